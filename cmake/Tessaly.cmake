@@ -1,0 +1,70 @@
+# tessaly_library(<folder> [CORE_DEPS ...] [FORMS_DEPS ...])
+#
+# One static library per top-level folder: every .cpp below the folder goes
+# into tessaly_<folder>, except the files below a "forms" sub-folder, which
+# make up tessaly_<folder>_forms. Only the _forms library (and the folders
+# that are window code as a whole, see WIDGETS) may link Qt Widgets, so a
+# stray widget include in the core fails to build.
+#
+#   CORE_DEPS   libraries the core library links
+#   FORMS_DEPS  extra libraries the forms library links
+#   FORMS_DIR   name of the window sub-folder (default "forms"); the library
+#               is tessaly_<folder>_<FORMS_DIR>
+#   WIDGETS     the whole folder is window code (links Qt Widgets)
+function(tessaly_library folder)
+  cmake_parse_arguments(ARG "WIDGETS" "FORMS_DIR" "CORE_DEPS;FORMS_DEPS" ${ARGN})
+  if(NOT ARG_FORMS_DIR)
+    set(ARG_FORMS_DIR forms)
+  endif()
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(core_sources "")
+  set(forms_sources "")
+  foreach(src IN LISTS all_sources)
+    file(RELATIVE_PATH rel "${CMAKE_CURRENT_SOURCE_DIR}" "${src}")
+    if(rel MATCHES "(^|/)${ARG_FORMS_DIR}/")
+      list(APPEND forms_sources "${src}")
+    else()
+      list(APPEND core_sources "${src}")
+    endif()
+  endforeach()
+
+  set(target tessaly_${folder})
+  add_library(${target} STATIC ${core_sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC Qt6::Core ${ARG_CORE_DEPS})
+  if(ARG_WIDGETS)
+    target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets Qt6::PrintSupport ${ARG_FORMS_DEPS})
+  endif()
+
+  if(forms_sources)
+    add_library(${target}_${ARG_FORMS_DIR} STATIC ${forms_sources})
+    target_link_libraries(${target}_${ARG_FORMS_DIR} PUBLIC ${target} Qt6::Gui Qt6::Widgets Qt6::PrintSupport
+                          ${ARG_FORMS_DEPS})
+  endif()
+endfunction()
+
+# tessaly_tests(<folder> [LIBS ...])
+#
+# One GoogleTest executable per library: every .cpp below tests/<folder>.
+# Each test case is registered with CTest on its own, so `ctest -j` runs
+# them in parallel.
+function(tessaly_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(target tessaly_${folder}_tests)
+  add_executable(${target} ${sources})
+  set(libs tessaly_${folder})
+  foreach(sub forms ui)
+    if(TARGET tessaly_${folder}_${sub})
+      list(APPEND libs tessaly_${folder}_${sub})
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${libs} ${ARG_LIBS} tessaly_testsupport)
+  target_compile_definitions(${target} PRIVATE
+                             TESSALY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+                             TESSALY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

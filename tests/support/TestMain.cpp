@@ -1,0 +1,28 @@
+// Test entry point of every test executable.
+//
+// Runs under Qt's offscreen platform with a QApplication, so that window
+// tests can create widgets, and points the per-user registry store at a
+// throwaway file so that no test ever touches the user's own settings.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/tessaly-test-XXXXXX"));
+  if (qEnvironmentVariableIsEmpty("TESSALY_REGISTRY"))
+    qputenv("TESSALY_REGISTRY", scratch.filePath(QStringLiteral("registry.sqlite")).toUtf8());
+  qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tessaly-tests"));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
