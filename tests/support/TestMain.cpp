@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -20,6 +21,13 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("TESSALY_REGISTRY"))
     qputenv("TESSALY_REGISTRY", scratch.filePath(QStringLiteral("registry.sqlite")).toUtf8());
   qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  }
 
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessaly-tests"));
