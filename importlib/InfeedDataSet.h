@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Field types of an import destination, in the order of the classic dataset
+// field types (so a dataset's own type maps over by ordinal).
+enum class TInfeedFieldType : int {
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  ftFixedChar,
+  ftWideString,
+  ftLargeint,
+  ftADT,
+  ftArray,
+  ftReference,
+  ftDataSet,
+  ftOraBlob,
+  ftOraClob,
+  ftVariant,
+  ftInterface,
+  ftIDispatch,
+  ftGuid,
+  ftTimeStamp,
+  ftFMTBcd,
+  ftFixedWideChar,
+  ftWideMemo,
+};
+
+enum class TInfeedDataSetState : int { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// What the import component needs of the dataset it writes into. A dataset
+// of the data-access layer (or an in-memory table) implements it; the import
+// never sees more of it than this.
+//
+// Values are QVariants: a null QVariant is SQL NULL; strings come as QString,
+// integers as qint64, Booleans as bool, floats and currency as double (a
+// wide decimal as QString, so no digit is lost), date-time values as
+// QDateTime (the field keeps the part its type has) and binary values as
+// QByteArray.
+class TInfeedDataSet {
+public:
+  virtual ~TInfeedDataSet() = default;
+
+  virtual int FieldCount() const = 0;
+  virtual QString FieldName(int Index) const = 0;
+  virtual TInfeedFieldType FieldType(int Index) const = 0;
+  // The index of the field of that name (letter case ignored), -1 when none.
+  virtual int FindField(const QString &Name) const = 0;
+
+  virtual TInfeedDataSetState State() const = 0;
+  // Append adds an empty row at the end, Insert before the current row; both
+  // enter the insert state. Edit enters the edit state on the current row.
+  virtual void Append() = 0;
+  virtual void Insert() = 0;
+  virtual void Edit() = 0;
+  virtual void Delete() = 0;
+  // Post stores the pending row; it raises (an Exception) when the row is
+  // refused, and the row stays pending until Cancel.
+  virtual void Post() = 0;
+  virtual void Cancel() = 0;
+
+  virtual QVariant FieldValue(int Index) const = 0;
+  virtual void SetFieldValue(int Index, const QVariant &Value) = 0;
+
+  // Moves to the first row whose fields KeyFields (names separated by ";")
+  // hold KeyValues (one value, or a QVariantList in key order); true when
+  // found. CaseInsensitive compares texts ignoring letter case.
+  virtual bool Locate(const QString &KeyFields, const QVariant &KeyValues,
+                      bool CaseInsensitive) = 0;
+
+  // Brackets a run so that views of the dataset do not repaint per row.
+  virtual void DisableControls() {}
+  virtual void EnableControls() {}
+};
