@@ -1,0 +1,759 @@
+#include "platform/rtl/DateUtils.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+const int MonthDaysTable[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+                                   {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+
+const char *const EnglishShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *const EnglishLongMonths[12] = {"January",   "February", "March",    "April",
+                                           "May",       "June",     "July",     "August",
+                                           "September", "October",  "November", "December"};
+const char *const EnglishShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char *const EnglishLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+
+// Day count since 0001-01-01 (that day being 1) and milliseconds of the day.
+struct TimeStamp {
+  qint64 Date = 0;
+  qint64 Time = 0;
+};
+
+TimeStamp ToTimeStamp(TDateTime value) {
+  TimeStamp ts;
+  const qint64 msecs = static_cast<qint64>(std::llround(value * MSecsPerDay));
+  ts.Date = DateDelta + msecs / MSecsPerDay; // truncates toward zero, as the day part does
+  ts.Time = std::llabs(msecs) % MSecsPerDay;
+  return ts;
+}
+
+void DecodeDayNumber(qint64 dayNumber, int &year, int &month, int &day) {
+  if (dayNumber <= 0) {
+    year = month = day = 0;
+    return;
+  }
+  const qint64 D1 = 365, D4 = D1 * 4 + 1, D100 = D4 * 25 - 1, D400 = D100 * 4 + 1;
+  qint64 t = dayNumber - 1;
+  qint64 y = 1;
+  while (t >= D400) {
+    t -= D400;
+    y += 400;
+  }
+  qint64 i = t / D100, d = t % D100;
+  if (i == 4) {
+    --i;
+    d += D100;
+  }
+  y += i * 100;
+  i = d / D4;
+  d = d % D4;
+  y += i * 4;
+  i = d / D1;
+  d = d % D1;
+  if (i == 4) {
+    --i;
+    d += D1;
+  }
+  y += i;
+  const int *days = MonthDaysTable[IsLeapYear(int(y)) ? 1 : 0];
+  int m = 0;
+  while (d >= days[m]) {
+    d -= days[m];
+    ++m;
+  }
+  year = int(y);
+  month = m + 1;
+  day = int(d) + 1;
+}
+
+QString Padded(qint64 value, int digits) {
+  return QString::number(value).rightJustified(digits, QLatin1Char('0'));
+}
+
+bool StartsWithNoCase(const QString &s, int pos, QLatin1StringView what) {
+  return QStringView(s).mid(pos).startsWith(what, Qt::CaseInsensitive);
+}
+
+class Formatter {
+public:
+  Formatter(TDateTime value, const TDateTimeFormatSettings &settings)
+      : FValue(value), FSettings(settings) {
+    DecodeDateTime(value, FYear, FMonth, FDay, FHour, FMin, FSec, FMSec);
+  }
+
+  void Append(const QString &format) {
+    if (FLevel >= 2)
+      return;
+    ++FLevel;
+    QChar lastToken;
+    const int len = format.size();
+    int p = 0;
+    while (p < len) {
+      const QChar starter = format[p];
+      QChar token = starter.toUpper();
+      if (token >= QLatin1Char('A') && token <= QLatin1Char('Z')) {
+        if (token == QLatin1Char('M') && lastToken == QLatin1Char('H'))
+          token = QLatin1Char('N');
+        lastToken = token;
+      }
+      auto count = [&]() {
+        int start = p;
+        while (p < len && format[p] == starter)
+          ++p;
+        return p - start;
+      };
+      switch (token.unicode()) {
+      case 'Y': {
+        const int n = count();
+        FOut += n <= 2 ? Padded(FYear % 100, 2) : Padded(FYear, 4);
+        break;
+      }
+      case 'G': {
+        count();
+        FOut += EraName();
+        break;
+      }
+      case 'E': {
+        const int n = count();
+        const int eraYear = FYear - EraOffset();
+        FOut += n <= 1 ? QString::number(eraYear) : Padded(eraYear, 2);
+        break;
+      }
+      case 'M': {
+        const int n = count();
+        if (n <= 2)
+          FOut += Padded(FMonth, n);
+        else if (FMonth >= 1 && FMonth <= 12)
+          FOut +=
+              n == 3 ? FSettings.ShortMonthNames[FMonth - 1] : FSettings.LongMonthNames[FMonth - 1];
+        break;
+      }
+      case 'D': {
+        const int n = count();
+        if (n <= 2)
+          FOut += Padded(FDay, n);
+        else if (n == 3)
+          FOut += FSettings.ShortDayNames[DayOfWeek(FValue) - 1];
+        else if (n == 4)
+          FOut += FSettings.LongDayNames[DayOfWeek(FValue) - 1];
+        else if (n == 5)
+          Append(FSettings.ShortDateFormat);
+        else
+          Append(FSettings.LongDateFormat);
+        break;
+      }
+      case 'H': {
+        const int n = count();
+        int h = FHour;
+        if (Uses12HourClock(format, p)) {
+          if (h == 0)
+            h = 12;
+          else if (h > 12)
+            h -= 12;
+        }
+        FOut += Padded(h, std::min(n, 2));
+        break;
+      }
+      case 'N': {
+        const int n = count();
+        FOut += Padded(FMin, std::min(n, 2));
+        break;
+      }
+      case 'S': {
+        const int n = count();
+        FOut += Padded(FSec, std::min(n, 2));
+        break;
+      }
+      case 'Z': {
+        const int n = count();
+        FOut += Padded(FMSec, std::min(n, 3));
+        break;
+      }
+      case 'T': {
+        const int n = count();
+        Append(n == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
+        break;
+      }
+      case 'A': {
+        if (StartsWithNoCase(format, p, QLatin1StringView("AM/PM"))) {
+          FOut += format.mid(FHour >= 12 ? p + 3 : p, 2);
+          p += 5;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("A/P"))) {
+          FOut += format.mid(FHour >= 12 ? p + 2 : p, 1);
+          p += 3;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("AMPM"))) {
+          FOut += FHour < 12 ? FSettings.TimeAMString : FSettings.TimePMString;
+          p += 4;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("AAAA"))) {
+          FOut += FSettings.LongDayNames[DayOfWeek(FValue) - 1];
+          p += 4;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("AAA"))) {
+          FOut += FSettings.ShortDayNames[DayOfWeek(FValue) - 1];
+          p += 3;
+        } else {
+          FOut += starter;
+          ++p;
+        }
+        break;
+      }
+      case 'C': {
+        count();
+        Append(FSettings.ShortDateFormat);
+        if (FHour != 0 || FMin != 0 || FSec != 0 || FMSec != 0) {
+          FOut += QLatin1Char(' ');
+          Append(FSettings.LongTimeFormat);
+        }
+        break;
+      }
+      case '/':
+        if (!FSettings.DateSeparator.isNull())
+          FOut += FSettings.DateSeparator;
+        ++p;
+        break;
+      case ':':
+        if (!FSettings.TimeSeparator.isNull())
+          FOut += FSettings.TimeSeparator;
+        ++p;
+        break;
+      case '\'':
+      case '"': {
+        const int start = ++p;
+        while (p < len && format[p] != starter)
+          ++p;
+        FOut += format.mid(start, p - start);
+        if (p < len)
+          ++p;
+        break;
+      }
+      default:
+        FOut += starter;
+        ++p;
+        break;
+      }
+    }
+    --FLevel;
+  }
+
+  const QString &Result() const { return FOut; }
+
+  // The hour is on the 12-hour clock when the first unquoted A after it,
+  // met before the next H, starts an AM/PM element.
+  static bool Uses12HourClock(const QString &format, int p) {
+    bool quoted = false;
+    for (; p < format.size(); ++p) {
+      const QChar c = format[p];
+      if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        quoted = !quoted;
+      } else if (!quoted && (c == QLatin1Char('A') || c == QLatin1Char('a'))) {
+        return StartsWithNoCase(format, p, QLatin1StringView("AM/PM")) ||
+               StartsWithNoCase(format, p, QLatin1StringView("A/P")) ||
+               StartsWithNoCase(format, p, QLatin1StringView("AMPM"));
+      } else if (!quoted && (c == QLatin1Char('H') || c == QLatin1Char('h'))) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+private:
+  QString EraName() const {
+    for (auto it = FSettings.Eras.rbegin(); it != FSettings.Eras.rend(); ++it)
+      if (FYear > it->EraOffset)
+        return it->EraName;
+    return QString();
+  }
+  int EraOffset() const {
+    for (auto it = FSettings.Eras.rbegin(); it != FSettings.Eras.rend(); ++it)
+      if (FYear > it->EraOffset)
+        return it->EraOffset;
+    return 0;
+  }
+
+  TDateTime FValue;
+  const TDateTimeFormatSettings &FSettings;
+  int FYear = 0, FMonth = 0, FDay = 0, FHour = 0, FMin = 0, FSec = 0, FMSec = 0;
+  int FLevel = 0;
+  QString FOut;
+};
+
+// Text scanning shared by the date and time parsers.
+struct Scanner {
+  const QString &S;
+  int Pos = 0;
+
+  explicit Scanner(const QString &s) : S(s) {}
+
+  void SkipBlanks() {
+    while (Pos < S.size() && S[Pos] == QLatin1Char(' '))
+      ++Pos;
+  }
+  bool AtEnd() const { return Pos >= S.size(); }
+  bool Number(int &value, int &digits) {
+    SkipBlanks();
+    qint64 n = 0;
+    int start = Pos;
+    while (Pos < S.size() && S[Pos].isDigit() && S[Pos].unicode() < 128 && n < 1000000000) {
+      n = n * 10 + (S[Pos].unicode() - '0');
+      ++Pos;
+    }
+    digits = Pos - start;
+    value = int(n);
+    return digits > 0;
+  }
+  bool Char(QChar c) {
+    SkipBlanks();
+    if (Pos < S.size() && S[Pos] == c) {
+      ++Pos;
+      return true;
+    }
+    return false;
+  }
+  bool String(const QString &what) {
+    SkipBlanks();
+    if (what.isEmpty())
+      return false;
+    if (QStringView(S).mid(Pos, what.size()).compare(what, Qt::CaseInsensitive) == 0) {
+      Pos += what.size();
+      return true;
+    }
+    return false;
+  }
+};
+
+enum class DateOrder { MDY, DMY, YMD };
+
+DateOrder GetDateOrder(const QString &format) {
+  for (QChar c : format) {
+    switch (c.toUpper().unicode()) {
+    case 'D':
+      return DateOrder::DMY;
+    case 'E':
+    case 'Y':
+      return DateOrder::YMD;
+    case 'M':
+      return DateOrder::MDY;
+    default:
+      break;
+    }
+  }
+  return DateOrder::MDY;
+}
+
+bool ScanDate(Scanner &sc, TDateTime &value, const TDateTimeFormatSettings &fs) {
+  int n1, n2, n3, l1, l2, l3;
+  if (!sc.Number(n1, l1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2, l2))
+    return false;
+  int year, month, day;
+  const DateOrder order = GetDateOrder(fs.ShortDateFormat);
+  if (sc.Char(fs.DateSeparator)) {
+    if (!sc.Number(n3, l3))
+      return false;
+    int yearDigits;
+    switch (order) {
+    case DateOrder::MDY:
+      year = n3, yearDigits = l3, month = n1, day = n2;
+      break;
+    case DateOrder::DMY:
+      year = n3, yearDigits = l3, month = n2, day = n1;
+      break;
+    default:
+      year = n1, yearDigits = l1, month = n2, day = n3;
+      break;
+    }
+    if (yearDigits <= 2) {
+      const int current = QDate::currentDate().year();
+      const int window = fs.TwoDigitYearCenturyWindow;
+      year += (current - window) / 100 * 100;
+      if (window > 0 && year < current - window)
+        year += 100;
+    }
+  } else {
+    year = QDate::currentDate().year();
+    if (order == DateOrder::DMY)
+      day = n1, month = n2;
+    else
+      month = n1, day = n2;
+  }
+  sc.Char(fs.DateSeparator);
+  sc.SkipBlanks();
+  return TryEncodeDate(year, month, day, value);
+}
+
+bool ScanTime(Scanner &sc, TDateTime &value, const TDateTimeFormatSettings &fs) {
+  int half = -1; // 0 before noon, 1 after
+  auto scanHalf = [&]() {
+    if (sc.String(fs.TimeAMString) || sc.String(QStringLiteral("AM")))
+      half = 0;
+    else if (sc.String(fs.TimePMString) || sc.String(QStringLiteral("PM")))
+      half = 1;
+  };
+  scanHalf();
+  int hour, min = 0, sec = 0, msec = 0, l;
+  if (!sc.Number(hour, l))
+    return false;
+  if (sc.Char(fs.TimeSeparator)) {
+    if (!sc.Number(min, l))
+      return false;
+    if (sc.Char(fs.TimeSeparator)) {
+      if (!sc.Number(sec, l))
+        return false;
+      if (sc.Char(fs.DecimalSeparator)) {
+        if (!sc.Number(msec, l))
+          return false;
+        while (l > 3) {
+          msec /= 10;
+          --l;
+        }
+        while (l < 3) {
+          msec *= 10;
+          ++l;
+        }
+      }
+    }
+  }
+  if (half < 0)
+    scanHalf();
+  if (half >= 0) {
+    if (hour == 0 || hour > 12)
+      return false;
+    if (hour == 12)
+      hour = 0;
+    if (half == 1)
+      hour += 12;
+  }
+  sc.SkipBlanks();
+  return TryEncodeTime(hour, min, sec, msec, value);
+}
+
+QChar SeparatorOf(const QString &pattern, QChar fallback) {
+  bool quoted = false;
+  bool seenLetter = false;
+  for (QChar c : pattern) {
+    if (c == QLatin1Char('\'')) {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted)
+      continue;
+    if (c.isLetter())
+      seenLetter = true;
+    else if (seenLetter && c != QLatin1Char(' ') && c != QLatin1Char(','))
+      return c;
+  }
+  return fallback;
+}
+
+} // namespace
+
+TDateTimeFormatSettings::TDateTimeFormatSettings() {
+  for (int i = 0; i < 12; ++i) {
+    ShortMonthNames[i] = QLatin1String(EnglishShortMonths[i]);
+    LongMonthNames[i] = QLatin1String(EnglishLongMonths[i]);
+  }
+  for (int i = 0; i < 7; ++i) {
+    ShortDayNames[i] = QLatin1String(EnglishShortDays[i]);
+    LongDayNames[i] = QLatin1String(EnglishLongDays[i]);
+  }
+}
+
+QString QtPatternToDateTimeFormat(const QString &pattern, QChar dateSeparator,
+                                  QChar timeSeparator) {
+  QString out;
+  bool hasAmPm = pattern.contains(QLatin1Char('a'), Qt::CaseInsensitive);
+  for (int i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == QLatin1Char('\'')) {
+      // Quoted text; '' inside or outside quotes is one quote character.
+      int j = i + 1;
+      QString text;
+      while (j < pattern.size()) {
+        if (pattern[j] == QLatin1Char('\'')) {
+          if (j + 1 < pattern.size() && pattern[j + 1] == QLatin1Char('\'')) {
+            text += QLatin1Char('\'');
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        text += pattern[j++];
+      }
+      if (j == i + 1 && j < pattern.size()) // '' outside quotes
+        text = QStringLiteral("'");
+      out += QLatin1Char('"') + text + QLatin1Char('"');
+      i = j;
+      continue;
+    }
+    switch (c.unicode()) {
+    case 'M':
+      out += QLatin1Char('m');
+      break;
+    case 'm':
+      out += QLatin1Char('n');
+      break;
+    case 'H':
+      out += QLatin1Char('h');
+      break;
+    case 'a':
+    case 'A': {
+      int j = i + 1;
+      if (j < pattern.size() && (pattern[j] == QLatin1Char('p') || pattern[j] == QLatin1Char('P')))
+        ++j;
+      out += QStringLiteral("AMPM");
+      i = j - 1;
+      break;
+    }
+    case 't': // time zone: not part of our formats
+      while (out.endsWith(QLatin1Char(' ')))
+        out.chop(1);
+      break;
+    default:
+      if (!c.isLetter() && c == dateSeparator)
+        out += QLatin1Char('/');
+      else if (!c.isLetter() && c == timeSeparator)
+        out += QLatin1Char(':');
+      else
+        out += c;
+      break;
+    }
+  }
+  Q_UNUSED(hasAmPm);
+  return out.trimmed();
+}
+
+TDateTimeFormatSettings TDateTimeFormatSettings::FromLocale(const QLocale &locale) {
+  TDateTimeFormatSettings fs;
+  const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+  const QString longDate = locale.dateFormat(QLocale::LongFormat);
+  const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+  const QString longTime = locale.timeFormat(QLocale::LongFormat);
+  fs.DateSeparator = SeparatorOf(shortDate, QLatin1Char('/'));
+  fs.TimeSeparator = SeparatorOf(shortTime, QLatin1Char(':'));
+  const QString decimal = locale.decimalPoint();
+  fs.DecimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal[0];
+  fs.ShortDateFormat = QtPatternToDateTimeFormat(shortDate, fs.DateSeparator, fs.TimeSeparator);
+  fs.LongDateFormat = QtPatternToDateTimeFormat(longDate, QChar(), QChar());
+  fs.ShortTimeFormat = QtPatternToDateTimeFormat(shortTime, QChar(), fs.TimeSeparator);
+  fs.LongTimeFormat = QtPatternToDateTimeFormat(longTime, QChar(), fs.TimeSeparator);
+  fs.TimeAMString = locale.amText();
+  fs.TimePMString = locale.pmText();
+  for (int i = 0; i < 12; ++i) {
+    fs.ShortMonthNames[i] = locale.monthName(i + 1, QLocale::ShortFormat);
+    fs.LongMonthNames[i] = locale.monthName(i + 1, QLocale::LongFormat);
+  }
+  for (int i = 0; i < 7; ++i) {
+    const int qtDay = i == 0 ? 7 : i; // Qt counts Monday = 1 ... Sunday = 7
+    fs.ShortDayNames[i] = locale.dayName(qtDay, QLocale::ShortFormat);
+    fs.LongDayNames[i] = locale.dayName(qtDay, QLocale::LongFormat);
+  }
+  return fs;
+}
+
+TDateTimeFormatSettings TDateTimeFormatSettings::FromSystem() {
+  return FromLocale(QLocale::system());
+}
+
+TDateTimeFormatSettings &DefaultFormatSettings() {
+  static TDateTimeFormatSettings settings = TDateTimeFormatSettings::FromSystem();
+  return settings;
+}
+
+bool IsLeapYear(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int DaysInAMonth(int year, int month) {
+  if (month < 1 || month > 12)
+    return 0;
+  return MonthDaysTable[IsLeapYear(year) ? 1 : 0][month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime &date) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInAMonth(year, month))
+    return false;
+  const int *days = MonthDaysTable[IsLeapYear(year) ? 1 : 0];
+  for (int m = 0; m < month - 1; ++m)
+    day += days[m];
+  const int i = year - 1;
+  date = double(i * 365 + i / 4 - i / 100 + i / 400 + day - DateDelta);
+  return true;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime &time) {
+  if (hour < 0 || hour >= HoursPerDay || min < 0 || min >= MinsPerHour || sec < 0 ||
+      sec >= SecsPerMin || msec < 0 || msec >= MSecsPerSec)
+    return false;
+  time = double(hour * 3600000 + min * 60000 + sec * 1000 + msec) / MSecsPerDay;
+  return true;
+}
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
+                       TDateTime &value) {
+  TDateTime d, t;
+  if (!TryEncodeDate(year, month, day, d) || !TryEncodeTime(hour, min, sec, msec, t))
+    return false;
+  value = d < 0 ? d - t : d + t;
+  return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+  TDateTime d;
+  if (!TryEncodeDate(year, month, day, d))
+    throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  return d;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
+  TDateTime t;
+  if (!TryEncodeTime(hour, min, sec, msec, t))
+    throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+  return t;
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec) {
+  const TDateTime d = EncodeDate(year, month, day);
+  const TDateTime t = EncodeTime(hour, min, sec, msec);
+  return d < 0 ? d - t : d + t;
+}
+
+void DecodeDate(TDateTime value, int &year, int &month, int &day) {
+  DecodeDayNumber(ToTimeStamp(value).Date, year, month, day);
+}
+
+void DecodeTime(TDateTime value, int &hour, int &min, int &sec, int &msec) {
+  qint64 t = ToTimeStamp(value).Time;
+  hour = int(t / 3600000);
+  t %= 3600000;
+  min = int(t / 60000);
+  t %= 60000;
+  sec = int(t / 1000);
+  msec = int(t % 1000);
+}
+
+void DecodeDateTime(TDateTime value, int &year, int &month, int &day, int &hour, int &min, int &sec,
+                    int &msec) {
+  DecodeDate(value, year, month, day);
+  DecodeTime(value, hour, min, sec, msec);
+}
+
+int DayOfWeek(TDateTime value) {
+  const qint64 d = ToTimeStamp(value).Date;
+  return int(((d % 7) + 7) % 7) + 1;
+}
+
+TDateTime DateOf(TDateTime value) {
+  return double(ToTimeStamp(value).Date - DateDelta);
+}
+
+TDateTime TimeOf(TDateTime value) {
+  return double(ToTimeStamp(value).Time) / MSecsPerDay;
+}
+
+TDateTime Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+TDateTime Date() {
+  return DateOf(Now());
+}
+
+TDateTime Time() {
+  return TimeOf(Now());
+}
+
+QString FormatDateTime(const QString &format, TDateTime value,
+                       const TDateTimeFormatSettings &settings) {
+  Formatter f(value, settings);
+  f.Append(format.isEmpty() ? QStringLiteral("C") : format);
+  return f.Result();
+}
+
+QString FormatDateTime(const QString &format, TDateTime value) {
+  return FormatDateTime(format, value, DefaultFormatSettings());
+}
+
+QString DateTimeToStr(TDateTime value, const TDateTimeFormatSettings &settings) {
+  return FormatDateTime(QString(), value, settings);
+}
+QString DateTimeToStr(TDateTime value) {
+  return DateTimeToStr(value, DefaultFormatSettings());
+}
+QString DateToStr(TDateTime value, const TDateTimeFormatSettings &settings) {
+  return FormatDateTime(QStringLiteral("ddddd"), value, settings);
+}
+QString DateToStr(TDateTime value) {
+  return DateToStr(value, DefaultFormatSettings());
+}
+QString TimeToStr(TDateTime value, const TDateTimeFormatSettings &settings) {
+  return FormatDateTime(QStringLiteral("tt"), value, settings);
+}
+QString TimeToStr(TDateTime value) {
+  return TimeToStr(value, DefaultFormatSettings());
+}
+
+bool TryStrToDate(const QString &text, TDateTime &value, const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  return ScanDate(sc, value, settings) && sc.AtEnd();
+}
+
+bool TryStrToTime(const QString &text, TDateTime &value, const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  return ScanTime(sc, value, settings) && sc.AtEnd();
+}
+
+bool TryStrToDateTime(const QString &text, TDateTime &value,
+                      const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  TDateTime date;
+  if (!ScanDate(sc, date, settings))
+    return TryStrToTime(text, value, settings);
+  if (sc.AtEnd()) {
+    value = date;
+    return true;
+  }
+  TDateTime time;
+  if (!ScanTime(sc, time, settings) || !sc.AtEnd())
+    return false;
+  value = date < 0 ? date - time : date + time;
+  return true;
+}
+
+TDateTime StrToDate(const QString &text, const TDateTimeFormatSettings &settings) {
+  TDateTime v;
+  if (!TryStrToDate(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+  return v;
+}
+TDateTime StrToDate(const QString &text) {
+  return StrToDate(text, DefaultFormatSettings());
+}
+
+TDateTime StrToTime(const QString &text, const TDateTimeFormatSettings &settings) {
+  TDateTime v;
+  if (!TryStrToTime(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+  return v;
+}
+TDateTime StrToTime(const QString &text) {
+  return StrToTime(text, DefaultFormatSettings());
+}
+
+TDateTime StrToDateTime(const QString &text, const TDateTimeFormatSettings &settings) {
+  TDateTime v;
+  if (!TryStrToDateTime(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return v;
+}
+TDateTime StrToDateTime(const QString &text) {
+  return StrToDateTime(text, DefaultFormatSettings());
+}
