@@ -1,0 +1,839 @@
+#include "dataaccess/sqltime/SqlDateTime.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QDate>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+[[noreturn]] void RaiseConvert(const char *message) {
+  throw EConvertError(QString::fromLatin1(message));
+}
+
+bool StartsWithNoCase(const QString &s, int pos, QLatin1StringView what) {
+  return QStringView(s).mid(pos).startsWith(what, Qt::CaseInsensitive);
+}
+
+QString Padded(qint64 value, int digits) {
+  return QString::number(value).rightJustified(digits, QLatin1Char('0'));
+}
+
+// The formatting engine. The decoded fields are shared by all format levels,
+// so that the sign of a negative time is written once and every later time
+// element sees absolute values.
+class SqlFormatter {
+public:
+  SqlFormatter(const TSqlDateTime &value, const TDateTimeFormatSettings &settings)
+      : FValue(value), FSettings(settings), FHour(value.Hour), FMinute(value.Minute),
+        FSecond(value.Second), FFractions(value.Fractions) {}
+
+  void Append(const QString &format) {
+    if (FLevel >= 2)
+      return;
+    ++FLevel;
+    QChar lastToken;
+    const int len = format.size();
+    int p = 0;
+    while (p < len) {
+      const QChar starter = format[p];
+      QChar token = starter.toUpper();
+      if (token >= QLatin1Char('A') && token <= QLatin1Char('Z')) {
+        if (token == QLatin1Char('M') && lastToken == QLatin1Char('H'))
+          token = QLatin1Char('N');
+        lastToken = token;
+      }
+      auto count = [&]() {
+        const int start = p;
+        while (p < len && format[p] == starter)
+          ++p;
+        return p - start;
+      };
+      switch (token.unicode()) {
+      case 'Y': {
+        const int n = count();
+        FOut += n <= 2 ? Padded(std::abs(FValue.Year % 100), 2) : Padded(FValue.Year, 4);
+        break;
+      }
+      case 'G':
+        count();
+        FOut += EraName();
+        break;
+      case 'E': {
+        const int n = count();
+        const int eraYear = FValue.Year - EraOffset();
+        FOut += n <= 2 ? Padded(eraYear % 100, 2) : Padded(eraYear, 4);
+        break;
+      }
+      case 'M': {
+        const int n = count();
+        if (n <= 2)
+          FOut += Padded(FValue.Month, n);
+        else if (FValue.Month >= 1 && FValue.Month <= 12)
+          FOut += n == 3 ? FSettings.ShortMonthNames[FValue.Month - 1]
+                         : FSettings.LongMonthNames[FValue.Month - 1];
+        break;
+      }
+      case 'D': {
+        const int n = count();
+        if (n <= 2)
+          FOut += Padded(FValue.Day, n);
+        else if (n == 3)
+          FOut += DayName(false);
+        else if (n == 4)
+          FOut += DayName(true);
+        else if (n == 5)
+          Append(FSettings.ShortDateFormat);
+        else
+          Append(FSettings.LongDateFormat);
+        break;
+      }
+      case 'H': {
+        const int n = count();
+        CheckSign();
+        int h = FHour;
+        if (Uses12HourClock(format, p)) {
+          if (h == 0)
+            h = 12;
+          else if (h > 12 && h < 24)
+            h -= 12;
+        }
+        FOut += Padded(h, n > 2 && FNegative ? n - 1 : n);
+        break;
+      }
+      case 'N': {
+        const int n = count();
+        CheckSign();
+        FOut += Padded(FMinute, std::min(n, 2));
+        break;
+      }
+      case 'S': {
+        const int n = count();
+        CheckSign();
+        FOut += Padded(FSecond, std::min(n, 2));
+        break;
+      }
+      case 'Z': {
+        const int n = std::min(count(), 9);
+        CheckSign();
+        qint64 divisor = 1;
+        for (int i = n; i < 9; ++i)
+          divisor *= 10;
+        FOut += Padded(FFractions / divisor, n);
+        break;
+      }
+      case 'T': {
+        const int n = count();
+        Append(n == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
+        break;
+      }
+      case 'A': {
+        CheckSign();
+        if (StartsWithNoCase(format, p, QLatin1StringView("AM/PM"))) {
+          FOut += format.mid(FHour >= 12 ? p + 3 : p, 2);
+          p += 5;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("A/P"))) {
+          FOut += format.mid(FHour >= 12 ? p + 2 : p, 1);
+          p += 3;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("AMPM"))) {
+          FOut += FHour < 12 ? FSettings.TimeAMString : FSettings.TimePMString;
+          p += 4;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("AAAA"))) {
+          FOut += DayName(true);
+          p += 4;
+        } else if (StartsWithNoCase(format, p, QLatin1StringView("AAA"))) {
+          FOut += DayName(false);
+          p += 3;
+        } else {
+          FOut += starter;
+          ++p;
+        }
+        break;
+      }
+      case 'C': {
+        count();
+        CheckSign();
+        Append(FSettings.ShortDateFormat);
+        if (FHour != 0 || FMinute != 0 || FSecond != 0 || FFractions != 0) {
+          FOut += QLatin1Char(' ');
+          Append(FSettings.LongTimeFormat);
+        }
+        break;
+      }
+      case '/':
+        if (!FSettings.DateSeparator.isNull())
+          FOut += FSettings.DateSeparator;
+        ++p;
+        break;
+      case ':':
+        if (!FSettings.TimeSeparator.isNull())
+          FOut += FSettings.TimeSeparator;
+        ++p;
+        break;
+      case '\'':
+      case '"': {
+        const int start = ++p;
+        while (p < len && format[p] != starter)
+          ++p;
+        FOut += format.mid(start, p - start);
+        if (p < len)
+          ++p;
+        break;
+      }
+      default:
+        FOut += starter;
+        ++p;
+        break;
+      }
+    }
+    --FLevel;
+  }
+
+  const QString &Result() const { return FOut; }
+
+private:
+  static bool Uses12HourClock(const QString &format, int p) {
+    bool quoted = false;
+    for (; p < format.size(); ++p) {
+      const QChar c = format[p];
+      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        quoted = !quoted;
+      else if (!quoted && (c == QLatin1Char('A') || c == QLatin1Char('a')))
+        return StartsWithNoCase(format, p, QLatin1StringView("AM/PM")) ||
+               StartsWithNoCase(format, p, QLatin1StringView("A/P")) ||
+               StartsWithNoCase(format, p, QLatin1StringView("AMPM"));
+      else if (!quoted && (c == QLatin1Char('H') || c == QLatin1Char('h')))
+        return false;
+    }
+    return false;
+  }
+
+  void CheckSign() {
+    if (FSignChecked)
+      return;
+    FSignChecked = true;
+    if (FHour < 0 || FMinute < 0 || FSecond < 0 || FFractions < 0) {
+      FNegative = true;
+      FOut += QLatin1Char('-');
+      FHour = std::abs(FHour);
+      FMinute = std::abs(FMinute);
+      FSecond = std::abs(FSecond);
+      FFractions = std::abs(FFractions);
+    }
+  }
+
+  QString DayName(bool longName) const {
+    if (IsZeroSqlDateTime(FValue))
+      return QString();
+    const int dow = SqlDateTimeDayOfWeek(FValue);
+    return longName ? FSettings.LongDayNames[dow - 1] : FSettings.ShortDayNames[dow - 1];
+  }
+
+  const TEraInfo *Era() const {
+    for (auto it = FSettings.Eras.rbegin(); it != FSettings.Eras.rend(); ++it)
+      if (FValue.Year > it->EraOffset)
+        return &*it;
+    return nullptr;
+  }
+  QString EraName() const {
+    const TEraInfo *era = Era();
+    return era ? era->EraName : QString();
+  }
+  int EraOffset() const {
+    const TEraInfo *era = Era();
+    return era ? era->EraOffset : 0;
+  }
+
+  const TSqlDateTime FValue;
+  const TDateTimeFormatSettings &FSettings;
+  int FHour, FMinute, FSecond, FFractions;
+  bool FSignChecked = false;
+  bool FNegative = false;
+  int FLevel = 0;
+  QString FOut;
+};
+
+// Scanning primitives: blanks are spaces only; a number takes digits while
+// its value is below 10^9.
+struct Scanner {
+  const QString &S;
+  int Pos = 0;
+
+  explicit Scanner(const QString &s, int pos = 0) : S(s), Pos(pos) {}
+
+  bool AtEnd() const { return Pos >= S.size(); }
+  void SkipBlanks() {
+    while (Pos < S.size() && S[Pos] == QLatin1Char(' '))
+      ++Pos;
+  }
+  bool IsDigitAt(int i) const {
+    return i < S.size() && S[i] >= QLatin1Char('0') && S[i] <= QLatin1Char('9');
+  }
+  bool Number(qint64 &value, int &digits) {
+    SkipBlanks();
+    value = 0;
+    const int start = Pos;
+    while (IsDigitAt(Pos) && value < 1000000000) {
+      value = value * 10 + (S[Pos].unicode() - '0');
+      ++Pos;
+    }
+    digits = Pos - start;
+    return digits > 0;
+  }
+  bool Char(QChar c) {
+    SkipBlanks();
+    if (!c.isNull() && Pos < S.size() && S[Pos] == c) {
+      ++Pos;
+      return true;
+    }
+    return false;
+  }
+  bool String(const QString &what) {
+    SkipBlanks();
+    if (what.isEmpty())
+      return false;
+    if (QStringView(S).mid(Pos, what.size()).compare(what, Qt::CaseInsensitive) == 0) {
+      Pos += what.size();
+      return true;
+    }
+    return false;
+  }
+};
+
+enum class DateOrder { MDY, DMY, YMD };
+
+DateOrder GetDateOrder(const QString &format) {
+  for (QChar c : format) {
+    switch (c.toUpper().unicode()) {
+    case 'D':
+      return DateOrder::DMY;
+    case 'E':
+    case 'Y':
+      return DateOrder::YMD;
+    case 'M':
+      return DateOrder::MDY;
+    default:
+      break;
+    }
+  }
+  return DateOrder::MDY;
+}
+
+// Scans a date at sc.Pos. `scanned` tells whether the text had the form of a
+// date (numbers and separators that fit the record); the result is the
+// calendar verdict of EncodeSqlDate. The value is set whenever scanned.
+bool ScanSqlDate(Scanner &sc, TSqlDateTime &value, const TDateTimeFormatSettings &fs,
+                 bool &scanned) {
+  scanned = false;
+  int eraOffset = 0;
+  bool useEra = false;
+  if (fs.ShortDateFormat.startsWith(QLatin1Char('g'), Qt::CaseInsensitive)) {
+    int firstDigit = sc.Pos;
+    while (firstDigit < sc.S.size() && !sc.IsDigitAt(firstDigit))
+      ++firstDigit;
+    const QString name = sc.S.mid(sc.Pos, firstDigit - sc.Pos).trimmed();
+    for (const TEraInfo &era : fs.Eras)
+      if (era.EraName.compare(name, Qt::CaseInsensitive) == 0) {
+        eraOffset = era.EraOffset;
+        useEra = true;
+      }
+    sc.Pos = firstDigit;
+  } else if (fs.ShortDateFormat.contains(QLatin1Char('e'), Qt::CaseInsensitive) &&
+             !fs.Eras.empty()) {
+    eraOffset = fs.Eras.back().EraOffset;
+    useEra = true;
+  }
+
+  qint64 n1, n2, n3;
+  int l1, l2, l3;
+  if (!sc.Number(n1, l1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2, l2))
+    return false;
+  qint64 year, month, day;
+  const DateOrder order = GetDateOrder(fs.ShortDateFormat);
+  if (sc.Char(fs.DateSeparator)) {
+    if (!sc.Number(n3, l3))
+      return false;
+    int yearDigits;
+    switch (order) {
+    case DateOrder::MDY:
+      year = n3, yearDigits = l3, month = n1, day = n2;
+      break;
+    case DateOrder::DMY:
+      year = n3, yearDigits = l3, month = n2, day = n1;
+      break;
+    default:
+      year = n1, yearDigits = l1, month = n2, day = n3;
+      break;
+    }
+    if (useEra) {
+      year += eraOffset;
+    } else if (yearDigits <= 2) {
+      const int current = QDate::currentDate().year();
+      const int window = fs.TwoDigitYearCenturyWindow;
+      year += (current - window) / 100 * 100;
+      if (window != 0 && year < current - window)
+        year += 100;
+    }
+  } else {
+    year = QDate::currentDate().year();
+    if (order == DateOrder::DMY)
+      day = n1, month = n2;
+    else
+      month = n1, day = n2;
+  }
+  sc.Char(fs.DateSeparator);
+  sc.SkipBlanks();
+  // A year beyond the server's range or a month or day that does not fit its
+  // byte is not a date at all (not even one kept as read).
+  if (year > 9999 || month > 255 || day > 255)
+    return false;
+  scanned = true;
+  return EncodeSqlDate(uint16_t(year), uint16_t(month), uint16_t(day), value);
+}
+
+bool ScanSqlTime(Scanner &sc, TSqlDateTime &value, const TDateTimeFormatSettings &fs) {
+  int half = -1; // 0 before noon, 1 from noon
+  auto scanHalf = [&]() {
+    if (sc.String(fs.TimeAMString) || sc.String(QStringLiteral("AM")))
+      half = 0;
+    else if (sc.String(fs.TimePMString) || sc.String(QStringLiteral("PM")))
+      half = 1;
+  };
+  scanHalf();
+  if (half >= 0)
+    sc.SkipBlanks();
+  const bool negative = sc.Char(QLatin1Char('-'));
+  qint64 hour, minute = 0, second = 0, fractions = 0;
+  int l;
+  if (!sc.Number(hour, l))
+    return false;
+  if (sc.Char(fs.TimeSeparator)) {
+    if (!sc.Number(minute, l))
+      return false;
+    if (sc.Char(fs.TimeSeparator)) {
+      if (!sc.Number(second, l))
+        return false;
+      // Our own texts write the fraction with "."; accept it besides the
+      // locale's separator so that they read back under a comma locale.
+      if (sc.Char(fs.DecimalSeparator) ||
+          (fs.DecimalSeparator != QLatin1Char('.') && sc.Char(QLatin1Char('.')))) {
+        // Digits beyond the ninth are cut off rather than losing the value.
+        int digits = 0;
+        fractions = 0;
+        while (sc.IsDigitAt(sc.Pos)) {
+          if (digits < 9) {
+            fractions = fractions * 10 + (sc.S[sc.Pos].unicode() - '0');
+            ++digits;
+          }
+          ++sc.Pos;
+        }
+        if (digits == 0)
+          return false;
+        for (; digits < 9; ++digits)
+          fractions *= 10;
+      }
+    }
+  }
+  if (half < 0)
+    scanHalf();
+  if (half >= 0) {
+    if (hour < 1 || hour > 12)
+      return false;
+    if (hour == 12)
+      hour = 0;
+    if (half == 1)
+      hour += 12;
+  }
+  sc.SkipBlanks();
+  if (hour > 32767 || minute > 65535 || second > 65535)
+    return false;
+  return EncodeSqlTime(negative ? 255 : 0, uint16_t(hour), uint16_t(minute), uint16_t(second),
+                       uint32_t(fractions), value);
+}
+
+int FindDigit(const QString &s, int from) {
+  while (from < s.size() && !(s[from] >= QLatin1Char('0') && s[from] <= QLatin1Char('9')))
+    ++from;
+  return from;
+}
+
+TSqlDateTime WithTime(const TSqlDateTime &date, const TSqlDateTime &time) {
+  TSqlDateTime v = SqlDateTimeDatePart(date);
+  v.Hour = time.Hour;
+  v.Minute = time.Minute;
+  v.Second = time.Second;
+  v.Fractions = time.Fractions;
+  return v;
+}
+
+// The date separator correction of GetSqlDateTimeFormatSettings: remembered
+// once, before anything else of this unit runs.
+struct SeparatorCorrection {
+  bool Active = false;
+  QChar Remembered; // the process-wide separator at start
+  QChar LocaleChar; // first character of the locale's separator
+  std::unique_ptr<TDateTimeFormatSettings> Copy;
+  std::mutex Lock;
+
+  SeparatorCorrection() {
+    // The locale's full separator: the run of non-letters after the first
+    // field of its short date pattern (". " in some locales).
+    const QString pattern = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString sep;
+    int i = 0;
+    while (i < pattern.size() && pattern[i].isLetter())
+      ++i;
+    while (i < pattern.size() && !pattern[i].isLetter() && pattern[i] != QLatin1Char('\''))
+      sep += pattern[i++];
+    if (sep.size() >= 2) {
+      Active = true;
+      Remembered = DefaultFormatSettings().DateSeparator;
+      LocaleChar = sep[0];
+    }
+  }
+};
+
+SeparatorCorrection &Correction() {
+  static SeparatorCorrection correction;
+  return correction;
+}
+
+// Runs the correction's set-up at program start.
+[[maybe_unused]] const bool CorrectionReady = (Correction(), true);
+
+} // namespace
+
+void SqlDateTimeToBytes(const TSqlDateTime &v, unsigned char b[12]) {
+  auto put16 = [&](int at, uint16_t x) {
+    b[at] = uint8_t(x);
+    b[at + 1] = uint8_t(x >> 8);
+  };
+  put16(0, uint16_t(v.Year));
+  b[2] = v.Month;
+  b[3] = v.Day;
+  put16(4, uint16_t(v.Hour));
+  b[6] = uint8_t(v.Minute);
+  b[7] = uint8_t(v.Second);
+  const uint32_t f = uint32_t(v.Fractions);
+  for (int i = 0; i < 4; ++i)
+    b[8 + i] = uint8_t(f >> (8 * i));
+}
+
+TSqlDateTime SqlDateTimeFromBytes(const unsigned char b[12]) {
+  TSqlDateTime v;
+  v.Year = int16_t(uint16_t(b[0] | (b[1] << 8)));
+  v.Month = b[2];
+  v.Day = b[3];
+  v.Hour = int16_t(uint16_t(b[4] | (b[5] << 8)));
+  v.Minute = int8_t(b[6]);
+  v.Second = int8_t(b[7]);
+  uint32_t f = 0;
+  for (int i = 0; i < 4; ++i)
+    f |= uint32_t(b[8 + i]) << (8 * i);
+  v.Fractions = int32_t(f);
+  return v;
+}
+
+bool EncodeSqlDate(uint16_t year, uint16_t month, uint16_t day, TSqlDateTime &value) {
+  value = EmptySqlDateTime;
+  value.Year = int16_t(year);
+  value.Month = uint8_t(month);
+  value.Day = uint8_t(day);
+  if (year == 0 && month == 0 && day == 0)
+    return true;
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+         day <= DaysInAMonth(year, month);
+}
+
+bool EncodeSqlTime(uint8_t sign, uint16_t hour, uint16_t minute, uint16_t second,
+                   uint32_t fractions, TSqlDateTime &value) {
+  value = EmptySqlDateTime;
+  if (minute >= 60 || second >= 60 || fractions >= 1000000000u)
+    return false;
+  value.Hour = int16_t(hour);
+  value.Minute = int8_t(minute);
+  value.Second = int8_t(second);
+  value.Fractions = int32_t(fractions);
+  if (sign == 255)
+    NegateSqlTime(value);
+  return true;
+}
+
+void EncodeSqlTimeChecked(int16_t hour, int8_t minute, int8_t second, int32_t fractions,
+                          TSqlDateTime &value) {
+  const long long parts[4] = {hour, minute, second, fractions};
+  int negatives = 0;
+  bool nonZeroBefore = false;
+  bool bad = false;
+  for (long long part : parts) {
+    if (part < 0) {
+      ++negatives;
+      if (nonZeroBefore)
+        bad = true;
+    }
+    if (part != 0)
+      nonZeroBefore = true;
+  }
+  if (negatives > 1 || bad)
+    RaiseConvert("Invalid argument to time encode");
+  if (!EncodeSqlTime(negatives ? 255 : 0, uint16_t(std::abs(int(hour))),
+                     uint16_t(std::abs(int(minute))), uint16_t(std::abs(int(second))),
+                     uint32_t(std::llabs(fractions)), value))
+    RaiseConvert("Invalid argument to time encode");
+}
+
+void NegateSqlTime(TSqlDateTime &value) {
+  if (int(value.Year) + value.Month + value.Day != 0)
+    RaiseConvert("Invalid SQL date/time values");
+  if (value.Hour != 0)
+    value.Hour = int16_t(-value.Hour);
+  else if (value.Minute != 0)
+    value.Minute = int8_t(-value.Minute);
+  else if (value.Second != 0)
+    value.Second = int8_t(-value.Second);
+  else
+    value.Fractions = -value.Fractions;
+}
+
+int SqlTimeSign(const TSqlDateTime &v) {
+  if (v.Hour < 0 || v.Minute < 0 || v.Second < 0 || v.Fractions < 0)
+    return -1;
+  if (v.Hour > 0 || v.Minute > 0 || v.Second > 0 || v.Fractions > 0)
+    return 1;
+  return 0;
+}
+
+void DecodeSqlDate(const TSqlDateTime &v, int &year, int &month, int &day) {
+  year = v.Year;
+  month = v.Month;
+  day = v.Day;
+}
+
+void DecodeSqlTime(const TSqlDateTime &v, int &hour, int &minute, int &second, int &fractions) {
+  hour = v.Hour;
+  minute = v.Minute;
+  second = v.Second;
+  fractions = v.Fractions;
+}
+
+TSqlDateTime SqlDateTimeDatePart(const TSqlDateTime &v) {
+  TSqlDateTime r;
+  r.Year = v.Year;
+  r.Month = v.Month;
+  r.Day = v.Day;
+  return r;
+}
+
+TSqlDateTime SqlDateTimeTimePart(const TSqlDateTime &v) {
+  TSqlDateTime r = v;
+  r.Year = 0;
+  r.Month = 0;
+  r.Day = 0;
+  return r;
+}
+
+bool IsZeroSqlDateTime(const TSqlDateTime &v) {
+  return v.Year == 0 && v.Month == 0 && v.Day == 0 && v.Hour == 0 && v.Minute == 0 &&
+         v.Second == 0 && v.Fractions == 0;
+}
+
+bool SameSqlDateTime(const TSqlDateTime &a, const TSqlDateTime &b) {
+  unsigned char x[12], y[12];
+  SqlDateTimeToBytes(a, x);
+  SqlDateTimeToBytes(b, y);
+  return std::memcmp(x, y, 12) == 0;
+}
+
+bool IsValidSqlDateTime(const TSqlDateTime &v) {
+  bool dateOk =
+      int(v.Year) + v.Month + v.Day <= 0 ||
+      (v.Month >= 1 && v.Month <= 12 && v.Day >= 1 && v.Day <= DaysInAMonth(v.Year, v.Month));
+  bool timeOk =
+      int(v.Hour) + v.Minute + v.Second <= 0 || (v.Hour <= 23 && v.Minute <= 59 && v.Second <= 59);
+  return dateOk && timeOk;
+}
+
+int SqlDateTimeDayOfWeek(const TSqlDateTime &value) {
+  return DayOfWeek(SqlDateTimeToDateTime(value));
+}
+
+TSqlDateTime DateTimeToSqlDateTime(TDateTime value) {
+  int y, m, d, h, n, s, ms;
+  DecodeDateTime(value, y, m, d, h, n, s, ms);
+  TSqlDateTime r;
+  r.Year = int16_t(y);
+  r.Month = uint8_t(m);
+  r.Day = uint8_t(d);
+  r.Hour = int16_t(h);
+  r.Minute = int8_t(n);
+  r.Second = int8_t(s);
+  r.Fractions = ms * 1000000;
+  return r;
+}
+
+TDateTime SqlDateTimeToDateTime(const TSqlDateTime &v) {
+  if (IsZeroSqlDateTime(v))
+    return 0;
+  const TDateTime d = EncodeDate(v.Year, v.Month, v.Day);
+  const TDateTime t = EncodeTime(v.Hour, v.Minute, v.Second, v.Fractions / 1000000);
+  return d < 0 ? d - t : d + t;
+}
+
+const TDateTimeFormatSettings &GetSqlDateTimeFormatSettings() {
+  SeparatorCorrection &c = Correction();
+  TDateTimeFormatSettings &global = DefaultFormatSettings();
+  if (!c.Active || global.DateSeparator != c.Remembered)
+    return global;
+  std::lock_guard<std::mutex> guard(c.Lock);
+  if (!c.Copy)
+    c.Copy = std::make_unique<TDateTimeFormatSettings>();
+  *c.Copy = global;
+  c.Copy->DateSeparator = c.LocaleChar;
+  return *c.Copy;
+}
+
+QString SqlDateTimeToString(const TSqlDateTime &value, const QString &format,
+                            const TDateTimeFormatSettings &settings) {
+  SqlFormatter f(value, settings);
+  f.Append(format.isEmpty() ? QStringLiteral("C") : format);
+  return f.Result();
+}
+
+QString FormatSqlDateTime(const QString &format, const TSqlDateTime &value,
+                          const TDateTimeFormatSettings &settings) {
+  return SqlDateTimeToString(value, format, settings);
+}
+
+QString SqlTimeFormat(int digits, const TDateTimeFormatSettings &settings) {
+  if (digits <= 0)
+    return settings.LongTimeFormat;
+  const QString f = QLatin1Char('.') + QString(std::min(digits, 9), QLatin1Char('z'));
+  if (settings.TimeAMString.isEmpty() ||
+      settings.LongTimeFormat.endsWith(QLatin1Char('s'), Qt::CaseInsensitive))
+    return settings.LongTimeFormat + f;
+  return settings.LongTimeFormat.left(settings.LongTimeFormat.size() - 5) + f +
+         QStringLiteral(" AMPM");
+}
+
+QString SqlDateToStr(const TSqlDateTime &value, const TDateTimeFormatSettings &settings) {
+  return SqlDateTimeToString(value, settings.ShortDateFormat, settings);
+}
+
+QString SqlTimeToStr(const TSqlDateTime &value, int digits,
+                     const TDateTimeFormatSettings &settings) {
+  return SqlDateTimeToString(value, SqlTimeFormat(digits, settings), settings);
+}
+
+QString SqlDateTimeToStr(const TSqlDateTime &value, int digits,
+                         const TDateTimeFormatSettings &settings) {
+  // One format, so that the time is written also when it is zero (unlike "c").
+  return SqlDateTimeToString(
+      value, settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings),
+      settings);
+}
+
+bool TryStrToSqlTime(const QString &text, TSqlDateTime &value,
+                     const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  return ScanSqlTime(sc, value, settings) && sc.AtEnd();
+}
+
+bool TryStrToSqlDateTime(const QString &text, TSqlDateTime &value,
+                         const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  if (!settings.ShortDateFormat.startsWith(QLatin1Char('g'), Qt::CaseInsensitive))
+    sc.Pos = FindDigit(text, 0);
+  TSqlDateTime date;
+  bool scanned;
+  if (!ScanSqlDate(sc, date, settings, scanned))
+    return TryStrToSqlTime(text, value, settings);
+  const int digit = FindDigit(text, sc.Pos);
+  if (digit >= text.size() - 1) {
+    value = SqlDateTimeDatePart(date);
+    return true;
+  }
+  int timeStart = digit;
+  for (int i = sc.Pos; i < digit; ++i) {
+    if (i > sc.Pos && text[i - 1] != QLatin1Char(' '))
+      continue;
+    bool found = false;
+    for (const QString &half : {settings.TimeAMString, QStringLiteral("AM"), settings.TimePMString,
+                                QStringLiteral("PM")}) {
+      if (!half.isEmpty() &&
+          QStringView(text).mid(i, half.size()).compare(half, Qt::CaseInsensitive) == 0) {
+        found = true;
+        break;
+      }
+    }
+    if (found) {
+      timeStart = i;
+      break;
+    }
+  }
+  Scanner tsc(text, timeStart);
+  TSqlDateTime time;
+  if (!ScanSqlTime(tsc, time, settings))
+    return false;
+  value = WithTime(date, time);
+  return true;
+}
+
+bool TryStrToSqlDate(const QString &text, TSqlDateTime &value,
+                     const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  bool scanned;
+  ScanSqlDate(sc, value, settings, scanned);
+  return scanned && sc.AtEnd();
+}
+
+bool TryStrToSqlDateTimeAsIs(const QString &text, TSqlDateTime &value,
+                             const TDateTimeFormatSettings &settings) {
+  Scanner sc(text);
+  TSqlDateTime date;
+  bool scanned;
+  ScanSqlDate(sc, date, settings, scanned);
+  if (scanned) {
+    if (sc.AtEnd()) {
+      value = SqlDateTimeDatePart(date);
+      return true;
+    }
+    TSqlDateTime time;
+    if (ScanSqlTime(sc, time, settings)) {
+      value = WithTime(date, time);
+      return true;
+    }
+  }
+  return TryStrToSqlTime(text, value, settings);
+}
+
+TSqlDateTime StrToSqlTime(const QString &text, const TDateTimeFormatSettings &settings) {
+  TSqlDateTime v;
+  if (!TryStrToSqlTime(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+  return v;
+}
+
+TSqlDateTime StrToSqlDateTime(const QString &text, const TDateTimeFormatSettings &settings) {
+  TSqlDateTime v;
+  if (!TryStrToSqlDateTime(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return v;
+}
+
+TSqlDateTime StrToSqlDate(const QString &text, const TDateTimeFormatSettings &settings) {
+  TSqlDateTime v;
+  if (!TryStrToSqlDate(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+  return v;
+}
+
+TSqlDateTime StrToSqlDateTimeAsIs(const QString &text, const TDateTimeFormatSettings &settings) {
+  TSqlDateTime v;
+  if (!TryStrToSqlDateTimeAsIs(text, v, settings))
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
+  return v;
+}
