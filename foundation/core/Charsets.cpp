@@ -1,5 +1,6 @@
 #include "foundation/core/Charsets.h"
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 
 #include <QHash>
@@ -953,6 +954,16 @@ QList<QPair<QString, TMyCharsetType>> GetMySqlCharsetList() {
       result.append({display, TMyCharsetType(i)});
   }
   return result;
+}
+
+void FillMySqlCharsetList(TStrings *list) {
+  list->BeginUpdate();
+  list->Clear();
+  for (const auto &[display, code] : GetMySqlCharsetList())
+    list->AddObject(display, reinterpret_cast<QObject *>(quintptr(code)));
+  if (auto *sl = dynamic_cast<TStringList *>(list))
+    sl->Sort();
+  list->EndUpdate();
 }
 
 QString GetEncodingDisplayName(int charset) {

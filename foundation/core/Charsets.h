@@ -204,3 +204,12 @@ void WriteEncodingBOM(TStream *stream, TCharsetType charset);
 // The stream holds UTF-16 LE text (with a two-byte mark in front for every
 // set but UTF-8); it is replaced by the encoded bytes and rewound.
 void ConvertUnicodeStreamToEncoding(TCharsetType charset, TStream *stream);
+
+// Clears the list and adds the display name of every client character set
+// with its TMyCharsetType as the item's object (the number itself stored in
+// the pointer, so the list must not own its objects); a TStringList is sorted.
+void FillMySqlCharsetList(TStrings *list);
+// The TMyCharsetType kept as the object of a FillMySqlCharsetList entry.
+inline TMyCharsetType MySqlCharsetOfObject(const QObject *object) {
+  return TMyCharsetType(reinterpret_cast<quintptr>(object));
+}

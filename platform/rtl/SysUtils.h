@@ -276,3 +276,15 @@ QString IncludeTrailingPathDelimiter(const QString &path);
 QString ExcludeTrailingPathDelimiter(const QString &path);
 bool FileExists(const QString &fileName);
 bool DirectoryExists(const QString &path);
+
+// A value outside its allowed range (a negative length, an index past a bound).
+class ERangeError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// A memory block could not be had.
+class EOutOfMemory : public Exception {
+public:
+  using Exception::Exception;
+};

@@ -1,5 +1,6 @@
 #include "foundation/core/Charsets.h"
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,17 @@ TEST(Charsets, MySqlCharsetNamesAndList) {
     EXPECT_NE(entry.second, myctUnknown);
     EXPECT_NE(entry.second, myctWindowsCharset);
   }
+  TStringList sl;
+  sl.Add(QStringLiteral("old"));
+  FillMySqlCharsetList(&sl);
+  ASSERT_EQ(sl.Count(), 28);
+  EXPECT_EQ(sl.IndexOf(QStringLiteral("old")), -1);
+  for (int i = 1; i < sl.Count(); ++i)
+    EXPECT_LE(sl.CompareStrings(sl[i - 1], sl[i]), 0);
+  const int utf8 = sl.IndexOf(QStringLiteral("Unicode (UTF-8)"));
+  ASSERT_GE(utf8, 0);
+  EXPECT_TRUE(MySqlCharsetOfObject(sl.Objects(utf8)) == myctUtf8 ||
+              MySqlCharsetOfObject(sl.Objects(utf8)) == myctUtf8mb4);
   EXPECT_EQ(UnicodeToMySqlCharset(QString::fromUtf16(u"\u20ac"), myctLatin1), Hex("80"));
 }
 
