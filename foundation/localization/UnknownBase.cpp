@@ -1,0 +1,3 @@
+#include "foundation/localization/UnknownBase.h"
+
+TUnknownBase::~TUnknownBase() = default;
