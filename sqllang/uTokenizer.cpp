@@ -1,0 +1,521 @@
+#include "sqllang/uTokenizer.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// MySQL 8.0 reserved words.
+const char *const kMySqlReserved =
+    "ACCESSIBLE ADD ALL ALTER ANALYZE AND AS ASC ASENSITIVE BEFORE BETWEEN BIGINT BINARY BLOB BOTH "
+    "BY CALL CASCADE CASE CHANGE CHAR CHARACTER CHECK COLLATE COLUMN CONDITION CONSTRAINT CONTINUE "
+    "CONVERT CREATE CROSS CUBE CUME_DIST CURRENT_DATE CURRENT_TIME CURRENT_TIMESTAMP CURRENT_USER "
+    "CURSOR DATABASE DATABASES DAY_HOUR DAY_MICROSECOND DAY_MINUTE DAY_SECOND DEC DECIMAL DECLARE "
+    "DEFAULT DELAYED DELETE DENSE_RANK DESC DESCRIBE DETERMINISTIC DISTINCT DISTINCTROW DIV DOUBLE "
+    "DROP DUAL EACH ELSE ELSEIF EMPTY ENCLOSED ESCAPED EXCEPT EXISTS EXIT EXPLAIN FALSE FETCH "
+    "FIRST_VALUE FLOAT FLOAT4 FLOAT8 FOR FORCE FOREIGN FROM FULLTEXT FUNCTION GENERATED GET GRANT "
+    "GROUP GROUPING GROUPS HAVING HIGH_PRIORITY HOUR_MICROSECOND HOUR_MINUTE HOUR_SECOND IF IGNORE "
+    "IN INDEX INFILE INNER INOUT INSENSITIVE INSERT INT INT1 INT2 INT3 INT4 INT8 INTEGER INTERSECT "
+    "INTERVAL INTO IO_AFTER_GTIDS IO_BEFORE_GTIDS IS ITERATE JOIN JSON_TABLE KEY KEYS KILL LAG "
+    "LAST_VALUE LATERAL LEAD LEADING LEAVE LEFT LIKE LIMIT LINEAR LINES LOAD LOCALTIME "
+    "LOCALTIMESTAMP LOCK LONG LONGBLOB LONGTEXT LOOP LOW_PRIORITY MASTER_BIND "
+    "MASTER_SSL_VERIFY_SERVER_CERT MATCH MAXVALUE MEDIUMBLOB MEDIUMINT MEDIUMTEXT MIDDLEINT "
+    "MINUTE_MICROSECOND MINUTE_SECOND MOD MODIFIES NATURAL NOT NO_WRITE_TO_BINLOG NTH_VALUE NTILE "
+    "NULL NUMERIC OF ON OPTIMIZE OPTIMIZER_COSTS OPTION OPTIONALLY OR ORDER OUT OUTER OUTFILE OVER "
+    "PARTITION PERCENT_RANK PRECISION PRIMARY PROCEDURE PURGE RANGE RANK READ READS READ_WRITE "
+    "REAL "
+    "RECURSIVE REFERENCES REGEXP RELEASE RENAME REPEAT REPLACE REQUIRE RESIGNAL RESTRICT RETURN "
+    "REVOKE RIGHT RLIKE ROW ROWS ROW_NUMBER SCHEMA SCHEMAS SECOND_MICROSECOND SELECT SENSITIVE "
+    "SEPARATOR SET SHOW SIGNAL SMALLINT SPATIAL SPECIFIC SQL SQLEXCEPTION SQLSTATE SQLWARNING "
+    "SQL_BIG_RESULT SQL_CALC_FOUND_ROWS SQL_SMALL_RESULT SSL STARTING STORED STRAIGHT_JOIN SYSTEM "
+    "TABLE TERMINATED THEN TINYBLOB TINYINT TINYTEXT TO TRAILING TRIGGER TRUE UNDO UNION UNIQUE "
+    "UNLOCK UNSIGNED UPDATE USAGE USE USING UTC_DATE UTC_TIME UTC_TIMESTAMP VALUES VARBINARY "
+    "VARCHAR VARCHARACTER VARYING VIRTUAL WHEN WHERE WHILE WINDOW WITH WRITE XOR YEAR_MONTH "
+    "ZEROFILL";
+
+// MariaDB 10.11 reserved words (each refused as a bare table name by that server).
+const char *const kMariaDbReserved =
+    "ACCESSIBLE ADD ALL ALTER ANALYZE AND AS ASC ASENSITIVE BEFORE BETWEEN BIGINT BINARY BLOB BOTH "
+    "BY CALL CASCADE CASE CHANGE CHAR CHARACTER CHECK COLLATE COLUMN CONDITION CONSTRAINT CONTINUE "
+    "CONVERT CREATE CROSS CURRENT_DATE CURRENT_ROLE CURRENT_TIME CURRENT_TIMESTAMP CURRENT_USER "
+    "CURSOR DATABASES DAY_HOUR DAY_MICROSECOND DAY_MINUTE DAY_SECOND DEC DECIMAL DECLARE DEFAULT "
+    "DELAYED DELETE DELETE_DOMAIN_ID DESC DESCRIBE DETERMINISTIC DISTINCT DISTINCTROW DIV DOUBLE "
+    "DO_DOMAIN_IDS DROP DUAL EACH ELSE ELSEIF ENCLOSED ESCAPED EXCEPT EXISTS EXIT EXPLAIN FALSE "
+    "FETCH FLOAT FLOAT4 FLOAT8 FOR FORCE FOREIGN FROM FULLTEXT GRANT GROUP HAVING HIGH_PRIORITY "
+    "HOUR_MICROSECOND HOUR_MINUTE HOUR_SECOND IF IGNORE IGNORE_DOMAIN_IDS INTERSECT IN INDEX "
+    "INFILE "
+    "INNER INOUT INSENSITIVE INSERT INT INT1 INT2 INT3 INT4 INT8 INTEGER INTERVAL INTO IS ITERATE "
+    "JOIN KEY KEYS KILL LEADING LEAVE LEFT LIKE LIMIT LINEAR LINES LOAD LOCALTIME LOCALTIMESTAMP "
+    "LOCK LONG LONGBLOB LONGTEXT LOOP LOW_PRIORITY MASTER_SSL_VERIFY_SERVER_CERT "
+    "MASTER_DEMOTE_TO_REPLICA MASTER_DEMOTE_TO_SLAVE MATCH MAXVALUE MEDIUMBLOB MEDIUMINT "
+    "MEDIUMTEXT "
+    "MIDDLEINT MINUTE_MICROSECOND MINUTE_SECOND MOD MODIFIES NATURAL NOT NO_WRITE_TO_BINLOG NULL "
+    "NUMERIC OFFSET ON OPTIMIZE OPTIONALLY OR ORDER OUT OUTER OUTFILE OVER PAGE_CHECKSUM "
+    "PARSE_VCOL_EXPR PARTITION PORTION PRECISION PRIMARY PROCEDURE PURGE RANGE READ READ_WRITE "
+    "READS REAL RECURSIVE REFERENCES REGEXP RELEASE RENAME REPLACE REPEAT REQUIRE RESIGNAL "
+    "RESTRICT "
+    "RETURN RETURNING REVOKE RIGHT RLIKE ROWS ROW_NUMBER SCHEMAS SECOND_MICROSECOND SELECT "
+    "SENSITIVE SEPARATOR SET SHOW SIGNAL SMALLINT SPATIAL SPECIFIC REF_SYSTEM_ID SQL SQLEXCEPTION "
+    "SQLSTATE SQLWARNING SQL_BIG_RESULT SQL_CALC_FOUND_ROWS SQL_SMALL_RESULT SSL STARTING "
+    "STATS_AUTO_RECALC STATS_PERSISTENT STATS_SAMPLE_PAGES STRAIGHT_JOIN TABLE TERMINATED THEN "
+    "TINYBLOB TINYINT TINYTEXT TO TRAILING TRIGGER TRUE UNDO UNION UNIQUE UNLOCK UNSIGNED UPDATE "
+    "USAGE USE USING UTC_DATE UTC_TIME UTC_TIMESTAMP VALUES VARBINARY VARCHAR VARCHARACTER VARYING "
+    "WHEN WHERE WHILE WITH WRITE XOR YEAR_MONTH ZEROFILL";
+
+// Words every SQL dialect reserves; the generic tokenizer knows only these.
+const char *const kCoreReserved =
+    "ALL ALTER AND AS ASC BETWEEN BY CASE CHECK COLUMN CONSTRAINT CREATE CROSS DEFAULT DELETE DESC "
+    "DISTINCT DROP ELSE END EXISTS FOR FOREIGN FROM FULL GRANT GROUP HAVING IN INNER INSERT INTO "
+    "IS "
+    "JOIN KEY LEFT LIKE NOT NULL ON OR ORDER OUTER PRIMARY REFERENCES REVOKE RIGHT SELECT SET "
+    "TABLE "
+    "THEN TO UNION UNIQUE UPDATE USING VALUES VIEW WHEN WHERE WITH";
+
+// Built when the unit is loaded, so lookups never race on first use.
+struct TReservedTables {
+  QHash<QString, TReservedIn> MySql;
+  QHash<QString, bool> Core;
+  int MaxLength = 0;
+
+  TReservedTables() {
+    for (const QString &w : QString::fromLatin1(kMySqlReserved).split(QLatin1Char(' '))) {
+      MySql[w] = TReservedIn(MySql.value(w, riNone) | riMySQL);
+      MaxLength = qMax(MaxLength, int(w.size()));
+    }
+    for (const QString &w : QString::fromLatin1(kMariaDbReserved).split(QLatin1Char(' '))) {
+      MySql[w] = TReservedIn(MySql.value(w, riNone) | riMariaDB);
+      MaxLength = qMax(MaxLength, int(w.size()));
+    }
+    for (const QString &w : QString::fromLatin1(kCoreReserved).split(QLatin1Char(' ')))
+      Core.insert(w, true);
+  }
+};
+
+const TReservedTables ReservedTables;
+
+// Upper-cases an ASCII word into a key; false for words that cannot be in the tables.
+bool reservedKey(const QString &word, QString &key) {
+  if (word.isEmpty() || word.size() > ReservedTables.MaxLength)
+    return false;
+  key.resize(word.size());
+  for (int i = 0; i < word.size(); ++i) {
+    const ushort u = word.at(i).unicode();
+    if (u >= 128)
+      return false;
+    key[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
+  }
+  return true;
+}
+
+bool isSpace(QChar c) {
+  const ushort u = c.unicode();
+  return u == ' ' || u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v';
+}
+
+bool isDigit(QChar c) {
+  return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+bool isHexDigit(QChar c) {
+  const ushort u = c.unicode();
+  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+const QString kDefaultDelimChars = QStringLiteral(",;()=<>+-*/%!&|^~.:?{}[]\\");
+
+} // namespace
+
+TReservedIn MySqlReservedWordIn(const QString &word) {
+  QString key;
+  if (!reservedKey(word, key))
+    return riNone;
+  return ReservedTables.MySql.value(key, riNone);
+}
+
+bool IsMySqlReservedWord(const QString &word) {
+  return MySqlReservedWordIn(word) != riNone;
+}
+
+TTokenizer::TTokenizer() : TTokenizer(sqlUnknown, {}) {}
+
+TTokenizer::TTokenizer(TServerType serverType, TTokenizerOptions options)
+    : FServerType(serverType), FOptions(options) {
+  SetDelimChars(kDefaultDelimChars);
+  FToken.TokenType = ttEnd;
+}
+
+TTokenizer::~TTokenizer() = default;
+
+TTokenizer *TTokenizer::CreateExt(TServerType serverType, TTokenizerOptions options) {
+  if (IsMySqlServerType(serverType))
+    return new TMySQLTokenizer(options);
+  return new TTokenizer(serverType, options);
+}
+
+void TTokenizer::SetDelimChars(const QString &chars) {
+  FDelimChars = chars;
+  FDelimAscii.fill(false);
+  for (QChar c : chars)
+    if (c.unicode() < 128)
+      FDelimAscii[c.unicode()] = true;
+}
+
+void TTokenizer::AddDelimChars(const QString &chars) {
+  for (QChar c : chars)
+    if (!FDelimChars.contains(c))
+      FDelimChars.append(c);
+  SetDelimChars(FDelimChars);
+}
+
+bool TTokenizer::IsDelimChar(QChar c) const {
+  const ushort u = c.unicode();
+  if (u < 128)
+    return FDelimAscii[u];
+  return FDelimChars.contains(c);
+}
+
+bool TTokenizer::IsReservedWord(const QString &word) const {
+  QString key = word.toUpper();
+  return ReservedTables.Core.contains(key);
+}
+
+bool TTokenizer::IsIdentChar(QChar c) const {
+  const ushort u = c.unicode();
+  if (u < 128)
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$';
+  // Every character outside ASCII may be part of a MySQL identifier; other
+  // dialects are as lenient for letters.
+  return !c.isSpace() && !IsDelimChar(c);
+}
+
+void TTokenizer::SetText(const QString &text) {
+  FText = text;
+  FPos = 0;
+  FDelimiter = QStringLiteral(";");
+  FCommentVersion = -1;
+  FPrevTypes = {};
+  FPrevText.clear();
+  NextToken();
+}
+
+void TTokenizer::NextToken() {
+  Scan();
+}
+
+void TTokenizer::Emit(int start, int end, TTokenTypes types) {
+  FToken.Text = FText.mid(start, end - start);
+  FToken.Pos = start + 1;
+  FToken.Length = end - start;
+  FToken.TokenType = types;
+  FToken.CommentVersion = FCommentVersion;
+  FPos = end;
+  if (!types.testFlag(ttComment) && !types.testFlag(ttVersionComment)) {
+    FPrevTypes = types;
+    FPrevText = (types & ttDelim) ? FToken.Text : QString();
+  }
+}
+
+bool TTokenizer::AtLineStart(int pos) const {
+  for (int i = pos - 1; i >= 0; --i) {
+    const QChar c = FText.at(i);
+    if (c == QLatin1Char('\n'))
+      return true;
+    if (!isSpace(c))
+      return false;
+  }
+  return true;
+}
+
+// Scans a comment that starts at FPos. Answers false when none starts there.
+// For a MySQL version comment "/*!NNNNN", end is the end of the opener and
+// version its number (0 without one); otherwise version is -1.
+bool TTokenizer::ScanComment(int &end, int &version) const {
+  const bool mysql = IsMySqlServerType(FServerType);
+  const int n = int(FText.size());
+  const QChar c = FText.at(FPos);
+  const QChar next = FPos + 1 < n ? FText.at(FPos + 1) : QChar();
+  version = -1;
+  const auto toLineEnd = [&](int from) {
+    int i = from;
+    while (i < n && FText.at(i) != QLatin1Char('\n'))
+      ++i;
+    return i;
+  };
+  if (mysql && c == QLatin1Char('#')) {
+    end = toLineEnd(FPos);
+    return true;
+  }
+  if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+    // MySQL wants a blank or control character after "--" ("1--1" is arithmetic).
+    if (mysql && FPos + 2 < n &&
+        !(isSpace(FText.at(FPos + 2)) || FText.at(FPos + 2).unicode() < 32))
+      return false;
+    end = toLineEnd(FPos);
+    return true;
+  }
+  if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+    int i = FPos + 2;
+    if (mysql && FCommentVersion < 0 && !FOptions.testFlag(toVersionCommentAsComment)) {
+      // "/*!NNNNN" and MariaDB's "/*M!NNNNNN": executable comments.
+      int j = i;
+      if (j < n && FText.at(j) == QLatin1Char('M') && j + 1 < n &&
+          FText.at(j + 1) == QLatin1Char('!'))
+        ++j;
+      if (j < n && FText.at(j) == QLatin1Char('!')) {
+        ++j;
+        int k = j;
+        while (k < n && isDigit(FText.at(k)) && k - j < 6)
+          ++k;
+        version = k > j ? FText.mid(j, k - j).toInt() : 0;
+        end = k;
+        return true;
+      }
+    }
+    while (i + 1 < n && !(FText.at(i) == QLatin1Char('*') && FText.at(i + 1) == QLatin1Char('/')))
+      ++i;
+    end = i + 1 < n ? i + 2 : n; // an unterminated comment runs to the end
+    return true;
+  }
+  return false;
+}
+
+// Answers the end (exclusive) of a quoted token starting at start.
+int TTokenizer::ScanQuoted(int start, QChar quote, bool backslash) const {
+  const int n = int(FText.size());
+  const QChar close = quote == QLatin1Char('[') ? QLatin1Char(']') : quote;
+  int i = start + 1;
+  while (i < n) {
+    const QChar c = FText.at(i);
+    if (backslash && c == QLatin1Char('\\')) {
+      i += 2;
+      continue;
+    }
+    if (c == close) {
+      if (i + 1 < n && FText.at(i + 1) == close) {
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    ++i;
+  }
+  return n; // unterminated: the rest of the text
+}
+
+int TTokenizer::ScanWord(int start) const {
+  const int n = int(FText.size());
+  int i = start;
+  const bool custom = FDelimiter != QLatin1String(";");
+  while (i < n && !IsDelimChar(FText.at(i)) && IsIdentChar(FText.at(i))) {
+    // The client ends a statement at its delimiter even inside a word (END$$).
+    if (custom && i > start && FText.at(i) == FDelimiter.at(0) &&
+        QStringView(FText).mid(i).startsWith(FDelimiter))
+      break;
+    ++i;
+  }
+  return i;
+}
+
+// A number at start; answers start when there is none. Digits followed by
+// identifier characters form a word in MySQL ("1abc" is a valid name).
+int TTokenizer::ScanNumber(int start) const {
+  const int n = int(FText.size());
+  int i = start;
+  if (i + 1 < n && FText.at(i) == QLatin1Char('0') &&
+      (FText.at(i + 1) == QLatin1Char('x') || FText.at(i + 1) == QLatin1Char('b'))) {
+    const bool hex = FText.at(i + 1) == QLatin1Char('x');
+    int j = i + 2;
+    while (j < n && (hex ? isHexDigit(FText.at(j))
+                         : (FText.at(j) == QLatin1Char('0') || FText.at(j) == QLatin1Char('1'))))
+      ++j;
+    if (j > i + 2 && (j >= n || !IsIdentChar(FText.at(j)) || IsDelimChar(FText.at(j))))
+      return j;
+  }
+  while (i < n && isDigit(FText.at(i)))
+    ++i;
+  if (i < n && FText.at(i) == QLatin1Char('.')) {
+    ++i;
+    while (i < n && isDigit(FText.at(i)))
+      ++i;
+  }
+  if (i == start || (i == start + 1 && FText.at(start) == QLatin1Char('.')))
+    return start;
+  if (i < n && (FText.at(i) == QLatin1Char('e') || FText.at(i) == QLatin1Char('E'))) {
+    int j = i + 1;
+    if (j < n && (FText.at(j) == QLatin1Char('+') || FText.at(j) == QLatin1Char('-')))
+      ++j;
+    if (j < n && isDigit(FText.at(j))) {
+      while (j < n && isDigit(FText.at(j)))
+        ++j;
+      i = j;
+    }
+  }
+  if (i < n && !IsDelimChar(FText.at(i)) && IsIdentChar(FText.at(i)) &&
+      FText.at(i - 1) != QLatin1Char('.'))
+    return start; // "1abc", "2e": a word
+  return i;
+}
+
+// Operators of two or three characters that stay one token.
+int TTokenizer::ScanOperator(int start) const {
+  static const char *const ops[] = {
+      "<=>", "->>", "<=", ">=", "<>", "!=", ":=", "||", "&&", "<<", ">>", "->"};
+  const int n = int(FText.size());
+  for (const char *op : ops) {
+    const int len = int(qstrlen(op));
+    if (start + len > n)
+      continue;
+    bool match = true;
+    for (int k = 0; k < len && match; ++k)
+      match = FText.at(start + k).unicode() == ushort(op[k]);
+    if (match) {
+      // Every character of the operator must still be a delimiter character.
+      for (int k = 0; k < len && match; ++k)
+        match = IsDelimChar(FText.at(start + k));
+      if (match)
+        return start + len;
+    }
+  }
+  return start + 1;
+}
+
+void TTokenizer::Scan() {
+  const bool mysql = IsMySqlServerType(FServerType);
+  const int n = int(FText.size());
+  for (;;) {
+    while (FPos < n && isSpace(FText.at(FPos)))
+      ++FPos;
+    if (FPos >= n) {
+      FToken.Text.clear();
+      FToken.Pos = n + 1;
+      FToken.Length = 0;
+      FToken.TokenType = ttEnd;
+      FToken.CommentVersion = -1;
+      FPos = n;
+      return;
+    }
+    const int start = FPos;
+    const QChar c = FText.at(start);
+
+    // The end of a version comment being lexed.
+    if (FCommentVersion >= 0 && c == QLatin1Char('*') && start + 1 < n &&
+        FText.at(start + 1) == QLatin1Char('/')) {
+      FPos = start + 2;
+      if (SkipComments()) {
+        FCommentVersion = -1;
+        continue;
+      }
+      Emit(start, start + 2, TTokenTypes(ttComment) | ttVersionComment);
+      FCommentVersion = -1;
+      return;
+    }
+
+    // A DELIMITER command line of the client.
+    if (FOptions.testFlag(toDelimiterCommands) &&
+        (c == QLatin1Char('d') || c == QLatin1Char('D')) && FCommentVersion < 0 &&
+        AtLineStart(start) && start + 9 < n &&
+        FText.mid(start, 9).compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) == 0 &&
+        isSpace(FText.at(start + 9)) && FText.at(start + 9) != QLatin1Char('\n')) {
+      int lineEnd = start + 9;
+      while (lineEnd < n && FText.at(lineEnd) != QLatin1Char('\n'))
+        ++lineEnd;
+      const QString rest = FText.mid(start + 9, lineEnd - start - 9).trimmed();
+      const QString delimiter = rest.section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+      if (!delimiter.isEmpty()) {
+        int end = lineEnd;
+        while (end > start && isSpace(FText.at(end - 1)))
+          --end;
+        FDelimiter = delimiter;
+        Emit(start, end, ttDelimiterCommand);
+        FPos = lineEnd;
+        return;
+      }
+    }
+
+    // The statement terminator when a DELIMITER command changed it.
+    if (FDelimiter != QLatin1String(";") && c == FDelimiter.at(0) &&
+        FText.mid(start, FDelimiter.size()) == FDelimiter) {
+      Emit(start, start + int(FDelimiter.size()), TTokenTypes(ttDelim) | ttTerminator);
+      return;
+    }
+
+    int end = 0, version = -1;
+    if (ScanComment(end, version)) {
+      if (version >= 0) {
+        FCommentVersion = version;
+        FPos = end;
+        if (SkipComments())
+          continue;
+        Emit(start, end, TTokenTypes(ttComment) | ttVersionComment);
+        return;
+      }
+      FPos = end;
+      if (SkipComments())
+        continue;
+      Emit(start, end, ttComment);
+      return;
+    }
+
+    const bool backslash = mysql && !FOptions.testFlag(toNoBackslashEscapes);
+    if (c == QLatin1Char('\'') ||
+        (c == QLatin1Char('"') && mysql && !FOptions.testFlag(toAnsiQuotes))) {
+      Emit(start, ScanQuoted(start, c, backslash), ttString);
+      return;
+    }
+    if ((c == QLatin1Char('"') && !(mysql && !FOptions.testFlag(toAnsiQuotes))) ||
+        (c == QLatin1Char('`') && mysql) ||
+        (c == QLatin1Char('[') && IsMsSqlServerType(FServerType))) {
+      Emit(start, ScanQuoted(start, c, false), ttQuotedIdent);
+      return;
+    }
+    // X'0A', B'01', N'text': prefixed string literals.
+    if (start + 1 < n && FText.at(start + 1) == QLatin1Char('\'') &&
+        QStringLiteral("xXbBnN").contains(c)) {
+      const bool esc = (c == QLatin1Char('n') || c == QLatin1Char('N')) && backslash;
+      Emit(start, ScanQuoted(start + 1, QLatin1Char('\''), esc), ttString);
+      return;
+    }
+    if (mysql && c == QLatin1Char('@') && !IsDelimChar(c)) {
+      int i = start + 1;
+      if (i < n && FText.at(i) == QLatin1Char('@'))
+        ++i;
+      const int wordEnd = ScanWord(i);
+      if (wordEnd > i) {
+        Emit(start, wordEnd, ttVariable);
+        return;
+      }
+      Emit(start, start + 1, ttDelim);
+      return;
+    }
+    if (isDigit(c) || (c == QLatin1Char('.') && start + 1 < n && isDigit(FText.at(start + 1)) &&
+                       !(FPrevTypes & (TTokenTypes(ttWord) | ttQuotedIdent)))) {
+      const int numEnd = ScanNumber(start);
+      if (numEnd > start) {
+        Emit(start, numEnd, ttNumber);
+        return;
+      }
+    }
+    if (IsDelimChar(c) || !IsIdentChar(c)) {
+      Emit(start, IsDelimChar(c) ? ScanOperator(start) : start + 1, ttDelim);
+      if (FToken.Text == QLatin1String(";") && FDelimiter == QLatin1String(";"))
+        FToken.TokenType |= ttTerminator;
+      return;
+    }
+    const int wordEnd = ScanWord(start);
+    const bool afterDot = (FPrevTypes & ttDelim) && FPrevText == QLatin1String(".");
+    TTokenTypes types = ttWord;
+    const QString word = FText.mid(start, wordEnd - start);
+    if (!afterDot && IsReservedWord(word))
+      types |= ttReserved;
+    Emit(start, wordEnd, types);
+    return;
+  }
+}
+
+TMySQLTokenizer::TMySQLTokenizer(TTokenizerOptions options) : TTokenizer(sqlMySQL, options) {}
+
+bool TMySQLTokenizer::IsReservedWord(const QString &word) const {
+  return IsMySqlReservedWord(word);
+}
