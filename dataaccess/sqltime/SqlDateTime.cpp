@@ -28,7 +28,7 @@ QString Padded(qint64 value, int digits) {
 // element sees absolute values.
 class SqlFormatter {
 public:
-  SqlFormatter(const TSqlDateTime &value, const TDateTimeFormatSettings &settings)
+  SqlFormatter(const TSqlDateTime &value, const TFormatSettings &settings)
       : FValue(value), FSettings(settings), FHour(value.Hour), FMinute(value.Minute),
         FSecond(value.Second), FFractions(value.Fractions) {}
 
@@ -59,14 +59,12 @@ public:
         FOut += n <= 2 ? Padded(std::abs(FValue.Year % 100), 2) : Padded(FValue.Year, 4);
         break;
       }
-      case 'G':
+      case 'G': // Gregorian only: no era name
         count();
-        FOut += EraName();
         break;
       case 'E': {
         const int n = count();
-        const int eraYear = FValue.Year - EraOffset();
-        FOut += n <= 2 ? Padded(eraYear % 100, 2) : Padded(eraYear, 4);
+        FOut += n <= 2 ? Padded(std::abs(FValue.Year % 100), 2) : Padded(FValue.Year, 4);
         break;
       }
       case 'M': {
@@ -74,8 +72,8 @@ public:
         if (n <= 2)
           FOut += Padded(FValue.Month, n);
         else if (FValue.Month >= 1 && FValue.Month <= 12)
-          FOut += n == 3 ? FSettings.ShortMonthNames[FValue.Month - 1]
-                         : FSettings.LongMonthNames[FValue.Month - 1];
+          FOut += NameAt(n == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
+                         FValue.Month - 1);
         break;
       }
       case 'D': {
@@ -230,26 +228,15 @@ private:
     if (IsZeroSqlDateTime(FValue))
       return QString();
     const int dow = SqlDateTimeDayOfWeek(FValue);
-    return longName ? FSettings.LongDayNames[dow - 1] : FSettings.ShortDayNames[dow - 1];
+    return NameAt(longName ? FSettings.LongDayNames : FSettings.ShortDayNames, dow - 1);
   }
 
-  const TEraInfo *Era() const {
-    for (auto it = FSettings.Eras.rbegin(); it != FSettings.Eras.rend(); ++it)
-      if (FValue.Year > it->EraOffset)
-        return &*it;
-    return nullptr;
-  }
-  QString EraName() const {
-    const TEraInfo *era = Era();
-    return era ? era->EraName : QString();
-  }
-  int EraOffset() const {
-    const TEraInfo *era = Era();
-    return era ? era->EraOffset : 0;
+  static QString NameAt(const QStringList &names, int index) {
+    return index >= 0 && index < names.size() ? names[index] : QString();
   }
 
   const TSqlDateTime FValue;
-  const TDateTimeFormatSettings &FSettings;
+  const TFormatSettings &FSettings;
   int FHour, FMinute, FSecond, FFractions;
   bool FSignChecked = false;
   bool FNegative = false;
@@ -326,27 +313,13 @@ DateOrder GetDateOrder(const QString &format) {
 // Scans a date at sc.Pos. `scanned` tells whether the text had the form of a
 // date (numbers and separators that fit the record); the result is the
 // calendar verdict of EncodeSqlDate. The value is set whenever scanned.
-bool ScanSqlDate(Scanner &sc, TSqlDateTime &value, const TDateTimeFormatSettings &fs,
-                 bool &scanned) {
+bool ScanSqlDate(Scanner &sc, TSqlDateTime &value, const TFormatSettings &fs, bool &scanned) {
   scanned = false;
-  int eraOffset = 0;
-  bool useEra = false;
-  if (fs.ShortDateFormat.startsWith(QLatin1Char('g'), Qt::CaseInsensitive)) {
-    int firstDigit = sc.Pos;
-    while (firstDigit < sc.S.size() && !sc.IsDigitAt(firstDigit))
-      ++firstDigit;
-    const QString name = sc.S.mid(sc.Pos, firstDigit - sc.Pos).trimmed();
-    for (const TEraInfo &era : fs.Eras)
-      if (era.EraName.compare(name, Qt::CaseInsensitive) == 0) {
-        eraOffset = era.EraOffset;
-        useEra = true;
-      }
-    sc.Pos = firstDigit;
-  } else if (fs.ShortDateFormat.contains(QLatin1Char('e'), Qt::CaseInsensitive) &&
-             !fs.Eras.empty()) {
-    eraOffset = fs.Eras.back().EraOffset;
-    useEra = true;
-  }
+  // Formats that begin with an era name: the Gregorian calendar has none to
+  // look up, so the text before the first digit is passed over.
+  if (fs.ShortDateFormat.startsWith(QLatin1Char('g'), Qt::CaseInsensitive))
+    while (sc.Pos < sc.S.size() && !sc.IsDigitAt(sc.Pos))
+      ++sc.Pos;
 
   qint64 n1, n2, n3;
   int l1, l2, l3;
@@ -369,9 +342,7 @@ bool ScanSqlDate(Scanner &sc, TSqlDateTime &value, const TDateTimeFormatSettings
       year = n1, yearDigits = l1, month = n2, day = n3;
       break;
     }
-    if (useEra) {
-      year += eraOffset;
-    } else if (yearDigits <= 2) {
+    if (yearDigits <= 2) {
       const int current = QDate::currentDate().year();
       const int window = fs.TwoDigitYearCenturyWindow;
       year += (current - window) / 100 * 100;
@@ -395,7 +366,7 @@ bool ScanSqlDate(Scanner &sc, TSqlDateTime &value, const TDateTimeFormatSettings
   return EncodeSqlDate(uint16_t(year), uint16_t(month), uint16_t(day), value);
 }
 
-bool ScanSqlTime(Scanner &sc, TSqlDateTime &value, const TDateTimeFormatSettings &fs) {
+bool ScanSqlTime(Scanner &sc, TSqlDateTime &value, const TFormatSettings &fs) {
   int half = -1; // 0 before noon, 1 from noon
   auto scanHalf = [&]() {
     if (sc.String(fs.TimeAMString) || sc.String(QStringLiteral("AM")))
@@ -471,12 +442,13 @@ TSqlDateTime WithTime(const TSqlDateTime &date, const TSqlDateTime &time) {
 }
 
 // The date separator correction of GetSqlDateTimeFormatSettings: remembered
-// once, before anything else of this unit runs.
+// once, on the first use of the settings (the process-wide settings are
+// built by another unit's start code, so not earlier).
 struct SeparatorCorrection {
   bool Active = false;
   QChar Remembered; // the process-wide separator at start
   QChar LocaleChar; // first character of the locale's separator
-  std::unique_ptr<TDateTimeFormatSettings> Copy;
+  std::unique_ptr<TFormatSettings> Copy;
   std::mutex Lock;
 
   SeparatorCorrection() {
@@ -491,7 +463,7 @@ struct SeparatorCorrection {
       sep += pattern[i++];
     if (sep.size() >= 2) {
       Active = true;
-      Remembered = DefaultFormatSettings().DateSeparator;
+      Remembered = FormatSettings.DateSeparator;
       LocaleChar = sep[0];
     }
   }
@@ -501,9 +473,6 @@ SeparatorCorrection &Correction() {
   static SeparatorCorrection correction;
   return correction;
 }
-
-// Runs the correction's set-up at program start.
-[[maybe_unused]] const bool CorrectionReady = (Correction(), true);
 
 } // namespace
 
@@ -683,32 +652,32 @@ TDateTime SqlDateTimeToDateTime(const TSqlDateTime &v) {
   return d < 0 ? d - t : d + t;
 }
 
-const TDateTimeFormatSettings &GetSqlDateTimeFormatSettings() {
+const TFormatSettings &GetSqlDateTimeFormatSettings() {
   SeparatorCorrection &c = Correction();
-  TDateTimeFormatSettings &global = DefaultFormatSettings();
+  TFormatSettings &global = FormatSettings;
   if (!c.Active || global.DateSeparator != c.Remembered)
     return global;
   std::lock_guard<std::mutex> guard(c.Lock);
   if (!c.Copy)
-    c.Copy = std::make_unique<TDateTimeFormatSettings>();
+    c.Copy = std::make_unique<TFormatSettings>();
   *c.Copy = global;
   c.Copy->DateSeparator = c.LocaleChar;
   return *c.Copy;
 }
 
 QString SqlDateTimeToString(const TSqlDateTime &value, const QString &format,
-                            const TDateTimeFormatSettings &settings) {
+                            const TFormatSettings &settings) {
   SqlFormatter f(value, settings);
   f.Append(format.isEmpty() ? QStringLiteral("C") : format);
   return f.Result();
 }
 
 QString FormatSqlDateTime(const QString &format, const TSqlDateTime &value,
-                          const TDateTimeFormatSettings &settings) {
+                          const TFormatSettings &settings) {
   return SqlDateTimeToString(value, format, settings);
 }
 
-QString SqlTimeFormat(int digits, const TDateTimeFormatSettings &settings) {
+QString SqlTimeFormat(int digits, const TFormatSettings &settings) {
   if (digits <= 0)
     return settings.LongTimeFormat;
   const QString f = QLatin1Char('.') + QString(std::min(digits, 9), QLatin1Char('z'));
@@ -719,31 +688,28 @@ QString SqlTimeFormat(int digits, const TDateTimeFormatSettings &settings) {
          QStringLiteral(" AMPM");
 }
 
-QString SqlDateToStr(const TSqlDateTime &value, const TDateTimeFormatSettings &settings) {
+QString SqlDateToStr(const TSqlDateTime &value, const TFormatSettings &settings) {
   return SqlDateTimeToString(value, settings.ShortDateFormat, settings);
 }
 
-QString SqlTimeToStr(const TSqlDateTime &value, int digits,
-                     const TDateTimeFormatSettings &settings) {
+QString SqlTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
   return SqlDateTimeToString(value, SqlTimeFormat(digits, settings), settings);
 }
 
-QString SqlDateTimeToStr(const TSqlDateTime &value, int digits,
-                         const TDateTimeFormatSettings &settings) {
+QString SqlDateTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
   // One format, so that the time is written also when it is zero (unlike "c").
   return SqlDateTimeToString(
       value, settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings),
       settings);
 }
 
-bool TryStrToSqlTime(const QString &text, TSqlDateTime &value,
-                     const TDateTimeFormatSettings &settings) {
+bool TryStrToSqlTime(const QString &text, TSqlDateTime &value, const TFormatSettings &settings) {
   Scanner sc(text);
   return ScanSqlTime(sc, value, settings) && sc.AtEnd();
 }
 
 bool TryStrToSqlDateTime(const QString &text, TSqlDateTime &value,
-                         const TDateTimeFormatSettings &settings) {
+                         const TFormatSettings &settings) {
   Scanner sc(text);
   if (!settings.ShortDateFormat.startsWith(QLatin1Char('g'), Qt::CaseInsensitive))
     sc.Pos = FindDigit(text, 0);
@@ -782,8 +748,7 @@ bool TryStrToSqlDateTime(const QString &text, TSqlDateTime &value,
   return true;
 }
 
-bool TryStrToSqlDate(const QString &text, TSqlDateTime &value,
-                     const TDateTimeFormatSettings &settings) {
+bool TryStrToSqlDate(const QString &text, TSqlDateTime &value, const TFormatSettings &settings) {
   Scanner sc(text);
   bool scanned;
   ScanSqlDate(sc, value, settings, scanned);
@@ -791,7 +756,7 @@ bool TryStrToSqlDate(const QString &text, TSqlDateTime &value,
 }
 
 bool TryStrToSqlDateTimeAsIs(const QString &text, TSqlDateTime &value,
-                             const TDateTimeFormatSettings &settings) {
+                             const TFormatSettings &settings) {
   Scanner sc(text);
   TSqlDateTime date;
   bool scanned;
@@ -810,28 +775,28 @@ bool TryStrToSqlDateTimeAsIs(const QString &text, TSqlDateTime &value,
   return TryStrToSqlTime(text, value, settings);
 }
 
-TSqlDateTime StrToSqlTime(const QString &text, const TDateTimeFormatSettings &settings) {
+TSqlDateTime StrToSqlTime(const QString &text, const TFormatSettings &settings) {
   TSqlDateTime v;
   if (!TryStrToSqlTime(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
   return v;
 }
 
-TSqlDateTime StrToSqlDateTime(const QString &text, const TDateTimeFormatSettings &settings) {
+TSqlDateTime StrToSqlDateTime(const QString &text, const TFormatSettings &settings) {
   TSqlDateTime v;
   if (!TryStrToSqlDateTime(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
   return v;
 }
 
-TSqlDateTime StrToSqlDate(const QString &text, const TDateTimeFormatSettings &settings) {
+TSqlDateTime StrToSqlDate(const QString &text, const TFormatSettings &settings) {
   TSqlDateTime v;
   if (!TryStrToSqlDate(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
   return v;
 }
 
-TSqlDateTime StrToSqlDateTimeAsIs(const QString &text, const TDateTimeFormatSettings &settings) {
+TSqlDateTime StrToSqlDateTimeAsIs(const QString &text, const TFormatSettings &settings) {
   TSqlDateTime v;
   if (!TryStrToSqlDateTimeAsIs(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));

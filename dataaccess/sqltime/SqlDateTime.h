@@ -61,46 +61,42 @@ TDateTime SqlDateTimeToDateTime(const TSqlDateTime &value);
 
 // The process-wide locale settings for the text forms (see the .cpp for the
 // date separator correction).
-const TDateTimeFormatSettings &GetSqlDateTimeFormatSettings();
+const TFormatSettings &GetSqlDateTimeFormatSettings();
 
 // Text of a value under a format ("c", "yyyy-mm-dd hh:nn:ss.zzzzzz", ...);
 // an empty format means "c".
 QString SqlDateTimeToString(const TSqlDateTime &value, const QString &format,
-                            const TDateTimeFormatSettings &settings);
+                            const TFormatSettings &settings);
 QString FormatSqlDateTime(const QString &format, const TSqlDateTime &value,
-                          const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                          const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 // The long time format with `digits` fraction digits.
-QString SqlTimeFormat(int digits,
-                      const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+QString SqlTimeFormat(int digits, const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 QString SqlDateToStr(const TSqlDateTime &value,
-                     const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                     const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 QString SqlTimeToStr(const TSqlDateTime &value, int digits,
-                     const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                     const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 QString SqlDateTimeToStr(const TSqlDateTime &value, int digits,
-                         const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                         const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 
 // Parsing. The Try forms never raise; on false the value may hold partly
 // scanned fields. TryStrToSqlDate and TryStrToSqlDateTimeAsIs keep a date
 // that is not a calendar date (month 0, 30 February) as read.
 bool TryStrToSqlTime(const QString &text, TSqlDateTime &value,
-                     const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                     const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 bool TryStrToSqlDateTime(const QString &text, TSqlDateTime &value,
-                         const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                         const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 bool TryStrToSqlDate(const QString &text, TSqlDateTime &value,
-                     const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
-bool TryStrToSqlDateTimeAsIs(
-    const QString &text, TSqlDateTime &value,
-    const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                     const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
+bool TryStrToSqlDateTimeAsIs(const QString &text, TSqlDateTime &value,
+                             const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 
 // These raise EConvertError "'%s' is not a valid time", "... date and time",
 // "... date".
 TSqlDateTime StrToSqlTime(const QString &text,
-                          const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
-TSqlDateTime
-StrToSqlDateTime(const QString &text,
-                 const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                          const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
+TSqlDateTime StrToSqlDateTime(const QString &text,
+                              const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
 TSqlDateTime StrToSqlDate(const QString &text,
-                          const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
-TSqlDateTime
-StrToSqlDateTimeAsIs(const QString &text,
-                     const TDateTimeFormatSettings &settings = GetSqlDateTimeFormatSettings());
+                          const TFormatSettings &settings = GetSqlDateTimeFormatSettings());
+TSqlDateTime StrToSqlDateTimeAsIs(const QString &text,
+                                  const TFormatSettings &settings = GetSqlDateTimeFormatSettings());

@@ -11,15 +11,6 @@ namespace {
 const int MonthDaysTable[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
                                    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
 
-const char *const EnglishShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char *const EnglishLongMonths[12] = {"January",   "February", "March",    "April",
-                                           "May",       "June",     "July",     "August",
-                                           "September", "October",  "November", "December"};
-const char *const EnglishShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char *const EnglishLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                        "Thursday", "Friday", "Saturday"};
-
 // Day count since 0001-01-01 (that day being 1) and milliseconds of the day.
 struct TimeStamp {
   qint64 Date = 0;
@@ -83,8 +74,7 @@ bool StartsWithNoCase(const QString &s, int pos, QLatin1StringView what) {
 
 class Formatter {
 public:
-  Formatter(TDateTime value, const TDateTimeFormatSettings &settings)
-      : FValue(value), FSettings(settings) {
+  Formatter(TDateTime value, const TFormatSettings &settings) : FValue(value), FSettings(settings) {
     DecodeDateTime(value, FYear, FMonth, FDay, FHour, FMin, FSec, FMSec);
   }
 
@@ -115,15 +105,12 @@ public:
         FOut += n <= 2 ? Padded(FYear % 100, 2) : Padded(FYear, 4);
         break;
       }
-      case 'G': {
+      case 'G': // the Gregorian calendar has no era names of its own
         count();
-        FOut += EraName();
         break;
-      }
       case 'E': {
         const int n = count();
-        const int eraYear = FYear - EraOffset();
-        FOut += n <= 1 ? QString::number(eraYear) : Padded(eraYear, 2);
+        FOut += n <= 1 ? QString::number(FYear) : Padded(FYear, 2);
         break;
       }
       case 'M': {
@@ -131,8 +118,7 @@ public:
         if (n <= 2)
           FOut += Padded(FMonth, n);
         else if (FMonth >= 1 && FMonth <= 12)
-          FOut +=
-              n == 3 ? FSettings.ShortMonthNames[FMonth - 1] : FSettings.LongMonthNames[FMonth - 1];
+          FOut += NameAt(n == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames, FMonth - 1);
         break;
       }
       case 'D': {
@@ -140,9 +126,9 @@ public:
         if (n <= 2)
           FOut += Padded(FDay, n);
         else if (n == 3)
-          FOut += FSettings.ShortDayNames[DayOfWeek(FValue) - 1];
+          FOut += NameAt(FSettings.ShortDayNames, DayOfWeek(FValue) - 1);
         else if (n == 4)
-          FOut += FSettings.LongDayNames[DayOfWeek(FValue) - 1];
+          FOut += NameAt(FSettings.LongDayNames, DayOfWeek(FValue) - 1);
         else if (n == 5)
           Append(FSettings.ShortDateFormat);
         else
@@ -192,10 +178,10 @@ public:
           FOut += FHour < 12 ? FSettings.TimeAMString : FSettings.TimePMString;
           p += 4;
         } else if (StartsWithNoCase(format, p, QLatin1StringView("AAAA"))) {
-          FOut += FSettings.LongDayNames[DayOfWeek(FValue) - 1];
+          FOut += NameAt(FSettings.LongDayNames, DayOfWeek(FValue) - 1);
           p += 4;
         } else if (StartsWithNoCase(format, p, QLatin1StringView("AAA"))) {
-          FOut += FSettings.ShortDayNames[DayOfWeek(FValue) - 1];
+          FOut += NameAt(FSettings.ShortDayNames, DayOfWeek(FValue) - 1);
           p += 3;
         } else {
           FOut += starter;
@@ -263,21 +249,12 @@ public:
   }
 
 private:
-  QString EraName() const {
-    for (auto it = FSettings.Eras.rbegin(); it != FSettings.Eras.rend(); ++it)
-      if (FYear > it->EraOffset)
-        return it->EraName;
-    return QString();
-  }
-  int EraOffset() const {
-    for (auto it = FSettings.Eras.rbegin(); it != FSettings.Eras.rend(); ++it)
-      if (FYear > it->EraOffset)
-        return it->EraOffset;
-    return 0;
+  static QString NameAt(const QStringList &names, int index) {
+    return index >= 0 && index < names.size() ? names[index] : QString();
   }
 
   TDateTime FValue;
-  const TDateTimeFormatSettings &FSettings;
+  const TFormatSettings &FSettings;
   int FYear = 0, FMonth = 0, FDay = 0, FHour = 0, FMin = 0, FSec = 0, FMSec = 0;
   int FLevel = 0;
   QString FOut;
@@ -346,7 +323,7 @@ DateOrder GetDateOrder(const QString &format) {
   return DateOrder::MDY;
 }
 
-bool ScanDate(Scanner &sc, TDateTime &value, const TDateTimeFormatSettings &fs) {
+bool ScanDate(Scanner &sc, TDateTime &value, const TFormatSettings &fs) {
   int n1, n2, n3, l1, l2, l3;
   if (!sc.Number(n1, l1) || !sc.Char(fs.DateSeparator) || !sc.Number(n2, l2))
     return false;
@@ -386,7 +363,7 @@ bool ScanDate(Scanner &sc, TDateTime &value, const TDateTimeFormatSettings &fs) 
   return TryEncodeDate(year, month, day, value);
 }
 
-bool ScanTime(Scanner &sc, TDateTime &value, const TDateTimeFormatSettings &fs) {
+bool ScanTime(Scanner &sc, TDateTime &value, const TFormatSettings &fs) {
   int half = -1; // 0 before noon, 1 after
   auto scanHalf = [&]() {
     if (sc.String(fs.TimeAMString) || sc.String(QStringLiteral("AM")))
@@ -432,137 +409,7 @@ bool ScanTime(Scanner &sc, TDateTime &value, const TDateTimeFormatSettings &fs) 
   return TryEncodeTime(hour, min, sec, msec, value);
 }
 
-QChar SeparatorOf(const QString &pattern, QChar fallback) {
-  bool quoted = false;
-  bool seenLetter = false;
-  for (QChar c : pattern) {
-    if (c == QLatin1Char('\'')) {
-      quoted = !quoted;
-      continue;
-    }
-    if (quoted)
-      continue;
-    if (c.isLetter())
-      seenLetter = true;
-    else if (seenLetter && c != QLatin1Char(' ') && c != QLatin1Char(','))
-      return c;
-  }
-  return fallback;
-}
-
 } // namespace
-
-TDateTimeFormatSettings::TDateTimeFormatSettings() {
-  for (int i = 0; i < 12; ++i) {
-    ShortMonthNames[i] = QLatin1String(EnglishShortMonths[i]);
-    LongMonthNames[i] = QLatin1String(EnglishLongMonths[i]);
-  }
-  for (int i = 0; i < 7; ++i) {
-    ShortDayNames[i] = QLatin1String(EnglishShortDays[i]);
-    LongDayNames[i] = QLatin1String(EnglishLongDays[i]);
-  }
-}
-
-QString QtPatternToDateTimeFormat(const QString &pattern, QChar dateSeparator,
-                                  QChar timeSeparator) {
-  QString out;
-  bool hasAmPm = pattern.contains(QLatin1Char('a'), Qt::CaseInsensitive);
-  for (int i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern[i];
-    if (c == QLatin1Char('\'')) {
-      // Quoted text; '' inside or outside quotes is one quote character.
-      int j = i + 1;
-      QString text;
-      while (j < pattern.size()) {
-        if (pattern[j] == QLatin1Char('\'')) {
-          if (j + 1 < pattern.size() && pattern[j + 1] == QLatin1Char('\'')) {
-            text += QLatin1Char('\'');
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        text += pattern[j++];
-      }
-      if (j == i + 1 && j < pattern.size()) // '' outside quotes
-        text = QStringLiteral("'");
-      out += QLatin1Char('"') + text + QLatin1Char('"');
-      i = j;
-      continue;
-    }
-    switch (c.unicode()) {
-    case 'M':
-      out += QLatin1Char('m');
-      break;
-    case 'm':
-      out += QLatin1Char('n');
-      break;
-    case 'H':
-      out += QLatin1Char('h');
-      break;
-    case 'a':
-    case 'A': {
-      int j = i + 1;
-      if (j < pattern.size() && (pattern[j] == QLatin1Char('p') || pattern[j] == QLatin1Char('P')))
-        ++j;
-      out += QStringLiteral("AMPM");
-      i = j - 1;
-      break;
-    }
-    case 't': // time zone: not part of our formats
-      while (out.endsWith(QLatin1Char(' ')))
-        out.chop(1);
-      break;
-    default:
-      if (!c.isLetter() && c == dateSeparator)
-        out += QLatin1Char('/');
-      else if (!c.isLetter() && c == timeSeparator)
-        out += QLatin1Char(':');
-      else
-        out += c;
-      break;
-    }
-  }
-  Q_UNUSED(hasAmPm);
-  return out.trimmed();
-}
-
-TDateTimeFormatSettings TDateTimeFormatSettings::FromLocale(const QLocale &locale) {
-  TDateTimeFormatSettings fs;
-  const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-  const QString longDate = locale.dateFormat(QLocale::LongFormat);
-  const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
-  const QString longTime = locale.timeFormat(QLocale::LongFormat);
-  fs.DateSeparator = SeparatorOf(shortDate, QLatin1Char('/'));
-  fs.TimeSeparator = SeparatorOf(shortTime, QLatin1Char(':'));
-  const QString decimal = locale.decimalPoint();
-  fs.DecimalSeparator = decimal.isEmpty() ? QLatin1Char('.') : decimal[0];
-  fs.ShortDateFormat = QtPatternToDateTimeFormat(shortDate, fs.DateSeparator, fs.TimeSeparator);
-  fs.LongDateFormat = QtPatternToDateTimeFormat(longDate, QChar(), QChar());
-  fs.ShortTimeFormat = QtPatternToDateTimeFormat(shortTime, QChar(), fs.TimeSeparator);
-  fs.LongTimeFormat = QtPatternToDateTimeFormat(longTime, QChar(), fs.TimeSeparator);
-  fs.TimeAMString = locale.amText();
-  fs.TimePMString = locale.pmText();
-  for (int i = 0; i < 12; ++i) {
-    fs.ShortMonthNames[i] = locale.monthName(i + 1, QLocale::ShortFormat);
-    fs.LongMonthNames[i] = locale.monthName(i + 1, QLocale::LongFormat);
-  }
-  for (int i = 0; i < 7; ++i) {
-    const int qtDay = i == 0 ? 7 : i; // Qt counts Monday = 1 ... Sunday = 7
-    fs.ShortDayNames[i] = locale.dayName(qtDay, QLocale::ShortFormat);
-    fs.LongDayNames[i] = locale.dayName(qtDay, QLocale::LongFormat);
-  }
-  return fs;
-}
-
-TDateTimeFormatSettings TDateTimeFormatSettings::FromSystem() {
-  return FromLocale(QLocale::system());
-}
-
-TDateTimeFormatSettings &DefaultFormatSettings() {
-  static TDateTimeFormatSettings settings = TDateTimeFormatSettings::FromSystem();
-  return settings;
-}
 
 bool IsLeapYear(int year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -671,48 +518,46 @@ TDateTime Time() {
   return TimeOf(Now());
 }
 
-QString FormatDateTime(const QString &format, TDateTime value,
-                       const TDateTimeFormatSettings &settings) {
+QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings) {
   Formatter f(value, settings);
   f.Append(format.isEmpty() ? QStringLiteral("C") : format);
   return f.Result();
 }
 
 QString FormatDateTime(const QString &format, TDateTime value) {
-  return FormatDateTime(format, value, DefaultFormatSettings());
+  return FormatDateTime(format, value, FormatSettings);
 }
 
-QString DateTimeToStr(TDateTime value, const TDateTimeFormatSettings &settings) {
+QString DateTimeToStr(TDateTime value, const TFormatSettings &settings) {
   return FormatDateTime(QString(), value, settings);
 }
 QString DateTimeToStr(TDateTime value) {
-  return DateTimeToStr(value, DefaultFormatSettings());
+  return DateTimeToStr(value, FormatSettings);
 }
-QString DateToStr(TDateTime value, const TDateTimeFormatSettings &settings) {
+QString DateToStr(TDateTime value, const TFormatSettings &settings) {
   return FormatDateTime(QStringLiteral("ddddd"), value, settings);
 }
 QString DateToStr(TDateTime value) {
-  return DateToStr(value, DefaultFormatSettings());
+  return DateToStr(value, FormatSettings);
 }
-QString TimeToStr(TDateTime value, const TDateTimeFormatSettings &settings) {
+QString TimeToStr(TDateTime value, const TFormatSettings &settings) {
   return FormatDateTime(QStringLiteral("tt"), value, settings);
 }
 QString TimeToStr(TDateTime value) {
-  return TimeToStr(value, DefaultFormatSettings());
+  return TimeToStr(value, FormatSettings);
 }
 
-bool TryStrToDate(const QString &text, TDateTime &value, const TDateTimeFormatSettings &settings) {
+bool TryStrToDate(const QString &text, TDateTime &value, const TFormatSettings &settings) {
   Scanner sc(text);
   return ScanDate(sc, value, settings) && sc.AtEnd();
 }
 
-bool TryStrToTime(const QString &text, TDateTime &value, const TDateTimeFormatSettings &settings) {
+bool TryStrToTime(const QString &text, TDateTime &value, const TFormatSettings &settings) {
   Scanner sc(text);
   return ScanTime(sc, value, settings) && sc.AtEnd();
 }
 
-bool TryStrToDateTime(const QString &text, TDateTime &value,
-                      const TDateTimeFormatSettings &settings) {
+bool TryStrToDateTime(const QString &text, TDateTime &value, const TFormatSettings &settings) {
   Scanner sc(text);
   TDateTime date;
   if (!ScanDate(sc, date, settings))
@@ -728,32 +573,32 @@ bool TryStrToDateTime(const QString &text, TDateTime &value,
   return true;
 }
 
-TDateTime StrToDate(const QString &text, const TDateTimeFormatSettings &settings) {
+TDateTime StrToDate(const QString &text, const TFormatSettings &settings) {
   TDateTime v;
   if (!TryStrToDate(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
   return v;
 }
 TDateTime StrToDate(const QString &text) {
-  return StrToDate(text, DefaultFormatSettings());
+  return StrToDate(text, FormatSettings);
 }
 
-TDateTime StrToTime(const QString &text, const TDateTimeFormatSettings &settings) {
+TDateTime StrToTime(const QString &text, const TFormatSettings &settings) {
   TDateTime v;
   if (!TryStrToTime(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
   return v;
 }
 TDateTime StrToTime(const QString &text) {
-  return StrToTime(text, DefaultFormatSettings());
+  return StrToTime(text, FormatSettings);
 }
 
-TDateTime StrToDateTime(const QString &text, const TDateTimeFormatSettings &settings) {
+TDateTime StrToDateTime(const QString &text, const TFormatSettings &settings) {
   TDateTime v;
   if (!TryStrToDateTime(text, v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
   return v;
 }
 TDateTime StrToDateTime(const QString &text) {
-  return StrToDateTime(text, DefaultFormatSettings());
+  return StrToDateTime(text, FormatSettings);
 }

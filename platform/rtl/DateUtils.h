@@ -6,13 +6,9 @@
 // encode, decode, format and parse such values under a set of locale format
 // settings.
 
-#include <QChar>
-#include <QLocale>
-#include <QString>
+#include "platform/rtl/SysUtils.h"
 
-#include <array>
-#include <cstdint>
-#include <vector>
+#include <QString>
 
 using TDateTime = double;
 
@@ -26,48 +22,10 @@ constexpr int MSecsPerDay = SecsPerDay * MSecsPerSec;
 // Days from 0001-01-01 (day 1) to 1899-12-30 (date-time 0).
 constexpr int DateDelta = 693594;
 
-// One era of a locale's calendar: its name and the Gregorian year before its
-// first year (a year y of the era is the Gregorian year y + Offset).
-struct TEraInfo {
-  QString EraName;
-  int EraOffset = 0;
-};
-
-// The locale settings every date and time text routine works with. Day names
-// run Sunday first, as the formats expect. Fill it from a locale with
-// FromLocale(); the date and time formats use the letters of FormatDateTime
-// ("/" and ":" stand for the separators).
-struct TDateTimeFormatSettings {
-  QChar DateSeparator = QLatin1Char('/');
-  QChar TimeSeparator = QLatin1Char(':');
-  QChar DecimalSeparator = QLatin1Char('.');
-  QString ShortDateFormat = QStringLiteral("m/d/yyyy");
-  QString LongDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
-  QString ShortTimeFormat = QStringLiteral("h:nn AMPM");
-  QString LongTimeFormat = QStringLiteral("h:nn:ss AMPM");
-  QString TimeAMString = QStringLiteral("AM");
-  QString TimePMString = QStringLiteral("PM");
-  std::array<QString, 12> ShortMonthNames;
-  std::array<QString, 12> LongMonthNames;
-  std::array<QString, 7> ShortDayNames;
-  std::array<QString, 7> LongDayNames;
-  int TwoDigitYearCenturyWindow = 50;
-  std::vector<TEraInfo> Eras; // empty for the Gregorian calendar
-
-  TDateTimeFormatSettings(); // the English names, the formats above
-
-  // The settings of a locale, e.g. FromLocale(QLocale("de_DE")).
-  static TDateTimeFormatSettings FromLocale(const QLocale &locale);
-  // The settings of the user's locale (QLocale::system()).
-  static TDateTimeFormatSettings FromSystem();
-};
-
-// The process-wide settings (the user's locale), read on first use.
-TDateTimeFormatSettings &DefaultFormatSettings();
-
-// Turns a Qt date or time pattern ("dd.MM.yyyy", "h:mm:ss AP") into the
-// letters of FormatDateTime ("dd/mm/yyyy", "h:nn:ss AMPM").
-QString QtPatternToDateTimeFormat(const QString &pattern, QChar dateSeparator, QChar timeSeparator);
+// The locale settings are the RTL's TFormatSettings (platform/rtl/SysUtils.h);
+// the forms without settings use the process-wide FormatSettings. Date and time
+// formats use the letters of FormatDateTime, without regard to case ("/" and
+// ":" stand for the separators, an M after an H means minutes).
 
 bool IsLeapYear(int year);
 // Days of a month of the Gregorian calendar; 0 for a month outside 1-12.
@@ -102,28 +60,27 @@ TDateTime Time();
 
 // Formatting with the letters c, d..dddddd, m..mmmm, y, yy, yyyy, e, g,
 // h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p, ampm, "/", ":" and quoted
-// text. An empty format means "c".
-QString FormatDateTime(const QString &format, TDateTime value,
-                       const TDateTimeFormatSettings &settings);
+// text. The calendar is the Gregorian one: e is the year, g writes nothing. An empty format means
+// "c".
+QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings);
 QString FormatDateTime(const QString &format, TDateTime value);
-QString DateTimeToStr(TDateTime value, const TDateTimeFormatSettings &settings);
+QString DateTimeToStr(TDateTime value, const TFormatSettings &settings);
 QString DateTimeToStr(TDateTime value);
-QString DateToStr(TDateTime value, const TDateTimeFormatSettings &settings);
+QString DateToStr(TDateTime value, const TFormatSettings &settings);
 QString DateToStr(TDateTime value);
-QString TimeToStr(TDateTime value, const TDateTimeFormatSettings &settings);
+QString TimeToStr(TDateTime value, const TFormatSettings &settings);
 QString TimeToStr(TDateTime value);
 
 // Parsing by the order of the short date format and the separators of the
 // settings. A date alone, a time alone or a date followed by a time.
-bool TryStrToDate(const QString &text, TDateTime &value, const TDateTimeFormatSettings &settings);
-bool TryStrToTime(const QString &text, TDateTime &value, const TDateTimeFormatSettings &settings);
-bool TryStrToDateTime(const QString &text, TDateTime &value,
-                      const TDateTimeFormatSettings &settings);
+bool TryStrToDate(const QString &text, TDateTime &value, const TFormatSettings &settings);
+bool TryStrToTime(const QString &text, TDateTime &value, const TFormatSettings &settings);
+bool TryStrToDateTime(const QString &text, TDateTime &value, const TFormatSettings &settings);
 // These raise EConvertError "'%s' is not a valid date", "... time",
 // "... date and time".
-TDateTime StrToDate(const QString &text, const TDateTimeFormatSettings &settings);
+TDateTime StrToDate(const QString &text, const TFormatSettings &settings);
 TDateTime StrToDate(const QString &text);
-TDateTime StrToTime(const QString &text, const TDateTimeFormatSettings &settings);
+TDateTime StrToTime(const QString &text, const TFormatSettings &settings);
 TDateTime StrToTime(const QString &text);
-TDateTime StrToDateTime(const QString &text, const TDateTimeFormatSettings &settings);
+TDateTime StrToDateTime(const QString &text, const TFormatSettings &settings);
 TDateTime StrToDateTime(const QString &text);

@@ -23,8 +23,8 @@ TSqlDateTime T(int h, int mi = 0, int s = 0, int f = 0) {
 }
 
 // ISO-like settings: "yyyy-mm-dd" with "-" and a 24-hour clock.
-TDateTimeFormatSettings Iso() {
-  TDateTimeFormatSettings fs;
+TFormatSettings Iso() {
+  TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")));
   fs.DateSeparator = QLatin1Char('-');
   fs.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
   fs.LongDateFormat = QStringLiteral("dddd, d mmmm yyyy");
@@ -34,8 +34,8 @@ TDateTimeFormatSettings Iso() {
 }
 
 // A German-like locale: day-month-year with "." and a decimal comma.
-TDateTimeFormatSettings Comma() {
-  TDateTimeFormatSettings fs = Iso();
+TFormatSettings Comma() {
+  TFormatSettings fs = Iso();
   fs.DateSeparator = QLatin1Char('.');
   fs.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   fs.DecimalSeparator = QLatin1Char(',');
@@ -149,7 +149,7 @@ TEST(SqlDateTime, ConvertsWithThePlatformDateTime) {
 }
 
 TEST(SqlDateTime, FormatsElements) {
-  TDateTimeFormatSettings fs = Iso();
+  TFormatSettings fs = Iso();
   struct Case {
     TSqlDateTime value;
     const char *format;
@@ -195,7 +195,7 @@ TEST(SqlDateTime, FormatsElements) {
 }
 
 TEST(SqlDateTime, BuildsTimeFormatsForFractionDigits) {
-  TDateTimeFormatSettings fs;
+  TFormatSettings fs = Iso();
   fs.LongTimeFormat = QStringLiteral("hh:mm:ss");
   fs.TimeAMString.clear();
   EXPECT_EQ(SqlTimeFormat(3, fs), QStringLiteral("hh:mm:ss.zzz"));
@@ -208,7 +208,7 @@ TEST(SqlDateTime, BuildsTimeFormatsForFractionDigits) {
 }
 
 TEST(SqlDateTime, WritesDateAndTimeTexts) {
-  const TDateTimeFormatSettings fs = Iso();
+  const TFormatSettings fs = Iso();
   EXPECT_EQ(SqlDateToStr(DT(2021, 3, 4, 5), fs), QStringLiteral("2021-03-04"));
   EXPECT_EQ(SqlDateTimeToStr(DT(2021, 3, 4), 0, fs), QStringLiteral("2021-03-04 00:00:00"));
   EXPECT_EQ(SqlDateTimeToStr(DT(2021, 3, 4, 5, 6, 7, 123456789), 6, fs),
@@ -218,7 +218,7 @@ TEST(SqlDateTime, WritesDateAndTimeTexts) {
 }
 
 TEST(SqlDateTime, ScansTextsToValues) {
-  const TDateTimeFormatSettings iso = Iso();
+  const TFormatSettings iso = Iso();
   enum Kind { Time, Date, DateTime, AsIs };
   struct Case {
     Kind kind;
@@ -290,7 +290,7 @@ TEST(SqlDateTime, ScansTextsToValues) {
 }
 
 TEST(SqlDateTime, OwnTextReadsBackUnderACommaLocale) {
-  const TDateTimeFormatSettings de = Comma();
+  const TFormatSettings de = Comma();
   const TSqlDateTime v = DT(2021, 3, 4, 5, 6, 7, 120000000);
   const QString text = SqlDateTimeToStr(v, 2, de);
   EXPECT_EQ(text, QStringLiteral("04.03.2021 05:06:07.12"));
@@ -302,16 +302,16 @@ TEST(SqlDateTime, OwnTextReadsBackUnderACommaLocale) {
 }
 
 TEST(SqlDateTime, RoundTripsThroughLocaleText) {
-  const TDateTimeFormatSettings settings[] = {
+  const TFormatSettings settings[] = {
       Iso(),
       Comma(),
-      TDateTimeFormatSettings(),
-      TDateTimeFormatSettings::FromLocale(QLocale(QStringLiteral("en_US"))),
-      TDateTimeFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE"))),
-      TDateTimeFormatSettings::FromLocale(QLocale(QStringLiteral("fr_FR")))};
+      TFormatSettings(),
+      TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US"))),
+      TFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE"))),
+      TFormatSettings::FromLocale(QLocale(QStringLiteral("fr_FR")))};
   const TSqlDateTime values[] = {DT(2021, 3, 4, 5, 6, 7, 123456000), DT(1999, 12, 31, 23, 59, 59),
                                  DT(2024, 2, 29, 12), DT(2024, 7, 1, 0, 0, 0, 1000)};
-  for (const TDateTimeFormatSettings &fs : settings) {
+  for (const TFormatSettings &fs : settings) {
     for (const TSqlDateTime &v : values) {
       // Two-digit years in a locale's short format lose the century on purpose.
       if (fs.ShortDateFormat.count(QLatin1Char('y'), Qt::CaseInsensitive) < 3)
@@ -325,7 +325,7 @@ TEST(SqlDateTime, RoundTripsThroughLocaleText) {
 }
 
 TEST(SqlDateTime, StrToFormsRaiseClearErrors) {
-  const TDateTimeFormatSettings iso = Iso();
+  const TFormatSettings iso = Iso();
   EXPECT_EQ(MessageOf([&] { StrToSqlTime(QStringLiteral("25:61"), iso); }),
             QStringLiteral("'25:61' is not a valid time"));
   EXPECT_EQ(MessageOf([&] { StrToSqlDate(QStringLiteral("soon"), iso); }),
@@ -337,8 +337,8 @@ TEST(SqlDateTime, StrToFormsRaiseClearErrors) {
 }
 
 TEST(SqlDateTime, DefaultSettingsFollowTheUserLocale) {
-  const TDateTimeFormatSettings &fs = GetSqlDateTimeFormatSettings();
-  EXPECT_EQ(fs.ShortDateFormat, DefaultFormatSettings().ShortDateFormat);
+  const TFormatSettings &fs = GetSqlDateTimeFormatSettings();
+  EXPECT_EQ(fs.ShortDateFormat, FormatSettings.ShortDateFormat);
   const TSqlDateTime v = DT(2021, 3, 4, 5, 6, 7);
   EXPECT_EQ(FormatSqlDateTime(QStringLiteral("yyyy/mm/dd"), v),
             QStringLiteral("2021") + fs.DateSeparator + QStringLiteral("03") + fs.DateSeparator +

@@ -8,8 +8,18 @@
 
 namespace {
 
-TDateTimeFormatSettings IsoSettings() {
-  TDateTimeFormatSettings fs;
+// English names, month-day-year and a 12-hour clock.
+TFormatSettings English() {
+  TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")));
+  fs.ShortDateFormat = QStringLiteral("m/d/yyyy");
+  fs.LongDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
+  fs.ShortTimeFormat = QStringLiteral("h:nn AMPM");
+  fs.LongTimeFormat = QStringLiteral("h:nn:ss AMPM");
+  return fs;
+}
+
+TFormatSettings IsoSettings() {
+  TFormatSettings fs = English();
   fs.DateSeparator = QLatin1Char('-');
   fs.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
   fs.LongTimeFormat = QStringLiteral("hh:nn:ss");
@@ -100,7 +110,7 @@ TEST(DateUtils, RoundsToTheMillisecond) {
 }
 
 TEST(DateUtils, FormatsWithDelphiLetters) {
-  const TDateTimeFormatSettings fs; // English names, m/d/yyyy, h:nn:ss AMPM
+  const TFormatSettings fs = English();
   const TDateTime v = EncodeDateTime(2021, 3, 4, 17, 6, 7, 89);
   struct Case {
     const char *format;
@@ -130,14 +140,14 @@ TEST(DateUtils, FormatsWithDelphiLetters) {
 }
 
 TEST(DateUtils, NestedFormatsStopAtTheSecondLevel) {
-  TDateTimeFormatSettings fs;
+  TFormatSettings fs = English();
   fs.ShortDateFormat = QStringLiteral("yyyy c");
   EXPECT_EQ(FormatDateTime(QStringLiteral("c"), EncodeDate(2021, 3, 4), fs),
             QStringLiteral("2021 "));
 }
 
 TEST(DateUtils, ParsesTextUnderTheSettings) {
-  const TDateTimeFormatSettings iso = IsoSettings();
+  const TFormatSettings iso = IsoSettings();
   struct Case {
     const char *text;
     bool ok;
@@ -180,7 +190,7 @@ TEST(DateUtils, ParsesTextUnderTheSettings) {
 }
 
 TEST(DateUtils, TwoDigitYearsFollowTheCenturyWindow) {
-  TDateTimeFormatSettings fs = IsoSettings();
+  TFormatSettings fs = IsoSettings();
   fs.ShortDateFormat = QStringLiteral("dd/mm/yy");
   const int current = QDate::currentDate().year();
   TDateTime v;
@@ -193,8 +203,7 @@ TEST(DateUtils, TwoDigitYearsFollowTheCenturyWindow) {
 }
 
 TEST(DateUtils, FillsSettingsFromALocale) {
-  const TDateTimeFormatSettings de =
-      TDateTimeFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE")));
+  const TFormatSettings de = TFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE")));
   EXPECT_EQ(de.DateSeparator, QLatin1Char('.'));
   EXPECT_EQ(de.DecimalSeparator, QLatin1Char(','));
   EXPECT_EQ(de.LongMonthNames[2], QStringLiteral("März"));
@@ -206,10 +215,9 @@ TEST(DateUtils, FillsSettingsFromALocale) {
   ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(v, de), back, de));
   EXPECT_DOUBLE_EQ(back, v);
 
-  const TDateTimeFormatSettings us =
-      TDateTimeFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")));
+  const TFormatSettings us = TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")));
   EXPECT_EQ(us.DateSeparator, QLatin1Char('/'));
-  EXPECT_EQ(us.ShortDateFormat, QStringLiteral("m/d/yy"));
+  EXPECT_EQ(us.ShortDateFormat, QStringLiteral("M/d/yy"));
   EXPECT_EQ(TimeToStr(v, us), QStringLiteral("5:06:07 PM"));
   ASSERT_TRUE(TryStrToDateTime(DateTimeToStr(v, us), back, us));
   EXPECT_DOUBLE_EQ(back, v);
