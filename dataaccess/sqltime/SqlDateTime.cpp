@@ -630,6 +630,30 @@ int SqlDateTimeDayOfWeek(const TSqlDateTime &value) {
   return DayOfWeek(SqlDateTimeToDateTime(value));
 }
 
+qint64 SqlTimeToNanoSeconds(const TSqlDateTime &v) {
+  const qint64 n = (qint64(std::abs(int(v.Hour))) * 3600 + std::abs(int(v.Minute)) * 60 +
+                    std::abs(int(v.Second))) *
+                       1000000000LL +
+                   std::llabs(v.Fractions);
+  return SqlTimeSign(v) < 0 ? -n : n;
+}
+
+TSqlDateTime NanoSecondsToSqlTime(qint64 n) {
+  const qint64 a = n < 0 ? -n : n;
+  const qint64 minutes = a / 60000000000LL;
+  if (minutes / 60 > 32767)
+    RaiseConvert("Invalid SQL time interval value");
+  TSqlDateTime r;
+  r.Hour = int16_t(minutes / 60);
+  r.Minute = int8_t(minutes % 60);
+  const qint64 rest = a - minutes * 60000000000LL;
+  r.Second = int8_t(rest / 1000000000);
+  r.Fractions = int32_t(rest % 1000000000);
+  if (n < 0)
+    NegateSqlTime(r);
+  return r;
+}
+
 TSqlDateTime DateTimeToSqlDateTime(TDateTime value) {
   int y, m, d, h, n, s, ms;
   DecodeDateTime(value, y, m, d, h, n, s, ms);

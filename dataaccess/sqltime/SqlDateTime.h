@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,13 @@ bool IsZeroSqlDateTime(const TSqlDateTime &value);
 bool SameSqlDateTime(const TSqlDateTime &a, const TSqlDateTime &b);
 bool IsValidSqlDateTime(const TSqlDateTime &value);
 int SqlDateTimeDayOfWeek(const TSqlDateTime &value);
+
+// The time fields as a signed count of nanoseconds (the date fields take no
+// part), and back: the hours carry what is beyond a minute, the sign goes to
+// the first non-zero field. Hours beyond the range of Hour raise EConvertError
+// "Invalid SQL time interval value".
+qint64 SqlTimeToNanoSeconds(const TSqlDateTime &value);
+TSqlDateTime NanoSecondsToSqlTime(qint64 nanoseconds);
 
 // Conversions with the platform date-time.
 TSqlDateTime DateTimeToSqlDateTime(TDateTime value);
