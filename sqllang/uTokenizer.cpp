@@ -270,7 +270,9 @@ bool TTokenizer::ScanComment(int &end, int &version) const {
           ++k;
         version = k > j ? FText.mid(j, k - j).toInt() : 0;
         end = k;
-        return true;
+        if (version <= FExecutableVersion)
+          return true;
+        version = -1; // not for this server: an ordinary comment
       }
     }
     while (i + 1 < n && !(FText.at(i) == QLatin1Char('*') && FText.at(i + 1) == QLatin1Char('/')))

@@ -90,6 +90,11 @@ public:
   void SetDelimChars(const QString &chars);
   void AddDelimChars(const QString &chars);
 
+  // Version comments whose number is above this one are plain comments for
+  // this server (the server skips them); by default every one is lexed.
+  int ExecutableCommentVersion() const { return FExecutableVersion; }
+  void SetExecutableCommentVersion(int version) { FExecutableVersion = version; }
+
   // The current statement terminator (";" unless a DELIMITER command changed it).
   const QString &Delimiter() const { return FDelimiter; }
 
@@ -118,7 +123,8 @@ private:
   std::array<bool, 128> FDelimAscii{};
   QString FDelimiter = QStringLiteral(";");
   int FCommentVersion = -1; // inside a version comment being lexed
-  TTokenTypes FPrevTypes;   // kinds of the previous significant token
+  int FExecutableVersion = 0x7fffffff;
+  TTokenTypes FPrevTypes; // kinds of the previous significant token
   QString FPrevText;
 };
 
