@@ -1,0 +1,164 @@
+#include "dataaccess/components/ZSqlScanner.h"
+
+#include "tests/dataaccess/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Piece {
+  QString text;
+  qint64 len;
+  qint64 line;
+  int pos;
+};
+
+// Every statement of a script as the batch executor sees it (line breaks
+// shown, source formatting kept, the line of the first token reported).
+QList<Piece> split(const QString &script, bool keepFormatting = true) {
+  TZMySqlScanner scanner;
+  scanner.SetShowEol(true);
+  scanner.SetSkipInitialEmptyLines(keepFormatting);
+  scanner.SetKeepSQLFormatting(keepFormatting);
+  scanner.SetBuffer(script);
+  QList<Piece> out;
+  for (int guard = 0; guard < 1000; ++guard) {
+    Piece p;
+    int fkp = 0, fkl = 0;
+    p.text = scanner.ExtractStatement(p.pos, p.len, p.line, fkp, fkl, false);
+    if (p.len == 0)
+      break;
+    out << p;
+  }
+  return out;
+}
+
+QStringList texts(const QString &script, bool keepFormatting = true) {
+  QStringList out;
+  for (const Piece &p : split(script, keepFormatting))
+    out << p.text.trimmed();
+  return out;
+}
+
+} // namespace
+
+TEST(MySqlScanner, SplitsStatementsByTheServerRules) {
+  struct Case {
+    const char *name;
+    QString script;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"semicolons in quotes and comments",
+       "SELECT 'a;b', \"c;d\", `e;f` FROM t; /* x; y */ SELECT 2",
+       {"SELECT 'a;b', \"c;d\", `e;f` FROM t", "SELECT 2"}},
+      {"backslash escapes in strings",
+       "SELECT 'it\\'s;', 'x''y;';SELECT 3",
+       {"SELECT 'it\\'s;', 'x''y;'", "SELECT 3"}},
+      {"executable comment kept",
+       "/*!40101 SET NAMES utf8mb4 */;\nSELECT 1",
+       {"/*!40101 SET NAMES utf8mb4 */", "SELECT 1"}},
+      {"dash-dash comment needs a blank",
+       "SELECT 1--1;\n-- note; here\nSELECT 2; # c;\nSELECT 3",
+       {"SELECT 1--1", "SELECT 2", "SELECT 3"}},
+      {"procedure without a custom delimiter",
+       "CREATE PROCEDURE p() BEGIN SELECT 1; lbl: BEGIN SELECT 2; END lbl; IF 1 THEN SELECT 3; "
+       "END IF; END; SELECT 4",
+       {"CREATE PROCEDURE p() BEGIN SELECT 1; lbl: BEGIN SELECT 2; END lbl; IF 1 THEN SELECT 3; "
+        "END IF; END",
+        "SELECT 4"}},
+      {"case expression inside a procedure",
+       "CREATE PROCEDURE p() BEGIN SET @x = CASE WHEN 1 THEN 2 ELSE 3 END; CASE @x WHEN 2 THEN "
+       "SELECT 1; END CASE; END; SELECT 5",
+       {"CREATE PROCEDURE p() BEGIN SET @x = CASE WHEN 1 THEN 2 ELSE 3 END; CASE @x WHEN 2 THEN "
+        "SELECT 1; END CASE; END",
+        "SELECT 5"}},
+      {"custom delimiter",
+       "DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\nDELIMITER ;\nSELECT 2",
+       {"DELIMITER $$", "CREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND", "DELIMITER ;",
+        "SELECT 2"}},
+      {"delimiter inside strings and names",
+       "DELIMITER //\nSELECT '//', `a//b`//\nSELECT 2//",
+       {"DELIMITER //", "SELECT '//', `a//b`", "SELECT 2"}},
+      {"delimiter word later in a statement", "SELECT 1 AS delimiter", {"SELECT 1 AS delimiter"}},
+      {"empty statement between semicolons", "SELECT 1;;SELECT 2", {"SELECT 1", ";", "SELECT 2"}},
+  };
+  for (const Case &c : cases) {
+    QStringList got = texts(c.script);
+    // An empty statement shows as its own terminator span; compare texts only.
+    for (QString &t : got)
+      if (t.isEmpty())
+        t = ";";
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+TEST(MySqlScanner, ReportsPositionsLinesAndDelimiterCommands) {
+  const QString script = "\n\nSELECT 1;\n  DELIMITER $$\nSELECT 2$$";
+  const QList<Piece> pieces = split(script);
+  ASSERT_EQ(pieces.size(), 3);
+  EXPECT_EQ(pieces[0].line, 3);
+  EXPECT_EQ(pieces[0].pos, 3);
+  EXPECT_EQ(script.mid(pieces[0].pos - 1, pieces[0].len), "SELECT 1;");
+  EXPECT_EQ(pieces[1].line, 4);
+  EXPECT_EQ(script.mid(pieces[1].pos - 1, pieces[1].len), "DELIMITER $$");
+  EXPECT_EQ(script.mid(pieces[2].pos - 1, pieces[2].len), "SELECT 2");
+  TZMySqlScanner scanner;
+  EXPECT_TRUE(scanner.IsNonexecutableStatement("delimiter $$"));
+  EXPECT_FALSE(scanner.IsNonexecutableStatement("SELECT 1"));
+}
+
+TEST(MySqlScanner, JoinsLinesWithoutKeptFormatting) {
+  EXPECT_EQ(texts("SELECT a,\n\t  b\n  FROM t;", false), QStringList({"SELECT a, b FROM t"}));
+}
+
+TEST(MySqlScanner, BlankTextsEndAtOnceOrAfterOneEmptyStatement) {
+  TZMySqlScanner scanner;
+  scanner.SetShowEol(true);
+  scanner.SetBuffer("  \n  ");
+  int pos = 0;
+  qint64 len = 0, line = 0;
+  EXPECT_TRUE(scanner.ExtractStatement(pos, len, line).isEmpty());
+  EXPECT_GT(len, 0);
+  scanner.ExtractStatement(pos, len, line);
+  EXPECT_EQ(len, 0);
+  scanner.SetBuffer("   ");
+  scanner.ExtractStatement(pos, len, line);
+  EXPECT_EQ(len, 0);
+}
+
+TEST(MySqlScanner, KeepsCharactersAboveLatin1) {
+  EXPECT_EQ(texts("SELECT 'ü😀', naïve_名前 FROM t;"),
+            QStringList({"SELECT 'ü😀', naïve_名前 FROM t"}));
+}
+
+TEST(MySqlScanner, ContinuesStringsAcrossAppendedText) {
+  TZMySqlScanner scanner;
+  scanner.SetShowEol(true);
+  QStringList chunks = {"SELECT 'a;", "b'; SELECT", " 2;"};
+  int next = 1;
+  scanner.OnAppend = [&](QString &text, int) {
+    if (next < chunks.size())
+      text += chunks[next++];
+    return text.size();
+  };
+  scanner.SetBuffer(chunks[0]);
+  int pos = 0;
+  qint64 len = 0, line = 0;
+  EXPECT_EQ(scanner.ExtractStatement(pos, len, line), "SELECT 'a;b'");
+  EXPECT_EQ(scanner.ExtractStatement(pos, len, line).trimmed(), "SELECT 2");
+}
+
+TEST(SqlScanners, DialectsByType) {
+  std::unique_ptr<TZSqlScanner> s(CreateScannerByType(dtUnknown));
+  EXPECT_NE(dynamic_cast<TZMySqlScanner *>(s.get()), nullptr);
+  s.reset(CreateScannerByType(dtMsSql));
+  s->SetBuffer("SELECT 1; SELECT [go]\nGO\nSELECT 2");
+  int pos = 0;
+  qint64 len = 0, line = 0;
+  EXPECT_EQ(s->ExtractStatement(pos, len, line).trimmed(), "SELECT 1; SELECT [go]");
+  s.reset(CreateScannerByType(dtPostgreSql));
+  EXPECT_EQ(s->DatabaseType(), dtPostgreSql);
+}
