@@ -1,0 +1,31 @@
+#pragma once
+
+// Date and time values as the server's literal text ("yyyy-mm-dd",
+// "hh:mm:ss" with at most six fraction digits), whatever the user's locale,
+// and the reading of a date-time typed by the user by a display format.
+
+#include "dataaccess/sqltime/SqlDateTime.h"
+
+// en_US with ".", "-", "yyyy-mm-dd", "hh:mm" and "hh:mm:ss"; built once.
+const TFormatSettings &MySqlFormatSettings();
+
+// "yyyy-mm-dd hh:mm:ss" and min(digits, 6) fraction digits after ".".
+QString SqlDateTimeToSqlText(const TSqlDateTime &value, int digits);
+QString SqlDateToSqlText(const TSqlDateTime &value);
+// "hh:mm:ss", hours of three digits in full, a negative value with "-".
+QString SqlTimeToSqlText(const TSqlDateTime &value, int digits);
+
+// The server's text to a value; dates are kept as sent, also with month or
+// day 0. Raise EConvertError "'%s' is not a valid date and time", "... date",
+// "... time".
+TSqlDateTime SqlTextToSqlDateTime(const QString &text);
+TSqlDateTime SqlTextToSqlDate(const QString &text);
+TSqlDateTime SqlTextToSqlTime(const QString &text);
+
+// Upper case, and an M run after an H becomes N ("hh:mm" -> "HH:NN").
+QString NormalizeFormatMask(const QString &format);
+
+// Reads `text` by walking the display format beside it. Never raises: a
+// text that does not fit sets `error` and gives 0. Characters left over
+// after the format are ignored.
+TDateTime ScanDateTimeByFormat(const QString &text, const QString &format, bool &error);
