@@ -4,9 +4,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimeZone>
-
-#include <iconv.h>
 
 #include <cctype>
 #include <cerrno>
@@ -26,90 +23,6 @@ const int CharsetCodePages[ZfdCharsetTypeCount] = {
     28593, -1,   -1,    -1,    28595, 28596, 1026, 1254, 1255,  1258,  437,   500,   737,  855,
     856,   857,  860,   862,   863,   864,   865,  869,  874,   875,   871,   950,   949,  949,
     936,   932,  28599, 28594, -1,    1252,  1253, 775,  858,   943,   874,   936};
-
-QByteArray IconvName(int CodePage) {
-  switch (CodePage) {
-  case 65001:
-    return "UTF-8";
-  case 1200:
-    return "UTF-16LE";
-  case 1201:
-    return "UTF-16BE";
-  case 12000:
-    return "UTF-32LE";
-  case 12001:
-    return "UTF-32BE";
-  case 20127:
-    return "ASCII";
-  case 20866:
-    return "KOI8-R";
-  case 21866:
-    return "KOI8-U";
-  case 10000:
-    return "MACINTOSH";
-  case 10029:
-    return "MAC-CENTRALEUROPE";
-  case 20107:
-    return "SEN_850200_B";
-  case 28591:
-  case 28592:
-  case 28593:
-  case 28594:
-  case 28595:
-  case 28596:
-  case 28597:
-  case 28598:
-  case 28599:
-    return "ISO-8859-" + QByteArray::number(CodePage - 28590);
-  case 500:
-  case 856:
-  case 858:
-  case 870:
-  case 871:
-  case 875:
-  case 943:
-  case 1026:
-    return "IBM" + QByteArray::number(CodePage);
-  default:
-    return "CP" + QByteArray::number(CodePage);
-  }
-}
-
-// One conversion through iconv; unconvertible input becomes "?" (or U+FFFD
-// when decoding) rather than ending the conversion.
-QByteArray Convert(const QByteArray &Input, const QByteArray &From, const QByteArray &To,
-                   const QByteArray &Replacement) {
-  iconv_t cd = iconv_open(To.constData(), From.constData());
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    return QByteArray();
-  QByteArray out;
-  out.reserve(Input.size() * 2 + 16);
-  char *in = const_cast<char *>(Input.constData());
-  size_t inLeft = static_cast<size_t>(Input.size());
-  char buffer[4096];
-  while (inLeft > 0) {
-    char *outPtr = buffer;
-    size_t outLeft = sizeof(buffer);
-    const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, static_cast<qsizetype>(sizeof(buffer) - outLeft));
-    if (rc == static_cast<size_t>(-1)) {
-      if (errno == E2BIG)
-        continue;
-      // EILSEQ or EINVAL: skip one unit of input and mark the loss.
-      const size_t unit = From.startsWith("UTF-16") ? 2 : From.startsWith("UTF-32") ? 4 : 1;
-      const size_t skip = std::min(unit, inLeft);
-      in += skip;
-      inLeft -= skip;
-      out.append(Replacement);
-    }
-  }
-  char *outPtr = buffer;
-  size_t outLeft = sizeof(buffer);
-  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-  out.append(buffer, static_cast<qsizetype>(sizeof(buffer) - outLeft));
-  iconv_close(cd);
-  return out;
-}
 
 int MonthOfName(const QString &Value, const char *const *Names, int &Length) {
   for (int i = 0; i < 12; ++i) {
@@ -133,411 +46,94 @@ int PieceNumber(const QString &Piece, bool &HasDigit) {
   return digits.toInt();
 }
 
-QString QtToClassicMask(const QString &Format) {
-  // Qt writes months as M and minutes as m; the classic masks use m for
-  // both (by position) and n for minutes.
-  QString result;
-  for (qsizetype i = 0; i < Format.size(); ++i) {
-    const QChar c = Format[i];
-    if (c == QLatin1Char('M'))
-      result += QLatin1Char('m');
-    else if (c == QLatin1Char('m'))
-      result += QLatin1Char('n');
-    else if (c == QLatin1Char('H'))
-      result += QLatin1Char('h');
-    else if (c == QLatin1Char('A') || c == QLatin1Char('a')) {
-      result += QStringLiteral("AM/PM");
-      if (i + 1 < Format.size() && Format[i + 1].toLower() == QLatin1Char('p'))
-        ++i;
-    } else
-      result += c;
-  }
-  return result;
-}
+} // namespace
 
-QChar SeparatorOf(const QString &Format, const QString &Fallback) {
-  for (const QChar c : Format)
-    if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
-      return c;
-  return Fallback.isEmpty() ? QChar() : Fallback[0];
-}
+namespace {
 
-int CurrentYear() {
-  return QDate::currentDate().year();
-}
-
-int ExpandYear(int Year, int Digits) {
-  if (Digits > 2 || Year >= 100)
-    return Year;
-  // Two-digit years fall in the 100 years ending 50 years after now.
-  const int now = CurrentYear();
-  const int threshold = now - 50;
-  int year = (threshold / 100) * 100 + Year;
-  if (year < threshold)
-    year += 100;
-  return year;
-}
-
-bool ParseTimePart(const QString &Text, const TInfeedFormatSettings &Settings, double &Time) {
-  QString s = Text.trimmed();
-  int pm = -1;
-  const QString upper = s.toUpper();
-  for (const auto &[tag, isPm] :
-       {std::pair{QStringLiteral("AM"), 0}, std::pair{QStringLiteral("PM"), 1},
-        std::pair{QStringLiteral("A"), 0}, std::pair{QStringLiteral("P"), 1}}) {
-    if (upper.endsWith(tag)) {
-      pm = isPm;
-      s = s.left(s.size() - tag.size()).trimmed();
-      break;
-    }
-  }
-  if (s.isEmpty())
-    return false;
-  const QChar sep = Settings.TimeSeparator.isNull() ? QLatin1Char(':') : Settings.TimeSeparator;
-  QStringList parts = s.split(sep);
-  if (parts.size() > 3)
-    return false;
-  int msec = 0;
-  if (parts.size() == 3) {
-    QString sec = parts[2];
-    const qsizetype dot = sec.indexOf(QRegularExpression(QStringLiteral("[.,]")));
-    if (dot >= 0) {
-      QString ms = sec.mid(dot + 1);
-      sec = sec.left(dot);
-      if (ms.isEmpty() || ms.size() > 3)
-        return false;
-      bool ok = false;
-      msec = ms.leftJustified(3, QLatin1Char('0')).toInt(&ok);
-      if (!ok)
-        return false;
-    }
-    parts[2] = sec;
-  }
-  int values[3] = {0, 0, 0};
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    bool ok = false;
-    const QString piece = parts[i].trimmed();
-    if (piece.isEmpty())
-      return false;
-    values[i] = piece.toInt(&ok);
-    if (!ok || values[i] < 0)
-      return false;
-  }
-  if (parts.size() == 1 && pm < 0)
-    return false; // a bare number is not a time
-  int hour = values[0];
-  if (pm >= 0) {
-    if (hour < 1 || hour > 12)
-      return false;
-    if (pm == 1 && hour < 12)
-      hour += 12;
-    else if (pm == 0 && hour == 12)
-      hour = 0;
-  }
-  return TryEncodeImportTime(hour, values[1], values[2], msec, Time);
-}
-
-bool ParseDatePart(const QString &Text, const TInfeedFormatSettings &Settings, double &Date) {
-  const QChar sep = Settings.DateSeparator.isNull() ? QLatin1Char('/') : Settings.DateSeparator;
-  const QStringList parts = Text.trimmed().split(sep);
-  if (parts.size() < 2 || parts.size() > 3)
-    return false;
-  int values[3] = {0, 0, 0};
-  int digits[3] = {0, 0, 0};
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QString piece = parts[i].trimmed();
-    bool ok = false;
-    values[i] = piece.toInt(&ok);
-    digits[i] = static_cast<int>(piece.size());
-    if (!ok || piece.isEmpty() || values[i] < 0)
-      return false;
-  }
-  // Order of day, month and year by the short date format.
-  QString order;
-  for (const QChar c : Settings.ShortDateFormat.toLower()) {
-    if ((c == QLatin1Char('d') || c == QLatin1Char('m') || c == QLatin1Char('y')) &&
-        !order.contains(c))
-      order += c;
-  }
-  if (order.size() != 3)
-    order = QStringLiteral("mdy");
-  int year = CurrentYear(), month = 0, day = 0;
-  if (parts.size() == 2) {
-    order.remove(QLatin1Char('y'));
-    for (int i = 0; i < 2; ++i)
-      (order[i] == QLatin1Char('d') ? day : month) = values[i];
-  } else {
-    for (int i = 0; i < 3; ++i) {
-      if (order[i] == QLatin1Char('d'))
-        day = values[i];
-      else if (order[i] == QLatin1Char('m'))
-        month = values[i];
-      else
-        year = ExpandYear(values[i], digits[i]);
-    }
-  }
-  return TryEncodeImportDate(year, month, day, Date);
-}
+// The character sets of text sources by name, for the core's codecs.
+const TCharsetType ZfdEncodings[ZfdCharsetTypeCount] = {
+    ctUndefined, ctLatin1,    ctArmscii8, ctAscii,   ctCp850,   ctCp852,  ctCp866,   ctCp1250,
+    ctCp1251,    ctCp1256,    ctCp1257,   ctDec8,    ctGeostd8, ctGreek,  ctHebrew,  ctHp8,
+    ctKeybcs2,   ctKoi8r,     ctKoi8u,    ctLatin2,  ctLatin5,  ctLatin7, ctMacce,   ctMacroman,
+    ctSwe7,      ctUtf8,      ctUtf16,    ctUtf32,   ctLatin3,  ctLatin4, ctLatin6,  ctLatin8,
+    ctIso8859_5, ctIso8859_6, ctCp1026,   ctCp1254,  ctCp1255,  ctCp1258, ctCp437,   ctCp500,
+    ctCp737,     ctCp855,     ctCp856,    ctCp857,   ctCp860,   ctCp862,  ctCp863,   ctCp864,
+    ctCp865,     ctCp869,     ctCp874,    ctCp875,   ctIceland, ctBig5,   ctKSC5601, ctEUC,
+    ctGB2312,    ctSJIS_0208, ctLatin9,   ctLatin13, ctLatin15, ctCp1252, ctCp1253,  ctCp775,
+    ctCp858,     ctCp943,     ctTIS620,   ctGBK};
 
 } // namespace
 
-int SystemAnsiCodePage() {
-  return 1252;
-}
-int SystemOemCodePage() {
-  return 437;
-}
-
 int CharsetCodePage(TZfdCharsetType Charset) {
-  if (Charset == ctWinDefined)
-    return SystemAnsiCodePage();
-  if (Charset < 0 || Charset >= ZfdCharsetTypeCount)
+  if (Charset == TZfdCharsetType::ctWinDefined)
+    return GetSystemAnsiCodePage();
+  const int index = static_cast<int>(Charset);
+  if (index < 0 || index >= ZfdCharsetTypeCount)
     return -1;
-  return CharsetCodePages[Charset];
+  return CharsetCodePages[index];
 }
 
-QByteArray TextToCodePage(const QString &Text, int CodePage) {
-  if (CodePage == 65001)
-    return Text.toUtf8();
-  QByteArray utf16(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
-  return Convert(utf16, "UTF-16LE", IconvName(CodePage), "?");
+TCharsetType ZfdCharsetToEncoding(TZfdCharsetType Charset) {
+  const int index = static_cast<int>(Charset);
+  if (index < 0 || index >= ZfdCharsetTypeCount)
+    return ctUndefined;
+  return ZfdEncodings[index];
 }
 
-QString CodePageToText(const QByteArray &Bytes, int CodePage) {
-  if (CodePage == 65001)
-    return QString::fromUtf8(Bytes);
-  const QByteArray utf16 = Convert(Bytes, IconvName(CodePage), "UTF-16LE", "\xFD\xFF");
-  return QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+TCharsetType SystemOemEncoding() {
+  return ctCp437;
 }
 
 TInfeedFormatSettings TInfeedFormatSettings::SystemDefault() {
-  const QLocale locale = QLocale::system();
+  const TDateTimeFormatSettings &dates = DefaultFormatSettings();
   TInfeedFormatSettings s;
-  s.DecimalSeparator =
-      locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint()[0];
-  s.ThousandSeparator =
-      locale.groupSeparator().isEmpty() ? QLatin1Char(',') : locale.groupSeparator()[0];
-  s.ShortDateFormat = QtToClassicMask(locale.dateFormat(QLocale::ShortFormat));
-  s.LongDateFormat = QtToClassicMask(locale.dateFormat(QLocale::LongFormat));
-  s.ShortTimeFormat = QtToClassicMask(locale.timeFormat(QLocale::ShortFormat));
-  s.LongTimeFormat = QtToClassicMask(locale.timeFormat(QLocale::LongFormat));
-  // Long time formats of some locales carry a zone name; the classic form has none.
-  s.LongTimeFormat =
-      s.LongTimeFormat.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*"))).trimmed();
-  s.DateSeparator = SeparatorOf(s.ShortDateFormat, QStringLiteral("/"));
-  s.TimeSeparator = SeparatorOf(s.ShortTimeFormat, QStringLiteral(":"));
-  // In the classic form "/" and ":" stand for the separators.
-  if (!s.DateSeparator.isNull())
-    s.ShortDateFormat.replace(s.DateSeparator, QLatin1Char('/'));
-  if (!s.TimeSeparator.isNull()) {
-    s.ShortTimeFormat.replace(s.TimeSeparator, QLatin1Char(':'));
-    s.LongTimeFormat.replace(s.TimeSeparator, QLatin1Char(':'));
-  }
+  s.DecimalSeparator = FormatSettings.DecimalSeparator;
+  s.ThousandSeparator = FormatSettings.ThousandSeparator;
+  s.DateSeparator = dates.DateSeparator;
+  s.TimeSeparator = dates.TimeSeparator;
+  s.ShortDateFormat = dates.ShortDateFormat;
+  s.LongDateFormat = dates.LongDateFormat;
+  s.ShortTimeFormat = dates.ShortTimeFormat;
+  s.LongTimeFormat = dates.LongTimeFormat;
   return s;
 }
 
-bool TryEncodeImportDate(int Year, int Month, int Day, double &DateTime) {
-  const QDate date(Year, Month, Day);
-  if (Year < 1 || Year > 9999 || !date.isValid())
-    return false;
-  DateTime = static_cast<double>(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
-  return true;
+TDateTimeFormatSettings TInfeedFormatSettings::DateSettings() const {
+  TDateTimeFormatSettings d = DefaultFormatSettings();
+  d.DecimalSeparator = DecimalSeparator;
+  d.DateSeparator = DateSeparator;
+  d.TimeSeparator = TimeSeparator;
+  d.ShortDateFormat = ShortDateFormat;
+  d.LongDateFormat = LongDateFormat;
+  d.ShortTimeFormat = ShortTimeFormat;
+  d.LongTimeFormat = LongTimeFormat;
+  return d;
 }
 
-bool TryEncodeImportTime(int Hour, int Minute, int Second, int MSec, double &Time) {
-  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second < 0 || Second > 59 || MSec < 0 ||
-      MSec > 999)
-    return false;
-  Time = (((Hour * 60.0 + Minute) * 60.0 + Second) * 1000.0 + MSec) / 86400000.0;
-  return true;
+TFormatSettings TInfeedFormatSettings::NumberSettings() const {
+  TFormatSettings n = FormatSettings;
+  n.DecimalSeparator = DecimalSeparator;
+  n.ThousandSeparator = ThousandSeparator;
+  n.DateSeparator = DateSeparator;
+  n.TimeSeparator = TimeSeparator;
+  n.ShortDateFormat = ShortDateFormat;
+  n.LongDateFormat = LongDateFormat;
+  n.ShortTimeFormat = ShortTimeFormat;
+  n.LongTimeFormat = LongTimeFormat;
+  return n;
 }
 
-double EncodeImportDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second,
-                            int MSec) {
-  double date = 0, time = 0;
-  if (!TryEncodeImportDate(Year, Month, Day, date) ||
-      !TryEncodeImportTime(Hour, Minute, Second, MSec, time))
-    return 0;
-  return date + time;
+QDateTime ImportDateTimeToQDateTime(TDateTime DateTime) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+  DecodeDateTime(DateTime, y, mo, d, h, mi, s, ms);
+  return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-QDateTime ImportDateTimeToQDateTime(double DateTime) {
-  double days = std::floor(DateTime);
-  qint64 msecs = std::llround((DateTime - days) * 86400000.0);
-  if (msecs >= 86400000) {
-    days += 1;
-    msecs -= 86400000;
-  }
-  const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
-  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)), Qt::UTC);
-}
-
-double QDateTimeToImportDateTime(const QDateTime &DateTime) {
+TDateTime QDateTimeToImportDateTime(const QDateTime &DateTime) {
   const QDate date = DateTime.date();
   const QTime time = DateTime.time();
-  double result = static_cast<double>(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
-  return result + time.msecsSinceStartOfDay() / 86400000.0;
-}
-
-QString FormatImportDateTime(const QString &Mask, double DateTime,
-                             const TInfeedFormatSettings &Settings) {
-  const QDateTime dt = ImportDateTimeToQDateTime(DateTime);
-  const QDate d = dt.date();
-  const QTime t = dt.time();
-  const QString m = Mask;
-  QString out;
-  bool lastWasHour = false;
-  const bool hasAmPm = m.contains(QStringLiteral("am/pm"), Qt::CaseInsensitive) ||
-                       m.contains(QStringLiteral("a/p"), Qt::CaseInsensitive) ||
-                       m.contains(QStringLiteral("ampm"), Qt::CaseInsensitive);
-  auto count = [&](qsizetype i, QChar c) {
-    qsizetype n = 0;
-    while (i + n < m.size() && m[i + n].toLower() == c)
-      ++n;
-    return n;
-  };
-  for (qsizetype i = 0; i < m.size();) {
-    const QChar c = m[i];
-    const QChar lc = c.toLower();
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-      qsizetype j = m.indexOf(c, i + 1);
-      if (j < 0)
-        j = m.size();
-      out += m.mid(i + 1, j - i - 1);
-      i = j + 1;
-      continue;
-    }
-    if (lc == QLatin1Char('a')) {
-      const bool pm = t.hour() >= 12;
-      if (m.mid(i, 5).compare(QStringLiteral("am/pm"), Qt::CaseInsensitive) == 0) {
-        const QString tag = pm ? QStringLiteral("pm") : QStringLiteral("am");
-        out += m[i].isUpper() ? tag.toUpper() : tag;
-        i += 5;
-        continue;
-      }
-      if (m.mid(i, 3).compare(QStringLiteral("a/p"), Qt::CaseInsensitive) == 0) {
-        const QString tag = pm ? QStringLiteral("p") : QStringLiteral("a");
-        out += m[i].isUpper() ? tag.toUpper() : tag;
-        i += 3;
-        continue;
-      }
-      if (m.mid(i, 4).compare(QStringLiteral("ampm"), Qt::CaseInsensitive) == 0) {
-        out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
-        i += 4;
-        continue;
-      }
-    }
-    const qsizetype n = count(i, lc);
-    if (lc == QLatin1Char('y')) {
-      out += n <= 2 ? QString::number(d.year() % 100).rightJustified(2, QLatin1Char('0'))
-                    : QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
-      lastWasHour = false;
-    } else if (lc == QLatin1Char('m')) {
-      if (lastWasHour && n <= 2) {
-        out += n == 1 ? QString::number(t.minute())
-                      : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
-      } else if (n == 1)
-        out += QString::number(d.month());
-      else if (n == 2)
-        out += QString::number(d.month()).rightJustified(2, QLatin1Char('0'));
-      else if (n == 3)
-        out += QString::fromLatin1(ShortMonthNamesEn[d.month() - 1]);
-      else
-        out += QString::fromLatin1(LongMonthNamesEn[d.month() - 1]);
-      lastWasHour = false;
-    } else if (lc == QLatin1Char('d')) {
-      static const char *days[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                    "Friday", "Saturday", "Sunday"};
-      if (n == 1)
-        out += QString::number(d.day());
-      else if (n == 2)
-        out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
-      else if (n == 3)
-        out += QString::fromLatin1(days[d.dayOfWeek() - 1]).left(3);
-      else
-        out += QString::fromLatin1(days[d.dayOfWeek() - 1]);
-      lastWasHour = false;
-    } else if (lc == QLatin1Char('h')) {
-      int hour = t.hour();
-      if (hasAmPm) {
-        hour %= 12;
-        if (hour == 0)
-          hour = 12;
-      }
-      out += n == 1 ? QString::number(hour)
-                    : QString::number(hour).rightJustified(2, QLatin1Char('0'));
-      lastWasHour = true;
-    } else if (lc == QLatin1Char('n')) {
-      out += n == 1 ? QString::number(t.minute())
-                    : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
-      lastWasHour = false;
-    } else if (lc == QLatin1Char('s')) {
-      out += n == 1 ? QString::number(t.second())
-                    : QString::number(t.second()).rightJustified(2, QLatin1Char('0'));
-      lastWasHour = false;
-    } else if (lc == QLatin1Char('z')) {
-      out += n >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0'))
-                    : QString::number(t.msec());
-      lastWasHour = false;
-    } else if (c == QLatin1Char('/')) {
-      out += Settings.DateSeparator.isNull() ? QChar(QLatin1Char('/')) : Settings.DateSeparator;
-    } else if (c == QLatin1Char(':')) {
-      out += Settings.TimeSeparator.isNull() ? QChar(QLatin1Char(':')) : Settings.TimeSeparator;
-    } else {
-      out += m.mid(i, n > 0 ? n : 1);
-    }
-    i += n > 0 ? n : 1;
-  }
-  return out;
-}
-
-bool TryStrToImportDateTime(const QString &Text, double &DateTime,
-                            const TInfeedFormatSettings &Settings) {
-  const QString s = Text.trimmed();
-  if (s.isEmpty())
-    return false;
-  double date = 0, time = 0;
-  if (ParseDatePart(s, Settings, date)) {
-    DateTime = date;
-    return true;
-  }
-  if (ParseTimePart(s, Settings, time)) {
-    DateTime = time;
-    return true;
-  }
-  // Date, blanks, time.
-  const qsizetype blank = s.indexOf(QLatin1Char(' '));
-  if (blank > 0 && ParseDatePart(s.left(blank), Settings, date)) {
-    const QString rest = s.mid(blank + 1).trimmed();
-    QString timeText = rest;
-    // A time of one number followed by AM/PM is still a time.
-    if (ParseTimePart(timeText, Settings, time)) {
-      DateTime = date + time;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool TryStrToImportFloat(const QString &Text, double &Value,
-                         const TInfeedFormatSettings &Settings) {
-  QString s = Text.trimmed();
-  if (s.isEmpty())
-    return false;
-  const QChar dec =
-      Settings.DecimalSeparator.isNull() ? QLatin1Char('.') : Settings.DecimalSeparator;
-  if (dec != QLatin1Char('.')) {
-    if (s.contains(QLatin1Char('.')))
-      return false;
-    s.replace(dec, QLatin1Char('.'));
-  }
-  static const QRegularExpression number(
-      QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  if (!number.match(s).hasMatch())
-    return false;
-  bool ok = false;
-  Value = s.toDouble(&ok);
-  return ok && std::isfinite(Value);
+  return EncodeDateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                        time.second(), time.msec());
 }
 
 QChar ListSeparatorChar() {
@@ -929,7 +525,7 @@ bool IsBinaryFieldType(TInfeedFieldType FieldType) {
   }
 }
 
-double ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
+TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
   if (Value.isEmpty() || Mask.size() < 5)
     return 0;
   QString v = Value;
@@ -1056,38 +652,39 @@ double ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
       return 0;
   }
 
-  double date = 0, time = 0;
+  TDateTime date = 0, time = 0;
   if (year != 0 || month != 0 || day != 0) {
-    if (!TryEncodeImportDate(year, month, day, date))
+    if (!TryEncodeDate(year, month, day, date))
       return 0;
   }
-  if (!TryEncodeImportTime(hour, minute, second, msec, time))
+  if (!TryEncodeTime(hour, minute, second, msec, time))
     return 0;
   return date + time;
 }
 
-bool TryParseImportDateTime(const QString &Text, double &DateTime,
-                            const TInfeedFormatSettings &Settings) {
+bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
+                            const TDateTimeFormatSettings &DateSettings,
+                            const TFormatSettings &NumberSettings) {
   DateTime = 0;
   QString s = Text;
   s.replace(QChar(0x00A0), QLatin1Char(' '));
-  double value = 0;
-  if (TryStrToImportDateTime(s, value, Settings)) {
+  TDateTime value = 0;
+  if (TryStrToDateTime(s, value, DateSettings)) {
     DateTime = value;
     return true;
   }
-  value = ParseDateTimeByFormat(s, Settings.ShortDateFormat);
+  value = ParseDateTimeByFormat(s, DateSettings.ShortDateFormat);
   if (value != 0) {
     DateTime = value;
     return true;
   }
-  TInfeedFormatSettings system = TInfeedFormatSettings::SystemDefault();
-  system.ShortDateFormat = Settings.ShortDateFormat;
-  if (TryStrToImportDateTime(s, value, system)) {
+  TDateTimeFormatSettings system = TDateTimeFormatSettings::FromSystem();
+  system.ShortDateFormat = DateSettings.ShortDateFormat;
+  if (TryStrToDateTime(s, value, system)) {
     DateTime = value;
     return true;
   }
-  if (TryStrToImportFloat(s, value, Settings)) {
+  if (TryStrToFloat(s, value, NumberSettings)) {
     DateTime = value;
     return true;
   }
@@ -1097,4 +694,9 @@ bool TryParseImportDateTime(const QString &Text, double &DateTime,
     return true;
   }
   return false;
+}
+
+bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
+                            const TInfeedFormatSettings &Settings) {
+  return TryParseImportDateTime(Text, DateTime, Settings.DateSettings(), Settings.NumberSettings());
 }

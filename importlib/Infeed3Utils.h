@@ -1,10 +1,14 @@
 #pragma once
 
+#include "foundation/core/Charsets.h"
 #include "importlib/InfeedDataSet.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <QDateTime>
 #include <QVariant>
 
 // Free routines and tables shared by the import readers, the import engine and
@@ -13,7 +17,7 @@
 
 // Character sets of a text source. Each has a fixed code page
 // (CharsetCodePage); -1 means none is fixed and the reader's default applies.
-enum TZfdCharsetType : int {
+enum class TZfdCharsetType : int {
   ctWinDefined,
   ctLatin1,
   ctArmscii8,
@@ -83,24 +87,21 @@ enum TZfdCharsetType : int {
   ctTIS620,
   ctGBK,
 };
-constexpr int ZfdCharsetTypeCount = ctGBK + 1;
+constexpr int ZfdCharsetTypeCount = static_cast<int>(TZfdCharsetType::ctGBK) + 1;
 
-// The code page standing in for the system ANSI code page (Linux has none).
-int SystemAnsiCodePage();
-// The code page standing in for the system OEM code page.
-int SystemOemCodePage();
-
+// The code page of a character set by the table of text sources.
 int CharsetCodePage(TZfdCharsetType Charset);
+// The character set a text source of that kind is read and written with:
+// the one of the same name (the system ANSI code page for ctWinDefined).
+TCharsetType ZfdCharsetToEncoding(TZfdCharsetType Charset);
 
-// Conversions between text and the bytes of a code page; characters the code
-// page cannot hold become "?".
-QByteArray TextToCodePage(const QString &Text, int CodePage);
-QString CodePageToText(const QByteArray &Bytes, int CodePage);
+// The character set standing in for the system OEM code page.
+TCharsetType SystemOemEncoding();
 inline QByteArray TextToAnsi(const QString &Text) {
-  return TextToCodePage(Text, SystemAnsiCodePage());
+  return UnicodeToAnsi(Text);
 }
 inline QString AnsiToText(const QByteArray &Bytes) {
-  return CodePageToText(Bytes, SystemAnsiCodePage());
+  return AnsiToUnicode(Bytes);
 }
 
 // The value separators and date/time formats of one import run. A run keeps
@@ -117,24 +118,17 @@ struct TInfeedFormatSettings {
   QString ShortTimeFormat;
   QString LongTimeFormat;
 
-  // The settings of the system locale.
+  // The process-wide settings of the user's locale.
   static TInfeedFormatSettings SystemDefault();
+  // The same values in the forms the platform's conversions take.
+  TDateTimeFormatSettings DateSettings() const;
+  TFormatSettings NumberSettings() const;
   bool operator==(const TInfeedFormatSettings &) const = default;
 };
 
-// Date-time serial numbers: days since 30 December 1899, the time as the
-// fraction of a day.
-double EncodeImportDateTime(int Year, int Month, int Day, int Hour = 0, int Minute = 0,
-                            int Second = 0, int MSec = 0);
-bool TryEncodeImportDate(int Year, int Month, int Day, double &DateTime);
-bool TryEncodeImportTime(int Hour, int Minute, int Second, int MSec, double &Time);
-QDateTime ImportDateTimeToQDateTime(double DateTime);
-double QDateTimeToImportDateTime(const QDateTime &DateTime);
-QString FormatImportDateTime(const QString &Mask, double DateTime,
-                             const TInfeedFormatSettings &Settings);
-bool TryStrToImportDateTime(const QString &Text, double &DateTime,
-                            const TInfeedFormatSettings &Settings);
-bool TryStrToImportFloat(const QString &Text, double &Value, const TInfeedFormatSettings &Settings);
+// A date-time of the platform as a QDateTime (no time zone) and back.
+QDateTime ImportDateTimeToQDateTime(TDateTime DateTime);
+TDateTime QDateTimeToImportDateTime(const QDateTime &DateTime);
 
 QChar ListSeparatorChar();
 
@@ -195,8 +189,14 @@ TInfeedFieldCategory FieldTypeCategory(TInfeedFieldType FieldType);
 bool IsBinaryFieldType(TInfeedFieldType FieldType);
 
 // A date-time serial number; 0 when Value does not match Mask.
-double ParseDateTimeByFormat(const QString &Value, const QString &Mask);
-bool TryParseImportDateTime(const QString &Text, double &DateTime,
+TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask);
+// Tries the run's formats, its short date mask, the system formats with
+// the run's short date mask, a serial number and ISO with "T", in that
+// order.
+bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
+                            const TDateTimeFormatSettings &DateSettings,
+                            const TFormatSettings &NumberSettings);
+bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TInfeedFormatSettings &Settings);
 
 extern const char *const ShortMonthNamesEn[12];

@@ -91,17 +91,6 @@ TEST(Infeed3Utils, TriesDateTimeTextsInOrder) {
   EXPECT_EQ(dt, 0);
 }
 
-TEST(Infeed3Utils, FormatsDateTimesByMask) {
-  const TInfeedFormatSettings s = DmySettings();
-  const double dt = EncodeImportDateTime(2021, 3, 5, 14, 7, 9, 42);
-  EXPECT_EQ(FormatImportDateTime(QStringLiteral("dd/mm/yyyy"), dt, s),
-            QStringLiteral("05.03.2021"));
-  EXPECT_EQ(FormatImportDateTime(QStringLiteral("hh:nn:ss:zzz"), dt, s),
-            QStringLiteral("14:07:09:042"));
-  EXPECT_EQ(FormatImportDateTime(QStringLiteral("d mmmm yy h:mm AM/PM"), dt, s),
-            QStringLiteral("5 March 21 2:07 PM"));
-}
-
 TEST(Infeed3Utils, ConvertsCharacterCodes) {
   EXPECT_EQ(CharCodeToText(9), QStringLiteral("#9"));
   EXPECT_EQ(CharCodeToText(32), QStringLiteral("#32"));
@@ -165,28 +154,29 @@ TEST(Infeed3Utils, ConvertsHexAndBase64) {
 }
 
 TEST(Infeed3Utils, MapsCharsetsToCodePages) {
-  EXPECT_EQ(CharsetCodePage(ctWinDefined), SystemAnsiCodePage());
-  EXPECT_EQ(CharsetCodePage(ctLatin1), 1252);
-  EXPECT_EQ(CharsetCodePage(ctArmscii8), -1);
-  EXPECT_EQ(CharsetCodePage(ctLatin2), 870);
-  EXPECT_EQ(CharsetCodePage(ctLatin5), 1026);
-  EXPECT_EQ(CharsetCodePage(ctUtf8), 65001);
-  EXPECT_EQ(CharsetCodePage(ctLatin9), 28599);
-  EXPECT_EQ(CharsetCodePage(ctLatin13), 28594);
-  EXPECT_EQ(CharsetCodePage(ctEUC), 949);
-  EXPECT_EQ(CharsetCodePage(ctGBK), 936);
-  EXPECT_EQ(CharsetCodePage(ctCp943), 943);
+  using Z = TZfdCharsetType;
+  EXPECT_EQ(CharsetCodePage(Z::ctWinDefined), GetSystemAnsiCodePage());
+  EXPECT_EQ(CharsetCodePage(Z::ctLatin1), 1252);
+  EXPECT_EQ(CharsetCodePage(Z::ctArmscii8), -1);
+  EXPECT_EQ(CharsetCodePage(Z::ctLatin2), 870);
+  EXPECT_EQ(CharsetCodePage(Z::ctLatin5), 1026);
+  EXPECT_EQ(CharsetCodePage(Z::ctUtf8), 65001);
+  EXPECT_EQ(CharsetCodePage(Z::ctLatin9), 28599);
+  EXPECT_EQ(CharsetCodePage(Z::ctLatin13), 28594);
+  EXPECT_EQ(CharsetCodePage(Z::ctEUC), 949);
+  EXPECT_EQ(CharsetCodePage(Z::ctGBK), 936);
+  EXPECT_EQ(CharsetCodePage(Z::ctCp943), 943);
   EXPECT_EQ(ZfdCharsetTypeCount, 68);
-  // Every fixed code page converts both ways.
-  for (int i = 0; i < ZfdCharsetTypeCount; ++i) {
-    const int cp = CharsetCodePage(static_cast<TZfdCharsetType>(i));
-    if (cp < 0)
-      continue;
-    EXPECT_EQ(CodePageToText(TextToCodePage(QStringLiteral("AZ"), cp), cp).size() >= 2, true)
-        << "charset " << i << " code page " << cp;
+  // Sources are decoded by the character set of the same name.
+  EXPECT_EQ(ZfdCharsetToEncoding(Z::ctWinDefined), ctUndefined);
+  for (int i = 1; i < ZfdCharsetTypeCount; ++i) {
+    const TCharsetType e = ZfdCharsetToEncoding(static_cast<Z>(i));
+    EXPECT_NE(e, ctUndefined) << i;
   }
-  EXPECT_EQ(CodePageToText(QByteArray("\xcf\xf0\xe8", 3), 1251), QString::fromUtf8("При"));
-  EXPECT_EQ(TextToCodePage(QString::fromUtf8("\u4e2d"), 1252), QByteArray("?"));
+  EXPECT_EQ(GetEncodingName(ZfdCharsetToEncoding(Z::ctLatin2)), QStringLiteral("ctLatin2"));
+  EXPECT_EQ(GetEncodingName(ZfdCharsetToEncoding(Z::ctGBK)), QStringLiteral("ctGBK"));
+  EXPECT_EQ(GetEncodingName(ZfdCharsetToEncoding(Z::ctUtf32)), QStringLiteral("ctUtf32"));
+  EXPECT_EQ(GetEncodingName(ZfdCharsetToEncoding(Z::ctLatin3)), QStringLiteral("ctLatin3"));
 }
 
 TEST(Infeed3Utils, WideStringOperations) {

@@ -1,0 +1,1066 @@
+#include "importlib/Infeed3.h"
+
+#include "importlib/InfeedLocale.h"
+#include "platform/rtl/Streams.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <thread>
+
+namespace {
+
+QString Msg(int ID) {
+  return LoadInfeedString(ID);
+}
+
+QString Fmt(int ID, const QVariantList &Args) {
+  return WideFormatText(Msg(ID), Args);
+}
+
+bool InList(const QStringList &List, const QString &Text) {
+  for (const QString &line : List)
+    if (line.compare(Text, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+// "''" in a null, default or constant value stands for the empty text.
+QString RuleText(const QString &Value) {
+  return Value == QStringLiteral("''") ? QString() : Value;
+}
+
+QString LineBreakCodes(const QString &Text) {
+  QString s = Text;
+  s.replace(QStringLiteral("#10"), QStringLiteral("\n"));
+  s.replace(QStringLiteral("#13"), QStringLiteral("\r"));
+  return s;
+}
+
+bool IsNumericCategory(TInfeedFieldCategory Category) {
+  return Category == fcInteger || Category == fcFloat || Category == fcCurrency;
+}
+
+} // namespace
+
+TInfeed3::TInfeed3(QObject *Owner)
+    : QObject(Owner), FImportRow(std::make_unique<TInfeedRow>(this)) {}
+
+TInfeed3::~TInfeed3() {
+  CloseErrorLog();
+}
+
+void TInfeed3::SetFileName(const QString &Value) {
+  if (Value == FFileName)
+    return;
+  FFileName = Value;
+  FileNameChanged();
+}
+
+QString TInfeed3::MapLineName(const QString &Line) {
+  const qsizetype eq = Line.indexOf(QLatin1Char('='));
+  return eq < 0 ? Line : Line.left(eq);
+}
+
+QString TInfeed3::MapLineValue(const QString &Line) {
+  const qsizetype eq = Line.indexOf(QLatin1Char('='));
+  return eq < 0 ? QString() : Line.mid(eq + 1);
+}
+
+void TInfeed3::SetMapValue(QStringList &Map, const QString &Name, const QString &Value) {
+  for (qsizetype i = 0; i < Map.size(); ++i) {
+    if (MapLineName(Map[i]).compare(Name, Qt::CaseInsensitive) == 0) {
+      if (Value.isEmpty())
+        Map.removeAt(i);
+      else
+        Map[i] = Name + QLatin1Char('=') + Value;
+      return;
+    }
+  }
+  if (!Value.isEmpty())
+    Map.append(Name + QLatin1Char('=') + Value);
+}
+
+QString TInfeed3::ExceptionMessage(const std::exception &E) {
+  if (const auto *wide = dynamic_cast<const WideException *>(&E))
+    return wide->WideMessage();
+  if (const auto *ex = dynamic_cast<const Exception *>(&E))
+    return ex->Message();
+  return QString::fromUtf8(E.what());
+}
+
+QString TInfeed3::TimeText() const {
+  return FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), Now(), FRunDates);
+}
+
+// ------------------------------------------------------------ destination
+
+int TInfeed3::DestinationColumnCount() const {
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
+    return FDataSet->FieldCount();
+  return 0;
+}
+
+QString TInfeed3::DestinationColumnName(int Index) const {
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet && Index >= 0 &&
+      Index < FDataSet->FieldCount())
+    return FDataSet->FieldName(Index);
+  return QString();
+}
+
+int TInfeed3::DestinationColumnIndex(const QString &Name) const {
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
+    return FDataSet->FindField(Name);
+  return -1;
+}
+
+bool TInfeed3::IsBinaryColumn(int ColumnIndex) const {
+  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet || ColumnIndex < 0 ||
+      ColumnIndex >= FDataSet->FieldCount())
+    return false;
+  return IsBinaryFieldType(FDataSet->FieldType(ColumnIndex));
+}
+
+void TInfeed3::AddDestinationRow() {
+  if (FIsCSV)
+    return;
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet) {
+    if (FAddType == TInfeedAddType::Append)
+      FDataSet->Append();
+    else
+      FDataSet->Insert();
+  }
+  FLastAction = TInfeedAction::Insert;
+}
+
+void TInfeed3::EditDestinationRow() {
+  if (FIsCSV)
+    return;
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
+    FDataSet->Edit();
+  FLastAction = TInfeedAction::Update;
+}
+
+void TInfeed3::DeleteDestinationRow() {
+  if (FIsCSV)
+    return;
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
+    FDataSet->Delete();
+  FLastAction = TInfeedAction::Delete;
+}
+
+void TInfeed3::PostDestinationRow() {
+  if (FIsCSV || FImportDestination != TInfeedDestination::DataSet || !FDataSet)
+    return;
+  const TInfeedDataSetState state = FDataSet->State();
+  if (state == TInfeedDataSetState::dsEdit || state == TInfeedDataSetState::dsInsert)
+    FDataSet->Post();
+}
+
+void TInfeed3::CancelPendingChange() {
+  if (FIsCSV || FImportDestination != TInfeedDestination::DataSet || !FDataSet)
+    return;
+  const TInfeedDataSetState state = FDataSet->State();
+  if (state == TInfeedDataSetState::dsEdit || state == TInfeedDataSetState::dsInsert)
+    FDataSet->Cancel();
+}
+
+void TInfeed3::WriteRowValues() {
+  if (FIsCSV) {
+    WriteCSVLine();
+    return;
+  }
+  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet)
+    return;
+  for (int i = 0; i < FImportRow->Count(); ++i) {
+    TInfeedCol *col = FImportRow->Get(i);
+    if (col->ColumnIndex() < 0)
+      continue;
+    if (FireCancelSetFieldValue(col->ColumnIndex()))
+      continue;
+    FireSetFieldValueAction(FDataSet, col);
+    QString errorText;
+    QByteArray exact;
+    if (col->FHasExactBytes)
+      exact = col->Value().toLatin1();
+    SetFieldValue(col->ColumnIndex(), col->Value(), errorText, col->IsBinary(),
+                  col->FHasExactBytes ? &exact : nullptr);
+    if (!errorText.isEmpty())
+      ReportValueError(errorText, TInfeedStage::Import);
+  }
+}
+
+void TInfeed3::WriteCSVLine() {
+  QString line;
+  const int count = FImportRow->Count();
+  for (int i = 0; i < count; ++i) {
+    TInfeedCol *col = FImportRow->Get(i);
+    QString value = col->Value();
+    // A decimal comma becomes a point in numeric columns only; texts keep
+    // their commas.
+    if (FDataSet && FImportDestination == TInfeedDestination::DataSet && col->ColumnIndex() >= 0 &&
+        col->ColumnIndex() < FDataSet->FieldCount() &&
+        IsNumericCategory(FieldTypeCategory(FDataSet->FieldType(col->ColumnIndex()))))
+      value.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (FQuote != '\0')
+      value = WideQuotedStr(value, QChar(static_cast<uchar>(FQuote)));
+    line += value;
+    line += i + 1 < count ? QString(QChar(static_cast<uchar>(FComma))) : QStringLiteral("\r\n");
+  }
+  QByteArray bytes;
+  if (OnWideStringToCharset)
+    OnWideStringToCharset(this, line, bytes);
+  else
+    bytes = TextToAnsi(line);
+  if (FStream)
+    FStream->WriteBuffer(bytes);
+}
+
+bool TInfeed3::LocateByKeys() {
+  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet || FKeyColumns.isEmpty())
+    return false;
+  QStringList names;
+  QVariantList values;
+  for (const QString &key : FKeyColumns) {
+    TInfeedCol *col = FImportRow->ColByName(key);
+    if (!col) {
+      names.append(QString());
+      continue;
+    }
+    const int field = FDataSet->FindField(key);
+    if (field >= 0 && IsNumericCategory(FieldTypeCategory(FDataSet->FieldType(field))))
+      col->SetValue(StripNumericSpaces(col->Value()));
+    names.append(key);
+    values.append(col->Value());
+  }
+  QString keyFields = names.join(QLatin1Char(';'));
+  QVariant keyValues = values.size() == 1 ? values.first() : QVariant(values);
+  if (OnDestinationLocate)
+    OnDestinationLocate(this, FKeyColumns, FImportRow.get(), keyFields, keyValues);
+  try {
+    return FDataSet->Locate(keyFields, keyValues, true);
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+bool TInfeed3::IsDuplicate() {
+  if (FAllowDuplicates || FIsCSV)
+    return false;
+  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet || FMappedColumns.isEmpty())
+    return false;
+  QStringList names;
+  QVariantList values;
+  for (const QString &name : FMappedColumns) {
+    TInfeedCol *col = FImportRow->ColByName(name);
+    if (!col)
+      continue;
+    names.append(col->Name());
+    values.append(col->Value());
+  }
+  if (names.isEmpty())
+    return false;
+  try {
+    return FDataSet->Locate(names.join(QLatin1Char(';')),
+                            values.size() == 1 ? values.first() : QVariant(values), false);
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+// ------------------------------------------------------------------- run
+
+bool TInfeed3::ValidateSettings() {
+  if (!FIsCSV) {
+    switch (FImportDestination) {
+    case TInfeedDestination::DataSet:
+      if (!FDataSet)
+        throw EInfeedError(Msg(InfeedMsg::DataSetNotDefined));
+      break;
+    // The grid and list destinations are window controls, which a core
+    // component cannot reach.
+    case TInfeedDestination::DBGrid:
+      throw EInfeedError(Msg(InfeedMsg::DBGridNotDefined));
+    case TInfeedDestination::ListView:
+      throw EInfeedError(Msg(InfeedMsg::ListViewNotDefined));
+    case TInfeedDestination::StringGrid:
+      throw EInfeedError(Msg(InfeedMsg::StringGridNotDefined));
+    case TInfeedDestination::UserDefined:
+      break;
+    }
+  }
+  if (FFileName.isEmpty())
+    throw EInfeedError(Msg(InfeedMsg::FileNameNotSpecified));
+  if (!QFileInfo(FFileName).isFile())
+    throw EInfeedError(Fmt(InfeedMsg::FileDoesNotExist, {FFileName}));
+  if (FMap.isEmpty())
+    throw EInfeedError(Msg(InfeedMsg::MapIsEmpty));
+  if (!FIsCSV && FImportDestination != TInfeedDestination::UserDefined) {
+    for (const QString &line : FMap) {
+      const QString name = MapLineName(line);
+      if (DestinationColumnIndex(name) == -1)
+        throw EInfeedError(Fmt(InfeedMsg::MapColumnNotFound, {name}));
+    }
+  }
+  if (FImportMode != TInfeedMode::InsertAll && !FIsCSV) {
+    if (FKeyColumns.isEmpty())
+      throw EInfeedError(Msg(InfeedMsg::KeyColumnsNotDefined));
+    for (const QString &key : FKeyColumns)
+      if (DestinationColumnIndex(key) == -1)
+        throw EInfeedError(Fmt(InfeedMsg::KeyColumnNotFound, {key}));
+  }
+  if (FImportDestination == TInfeedDestination::StringGrid && FGridStartRow >= 0 &&
+      FGridStartRow < FGridCaptionRow)
+    throw EInfeedError(Msg(InfeedMsg::GridCaptionRowGreater));
+  return true;
+}
+
+bool TInfeed3::Execute() {
+  const bool result = ValidateSettings();
+  RunBeforeImport();
+  std::exception_ptr pending;
+  try {
+    FireBeforeImport();
+    RunImportLoop();
+  } catch (...) {
+    pending = std::current_exception();
+  }
+  Finish(pending, false);
+  return result;
+}
+
+void TInfeed3::ImportToCSV(TStream *Stream, char Comma, char Quote) {
+  struct CSVModeGuard {
+    bool &Flag;
+    explicit CSVModeGuard(bool &F) : Flag(F) { Flag = true; }
+    ~CSVModeGuard() { Flag = false; }
+  } guard(FIsCSV);
+  ValidateSettings();
+  if (!Stream)
+    throw Exception(QStringLiteral("Stream must be assigned!"));
+  FStream = Stream;
+  FComma = Comma;
+  FQuote = Quote;
+  RunBeforeImport();
+  std::exception_ptr pending;
+  try {
+    FireBeforeImport();
+    RunImportLoop();
+  } catch (...) {
+    pending = std::current_exception();
+  }
+  Finish(pending, true);
+  FStream = nullptr;
+}
+
+void TInfeed3::Finish(std::exception_ptr Pending, bool SkipAfterOnError) {
+  bool afterRaised = false;
+  try {
+    FireAfterImport();
+  } catch (...) {
+    afterRaised = true;
+    if (!Pending)
+      Pending = std::current_exception();
+  }
+  if (!(SkipAfterOnError && afterRaised)) {
+    try {
+      RunAfterImport();
+    } catch (...) {
+      if (!Pending)
+        Pending = std::current_exception();
+    }
+  }
+  if (Pending)
+    std::rethrow_exception(Pending);
+}
+
+void TInfeed3::RunBeforeImport() {
+  FBeforeImport = true;
+  try {
+    BeforeImportRun();
+  } catch (...) {
+    FBeforeImport = false;
+    throw;
+  }
+  FBeforeImport = false;
+}
+
+void TInfeed3::RunAfterImport() {
+  FAfterImport = true;
+  try {
+    AfterImportRun();
+  } catch (...) {
+    FAfterImport = false;
+    throw;
+  }
+  FAfterImport = false;
+}
+
+void TInfeed3::BeforeImportRun() {
+  if (OnGetTotalRecCount)
+    OnGetTotalRecCount(this);
+  if (FImportRecCount > 0 && FImportRecCount < FTotalRecCount)
+    FTotalRecCount = FImportRecCount;
+  FLastAction = TInfeedAction::None;
+  FPrevAction = TInfeedAction::None;
+  FImportedRecs = 0;
+  FRowErrorCount = 0;
+  FValueErrorCount = 0;
+  FErrors.clear();
+  FLastError.clear();
+  FCanceled.store(false);
+  FRunSettings = FFormats.Settings();
+  FRunDates = FRunSettings.DateSettings();
+  FRunNumbers = FRunSettings.NumberSettings();
+  if (FScriptEngine)
+    FScriptEngine->SetThousandSeparator(FRunSettings.ThousandSeparator);
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet && !FIsCSV)
+    FDataSet->DisableControls();
+  FCurrentLineNumber = 1;
+  BuildImportRow();
+  if (FErrorLog && !FErrorLogFileName.isEmpty())
+    OpenErrorLog();
+}
+
+void TInfeed3::BuildImportRow() {
+  FImportRow->Clear();
+  FMappedColumns.clear();
+  FImportGenerators.Clear();
+  for (qsizetype i = 0; i < FMap.size(); ++i) {
+    const QString name = MapLineName(FMap[i]);
+    const int index = DestinationColumnIndex(name);
+    if (index == -1 && FImportDestination != TInfeedDestination::UserDefined)
+      throw EInfeedError(Fmt(InfeedMsg::MapColumnNotFound, {name}));
+    TInfeedCol *col = FImportRow->Add(name);
+    col->FColumnIndex = index;
+    FImportRow->MapNameIdxHash().Add(name, static_cast<std::intptr_t>(i));
+    if (!FKeyColumns.contains(name))
+      FMappedColumns.append(name);
+  }
+  for (int i = 0; i < FFieldFormats.Count(); ++i) {
+    TInfeedFieldFormat *format = FFieldFormats.Items(i);
+    TInfeedCol *col = FImportRow->ColByName(format->FieldName());
+    if (!col && (format->GeneratorStep() != 0 || !format->ConstantValue().isEmpty())) {
+      const int index = DestinationColumnIndex(format->FieldName());
+      if (index != -1) {
+        col = FImportRow->Add(format->FieldName());
+        col->FColumnIndex = index;
+      }
+    }
+    if (col && format->GeneratorStep() != 0)
+      FImportGenerators.Add(format->FieldName(), format->GeneratorStep(), format->GeneratorValue());
+  }
+}
+
+void TInfeed3::OpenErrorLog() {
+  QString path = FErrorLogFileName;
+  if (!path.contains(QLatin1Char('/')))
+    path = QDir(QCoreApplication::applicationDirPath()).filePath(path);
+  const QFileInfo info(path);
+  if (!QDir().mkpath(info.absolutePath()))
+    throw EInfeedError(
+        QStringLiteral("Cannot create the folder of the error log %1").arg(info.absolutePath()));
+  auto file = std::make_unique<QFile>(path);
+  const QString startedTail = Msg(InfeedMsg::ImportStarted).mid(2);
+  bool rewrite = FRewriteErrorLogFile;
+  if (rewrite && file->exists() && file->size() > 0) {
+    // Only a file that is an error log of ours is emptied; any other file
+    // of that name is kept and the log is appended to it.
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly)) {
+      const QString first = QString::fromUtf8(probe.readLine(4096)).trimmed();
+      if (!first.endsWith(startedTail.trimmed()))
+        rewrite = false;
+    } else
+      rewrite = false;
+  }
+  const QIODevice::OpenMode mode = rewrite ? (QIODevice::WriteOnly | QIODevice::Truncate)
+                                           : (QIODevice::WriteOnly | QIODevice::Append);
+  if (!file->open(mode))
+    throw EInfeedError(
+        QStringLiteral("Cannot open the error log %1: %2").arg(path, file->errorString()));
+  FErrorLogFS = std::move(file);
+  FErrorLogPath = path;
+  const QString now =
+      FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') + FRunSettings.ShortTimeFormat,
+                     Now(), FRunDates);
+  WriteLogText(Fmt(InfeedMsg::ImportStarted, {now}) + QStringLiteral("\r\n\r\n"));
+}
+
+void TInfeed3::WriteLogText(const QString &Text) {
+  if (!FErrorLogFS)
+    return;
+  FErrorLogFS->write(Text.toUtf8());
+  FErrorLogFS->flush();
+}
+
+void TInfeed3::CloseErrorLog() {
+  if (FErrorLogFS) {
+    FErrorLogFS->close();
+    FErrorLogFS.reset();
+  }
+}
+
+void TInfeed3::AfterImportRun() {
+  for (int i = FImportRow->Count() - 1; i >= 0; --i)
+    FImportRow->Delete(i);
+  FImportRow->Clear();
+  while (FImportGenerators.Count() > 0)
+    FImportGenerators.Delete(FImportGenerators.Count() - 1);
+  if (FImportDestination == TInfeedDestination::DataSet && FDataSet && !FIsCSV)
+    FDataSet->EnableControls();
+  if (FErrorLogFS) {
+    const QString now = FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') +
+                                           FRunSettings.ShortTimeFormat,
+                                       Now(), FRunDates);
+    // Values that became NULL count as errors too, so the log never says
+    // "No error found" after one.
+    const int errors = std::max(ErrorRecs(), FRowErrorCount) + FValueErrorCount;
+    QString text;
+    if (errors > 0)
+      text += QStringLiteral("\r\n");
+    text += Fmt(InfeedMsg::ImportFinished, {now}) + QStringLiteral("\r\n");
+    text += errors == 0 ? Msg(InfeedMsg::NoErrorFound) : Fmt(InfeedMsg::ErrorsFound, {errors});
+    text += QStringLiteral("\r\n\r\n");
+    WriteLogText(text);
+    CloseErrorLog();
+    if (FShowErrorLog && OnShowErrorLog)
+      OnShowErrorLog(this, FErrorLogPath);
+  }
+}
+
+void TInfeed3::RunImportLoop() {
+  if (FIsCSV && OnSetCharsetType)
+    OnSetCharsetType(this, FTempFileCharset);
+  BeginRead();
+  std::exception_ptr pending;
+  try {
+    while (HasMoreRecords()) {
+      FLastAction = TInfeedAction::None;
+      FCustomImportError = false;
+      if (ShouldSkipRecord()) {
+        ++FCurrentLineNumber;
+        AdvanceRecord();
+        std::this_thread::yield();
+        continue;
+      }
+      LoadCurrentRecord();
+      if (FImportDestination == TInfeedDestination::UserDefined && !FIsCSV) {
+        HandleUserDefinedRow();
+        AdvanceRecord();
+        std::this_thread::yield();
+        continue;
+      }
+      if (RowCompleteAllowed())
+        HandleRowComplete();
+      TInfeedRowResult result;
+      if (FImportEmptyRows || !FRowIsEmpty)
+        result = StoreCurrentRecord();
+      else {
+        result = rrPassed;
+        RecordImported();
+        ++FCurrentLineNumber;
+      }
+      if (result == rrStop)
+        break;
+      AdvanceRecord();
+      if (result != rrPassed)
+        std::this_thread::yield();
+    }
+  } catch (...) {
+    pending = std::current_exception();
+  }
+  try {
+    EndRead();
+  } catch (...) {
+    if (!pending)
+      pending = std::current_exception();
+  }
+  if (pending)
+    std::rethrow_exception(pending);
+}
+
+TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
+  TInfeedRowResult result = rrImported;
+  try {
+    if (Canceled() && !CanContinue())
+      result = rrStop;
+    else
+      ImportCurrentRow();
+  } catch (const std::exception &e) {
+    try {
+      CancelPendingChange();
+    } catch (...) {
+    }
+    HandleImportError(e, TInfeedStage::Import);
+    result = rrPassed;
+  }
+  const int processed = ErrorRecs() + FImportedRecs;
+  if (!FIsCSV && FCommitRecCount > 0 && !FCommitAfterDone && processed > 0 &&
+      processed % FCommitRecCount == 0)
+    FireNeedCommit();
+  if (StopAtImportRecCount && FImportRecCount > 0 && processed > 0 &&
+      processed % FImportRecCount == 0)
+    result = rrStop;
+  return result;
+}
+
+void TInfeed3::RequestFinalCommit() {
+  if (Canceled() || FIsCSV)
+    return;
+  const int processed = ErrorRecs() + FImportedRecs;
+  if (FCommitAfterDone)
+    FireNeedCommit();
+  else if (FCommitRecCount > 0 && processed % FCommitRecCount > 0)
+    FireNeedCommit();
+}
+
+void TInfeed3::ImportCurrentRow() {
+  if (FIsCSV) {
+    WriteRowValues();
+  } else {
+    if (FireBeforePost()) {
+      switch (FImportMode) {
+      case TInfeedMode::InsertAll:
+        AddDestinationRow();
+        break;
+      case TInfeedMode::InsertNew:
+        if (!LocateByKeys() && !IsDuplicate())
+          AddDestinationRow();
+        break;
+      case TInfeedMode::Update:
+        if (LocateByKeys())
+          EditDestinationRow();
+        break;
+      case TInfeedMode::UpdateOrInsert:
+        if (LocateByKeys())
+          EditDestinationRow();
+        else if (!IsDuplicate())
+          AddDestinationRow();
+        break;
+      case TInfeedMode::Delete:
+        if (LocateByKeys())
+          DeleteDestinationRow();
+        break;
+      case TInfeedMode::DeleteOrInsert:
+        if (LocateByKeys())
+          DeleteDestinationRow();
+        else if (!IsDuplicate())
+          AddDestinationRow();
+        break;
+      }
+    }
+    if (!FCustomImportMode &&
+        (FLastAction == TInfeedAction::Insert || FLastAction == TInfeedAction::Update)) {
+      WriteRowValues();
+      PostDestinationRow();
+    }
+  }
+  if (!FCustomImportError)
+    FireAfterPost();
+  if (!FCustomImportError) {
+    RecordImported();
+    ++FCurrentLineNumber;
+  }
+  FPrevAction = FLastAction;
+}
+
+bool TInfeed3::CanContinue() {
+  bool cont = !Canceled();
+  if (OnImportCancel)
+    OnImportCancel(this, cont);
+  FCanceled.store(!cont);
+  return cont;
+}
+
+// ---------------------------------------------------------------- errors
+
+void TInfeed3::HandleImportError(const std::exception &E, TInfeedStage Stage) {
+  FCustomImportError = true;
+  ++FRowErrorCount;
+  const QString line =
+      Fmt(InfeedMsg::ErrorLine, {TimeText(), FCurrentLineNumber, ExceptionMessage(E)});
+  TInfeedStage stage = Stage;
+  if (FBeforeImport)
+    stage = TInfeedStage::Before;
+  else if (FAfterImport)
+    stage = TInfeedStage::After;
+  WriteErrorLine(line, stage);
+  if (FErrorLog)
+    FErrors.append(FLastError);
+  ++FCurrentLineNumber;
+  if (OnImportError)
+    OnImportError(this);
+}
+
+void TInfeed3::WriteErrorLine(const QString &Text, TInfeedStage Stage) {
+  FLastError = Text;
+  if (FErrorLog && FErrorLogFS)
+    WriteLogText(Text + QStringLiteral("\r\n"));
+  if (OnError)
+    OnError(this, Stage);
+}
+
+void TInfeed3::ReportValueError(const QString &Text, TInfeedStage Stage) {
+  ++FValueErrorCount;
+  WriteErrorLine(Fmt(InfeedMsg::ErrorLine, {TimeText(), FCurrentLineNumber, Text}), Stage);
+  if (OnImportErrorAdv)
+    OnImportErrorAdv(this);
+}
+
+// ---------------------------------------------------------------- events
+
+void TInfeed3::HandleUserDefinedRow() {
+  if (OnUserDefinedImport)
+    OnUserDefinedImport(this, FImportRow.get());
+}
+
+void TInfeed3::HandleRowComplete() {
+  if (OnImportRowComplete)
+    OnImportRowComplete(this, FImportRow.get());
+}
+
+void TInfeed3::FireBeforeImport() {
+  if (OnBeforeImport)
+    OnBeforeImport(this);
+}
+
+void TInfeed3::FireAfterImport() {
+  if (OnAfterImport)
+    OnAfterImport(this);
+}
+
+bool TInfeed3::FireBeforePost() {
+  bool accept = true;
+  if (OnBeforePost)
+    OnBeforePost(this, FImportRow.get(), accept);
+  return accept;
+}
+
+void TInfeed3::FireAfterPost() {
+  if (OnAfterPost)
+    OnAfterPost(this, FImportRow.get());
+}
+
+void TInfeed3::FireNeedCommit() {
+  if (OnNeedCommit)
+    OnNeedCommit(this);
+}
+
+void TInfeed3::FireSetFieldValueAction(TInfeedDataSet *DataSet, TInfeedCol *Col) {
+  if (OnSetFieldValueAction)
+    OnSetFieldValueAction(this, DataSet, Col);
+}
+
+bool TInfeed3::FireCancelSetFieldValue(int FieldIndex) {
+  bool cancel = false;
+  if (OnCancelSetFieldValue)
+    OnCancelSetFieldValue(this, FieldIndex, cancel);
+  return cancel;
+}
+
+void TInfeed3::RecordImported() {
+  ++FImportedRecs;
+  if (OnImportRecord)
+    OnImportRecord(this);
+}
+
+// ----------------------------------------------------------- value rules
+
+bool TInfeed3::StrIsNull(const QString &Str) const {
+  const QString s = Str.trimmed();
+  for (const QString &line : FFormats.NullValues()) {
+    if (Dequote(line, QLatin1Char('\'')).compare(s, Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+void TInfeed3::ApplyFieldFormat(TInfeedCol *Col) {
+  if (!Col)
+    return;
+  const int formatIndex = FFieldFormats.IndexByName(Col->Name());
+  if (formatIndex < 0)
+    return;
+  const TInfeedFieldFormat &f = *FFieldFormats.Items(formatIndex);
+  QString value = Col->Value();
+
+  auto applyReplacements = [&] {
+    for (int i = 0; i < f.Replacements().Count(); ++i) {
+      const TInfeedReplacement &r = *f.Replacements().Items(i);
+      const QString find = LineBreakCodes(r.TextToFind());
+      const QString with = LineBreakCodes(r.ReplaceWith());
+      value =
+          WideReplaceText(value, find, with, rfReplaceAll | (r.IgnoreCase() ? rfIgnoreCase : 0));
+    }
+  };
+
+  const QString script = f.ScriptText();
+  if (!script.trimmed().isEmpty() && FScriptEngine) {
+    TInfeed3ScriptEngine &engine = *FScriptEngine;
+    engine.SetScript(script);
+    const bool toDataSet = FImportDestination == TInfeedDestination::DataSet && FDataSet &&
+                           Col->ColumnIndex() >= 0 && Col->ColumnIndex() < FDataSet->FieldCount();
+    engine.SetInputType(toDataSet ? FDataSet->FieldType(Col->ColumnIndex())
+                                  : TInfeedFieldType::ftUnknown);
+    engine.SetInputValue(value);
+    engine.SetInputValueFlag(QLatin1Char('%') + Col->Name() + QLatin1Char('%'));
+    if (OnBeforeScriptExecute)
+      OnBeforeScriptExecute(this, Col->ColumnIndex(), value);
+    if (engine.Execute()) {
+      value = engine.ResultValue().toString();
+    } else {
+      WriteErrorLine(WideFormatText(QStringLiteral("%s - %s"),
+                                    {TimeText(), engine.LastError().ErrorDescription}),
+                     TInfeedStage::Script);
+      if (OnScriptExecuteError) {
+        bool raiseError = false;
+        QString message;
+        OnScriptExecuteError(this, engine.LastError(), Col->Name(), raiseError, message);
+        if (raiseError)
+          throw Exception(message);
+      }
+    }
+    applyReplacements();
+    Col->SetValue(value);
+    return;
+  }
+
+  if (FImportGenerators.GenByName(Col->Name())) {
+    Col->SetValue(QString::number(FImportGenerators.GetNewValue(Col->Name())));
+    return;
+  }
+
+  bool replacementsAllowed = true;
+  if (!f.NullValue().isEmpty()) {
+    if (StrIsNull(value) || value.isEmpty())
+      value = RuleText(f.NullValue());
+    replacementsAllowed = false;
+  }
+  if (!f.DefaultValue().isEmpty()) {
+    if (StrIsNull(value))
+      value.clear();
+    if (value.isEmpty())
+      value = RuleText(f.DefaultValue());
+    replacementsAllowed = false;
+  }
+  if (!f.ConstantValue().isEmpty()) {
+    value = RuleText(f.ConstantValue());
+    replacementsAllowed = false;
+  }
+  const TDateTime now = Now();
+  switch (f.Functions()) {
+  case ifDate:
+    value = FormatDateTime(FRunSettings.ShortDateFormat, now, FRunDates);
+    break;
+  case ifTime:
+    value = FormatDateTime(FRunSettings.LongTimeFormat, now, FRunDates);
+    break;
+  case ifDateTime:
+    value = FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') +
+                               FRunSettings.LongTimeFormat,
+                           now, FRunDates);
+    break;
+  case ifLongFileName:
+    value = FFileName;
+    break;
+  case ifShortFileName:
+    value = QFileInfo(FFileName).fileName();
+    break;
+  case ifNone:
+    break;
+  }
+  if (replacementsAllowed)
+    applyReplacements();
+  if (f.QuoteAction() == qaAdd)
+    value = AddQuotes(value, f.LeftQuote(), f.RightQuote());
+  else if (f.QuoteAction() == qaRemove)
+    value = RemoveQuotes(value, f.LeftQuote(), f.RightQuote());
+  switch (f.CharCase()) {
+  case iccUpper:
+    value = value.toUpper();
+    break;
+  case iccLower:
+    value = value.toLower();
+    break;
+  case iccUpperFirst:
+    value = UpperFirst(value);
+    break;
+  case iccUpperFirstWord:
+    value = UpperFirstWord(value);
+    break;
+  case iccNone:
+    break;
+  }
+  if (!value.isEmpty()) {
+    if (f.CharSet() == icsAnsi)
+      value = EncodingToUnicode(TextToAnsi(value), SystemOemEncoding());
+    else if (f.CharSet() == icsOem)
+      value = AnsiToText(UnicodeToEncoding(value, SystemOemEncoding()));
+  }
+  Col->SetValue(value);
+}
+
+bool TInfeed3::TextToBoolean(const QString &Text) const {
+  if (InList(FFormats.BooleanTrue(), Text))
+    return true;
+  if (InList(FFormats.BooleanFalse(), Text))
+    return false;
+  throw Exception(Fmt(InfeedMsg::NotBoolean, {Text}));
+}
+
+void TInfeed3::TextToVariant(const QString &Text, TInfeedFieldType FieldType, QVariant &Value) {
+  const QString trimmed = Text.trimmed();
+  const TInfeedFieldCategory kind = FieldTypeCategory(FieldType);
+  if (StrIsNull(trimmed) || (kind != fcString && trimmed.isEmpty())) {
+    Value = QVariant();
+    return;
+  }
+  switch (kind) {
+  case fcString:
+    TextToFieldValue(Text, FieldType, Value);
+    break;
+  case fcInteger:
+    TextToIntegerValue(Text, FieldType, Value);
+    break;
+  case fcBoolean:
+    Value = TextToBoolean(Text);
+    break;
+  case fcFloat:
+    TextToFloatValue(Text, FieldType, Value);
+    break;
+  case fcCurrency: {
+    double d = 0;
+    const QString s = RemoveThousandSeparators(Text, FRunSettings).trimmed();
+    if (!TryStrToFloat(s, d, FRunNumbers))
+      throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+    Value = d;
+    break;
+  }
+  case fcDateTime:
+    TextToDateTimeValue(Text, Value);
+    break;
+  case fcBytes:
+    TextToBinaryValue(Text, Value);
+    break;
+  case fcUnknown:
+    throw Exception(Msg(InfeedMsg::UnknownFieldType));
+  }
+}
+
+void TInfeed3::TextToFloatValue(const QString &Text, TInfeedFieldType FieldType, QVariant &Value) {
+  if (Text.isEmpty()) {
+    Value = QVariant();
+    return;
+  }
+  QString s = RemoveSpaces(RemoveThousandSeparators(Text, FRunSettings));
+  const QChar dec = FRunSettings.DecimalSeparator;
+  if (!dec.isNull() && dec != QLatin1Char('.')) {
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+      s[dot] = dec;
+  }
+  if (FieldType == TInfeedFieldType::ftFMTBcd && s.size() >= 16) {
+    // Kept as text so that no digit is lost; the decimal mark is a point.
+    if (!dec.isNull() && dec != QLatin1Char('.'))
+      s.replace(dec, QLatin1Char('.'));
+    Value = s;
+    return;
+  }
+  double d = 0;
+  if (!TryStrToFloat(s, d, FRunNumbers))
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+  Value = d;
+}
+
+void TInfeed3::TextToIntegerValue(const QString &Text, TInfeedFieldType FieldType,
+                                  QVariant &Value) {
+  if (Text.isEmpty()) {
+    Value = QVariant();
+    return;
+  }
+  QString s = RemoveThousandSeparators(Text, FRunSettings);
+  const QChar dec = FRunSettings.DecimalSeparator;
+  if (!dec.isNull() && dec != QLatin1Char('.')) {
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+      s[dot] = dec;
+  }
+  bool ok = false;
+  const QString t = s.trimmed();
+  if (FieldType == TInfeedFieldType::ftLargeint) {
+    const qlonglong v = t.toLongLong(&ok);
+    if (ok)
+      Value = static_cast<qint64>(v);
+  } else {
+    const int v = t.toInt(&ok);
+    if (ok)
+      Value = static_cast<qint64>(v);
+  }
+  if (ok)
+    return;
+  if (InList(FFormats.BooleanTrue(), Text))
+    Value = qint64(1);
+  else if (InList(FFormats.BooleanFalse(), Text))
+    Value = qint64(0);
+  else
+    throw Exception(WideFormatText(QStringLiteral("\"%s\" is not valid %s value."),
+                                   {Text, QStringLiteral("integer")}));
+}
+
+void TInfeed3::TextToDateTimeValue(const QString &Text, QVariant &Value) {
+  if (Text.isEmpty()) {
+    Value = QVariant();
+    return;
+  }
+  TDateTime dt = 0;
+  if (!TryParseImportDateTime(Text, dt, FRunDates, FRunNumbers))
+    throw Exception(Fmt(InfeedMsg::WrongDateFormat, {Text}));
+  Value = ImportDateTimeToQDateTime(dt);
+}
+
+void TInfeed3::TextToFieldValue(const QString &Text, TInfeedFieldType, QVariant &Value) {
+  Value = Text;
+}
+
+void TInfeed3::TextToBinaryValue(const QString &Text, QVariant &Value) {
+  QByteArray bytes;
+  bytes.reserve(Text.size());
+  for (const QChar c : Text)
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+  Value = bytes;
+}
+
+void TInfeed3::SetFieldValue(int FieldIndex, const QString &Text, QString &ErrorText, bool,
+                             const QByteArray *ExactBytes) {
+  ErrorText.clear();
+  if (!FDataSet)
+    return;
+  try {
+    const TInfeedFieldType type = FDataSet->FieldType(FieldIndex);
+    if (IsBinaryFieldType(type)) {
+      FDataSet->SetFieldValue(FieldIndex, ExactBytes ? *ExactBytes : TextToAnsi(Text));
+    } else {
+      QVariant v;
+      TextToVariant(Text, type, v);
+      FDataSet->SetFieldValue(FieldIndex, v);
+    }
+    if (OnImportCheckField)
+      OnImportCheckField(this, FieldIndex, Text);
+  } catch (const std::exception &e) {
+    try {
+      FDataSet->SetFieldValue(FieldIndex, QVariant());
+    } catch (...) {
+    }
+    ErrorText = ExceptionMessage(e);
+    if (ErrorText.isEmpty())
+      ErrorText = QStringLiteral("Value \"%1\" could not be assigned").arg(Text);
+  }
+}
+
+void TInfeed3::ReadReaderSettings(TCustomIniFile &) {}
+void TInfeed3::WriteReaderSettings(TCustomIniFile &) {}
+void TInfeed3::LoadConfiguration(const QString &) {}
+void TInfeed3::SaveConfiguration(const QString &) {}

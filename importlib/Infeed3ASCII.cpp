@@ -1,0 +1,164 @@
+#include "importlib/Infeed3ASCII.h"
+
+#include "importlib/InfeedLocale.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool IsWholeNumber(const QString &Text) {
+  bool ok = false;
+  Text.trimmed().toInt(&ok);
+  return ok;
+}
+
+} // namespace
+
+TInfeed3ASCII::TInfeed3ASCII(QObject *Owner)
+    : TInfeed3(Owner), FComma(static_cast<char>(ListSeparatorChar().unicode() & 0xFF)) {}
+
+TInfeed3ASCII::~TInfeed3ASCII() = default;
+
+bool TInfeed3ASCII::ValidateSettings() {
+  const bool result = TInfeed3::ValidateSettings();
+  for (const QString &line : Map()) {
+    const QString value = MapLineValue(line);
+    bool valid = false;
+    if (FixedWidth()) {
+      const QStringList parts = value.split(QLatin1Char(';'));
+      valid = parts.size() == 2 && IsWholeNumber(parts[0]) && IsWholeNumber(parts[1]);
+    } else
+      valid = IsWholeNumber(value);
+    if (!valid)
+      throw EInfeedError(LoadInfeedString(InfeedMsg::MissingMapDefinition));
+  }
+  return result;
+}
+
+void TInfeed3ASCII::BeginRead() {
+  FReader = std::make_unique<TCSVFileReader>(512);
+  FReader->SetFile(FileName());
+  FReader->SetColumnSeparatorCharCode(static_cast<uchar>(FComma));
+  FReader->SetQuoteCharCode(static_cast<uchar>(FQuote));
+  FReader->SetIgnoreEmptyLines(true);
+  // The character set of the same name decodes the file, also where the
+  // table of text sources fixes no code page or a different one.
+  FReader->SetEncoding(ZfdCharsetToEncoding(FEncoding));
+  FReader->Open();
+  FColumnValues.clear();
+  FPositions.clear();
+  FCutTexts.clear();
+  if (FixedWidth()) {
+    for (const QString &line : Map()) {
+      const QString name = MapLineName(line);
+      if (!ImportRow()->MapNameIdxHash().Contains(name))
+        continue;
+      const QStringList parts = MapLineValue(line).split(QLatin1Char(';'));
+      const int position = parts.value(0).trimmed().toInt();
+      const int size = parts.value(1).trimmed().toInt();
+      FPositions.insert(name, {position, size});
+    }
+  }
+  FSkippedRecords = 0;
+  FPendingError = nullptr;
+}
+
+bool TInfeed3ASCII::HasMoreRecords() {
+  if (FPendingError) {
+    std::exception_ptr error = FPendingError;
+    FPendingError = nullptr;
+    std::rethrow_exception(error);
+  }
+  return FReader && FReader->Active() && !FReader->Eof();
+}
+
+bool TInfeed3ASCII::ShouldSkipRecord() {
+  if (FixedWidth()) {
+    FCurrentLine = FReader->CurrentLine();
+  } else {
+    FColumnValues.clear();
+    for (int i = 0; i < FReader->ColumnCount(); ++i)
+      FColumnValues.append(FReader->Columns(i)->Value);
+  }
+  try {
+    FReader->Next();
+  } catch (...) {
+    FPendingError = std::current_exception();
+  }
+  if (FSkippedRecords < SkipFirstRows()) {
+    ++FSkippedRecords;
+    return true;
+  }
+  if (FixedWidth())
+    return FCurrentLine.trimmed().isEmpty();
+  return FColumnValues.isEmpty();
+}
+
+void TInfeed3ASCII::LoadCurrentRecord() {
+  TInfeedRow &row = *ImportRow();
+  row.ClearValues();
+  if (FixedWidth()) {
+    FCutTexts.clear();
+    for (auto it = FPositions.constBegin(); it != FPositions.constEnd(); ++it) {
+      const auto [position, size] = it.value();
+      FCutTexts.insert(it.key(),
+                       position >= 0 && size > 0 ? FCurrentLine.mid(position, size) : QString());
+    }
+  }
+  FRowIsEmpty = true;
+  const QStringList &map = Map();
+  for (int i = 0; i < row.Count(); ++i) {
+    TInfeedCol *col = row.Get(i);
+    // Only the mapped columns have a map line; the row holds them first.
+    if (i >= map.size())
+      break;
+    const QString mapName = MapLineName(map[i]);
+    std::intptr_t index = -1;
+    if (!row.MapNameIdxHash().TryGetValue(mapName, index) || index != i)
+      continue;
+    QString text;
+    if (FixedWidth()) {
+      text = FCutTexts.value(mapName);
+    } else {
+      bool ok = false;
+      const int n = MapLineValue(map[i]).trimmed().toInt(&ok);
+      if (ok && n >= 1 && n <= FColumnValues.size())
+        text = FColumnValues[n - 1];
+    }
+    if (AutoTrimValue())
+      text = text.trimmed();
+    if (!text.isEmpty())
+      FRowIsEmpty = false;
+    row.SetValue(mapName, text, IsBinaryColumn(col->ColumnIndex()));
+  }
+  for (int i = 0; i < row.Count(); ++i)
+    ApplyFieldFormat(row.Get(i));
+}
+
+TInfeedRowResult TInfeed3ASCII::StoreCurrentRecord() {
+  return StoreRowByCommonPattern(true);
+}
+
+void TInfeed3ASCII::EndRead() {
+  try {
+    RequestFinalCommit();
+  } catch (...) {
+    FColumnValues.clear();
+    FReader.reset();
+    FCutTexts.clear();
+    FPositions.clear();
+    throw;
+  }
+  FColumnValues.clear();
+  FReader.reset();
+  FCutTexts.clear();
+  FPositions.clear();
+}
+
+void TInfeed3ASCII::ReadReaderSettings(TCustomIniFile &Ini) {
+  TInfeed3::ReadReaderSettings(Ini);
+}
+
+void TInfeed3ASCII::WriteReaderSettings(TCustomIniFile &Ini) {
+  TInfeed3::WriteReaderSettings(Ini);
+}

@@ -1,0 +1,568 @@
+#include "importlib/Infeed3CSVClasses.h"
+
+#include "importlib/Infeed3Utils.h"
+#include "importlib/InfeedLocale.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace {
+
+QString Msg(int ID) {
+  return LoadInfeedString(ID);
+}
+
+[[noreturn]] void NotAllowedActive(const QString &What) {
+  throw Exception(What + QLatin1Char('\r') + Msg(InfeedMsg::CSVNotAllowedActive));
+}
+
+// The text of a file: bytes decoded block by block, so a file of any size
+// is read in constant memory.
+class TCSVFileTextStream : public TCSVTextStream {
+public:
+  TCSVFileTextStream(const QString &FileName, TCharsetType Encoding) : FFile(FileName) {
+    if (!FFile.open(QIODevice::ReadOnly))
+      throw EFOpenError(
+          QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, FFile.errorString()));
+    DetectEncoding(Encoding);
+  }
+
+  qint64 Read(char16_t *Dest, qint64 MaxCount) override {
+    while (FText.size() - FTextPos < 1) {
+      if (FAtEnd)
+        return 0;
+      Decode();
+    }
+    const qint64 n = std::min<qint64>(MaxCount, FText.size() - FTextPos);
+    std::copy_n(reinterpret_cast<const char16_t *>(FText.constData()) + FTextPos, n, Dest);
+    FTextPos += n;
+    return n;
+  }
+
+private:
+  void DetectEncoding(TCharsetType Encoding) {
+    const QByteArray head = FFile.peek(4);
+    auto starts = [&](const char *bom, int n) { return head.startsWith(QByteArray(bom, n)); };
+    QStringConverter::Encoding utf = QStringConverter::Utf8;
+    int bom = 0;
+    if (starts("\xFF\xFE\x00\x00", 4)) {
+      utf = QStringConverter::Utf32LE;
+      bom = 4;
+    } else if (starts("\x00\x00\xFE\xFF", 4)) {
+      utf = QStringConverter::Utf32BE;
+      bom = 4;
+    } else if (starts("\xEF\xBB\xBF", 3)) {
+      utf = QStringConverter::Utf8;
+      bom = 3;
+    } else if (starts("\xFF\xFE", 2)) {
+      utf = QStringConverter::Utf16LE;
+      bom = 2;
+    } else if (starts("\xFE\xFF", 2)) {
+      utf = QStringConverter::Utf16BE;
+      bom = 2;
+    }
+    if (bom > 0) {
+      FFile.read(bom);
+      FUnicode = std::make_unique<QStringDecoder>(utf, QStringConverter::Flag::Stateless);
+      return;
+    }
+    switch (Encoding) {
+    case ctUtf8:
+      FUnicode = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+      return;
+    case ctUtf16:
+    case ctUnicode:
+      FUnicode = std::make_unique<QStringDecoder>(QStringConverter::Utf16LE);
+      return;
+    case ctUtf32:
+      FUnicode = std::make_unique<QStringDecoder>(QStringConverter::Utf32LE);
+      return;
+    default:
+      FCodec = &GetCharsetCodec(Encoding);
+      return;
+    }
+  }
+
+  void Decode() {
+    QByteArray bytes = FFile.read(1 << 16);
+    if (bytes.isEmpty()) {
+      FAtEnd = true;
+      if (FUnicode && FUnicode->hasError())
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+      if (!FPending.isEmpty())
+        throw Exception(QStringLiteral("The file ends inside a character"));
+      FText.clear();
+      FTextPos = 0;
+      return;
+    }
+    if (FUnicode) {
+      FText = FUnicode->decode(bytes);
+      if (FUnicode->hasError())
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+    } else {
+      if (!FPending.isEmpty())
+        bytes.prepend(FPending);
+      FText.resize(bytes.size());
+      qint64 consumed = 0;
+      const qint64 units = FCodec->Decode(bytes.constData(), bytes.size(), bytes.size(), true,
+                                          reinterpret_cast<char16_t *>(FText.data()), consumed);
+      FText.resize(units);
+      FPending = bytes.mid(consumed);
+      if (FPending.size() > 8)
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+    }
+    FTextPos = 0;
+  }
+
+  QFile FFile;
+  std::unique_ptr<QStringDecoder> FUnicode;
+  const TCharsetCodec *FCodec = nullptr;
+  QByteArray FPending;
+  QString FText;
+  qint64 FTextPos = 0;
+  bool FAtEnd = false;
+};
+
+} // namespace
+
+// ------------------------------------------------------------- TCSVReader
+
+TCSVReader::TCSVReader(int Capacity) {
+  FBuffer.resize(static_cast<size_t>(Capacity > 0 ? Capacity : 512));
+  FValue.reserve(128);
+}
+
+TCSVReader::~TCSVReader() = default;
+
+void TCSVReader::SetActive(bool Value) {
+  if (Value == FActive)
+    return;
+  if (Value)
+    Open();
+  else
+    Close();
+}
+
+void TCSVReader::CheckInactive(const char *Property) const {
+  if (FActive)
+    NotAllowedActive(
+        WideFormatText(Msg(InfeedMsg::CSVModifyingParameter), {QString::fromLatin1(Property)}));
+}
+
+void TCSVReader::SetHeaderPresent(bool Value) {
+  if (Value != FHeaderPresent)
+    CheckInactive("HeaderPresent");
+  FHeaderPresent = Value;
+}
+
+void TCSVReader::SetColumnCountAutoDetect(bool Value) {
+  if (Value != FColumnCountAutoDetect)
+    CheckInactive("ColumnCountAutoDetect");
+  FColumnCountAutoDetect = Value;
+}
+
+void TCSVReader::SetColumnCount(int Value) {
+  if (Value == ColumnCount())
+    return;
+  if (FActive && !FAutoDetecting)
+    CheckInactive("ColumnCount");
+  while (ColumnCount() < Value)
+    AddColumn();
+  while (ColumnCount() > std::max(Value, 0))
+    FColumns.pop_back();
+}
+
+void TCSVReader::SetColumnSeparatorCharCode(int Value) {
+  if (Value != FColumnSeparatorCharCode)
+    CheckInactive("ColumnSeparatorCharCode");
+  FColumnSeparatorCharCode = Value;
+}
+
+void TCSVReader::SetUseColumnQuoting(bool Value) {
+  if (Value != FUseColumnQuoting)
+    CheckInactive("UseColumnDblQuoting");
+  FUseColumnQuoting = Value;
+}
+
+void TCSVReader::SetQuoteCharCode(int Value) {
+  if (Value != FQuoteCharCode)
+    CheckInactive("QuoteCharCode");
+  FQuoteCharCode = Value;
+}
+
+void TCSVReader::SetIgnoreEmptyLines(bool Value) {
+  if (Value != FIgnoreEmptyLines)
+    CheckInactive("IgnoreEmptyLines");
+  FIgnoreEmptyLines = Value;
+}
+
+void TCSVReader::SetASCIIonly(bool Value) {
+  if (Value != FASCIIonly)
+    CheckInactive("ASCIIonly");
+  FASCIIonly = Value;
+}
+
+void TCSVReader::SetIgnoreSpecialCharacters(bool Value) {
+  if (Value != FIgnoreSpecialCharacters)
+    CheckInactive("IgnoreSpecialCharacters");
+  FIgnoreSpecialCharacters = Value;
+}
+
+TCSVColumn *TCSVReader::Columns(int Index) const {
+  if (Index < 0 || Index >= ColumnCount())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FColumns[static_cast<size_t>(Index)].get();
+}
+
+QString TCSVReader::CurrentLine() const {
+  QString line;
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    if (i > 0)
+      line += QChar(static_cast<char16_t>(FColumnSeparatorCharCode));
+    line += FColumns[i]->Value;
+  }
+  return line;
+}
+
+void TCSVReader::AddColumn() {
+  FColumns.push_back(std::make_unique<TCSVColumn>());
+}
+
+void TCSVReader::Reset() {
+  FValue.clear();
+  FStream.reset();
+  for (auto &col : FColumns) {
+    col->Value.clear();
+    col->Name.clear();
+  }
+  FLastColumn = -1;
+  FLastRecord = -1;
+  FBof = false;
+  FEof = false;
+  FState = psChkBegOfLine;
+  FBufferPos = 0;
+  FBufferLength = 0;
+  FRecordComplete = false;
+  FReadingHeader = false;
+  FAutoDetecting = false;
+  FActive = false;
+}
+
+void TCSVReader::Open() {
+  if (FActive)
+    return;
+  Reset();
+  try {
+    FStream = CreateTextStream();
+    FActive = true;
+    FBof = true;
+    FEof = !FillBuffer();
+    if (FColumnCountAutoDetect && !FEof) {
+      FAutoDetecting = true;
+      FColumns.clear();
+    }
+    if (FHeaderPresent && !FEof) {
+      FReadingHeader = true;
+      ParseRecord();
+      FReadingHeader = false;
+    }
+    if (!FEof)
+      Next();
+  } catch (...) {
+    Reset();
+    throw;
+  }
+}
+
+void TCSVReader::Close() {
+  Reset();
+}
+
+void TCSVReader::Next() {
+  if (!FActive)
+    throw Exception(Msg(InfeedMsg::CSVGettingNextLine) + QLatin1Char('\r') +
+                    Msg(InfeedMsg::CSVNotAllowedInactive));
+  if (FEof)
+    return;
+  try {
+    ParseRecord();
+    FBof = false;
+  } catch (...) {
+    Reset();
+    throw;
+  }
+}
+
+void TCSVReader::ParseError(const QString &Message) const {
+  throw Exception(Msg(InfeedMsg::CSVParseError) + QLatin1Char('\r') + Message + QLatin1Char('\r') +
+                  WideFormatText(Msg(InfeedMsg::CSVLine), {FLastRecord + 2}) +
+                  QStringLiteral(", ") +
+                  WideFormatText(Msg(InfeedMsg::CSVColumn), {FLastColumn + 2}));
+}
+
+bool TCSVReader::FillBuffer() {
+  if (!FStream)
+    return false;
+  qint64 n = 0;
+  try {
+    n = FStream->Read(FBuffer.data(), static_cast<qint64>(FBuffer.size()));
+  } catch (const Exception &e) {
+    ParseError(e.Message());
+  }
+  FBufferPos = 0;
+  FBufferLength = n > 0 ? n : 0;
+  return FBufferLength > 0;
+}
+
+TCSVReader::TCharKind TCSVReader::ReadChar() {
+  for (;;) {
+    if (FBufferPos >= FBufferLength && !FillBuffer())
+      return ckEnd;
+    FChar = FBuffer[static_cast<size_t>(FBufferPos++)];
+    if (FChar == 0)
+      return ckEnd;
+    if (FChar == 13)
+      return ckCR;
+    if (FChar == 10)
+      return ckLF;
+    if (FChar == FColumnSeparatorCharCode)
+      return ckSeparator;
+    if (FChar == FQuoteCharCode)
+      return ckQuote;
+    if (FChar >= u' ' && (!FASCIIonly || FChar <= u'~'))
+      return ckOrdinary;
+    if (FIgnoreSpecialCharacters)
+      continue;
+    ParseError(WideFormatText(Msg(InfeedMsg::CSVInvalidCharacter), {int(FChar)}));
+  }
+}
+
+void TCSVReader::StoreColumnText() {
+  TCSVColumn &col = *FColumns[static_cast<size_t>(++FLastColumn)];
+  if (FReadingHeader)
+    col.Name = FValue;
+  else
+    col.Value = FValue;
+  FValue.clear();
+}
+
+void TCSVReader::EndColumn() {
+  if (FAutoDetecting)
+    AddColumn();
+  if (FLastColumn >= ColumnCount() - 1)
+    ParseError(Msg(InfeedMsg::CSVWrongColumnCount));
+  StoreColumnText();
+}
+
+void TCSVReader::EndRecord() {
+  if (FLastColumn + 1 < ColumnCount())
+    ParseError(Msg(InfeedMsg::CSVWrongColumnCount));
+  FLastColumn = -1;
+  ++FLastRecord;
+  FRecordComplete = true;
+  if (FAutoDetecting) {
+    FAutoDetecting = false;
+    ColumnCountAutoDetectComplete();
+  }
+}
+
+void TCSVReader::ColumnCountAutoDetectComplete() {
+  if (OnColumnCountAutoDetectComplete)
+    OnColumnCountAutoDetectComplete(this);
+}
+
+void TCSVReader::EndOfData() {
+  FEof = true;
+  FStream.reset();
+  for (auto &col : FColumns)
+    col->Value.clear();
+}
+
+void TCSVReader::EmptyLine() {
+  if (!FIgnoreEmptyLines) {
+    EndColumn();
+    EndRecord();
+  }
+}
+
+void TCSVReader::ParseRecord() {
+  FRecordComplete = false;
+  auto endRecord = [this] {
+    EndColumn();
+    EndRecord();
+  };
+  auto openQuote = [this](TCSVParserState Fallback) {
+    if (FUseColumnQuoting)
+      FState = psQuoted;
+    else {
+      FValue += QChar(FChar);
+      FState = Fallback;
+    }
+  };
+  while (!FRecordComplete && !FEof) {
+    const TCharKind kind = ReadChar();
+    switch (FState) {
+    case psChkBegOfLine:
+    case psChkBegOfColumn:
+    case psChkAfterCR: {
+      const TCSVParserState state = FState;
+      switch (kind) {
+      case ckOrdinary:
+        FValue += QChar(FChar);
+        FState = psNotQuoted;
+        break;
+      case ckQuote:
+        openQuote(psNotQuoted);
+        break;
+      case ckSeparator:
+        EndColumn();
+        FState = psChkBegOfColumn;
+        break;
+      case ckCR:
+        if (state == psChkBegOfColumn)
+          endRecord();
+        else
+          EmptyLine();
+        FState = psChkAfterCR;
+        break;
+      case ckLF:
+        if (state == psChkBegOfColumn)
+          endRecord();
+        else if (state == psChkBegOfLine)
+          EmptyLine();
+        FState = psChkBegOfLine;
+        break;
+      case ckEnd:
+        if (state == psChkBegOfColumn) {
+          endRecord();
+          FState = psChkBegOfLine;
+        } else {
+          EndOfData();
+          FState = psChkBegOfLine;
+        }
+        break;
+      }
+      break;
+    }
+    case psNotQuoted:
+      switch (kind) {
+      case ckOrdinary:
+      case ckQuote:
+        FValue += QChar(FChar);
+        break;
+      case ckSeparator:
+        EndColumn();
+        FState = psChkBegOfColumn;
+        break;
+      case ckCR:
+        endRecord();
+        FState = psChkAfterCR;
+        break;
+      case ckLF:
+      case ckEnd:
+        endRecord();
+        FState = psChkBegOfLine;
+        break;
+      }
+      break;
+    case psQuoted:
+      switch (kind) {
+      case ckQuote:
+        FState = psChkIntrnQuote;
+        break;
+      case ckEnd:
+        ParseError(Msg(InfeedMsg::CSVWrongColumnFormat));
+      default:
+        FValue += QChar(FChar);
+        break;
+      }
+      break;
+    case psChkIntrnQuote:
+      switch (kind) {
+      case ckOrdinary:
+        ParseError(Msg(InfeedMsg::CSVWrongColumnFormat));
+      case ckQuote:
+        FValue += QChar(FChar);
+        FState = psQuoted;
+        break;
+      case ckSeparator:
+        EndColumn();
+        FState = psChkBegOfColumn;
+        break;
+      case ckCR:
+        endRecord();
+        FState = psChkAfterCR;
+        break;
+      case ckLF:
+      case ckEnd:
+        endRecord();
+        FState = psChkBegOfLine;
+        break;
+      }
+      break;
+    }
+  }
+}
+
+// --------------------------------------------------------- TCSVFileReader
+
+TCSVFileReader::TCSVFileReader(int Capacity) : TCSVReader(Capacity) {}
+
+void TCSVFileReader::SetFile(const QString &FileName) {
+  if (Active())
+    NotAllowedActive(WideFormatText(Msg(InfeedMsg::CSVSettingProperty), {QStringLiteral("File")}));
+  FFileName = FileName;
+}
+
+quint16 TCSVFileReader::Codepage() const {
+  if (!Active())
+    throw Exception(
+        WideFormatText(Msg(InfeedMsg::CSVGettingProperty), {QStringLiteral("Codepage")}) +
+        QLatin1Char('\r') + Msg(InfeedMsg::CSVNotAllowedInactive));
+  return FCodepage;
+}
+
+void TCSVFileReader::SetCodepage(quint16 Value) {
+  if (Active())
+    NotAllowedActive(
+        WideFormatText(Msg(InfeedMsg::CSVSettingProperty), {QStringLiteral("Codepage")}));
+  FCodepage = Value;
+  FEncoding = ctUndefined;
+  if (Value == 0)
+    return;
+  for (int i = 1; i < CharsetTypeCount; ++i) {
+    if (GetEncodingCodePage(i) == Value) {
+      FEncoding = TCharsetType(i);
+      return;
+    }
+  }
+}
+
+void TCSVFileReader::SetEncoding(TCharsetType Value) {
+  if (Active())
+    NotAllowedActive(
+        WideFormatText(Msg(InfeedMsg::CSVSettingProperty), {QStringLiteral("Codepage")}));
+  FEncoding = Value;
+  FCodepage = GetEncodingCodePage(Value);
+}
+
+std::unique_ptr<TCSVTextStream> TCSVFileReader::CreateTextStream() {
+  return std::make_unique<TCSVFileTextStream>(FFileName, FEncoding);
+}
+
+void TCSVFileReader::EndColumn() {
+  if (FLastColumn >= ColumnCount() - 1) {
+    if (!FAutoDetecting)
+      ParseError(Msg(InfeedMsg::CSVWrongColumnCount));
+    AddColumn();
+  }
+  StoreColumnText();
+}
+
+void TCSVFileReader::EndRecord() {
+  for (int i = FLastColumn + 1; i < ColumnCount(); ++i)
+    FColumns[static_cast<size_t>(i)]->Value.clear();
+  FLastColumn = -1;
+  ++FLastRecord;
+  FRecordComplete = true;
+}
