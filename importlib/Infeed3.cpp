@@ -92,7 +92,7 @@ QString TInfeed3::ExceptionMessage(const std::exception &E) {
 }
 
 QString TInfeed3::TimeText() const {
-  return FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), Now(), FRunDates);
+  return FormatDateTime(QStringLiteral("hh:nn:ss:zzz"), Now(), FRunPlatform);
 }
 
 // ------------------------------------------------------------ destination
@@ -412,8 +412,7 @@ void TInfeed3::BeforeImportRun() {
   FLastError.clear();
   FCanceled.store(false);
   FRunSettings = FFormats.Settings();
-  FRunDates = FRunSettings.DateSettings();
-  FRunNumbers = FRunSettings.NumberSettings();
+  FRunPlatform = FRunSettings.PlatformSettings();
   if (FScriptEngine)
     FScriptEngine->SetThousandSeparator(FRunSettings.ThousandSeparator);
   if (FImportDestination == TInfeedDestination::DataSet && FDataSet && !FIsCSV)
@@ -485,7 +484,7 @@ void TInfeed3::OpenErrorLog() {
   FErrorLogPath = path;
   const QString now =
       FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') + FRunSettings.ShortTimeFormat,
-                     Now(), FRunDates);
+                     Now(), FRunPlatform);
   WriteLogText(Fmt(InfeedMsg::ImportStarted, {now}) + QStringLiteral("\r\n\r\n"));
 }
 
@@ -514,7 +513,7 @@ void TInfeed3::AfterImportRun() {
   if (FErrorLogFS) {
     const QString now = FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') +
                                            FRunSettings.ShortTimeFormat,
-                                       Now(), FRunDates);
+                                       Now(), FRunPlatform);
     // Values that became NULL count as errors too, so the log never says
     // "No error found" after one.
     const int errors = std::max(ErrorRecs(), FRowErrorCount) + FValueErrorCount;
@@ -853,15 +852,15 @@ void TInfeed3::ApplyFieldFormat(TInfeedCol *Col) {
   const TDateTime now = Now();
   switch (f.Functions()) {
   case ifDate:
-    value = FormatDateTime(FRunSettings.ShortDateFormat, now, FRunDates);
+    value = FormatDateTime(FRunSettings.ShortDateFormat, now, FRunPlatform);
     break;
   case ifTime:
-    value = FormatDateTime(FRunSettings.LongTimeFormat, now, FRunDates);
+    value = FormatDateTime(FRunSettings.LongTimeFormat, now, FRunPlatform);
     break;
   case ifDateTime:
     value = FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') +
                                FRunSettings.LongTimeFormat,
-                           now, FRunDates);
+                           now, FRunPlatform);
     break;
   case ifLongFileName:
     value = FFileName;
@@ -934,7 +933,7 @@ void TInfeed3::TextToVariant(const QString &Text, TInfeedFieldType FieldType, QV
   case fcCurrency: {
     double d = 0;
     const QString s = RemoveThousandSeparators(Text, FRunSettings).trimmed();
-    if (!TryStrToFloat(s, d, FRunNumbers))
+    if (!TryStrToFloat(s, d, FRunPlatform))
       throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
     Value = d;
     break;
@@ -970,7 +969,7 @@ void TInfeed3::TextToFloatValue(const QString &Text, TInfeedFieldType FieldType,
     return;
   }
   double d = 0;
-  if (!TryStrToFloat(s, d, FRunNumbers))
+  if (!TryStrToFloat(s, d, FRunPlatform))
     throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
   Value = d;
 }
@@ -1016,7 +1015,7 @@ void TInfeed3::TextToDateTimeValue(const QString &Text, QVariant &Value) {
     return;
   }
   TDateTime dt = 0;
-  if (!TryParseImportDateTime(Text, dt, FRunDates, FRunNumbers))
+  if (!TryParseImportDateTime(Text, dt, FRunPlatform))
     throw Exception(Fmt(InfeedMsg::WrongDateFormat, {Text}));
   Value = ImportDateTimeToQDateTime(dt);
 }

@@ -581,8 +581,7 @@ private:
   std::unique_ptr<QFile> FErrorLogFS;
   QString FErrorLogPath;
   TInfeedFormatSettings FRunSettings;
-  TDateTimeFormatSettings FRunDates;
-  TFormatSettings FRunNumbers;
+  TFormatSettings FRunPlatform;
 
   bool FIsCSV = false;
   TStream *FStream = nullptr;

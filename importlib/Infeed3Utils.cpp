@@ -85,32 +85,19 @@ TCharsetType SystemOemEncoding() {
 }
 
 TInfeedFormatSettings TInfeedFormatSettings::SystemDefault() {
-  const TDateTimeFormatSettings &dates = DefaultFormatSettings();
   TInfeedFormatSettings s;
   s.DecimalSeparator = FormatSettings.DecimalSeparator;
   s.ThousandSeparator = FormatSettings.ThousandSeparator;
-  s.DateSeparator = dates.DateSeparator;
-  s.TimeSeparator = dates.TimeSeparator;
-  s.ShortDateFormat = dates.ShortDateFormat;
-  s.LongDateFormat = dates.LongDateFormat;
-  s.ShortTimeFormat = dates.ShortTimeFormat;
-  s.LongTimeFormat = dates.LongTimeFormat;
+  s.DateSeparator = FormatSettings.DateSeparator;
+  s.TimeSeparator = FormatSettings.TimeSeparator;
+  s.ShortDateFormat = FormatSettings.ShortDateFormat;
+  s.LongDateFormat = FormatSettings.LongDateFormat;
+  s.ShortTimeFormat = FormatSettings.ShortTimeFormat;
+  s.LongTimeFormat = FormatSettings.LongTimeFormat;
   return s;
 }
 
-TDateTimeFormatSettings TInfeedFormatSettings::DateSettings() const {
-  TDateTimeFormatSettings d = DefaultFormatSettings();
-  d.DecimalSeparator = DecimalSeparator;
-  d.DateSeparator = DateSeparator;
-  d.TimeSeparator = TimeSeparator;
-  d.ShortDateFormat = ShortDateFormat;
-  d.LongDateFormat = LongDateFormat;
-  d.ShortTimeFormat = ShortTimeFormat;
-  d.LongTimeFormat = LongTimeFormat;
-  return d;
-}
-
-TFormatSettings TInfeedFormatSettings::NumberSettings() const {
+TFormatSettings TInfeedFormatSettings::PlatformSettings() const {
   TFormatSettings n = FormatSettings;
   n.DecimalSeparator = DecimalSeparator;
   n.ThousandSeparator = ThousandSeparator;
@@ -663,28 +650,27 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
 }
 
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
-                            const TDateTimeFormatSettings &DateSettings,
-                            const TFormatSettings &NumberSettings) {
+                            const TFormatSettings &Settings) {
   DateTime = 0;
   QString s = Text;
   s.replace(QChar(0x00A0), QLatin1Char(' '));
   TDateTime value = 0;
-  if (TryStrToDateTime(s, value, DateSettings)) {
+  if (TryStrToDateTime(s, value, Settings)) {
     DateTime = value;
     return true;
   }
-  value = ParseDateTimeByFormat(s, DateSettings.ShortDateFormat);
+  value = ParseDateTimeByFormat(s, Settings.ShortDateFormat);
   if (value != 0) {
     DateTime = value;
     return true;
   }
-  TDateTimeFormatSettings system = TDateTimeFormatSettings::FromSystem();
-  system.ShortDateFormat = DateSettings.ShortDateFormat;
+  TFormatSettings system = TFormatSettings::FromLocale(QLocale::system());
+  system.ShortDateFormat = Settings.ShortDateFormat;
   if (TryStrToDateTime(s, value, system)) {
     DateTime = value;
     return true;
   }
-  if (TryStrToFloat(s, value, NumberSettings)) {
+  if (TryStrToFloat(s, value, Settings)) {
     DateTime = value;
     return true;
   }
@@ -698,5 +684,5 @@ bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
 
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TInfeedFormatSettings &Settings) {
-  return TryParseImportDateTime(Text, DateTime, Settings.DateSettings(), Settings.NumberSettings());
+  return TryParseImportDateTime(Text, DateTime, Settings.PlatformSettings());
 }

@@ -120,9 +120,9 @@ struct TInfeedFormatSettings {
 
   // The process-wide settings of the user's locale.
   static TInfeedFormatSettings SystemDefault();
-  // The same values in the forms the platform's conversions take.
-  TDateTimeFormatSettings DateSettings() const;
-  TFormatSettings NumberSettings() const;
+  // The process-wide settings with these eight values, for the platform's
+  // conversions.
+  TFormatSettings PlatformSettings() const;
   bool operator==(const TInfeedFormatSettings &) const = default;
 };
 
@@ -194,8 +194,7 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask);
 // the run's short date mask, a serial number and ISO with "T", in that
 // order.
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
-                            const TDateTimeFormatSettings &DateSettings,
-                            const TFormatSettings &NumberSettings);
+                            const TFormatSettings &Settings);
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TInfeedFormatSettings &Settings);
 
