@@ -358,6 +358,21 @@ bool ScanSqlDate(Scanner &sc, TSqlDateTime &value, const TFormatSettings &fs, bo
   }
   sc.Char(fs.DateSeparator);
   sc.SkipBlanks();
+  // Short date formats that end in a day name (some East Asian locales) are
+  // followed by it in the text.
+  if (fs.ShortDateFormat.contains(QLatin1String("dddd"), Qt::CaseInsensitive)) {
+    for (const QStringList *names : {&fs.LongDayNames, &fs.ShortDayNames}) {
+      bool found = false;
+      for (const QString &name : *names)
+        if (sc.String(name)) {
+          found = true;
+          break;
+        }
+      if (found)
+        break;
+    }
+    sc.SkipBlanks();
+  }
   // A year beyond the server's range or a month or day that does not fit its
   // byte is not a date at all (not even one kept as read).
   if (year > 9999 || month > 255 || day > 255)

@@ -1,5 +1,6 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/rtl/Streams.h"
 
 #include <QDateTime>
@@ -235,6 +236,10 @@ QVariant TSqlDateTimeVariantType::Cast(const QVariant &source) const {
     return source;
   if (VarIsStr(source))
     return QVariant::fromValue(TSqlDateTimeData(source.toString()));
+  // An interval stays a signed time (no date), so that it can be added to or
+  // subtracted from a date-time.
+  if (VarIsSqlTimeInterval(source))
+    return QVariant::fromValue(TSqlDateTimeData(VarToSqlTimeInterval(source)));
   return QVariant::fromValue(TSqlDateTimeData(ToPlatformDateTime(source)));
 }
 

@@ -324,6 +324,15 @@ TEST(SqlDateTime, RoundTripsThroughLocaleText) {
   }
 }
 
+TEST(SqlDateTime, SkipsADayNameAfterTheDate) {
+  TFormatSettings fs = Iso();
+  fs.ShortDateFormat = QStringLiteral("yyyy/mm/dd dddd");
+  TSqlDateTime v;
+  ASSERT_TRUE(TryStrToSqlDateTime(QStringLiteral("2021-03-04 Thursday 10:20"), v, fs));
+  EXPECT_TRUE(SameSqlDateTime(v, DT(2021, 3, 4, 10, 20)));
+  EXPECT_TRUE(TryStrToSqlDate(QStringLiteral("2021-03-04 Thu"), v, fs));
+}
+
 TEST(SqlDateTime, StrToFormsRaiseClearErrors) {
   const TFormatSettings iso = Iso();
   EXPECT_EQ(MessageOf([&] { StrToSqlTime(QStringLiteral("25:61"), iso); }),

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QIODevice>
+
 namespace {
 
 TSqlDateTime T(int h, int mi = 0, int s = 0, int f = 0) {
@@ -167,4 +169,33 @@ TEST_F(SqlTimeInterval, StreamsTheRecord) {
   bad.WriteBuffer(wrong, 2);
   bad.SetPosition(0);
   EXPECT_THROW(SqlTimeIntervalVariantType().StreamIn(back, bad), EReadError);
+}
+
+TEST_F(SqlTimeInterval, AddsToADateTime) {
+  TSqlDateTime jan31;
+  jan31.Year = 2020;
+  jan31.Month = 1;
+  jan31.Day = 31;
+  jan31.Hour = 23;
+  const QVariant later = VarBinaryOp(VarSqlDateTimeCreate(jan31), I(T(2)), opAdd);
+  ASSERT_TRUE(VarIsSqlDateTime(later));
+  EXPECT_EQ(VarAsType(later, QMetaType::QString).toString(), QStringLiteral("2020-02-01 01:00:00"));
+  const QVariant earlier = VarBinaryOp(VarSqlDateTimeCreate(jan31), I(T(-24, 0, 0, 0)), opAdd);
+  EXPECT_EQ(VarAsType(earlier, QMetaType::QString).toString(),
+            QStringLiteral("2020-01-30 23:00:00"));
+  const QVariant back = VarBinaryOp(VarSqlDateTimeCreate(jan31), I(T(0, -30)), opSubtract);
+  EXPECT_EQ(VarAsType(back, QMetaType::QString).toString(), QStringLiteral("2020-01-31 23:30:00"));
+}
+
+TEST_F(SqlTimeInterval, QVariantStreamsTheType) {
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << I(T(-838, 59, 59, 999999999));
+  }
+  QDataStream in(bytes);
+  QVariant back;
+  in >> back;
+  ASSERT_TRUE(VarIsSqlTimeInterval(back));
+  EXPECT_TRUE(SameSqlDateTime(VarToSqlTimeInterval(back), T(-838, 59, 59, 999999999)));
 }
