@@ -1,5 +1,6 @@
 #include "foundation/localization/QLanguageSource.h"
 
+#include "foundation/core/Charsets.h"
 #include "foundation/localization/QLocalizeUtils.h"
 
 #include <QFile>
@@ -10,18 +11,12 @@
 #include <algorithm>
 
 namespace {
-// The system ANSI code page of this platform: one character per byte, so
-// that every 8-bit file reads and writes back unchanged.
-QString DecodeAnsi(QByteArrayView bytes) {
-  return QString::fromLatin1(bytes);
+QString DecodeAnsi(const QByteArray &bytes) {
+  return AnsiToUnicode(bytes);
 }
 
 QByteArray EncodeAnsi(const QString &text) {
-  QByteArray result;
-  result.reserve(text.size());
-  for (QChar c : text)
-    result.append(c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?');
-  return result;
+  return UnicodeToAnsi(text);
 }
 
 QString DecodeFileBytes(const QByteArray &bytes) {

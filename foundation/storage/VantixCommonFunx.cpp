@@ -2,7 +2,12 @@
 
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "foundation/localization/MetaFrameworkServices.h"
+#include "foundation/core/Charsets.h"
 #include "foundation/storage/VersionRegUtils.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Streams.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +17,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <cstring>
 
@@ -376,4 +383,340 @@ QString GetAppCopyrightShort() {
   if (pos >= 0)
     result.truncate(pos);
   return result;
+}
+
+// --- Fonts -----------------------------------------------------------------
+
+QString PickAvailableFontName(const QStringList &installedFamilies) {
+  static const char *const preferred[] = {"Arial Unicode MS",     "Arial",
+                                          "Courier New",          "Times New Roman",
+                                          "Microsoft Sans Serif", "Lucida Console"};
+  for (const char *name : preferred)
+    if (installedFamilies.contains(QString::fromLatin1(name), Qt::CaseInsensitive))
+      return QString::fromLatin1(name);
+  return QStringLiteral("MS Sans Serif");
+}
+
+// --- Lists in INI sections and the registry --------------------------------
+
+namespace {
+QString CountIdent(const QString &itemFormat) {
+  QString ident = itemFormat;
+  ident.remove(ident.indexOf(QStringLiteral("%d")), 2);
+  return ident + QStringLiteral("Count");
+}
+
+QString ItemIdent(const QString &itemFormat, int i) {
+  return Format(itemFormat, {i});
+}
+} // namespace
+
+void LoadListFromIni(const QString &fileName, const QString &section, TStrings *list,
+                     const QString &itemFormat) {
+  if (!list || fileName.isEmpty() || section.isEmpty() || itemFormat.isEmpty() ||
+      !itemFormat.contains(QStringLiteral("%d")))
+    return;
+  TMemIniFile ini(fileName);
+  const QString countIdent = CountIdent(itemFormat);
+  if (!ini.ValueExists(section, countIdent))
+    throw Exception(QStringLiteral("VantixCommonFunx.LoadListFromIni: Invalid format"));
+  const int count = StrToIntDef(ini.ReadString(section, countIdent, QString()), 0);
+  list->BeginUpdate();
+  list->Clear();
+  for (int i = 0; i < count; ++i) {
+    const QString ident = ItemIdent(itemFormat, i);
+    if (ini.ValueExists(section, ident))
+      list->Add(ini.ReadString(section, ident, QString()));
+  }
+  list->EndUpdate();
+}
+
+void SaveListToIni(const QString &fileName, const QString &section, TStrings *list,
+                   const QString &itemFormat) {
+  if (!list || fileName.isEmpty() || section.isEmpty() || itemFormat.isEmpty() ||
+      !itemFormat.contains(QStringLiteral("%d")))
+    return;
+  TIniFile ini(fileName);
+  ini.WriteInteger(section, CountIdent(itemFormat), list->Count());
+  for (int i = 0; i < list->Count(); ++i)
+    ini.WriteString(section, ItemIdent(itemFormat, i), list->Get(i));
+}
+
+void LoadMruList(TStrings *list, const QString &keyPath) {
+  if (!list || keyPath.isEmpty())
+    return;
+  list->Clear();
+  TRegistry reg(KEY_READ);
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  if (!reg.KeyExists(keyPath) || !reg.OpenKeyReadOnly(keyPath))
+    return;
+  QStringList names = reg.ValueNames();
+  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  for (const QString &name : names)
+    list->Add(ReadRegStringUTF8(reg, name));
+  reg.CloseKey();
+}
+
+void SaveMruList(TStrings *list, const QString &newItem, const QString &keyPath,
+                 const QString &valueNameFormat, int maxCount) {
+  if (!list || keyPath.isEmpty())
+    return;
+  if (!newItem.isEmpty()) {
+    int found = -1;
+    for (int i = 0; i < list->Count(); ++i)
+      if (list->Get(i).compare(newItem, Qt::CaseInsensitive) == 0) {
+        found = i;
+        break;
+      }
+    if (found >= 0)
+      list->Move(found, 0);
+    else
+      list->Insert(0, newItem);
+  }
+  while (maxCount > 0 && maxCount < list->Count())
+    list->Delete(list->Count() - 1);
+
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  if (reg.KeyExists(keyPath))
+    reg.DeleteKey(keyPath);
+  if (!reg.OpenKey(keyPath, true))
+    return;
+  for (int i = 0; i < list->Count(); ++i) {
+    const QString line = list->Get(i);
+    if (line.isEmpty())
+      continue;
+    const QString name =
+        valueNameFormat.isEmpty() ? QString(QChar(u'A' + i)) : Format(valueNameFormat, {i});
+    WriteRegStringUTF8(reg, name, line);
+  }
+  reg.CloseKey();
+}
+
+int ReadServiceTemplateVersion(TToolConsts *consts, const QString &fileName) {
+  IToolTemplate *tmpl = nullptr;
+  if (!consts || consts->QueryInterface(tmpl) != TUnknownBase::S_OK || !FileExists(fileName))
+    return -1;
+  TMemIniFile ini(fileName);
+  const QString section = tmpl->GetTemplateGeneralSection();
+  if (!ini.SectionExists(section))
+    return -1;
+  if (ini.ReadString(section, tmpl->GetTemplateProductIdent(), QString())
+          .compare(tmpl->GetTemplateProductIdentName(), Qt::CaseInsensitive) != 0)
+    return -1;
+  return StrToIntDef(ini.ReadString(section, tmpl->GetTemplateProductVersionIdent(), QString()), 0);
+}
+
+// --- Registry text import --------------------------------------------------
+
+namespace {
+bool IsHexDigit(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// Reads a quoted text of a registry text line starting at pos (the opening
+// quote): \" and \\ stand for the character, "" for one quote. pos ends after
+// the closing quote; closed tells whether there was one.
+QString ReadRegQuoted(const QString &line, qsizetype &pos, bool &closed) {
+  QString result;
+  closed = false;
+  ++pos;
+  while (pos < line.size()) {
+    const QChar c = line.at(pos);
+    if (c == QLatin1Char('\\') && pos + 1 < line.size() &&
+        (line.at(pos + 1) == QLatin1Char('"') || line.at(pos + 1) == QLatin1Char('\\'))) {
+      result += line.at(pos + 1);
+      pos += 2;
+      continue;
+    }
+    if (c == QLatin1Char('"')) {
+      if (pos + 1 < line.size() && line.at(pos + 1) == QLatin1Char('"')) {
+        result += QLatin1Char('"');
+        pos += 2;
+        continue;
+      }
+      ++pos;
+      closed = true;
+      return result;
+    }
+    result += c;
+    ++pos;
+  }
+  return result;
+}
+
+QString DecodeHex2(QString data, bool utf16) {
+  data.remove(QLatin1Char(','));
+  data.remove(QLatin1Char(' '));
+  data = data.toLower();
+  QByteArray bytes;
+  if (utf16) {
+    while (data.size() >= 4 && data.endsWith(QStringLiteral("0000")))
+      data.chop(4);
+  } else {
+    while (data.size() >= 2 && data.endsWith(QStringLiteral("00")))
+      data.chop(2);
+  }
+  for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+    if (!IsHexDigit(data.at(i)) || !IsHexDigit(data.at(i + 1)))
+      break;
+    bytes.append(static_cast<char>(QStringView(data).mid(i, 2).toUInt(nullptr, 16)));
+  }
+  if (utf16) {
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+      text += QChar(static_cast<char16_t>(static_cast<quint8>(bytes.at(i)) |
+                                          (static_cast<quint8>(bytes.at(i + 1)) << 8)));
+    return text;
+  }
+  return AnsiToUnicode(bytes);
+}
+
+bool RootByName(const QString &name, HKEY &root) {
+  static const struct {
+    const char *name;
+    HKEY key;
+  } roots[] = {{"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+               {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+               {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+               {"HKEY_USERS", HKEY_USERS},
+               {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
+               {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
+               {"HKEY_DYN_DATA", HKEY_DYN_DATA}};
+  for (const auto &r : roots)
+    if (name.compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0) {
+      root = r.key;
+      return true;
+    }
+  return false;
+}
+
+class TRegistryTextImporter {
+public:
+  TRegistryTextImporter(TRegistry &reg, bool utf16) : FReg(reg), FUtf16(utf16) {}
+
+  void ProcessLine(const QString &rawLine) {
+    const QString line = Trim(rawLine);
+    if (line.isEmpty())
+      return;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+      KeyLine(Trim(line.mid(1, line.size() - 2)));
+    else if (FKeyOpen)
+      ValueLine(line);
+  }
+
+private:
+  void KeyLine(QString path) {
+    FKeyOpen = false;
+    if (path.startsWith(QStringLiteral("HKEY_"), Qt::CaseInsensitive)) {
+      const qsizetype slash = path.indexOf(QLatin1Char('\\'));
+      const QString rootName = slash < 0 ? path : path.left(slash);
+      HKEY root;
+      if (RootByName(rootName, root) && root != FReg.RootKey())
+        FReg.SetRootKey(root);
+      path = slash < 0 ? QString() : path.mid(slash);
+    }
+    if (path.isEmpty() || path == QLatin1String("\\")) {
+      FReg.CloseKey();
+      return;
+    }
+    FKeyOpen = FReg.OpenKey(path, true);
+    if (!FKeyOpen)
+      FReg.CloseKey();
+  }
+
+  void ValueLine(const QString &line) {
+    if (!line.startsWith(QLatin1Char('"')))
+      return;
+    qsizetype pos = 0;
+    bool closed = false;
+    const QString name = ReadRegQuoted(line, pos, closed);
+    if (!closed || pos >= line.size() || line.at(pos) != QLatin1Char('='))
+      return;
+    ++pos;
+    if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
+      const QString value = ReadRegQuoted(line, pos, closed);
+      FReg.WriteString(name, closed ? value : QString());
+      return;
+    }
+    const QString rest = TrimLeft(line.mid(pos));
+    const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+      return;
+    const QString type = rest.left(colon);
+    const QString data = rest.mid(colon + 1);
+    if (type.compare(QStringLiteral("DWORD"), Qt::CaseInsensitive) == 0) {
+      bool ok = false;
+      const uint value = Trim(data).toUInt(&ok, 16);
+      if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(data));
+      FReg.WriteInteger(name, static_cast<int>(value));
+    } else if (type.compare(QStringLiteral("HEX(2)"), Qt::CaseInsensitive) == 0) {
+      FReg.WriteString(name, DecodeHex2(data, FUtf16));
+    }
+  }
+
+  TRegistry &FReg;
+  bool FUtf16;
+  bool FKeyOpen = false;
+};
+} // namespace
+
+void ImportRegistryText(TStream &stream, TRegistry *registry) {
+  stream.Seek(0, soBeginning);
+  QByteArray bytes;
+  char buffer[16384];
+  for (;;) {
+    const qint64 n = stream.Read(buffer, sizeof buffer);
+    if (n <= 0)
+      break;
+    bytes.append(buffer, n);
+  }
+  const bool utf16 = bytes.startsWith("\xFF\xFE");
+  QString text;
+  if (utf16) {
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+      text += QChar(static_cast<char16_t>(static_cast<quint8>(bytes.at(i)) |
+                                          (static_cast<quint8>(bytes.at(i + 1)) << 8)));
+  } else {
+    text = AnsiToUnicode(bytes);
+  }
+
+  std::unique_ptr<TRegistry> own;
+  if (!registry) {
+    own = std::make_unique<TRegistry>();
+    registry = own.get();
+  }
+  registry->SetRootKey(HKEY_CURRENT_USER);
+  registry->CloseKey();
+  TRegistryTextImporter importer(*registry, utf16);
+
+  QString collected;
+  qsizetype start = 0;
+  auto takeLine = [&](QString line) {
+    while (!line.isEmpty() && line.back().unicode() < 32)
+      line.chop(1);
+    if (line.endsWith(QLatin1Char('\\'))) {
+      line.chop(1);
+      collected += line;
+      return;
+    }
+    collected += line;
+    importer.ProcessLine(collected);
+    collected.clear();
+  };
+  for (;;) {
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'), start);
+    if (lf < 0)
+      break;
+    takeLine(text.mid(start, lf - start));
+    start = lf + 1;
+  }
+  if (start < text.size() || !collected.isEmpty())
+    takeLine(text.mid(start));
+  registry->CloseKey();
 }

@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-class QIODevice;
-class TToolConsts;
+class TRegistry;
+class TStream;
 class TStrings;
+class TToolConsts;
 
 // Routines many windows and services share that need no object of their own.
 
@@ -121,3 +122,37 @@ QString FormatByteSize(qint64 byteCount);
 QString MakeFileDialogFilter(const QString &description, const QString &extension);
 // The copyright text cut before " All rights reserved".
 QString GetAppCopyrightShort();
+
+// The first installed of the program's preferred interface fonts, from the
+// font families installed ("MS Sans Serif" when none of them is).
+QString PickAvailableFontName(const QStringList &installedFamilies);
+
+// --- Lists in INI sections and the registry --------------------------------
+
+// The item-name format must contain "%d" ("Line%d": the count under
+// "LineCount", the lines under "Line0", "Line1", ...). LoadListFromIni raises
+// "VantixCommonFunx.LoadListFromIni: Invalid format" when the section has no
+// count; missing items are skipped.
+void LoadListFromIni(const QString &fileName, const QString &section, TStrings *list,
+                     const QString &itemFormat);
+void SaveListToIni(const QString &fileName, const QString &section, TStrings *list,
+                   const QString &itemFormat);
+
+// Most-recently-used lists below HKEY_CURRENT_USER, one value per line (texts
+// kept as UTF-8 bytes through the ANSI code page).
+void LoadMruList(TStrings *list, const QString &keyPath);
+// Moves (or inserts) the new item to the top, cuts the list to maxCount and
+// rewrites the key; lines are named by the format or "A", "B", ... without one.
+void SaveMruList(TStrings *list, const QString &newItem, const QString &keyPath,
+                 const QString &valueNameFormat, int maxCount);
+
+// The version of a service template file, -1 when the tool has no templates,
+// the file is missing or it belongs to another product.
+int ReadServiceTemplateVersion(TToolConsts *consts, const QString &fileName);
+
+// Writes the keys and values of a registry text (REGEDIT4, 8-bit in the ANSI
+// code page or UTF-16 LE with its byte-order mark) into the registry
+// (HKEY_CURRENT_USER of the per-user store, or the given registry). Bad
+// number data raises EConvertError and ends the import; what was written
+// before stays.
+void ImportRegistryText(TStream &stream, TRegistry *registry = nullptr);

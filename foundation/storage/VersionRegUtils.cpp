@@ -1,9 +1,14 @@
 #include "foundation/storage/VersionRegUtils.h"
 
+#include "foundation/core/Charsets.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <algorithm>
 
 #ifndef TESSALY_VERSION
 #define TESSALY_VERSION "0.0.0"
@@ -92,4 +97,88 @@ QString GetAppVersionStr() {
 
 QString GetVersionTranslationKey() {
   return VersionBlock().Translation;
+}
+
+// --- Registry values -------------------------------------------------------
+
+bool IsRegMultiSzValue(TRegistry &registry, const QString &name) {
+  quint32 type = 0;
+  QByteArray data;
+  return registry.ReadRaw(name, type, data) && type == REG_MULTI_SZ;
+}
+
+void ReadRegMultiSzList(TRegistry &registry, const QString &name, TStrings *list) {
+  if (!list)
+    return;
+  list->Clear();
+  if (registry.GetDataSize(name) <= 0)
+    return;
+  quint32 type = 0;
+  QByteArray data;
+  registry.ReadRaw(name, type, data);
+  if (type != REG_MULTI_SZ)
+    throw ERegistryException(Format(QStringLiteral("Invalid data type for '%s'"), {name}));
+  // The stored text lacks only the list's final zero.
+  const QString text = QString::fromUtf8(data) + QChar(u'\0');
+  const qsizetype last = text.size() - 1;
+  qsizetype pos = 0;
+  while (pos < last) {
+    qsizetype end = text.indexOf(QChar(u'\0'), pos);
+    if (end < 0)
+      end = text.size();
+    list->Add(text.mid(pos, end - pos));
+    pos = end + 1;
+  }
+}
+
+QString ReadRegMultiSz(TRegistry &registry, const QString &name) {
+  TStringList list;
+  ReadRegMultiSzList(registry, name, &list);
+  QString text;
+  for (int i = 0; i < list.Count(); ++i)
+    text += list.Get(i) + QStringLiteral("\r\n");
+  return text;
+}
+
+void WriteRegMultiSzList(TRegistry &registry, const QString &name, TStrings *list) {
+  QString text;
+  if (list)
+    for (int i = 0; i < list->Count(); ++i)
+      text += list->Get(i) + QChar(u'\0');
+  const int size = static_cast<int>((text.size() + 1) * 2);
+  text += QChar(u'\0');
+  WriteRegValue(registry, name, text.utf16(), REG_MULTI_SZ, size);
+}
+
+void WriteRegMultiSz(TRegistry &registry, const QString &name, const QString &text) {
+  TStringList list;
+  list.SetText(text);
+  WriteRegMultiSzList(registry, name, &list);
+}
+
+QString ReadRegStringUTF8(TRegistry &registry, const QString &name) {
+  return QString::fromUtf8(UnicodeToAnsi(registry.ReadString(name)));
+}
+
+void WriteRegStringUTF8(TRegistry &registry, const QString &name, const QString &text) {
+  registry.WriteString(name, AnsiToUnicode(text.toUtf8()));
+}
+
+bool WriteRegValue(TRegistry &registry, const QString &name, const void *data, quint32 type,
+                   int size) {
+  const QByteArray bytes(static_cast<const char *>(data), std::max(size, 0));
+  QByteArray raw = bytes;
+  if (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) {
+    // The store keeps texts as UTF-8 without the final zero.
+    QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    if (text.endsWith(QChar(u'\0')))
+      text.chop(1);
+    raw = text.toUtf8();
+  }
+  try {
+    registry.WriteRaw(name, type, raw);
+  } catch (const ERegistryException &) {
+    throw ERegistryException(Format(QStringLiteral("Failed to set data for '%s'"), {name}));
+  }
+  return true;
 }
