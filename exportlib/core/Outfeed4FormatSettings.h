@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/rtl/DateUtils.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The number and date settings that an export formats its values with.
+//
+// Each run builds its own object from the system's settings and the
+// separators of its formats, so an export never changes settings that other
+// threads of the process use. Format strings have their usual meaning: in a
+// number mask "," groups and "." is the decimal point; in a date mask "/" and
+// ":" stand for the date and time separators.
+struct TOutfeedFormatSettings {
+  QChar DecimalSeparator = u'.';
+  QChar ThousandSeparator = u',';
+  QString CurrencyString = QStringLiteral("$");
+  // 0 symbol then number, 1 number then symbol, 2 symbol blank number, 3 number blank symbol.
+  int CurrencyFormat = 0;
+  // Date and time formats, names and the date and time separators.
+  TDateTimeFormatSettings Dates;
+
+  // The settings of the default locale (QLocale()).
+  static TOutfeedFormatSettings System();
+  // The list separator of the default locale, "," when it has none.
+  static QChar ListSeparator();
+};
+
+// Formats a number by a mask ("#,###,##0.00", "0.000E+00", "0;(0);zero", quoted
+// literals) as the platform's float formatting does; values are rounded half
+// away from zero from their 15 significant digits.
+QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFormatSettings &fs);
+
+// Formats an integer given by its exact decimal digits (with an optional
+// sign) by a number mask, digit for digit: no precision is lost to floating
+// arithmetic however long the number is.
+QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
+                             const TOutfeedFormatSettings &fs);
+
+QString OutfeedFormatDateTime(const QString &format, TDateTime value,
+                              const TOutfeedFormatSettings &fs);
+
+// Reads texts with the settings; nothing when the text is no number or date.
+std::optional<double> OutfeedTextToFloat(const QString &text, const TOutfeedFormatSettings &fs);
+// A date, a time or both; a time alone has the date part 0.
+std::optional<TDateTime> OutfeedTextToDateTime(const QString &text,
+                                               const TOutfeedFormatSettings &fs);
+
+// A date, time or date-time variant (QDate, QTime, QDateTime or a number of
+// days) as the platform's date-time number.
+TDateTime OutfeedVariantToDateTime(const QVariant &value);

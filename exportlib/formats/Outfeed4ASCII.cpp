@@ -1,0 +1,313 @@
+#include "exportlib/formats/Outfeed4ASCII.h"
+
+#include "exportlib/core/Outfeed4Common.h"
+
+#include <QThread>
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+
+bool NeedsCSVQuotes(const QString &text, QChar comma, QChar quote) {
+  for (QChar c : text)
+    if (c == comma || (!quote.isNull() && c == quote) || c == u'"' || c == u'\r' || c == u'\n')
+      return true;
+  return false;
+}
+
+// A number in the form DIF readers take: optional sign, digits, a point, an exponent.
+bool IsPlainNumber(const QString &text) {
+  if (text.isEmpty())
+    return false;
+  int i = 0;
+  if (text[0] == u'-' || text[0] == u'+')
+    ++i;
+  int digits = 0;
+  while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+    ++i;
+    ++digits;
+  }
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+      ++i;
+      ++digits;
+    }
+  }
+  if (digits == 0)
+    return false;
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+      ++i;
+    int exp = 0;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+      ++i;
+      ++exp;
+    }
+    if (exp == 0)
+      return false;
+  }
+  return i == text.size();
+}
+} // namespace
+
+TOutfeed4ASCII::TOutfeed4ASCII(QObject *AOwner) : TOutfeed4FormatText(AOwner) {
+  FCSVComma = GetListSeparator();
+  SetAutoCalcColWidth(false);
+}
+
+void TOutfeed4ASCII::SetExportType(TOutfeedASCIIType value) {
+  if (value == FExportType)
+    return;
+  FExportType = value;
+  if (value == etTXT)
+    SetAutoCalcColWidth(true);
+}
+
+std::unique_ptr<TOutfeedWriter> TOutfeed4ASCII::CreateWriter(TStream *stream) {
+  return std::make_unique<TQASCIIWriter>(this, stream);
+}
+
+void TQASCIIWriter::WriteText(const QString &S) {
+  if (S.isEmpty())
+    return;
+  TOutfeedWriter::WriteText(S);
+}
+
+QString TOutfeed4ASCII::CSVField(const QString &text, bool quoteWanted) const {
+  const bool quoting = !FCSVQuote.isNull();
+  if ((quoteWanted && quoting) || NeedsCSVQuotes(text, FCSVComma, FCSVQuote))
+    return WideQuote(text, quoting ? FCSVQuote : QChar(u'"'));
+  return text;
+}
+
+QString TOutfeed4ASCII::DIFString(const QString &text) {
+  QString inner = text;
+  inner.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + inner + u'"';
+}
+
+QString TOutfeed4ASCII::SYLKString(const QString &text) {
+  QString inner = text;
+  inner.replace(u';', QStringLiteral(";;"));
+  inner.replace(QStringLiteral("\r\n"), QStringLiteral("\x1b :"));
+  inner.replace(u'\n', QStringLiteral("\x1b :"));
+  inner.replace(u'\r', QStringLiteral("\x1b :"));
+  return u'"' + inner + u'"';
+}
+
+void TOutfeed4ASCII::BeginExport() {
+  TOutfeed4FormatText::BeginExport();
+  if (FExportType != etTXT)
+    SetAutoCalcColWidth(false);
+  FStoppedWhileCounting = false;
+  TOutfeedWriter *w = GetWriter();
+  switch (FExportType) {
+  case etTXT:
+    w->WriteSignature();
+    if (!Title().isEmpty()) {
+      w->WriteLn(Title());
+      w->CharLine(u'-', 80);
+      w->EmptyLine();
+    }
+    for (const QString &line : Header())
+      w->WriteLn(line);
+    break;
+  case etCSV:
+    w->WriteSignature();
+    for (const QString &line : Header())
+      w->WriteLn(line);
+    break;
+  case etDIF:
+    FTotalRowCount = 0;
+    w->WriteLn(QStringLiteral("TABLE"));
+    w->WriteLn(QStringLiteral("0,1"));
+    w->WriteLn(DIFString(Title()));
+    w->WriteLn(QStringLiteral("VECTORS"));
+    w->WriteLn(QStringLiteral("0,%1").arg(Columns()->Count()));
+    w->WriteLn(QStringLiteral("\"\""));
+    w->WriteLn(QStringLiteral("TUPLES"));
+    if (FDIFFetching && !CountDIFRows()) {
+      // a stop during the count ends the run here, with a closed file
+      w->WriteLn(QStringLiteral("-1,0"));
+      w->WriteLn(QStringLiteral("EOD"));
+      FStoppedWhileCounting = true;
+      SetAborted(true);
+      return;
+    }
+    w->WriteLn(QStringLiteral("0,%1").arg(FTotalRowCount));
+    w->WriteLn(QStringLiteral("\"\""));
+    w->WriteLn(QStringLiteral("DATA"));
+    w->WriteLn(QStringLiteral("0,0"));
+    w->WriteLn(QStringLiteral("\"\""));
+    break;
+  case etSYLK:
+    w->WriteLn(QStringLiteral("ID;PVASCIIEXPORT"));
+    break;
+  }
+}
+
+bool TOutfeed4ASCII::CountDIFRows() {
+  const QByteArray bookmark = GetExportSourceBookmark();
+  FExportState = stFetching;
+  bool completed = true;
+  try {
+    ExportSourceFirst();
+    int skip = SkipRecCount();
+    int counter = 0;
+    const TOutfeedSourceRef src = SourceRef();
+    while (skip-- > 0)
+      src.Next(counter);
+    SetRecordCounter(0);
+    while (!ExportSourceEof() && !(ExportRecCount() != 0 && RecordCounter() >= ExportRecCount())) {
+      if (Aborted() && !CanContinue()) {
+        completed = false;
+        break;
+      }
+      ExportSourceNext();
+      if (OnFetchedRecord)
+        OnFetchedRecord(this, RecordCounter());
+      QThread::yieldCurrentThread();
+    }
+    FTotalRowCount = RecordCounter();
+    GotoExportSourceBookmark(bookmark);
+    SetRecordCounter(0);
+  } catch (...) {
+    FreeExportSourceBookmark(bookmark);
+    throw;
+  }
+  FreeExportSourceBookmark(bookmark);
+  return completed;
+}
+
+QString TOutfeed4ASCII::FitToWidth(const QString &text, int width, TOutfeedColAlign align) const {
+  if (text.size() >= width)
+    return text.left(qMax(width, 0));
+  switch (align) {
+  case ecaRight:
+    return TOutfeedWriter::PadL(text, u' ', width);
+  case ecaCenter:
+    return TOutfeedWriter::PadC(text, u' ', width);
+  default:
+    return TOutfeedWriter::PadR(text, u' ', width);
+  }
+}
+
+QString TOutfeed4ASCII::GetColCaption(int index) {
+  const QString caption = TOutfeed4FormatText::GetColCaption(index);
+  TOutfeedColumn *column = Columns()->Items(index);
+  const bool last = index == Columns()->Count() - 1;
+  switch (FExportType) {
+  case etTXT: {
+    QString text = FTrimCaptionsToDataLength
+                       ? FitToWidth(caption, column->Width(), column->ColAlign())
+                       : caption;
+    if (!last && FTXTSpacing > 0)
+      text += QString(FTXTSpacing, u' ');
+    return text;
+  }
+  case etCSV:
+    return CSVField(caption, FCSVQuoteCaptions) + FCSVComma;
+  case etDIF: {
+    QString text;
+    if (index == 0)
+      text = QStringLiteral("-1,0") + kCRLF + QStringLiteral("BOT") + kCRLF;
+    return text + QStringLiteral("1,0") + kCRLF + DIFString(caption) + kCRLF;
+  }
+  case etSYLK:
+    return QStringLiteral("C;X%1;Y1;K").arg(index + 1) + SYLKString(caption) + kCRLF;
+  }
+  return caption;
+}
+
+QString TOutfeed4ASCII::GetCaptionRow() {
+  QString row = TOutfeed4FormatText::GetCaptionRow();
+  if (FExportType == etTXT)
+    row += kCRLF;
+  else if (FExportType == etCSV && !row.isEmpty()) {
+    row.chop(1);
+    row += kCRLF;
+  }
+  return row;
+}
+
+void TOutfeed4ASCII::WriteCaptionRow() {
+  const QString row = GetCaptionRow();
+  if (!row.isEmpty())
+    GetWriter()->Write(row);
+}
+
+QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column) {
+  const QString text = TOutfeed4FormatText::GetColData(value, column);
+  const int index = FColumnIndex++;
+  const bool last = index == Columns()->Count() - 1;
+  switch (FExportType) {
+  case etTXT: {
+    QString out = text.size() != column->Width()
+                      ? FitToWidth(text, column->Width(), column->ColAlign())
+                      : text;
+    if (!last && FTXTSpacing > 0)
+      out += QString(FTXTSpacing, u' ');
+    return out;
+  }
+  case etCSV: {
+    const bool stringType = column->ColType() == ectString || column->ColType() == ectUnknown;
+    return CSVField(text, FCSVQuoteStrings && stringType) + FCSVComma;
+  }
+  case etDIF: {
+    QString out;
+    if (index == 0)
+      out = QStringLiteral("-1,0") + kCRLF + QStringLiteral("BOT") + kCRLF;
+    // A number goes as a number only in the form DIF readers take; any other
+    // text (a grouped or empty value) as a string, so that nothing is cut.
+    if (column->ColType() != ectString && IsPlainNumber(text))
+      return out + QStringLiteral("0,") + text + kCRLF + QStringLiteral("V") + kCRLF;
+    return out + QStringLiteral("1,0") + kCRLF + DIFString(text) + kCRLF;
+  }
+  case etSYLK: {
+    const int row = RecordCounter() + (AllowCaptions() ? 1 : 0) + 1;
+    return QStringLiteral("C;X%1;Y%2;K").arg(index + 1).arg(row) + SYLKString(text) + kCRLF;
+  }
+  }
+  return text;
+}
+
+QString TOutfeed4ASCII::GetDataRow() {
+  FColumnIndex = 0;
+  QString row = TOutfeed4FormatText::GetDataRow();
+  if (FExportType == etTXT)
+    row += kCRLF;
+  else if (FExportType == etCSV) {
+    if (!row.isEmpty())
+      row.chop(1);
+    row += kCRLF;
+  }
+  return row;
+}
+
+void TOutfeed4ASCII::WriteDataRow() {
+  GetWriter()->Write(GetDataRow());
+}
+
+void TOutfeed4ASCII::EndExport() {
+  TOutfeedWriter *w = GetWriter();
+  switch (FExportType) {
+  case etTXT:
+  case etCSV:
+    for (const QString &line : Footer())
+      w->WriteLn(line);
+    break;
+  case etDIF:
+    w->WriteLn(QStringLiteral("-1,0"));
+    w->WriteLn(QStringLiteral("EOD"));
+    break;
+  case etSYLK:
+    w->WriteLn(QStringLiteral("E"));
+    break;
+  }
+  TOutfeed4FormatText::EndExport();
+}
+
+void TOutfeed4ASCII::Abort() {
+  TOutfeed4FormatText::Abort();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "exportlib/core/Outfeed4.h"
+
+enum TOutfeedASCIIType : uint8_t { etTXT, etCSV, etDIF, etSYLK };
+enum TExportState : uint8_t { stFetching, stWritting };
+
+// Writes the rows as fixed-width text, comma-separated values, the Data
+// Interchange Format or the Symbolic Link format. Every text is written so
+// that a reader of the format gets it back as it was: CSV quotes fields that
+// hold the separator, the quote or a line break; DIF doubles quotes; SYLK
+// doubles semicolons and writes line breaks as its escape sequence.
+class TOutfeed4ASCII : public TOutfeed4FormatText {
+  Q_OBJECT
+  Q_CLASSINFO("OnFetchedRecord", "published")
+  Q_PROPERTY(TOutfeedASCIIType ExportType READ ExportType WRITE SetExportType)
+  Q_PROPERTY(QChar CSVComma READ CSVComma WRITE SetCSVComma)
+  Q_PROPERTY(QChar CSVQuote READ CSVQuote WRITE SetCSVQuote)
+  Q_PROPERTY(bool CSVQuoteStrings READ CSVQuoteStrings WRITE SetCSVQuoteStrings)
+  Q_PROPERTY(bool CSVQuoteCaptions READ CSVQuoteCaptions WRITE SetCSVQuoteCaptions)
+  Q_PROPERTY(int TXTSpacing READ TXTSpacing WRITE SetTXTSpacing)
+  Q_PROPERTY(bool AutoCalcColWidth READ AutoCalcColWidth WRITE SetAutoCalcColWidth)
+  Q_PROPERTY(
+      bool TrimCaptionsToDataLength READ TrimCaptionsToDataLength WRITE SetTrimCaptionsToDataLength)
+  Q_PROPERTY(QStringList ColumnsAlign READ ColumnsAlign WRITE SetColumnsAlign)
+  Q_PROPERTY(QStringList ColumnsWidth READ ColumnsWidth WRITE SetColumnsWidth)
+public:
+  explicit TOutfeed4ASCII(QObject *AOwner = nullptr);
+
+  TOutfeedASCIIType ExportType() const { return FExportType; }
+  void SetExportType(TOutfeedASCIIType value);
+  QChar CSVComma() const { return FCSVComma; }
+  void SetCSVComma(QChar value) { FCSVComma = value; }
+  QChar CSVQuote() const { return FCSVQuote; }
+  void SetCSVQuote(QChar value) { FCSVQuote = value; }
+  bool CSVQuoteStrings() const { return FCSVQuoteStrings; }
+  void SetCSVQuoteStrings(bool value) { FCSVQuoteStrings = value; }
+  bool CSVQuoteCaptions() const { return FCSVQuoteCaptions; }
+  void SetCSVQuoteCaptions(bool value) { FCSVQuoteCaptions = value; }
+  int TXTSpacing() const { return FTXTSpacing; }
+  void SetTXTSpacing(int value) { FTXTSpacing = value; }
+  bool TrimCaptionsToDataLength() const { return FTrimCaptionsToDataLength; }
+  void SetTrimCaptionsToDataLength(bool value) { FTrimCaptionsToDataLength = value; }
+  bool DIFFetching() const { return FDIFFetching; }
+  void SetDIFFetching(bool value) { FDIFFetching = value; }
+  TExportState ExportState() const { return FExportState; }
+
+  std::unique_ptr<TOutfeedWriter> CreateWriter(TStream *stream) override;
+  void BeginExport() override;
+  QString GetColCaption(int index) override;
+  QString GetCaptionRow() override;
+  void WriteCaptionRow() override;
+  QString GetColData(const QString &value, TOutfeedColumn *column) override;
+  QString GetDataRow() override;
+  void WriteDataRow() override;
+  void EndExport() override;
+  void Abort() override;
+
+  // The texts of each format, as they are written.
+  QString CSVField(const QString &text, bool quoteWanted) const;
+  static QString DIFString(const QString &text);
+  static QString SYLKString(const QString &text);
+
+private:
+  bool CountDIFRows(); // false when a stop ended the run
+  QString FitToWidth(const QString &text, int width, TOutfeedColAlign align) const;
+
+  TOutfeedASCIIType FExportType = etTXT;
+  QChar FCSVComma;
+  QChar FCSVQuote = u'"';
+  bool FCSVQuoteCaptions = true;
+  bool FCSVQuoteStrings = true;
+  int FTXTSpacing = 1;
+  TExportState FExportState = stFetching;
+  int FTotalRowCount = 0;
+  bool FTrimCaptionsToDataLength = true;
+  bool FDIFFetching = true;
+  bool FStoppedWhileCounting = false;
+  int FColumnIndex = 0; // column of the caption or value being built
+};
+
+// The writer of the text formats. All four follow the exporter's encoding;
+// DIF and SYLK carry no byte-order mark (their readers take none).
+class TQASCIIWriter : public TOutfeedWriter {
+public:
+  using TOutfeedWriter::TOutfeedWriter;
+  void WriteText(const QString &S) override;
+};

@@ -1,0 +1,191 @@
+#include "exportlib/core/Outfeed4Common.h"
+
+#include "MemoryDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+
+namespace {
+
+// Runs an export over the dataset and collects the texts of every row.
+std::vector<QStringList> ExportedRows(TOutfeed4 &exporter) {
+  std::vector<QStringList> rows;
+  exporter.OnBeforeExportRow = [&rows](TOutfeed4 *, TOutfeedRow *row, bool &) {
+    QStringList texts;
+    for (int i = 0; i < row->Count(); ++i)
+      texts << row->Items(i)->Value();
+    rows.push_back(texts);
+  };
+  TMemoryStream stream;
+  exporter.ExportToStream(&stream);
+  return rows;
+}
+
+struct ValueCase {
+  const char *name;
+  TOutfeedFieldType type;
+  QVariant value;
+  QString expected;
+};
+
+TEST(GetColumnValue, TurnsEveryFieldTypeIntoItsExportText) {
+  using F = TOutfeedFieldType;
+  QByteArray blob;
+  for (int i = 0; i < 300; ++i)
+    blob += static_cast<char>(i % 256);
+  const std::vector<ValueCase> cases = {
+      {"BigDigits", F::ftLargeint, QVariant(qint64(1000000000000000001LL)),
+       "1,000,000,000,000,000,001"},
+      {"BigMax", F::ftLargeint, QVariant(quint64(18446744073709551615ULL)),
+       "18,446,744,073,709,551,615"},
+      {"BigNegative", F::ftLargeint, QVariant(qint64(-123456789012345678LL)),
+       "-123,456,789,012,345,678"},
+      {"Int", F::ftInteger, QVariant(1000000), "1,000,000"},
+      {"Small", F::ftSmallint, QVariant(-5), "-5"},
+      {"Float", F::ftFloat, QVariant(1234.5), "1,234.50"},
+      {"Currency", F::ftCurrency, QVariant(12.5), "$12.50"},
+      {"Bcd", F::ftBCD, QVariant(3.14159), "3.14"},
+      {"BoolTrue", F::ftBoolean, QVariant(true), "yes"},
+      {"BoolFalse", F::ftBoolean, QVariant(false), "false"},
+      {"BoolNull", F::ftBoolean, QVariant(), "N/A"},
+      {"DateNull", F::ftDate, QVariant(), "N/A"},
+      {"Date", F::ftDate, QVariant(QDate(2026, 12, 21)), "2026.12.21"},
+      {"Time", F::ftTime, QVariant(QTime(13, 44, 5)), "13-44-05"},
+      {"Stamp", F::ftDateTime, QVariant(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+       "02.01.2026 03-04-05"},
+      {"Text", F::ftWideString, QVariant(QStringLiteral("Ωμέγα \"x\"")), "Ωμέγα \"x\""},
+      {"EmptyText", F::ftString, QVariant(QString("")), ""},
+      {"Blob", F::ftBlob, QVariant(blob), QString::fromLatin1(blob.toBase64())},
+      {"EmptyBlob", F::ftBlob, QVariant(QByteArray("")), ""},
+      {"Bytes", F::ftVarBytes, QVariant(QByteArray("\x00\x01\xff", 3)), "AAH/"},
+  };
+  MemoryDataSet ds;
+  QVariantList row;
+  for (const ValueCase &c : cases) {
+    ds.AddField(QString::fromUtf8(c.name), c.type, 20);
+    row << c.value;
+  }
+  ds.AppendRow(row);
+
+  TOutfeed4FormatText exporter;
+  exporter.SetDataSet(&ds);
+  TOutfeedFormats *f = exporter.Formats();
+  f->SetNULLString(QStringLiteral("  N/A "));
+  f->SetBooleanTrue(QStringLiteral("yes"));
+  f->SetDateFormat(QStringLiteral("yyyy/mm/dd"));
+  f->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+  f->SetDateTimeFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+  f->SetDateSeparator(u'.');
+  f->SetTimeSeparator(u'-');
+
+  const std::vector<QStringList> rows = ExportedRows(exporter);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].size(), static_cast<qsizetype>(cases.size()));
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(rows[0][i], cases[i].expected) << cases[i].name;
+  EXPECT_FALSE(rows[0][17].contains(u'\n'));
+  EXPECT_EQ(f->NULLString(), QStringLiteral("N/A"));
+}
+
+TEST(GetColumnValue, KeepsTheOriginalFormatWhenAsked) {
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("F"), TOutfeedFieldType::ftFloat);
+  ds.AddField(QStringLiteral("I"), TOutfeedFieldType::ftInteger);
+  ds.AppendRow({1234567.25, 1000000});
+  TOutfeed4FormatText exporter;
+  exporter.SetDataSet(&ds);
+  exporter.Formats()->SetKeepOriginalFormat(true);
+  const auto rows = ExportedRows(exporter);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], QStringList({QStringLiteral("1234567.25"), QStringLiteral("1000000")}));
+}
+
+TEST(GetColumnValue, FormatsWithTheRunSeparatorsAndLeavesOthersAlone) {
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("F"), TOutfeedFieldType::ftFloat);
+  ds.AppendRow({1234.5});
+  TOutfeed4FormatText exporter;
+  exporter.SetDataSet(&ds);
+  exporter.Formats()->SetDecimalSeparator(u',');
+  exporter.Formats()->SetThousandSeparator(u' ');
+  const TOutfeedFormatSettings before = TOutfeedFormatSettings::System();
+  QString seenDuringRun;
+  exporter.OnExportedRecord = [&](TOutfeed4 *, int) {
+    seenDuringRun = TOutfeedFormatSettings::System().DecimalSeparator;
+  };
+  const auto rows = ExportedRows(exporter);
+  EXPECT_EQ(rows[0][0], QStringLiteral("1 234,50"));
+  // The process-wide settings never change, not even during the run.
+  EXPECT_EQ(seenDuringRun, QString(before.DecimalSeparator));
+  EXPECT_EQ(TOutfeedFormatSettings::System().DecimalSeparator, before.DecimalSeparator);
+}
+
+TEST(GuessColType, TellsTheKindOfATextValue) {
+  const TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
+  const struct {
+    const char *text;
+    TOutfeedColType type;
+  } cases[] = {
+      {"", ectString},
+      {"TRUE", ectBoolean},
+      {"false", ectBoolean},
+      {"42", ectInteger},
+      {"-2147483648", ectInteger},
+      {"2147483648", ectBigint},
+      {"1.5", ectFloat},
+      {"1e10", ectFloat},
+      {"10:30", ectTime},
+      {"12/21/2026", ectDate},
+      {"12/21/2026 10:30", ectDateTime},
+      {"abc", ectString},
+      {"1,5", ectString},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(GuessColType(QString::fromUtf8(c.text), QStringLiteral("true"),
+                           QStringLiteral("false"), fs),
+              c.type)
+        << c.text;
+}
+
+TEST(NumericDisplayWidth, CountsDigitsGroupsAndDecimals) {
+  EXPECT_EQ(NumericDisplayWidth(8, QStringLiteral("#,###,##0.00")), 29);
+  EXPECT_EQ(NumericDisplayWidth(4, QStringLiteral("#,###,##0")), 13);
+  EXPECT_EQ(NumericDisplayWidth(2, QStringLiteral("0")), 5);
+}
+
+TEST(ExportHelpers, ConvertCharCodesNamesAndLiterals) {
+  EXPECT_EQ(TextToCharCode(QStringLiteral("#9")), 9);
+  EXPECT_EQ(TextToCharCode(QStringLiteral(",")), 44);
+  EXPECT_EQ(TextToCharCode(QStringLiteral("ab")), 0);
+  EXPECT_EQ(TextToCharCode(QString()), 0);
+  EXPECT_EQ(CharCodeToText(9), QStringLiteral("#9"));
+  EXPECT_EQ(CharCodeToText(44), QStringLiteral(","));
+  EXPECT_EQ(CharCodeToText(0), QStringLiteral("#0"));
+  EXPECT_DOUBLE_EQ(DotsToUnits(unInch, 612), 8.5);
+  EXPECT_EQ(UnitsToDots(unMillimeter, 210), 595);
+  TBytesStream bytes(QByteArray("\x00\xff", 2));
+  EXPECT_EQ(StreamToHexLiteral(&bytes, QStringLiteral("X'"), QStringLiteral("'"), 100),
+            QStringLiteral("X'00FF'"));
+  EXPECT_EQ(EscapeSQLText(QStringLiteral("a\nb'c")), QStringLiteral("a\\nb''c"));
+  EXPECT_EQ(AddNumberToFileName(QStringLiteral("a.pdf"), 12, 1), QStringLiteral("a12.pdf"));
+  EXPECT_EQ(AddNumberToFileName(QStringLiteral("report.pdf.pdf"), 2, 2),
+            QStringLiteral("report.pdf02.pdf"));
+  EXPECT_EQ(AddNumberToFileName(QStringLiteral("page.html"), 7, 3), QStringLiteral("page007.html"));
+  EXPECT_EQ(ReplaceWideText(QStringLiteral("aXbxc"), QStringLiteral("x"), QStringLiteral("-"),
+                            rfReplaceAll | rfIgnoreCase),
+            QStringLiteral("a-b-c"));
+  EXPECT_EQ(WideQuote(QStringLiteral("a\"b"), u'"'), QStringLiteral("\"a\"\"b\""));
+  EXPECT_EQ(EscapeXmlText(QStringLiteral("<a&'\">\x01"), true),
+            QStringLiteral("&lt;a&amp;&#39;&quot;&gt;"));
+}
+
+TEST(WideToCodePage, ConvertsToWindowsCodePages) {
+  EXPECT_EQ(WideToCodePage(QStringLiteral("ä"), 437), QByteArray("\x84"));
+  EXPECT_EQ(WideToCodePage(QStringLiteral("€"), 1252), QByteArray("\x80"));
+  EXPECT_EQ(WideToCodePage(QStringLiteral("Ω"), 1252), QByteArray("?"));
+  EXPECT_THROW(WideToCodePage(QStringLiteral("x"), 12345), EOutfeedError);
+}
+
+} // namespace
