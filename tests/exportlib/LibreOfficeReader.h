@@ -1,0 +1,18 @@
+#pragma once
+
+// Reads a file with LibreOffice (headless, with a private profile) and gives
+// back its cell grid: the independent reader of the text formats we write.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// Converts `file` to CSV (";" separator, UTF-8) with LibreOffice and parses
+// the result. `inFilter` is passed as --infilter when not empty. Returns false
+// with a message when LibreOffice fails.
+bool ReadWithLibreOffice(const QString &file, const QString &inFilter,
+                         std::vector<QStringList> &grid, QString &error);
+
+// Parses CSV text with the given separator and '"' quotes.
+std::vector<QStringList> ParseCsv(const QString &text, QChar separator);
