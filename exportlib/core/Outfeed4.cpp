@@ -440,7 +440,7 @@ void TOutfeed4Text::SetShellHandler(TShellHandler handler) {
 }
 
 QString AddDateTimeToFileName(const QString &fileName) {
-  const TDateTimeFormatSettings &fs = TOutfeedFormatSettings::System().Dates;
+  const TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
   QString pattern = u'_' + fs.ShortDateFormat + u'_' + fs.ShortTimeFormat;
   pattern.remove(fs.DateSeparator);
   pattern.remove(fs.TimeSeparator);

@@ -55,13 +55,13 @@ QString TOutfeedFormats::DefaultFloatFormat() {
   return QStringLiteral("#,###,##0.00");
 }
 QString TOutfeedFormats::DefaultDateFormat() {
-  return StartupSettings().Dates.ShortDateFormat;
+  return StartupSettings().ShortDateFormat;
 }
 QString TOutfeedFormats::DefaultTimeFormat() {
-  return StartupSettings().Dates.ShortTimeFormat;
+  return StartupSettings().ShortTimeFormat;
 }
 QString TOutfeedFormats::DefaultDateTimeFormat() {
-  return StartupSettings().Dates.ShortDateFormat + u' ' + StartupSettings().Dates.LongTimeFormat;
+  return StartupSettings().ShortDateFormat + u' ' + StartupSettings().LongTimeFormat;
 }
 QString TOutfeedFormats::DefaultCurrencyFormat() {
   static const QString format = [] {
@@ -92,8 +92,8 @@ void TOutfeedFormats::ResetFormats() {
   const TOutfeedFormatSettings &s = StartupSettings();
   FDecimalSeparator = s.DecimalSeparator;
   FThousandSeparator = s.ThousandSeparator;
-  FDateSeparator = s.Dates.DateSeparator;
-  FTimeSeparator = s.Dates.TimeSeparator;
+  FDateSeparator = s.DateSeparator;
+  FTimeSeparator = s.TimeSeparator;
   FIntegerFormat = DefaultIntegerFormat();
   FFloatFormat = DefaultFloatFormat();
   FDateFormat = DefaultDateFormat();
@@ -109,16 +109,16 @@ void TOutfeedFormats::StoreSeparators() {
   const TOutfeedFormatSettings &s = StartupSettings();
   FSavedDecimalSeparator = s.DecimalSeparator;
   FSavedThousandSeparator = s.ThousandSeparator;
-  FSavedDateSeparator = s.Dates.DateSeparator;
-  FSavedTimeSeparator = s.Dates.TimeSeparator;
+  FSavedDateSeparator = s.DateSeparator;
+  FSavedTimeSeparator = s.TimeSeparator;
 }
 
 TOutfeedFormatSettings TOutfeedFormats::ApplyParams() const {
   TOutfeedFormatSettings s = StartupSettings();
   s.DecimalSeparator = FDecimalSeparator;
   s.ThousandSeparator = FThousandSeparator;
-  s.Dates.DateSeparator = FDateSeparator;
-  s.Dates.TimeSeparator = FTimeSeparator;
+  s.DateSeparator = FDateSeparator;
+  s.TimeSeparator = FTimeSeparator;
   return s;
 }
 
@@ -126,8 +126,8 @@ TOutfeedFormatSettings TOutfeedFormats::RestoreSeparators() const {
   TOutfeedFormatSettings s = StartupSettings();
   s.DecimalSeparator = FSavedDecimalSeparator;
   s.ThousandSeparator = FSavedThousandSeparator;
-  s.Dates.DateSeparator = FSavedDateSeparator;
-  s.Dates.TimeSeparator = FSavedTimeSeparator;
+  s.DateSeparator = FSavedDateSeparator;
+  s.TimeSeparator = FSavedTimeSeparator;
   return s;
 }
 

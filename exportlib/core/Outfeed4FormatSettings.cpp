@@ -280,14 +280,7 @@ QString FormatSection(const NumberMask &m, double value, const TOutfeedFormatSet
 
 TOutfeedFormatSettings TOutfeedFormatSettings::System() {
   TOutfeedFormatSettings fs;
-  const QLocale locale;
-  const TFormatSettings numbers = TFormatSettings::FromLocale(locale);
-  fs.DecimalSeparator = numbers.DecimalSeparator;
-  fs.ThousandSeparator = numbers.ThousandSeparator;
-  fs.CurrencyString = numbers.CurrencyString;
-  fs.CurrencyFormat = numbers.CurrencyFormat;
-  fs.Dates = TDateTimeFormatSettings::FromLocale(locale);
-  fs.Dates.DecimalSeparator = fs.DecimalSeparator;
+  static_cast<TFormatSettings &>(fs) = TFormatSettings::FromLocale(QLocale());
   return fs;
 }
 
@@ -354,15 +347,12 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
 
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs) {
-  return FormatDateTime(format, value, fs.Dates);
+  return FormatDateTime(format, value, fs);
 }
 
 std::optional<double> OutfeedTextToFloat(const QString &text, const TOutfeedFormatSettings &fs) {
-  TFormatSettings numbers;
-  numbers.DecimalSeparator = fs.DecimalSeparator;
-  numbers.ThousandSeparator = fs.ThousandSeparator;
   double value = 0;
-  if (!TryStrToFloat(text, value, numbers))
+  if (!TryStrToFloat(text, value, fs))
     return std::nullopt;
   return value;
 }
@@ -370,7 +360,7 @@ std::optional<double> OutfeedTextToFloat(const QString &text, const TOutfeedForm
 std::optional<TDateTime> OutfeedTextToDateTime(const QString &text,
                                                const TOutfeedFormatSettings &fs) {
   TDateTime value = 0;
-  if (!TryStrToDateTime(text, value, fs.Dates))
+  if (!TryStrToDateTime(text, value, fs))
     return std::nullopt;
   return value;
 }

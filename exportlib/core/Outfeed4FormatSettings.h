@@ -14,15 +14,7 @@
 // threads of the process use. Format strings have their usual meaning: in a
 // number mask "," groups and "." is the decimal point; in a date mask "/" and
 // ":" stand for the date and time separators.
-struct TOutfeedFormatSettings {
-  QChar DecimalSeparator = u'.';
-  QChar ThousandSeparator = u',';
-  QString CurrencyString = QStringLiteral("$");
-  // 0 symbol then number, 1 number then symbol, 2 symbol blank number, 3 number blank symbol.
-  int CurrencyFormat = 0;
-  // Date and time formats, names and the date and time separators.
-  TDateTimeFormatSettings Dates;
-
+struct TOutfeedFormatSettings : TFormatSettings {
   // The settings of the default locale (QLocale()).
   static TOutfeedFormatSettings System();
   // The list separator of the default locale, "," when it has none.
