@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <mutex>
 
 namespace {
 
@@ -463,8 +461,6 @@ struct SeparatorCorrection {
   bool Active = false;
   QChar Remembered; // the process-wide separator at start
   QChar LocaleChar; // first character of the locale's separator
-  std::unique_ptr<TFormatSettings> Copy;
-  std::mutex Lock;
 
   SeparatorCorrection() {
     // The locale's full separator: the run of non-letters after the first
@@ -696,12 +692,12 @@ const TFormatSettings &GetSqlDateTimeFormatSettings() {
   TFormatSettings &global = FormatSettings;
   if (!c.Active || global.DateSeparator != c.Remembered)
     return global;
-  std::lock_guard<std::mutex> guard(c.Lock);
-  if (!c.Copy)
-    c.Copy = std::make_unique<TFormatSettings>();
-  *c.Copy = global;
-  c.Copy->DateSeparator = c.LocaleChar;
-  return *c.Copy;
+  // One corrected copy per thread, so that threads using the default forms
+  // never see a copy that another thread is rewriting.
+  thread_local TFormatSettings copy;
+  copy = global;
+  copy.DateSeparator = c.LocaleChar;
+  return copy;
 }
 
 QString SqlDateTimeToString(const TSqlDateTime &value, const QString &format,

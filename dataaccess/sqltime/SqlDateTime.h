@@ -67,8 +67,10 @@ TSqlDateTime NanoSecondsToSqlTime(qint64 nanoseconds);
 TSqlDateTime DateTimeToSqlDateTime(TDateTime value);
 TDateTime SqlDateTimeToDateTime(const TSqlDateTime &value);
 
-// The process-wide locale settings for the text forms (see the .cpp for the
-// date separator correction).
+// The process-wide FormatSettings. Where the locale's own date separator is
+// longer than one character (". "), and FormatSettings still has the separator
+// it had at first use, a copy (one per thread) with the locale's first
+// separator character instead.
 const TFormatSettings &GetSqlDateTimeFormatSettings();
 
 // Text of a value under a format ("c", "yyyy-mm-dd hh:nn:ss.zzzzzz", ...);

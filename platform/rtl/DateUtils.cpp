@@ -159,7 +159,7 @@ public:
       }
       case 'Z': {
         const int n = count();
-        FOut += Padded(FMSec, std::min(n, 3));
+        FOut += Padded(FMSec, n <= 1 ? 1 : 3);
         break;
       }
       case 'T': {

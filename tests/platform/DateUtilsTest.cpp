@@ -128,6 +128,7 @@ TEST(DateUtils, FormatsWithDelphiLetters) {
       {"t", "5:06 PM"},
       {"'hh' \"nn\" hh", "hh nn 17"},
       {"z", "89"},
+      {"zz", "089"},
       {"", "3/4/2021 5:06:07 PM"},
   };
   for (const Case &c : cases)
