@@ -1,0 +1,152 @@
+#include "foundation/core/LogFile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Utf16(const QString &s) {
+  return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+}
+
+QByteArray FileBytes(const QString &path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+} // namespace
+
+TEST(LogFile, MaximumRoundsUpAndSetsDecreaseSize) {
+  QTemporaryDir dir;
+  TLogFile log(dir.filePath(QStringLiteral("m.log")), 0);
+  const struct {
+    int set, max, decrease;
+  } cases[] = {{1000, 1024, 128}, {8192, 8192, 128}, {64000, 64512, 1008},     {0, 0, 0},
+               {-5, 0, 0},        {1, 1024, 128},    {1048576, 1048576, 16384}};
+  for (const auto &c : cases) {
+    log.SetMaxSize(c.set);
+    EXPECT_EQ(log.MaxSize(), c.max) << c.set;
+    EXPECT_EQ(log.DecreaseSize(), c.decrease) << c.set;
+  }
+}
+
+TEST(LogFile, WritesUtf16LinesWithCrLfAndAppendsToExistingFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a.log"));
+  {
+    TLogFile log(path, 0);
+    EXPECT_TRUE(QFile::exists(path));
+    log.WriteLine(QString());
+    EXPECT_EQ(FileBytes(path), Utf16(QStringLiteral("\r\n")));
+    log.WriteLine(QString::fromUtf16(u"SELECT '\u00e9\U0001F600'"));
+    log.Write(QStringLiteral("part"));
+    log.Write(QString());
+  }
+  {
+    TLogFile again(path, 0);
+    again.WriteLine(QStringLiteral(" end"));
+  }
+  EXPECT_EQ(FileBytes(path),
+            Utf16(QString::fromUtf16(u"\r\nSELECT '\u00e9\U0001F600'\r\npart end\r\n")));
+}
+
+TEST(LogFile, NeverExceedsMaximumAndKeepsNewestLines) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("cap.log"));
+  TLogFile log(path, 1000);
+  QString all;
+  bool cut = false;
+  for (int i = 0; i < 300; ++i) {
+    const qint64 before = log.FileSize();
+    const QString line = QStringLiteral("statement %1 done").arg(i);
+    log.WriteLine(line);
+    all += line + QStringLiteral("\r\n");
+    const QByteArray bytes = FileBytes(path);
+    ASSERT_LE(bytes.size(), 1024);
+    ASSERT_TRUE(Utf16(all).endsWith(bytes)); // the newest part of everything written
+    if (bytes.size() < before) {
+      cut = true;
+      // Cut to at most maximum - decrease size before the new line went in.
+      EXPECT_LE(bytes.size() - (line.size() + 2) * 2, 896);
+    }
+  }
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(FileBytes(path).endsWith(Utf16(QStringLiteral("statement 299 done\r\n"))));
+}
+
+TEST(LogFile, LongLinesStillRespectTheMaximum) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("long.log"));
+  TLogFile log(path, 1024);
+  log.WriteLine(QStringLiteral("short"));
+  const QString longLine(300, QChar('x')); // 600 bytes, more than the decrease size
+  for (int i = 0; i < 5; ++i) {
+    log.WriteLine(longLine + QString::number(i));
+    EXPECT_LE(FileBytes(path).size(), 1024);
+  }
+  EXPECT_TRUE(FileBytes(path).endsWith(Utf16(longLine + QStringLiteral("4\r\n"))));
+  const QString huge(2000, QChar('h'));
+  log.WriteLine(huge + QStringLiteral("!"));
+  const QByteArray bytes = FileBytes(path);
+  EXPECT_LE(bytes.size(), 1024);
+  EXPECT_TRUE(bytes.endsWith(Utf16(QStringLiteral("hhh!\r\n"))));
+}
+
+TEST(LogFile, LoweringMaximumCutsAtOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("low.log"));
+  TLogFile log(path, 0);
+  for (int i = 0; i < 200; ++i)
+    log.WriteLine(QStringLiteral("line %1").arg(i));
+  EXPECT_GT(FileBytes(path).size(), 2048);
+  log.SetMaxSize(2048);
+  EXPECT_LE(FileBytes(path).size(), 2048 - 128);
+  EXPECT_TRUE(FileBytes(path).endsWith(Utf16(QStringLiteral("line 199\r\n"))));
+}
+
+TEST(LogFile, ClearLogKeepsFileOpenForAppending) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("c.log"));
+  TLogFile log(path, 0);
+  log.WriteLine(QStringLiteral("old"));
+  log.ClearLog();
+  EXPECT_EQ(FileBytes(path).size(), 0);
+  log.WriteLine(QStringLiteral("new"));
+  EXPECT_EQ(FileBytes(path), Utf16(QStringLiteral("new\r\n")));
+}
+
+TEST(LogFile, OneWriterAtATimeAndBadNamesRaise) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("w.log"));
+  TLogFile first(path, 0);
+  EXPECT_THROW(TLogFile(path, 0), EFOpenError);
+  EXPECT_THROW(TLogFile(dir.filePath(QStringLiteral("no/dir/x.log")), 0), EFCreateError);
+  first.SetFileName(dir.filePath(QStringLiteral("other.log")));
+  TLogFile second(path, 0); // released by the first
+  second.WriteLine(QStringLiteral("ok"));
+  EXPECT_EQ(FileBytes(path), Utf16(QStringLiteral("ok\r\n")));
+}
+
+TEST(LogFile, WriteFailuresAreSilentUnlessAsked) {
+  TLogFile log(QStringLiteral("/dev/full"), 0);
+  ASSERT_TRUE(log.IsOpen());
+  EXPECT_NO_THROW(log.WriteLine(QStringLiteral("lost quietly")));
+  log.SetSilentExceptions(false);
+  EXPECT_THROW(log.WriteLine(QStringLiteral("reported")), EWriteError);
+}
+
+TEST(LogFile, FlusherFlushesAfterWrites) {
+  QTemporaryDir dir;
+  TLogFile log(dir.filePath(QStringLiteral("f.log")), 0);
+  for (int i = 0; i < 1000; ++i)
+    log.WriteLine(QStringLiteral("burst %1").arg(i));
+  QDeadlineTimer deadline(10000);
+  while (log.LogFileThread()->FlushCount() == 0 && !deadline.hasExpired())
+    QThread::msleep(5);
+  EXPECT_GE(log.LogFileThread()->FlushCount(), 1);
+  EXPECT_TRUE(log.LogFileThread()->ExceptionMessage().isEmpty());
+}
