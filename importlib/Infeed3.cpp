@@ -1058,8 +1058,3 @@ void TInfeed3::SetFieldValue(int FieldIndex, const QString &Text, QString &Error
       ErrorText = QStringLiteral("Value \"%1\" could not be assigned").arg(Text);
   }
 }
-
-void TInfeed3::ReadReaderSettings(TCustomIniFile &) {}
-void TInfeed3::WriteReaderSettings(TCustomIniFile &) {}
-void TInfeed3::LoadConfiguration(const QString &) {}
-void TInfeed3::SaveConfiguration(const QString &) {}

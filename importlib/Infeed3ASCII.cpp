@@ -1,6 +1,7 @@
 #include "importlib/Infeed3ASCII.h"
 
 #include "importlib/InfeedLocale.h"
+#include "platform/rtl/IniFiles.h"
 
 #include <QRegularExpression>
 
@@ -155,10 +156,27 @@ void TInfeed3ASCII::EndRead() {
   FPositions.clear();
 }
 
+namespace {
+const QString SAsciiOptions = QStringLiteral("ASCII_OPTIONS");
+}
+
 void TInfeed3ASCII::ReadReaderSettings(TCustomIniFile &Ini) {
   TInfeed3::ReadReaderSettings(Ini);
+  SetSkipFirstRows(Ini.ReadInteger(SAsciiOptions, QStringLiteral("SkipLines"), SkipFirstRows()));
+  const int encoding =
+      Ini.ReadInteger(SAsciiOptions, QStringLiteral("Encoding"), static_cast<int>(FEncoding));
+  if (encoding >= 0 && encoding < ZfdCharsetTypeCount)
+    FEncoding = static_cast<TZfdCharsetType>(encoding);
+  FComma =
+      TextToAnsiCharDef(Ini.ReadString(SAsciiOptions, QStringLiteral("Comma"), QString()), FComma);
+  FQuote =
+      TextToAnsiCharDef(Ini.ReadString(SAsciiOptions, QStringLiteral("Quote"), QString()), FQuote);
 }
 
 void TInfeed3ASCII::WriteReaderSettings(TCustomIniFile &Ini) {
   TInfeed3::WriteReaderSettings(Ini);
+  Ini.WriteInteger(SAsciiOptions, QStringLiteral("SkipLines"), SkipFirstRows());
+  Ini.WriteInteger(SAsciiOptions, QStringLiteral("Encoding"), static_cast<int>(FEncoding));
+  Ini.WriteString(SAsciiOptions, QStringLiteral("Comma"), CharCodeToText(FComma));
+  Ini.WriteString(SAsciiOptions, QStringLiteral("Quote"), CharCodeToText(FQuote));
 }

@@ -1,5 +1,6 @@
 #include "importlib/Infeed3CSVClasses.h"
 
+#include "foundation/core/EncoderStream.h"
 #include "importlib/Infeed3Utils.h"
 #include "importlib/InfeedLocale.h"
 
@@ -16,22 +17,65 @@ QString Msg(int ID) {
   throw Exception(What + QLatin1Char('\r') + Msg(InfeedMsg::CSVNotAllowedActive));
 }
 
-// The text of a file: bytes decoded block by block, so a file of any size
-// is read in constant memory.
+// The text of a file. A byte-order mark decides the Unicode form; the
+// decoding stream of the core reads the rest block by block, so a file of
+// any size is read in constant memory. UTF-32, which that stream does not
+// decode, goes through Qt's decoder.
 class TCSVFileTextStream : public TCSVTextStream {
 public:
-  TCSVFileTextStream(const QString &FileName, TCharsetType Encoding) : FFile(FileName) {
-    if (!FFile.open(QIODevice::ReadOnly))
+  TCSVFileTextStream(const QString &FileName, TCharsetType Encoding) {
+    QFile probe(FileName);
+    if (!probe.open(QIODevice::ReadOnly))
       throw EFOpenError(
-          QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, FFile.errorString()));
-    DetectEncoding(Encoding);
+          QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, probe.errorString()));
+    const QByteArray head = probe.peek(4);
+    auto starts = [&](const char *bom, int n) { return head.startsWith(QByteArray(bom, n)); };
+    if (starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\xFE\xFF", 4) ||
+        (Encoding == ctUtf32 && !starts("\xEF\xBB\xBF", 3) && !starts("\xFF\xFE", 2) &&
+         !starts("\xFE\xFF", 2))) {
+      const bool be = starts("\x00\x00\xFE\xFF", 4);
+      if (starts("\xFF\xFE\x00\x00", 4) || be)
+        probe.read(4);
+      FUtf32 = std::make_unique<QStringDecoder>(be ? QStringConverter::Utf32BE
+                                                   : QStringConverter::Utf32LE);
+      FFile = std::make_unique<QFile>(FileName);
+      FFile->open(QIODevice::ReadOnly);
+      FFile->seek(probe.pos());
+      return;
+    }
+    TCharsetType charset = Encoding;
+    if (starts("\xEF\xBB\xBF", 3))
+      charset = ctUtf8;
+    else if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2) || Encoding == ctUtf16)
+      charset = ctUnicode;
+    else if (Encoding == ctUndefined)
+      charset = ctAscii; // the system ANSI code page
+    FStream = TEncoderStream::CreateFromFile(FileName, charset);
+    FStream->SetRaiseOnError(true);
   }
 
   qint64 Read(char16_t *Dest, qint64 MaxCount) override {
+    if (FStream) {
+      try {
+        const qint64 n = FStream->Read(Dest, MaxCount);
+        if (n <= 0 && FStream->UndecodedBytes() > 0)
+          throw Exception(QStringLiteral("The file ends inside a character"));
+        return n;
+      } catch (const ECharsetEncodingError &) {
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+      }
+    }
     while (FText.size() - FTextPos < 1) {
-      if (FAtEnd)
+      const QByteArray bytes = FFile->read(1 << 16);
+      if (bytes.isEmpty()) {
+        if (FUtf32->hasError())
+          throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
         return 0;
-      Decode();
+      }
+      FText = FUtf32->decode(bytes);
+      FTextPos = 0;
+      if (FUtf32->hasError())
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
     }
     const qint64 n = std::min<qint64>(MaxCount, FText.size() - FTextPos);
     std::copy_n(reinterpret_cast<const char16_t *>(FText.constData()) + FTextPos, n, Dest);
@@ -40,87 +84,11 @@ public:
   }
 
 private:
-  void DetectEncoding(TCharsetType Encoding) {
-    const QByteArray head = FFile.peek(4);
-    auto starts = [&](const char *bom, int n) { return head.startsWith(QByteArray(bom, n)); };
-    QStringConverter::Encoding utf = QStringConverter::Utf8;
-    int bom = 0;
-    if (starts("\xFF\xFE\x00\x00", 4)) {
-      utf = QStringConverter::Utf32LE;
-      bom = 4;
-    } else if (starts("\x00\x00\xFE\xFF", 4)) {
-      utf = QStringConverter::Utf32BE;
-      bom = 4;
-    } else if (starts("\xEF\xBB\xBF", 3)) {
-      utf = QStringConverter::Utf8;
-      bom = 3;
-    } else if (starts("\xFF\xFE", 2)) {
-      utf = QStringConverter::Utf16LE;
-      bom = 2;
-    } else if (starts("\xFE\xFF", 2)) {
-      utf = QStringConverter::Utf16BE;
-      bom = 2;
-    }
-    if (bom > 0) {
-      FFile.read(bom);
-      FUnicode = std::make_unique<QStringDecoder>(utf, QStringConverter::Flag::Stateless);
-      return;
-    }
-    switch (Encoding) {
-    case ctUtf8:
-      FUnicode = std::make_unique<QStringDecoder>(QStringConverter::Utf8);
-      return;
-    case ctUtf16:
-    case ctUnicode:
-      FUnicode = std::make_unique<QStringDecoder>(QStringConverter::Utf16LE);
-      return;
-    case ctUtf32:
-      FUnicode = std::make_unique<QStringDecoder>(QStringConverter::Utf32LE);
-      return;
-    default:
-      FCodec = &GetCharsetCodec(Encoding);
-      return;
-    }
-  }
-
-  void Decode() {
-    QByteArray bytes = FFile.read(1 << 16);
-    if (bytes.isEmpty()) {
-      FAtEnd = true;
-      if (FUnicode && FUnicode->hasError())
-        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
-      if (!FPending.isEmpty())
-        throw Exception(QStringLiteral("The file ends inside a character"));
-      FText.clear();
-      FTextPos = 0;
-      return;
-    }
-    if (FUnicode) {
-      FText = FUnicode->decode(bytes);
-      if (FUnicode->hasError())
-        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
-    } else {
-      if (!FPending.isEmpty())
-        bytes.prepend(FPending);
-      FText.resize(bytes.size());
-      qint64 consumed = 0;
-      const qint64 units = FCodec->Decode(bytes.constData(), bytes.size(), bytes.size(), true,
-                                          reinterpret_cast<char16_t *>(FText.data()), consumed);
-      FText.resize(units);
-      FPending = bytes.mid(consumed);
-      if (FPending.size() > 8)
-        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
-    }
-    FTextPos = 0;
-  }
-
-  QFile FFile;
-  std::unique_ptr<QStringDecoder> FUnicode;
-  const TCharsetCodec *FCodec = nullptr;
-  QByteArray FPending;
+  std::unique_ptr<TEncoderStream> FStream;
+  std::unique_ptr<QFile> FFile;
+  std::unique_ptr<QStringDecoder> FUtf32;
   QString FText;
   qint64 FTextPos = 0;
-  bool FAtEnd = false;
 };
 
 } // namespace
