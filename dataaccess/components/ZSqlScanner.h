@@ -82,6 +82,9 @@ protected:
   bool IsCommentVisible() const override { return !FBlockLabels.isEmpty(); }
   bool IsStatementEnd(QString &Text, const QString &Token, int TokenType) override;
   void FinishStatement(QString &Text, const QString &Token, qint64 &CurrLen) override;
+  // A statement that was cut by the end of the text and is scanned again
+  // (more text arrived) starts from clean block tracking; the delimiter stays.
+  void StartStatement() override { ResetTracking(); }
 
 private:
   void ResetTracking();

@@ -1,0 +1,457 @@
+#include "dataaccess/components/ZTransact.h"
+
+#include "foundation/core/EncoderStream.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QRegularExpression>
+
+// ---- TZTransact -----------------------------------------------------------------
+
+TZTransact::TZTransact(QObject *AOwner) : TComponent(AOwner) {}
+
+TZTransact::~TZTransact() {
+  try {
+    Disconnect();
+  } catch (...) {
+  }
+  if (FDatabase) {
+    try {
+      FDatabase->RemoveTransaction(this);
+    } catch (...) {
+    }
+  }
+  FQuery.reset();
+  FHandle.reset();
+}
+
+void TZTransact::SetConnected(bool Value) {
+  if (Value != FConnected) {
+    if (Value)
+      Connect();
+    else
+      Disconnect();
+  }
+}
+
+void TZTransact::SetDatabase(TZDatabase *Value) {
+  if (Value == FDatabase)
+    return;
+  struct Finally {
+    TZTransact *self;
+    TZDatabase *value;
+    ~Finally() {
+      if (self->FDatabase)
+        self->RemoveFreeNotification(self->FDatabase);
+      self->FDatabase = value;
+      if (value)
+        self->FreeNotification(value);
+      TDirConnect *connect = value ? value->Handle() : nullptr;
+      if (self->FHandle)
+        self->FHandle->SetConnect(connect);
+      if (self->FQuery)
+        self->FQuery->SetConnect(connect);
+    }
+  } finally{this, Value};
+  Disconnect();
+  if (FDatabase)
+    FDatabase->RemoveTransaction(this);
+  if (Value)
+    Value->AddTransaction(this);
+}
+
+bool TZTransact::TransactSafe() const {
+  return FHandle ? FHandle->TransactSafe() : true;
+}
+
+void TZTransact::SetTransactSafe(bool Value) {
+  if (!FHandle || FHandle->TransactSafe() == Value)
+    return;
+  if (FConnected) {
+    if (!Value)
+      FHandle->EndTransaction();
+    else {
+      FHandle->SetTransactSafe(true);
+      FHandle->StartTransaction();
+    }
+  }
+  FHandle->SetTransactSafe(Value);
+}
+
+TZSqlScanner *TZTransact::CreateScanner() {
+  return CreateScannerByType(FDatabaseType);
+}
+
+void TZTransact::Connect() {
+  if (FConnected)
+    return;
+  FHasUncommittedChanges = false;
+  if (!FHandle)
+    return;
+  TZBusyCursor cursor(FOptions & toHourGlass);
+  if (!FDatabase)
+    DatabaseError(QStringLiteral("Database component not defined"));
+  if (OnBeforeConnect)
+    OnBeforeConnect(this);
+  FDatabase->Connect();
+  if (!FDatabase->Connected())
+    DatabaseError(QStringLiteral("Server connection error"));
+  if (!FHandle->Active()) {
+    FHandle->Open();
+    if (FHandle->Status() != csOk)
+      RaiseDatabaseError(FHandle->Error(), FHandle->ErrorCode());
+  }
+  FConnected = FHandle->Active();
+  if (OnAfterConnect)
+    OnAfterConnect(this);
+}
+
+void TZTransact::Disconnect() {
+  if (!FConnected)
+    return;
+  {
+    TZBusyCursor cursor(FOptions & toHourGlass);
+    if (OnBeforeDisconnect)
+      OnBeforeDisconnect(this);
+    FConnected = false;
+    if (FQuery && FQuery->Active())
+      FQuery->Close();
+    FHandle->Close();
+    if (FHandle->Status() != csOk)
+      RaiseDatabaseError(FHandle->Error(), FHandle->ErrorCode());
+    FHasUncommittedChanges = false;
+  }
+  if (OnAfterDisconnect)
+    OnAfterDisconnect(this);
+}
+
+void TZTransact::RaiseQueryError() {
+  QString text = FQuery->Error();
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  const int code = FQuery->ErrorCode();
+  Recovery(false);
+  RaiseDatabaseError(text, code);
+}
+
+void TZTransact::CheckStatement() {
+  if (FQuery->Status() != qsCommandOk)
+    RaiseQueryError();
+  if (OnDataChange) {
+    QString buffer = FQuery->Sql(), word;
+    int p = 0;
+    while (p < buffer.size() && QStringLiteral(" \t\n\r").contains(buffer[p]))
+      ++p;
+    int q = p;
+    while (q < buffer.size() && !QStringLiteral(" \t\n\r").contains(buffer[q]))
+      ++q;
+    word = buffer.mid(p, q - p).toUpper();
+    if (word == u"UPDATE" || word == u"INSERT" || word == u"DELETE")
+      OnDataChange(this);
+  }
+  FHasUncommittedChanges = true;
+  if (FAutoCommit)
+    Commit();
+}
+
+qint64 TZTransact::ExecSql(const QString &Sql, const QString &ExtraData) {
+  if (!FConnected)
+    DatabaseError(QStringLiteral("Not connected yet"));
+  struct Clear {
+    TDirQuery *q;
+    ~Clear() {
+      q->SetSql(QString());
+      q->SetStatementExtraData(QString());
+    }
+  } clear{FQuery.get()};
+  TZBusyCursor cursor(FOptions & toHourGlass);
+  FQuery->SetSql(Sql);
+  FQuery->SetStatementExtraData(ExtraData);
+  const qint64 result = FQuery->Execute();
+  CheckStatement();
+  return result;
+}
+
+qint64 TZTransact::ExecSqlParams(const QString &Sql, const TVarRecArray &Params, int ParamCount) {
+  if (!FConnected)
+    DatabaseError(QStringLiteral("Not connected yet"));
+  TZBusyCursor cursor(FOptions & toHourGlass);
+  FQuery->SetSql(Sql);
+  const qint64 result = FQuery->ExecuteParams(Params, ParamCount);
+  CheckStatement();
+  return result;
+}
+
+QString TZTransact::ExecFunc(const QString &Func, bool AddSelect) {
+  if (!FConnected)
+    DatabaseError(QStringLiteral("Not connected yet"));
+  TZBusyCursor cursor(FOptions & toHourGlass);
+  FQuery->SetSql(AddSelect ? QStringLiteral("SELECT ") + Func : Func);
+  FQuery->Open();
+  if (FQuery->Status() != qsTuplesOk) {
+    FQuery->Close();
+    RaiseQueryError();
+  }
+  const QString result = FQuery->Field(0);
+  FQuery->Close();
+  if (FAutoCommit)
+    Commit();
+  return result;
+}
+
+void TZTransact::StartTransaction() {
+  if (!FConnected)
+    DatabaseError(QStringLiteral("Not connected yet"));
+  TZBusyCursor cursor(FOptions & toHourGlass);
+  FHandle->StartTransaction();
+  if (FHandle->Status() != csOk)
+    RaiseDatabaseError(FHandle->Error(), FHandle->ErrorCode());
+}
+
+void TZTransact::Commit() {
+  if (!FConnected)
+    DatabaseError(QStringLiteral("Not connected yet"));
+  {
+    TZBusyCursor cursor(FOptions & toHourGlass);
+    FHandle->Commit();
+    if (FHandle->Status() != csOk)
+      RaiseDatabaseError(FHandle->Error(), FHandle->ErrorCode());
+  }
+  if (OnCommit)
+    OnCommit(this);
+  FHasUncommittedChanges = false;
+}
+
+void TZTransact::Rollback() {
+  if (!FConnected)
+    DatabaseError(QStringLiteral("Not connected yet"));
+  {
+    TZBusyCursor cursor(FOptions & toHourGlass);
+    FHandle->Rollback();
+    if (FHandle->Status() != csOk)
+      RaiseDatabaseError(FHandle->Error(), FHandle->ErrorCode());
+  }
+  if (OnRollback)
+    OnRollback(this);
+  FHasUncommittedChanges = false;
+}
+
+void TZTransact::DoApplyUpdates() {
+  if (OnApplyUpdates)
+    OnApplyUpdates(this);
+}
+
+void TZTransact::Loaded() {
+  TComponent::Loaded();
+  if (FDatabase)
+    FDatabase->OpenActiveDatasets();
+}
+
+void TZTransact::Notification(QObject *AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && FDatabase && AComponent == FDatabase) {
+    try {
+      Disconnect();
+    } catch (...) {
+    }
+    FDatabase = nullptr;
+    if (FHandle)
+      FHandle->SetConnect(nullptr);
+    if (FQuery)
+      FQuery->SetConnect(nullptr);
+  }
+}
+
+qint64 TZTransact::BatchExecSql(const QString &Sql, TStream *Stream, TCharsetType StreamEncoding) {
+  std::unique_ptr<TZSqlScanner> scanner(CreateScanner());
+  scanner->SetShowEol(true);
+  FBatchCurPos = 0;
+  FBatchCurLen = 0;
+  FBatchCurrentLine = 1;
+  qint64 result = 0;
+  QString current = Sql;
+  scanner->SetBuffer(current);
+  for (;;) {
+    if (Stream && scanner->BufferPos() > 1) {
+      current = current.mid(scanner->BufferPos() - 1);
+      scanner->SetBuffer(current);
+      FBatchCurPos = 1;
+    }
+    QString statement;
+    for (;;) {
+      statement = scanner->ExtractStatement(FBatchCurPos, FBatchCurLen, FBatchCurrentLine);
+      // The scanner reached the end of the text while the stream has more:
+      // read on and scan the same statement again, so that no statement is
+      // ever run in pieces.
+      if (Stream && Stream->Position() < Stream->Size() && current.size() < scanner->BufferPos()) {
+        current = current.mid(FBatchCurPos > 0 ? FBatchCurPos - 1 : 0);
+        current += ReadStreamText(StreamEncoding, Stream, 100000, true);
+        scanner->SetBuffer(current);
+        continue;
+      }
+      break;
+    }
+    if (FBatchCurLen == 0)
+      break;
+    if (statement.trimmed().isEmpty())
+      continue;
+    if (scanner->IsNonexecutableStatement(statement.trimmed()))
+      continue;
+    try {
+      if (statement.startsWith(QChar(0xFEFF)))
+        statement.remove(0, 1);
+      if (OnBeforeBatchExec)
+        OnBeforeBatchExec(this, statement);
+      const QString extra = scanner->StatementExtraData();
+      FQuery->SetStatementExtraData(extra);
+      result = ExecSql(statement, extra);
+      if (OnAfterBatchExec)
+        OnAfterBatchExec(this, result);
+    } catch (const EDatabaseError &e) {
+      if (!OnBatchError)
+        throw;
+      bool stop = true;
+      OnBatchError(this, e, stop);
+      if (stop)
+        throw;
+    }
+  }
+  return result;
+}
+
+// ---- TZMonitor --------------------------------------------------------------------
+
+TZMonitor::TZMonitor(QObject *AOwner) : TComponent(AOwner) {}
+
+TZMonitor::~TZMonitor() {
+  if (FTransact)
+    FTransact->DeleteMonitor(this);
+}
+
+void TZMonitor::SetTransaction(TZTransact *Value) {
+  if (Value == FTransact)
+    return;
+  if (FTransact) {
+    FTransact->DeleteMonitor(this);
+    RemoveFreeNotification(FTransact);
+  }
+  FTransact = Value;
+  if (FTransact) {
+    FTransact->AddMonitor(this);
+    FreeNotification(FTransact);
+  }
+}
+
+void TZMonitor::Notification(QObject *AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FTransact && FTransact) {
+    FTransact->DeleteMonitor(this);
+    FTransact = nullptr;
+  }
+}
+
+// ---- TZMonitorList ----------------------------------------------------------------
+
+int TZMonitorList::Count() const {
+  QMutexLocker lock(&FLock);
+  return FList.size();
+}
+
+TZMonitor *TZMonitorList::GetMonitor(int Index) const {
+  QMutexLocker lock(&FLock);
+  return FList.value(Index);
+}
+
+void TZMonitorList::AddMonitor(TZMonitor *Value) {
+  QMutexLocker lock(&FLock);
+  FList.append(Value);
+}
+
+void TZMonitorList::DeleteMonitor(TZMonitor *Value) {
+  QMutexLocker lock(&FLock);
+  FList.removeOne(Value);
+}
+
+void TZMonitorList::InvokeEvent(const QString &Sql, const QString &AResult,
+                                const QString &IdentInfo, bool AStarted, int ExecTime,
+                                int FetchTime) {
+  QMutexLocker lock(&FLock);
+  if (FList.isEmpty())
+    return;
+  const double eventTime = Now();
+  const QString sql = MaskSqlPasswords(Sql);
+  const QString result =
+      AStarted ? QString() : (AResult.isEmpty() ? QStringLiteral("OK.") : AResult);
+  const int count = FList.size();
+  for (int i = 0; i < count && i < FList.size(); ++i) {
+    try {
+      TZMonitor *monitor = FList[i];
+      if (!monitor || !monitor->OnMonitorEvent)
+        continue;
+      if (AStarted)
+        monitor->FSttmNum++;
+      monitor->OnMonitorEvent(sql, result, IdentInfo, AStarted, eventTime, ExecTime, FetchTime);
+    } catch (...) {
+    }
+  }
+}
+
+void TZMonitorList::InvokeEvent(const QString &Sql, const QString &AResult,
+                                const QString &IdentInfo) {
+  if (Sql.trimmed().isEmpty())
+    return;
+  InvokeEvent(Sql, QString(), IdentInfo, true, -1, -1);
+  InvokeEvent(Sql, AResult, IdentInfo, false, -1, -1);
+}
+
+void TZMonitorList::InvokeEventOld(const QString &Sql, const QString &Result, bool) {
+  InvokeEvent(Sql, Result, QString());
+}
+
+QString MaskSqlPasswords(const QString &Sql) {
+  static const QString literal = QStringLiteral(R"(('(?:[^'\\]|\\.|'')*'?|"(?:[^"\\]|\\.|"")*"?))");
+  static const QRegularExpression patterns[] = {
+      // IDENTIFIED BY 'x', IDENTIFIED BY PASSWORD 'hash', IDENTIFIED WITH plugin BY/AS 'x'
+      QRegularExpression(
+          QStringLiteral(
+              R"((\bIDENTIFIED\s+(?:(?:VIA|WITH)\s+\S+\s+)?(?:BY|AS|USING)\s+(?:PASSWORD\s*\(?\s*)?))") +
+              literal,
+          QRegularExpression::CaseInsensitiveOption),
+      // SET PASSWORD [FOR user] = 'x' / = PASSWORD('x'), PASSWORD('x'), MASTER_PASSWORD = 'x'
+      QRegularExpression(
+          QStringLiteral(
+              R"((\b(?:MASTER_)?PASSWORD\s*(?:FOR\s+\S+\s*)?(?:=\s*)?(?:(?:OLD_)?PASSWORD\s*)?\(?\s*))") +
+              literal,
+          QRegularExpression::CaseInsensitiveOption),
+  };
+  QString text = Sql;
+  for (const QRegularExpression &re : patterns)
+    text.replace(re, QStringLiteral("\\1'***'"));
+  return text;
+}
+
+// ---- TZBatchSql -------------------------------------------------------------------
+
+TZBatchSql::TZBatchSql(QObject *AOwner) : TComponent(AOwner), FSql(new TStringList(this)) {}
+
+TZBatchSql::~TZBatchSql() = default;
+
+void TZBatchSql::SetSql(TStrings *Value) {
+  FSql->Assign(Value);
+}
+
+void TZBatchSql::ExecSql() {
+  if (!FTransact)
+    DatabaseError(QStringLiteral("Transaction component not defined"));
+  if (OnBeforeExecute)
+    OnBeforeExecute(this);
+  FTransact->SetConnected(true);
+  FAffectedRows = FTransact->BatchExecSql(FSql->Text(), FSqlStream, FSqlStreamEncoding);
+  if (OnAfterExecute)
+    OnAfterExecute(this);
+}
+
+void TZBatchSql::Notification(QObject *AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FTransact)
+    FTransact = nullptr;
+}

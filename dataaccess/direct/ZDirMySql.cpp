@@ -1,0 +1,1126 @@
+#include "dataaccess/direct/ZDirMySql.h"
+
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/SqlTokens.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+// Well-known names only: names that OpenSSL no longer offers (static DH,
+// IANA spellings, 3DES) are left out, since the library refuses them.
+const char *const MySqlDefaultCipherList =
+    "!aNULL:!eNULL:!EXPORT:!LOW:!MD5:!DES:!RC2:!RC4:!PSK:!DHE-DSS-DES-CBC3-SHA:!DHE-RSA-DES-CBC3-"
+    "SHA:!ECDH-RSA-DES-CBC3-SHA:!ECDH-ECDSA-DES-CBC3-SHA:!ECDHE-RSA-DES-CBC3-SHA:!ECDHE-ECDSA-DES-"
+    "CBC3-SHA:"
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-SHA256:ECDHE-RSA-AES128-SHA256:ECDHE-ECDSA-"
+    "AES256-SHA384:ECDHE-RSA-AES256-SHA384:DHE-RSA-AES128-GCM-SHA256:DHE-DSS-AES128-GCM-SHA256:"
+    "DHE-RSA-AES128-SHA256:DHE-DSS-AES128-SHA256:DHE-DSS-AES256-GCM-SHA384:DHE-RSA-AES256-SHA256:"
+    "DHE-DSS-AES256-SHA256:ECDHE-RSA-AES128-SHA:ECDHE-ECDSA-AES128-SHA:ECDHE-RSA-AES256-SHA:"
+    "ECDHE-ECDSA-AES256-SHA:DHE-DSS-AES128-SHA:DHE-RSA-AES128-SHA:DHE-RSA-AES256-SHA:AES128-GCM-"
+    "SHA256:AES256-GCM-SHA384:AES128-SHA256:AES256-SHA256:AES128-SHA:AES256-SHA:DHE-RSA-AES256-"
+    "GCM-SHA384";
+
+TZMonitorList *MonitorList() {
+  static TZMonitorList list;
+  return &list;
+}
+
+namespace {
+
+const char *orNull(const QByteArray &bytes) {
+  return bytes.isEmpty() ? nullptr : bytes.constData();
+}
+
+int elapsedMs(const QElapsedTimer &timer) {
+  return static_cast<int>(timer.elapsed());
+}
+
+// The MySQL character set that matches the system ANSI code page, for
+// sessions without a chosen client character set: the server then sends
+// exactly what our ANSI conversion reads.
+QByteArray ansiSessionCharset() {
+  switch (GetSystemAnsiCodePage()) {
+  case 1252:
+  case 28591:
+    return "latin1";
+  case 1250:
+    return "cp1250";
+  case 1251:
+    return "cp1251";
+  case 1253:
+    return "greek";
+  case 1254:
+    return "latin5";
+  case 1255:
+    return "hebrew";
+  case 1256:
+    return "cp1256";
+  case 1257:
+    return "cp1257";
+  case 866:
+    return "cp866";
+  case 850:
+    return "cp850";
+  case 852:
+    return "cp852";
+  case 28592:
+    return "latin2";
+  case 932:
+    return "cp932";
+  case 936:
+    return "gbk";
+  case 949:
+    return "euckr";
+  case 950:
+    return "big5";
+  case 65001:
+    return "utf8mb4";
+  default:
+    return QByteArray();
+  }
+}
+
+QString firstWord(const QString &sql) {
+  QString buffer = sql, token;
+  ExtractToken(buffer, QStringLiteral(" \t\n\r"), token);
+  return token.toUpper();
+}
+
+} // namespace
+
+// ---- helpers ----------------------------------------------------------------------
+
+int ParseServerVersion(const QString &Text) {
+  int result = 0, p = 0;
+  for (int part = 0; part < 3; ++part) {
+    while (p < Text.size() && !Text[p].isDigit())
+      ++p;
+    int number = 0;
+    while (p < Text.size() && Text[p].isDigit())
+      number = number * 10 + Text[p++].digitValue();
+    result = result * 100 + number;
+  }
+  return result;
+}
+
+bool MySqlIdentQuotingSupported(PMYSQL Handle) {
+  if (!Handle)
+    return false;
+  const QString info = QString::fromLatin1(MySqlGetServerInfo(Handle));
+  return info.isEmpty() || ParseServerVersion(info) > 32305;
+}
+
+QString MySqlQuoteIdent(PMYSQL Handle, const QString &Name) {
+  if (Name.isEmpty() || (Handle && !MySqlIdentQuotingSupported(Handle)))
+    return Name;
+  return QuoteSqlIdent(Name, dtMySql);
+}
+
+QString RemoveTrailingSemicolons(const QString &Text) {
+  QString result = Text;
+  while (result.endsWith(u';')) {
+    result.chop(1);
+    result = result.trimmed();
+  }
+  return result;
+}
+
+bool IsReadOnlyStatement(const QString &Sql) {
+  QString text = Sql.trimmed();
+  while (text.startsWith(u'('))
+    text = text.mid(1).trimmed();
+  const QString word = firstWord(text);
+  return word == u"SELECT" || word == u"SHOW" || word == u"DESCRIBE" || word == u"DESC" ||
+         word == u"EXPLAIN" || word == u"HELP" || word == u"TABLE" || word == u"VALUES";
+}
+
+TFieldType MySqlFieldDataType(int TypeCode, unsigned Flags, int ServerVersion) {
+  const bool isUnsigned = Flags & 0x20, autoInc = Flags & 0x200, binary = Flags & 0x80;
+  switch (TypeCode) {
+  case 0:
+  case 246:
+    return ftFMTBcd;
+  case 1:
+  case 2:
+  case 9:
+  case 13:
+    return autoInc ? ftAutoInc : ftInteger;
+  case 3:
+    if (isUnsigned)
+      return ftLargeint;
+    return autoInc ? ftAutoInc : ftInteger;
+  case 8:
+    return isUnsigned ? ftFMTBcd : ftLargeint;
+  case 4:
+  case 5:
+    return ftFloat;
+  case 7:
+  case 12:
+    return ftDateTime;
+  case 10:
+  case 14:
+    return ftDate;
+  case 11:
+    return ftTime;
+  case 16:
+    return ServerVersion < 50003 ? ftBoolean : ftLargeint;
+  case 245:
+    return ftWideMemo;
+  case 249:
+  case 250:
+  case 251:
+  case 252:
+    return binary ? ftBlob : ftWideMemo;
+  case 254:
+    return binary ? ftString : ftWideString;
+  case 255:
+    return ftBlob;
+  default:
+    return ftWideString;
+  }
+}
+
+int MySqlEnumMaxLength(const QString &Text) {
+  QString buffer = Text.mid(5, Text.size() - 6), token;
+  int longest = 0;
+  while (!buffer.isEmpty()) {
+    ExtractToken(buffer, QStringLiteral(","), token);
+    if (!buffer.isEmpty())
+      buffer.remove(0, 1);
+    DeleteQuotes(token);
+    longest = std::max(longest, static_cast<int>(token.size()));
+  }
+  return longest;
+}
+
+TFieldType MySqlTypeToFieldType(const QString &TypeText, bool AlternativeView, int &Size,
+                                int &Precision, int &Decimals, int &ExtraInfo) {
+  Size = Precision = ExtraInfo = 0;
+  const QString &t = TypeText;
+  int m = 0, d = 0;
+  const int open = t.indexOf(u'('), close = t.indexOf(u')');
+  if (open >= 0 && close > open) {
+    const QString inner = t.mid(open + 1, close - open - 1);
+    const int comma = inner.indexOf(u',');
+    if (comma >= 0) {
+      m = inner.left(comma).trimmed().toInt();
+      d = inner.mid(comma + 1).trimmed().toInt();
+    } else {
+      m = inner.trimmed().toInt();
+    }
+  }
+  auto starts = [&](const char *prefix) {
+    return SamePrefix(t, QLatin1String(prefix)) && !t.isEmpty();
+  };
+  auto startsFull = [&](const char *prefix) { return t.startsWith(QLatin1String(prefix)); };
+  const QString lower = t.toLower();
+  if (AlternativeView && (lower == u"enum('y','n')" || lower == u"enum('n','y')" ||
+                          lower == u"enum('t','f')" || lower == u"enum('f','t')"))
+    return ftBoolean;
+  if (starts("enum")) {
+    Size = MySqlEnumMaxLength(t);
+    ExtraInfo = 0x40;
+    return ftWideString;
+  }
+  if (starts("bigint")) {
+    if (m > 20 || (t.contains(QLatin1String("unsigned")) && (m == 0 || m == 20))) {
+      Precision = m;
+      Decimals = d;
+      return ftFMTBcd;
+    }
+    Size = m;
+    return ftLargeint;
+  }
+  if (starts("int"))
+    return t.contains(QLatin1String("unsigned")) ? ftLargeint : ftInteger;
+  if (starts("tinyint") || starts("smallint") || starts("mediumint") || starts("year"))
+    return ftInteger;
+  if (starts("double") || starts("float") || starts("real")) {
+    Precision = m;
+    Decimals = d;
+    return ftFloat;
+  }
+  if (starts("decimal") || starts("numeric")) {
+    Precision = m;
+    Decimals = d;
+    return ftFMTBcd;
+  }
+  if (starts("char") || starts("varchar")) {
+    Size = m;
+    return ftWideString;
+  }
+  if (t == u"date") {
+    ExtraInfo = 2;
+    return ftDate;
+  }
+  if (startsFull("datetime") || startsFull("timestamp")) {
+    Decimals = m;
+    ExtraInfo = 0x10;
+    return ftDateTime;
+  }
+  if (startsFull("time")) {
+    Decimals = m;
+    ExtraInfo = 4;
+    return ftTime;
+  }
+  if (t.contains(QLatin1String("blob")))
+    return ftBlob;
+  if (t.contains(QLatin1String("tinytext"))) {
+    Size = 255;
+    return ftWideMemo;
+  }
+  if (t.contains(QLatin1String("mediumtext"))) {
+    Size = 16777215;
+    return ftWideMemo;
+  }
+  if (t.contains(QLatin1String("longtext"))) {
+    Size = 2147483647;
+    return ftWideMemo;
+  }
+  if (t.contains(QLatin1String("text"))) {
+    Size = 65535;
+    return ftWideMemo;
+  }
+  if (starts("set")) {
+    Size = t.size() - 4;
+    ExtraInfo = 0x80;
+    return ftWideString;
+  }
+  if (startsFull("binary")) {
+    Size = m;
+    return ftString;
+  }
+  if (startsFull("varbinary")) {
+    Size = m;
+    return ftBlob;
+  }
+  if ((startsFull("bit") && !startsFull("bit(")) || startsFull("bit(1)") || startsFull("bool"))
+    return ftBoolean;
+  if (startsFull("bit("))
+    return ftLargeint;
+  if (startsFull("json"))
+    return ftWideMemo;
+  for (const char *g : {"geometry", "point", "linestring", "polygon", "multipoint",
+                        "multilinestring", "geometrycollection"})
+    if (startsFull(g))
+      return ftBlob;
+  return ftUnknown;
+}
+
+// ---- TDirMySqlConnect ---------------------------------------------------------------
+
+TDirMySqlConnect::TDirMySqlConnect() {
+  FPort = "3306";
+}
+
+TDirMySqlConnect::~TDirMySqlConnect() {
+  if (FActive)
+    TDirMySqlConnect::Disconnect();
+}
+
+bool TDirMySqlConnect::UsesClientCharset() const {
+  return FClientCharset != myctUnknown && FClientCharset != myctWindowsCharset;
+}
+
+QByteArray TDirMySqlConnect::FromUnicode(const QString &Value) {
+  if (UsesClientCharset())
+    return UnicodeToMySqlCharset(Value, FClientCharset);
+  return UnicodeToAnsi(Value);
+}
+
+QString TDirMySqlConnect::ToUnicode(const QByteArray &Value) {
+  if (UsesClientCharset())
+    return EncodingToUnicode(Value, MySqlCharsetToEncoding(FClientCharset));
+  return AnsiToUnicode(Value);
+}
+
+QString TDirMySqlConnect::GetError() {
+  if (FStatus == csOk)
+    return QString();
+  return ToUnicode(FError);
+}
+
+void TDirMySqlConnect::Connect() {
+  FActive = true;
+  FStatus = csOk;
+}
+
+void TDirMySqlConnect::Disconnect() {
+  FActive = false;
+  FStatus = csOk;
+  FSSLCipher.clear();
+}
+
+bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteArray &Database,
+                         QByteArray &ErrorText, int &ErrorCode, unsigned long &ThreadId,
+                         unsigned ClientFlag) {
+  ErrorText.clear();
+  const QByteArray host = Connect->HostName().trimmed();
+  bool ok = false;
+  unsigned port = QString::fromLatin1(Connect->Port().trimmed()).toUInt(&ok);
+  if (!ok)
+    port = 3306;
+  unsigned timeout = Connect->ConnectTimeout();
+  MySqlOptions(Handle, MYSQL_OPT_CONNECT_TIMEOUT_, &timeout);
+  const QByteArray socket = Connect->NamedPipe().trimmed();
+  if (Connect->Reconnect()) {
+    char on = 1;
+    MySqlOptions(Handle, MYSQL_OPT_RECONNECT_, &on);
+  }
+  if (!Connect->SecureAuth()) {
+    char off = 0;
+    MySqlOptions(Handle, MYSQL_SECURE_AUTH_, &off);
+  }
+  if (Connect->UseSSL()) {
+    const bool noFiles =
+        Connect->SSLKey().isEmpty() && Connect->SSLCert().isEmpty() && Connect->SSLCA().isEmpty();
+    MySqlSslSet(Handle, orNull(Connect->SSLKey()), orNull(Connect->SSLCert()),
+                orNull(Connect->SSLCA()), nullptr, noFiles ? MySqlDefaultCipherList : nullptr);
+    // With a CA at hand the server must prove who it is.
+    if (!Connect->SSLCA().isEmpty()) {
+      char on = 1;
+      MySqlOptions(Handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT_, &on);
+    }
+  }
+  const QString sql = QStringLiteral("CONNECT %1").arg(Connect->ToUnicode(Database));
+  MonitorList()->InvokeEvent(sql, QString(), QString(), true, -1, -1);
+  QElapsedTimer timer;
+  timer.start();
+  const PMYSQL result = MySqlRealConnect(Handle, orNull(host), Connect->Login().constData(),
+                                         Connect->Passwd().constData(), orNull(Database), port,
+                                         orNull(socket), ClientFlag | CLIENT_MULTI_RESULTS);
+  const int time = elapsedMs(timer);
+  Connect->FSSLCipher.clear();
+  QString resultText;
+  if (result) {
+    ThreadId = MySqlThreadId(Handle);
+    ErrorCode = 0;
+    ErrorText.clear();
+    resultText = QStringLiteral("OK. Thread ID: %1").arg(ThreadId);
+    if (Connect->UseSSL())
+      Connect->FSSLCipher = MySqlGetSslCipher(Handle);
+  } else {
+    ErrorText = MySqlError(Handle);
+    if (ErrorText.isEmpty())
+      ErrorText = "Server connection error";
+    ErrorCode = MySqlErrno(Handle);
+    ThreadId = 0;
+    resultText = Connect->ToUnicode(ErrorText);
+  }
+  MonitorList()->InvokeEvent(sql, resultText, QString(), false, time, -1);
+  MySqlSetTunnelTransactions(Handle, Connect->HttpTransactions());
+  return result != nullptr;
+}
+
+void TDirMySqlConnect::CreateDatabase(const QByteArray &Params) {
+  if (FActive)
+    Disconnect();
+  FStatus = csFail;
+  PMYSQL handle = nullptr;
+  try {
+    handle = MySqlInit(FHttpProxyEnable ? FHttpProxy : QString());
+  } catch (const Exception &e) {
+    FError = e.Message().toUtf8();
+    FErrorCode = -1;
+    return;
+  }
+  MySqlOptions(handle, MYSQL_OPT_COMPRESS_, nullptr);
+  QString sql =
+      QStringLiteral("CREATE DATABASE %1").arg(MySqlQuoteIdent(nullptr, ToUnicode(FDatabase)));
+  if (!Params.isEmpty())
+    sql += u' ' + ToUnicode(Params);
+  unsigned long thread = 0;
+  if (!ConnectMySqlSession(this, handle, QByteArray(), FError, FErrorCode, thread, 0)) {
+    MySqlClose(handle);
+    return;
+  }
+  const QString ident = QString::number(thread);
+  MonitorList()->InvokeEvent(sql, QString(), ident, true, -1, -1);
+  QElapsedTimer timer;
+  timer.start();
+  const QByteArray bytes = FromUnicode(sql);
+  int time = 0;
+  if (MySqlRealQuery(handle, bytes.constData(), bytes.size()) != 0) {
+    FError = MySqlError(handle);
+    if (FError.isEmpty())
+      FError = "Database creating error";
+    FErrorCode = MySqlErrno(handle);
+    time = elapsedMs(timer);
+  } else {
+    FStatus = csOk;
+  }
+  MySqlClose(handle);
+  MonitorList()->InvokeEvent(sql, GetError(), ident, false, time, -1);
+}
+
+void TDirMySqlConnect::DropDatabase() {
+  if (FActive)
+    Disconnect();
+  FStatus = csFail;
+  FError = "Server connection error";
+  PMYSQL handle = nullptr;
+  try {
+    handle = MySqlInit(FHttpProxyEnable ? FHttpProxy : QString());
+  } catch (const Exception &e) {
+    FError = e.Message().toUtf8();
+    FErrorCode = -1;
+    return;
+  }
+  MySqlOptions(handle, MYSQL_OPT_COMPRESS_, nullptr);
+  const QString name = ToUnicode(FDatabase);
+  const QString sql = QStringLiteral("DROP DATABASE %1").arg(MySqlQuoteIdent(nullptr, name));
+  const QString shown = QStringLiteral("DROP DATABASE %1").arg(name);
+  unsigned long thread = 0;
+  QByteArray error;
+  int code = 0;
+  int time = 0;
+  if (!ConnectMySqlSession(this, handle, FDatabase, error, code, thread, FClientFlag)) {
+    FError = MySqlError(handle);
+    if (FError.isEmpty())
+      FError = "Database dropping error";
+    FErrorCode = MySqlErrno(handle);
+    MySqlClose(handle);
+  } else {
+    MonitorList()->InvokeEvent(shown, QString(), QString::number(thread), true, -1, -1);
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray bytes = FromUnicode(sql);
+    if (MySqlRealQuery(handle, bytes.constData(), bytes.size()) != 0) {
+      FError = MySqlError(handle);
+      if (FError.isEmpty())
+        FError = "Database dropping error";
+      FErrorCode = MySqlErrno(handle);
+    } else {
+      FStatus = csOk;
+      time = elapsedMs(timer);
+    }
+    MySqlClose(handle);
+  }
+  MonitorList()->InvokeEvent(shown, GetError(), QString::number(thread), false, time, -1);
+}
+
+// ---- TDirMySqlTransact --------------------------------------------------------------
+
+TDirMySqlTransact::TDirMySqlTransact(TDirMySqlConnect *AConnect) {
+  FConnect = AConnect;
+  FTransactSafe = false;
+}
+
+TDirMySqlTransact::~TDirMySqlTransact() {
+  if (FActive)
+    TDirMySqlTransact::Close();
+  CloseHandle();
+}
+
+TDirMySqlConnect *TDirMySqlTransact::MySqlConnect() const {
+  return dynamic_cast<TDirMySqlConnect *>(FConnect);
+}
+
+void TDirMySqlTransact::CloseHandle() {
+  if (FHandle) {
+    MySqlClose(FHandle);
+    FHandle = nullptr;
+  }
+}
+
+QString TDirMySqlTransact::GetError() {
+  if (!FConnect)
+    return QString();
+  if (!FHandle)
+    return FConnect->ToUnicode(FError);
+  const QByteArray text = MySqlError(FHandle);
+  if (text.isEmpty()) {
+    FError.clear();
+    return QString();
+  }
+  QByteArray composed = "ERROR " + QByteArray::number(MySqlErrno(FHandle));
+  const QByteArray state = MySqlSqlState(FHandle);
+  if (!state.isEmpty())
+    composed += " (" + state + ")";
+  composed += ": " + text;
+  FError = composed;
+  return FConnect->ToUnicode(FError);
+}
+
+int TDirMySqlTransact::GetErrorCode() {
+  if (!FHandle)
+    return FErrorCode;
+  FErrorCode = MySqlErrno(FHandle);
+  return FErrorCode;
+}
+
+bool TDirMySqlTransact::ExecuteControl(const QString &Sql) {
+  MonitorList()->InvokeEvent(Sql, QString(), FThreadIDStr, true, -1, -1);
+  QElapsedTimer timer;
+  timer.start();
+  const QByteArray bytes = FConnect ? FConnect->FromUnicode(Sql) : Sql.toUtf8();
+  const bool ok = FHandle && MySqlQuery(FHandle, bytes.constData()) == 0;
+  MonitorList()->InvokeEvent(Sql, ok ? QString() : GetError(), FThreadIDStr, false,
+                             elapsedMs(timer), -1);
+  return ok;
+}
+
+void TDirMySqlTransact::Open() {
+  TDirTransact::Open();
+  FStatus = csFail;
+  // A session whose open failed gave its handle up already; one left from
+  // a broken session is closed before a new one is made.
+  CloseHandle();
+  FError.clear();
+  FErrorCode = 0;
+  if (!FConnect || !FConnect->Active())
+    return;
+  TDirMySqlConnect *connect = MySqlConnect();
+  try {
+    FHandle = MySqlInit(connect && connect->HttpProxyEnable() ? connect->HttpProxy() : QString());
+  } catch (const Exception &e) {
+    FError = FConnect->FromUnicode(e.Message());
+    FErrorCode = -1;
+    return;
+  }
+  if (!FHandle) {
+    FError = "Server connection error";
+    FErrorCode = -1;
+    return;
+  }
+  QByteArray charsetName;
+  if (connect && connect->UsesClientCharset())
+    charsetName = GetMySqlCharsetName(connect->ClientCharset()).toLatin1();
+  else
+    charsetName = ansiSessionCharset();
+  if (!charsetName.isEmpty())
+    MySqlOptions(FHandle, MYSQL_SET_CHARSET_NAME_, charsetName.constData());
+  unsigned localInfile = connect && connect->AllowLocalInfile() ? 1 : 0;
+  MySqlOptions(FHandle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
+  unsigned flags = connect ? connect->ClientFlag() : 0;
+  if (FConnect->Database().isEmpty())
+    flags &= ~static_cast<unsigned>(CLIENT_CONNECT_WITH_DB);
+  if (!flags && !localInfile)
+    flags &= ~static_cast<unsigned>(CLIENT_LOCAL_FILES);
+  unsigned long thread = 0;
+  QByteArray errorText;
+  int errorCode = 0;
+  const bool ok = connect && ConnectMySqlSession(connect, FHandle, FConnect->Database(), errorText,
+                                                 errorCode, thread, flags);
+  FThreadID = thread;
+  FThreadIDStr = QString::number(thread);
+  if (!ok) {
+    // Keep the composed text and number, and give the handle back at once.
+    GetError();
+    if (FError.isEmpty())
+      FError = errorText;
+    FErrorCode = errorCode;
+    CloseHandle();
+    return;
+  }
+  if (connect && connect->UsesClientCharset())
+    ExecuteControl(QStringLiteral("SET NAMES '%1'").arg(QString::fromLatin1(charsetName)));
+  FServerVersion = ParseServerVersion(QString::fromLatin1(MySqlGetServerInfo(FHandle)));
+  StartTransaction();
+  FActive = FStatus == csOk;
+}
+
+void TDirMySqlTransact::StartTransaction() {
+  FStatus = csFail;
+  if (!FConnect)
+    return;
+  if (FTransactSafe)
+    ExecuteControl(QStringLiteral("BEGIN"));
+  FActive = true;
+  FStatus = csOk;
+}
+
+void TDirMySqlTransact::EndTransaction() {
+  if (FActive && FTransactSafe)
+    ExecuteControl(QStringLiteral("ROLLBACK"));
+  FStatus = csOk;
+}
+
+void TDirMySqlTransact::Commit() {
+  FStatus = csFail;
+  if (!FActive)
+    return;
+  FStatus = csOk;
+  if (FTransactSafe) {
+    if (!ExecuteControl(QStringLiteral("COMMIT"))) {
+      FStatus = csFail;
+    } else if (!ExecuteControl(QStringLiteral("BEGIN"))) {
+      FStatus = csFail;
+    }
+  }
+}
+
+void TDirMySqlTransact::Rollback() {
+  FStatus = csFail;
+  if (!FActive)
+    return;
+  FStatus = csOk;
+  if (FTransactSafe) {
+    if (!ExecuteControl(QStringLiteral("ROLLBACK"))) {
+      FStatus = csFail;
+    } else if (!ExecuteControl(QStringLiteral("BEGIN"))) {
+      FStatus = csFail;
+    }
+  }
+}
+
+void TDirMySqlTransact::Close() {
+  EndTransaction();
+  if (FActive) {
+    const QString sql = QStringLiteral("DISCONNECT %1")
+                            .arg(FConnect ? FConnect->ToUnicode(FConnect->Database()) : QString());
+    MonitorList()->InvokeEvent(sql, QString(), FThreadIDStr, true, -1, -1);
+    QElapsedTimer timer;
+    timer.start();
+    CloseHandle();
+    MonitorList()->InvokeEvent(sql, QString(), FThreadIDStr, false, elapsedMs(timer), -1);
+  }
+  CloseHandle();
+  FActive = false;
+  FThreadID = 0;
+  FThreadIDStr = QStringLiteral("0");
+}
+
+QString TDirMySqlTransact::GetWarningMsg() {
+  if (!FHandle || MySqlWarningCount(FHandle) == 0)
+    return QString();
+  TDirMySqlQuery query(MySqlConnect(), this);
+  query.SetSql(QStringLiteral("SHOW WARNINGS"));
+  query.Open();
+  const QString message = query.FieldByName(QStringLiteral("message"));
+  query.Close();
+  return message;
+}
+
+// ---- TDirMySqlQuery -----------------------------------------------------------------
+
+TDirMySqlQuery::TDirMySqlQuery(TDirMySqlConnect *AConnect, TDirMySqlTransact *ATransact,
+                               PMYSQL_RES AHandle) {
+  FConnect = AConnect;
+  FTransact = ATransact;
+  FStoreResult = true;
+  if (AHandle) {
+    FHandle = AHandle;
+    FetchRow();
+    FActive = true;
+    FStatus = qsTuplesOk;
+    GetFieldNames();
+    First();
+  }
+}
+
+TDirMySqlQuery::~TDirMySqlQuery() {
+  TDirMySqlQuery::Close();
+}
+
+TDirMySqlTransact *TDirMySqlQuery::MyTransact() const {
+  return dynamic_cast<TDirMySqlTransact *>(FTransact);
+}
+
+PMYSQL TDirMySqlQuery::SessionHandle() const {
+  TDirMySqlTransact *t = MyTransact();
+  return t ? t->Handle() : nullptr;
+}
+
+bool TDirMySqlQuery::SessionReady() const {
+  return FConnect && FTransact && FConnect->Active() && FTransact->Active() && SessionHandle();
+}
+
+QByteArray TDirMySqlQuery::FromUnicode(const QString &Value) {
+  return FConnect ? FConnect->FromUnicode(Value) : Value.toUtf8();
+}
+
+QString TDirMySqlQuery::ToUnicode(const QByteArray &Value) {
+  if (!FConnect)
+    return QString::fromUtf8(Value);
+  QString text = FConnect->ToUnicode(Value);
+  if (text.isEmpty() && !Value.isEmpty())
+    text = AnsiToUnicode(Value);
+  return text;
+}
+
+void TDirMySqlQuery::Report(const QString &Sql, const QString &Result, bool Started, int ExecTime,
+                            int FetchTime) {
+  TDirMySqlTransact *t = MyTransact();
+  MonitorList()->InvokeEvent(Sql, Result, t ? t->ThreadIDStr() : QStringLiteral("0"), Started,
+                             ExecTime, FetchTime);
+}
+
+TDirMySqlQuery *TDirMySqlQuery::NextResult() {
+  return FNextResults.isEmpty() ? nullptr : FNextResults.takeFirst();
+}
+
+bool TDirMySqlQuery::GetBof() {
+  if (FStoreResult)
+    return FBof;
+  return FRecno == 0 && !FRow;
+}
+
+bool TDirMySqlQuery::GetEof() {
+  if (FStoreResult)
+    return FEof;
+  return !FRow;
+}
+
+QString TDirMySqlQuery::GetError() {
+  if (FStatus == qsTuplesOk || FStatus == qsCommandOk || !FConnect || !FTransact)
+    return QString();
+  return FTransact->Error();
+}
+
+void TDirMySqlQuery::DrainPendingResults() {
+  PMYSQL h = SessionHandle();
+  if (!FPendingResults || !h)
+    return;
+  FPendingResults = false;
+  while (MySqlNextResult(h) == 0) {
+    if (PMYSQL_RES r = MySqlStoreResult(h))
+      MySqlFreeResult(r);
+  }
+}
+
+qint64 TDirMySqlQuery::Execute() {
+  TDirQuery::Execute();
+  FHandle = nullptr;
+  FStatus = qsFail;
+  if (!SessionReady())
+    return 0;
+  const PMYSQL h = SessionHandle();
+  const QString sql = RemoveTrailingSemicolons(FSql.trimmed());
+  Report(sql, QString(), true, -1, -1);
+  const QByteArray bytes = FromUnicode(sql);
+  QElapsedTimer timer;
+  timer.start();
+  int time = 0;
+  if (MySqlRealQuery(h, bytes.constData(), bytes.size()) == 0) {
+    FStatus = qsCommandOk;
+    // Every result is taken, whatever the statement is, so that the session
+    // is ready for the next one.
+    if (PMYSQL_RES r = MySqlStoreResult(h)) {
+      FAffectedRows = static_cast<qint64>(MySqlNumRows(r));
+      MySqlFreeResult(r);
+    } else {
+      FAffectedRows = static_cast<qint64>(MySqlAffectedRows(h));
+    }
+    int next;
+    while ((next = MySqlNextResult(h)) == 0) {
+      if (PMYSQL_RES r = MySqlStoreResult(h))
+        MySqlFreeResult(r);
+    }
+    if (next > 0)
+      FStatus = qsFail;
+    time = elapsedMs(timer);
+  }
+  Report(sql, FTransact->Error(), false, FStatus == qsCommandOk ? time : 0, -1);
+  return FAffectedRows;
+}
+
+void TDirMySqlQuery::Open() {
+  TDirMySqlTransact *t = MyTransact();
+  const bool retry = t && t->ReopenQueryOnLost() && IsReadOnlyStatement(FSql);
+  if (!retry) {
+    OpenOnce();
+    return;
+  }
+  for (int attempt = 1;; ++attempt) {
+    OpenOnce();
+    const int code = ErrorCode();
+    if (code != 2013 && code != 2006)
+      return;
+    if (attempt == 1 && t->OnOpenLost)
+      t->OnOpenLost();
+    QThread::msleep(100);
+    if (attempt >= 4)
+      return;
+  }
+}
+
+void TDirMySqlQuery::OpenOnce() {
+  FDelayedError.clear();
+  if (!SessionReady())
+    return;
+  TDirQuery::Open();
+  Close();
+  FActive = false;
+  FAffectedRows = 0;
+  FRow = nullptr;
+  FStatus = qsNotImplemented;
+  const PMYSQL h = SessionHandle();
+  const QString sql = RemoveTrailingSemicolons(FSql.trimmed());
+  Report(sql, QString(), true, -1, -1);
+  const QByteArray bytes = FromUnicode(sql);
+  QElapsedTimer timer;
+  timer.start();
+  int execTime = 0, fetchTime = -1;
+  if (MySqlRealQuery(h, bytes.constData(), bytes.size()) == 0) {
+    execTime = elapsedMs(timer);
+    FAffectedRows = static_cast<qint64>(MySqlAffectedRows(h));
+    if (FStoreResult) {
+      QElapsedTimer fetch;
+      fetch.start();
+      FHandle = MySqlStoreResult(h);
+      fetchTime = elapsedMs(fetch);
+      int next;
+      while ((next = MySqlNextResult(h)) == 0) {
+        PMYSQL_RES r = MySqlStoreResult(h);
+        if (!r)
+          continue;
+        if (MySqlNumFields(r) == 0) {
+          MySqlFreeResult(r);
+        } else if (!FHandle) {
+          FHandle = r;
+        } else {
+          FNextResults.append(
+              new TDirMySqlQuery(dynamic_cast<TDirMySqlConnect *>(FConnect), MyTransact(), r));
+        }
+      }
+      if (next > 0)
+        FDelayedError = FTransact->Error();
+    } else {
+      FHandle = MySqlUseResult(h);
+      FStreamEnded = false;
+      FPendingResults = true;
+      fetchTime = 0;
+    }
+    if (FHandle) {
+      if (MySqlNumFields(FHandle) > 0) {
+        FetchRow();
+        FActive = true;
+        FStatus = qsTuplesOk;
+      }
+      GetFieldNames();
+    } else if (FTransact->Error().isEmpty()) {
+      FStatus = qsCommandOk;
+    }
+    if (!FHandle)
+      DrainPendingResults();
+  }
+  First();
+  Report(sql, FTransact->Error(), false, execTime, fetchTime);
+}
+
+void TDirMySqlQuery::Close() {
+  TDirQuery::Close();
+  if (FHandle) {
+    MySqlFreeResult(FHandle);
+    FHandle = nullptr;
+  }
+  DrainPendingResults();
+  qDeleteAll(FNextResults);
+  FNextResults.clear();
+  FActive = false;
+  FRow = nullptr;
+  FFieldLengths = nullptr;
+  FFieldNames.clear();
+}
+
+void TDirMySqlQuery::ShowDatabases(const QString &DatabaseName) {
+  if (FActive)
+    Close();
+  QString sql = QStringLiteral("SHOW DATABASES");
+  if (!DatabaseName.isEmpty())
+    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(DatabaseName));
+  SetSql(sql);
+  Open();
+}
+
+void TDirMySqlQuery::ShowTables(const QString &TableName) {
+  if (FActive)
+    Close();
+  QString sql = QStringLiteral("SHOW TABLES");
+  if (!TableName.isEmpty())
+    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(TableName));
+  SetSql(sql);
+  Open();
+}
+
+void TDirMySqlQuery::ShowColumns(const TZTableInfo *Table, const QString &ColumnName) {
+  if (FActive)
+    Close();
+  const bool quoted = MySqlIdentQuotingSupported(SessionHandle());
+  QString sql = QStringLiteral("SHOW COLUMNS FROM ") +
+                (Table ? Table->GetTableName(quoted, dtMySql) : QString());
+  if (!ColumnName.isEmpty())
+    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(ColumnName));
+  SetSql(sql);
+  Open();
+}
+
+void TDirMySqlQuery::ShowIndexes(const TZTableInfo *Table) {
+  if (FActive)
+    Close();
+  const bool quoted = MySqlIdentQuotingSupported(SessionHandle()) || !SessionHandle();
+  SetSql(QStringLiteral("SHOW INDEX FROM ") +
+         (Table ? Table->GetTableName(quoted, dtMySql) : QString()));
+  Open();
+}
+
+void TDirMySqlQuery::FetchRow() {
+  if (!FHandle) {
+    FRow = nullptr;
+    FFieldLengths = nullptr;
+    return;
+  }
+  FRow = MySqlFetchRow(FHandle);
+  FFieldLengths = FRow ? MySqlFetchLengths(FHandle) : nullptr;
+  if (!FRow && !FStoreResult)
+    FStreamEnded = true;
+}
+
+void TDirMySqlQuery::SeekAndFetch() {
+  if (!FHandle)
+    return;
+  MySqlDataSeek(FHandle, static_cast<uint64_t>(FRecno));
+  FetchRow();
+}
+
+void TDirMySqlQuery::First() {
+  if (!FStoreResult)
+    return;
+  TDirQuery::First();
+  SeekAndFetch();
+}
+
+void TDirMySqlQuery::Last() {
+  if (!FStoreResult)
+    return;
+  TDirQuery::Last();
+  SeekAndFetch();
+}
+
+void TDirMySqlQuery::Prev() {
+  if (!FStoreResult)
+    return;
+  TDirQuery::Prev();
+  SeekAndFetch();
+}
+
+void TDirMySqlQuery::Go(int Num) {
+  if (!FStoreResult)
+    return;
+  TDirQuery::Go(Num);
+  SeekAndFetch();
+}
+
+void TDirMySqlQuery::Next() {
+  if (!FStoreResult) {
+    if (!FRow)
+      return;
+    FetchRow();
+    if (FRow)
+      ++FRecno;
+    return;
+  }
+  const int before = FRecno;
+  TDirQuery::Next();
+  if (FRecno != before)
+    FetchRow();
+  else if (FEof)
+    FRow = nullptr;
+}
+
+int TDirMySqlQuery::FieldCount() {
+  return FHandle ? static_cast<int>(MySqlNumFields(FHandle)) : 0;
+}
+
+qint64 TDirMySqlQuery::RecordCount() {
+  if (!FHandle)
+    return 0;
+  if (FStoreResult || FStreamEnded)
+    return static_cast<qint64>(MySqlNumRows(FHandle));
+  return -1;
+}
+
+PMYSQL_FIELD TDirMySqlQuery::FieldAt(int FieldNum) {
+  if (!FHandle || FieldNum < 0 || FieldNum >= FieldCount())
+    return nullptr;
+  MySqlFieldSeek(FHandle, static_cast<unsigned>(FieldNum));
+  return MySqlFetchField(FHandle);
+}
+
+QString TDirMySqlQuery::FieldName(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  return f ? ToUnicode(QByteArray(f->name, static_cast<int>(f->name_length))) : QString();
+}
+
+int TDirMySqlQuery::FieldType(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  return f ? (static_cast<int>(f->type) & 0xFF) : 0;
+}
+
+int TDirMySqlQuery::FieldFlags(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  return f ? static_cast<int>(f->flags) : 0;
+}
+
+int TDirMySqlQuery::FieldSize(int FieldNum) {
+  if (!FFieldLengths || FieldNum < 0 || FieldNum >= FieldCount())
+    return 0;
+  return static_cast<int>(FFieldLengths[FieldNum]);
+}
+
+int TDirMySqlQuery::FieldMaxSize(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  return f ? static_cast<int>(std::max(f->max_length, f->length)) : 0;
+}
+
+int TDirMySqlQuery::FieldDecimals(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  return f ? static_cast<int>(f->decimals) : 0;
+}
+
+int TDirMySqlQuery::FieldPrecision(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  if (!f)
+    return 0;
+  if (f->type == 8)
+    return (f->flags & 0x20) ? 20 : 0;
+  if (f->type == 246) {
+    const int p = static_cast<int>(f->length) - 2 + (f->decimals == 0 ? 1 : 0);
+    return p > 0 ? p : 0;
+  }
+  return 0;
+}
+
+TFieldType TDirMySqlQuery::FieldDataType(int FieldNum) {
+  const PMYSQL_FIELD f = FieldAt(FieldNum);
+  if (!f)
+    return ftUnknown;
+  TDirMySqlTransact *t = MyTransact();
+  return MySqlFieldDataType(static_cast<int>(f->type) & 0xFF, f->flags, t ? t->ServerVersion() : 0);
+}
+
+const char *TDirMySqlQuery::FieldBuffer(int FieldNum) {
+  if (!FHandle || !FRow || FieldNum < 0 || FieldNum >= FieldCount())
+    return nullptr;
+  return FRow[FieldNum];
+}
+
+bool TDirMySqlQuery::FieldIsNull(int FieldNum) {
+  if (!FRow || FieldNum < 0 || FieldNum >= FieldCount())
+    return true;
+  if (FFieldLengths && FFieldLengths[FieldNum] != 0)
+    return false;
+  return FRow[FieldNum] == nullptr;
+}
+
+QByteArray TDirMySqlQuery::FieldPlain(int FieldNum) {
+  if (!FRow || FieldNum < 0 || FieldNum >= FieldCount() || !FRow[FieldNum])
+    return QByteArray();
+  const int len = FFieldLengths ? static_cast<int>(FFieldLengths[FieldNum])
+                                : static_cast<int>(qstrlen(FRow[FieldNum]));
+  return QByteArray(FRow[FieldNum], len);
+}
+
+QString TDirMySqlQuery::Field(int FieldNum) {
+  return ToUnicode(FieldPlain(FieldNum));
+}
+
+QByteArray TDirMySqlQuery::FieldBytes(int FieldNum) {
+  return FieldPlain(FieldNum);
+}
+
+QString TDirMySqlQuery::StringToSql(const QString &Value) {
+  return MySqlEscapeText(Value);
+}

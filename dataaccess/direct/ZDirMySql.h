@@ -1,0 +1,223 @@
+#pragma once
+
+// The MySQL binding of the direct-access layer: connect with all options,
+// TLS and character set; explicit transactions; statements and result sets
+// (several from one call) with their column descriptions; the mapping of
+// MySQL column types to dataset field types; and the reporting of every
+// server conversation to the process-wide SQL monitor list.
+
+#include "dataaccess/direct/ZDirSql.h"
+#include "dataaccess/direct/ZLibMySql.h"
+
+#include "foundation/core/Charsets.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class TZMonitorList;
+
+// The one process-wide statement monitor list.
+TZMonitorList *MonitorList();
+
+class TDirMySqlConnect : public TDirConnect {
+public:
+  TDirMySqlConnect();
+  ~TDirMySqlConnect() override;
+
+  int ErrorCode() const { return FStatus == csOk ? -1 : FErrorCode; }
+  unsigned ClientFlag() const { return FClientFlag; }
+  void SetClientFlag(unsigned Value) { FClientFlag = Value; }
+  const QString &HttpProxy() const { return FHttpProxy; }
+  void SetHttpProxy(const QString &Value) { FHttpProxy = Value; }
+  bool HttpProxyEnable() const { return FHttpProxyEnable; }
+  void SetHttpProxyEnable(bool Value) { FHttpProxyEnable = Value; }
+  bool HttpTransactions() const { return FHttpTransactions; }
+  void SetHttpTransactions(bool Value) { FHttpTransactions = Value; }
+  TMyCharsetType ClientCharset() const { return FClientCharset; }
+  void SetClientCharset(TMyCharsetType Value) { FClientCharset = Value; }
+  const QByteArray &SSLCA() const { return FSSLCA; }
+  void SetSSLCA(const QByteArray &Value) { FSSLCA = Value; }
+  const QByteArray &SSLKey() const { return FSSLKey; }
+  void SetSSLKey(const QByteArray &Value) { FSSLKey = Value; }
+  const QByteArray &SSLCert() const { return FSSLCert; }
+  void SetSSLCert(const QByteArray &Value) { FSSLCert = Value; }
+  bool UseSSL() const { return FUseSSL; }
+  void SetUseSSL(bool Value) { FUseSSL = Value; }
+  const QByteArray &SSLCipher() const { return FSSLCipher; }
+  void SetSSLCipher(const QByteArray &Value) { FSSLCipher = Value; }
+  // The local connection: on this platform the path of the server's Unix socket.
+  const QByteArray &NamedPipe() const { return FNamedPipe; }
+  void SetNamedPipe(const QByteArray &Value) { FNamedPipe = Value; }
+  bool Reconnect() const { return FReconnect; }
+  void SetReconnect(bool Value) { FReconnect = Value; }
+  unsigned ConnectTimeout() const { return FConnectTimeout; }
+  void SetConnectTimeout(unsigned Value) { FConnectTimeout = Value; }
+  bool SecureAuth() const { return FSecureAuth; }
+  void SetSecureAuth(bool Value) { FSecureAuth = Value; }
+  // LOAD DATA LOCAL lets the server read any file of the user; sessions
+  // allow it only when the operation that loads a file the user chose asks.
+  bool AllowLocalInfile() const { return FAllowLocalInfile; }
+  void SetAllowLocalInfile(bool Value) { FAllowLocalInfile = Value; }
+
+  QString GetError() override;
+  void Connect() override;
+  void Disconnect() override;
+  void CreateDatabase(const QByteArray &Params) override;
+  void DropDatabase() override;
+  QByteArray FromUnicode(const QString &Value) override;
+  QString ToUnicode(const QByteArray &Value) override;
+
+  // Whether text goes through the character set of ClientCharset (else the
+  // system ANSI code page).
+  bool UsesClientCharset() const;
+
+private:
+  friend bool ConnectMySqlSession(TDirMySqlConnect *, PMYSQL, const QByteArray &, QByteArray &,
+                                  int &, unsigned long &, unsigned);
+  QByteArray FError;
+  int FErrorCode = -1;
+  unsigned FClientFlag = 0;
+  QString FHttpProxy;
+  bool FHttpProxyEnable = false;
+  bool FHttpTransactions = false;
+  TMyCharsetType FClientCharset = myctUnknown;
+  QByteArray FSSLCA, FSSLKey, FSSLCert;
+  bool FUseSSL = false;
+  QByteArray FSSLCipher;
+  QByteArray FNamedPipe;
+  bool FReconnect = false;
+  unsigned FConnectTimeout = 0;
+  bool FSecureAuth = true;
+  bool FAllowLocalInfile = false;
+};
+
+class TDirMySqlTransact : public TDirTransact {
+public:
+  using TOnOpenLost = std::function<void()>;
+
+  explicit TDirMySqlTransact(TDirMySqlConnect *AConnect);
+  ~TDirMySqlTransact() override;
+
+  PMYSQL Handle() const { return FHandle; }
+  int ServerVersion() const { return FServerVersion; }
+  bool ReopenQueryOnLost() const { return FReopenQueryOnLost; }
+  void SetReopenQueryOnLost(bool Value) { FReopenQueryOnLost = Value; }
+  unsigned long ThreadID() const { return FThreadID; }
+  const QString &ThreadIDStr() const { return FThreadIDStr; }
+  TOnOpenLost OnOpenLost;
+
+  QString GetError() override;
+  int GetErrorCode() override;
+  void Open() override;
+  void Close() override;
+  void StartTransaction() override;
+  void EndTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+
+  QString GetWarningMsg();
+  TDirMySqlConnect *MySqlConnect() const;
+  // Runs one statement without result through MySqlQuery, with monitor events.
+  bool ExecuteControl(const QString &Sql);
+
+private:
+  void CloseHandle();
+
+  PMYSQL FHandle = nullptr;
+  QByteArray FError;
+  int FErrorCode = 0;
+  int FServerVersion = 0;
+  bool FReopenQueryOnLost = false;
+  unsigned long FThreadID = 0;
+  QString FThreadIDStr = QStringLiteral("0");
+};
+
+class TDirMySqlQuery : public TDirQuery {
+public:
+  TDirMySqlQuery(TDirMySqlConnect *AConnect = nullptr, TDirMySqlTransact *ATransact = nullptr,
+                 PMYSQL_RES AHandle = nullptr);
+  ~TDirMySqlQuery() override;
+
+  PMYSQL_RES Handle() const { return FHandle; }
+  bool StoreResult() const { return FStoreResult; }
+  void SetStoreResult(bool Value) { FStoreResult = Value; }
+  const QString &DelayedError() const { return FDelayedError; }
+  // The next queued result set of the same call; the caller owns it.
+  TDirMySqlQuery *NextResult();
+  int NextResultCount() const { return FNextResults.size(); }
+  int FieldFlags(int FieldNum);
+  QByteArray FromUnicode(const QString &Value);
+  QString ToUnicode(const QByteArray &Value);
+
+  bool GetBof() override;
+  bool GetEof() override;
+  QString GetError() override;
+  qint64 Execute() override;
+  void Open() override;
+  void Close() override;
+  void ShowDatabases(const QString &DatabaseName) override;
+  void ShowTables(const QString &TableName) override;
+  void ShowColumns(const TZTableInfo *Table, const QString &ColumnName) override;
+  void ShowIndexes(const TZTableInfo *Table) override;
+  void First() override;
+  void Last() override;
+  void Prev() override;
+  void Next() override;
+  void Go(int Num) override;
+  int FieldCount() override;
+  qint64 RecordCount() override;
+  QString FieldName(int FieldNum) override;
+  int FieldSize(int FieldNum) override;
+  int FieldMaxSize(int FieldNum) override;
+  int FieldPrecision(int FieldNum) override;
+  int FieldDecimals(int FieldNum) override;
+  int FieldType(int FieldNum) override;
+  TFieldType FieldDataType(int FieldNum) override;
+  bool FieldIsNull(int FieldNum) override;
+  QString Field(int FieldNum) override;
+  QByteArray FieldBytes(int FieldNum) override;
+  QByteArray FieldPlain(int FieldNum) override;
+  const char *FieldBuffer(int FieldNum) override;
+  QString StringToSql(const QString &Value) override;
+
+private:
+  TDirMySqlTransact *MyTransact() const;
+  PMYSQL SessionHandle() const;
+  bool SessionReady() const;
+  void OpenOnce();
+  void FetchRow();
+  void SeekAndFetch();
+  PMYSQL_FIELD FieldAt(int FieldNum);
+  void DrainPendingResults();
+  void Report(const QString &Sql, const QString &Result, bool Started, int ExecTime, int FetchTime);
+
+  PMYSQL_RES FHandle = nullptr;
+  bool FStoreResult = true;
+  bool FStreamEnded = false;
+  bool FPendingResults = false; // a streamed result may have further results behind it
+  MYSQL_ROW FRow = nullptr;
+  QList<TDirMySqlQuery *> FNextResults;
+  unsigned long *FFieldLengths = nullptr;
+  QString FDelayedError;
+};
+
+bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteArray &Database,
+                         QByteArray &ErrorText, int &ErrorCode, unsigned long &ThreadId,
+                         unsigned ClientFlag);
+int ParseServerVersion(const QString &Text);
+bool MySqlIdentQuotingSupported(PMYSQL Handle);
+// Every name goes in backquotes with inner backquotes doubled.
+QString MySqlQuoteIdent(PMYSQL Handle, const QString &Name);
+QString RemoveTrailingSemicolons(const QString &Text);
+TFieldType MySqlFieldDataType(int TypeCode, unsigned Flags, int ServerVersion);
+TFieldType MySqlTypeToFieldType(const QString &TypeText, bool AlternativeView, int &Size,
+                                int &Precision, int &Decimals, int &ExtraInfo);
+int MySqlEnumMaxLength(const QString &Text);
+// A statement that only reads, so that sending it again after a lost
+// connection cannot do anything twice.
+bool IsReadOnlyStatement(const QString &Sql);
+
+// The TLS cipher list offered when TLS is asked for without key, certificate and CA.
+extern const char *const MySqlDefaultCipherList;
