@@ -1,6 +1,7 @@
 #include "exportlib/formats/Outfeed4ASCII.h"
 
 #include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/core/Outfeed4IniFiles.h"
 
 #include <QThread>
 
@@ -310,4 +311,43 @@ void TOutfeed4ASCII::EndExport() {
 
 void TOutfeed4ASCII::Abort() {
   TOutfeed4FormatText::Abort();
+}
+
+void TOutfeed4ASCII::SaveProperties(TQIniFile *iniFile) {
+  TOutfeed4FormatText::SaveProperties(iniFile);
+  const QString s = QStringLiteral("ASCII");
+  iniFile->WriteInteger(s, QStringLiteral("ExportType"), FExportType);
+  iniFile->WriteString(s, QStringLiteral("Comma"), CharCodeToText(FCSVComma.unicode()));
+  iniFile->WriteString(s, QStringLiteral("Quote"), CharCodeToText(FCSVQuote.unicode()));
+  iniFile->WriteBool(s, QStringLiteral("QuoteStrings"), FCSVQuoteStrings);
+  iniFile->WriteBool(s, QStringLiteral("QuoteCaptions"), FCSVQuoteCaptions);
+  iniFile->WriteInteger(s, QStringLiteral("Spacing"), FTXTSpacing);
+  iniFile->WriteInteger(s, QStringLiteral("Encoding"), CharsetType());
+  iniFile->WriteBool(s, QStringLiteral("AutoCalcColWidth"), AutoCalcColWidth());
+  iniFile->WriteBool(s, QStringLiteral("TrimCaptionsToDataLength"), FTrimCaptionsToDataLength);
+  iniFile->WriteListSection(QStringLiteral("ALIGN"), QStringLiteral("line"), ColumnsAlign());
+  iniFile->WriteListSection(QStringLiteral("WIDTH"), QStringLiteral("line"), ColumnsWidth());
+}
+
+void TOutfeed4ASCII::LoadProperties(TQIniFile *iniFile) {
+  TOutfeed4FormatText::LoadProperties(iniFile);
+  const QString s = QStringLiteral("ASCII");
+  const int type = iniFile->ReadInteger(s, QStringLiteral("ExportType"), FExportType);
+  if (type >= etTXT && type <= etSYLK)
+    SetExportType(static_cast<TOutfeedASCIIType>(type));
+  FCSVComma = QChar(TextToCharCode(
+      iniFile->ReadString(s, QStringLiteral("Comma"), CharCodeToText(FCSVComma.unicode()))));
+  FCSVQuote = QChar(TextToCharCode(
+      iniFile->ReadString(s, QStringLiteral("Quote"), CharCodeToText(FCSVQuote.unicode()))));
+  FCSVQuoteStrings = iniFile->ReadBool(s, QStringLiteral("QuoteStrings"), FCSVQuoteStrings);
+  FCSVQuoteCaptions = iniFile->ReadBool(s, QStringLiteral("QuoteCaptions"), FCSVQuoteCaptions);
+  FTXTSpacing = iniFile->ReadInteger(s, QStringLiteral("Spacing"), FTXTSpacing);
+  const int encoding = iniFile->ReadInteger(s, QStringLiteral("Encoding"), CharsetType());
+  if (encoding >= ectLocalANSI && encoding <= ectUTF32)
+    SetCharsetType(static_cast<TOutfeedCharsetType>(encoding));
+  SetAutoCalcColWidth(iniFile->ReadBool(s, QStringLiteral("AutoCalcColWidth"), AutoCalcColWidth()));
+  FTrimCaptionsToDataLength =
+      iniFile->ReadBool(s, QStringLiteral("TrimCaptionsToDataLength"), FTrimCaptionsToDataLength);
+  SetColumnsAlign(iniFile->ReadListSection(QStringLiteral("ALIGN"), QStringLiteral("line")));
+  SetColumnsWidth(iniFile->ReadListSection(QStringLiteral("WIDTH"), QStringLiteral("line")));
 }

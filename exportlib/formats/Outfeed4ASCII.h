@@ -55,6 +55,8 @@ public:
   void WriteDataRow() override;
   void EndExport() override;
   void Abort() override;
+  void SaveProperties(TQIniFile *iniFile) override;
+  void LoadProperties(TQIniFile *iniFile) override;
 
   // The texts of each format, as they are written.
   QString CSVField(const QString &text, bool quoteWanted) const;
