@@ -1,5 +1,7 @@
 #include "foundation/localization/BaseVantixAppConsts.h"
 
+#include "platform/rtl/Classes.h"
+
 #include <QMutex>
 
 namespace {
@@ -160,4 +162,13 @@ void FreeAppConsts(TBaseVantixAppConsts *&consts) {
   }
   delete consts;
   consts = nullptr;
+}
+
+bool IsRepositoryPropertyStored(QObject *obj, const QString &propName) {
+  if (!qobject_cast<TComponent *>(obj))
+    return true;
+  for (const char *skipped : {"Name", "Tag", "Keywords", "Functions"})
+    if (propName.compare(QLatin1String(skipped), Qt::CaseInsensitive) == 0)
+      return false;
+  return true;
 }

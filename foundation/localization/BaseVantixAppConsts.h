@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -174,6 +175,12 @@ protected:
 private:
   std::unique_ptr<TBaseManagerConsts> FManager;
 };
+
+// The property filter the repository of registered hosts and databases
+// stores with: of a component, the properties "Name", "Tag", "Keywords" and
+// "Functions" (any case) are not stored; every other property, and every
+// property of objects that are not components, is.
+bool IsRepositoryPropertyStored(QObject *obj, const QString &propName);
 
 // The process-wide application constants (nullptr before the application
 // core creates them).

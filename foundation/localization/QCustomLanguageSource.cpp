@@ -144,7 +144,7 @@ void TQLanguageSettings::Assign(TQLanguageSettings &other) {
 // --- TQCustomLanguageSource ------------------------------------------------
 
 TQCustomLanguageSource::TQCustomLanguageSource(QObject *owner)
-    : QObject(owner), FActiveSettings(new TQLanguageSettings(this)) {}
+    : TComponent(owner), FActiveSettings(new TQLanguageSettings(this)) {}
 
 TQCustomLanguageSource::~TQCustomLanguageSource() {
   UnhookLanguageSource(this);
@@ -167,7 +167,7 @@ void TQCustomLanguageSource::CheckReadOnly() {
 }
 
 void TQCustomLanguageSource::SetActiveLanguage(int index) {
-  if (FLoading) {
+  if (IsLoading()) {
     FStreamedLanguage = index;
     FLoaded = false;
     return;
@@ -279,12 +279,8 @@ void TQCustomLanguageSource::EndUpdate() {
   }
 }
 
-void TQCustomLanguageSource::BeginLoading() {
-  FLoading = true;
-}
-
 void TQCustomLanguageSource::Loaded() {
-  FLoading = false;
+  TComponent::Loaded();
   if (FStreamedLanguage >= -1 && FStreamedLanguage <= LanguageCount() - 1)
     SetActiveLanguage(FStreamedLanguage);
 }

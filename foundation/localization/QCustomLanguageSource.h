@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QList>
@@ -100,7 +101,7 @@ private:
 // which one is active (-1: the built-in texts) and the named strings of a
 // section of the active language. Localizers register with it and are told
 // when the language changes.
-class TQCustomLanguageSource : public QObject {
+class TQCustomLanguageSource : public TComponent {
   Q_OBJECT
 public:
   explicit TQCustomLanguageSource(QObject *owner = nullptr);
@@ -140,11 +141,9 @@ public:
   void BeginUpdate();
   void EndUpdate();
 
-  // Loading from a stored form: while it lasts, ActiveLanguage only remembers
-  // the value; Loaded applies it.
-  void BeginLoading();
-  virtual void Loaded();
-  bool IsLoading() const { return FLoading; }
+  // Loading from a stored form (BeginLoading): while it lasts, ActiveLanguage
+  // only remembers the value; Loaded applies it.
+  void Loaded() override;
 
   virtual void DoLanguageChanging(int index, bool &allow);
   virtual void DoLanguageChanged();
@@ -202,7 +201,6 @@ private:
   QStringList FLanguages;
   bool FLoaded = false;
   bool FUpdating = false;
-  bool FLoading = false;
   QString FFormSection;
   TQLanguageSettings *FActiveSettings;
 };

@@ -1,15 +1,15 @@
 #include "foundation/localization/QCustomLocalizer.h"
 
-TQCustomLocalizer::TQCustomLocalizer(QObject *owner) : QObject(owner) {}
+TQCustomLocalizer::TQCustomLocalizer(QObject *owner) : TComponent(owner) {}
 
 TQCustomLocalizer::~TQCustomLocalizer() {
-  FDestroying = true;
+  SetDestroying();
   if (FSource)
     FSource->RemoveLocalizer(this);
 }
 
 void TQCustomLocalizer::SetSource(TQCustomLanguageSource *value) {
-  if (FLoading) {
+  if (IsLoading()) {
     FStreamSource = value;
     return;
   }
@@ -32,7 +32,7 @@ void TQCustomLocalizer::SetSource(TQCustomLanguageSource *value) {
 }
 
 void TQCustomLocalizer::Loaded() {
-  FLoading = false;
+  TComponent::Loaded();
   SetSource(FStreamSource);
 }
 
@@ -65,6 +65,6 @@ void TQCustomLocalizer::DoLanguageChanged() {
 
 void TQCustomLocalizer::SourceRemoved() {
   FSource = nullptr;
-  if (!FDestroying)
+  if (!IsDestroying())
     Localize();
 }

@@ -7,13 +7,11 @@
 
 // Base of the components that re-apply the texts of their owner when the
 // language of their source changes. A localizer is a child of its owner.
-class TQCustomLocalizer : public QObject {
+class TQCustomLocalizer : public TComponent {
   Q_OBJECT
 public:
   explicit TQCustomLocalizer(QObject *owner);
   ~TQCustomLocalizer() override;
-
-  QObject *Owner() const { return parent(); }
 
   TQCustomLanguageSource *Source() const { return FSource; }
   void SetSource(TQCustomLanguageSource *value);
@@ -25,10 +23,9 @@ public:
   QString FileName() const;
   QString LanguageName() const;
 
-  // Loading from a stored form: the source is only remembered until Loaded.
-  void BeginLoading() { FLoading = true; }
-  virtual void Loaded();
-  bool IsLoading() const { return FLoading; }
+  // Loading from a stored form (BeginLoading): the source is only remembered
+  // until Loaded.
+  void Loaded() override;
 
   virtual void Localize() = 0;
   virtual void Save();
@@ -39,10 +36,6 @@ public:
   TQLangChangingEvent OnLanguageChanging;
   TQNotifyEvent OnLanguageChanged;
 
-protected:
-  bool IsDestroying() const { return FDestroying; }
-  void SetDestroying() { FDestroying = true; }
-
 private:
   friend class TQCustomLanguageSource;
   // Called by a source that goes away: forget it and put back the built-in texts.
@@ -51,6 +44,4 @@ private:
   TQCustomLanguageSource *FSource = nullptr;
   TQCustomLanguageSource *FStreamSource = nullptr;
   bool FClearBeforeSave = false;
-  bool FLoading = false;
-  bool FDestroying = false;
 };

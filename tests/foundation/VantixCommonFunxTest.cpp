@@ -279,6 +279,16 @@ TEST(AppConsts, RegistryLayoutAndNames) {
   EXPECT_EQ(GetAppConsts(), nullptr);
 }
 
+TEST(AppConsts, RepositoryFilterSkipsComponentNamesTagsAndWordLists) {
+  TComponent component;
+  QObject plain;
+  for (const char *name : {"Name", "tag", "KEYWORDS", "Functions"}) {
+    EXPECT_FALSE(IsRepositoryPropertyStored(&component, QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(IsRepositoryPropertyStored(&plain, QString::fromLatin1(name))) << name;
+  }
+  EXPECT_TRUE(IsRepositoryPropertyStored(&component, QStringLiteral("Alias")));
+}
+
 // --- registry text import ---------------------------------------------------
 
 class RegistryImportTest : public ::testing::Test {
