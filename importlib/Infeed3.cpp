@@ -530,6 +530,13 @@ void TInfeed3::AfterImportRun() {
   }
 }
 
+void TInfeed3::YieldSlice() {
+  // Other threads get the processor between rows; a system call per row
+  // would cost more than the row itself, so every 64th row yields.
+  if ((++FYieldCounter & 63) == 0)
+    std::this_thread::yield();
+}
+
 void TInfeed3::RunImportLoop() {
   if (FIsCSV && OnSetCharsetType)
     OnSetCharsetType(this, FTempFileCharset);
@@ -542,14 +549,14 @@ void TInfeed3::RunImportLoop() {
       if (ShouldSkipRecord()) {
         ++FCurrentLineNumber;
         AdvanceRecord();
-        std::this_thread::yield();
+        YieldSlice();
         continue;
       }
       LoadCurrentRecord();
       if (FImportDestination == TInfeedDestination::UserDefined && !FIsCSV) {
         HandleUserDefinedRow();
         AdvanceRecord();
-        std::this_thread::yield();
+        YieldSlice();
         continue;
       }
       if (RowCompleteAllowed())
@@ -566,7 +573,7 @@ void TInfeed3::RunImportLoop() {
         break;
       AdvanceRecord();
       if (result != rrPassed)
-        std::this_thread::yield();
+        YieldSlice();
     }
   } catch (...) {
     pending = std::current_exception();
@@ -849,7 +856,9 @@ void TInfeed3::ApplyFieldFormat(TInfeedCol *Col) {
     value = RuleText(f.ConstantValue());
     replacementsAllowed = false;
   }
-  const TDateTime now = Now();
+  // Now() reads the zone file of the system; only the date functions need it.
+  const TDateTime now =
+      f.Functions() == ifDate || f.Functions() == ifTime || f.Functions() == ifDateTime ? Now() : 0;
   switch (f.Functions()) {
   case ifDate:
     value = FormatDateTime(FRunSettings.ShortDateFormat, now, FRunPlatform);

@@ -522,6 +522,7 @@ private:
   void RunBeforeImport();
   void RunAfterImport();
   void RunImportLoop();
+  void YieldSlice();
   void BuildImportRow();
   void OpenErrorLog();
   void CloseErrorLog();
@@ -583,6 +584,7 @@ private:
   TInfeedFormatSettings FRunSettings;
   TFormatSettings FRunPlatform;
 
+  unsigned FYieldCounter = 0;
   bool FIsCSV = false;
   TStream *FStream = nullptr;
   char FComma = ',';

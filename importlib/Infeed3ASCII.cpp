@@ -37,7 +37,9 @@ bool TInfeed3ASCII::ValidateSettings() {
 }
 
 void TInfeed3ASCII::BeginRead() {
-  FReader = std::make_unique<TCSVFileReader>(512);
+  // A larger read buffer than the parser's default: fewer calls into the
+  // decoding stream per record.
+  FReader = std::make_unique<TCSVFileReader>(16384);
   FReader->SetFile(FileName());
   FReader->SetColumnSeparatorCharCode(static_cast<uchar>(FComma));
   FReader->SetQuoteCharCode(static_cast<uchar>(FQuote));
@@ -59,6 +61,17 @@ void TInfeed3ASCII::BeginRead() {
       const int size = parts.value(1).trimmed().toInt();
       FPositions.insert(name, {position, size});
     }
+  }
+  FSources.clear();
+  const TInfeedRow &row = *ImportRow();
+  for (int i = 0; i < row.Count() && i < Map().size(); ++i) {
+    const QString mapName = MapLineName(Map()[i]);
+    std::intptr_t index = -1;
+    if (!row.MapNameIdxHash().TryGetValue(mapName, index) || index != i)
+      continue;
+    bool ok = false;
+    const int n = MapLineValue(Map()[i]).trimmed().toInt(&ok);
+    FSources.push_back({i, mapName, ok ? n : 0});
   }
   FSkippedRecords = 0;
   FPendingError = nullptr;
@@ -107,30 +120,18 @@ void TInfeed3ASCII::LoadCurrentRecord() {
     }
   }
   FRowIsEmpty = true;
-  const QStringList &map = Map();
-  for (int i = 0; i < row.Count(); ++i) {
-    TInfeedCol *col = row.Get(i);
-    // Only the mapped columns have a map line; the row holds them first.
-    if (i >= map.size())
-      break;
-    const QString mapName = MapLineName(map[i]);
-    std::intptr_t index = -1;
-    if (!row.MapNameIdxHash().TryGetValue(mapName, index) || index != i)
-      continue;
+  for (const TMappedSource &source : FSources) {
+    TInfeedCol *col = row.Get(source.RowIndex);
     QString text;
-    if (FixedWidth()) {
-      text = FCutTexts.value(mapName);
-    } else {
-      bool ok = false;
-      const int n = MapLineValue(map[i]).trimmed().toInt(&ok);
-      if (ok && n >= 1 && n <= FColumnValues.size())
-        text = FColumnValues[n - 1];
-    }
+    if (FixedWidth())
+      text = FCutTexts.value(source.MapName);
+    else if (source.SourceColumn >= 1 && source.SourceColumn <= FColumnValues.size())
+      text = FColumnValues[source.SourceColumn - 1];
     if (AutoTrimValue())
       text = text.trimmed();
     if (!text.isEmpty())
       FRowIsEmpty = false;
-    row.SetValue(mapName, text, IsBinaryColumn(col->ColumnIndex()));
+    row.SetValue(source.MapName, text, IsBinaryColumn(col->ColumnIndex()));
   }
   for (int i = 0; i < row.Count(); ++i)
     ApplyFieldFormat(row.Get(i));
@@ -154,6 +155,7 @@ void TInfeed3ASCII::EndRead() {
   FReader.reset();
   FCutTexts.clear();
   FPositions.clear();
+  FSources.clear();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The import component for text files: with a separator character it reads
 // delimited text (a map line Name=3 takes the third column), with separator
@@ -49,6 +50,14 @@ private:
   std::unique_ptr<TCSVFileReader> FReader;
   QHash<QString, QString> FCutTexts;
   QHash<QString, std::pair<int, int>> FPositions;
+  // The mapped columns of the run: row position, map name and, for
+  // delimited text, the 1-based source column (0 when none).
+  struct TMappedSource {
+    int RowIndex;
+    QString MapName;
+    int SourceColumn;
+  };
+  std::vector<TMappedSource> FSources;
   // An error met while reading ahead; raised once the record before it is
   // stored, so no good record is lost to the read-ahead.
   std::exception_ptr FPendingError;

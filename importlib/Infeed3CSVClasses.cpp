@@ -307,11 +307,32 @@ TCSVReader::TCharKind TCSVReader::ReadChar() {
 
 void TCSVReader::StoreColumnText() {
   TCSVColumn &col = *FColumns[static_cast<size_t>(++FLastColumn)];
+  // A copy of the exact size; the value buffer keeps its capacity.
+  QString text(FValue.constData(), FValue.size());
   if (FReadingHeader)
-    col.Name = FValue;
+    col.Name = std::move(text);
   else
-    col.Value = FValue;
-  FValue.clear();
+    col.Value = std::move(text);
+  FValue.resize(0);
+}
+
+void TCSVReader::AppendPlainRun() {
+  // Ordinary characters that follow go into the value at once.
+  const char16_t *data = FBuffer.data();
+  qint64 end = FBufferPos;
+  const char16_t separator = static_cast<char16_t>(FColumnSeparatorCharCode);
+  const char16_t quote = static_cast<char16_t>(FQuoteCharCode);
+  const char16_t top = FASCIIonly ? u'~' : 0xFFFF;
+  while (end < FBufferLength) {
+    const char16_t c = data[end];
+    if (c < u' ' || c > top || c == separator || c == quote)
+      break;
+    ++end;
+  }
+  if (end > FBufferPos) {
+    FValue.append(reinterpret_cast<const QChar *>(data + FBufferPos), end - FBufferPos);
+    FBufferPos = end;
+  }
 }
 
 void TCSVReader::EndColumn() {
@@ -368,6 +389,8 @@ void TCSVReader::ParseRecord() {
     }
   };
   while (!FRecordComplete && !FEof) {
+    if (FState == psNotQuoted || FState == psQuoted)
+      AppendPlainRun();
     const TCharKind kind = ReadChar();
     switch (FState) {
     case psChkBegOfLine:

@@ -100,6 +100,7 @@ private:
   TCharKind ReadChar();
   bool FillBuffer();
   void ParseRecord();
+  void AppendPlainRun();
   void EndOfData();
   void EmptyLine();
 
