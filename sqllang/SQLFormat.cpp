@@ -1,0 +1,820 @@
+#include "sqllang/SQLFormat.h"
+
+#include "sqllang/uTokenizer.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <vector>
+
+namespace {
+
+// Clause kinds, in the bit order of TInLineOption and TCRLFFirstElementOption.
+enum TClause {
+  ckNone = -1,
+  ckSelect = 0,
+  ckWhere,
+  ckGroupBy,
+  ckOrderBy,
+  ckInsert,
+  ckValues,
+  ckUpdate,
+  ckFrom,
+  ckHaving,
+  ckSet,
+  ckDelete,
+  ckExecute,
+  ckOther,
+  ckInto
+};
+
+struct TFmtToken {
+  QString Text;
+  QString Upper; // words only
+  TTokenTypes Types;
+  int Start = 0; // 0-based
+  int End = 0;
+  bool SpaceBefore = false;
+  int LinesBefore = 0;
+  int LinesAfter = 0;
+
+  bool IsComment() const { return Types.testFlag(ttComment); }
+  bool IsLineComment() const {
+    return IsComment() &&
+           (Text.startsWith(QLatin1Char('#')) || Text.startsWith(QLatin1String("--")));
+  }
+  bool IsWord() const { return Types.testFlag(ttWord); }
+  bool IsReserved() const { return Types.testFlag(ttReserved); }
+  bool Is(const char *word) const { return IsWord() && Upper == QLatin1String(word); }
+  bool IsText(const char *text) const { return !IsComment() && Text == QLatin1String(text); }
+  bool IsOperator() const {
+    return Types.testFlag(ttDelim) && !IsText(",") && !IsText("(") && !IsText(")") &&
+           !IsText(";") && !IsText(".");
+  }
+};
+
+enum TStmtKind { skQuery, skCreateTable, skRoutine, skOther, skDelimiter };
+
+struct TStatement {
+  int Begin = 0, End = 0; // token range without the terminator
+  int Terminator = -1;
+  TStmtKind Kind = skOther;
+};
+
+QString applyCase(const QString &text, TCaseWord c) {
+  switch (c) {
+  case cwUpper:
+    return text.toUpper();
+  case cwLower:
+    return text.toLower();
+  case cwUpperLower:
+    return text.left(1).toUpper() + text.mid(1).toLower();
+  case cwDefault:
+    break;
+  }
+  return text;
+}
+
+class TFormatterRun {
+public:
+  TFormatterRun(const TSQLFormat &options, const QString &text, int startColumn)
+      : O(options), FText(text), FStartColumn(startColumn) {}
+
+  QString Run();
+
+private:
+  struct TCtx {
+    enum Kind { Query, Expr, DefList } K = Query;
+    int Base = 0;
+    int OpenIndent = 0;
+    TClause Clause = ckNone;
+    bool InLine = false;
+    bool BreakCommas = false;
+    bool Between = false;
+    bool Started = false;
+    bool InsertSeen = false;
+    bool DeleteSeen = false;
+  };
+
+  void Tokenize();
+  void Split();
+  TStmtKind KindOf(int b, int e) const;
+  int NextSignificant(int i, int e) const;
+  int PrevSignificant(int i, int b) const;
+
+  // Output.
+  void NewLine(int indent);
+  void Put(int i, const QString &shown);
+  void PutToken(int i) { Put(i, Shown(i)); }
+  void PutComment(int i);
+  bool WantSpace(int prev, int cur) const;
+  QString Shown(int i) const;
+  bool IsFunctionName(int i) const;
+
+  void FormatStatement(const TStatement &s);
+  void FormatOriginal(int b, int e);
+  void FormatCompact(int b, int e);
+  void FormatQuery(int b, int e, int base);
+  void FormatRoutine(int b, int e, int base);
+  int FormatInlineUntil(int i, int e, const char *stop1, const char *stop2 = nullptr);
+  void StartClause(TCtx &ctx, TClause clause, int &i, int words);
+
+  const TSQLFormat &O;
+  QString FText;
+  int FStartColumn;
+  std::vector<TFmtToken> T;
+  QList<TStatement> FStatements;
+
+  QString FOut;
+  int FPrev = -1; // last token written
+  bool FPendingLine = false;
+  int FPendingIndent = 0;
+  int FLineIndent = 0;
+  bool FCompact = false;
+};
+
+void TFormatterRun::Tokenize() {
+  TMySQLTokenizer tokenizer(TTokenizerOptions(toDelimiterCommands) | toVersionCommentAsComment);
+  tokenizer.SetText(FText);
+  int prevEnd = 0;
+  for (; !tokenizer.Token().IsEnd(); tokenizer.NextToken()) {
+    const TToken &t = tokenizer.Token();
+    TFmtToken f;
+    f.Text = t.Text;
+    f.Types = t.TokenType;
+    f.Start = t.Pos - 1;
+    f.End = f.Start + t.Length;
+    // A word after "." is a name ("t.from"), never a keyword.
+    const bool afterDot = !T.empty() && T.back().IsText(".");
+    if (f.IsWord() && !afterDot)
+      f.Upper = t.Text.toUpper();
+    const QStringView gap = QStringView(FText).mid(prevEnd, f.Start - prevEnd);
+    f.SpaceBefore = !gap.isEmpty();
+    f.LinesBefore = int(gap.count(QLatin1Char('\n')));
+    if (!T.empty())
+      T.back().LinesAfter = f.LinesBefore;
+    T.push_back(f);
+    prevEnd = f.End;
+  }
+  if (!T.empty())
+    T.back().LinesAfter = int(QStringView(FText).mid(prevEnd).count(QLatin1Char('\n')));
+}
+
+void TFormatterRun::Split() {
+  int b = 0;
+  int blocks = 0; // BEGIN ... END nesting of a routine written without DELIMITER
+  bool routine = false;
+  const int n = int(T.size());
+  for (int i = 0; i < n; ++i) {
+    const TFmtToken &t = T[i];
+    if (t.Types.testFlag(ttDelimiterCommand)) {
+      if (i > b)
+        FStatements << TStatement{b, i, -1, KindOf(b, i)};
+      FStatements << TStatement{i, i + 1, -1, skDelimiter};
+      b = i + 1;
+      blocks = 0;
+      routine = false;
+      continue;
+    }
+    if (t.IsWord()) {
+      if (i == NextSignificant(b, n) && t.Is("CREATE"))
+        routine = KindOf(b, n) == skRoutine;
+      if (routine && (t.Is("BEGIN") || t.Is("CASE")))
+        ++blocks;
+      else if (routine && t.Is("END")) {
+        const int next = NextSignificant(i + 1, n);
+        const bool compound = next >= 0 && (T[next].Is("IF") || T[next].Is("LOOP") ||
+                                            T[next].Is("WHILE") || T[next].Is("REPEAT"));
+        if (!compound && blocks > 0)
+          --blocks;
+      }
+    }
+    if (t.Types.testFlag(ttTerminator) && !(t.Text == QLatin1String(";") && blocks > 0)) {
+      FStatements << TStatement{b, i, i, KindOf(b, i)};
+      b = i + 1;
+      blocks = 0;
+      routine = false;
+    }
+  }
+  if (b < n)
+    FStatements << TStatement{b, n, -1, KindOf(b, n)};
+}
+
+int TFormatterRun::NextSignificant(int i, int e) const {
+  for (; i < e && i < int(T.size()); ++i)
+    if (!T[i].IsComment())
+      return i;
+  return -1;
+}
+
+int TFormatterRun::PrevSignificant(int i, int b) const {
+  for (--i; i >= b; --i)
+    if (!T[i].IsComment())
+      return i;
+  return -1;
+}
+
+TStmtKind TFormatterRun::KindOf(int b, int e) const {
+  int i = NextSignificant(b, e);
+  while (i >= 0 && T[i].IsText("("))
+    i = NextSignificant(i + 1, e);
+  if (i < 0)
+    return skOther;
+  const TFmtToken &t = T[i];
+  if (t.Is("SELECT") || t.Is("WITH") || t.Is("INSERT") || t.Is("REPLACE") || t.Is("UPDATE") ||
+      t.Is("DELETE") || t.Is("CALL"))
+    return skQuery;
+  if (t.Is("CREATE")) {
+    for (int j = i + 1; j < e; ++j) {
+      const TFmtToken &w = T[j];
+      if (w.Is("TABLE"))
+        return skCreateTable;
+      if (w.Is("PROCEDURE") || w.Is("FUNCTION") || w.Is("TRIGGER") || w.Is("EVENT")) {
+        for (int k = j + 1; k < e; ++k)
+          if (T[k].Is("BEGIN"))
+            return skRoutine;
+        return skOther;
+      }
+      if (w.IsText("(") || w.Is("AS") || w.Is("SELECT"))
+        break;
+    }
+  }
+  return skOther;
+}
+
+QString TFormatterRun::Shown(int i) const {
+  const TFmtToken &t = T[i];
+  if (!t.IsWord())
+    return t.Text;
+  if (t.IsReserved() && MySqlReservedWordIn(t.Text) == riBoth)
+    return applyCase(t.Text, O.CaseReservedWord());
+  if (!t.IsReserved())
+    return applyCase(t.Text, O.CaseIdentifier());
+  return t.Text;
+}
+
+// A bare word directly followed by "(" that is no name before a column list.
+bool TFormatterRun::IsFunctionName(int i) const {
+  const TFmtToken &t = T[i];
+  if (!t.IsWord() || t.IsReserved())
+    return false;
+  int p = PrevSignificant(i, 0);
+  while (p >= 1 && T[p].IsText(".")) // db.t (...
+    p = PrevSignificant(PrevSignificant(p, 0), 0);
+  if (p < 0)
+    return true;
+  const TFmtToken &q = T[p];
+  static const char *const nameBefore[] = {
+      "INTO",      "TABLE",     "JOIN",         "REFERENCES", "UPDATE", "FROM",
+      "INDEX",     "KEY",       "ON",           "REPLACE",    "EXISTS", "VIEW",
+      "PROCEDURE", "FUNCTION",  "TRIGGER",      "CONSTRAINT", "UNIQUE", "PRIMARY",
+      "FOREIGN",   "PARTITION", "SUBPARTITION", "AS"};
+  for (const char *w : nameBefore)
+    if (q.Is(w))
+      return false;
+  return true;
+}
+
+bool TFormatterRun::WantSpace(int prev, int cur) const {
+  if (prev < 0)
+    return false;
+  const TFmtToken &p = T[prev];
+  const TFmtToken &c = T[cur];
+  const bool intoBracket = O.Option().testFlag(opSpaceIntoBracket);
+  if (c.IsComment() || p.IsComment())
+    return true;
+  if (c.IsText(",") || c.Types.testFlag(ttTerminator) || c.IsText(";"))
+    return false;
+  if (c.IsText(")"))
+    return intoBracket && !p.IsText("(");
+  if (p.IsText("("))
+    return intoBracket;
+  // Qualified names, user@host and @@scope.name keep their own spacing.
+  if (c.IsText(".") || p.IsText(".") || c.IsText("@") || p.IsText("@") || c.IsText(":"))
+    return c.SpaceBefore;
+  if (c.IsText("(")) {
+    if (p.IsWord() && !p.IsReserved() && IsFunctionName(prev))
+      return false; // COUNT (x) would be read as a stored function
+    if (p.IsWord() || p.Types.testFlag(ttQuotedIdent))
+      return O.Option().testFlag(opSpaceBeforeBracket) || c.SpaceBefore;
+    return true;
+  }
+  // A sign or negation directly before its operand stays there.
+  if ((p.IsText("-") || p.IsText("+") || p.IsText("~") || p.IsText("!")) && !c.SpaceBefore) {
+    const int pp = PrevSignificant(prev, 0);
+    if (pp < 0 || T[pp].IsOperator() || T[pp].IsText("(") || T[pp].IsText(",") ||
+        (T[pp].IsReserved() && !T[pp].Is("NULL") && !T[pp].Is("TRUE") && !T[pp].Is("FALSE")))
+      return false;
+  }
+  return true;
+}
+
+void TFormatterRun::NewLine(int indent) {
+  if (FCompact)
+    return;
+  if (FOut.isEmpty() && FPrev < 0)
+    return;
+  FPendingLine = true;
+  FPendingIndent = qMax(0, indent);
+}
+
+void TFormatterRun::Put(int i, const QString &shown) {
+  if (FPendingLine) {
+    while (FOut.endsWith(QLatin1Char(' ')))
+      FOut.chop(1);
+    FOut += QLatin1Char('\n');
+    FOut += QString(FStartColumn + FPendingIndent, QLatin1Char(' '));
+    FLineIndent = FPendingIndent;
+    FPendingLine = false;
+  } else if (WantSpace(FPrev, i)) {
+    FOut += QLatin1Char(' ');
+  }
+  FOut += shown;
+  FPrev = i;
+}
+
+void TFormatterRun::PutComment(int i) {
+  const TFmtToken &t = T[i];
+  if (t.LinesBefore > 0 && FPrev >= 0 && !FPendingLine) {
+    const bool compact = FCompact;
+    FCompact = false;
+    NewLine(FLineIndent);
+    FCompact = compact;
+  }
+  Put(i, t.Text);
+  if (t.IsLineComment() || (t.LinesAfter > 0 && !FCompact)) {
+    // A line comment must end its line, even in a one-line layout.
+    const bool compact = FCompact;
+    FCompact = false;
+    NewLine(FLineIndent);
+    FCompact = compact;
+  }
+}
+
+void TFormatterRun::FormatOriginal(int b, int e) {
+  // The statement's own layout: the blanks between tokens as written, the
+  // words in the chosen letter case.
+  for (int i = b; i < e; ++i) {
+    if (i > b) {
+      QString gap = FText.mid(T[i - 1].End, T[i].Start - T[i - 1].End);
+      if (FStartColumn > 0)
+        gap.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(FStartColumn, QLatin1Char(' ')));
+      FOut += gap;
+    } else if (FPendingLine || FPrev >= 0) {
+      Put(i, Shown(i));
+      continue;
+    }
+    FOut += T[i].IsComment() ? T[i].Text : Shown(i);
+    FPrev = i;
+  }
+  if (e > b && T[e - 1].IsLineComment())
+    NewLine(0);
+}
+
+void TFormatterRun::FormatCompact(int b, int e) {
+  const bool compact = FCompact;
+  FCompact = true;
+  for (int i = b; i < e; ++i) {
+    if (T[i].IsComment())
+      PutComment(i);
+    else
+      PutToken(i);
+  }
+  FCompact = compact;
+}
+
+// Writes tokens on the current line from i up to (not including) a stop word
+// at bracket depth 0; answers the index of the stop word (or e).
+int TFormatterRun::FormatInlineUntil(int i, int e, const char *stop1, const char *stop2) {
+  int depth = 0;
+  for (; i < e; ++i) {
+    const TFmtToken &t = T[i];
+    if (t.IsComment()) {
+      PutComment(i);
+      continue;
+    }
+    if (depth == 0 && (t.Is(stop1) || (stop2 && t.Is(stop2))))
+      return i;
+    if (t.IsText("("))
+      ++depth;
+    else if (t.IsText(")"))
+      --depth;
+    PutToken(i);
+  }
+  return e;
+}
+
+void TFormatterRun::StartClause(TCtx &ctx, TClause clause, int &i, int words) {
+  if (ctx.Started)
+    NewLine(ctx.Base);
+  for (int k = 0; k < words; ++k, ++i) {
+    while (T[i].IsComment())
+      PutComment(i++);
+    PutToken(i);
+  }
+  --i;
+  ctx.Started = true;
+  ctx.Clause = clause;
+  ctx.Between = false;
+  ctx.InLine = O.OptionInLine().testFlag(TInLineOption(1 << clause));
+  ctx.BreakCommas = clause != ckInsert && clause != ckDelete && clause != ckExecute &&
+                    clause != ckWhere && clause != ckHaving && clause != ckUpdate;
+  if (O.OptionCRLFFirstElement().testFlag(TCRLFFirstElementOption(1 << clause)))
+    NewLine(ctx.Base + O.ListIndent());
+}
+
+void TFormatterRun::FormatQuery(int b, int e, int base) {
+  const int indent = O.ListIndent();
+  QList<TCtx> stack;
+  TCtx root;
+  root.Base = base;
+  stack << root;
+  const auto nextIs = [&](int i, const char *word) {
+    const int n = NextSignificant(i + 1, e);
+    return n >= 0 && T[n].Is(word);
+  };
+  // The words of a join before JOIN itself ("LEFT OUTER JOIN").
+  const auto joinWord = [&](int p) {
+    return p >= 0 && (T[p].Is("LEFT") || T[p].Is("RIGHT") || T[p].Is("INNER") || T[p].Is("CROSS") ||
+                      T[p].Is("OUTER") || T[p].Is("NATURAL"));
+  };
+  for (int i = b; i < e; ++i) {
+    const TFmtToken &t = T[i];
+    if (t.IsComment()) {
+      PutComment(i);
+      continue;
+    }
+    TCtx &ctx = stack.last();
+    if (t.IsText("(")) {
+      int n = NextSignificant(i + 1, e);
+      while (n >= 0 && T[n].IsText("("))
+        n = NextSignificant(n + 1, e);
+      const bool subQuery = n >= 0 && (T[n].Is("SELECT") || T[n].Is("WITH"));
+      TCtx inner;
+      inner.OpenIndent = FLineIndent;
+      PutToken(i);
+      if (subQuery && O.Option().testFlag(opFormatSubQuery) && !FCompact) {
+        inner.K = TCtx::Query;
+        inner.Base = FLineIndent + indent;
+        NewLine(inner.Base);
+      } else if (ctx.K == TCtx::DefList ||
+                 (stack.size() == 1 && ctx.K == TCtx::Query && ctx.Clause == ckNone &&
+                  KindOf(b, e) == skCreateTable && !O.OptionInLine().testFlag(ilOther))) {
+        // The column list of CREATE TABLE: one definition a line.
+        inner.K = stack.size() == 1 ? TCtx::DefList : TCtx::Expr;
+        inner.Base = FLineIndent + indent;
+        if (inner.K == TCtx::DefList)
+          NewLine(inner.Base);
+      } else {
+        inner.K = TCtx::Expr;
+        inner.Base = ctx.Base;
+      }
+      stack << inner;
+      continue;
+    }
+    if (t.IsText(")")) {
+      if (stack.size() > 1) {
+        const TCtx inner = stack.takeLast();
+        if (inner.K == TCtx::Query && O.Option().testFlag(opFormatSubQuery) && !FCompact)
+          NewLine(inner.OpenIndent);
+        else if (inner.K == TCtx::DefList)
+          NewLine(inner.OpenIndent);
+      }
+      PutToken(i);
+      continue;
+    }
+    if (t.IsText(",")) {
+      PutToken(i);
+      if (ctx.K == TCtx::DefList)
+        NewLine(ctx.Base);
+      else if (ctx.K == TCtx::Query && ctx.BreakCommas && !ctx.InLine)
+        NewLine(ctx.Base + indent);
+      continue;
+    }
+    if (ctx.K != TCtx::Query || !t.IsWord()) {
+      PutToken(i);
+      ctx.Started = true;
+      continue;
+    }
+
+    // Clause keywords of this query level.
+    const int prev = PrevSignificant(i, b);
+    const bool first = !ctx.Started;
+    if (t.Is("SELECT")) {
+      StartClause(ctx, ckSelect, i, 1);
+    } else if (t.Is("FROM")) {
+      const bool deleteFrom = ctx.Clause == ckDelete;
+      if (deleteFrom)
+        PutToken(i);
+      else
+        StartClause(ctx, ckFrom, i, 1);
+    } else if (t.Is("WHERE")) {
+      StartClause(ctx, ckWhere, i, 1);
+    } else if (t.Is("HAVING")) {
+      StartClause(ctx, ckHaving, i, 1);
+    } else if ((t.Is("GROUP") || t.Is("ORDER")) && nextIs(i, "BY")) {
+      StartClause(ctx, t.Is("GROUP") ? ckGroupBy : ckOrderBy, i, 2);
+    } else if (t.Is("LIMIT") ||
+               (t.Is("WINDOW") && i + 2 < e && T[i + 2].Is("AS") && ctx.Clause != ckSelect) ||
+               (t.Is("RETURNING") && (ctx.InsertSeen || ctx.DeleteSeen))) {
+      StartClause(ctx, ckOther, i, 1);
+      if (t.Is("LIMIT"))
+        ctx.BreakCommas = false;
+    } else if (t.Is("INTO")) {
+      if (ctx.Clause == ckInsert)
+        PutToken(i);
+      else
+        StartClause(ctx, ckInto, i, 1);
+    } else if ((t.Is("VALUES") || t.Is("VALUE")) && ctx.InsertSeen &&
+               (ctx.Clause == ckInsert || ctx.Clause == ckSelect) &&
+               !(prev >= 0 && T[prev].IsOperator())) {
+      StartClause(ctx, ckValues, i, 1);
+    } else if (t.Is("SET") && (ctx.Clause == ckUpdate || ctx.Clause == ckInsert)) {
+      StartClause(ctx, ckSet, i, 1);
+    } else if (first && t.Is("UPDATE")) {
+      StartClause(ctx, ckUpdate, i, 1);
+    } else if (first && (t.Is("INSERT") || t.Is("REPLACE"))) {
+      ctx.InsertSeen = true;
+      StartClause(ctx, ckInsert, i, 1);
+    } else if (first && t.Is("DELETE")) {
+      ctx.DeleteSeen = true;
+      StartClause(ctx, ckDelete, i, 1);
+    } else if (first && t.Is("CALL")) {
+      StartClause(ctx, ckExecute, i, 1);
+    } else if (first && t.Is("WITH")) {
+      StartClause(ctx, ckOther, i, 1);
+    } else if (t.Is("ON") && nextIs(i, "DUPLICATE")) {
+      StartClause(ctx, ckOther, i, 4); // ON DUPLICATE KEY UPDATE
+    } else if (t.Is("UNION") || t.Is("EXCEPT") || t.Is("INTERSECT")) {
+      NewLine(ctx.Base);
+      PutToken(i);
+      if (nextIs(i, "ALL") || nextIs(i, "DISTINCT"))
+        PutToken(++i);
+      ctx.Clause = ckNone;
+      ctx.Started = true;
+    } else if (ctx.Clause == ckFrom && !ctx.InLine &&
+               (((t.Is("JOIN") || t.Is("STRAIGHT_JOIN")) && !joinWord(prev)) ||
+                ((t.Is("INNER") || t.Is("CROSS") || t.Is("LEFT") || t.Is("RIGHT") ||
+                  t.Is("NATURAL")) &&
+                 !nextIs(i, "(") && !joinWord(prev)))) {
+      NewLine(ctx.Base + indent);
+      PutToken(i);
+    } else if ((t.Is("AND") || t.Is("OR")) && (ctx.Clause == ckWhere || ctx.Clause == ckHaving) &&
+               !ctx.InLine) {
+      if (ctx.Between && t.Is("AND")) {
+        ctx.Between = false;
+        PutToken(i);
+      } else {
+        switch (O.OptionOrAnd()) {
+        case opOrAndLeft:
+          NewLine(ctx.Base + indent);
+          PutToken(i);
+          break;
+        case opOrAndRight:
+          PutToken(i);
+          NewLine(ctx.Base + indent);
+          break;
+        case opOrAndFull:
+          NewLine(ctx.Base + indent);
+          PutToken(i);
+          NewLine(ctx.Base + indent);
+          break;
+        }
+      }
+    } else {
+      if (t.Is("BETWEEN"))
+        ctx.Between = true;
+      PutToken(i);
+    }
+    ctx.Started = true;
+  }
+}
+
+void TFormatterRun::FormatRoutine(int b, int e, int base) {
+  const int indent = O.ListIndent();
+  int begin = b;
+  while (begin < e && !T[begin].Is("BEGIN"))
+    ++begin;
+  FormatCompact(b, begin);
+  int level = base;
+  struct TBlock {
+    char Kind;
+    bool Until;
+  };
+  QList<TBlock> blocks;
+  bool atStart = true;
+  const auto nextIs = [&](int i, const char *word) {
+    const int n = NextSignificant(i + 1, e);
+    return n >= 0 && T[n].Is(word);
+  };
+  const auto open = [&](char kind) {
+    blocks << TBlock{kind, false};
+    level += indent;
+    NewLine(level);
+    atStart = true;
+  };
+  for (int i = begin; i < e; ++i) {
+    const TFmtToken &t = T[i];
+    if (t.IsComment()) {
+      PutComment(i);
+      continue;
+    }
+    if (t.Is("BEGIN")) {
+      if (atStart && FPrev >= 0 && !(FPrev >= 0 && T[FPrev].IsText(":")))
+        NewLine(level);
+      PutToken(i);
+      if (nextIs(i, "NOT")) {
+        PutToken(++i);
+        PutToken(++i); // ATOMIC
+      }
+      open('B');
+      continue;
+    }
+    if (t.Is("END") && !blocks.isEmpty() &&
+        (atStart || T[FPrev].IsText(";") || !blocks.isEmpty())) {
+      const TBlock block = blocks.takeLast();
+      level -= indent;
+      NewLine(level);
+      PutToken(i);
+      if (nextIs(i, "IF") || nextIs(i, "LOOP") || nextIs(i, "WHILE") || nextIs(i, "REPEAT") ||
+          nextIs(i, "CASE"))
+        PutToken(++i);
+      const int n = NextSignificant(i + 1, e);
+      if (n >= 0 && n == i + 1 && (T[n].IsWord() && !T[n].IsReserved()))
+        PutToken(++i); // END label
+      Q_UNUSED(block);
+      atStart = false;
+      continue;
+    }
+    if (!atStart) {
+      PutToken(i);
+      if (t.IsText(";")) {
+        NewLine(level);
+        atStart = true;
+      }
+      continue;
+    }
+    // A label before a block: "lbl: LOOP".
+    if (t.IsWord() && !t.IsReserved() && i + 1 < e && T[i + 1].IsText(":")) {
+      PutToken(i);
+      PutToken(++i);
+      continue;
+    }
+    if (t.Is("IF")) {
+      PutToken(i);
+      i = FormatInlineUntil(i + 1, e, "THEN");
+      if (i < e)
+        PutToken(i);
+      open('I');
+      continue;
+    }
+    if (t.Is("ELSEIF") || t.Is("ELSE")) {
+      NewLine(level - indent);
+      PutToken(i);
+      if (t.Is("ELSEIF")) {
+        i = FormatInlineUntil(i + 1, e, "THEN");
+        if (i < e)
+          PutToken(i);
+      }
+      NewLine(level);
+      continue;
+    }
+    if (t.Is("WHILE")) {
+      PutToken(i);
+      i = FormatInlineUntil(i + 1, e, "DO");
+      if (i < e)
+        PutToken(i);
+      open('W');
+      continue;
+    }
+    if (t.Is("LOOP") || t.Is("REPEAT")) {
+      PutToken(i);
+      open(t.Is("LOOP") ? 'L' : 'R');
+      continue;
+    }
+    if (t.Is("UNTIL")) {
+      NewLine(level - indent);
+      PutToken(i);
+      i = FormatInlineUntil(i + 1, e, "END") - 1;
+      atStart = true;
+      continue;
+    }
+    // One statement up to its ";" (or a handler's BEGIN).
+    int end = i;
+    int depth = 0;
+    int cases = 0;
+    for (; end < e; ++end) {
+      const TFmtToken &u = T[end];
+      if (u.IsText("("))
+        ++depth;
+      else if (u.IsText(")"))
+        --depth;
+      else if (u.Is("CASE") && !(end > i && T[end - 1].Is("END")))
+        ++cases;
+      else if (u.Is("END") && cases > 0)
+        --cases;
+      if (depth == 0 && cases == 0 && (u.IsText(";") || (u.Is("BEGIN") && end > i)))
+        break;
+    }
+    if (KindOf(i, end) == skQuery && O.Option().testFlag(opFormatQuery))
+      FormatQuery(i, end, level);
+    else
+      FormatCompact(i, end);
+    i = end - 1;
+    atStart = false;
+  }
+}
+
+void TFormatterRun::FormatStatement(const TStatement &s) {
+  FPrev = -1;
+  FLineIndent = 0;
+  switch (s.Kind) {
+  case skDelimiter:
+    FOut += T[s.Begin].Text;
+    return;
+  case skQuery:
+    if (O.Option().testFlag(opFormatQuery))
+      FormatQuery(s.Begin, s.End, 0);
+    else
+      FormatCompact(s.Begin, s.End);
+    break;
+  case skCreateTable:
+    if (O.OptionInLine().testFlag(ilOther))
+      FormatCompact(s.Begin, s.End);
+    else
+      FormatQuery(s.Begin, s.End, 0);
+    break;
+  case skRoutine:
+    if (O.Option().testFlag(opFormatBeginEnd))
+      FormatRoutine(s.Begin, s.End, 0);
+    else
+      FormatOriginal(s.Begin, s.End);
+    break;
+  case skOther:
+    if (O.OptionInLine().testFlag(ilOther))
+      FormatCompact(s.Begin, s.End);
+    else
+      FormatOriginal(s.Begin, s.End);
+    break;
+  }
+  if (s.Terminator >= 0) {
+    // A line comment at the end keeps the terminator off its line.
+    if (FPendingLine) {
+      FOut += QLatin1Char('\n') + QString(FStartColumn + FPendingIndent, QLatin1Char(' '));
+      FPendingLine = false;
+    }
+    FOut += T[s.Terminator].Text;
+  }
+  FPendingLine = false;
+}
+
+QString TFormatterRun::Run() {
+  Tokenize();
+  if (T.empty())
+    return FText;
+  Split();
+  for (int k = 0; k < FStatements.size(); ++k) {
+    const TStatement &s = FStatements[k];
+    if (k > 0) {
+      FOut += QLatin1Char('\n');
+      if (T[s.Begin].LinesBefore > 1)
+        FOut += QLatin1Char('\n');
+      if (FStartColumn > 0)
+        FOut += QString(FStartColumn, QLatin1Char(' '));
+    }
+    FormatStatement(s);
+  }
+  while (FOut.endsWith(QLatin1Char(' ')))
+    FOut.chop(1);
+  if (T.back().LinesAfter > 0)
+    FOut += QLatin1Char('\n');
+  return FOut;
+}
+
+} // namespace
+
+TSQLFormat::TSQLFormat(QObject *owner) : QObject(owner) {}
+
+TSQLFormat *TSQLFormat::CreateFormatter(TServerType serverType, QObject *owner) {
+  if (IsMySqlServerType(serverType))
+    return new TSQLFormat(owner);
+  return nullptr;
+}
+
+QString TSQLFormat::GetFormattedText(int startColumn) const {
+  TFormatterRun run(*this, FText, qMax(0, startColumn));
+  return run.Run();
+}
+
+QString TSQLFormat::FormatSelection(const QString &text, int selStart, int selLength) const {
+  if (!FOption.testFlag(opFormatSelection) || selLength <= 0 || selStart < 0 ||
+      selStart >= text.size()) {
+    TFormatterRun run(*this, text, 0);
+    return run.Run();
+  }
+  selLength = qMin(selLength, int(text.size()) - selStart);
+  const int lineStart =
+      selStart > 0 ? int(text.lastIndexOf(QLatin1Char('\n'), selStart - 1)) + 1 : 0;
+  TFormatterRun run(*this, text.mid(selStart, selLength), selStart - lineStart);
+  return text.left(selStart) + run.Run() + text.mid(selStart + selLength);
+}

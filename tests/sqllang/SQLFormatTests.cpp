@@ -1,0 +1,335 @@
+#include "sqllang/SQLFormat.h"
+
+#include "sqllang/SqlTextRoutines.h"
+#include "sqllang/uTokenizer.h"
+#include "tests/sqllang/SqlTestSession.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString format(const QString &sql, const std::function<void(TSQLFormat &)> &setup = {},
+               int column = 0) {
+  TSQLFormat formatter;
+  if (setup)
+    setup(formatter);
+  formatter.SetText(sql);
+  return formatter.GetFormattedText(column);
+}
+
+const QString kSelect = QStringLiteral(
+    "select a, b, count(*) as n from t1 join t2 on t1.id=t2.id left outer join t3 using (id) "
+    "where a=1 and b between 2 and 3 or c in (select x from y where z = -1) group by a, b "
+    "having count(*)>1 order by a desc limit 10, 5");
+
+// The tokens of a text without blanks: words compared without case.
+QStringList significantTokens(const QString &sql) {
+  TMySQLTokenizer tokenizer(TTokenizerOptions(toDelimiterCommands) | toVersionCommentAsComment);
+  QStringList result;
+  for (tokenizer.SetText(sql); !tokenizer.Token().IsEnd(); tokenizer.NextToken()) {
+    const TToken &t = tokenizer.Token();
+    result << (t.IsWord() ? t.Text.toUpper() : t.Text);
+  }
+  return result;
+}
+
+// Option sets the formatter is checked with.
+QList<std::function<void(TSQLFormat &)>> optionSets() {
+  return {
+      {},
+      [](TSQLFormat &f) {
+        f.SetCaseReservedWord(cwUpper);
+        f.SetCaseIdentifier(cwLower);
+        f.SetOptionOrAnd(opOrAndLeft);
+        f.SetOption(f.Option() | opFormatBeginEnd | opSpaceBeforeBracket | opSpaceIntoBracket);
+      },
+      [](TSQLFormat &f) {
+        f.SetCaseReservedWord(cwUpperLower);
+        f.SetOptionOrAnd(opOrAndFull);
+        f.SetOptionCRLFFirstElement(TCRLFFirstElementOptions(0x3fff));
+        f.SetOption(f.Option() | opFormatBeginEnd);
+        f.SetListIndent(4);
+      },
+      [](TSQLFormat &f) {
+        f.SetCaseReservedWord(cwLower);
+        f.SetOptionInLine(TInLineOptions(0x3fff));
+        f.SetOption(TOptions(opFormatBeginEnd));
+      },
+      [](TSQLFormat &f) { f.SetOption(TOptions()); },
+  };
+}
+
+} // namespace
+
+TEST(SQLFormat, FactoryGivesAFormatterForMySqlKindsOnly) {
+  QObject owner;
+  TSQLFormat *f = TSQLFormat::CreateFormatter(sqlMySQL, &owner);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->parent(), &owner);
+  EXPECT_NE(TSQLFormat::CreateFormatter(sqlMySQL5, &owner), nullptr);
+  EXPECT_EQ(TSQLFormat::CreateFormatter(sqlOracle, &owner), nullptr);
+  // The defaults of the formatter options.
+  EXPECT_EQ(f->CaseReservedWord(), cwDefault);
+  EXPECT_EQ(f->CaseIdentifier(), cwDefault);
+  EXPECT_EQ(f->OptionInLine(), TInLineOptions());
+  EXPECT_EQ(f->OptionOrAnd(), opOrAndRight);
+  EXPECT_EQ(f->OptionCRLFFirstElement(), TCRLFFirstElementOptions());
+  EXPECT_EQ(f->Option(), TOptions(opFormatSubQuery) | opFormatQuery);
+  EXPECT_EQ(f->ListIndent(), 2);
+}
+
+TEST(SQLFormat, PutsEachClauseOnItsLineWithIndentedLists) {
+  EXPECT_EQ(format(kSelect, [](TSQLFormat &f) { f.SetCaseReservedWord(cwUpper); }),
+            QStringLiteral("SELECT a,\n"
+                           "  b,\n"
+                           "  count(*) AS n\n"
+                           "FROM t1\n"
+                           "  JOIN t2 ON t1.id = t2.id\n"
+                           "  LEFT OUTER JOIN t3 USING (id)\n"
+                           "WHERE a = 1 AND\n"
+                           "  b BETWEEN 2 AND 3 OR\n"
+                           "  c IN (\n"
+                           "    SELECT x\n"
+                           "    FROM y\n"
+                           "    WHERE z = -1\n"
+                           "  )\n"
+                           "GROUP BY a,\n"
+                           "  b\n"
+                           "HAVING count(*) > 1\n"
+                           "ORDER BY a DESC\n"
+                           "LIMIT 10, 5"));
+}
+
+TEST(SQLFormat, PlacesOrAndAsChosen) {
+  const QString sql = QStringLiteral("SELECT 1 FROM t WHERE a = 1 AND b = 2 OR c BETWEEN 1 AND 2");
+  EXPECT_EQ(format(sql, [](TSQLFormat &f) { f.SetOptionOrAnd(opOrAndLeft); }),
+            QStringLiteral("SELECT 1\nFROM t\nWHERE a = 1\n  AND b = 2\n  OR c BETWEEN 1 AND 2"));
+  EXPECT_EQ(format(sql, [](TSQLFormat &f) { f.SetOptionOrAnd(opOrAndRight); }),
+            QStringLiteral("SELECT 1\nFROM t\nWHERE a = 1 AND\n  b = 2 OR\n  c BETWEEN 1 AND 2"));
+  EXPECT_EQ(
+      format(sql, [](TSQLFormat &f) { f.SetOptionOrAnd(opOrAndFull); }),
+      QStringLiteral("SELECT 1\nFROM t\nWHERE a = 1\n  AND\n  b = 2\n  OR\n  c BETWEEN 1 AND 2"));
+  EXPECT_EQ(format(sql, [](TSQLFormat &f) { f.SetOptionInLine(ilWhere); }),
+            QStringLiteral("SELECT 1\nFROM t\nWHERE a = 1 AND b = 2 OR c BETWEEN 1 AND 2"));
+}
+
+TEST(SQLFormat, KeepsChosenClausesInLineAndStartsFirstElementsOnNewLines) {
+  const QString sql = QStringLiteral("SELECT a, b FROM t, u ORDER BY a, b");
+  EXPECT_EQ(
+      format(sql, [](TSQLFormat &f) { f.SetOptionInLine(TInLineOptions(ilSelect) | ilOrderBy); }),
+      QStringLiteral("SELECT a, b\nFROM t,\n  u\nORDER BY a, b"));
+  EXPECT_EQ(format(sql,
+                   [](TSQLFormat &f) {
+                     f.SetOptionCRLFFirstElement(crSelect);
+                     f.SetOptionInLine(ilFrom);
+                     f.SetListIndent(4);
+                   }),
+            QStringLiteral("SELECT\n    a,\n    b\nFROM t, u\nORDER BY a,\n    b"));
+}
+
+TEST(SQLFormat, ChangesLetterCaseOfWordsOnly) {
+  const QString sql =
+      QStringLiteral("Select `Select`, 'From x', MyCol, t.from, count(*) From Tbl -- From\n");
+  EXPECT_EQ(
+      format(sql,
+             [](TSQLFormat &f) {
+               f.SetCaseReservedWord(cwUpperLower);
+               f.SetCaseIdentifier(cwUpper);
+               f.SetOptionInLine(TInLineOptions(0x3fff));
+             }),
+      QStringLiteral("Select `Select`, 'From x', MYCOL, T.FROM, COUNT(*)\nFrom TBL -- From\n"));
+  // Words reserved by one server only may be names on the other: left as written.
+  EXPECT_EQ(format(QStringLiteral("select rank, returning from t"),
+                   [](TSQLFormat &f) {
+                     f.SetCaseReservedWord(cwUpper);
+                     f.SetOptionInLine(TInLineOptions(0x3fff));
+                   }),
+            QStringLiteral("SELECT rank, returning\nFROM t"));
+}
+
+TEST(SQLFormat, SpacesAroundBracketsAsChosenButNeverAfterAFunction) {
+  const QString sql = QStringLiteral("INSERT INTO t(a,b) VALUES(1,count(2))");
+  EXPECT_EQ(format(sql), QStringLiteral("INSERT INTO t(a, b)\nVALUES(1, count(2))"));
+  EXPECT_EQ(format(sql,
+                   [](TSQLFormat &f) {
+                     f.SetOption(f.Option() | opSpaceBeforeBracket | opSpaceIntoBracket);
+                   }),
+            QStringLiteral("INSERT INTO t ( a, b )\nVALUES ( 1, count( 2 ) )"));
+}
+
+TEST(SQLFormat, LeavesSubQueriesInLineWhenAsked) {
+  const QString sql = QStringLiteral("SELECT a FROM (SELECT a FROM t WHERE b = 1) s");
+  EXPECT_EQ(format(sql),
+            QStringLiteral("SELECT a\nFROM (\n  SELECT a\n  FROM t\n  WHERE b = 1\n) s"));
+  EXPECT_EQ(format(sql, [](TSQLFormat &f) { f.SetOption(TOptions(opFormatQuery)); }),
+            QStringLiteral("SELECT a\nFROM (SELECT a FROM t WHERE b = 1) s"));
+  EXPECT_EQ(format(sql, [](TSQLFormat &f) { f.SetOption(TOptions()); }),
+            QStringLiteral("SELECT a FROM (SELECT a FROM t WHERE b = 1) s"));
+}
+
+TEST(SQLFormat, IndentsRoutineBlocks) {
+  const QString sql = QStringLiteral("DELIMITER $$\nCREATE PROCEDURE p(IN n INT) BEGIN DECLARE i "
+                                     "INT DEFAULT 0; lbl: WHILE i < n DO "
+                                     "SET i = i + 1; IF i = 2 THEN SELECT i FROM dual; ELSE "
+                                     "ITERATE lbl; END IF; END WHILE lbl; END$$\n"
+                                     "DELIMITER ;\n");
+  EXPECT_EQ(format(sql, [](TSQLFormat &f) { f.SetOption(f.Option() | opFormatBeginEnd); }),
+            QStringLiteral("DELIMITER $$\n"
+                           "CREATE PROCEDURE p(IN n INT)\n"
+                           "BEGIN\n"
+                           "  DECLARE i INT DEFAULT 0;\n"
+                           "  lbl: WHILE i < n DO\n"
+                           "    SET i = i + 1;\n"
+                           "    IF i = 2 THEN\n"
+                           "      SELECT i\n"
+                           "      FROM dual;\n"
+                           "    ELSE\n"
+                           "      ITERATE lbl;\n"
+                           "    END IF;\n"
+                           "  END WHILE lbl;\n"
+                           "END$$\n"
+                           "DELIMITER ;\n"));
+  // Without the option the routine keeps its own layout.
+  EXPECT_EQ(format(sql), sql);
+}
+
+TEST(SQLFormat, KeepsCommentsStringsAndOtherStatementsAsWritten) {
+  const QString sql = QStringLiteral("/*!40101 SET NAMES utf8 */;\n"
+                                     "ALTER TABLE t\n   ADD COLUMN x INT;   -- keep\n"
+                                     "SELECT 'a  b', \"c\n  d\" -- note\n FROM t;\n");
+  EXPECT_EQ(format(sql), QStringLiteral("/*!40101 SET NAMES utf8 */;\n"
+                                        "ALTER TABLE t\n   ADD COLUMN x INT;\n"
+                                        "-- keep\n"
+                                        "SELECT 'a  b',\n  \"c\n  d\" -- note\n"
+                                        "FROM t;\n"));
+}
+
+TEST(SQLFormat, IndentsFollowingLinesByTheStartColumn) {
+  EXPECT_EQ(format(QStringLiteral("select a, 'x\ny' from t"), {}, 4),
+            QStringLiteral("select a,\n      'x\ny'\n    from t"));
+}
+
+TEST(SQLFormat, FormatsOnlyTheSelectionWhenAsked) {
+  TSQLFormat f;
+  const QString text = QStringLiteral("-- head\nx = select a, b from t;\n-- tail");
+  const int start = int(text.indexOf(QLatin1String("select")));
+  const int length = int(QStringLiteral("select a, b from t").size());
+  EXPECT_EQ(f.FormatSelection(text, start, length).count(QLatin1Char('\n')),
+            f.FormatSelection(text, 0, int(text.size())).count(QLatin1Char('\n')));
+  f.SetOption(f.Option() | opFormatSelection);
+  EXPECT_EQ(f.FormatSelection(text, start, length),
+            QStringLiteral("-- head\nx = select a,\n      b\n    from t;\n-- tail"));
+}
+
+TEST(SQLFormat, NeverChangesTheTokensOfTheText) {
+  const QStringList corpus = {
+      kSelect,
+      QStringLiteral(
+          "SELECT 1--1, a-- b\n, -x, - -y, @v:=@@session.sql_mode, _utf8mb4'x', x'41', 1e5, .5"),
+      QStringLiteral("SELECT * FROM `a``b`.`c d` WHERE `x`='it''s \\' ok' AND y<=>NULL # end"),
+      QStringLiteral("insert into t set a=1, b=default on duplicate key update a=values(a)+1"),
+      QStringLiteral(
+          "WITH c AS (SELECT 1 AS x UNION ALL SELECT 2) SELECT x FROM c ORDER BY x DESC"),
+      QStringLiteral("DELETE LOW_PRIORITY FROM t WHERE a IN (1,2,3) ORDER BY b LIMIT 1"),
+      QStringLiteral(
+          "CREATE TABLE t (a INT, b VARCHAR(10) DEFAULT 'x,y', KEY k (a, b)) ENGINE=InnoDB"),
+      QStringLiteral(
+          "DELIMITER //\nCREATE FUNCTION f(x INT) RETURNS INT BEGIN DECLARE CONTINUE HANDLER FOR "
+          "SQLEXCEPTION BEGIN SET x = 0; END; REPEAT SET x = x + 1; UNTIL x > 3 END REPEAT; "
+          "CASE x WHEN 1 THEN SET x = 2; ELSE BEGIN END; END CASE; RETURN x; END//\nDELIMITER ;"),
+      QStringLiteral("CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN IF NEW.a < 0 THEN "
+                     "SET NEW.a = 0; "
+                     "ELSEIF NEW.a > 9 THEN SET NEW.a = 9; END IF; END"),
+      QStringLiteral("select /* c1 */ a /* c2 */ from t -- c3"),
+      QStringLiteral(
+          "SELECT a FROM t1 NATURAL LEFT JOIN t2 CROSS JOIN t3 STRAIGHT_JOIN t4 ON t3.a = t4.a"),
+  };
+  for (const auto &setup : optionSets())
+    for (const QString &sql : corpus) {
+      const QString out = format(sql, setup);
+      EXPECT_EQ(significantTokens(out), significantTokens(sql)) << sql.toStdString() << "\n->\n"
+                                                                << out.toStdString();
+      // Formatting twice gives the same text.
+      EXPECT_EQ(format(out, setup), out) << out.toStdString();
+    }
+}
+
+// Formatted statements run on the server and give the same results as the
+// statements as written.
+TEST(SQLFormat, FormattedStatementsGiveTheSameResultsOnTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  tessaly::test::SqlTestSession session(server, db.Name());
+  ASSERT_TRUE(session.Connected()) << session.ConnectError().toStdString();
+  ASSERT_EQ(session.Exec(QStringLiteral(
+                "CREATE TABLE t1 (id INT PRIMARY KEY, a INT, b VARCHAR(20));"
+                "CREATE TABLE t2 (id INT PRIMARY KEY, c INT);"
+                "INSERT INTO t1 VALUES (1, 1, 'x'), (2, 2, 'it''s'), (3, 1, NULL), (4, 5, '-- no');"
+                "INSERT INTO t2 VALUES (1, 10), (2, 20), (4, 40);")),
+            QString());
+  const QStringList queries = {
+      QStringLiteral(
+          "select t1.a, count(*) as n, sum(c) from t1 left outer join t2 on t1.id=t2.id "
+          "where a=1 and b is not null or c between 15 and 45 group by t1.a having count(*)>0 "
+          "order by 1 desc limit 5"),
+      QStringLiteral("SELECT id, (SELECT MAX(c) FROM t2 WHERE t2.id<=t1.id) m FROM t1 WHERE id IN "
+                     "(SELECT id FROM t2 WHERE c>-1) ORDER BY id"),
+      QStringLiteral("SELECT 1--1 AS x, 2 - -3, 'a -- b' AS s, b FROM t1 -- comment\nWHERE b LIKE "
+                     "'%s' ORDER BY id"),
+      QStringLiteral(
+          "WITH c AS (SELECT a FROM t1 UNION ALL SELECT c FROM t2) SELECT SUM(a) FROM c"),
+      QStringLiteral("SELECT a FROM t1 WHERE a=1 UNION SELECT c FROM t2 WHERE c>10 ORDER BY 1"),
+      QStringLiteral("SELECT COUNT(*) FROM t1 NATURAL JOIN t2 CROSS JOIN (SELECT 1 x) q"),
+  };
+  for (const auto &setup : optionSets())
+    for (const QString &sql : queries) {
+      const QString out = format(sql, setup);
+      QString e1, e2;
+      const QList<QStringList> expected = session.Query(sql, &e1);
+      const QList<QStringList> actual = session.Query(out, &e2);
+      ASSERT_EQ(e1, QString()) << sql.toStdString();
+      EXPECT_EQ(e2, QString()) << out.toStdString();
+      EXPECT_EQ(actual, expected) << out.toStdString();
+    }
+
+  // A changing script: both forms run on copies and leave the same rows.
+  const QString script = QStringLiteral(
+      "insert into t1(id,a,b) values(10,1,'n'),(11,2,'m') on duplicate key update a=values(a)+1;"
+      "update t1 set a=a+1, b=concat(b,'!') where id>=10 and a<5;"
+      "delete from t1 where id=11;");
+  const auto routine = [](const QString &name) {
+    return QStringLiteral(
+               "CREATE PROCEDURE %1(IN n INT, OUT r INT) BEGIN DECLARE i INT DEFAULT 0; "
+               "SET r = 0; lbl: WHILE i < n DO SET i = i + 1; IF i MOD 2 = 0 THEN "
+               "SET r = r + (SELECT COUNT(*) FROM t1 WHERE a <= i); ELSEIF i = 3 THEN SET r = r * "
+               "2; "
+               "ELSE ITERATE lbl; END IF; END WHILE lbl; REPEAT SET r = r + 1; UNTIL r > 20 "
+               "END REPEAT; CASE WHEN r > 100 THEN SET r = 0; ELSE SET r = r + 1; END CASE; END")
+        .arg(name);
+  };
+  int k = 0;
+  for (const auto &setup : optionSets()) {
+    ++k;
+    const QString copy = QStringLiteral("c%1").arg(k);
+    ASSERT_EQ(session.Exec(QStringLiteral("CREATE TABLE %1 AS SELECT * FROM t1").arg(copy)),
+              QString());
+    QString formatted = format(QString(script).replace(QLatin1String("t1"), copy), setup);
+    ASSERT_EQ(session.Exec(formatted), QString()) << formatted.toStdString();
+    ASSERT_EQ(session.Exec(QString(script).replace(QLatin1String("t1"), QLatin1String("t1"))),
+              QString());
+    EXPECT_EQ(session.Query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(copy)),
+              session.Query(QStringLiteral("SELECT * FROM t1 ORDER BY id")));
+    ASSERT_EQ(session.Exec(QStringLiteral("DELETE FROM t1 WHERE id >= 10")), QString());
+
+    const QString name = QStringLiteral("p%1").arg(k);
+    formatted = format(routine(name), setup);
+    ASSERT_EQ(session.Exec(formatted), QString()) << formatted.toStdString();
+    ASSERT_EQ(session.Exec(routine(name + QStringLiteral("_plain"))), QString());
+    EXPECT_EQ(session.Value(QStringLiteral("CALL %1(7, @r); SELECT @r").arg(name)),
+              session.Value(QStringLiteral("CALL %1_plain(7, @r); SELECT @r").arg(name)))
+        << formatted.toStdString();
+  }
+}
