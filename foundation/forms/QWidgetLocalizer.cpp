@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,8 +83,10 @@ TextProperty TextOf(QObject *obj, const QString &path) {
       return {[l] { return l->text(); }, [l](const QString &v) { l->setText(v); }};
     if (auto *g = qobject_cast<QGroupBox *>(obj))
       return {[g] { return g->title(); }, [g](const QString &v) { g->setTitle(v); }};
+    // Windows, dock windows and forms shown inside other windows: the title
+    // (unless the widget publishes a caption of its own).
     if (auto *w = qobject_cast<QWidget *>(obj);
-        w && (w->isWindow() || qobject_cast<QDockWidget *>(w)))
+        w && w->metaObject()->indexOfProperty("Caption") < 0)
       return {[w] { return w->windowTitle(); }, [w](const QString &v) { w->setWindowTitle(v); }};
   } else if (Is(path, "Hint")) {
     // An action's hint is its status text; its tool tip follows its caption.

@@ -112,6 +112,17 @@ bool TQPropertyAccessor::ReadText(QObject *obj, const QString &path, QString &va
       value = strings->CommaText();
       return true;
     }
+    if (auto *collection = qobject_cast<TCollection *>(sub)) {
+      // The values of the items' property named by the rest of the path.
+      QStringList items;
+      for (TCollectionItem *item : *collection) {
+        const QMetaProperty ip = FindProperty(item, rest);
+        if (ip.isValid() && ip.read(item).metaType().id() == QMetaType::QString)
+          items.append(ip.read(item).toString());
+      }
+      value = StringsToCommaText(items);
+      return true;
+    }
     return rest.isEmpty() ? true : ReadText(sub, rest, value);
   }
   return true;
@@ -126,9 +137,27 @@ void TQPropertyAccessor::WriteText(QObject *obj, const QString &path, const QStr
     return;
   const QVariant v = p.read(obj);
   if (QObject *sub = ObjectOf(v)) {
-    if (auto *strings = qobject_cast<TStrings *>(sub))
+    if (auto *strings = qobject_cast<TStrings *>(sub)) {
       strings->SetCommaText(NormalizeCommaList(value));
-    else if (!rest.isEmpty())
+    } else if (auto *collection = qobject_cast<TCollection *>(sub)) {
+      const QStringList entries = CommaTextToStrings(NormalizeCommaList(value));
+      QString further;
+      const QString itemProp = Head(rest, further);
+      for (int i = 0; i < collection->Count() && i < entries.size(); ++i) {
+        TCollectionItem *item = collection->Items(i);
+        const QMetaProperty ip = FindProperty(item, itemProp);
+        if (!ip.isValid())
+          continue;
+        const QVariant iv = ip.read(item);
+        if (QObject *inner = ObjectOf(iv); inner && !further.isEmpty()) {
+          WriteText(inner, further, entries.at(i), saveEmpty);
+        } else if (iv.metaType().id() == QMetaType::QString) {
+          if (iv.toString().isEmpty() && !saveEmpty)
+            continue;
+          ip.write(item, entries.at(i));
+        }
+      }
+    } else if (!rest.isEmpty())
       WriteText(sub, rest, value, saveEmpty);
     return;
   }

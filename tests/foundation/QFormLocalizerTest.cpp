@@ -226,6 +226,62 @@ TEST_F(FormLocalizerTest, ItemShowingItsActionsCaptionUsesTheActionKey) {
   EXPECT_TRUE(localizer->Originals().isEmpty());
 }
 
+class TestColumn : public TCollectionItem {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption MEMBER caption)
+public:
+  using TCollectionItem::TCollectionItem;
+  QString caption;
+};
+
+class TestGrid : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject *Columns READ columnsObject)
+public:
+  TCollection columns{CollectionItemClassOf<TestColumn>()};
+  QObject *columnsObject() const { return const_cast<TCollection *>(&columns); }
+  TestColumn *column(int i) { return static_cast<TestColumn *>(columns.Items(i)); }
+};
+
+TEST_F(FormLocalizerTest, CollectionItemsTakeTheirEntriesOfACommaList) {
+  SetDefaultPropertyAccessor(nullptr);
+  WriteFile(dir.filePath(QStringLiteral("grid.lng")),
+            "\xEF\xBB\xBF[fmGrid]\r\ngrColumns.Columns.Caption=Spalte,\"Zwei\"#13#10\"Zeilen\","
+            "Drei,Vier\r\n");
+  TQLanguageSource gridSource;
+  gridSource.AddLanguage(QStringLiteral("de"), dir.filePath(QStringLiteral("grid.lng")));
+  gridSource.SetActiveLanguage(-1);
+  QObject owner;
+  owner.setObjectName(QStringLiteral("fmGrid"));
+  auto *grid = new TestGrid;
+  grid->setParent(&owner);
+  grid->setObjectName(QStringLiteral("grColumns"));
+  for (const char *c : {"Column", "Two", ""})
+    static_cast<TestColumn *>(grid->columns.Add())->caption = QString::fromLatin1(c);
+  auto *localizer = new TQFormLocalizer(&owner);
+  localizer->SetPropNames({QStringLiteral("Columns.Caption")});
+  localizer->SetSource(&gridSource);
+  gridSource.SetActiveLanguage(0);
+  EXPECT_EQ(grid->column(0)->caption, QStringLiteral("Spalte"));
+  EXPECT_EQ(grid->column(1)->caption, QStringLiteral("Zwei\r\nZeilen"));
+  EXPECT_EQ(grid->column(2)->caption, QString()); // empty stays empty
+  EXPECT_EQ(grid->columns.Count(), 3);
+  gridSource.SetActiveLanguage(-1);
+  EXPECT_EQ(grid->column(0)->caption, QStringLiteral("Column"));
+  EXPECT_EQ(grid->column(1)->caption, QStringLiteral("Two"));
+}
+
+TEST_F(FormLocalizerTest, FormInsideAnotherWindowTranslatesItsTitle) {
+  QWidget frame;
+  source.SetActiveLanguage(0);
+  TestWindow w(&source);
+  w.window->setParent(&frame); // shown inside another window, as a child window is
+  source.SetActiveLanguage(-1);
+  source.SetActiveLanguage(0);
+  EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Testfenster"));
+  w.window->setParent(nullptr);
+}
+
 TEST_F(FormLocalizerTest, EmptyTranslationsAndEmptyPropertiesStayAsTheyAre) {
   source.SetActiveLanguage(0);
   TestWindow w(&source);

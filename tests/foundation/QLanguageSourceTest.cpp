@@ -321,6 +321,46 @@ TEST_F(EngineTest, StreamedLanguageIsAppliedWhenLoadingEnds) {
   EXPECT_EQ(changed, 1);
 }
 
+TEST_F(EngineTest, LanguageNamesAndFilesCanBeRenamed) {
+  source.SetLanguageName(0, QStringLiteral("Eins"));
+  EXPECT_EQ(source.GetLanguageName(0), QStringLiteral("Eins"));
+  EXPECT_EQ(source.GetLanguageValue(0), Path("one.lng"));
+  source.SetLanguageValue(1, Path("one.lng"));
+  EXPECT_EQ(source.GetLanguageFile(1), Path("one.lng"));
+  source.SetLanguageName(-1, QStringLiteral("Default"));
+  EXPECT_EQ(source.OriginalName(), QStringLiteral("Default"));
+  source.SetLanguageValue(-1, QStringLiteral("ignored"));
+  EXPECT_EQ(source.GetLanguageValue(-1), QString());
+  source.OnGetFileName = [](QObject *, QString &name) { name += QStringLiteral(".x"); };
+  EXPECT_EQ(source.GetLanguageFile(0), Path("one.lng") + QStringLiteral(".x"));
+  EXPECT_EQ(source.GetLanguageFile(-1), QString());
+  EXPECT_THROW(source.SetLanguageName(5, QStringLiteral("x")), EQLocalError);
+
+  TQLanguageSource copy;
+  source.SetActiveLanguage(1);
+  source.SetSortSections(true);
+  copy.Assign(source);
+  EXPECT_EQ(copy.Languages(), source.Languages());
+  EXPECT_EQ(copy.ActiveLanguage(), 1);
+  EXPECT_TRUE(copy.SortSections());
+  EXPECT_EQ(copy.LangFile(), nullptr); // the index only, nothing opened
+}
+
+TEST_F(EngineTest, LocalizerReportsActiveLanguageAndClearsBeforeSave) {
+  CountingLocalizer localizer(nullptr);
+  EXPECT_EQ(localizer.LanguageName(), QString());
+  localizer.SetSource(&source);
+  source.SetActiveLanguage(1);
+  EXPECT_EQ(localizer.LanguageName(), QStringLiteral("Two"));
+  EXPECT_EQ(localizer.FileName(), Path("two.lng"));
+  localizer.SetClearBeforeSave(true);
+  source.SetFormSection(QStringLiteral("S"));
+  localizer.Save();
+  TQLanguageFile file(Path("two.lng"));
+  EXPECT_FALSE(file.SectionExists(QStringLiteral("S")));
+  EXPECT_TRUE(file.SectionExists(QStringLiteral("General Settings")));
+}
+
 TEST_F(EngineTest, MissingLanguageFileBehavesAsEmpty) {
   source.SetLanguages({QStringLiteral("Gone=") + Path("gone.lng")});
   source.SetActiveLanguage(0);
