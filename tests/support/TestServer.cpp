@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
 
 #include <mysql.h>
@@ -70,6 +71,52 @@ ScratchDatabase::~ScratchDatabase() {
   ExecOnSandbox(FServer, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(FName));
 }
 
-QString ScratchDatabase::Exec(const QString &sql) const { return execOn(FServer, FName, sql); }
+QString ScratchDatabase::Exec(const QString &sql) const {
+  return execOn(FServer, FName, sql);
+}
+
+bool FindSandboxHttpTunnel(QString &url, QString &whyNot) {
+  url = qEnvironmentVariable("TESSALY_TEST_HTTP_URL");
+  if (url.isEmpty()) {
+    whyNot = QStringLiteral("no sandbox PHP server: TESSALY_TEST_HTTP_URL is not set "
+                            "(run the tests through scripts/test)");
+    return false;
+  }
+  return true;
+}
+
+bool FindSandboxSshServer(SshServer &server, QString &whyNot) {
+  server.Host = qEnvironmentVariable("TESSALY_TEST_SSH_HOST");
+  if (server.Host.isEmpty()) {
+    whyNot = QStringLiteral("no sandbox sshd: TESSALY_TEST_SSH_HOST is not set "
+                            "(run the tests through scripts/test)");
+    return false;
+  }
+  server.Port = qEnvironmentVariableIntValue("TESSALY_TEST_SSH_PORT");
+  server.User = qEnvironmentVariable("TESSALY_TEST_SSH_USER");
+  server.Password = qEnvironmentVariable("TESSALY_TEST_SSH_PASSWORD");
+  server.KeyDir = qEnvironmentVariable("TESSALY_TEST_SSH_KEYDIR");
+  server.Config = qEnvironmentVariable("TESSALY_TEST_SSH_CONFIG");
+  server.HostKeyFile = qEnvironmentVariable("TESSALY_TEST_SSH_HOSTKEY");
+  return true;
+}
+
+bool AuthorizeSandboxSshKey(const SshServer &server, const QString &publicKeyFile,
+                            QString &whyNot) {
+  QFile pub(publicKeyFile);
+  if (!pub.open(QIODevice::ReadOnly)) {
+    whyNot = QStringLiteral("cannot read ") + publicKeyFile;
+    return false;
+  }
+  QByteArray line = pub.readAll().trimmed();
+  line.append('\n');
+  QFile keys(server.KeyDir + QStringLiteral("/authorized_keys"));
+  // One append per key: parallel tests add theirs to the same file.
+  if (!keys.open(QIODevice::WriteOnly | QIODevice::Append) || keys.write(line) != line.size()) {
+    whyNot = QStringLiteral("cannot write the sandbox sshd's authorized_keys");
+    return false;
+  }
+  return true;
+}
 
 } // namespace tessaly::test

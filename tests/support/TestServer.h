@@ -36,19 +36,52 @@ public:
   ScratchDatabase &operator=(const ScratchDatabase &) = delete;
 
   const QString &Name() const { return FName; }
-  QString Exec(const QString &sql) const;   // inside this database
+  QString Exec(const QString &sql) const; // inside this database
 
 private:
   MySqlServer FServer;
   QString FName;
 };
 
+// The URL of the HTTP tunnel script that the sandbox PHP server serves
+// (TESSALY_TEST_HTTP_URL). Returns false (with a message) when it is not set.
+bool FindSandboxHttpTunnel(QString &url, QString &whyNot);
+
+// The sandbox sshd of this test run, from the TESSALY_TEST_SSH_* variables.
+struct SshServer {
+  QString Host;
+  int Port = 0;
+  QString User;
+  QString Password;
+  QString KeyDir;      // holds its authorized_keys
+  QString Config;      // its sshd_config (for a private server on another port)
+  QString HostKeyFile; // its public host key
+};
+bool FindSandboxSshServer(SshServer &server, QString &whyNot);
+
+// Lets the public key (a ".pub" file) log in to the sandbox sshd.
+bool AuthorizeSandboxSshKey(const SshServer &server, const QString &publicKeyFile, QString &whyNot);
+
 } // namespace tessaly::test
 
+#define TESSALY_REQUIRE_HTTP_TUNNEL(var)                                                           \
+  QString var;                                                                                     \
+  do {                                                                                             \
+    QString whyNot_;                                                                               \
+    ASSERT_TRUE(::tessaly::test::FindSandboxHttpTunnel(var, whyNot_)) << whyNot_.toStdString();    \
+  } while (0)
+
+#define TESSALY_REQUIRE_SSHD(var)                                                                  \
+  ::tessaly::test::SshServer var;                                                                  \
+  do {                                                                                             \
+    QString whyNot_;                                                                               \
+    ASSERT_TRUE(::tessaly::test::FindSandboxSshServer(var, whyNot_)) << whyNot_.toStdString();     \
+  } while (0)
+
 // Fetches the sandbox server into `var`, failing the current test when it is missing.
-#define TESSALY_REQUIRE_MYSQL(var)                                                       \
-  ::tessaly::test::MySqlServer var;                                                      \
-  do {                                                                                   \
-    QString whyNot_;                                                                     \
-    ASSERT_TRUE(::tessaly::test::FindSandboxServer(var, whyNot_)) << whyNot_.toStdString(); \
+#define TESSALY_REQUIRE_MYSQL(var)                                                                 \
+  ::tessaly::test::MySqlServer var;                                                                \
+  do {                                                                                             \
+    QString whyNot_;                                                                               \
+    ASSERT_TRUE(::tessaly::test::FindSandboxServer(var, whyNot_)) << whyNot_.toStdString();        \
   } while (0)

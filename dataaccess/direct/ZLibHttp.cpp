@@ -1,0 +1,471 @@
+#include "dataaccess/direct/ZLibHttp.h"
+
+#include <QRegularExpression>
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+TZHttpException::TZHttpException(const QString &msg, int httpErr)
+    : Exception(msg), FHttpError(httpErr) {}
+
+// ---- form and reply ---------------------------------------------------------------
+
+QByteArray HttpFormEscape(const QByteArray &value) {
+  static const char hex[] = "0123456789ABCDEF";
+  QByteArray out;
+  out.reserve(value.size() + value.size() / 8 + 4);
+  for (char ch : value) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b < 32 || ch == '%' || ch == '&' || ch == '+' || ch == '=') {
+      out.append('%');
+      out.append(hex[b >> 4]);
+      out.append(hex[b & 15]);
+    } else if (ch == ' ') {
+      out.append('+');
+    } else {
+      out.append(ch);
+    }
+  }
+  return out;
+}
+
+QByteArray BuildHttpTunnelForm(const QByteArray &serverType, const QByteArray &host,
+                               const QByteArray &port, const QByteArray &user,
+                               const QByteArray &password, const QByteArray &database,
+                               const QByteArray &charset, bool commit, const TByteItems &queries) {
+  QByteArray form;
+  auto field = [&form](const QByteArray &name, const QByteArray &value) {
+    if (!form.isEmpty())
+      form.append('&');
+    form.append(name);
+    form.append('=');
+    form.append(HttpFormEscape(value));
+  };
+  field("server", serverType);
+  field("host", host);
+  field("port", port == "0" ? QByteArray() : port);
+  field("user", user);
+  field("password", password);
+  field("dbname", database);
+  if (!charset.isEmpty())
+    field("charset", charset);
+  if (commit)
+    field("commit", "1");
+  for (int i = 0; i < queries.size(); ++i)
+    field("r" + QByteArray::number(i + 1), queries.at(i));
+  return form;
+}
+
+TByteItems ParseHttpReplyItems(const QByteArray &data) {
+  TByteItems items;
+  items.reserve(100);
+  const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+  const qsizetype n = data.size();
+  qsizetype pos = 0;
+  while (pos < n) {
+    quint64 len = p[pos++];
+    if (len == 255) {
+      if (n - pos < 4)
+        break;
+      len = quint64(p[pos]) | quint64(p[pos + 1]) << 8 | quint64(p[pos + 2]) << 16 |
+            quint64(p[pos + 3]) << 24;
+      pos += 4;
+    }
+    const qsizetype take = static_cast<qsizetype>(qMin<quint64>(len, quint64(n - pos)));
+    items.append(data.mid(pos, take));
+    pos += take;
+    if (items.size() == items.capacity())
+      items.reserve(items.size() + 100);
+  }
+  return items;
+}
+
+QByteArray CheckHttpTunnelReply(const QByteArray &reply, int &errNo) {
+  if (reply.size() >= 3 && reply.startsWith("OK:"))
+    return reply.mid(3);
+  const QString text = QString::fromUtf8(reply);
+  if (!text.startsWith(QLatin1String("err:")))
+    throw Exception(QStringLiteral("http: malformed responce \"") + text.left(300) +
+                    QLatin1Char('"'));
+  QString msg = text.mid(5, 200);
+  const int hash = msg.indexOf(QLatin1Char('#'));
+  if (hash >= 0 && hash < 7) {
+    bool ok = false;
+    const int number = msg.left(hash).toInt(&ok);
+    errNo = ok ? number : -1;
+    msg = msg.mid(hash + 1, 200);
+  }
+  throw Exception(QStringLiteral("http: ") + msg.left(200));
+}
+
+// ---- exchange -----------------------------------------------------------------------
+
+void HttpTunnelRequest(const QString &url, const QByteArray *data, bool get, QByteArray &reply,
+                       const std::atomic<bool> *cancel, const TZHttpProgress &progress) {
+  THttpProgress step;
+  if (progress)
+    step = [&progress](qint64 pos, qint64 total) {
+      progress(static_cast<int>(qMin<qint64>(pos, INT_MAX)),
+               static_cast<int>(qMin<qint64>(total, INT_MAX)));
+    };
+  try {
+    THttpReply r =
+        HttpExchange(url, get, data ? *data : QByteArray(),
+                     QByteArrayLiteral("application/x-www-form-urlencoded"), cancel, step);
+    reply = std::move(r.Body);
+  } catch (const ENetError &e) {
+    throw TZHttpException(e.Message(), e.Code());
+  }
+}
+
+void BuildHttpTunnelRequest(const QString &url, const QByteArray &serverType,
+                            const QByteArray &host, const QByteArray &port, const QByteArray &user,
+                            const QByteArray &password, const QByteArray &database,
+                            const QByteArray &charset, bool commit, const TByteItems &queries,
+                            const std::atomic<bool> *cancel, QByteArray &reply, int &errNo) {
+  errNo = 0;
+  const QByteArray form = BuildHttpTunnelForm(serverType, host, port, user, password, database,
+                                              charset, commit, queries);
+  QByteArray raw;
+  HttpTunnelRequest(url, &form, false, raw, cancel, TZHttpProgress());
+  if (cancel && cancel->load())
+    throw Exception(QStringLiteral("http: query was cancelled"));
+  reply = CheckHttpTunnelReply(raw, errNo);
+}
+
+void HttpGetUrl(const QString &url, const std::atomic<bool> *cancel, QByteArray &reply,
+                const TZHttpProgress &progress) {
+  HttpTunnelRequest(url, nullptr, true, reply, cancel, progress);
+}
+
+// ---- statements ---------------------------------------------------------------------
+
+namespace {
+
+QByteArray firstWords(const QByteArray &lower, int count) {
+  // Leading words of a lower-cased statement, comments skipped, blanks folded.
+  QByteArray out;
+  int i = 0;
+  const int n = lower.size();
+  int words = 0;
+  while (i < n && words < count) {
+    const char c = lower.at(i);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+    } else if (c == '/' && i + 1 < n && lower.at(i + 1) == '*' &&
+               !(i + 2 < n && lower.at(i + 2) == '!')) {
+      const int end = lower.indexOf("*/", i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if ((c == '#') || (c == '-' && i + 2 < n && lower.at(i + 1) == '-' &&
+                              (lower.at(i + 2) == ' ' || lower.at(i + 2) == '\t'))) {
+      const int end = lower.indexOf('\n', i);
+      i = end < 0 ? n : end + 1;
+    } else {
+      int j = i;
+      while (j < n && (std::isalnum(static_cast<unsigned char>(lower.at(j))) || lower.at(j) == '_'))
+        ++j;
+      if (j == i)
+        break;
+      if (!out.isEmpty())
+        out.append(' ');
+      out.append(lower.mid(i, j - i));
+      ++words;
+      i = j;
+    }
+  }
+  return out;
+}
+
+bool startsWithNoCase(const QByteArray &text, const char *prefix) {
+  const qsizetype n = static_cast<qsizetype>(std::strlen(prefix));
+  return text.size() >= n && qstrnicmp(text.constData(), prefix, n) == 0;
+}
+
+} // namespace
+
+bool HttpStatementCommitsImplicitly(const QByteArray &statement) {
+  const QByteArray w = firstWords(statement.toLower(), 3);
+  const QList<QByteArray> words = w.split(' ');
+  const QByteArray first = words.value(0);
+  const QByteArray second = words.value(1);
+  if (first == "create" || first == "drop")
+    return second != "temporary"; // temporary tables do not end a transaction
+  if (first == "alter" || first == "rename" || first == "truncate" || first == "grant" ||
+      first == "revoke" || first == "install" || first == "uninstall" || first == "flush" ||
+      first == "analyze" || first == "optimize" || first == "repair" || first == "cache" ||
+      first == "reset")
+    return true;
+  if (first == "lock" || first == "unlock")
+    return second == "tables" || second == "table";
+  if (first == "check")
+    return second == "table";
+  if (first == "load")
+    return second == "index";
+  if (first == "set")
+    return second == "password" || w.startsWith("set autocommit");
+  return false;
+}
+
+TZHttpConnection::TZHttpConnection(const QString &Http) : FMagic(123456789), FHttpUrl(Http) {}
+
+TZHttpConnection::~TZHttpConnection() {
+  FMagic = 0;
+}
+
+bool TZHttpConnection::Connect(const QByteArray &Host, const QByteArray &Port,
+                               const QByteArray &User, const QByteArray &Password,
+                               const QByteArray &Database) {
+  FHost = Host;
+  FPort = Port;
+  FUser = User;
+  FPassword = Password;
+  FDatabase = Database;
+  return Execute("connect");
+}
+
+void TZHttpConnection::SendRequest(const TByteItems &queries, bool commit) {
+  QByteArray reply;
+  int errNo = 0;
+  struct ClearCancel {
+    std::atomic<bool> &flag;
+    ~ClearCancel() { flag.store(false); }
+  } clear{FCancel};
+  try {
+    BuildHttpTunnelRequest(FHttpUrl, GetServerType(), FHost, FPort, FUser, FPassword, FDatabase,
+                           FClientCharset, commit, queries, &FCancel, reply, errNo);
+  } catch (...) {
+    FLastErrno = errNo;
+    throw;
+  }
+  FLastErrno = errNo;
+  SetReply(reply);
+}
+
+void TZHttpConnection::SetReply(const QByteArray &Body) {
+  FResList = ParseHttpReplyItems(Body);
+}
+
+bool TZHttpConnection::Execute(const QByteArray &Query) {
+  bool result = true;
+  SetError(QString());
+  FResList = TByteItems{QByteArray(2, '\0')};
+
+  const QByteArray sql = Query.trimmed();
+  if (sql.isEmpty())
+    return result;
+  const QByteArray lower = sql.toLower();
+
+  if (lower == "begin") {
+    FInTransaction = true;
+    return result;
+  }
+  if (lower == "rollback") {
+    FInTransaction = false;
+    FTrQueries.clear();
+    return result;
+  }
+
+  bool commit = !(FInTransaction && (FSupportTransactions || FInBatch));
+  bool queued = false;
+  bool implicitCommit = false;
+  if (lower == "commit" || lower == "end") {
+    commit = true;
+  } else {
+    if (!commit && HttpStatementCommitsImplicitly(sql)) {
+      // The server would commit the open transaction before such a statement
+      // anyway; sending it once with the queue and the commit keeps it from
+      // being run again with every later request.
+      commit = true;
+      implicitCommit = true;
+    }
+    FTrQueries.append(sql);
+    queued = true;
+  }
+  if (commit && !implicitCommit)
+    FInTransaction = false;
+
+  bool sent = false;
+  if (!FTrQueries.isEmpty() && (!(FInBatch && FInTransaction) || implicitCommit)) {
+    result = false;
+    TByteItems queries;
+    if (!FStickQuery.isEmpty())
+      queries.append(FStickQuery);
+    queries.append(FTrQueries);
+    try {
+      SendRequest(queries, commit);
+      result = true;
+      sent = true;
+      if (startsWithNoCase(sql, "SET search_path = ") ||
+          startsWithNoCase(sql, "SET search_path TO ") || startsWithNoCase(sql, "SET SCHEMA "))
+        FStickQuery = sql;
+    } catch (const Exception &e) {
+      SetError(e.Message());
+    } catch (const std::exception &e) {
+      SetError(QString::fromLocal8Bit(e.what()));
+    }
+  }
+
+  if (FInTransaction) {
+    if (implicitCommit && sent) {
+      // Everything so far is committed; the transaction goes on empty.
+      FTrQueries.clear();
+    } else if (queued && !FTrQueries.isEmpty() &&
+               (!result || startsWithNoCase(lower, "select") || startsWithNoCase(lower, "set") ||
+                startsWithNoCase(lower, "blob_create") || startsWithNoCase(lower, "blob_read"))) {
+      // Reads need not be repeated, and a statement the server refused must
+      // not make every later request of the transaction fail again.
+      FTrQueries.removeLast();
+    }
+  } else {
+    FTrQueries.clear();
+  }
+  return result;
+}
+
+QByteArray TZHttpConnection::GetStr(int idx) const {
+  return idx >= 0 && idx < FResList.size() ? FResList.at(idx) : QByteArray();
+}
+
+int TZHttpConnection::GetInt(int idx) const {
+  bool ok = false;
+  const int v = GetStr(idx).toInt(&ok);
+  return ok ? v : 0;
+}
+
+void TZHttpConnection::BatchEnd() {
+  struct Leave {
+    bool &flag;
+    ~Leave() { flag = false; }
+  } leave{FInBatch};
+  if (!FTrQueries.isEmpty() && FInTransaction) {
+    TByteItems queries;
+    if (!FStickQuery.isEmpty())
+      queries.append(FStickQuery);
+    queries.append(FTrQueries);
+    try {
+      SendRequest(queries, false);
+    } catch (const Exception &e) {
+      SetError(e.Message());
+      throw;
+    }
+  }
+}
+
+void TZHttpConnection::Reset() {
+  FTrQueries.clear();
+  FInTransaction = false;
+  FInBatch = false;
+  SetError(QString());
+}
+
+// ---- results ----------------------------------------------------------------------
+
+TZHttpResult::TZHttpResult(const TZHttpConnection *Conn) : FMagic(123456790) {
+  if (Conn)
+    FResList = Conn->ResList();
+  bool ok = false;
+  FNumFields = FResList.value(0).toInt(&ok);
+  if (!ok || FNumFields < 0)
+    FNumFields = 0;
+  FNumRows = FResList.value(1).toInt(&ok);
+  if (!ok || FNumRows < 0)
+    FNumRows = 0;
+}
+
+TZHttpResult::~TZHttpResult() {
+  FMagic = 0;
+}
+
+TZMyHttpConnection::TZMyHttpConnection(const QString &Http) : TZHttpConnection(Http) {}
+
+void TZMyHttpConnection::SetError(const QString &Msg) {
+  FError = Msg.toLocal8Bit();
+}
+
+bool TZMyHttpConnection::Connect(const QByteArray &Host, const QByteArray &Port,
+                                 const QByteArray &User, const QByteArray &Password,
+                                 const QByteArray &Database) {
+  if (!TZHttpConnection::Connect(Host, Port, User, Password, Database))
+    return false;
+  FServerInfo = GetStr(0);
+  FClientInfo = GetStr(1);
+  FProtoInfo = static_cast<unsigned>(GetInt(2));
+  FHostInfo = GetStr(3);
+  return true;
+}
+
+TZMyTunnelResult *TZMyHttpConnection::CreateResult() {
+  return new TZMyHttpResult(this);
+}
+
+TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Conn) {
+  const int cols = FNumFields;
+  FFields.assign(cols, MYSQL_FIELD{});
+  FFieldNames.resize(cols);
+  FRow.assign(cols + 1, nullptr);
+  FLengths.assign(cols + 1, 0);
+  const int firstRow = 2 + 4 * cols;
+  // Rows the reply does not hold are not offered.
+  if (cols > 0) {
+    const int held = (FResList.size() - firstRow) / cols;
+    if (held < FNumRows)
+      FNumRows = held < 0 ? 0 : held;
+  }
+  auto number = [this](int idx) {
+    bool ok = false;
+    const qulonglong v = FResList.value(idx).toULongLong(&ok);
+    return ok ? v : 0ULL;
+  };
+  for (int c = 0; c < cols; ++c) {
+    MYSQL_FIELD &f = FFields[c];
+    FFieldNames[c] = FResList.value(2 + 4 * c);
+    f.name = FFieldNames[c].data();
+    f.name_length = static_cast<unsigned>(FFieldNames[c].size());
+    unsigned long length = static_cast<unsigned long>(number(5 + 4 * c));
+    f.type = static_cast<enum_field_types>(number(3 + 4 * c));
+    if (f.type == MYSQL_TYPE_VAR_STRING) {
+      for (int r = 0; r < FNumRows; ++r) {
+        const qsizetype size = FResList.at(firstRow + r * cols + c).size();
+        if (size > 0 && static_cast<unsigned long>(size - 1) > length)
+          length = static_cast<unsigned long>(size - 1);
+      }
+    }
+    f.length = length;
+    f.max_length = length;
+    f.flags = static_cast<unsigned>(number(4 + 4 * c));
+  }
+  FCurRow = 0;
+  FFieldSeek = 0;
+}
+
+MYSQL_ROW TZMyHttpResult::Fetch() {
+  if (FCurRow < 0 || FCurRow >= FNumRows)
+    return nullptr;
+  const int base = 2 + 4 * FNumFields + FCurRow * FNumFields;
+  for (int c = 0; c < FNumFields; ++c) {
+    QByteArray &item = FResList[base + c];
+    if (item.isEmpty()) {
+      FRow[c] = nullptr;
+      FLengths[c] = 0;
+    } else {
+      FRow[c] = item.data() + 1;
+      FLengths[c] = static_cast<unsigned long>(item.size() - 1);
+    }
+  }
+  ++FCurRow;
+  return FRow.data();
+}
+
+MYSQL_FIELD *TZMyHttpResult::Field(unsigned Index) {
+  return Index < FFields.size() ? &FFields[Index] : nullptr;
+}
+
+void InstallMySqlHttpTunnel() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    SetMySqlTunnelFactory(
+        [](const QString &Url) -> TZMyTunnelConnection * { return new TZMyHttpConnection(Url); });
+  });
+}

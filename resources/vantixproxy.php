@@ -1,0 +1,220 @@
+<?php
+// Vantix HTTP tunnel script.
+//
+// Install this file on a web server that can reach your MySQL server. The
+// program posts the connection parameters and the statements of one request;
+// the script connects with mysqli, runs the statements inside one
+// transaction, commits when asked and rolls back otherwise, and answers with
+// a length-prefixed list of items.
+//
+// Serve it over https: the MySQL password travels in every request.
+
+// ---- settings -----------------------------------------------------------------
+// The MySQL hosts this script may connect to (compared without case). Keep the
+// list short: every host listed here can be reached by anyone who can reach
+// this script and knows a MySQL login.
+$VANTIX_ALLOWED_HOSTS = array('localhost', '127.0.0.1', '::1');
+// Ports allowed on those hosts; an empty list allows any port.
+$VANTIX_ALLOWED_PORTS = array();
+// ---- end of settings ------------------------------------------------------------
+
+error_reporting(0);
+ini_set('display_errors', '0');
+ini_set('html_errors', '0');
+ob_start();
+set_error_handler(function () { return true; });
+if (function_exists('mysqli_report')) {
+    mysqli_report(MYSQLI_REPORT_OFF);
+}
+
+// One reply item: its length in one byte, or 255 and four bytes (little-endian).
+function vantix_item($bytes)
+{
+    $bytes = (string)$bytes;
+    $n = strlen($bytes);
+    if ($n < 255) {
+        return chr($n) . $bytes;
+    }
+    return chr(255) . pack('V', $n) . $bytes;
+}
+
+function vantix_answer($body)
+{
+    while (ob_get_level() > 0) {
+        ob_end_clean();
+    }
+    header('Content-Type: application/octet-stream');
+    header('Cache-Control: no-store');
+    echo $body;
+    exit;
+}
+
+// An error answer: "err:", one blank, then "<number>#" when there is one.
+function vantix_error($message, $number = 0)
+{
+    $message = str_replace(array("\r", "\n"), ' ', (string)$message);
+    if ($number) {
+        vantix_answer('err: ' . (int)$number . '#' . $message);
+    }
+    // Keep a "#" of the text from being read as the number separator.
+    vantix_answer('err: ' . str_replace('#', ' ', substr($message, 0, 7)) . substr($message, 7));
+}
+
+function vantix_field($name)
+{
+    return isset($_POST[$name]) && is_string($_POST[$name]) ? $_POST[$name] : null;
+}
+
+if (!isset($_SERVER['REQUEST_METHOD']) || $_SERVER['REQUEST_METHOD'] !== 'POST') {
+    vantix_error('the tunnel expects a POST request');
+}
+if (!function_exists('mysqli_init')) {
+    vantix_error('the mysqli extension of PHP is not installed');
+}
+
+$server = vantix_field('server');
+$host = vantix_field('host');
+$port = vantix_field('port');
+$user = vantix_field('user');
+$password = vantix_field('password');
+$dbname = vantix_field('dbname');
+$charset = vantix_field('charset');
+$commit = vantix_field('commit') === '1';
+
+foreach (array('server', 'host', 'user', 'password', 'r1') as $required) {
+    if (vantix_field($required) === null) {
+        vantix_error('missing field: ' . $required);
+    }
+}
+if ($server !== 'mysql') {
+    vantix_error('unsupported server type');
+}
+
+$queries = array();
+for ($i = 1; ($q = vantix_field('r' . $i)) !== null; $i++) {
+    $queries[] = $q;
+}
+
+if ($host === '') {
+    $host = 'localhost';
+}
+$allowed = false;
+foreach ($VANTIX_ALLOWED_HOSTS as $h) {
+    if (strcasecmp($h, $host) === 0) {
+        $allowed = true;
+        break;
+    }
+}
+if (!$allowed) {
+    vantix_error('the tunnel does not connect to this host');
+}
+
+$portNumber = 0;
+$socket = null;
+if ($port !== null && $port !== '') {
+    if (ctype_digit($port) && (int)$port > 0 && (int)$port < 65536) {
+        $portNumber = (int)$port;
+    } else {
+        vantix_error('invalid port');
+    }
+}
+if ($portNumber && count($VANTIX_ALLOWED_PORTS) > 0 && !in_array($portNumber, $VANTIX_ALLOWED_PORTS, true)) {
+    vantix_error('the tunnel does not connect to this port');
+}
+if ($charset !== null && $charset !== '' && !preg_match('/^[A-Za-z0-9_]{1,32}$/', $charset)) {
+    vantix_error('invalid character set name');
+}
+
+$db = mysqli_init();
+if (!$db) {
+    vantix_error('mysqli_init failed');
+}
+if (!@$db->real_connect($host, $user, $password, $dbname === null || $dbname === '' ? null : $dbname,
+        $portNumber ? $portNumber : null, $socket)) {
+    vantix_error(mysqli_connect_error(), mysqli_connect_errno());
+}
+unset($password);
+if ($charset !== null && $charset !== '' && !$db->set_charset($charset)) {
+    $msg = $db->error;
+    $no = $db->errno;
+    $db->close();
+    vantix_error($msg, $no);
+}
+
+// A lone "connect" asks for the server's identification.
+if (count($queries) === 1 && strcasecmp(trim($queries[0]), 'connect') === 0) {
+    $reply = 'OK:' . vantix_item($db->server_info) . vantix_item($db->client_info)
+        . vantix_item((string)$db->protocol_version) . vantix_item($db->host_info);
+    $db->close();
+    vantix_answer($reply);
+}
+
+$db->autocommit(false);
+$db->begin_transaction();
+
+$reply = vantix_item('0') . vantix_item('0');
+$last = count($queries) - 1;
+foreach ($queries as $index => $sql) {
+    if (!$db->real_query($sql)) {
+        $msg = $db->error;
+        $no = $db->errno;
+        $db->rollback();
+        $db->close();
+        vantix_error($msg, $no);
+    }
+    $result = $db->store_result();
+    if ($result === false && $db->errno) {
+        $msg = $db->error;
+        $no = $db->errno;
+        $db->rollback();
+        $db->close();
+        vantix_error($msg, $no);
+    }
+    if ($index === $last) {
+        if ($result) {
+            $fields = $result->fetch_fields();
+            $reply = vantix_item((string)count($fields)) . vantix_item((string)$result->num_rows);
+            foreach ($fields as $f) {
+                $reply .= vantix_item($f->name) . vantix_item((string)$f->type)
+                    . vantix_item((string)$f->flags) . vantix_item((string)$f->length);
+            }
+            while ($row = $result->fetch_row()) {
+                foreach ($row as $value) {
+                    // An empty item is NULL; any other starts with one marker byte.
+                    $reply .= $value === null ? chr(0) : vantix_item("\x01" . $value);
+                }
+            }
+        } else {
+            $reply = vantix_item('0') . vantix_item((string)$db->affected_rows);
+        }
+    }
+    if ($result) {
+        $result->free();
+    }
+    // Further results of a procedure call are read and dropped.
+    while ($db->more_results()) {
+        if (!$db->next_result()) {
+            $msg = $db->error;
+            $no = $db->errno;
+            $db->rollback();
+            $db->close();
+            vantix_error($msg, $no);
+        }
+        if ($extra = $db->store_result()) {
+            $extra->free();
+        }
+    }
+}
+
+if ($commit) {
+    if (!$db->commit()) {
+        $msg = $db->error;
+        $no = $db->errno;
+        $db->close();
+        vantix_error($msg, $no);
+    }
+} else {
+    $db->rollback();
+}
+$db->close();
+vantix_answer('OK:' . $reply);

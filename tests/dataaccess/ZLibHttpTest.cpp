@@ -1,0 +1,531 @@
+#include "dataaccess/direct/ZLibHttp.h"
+#include "dataaccess/direct/ZLibMySql.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray item(const QByteArray &bytes) {
+  QByteArray out;
+  if (bytes.size() < 255) {
+    out.append(char(bytes.size()));
+  } else {
+    const quint32 n = static_cast<quint32>(bytes.size());
+    out.append(char(255));
+    out.append(char(n & 0xFF)).append(char((n >> 8) & 0xFF));
+    out.append(char((n >> 16) & 0xFF)).append(char((n >> 24) & 0xFF));
+  }
+  return out + bytes;
+}
+
+struct EscapeCase {
+  QByteArray in;
+  QByteArray out;
+};
+
+TEST(ZLibHttp, EscapesFormValuesByteByByte) {
+  const EscapeCase cases[] = {
+      {"a=1&b", "a%3D1%26b"},
+      {"a b", "a+b"},
+      {"\t", "%09"},
+      {"+", "%2B"},
+      {"100%", "100%25"},
+      {QByteArray("\x00\x1f", 2), "%00%1F"},
+      {"\xc3\xa9\xff", "\xc3\xa9\xff"}, // bytes above 127 pass unchanged
+      {"select 'x';", "select+'x';"},
+  };
+  for (const EscapeCase &c : cases)
+    EXPECT_EQ(HttpFormEscape(c.in), c.out) << c.in.toHex().constData();
+}
+
+TEST(ZLibHttp, BuildsFormFieldsInTheirOrder) {
+  EXPECT_EQ(BuildHttpTunnelForm("mysql", "db.example", "3306", "u", "p&w", "test", "utf8mb4", true,
+                                {"select 1", "x=y"}),
+            QByteArray("server=mysql&host=db.example&port=3306&user=u&password=p%26w&dbname=test"
+                       "&charset=utf8mb4&commit=1&r1=select+1&r2=x%3Dy"));
+  // No charset, no commit, port 0 empty.
+  EXPECT_EQ(BuildHttpTunnelForm("mysql", "h", "0", "u", "", "", "", false, {"connect"}),
+            QByteArray("server=mysql&host=h&port=&user=u&password=&dbname=&r1=connect"));
+}
+
+struct ReplyCase {
+  const char *name;
+  QByteArray data;
+  QList<QByteArray> items;
+};
+
+TEST(ZLibHttp, ParsesReplyItems) {
+  const QByteArray b300(300, 'x');
+  const QByteArray b254(254, 'y');
+  const ReplyCase cases[] = {
+      {"empty body", QByteArray(), {}},
+      {"two short items", item("1") + item("42"), {"1", "42"}},
+      {"empty item", item("a") + item("") + item("b"), {"a", "", "b"}},
+      {"254 bytes use one length byte", item(b254), {b254}},
+      {"300 bytes use the 255 marker", item(b300), {b300}},
+      {"255 marker with fewer than 4 bytes ends the list",
+       item("a") + QByteArray("\xff\x01\x00", 3),
+       {"a"}},
+      {"item running past the end takes what is there",
+       QByteArray("\x05"
+                  "abc",
+                  4),
+       {"abc"}},
+      {"long item running past the end",
+       QByteArray("\xff\x00\x01\x00\x00"
+                  "abcd",
+                  9),
+       {"abcd"}},
+      {"zero bytes inside items", item(QByteArray("\x00\x01", 2)), {QByteArray("\x00\x01", 2)}},
+  };
+  for (const ReplyCase &c : cases)
+    EXPECT_EQ(ParseHttpReplyItems(c.data), c.items) << c.name;
+  EXPECT_EQ(QByteArray(1, char(254)) + b254, item(b254));
+  EXPECT_EQ(QByteArray("\xff\x2c\x01\x00\x00", 5) + b300, item(b300));
+}
+
+struct CheckCase {
+  const char *name;
+  QByteArray reply;
+  bool ok;
+  QByteArray body; // when ok
+  QString message; // when not
+  int errNo;
+};
+
+TEST(ZLibHttp, ChecksOkAndErrorReplies) {
+  const QByteArray junk = "<html>" + QByteArray(400, 'z');
+  const CheckCase cases[] = {
+      {"ok with items", "OK:" + item("1"), true, item("1"), {}, 0},
+      {"ok alone", "OK:", true, {}, {}, 0},
+      {"error with number",
+       "err: 1146#Table 't.x' doesn't exist",
+       false,
+       {},
+       "http: Table 't.x' doesn't exist",
+       1146},
+      {"error without number",
+       "err: missing field: host",
+       false,
+       {},
+       "http: missing field: host",
+       0},
+      {"error with a text before the hash", "err: abc#def", false, {}, "http: def", -1},
+      {"hash too far away is text", "err: 12345678#x", false, {}, "http: 12345678#x", 0},
+      {"malformed",
+       junk,
+       false,
+       {},
+       QStringLiteral("http: malformed responce \"") + QString::fromLatin1(junk.left(300)) + "\"",
+       0},
+      {"too short for OK", "OK", false, {}, "http: malformed responce \"OK\"", 0},
+  };
+  for (const CheckCase &c : cases) {
+    int errNo = 0;
+    if (c.ok) {
+      EXPECT_EQ(CheckHttpTunnelReply(c.reply, errNo), c.body) << c.name;
+      continue;
+    }
+    try {
+      CheckHttpTunnelReply(c.reply, errNo);
+      ADD_FAILURE() << c.name << ": no exception";
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), c.message) << c.name;
+      EXPECT_EQ(errNo, c.errNo) << c.name;
+    }
+  }
+}
+
+TEST(ZLibHttp, KnowsStatementsThatCommitImplicitly) {
+  const std::pair<const char *, bool> cases[] = {
+      {"CREATE TABLE t (a int)", true},
+      {"  /* c */ drop table t", true},
+      {"create temporary table t (a int)", false},
+      {"ALTER TABLE t ADD b int", true},
+      {"TRUNCATE t", true},
+      {"lock tables t write", true},
+      {"insert into t values (1)", false},
+      {"update t set a = 1", false},
+      {"select * from t", false},
+      {"set autocommit = 1", true},
+      {"set names utf8mb4", false},
+      {"grant select on *.* to x", true},
+  };
+  for (const auto &[sql, commits] : cases)
+    EXPECT_EQ(HttpStatementCommitsImplicitly(sql), commits) << sql;
+}
+
+// A result built from a reply, without a server.
+class CannedConnection : public TZMyHttpConnection {
+public:
+  CannedConnection() : TZMyHttpConnection(QStringLiteral("http://127.0.0.1:9/")) {}
+};
+
+// ---- through the sandbox PHP server -------------------------------------------
+
+struct TunnelSession {
+  PMYSQL h = nullptr;
+  ~TunnelSession() {
+    if (h)
+      MySqlClose(h);
+  }
+};
+
+class ZLibHttpTunnel : public ::testing::Test {
+protected:
+  void SetUp() override { InstallMySqlHttpTunnel(); }
+
+  // Connects a tunnel session to the scratch database; fails the test otherwise.
+  void connect(TunnelSession &s, const QString &url, const tessaly::test::MySqlServer &server,
+               const QString &db) {
+    s.h = MySqlInit(url);
+    ASSERT_NE(s.h, nullptr);
+    ASSERT_TRUE(HttpConnectionOf(s.h));
+    MySqlOptions(s.h, MYSQL_SET_CHARSET_NAME_, "utf8mb4");
+    const QByteArray host = server.Host.toUtf8(), user = server.User.toUtf8(),
+                     pass = server.Password.toUtf8(), name = db.toUtf8();
+    ASSERT_EQ(MySqlRealConnect(s.h, host, user, pass, name, server.Port, nullptr, 0), s.h)
+        << MySqlError(s.h).constData();
+  }
+
+  static int exec(const TunnelSession &s, const QByteArray &sql) {
+    return MySqlQuery(s.h, sql.constData());
+  }
+};
+
+QString directCount(const tessaly::test::MySqlServer &server, const QString &db,
+                    const QString &table) {
+  MYSQL *c = mysql_init(nullptr);
+  QString out;
+  if (mysql_real_connect(c, server.Host.toUtf8(), server.User.toUtf8(), server.Password.toUtf8(),
+                         db.toUtf8(), server.Port, nullptr, 0) &&
+      mysql_query(c, QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table).toUtf8()) == 0) {
+    MYSQL_RES *r = mysql_store_result(c);
+    if (MYSQL_ROW row = mysql_fetch_row(r))
+      out = QString::fromUtf8(row[0]);
+    mysql_free_result(r);
+  } else {
+    out = QString::fromUtf8(mysql_error(c));
+  }
+  mysql_close(c);
+  return out;
+}
+
+TEST_F(ZLibHttpTunnel, ConnectsAndReadsValuesIntact) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  EXPECT_TRUE(MySqlGetServerInfo(s.h).contains("MariaDB")) << MySqlGetServerInfo(s.h).constData();
+  EXPECT_GT(MySqlGetProtoInfo(s.h), 0u);
+  EXPECT_FALSE(MySqlGetHostInfo(s.h).isEmpty());
+
+  ASSERT_EQ(exec(s, "CREATE TABLE t (id INT PRIMARY KEY, txt VARCHAR(20), bin VARBINARY(10), "
+                    "big MEDIUMTEXT) CHARACTER SET utf8mb4"),
+            0)
+      << MySqlError(s.h).constData();
+  const QByteArray big(70000, 'q');
+  ASSERT_EQ(
+      exec(s, "INSERT INTO t VALUES (1, 'gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80', 0x00FF0A26, '" +
+                  big + "'), (2, NULL, '', ''), (3, 'a=b&c+d', NULL, NULL)"),
+      0)
+      << MySqlError(s.h).constData();
+  EXPECT_EQ(MySqlAffectedRows(s.h), 3u);
+
+  ASSERT_EQ(exec(s, "SELECT id, txt, bin, big FROM t ORDER BY id"), 0);
+  PMYSQL_RES r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(MySqlNumFields(r), 4u);
+  ASSERT_EQ(MySqlNumRows(r), 3u);
+  MySqlFieldSeek(r, 1);
+  PMYSQL_FIELD f = MySqlFetchField(r);
+  ASSERT_NE(f, nullptr);
+  EXPECT_STREQ(f->name, "txt");
+  EXPECT_EQ(f->type, MYSQL_TYPE_VAR_STRING);
+
+  MYSQL_ROW row = MySqlFetchRow(r);
+  ASSERT_NE(row, nullptr);
+  unsigned long *len = MySqlFetchLengths(r);
+  EXPECT_EQ(QByteArray(row[0], len[0]), "1");
+  EXPECT_EQ(QByteArray(row[1], len[1]), "gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80");
+  EXPECT_EQ(QByteArray(row[2], len[2]), QByteArray("\x00\xff\x0a\x26", 4));
+  EXPECT_EQ(QByteArray(row[3], len[3]), big);
+
+  row = MySqlFetchRow(r);
+  len = MySqlFetchLengths(r);
+  EXPECT_EQ(row[1], nullptr); // NULL
+  ASSERT_NE(row[2], nullptr); // empty, not NULL
+  EXPECT_EQ(len[2], 0u);
+
+  row = MySqlFetchRow(r);
+  EXPECT_EQ(QByteArray(row[1], MySqlFetchLengths(r)[1]), "a=b&c+d");
+  EXPECT_EQ(row[2], nullptr);
+  EXPECT_EQ(MySqlFetchRow(r), nullptr);
+  MySqlFreeResult(r);
+
+  // A statement without a result set has none.
+  ASSERT_EQ(exec(s, "UPDATE t SET txt = 'x' WHERE id = 3"), 0);
+  EXPECT_EQ(MySqlStoreResult(s.h), nullptr);
+  EXPECT_EQ(MySqlAffectedRows(s.h), 1u);
+}
+
+TEST_F(ZLibHttpTunnel, ReturnsServerErrorsWithTheirNumber) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  EXPECT_EQ(exec(s, "SELECT * FROM no_such_table"), 2000);
+  EXPECT_EQ(MySqlErrno(s.h), 1146);
+  EXPECT_TRUE(MySqlError(s.h).startsWith("http: Table ")) << MySqlError(s.h).constData();
+  EXPECT_TRUE(MySqlError(s.h).contains("no_such_table"));
+  // The next statement works and clears the error text.
+  EXPECT_EQ(exec(s, "SELECT 1"), 0);
+  EXPECT_TRUE(MySqlError(s.h).isEmpty());
+}
+
+TEST_F(ZLibHttpTunnel, RefusesAWrongPasswordWithoutEchoingIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  InstallMySqlHttpTunnel();
+  TunnelSession s;
+  s.h = MySqlInit(url);
+  const QByteArray secret = "wrong-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+  EXPECT_EQ(MySqlRealConnect(s.h, server.Host.toUtf8(), server.User.toUtf8(), secret, "",
+                             server.Port, nullptr, 0),
+            nullptr);
+  EXPECT_EQ(MySqlErrno(s.h), 1045);
+  EXPECT_FALSE(MySqlError(s.h).contains(secret));
+}
+
+TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedHosts) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TZMyHttpConnection c(url);
+  EXPECT_FALSE(c.Connect("10.255.255.1", QByteArray::number(server.Port), server.User.toUtf8(),
+                         server.Password.toUtf8(), ""));
+  EXPECT_EQ(c.LastError(), "http: the tunnel does not connect to this host");
+}
+
+TEST_F(ZLibHttpTunnel, CommitsAndRollsBackEmulatedTransactions) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT) ENGINE=InnoDB"), QString());
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  TZMyHttpConnection *c = dynamic_cast<TZMyHttpConnection *>(HttpConnectionOf(s.h));
+  ASSERT_NE(c, nullptr);
+
+  ASSERT_EQ(exec(s, "BEGIN"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (1)"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (2)"), 0);
+  EXPECT_EQ(c->TrQueries().size(), 2);
+  // The request sees its own transaction's work ...
+  ASSERT_EQ(exec(s, "SELECT COUNT(*) FROM t"), 0);
+  EXPECT_EQ(c->TrQueries().size(), 2); // reads are not queued
+  PMYSQL_RES r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(MySqlFetchRow(r)[0], "2");
+  MySqlFreeResult(r);
+  // ... a direct session does not.
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "0");
+  ASSERT_EQ(exec(s, "COMMIT"), 0);
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "2"); // each statement committed once
+  EXPECT_FALSE(c->InTransaction());
+
+  ASSERT_EQ(exec(s, "BEGIN"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (3)"), 0);
+  ASSERT_EQ(exec(s, "ROLLBACK"), 0);
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "2");
+  EXPECT_TRUE(c->TrQueries().isEmpty());
+
+  // Outside a transaction every statement is committed at once.
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (4)"), 0);
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "3");
+}
+
+TEST_F(ZLibHttpTunnel, RefusedStatementLeavesTheTransactionUsable) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT PRIMARY KEY) ENGINE=InnoDB"), QString());
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  ASSERT_EQ(exec(s, "BEGIN"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (1)"), 0);
+  EXPECT_EQ(exec(s, "INSERT INTO t VALUES (1)"), 2000); // duplicate key
+  EXPECT_EQ(MySqlErrno(s.h), 1062);
+  EXPECT_EQ(exec(s, "INSERT INTO t VALUES (2)"), 0) << MySqlError(s.h).constData();
+  ASSERT_EQ(exec(s, "COMMIT"), 0) << MySqlError(s.h).constData();
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "2");
+}
+
+TEST_F(ZLibHttpTunnel, StatementThatCommitsImplicitlyRunsOnceInsideATransaction) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT) ENGINE=InnoDB"), QString());
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  TZMyHttpConnection *c = dynamic_cast<TZMyHttpConnection *>(HttpConnectionOf(s.h));
+  ASSERT_EQ(exec(s, "BEGIN"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (1)"), 0);
+  // Resending this one with the next request would fail with "table exists".
+  ASSERT_EQ(exec(s, "CREATE TABLE u (b INT) ENGINE=InnoDB"), 0) << MySqlError(s.h).constData();
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "1"); // committed as the server would
+  EXPECT_TRUE(c->TrQueries().isEmpty());
+  EXPECT_TRUE(c->InTransaction());
+  ASSERT_EQ(exec(s, "INSERT INTO u VALUES (7)"), 0) << MySqlError(s.h).constData();
+  EXPECT_EQ(directCount(server, db.Name(), "u"), "0");
+  ASSERT_EQ(exec(s, "COMMIT"), 0) << MySqlError(s.h).constData();
+  EXPECT_EQ(directCount(server, db.Name(), "u"), "1");
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "1");
+}
+
+TEST_F(ZLibHttpTunnel, BatchSendsTheQueueOnceAtItsEnd) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT) ENGINE=InnoDB"), QString());
+  TZMyHttpConnection c(url);
+  c.SetClientCharset("utf8mb4");
+  ASSERT_TRUE(c.Connect(server.Host.toUtf8(), QByteArray::number(server.Port), server.User.toUtf8(),
+                        server.Password.toUtf8(), db.Name().toUtf8()))
+      << c.LastError().constData();
+  ASSERT_TRUE(c.Execute("begin"));
+  c.BatchStart();
+  ASSERT_TRUE(c.Execute("INSERT INTO t VALUES (1)"));
+  ASSERT_TRUE(c.Execute("INSERT INTO no_such VALUES (1)")); // queued, not sent yet
+  EXPECT_EQ(c.TrQueries().size(), 2);
+  EXPECT_THROW(c.BatchEnd(), Exception);
+  EXPECT_FALSE(c.InBatch());
+  EXPECT_TRUE(c.LastError().contains("no_such")) << c.LastError().constData();
+  c.Reset();
+  EXPECT_TRUE(c.TrQueries().isEmpty());
+  EXPECT_FALSE(c.InTransaction());
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "0");
+}
+
+TEST_F(ZLibHttpTunnel, CancelledRequestIsReportedAndTheNextOneWorks) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TZMyHttpConnection c(url);
+  ASSERT_TRUE(c.Connect(server.Host.toUtf8(), QByteArray::number(server.Port), server.User.toUtf8(),
+                        server.Password.toUtf8(), ""));
+  c.CancelQuery();
+  EXPECT_FALSE(c.Execute("SELECT 1"));
+  EXPECT_EQ(c.LastError(), "http: query was cancelled");
+  EXPECT_TRUE(c.Execute("SELECT 2"));
+  EXPECT_EQ(c.GetStr(0), "1");
+  EXPECT_EQ(c.GetStr(2 + 4), "\x01"
+                             "2");
+}
+
+TEST_F(ZLibHttpTunnel, MalformedReplyAndHttpStatusAreErrors) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  const QString dir = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR");
+  ASSERT_FALSE(dir.isEmpty());
+  const QString name =
+      QStringLiteral("junk-%1.txt").arg(QUuid::createUuid().toString(QUuid::Id128));
+  QFile junk(dir + QLatin1Char('/') + name);
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  const QByteArray body = "<html>" + QByteArray(500, 'j') + "</html>";
+  junk.write(body);
+  junk.close();
+  QString base = url.left(url.lastIndexOf(QLatin1Char('/')) + 1);
+
+  TZMyHttpConnection c(base + name);
+  EXPECT_FALSE(c.Connect("127.0.0.1", "3306", "u", "p", ""));
+  EXPECT_EQ(QString::fromLocal8Bit(c.LastError()), QStringLiteral("http: malformed responce \"") +
+                                                       QString::fromLatin1(body.left(300)) +
+                                                       QLatin1Char('"'));
+  QFile::remove(junk.fileName());
+
+  QByteArray reply;
+  try {
+    HttpGetUrl(base + QStringLiteral("no-such-file-here.txt"), nullptr, reply, TZHttpProgress());
+    ADD_FAILURE() << "no exception";
+  } catch (const TZHttpException &e) {
+    EXPECT_EQ(e.HttpError(), 404);
+    EXPECT_TRUE(e.Message().startsWith(QLatin1String("http: 404 "))) << e.Message().toStdString();
+    EXPECT_GT(e.Message().size(), 10);
+  }
+}
+
+TEST_F(ZLibHttpTunnel, UnreachableScriptIsATransportError) {
+  TZMyHttpConnection c(QStringLiteral("http://127.0.0.1:1/vantixproxy.php"));
+  EXPECT_FALSE(c.Connect("127.0.0.1", "3306", "u", "p", ""));
+  EXPECT_TRUE(c.LastError().startsWith("http: ")) << c.LastError().constData();
+  QByteArray reply;
+  EXPECT_THROW(HttpGetUrl(QStringLiteral("http://127.0.0.1:1/"), nullptr, reply, TZHttpProgress()),
+               TZHttpException);
+}
+
+TEST(ZLibHttpResult, ReadsColumnsAndRowsOfAReply) {
+  CannedConnection c;
+  TZMyHttpResult empty(&c); // before any reply: the placeholder item only
+  EXPECT_EQ(empty.FieldCount(), 0u);
+  EXPECT_EQ(empty.Fetch(), nullptr);
+
+  // Two columns (a VAR_STRING announced 3 wide, a LONG), two rows.
+  c.SetReply(item("2") + item("2") + item("name") + item("253") + item("1") + item("3") +
+             item("n") + item("3") + item("32768") + item("11") +
+             item("\x01"
+                  "abcdef") +
+             item("\x01"
+                  "5") +
+             item("") +
+             item("\x01"
+                  "6"));
+  TZMyHttpResult r(&c);
+  c.SetReply(item("0") + item("0")); // a later reply leaves the result alone
+  ASSERT_EQ(r.FieldCount(), 2u);
+  ASSERT_EQ(r.RowCount(), 2u);
+  MYSQL_FIELD *f0 = r.Field(0);
+  EXPECT_STREQ(f0->name, "name");
+  EXPECT_EQ(f0->name_length, 4u);
+  EXPECT_EQ(f0->type, MYSQL_TYPE_VAR_STRING);
+  EXPECT_EQ(f0->length, 6u); // widened to the longest value
+  EXPECT_EQ(f0->max_length, 6u);
+  EXPECT_EQ(f0->flags, 1u);
+  EXPECT_EQ(r.Field(1)->type, MYSQL_TYPE_LONG);
+  EXPECT_EQ(r.Field(1)->length, 11u);
+  EXPECT_EQ(r.Field(1)->flags, 32768u);
+  EXPECT_EQ(r.Field(2), nullptr);
+
+  MYSQL_ROW row = r.Fetch();
+  ASSERT_NE(row, nullptr);
+  EXPECT_STREQ(row[0], "abcdef");
+  EXPECT_EQ(r.Lengths()[0], 6u);
+  EXPECT_STREQ(row[1], "5");
+  row = r.Fetch();
+  EXPECT_EQ(row[0], nullptr);
+  EXPECT_EQ(r.Lengths()[0], 0u);
+  EXPECT_STREQ(row[1], "6");
+  EXPECT_EQ(r.Fetch(), nullptr);
+  r.Seek(1);
+  ASSERT_NE(r.Fetch(), nullptr);
+  EXPECT_EQ(r.Fetch(), nullptr);
+}
+
+TEST(ZLibHttpResult, OffersOnlyTheRowsTheReplyHolds) {
+  CannedConnection c;
+  c.SetReply(item("1") + item("5") + item("a") + item("3") + item("0") + item("11") +
+             item("\x01"
+                  "1"));
+  TZMyHttpResult r(&c);
+  EXPECT_EQ(r.RowCount(), 1u);
+  ASSERT_NE(r.Fetch(), nullptr);
+  EXPECT_EQ(r.Fetch(), nullptr);
+}
+
+} // namespace
