@@ -319,6 +319,14 @@ void TFormatterRun::NewLine(int indent) {
 }
 
 void TFormatterRun::Put(int i, const QString &shown) {
+  // "--" written by two minus signs must never be followed by a blank: it
+  // would start a comment.
+  if (FOut.endsWith(QLatin1String("--")) && FPrev >= 0 && T[FPrev].IsText("-")) {
+    FPendingLine = false;
+    FOut += shown;
+    FPrev = i;
+    return;
+  }
   if (FPendingLine) {
     while (FOut.endsWith(QLatin1Char(' ')))
       FOut.chop(1);

@@ -244,6 +244,7 @@ TEST(SQLFormat, NeverChangesTheTokensOfTheText) {
                      "SET NEW.a = 0; "
                      "ELSEIF NEW.a > 9 THEN SET NEW.a = 9; END IF; END"),
       QStringLiteral("select /* c1 */ a /* c2 */ from t -- c3"),
+      QStringLiteral("SELECT 5--1, (--2), 3 --(1) FROM dual WHERE 1=1--1 AND 2=2"),
       QStringLiteral(
           "SELECT a FROM t1 NATURAL LEFT JOIN t2 CROSS JOIN t3 STRAIGHT_JOIN t4 ON t3.a = t4.a"),
   };
@@ -283,6 +284,7 @@ TEST(SQLFormat, FormattedStatementsGiveTheSameResultsOnTheServer) {
           "WITH c AS (SELECT a FROM t1 UNION ALL SELECT c FROM t2) SELECT SUM(a) FROM c"),
       QStringLiteral("SELECT a FROM t1 WHERE a=1 UNION SELECT c FROM t2 WHERE c>10 ORDER BY 1"),
       QStringLiteral("SELECT COUNT(*) FROM t1 NATURAL JOIN t2 CROSS JOIN (SELECT 1 x) q"),
+      QStringLiteral("SELECT 5--1, (--2), 3 --(1) FROM t1 WHERE 1=1--1 AND a=--1"),
   };
   for (const auto &setup : optionSets())
     for (const QString &sql : queries) {
