@@ -40,7 +40,7 @@ bool IsIntegerField(TOutfeedFieldType t) {
 
 bool IsFloatField(TOutfeedFieldType t) {
   using F = TOutfeedFieldType;
-  return t == F::ftFloat || t == F::ftCurrency || t == F::ftExtended;
+  return t == F::ftFloat || t == F::ftCurrency || t == F::ftExtended || t == F::ftSingle;
 }
 
 } // namespace
@@ -415,7 +415,7 @@ int TOutfeedColumns::FindSourceColumn(int i, bool includeBlobs) const {
     const QString fieldName = eq >= 0 ? line.left(eq) : line;
     IOutfeedField *field = src.DataSet->FindField(fieldName);
     if (!field)
-      throw EOutfeedError(QStringLiteral("Field '%1' not found").arg(fieldName));
+      DatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
     if (FSettings.OnlyVisibleFields && !field->Visible())
       return -1;
     for (int k = 0; k < src.DataSet->FieldCount(); ++k)
@@ -766,6 +766,8 @@ TOutfeedColType FieldTypeToColType(const IOutfeedField *field) {
   case F::ftBoolean:
     return ectBoolean;
   case F::ftFloat:
+  case F::ftExtended:
+  case F::ftSingle:
     return ectFloat;
   case F::ftCurrency:
     return ectCurrency;

@@ -194,6 +194,7 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
       break;
     case F::ftFloat:
     case F::ftExtended:
+    case F::ftSingle:
       text = OutfeedFormatFloat(FormatOr(colFormat, f->FloatFormat()), data.toDouble(), settings);
       break;
     case F::ftCurrency:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/DB.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -13,56 +15,8 @@
 // their names, types and display settings, the values as variants, forward
 // navigation and bookmarks to come back to a record.
 
-// Field data types, in the order of the platform's dataset framework, so that
-// an adapter maps them one to one.
-enum class TOutfeedFieldType : uint8_t {
-  ftUnknown,
-  ftString,
-  ftSmallint,
-  ftInteger,
-  ftWord,
-  ftBoolean,
-  ftFloat,
-  ftCurrency,
-  ftBCD,
-  ftDate,
-  ftTime,
-  ftDateTime,
-  ftBytes,
-  ftVarBytes,
-  ftAutoInc,
-  ftBlob,
-  ftMemo,
-  ftGraphic,
-  ftFmtMemo,
-  ftParadoxOle,
-  ftDBaseOle,
-  ftTypedBinary,
-  ftCursor,
-  ftFixedChar,
-  ftWideString,
-  ftLargeint,
-  ftADT,
-  ftArray,
-  ftReference,
-  ftDataSet,
-  ftOraBlob,
-  ftOraClob,
-  ftVariant,
-  ftInterface,
-  ftIDispatch,
-  ftGuid,
-  ftTimeStamp,
-  ftFMTBcd,
-  ftFixedWideChar,
-  ftWideMemo,
-  ftOraTimeStamp,
-  ftOraInterval,
-  ftLongWord,
-  ftShortint,
-  ftByte,
-  ftExtended
-};
+// Field data types are the platform's dataset field types.
+using TOutfeedFieldType = TFieldType;
 
 // One field (column) of a dataset, at the dataset's current record.
 //

@@ -258,7 +258,7 @@ TEST_F(ExportRun, KeepsTheValuesOfColumnsThatShareAName) {
 TEST_F(ExportRun, UnknownFieldNameIsAnError) {
   exporter.SetExportedFields({QStringLiteral("NOPE")});
   TMemoryStream stream;
-  EXPECT_THROW(exporter.ExportToStream(&stream), EOutfeedError);
+  EXPECT_THROW(exporter.ExportToStream(&stream), EDatabaseError);
 }
 
 TEST(ExportColumns, AlignByTypeOnlyWhenTheExporterPublishesAlignment) {
