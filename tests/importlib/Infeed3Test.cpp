@@ -459,3 +459,103 @@ TEST_F(Infeed3, WritesCSVKeepingCommasInTexts) {
   EXPECT_EQ(ErrorOf([&] { importer.ImportToCSV(nullptr, ',', '"'); }),
             QStringLiteral("Stream must be assigned!"));
 }
+
+TEST_F(Infeed3, ValueErrorsCountInTheLogFooter) {
+  TMemoryDataSet table({{"id", F::ftInteger}});
+  const QString log = FDir.filePath("v.log");
+  TInfeed3ASCII importer;
+  Prepare(importer, table, Write("v.csv", "1\nx\n3\n"), {"id=1"});
+  importer.SetErrorLog(true);
+  importer.SetErrorLogFileName(log);
+  importer.Execute();
+  EXPECT_EQ(table.Rows.size(), 3u);
+  EXPECT_EQ(importer.ErrorRecs(), 0) << "the row itself was written";
+  EXPECT_TRUE(importer.HasErrors());
+  const QString text = ReadFile(log);
+  EXPECT_TRUE(text.contains(QStringLiteral(" - Line 2: \"x\" is not valid integer value.\r\n")))
+      << text.toStdString();
+  EXPECT_TRUE(
+      text.endsWith(QStringLiteral(" - Import process finished\r\n1 error(s) found\r\n\r\n")))
+      << text.toStdString();
+}
+
+TEST_F(Infeed3, UserDefinedAndCustomDestinationsTakeTheRows) {
+  const QString file = Write("u.csv", "1,a\n2,b\n");
+  {
+    TInfeed3ASCII importer;
+    importer.SetImportDestination(TInfeedDestination::UserDefined);
+    importer.SetFileName(file);
+    importer.SetComma(',');
+    importer.SetMap({"anything=2", "id=1"});
+    QStringList seen;
+    int complete = 0;
+    importer.OnImportRowComplete = [&](TInfeed3 *, TInfeedRow *) { ++complete; };
+    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
+      seen.append(Row->Get(0)->Value() + QLatin1Char('|') + Row->Get(1)->Value());
+      EXPECT_EQ(Row->Get(0)->ColumnIndex(), -1);
+    };
+    importer.Execute();
+    EXPECT_EQ(seen, (QStringList{"a|1", "b|2"}));
+    EXPECT_EQ(complete, 0) << "a user-defined row goes to its own handler only";
+  }
+  {
+    // Custom mode: the handler of the complete row writes; the base writes nothing.
+    TMemoryDataSet table({{"id", F::ftInteger}, {"name", F::ftWideString}});
+    TInfeed3ASCII importer;
+    Prepare(importer, table, file, {"id=1", "name=2"});
+    importer.SetCustomImportMode(true);
+    QStringList taken;
+    importer.OnImportRowComplete = [&](TInfeed3 *, TInfeedRow *Row) {
+      taken.append(Row->ColByName(QStringLiteral("name"))->Value());
+    };
+    importer.Execute();
+    EXPECT_EQ(taken, (QStringList{"a", "b"}));
+    EXPECT_EQ(table.PostCount, 0);
+    EXPECT_EQ(importer.ImportedRecs(), 2);
+  }
+}
+
+TEST_F(Infeed3, FieldEventsCanSkipOrRefuseValues) {
+  TMemoryDataSet table({{"id", F::ftInteger}, {"name", F::ftWideString}});
+  TInfeed3ASCII importer;
+  Prepare(importer, table, Write("e.csv", "1,keep\n2,bad\n"), {"id=1", "name=2"});
+  int actions = 0;
+  importer.OnSetFieldValueAction = [&](TInfeed3 *, TInfeedDataSet *DataSet, TInfeedCol *) {
+    EXPECT_EQ(DataSet, &table);
+    ++actions;
+  };
+  importer.OnCancelSetFieldValue = [&](TInfeed3 *, int FieldIndex, bool &Cancel) {
+    Cancel = FieldIndex == 0;
+  };
+  importer.OnImportCheckField = [&](TInfeed3 *, int, const QString &Text) {
+    if (Text == QStringLiteral("bad"))
+      throw Exception(QStringLiteral("bad is not allowed"));
+  };
+  importer.Execute();
+  ASSERT_EQ(table.Rows.size(), 2u);
+  EXPECT_TRUE(table.Value(0, "id").isNull()) << "the cancelled field is not set";
+  EXPECT_EQ(table.Value(0, "name"), QVariant(QStringLiteral("keep")));
+  EXPECT_TRUE(table.Value(1, "name").isNull());
+  EXPECT_EQ(actions, 2);
+  EXPECT_TRUE(importer.LastError().endsWith(QStringLiteral("Line 2: bad is not allowed")));
+}
+
+TEST_F(Infeed3, CSVOutputGoesThroughTheCharsetHandler) {
+  TMemoryDataSet table({{"name", F::ftWideString}});
+  TInfeed3ASCII importer;
+  Prepare(importer, table, Write("c.csv", "\xc5\x81\xc3\xb3\x64\xc5\xba\n"), {"name=1"});
+  importer.SetTempFileCharset(QStringLiteral("cp1252"));
+  QString charset;
+  importer.OnSetCharsetType = [&](TInfeed3 *, QString &Charset) {
+    charset = Charset;
+    Charset = QStringLiteral("utf8");
+  };
+  importer.OnWideStringToCharset = [](TInfeed3 *, const QString &Line, QByteArray &Bytes) {
+    Bytes = Line.toUtf8();
+  };
+  TMemoryStream out;
+  importer.ImportToCSV(&out, ';', '\0');
+  EXPECT_EQ(charset, QStringLiteral("cp1252"));
+  EXPECT_EQ(importer.TempFileCharset(), QStringLiteral("utf8"));
+  EXPECT_EQ(QString::fromUtf8(out.Bytes()), QString::fromUtf8("Łódź\r\n"));
+}
