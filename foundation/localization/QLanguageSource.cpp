@@ -1,6 +1,7 @@
 #include "foundation/localization/QLanguageSource.h"
 
 #include "foundation/core/Charsets.h"
+#include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/QLocalizeUtils.h"
 
 #include <QFile>
@@ -286,6 +287,8 @@ void TQLanguageFile::EraseSection(const QString &section) {
 TQLanguageSource::TQLanguageSource(QObject *owner) : TQFileLanguageSource(owner) {}
 
 TQLanguageSource::~TQLanguageSource() {
+  // No lookup may reach this source once its file part is going away.
+  UnhookLanguageSource(this);
   if (ActiveLanguage() >= 0)
     DoLanguageClose();
 }
