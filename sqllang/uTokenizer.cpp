@@ -127,7 +127,7 @@ const QString kDefaultDelimChars = QStringLiteral(",;()=<>+-*/%!&|^~.:?{}[]\\");
 } // namespace
 
 TReservedIn MySqlReservedWordIn(const QString &word) {
-  QString key;
+  thread_local QString key; // reused: the tokenizer asks for every word
   if (!reservedKey(word, key))
     return riNone;
   return ReservedTables.MySql.value(key, riNone);

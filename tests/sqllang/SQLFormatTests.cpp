@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
+
 #include <memory>
 
 namespace {
@@ -334,4 +336,15 @@ TEST(SQLFormat, FormattedStatementsGiveTheSameResultsOnTheServer) {
               session.Value(QStringLiteral("CALL %1_plain(7, @r); SELECT @r").arg(name)))
         << formatted.toStdString();
   }
+}
+
+TEST(SQLFormat, OptionEnumerationsHaveNamesForStoring) {
+  EXPECT_STREQ(QMetaEnum::fromType<TCaseWord>().valueToKey(cwUpperLower), "cwUpperLower");
+  EXPECT_STREQ(QMetaEnum::fromType<TOrAndOption>().valueToKey(opOrAndRight), "opOrAndRight");
+  EXPECT_EQ(QMetaEnum::fromType<TInLineOptions>().valueToKeys(int(ilSelect | ilInto)),
+            QByteArray("ilSelect|ilInto"));
+  EXPECT_EQ(QMetaEnum::fromType<TCRLFFirstElementOptions>().keyCount(), 14);
+  EXPECT_EQ(
+      QMetaEnum::fromType<TOptions>().valueToKeys(int(TOptions(opFormatSubQuery) | opFormatQuery)),
+      QByteArray("opFormatSubQuery|opFormatQuery"));
 }
