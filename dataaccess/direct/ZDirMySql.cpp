@@ -906,6 +906,7 @@ void TDirMySqlQuery::Close() {
     MySqlFreeResult(FHandle);
     FHandle = nullptr;
   }
+  FCachedHandle = nullptr;
   DrainPendingResults();
   qDeleteAll(FNextResults);
   FNextResults.clear();
@@ -1021,13 +1022,27 @@ void TDirMySqlQuery::Next() {
 }
 
 int TDirMySqlQuery::FieldCount() {
-  return FHandle ? static_cast<int>(MySqlNumFields(FHandle)) : 0;
+  if (!FHandle)
+    return 0;
+  // Asked for every value: the column count of a result never changes.
+  if (FCachedHandle != FHandle) {
+    FCachedHandle = FHandle;
+    FFieldCount = static_cast<int>(MySqlNumFields(FHandle));
+    FRowCount = -1;
+  }
+  return FFieldCount;
 }
 
 qint64 TDirMySqlQuery::RecordCount() {
   if (!FHandle)
     return 0;
-  if (FStoreResult || FStreamEnded)
+  if (FStoreResult) {
+    FieldCount();
+    if (FRowCount < 0)
+      FRowCount = static_cast<qint64>(MySqlNumRows(FHandle));
+    return FRowCount;
+  }
+  if (FStreamEnded)
     return static_cast<qint64>(MySqlNumRows(FHandle));
   return -1;
 }

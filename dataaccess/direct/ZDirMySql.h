@@ -194,6 +194,9 @@ private:
   void Report(const QString &Sql, const QString &Result, bool Started, int ExecTime, int FetchTime);
 
   PMYSQL_RES FHandle = nullptr;
+  PMYSQL_RES FCachedHandle = nullptr; // the result FFieldCount and FRowCount belong to
+  int FFieldCount = 0;
+  qint64 FRowCount = -1;
   bool FStoreResult = true;
   bool FStreamEnded = false;
   bool FPendingResults = false; // a streamed result may have further results behind it
