@@ -81,6 +81,17 @@ QByteArray ansiSessionCharset() {
   }
 }
 
+// The character set a new session of the connection asks for.
+void applySessionCharset(TDirMySqlConnect *connect, PMYSQL handle) {
+  QByteArray name;
+  if (connect && connect->UsesClientCharset())
+    name = GetMySqlCharsetName(connect->ClientCharset()).toLatin1();
+  else
+    name = ansiSessionCharset();
+  if (!name.isEmpty())
+    MySqlOptions(handle, MYSQL_SET_CHARSET_NAME_, name.constData());
+}
+
 QString firstWord(const QString &sql) {
   QString buffer = sql, token;
   ExtractToken(buffer, QStringLiteral(" \t\n\r"), token);
@@ -426,8 +437,9 @@ void TDirMySqlConnect::CreateDatabase(const QByteArray &Params) {
     return;
   }
   MySqlOptions(handle, MYSQL_OPT_COMPRESS_, nullptr);
-  QString sql =
-      QStringLiteral("CREATE DATABASE %1").arg(MySqlQuoteIdent(nullptr, ToUnicode(FDatabase)));
+  applySessionCharset(this, handle);
+  QString sql = QStringLiteral("CREATE DATABASE %1")
+                    .arg(MySqlQuoteIdent(nullptr, QString::fromUtf8(FDatabase)));
   if (!Params.isEmpty())
     sql += u' ' + ToUnicode(Params);
   unsigned long thread = 0;
@@ -468,14 +480,15 @@ void TDirMySqlConnect::DropDatabase() {
     return;
   }
   MySqlOptions(handle, MYSQL_OPT_COMPRESS_, nullptr);
-  const QString name = ToUnicode(FDatabase);
+  applySessionCharset(this, handle);
+  const QString name = QString::fromUtf8(FDatabase);
   const QString sql = QStringLiteral("DROP DATABASE %1").arg(MySqlQuoteIdent(nullptr, name));
   const QString shown = QStringLiteral("DROP DATABASE %1").arg(name);
   unsigned long thread = 0;
   QByteArray error;
   int code = 0;
   int time = 0;
-  if (!ConnectMySqlSession(this, handle, FDatabase, error, code, thread, FClientFlag)) {
+  if (!ConnectMySqlSession(this, handle, FromUnicode(name), error, code, thread, FClientFlag)) {
     FError = MySqlError(handle);
     if (FError.isEmpty())
       FError = "Database dropping error";
@@ -584,25 +597,22 @@ void TDirMySqlTransact::Open() {
     FErrorCode = -1;
     return;
   }
-  QByteArray charsetName;
-  if (connect && connect->UsesClientCharset())
-    charsetName = GetMySqlCharsetName(connect->ClientCharset()).toLatin1();
-  else
-    charsetName = ansiSessionCharset();
-  if (!charsetName.isEmpty())
-    MySqlOptions(FHandle, MYSQL_SET_CHARSET_NAME_, charsetName.constData());
+  applySessionCharset(connect, FHandle);
   unsigned localInfile = connect && connect->AllowLocalInfile() ? 1 : 0;
   MySqlOptions(FHandle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
   unsigned flags = connect ? connect->ClientFlag() : 0;
   if (FConnect->Database().isEmpty())
     flags &= ~static_cast<unsigned>(CLIENT_CONNECT_WITH_DB);
-  if (!flags && !localInfile)
+  if (!localInfile)
     flags &= ~static_cast<unsigned>(CLIENT_LOCAL_FILES);
   unsigned long thread = 0;
   QByteArray errorText;
   int errorCode = 0;
-  const bool ok = connect && ConnectMySqlSession(connect, FHandle, FConnect->Database(), errorText,
-                                                 errorCode, thread, flags);
+  // The parameters are kept as UTF-8; the server reads the name of the
+  // database in the session's character set.
+  const QByteArray database = FConnect->FromUnicode(QString::fromUtf8(FConnect->Database()));
+  const bool ok = connect && ConnectMySqlSession(connect, FHandle, database, errorText, errorCode,
+                                                 thread, flags);
   FThreadID = thread;
   FThreadIDStr = QString::number(thread);
   if (!ok) {
@@ -615,7 +625,8 @@ void TDirMySqlTransact::Open() {
     return;
   }
   if (connect && connect->UsesClientCharset())
-    ExecuteControl(QStringLiteral("SET NAMES '%1'").arg(QString::fromLatin1(charsetName)));
+    ExecuteControl(
+        QStringLiteral("SET NAMES '%1'").arg(GetMySqlCharsetName(connect->ClientCharset())));
   FServerVersion = ParseServerVersion(QString::fromLatin1(MySqlGetServerInfo(FHandle)));
   StartTransaction();
   FActive = FStatus == csOk;
@@ -669,7 +680,7 @@ void TDirMySqlTransact::Close() {
   EndTransaction();
   if (FActive) {
     const QString sql = QStringLiteral("DISCONNECT %1")
-                            .arg(FConnect ? FConnect->ToUnicode(FConnect->Database()) : QString());
+                            .arg(FConnect ? QString::fromUtf8(FConnect->Database()) : QString());
     MonitorList()->InvokeEvent(sql, QString(), FThreadIDStr, true, -1, -1);
     QElapsedTimer timer;
     timer.start();

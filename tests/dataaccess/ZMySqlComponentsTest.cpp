@@ -5,6 +5,10 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using tessaly::test::ExecOnSandbox;
 using tessaly::test::ScratchDatabase;
 
@@ -359,14 +363,16 @@ TEST(MySqlComponents, ScriptsFromAStreamRunEachStatementWholeAndOnce) {
 TEST(MySqlComponents, CreatesAndDropsDatabasesWithAnyName) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  const QString name = scratch.Name() + "_n`ä";
-  MySqlTestSession s(server, name, myctUtf8mb4, false);
-  s.Database->CreateDatabase("CHARACTER SET utf8mb4");
-  EXPECT_TRUE(s.Database->Connected());
-  EXPECT_EQ(s.Transact->ExecFunc("DATABASE()"), name);
-  s.Database->DropDatabase();
-  EXPECT_FALSE(s.Database->Connected());
-  EXPECT_THROW(s.Transact->Connect(), EZDatabaseError);
+  for (const TMyCharsetType charset : {myctUtf8mb4, myctCp1251}) {
+    const QString name = scratch.Name() + QString::fromUtf8("_n`д") + QString::number(charset);
+    MySqlTestSession s(server, name, charset, false);
+    s.Database->CreateDatabase("CHARACTER SET utf8mb4");
+    EXPECT_TRUE(s.Database->Connected());
+    EXPECT_EQ(s.Transact->ExecFunc("DATABASE()"), name);
+    s.Database->DropDatabase();
+    EXPECT_FALSE(s.Database->Connected());
+    EXPECT_THROW(s.Transact->Connect(), EZDatabaseError);
+  }
 }
 
 TEST(MySqlComponents, ClientFlagsAndAssign) {
@@ -391,4 +397,54 @@ TEST(MySqlComponents, ClientFlagsAndAssign) {
   EXPECT_EQ(b.ClientCharset(), myctUtf8mb4);
   EXPECT_TRUE(b.LinuxLineBreak());
   EXPECT_EQ(ConvertLinuxLineBreaks("a\nb\r\nc\n"), "a\r\nb\r\nc\r\n");
+}
+
+TEST(MySqlComponents, MonitorListIsSharedSafelyByThreads) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  std::atomic<int> seen{0};
+  TZMySqlTransact anchor;
+  TZMonitor counting;
+  counting.OnMonitorEvent = [&](const QString &sql, const QString &, const QString &, bool, double,
+                                int, int) {
+    if (sql == u"DO 7")
+      ++seen;
+  };
+  counting.SetTransaction(&anchor);
+  std::atomic<bool> running{true};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&] {
+      MySqlTestSession s(server, db.Name());
+      for (int i = 0; i < 150; ++i)
+        s.Transact->ExecSql("DO 7");
+    });
+  std::thread churn([&] {
+    while (running) {
+      TZMonitor passing;
+      passing.OnMonitorEvent = [](const QString &, const QString &, const QString &, bool, double,
+                                  int, int) {};
+      MonitorList()->AddMonitor(&passing);
+      MonitorList()->DeleteMonitor(&passing);
+    }
+  });
+  for (std::thread &w : workers)
+    w.join();
+  running = false;
+  churn.join();
+  EXPECT_EQ(seen.load(), 4 * 150 * 2);
+  counting.SetTransaction(nullptr);
+}
+
+TEST(MySqlComponents, KillsSessionsAndReadsWarnings) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MySqlTestSession admin(server, db.Name());
+  MySqlTestSession victim(server, db.Name());
+  admin.Transact->ExecSql("SELECT CAST('12abc' AS INTEGER)");
+  EXPECT_TRUE(admin.Transact->MySqlHandle()->GetWarningMsg().contains("12abc"))
+      << admin.Transact->MySqlHandle()->GetWarningMsg().toStdString();
+  admin.Transact->Kill(victim.Transact->MySqlHandle()->ThreadID());
+  EXPECT_THROW(victim.Transact->ExecSql("DO 1"), EZDatabaseError);
+  EXPECT_THROW(admin.Transact->Kill(999999999), EDatabaseError);
 }
