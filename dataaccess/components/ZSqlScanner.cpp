@@ -357,7 +357,9 @@ int TZMySqlScanner::ScanComment(int &, int &, QString &Token) {
       return ReadLineComment(Token);
     return 0;
   }
-  if (c == u'/' && d == u'*' && CharAt(FBufferPos + 2) != u'!')
+  // "/*!" and MariaDB's "/*M!" are executable comments: their text is SQL.
+  if (c == u'/' && d == u'*' && CharAt(FBufferPos + 2) != u'!' &&
+      !(CharAt(FBufferPos + 2) == u'M' && CharAt(FBufferPos + 3) == u'!'))
     return ReadBlockComment(Token);
   return 0;
 }
