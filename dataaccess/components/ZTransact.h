@@ -125,7 +125,8 @@ private:
 
 // The monitors that receive every statement of every session. Shared by all
 // threads: a lock guards the list and each dispatch, so a monitor is never
-// called after it left the list.
+// called after it left the list. Handlers run on the thread of the statement
+// and must hand work to other threads without waiting for them.
 class TZMonitorList {
 public:
   int Count() const;
