@@ -448,3 +448,42 @@ TEST(MySqlComponents, KillsSessionsAndReadsWarnings) {
   EXPECT_THROW(victim.Transact->ExecSql("DO 1"), EZDatabaseError);
   EXPECT_THROW(admin.Transact->Kill(999999999), EDatabaseError);
 }
+
+TEST(MySqlComponents, SplitStatementsAllRunOnTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MySqlTestSession s(server, db.Name());
+  const QStringList scripts = {
+      "CREATE TABLE t1 (`a;b` VARCHAR(10), c INT); INSERT INTO t1 VALUES ('x;y', 1);",
+      "/*!40101 SET @saved = @@sql_mode */;\n/*M!100100 SET @m = 1 */;\nSELECT * FROM t1;",
+      "SELECT 'it\\'s; fine', \"dq;\" -- trailing; comment\n;\n# hash; comment\nSELECT 1--1;",
+      "DELIMITER $$\nCREATE PROCEDURE p1()\nBEGIN\n  outer_block: BEGIN\n    DECLARE x INT "
+      "DEFAULT 1;\n    IF x THEN SELECT 'a;b'; END IF;\n  END outer_block;\nEND$$\nDELIMITER ;\n"
+      "CALL p1();",
+      "CREATE FUNCTION f1(x INT) RETURNS INT DETERMINISTIC BEGIN RETURN CASE WHEN x > 0 THEN x "
+      "ELSE 0 END; END;\nSELECT f1(3);",
+      "CREATE TRIGGER tr1 BEFORE INSERT ON t1 FOR EACH ROW BEGIN SET NEW.c = NEW.c + 1; END;\n"
+      "INSERT INTO t1 VALUES ('z', 1);",
+      "DELIMITER //\nCREATE EVENT IF NOT EXISTS e1 ON SCHEDULE EVERY 1 DAY DISABLE DO BEGIN "
+      "DELETE FROM t1 WHERE c < 0; END//\nDELIMITER ;\nDROP EVENT e1;",
+  };
+  std::unique_ptr<TZSqlScanner> scanner(s.Transact->CreateScanner());
+  scanner->SetShowEol(true);
+  int run = 0;
+  for (const QString &script : scripts) {
+    scanner->SetBuffer(script);
+    for (;;) {
+      int pos = 0, len = 0, line = 0;
+      const QString sql = scanner->ExtractStatement(pos, len, line).trimmed();
+      if (len == 0)
+        break;
+      if (sql.isEmpty() || scanner->IsNonexecutableStatement(sql))
+        continue;
+      EXPECT_NO_THROW(s.Transact->ExecSql(sql)) << sql.toStdString();
+      ++run;
+    }
+  }
+  EXPECT_EQ(run, 15);
+  EXPECT_EQ(s.Transact->ExecFunc("c FROM t1 WHERE `a;b` = 'z'"), "2");
+  EXPECT_EQ(s.Transact->ExecFunc("f1(-4)"), "0");
+}
