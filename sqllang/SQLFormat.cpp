@@ -53,7 +53,7 @@ struct TFmtToken {
   }
 };
 
-enum TStmtKind { skQuery, skCreateTable, skRoutine, skOther, skDelimiter };
+enum TStmtKind { skQuery, skCreateTable, skRoutine, skView, skOther, skDelimiter };
 
 struct TStatement {
   int Begin = 0, End = 0; // token range without the terminator
@@ -99,6 +99,7 @@ private:
   void Tokenize();
   void Split();
   TStmtKind KindOf(int b, int e) const;
+  int ViewQueryStart(int view, int e) const;
   int NextSignificant(int i, int e) const;
   int PrevSignificant(int i, int b) const;
 
@@ -214,6 +215,19 @@ int TFormatterRun::PrevSignificant(int i, int b) const {
   return -1;
 }
 
+// The first token of the query of a view definition (after its AS), or -1.
+int TFormatterRun::ViewQueryStart(int view, int e) const {
+  for (int j = view + 1; j < e; ++j) {
+    if (T[j].IsText("("))
+      return -1; // a column list comes before AS; not worth following
+    if (T[j].Is("AS")) {
+      const int q = NextSignificant(j + 1, e);
+      return q >= 0 && (T[q].Is("SELECT") || T[q].Is("WITH") || T[q].IsText("(")) ? q : -1;
+    }
+  }
+  return -1;
+}
+
 TStmtKind TFormatterRun::KindOf(int b, int e) const {
   int i = NextSignificant(b, e);
   while (i >= 0 && T[i].IsText("("))
@@ -235,9 +249,16 @@ TStmtKind TFormatterRun::KindOf(int b, int e) const {
             return skRoutine;
         return skOther;
       }
+      if (w.Is("VIEW"))
+        return ViewQueryStart(j, e) >= 0 ? skView : skOther;
       if (w.IsText("(") || w.Is("AS") || w.Is("SELECT"))
         break;
     }
+  }
+  if (t.Is("ALTER")) {
+    for (int j = i + 1; j < e && !T[j].IsText("("); ++j)
+      if (T[j].Is("VIEW"))
+        return ViewQueryStart(j, e) >= 0 ? skView : skOther;
   }
   return skOther;
 }
@@ -758,6 +779,21 @@ void TFormatterRun::FormatStatement(const TStatement &s) {
     else
       FormatOriginal(s.Begin, s.End);
     break;
+  case skView: {
+    // The head on its line, the query laid out like any other.
+    int view = s.Begin;
+    while (!T[view].Is("VIEW"))
+      ++view;
+    const int query = ViewQueryStart(view, s.End);
+    FormatCompact(s.Begin, query);
+    if (O.Option().testFlag(opFormatQuery)) {
+      NewLine(0);
+      FormatQuery(query, s.End, 0);
+    } else {
+      FormatCompact(query, s.End);
+    }
+    break;
+  }
   case skOther:
     if (O.OptionInLine().testFlag(ilOther))
       FormatCompact(s.Begin, s.End);

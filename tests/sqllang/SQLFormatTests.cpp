@@ -209,6 +209,18 @@ TEST(SQLFormat, KeepsCommentsStringsAndOtherStatementsAsWritten) {
                                         "FROM t;\n"));
 }
 
+TEST(SQLFormat, LaysOutTheQueryOfAView) {
+  EXPECT_EQ(
+      format(QStringLiteral(
+                 "create or replace definer=`a`@`%` view v as select a, b from t where a > 1"),
+             [](TSQLFormat &f) { f.SetCaseReservedWord(cwUpper); }),
+      QStringLiteral(
+          "CREATE OR REPLACE definer = `a`@`%` view v AS\nSELECT a,\n  b\nFROM t\nWHERE a > 1"));
+  // A column list before AS: the view keeps its own layout.
+  const QString withColumns = QStringLiteral("CREATE VIEW v (x)  AS SELECT 1");
+  EXPECT_EQ(format(withColumns), withColumns);
+}
+
 TEST(SQLFormat, IndentsFollowingLinesByTheStartColumn) {
   EXPECT_EQ(format(QStringLiteral("select a, 'x\ny' from t"), {}, 4),
             QStringLiteral("select a,\n      'x\ny'\n    from t"));
@@ -246,6 +258,8 @@ TEST(SQLFormat, NeverChangesTheTokensOfTheText) {
                      "SET NEW.a = 0; "
                      "ELSEIF NEW.a > 9 THEN SET NEW.a = 9; END IF; END"),
       QStringLiteral("select /* c1 */ a /* c2 */ from t -- c3"),
+      QStringLiteral(
+          "CREATE ALGORITHM=MERGE VIEW v AS SELECT a FROM t WHERE b IN (SELECT c FROM u)"),
       QStringLiteral("SELECT 5--1, (--2), 3 --(1) FROM dual WHERE 1=1--1 AND 2=2"),
       QStringLiteral(
           "SELECT a FROM t1 NATURAL LEFT JOIN t2 CROSS JOIN t3 STRAIGHT_JOIN t4 ON t3.a = t4.a"),
@@ -288,6 +302,15 @@ TEST(SQLFormat, FormattedStatementsGiveTheSameResultsOnTheServer) {
       QStringLiteral("SELECT COUNT(*) FROM t1 NATURAL JOIN t2 CROSS JOIN (SELECT 1 x) q"),
       QStringLiteral("SELECT 5--1, (--2), 3 --(1) FROM t1 WHERE 1=1--1 AND a=--1"),
   };
+  int v = 0;
+  for (const auto &setup : optionSets()) {
+    // A view made from the formatted definition reads the same rows.
+    const QString view = QStringLiteral("CREATE VIEW v%1 AS %2").arg(++v).arg(queries.first());
+    const QString formattedView = format(view, setup);
+    ASSERT_EQ(session.Exec(formattedView), QString()) << formattedView.toStdString();
+    EXPECT_EQ(session.Query(QStringLiteral("SELECT * FROM v%1").arg(v)),
+              session.Query(queries.first()));
+  }
   for (const auto &setup : optionSets())
     for (const QString &sql : queries) {
       const QString out = format(sql, setup);
