@@ -164,6 +164,20 @@ TEST_F(LanguageFileTest, AnsiFileIsRewrittenAsUtf16OnFirstWrite) {
   EXPECT_EQ(file.ReadString(QStringLiteral("S"), QStringLiteral("k"), {}), QStringLiteral("ä"));
 }
 
+TEST_F(LanguageFileTest, WithoutUnicodeFlagFilesAreWrittenInTheAnsiCodePage) {
+  TQLanguageSource source;
+  source.SetUseUnicodeLngFile(false);
+  source.AddLanguage(QStringLiteral("Test"), Path("ansi-out.lng"));
+  source.SetActiveLanguage(0);
+  source.SetFormSection(QStringLiteral("S"));
+  source.SaveString(QStringLiteral("k"), QStringLiteral("Grüße"));
+  const QByteArray bytes = ReadAll(Path("ansi-out.lng"));
+  EXPECT_EQ(bytes, QByteArray("[S]\r\nk=\"Gr\xFC\xDF"
+                              "e\"\r\n\r\n"));
+  TQLanguageFile file(Path("ansi-out.lng"));
+  EXPECT_EQ(file.ReadString(QStringLiteral("S"), QStringLiteral("k"), {}), QStringLiteral("Grüße"));
+}
+
 TEST_F(LanguageFileTest, UnwritableFileRaisesCreateErrorAndKeepsValueInMemory) {
   TQLanguageFile file(dir.filePath(QStringLiteral("missing/sub/x.lng")));
   EXPECT_THROW(file.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")),
