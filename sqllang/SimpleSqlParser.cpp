@@ -79,7 +79,7 @@ TBigToken TSimpleSqlParser::ReadBigToken() {
   int end = t.Pos + t.Length;
   const QString upper = t.Text.toUpper();
 
-  if (t.IsWord() && clauses().contains(upper) &&
+  if (t.IsReserved() && clauses().contains(upper) &&
       !(upper == QLatin1String("SET") && FSection == tsNone)) {
     const TClause &clause = clauses()[upper];
     QStringList words{upper};
@@ -91,9 +91,10 @@ TBigToken TSimpleSqlParser::ReadBigToken() {
       end = FTokenizer->Token().Pos + FTokenizer->Token().Length;
       FTokenizer->NextToken();
     }
-    // LEFT( and RIGHT( ... are functions, not joins; REPLACE( and INSERT( too.
-    const bool function = words.size() == 1 && !clause.Follow.isEmpty() &&
-                          clause.Follow != QStringList{"BY"} && upper != QLatin1String("UNION");
+    // LEFT(, RIGHT(, INSERT( and REPLACE( are functions, not clauses.
+    const bool function = words.size() == 1 &&
+                          (upper == QLatin1String("LEFT") || upper == QLatin1String("RIGHT") ||
+                           upper == QLatin1String("INSERT") || upper == QLatin1String("REPLACE"));
     if (!(function && FTokenizer->Token().Text == QLatin1String("("))) {
       FSection = clause.Section;
       big.TokenType = btKeyword;
