@@ -299,3 +299,50 @@ TEST(PropRoutinesGUI, DefaultSectionsAndNames) {
   EXPECT_TRUE(
       DefaultRegistryKeyPath().startsWith(QStringLiteral("Software\\tessaly_foundation_tests")));
 }
+
+TEST(FormPlacement, ActiveControlAndErasingSections) {
+  DropForms();
+  const QString section = QStringLiteral("fmFocus");
+  {
+    QWidget w;
+    auto *first = new QWidget(&w);
+    first->setObjectName(QStringLiteral("First"));
+    first->setFocusPolicy(Qt::StrongFocus);
+    auto *second = new QWidget(&w);
+    second->setObjectName(QStringLiteral("Second"));
+    second->setFocusPolicy(Qt::StrongFocus);
+    auto fs = StorageFor(&w, section);
+    fs->SetOptions(fs->Options() | fpActiveControl);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    second->setFocus();
+    Settle();
+    ASSERT_EQ(w.focusWidget(), second);
+    w.close();
+  }
+  EXPECT_EQ(Stored(section, QStringLiteral("ActiveControl")), QStringLiteral("Second"));
+  {
+    TRegIniFile ini(kKey);
+    ini.WriteString(section + QStringLiteral(".Grid"), QStringLiteral("x"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("fmFocusOther"), QStringLiteral("x"), QStringLiteral("1"));
+  }
+  QWidget w;
+  auto *first = new QWidget(&w);
+  first->setObjectName(QStringLiteral("First"));
+  first->setFocusPolicy(Qt::StrongFocus);
+  auto *second = new QWidget(&w);
+  second->setObjectName(QStringLiteral("Second"));
+  second->setFocusPolicy(Qt::StrongFocus);
+  auto fs = StorageFor(&w, section);
+  fs->SetOptions(fs->Options() | fpActiveControl);
+  w.show();
+  QApplication::setActiveWindow(&w);
+  Settle();
+  EXPECT_EQ(w.focusWidget(), second);
+  fs->EraseSections();
+  TRegistry reg(KEY_READ);
+  EXPECT_FALSE(reg.KeyExists(kKey + QLatin1Char('\\') + section));
+  EXPECT_FALSE(reg.KeyExists(kKey + QLatin1Char('\\') + section + QStringLiteral(".Grid")));
+  EXPECT_TRUE(reg.KeyExists(kKey + QStringLiteral("\\fmFocusOther")));
+  DropForms();
+}

@@ -256,3 +256,21 @@ TEST(RegistryStorage, NestedObjectKeepsValuesItNoLongerHas) {
   EXPECT_EQ(reg.ReadInteger(QStringLiteral("RowHeight")), 18);
   DropKey(key);
 }
+
+TEST(RegistryStorage, HooksSeeTheKeyInUse) {
+  const QString key = TestKey("Current");
+  DropKey(key);
+  TTestSettings s;
+  s.FillWithValues();
+  s.SetRegKeyPath(key);
+  QStringList paths;
+  s.OnRegSaveProperty() = [&](QObject *, const QString &name, bool &) {
+    if (name == QLatin1String("Caption") || name == QLatin1String("Count"))
+      paths << s.RegStorage().CurrentKeyPath();
+  };
+  ASSERT_TRUE(s.SaveRegistry());
+  EXPECT_EQ(paths.value(0), key);
+  EXPECT_EQ(paths.value(1), key + QStringLiteral("\\Columns\\Item0"));
+  EXPECT_TRUE(s.RegStorage().CurrentKeyPath().isEmpty());
+  DropKey(key);
+}
