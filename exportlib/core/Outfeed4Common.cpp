@@ -202,11 +202,19 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
           OutfeedFormatFloat(FormatOr(colFormat, f->CurrencyFormat()), data.toDouble(), settings);
       break;
     case F::ftBCD:
-    case F::ftFMTBcd:
-      text = OutfeedFormatFloat(
-          FormatOr(colFormat, field->Currency() ? f->CurrencyFormat() : f->FloatFormat()),
-          data.toDouble(), settings);
+    case F::ftFMTBcd: {
+      const QString fmt =
+          FormatOr(colFormat, field->Currency() ? f->CurrencyFormat() : f->FloatFormat());
+      // An exact decimal (a text) keeps all its digits.
+      const int type = data.metaType().id();
+      if (type == QMetaType::QString || type == QMetaType::QByteArray)
+        text = OutfeedFormatDecimal(fmt, data.toString(), settings);
+      else if (type == QMetaType::LongLong || type == QMetaType::ULongLong)
+        text = OutfeedFormatDecimal(fmt, IntegerText(data), settings);
+      else
+        text = OutfeedFormatFloat(fmt, data.toDouble(), settings);
       break;
+    }
     case F::ftDate:
       text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateFormat()),
                                    OutfeedVariantToDateTime(data), settings);

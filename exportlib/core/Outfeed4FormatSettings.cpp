@@ -345,6 +345,69 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
   return text;
 }
 
+QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
+                             const TOutfeedFormatSettings &fs) {
+  QString text = decimalText.trimmed();
+  bool negative = false;
+  if (text.startsWith(u'-') || text.startsWith(u'+')) {
+    negative = text[0] == u'-';
+    text.remove(0, 1);
+  }
+  const qsizetype point = text.indexOf(u'.');
+  QString intDigits = point < 0 ? text : text.left(point);
+  QString fracDigits = point < 0 ? QString() : text.mid(point + 1);
+  auto digitsOnly = [](const QString &s) {
+    for (QChar c : s)
+      if (c.unicode() < '0' || c.unicode() > '9')
+        return false;
+    return true;
+  };
+  if ((intDigits.isEmpty() && fracDigits.isEmpty()) || !digitsOnly(intDigits) ||
+      !digitsOnly(fracDigits))
+    return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
+  if (format.isEmpty())
+    return decimalText.trimmed();
+  const QStringList sections = SplitSections(format);
+  if (NumberMask(sections[0]).scientific)
+    return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
+  auto rounded = [&](const NumberMask &m, QString &ints, QString &fracs) {
+    ints = intDigits;
+    fracs = fracDigits;
+    if (fracs.size() > m.decPlaces) {
+      const bool up = fracs[m.decPlaces] >= u'5';
+      fracs.truncate(m.decPlaces);
+      if (up) {
+        QString all = ints + fracs;
+        int k = all.size() - 1;
+        while (k >= 0 && all[k] == u'9')
+          all[k--] = u'0';
+        if (k < 0)
+          all.prepend(u'1');
+        else
+          all[k] = QChar(all[k].unicode() + 1);
+        ints = all.left(all.size() - fracs.size());
+        fracs = all.right(fracs.size());
+      }
+    }
+    fracs = fracs.leftJustified(m.decPlaces, u'0');
+    while (ints.startsWith(u'0'))
+      ints.remove(0, 1);
+  };
+  int section = negative && sections.size() > 1 && !sections[1].isEmpty() ? 1 : 0;
+  NumberMask mask(sections[section]);
+  QString ints, fracs;
+  rounded(mask, ints, fracs);
+  const bool zero = AllZero(ints, fracs);
+  if (zero && sections.size() > 2 && !sections[2].isEmpty()) {
+    const NumberMask zeroMask(sections[2]);
+    return ApplyMask(zeroMask, QString(), QString(zeroMask.decPlaces, u'0'), 0, fs);
+  }
+  QString out = ApplyMask(mask, ints, fracs, 0, fs);
+  if (negative && !zero && section == 0)
+    out.prepend(u'-');
+  return out;
+}
+
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs) {
   return FormatDateTime(format, value, fs);

@@ -32,6 +32,11 @@ QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFo
 QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
                              const TOutfeedFormatSettings &fs);
 
+// Formats an exact decimal text ("-123.456") by a number mask, rounding half
+// away from zero in decimal: no digit is lost to floating arithmetic.
+QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
+                             const TOutfeedFormatSettings &fs);
+
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs);
 

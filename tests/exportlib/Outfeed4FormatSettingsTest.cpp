@@ -73,3 +73,24 @@ TEST(OutfeedTextToFloat, ReadsWithTheSettingsDecimalSeparator) {
 }
 
 } // namespace
+
+namespace {
+TEST(OutfeedFormatDecimal, RoundsExactDecimalsWithoutLosingDigits) {
+  TOutfeedFormatSettings fs;
+  const struct {
+    const char *format, *value, *expected;
+  } cases[] = {
+      {"#,###,##0.00", "12345678901234567890123456789012345.125",
+       "12,345,678,901,234,567,890,123,456,789,012,345.13"},
+      {"#,###,##0.00", "-0.004", "0.00"},
+      {"#,###,##0.00", "9.995", "10.00"},
+      {"0.000", "18446744073709551615", "18446744073709551615.000"},
+      {"0;(0);zero", "-0.2", "zero"},
+      {"0.##", "1.50", "1.5"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(OutfeedFormatDecimal(QString::fromLatin1(c.format), QString::fromLatin1(c.value), fs),
+              QString::fromLatin1(c.expected))
+        << c.value;
+}
+} // namespace

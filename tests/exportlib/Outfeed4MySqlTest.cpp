@@ -1,0 +1,65 @@
+// An export of a real result set of the sandbox MariaDB, read through the
+// direct MySQL layer.
+
+#include "exportlib/formats/Outfeed4ASCII.h"
+
+#include "DirQueryDataSet.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ExportMySqlResult, WritesTheServerValuesExactly) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "CREATE TABLE t (id BIGINT UNSIGNED, name VARCHAR(50), amount DECIMAL(40,2), "
+                "note TEXT, d DATE, b BLOB) CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "INSERT INTO t VALUES "
+                "(18446744073709551615, 'Smith; \"J\"', 12345678901234567890123456789.99, "
+                "'line\\r\\nbreak', '2026-12-21', 0x00FF),"
+                "(1, 'Ωμέγα 漢字', -0.5, NULL, NULL, ''),"
+                "(1000000, '', 0, '007', '1999-01-31', NULL)")),
+            QString());
+
+  TZMySqlDatabase database;
+  database.SetHost(server.Host);
+  database.SetPort(QString::number(server.Port));
+  database.SetLogin(server.User);
+  database.SetPassword(server.Password);
+  database.SetDatabase(db.Name());
+  database.SetClientCharset(myctUtf8mb4);
+  TZMySqlTransact transact;
+  transact.SetDatabase(&database);
+  transact.Connect();
+  TDirMySqlQuery *query = transact.MySqlQueryHandle();
+  query->SetSql(QStringLiteral("SELECT * FROM t ORDER BY amount DESC"));
+  query->Open();
+  ASSERT_EQ(query->Status(), qsTuplesOk) << query->Error().toStdString();
+
+  DirQueryDataSet source(query);
+  TOutfeed4ASCII exporter;
+  exporter.SetDataSet(&source);
+  exporter.SetExportType(etCSV);
+  exporter.SetCSVComma(u',');
+  exporter.Formats()->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+  exporter.Formats()->SetNULLString(QStringLiteral("NULL"));
+  TMemoryStream stream;
+  exporter.ExportToStream(&stream);
+  // BIGINT UNSIGNED and DECIMAL come as exact decimals and keep every digit.
+  const QString expected =
+      QStringLiteral("\"id\",\"name\",\"amount\",\"note\",\"d\",\"b\"\r\n"
+                     "\"18,446,744,073,709,551,615.00\",\"Smith; \"\"J\"\"\","
+                     "\"12,345,678,901,234,567,890,123,456,789.99\",\"line\r\nbreak\","
+                     "2026-12-21,\"AP8=\"\r\n"
+                     "\"1,000,000.00\",\"\",0.00,\"007\",1999-01-31,\"NULL\"\r\n"
+                     "1.00,\"Ωμέγα 漢字\",-0.50,\"NULL\",NULL,\"\"\r\n");
+  EXPECT_EQ(stream.Bytes(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+}
+
+} // namespace
