@@ -1,5 +1,6 @@
 #include "foundation/localization/BaseVantixAppConsts.h"
 
+#include "foundation/storage/StoringComponent.h"
 #include "platform/rtl/Classes.h"
 
 #include <QMutex>
@@ -171,4 +172,14 @@ bool IsRepositoryPropertyStored(QObject *obj, const QString &propName) {
     if (propName.compare(QLatin1String(skipped), Qt::CaseInsensitive) == 0)
       return false;
   return true;
+}
+
+void InstallRepositoryPropertyFilter(TRegStoringComponent &repository) {
+  auto filter = [](QObject *obj, const QString &name, bool &accept) {
+    accept = IsRepositoryPropertyStored(obj, name);
+  };
+  repository.OnLoadProperty() = filter;
+  repository.OnSaveProperty() = filter;
+  repository.OnLoadString() = [](QObject *, const QString &, QString &) {};
+  repository.OnSaveString() = [](QObject *, const QString &, QString &) {};
 }

@@ -182,6 +182,11 @@ private:
 // property of objects that are not components, is.
 bool IsRepositoryPropertyStored(QObject *obj, const QString &propName);
 
+class TRegStoringComponent;
+// Installs that filter as the repository component's property hooks for
+// loading and saving, with string hooks that leave every text as it is.
+void InstallRepositoryPropertyFilter(TRegStoringComponent &repository);
+
 // The process-wide application constants (nullptr before the application
 // core creates them).
 TBaseVantixAppConsts *GetAppConsts();

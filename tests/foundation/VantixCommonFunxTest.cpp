@@ -1,4 +1,5 @@
 #include "foundation/localization/BaseVantixAppConsts.h"
+#include "foundation/storage/StoringComponent.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "foundation/storage/VersionRegUtils.h"
 #include "platform/registry/Registry.h"
@@ -289,6 +290,30 @@ TEST(AppConsts, RepositoryFilterSkipsComponentNamesTagsAndWordLists) {
   EXPECT_TRUE(IsRepositoryPropertyStored(&component, QStringLiteral("Alias")));
 }
 
+class TestRepository : public TRegStoringComponent {
+  Q_OBJECT
+  Q_PROPERTY(QString Alias MEMBER alias)
+  Q_PROPERTY(QString Keywords MEMBER keywords)
+public:
+  QString alias = QStringLiteral("local");
+  QString keywords = QStringLiteral("select,from");
+};
+
+TEST(AppConsts, RepositorySavesWithoutItsNameTagAndWordLists) {
+  TestRepository repository;
+  repository.setObjectName(QStringLiteral("Repository"));
+  repository.SetKeyPath(QStringLiteral("\\Software\\Vantix\\Tessaly\\Repository"));
+  InstallRepositoryPropertyFilter(repository);
+  ASSERT_TRUE(repository.Save()) << repository.LastError().toStdString();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vantix\\Tessaly\\Repository"), false));
+  const QStringList names = reg.ValueNames();
+  EXPECT_TRUE(names.contains(QStringLiteral("Alias"), Qt::CaseInsensitive))
+      << names.join(',').toStdString();
+  for (const char *skipped : {"Name", "Tag", "Keywords"})
+    EXPECT_FALSE(names.contains(QString::fromLatin1(skipped), Qt::CaseInsensitive)) << skipped;
+}
+
 // --- registry text import ---------------------------------------------------
 
 class RegistryImportTest : public ::testing::Test {
@@ -432,3 +457,5 @@ TEST(VersionInfo, ComesFromTheBuild) {
   EXPECT_TRUE(GetAppCopyright().startsWith(GetAppCopyrightShort()));
 }
 } // namespace
+
+#include "VantixCommonFunxTest.moc"
