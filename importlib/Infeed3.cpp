@@ -97,40 +97,134 @@ QString TInfeed3::TimeText() const {
 
 // ------------------------------------------------------------ destination
 
+TInfeedDataSet *TInfeed3::DestDataSet() const {
+  if (FImportDestination == TInfeedDestination::DataSet)
+    return FDataSet;
+  if (FImportDestination == TInfeedDestination::DBGrid && FDBGrid)
+    return FDBGrid->DataSet();
+  return nullptr;
+}
+
+int TInfeed3::FieldOfColumn(int ColumnIndex) const {
+  TInfeedDataSet *ds = DestDataSet();
+  if (!ds || ColumnIndex < 0)
+    return -1;
+  if (FImportDestination == TInfeedDestination::DBGrid) {
+    if (ColumnIndex >= FDBGrid->ColumnCount())
+      return -1;
+    return ds->FindField(FDBGrid->ColumnFieldName(ColumnIndex));
+  }
+  return ColumnIndex < ds->FieldCount() ? ColumnIndex : -1;
+}
+
 int TInfeed3::DestinationColumnCount() const {
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
-    return FDataSet->FieldCount();
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+    return FDataSet ? FDataSet->FieldCount() : 0;
+  case TInfeedDestination::DBGrid:
+    return FDBGrid ? FDBGrid->ColumnCount() : 0;
+  case TInfeedDestination::ListView:
+    return FListView ? FListView->ColumnCount() : 0;
+  case TInfeedDestination::StringGrid:
+    return FStringGrid ? FStringGrid->ColCount() : 0;
+  case TInfeedDestination::UserDefined:
+    return 0;
+  }
   return 0;
 }
 
 QString TInfeed3::DestinationColumnName(int Index) const {
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet && Index >= 0 &&
-      Index < FDataSet->FieldCount())
+  if (Index < 0 || Index >= DestinationColumnCount())
+    return QString();
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
     return FDataSet->FieldName(Index);
+  case TInfeedDestination::DBGrid:
+    return FDBGrid->ColumnTitle(Index);
+  case TInfeedDestination::ListView:
+    return FListView->ColumnCaption(Index);
+  case TInfeedDestination::StringGrid:
+    if (FGridCaptionRow >= 0 && FGridCaptionRow < FStringGrid->RowCount())
+      return FStringGrid->Cell(Index, FGridCaptionRow);
+    return QString::number(Index);
+  case TInfeedDestination::UserDefined:
+    break;
+  }
   return QString();
 }
 
 int TInfeed3::DestinationColumnIndex(const QString &Name) const {
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
-    return FDataSet->FindField(Name);
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+    return FDataSet ? FDataSet->FindField(Name) : -1;
+  case TInfeedDestination::DBGrid:
+    if (FDBGrid)
+      for (int i = 0; i < FDBGrid->ColumnCount(); ++i)
+        if (FDBGrid->ColumnTitle(i).compare(Name, Qt::CaseInsensitive) == 0)
+          return i;
+    return -1;
+  case TInfeedDestination::ListView:
+    if (FListView)
+      for (int i = 0; i < FListView->ColumnCount(); ++i)
+        if (FListView->ColumnCaption(i).compare(Name, Qt::CaseInsensitive) == 0)
+          return i;
+    return -1;
+  case TInfeedDestination::StringGrid: {
+    if (!FStringGrid)
+      return -1;
+    bool isNumber = false;
+    const int number = Name.toInt(&isNumber);
+    if (isNumber)
+      return number >= 0 && number < FStringGrid->ColCount() ? number : -1;
+    if (FGridCaptionRow < 0 || FGridCaptionRow >= FStringGrid->RowCount())
+      return -1;
+    for (int i = 0; i < FStringGrid->ColCount(); ++i)
+      if (FStringGrid->Cell(i, FGridCaptionRow) == Name)
+        return i;
+    return -1;
+  }
+  case TInfeedDestination::UserDefined:
+    return -1;
+  }
   return -1;
 }
 
 bool TInfeed3::IsBinaryColumn(int ColumnIndex) const {
-  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet || ColumnIndex < 0 ||
-      ColumnIndex >= FDataSet->FieldCount())
-    return false;
-  return IsBinaryFieldType(FDataSet->FieldType(ColumnIndex));
+  const int field = FieldOfColumn(ColumnIndex);
+  return field >= 0 && IsBinaryFieldType(DestDataSet()->FieldType(field));
 }
 
 void TInfeed3::AddDestinationRow() {
   if (FIsCSV)
     return;
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet) {
-    if (FAddType == TInfeedAddType::Append)
-      FDataSet->Append();
-    else
-      FDataSet->Insert();
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+  case TInfeedDestination::DBGrid:
+    if (TInfeedDataSet *ds = DestDataSet()) {
+      if (FAddType == TInfeedAddType::Append)
+        ds->Append();
+      else
+        ds->Insert();
+    }
+    break;
+  case TInfeedDestination::ListView:
+    FCurrListItem = FListView->AddItem(std::max(0, FListView->ColumnCount() - 1));
+    break;
+  case TInfeedDestination::StringGrid:
+    if (FImportMode == TInfeedMode::InsertAll) {
+      FAddPos = FCurrStrGrRow;
+      if (FAddPos == FStringGrid->RowCount())
+        FStringGrid->SetRowCount(FStringGrid->RowCount() + 1);
+    } else if (FPrevAction == TInfeedAction::None && FCurrStrGrRow == FGridStartRow &&
+               FStringGrid->RowCount() == FGridStartRow + 1) {
+      FAddPos = FCurrStrGrRow;
+    } else {
+      FAddPos = FStringGrid->RowCount();
+      FStringGrid->SetRowCount(FStringGrid->RowCount() + 1);
+    }
+    break;
+  case TInfeedDestination::UserDefined:
+    break;
   }
   FLastAction = TInfeedAction::Insert;
 }
@@ -138,33 +232,68 @@ void TInfeed3::AddDestinationRow() {
 void TInfeed3::EditDestinationRow() {
   if (FIsCSV)
     return;
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
-    FDataSet->Edit();
+  if (TInfeedDataSet *ds = DestDataSet())
+    ds->Edit();
   FLastAction = TInfeedAction::Update;
 }
 
 void TInfeed3::DeleteDestinationRow() {
   if (FIsCSV)
     return;
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet)
-    FDataSet->Delete();
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+  case TInfeedDestination::DBGrid:
+    if (TInfeedDataSet *ds = DestDataSet())
+      ds->Delete();
+    break;
+  case TInfeedDestination::ListView:
+    if (FCurrListItem >= 0 && FCurrListItem < FListView->ItemCount()) {
+      FListView->DeleteItem(FCurrListItem);
+      FCurrListItem = -1;
+    }
+    break;
+  case TInfeedDestination::StringGrid: {
+    const int rows = FStringGrid->RowCount();
+    if (FFindPos >= 0 && FFindPos < rows) {
+      for (int r = FFindPos; r + 1 < rows; ++r)
+        for (int c = 0; c < FStringGrid->ColCount(); ++c)
+          FStringGrid->SetCell(c, r, FStringGrid->Cell(c, r + 1));
+      for (int c = 0; c < FStringGrid->ColCount(); ++c)
+        FStringGrid->SetCell(c, rows - 1, QString());
+      FStringGrid->SetRowCount(rows - 1);
+    }
+    break;
+  }
+  case TInfeedDestination::UserDefined:
+    break;
+  }
   FLastAction = TInfeedAction::Delete;
 }
 
 void TInfeed3::PostDestinationRow() {
-  if (FIsCSV || FImportDestination != TInfeedDestination::DataSet || !FDataSet)
+  if (FIsCSV)
     return;
-  const TInfeedDataSetState state = FDataSet->State();
+  if (FImportDestination == TInfeedDestination::StringGrid) {
+    ++FCurrStrGrRow;
+    return;
+  }
+  TInfeedDataSet *ds = DestDataSet();
+  if (!ds)
+    return;
+  const TInfeedDataSetState state = ds->State();
   if (state == TInfeedDataSetState::dsEdit || state == TInfeedDataSetState::dsInsert)
-    FDataSet->Post();
+    ds->Post();
 }
 
 void TInfeed3::CancelPendingChange() {
-  if (FIsCSV || FImportDestination != TInfeedDestination::DataSet || !FDataSet)
+  if (FIsCSV)
     return;
-  const TInfeedDataSetState state = FDataSet->State();
+  TInfeedDataSet *ds = DestDataSet();
+  if (!ds)
+    return;
+  const TInfeedDataSetState state = ds->State();
   if (state == TInfeedDataSetState::dsEdit || state == TInfeedDataSetState::dsInsert)
-    FDataSet->Cancel();
+    ds->Cancel();
 }
 
 void TInfeed3::WriteRowValues() {
@@ -172,37 +301,67 @@ void TInfeed3::WriteRowValues() {
     WriteCSVLine();
     return;
   }
-  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet)
-    return;
-  for (int i = 0; i < FImportRow->Count(); ++i) {
-    TInfeedCol *col = FImportRow->Get(i);
-    if (col->ColumnIndex() < 0)
-      continue;
-    if (FireCancelSetFieldValue(col->ColumnIndex()))
-      continue;
-    FireSetFieldValueAction(FDataSet, col);
-    QString errorText;
-    QByteArray exact;
-    if (col->FHasExactBytes)
-      exact = col->Value().toLatin1();
-    SetFieldValue(col->ColumnIndex(), col->Value(), errorText, col->IsBinary(),
-                  col->FHasExactBytes ? &exact : nullptr);
-    if (!errorText.isEmpty())
-      ReportValueError(errorText, TInfeedStage::Import);
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+  case TInfeedDestination::DBGrid: {
+    TInfeedDataSet *ds = DestDataSet();
+    if (!ds)
+      return;
+    for (int i = 0; i < FImportRow->Count(); ++i) {
+      TInfeedCol *col = FImportRow->Get(i);
+      const int field = FieldOfColumn(col->ColumnIndex());
+      if (field < 0)
+        continue;
+      if (FireCancelSetFieldValue(field))
+        continue;
+      FireSetFieldValueAction(ds, col);
+      QString errorText;
+      QByteArray exact;
+      if (col->FHasExactBytes)
+        exact = col->Value().toLatin1();
+      SetFieldValue(field, col->Value(), errorText, col->IsBinary(),
+                    col->FHasExactBytes ? &exact : nullptr);
+      if (!errorText.isEmpty())
+        ReportValueError(errorText, TInfeedStage::Import);
+    }
+    break;
+  }
+  case TInfeedDestination::ListView:
+    if (FCurrListItem < 0 || FCurrListItem >= FListView->ItemCount())
+      return;
+    for (int i = 0; i < FImportRow->Count(); ++i) {
+      TInfeedCol *col = FImportRow->Get(i);
+      if (col->ColumnIndex() >= 0)
+        FListView->SetItemText(FCurrListItem, col->ColumnIndex(), col->Value());
+    }
+    break;
+  case TInfeedDestination::StringGrid: {
+    const int row = FLastAction == TInfeedAction::Update ? FFindPos : FAddPos;
+    if (row < 0 || row >= FStringGrid->RowCount())
+      return;
+    for (int i = 0; i < FImportRow->Count(); ++i) {
+      TInfeedCol *col = FImportRow->Get(i);
+      if (col->ColumnIndex() >= 0 && col->ColumnIndex() < FStringGrid->ColCount())
+        FStringGrid->SetCell(col->ColumnIndex(), row, col->Value());
+    }
+    break;
+  }
+  case TInfeedDestination::UserDefined:
+    break;
   }
 }
 
 void TInfeed3::WriteCSVLine() {
   QString line;
   const int count = FImportRow->Count();
+  TInfeedDataSet *ds = DestDataSet();
   for (int i = 0; i < count; ++i) {
     TInfeedCol *col = FImportRow->Get(i);
     QString value = col->Value();
     // A decimal comma becomes a point in numeric columns only; texts keep
     // their commas.
-    if (FDataSet && FImportDestination == TInfeedDestination::DataSet && col->ColumnIndex() >= 0 &&
-        col->ColumnIndex() < FDataSet->FieldCount() &&
-        IsNumericCategory(FieldTypeCategory(FDataSet->FieldType(col->ColumnIndex()))))
+    const int field = FieldOfColumn(col->ColumnIndex());
+    if (field >= 0 && IsNumericCategory(FieldTypeCategory(ds->FieldType(field))))
       value.replace(QLatin1Char(','), QLatin1Char('.'));
     if (FQuote != '\0')
       value = WideQuotedStr(value, QChar(static_cast<uchar>(FQuote)));
@@ -218,56 +377,137 @@ void TInfeed3::WriteCSVLine() {
     FStream->WriteBuffer(bytes);
 }
 
+bool TInfeed3::ListItemMatches(int Item, const QStringList &Names, bool CaseSensitive) const {
+  for (const QString &name : Names) {
+    TInfeedCol *col = FImportRow->ColByName(name);
+    if (!col)
+      return false;
+    const QString have = FListView->ItemText(Item, col->ColumnIndex());
+    if (have.compare(col->Value(), CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+      return false;
+  }
+  return true;
+}
+
+bool TInfeed3::GridRowMatches(int Row, const QStringList &Names, bool CaseSensitive) const {
+  for (const QString &name : Names) {
+    TInfeedCol *col = FImportRow->ColByName(name);
+    if (!col || col->ColumnIndex() < 0)
+      return false;
+    const QString have = FStringGrid->Cell(col->ColumnIndex(), Row);
+    if (have.compare(col->Value(), CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+      return false;
+  }
+  return true;
+}
+
 bool TInfeed3::LocateByKeys() {
-  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet || FKeyColumns.isEmpty())
-    return false;
-  QStringList names;
-  QVariantList values;
-  for (const QString &key : FKeyColumns) {
-    TInfeedCol *col = FImportRow->ColByName(key);
-    if (!col) {
-      names.append(QString());
-      continue;
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+  case TInfeedDestination::DBGrid: {
+    TInfeedDataSet *ds = DestDataSet();
+    if (!ds || FKeyColumns.isEmpty())
+      return false;
+    QStringList names;
+    QVariantList values;
+    for (const QString &key : FKeyColumns) {
+      TInfeedCol *col = FImportRow->ColByName(key);
+      if (!col) {
+        names.append(QString());
+        continue;
+      }
+      const int field = FImportDestination == TInfeedDestination::DBGrid
+                            ? FieldOfColumn(col->ColumnIndex())
+                            : ds->FindField(key);
+      if (field >= 0 && IsNumericCategory(FieldTypeCategory(ds->FieldType(field))))
+        col->SetValue(StripNumericSpaces(col->Value()));
+      names.append(FImportDestination == TInfeedDestination::DBGrid
+                       ? FDBGrid->ColumnFieldName(col->ColumnIndex())
+                       : key);
+      values.append(col->Value());
     }
-    const int field = FDataSet->FindField(key);
-    if (field >= 0 && IsNumericCategory(FieldTypeCategory(FDataSet->FieldType(field))))
-      col->SetValue(StripNumericSpaces(col->Value()));
-    names.append(key);
-    values.append(col->Value());
+    QString keyFields = names.join(QLatin1Char(';'));
+    QVariant keyValues = values.size() == 1 ? values.first() : QVariant(values);
+    if (OnDestinationLocate)
+      OnDestinationLocate(this, FKeyColumns, FImportRow.get(), keyFields, keyValues);
+    if (FImportDestination == TInfeedDestination::DBGrid)
+      return ds->Locate(keyFields, keyValues, true);
+    try {
+      return ds->Locate(keyFields, keyValues, true);
+    } catch (const std::exception &) {
+      return false;
+    }
   }
-  QString keyFields = names.join(QLatin1Char(';'));
-  QVariant keyValues = values.size() == 1 ? values.first() : QVariant(values);
-  if (OnDestinationLocate)
-    OnDestinationLocate(this, FKeyColumns, FImportRow.get(), keyFields, keyValues);
-  try {
-    return FDataSet->Locate(keyFields, keyValues, true);
-  } catch (const std::exception &) {
+  case TInfeedDestination::ListView:
+    for (int item = 0; item < FListView->ItemCount(); ++item)
+      if (ListItemMatches(item, FKeyColumns, false)) {
+        FCurrListItem = item;
+        return true;
+      }
+    return false;
+  case TInfeedDestination::StringGrid:
+    FFindPos = -1;
+    for (int row = 0; row < FStringGrid->RowCount(); ++row) {
+      if (row == FGridCaptionRow)
+        continue;
+      if (GridRowMatches(row, FKeyColumns, false)) {
+        FFindPos = row;
+        return true;
+      }
+    }
+    return false;
+  case TInfeedDestination::UserDefined:
     return false;
   }
+  return false;
 }
 
 bool TInfeed3::IsDuplicate() {
-  if (FAllowDuplicates || FIsCSV)
+  if (FAllowDuplicates || FIsCSV || FMappedColumns.isEmpty())
     return false;
-  if (FImportDestination != TInfeedDestination::DataSet || !FDataSet || FMappedColumns.isEmpty())
-    return false;
-  QStringList names;
-  QVariantList values;
-  for (const QString &name : FMappedColumns) {
-    TInfeedCol *col = FImportRow->ColByName(name);
-    if (!col)
-      continue;
-    names.append(col->Name());
-    values.append(col->Value());
+  switch (FImportDestination) {
+  case TInfeedDestination::DataSet:
+  case TInfeedDestination::DBGrid: {
+    TInfeedDataSet *ds = DestDataSet();
+    if (!ds)
+      return false;
+    QStringList names;
+    QVariantList values;
+    for (const QString &name : FMappedColumns) {
+      TInfeedCol *col = FImportRow->ColByName(name);
+      if (!col)
+        continue;
+      names.append(FImportDestination == TInfeedDestination::DBGrid
+                       ? FDBGrid->ColumnFieldName(col->ColumnIndex())
+                       : col->Name());
+      values.append(col->Value());
+    }
+    if (names.isEmpty())
+      return false;
+    const QString fields = names.join(QLatin1Char(';'));
+    const QVariant keyValues = values.size() == 1 ? values.first() : QVariant(values);
+    if (FImportDestination == TInfeedDestination::DBGrid)
+      return ds->Locate(fields, keyValues, false);
+    try {
+      return ds->Locate(fields, keyValues, false);
+    } catch (const std::exception &) {
+      return false;
+    }
   }
-  if (names.isEmpty())
+  case TInfeedDestination::ListView:
+    for (int item = 0; item < FListView->ItemCount(); ++item)
+      if (ListItemMatches(item, FMappedColumns, true))
+        return true;
     return false;
-  try {
-    return FDataSet->Locate(names.join(QLatin1Char(';')),
-                            values.size() == 1 ? values.first() : QVariant(values), false);
-  } catch (const std::exception &) {
+  case TInfeedDestination::StringGrid:
+    for (int row = 0; row < FStringGrid->RowCount(); ++row)
+      if (row != FGridCaptionRow && GridRowMatches(row, FMappedColumns, true))
+        return true;
+    return false;
+  case TInfeedDestination::UserDefined:
     return false;
   }
+  return false;
 }
 
 // ------------------------------------------------------------------- run
@@ -279,14 +519,21 @@ bool TInfeed3::ValidateSettings() {
       if (!FDataSet)
         throw EInfeedError(Msg(InfeedMsg::DataSetNotDefined));
       break;
-    // The grid and list destinations are window controls, which a core
-    // component cannot reach.
     case TInfeedDestination::DBGrid:
-      throw EInfeedError(Msg(InfeedMsg::DBGridNotDefined));
+      if (!FDBGrid)
+        throw EInfeedError(Msg(InfeedMsg::DBGridNotDefined));
+      // A grid without a dataset has nowhere to write.
+      if (!FDBGrid->DataSet())
+        throw EInfeedError(Msg(InfeedMsg::DataSetNotDefined));
+      break;
     case TInfeedDestination::ListView:
-      throw EInfeedError(Msg(InfeedMsg::ListViewNotDefined));
+      if (!FListView)
+        throw EInfeedError(Msg(InfeedMsg::ListViewNotDefined));
+      break;
     case TInfeedDestination::StringGrid:
-      throw EInfeedError(Msg(InfeedMsg::StringGridNotDefined));
+      if (!FStringGrid)
+        throw EInfeedError(Msg(InfeedMsg::StringGridNotDefined));
+      break;
     case TInfeedDestination::UserDefined:
       break;
     }
@@ -415,9 +662,23 @@ void TInfeed3::BeforeImportRun() {
   FRunPlatform = FRunSettings.PlatformSettings();
   if (FScriptEngine)
     FScriptEngine->SetThousandSeparator(FRunSettings.ThousandSeparator);
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet && !FIsCSV)
-    FDataSet->DisableControls();
+  if (!FIsCSV) {
+    if (TInfeedDataSet *ds = DestDataSet())
+      ds->DisableControls();
+    else if (FImportDestination == TInfeedDestination::ListView && FListView)
+      FListView->BeginUpdate();
+  }
   FCurrentLineNumber = 1;
+  FCurrListItem = -1;
+  FFindPos = -1;
+  FAddPos = -1;
+  FCurrStrGrRow = FGridStartRow;
+  if (FImportDestination == TInfeedDestination::StringGrid && FStringGrid) {
+    if (FGridStartRow == -1)
+      FCurrStrGrRow = FStringGrid->RowCount();
+    else if (FGridStartRow >= FStringGrid->RowCount())
+      FStringGrid->SetRowCount(FGridStartRow + 1);
+  }
   BuildImportRow();
   if (FErrorLog && !FErrorLogFileName.isEmpty())
     OpenErrorLog();
@@ -508,8 +769,12 @@ void TInfeed3::AfterImportRun() {
   FImportRow->Clear();
   while (FImportGenerators.Count() > 0)
     FImportGenerators.Delete(FImportGenerators.Count() - 1);
-  if (FImportDestination == TInfeedDestination::DataSet && FDataSet && !FIsCSV)
-    FDataSet->EnableControls();
+  if (!FIsCSV) {
+    if (TInfeedDataSet *ds = DestDataSet())
+      ds->EnableControls();
+    else if (FImportDestination == TInfeedDestination::ListView && FListView)
+      FListView->EndUpdate();
+  }
   if (FErrorLogFS) {
     const QString now = FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') +
                                            FRunSettings.ShortTimeFormat,
@@ -1044,22 +1309,23 @@ void TInfeed3::TextToBinaryValue(const QString &Text, QVariant &Value) {
 void TInfeed3::SetFieldValue(int FieldIndex, const QString &Text, QString &ErrorText, bool,
                              const QByteArray *ExactBytes) {
   ErrorText.clear();
-  if (!FDataSet)
+  TInfeedDataSet *ds = DestDataSet();
+  if (!ds)
     return;
   try {
-    const TInfeedFieldType type = FDataSet->FieldType(FieldIndex);
+    const TInfeedFieldType type = ds->FieldType(FieldIndex);
     if (IsBinaryFieldType(type)) {
-      FDataSet->SetFieldValue(FieldIndex, ExactBytes ? *ExactBytes : TextToAnsi(Text));
+      ds->SetFieldValue(FieldIndex, ExactBytes ? *ExactBytes : TextToAnsi(Text));
     } else {
       QVariant v;
       TextToVariant(Text, type, v);
-      FDataSet->SetFieldValue(FieldIndex, v);
+      ds->SetFieldValue(FieldIndex, v);
     }
     if (OnImportCheckField)
       OnImportCheckField(this, FieldIndex, Text);
   } catch (const std::exception &e) {
     try {
-      FDataSet->SetFieldValue(FieldIndex, QVariant());
+      ds->SetFieldValue(FieldIndex, QVariant());
     } catch (...) {
     }
     ErrorText = ExceptionMessage(e);

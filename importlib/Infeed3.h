@@ -357,6 +357,12 @@ public:
   void SetImportEmptyRows(bool Value) { FImportEmptyRows = Value; }
   TInfeedDataSet *DataSet() const { return FDataSet; }
   void SetDataSet(TInfeedDataSet *Value) { FDataSet = Value; }
+  TInfeedDBGrid *DBGrid() const { return FDBGrid; }
+  void SetDBGrid(TInfeedDBGrid *Value) { FDBGrid = Value; }
+  TInfeedListView *ListView() const { return FListView; }
+  void SetListView(TInfeedListView *Value) { FListView = Value; }
+  TInfeedStringGrid *StringGrid() const { return FStringGrid; }
+  void SetStringGrid(TInfeedStringGrid *Value) { FStringGrid = Value; }
   TInfeedDestination ImportDestination() const { return FImportDestination; }
   void SetImportDestination(TInfeedDestination Value) { FImportDestination = Value; }
   TInfeedMode ImportMode() const { return FImportMode; }
@@ -535,11 +541,24 @@ private:
   void WriteRowValues();
   void PostDestinationRow();
   void WriteCSVLine();
+  // The dataset of the dataset kinds (DataSet, DBGrid), else null.
+  TInfeedDataSet *DestDataSet() const;
+  // The dataset field of a destination column, -1 when none.
+  int FieldOfColumn(int ColumnIndex) const;
+  bool ListItemMatches(int Item, const QStringList &Names, bool CaseSensitive) const;
+  bool GridRowMatches(int Row, const QStringList &Names, bool CaseSensitive) const;
   void Finish(std::exception_ptr Pending, bool SkipAfterOnError);
 
   bool FAutoTrimValue = false;
   bool FImportEmptyRows = true;
   TInfeedDataSet *FDataSet = nullptr;
+  TInfeedDBGrid *FDBGrid = nullptr;
+  TInfeedListView *FListView = nullptr;
+  TInfeedStringGrid *FStringGrid = nullptr;
+  int FCurrListItem = -1;
+  int FCurrStrGrRow = -1;
+  int FFindPos = -1;
+  int FAddPos = -1;
   TInfeedDestination FImportDestination = TInfeedDestination::DataSet;
   TInfeedMode FImportMode = TInfeedMode::InsertAll;
   QStringList FMap;

@@ -94,3 +94,43 @@ public:
   virtual void DisableControls() {}
   virtual void EnableControls() {}
 };
+
+// A grid of columns over a dataset: the import writes into the dataset and
+// names its columns by the grid's column titles.
+class TInfeedDBGrid {
+public:
+  virtual ~TInfeedDBGrid() = default;
+  virtual TInfeedDataSet *DataSet() const = 0;
+  virtual int ColumnCount() const = 0;
+  virtual QString ColumnTitle(int Index) const = 0;
+  virtual QString ColumnFieldName(int Index) const = 0;
+};
+
+// A list of items with columns: column 0 is an item's caption, column i > 0
+// its sub-item i - 1.
+class TInfeedListView {
+public:
+  virtual ~TInfeedListView() = default;
+  virtual int ColumnCount() const = 0;
+  virtual QString ColumnCaption(int Index) const = 0;
+  virtual int ItemCount() const = 0;
+  virtual QString ItemText(int Item, int Column) const = 0;
+  // Adds an item with an empty caption and SubItemCount empty sub-items;
+  // returns its index.
+  virtual int AddItem(int SubItemCount) = 0;
+  virtual void SetItemText(int Item, int Column, const QString &Text) = 0;
+  virtual void DeleteItem(int Item) = 0;
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+};
+
+// A grid of text cells.
+class TInfeedStringGrid {
+public:
+  virtual ~TInfeedStringGrid() = default;
+  virtual int ColCount() const = 0;
+  virtual int RowCount() const = 0;
+  virtual void SetRowCount(int Value) = 0;
+  virtual QString Cell(int Col, int Row) const = 0;
+  virtual void SetCell(int Col, int Row, const QString &Text) = 0;
+};
