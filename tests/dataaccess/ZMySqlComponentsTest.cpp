@@ -487,3 +487,27 @@ TEST(MySqlComponents, SplitStatementsAllRunOnTheServer) {
   EXPECT_EQ(s.Transact->ExecFunc("c FROM t1 WHERE `a;b` = 'z'"), "2");
   EXPECT_EQ(s.Transact->ExecFunc("f1(-4)"), "0");
 }
+
+TEST(MySqlComponents, ConfiguredCertificateAuthorityMakesTlsRequired) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  // The sandbox server offers no TLS. Asked for without a CA, the session
+  // goes on unencrypted as the library allows; with a CA the server has to
+  // prove itself, so the session is refused instead of silently running in
+  // the clear.
+  {
+    MySqlTestSession plain(server, db.Name(), myctUtf8mb4, false);
+    plain.Database->SetUseSSL(true);
+    EXPECT_NO_THROW(plain.Transact->Connect());
+    EXPECT_TRUE(plain.Database->MySqlHandle()->SSLCipher().isEmpty());
+  }
+  MySqlTestSession verified(server, db.Name(), myctUtf8mb4, false);
+  verified.Database->SetUseSSL(true);
+  verified.Database->SetSSLCA(QStringLiteral(TESSALY_TEST_DATA_DIR "/no-such-ca.pem"));
+  int code = 0;
+  const QString error = errorOf([&] { verified.Transact->Connect(); }, &code);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.contains("SSL", Qt::CaseInsensitive) || error.contains("TLS"))
+      << error.toStdString();
+  EXPECT_FALSE(verified.Transact->Connected());
+}
