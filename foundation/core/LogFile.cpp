@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 
 // TLogFileThread
 
@@ -111,7 +112,9 @@ void TLogFile::SetFileName(const QString &Value) {
     TFileStream(FFileName, fmCreate); // created, and closed again
   auto stream = std::make_unique<TFileStream>(FFileName, fmOpenReadWrite | fmShareDenyWrite);
   // Others may read the log, but only one writer may append to it.
-  if (::flock(stream->Handle(), LOCK_EX | LOCK_NB) != 0)
+  struct stat st;
+  const bool regular = ::fstat(stream->Handle(), &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && ::flock(stream->Handle(), LOCK_EX | LOCK_NB) != 0)
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
                           .arg(FFileName, QStringLiteral("The file is in use by another writer")));
   stream->Seek(0, soEnd);
