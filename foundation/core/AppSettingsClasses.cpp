@@ -117,12 +117,12 @@ QByteArray RegText(const QString &s) {
 
 } // namespace
 
-void SetScreenPixelsPerInch(int Value) {
+void SetFontScalePixelsPerInch(int Value) {
   QMutexLocker lock(&gScreenMutex);
   gPixelsPerInch = Value > 0 ? Value : 96;
 }
 
-int ScreenPixelsPerInch() {
+int FontScalePixelsPerInch() {
   QMutexLocker lock(&gScreenMutex);
   return gPixelsPerInch;
 }
@@ -160,7 +160,7 @@ void TAppFonts::Assign(TPersistent *Source) {
 }
 
 int TAppFonts::CalcScaledHeightFromSize(int ASize) {
-  return -MulDiv(MulDiv(ASize, 96, 72), ScreenPixelsPerInch(), 96);
+  return -MulDiv(MulDiv(ASize, 96, 72), FontScalePixelsPerInch(), 96);
 }
 
 // Languages

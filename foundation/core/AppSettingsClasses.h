@@ -11,8 +11,8 @@
 
 // Facts of the screen and fonts that only window code can know; it sets
 // them at start. The defaults fit a screen of 96 pixels per inch.
-void SetScreenPixelsPerInch(int Value);
-int ScreenPixelsPerInch();
+void SetFontScalePixelsPerInch(int Value);
+int FontScalePixelsPerInch();
 void SetInstalledFontFamilies(const QStringList &Families);
 QStringList InstalledFontFamilies();
 

@@ -47,12 +47,12 @@ TEST(AppFonts, InitAssignAndScaledHeights) {
   EXPECT_FALSE(fonts.SysFontName().isEmpty());
   EXPECT_EQ(fonts.GridFontName(), fonts.SysFontName());
   EXPECT_EQ(fonts.SysFontSize(), 8);
-  SetScreenPixelsPerInch(96);
+  SetFontScalePixelsPerInch(96);
   EXPECT_EQ(TAppFonts::CalcScaledHeightFromSize(8), -11);
   EXPECT_EQ(fonts.SysFontHeight(), -11);
-  SetScreenPixelsPerInch(120);
+  SetFontScalePixelsPerInch(120);
   EXPECT_EQ(TAppFonts::CalcScaledHeightFromSize(8), -14);
-  SetScreenPixelsPerInch(96);
+  SetFontScalePixelsPerInch(96);
   TAppFonts copy;
   fonts.SetGridFontSize(12);
   copy.Assign(&fonts);
