@@ -580,10 +580,13 @@ bool TInfeed3::Execute() {
 
 void TInfeed3::ImportToCSV(TStream *Stream, char Comma, char Quote) {
   struct CSVModeGuard {
-    bool &Flag;
-    explicit CSVModeGuard(bool &F) : Flag(F) { Flag = true; }
-    ~CSVModeGuard() { Flag = false; }
-  } guard(FIsCSV);
+    TInfeed3 &Owner;
+    explicit CSVModeGuard(TInfeed3 &O) : Owner(O) { Owner.FIsCSV = true; }
+    ~CSVModeGuard() {
+      Owner.FIsCSV = false;
+      Owner.FStream = nullptr;
+    }
+  } guard(*this);
   ValidateSettings();
   if (!Stream)
     throw Exception(QStringLiteral("Stream must be assigned!"));
@@ -599,7 +602,6 @@ void TInfeed3::ImportToCSV(TStream *Stream, char Comma, char Quote) {
     pending = std::current_exception();
   }
   Finish(pending, true);
-  FStream = nullptr;
 }
 
 void TInfeed3::Finish(std::exception_ptr Pending, bool SkipAfterOnError) {
@@ -679,9 +681,21 @@ void TInfeed3::BeforeImportRun() {
     else if (FGridStartRow >= FStringGrid->RowCount())
       FStringGrid->SetRowCount(FGridStartRow + 1);
   }
-  BuildImportRow();
-  if (FErrorLog && !FErrorLogFileName.isEmpty())
-    OpenErrorLog();
+  try {
+    BuildImportRow();
+    if (FErrorLog && !FErrorLogFileName.isEmpty())
+      OpenErrorLog();
+  } catch (...) {
+    // The run ends here, without its finishing step: give the destination
+    // its views back.
+    if (!FIsCSV) {
+      if (TInfeedDataSet *ds = DestDataSet())
+        ds->EnableControls();
+      else if (FImportDestination == TInfeedDestination::ListView && FListView)
+        FListView->EndUpdate();
+    }
+    throw;
+  }
 }
 
 void TInfeed3::BuildImportRow() {

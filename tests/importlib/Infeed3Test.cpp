@@ -559,3 +559,17 @@ TEST_F(Infeed3, CSVOutputGoesThroughTheCharsetHandler) {
   EXPECT_EQ(importer.TempFileCharset(), QStringLiteral("utf8"));
   EXPECT_EQ(QString::fromUtf8(out.Bytes()), QString::fromUtf8("Łódź\r\n"));
 }
+
+TEST_F(Infeed3, ALogThatCannotBeOpenedEndsTheRunAndGivesTheViewsBack) {
+  TMemoryDataSet table({{"id", F::ftInteger}});
+  Write("plain.txt", "x");
+  TInfeed3ASCII importer;
+  Prepare(importer, table, Write("a.csv", "1\n"), {"id=1"});
+  importer.SetErrorLog(true);
+  importer.SetErrorLogFileName(FDir.filePath("plain.txt/sub/import.log"));
+  EXPECT_TRUE(ErrorOf([&] {
+                importer.Execute();
+              }).startsWith(QStringLiteral("Cannot create the folder of the error log")));
+  EXPECT_TRUE(table.Rows.empty());
+  EXPECT_EQ(table.DisableCount, table.EnableCount);
+}
