@@ -276,3 +276,43 @@ TEST_F(CSVFiles, CodepageIsReadOnlyWhileActive) {
   EXPECT_EQ(ErrorOf([&] { reader.SetFile(QStringLiteral("b.csv")); }),
             QStringLiteral("Setting File property.\rOperation is not allowed in Active state."));
 }
+
+TEST_F(CSVFiles, QuotedValuesOfAnyCharactersComeBackUnchanged) {
+  // Values drawn from the characters that need care, written the way a
+  // careful writer quotes them, read back through the file reader.
+  const QString alphabet = QString::fromUtf8("a,\"\r\n ;xé€😀");
+  quint32 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  QList<QStringList> expected;
+  QString text;
+  for (int r = 0; r < 300; ++r) {
+    QStringList record;
+    for (int c = 0; c < 3; ++c) {
+      QString value;
+      const int length = next() % 8;
+      for (int k = 0; k < length; ++k) {
+        const int pick = next() % (alphabet.size() - 1);
+        // Keep surrogate pairs whole.
+        if (alphabet[pick].isHighSurrogate())
+          value += alphabet.mid(pick, 2);
+        else if (alphabet[pick].isLowSurrogate())
+          value += alphabet.mid(pick - 1, 2);
+        else
+          value += alphabet[pick];
+      }
+      record.append(value);
+      if (c > 0)
+        text += QLatin1Char(',');
+      text += WideQuotedStr(value, QLatin1Char('"'));
+    }
+    expected.append(record);
+    text += (r % 2) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  }
+  TCSVFileReader reader(13);
+  reader.SetFile(Write("random.csv", text.toUtf8()));
+  reader.SetEncoding(ctUtf8);
+  EXPECT_EQ(ReadAll(reader), expected);
+}

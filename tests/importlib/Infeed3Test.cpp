@@ -573,3 +573,38 @@ TEST_F(Infeed3, ALogThatCannotBeOpenedEndsTheRunAndGivesTheViewsBack) {
   EXPECT_TRUE(table.Rows.empty());
   EXPECT_EQ(table.DisableCount, table.EnableCount);
 }
+
+TEST_F(Infeed3, TwoRunsWithTheirOwnFormatsRunAtOnce) {
+  QByteArray commas, points;
+  for (int i = 0; i < 20000; ++i) {
+    commas += "\"" + QByteArray::number(i) + ",5\";\"15.03.2021\"\n";
+    points += QByteArray::number(i) + ".25,2021/03/15\n";
+  }
+  const QString commaFile = Write("commas.csv", commas);
+  const QString pointFile = Write("points.csv", points);
+  TMemoryDataSet a({{"v", F::ftFloat}, {"d", F::ftDate}});
+  TMemoryDataSet b({{"v", F::ftFloat}, {"d", F::ftDate}});
+  TInfeed3ASCII ia, ib;
+  Prepare(ia, a, commaFile, {"v=1", "d=2"});
+  ia.SetComma(';');
+  ia.Formats().SetDecimalSeparator(QLatin1Char(','));
+  ia.Formats().SetThousandSeparator(QLatin1Char('.'));
+  ia.Formats().SetDateSeparator(QLatin1Char('.'));
+  ia.Formats().SetShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+  Prepare(ib, b, pointFile, {"v=1", "d=2"});
+  ib.Formats().SetDateSeparator(QLatin1Char('/'));
+  std::thread ta([&] { ia.Execute(); });
+  std::thread tb([&] { ib.Execute(); });
+  ta.join();
+  tb.join();
+  ASSERT_EQ(a.Rows.size(), 20000u);
+  ASSERT_EQ(b.Rows.size(), 20000u);
+  for (int i = 0; i < 20000; i += 997) {
+    EXPECT_EQ(a.Value(i, "v"), QVariant(i + 0.5)) << i;
+    EXPECT_EQ(b.Value(i, "v"), QVariant(i + 0.25)) << i;
+    EXPECT_EQ(a.Value(i, "d"), QVariant(QDate(2021, 3, 15))) << i;
+    EXPECT_EQ(b.Value(i, "d"), QVariant(QDate(2021, 3, 15))) << i;
+  }
+  EXPECT_FALSE(ia.HasErrors());
+  EXPECT_FALSE(ib.HasErrors());
+}
