@@ -124,12 +124,8 @@ TDateTime QDateTimeToImportDateTime(const QDateTime &DateTime) {
 }
 
 QChar ListSeparatorChar() {
-  // Qt has no list separator of its own; the locales that write a decimal
-  // comma separate lists by ";".
-  const QLocale locale = QLocale::system();
-  if (locale.decimalPoint() == QStringLiteral(","))
-    return QLatin1Char(';');
-  return QLatin1Char(',');
+  const QChar separator = FormatSettings.ListSeparator;
+  return separator.isNull() ? QChar(QLatin1Char(',')) : separator;
 }
 
 QString CharCodeToText(int Code) {
@@ -269,103 +265,38 @@ void ClearAnsiText(QByteArray &S) {
 }
 
 QString WideFormatText(const QString &Format, const QVariantList &Args) {
-  QString out;
-  int next = 0;
-  for (qsizetype i = 0; i < Format.size(); ++i) {
-    const QChar c = Format[i];
-    if (c != QLatin1Char('%')) {
-      out += c;
-      continue;
-    }
-    if (i + 1 < Format.size() && Format[i + 1] == QLatin1Char('%')) {
-      out += QLatin1Char('%');
-      ++i;
-      continue;
-    }
-    qsizetype j = i + 1;
-    auto readNumber = [&](int &value) {
-      bool any = false;
-      value = 0;
-      if (j < Format.size() && Format[j] == QLatin1Char('*')) {
-        value = next < Args.size() ? Args[next++].toInt() : 0;
-        ++j;
-        return true;
-      }
-      while (j < Format.size() && Format[j].isDigit()) {
-        value = value * 10 + Format[j].digitValue();
-        ++j;
-        any = true;
-      }
-      return any;
-    };
-    int index = -1, width = -1, precision = -1, number = 0;
-    bool left = false;
-    const qsizetype start = j;
-    if (readNumber(number) && j < Format.size() && Format[j] == QLatin1Char(':')) {
-      index = number;
-      ++j;
-    } else
-      j = start;
-    if (j < Format.size() && Format[j] == QLatin1Char('-')) {
-      left = true;
-      ++j;
-    }
-    if (readNumber(number))
-      width = number;
-    if (j < Format.size() && Format[j] == QLatin1Char('.')) {
-      ++j;
-      readNumber(number);
-      precision = number;
-    }
-    if (j >= Format.size()) {
-      out += Format.mid(i);
+  TVarRecList args;
+  for (const QVariant &arg : Args) {
+    switch (arg.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+      args.append(TVarRec(static_cast<long long>(arg.toLongLong())));
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      args.append(TVarRec(arg.toDouble()));
+      break;
+    default:
+      args.append(TVarRec(arg.toString()));
       break;
     }
-    if (index >= 0)
-      next = index;
-    const QVariant arg = next < Args.size() ? Args[next] : QVariant();
-    ++next;
-    QString piece;
-    switch (Format[j].toLower().unicode()) {
-    case 'd':
-      piece = QString::number(arg.toLongLong());
-      if (precision > 0) {
-        const bool negative = piece.startsWith(QLatin1Char('-'));
-        QString digits = negative ? piece.mid(1) : piece;
-        piece = (negative ? QStringLiteral("-") : QString()) +
-                digits.rightJustified(precision, QLatin1Char('0'));
-      }
-      break;
-    case 'u':
-      piece = QString::number(arg.toULongLong());
-      break;
-    case 'x':
-      piece = QString::number(arg.toULongLong(), 16).toUpper();
-      if (precision > 0)
-        piece = piece.rightJustified(precision, QLatin1Char('0'));
-      break;
-    case 'f':
-    case 'n':
-      piece = QString::number(arg.toDouble(), 'f', precision < 0 ? 2 : precision);
-      break;
-    case 'e':
-      piece = QString::number(arg.toDouble(), 'E', precision < 0 ? 15 : precision);
-      break;
-    case 'g':
-      piece = QString::number(arg.toDouble(), 'g', precision < 0 ? 15 : precision);
-      break;
-    default: // s
-      piece = arg.toString();
-      if (precision >= 0)
-        piece = piece.left(precision);
-      break;
-    }
-    if (width > piece.size())
-      piece = left ? piece.leftJustified(width) : piece.rightJustified(width);
-    out += piece;
-    i = j;
   }
-  return out;
+  try {
+    return ::Format(Format, args);
+  } catch (const EConvertError &) {
+    // A translated text whose directives do not fit its arguments: show
+    // the text and the arguments rather than nothing.
+    QStringList parts{Format};
+    for (const QVariant &arg : Args)
+      parts.append(arg.toString());
+    return parts.join(QLatin1Char(' '));
+  }
 }
 
 int WideCompareStr(const QString &S1, const QString &S2) {
