@@ -1,0 +1,411 @@
+#include "platform/ssh/SshForward.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/ssh/SshKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <libssh/libssh.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct PendingKey {
+  QString Fingerprint;
+  QByteArray Entry; // the known_hosts line
+};
+
+QMutex gPendingLock;
+QHash<QString, PendingKey> gPending;
+
+QString hostId(const QByteArray &host, int port) {
+  return QString::fromUtf8(host) + QLatin1Char(':') + QString::number(port);
+}
+
+// The known_hosts pattern of a host: "host" on port 22, "[host]:port" otherwise.
+QByteArray hostPattern(const QByteArray &host, int port) {
+  return port == 22 ? host : "[" + host + "]:" + QByteArray::number(port);
+}
+
+class Forward {
+public:
+  Forward(ssh_session session, int listenFd, QByteArray remoteHost, int remotePort)
+      : FSession(session), FListenFd(listenFd), FRemoteHost(std::move(remoteHost)),
+        FRemotePort(remotePort) {
+    FThread = std::thread([this] { run(); });
+  }
+  ~Forward() {
+    FStop.store(true);
+    if (FThread.joinable())
+      FThread.join();
+  }
+  bool alive() const { return FAlive.load(); }
+
+private:
+  bool lost() const {
+    return !ssh_is_connected(FSession) ||
+           (ssh_get_status(FSession) & (SSH_CLOSED | SSH_CLOSED_ERROR)) != 0;
+  }
+
+private:
+  struct Link {
+    int Fd = -1;
+    ssh_channel Channel = nullptr;
+    bool ClientEof = false;
+  };
+
+  void closeLink(Link &l) {
+    if (l.Channel) {
+      if (ssh_channel_is_open(l.Channel))
+        ssh_channel_close(l.Channel);
+      ssh_channel_free(l.Channel);
+      l.Channel = nullptr;
+    }
+    if (l.Fd >= 0)
+      ::close(l.Fd);
+    l.Fd = -1;
+  }
+
+  static bool sendAll(int fd, const char *data, int n) {
+    while (n > 0) {
+      const ssize_t w = ::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL);
+      if (w < 0 && errno == EINTR)
+        continue;
+      if (w <= 0)
+        return false;
+      data += w;
+      n -= static_cast<int>(w);
+    }
+    return true;
+  }
+
+  void acceptOne() {
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    const int fd = ::accept(FListenFd, reinterpret_cast<sockaddr *>(&peer), &len);
+    if (fd < 0)
+      return;
+    ssh_channel ch = ssh_channel_new(FSession);
+    if (!ch || ssh_channel_open_forward(ch, FRemoteHost.constData(), FRemotePort, "127.0.0.1",
+                                        ntohs(peer.sin_port)) != SSH_OK) {
+      if (ch)
+        ssh_channel_free(ch);
+      ::close(fd);
+      return;
+    }
+    FLinks.push_back(Link{fd, ch, false});
+  }
+
+  void run() {
+    char buf[32768];
+    ssh_event event = ssh_event_new();
+    if (event)
+      ssh_event_add_session(event, FSession);
+    auto lastPing = std::chrono::steady_clock::now();
+    while (!FStop.load()) {
+      std::vector<pollfd> fds;
+      fds.push_back({FListenFd, POLLIN, 0});
+      for (const Link &l : FLinks)
+        fds.push_back({l.Fd, static_cast<short>(l.ClientEof ? 0 : POLLIN), 0});
+      ::poll(fds.data(), fds.size(), 50);
+
+      if (fds[0].revents & POLLIN)
+        acceptOne();
+      for (size_t i = 0; i < FLinks.size() && i + 1 < fds.size(); ++i) {
+        Link &l = FLinks[i];
+        if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || l.ClientEof)
+          continue;
+        const ssize_t n = ::recv(l.Fd, buf, sizeof buf, 0);
+        if (n > 0) {
+          if (ssh_channel_write(l.Channel, buf, static_cast<uint32_t>(n)) < 0)
+            closeLink(l);
+        } else if (n == 0) {
+          ssh_channel_send_eof(l.Channel);
+          l.ClientEof = true;
+        } else if (errno != EINTR && errno != EAGAIN) {
+          closeLink(l);
+        }
+      }
+      // Incoming packets (also with no connection open, so that a lost
+      // server is noticed).
+      if (event)
+        ssh_event_dopoll(event, 0);
+      for (Link &l : FLinks) {
+        while (l.Channel) {
+          const int n = ssh_channel_read_nonblocking(l.Channel, buf, sizeof buf, 0);
+          if (n > 0) {
+            if (!sendAll(l.Fd, buf, n))
+              closeLink(l);
+            continue;
+          }
+          if (n == SSH_ERROR || ssh_channel_is_eof(l.Channel) || ssh_channel_is_closed(l.Channel))
+            closeLink(l);
+          break;
+        }
+      }
+      std::erase_if(FLinks, [](const Link &l) { return l.Fd < 0; });
+
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastPing > std::chrono::seconds(1)) {
+        lastPing = now;
+        if (lost() || ssh_send_ignore(FSession, "") == SSH_ERROR)
+          FAlive.store(false);
+      }
+      if (lost())
+        FAlive.store(false);
+    }
+    for (Link &l : FLinks)
+      closeLink(l);
+    FLinks.clear();
+    if (event) {
+      ssh_event_remove_session(event, FSession);
+      ssh_event_free(event);
+    }
+    ::close(FListenFd);
+    if (ssh_is_connected(FSession))
+      ssh_disconnect(FSession);
+    ssh_free(FSession);
+  }
+
+  ssh_session FSession;
+  int FListenFd;
+  QByteArray FRemoteHost;
+  int FRemotePort;
+  std::vector<Link> FLinks;
+  std::atomic<bool> FStop{false};
+  std::atomic<bool> FAlive{true};
+  std::thread FThread;
+};
+
+QByteArray sshError(ssh_session s) {
+  return QByteArray(ssh_get_error(s));
+}
+
+// Checks the server's key; returns an empty text when it is known and equal.
+QByteArray checkHostKey(ssh_session s, const QByteArray &host, int port) {
+  ssh_key key = nullptr;
+  if (ssh_get_server_publickey(s, &key) != SSH_OK || !key)
+    return "cannot read the SSH server's host key: " + sshError(s);
+  unsigned char *hash = nullptr;
+  size_t hashLen = 0;
+  QString fingerprint;
+  if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLen) == 0) {
+    char *text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLen);
+    fingerprint = QString::fromLatin1(text);
+    ssh_string_free_char(text);
+    ssh_clean_pubkey_hash(&hash);
+  }
+  const char *keyType = ssh_key_type_to_char(ssh_key_type(key));
+  const QByteArray typeName = keyType ? QByteArray(keyType) : QByteArray("key");
+  ssh_key_free(key);
+
+  const ssh_known_hosts_e state = ssh_session_is_known_server(s);
+  if (state == SSH_KNOWN_HOSTS_OK)
+    return {};
+  if (state == SSH_KNOWN_HOSTS_ERROR)
+    return "cannot check the SSH server's host key: " + sshError(s);
+
+  char *entry = nullptr;
+  if (ssh_session_export_known_hosts_entry(s, &entry) == SSH_OK && entry) {
+    QMutexLocker lock(&gPendingLock);
+    gPending.insert(hostId(host, port), PendingKey{fingerprint, QByteArray(entry).trimmed()});
+    ssh_string_free_char(entry);
+  }
+  const QByteArray where = host + ":" + QByteArray::number(port);
+  if (state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER)
+    return "The host key of the SSH server " + where +
+           " has changed. It may be an attack; accept the new key only when you know why it "
+           "changed. New " +
+           typeName + " key fingerprint: " + fingerprint.toLatin1();
+  return "The host key of the SSH server " + where + " is not known. " + typeName +
+         " key fingerprint: " + fingerprint.toLatin1();
+}
+
+QByteArray authenticate(ssh_session s, const QByteArray &password, const QByteArray &keyFile,
+                        const QByteArray &passPhrase) {
+  if (!keyFile.isEmpty()) {
+    QString error;
+    ssh_key key = SshLoadPrivateKey(QString::fromLocal8Bit(keyFile), passPhrase, error);
+    if (!key)
+      return "cannot use the private key: " + error.toUtf8();
+    const int rc = ssh_userauth_publickey(s, nullptr, key);
+    ssh_key_free(key);
+    if (rc == SSH_AUTH_SUCCESS)
+      return {};
+    return rc == SSH_AUTH_ERROR ? "SSH authentication failed: " + sshError(s)
+                                : QByteArray("The SSH server did not accept the private key");
+  }
+  if (!password.isEmpty()) {
+    const int rc = ssh_userauth_password(s, nullptr, password.constData());
+    if (rc == SSH_AUTH_SUCCESS)
+      return {};
+    return rc == SSH_AUTH_ERROR ? "SSH authentication failed: " + sshError(s)
+                                : QByteArray("The SSH server did not accept the user name or "
+                                             "password");
+  }
+  const int rc = ssh_userauth_agent(s, nullptr);
+  if (rc == SSH_AUTH_SUCCESS)
+    return {};
+  return "The SSH server accepted none of the ssh-agent's keys";
+}
+
+int listenLoopback(int &port, QByteArray &error) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = "cannot open a local socket";
+    return -1;
+  }
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never all interfaces
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  socklen_t len = sizeof a;
+  if (::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(fd, 32) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+    error = "cannot listen on local port " + QByteArray::number(port) + ": " +
+            QByteArray(strerror(errno));
+    ::close(fd);
+    return -1;
+  }
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+} // namespace
+
+QString SshKnownHostsFile(std::uint32_t RegistryRoot, const QString &RegistryKey) {
+  if (RegistryRoot != 0 && !RegistryKey.isEmpty()) {
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(static_cast<HKEY>(RegistryRoot));
+    if (reg.OpenKeyReadOnly(RegistryKey) && reg.ValueExists(QStringLiteral("KnownHostsFile"))) {
+      const QString file = reg.ReadString(QStringLiteral("KnownHostsFile"));
+      if (!file.isEmpty())
+        return file;
+    }
+  }
+  return QDir::homePath() + QStringLiteral("/.ssh/known_hosts");
+}
+
+QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHPort,
+                             int &ListenPort, const QByteArray &RemoteHost, int RemotePort,
+                             const QByteArray &Login, const QByteArray &Password,
+                             const QByteArray &KeyFile, const QByteArray &PassPhrase,
+                             std::uint32_t RegistryRoot, const QString &RegistryKey) {
+  Session = nullptr;
+  ssh_session s = ssh_new();
+  if (!s)
+    return "cannot create an SSH session";
+  const int port = SSHPort > 0 ? SSHPort : 22;
+  const QByteArray knownHosts = QFile::encodeName(SshKnownHostsFile(RegistryRoot, RegistryKey));
+  long timeout = 15;
+  int noConfig = 0;
+  ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
+  ssh_options_set(s, SSH_OPTIONS_HOST, SSHHost.constData());
+  ssh_options_set(s, SSH_OPTIONS_PORT, &port);
+  ssh_options_set(s, SSH_OPTIONS_USER, Login.constData());
+  ssh_options_set(s, SSH_OPTIONS_KNOWNHOSTS, knownHosts.constData());
+  ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+
+  auto fail = [&s](const QByteArray &why) {
+    if (ssh_is_connected(s))
+      ssh_disconnect(s);
+    ssh_free(s);
+    return why;
+  };
+  if (ssh_connect(s) != SSH_OK)
+    return fail("cannot connect to the SSH server " + SSHHost + ":" + QByteArray::number(port) +
+                ": " + sshError(s));
+  QByteArray why = checkHostKey(s, SSHHost, port);
+  if (!why.isEmpty())
+    return fail(why);
+  why = authenticate(s, Password, KeyFile, PassPhrase);
+  if (!why.isEmpty())
+    return fail(why);
+  int listen = ListenPort;
+  const int fd = listenLoopback(listen, why);
+  if (fd < 0)
+    return fail(why);
+  ListenPort = listen;
+  Session = new Forward(s, fd, RemoteHost, RemotePort);
+  return {};
+}
+
+void SshDisconnect(void *&Session) {
+  delete static_cast<Forward *>(Session);
+  Session = nullptr;
+}
+
+bool SshIsAlive(void *&Session) {
+  return Session && static_cast<Forward *>(Session)->alive();
+}
+
+int SshCheckKey(const QByteArray &KeyFile) {
+  return SshCheckKeyFile(QString::fromLocal8Bit(KeyFile));
+}
+
+QString SshPendingHostKeyFingerprint(const QByteArray &SSHHost, int SSHPort) {
+  QMutexLocker lock(&gPendingLock);
+  return gPending.value(hostId(SSHHost, SSHPort > 0 ? SSHPort : 22)).Fingerprint;
+}
+
+bool SshAcceptHostKey(const QByteArray &SSHHost, int SSHPort, const QString &Fingerprint,
+                      std::uint32_t RegistryRoot, const QString &RegistryKey) {
+  const int port = SSHPort > 0 ? SSHPort : 22;
+  PendingKey pending;
+  {
+    QMutexLocker lock(&gPendingLock);
+    const auto it = gPending.constFind(hostId(SSHHost, port));
+    if (it == gPending.constEnd() || it->Fingerprint != Fingerprint || Fingerprint.isEmpty())
+      return false;
+    pending = *it;
+  }
+  const QString fileName = SshKnownHostsFile(RegistryRoot, RegistryKey);
+  QByteArray content;
+  {
+    QFile f(fileName);
+    if (f.exists()) {
+      if (!f.open(QIODevice::ReadOnly))
+        return false;
+      content = f.readAll();
+    }
+  }
+  // Drop the older entries of this very host; keep everything else as it is.
+  const QByteArray pattern = hostPattern(SSHHost, port);
+  QByteArray out;
+  for (const QByteArray &line : content.split('\n')) {
+    if (line.isEmpty())
+      continue;
+    const QByteArray first = line.trimmed().split(' ').value(0);
+    if (first.split(',').contains(pattern))
+      continue;
+    out.append(line).append('\n');
+  }
+  out.append(pending.Entry).append('\n');
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+    return false;
+  QMutexLocker lock(&gPendingLock);
+  gPending.remove(hostId(SSHHost, port));
+  return true;
+}

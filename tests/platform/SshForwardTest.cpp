@@ -1,0 +1,381 @@
+#include "platform/registry/Registry.h"
+#include "platform/ssh/SshForward.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <mysql.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kPass = "tessaly pass";
+
+QString fixture(const char *name) {
+  return QStringLiteral(TESSALY_TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+// Engine settings of one test: its own registry key naming its own known_hosts.
+struct Engine {
+  QTemporaryDir Dir;
+  QString Key =
+      QStringLiteral("Software\\TessalyTest\\SSH-") + QUuid::createUuid().toString(QUuid::Id128);
+  QString KnownHosts = Dir.filePath(QStringLiteral("known_hosts"));
+  Engine() {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(Key, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), KnownHosts);
+  }
+  // Trusts the sandbox sshd's host key.
+  void trust(const tessaly::test::SshServer &ssh, int port = 0) {
+    QFile pub(ssh.HostKeyFile);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    const QList<QByteArray> parts = pub.readAll().trimmed().split(' ');
+    QFile kh(KnownHosts);
+    ASSERT_TRUE(kh.open(QIODevice::WriteOnly | QIODevice::Append));
+    kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(port ? port : ssh.Port) + " " +
+             parts.value(0) + " " + parts.value(1) + "\n");
+  }
+};
+
+QString keygen(const QTemporaryDir &dir, const QString &name, const QStringList &extra,
+               const QByteArray &pass = QByteArray()) {
+  const QString file = dir.filePath(name);
+  QProcess p;
+  p.start(QStringLiteral("ssh-keygen"),
+          QStringList{"-q", "-N", QString::fromLatin1(pass), "-C", name, "-f", file} + extra);
+  p.waitForFinished(60000);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+  return file;
+}
+
+// Runs SELECT 1 + 1 through the local port; the answer or the error text.
+QString queryThrough(const tessaly::test::MySqlServer &db, int port) {
+  MYSQL *c = mysql_init(nullptr);
+  QString out;
+  if (mysql_real_connect(c, "127.0.0.1", db.User.toUtf8(), db.Password.toUtf8(), nullptr,
+                         static_cast<unsigned>(port), nullptr, 0) &&
+      mysql_query(c, "SELECT 1 + 1") == 0) {
+    MYSQL_RES *r = mysql_store_result(c);
+    MYSQL_ROW row = mysql_fetch_row(r);
+    out = QString::fromLatin1(row ? row[0] : "no row");
+    mysql_free_result(r);
+  } else {
+    out = QString::fromUtf8(mysql_error(c));
+  }
+  mysql_close(c);
+  return out;
+}
+
+struct Fwd {
+  void *Session = nullptr;
+  int Port = 0;
+  ~Fwd() {
+    if (Session)
+      SshDisconnect(Session);
+  }
+};
+
+QByteArray open(Fwd &f, const tessaly::test::SshServer &ssh, const tessaly::test::MySqlServer &db,
+                const Engine &e, const QByteArray &password, const QByteArray &keyFile = {},
+                const QByteArray &pass = {}, int sshPort = 0) {
+  return SshForwardConnect(f.Session, ssh.Host.toUtf8(), sshPort ? sshPort : ssh.Port, f.Port,
+                           "127.0.0.1", db.Port, ssh.User.toUtf8(), password, keyFile, pass,
+                           HKEY_CURRENT_USER, e.Key);
+}
+
+// The address a local TCP port listens on, from /proc/net/tcp ("" when not listening).
+QString listenAddress(int port) {
+  QFile f(QStringLiteral("/proc/net/tcp"));
+  if (!f.open(QIODevice::ReadOnly))
+    return QStringLiteral("?");
+  const QByteArray wanted = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+  for (const QByteArray &line : f.readAll().split('\n')) {
+    const QList<QByteArray> cols = line.simplified().split(' ');
+    if (cols.size() > 3 && cols[1].endsWith(wanted) && cols[3] == "0A")
+      return QString::fromLatin1(cols[1].left(8));
+  }
+  return {};
+}
+
+TEST(SshForward, ForwardsToTheDatabaseWithAPassword) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e;
+  e.trust(ssh);
+  Fwd f;
+  ASSERT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
+  ASSERT_GT(f.Port, 0);
+  EXPECT_TRUE(SshIsAlive(f.Session));
+  EXPECT_EQ(listenAddress(f.Port), QStringLiteral("0100007F")); // 127.0.0.1 only
+  EXPECT_EQ(queryThrough(db, f.Port), QStringLiteral("2"));
+  EXPECT_EQ(queryThrough(db, f.Port), QStringLiteral("2")); // a second connection, too
+  SshDisconnect(f.Session);
+  EXPECT_EQ(f.Session, nullptr);
+  EXPECT_EQ(listenAddress(f.Port), QString());
+}
+
+TEST(SshForward, RefusesAWrongPassword) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e;
+  e.trust(ssh);
+  Fwd f;
+  const QByteArray why = open(f, ssh, db, e, "not-the-password");
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_FALSE(why.contains("not-the-password"));
+  EXPECT_EQ(f.Session, nullptr);
+}
+
+TEST(SshForward, LogsInWithEveryKeyForm) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  QTemporaryDir dir;
+  const QString ed = keygen(dir, "ed", {"-t", "ed25519"});
+  const QString edPass = keygen(dir, "edp", {"-t", "ed25519"}, kPass);
+  const QString pem = keygen(dir, "pem", {"-t", "rsa", "-b", "2048", "-m", "PEM"});
+  const QString ecdsa = keygen(dir, "ec", {"-t", "ecdsa", "-b", "256"});
+  QString why;
+  for (const QString &pub : {ed + ".pub", edPass + ".pub", pem + ".pub", ecdsa + ".pub",
+                             fixture("rsa.pub"), fixture("ed25519.pub")})
+    ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, pub, why)) << why.toStdString();
+  Engine e;
+  e.trust(ssh);
+  const std::pair<QString, QByteArray> keys[] = {
+      {ed, {}},
+      {edPass, kPass},
+      {pem, {}},
+      {ecdsa, {}},
+      {fixture("rsa-v2.ppk"), {}},
+      {fixture("rsa-v2-pass.ppk"), kPass},
+      {fixture("ed25519-v3.ppk"), {}},
+      {fixture("rsa-sshcom.key"), {}},
+      {fixture("rsa-sshcom-pass.key"), kPass},
+  };
+  for (const auto &[key, pass] : keys) {
+    Fwd f;
+    ASSERT_EQ(open(f, ssh, db, e, QByteArray(), QFile::encodeName(key), pass), QByteArray())
+        << key.toStdString();
+    EXPECT_EQ(queryThrough(db, f.Port), QStringLiteral("2")) << key.toStdString();
+  }
+  // A key the server does not know is refused.
+  const QString stranger = keygen(dir, "stranger", {"-t", "ed25519"});
+  Fwd f;
+  EXPECT_EQ(open(f, ssh, db, e, QByteArray(), QFile::encodeName(stranger)),
+            QByteArray("The SSH server did not accept the private key"));
+}
+
+TEST(SshForward, UsesTheAgentsKeysWithoutKeyFileOrPassword) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  QTemporaryDir dir;
+  const QString key = keygen(dir, "agentkey", {"-t", "ed25519"});
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, key + ".pub", why));
+  const QString sock = dir.filePath(QStringLiteral("agent.sock"));
+  QProcess agent;
+  agent.start(QStringLiteral("ssh-agent"), {"-D", "-a", sock});
+  ASSERT_TRUE(agent.waitForStarted());
+  for (int i = 0; i < 100 && !QFile::exists(sock); ++i)
+    QThread::msleep(50);
+  QProcess add;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("SSH_AUTH_SOCK"), sock);
+  add.setProcessEnvironment(env);
+  add.start(QStringLiteral("ssh-add"), {key});
+  add.waitForFinished();
+  ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().constData();
+  qputenv("SSH_AUTH_SOCK", sock.toLocal8Bit());
+
+  Engine e;
+  e.trust(ssh);
+  {
+    Fwd f;
+    EXPECT_EQ(open(f, ssh, db, e, QByteArray()), QByteArray());
+    EXPECT_EQ(queryThrough(db, f.Port), QStringLiteral("2"));
+  }
+  qunsetenv("SSH_AUTH_SOCK");
+  agent.kill();
+  agent.waitForFinished();
+}
+
+TEST(SshForward, RefusesAnUnknownHostKeyUntilAccepted) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e; // empty known_hosts
+  QProcess fp;
+  fp.start(QStringLiteral("ssh-keygen"), {"-l", "-E", "sha256", "-f", ssh.HostKeyFile});
+  fp.waitForFinished();
+  const QByteArray fingerprint = fp.readAllStandardOutput().split(' ').value(1);
+  ASSERT_TRUE(fingerprint.startsWith("SHA256:"));
+
+  Fwd f;
+  const QByteArray why = open(f, ssh, db, e, ssh.Password.toUtf8());
+  EXPECT_TRUE(why.contains("is not known")) << why.constData();
+  EXPECT_TRUE(why.contains(fingerprint)) << why.constData();
+  EXPECT_EQ(f.Session, nullptr);
+  EXPECT_EQ(SshPendingHostKeyFingerprint(ssh.Host.toUtf8(), ssh.Port),
+            QString::fromLatin1(fingerprint));
+
+  EXPECT_FALSE(SshAcceptHostKey(ssh.Host.toUtf8(), ssh.Port, QStringLiteral("SHA256:other"),
+                                HKEY_CURRENT_USER, e.Key));
+  ASSERT_TRUE(SshAcceptHostKey(ssh.Host.toUtf8(), ssh.Port, QString::fromLatin1(fingerprint),
+                               HKEY_CURRENT_USER, e.Key));
+  QFile kh(e.KnownHosts);
+  ASSERT_TRUE(kh.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(kh.readAll().startsWith("[" + ssh.Host.toUtf8() +
+                                      "]:" + QByteArray::number(ssh.Port) + " ssh-ed25519 "));
+  ASSERT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
+  EXPECT_EQ(queryThrough(db, f.Port), QStringLiteral("2"));
+}
+
+TEST(SshForward, RefusesAChangedHostKey) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e;
+  QTemporaryDir dir;
+  const QString other = keygen(dir, "otherhost", {"-t", "ed25519"});
+  QFile pub(other + ".pub");
+  ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+  const QList<QByteArray> parts = pub.readAll().split(' ');
+  QFile kh(e.KnownHosts);
+  ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
+  kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + parts[0] + " " +
+           parts[1] + "\nsomeother.example ssh-ed25519 " + parts[1] + "\n");
+  kh.close();
+  Fwd f;
+  const QByteArray why = open(f, ssh, db, e, ssh.Password.toUtf8());
+  EXPECT_TRUE(why.contains("has changed")) << why.constData();
+  EXPECT_TRUE(why.contains("SHA256:"));
+  EXPECT_EQ(f.Session, nullptr);
+
+  // Accepting replaces this host's entry and keeps the others.
+  ASSERT_TRUE(SshAcceptHostKey(ssh.Host.toUtf8(), ssh.Port,
+                               SshPendingHostKeyFingerprint(ssh.Host.toUtf8(), ssh.Port),
+                               HKEY_CURRENT_USER, e.Key));
+  ASSERT_TRUE(kh.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = kh.readAll().trimmed().split('\n');
+  kh.close();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("someother.example "));
+  EXPECT_FALSE(lines[1].contains(parts[1]));
+  EXPECT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
+}
+
+// The processes holding an established connection on local port `port`.
+QList<int> servingProcesses(int port) {
+  QSet<QByteArray> inodes;
+  QFile tcp(QStringLiteral("/proc/net/tcp"));
+  if (tcp.open(QIODevice::ReadOnly)) {
+    const QByteArray wanted = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : tcp.readAll().split('\n')) {
+      const QList<QByteArray> cols = line.simplified().split(' ');
+      if (cols.size() > 9 && cols[1].endsWith(wanted) && cols[3] == "01")
+        inodes.insert("socket:[" + cols[9] + "]");
+    }
+  }
+  QList<int> pids;
+  const QStringList procs = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+  for (const QString &pid : procs) {
+    bool isPid = false;
+    const int n = pid.toInt(&isPid);
+    if (!isPid || n == ::getpid())
+      continue;
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+      char target[128] = {};
+      const QByteArray link = QFile::encodeName(fdDir + QLatin1Char('/') + fd);
+      const ssize_t len = ::readlink(link.constData(), target, sizeof target - 1);
+      if (len > 0 && inodes.contains(QByteArray(target, static_cast<int>(len)))) {
+        pids.append(n);
+        break;
+      }
+    }
+  }
+  return pids;
+}
+
+// An sshd of the test's own that serves one connection and can be stopped.
+class PrivateSshd {
+public:
+  explicit PrivateSshd(const tessaly::test::SshServer &ssh) {
+    for (int attempt = 0; attempt < 20 && !FRunning; ++attempt) {
+      FPort = 20000 + static_cast<int>(QUuid::createUuid().data1 % 30000);
+      FProcess.setReadChannel(QProcess::StandardError);
+      FProcess.start(QStringLiteral("/usr/sbin/sshd"),
+                     {"-d", "-e", "-f", ssh.Config, "-o", QStringLiteral("Port=%1").arg(FPort),
+                      "-o", "PidFile=none"});
+      if (!FProcess.waitForStarted())
+        continue;
+      for (int i = 0; i < 100 && !FRunning; ++i) {
+        FProcess.waitForReadyRead(50);
+        FLog += FProcess.readAllStandardError();
+        FRunning = FLog.contains("listening on");
+        if (FProcess.state() == QProcess::NotRunning)
+          break;
+      }
+    }
+  }
+  ~PrivateSshd() { stop(); }
+  // Stops the server and the processes that serve its connections (sshd
+  // hands a logged-in connection to a child of its own, which outlives it).
+  void stop() {
+    const QList<int> children = servingProcesses(FPort);
+    if (FProcess.state() != QProcess::NotRunning) {
+      FProcess.kill(); // by its own process id
+      FProcess.waitForFinished();
+    }
+    for (int pid : children)
+      ::kill(pid, SIGKILL);
+  }
+  int Port() const { return FPort; }
+  bool Running() const { return FRunning; }
+  QByteArray Log() const { return FLog; }
+
+private:
+  QProcess FProcess;
+  int FPort = 0;
+  bool FRunning = false;
+  QByteArray FLog;
+};
+
+TEST(SshForward, IsNoLongerAliveWhenTheServerStops) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  PrivateSshd server(ssh);
+  ASSERT_TRUE(server.Running()) << server.Log().constData();
+  Engine e;
+  e.trust(ssh, server.Port());
+  Fwd f;
+  ASSERT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8(), {}, {}, server.Port()), QByteArray());
+  EXPECT_TRUE(SshIsAlive(f.Session));
+  EXPECT_EQ(queryThrough(db, f.Port), QStringLiteral("2"));
+  server.stop();
+  bool alive = true;
+  for (int i = 0; i < 200 && alive; ++i) {
+    QThread::msleep(50);
+    alive = SshIsAlive(f.Session);
+  }
+  EXPECT_FALSE(alive);
+}
+
+TEST(SshForward, ChecksKeyFiles) {
+  EXPECT_EQ(SshCheckKey(QFile::encodeName(fixture("rsa-v2-pass.ppk"))), 1);
+  EXPECT_EQ(SshCheckKey(QFile::encodeName(fixture("rsa-v2.ppk"))), 0);
+  EXPECT_EQ(SshCheckKey(QFile::encodeName(fixture("rsa.pub"))), -1);
+}
+
+} // namespace
