@@ -68,23 +68,7 @@ void TOutfeedWriter::Flush() {
 void TOutfeedWriter::WriteText(const QString &S) {
   if (!FOwner || S.isEmpty())
     return;
-  const TOutfeedCharsetType type = FOwner->CharsetType();
-  switch (type) {
-  case ectLocalANSI:
-    WriteBytes(WideToCodePage(S, SystemAnsiCodePage()));
-    break;
-  case ectLocalOEM:
-    WriteBytes(WideToCodePage(S, SystemOemCodePage()));
-    break;
-  case ectLocalMAC:
-    WriteBytes(WideToCodePage(S, SystemMacCodePage()));
-    break;
-  default: {
-    TBytesStream bytes;
-    WriteEncodedText(&bytes, S, type);
-    WriteBytes(bytes.Bytes());
-  }
-  }
+  WriteBytes(EncodeText(S, FOwner->CharsetType()));
 }
 
 QString TOutfeedWriter::AlignToStr(TOutfeedColAlign value) {
@@ -145,9 +129,7 @@ QByteArray CharsetSignature(TOutfeedCharsetType charsetType) {
   }
 }
 
-void WriteEncodedText(TStream *stream, const QString &S, TOutfeedCharsetType charsetType) {
-  if (S.isEmpty() || !stream)
-    return;
+QByteArray EncodeText(const QString &S, TOutfeedCharsetType charsetType) {
   QByteArray bytes;
   switch (charsetType) {
   case ectLocalANSI:
@@ -185,7 +167,13 @@ void WriteEncodedText(TStream *stream, const QString &S, TOutfeedCharsetType cha
     break;
   }
   }
-  stream->WriteBuffer(bytes);
+  return bytes;
+}
+
+void WriteEncodedText(TStream *stream, const QString &S, TOutfeedCharsetType charsetType) {
+  if (S.isEmpty() || !stream)
+    return;
+  stream->WriteBuffer(EncodeText(S, charsetType));
 }
 
 // ---------------------------------------------------------------------------

@@ -394,6 +394,8 @@ private:
   QByteArray FBuffer;
 };
 
+// S in the given encoding, without byte-order mark.
+QByteArray EncodeText(const QString &S, TOutfeedCharsetType charsetType);
 // Appends S to the stream in the given encoding, without byte-order mark.
 void WriteEncodedText(TStream *stream, const QString &S, TOutfeedCharsetType charsetType);
 // The byte-order mark of an encoding; empty for the code pages.

@@ -147,8 +147,8 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
   text.clear();
   data = QVariant();
   const TOutfeedColumn *column = columns->Items(index);
-  TOutfeedFormats defaults;
-  const TOutfeedFormats *f = formats ? formats : &defaults;
+  static const TOutfeedFormats *const defaults = new TOutfeedFormats;
+  const TOutfeedFormats *f = formats ? formats : defaults;
   const QString &colFormat = column->Format();
 
   if (source.Kind == esDataSet) {

@@ -83,7 +83,21 @@ struct NumberMask {
   }
 };
 
+QStringList SplitSectionsUncached(const QString &format);
+
+// The sections of the masks a thread used last: an export formats every
+// value of a column by the same mask.
 QStringList SplitSections(const QString &format) {
+  thread_local QString lastFormat;
+  thread_local QStringList lastSections;
+  if (format != lastFormat || lastSections.isEmpty()) {
+    lastSections = SplitSectionsUncached(format);
+    lastFormat = format;
+  }
+  return lastSections;
+}
+
+QStringList SplitSectionsUncached(const QString &format) {
   QStringList sections;
   QString cur;
   QChar quote;
@@ -240,6 +254,18 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
   return out;
 }
 
+// The parsed mask of a section, from a small per-thread cache.
+NumberMask MaskOf(const QString &section) {
+  thread_local std::vector<std::pair<QString, NumberMask>> cache;
+  for (const auto &[text, mask] : cache)
+    if (text == section)
+      return mask;
+  if (cache.size() >= 16)
+    cache.erase(cache.begin());
+  cache.emplace_back(section, NumberMask(section));
+  return cache.back().second;
+}
+
 bool AllZero(const QString &intDigits, const QString &fracDigits) {
   if (!intDigits.isEmpty())
     return false;
@@ -296,14 +322,14 @@ QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFo
   int section = 0;
   if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
     section = 1;
-  const NumberMask mask(sections[section]);
+  const NumberMask mask = MaskOf(sections[section]);
   bool allZero = false;
   QString text = FormatSection(mask, value, fs, allZero);
   if (text.isNull() && mask.intPlaces + mask.decPlaces > 0)
     return GeneralFloat(value, fs);
   if (allZero && sections.size() > 2 && !sections[2].isEmpty()) {
     bool dummy = false;
-    return FormatSection(NumberMask(sections[2]), 0.0, fs, dummy);
+    return FormatSection(MaskOf(sections[2]), 0.0, fs, dummy);
   }
   if (value < 0 && section == 0 && !allZero)
     text.prepend(u'-');
@@ -336,7 +362,7 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
     section = 1;
   if (zero && sections.size() > 2 && !sections[2].isEmpty())
     section = 2;
-  const NumberMask mask(sections[section]);
+  const NumberMask mask = MaskOf(sections[section]);
   if (mask.scientific)
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   QString text = ApplyMask(mask, digits, QString(mask.decPlaces, u'0'), 0, fs);
@@ -394,7 +420,7 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
       ints.remove(0, 1);
   };
   int section = negative && sections.size() > 1 && !sections[1].isEmpty() ? 1 : 0;
-  NumberMask mask(sections[section]);
+  const NumberMask mask = MaskOf(sections[section]);
   QString ints, fracs;
   rounded(mask, ints, fracs);
   const bool zero = AllZero(ints, fracs);
