@@ -64,6 +64,12 @@ HKEY RootOf(TPlacementRegRoot root) {
   }
 }
 
+struct TBusyScope {
+  bool &Flag;
+  explicit TBusyScope(bool &flag) : Flag(flag) { Flag = true; }
+  ~TBusyScope() { Flag = false; }
+};
+
 bool IsForm(const QObject *o) {
   return o && o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow();
 }
@@ -122,7 +128,10 @@ bool TFormPlacement::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == FForm) {
     switch (Event->type()) {
     case QEvent::Show:
-      FormShow();
+      // Only the window's own showing, not the window system's (a window
+      // coming back from minimized is not shown anew).
+      if (!Event->spontaneous())
+        FormShow();
       break;
     case QEvent::Close: {
       // The window's own close handling decides first.
@@ -140,7 +149,7 @@ bool TFormPlacement::eventFilter(QObject *Watched, QEvent *Event) {
 }
 
 void TFormPlacement::FormShow() {
-  if (!FActive)
+  if (!FActive || FBusy)
     return;
   try {
     RestoreFormPlacement();
@@ -152,7 +161,7 @@ void TFormPlacement::FormShow() {
 }
 
 void TFormPlacement::FormClosed() {
-  if (!FActive || !FForm)
+  if (!FActive || !FForm || FBusy)
     return;
   try {
     SaveFormPlacement();
@@ -272,8 +281,9 @@ void TFormPlacement::EraseSections() {
 
 void TFormPlacement::SaveFormPlacement() {
   // A window that never showed its stored placement does not overwrite it.
-  if (FActive && !FRestored)
+  if ((FActive && !FRestored) || FBusy)
     return;
+  const TBusyScope busy(FBusy);
   IniOpen(true);
   try {
     IniObjWriteInteger(FIniObject.get(), IniSection(), QStringLiteral("FormVersion"), FVersion);
@@ -289,6 +299,10 @@ void TFormPlacement::SaveFormPlacement() {
 }
 
 void TFormPlacement::RestoreFormPlacement() {
+  // Changing the window's state may show it again while the restore runs.
+  if (FBusy)
+    return;
+  const TBusyScope busy(FBusy);
   FSaved = false;
   IniOpen(false);
   try {

@@ -176,6 +176,7 @@ private:
   std::unique_ptr<TWinMinMaxInfo> FWinMinMaxInfo;
   bool FDefMaximize = false;
   bool FDestroyHandled = false;
+  bool FBusy = false; // a save or restore runs
   QPointer<QWidget> FForm;
   QString FRegistryStoreFileName;
 };

@@ -52,9 +52,13 @@ void TRegistryStorage::SaveObject(QObject *AObject, const QString &AKeyPath) {
     return;
   OpenRegistry(KEY_ALL_ACCESS);
   try {
+    // One transaction: the object is saved whole or not at all, with one
+    // flush to disk.
+    TRegistryTransaction transaction(*FRegistry);
     if (!FRegistry->OpenKey(AbsolutePath(AKeyPath), true))
       throw ERegistryException(QStringLiteral("Failed to create key %1").arg(AKeyPath));
     WriteObject(AObject);
+    transaction.Commit();
   } catch (...) {
     CloseRegistry();
     throw;

@@ -84,6 +84,7 @@ public:
       Commit();
     } catch (...) {
       Rollback();
+      FDepth = 0;
       sqlite3_close(FDb);
       FDb = nullptr;
       throw;
@@ -159,12 +160,36 @@ public:
 
   // Write transactions take the write lock at once, so that two writers never
   // deadlock on upgrading a read lock.
-  void Begin() { Exec("BEGIN IMMEDIATE"); }
-  void Commit() { Exec("COMMIT"); }
-  void Rollback() {
-    if (FDb && !sqlite3_get_autocommit(FDb))
-      sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Nested transactions are savepoints of the outer one.
+  void Begin() {
+    if (FDepth == 0)
+      Exec("BEGIN IMMEDIATE");
+    else
+      Exec(QStringLiteral("SAVEPOINT s%1").arg(FDepth).toUtf8().constData());
+    ++FDepth;
   }
+  void Commit() {
+    if (FDepth <= 0)
+      return;
+    --FDepth;
+    if (FDepth == 0)
+      Exec("COMMIT");
+    else
+      Exec(QStringLiteral("RELEASE s%1").arg(FDepth).toUtf8().constData());
+  }
+  void Rollback() {
+    if (FDepth <= 0)
+      return;
+    --FDepth;
+    if (FDepth == 0) {
+      if (FDb && !sqlite3_get_autocommit(FDb))
+        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+      const QByteArray sql = QStringLiteral("ROLLBACK TO s%1; RELEASE s%1").arg(FDepth).toUtf8();
+      sqlite3_exec(FDb, sql.constData(), nullptr, nullptr, nullptr);
+    }
+  }
+  int Depth() const { return FDepth; }
 
   template <class F> auto Transaction(F &&f) {
     Begin();
@@ -351,6 +376,7 @@ public:
 
   sqlite3 *FDb = nullptr;
   QString FFileName;
+  int FDepth = 0;
 };
 
 namespace {
@@ -387,6 +413,25 @@ QString RegistryStoreFileName() {
 
 void CloseRegistryConnections() {
   tlStores.clear();
+}
+
+// ---------------------------------------------------------------------------
+// TRegistryTransaction
+
+TRegistryTransaction::TRegistryTransaction(TRegistry &Registry) : FStore(&Registry.Store()) {
+  FStore->Begin();
+}
+
+TRegistryTransaction::~TRegistryTransaction() {
+  if (FStore)
+    FStore->Rollback();
+}
+
+void TRegistryTransaction::Commit() {
+  TRegistryStore *store = FStore;
+  FStore = nullptr;
+  if (store)
+    store->Commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -162,6 +162,7 @@ protected:
   std::int64_t FindKey(const QString &Key, QString *FullPath = nullptr);
 
 private:
+  friend class TRegistryTransaction;
   TRegistryStore &Store();
 
   QString FStoreFileName;
@@ -171,6 +172,21 @@ private:
   bool FReadOnlyKey = false;
   std::int64_t FCurrentKey = 0;
   QString FCurrentPath;
+};
+
+// Groups the writes made through registries of this thread on the same store
+// into one transaction: all of them are kept by Commit, none when the
+// transaction ends without it (also on an exception). Transactions nest.
+class TRegistryTransaction {
+public:
+  explicit TRegistryTransaction(TRegistry &Registry);
+  ~TRegistryTransaction();
+  TRegistryTransaction(const TRegistryTransaction &) = delete;
+  TRegistryTransaction &operator=(const TRegistryTransaction &) = delete;
+  void Commit();
+
+private:
+  TRegistryStore *FStore;
 };
 
 // An INI object over a registry key: a section is a subkey of the key, an

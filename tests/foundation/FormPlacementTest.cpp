@@ -346,3 +346,61 @@ TEST(FormPlacement, ActiveControlAndErasingSections) {
   EXPECT_TRUE(reg.KeyExists(kKey + QStringLiteral("\\fmFocusOther")));
   DropForms();
 }
+
+TEST(FormPlacement, MainWindowSavedMinimizedOpensMaximizedAndFixedWindowsOnlyMove) {
+  DropForms();
+  const QString section = QStringLiteral("fmMinimized");
+  {
+    TRegIniFile ini(kKey);
+    ini.WriteString(section, QStringLiteral("ShowCmd"), QStringLiteral("2"));
+    ini.WriteString(section, QStringLiteral("NormPos"), QStringLiteral("40,50,640,550"));
+    ini.WriteString(section, QStringLiteral("PixelsPerInch"), IntToStr(ScreenPixelsPerInch()));
+  }
+  QWidget main;
+  SetApplicationMainForm(&main);
+  {
+    auto fs = StorageFor(&main, section);
+    main.show();
+    Settle();
+    EXPECT_TRUE(main.isMaximized());
+    EXPECT_FALSE(main.isMinimized());
+  }
+  {
+    // the main window's placement was saved when its storage went: write again
+    TRegIniFile ini(kKey);
+    ini.WriteString(section, QStringLiteral("ShowCmd"), QStringLiteral("2"));
+    ini.WriteString(section, QStringLiteral("NormPos"), QStringLiteral("40,50,640,550"));
+  }
+  {
+    QWidget other;
+    auto fs = StorageFor(&other, section);
+    other.setFixedSize(120, 80); // a window that cannot be resized
+    other.show();
+    Settle();
+    EXPECT_TRUE(other.isMinimized()); // only the main window trades minimized for maximized
+    other.showNormal();
+    Settle();
+    EXPECT_EQ(other.geometry(), QRect(40, 50, 120, 80));
+  }
+  SetApplicationMainForm(nullptr);
+  DropForms();
+}
+
+TEST(FormStorage, EntriesWithoutTheirComponentAreDropped) {
+  QWidget w;
+  auto *edit = new QWidget(&w);
+  edit->setObjectName(QStringLiteral("Edit1"));
+  TFormStorage fs(&w);
+  fs.StoredProps()->Add(QStringLiteral("Edit1.toolTip"));
+  fs.StoredProps()->Add(QStringLiteral("Missing.toolTip"));
+  fs.Loaded();
+  EXPECT_EQ(fs.StoredProps()->ToStringList(), QStringList({"Edit1.toolTip"}));
+  EXPECT_EQ(fs.StoredProps()->Objects(0), edit);
+  // an entry added later without its component goes at the next save
+  fs.StoredProps()->Add(QStringLiteral("Edit1.whatsThis"));
+  QTemporaryDir dir;
+  fs.SetIniFileName(dir.filePath(QStringLiteral("e.ini")));
+  fs.SetActive(false);
+  fs.SaveFormPlacement();
+  EXPECT_EQ(fs.StoredProps()->ToStringList(), QStringList({"Edit1.toolTip"}));
+}

@@ -152,6 +152,34 @@ TEST(RegIniFile, SectionsAreSubkeysAndNumbersAreText) {
   reg.DeleteKey(QStringLiteral("Software\\TestRegIni"));
 }
 
+TEST(Registry, TransactionsKeepAllWritesOrNone) {
+  TRegistry reg;
+  {
+    TRegistryTransaction t(reg);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\TestTx\\Dropped"), true));
+    reg.WriteInteger(QStringLiteral("a"), 1);
+  } // no commit
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software\\TestTx\\Dropped")));
+  {
+    TRegistryTransaction outer(reg);
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\TestTx\\Kept"), true));
+    reg.WriteInteger(QStringLiteral("a"), 1);
+    {
+      TRegistryTransaction inner(reg);
+      reg.WriteInteger(QStringLiteral("b"), 2);
+    } // the inner part is undone, the outer goes on
+    reg.WriteInteger(QStringLiteral("c"), 3);
+    outer.Commit();
+  }
+  CloseRegistryConnections();
+  TRegistry check(KEY_READ);
+  ASSERT_TRUE(check.OpenKeyReadOnly(QStringLiteral("Software\\TestTx\\Kept")));
+  EXPECT_EQ(check.ValueNames(), QStringList({"a", "c"}));
+  check.CloseKey();
+  reg.CloseKey();
+  reg.DeleteKey(QStringLiteral("Software\\TestTx"));
+}
+
 TEST(Registry, StoreFollowsTheOverrideAndIsPrivate) {
   EXPECT_EQ(RegistryStoreFileName(), qEnvironmentVariable("TESSALY_REGISTRY"));
   QTemporaryDir dir;
