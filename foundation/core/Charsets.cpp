@@ -555,7 +555,7 @@ public:
     qint64 produced = 0;
     char16_t scratch[4096];
     while (inLeft > 0 && (maxUnits < 0 || produced < maxUnits)) {
-      qint64 room = maxUnits < 0 ? (dest ? qint64(inLeft) + 2 : 4096) : maxUnits - produced;
+      qint64 room = maxUnits < 0 ? (dest ? qint64(inLeft) : 4096) : maxUnits - produced;
       if (!dest && room > 4096)
         room = 4096;
       char16_t *target = dest ? dest + produced : scratch;

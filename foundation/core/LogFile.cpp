@@ -36,7 +36,7 @@ void TLogFileThread::StopAndWaitFor() {
   Terminate();
   Signal();
   setPriority(QThread::NormalPriority);
-  wait();
+  WaitFor(); // serves an error the thread shows on the main thread meanwhile
 }
 
 QString TLogFileThread::ExceptionMessage() const {

@@ -1,4 +1,4 @@
-#include "foundation/core/AppSettingsClasses.h"
+#include "AppSettingsFixture.h"
 
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "platform/registry/Registry.h"
@@ -215,4 +215,40 @@ TEST(VantixActionList, EntriesAndCaptions) {
   EXPECT_TRUE(list.GetBeginGroup(2));
   EXPECT_EQ(list.GetCaption(2), QString());
   EXPECT_EQ(list.GetActions(2), nullptr);
+}
+
+TEST(AppSettingsClasses, OptionGroupsStoreAndLoadThroughTheSettingsStorage) {
+  const QString key = QStringLiteral("Software\\TestAppSettings\\Groups");
+  TRegistry().DeleteKey(QLatin1Char('\\') + key);
+  TTestAppSettingsRoot root;
+  root.SetKeyPath(key);
+  root.Fonts()->Init();
+  root.Fonts()->SetGridFontName(QStringLiteral("Mono Grid"));
+  root.Fonts()->SetGridFontSize(11);
+  root.Localization()->Init();
+  root.Localization()->SetDefaultDir(QStringLiteral("/usr/share/tessaly/lang"));
+  TAppLanguage *lang = root.Localization()->Languages()->Add();
+  lang->SetName(QStringLiteral("Deutsch"));
+  lang->SetFileName(QStringLiteral("/usr/share/tessaly/lang/german.lng"));
+  root.Localization()->SetActiveLanguage(0);
+  TExtTool *tool = root.Tools()->Items()->Add();
+  tool->SetName(QStringLiteral("Shell"));
+  tool->SetProgramFile(QStringLiteral("/bin/sh"));
+  tool->SetParams(QStringLiteral("-c 'echo ok'"));
+  root.Plugins()->SetActivePluginName(QString::fromUtf16(u"R\u00e9sum\u00e9"));
+  ASSERT_TRUE(root.Save());
+
+  TTestAppSettingsRoot back;
+  back.SetKeyPath(key);
+  ASSERT_TRUE(back.Load());
+  EXPECT_FALSE(PublishedPropsDiffer(back.Fonts(), root.Fonts()));
+  EXPECT_EQ(back.Fonts()->GridFontName(), QStringLiteral("Mono Grid"));
+  EXPECT_EQ(back.Localization()->ActiveLanguage(), 0);
+  EXPECT_EQ(back.Localization()->DefaultDir(), QStringLiteral("/usr/share/tessaly/lang/"));
+  ASSERT_EQ(back.Localization()->Languages()->Count(), 1);
+  EXPECT_EQ(back.Localization()->Languages()->GetItems(0)->Name(), QStringLiteral("Deutsch"));
+  ASSERT_EQ(back.Tools()->Items()->Count(), 1);
+  EXPECT_EQ(back.Tools()->Items()->GetItems(0)->Params(), QStringLiteral("-c 'echo ok'"));
+  EXPECT_EQ(back.Plugins()->ActivePluginName(), QString::fromUtf16(u"R\u00e9sum\u00e9"));
+  TRegistry().DeleteKey(QLatin1Char('\\') + key);
 }

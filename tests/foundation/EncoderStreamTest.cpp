@@ -303,3 +303,39 @@ TEST(CharsetAutoDetector, SingleByteFileFollowsSystemThenPreferredCodePage) {
   EXPECT_EQ(cs, ctKoi8r);
   SetSystemAnsiCodePage(1252);
 }
+
+TEST(EncoderStream, ReadingAndWritingUseTheSameMappingForEveryCharset) {
+  const QString sample = QString::fromUtf16(
+      u"SELECT \u00e9\u00fc\u20ac \u0416\u044f \u03b1\u03b2 \u05d0 \u0627 \u0e01 \u4e2d\u6587"
+      u"\u65e5\u672c\uff71 \ud55c\U0001F600");
+  int checked = 0;
+  for (int cs = 1; cs < CharsetTypeCount; ++cs) {
+    const TCharsetType charset = TCharsetType(cs);
+    if (charset == ctUtf16 || charset == ctUtf32 || charset == ctBase64 || charset == ctAscii)
+      continue;
+    SCOPED_TRACE(GetEncodingName(cs).toStdString());
+    QByteArray bytes;
+    const TCharsetCodec &codec = GetCharsetCodec(charset);
+    if (codec.FixedCharSize() == 1) {
+      for (int b = 1; b < 256; ++b)
+        if (codec.ByteTable()[b] != 0)
+          bytes.append(char(b));
+    } else {
+      bytes = UnicodeToEncoding(sample, charset); // what this set can hold of the sample
+    }
+    const QString viaString = EncodingToUnicode(bytes, charset);
+    auto stream = TEncoderStream::CreateFromBytes(bytes, charset);
+    stream->SetRaiseOnError(true);
+    QString viaStream;
+    stream->ReadString(0, viaStream);
+    EXPECT_TRUE(viaStream == viaString);
+    // Writing what was read gives the same bytes back (for two bytes of one
+    // character, the character comes back as one of them and reads the same).
+    const QByteArray back = UnicodeToEncoding(viaString, charset, true);
+    EXPECT_EQ(EncodingToUnicode(back, charset), viaString);
+    if (codec.FixedCharSize() != 1)
+      EXPECT_EQ(back, bytes);
+    ++checked;
+  }
+  EXPECT_GE(checked, 60);
+}
