@@ -1,3 +1,25 @@
+# tessaly_autogen_follows_sources(<target> <sources...>)
+#
+# With globbed sources, a header added later reaches the target's file list
+# on the next configure, but Ninja's automoc step does not see it and the new
+# class's moc code is missing at link time. The sorted source list is kept in
+# a file; when it changes, the automoc stamp is removed so that automoc runs
+# again and sees every header.
+function(tessaly_autogen_follows_sources target)
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(content "${ARGN}")
+  list(SORT content)
+  string(REPLACE ";" "\n" content "${content}")
+  set(old "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" old)
+  endif()
+  if(NOT old STREQUAL content)
+    file(WRITE "${list_file}" "${content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # tessaly_library(<folder> [CORE_DEPS ...] [FORMS_DEPS ...])
 #
 # One static library per top-level folder: every .cpp below the folder goes
@@ -36,6 +58,7 @@ function(tessaly_library folder)
   list(FILTER has_cpp INCLUDE REGEX "\\.cpp$")
   if(has_cpp)
     add_library(${target} STATIC ${core_sources})
+    tessaly_autogen_follows_sources(${target} ${core_sources})
     set(scope PUBLIC)
   else()
     # A folder whose sources are still to come: headers only, or nothing yet.
@@ -50,6 +73,7 @@ function(tessaly_library folder)
 
   if(forms_sources)
     add_library(${target}_${ARG_FORMS_DIR} STATIC ${forms_sources})
+    tessaly_autogen_follows_sources(${target}_${ARG_FORMS_DIR} ${forms_sources})
     target_link_libraries(${target}_${ARG_FORMS_DIR} PUBLIC ${target} Qt6::Gui Qt6::Widgets Qt6::PrintSupport
                           ${ARG_FORMS_DEPS})
   endif()
@@ -69,6 +93,7 @@ function(tessaly_tests folder)
   endif()
   set(target tessaly_${folder}_tests)
   add_executable(${target} ${sources})
+  tessaly_autogen_follows_sources(${target} ${sources})
   set(libs tessaly_${folder})
   foreach(sub forms ui)
     if(TARGET tessaly_${folder}_${sub})
