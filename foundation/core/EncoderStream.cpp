@@ -423,10 +423,9 @@ QString ReadStreamText(TCharsetType Charset, TStream *Stream, qint64 MaxCount, b
   const TCharsetCodec *codec = StreamCodec(Charset);
   if (!codec)
     RaiseCodePageNotDefined();
-  if (Stream->Position() == 0) {
-    bool be = false;
-    TEncoderStream::SkipPrefix(Stream, Charset == ctAscii ? ctAscii : Charset, be);
-  }
+  bool be = false;
+  if (Stream->Position() == 0)
+    TEncoderStream::SkipPrefix(Stream, Charset, be);
   if (codec->FixedCharSize() == 2) {
     qint64 units = (Stream->Size() - Stream->Position()) / 2;
     if (MaxCount > 0)
@@ -434,6 +433,8 @@ QString ReadStreamText(TCharsetType Charset, TStream *Stream, qint64 MaxCount, b
     QString text(units, Qt::Uninitialized);
     const qint64 n = ReadFully(Stream, reinterpret_cast<char *>(text.data()), units * 2);
     text.truncate(n / 2);
+    if (be)
+      SwapUnits(reinterpret_cast<char16_t *>(text.data()), text.size());
     return text;
   }
   qint64 limit = Stream->Size() - Stream->Position();

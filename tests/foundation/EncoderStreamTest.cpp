@@ -254,6 +254,8 @@ TEST(EncoderStream, ReadStreamTextInPiecesReassemblesTheText) {
   TBytesStream u(QByteArray("\xFF\xFE") + Utf16Bytes(QStringLiteral("hello"), false));
   EXPECT_EQ(ReadStreamText(ctUnicode, &u, 3, false), QStringLiteral("hel"));
   EXPECT_EQ(ReadStreamText(ctUnicode, &u, 0, false), QStringLiteral("lo"));
+  TBytesStream be(QByteArray("\xFE\xFF") + Utf16Bytes(QStringLiteral("big"), true));
+  EXPECT_EQ(ReadStreamText(ctUndefined, &be, 0, false), QStringLiteral("big"));
 }
 
 TEST(CharsetAutoDetector, DetectsFromMarksAndContent) {
