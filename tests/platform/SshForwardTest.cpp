@@ -275,87 +275,10 @@ TEST(SshForward, RefusesAChangedHostKey) {
   EXPECT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
 }
 
-// The processes holding an established connection on local port `port`.
-QList<int> servingProcesses(int port) {
-  QSet<QByteArray> inodes;
-  QFile tcp(QStringLiteral("/proc/net/tcp"));
-  if (tcp.open(QIODevice::ReadOnly)) {
-    const QByteArray wanted = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    for (const QByteArray &line : tcp.readAll().split('\n')) {
-      const QList<QByteArray> cols = line.simplified().split(' ');
-      if (cols.size() > 9 && cols[1].endsWith(wanted) && cols[3] == "01")
-        inodes.insert("socket:[" + cols[9] + "]");
-    }
-  }
-  QList<int> pids;
-  const QStringList procs = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-  for (const QString &pid : procs) {
-    bool isPid = false;
-    const int n = pid.toInt(&isPid);
-    if (!isPid || n == ::getpid())
-      continue;
-    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
-    for (const QString &fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
-      char target[128] = {};
-      const QByteArray link = QFile::encodeName(fdDir + QLatin1Char('/') + fd);
-      const ssize_t len = ::readlink(link.constData(), target, sizeof target - 1);
-      if (len > 0 && inodes.contains(QByteArray(target, static_cast<int>(len)))) {
-        pids.append(n);
-        break;
-      }
-    }
-  }
-  return pids;
-}
-
-// An sshd of the test's own that serves one connection and can be stopped.
-class PrivateSshd {
-public:
-  explicit PrivateSshd(const tessaly::test::SshServer &ssh) {
-    for (int attempt = 0; attempt < 20 && !FRunning; ++attempt) {
-      FPort = 20000 + static_cast<int>(QUuid::createUuid().data1 % 30000);
-      FProcess.setReadChannel(QProcess::StandardError);
-      FProcess.start(QStringLiteral("/usr/sbin/sshd"),
-                     {"-d", "-e", "-f", ssh.Config, "-o", QStringLiteral("Port=%1").arg(FPort),
-                      "-o", "PidFile=none"});
-      if (!FProcess.waitForStarted())
-        continue;
-      for (int i = 0; i < 100 && !FRunning; ++i) {
-        FProcess.waitForReadyRead(50);
-        FLog += FProcess.readAllStandardError();
-        FRunning = FLog.contains("listening on");
-        if (FProcess.state() == QProcess::NotRunning)
-          break;
-      }
-    }
-  }
-  ~PrivateSshd() { stop(); }
-  // Stops the server and the processes that serve its connections (sshd
-  // hands a logged-in connection to a child of its own, which outlives it).
-  void stop() {
-    const QList<int> children = servingProcesses(FPort);
-    if (FProcess.state() != QProcess::NotRunning) {
-      FProcess.kill(); // by its own process id
-      FProcess.waitForFinished();
-    }
-    for (int pid : children)
-      ::kill(pid, SIGKILL);
-  }
-  int Port() const { return FPort; }
-  bool Running() const { return FRunning; }
-  QByteArray Log() const { return FLog; }
-
-private:
-  QProcess FProcess;
-  int FPort = 0;
-  bool FRunning = false;
-  QByteArray FLog;
-};
-
 TEST(SshForward, IsNoLongerAliveWhenTheServerStops) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
-  PrivateSshd server(ssh);
+  tessaly::test::PrivateSshd server(ssh);
   ASSERT_TRUE(server.Running()) << server.Log().constData();
   Engine e;
   e.trust(ssh, server.Port());

@@ -2,10 +2,16 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QThread>
 #include <QUuid>
 
 #include <mysql.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace tessaly::test {
 
@@ -117,6 +123,75 @@ bool AuthorizeSandboxSshKey(const SshServer &server, const QString &publicKeyFil
     return false;
   }
   return true;
+}
+
+// The processes holding an established connection on local port `port`.
+QList<int> ProcessesServingPort(int port) {
+  QSet<QByteArray> inodes;
+  QFile tcp(QStringLiteral("/proc/net/tcp"));
+  if (tcp.open(QIODevice::ReadOnly)) {
+    const QByteArray wanted = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray &line : tcp.readAll().split('\n')) {
+      const QList<QByteArray> cols = line.simplified().split(' ');
+      if (cols.size() > 9 && cols[1].endsWith(wanted) && cols[3] == "01")
+        inodes.insert("socket:[" + cols[9] + "]");
+    }
+  }
+  QList<int> pids;
+  const QStringList procs = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+  for (const QString &pid : procs) {
+    bool isPid = false;
+    const int n = pid.toInt(&isPid);
+    if (!isPid || n == ::getpid())
+      continue;
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+      char target[128] = {};
+      const QByteArray link = QFile::encodeName(fdDir + QLatin1Char('/') + fd);
+      const ssize_t len = ::readlink(link.constData(), target, sizeof target - 1);
+      if (len > 0 && inodes.contains(QByteArray(target, static_cast<int>(len)))) {
+        pids.append(n);
+        break;
+      }
+    }
+  }
+  return pids;
+}
+
+PrivateSshd::PrivateSshd(const SshServer &ssh, int port) {
+  for (int attempt = 0; attempt < 20 && !FRunning; ++attempt) {
+    FPort = port ? port : 20000 + static_cast<int>(QUuid::createUuid().data1 % 30000);
+    FLog.clear();
+    FProcess.setReadChannel(QProcess::StandardError);
+    FProcess.start(QStringLiteral("/usr/sbin/sshd"),
+                   {"-d", "-e", "-f", ssh.Config, "-o", QStringLiteral("Port=%1").arg(FPort), "-o",
+                    "PidFile=none"});
+    if (!FProcess.waitForStarted())
+      continue;
+    for (int i = 0; i < 100 && !FRunning; ++i) {
+      FProcess.waitForReadyRead(50);
+      FLog += FProcess.readAllStandardError();
+      FRunning = FLog.contains("listening on");
+      if (FProcess.state() == QProcess::NotRunning)
+        break;
+    }
+    if (!FRunning && port)
+      QThread::msleep(100); // the port may still be held by the last server
+  }
+}
+
+PrivateSshd::~PrivateSshd() {
+  stop();
+}
+
+void PrivateSshd::stop() {
+  const QList<int> children = ProcessesServingPort(FPort);
+  if (FProcess.state() != QProcess::NotRunning) {
+    FProcess.kill(); // by its own process id
+    FProcess.waitForFinished();
+  }
+  for (int pid : children)
+    ::kill(pid, SIGKILL);
 }
 
 } // namespace tessaly::test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
 #include <QString>
 
 namespace tessaly::test {
@@ -61,6 +64,32 @@ bool FindSandboxSshServer(SshServer &server, QString &whyNot);
 
 // Lets the public key (a ".pub" file) log in to the sandbox sshd.
 bool AuthorizeSandboxSshKey(const SshServer &server, const QString &publicKeyFile, QString &whyNot);
+
+// The processes holding an established TCP connection on local port `port`.
+QList<int> ProcessesServingPort(int port);
+
+// An sshd of the test's own, with the sandbox sshd's configuration on another
+// port (a free one, or the one given), serving one connection; it can be
+// stopped to see what a lost SSH server does to a forward.
+class PrivateSshd {
+public:
+  explicit PrivateSshd(const SshServer &ssh, int port = 0);
+  ~PrivateSshd();
+  PrivateSshd(const PrivateSshd &) = delete;
+  PrivateSshd &operator=(const PrivateSshd &) = delete;
+  // Stops the server and the processes serving its connections (sshd hands a
+  // logged-in connection to a child of its own, which outlives it).
+  void stop();
+  int Port() const { return FPort; }
+  bool Running() const { return FRunning; }
+  QByteArray Log() const { return FLog; }
+
+private:
+  QProcess FProcess;
+  int FPort = 0;
+  bool FRunning = false;
+  QByteArray FLog;
+};
 
 } // namespace tessaly::test
 

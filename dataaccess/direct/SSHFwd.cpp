@@ -1,0 +1,208 @@
+#include "dataaccess/direct/SSHFwd.h"
+
+#include "foundation/localization/MetaFrameworkServices.h"
+#include "platform/ssh/SshForward.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <netdb.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QMutex gLock;
+std::vector<std::unique_ptr<TSession>> gSessions;
+bool gLibraryLoaded = false;
+std::uint32_t gRegistryRoot = 0;
+QString gRegistryKey;
+
+const char *const kCantLoad = "Can't load sshfwd.dll!";
+const char *const kNotInitialized =
+    "You should initialize the SSH Engine to use the SSH tunneling.\r\nUse SSHFwd.SSHInitEngine "
+    "function for this purpose.";
+const char *const kKeyNotValid = "The private key is not found or has unknown format. Please "
+                                 "convert the key into OPENSSH, SSHCOM or PUTTY format!";
+
+void libraryCheck() {
+  if (!gLibraryLoaded && !SshLoadLibrary())
+    throw ESSHException(
+        TranslateResString(QStringLiteral("sCantLoadSSHFwd"), QString::fromLatin1(kCantLoad)));
+  if (gRegistryRoot == 0)
+    throw ESSHException(TranslateResString(QStringLiteral("sSSHNotInitialized"),
+                                           QString::fromLatin1(kNotInitialized)));
+}
+
+// Drops the sessions found dead; their users' releases find nothing to do.
+void dropDead() {
+  std::erase_if(gSessions, [](const std::unique_ptr<TSession> &s) { return !s->Session; });
+}
+
+} // namespace
+
+void SSHInitEngine(std::uint32_t RegistryRoot, const QString &RegistryKey) {
+  QMutexLocker lock(&gLock);
+  gRegistryRoot = RegistryRoot;
+  gRegistryKey = RegistryKey;
+}
+
+std::uint32_t SSHEngineRegistryRoot() {
+  QMutexLocker lock(&gLock);
+  return gRegistryRoot;
+}
+
+QString SSHEngineRegistryKey() {
+  QMutexLocker lock(&gLock);
+  return gRegistryKey;
+}
+
+bool SshLoadLibrary() {
+  // The forwarding code is part of the program; "loading" only marks it used.
+  gLibraryLoaded = true;
+  return true;
+}
+
+void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSHTunnel *Tunnel,
+                      const QString &PassPhrase, const QString &KeyFile, const QString &Password,
+                      const QString &Login, int RemotePort, const QString &RemoteHost) {
+  (void)Tunnel;
+  QMutexLocker lock(&gLock);
+  if (gSessions.empty() && !gLibraryLoaded)
+    libraryCheck();
+  if (gRegistryRoot == 0)
+    libraryCheck();
+  for (const std::unique_ptr<TSession> &s : gSessions) {
+    // A forward is logged in as its first user: share it only with a caller
+    // that would have logged in the same way.
+    if (!s->Session || s->FSSHHost != SSHHost || s->FSSHPort != SSHPort ||
+        s->FRemoteHost != RemoteHost || s->FSSHLogin != Login || s->FRemotePort != RemotePort ||
+        s->FSSHPassword != Password || s->FSSHKeyFile != KeyFile || s->FSSHPassPhrase != PassPhrase)
+      continue;
+    if (!SshIsAlive(s->Session)) {
+      // Dead: closed and dropped; a new forward is made below.
+      s->FListenPort = -1;
+      SshDisconnect(s->Session);
+      s->Session = nullptr;
+      break;
+    }
+    ++s->RefCount;
+    if (ListenPort == 0)
+      ListenPort = s->FListenPort;
+    return;
+  }
+  dropDead();
+
+  void *handle = nullptr;
+  int port = ListenPort;
+  const QByteArray error = SshForwardConnect(
+      handle, SSHHost.toLocal8Bit(), SSHPort, port, RemoteHost.toLocal8Bit(), RemotePort,
+      Login.toLocal8Bit(), KeyFile.isEmpty() ? Password.toLocal8Bit() : QByteArray(),
+      KeyFile.toLocal8Bit(), PassPhrase.toLocal8Bit(), gRegistryRoot, gRegistryKey);
+  if (!error.isEmpty())
+    throw ESSHException(QString::fromLocal8Bit(error));
+  auto s = std::make_unique<TSession>();
+  s->RefCount = 1;
+  s->Session = handle;
+  s->FSSHHost = SSHHost;
+  s->FSSHPort = SSHPort;
+  s->FListenPort = port;
+  s->FRemoteHost = RemoteHost;
+  s->FRemotePort = RemotePort;
+  s->FSSHLogin = Login;
+  s->FSSHPassword = Password;
+  s->FSSHKeyFile = KeyFile;
+  s->FSSHPassPhrase = PassPhrase;
+  gSessions.push_back(std::move(s));
+  ListenPort = port;
+}
+
+void SshTunnelOpen(ISSHTunnel *Tunnel, const QString &RemoteHost, const QString &RemotePort) {
+  bool isNumber = false;
+  int port = RemotePort.trimmed().toInt(&isNumber);
+  if (!isNumber) {
+    // A service name from the system's services list, for any protocol.
+    servent entry{};
+    servent *found = nullptr;
+    char buf[1024];
+    const QByteArray name = RemotePort.trimmed().toLocal8Bit();
+    const int rc = getservbyname_r(name.constData(), nullptr, &entry, buf, sizeof buf, &found);
+    if (rc != 0 || !found)
+      throw ESSHException(
+          TranslateFmt(QStringLiteral("idsInvalidServiceNameFmt"),
+                       QStringLiteral("Invalid service name: %s\rError: %s"),
+                       {RemotePort, rc != 0 ? QString::fromLocal8Bit(strerror(rc))
+                                            : QStringLiteral("The requested name is valid, but "
+                                                             "no data of the requested type was "
+                                                             "found.")}));
+    port = ntohs(static_cast<uint16_t>(found->s_port));
+  }
+  int listenPort = 0;
+  if (Tunnel->SSHUseKeyFile())
+    SshTunnelConnect(Tunnel->SSHHost(), Tunnel->SSHPort(), listenPort, Tunnel,
+                     Tunnel->SSHPassPhrase(), Tunnel->SSHKeyFile(), QString(), Tunnel->SSHLogin(),
+                     port, RemoteHost);
+  else
+    SshTunnelConnect(Tunnel->SSHHost(), Tunnel->SSHPort(), listenPort, Tunnel, QString(), QString(),
+                     Tunnel->SSHPassword(), Tunnel->SSHLogin(), port, RemoteHost);
+  Tunnel->SetSSHListenPort(listenPort);
+}
+
+void SshSessionRelease(int ListenPort) {
+  QMutexLocker lock(&gLock);
+  for (auto it = gSessions.begin(); it != gSessions.end(); ++it) {
+    TSession &s = **it;
+    if (s.FListenPort != ListenPort)
+      continue;
+    if (--s.RefCount <= 0) {
+      void *handle = s.Session;
+      gSessions.erase(it);
+      if (handle)
+        SshDisconnect(handle);
+    }
+    return;
+  }
+}
+
+void SshTunnelClose(ISSHTunnel *Tunnel) {
+  SshSessionRelease(Tunnel->SSHListenPort());
+  Tunnel->SetSSHListenPort(0);
+}
+
+bool SshTunnelIsAlive(int ListenPort) {
+  QMutexLocker lock(&gLock);
+  for (const std::unique_ptr<TSession> &s : gSessions)
+    if (s->FListenPort == ListenPort && ListenPort > 0)
+      return SshIsAlive(s->Session);
+  return false;
+}
+
+int SshCheckTunnelKey(ISSHTunnel *Tunnel) {
+  {
+    QMutexLocker lock(&gLock);
+    libraryCheck();
+    const int listen = Tunnel->SSHListenPort();
+    for (const std::unique_ptr<TSession> &s : gSessions)
+      if (s->FListenPort == listen)
+        return 0; // the tunnel is open; nothing to check
+  }
+  const int rc = SshCheckKey(Tunnel->SSHKeyFile().toLocal8Bit());
+  if (rc == -1)
+    throw ESSHException(TranslateResString(QStringLiteral("sSSHPrivateKeyNotValid"),
+                                           QString::fromLatin1(kKeyNotValid)));
+  return rc == 1 ? 1 : 0;
+}
+
+int SshSessionCount() {
+  QMutexLocker lock(&gLock);
+  return static_cast<int>(gSessions.size());
+}
+
+void SshFreeSessions() {
+  QMutexLocker lock(&gLock);
+  for (std::unique_ptr<TSession> &s : gSessions)
+    if (s->Session)
+      SshDisconnect(s->Session);
+  gSessions.clear();
+}
