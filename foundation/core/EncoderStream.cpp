@@ -360,9 +360,20 @@ QString DecodeEncodedBytes(const QByteArray &Bytes, TCharsetType Charset, bool R
   const TCharsetCodec *codec = StreamCodec(Charset);
   if (!codec)
     RaiseCodePageNotDefined();
-  TBytesStream source(Bytes);
+  // The byte-order mark the decoding stream would skip (no copy of the bytes:
+  // the data layer decodes every value it reads through here).
   bool be = false;
-  const qint64 offset = TEncoderStream::SkipPrefix(&source, Charset, be);
+  qint64 offset = 0;
+  if (codec->FixedCharSize() == 2 && Bytes.size() >= 2) {
+    if (Bytes.startsWith("\xFF\xFE"))
+      offset = 2;
+    else if (Bytes.startsWith("\xFE\xFF")) {
+      offset = 2;
+      be = true;
+    }
+  } else if (Charset == ctUtf8 && Bytes.startsWith("\xEF\xBB\xBF")) {
+    offset = 3;
+  }
   QString text(Bytes.size() - offset, Qt::Uninitialized);
   qint64 consumed = 0;
   auto *dest = reinterpret_cast<char16_t *>(text.data());
