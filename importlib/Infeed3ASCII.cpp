@@ -3,8 +3,6 @@
 #include "importlib/InfeedLocale.h"
 #include "platform/rtl/IniFiles.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 bool IsWholeNumber(const QString &Text) {

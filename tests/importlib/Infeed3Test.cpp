@@ -341,13 +341,17 @@ TEST_F(Infeed3, WritesTheErrorLog) {
   }
   EXPECT_EQ(importer.Errors().size(), 3);
 
-  // A clean run rewrites our own log.
+  // A clean run rewrites our own log and asks the window to show it.
+  QString shown;
   TMemoryDataSet clean({{"id", F::ftInteger, true}, {"name", F::ftWideString}});
   TInfeed3ASCII second;
   Prepare(second, clean, Write("ok.csv", "1,a\n"), {"id=1", "name=2"});
   second.SetErrorLog(true);
   second.SetErrorLogFileName(log);
+  second.SetShowErrorLog(true);
+  second.OnShowErrorLog = [&](TInfeed3 *, const QString &FileName) { shown = FileName; };
   second.Execute();
+  EXPECT_EQ(shown, log);
   const QString text = ReadFile(log);
   EXPECT_TRUE(text.endsWith(QStringLiteral(" - Import process finished\r\nNo error found\r\n\r\n")))
       << text.toStdString();
