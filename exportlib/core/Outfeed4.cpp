@@ -457,6 +457,9 @@ void TOutfeed4Text::RestoreFileName() {
 }
 
 void TOutfeed4Text::Execute() {
+  // The display of the previous run uses that run's name and flags: it is
+  // done before this run changes them.
+  WaitForShowResult(5000);
   StampFileName();
   try {
     const QString folder = FFileName.contains(u'/') ? QFileInfo(FFileName).path()

@@ -670,6 +670,39 @@ bool WordInArray(quint16 W, std::initializer_list<quint16> Array) {
 
 // ---------------------------------------------------------------------------
 
+QString PictureKindToExt(TImagePictureType kind) {
+  static const char *const names[] = {"bmp", "gif", "png",  "wmf", "emf",
+                                      "ico", "pcx", "jpeg", "tiff"};
+  return kind < iptUnknown ? QString::fromLatin1(names[kind]) : QString();
+}
+
+TImagePictureType DetectPictureKind(const QByteArray &b) {
+  auto at = [&b](int i) { return i < b.size() ? static_cast<quint8>(b[i]) : 0u; };
+  if (b.startsWith("BM") && b.size() >= 14)
+    return iptBmp;
+  if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+    return iptGif;
+  if (b.startsWith("\x89PNG\r\n\x1a\n"))
+    return iptPng;
+  if (b.startsWith(QByteArray("\xD7\xCD\xC6\x9A", 4)) ||
+      (b.size() >= 18 && (at(0) == 1 || at(0) == 2) && at(1) == 0 && at(2) == 9 && at(3) == 0))
+    return iptWmf;
+  if (b.size() >= 44 && at(0) == 1 && at(1) == 0 && at(2) == 0 && at(3) == 0 &&
+      b.mid(40, 4) == QByteArray(" EMF"))
+    return iptEmf;
+  if (b.startsWith(QByteArray("\x00\x00\x01\x00", 4)))
+    return iptIcon;
+  if (at(0) == 0x0A && at(1) <= 5 && at(2) == 1 && b.size() >= 128)
+    return iptPcx;
+  if (b.startsWith("\xFF\xD8\xFF"))
+    return iptJpeg;
+  if (b.startsWith("II*") || b.startsWith(QByteArray("MM\x00*", 4)))
+    return iptTiff;
+  return iptUnknown;
+}
+
+// ---------------------------------------------------------------------------
+
 QString StreamToBase64(TStream *Stream) {
   return QString::fromLatin1(AllBytes(Stream).toBase64());
 }

@@ -133,6 +133,29 @@ QString BlobToPostgresLiteral(const QString &S);
 bool WordInArray(quint16 W, std::initializer_list<quint16> Array);
 
 // ---------------------------------------------------------------------------
+// Pictures
+
+enum TImagePictureType : uint8_t {
+  iptBmp,
+  iptGif,
+  iptPng,
+  iptWmf,
+  iptEmf,
+  iptIcon,
+  iptPcx,
+  iptJpeg,
+  iptTiff,
+  iptUnknown
+};
+
+// "bmp", "gif", "png", "wmf", "emf", "ico", "pcx", "jpeg", "tiff"; empty for iptUnknown.
+QString PictureKindToExt(TImagePictureType kind);
+// The kind of a picture from the signature of its bytes; iptUnknown when none
+// fits (an empty stream included). Decoding the picture is the window
+// layer's business.
+TImagePictureType DetectPictureKind(const QByteArray &bytes);
+
+// ---------------------------------------------------------------------------
 // Streams and temporary names
 
 QString StreamToBase64(TStream *Stream);

@@ -189,3 +189,28 @@ TEST(WideToCodePage, ConvertsToWindowsCodePages) {
 }
 
 } // namespace
+
+#include "exportlib/core/Outfeed4MSOfficeCommon.h"
+
+namespace {
+
+TEST(ExportHelpers, NameOfficeStylesAndPictureKinds) {
+  EXPECT_EQ(HighlightColorName(hcNone), QString());
+  EXPECT_EQ(HighlightColorName(hcDarkYellow), QStringLiteral("darkYellow"));
+  EXPECT_EQ(HighlightColorName(hcBlack), QStringLiteral("black"));
+  EXPECT_EQ(CellAlignmentName(caCenter), QStringLiteral("center"));
+  EXPECT_EQ(CellAlignmentName(caJustify), QString());
+  EXPECT_EQ(CellVerticalAlignmentName(cvaMiddle), QStringLiteral("center"));
+  EXPECT_EQ(XlsxBorderStyleName(xbsMediumDashDotDot), QStringLiteral("mediumDashDotDot"));
+  EXPECT_EQ(DocxBorderStyleName(dbsEngrave3D), QStringLiteral("engrave3D"));
+  EXPECT_EQ(ColorToHexRGB(0x0000FF), QStringLiteral("FF0000")); // red in the low byte
+  EXPECT_EQ(PictureKindToExt(iptJpeg), QStringLiteral("jpeg"));
+  EXPECT_EQ(PictureKindToExt(iptUnknown), QString());
+  EXPECT_EQ(DetectPictureKind(QByteArray("\x89PNG\r\n\x1a\n....", 12)), iptPng);
+  EXPECT_EQ(DetectPictureKind(QByteArray("GIF89a...")), iptGif);
+  EXPECT_EQ(DetectPictureKind(QByteArray("\xFF\xD8\xFF\xE0")), iptJpeg);
+  EXPECT_EQ(DetectPictureKind(QByteArray()), iptUnknown);
+  EXPECT_EQ(DetectPictureKind(QByteArray("plain text")), iptUnknown);
+}
+
+} // namespace

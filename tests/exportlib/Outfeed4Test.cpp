@@ -433,3 +433,67 @@ TEST(ExportToMemory, HandsUtf16TextToTheClipboardHandler) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExportMessages, FallBackToTheirOwnTextsWhenTheHookAnswersNothing) {
+  GetExportLocale()->OnLocalize = [](int id, QString &text) {
+    if (id == 34014)
+      text = QStringLiteral("hooked");
+  };
+  EXPECT_EQ(LoadExportString(34014), QStringLiteral("hooked"));
+  EXPECT_EQ(LoadExportString(34025),
+            QStringLiteral("Directory \"%s\" not found and cannot be created"));
+  EXPECT_EQ(LoadExportString(1), QString());
+  GetExportLocale()->OnLocalize = nullptr;
+
+  QTemporaryDir dir;
+  QFile table(dir.filePath(QStringLiteral("messages.txt")));
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+  table.write("34017=Quelle (%s) ist leer\n");
+  table.close();
+  GetExportLocale()->LoadDll(table.fileName());
+  EXPECT_TRUE(GetExportLocale()->Loaded());
+  EXPECT_EQ(LoadExportString(34017), QStringLiteral("Quelle (%s) ist leer"));
+  GetExportLocale()->UnloadDll();
+  EXPECT_EQ(LoadExportString(34017), QStringLiteral("Export source (%s) is empty"));
+}
+
+TEST(ExportToFile, ShowsEachRunItsOwnFile) {
+  QTemporaryDir dir;
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("A"), TOutfeedFieldType::ftString, 5);
+  LineFileExporter exporter;
+  exporter.SetDataSet(&ds);
+  exporter.SetShowFile(true);
+  QStringList shown;
+  TOutfeed4Text::SetShellHandler(
+      [&](const QString &verb, const QString &name) { shown << verb + u' ' + name; });
+  exporter.SetFileName(dir.filePath(QStringLiteral("one.txt")));
+  exporter.Execute();
+  exporter.SetFileName(dir.filePath(QStringLiteral("two.txt")));
+  exporter.Execute();
+  ASSERT_TRUE(exporter.WaitForShowResult(5000));
+  TOutfeed4Text::SetShellHandler(nullptr);
+  EXPECT_EQ(shown,
+            QStringList({QStringLiteral("open ") + dir.filePath(QStringLiteral("one.txt")),
+                         QStringLiteral("open ") + dir.filePath(QStringLiteral("two.txt"))}));
+}
+
+TEST(ExportSources, ForgetACustomSourceThatIsDestroyed) {
+  auto *source = new TyrtCustomSource4;
+  RecordingExporter exporter;
+  exporter.SetExportSource(esCustom);
+  exporter.SetCustomSource(source);
+  delete source;
+  EXPECT_EQ(exporter.CustomSource(), nullptr);
+  TMemoryStream stream;
+  try {
+    exporter.ExportToStream(&stream);
+    FAIL() << "no error";
+  } catch (const EOutfeedError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Export source (CustomSource) is not assigned"));
+  }
+}
+
+} // namespace
