@@ -1,5 +1,7 @@
 #include "dataaccess/direct/ZLibMySql.h"
 
+#include "dataaccess/direct/ZLibHttp.h"
+
 #include "platform/rtl/SysUtils.h"
 
 #include <QAtomicInt>
@@ -350,6 +352,8 @@ unsigned long MySqlGetClientVersion() {
 
 PMYSQL MySqlInit(const QString &Http) {
   if (!Http.isEmpty()) {
+    if (!gTunnelFactory)
+      InstallMySqlHttpTunnel();
     if (!gTunnelFactory)
       throw Exception(QStringLiteral("The HTTP tunnel is not available"));
     TZMyTunnelConnection *connection = gTunnelFactory(Http);

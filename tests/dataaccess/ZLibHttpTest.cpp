@@ -1,5 +1,7 @@
 #include "dataaccess/direct/ZLibHttp.h"
 #include "dataaccess/direct/ZLibMySql.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -468,6 +470,44 @@ TEST_F(ZLibHttpTunnel, UnreachableScriptIsATransportError) {
   QByteArray reply;
   EXPECT_THROW(HttpGetUrl(QStringLiteral("http://127.0.0.1:1/"), nullptr, reply, TZHttpProgress()),
                TZHttpException);
+}
+
+TEST(ZLibHttpComponents, TunnelledSessionWorksWithoutTheClientLibrary) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT, b VARCHAR(10)) ENGINE=InnoDB"), QString());
+  {
+    TZMySqlDatabase database;
+    TZMySqlTransact transact;
+    database.SetHost(server.Host);
+    database.SetPort(QString::number(server.Port));
+    database.SetLogin(server.User);
+    database.SetPassword(server.Password);
+    database.SetDatabase(db.Name());
+    database.SetHttpProxyEnable(true);
+    database.SetHttpProxy(url);
+    database.SetHttpProxyTransactions(true);
+    transact.SetDatabase(&database);
+    transact.SetAutoCommit(false);
+    transact.SetTransactSafe(true);
+    ASSERT_NO_THROW(transact.Connect());
+    EXPECT_TRUE(transact.GetServerInfo().contains("MariaDB"));
+    transact.StartTransaction();
+    transact.ExecSql("INSERT INTO t VALUES (1, 'one')");
+    transact.ExecSql("INSERT INTO t VALUES (2, NULL)");
+    EXPECT_EQ(directCount(server, db.Name(), "t"), "0");
+    EXPECT_EQ(transact.ExecFunc("COUNT(*) FROM t"), "2");
+    transact.Commit();
+    EXPECT_EQ(directCount(server, db.Name(), "t"), "2");
+    try {
+      transact.ExecSql("SELECT * FROM nosuch");
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception &e) {
+      EXPECT_TRUE(e.Message().contains("nosuch")) << e.Message().toStdString();
+    }
+  }
+  EXPECT_FALSE(MySqlClientLibraryLoaded());
 }
 
 TEST(ZLibHttpResult, ReadsColumnsAndRowsOfAReply) {
