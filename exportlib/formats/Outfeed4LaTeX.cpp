@@ -138,10 +138,10 @@ void TOutfeed4LaTeX::BeginExport() {
   for (const QString &line : Header())
     w->WriteLn(line);
   w->WriteLn(QStringLiteral("\\par\\bigskip"));
-  QString spec = QStringLiteral("|");
+  QString columnLayout = QStringLiteral("|");
   for (int i = 0; i < Columns()->Count(); ++i)
-    spec += Columns()->Items(i)->IsNumeric() ? QStringLiteral("r|") : QStringLiteral("l|");
-  w->BeginEnv(QStringLiteral("tabular"), spec);
+    columnLayout += Columns()->Items(i)->IsNumeric() ? QStringLiteral("r|") : QStringLiteral("l|");
+  w->BeginEnv(QStringLiteral("tabular"), columnLayout);
   w->HLine();
   FTableOpen = true;
   // A run that an OnBeginExport handler aborted ends without EndExport: the

@@ -110,16 +110,18 @@ TEST(GetColumnValue, FormatsWithTheRunSeparatorsAndLeavesOthersAlone) {
   exporter.SetDataSet(&ds);
   exporter.Formats()->SetDecimalSeparator(u',');
   exporter.Formats()->SetThousandSeparator(u' ');
-  const TOutfeedFormatSettings before = TOutfeedFormatSettings::System();
+  const QChar decimalBefore = FormatSettings.DecimalSeparator;
+  const QChar thousandBefore = FormatSettings.ThousandSeparator;
   QString seenDuringRun;
   exporter.OnExportedRecord = [&](TOutfeed4 *, int) {
-    seenDuringRun = TOutfeedFormatSettings::System().DecimalSeparator;
+    seenDuringRun = QString(FormatSettings.DecimalSeparator) + FormatSettings.ThousandSeparator;
   };
   const auto rows = ExportedRows(exporter);
   EXPECT_EQ(rows[0][0], QStringLiteral("1 234,50"));
   // The process-wide settings never change, not even during the run.
-  EXPECT_EQ(seenDuringRun, QString(before.DecimalSeparator));
-  EXPECT_EQ(TOutfeedFormatSettings::System().DecimalSeparator, before.DecimalSeparator);
+  EXPECT_EQ(seenDuringRun, QString(decimalBefore) + thousandBefore);
+  EXPECT_EQ(FormatSettings.DecimalSeparator, decimalBefore);
+  EXPECT_EQ(FormatSettings.ThousandSeparator, thousandBefore);
 }
 
 TEST(GuessColType, TellsTheKindOfATextValue) {
