@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <initializer_list>
+#include <string>
 
 // The root of every error this program raises. Each layer derives its own
 // error classes from it; user-level code catches Exception and shows
@@ -171,6 +172,9 @@ public:
   TVarRec(const QString &v) : FKind(vkString), FString(v) {}
   TVarRec(const char *v) : FKind(vkString), FString(QString::fromUtf8(v)) {}
   TVarRec(const QByteArray &v) : FKind(vkString), FString(QString::fromUtf8(v)) {}
+  TVarRec(QLatin1String v) : FKind(vkString), FString(v) {}
+  TVarRec(QStringView v) : FKind(vkString), FString(v.toString()) {}
+  TVarRec(const std::string &v) : FKind(vkString), FString(QString::fromStdString(v)) {}
   TVarRec(QChar v) : FKind(vkChar), FString(v) {}
   TVarRec(char v) : FKind(vkChar), FString(QChar::fromLatin1(v)) {}
   TVarRec(const void *v) : FKind(vkPointer), FPointer(v) {}

@@ -105,8 +105,9 @@ TEST(MovableCollection, InsertMoveAndEnumerate) {
   auto e = c.GetEnumerator();
   EXPECT_EQ(e->Index(), -1);
   while (e->MoveNext()) {
-    if (captions.isEmpty())
+    if (captions.isEmpty()) {
       EXPECT_EQ(e->Index(), 0);
+    }
     captions << static_cast<TColumnItem *>(e->Current())->Caption();
   }
   EXPECT_EQ(captions, QStringList({"first", "a", "b", "c", "last"}));

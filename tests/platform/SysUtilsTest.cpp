@@ -54,6 +54,7 @@ TEST(Format, FormatsEveryConversionWithWidthPrecisionAndIndex) {
       {"100%%", {}, "100%"},
       {"%s", {QChar(0x00E9)}, "\xC3\xA9"},
       {"%d rows", {QVariant(12)}, "12 rows"},
+      {"%s|%s|%s", {QLatin1String("l1"), QStringView(u"view"), std::string("std")}, "l1|view|std"},
   };
   TFormatSettings dollars = inv;
   dollars.CurrencyString = QStringLiteral("$");
