@@ -1,0 +1,145 @@
+#include "dataaccess/dataset/ZItemList.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int valueOf(void *item) {
+  int v;
+  std::memcpy(&v, item, sizeof v);
+  return v;
+}
+
+void *addValue(TZItemList &list, int v) {
+  void *item = list.Add();
+  std::memcpy(item, &v, sizeof v);
+  return item;
+}
+
+std::vector<int> listed(const TZItemList &list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.Count(); ++i)
+    out.push_back(valueOf(list.Get(i)));
+  return out;
+}
+
+void expectListError(const std::function<void()> &f, const QString &message) {
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected " << message.toStdString();
+  } catch (const EListError &e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
+
+} // namespace
+
+TEST(ZItemList, NewItemsAreFillBytesAndGrowByOneBlock) {
+  TZItemList list(sizeof(int));
+  list.SetFillValue(0xAB);
+  EXPECT_EQ(list.Capacity(), 0);
+  std::vector<void *> first;
+  for (int i = 0; i < 1024; ++i)
+    first.push_back(list.Add());
+  EXPECT_EQ(list.Capacity(), 1024);
+  EXPECT_EQ(static_cast<unsigned char *>(first[5])[0], 0xAB);
+  void *extra = list.Add();
+  EXPECT_EQ(list.Capacity(), 2048);
+  EXPECT_NE(extra, nullptr);
+  for (int i = 0; i < 1024; ++i)
+    ASSERT_EQ(list.Get(i), first[i]); // pointers taken before stay valid
+  EXPECT_EQ(TZItemList::ItemState(extra), TZItemList::isListed);
+}
+
+TEST(ZItemList, DeletedItemsStayInFillOrderAndAreNotReused) {
+  TZItemList list(sizeof(int));
+  for (int i = 0; i < 5; ++i)
+    addValue(list, i);
+  void *gone = list.Delete(0);
+  EXPECT_EQ(TZItemList::ItemState(gone), TZItemList::isDeleted);
+  void *fresh = addValue(list, 9);
+  EXPECT_NE(fresh, gone);
+  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(list.FillCount(), 6);
+  list.ClearSort();
+  EXPECT_EQ(listed(list), (std::vector<int>{1, 2, 3, 4, 9}));
+  EXPECT_EQ(list.Remove(gone), -1);
+  EXPECT_EQ(list.GetRealIndex(gone), 0);
+}
+
+TEST(ZItemList, MoveInsertAndExchangeRearrangeBothOrders) {
+  TZItemList list(sizeof(int));
+  for (int i = 0; i < 4; ++i)
+    addValue(list, i);
+  EXPECT_EQ(list.Move(2, 2), nullptr);
+  EXPECT_EQ(listed(list), (std::vector<int>{0, 1, 2, 3}));
+  void *moved = list.Move(3, 1);
+  EXPECT_EQ(valueOf(moved), 3);
+  EXPECT_EQ(listed(list), (std::vector<int>{0, 3, 1, 2}));
+  EXPECT_EQ(list.GetRealIndex(moved), 1); // took the fill place of item 1
+  list.ClearSort();
+  EXPECT_EQ(listed(list), (std::vector<int>{0, 3, 1, 2}));
+  void *inserted = list.Insert(0);
+  std::memset(inserted, 0, sizeof(int));
+  int seven = 7;
+  list.Put(0, &seven);
+  EXPECT_EQ(listed(list), (std::vector<int>{7, 0, 3, 1, 2}));
+  EXPECT_EQ(valueOf(list.Exchange(0, 4)), 7); // the item that was at the first position
+  EXPECT_EQ(listed(list), (std::vector<int>{2, 0, 3, 1, 7}));
+}
+
+TEST(ZItemList, SortFilterAndTheirUndoing) {
+  TZItemList list(sizeof(int));
+  for (int v : {5, 3, 8, 1, 6, 2})
+    addValue(list, v);
+  list.SetOnSort([](void *a, void *b) { return valueOf(a) - valueOf(b); });
+  list.Sort();
+  EXPECT_TRUE(list.Sorted());
+  EXPECT_EQ(listed(list), (std::vector<int>{1, 2, 3, 5, 6, 8}));
+  list.SetOnFilter([](void *a) { return valueOf(a) % 2 == 0; });
+  list.Filter();
+  EXPECT_EQ(listed(list), (std::vector<int>{2, 6, 8})); // re-sorted after filtering
+  list.ClearSort();
+  EXPECT_EQ(listed(list), (std::vector<int>{8, 6, 2})); // fill order, hidden stay hidden
+  list.SetOnFilter([](void *) { return false; });
+  list.Filter();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.FillCount(), 6);
+  list.ClearFilter();
+  EXPECT_EQ(listed(list), (std::vector<int>{5, 3, 8, 1, 6, 2}));
+  list.Sort();
+  list.ClearFilter();
+  EXPECT_EQ(listed(list), (std::vector<int>{1, 2, 3, 5, 6, 8}));
+}
+
+TEST(ZItemList, FilterItemHidesOneRejectedItem) {
+  TZItemList list(sizeof(int));
+  for (int v : {1, 2, 3})
+    addValue(list, v);
+  EXPECT_TRUE(list.FilterItem(0)); // no handler
+  EXPECT_EQ(list.Count(), 3);
+  list.SetOnFilter([](void *a) { return valueOf(a) != 2; });
+  EXPECT_FALSE(list.FilterItem(0));
+  EXPECT_TRUE(list.FilterItem(1));
+  EXPECT_EQ(listed(list), (std::vector<int>{1, 3}));
+}
+
+TEST(ZItemList, BadPositionsRaiseListErrors) {
+  TZItemList list(sizeof(int));
+  addValue(list, 1);
+  expectListError([&] { list.Get(1); }, "List Index Error at 1");
+  expectListError([&] { list.Delete(-1); }, "List Index Error at -1");
+  expectListError([&] { list.Exchange(0, 3); }, "List Index Error at 3");
+  expectListError([&] { list.Move(0, 2); }, "List Index Error at 2");
+  expectListError([&] { list.GetRealItem(1); }, "List Index Error at 1");
+  expectListError([&] { list.FilterItem(4); }, "List Index Error at 4");
+  expectListError([&] { list.SetCapacity(0x8000000); }, "List Capacity Error at 134217728");
+  expectListError([&] { list.ExtendCount(1); }, "List Count Error at 1");
+  list.SetCapacity(10); // below the capacity: no change, no shrink
+  EXPECT_EQ(list.Capacity(), 1024);
+}
