@@ -38,8 +38,11 @@ void TZItemList::SetCapacity(int Value) {
   if (Value <= FCapacity)
     return;
   const int newCapacity = (Value + BlockSize - 1) / BlockSize * BlockSize;
-  FList.reserve(newCapacity);
-  FFillList.reserve(newCapacity);
+  // Geometric growth of the pointer arrays keeps appending linear.
+  if (size_t(newCapacity) > FFillList.capacity()) {
+    FList.reserve(std::max<size_t>(newCapacity, FFillList.capacity() * 2));
+    FFillList.reserve(std::max<size_t>(newCapacity, FFillList.capacity() * 2));
+  }
   while (FCapacity < newCapacity) {
     auto *block = new uint8_t[size_t(FItemSize) * BlockSize];
     std::memset(block, FFillValue, size_t(FItemSize) * BlockSize);

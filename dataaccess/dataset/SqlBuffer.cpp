@@ -1,0 +1,1095 @@
+#include "dataaccess/dataset/SqlBuffer.h"
+
+#include "dataaccess/direct/SqlTokens.h"
+#include "foundation/core/Charsets.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+template <class T> T load(const uint8_t *p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <class T> void store(uint8_t *p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+QString valueTextForError(const QVariant &Value) {
+  if (Value.typeId() == QMetaType::QByteArray)
+    return QStringLiteral("(%1 bytes)").arg(Value.toByteArray().size());
+  return Value.toString();
+}
+
+[[noreturn]] void conversionError(const TFieldDesc *FieldDesc, const QVariant &Value) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid value for the column %2")
+                          .arg(valueTextForError(Value), FieldDesc->Alias));
+}
+
+bool isNumberVariant(const QVariant &v) {
+  switch (v.typeId()) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+  case QMetaType::Double:
+  case QMetaType::Float:
+  case QMetaType::Bool:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool isTextVariant(const QVariant &v) {
+  return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+// An integer from a number or a text; false when it is neither or has a fraction.
+bool toInt64(const QVariant &v, qint64 &out) {
+  bool ok = false;
+  switch (v.typeId()) {
+  case QMetaType::Double:
+  case QMetaType::Float: {
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.2e18)
+      return false;
+    out = qint64(d);
+    return true;
+  }
+  case QMetaType::ULongLong:
+    if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+      return false;
+    out = qint64(v.toULongLong());
+    return true;
+  case QMetaType::QString:
+  case QMetaType::QByteArray:
+    out = v.toString().trimmed().toLongLong(&ok);
+    return ok;
+  default:
+    if (!isNumberVariant(v))
+      return false;
+    out = v.toLongLong(&ok);
+    return ok;
+  }
+}
+
+bool toDouble(const QVariant &v, double &out) {
+  bool ok = false;
+  if (isTextVariant(v)) {
+    const QString text = v.toString().trimmed();
+    out = text.toDouble(&ok);
+    if (!ok)
+      out = QLocale().toDouble(text, &ok);
+    return ok;
+  }
+  if (!isNumberVariant(v))
+    return false;
+  out = v.toDouble(&ok);
+  return ok;
+}
+
+bool toDateTime(const QVariant &v, TDateTime &out) {
+  switch (v.typeId()) {
+  case QMetaType::QDateTime: {
+    const QDateTime dt = v.toDateTime();
+    out = QDate(1899, 12, 30).daysTo(dt.date()) +
+          dt.time().msecsSinceStartOfDay() / double(MSecsPerDay);
+    return dt.isValid();
+  }
+  case QMetaType::QDate:
+    out = QDate(1899, 12, 30).daysTo(v.toDate());
+    return v.toDate().isValid();
+  case QMetaType::QTime:
+    out = v.toTime().msecsSinceStartOfDay() / double(MSecsPerDay);
+    return v.toTime().isValid();
+  case QMetaType::QString:
+    try {
+      out = SqlTextToDateTime(v.toString());
+      return true;
+    } catch (const Exception &) {
+      return false;
+    }
+  default:
+    return toDouble(v, out);
+  }
+}
+
+void dateTimeToTimeStamp(TDateTime value, int32_t &date, int32_t &time) {
+  time = int32_t(std::llround(std::fabs(value - std::trunc(value)) * MSecsPerDay));
+  date = DateDelta + int32_t(std::trunc(value));
+  if (time >= MSecsPerDay) {
+    time -= MSecsPerDay;
+    ++date;
+  }
+}
+
+TDateTime timeStampToDateTime(int32_t date, int32_t time) {
+  const double days = double(date) - DateDelta;
+  const double fraction = double(time) / MSecsPerDay;
+  return days < 0 ? days - fraction : days + fraction;
+}
+
+template <class T> int cmp(T a, T b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// The text of an 8-bit column up to its NUL, at most Limit bytes.
+QByteArray ansiBytes(const uint8_t *p, int limit) {
+  int n = 0;
+  while (n < limit && p[n])
+    ++n;
+  return QByteArray(reinterpret_cast<const char *>(p), n);
+}
+
+struct DecimalParts {
+  bool negative = false;
+  QString intDigits;  // no leading zeros
+  QString fracDigits; // no trailing zeros
+};
+
+bool splitDecimal(const QString &Text, DecimalParts &parts) {
+  QString t = Text.trimmed();
+  if (t.startsWith(u'-') || t.startsWith(u'+')) {
+    parts.negative = t[0] == u'-';
+    t.remove(0, 1);
+  }
+  const int point = t.indexOf(u'.') >= 0 ? t.indexOf(u'.') : t.indexOf(u',');
+  QString i = point < 0 ? t : t.left(point);
+  QString f = point < 0 ? QString() : t.mid(point + 1);
+  if (i.isEmpty() && f.isEmpty())
+    return false;
+  for (const QChar c : i + f)
+    if (c < u'0' || c > u'9')
+      return false;
+  while (i.startsWith(u'0'))
+    i.remove(0, 1);
+  while (f.endsWith(u'0'))
+    f.chop(1);
+  parts.intDigits = i;
+  parts.fracDigits = f;
+  if (i.isEmpty() && f.isEmpty())
+    parts.negative = false;
+  return true;
+}
+
+} // namespace
+
+// ---- exact decimals ---------------------------------------------------------
+
+void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
+  DecimalParts parts;
+  if (!splitDecimal(Text, parts))
+    throw EConvertError(QStringLiteral("'%1' is not a valid decimal").arg(Text));
+  QString digits = parts.intDigits + parts.fracDigits;
+  if (digits.isEmpty())
+    digits = QStringLiteral("0");
+  if (digits.size() > 64 || parts.fracDigits.size() > 63)
+    throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
+  std::memset(Bcd, 0, FmtBcdDataSize);
+  Bcd[0] = uint8_t(digits.size());
+  Bcd[1] = uint8_t(parts.fracDigits.size()) | (parts.negative ? 0x80 : 0);
+  for (int i = 0; i < digits.size(); ++i) {
+    const uint8_t d = uint8_t(digits[i].unicode() - u'0');
+    Bcd[2 + i / 2] |= (i % 2 == 0) ? uint8_t(d << 4) : d;
+  }
+}
+
+QString BcdToDecimalText(const uint8_t *Bcd) {
+  const int precision = std::min<int>(Bcd[0], 64);
+  const int scale = std::min<int>(Bcd[1] & 0x3F, precision);
+  QString digits;
+  for (int i = 0; i < precision; ++i) {
+    const uint8_t b = Bcd[2 + i / 2];
+    digits += QChar(u'0' + ((i % 2 == 0) ? (b >> 4) : (b & 0x0F)));
+  }
+  QString intPart = digits.left(precision - scale);
+  const QString fracPart = digits.mid(precision - scale);
+  while (intPart.size() > 1 && intPart.startsWith(u'0'))
+    intPart.remove(0, 1);
+  if (intPart.isEmpty())
+    intPart = QStringLiteral("0");
+  QString text = fracPart.isEmpty() ? intPart : intPart + u'.' + fracPart;
+  const bool zero = std::none_of(digits.begin(), digits.end(), [](QChar c) { return c != u'0'; });
+  if ((Bcd[1] & 0x80) && !zero)
+    text.prepend(u'-');
+  return text;
+}
+
+int CompareDecimalText(const QString &A, const QString &B) {
+  DecimalParts a, b;
+  if (!splitDecimal(A, a) || !splitDecimal(B, b))
+    return QString::compare(A, B);
+  if (a.negative != b.negative)
+    return a.negative ? -1 : 1;
+  int r = cmp(a.intDigits.size(), b.intDigits.size());
+  if (r == 0)
+    r = QString::compare(a.intDigits, b.intDigits);
+  if (r == 0) {
+    const int n = std::max(a.fracDigits.size(), b.fracDigits.size());
+    r = QString::compare(a.fracDigits.leftJustified(n, u'0'), b.fracDigits.leftJustified(n, u'0'));
+    r = cmp(r, 0);
+  }
+  return a.negative ? -r : r;
+}
+
+// ---- construction -----------------------------------------------------------
+
+TSqlBuffer::TSqlBuffer(ISqlBufferDataset *Dataset)
+    : TZItemList(0), FSqlFields(new TSqlFields), FSqlIndices(new TSqlIndices), FDataset(Dataset) {
+  SetOnFilter([this](void *Item) {
+    auto *record = static_cast<const TRecordData *>(Item);
+    if (!(FFilterTypes & (1u << record->RecordType)))
+      return false;
+    return FFilterFieldCount <= 0 ||
+           CompareRecord(record, FFilterBuffer, FFilterFields, FFilterFieldCount) == 0;
+  });
+  SetOnSort([this](void *Item1, void *Item2) {
+    auto *r1 = static_cast<const TRecordData *>(Item1);
+    auto *r2 = static_cast<const TRecordData *>(Item2);
+    const int result = CompareRecord(r1, r2, FSortFields, FSortFieldCount);
+    // Equal keys keep the order in which the rows came, so that sorting
+    // again after a change never shuffles rows with the same key.
+    return result != 0 ? result : cmp(r1->Index, r2->Index);
+  });
+}
+
+TSqlBuffer::TSqlBuffer(TSqlBuffer *Main, bool)
+    : TZItemList(0), FIsCache(true), FSqlFields(Main->FSqlFields), FSqlIndices(Main->FSqlIndices),
+      FDataset(Main->FDataset) {}
+
+TSqlBuffer *TSqlBuffer::CreateCache(TSqlBuffer *SqlBuffer) {
+  return new TSqlBuffer(SqlBuffer, true);
+}
+
+TSqlBuffer::~TSqlBuffer() {
+  // The shared lists of a cache buffer belong to the main buffer.
+  for (int i = 0; i < FFillCount; ++i)
+    if (FFillList[i][0] != isDeleted && FFillList[i][0] != isUnused)
+      FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + 1), false);
+  TZItemList::Clear();
+  FreeFilterBuffer();
+  if (!FIsCache) {
+    delete FSqlFields;
+    delete FSqlIndices;
+  }
+}
+
+void TSqlBuffer::SetCache(const TSqlBuffer *SqlBuffer) {
+  if (!FIsCache)
+    return;
+  ClearBuffer(false);
+  FBlobCount = SqlBuffer->FBlobCount;
+  FRecBufSize = SqlBuffer->FRecBufSize;
+  SetItemSize(FRecBufSize);
+}
+
+// ---- layout -----------------------------------------------------------------
+
+bool TSqlBuffer::IsBlobType(TFieldType FieldType) {
+  return FieldType == ftBlob || FieldType == ftMemo || FieldType == ftGraphic ||
+         FieldType == ftFmtMemo;
+}
+
+bool TSqlBuffer::IsWideType(TFieldType FieldType) {
+  return FieldType == ftWideString || FieldType == ftWideMemo;
+}
+
+int TSqlBuffer::NaturalDataSize(TFieldType FieldType, int Size) {
+  switch (FieldType) {
+  case ftString:
+  case ftGuid:
+  case ftFixedChar:
+    return std::max(Size, 0) + 1;
+  case ftSmallint:
+  case ftWord:
+  case ftBoolean:
+    return 2;
+  case ftInteger:
+  case ftDate:
+    return 4;
+  case ftTime:
+  case ftFloat:
+  case ftCurrency:
+  case ftBCD:
+  case ftDateTime:
+  case ftAutoInc:
+  case ftLargeint:
+    return 8;
+  case ftVarBytes:
+    return std::max(Size, 0) + 2;
+  case ftBytes:
+    return std::max(Size, 0);
+  case ftWideString:
+  case ftWideMemo:
+    return int(sizeof(QString *));
+  case ftFMTBcd:
+    return FmtBcdDataSize;
+  case ftBlob:
+  case ftMemo:
+  case ftGraphic:
+  case ftFmtMemo:
+    return int(sizeof(TRecordBlob));
+  default:
+    return std::max(Size, 0);
+  }
+}
+
+void TSqlBuffer::BindFields(const TSqlFields *SqlFields, const std::vector<TZFieldInfo> &Fields) {
+  ClearBuffer(false);
+  FSqlFields->Clear();
+  for (const TZFieldInfo &field : Fields) {
+    const PFieldDesc source = SqlFields ? SqlFields->FindByAlias(field.FieldName, false) : nullptr;
+    PFieldDesc desc;
+    if (source) {
+      desc = FSqlFields->AddDesc(source);
+      desc->Table = source->Table;
+      desc->FieldObj = field.Field;
+    } else {
+      desc = FSqlFields->AddField(field);
+    }
+    // The layout reads the field object's type, size and number from here.
+    desc->FieldType = field.DataType;
+    desc->DataSize = field.DataSize;
+    desc->FieldNo = field.FieldNo - 1;
+    if (!desc->FieldObj && !field.Field)
+      DatabaseError(QStringLiteral("Fatal internal error"));
+  }
+  BuildLayout();
+}
+
+void TSqlBuffer::BuildLayout() {
+  FRecBufSize = 0;
+  FBlobCount = 0;
+  int running = 0;
+  for (int i = 0; i < FSqlFields->Count(); ++i) {
+    PFieldDesc desc = FSqlFields->GetItem(i);
+    if (!desc->FieldObj)
+      DatabaseError(QStringLiteral("Fatal internal error"));
+    desc->Offset = running;
+    const TFieldType type = desc->FieldType;
+    if (IsBlobType(type)) {
+      desc->DataSize = int(sizeof(TRecordBlob));
+      ++FBlobCount;
+    } else if (IsWideType(type)) {
+      desc->DataSize = int(sizeof(QString *));
+    } else {
+      // Never less than the stored form needs, whatever the field says.
+      int natural = NaturalDataSize(type, 0);
+      if (type == ftString || type == ftGuid || type == ftFixedChar || type == ftVarBytes)
+        natural = NaturalDataSize(type, 0);
+      desc->DataSize = std::max(desc->DataSize, natural);
+    }
+    PrepareFieldDesc(desc);
+    running += std::max<int>(desc->DataSize, 4) + 1;
+  }
+  FRecBufSize = running + RecordHeaderSize;
+  SetItemSize(FRecBufSize);
+  FreeFilterBuffer();
+  FFilterBuffer = reinterpret_cast<PRecordData>(new uint8_t[FRecBufSize]());
+  InitRecord(FFilterBuffer);
+  --FLastIndex; // the filter record takes no sequence number
+  FFilterBuffer->Index = -1;
+}
+
+void TSqlBuffer::BindIndices(const TSqlIndices *SqlIndices) {
+  FSqlIndices->Clear();
+  if (!SqlIndices)
+    return;
+  for (int i = 0; i < SqlIndices->Count(); ++i) {
+    const PIndexDesc source = SqlIndices->GetItem(i);
+    TKeyType keyType = source->KeyType;
+    QStringList columns;
+    for (int j = 0; j < source->FieldCount; ++j) {
+      if (FSqlFields->FindByName(source->Table, source->Fields[j], false))
+        columns << source->Fields[j];
+      else if (keyType > ktIndex)
+        keyType = ktIndex;
+    }
+    if (columns.isEmpty())
+      continue;
+    PIndexDesc desc =
+        FSqlIndices->AddIndex(source->Name, source->Table, QString(), keyType, source->SortType);
+    for (const QString &column : columns)
+      desc->Fields[desc->FieldCount++] = column;
+  }
+}
+
+void TSqlBuffer::FreeFilterBuffer() {
+  if (!FFilterBuffer)
+    return;
+  FreeRecord(FFilterBuffer, false);
+  delete[] reinterpret_cast<uint8_t *>(FFilterBuffer);
+  FFilterBuffer = nullptr;
+}
+
+// ---- records ----------------------------------------------------------------
+
+PRecordData TSqlBuffer::Add() {
+  auto *record = static_cast<PRecordData>(TZItemList::Add());
+  InitRecord(record);
+  return record;
+}
+
+PRecordData TSqlBuffer::Insert(int Index) {
+  auto *record = static_cast<PRecordData>(TZItemList::Insert(Index));
+  InitRecord(record);
+  return record;
+}
+
+PRecordData TSqlBuffer::Delete(int Index) {
+  FreeRecord(GetItem(Index), false);
+  return static_cast<PRecordData>(TZItemList::Delete(Index));
+}
+
+QString *TSqlBuffer::WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
+  return load<QString *>(FieldBlock(FieldDesc, RecordData) + 1);
+}
+
+void TSqlBuffer::InitRecord(PRecordData Value) {
+  if (!Value)
+    return;
+  auto *bytes = reinterpret_cast<uint8_t *>(Value);
+  std::memset(bytes + RecordHeaderSize, 1, size_t(FRecBufSize - RecordHeaderSize));
+  Value->Signature = 123;
+  Value->Index = FLastIndex++;
+  Value->BookmarkFlag = bfCurrent;
+  Value->RecordType = ztUnmodified;
+  for (int i = 0; i < FSqlFields->Count(); ++i) {
+    const PFieldDesc desc = FSqlFields->GetItem(i);
+    if (IsWideType(desc->FieldType))
+      store<QString *>(FieldBlock(desc, Value) + 1, nullptr);
+    else if (IsBlobType(desc->FieldType)) {
+      // Every byte was set to 1 above; a NULL blob holds no bytes.
+      PRecordBlob blob = RecordBlob(desc, Value);
+      blob->Data = nullptr;
+      blob->Size = 0;
+    }
+  }
+}
+
+void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
+  if (!Value)
+    return;
+  if (FDataset)
+    FDataset->FreeRecord(this, Value);
+  for (int i = 0; i < FSqlFields->Count(); ++i) {
+    const PFieldDesc desc = FSqlFields->GetItem(i);
+    uint8_t *block = FieldBlock(desc, Value);
+    if (IsBlobType(desc->FieldType)) {
+      PRecordBlob blob = RecordBlob(desc, Value);
+      if (blob->Data)
+        delete[] blob->Data;
+      blob->Data = nullptr;
+      blob->Size = 0;
+    } else if (IsWideType(desc->FieldType)) {
+      delete WideText(desc, Value);
+      store<QString *>(block + 1, nullptr);
+    }
+    if (Clear)
+      block[0] = 1;
+  }
+}
+
+void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
+  if (!Source || !Dest || Source == Dest)
+    return;
+  FreeRecord(Dest, false);
+  auto *src = reinterpret_cast<const uint8_t *>(Source);
+  auto *dst = reinterpret_cast<uint8_t *>(Dest);
+  if (Force)
+    std::memcpy(dst, src, size_t(FRecBufSize));
+  else
+    std::memcpy(dst + RecordHeaderSize, src + RecordHeaderSize,
+                size_t(FRecBufSize - RecordHeaderSize));
+  for (int i = 0; i < FSqlFields->Count(); ++i) {
+    const PFieldDesc desc = FSqlFields->GetItem(i);
+    if (IsBlobType(desc->FieldType)) {
+      PRecordBlob blob = RecordBlob(desc, Dest);
+      const PRecordBlob from = RecordBlob(desc, Source);
+      blob->Data = nullptr;
+      if (FieldBlock(desc, Dest)[0] == 0 && from->Data && from->Size > 0) {
+        blob->Data = new uint8_t[size_t(from->Size)];
+        std::memcpy(blob->Data, from->Data, size_t(from->Size));
+      } else {
+        blob->Size = FieldBlock(desc, Dest)[0] == 0 ? 0 : 0;
+      }
+    } else if (IsWideType(desc->FieldType)) {
+      const QString *text = WideText(desc, Source);
+      store<QString *>(FieldBlock(desc, Dest) + 1, text ? new QString(*text) : nullptr);
+    }
+  }
+  if (FDataset)
+    FDataset->CopyRecord(this, Source, Dest);
+}
+
+void TSqlBuffer::ClearBuffer(bool Force) {
+  const int total = FCount;
+  const bool progress = FDataset && FDataset->HasProgress();
+  if (progress)
+    FDataset->DoProgress(psStarting, ppClosing, 0, total);
+  int done = 0;
+  for (int i = 0; i < FFillCount; ++i) {
+    const uint8_t state = FFillList[i][0];
+    if (state == isDeleted || state == isUnused)
+      continue;
+    FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + 1), false);
+    if (progress && state == isListed)
+      FDataset->DoProgress(psRunning, ppClosing, ++done, total);
+  }
+  TZItemList::Clear();
+  FLastIndex = 0;
+  FPrevDiff = 0;
+  if (progress)
+    FDataset->DoProgress(psEnding, ppClosing, total, total);
+  if (Force) {
+    FreeFilterBuffer();
+    FBlobCount = 0;
+    FRecBufSize = 0;
+    SetItemSize(0);
+    FSortFieldCount = 0;
+    FFilterFieldCount = 0;
+    FIsSortInverse = false;
+    FSqlFields->Clear();
+    FSqlIndices->Clear();
+  }
+}
+
+int TSqlBuffer::IndexOfIndex(int Index) {
+  auto matches = [&](int pos) { return reinterpret_cast<PRecordData>(FList[pos])->Index == Index; };
+  if (Index >= 0 && Index < FCount && matches(Index))
+    return Index;
+  const int guess = Index + FPrevDiff;
+  if (guess >= 0 && guess < FCount && matches(guess))
+    return guess;
+  for (int pos = std::max(0, Index - 4); pos <= std::min(Index + 4, FCount - 1); ++pos)
+    if (matches(pos)) {
+      FPrevDiff = pos - Index;
+      return pos;
+    }
+  // A sorted or filtered buffer: a map from sequence numbers to positions,
+  // rebuilt when it proves stale, instead of a scan per look-up.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (Index >= 0 && Index < int(FPositions.size())) {
+      const int pos = FPositions[Index];
+      if (pos >= 0 && pos < FCount && matches(pos)) {
+        FPrevDiff = pos - Index;
+        return pos;
+      }
+    }
+    if (attempt == 0) {
+      FPositions.assign(size_t(std::max(FLastIndex, 0)), -1);
+      for (int pos = 0; pos < FCount; ++pos) {
+        const int index = reinterpret_cast<PRecordData>(FList[pos])->Index;
+        if (index >= 0 && index < int(FPositions.size()))
+          FPositions[index] = pos;
+      }
+    }
+  }
+  return -1;
+}
+
+int TSqlBuffer::SafeIndexOfIndex(int Index) {
+  const int pos = IndexOfIndex(Index);
+  if (pos >= 0)
+    return pos;
+  for (int i = 0; i < FFillCount; ++i) {
+    uint8_t *slot = FFillList[i];
+    if (slot[0] == isHidden && reinterpret_cast<PRecordData>(slot + 1)->Index == Index) {
+      FList.push_back(slot + 1);
+      ++FCount;
+      return FCount - 1;
+    }
+  }
+  return -1;
+}
+
+// ---- raw access -------------------------------------------------------------
+
+bool TSqlBuffer::GetFieldNull(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const {
+  return !RecordData || FieldBlock(FieldDesc, RecordData)[0] != 0;
+}
+
+void TSqlBuffer::SetFieldNull(const TFieldDesc *FieldDesc, bool Value, PRecordData RecordData) {
+  if (!RecordData)
+    return;
+  if (Value && IsBlobType(FieldDesc->FieldType)) {
+    PRecordBlob blob = RecordBlob(FieldDesc, RecordData);
+    if (FieldBlock(FieldDesc, RecordData)[0] == 0)
+      delete[] blob->Data;
+    blob->Data = nullptr;
+    blob->Size = 0;
+  }
+  FieldBlock(FieldDesc, RecordData)[0] = Value ? 1 : 0;
+}
+
+bool TSqlBuffer::GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
+                              const TRecordData *RecordData) const {
+  if (GetFieldNull(FieldDesc, RecordData))
+    return false;
+  if (!Buffer)
+    return true;
+  const uint8_t *value = FieldBlock(FieldDesc, RecordData) + 1;
+  if (IsWideType(FieldDesc->FieldType)) {
+    const QString *text = WideText(FieldDesc, RecordData);
+    *static_cast<QString *>(Buffer) = text ? *text : QString();
+  } else {
+    std::memcpy(Buffer, value, size_t(FieldDesc->DataSize));
+  }
+  return true;
+}
+
+void TSqlBuffer::SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer,
+                              PRecordData RecordData) {
+  if (!RecordData)
+    return;
+  if (!Buffer) {
+    SetFieldNull(FieldDesc, true, RecordData);
+    return;
+  }
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  if (IsWideType(FieldDesc->FieldType)) {
+    QString *text = WideText(FieldDesc, RecordData);
+    if (text)
+      *text = *static_cast<const QString *>(Buffer);
+    else
+      store<QString *>(block + 1, new QString(*static_cast<const QString *>(Buffer)));
+  } else if (IsBlobType(FieldDesc->FieldType)) {
+    // A blob part is replaced whole: the record keeps its own bytes.
+    const auto *blob = static_cast<const TRecordBlob *>(Buffer);
+    SetBlobData(FieldDesc, RecordData, reinterpret_cast<const char *>(blob->Data), blob->Size);
+    RecordBlob(FieldDesc, RecordData)->BlobType = blob->BlobType;
+    RecordBlob(FieldDesc, RecordData)->Handle = blob->Handle;
+  } else {
+    std::memcpy(block + 1, Buffer, size_t(FieldDesc->DataSize));
+  }
+  block[0] = 0;
+}
+
+void TSqlBuffer::SetFieldDataLen(const TFieldDesc *FieldDesc, const void *Buffer,
+                                 PRecordData RecordData, int Length) {
+  if (!RecordData)
+    return;
+  if (!Buffer || IsWideType(FieldDesc->FieldType) || IsBlobType(FieldDesc->FieldType)) {
+    SetFieldData(FieldDesc, Buffer, RecordData);
+    return;
+  }
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  const int n = std::max(0, std::min(FieldDesc->DataSize, Length));
+  std::memcpy(block + 1, Buffer, size_t(n));
+  if (n < FieldDesc->DataSize)
+    block[1 + n] = 0;
+  block[0] = 0;
+}
+
+void TSqlBuffer::SetBlobData(const TFieldDesc *FieldDesc, PRecordData RecordData, const char *Data,
+                             int Size) {
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  PRecordBlob blob = RecordBlob(FieldDesc, RecordData);
+  uint8_t *bytes = Size > 0 ? new uint8_t[size_t(Size)] : nullptr;
+  if (Size > 0)
+    std::memcpy(bytes, Data, size_t(Size));
+  if (block[0] == 0)
+    delete[] blob->Data;
+  blob->Data = bytes;
+  blob->Size = std::max(Size, 0);
+  block[0] = 0;
+}
+
+// ---- variants ---------------------------------------------------------------
+
+bool TSqlBuffer::StoreSpecialValue(const TFieldDesc *FieldDesc, const QVariant &Value,
+                                   PRecordData RecordData) {
+  Q_UNUSED(FieldDesc);
+  Q_UNUSED(Value);
+  Q_UNUSED(RecordData);
+  return false;
+}
+
+bool TSqlBuffer::LoadSpecialValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData,
+                                  QVariant &Value) const {
+  Q_UNUSED(FieldDesc);
+  Q_UNUSED(RecordData);
+  Q_UNUSED(Value);
+  return false;
+}
+
+QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
+                                   const TRecordData *RecordData) const {
+  if (GetFieldNull(FieldDesc, RecordData))
+    return Null();
+  QVariant special;
+  if (LoadSpecialValue(FieldDesc, RecordData, special))
+    return special;
+  const uint8_t *p = FieldBlock(FieldDesc, RecordData) + 1;
+  switch (FieldDesc->FieldType) {
+  case ftString:
+  case ftGuid:
+  case ftFixedChar:
+    return AnsiToUnicode(ansiBytes(p, FieldDesc->DataSize));
+  case ftSmallint:
+    return QVariant::fromValue<short>(load<int16_t>(p));
+  case ftInteger:
+    return QVariant(load<int32_t>(p));
+  case ftWord:
+    return QVariant::fromValue<ushort>(load<uint16_t>(p));
+  case ftBoolean:
+    return QVariant(load<int16_t>(p) != 0);
+  case ftFloat:
+  case ftCurrency:
+    return QVariant(load<double>(p));
+  case ftBCD:
+    return QVariant(double(load<int64_t>(p)) / 10000.0);
+  case ftDate:
+    return QVariant(timeStampToDateTime(load<int32_t>(p), 0));
+  case ftTime:
+    return QVariant(timeStampToDateTime(DateDelta, load<int32_t>(p)));
+  case ftDateTime: {
+    const double ms = load<double>(p);
+    if (!std::isfinite(ms) || ms < 0)
+      return QVariant(timeStampToDateTime(0, 0));
+    const double days = std::floor(ms / MSecsPerDay);
+    return QVariant(timeStampToDateTime(int32_t(days), int32_t(ms - days * MSecsPerDay)));
+  }
+  case ftBlob:
+  case ftMemo:
+  case ftGraphic:
+  case ftFmtMemo: {
+    const PRecordBlob blob = RecordBlob(FieldDesc, RecordData);
+    return BytesToVarArray(
+        QByteArray(reinterpret_cast<const char *>(blob->Data), blob->Data ? blob->Size : 0));
+  }
+  case ftVarBytes: {
+    const int n = std::min<int>(load<uint16_t>(p), FieldDesc->DataSize - 2);
+    return BytesToVarArray(QByteArray(reinterpret_cast<const char *>(p + 2), std::max(n, 0)));
+  }
+  case ftAutoInc:
+  case ftLargeint:
+    return QVariant(qlonglong(load<int64_t>(p)));
+  case ftWideString:
+  case ftWideMemo: {
+    const QString *text = WideText(FieldDesc, RecordData);
+    return QVariant(text ? *text : QStringLiteral(""));
+  }
+  case ftFMTBcd:
+    return QVariant(BcdToDecimalText(p));
+  default:
+    return Null();
+  }
+}
+
+void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
+                            PRecordData RecordData) {
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  uint8_t *p = block + 1;
+  const TFieldType type = FieldDesc->FieldType;
+  qint64 i = 0;
+  double d = 0;
+  switch (type) {
+  case ftString:
+  case ftGuid:
+  case ftFixedChar: {
+    const QByteArray bytes = Value.typeId() == QMetaType::QByteArray
+                                 ? Value.toByteArray()
+                                 : UnicodeToAnsi(Value.toString());
+    const int n = std::min<int>(bytes.size(), FieldDesc->DataSize - 1);
+    std::memcpy(p, bytes.constData(), size_t(std::max(n, 0)));
+    p[std::max(n, 0)] = 0;
+    break;
+  }
+  case ftSmallint:
+  case ftInteger:
+  case ftWord: {
+    if (!toInt64(Value, i))
+      conversionError(FieldDesc, Value);
+    const qint64 lo = type == ftSmallint ? -32768 : (type == ftWord ? 0 : INT32_MIN);
+    const qint64 hi = type == ftSmallint ? 32767 : (type == ftWord ? 65535 : INT32_MAX);
+    if (i < lo || i > hi)
+      conversionError(FieldDesc, Value);
+    if (type == ftInteger)
+      store<int32_t>(p, int32_t(i));
+    else if (type == ftSmallint)
+      store<int16_t>(p, int16_t(i));
+    else
+      store<uint16_t>(p, uint16_t(i));
+    break;
+  }
+  case ftBoolean: {
+    bool b = false;
+    if (Value.typeId() == QMetaType::Bool)
+      b = Value.toBool();
+    else if (isTextVariant(Value)) {
+      if (!TryStrToBool(Value.toString().trimmed(), b))
+        conversionError(FieldDesc, Value);
+    } else if (toDouble(Value, d))
+      b = d != 0;
+    else
+      conversionError(FieldDesc, Value);
+    store<int16_t>(p, b ? 1 : 0);
+    break;
+  }
+  case ftFloat:
+  case ftCurrency:
+    if (!toDouble(Value, d))
+      conversionError(FieldDesc, Value);
+    store<double>(p, d);
+    break;
+  case ftBCD:
+    if (!toDouble(Value, d) || !std::isfinite(d) || std::fabs(d) > 9.2e14)
+      conversionError(FieldDesc, Value);
+    store<int64_t>(p, std::llround(d * 10000.0));
+    break;
+  case ftDate:
+  case ftTime:
+  case ftDateTime: {
+    TDateTime dt = 0;
+    if (!toDateTime(Value, dt) || !std::isfinite(dt) || std::fabs(dt) > 2958466.0)
+      conversionError(FieldDesc, Value);
+    int32_t date, time;
+    dateTimeToTimeStamp(dt, date, time);
+    if (type == ftDate)
+      store<int32_t>(p, date);
+    else if (type == ftTime)
+      store<int32_t>(p, time);
+    else
+      store<double>(p, double(date) * MSecsPerDay + time);
+    break;
+  }
+  case ftBlob:
+  case ftMemo:
+  case ftGraphic:
+  case ftFmtMemo: {
+    QByteArray bytes;
+    try {
+      bytes = VarArrayToBytes(Value);
+    } catch (const Exception &e) {
+      throw EConvertError(e.Message());
+    }
+    SetBlobData(FieldDesc, RecordData, bytes.constData(), int(bytes.size()));
+    break;
+  }
+  case ftVarBytes: {
+    const QByteArray bytes = Value.typeId() == QMetaType::QByteArray
+                                 ? Value.toByteArray()
+                                 : UnicodeToAnsi(Value.toString());
+    if (bytes.size() > FieldDesc->DataSize - 2)
+      conversionError(FieldDesc, Value);
+    store<uint16_t>(p, uint16_t(bytes.size()));
+    std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
+    break;
+  }
+  case ftAutoInc:
+  case ftLargeint:
+    if (!toInt64(Value, i))
+      conversionError(FieldDesc, Value);
+    store<int64_t>(p, i);
+    break;
+  case ftWideString:
+  case ftWideMemo: {
+    const QString text = Value.toString();
+    QString *own = WideText(FieldDesc, RecordData);
+    if (own)
+      *own = text;
+    else
+      store<QString *>(p, new QString(text));
+    break;
+  }
+  case ftFMTBcd: {
+    QString text = Value.typeId() == QMetaType::Double ? QString::number(Value.toDouble(), 'g', 17)
+                                                       : Value.toString();
+    uint8_t bcd[FmtBcdDataSize];
+    DecimalTextToBcd(text, bcd);
+    std::memcpy(p, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+    break;
+  }
+  default:
+    return; // nothing stored; the null byte stays as it is
+  }
+  block[0] = 0;
+}
+
+void TSqlBuffer::SetFieldValue(const TFieldDesc *FieldDesc, const QVariant &Value,
+                               PRecordData RecordData) {
+  if (!RecordData)
+    return;
+  if (VarIsClear(Value) || (Value.isNull() && Value.typeId() != QMetaType::QString &&
+                            Value.typeId() != QMetaType::QByteArray)) {
+    SetFieldData(FieldDesc, nullptr, RecordData);
+    return;
+  }
+  if (StoreSpecialValue(FieldDesc, Value, RecordData))
+    return;
+  // A value that does not convert is reported and the stored one kept:
+  // turning it into NULL would lose data when the row is written back.
+  StoreValue(FieldDesc, Value, RecordData);
+}
+
+QString TSqlBuffer::GetField(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const {
+  QString result;
+  const QVariant value = RecordData ? GetFieldValue(FieldDesc, RecordData) : Null();
+  // An empty blob is no NULL: the hexadecimal literal has no form for it.
+  if (IsBlobType(FieldDesc->FieldType) && !VarIsNull(value) && value.toByteArray().isEmpty())
+    return QStringLiteral("''");
+  FieldValueToSqlText(value, FieldDesc->FieldType, FDataset ? FDataset->DatabaseType() : dtMySql,
+                      result, FDataset ? FDataset->ServerVersion() : 0);
+  return result;
+}
+
+void TSqlBuffer::SetField(const TFieldDesc *FieldDesc, const QString &Value,
+                          PRecordData RecordData) {
+  switch (FieldDesc->FieldType) {
+  case ftSmallint:
+  case ftInteger:
+  case ftWord:
+  case ftAutoInc:
+  case ftLargeint:
+  case ftFloat:
+  case ftCurrency:
+  case ftBCD:
+  case ftFMTBcd:
+    // Numbers are checked by SetFieldValue: the text conversion would read
+    // a text that is no number as 0.
+    SetFieldValue(FieldDesc, QVariant(Value), RecordData);
+    return;
+  default:
+    SetFieldValue(FieldDesc,
+                  SqlTextToFieldValue(Value, FieldDesc->FieldType,
+                                      FDataset ? FDataset->DatabaseType() : dtMySql),
+                  RecordData);
+  }
+}
+
+// ---- sorting ----------------------------------------------------------------
+
+void TSqlBuffer::ProcessFieldList(const QString &Fields, int32_t *FieldList,
+                                  int &FieldCount) const {
+  FieldCount = 0;
+  QString buffer = Fields, token;
+  while (!buffer.isEmpty() && FieldCount < MaxSortFields - 1) {
+    ExtractTokenEx(buffer, QStringLiteral(",;"), token);
+    QString name = token.trimmed().toUpper();
+    if (name.isEmpty())
+      continue;
+    if (name.startsWith(u'[')) {
+      DeleteSqlQuotes(name);
+    } else {
+      DeleteQuotes(name);
+    }
+    int position = -1;
+    for (int i = 0; i < FSqlFields->Count(); ++i)
+      if (QString::compare(FSqlFields->GetItem(i)->Alias, name, Qt::CaseInsensitive) == 0) {
+        position = i;
+        break;
+      }
+    if (position < 0)
+      DatabaseError(Format(QStringLiteral("Unknown field %s"), {name}));
+    FieldList[FieldCount++] = position;
+  }
+}
+
+int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Value1,
+                                 const uint8_t *Value2) const {
+  switch (FieldDesc->FieldType) {
+  case ftString:
+  case ftGuid:
+  case ftFixedChar: {
+    const QString a = AnsiToUnicode(ansiBytes(Value1, FieldDesc->DataSize));
+    const QString b = AnsiToUnicode(ansiBytes(Value2, FieldDesc->DataSize));
+    return cmp(QString::localeAwareCompare(a, b), 0);
+  }
+  case ftWideString:
+  case ftWideMemo: {
+    const QString *a = load<QString *>(Value1);
+    const QString *b = load<QString *>(Value2);
+    return cmp(QString::compare(a ? *a : QString(), b ? *b : QString(), Qt::CaseSensitive), 0);
+  }
+  case ftSmallint:
+    return cmp(load<int16_t>(Value1), load<int16_t>(Value2));
+  case ftBoolean:
+    return cmp(load<int16_t>(Value1) != 0, load<int16_t>(Value2) != 0);
+  case ftWord:
+    return cmp(load<uint16_t>(Value1), load<uint16_t>(Value2));
+  case ftInteger:
+  case ftDate:
+    return cmp(load<int32_t>(Value1), load<int32_t>(Value2));
+  case ftTime:
+    if (FieldDesc->DataSize > 8)
+      break;
+    return cmp(load<int32_t>(Value1), load<int32_t>(Value2));
+  case ftAutoInc:
+  case ftLargeint:
+  case ftBCD:
+    return cmp(load<int64_t>(Value1), load<int64_t>(Value2));
+  case ftFloat:
+  case ftCurrency:
+    return cmp(load<double>(Value1), load<double>(Value2));
+  case ftDateTime:
+    if (FieldDesc->DataSize > 8)
+      break;
+    return cmp(load<double>(Value1), load<double>(Value2));
+  case ftFMTBcd:
+    return CompareDecimalText(BcdToDecimalText(Value1), BcdToDecimalText(Value2));
+  default:
+    return 0;
+  }
+  // Date and time kept as server text: byte by byte.
+  return cmp(std::strncmp(reinterpret_cast<const char *>(Value1),
+                          reinterpret_cast<const char *>(Value2), size_t(FieldDesc->DataSize)),
+             0);
+}
+
+int TSqlBuffer::CompareRecord(const TRecordData *Item1, const TRecordData *Item2,
+                              const int32_t *FieldList, int FieldCount) const {
+  int result = 0;
+  for (int i = 0; i < FieldCount && result == 0; ++i) {
+    const PFieldDesc desc = FSqlFields->GetItem(FieldList[i]);
+    const bool null1 = GetFieldNull(desc, Item1);
+    const bool null2 = GetFieldNull(desc, Item2);
+    if (null1 || null2) {
+      result = null1 == null2 ? 0 : (null1 ? -1 : 1);
+      continue;
+    }
+    result = CompareFieldData(desc, FieldBlock(desc, Item1) + 1, FieldBlock(desc, Item2) + 1);
+  }
+  return FSortType == stDescending ? -result : result;
+}
+
+void TSqlBuffer::SetSort(const QString &Fields, TSortType SortType) {
+  FSortType = SortType;
+  FIsSortInverse = false;
+  ProcessFieldList(Fields, FSortFields, FSortFieldCount);
+  if (FSortFieldCount == 0)
+    ClearSort();
+  else
+    Sort();
+}
+
+void TSqlBuffer::SortInverse() {
+  for (int i = 0, j = FCount - 1; i < j; ++i, --j)
+    std::swap(FList[i], FList[j]);
+  FIsSortInverse = !FIsSortInverse;
+}
+
+void TSqlBuffer::SortRestore() {
+  if (FSortFieldCount > 0)
+    Sort();
+  if (FIsSortInverse) {
+    SortInverse();
+    FIsSortInverse = true;
+  }
+}

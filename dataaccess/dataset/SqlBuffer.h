@@ -1,0 +1,194 @@
+#pragma once
+
+// The rows of an open dataset held in memory: one fixed-size record per row
+// (a 16-byte header, then one block per column: a null byte and the value),
+// with the column and index descriptions that give the records their
+// layout. Rows are sorted and filtered in memory without moving them, and
+// are found again by their sequence number (the dataset's bookmark).
+//
+// Only blobs and wide texts own memory outside the record: a blob part holds
+// a pointer to its bytes, a wide text a pointer to a QString owned by the
+// record. A blob part whose null byte is set never holds bytes.
+
+#include "dataaccess/dataset/SqlFields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+enum TZProgressStage { psStarting, psRunning, psEnding };
+enum TZProgressProc { ppFetching, ppClosing };
+
+class TSqlBuffer;
+
+// The owning dataset as the record buffer sees it. The dataset implements
+// it; a buffer without a dataset uses the defaults (MySQL, no connection).
+class ISqlBufferDataset {
+public:
+  virtual ~ISqlBufferDataset() = default;
+  virtual TDatabaseType DatabaseType() const { return dtMySql; }
+  // The server version of the connection; 0 without one.
+  virtual int ServerVersion() const { return 0; }
+  // Told after the buffer copied a record, and before it frees what a record owns.
+  virtual void CopyRecord(TSqlBuffer *SqlBuffer, PRecordData Source, PRecordData Dest) {
+    Q_UNUSED(SqlBuffer);
+    Q_UNUSED(Source);
+    Q_UNUSED(Dest);
+  }
+  virtual void FreeRecord(TSqlBuffer *SqlBuffer, PRecordData Value) {
+    Q_UNUSED(SqlBuffer);
+    Q_UNUSED(Value);
+  }
+  // The dataset's progress event; the cancel answer is not asked for here.
+  virtual bool HasProgress() const { return false; }
+  virtual void DoProgress(TZProgressStage Stage, TZProgressProc Proc, int Position, int Max) {
+    Q_UNUSED(Stage);
+    Q_UNUSED(Proc);
+    Q_UNUSED(Position);
+    Q_UNUSED(Max);
+  }
+};
+
+constexpr int RecordHeaderSize = 16;
+constexpr int MaxSortFields = 256;
+// The exact decimal of an FMT-BCD column: precision, sign and scale, 64 digits.
+constexpr int FmtBcdDataSize = 34;
+
+class TSqlBuffer : public TZItemList {
+public:
+  explicit TSqlBuffer(ISqlBufferDataset *Dataset);
+  // A cache buffer: shares the dataset and both description lists of SqlBuffer.
+  static TSqlBuffer *CreateCache(TSqlBuffer *SqlBuffer);
+  ~TSqlBuffer() override;
+
+  // For a cache buffer: takes the layout of the main buffer once it is known.
+  void SetCache(const TSqlBuffer *SqlBuffer);
+  // Rebuilds the descriptions for the dataset's fields (in field order) from
+  // SqlFields, by alias, and computes the record layout. Records held so far
+  // are freed first.
+  void BindFields(const TSqlFields *SqlFields, const std::vector<TZFieldInfo> &Fields);
+  void BindIndices(const TSqlIndices *SqlIndices);
+
+  PRecordData Add();
+  PRecordData Insert(int Index);
+  PRecordData Delete(int Index);
+  PRecordData GetItem(int Index) const { return static_cast<PRecordData>(Get(Index)); }
+  PRecordData operator[](int Index) const { return GetItem(Index); }
+
+  void InitRecord(PRecordData Value);
+  void CopyRecord(PRecordData Source, PRecordData Dest, bool Force);
+  void FreeRecord(PRecordData Value, bool Clear);
+  void ClearBuffer(bool Force);
+
+  int IndexOfIndex(int Index);
+  int SafeIndexOfIndex(int Index);
+
+  // Raw access. Buffer is a QString* for wide texts, the value's bytes otherwise.
+  virtual bool GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
+                            const TRecordData *RecordData) const;
+  void SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer, PRecordData RecordData);
+  void SetFieldDataLen(const TFieldDesc *FieldDesc, const void *Buffer, PRecordData RecordData,
+                       int Length);
+  bool GetFieldNull(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
+  void SetFieldNull(const TFieldDesc *FieldDesc, bool Value, PRecordData RecordData);
+
+  // Values as variants: see NaturalDataSize for the stored forms. A value
+  // that cannot be stored raises EConvertError and leaves the column as it was.
+  QVariant GetFieldValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
+  void SetFieldValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
+  // Values as SQL-ready text.
+  virtual QString GetField(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
+  virtual void SetField(const TFieldDesc *FieldDesc, const QString &Value, PRecordData RecordData);
+
+  void SetSort(const QString &Fields, TSortType SortType);
+  void SortInverse();
+  void SortRestore();
+  int CompareRecord(const TRecordData *Item1, const TRecordData *Item2, const int32_t *FieldList,
+                    int FieldCount) const;
+  void ProcessFieldList(const QString &Fields, int32_t *FieldList, int &FieldCount) const;
+
+  // Bytes a value of the type takes in a record, for a field of Size
+  // characters or bytes; the layout never gives a column less.
+  static int NaturalDataSize(TFieldType FieldType, int Size);
+  // The start of a column's block (its null byte) in a record.
+  static uint8_t *FieldBlock(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
+    return const_cast<uint8_t *>(reinterpret_cast<const uint8_t *>(RecordData)) + RecordHeaderSize +
+           FieldDesc->Offset;
+  }
+  static bool IsBlobType(TFieldType FieldType);
+  static bool IsWideType(TFieldType FieldType);
+  // The record's own wide text of a column, or nullptr.
+  static QString *WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
+  static PRecordBlob RecordBlob(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
+    return reinterpret_cast<PRecordBlob>(FieldBlock(FieldDesc, RecordData) + 1);
+  }
+  // Replaces a blob's bytes (the null byte is cleared).
+  void SetBlobData(const TFieldDesc *FieldDesc, PRecordData RecordData, const char *Data, int Size);
+
+  bool IsCache() const { return FIsCache; }
+  int BlobCount() const { return FBlobCount; }
+  int RecBufSize() const { return FRecBufSize; }
+  int RecordSize() const { return FRecBufSize - RecordHeaderSize; }
+  TSqlFields *SqlFields() const { return FSqlFields; }
+  TSqlIndices *SqlIndices() const { return FSqlIndices; }
+  ISqlBufferDataset *Dataset() const { return FDataset; }
+  int SortFieldCount() const { return FSortFieldCount; }
+  int32_t SortFields(int Index) const { return FSortFields[Index]; }
+  void SetSortFields(int Index, int32_t Value) { FSortFields[Index] = Value; }
+  TSortType SortType() const { return FSortType; }
+  bool IsSortInverse() const { return FIsSortInverse; }
+  int FilterFieldCount() const { return FFilterFieldCount; }
+  void SetFilterFieldCount(int Value) { FFilterFieldCount = Value; }
+  int32_t FilterFields(int Index) const { return FFilterFields[Index]; }
+  void SetFilterFields(int Index, int32_t Value) { FFilterFields[Index] = Value; }
+  TZUpdateRecordTypes FilterTypes() const { return FFilterTypes; }
+  void SetFilterTypes(TZUpdateRecordTypes Value) { FFilterTypes = Value; }
+  // One record holding the key values to filter on.
+  PRecordData FilterBuffer() const { return FFilterBuffer; }
+
+protected:
+  TSqlBuffer(TSqlBuffer *Main, bool);
+
+  // Hooks of a server-specific buffer.
+  virtual void PrepareFieldDesc(PFieldDesc FieldDesc) { Q_UNUSED(FieldDesc); }
+  virtual bool StoreSpecialValue(const TFieldDesc *FieldDesc, const QVariant &Value,
+                                 PRecordData RecordData);
+  virtual bool LoadSpecialValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData,
+                                QVariant &Value) const;
+  // Compares two stored values of a column (both not NULL).
+  virtual int CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Value1,
+                               const uint8_t *Value2) const;
+
+private:
+  void BuildLayout();
+  void FreeFilterBuffer();
+  void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
+
+  bool FIsCache = false;
+  int FBlobCount = 0;
+  int FRecBufSize = 0;
+  int FLastIndex = 0;
+  TSqlFields *FSqlFields = nullptr;
+  TSqlIndices *FSqlIndices = nullptr;
+  ISqlBufferDataset *FDataset = nullptr;
+  int32_t FSortFields[MaxSortFields] = {};
+  int FSortFieldCount = 0;
+  TSortType FSortType = stAscending;
+  bool FIsSortInverse = false;
+  int32_t FFilterFields[MaxSortFields] = {};
+  int FFilterFieldCount = 0;
+  TZUpdateRecordTypes FFilterTypes = (1u << ztModified) | (1u << ztInserted) | (1u << ztUnmodified);
+  PRecordData FFilterBuffer = nullptr;
+  int FPrevDiff = 0;
+  std::vector<int> FPositions; // listed position by sequence number, rebuilt when stale
+};
+
+// Exact decimals in the 34-byte packed form of FMT-BCD columns. The text
+// uses "." and an optional leading "-"; a text that is no decimal or has
+// more than 64 digits raises EConvertError.
+void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
+QString BcdToDecimalText(const uint8_t *Bcd);
+// Negative, zero or positive as A is below, equal to or above B.
+int CompareDecimalText(const QString &A, const QString &B);

@@ -1,0 +1,476 @@
+#include "dataaccess/dataset/SqlBuffer.h"
+
+#include "platform/db/DB.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+char fieldIds[64];
+TField *fieldObject(int i) {
+  return reinterpret_cast<TField *>(&fieldIds[i]);
+}
+
+TZFieldInfo info(int i, const QString &name, TFieldType type, int size = 0) {
+  return TZFieldInfo{fieldObject(i), name,  type, size, TSqlBuffer::NaturalDataSize(type, size),
+                     i + 1,          false, false};
+}
+
+struct Progress : ISqlBufferDataset {
+  std::vector<std::pair<int, int>> calls; // stage, position
+  int freed = 0, copied = 0;
+  bool HasProgress() const override { return true; }
+  void DoProgress(TZProgressStage stage, TZProgressProc proc, int position, int) override {
+    EXPECT_EQ(proc, ppClosing);
+    calls.push_back({stage, position});
+  }
+  void FreeRecord(TSqlBuffer *, PRecordData) override { ++freed; }
+  void CopyRecord(TSqlBuffer *, PRecordData, PRecordData) override { ++copied; }
+};
+
+// One column of every stored type.
+const std::vector<std::pair<TFieldType, int>> kTypes = {
+    {ftString, 20},  {ftSmallint, 0}, {ftInteger, 0}, {ftWord, 0},     {ftBoolean, 0},
+    {ftFloat, 0},    {ftCurrency, 0}, {ftBCD, 0},     {ftDate, 0},     {ftTime, 0},
+    {ftDateTime, 0}, {ftVarBytes, 8}, {ftAutoInc, 0}, {ftLargeint, 0}, {ftWideString, 20},
+    {ftWideMemo, 0}, {ftFMTBcd, 0},   {ftBlob, 0},    {ftMemo, 0},     {ftGuid, 38}};
+
+void bindAllTypes(TSqlBuffer &buffer) {
+  std::vector<TZFieldInfo> fields;
+  for (size_t i = 0; i < kTypes.size(); ++i)
+    fields.push_back(info(int(i), QString("c%1").arg(i), kTypes[i].first, kTypes[i].second));
+  buffer.BindFields(nullptr, fields);
+}
+
+// The zero or empty value of each type.
+QVariant zeroOf(TFieldType type) {
+  switch (type) {
+  case ftString:
+  case ftGuid:
+  case ftWideString:
+  case ftWideMemo:
+    return QVariant(QStringLiteral(""));
+  case ftVarBytes:
+  case ftBlob:
+  case ftMemo:
+    return QVariant(QByteArray(""));
+  case ftBoolean:
+    return QVariant(false);
+  case ftFMTBcd:
+    return QVariant(QStringLiteral("0"));
+  default:
+    return QVariant(0);
+  }
+}
+
+} // namespace
+
+TEST(SqlBuffer, LayoutGivesEveryColumnItsBlock) {
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "id", ftInteger), info(1, "name", ftWideString, 10)});
+  // 4-byte integer: block of 5; wide text: a pointer reference (8) + 1.
+  EXPECT_EQ(buffer.SqlFields()->GetItem(0)->Offset, 0);
+  EXPECT_EQ(buffer.SqlFields()->GetItem(1)->Offset, 5);
+  EXPECT_EQ(buffer.RecordSize(), 5 + int(sizeof(void *)) + 1);
+  EXPECT_EQ(buffer.RecBufSize(), buffer.RecordSize() + 16);
+  EXPECT_EQ(buffer.ItemSize(), buffer.RecBufSize());
+  EXPECT_EQ(buffer.SqlFields()->GetItem(1)->FieldNo, 1);
+
+  TSqlBuffer blobs(nullptr);
+  blobs.BindFields(nullptr, {info(0, "b", ftBlob), info(1, "s", ftSmallint), info(2, "m", ftMemo)});
+  EXPECT_EQ(blobs.BlobCount(), 2);
+  EXPECT_EQ(blobs.SqlFields()->GetItem(0)->DataSize, int(sizeof(TRecordBlob)));
+  EXPECT_EQ(blobs.SqlFields()->GetItem(1)->Offset, int(sizeof(TRecordBlob)) + 1);
+  EXPECT_EQ(blobs.SqlFields()->GetItem(2)->Offset, int(sizeof(TRecordBlob)) + 1 + 5);
+}
+
+TEST(SqlBuffer, BindFieldsCopiesDescriptionsByAlias) {
+  TSqlFields source;
+  PFieldDesc d = source.Add("t", "id", "ID", "int(11)", ftInteger, 11, 0, atAutoInc, false, false,
+                            "", btInternal);
+  d->Used = true;
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(&source, {info(0, "id", ftInteger), info(1, "calc", ftFloat)});
+  ASSERT_EQ(buffer.SqlFields()->Count(), 2);
+  EXPECT_EQ(buffer.SqlFields()->GetItem(0)->Table, "t");
+  EXPECT_EQ(buffer.SqlFields()->GetItem(0)->AutoType, atAutoInc);
+  EXPECT_EQ(buffer.SqlFields()->GetItem(0)->FieldObj, fieldObject(0));
+  EXPECT_EQ(buffer.SqlFields()->GetItem(1)->Table, "");
+  EXPECT_EQ(buffer.SqlFields()->FindByField(fieldObject(1))->Field, "calc");
+
+  TSqlIndices indices;
+  indices.AddIndex("PRIMARY", "t", "id", ktPrimary, stAscending);
+  indices.AddIndex("two", "t", "id,gone", ktUnique, stAscending);
+  indices.AddIndex("none", "t", "gone", ktUnique, stAscending);
+  buffer.BindIndices(&indices);
+  ASSERT_EQ(buffer.SqlIndices()->Count(), 2);
+  EXPECT_EQ(buffer.SqlIndices()->GetItem(0)->KeyType, ktPrimary);
+  EXPECT_EQ(buffer.SqlIndices()->GetItem(1)->KeyType, ktIndex); // lost a column
+  EXPECT_EQ(buffer.SqlIndices()->GetItem(1)->FieldCount, 1);
+}
+
+TEST(SqlBuffer, NewRecordIsAllNull) {
+  TSqlBuffer buffer(nullptr);
+  bindAllTypes(buffer);
+  PRecordData r = buffer.Add();
+  EXPECT_EQ(r->Signature, 123);
+  EXPECT_EQ(r->Index, 0);
+  EXPECT_EQ(r->RecordType, ztUnmodified);
+  EXPECT_EQ(buffer.Add()->Index, 1);
+  for (int i = 0; i < buffer.SqlFields()->Count(); ++i) {
+    const PFieldDesc desc = buffer.SqlFields()->GetItem(i);
+    EXPECT_TRUE(buffer.GetFieldNull(desc, r)) << i;
+    EXPECT_TRUE(VarIsNull(buffer.GetFieldValue(desc, r))) << i;
+    EXPECT_FALSE(buffer.GetFieldData(desc, nullptr, r));
+    if (TSqlBuffer::IsWideType(desc->FieldType))
+      EXPECT_EQ(TSqlBuffer::WideText(desc, r), nullptr);
+  }
+}
+
+TEST(SqlBuffer, NullEmptyAndZeroStayApartInEveryType) {
+  TSqlBuffer buffer(nullptr);
+  bindAllTypes(buffer);
+  PRecordData zero = buffer.Add();
+  PRecordData null = buffer.Add();
+  for (int i = 0; i < buffer.SqlFields()->Count(); ++i) {
+    const PFieldDesc desc = buffer.SqlFields()->GetItem(i);
+    SCOPED_TRACE(i);
+    buffer.SetFieldValue(desc, zeroOf(desc->FieldType), zero);
+    EXPECT_FALSE(buffer.GetFieldNull(desc, zero));
+    const QVariant back = buffer.GetFieldValue(desc, zero);
+    EXPECT_FALSE(VarIsNull(back));
+    if (back.typeId() == QMetaType::QString || back.typeId() == QMetaType::QByteArray)
+      EXPECT_TRUE(back.toString() == "" || back.toString() == "0") << back.toString().toStdString();
+    else
+      EXPECT_EQ(back.toDouble(), 0.0);
+    int32_t one = i;
+    EXPECT_LT(buffer.CompareRecord(null, zero, &one, 1), 0); // NULL first
+    EXPECT_EQ(buffer.CompareRecord(zero, zero, &one, 1), 0);
+    // The SQL text of NULL is NULL, never the text of an empty or zero value.
+    EXPECT_EQ(buffer.GetField(desc, null), "NULL");
+    EXPECT_NE(buffer.GetField(desc, zero), "NULL");
+    buffer.SetFieldValue(desc, Null(), zero);
+    EXPECT_TRUE(buffer.GetFieldNull(desc, zero));
+    buffer.SetFieldValue(desc, zeroOf(desc->FieldType), zero);
+    EXPECT_FALSE(buffer.GetFieldNull(desc, zero));
+  }
+}
+
+TEST(SqlBuffer, ValuesComeBackAsStored) {
+  TSqlBuffer buffer(nullptr);
+  bindAllTypes(buffer);
+  PRecordData r = buffer.Add();
+  auto desc = [&](int i) { return buffer.SqlFields()->GetItem(i); };
+  struct Case {
+    int column;
+    QVariant in;
+    QVariant out;
+  };
+  const std::vector<Case> cases = {
+      {0, QString("abc"), QString("abc")},
+      {0, QString(30, u'x'), QString(20, u'x')}, // cut to the column's size
+      {1, -32768, -32768},
+      {2, QString(" 2147483647 "), 2147483647},
+      {3, 65535, 65535},
+      {4, QString("True"), true},
+      {4, 2, true},
+      {5, 2.5, 2.5},
+      {5, QString("-1.25"), -1.25},
+      {6, 10.75, 10.75},
+      {7, 1234.5678, 1234.5678},
+      {8, 44000.0, 44000.0},
+      {9, 0.5, 0.5},
+      {10, 44000.25, 44000.25},
+      {11, QByteArray("\x00\x01", 2), QByteArray("\x00\x01", 2)},
+      {12, qlonglong(9007199254740993LL), qlonglong(9007199254740993LL)},
+      {13, QString("-9223372036854775808"), qlonglong(INT64_MIN)},
+      {14, QString("wide ü"), QString("wide ü")},
+      {15, QString(5000, u'ß'), QString(5000, u'ß')},
+      {16, QString("-12345678901234567890.123456789"), QString("-12345678901234567890.123456789")},
+      {16, QString("12.50"), QString("12.5")},
+      {17, QByteArray(3000, '\xff'), QByteArray(3000, '\xff')},
+      {18, QByteArray("memo"), QByteArray("memo")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.column);
+    buffer.SetFieldValue(desc(c.column), c.in, r);
+    const QVariant got = buffer.GetFieldValue(desc(c.column), r);
+    if (c.out.typeId() == QMetaType::Double)
+      EXPECT_DOUBLE_EQ(got.toDouble(), c.out.toDouble());
+    else if (c.out.typeId() == QMetaType::QByteArray)
+      EXPECT_EQ(got.toByteArray(), c.out.toByteArray());
+    else
+      EXPECT_EQ(got.toString(), c.out.toString());
+  }
+  EXPECT_EQ(buffer.GetField(desc(2), r), "2147483647");
+  buffer.SetField(desc(2), "-7", r);
+  EXPECT_EQ(buffer.GetFieldValue(desc(2), r).toInt(), -7);
+}
+
+TEST(SqlBuffer, ValueThatDoesNotConvertIsReportedAndTheOldOneKept) {
+  TSqlBuffer buffer(nullptr);
+  bindAllTypes(buffer);
+  PRecordData r = buffer.Add();
+  auto desc = [&](int i) { return buffer.SqlFields()->GetItem(i); };
+  buffer.SetFieldValue(desc(2), 5, r);
+  struct Case {
+    int column;
+    QVariant value;
+  };
+  const std::vector<Case> bad = {{2, QString("abc")},
+                                 {2, qlonglong(1) << 40},
+                                 {1, 40000},
+                                 {3, -1},
+                                 {5, QString("1.2.3")},
+                                 {12, QString("12abc")},
+                                 {16, QString("1e5x")},
+                                 {4, QString("maybe")},
+                                 {11, QByteArray(9, 'a')}};
+  for (const Case &c : bad) {
+    SCOPED_TRACE(c.column);
+    buffer.SetFieldValue(desc(c.column), 1, r);
+    const QVariant before = buffer.GetFieldValue(desc(c.column), r);
+    EXPECT_THROW(buffer.SetFieldValue(desc(c.column), c.value, r), EConvertError);
+    EXPECT_EQ(buffer.GetFieldValue(desc(c.column), r), before);
+  }
+  EXPECT_THROW(buffer.SetField(desc(2), "abc", r), EConvertError);
+  // A blob never takes a text: it stays NULL.
+  try {
+    buffer.SetFieldValue(desc(17), QString("text"), r);
+    ADD_FAILURE();
+  } catch (const EConvertError &e) {
+    EXPECT_EQ(e.Message(), "Invalid VarByte array");
+  }
+  EXPECT_TRUE(buffer.GetFieldNull(desc(17), r));
+}
+
+TEST(SqlBuffer, CopyRecordGivesTheCopyItsOwnData) {
+  Progress dataset;
+  TSqlBuffer buffer(&dataset);
+  buffer.BindFields(
+      nullptr, {info(0, "b", ftBlob), info(1, "w", ftWideString, 10), info(2, "i", ftInteger)});
+  PRecordData a = buffer.Add();
+  PRecordData b = buffer.Add();
+  auto desc = [&](int i) { return buffer.SqlFields()->GetItem(i); };
+  buffer.SetFieldValue(desc(0), QByteArray("blob"), a);
+  buffer.SetFieldValue(desc(1), QString("text"), a);
+  buffer.SetFieldValue(desc(2), 1, a);
+  a->RecordType = ztModified;
+  buffer.CopyRecord(a, b, false);
+  EXPECT_EQ(dataset.copied, 1);
+  EXPECT_EQ(b->Index, 1);
+  EXPECT_EQ(b->RecordType, ztUnmodified);
+  EXPECT_NE(TSqlBuffer::RecordBlob(desc(0), b)->Data, TSqlBuffer::RecordBlob(desc(0), a)->Data);
+  EXPECT_NE(TSqlBuffer::WideText(desc(1), b), TSqlBuffer::WideText(desc(1), a));
+  buffer.SetFieldValue(desc(0), QByteArray("changed"), a);
+  buffer.FreeRecord(a, true);
+  EXPECT_EQ(buffer.GetFieldValue(desc(0), b).toByteArray(), "blob");
+  EXPECT_EQ(buffer.GetFieldValue(desc(1), b).toString(), "text");
+  EXPECT_TRUE(buffer.GetFieldNull(desc(2), a));
+  buffer.CopyRecord(b, a, true);
+  EXPECT_EQ(a->Index, 1);
+  EXPECT_EQ(buffer.GetFieldValue(desc(0), a).toByteArray(), "blob");
+}
+
+TEST(SqlBuffer, SortsByColumnsWithNullsAndInverts) {
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "a", ftInteger), info(1, "b", ftWideString, 10)});
+  auto a = buffer.SqlFields()->GetItem(0), b = buffer.SqlFields()->GetItem(1);
+  const std::vector<std::pair<QVariant, QVariant>> rows = {
+      {2, "x"}, {Null(), "b"}, {1, "z"}, {Null(), "a"}, {2, "a"}};
+  for (const auto &row : rows) {
+    PRecordData r = buffer.Add();
+    buffer.SetFieldValue(a, row.first, r);
+    buffer.SetFieldValue(b, row.second, r);
+  }
+  auto order = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < buffer.Count(); ++i)
+      out.push_back(buffer[i]->Index);
+    return out;
+  };
+  buffer.SetSort("A, `b`", stAscending);
+  EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 4, 0}));
+  buffer.SetSort("a;b", stDescending);
+  EXPECT_EQ(order(), (std::vector<int>{0, 4, 2, 1, 3}));
+  buffer.SortInverse();
+  EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 4, 0}));
+  EXPECT_TRUE(buffer.IsSortInverse());
+  buffer.SortRestore();
+  EXPECT_EQ(order(), (std::vector<int>{3, 1, 2, 4, 0}));
+  EXPECT_TRUE(buffer.IsSortInverse());
+  buffer.SetSort("", stAscending);
+  EXPECT_EQ(order(), (std::vector<int>{0, 1, 2, 3, 4}));
+  try {
+    buffer.SetSort("a,nope", stAscending);
+    ADD_FAILURE();
+  } catch (const EDatabaseError &e) {
+    EXPECT_EQ(e.Message(), "Unknown field NOPE");
+  }
+}
+
+TEST(SqlBuffer, SortInverseSwapsEveryPair) {
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "a", ftInteger)});
+  buffer.Add();
+  buffer.Add();
+  buffer.SortInverse();
+  EXPECT_EQ(buffer[0]->Index, 1);
+  buffer.Add();
+  buffer.Add();
+  buffer.ClearSort();
+  buffer.SortInverse();
+  EXPECT_EQ(buffer[0]->Index, 3);
+  EXPECT_EQ(buffer[1]->Index, 2);
+  EXPECT_EQ(buffer[2]->Index, 1);
+  EXPECT_EQ(buffer[3]->Index, 0);
+}
+
+TEST(SqlBuffer, HundredThousandRecordsInsertEditDeleteSortFilterAndFind) {
+  constexpr int N = 100000;
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "grp", ftInteger), info(1, "name", ftWideString, 20),
+                              info(2, "amount", ftFloat), info(3, "note", ftString, 10)});
+  auto grp = buffer.SqlFields()->GetItem(0), name = buffer.SqlFields()->GetItem(1),
+       amount = buffer.SqlFields()->GetItem(2), note = buffer.SqlFields()->GetItem(3);
+  QRandomGenerator rng(42);
+  std::map<int, std::pair<int, QString>> expected; // index -> grp (-1 NULL), name
+  for (int i = 0; i < N; ++i) {
+    PRecordData r = buffer.Add();
+    const int g = int(rng.bounded(100)) - 1;
+    const QString n = QString::number(rng.bounded(1000));
+    buffer.SetFieldValue(grp, g < 0 ? Null() : QVariant(g), r);
+    buffer.SetFieldValue(name, n, r);
+    buffer.SetFieldValue(amount, i * 0.5, r);
+    buffer.SetFieldValue(note, i % 3 == 0 ? QVariant(QString("")) : Null(), r);
+    expected[r->Index] = {g, n};
+  }
+  // Insert in the middle, edit, delete.
+  PRecordData inserted = buffer.Insert(500);
+  buffer.SetFieldValue(grp, 7, inserted);
+  buffer.SetFieldValue(name, QString("inserted"), inserted);
+  inserted->RecordType = ztInserted;
+  expected[inserted->Index] = {7, "inserted"};
+  PRecordData edited = buffer[1000];
+  buffer.SetFieldValue(name, QString("edited"), edited);
+  edited->RecordType = ztModified;
+  expected[edited->Index].second = "edited";
+  for (int i = 0; i < 100; ++i) {
+    PRecordData gone = buffer.Delete(10 * i);
+    expected.erase(gone->Index);
+  }
+  ASSERT_EQ(buffer.Count(), int(expected.size()));
+  ASSERT_EQ(buffer.FillCount(), N + 1);
+
+  buffer.SetSort("grp,name", stAscending);
+  for (int i = 1; i < buffer.Count(); ++i) {
+    const auto &p = expected[buffer[i - 1]->Index];
+    const auto &q = expected[buffer[i]->Index];
+    ASSERT_TRUE(p.first < q.first || (p.first == q.first && p.second <= q.second)) << i;
+    if (p == q)
+      ASSERT_LT(buffer[i - 1]->Index, buffer[i]->Index); // equal keys keep fetch order
+  }
+  // Every bookmark is found again; a deleted one is not.
+  for (const auto &[index, row] : expected) {
+    const int pos = buffer.IndexOfIndex(index);
+    ASSERT_GE(pos, 0);
+    ASSERT_EQ(buffer[pos]->Index, index);
+  }
+  EXPECT_EQ(buffer.IndexOfIndex(0), -1);
+
+  // Filter by record state, then by a key value.
+  buffer.SetFilterTypes((1u << ztInserted) | (1u << ztModified));
+  buffer.Filter();
+  EXPECT_EQ(buffer.Count(), 2);
+  buffer.SetFilterTypes((1u << ztModified) | (1u << ztInserted) | (1u << ztUnmodified));
+  buffer.SetFieldValue(grp, 7, buffer.FilterBuffer());
+  buffer.SetFilterFieldCount(1);
+  buffer.SetFilterFields(0, 0);
+  buffer.Filter();
+  int sevens = 0;
+  for (const auto &[index, row] : expected)
+    sevens += row.first == 7;
+  EXPECT_EQ(buffer.Count(), sevens);
+  for (int i = 0; i < buffer.Count(); ++i)
+    ASSERT_EQ(buffer.GetFieldValue(grp, buffer[i]).toInt(), 7);
+  // A hidden record comes back through its bookmark.
+  const int hidden = expected.rbegin()->second.first == 7 ? -1 : expected.rbegin()->first;
+  if (hidden >= 0) {
+    EXPECT_EQ(buffer.IndexOfIndex(hidden), -1);
+    EXPECT_EQ(buffer[buffer.SafeIndexOfIndex(hidden)]->Index, hidden);
+  }
+  buffer.SetFilterFieldCount(0);
+  buffer.ClearFilter();
+  EXPECT_EQ(buffer.Count(), int(expected.size()));
+  // NULL, empty and zero kept apart through all of it.
+  int nulls = 0, empties = 0;
+  for (int i = 0; i < buffer.Count(); ++i) {
+    nulls += buffer.GetFieldNull(grp, buffer[i]);
+    if (!buffer.GetFieldNull(note, buffer[i])) {
+      ++empties;
+      ASSERT_EQ(buffer.GetFieldValue(note, buffer[i]).toString(), "");
+    }
+  }
+  int expectedNulls = 0;
+  for (const auto &[index, row] : expected)
+    expectedNulls += row.first < 0;
+  EXPECT_EQ(nulls, expectedNulls);
+  EXPECT_GT(empties, 0);
+  buffer.ClearBuffer(true);
+  EXPECT_EQ(buffer.Count(), 0);
+  EXPECT_EQ(buffer.SqlFields()->Count(), 0);
+}
+
+TEST(SqlBuffer, ClearBufferReportsProgressAndFreesRecords) {
+  Progress dataset;
+  TSqlBuffer buffer(&dataset);
+  buffer.BindFields(nullptr, {info(0, "w", ftWideString, 5)});
+  for (int i = 0; i < 3; ++i)
+    buffer.SetFieldValue(buffer.SqlFields()->GetItem(0), QString("x"), buffer.Add());
+  buffer.Delete(1);
+  dataset.freed = 0;
+  dataset.calls.clear();
+  buffer.ClearBuffer(false);
+  EXPECT_EQ(dataset.freed, 2);
+  ASSERT_EQ(dataset.calls.size(), 4u);
+  EXPECT_EQ(dataset.calls.front(), std::make_pair(int(psStarting), 0));
+  EXPECT_EQ(dataset.calls[2], std::make_pair(int(psRunning), 2));
+  EXPECT_EQ(dataset.calls.back(), std::make_pair(int(psEnding), 2));
+  EXPECT_EQ(buffer.Add()->Index, 0);
+}
+
+TEST(SqlBuffer, CacheBufferSharesTheLayout) {
+  TSqlBuffer main(nullptr);
+  main.BindFields(nullptr, {info(0, "a", ftInteger), info(1, "w", ftWideString, 5)});
+  std::unique_ptr<TSqlBuffer> cache(TSqlBuffer::CreateCache(&main));
+  cache->SetCache(&main);
+  EXPECT_EQ(cache->SqlFields(), main.SqlFields());
+  EXPECT_EQ(cache->RecBufSize(), main.RecBufSize());
+  PRecordData row = main.Add();
+  main.SetFieldValue(main.SqlFields()->GetItem(1), QString("old"), row);
+  PRecordData old = cache->Add();
+  cache->CopyRecord(row, old, true);
+  main.SetFieldValue(main.SqlFields()->GetItem(1), QString("new"), row);
+  EXPECT_EQ(cache->GetFieldValue(main.SqlFields()->GetItem(1), old).toString(), "old");
+}
+
+TEST(SqlBuffer, DecimalsCompareByValue) {
+  EXPECT_EQ(CompareDecimalText("12.5", "12.50"), 0);
+  EXPECT_LT(CompareDecimalText("-3", "2"), 0);
+  EXPECT_LT(CompareDecimalText("-3", "-2.5"), 0);
+  EXPECT_GT(CompareDecimalText("100", "99.999"), 0);
+  EXPECT_GT(CompareDecimalText("0.11", "0.1"), 0);
+  uint8_t bcd[FmtBcdDataSize];
+  DecimalTextToBcd("-0.000", bcd);
+  EXPECT_EQ(BcdToDecimalText(bcd), "0");
+  DecimalTextToBcd(QString(64, u'9'), bcd);
+  EXPECT_EQ(BcdToDecimalText(bcd), QString(64, u'9'));
+  EXPECT_THROW(DecimalTextToBcd(QString(65, u'9'), bcd), EConvertError);
+}
