@@ -141,6 +141,10 @@ THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
   curl_easy_setopt(h, CURLOPT_USERAGENT, agent.constData());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  // Credentials in the URL or the proxy variable answer whatever scheme the
+  // server or proxy asks for.
+  curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+  curl_easy_setopt(h, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
   // Only the two web protocols: a tunnel URL must not reach file:// or others.
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);

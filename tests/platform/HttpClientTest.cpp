@@ -2,6 +2,9 @@
 #include "tests/support/TestServer.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -93,6 +96,100 @@ TEST(HttpClient, VerifiesCertificatesUnlessTurnedOff) {
   EXPECT_TRUE(THttpSettings().VerifyPeer);
   EXPECT_TRUE(GetHttpSettings().VerifyPeer);
   EXPECT_EQ(GetHttpSettings().UserAgent, QStringLiteral("Vantix"));
+}
+
+// A throwaway HTTPS server (openssl s_server) with a self-signed certificate
+// for 127.0.0.1; optionally it demands a client certificate.
+class TlsServer {
+public:
+  explicit TlsServer(bool wantClientCert) {
+    FCert = FDir.filePath(QStringLiteral("server.pem"));
+    FKey = FDir.filePath(QStringLiteral("server.key"));
+    ClientCert = FDir.filePath(QStringLiteral("client.pem"));
+    ClientKey = FDir.filePath(QStringLiteral("client.key"));
+    makeCert(FCert, FKey, QStringLiteral("/CN=127.0.0.1"), true);
+    makeCert(ClientCert, ClientKey, QStringLiteral("/CN=tessaly-client"), false);
+    for (int attempt = 0; attempt < 20 && !FRunning; ++attempt) {
+      Port = 20000 + static_cast<int>(QUuid::createUuid().data1 % 30000);
+      QStringList args{"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(Port),
+                       "-cert",    FCert,     "-key",
+                       FKey,       "-www"};
+      if (wantClientCert)
+        args << "-Verify"
+             << "1"
+             << "-CAfile" << ClientCert;
+      FProcess.setProcessChannelMode(QProcess::MergedChannels);
+      FProcess.start(QStringLiteral("openssl"), args);
+      if (!FProcess.waitForStarted())
+        continue;
+      QByteArray out;
+      for (int i = 0; i < 100 && !FRunning && FProcess.state() == QProcess::Running; ++i) {
+        FProcess.waitForReadyRead(50);
+        out += FProcess.readAll();
+        FRunning = out.contains("ACCEPT");
+      }
+    }
+    Url = QStringLiteral("https://127.0.0.1:%1/").arg(Port);
+  }
+  ~TlsServer() {
+    FProcess.kill(); // by its own process id
+    FProcess.waitForFinished();
+  }
+  bool Running() const { return FRunning; }
+  const QString &Cert() const { return FCert; }
+
+  int Port = 0;
+  QString Url, ClientCert, ClientKey;
+
+private:
+  void makeCert(const QString &cert, const QString &key, const QString &subject, bool ip) {
+    QStringList args{"req",   "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                     "-subj", subject, "-keyout", key,        "-out",   cert};
+    if (ip)
+      args << "-addext"
+           << "subjectAltName=IP:127.0.0.1";
+    QProcess p;
+    p.start(QStringLiteral("openssl"), args);
+    p.waitForFinished(60000);
+  }
+
+  QTemporaryDir FDir;
+  QString FCert, FKey;
+  QProcess FProcess;
+  bool FRunning = false;
+};
+
+TEST(HttpClient, RefusesAnUntrustedCertificateByDefault) {
+  TlsServer server(false);
+  ASSERT_TRUE(server.Running());
+  THttpSettings settings;
+  try {
+    HttpExchange(server.Url, true, {}, {}, nullptr, THttpProgress(), settings);
+    ADD_FAILURE() << "an unknown certificate was accepted";
+  } catch (const ENetError &e) {
+    EXPECT_FALSE(e.IsHttpStatus());
+    EXPECT_TRUE(e.Message().contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        << e.Message().toStdString();
+  }
+  settings.CaFile = server.Cert(); // trusted now
+  EXPECT_EQ(HttpExchange(server.Url, true, {}, {}, nullptr, THttpProgress(), settings).Status, 200);
+  THttpSettings off;
+  off.VerifyPeer = false; // only when asked for explicitly
+  EXPECT_EQ(HttpExchange(server.Url, true, {}, {}, nullptr, THttpProgress(), off).Status, 200);
+}
+
+TEST(HttpClient, SendsTheClientCertificateOfTheSettings) {
+  TlsServer server(true);
+  ASSERT_TRUE(server.Running());
+  THttpSettings settings;
+  settings.CaFile = server.Cert();
+  EXPECT_THROW(HttpExchange(server.Url, true, {}, {}, nullptr, THttpProgress(), settings),
+               ENetError);
+  settings.ClientCertFile = server.ClientCert;
+  settings.ClientKeyFile = server.ClientKey;
+  const THttpReply r = HttpExchange(server.Url, true, {}, {}, nullptr, THttpProgress(), settings);
+  EXPECT_EQ(r.Status, 200);
+  EXPECT_TRUE(r.Body.contains("tessaly-client")) << r.Body.left(2000).constData();
 }
 
 } // namespace
