@@ -1,0 +1,164 @@
+#include "platform/db/DataSetTableModel.h"
+
+#include "platform/rtl/Variants.h"
+
+class TDataSetTableModel::TModelDataLink : public TDataLink {
+public:
+  explicit TModelDataLink(TDataSetTableModel *Model) : FModel(Model) {}
+
+protected:
+  void ActiveChanged() override { FModel->Reload(); }
+  void LayoutChanged() override { FModel->Reload(); }
+  void DataSetChanged() override { FModel->Reload(); }
+  void DataSetScrolled(int) override {}
+  void RecordChanged(TField *) override {
+    if (!FModel->FUpdating && FModel->FRows > 0)
+      Q_EMIT FModel->dataChanged(FModel->index(0, 0),
+                                 FModel->index(FModel->FRows - 1, FModel->FColumns.size() - 1));
+  }
+
+private:
+  TDataSetTableModel *FModel;
+};
+
+TDataSetTableModel::TDataSetTableModel(QObject *Parent)
+    : QAbstractTableModel(Parent), FLink(std::make_unique<TModelDataLink>(this)) {}
+
+TDataSetTableModel::~TDataSetTableModel() {
+  FLink->SetDataSource(nullptr);
+}
+
+TDataSource *TDataSetTableModel::DataSource() const {
+  return FLink->DataSource();
+}
+
+void TDataSetTableModel::SetDataSource(TDataSource *Value) {
+  FLink->SetDataSource(Value);
+  Reload();
+}
+
+TDataSet *TDataSetTableModel::DataSet() const {
+  return FLink->Active() ? FLink->DataSet() : nullptr;
+}
+
+TField *TDataSetTableModel::ColumnField(int Column) const {
+  return FColumns.value(Column);
+}
+
+void TDataSetTableModel::Reload() {
+  if (FUpdating)
+    return;
+  beginResetModel();
+  FColumns.clear();
+  FRows = 0;
+  if (TDataSet *ds = DataSet()) {
+    for (int i = 0; i < ds->FieldCount(); ++i)
+      if (ds->Fields()->Fields(i)->Visible())
+        FColumns << ds->Fields()->Fields(i);
+    FRows = qMax(0, ds->FetchedRecordCount());
+    if (ds->State() == dsInsert && FRows == 0)
+      FRows = 0;
+  }
+  endResetModel();
+}
+
+int TDataSetTableModel::rowCount(const QModelIndex &Parent) const {
+  return Parent.isValid() ? 0 : FRows;
+}
+
+int TDataSetTableModel::columnCount(const QModelIndex &Parent) const {
+  return Parent.isValid() ? 0 : FColumns.size();
+}
+
+QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
+  TDataSet *ds = DataSet();
+  if (!ds || !Index.isValid() || Index.row() >= FRows || Index.column() >= FColumns.size())
+    return QVariant();
+  if (Role != Qt::DisplayRole && Role != Qt::EditRole)
+    return QVariant();
+  TField *f = FColumns[Index.column()];
+  TRecordBuffer buffer;
+  auto *self = const_cast<TDataSetTableModel *>(this);
+  self->FUpdating = true;
+  bool ok = false;
+  try {
+    ok = ds->GetRecordAt(Index.row(), buffer);
+  } catch (...) {
+    ok = false;
+  }
+  self->FUpdating = false;
+  if (!ok || f->Offset() < 0 || f->Offset() >= buffer.Values.size())
+    return QVariant();
+  const QVariant stored = buffer.Values[f->Offset()];
+  if (!stored.isValid())
+    return Role == Qt::DisplayRole ? QVariant() : QVariant();
+  const QVariant value = f->ValueOf(stored);
+  return Role == Qt::DisplayRole ? QVariant(f->TextOf(value)) : value;
+}
+
+QVariant TDataSetTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Role != Qt::DisplayRole)
+    return QVariant();
+  if (Orientation == Qt::Horizontal)
+    return Section < FColumns.size() ? QVariant(FColumns[Section]->DisplayLabel()) : QVariant();
+  return Section + 1;
+}
+
+Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex &Index) const {
+  Qt::ItemFlags result = QAbstractTableModel::flags(Index);
+  TDataSet *ds = DataSet();
+  if (ds && Index.isValid() && Index.column() < FColumns.size() && ds->CanModify() &&
+      !FColumns[Index.column()]->ReadOnly() && !FColumns[Index.column()]->Calculated())
+    result |= Qt::ItemIsEditable;
+  return result;
+}
+
+bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value, int Role) {
+  TDataSet *ds = DataSet();
+  if (!ds || Role != Qt::EditRole || !Index.isValid() || Index.column() >= FColumns.size())
+    return false;
+  FUpdating = true;
+  try {
+    ds->SetRecNo(Index.row() + 1);
+    ds->Edit();
+    FColumns[Index.column()]->SetAsVariant(Value);
+    ds->Post();
+  } catch (const Exception &e) {
+    // Views call this from the event loop, where nothing may be thrown: the
+    // edit is undone and the message kept for the window to show.
+    FUpdating = false;
+    FLastError = e.Message();
+    if (ds->State() == dsEdit || ds->State() == dsInsert)
+      ds->Cancel();
+    return false;
+  }
+  FUpdating = false;
+  FLastError.clear();
+  Q_EMIT dataChanged(index(Index.row(), 0), index(Index.row(), FColumns.size() - 1));
+  return true;
+}
+
+bool TDataSetTableModel::canFetchMore(const QModelIndex &Parent) const {
+  TDataSet *ds = DataSet();
+  return !Parent.isValid() && ds && ds->CanFetchMore();
+}
+
+void TDataSetTableModel::fetchMore(const QModelIndex &Parent) {
+  TDataSet *ds = DataSet();
+  if (Parent.isValid() || !ds)
+    return;
+  FUpdating = true;
+  try {
+    ds->FetchMore(FFetchStep);
+  } catch (...) {
+    FUpdating = false;
+    throw;
+  }
+  FUpdating = false;
+  const int rows = ds->FetchedRecordCount();
+  if (rows > FRows) {
+    beginInsertRows(QModelIndex(), FRows, rows - 1);
+    FRows = rows;
+    endInsertRows();
+  }
+}

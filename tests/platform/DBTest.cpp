@@ -1,0 +1,254 @@
+#include "platform/db/DB.h"
+#include "platform/db/DataSetTableModel.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace {
+
+// A dataset over rows held in memory: enough to drive the framework's
+// navigation, editing and notification protocol.
+class TRowsDataSet : public TDataSet {
+public:
+  std::vector<QVector<QVariant>> Rows;
+  int Cur = -1;
+  int Posts = 0;
+
+protected:
+  void InternalOpen() override {
+    FFieldDefs.Clear();
+    FFieldDefs.Add(QStringLiteral("id"), ftInteger, 0, true);
+    FFieldDefs.Add(QStringLiteral("name"), ftString, 10);
+    if (DefaultFields())
+      CreateFields();
+    FOpen = true;
+    Cur = -1;
+  }
+  void InternalClose() override {
+    FOpen = false;
+    if (DefaultFields())
+      DestroyFields();
+  }
+  bool IsCursorOpen() const override { return FOpen; }
+  void InternalInitFieldDefs() override {}
+  void InternalFirst() override { Cur = -1; }
+  void InternalLast() override { Cur = static_cast<int>(Rows.size()); }
+  TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode Mode, bool) override {
+    int pos = Mode == gmCurrent ? Cur : Mode == gmNext ? Cur + 1 : Cur - 1;
+    if (pos < 0)
+      return grBOF;
+    if (pos >= static_cast<int>(Rows.size()))
+      return grEOF;
+    Cur = pos;
+    Buffer.Values = Rows[pos];
+    Buffer.Bookmark = QByteArray::number(pos);
+    return grOK;
+  }
+  void InternalGotoBookmark(const TBookmark &B) override { Cur = B.toInt(); }
+  void InternalPost() override {
+    ++Posts;
+    QVector<QVariant> v = FActiveBuffer.Values.mid(0, FFieldDefs.Count());
+    if (State() == dsInsert) {
+      Rows.push_back(v);
+      Cur = static_cast<int>(Rows.size()) - 1;
+    } else {
+      Rows[Cur] = v;
+    }
+  }
+  void InternalDelete() override { Rows.erase(Rows.begin() + Cur); }
+
+public:
+  int RecordCount() override { return static_cast<int>(Rows.size()); }
+  int RecNo() override { return Cur + 1; }
+  void SetRecNo(int Value) override {
+    Cur = qBound(0, Value - 1, static_cast<int>(Rows.size()) - 1);
+    Resync(0);
+  }
+
+private:
+  bool FOpen = false;
+};
+
+class TCountingLink : public TDataLink {
+public:
+  int Changes = 0, Scrolls = 0, Actives = 0;
+
+protected:
+  void ActiveChanged() override { ++Actives; }
+  void DataSetChanged() override { ++Changes; }
+  void DataSetScrolled(int) override { ++Scrolls; }
+};
+
+std::unique_ptr<TRowsDataSet> MakeRows() {
+  auto ds = std::make_unique<TRowsDataSet>();
+  ds->Rows = {{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QVariant()}};
+  return ds;
+}
+
+} // namespace
+
+TEST(DataSetFramework, NavigatesWithBofAndEof) {
+  auto ds = MakeRows();
+  ds->Open();
+  EXPECT_TRUE(ds->Bof());
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  ds->Next();
+  ds->Next();
+  EXPECT_TRUE(ds->FieldByName(QStringLiteral("name"))->IsNull());
+  EXPECT_FALSE(ds->Eof());
+  ds->Next();
+  EXPECT_TRUE(ds->Eof());
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 3);
+  ds->First();
+  EXPECT_EQ(ds->MoveBy(5), 2);
+  ds->Last();
+  EXPECT_EQ(ds->MoveBy(-2), -2);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("id"))->AsString(), QStringLiteral("1"));
+  EXPECT_THROW(ds->FieldByName(QStringLiteral("nope")), EDatabaseError);
+}
+
+TEST(DataSetFramework, EditPostCancelAndInsertGoThroughTheDataset) {
+  auto ds = MakeRows();
+  ds->Open();
+  EXPECT_THROW(ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("x")),
+               EDatabaseError);
+  ds->Edit();
+  EXPECT_EQ(ds->State(), dsEdit);
+  ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("uno"));
+  ds->Cancel();
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("one"));
+  ds->Edit();
+  ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("uno"));
+  ds->Post();
+  EXPECT_EQ(ds->Rows[0][1].toString(), QStringLiteral("uno"));
+  ds->Append();
+  EXPECT_TRUE(ds->FieldByName(QStringLiteral("id"))->IsNull());
+  EXPECT_THROW(ds->Post(), EDatabaseError); // id is required
+  ds->FieldByName(QStringLiteral("id"))->SetAsInteger(4);
+  ds->Post();
+  EXPECT_EQ(ds->Rows.size(), 4u);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+  ds->First();
+  ds->Delete();
+  EXPECT_EQ(ds->Rows.size(), 3u);
+  EXPECT_EQ(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+}
+
+TEST(DataSetFramework, CalculatedFieldsAndBookmarks) {
+  auto ds = MakeRows();
+  auto calc = std::make_unique<TStringField>();
+  ds->AddField(std::make_unique<TIntegerField>())->SetFieldName(QStringLiteral("id"));
+  ds->AddField(std::make_unique<TStringField>())->SetFieldName(QStringLiteral("name"));
+  calc->SetFieldName(QStringLiteral("label"));
+  calc->SetFieldKind(fkCalculated);
+  TField *label = ds->AddField(std::move(calc));
+  ds->OnCalcFields = [](TDataSet *d) {
+    d->FieldByName(QStringLiteral("label"))
+        ->SetAsString(d->FieldByName(QStringLiteral("id"))->AsString() + u'-' +
+                      d->FieldByName(QStringLiteral("name"))->AsString());
+  };
+  ds->Open();
+  EXPECT_EQ(label->AsString(), QStringLiteral("1-one"));
+  ds->Next();
+  const TBookmark b = ds->GetBookmark();
+  ds->Last();
+  EXPECT_EQ(label->AsString(), QStringLiteral("3-"));
+  ds->GotoBookmark(b);
+  EXPECT_EQ(label->AsString(), QStringLiteral("2-two"));
+  EXPECT_EQ(ds->FieldCount(), 3); // no default fields besides the given ones
+}
+
+TEST(DataSetFramework, DataLinksHearStateScrollAndChanges) {
+  auto ds = MakeRows();
+  TDataSource src;
+  src.SetDataSet(ds.get());
+  TCountingLink link;
+  link.SetDataSource(&src);
+  EXPECT_FALSE(link.Active());
+  ds->Open();
+  EXPECT_TRUE(link.Active());
+  EXPECT_EQ(link.Actives, 1);
+  ds->Next();
+  EXPECT_EQ(link.Scrolls, 1);
+  const int changes = link.Changes;
+  ds->DisableControls();
+  ds->Next();
+  ds->First();
+  EXPECT_EQ(link.Changes, changes);
+  ds->EnableControls();
+  EXPECT_EQ(link.Changes, changes + 1);
+  ds->Edit();
+  EXPECT_TRUE(link.Editing());
+  ds->Cancel();
+  EXPECT_FALSE(link.Editing());
+  ds->Close();
+  EXPECT_FALSE(link.Active());
+}
+
+TEST(DataSetFramework, TableModelShowsRowsAndEditsThem) {
+  auto ds = MakeRows();
+  TDataSource src;
+  src.SetDataSet(ds.get());
+  TDataSetTableModel model;
+  model.SetDataSource(&src);
+  EXPECT_EQ(model.rowCount(), 0);
+  ds->Open();
+  ASSERT_EQ(model.rowCount(), 3);
+  ASSERT_EQ(model.columnCount(), 2);
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("name"));
+  EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("two"));
+  EXPECT_FALSE(model.data(model.index(2, 1)).isValid());
+  EXPECT_EQ(model.data(model.index(2, 0), Qt::EditRole).toInt(), 3);
+  EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("deux")));
+  EXPECT_EQ(ds->Rows[1][1].toString(), QStringLiteral("deux"));
+  EXPECT_FALSE(model.setData(model.index(1, 0), QVariant())); // required
+  EXPECT_FALSE(model.LastError().isEmpty());
+  EXPECT_EQ(ds->Rows[1][0].toInt(), 2);
+}
+
+TEST(DataSetFramework, ParamsAndIndexDefs) {
+  TParams p;
+  p.CreateParam(ftInteger, QStringLiteral("id"), ptInput)->SetAsInteger(5);
+  p.Add(QStringLiteral("name"));
+  EXPECT_EQ(p.ParamByName(QStringLiteral("ID"))->AsInteger(), 5);
+  EXPECT_TRUE(p.ParamByName(QStringLiteral("name"))->IsNull());
+  EXPECT_THROW(p.ParamByName(QStringLiteral("x")), EDatabaseError);
+  TParams q;
+  q.Add(QStringLiteral("name"))->SetAsString(QStringLiteral("a"));
+  q.Add(QStringLiteral("other"))->SetAsString(QStringLiteral("b"));
+  p.AssignValues(&q);
+  EXPECT_EQ(p.Count(), 2);
+  EXPECT_EQ(p.ParamByName(QStringLiteral("name"))->AsString(), QStringLiteral("a"));
+  TIndexDefs defs;
+  defs.Add(QStringLiteral("PRIMARY"), QStringLiteral("id"), ixPrimary | ixUnique);
+  EXPECT_EQ(defs.Find(QStringLiteral("primary"))->Fields(), QStringLiteral("id"));
+  EXPECT_THROW(defs.Find(QStringLiteral("x")), EDatabaseError);
+}
+
+TEST(DataSetFramework, FieldClassesConvertStoredText) {
+  struct Case {
+    TFieldType Type;
+    QString Stored;
+    QString Text;
+  };
+  const Case cases[] = {
+      {ftInteger, QStringLiteral("42"), QStringLiteral("42")},
+      {ftLargeint, QStringLiteral("9000000000"), QStringLiteral("9000000000")},
+      {ftFMTBcd, QStringLiteral("12345678901234567890.123456"),
+       QStringLiteral("12345678901234567890.123456")},
+      {ftBoolean, QStringLiteral("1"), QStringLiteral("True")},
+      {ftDateTime, QStringLiteral("2024-02-03 04:05:06"), QStringLiteral("2024-02-03 04:05:06")},
+      {ftDate, QStringLiteral("2024-02-03"), QStringLiteral("2024-02-03")},
+      {ftWideMemo, QStringLiteral("text"), QStringLiteral("text")},
+  };
+  for (const Case &c : cases) {
+    auto f = CreateDefaultField(c.Type);
+    ASSERT_TRUE(f) << c.Type;
+    EXPECT_EQ(f->TextOf(f->ValueOf(c.Stored)), c.Text) << c.Type;
+  }
+  TStringField padded;
+  padded.SetSize(5);
+  EXPECT_EQ(padded.ValueOf(QStringLiteral("ab   ")).toString(), QStringLiteral("ab"));
+  EXPECT_EQ(padded.ValueOf(QStringLiteral("ab ")).toString(), QStringLiteral("ab "));
+}
