@@ -234,7 +234,8 @@ enum TModifyAction {
 };
 
 struct TModifyEntry {
-  TModifyAction Action = macModify;
+  TModifyEntry(TModifyAction action = macModify) : Action(action) {}
+  TModifyAction Action;
   // macRename: the name before the first rename.
   QString OldName;
   // macAddSubItem / macDropSubItem: the sub-item and where it was.

@@ -1,0 +1,346 @@
+#include "metadata/BaseSqlParser.h"
+
+#include <typeinfo>
+
+// ---------------------------------------------------------------------------
+// TBaseStatement
+
+TBaseStatement::~TBaseStatement() = default;
+
+void TBaseStatement::Assign(const TBaseStatement &source) {
+  FSourceBeginPos = source.FSourceBeginPos;
+  FSourceEndPos = source.FSourceEndPos;
+  FSourceLine = source.FSourceLine;
+  FSql = source.FSql;
+  FSqlExtraData = source.FSqlExtraData;
+  FObjectName = source.FObjectName;
+  FUnknown = source.FUnknown;
+  FErroneous = source.FErroneous;
+  FIntStatementType = source.FIntStatementType;
+  FParser = source.FParser;
+}
+
+std::unique_ptr<TBaseStatement> TBaseStatement::Clone() const {
+  auto copy = std::make_unique<TBaseStatement>();
+  copy->Assign(*this);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------
+// TBaseParser
+
+TBaseParser::TBaseParser() = default;
+
+TBaseParser::~TBaseParser() = default;
+
+void TBaseParser::ParseSqlStr(const QString &text) {
+  auto stream = std::make_unique<TMemoryStream>();
+  const QByteArray bytes = text.toUtf8();
+  stream->Write(bytes.constData(), bytes.size());
+  stream->SetPosition(0);
+  TStream *raw = stream.get();
+  // the old source may still be read by statements of the previous parse
+  // until StartParse replaces it under the lock
+  ParseSql(raw, ctUtf8);
+  QMutexLocker lock(&FSourceLock);
+  FOwnedSource = std::move(stream);
+}
+
+void TBaseParser::ParseSql(TStream *source, TCharsetType encoding) {
+  StartParse(source, encoding);
+  while (!FStopRequested && HasMoreToParse())
+    ParseNext();
+  FinishParse();
+}
+
+void TBaseParser::StartParse(TStream *source, TCharsetType encoding) {
+  {
+    QMutexLocker lock(&FListLock);
+    FStatements.clear();
+  }
+  FStopRequested = false;
+  FStopped = false;
+  FFinished = false;
+  QMutexLocker lock(&FSourceLock);
+  FEncoder = std::make_unique<TEncoderStream>(source, encoding);
+}
+
+void TBaseParser::FinishParse() {
+  if (FStopRequested)
+    FStopped = true;
+  else
+    FFinished = true;
+}
+
+bool TBaseParser::AddStatement(std::shared_ptr<TBaseStatement> statement) {
+  statement->SetParser(this);
+  {
+    QMutexLocker lock(&FListLock);
+    FStatements.append(statement);
+  }
+  bool stop = false;
+  if (OnStatementParsed)
+    OnStatementParsed(this, statement.get(), stop);
+  if (stop)
+    FStopRequested = true;
+  return !FStopRequested;
+}
+
+int TBaseParser::StatementCount() const {
+  QMutexLocker lock(&FListLock);
+  return int(FStatements.size());
+}
+
+std::shared_ptr<TBaseStatement> TBaseParser::GetStatement(int index) const {
+  QMutexLocker lock(&FListLock);
+  if (index < 0 || index >= FStatements.size())
+    return nullptr;
+  return FStatements[index];
+}
+
+bool TBaseParser::HasResultAfter(int index) const {
+  QMutexLocker lock(&FListLock);
+  for (int i = qMax(0, index + 1); i < FStatements.size(); ++i)
+    if (FStatements[i]->HasResult())
+      return true;
+  return false;
+}
+
+qint64 TBaseParser::Size() const {
+  QMutexLocker lock(&FSourceLock);
+  return FEncoder ? FEncoder->Size() : 0;
+}
+
+QString TBaseParser::SourceText(qint64 pos, qint64 count) const {
+  QMutexLocker lock(&FSourceLock);
+  QString text;
+  if (!FEncoder || pos < 1 || count <= 0)
+    return text;
+  FEncoder->ReadString(pos - 1, count, text);
+  return text;
+}
+
+QString TBaseParser::GetStatementSource(int index) const {
+  std::shared_ptr<TBaseStatement> st = GetStatement(index);
+  if (!st)
+    return QString();
+  qint64 end;
+  if (std::shared_ptr<TBaseStatement> next = GetStatement(index + 1))
+    end = next->SourceBeginPos();
+  else if (FFinished)
+    end = Size() + 1;
+  else
+    end = st->SourceEndPos();
+  return SourceText(st->SourceBeginPos(), end - st->SourceBeginPos());
+}
+
+// ---------------------------------------------------------------------------
+// TBaseCompileSequence
+
+TBaseCompileSequence::~TBaseCompileSequence() = default;
+
+void TBaseCompileSequence::AddStatement(const TBaseStatement &statement) {
+  std::shared_ptr<TBaseStatement> copy = statement.Clone();
+  QMutexLocker lock(&FLock);
+  FItems.append(std::move(copy));
+}
+
+int TBaseCompileSequence::Count() const {
+  QMutexLocker lock(&FLock);
+  return int(FItems.size());
+}
+
+std::shared_ptr<TBaseStatement> TBaseCompileSequence::Items(int index) const {
+  QMutexLocker lock(&FLock);
+  if (index < 0 || index >= FItems.size())
+    return nullptr;
+  return FItems[index];
+}
+
+void TBaseCompileSequence::Clear() {
+  QMutexLocker lock(&FLock);
+  FItems.clear();
+}
+
+// ---------------------------------------------------------------------------
+// TBaseParserThread
+
+TBaseParserThread::TBaseParserThread(QObject *parent) : TSafeThread(parent) {}
+
+TBaseParserThread::~TBaseParserThread() {
+  if (isRunning()) {
+    Terminate();
+    wait();
+  }
+  if (FDatabase && FDatabase->Active())
+    FDatabase->Disconnect();
+  FRepository.reset();
+}
+
+void TBaseParserThread::Init() {
+  if (!FRepository)
+    FRepository = CreateRepository();
+}
+
+std::unique_ptr<TMetaRepository> TBaseParserThread::CreateRepository() {
+  return std::make_unique<TMetaRepository>();
+}
+
+void TBaseParserThread::SetDatabase(TManagerDatabase *source) {
+  Init();
+  if (!source) {
+    FDatabase = nullptr;
+    return;
+  }
+  TManagerDatabase *db = FRepository->Databases()->FindByAlias(source->Alias(), true);
+  if (!db)
+    db = FRepository->RegisterDatabase();
+  db->AssignProperties(source);
+  if (source->Active())
+    db->SetLoginPrompt(false); // the source already logged in
+  FDatabase = db;
+}
+
+void TBaseParserThread::Execute() {
+  FRestart = false;
+}
+
+// ---------------------------------------------------------------------------
+// TBaseScript
+
+TBaseScript::TBaseScript() = default;
+
+TBaseScript::~TBaseScript() = default;
+
+QString TBaseScript::GetStatementSql(const TBaseStatement &statement) const {
+  if (!FSourceText || statement.SourceLength() <= 0)
+    return statement.GetSqlStatement();
+  QString text;
+  FSourceText->ReadString(statement.SourceBeginPos() - 1, statement.SourceLength(), text);
+  return text;
+}
+
+void TBaseScript::ExecuteStatement(TBaseStatement &, const QString &sql) {
+  if (!FDatabase)
+    throw EMetaError(DatabaseNotOpenedText(QString()));
+  FDatabase->ExecQuery(sql);
+}
+
+QString TBaseScript::DatabaseNameOf(const TBaseStatement &statement) const {
+  return statement.ObjectName();
+}
+
+TManagerDatabase *TBaseScript::GetDatabaseForStatement(TBaseStatement &statement,
+                                                       TScriptStatementKind) {
+  auto *db = qobject_cast<TManagerDatabase *>(FDatabase);
+  if (!FRepository || !db)
+    return nullptr;
+  // the same server and the same name: a namesake on another host is not it
+  return FRepository->Databases()->FindDatabase(DatabaseNameOf(statement), db->Host(), db->Port(),
+                                                db->DBConnectionType());
+}
+
+bool TBaseScript::RunOne(TBaseStatement &statement, const QString &sql) {
+  FCurrent = &statement;
+  if (statement.GetEmpty() || statement.IsNonexecutable()) {
+    FCurrent = nullptr;
+    return true;
+  }
+  if (statement.Unknown() && FOptions.Contains(bsoSkipUnknown)) {
+    FCurrent = nullptr;
+    return true;
+  }
+  if (statement.Erroneous()) {
+    if (OnError)
+      OnError(&statement, {QStringLiteral("EParserError"),
+                           QStringLiteral("Syntax error in the statement at line %1.")
+                               .arg(statement.SourceLine())});
+    FCurrent = nullptr;
+    return FOptions.Contains(bsoSkipErroneous);
+  }
+  const TScriptStatementKind kind = OnGetStatementType ? OnGetStatementType(&statement) : sskOther;
+  TManagerDatabase *created = nullptr;
+  if (kind == sskCreateDatabase && FRepository && !GetDatabaseForStatement(statement, kind)) {
+    created = FRepository->RegisterDatabase();
+    if (auto *db = qobject_cast<TManagerDatabase *>(FDatabase))
+      created->AssignProperties(db);
+    created->SetName(DatabaseNameOf(statement));
+    created->SetAlias(DatabaseNameOf(statement));
+  }
+  if (OnBeforeExecStatement)
+    OnBeforeExecStatement(&statement);
+  bool success = true;
+  try {
+    ExecuteStatement(statement, sql);
+  } catch (const std::exception &e) {
+    success = false;
+    delete created; // the database was not made: no registration for it
+    created = nullptr;
+    const auto *ex = dynamic_cast<const Exception *>(&e);
+    if (OnError)
+      OnError(&statement, {QString::fromLatin1(typeid(e).name()),
+                           ex ? ex->Message() : QString::fromUtf8(e.what())});
+  }
+  if (success && kind == sskDropDatabase) {
+    if (TManagerDatabase *dropped = GetDatabaseForStatement(statement, kind)) {
+      if (OnDatabaseDrop)
+        OnDatabaseDrop(dropped);
+      // closed, not unregistered: the user decides about the registration
+      if (dropped != FDatabase && dropped->Active())
+        dropped->Disconnect();
+    }
+  }
+  if (OnAfterExecStatement)
+    OnAfterExecStatement(&statement, success);
+  FCurrent = nullptr;
+  return success || FOptions.Contains(bsoSkipErroneous);
+}
+
+bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding, TBaseParser &statements,
+                               qint64 stopPos, int startIndex) {
+  std::unique_ptr<TEncoderStream> text;
+  if (source)
+    text = std::make_unique<TEncoderStream>(source, encoding);
+  FSourceText = text.get();
+  FStopRequested = false;
+  bool allRan = true;
+  int i = qMax(0, startIndex);
+  for (;;) {
+    if (FStopRequested)
+      break;
+    if (i >= statements.StatementCount()) {
+      if (OnStatementsRangeExceeded)
+        OnStatementsRangeExceeded(statements.StatementCount());
+      if (i >= statements.StatementCount())
+        break; // the list did not grow
+      continue;
+    }
+    std::shared_ptr<TBaseStatement> st = statements.GetStatement(i);
+    if (stopPos > 0 && st->SourceBeginPos() >= stopPos)
+      break;
+    const QString sql = GetStatementSql(*st);
+    if (!RunOne(*st, sql.isEmpty() ? st->GetSqlStatement() : sql)) {
+      allRan = false;
+      break;
+    }
+    ++i;
+  }
+  FSourceText = nullptr;
+  return allRan;
+}
+
+bool TBaseScript::ExecuteScript(TStream *source, TCharsetType encoding) {
+  std::unique_ptr<TBaseParser> parser = CreateParser();
+  bool allRan = true;
+  FStopRequested = false;
+  parser->OnStatementParsed = [&](TBaseParser *, TBaseStatement *statement, bool &stop) {
+    if (!RunOne(*statement, statement->GetSqlStatement())) {
+      allRan = false;
+      stop = true;
+    }
+    if (FStopRequested)
+      stop = true;
+  };
+  parser->ParseSql(source, encoding);
+  return allRan;
+}
