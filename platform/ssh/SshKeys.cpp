@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 
+#include <argon2.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -196,13 +197,14 @@ QByteArray digest(const EVP_MD *md, const QByteArray &data) {
 
 // Decrypts whole blocks without padding.
 bool decrypt(const EVP_CIPHER *cipher, const QByteArray &key, const QByteArray &data,
-             QByteArray &out) {
+             QByteArray &out, const QByteArray &givenIv = QByteArray()) {
   const int block = EVP_CIPHER_block_size(cipher);
   if (data.isEmpty() || data.size() % block != 0)
     return false;
   std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
                                                                       &EVP_CIPHER_CTX_free);
-  const QByteArray iv(EVP_CIPHER_iv_length(cipher), '\0');
+  const QByteArray iv =
+      givenIv.isEmpty() ? QByteArray(EVP_CIPHER_iv_length(cipher), '\0') : givenIv;
   out.resize(data.size() + block);
   int n1 = 0, n2 = 0;
   if (EVP_DecryptInit_ex(ctx.get(), cipher, nullptr,
@@ -237,7 +239,8 @@ QByteArray SshConvertPuttyKey(const QByteArray &content, const QByteArray &passP
                               QString &error) {
   const QList<QByteArray> lines = textLines(content);
   int version = 0;
-  QByteArray type, encryption, comment, mac, kdf;
+  QByteArray type, encryption, comment, mac, kdf, salt;
+  quint32 memory = 0, passes = 0, parallelism = 0;
   QByteArray pub, priv;
   for (int i = 0; i < lines.size(); ++i) {
     const QByteArray &line = lines.at(i);
@@ -254,6 +257,14 @@ QByteArray SshConvertPuttyKey(const QByteArray &content, const QByteArray &passP
       comment = value;
     } else if (key == "Key-Derivation") {
       kdf = value;
+    } else if (key == "Argon2-Memory") {
+      memory = value.toUInt();
+    } else if (key == "Argon2-Passes") {
+      passes = value.toUInt();
+    } else if (key == "Argon2-Parallelism") {
+      parallelism = value.toUInt();
+    } else if (key == "Argon2-Salt") {
+      salt = QByteArray::fromHex(value);
     } else if (key == "Private-MAC") {
       mac = QByteArray::fromHex(value);
     } else if (key == "Public-Lines" || key == "Private-Lines") {
@@ -270,22 +281,48 @@ QByteArray SshConvertPuttyKey(const QByteArray &content, const QByteArray &passP
   }
   QByteArray macKey;
   if (encryption == "aes256-cbc") {
-    if (version == 3) {
-      // Version 3 derives its key with Argon2, which this build does not offer.
-      error = QStringLiteral("pass-phrase protected PuTTY keys of version 3 (%1) are not "
-                             "supported; save the key in version 2 or OpenSSH form")
-                  .arg(QString::fromLatin1(kdf));
-      return {};
-    }
     if (passPhrase.isEmpty()) {
       error = QStringLiteral("the key needs its pass phrase");
       return {};
     }
-    const QByteArray key = (digest(EVP_sha1(), QByteArray(4, '\0') + passPhrase) +
-                            digest(EVP_sha1(), QByteArray("\0\0\0\1", 4) + passPhrase))
-                               .left(32);
+    QByteArray key, iv;
+    if (version == 2) {
+      key = (digest(EVP_sha1(), QByteArray(4, '\0') + passPhrase) +
+             digest(EVP_sha1(), QByteArray("\0\0\0\1", 4) + passPhrase))
+                .left(32);
+    } else {
+      // Version 3: Argon2 gives the cipher key, its IV and the MAC key.
+      argon2_type kind;
+      if (kdf == "Argon2id")
+        kind = Argon2_id;
+      else if (kdf == "Argon2i")
+        kind = Argon2_i;
+      else if (kdf == "Argon2d")
+        kind = Argon2_d;
+      else {
+        error = QStringLiteral("unknown PuTTY key derivation %1").arg(QString::fromLatin1(kdf));
+        return {};
+      }
+      // Keep a damaged file from asking for absurd amounts of memory or time.
+      if (salt.isEmpty() || memory == 0 || memory > (1u << 22) || passes == 0 || passes > 10000 ||
+          parallelism == 0 || parallelism > 64) {
+        error = QStringLiteral("the PuTTY key file is damaged");
+        return {};
+      }
+      QByteArray derived(80, '\0');
+      if (argon2_hash(passes, memory, parallelism, passPhrase.constData(),
+                      static_cast<size_t>(passPhrase.size()), salt.constData(),
+                      static_cast<size_t>(salt.size()), derived.data(), 80, nullptr, 0, kind,
+                      ARGON2_VERSION_13) != ARGON2_OK) {
+        error = QStringLiteral("the PuTTY key file is damaged");
+        return {};
+      }
+      key = derived.left(32);
+      iv = derived.mid(32, 16);
+      macKey = derived.mid(48, 32);
+    }
     QByteArray plain;
-    if (!decrypt(EVP_aes_256_cbc(), key, priv, plain)) {
+    if (!decrypt(EVP_aes_256_cbc(), key, priv, plain, iv)) {
       error = QStringLiteral("the PuTTY key file is damaged");
       return {};
     }

@@ -162,6 +162,7 @@ TEST(SshForward, LogsInWithEveryKeyForm) {
       {fixture("rsa-v2.ppk"), {}},
       {fixture("rsa-v2-pass.ppk"), kPass},
       {fixture("ed25519-v3.ppk"), {}},
+      {fixture("ed25519-v3-pass.ppk"), kPass},
       {fixture("rsa-sshcom.key"), {}},
       {fixture("rsa-sshcom-pass.key"), kPass},
   };

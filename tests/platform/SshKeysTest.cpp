@@ -62,6 +62,7 @@ TEST(SshKeys, TellsKeyFormsAndPassPhrases) {
       {fixture("rsa-v2.ppk"), 0},
       {fixture("rsa-v2-pass.ppk"), 1},
       {fixture("ed25519-v3.ppk"), 0},
+      {fixture("ed25519-v3-pass.ppk"), 1},
       {fixture("rsa-sshcom.key"), 0},
       {fixture("rsa-sshcom-pass.key"), 1},
       {dir.filePath("junk"), -1},
@@ -74,9 +75,12 @@ TEST(SshKeys, TellsKeyFormsAndPassPhrases) {
 
 TEST(SshKeys, ReadsEveryFormIntoTheSameKey) {
   const std::tuple<const char *, const char *, QByteArray> cases[] = {
-      {"rsa-v2.ppk", "rsa.pub", QByteArray()},         {"rsa-v2-pass.ppk", "rsa.pub", kPass},
-      {"rsa-sshcom.key", "rsa.pub", QByteArray()},     {"rsa-sshcom-pass.key", "rsa.pub", kPass},
+      {"rsa-v2.ppk", "rsa.pub", QByteArray()},
+      {"rsa-v2-pass.ppk", "rsa.pub", kPass},
+      {"rsa-sshcom.key", "rsa.pub", QByteArray()},
+      {"rsa-sshcom-pass.key", "rsa.pub", kPass},
       {"ed25519-v3.ppk", "ed25519.pub", QByteArray()},
+      {"ed25519-v3-pass.ppk", "ed25519.pub", kPass},
   };
   for (const auto &[file, pub, pass] : cases) {
     QString error;
@@ -94,6 +98,8 @@ TEST(SshKeys, RefusesWrongPassPhrasesAndDamagedFiles) {
   EXPECT_EQ(error, QStringLiteral("wrong pass phrase"));
   EXPECT_EQ(SshLoadPrivateKey(fixture("rsa-v2-pass.ppk"), QByteArray(), error), nullptr);
   EXPECT_EQ(error, QStringLiteral("the key needs its pass phrase"));
+  EXPECT_EQ(SshLoadPrivateKey(fixture("ed25519-v3-pass.ppk"), "wrong", error), nullptr);
+  EXPECT_EQ(error, QStringLiteral("wrong pass phrase"));
   EXPECT_EQ(SshLoadPrivateKey(fixture("rsa-sshcom-pass.key"), "wrong", error), nullptr);
   EXPECT_FALSE(error.isEmpty());
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the PuTTY and SSH.COM key fixtures of the SSH tests from fresh
-ssh-keygen keys. Run it in this folder; it needs ssh-keygen and openssl."""
+ssh-keygen keys. Run it in this folder; it needs ssh-keygen, openssl and the
+argon2 command (Debian package argon2)."""
 import base64, hashlib, hmac, os, struct, subprocess, tempfile
 
 PASS = b"tessaly pass"
@@ -40,25 +41,37 @@ def enc(cipher, key, iv, data):
 def lines(b64, width):
     return [b64[i:i + width] for i in range(0, len(b64), width)]
 
+ARGON2_SALT = b"tessaly-salt-0001"
+
+def argon2(passphrase):
+    out = subprocess.run(["argon2", ARGON2_SALT.decode(), "-id", "-t", "3", "-k", "8192", "-p", "1",
+                          "-l", "80", "-r"], input=passphrase, stdout=subprocess.PIPE, check=True)
+    return bytes.fromhex(out.stdout.decode().strip())
+
 def ppk(version, kind, pub, priv, comment, passphrase):
     encryption = "aes256-cbc" if passphrase else "none"
     if passphrase:
         priv += hashlib.sha1(priv).digest()[: (-len(priv)) % 16]
     mac_data = sstr(kind) + sstr(encryption.encode()) + sstr(comment) + sstr(pub) + sstr(priv)
+    derived = argon2(passphrase) if version == 3 and passphrase else None
     if version == 2:
         mac_key = hashlib.sha1(b"putty-private-key-file-mac-key" + (passphrase or b"")).digest()
         mac = hmac.new(mac_key, mac_data, hashlib.sha1).hexdigest()
     else:
-        assert not passphrase
-        mac = hmac.new(b"", mac_data, hashlib.sha256).hexdigest()
-    if passphrase:
+        mac = hmac.new(derived[48:80] if derived else b"", mac_data, hashlib.sha256).hexdigest()
+    if passphrase and version == 2:
         key = (hashlib.sha1(b"\0\0\0\0" + passphrase).digest() +
                hashlib.sha1(b"\0\0\0\1" + passphrase).digest())[:32]
         priv = enc("aes-256-cbc", key, b"\0" * 16, priv)
+    elif passphrase:
+        priv = enc("aes-256-cbc", derived[:32], derived[32:48], priv)
     pl = lines(base64.b64encode(pub).decode(), 64)
     vl = lines(base64.b64encode(priv).decode(), 64)
     out = ["PuTTY-User-Key-File-%d: %s" % (version, kind.decode()), "Encryption: " + encryption,
            "Comment: " + comment.decode(), "Public-Lines: %d" % len(pl)] + pl
+    if derived:
+        out += ["Key-Derivation: Argon2id", "Argon2-Memory: 8192", "Argon2-Passes: 3",
+                "Argon2-Parallelism: 1", "Argon2-Salt: " + ARGON2_SALT.hex()]
     out += ["Private-Lines: %d" % len(vl)] + vl + ["Private-MAC: " + mac]
     return "\r\n".join(out) + "\r\n"
 
@@ -99,6 +112,7 @@ def main():
     # PuTTY keeps the 32-byte secret as a little-endian number.
     seed = sk[:32].rstrip(b"\0")
     open("ed25519-v3.ppk", "w", newline="").write(ppk(3, kind, pub, sstr(seed), b"tessaly-ed25519", None))
+    open("ed25519-v3-pass.ppk", "w", newline="").write(ppk(3, kind, pub, sstr(seed), b"tessaly-ed25519", PASS))
     open("ed25519.pub", "w").write(open(ed + ".pub").read())
 
 if __name__ == "__main__":
