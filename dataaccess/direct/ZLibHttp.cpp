@@ -205,6 +205,11 @@ bool HttpStatementCommitsImplicitly(const QByteArray &statement) {
     return second == "index";
   if (first == "set")
     return second == "password" || w.startsWith("set autocommit");
+  // Opening a transaction inside one commits the open one.
+  if (first == "start")
+    return second == "transaction";
+  if (first == "begin")
+    return second == "work";
   return false;
 }
 

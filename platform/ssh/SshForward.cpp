@@ -125,11 +125,15 @@ private:
       fds.push_back({FListenFd, POLLIN, 0});
       for (const Link &l : FLinks)
         fds.push_back({l.Fd, static_cast<short>(l.ClientEof ? 0 : POLLIN), 0});
+      // The server's data wakes the loop at once, not at the next timeout.
+      const socket_t sshFd = ssh_get_fd(FSession);
+      if (sshFd != SSH_INVALID_SOCKET)
+        fds.push_back({sshFd, POLLIN, 0});
       ::poll(fds.data(), fds.size(), 50);
 
       if (fds[0].revents & POLLIN)
         acceptOne();
-      for (size_t i = 0; i < FLinks.size() && i + 1 < fds.size(); ++i) {
+      for (size_t i = 0; i < FLinks.size(); ++i) {
         Link &l = FLinks[i];
         if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || l.ClientEof)
           continue;

@@ -159,6 +159,8 @@ TEST(ZLibHttp, KnowsStatementsThatCommitImplicitly) {
       {"set autocommit = 1", true},
       {"set names utf8mb4", false},
       {"grant select on *.* to x", true},
+      {"START TRANSACTION", true},
+      {"begin work", true},
   };
   for (const auto &[sql, commits] : cases)
     EXPECT_EQ(HttpStatementCommitsImplicitly(sql), commits) << sql;

@@ -128,6 +128,34 @@ TEST(SshForward, ForwardsToTheDatabaseWithAPassword) {
   EXPECT_EQ(listenAddress(f.Port), QString());
 }
 
+TEST(SshForward, CarriesLargeBinaryValuesBothWays) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Engine e;
+  e.trust(ssh);
+  Fwd f;
+  ASSERT_EQ(open(f, ssh, db, e, ssh.Password.toUtf8()), QByteArray());
+  MYSQL *c = mysql_init(nullptr);
+  ASSERT_TRUE(mysql_real_connect(c, "127.0.0.1", db.User.toUtf8(), db.Password.toUtf8(), nullptr,
+                                 static_cast<unsigned>(f.Port), nullptr, 0))
+      << mysql_error(c);
+  // Up: a 3 MB statement; down: an 8 MB value.
+  QByteArray sql =
+      "SELECT LENGTH('" + QByteArray(3 << 20, 'u') + "'), REPEAT(UNHEX('00FF7F800A'), 1600000)";
+  ASSERT_EQ(mysql_real_query(c, sql.constData(), static_cast<unsigned long>(sql.size())), 0)
+      << mysql_error(c);
+  MYSQL_RES *r = mysql_store_result(c);
+  ASSERT_NE(r, nullptr);
+  MYSQL_ROW row = mysql_fetch_row(r);
+  unsigned long *len = mysql_fetch_lengths(r);
+  EXPECT_STREQ(row[0], "3145728");
+  ASSERT_EQ(len[1], 8000000u);
+  const QByteArray value(row[1], static_cast<qsizetype>(len[1]));
+  EXPECT_EQ(value, QByteArray("\x00\xff\x7f\x80\x0a", 5).repeated(1600000));
+  mysql_free_result(r);
+  mysql_close(c);
+}
+
 TEST(SshForward, RefusesAWrongPassword) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
