@@ -32,8 +32,11 @@ void TRegistryStorage::Load() {
     return;
   OpenRegistry(KEY_READ);
   try {
+    // One snapshot: a save of another process is seen whole or not at all.
+    TRegistryTransaction snapshot(*FRegistry, false);
     if (FRegistry->OpenKeyReadOnly(AbsolutePath(FKeyPath)))
       ReadObject(FSource);
+    snapshot.Commit();
   } catch (...) {
     CloseRegistry();
     throw;

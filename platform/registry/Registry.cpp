@@ -161,9 +161,9 @@ public:
   // Write transactions take the write lock at once, so that two writers never
   // deadlock on upgrading a read lock.
   // Nested transactions are savepoints of the outer one.
-  void Begin() {
+  void Begin(bool ForWriting = true) {
     if (FDepth == 0)
-      Exec("BEGIN IMMEDIATE");
+      Exec(ForWriting ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
     else
       Exec(QStringLiteral("SAVEPOINT s%1").arg(FDepth).toUtf8().constData());
     ++FDepth;
@@ -418,8 +418,9 @@ void CloseRegistryConnections() {
 // ---------------------------------------------------------------------------
 // TRegistryTransaction
 
-TRegistryTransaction::TRegistryTransaction(TRegistry &Registry) : FStore(&Registry.Store()) {
-  FStore->Begin();
+TRegistryTransaction::TRegistryTransaction(TRegistry &Registry, bool ForWriting)
+    : FStore(&Registry.Store()) {
+  FStore->Begin(ForWriting);
 }
 
 TRegistryTransaction::~TRegistryTransaction() {

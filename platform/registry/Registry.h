@@ -176,10 +176,12 @@ private:
 
 // Groups the writes made through registries of this thread on the same store
 // into one transaction: all of them are kept by Commit, none when the
-// transaction ends without it (also on an exception). Transactions nest.
+// transaction ends without it (also on an exception). Transactions nest. A
+// transaction for reading sees one state of the store throughout, whatever
+// other processes write meanwhile.
 class TRegistryTransaction {
 public:
-  explicit TRegistryTransaction(TRegistry &Registry);
+  explicit TRegistryTransaction(TRegistry &Registry, bool ForWriting = true);
   ~TRegistryTransaction();
   TRegistryTransaction(const TRegistryTransaction &) = delete;
   TRegistryTransaction &operator=(const TRegistryTransaction &) = delete;

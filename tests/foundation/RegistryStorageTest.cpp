@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QString TestKey(const char *name) {
@@ -272,5 +276,68 @@ TEST(RegistryStorage, HooksSeeTheKeyInUse) {
   EXPECT_EQ(paths.value(0), key);
   EXPECT_EQ(paths.value(1), key + QStringLiteral("\\Columns\\Item0"));
   EXPECT_TRUE(s.RegStorage().CurrentKeyPath().isEmpty());
+  DropKey(key);
+}
+
+namespace {
+
+// Saves the settings again and again, every value carrying the round number.
+[[noreturn]] void SavingChild(const QString &key) {
+  try {
+    TTestSettings s;
+    s.SetRegKeyPath(key);
+    for (int round = 1;; ++round) {
+      s.SetCount(round);
+      s.SetName(QStringLiteral("round %1").arg(round));
+      s.Grid()->SetRowHeight(round);
+      s.Columns()->Clear();
+      for (int i = 0; i < round % 5 + 1; ++i)
+        s.Columns()->AddColumn(QStringLiteral("c%1").arg(round), round);
+      if (!s.SaveRegistry())
+        _exit(2);
+    }
+  } catch (...) {
+    _exit(3);
+  }
+}
+
+} // namespace
+
+TEST(RegistryStorage, LoadSeesAnotherProcessesSaveWholeOrNotAtAll) {
+  const QString key = TestKey("Concurrent");
+  DropKey(key);
+  CloseRegistryConnections(); // no connection may cross the fork
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0)
+    SavingChild(key);
+  // the writer goes with the test, also when an assertion ends it early
+  struct TKillChild {
+    pid_t Pid;
+    ~TKillChild() {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+  } guard{pid};
+  int consistent = 0;
+  for (int i = 0; i < 20000 && consistent < 30; ++i) {
+    TTestSettings s;
+    s.SetRegKeyPath(key);
+    ASSERT_TRUE(s.LoadRegistry());
+    if (s.Count() == 7) { // nothing saved yet
+      usleep(1000);
+      continue;
+    }
+    const int round = s.Count();
+    EXPECT_EQ(s.Name(), QStringLiteral("round %1").arg(round));
+    EXPECT_EQ(s.Grid()->RowHeight(), round);
+    ASSERT_EQ(s.Columns()->Count(), round % 5 + 1) << "round " << round;
+    for (TCollectionItem *item : *s.Columns())
+      EXPECT_EQ(static_cast<TColumnItem *>(item)->Width(), round);
+    ++consistent;
+  }
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0); // the writer never failed
+  EXPECT_GT(consistent, 0);
+  CloseRegistryConnections();
   DropKey(key);
 }

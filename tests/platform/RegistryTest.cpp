@@ -262,6 +262,15 @@ TEST(RegistryFault, KilledWriterLeavesOldOrNewValues) {
     ASSERT_GE(pid, 0);
     if (pid == 0)
       WriterChild(file);
+    struct TKillChild {
+      pid_t Pid;
+      ~TKillChild() {
+        if (Pid > 0) {
+          kill(Pid, SIGKILL);
+          waitpid(Pid, nullptr, 0);
+        }
+      }
+    } guard{pid};
     for (int wait = 0; wait < 2000 && !QFile::exists(file + QStringLiteral(".started")); ++wait)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     // a second writer in this process works while the child writes
@@ -274,6 +283,7 @@ TEST(RegistryFault, KilledWriterLeavesOldOrNewValues) {
     ASSERT_EQ(kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    guard.Pid = 0;
     ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended on its own with " << status;
 
     CloseRegistryConnections();
