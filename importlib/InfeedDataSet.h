@@ -1,52 +1,13 @@
 #pragma once
 
+#include "platform/db/DB.h"
+
 #include <QString>
 #include <QVariant>
 
-// Field types of an import destination, in the order of the classic dataset
-// field types (so a dataset's own type maps over by ordinal).
-enum class TInfeedFieldType : int {
-  ftUnknown,
-  ftString,
-  ftSmallint,
-  ftInteger,
-  ftWord,
-  ftBoolean,
-  ftFloat,
-  ftCurrency,
-  ftBCD,
-  ftDate,
-  ftTime,
-  ftDateTime,
-  ftBytes,
-  ftVarBytes,
-  ftAutoInc,
-  ftBlob,
-  ftMemo,
-  ftGraphic,
-  ftFmtMemo,
-  ftParadoxOle,
-  ftDBaseOle,
-  ftTypedBinary,
-  ftCursor,
-  ftFixedChar,
-  ftWideString,
-  ftLargeint,
-  ftADT,
-  ftArray,
-  ftReference,
-  ftDataSet,
-  ftOraBlob,
-  ftOraClob,
-  ftVariant,
-  ftInterface,
-  ftIDispatch,
-  ftGuid,
-  ftTimeStamp,
-  ftFMTBcd,
-  ftFixedWideChar,
-  ftWideMemo,
-};
+// Field types of an import destination: the dataset framework's own field
+// types, so a dataset's columns map over unchanged.
+using TInfeedFieldType = TFieldType;
 
 enum class TInfeedDataSetState : int { dsInactive, dsBrowse, dsEdit, dsInsert };
 
