@@ -38,13 +38,21 @@ function vantix_item($bytes)
     return chr(255) . pack('V', $n) . $bytes;
 }
 
+$vantix_nontransactional = false;
+
 function vantix_answer($body)
 {
+    global $vantix_nontransactional;
     while (ob_get_level() > 0) {
         ob_end_clean();
     }
     header('Content-Type: application/octet-stream');
     header('Cache-Control: no-store');
+    if ($vantix_nontransactional) {
+        // Tells the client that the request changed tables a rollback cannot
+        // restore, so that it does not send those statements again.
+        header('X-Vantix-Nontransactional: 1');
+    }
     echo $body;
     exit;
 }
@@ -215,6 +223,14 @@ if ($commit) {
     }
 } else {
     $db->rollback();
+    if ($db->warning_count > 0 && ($warnings = $db->query('SHOW WARNINGS'))) {
+        while ($w = $warnings->fetch_row()) {
+            if ((int)$w[1] === 1196) {
+                $vantix_nontransactional = true;
+            }
+        }
+        $warnings->free();
+    }
 }
 $db->close();
 vantix_answer('OK:' . $reply);

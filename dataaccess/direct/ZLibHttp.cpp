@@ -102,8 +102,10 @@ QByteArray CheckHttpTunnelReply(const QByteArray &reply, int &errNo) {
 
 // ---- exchange -----------------------------------------------------------------------
 
-void HttpTunnelRequest(const QString &url, const QByteArray *data, bool get, QByteArray &reply,
-                       const std::atomic<bool> *cancel, const TZHttpProgress &progress) {
+namespace {
+
+THttpReply exchange(const QString &url, const QByteArray *data, bool get,
+                    const std::atomic<bool> *cancel, const TZHttpProgress &progress) {
   THttpProgress step;
   if (progress)
     step = [&progress](qint64 pos, qint64 total) {
@@ -111,28 +113,37 @@ void HttpTunnelRequest(const QString &url, const QByteArray *data, bool get, QBy
                static_cast<int>(qMin<qint64>(total, INT_MAX)));
     };
   try {
-    THttpReply r =
-        HttpExchange(url, get, data ? *data : QByteArray(),
-                     QByteArrayLiteral("application/x-www-form-urlencoded"), cancel, step);
-    reply = std::move(r.Body);
+    return HttpExchange(url, get, data ? *data : QByteArray(),
+                        QByteArrayLiteral("application/x-www-form-urlencoded"), cancel, step);
   } catch (const ENetError &e) {
     throw TZHttpException(e.Message(), e.Code());
   }
+}
+
+} // namespace
+
+void HttpTunnelRequest(const QString &url, const QByteArray *data, bool get, QByteArray &reply,
+                       const std::atomic<bool> *cancel, const TZHttpProgress &progress) {
+  reply = exchange(url, data, get, cancel, progress).Body;
 }
 
 void BuildHttpTunnelRequest(const QString &url, const QByteArray &serverType,
                             const QByteArray &host, const QByteArray &port, const QByteArray &user,
                             const QByteArray &password, const QByteArray &database,
                             const QByteArray &charset, bool commit, const TByteItems &queries,
-                            const std::atomic<bool> *cancel, QByteArray &reply, int &errNo) {
+                            const std::atomic<bool> *cancel, QByteArray &reply, int &errNo,
+                            bool *nonTransactional) {
   errNo = 0;
+  if (nonTransactional)
+    *nonTransactional = false;
   const QByteArray form = BuildHttpTunnelForm(serverType, host, port, user, password, database,
                                               charset, commit, queries);
-  QByteArray raw;
-  HttpTunnelRequest(url, &form, false, raw, cancel, TZHttpProgress());
+  const THttpReply r = exchange(url, &form, false, cancel, TZHttpProgress());
   if (cancel && cancel->load())
     throw Exception(QStringLiteral("http: query was cancelled"));
-  reply = CheckHttpTunnelReply(raw, errNo);
+  reply = CheckHttpTunnelReply(r.Body, errNo);
+  if (nonTransactional)
+    *nonTransactional = r.Header("X-Vantix-Nontransactional") == "1";
 }
 
 void HttpGetUrl(const QString &url, const std::atomic<bool> *cancel, QByteArray &reply,
@@ -233,13 +244,15 @@ bool TZHttpConnection::Connect(const QByteArray &Host, const QByteArray &Port,
 void TZHttpConnection::SendRequest(const TByteItems &queries, bool commit) {
   QByteArray reply;
   int errNo = 0;
+  FLastNonTransactional = false;
   struct ClearCancel {
     std::atomic<bool> &flag;
     ~ClearCancel() { flag.store(false); }
   } clear{FCancel};
   try {
     BuildHttpTunnelRequest(FHttpUrl, GetServerType(), FHost, FPort, FUser, FPassword, FDatabase,
-                           FClientCharset, commit, queries, &FCancel, reply, errNo);
+                           FClientCharset, commit, queries, &FCancel, reply, errNo,
+                           &FLastNonTransactional);
   } catch (...) {
     FLastErrno = errNo;
     throw;
@@ -317,10 +330,13 @@ bool TZHttpConnection::Execute(const QByteArray &Query) {
       // Everything so far is committed; the transaction goes on empty.
       FTrQueries.clear();
     } else if (queued && !FTrQueries.isEmpty() &&
-               (!result || startsWithNoCase(lower, "select") || startsWithNoCase(lower, "set") ||
-                startsWithNoCase(lower, "blob_create") || startsWithNoCase(lower, "blob_read"))) {
-      // Reads need not be repeated, and a statement the server refused must
-      // not make every later request of the transaction fail again.
+               (!result || (sent && FLastNonTransactional) || startsWithNoCase(lower, "select") ||
+                startsWithNoCase(lower, "set") || startsWithNoCase(lower, "blob_create") ||
+                startsWithNoCase(lower, "blob_read"))) {
+      // Reads need not be repeated; a statement the server refused must not
+      // make every later request of the transaction fail again; and one whose
+      // changes a rollback cannot take back (tables without transactions) is
+      // done already, as it would be on the server.
       FTrQueries.removeLast();
     }
   } else {

@@ -61,12 +61,15 @@ QByteArray CheckHttpTunnelReply(const QByteArray &reply, int &errNo);
 void HttpTunnelRequest(const QString &url, const QByteArray *data, bool get, QByteArray &reply,
                        const std::atomic<bool> *cancel, const TZHttpProgress &progress);
 
-// Builds the form, posts it, checks and strips the reply.
+// Builds the form, posts it, checks and strips the reply. nonTransactional
+// (may be null) tells whether the script reported changes to tables that its
+// rollback could not take back.
 void BuildHttpTunnelRequest(const QString &url, const QByteArray &serverType,
                             const QByteArray &host, const QByteArray &port, const QByteArray &user,
                             const QByteArray &password, const QByteArray &database,
                             const QByteArray &charset, bool commit, const TByteItems &queries,
-                            const std::atomic<bool> *cancel, QByteArray &reply, int &errNo);
+                            const std::atomic<bool> *cancel, QByteArray &reply, int &errNo,
+                            bool *nonTransactional = nullptr);
 
 // A GET of the URL; the reply bytes as received. Errors reach the caller.
 void HttpGetUrl(const QString &url, const std::atomic<bool> *cancel, QByteArray &reply,
@@ -128,6 +131,7 @@ private:
   std::atomic<bool> FCancel{false};
   int FLastErrno = 0;
   TByteItems FResList;
+  bool FLastNonTransactional = false;
 };
 
 class TZHttpResult {

@@ -58,7 +58,11 @@ size_t onHeader(char *data, size_t size, size_t count, void *user) {
     const int sp2 = sp1 < 0 ? -1 : line.indexOf(' ', sp1 + 1);
     x->Reply->StatusText = sp2 < 0 ? QByteArray() : line.mid(sp2 + 1).left(512);
     x->Reply->ContentLength = 0;
-  } else if (line.size() > 15 && qstrnicmp(line.constData(), "content-length:", 15) == 0) {
+    x->Reply->Headers.clear();
+  } else if (const int colon = line.indexOf(':'); colon > 0) {
+    x->Reply->Headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+  }
+  if (line.size() > 15 && qstrnicmp(line.constData(), "content-length:", 15) == 0) {
     bool ok = false;
     const qint64 v = line.mid(15).trimmed().toLongLong(&ok);
     x->Reply->ContentLength = ok ? v : 0;
@@ -94,6 +98,13 @@ QString curlText(CURLcode code, const char *detail) {
 }
 
 } // namespace
+
+QByteArray THttpReply::Header(const QByteArray &name) const {
+  for (const auto &h : Headers)
+    if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+      return h.second;
+  return {};
+}
 
 THttpSettings GetHttpSettings() {
   QMutexLocker lock(&gSettingsLock);

@@ -9,6 +9,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <atomic>
@@ -51,7 +53,11 @@ struct THttpReply {
   QByteArray StatusText;
   qint64 ContentLength = 0;
   QByteArray Body;
-  bool Cancelled = false; // reading stopped because the cancel flag was set
+  bool Cancelled = false;                       // reading stopped because the cancel flag was set
+  QList<QPair<QByteArray, QByteArray>> Headers; // of the final answer, names as sent
+
+  // The value of a header (name without case), empty when absent.
+  QByteArray Header(const QByteArray &name) const;
 };
 
 // One HTTP exchange: a GET without body, or a POST of `body` with the content

@@ -395,6 +395,29 @@ TEST_F(ZLibHttpTunnel, StatementThatCommitsImplicitlyRunsOnceInsideATransaction)
   EXPECT_EQ(directCount(server, db.Name(), "t"), "1");
 }
 
+TEST_F(ZLibHttpTunnel, ChangeOfATableWithoutTransactionsIsNotRepeated) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE m (a INT) ENGINE=MyISAM"), QString());
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT) ENGINE=InnoDB"), QString());
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  TZMyHttpConnection *c = dynamic_cast<TZMyHttpConnection *>(HttpConnectionOf(s.h));
+  ASSERT_EQ(exec(s, "BEGIN"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO m VALUES (1)"), 0);
+  EXPECT_TRUE(c->TrQueries().isEmpty()); // done for good, as on the server
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (1)"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO m VALUES (2)"), 0);
+  ASSERT_EQ(exec(s, "INSERT INTO t VALUES (2)"), 0);
+  EXPECT_EQ(c->TrQueries().size(), 2);
+  EXPECT_EQ(directCount(server, db.Name(), "m"), "2");
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "0");
+  ASSERT_EQ(exec(s, "COMMIT"), 0);
+  EXPECT_EQ(directCount(server, db.Name(), "m"), "2"); // each row once
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "2");
+}
+
 TEST_F(ZLibHttpTunnel, BatchSendsTheQueueOnceAtItsEnd) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
