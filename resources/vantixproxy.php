@@ -80,6 +80,13 @@ if (!function_exists('mysqli_init')) {
     vantix_error('the mysqli extension of PHP is not installed');
 }
 
+// PHP drops the fields beyond max_input_vars: refuse rather than run part
+// of a transaction.
+$maxFields = (int)ini_get('max_input_vars');
+if ($maxFields > 0 && count($_POST) >= $maxFields) {
+    vantix_error('the request has more statements than this web server accepts (max_input_vars)');
+}
+
 $server = vantix_field('server');
 $host = vantix_field('host');
 $port = vantix_field('port');

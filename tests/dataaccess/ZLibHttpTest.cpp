@@ -418,6 +418,24 @@ TEST_F(ZLibHttpTunnel, ChangeOfATableWithoutTransactionsIsNotRepeated) {
   EXPECT_EQ(directCount(server, db.Name(), "t"), "2");
 }
 
+TEST_F(ZLibHttpTunnel, ScriptRefusesATransactionLongerThanPhpAccepts) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (a INT) ENGINE=InnoDB"), QString());
+  TZMyHttpConnection c(url);
+  ASSERT_TRUE(c.Connect(server.Host.toUtf8(), QByteArray::number(server.Port), server.User.toUtf8(),
+                        server.Password.toUtf8(), db.Name().toUtf8()));
+  ASSERT_TRUE(c.Execute("begin"));
+  c.BatchStart();
+  for (int i = 0; i < 1200; ++i) // PHP takes 1000 fields by default
+    ASSERT_TRUE(c.Execute("INSERT INTO t VALUES (" + QByteArray::number(i) + ")"));
+  EXPECT_THROW(c.BatchEnd(), Exception);
+  EXPECT_TRUE(c.LastError().contains("max_input_vars")) << c.LastError().constData();
+  EXPECT_FALSE(c.Execute("commit"));
+  EXPECT_EQ(directCount(server, db.Name(), "t"), "0"); // nothing half done
+}
+
 TEST_F(ZLibHttpTunnel, BatchSendsTheQueueOnceAtItsEnd) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
