@@ -124,3 +124,11 @@ void TTunnelOptions::Assign(TPersistent *Source) {
   }
   TPersistent::Assign(Source);
 }
+
+QString TTunnelOptions::SummaryLine() const {
+  if (FTunnelType == ttSSH && SshSupported())
+    return QStringLiteral("\nSSH Tunnel - %1:%2").arg(FSSHHostName).arg(FSSHPort);
+  if (FTunnelType == ttHTTP && HttpSupported())
+    return QStringLiteral("\nHTTP Tunnel - %1").arg(FHTTPUrl);
+  return QString();
+}

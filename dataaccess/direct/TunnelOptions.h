@@ -80,6 +80,11 @@ public:
 
   void Assign(TPersistent *Source) override;
 
+  // The tunnel's line of a template summary: a line break and "SSH Tunnel -
+  // host:port" or "HTTP Tunnel - url" when that kind is supported; empty
+  // without a tunnel.
+  QString SummaryLine() const;
+
   // Whether SaveToIni writes the property (the save filter).
   bool IsPropertyStored(const QString &Name) const;
 

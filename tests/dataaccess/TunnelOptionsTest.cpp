@@ -237,4 +237,18 @@ TEST(TunnelOptions, AssignsAllSettings) {
   EXPECT_THROW(b.Assign(&other), EConvertError);
 }
 
+TEST(TunnelOptions, DescribesTheTunnelInOneLine) {
+  Consts both(true, true), httpOnly(false, true);
+  TTunnelOptions o(&both);
+  fill(o);
+  EXPECT_EQ(o.SummaryLine(), QStringLiteral("\nSSH Tunnel - gate.example:2222"));
+  o.SetTunnelType(TTunnelOptions::ttHTTP);
+  EXPECT_EQ(o.SummaryLine(), QStringLiteral("\nHTTP Tunnel - https://web.example/vantixproxy.php"));
+  o.SetTunnelType(TTunnelOptions::ttNotUse);
+  EXPECT_EQ(o.SummaryLine(), QString());
+  TTunnelOptions h(&httpOnly);
+  fill(h);
+  EXPECT_EQ(h.SummaryLine(), QString()); // SSH is not offered
+}
+
 } // namespace
