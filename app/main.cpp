@@ -1,7 +1,8 @@
 // Tessaly: the program's entry point.
 
+#include "platform/registry/Registry.h"
+
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTextStream>
 
 int main(int argc, char **argv) {
@@ -18,6 +19,18 @@ int main(int argc, char **argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Vantix"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
 
-  // The main window is not built yet: start, load settings and leave cleanly.
+  // The main window is not built yet: open the user's settings store, read
+  // the program's key (a missing key is the first run) and leave cleanly.
+  try {
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    const bool firstRun = !registry.KeyExists(QStringLiteral("\\Software\\Vantix\\Tessaly"));
+    QTextStream(stdout) << "Tessaly " << TESSALY_VERSION << ": settings in "
+                        << registry.StoreFileName() << (firstRun ? " (first run)" : "")
+                        << Qt::endl;
+  } catch (const Exception &e) {
+    QTextStream(stderr) << "Tessaly: cannot read the settings: " << e.Message() << Qt::endl;
+    return 1;
+  }
   return 0;
 }
