@@ -206,3 +206,12 @@ void SshFreeSessions() {
       SshDisconnect(s->Session);
   gSessions.clear();
 }
+
+QString SshTunnelPendingHostKey(ISSHTunnel *Tunnel) {
+  return SshPendingHostKeyFingerprint(Tunnel->SSHHost().toLocal8Bit(), Tunnel->SSHPort());
+}
+
+bool SshAcceptTunnelHostKey(ISSHTunnel *Tunnel, const QString &Fingerprint) {
+  return SshAcceptHostKey(Tunnel->SSHHost().toLocal8Bit(), Tunnel->SSHPort(), Fingerprint,
+                          SSHEngineRegistryRoot(), SSHEngineRegistryKey());
+}

@@ -80,6 +80,12 @@ bool SshTunnelIsAlive(int ListenPort);
 int SshCheckTunnelKey(ISSHTunnel *Tunnel);
 bool SshLoadLibrary();
 
+// After an open refused for an unknown or changed host key: the fingerprint
+// the message showed, and recording that key as the SSH server's (in the
+// known_hosts file of the engine settings) once the user accepted it.
+QString SshTunnelPendingHostKey(ISSHTunnel *Tunnel);
+bool SshAcceptTunnelHostKey(ISSHTunnel *Tunnel, const QString &Fingerprint);
+
 // The number of sessions in the list, dead ones included (for diagnostics).
 int SshSessionCount();
 // Drops every session (program end): closes the forwards still open.

@@ -148,6 +148,27 @@ TEST_F(SSHFwdTest, SharesAForwardOnlyWithTheSameCredentials) {
   EXPECT_NE(queryThrough(db, port), QStringLiteral("42"));
 }
 
+TEST_F(SSHFwdTest, OpensOnceTheUserAcceptedTheHostKey) {
+  TESSALY_REQUIRE_MYSQL(db);
+  TESSALY_REQUIRE_SSHD(ssh);
+  Tunnel t = tunnelTo(ssh); // known_hosts is empty
+  QString shown;
+  try {
+    SshTunnelOpen(&t, QStringLiteral("127.0.0.1"), QString::number(db.Port));
+    ADD_FAILURE() << "an unknown host key was accepted";
+  } catch (const ESSHException &e) {
+    shown = e.Message();
+  }
+  const QString fingerprint = SshTunnelPendingHostKey(&t);
+  ASSERT_TRUE(fingerprint.startsWith(QLatin1String("SHA256:")));
+  EXPECT_TRUE(shown.contains(fingerprint)) << shown.toStdString();
+  EXPECT_EQ(SshSessionCount(), 0);
+  ASSERT_TRUE(SshAcceptTunnelHostKey(&t, fingerprint));
+  SshTunnelOpen(&t, QStringLiteral("127.0.0.1"), QString::number(db.Port));
+  EXPECT_EQ(queryThrough(db, t.ListenPort), QStringLiteral("42"));
+  SshTunnelClose(&t);
+}
+
 TEST_F(SSHFwdTest, KeyLoginGetsItsOwnForward) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);

@@ -92,6 +92,18 @@ TEST(HttpClient, TransportFailuresAndOtherSchemesAreErrors) {
   }
 }
 
+TEST(HttpClient, TakesTheProxyFromTheEnvironment) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  qputenv("http_proxy", "http://127.0.0.1:1"); // nothing listens there
+  qunsetenv("no_proxy");
+  EXPECT_THROW(HttpExchange(url, true, {}, {}, nullptr, THttpProgress()), ENetError);
+  qputenv("no_proxy", "127.0.0.1");
+  EXPECT_NO_THROW(HttpExchange(url + QStringLiteral("?x"), false, "server=mysql", "text/plain",
+                               nullptr, THttpProgress()));
+  qunsetenv("http_proxy");
+  qunsetenv("no_proxy");
+}
+
 TEST(HttpClient, VerifiesCertificatesUnlessTurnedOff) {
   EXPECT_TRUE(THttpSettings().VerifyPeer);
   EXPECT_TRUE(GetHttpSettings().VerifyPeer);
