@@ -576,7 +576,13 @@ void TMetaObject::ForgetModifications() {
 }
 
 void TMetaObject::Rollback() {
-  const bool wasNew = IsNew();
+  if (IsNew()) {
+    // Not on the server yet: the object is the user's draft and stays as it
+    // is, a pending creation; only the extra statements of the failed script go.
+    FScriptBefore.clear();
+    FScriptAfter.clear();
+    return;
+  }
   QList<TModifyEntry> entries = FModifyList.TakeAll();
   // a pending rename is undone first, then the saved values come back
   if (FStateSaved)
@@ -591,11 +597,6 @@ void TMetaObject::Rollback() {
       if (auto *obj = qobject_cast<TMetaObject *>(coll->TCollection::Items(i));
           obj && obj->Modified())
         obj->Rollback();
-  if (wasNew) {
-    // still not on the server: it stays a pending creation
-    FModifyList.Add(macCreate);
-    FModified = true;
-  }
 }
 
 void TMetaObject::RestoreDroppedSubItems(QList<TModifyEntry> &entries) {
@@ -836,4 +837,63 @@ void THashedList::Clear() {
   FItems.clear();
   for (auto &b : FBuckets)
     b.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Statements, identities, generic objects
+
+TStatement::~TStatement() = default;
+IObjectIdentifyingInfo::~IObjectIdentifyingInfo() = default;
+
+namespace {
+class TObjectIdentifyingInfo : public IObjectIdentifyingInfo {
+public:
+  explicit TObjectIdentifyingInfo(const TMetaObject &obj)
+      : FName(obj.Name()), FNameSpace(obj.NameSpace()), FArguments(obj.NameExtension()),
+        FType(obj.SubType()) {
+    if (TMetaObject *c = obj.Container())
+      FContainer = c->Name();
+  }
+  QString ObjectName() const override { return FName; }
+  QString ObjectNameSpace() const override { return FNameSpace; }
+  QString ObjectArguments() const override { return FArguments; }
+  int ObjectType() const override { return FType; }
+  QString ContainerName() const override { return FContainer; }
+
+private:
+  QString FName, FNameSpace, FArguments, FContainer;
+  int FType;
+};
+} // namespace
+
+std::unique_ptr<IObjectIdentifyingInfo> TMetaObject::IdentifyingInfo() const {
+  return std::make_unique<TObjectIdentifyingInfo>(*this);
+}
+
+TMetaField::~TMetaField() = default;
+TMetaIndex::~TMetaIndex() = default;
+TMetaIndices::~TMetaIndices() = default;
+TMetaForeignKey::~TMetaForeignKey() = default;
+TMetaUDF::~TMetaUDF() = default;
+
+TMetaTable::TMetaTable(TCollection *collection) : TMetaItem(collection) {
+  SetSubType(1);
+}
+
+TMetaTable::~TMetaTable() = default;
+
+TMetaItemsCollection *TMetaTable::Fields() {
+  if (!FFields) {
+    FFields = new TMetaItemsCollection(Database(), CollectionItemClassOf<TMetaField>(), this);
+    RegisterSubCollection(FFields);
+  }
+  return FFields;
+}
+
+TMetaIndices *TMetaTable::Indices() {
+  if (!FIndices) {
+    FIndices = new TMetaIndices(Database(), this);
+    RegisterSubCollection(FIndices);
+  }
+  return FIndices;
 }

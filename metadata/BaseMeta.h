@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <map>
@@ -220,6 +221,32 @@ QString MakeValidFileName(const QString &text);
 // logs and monitors (never for the text that is run).
 QString MaskSecretsInSql(const QString &sql);
 
+// A parsed statement as the editor control reads it: where it starts.
+class TStatement {
+public:
+  virtual ~TStatement();
+  quint16 TextPos() const { return FTextPos; }
+  void SetTextPos(quint16 v) { FTextPos = v; }
+  const QString &Text() const { return FText; }
+  void SetText(const QString &v) { FText = v; }
+
+private:
+  quint16 FTextPos = 0;
+  QString FText;
+};
+
+// Describes an object by its names, arguments and container, for finding it
+// again after a refresh or in another repository.
+class IObjectIdentifyingInfo {
+public:
+  virtual ~IObjectIdentifyingInfo();
+  virtual QString ObjectName() const = 0;
+  virtual QString ObjectNameSpace() const = 0;
+  virtual QString ObjectArguments() const = 0;
+  virtual int ObjectType() const = 0;
+  virtual QString ContainerName() const = 0;
+};
+
 // ---------------------------------------------------------------------------
 // Pending modifications
 
@@ -395,6 +422,9 @@ public:
   void Assign(TPersistent *source) override;
 
   std::function<void(QObject *sender)> OnDestroy;
+
+  // The object's identity: names, arguments and container (caller owns it).
+  std::unique_ptr<IObjectIdentifyingInfo> IdentifyingInfo() const;
 
 protected:
   // The definition under NameForDef.
@@ -654,6 +684,72 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Generic objects (the MySQL model has its own classes for these kinds)
+
+class TMetaField : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMetaField(TCollection *collection = nullptr) : TMetaItem(collection) { SetSubType(4); }
+  ~TMetaField() override;
+};
+
+class TMetaIndex : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMetaIndex(TCollection *collection = nullptr) : TMetaItem(collection) { SetSubType(3); }
+  ~TMetaIndex() override;
+  const QStringList &FieldList() const { return FFieldList; }
+  void SetFieldList(const QStringList &v) { FFieldList = v; }
+  bool Unique() const { return FUnique; }
+  void SetUnique(bool v) { FUnique = v; }
+
+private:
+  QStringList FFieldList;
+  bool FUnique = false;
+};
+
+class TMetaIndices : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMetaIndices(TMetaDatabase *database, TMetaObject *owner)
+      : TMetaItemsCollection(database, CollectionItemClassOf<TMetaIndex>(), owner) {}
+  ~TMetaIndices() override;
+  TMetaIndex *GetItems(int index) const {
+    return qobject_cast<TMetaIndex *>(TMetaItemsCollection::GetItems(index));
+  }
+};
+
+class TMetaForeignKey : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMetaForeignKey(TCollection *collection = nullptr) : TMetaItem(collection) {
+    SetSubType(7);
+  }
+  ~TMetaForeignKey() override;
+};
+
+class TMetaUDF : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMetaUDF(TCollection *collection = nullptr) : TMetaItem(collection) { SetSubType(2); }
+  ~TMetaUDF() override;
+};
+
+// A table with its columns and indexes as sub-collections.
+class TMetaTable : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMetaTable(TCollection *collection = nullptr);
+  ~TMetaTable() override;
+  TMetaItemsCollection *Fields();
+  TMetaIndices *Indices();
+
+private:
+  TMetaItemsCollection *FFields = nullptr;
+  TMetaIndices *FIndices = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // Reports and to-do items
 
 class TMetaReport : public TMetaItem {
@@ -815,6 +911,10 @@ public:
 
   // Runs a statement / several statements on the database's session.
   virtual void ExecQuery(const QString &sql);
+  // Runs a statement with parameters and answers the rows affected.
+  virtual qint64 ExecSQL(const QString &sql, const QVariantList &params);
+  // Reloads the name lists of code completion.
+  virtual void RefreshCodeComplitionLists() {}
   virtual void ExecBatch(const QString &sql);
   void ExecuteBatch(const QString &sql) override { ExecBatch(sql); }
   // Runs the DDL of a commit through the process-wide hook.
@@ -1121,6 +1221,11 @@ private:
   int FClientEncoding = 0;
   bool FActive = false;
 };
+
+// Runs the statement on the database and answers the rows affected; raises
+// "Database '%s' is not assigned or not opened." without an open database.
+qint64 ExecuteSQL(TMetaDatabase *database, const QString &sql,
+                  const QVariantList &params = QVariantList());
 
 // ---------------------------------------------------------------------------
 // Repository

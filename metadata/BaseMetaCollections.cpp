@@ -505,7 +505,8 @@ TMetaItem *TMetaItemsCollection::Add() {
   if (!Refreshing()) {
     item->SetCreateAction();
     TMetaObject *owner = OwnerObject();
-    if (owner && !qobject_cast<TMetaDatabase *>(owner) && !owner->Loading()) {
+    // a new owner creates its sub-items with itself
+    if (owner && !qobject_cast<TMetaDatabase *>(owner) && !owner->Loading() && !owner->IsNew()) {
       TModifyEntry e{macAddSubItem};
       e.SubItem = item;
       e.SubCollection = this;

@@ -103,6 +103,16 @@ void TMetaDatabase::ExecBatch(const QString &) {
   RaiseNotOpened();
 }
 
+qint64 TMetaDatabase::ExecSQL(const QString &, const QVariantList &) {
+  RaiseNotOpened();
+}
+
+qint64 ExecuteSQL(TMetaDatabase *database, const QString &sql, const QVariantList &params) {
+  if (!database || !database->Active())
+    throw EMetaError(DatabaseNotOpenedText(database ? database->Name() : QString()));
+  return database->ExecSQL(sql, params);
+}
+
 void TMetaDatabase::CommitDDL(const QString &sql) {
   if (sql.trimmed().isEmpty())
     return;

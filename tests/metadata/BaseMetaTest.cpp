@@ -335,10 +335,18 @@ TEST_F(TDatabaseFixture, HookRunsTheBatchThroughTheDatabase) {
 TEST_F(TDatabaseFixture, FailedCreationStaysPending) {
   TMetaItem *t = objects->Add();
   t->SetName(QStringLiteral("x"));
+  t->SetComment(QStringLiteral("draft comment"));
+  auto *columns = new TMetaItemsCollection(db, CollectionItemClassOf<TTestObject>(), t);
+  t->RegisterSubCollection(columns);
+  columns->Add()->SetName(QStringLiteral("id"));
   db->FailWith = QStringLiteral("Table exists");
   EXPECT_THROW(t->Commit(), Exception);
   EXPECT_TRUE(t->IsNew());
   EXPECT_EQ(objects->FindByName(QStringLiteral("x")), t);
+  // the draft is the user's work: it stays as it was
+  EXPECT_EQ(t->Name(), QStringLiteral("x"));
+  EXPECT_EQ(t->Comment(), QStringLiteral("draft comment"));
+  EXPECT_EQ(columns->Count(), 1);
   db->FailWith.clear();
   EXPECT_TRUE(t->Commit());
   EXPECT_FALSE(t->IsNew());
@@ -609,6 +617,43 @@ TEST(MetaReports, FindByNameMatchesKindOrAny) {
   EXPECT_EQ(db.FindReport(QStringLiteral("orders"), 30), r1);
   reports->SetCaseSensitive(true);
   EXPECT_EQ(db.FindReport(QStringLiteral("orders"), 30), nullptr);
+}
+
+TEST(MetaDatabase, ExecuteSQLNeedsAnOpenDatabase) {
+  TManagerDatabase db;
+  db.SetName(QStringLiteral("shop"));
+  EXPECT_THROW(ExecuteSQL(nullptr, QStringLiteral("DELETE FROM t")), EMetaError);
+  try {
+    ExecuteSQL(&db, QStringLiteral("DELETE FROM t"));
+    FAIL() << "no error";
+  } catch (const EMetaError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Database 'shop' is not assigned or not opened."));
+  }
+}
+
+TEST(MetaGenericTable, ColumnsOfATableAreItsSubItems) {
+  TManagerDatabase db;
+  TMetaItemsCollection tables(&db, CollectionItemClassOf<TMetaTable>());
+  auto *table = qobject_cast<TMetaTable *>(tables.Add());
+  table->SetName(QStringLiteral("orders"));
+  TMetaItem *id = table->Fields()->Add();
+  id->SetName(QStringLiteral("id"));
+  TMetaIndex *pk = table->Indices()->GetItems(table->Indices()->Add()->Index());
+  pk->SetFieldList({QStringLiteral("id")});
+  pk->SetUnique(true);
+  EXPECT_EQ(table->GetSubCollectionCount(), 2);
+  EXPECT_EQ(table->GetSubCollection(0), table->Fields());
+  EXPECT_EQ(table->GetSubCollection(2), nullptr);
+  EXPECT_EQ(id->Container(), table);
+  EXPECT_EQ(id->Database(), &db);
+  EXPECT_EQ(id->GetObjectType(), 4);
+  EXPECT_EQ(table->Indices()->GetItems(0)->FieldList(), QStringList{QStringLiteral("id")});
+  // a new table holds its new columns without recording each of them
+  EXPECT_FALSE(table->ModifyList().ActionExists(macAddSubItem));
+  const auto info = id->IdentifyingInfo();
+  EXPECT_EQ(info->ObjectName(), QStringLiteral("id"));
+  EXPECT_EQ(info->ContainerName(), QStringLiteral("orders"));
+  EXPECT_EQ(info->ObjectType(), 4);
 }
 
 // --- small parts ------------------------------------------------------------------------
