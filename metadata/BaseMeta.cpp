@@ -514,6 +514,12 @@ void TMetaObject::Refresh() {
   MarkRefreshed();
 }
 
+void TMetaObject::DoRefresh() {
+  auto *c = qobject_cast<TRefreshableMetaCollection *>(Collection());
+  if (c && c->Loader())
+    c->Loader()->LoadObject(*c, *this);
+}
+
 bool TMetaObject::IsOld() const {
   return FRefreshPeriodMs > 0 && MetaNowMs() - FRefreshTime >= FRefreshPeriodMs;
 }

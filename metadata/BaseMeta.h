@@ -432,8 +432,8 @@ protected:
   // Builds the statements of the pending actions (Scripting is set).
   virtual void BuildScript(QStringList &statements);
   virtual QString BuildDropSQL(const QString &objectName);
-  // Loads the object from the server.
-  virtual void DoRefresh() {}
+  // Loads the object from the server: the base asks its collection's loader.
+  virtual void DoRefresh();
   // Runs the script; the base goes through the database's commit path.
   virtual void ExecuteScript(const QString &script);
   // The state restored by Rollback, saved at the first change.

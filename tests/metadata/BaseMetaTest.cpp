@@ -166,6 +166,31 @@ TEST_F(TDatabaseFixture, ObjectErrorMarksOnlyThatObjectBroken) {
   EXPECT_FALSE(Object(QStringLiteral("bad"))->Broken());
 }
 
+TEST_F(TDatabaseFixture, ObjectRefreshGoesThroughTheLoaderAndAges) {
+  loader->SetNames({QStringLiteral("t")});
+  objects->RefreshNames();
+  TTestObject *t = Object(QStringLiteral("t"));
+  t->SetRefreshPeriodMs(1000);
+  loader->Comments[QStringLiteral("t")] = QStringLiteral("first");
+  EXPECT_FALSE(t->RefreshIfOld()); // never loaded is not old
+  EXPECT_TRUE(t->RefreshIfNeed());
+  EXPECT_EQ(t->Comment(), QStringLiteral("first"));
+  EXPECT_FALSE(t->Modified());
+  loader->Comments[QStringLiteral("t")] = QStringLiteral("second");
+  EXPECT_FALSE(t->RefreshIfNeed());
+  clock.Clock().Advance(1000);
+  EXPECT_TRUE(t->RefreshIfOld());
+  EXPECT_EQ(t->Comment(), QStringLiteral("second"));
+  loader->FailingObjects << QStringLiteral("t");
+  EXPECT_THROW(t->Refresh(), Exception);
+  EXPECT_TRUE(t->Broken());
+  EXPECT_FALSE(t->Loading());
+  db->SetWorkOffline(true);
+  const int calls = loader->ObjectCalls;
+  t->Refresh();
+  EXPECT_EQ(loader->ObjectCalls, calls);
+}
+
 TEST_F(TDatabaseFixture, RefreshKeepsSurvivingObjectsAndPendingCreations) {
   loader->SetNames({QStringLiteral("a"), QStringLiteral("b")});
   objects->Refresh();

@@ -159,6 +159,28 @@ TEST(MetaRepository, SavesDatabasesAsNumberedItemsWithCount) {
   EXPECT_EQ(reg.KeyNames(), QStringList{QStringLiteral("Item0")});
 }
 
+TEST(MetaRepository, AssignCopiesRegistrationsAndStorageSettings) {
+  TMetaRepository source;
+  source.SetKeyPath(RepositoryKey());
+  source.KeyWords()->Add(QStringLiteral("SELECT"));
+  TManagerDatabase *db = source.RegisterDatabase();
+  db->SetAlias(QStringLiteral("Shop"));
+  db->SetPassword(QStringLiteral("pw"));
+  db->Connect();
+  TMetaRepository copy;
+  copy.Assign(&source);
+  EXPECT_EQ(copy.KeyPath(), RepositoryKey());
+  ASSERT_EQ(copy.Databases()->Count(), 1);
+  TManagerDatabase *c = copy.Databases()->GetItems(0);
+  EXPECT_NE(c, db);
+  EXPECT_EQ(c->Alias(), QStringLiteral("Shop"));
+  EXPECT_EQ(c->Password(), QStringLiteral("pw"));
+  EXPECT_FALSE(c->Active()); // a copy has its own session, not yet open
+  EXPECT_EQ(c->Repository(), &copy);
+  EXPECT_EQ(copy.KeyWords()->Count(), 1);
+  db->Disconnect();
+}
+
 TEST(MetaRepository, LockNameFollowsTheKeyPath) {
   TMetaRepository repository;
   repository.SetKeyPath(QStringLiteral("\\Software\\Vantix\\Tessaly\\Repository"));
