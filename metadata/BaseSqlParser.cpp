@@ -39,11 +39,15 @@ void TBaseParser::ParseSqlStr(const QString &text) {
   stream->Write(bytes.constData(), bytes.size());
   stream->SetPosition(0);
   TStream *raw = stream.get();
-  // the old source may still be read by statements of the previous parse
-  // until StartParse replaces it under the lock
+  // Readers may still read the previous source until StartParse replaces
+  // the encoder under the lock, so the old stream lives until then.
+  std::unique_ptr<TStream> previous;
+  {
+    QMutexLocker lock(&FSourceLock);
+    previous = std::move(FOwnedSource);
+    FOwnedSource = std::move(stream);
+  }
   ParseSql(raw, ctUtf8);
-  QMutexLocker lock(&FSourceLock);
-  FOwnedSource = std::move(stream);
 }
 
 void TBaseParser::ParseSql(TStream *source, TCharsetType encoding) {
@@ -293,7 +297,11 @@ bool TBaseScript::RunOne(TBaseStatement &statement, const QString &sql) {
   if (OnAfterExecStatement)
     OnAfterExecStatement(&statement, success);
   FCurrent = nullptr;
-  return success || FOptions.Contains(bsoSkipErroneous);
+  if (success || FOptions.Contains(bsoSkipErroneous))
+    return true;
+  if (FOptions.Contains(bsoRollbackOnError))
+    RollbackAfterError();
+  return false;
 }
 
 bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding, TBaseParser &statements,

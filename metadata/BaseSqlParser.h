@@ -262,6 +262,9 @@ protected:
                                                     TScriptStatementKind kind);
   // The database name a statement names (the statement's object name).
   virtual QString DatabaseNameOf(const TBaseStatement &statement) const;
+  // Undoes the open transaction when a failure stops the run and the
+  // options ask for it; the base has no transaction.
+  virtual void RollbackAfterError() {}
 
 private:
   bool RunOne(TBaseStatement &statement, const QString &sql);

@@ -150,8 +150,10 @@ class TTestScript : public TBaseScript {
 public:
   QStringList Executed;
   QStringList FailOn;
+  int Rollbacks = 0;
 
 protected:
+  void RollbackAfterError() override { ++Rollbacks; }
   std::unique_ptr<TBaseParser> CreateParser() override {
     return std::make_unique<TSemicolonParser>();
   }
@@ -203,6 +205,10 @@ TEST_F(ScriptFixture, DefaultsAndStopAfterAFailure) {
   EXPECT_FALSE(Run(QStringLiteral("A 1;B 2;C 3;")));
   EXPECT_EQ(script.Executed, QStringList{QStringLiteral("A 1;")});
   EXPECT_EQ(errors, QStringList{QStringLiteral("Server says no to B 2")});
+  EXPECT_EQ(script.Rollbacks, 1);
+  script.SetOptions({});
+  EXPECT_FALSE(Run(QStringLiteral("B 2;")));
+  EXPECT_EQ(script.Rollbacks, 1);
 }
 
 TEST_F(ScriptFixture, SkipOptionsGoOnAfterFailuresAndUnknownStatements) {
@@ -214,6 +220,7 @@ TEST_F(ScriptFixture, SkipOptionsGoOnAfterFailuresAndUnknownStatements) {
   EXPECT_EQ(script.Executed, (QStringList{QStringLiteral("A 1;"), QStringLiteral("C 3;")}));
   EXPECT_EQ(results, (QList<bool>{true, false, true}));
   EXPECT_EQ(errors.size(), 2); // the failure and the broken statement
+  EXPECT_EQ(script.Rollbacks, 0);
 }
 
 TEST_F(ScriptFixture, ExecuteRangeReadsBySourcePositionAndReportsTheEnd) {
