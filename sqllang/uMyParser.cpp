@@ -1,0 +1,498 @@
+#include "sqllang/uMyParser.h"
+
+#include "dataaccess/components/ZConnect.h"
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/ZDirMySql.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QRegularExpression>
+
+#include <atomic>
+
+namespace uMyParser {
+
+namespace {
+
+std::atomic<int> GlobalNameCounter{0};
+
+// A server error as the interpreter meets it: the statement's own error, or
+// one the interpreter raises the way the server would inside a routine.
+struct TRoutineError {
+  QString Message;
+  int Code;
+  QString SqlState;
+};
+
+QString SqlStateOf(const QString &message) {
+  static const QRegularExpression re(QStringLiteral("^ERROR \\d+ \\(([0-9A-Z]{5})\\)"));
+  const QRegularExpressionMatch m = re.match(message);
+  return m.hasMatch() ? m.captured(1) : QStringLiteral("HY000");
+}
+
+[[noreturn]] void Raise(const TRoutineError &e) {
+  throw EZDatabaseError(e.Message, e.Code);
+}
+
+// A text literal that reads the same whether or not the session escapes
+// with backslashes: quotes are doubled, and a text holding a backslash or a
+// control character goes as a hexadecimal string of its UTF-8 bytes.
+QString TextLiteral(const QString &text) {
+  bool plain = true;
+  for (QChar c : text)
+    if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f) {
+      plain = false;
+      break;
+    }
+  if (plain)
+    return EscapeMySqlString(text, true, emNoBackslashEscapes);
+  return QStringLiteral("_utf8mb4 ") + BinaryToSqlHexLiteral(text.toUtf8());
+}
+
+bool IsIntegerField(TFieldType t) {
+  return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
+}
+
+bool IsBinaryValue(TDirMySqlQuery *q, int i) {
+  const TFieldType t = q->FieldDataType(i);
+  if (t == ftBlob || t == ftBytes || t == ftVarBytes)
+    return true;
+  if (t == ftString || t == ftWideString || t == ftWideMemo || t == ftMemo) {
+    const QByteArray bytes = q->FieldBytes(i);
+    return q->FromUnicode(q->ToUnicode(bytes)) != bytes;
+  }
+  return false;
+}
+
+// The value of a result column, typed as far as the variable needs.
+QVariant ReadField(TDirMySqlQuery *q, int i) {
+  if (q->FieldIsNull(i))
+    return QVariant();
+  const TFieldType t = q->FieldDataType(i);
+  const QString text = q->Field(i);
+  if (IsIntegerField(t)) {
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (ok)
+      return v;
+    return text;
+  }
+  if (t == ftFloat) {
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (ok)
+      return v;
+    return text;
+  }
+  if (IsBinaryValue(q, i))
+    return q->FieldBytes(i);
+  return text;
+}
+
+// The literal that carries a result column into a session variable with
+// its kind: numbers unquoted, text and dates quoted, bytes in hexadecimal.
+QString FieldLiteral(TDirMySqlQuery *q, int i) {
+  if (q->FieldIsNull(i))
+    return QStringLiteral("NULL");
+  const TFieldType t = q->FieldDataType(i);
+  const QString text = q->Field(i);
+  try {
+    if (IsIntegerField(t))
+      return FieldValueToSqlLiteral(text, svtInteger);
+    if (t == ftFloat)
+      return FieldValueToSqlLiteral(text, svtFloat);
+    if (t == ftBCD || t == ftFMTBcd)
+      return FieldValueToSqlLiteral(text, svtDecimal);
+  } catch (const ESqlLiteralError &) {
+    return TextLiteral(text);
+  }
+  if (IsBinaryValue(q, i))
+    return BinaryToSqlHexLiteral(q->FieldBytes(i));
+  return TextLiteral(text);
+}
+
+// How the server reads a value as a condition: NULL and zero are false.
+bool IsTrue(TDirMySqlQuery *q) {
+  if (q->FieldCount() < 1 || q->Eof() || q->FieldIsNull(0))
+    return false;
+  static const QRegularExpression number(
+      QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+  const QRegularExpressionMatch m = number.match(q->Field(0));
+  return m.hasMatch() && m.captured(0).trimmed().toDouble() != 0;
+}
+
+} // namespace
+
+// --- TMyVariable -------------------------------------------------------
+
+TMyVariable::TMyVariable(TMyParserContext *AContext, const QString &AName, const QString &ATypeStr,
+                         TMyVarKind AKind)
+    : FContext(AContext), FName(AName), FTypeStr(ATypeStr), FKind(AKind) {
+  FGlobalName = QStringLiteral("vantixdbg_") + QString::number(++GlobalNameCounter);
+}
+
+TMyVariable::~TMyVariable() = default;
+
+QString TMyVariable::ValueToSqlLiteral(const QVariant &Value) {
+  if (!Value.isValid() || Value.isNull())
+    return QStringLiteral("NULL");
+  switch (Value.typeId()) {
+  case QMetaType::QByteArray:
+    return BinaryToSqlHexLiteral(Value.toByteArray());
+  case QMetaType::QString:
+    return TextLiteral(Value.toString());
+  case QMetaType::QDate:
+    return FieldValueToSqlLiteral(Value, svtDate);
+  case QMetaType::QTime:
+    return FieldValueToSqlLiteral(Value, svtTime);
+  case QMetaType::QDateTime:
+    return FieldValueToSqlLiteral(Value, svtDateTime);
+  case QMetaType::Bool:
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+  case QMetaType::Double:
+  case QMetaType::Float:
+    try {
+      return FieldValueToSqlLiteral(Value, svtAuto);
+    } catch (const ESqlLiteralError &) {
+      return QStringLiteral("NULL"); // NaN and infinity have no SQL value
+    }
+  default:
+    return TextLiteral(Value.toString());
+  }
+}
+
+void TMyVariable::SetValue(const QVariant &Value) {
+  FValue = Value;
+  FContext->ExecRequest(QStringLiteral("SET @") + FGlobalName + QStringLiteral("=") +
+                        ValueToSqlLiteral(Value));
+}
+
+void TMyVariable::StoreRead(const QVariant &Value) {
+  bool changed;
+  if (FValue.isNull() != Value.isNull() || FValue.isValid() != Value.isValid())
+    changed = true;
+  else if (Value.isNull())
+    changed = false;
+  else
+    changed = FValue.typeId() != Value.typeId() || FValue != Value;
+  FChanged = changed;
+  FValue = Value;
+}
+
+// --- TMyStatement ------------------------------------------------------
+
+TMyStatement::TMyStatement(TMyParserContext *AContext, TMyStmt AId) : id(AId), FContext(AContext) {}
+
+TMyStatement::~TMyStatement() = default;
+
+TMyStatement *TMyStatement::Enter() {
+  switch (id) {
+  case STMT_BLOCK:
+    firstExecute = false;
+    return Stmt1 ? Stmt1->Enter() : Successor();
+  case STMT_LOOP:
+  case STMT_REPEAT:
+    firstExecute = false;
+    return Stmt1 ? Stmt1->Enter() : Successor();
+  default:
+    return this;
+  }
+}
+
+TMyStatement *TMyStatement::Successor() {
+  TMyStatement *s = this;
+  for (;;) {
+    if (s->Next)
+      return s->Next->Enter();
+    TMyStatement *p = s->Parent;
+    if (!p)
+      return nullptr;
+    switch (p->id) {
+    case STMT_WHILE:
+    case STMT_REPEAT:
+      return p;
+    case STMT_LOOP:
+      return p->Stmt1->Enter();
+    default:
+      s = p;
+    }
+  }
+}
+
+TMyStatement *TMyStatement::NextStatement() {
+  if ((id == STMT_BLOCK || id == STMT_LOOP || id == STMT_REPEAT) && firstExecute)
+    return Enter();
+  return Successor();
+}
+
+QList<TMyVariable *> TMyStatement::VisibleVars() const {
+  QList<TMyVariable *> result;
+  QStringList seen;
+  for (const TMyStatement *s = this; s; s = s->Parent ? s->Parent : s->FScopeParent) {
+    for (TMyVariable *v : s->variables) {
+      const QString key = v->Name().toLower();
+      if (seen.contains(key))
+        continue;
+      seen << key;
+      result << v;
+    }
+  }
+  return result;
+}
+
+void TMyStatement::GetVisibleVars(TStrings *List) const {
+  for (TMyVariable *v : VisibleVars())
+    if (List->IndexOf(v->Name()) < 0)
+      List->AddObject(v->Name(), v);
+}
+
+const TMyHandler *TMyStatement::FindHandler(const QString &SqlState, int ErrorCode,
+                                            TMyStatement **Declaring) const {
+  const QString cls = SqlState.left(2);
+  const auto specific = [&](const QString &c) {
+    if (c.startsWith(QLatin1String("SQLSTATE ")))
+      return c.mid(9) == SqlState;
+    bool ok = false;
+    const int number = c.toInt(&ok);
+    return ok && number == ErrorCode;
+  };
+  const auto general = [&](const QString &c) {
+    if (c == u"NOT FOUND")
+      return cls == u"02";
+    if (c == u"SQLWARNING")
+      return cls == u"01";
+    if (c == u"SQLEXCEPTION")
+      return cls != u"00" && cls != u"01" && cls != u"02";
+    return false;
+  };
+  // A handler's own body is not covered by the handlers of its block.
+  const TMyStatement *s = Parent;
+  bool skipNext = false;
+  if (!s && FScopeParent) {
+    s = FScopeParent;
+    skipNext = true;
+  }
+  while (s) {
+    if (s->id == STMT_BLOCK && !skipNext) {
+      for (const auto &match : {std::function<bool(const QString &)>(specific),
+                                std::function<bool(const QString &)>(general)})
+        for (const TMyHandler &h : s->FHandlers)
+          for (const QString &c : h.Conditions)
+            if (match(c)) {
+              *Declaring = const_cast<TMyStatement *>(s);
+              return &h;
+            }
+    }
+    skipNext = false;
+    if (s->Parent) {
+      s = s->Parent;
+    } else {
+      skipNext = s->FScopeParent != nullptr;
+      s = s->FScopeParent;
+    }
+  }
+  return nullptr;
+}
+
+TMyStatement *TMyStatement::RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
+                                       TMyStatement *Normal) {
+  // The handler runs whole within this step, the way a called routine does.
+  for (TMyStatement *s = Handler.Body->Enter(); s;)
+    s = s->ExecuteRequest();
+  if (Handler.Kind == TMyHandler::hkExit)
+    return Declaring->Successor();
+  return Normal;
+}
+
+TMyStatement *TMyStatement::Execute() {
+  TMyStatement *next = ExecuteRequest();
+  if (!next)
+    FContext->CloseCursors();
+  return next;
+}
+
+TMyStatement *TMyStatement::ExecuteRequest() {
+  const auto failed = [this](const TRoutineError &e, TMyStatement *normal) -> TMyStatement * {
+    TMyStatement *declaring = nullptr;
+    if (const TMyHandler *h = FindHandler(e.SqlState, e.Code, &declaring))
+      return RunHandler(*h, declaring, normal);
+    Raise(e);
+  };
+  const auto guarded = [&](auto &&request, auto &&next) -> TMyStatement * {
+    try {
+      request();
+    } catch (const EZDatabaseError &e) {
+      return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, next());
+    }
+    return next();
+  };
+  const auto successor = [this] { return Successor(); };
+
+  switch (id) {
+  case STMT_BLOCK:
+  case STMT_LOOP:
+    return Enter();
+  case STMT_STATEMENT:
+    return guarded([this] { FContext->ExecRequest(FSql); }, successor);
+  case STMT_RETURN:
+    return guarded([this] { FContext->ExecRequest(FSql); },
+                   []() -> TMyStatement * { return nullptr; });
+  case STMT_IF:
+  case STMT_WHILE:
+  case STMT_REPEAT: {
+    bool truth = false;
+    try {
+      std::unique_ptr<TDirMySqlQuery> q = FContext->OpenRequest(QStringLiteral("SELECT ") + FSql);
+      truth = IsTrue(q.get());
+    } catch (const EZDatabaseError &e) {
+      return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, Successor());
+    }
+    if (id == STMT_WHILE)
+      return truth ? Stmt1->Enter() : Successor();
+    if (id == STMT_REPEAT)
+      return truth ? Successor() : Stmt1->Enter();
+    if (truth)
+      return Stmt1 ? Stmt1->Enter() : Successor();
+    if (Stmt2)
+      return Stmt2->Enter();
+    if (FCaseNotFound)
+      return failed({QStringLiteral("ERROR 1339 (20000): Case not found for CASE statement"), 1339,
+                     QStringLiteral("20000")},
+                    Successor());
+    return Successor();
+  }
+  case STMT_LEAVE:
+    return FTarget->Successor();
+  case STMT_ITERATE:
+    return FTarget->id == STMT_WHILE ? FTarget : FTarget->Stmt1->Enter();
+  case STMT_OPEN:
+    if (FCursor->CursorOpen())
+      return failed({QStringLiteral("ERROR 1325 (24000): Cursor is already open"), 1325,
+                     QStringLiteral("24000")},
+                    Successor());
+    return guarded(
+        [this] {
+          FCursor->FCursor = FContext->OpenRequest(FCursor->FCursorQuery);
+          FCursor->FCursorFetched = false;
+        },
+        successor);
+  case STMT_CLOSE:
+    if (!FCursor->CursorOpen())
+      return failed({QStringLiteral("Closed cursor"), 1326, QStringLiteral("24000")}, Successor());
+    FCursor->FCursor.reset();
+    return Successor();
+  case STMT_FETCH: {
+    if (!FCursor->CursorOpen())
+      return failed({QStringLiteral("Closed cursor"), 1326, QStringLiteral("24000")}, Successor());
+    TDirMySqlQuery *q = FCursor->FCursor.get();
+    if (FCursor->FCursorFetched)
+      q->Next();
+    FCursor->FCursorFetched = true;
+    if (q->Eof())
+      return failed({QStringLiteral("ERROR 1329 (02000): No data - zero rows fetched, selected, or "
+                                    "processed"),
+                     1329, QStringLiteral("02000")},
+                    Successor());
+    if (q->FieldCount() != FFetchVars.size())
+      return failed({QStringLiteral("ERROR 1328 (HY000): Incorrect number of FETCH variables"),
+                     1328, QStringLiteral("HY000")},
+                    Successor());
+    QStringList assignments;
+    QList<QVariant> values;
+    for (int i = 0; i < FFetchVars.size(); ++i) {
+      assignments << QStringLiteral("@") + FFetchVars[i]->GlobalName() + QStringLiteral("=") +
+                         FieldLiteral(q, i);
+      values << ReadField(q, i);
+    }
+    return guarded(
+        [&] {
+          FContext->ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
+          for (int i = 0; i < FFetchVars.size(); ++i)
+            FFetchVars[i]->FValue = values[i];
+        },
+        successor);
+  }
+  }
+  return Successor();
+}
+
+// --- TMyParserContext --------------------------------------------------
+
+TMyParserContext::TMyParserContext() = default;
+
+TMyParserContext::~TMyParserContext() {
+  CloseCursors();
+}
+
+void TMyParserContext::CheckSession() const {
+  if (!FCommonQuery || !FCommonQuery->Connected())
+    throw EZDatabaseError(QStringLiteral("Not connected yet"));
+}
+
+void TMyParserContext::ExecRequest(const QString &Sql) {
+  CheckSession();
+  FCommonQuery->ExecSql(Sql);
+}
+
+std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenRequest(const QString &Sql) {
+  CheckSession();
+  auto *connect = dynamic_cast<TDirMySqlConnect *>(FCommonQuery->Database()->Handle());
+  auto *transact = dynamic_cast<TDirMySqlTransact *>(FCommonQuery->Handle());
+  if (!connect || !transact)
+    throw EZDatabaseError(QStringLiteral("The routine interpreter needs a MySQL session"));
+  auto q = std::make_unique<TDirMySqlQuery>(connect, transact);
+  q->SetStoreResult(true);
+  q->SetSql(Sql);
+  q->Open();
+  if (q->Status() != qsTuplesOk) {
+    QString error = q->Error();
+    const int code = q->ErrorCode();
+    if (error.isEmpty())
+      error = q->DelayedError();
+    if (error.isEmpty())
+      error = QStringLiteral("The statement returned no rows: %1").arg(Sql);
+    throw EZDatabaseError(error, code);
+  }
+  return q;
+}
+
+void TMyParserContext::RefreshVars() {
+  if (FAllVars.isEmpty())
+    return;
+  QStringList columns;
+  for (TMyVariable *v : FAllVars)
+    columns << QStringLiteral("@") + v->GlobalName();
+  std::unique_ptr<TDirMySqlQuery> q =
+      OpenRequest(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")));
+  for (int i = 0; i < FAllVars.size(); ++i) {
+    QVariant value;
+    if (!q->Eof() && i < q->FieldCount())
+      value = ReadField(q.get(), i);
+    FAllVars[i]->StoreRead(value);
+  }
+}
+
+void TMyParserContext::SetValues(const QList<QPair<TMyVariable *, QVariant>> &Values) {
+  if (Values.isEmpty())
+    return;
+  QStringList assignments;
+  for (const auto &[v, value] : Values)
+    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral("=") +
+                       TMyVariable::ValueToSqlLiteral(value);
+  ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
+  for (const auto &[v, value] : Values)
+    v->FValue = value;
+}
+
+void TMyParserContext::CloseCursors() {
+  for (TMyVariable *v : FAllVars)
+    v->FCursor.reset();
+}
+
+} // namespace uMyParser

@@ -1,0 +1,241 @@
+#pragma once
+
+#include "platform/rtl/Classes.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TZTransact;
+class TDirMySqlQuery;
+
+// The routine interpreter of the debugger: a stored procedure, function,
+// trigger or event body becomes a graph of statements that run one at a
+// time on one server session. The routine's parameters, local variables,
+// cursors, a trigger's NEW and OLD values and a function's result live in
+// user variables of that session ("@vantixdbg_" and a number), and every
+// statement is sent with its variable references replaced by those; every
+// step is one request to the server.
+namespace uMyParser {
+
+class TMyParserContext;
+class TMyStatement;
+
+enum class TMyStmt {
+  STMT_BLOCK,
+  STMT_STATEMENT,
+  STMT_IF,
+  STMT_RETURN,
+  STMT_LEAVE,
+  STMT_ITERATE,
+  STMT_OPEN,
+  STMT_FETCH,
+  STMT_CLOSE,
+  STMT_LOOP,
+  STMT_WHILE,
+  STMT_REPEAT
+};
+using enum TMyStmt;
+
+// What a variable of the routine is.
+enum class TMyVarKind { mvkParam, mvkLocal, mvkCursor, mvkTriggerValue, mvkReturnValue };
+
+// One variable of the routine, kept in the session variable @GlobalName.
+// Value and Changed are what the last RefreshVars read.
+class TMyVariable : public QObject {
+public:
+  TMyVariable(TMyParserContext *AContext, const QString &AName, const QString &ATypeStr,
+              TMyVarKind AKind);
+  ~TMyVariable() override;
+
+  const QString &Name() const { return FName; }
+  const QString &GlobalName() const { return FGlobalName; }
+  const QString &typeStr() const { return FTypeStr; }
+  TMyVarKind Kind() const { return FKind; }
+  // IN, OUT or INOUT for a parameter, empty otherwise.
+  const QString &Direction() const { return FDirection; }
+  void SetDirection(const QString &Value) { FDirection = Value; }
+  const QVariant &Value() const { return FValue; }
+  bool Changed() const { return FChanged; }
+  void SetChanged(bool Value) { FChanged = Value; }
+
+  // Stores the value and assigns it to the session variable. Text goes as a
+  // literal that reads the same under every sql_mode (a hexadecimal string
+  // when it holds backslashes or control characters), bytes as a
+  // hexadecimal literal, numbers, dates and times as SQL literals of their
+  // kind, a null value as NULL.
+  void SetValue(const QVariant &Value);
+  // The literal SetValue sends for a value.
+  static QString ValueToSqlLiteral(const QVariant &Value);
+
+  // The cursor's query (for a cursor) and its open result.
+  const QString &CursorQuery() const { return FCursorQuery; }
+  bool CursorOpen() const { return FCursor != nullptr; }
+
+private:
+  friend class TMyParserContext;
+  friend class TMyStatement;
+  friend class TMyRoutineParser;
+  void StoreRead(const QVariant &Value);
+
+  TMyParserContext *FContext;
+  QString FName;
+  QString FGlobalName;
+  QString FTypeStr;
+  TMyVarKind FKind;
+  QString FDirection;
+  QVariant FValue;
+  bool FChanged = false;
+  QString FCursorQuery; // with variables replaced
+  std::unique_ptr<TDirMySqlQuery> FCursor;
+  bool FCursorFetched = false; // the first row of FCursor was read
+};
+
+// A condition handler of a block.
+struct TMyHandler {
+  enum TKind { hkContinue, hkExit };
+  TKind Kind = hkContinue;
+  // Condition values: "SQLEXCEPTION", "SQLWARNING", "NOT FOUND",
+  // "SQLSTATE " and the five characters, or an error number.
+  QStringList Conditions;
+  TMyStatement *Body = nullptr; // owned by the context; its Parent is null
+};
+
+// One node of the routine graph. Blocks, loops and the branches of IF hold
+// their first statements in Stmt1 (and the ELSE branch of IF in Stmt2);
+// statements of one level are chained by Next.
+class TMyStatement {
+public:
+  TMyStatement(TMyParserContext *AContext, TMyStmt AId);
+  ~TMyStatement();
+
+  TMyStmt id;
+  TMyStatement *Stmt1 = nullptr;
+  TMyStatement *Stmt2 = nullptr;
+  TMyStatement *Next = nullptr;
+  TMyStatement *Parent = nullptr;
+  // The statement's place in the routine text (0-based character offset).
+  int SourceStart = 0;
+  int SourceLength = 0;
+  TStringList exceptions; // the debugger's handler list; this interpreter keeps it empty
+  bool firstExecute = false;
+  int Passes = 0;
+  QList<TMyVariable *> variables; // declared here (a block's locals, the root's parameters)
+
+  // Runs this statement's request on the context's CommonQuery and returns
+  // the statement to run next, none when the routine has ended. Server
+  // errors are raised unless a handler of an enclosing block takes them.
+  TMyStatement *Execute();
+  // The statement that follows in execution order without running this one.
+  TMyStatement *NextStatement();
+  // Adds the names of the variables visible here, inner ones first, each once.
+  void GetVisibleVars(TStrings *List) const;
+  QList<TMyVariable *> VisibleVars() const;
+
+  // What the statement sends or tests, with variables replaced (a plain
+  // statement's text, a condition, RETURN's expression).
+  const QString &SqlText() const { return FSql; }
+  const QString &Label() const { return FLabel; }
+  TMyVariable *Cursor() const { return FCursor; }
+  const QList<TMyVariable *> &FetchVars() const { return FFetchVars; }
+  const QList<TMyHandler> &Handlers() const { return FHandlers; }
+  TMyStatement *Target() const { return FTarget; }
+
+private:
+  friend class TMyRoutineParser;
+  TMyStatement *Enter();
+  TMyStatement *Successor();
+  TMyStatement *AfterHandler(TMyStatement *Normal, const TMyHandler *Handler,
+                             TMyStatement *Declaring);
+  TMyStatement *RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
+                           TMyStatement *Normal);
+  const TMyHandler *FindHandler(const QString &SqlState, int ErrorCode,
+                                TMyStatement **Declaring) const;
+  TMyStatement *ExecuteRequest();
+
+  TMyParserContext *FContext;
+  QString FSql;
+  QString FLabel;
+  TMyVariable *FCursor = nullptr;
+  QList<TMyVariable *> FFetchVars;
+  QList<TMyHandler> FHandlers;
+  TMyStatement *FTarget = nullptr;      // LEAVE and ITERATE
+  bool FCaseNotFound = false;           // the last WHEN of a CASE without ELSE
+  bool FDeclare = false;                // a DECLARE of local variables (SET of their defaults)
+  TMyStatement *FScopeParent = nullptr; // for a handler body: the block that declares it
+};
+
+// What a parse gives: the graph, the variables, the error of a text that
+// could not be parsed, and the session every request runs on.
+class TMyParserContext {
+public:
+  TMyParserContext();
+  ~TMyParserContext();
+  TMyParserContext(const TMyParserContext &) = delete;
+  TMyParserContext &operator=(const TMyParserContext &) = delete;
+
+  const QString &Error() const { return FError; }
+  int ErrorPos() const { return FErrorPos; } // 0-based offset of the erroneous token
+  int ErrorLen() const { return FErrorLen; }
+  TMyStatement *Statements() const { return FStatements; }
+  const QList<TMyVariable *> &AllVars() const { return FAllVars; }
+  TMyVariable *ReturnValue() const { return FReturnValue; }
+  // The session of every request (a MySQL transaction component); set by the caller.
+  TZTransact *CommonQuery() const { return FCommonQuery; }
+  void SetCommonQuery(TZTransact *Value) { FCommonQuery = Value; }
+
+  // "PROCEDURE", "FUNCTION", "TRIGGER", "EVENT", or empty for a bare body.
+  const QString &RoutineKind() const { return FRoutineKind; }
+  const QString &RoutineName() const { return FRoutineName; }
+  const QString &TriggerTable() const { return FTriggerTable; }
+  const QString &ReturnType() const { return FReturnType; }
+  const QString &Text() const { return FText; }
+  bool TableNamesCaseInsensitive() const { return FCaseInsensitive; }
+  // Every statement of the graph, handler bodies included, in text order.
+  const std::vector<std::unique_ptr<TMyStatement>> &AllStatements() const { return FOwned; }
+
+  // Reads every variable's session variable in one SELECT and marks the
+  // ones whose value changed.
+  void RefreshVars();
+  // Assigns several values in one request ("SET @a=..., @b=...").
+  void SetValues(const QList<QPair<TMyVariable *, QVariant>> &Values);
+  // Closes every open cursor.
+  void CloseCursors();
+
+  // Sends a statement and raises the server's error.
+  void ExecRequest(const QString &Sql);
+  // Sends a SELECT and answers its open result (the first row is current).
+  std::unique_ptr<TDirMySqlQuery> OpenRequest(const QString &Sql);
+
+private:
+  friend class TMyRoutineParser;
+  friend class TMyStatement;
+  friend class TMyVariable;
+  void CheckSession() const;
+
+  QString FText;
+  QString FError;
+  int FErrorPos = 0;
+  int FErrorLen = 0;
+  TMyStatement *FStatements = nullptr;
+  QList<TMyVariable *> FAllVars;
+  TMyVariable *FReturnValue = nullptr;
+  TZTransact *FCommonQuery = nullptr;
+  QString FRoutineKind, FRoutineName, FTriggerTable, FReturnType;
+  bool FCaseInsensitive = true;
+  std::vector<std::unique_ptr<TMyStatement>> FOwned;
+  std::vector<std::unique_ptr<TMyVariable>> FOwnedVars;
+};
+
+// Parses a routine definition (a whole CREATE PROCEDURE, FUNCTION, TRIGGER or
+// EVENT text, or a bare body) into a context the caller owns. A text that
+// cannot be parsed leaves the context's Error, ErrorPos and ErrorLen set.
+std::unique_ptr<TMyParserContext> ParseMyRoutine(const QString &Text,
+                                                 bool TableNamesCaseInsensitive = true);
+
+} // namespace uMyParser

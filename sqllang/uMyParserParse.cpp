@@ -1,0 +1,947 @@
+// Parsing of routine definitions into the statement graph of uMyParser.
+
+#include "sqllang/uMyParser.h"
+
+#include "sqllang/MyLexer.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QHash>
+
+namespace uMyParser {
+
+namespace {
+
+struct Tok {
+  int Type = LEX_EOF;
+  QString Text;
+  QString Up;    // upper case of a bare word, empty for other tokens
+  int Start = 0; // 0-based
+  int End = 0;   // exclusive
+};
+
+struct ParseFailure {
+  QString Message;
+  int Pos;
+  int Len;
+};
+
+// Where a variable reference is seen, to know which identifiers are names
+// of the statement (columns, tables, functions) rather than variables.
+bool IsBareWord(const Tok &t) {
+  return (t.Type == LEX_IDENT || t.Type == LEX_KEYWORD) && !t.Text.startsWith(QLatin1Char('`'));
+}
+
+QString IdentName(const Tok &t) {
+  if (t.Text.startsWith(QLatin1Char('`')))
+    return DequoteName(t.Text, QLatin1Char('`'));
+  return t.Text;
+}
+
+} // namespace
+
+// The recursive-descent parser; friend of the graph classes.
+class TMyRoutineParser {
+public:
+  explicit TMyRoutineParser(TMyParserContext *ACtx) : FCtx(ACtx) {}
+  static std::unique_ptr<TMyParserContext> Parse(const QString &Text,
+                                                 bool TableNamesCaseInsensitive);
+  void Run();
+
+private:
+  struct Scope {
+    TMyStatement *Block = nullptr;
+    QHash<QString, TMyVariable *> Vars; // lower-cased name
+    QHash<QString, QString> Conditions; // lower-cased name -> condition value
+  };
+  struct LabelEntry {
+    QString Name; // lower case
+    TMyStatement *Stmt;
+  };
+
+  const Tok &Cur() const { return FToks[FPos]; }
+  const Tok &Peek(int ahead = 1) const {
+    return FToks[std::min<size_t>(FPos + ahead, FToks.size() - 1)];
+  }
+  bool AtWord(const char *word) const { return Cur().Up == QLatin1String(word); }
+  bool AtDelim(const char *d) const {
+    return Cur().Type == LEX_DELIM && Cur().Text == QLatin1String(d);
+  }
+  bool AtEnd() const { return Cur().Type == LEX_EOF; }
+  [[noreturn]] void Fail(const QString &message = QStringLiteral("Syntax error")) const {
+    Fail(message, Cur());
+  }
+  [[noreturn]] void Fail(const QString &message, const Tok &t) const {
+    throw ParseFailure{message, t.Start, t.End - t.Start};
+  }
+  void ExpectWord(const char *word) {
+    if (!AtWord(word))
+      Fail();
+    ++FPos;
+  }
+  void ExpectDelim(const char *d) {
+    if (!AtDelim(d))
+      Fail();
+    ++FPos;
+  }
+  QString SourceOf(int fromTok, int toTok) const; // tokens [from, to)
+
+  TMyStatement *NewStmt(TMyStmt id, int fromTok);
+  void Finish(TMyStatement *s, int fromTok) const;
+  TMyVariable *NewVar(const QString &name, const QString &type, TMyVarKind kind);
+
+  void ParseHeader();
+  void ParseParams();
+  QString ParseReturnType();
+  void SkipCharacteristics();
+  int SkipExpression(std::initializer_list<const char *> stops, bool stopAtSemicolon = false);
+
+  TMyStatement *ParseList(TMyStatement *parent, std::initializer_list<const char *> ends);
+  TMyStatement *ParseStatement(TMyStatement *parent); // nullptr for a declaration without a node
+  TMyStatement *ParseBlock(TMyStatement *parent, const QString &label, int from);
+  TMyStatement *ParseLoop(TMyStatement *parent, TMyStmt id, const QString &label, int from);
+  TMyStatement *ParseIf(TMyStatement *parent, int from);
+  TMyStatement *ParseCase(TMyStatement *parent, int from);
+  TMyStatement *ParseDeclare(TMyStatement *parent, int from);
+  TMyStatement *ParsePlain(TMyStatement *parent, int from);
+  void ParseEndLabel(const QString &label);
+  TMyVariable *FindVar(const QString &name) const;
+  TMyVariable *FindCursorVar();
+  TMyStatement *FindLabel(const QString &name) const;
+  QString ParseConditionValue();
+
+  QString Rewrite(int fromTok, int toTok);
+  TMyVariable *TriggerVar(const Tok &side, const Tok &column);
+
+  TMyParserContext *FCtx;
+  std::vector<Tok> FToks;
+  size_t FPos = 0;
+  QList<Scope> FScopes;
+  QList<LabelEntry> FLabels;
+  TMyStatement *FRoot = nullptr;
+  QHash<QString, TMyVariable *> FTriggerVars;
+  int FBodyStart = 0;
+};
+
+QString TMyRoutineParser::SourceOf(int fromTok, int toTok) const {
+  if (toTok <= fromTok)
+    return QString();
+  const int s = FToks[fromTok].Start;
+  return FCtx->FText.mid(s, FToks[toTok - 1].End - s);
+}
+
+TMyStatement *TMyRoutineParser::NewStmt(TMyStmt id, int fromTok) {
+  FCtx->FOwned.push_back(std::make_unique<TMyStatement>(FCtx, id));
+  TMyStatement *s = FCtx->FOwned.back().get();
+  s->SourceStart = FToks[fromTok].Start;
+  return s;
+}
+
+void TMyRoutineParser::Finish(TMyStatement *s, int fromTok) const {
+  const int last = std::max<int>(fromTok, int(FPos) - 1);
+  s->SourceStart = FToks[fromTok].Start;
+  s->SourceLength = std::max(0, FToks[last].End - s->SourceStart);
+}
+
+TMyVariable *TMyRoutineParser::NewVar(const QString &name, const QString &type, TMyVarKind kind) {
+  FCtx->FOwnedVars.push_back(std::make_unique<TMyVariable>(FCtx, name, type, kind));
+  TMyVariable *v = FCtx->FOwnedVars.back().get();
+  FCtx->FAllVars.append(v);
+  return v;
+}
+
+void TMyRoutineParser::Run() {
+  TMyLexer lexer;
+  lexer.Start(FCtx->FText);
+  for (;;) {
+    const int type = lexer.Get();
+    Tok t;
+    t.Type = type;
+    t.Text = lexer.Value();
+    t.Start = lexer.TokStart() - 1;
+    t.End = lexer.TokEnd() - 1;
+    if (type == LEX_EOF) {
+      t.Text.clear();
+      t.Start = t.End = FCtx->FText.size();
+    }
+    if ((type == LEX_IDENT || type == LEX_KEYWORD) && !t.Text.startsWith(QLatin1Char('`')))
+      t.Up = t.Text.toUpper();
+    FToks.push_back(t);
+    if (type == LEX_EOF)
+      break;
+  }
+  if (AtEnd())
+    return; // an empty body: no statements
+  if (AtWord("CREATE"))
+    ParseHeader();
+  FBodyStart = int(FPos);
+
+  // The root block holds the routine's own variables; a body that is one
+  // BEGIN ... END is that block itself.
+  const bool bodyIsBlock = AtWord("BEGIN") || (Peek().Type == LEX_DELIM && Peek().Text == u":" &&
+                                               (Peek(2).Up == u"BEGIN"));
+  QList<TMyVariable *> routineVars = FCtx->FAllVars;
+  if (FCtx->FRoutineKind == u"FUNCTION") {
+    FCtx->FReturnValue =
+        NewVar(QStringLiteral("Result"), FCtx->FReturnType, TMyVarKind::mvkReturnValue);
+    routineVars << FCtx->FReturnValue;
+  }
+  Scope root;
+  for (TMyVariable *v : FCtx->FAllVars)
+    if (v->Kind() == TMyVarKind::mvkParam)
+      root.Vars.insert(v->Name().toLower(), v);
+  if (bodyIsBlock) {
+    FScopes.append(root);
+    const int from = int(FPos);
+    QString label;
+    if (!AtWord("BEGIN")) {
+      label = IdentName(Cur());
+      FPos += 2;
+    }
+    FRoot = ParseBlock(nullptr, label, from); // takes the root scope over
+  } else {
+    FRoot = NewStmt(STMT_BLOCK, FBodyStart);
+    root.Block = FRoot;
+    FScopes.append(root);
+    FRoot->Stmt1 = ParseStatement(FRoot);
+    FScopes.removeLast();
+  }
+  if (AtDelim(";"))
+    ++FPos;
+  if (!AtEnd())
+    Fail();
+  Finish(FRoot, FBodyStart);
+  // Parameters and the result belong to the root; trigger values were added
+  // as they were met.
+  QList<TMyVariable *> own = routineVars;
+  own << FRoot->variables;
+  FRoot->variables = own;
+  FCtx->FStatements = FRoot;
+}
+
+// CREATE [OR REPLACE] [DEFINER = ...] [AGGREGATE] {PROCEDURE | FUNCTION |
+// TRIGGER | EVENT} [IF NOT EXISTS] name ...
+void TMyRoutineParser::ParseHeader() {
+  ++FPos;
+  while (!AtEnd() && !AtWord("PROCEDURE") && !AtWord("FUNCTION") && !AtWord("TRIGGER") &&
+         !AtWord("EVENT"))
+    ++FPos;
+  if (AtEnd())
+    Fail();
+  FCtx->FRoutineKind = Cur().Up;
+  ++FPos;
+  if (AtWord("IF")) {
+    ++FPos;
+    ExpectWord("NOT");
+    ExpectWord("EXISTS");
+  }
+  if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+    Fail();
+  FCtx->FRoutineName = IdentName(Cur());
+  ++FPos;
+  if (AtDelim(".")) {
+    ++FPos;
+    FCtx->FRoutineName = IdentName(Cur());
+    ++FPos;
+  }
+  const QString &kind = FCtx->FRoutineKind;
+  if (kind == u"PROCEDURE" || kind == u"FUNCTION") {
+    ParseParams();
+    if (kind == u"FUNCTION") {
+      ExpectWord("RETURNS");
+      FCtx->FReturnType = ParseReturnType();
+    }
+    SkipCharacteristics();
+  } else if (kind == u"TRIGGER") {
+    if (!AtWord("BEFORE") && !AtWord("AFTER"))
+      Fail();
+    ++FPos;
+    if (!AtWord("INSERT") && !AtWord("UPDATE") && !AtWord("DELETE"))
+      Fail();
+    ++FPos;
+    ExpectWord("ON");
+    FCtx->FTriggerTable = IdentName(Cur());
+    ++FPos;
+    if (AtDelim(".")) {
+      ++FPos;
+      FCtx->FTriggerTable = IdentName(Cur());
+      ++FPos;
+    }
+    ExpectWord("FOR");
+    ExpectWord("EACH");
+    ExpectWord("ROW");
+    if (AtWord("FOLLOWS") || AtWord("PRECEDES"))
+      FPos += 2;
+  } else { // EVENT: the body follows the first DO
+    while (!AtEnd() && !AtWord("DO"))
+      ++FPos;
+    ExpectWord("DO");
+  }
+  if (AtEnd())
+    Fail();
+}
+
+void TMyRoutineParser::ParseParams() {
+  ExpectDelim("(");
+  if (AtDelim(")")) {
+    ++FPos;
+    return;
+  }
+  for (;;) {
+    QString direction = FCtx->FRoutineKind == u"PROCEDURE" ? QStringLiteral("IN") : QString();
+    if (AtWord("IN") || AtWord("OUT") || AtWord("INOUT")) {
+      direction = Cur().Up;
+      ++FPos;
+    }
+    if (Cur().Type != LEX_IDENT)
+      Fail();
+    const QString name = IdentName(Cur());
+    ++FPos;
+    const int typeFrom = int(FPos);
+    int depth = 0;
+    while (!AtEnd() && !(depth == 0 && (AtDelim(",") || AtDelim(")")))) {
+      if (AtDelim("("))
+        ++depth;
+      else if (AtDelim(")"))
+        --depth;
+      ++FPos;
+    }
+    if (AtEnd() || int(FPos) == typeFrom)
+      Fail();
+    TMyVariable *v = NewVar(name, SourceOf(typeFrom, int(FPos)), TMyVarKind::mvkParam);
+    v->SetDirection(direction);
+    if (AtDelim(")")) {
+      ++FPos;
+      return;
+    }
+    ++FPos;
+  }
+}
+
+QString TMyRoutineParser::ParseReturnType() {
+  const int from = int(FPos);
+  if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+    Fail();
+  ++FPos;
+  if (Cur().Up == u"PRECISION" || Cur().Up == u"VARYING")
+    ++FPos;
+  if (AtDelim("(")) {
+    int depth = 0;
+    do {
+      if (AtDelim("("))
+        ++depth;
+      else if (AtDelim(")"))
+        --depth;
+      ++FPos;
+    } while (!AtEnd() && depth > 0);
+  }
+  for (;;) {
+    const QString &w = Cur().Up;
+    if (w == u"UNSIGNED" || w == u"SIGNED" || w == u"ZEROFILL" || w == u"BINARY" || w == u"ASCII" ||
+        w == u"UNICODE" || w == u"BYTE") {
+      ++FPos;
+    } else if (w == u"CHARSET" || w == u"COLLATE") {
+      FPos += 2;
+    } else if (w == u"CHARACTER" && Peek().Up == u"SET") {
+      FPos += 3;
+    } else {
+      break;
+    }
+  }
+  return SourceOf(from, int(FPos));
+}
+
+void TMyRoutineParser::SkipCharacteristics() {
+  for (;;) {
+    const QString &w = Cur().Up;
+    if (w == u"COMMENT") {
+      FPos += 2;
+    } else if (w == u"LANGUAGE" || w == u"CONTAINS") {
+      FPos += 2;
+    } else if (w == u"DETERMINISTIC") {
+      ++FPos;
+    } else if (w == u"NOT" && Peek().Up == u"DETERMINISTIC") {
+      FPos += 2;
+    } else if (w == u"NO" && Peek().Up == u"SQL") {
+      FPos += 2;
+    } else if ((w == u"READS" || w == u"MODIFIES") && Peek().Up == u"SQL") {
+      FPos += 3;
+    } else if (w == u"SQL" && Peek().Up == u"SECURITY") {
+      FPos += 3;
+    } else {
+      return;
+    }
+  }
+}
+
+// Moves to the first of the stop words (or ";") outside parentheses and
+// CASE expressions; answers the token index where it stopped.
+int TMyRoutineParser::SkipExpression(std::initializer_list<const char *> stops,
+                                     bool stopAtSemicolon) {
+  int depth = 0, cases = 0;
+  const int from = int(FPos);
+  for (; !AtEnd(); ++FPos) {
+    if (AtDelim("(")) {
+      ++depth;
+      continue;
+    }
+    if (AtDelim(")")) {
+      --depth;
+      continue;
+    }
+    if (depth > 0)
+      continue;
+    if (AtDelim(";")) {
+      if (stopAtSemicolon)
+        break;
+      Fail();
+    }
+    if (AtWord("CASE")) {
+      ++cases;
+      continue;
+    }
+    if (cases > 0) {
+      if (AtWord("END"))
+        --cases;
+      continue;
+    }
+    bool stop = false;
+    for (const char *w : stops)
+      stop = stop || AtWord(w);
+    if (stop)
+      break;
+  }
+  if (int(FPos) == from)
+    Fail();
+  if (AtEnd() && !stopAtSemicolon)
+    Fail();
+  return int(FPos);
+}
+
+TMyStatement *TMyRoutineParser::ParseList(TMyStatement *parent,
+                                          std::initializer_list<const char *> ends) {
+  TMyStatement *first = nullptr, *last = nullptr;
+  for (;;) {
+    if (AtEnd())
+      Fail();
+    bool atEnd = false;
+    for (const char *w : ends)
+      atEnd = atEnd || AtWord(w);
+    if (atEnd)
+      break;
+    TMyStatement *s = ParseStatement(parent);
+    ExpectDelim(";");
+    if (!s)
+      continue;
+    if (last)
+      last->Next = s;
+    else
+      first = s;
+    last = s;
+  }
+  return first;
+}
+
+TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
+  const int from = int(FPos);
+  QString label;
+  if ((Cur().Type == LEX_IDENT || Cur().Type == LEX_KEYWORD) && Peek().Type == LEX_DELIM &&
+      Peek().Text == u":") {
+    label = IdentName(Cur());
+    FPos += 2;
+    if (!AtWord("BEGIN") && !AtWord("LOOP") && !AtWord("WHILE") && !AtWord("REPEAT"))
+      Fail();
+  }
+  TMyStatement *s = nullptr;
+  if (AtWord("BEGIN") && Peek().Up != u"WORK" && !(Peek().Type == LEX_DELIM && Peek().Text == u";"))
+    s = ParseBlock(parent, label, from);
+  else if (AtWord("LOOP"))
+    s = ParseLoop(parent, STMT_LOOP, label, from);
+  else if (AtWord("WHILE"))
+    s = ParseLoop(parent, STMT_WHILE, label, from);
+  else if (AtWord("REPEAT"))
+    s = ParseLoop(parent, STMT_REPEAT, label, from);
+  else if (AtWord("IF"))
+    s = ParseIf(parent, from);
+  else if (AtWord("CASE"))
+    s = ParseCase(parent, from);
+  else if (AtWord("DECLARE"))
+    return ParseDeclare(parent, from);
+  else if (AtWord("LEAVE") || AtWord("ITERATE")) {
+    const bool leave = AtWord("LEAVE");
+    ++FPos;
+    if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+      Fail();
+    TMyStatement *target = FindLabel(IdentName(Cur()));
+    if (!target || (!leave && target->id == STMT_BLOCK))
+      Fail(QStringLiteral("%1 with no matching label: %2")
+               .arg(leave ? QStringLiteral("LEAVE") : QStringLiteral("ITERATE"), IdentName(Cur())));
+    ++FPos;
+    s = NewStmt(leave ? STMT_LEAVE : STMT_ITERATE, from);
+    s->FTarget = target;
+  } else if (AtWord("RETURN")) {
+    if (!FCtx->FRoutineKind.isEmpty() && FCtx->FRoutineKind != u"FUNCTION")
+      Fail(QStringLiteral("RETURN is only allowed in a FUNCTION"));
+    ++FPos;
+    const int exprFrom = int(FPos);
+    const int exprTo = SkipExpression({}, true);
+    if (!FCtx->FReturnValue) {
+      FCtx->FReturnValue = NewVar(QStringLiteral("Result"), QString(), TMyVarKind::mvkReturnValue);
+      FRoot->variables.append(FCtx->FReturnValue);
+    }
+    s = NewStmt(STMT_RETURN, from);
+    s->FSql = QStringLiteral("SET @") + FCtx->FReturnValue->GlobalName() + QStringLiteral(" = ") +
+              Rewrite(exprFrom, exprTo);
+  } else if (AtWord("OPEN") || AtWord("CLOSE")) {
+    const bool open = AtWord("OPEN");
+    ++FPos;
+    s = NewStmt(open ? STMT_OPEN : STMT_CLOSE, from);
+    s->FCursor = FindCursorVar();
+  } else if (AtWord("FETCH")) {
+    ++FPos;
+    if (AtWord("NEXT")) {
+      ++FPos;
+      ExpectWord("FROM");
+    } else if (AtWord("FROM")) {
+      ++FPos;
+    }
+    s = NewStmt(STMT_FETCH, from);
+    s->FCursor = FindCursorVar();
+    ExpectWord("INTO");
+    for (;;) {
+      if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+        Fail();
+      TMyVariable *v = FindVar(IdentName(Cur()));
+      if (!v || v->Kind() == TMyVarKind::mvkCursor)
+        Fail(QStringLiteral("Undeclared variable: %1").arg(IdentName(Cur())));
+      s->FFetchVars.append(v);
+      ++FPos;
+      if (!AtDelim(","))
+        break;
+      ++FPos;
+    }
+  } else {
+    s = ParsePlain(parent, from);
+  }
+  s->Parent = parent;
+  Finish(s, from);
+  return s;
+}
+
+TMyStatement *TMyRoutineParser::ParseBlock(TMyStatement *parent, const QString &label, int from) {
+  ExpectWord("BEGIN");
+  if (AtWord("NOT")) {
+    ++FPos;
+    ExpectWord("ATOMIC");
+  }
+  TMyStatement *s = FRoot ? NewStmt(STMT_BLOCK, from) : (FRoot = NewStmt(STMT_BLOCK, from));
+  s->Parent = parent;
+  s->FLabel = label;
+  Scope scope = FScopes.isEmpty() || FScopes.last().Block ? Scope() : FScopes.takeLast();
+  scope.Block = s;
+  FScopes.append(scope);
+  FLabels.append({label.toLower(), s});
+  s->Stmt1 = ParseList(s, {"END"});
+  ExpectWord("END");
+  ParseEndLabel(label);
+  FLabels.removeLast();
+  FScopes.removeLast();
+  Finish(s, from);
+  return s;
+}
+
+TMyStatement *TMyRoutineParser::ParseLoop(TMyStatement *parent, TMyStmt id, const QString &label,
+                                          int from) {
+  ++FPos;
+  TMyStatement *s = NewStmt(id, from);
+  s->Parent = parent;
+  s->FLabel = label;
+  FLabels.append({label.toLower(), s});
+  if (id == STMT_WHILE) {
+    const int c = int(FPos);
+    s->FSql = Rewrite(c, SkipExpression({"DO"}));
+    ExpectWord("DO");
+  }
+  s->Stmt1 = ParseList(s, {id == STMT_REPEAT ? "UNTIL" : "END"});
+  if (!s->Stmt1)
+    Fail();
+  if (id == STMT_REPEAT) {
+    ExpectWord("UNTIL");
+    const int c = int(FPos);
+    s->FSql = Rewrite(c, SkipExpression({"END"}));
+  }
+  ExpectWord("END");
+  ExpectWord(id == STMT_LOOP ? "LOOP" : id == STMT_WHILE ? "WHILE" : "REPEAT");
+  ParseEndLabel(label);
+  FLabels.removeLast();
+  Finish(s, from);
+  return s;
+}
+
+void TMyRoutineParser::ParseEndLabel(const QString &label) {
+  if ((Cur().Type == LEX_IDENT || Cur().Type == LEX_KEYWORD) && !AtDelim(";")) {
+    if (Cur().Up == u"IF" || Cur().Up == u"LOOP" || Cur().Up == u"WHILE" || Cur().Up == u"REPEAT" ||
+        Cur().Up == u"CASE")
+      return;
+    if (label.isEmpty() || IdentName(Cur()).compare(label, Qt::CaseInsensitive) != 0)
+      Fail(QStringLiteral("End-label %1 without match").arg(IdentName(Cur())));
+    ++FPos;
+  }
+}
+
+TMyStatement *TMyRoutineParser::ParseIf(TMyStatement *parent, int from) {
+  ++FPos;
+  TMyStatement *s = NewStmt(STMT_IF, from);
+  s->Parent = parent;
+  const int c = int(FPos);
+  s->FSql = Rewrite(c, SkipExpression({"THEN"}));
+  ExpectWord("THEN");
+  s->Stmt1 = ParseList(s, {"ELSEIF", "ELSE", "END"});
+  if (AtWord("ELSEIF")) {
+    const int elseFrom = int(FPos);
+    TMyStatement *inner = ParseIf(s, elseFrom); // consumes END IF
+    inner->Parent = s;
+    s->Stmt2 = inner;
+    Finish(s, from);
+    return s;
+  }
+  if (AtWord("ELSE")) {
+    ++FPos;
+    s->Stmt2 = ParseList(s, {"END"});
+  }
+  ExpectWord("END");
+  ExpectWord("IF");
+  Finish(s, from);
+  return s;
+}
+
+// CASE becomes a chain of IF tests, one per WHEN.
+TMyStatement *TMyRoutineParser::ParseCase(TMyStatement *parent, int from) {
+  ++FPos;
+  QString operand;
+  if (!AtWord("WHEN")) {
+    const int c = int(FPos);
+    operand = Rewrite(c, SkipExpression({"WHEN"}));
+  }
+  TMyStatement *first = nullptr, *prev = nullptr;
+  while (AtWord("WHEN")) {
+    const int whenFrom = int(FPos);
+    ++FPos;
+    const int c = int(FPos);
+    const QString value = Rewrite(c, SkipExpression({"THEN"}));
+    TMyStatement *s = NewStmt(STMT_IF, whenFrom);
+    s->FSql = operand.isEmpty() ? value
+                                : QStringLiteral("(") + operand + QStringLiteral(") = (") + value +
+                                      QStringLiteral(")");
+    Finish(s, whenFrom);
+    ExpectWord("THEN");
+    s->Stmt1 = ParseList(s, {"WHEN", "ELSE", "END"});
+    if (!s->Stmt1)
+      Fail();
+    if (prev) {
+      s->Parent = prev;
+      prev->Stmt2 = s;
+    } else {
+      s->Parent = parent;
+      first = s;
+    }
+    prev = s;
+  }
+  if (!first)
+    Fail();
+  if (AtWord("ELSE")) {
+    ++FPos;
+    prev->Stmt2 = ParseList(prev, {"END"});
+  } else {
+    prev->FCaseNotFound = true;
+  }
+  ExpectWord("END");
+  ExpectWord("CASE");
+  Finish(first, from);
+  return first;
+}
+
+TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
+  ++FPos;
+  Scope &scope = FScopes.last();
+  if (AtWord("CONTINUE") || AtWord("EXIT") || AtWord("UNDO")) {
+    TMyHandler h;
+    h.Kind = AtWord("EXIT") ? TMyHandler::hkExit : TMyHandler::hkContinue;
+    ++FPos;
+    ExpectWord("HANDLER");
+    ExpectWord("FOR");
+    for (;;) {
+      h.Conditions << ParseConditionValue();
+      if (!AtDelim(","))
+        break;
+      ++FPos;
+    }
+    TMyStatement *body = ParseStatement(nullptr);
+    if (!body)
+      Fail();
+    body->FScopeParent = scope.Block;
+    h.Body = body;
+    scope.Block->FHandlers.append(h);
+    return nullptr;
+  }
+  if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+    Fail();
+  if (Peek().Up == u"CONDITION") {
+    const QString name = IdentName(Cur()).toLower();
+    FPos += 2;
+    ExpectWord("FOR");
+    const QString value = ParseConditionValue();
+    scope.Conditions.insert(name, value);
+    return nullptr;
+  }
+  if (Peek().Up == u"CURSOR") {
+    const QString name = IdentName(Cur());
+    FPos += 2;
+    ExpectWord("FOR");
+    const int q = int(FPos);
+    const int end = SkipExpression({}, true);
+    TMyVariable *v = NewVar(name, QStringLiteral("cursor"), TMyVarKind::mvkCursor);
+    v->FCursorQuery = Rewrite(q, end);
+    scope.Vars.insert(name.toLower(), v);
+    scope.Block->variables.append(v);
+    return nullptr;
+  }
+  QStringList names;
+  QList<const Tok *> nameToks;
+  for (;;) {
+    if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+      Fail();
+    names << IdentName(Cur());
+    nameToks << &Cur();
+    ++FPos;
+    if (!AtDelim(","))
+      break;
+    ++FPos;
+  }
+  const int typeFrom = int(FPos);
+  while (!AtEnd() && !AtDelim(";") && !AtWord("DEFAULT"))
+    ++FPos;
+  if (int(FPos) == typeFrom)
+    Fail();
+  const QString type = SourceOf(typeFrom, int(FPos));
+  QString def = QStringLiteral("NULL");
+  if (AtWord("DEFAULT")) {
+    ++FPos;
+    const int d = int(FPos);
+    def = Rewrite(d, SkipExpression({}, true));
+  }
+  TMyStatement *s = NewStmt(STMT_STATEMENT, from);
+  s->FDeclare = true;
+  s->Parent = parent;
+  QStringList assignments;
+  for (const QString &name : names) {
+    TMyVariable *v = NewVar(name, type, TMyVarKind::mvkLocal);
+    scope.Vars.insert(name.toLower(), v);
+    scope.Block->variables.append(v);
+    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") + def;
+  }
+  s->FSql = QStringLiteral("SET ") + assignments.join(QStringLiteral(", "));
+  Finish(s, from);
+  return s;
+}
+
+QString TMyRoutineParser::ParseConditionValue() {
+  if (AtWord("SQLEXCEPTION") || AtWord("SQLWARNING")) {
+    const QString v = Cur().Up;
+    ++FPos;
+    return v;
+  }
+  if (AtWord("NOT") && Peek().Up == u"FOUND") {
+    FPos += 2;
+    return QStringLiteral("NOT FOUND");
+  }
+  if (AtWord("SQLSTATE")) {
+    ++FPos;
+    if (AtWord("VALUE"))
+      ++FPos;
+    if (Cur().Type != LEX_STRING)
+      Fail();
+    const QString state = Cur().Text.mid(1, Cur().Text.size() - 2);
+    if (state.size() != 5)
+      Fail();
+    ++FPos;
+    return QStringLiteral("SQLSTATE ") + state;
+  }
+  if (Cur().Type == LEX_NUMBER) {
+    const QString v = Cur().Text;
+    ++FPos;
+    return v;
+  }
+  if (Cur().Type == LEX_IDENT) {
+    const QString name = IdentName(Cur()).toLower();
+    for (int i = FScopes.size() - 1; i >= 0; --i) {
+      const auto it = FScopes[i].Conditions.constFind(name);
+      if (it != FScopes[i].Conditions.constEnd()) {
+        ++FPos;
+        return it.value();
+      }
+    }
+    Fail(QStringLiteral("Undefined CONDITION: %1").arg(IdentName(Cur())));
+  }
+  Fail();
+}
+
+TMyStatement *TMyRoutineParser::ParsePlain(TMyStatement *parent, int from) {
+  Q_UNUSED(parent);
+  if (AtDelim(";") || AtWord("END") || AtWord("ELSE") || AtWord("ELSEIF") || AtWord("UNTIL") ||
+      AtWord("WHEN") || AtWord("THEN") || AtDelim(")"))
+    Fail();
+  int depth = 0;
+  while (!AtEnd() && !(depth == 0 && AtDelim(";"))) {
+    if (AtDelim("("))
+      ++depth;
+    else if (AtDelim(")") && --depth < 0)
+      Fail();
+    ++FPos;
+  }
+  TMyStatement *s = NewStmt(STMT_STATEMENT, from);
+  s->FSql = Rewrite(from, int(FPos));
+  return s;
+}
+
+TMyVariable *TMyRoutineParser::FindVar(const QString &name) const {
+  const QString key = name.toLower();
+  for (int i = FScopes.size() - 1; i >= 0; --i) {
+    const auto it = FScopes[i].Vars.constFind(key);
+    if (it != FScopes[i].Vars.constEnd())
+      return it.value();
+  }
+  return nullptr;
+}
+
+TMyVariable *TMyRoutineParser::FindCursorVar() {
+  if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+    Fail();
+  TMyVariable *v = FindVar(IdentName(Cur()));
+  if (!v || v->Kind() != TMyVarKind::mvkCursor)
+    Fail(QStringLiteral("Undefined CURSOR: %1").arg(IdentName(Cur())));
+  ++FPos;
+  return v;
+}
+
+TMyStatement *TMyRoutineParser::FindLabel(const QString &name) const {
+  const QString key = name.toLower();
+  for (int i = FLabels.size() - 1; i >= 0; --i)
+    if (FLabels[i].Name == key)
+      return FLabels[i].Stmt;
+  return nullptr;
+}
+
+TMyVariable *TMyRoutineParser::TriggerVar(const Tok &side, const Tok &column) {
+  const QString key = side.Up.toLower() + QLatin1Char('.') + IdentName(column).toLower();
+  if (TMyVariable *v = FTriggerVars.value(key))
+    return v;
+  TMyVariable *v = NewVar(side.Text + QLatin1Char('.') + IdentName(column), QString(),
+                          TMyVarKind::mvkTriggerValue);
+  FTriggerVars.insert(key, v);
+  if (FRoot)
+    FRoot->variables.append(v);
+  return v;
+}
+
+// The source of the tokens with every reference to a routine variable
+// replaced by its session variable. Only bare names the server itself would
+// read as the variable are replaced: never text in strings or comments,
+// parts of qualified names, function names, aliases, table names or the
+// target columns of INSERT and UPDATE.
+QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
+  if (toTok <= fromTok)
+    return QString();
+  const QString &text = FCtx->FText;
+  const bool trigger = FCtx->FRoutineKind == u"TRIGGER" || FCtx->FRoutineKind.isEmpty();
+  const QString first = FToks[fromTok].Up;
+  const bool insert = first == u"INSERT" || first == u"REPLACE";
+  const bool assigns = insert || first == u"UPDATE";
+  QString out;
+  int copied = FToks[fromTok].Start;
+  int depth = 0;
+  int columnListDepth = -1; // depth of an INSERT column list being skipped
+  bool sawValues = false;
+  const auto replace = [&](int startTok, int endTok, const QString &with) {
+    out += text.mid(copied, FToks[startTok].Start - copied);
+    out += with;
+    copied = FToks[endTok].End;
+  };
+  for (int i = fromTok; i < toTok; ++i) {
+    const Tok &t = FToks[i];
+    const Tok *prev = i > fromTok ? &FToks[i - 1] : nullptr;
+    const Tok *next = i + 1 < toTok ? &FToks[i + 1] : nullptr;
+    if (t.Type == LEX_DELIM) {
+      if (t.Text == u"(") {
+        if (insert && !sawValues && depth == 0 && columnListDepth < 0 && prev &&
+            (prev->Type == LEX_IDENT || prev->Type == LEX_KEYWORD) && prev->Up != u"VALUES" &&
+            prev->Up != u"VALUE" && prev->Up != u"SELECT")
+          columnListDepth = depth + 1;
+        ++depth;
+      } else if (t.Text == u")") {
+        if (depth == columnListDepth)
+          columnListDepth = -1;
+        --depth;
+      }
+      continue;
+    }
+    if (t.Up == u"VALUES" || t.Up == u"VALUE" || t.Up == u"SELECT" || t.Up == u"SET")
+      sawValues = true;
+    if (t.Type != LEX_IDENT)
+      continue;
+    if (columnListDepth >= 0 && depth >= columnListDepth)
+      continue;
+    const bool prevDot = prev && prev->Type == LEX_DELIM && prev->Text == u".";
+    const bool nextDot = next && next->Type == LEX_DELIM && next->Text == u".";
+    if (trigger && !prevDot && nextDot && (t.Up == u"NEW" || t.Up == u"OLD") && i + 2 < toTok &&
+        (FToks[i + 2].Type == LEX_IDENT || FToks[i + 2].Type == LEX_KEYWORD) &&
+        !(i + 3 < toTok && FToks[i + 3].Type == LEX_DELIM && FToks[i + 3].Text == u".")) {
+      TMyVariable *v = TriggerVar(t, FToks[i + 2]);
+      replace(i, i + 2, QStringLiteral("@") + v->GlobalName());
+      i += 2;
+      continue;
+    }
+    if (prevDot || nextDot)
+      continue;
+    if (next && next->Type == LEX_DELIM && next->Text == u"(" && !t.Text.startsWith(u'`'))
+      continue; // a function name
+    if (prev && (prev->Up == u"AS" || prev->Up == u"FROM" || prev->Up == u"JOIN" ||
+                 prev->Up == u"TABLE" || prev->Up == u"GLOBAL" || prev->Up == u"SESSION" ||
+                 prev->Up == u"LOCAL" || prev->Up == u"PERSIST" ||
+                 (prev->Up == u"INTO" && insert) || (prev->Up == u"UPDATE" && i == fromTok + 1)))
+      continue;
+    if (assigns && depth == 0 && next && next->Type == LEX_DELIM && next->Text == u"=" && prev &&
+        (prev->Up == u"SET" || prev->Up == u"UPDATE" ||
+         (prev->Type == LEX_DELIM && prev->Text == u",")))
+      continue; // a column that INSERT or UPDATE assigns
+    TMyVariable *v = FindVar(IdentName(t));
+    if (!v || v->Kind() == TMyVarKind::mvkCursor)
+      continue;
+    replace(i, i, QStringLiteral("@") + v->GlobalName());
+  }
+  out += text.mid(copied, FToks[toTok - 1].End - copied);
+  return out;
+}
+
+std::unique_ptr<TMyParserContext> TMyRoutineParser::Parse(const QString &Text,
+                                                          bool TableNamesCaseInsensitive) {
+  auto ctx = std::make_unique<TMyParserContext>();
+  ctx->FText = Text;
+  ctx->FCaseInsensitive = TableNamesCaseInsensitive;
+  TMyRoutineParser parser(ctx.get());
+  try {
+    parser.Run();
+  } catch (const ParseFailure &f) {
+    ctx->FError = f.Message;
+    ctx->FErrorPos = f.Pos;
+    ctx->FErrorLen = f.Len;
+    ctx->FStatements = nullptr;
+  }
+  return ctx;
+}
+
+std::unique_ptr<TMyParserContext> ParseMyRoutine(const QString &Text,
+                                                 bool TableNamesCaseInsensitive) {
+  return TMyRoutineParser::Parse(Text, TableNamesCaseInsensitive);
+}
+
+} // namespace uMyParser
