@@ -170,7 +170,7 @@ QString TMyVariable::ValueToSqlLiteral(const QVariant &Value) {
 void TMyVariable::SetValue(const QVariant &Value) {
   FValue = Value;
   FContext->ExecRequest(QStringLiteral("SET @") + FGlobalName + QStringLiteral("=") +
-                        ValueToSqlLiteral(Value));
+                        TypedValue(ValueToSqlLiteral(Value)));
 }
 
 void TMyVariable::StoreRead(const QVariant &Value) {
@@ -407,7 +407,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     QList<QVariant> values;
     for (int i = 0; i < FFetchVars.size(); ++i) {
       assignments << QStringLiteral("@") + FFetchVars[i]->GlobalName() + QStringLiteral("=") +
-                         FieldLiteral(q, i);
+                         FFetchVars[i]->TypedValue(FieldLiteral(q, i));
       values << ReadField(q, i);
     }
     return guarded(
@@ -484,7 +484,7 @@ void TMyParserContext::SetValues(const QList<QPair<TMyVariable *, QVariant>> &Va
   QStringList assignments;
   for (const auto &[v, value] : Values)
     assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral("=") +
-                       TMyVariable::ValueToSqlLiteral(value);
+                       v->TypedValue(TMyVariable::ValueToSqlLiteral(value));
   ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
   for (const auto &[v, value] : Values)
     v->FValue = value;

@@ -64,7 +64,8 @@ public:
   bool Changed() const { return FChanged; }
   void SetChanged(bool Value) { FChanged = Value; }
 
-  // Stores the value and assigns it to the session variable. Text goes as a
+  // Stores the value and assigns it to the session variable, converted to
+  // the declared type (see TypedValue). Text goes as a
   // literal that reads the same under every sql_mode (a hexadecimal string
   // when it holds backslashes or control characters), bytes as a
   // hexadecimal literal, numbers, dates and times as SQL literals of their
@@ -72,6 +73,10 @@ public:
   void SetValue(const QVariant &Value);
   // The literal SetValue sends for a value.
   static QString ValueToSqlLiteral(const QVariant &Value);
+  // The expression converted to the declared type (CAST), so that the
+  // session variable holds the kind of value the routine's variable would;
+  // unchanged for text types, cursors and undeclared types.
+  QString TypedValue(const QString &Expr) const;
 
   // The cursor's query (for a cursor) and its open result.
   const QString &CursorQuery() const { return FCursorQuery; }

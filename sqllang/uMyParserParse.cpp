@@ -6,6 +6,7 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace uMyParser {
 
@@ -38,6 +39,45 @@ QString IdentName(const Tok &t) {
 }
 
 } // namespace
+
+// The CAST target that gives a value the kind of a declared type, so that a
+// session variable holds what the routine's variable would (a DECIMAL(12,2)
+// keeps its scale, an INT drops fractions); empty for text and unknown types.
+static QString CastTypeOf(const QString &typeStr) {
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*(\\w+)\\s*(\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?\\s*(\\w+)?"));
+  const QRegularExpressionMatch m = re.match(typeStr);
+  if (!m.hasMatch())
+    return QString();
+  const QString base = m.captured(1).toUpper();
+  QString size = m.captured(2);
+  size.remove(QLatin1Char(' '));
+  const bool isUnsigned =
+      m.captured(4).compare(QLatin1String("UNSIGNED"), Qt::CaseInsensitive) == 0;
+  if (base == u"TINYINT" || base == u"SMALLINT" || base == u"MEDIUMINT" || base == u"INT" ||
+      base == u"INTEGER" || base == u"BIGINT" || base == u"BOOL" || base == u"BOOLEAN")
+    return isUnsigned ? QStringLiteral("UNSIGNED") : QStringLiteral("SIGNED");
+  if (base == u"DECIMAL" || base == u"DEC" || base == u"NUMERIC" || base == u"FIXED")
+    return QStringLiteral("DECIMAL") + (size.isEmpty() ? QStringLiteral("(10,0)") : size);
+  if (base == u"DOUBLE" || base == u"REAL" || base == u"FLOAT")
+    return QStringLiteral("DOUBLE");
+  if (base == u"DATE")
+    return QStringLiteral("DATE");
+  if (base == u"DATETIME" || base == u"TIMESTAMP" || base == u"TIME")
+    return (base == u"TIME" ? QStringLiteral("TIME") : QStringLiteral("DATETIME")) + size;
+  return QString();
+}
+
+QString TMyVariable::TypedValue(const QString &Expr) const {
+  const QString cast = FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr);
+  if (cast.isEmpty())
+    return Expr;
+  return QStringLiteral("CAST(") + Expr + QStringLiteral(" AS ") + cast + QLatin1Char(')');
+}
+
+static QString TypedExpression(const QString &expr, const TMyVariable *v) {
+  return v->TypedValue(expr);
+}
 
 // The recursive-descent parser; friend of the graph classes.
 class TMyRoutineParser {
@@ -110,6 +150,7 @@ private:
   QString ParseConditionValue();
 
   QString Rewrite(int fromTok, int toTok);
+  QString RewriteSet(int fromTok, int toTok);
   TMyVariable *TriggerVar(const Tok &side, const Tok &column);
 
   TMyParserContext *FCtx;
@@ -490,7 +531,7 @@ TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
     }
     s = NewStmt(STMT_RETURN, from);
     s->FSql = QStringLiteral("SET @") + FCtx->FReturnValue->GlobalName() + QStringLiteral(" = ") +
-              Rewrite(exprFrom, exprTo);
+              TypedExpression(Rewrite(exprFrom, exprTo), FCtx->FReturnValue);
   } else if (AtWord("OPEN") || AtWord("CLOSE")) {
     const bool open = AtWord("OPEN");
     ++FPos;
@@ -737,7 +778,8 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
     TMyVariable *v = NewVar(name, type, TMyVarKind::mvkLocal);
     scope.Vars.insert(name.toLower(), v);
     scope.Block->variables.append(v);
-    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") + def;
+    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
+                       (def == u"NULL" ? def : TypedExpression(def, v));
   }
   s->FSql = QStringLiteral("SET ") + assignments.join(QStringLiteral(", "));
   Finish(s, from);
@@ -799,7 +841,7 @@ TMyStatement *TMyRoutineParser::ParsePlain(TMyStatement *parent, int from) {
     ++FPos;
   }
   TMyStatement *s = NewStmt(STMT_STATEMENT, from);
-  s->FSql = Rewrite(from, int(FPos));
+  s->FSql = FToks[from].Up == u"SET" ? RewriteSet(from, int(FPos)) : Rewrite(from, int(FPos));
   return s;
 }
 
@@ -920,6 +962,41 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
   }
   out += text.mid(copied, FToks[toTok - 1].End - copied);
   return out;
+}
+
+// SET of routine variables: each value takes the kind of its variable.
+QString TMyRoutineParser::RewriteSet(int fromTok, int toTok) {
+  QStringList parts;
+  int depth = 0, start = fromTok + 1;
+  const auto flush = [&](int end) {
+    if (end <= start)
+      return;
+    const Tok &target = FToks[start];
+    TMyVariable *v = target.Type == LEX_IDENT ? FindVar(IdentName(target)) : nullptr;
+    const bool assign = start + 2 < end + 1 && start + 1 < end &&
+                        FToks[start + 1].Type == LEX_DELIM &&
+                        (FToks[start + 1].Text == u"=" || FToks[start + 1].Text == u":=");
+    if (v && assign && v->Kind() != TMyVarKind::mvkCursor && start + 2 < end)
+      parts << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
+                   TypedExpression(Rewrite(start + 2, end), v);
+    else
+      parts << Rewrite(start, end);
+  };
+  for (int i = fromTok + 1; i < toTok; ++i) {
+    const Tok &t = FToks[i];
+    if (t.Type != LEX_DELIM)
+      continue;
+    if (t.Text == u"(")
+      ++depth;
+    else if (t.Text == u")")
+      --depth;
+    else if (t.Text == u"," && depth == 0) {
+      flush(i);
+      start = i + 1;
+    }
+  }
+  flush(toTok);
+  return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
 }
 
 std::unique_ptr<TMyParserContext> TMyRoutineParser::Parse(const QString &Text,
