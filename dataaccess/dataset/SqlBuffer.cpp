@@ -280,8 +280,8 @@ TSqlBuffer *TSqlBuffer::CreateCache(TSqlBuffer *SqlBuffer) {
 TSqlBuffer::~TSqlBuffer() {
   // The shared lists of a cache buffer belong to the main buffer.
   for (int i = 0; i < FFillCount; ++i)
-    if (FFillList[i][0] != isDeleted && FFillList[i][0] != isUnused)
-      FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + 1), false);
+    if (FFillList[i][FHeader - 1] != isDeleted && FFillList[i][FHeader - 1] != isUnused)
+      FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + FHeader), false);
   TZItemList::Clear();
   FreeFilterBuffer();
   if (!FIsCache) {
@@ -390,10 +390,7 @@ void TSqlBuffer::BuildLayout() {
       desc->DataSize = int(sizeof(QString *));
     } else {
       // Never less than the stored form needs, whatever the field says.
-      int natural = NaturalDataSize(type, 0);
-      if (type == ftString || type == ftGuid || type == ftFixedChar || type == ftVarBytes)
-        natural = NaturalDataSize(type, 0);
-      desc->DataSize = std::max(desc->DataSize, natural);
+      desc->DataSize = std::max(desc->DataSize, NaturalDataSize(type, 0));
     }
     PrepareFieldDesc(desc);
     running += std::max<int>(desc->DataSize, 4) + 1;
@@ -527,7 +524,7 @@ void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
         blob->Data = new uint8_t[size_t(from->Size)];
         std::memcpy(blob->Data, from->Data, size_t(from->Size));
       } else {
-        blob->Size = FieldBlock(desc, Dest)[0] == 0 ? 0 : 0;
+        blob->Size = 0;
       }
     } else if (IsWideType(desc->FieldType)) {
       const QString *text = WideText(desc, Source);
@@ -545,10 +542,10 @@ void TSqlBuffer::ClearBuffer(bool Force) {
     FDataset->DoProgress(psStarting, ppClosing, 0, total);
   int done = 0;
   for (int i = 0; i < FFillCount; ++i) {
-    const uint8_t state = FFillList[i][0];
+    const uint8_t state = FFillList[i][FHeader - 1];
     if (state == isDeleted || state == isUnused)
       continue;
-    FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + 1), false);
+    FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + FHeader), false);
     if (progress && state == isListed)
       FDataset->DoProgress(psRunning, ppClosing, ++done, total);
   }
@@ -610,8 +607,9 @@ int TSqlBuffer::SafeIndexOfIndex(int Index) {
     return pos;
   for (int i = 0; i < FFillCount; ++i) {
     uint8_t *slot = FFillList[i];
-    if (slot[0] == isHidden && reinterpret_cast<PRecordData>(slot + 1)->Index == Index) {
-      FList.push_back(slot + 1);
+    if (slot[FHeader - 1] == isHidden &&
+        reinterpret_cast<PRecordData>(slot + FHeader)->Index == Index) {
+      FList.push_back(slot + FHeader);
       ++FCount;
       return FCount - 1;
     }

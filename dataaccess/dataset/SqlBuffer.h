@@ -85,7 +85,9 @@ public:
   int IndexOfIndex(int Index);
   int SafeIndexOfIndex(int Index);
 
-  // Raw access. Buffer is a QString* for wide texts, the value's bytes otherwise.
+  // Raw access. Buffer is a QString* for wide texts, a TRecordBlob for blobs
+  // (the record keeps its own copy of the bytes on a write; a read hands out
+  // the record's own part), the value's DataSize bytes otherwise.
   virtual bool GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
                             const TRecordData *RecordData) const;
   void SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer, PRecordData RecordData);

@@ -51,7 +51,7 @@ QStringList splitColumnList(const QString &Text) {
 
 // ---- TSqlFields -------------------------------------------------------------
 
-TSqlFields::TSqlFields() : TZItemList(int(sizeof(TFieldDesc))) {}
+TSqlFields::TSqlFields() : TZItemList(int(sizeof(TFieldDesc)), int(alignof(TFieldDesc))) {}
 
 TSqlFields::~TSqlFields() {
   TSqlFields::Clear();
@@ -59,7 +59,7 @@ TSqlFields::~TSqlFields() {
 
 void TSqlFields::Clear() {
   for (int i = 0; i < FFillCount; ++i)
-    reinterpret_cast<PFieldDesc>(FFillList[i] + 1)->~TFieldDesc();
+    reinterpret_cast<PFieldDesc>(FFillList[i] + FHeader)->~TFieldDesc();
   TZItemList::Clear();
 }
 
@@ -170,7 +170,7 @@ PFieldDesc TSqlFields::FindByField(const TField *Field) const {
 
 // ---- TSqlIndices ------------------------------------------------------------
 
-TSqlIndices::TSqlIndices() : TZItemList(int(sizeof(TIndexDesc))) {}
+TSqlIndices::TSqlIndices() : TZItemList(int(sizeof(TIndexDesc)), int(alignof(TIndexDesc))) {}
 
 TSqlIndices::~TSqlIndices() {
   TSqlIndices::Clear();
@@ -178,7 +178,7 @@ TSqlIndices::~TSqlIndices() {
 
 void TSqlIndices::Clear() {
   for (int i = 0; i < FFillCount; ++i)
-    reinterpret_cast<PIndexDesc>(FFillList[i] + 1)->~TIndexDesc();
+    reinterpret_cast<PIndexDesc>(FFillList[i] + FHeader)->~TIndexDesc();
   TZItemList::Clear();
 }
 

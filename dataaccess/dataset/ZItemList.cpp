@@ -11,7 +11,14 @@ const QString SListCapacityError = QStringLiteral("List Capacity Error at %d");
 const QString SListCountError = QStringLiteral("List Count Error at %d");
 } // namespace
 
-TZItemList::TZItemList(int ItemSize) : FItemSize(ItemSize + 1) {}
+namespace {
+int slotSize(int ItemSize, int Header) {
+  return (ItemSize + Header + Header - 1) / Header * Header;
+}
+} // namespace
+
+TZItemList::TZItemList(int ItemSize, int Alignment)
+    : FHeader(Alignment < 1 ? 1 : Alignment), FItemSize(slotSize(ItemSize, FHeader)) {}
 
 TZItemList::~TZItemList() {
   TZItemList::Clear();
@@ -20,7 +27,7 @@ TZItemList::~TZItemList() {
 void TZItemList::SetItemSize(int ItemSize) {
   if (!FBuffer.empty())
     Error(SListCapacityError, ItemSize);
-  FItemSize = ItemSize + 1;
+  FItemSize = slotSize(ItemSize, FHeader);
 }
 
 void TZItemList::Error(const QString &Msg, int Data) const {
@@ -71,8 +78,8 @@ void TZItemList::ExtendCount(int NewCount) {
     Grow();
   while (FCount < NewCount) {
     uint8_t *slot = FFillList[FFillCount];
-    slot[0] = isListed;
-    FList.push_back(slot + 1);
+    slot[FHeader - 1] = isListed;
+    FList.push_back(slot + FHeader);
     ++FCount;
     ++FFillCount;
   }
@@ -98,7 +105,7 @@ void *TZItemList::Get(int Index) const {
 
 void TZItemList::Put(int Index, const void *Item) {
   CheckIndex(Index);
-  std::memmove(FList[Index], Item, FItemSize - 1);
+  std::memmove(FList[Index], Item, size_t(FItemSize - FHeader));
 }
 
 void *TZItemList::Delete(int Index) {
@@ -152,7 +159,7 @@ void *TZItemList::Move(int CurIndex, int NewIndex) {
 }
 
 int TZItemList::GetRealIndex(const void *Item) const {
-  const auto *slot = static_cast<const uint8_t *>(Item) - 1;
+  const auto *slot = static_cast<const uint8_t *>(Item) - FHeader;
   for (int i = 0; i < FFillCount; ++i)
     if (FFillList[i] == slot)
       return i;
@@ -162,7 +169,7 @@ int TZItemList::GetRealIndex(const void *Item) const {
 uint8_t *TZItemList::GetRealItem(int Index) const {
   if (Index < 0 || Index >= FFillCount)
     Error(SListIndexError, Index);
-  return FFillList[Index];
+  return FFillList[Index] + FHeader - 1;
 }
 
 void TZItemList::QuickSort(int L, int R) {
@@ -203,8 +210,8 @@ void TZItemList::Sort() {
 void TZItemList::RebuildListed() {
   FList.clear();
   for (int i = 0; i < FFillCount; ++i)
-    if (FFillList[i][0] == isListed)
-      FList.push_back(FFillList[i] + 1);
+    if (FFillList[i][FHeader - 1] == isListed)
+      FList.push_back(FFillList[i] + FHeader);
   FCount = int(FList.size());
 }
 
@@ -220,13 +227,13 @@ void TZItemList::Filter() {
   FList.clear();
   for (int i = 0; i < FFillCount; ++i) {
     uint8_t *slot = FFillList[i];
-    if (slot[0] == isDeleted)
+    if (slot[FHeader - 1] == isDeleted)
       continue;
-    if (FOnFilter(slot + 1)) {
-      slot[0] = isListed;
-      FList.push_back(slot + 1);
+    if (FOnFilter(slot + FHeader)) {
+      slot[FHeader - 1] = isListed;
+      FList.push_back(slot + FHeader);
     } else {
-      slot[0] = isHidden;
+      slot[FHeader - 1] = isHidden;
     }
   }
   FCount = int(FList.size());
@@ -250,8 +257,8 @@ bool TZItemList::FilterItem(int Index) {
 void TZItemList::ClearFilter() {
   FFiltered = false;
   for (int i = 0; i < FFillCount; ++i)
-    if (FFillList[i][0] == isHidden)
-      FFillList[i][0] = isListed;
+    if (FFillList[i][FHeader - 1] == isHidden)
+      FFillList[i][FHeader - 1] = isListed;
   RebuildListed();
   if (FSorted)
     Sort();

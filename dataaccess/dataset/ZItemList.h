@@ -28,7 +28,9 @@ public:
   // True keeps the item visible.
   using TZItemListFilterEvent = std::function<bool(void *Item)>;
 
-  explicit TZItemList(int ItemSize);
+  // Items of a type with managed members pass its alignment: the state
+  // byte then sits in front of an aligned item.
+  explicit TZItemList(int ItemSize, int Alignment = 1);
   virtual ~TZItemList();
   TZItemList(const TZItemList &) = delete;
   TZItemList &operator=(const TZItemList &) = delete;
@@ -65,7 +67,7 @@ public:
   int FillCount() const { return FFillCount; }
   int Capacity() const { return FCapacity; }
   void SetCapacity(int Value);
-  int ItemSize() const { return FItemSize - 1; }
+  int ItemSize() const { return FItemSize - FHeader; }
   bool Sorted() const { return FSorted; }
   bool Filtered() const { return FFiltered; }
   uint8_t FillValue() const { return FFillValue; }
@@ -88,7 +90,8 @@ protected:
   std::vector<uint8_t *> FBuffer;   // blocks of BlockSize slots
   std::vector<uint8_t *> FList;     // item pointers in listed order
   std::vector<uint8_t *> FFillList; // slot pointers in fill order
-  int FItemSize;                    // slot size: item size + 1
+  int FHeader;                      // bytes before an item; the last is its state
+  int FItemSize;                    // slot size: header + item, a multiple of the header
   int FCount = 0;
   int FFillCount = 0;
   int FCapacity = 0;

@@ -121,9 +121,9 @@ TEST(SqlBuffer, NewRecordIsAllNull) {
   bindAllTypes(buffer);
   PRecordData r = buffer.Add();
   EXPECT_EQ(r->Signature, 123);
-  EXPECT_EQ(r->Index, 0);
+  EXPECT_EQ(r->Index + 0, 0);
   EXPECT_EQ(r->RecordType, ztUnmodified);
-  EXPECT_EQ(buffer.Add()->Index, 1);
+  EXPECT_EQ(buffer.Add()->Index + 0, 1);
   for (int i = 0; i < buffer.SqlFields()->Count(); ++i) {
     const PFieldDesc desc = buffer.SqlFields()->GetItem(i);
     EXPECT_TRUE(buffer.GetFieldNull(desc, r)) << i;
@@ -265,9 +265,10 @@ TEST(SqlBuffer, CopyRecordGivesTheCopyItsOwnData) {
   a->RecordType = ztModified;
   buffer.CopyRecord(a, b, false);
   EXPECT_EQ(dataset.copied, 1);
-  EXPECT_EQ(b->Index, 1);
+  EXPECT_EQ(b->Index + 0, 1);
   EXPECT_EQ(b->RecordType, ztUnmodified);
-  EXPECT_NE(TSqlBuffer::RecordBlob(desc(0), b)->Data, TSqlBuffer::RecordBlob(desc(0), a)->Data);
+  EXPECT_NE(TSqlBuffer::RecordBlob(desc(0), b)->Data + 0,
+            TSqlBuffer::RecordBlob(desc(0), a)->Data + 0);
   EXPECT_NE(TSqlBuffer::WideText(desc(1), b), TSqlBuffer::WideText(desc(1), a));
   buffer.SetFieldValue(desc(0), QByteArray("changed"), a);
   buffer.FreeRecord(a, true);
@@ -275,7 +276,7 @@ TEST(SqlBuffer, CopyRecordGivesTheCopyItsOwnData) {
   EXPECT_EQ(buffer.GetFieldValue(desc(1), b).toString(), "text");
   EXPECT_TRUE(buffer.GetFieldNull(desc(2), a));
   buffer.CopyRecord(b, a, true);
-  EXPECT_EQ(a->Index, 1);
+  EXPECT_EQ(a->Index + 0, 1);
   EXPECT_EQ(buffer.GetFieldValue(desc(0), a).toByteArray(), "blob");
 }
 
@@ -293,7 +294,7 @@ TEST(SqlBuffer, SortsByColumnsWithNullsAndInverts) {
   auto order = [&] {
     std::vector<int> out;
     for (int i = 0; i < buffer.Count(); ++i)
-      out.push_back(buffer[i]->Index);
+      out.push_back(buffer[i]->Index + 0);
     return out;
   };
   buffer.SetSort("A, `b`", stAscending);
@@ -322,15 +323,15 @@ TEST(SqlBuffer, SortInverseSwapsEveryPair) {
   buffer.Add();
   buffer.Add();
   buffer.SortInverse();
-  EXPECT_EQ(buffer[0]->Index, 1);
+  EXPECT_EQ(buffer[0]->Index + 0, 1);
   buffer.Add();
   buffer.Add();
   buffer.ClearSort();
   buffer.SortInverse();
-  EXPECT_EQ(buffer[0]->Index, 3);
-  EXPECT_EQ(buffer[1]->Index, 2);
-  EXPECT_EQ(buffer[2]->Index, 1);
-  EXPECT_EQ(buffer[3]->Index, 0);
+  EXPECT_EQ(buffer[0]->Index + 0, 3);
+  EXPECT_EQ(buffer[1]->Index + 0, 2);
+  EXPECT_EQ(buffer[2]->Index + 0, 1);
+  EXPECT_EQ(buffer[3]->Index + 0, 0);
 }
 
 TEST(SqlBuffer, HundredThousandRecordsInsertEditDeleteSortFilterAndFind) {
@@ -350,38 +351,38 @@ TEST(SqlBuffer, HundredThousandRecordsInsertEditDeleteSortFilterAndFind) {
     buffer.SetFieldValue(name, n, r);
     buffer.SetFieldValue(amount, i * 0.5, r);
     buffer.SetFieldValue(note, i % 3 == 0 ? QVariant(QString("")) : Null(), r);
-    expected[r->Index] = {g, n};
+    expected[r->Index + 0] = {g, n};
   }
   // Insert in the middle, edit, delete.
   PRecordData inserted = buffer.Insert(500);
   buffer.SetFieldValue(grp, 7, inserted);
   buffer.SetFieldValue(name, QString("inserted"), inserted);
   inserted->RecordType = ztInserted;
-  expected[inserted->Index] = {7, "inserted"};
+  expected[inserted->Index + 0] = {7, "inserted"};
   PRecordData edited = buffer[1000];
   buffer.SetFieldValue(name, QString("edited"), edited);
   edited->RecordType = ztModified;
-  expected[edited->Index].second = "edited";
+  expected[edited->Index + 0].second = "edited";
   for (int i = 0; i < 100; ++i) {
     PRecordData gone = buffer.Delete(10 * i);
-    expected.erase(gone->Index);
+    expected.erase(gone->Index + 0);
   }
   ASSERT_EQ(buffer.Count(), int(expected.size()));
   ASSERT_EQ(buffer.FillCount(), N + 1);
 
   buffer.SetSort("grp,name", stAscending);
   for (int i = 1; i < buffer.Count(); ++i) {
-    const auto &p = expected[buffer[i - 1]->Index];
-    const auto &q = expected[buffer[i]->Index];
+    const auto &p = expected[buffer[i - 1]->Index + 0];
+    const auto &q = expected[buffer[i]->Index + 0];
     ASSERT_TRUE(p.first < q.first || (p.first == q.first && p.second <= q.second)) << i;
     if (p == q)
-      ASSERT_LT(buffer[i - 1]->Index, buffer[i]->Index); // equal keys keep fetch order
+      ASSERT_LT(buffer[i - 1]->Index + 0, buffer[i]->Index + 0); // equal keys keep fetch order
   }
   // Every bookmark is found again; a deleted one is not.
   for (const auto &[index, row] : expected) {
     const int pos = buffer.IndexOfIndex(index);
     ASSERT_GE(pos, 0);
-    ASSERT_EQ(buffer[pos]->Index, index);
+    ASSERT_EQ(buffer[pos]->Index + 0, index);
   }
   EXPECT_EQ(buffer.IndexOfIndex(0), -1);
 
@@ -404,7 +405,7 @@ TEST(SqlBuffer, HundredThousandRecordsInsertEditDeleteSortFilterAndFind) {
   const int hidden = expected.rbegin()->second.first == 7 ? -1 : expected.rbegin()->first;
   if (hidden >= 0) {
     EXPECT_EQ(buffer.IndexOfIndex(hidden), -1);
-    EXPECT_EQ(buffer[buffer.SafeIndexOfIndex(hidden)]->Index, hidden);
+    EXPECT_EQ(buffer[buffer.SafeIndexOfIndex(hidden)]->Index + 0, hidden);
   }
   buffer.SetFilterFieldCount(0);
   buffer.ClearFilter();
@@ -443,7 +444,7 @@ TEST(SqlBuffer, ClearBufferReportsProgressAndFreesRecords) {
   EXPECT_EQ(dataset.calls.front(), std::make_pair(int(psStarting), 0));
   EXPECT_EQ(dataset.calls[2], std::make_pair(int(psRunning), 2));
   EXPECT_EQ(dataset.calls.back(), std::make_pair(int(psEnding), 2));
-  EXPECT_EQ(buffer.Add()->Index, 0);
+  EXPECT_EQ(buffer.Add()->Index + 0, 0);
 }
 
 TEST(SqlBuffer, CacheBufferSharesTheLayout) {
