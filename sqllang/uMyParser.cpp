@@ -3,6 +3,7 @@
 #include "dataaccess/components/ZConnect.h"
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZLibMySql.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QRegularExpression>
@@ -226,6 +227,11 @@ TMyStatement *TMyStatement::Successor() {
 }
 
 TMyStatement *TMyStatement::NextStatement() {
+  if (this == FContext->FStatements && firstExecute) {
+    // a new run: its variables may live in a new session
+    FContext->FSessionId = 0;
+    FContext->CloseCursors();
+  }
   if ((id == STMT_BLOCK || id == STMT_LOOP || id == STMT_REPEAT) && firstExecute)
     return Enter();
   return Successor();
@@ -339,6 +345,15 @@ TMyStatement *TMyStatement::ExecuteRequest() {
   case STMT_LOOP:
     return Enter();
   case STMT_STATEMENT:
+    if (FSelectInto) {
+      bool noData = false;
+      TMyStatement *next = guarded([&] { noData = FContext->ExecSelectInto(FSql); }, successor);
+      TMyStatement *declaring = nullptr;
+      if (noData)
+        if (const TMyHandler *h = FindHandler(QStringLiteral("02000"), 1329, &declaring))
+          return RunHandler(*h, declaring, next);
+      return next;
+    }
     return guarded([this] { FContext->ExecRequest(FSql); }, successor);
   case STMT_RETURN:
     return guarded([this] { FContext->ExecRequest(FSql); },
@@ -430,14 +445,55 @@ TMyParserContext::~TMyParserContext() {
   CloseCursors();
 }
 
-void TMyParserContext::CheckSession() const {
+void TMyParserContext::CheckSession() {
   if (!FCommonQuery || !FCommonQuery->Connected())
     throw EZDatabaseError(QStringLiteral("Not connected yet"));
+  CheckSameSession();
+}
+
+// The routine's variables live in one server session. A connection that
+// was lost and silently opened again has none of them (nor the open
+// cursors), so going on would run the rest of the routine on NULLs.
+void TMyParserContext::CheckSameSession() {
+  auto *transact =
+      FCommonQuery ? dynamic_cast<TDirMySqlTransact *>(FCommonQuery->Handle()) : nullptr;
+  if (!transact || !transact->Handle())
+    return;
+  const unsigned long id = MySqlThreadId(transact->Handle());
+  if (FSessionId == 0)
+    FSessionId = id;
+  else if (id != FSessionId)
+    throw EZDatabaseError(QStringLiteral("The connection to the server was lost and opened again: "
+                                         "the routine's variables are gone. Reset to start again."),
+                          2013);
 }
 
 void TMyParserContext::ExecRequest(const QString &Sql) {
   CheckSession();
   FCommonQuery->ExecSql(Sql);
+  CheckSameSession();
+}
+
+bool TMyParserContext::ExecSelectInto(const QString &Sql) {
+  CheckSession();
+  auto *connect = dynamic_cast<TDirMySqlConnect *>(FCommonQuery->Database()->Handle());
+  auto *transact = dynamic_cast<TDirMySqlTransact *>(FCommonQuery->Handle());
+  if (!connect || !transact)
+    throw EZDatabaseError(QStringLiteral("The routine interpreter needs a MySQL session"));
+  TDirMySqlQuery q(connect, transact);
+  q.SetSql(Sql);
+  q.Execute();
+  if (q.Status() != qsCommandOk)
+    throw EZDatabaseError(transact->Error(), transact->ErrorCode());
+  CheckSameSession();
+  if (MySqlWarningCount(transact->Handle()) == 0)
+    return false;
+  std::unique_ptr<TDirMySqlQuery> w = OpenRequest(QStringLiteral("SHOW WARNINGS"));
+  const int code = w->FieldIndex(QStringLiteral("Code"));
+  for (; !w->Eof(); w->Next())
+    if (code >= 0 && w->Field(code) == u"1329")
+      return true;
+  return false;
 }
 
 std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenRequest(const QString &Sql) {
@@ -450,6 +506,7 @@ std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenRequest(const QString &Sql
   q->SetStoreResult(true);
   q->SetSql(Sql);
   q->Open();
+  CheckSameSession();
   if (q->Status() != qsTuplesOk) {
     QString error = q->Error();
     const int code = q->ErrorCode();

@@ -173,6 +173,7 @@ private:
   bool FCaseNotFound = false;           // the last WHEN of a CASE without ELSE
   bool FDeclare = false;                // a DECLARE of local variables (SET of their defaults)
   TMyStatement *FScopeParent = nullptr; // for a handler body: the block that declares it
+  bool FSelectInto = false;             // SELECT ... INTO: no row is the NOT FOUND condition
 };
 
 // What a parse gives: the graph, the variables, the error of a text that
@@ -214,6 +215,9 @@ public:
 
   // Sends a statement and raises the server's error.
   void ExecRequest(const QString &Sql);
+  // Sends a SELECT ... INTO; true when it found no row (the server's
+  // warning 1329, which a NOT FOUND handler takes).
+  bool ExecSelectInto(const QString &Sql);
   // Sends a SELECT and answers its open result (the first row is current).
   std::unique_ptr<TDirMySqlQuery> OpenRequest(const QString &Sql);
 
@@ -221,7 +225,8 @@ private:
   friend class TMyRoutineParser;
   friend class TMyStatement;
   friend class TMyVariable;
-  void CheckSession() const;
+  void CheckSession();
+  void CheckSameSession();
 
   QString FText;
   QString FError;
@@ -233,6 +238,9 @@ private:
   TZTransact *FCommonQuery = nullptr;
   QString FRoutineKind, FRoutineName, FTriggerTable, FReturnType;
   bool FCaseInsensitive = true;
+  // The server's id of the session the run's variables live in; a new one
+  // (a silent reconnect) has lost them.
+  unsigned long FSessionId = 0;
   std::vector<std::unique_ptr<TMyStatement>> FOwned;
   std::vector<std::unique_ptr<TMyVariable>> FOwnedVars;
 };

@@ -842,6 +842,18 @@ TMyStatement *TMyRoutineParser::ParsePlain(TMyStatement *parent, int from) {
   }
   TMyStatement *s = NewStmt(STMT_STATEMENT, from);
   s->FSql = FToks[from].Up == u"SET" ? RewriteSet(from, int(FPos)) : Rewrite(from, int(FPos));
+  if (FToks[from].Up == u"SELECT") {
+    int d = 0;
+    for (int i = from; i < int(FPos); ++i) {
+      const Tok &t = FToks[i];
+      if (t.Type == LEX_DELIM && t.Text == u"(")
+        ++d;
+      else if (t.Type == LEX_DELIM && t.Text == u")")
+        --d;
+      else if (d == 0 && t.Up == u"INTO")
+        s->FSelectInto = true;
+    }
+  }
   return s;
 }
 

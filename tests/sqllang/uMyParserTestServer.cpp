@@ -282,3 +282,73 @@ TEST(uMyParserServer, ValuesReachTheSessionUnchangedInEverySqlMode) {
     EXPECT_FALSE(b->Changed());
   }
 }
+
+TEST(uMyParserServer, SelectIntoWithoutRowIsNotFound) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  SqlTestSession s(server, db.Name());
+  ASSERT_TRUE(s.Connected());
+  ASSERT_EQ(s.Exec("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20))"), QString());
+  ASSERT_EQ(s.Exec("INSERT INTO items VALUES (1, 'one')"), QString());
+  ASSERT_EQ(s.Exec("CREATE PROCEDURE lookup(IN k INT, OUT res VARCHAR(20), OUT misses INT)\n"
+                   "BEGIN\n  DECLARE CONTINUE HANDLER FOR NOT FOUND SET misses = misses + 1;\n"
+                   "  SET res = 'start', misses = 0;\n"
+                   "  SELECT name INTO res FROM items WHERE id = k;\n"
+                   "  SELECT name INTO res FROM items WHERE id = k + 1;\nEND"),
+            QString());
+  for (int k : {0, 1}) {
+    ASSERT_EQ(s.Exec(QStringLiteral("CALL lookup(%1, @r, @m)").arg(k)), QString());
+    const QList<QStringList> called = s.Query("SELECT @r, @m");
+    const auto ctx = ParseMyRoutine(Definition(s, "PROCEDURE", "lookup"));
+    ASSERT_EQ(ctx->Error(), QString());
+    DebugSession debug(server, db.Name());
+    ctx->SetCommonQuery(debug.Transact.get());
+    Var(*ctx, "k")->SetValue(k);
+    StepToEnd(*ctx);
+    EXPECT_EQ(QStringList({Text(Var(*ctx, "res")->Value()), Text(Var(*ctx, "misses")->Value())}),
+              called.value(0))
+        << k;
+  }
+}
+
+TEST(uMyParserServer, ALostSessionStopsTheRun) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  SqlTestSession s(server, db.Name());
+  ASSERT_TRUE(s.Connected());
+  const auto ctx = ParseMyRoutine(
+      QStringLiteral("BEGIN DECLARE x INT DEFAULT 5; SET x = x + 1; SET x = x + 1; END"));
+  ASSERT_EQ(ctx->Error(), QString());
+  DebugSession debug(server, db.Name());
+  ctx->SetCommonQuery(debug.Transact.get());
+  TMyStatement *root = ctx->Statements();
+  root->firstExecute = true;
+  TMyStatement *st = root->NextStatement()->Execute();
+  ctx->RefreshVars();
+  EXPECT_EQ(Text(ctx->AllVars()[0]->Value()), QStringLiteral("5"));
+  // the session is replaced under the interpreter, as a reconnect would do
+  const QString id = debug.Transact->ExecFunc(QStringLiteral("CONNECTION_ID()"));
+  ASSERT_EQ(s.Exec(QStringLiteral("KILL ") + id), QString());
+  debug.Transact->Disconnect();
+  debug.Transact->Connect();
+  ASSERT_NE(debug.Transact->ExecFunc(QStringLiteral("CONNECTION_ID()")), id);
+  QString error;
+  try {
+    st->Execute();
+  } catch (const EZDatabaseError &e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("the routine's variables are gone")))
+      << error.toStdString();
+  // a new run starts over on whatever session is there
+  root->firstExecute = true;
+  try {
+    st = root->NextStatement();
+    while (st)
+      st = st->Execute();
+    ctx->RefreshVars();
+    EXPECT_EQ(Text(ctx->AllVars()[0]->Value()), QStringLiteral("7"));
+  } catch (const Exception &e) {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+}
