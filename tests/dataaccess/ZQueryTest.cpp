@@ -1,0 +1,557 @@
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/dataset/ZSqlUpdate.h"
+#include "platform/db/DataSetTableModel.h"
+#include "tests/dataaccess/MySqlTestSession.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTableView>
+
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+// The finished statements that reached the server and mention a marker.
+struct Statements {
+  TZMonitor monitor;
+  QStringList sql;
+  QString marker;
+  Statements(TZTransact *transact, const QString &Marker) : marker(Marker) {
+    monitor.OnMonitorEvent = [this](const QString &s, const QString &, const QString &,
+                                    bool started, double, int, int) {
+      if (!started && s.contains(marker))
+        sql << s;
+    };
+    monitor.SetTransaction(transact);
+  }
+  QStringList starting(const QString &word) const {
+    QStringList out;
+    for (const QString &s : sql)
+      if (s.startsWith(word, Qt::CaseInsensitive))
+        out << s;
+    return out;
+  }
+};
+
+struct Fixture {
+  MySqlTestSession session;
+  TZMySqlQuery query;
+  Fixture(const tessaly::test::MySqlServer &server, const QString &db) : session(server, db) {
+    query.SetDatabase(session.Database.get());
+    query.SetTransaction(session.Transact.get());
+    query.SetRequestLive(true);
+  }
+  QString Scalar(const QString &sql) { return session.Transact->ExecFunc(sql, false); }
+};
+
+template <typename F> QString ErrorOf(F &&f) {
+  try {
+    f();
+  } catch (const Exception &e) {
+    return e.Message();
+  }
+  return QString();
+}
+
+} // namespace
+
+TEST(ZQuery, OpensLargeTableOnDemandAndCountsWithTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(20))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO big SELECT seq, CONCAT('n', seq) FROM seq_1_to_100000"),
+            QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT id, name FROM big ORDER BY id");
+  f.query.Open();
+  EXPECT_LE(f.query.FetchedRecordCount(), 2);
+  EXPECT_EQ(f.query.RecordCount(), 100000);
+  EXPECT_EQ(f.query.RecNo(), 1);
+  EXPECT_EQ(f.query.FieldByName("name")->AsString(), QStringLiteral("n1"));
+  f.query.SetRecNo(500);
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 500);
+  EXPECT_LT(f.query.FetchedRecordCount(), 1000);
+  f.query.Last();
+  EXPECT_EQ(f.query.FetchedRecordCount(), 100000);
+  EXPECT_EQ(f.query.RecNo(), 100000);
+  EXPECT_EQ(f.query.RecordCount(), 100000);
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 100000);
+  f.query.SetRecNo(0);
+  EXPECT_EQ(f.query.RecNo(), 1);
+  f.query.SetRecNo(200000);
+  EXPECT_EQ(f.query.RecNo(), 100000);
+}
+
+TEST(ZQuery, FieldClassesReadServerValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE v (id BIGINT AUTO_INCREMENT PRIMARY KEY, d DECIMAL(30,10), "
+                    "c CHAR(10), w VARCHAR(5), m TEXT, dt DATETIME(6), b BLOB)"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO v VALUES (3000000000, 12345678901234567890.0123456789, 'abc', "
+                    "'hello', NULL, '2024-05-06 07:08:09.123456', 0x00FF)"),
+            QString());
+  Fixture f(server, db.Name());
+  f.query.SetOptions(f.query.Options() | ZOpt(doEnableAutoInc));
+  f.query.SetSql("SELECT * FROM v");
+  f.query.Open();
+  TField *id = f.query.FieldByName("id");
+  EXPECT_NE(dynamic_cast<TZLargeintField *>(id), nullptr);
+  EXPECT_EQ(id->AsLargeInt(), 3000000000LL);
+  EXPECT_EQ(f.query.FieldByName("d")->AsString(),
+            QStringLiteral("12345678901234567890.0123456789"));
+  EXPECT_EQ(f.query.FieldByName("c")->AsString(), QStringLiteral("abc"));
+  TField *w = f.query.FieldByName("w");
+  EXPECT_NE(dynamic_cast<TZWideStringField *>(w), nullptr);
+  EXPECT_EQ(w->AsString(), QStringLiteral("hello"));
+  TField *m = f.query.FieldByName("m");
+  EXPECT_NE(dynamic_cast<TZWideMemoField *>(m), nullptr);
+  EXPECT_EQ(m->AsVariant().typeId(), QMetaType::QString);
+  EXPECT_TRUE(m->IsNull());
+  EXPECT_EQ(f.query.FieldByName("b")->AsBytes(), QByteArray("\x00\xff", 2));
+  EXPECT_EQ(f.query.FieldByName("dt")->AsDateTime().time().msec(), 123);
+  auto *zdef = dynamic_cast<TZFieldDef *>(f.query.FieldDefs()->Find("id"));
+  ASSERT_NE(zdef, nullptr);
+  EXPECT_EQ(zdef->OriginalFieldType(), 8); // BIGINT
+  EXPECT_EQ(dynamic_cast<TZLargeintField *>(id)->OriginalFieldType(), 8);
+  TZBCDField bcd;
+  EXPECT_EQ(bcd.ValueOf(QStringLiteral("1.234567")).toDouble(), 1.2346);
+  EXPECT_EQ(bcd.AsString(), QString());
+}
+
+TEST(ZQuery, EditInsertDeleteSendOneStatementEachOverTheKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE ed (id INT PRIMARY KEY, name VARCHAR(20), note VARCHAR(20))"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO ed VALUES (1,'a','x'),(2,'b',NULL),(3,'c','z')"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "ed");
+  f.query.SetSql("SELECT * FROM ed ORDER BY id");
+  f.query.Open();
+  f.query.Next();
+  f.query.Edit();
+  f.query.FieldByName("name")->SetAsString("it's \\ b");
+  f.query.Post();
+  ASSERT_EQ(seen.starting("UPDATE").size(), 1);
+  EXPECT_EQ(
+      seen.starting("UPDATE")[0],
+      QStringLiteral("UPDATE `%1`.`ed` SET `name`= 'it\\'s \\\\ b' WHERE `id` = 2").arg(db.Name()));
+  EXPECT_EQ(f.Scalar("SELECT name FROM ed WHERE id=2"), QStringLiteral("it's \\ b"));
+
+  // Trailing blanks are a change of their own.
+  f.query.Edit();
+  f.query.FieldByName("name")->SetAsString("it's \\ b  ");
+  f.query.Post();
+  EXPECT_EQ(seen.starting("UPDATE").size(), 2);
+  EXPECT_EQ(f.Scalar("SELECT CONCAT('[', name, ']') FROM ed WHERE id=2"),
+            QStringLiteral("[it's \\ b  ]"));
+  // Nothing changed: nothing sent.
+  f.query.Edit();
+  f.query.FieldByName("note")->Clear();
+  f.query.Post();
+  EXPECT_EQ(seen.starting("UPDATE").size(), 2);
+
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(4);
+  f.query.FieldByName("name")->SetAsString("d");
+  f.query.Post();
+  ASSERT_EQ(seen.starting("INSERT").size(), 1);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM ed"), QStringLiteral("4"));
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 4);
+
+  ASSERT_TRUE(f.query.Locate("id", 1, 0));
+  f.query.Delete();
+  ASSERT_EQ(seen.starting("DELETE").size(), 1);
+  EXPECT_EQ(seen.starting("DELETE")[0],
+            QStringLiteral("DELETE FROM `%1`.`ed` WHERE `id` = 1").arg(db.Name()));
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM ed WHERE id=1"), QStringLiteral("0"));
+  EXPECT_EQ(f.query.RecordCount(), 3);
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 2);
+
+  // A row changed behind the dataset's back: the UPDATE hits nothing.
+  ASSERT_EQ(db.Exec("UPDATE ed SET id = 20 WHERE id = 3"), QString());
+  ASSERT_TRUE(f.query.Locate("id", 3, 0));
+  f.query.Edit();
+  f.query.FieldByName("name")->SetAsString("gone");
+  EXPECT_EQ(ErrorOf([&] { f.query.Post(); }), QStringLiteral("Error while posting updates"));
+  f.query.Cancel();
+  EXPECT_EQ(f.query.FieldByName("name")->AsString(), QStringLiteral("c"));
+}
+
+TEST(ZQuery, CachedUpdatesApplyInOneGoOrCancelWithNothingSent) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE cu (id INT PRIMARY KEY, name VARCHAR(20))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO cu VALUES (1,'a'),(2,'b'),(3,'c')"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "cu");
+  f.query.SetCachedUpdates(true);
+  f.query.SetSql("SELECT * FROM cu ORDER BY id");
+  f.query.Open();
+  f.query.Edit();
+  f.query.FieldByName("name")->SetAsString("A");
+  f.query.Post();
+  f.query.Next();
+  f.query.Delete();
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(9);
+  f.query.Post();
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(10);
+  f.query.Post();
+  f.query.Delete(); // inserted and not written: gone without a statement
+  EXPECT_TRUE(f.query.UpdatesPending());
+  f.query.CancelUpdates();
+  EXPECT_EQ(seen.starting("UPDATE").size() + seen.starting("DELETE").size() +
+                seen.starting("INSERT").size(),
+            0);
+  EXPECT_EQ(f.query.RecordCount(), 3);
+  f.query.First();
+  EXPECT_EQ(f.query.FieldByName("name")->AsString(), QStringLiteral("a"));
+
+  f.query.Edit();
+  f.query.FieldByName("name")->SetAsString("A");
+  f.query.Post();
+  f.query.Next();
+  f.query.Delete();
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(9);
+  f.query.Post();
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(10);
+  f.query.Post();
+  f.query.Delete();
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM cu"), QStringLiteral("1,2,3"));
+  f.query.ApplyUpdates();
+  f.query.CommitUpdates();
+  EXPECT_EQ(seen.starting("UPDATE").size(), 1);
+  EXPECT_EQ(seen.starting("DELETE").size(), 1);
+  EXPECT_EQ(seen.starting("INSERT").size(), 1);
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(CONCAT(id, name) ORDER BY id) FROM cu"),
+            QStringLiteral("1A,3c"));
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM cu WHERE id = 9 AND name IS NULL"), QStringLiteral("1"));
+  EXPECT_FALSE(f.query.UpdatesPending());
+}
+
+TEST(ZQuery, KeylessTablesAskAndChangeOneTwinOnly) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE twins (a INT, b VARCHAR(10))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO twins VALUES (1,'x'),(1,'x'),(2,NULL)"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "twins");
+  QStringList asked;
+  bool allow = false;
+  f.query.OnKeylessUpdateRecordEvent = [&](TDataSet *, const QString &table, bool &Allow) {
+    asked << table;
+    Allow = allow;
+  };
+  f.query.SetSql("SELECT * FROM twins");
+  f.query.Open();
+  f.query.Edit();
+  f.query.FieldByName("b")->SetAsString("y");
+  EXPECT_EQ(ErrorOf([&] { f.query.Post(); }), QStringLiteral("Updating aborted by user!"));
+  EXPECT_EQ(asked, QStringList{"twins"});
+  f.query.Cancel();
+  EXPECT_EQ(f.query.FieldByName("b")->AsString(), QStringLiteral("x"));
+  EXPECT_TRUE(seen.starting("UPDATE").isEmpty());
+
+  allow = true;
+  f.query.Edit();
+  f.query.FieldByName("b")->SetAsString("y");
+  f.query.Post();
+  ASSERT_EQ(seen.starting("UPDATE").size(), 1);
+  EXPECT_TRUE(seen.starting("UPDATE")[0].endsWith(" LIMIT 1"));
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(IFNULL(b,'-') ORDER BY b) FROM twins"),
+            QStringLiteral("-,x,y"));
+  f.query.Next();
+  f.query.Delete();
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM twins"), QStringLiteral("2"));
+  // NULL in the old image gives IS NULL.
+  ASSERT_TRUE(f.query.Locate("a", 2, 0));
+  f.query.Delete();
+  ASSERT_EQ(seen.starting("DELETE").size(), 2);
+  EXPECT_TRUE(seen.starting("DELETE")[1].contains("`b` IS NULL"));
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM twins"), QStringLiteral("1"));
+  EXPECT_EQ(f.query.RecordCount(), 1);
+  // The twin that is already gone on the server is reported, not passed over.
+  ASSERT_EQ(db.Exec("DELETE FROM twins"), QString());
+  f.query.First();
+  EXPECT_EQ(ErrorOf([&] { f.query.Delete(); }), QStringLiteral("Error while posting updates"));
+  EXPECT_EQ(f.query.RecordCount(), 1);
+}
+
+TEST(ZQuery, ParametersBecomeMySqlLiterals) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE p (id INT PRIMARY KEY, flag TINYINT(1), at DATETIME(6), "
+                    "name VARCHAR(20))"),
+            QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("INSERT INTO p VALUES (:id, :flag, :at, :name)");
+  ASSERT_EQ(f.query.ParamCount(), 4);
+  f.query.ParamByName("id")->SetAsInteger(1);
+  f.query.ParamByName("flag")->SetAsBoolean(true);
+  f.query.ParamByName("at")->SetAsDateTime(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 678)));
+  f.query.ParamByName("name")->SetAsString("o'k");
+  f.query.ExecSql();
+  EXPECT_EQ(f.query.RowsAffected(), 1);
+  EXPECT_EQ(f.Scalar("SELECT CONCAT(flag, '|', at, '|', name) FROM p"),
+            QStringLiteral("1|2024-01-02 03:04:05.678000|o'k"));
+  EXPECT_EQ(f.query.ParamToSql(false, ftBoolean), QStringLiteral("0"));
+  EXPECT_EQ(f.query.ParamToSql(QVariant(), ftString), QStringLiteral("NULL"));
+  EXPECT_EQ(f.query.ParamToSql(QByteArray("\x01\xab", 2), ftBlob), QStringLiteral("0x01AB"));
+  f.query.SetSql("SELECT * FROM p WHERE name = ':notaparam' AND id = :id");
+  EXPECT_EQ(f.query.ParamCount(), 1);
+  f.query.SetSql("SELECT * FROM p");
+  f.query.SetSql("  ");
+  EXPECT_EQ(ErrorOf([&] { f.query.Open(); }), QStringLiteral("Empty Query"));
+  TZMySqlQuery lonely;
+  lonely.SetSql("DO 1");
+  EXPECT_EQ(ErrorOf([&] { lonely.ExecSql(); }),
+            QStringLiteral("Transaction component not defined"));
+  f.query.SetSql("DO 1");
+  EXPECT_FALSE(ErrorOf([&] { f.query.Open(); }).isEmpty()); // no result set is reported
+  EXPECT_FALSE(f.query.Active());
+}
+
+TEST(ZQuery, DetailFollowsMasterThroughParameterAndLinkRequery) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE m (id INT PRIMARY KEY)"), QString());
+  ASSERT_EQ(db.Exec("CREATE TABLE d (id INT PRIMARY KEY, mid INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO m VALUES (1),(2),(3)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO d VALUES (10,1),(11,1),(20,2)"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "d");
+  f.query.SetSql("SELECT * FROM m ORDER BY id");
+  f.query.Open();
+  TDataSource src;
+  src.SetDataSet(&f.query);
+
+  TZMySqlQuery detail;
+  detail.SetDatabase(f.session.Database.get());
+  detail.SetSql("SELECT * FROM d WHERE mid = :id ORDER BY id");
+  detail.SetDataSource(&src);
+  detail.Open();
+  EXPECT_EQ(detail.RecordCount(), 2);
+  f.query.Next();
+  EXPECT_EQ(detail.RecordCount(), 1);
+  EXPECT_EQ(detail.FieldByName("id")->AsInteger(), 20);
+  f.query.Next();
+  EXPECT_EQ(detail.RecordCount(), 0);
+  EXPECT_TRUE(seen.sql.contains("SELECT * FROM d WHERE mid = 2 ORDER BY id"));
+  EXPECT_EQ(ErrorOf([&] { src.SetDataSet(&detail); }).isEmpty(), false);
+
+  TZMySqlQuery linked;
+  linked.SetDatabase(f.session.Database.get());
+  linked.SetSql("SELECT * FROM d ORDER BY id");
+  linked.SetMasterSource(&src);
+  linked.SetLinkFields("id=mid");
+  linked.SetLinkOptions(loLinkRequery | loAlwaysResync);
+  f.query.First();
+  linked.Open();
+  EXPECT_EQ(linked.RecordCount(), 2);
+  EXPECT_EQ(linked.ExtraWhere(), QStringLiteral("`mid`=1"));
+  f.query.Next();
+  EXPECT_EQ(linked.RecordCount(), 1);
+  EXPECT_TRUE(seen.sql.contains("SELECT * FROM d WHERE (`mid`=2) ORDER BY id"))
+      << seen.sql.join('\n').toStdString();
+
+  TZMySqlQuery local;
+  local.SetDatabase(f.session.Database.get());
+  local.SetSql("SELECT * FROM d ORDER BY id");
+  local.SetRequestLive(true);
+  local.SetMasterSource(&src);
+  local.SetLinkFields("id=mid");
+  local.Open();
+  EXPECT_EQ(local.RecordCount(), 1);
+  f.query.First();
+  EXPECT_EQ(local.RecordCount(), 2);
+  local.Append();
+  local.FieldByName("id")->SetAsInteger(12);
+  EXPECT_EQ(local.FieldByName("mid")->AsInteger(), 1);
+  local.Cancel();
+}
+
+TEST(ZQuery, LocalSortAndServerSortAgreeOnMixedValuesWithNulls) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE mix (id INT PRIMARY KEY, n INT, s VARCHAR(10))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO mix VALUES (1,10,'b'),(2,NULL,'a'),(3,-5,NULL),(4,100,'c'),"
+                    "(5,2,'B'),(6,NULL,NULL)"),
+            QString());
+  Fixture f(server, db.Name());
+  auto column = [](TZDataset &q, const char *name) {
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next())
+      out << (q.FieldByName("id")->AsString());
+    (void)name;
+    return out;
+  };
+  f.query.SetSql("SELECT * FROM mix");
+  f.query.Open();
+  f.query.SetSortFields({"n"});
+  const QStringList localOrder = column(f.query, "n");
+  TZMySqlQuery server2;
+  server2.SetDatabase(f.session.Database.get());
+  server2.SetSql("SELECT * FROM mix ORDER BY n, id");
+  server2.Open();
+  EXPECT_EQ(localOrder, column(server2, "n"));
+  f.query.SetSortFields({"n=DESC"});
+  server2.Close();
+  server2.SetSql("SELECT * FROM mix ORDER BY n DESC, id");
+  server2.Open();
+  EXPECT_EQ(column(f.query, "n"), column(server2, "n"));
+  f.query.SortInverse();
+  f.query.SortInverse();
+  EXPECT_EQ(column(f.query, "n"), column(server2, "n"));
+  f.query.SortClear();
+  EXPECT_EQ(column(f.query, "n"), QStringList({"1", "2", "3", "4", "5", "6"}));
+
+  // The same on the server, through the dataset's own ORDER BY and WHERE.
+  f.query.Close();
+  f.query.SetOptions(f.query.Options() | ZOpt(doSqlSort) | ZOpt(doSqlFilter));
+  f.query.SetSortFields({"s=DESC", "id"});
+  f.query.SetFilterText("n > 0 OR n IS NULL");
+  f.query.SetFiltered(true);
+  f.query.Open();
+  EXPECT_EQ(f.query.RealSQL(),
+            QStringLiteral("SELECT * FROM mix WHERE (n > 0 OR n IS NULL) ORDER BY s DESC, id"));
+  server2.Close();
+  server2.SetSql("SELECT * FROM mix WHERE n > 0 OR n IS NULL ORDER BY s DESC, id");
+  server2.Open();
+  EXPECT_EQ(column(f.query, "s"), column(server2, "s"));
+
+  // A local filter through the record event gives the server's WHERE.
+  TZMySqlQuery local;
+  local.SetDatabase(f.session.Database.get());
+  local.SetSql("SELECT * FROM mix ORDER BY id");
+  local.OnFilterRecord = [](TDataSet *d, bool &accept) {
+    TField *n = d->FieldByName("n");
+    accept = n->IsNull() || n->AsInteger() > 0;
+  };
+  local.SetFiltered(true);
+  local.Open();
+  server2.Close();
+  server2.SetSql("SELECT * FROM mix WHERE n > 0 OR n IS NULL ORDER BY id");
+  server2.Open();
+  EXPECT_EQ(column(local, "id"), column(server2, "id"));
+  EXPECT_EQ(local.RecordCount(), server2.RecordCount());
+}
+
+TEST(ZQuery, LocateAndLookup) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE lk (id INT PRIMARY KEY, k2 INT, name VARCHAR(10))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO lk VALUES (1,1,'Alpha'),(5,2,'Bravo'),(7,3,'Charlie')"),
+            QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM lk ORDER BY id");
+  f.query.Open();
+  EXPECT_TRUE(f.query.Locate("id", 5, 0));
+  EXPECT_EQ(f.query.FieldByName("name")->AsString(), QStringLiteral("Bravo"));
+  EXPECT_TRUE(f.query.Locate("name", "ch", loCaseInsensitive | loPartialKey));
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 7);
+  EXPECT_EQ(ErrorOf([&] { f.query.Locate("id;k2", 5, 0); }),
+            QStringLiteral("Incorrect arguments number"));
+  EXPECT_TRUE(f.query.Locate("id;k2", QVariantList{1, 1}, 0));
+  EXPECT_EQ(f.query.Lookup("id", 99, "name"), QVariant(false));
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 1);
+  EXPECT_EQ(f.query.Lookup("id", 7, "name").toString(), QStringLiteral("Charlie"));
+  const QVariantList pair = f.query.Lookup("id", 5, "k2;name").toList();
+  EXPECT_EQ(pair, QVariantList({2, QStringLiteral("Bravo")}));
+  const TBookmark b = f.query.GetBookmark();
+  EXPECT_TRUE(f.query.BookmarkValid(b));
+  EXPECT_EQ(f.query.CompareBookmarks(b, TBookmark()), 0);
+  f.query.Last();
+  EXPECT_EQ(f.query.CompareBookmarks(b, f.query.GetBookmark()), -1);
+  f.query.GotoBookmark(b);
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 1);
+}
+
+TEST(ZQuery, UpdateObjectWritesWithOldAndNewValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE us (id INT, c VARCHAR(10))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO us VALUES (1,'a'),(NULL,'n')"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "us ");
+  TZSqlUpdate upd;
+  upd.SetModifySql("UPDATE us SET c = :c WHERE id = :OLD_id");
+  upd.SetDeleteSql("DELETE FROM us WHERE id = :OLD_id");
+  EXPECT_EQ(upd.ParamCount(), 0);
+  f.query.SetUpdateObject(&upd);
+  f.query.SetSql("SELECT * FROM us ORDER BY id");
+  f.query.Open();
+  // First row: id NULL.
+  EXPECT_TRUE(f.query.FieldByName("id")->IsNull());
+  f.query.Edit();
+  f.query.FieldByName("c")->Clear();
+  f.query.Post();
+  EXPECT_EQ(upd.PreparedSql(ukModify), QStringLiteral("UPDATE us SET c = NULL WHERE id IS NULL"));
+  f.query.Delete();
+  EXPECT_TRUE(seen.sql.contains("DELETE FROM us WHERE id IS NULL"));
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM us"), QStringLiteral("1"));
+  EXPECT_EQ(ErrorOf([&] { upd.Apply(ukInsert); }), QStringLiteral("UpdateSql query is empty"));
+  upd.SetParamCheck(true);
+  EXPECT_EQ(upd.ParamCount(), 2);
+}
+
+TEST(ZQuery, TextExportAndImportRoundTrip) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE tx (id INT PRIMARY KEY, s VARCHAR(20))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO tx VALUES (1,'it''s\\nnew'),(2,NULL)"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM tx ORDER BY id");
+  f.query.Open();
+  TMemoryStream out;
+  f.query.SaveToStream(&out);
+  const QByteArray text(static_cast<const char *>(out.Memory()), static_cast<int>(out.Size()));
+  EXPECT_EQ(text, QByteArray("1,'it\\'s\\nnew'\r\n2,NULL"));
+  ASSERT_EQ(db.Exec("UPDATE tx SET s = 'changed' WHERE id = 1"), QString());
+  ASSERT_EQ(db.Exec("DELETE FROM tx WHERE id = 2"), QString());
+  f.query.Close();
+  f.query.Open();
+  TMemoryStream in;
+  in.WriteBuffer(text.constData(), text.size());
+  in.SetPosition(0);
+  f.query.LoadFromStream(&in);
+  EXPECT_EQ(f.Scalar("SELECT s FROM tx WHERE id = 1"), QStringLiteral("it's\nnew"));
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM tx WHERE id = 2 AND s IS NULL"), QStringLiteral("1"));
+}
+
+TEST(ZQuery, TableModelShowsTheDatasetInATableView) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE tv (id INT PRIMARY KEY, name VARCHAR(10))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO tv SELECT seq, CONCAT('r', seq) FROM seq_1_to_1000"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM tv ORDER BY id");
+  TDataSource src;
+  src.SetDataSet(&f.query);
+  TDataSetTableModel model;
+  model.SetFetchStep(100);
+  model.SetDataSource(&src);
+  f.query.Open();
+  QTableView view;
+  view.setModel(&model);
+  view.resize(400, 300);
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.columnCount(), 2);
+  EXPECT_LT(model.rowCount(), 1000);
+  EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("name"));
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("r1"));
+  while (model.canFetchMore(QModelIndex()))
+    model.fetchMore(QModelIndex());
+  EXPECT_EQ(model.rowCount(), 1000);
+  EXPECT_EQ(model.data(model.index(999, 0)).toString(), QStringLiteral("1000"));
+  EXPECT_TRUE(model.setData(model.index(4, 1), QStringLiteral("five")));
+  EXPECT_EQ(f.Scalar("SELECT name FROM tv WHERE id = 5"), QStringLiteral("five"));
+  EXPECT_EQ(view.model()->data(view.model()->index(4, 1)).toString(), QStringLiteral("five"));
+}
