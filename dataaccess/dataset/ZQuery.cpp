@@ -882,6 +882,10 @@ void TZDataset::InternalRefresh() {
 // ---------------------------------------------------------------------------
 // Reading
 
+bool TZDataset::LocalFilterActive() const {
+  return Filtered() && !HasOption(doSqlFilter) && (OnFilterRecord || !FParser.Equation().isEmpty());
+}
+
 bool TZDataset::IsRecordVisible(int Index) {
   if (Index < 0 || Index >= static_cast<int>(FList.size()))
     return false;
@@ -909,7 +913,32 @@ bool TZDataset::IsRecordVisible(int Index) {
     }
     FNewValueState = savedNew;
     FCurRec = savedCur;
-    return accept;
+    if (!accept)
+      return false;
+  }
+  if (Filtered() && !HasOption(doSqlFilter) && !FParser.Equation().isEmpty()) {
+    const TZRow *r = FList[Index];
+    for (int v = 0; v < FParser.VarCount(); ++v) {
+      const QString name = FParser.GetVarName(v);
+      for (const TZColumnDesc &d : FColumns)
+        if (d.Alias.compare(name, Qt::CaseInsensitive) == 0) {
+          const QVariant &stored = r->Values.value(d.FieldNo);
+          FParser.SetVar(name, !stored.isValid() ? Null()
+                               : d.FieldObj      ? d.FieldObj->ValueOf(stored)
+                                                 : stored);
+          break;
+        }
+    }
+    const QVariant result = FParser.Evalute();
+    if (result.typeId() == QMetaType::Bool)
+      return result.toBool();
+    if (VarIsClear(result))
+      return false;
+    QString text = result.toString();
+    text.replace(u',', u'.');
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return (ok ? number : -1) != 0;
   }
   return true;
 }
@@ -985,7 +1014,7 @@ void TZDataset::InternalLast() {
 int TZDataset::RecordCount() {
   if (!Active() && !FQuery->Active())
     return 0;
-  if (!FLinkFilter && (!Filtered() || HasOption(doSqlFilter) || !OnFilterRecord)) {
+  if (!FLinkFilter && !LocalFilterActive()) {
     if (FQuery->Eof())
       return static_cast<int>(FList.size());
     return static_cast<int>(std::max<qint64>(FQuery->RecordCount(), FList.size()));
@@ -1085,7 +1114,7 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
     return true;
   }
   int visible = -1;
-  const bool simple = !FLinkFilter && !(Filtered() && OnFilterRecord && !HasOption(doSqlFilter));
+  const bool simple = !FLinkFilter && !LocalFilterActive();
   if (simple) {
     while (RecIndex >= static_cast<int>(FList.size()) && !FQuery->Eof())
       FetchRow();
@@ -1116,7 +1145,7 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
 }
 
 int TZDataset::FetchedRecordCount() {
-  if (FLinkFilter || (Filtered() && OnFilterRecord && !HasOption(doSqlFilter))) {
+  if (FLinkFilter || LocalFilterActive()) {
     int n = 0;
     for (int i = 0; i < static_cast<int>(FList.size()); ++i)
       if (IsRecordVisible(i))
@@ -2273,9 +2302,20 @@ void TZDataset::SetFilterText(const QString &Value) {
   const QString text = Value.trimmed();
   if (text == Filter())
     return;
+  if (HasOption(doSqlFilter)) {
+    try {
+      FParser.SetEquation(text);
+    } catch (const Exception &) {
+      // The server reads the text; the local parser need not.
+    }
+  } else {
+    FParser.SetEquation(text);
+  }
   TDataSet::SetFilterText(text);
   if (Filtered() && HasOption(doSqlFilter))
     SqlFilterRefresh(false);
+  else if (Filtered() && Active())
+    First();
 }
 
 void TZDataset::SetFiltered(bool Value) {

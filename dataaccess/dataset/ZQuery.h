@@ -12,6 +12,9 @@
 #include "dataaccess/components/ZConnect.h"
 #include "dataaccess/components/ZTableInfo.h"
 #include "dataaccess/components/ZTransact.h"
+#include "dataaccess/dataset/SqlBuffer.h"
+#include "dataaccess/dataset/SqlFields.h"
+#include "dataaccess/dataset/ZParser.h"
 #include "dataaccess/direct/ZDirSql.h"
 
 #include "platform/db/DB.h"
@@ -59,8 +62,6 @@ enum TZLinkOption {
 using TZLinkOptions = unsigned;
 
 enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
-enum TZProgressStage { psStarting, psRunning, psEnding };
-enum TZProgressProc { ppFetching, ppClosing };
 
 using TZProgressEvent =
     std::function<void(QObject *Sender, TZProgressStage Stage, TZProgressProc Proc, int Position,
@@ -103,13 +104,11 @@ struct TZColumnDesc {
   TField *FieldObj = nullptr;
 };
 
-enum TZKeyType { ktNone, ktIndex, ktUnique, ktPrimary };
-
 struct TZKeyDesc {
   QString Table;
   QString Name;
   QStringList Fields;
-  TZKeyType KeyType = ktNone;
+  TKeyType KeyType = ktNone;
 };
 
 // A row held by the dataset: its values as the server's text (bytes for
@@ -356,6 +355,7 @@ protected:
   virtual void OpenQuery() { FQuery->Open(); }
   virtual QString EvaluateDefaultValue(const TZColumnDesc &Desc, const QString &Expression);
   virtual bool IsRecordVisible(int Index);
+  bool LocalFilterActive() const;
   virtual void ExecuteRecordUpdate(const TZRow &OldRecord, TZRow &NewRecord);
   virtual void AfterPostRecord(const TZRow &OldRecord, TZRow &NewRecord);
   virtual void AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType, int &Size);
@@ -486,4 +486,5 @@ private:
   bool FLinkFilter = false;
   bool FLinkCheck = false;
   int FMasterIndex = -1;
+  TZParser FParser; // the local filter expression
 };

@@ -441,6 +441,48 @@ TEST(ZQuery, LocalSortAndServerSortAgreeOnMixedValuesWithNulls) {
   server2.Open();
   EXPECT_EQ(column(local, "id"), column(server2, "id"));
   EXPECT_EQ(local.RecordCount(), server2.RecordCount());
+
+  // The same condition as a filter expression evaluated on the rows.
+  TZMySqlQuery expr;
+  expr.SetDatabase(f.session.Database.get());
+  expr.SetSql("SELECT * FROM mix ORDER BY id");
+  expr.Open();
+  expr.SetFilterText("n > 0");
+  expr.SetFiltered(true);
+  server2.Close();
+  server2.SetSql("SELECT * FROM mix WHERE n > 0 ORDER BY id");
+  server2.Open();
+  EXPECT_EQ(column(expr, "id"), column(server2, "id"));
+  EXPECT_EQ(expr.RecordCount(), server2.RecordCount());
+  EXPECT_FALSE(ErrorOf([&] { expr.SetFilterText("n > > ("); }).isEmpty());
+  TZMySqlQuery onServer;
+  onServer.SetOptions(onServer.Options() | ZOpt(doSqlFilter));
+  EXPECT_TRUE(ErrorOf([&] { onServer.SetFilterText("n REGEXP '^1'"); }).isEmpty());
+}
+
+TEST(ZQuery, StatementTextLosesOneTrailingLineBreak) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  Fixture f(server, db.Name());
+  struct Case {
+    QString text, sent;
+  };
+  const Case cases[] = {{"SELECT 1\r\n", "SELECT 1"},
+                        {"SELECT 1\n", "SELECT 1"},
+                        {"SELECT 1\n\n", "SELECT 1"},
+                        {"SELECT 1\r\n\r\n", "SELECT 1\r\n"}};
+  for (const Case &c : cases) {
+    f.query.SetSql(c.text);
+    f.query.Open();
+    EXPECT_EQ(f.query.Query()->Sql(), c.sent);
+    f.query.Close();
+  }
+  // A column named like the dataset keeps its name, and so does the dataset.
+  f.query.setObjectName("Q");
+  f.query.SetSql("SELECT 1 AS Qty");
+  f.query.Open();
+  EXPECT_NE(f.query.FindField("Qty"), nullptr);
+  EXPECT_EQ(f.query.objectName(), QStringLiteral("Q"));
 }
 
 TEST(ZQuery, LocateAndLookup) {
