@@ -239,7 +239,11 @@ void TZDataset::SetTransaction(TZTransact *Value) {
   if (Value == FTransact)
     return;
   Close();
+  if (FTransact)
+    RemoveFreeNotification(FTransact);
   FTransact = Value;
+  if (FTransact)
+    FreeNotification(FTransact);
   if (!FTransact) {
     FQuery->SetTransact(nullptr);
     return;
@@ -252,6 +256,18 @@ void TZDataset::SetTransaction(TZTransact *Value) {
     FQuery->SetConnect(FDatabase->Handle());
     FDatabase->AddDataset(this);
   }
+}
+
+// A transaction freed before the dataset: the rows go, the result is
+// released without its session, and nothing refers to it any more.
+void TZDataset::Notification(QObject *AComponent, TOperation Operation) {
+  TDataSet::Notification(AComponent, Operation);
+  if (Operation != opRemove || IsDestroying() || !FTransact || AComponent != FTransact)
+    return;
+  FQuery->SetTransact(nullptr);
+  FTransact = nullptr;
+  Close();
+  FRequestLive = false;
 }
 
 void TZDataset::SetUpdateObject(TZSqlUpdate *Value) {

@@ -362,6 +362,7 @@ protected:
   virtual bool IsFieldRequired(int Column, const TZColumnDesc *Desc);
   virtual QString SqlStringPrefix() { return QString(); }
   std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
+  void Notification(QObject *AComponent, TOperation Operation) override;
 
   // TDataSet
   void InternalOpen() override;

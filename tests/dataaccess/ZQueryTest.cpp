@@ -597,3 +597,90 @@ TEST(ZQuery, TableModelShowsTheDatasetInATableView) {
   EXPECT_EQ(f.Scalar("SELECT name FROM tv WHERE id = 5"), QStringLiteral("five"));
   EXPECT_EQ(view.model()->data(view.model()->index(4, 1)).toString(), QStringLiteral("five"));
 }
+
+TEST(ZQuery, TransactionFreedFirstClosesTheDataset) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  auto session = std::make_unique<MySqlTestSession>(server, db.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(session->Database.get());
+  query.SetSql("SELECT 1 AS one UNION SELECT 2");
+  query.Open();
+  EXPECT_EQ(query.Transaction(), session->Transact.get());
+  session->Transact.reset();
+  EXPECT_FALSE(query.Active());
+  EXPECT_EQ(query.Transaction(), nullptr);
+  EXPECT_EQ(ErrorOf([&] { query.Open(); }), QStringLiteral("Transaction component not defined"));
+  session.reset();
+  EXPECT_EQ(query.Database(), nullptr);
+}
+
+TEST(ZQuery, UpdateHandlersDecideAndReportFailures) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE h (id INT PRIMARY KEY, v INT NOT NULL CHECK (v < 100))"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO h VALUES (1,1),(2,2)"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "h ");
+  QList<TUpdateKind> kinds;
+  TUpdateAction answer = uaSkip;
+  f.query.OnUpdateRecord = [&](TDataSet *, TUpdateKind kind, TUpdateAction &action) {
+    kinds << kind;
+    action = answer;
+  };
+  f.query.SetCachedUpdates(true);
+  f.query.SetSql("SELECT * FROM h ORDER BY id");
+  f.query.Open();
+  f.query.Edit();
+  f.query.FieldByName("v")->SetAsInteger(10);
+  f.query.Post();
+  f.query.ApplyUpdates();
+  EXPECT_EQ(kinds, QList<TUpdateKind>{ukModify});
+  EXPECT_TRUE(seen.starting("UPDATE").isEmpty()); // skipped: the handler wrote it, or not
+  f.query.CommitUpdates();
+
+  answer = uaFail;
+  f.query.Next();
+  f.query.Delete();
+  EXPECT_EQ(ErrorOf([&] { f.query.ApplyUpdates(); }),
+            QStringLiteral("Error while posting updates"));
+  f.query.CancelUpdates();
+  EXPECT_EQ(f.query.RecordCount(), 2);
+
+  // A server refusal reaches the error handler, which may let the walk go on.
+  f.query.OnUpdateRecord = nullptr;
+  QStringList errors;
+  f.query.OnApplyUpdateError = [&](TDataSet *, EDatabaseError &e, TDataAction &action) {
+    errors << e.Message();
+    action = daAbort;
+  };
+  f.query.First();
+  f.query.Edit();
+  f.query.FieldByName("v")->SetAsInteger(500);
+  f.query.Post();
+  f.query.Next();
+  f.query.Edit();
+  f.query.FieldByName("v")->SetAsInteger(20);
+  f.query.Post();
+  EXPECT_FALSE(ErrorOf([&] { f.query.ApplyUpdates(); }).isEmpty());
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(f.Scalar("SELECT v FROM h WHERE id = 2"), QStringLiteral("20"));
+}
+
+TEST(ZQuery, PartialQueriesAreReadOnlyWithoutAKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE pq (id INT PRIMARY KEY, a INT, b INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO pq VALUES (1,1,1)"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetOptions(f.query.Options() | ZOpt(doReadOnlyPartialQuery));
+  f.query.SetSql("SELECT a, b FROM pq");
+  f.query.Open();
+  EXPECT_FALSE(f.query.CanModify());
+  EXPECT_EQ(ErrorOf([&] { f.query.Edit(); }), QStringLiteral("Cannot modify a read-only dataset"));
+  f.query.Close();
+  f.query.SetSql("SELECT id, a FROM pq");
+  f.query.Open();
+  EXPECT_TRUE(f.query.CanModify());
+}
