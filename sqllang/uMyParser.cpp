@@ -193,6 +193,17 @@ TMyStatement::TMyStatement(TMyParserContext *AContext, TMyStmt AId) : id(AId), F
 TMyStatement::~TMyStatement() = default;
 
 TMyStatement *TMyStatement::Enter() {
+  // A loop whose body holds nothing to run would be entered for ever.
+  thread_local int depth = 0;
+  struct Depth {
+    Depth() {
+      if (++depth > 1000) {
+        depth = 0;
+        throw EZDatabaseError(QStringLiteral("A loop of the routine holds no statement to run"));
+      }
+    }
+    ~Depth() { depth = depth > 0 ? depth - 1 : 0; }
+  } guard;
   switch (id) {
   case STMT_BLOCK:
     firstExecute = false;

@@ -56,6 +56,9 @@ public:
   const QString &Name() const { return FName; }
   const QString &GlobalName() const { return FGlobalName; }
   const QString &typeStr() const { return FTypeStr; }
+  // A trigger's NEW and OLD values take the type of the column they name,
+  // which the caller knows from the table.
+  void SetTypeStr(const QString &Value) { FTypeStr = Value; }
   TMyVarKind Kind() const { return FKind; }
   // IN, OUT or INOUT for a parameter, empty otherwise.
   const QString &Direction() const { return FDirection; }

@@ -286,3 +286,10 @@ TEST(uMyParser, ValueLiteralsCannotEndTheString) {
   for (const LiteralCase &c : cases)
     EXPECT_EQ(TMyVariable::ValueToSqlLiteral(c.Value), QString::fromUtf8(c.Expected)) << c.Expected;
 }
+
+TEST(uMyParser, ALoopWithNothingToRunIsAnErrorNotACrash) {
+  const auto ctx = ParseMyRoutine(QStringLiteral("BEGIN l: LOOP BEGIN END; END LOOP; END"));
+  ASSERT_EQ(ctx->Error(), QString());
+  ctx->Statements()->firstExecute = true;
+  EXPECT_THROW(ctx->Statements()->NextStatement(), Exception);
+}

@@ -352,3 +352,45 @@ TEST(uMyParserServer, ALostSessionStopsTheRun) {
     ADD_FAILURE() << e.Message().toStdString();
   }
 }
+
+TEST(uMyParserServer, SteppingATriggerBodyMatchesTheTrigger) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  SqlTestSession s(server, db.Name());
+  ASSERT_TRUE(s.Connected());
+  ASSERT_EQ(
+      s.Exec("CREATE TABLE order_lines (id INT PRIMARY KEY, price DECIMAL(10,2), qty INT, total "
+             "DECIMAL(12,2), note VARCHAR(30))"),
+      QString());
+  ASSERT_EQ(s.Exec("CREATE TABLE audit (id INT, total DECIMAL(12,2))"), QString());
+  ASSERT_EQ(s.Exec("CREATE TRIGGER lines_bi BEFORE INSERT ON order_lines FOR EACH ROW BEGIN\n"
+                   "  SET NEW.total = NEW.price * NEW.qty;\n"
+                   "  IF NEW.total > 100 THEN SET NEW.note = CONCAT('big:', NEW.id); END IF;\n"
+                   "  INSERT INTO audit VALUES (NEW.id, NEW.total);\nEND"),
+            QString());
+  ASSERT_EQ(s.Exec("INSERT INTO order_lines (id, price, qty) VALUES (7, 12.50, 9)"), QString());
+  const QList<QStringList> row = s.Query("SELECT total, note FROM order_lines");
+  const QList<QStringList> audited = s.Query("SELECT id, total FROM audit");
+  ASSERT_EQ(s.Exec("DELETE FROM audit"), QString());
+
+  const auto ctx = ParseMyRoutine(Definition(s, "TRIGGER", "lines_bi"));
+  ASSERT_EQ(ctx->Error(), QString());
+  EXPECT_EQ(ctx->TriggerTable(), QStringLiteral("order_lines"));
+  DebugSession debug(server, db.Name());
+  ctx->SetCommonQuery(debug.Transact.get());
+  // the values take their columns' types, as the debugger reads them from the table
+  for (TMyVariable *v : ctx->AllVars())
+    v->SetTypeStr(s.Value(QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE "
+                                         "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'order_lines' "
+                                         "AND COLUMN_NAME = '%1'")
+                              .arg(v->Name().mid(4))));
+  EXPECT_EQ(Var(*ctx, "NEW.total")->typeStr(), QStringLiteral("decimal(12,2)"));
+  ctx->SetValues({{Var(*ctx, "NEW.id"), 7},
+                  {Var(*ctx, "NEW.price"), QStringLiteral("12.50")},
+                  {Var(*ctx, "NEW.qty"), 9}});
+  StepToEnd(*ctx);
+  EXPECT_EQ(
+      QStringList({Text(Var(*ctx, "NEW.total")->Value()), Text(Var(*ctx, "NEW.note")->Value())}),
+      row.value(0));
+  EXPECT_EQ(s.Query("SELECT id, total FROM audit"), audited);
+}
