@@ -131,13 +131,16 @@ private:
         fds.push_back({sshFd, POLLIN, 0});
       ::poll(fds.data(), fds.size(), 50);
 
+      // Only the links that were polled have a slot in fds: a link accepted
+      // below must wait for the next round (its slot would be the server's).
+      const size_t polled = FLinks.size();
       if (fds[0].revents & POLLIN)
         acceptOne();
-      for (size_t i = 0; i < FLinks.size(); ++i) {
+      for (size_t i = 0; i < polled; ++i) {
         Link &l = FLinks[i];
         if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || l.ClientEof)
           continue;
-        const ssize_t n = ::recv(l.Fd, buf, sizeof buf, 0);
+        const ssize_t n = ::recv(l.Fd, buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
           if (ssh_channel_write(l.Channel, buf, static_cast<uint32_t>(n)) < 0)
             closeLink(l);
