@@ -107,6 +107,8 @@ private:
     return Cur().Type == LEX_DELIM && Cur().Text == QLatin1String(d);
   }
   bool AtEnd() const { return Cur().Type == LEX_EOF; }
+  // Moves on by several tokens, never beyond the end of the text.
+  void Skip(size_t count) { FPos = std::min(FPos + count, FToks.size() - 1); }
   [[noreturn]] void Fail(const QString &message = QStringLiteral("Syntax error")) const {
     Fail(message, Cur());
   }
@@ -236,7 +238,7 @@ void TMyRoutineParser::Run() {
     QString label;
     if (!AtWord("BEGIN")) {
       label = IdentName(Cur());
-      FPos += 2;
+      Skip(2);
     }
     FRoot = ParseBlock(nullptr, label, from); // takes the root scope over
   } else {
@@ -311,7 +313,7 @@ void TMyRoutineParser::ParseHeader() {
     ExpectWord("EACH");
     ExpectWord("ROW");
     if (AtWord("FOLLOWS") || AtWord("PRECEDES"))
-      FPos += 2;
+      Skip(2);
   } else { // EVENT: the body follows the first DO
     while (!AtEnd() && !AtWord("DO"))
       ++FPos;
@@ -381,9 +383,9 @@ QString TMyRoutineParser::ParseReturnType() {
         w == u"UNICODE" || w == u"BYTE") {
       ++FPos;
     } else if (w == u"CHARSET" || w == u"COLLATE") {
-      FPos += 2;
+      Skip(2);
     } else if (w == u"CHARACTER" && Peek().Up == u"SET") {
-      FPos += 3;
+      Skip(3);
     } else {
       break;
     }
@@ -395,19 +397,19 @@ void TMyRoutineParser::SkipCharacteristics() {
   for (;;) {
     const QString &w = Cur().Up;
     if (w == u"COMMENT") {
-      FPos += 2;
+      Skip(2);
     } else if (w == u"LANGUAGE" || w == u"CONTAINS") {
-      FPos += 2;
+      Skip(2);
     } else if (w == u"DETERMINISTIC") {
       ++FPos;
     } else if (w == u"NOT" && Peek().Up == u"DETERMINISTIC") {
-      FPos += 2;
+      Skip(2);
     } else if (w == u"NO" && Peek().Up == u"SQL") {
-      FPos += 2;
+      Skip(2);
     } else if ((w == u"READS" || w == u"MODIFIES") && Peek().Up == u"SQL") {
-      FPos += 3;
+      Skip(3);
     } else if (w == u"SQL" && Peek().Up == u"SECURITY") {
-      FPos += 3;
+      Skip(3);
     } else {
       return;
     }
@@ -488,7 +490,7 @@ TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
   if ((Cur().Type == LEX_IDENT || Cur().Type == LEX_KEYWORD) && Peek().Type == LEX_DELIM &&
       Peek().Text == u":") {
     label = IdentName(Cur());
-    FPos += 2;
+    Skip(2);
     if (!AtWord("BEGIN") && !AtWord("LOOP") && !AtWord("WHILE") && !AtWord("REPEAT"))
       Fail();
   }
@@ -728,7 +730,7 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
     Fail();
   if (Peek().Up == u"CONDITION") {
     const QString name = IdentName(Cur()).toLower();
-    FPos += 2;
+    Skip(2);
     ExpectWord("FOR");
     const QString value = ParseConditionValue();
     scope.Conditions.insert(name, value);
@@ -736,7 +738,7 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
   }
   if (Peek().Up == u"CURSOR") {
     const QString name = IdentName(Cur());
-    FPos += 2;
+    Skip(2);
     ExpectWord("FOR");
     const int q = int(FPos);
     const int end = SkipExpression({}, true);
@@ -793,7 +795,7 @@ QString TMyRoutineParser::ParseConditionValue() {
     return v;
   }
   if (AtWord("NOT") && Peek().Up == u"FOUND") {
-    FPos += 2;
+    Skip(2);
     return QStringLiteral("NOT FOUND");
   }
   if (AtWord("SQLSTATE")) {

@@ -243,6 +243,11 @@ TEST(uMyParser, ReportsErrorPositionAndLength) {
       {"BEGIN SELECT (1; END", "Syntax error", "", 0},
       {"CREATE PROCEDURE p(IN) BEGIN END", "Syntax error", ")", 0},
       {"BEGIN SET @a = 1; ; END", "Syntax error", ";", 1},
+      // texts that end inside the header
+      {"CREATE PROCEDURE p() COMMENT", "Syntax error", "", 0},
+      {"CREATE FUNCTION f() RETURNS INT CHARSET", "Syntax error", "", 0},
+      {"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW FOLLOWS", "Syntax error", "", 0},
+      {"CREATE EVENT e ON SCHEDULE EVERY 1 DAY", "Syntax error", "", 0},
   };
   for (const ErrorCase &c : cases) {
     const QString text = QString::fromUtf8(c.Text);
@@ -292,4 +297,25 @@ TEST(uMyParser, ALoopWithNothingToRunIsAnErrorNotACrash) {
   ASSERT_EQ(ctx->Error(), QString());
   ctx->Statements()->firstExecute = true;
   EXPECT_THROW(ctx->Statements()->NextStatement(), Exception);
+}
+
+TEST(uMyParser, EveryCutOfARoutineParsesOrReportsAnError) {
+  const QString text = QStringLiteral(
+      "CREATE DEFINER=`u`@`%` PROCEDURE p(IN a INT, OUT b DECIMAL(5,2)) COMMENT 'c' BEGIN\n"
+      " DECLARE done INT DEFAULT FALSE; DECLARE v VARCHAR(5);\n"
+      " DECLARE c CURSOR FOR SELECT name FROM t WHERE id > a;\n"
+      " DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n"
+      " OPEN c; l: LOOP FETCH c INTO v; IF done THEN LEAVE l; ELSEIF v = 'x' THEN ITERATE l;"
+      " END IF; CASE v WHEN 'a' THEN SET b = 1; ELSE SET b = 2; END CASE;"
+      " WHILE b < 3 DO SET b = b + 1; END WHILE; REPEAT SET b = b - 1; UNTIL b < 0 END REPEAT;"
+      " END LOOP l; CLOSE c; END");
+  ASSERT_EQ(ParseMyRoutine(text)->Error(), QString());
+  for (int cut = 0; cut < text.size(); ++cut) {
+    const auto ctx = ParseMyRoutine(text.left(cut));
+    if (ctx->Error().isEmpty())
+      continue;
+    EXPECT_EQ(ctx->Statements(), nullptr) << cut;
+    EXPECT_GE(ctx->ErrorPos(), 0) << cut;
+    EXPECT_LE(ctx->ErrorPos() + ctx->ErrorLen(), cut) << cut;
+  }
 }
