@@ -12,6 +12,7 @@
 #include "sqllang/ServerTypes.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -321,3 +322,417 @@ struct TMyGrantLine {
 
 // False for a text that is no grant line (the line is then left alone).
 bool ParseMyGrantLine(const QString &line, TMyGrantLine &grant);
+
+// ---------------------------------------------------------------------------
+// Objects of a database
+
+// Base of the MySQL objects that belong to a database.
+class TMyMetaItem : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyMetaItem(TCollection *collection = nullptr);
+  ~TMyMetaItem() override;
+  TMyDatabase *MyDatabase() const;
+  // The CREATE text as the server reports it (empty when unknown).
+  QString CreateText() const { return FCreateText; }
+  void SetCreateText(const QString &value) { FCreateText = value; }
+
+protected:
+  QString DoGetDefinition() const override { return FCreateText; }
+
+private:
+  QString FCreateText;
+};
+
+// A part of a table: column, index.
+class TMySubItem : public TMyMetaItem {
+  Q_OBJECT
+public:
+  explicit TMySubItem(TCollection *collection = nullptr);
+  ~TMySubItem() override;
+  TMyTable *Table() const;
+  QString TableName() const;
+  QString GetTableName() const { return TableName(); }
+};
+
+class TMyField : public TMySubItem {
+  Q_OBJECT
+public:
+  explicit TMyField(TCollection *collection = nullptr);
+  ~TMyField() override;
+
+  TMyFieldType FieldType() const { return FFieldType; }
+  int Size() const { return FSize; }
+  int Precision() const { return FPrecision; }
+  TMyFieldFlags Flags() const { return FFlags; }
+  void SetFlags(TMyFieldFlags value);
+  // The ENUM or SET list with its parentheses, and without.
+  QString Values() const { return FValues; }
+  QString PureValues() const;
+  QString Collation() const { return FCollation; }
+  void SetCollation(const QString &value) { FCollation = value; }
+  // Empty: no default; "''": the empty string; one character of code 0:
+  // DEFAULT NULL; anything else the value or expression as the server
+  // writes it.
+  QString DefaultValue() const { return FDefaultValue; }
+  void SetDefaultValue(const QString &value) { FDefaultValue = value; }
+  static QString DefaultNullMarker() { return QString(QChar(0)); }
+  bool OnUpdateCurrentTimestamp() const { return FOnUpdateCurrentTimestamp; }
+  void SetOnUpdateCurrentTimestamp(bool value) { FOnUpdateCurrentTimestamp = value; }
+  TMyGeneratedFieldType GeneratedType() const { return FGeneratedType; }
+  void SetGeneratedType(TMyGeneratedFieldType value) { FGeneratedType = value; }
+  QString GeneratedExpression() const { return FGeneratedExpression; }
+  void SetGeneratedExpression(const QString &value) { FGeneratedExpression = value; }
+  // The type text exactly as the server reported it.
+  QString TypeAsIs() const { return FTypeAsIs; }
+  QString GetTypeAsIs() const { return FTypeAsIs; }
+  // The type keyword; for an unknown type the server's text in upper case.
+  QString TypeAsString() const;
+  QString GetTypeAsString() const { return TypeAsString(); }
+  // Fills type, size, precision, value list and the UNSIGNED, ZEROFILL and
+  // BINARY flags from the type text as the server writes it.
+  void SetTypeFromSysData(const QString &typeText);
+
+  static QString GetFieldTypeAsString(TMyFieldType type);
+  static TMyFieldType GetFieldTypeByString(const QString &text);
+  static QString GetGeneratedFieldTypeAsString(TMyGeneratedFieldType type);
+  static TMyGeneratedFieldType GetGeneratedFieldTypeByString(const QString &text);
+
+private:
+  TMyFieldType FFieldType = myftUnknown;
+  int FSize = -1;
+  int FPrecision = -1;
+  TMyFieldFlags FFlags = 0;
+  QString FValues, FCollation, FDefaultValue, FGeneratedExpression, FTypeAsIs;
+  bool FOnUpdateCurrentTimestamp = false;
+  TMyGeneratedFieldType FGeneratedType = mgftUnknown;
+};
+
+class TMyFields : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMyFields(TMetaDatabase *database, TMetaObject *owner);
+  TMyField *GetItems(int index) const;
+  TMyField *FindByName(const QString &name) const;
+  QString GetNamesCommaText(bool quote) const;
+};
+
+enum TMyIndexType { mitNone, mitUnique, mitFullText, mitSpatial };
+enum TMyIndexUsing { miuDefault, miuBtree, miuHash };
+enum TMyIndexCollation { icAscending, icNotSorted };
+
+struct TMyIndexPart {
+  QString FieldName;
+  qint64 Cardinality = 0;
+  int SubPart = 0; // the prefix length, 0 for the whole column
+};
+
+class TMyIndex : public TMySubItem {
+  Q_OBJECT
+public:
+  explicit TMyIndex(TCollection *collection = nullptr);
+  ~TMyIndex() override;
+  TMyIndexType IndexType() const { return FIndexType; }
+  void SetIndexType(TMyIndexType value);
+  TMyIndexUsing IndexUsing() const { return FIndexUsing; }
+  void SetIndexUsing(TMyIndexUsing value) { FIndexUsing = value; }
+  TMyIndexCollation Collation() const { return FCollation; }
+  void SetCollation(TMyIndexCollation value) { FCollation = value; }
+  QList<TMyIndexPart> &Parts() { return FParts; }
+  const QList<TMyIndexPart> &Parts() const { return FParts; }
+  void SetParts(const QList<TMyIndexPart> &parts) { FParts = parts; }
+  bool Primary() const;
+  bool GetPrimary() const { return Primary(); }
+  bool Unique() const { return FIndexType == mitUnique; }
+  bool GetUnique() const { return Unique(); }
+  // The column names joined by ", ", each with its prefix length.
+  QString GetPartsCommaText() const;
+  static QString GetIndexTypeAsString(TMyIndexType type);
+  static QString GetIndexUsingAsString(TMyIndexUsing value);
+
+private:
+  TMyIndexType FIndexType = mitNone;
+  TMyIndexUsing FIndexUsing = miuDefault;
+  TMyIndexCollation FCollation = icAscending;
+  QList<TMyIndexPart> FParts;
+};
+
+class TMyIndices : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMyIndices(TMetaDatabase *database, TMetaObject *owner);
+  TMyIndex *GetItems(int index) const;
+  TMyIndex *FindByName(const QString &name) const;
+  // The first index whose columns are the names in this order.
+  TMyIndex *FindByFieldNames(const QStringList &names) const;
+};
+
+// What SHOW TABLE STATUS reports of a table.
+struct TMyTableStatus {
+  qint64 Rows = 0, AvgRowLength = 0, DataFree = 0;
+  qint64 DataLength = 0, IndexLength = 0, MaxDataLength = 0;
+  QString Checksum, Version;
+  QDateTime CreateTime, UpdateTime, CheckTime; // null when unknown
+};
+
+struct TMyTableOptions {
+  qint64 AutoIncrement = 0;
+  QString RowFormat; // the server's ROW_FORMAT word
+  QString Collation;
+  QString CreateOptions; // as the server lists them
+};
+
+class TMyTable : public TMyMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyTable(TCollection *collection = nullptr);
+  ~TMyTable() override;
+
+  TMyFields *Fields() const { return FFields; }
+  TMyIndices *Indices() const { return FIndices; }
+  const TMyTableStatus &Status() const { return FStatus; }
+  TMyTableStatus &Status() { return FStatus; }
+  const TMyTableOptions &Options() const { return FOptions; }
+  TMyTableOptions &Options() { return FOptions; }
+  TMyTableType TableType() const { return FTableType; }
+  // The engine as the server names it; kept for engines outside the known
+  // list, so that no generated text turns such a table into MyISAM.
+  QString EngineName() const { return FEngineName; }
+  void SetEngineName(const QString &value);
+  QString TypeAsString() const;
+  QString GetTypeAsString() const { return TypeAsString(); }
+  // Reloads the table's status: engine, comment, sizes.
+  void RefreshAppendix();
+
+protected:
+  void DoRefresh() override;
+
+private:
+  TMyFields *FFields;
+  TMyIndices *FIndices;
+  TMyTableStatus FStatus;
+  TMyTableOptions FOptions;
+  TMyTableType FTableType = TMyTableType::myttMyISAM;
+  QString FEngineName;
+};
+
+class TMyTables : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyTables(TMyDatabase *database);
+  TMyTable *GetItems(int index) const;
+  TMyTable *FindByName(const QString &name) const;
+  // The status of all tables in one statement.
+  void RefreshBaseProperties();
+};
+
+enum TMyViewAlgorithm { myvaUndefined, myvaMerge, myvaTempTable };
+enum TMySQLSecurity { mysUnknown, mysDefiner, mysInvoker };
+
+class TMyView : public TMyMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyView(TCollection *collection = nullptr);
+  ~TMyView() override;
+  TMyViewAlgorithm AlgorithmType() const { return FAlgorithm; }
+  static QString GetAlgorithmTypeAsString(TMyViewAlgorithm value);
+  QString Definer() const { return FDefiner; }
+  TMySQLSecurity SQLSecurity() const { return FSQLSecurity; }
+  QString Body() const { return FBody; }
+  bool Updatable() const { return FUpdatable; }
+  TMyFields *Fields() const { return FFields; }
+
+protected:
+  void DoRefresh() override;
+
+private:
+  friend class TMyViewsLoader;
+  TMyViewAlgorithm FAlgorithm = myvaUndefined;
+  QString FDefiner, FBody;
+  TMySQLSecurity FSQLSecurity = mysUnknown;
+  bool FUpdatable = false;
+  TMyFields *FFields;
+};
+
+class TMyViews : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyViews(TMyDatabase *database);
+  TMyView *GetItems(int index) const;
+  TMyView *FindByName(const QString &name) const;
+};
+
+// Base of procedures and functions.
+class TMyStoredObject : public TMyMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyStoredObject(TCollection *collection = nullptr);
+  ~TMyStoredObject() override;
+  virtual bool IsFunction() const = 0;
+  QString Definer() const { return FDefiner; }
+  TMySQLSecurity SQLSecurity() const { return FSQLSecurity; }
+  static QString GetSQLSecurityAsString(TMySQLSecurity value);
+  bool Deterministic() const { return FDeterministic; }
+  QString SQLDataAccess() const { return FSQLDataAccess; }
+  // The body was not given to this account: the definition is unknown.
+  bool AccessDeniedToMetadata() const { return FAccessDenied; }
+  bool DefinitionIsNull() const { return FAccessDenied; }
+
+protected:
+  void DoRefresh() override;
+
+private:
+  friend class TMyRoutinesLoader;
+  QString FDefiner, FSQLDataAccess;
+  TMySQLSecurity FSQLSecurity = mysUnknown;
+  bool FDeterministic = false;
+  bool FAccessDenied = false;
+};
+
+class TMyProcedure : public TMyStoredObject {
+  Q_OBJECT
+public:
+  explicit TMyProcedure(TCollection *collection = nullptr) : TMyStoredObject(collection) {}
+  bool IsFunction() const override { return false; }
+};
+
+class TMyFunction : public TMyStoredObject {
+  Q_OBJECT
+public:
+  explicit TMyFunction(TCollection *collection = nullptr) : TMyStoredObject(collection) {}
+  bool IsFunction() const override { return true; }
+};
+
+class TMyProcedures : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyProcedures(TMyDatabase *database);
+  TMyProcedure *GetItems(int index) const;
+  TMyProcedure *FindByName(const QString &name) const;
+};
+
+class TMyFunctions : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyFunctions(TMyDatabase *database);
+  TMyFunction *GetItems(int index) const;
+  TMyFunction *FindByName(const QString &name) const;
+};
+
+// ---------------------------------------------------------------------------
+// The registered database and the host
+
+class TMyDatabase : public TServObjDatabase {
+  Q_OBJECT
+  Q_PROPERTY(QString NamedPipe MEMBER FNamedPipe)
+  Q_PROPERTY(int ClientEncoding MEMBER FClientEncoding)
+  Q_PROPERTY(bool Compress MEMBER FCompress)
+  Q_PROPERTY(bool Interactive MEMBER FInteractive)
+  Q_PROPERTY(bool UseQuotes MEMBER FUseQuotes)
+  Q_PROPERTY(bool QuoteUserNames MEMBER FQuoteUserNames)
+  Q_PROPERTY(bool UseIStoRefreshMetadata MEMBER FUseIStoRefreshMetadata)
+  Q_PROPERTY(bool SSL MEMBER FSSL)
+  Q_PROPERTY(QString SSLCA MEMBER FSSLCA)
+  Q_PROPERTY(QString SSLCert MEMBER FSSLCert)
+  Q_PROPERTY(QString SSLKey MEMBER FSSLKey)
+  Q_PROPERTY(int ConnectTimeout MEMBER FConnectTimeout)
+public:
+  explicit TMyDatabase(TCollection *collection = nullptr);
+  ~TMyDatabase() override;
+
+  QString NamedPipe() const { return FNamedPipe; }
+  void SetNamedPipe(const QString &v) { FNamedPipe = v; }
+  // A TMyCharsetType code; 0 means utf8mb4.
+  int ClientEncoding() const { return FClientEncoding; }
+  void SetClientEncoding(int v) { FClientEncoding = v; }
+  bool UseQuotes() const { return FUseQuotes; }
+  void SetUseQuotes(bool v) { FUseQuotes = v; }
+  bool UseIStoRefreshMetadata() const { return FUseIStoRefreshMetadata; }
+  void SetUseIStoRefreshMetadata(bool v) { FUseIStoRefreshMetadata = v; }
+  bool SSL() const { return FSSL; }
+  void SetSSL(bool v) { FSSL = v; }
+  void SetConnectTimeout(int seconds) { FConnectTimeout = seconds; }
+
+  TMySqlMetaSession &Session() const { return *FSession; }
+  TZMySqlDatabase *Connection() const;
+  TZMySqlTransact *Transaction() const;
+
+  const TMyServerInfo &ServerInfo() const { return FServerInfo; }
+  int ServerVersion() const { return FServerInfo.ServerVersion; }
+  QString ServerString() const { return FServerInfo.ServerString; }
+  int ConnectionWaitTimeout() const { return FServerInfo.ConnectionWaitTimeout; }
+  bool LowerCaseTableNames() const { return FServerInfo.LowerCaseTableNames != 0; }
+  bool IsSSLConnect() const { return FServerInfo.SSL; }
+  // Never null: answers for version 0 before the first connection.
+  TMySqlSupportedFeaturesPtr SupportedFeatures() const { return FSupportedFeatures; }
+  TMySqlEscapeMode EscapeMode() const { return FServerInfo.EscapeMode(); }
+  // The path the loaders take.
+  bool UseIS() const { return FUseIStoRefreshMetadata; }
+
+  void ExecQuery(const QString &sql) override;
+  TMyRows ReadRows(const QString &sql);
+  void AssignProperties(TMetaDatabase *source) override;
+
+  TMyTables *Tables() const { return FTables; }
+  TMyViews *Views() const { return FViews; }
+  TMyProcedures *Procedures() const { return FProcedures; }
+  TMyFunctions *Functions() const { return FFunctions; }
+
+  std::unique_ptr<TServObjHost> CreateHostObject() override;
+
+protected:
+  void DoConnect() override;
+  void DoDisconnect() override;
+
+private:
+  QString FNamedPipe, FSSLCA, FSSLCert, FSSLKey;
+  int FClientEncoding = 0;
+  bool FCompress = false, FInteractive = false, FUseQuotes = true, FQuoteUserNames = true;
+  bool FUseIStoRefreshMetadata = false, FSSL = false;
+  int FConnectTimeout = 0;
+  std::unique_ptr<TMySqlMetaSession> FSession;
+  TMyServerInfo FServerInfo;
+  TMySqlSupportedFeaturesPtr FSupportedFeatures;
+  TMyTables *FTables;
+  TMyViews *FViews;
+  TMyProcedures *FProcedures;
+  TMyFunctions *FFunctions;
+};
+
+class TMyHost : public TServObjHost {
+  Q_OBJECT
+public:
+  explicit TMyHost(TCollection *collection = nullptr);
+  ~TMyHost() override;
+
+  TMySqlMetaSession &Session() const { return *FSession; }
+  const TMyServerInfo &ServerInfo() const { return FServerInfo; }
+  TMySqlSupportedFeaturesPtr SupportedFeatures() const { return FSupportedFeatures; }
+  bool IsClusterServer() const { return FServerInfo.ClusterServer; }
+  bool GetIsClusterServer() const { return IsClusterServer(); }
+  bool UseIStoRefreshMetadata() const { return FUseIS; }
+  void SetUseIStoRefreshMetadata(bool v) { FUseIS = v; }
+  QString NamedPipe() const { return FNamedPipe; }
+  void SetNamedPipe(const QString &v) { FNamedPipe = v; }
+
+  void ExecQuery(const QString &sql);
+  TMyRows ReadRows(const QString &sql);
+  // The accounts as (user, host) pairs; MariaDB roles are not among them.
+  QList<QPair<QString, QString>> GetAccountNames();
+  void AssignProperties(THost *source) override;
+
+protected:
+  void DoConnect() override;
+  void DoDisconnect() override;
+  QStringList DoGetDatabaseNames() override;
+
+private:
+  std::unique_ptr<TMySqlMetaSession> FSession;
+  TMyServerInfo FServerInfo;
+  TMySqlSupportedFeaturesPtr FSupportedFeatures;
+  bool FUseIS = false;
+  QString FNamedPipe;
+};
+
+// Reads the server-info record on a connected session.
+TMyServerInfo ReadMyServerInfo(TMySqlMetaSession &session);

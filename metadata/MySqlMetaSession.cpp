@@ -75,6 +75,14 @@ qint64 TMySqlMetaSession::Exec(const QString &sql) {
   return FTransaction->ExecSql(sql);
 }
 
+bool TMySqlMetaSession::AutoCommit() const {
+  return FTransaction->AutoCommit();
+}
+
+bool TMySqlMetaSession::Reconnect() const {
+  return FConnection->Reconnect();
+}
+
 void TMySqlMetaSession::Ping() {
   FTransaction->Ping();
 }

@@ -63,6 +63,8 @@ public:
   // that the reading can move onto the dataset component in one place.
   TMyRows ReadRows(const QString &sql);
   void Ping();
+  bool AutoCommit() const;
+  bool Reconnect() const;
   unsigned long ThreadId() const;
 
 private:

@@ -1,0 +1,795 @@
+#include "metadata/MySQLMeta.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Object-type codes of the model's items.
+constexpr int SubTypeTable = 1;
+constexpr int SubTypeIndex = 3;
+constexpr int SubTypeField = 4;
+constexpr int SubTypeProcedure = 8;
+constexpr int SubTypeFunction = 9;
+constexpr int SubTypeView = 30;
+
+struct TLoadingScope {
+  explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
+  ~TLoadingScope() { object->EndLoading(); }
+  TMetaObject *object;
+};
+
+TMyDatabase *MyDatabaseOf(const TRefreshableMetaCollection &collection) {
+  auto *c = qobject_cast<const TMetaCollection *>(&collection);
+  return c ? qobject_cast<TMyDatabase *>(c->Database()) : nullptr;
+}
+
+TMyDatabase &RequireDatabase(TMyDatabase *db) {
+  if (!db)
+    throw EMetaError(QStringLiteral("The object does not belong to a MySQL database."));
+  if (!db->Active())
+    throw EMetaError(DatabaseNotOpenedText(db->Name()));
+  return *db;
+}
+
+// Items made while loading are no pending creations.
+template <class T> T *AddLoaded(TCollection *collection, const QString &name, int subType) {
+  auto *item = qobject_cast<T *>(collection->TCollection::Add());
+  item->TMetaNamedItem::SetName(name);
+  item->SetSubType(subType);
+  return item;
+}
+
+void SortEntries(QList<TMetaNameEntry> &names) {
+  std::stable_sort(
+      names.begin(), names.end(),
+      [](const TMetaNameEntry &a, const TMetaNameEntry &b) { return a.Name < b.Name; });
+}
+
+// Table and view names with their kind, on either path.
+QList<TMetaNameEntry> LoadTableNames(TMyDatabase &db, bool views) {
+  const TMyRows rows =
+      db.ReadRows(MyTableNamesSql(db.Name(), db.UseIS(), db.ServerVersion(), db.EscapeMode()));
+  QList<TMetaNameEntry> names;
+  for (const QStringList &row : rows.Rows) {
+    const QString kind = row.value(1).toUpper();
+    const bool isView = kind == QLatin1String("VIEW") || kind == QLatin1String("SYSTEM VIEW");
+    // MariaDB's sequences are not modelled
+    if (kind == QLatin1String("SEQUENCE") || isView != views)
+      continue;
+    names.append({row.value(0), QString(), views ? SubTypeView : SubTypeTable});
+  }
+  SortEntries(names);
+  return names;
+}
+
+qint64 ToInt64(const QString &text) {
+  return text.trimmed().toLongLong();
+}
+
+QDateTime ToDateTime(const QString &text) {
+  if (text.isEmpty() || text.startsWith(QLatin1String("0000")))
+    return QDateTime();
+  return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The text inside the parentheses that start at `open`, quotes respected.
+QString Parenthesized(const QString &text, int open) {
+  int depth = 0;
+  QChar quote;
+  for (int i = open; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (!quote.isNull()) {
+      if (c == QLatin1Char('\\') && quote != QLatin1Char('`'))
+        ++i;
+      else if (c == quote)
+        quote = QChar();
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+      quote = c;
+    else if (c == QLatin1Char('('))
+      ++depth;
+    else if (c == QLatin1Char(')') && --depth == 0)
+      return text.mid(open + 1, i - open - 1);
+  }
+  return QString();
+}
+
+// The generation expression of a column in a CREATE TABLE text.
+QString GeneratedExpressionFromCreate(const QString &create, const QString &column) {
+  const QString head = QStringLiteral("\n  ") + QuoteMySqlIdentifier(column) + QLatin1Char(' ');
+  const int at = create.indexOf(head);
+  if (at < 0)
+    return QString();
+  const int end = create.indexOf(QLatin1Char('\n'), at + head.size());
+  const QString line = create.mid(at + head.size(), end < 0 ? -1 : end - at - head.size());
+  const int gen = line.indexOf(QLatin1String("GENERATED ALWAYS AS ("), 0, Qt::CaseInsensitive);
+  if (gen < 0) {
+    // older MariaDB writes "AS (expr) VIRTUAL"
+    static const QRegularExpression as(QStringLiteral("\\sAS \\("));
+    const QRegularExpressionMatch m = as.match(line);
+    return m.hasMatch() ? Parenthesized(line, m.capturedEnd() - 1) : QString();
+  }
+  return Parenthesized(line, gen + int(strlen("GENERATED ALWAYS AS ")));
+}
+
+// A default as SHOW COLUMNS or INFORMATION_SCHEMA reports it, in the model's
+// form. From MariaDB 10.2.7 INFORMATION_SCHEMA writes literals quoted and
+// DEFAULT NULL as the word NULL; SHOW COLUMNS writes the bare value.
+QString DecodeDefault(const QString &value, bool nullable, bool quotedForm) {
+  if (value.isNull() || (quotedForm && value == QLatin1String("NULL")))
+    return nullable ? TMyField::DefaultNullMarker() : QString();
+  QString v = value;
+  if (quotedForm && v.size() >= 2 && v.startsWith(QLatin1Char('\'')) &&
+      v.endsWith(QLatin1Char('\''))) {
+    v = v.mid(1, v.size() - 2);
+    QString out;
+    for (int i = 0; i < v.size(); ++i) {
+      const QChar c = v.at(i);
+      if (c == QLatin1Char('\'') && i + 1 < v.size() && v.at(i + 1) == QLatin1Char('\'')) {
+        out += c;
+        ++i;
+      } else if (c == QLatin1Char('\\') && i + 1 < v.size()) {
+        const QChar e = v.at(++i);
+        out += e == QLatin1Char('n') ? QChar('\n') : e == QLatin1Char('t') ? QChar('\t') : e;
+      } else {
+        out += c;
+      }
+    }
+    v = out;
+  }
+  return v.isEmpty() ? QStringLiteral("''") : v;
+}
+
+// Fills a column list from SHOW FULL COLUMNS or INFORMATION_SCHEMA.COLUMNS.
+void LoadFields(TMyDatabase &db, TMyFields *fields, const QString &table, const QString &create) {
+  const bool useIS = db.UseIS();
+  const TMyRows rows =
+      db.ReadRows(MyColumnsSql(db.Name(), table, useIS, db.ServerVersion(), db.EscapeMode()));
+  const bool quotedDefaults = useIS && db.ServerInfo().ServerType == TMyServerType::mystMariaDB &&
+                              db.ServerVersion() >= 100207;
+  auto col = [&](int r, const char *show, const char *is) {
+    return rows.Value(r, QLatin1String(useIS ? is : show));
+  };
+  fields->Clear();
+  for (int r = 0; r < rows.Count(); ++r) {
+    auto *f = AddLoaded<TMyField>(fields, col(r, "Field", "COLUMN_NAME"), SubTypeField);
+    TLoadingScope loading(f);
+    f->SetTypeFromSysData(col(r, "Type", "COLUMN_TYPE"));
+    const bool nullable =
+        col(r, "Null", "IS_NULLABLE").compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    TMyFieldFlags flags = f->Flags();
+    if (!nullable)
+      flags |= myffNotNull;
+    const QString key = col(r, "Key", "COLUMN_KEY").toUpper();
+    if (key == QLatin1String("PRI"))
+      flags |= myffPriKey;
+    else if (key == QLatin1String("UNI"))
+      flags |= myffUnique;
+    const QString extra = col(r, "Extra", "EXTRA").toLower();
+    if (extra.contains(QLatin1String("auto_increment")))
+      flags |= myffAutoIncrement;
+    f->SetFlags(flags);
+    f->SetOnUpdateCurrentTimestamp(extra.contains(QLatin1String("on update current_timestamp")));
+    if (extra.contains(QLatin1String("virtual")))
+      f->SetGeneratedType(mgftVirtual);
+    else if (extra.contains(QLatin1String("stored")))
+      f->SetGeneratedType(mgftStored);
+    else if (extra.contains(QLatin1String("persistent")))
+      f->SetGeneratedType(mgftPersistent);
+    if (f->GeneratedType() != mgftUnknown) {
+      QString expression = useIS ? col(r, "", "GENERATION_EXPRESSION") : QString();
+      if (expression.isEmpty())
+        expression = GeneratedExpressionFromCreate(create, f->Name());
+      f->SetGeneratedExpression(expression);
+    } else {
+      f->SetDefaultValue(
+          DecodeDefault(col(r, "Default", "COLUMN_DEFAULT"), nullable, quotedDefaults));
+    }
+    f->SetCollation(col(r, "Collation", "COLLATION_NAME"));
+    f->SetComment(col(r, "Comment", "COLUMN_COMMENT"));
+  }
+}
+
+// Where the CREATE TABLE text declares the index (the order SHOW INDEX
+// keeps, and the one the INFORMATION_SCHEMA form is put into).
+int IndexPosition(const QString &create, const TMyIndex *index) {
+  const int at = index->Primary()
+                     ? create.indexOf(QLatin1String("PRIMARY KEY ("))
+                     : create.indexOf(QStringLiteral("KEY ") + QuoteMySqlIdentifier(index->Name()) +
+                                      QStringLiteral(" ("));
+  return at < 0 ? INT_MAX : at;
+}
+
+void LoadIndices(TMyDatabase &db, TMyIndices *indices, const QString &table,
+                 const QString &create) {
+  const bool useIS = db.UseIS();
+  const TMyRows rows = db.ReadRows(MyIndexesSql(db.Name(), table, useIS, db.EscapeMode()));
+  auto col = [&](int r, const char *show, const char *is) {
+    return rows.Value(r, QLatin1String(useIS ? is : show));
+  };
+  indices->Clear();
+  for (int r = 0; r < rows.Count(); ++r) {
+    const QString name = col(r, "Key_name", "INDEX_NAME");
+    TMyIndex *index = indices->FindByName(name);
+    if (!index) {
+      index = AddLoaded<TMyIndex>(indices, name, SubTypeIndex);
+      TLoadingScope loading(index);
+      const QString kind = col(r, "Index_type", "INDEX_TYPE").toUpper();
+      if (kind == QLatin1String("FULLTEXT"))
+        index->SetIndexType(mitFullText);
+      else if (kind == QLatin1String("SPATIAL"))
+        index->SetIndexType(mitSpatial);
+      else if (col(r, "Non_unique", "NON_UNIQUE").trimmed() == QLatin1String("0"))
+        index->SetIndexType(mitUnique);
+      if (kind == QLatin1String("HASH"))
+        index->SetIndexUsing(miuHash);
+      index->SetCollation(col(r, "Collation", "COLLATION").isNull() ? icNotSorted : icAscending);
+      index->SetComment(col(r, "Index_comment", "INDEX_COMMENT"));
+    }
+    TMyIndexPart part;
+    part.FieldName = col(r, "Column_name", "COLUMN_NAME");
+    part.Cardinality = ToInt64(col(r, "Cardinality", "CARDINALITY"));
+    part.SubPart = col(r, "Sub_part", "SUB_PART").toInt();
+    index->Parts().append(part);
+  }
+  QList<TMyIndex *> order;
+  for (int i = 0; i < indices->Count(); ++i)
+    order << indices->GetItems(i);
+  std::stable_sort(order.begin(), order.end(), [&](TMyIndex *a, TMyIndex *b) {
+    return IndexPosition(create, a) < IndexPosition(create, b);
+  });
+  for (int i = 0; i < order.size(); ++i)
+    if (order[i]->Index() != i)
+      order[i]->SetIndex(i);
+}
+
+// Applies a status row (SHOW TABLE STATUS and the INFORMATION_SCHEMA form
+// have the same first 18 columns).
+void ApplyStatusRow(TMyTable *table, const QStringList &row) {
+  TLoadingScope loading(table);
+  table->SetEngineName(row.value(1));
+  TMyTableStatus &s = table->Status();
+  s.Version = row.value(2);
+  table->Options().RowFormat = row.value(3);
+  s.Rows = ToInt64(row.value(4));
+  s.AvgRowLength = ToInt64(row.value(5));
+  s.DataLength = ToInt64(row.value(6));
+  s.MaxDataLength = ToInt64(row.value(7));
+  s.IndexLength = ToInt64(row.value(8));
+  s.DataFree = ToInt64(row.value(9));
+  table->Options().AutoIncrement = ToInt64(row.value(10));
+  s.CreateTime = ToDateTime(row.value(11));
+  s.UpdateTime = ToDateTime(row.value(12));
+  s.CheckTime = ToDateTime(row.value(13));
+  table->Options().Collation = row.value(14);
+  s.Checksum = row.value(15);
+  table->Options().CreateOptions = row.value(16);
+  table->SetComment(row.value(17));
+}
+
+class TMyTablesLoader : public IMetaCollectionLoader {
+public:
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    return LoadTableNames(RequireDatabase(MyDatabaseOf(c)), false);
+  }
+  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
+    if (auto *table = qobject_cast<TMyTable *>(&item))
+      table->Refresh();
+  }
+};
+
+} // namespace
+
+class TMyViewsLoader : public IMetaCollectionLoader {
+public:
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    return LoadTableNames(RequireDatabase(MyDatabaseOf(c)), true);
+  }
+  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
+    if (auto *view = qobject_cast<TMyView *>(&item))
+      view->Refresh();
+  }
+};
+
+class TMyRoutinesLoader : public IMetaCollectionLoader {
+public:
+  explicit TMyRoutinesLoader(bool functions) : FFunctions(functions) {}
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    TMyDatabase &db = RequireDatabase(MyDatabaseOf(c));
+    const TMyRows rows =
+        db.ReadRows(MyRoutineNamesSql(db.Name(), FFunctions, db.UseIS(), db.EscapeMode()));
+    const int nameColumn =
+        rows.ColumnIndex(db.UseIS() ? QStringLiteral("ROUTINE_NAME") : QStringLiteral("Name"));
+    QList<TMetaNameEntry> names;
+    for (const QStringList &row : rows.Rows)
+      names.append(
+          {row.value(nameColumn), QString(), FFunctions ? SubTypeFunction : SubTypeProcedure});
+    SortEntries(names);
+    return names;
+  }
+  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
+    if (auto *routine = qobject_cast<TMyStoredObject *>(&item))
+      routine->Refresh();
+  }
+
+private:
+  bool FFunctions;
+};
+
+// ---------------------------------------------------------------------------
+// Items
+
+TMyMetaItem::TMyMetaItem(TCollection *collection) : TMetaItem(collection) {}
+TMyMetaItem::~TMyMetaItem() = default;
+
+TMyDatabase *TMyMetaItem::MyDatabase() const {
+  return qobject_cast<TMyDatabase *>(Database());
+}
+
+TMySubItem::TMySubItem(TCollection *collection) : TMyMetaItem(collection) {}
+TMySubItem::~TMySubItem() = default;
+
+TMyTable *TMySubItem::Table() const {
+  return qobject_cast<TMyTable *>(Container());
+}
+
+QString TMySubItem::TableName() const {
+  TMyTable *table = Table();
+  return table ? table->Name() : QString();
+}
+
+// --- columns
+
+TMyField::TMyField(TCollection *collection) : TMySubItem(collection) {}
+TMyField::~TMyField() = default;
+
+void TMyField::SetFlags(TMyFieldFlags value) {
+  if (!(value & myffPriKey))
+    value &= ~TMyFieldFlags(myffAutoIncrement);
+  if ((value & myffNotNull) && FDefaultValue == DefaultNullMarker())
+    FDefaultValue.clear();
+  FFlags = value;
+}
+
+QString TMyField::PureValues() const {
+  if (FValues.startsWith(QLatin1Char('(')) && FValues.endsWith(QLatin1Char(')')))
+    return FValues.mid(1, FValues.size() - 2);
+  return FValues;
+}
+
+QString TMyField::TypeAsString() const {
+  if (FFieldType == myftUnknown) {
+    const int open = FTypeAsIs.indexOf(QLatin1Char('('));
+    const QString head =
+        open < 0 ? FTypeAsIs.section(QLatin1Char(' '), 0, 0) : FTypeAsIs.left(open);
+    return head.trimmed().toUpper();
+  }
+  return GetFieldTypeAsString(FFieldType);
+}
+
+void TMyField::SetTypeFromSysData(const QString &typeText) {
+  const TMyColumnType t = ParseMyColumnType(typeText);
+  FTypeAsIs = typeText;
+  FFieldType = t.FieldType;
+  FSize = t.Size;
+  FPrecision = t.Precision;
+  FValues = t.Values;
+  const TMyFieldFlags typeFlags = myffUnsigned | myffZeroFill | myffBinary;
+  FFlags = (FFlags & ~typeFlags) | t.Flags;
+}
+
+QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
+  static const char *const keywords[] = {"TINYINT",      "SMALLINT",
+                                         "MEDIUMINT",    "INTEGER",
+                                         "BIGINT",       "FLOAT",
+                                         "DOUBLE",       "DECIMAL",
+                                         "DATE",         "DATETIME",
+                                         "TIMESTAMP",    "TIME",
+                                         "YEAR",         "CHAR",
+                                         "VARCHAR",      "TINYBLOB",
+                                         "BLOB",         "MEDIUMBLOB",
+                                         "LONGBLOB",     "TINYTEXT",
+                                         "TEXT",         "MEDIUMTEXT",
+                                         "LONGTEXT",     "ENUM",
+                                         "SET",          "BINARY",
+                                         "VARBINARY",    "BIT",
+                                         "BOOLEAN",      "JSON",
+                                         "GEOMETRY",     "POINT",
+                                         "LINESTRING",   "POLYGON",
+                                         "MULTIPOINT",   "MULTILINESTRING",
+                                         "MULTIPOLYGON", "GEOMETRYCOLLECTION"};
+  if (type < myftTinyInt || type > myftGeometryCollection)
+    return QString();
+  return QLatin1String(keywords[type]);
+}
+
+TMyFieldType TMyField::GetFieldTypeByString(const QString &text) {
+  const int open = text.indexOf(QLatin1Char('('));
+  return ParseMyColumnType(open < 0 ? text : text.left(open)).FieldType;
+}
+
+QString TMyField::GetGeneratedFieldTypeAsString(TMyGeneratedFieldType type) {
+  switch (type) {
+  case mgftVirtual:
+    return QStringLiteral("VIRTUAL");
+  case mgftStored:
+    return QStringLiteral("STORED");
+  case mgftPersistent:
+    return QStringLiteral("PERSISTENT");
+  default:
+    return QStringLiteral("NONE");
+  }
+}
+
+TMyGeneratedFieldType TMyField::GetGeneratedFieldTypeByString(const QString &text) {
+  const QString t = text.trimmed().toUpper();
+  if (t == QLatin1String("VIRTUAL"))
+    return mgftVirtual;
+  if (t == QLatin1String("STORED"))
+    return mgftStored;
+  if (t == QLatin1String("PERSISTENT"))
+    return mgftPersistent;
+  return mgftUnknown;
+}
+
+TMyFields::TMyFields(TMetaDatabase *database, TMetaObject *owner)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyField>(), owner) {}
+
+TMyField *TMyFields::GetItems(int index) const {
+  return qobject_cast<TMyField *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyField *TMyFields::FindByName(const QString &name) const {
+  // column names never differ in case only
+  for (int i = 0; i < Count(); ++i)
+    if (GetItems(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
+      return GetItems(i);
+  return nullptr;
+}
+
+QString TMyFields::GetNamesCommaText(bool quote) const {
+  QStringList names;
+  for (int i = 0; i < Count(); ++i)
+    names << (quote ? QuoteMySqlIdentifier(GetItems(i)->Name()) : GetItems(i)->Name());
+  return names.join(QStringLiteral(", "));
+}
+
+// --- indexes
+
+TMyIndex::TMyIndex(TCollection *collection) : TMySubItem(collection) {}
+TMyIndex::~TMyIndex() = default;
+
+void TMyIndex::SetIndexType(TMyIndexType value) {
+  FIndexType = value;
+  if (value == mitFullText || value == mitSpatial)
+    FIndexUsing = miuDefault;
+}
+
+bool TMyIndex::Primary() const {
+  return Name().compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0;
+}
+
+QString TMyIndex::GetPartsCommaText() const {
+  QStringList parts;
+  TMyTable *table = Table();
+  for (const TMyIndexPart &p : FParts) {
+    QString text = p.FieldName;
+    if (p.SubPart > 0) {
+      text += QStringLiteral("(%1)").arg(p.SubPart);
+    } else if (FIndexType != mitFullText && table) {
+      // BLOB and TEXT columns take part in an index only with a prefix
+      if (TMyField *f = table->Fields()->FindByName(p.FieldName))
+        if ((f->FieldType() >= myftTinyBlob && f->FieldType() <= myftLongText))
+          text += QStringLiteral("(1)");
+    }
+    parts << text;
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+QString TMyIndex::GetIndexTypeAsString(TMyIndexType type) {
+  switch (type) {
+  case mitUnique:
+    return QStringLiteral("UNIQUE");
+  case mitFullText:
+    return QStringLiteral("FULLTEXT");
+  case mitSpatial:
+    return QStringLiteral("SPATIAL");
+  default:
+    return QString();
+  }
+}
+
+QString TMyIndex::GetIndexUsingAsString(TMyIndexUsing value) {
+  switch (value) {
+  case miuBtree:
+    return QStringLiteral("BTREE");
+  case miuHash:
+    return QStringLiteral("HASH");
+  default:
+    return QString();
+  }
+}
+
+TMyIndices::TMyIndices(TMetaDatabase *database, TMetaObject *owner)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyIndex>(), owner) {}
+
+TMyIndex *TMyIndices::GetItems(int index) const {
+  return qobject_cast<TMyIndex *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyIndex *TMyIndices::FindByName(const QString &name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItems(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
+      return GetItems(i);
+  return nullptr;
+}
+
+TMyIndex *TMyIndices::FindByFieldNames(const QStringList &names) const {
+  for (int i = 0; i < Count(); ++i) {
+    QStringList own;
+    for (const TMyIndexPart &p : GetItems(i)->Parts())
+      own << p.FieldName;
+    if (own.join(QStringLiteral(", ")) == names.join(QStringLiteral(", ")))
+      return GetItems(i);
+  }
+  return nullptr;
+}
+
+// --- tables
+
+TMyTable::TMyTable(TCollection *collection) : TMyMetaItem(collection) {
+  FFields = new TMyFields(Database(), this);
+  FIndices = new TMyIndices(Database(), this);
+  RegisterSubCollection(FFields);
+  RegisterSubCollection(FIndices);
+}
+
+TMyTable::~TMyTable() = default;
+
+void TMyTable::SetEngineName(const QString &value) {
+  FEngineName = value;
+  FTableType = TMyStorageEngine::GetTableTypeByString(value);
+}
+
+QString TMyTable::TypeAsString() const {
+  if (!FEngineName.isEmpty() && !TMyStorageEngine::IsKnownTableType(FEngineName))
+    return FEngineName;
+  return TMyStorageEngine::GetTableTypeAsString(FTableType);
+}
+
+void TMyTable::RefreshAppendix() {
+  TMyDatabase &db = RequireDatabase(MyDatabase());
+  const TMyRows rows =
+      db.ReadRows(MyTableStatusSql(db.Name(), Name(), db.UseIS(), db.EscapeMode()));
+  // The pattern is escaped, yet only the row of this very table counts.
+  const int row = MyFindStatusRow(rows.Rows, Name(), db.ServerInfo().LowerCaseTableNames);
+  if (row < 0)
+    throw EBrokenError(QStringLiteral("Table %1 was not found.").arg(QuoteMySqlIdentifier(Name())));
+  ApplyStatusRow(this, rows.Rows.at(row));
+}
+
+void TMyTable::DoRefresh() {
+  TMyDatabase &db = RequireDatabase(MyDatabase());
+  RefreshAppendix();
+  const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), db.Name(), Name()));
+  SetCreateText(create.Rows.value(0).value(1));
+  LoadFields(db, FFields, Name(), CreateText());
+  LoadIndices(db, FIndices, Name(), CreateText());
+}
+
+TMyTables::TMyTables(TMyDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyTable>()) {
+  SetLoader(std::make_shared<TMyTablesLoader>());
+}
+
+TMyTable *TMyTables::GetItems(int index) const {
+  return qobject_cast<TMyTable *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyTable *TMyTables::FindByName(const QString &name) const {
+  return qobject_cast<TMyTable *>(TMetaItemsCollection::FindByName(name, QString()));
+}
+
+void TMyTables::RefreshBaseProperties() {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  TMyDatabase &d = RequireDatabase(db);
+  RefreshNamesIfNeed();
+  const TMyRows rows = d.ReadRows(MyAllTablesStatusSql(d.Name(), d.UseIS(), d.EscapeMode()));
+  for (const QStringList &row : rows.Rows) {
+    for (int i = 0; i < Count(); ++i) {
+      TMyTable *table = GetItems(i);
+      if (MyFindStatusRow({row}, table->Name(), d.ServerInfo().LowerCaseTableNames) == 0) {
+        ApplyStatusRow(table, row);
+        break;
+      }
+    }
+  }
+}
+
+// --- views
+
+TMyView::TMyView(TCollection *collection) : TMyMetaItem(collection) {
+  FFields = new TMyFields(Database(), this);
+  RegisterSubCollection(FFields);
+}
+
+TMyView::~TMyView() = default;
+
+QString TMyView::GetAlgorithmTypeAsString(TMyViewAlgorithm value) {
+  switch (value) {
+  case myvaMerge:
+    return QStringLiteral("MERGE");
+  case myvaTempTable:
+    return QStringLiteral("TEMPTABLE");
+  default:
+    return QStringLiteral("UNDEFINED");
+  }
+}
+
+namespace {
+
+TMySQLSecurity SecurityByString(const QString &text) {
+  const QString t = text.trimmed().toUpper();
+  if (t == QLatin1String("DEFINER"))
+    return mysDefiner;
+  if (t == QLatin1String("INVOKER"))
+    return mysInvoker;
+  return mysUnknown;
+}
+
+// `user`@`host` as the CREATE texts write a definer -> user@host, the form
+// of the INFORMATION_SCHEMA columns.
+QString DefinerFromCreate(const QString &create) {
+  static const QRegularExpression re(QStringLiteral(
+      "DEFINER=(`(?:[^`]|``)*`|'(?:[^']|'')*'|\\S+)@(`(?:[^`]|``)*`|'(?:[^']|'')*'|\\S+)"));
+  const QRegularExpressionMatch m = re.match(create);
+  if (!m.hasMatch())
+    return QString();
+  auto unquote = [](QString s) {
+    if (s.size() >= 2 && (s.startsWith(QLatin1Char('`')) || s.startsWith(QLatin1Char('\''))))
+      return DequoteName(s, s.at(0));
+    return s;
+  };
+  return unquote(m.captured(1)) + QLatin1Char('@') + unquote(m.captured(2));
+}
+
+} // namespace
+
+void TMyView::DoRefresh() {
+  TMyDatabase &db = RequireDatabase(MyDatabase());
+  const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("VIEW"), db.Name(), Name()));
+  const QString text = create.Rows.value(0).value(1);
+  SetCreateText(text);
+  static const QRegularExpression algorithm(QStringLiteral("^CREATE\\s+ALGORITHM=(\\w+)"));
+  const QString alg = algorithm.match(text).captured(1).toUpper();
+  FAlgorithm = alg == QLatin1String("MERGE")       ? myvaMerge
+               : alg == QLatin1String("TEMPTABLE") ? myvaTempTable
+                                                   : myvaUndefined;
+  // the rest of the view's description, from the view list of the database
+  const TMyRows views = db.ReadRows(MyViewsSql(db.Name(), db.EscapeMode()));
+  int row = -1;
+  for (int i = 0; i < views.Count(); ++i)
+    if (views.Rows.at(i).value(0) == Name())
+      row = i;
+  if (db.UseIS() && row >= 0) {
+    FDefiner = views.Value(row, QStringLiteral("DEFINER"));
+    FSQLSecurity = SecurityByString(views.Value(row, QStringLiteral("SECURITY_TYPE")));
+    FBody = views.Value(row, QStringLiteral("VIEW_DEFINITION"));
+  } else {
+    FDefiner = DefinerFromCreate(text);
+    static const QRegularExpression security(QStringLiteral("SQL SECURITY (\\w+)"));
+    FSQLSecurity = SecurityByString(security.match(text).captured(1));
+    // the body follows "VIEW `name` AS "
+    const QString head =
+        QStringLiteral("VIEW ") + QuoteMySqlIdentifier(Name()) + QStringLiteral(" AS ");
+    const int at = text.indexOf(head);
+    FBody = at < 0 ? QString() : text.mid(at + head.size());
+  }
+  FUpdatable = row >= 0 && views.Value(row, QStringLiteral("IS_UPDATABLE"))
+                                   .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+  LoadFields(db, FFields, Name(), QString());
+}
+
+TMyViews::TMyViews(TMyDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyView>()) {
+  SetLoader(std::make_shared<TMyViewsLoader>());
+}
+
+TMyView *TMyViews::GetItems(int index) const {
+  return qobject_cast<TMyView *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyView *TMyViews::FindByName(const QString &name) const {
+  return qobject_cast<TMyView *>(TMetaItemsCollection::FindByName(name, QString()));
+}
+
+// --- routines
+
+TMyStoredObject::TMyStoredObject(TCollection *collection) : TMyMetaItem(collection) {}
+TMyStoredObject::~TMyStoredObject() = default;
+
+QString TMyStoredObject::GetSQLSecurityAsString(TMySQLSecurity value) {
+  switch (value) {
+  case mysDefiner:
+    return QStringLiteral("DEFINER");
+  case mysInvoker:
+    return QStringLiteral("INVOKER");
+  default:
+    return QString();
+  }
+}
+
+void TMyStoredObject::DoRefresh() {
+  TMyDatabase &db = RequireDatabase(MyDatabase());
+  const QString kind = IsFunction() ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
+  const TMyRows create = db.ReadRows(MyShowCreateSql(kind, db.Name(), Name()));
+  const int column = create.ColumnIndex(IsFunction() ? QStringLiteral("Create Function")
+                                                     : QStringLiteral("Create Procedure"));
+  const QString text = create.Rows.value(0).value(column);
+  // The server gives the body only to its definer and to accounts that may
+  // read it; the definition is then unknown rather than empty.
+  FAccessDenied = text.isNull();
+  SetCreateText(text);
+  const TMyRows list =
+      db.ReadRows(MyRoutineNamesSql(db.Name(), IsFunction(), db.UseIS(), db.EscapeMode()));
+  const int nameColumn =
+      list.ColumnIndex(db.UseIS() ? QStringLiteral("ROUTINE_NAME") : QStringLiteral("Name"));
+  int row = -1;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Rows.at(i).value(nameColumn).compare(Name(), Qt::CaseInsensitive) == 0)
+      row = i;
+  if (row < 0)
+    throw EBrokenError(
+        QStringLiteral("Routine %1 was not found.").arg(QuoteMySqlIdentifier(Name())));
+  if (db.UseIS()) {
+    FDefiner = list.Value(row, QStringLiteral("DEFINER"));
+    FSQLSecurity = SecurityByString(list.Value(row, QStringLiteral("SECURITY_TYPE")));
+    SetComment(list.Value(row, QStringLiteral("ROUTINE_COMMENT")));
+    FDeterministic = list.Value(row, QStringLiteral("IS_DETERMINISTIC")) == QLatin1String("YES");
+    FSQLDataAccess = list.Value(row, QStringLiteral("SQL_DATA_ACCESS"));
+  } else {
+    FDefiner = list.Value(row, QStringLiteral("Definer"));
+    FSQLSecurity = SecurityByString(list.Value(row, QStringLiteral("Security_type")));
+    SetComment(list.Value(row, QStringLiteral("Comment")));
+    // the characteristics stand between the parameter list (or RETURNS) and
+    // the body; without the text they stay unknown
+    const TMyRows is =
+        db.ReadRows(MyRoutineNamesSql(db.Name(), IsFunction(), true, db.EscapeMode()));
+    for (int i = 0; i < is.Count(); ++i)
+      if (is.Rows.at(i).value(0).compare(Name(), Qt::CaseInsensitive) == 0) {
+        FDeterministic = is.Value(i, QStringLiteral("IS_DETERMINISTIC")) == QLatin1String("YES");
+        FSQLDataAccess = is.Value(i, QStringLiteral("SQL_DATA_ACCESS"));
+      }
+  }
+}
+
+TMyProcedures::TMyProcedures(TMyDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyProcedure>()) {
+  SetLoader(std::make_shared<TMyRoutinesLoader>(false));
+}
+
+TMyProcedure *TMyProcedures::GetItems(int index) const {
+  return qobject_cast<TMyProcedure *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyProcedure *TMyProcedures::FindByName(const QString &name) const {
+  return qobject_cast<TMyProcedure *>(TMetaItemsCollection::FindByName(name, QString()));
+}
+
+TMyFunctions::TMyFunctions(TMyDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyFunction>()) {
+  SetLoader(std::make_shared<TMyRoutinesLoader>(true));
+}
+
+TMyFunction *TMyFunctions::GetItems(int index) const {
+  return qobject_cast<TMyFunction *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyFunction *TMyFunctions::FindByName(const QString &name) const {
+  return qobject_cast<TMyFunction *>(TMetaItemsCollection::FindByName(name, QString()));
+}

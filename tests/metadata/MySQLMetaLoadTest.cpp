@@ -1,0 +1,410 @@
+#include "metadata/MySQLMeta.h"
+
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using tessaly::test::MySqlServer;
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+void LoadSchema(const ScratchDatabase &db) {
+  QFile file(QStringLiteral(TESSALY_TEST_DATA_DIR) + QStringLiteral("/mysqlmeta_schema.sql"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  for (const QString &part : text.split(QStringLiteral("\n;;\n"))) {
+    QStringList lines;
+    for (const QString &line : part.split(QLatin1Char('\n')))
+      if (!line.startsWith(QLatin1String("--")))
+        lines << line;
+    const QString sql = lines.join(QLatin1Char('\n')).trimmed();
+    if (!sql.isEmpty() && sql != QLatin1String(";;"))
+      ASSERT_EQ(S(db.Exec(sql)), "") << S(sql);
+  }
+}
+
+std::unique_ptr<TMyDatabase> ModelOf(const MySqlServer &server, const QString &name, bool useIS,
+                                     bool connect = true) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->SetUseIStoRefreshMetadata(useIS);
+  if (connect)
+    db->Connect();
+  return db;
+}
+
+QString FlagsText(TMyFieldFlags f) {
+  QStringList out;
+  const std::pair<TMyFieldFlag, const char *> names[] = {
+      {myffAutoIncrement, "ai"}, {myffBinary, "bin"}, {myffNotNull, "nn"}, {myffUnsigned, "un"},
+      {myffZeroFill, "zf"},      {myffPriKey, "pk"},  {myffUnique, "uq"}};
+  for (const auto &[flag, name] : names)
+    if (f & flag)
+      out << QLatin1String(name);
+  return out.join(QLatin1Char(','));
+}
+
+QString FieldText(const TMyField *f) {
+  QString def = f->DefaultValue();
+  if (def == TMyField::DefaultNullMarker())
+    def = QStringLiteral("<NULL>");
+  return QStringLiteral("%1|%2|%3|%4,%5|%6|%7|%8|%9|%10|%11|%12")
+             .arg(f->Name(), f->TypeAsString(), f->TypeAsIs())
+             .arg(f->Size())
+             .arg(f->Precision())
+             .arg(f->Values(), FlagsText(f->Flags()), def, f->Collation(), f->Comment(),
+                  TMyField::GetGeneratedFieldTypeAsString(f->GeneratedType()),
+                  f->GeneratedExpression()) +
+         (f->OnUpdateCurrentTimestamp() ? QStringLiteral("|on update") : QString());
+}
+
+QString IndexText(const TMyIndex *i) {
+  return QStringLiteral("%1|%2|%3|%4|%5")
+      .arg(i->Name(), TMyIndex::GetIndexTypeAsString(i->IndexType()),
+           TMyIndex::GetIndexUsingAsString(i->IndexUsing()), i->GetPartsCommaText(),
+           i->Primary() ? QStringLiteral("primary") : QString());
+}
+
+// Every loaded value that does not change with the server's statistics.
+QStringList Dump(TMyDatabase &db) {
+  QStringList out;
+  for (int t = 0; t < db.Tables()->Count(); ++t) {
+    TMyTable *table = db.Tables()->GetItems(t);
+    out << QStringLiteral("table %1|%2|%3|%4|%5|broken=%6")
+               .arg(table->Name(), table->TypeAsString(), table->Comment(),
+                    table->Options().Collation, table->Options().RowFormat)
+               .arg(table->Broken());
+    out << QStringLiteral("  definition %1").arg(table->Definition());
+    for (int f = 0; f < table->Fields()->Count(); ++f)
+      out << QStringLiteral("  field ") + FieldText(table->Fields()->GetItems(f));
+    for (int i = 0; i < table->Indices()->Count(); ++i)
+      out << QStringLiteral("  index ") + IndexText(table->Indices()->GetItems(i));
+  }
+  for (int v = 0; v < db.Views()->Count(); ++v) {
+    TMyView *view = db.Views()->GetItems(v);
+    out << QStringLiteral("view %1|%2|%3|%4|%5|%6")
+               .arg(view->Name(), TMyView::GetAlgorithmTypeAsString(view->AlgorithmType()),
+                    view->Definer(), TMyStoredObject::GetSQLSecurityAsString(view->SQLSecurity()))
+               .arg(view->Updatable())
+               .arg(view->Broken());
+    for (int f = 0; f < view->Fields()->Count(); ++f)
+      out << QStringLiteral("  field ") + FieldText(view->Fields()->GetItems(f));
+  }
+  auto routine = [&](TMyStoredObject *r) {
+    out << QStringLiteral("routine %1|%2|%3|%4|%5|%6|%7|%8")
+               .arg(r->Name(), r->Definer(),
+                    TMyStoredObject::GetSQLSecurityAsString(r->SQLSecurity()))
+               .arg(r->Deterministic())
+               .arg(r->SQLDataAccess(), r->Comment())
+               .arg(r->AccessDeniedToMetadata())
+               .arg(r->Definition());
+  };
+  for (int p = 0; p < db.Procedures()->Count(); ++p)
+    routine(db.Procedures()->GetItems(p));
+  for (int f = 0; f < db.Functions()->Count(); ++f)
+    routine(db.Functions()->GetItems(f));
+  return out;
+}
+
+QString CurrentUser(TMyDatabase &db) {
+  return db.ReadRows(MyCurrentUserSql()).Rows.value(0).value(0);
+}
+
+} // namespace
+
+TEST(MySQLMetaConnect, ConnectsWithItsOwnSessionAndReadsServerInfo) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = ModelOf(server, scratch.Name(), false);
+  ASSERT_TRUE(db->Active());
+  EXPECT_EQ(db->ServerInfo().ServerType, TMyServerType::mystMariaDB);
+  EXPECT_GE(db->ServerVersion(), 100000);
+  EXPECT_TRUE(db->ServerString().contains(QLatin1String("MariaDB")));
+  const TMyRows version = db->ReadRows("SELECT @@version, @@wait_timeout, @@character_set_results");
+  EXPECT_EQ(S(db->ServerString()), S(version.Rows[0][0]));
+  EXPECT_EQ(db->ConnectionWaitTimeout(), version.Rows[0][1].toInt());
+  EXPECT_EQ(S(db->ServerInfo().ResultCharset), S(version.Rows[0][2]));
+  EXPECT_FALSE(db->IsSSLConnect());
+  EXPECT_EQ(db->SupportedFeatures()->ServerVersion(), db->ServerVersion());
+  EXPECT_EQ(db->SupportedFeatures()->ServerType(), TMyServerType::mystMariaDB);
+  // The database's transaction does not commit by itself; reconnection is on.
+  EXPECT_FALSE(db->Session().AutoCommit());
+  EXPECT_TRUE(db->Session().Reconnect());
+  EXPECT_EQ(S(db->ReadRows("SELECT DATABASE()").Rows.value(0).value(0)), S(scratch.Name()));
+  // A second model opens a session of its own.
+  auto other = ModelOf(server, scratch.Name(), false);
+  EXPECT_NE(db->Session().ThreadId(), other->Session().ThreadId());
+  db->Disconnect();
+  EXPECT_FALSE(db->Active());
+  EXPECT_THROW(db->ReadRows("SELECT 1"), EMetaError);
+}
+
+TEST(MySQLMetaConnect, LoginPromptGoesThroughTheHook) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = ModelOf(server, scratch.Name(), false, false);
+  db->SetPassword("wrong");
+  db->SetLoginPrompt(true);
+  SetDatabaseLoginPromptHook(nullptr);
+  EXPECT_THROW(db->Connect(), EAbort);
+  EXPECT_FALSE(db->Active());
+  int asked = 0;
+  SetDatabaseLoginPromptHook([&](TMetaDatabase *d, QString &login, QString &password) {
+    ++asked;
+    EXPECT_EQ(d, db.get());
+    login = server.User;
+    password = server.Password;
+    return true;
+  });
+  EXPECT_TRUE(db->Connect());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(db->Active());
+  db->Disconnect();
+  SetDatabaseLoginPromptHook([](TMetaDatabase *, QString &, QString &) { return false; });
+  EXPECT_THROW(db->Connect(), EAbort);
+  SetDatabaseLoginPromptHook(nullptr);
+  // A wrong password is the server's error, and nothing stays open.
+  db->SetLoginPrompt(false);
+  db->SetPassword("wrong");
+  try {
+    db->Connect();
+    ADD_FAILURE() << "connected with a wrong password";
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().startsWith("ERROR 1045 (28000)")) << S(e.Message());
+  }
+  EXPECT_FALSE(db->Active());
+}
+
+TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  LoadSchema(scratch);
+  if (HasFatalFailure())
+    return;
+  QStringList dumps[2];
+  for (bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
+    auto db = ModelOf(server, scratch.Name(), useIS);
+    db->Refresh();
+    const QString definer = CurrentUser(*db);
+
+    ASSERT_EQ(db->Tables()->Count(), 4); // the sequence is not a table
+    EXPECT_EQ(S(db->Tables()->GetItems(0)->Name()), "cust`omer #1");
+    EXPECT_EQ(S(db->Tables()->GetItems(1)->Name()), "myXtable");
+    EXPECT_EQ(S(db->Tables()->GetItems(2)->Name()), "my_table");
+    EXPECT_EQ(S(db->Tables()->GetItems(3)->Name()), "заказ");
+
+    TMyTable *customer = db->Tables()->FindByName("cust`omer #1");
+    ASSERT_NE(customer, nullptr);
+    EXPECT_FALSE(customer->Broken());
+    EXPECT_EQ(customer->TableType(), TMyTableType::myttInnoDB);
+    EXPECT_EQ(S(customer->Comment()), "customers");
+    EXPECT_EQ(S(customer->Options().Collation), "utf8mb4_general_ci");
+    EXPECT_TRUE(customer->Definition().startsWith("CREATE TABLE `cust``omer #1` ("));
+    ASSERT_EQ(customer->Fields()->Count(), 9);
+    const char *const fields[] = {
+        "id|INTEGER|int(11)|11,-1||ai,nn,pk||||NONE|",
+        "naïve name|VARCHAR|varchar(40)|40,-1||nn,uq|''|utf8mb4_unicode_ci|it's a name|NONE|",
+        "kind|ENUM|enum('a','b,c','d''e')|-1,-1|('a','b,c','d''e')||a|utf8mb4_general_ci||NONE|",
+        "price|DECIMAL|decimal(10,2) unsigned|10,2||un|<NULL>|||NONE|",
+        "quote|VARCHAR|varchar(10)|10,-1|||it's|utf8mb4_general_ci||NONE|",
+        "note|TEXT|text|-1,-1|||<NULL>|utf8mb4_general_ci||NONE|",
+        "created|TIMESTAMP|timestamp|-1,-1||nn|current_timestamp()|||NONE||on update",
+        "doubled|DECIMAL|decimal(12,2)|12,2||||||VIRTUAL|`price` * 2",
+        "stored|VARCHAR|varchar(12)|12,-1||||utf8mb4_general_ci||STORED|concat(`kind`,'!')",
+    };
+    for (int i = 0; i < 9; ++i)
+      EXPECT_EQ(S(FieldText(customer->Fields()->GetItems(i))), fields[i]);
+    ASSERT_EQ(customer->Indices()->Count(), 4);
+    EXPECT_EQ(S(IndexText(customer->Indices()->FindByName("PRIMARY"))),
+              "PRIMARY|UNIQUE||id|primary");
+    EXPECT_EQ(S(IndexText(customer->Indices()->FindByName("uq name"))),
+              "uq name|UNIQUE||naïve name(10)|");
+    EXPECT_EQ(S(IndexText(customer->Indices()->FindByName("kind price"))),
+              "kind price|||kind, price|");
+    EXPECT_EQ(S(IndexText(customer->Indices()->FindByName("ft note"))), "ft note|FULLTEXT||note|");
+    EXPECT_EQ(customer->Indices()->FindByFieldNames({"kind", "price"}),
+              customer->Indices()->FindByName("kind price"));
+
+    TMyTable *order = db->Tables()->FindByName("заказ");
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->TableType(), TMyTableType::myttMemory);
+    ASSERT_EQ(order->Fields()->Count(), 2);
+    EXPECT_EQ(S(FieldText(order->Fields()->GetItems(0))),
+              "номер|BIGINT|bigint(20) unsigned|20,-1||nn,un||||NONE|");
+    EXPECT_EQ(S(FieldText(order->Fields()->GetItems(1))), "flag|BIT|bit(3)|3,-1|||b'101'|||NONE|");
+    EXPECT_EQ(S(IndexText(order->Indices()->GetItems(0))), "idx#1||HASH|номер|");
+
+    EXPECT_EQ(S(db->Tables()->FindByName("my_table")->Comment()), "the real one");
+    EXPECT_EQ(S(db->Tables()->FindByName("myXtable")->Comment()), "a LIKE match only");
+
+    ASSERT_EQ(db->Views()->Count(), 2);
+    TMyView *vw = db->Views()->FindByName("v w");
+    ASSERT_NE(vw, nullptr);
+    EXPECT_EQ(vw->AlgorithmType(), myvaMerge);
+    EXPECT_EQ(vw->SQLSecurity(), mysInvoker);
+    EXPECT_EQ(S(vw->Definer()), S(definer));
+    EXPECT_TRUE(vw->Updatable());
+    EXPECT_TRUE(vw->Body().startsWith("select "));
+    ASSERT_EQ(vw->Fields()->Count(), 2);
+    EXPECT_EQ(S(vw->Fields()->GetItems(1)->Name()), "n");
+    TMyView *summary = db->Views()->FindByName("сводка");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->AlgorithmType(), myvaTempTable);
+    EXPECT_EQ(summary->SQLSecurity(), mysDefiner);
+    EXPECT_FALSE(summary->Updatable());
+
+    ASSERT_EQ(db->Procedures()->Count(), 1);
+    TMyProcedure *proc = db->Procedures()->GetItems(0);
+    EXPECT_EQ(S(proc->Name()), "p#1");
+    EXPECT_EQ(S(proc->Comment()), "three modes");
+    EXPECT_EQ(proc->SQLSecurity(), mysInvoker);
+    EXPECT_EQ(S(proc->SQLDataAccess()), "MODIFIES SQL DATA");
+    EXPECT_FALSE(proc->Deterministic());
+    EXPECT_FALSE(proc->AccessDeniedToMetadata());
+    EXPECT_TRUE(proc->Definition().contains("SET b = 'x;y';"));
+    EXPECT_EQ(S(proc->Definer()), S(definer));
+    ASSERT_EQ(db->Functions()->Count(), 1);
+    TMyFunction *func = db->Functions()->GetItems(0);
+    EXPECT_EQ(S(func->Name()), "f ünï");
+    EXPECT_TRUE(func->Deterministic());
+    EXPECT_EQ(S(func->SQLDataAccess()), "NO SQL");
+    EXPECT_EQ(S(func->Comment()), "adds one");
+    EXPECT_TRUE(func->Definition().contains("RETURN x + 1"));
+    dumps[useIS] = Dump(*db);
+  }
+  ASSERT_EQ(dumps[0].size(), dumps[1].size());
+  for (int i = 0; i < dumps[0].size(); ++i)
+    EXPECT_EQ(S(dumps[0][i]), S(dumps[1][i]));
+}
+
+TEST(MySQLMetaLoad, TableStatusIsTheTablesOwnRowNotALikeMatch) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  // "_" and "%" in the name would match the other tables as LIKE wildcards.
+  for (const char *sql : {"CREATE TABLE `a_c` (x INT) ENGINE=InnoDB COMMENT 'underscore'",
+                          "CREATE TABLE `aXc` (x INT) ENGINE=MyISAM COMMENT 'letter'",
+                          "CREATE TABLE `b%` (x INT) ENGINE=MyISAM COMMENT 'percent'",
+                          "CREATE TABLE `b%%` (x INT) ENGINE=InnoDB COMMENT 'two percent'",
+                          "CREATE TABLE `b\\` (x INT) ENGINE=Aria COMMENT 'backslash'"})
+    ASSERT_EQ(S(scratch.Exec(sql)), "") << sql;
+  for (bool useIS : {false, true}) {
+    auto db = ModelOf(server, scratch.Name(), useIS);
+    db->Tables()->RefreshNames();
+    ASSERT_EQ(db->Tables()->Count(), 5);
+    const std::pair<const char *, const char *> expected[] = {{"a_c", "underscore"},
+                                                              {"aXc", "letter"},
+                                                              {"b%", "percent"},
+                                                              {"b%%", "two percent"},
+                                                              {"b\\", "backslash"}};
+    for (const auto &[name, comment] : expected) {
+      TMyTable *t = db->Tables()->FindByName(name);
+      ASSERT_NE(t, nullptr) << name;
+      t->RefreshAppendix();
+      EXPECT_EQ(S(t->Comment()), comment) << name << (useIS ? " IS" : " SHOW");
+    }
+    EXPECT_EQ(db->Tables()->FindByName("a_c")->TableType(), TMyTableType::myttInnoDB);
+    EXPECT_EQ(db->Tables()->FindByName("b\\")->TableType(), TMyTableType::myttAria);
+    // All tables' status in one statement lands on the right tables too.
+    auto fresh = ModelOf(server, scratch.Name(), useIS);
+    fresh->Tables()->RefreshBaseProperties();
+    for (const auto &[name, comment] : expected)
+      EXPECT_EQ(S(fresh->Tables()->FindByName(name)->Comment()), comment) << name;
+    // A table dropped meanwhile is reported, not filled from another row.
+    ASSERT_EQ(S(scratch.Exec(useIS ? "DROP TABLE `aXc`" : "SELECT 1")), "");
+    if (useIS) {
+      EXPECT_THROW(db->Tables()->FindByName("aXc")->RefreshAppendix(), EBrokenError);
+    }
+  }
+}
+
+TEST(MySQLMetaLoad, UnreadableRoutineIsMarkedAndTheRestLoads) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  LoadSchema(scratch);
+  if (HasFatalFailure())
+    return;
+  const QString user = QStringLiteral("rd_") + scratch.Name().right(20);
+  const QString account = QuoteMySqlUserAtHost(user, QStringLiteral("%"));
+  ASSERT_EQ(S(scratch.Exec("CREATE USER " + account + " IDENTIFIED BY 'pw-Read1'")), "");
+  struct Drop {
+    const ScratchDatabase &s;
+    QString a;
+    ~Drop() { s.Exec("DROP USER IF EXISTS " + a); }
+  } drop{scratch, account};
+  ASSERT_EQ(S(scratch.Exec("GRANT SELECT, SHOW VIEW ON " + QuoteMySqlIdentifier(scratch.Name()) +
+                           ".* TO " + account)),
+            "");
+  ASSERT_EQ(S(scratch.Exec("GRANT EXECUTE ON PROCEDURE " +
+                           QuoteMySqlQualifiedName({scratch.Name(), "p#1"}) + " TO " + account)),
+            "");
+  for (bool useIS : {false, true}) {
+    auto db = ModelOf(server, scratch.Name(), useIS, false);
+    db->SetLogin(user);
+    db->SetPassword("pw-Read1");
+    db->Connect();
+    db->Refresh();
+    ASSERT_EQ(db->Procedures()->Count(), 1);
+    TMyProcedure *proc = db->Procedures()->GetItems(0);
+    // The server lists the routine but keeps its body from this account.
+    EXPECT_TRUE(proc->AccessDeniedToMetadata());
+    EXPECT_TRUE(proc->DefinitionIsNull());
+    EXPECT_FALSE(proc->Broken());
+    EXPECT_FALSE(proc->Definition().contains("SET b"));
+    EXPECT_EQ(db->Tables()->Count(), 4);
+    EXPECT_FALSE(db->Tables()->FindByName("my_table")->Broken());
+    EXPECT_EQ(S(db->Tables()->FindByName("my_table")->Comment()), "the real one");
+  }
+}
+
+TEST(MySQLMetaHost, ListsDatabasesAndAccountsWithoutMariaDbRoles) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  const QString role = QStringLiteral("role_") + scratch.Name().right(20);
+  ASSERT_EQ(S(scratch.Exec("CREATE ROLE " + QuoteMySqlIdentifier(role))), "");
+  struct Drop {
+    const ScratchDatabase &s;
+    QString r;
+    ~Drop() { s.Exec("DROP ROLE IF EXISTS " + QuoteMySqlIdentifier(r)); }
+  } drop{scratch, role};
+  for (bool useIS : {false, true}) {
+    TMyHost host;
+    host.TMetaNamedItem::SetName(server.Host);
+    host.SetPort(QString::number(server.Port));
+    host.SetLogin(server.User);
+    host.SetPassword(server.Password);
+    host.SetUseIStoRefreshMetadata(useIS);
+    ASSERT_TRUE(host.Connect());
+    EXPECT_EQ(host.ServerInfo().ServerType, TMyServerType::mystMariaDB);
+    TStringList names;
+    host.GetDatabaseNames(&names, {});
+    EXPECT_GE(names.IndexOf(scratch.Name()), 0);
+    EXPECT_GE(names.IndexOf("information_schema"), 0);
+    const auto accounts = host.GetAccountNames();
+    bool sawUser = false, sawRole = false;
+    for (const auto &[user, h] : accounts) {
+      sawUser |= user == server.User;
+      sawRole |= user == role;
+    }
+    EXPECT_TRUE(sawUser);
+    EXPECT_FALSE(sawRole);
+    // The role is in the server's user table all the same.
+    EXPECT_EQ(
+        host.ReadRows("SELECT User FROM mysql.user WHERE User = " + EscapeMySqlString(role, true))
+            .Count(),
+        1);
+    host.Disconnect();
+    EXPECT_FALSE(host.Active());
+  }
+}
