@@ -501,6 +501,9 @@ public:
   void SetEngineName(const QString &value);
   QString TypeAsString() const;
   QString GetTypeAsString() const { return TypeAsString(); }
+  // The engine is among the server's engines and supports transactions.
+  bool TransactSafe() const;
+  bool GetTransactSafe() const { return TransactSafe(); }
   // Reloads the table's status: engine, comment, sizes.
   void RefreshAppendix();
 
@@ -620,6 +623,45 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Engines and collations of the server
+
+// One row of the server's engine list.
+struct TMyEngineInfo {
+  QString Name;
+  QString Support; // YES, DEFAULT, NO, DISABLED
+  bool Transactions = false;
+  bool Available() const;
+};
+
+// The server's collations, read once per connection of the database.
+class TMyCollations {
+public:
+  explicit TMyCollations(TMyDatabase *database) : FDatabase(database) {}
+  void Refresh();
+  void Clear() {
+    FRows.clear();
+    FLoaded = false;
+  }
+  // The distinct character sets, sorted; only those of collations that
+  // contain the filter text when one is given.
+  void GetCharsetList(TStrings *strings, const QString &collationFilter = QString());
+  // The character set's collations, its default collation first.
+  void GetCollationList(const QString &charset, TStrings *strings);
+  QString GetDefaultCollation(const QString &charset);
+  QString GetCharsetByCollation(const QString &collation);
+
+private:
+  struct TRow {
+    QString Collation, Charset;
+    bool IsDefault = false;
+  };
+  void EnsureLoaded();
+  TMyDatabase *FDatabase;
+  QList<TRow> FRows;
+  bool FLoaded = false;
+};
+
+// ---------------------------------------------------------------------------
 // The registered database and the host
 
 class TMyDatabase : public TServObjDatabase {
@@ -673,6 +715,18 @@ public:
   TMyRows ReadRows(const QString &sql);
   void AssignProperties(TMetaDatabase *source) override;
 
+  // The server's engines, read once per connection.
+  const QList<TMyEngineInfo> &Engines();
+  // False when not connected; MyISAM always; else the engine is in the
+  // server's list with support YES or DEFAULT.
+  bool IsEngineSupported(const QString &engine);
+  // The engine marked DEFAULT; MyISAM when none is.
+  QString DefaultStorageEngine();
+  // False over the HTTP tunnel; else the server has a transactional engine.
+  bool IsTransactSupported();
+  bool GetIsTransactSupported() { return IsTransactSupported(); }
+  TMyCollations &Collations() { return FCollations; }
+
   TMyTables *Tables() const { return FTables; }
   TMyViews *Views() const { return FViews; }
   TMyProcedures *Procedures() const { return FProcedures; }
@@ -693,6 +747,9 @@ private:
   std::unique_ptr<TMySqlMetaSession> FSession;
   TMyServerInfo FServerInfo;
   TMySqlSupportedFeaturesPtr FSupportedFeatures;
+  QList<TMyEngineInfo> FEngines;
+  bool FEnginesLoaded = false;
+  TMyCollations FCollations{this};
   TMyTables *FTables;
   TMyViews *FViews;
   TMyProcedures *FProcedures;

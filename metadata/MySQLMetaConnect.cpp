@@ -1,5 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
+#include <algorithm>
+
 namespace {
 
 TMyCharsetType CharsetOf(int code) {
@@ -84,6 +86,147 @@ void TMyDatabase::DoConnect() {
 
 void TMyDatabase::DoDisconnect() {
   FSession->Disconnect();
+  // another server may answer the next connection
+  FEngines.clear();
+  FEnginesLoaded = false;
+  FCollations.Clear();
+}
+
+bool TMyEngineInfo::Available() const {
+  return Support.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 ||
+         Support.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0;
+}
+
+const QList<TMyEngineInfo> &TMyDatabase::Engines() {
+  if (!FEnginesLoaded && Active()) {
+    const TMyRows rows = ReadRows(MyEnginesSql(UseIS()));
+    const int name =
+        rows.ColumnIndex(UseIS() ? QStringLiteral("ENGINE") : QStringLiteral("Engine"));
+    const int support =
+        rows.ColumnIndex(UseIS() ? QStringLiteral("SUPPORT") : QStringLiteral("Support"));
+    const int transactions =
+        rows.ColumnIndex(UseIS() ? QStringLiteral("TRANSACTIONS") : QStringLiteral("Transactions"));
+    QList<TMyEngineInfo> engines;
+    for (const QStringList &row : rows.Rows) {
+      TMyEngineInfo e;
+      e.Name = row.value(name);
+      e.Support = row.value(support);
+      if (transactions >= 0)
+        e.Transactions =
+            row.value(transactions).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+      else // servers before 5.1.2 do not say; these two are the transactional ones
+        e.Transactions = e.Name.compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0 ||
+                         e.Name.compare(QLatin1String("BDB"), Qt::CaseInsensitive) == 0 ||
+                         e.Name.compare(QLatin1String("BerkeleyDB"), Qt::CaseInsensitive) == 0;
+      engines << e;
+    }
+    FEngines = engines;
+    FEnginesLoaded = true;
+  }
+  return FEngines;
+}
+
+bool TMyDatabase::IsEngineSupported(const QString &engine) {
+  if (!Active())
+    return false;
+  if (engine.compare(QLatin1String("MyISAM"), Qt::CaseInsensitive) == 0)
+    return true;
+  for (const TMyEngineInfo &e : Engines())
+    if (e.Name.compare(engine, Qt::CaseInsensitive) == 0)
+      return e.Available();
+  return false;
+}
+
+QString TMyDatabase::DefaultStorageEngine() {
+  for (const TMyEngineInfo &e : Engines())
+    if (e.Support.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0)
+      return e.Name;
+  return QStringLiteral("MyISAM");
+}
+
+bool TMyDatabase::IsTransactSupported() {
+  if (DBConnectionType() == dbctHTTP)
+    return false;
+  if (!Active())
+    return FSupportedFeatures->IsInnoDBSupported();
+  for (const TMyEngineInfo &e : Engines())
+    if (e.Transactions && e.Available())
+      return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// TMyCollations
+
+void TMyCollations::Refresh() {
+  FRows.clear();
+  FLoaded = false;
+  if (!FDatabase || !FDatabase->Active())
+    return;
+  const bool useIS = FDatabase->UseIS();
+  const TMyRows rows = FDatabase->ReadRows(MyCollationsSql(useIS));
+  const int collation =
+      rows.ColumnIndex(useIS ? QStringLiteral("COLLATION_NAME") : QStringLiteral("Collation"));
+  const int charset =
+      rows.ColumnIndex(useIS ? QStringLiteral("CHARACTER_SET_NAME") : QStringLiteral("Charset"));
+  const int isDefault =
+      rows.ColumnIndex(useIS ? QStringLiteral("IS_DEFAULT") : QStringLiteral("Default"));
+  for (const QStringList &row : rows.Rows) {
+    TRow r;
+    r.Collation = row.value(collation);
+    r.Charset = row.value(charset);
+    r.IsDefault = row.value(isDefault).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+    if (!r.Collation.isEmpty() && !r.Charset.isEmpty())
+      FRows << r;
+  }
+  std::sort(FRows.begin(), FRows.end(),
+            [](const TRow &a, const TRow &b) { return a.Collation < b.Collation; });
+  FLoaded = true;
+}
+
+void TMyCollations::EnsureLoaded() {
+  if (!FLoaded)
+    Refresh();
+}
+
+void TMyCollations::GetCharsetList(TStrings *strings, const QString &collationFilter) {
+  EnsureLoaded();
+  QStringList sets;
+  for (const TRow &r : FRows)
+    if ((collationFilter.isEmpty() || r.Collation.contains(collationFilter, Qt::CaseInsensitive)) &&
+        !sets.contains(r.Charset))
+      sets << r.Charset;
+  sets.sort();
+  strings->Clear();
+  for (const QString &s : sets)
+    strings->Add(s);
+}
+
+void TMyCollations::GetCollationList(const QString &charset, TStrings *strings) {
+  EnsureLoaded();
+  strings->Clear();
+  for (const TRow &r : FRows)
+    if (r.IsDefault && r.Charset.compare(charset, Qt::CaseInsensitive) == 0)
+      strings->Add(r.Collation);
+  for (const TRow &r : FRows)
+    if (!r.IsDefault && r.Charset.compare(charset, Qt::CaseInsensitive) == 0)
+      strings->Add(r.Collation);
+}
+
+QString TMyCollations::GetDefaultCollation(const QString &charset) {
+  EnsureLoaded();
+  for (const TRow &r : FRows)
+    if (r.IsDefault && r.Charset.compare(charset, Qt::CaseInsensitive) == 0)
+      return r.Collation;
+  return QString();
+}
+
+QString TMyCollations::GetCharsetByCollation(const QString &collation) {
+  EnsureLoaded();
+  for (const TRow &r : FRows)
+    if (r.Collation.compare(collation, Qt::CaseInsensitive) == 0)
+      return r.Charset;
+  return QString();
 }
 
 void TMyDatabase::ExecQuery(const QString &sql) {

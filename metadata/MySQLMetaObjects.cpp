@@ -562,6 +562,16 @@ QString TMyTable::TypeAsString() const {
   return TMyStorageEngine::GetTableTypeAsString(FTableType);
 }
 
+bool TMyTable::TransactSafe() const {
+  TMyDatabase *db = MyDatabase();
+  if (!db || !db->Active())
+    return false;
+  for (const TMyEngineInfo &e : db->Engines())
+    if (e.Name.compare(FEngineName, Qt::CaseInsensitive) == 0)
+      return e.Transactions;
+  return false;
+}
+
 void TMyTable::RefreshAppendix() {
   TMyDatabase &db = RequireDatabase(MyDatabase());
   const TMyRows rows =

@@ -408,3 +408,51 @@ TEST(MySQLMetaHost, ListsDatabasesAndAccountsWithoutMariaDbRoles) {
     EXPECT_FALSE(host.Active());
   }
 }
+
+TEST(MySQLMetaLoad, EnginesAndCollationsOfTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `tx` (a INT) ENGINE=InnoDB")), "");
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `plain` (a INT) ENGINE=MyISAM")), "");
+  QStringList seen[2];
+  for (bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
+    auto db = ModelOf(server, scratch.Name(), useIS);
+    const TMyRows engines = db->ReadRows("SELECT ENGINE, SUPPORT FROM information_schema.ENGINES "
+                                         "WHERE SUPPORT = 'DEFAULT'");
+    ASSERT_EQ(engines.Count(), 1);
+    EXPECT_EQ(S(db->DefaultStorageEngine()), S(engines.Rows[0][0]));
+    EXPECT_TRUE(db->IsEngineSupported("innodb"));
+    EXPECT_TRUE(db->IsEngineSupported("MyISAM"));
+    EXPECT_TRUE(db->IsEngineSupported("Aria"));
+    EXPECT_FALSE(db->IsEngineSupported("NoSuchEngine"));
+    EXPECT_TRUE(db->IsTransactSupported());
+    db->Tables()->Refresh();
+    EXPECT_TRUE(db->Tables()->FindByName("tx")->TransactSafe());
+    EXPECT_FALSE(db->Tables()->FindByName("plain")->TransactSafe());
+
+    TMyCollations &collations = db->Collations();
+    EXPECT_EQ(S(collations.GetDefaultCollation("latin1")), "latin1_swedish_ci");
+    EXPECT_EQ(S(collations.GetCharsetByCollation("utf8mb4_unicode_ci")), "utf8mb4");
+    EXPECT_EQ(S(collations.GetCharsetByCollation("no_such_ci")), "");
+    TStringList list;
+    collations.GetCollationList("utf8mb4", &list);
+    ASSERT_GT(list.Count(), 2);
+    EXPECT_EQ(S(list.Strings(0)), S(collations.GetDefaultCollation("utf8mb4")));
+    EXPECT_GE(list.IndexOf("utf8mb4_bin"), 0);
+    EXPECT_LT(list.IndexOf("latin1_bin"), 0);
+    TStringList sets;
+    collations.GetCharsetList(&sets);
+    EXPECT_GE(sets.IndexOf("utf8mb4"), 0);
+    EXPECT_GE(sets.IndexOf("latin1"), 0);
+    TStringList filtered;
+    collations.GetCharsetList(&filtered, "swedish");
+    EXPECT_GE(filtered.IndexOf("latin1"), 0);
+    EXPECT_LT(filtered.IndexOf("binary"), 0);
+    seen[useIS] = QStringList{db->DefaultStorageEngine(), sets.Text(), list.Text()};
+
+    db->Disconnect();
+    EXPECT_FALSE(db->IsEngineSupported("InnoDB"));
+  }
+  EXPECT_EQ(S(seen[0].join("\n")), S(seen[1].join("\n")));
+}
