@@ -467,6 +467,39 @@ public:
   TMyIndex *FindByFieldNames(const QStringList &names) const;
 };
 
+enum class TMyTriggerType { myttBefore, myttAfter };
+enum TMyTriggerEvent { myteInsert, myteUpdate, myteDelete };
+
+class TMyTrigger : public TMySubItem {
+  Q_OBJECT
+public:
+  explicit TMyTrigger(TCollection *collection = nullptr);
+  ~TMyTrigger() override;
+  TMyTriggerType TrigType() const { return FTrigType; }
+  void SetTrigType(TMyTriggerType value) { FTrigType = value; }
+  TMyTriggerEvent Event() const { return FEvent; }
+  void SetEvent(TMyTriggerEvent value) { FEvent = value; }
+  QString Body() const { return FBody; }
+  void SetBody(const QString &value) { FBody = value; }
+  QString Definer() const { return FDefiner; }
+  void SetDefiner(const QString &value) { FDefiner = value; }
+  static QString GetTriggerTypeAsString(TMyTriggerType value);
+  static QString GetTriggerEventAsString(TMyTriggerEvent value);
+
+private:
+  TMyTriggerType FTrigType = TMyTriggerType::myttBefore;
+  TMyTriggerEvent FEvent = myteInsert;
+  QString FBody, FDefiner;
+};
+
+class TMyTriggers : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMyTriggers(TMetaDatabase *database, TMetaObject *owner);
+  TMyTrigger *GetItems(int index) const;
+  TMyTrigger *FindByName(const QString &name) const;
+};
+
 // What SHOW TABLE STATUS reports of a table.
 struct TMyTableStatus {
   qint64 Rows = 0, AvgRowLength = 0, DataFree = 0;
@@ -490,6 +523,7 @@ public:
 
   TMyFields *Fields() const { return FFields; }
   TMyIndices *Indices() const { return FIndices; }
+  TMyTriggers *Triggers() const { return FTriggers; }
   const TMyTableStatus &Status() const { return FStatus; }
   TMyTableStatus &Status() { return FStatus; }
   const TMyTableOptions &Options() const { return FOptions; }
@@ -513,6 +547,7 @@ protected:
 private:
   TMyFields *FFields;
   TMyIndices *FIndices;
+  TMyTriggers *FTriggers;
   TMyTableStatus FStatus;
   TMyTableOptions FOptions;
   TMyTableType FTableType = TMyTableType::myttMyISAM;

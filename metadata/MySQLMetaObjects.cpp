@@ -14,6 +14,7 @@ constexpr int SubTypeField = 4;
 constexpr int SubTypeProcedure = 8;
 constexpr int SubTypeFunction = 9;
 constexpr int SubTypeView = 30;
+constexpr int SubTypeTrigger = 39;
 
 struct TLoadingScope {
   explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
@@ -245,6 +246,43 @@ void LoadIndices(TMyDatabase &db, TMyIndices *indices, const QString &table,
   for (int i = 0; i < order.size(); ++i)
     if (order[i]->Index() != i)
       order[i]->SetIndex(i);
+}
+
+// The table's triggers, from the database's trigger list, by name.
+void LoadTriggers(TMyDatabase &db, TMyTriggers *triggers, const QString &table) {
+  triggers->Clear();
+  if (!db.SupportedFeatures()->IsTriggersSupported())
+    return;
+  const bool useIS = db.UseIS();
+  const TMyRows rows = db.ReadRows(MyTriggersSql(db.Name(), useIS, db.EscapeMode()));
+  auto col = [&](int r, const char *show, const char *is) {
+    return rows.Value(r, QLatin1String(useIS ? is : show));
+  };
+  QList<int> own;
+  for (int r = 0; r < rows.Count(); ++r)
+    if (col(r, "Table", "EVENT_OBJECT_TABLE") == table)
+      own << r;
+  std::stable_sort(own.begin(), own.end(), [&](int a, int b) {
+    return col(a, "Trigger", "TRIGGER_NAME") < col(b, "Trigger", "TRIGGER_NAME");
+  });
+  for (int r : own) {
+    auto *t = AddLoaded<TMyTrigger>(triggers, col(r, "Trigger", "TRIGGER_NAME"), SubTypeTrigger);
+    TLoadingScope loading(t);
+    t->SetTrigType(
+        col(r, "Timing", "ACTION_TIMING").compare(QLatin1String("AFTER"), Qt::CaseInsensitive) == 0
+            ? TMyTriggerType::myttAfter
+            : TMyTriggerType::myttBefore);
+    const QString event = col(r, "Event", "EVENT_MANIPULATION").toUpper();
+    t->SetEvent(event == QLatin1String("UPDATE")   ? myteUpdate
+                : event == QLatin1String("DELETE") ? myteDelete
+                                                   : myteInsert);
+    t->SetBody(col(r, "Statement", "ACTION_STATEMENT"));
+    t->SetDefiner(col(r, "Definer", "DEFINER"));
+    const TMyRows create =
+        db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
+    t->SetCreateText(
+        create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("SQL Original Statement"))));
+  }
 }
 
 // Applies a status row (SHOW TABLE STATUS and the INFORMATION_SCHEMA form
@@ -540,13 +578,49 @@ TMyIndex *TMyIndices::FindByFieldNames(const QStringList &names) const {
   return nullptr;
 }
 
+// --- triggers
+
+TMyTrigger::TMyTrigger(TCollection *collection) : TMySubItem(collection) {}
+TMyTrigger::~TMyTrigger() = default;
+
+QString TMyTrigger::GetTriggerTypeAsString(TMyTriggerType value) {
+  return value == TMyTriggerType::myttAfter ? QStringLiteral("AFTER") : QStringLiteral("BEFORE");
+}
+
+QString TMyTrigger::GetTriggerEventAsString(TMyTriggerEvent value) {
+  switch (value) {
+  case myteUpdate:
+    return QStringLiteral("UPDATE");
+  case myteDelete:
+    return QStringLiteral("DELETE");
+  default:
+    return QStringLiteral("INSERT");
+  }
+}
+
+TMyTriggers::TMyTriggers(TMetaDatabase *database, TMetaObject *owner)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyTrigger>(), owner) {}
+
+TMyTrigger *TMyTriggers::GetItems(int index) const {
+  return qobject_cast<TMyTrigger *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyTrigger *TMyTriggers::FindByName(const QString &name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItems(i)->Name() == name)
+      return GetItems(i);
+  return nullptr;
+}
+
 // --- tables
 
 TMyTable::TMyTable(TCollection *collection) : TMyMetaItem(collection) {
   FFields = new TMyFields(Database(), this);
   FIndices = new TMyIndices(Database(), this);
   RegisterSubCollection(FFields);
+  FTriggers = new TMyTriggers(Database(), this);
   RegisterSubCollection(FIndices);
+  RegisterSubCollection(FTriggers);
 }
 
 TMyTable::~TMyTable() = default;
@@ -590,6 +664,7 @@ void TMyTable::DoRefresh() {
   SetCreateText(create.Rows.value(0).value(1));
   LoadFields(db, FFields, Name(), CreateText());
   LoadIndices(db, FIndices, Name(), CreateText());
+  LoadTriggers(db, FTriggers, Name());
 }
 
 TMyTables::TMyTables(TMyDatabase *database)

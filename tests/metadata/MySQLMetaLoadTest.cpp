@@ -76,6 +76,13 @@ QString IndexText(const TMyIndex *i) {
            i->Primary() ? QStringLiteral("primary") : QString());
 }
 
+QString TriggerText(const TMyTrigger *t) {
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+      .arg(t->Name(), TMyTrigger::GetTriggerTypeAsString(t->TrigType()),
+           TMyTrigger::GetTriggerEventAsString(t->Event()), t->TableName(), t->Definer(), t->Body(),
+           t->Definition());
+}
+
 // Every loaded value that does not change with the server's statistics.
 QStringList Dump(TMyDatabase &db) {
   QStringList out;
@@ -90,6 +97,8 @@ QStringList Dump(TMyDatabase &db) {
       out << QStringLiteral("  field ") + FieldText(table->Fields()->GetItems(f));
     for (int i = 0; i < table->Indices()->Count(); ++i)
       out << QStringLiteral("  index ") + IndexText(table->Indices()->GetItems(i));
+    for (int i = 0; i < table->Triggers()->Count(); ++i)
+      out << QStringLiteral("  trigger ") + TriggerText(table->Triggers()->GetItems(i));
   }
   for (int v = 0; v < db.Views()->Count(); ++v) {
     TMyView *view = db.Views()->GetItems(v);
@@ -237,6 +246,14 @@ TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
     EXPECT_EQ(customer->Indices()->FindByFieldNames({"kind", "price"}),
               customer->Indices()->FindByName("kind price"));
 
+    ASSERT_EQ(customer->Triggers()->Count(), 1);
+    EXPECT_EQ(S(TriggerText(customer->Triggers()->GetItems(0))),
+              S(QStringLiteral("trg #1|BEFORE|INSERT|cust`omer #1|%1|SET NEW.`quote` = 'x;y'|"
+                               "CREATE DEFINER=%2 TRIGGER `trg #1` BEFORE INSERT ON "
+                               "`cust``omer #1` FOR EACH ROW SET NEW.`quote` = 'x;y'")
+                    .arg(definer, QuoteMySqlIdentifier(definer.section('@', 0, 0)) + "@" +
+                                      QuoteMySqlIdentifier(definer.section('@', 1)))));
+
     TMyTable *order = db->Tables()->FindByName("заказ");
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->TableType(), TMyTableType::myttMemory);
@@ -245,6 +262,14 @@ TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
               "номер|BIGINT|bigint(20) unsigned|20,-1||nn,un||||NONE|");
     EXPECT_EQ(S(FieldText(order->Fields()->GetItems(1))), "flag|BIT|bit(3)|3,-1|||b'101'|||NONE|");
     EXPECT_EQ(S(IndexText(order->Indices()->GetItems(0))), "idx#1||HASH|номер|");
+    ASSERT_EQ(order->Triggers()->Count(), 1);
+    TMyTrigger *after = order->Triggers()->FindByName("после");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->TrigType(), TMyTriggerType::myttAfter);
+    EXPECT_EQ(after->Event(), myteDelete);
+    EXPECT_TRUE(after->Body().startsWith("BEGIN\n  DECLARE n INT;"));
+    EXPECT_TRUE(after->Definition().endsWith(after->Body()));
+    EXPECT_EQ(db->Tables()->FindByName("my_table")->Triggers()->Count(), 0);
 
     EXPECT_EQ(S(db->Tables()->FindByName("my_table")->Comment()), "the real one");
     EXPECT_EQ(S(db->Tables()->FindByName("myXtable")->Comment()), "a LIKE match only");
