@@ -1092,6 +1092,9 @@ void TZDataset::InternalGotoBookmark(const TBookmark &Bookmark) {
   int index = -1;
   if (Bookmark.size() == sizeof(int))
     std::memcpy(&index, Bookmark.constData(), sizeof(int));
+  // Moving from the current record is the common case: no search for it.
+  if (FCurRec >= 0 && FCurRec < static_cast<int>(FList.size()) && FList[FCurRec]->Index == index)
+    return;
   const int pos = IndexOfRow(index);
   if (pos < 0)
     DatabaseError(QStringLiteral("Bookmark not found"));

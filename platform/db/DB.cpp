@@ -21,25 +21,62 @@ QStringList SplitFieldNames(const QString &Names) {
   return result;
 }
 
+// Reads "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss[.f...]" or "HH:mm:ss[.f...]"
+// digit by digit: this runs for every date value a dataset shows.
 QDateTime DateTimeOfText(const QString &Text) {
   const QString t = Text.trimmed();
-  for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-    QString s = t;
-    if (QByteArray(format).contains(".zzz")) {
-      const int dot = s.indexOf(u'.');
-      if (dot < 0)
-        continue;
-      s = s.left(dot + 4).leftJustified(dot + 4, u'0');
+  const int n = t.size();
+  int pos = 0;
+  auto number = [&](int digits, int &value) {
+    value = 0;
+    for (int i = 0; i < digits; ++i, ++pos) {
+      if (pos >= n || !t[pos].isDigit())
+        return false;
+      value = value * 10 + t[pos].digitValue();
     }
-    const QDateTime d = QDateTime::fromString(s, QLatin1String(format));
-    if (d.isValid())
-      return d;
+    return true;
+  };
+  auto expect = [&](QChar c) {
+    if (pos < n && t[pos] == c) {
+      ++pos;
+      return true;
+    }
+    return false;
+  };
+  auto readTime = [&](QTime &time) {
+    int h, m, sec, ms = 0;
+    if (!number(2, h) || !expect(u':') || !number(2, m) || !expect(u':') || !number(2, sec))
+      return false;
+    if (expect(u'.')) {
+      int digits = 0;
+      while (pos < n && t[pos].isDigit()) {
+        if (digits < 3)
+          ms = ms * 10 + t[pos].digitValue();
+        ++digits;
+        ++pos;
+      }
+      for (; digits < 3; ++digits)
+        ms *= 10;
+    }
+    time = QTime(h, m, sec, ms);
+    return time.isValid() && pos == n;
+  };
+  int y, mo, d;
+  if (n >= 10 && t[4] == u'-') {
+    if (!number(4, y) || !expect(u'-') || !number(2, mo) || !expect(u'-') || !number(2, d))
+      return QDateTime();
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+      return QDateTime();
+    if (pos == n)
+      return QDateTime(date, QTime(0, 0));
+    if (!expect(u' ') && !expect(u'T'))
+      return QDateTime();
+    QTime time;
+    return readTime(time) ? QDateTime(date, time) : QDateTime();
   }
-  const int dot = t.indexOf(u'.');
-  QTime time =
-      QTime::fromString(dot < 0 ? t : t.left(dot + 4).leftJustified(dot + 4, u'0'),
-                        dot < 0 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm:ss.zzz"));
-  if (time.isValid())
+  QTime time;
+  if (readTime(time))
     return QDateTime(QDate(1899, 12, 30), time);
   return QDateTime();
 }
