@@ -657,6 +657,65 @@ public:
   TMyFunction *FindByName(const QString &name) const;
 };
 
+enum TMyEventType { myetOneTime, myetRecurring };
+enum TMyEventInterval {
+  myeiYear,
+  myeiQuarter,
+  myeiMonth,
+  myeiDay,
+  myeiHour,
+  myeiMinute,
+  myeiWeek,
+  myeiSecond,
+  myeiYearMonth,
+  myeiDayHour,
+  myeiDayMinute,
+  myeiDaySecond,
+  myeiHourMinute,
+  myeiHourSecond,
+  myeiMinuteSecond,
+  myeiUnknown
+};
+
+class TMyEvent : public TMyMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyEvent(TCollection *collection = nullptr);
+  ~TMyEvent() override;
+  TMyEventType EventType() const { return FEventType; }
+  // Date-time texts as the server writes them; empty when not set.
+  QString ExecuteAt() const { return FExecuteAt; }
+  QString IntervalValue() const { return FIntervalValue; }
+  TMyEventInterval Interval() const { return FInterval; }
+  QString Starts() const { return FStarts; }
+  QString Ends() const { return FEnds; }
+  bool Enabled() const { return FEnabled; }
+  bool Preserve() const { return FPreserve; }
+  QString Body() const { return FBody; }
+  QString Definer() const { return FDefiner; }
+  QString LastExecuted() const { return FLastExecuted; }
+  static QString GetEventIntervalAsString(TMyEventInterval value);
+  static TMyEventInterval GetEventIntervalByString(const QString &text);
+
+protected:
+  void DoRefresh() override;
+
+private:
+  TMyEventType FEventType = myetOneTime;
+  QString FExecuteAt, FIntervalValue, FStarts, FEnds, FBody, FDefiner, FLastExecuted;
+  TMyEventInterval FInterval = myeiUnknown;
+  bool FEnabled = true;
+  bool FPreserve = false;
+};
+
+class TMyEvents : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyEvents(TMyDatabase *database);
+  TMyEvent *GetItems(int index) const;
+  TMyEvent *FindByName(const QString &name) const;
+};
+
 // ---------------------------------------------------------------------------
 // Engines and collations of the server
 
@@ -766,6 +825,7 @@ public:
   TMyViews *Views() const { return FViews; }
   TMyProcedures *Procedures() const { return FProcedures; }
   TMyFunctions *Functions() const { return FFunctions; }
+  TMyEvents *Events() const { return FEvents; }
 
   std::unique_ptr<TServObjHost> CreateHostObject() override;
 
@@ -789,6 +849,7 @@ private:
   TMyViews *FViews;
   TMyProcedures *FProcedures;
   TMyFunctions *FFunctions;
+  TMyEvents *FEvents;
 };
 
 class TMyHost : public TServObjHost {

@@ -35,7 +35,9 @@ TMyDatabase::TMyDatabase(TCollection *collection)
   AddCollection(FTables);
   AddCollection(FViews);
   AddCollection(FProcedures);
+  FEvents = new TMyEvents(this);
   AddCollection(FFunctions);
+  AddCollection(FEvents);
 }
 
 TMyDatabase::~TMyDatabase() = default;

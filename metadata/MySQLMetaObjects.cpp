@@ -15,6 +15,7 @@ constexpr int SubTypeProcedure = 8;
 constexpr int SubTypeFunction = 9;
 constexpr int SubTypeView = 30;
 constexpr int SubTypeTrigger = 39;
+constexpr int SubTypeEvent = 85;
 
 struct TLoadingScope {
   explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
@@ -877,4 +878,109 @@ TMyFunction *TMyFunctions::GetItems(int index) const {
 
 TMyFunction *TMyFunctions::FindByName(const QString &name) const {
   return qobject_cast<TMyFunction *>(TMetaItemsCollection::FindByName(name, QString()));
+}
+
+// --- events
+
+namespace {
+
+class TMyEventsLoader : public IMetaCollectionLoader {
+public:
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    TMyDatabase &db = RequireDatabase(MyDatabaseOf(c));
+    QList<TMetaNameEntry> names;
+    if (!db.SupportedFeatures()->IsEventSupported())
+      return names;
+    const TMyRows rows = db.ReadRows(MyEventsSql(db.Name(), db.UseIS(), db.EscapeMode()));
+    const int name =
+        rows.ColumnIndex(db.UseIS() ? QStringLiteral("EVENT_NAME") : QStringLiteral("Name"));
+    for (const QStringList &row : rows.Rows)
+      names.append({row.value(name), QString(), SubTypeEvent});
+    SortEntries(names);
+    return names;
+  }
+  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
+    if (auto *event = qobject_cast<TMyEvent *>(&item))
+      event->Refresh();
+  }
+};
+
+const char *const EventIntervals[] = {"YEAR",        "QUARTER",     "MONTH",        "DAY",
+                                      "HOUR",        "MINUTE",      "WEEK",         "SECOND",
+                                      "YEAR_MONTH",  "DAY_HOUR",    "DAY_MINUTE",   "DAY_SECOND",
+                                      "HOUR_MINUTE", "HOUR_SECOND", "MINUTE_SECOND"};
+
+} // namespace
+
+TMyEvent::TMyEvent(TCollection *collection) : TMyMetaItem(collection) {}
+TMyEvent::~TMyEvent() = default;
+
+QString TMyEvent::GetEventIntervalAsString(TMyEventInterval value) {
+  if (value < myeiYear || value >= myeiUnknown)
+    return QString();
+  return QLatin1String(EventIntervals[value]);
+}
+
+TMyEventInterval TMyEvent::GetEventIntervalByString(const QString &text) {
+  const QString t = text.trimmed().toUpper();
+  for (int i = 0; i < int(myeiUnknown); ++i)
+    if (t == QLatin1String(EventIntervals[i]))
+      return TMyEventInterval(i);
+  return myeiUnknown;
+}
+
+void TMyEvent::DoRefresh() {
+  TMyDatabase &db = RequireDatabase(MyDatabase());
+  const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("EVENT"), db.Name(), Name()));
+  SetCreateText(create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("Create Event"))));
+  const bool useIS = db.UseIS();
+  const TMyRows list = db.ReadRows(MyEventsSql(db.Name(), useIS, db.EscapeMode()));
+  auto find = [&](const TMyRows &rows, const QString &column) {
+    const int c = rows.ColumnIndex(column);
+    for (int i = 0; i < rows.Count(); ++i)
+      if (rows.Rows.at(i).value(c) == Name())
+        return i;
+    return -1;
+  };
+  const int row = find(list, useIS ? QStringLiteral("EVENT_NAME") : QStringLiteral("Name"));
+  if (row < 0)
+    throw EBrokenError(QStringLiteral("Event %1 was not found.").arg(QuoteMySqlIdentifier(Name())));
+  auto col = [&](const char *show, const char *is) {
+    return list.Value(row, QLatin1String(useIS ? is : show));
+  };
+  FDefiner = col("Definer", "DEFINER");
+  FEventType =
+      col("Type", "EVENT_TYPE").compare(QLatin1String("RECURRING"), Qt::CaseInsensitive) == 0
+          ? myetRecurring
+          : myetOneTime;
+  FExecuteAt = col("Execute at", "EXECUTE_AT");
+  FIntervalValue = col("Interval value", "INTERVAL_VALUE");
+  FInterval = GetEventIntervalByString(col("Interval field", "INTERVAL_FIELD"));
+  FStarts = col("Starts", "STARTS");
+  FEnds = col("Ends", "ENDS");
+  FEnabled = col("Status", "STATUS").compare(QLatin1String("ENABLED"), Qt::CaseInsensitive) == 0;
+  // the body, completion, comment and last run are in the event table of
+  // the server's information schema on either path
+  const TMyRows is = useIS ? list : db.ReadRows(MyEventsSql(db.Name(), true, db.EscapeMode()));
+  const int r = find(is, QStringLiteral("EVENT_NAME"));
+  if (r >= 0) {
+    FPreserve = is.Value(r, QStringLiteral("ON_COMPLETION"))
+                    .compare(QLatin1String("PRESERVE"), Qt::CaseInsensitive) == 0;
+    SetComment(is.Value(r, QStringLiteral("EVENT_COMMENT")));
+    FBody = is.Value(r, QStringLiteral("EVENT_DEFINITION"));
+    FLastExecuted = is.Value(r, QStringLiteral("LAST_EXECUTED"));
+  }
+}
+
+TMyEvents::TMyEvents(TMyDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyEvent>()) {
+  SetLoader(std::make_shared<TMyEventsLoader>());
+}
+
+TMyEvent *TMyEvents::GetItems(int index) const {
+  return qobject_cast<TMyEvent *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyEvent *TMyEvents::FindByName(const QString &name) const {
+  return qobject_cast<TMyEvent *>(TMetaItemsCollection::FindByName(name, QString()));
 }

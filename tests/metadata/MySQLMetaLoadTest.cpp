@@ -119,6 +119,19 @@ QStringList Dump(TMyDatabase &db) {
                .arg(r->AccessDeniedToMetadata())
                .arg(r->Definition());
   };
+  for (int e = 0; e < db.Events()->Count(); ++e) {
+    TMyEvent *ev = db.Events()->GetItems(e);
+    out << QStringLiteral("event %1|%2|%3|%4 %5|%6|%7|%8|%9")
+                   .arg(ev->Name(), ev->Definer())
+                   .arg(ev->EventType())
+                   .arg(ev->ExecuteAt(), ev->IntervalValue(),
+                        TMyEvent::GetEventIntervalAsString(ev->Interval()), ev->Starts(),
+                        ev->Ends(), ev->Body()) +
+               QStringLiteral("|%1|%2|%3|%4")
+                   .arg(ev->Enabled())
+                   .arg(ev->Preserve())
+                   .arg(ev->Comment(), ev->Definition());
+  }
   for (int p = 0; p < db.Procedures()->Count(); ++p)
     routine(db.Procedures()->GetItems(p));
   for (int f = 0; f < db.Functions()->Count(); ++f)
@@ -307,6 +320,28 @@ TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
     EXPECT_EQ(S(func->SQLDataAccess()), "NO SQL");
     EXPECT_EQ(S(func->Comment()), "adds one");
     EXPECT_TRUE(func->Definition().contains("RETURN x + 1"));
+    ASSERT_EQ(db->Events()->Count(), 2);
+    TMyEvent *nightly = db->Events()->FindByName("ev 1");
+    ASSERT_NE(nightly, nullptr);
+    EXPECT_EQ(nightly->EventType(), myetRecurring);
+    EXPECT_EQ(S(nightly->IntervalValue()), "1");
+    EXPECT_EQ(nightly->Interval(), myeiDay);
+    EXPECT_EQ(S(nightly->Starts()), "2030-01-01 00:00:00");
+    EXPECT_EQ(S(nightly->Ends()), "");
+    EXPECT_FALSE(nightly->Enabled());
+    EXPECT_TRUE(nightly->Preserve());
+    EXPECT_EQ(S(nightly->Comment()), "nightly");
+    EXPECT_EQ(S(nightly->Body()), "DELETE FROM `my_table`");
+    EXPECT_EQ(S(nightly->Definer()), S(definer));
+    EXPECT_TRUE(nightly->Definition().contains("ON SCHEDULE EVERY 1 DAY"));
+    TMyEvent *once = db->Events()->FindByName("однажды");
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(once->EventType(), myetOneTime);
+    EXPECT_EQ(S(once->ExecuteAt()), "2030-06-01 12:00:00");
+    EXPECT_EQ(once->Interval(), myeiUnknown);
+    EXPECT_TRUE(once->Enabled());
+    EXPECT_FALSE(once->Preserve());
+    EXPECT_EQ(S(once->Body()), "SELECT 'a;b'");
     dumps[useIS] = Dump(*db);
   }
   ASSERT_EQ(dumps[0].size(), dumps[1].size());
