@@ -684,3 +684,34 @@ TEST(ZQuery, PartialQueriesAreReadOnlyWithoutAKey) {
   f.query.Open();
   EXPECT_TRUE(f.query.CanModify());
 }
+
+TEST(ZQuery, NewRowsTakeDefaultsAndTheirServerIdentity) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(
+      db.Exec("CREATE TABLE nd (id INT AUTO_INCREMENT PRIMARY KEY, qty INT NOT NULL DEFAULT 0, "
+              "label VARCHAR(10) DEFAULT 'it''s', note VARCHAR(10), "
+              "made TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP)"),
+      QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "nd");
+  f.query.SetOptions(f.query.Options() | ZOpt(doRefreshAfterPost));
+  f.query.SetSql("SELECT * FROM nd");
+  f.query.Open();
+  f.query.Append();
+  EXPECT_EQ(f.query.FieldByName("qty")->AsString(), QStringLiteral("0"));
+  EXPECT_EQ(f.query.FieldByName("label")->AsString(), QStringLiteral("it's"));
+  EXPECT_TRUE(f.query.FieldByName("note")->IsNull());
+  EXPECT_TRUE(f.query.FieldByName("made")->IsNull());
+  f.query.Post();
+  ASSERT_EQ(seen.starting("INSERT").size(), 1);
+  EXPECT_FALSE(seen.starting("INSERT")[0].contains("`made`"));
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 1);
+  // Re-read after the post: the server's timestamp is in the row.
+  EXPECT_FALSE(f.query.FieldByName("made")->IsNull());
+  f.query.Append();
+  f.query.Post();
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 2);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM nd WHERE label = 'it''s' AND qty = 0"),
+            QStringLiteral("2"));
+}
