@@ -716,6 +716,40 @@ public:
   TMyEvent *FindByName(const QString &name) const;
 };
 
+enum TMyUDFResType { myrtString, myrtReal, myrtInteger };
+
+// A user-defined function of the server (listed with every database).
+class TMyUDF : public TMyMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyUDF(TCollection *collection = nullptr);
+  ~TMyUDF() override;
+  bool Aggregate() const { return FAggregate; }
+  void SetAggregate(bool value) { FAggregate = value; }
+  TMyUDFResType Returns() const { return FReturns; }
+  void SetReturns(TMyUDFResType value) { FReturns = value; }
+  // "STRING", "REAL" or "INTEGER".
+  QString ReturnsAsString() const;
+  QString GetReturnsAsString() const { return ReturnsAsString(); }
+  QString LibName() const { return FLibName; }
+  void SetLibName(const QString &value) { FLibName = value; }
+
+private:
+  bool FAggregate = false;
+  TMyUDFResType FReturns = myrtString;
+  QString FLibName;
+};
+
+// Without read access to the server's function table the list is empty;
+// that is no error.
+class TMyUDFs : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyUDFs(TMyDatabase *database);
+  TMyUDF *GetItems(int index) const;
+  TMyUDF *FindByName(const QString &name) const;
+};
+
 // ---------------------------------------------------------------------------
 // Engines and collations of the server
 
@@ -826,6 +860,7 @@ public:
   TMyProcedures *Procedures() const { return FProcedures; }
   TMyFunctions *Functions() const { return FFunctions; }
   TMyEvents *Events() const { return FEvents; }
+  TMyUDFs *UDFs() const { return FUDFs; }
 
   std::unique_ptr<TServObjHost> CreateHostObject() override;
 
@@ -850,6 +885,7 @@ private:
   TMyProcedures *FProcedures;
   TMyFunctions *FFunctions;
   TMyEvents *FEvents;
+  TMyUDFs *FUDFs;
 };
 
 class TMyHost : public TServObjHost {

@@ -38,6 +38,8 @@ TMyDatabase::TMyDatabase(TCollection *collection)
   FEvents = new TMyEvents(this);
   AddCollection(FFunctions);
   AddCollection(FEvents);
+  FUDFs = new TMyUDFs(this);
+  AddCollection(FUDFs);
 }
 
 TMyDatabase::~TMyDatabase() = default;

@@ -16,6 +16,7 @@ constexpr int SubTypeFunction = 9;
 constexpr int SubTypeView = 30;
 constexpr int SubTypeTrigger = 39;
 constexpr int SubTypeEvent = 85;
+constexpr int SubTypeUDF = 2;
 
 struct TLoadingScope {
   explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
@@ -891,7 +892,15 @@ public:
     QList<TMetaNameEntry> names;
     if (!db.SupportedFeatures()->IsEventSupported())
       return names;
-    const TMyRows rows = db.ReadRows(MyEventsSql(db.Name(), db.UseIS(), db.EscapeMode()));
+    TMyRows rows;
+    try {
+      rows = db.ReadRows(MyEventsSql(db.Name(), db.UseIS(), db.EscapeMode()));
+    } catch (const Exception &e) {
+      // without the EVENT privilege the account sees no events
+      if (!IsMyAccessDeniedError(e))
+        throw;
+      return names;
+    }
     const int name =
         rows.ColumnIndex(db.UseIS() ? QStringLiteral("EVENT_NAME") : QStringLiteral("Name"));
     for (const QStringList &row : rows.Rows)
@@ -983,4 +992,77 @@ TMyEvent *TMyEvents::GetItems(int index) const {
 
 TMyEvent *TMyEvents::FindByName(const QString &name) const {
   return qobject_cast<TMyEvent *>(TMetaItemsCollection::FindByName(name, QString()));
+}
+
+// --- user-defined functions
+
+namespace {
+
+// The rows of the server's function table once per refresh: the names and
+// the objects come from the same statement.
+class TMyUDFsLoader : public IMetaCollectionLoader {
+public:
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    TMyDatabase &db = RequireDatabase(MyDatabaseOf(c));
+    FRows.clear();
+    try {
+      FRows = db.ReadRows(MyUDFsSql()).Rows;
+    } catch (const Exception &e) {
+      // no read access to mysql.func: the list stays empty
+      if (!IsMyAccessDeniedError(e))
+        throw;
+    }
+    QList<TMetaNameEntry> names;
+    for (const QStringList &row : FRows)
+      names.append({row.value(0), QString(), SubTypeUDF});
+    SortEntries(names);
+    return names;
+  }
+  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
+    auto *udf = qobject_cast<TMyUDF *>(&item);
+    if (!udf)
+      return;
+    for (const QStringList &row : FRows)
+      if (row.value(0) == udf->Name()) {
+        TLoadingScope loading(udf);
+        const int ret = row.value(1).toInt();
+        udf->SetReturns(ret == 1 ? myrtReal : ret == 2 ? myrtInteger : myrtString);
+        udf->SetLibName(row.value(2));
+        udf->SetAggregate(row.value(3).compare(QLatin1String("aggregate"), Qt::CaseInsensitive) ==
+                          0);
+      }
+  }
+
+private:
+  QList<QStringList> FRows;
+};
+
+} // namespace
+
+TMyUDF::TMyUDF(TCollection *collection) : TMyMetaItem(collection) {}
+TMyUDF::~TMyUDF() = default;
+
+QString TMyUDF::ReturnsAsString() const {
+  switch (FReturns) {
+  case myrtString:
+    return QStringLiteral("STRING");
+  case myrtReal:
+    return QStringLiteral("REAL");
+  case myrtInteger:
+    return QStringLiteral("INTEGER");
+  }
+  return QString();
+}
+
+TMyUDFs::TMyUDFs(TMyDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyUDF>()) {
+  SetLoader(std::make_shared<TMyUDFsLoader>());
+}
+
+TMyUDF *TMyUDFs::GetItems(int index) const {
+  return qobject_cast<TMyUDF *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyUDF *TMyUDFs::FindByName(const QString &name) const {
+  return qobject_cast<TMyUDF *>(TMetaItemsCollection::FindByName(name, QString()));
 }

@@ -3,6 +3,25 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 
+int MyServerErrorCode(const Exception &error) {
+  if (auto *e = dynamic_cast<const EZDatabaseError *>(&error))
+    return e->ErrorCode();
+  return -1;
+}
+
+bool IsMyAccessDeniedError(const Exception &error) {
+  switch (MyServerErrorCode(error)) {
+  case 1044: // access to the database
+  case 1142: // a command on a table
+  case 1143: // a column
+  case 1227: // a privilege the statement needs
+  case 1370: // a routine
+    return true;
+  default:
+    return false;
+  }
+}
+
 TMySqlMetaSession::TMySqlMetaSession()
     : FConnection(std::make_unique<TZMySqlDatabase>()),
       FTransaction(std::make_unique<TZMySqlTransact>()) {

@@ -7,6 +7,7 @@
 // stay apart.
 
 #include "foundation/core/Charsets.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,11 @@ struct TMyRows {
   QString Value(int row, const QString &column) const;
   int Count() const { return Rows.size(); }
 };
+
+// The server's error number of a data-access error; -1 for other errors.
+int MyServerErrorCode(const Exception &error);
+// The account may not see these objects (1044, 1142, 1227 and their kin).
+bool IsMyAccessDeniedError(const Exception &error);
 
 struct TMySessionParams {
   QString Host = QStringLiteral("localhost");

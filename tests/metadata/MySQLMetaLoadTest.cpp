@@ -423,6 +423,9 @@ TEST(MySQLMetaLoad, UnreadableRoutineIsMarkedAndTheRestLoads) {
     EXPECT_FALSE(proc->Broken());
     EXPECT_FALSE(proc->Definition().contains("SET b"));
     EXPECT_EQ(db->Tables()->Count(), 4);
+    // the server's function table is not readable: no functions, no error
+    EXPECT_EQ(db->UDFs()->Count(), 0);
+    EXPECT_FALSE(db->Broken()) << S(db->BrokenReason());
     EXPECT_FALSE(db->Tables()->FindByName("my_table")->Broken());
     EXPECT_EQ(S(db->Tables()->FindByName("my_table")->Comment()), "the real one");
   }
@@ -515,4 +518,31 @@ TEST(MySQLMetaLoad, EnginesAndCollationsOfTheServer) {
     EXPECT_FALSE(db->IsEngineSupported("InnoDB"));
   }
   EXPECT_EQ(S(seen[0].join("\n")), S(seen[1].join("\n")));
+}
+
+TEST(MySQLMetaLoad, UserDefinedFunctionsFromTheServersFunctionTable) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  // A row of the function table is read as it is; the server loads the
+  // library only when it starts.
+  const QString name = QStringLiteral("udf_") + scratch.Name().right(20);
+  ASSERT_EQ(S(scratch.Exec("INSERT INTO mysql.func (name, ret, dl, type) VALUES (" +
+                           EscapeMySqlString(name, true) + ", 2, 'libnone.so', 'aggregate')")),
+            "");
+  struct Drop {
+    const ScratchDatabase &s;
+    QString n;
+    ~Drop() { s.Exec("DELETE FROM mysql.func WHERE name = " + EscapeMySqlString(n, true)); }
+  } drop{scratch, name};
+  for (bool useIS : {false, true}) {
+    auto db = ModelOf(server, scratch.Name(), useIS);
+    db->UDFs()->Refresh();
+    TMyUDF *udf = db->UDFs()->FindByName(name);
+    ASSERT_NE(udf, nullptr);
+    EXPECT_EQ(udf->Returns(), myrtInteger);
+    EXPECT_EQ(S(udf->ReturnsAsString()), "INTEGER");
+    EXPECT_EQ(S(udf->LibName()), "libnone.so");
+    EXPECT_TRUE(udf->Aggregate());
+    EXPECT_FALSE(udf->Broken());
+  }
 }
