@@ -467,6 +467,60 @@ public:
   TMyIndex *FindByFieldNames(const QStringList &names) const;
 };
 
+enum TMyForeignAction { myfaRestrict, myfaNoAction, myfaCascade, myfaSetNull, myfaSetDefault };
+
+class TMyForeignKey : public TMySubItem {
+  Q_OBJECT
+public:
+  explicit TMyForeignKey(TCollection *collection = nullptr);
+  ~TMyForeignKey() override;
+  QStringList FieldNames() const { return FFieldNames; }
+  void SetFieldNames(const QStringList &value) { FFieldNames = value; }
+  QStringList RefFieldNames() const { return FRefFieldNames; }
+  void SetRefFieldNames(const QStringList &value) { FRefFieldNames = value; }
+  QString RefTableName() const { return FRefTableName; }
+  void SetRefTableName(const QString &value) { FRefTableName = value; }
+  // Empty for the key's own database.
+  QString RefDatabaseName() const { return FRefDatabaseName; }
+  QString GetRefDatabaseName() const { return FRefDatabaseName; }
+  void SetRefDatabaseName(const QString &value) { FRefDatabaseName = value; }
+  TMyForeignAction DeleteAction() const { return FDeleteAction; }
+  TMyForeignAction UpdateAction() const { return FUpdateAction; }
+  // The action words as the server wrote them; they stay when they name no
+  // known action, so that the key is never re-created with a guessed one.
+  QString DeleteActionText() const { return FDeleteActionText; }
+  QString UpdateActionText() const { return FUpdateActionText; }
+  void SetDeleteActionText(const QString &words);
+  void SetUpdateActionText(const QString &words);
+  bool HasUnknownAction() const;
+  QString FieldsCommaText() const { return FFieldNames.join(QLatin1Char(',')); }
+  QString RefFieldsCommaText() const { return FRefFieldNames.join(QLatin1Char(',')); }
+  static QString GetForeignActionAsString(TMyForeignAction value);
+  // RESTRICT for an empty or unknown text.
+  static TMyForeignAction GetForeignActionByString(const QString &text);
+  static bool IsKnownForeignAction(const QString &text);
+
+private:
+  QStringList FFieldNames, FRefFieldNames;
+  QString FRefTableName, FRefDatabaseName, FDeleteActionText, FUpdateActionText;
+  TMyForeignAction FDeleteAction = myfaRestrict, FUpdateAction = myfaRestrict;
+};
+
+class TMyForeignKeys : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMyForeignKeys(TMetaDatabase *database, TMetaObject *owner);
+  TMyForeignKey *GetItems(int index) const;
+  TMyForeignKey *FindByName(const QString &name) const;
+};
+
+// The foreign keys of a CREATE TABLE text, in their order there.
+struct TMyForeignKeyClause {
+  QString Name, RefDatabase, RefTable, OnDelete, OnUpdate;
+  QStringList Fields, RefFields;
+};
+QList<TMyForeignKeyClause> ParseMyForeignKeyClauses(const QString &createTable);
+
 enum class TMyTriggerType { myttBefore, myttAfter };
 enum TMyTriggerEvent { myteInsert, myteUpdate, myteDelete };
 
@@ -524,6 +578,7 @@ public:
   TMyFields *Fields() const { return FFields; }
   TMyIndices *Indices() const { return FIndices; }
   TMyTriggers *Triggers() const { return FTriggers; }
+  TMyForeignKeys *ForeignKeys() const { return FForeignKeys; }
   const TMyTableStatus &Status() const { return FStatus; }
   TMyTableStatus &Status() { return FStatus; }
   const TMyTableOptions &Options() const { return FOptions; }
@@ -548,6 +603,7 @@ private:
   TMyFields *FFields;
   TMyIndices *FIndices;
   TMyTriggers *FTriggers;
+  TMyForeignKeys *FForeignKeys;
   TMyTableStatus FStatus;
   TMyTableOptions FOptions;
   TMyTableType FTableType = TMyTableType::myttMyISAM;

@@ -15,6 +15,7 @@ constexpr int SubTypeProcedure = 8;
 constexpr int SubTypeFunction = 9;
 constexpr int SubTypeView = 30;
 constexpr int SubTypeTrigger = 39;
+constexpr int SubTypeForeignKey = 7;
 constexpr int SubTypeEvent = 85;
 constexpr int SubTypeUDF = 2;
 
@@ -284,6 +285,47 @@ void LoadTriggers(TMyDatabase &db, TMyTriggers *triggers, const QString &table) 
         db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
     t->SetCreateText(
         create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("SQL Original Statement"))));
+  }
+}
+
+void LoadForeignKeys(TMyDatabase &db, TMyForeignKeys *keys, const QString &table,
+                     const QString &create) {
+  keys->Clear();
+  QList<TMyForeignKeyClause> clauses;
+  if (db.UseIS()) {
+    const TMyRows rows = db.ReadRows(MyForeignKeysSql(db.Name(), table, db.EscapeMode()));
+    for (const QStringList &row : rows.Rows) {
+      if (clauses.isEmpty() || clauses.last().Name != row.value(0)) {
+        TMyForeignKeyClause c;
+        c.Name = row.value(0);
+        c.RefDatabase = row.value(2);
+        c.RefTable = row.value(3);
+        c.OnUpdate = row.value(5);
+        c.OnDelete = row.value(6);
+        clauses << c;
+      }
+      clauses.last().Fields << row.value(1);
+      clauses.last().RefFields << row.value(4);
+    }
+    // the keys in the order the table declares them
+    std::stable_sort(
+        clauses.begin(), clauses.end(),
+        [&](const TMyForeignKeyClause &a, const TMyForeignKeyClause &b) {
+          return create.indexOf(QStringLiteral("CONSTRAINT ") + QuoteMySqlIdentifier(a.Name)) <
+                 create.indexOf(QStringLiteral("CONSTRAINT ") + QuoteMySqlIdentifier(b.Name));
+        });
+  } else {
+    clauses = ParseMyForeignKeyClauses(create);
+  }
+  for (const TMyForeignKeyClause &c : clauses) {
+    auto *k = AddLoaded<TMyForeignKey>(keys, c.Name, SubTypeForeignKey);
+    TLoadingScope loading(k);
+    k->SetFieldNames(c.Fields);
+    k->SetRefFieldNames(c.RefFields);
+    k->SetRefTableName(c.RefTable);
+    k->SetRefDatabaseName(c.RefDatabase == db.Name() ? QString() : c.RefDatabase);
+    k->SetDeleteActionText(c.OnDelete);
+    k->SetUpdateActionText(c.OnUpdate);
   }
 }
 
@@ -623,6 +665,8 @@ TMyTable::TMyTable(TCollection *collection) : TMyMetaItem(collection) {
   FTriggers = new TMyTriggers(Database(), this);
   RegisterSubCollection(FIndices);
   RegisterSubCollection(FTriggers);
+  FForeignKeys = new TMyForeignKeys(Database(), this);
+  RegisterSubCollection(FForeignKeys);
 }
 
 TMyTable::~TMyTable() = default;
@@ -667,6 +711,7 @@ void TMyTable::DoRefresh() {
   LoadFields(db, FFields, Name(), CreateText());
   LoadIndices(db, FIndices, Name(), CreateText());
   LoadTriggers(db, FTriggers, Name());
+  LoadForeignKeys(db, FForeignKeys, Name(), CreateText());
 }
 
 TMyTables::TMyTables(TMyDatabase *database)
@@ -1065,4 +1110,160 @@ TMyUDF *TMyUDFs::GetItems(int index) const {
 
 TMyUDF *TMyUDFs::FindByName(const QString &name) const {
   return qobject_cast<TMyUDF *>(TMetaItemsCollection::FindByName(name, QString()));
+}
+
+// --- foreign keys
+
+namespace {
+
+// Reads `name` (backquotes doubled inside) or a bare word at pos.
+bool ReadIdent(const QString &s, int &pos, QString &out) {
+  while (pos < s.size() && s.at(pos).isSpace())
+    ++pos;
+  if (pos >= s.size())
+    return false;
+  out.clear();
+  if (s.at(pos) == QLatin1Char('`')) {
+    for (++pos; pos < s.size(); ++pos) {
+      if (s.at(pos) == QLatin1Char('`')) {
+        if (pos + 1 < s.size() && s.at(pos + 1) == QLatin1Char('`')) {
+          out += QLatin1Char('`');
+          ++pos;
+          continue;
+        }
+        ++pos;
+        return true;
+      }
+      out += s.at(pos);
+    }
+    return false;
+  }
+  while (pos < s.size() && (s.at(pos).isLetterOrNumber() || s.at(pos) == QLatin1Char('_') ||
+                            s.at(pos) == QLatin1Char('$')))
+    out += s.at(pos++);
+  return !out.isEmpty();
+}
+
+bool Expect(const QString &s, int &pos, const QString &word) {
+  while (pos < s.size() && s.at(pos).isSpace())
+    ++pos;
+  if (s.mid(pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+    return false;
+  pos += word.size();
+  return true;
+}
+
+bool ReadIdentList(const QString &s, int &pos, QStringList &out) {
+  if (!Expect(s, pos, QStringLiteral("(")))
+    return false;
+  while (true) {
+    QString ident;
+    if (!ReadIdent(s, pos, ident))
+      return false;
+    out << ident;
+    if (Expect(s, pos, QStringLiteral(",")))
+      continue;
+    return Expect(s, pos, QStringLiteral(")"));
+  }
+}
+
+} // namespace
+
+QList<TMyForeignKeyClause> ParseMyForeignKeyClauses(const QString &createTable) {
+  QList<TMyForeignKeyClause> out;
+  for (const QString &rawLine : createTable.split(QLatin1Char('\n'))) {
+    QString line = rawLine.trimmed();
+    if (line.endsWith(QLatin1Char(',')))
+      line.chop(1);
+    int pos = 0;
+    TMyForeignKeyClause c;
+    if (!Expect(line, pos, QStringLiteral("CONSTRAINT ")) || !ReadIdent(line, pos, c.Name) ||
+        !Expect(line, pos, QStringLiteral("FOREIGN KEY")) || !ReadIdentList(line, pos, c.Fields) ||
+        !Expect(line, pos, QStringLiteral("REFERENCES")) || !ReadIdent(line, pos, c.RefTable))
+      continue;
+    if (Expect(line, pos, QStringLiteral("."))) {
+      c.RefDatabase = c.RefTable;
+      if (!ReadIdent(line, pos, c.RefTable))
+        continue;
+    }
+    if (!ReadIdentList(line, pos, c.RefFields))
+      continue;
+    // ON DELETE words [ON UPDATE words], either order
+    const QString rest = line.mid(pos).trimmed();
+    const int del = rest.indexOf(QLatin1String("ON DELETE "), 0, Qt::CaseInsensitive);
+    const int upd = rest.indexOf(QLatin1String("ON UPDATE "), 0, Qt::CaseInsensitive);
+    auto words = [&](int at, int other) {
+      if (at < 0)
+        return QString();
+      const int start = at + 10;
+      const int end = other > at ? other : rest.size();
+      return rest.mid(start, end - start).trimmed();
+    };
+    c.OnDelete = words(del, upd);
+    c.OnUpdate = words(upd, del);
+    out << c;
+  }
+  return out;
+}
+
+TMyForeignKey::TMyForeignKey(TCollection *collection) : TMySubItem(collection) {}
+TMyForeignKey::~TMyForeignKey() = default;
+
+namespace {
+const char *const ForeignActions[] = {"RESTRICT", "NO ACTION", "CASCADE", "SET NULL",
+                                      "SET DEFAULT"};
+}
+
+QString TMyForeignKey::GetForeignActionAsString(TMyForeignAction value) {
+  return QLatin1String(ForeignActions[value]);
+}
+
+bool TMyForeignKey::IsKnownForeignAction(const QString &text) {
+  const QString t = text.simplified().toUpper();
+  if (t.isEmpty())
+    return true;
+  for (const char *a : ForeignActions)
+    if (t == QLatin1String(a))
+      return true;
+  return false;
+}
+
+TMyForeignAction TMyForeignKey::GetForeignActionByString(const QString &text) {
+  const QString t = text.simplified().toUpper();
+  for (int i = 0; i < int(std::size(ForeignActions)); ++i)
+    if (t == QLatin1String(ForeignActions[i]))
+      return TMyForeignAction(i);
+  return myfaRestrict;
+}
+
+void TMyForeignKey::SetDeleteActionText(const QString &words) {
+  FDeleteActionText = words.simplified().toUpper();
+  if (FDeleteActionText.isEmpty())
+    FDeleteActionText = QStringLiteral("RESTRICT"); // the server's default
+  FDeleteAction = GetForeignActionByString(FDeleteActionText);
+}
+
+void TMyForeignKey::SetUpdateActionText(const QString &words) {
+  FUpdateActionText = words.simplified().toUpper();
+  if (FUpdateActionText.isEmpty())
+    FUpdateActionText = QStringLiteral("RESTRICT");
+  FUpdateAction = GetForeignActionByString(FUpdateActionText);
+}
+
+bool TMyForeignKey::HasUnknownAction() const {
+  return !IsKnownForeignAction(FDeleteActionText) || !IsKnownForeignAction(FUpdateActionText);
+}
+
+TMyForeignKeys::TMyForeignKeys(TMetaDatabase *database, TMetaObject *owner)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyForeignKey>(), owner) {}
+
+TMyForeignKey *TMyForeignKeys::GetItems(int index) const {
+  return qobject_cast<TMyForeignKey *>(TMetaItemsCollection::GetItems(index));
+}
+
+TMyForeignKey *TMyForeignKeys::FindByName(const QString &name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItems(i)->Name().compare(name, Qt::CaseInsensitive) == 0)
+      return GetItems(i);
+  return nullptr;
 }

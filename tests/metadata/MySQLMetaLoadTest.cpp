@@ -546,3 +546,67 @@ TEST(MySQLMetaLoad, UserDefinedFunctionsFromTheServersFunctionTable) {
     EXPECT_FALSE(udf->Broken());
   }
 }
+
+TEST(MySQLMetaLoad, ForeignKeysAlsoToAnotherDatabaseOnBothPaths) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ScratchDatabase other(server);
+  ASSERT_EQ(S(other.Exec("CREATE TABLE `ref t` (`a` INT, `b b` INT, PRIMARY KEY (`a`, `b b`)) "
+                         "ENGINE=InnoDB")),
+            "");
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `par``ent` (`id` INT PRIMARY KEY) ENGINE=InnoDB")), "");
+  ASSERT_EQ(
+      S(scratch.Exec(
+          "CREATE TABLE `child` (`id` INT, `p` INT, `x` INT, `y` INT, "
+          "CONSTRAINT `fk to parent` FOREIGN KEY (`p`) REFERENCES `par``ent` (`id`) ON DELETE "
+          "CASCADE ON UPDATE SET NULL, "
+          "CONSTRAINT `fk#other` FOREIGN KEY (`x`, `y`) REFERENCES " +
+          QuoteMySqlQualifiedName({other.Name(), "ref t"}) +
+          " (`a`, `b b`) ON UPDATE NO ACTION) ENGINE=InnoDB")),
+      "");
+  QStringList seen[2];
+  for (bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
+    auto db = ModelOf(server, scratch.Name(), useIS);
+    db->Tables()->Refresh();
+    TMyTable *child = db->Tables()->FindByName("child");
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(child->ForeignKeys()->Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+      TMyForeignKey *k = child->ForeignKeys()->GetItems(i);
+      seen[useIS] << QStringList{k->Name(),
+                                 k->FieldsCommaText(),
+                                 k->RefDatabaseName(),
+                                 k->RefTableName(),
+                                 k->RefFieldsCommaText(),
+                                 k->DeleteActionText(),
+                                 k->UpdateActionText()}
+                         .join('|');
+      EXPECT_FALSE(k->HasUnknownAction());
+    }
+    EXPECT_EQ(S(seen[useIS][0]), "fk to parent|p||par`ent|id|CASCADE|SET NULL");
+    EXPECT_EQ(S(seen[useIS][1]),
+              S("fk#other|x,y|" + other.Name() + "|ref t|a,b b|RESTRICT|NO ACTION"));
+    EXPECT_EQ(child->ForeignKeys()->GetItems(0)->DeleteAction(), myfaCascade);
+    EXPECT_EQ(child->ForeignKeys()->GetItems(0)->UpdateAction(), myfaSetNull);
+    EXPECT_EQ(child->ForeignKeys()->GetItems(1)->UpdateAction(), myfaNoAction);
+  }
+}
+
+TEST(MySQLMetaForeignKeys, UnknownActionWordsAreKept) {
+  const auto clauses = ParseMyForeignKeyClauses(
+      "CREATE TABLE `t` (\n  `a` int,\n  CONSTRAINT `k` FOREIGN KEY (`a`) REFERENCES `u` (`b`) "
+      "ON UPDATE CASCADE ON DELETE SET DEFAULT,\n  CONSTRAINT `z` FOREIGN KEY (`a`) REFERENCES "
+      "`d`.`u` (`b`) ON DELETE SOMETHING NEW\n) ENGINE=InnoDB");
+  ASSERT_EQ(clauses.size(), 2);
+  EXPECT_EQ(S(clauses[0].OnUpdate), "CASCADE");
+  EXPECT_EQ(S(clauses[0].OnDelete), "SET DEFAULT");
+  EXPECT_EQ(S(clauses[1].RefDatabase), "d");
+  TMyForeignKey key;
+  key.SetDeleteActionText(clauses[1].OnDelete);
+  EXPECT_EQ(S(key.DeleteActionText()), "SOMETHING NEW");
+  EXPECT_TRUE(key.HasUnknownAction());
+  key.SetDeleteActionText("");
+  EXPECT_EQ(key.DeleteAction(), myfaRestrict);
+  EXPECT_FALSE(key.HasUnknownAction());
+}
