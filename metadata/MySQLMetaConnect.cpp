@@ -53,6 +53,12 @@ TZMySqlTransact *TMyDatabase::Transaction() const {
 }
 
 void TMyDatabase::DoConnect() {
+  // The tunnels are opened by their own bindings; connecting such a
+  // registration directly would reach another server, or none.
+  if (DBConnectionType() != dbctDirect)
+    throw EMetaError(QStringLiteral("The connection of \"%1\" goes through a tunnel, which this "
+                                    "model does not open yet.")
+                         .arg(Alias().isEmpty() ? Name() : Alias()));
   QString login = Login(), password = Password();
   if (LoginPrompt()) {
     const TDatabaseLoginPromptHook &hook = DatabaseLoginPromptHook();

@@ -172,6 +172,20 @@ TEST(MySQLMetaConnect, ConnectsWithItsOwnSessionAndReadsServerInfo) {
   EXPECT_THROW(db->ReadRows("SELECT 1"), EMetaError);
 }
 
+TEST(MySQLMetaConnect, TunnelledRegistrationIsRefusedNotConnectedDirectly) {
+  TMyDatabase db;
+  db.SetName("shop");
+  db.SetAlias("remote shop");
+  db.SetDBConnectionType(dbctSSH);
+  try {
+    db.Connect();
+    ADD_FAILURE() << "connected";
+  } catch (const EMetaError &e) {
+    EXPECT_TRUE(e.Message().contains("\"remote shop\"")) << S(e.Message());
+  }
+  EXPECT_FALSE(db.Active());
+}
+
 TEST(MySQLMetaConnect, LoginPromptGoesThroughTheHook) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
