@@ -136,7 +136,7 @@ QString TPropsStorage::PropertyText(PPropInfo P) {
     return GetEnumName(*P, GetOrdProp(obj, *P));
   case tkFloat: {
     // A fixed point so that the text reads back in every locale.
-    const int digits = P->FloatType() == ftSingle ? 7 : 15;
+    const int digits = P->FloatType() == TFloatType::ftSingle ? 7 : 15;
     return FloatToStrF(GetFloatProp(obj, *P), ffGeneral, digits, 0, TFormatSettings::Invariant());
   }
   case tkSet: {

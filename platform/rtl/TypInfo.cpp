@@ -108,7 +108,7 @@ TTypeKind PropertyKind(const QMetaProperty &prop) {
 TPropInfo::TPropInfo(const QMetaProperty &prop) : FProp(prop), FKind(PropertyKind(prop)) {}
 
 TFloatType TPropInfo::FloatType() const {
-  return FProp.metaType().id() == QMetaType::Float ? ftSingle : ftDouble;
+  return FProp.metaType().id() == QMetaType::Float ? TFloatType::ftSingle : TFloatType::ftDouble;
 }
 
 bool TPropInfo::operator==(const TPropInfo &o) const {
@@ -199,14 +199,14 @@ double GetFloatProp(const QObject *Instance, const TPropInfo &Prop) {
   if (Prop.Kind() != tkFloat)
     PropError(Prop, "read");
   const QVariant v = Prop.MetaProperty().read(Instance);
-  return Prop.FloatType() == ftSingle ? double(v.toFloat()) : v.toDouble();
+  return Prop.FloatType() == TFloatType::ftSingle ? double(v.toFloat()) : v.toDouble();
 }
 
 void SetFloatProp(QObject *Instance, const TPropInfo &Prop, double Value) {
   if (Prop.Kind() != tkFloat)
     PropError(Prop, "write");
   WriteOrFail(Instance, Prop,
-              Prop.FloatType() == ftSingle ? QVariant(float(Value)) : QVariant(Value));
+              Prop.FloatType() == TFloatType::ftSingle ? QVariant(float(Value)) : QVariant(Value));
 }
 
 qint64 GetInt64Prop(const QObject *Instance, const TPropInfo &Prop) {

@@ -73,7 +73,8 @@ private:
   quint32 FBits = 0;
 };
 
-enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
+// Scoped: the dataset framework has field types of the same names.
+enum class TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
 
 // A property of this type is a wide string (tkWString); otherwise a QString.
 struct WideString : QString {

@@ -86,8 +86,8 @@ TEST(TypInfo, PropertiesInDeclarationOrderWithTheirKinds) {
   EXPECT_EQ(kinds,
             QList<TTypeKind>({tkInteger, tkEnumeration, tkSet, tkEnumeration, tkFloat, tkFloat,
                               tkUString, tkWString, tkInt64, tkClass, tkWChar, tkMethod}));
-  EXPECT_EQ(props.at(4).FloatType(), ftSingle);
-  EXPECT_EQ(props.at(5).FloatType(), ftDouble);
+  EXPECT_EQ(props.at(4).FloatType(), TFloatType::ftSingle);
+  EXPECT_EQ(props.at(5).FloatType(), TFloatType::ftDouble);
   EXPECT_FALSE(props.at(10).IsWritable());
   EXPECT_EQ(GetPropInfos(&k, {tkFloat}, true).size(), 2);
   const QList<TPropInfo> sorted = GetPropInfos(&k, TTypeKinds::All(), true);
