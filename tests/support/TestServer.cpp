@@ -185,13 +185,19 @@ PrivateSshd::~PrivateSshd() {
 }
 
 void PrivateSshd::stop() {
-  const QList<int> children = ProcessesServingPort(FPort);
+  QList<int> children = ProcessesServingPort(FPort);
   if (FProcess.state() != QProcess::NotRunning) {
     FProcess.kill(); // by its own process id
     FProcess.waitForFinished();
   }
-  for (int pid : children)
-    ::kill(pid, SIGKILL);
+  // The connection may be served by a child that was still being forked when
+  // we looked: look again until nobody holds a connection on the port.
+  for (int round = 0; round < 40 && !children.isEmpty(); ++round) {
+    for (int pid : children)
+      ::kill(pid, SIGKILL);
+    QThread::msleep(50);
+    children = ProcessesServingPort(FPort);
+  }
 }
 
 } // namespace tessaly::test
