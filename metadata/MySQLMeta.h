@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TZMySqlDatabase;
 class TZMySqlTransact;
@@ -944,6 +945,134 @@ private:
   TMyUDFs *FUDFs;
 };
 
+// ---------------------------------------------------------------------------
+// Accounts, roles and their grants, as the host loads them
+
+class TMyHost;
+
+// The privileges of one column of a table grant.
+struct TMyColumnGrant {
+  QString ColumnName;
+  QList<TMyPrivilege> Privileges;
+};
+
+// The privileges an account or role holds on one target: *.*, a database
+// (object "*"), a table or view, a procedure or a function.
+class TMyGrant {
+public:
+  TMyGrant(TMyDBObject kind, const QString &objectName, const QString &dbName);
+  TMyDBObject ObjectKind() const { return FKind; }
+  QString DBName() const { return FDBName; }
+  QString ObjectName() const { return FObjectName; }
+  const QList<TMyPrivilege> &Privileges() const { return FPrivileges; }
+  bool HasPrivilege(TMyPrivilege privilege) const { return FPrivileges.contains(privilege); }
+  // Keywords of privileges the model has no value for, as the server wrote
+  // them ("DELETE HISTORY"); kept so that nothing granted is lost.
+  const QStringList &OtherPrivileges() const { return FOtherPrivileges; }
+  const QList<TMyColumnGrant> &ColumnGrants() const { return FColumnGrants; }
+  const TMyColumnGrant *FindColumnGrant(const QString &column) const;
+  bool WithGrantOption() const { return FPrivileges.contains(myprGrant); }
+  // The SSL requirement and limits; only the global grant has them.
+  QString RequireBy() const { return FRequireBy; }
+  QString Cipher() const { return FCipher; }
+  QString Issuer() const { return FIssuer; }
+  QString Subject() const { return FSubject; }
+  qint64 MaxQueries() const { return FMaxQueries; }
+  qint64 MaxUpdates() const { return FMaxUpdates; }
+  qint64 MaxConnections() const { return FMaxConnections; }
+  qint64 MaxUserConnections() const { return FMaxUserConnections; }
+
+private:
+  friend class TMyGrants;
+  void AddPrivilege(const TMyGrantPrivilege &privilege);
+  TMyDBObject FKind;
+  QString FObjectName, FDBName;
+  QList<TMyPrivilege> FPrivileges;
+  QStringList FOtherPrivileges;
+  QList<TMyColumnGrant> FColumnGrants;
+  QString FRequireBy = QStringLiteral("NONE"), FCipher, FIssuer, FSubject;
+  qint64 FMaxQueries = 0, FMaxUpdates = 0, FMaxConnections = 0, FMaxUserConnections = 0;
+};
+
+class TMyUser;
+
+// The grants of one account or role, from SHOW GRANTS.
+class TMyGrants {
+public:
+  explicit TMyGrants(TMyUser *user) : FUser(user) {}
+  void Refresh();
+  int Count() const { return int(FItems.size()); }
+  TMyGrant *GetItems(int index) const { return FItems.at(size_t(index)).get(); }
+  // mydboGlobal looks up "*"."*", mydboDatabase the database with "*".
+  TMyGrant *FindByName(const QString &dbName, const QString &objectName, TMyDBObject kind) const;
+  TMyGrant *FindGlobalGrant() const { return FindByName(QString(), QString(), mydboGlobal); }
+  // Roles granted to the account, the default role (MariaDB) and the
+  // accounts it may proxy, as 'user'@'host' lines.
+  const QStringList &Roles() const { return FRoles; }
+  const QStringList &DefaultRoles() const { return FDefaultRoles; }
+  const QList<TMyGrantLine> &ProxyGrants() const { return FProxyGrants; }
+  // Reads one SHOW GRANTS line into the list; false for a text that is no
+  // grant line.
+  bool AddGrantLine(const QString &line);
+
+private:
+  TMyGrant *Ensure(TMyDBObject kind, const QString &dbName, const QString &objectName);
+  TMyUser *FUser;
+  std::vector<std::unique_ptr<TMyGrant>> FItems;
+  QStringList FRoles, FDefaultRoles;
+  QList<TMyGrantLine> FProxyGrants;
+};
+
+// An account ('user'@'host') or, on MariaDB, a role (no host).
+class TMyUser {
+public:
+  TMyUser(TMyHost *host, const QString &name, const QString &hostName, bool isRole);
+  QString Name() const { return FName; }
+  QString Host() const { return FHostName; }
+  bool IsRole() const { return FIsRole; }
+  TMyHost *MyHost() const { return FHost; }
+  // 'user'@'host' with both parts as string literals; a role's name alone.
+  QString FullUserName() const;
+  TMyGrants &Grants() { return FGrants; }
+  const TMyGrants &Grants() const { return FGrants; }
+  void Refresh() { FGrants.Refresh(); }
+
+private:
+  TMyHost *FHost;
+  QString FName, FHostName;
+  bool FIsRole;
+  TMyGrants FGrants{this};
+};
+
+class TMyUsers {
+public:
+  explicit TMyUsers(TMyHost *host) : FHost(host) {}
+  // Reloads the accounts and, on MariaDB, the roles (kept apart from the
+  // accounts); grants load per account on Refresh of the account. Without
+  // read access to the server's user table the list holds the current
+  // account only. The accounts and roles are made anew: pointers to
+  // earlier items are no longer valid.
+  void Refresh();
+  void RefreshNames() { Refresh(); }
+  void Clear();
+  int Count() const { return int(FItems.size()); }
+  TMyUser *GetItems(int index) const { return FItems.at(size_t(index)).get(); }
+  TMyUser *FindByName(const QString &name, const QString &host) const;
+  int RoleCount() const { return int(FRoles.size()); }
+  TMyUser *GetRoles(int index) const { return FRoles.at(size_t(index)).get(); }
+  TMyUser *FindRole(const QString &name) const;
+  // 'user'@'host' of every account, reloaded.
+  QStringList GetNames();
+  // The privileges the server names in SHOW PRIVILEGES, read on first use.
+  const QList<TMyPrivilege> &KnownPrivileges() const { return FKnownPrivileges; }
+
+private:
+  TMyHost *FHost;
+  std::vector<std::unique_ptr<TMyUser>> FItems, FRoles;
+  QList<TMyPrivilege> FKnownPrivileges;
+  bool FKnownLoaded = false;
+};
+
 class TMyHost : public TServObjHost {
   Q_OBJECT
 public:
@@ -964,6 +1093,8 @@ public:
   TMyRows ReadRows(const QString &sql);
   // The accounts as (user, host) pairs; MariaDB roles are not among them.
   QList<QPair<QString, QString>> GetAccountNames();
+  // The accounts and roles; loaded by Refresh.
+  TMyUsers *Users();
   void AssignProperties(THost *source) override;
 
 protected:
@@ -977,6 +1108,7 @@ private:
   TMySqlSupportedFeaturesPtr FSupportedFeatures;
   bool FUseIS = false;
   QString FNamedPipe;
+  std::unique_ptr<TMyUsers> FUsers;
 };
 
 // Reads the server-info record on a connected session.
