@@ -657,6 +657,65 @@ public:
   TMyView *FindByName(const QString &name) const;
 };
 
+// Parameters of procedures and functions.
+enum TMyParamType { myptIn, myptOut, myptInOut };
+enum TMyParamFlag { mypfUnsigned = 1 << 0, mypfZeroFill = 1 << 1, mypfBinary = 1 << 2 };
+using TMyParamFlags = unsigned;
+
+class TMyBaseParameter {
+public:
+  virtual ~TMyBaseParameter() = default;
+  TMyFieldType DataType = myftUnknown;
+  int DataSize = -1; // -1: none given
+  int DataPrec = -1;
+  QString DataEnum; // the ENUM or SET list with its parentheses
+  TMyParamFlags Flags = 0;
+  QString Charset; // empty: the database's
+  virtual void Assign(const TMyBaseParameter &source);
+  // Fills the type fields from a declaration such as
+  // "varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_bin".
+  void SetTypeFromText(const QString &typeText);
+  // The type as it is declared: "DECIMAL(10,2) UNSIGNED", "VARCHAR(5) CHARSET latin1".
+  QString TypeDefinition() const;
+  virtual QString GetDefinition() const { return TypeDefinition(); }
+  QString Definition() const { return GetDefinition(); }
+};
+
+class TMyParameter : public TMyBaseParameter {
+public:
+  QString Name;
+  TMyParamType ParamType = myptIn;
+  void Assign(const TMyBaseParameter &source) override;
+  // "IN a INT", as in the parameter list of CREATE PROCEDURE.
+  QString GetDefinition() const override;
+  static QString GetParamTypeAsString(TMyParamType value);
+};
+
+class TMyReturnParameter : public TMyBaseParameter {};
+
+class TMyParameters {
+public:
+  int Count() const { return int(FItems.size()); }
+  TMyParameter *GetItems(int index) const { return FItems.at(index).get(); }
+  void Clear() { FItems.clear(); }
+  TMyParameter *Add();
+  void Assign(const TMyParameters &source);
+  // By name, without regard to case; -1 when absent.
+  int IndexOf(const QString &name) const;
+
+private:
+  std::vector<std::unique_ptr<TMyParameter>> FItems;
+};
+
+// The parameter list of a CREATE PROCEDURE / CREATE FUNCTION text (the
+// server's own form) and, for a function, its RETURNS type. Quoted names,
+// strings and nested parentheses are respected.
+void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParameters &params,
+                          TMyReturnParameter *returnParam);
+// One routine's parameters; the function result is the row with ORDINAL_POSITION 0.
+QString MyRoutineParametersSql(const QString &db, const QString &routine, bool isFunction,
+                               TMySqlEscapeMode mode);
+
 // Base of procedures and functions.
 class TMyStoredObject : public TMyMetaItem {
   Q_OBJECT
@@ -672,9 +731,15 @@ public:
   // The body was not given to this account: the definition is unknown.
   bool AccessDeniedToMetadata() const { return FAccessDenied; }
   bool DefinitionIsNull() const { return FAccessDenied; }
+  TMyParameters *Params() const { return &FParams; }
+  TMyParameters *Parameters() const { return &FParams; }
 
 protected:
   void DoRefresh() override;
+  // Parameters (and a function's result) from INFORMATION_SCHEMA or the CREATE text.
+  void LoadParameters(TMyDatabase &db, const QString &createText);
+  mutable TMyParameters FParams;
+  TMyReturnParameter FReturnParam;
 
 private:
   friend class TMyRoutinesLoader;
@@ -696,6 +761,10 @@ class TMyFunction : public TMyStoredObject {
 public:
   explicit TMyFunction(TCollection *collection = nullptr) : TMyStoredObject(collection) {}
   bool IsFunction() const override { return true; }
+  const TMyReturnParameter &ReturnParam() const { return FReturnParam; }
+  const TMyReturnParameter &Return() const { return FReturnParam; }
+  QString GetRetTypeAsString() const { return FReturnParam.TypeDefinition(); }
+  QString RetTypeAsString() const { return GetRetTypeAsString(); }
 };
 
 class TMyProcedures : public TMetaItemsCollection {

@@ -898,6 +898,7 @@ void TMyStoredObject::DoRefresh() {
         FSQLDataAccess = is.Value(i, QStringLiteral("SQL_DATA_ACCESS"));
       }
   }
+  LoadParameters(db, text);
 }
 
 TMyProcedures::TMyProcedures(TMyDatabase *database)

@@ -1,0 +1,141 @@
+#include "metadata/MySQLMeta.h"
+
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+using tessaly::test::MySqlServer;
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+// mode|name|type|size,prec|enum|flags|charset
+std::string ParamText(const TMyBaseParameter &p) {
+  QString mode, name;
+  if (const auto *param = dynamic_cast<const TMyParameter *>(&p)) {
+    mode = TMyParameter::GetParamTypeAsString(param->ParamType);
+    name = param->Name;
+  }
+  return S(QStringLiteral("%1|%2|%3|%4,%5|%6|%7|%8")
+               .arg(mode, name, TMyField::GetFieldTypeAsString(p.DataType))
+               .arg(p.DataSize)
+               .arg(p.DataPrec)
+               .arg(p.DataEnum)
+               .arg(p.Flags)
+               .arg(p.Charset));
+}
+
+std::unique_ptr<TMyDatabase> ModelOf(const MySqlServer &server, const QString &name, bool useIS) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->SetUseIStoRefreshMetadata(useIS);
+  db->Connect();
+  return db;
+}
+
+} // namespace
+
+TEST(MySQLMetaRoutinesTest, ReadsParameterListsFromCreateText) {
+  struct Case {
+    const char *text;
+    bool function;
+    std::vector<std::string> params;
+    std::string result;
+  } cases[] = {
+      {"CREATE DEFINER=`a(b`@`%` PROCEDURE `p(``x`(IN a INT(10) UNSIGNED, OUT b VARCHAR(20) "
+       "CHARSET latin1, INOUT `c``d, e` DECIMAL(10,2), e enum('a,b','c)'))\nbegin end",
+       false,
+       {"IN|a|INTEGER|10,-1||1|", "OUT|b|VARCHAR|20,-1||0|latin1", "INOUT|c`d, e|DECIMAL|10,2||0|",
+        "IN|e|ENUM|-1,-1|('a,b','c)')|0|"},
+       ""},
+      {"CREATE PROCEDURE p()\nbegin end", false, {}, ""},
+      {"CREATE DEFINER=`root`@`localhost` FUNCTION `f`(x int) RETURNS varchar(5) CHARSET "
+       "utf8mb4 COLLATE utf8mb4_general_ci\n    NO SQL\n    DETERMINISTIC\nreturn 'a'",
+       true,
+       {"IN|x|INTEGER|-1,-1||0|"},
+       "||VARCHAR|5,-1||0|utf8mb4"},
+      {"CREATE FUNCTION f() RETURNS set('x','y')\nRETURN 'x'",
+       true,
+       {},
+       "||SET|-1,-1|('x','y')|0|"},
+      {"CREATE FUNCTION f(a bigint(20) zerofill) RETURNS decimal(8,3) unsigned DETERMINISTIC "
+       "RETURN a",
+       true,
+       {"IN|a|BIGINT|20,-1||2|"},
+       "||DECIMAL|8,3||1|"},
+  };
+  for (const Case &c : cases) {
+    TMyParameters params;
+    TMyReturnParameter ret;
+    ParseMyRoutineHeader(QString::fromUtf8(c.text), c.function, params, &ret);
+    std::vector<std::string> got;
+    for (int i = 0; i < params.Count(); ++i)
+      got.push_back(ParamText(*params.GetItems(i)));
+    EXPECT_EQ(got, c.params) << c.text;
+    if (c.function) {
+      EXPECT_EQ(ParamText(ret), c.result) << c.text;
+    }
+  }
+}
+
+TEST(MySQLMetaRoutinesTest, ParameterDefinitionsAndCopies) {
+  TMyParameters params;
+  TMyParameter *p = params.Add();
+  p->Name = QStringLiteral("a`b");
+  p->ParamType = myptInOut;
+  p->SetTypeFromText(QStringLiteral("decimal(10,2) unsigned"));
+  EXPECT_EQ(S(p->GetDefinition()), "INOUT `a``b` DECIMAL(10,2) UNSIGNED");
+  TMyParameters copy;
+  copy.Assign(params);
+  ASSERT_EQ(copy.Count(), 1);
+  EXPECT_EQ(ParamText(*copy.GetItems(0)), ParamText(*p));
+  EXPECT_EQ(copy.IndexOf(QStringLiteral("A`B")), 0);
+  EXPECT_EQ(copy.IndexOf(QStringLiteral("x")), -1);
+}
+
+TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec(
+                "CREATE PROCEDURE `p #1`(IN a INT(10) UNSIGNED, OUT b VARCHAR(20) CHARSET latin1, "
+                "INOUT `c``d` DECIMAL(10,2), e ENUM('a,b','c') CHARSET latin1) BEGIN END")),
+            "");
+  ASSERT_EQ(S(scratch.Exec("CREATE FUNCTION `f ü`(x INT(11)) RETURNS VARCHAR(5) CHARSET latin1 "
+                           "DETERMINISTIC NO SQL RETURN 'a'")),
+            "");
+  ASSERT_EQ(S(scratch.Exec("CREATE PROCEDURE none() BEGIN END")), "");
+  for (const bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "information_schema" : "show");
+    auto db = ModelOf(server, scratch.Name(), useIS);
+    db->Procedures()->RefreshNames();
+    db->Functions()->RefreshNames();
+    TMyProcedure *proc = db->Procedures()->FindByName(QStringLiteral("p #1"));
+    ASSERT_NE(proc, nullptr);
+    proc->Refresh();
+    ASSERT_EQ(proc->Params()->Count(), 4);
+    EXPECT_EQ(proc->Parameters(), proc->Params());
+    EXPECT_EQ(ParamText(*proc->Params()->GetItems(0)), "IN|a|INTEGER|10,-1||1|");
+    EXPECT_EQ(ParamText(*proc->Params()->GetItems(1)), "OUT|b|VARCHAR|20,-1||0|latin1");
+    EXPECT_EQ(ParamText(*proc->Params()->GetItems(2)), "INOUT|c`d|DECIMAL|10,2||0|");
+    EXPECT_EQ(ParamText(*proc->Params()->GetItems(3)), "IN|e|ENUM|-1,-1|('a,b','c')|0|latin1");
+    TMyProcedure *none = db->Procedures()->FindByName(QStringLiteral("none"));
+    ASSERT_NE(none, nullptr);
+    none->Refresh();
+    EXPECT_EQ(none->Params()->Count(), 0);
+    TMyFunction *func = db->Functions()->FindByName(QStringLiteral("f ü"));
+    ASSERT_NE(func, nullptr);
+    func->Refresh();
+    ASSERT_EQ(func->Params()->Count(), 1);
+    EXPECT_EQ(ParamText(*func->Params()->GetItems(0)), "IN|x|INTEGER|11,-1||0|");
+    EXPECT_EQ(ParamText(func->ReturnParam()), "||VARCHAR|5,-1||0|latin1");
+    EXPECT_EQ(S(func->RetTypeAsString()), "VARCHAR(5) CHARSET latin1");
+  }
+}
