@@ -88,6 +88,8 @@ QString MyUDFsSql();
 QString MyCollationsSql(bool useIS);
 QString MyEnginesSql(bool useIS);
 QString MyVariablesSql(bool status);
+// With global the server-wide values ("SHOW GLOBAL VARIABLES;"), else the session's.
+QString MyVariablesSql(bool status, bool global);
 // The accounts; on MariaDB from 10.0.5 roles (is_role = 'Y') are left out.
 QString MyAccountsSql(const IMySqlSupportedFeatures &features);
 QString MyCurrentUserSql();
@@ -655,6 +657,42 @@ public:
   explicit TMyViews(TMyDatabase *database);
   TMyView *GetItems(int index) const;
   TMyView *FindByName(const QString &name) const;
+};
+
+// Server variables (system or status), read as name/value pairs.
+class TMyVariable {
+public:
+  QString Name, Value;
+};
+
+class TMyAbstractVariables {
+public:
+  TMyAbstractVariables(TMyDatabase *database, bool status) : FDatabase(database), FStatus(status) {}
+  virtual ~TMyAbstractVariables() = default;
+  // Session values unless global is set.
+  bool Global() const { return FGlobal; }
+  void SetGlobal(bool value) { FGlobal = value; }
+  void Refresh();
+  int Count() const { return int(FItems.size()); }
+  const TMyVariable *GetItems(int index) const { return &FItems.at(index); }
+  // Without regard to case; nullptr when absent.
+  const TMyVariable *FindByName(const QString &name) const;
+
+private:
+  TMyDatabase *FDatabase;
+  bool FStatus;
+  bool FGlobal = false;
+  std::vector<TMyVariable> FItems;
+};
+
+class TMySystemVariables : public TMyAbstractVariables {
+public:
+  explicit TMySystemVariables(TMyDatabase *database) : TMyAbstractVariables(database, false) {}
+};
+
+class TMyStatusVariables : public TMyAbstractVariables {
+public:
+  explicit TMyStatusVariables(TMyDatabase *database) : TMyAbstractVariables(database, true) {}
 };
 
 // Parameters of procedures and functions.

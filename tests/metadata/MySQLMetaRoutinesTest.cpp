@@ -139,3 +139,31 @@ TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
     EXPECT_EQ(S(func->RetTypeAsString()), "VARCHAR(5) CHARSET latin1");
   }
 }
+
+TEST(MySQLMetaRoutinesTest, ReadsSessionAndGlobalVariables) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = ModelOf(server, scratch.Name(), false);
+  db->ReadRows(QStringLiteral("SET SESSION sql_select_limit = 4321"));
+  TMySystemVariables session(db.get());
+  session.Refresh();
+  ASSERT_GT(session.Count(), 100);
+  const TMyVariable *limit = session.FindByName(QStringLiteral("SQL_SELECT_LIMIT"));
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(S(limit->Name), "sql_select_limit");
+  EXPECT_EQ(S(limit->Value), "4321");
+  EXPECT_EQ(session.FindByName(QStringLiteral("no_such_variable")), nullptr);
+  TMySystemVariables global(db.get());
+  global.SetGlobal(true);
+  global.Refresh();
+  ASSERT_NE(global.FindByName(QStringLiteral("sql_select_limit")), nullptr);
+  EXPECT_NE(S(global.FindByName(QStringLiteral("sql_select_limit"))->Value), "4321");
+  TMyStatusVariables status(db.get());
+  status.Refresh();
+  ASSERT_NE(status.FindByName(QStringLiteral("Uptime")), nullptr);
+  EXPECT_GT(status.FindByName(QStringLiteral("Uptime"))->Value.toLongLong(), 0);
+  // a failed refresh keeps the values already read
+  db->Disconnect();
+  EXPECT_THROW(session.Refresh(), EMetaError);
+  ASSERT_NE(session.FindByName(QStringLiteral("sql_select_limit")), nullptr);
+}
