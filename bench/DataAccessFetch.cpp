@@ -9,6 +9,8 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 
+#include "bench/BenchServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -20,52 +22,7 @@
 
 namespace {
 
-struct Server {
-  QByteArray host, user, password;
-  unsigned port = 0;
-  QByteArray database;
-  long rows = 1000000;
-};
-
-Server gServer;
-
-MYSQL *connectRaw(const QByteArray &db) {
-  MYSQL *m = mysql_init(nullptr);
-  if (!mysql_real_connect(m, gServer.host, gServer.user, gServer.password,
-                          db.isEmpty() ? nullptr : db.constData(), gServer.port, nullptr, 0)) {
-    std::fprintf(stderr, "connect: %s\n", mysql_error(m));
-    std::exit(1);
-  }
-  return m;
-}
-
-void run(MYSQL *m, const QByteArray &sql) {
-  if (mysql_real_query(m, sql.constData(), sql.size()) != 0) {
-    std::fprintf(stderr, "%s: %s\n", sql.constData(), mysql_error(m));
-    std::exit(1);
-  }
-  if (MYSQL_RES *r = mysql_store_result(m))
-    mysql_free_result(r);
-}
-
-void prepareTable() {
-  MYSQL *m = connectRaw(QByteArray());
-  run(m, "CREATE DATABASE IF NOT EXISTS `" + gServer.database + "`");
-  run(m, "USE `" + gServer.database + "`");
-  run(m, "DROP TABLE IF EXISTS t");
-  run(m, "CREATE TABLE t (id INT PRIMARY KEY, a BIGINT, b DOUBLE, c VARCHAR(32), d DATETIME) "
-         "ENGINE=InnoDB CHARACTER SET utf8mb4");
-  run(m, "INSERT INTO t SELECT seq, seq * 1000003, seq / 7, CONCAT('row ', seq), "
-         "'2024-01-01 00:00:00' + INTERVAL seq SECOND FROM seq_1_to_" +
-             QByteArray::number(static_cast<qlonglong>(gServer.rows)));
-  mysql_close(m);
-}
-
-void dropTable() {
-  MYSQL *m = connectRaw(QByteArray());
-  run(m, "DROP DATABASE IF EXISTS `" + gServer.database + "`");
-  mysql_close(m);
-}
+using namespace bench;
 
 void BareClientLibrary(benchmark::State &state, bool store) {
   MYSQL *m = connectRaw(gServer.database);
@@ -133,20 +90,8 @@ BENCHMARK_CAPTURE(Component, stream, false)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
-  gServer.host = qgetenv("TESSALY_TEST_MYSQL_HOST");
-  if (gServer.host.isEmpty()) {
-    std::fprintf(stderr,
-                 "set TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (scripts/sandbox/mariadb)\n");
+  if (!readServer())
     return 1;
-  }
-  gServer.port = qEnvironmentVariableIntValue("TESSALY_TEST_MYSQL_PORT");
-  gServer.user = qgetenv("TESSALY_TEST_MYSQL_USER");
-  gServer.password = qgetenv("TESSALY_TEST_MYSQL_PASSWORD");
-  if (qEnvironmentVariableIsSet("TESSALY_BENCH_SMOKE"))
-    gServer.rows = 1000;
-  if (qEnvironmentVariableIsSet("TESSALY_BENCH_ROWS"))
-    gServer.rows = qEnvironmentVariableIntValue("TESSALY_BENCH_ROWS");
-  gServer.database = "bench_fetch_" + QByteArray::number(QCoreApplication::applicationPid());
   prepareTable();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
