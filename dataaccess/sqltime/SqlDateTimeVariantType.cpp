@@ -1,6 +1,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+#include "dataaccess/sqltime/SqlVariantData.h"
 #include "platform/rtl/Streams.h"
 
 #include <QDateTime>
@@ -244,28 +245,11 @@ QVariant TSqlDateTimeVariantType::Cast(const QVariant &source) const {
 }
 
 QVariant TSqlDateTimeVariantType::CastTo(const QVariant &source, QMetaType target) const {
-  const TSqlDateTimeData &data = DataOf(source);
-  if (target.id() == QMetaType::QString)
-    return data.AsString();
-  if (target.id() == QMetaType::QByteArray)
-    return data.AsString().toUtf8();
-  QVariant d(data.AsDateTime());
-  if (target.id() == QMetaType::Double)
-    return d;
-  if (!d.convert(target))
-    VarCastError();
-  return d;
+  return SqlVariantData::CastTo<TSqlDateTimeData>(source, target);
 }
 
 void TSqlDateTimeVariantType::BinaryOp(QVariant &left, const QVariant &right, TVarOp op) const {
-  if (op != opAdd && op != opSubtract)
-    VarInvalidOp();
-  TSqlDateTimeData result = DataOf(left);
-  if (op == opAdd)
-    result.DoAdd(DataOf(right));
-  else
-    result.DoSubtract(DataOf(right));
-  left = QVariant::fromValue(result);
+  SqlVariantData::BinaryOp<TSqlDateTimeData>(left, right, op);
 }
 
 TVarCompareResult TSqlDateTimeVariantType::Compare(const QVariant &left,
@@ -274,20 +258,11 @@ TVarCompareResult TSqlDateTimeVariantType::Compare(const QVariant &left,
 }
 
 void TSqlDateTimeVariantType::StreamIn(QVariant &dest, TStream &stream) const {
-  dest = QVariant::fromValue(TSqlDateTimeData());
-  unsigned char header[2];
-  stream.ReadBuffer(header, 2);
-  if (header[0] != 10 || header[1] != 12)
-    throw EReadError(QStringLiteral("Stream read error"));
-  unsigned char bytes[12];
-  stream.ReadBuffer(bytes, 12);
-  dest = QVariant::fromValue(TSqlDateTimeData(SqlDateTimeFromBytes(bytes)));
+  SqlVariantData::StreamIn<TSqlDateTimeData>(dest, stream);
 }
 
 void TSqlDateTimeVariantType::StreamOut(const QVariant &source, TStream &stream) const {
-  unsigned char bytes[14] = {10, 12};
-  SqlDateTimeToBytes(DataOf(source).Value(), bytes + 2);
-  stream.WriteBuffer(bytes, 14);
+  SqlVariantData::StreamOut<TSqlDateTimeData>(source, stream);
 }
 
 const TSqlDateTimeVariantType &SqlDateTimeVariantType() {

@@ -1,6 +1,7 @@
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlVariantData.h"
 #include "platform/rtl/Streams.h"
 
 #include <QDateTime>
@@ -169,28 +170,11 @@ QVariant TSqlTimeIntervalVariantType::Cast(const QVariant &source) const {
 }
 
 QVariant TSqlTimeIntervalVariantType::CastTo(const QVariant &source, QMetaType target) const {
-  const TSqlTimeIntervalData &data = DataOf(source);
-  if (target.id() == QMetaType::QString)
-    return data.AsString();
-  if (target.id() == QMetaType::QByteArray)
-    return data.AsString().toUtf8();
-  QVariant d(data.AsDateTime());
-  if (target.id() == QMetaType::Double)
-    return d;
-  if (!d.convert(target))
-    VarCastError();
-  return d;
+  return SqlVariantData::CastTo<TSqlTimeIntervalData>(source, target);
 }
 
 void TSqlTimeIntervalVariantType::BinaryOp(QVariant &left, const QVariant &right, TVarOp op) const {
-  if (op != opAdd && op != opSubtract)
-    VarInvalidOp();
-  TSqlTimeIntervalData result = DataOf(left);
-  if (op == opAdd)
-    result.DoAdd(DataOf(right));
-  else
-    result.DoSubtract(DataOf(right));
-  left = QVariant::fromValue(result);
+  SqlVariantData::BinaryOp<TSqlTimeIntervalData>(left, right, op);
 }
 
 TVarCompareResult TSqlTimeIntervalVariantType::Compare(const QVariant &left,
@@ -199,20 +183,11 @@ TVarCompareResult TSqlTimeIntervalVariantType::Compare(const QVariant &left,
 }
 
 void TSqlTimeIntervalVariantType::StreamIn(QVariant &dest, TStream &stream) const {
-  dest = QVariant::fromValue(TSqlTimeIntervalData());
-  unsigned char header[2];
-  stream.ReadBuffer(header, 2);
-  if (header[0] != 10 || header[1] != 12)
-    throw EReadError(QStringLiteral("Stream read error"));
-  unsigned char bytes[12];
-  stream.ReadBuffer(bytes, 12);
-  dest = QVariant::fromValue(TSqlTimeIntervalData(SqlDateTimeFromBytes(bytes)));
+  SqlVariantData::StreamIn<TSqlTimeIntervalData>(dest, stream);
 }
 
 void TSqlTimeIntervalVariantType::StreamOut(const QVariant &source, TStream &stream) const {
-  unsigned char bytes[14] = {10, 12};
-  SqlDateTimeToBytes(DataOf(source).Value(), bytes + 2);
-  stream.WriteBuffer(bytes, 14);
+  SqlVariantData::StreamOut<TSqlTimeIntervalData>(source, stream);
 }
 
 const TSqlTimeIntervalVariantType &SqlTimeIntervalVariantType() {
