@@ -970,7 +970,10 @@ class TMyDatabase : public TServObjDatabase {
   Q_PROPERTY(QString SSLCert MEMBER FSSLCert)
   Q_PROPERTY(QString SSLKey MEMBER FSSLKey)
   Q_PROPERTY(int ConnectTimeout MEMBER FConnectTimeout)
+  Q_PROPERTY(int PerformanceOptions MEMBER FPerformanceOptions)
 public:
+  // Members of PerformanceOptions.
+  enum TMyPerformanceOption { mpoReconnect = 0x01, mpoLinuxLineBreak = 0x02 };
   explicit TMyDatabase(TCollection *collection = nullptr);
   ~TMyDatabase() override;
 
@@ -1007,6 +1010,37 @@ public:
   TMyRows ReadRows(const QString &sql);
   void AssignProperties(TMetaDatabase *source) override;
 
+  // Session operations. ExecBatch runs the statements of a script one by
+  // one, split as the server reads them (quotes, comments, stored-program
+  // bodies, DELIMITER lines), and stops at the first failing one with
+  // EMyBatchError, which names it.
+  void ExecBatch(const QString &sql) override;
+  // Stops the statement running in that server thread: "KILL QUERY %d"
+  // where the server has it, else "KILL %d"; on the database's own session.
+  void KillQuery(unsigned long threadId);
+  // Raises the data-access error when the connection is lost; nothing over
+  // the HTTP tunnel.
+  void PingServer();
+  // Reopens a lost session (restarting the SSH tunnel when it is down) and
+  // puts back its character set, sql_mode and lock-wait timeout; raises the
+  // lost-connection error instead when the session held an open
+  // transaction, table locks, temporary tables or debugger state.
+  void SafeReconnect();
+  // The metadata lock-wait timeout of the database's sessions (seconds; 0:
+  // the server's own).
+  void SetLockWaitTimeout(int seconds);
+  int LockWaitTimeout() const { return FLockWaitTimeout; }
+  int ConnectTimeout() const { return FConnectTimeout; }
+  // Asks the server to shut down.
+  void ShutdownServer();
+  // The server thread of the database's session (taken anew on reconnect).
+  unsigned long ThreadId() const;
+  // "PerformanceOptions": reopen lost sessions by themselves; write Unix
+  // line breaks into text fields.
+  int PerformanceOptions() const { return FPerformanceOptions; }
+  void SetPerformanceOptions(int v) { FPerformanceOptions = v; }
+  bool ReconnectEnabled() const { return (FPerformanceOptions & mpoReconnect) != 0; }
+
   // The server's engines, read once per connection.
   const QList<TMyEngineInfo> &Engines();
   // False when not connected; MyISAM always; else the engine is in the
@@ -1038,6 +1072,8 @@ private:
   bool FCompress = false, FInteractive = false, FUseQuotes = true, FQuoteUserNames = true;
   bool FUseIStoRefreshMetadata = false, FSSL = false;
   int FConnectTimeout = 0;
+  int FLockWaitTimeout = 0;
+  int FPerformanceOptions = mpoReconnect;
   std::unique_ptr<TMySqlMetaSession> FSession;
   TMyServerInfo FServerInfo;
   TMySqlSupportedFeaturesPtr FSupportedFeatures;
@@ -1198,6 +1234,10 @@ public:
 
   void ExecQuery(const QString &sql);
   TMyRows ReadRows(const QString &sql);
+  // As TMyDatabase::ExecBatch, on the host's session.
+  void ExecBatch(const QString &sql) override;
+  void PingServer();
+  void SafeReconnect();
   // The accounts as (user, host) pairs; MariaDB roles are not among them.
   QList<QPair<QString, QString>> GetAccountNames();
   // The accounts and roles; loaded by Refresh.

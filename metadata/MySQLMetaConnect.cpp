@@ -1,5 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
+#include "dataaccess/direct/ZMySqlTr.h"
+
 #include <algorithm>
 
 namespace {
@@ -82,8 +84,9 @@ void TMyDatabase::DoConnect() {
   p.Compress = FCompress;
   p.Interactive = FInteractive;
   p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
-  p.Reconnect = true;
+  p.Reconnect = ReconnectEnabled();
   p.AutoCommit = false;
+  FSession->SetLockWaitTimeout(FLockWaitTimeout);
   FSession->Connect(p);
   try {
     FServerInfo = ReadMyServerInfo(*FSession);
@@ -91,6 +94,7 @@ void TMyDatabase::DoConnect() {
     FSession->Disconnect();
     throw;
   }
+  FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }
 
@@ -266,6 +270,8 @@ void TMyDatabase::AssignProperties(TMetaDatabase *source) {
     FSSLCert = my->FSSLCert;
     FSSLKey = my->FSSLKey;
     FConnectTimeout = my->FConnectTimeout;
+    FLockWaitTimeout = my->FLockWaitTimeout;
+    FPerformanceOptions = my->FPerformanceOptions;
     SetPassword(my->Password());
   }
 }
@@ -315,6 +321,7 @@ void TMyHost::DoConnect() {
     FSession->Disconnect();
     throw;
   }
+  FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }
 
@@ -357,4 +364,81 @@ void TMyHost::AssignProperties(THost *source) {
     FUseIS = my->FUseIS;
     FNamedPipe = my->FNamedPipe;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Session operations
+
+void TMyDatabase::ExecBatch(const QString &sql) {
+  if (!FSession->Connected())
+    RaiseNotOpened();
+  FSession->ExecBatch(sql);
+}
+
+void TMyDatabase::KillQuery(unsigned long threadId) {
+  if (!FSession->Connected())
+    RaiseNotOpened();
+  const QString sql = FSupportedFeatures->IsKillQuerySupported()
+                          ? QStringLiteral("KILL QUERY %1").arg(threadId)
+                          : QStringLiteral("KILL %1").arg(threadId);
+  FSession->ExecControl(sql);
+}
+
+void TMyDatabase::PingServer() {
+  if (!FSession->Connected())
+    RaiseNotOpened();
+  FSession->Ping();
+}
+
+void TMyDatabase::SafeReconnect() {
+  if (!FSession->Connected())
+    RaiseNotOpened();
+  FSession->SafeReconnect();
+}
+
+void TMyDatabase::SetLockWaitTimeout(int seconds) {
+  FLockWaitTimeout = qMax(0, seconds);
+  FSession->SetLockWaitTimeout(FLockWaitTimeout);
+}
+
+unsigned long TMyDatabase::ThreadId() const {
+  return FSession->ThreadId();
+}
+
+void TMyDatabase::ShutdownServer() {
+  if (!FSession->Connected())
+    RaiseNotOpened();
+  // The statement exists from MariaDB 10.0.4 and MySQL 5.7.9; older servers
+  // take the protocol command.
+  const int v = FServerInfo.ServerVersion;
+  const bool statement =
+      FServerInfo.ServerType == TMyServerType::mystMariaDB ? v >= 100004 : v >= 50709;
+  try {
+    if (statement)
+      FSession->ExecControl(QStringLiteral("SHUTDOWN"));
+    else
+      Transaction()->Shutdown();
+  } catch (const EZDatabaseError &e) {
+    // a server that goes down may close the session before it answers
+    if (e.ErrorCode() != 2013 && e.ErrorCode() != 2006)
+      throw;
+  }
+}
+
+void TMyHost::ExecBatch(const QString &sql) {
+  if (!FSession->Connected())
+    throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
+  FSession->ExecBatch(sql);
+}
+
+void TMyHost::PingServer() {
+  if (!FSession->Connected())
+    throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
+  FSession->Ping();
+}
+
+void TMyHost::SafeReconnect() {
+  if (!FSession->Connected())
+    throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
+  FSession->SafeReconnect();
 }

@@ -808,14 +808,17 @@ qint64 TDirMySqlQuery::Execute() {
     FStatus = qsCommandOk;
     // Every result is taken, whatever the statement is, so that the session
     // is ready for the next one.
+    bool readFailed = false;
     if (PMYSQL_RES r = MySqlStoreResult(h)) {
       FAffectedRows = static_cast<qint64>(MySqlNumRows(r));
       MySqlFreeResult(r);
     } else {
+      // see OpenOnce: a result that failed while it was read is a failure
+      readFailed = MySqlErrno(h) != 0;
       FAffectedRows = static_cast<qint64>(MySqlAffectedRows(h));
     }
-    int next;
-    while ((next = MySqlNextResult(h)) == 0) {
+    int next = readFailed ? 1 : -1;
+    while (!readFailed && (next = MySqlNextResult(h)) == 0) {
       if (PMYSQL_RES r = MySqlStoreResult(h))
         MySqlFreeResult(r);
     }
@@ -872,8 +875,12 @@ void TDirMySqlQuery::OpenOnce() {
       fetch.start();
       FHandle = MySqlStoreResult(h);
       fetchTime = elapsedMs(fetch);
-      int next;
-      while ((next = MySqlNextResult(h)) == 0) {
+      // A result that failed while it was read (a killed statement) leaves
+      // its error on the session; asking for further results would clear it
+      // and the failure would pass for a statement without rows.
+      const bool readFailed = !FHandle && MySqlErrno(h) != 0;
+      int next = -1;
+      while (!readFailed && (next = MySqlNextResult(h)) == 0) {
         PMYSQL_RES r = MySqlStoreResult(h);
         if (!r)
           continue;
