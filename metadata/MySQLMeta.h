@@ -13,6 +13,7 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -557,6 +558,117 @@ public:
   TMyTrigger *FindByName(const QString &name) const;
 };
 
+// ---------------------------------------------------------------------------
+// Partitions of a table
+
+enum TMyPartitionType { mptNoPartition, mptRange, mptList, mptHash, mptLinearHash, mptKey };
+
+// True for RANGE and LIST: their partitions carry values.
+bool IsRangeOrListPartitionType(TMyPartitionType type);
+// "RANGE", "LIST", "HASH", "LINEAR HASH", "KEY"; empty for no partitioning.
+QString GetPartitionTypeAsString(TMyPartitionType type);
+// The method as the server names it ("RANGE COLUMNS", "LINEAR KEY" count as
+// their kind); mptNoPartition for an empty or unknown text.
+TMyPartitionType GetPartitionTypeByString(const QString &method);
+
+class TMyPartitions;
+
+// One partition: its name, its value (the RANGE bound as written inside
+// LESS THAN (...), or MAXVALUE; the LIST values), its comment and the names
+// of its sub-partitions.
+class TMyPartition : public TMySubItem {
+  Q_OBJECT
+public:
+  explicit TMyPartition(TCollection *collection = nullptr);
+  ~TMyPartition() override;
+  QString Value() const { return FValue; }
+  void SetValue(const QString &value);
+  // The i-th sub-partition's name; empty past the end.
+  QString GetSubPartitions(int index) const { return FSubPartitions.value(index); }
+  QString SubPartitions(int index) const { return GetSubPartitions(index); }
+  void SetSubPartitions(int index, const QString &name);
+  const QStringList &SubPartitionNames() const { return FSubPartitions; }
+  // The sub-partition count of the owning collection, 0 without one.
+  int GetSubPartitionsCount() const;
+  int SubPartitionsCount() const { return GetSubPartitionsCount(); }
+  TMyPartitions *Partitions() const;
+
+protected:
+  void SaveState() override;
+  void RestoreState() override;
+
+private:
+  QString FValue, FSavedValue;
+  QStringList FSubPartitions, FSavedSubPartitions;
+};
+
+// How a table is partitioned, as the server describes it.
+struct TMyPartitionLayout {
+  struct TPart {
+    QString Name, Value, Comment;
+    QStringList SubPartitions;
+  };
+  QString Method, SubMethod; // the server's words: "RANGE COLUMNS", "LINEAR HASH"
+  QString Expression, SubExpression;
+  QList<TPart> Parts;
+};
+// The PARTITION BY clause of a SHOW CREATE TABLE text (also inside a
+// versioned comment); an empty layout when the table is not partitioned.
+// Partitions and sub-partitions the server numbers itself ("PARTITIONS 4")
+// get the names the server gives them (p0, p0sp0).
+TMyPartitionLayout ParseMyPartitionClause(const QString &createTable);
+// The rows of MyPartitionsSql in the same form.
+TMyPartitionLayout MyPartitionLayoutFromRows(const TMyRows &rows);
+// The table's layout from the server on the database's loading path: the
+// INFORMATION_SCHEMA rows, or the clause of the CREATE TABLE text (read when
+// not given). Empty when the server has no partitioning.
+TMyPartitionLayout MyReadPartitionLayout(TMyDatabase &db, const QString &table,
+                                         const QString &createTable = QString());
+
+// The partitions of a table (loaded with the table, or by Refresh).
+class TMyPartitions : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMyPartitions(TMetaDatabase *database, TMetaObject *owner);
+  ~TMyPartitions() override;
+  TMyPartition *GetItems(int index) const;
+  TMyPartition *FindByName(const QString &name) const;
+  TMyPartition *Add();
+  TMyPartition *Last() const { return Count() > 0 ? GetItems(Count() - 1) : nullptr; }
+  TMyTable *GetTable() const;
+
+  TMyPartitionType PartitionType() const { return FPartitionType; }
+  void SetPartitionType(TMyPartitionType value);
+  TMyPartitionType SubPartitionType() const { return FSubPartitionType; }
+  void SetSubPartitionType(TMyPartitionType value);
+  // The method words as the server wrote them; kept so that "RANGE COLUMNS"
+  // or "LINEAR KEY" are not written back as plain RANGE or KEY. Setting the
+  // kind replaces them with the kind's keyword.
+  QString PartitionMethod() const;
+  QString SubPartitionMethod() const;
+  QString PartitionExpression() const { return FPartitionExpression; }
+  void SetPartitionExpression(const QString &value);
+  QString SubPartitionExpression() const { return FSubPartitionExpression; }
+  void SetSubPartitionExpression(const QString &value);
+  int SubPartitionsCount() const { return FSubPartitionsCount; }
+  void SetSubPartitionsCount(int value);
+  // Asks the table's next commit to coalesce that many partitions; accepted
+  // only from 1 to the partition count minus 1 (false otherwise).
+  bool Coalesce(int count);
+  int CoalesceCount() const { return FCoalesceCount; }
+  // Takes the server's description of the table.
+  void Load(const TMyPartitionLayout &layout);
+  // Forgets everything: no partitioning.
+  void ClearPartitioning();
+
+private:
+  void Changed();
+  TMyPartitionType FPartitionType = mptNoPartition, FSubPartitionType = mptNoPartition;
+  QString FMethod, FSubMethod, FPartitionExpression, FSubPartitionExpression;
+  int FSubPartitionsCount = 0;
+  int FCoalesceCount = 0;
+};
+
 // What SHOW TABLE STATUS reports of a table.
 struct TMyTableStatus {
   qint64 Rows = 0, AvgRowLength = 0, DataFree = 0;
@@ -582,6 +694,7 @@ public:
   TMyIndices *Indices() const { return FIndices; }
   TMyTriggers *Triggers() const { return FTriggers; }
   TMyForeignKeys *ForeignKeys() const { return FForeignKeys; }
+  TMyPartitions *Partitions() const { return FPartitions; }
   const TMyTableStatus &Status() const { return FStatus; }
   TMyTableStatus &Status() { return FStatus; }
   const TMyTableOptions &Options() const { return FOptions; }
@@ -607,6 +720,7 @@ private:
   TMyIndices *FIndices;
   TMyTriggers *FTriggers;
   TMyForeignKeys *FForeignKeys;
+  TMyPartitions *FPartitions;
   TMyTableStatus FStatus;
   TMyTableOptions FOptions;
   TMyTableType FTableType = TMyTableType::myttMyISAM;
@@ -621,6 +735,14 @@ public:
   TMyTable *FindByName(const QString &name) const;
   // The status of all tables in one statement.
   void RefreshBaseProperties();
+  // The index names of all tables in one statement (the indexes are then
+  // known by name only until the table is refreshed).
+  void RefreshIndexNames();
+  // The trigger names of all tables in one statement, when the server has
+  // triggers.
+  void RefreshTriggerNames();
+  // All triggers of all tables, complete, in one statement.
+  void RefreshTriggers();
 };
 
 enum TMyViewAlgorithm { myvaUndefined, myvaMerge, myvaTempTable };
@@ -915,6 +1037,130 @@ public:
 };
 
 // ---------------------------------------------------------------------------
+// Database-wide lists of table parts: the triggers of all tables
+
+// An entry of a database-wide list: a name and the table it belongs to.
+class TMyListItem : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyListItem(TCollection *collection = nullptr);
+  ~TMyListItem() override;
+  QString TableName() const { return FTableName; }
+  void SetTableName(const QString &value) { FTableName = value; }
+  TMyDatabase *MyDatabase() const;
+
+private:
+  QString FTableName;
+};
+
+// A list of table parts across the database, loaded in one statement; a
+// sub-object editor refreshes it as a whole after a commit.
+class TMyList : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  TMyList(TMyDatabase *database, TCollectionItemClass itemClass);
+  ~TMyList() override;
+  TMyListItem *GetItems(int index) const;
+  // The entry of that name on that table, or nullptr.
+  TMyListItem *FindByName(const QString &name, const QString &tableName) const;
+  // The first entry of that name, or nullptr.
+  TMyListItem *FindObject(const QString &name) const;
+  // Refreshes the names (always, or when never loaded) and lists them.
+  void GetNames(TStrings *list, bool refresh);
+};
+
+class TMyTriggerItem : public TMyListItem {
+  Q_OBJECT
+public:
+  explicit TMyTriggerItem(TCollection *collection = nullptr);
+  ~TMyTriggerItem() override;
+  // The trigger object of the table (the table is loaded when it was not);
+  // nullptr when the table or the trigger is gone.
+  TMyTrigger *GetTrigger() const;
+  TMyTriggerType TrigType() const { return FTrigType; }
+  TMyTriggerEvent Event() const { return FEvent; }
+
+private:
+  friend class TMyTriggerList;
+  TMyTriggerType FTrigType = TMyTriggerType::myttBefore;
+  TMyTriggerEvent FEvent = myteInsert;
+};
+
+// All triggers of the database (its TriggerList); trigger names are unique
+// in a database.
+class TMyTriggerList : public TMyList {
+  Q_OBJECT
+public:
+  explicit TMyTriggerList(TMyDatabase *database);
+  ~TMyTriggerList() override;
+  TMyTriggerItem *GetItems(int index) const;
+  // The entry of that trigger, or nullptr.
+  TMyTriggerItem *FindByName(const QString &name) const;
+  TMyTriggerItem *FindByName(const QString &name, const QString &tableName) const;
+  // The trigger object of that name, or nullptr.
+  TMyTrigger *Find(const QString &name) const;
+
+protected:
+  TMetaNamedItem *CreateLoadedItem(const TMetaNameEntry &entry) override;
+
+private:
+  friend class TMyTriggerListLoader;
+  struct TRow {
+    QString Table;
+    TMyTriggerType Timing = TMyTriggerType::myttBefore;
+    TMyTriggerEvent Event = myteInsert;
+  };
+  void Apply(TMyTriggerItem *entry) const;
+  QHash<QString, TRow> FRows; // of the last reading, by trigger name
+};
+
+// The trigger rows of MyTriggersSql applied to one table's triggers (the
+// CREATE TRIGGER texts are read per trigger).
+void MyLoadTriggerRows(TMyDatabase &db, TMyTriggers *triggers, const TMyRows &rows,
+                       const QString &table);
+
+// ---------------------------------------------------------------------------
+// Reports kept with the database: rows of the table brnreports (kind 31)
+// and ".fr3" files of the report folder (kind 32)
+
+class TMyReport : public TMetaReport {
+  Q_OBJECT
+public:
+  explicit TMyReport(TCollection *collection = nullptr);
+  ~TMyReport() override;
+  TMyDatabase *MyDatabase() const;
+  // The file of a file report: the report folder, the name and ".fr3".
+  // Raises EFileReport for a name that would leave the folder.
+  QString FileName() const;
+  // The template as text (the stream's bytes read as UTF-8).
+  QString Template() const;
+
+protected:
+  void DoRefresh() override;
+};
+
+class TMyReports : public TMetaReports {
+  Q_OBJECT
+public:
+  explicit TMyReports(TMyDatabase *database);
+  ~TMyReports() override;
+  TMyReport *GetItems(int index) const;
+  TMyReport *FindByName(const QString &name, int kind) const;
+  TMyReport *Add();
+  // The database is connected and holds the table brnreports.
+  bool IsReportTableAvailable() const;
+  // The report folder (the database's ReportDir).
+  QString ReportDir() const;
+  // The table exists but the account may not read it: only the file
+  // reports are listed.
+  bool AccessDeniedToMetadata() const { return FAccessDenied; }
+
+private:
+  friend class TMyReportsLoader;
+  bool FAccessDenied = false;
+};
+
+// ---------------------------------------------------------------------------
 // Engines and collations of the server
 
 // One row of the server's engine list.
@@ -1059,14 +1305,32 @@ public:
   TMyFunctions *Functions() const { return FFunctions; }
   TMyEvents *Events() const { return FEvents; }
   TMyUDFs *UDFs() const { return FUDFs; }
+  // All triggers of the database, by name and table.
+  TMyTriggerList *TriggerList() const;
+  TMyReports *MyReports();
+
+  // The schema's default character set and collation and its CREATE
+  // DATABASE text, read on first use while connected (RefreshDefinition
+  // reads them again). The setters record a modification of the schema.
+  QString DBCharacterSet() const;
+  QString DBCollation() const;
+  void SetDBCharacterSet(const QString &value);
+  void SetDBCollation(const QString &value);
+  void RefreshDefinition();
+  void GetDefinition(QString &text) const { text = TMetaObject::GetDefinition(); }
 
   std::unique_ptr<TServObjHost> CreateHostObject() override;
 
 protected:
   void DoConnect() override;
   void DoDisconnect() override;
+  TMetaReports *CreateReports() override;
+  QString DoGetDefinition() const override;
+  void SaveState() override;
+  void RestoreState() override;
 
 private:
+  void EnsureDefinition() const;
   QString FNamedPipe, FSSLCA, FSSLCert, FSSLKey;
   int FClientEncoding = 0;
   bool FCompress = false, FInteractive = false, FUseQuotes = true, FQuoteUserNames = true;
@@ -1086,6 +1350,10 @@ private:
   TMyFunctions *FFunctions;
   TMyEvents *FEvents;
   TMyUDFs *FUDFs;
+  mutable std::unique_ptr<TMyTriggerList> FTriggerList;
+  mutable QString FDBCharacterSet, FDBCollation, FDBCreateText;
+  mutable bool FDBDefinitionLoaded = false;
+  QString FSavedDBCharacterSet, FSavedDBCollation;
 };
 
 // ---------------------------------------------------------------------------
@@ -1216,6 +1484,216 @@ private:
   bool FKnownLoaded = false;
 };
 
+// ---------------------------------------------------------------------------
+// Host-level objects: federated servers, and the tablespaces and log-file
+// groups of NDB cluster servers
+
+// An object of the server rather than of a database (so no database
+// item); its collection belongs to the host, and its changes run on the
+// host's session.
+class TMyHostItem : public TMetaObject {
+  Q_OBJECT
+public:
+  explicit TMyHostItem(TCollection *collection = nullptr);
+  ~TMyHostItem() override;
+  TMyHost *GetHost() const;
+  // Runs the drop statement on the host; on success the item leaves its
+  // collection and is freed.
+  void Drop();
+
+protected:
+  void ExecuteScript(const QString &script) override;
+};
+
+// A data file of a tablespace or an undo file of a log-file group.
+class TMyBaseClusterFile : public TMetaItem {
+  Q_OBJECT
+public:
+  explicit TMyBaseClusterFile(TCollection *collection = nullptr);
+  ~TMyBaseClusterFile() override;
+  // Bytes; -1 for the server's default size.
+  qint64 InitialSize() const { return FInitialSize; }
+  void SetInitialSize(qint64 value);
+  // The tablespace or log-file group the file belongs to.
+  TMyHostItem *OwnerItem() const;
+
+protected:
+  void ExecuteScript(const QString &script) override;
+  void SaveState() override;
+  void RestoreState() override;
+
+private:
+  qint64 FInitialSize = -1, FSavedInitialSize = -1;
+};
+
+class TMyBaseClusterFiles : public TMetaItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyBaseClusterFiles(TMyHostItem *owner);
+  ~TMyBaseClusterFiles() override;
+  TMyBaseClusterFile *GetItems(int index) const;
+  TMyBaseClusterFile *FindByName(const QString &name) const;
+  // A new file, a pending creation committed by itself.
+  TMyBaseClusterFile *Add();
+  // A file of the object as the server lists it (no pending creation).
+  TMyBaseClusterFile *AddLoaded(const QString &name, qint64 initialSize);
+};
+
+class TMyTablespace : public TMyHostItem {
+  Q_OBJECT
+public:
+  explicit TMyTablespace(TCollection *collection = nullptr);
+  ~TMyTablespace() override;
+  // Bytes; 0 when not set.
+  qint64 ExtentSize() const { return FExtentSize; }
+  void SetExtentSize(qint64 value);
+  TMyBaseClusterFiles *DataFiles() const { return FDataFiles; }
+  QString LogFileGroupName() const { return FLogFileGroupName; }
+  void SetLogFileGroupName(const QString &value);
+  // The storage engine as the server names it ("ndbcluster").
+  QString Engine() const { return FEngine; }
+  void SetEngine(const QString &value) { FEngine = value; }
+
+protected:
+  void SaveState() override;
+  void RestoreState() override;
+
+private:
+  qint64 FExtentSize = 0, FSavedExtentSize = 0;
+  TMyBaseClusterFiles *FDataFiles;
+  QString FLogFileGroupName, FSavedLogFileGroupName;
+  QString FEngine = QStringLiteral("ndbcluster");
+};
+
+class TMyLogFileGroup : public TMyHostItem {
+  Q_OBJECT
+public:
+  explicit TMyLogFileGroup(TCollection *collection = nullptr);
+  ~TMyLogFileGroup() override;
+  // Bytes; 0 when not set.
+  qint64 UndoBufferSize() const { return FUndoBufferSize; }
+  void SetUndoBufferSize(qint64 value);
+  TMyBaseClusterFiles *UndoFiles() const { return FUndoFiles; }
+  QString Engine() const { return FEngine; }
+  void SetEngine(const QString &value) { FEngine = value; }
+
+protected:
+  void SaveState() override;
+  void RestoreState() override;
+
+private:
+  qint64 FUndoBufferSize = 0, FSavedUndoBufferSize = 0;
+  TMyBaseClusterFiles *FUndoFiles;
+  QString FEngine = QStringLiteral("ndbcluster");
+};
+
+// A federated server definition (a row of mysql.servers). The password is
+// the server's secret: it stays in memory, is never part of a message and
+// is never stored by the model.
+class TMyFederatedServer : public TMyHostItem {
+  Q_OBJECT
+public:
+  explicit TMyFederatedServer(TCollection *collection = nullptr);
+  ~TMyFederatedServer() override;
+  QString HostName() const { return FValues.HostName; }
+  void SetHostName(const QString &value);
+  // 0 when not set.
+  int Port() const { return FValues.Port; }
+  void SetPort(int value);
+  QString UserName() const { return FValues.UserName; }
+  void SetUserName(const QString &value);
+  QString Password() const { return FValues.Password; }
+  void SetPassword(const QString &value);
+  QString Database() const { return FValues.Database; }
+  void SetDatabase(const QString &value);
+  QString Socket() const { return FValues.Socket; }
+  void SetSocket(const QString &value);
+  // The foreign data wrapper; "mysql" for MySQL servers.
+  QString Wrapper() const { return FValues.Wrapper; }
+  void SetWrapper(const QString &value);
+
+protected:
+  void SaveState() override;
+  void RestoreState() override;
+
+private:
+  struct TValues {
+    QString HostName, UserName, Password, Database, Socket, Wrapper = QStringLiteral("mysql");
+    int Port = 0;
+  };
+  TValues FValues, FSaved;
+};
+
+// The host's objects of one kind; names are exact and case-sensitive.
+class TMyHostItemsCollection : public TMetaCollection {
+  Q_OBJECT
+public:
+  TMyHostItemsCollection(TMyHost *host, TCollectionItemClass itemClass);
+  ~TMyHostItemsCollection() override;
+  TMyHost *Host() const { return FHost; }
+  TMyHostItem *GetItems(int index) const;
+  TMyHostItem *Items(int index) const { return GetItems(index); }
+  // Refreshes the names (always, or when never loaded) and lists them.
+  void GetNames(TStrings *list, bool refresh);
+  TMyHostItem *FindByName(const QString &name) const;
+  // A new object, a pending creation committed by itself.
+  TMyHostItem *AddNew();
+  // The account may not read the server's list: the collection is empty.
+  bool AccessDeniedToMetadata() const { return FAccessDenied; }
+
+private:
+  friend class TMyHostItemsLoader;
+  TMyHost *FHost;
+  bool FAccessDenied = false;
+};
+
+class TMyFederatedServers : public TMyHostItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyFederatedServers(TMyHost *host);
+  TMyFederatedServer *GetItems(int index) const;
+  TMyFederatedServer *FindByName(const QString &name) const;
+  TMyFederatedServer *Add();
+};
+
+class TMyTablespaces : public TMyHostItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyTablespaces(TMyHost *host);
+  TMyTablespace *GetItems(int index) const;
+  TMyTablespace *FindByName(const QString &name) const;
+  TMyTablespace *Add();
+};
+
+class TMyLogFileGroups : public TMyHostItemsCollection {
+  Q_OBJECT
+public:
+  explicit TMyLogFileGroups(TMyHost *host);
+  TMyLogFileGroup *GetItems(int index) const;
+  TMyLogFileGroup *FindByName(const QString &name) const;
+  TMyLogFileGroup *Add();
+};
+
+// The NDB objects described by rows of MyClusterFilesSql: data files
+// (FILE_TYPE "DATAFILE") make the tablespaces, undo files ("UNDO LOG") the
+// log-file groups; a file listed once per data node counts once.
+struct TMyClusterFileInfo {
+  QString Name;
+  qint64 InitialSize = -1;
+};
+struct TMyTablespaceInfo {
+  QString Name, LogFileGroupName, Engine;
+  qint64 ExtentSize = 0;
+  QList<TMyClusterFileInfo> DataFiles;
+};
+struct TMyLogFileGroupInfo {
+  QString Name, Engine;
+  qint64 UndoBufferSize = 0;
+  QList<TMyClusterFileInfo> UndoFiles;
+};
+void MyReadClusterFiles(const TMyRows &rows, QList<TMyTablespaceInfo> &tablespaces,
+                        QList<TMyLogFileGroupInfo> &logFileGroups);
+
 class TMyHost : public TServObjHost {
   Q_OBJECT
 public:
@@ -1242,6 +1720,14 @@ public:
   QList<QPair<QString, QString>> GetAccountNames();
   // The accounts and roles; loaded by Refresh.
   TMyUsers *Users();
+  // The host's federated servers, NDB tablespaces and log-file groups
+  // (empty lists on servers without them).
+  TMyFederatedServers *Servers();
+  TMyTablespaces *TableSpaces();
+  TMyLogFileGroups *LogFileGroups();
+  void GetFedServerNames(TStrings *list, bool refresh);
+  void GetLFGNames(TStrings *list, bool refresh);
+  void GetTableSpaceNames(TStrings *list, bool refresh);
   void AssignProperties(THost *source) override;
 
 protected:
@@ -1256,6 +1742,9 @@ private:
   bool FUseIS = false;
   QString FNamedPipe;
   std::unique_ptr<TMyUsers> FUsers;
+  std::unique_ptr<TMyFederatedServers> FServers;
+  std::unique_ptr<TMyTablespaces> FTableSpaces;
+  std::unique_ptr<TMyLogFileGroups> FLogFileGroups;
 };
 
 // Reads the server-info record on a connected session.

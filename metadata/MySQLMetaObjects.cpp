@@ -256,36 +256,8 @@ void LoadTriggers(TMyDatabase &db, TMyTriggers *triggers, const QString &table) 
   triggers->Clear();
   if (!db.SupportedFeatures()->IsTriggersSupported())
     return;
-  const bool useIS = db.UseIS();
-  const TMyRows rows = db.ReadRows(MyTriggersSql(db.Name(), useIS, db.EscapeMode()));
-  auto col = [&](int r, const char *show, const char *is) {
-    return rows.Value(r, QLatin1String(useIS ? is : show));
-  };
-  QList<int> own;
-  for (int r = 0; r < rows.Count(); ++r)
-    if (col(r, "Table", "EVENT_OBJECT_TABLE") == table)
-      own << r;
-  std::stable_sort(own.begin(), own.end(), [&](int a, int b) {
-    return col(a, "Trigger", "TRIGGER_NAME") < col(b, "Trigger", "TRIGGER_NAME");
-  });
-  for (int r : own) {
-    auto *t = AddLoaded<TMyTrigger>(triggers, col(r, "Trigger", "TRIGGER_NAME"), SubTypeTrigger);
-    TLoadingScope loading(t);
-    t->SetTrigType(
-        col(r, "Timing", "ACTION_TIMING").compare(QLatin1String("AFTER"), Qt::CaseInsensitive) == 0
-            ? TMyTriggerType::myttAfter
-            : TMyTriggerType::myttBefore);
-    const QString event = col(r, "Event", "EVENT_MANIPULATION").toUpper();
-    t->SetEvent(event == QLatin1String("UPDATE")   ? myteUpdate
-                : event == QLatin1String("DELETE") ? myteDelete
-                                                   : myteInsert);
-    t->SetBody(col(r, "Statement", "ACTION_STATEMENT"));
-    t->SetDefiner(col(r, "Definer", "DEFINER"));
-    const TMyRows create =
-        db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
-    t->SetCreateText(
-        create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("SQL Original Statement"))));
-  }
+  MyLoadTriggerRows(db, triggers,
+                    db.ReadRows(MyTriggersSql(db.Name(), db.UseIS(), db.EscapeMode())), table);
 }
 
 void LoadForeignKeys(TMyDatabase &db, TMyForeignKeys *keys, const QString &table,
@@ -667,6 +639,8 @@ TMyTable::TMyTable(TCollection *collection) : TMyMetaItem(collection) {
   RegisterSubCollection(FTriggers);
   FForeignKeys = new TMyForeignKeys(Database(), this);
   RegisterSubCollection(FForeignKeys);
+  FPartitions = new TMyPartitions(Database(), this);
+  RegisterSubCollection(FPartitions);
 }
 
 TMyTable::~TMyTable() = default;
@@ -712,6 +686,7 @@ void TMyTable::DoRefresh() {
   LoadIndices(db, FIndices, Name(), CreateText());
   LoadTriggers(db, FTriggers, Name());
   LoadForeignKeys(db, FForeignKeys, Name(), CreateText());
+  FPartitions->Load(MyReadPartitionLayout(db, Name(), CreateText()));
 }
 
 TMyTables::TMyTables(TMyDatabase *database)

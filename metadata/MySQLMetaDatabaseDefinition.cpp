@@ -1,0 +1,88 @@
+#include "metadata/MySQLMeta.h"
+
+#include <QRegularExpression>
+
+// The schema's own definition: SHOW CREATE DATABASE, and its default
+// character set and collation.
+
+void TMyDatabase::RefreshDefinition() {
+  if (!Active())
+    throw EMetaError(DatabaseNotOpenedText(Name()));
+  const TMySqlEscapeMode mode = EscapeMode();
+  const TMyRows create = ReadRows(MyDatabaseDefinitionSql(Name(), false, mode));
+  const QString text = create.Rows.value(0).value(1);
+  QString charset, collation;
+  if (UseIS()) {
+    const TMyRows rows = ReadRows(MyDatabaseDefinitionSql(Name(), true, mode));
+    charset = rows.Rows.value(0).value(0);
+    collation = rows.Rows.value(0).value(1);
+  } else {
+    // "CREATE DATABASE `x` /*!40100 DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin */"
+    static const QRegularExpression cs(QStringLiteral("DEFAULT\\s+CHARACTER\\s+SET\\s+(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression co(QStringLiteral("\\sCOLLATE\\s+(\\w+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    // the name is quoted and may hold these words itself: look after it
+    const QString head = QStringLiteral("DATABASE ") + QuoteMySqlIdentifier(Name());
+    const int at = text.indexOf(head);
+    const QString options = at < 0 ? text : text.mid(at + head.size());
+    charset = cs.match(options).captured(1);
+    collation = co.match(options).captured(1);
+    // a schema with its character set's default collation names none
+    if (!charset.isEmpty() && collation.isEmpty())
+      collation = Collations().GetDefaultCollation(charset);
+  }
+  FDBCreateText = text;
+  FDBCharacterSet = charset;
+  FDBCollation = collation;
+  FDBDefinitionLoaded = true;
+}
+
+void TMyDatabase::EnsureDefinition() const {
+  if (FDBDefinitionLoaded || IsNew() || !Active())
+    return;
+  const_cast<TMyDatabase *>(this)->RefreshDefinition();
+}
+
+QString TMyDatabase::DBCharacterSet() const {
+  EnsureDefinition();
+  return FDBCharacterSet;
+}
+
+QString TMyDatabase::DBCollation() const {
+  EnsureDefinition();
+  return FDBCollation;
+}
+
+void TMyDatabase::SetDBCharacterSet(const QString &value) {
+  EnsureDefinition(); // a later first reading must not replace the new value
+  if (value == FDBCharacterSet)
+    return;
+  AddModification(macModify); // saves the old values first
+  FDBCharacterSet = value;
+}
+
+void TMyDatabase::SetDBCollation(const QString &value) {
+  EnsureDefinition();
+  if (value == FDBCollation)
+    return;
+  AddModification(macModify);
+  FDBCollation = value;
+}
+
+QString TMyDatabase::DoGetDefinition() const {
+  EnsureDefinition();
+  return FDBCreateText;
+}
+
+void TMyDatabase::SaveState() {
+  TServObjDatabase::SaveState();
+  FSavedDBCharacterSet = FDBCharacterSet;
+  FSavedDBCollation = FDBCollation;
+}
+
+void TMyDatabase::RestoreState() {
+  TServObjDatabase::RestoreState();
+  FDBCharacterSet = FSavedDBCharacterSet;
+  FDBCollation = FSavedDBCollation;
+}

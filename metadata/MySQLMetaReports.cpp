@@ -1,0 +1,204 @@
+#include "metadata/MySQLMeta.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int DatabaseReport = TMetaReport::DatabaseReportKind;
+constexpr int FileReport = TMetaReport::FileReportKind;
+const char *const ReportTable = "brnreports";
+const char *const ReportExtension = ".fr3";
+
+void SetStreamText(TMemoryStream &stream, const QString &text) {
+  const QByteArray bytes = text.toUtf8();
+  stream.Clear();
+  stream.Write(bytes.constData(), bytes.size());
+  stream.Seek(0, soBeginning);
+}
+
+void LoadStreamFromFile(TMemoryStream &stream, const QString &path) {
+  if (!QFileInfo::exists(path))
+    throw EFileReport(QStringLiteral("Report file \"%1\" doesn't exist.").arg(path));
+  stream.LoadFromFile(path);
+  stream.Seek(0, soBeginning);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TMyReports
+
+class TMyReportsLoader : public IMetaCollectionLoader {
+public:
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    auto *reports = qobject_cast<TMyReports *>(&c);
+    auto *db = qobject_cast<TMyDatabase *>(reports->Database());
+    QList<TMetaNameEntry> names;
+    if (!db || !db->Active()) {
+      // nothing is listed while not connected: the entries stay as they are
+      for (int i = 0; i < reports->Count(); ++i)
+        names.append({reports->GetItems(i)->Name(), QString(), reports->GetItems(i)->SubType()});
+      return names;
+    }
+    FSources.clear();
+    FSourcesRead = false;
+    reports->FAccessDenied = false;
+    if (reports->IsReportTableAvailable()) {
+      try {
+        const TMyRows rows = db->ReadRows(MyReportsSql(false));
+        for (const QStringList &row : rows.Rows)
+          names.append({row.value(0), QString(), DatabaseReport});
+      } catch (const Exception &e) {
+        if (!IsMyAccessDeniedError(e))
+          throw;
+        // the table is there but not readable: the file reports still count
+        reports->FAccessDenied = true;
+      }
+    }
+    const QString folder = reports->ReportDir();
+    if (!folder.isEmpty()) {
+      QDir dir(folder);
+      dir.setFilter(QDir::Files | QDir::Readable);
+      dir.setSorting(QDir::Name);
+      for (const QString &file : dir.entryList()) {
+        // Linux names are case-sensitive: "*.fr3" only
+        if (!file.endsWith(QLatin1String(ReportExtension)) ||
+            file.size() == int(strlen(ReportExtension)))
+          continue;
+        names.append({file.chopped(int(strlen(ReportExtension))), QString(), FileReport});
+      }
+    }
+    return names;
+  }
+
+  void LoadObject(TRefreshableMetaCollection &c, TMetaNamedItem &item) override {
+    auto *report = qobject_cast<TMyReport *>(&item);
+    if (!report)
+      return;
+    auto *db = qobject_cast<TMyDatabase *>(qobject_cast<TMyReports *>(&c)->Database());
+    if (!db || !db->Active())
+      return;
+    if (report->ReportKind() == FileReport) {
+      LoadStreamFromFile(report->ReportStream(), report->FileName());
+      return;
+    }
+    if (!FSourcesRead) {
+      // the templates of all database reports in one statement
+      FSourcesRead = true;
+      const TMyRows rows = db->ReadRows(MyReportsSql(true));
+      for (const QStringList &row : rows.Rows)
+        FSources.insert(row.value(0), row.value(1));
+    }
+    const auto it = FSources.constFind(report->Name());
+    if (it == FSources.constEnd())
+      throw EBrokenError(
+          QStringLiteral("Report %1 was not found.").arg(EscapeMySqlString(report->Name(), true)));
+    SetStreamText(report->ReportStream(), *it);
+  }
+
+private:
+  QHash<QString, QString> FSources;
+  bool FSourcesRead = false;
+};
+
+TMyReports::TMyReports(TMyDatabase *database)
+    : TMetaReports(database, CollectionItemClassOf<TMyReport>()) {
+  SetCaseSensitive(true);
+  SetLoader(std::make_shared<TMyReportsLoader>());
+}
+
+TMyReports::~TMyReports() = default;
+
+TMyReport *TMyReports::GetItems(int index) const {
+  return qobject_cast<TMyReport *>(TMetaReports::GetItems(index));
+}
+
+TMyReport *TMyReports::FindByName(const QString &name, int kind) const {
+  return qobject_cast<TMyReport *>(TMetaReports::FindByName(name, kind));
+}
+
+TMyReport *TMyReports::Add() {
+  return qobject_cast<TMyReport *>(TMetaReports::Add());
+}
+
+bool TMyReports::IsReportTableAvailable() const {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  if (!db || !db->Active())
+    return false;
+  // the pattern is escaped; only the table of exactly that name counts
+  const TMyRows rows = db->ReadRows(MyReportTableExistsSql(db->EscapeMode()));
+  for (const QStringList &row : rows.Rows)
+    if (row.value(0) == QLatin1String(ReportTable))
+      return true;
+  return false;
+}
+
+QString TMyReports::ReportDir() const {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  return db ? db->ReportDir() : QString();
+}
+
+// ---------------------------------------------------------------------------
+// TMyReport
+
+TMyReport::TMyReport(TCollection *collection) : TMetaReport(collection) {}
+TMyReport::~TMyReport() = default;
+
+TMyDatabase *TMyReport::MyDatabase() const {
+  return qobject_cast<TMyDatabase *>(Database());
+}
+
+QString TMyReport::FileName() const {
+  const QString name = Name();
+  // the name becomes a path: it must stay a file inside the report folder
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
+      name == QLatin1String(".") || name == QLatin1String(".."))
+    throw EFileReport(QStringLiteral("Report name \"%1\" is not a valid file name.").arg(name));
+  auto *reports = qobject_cast<TMyReports *>(Collection());
+  QString folder = reports ? reports->ReportDir() : QString();
+  if (folder.isEmpty())
+    throw EFileReport(QStringLiteral("No report folder is set for report \"%1\".").arg(name));
+  if (!folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  return folder + name + QLatin1String(ReportExtension);
+}
+
+QString TMyReport::Template() const {
+  return QString::fromUtf8(const_cast<TMyReport *>(this)->ReportStream().Bytes());
+}
+
+void TMyReport::DoRefresh() {
+  TMyDatabase *db = MyDatabase();
+  if (!db || !db->Active())
+    return;
+  if (ReportKind() == FileReport) {
+    LoadStreamFromFile(ReportStream(), FileName());
+    return;
+  }
+  auto *reports = qobject_cast<TMyReports *>(Collection());
+  if (!reports || !reports->IsReportTableAvailable())
+    return;
+  const TMyRows rows = db->ReadRows(
+      QStringLiteral("SELECT repname, source FROM %1 WHERE repname = %2")
+          .arg(QLatin1String(ReportTable), EscapeMySqlString(Name(), true, db->EscapeMode())));
+  for (const QStringList &row : rows.Rows)
+    if (row.value(0) == Name()) {
+      SetStreamText(ReportStream(), row.value(1));
+      return;
+    }
+  throw EBrokenError(
+      QStringLiteral("Report %1 was not found.").arg(EscapeMySqlString(Name(), true)));
+}
+
+// ---------------------------------------------------------------------------
+// The database's report collection
+
+TMetaReports *TMyDatabase::CreateReports() {
+  return new TMyReports(this);
+}
+
+TMyReports *TMyDatabase::MyReports() {
+  return qobject_cast<TMyReports *>(Reports());
+}

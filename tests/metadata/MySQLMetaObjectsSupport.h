@@ -1,0 +1,77 @@
+#pragma once
+
+// What the tests of partitions, trigger lists, host objects, reports and the
+// database definition share: a fixture script loader and a connected model.
+
+#include "metadata/MySQLMeta.h"
+
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <memory>
+
+namespace mysqlmeta_test {
+
+inline std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+// Runs a fixture script of tests/metadata/data in the scratch database; a
+// line holding only ";;" ends a statement, "--" lines are comments.
+inline void LoadFixture(const tessaly::test::ScratchDatabase &db, const QString &fileName) {
+  QFile file(QStringLiteral(TESSALY_TEST_DATA_DIR) + QLatin1Char('/') + fileName);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << S(fileName);
+  const QString text = QString::fromUtf8(file.readAll());
+  for (const QString &part : text.split(QStringLiteral("\n;;\n"))) {
+    QStringList lines;
+    for (const QString &line : part.split(QLatin1Char('\n')))
+      if (!line.startsWith(QLatin1String("--")))
+        lines << line;
+    const QString sql = lines.join(QLatin1Char('\n')).trimmed();
+    if (!sql.isEmpty() && sql != QLatin1String(";;"))
+      ASSERT_EQ(S(db.Exec(sql)), "") << S(sql);
+  }
+}
+
+inline std::unique_ptr<TMyDatabase> ConnectedModel(const tessaly::test::MySqlServer &server,
+                                                   const QString &name, bool useIS,
+                                                   const QString &login = QString(),
+                                                   const QString &password = QString()) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(login.isEmpty() ? server.User : login);
+  db->SetPassword(login.isEmpty() ? server.Password : password);
+  db->SetUseIStoRefreshMetadata(useIS);
+  db->Connect();
+  return db;
+}
+
+// An account of the test's own, dropped again at the end of the scope.
+class TestAccount {
+public:
+  TestAccount(const tessaly::test::ScratchDatabase &db, const QString &prefix)
+      : FDb(db), FUser(prefix + db.Name().right(16)) {
+    FAccount = QuoteMySqlUserAtHost(FUser, QStringLiteral("%"));
+    FError = db.Exec(QStringLiteral("CREATE USER ") + FAccount + QStringLiteral(" IDENTIFIED BY ") +
+                     EscapeMySqlString(Password(), true));
+  }
+  ~TestAccount() { FDb.Exec(QStringLiteral("DROP USER IF EXISTS ") + FAccount); }
+  const QString &User() const { return FUser; }
+  const QString &Account() const { return FAccount; }
+  QString Password() const { return QStringLiteral("pw-Obj1"); }
+  const QString &Error() const { return FError; }
+  QString Grant(const QString &what) const {
+    return FDb.Exec(QStringLiteral("GRANT ") + what + QStringLiteral(" TO ") + FAccount);
+  }
+
+private:
+  const tessaly::test::ScratchDatabase &FDb;
+  QString FUser, FAccount, FError;
+};
+
+} // namespace mysqlmeta_test
