@@ -1,5 +1,7 @@
 #include "metadata/BaseSqlParser.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 // ---------------------------------------------------------------------------
@@ -224,9 +226,11 @@ QString TBaseScript::GetStatementSql(const TBaseStatement &statement) const {
   return text;
 }
 
-void TBaseScript::ExecuteStatement(TBaseStatement &, const QString &sql) {
+void TBaseScript::DoExecuteStatement(TBaseStatement &, const QString &sql) {
   if (!FDatabase)
     throw EMetaError(DatabaseNotOpenedText(QString()));
+  if (!FDatabase->Active())
+    FDatabase->Connect();
   FDatabase->ExecQuery(sql);
 }
 
@@ -234,15 +238,46 @@ QString TBaseScript::DatabaseNameOf(const TBaseStatement &statement) const {
   return statement.ObjectName();
 }
 
-TManagerDatabase *TBaseScript::GetDatabaseForStatement(TBaseStatement &statement,
-                                                       TScriptStatementKind) {
+TManagerDatabase *TBaseScript::FindDatabaseOnScriptServer(const QString &name) const {
   auto *db = qobject_cast<TManagerDatabase *>(FDatabase);
-  if (!FRepository || !db)
+  if (!FRepository || !db || name.isEmpty())
     return nullptr;
   // the same server and the same name: a namesake on another host is not it
-  return FRepository->Databases()->FindDatabase(DatabaseNameOf(statement), db->Host(), db->Port(),
+  return FRepository->Databases()->FindDatabase(name, db->Host(), db->Port(),
                                                 db->DBConnectionType());
 }
+
+TManagerDatabase *TBaseScript::GetDatabaseForStatement(TBaseStatement &statement,
+                                                       TScriptStatementKind kind, bool &created) {
+  created = false;
+  const QString name = DatabaseNameOf(statement);
+  TManagerDatabase *found = FindDatabaseOnScriptServer(name);
+  if (found || kind != sskCreateDatabase || !FRepository || name.isEmpty())
+    return found;
+  TManagerDatabase *made = FRepository->RegisterDatabase();
+  if (auto *db = qobject_cast<TManagerDatabase *>(FDatabase))
+    made->AssignProperties(db);
+  made->SetErroneous(false);
+  made->SetName(name);
+  made->SetAlias(name);
+  created = true;
+  return made;
+}
+
+namespace {
+
+QString ErrorClassName(const std::exception &e) {
+  const char *mangled = typeid(e).name();
+  int status = 0;
+  char *plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  QString name = QString::fromLatin1(status == 0 && plain ? plain : mangled);
+  std::free(plain);
+  // the class's own name, as the window shows it
+  const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
+  return colon < 0 ? name : name.mid(colon + 2);
+}
+
+} // namespace
 
 bool TBaseScript::RunOne(TBaseStatement &statement, const QString &sql) {
   FCurrent = &statement;
@@ -263,33 +298,31 @@ bool TBaseScript::RunOne(TBaseStatement &statement, const QString &sql) {
     return FOptions.Contains(bsoSkipErroneous);
   }
   const TScriptStatementKind kind = OnGetStatementType ? OnGetStatementType(&statement) : sskOther;
-  TManagerDatabase *created = nullptr;
-  if (kind == sskCreateDatabase && FRepository && !GetDatabaseForStatement(statement, kind)) {
-    created = FRepository->RegisterDatabase();
-    if (auto *db = qobject_cast<TManagerDatabase *>(FDatabase))
-      created->AssignProperties(db);
-    created->SetName(DatabaseNameOf(statement));
-    created->SetAlias(DatabaseNameOf(statement));
-  }
+  bool created = false;
+  TManagerDatabase *target = nullptr;
+  if (kind != sskOther)
+    target = GetDatabaseForStatement(statement, kind, created);
   if (OnBeforeExecStatement)
     OnBeforeExecStatement(&statement);
   bool success = true;
   try {
-    ExecuteStatement(statement, sql);
+    DoExecuteStatement(statement, sql);
   } catch (const std::exception &e) {
     success = false;
-    delete created; // the database was not made: no registration for it
-    created = nullptr;
+    if (created && target != FDatabase) {
+      delete target; // the database was not made: no registration for it
+      target = nullptr;
+    }
     const auto *ex = dynamic_cast<const Exception *>(&e);
     if (OnError)
-      OnError(&statement, {QString::fromLatin1(typeid(e).name()),
-                           ex ? ex->Message() : QString::fromUtf8(e.what())});
+      OnError(&statement, {ErrorClassName(e), ex ? ex->Message() : QString::fromUtf8(e.what())});
   }
   if (success && kind == sskDropDatabase) {
-    if (TManagerDatabase *dropped = GetDatabaseForStatement(statement, kind)) {
+    // Only the registration of that name on this server is the dropped
+    // database; it is closed, not unregistered: the user decides about it.
+    if (TManagerDatabase *dropped = FindDatabaseOnScriptServer(DatabaseNameOf(statement))) {
       if (OnDatabaseDrop)
         OnDatabaseDrop(dropped);
-      // closed, not unregistered: the user decides about the registration
       if (dropped != FDatabase && dropped->Active())
         dropped->Disconnect();
     }
@@ -304,8 +337,10 @@ bool TBaseScript::RunOne(TBaseStatement &statement, const QString &sql) {
   return false;
 }
 
-bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding, TBaseParser &statements,
-                               qint64 stopPos, int startIndex) {
+bool TBaseScript::RunRange(TStream *source, TCharsetType encoding,
+                           const std::function<int()> &count,
+                           const std::function<std::shared_ptr<TBaseStatement>(int)> &statement,
+                           qint64 stopPos, int startIndex) {
   std::unique_ptr<TEncoderStream> text;
   if (source)
     text = std::make_unique<TEncoderStream>(source, encoding);
@@ -316,15 +351,15 @@ bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding, TBasePars
   for (;;) {
     if (FStopRequested)
       break;
-    if (i >= statements.StatementCount()) {
+    if (i >= count()) {
       if (OnStatementsRangeExceeded)
-        OnStatementsRangeExceeded(statements.StatementCount());
-      if (i >= statements.StatementCount())
+        OnStatementsRangeExceeded(count());
+      if (i >= count())
         break; // the list did not grow
       continue;
     }
-    std::shared_ptr<TBaseStatement> st = statements.GetStatement(i);
-    if (stopPos > 0 && st->SourceBeginPos() >= stopPos)
+    std::shared_ptr<TBaseStatement> st = statement(i);
+    if (!st || (stopPos > 0 && st->SourceBeginPos() >= stopPos))
       break;
     const QString sql = GetStatementSql(*st);
     if (!RunOne(*st, sql.isEmpty() ? st->GetSqlStatement() : sql)) {
@@ -334,11 +369,26 @@ bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding, TBasePars
     ++i;
   }
   FSourceText = nullptr;
+  DoScriptFinished(!allRan);
   return allRan;
 }
 
+bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding, TBaseParser &statements,
+                               qint64 stopPos, int startIndex) {
+  return RunRange(
+      source, encoding, [&] { return statements.StatementCount(); },
+      [&](int i) { return statements.GetStatement(i); }, stopPos, startIndex);
+}
+
+bool TBaseScript::ExecuteRange(TStream *source, TCharsetType encoding,
+                               TBaseCompileSequence &statements, qint64 stopPos, int startIndex) {
+  return RunRange(
+      source, encoding, [&] { return statements.Count(); },
+      [&](int i) { return statements.Items(i); }, stopPos, startIndex);
+}
+
 bool TBaseScript::ExecuteScript(TStream *source, TCharsetType encoding) {
-  std::unique_ptr<TBaseParser> parser = CreateParser();
+  std::unique_ptr<TBaseParser> parser = CreateScriptParser();
   bool allRan = true;
   FStopRequested = false;
   parser->OnStatementParsed = [&](TBaseParser *, TBaseStatement *statement, bool &stop) {
@@ -350,5 +400,6 @@ bool TBaseScript::ExecuteScript(TStream *source, TCharsetType encoding) {
       stop = true;
   };
   parser->ParseSql(source, encoding);
+  DoScriptFinished(!allRan);
   return allRan;
 }

@@ -240,6 +240,10 @@ public:
   // every statement ran (or was skipped by the options).
   bool ExecuteRange(TStream *source, TCharsetType encoding, TBaseParser &statements,
                     qint64 stopPos = 0, int startIndex = 0);
+  // The same over a compile sequence (the statement list a window keeps
+  // while its parser thread fills it).
+  bool ExecuteRange(TStream *source, TCharsetType encoding, TBaseCompileSequence &statements,
+                    qint64 stopPos = 0, int startIndex = 0);
   // Parses and executes statement by statement.
   bool ExecuteScript(TStream *source, TCharsetType encoding);
   QString GetStatementSql(const TBaseStatement &statement) const;
@@ -247,27 +251,42 @@ public:
   std::function<void(TBaseStatement *statement)> OnBeforeExecStatement;
   std::function<void(TBaseStatement *statement, bool success)> OnAfterExecStatement;
   std::function<void(TBaseStatement *statement, const TScriptError &error)> OnError;
+  // The registration of a database that a DROP DATABASE removed from the
+  // script's server (the same host, port and name); nullptr when none.
   std::function<void(TMetaDatabase *database)> OnDatabaseDrop;
   std::function<TScriptStatementKind(TBaseStatement *statement)> OnGetStatementType;
   std::function<void(int count)> OnStatementsRangeExceeded;
 
 protected:
   // The parser used by ExecuteScript.
-  virtual std::unique_ptr<TBaseParser> CreateParser() = 0;
-  // Runs one statement's text on the database.
-  virtual void ExecuteStatement(TBaseStatement &statement, const QString &sql);
-  // The registration a CREATE/DROP/USE/ALTER DATABASE statement works on
-  // (nullptr: none); the base finds one on the script database's server.
+  virtual std::unique_ptr<TBaseParser> CreateScriptParser() = 0;
+  // Runs one statement's text on the database; the base connects the
+  // database first when it is not connected. Errors propagate.
+  virtual void DoExecuteStatement(TBaseStatement &statement, const QString &sql);
+  // The database a CREATE/DROP/USE/ALTER DATABASE statement works on. The
+  // base answers the registration of that name on the script database's
+  // server (host, port and connection type), and for CREATE DATABASE
+  // without one registers a new database with the script database's
+  // settings and sets created; a created registration is removed again when
+  // the statement fails.
   virtual TManagerDatabase *GetDatabaseForStatement(TBaseStatement &statement,
-                                                    TScriptStatementKind kind);
+                                                    TScriptStatementKind kind, bool &created);
   // The database name a statement names (the statement's object name).
   virtual QString DatabaseNameOf(const TBaseStatement &statement) const;
+  // The registration of a database of that name on the script database's
+  // server, or nullptr.
+  TManagerDatabase *FindDatabaseOnScriptServer(const QString &name) const;
   // Undoes the open transaction when a failure stops the run and the
   // options ask for it; the base has no transaction.
   virtual void RollbackAfterError() {}
+  // Called once when a run ends.
+  virtual void DoScriptFinished(bool hasError) { (void)hasError; }
 
 private:
   bool RunOne(TBaseStatement &statement, const QString &sql);
+  bool RunRange(TStream *source, TCharsetType encoding, const std::function<int()> &count,
+                const std::function<std::shared_ptr<TBaseStatement>(int)> &statement,
+                qint64 stopPos, int startIndex);
 
   TBaseScriptOptions FOptions = TBaseScriptOptions::Defaults();
   TMetaDatabase *FDatabase = nullptr;

@@ -154,10 +154,10 @@ public:
 
 protected:
   void RollbackAfterError() override { ++Rollbacks; }
-  std::unique_ptr<TBaseParser> CreateParser() override {
+  std::unique_ptr<TBaseParser> CreateScriptParser() override {
     return std::make_unique<TSemicolonParser>();
   }
-  void ExecuteStatement(TBaseStatement &, const QString &sql) override {
+  void DoExecuteStatement(TBaseStatement &, const QString &sql) override {
     for (const QString &f : FailOn)
       if (sql.contains(f))
         throw Exception(QStringLiteral("Server says no to ") + f);
