@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,7 @@ class TZMySqlDatabase;
 class TZMySqlTransact;
 class TMyDatabase;
 class TMyTable;
+class TMyGlobalReadLock;
 
 // ---------------------------------------------------------------------------
 // Server information
@@ -328,6 +330,43 @@ struct TMyGrantLine {
 bool ParseMyGrantLine(const QString &line, TMyGrantLine &grant);
 
 // ---------------------------------------------------------------------------
+// Options of generated scripts and server commands
+
+enum TMyScriptOption {
+  msoDropIfExists = 1 << 0 // DROP statements carry IF EXISTS
+};
+using TMyScriptOptions = unsigned;
+
+// What FLUSH reloads, in option order; a set holds bit (1 << member).
+enum TMyFlushObject { myfoHosts, myfoLogs, myfoPrivileges, myfoTables, myfoTablesWRL, myfoStatus };
+using TMyFlushObjects = unsigned;
+constexpr TMyFlushObjects MyFlushSet(TMyFlushObject member) {
+  return 1u << unsigned(member);
+}
+// "FLUSH HOSTS;" ... "FLUSH STATUS;".
+QString MyFlushStatement(TMyFlushObject member);
+
+// The definer of a view, routine, trigger or event as written after
+// "DEFINER = ": 'user'@'host' with both parts escaped (the text may be given
+// as user@host, with the parts in backquotes or quotes); CURRENT_USER and
+// CURRENT_ROLE stay keywords; a name without host (a role) is a string
+// literal. Empty for an empty text.
+QString FormatMyDefiner(const QString &definer, TMySqlEscapeMode mode = emBackslashEscapes);
+
+// In the text after the keyword VIEW, qualifiers that name the database (an
+// identifier token, backquoted or bare, compared without regard to case,
+// followed by a dot) are replaced by the replacement database name, quoted,
+// or removed with their dot when no replacement is given; only the first one
+// unless all is set. Strings, comments and names after a dot are left alone.
+QString ReplaceDatabaseQualifierInView(const QString &definition, const QString &databaseName,
+                                       const std::optional<QString> &replacement, bool all);
+
+// The statement between a "DELIMITER $$" line and a "DELIMITER ;" line, its
+// last ";" replaced by the delimiter ("$$", or another text when the
+// statement holds "$$").
+QString MyDelimitedStatement(const QString &statement);
+
+// ---------------------------------------------------------------------------
 // Objects of a database
 
 // Base of the MySQL objects that belong to a database.
@@ -340,12 +379,27 @@ public:
   // The CREATE text as the server reports it (empty when unknown).
   QString CreateText() const { return FCreateText; }
   void SetCreateText(const QString &value) { FCreateText = value; }
+  // The definition between DELIMITER lines for routines, triggers and
+  // events (whose bodies hold ";"), else the plain definition.
+  QString GetDelimitedDefinition() const;
+  // The database's script options and escaping, with defaults when the
+  // item belongs to no database.
+  TMyScriptOptions ScriptOptions() const;
+  TMySqlEscapeMode EscapeMode() const;
+  // The name through the one quoting core, following the database's quoting
+  // option.
+  QString QuoteName(const QString &name) const;
+  // The database the item belongs to, or belonged to before it was taken
+  // out of its collection (a pending drop is still written for it).
+  TMyDatabase *ScriptDatabase() const;
+  void SetCollection(TCollection *value) override;
 
 protected:
   QString DoGetDefinition() const override { return FCreateText; }
 
 private:
   QString FCreateText;
+  QPointer<TMyDatabase> FLastDatabase;
 };
 
 // A part of a table: column, index.
@@ -534,20 +588,41 @@ public:
   explicit TMyTrigger(TCollection *collection = nullptr);
   ~TMyTrigger() override;
   TMyTriggerType TrigType() const { return FTrigType; }
-  void SetTrigType(TMyTriggerType value) { FTrigType = value; }
   TMyTriggerEvent Event() const { return FEvent; }
-  void SetEvent(TMyTriggerEvent value) { FEvent = value; }
   QString Body() const { return FBody; }
-  void SetBody(const QString &value) { FBody = value; }
   QString Definer() const { return FDefiner; }
-  void SetDefiner(const QString &value) { FDefiner = value; }
+  // Each setter records a pending modification (not while loading).
+  void SetTrigType(TMyTriggerType value);
+  void SetEvent(TMyTriggerEvent value);
+  void SetBody(const QString &value);
+  void SetDefiner(const QString &value);
+  // The table the trigger is on; a trigger of no table collection (a copy)
+  // names its table here.
+  QString OnTableName() const;
+  void SetOnTableName(const QString &value) { FOnTableName = value; }
   static QString GetTriggerTypeAsString(TMyTriggerType value);
   static QString GetTriggerEventAsString(TMyTriggerEvent value);
+  // DROP TRIGGER of the old name and CREATE TRIGGER, pending changes or not.
+  QString GetAlterSQL() override;
+  void Assign(TPersistent *source) override;
+
+protected:
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
 
 private:
+  QString CreateStatement() const;
   TMyTriggerType FTrigType = TMyTriggerType::myttBefore;
   TMyTriggerEvent FEvent = myteInsert;
-  QString FBody, FDefiner;
+  QString FBody, FDefiner, FOnTableName;
+  struct TSaved {
+    TMyTriggerType TrigType = TMyTriggerType::myttBefore;
+    TMyTriggerEvent Event = myteInsert;
+    QString Body, Definer;
+  } FSaved;
 };
 
 class TMyTriggers : public TMetaItemsCollection {
@@ -760,17 +835,35 @@ public:
   QString Body() const { return FBody; }
   bool Updatable() const { return FUpdatable; }
   TMyFields *Fields() const { return FFields; }
+  // Each setter records a pending modification (not while loading).
+  void SetAlgorithmType(TMyViewAlgorithm value);
+  void SetDefiner(const QString &value);
+  void SetSQLSecurity(TMySQLSecurity value);
+  void SetBody(const QString &value);
+  void Assign(TPersistent *source) override;
 
 protected:
   void DoRefresh() override;
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
 
 private:
   friend class TMyViewsLoader;
+  // "CREATE ..." or "ALTER ..." without the final ";".
+  QString ViewStatement(const QString &verb, const QString &name) const;
   TMyViewAlgorithm FAlgorithm = myvaUndefined;
   QString FDefiner, FBody;
   TMySQLSecurity FSQLSecurity = mysUnknown;
   bool FUpdatable = false;
   TMyFields *FFields;
+  struct TSaved {
+    TMyViewAlgorithm Algorithm = myvaUndefined;
+    QString Definer, Body;
+    TMySQLSecurity SQLSecurity = mysUnknown;
+  } FSaved;
 };
 
 class TMyViews : public TMetaItemsCollection {
@@ -893,11 +986,41 @@ public:
   bool DefinitionIsNull() const { return FAccessDenied; }
   TMyParameters *Params() const { return &FParams; }
   TMyParameters *Parameters() const { return &FParams; }
+  QString GetParamList() const;
+  // The routine body: as edited, else taken from the server's CREATE text
+  // (empty when the definition is unknown).
+  QString Body() const;
+  // Body, parameter, determinism and definer changes (and a new name) need
+  // DROP and CREATE and record macHardModify; security, data access and
+  // comment changes record macModify (ALTER). Not while loading.
+  void SetBody(const QString &value);
+  void SetDefiner(const QString &value);
+  void SetSQLSecurity(TMySQLSecurity value);
+  void SetDeterministic(bool value);
+  // "CONTAINS SQL", "NO SQL", "READS SQL DATA", "MODIFIES SQL DATA" or empty.
+  void SetSQLDataAccess(const QString &value);
+  void SetParams(const TMyParameters &params);
+  // The body of a CREATE PROCEDURE / FUNCTION text: what follows the
+  // parameter list, the RETURNS type and the characteristics.
+  static QString BodyFromCreateText(const QString &createText, bool isFunction);
+  void Refresh() override;
+  void Assign(TPersistent *source) override;
 
 protected:
   void DoRefresh() override;
   // Parameters (and a function's result) from INFORMATION_SCHEMA or the CREATE text.
   void LoadParameters(TMyDatabase &db, const QString &createText);
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  // A failed DROP and CREATE that left the routine dropped creates the old
+  // definition again before the error is passed on.
+  void ExecuteScript(const QString &script) override;
+  void SaveState() override;
+  void RestoreState() override;
+  QString KindKeyword() const;
+  // The CREATE statement from the routine's values, without the final ";".
+  QString CreateStatement() const;
   mutable TMyParameters FParams;
   TMyReturnParameter FReturnParam;
 
@@ -907,6 +1030,15 @@ private:
   TMySQLSecurity FSQLSecurity = mysUnknown;
   bool FDeterministic = false;
   bool FAccessDenied = false;
+  QString FBody;
+  bool FBodyEdited = false;
+  struct TSaved {
+    QString Definer, SQLDataAccess, Body, CreateText;
+    TMySQLSecurity SQLSecurity = mysUnknown;
+    bool Deterministic = false, BodyEdited = false;
+    TMyParameters Params;
+    TMyReturnParameter ReturnParam;
+  } FSaved;
 };
 
 class TMyProcedure : public TMyStoredObject {
@@ -923,6 +1055,8 @@ public:
   bool IsFunction() const override { return true; }
   const TMyReturnParameter &ReturnParam() const { return FReturnParam; }
   const TMyReturnParameter &Return() const { return FReturnParam; }
+  // A new return type needs DROP and CREATE (macHardModify).
+  void SetReturnParam(const TMyReturnParameter &value);
   QString GetRetTypeAsString() const { return FReturnParam.TypeDefinition(); }
   QString RetTypeAsString() const { return GetRetTypeAsString(); }
 };
@@ -982,16 +1116,45 @@ public:
   QString LastExecuted() const { return FLastExecuted; }
   static QString GetEventIntervalAsString(TMyEventInterval value);
   static TMyEventInterval GetEventIntervalByString(const QString &text);
+  // Each setter records a pending modification (not while loading). Times
+  // are texts: a date-time ('2030-01-01 00:00:00', quoted or not) or an
+  // expression such as CURRENT_TIMESTAMP; empty: not set.
+  void SetEventType(TMyEventType value);
+  void SetExecuteAt(const QString &value);
+  void SetIntervalValue(const QString &value);
+  void SetInterval(TMyEventInterval value);
+  void SetStarts(const QString &value);
+  void SetEnds(const QString &value);
+  void SetEnabled(bool value);
+  void SetPreserve(bool value);
+  void SetBody(const QString &value);
+  void SetDefiner(const QString &value);
+  void Assign(TPersistent *source) override;
 
 protected:
   void DoRefresh() override;
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
 
 private:
+  // CREATE or ALTER without the final ";"; alter carries RENAME TO for a
+  // new name and ON SCHEDULE only when the schedule changed.
+  QString EventStatement(bool alter) const;
+  QString ScheduleClause() const;
   TMyEventType FEventType = myetOneTime;
   QString FExecuteAt, FIntervalValue, FStarts, FEnds, FBody, FDefiner, FLastExecuted;
   TMyEventInterval FInterval = myeiUnknown;
   bool FEnabled = true;
   bool FPreserve = false;
+  struct TSaved {
+    TMyEventType EventType = myetOneTime;
+    QString ExecuteAt, IntervalValue, Starts, Ends, Body, Definer;
+    TMyEventInterval Interval = myeiUnknown;
+    bool Enabled = true, Preserve = false;
+  } FSaved;
 };
 
 class TMyEvents : public TMetaItemsCollection {
@@ -1011,19 +1174,34 @@ public:
   explicit TMyUDF(TCollection *collection = nullptr);
   ~TMyUDF() override;
   bool Aggregate() const { return FAggregate; }
-  void SetAggregate(bool value) { FAggregate = value; }
   TMyUDFResType Returns() const { return FReturns; }
-  void SetReturns(TMyUDFResType value) { FReturns = value; }
   // "STRING", "REAL" or "INTEGER".
   QString ReturnsAsString() const;
   QString GetReturnsAsString() const { return ReturnsAsString(); }
   QString LibName() const { return FLibName; }
-  void SetLibName(const QString &value) { FLibName = value; }
+  // Each setter records a pending modification (not while loading); a
+  // changed function is dropped and created again.
+  void SetAggregate(bool value);
+  void SetReturns(TMyUDFResType value);
+  void SetLibName(const QString &value);
+  void Assign(TPersistent *source) override;
+
+protected:
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
 
 private:
   bool FAggregate = false;
   TMyUDFResType FReturns = myrtString;
   QString FLibName;
+  struct TSaved {
+    bool Aggregate = false;
+    TMyUDFResType Returns = myrtString;
+    QString LibName;
+  } FSaved;
 };
 
 // Without read access to the server's function table the list is empty;
@@ -1321,6 +1499,25 @@ public:
 
   std::unique_ptr<TServObjHost> CreateHostObject() override;
 
+  // --- scripts and server commands (MySQLMetaObjectDdl.cpp)
+  TMyScriptOptions ScriptOptions() const { return FScriptOptions; }
+  void SetScriptOptions(TMyScriptOptions value) { FScriptOptions = value; }
+  // Answers for that server without connecting: generated scripts of a
+  // model that is built in memory (a copy, a comparison) follow it.
+  void SetOfflineServerInfo(const TMyServerInfo &info);
+  // One FLUSH statement per member, in option order, run as one batch on
+  // the database's session; nothing for an empty set. FLUSH TABLES WITH
+  // READ LOCK would block every write on the server for as long as this
+  // shared session lives, so it is left out: the answer is then the warning
+  // to show (empty otherwise), and FlushTablesWithReadLock gives the lock on
+  // a session of its own.
+  QString Flush(TMyFlushObjects objects);
+  // "FLUSH TABLES WITH READ LOCK;" on a new session of this registration;
+  // the lock lasts until the object is released ("UNLOCK TABLES", then the
+  // session is closed). With a time-out the FLUSH waits at most that many
+  // seconds for statements that hold tables.
+  std::unique_ptr<TMyGlobalReadLock> FlushTablesWithReadLock(int lockWaitTimeoutSeconds = 0);
+
 protected:
   void DoConnect() override;
   void DoDisconnect() override;
@@ -1354,6 +1551,25 @@ private:
   mutable QString FDBCharacterSet, FDBCollation, FDBCreateText;
   mutable bool FDBDefinitionLoaded = false;
   QString FSavedDBCharacterSet, FSavedDBCollation;
+  TMyScriptOptions FScriptOptions = 0;
+};
+
+// The global read lock of FLUSH TABLES WITH READ LOCK, held on a session of
+// its own; Release (or the destructor) runs "UNLOCK TABLES" and closes it.
+class TMyGlobalReadLock {
+public:
+  explicit TMyGlobalReadLock(TMyDatabase *source, int lockWaitTimeoutSeconds = 0);
+  ~TMyGlobalReadLock();
+  TMyGlobalReadLock(const TMyGlobalReadLock &) = delete;
+  TMyGlobalReadLock &operator=(const TMyGlobalReadLock &) = delete;
+  bool Held() const { return FHeld; }
+  // The server thread that holds the lock.
+  unsigned long ThreadId() const;
+  void Release();
+
+private:
+  std::unique_ptr<TMyDatabase> FSession;
+  bool FHeld = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,1146 @@
+// The scripts of views, procedures and functions, triggers, events and
+// user-defined functions, the delimited definitions of routine bodies, and
+// the FLUSH command of a database. Every name goes
+// through the one quoting core and every value through EscapeMySqlString.
+
+#include "metadata/MySQLMeta.h"
+
+#include "foundation/localization/MetaFrameworkServices.h"
+#include "sqllang/uTokenizer.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const IMySqlSupportedFeatures &FeaturesOf(const TMyMetaItem &item) {
+  if (TMyDatabase *db = item.ScriptDatabase())
+    return *db->SupportedFeatures();
+  static const TMySqlSupportedFeaturesPtr none =
+      CreateMySqlSupportedFeatures(TMyServerType::mystMySQL, 0);
+  return *none;
+}
+
+// A text inside a "#" comment line: a line break would end the comment and
+// let the rest of a name run as SQL.
+QString CommentSafe(const QString &text) {
+  QString out = text;
+  for (QChar &c : out)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+      c = QLatin1Char(' ');
+  return out;
+}
+
+// "# <kind> <name> is dropped and created again", localized.
+QString RecreateCommentLine(const QString &kind, const QString &quotedName) {
+  return QStringLiteral("# ") +
+         CommentSafe(TranslateFmt(QStringLiteral("sScriptDropAndCreate"),
+                                  QStringLiteral("%s %s is dropped and created again"),
+                                  {kind, quotedName}));
+}
+
+QString IfExists(const TMyMetaItem &item) {
+  return (item.ScriptOptions() & msoDropIfExists) ? QStringLiteral("IF EXISTS ") : QString();
+}
+
+// The statement text without trailing blanks and without a final ";".
+QString WithoutTerminator(const QString &statement) {
+  QString s = statement;
+  while (!s.isEmpty() && s.at(s.size() - 1).isSpace())
+    s.chop(1);
+  if (s.endsWith(QLatin1Char(';')))
+    s.chop(1);
+  while (!s.isEmpty() && s.at(s.size() - 1).isSpace())
+    s.chop(1);
+  return s;
+}
+
+// The last token of the text is a line comment ("#", "-- "): a delimiter
+// written behind it would be part of the comment.
+bool EndsWithLineComment(const QString &text) {
+  TMySQLTokenizer tk{TTokenizerOptions()};
+  tk.SetText(text);
+  TToken last;
+  while (!tk.Token().IsEnd()) {
+    last = tk.Token();
+    tk.NextToken();
+  }
+  return last.TokenType.testFlag(ttComment) && !last.Text.startsWith(QLatin1String("/*"));
+}
+
+// A time of an event schedule: a date-time, quoted or not, becomes an
+// escaped string literal; anything else (CURRENT_TIMESTAMP, an expression)
+// is the user's SQL and stays as written.
+QString EventTimeText(const QString &value, TMySqlEscapeMode mode) {
+  const QString t = value.trimmed();
+  if (t.isEmpty())
+    return QStringLiteral("CURRENT_TIMESTAMP");
+  static const QRegularExpression quoted(QStringLiteral("^'((?:[^'\\\\]|'')*)'$"));
+  const QRegularExpressionMatch q = quoted.match(t);
+  if (q.hasMatch())
+    return EscapeMySqlString(q.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")), true,
+                             mode);
+  static const QRegularExpression dateTime(QStringLiteral(
+      "^\\d{4}-\\d{1,2}-\\d{1,2}(?:[ T]\\d{1,2}:\\d{1,2}(?::\\d{1,2}(?:\\.\\d+)?)?)?$"));
+  if (dateTime.match(t).hasMatch())
+    return EscapeMySqlString(t, true, mode);
+  return t;
+}
+
+// The quantity of an interval: a whole number as it is, anything else
+// ('1:30' for the compound units) as a string literal.
+QString IntervalQuantityText(const QString &value, TMySqlEscapeMode mode) {
+  const QString t = value.trimmed();
+  static const QRegularExpression number(QStringLiteral("^[+-]?\\d+$"));
+  if (number.match(t).hasMatch())
+    return t;
+  static const QRegularExpression quoted(QStringLiteral("^'((?:[^'\\\\]|'')*)'$"));
+  const QRegularExpressionMatch q = quoted.match(t);
+  const QString inner =
+      q.hasMatch() ? q.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : t;
+  return EscapeMySqlString(inner, true, mode);
+}
+
+// The data access characteristic, only in one of the server's four forms.
+QString DataAccessText(const QString &value) {
+  const QString t = value.simplified().toUpper();
+  static const QStringList known = {QStringLiteral("CONTAINS SQL"), QStringLiteral("NO SQL"),
+                                    QStringLiteral("READS SQL DATA"),
+                                    QStringLiteral("MODIFIES SQL DATA")};
+  return known.contains(t) ? t : QString();
+}
+
+// Runs the definition an object had before a DROP and CREATE that failed;
+// an error (the object is still there, for one) is not reported: the
+// commit's own error is the one the user sees.
+void CreateAgainAfterFailedReplace(TMyMetaItem &item, const QString &oldCreate) {
+  TMyDatabase *db = item.ScriptDatabase();
+  if (!db || !db->Active() || oldCreate.trimmed().isEmpty())
+    return;
+  try {
+    db->ExecQuery(WithoutTerminator(oldCreate));
+  } catch (const std::exception &) {
+  }
+}
+
+bool HasAction(const TMetaObject &object, TModifyAction action) {
+  return object.ModifyList().ActionExists(action);
+}
+
+// Reads one part of a definer ("user", `user`, 'user'); pos moves past it.
+QString ReadDefinerPart(const QString &text, int &pos, bool toLastAt) {
+  if (pos >= text.size())
+    return QString();
+  const QChar q = text.at(pos);
+  if (q == QLatin1Char('`') || q == QLatin1Char('\'') || q == QLatin1Char('"')) {
+    QString out;
+    int i = pos + 1;
+    while (i < text.size()) {
+      const QChar c = text.at(i);
+      if (c == q) {
+        if (i + 1 < text.size() && text.at(i + 1) == q) {
+          out += q;
+          i += 2;
+          continue;
+        }
+        ++i;
+        break;
+      }
+      out += c;
+      ++i;
+    }
+    pos = i;
+    return out;
+  }
+  const int at = toLastAt ? text.lastIndexOf(QLatin1Char('@')) : -1;
+  const int end = at > pos ? at : int(text.size());
+  const QString out = text.mid(pos, end - pos).trimmed();
+  pos = end;
+  return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Free routines
+
+QString MyFlushStatement(TMyFlushObject member) {
+  switch (member) {
+  case myfoHosts:
+    return QStringLiteral("FLUSH HOSTS;");
+  case myfoLogs:
+    return QStringLiteral("FLUSH LOGS;");
+  case myfoPrivileges:
+    return QStringLiteral("FLUSH PRIVILEGES;");
+  case myfoTables:
+    return QStringLiteral("FLUSH TABLES;");
+  case myfoTablesWRL:
+    return QStringLiteral("FLUSH TABLES WITH READ LOCK;");
+  case myfoStatus:
+    return QStringLiteral("FLUSH STATUS;");
+  }
+  return QString();
+}
+
+QString FormatMyDefiner(const QString &definer, TMySqlEscapeMode mode) {
+  const QString t = definer.trimmed();
+  if (t.isEmpty())
+    return QString();
+  const QString upper = t.toUpper();
+  if (upper == QLatin1String("CURRENT_USER") || upper == QLatin1String("CURRENT_USER()"))
+    return QStringLiteral("CURRENT_USER");
+  if (upper == QLatin1String("CURRENT_ROLE") || upper == QLatin1String("CURRENT_ROLE()"))
+    return QStringLiteral("CURRENT_ROLE");
+  int pos = 0;
+  const QString user = ReadDefinerPart(t, pos, true);
+  while (pos < t.size() && t.at(pos).isSpace())
+    ++pos;
+  if (pos >= t.size() || t.at(pos) != QLatin1Char('@'))
+    return EscapeMySqlString(user, true, mode);
+  ++pos;
+  while (pos < t.size() && t.at(pos).isSpace())
+    ++pos;
+  const QString host = ReadDefinerPart(t, pos, false);
+  return QuoteMySqlUserAtHost(user, host, mode);
+}
+
+QString ReplaceDatabaseQualifierInView(const QString &definition, const QString &databaseName,
+                                       const std::optional<QString> &replacement, bool all) {
+  if (databaseName.isEmpty())
+    return definition;
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(definition);
+  while (!tk.Token().IsEnd() &&
+         !(tk.Token().IsWord() && tk.Token().UpperText() == QLatin1String("VIEW")))
+    tk.NextToken();
+  if (tk.Token().IsEnd())
+    return definition;
+  tk.NextToken();
+  struct TEdit {
+    int Start, Length;
+    QString Text;
+  };
+  QList<TEdit> edits;
+  bool afterDot = false;
+  while (!tk.Token().IsEnd()) {
+    const TToken t = tk.Token();
+    const bool quoted = t.TokenType.testFlag(ttQuotedIdent);
+    const bool ident = quoted || (t.IsWord() && !t.TokenType.testFlag(ttString));
+    const bool isDot = t.IsDelim() && t.Text == QLatin1String(".");
+    tk.NextToken();
+    if (!ident || afterDot) {
+      afterDot = isDot;
+      continue;
+    }
+    afterDot = false;
+    const QString name = quoted ? DequoteName(t.Text, QLatin1Char('`')) : t.Text;
+    const TToken n = tk.Token();
+    if (name.compare(databaseName, Qt::CaseInsensitive) != 0 || !n.IsDelim() ||
+        n.Text != QLatin1String("."))
+      continue;
+    if (replacement)
+      edits.append({t.Pos - 1, t.Length, QuoteMySqlIdentifier(*replacement)});
+    else {
+      // the qualifier goes with its dot and the blanks after it
+      int end = n.Pos - 1 + n.Length;
+      while (end < definition.size() && definition.at(end).isSpace())
+        ++end;
+      edits.append({t.Pos - 1, end - (t.Pos - 1), QString()});
+    }
+    if (!all)
+      break;
+    // the dot is consumed with its qualifier; what follows it is the object
+    tk.NextToken();
+    afterDot = true;
+  }
+  QString out = definition;
+  for (int i = int(edits.size()) - 1; i >= 0; --i)
+    out.replace(edits[i].Start, edits[i].Length, edits[i].Text);
+  return out;
+}
+
+QString MyDelimitedStatement(const QString &statement) {
+  const QString body = WithoutTerminator(statement);
+  if (body.isEmpty())
+    return QString();
+  QString delimiter = QStringLiteral("$$");
+  for (const char *candidate : {"$$", "//", "$$$$", ";;", "@@@"})
+    if (!body.contains(QLatin1String(candidate))) {
+      delimiter = QLatin1String(candidate);
+      break;
+    }
+  const QString tail = EndsWithLineComment(body) ? QStringLiteral("\n") + delimiter : delimiter;
+  return QStringLiteral("DELIMITER ") + delimiter + QLatin1Char('\n') + body + tail +
+         QStringLiteral("\nDELIMITER ;");
+}
+
+// ---------------------------------------------------------------------------
+// TMyMetaItem
+
+QString TMyMetaItem::GetDelimitedDefinition() const {
+  const QString def = Definition();
+  if (qobject_cast<const TMyStoredObject *>(this) || qobject_cast<const TMyTrigger *>(this) ||
+      qobject_cast<const TMyEvent *>(this))
+    return Broken() ? def : MyDelimitedStatement(def);
+  return def;
+}
+
+TMyDatabase *TMyMetaItem::ScriptDatabase() const {
+  if (TMyDatabase *db = MyDatabase())
+    return db;
+  return FLastDatabase.data();
+}
+
+void TMyMetaItem::SetCollection(TCollection *value) {
+  if (TMyDatabase *db = MyDatabase())
+    FLastDatabase = db;
+  TMyMetaItem::TMetaItem::SetCollection(value);
+}
+
+TMyScriptOptions TMyMetaItem::ScriptOptions() const {
+  TMyDatabase *db = ScriptDatabase();
+  return db ? db->ScriptOptions() : 0;
+}
+
+TMySqlEscapeMode TMyMetaItem::EscapeMode() const {
+  TMyDatabase *db = ScriptDatabase();
+  return db ? db->EscapeMode() : emBackslashEscapes;
+}
+
+QString TMyMetaItem::QuoteName(const QString &name) const {
+  TMyDatabase *db = ScriptDatabase();
+  return QuoteMySqlIdentifierIfNeeded(name, db ? db->UseQuotes() : true);
+}
+
+// ---------------------------------------------------------------------------
+// Views
+
+void TMyView::SetAlgorithmType(TMyViewAlgorithm value) {
+  if (value == FAlgorithm)
+    return;
+  AddModification(macModify);
+  FAlgorithm = value;
+}
+
+void TMyView::SetDefiner(const QString &value) {
+  if (value == FDefiner)
+    return;
+  AddModification(macModify);
+  FDefiner = value;
+}
+
+void TMyView::SetSQLSecurity(TMySQLSecurity value) {
+  if (value == FSQLSecurity)
+    return;
+  AddModification(macModify);
+  FSQLSecurity = value;
+}
+
+void TMyView::SetBody(const QString &value) {
+  if (value == FBody)
+    return;
+  AddModification(macModify);
+  FBody = value;
+}
+
+QString TMyView::ViewStatement(const QString &verb, const QString &name) const {
+  QString s = verb;
+  if (FAlgorithm != myvaUndefined)
+    s += QStringLiteral(" ALGORITHM = ") + GetAlgorithmTypeAsString(FAlgorithm);
+  if (FeaturesOf(*this).IsViewDefinerSupported()) {
+    const QString definer = FormatMyDefiner(FDefiner, EscapeMode());
+    if (!definer.isEmpty())
+      s += QStringLiteral(" DEFINER = ") + definer;
+    if (FSQLSecurity != mysUnknown)
+      s += QStringLiteral(" SQL SECURITY ") + TMyStoredObject::GetSQLSecurityAsString(FSQLSecurity);
+  }
+  return s + QStringLiteral(" VIEW ") + QuoteName(name) + QStringLiteral(" AS ") +
+         WithoutTerminator(FBody.trimmed());
+}
+
+QString TMyView::DoGetDefinition() const {
+  if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
+    return CreateText();
+  return ViewStatement(QStringLiteral("CREATE"), NameForDef());
+}
+
+void TMyView::BuildScript(QStringList &statements) {
+  TMyMetaItem::BuildScript(statements);
+  if (HasAction(*this, macDrop)) {
+    statements << BuildDropSQL(GetOldName());
+    return;
+  }
+  if (IsNew()) {
+    statements << ViewStatement(QStringLiteral("CREATE"), NameForDef()) + QLatin1Char(';');
+    return;
+  }
+  if (HasAction(*this, macRename))
+    statements
+        << QStringLiteral("RENAME TABLE %1 TO %2;").arg(QuoteName(GetOldName()), QuoteName(Name()));
+  if (HasAction(*this, macModify))
+    statements << ViewStatement(QStringLiteral("ALTER"), Name()) + QLatin1Char(';');
+}
+
+QString TMyView::BuildDropSQL(const QString &objectName) {
+  return QStringLiteral("DROP VIEW ") + IfExists(*this) + QuoteName(objectName) + QLatin1Char(';');
+}
+
+void TMyView::SaveState() {
+  TMyMetaItem::SaveState();
+  FSaved = {FAlgorithm, FDefiner, FBody, FSQLSecurity};
+}
+
+void TMyView::RestoreState() {
+  TMyMetaItem::RestoreState();
+  FAlgorithm = FSaved.Algorithm;
+  FDefiner = FSaved.Definer;
+  FBody = FSaved.Body;
+  FSQLSecurity = FSaved.SQLSecurity;
+}
+
+void TMyView::Assign(TPersistent *source) {
+  TMyMetaItem::Assign(source);
+  if (auto *src = qobject_cast<TMyView *>(source)) {
+    FAlgorithm = src->FAlgorithm;
+    FDefiner = src->FDefiner;
+    FBody = src->FBody;
+    FSQLSecurity = src->FSQLSecurity;
+    FUpdatable = src->FUpdatable;
+    SetCreateText(src->CreateText());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Procedures and functions
+
+QString TMyStoredObject::BodyFromCreateText(const QString &createText, bool isFunction) {
+  if (createText.isEmpty())
+    return QString();
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(createText);
+  auto upper = [&]() { return tk.Token().IsWord() ? tk.Token().UpperText() : QString(); };
+  auto is = [&](const char *text) { return tk.Token().Text == QLatin1String(text); };
+  const QLatin1String kind = isFunction ? QLatin1String("FUNCTION") : QLatin1String("PROCEDURE");
+  while (!tk.Token().IsEnd() && upper() != kind)
+    tk.NextToken();
+  tk.NextToken(); // the name, perhaps qualified
+  tk.NextToken();
+  if (is(".")) {
+    tk.NextToken();
+    tk.NextToken();
+  }
+  if (!is("("))
+    return QString();
+  int depth = 0;
+  while (!tk.Token().IsEnd()) {
+    if (is("("))
+      ++depth;
+    else if (is(")") && --depth == 0)
+      break;
+    tk.NextToken();
+  }
+  tk.NextToken();
+  if (isFunction && upper() == QLatin1String("RETURNS")) {
+    tk.NextToken(); // the type keyword
+    tk.NextToken();
+    static const QStringList attributes = {
+        QStringLiteral("UNSIGNED"), QStringLiteral("SIGNED"),  QStringLiteral("ZEROFILL"),
+        QStringLiteral("BINARY"),   QStringLiteral("ASCII"),   QStringLiteral("UNICODE"),
+        QStringLiteral("BYTE"),     QStringLiteral("VARYING"), QStringLiteral("PRECISION")};
+    for (;;) {
+      if (is("(")) {
+        int d = 0;
+        while (!tk.Token().IsEnd()) {
+          if (is("("))
+            ++d;
+          else if (is(")") && --d == 0)
+            break;
+          tk.NextToken();
+        }
+        tk.NextToken();
+        continue;
+      }
+      const QString u = upper();
+      if (attributes.contains(u)) {
+        tk.NextToken();
+      } else if (u == QLatin1String("CHARSET") || u == QLatin1String("COLLATE")) {
+        tk.NextToken();
+        tk.NextToken();
+      } else if (u == QLatin1String("CHARACTER")) {
+        tk.NextToken(); // SET
+        tk.NextToken();
+        tk.NextToken();
+      } else {
+        break;
+      }
+    }
+  }
+  // the characteristics
+  for (;;) {
+    const QString u = upper();
+    int words = 0;
+    if (u == QLatin1String("COMMENT") || u == QLatin1String("LANGUAGE") ||
+        u == QLatin1String("NOT") || u == QLatin1String("CONTAINS") || u == QLatin1String("NO"))
+      words = 2;
+    else if (u == QLatin1String("DETERMINISTIC"))
+      words = 1;
+    else if (u == QLatin1String("READS") || u == QLatin1String("MODIFIES") ||
+             u == QLatin1String("SQL"))
+      words = 3;
+    if (words == 0)
+      break;
+    for (int i = 0; i < words; ++i)
+      tk.NextToken();
+  }
+  if (tk.Token().IsEnd())
+    return QString();
+  return createText.mid(tk.Token().Pos - 1);
+}
+
+QString TMyStoredObject::Body() const {
+  if (FBodyEdited)
+    return FBody;
+  return BodyFromCreateText(CreateText(), IsFunction());
+}
+
+void TMyStoredObject::SetBody(const QString &value) {
+  if (value == Body())
+    return;
+  AddModification(macHardModify);
+  FBody = value;
+  FBodyEdited = true;
+}
+
+void TMyStoredObject::SetDefiner(const QString &value) {
+  if (value == FDefiner)
+    return;
+  AddModification(macHardModify);
+  FDefiner = value;
+}
+
+void TMyStoredObject::SetSQLSecurity(TMySQLSecurity value) {
+  if (value == FSQLSecurity)
+    return;
+  AddModification(macModify);
+  FSQLSecurity = value;
+}
+
+void TMyStoredObject::SetDeterministic(bool value) {
+  if (value == FDeterministic)
+    return;
+  AddModification(macHardModify);
+  FDeterministic = value;
+}
+
+void TMyStoredObject::SetSQLDataAccess(const QString &value) {
+  if (value == FSQLDataAccess)
+    return;
+  AddModification(macModify);
+  FSQLDataAccess = value;
+}
+
+void TMyStoredObject::SetParams(const TMyParameters &params) {
+  if (&params == &FParams)
+    return;
+  AddModification(macHardModify);
+  FParams.Assign(params);
+}
+
+void TMyFunction::SetReturnParam(const TMyReturnParameter &value) {
+  if (value.TypeDefinition() == FReturnParam.TypeDefinition())
+    return;
+  AddModification(macHardModify);
+  FReturnParam = value;
+}
+
+QString TMyStoredObject::GetParamList() const {
+  QStringList parts;
+  for (int i = 0; i < FParams.Count(); ++i) {
+    const TMyParameter *p = FParams.GetItems(i);
+    // a function's parameters have no direction
+    parts << (IsFunction() ? QuoteName(p->Name) + QLatin1Char(' ') + p->TypeDefinition()
+                           : TMyParameter::GetParamTypeAsString(p->ParamType) + QLatin1Char(' ') +
+                                 QuoteName(p->Name) + QLatin1Char(' ') + p->TypeDefinition());
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+QString TMyStoredObject::KindKeyword() const {
+  return IsFunction() ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
+}
+
+QString TMyStoredObject::CreateStatement() const {
+  QString head = QStringLiteral("CREATE");
+  if (FeaturesOf(*this).IsStoredObjDefinerSupported()) {
+    const QString definer = FormatMyDefiner(FDefiner, EscapeMode());
+    if (!definer.isEmpty())
+      head += QStringLiteral(" DEFINER = ") + definer;
+  }
+  head += QLatin1Char(' ') + KindKeyword() + QLatin1Char(' ') + QuoteName(NameForDef()) +
+          QLatin1Char('(') + GetParamList() + QLatin1Char(')');
+  if (IsFunction())
+    head += QStringLiteral(" RETURNS ") + FReturnParam.TypeDefinition();
+  QStringList lines{head};
+  if (!Comment().isEmpty())
+    lines << QStringLiteral("COMMENT ") + EscapeMySqlString(Comment(), true, EscapeMode());
+  lines << (FDeterministic ? QStringLiteral("DETERMINISTIC") : QStringLiteral("NOT DETERMINISTIC"));
+  const QString access = DataAccessText(FSQLDataAccess);
+  if (!access.isEmpty())
+    lines << access;
+  if (FSQLSecurity != mysUnknown)
+    lines << QStringLiteral("SQL SECURITY ") + GetSQLSecurityAsString(FSQLSecurity);
+  lines << WithoutTerminator(Body().trimmed());
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString TMyStoredObject::DoGetDefinition() const {
+  if (!IsNew() && FAccessDenied)
+    return CreateText(); // unknown to this account
+  if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
+    return CreateText();
+  return CreateStatement();
+}
+
+void TMyStoredObject::BuildScript(QStringList &statements) {
+  TMyMetaItem::BuildScript(statements);
+  if (HasAction(*this, macDrop)) {
+    statements << BuildDropSQL(GetOldName());
+    return;
+  }
+  const bool hard = IsNew() || HasAction(*this, macHardModify) || HasAction(*this, macRename);
+  if (hard && FAccessDenied)
+    throw EMetaError(TranslateFmt(
+        QStringLiteral("sRoutineDefinitionUnknown"),
+        QStringLiteral("The definition of %s %s could not be read with this account, so it "
+                       "cannot be dropped and created again."),
+        {KindKeyword(), QuoteName(GetOldName())}));
+  if (IsNew()) {
+    statements << MyDelimitedStatement(CreateStatement());
+    return;
+  }
+  if (hard) {
+    statements << RecreateCommentLine(KindKeyword(), QuoteName(GetOldName())) + QLatin1Char('\n') +
+                      BuildDropSQL(GetOldName());
+    statements << MyDelimitedStatement(CreateStatement());
+    return;
+  }
+  if (!HasAction(*this, macModify))
+    return;
+  QString s = QStringLiteral("ALTER ") + KindKeyword() + QLatin1Char(' ') + QuoteName(Name());
+  if (FSQLSecurity != mysUnknown)
+    s += QStringLiteral(" SQL SECURITY ") + GetSQLSecurityAsString(FSQLSecurity);
+  const QString access = DataAccessText(FSQLDataAccess);
+  if (!access.isEmpty())
+    s += QLatin1Char(' ') + access;
+  s += QStringLiteral(" COMMENT ") + EscapeMySqlString(Comment(), true, EscapeMode()) +
+       QLatin1Char(';');
+  statements << s;
+}
+
+QString TMyStoredObject::BuildDropSQL(const QString &objectName) {
+  return QStringLiteral("DROP ") + KindKeyword() + QLatin1Char(' ') + IfExists(*this) +
+         QuoteName(objectName) + QLatin1Char(';');
+}
+
+void TMyStoredObject::ExecuteScript(const QString &script) {
+  const bool replaces =
+      !IsNew() && (HasAction(*this, macHardModify) || HasAction(*this, macRename));
+  const QString oldCreate = CreateText();
+  try {
+    TMyMetaItem::ExecuteScript(script);
+  } catch (const ETransactionRollback &) {
+    throw;
+  } catch (const std::exception &) {
+    if (replaces)
+      CreateAgainAfterFailedReplace(*this, oldCreate);
+    throw;
+  }
+}
+
+void TMyStoredObject::SaveState() {
+  TMyMetaItem::SaveState();
+  FSaved.Definer = FDefiner;
+  FSaved.SQLDataAccess = FSQLDataAccess;
+  FSaved.Body = FBody;
+  FSaved.BodyEdited = FBodyEdited;
+  FSaved.SQLSecurity = FSQLSecurity;
+  FSaved.Deterministic = FDeterministic;
+  FSaved.Params.Assign(FParams);
+  FSaved.ReturnParam = FReturnParam;
+}
+
+void TMyStoredObject::RestoreState() {
+  TMyMetaItem::RestoreState();
+  FDefiner = FSaved.Definer;
+  FSQLDataAccess = FSaved.SQLDataAccess;
+  FBody = FSaved.Body;
+  FBodyEdited = FSaved.BodyEdited;
+  FSQLSecurity = FSaved.SQLSecurity;
+  FDeterministic = FSaved.Deterministic;
+  FParams.Assign(FSaved.Params);
+  FReturnParam = FSaved.ReturnParam;
+}
+
+void TMyStoredObject::Refresh() {
+  TMyMetaItem::Refresh();
+  if (Refreshed() && !Modified()) {
+    // the body is the server's again
+    FBody.clear();
+    FBodyEdited = false;
+  }
+}
+
+void TMyStoredObject::Assign(TPersistent *source) {
+  TMyMetaItem::Assign(source);
+  if (auto *src = qobject_cast<TMyStoredObject *>(source)) {
+    FDefiner = src->FDefiner;
+    FSQLDataAccess = src->FSQLDataAccess;
+    FSQLSecurity = src->FSQLSecurity;
+    FDeterministic = src->FDeterministic;
+    FAccessDenied = src->FAccessDenied;
+    FBody = src->Body();
+    FBodyEdited = true;
+    FParams.Assign(src->FParams);
+    FReturnParam = src->FReturnParam;
+    SetCreateText(src->CreateText());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Triggers
+
+void TMyTrigger::SetTrigType(TMyTriggerType value) {
+  if (value == FTrigType)
+    return;
+  AddModification(macModify);
+  FTrigType = value;
+}
+
+void TMyTrigger::SetEvent(TMyTriggerEvent value) {
+  if (value == FEvent)
+    return;
+  AddModification(macModify);
+  FEvent = value;
+}
+
+void TMyTrigger::SetBody(const QString &value) {
+  if (value == FBody)
+    return;
+  AddModification(macModify);
+  FBody = value;
+}
+
+void TMyTrigger::SetDefiner(const QString &value) {
+  if (value == FDefiner)
+    return;
+  AddModification(macModify);
+  FDefiner = value;
+}
+
+QString TMyTrigger::OnTableName() const {
+  const QString table = TableName();
+  return table.isEmpty() ? FOnTableName : table;
+}
+
+QString TMyTrigger::CreateStatement() const {
+  QString s = QStringLiteral("CREATE");
+  if (FeaturesOf(*this).IsTriggerDefinerSupported()) {
+    const QString definer = FormatMyDefiner(FDefiner, EscapeMode());
+    if (!definer.isEmpty())
+      s += QStringLiteral(" DEFINER = ") + definer;
+  }
+  return s + QStringLiteral(" TRIGGER ") + QuoteName(NameForDef()) + QLatin1Char(' ') +
+         GetTriggerTypeAsString(FTrigType) + QLatin1Char(' ') + GetTriggerEventAsString(FEvent) +
+         QStringLiteral(" ON ") + QuoteName(OnTableName()) + QStringLiteral(" FOR EACH ROW ") +
+         WithoutTerminator(FBody.trimmed());
+}
+
+QString TMyTrigger::DoGetDefinition() const {
+  if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
+    return CreateText();
+  return CreateStatement();
+}
+
+void TMyTrigger::BuildScript(QStringList &statements) {
+  TMySubItem::BuildScript(statements);
+  if (HasAction(*this, macDrop)) {
+    statements << BuildDropSQL(GetOldName());
+    return;
+  }
+  if (IsNew()) {
+    statements << MyDelimitedStatement(CreateStatement());
+    return;
+  }
+  if (HasAction(*this, macModify) || HasAction(*this, macRename))
+    statements << GetAlterSQL();
+}
+
+QString TMyTrigger::GetAlterSQL() {
+  return RecreateCommentLine(QStringLiteral("TRIGGER"), QuoteName(GetOldName())) +
+         QLatin1Char('\n') + BuildDropSQL(GetOldName()) + QLatin1Char('\n') +
+         MyDelimitedStatement(CreateStatement());
+}
+
+QString TMyTrigger::BuildDropSQL(const QString &objectName) {
+  TMyDatabase *db = ScriptDatabase();
+  const QString name = db && !db->Name().isEmpty()
+                           ? QuoteName(db->Name()) + QLatin1Char('.') + QuoteName(objectName)
+                           : QuoteName(objectName);
+  return QStringLiteral("DROP TRIGGER ") + IfExists(*this) + name + QLatin1Char(';');
+}
+
+void TMyTrigger::SaveState() {
+  TMySubItem::SaveState();
+  FSaved = {FTrigType, FEvent, FBody, FDefiner};
+}
+
+void TMyTrigger::RestoreState() {
+  TMySubItem::RestoreState();
+  FTrigType = FSaved.TrigType;
+  FEvent = FSaved.Event;
+  FBody = FSaved.Body;
+  FDefiner = FSaved.Definer;
+}
+
+void TMyTrigger::Assign(TPersistent *source) {
+  TMySubItem::Assign(source);
+  if (auto *src = qobject_cast<TMyTrigger *>(source)) {
+    FTrigType = src->FTrigType;
+    FEvent = src->FEvent;
+    FBody = src->FBody;
+    FDefiner = src->FDefiner;
+    FOnTableName = src->OnTableName();
+    SetCreateText(src->CreateText());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void TMyEvent::SetEventType(TMyEventType value) {
+  if (value == FEventType)
+    return;
+  AddModification(macModify);
+  FEventType = value;
+}
+
+void TMyEvent::SetExecuteAt(const QString &value) {
+  if (value == FExecuteAt)
+    return;
+  AddModification(macModify);
+  FExecuteAt = value;
+}
+
+void TMyEvent::SetIntervalValue(const QString &value) {
+  if (value == FIntervalValue)
+    return;
+  AddModification(macModify);
+  FIntervalValue = value;
+}
+
+void TMyEvent::SetInterval(TMyEventInterval value) {
+  if (value == FInterval)
+    return;
+  AddModification(macModify);
+  FInterval = value;
+}
+
+void TMyEvent::SetStarts(const QString &value) {
+  if (value == FStarts)
+    return;
+  AddModification(macModify);
+  FStarts = value;
+}
+
+void TMyEvent::SetEnds(const QString &value) {
+  if (value == FEnds)
+    return;
+  AddModification(macModify);
+  FEnds = value;
+}
+
+void TMyEvent::SetEnabled(bool value) {
+  if (value == FEnabled)
+    return;
+  AddModification(macModify);
+  FEnabled = value;
+}
+
+void TMyEvent::SetPreserve(bool value) {
+  if (value == FPreserve)
+    return;
+  AddModification(macModify);
+  FPreserve = value;
+}
+
+void TMyEvent::SetBody(const QString &value) {
+  if (value == FBody)
+    return;
+  AddModification(macModify);
+  FBody = value;
+}
+
+void TMyEvent::SetDefiner(const QString &value) {
+  if (value == FDefiner)
+    return;
+  AddModification(macModify);
+  FDefiner = value;
+}
+
+QString TMyEvent::ScheduleClause() const {
+  const TMySqlEscapeMode mode = EscapeMode();
+  if (FEventType == myetOneTime) {
+    QString s = QStringLiteral(" AT ") + EventTimeText(FExecuteAt, mode);
+    if (FInterval != myeiUnknown)
+      s += QStringLiteral(" + INTERVAL ") + IntervalQuantityText(FIntervalValue, mode) +
+           QLatin1Char(' ') + GetEventIntervalAsString(FInterval);
+    return s;
+  }
+  if (FInterval == myeiUnknown)
+    throw EMetaError(TranslateFmt(QStringLiteral("sEventIntervalMissing"),
+                                  QStringLiteral("The recurring event %s has no interval unit."),
+                                  {QuoteName(Name())}));
+  QString s = QStringLiteral(" EVERY ") + IntervalQuantityText(FIntervalValue, mode) +
+              QLatin1Char(' ') + GetEventIntervalAsString(FInterval);
+  if (!FStarts.trimmed().isEmpty())
+    s += QStringLiteral(" STARTS ") + EventTimeText(FStarts, mode);
+  if (!FEnds.trimmed().isEmpty())
+    s += QStringLiteral(" ENDS ") + EventTimeText(FEnds, mode);
+  return s;
+}
+
+QString TMyEvent::EventStatement(bool alter) const {
+  QString head = alter ? QStringLiteral("ALTER") : QStringLiteral("CREATE");
+  if (FeaturesOf(*this).IsEventDefinerSupported()) {
+    const QString definer = FormatMyDefiner(FDefiner, EscapeMode());
+    if (!definer.isEmpty())
+      head += QStringLiteral(" DEFINER = ") + definer;
+  }
+  head += QStringLiteral(" EVENT ") + QuoteName(alter ? GetOldName() : NameForDef());
+  QStringList lines{head};
+  // An ALTER that repeats an unchanged schedule could fail or drop an event
+  // whose time has passed; it keeps the schedule unless it changed.
+  const bool scheduleChanged = FEventType != FSaved.EventType || FExecuteAt != FSaved.ExecuteAt ||
+                               FIntervalValue != FSaved.IntervalValue ||
+                               FInterval != FSaved.Interval || FStarts != FSaved.Starts ||
+                               FEnds != FSaved.Ends;
+  if (!alter || scheduleChanged)
+    lines << QStringLiteral("  ON SCHEDULE") + ScheduleClause();
+  lines << (FPreserve ? QStringLiteral("  ON COMPLETION PRESERVE")
+                      : QStringLiteral("  ON COMPLETION NOT PRESERVE"));
+  if (alter && GetOldName() != Name())
+    lines << QStringLiteral("  RENAME TO ") + QuoteName(Name());
+  lines << (FEnabled ? QStringLiteral("  ENABLE") : QStringLiteral("  DISABLE"));
+  lines << QStringLiteral("  COMMENT ") + EscapeMySqlString(Comment(), true, EscapeMode());
+  lines << QStringLiteral("  DO");
+  lines << WithoutTerminator(FBody.trimmed());
+  return lines.join(QLatin1Char('\n'));
+}
+
+QString TMyEvent::DoGetDefinition() const {
+  if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
+    return CreateText();
+  return EventStatement(false);
+}
+
+void TMyEvent::BuildScript(QStringList &statements) {
+  TMyMetaItem::BuildScript(statements);
+  if (HasAction(*this, macDrop)) {
+    statements << BuildDropSQL(GetOldName());
+    return;
+  }
+  if (IsNew()) {
+    statements << MyDelimitedStatement(EventStatement(false));
+    return;
+  }
+  if (HasAction(*this, macModify) || HasAction(*this, macRename))
+    statements << MyDelimitedStatement(EventStatement(true));
+}
+
+QString TMyEvent::BuildDropSQL(const QString &objectName) {
+  return QStringLiteral("DROP EVENT ") + IfExists(*this) + QuoteName(objectName) + QLatin1Char(';');
+}
+
+void TMyEvent::SaveState() {
+  TMyMetaItem::SaveState();
+  FSaved = {FEventType, FExecuteAt, FIntervalValue, FStarts,  FEnds,
+            FBody,      FDefiner,   FInterval,      FEnabled, FPreserve};
+}
+
+void TMyEvent::RestoreState() {
+  TMyMetaItem::RestoreState();
+  FEventType = FSaved.EventType;
+  FExecuteAt = FSaved.ExecuteAt;
+  FIntervalValue = FSaved.IntervalValue;
+  FStarts = FSaved.Starts;
+  FEnds = FSaved.Ends;
+  FBody = FSaved.Body;
+  FDefiner = FSaved.Definer;
+  FInterval = FSaved.Interval;
+  FEnabled = FSaved.Enabled;
+  FPreserve = FSaved.Preserve;
+}
+
+void TMyEvent::Assign(TPersistent *source) {
+  TMyMetaItem::Assign(source);
+  if (auto *src = qobject_cast<TMyEvent *>(source)) {
+    FEventType = src->FEventType;
+    FExecuteAt = src->FExecuteAt;
+    FIntervalValue = src->FIntervalValue;
+    FInterval = src->FInterval;
+    FStarts = src->FStarts;
+    FEnds = src->FEnds;
+    FEnabled = src->FEnabled;
+    FPreserve = src->FPreserve;
+    FBody = src->FBody;
+    FDefiner = src->FDefiner;
+    FLastExecuted = src->FLastExecuted;
+    SetCreateText(src->CreateText());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// User-defined functions
+
+void TMyUDF::SetAggregate(bool value) {
+  if (value == FAggregate)
+    return;
+  AddModification(macModify);
+  FAggregate = value;
+}
+
+void TMyUDF::SetReturns(TMyUDFResType value) {
+  if (value == FReturns)
+    return;
+  AddModification(macModify);
+  FReturns = value;
+}
+
+void TMyUDF::SetLibName(const QString &value) {
+  if (value == FLibName)
+    return;
+  AddModification(macModify);
+  FLibName = value;
+}
+
+QString TMyUDF::DoGetDefinition() const {
+  return QStringLiteral("CREATE ") +
+         (FAggregate ? QStringLiteral("AGGREGATE FUNCTION ") : QStringLiteral("FUNCTION ")) +
+         QuoteName(NameForDef()) + QStringLiteral(" RETURNS ") + ReturnsAsString() +
+         QStringLiteral(" SONAME ") + EscapeMySqlString(FLibName, true, EscapeMode());
+}
+
+void TMyUDF::BuildScript(QStringList &statements) {
+  TMyMetaItem::BuildScript(statements);
+  if (HasAction(*this, macDrop)) {
+    statements << BuildDropSQL(GetOldName());
+    return;
+  }
+  if (IsNew()) {
+    statements << DoGetDefinition() + QLatin1Char(';');
+    return;
+  }
+  if (HasAction(*this, macModify) || HasAction(*this, macRename)) {
+    statements << RecreateCommentLine(QStringLiteral("FUNCTION"), QuoteName(GetOldName())) +
+                      QLatin1Char('\n') + BuildDropSQL(GetOldName());
+    statements << DoGetDefinition() + QLatin1Char(';');
+  }
+}
+
+QString TMyUDF::BuildDropSQL(const QString &objectName) {
+  return QStringLiteral("DROP FUNCTION ") + IfExists(*this) + QuoteName(objectName) +
+         QLatin1Char(';');
+}
+
+void TMyUDF::SaveState() {
+  TMyMetaItem::SaveState();
+  FSaved = {FAggregate, FReturns, FLibName};
+}
+
+void TMyUDF::RestoreState() {
+  TMyMetaItem::RestoreState();
+  FAggregate = FSaved.Aggregate;
+  FReturns = FSaved.Returns;
+  FLibName = FSaved.LibName;
+}
+
+void TMyUDF::Assign(TPersistent *source) {
+  TMyMetaItem::Assign(source);
+  if (auto *src = qobject_cast<TMyUDF *>(source)) {
+    FAggregate = src->FAggregate;
+    FReturns = src->FReturns;
+    FLibName = src->FLibName;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Server commands of the database
+
+void TMyDatabase::SetOfflineServerInfo(const TMyServerInfo &info) {
+  FServerInfo = info;
+  FSupportedFeatures = CreateSupportedFeatures(info);
+}
+
+QString TMyDatabase::Flush(TMyFlushObjects objects) {
+  QStringList statements;
+  QString warning;
+  for (int m = myfoHosts; m <= myfoStatus; ++m) {
+    const auto member = TMyFlushObject(m);
+    if (!(objects & MyFlushSet(member)))
+      continue;
+    if (member == myfoTablesWRL) {
+      warning = TranslateResString(
+          QStringLiteral("sFlushTablesWRLLeftOut"),
+          QStringLiteral("FLUSH TABLES WITH READ LOCK was not run: on the shared session of the "
+                         "database the read lock would block every write on the server until "
+                         "that session ends. Take the read lock on a session of its own."));
+      continue;
+    }
+    statements << MyFlushStatement(member);
+  }
+  if (!statements.isEmpty())
+    ExecBatch(statements.join(QLatin1Char('\n')));
+  return warning;
+}
+
+std::unique_ptr<TMyGlobalReadLock>
+TMyDatabase::FlushTablesWithReadLock(int lockWaitTimeoutSeconds) {
+  return std::make_unique<TMyGlobalReadLock>(this, lockWaitTimeoutSeconds);
+}
+
+TMyGlobalReadLock::TMyGlobalReadLock(TMyDatabase *source, int lockWaitTimeoutSeconds)
+    : FSession(std::make_unique<TMyDatabase>()) {
+  if (!source)
+    throw EMetaError(DatabaseNotOpenedText(QString()));
+  FSession->AssignProperties(source);
+  FSession->SetDBConnectionType(source->DBConnectionType());
+  // the registration's own login was already answered: no prompt here
+  FSession->SetLoginPrompt(false);
+  FSession->Connect();
+  if (lockWaitTimeoutSeconds > 0)
+    FSession->SetLockWaitTimeout(lockWaitTimeoutSeconds);
+  FSession->ExecQuery(MyFlushStatement(myfoTablesWRL));
+  FHeld = true;
+}
+
+TMyGlobalReadLock::~TMyGlobalReadLock() {
+  try {
+    Release();
+  } catch (...) {
+    // closing the session ends the lock as well
+  }
+}
+
+unsigned long TMyGlobalReadLock::ThreadId() const {
+  return FSession ? FSession->Session().ThreadId() : 0;
+}
+
+void TMyGlobalReadLock::Release() {
+  if (!FSession)
+    return;
+  std::unique_ptr<TMyDatabase> session = std::move(FSession);
+  const bool held = FHeld;
+  FHeld = false;
+  if (held && session->Active())
+    session->ExecQuery(QStringLiteral("UNLOCK TABLES"));
+  session->Disconnect();
+}

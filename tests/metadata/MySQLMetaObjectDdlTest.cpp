@@ -1,0 +1,586 @@
+#include "metadata/MySQLMeta.h"
+
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+using tessaly::test::MySqlServer;
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+// A model database that never connects and answers for one server.
+std::unique_ptr<TMyDatabase> OfflineDatabase(TMyServerType type, int version,
+                                             const QString &name = QStringLiteral("shop")) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  TMyServerInfo info;
+  info.ServerType = type;
+  info.ServerVersion = version;
+  db->SetOfflineServerInfo(info);
+  return db;
+}
+
+struct TServerCase {
+  const char *Label;
+  TMyServerType Type;
+  int Version;
+};
+const TServerCase MySql50{"MySQL 5.0.15", TMyServerType::mystMySQL, 50015};
+const TServerCase MySql5051{"MySQL 5.0.51", TMyServerType::mystMySQL, 50051};
+const TServerCase MySql57{"MySQL 5.7.44", TMyServerType::mystMySQL, 50744};
+const TServerCase MySql80{"MySQL 8.0.36", TMyServerType::mystMySQL, 80036};
+const TServerCase MariaDB1011{"MariaDB 10.11.6", TMyServerType::mystMariaDB, 101106};
+
+// Items made the way a refresh makes them: loaded, no pending creation.
+template <class T> T *AddLoaded(TCollection *collection, const QString &name) {
+  auto *item = qobject_cast<T *>(collection->TCollection::Add());
+  item->BeginLoading();
+  item->SetName(name);
+  return item;
+}
+template <class T> T *Loaded(T *item) {
+  item->EndLoading();
+  return item;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Free routines
+
+TEST(MyDefinerText, WritesEveryFormAsEscapedUserAtHost) {
+  const struct {
+    const char *In, *Out;
+  } cases[] = {
+      {"root@localhost", "'root'@'localhost'"},
+      {"`root`@`%`", "'root'@'%'"},
+      {"'o''neil'@'10.0.0.1'", "'o''neil'@'10.0.0.1'"},
+      {"a@b@host", "'a@b'@'host'"},
+      {"current_user", "CURRENT_USER"},
+      {"CURRENT_USER()", "CURRENT_USER"},
+      {"CURRENT_ROLE", "CURRENT_ROLE"},
+      {"admins", "'admins'"},
+      {"", ""},
+      {"x'; DROP TABLE t; --@h", "'x''; DROP TABLE t; --'@'h'"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(S(FormatMyDefiner(QString::fromUtf8(c.In))), c.Out) << c.In;
+}
+
+TEST(MyDelimitedStatement, ReplacesTheLastSemicolonByTheDelimiter) {
+  EXPECT_EQ(S(MyDelimitedStatement(QStringLiteral("CREATE PROCEDURE p() BEGIN SELECT 1; END;"))),
+            "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\nDELIMITER ;");
+  EXPECT_EQ(S(MyDelimitedStatement(QStringLiteral("CREATE PROCEDURE p() SELECT 1"))),
+            "DELIMITER $$\nCREATE PROCEDURE p() SELECT 1$$\nDELIMITER ;");
+  EXPECT_EQ(S(MyDelimitedStatement(QString())), "");
+}
+
+TEST(MyDelimitedStatement, ChoosesAnotherDelimiterWhenTheBodyHoldsIt) {
+  EXPECT_EQ(S(MyDelimitedStatement(QStringLiteral("CREATE PROCEDURE p() SELECT '$$'"))),
+            "DELIMITER //\nCREATE PROCEDURE p() SELECT '$$'//\nDELIMITER ;");
+  EXPECT_EQ(S(MyDelimitedStatement(QStringLiteral("CREATE PROCEDURE p() SELECT '$$', 1//2"))),
+            "DELIMITER $$$$\nCREATE PROCEDURE p() SELECT '$$', 1//2$$$$\nDELIMITER ;");
+}
+
+TEST(MyDelimitedStatement, PutsTheDelimiterOnItsOwnLineAfterALineComment) {
+  EXPECT_EQ(S(MyDelimitedStatement(QStringLiteral("CREATE PROCEDURE p()\nSELECT 1 # done"))),
+            "DELIMITER $$\nCREATE PROCEDURE p()\nSELECT 1 # done\n$$\nDELIMITER ;");
+  // a "#" inside a string is no comment
+  EXPECT_EQ(S(MyDelimitedStatement(QStringLiteral("CREATE PROCEDURE p() SELECT '# x'"))),
+            "DELIMITER $$\nCREATE PROCEDURE p() SELECT '# x'$$\nDELIMITER ;");
+}
+
+TEST(MyFlushStatements, OneStatementPerMember) {
+  EXPECT_EQ(S(MyFlushStatement(myfoHosts)), "FLUSH HOSTS;");
+  EXPECT_EQ(S(MyFlushStatement(myfoLogs)), "FLUSH LOGS;");
+  EXPECT_EQ(S(MyFlushStatement(myfoPrivileges)), "FLUSH PRIVILEGES;");
+  EXPECT_EQ(S(MyFlushStatement(myfoTables)), "FLUSH TABLES;");
+  EXPECT_EQ(S(MyFlushStatement(myfoTablesWRL)), "FLUSH TABLES WITH READ LOCK;");
+  EXPECT_EQ(S(MyFlushStatement(myfoStatus)), "FLUSH STATUS;");
+}
+
+TEST(ReplaceDatabaseQualifierInView, ChangesIdentifierQualifiersOnly) {
+  const QString def =
+      QStringLiteral("CREATE VIEW `shop`.`v` AS SELECT `shop`.`t`.`a` AS `a`, 'shop.x' AS s, "
+                     "/* shop.y */ Shop . t.b, other.shop.c, @shop FROM shop.t JOIN `other`.`u`");
+  EXPECT_EQ(S(ReplaceDatabaseQualifierInView(def, QStringLiteral("shop"), std::nullopt, true)),
+            "CREATE VIEW `v` AS SELECT `t`.`a` AS `a`, 'shop.x' AS s, /* shop.y */ t.b, "
+            "other.shop.c, @shop FROM t JOIN `other`.`u`");
+  EXPECT_EQ(S(ReplaceDatabaseQualifierInView(def, QStringLiteral("SHOP"), QStringLiteral("new`db"),
+                                             true)),
+            "CREATE VIEW `new``db`.`v` AS SELECT `new``db`.`t`.`a` AS `a`, 'shop.x' AS s, "
+            "/* shop.y */ `new``db` . t.b, other.shop.c, @shop FROM `new``db`.t JOIN "
+            "`other`.`u`");
+}
+
+TEST(ReplaceDatabaseQualifierInView, ChangesOnlyTheFirstUnlessAll) {
+  const QString def = QStringLiteral("CREATE VIEW v AS SELECT shop.t.a FROM shop.t");
+  EXPECT_EQ(S(ReplaceDatabaseQualifierInView(def, QStringLiteral("shop"), std::nullopt, false)),
+            "CREATE VIEW v AS SELECT t.a FROM shop.t");
+  // the text before VIEW stays as it is
+  EXPECT_EQ(S(ReplaceDatabaseQualifierInView(
+                QStringLiteral("CREATE DEFINER=`shop`@`%` VIEW v AS SELECT 1"),
+                QStringLiteral("shop"), std::nullopt, true)),
+            "CREATE DEFINER=`shop`@`%` VIEW v AS SELECT 1");
+  EXPECT_EQ(S(ReplaceDatabaseQualifierInView(QStringLiteral("SELECT shop.t.a"),
+                                             QStringLiteral("shop"), std::nullopt, true)),
+            "SELECT shop.t.a");
+}
+
+TEST(RoutineBodyFromCreateText, SkipsHeaderReturnsAndCharacteristics) {
+  const struct {
+    const char *Create;
+    bool Function;
+    const char *Body;
+  } cases[] = {
+      {"CREATE DEFINER=`root`@`localhost` PROCEDURE `p`(IN a INT, OUT `b)` VARCHAR(5))\n"
+       "    COMMENT 'it''s (x)'\n    DETERMINISTIC\nBEGIN SELECT 1; END",
+       false, "BEGIN SELECT 1; END"},
+      {"CREATE PROCEDURE `db`.`p`()\nSELECT 'COMMENT'", false, "SELECT 'COMMENT'"},
+      {"CREATE DEFINER=`root`@`%` FUNCTION `f`(a int) RETURNS varchar(20) CHARSET utf8mb4 "
+       "COLLATE utf8mb4_bin\n    NO SQL\n    SQL SECURITY INVOKER\nRETURN CONCAT(a, '#')",
+       true, "RETURN CONCAT(a, '#')"},
+      {"CREATE FUNCTION f() RETURNS decimal(10,2) unsigned\n    READS SQL DATA\n"
+       "    NOT DETERMINISTIC\nlbl: BEGIN RETURN 1; END",
+       true, "lbl: BEGIN RETURN 1; END"},
+      {"CREATE FUNCTION f() RETURNS int(11)\nRETURN 1", true, "RETURN 1"},
+      {"CREATE FUNCTION f() RETURNS varchar(5) CHARACTER SET latin1 DETERMINISTIC RETURN 'a'", true,
+       "RETURN 'a'"},
+      {"CREATE PROCEDURE p() LANGUAGE SQL CONTAINS SQL MODIFIES SQL DATA SET @a = 1", false,
+       "SET @a = 1"},
+      {"", false, ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(S(TMyStoredObject::BodyFromCreateText(QString::fromUtf8(c.Create), c.Function)),
+              c.Body)
+        << c.Create;
+}
+
+// ---------------------------------------------------------------------------
+// Golden texts of new and changed objects
+
+TEST(MyViewScript, CreateFollowsTheServersViewClauses) {
+  const struct {
+    TServerCase Server;
+    const char *Expected;
+  } cases[] = {
+      {MySql50, "CREATE ALGORITHM = MERGE VIEW `v``1 'x#` AS SELECT a FROM t;"},
+      {MySql5051, "CREATE ALGORITHM = MERGE DEFINER = 'root'@'localhost' SQL SECURITY INVOKER "
+                  "VIEW `v``1 'x#` AS SELECT a FROM t;"},
+      {MySql57, "CREATE ALGORITHM = MERGE DEFINER = 'root'@'localhost' SQL SECURITY INVOKER "
+                "VIEW `v``1 'x#` AS SELECT a FROM t;"},
+      {MySql80, "CREATE ALGORITHM = MERGE DEFINER = 'root'@'localhost' SQL SECURITY INVOKER "
+                "VIEW `v``1 'x#` AS SELECT a FROM t;"},
+      {MariaDB1011, "CREATE ALGORITHM = MERGE DEFINER = 'root'@'localhost' SQL SECURITY "
+                    "INVOKER VIEW `v``1 'x#` AS SELECT a FROM t;"},
+  };
+  for (const auto &c : cases) {
+    auto db = OfflineDatabase(c.Server.Type, c.Server.Version);
+    auto *v = qobject_cast<TMyView *>(db->Views()->Add());
+    v->SetName(QStringLiteral("v`1 'x#"));
+    v->SetAlgorithmType(myvaMerge);
+    v->SetDefiner(QStringLiteral("root@localhost"));
+    v->SetSQLSecurity(mysInvoker);
+    v->SetBody(QStringLiteral("SELECT a FROM t;"));
+    EXPECT_EQ(S(v->Script()), c.Expected) << c.Server.Label;
+    QString create;
+    v->GetCreateSQL(create);
+    EXPECT_EQ(S(create + QLatin1Char(';')), c.Expected) << c.Server.Label;
+  }
+  // nothing optional set: the plain form
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  auto *v = qobject_cast<TMyView *>(db->Views()->Add());
+  v->SetName(QStringLiteral("v"));
+  v->SetBody(QStringLiteral("SELECT 1"));
+  EXPECT_EQ(S(v->Script()), "CREATE VIEW `v` AS SELECT 1;");
+}
+
+TEST(MyViewScript, AlterRenameAndDropOfALoadedView) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  auto *v = AddLoaded<TMyView>(db->Views(), QStringLiteral("v"));
+  v->SetAlgorithmType(myvaMerge);
+  v->SetDefiner(QStringLiteral("root@localhost"));
+  v->SetSQLSecurity(mysDefiner);
+  v->SetBody(QStringLiteral("select `shop`.`t`.`a` AS `a` from `shop`.`t`"));
+  v->SetCreateText(QStringLiteral("CREATE ALGORITHM=MERGE ... (server text)"));
+  Loaded(v);
+  EXPECT_FALSE(v->Modified());
+  EXPECT_EQ(S(v->Definition()), "CREATE ALGORITHM=MERGE ... (server text)");
+
+  v->SetAlgorithmType(myvaTempTable);
+  v->SetSQLSecurity(mysInvoker);
+  EXPECT_EQ(S(v->Script()),
+            "ALTER ALGORITHM = TEMPTABLE DEFINER = 'root'@'localhost' SQL SECURITY INVOKER VIEW "
+            "`v` AS select `shop`.`t`.`a` AS `a` from `shop`.`t`;");
+  v->SetName(QStringLiteral("w#"));
+  EXPECT_EQ(S(v->Script()),
+            "RENAME TABLE `v` TO `w#`;\nALTER ALGORITHM = TEMPTABLE DEFINER = 'root'@'localhost' "
+            "SQL SECURITY INVOKER VIEW `w#` AS select `shop`.`t`.`a` AS `a` from `shop`.`t`;");
+  // the drop text leaves the pending changes alone
+  EXPECT_EQ(S(v->GetDropSQL()), "DROP VIEW `w#`;");
+  EXPECT_TRUE(v->Modified());
+  v->Rollback();
+  EXPECT_FALSE(v->Modified());
+  EXPECT_EQ(v->AlgorithmType(), myvaMerge);
+  EXPECT_EQ(v->SQLSecurity(), mysDefiner);
+  EXPECT_EQ(S(v->Name()), "v");
+  EXPECT_EQ(S(v->Script()), "");
+
+  db->Views()->Delete(0, true);
+  EXPECT_EQ(S(db->Script()), "DROP VIEW `v`;");
+  db->SetScriptOptions(msoDropIfExists);
+  EXPECT_EQ(S(db->Script()), "DROP VIEW IF EXISTS `v`;");
+  db->Rollback();
+  ASSERT_EQ(db->Views()->Count(), 1);
+}
+
+namespace {
+
+TMyParameters ProcedureParams() {
+  TMyParameters params;
+  TMyParameter *a = params.Add();
+  a->Name = QStringLiteral("a");
+  a->DataType = myftInteger;
+  TMyParameter *b = params.Add();
+  b->Name = QStringLiteral("b`'#");
+  b->ParamType = myptOut;
+  b->DataType = myftVarChar;
+  b->DataSize = 20;
+  TMyParameter *c = params.Add();
+  c->Name = QStringLiteral("c");
+  c->ParamType = myptInOut;
+  c->DataType = myftDecimal;
+  c->DataSize = 10;
+  c->DataPrec = 2;
+  c->Flags = mypfUnsigned;
+  return params;
+}
+
+} // namespace
+
+TEST(MyRoutineScript, CreateOfProcedureAndFunctionPerServer) {
+  const struct {
+    TServerCase Server;
+    const char *Definer;
+  } cases[] = {{MySql50, ""},
+               {MySql57, "DEFINER = 'root'@'%' "},
+               {MySql80, "DEFINER = 'root'@'%' "},
+               {MariaDB1011, "DEFINER = 'root'@'%' "}};
+  for (const auto &c : cases) {
+    auto db = OfflineDatabase(c.Server.Type, c.Server.Version);
+    auto *p = qobject_cast<TMyProcedure *>(db->Procedures()->Add());
+    p->SetName(QStringLiteral("p`1 'x#"));
+    p->SetDefiner(QStringLiteral("root@%"));
+    p->SetParams(ProcedureParams());
+    p->SetComment(QStringLiteral("it's \\ here"));
+    p->SetSQLDataAccess(QStringLiteral("reads sql data"));
+    p->SetSQLSecurity(mysInvoker);
+    p->SetBody(QStringLiteral("BEGIN\n  SELECT a INTO `b``'#`;\nEND;"));
+    EXPECT_EQ(S(p->Script()),
+              std::string("DELIMITER $$\nCREATE ") + c.Definer +
+                  "PROCEDURE `p``1 'x#`(IN `a` INTEGER, OUT `b``'#` VARCHAR(20), INOUT `c` "
+                  "DECIMAL(10,2) UNSIGNED)\nCOMMENT 'it''s \\\\ here'\nNOT DETERMINISTIC\n"
+                  "READS SQL DATA\nSQL SECURITY INVOKER\nBEGIN\n  SELECT a INTO `b``'#`;\n"
+                  "END$$\nDELIMITER ;")
+        << c.Server.Label;
+
+    auto *f = qobject_cast<TMyFunction *>(db->Functions()->Add());
+    f->SetName(QStringLiteral("f"));
+    f->SetDefiner(QStringLiteral("`root`@`%`"));
+    TMyParameters params;
+    TMyParameter *a = params.Add();
+    a->Name = QStringLiteral("a");
+    a->DataType = myftInteger;
+    f->SetParams(params);
+    TMyReturnParameter ret;
+    ret.DataType = myftVarChar;
+    ret.DataSize = 20;
+    ret.Charset = QStringLiteral("utf8mb4");
+    f->SetReturnParam(ret);
+    f->SetDeterministic(true);
+    f->SetSQLDataAccess(QStringLiteral("NO SQL"));
+    f->SetBody(QStringLiteral("RETURN CONCAT(a, '#;')"));
+    EXPECT_EQ(S(f->Script()), std::string("DELIMITER $$\nCREATE ") + c.Definer +
+                                  "FUNCTION `f`(`a` INTEGER) RETURNS VARCHAR(20) CHARSET "
+                                  "utf8mb4\nDETERMINISTIC\nNO SQL\nRETURN CONCAT(a, '#;')$$\n"
+                                  "DELIMITER ;")
+        << c.Server.Label;
+  }
+}
+
+namespace {
+
+TMyProcedure *LoadedProcedure(TMyDatabase &db, const QString &name) {
+  auto *p = AddLoaded<TMyProcedure>(db.Procedures(), name);
+  p->SetCreateText(QStringLiteral("CREATE DEFINER=`root`@`localhost` PROCEDURE ") +
+                   QuoteMySqlIdentifier(name) +
+                   QStringLiteral("(IN a INT)\n    READS SQL DATA\n    COMMENT 'old'\n"
+                                  "BEGIN\n  SELECT a;\nEND"));
+  p->SetDefiner(QStringLiteral("root@localhost"));
+  p->SetSQLSecurity(mysDefiner);
+  p->SetSQLDataAccess(QStringLiteral("READS SQL DATA"));
+  p->SetComment(QStringLiteral("old"));
+  TMyParameters params;
+  TMyParameter *a = params.Add();
+  a->Name = QStringLiteral("a");
+  a->DataType = myftInteger;
+  p->SetParams(params);
+  return Loaded(p);
+}
+
+} // namespace
+
+TEST(MyRoutineScript, CharacteristicsAlterTheRoutine) {
+  auto db = OfflineDatabase(MySql80.Type, MySql80.Version);
+  TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p"));
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(S(p->Body()), "BEGIN\n  SELECT a;\nEND");
+  EXPECT_EQ(S(p->GetDelimitedDefinition()), S(QStringLiteral("DELIMITER $$\n") + p->CreateText() +
+                                              QStringLiteral("$$\nDELIMITER ;")));
+  p->SetComment(QStringLiteral("new 'c'"));
+  p->SetSQLSecurity(mysInvoker);
+  EXPECT_TRUE(p->ModifyList().ActionExists(macModify));
+  EXPECT_FALSE(p->ModifyList().ActionExists(macHardModify));
+  EXPECT_EQ(S(p->Script()),
+            "ALTER PROCEDURE `p` SQL SECURITY INVOKER READS SQL DATA COMMENT 'new ''c''';");
+  p->Rollback();
+  EXPECT_EQ(S(p->Comment()), "old");
+  EXPECT_EQ(p->SQLSecurity(), mysDefiner);
+}
+
+TEST(MyRoutineScript, BodyParametersAndNameDropAndCreateAgain) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p'#"));
+  p->SetBody(QStringLiteral("BEGIN\n  SELECT a + 1;\nEND"));
+  EXPECT_TRUE(p->ModifyList().ActionExists(macHardModify));
+  const std::string create = "DELIMITER $$\nCREATE DEFINER = 'root'@'localhost' PROCEDURE "
+                             "`p'#`(IN `a` INTEGER)\nCOMMENT 'old'\nNOT DETERMINISTIC\nREADS SQL "
+                             "DATA\nSQL SECURITY DEFINER\nBEGIN\n  SELECT a + 1;\nEND$$\n"
+                             "DELIMITER ;";
+  EXPECT_EQ(S(p->Script()), "# PROCEDURE `p'#` is dropped and created again\nDROP PROCEDURE "
+                            "`p'#`;\n" +
+                                create);
+  // a new name: the old one is dropped
+  p->SetName(QStringLiteral("q"));
+  db->SetScriptOptions(msoDropIfExists);
+  EXPECT_TRUE(p->Script().startsWith(QStringLiteral(
+      "# PROCEDURE `p'#` is dropped and created again\nDROP PROCEDURE IF EXISTS `p'#`;\n"
+      "DELIMITER $$\nCREATE")))
+      << S(p->Script());
+  EXPECT_NE(S(p->Script()).find("PROCEDURE `q`(IN `a` INTEGER)"), std::string::npos);
+  p->Rollback();
+  EXPECT_EQ(S(p->Name()), "p'#");
+  EXPECT_EQ(S(p->Body()), "BEGIN\n  SELECT a;\nEND");
+  EXPECT_FALSE(p->Modified());
+
+  TMyParameters none;
+  p->SetParams(none);
+  EXPECT_TRUE(p->ModifyList().ActionExists(macHardModify));
+  EXPECT_NE(S(p->Script()).find("PROCEDURE `p'#`()\n"), std::string::npos);
+  p->Rollback();
+  EXPECT_EQ(p->Params()->Count(), 1);
+  p->SetDeterministic(true);
+  EXPECT_TRUE(p->ModifyList().ActionExists(macHardModify));
+}
+
+TEST(MyRoutineScript, ANameWithALineBreakCannotLeaveTheCommentLine) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("x\nDROP DATABASE shop; -- "));
+  p->SetBody(QStringLiteral("SELECT 1"));
+  // the comment keeps to its line; the name's line break stays inside the
+  // quoted identifier of the statements
+  const QStringList lines = p->Script().split(QLatin1Char('\n'));
+  EXPECT_EQ(S(lines.value(0)),
+            "# PROCEDURE `x DROP DATABASE shop; -- ` is dropped and created again");
+  EXPECT_EQ(S(lines.value(1)), "DROP PROCEDURE `x");
+  EXPECT_EQ(S(lines.value(2)), "DROP DATABASE shop; -- `;");
+}
+
+TEST(MyTriggerScript, CreateAlterAndDropOfTriggers) {
+  for (const TServerCase &server : {MySql50, MySql57, MySql80, MariaDB1011}) {
+    auto db = OfflineDatabase(server.Type, server.Version);
+    TMyTable *t = Loaded(AddLoaded<TMyTable>(db->Tables(), QStringLiteral("t`1")));
+    auto *trg = qobject_cast<TMyTrigger *>(t->Triggers()->Add());
+    trg->SetName(QStringLiteral("trg#1"));
+    trg->SetTrigType(TMyTriggerType::myttAfter);
+    trg->SetEvent(myteUpdate);
+    trg->SetDefiner(QStringLiteral("root@localhost"));
+    trg->SetBody(QStringLiteral("SET @n = @n + 1;"));
+    const std::string definer =
+        server.Version == MySql50.Version ? "" : "DEFINER = 'root'@'localhost' ";
+    EXPECT_EQ(S(trg->Script()), "DELIMITER $$\nCREATE " + definer +
+                                    "TRIGGER `trg#1` AFTER UPDATE ON `t``1` FOR EACH ROW SET @n "
+                                    "= @n + 1$$\nDELIMITER ;")
+        << server.Label;
+  }
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version, QStringLiteral("sh`op"));
+  TMyTable *t = Loaded(AddLoaded<TMyTable>(db->Tables(), QStringLiteral("t")));
+  auto *trg = AddLoaded<TMyTrigger>(t->Triggers(), QStringLiteral("trg"));
+  trg->SetBody(QStringLiteral("SET NEW.a = 1"));
+  trg->SetCreateText(QStringLiteral("CREATE DEFINER=`root`@`localhost` TRIGGER `trg` BEFORE "
+                                    "INSERT ON `t` FOR EACH ROW SET NEW.a = 1"));
+  Loaded(trg);
+  const std::string drop = "DROP TRIGGER `sh``op`.`trg`;";
+  EXPECT_EQ(S(trg->GetAlterSQL()), "# TRIGGER `trg` is dropped and created again\n" + drop +
+                                       "\nDELIMITER $$\nCREATE TRIGGER `trg` BEFORE INSERT ON "
+                                       "`t` FOR EACH ROW SET NEW.a = 1$$\nDELIMITER ;");
+  EXPECT_EQ(S(trg->Script()), "");
+  trg->SetEvent(myteDelete);
+  trg->SetBody(QStringLiteral("SET @d = OLD.a"));
+  EXPECT_EQ(S(trg->Script()), "# TRIGGER `trg` is dropped and created again\n" + drop +
+                                  "\nDELIMITER $$\nCREATE TRIGGER `trg` BEFORE DELETE ON `t` "
+                                  "FOR EACH ROW SET @d = OLD.a$$\nDELIMITER ;");
+  trg->Rollback();
+  EXPECT_EQ(trg->Event(), myteInsert);
+  EXPECT_EQ(S(trg->GetDelimitedDefinition()),
+            "DELIMITER $$\nCREATE DEFINER=`root`@`localhost` TRIGGER `trg` BEFORE INSERT ON `t` "
+            "FOR EACH ROW SET NEW.a = 1$$\nDELIMITER ;");
+  db->SetScriptOptions(msoDropIfExists);
+  t->Triggers()->Delete(0, true);
+  EXPECT_NE(S(t->Script()).find("DROP TRIGGER IF EXISTS `sh``op`.`trg`;"), std::string::npos)
+      << S(t->Script());
+}
+
+TEST(MyEventScript, CreateWithEveryScheduleForm) {
+  auto make = [](TMyDatabase &db) {
+    auto *e = qobject_cast<TMyEvent *>(db.Events()->Add());
+    e->SetName(QStringLiteral("e`1 'x#"));
+    e->SetDefiner(QStringLiteral("root@localhost"));
+    e->SetBody(QStringLiteral("BEGIN\n  INSERT INTO log VALUES (1);\nEND"));
+    return e;
+  };
+  const std::string tail = "  DO\nBEGIN\n  INSERT INTO log VALUES (1);\nEND$$\nDELIMITER ;";
+  for (const TServerCase &server : {MySql57, MySql80, MariaDB1011}) {
+    auto db = OfflineDatabase(server.Type, server.Version);
+    TMyEvent *e = make(*db);
+    e->SetEventType(myetRecurring);
+    e->SetIntervalValue(QStringLiteral("'1:30'"));
+    e->SetInterval(myeiHourMinute);
+    e->SetStarts(QStringLiteral("2030-01-01 00:00:00"));
+    e->SetEnds(QStringLiteral("CURRENT_TIMESTAMP + INTERVAL 1 YEAR"));
+    e->SetEnabled(false);
+    e->SetPreserve(true);
+    e->SetComment(QStringLiteral("a'b"));
+    EXPECT_EQ(S(e->Script()),
+              "DELIMITER $$\nCREATE DEFINER = 'root'@'localhost' EVENT `e``1 'x#`\n  ON SCHEDULE "
+              "EVERY '1:30' HOUR_MINUTE STARTS '2030-01-01 00:00:00' ENDS CURRENT_TIMESTAMP + "
+              "INTERVAL 1 YEAR\n  ON COMPLETION PRESERVE\n  DISABLE\n  COMMENT 'a''b'\n" +
+                  tail)
+        << server.Label;
+  }
+  // before 5.2 events have no definer
+  auto db = OfflineDatabase(TMyServerType::mystMySQL, 50130);
+  const struct {
+    TMyEventType Type;
+    const char *At, *Quantity;
+    TMyEventInterval Unit;
+    const char *Starts, *Ends, *Schedule;
+  } schedules[] = {
+      {myetOneTime, "", "", myeiUnknown, "", "", " AT CURRENT_TIMESTAMP"},
+      {myetOneTime, "'2030-01-01 00:00:00'", "2", myeiDay, "", "",
+       " AT '2030-01-01 00:00:00' + INTERVAL 2 DAY"},
+      {myetOneTime, "CURRENT_TIMESTAMP", "1", myeiHour, "", "",
+       " AT CURRENT_TIMESTAMP + INTERVAL 1 HOUR"},
+      {myetRecurring, "", "1", myeiWeek, "", "", " EVERY 1 WEEK"},
+      {myetRecurring, "", "5", myeiMinute, "'2030-02-03 04:05:06'", "",
+       " EVERY 5 MINUTE STARTS "
+       "'2030-02-03 04:05:06'"},
+      {myetRecurring, "", "1", myeiMonth, "", "2031-1-2", " EVERY 1 MONTH ENDS '2031-1-2'"},
+      {myetRecurring, "", "x'y", myeiYearMonth, "", "", " EVERY 'x''y' YEAR_MONTH"},
+  };
+  for (const auto &c : schedules) {
+    TMyEvent *e = make(*db);
+    e->SetEventType(c.Type);
+    e->SetExecuteAt(QString::fromUtf8(c.At));
+    e->SetIntervalValue(QString::fromUtf8(c.Quantity));
+    e->SetInterval(c.Unit);
+    e->SetStarts(QString::fromUtf8(c.Starts));
+    e->SetEnds(QString::fromUtf8(c.Ends));
+    EXPECT_EQ(S(e->Script()), std::string("DELIMITER $$\nCREATE EVENT `e``1 'x#`\n  ON SCHEDULE") +
+                                  c.Schedule +
+                                  "\n  ON COMPLETION NOT PRESERVE\n  ENABLE\n  COMMENT ''\n" + tail)
+        << c.Schedule;
+    delete e;
+  }
+  TMyEvent *e = make(*db);
+  e->SetEventType(myetRecurring);
+  EXPECT_THROW(e->Script(), EMetaError);
+}
+
+TEST(MyEventScript, AlterRenamesAndKeepsAnUnchangedSchedule) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  auto *e = AddLoaded<TMyEvent>(db->Events(), QStringLiteral("e"));
+  e->SetEventType(myetRecurring);
+  e->SetIntervalValue(QStringLiteral("1"));
+  e->SetInterval(myeiDay);
+  e->SetStarts(QStringLiteral("2030-01-01 00:00:00"));
+  e->SetDefiner(QStringLiteral("root@localhost"));
+  e->SetBody(QStringLiteral("SELECT 1"));
+  Loaded(e);
+  e->SetName(QStringLiteral("e#2"));
+  EXPECT_EQ(S(e->Script()), "DELIMITER $$\nALTER DEFINER = 'root'@'localhost' EVENT `e`\n  ON "
+                            "COMPLETION NOT PRESERVE\n  RENAME TO `e#2`\n  ENABLE\n  COMMENT ''\n"
+                            "  DO\nSELECT 1$$\nDELIMITER ;");
+  e->SetStarts(QStringLiteral("2031-01-01 00:00:00"));
+  EXPECT_EQ(S(e->Script()), "DELIMITER $$\nALTER DEFINER = 'root'@'localhost' EVENT `e`\n  ON "
+                            "SCHEDULE EVERY 1 DAY STARTS '2031-01-01 00:00:00'\n  ON COMPLETION "
+                            "NOT PRESERVE\n  RENAME TO `e#2`\n  ENABLE\n  COMMENT ''\n  DO\n"
+                            "SELECT 1$$\nDELIMITER ;");
+  e->Rollback();
+  EXPECT_EQ(S(e->Name()), "e");
+  EXPECT_EQ(S(e->Starts()), "2030-01-01 00:00:00");
+  EXPECT_EQ(S(e->GetDropSQL()), "DROP EVENT `e`;");
+  db->SetScriptOptions(msoDropIfExists);
+  EXPECT_EQ(S(e->GetDropSQL(QStringLiteral("x`"))), "DROP EVENT IF EXISTS `x```;");
+}
+
+TEST(MyUDFScript, CreateAndChangeByDropAndCreate) {
+  auto db = OfflineDatabase(MySql57.Type, MySql57.Version);
+  auto *u = qobject_cast<TMyUDF *>(db->UDFs()->Add());
+  u->SetName(QStringLiteral("u`#"));
+  u->SetAggregate(true);
+  u->SetReturns(myrtReal);
+  u->SetLibName(QStringLiteral("lib'x.so"));
+  EXPECT_EQ(S(u->Script()), "CREATE AGGREGATE FUNCTION `u``#` RETURNS REAL SONAME 'lib''x.so';");
+
+  auto *l = AddLoaded<TMyUDF>(db->UDFs(), QStringLiteral("m"));
+  l->SetReturns(myrtInteger);
+  l->SetLibName(QStringLiteral("m.so"));
+  Loaded(l);
+  EXPECT_EQ(S(l->Definition()), "CREATE FUNCTION `m` RETURNS INTEGER SONAME 'm.so'");
+  l->SetReturns(myrtString);
+  EXPECT_EQ(S(l->Script()), "# FUNCTION `m` is dropped and created again\nDROP FUNCTION `m`;\n"
+                            "CREATE FUNCTION `m` RETURNS STRING SONAME 'm.so';");
+  l->Rollback();
+  EXPECT_EQ(l->Returns(), myrtInteger);
+  db->SetScriptOptions(msoDropIfExists);
+  EXPECT_EQ(S(l->GetDropSQL()), "DROP FUNCTION IF EXISTS `m`;");
+}
+
+TEST(MyObjectScripts, CopiesMadeWithAssignCreateTheObject) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p"));
+  auto target = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version, QStringLiteral("other"));
+  auto *copy = qobject_cast<TMyProcedure *>(target->Procedures()->Add());
+  copy->Assign(p);
+  EXPECT_TRUE(copy->IsNew());
+  EXPECT_EQ(S(copy->Script()),
+            "DELIMITER $$\nCREATE DEFINER = 'root'@'localhost' PROCEDURE `p`(IN `a` INTEGER)\n"
+            "COMMENT 'old'\nNOT DETERMINISTIC\nREADS SQL DATA\nSQL SECURITY DEFINER\nBEGIN\n"
+            "  SELECT a;\nEND$$\nDELIMITER ;");
+  // the definition under another name
+  p->SetDefinitionAsName(QStringLiteral("p_copy"));
+  EXPECT_NE(S(p->Definition()).find("PROCEDURE `p_copy`(IN `a` INTEGER)"), std::string::npos);
+}
