@@ -282,7 +282,19 @@ void TAbstractMetaData::WriteBufToStream(const QString &Text, TStream *Stream) c
 }
 
 bool TAbstractMetaData::IsAutoIncField(const TField *Field) const {
-  return Field && Field->DataType() == ftAutoInc;
+  if (!Field)
+    return false;
+  if (Field->DataType() == ftAutoInc)
+    return true;
+  // A BIGINT or unsigned auto-increment column has no field type of its
+  // own: the query's column description tells.
+  if (auto *query = dynamic_cast<const TZDataset *>(Field->DataSet())) {
+    const auto &columns = query->ColumnDescs();
+    const int i = Field->FieldNo() - 1;
+    if (i >= 0 && i < static_cast<int>(columns.size()))
+      return columns[i].AutoInc;
+  }
+  return false;
 }
 
 QString TAbstractMetaData::StringLiteral(QString Text, bool FromStringField) const {
@@ -752,7 +764,9 @@ void TAbstractMetaData::ExtractDataSet(TStream *Stream, TDataSet *DataSet, const
                   StatementTerminator() + CRLF + CRLF,
               Stream);
         }
-        if (FScriptType == dstMy && IsAutoIncField(f) && !f->IsNull() && f->AsLargeInt() == 0)
+        // the literal, not the field's number: an unsigned BIGINT beyond the
+        // signed range reads as 0 through AsLargeInt
+        if (FScriptType == dstMy && v == u"0" && IsAutoIncField(f))
           zeroColumn = QuoteObjectName(names[i]);
         values << v;
       }

@@ -193,4 +193,35 @@ TEST(ExtractDataSetServer, ScriptOfATableRecreatesItsRowsByteForByte) {
   EXPECT_EQ(sums[0].value(1), sums[1].value(1));
 }
 
+TEST(ExtractDataSetServer, ZeroInABigAutoIncrementColumnIsRestored) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase source(server);
+  const QString def = "CREATE TABLE big (id BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                      "v INT) ENGINE=InnoDB";
+  ASSERT_EQ(source.Exec(def), QString());
+  ASSERT_EQ(source.Exec("SET SESSION sql_mode='NO_AUTO_VALUE_ON_ZERO';"
+                        "INSERT INTO big VALUES (0, 10), (1, 11), (18446744073709551614, 12)"),
+            QString());
+  ScratchDatabase target(server);
+  ASSERT_EQ(target.Exec(def), QString());
+  Session session(server, source.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetSql(QStringLiteral("SELECT * FROM big ORDER BY id"));
+  TableExtractor x;
+  x.SetUseMultiInsert(true);
+  x.SetOutputCharset(ctUtf8);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("big.sql"));
+  {
+    TFileStream stream(file, fmCreate);
+    x.ExtractDataSet(&stream, &query, QString(), {}, QString(), QStringLiteral("big"));
+  }
+  ASSERT_EQ(RunWithClient(server, target.Name(), file), QString());
+  SqlTestSession check(server, target.Name());
+  EXPECT_EQ(check.Value(QStringLiteral("SELECT GROUP_CONCAT(id, ':', v ORDER BY id) FROM big")),
+            QStringLiteral("0:10,1:11,18446744073709551614:12"));
+}
+
 } // namespace
