@@ -2,50 +2,207 @@
 
 #include "dataaccess/direct/SqlTokens.h"
 #include "dataaccess/direct/ZLibMySql.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+
+#include <mysql.h>
 
 namespace {
+
+constexpr int MySqlTypeBit = 16;
+constexpr unsigned BinaryCharsetNr = 63;
 
 bool IsBinaryColumn(TFieldType t) {
   return t == ftBlob || t == ftBytes || t == ftVarBytes || t == ftGraphic;
 }
 
+bool IsDateKind(TFieldType t) {
+  return t == ftDate || t == ftTime || t == ftDateTime;
+}
+
+bool IsEnumType(const QString &TypeName) {
+  return TypeName.startsWith(QLatin1String("enum"), Qt::CaseInsensitive);
+}
+
+// The members of an enum('a','b') or set(...) type text, as written.
+QStringList EnumMembers(const QString &TypeName) {
+  QStringList result;
+  const int open = TypeName.indexOf(u'(');
+  if (open < 0)
+    return result;
+  QString item;
+  bool quoted = false;
+  for (int i = open + 1; i < TypeName.size(); ++i) {
+    const QChar c = TypeName[i];
+    if (quoted) {
+      if (c == u'\'') {
+        if (i + 1 < TypeName.size() && TypeName[i + 1] == u'\'') {
+          item += c;
+          ++i;
+        } else {
+          quoted = false;
+          result << item;
+          item.clear();
+        }
+      } else {
+        item += c;
+      }
+    } else if (c == u'\'') {
+      quoted = true;
+    } else if (c == u')') {
+      break;
+    }
+  }
+  return result;
+}
+
+// True for the text forms a Boolean column holds or is given.
+bool TextIsTrue(const QString &Text) {
+  const QString s = Text.trimmed();
+  if (s.isEmpty())
+    return false;
+  const QChar c = s[0].toLower();
+  if (c == u't' || c == u'y')
+    return true;
+  bool ok = false;
+  const double d = s.toDouble(&ok);
+  return ok && d != 0;
+}
+
+// A column default that is a date (10 characters) or a date-time (19 to 26)
+// literal: digits, with any delimiter at the separator positions.
+bool LooksLikeDateLiteral(const QString &Text, bool DateOnly) {
+  const int n = Text.size();
+  if (DateOnly ? n != 10 : (n < 19 || n > 26))
+    return false;
+  static const int dateSeps[] = {5, 8};
+  static const int dateTimeSeps[] = {5, 8, 11, 14, 17, 20};
+  for (int i = 0; i < n; ++i) {
+    const int pos = i + 1;
+    bool sep = false;
+    if (DateOnly) {
+      for (int s : dateSeps)
+        sep = sep || s == pos;
+    } else {
+      for (int s : dateTimeSeps)
+        sep = sep || s == pos;
+    }
+    const QChar c = Text[i];
+    if (c.isDigit())
+      continue;
+    if (sep && IsSqlDelimiter(c))
+      continue;
+    return false;
+  }
+  return true;
+}
+
+PMYSQL_FIELD ResultField(TDirMySqlQuery *q, int FieldNum) {
+  if (!q || !q->Handle() || FieldNum < 0 || FieldNum >= q->FieldCount())
+    return nullptr;
+  MySqlFieldSeek(q->Handle(), static_cast<unsigned>(FieldNum));
+  return MySqlFetchField(q->Handle());
+}
+
 } // namespace
 
-TZMySqlQuery::TZMySqlQuery(QObject *AOwner) : TZDataset(AOwner) {
+void CopyMySqlConnectSettings(const TDirMySqlConnect &Source, TDirMySqlConnect &Dest) {
+  Dest.SetHostName(Source.HostName());
+  Dest.SetPort(Source.Port());
+  Dest.SetDatabase(Source.Database());
+  Dest.SetLogin(Source.Login());
+  Dest.SetPasswd(Source.Passwd());
+  Dest.SetClientCharset(Source.ClientCharset());
+  Dest.SetClientFlag(Source.ClientFlag());
+  Dest.SetUseSSL(Source.UseSSL());
+  Dest.SetSSLKey(Source.SSLKey());
+  Dest.SetSSLCert(Source.SSLCert());
+  Dest.SetSSLCA(Source.SSLCA());
+  Dest.SetNamedPipe(Source.NamedPipe());
+  Dest.SetReconnect(Source.Reconnect());
+  Dest.SetConnectTimeout(Source.ConnectTimeout());
+  Dest.SetSecureAuth(Source.SecureAuth());
+  Dest.SetAllowLocalInfile(Source.AllowLocalInfile());
+  Dest.SetHttpProxy(Source.HttpProxy());
+  Dest.SetHttpProxyEnable(Source.HttpProxyEnable());
+  Dest.SetHttpTransactions(Source.HttpTransactions());
+}
+
+// ---------------------------------------------------------------------------
+
+TZCustomMySqlDataset::TZCustomMySqlDataset(QObject *AOwner) : TZDataset(AOwner) {
   FQuery = std::make_unique<TDirMySqlQuery>();
   FDatabaseType = dtMySql;
+  FUseConnect = std::make_unique<TDirMySqlConnect>();
+  FUseTransact = std::make_unique<TDirMySqlTransact>(FUseConnect.get());
   SetParamCheck(true);
 }
 
-TZMySqlQuery::~TZMySqlQuery() {
+TZCustomMySqlDataset::~TZCustomMySqlDataset() {
   Close();
+  // The query may still point at the private session: it goes first.
+  FQuery.reset();
+  FUseTransact.reset();
+  FUseConnect.reset();
 }
 
-void TZMySqlQuery::FetchNextRecord() {
-  TDirQuery *q = FQuery.get();
-  if (q->Eof() || !q->Active())
-    return;
-  TZRow *row = AppendRow();
-  const int count = std::min<int>(row->Values.size(), q->FieldCount());
-  for (int i = 0; i < count; ++i) {
-    if (q->FieldIsNull(i))
-      continue;
-    const TFieldType t = FColumns[i].FieldType;
-    row->Values[i] = IsBinaryColumn(t) ? QVariant(q->FieldBytes(i)) : QVariant(q->Field(i));
-  }
-  q->Next();
+int TZCustomMySqlDataset::ErrorCode() const {
+  TDirMySqlQuery *q = MySqlQuery();
+  return q ? q->ErrorCode() : -1;
 }
 
-bool TZMySqlQuery::GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
-                                    QString &OrgFieldName) {
+int TZCustomMySqlDataset::ServerVersion() const {
+  if (!Transaction())
+    return 0;
+  auto *t = dynamic_cast<TDirMySqlTransact *>(Transaction()->Handle());
+  return t ? t->ServerVersion() : 0;
+}
+
+TFieldType TZCustomMySqlDataset::GetOriginalFieldType(const TZColumnDesc *FieldDesc) const {
+  if (!FieldDesc || !FieldDesc->FieldObj)
+    return ftUnknown;
+  if (IsDateKind(FieldDesc->FieldType))
+    return FieldDesc->FieldType;
+  return FieldDesc->FieldObj->DataType();
+}
+
+TFieldType TZCustomMySqlDataset::GetOriginalFieldType(const TField *Field) {
+  return GetOriginalFieldType(FieldDescOf(Field));
+}
+
+void TZCustomMySqlDataset::FillExcludedParamNames(QStringList &List) {
+  TZDataset::FillExcludedParamNames(List);
+  // Words after a colon in MySQL code that are no parameters: ":=" and the
+  // label of a block.
+  List << QStringLiteral("=") << QStringLiteral("BEGIN") << QStringLiteral("LOOP")
+       << QStringLiteral("REPEAT") << QStringLiteral("WHILE");
+}
+
+bool TZCustomMySqlDataset::IsQuotedIdentSupported() {
+  return Transaction() && ServerVersion() > 32305;
+}
+
+QString TZCustomMySqlDataset::ProcessIdent(const QString &Value) {
+  if (!Transaction())
+    return Value;
+  if (Value.startsWith(u'`'))
+    return Value;
+  return QuoteSqlIdent(Value, dtMySql);
+}
+
+bool TZCustomMySqlDataset::GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
+                                            QString &OrgFieldName) {
   Database.clear();
   OrgTableName.clear();
   OrgFieldName.clear();
   TDirMySqlQuery *q = MySqlQuery();
-  if (!q->Handle() || FieldNum < 0 || FieldNum >= q->FieldCount())
+  const int version = ServerVersion();
+  if (version != 0 && version <= 40100)
     return false;
-  MySqlFieldSeek(q->Handle(), static_cast<unsigned>(FieldNum));
-  const PMYSQL_FIELD f = MySqlFetchField(q->Handle());
+  const PMYSQL_FIELD f = ResultField(q, FieldNum);
   if (!f || !f->org_table || f->org_table_length == 0)
     return false;
   Database = q->ToUnicode(QByteArray(f->db, static_cast<int>(f->db_length)));
@@ -54,13 +211,191 @@ bool TZMySqlQuery::GetFieldRealName(int FieldNum, QString &Database, QString &Or
   return !OrgFieldName.isEmpty();
 }
 
-QString TZMySqlQuery::ProcessIdent(const QString &Value) {
-  return QuoteSqlIdent(Value, dtMySql);
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+void TZCustomMySqlDataset::PrepareQueryConnection() {
+  if (FCloned) {
+    // The adopted result is bound to its session already.
+    if (!Database())
+      DatabaseError(QStringLiteral("Database component not defined"));
+    if (!Transaction())
+      DatabaseError(QStringLiteral("Transaction component not defined"));
+    return;
+  }
+  TZDataset::PrepareQueryConnection();
+  TDirMySqlQuery *q = MySqlQuery();
+  if (!q)
+    return;
+  if (HasExtraOption(moStoreResult)) {
+    q->SetStoreResult(true);
+    return;
+  }
+  auto *shared = dynamic_cast<TDirMySqlConnect *>(Database()->Handle());
+  if (!shared)
+    DatabaseError(QStringLiteral("Server connection error"));
+  // Use mode: rows stream over a session of the dataset's own, which goes
+  // by the same road as the shared one (socket, TLS, tunnel, flags).
+  q->Close();
+  FUseTransact->Close();
+  FUseConnect->Disconnect();
+  CopyMySqlConnectSettings(*shared, *FUseConnect);
+  FUseConnect->Connect();
+  if (!FUseConnect->Active()) {
+    const QString error = FUseConnect->Error();
+    throw EZDatabaseError(error.isEmpty() ? QStringLiteral("Server connection error")
+                                          : QStringLiteral("Server connection error: ") + error,
+                          FUseConnect->ErrorCode());
+  }
+  FUseTransact->SetTransactSafe(Transaction()->Handle()->TransactSafe());
+  FUseTransact->Open();
+  if (!FUseTransact->Active()) {
+    const QString error = FUseTransact->Error();
+    FUseConnect->Disconnect();
+    throw EZDatabaseError(error.isEmpty() ? QStringLiteral("Server connection error")
+                                          : QStringLiteral("Server connection error: ") + error,
+                          FUseTransact->GetErrorCode());
+  }
+  q->SetConnect(FUseConnect.get());
+  q->SetTransact(FUseTransact.get());
+  q->SetStoreResult(false);
 }
 
-// Column defaults, NULL rules, auto-increment and generated columns, and the
-// keys of every table of the result, from the server's own lists.
-void TZMySqlQuery::DefineTableDefs() {
+void TZCustomMySqlDataset::InternalOpen() {
+  try {
+    TZDataset::InternalOpen();
+  } catch (...) {
+    if (!FCloned) {
+      FUseTransact->Close();
+      FUseConnect->Disconnect();
+    }
+    throw;
+  }
+  SetupFields();
+}
+
+// Fields learn what the column is: fraction digits of times and date-times.
+void TZCustomMySqlDataset::SetupFields() {
+  const bool fractions = ServerVersion() == 0 || ServerVersion() >= 50604;
+  for (int i = 0; i < FFields.Count(); ++i) {
+    TField *f = FFields[i];
+    const TZColumnDesc *d = FieldDescOf(f);
+    if (!d)
+      continue;
+    const int decimals = fractions && d->FieldType != ftDate ? std::clamp(d->Decimals, 0, 6) : 0;
+    if (auto *s = dynamic_cast<TSqlDateTimeField *>(f)) {
+      if (s->Size() == 0)
+        s->SetSize(decimals);
+    } else if (auto *m = dynamic_cast<TZMySqlDateTimeField *>(f)) {
+      m->SetDecimals(decimals);
+    }
+  }
+}
+
+void TZCustomMySqlDataset::KillRunningQuery() {
+  TDirMySqlQuery *q = MySqlQuery();
+  if (!q || q->StoreResult() || !q->Active() || q->Eof())
+    return;
+  auto *streaming = dynamic_cast<TDirMySqlTransact *>(q->Transact());
+  const unsigned long id = streaming ? streaming->ThreadID() : 0;
+  if (id == 0 || !Database() || !Transaction())
+    return;
+  auto *shared = dynamic_cast<TDirMySqlTransact *>(Transaction()->Handle());
+  if (!shared || shared == streaming)
+    return;
+  // The rest of the stream would be read to its end by freeing the result;
+  // the server stops sending instead. Errors do not matter here.
+  TDirMySqlQuery kill(dynamic_cast<TDirMySqlConnect *>(Database()->Handle()), shared);
+  kill.SetSql((shared->ServerVersion() < 50001 ? QStringLiteral("KILL %1")
+                                               : QStringLiteral("KILL QUERY %1"))
+                  .arg(id));
+  kill.Execute();
+}
+
+void TZCustomMySqlDataset::InternalClose() {
+  KillRunningQuery();
+  TZDataset::InternalClose();
+  if (!FCloned && FUseTransact) {
+    FUseTransact->Close();
+    FUseConnect->Disconnect();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+void TZCustomMySqlDataset::AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType,
+                                              int &Size) {
+  if (IsDateKind(DataType)) {
+    const int textSize = DataType == ftDate ? 10 : DataType == ftTime ? 17 : 26;
+    if (HasExtraOption(moDateTimeAsString)) {
+      DataType = ftWideString;
+      Size = textSize;
+    } else if (HasExtraOption(moGridDateTime)) {
+      if (DataType == ftDate || (ServerVersion() != 0 && ServerVersion() < 50604))
+        Size = 0;
+    } else {
+      Size = textSize;
+    }
+    return;
+  }
+  TZDataset::AdjustFieldDefType(Desc, DataType, Size);
+  if ((DataType == ftBCD || DataType == ftFMTBcd) && Size > 64)
+    Size = 64;
+}
+
+std::unique_ptr<TField> TZCustomMySqlDataset::CreateFieldOfType(TFieldType DataType) {
+  const bool grid = HasExtraOption(moGridDateTime);
+  switch (DataType) {
+  case ftInteger:
+    return std::make_unique<TZMySqlIntegerField>();
+  case ftDate:
+    if (grid)
+      return std::make_unique<TSqlDateField>();
+    return std::make_unique<TZMySqlDateField>();
+  case ftTime:
+    if (grid)
+      return std::make_unique<TSqlTimeIntervalField>();
+    return std::make_unique<TZMySqlTimeField>();
+  case ftDateTime:
+    if (grid)
+      return std::make_unique<TSqlDateTimeField>();
+    return std::make_unique<TZMySqlDateTimeField>();
+  default:
+    return TZDataset::CreateFieldOfType(DataType);
+  }
+}
+
+bool TZCustomMySqlDataset::IsDefaultApplicable(const TZColumnDesc &FieldDesc) const {
+  if (FieldDesc.Default.isEmpty() || FieldDesc.Default == NoDefaultMarker())
+    return false;
+  if (FieldDesc.FieldType != ftDate && FieldDesc.FieldType != ftDateTime)
+    return true;
+  const QString text = FieldDesc.Default;
+  if (!LooksLikeDateLiteral(text, FieldDesc.FieldType == ftDate))
+    return false;
+  if (FieldDesc.FieldType == ftDateTime &&
+      QStringLiteral("0000-00-00 00:00:00.000000").startsWith(text))
+    return false;
+  return true;
+}
+
+// The column and key descriptions of the tables of the result. Types first:
+// binary strings read as bytes, ENUM truth values as Booleans with
+// AlternativeView; NOT NULL comes from the column flags of the result.
+void TZCustomMySqlDataset::DefineTableDefs() {
+  TDirMySqlQuery *result = MySqlQuery();
+  for (TZColumnDesc &d : FColumns) {
+    const PMYSQL_FIELD f = ResultField(result, d.FieldNo);
+    if (!f)
+      continue;
+    d.IsNull = !(f->flags & NOT_NULL_FLAG);
+    if (f->charsetnr == BinaryCharsetNr &&
+        (d.OriginalType == MYSQL_TYPE_STRING || d.OriginalType == MYSQL_TYPE_VAR_STRING ||
+         d.OriginalType == MYSQL_TYPE_VARCHAR) &&
+        !(f->flags & (ENUM_FLAG | SET_FLAG)))
+      d.FieldType = d.OriginalType == MYSQL_TYPE_STRING ? ftBytes : ftVarBytes;
+  }
   if (!Transaction())
     return;
   TDirQuery *q = Transaction()->QueryHandle();
@@ -73,20 +408,28 @@ void TZMySqlQuery::DefineTableDefs() {
     if (q->Active()) {
       const int cField = q->FieldIndex(QStringLiteral("Field"));
       const int cType = q->FieldIndex(QStringLiteral("Type"));
-      const int cNull = q->FieldIndex(QStringLiteral("Null"));
       const int cDefault = q->FieldIndex(QStringLiteral("Default"));
-      const int cExtra = q->FieldIndex(QStringLiteral("Extra"));
+      int cExtra = q->FieldIndex(QStringLiteral("Extra"));
+      if (cExtra < 0)
+        cExtra = q->FieldCount() - 1;
       while (!q->Eof()) {
         const QString field = q->Field(cField);
         for (TZColumnDesc &d : FColumns) {
           if (!SameText(d.Table, name) || d.Field.compare(field, Qt::CaseInsensitive) != 0)
             continue;
           d.TypeName = q->Field(cType);
-          d.IsNull = q->Field(cNull).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+          if (FAlternativeView && IsEnumType(d.TypeName)) {
+            int size, precision, decimals, extra;
+            if (MySqlTypeToFieldType(d.TypeName, true, size, precision, decimals, extra) ==
+                ftBoolean)
+              d.FieldType = ftBoolean;
+          }
           const QString extra = q->Field(cExtra).toLower();
           d.AutoInc = extra.contains(QLatin1String("auto_increment"));
-          if (extra.contains(QLatin1String("generated")) &&
-              !extra.contains(QLatin1String("default_generated")))
+          if (!extra.contains(QLatin1String("default_generated")) &&
+              (extra.contains(QLatin1String("stored")) ||
+               extra.contains(QLatin1String("virtual")) ||
+               extra.contains(QLatin1String("persistent"))))
             d.ReadOnly = true;
           if (q->FieldIsNull(cDefault)) {
             d.Default = NoDefaultMarker();
@@ -101,6 +444,8 @@ void TZMySqlQuery::DefineTableDefs() {
               QString inner = d.Default.mid(1, d.Default.size() - 2);
               d.Default = MySqlUnescapeText(inner.replace(QLatin1String("''"), QLatin1String("'")));
             }
+            if (!d.ServerDefault && !IsDefaultApplicable(d))
+              d.ServerDefault = true;
           }
         }
         q->Next();
@@ -124,9 +469,10 @@ void TZMySqlQuery::DefineTableDefs() {
           desc = &FKeys.back();
           desc->Table = name;
           desc->Name = key;
-          desc->KeyType = key == u"PRIMARY"              ? ktPrimary
-                          : q->Field(cNonUnique) == u"0" ? ktUnique
-                                                         : ktIndex;
+          // Only the index named PRIMARY is the primary key; "PRICE_IDX" is not.
+          desc->KeyType = q->Field(cNonUnique) != u"0" ? ktIndex
+                          : key == u"PRIMARY"          ? ktPrimary
+                                                       : ktUnique;
         }
         desc->Fields << q->Field(cColumn);
         q->Next();
@@ -134,4 +480,162 @@ void TZMySqlQuery::DefineTableDefs() {
     }
     q->Close();
   }
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void TZCustomMySqlDataset::FetchNextRecord() {
+  TDirMySqlQuery *q = MySqlQuery();
+  if (!q || q->Eof() || !q->Active())
+    return;
+  auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
+  const bool linuxBreaks = db && db->LinuxLineBreak();
+  TZRow *row = AppendRow();
+  const int count = std::min<int>(row->Values.size(), q->FieldCount());
+  for (int i = 0; i < count; ++i) {
+    if (q->FieldIsNull(i))
+      continue;
+    const TZColumnDesc &d = FColumns[i];
+    if (d.OriginalType == MySqlTypeBit && d.FieldType != ftBoolean) {
+      // BIT(n) arrives as n bits big-endian; kept as the 64-bit number.
+      const QByteArray raw = q->FieldBytes(i);
+      quint64 value = 0;
+      for (char c : raw)
+        value = (value << 8) | static_cast<unsigned char>(c);
+      row->Values[i] = d.FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
+                                                 : QString::number(value);
+    } else if (IsBinaryColumn(d.FieldType)) {
+      row->Values[i] = q->FieldBytes(i);
+    } else if (linuxBreaks && (d.FieldType == ftWideString || d.FieldType == ftWideMemo)) {
+      row->Values[i] = ConvertLinuxLineBreaks(q->Field(i));
+    } else {
+      row->Values[i] = q->Field(i);
+    }
+  }
+  q->Next();
+}
+
+QString TZCustomMySqlDataset::BooleanText(const TZColumnDesc &Desc, bool Value) const {
+  const QStringList members = EnumMembers(Desc.TypeName);
+  for (const QString &m : members) {
+    const QChar c = m.isEmpty() ? QChar() : m[0].toLower();
+    const bool isTrue = c == u'y' || c == u't';
+    if (isTrue == Value)
+      return m;
+  }
+  return Value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QVariant TZCustomMySqlDataset::FieldValueToStored(const TField *Field,
+                                                  const QVariant &Value) const {
+  if (!Value.isValid() || VarIsNull(Value))
+    return QVariant();
+  const TZColumnDesc *d = const_cast<TZCustomMySqlDataset *>(this)->FieldDescOf(Field);
+  if (d && d->FieldType == ftBoolean && IsEnumType(d->TypeName)) {
+    // An ENUM shown as a Boolean keeps the column's own members.
+    const bool b =
+        Value.typeId() == QMetaType::Bool ? Value.toBool() : TextIsTrue(Value.toString());
+    return BooleanText(*d, b);
+  }
+  if (d && dynamic_cast<const TSqlDateTimeField *>(Field) &&
+      (VarIsSqlDateTime(Value) || VarIsSqlTimeInterval(Value))) {
+    const TSqlDateTime v =
+        VarIsSqlDateTime(Value) ? VarToSqlDateTime(Value) : VarToSqlTimeInterval(Value);
+    const int digits = std::clamp(d->Decimals, 0, 6);
+    switch (d->FieldType) {
+    case ftDate:
+      return SqlDateToSqlText(v);
+    case ftTime:
+      return SqlTimeToSqlText(SqlDateTimeTimePart(v), digits);
+    default:
+      return SqlDateTimeToSqlText(v, digits);
+    }
+  }
+  return TZDataset::FieldValueToStored(Field, Value);
+}
+
+QString TZCustomMySqlDataset::FieldValueToSql(const QString &Value, const TZColumnDesc &Desc) {
+  if (Desc.FieldType == ftBoolean) {
+    if (IsEnumType(Desc.TypeName))
+      return u'\'' + StringToSql(Value) + u'\'';
+    return TextIsTrue(Value) ? QStringLiteral("1") : QStringLiteral("0");
+  }
+  if (Desc.OriginalType == MySqlTypeBit) {
+    // The bits as an unsigned number, whatever sign the 64-bit field shows.
+    bool ok = false;
+    const qint64 s = Value.trimmed().toLongLong(&ok);
+    if (ok)
+      return QString::number(static_cast<quint64>(s));
+    const quint64 u = Value.trimmed().toULongLong(&ok);
+    if (ok)
+      return QString::number(u);
+    return u'\'' + StringToSql(Value) + u'\'';
+  }
+  if ((Desc.FieldType == ftDate || Desc.FieldType == ftDateTime) && Value == u"1899-12-29")
+    return QStringLiteral("'0000-00-00'");
+  if ((Desc.FieldType == ftBytes || Desc.FieldType == ftString) &&
+      Desc.TypeName.startsWith(QLatin1String("binary"), Qt::CaseInsensitive) &&
+      Value.startsWith(QLatin1String("0x"))) {
+    // BINARY(n) holds its value padded with zero bytes: so does the literal,
+    // or a WHERE over it would miss the row.
+    QString hex = Value.mid(2);
+    if (Desc.Length > 0 && hex.size() < Desc.Length * 2)
+      hex += QString(Desc.Length * 2 - hex.size(), u'0');
+    return QStringLiteral("0x") + hex;
+  }
+  QString result = TZDataset::FieldValueToSql(Value, Desc);
+  auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
+  if (db && db->LinuxLineBreak() &&
+      (Desc.FieldType == ftWideString || Desc.FieldType == ftWideMemo))
+    result.replace(QLatin1String("\\r\\n"), QLatin1String("\\n"));
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+
+TZMySqlQuery::TZMySqlQuery(QObject *AOwner) : TZCustomMySqlDataset(AOwner) {}
+
+TZMySqlQuery::~TZMySqlQuery() {
+  Close();
+}
+
+QString TZMySqlQuery::FormWherePart(const TZColumnDesc &Desc, const TZRow &Record) {
+  switch (Desc.FieldType) {
+  case ftFloat: {
+    const QString name = ProcessIdent(Desc.Field);
+    const QString literal = FieldValueToSql(ValueText(Record, Desc), Desc);
+    // A float without a scale (decimals 31 from the server) compares by its
+    // text, which is what the server sent us.
+    if (Desc.Decimals < 1 || Desc.Decimals >= 31)
+      return QStringLiteral("CAST(%1 AS CHAR)=CAST(%2 AS CHAR)").arg(name, literal);
+    return QStringLiteral("ROUND(%1,%2)=%3").arg(name).arg(Desc.Decimals).arg(literal);
+  }
+  case ftDate:
+  case ftTime:
+  case ftDateTime:
+    return ProcessIdent(Desc.Field) + QStringLiteral(" = '") +
+           StringToSql(Record.Values.value(Desc.FieldNo).toString()) + u'\'';
+  default:
+    return TZDataset::FormWherePart(Desc, Record);
+  }
+}
+
+TZMySqlQuery *TZMySqlQuery::NextResult() {
+  TDirMySqlQuery *q = MySqlQuery();
+  TDirMySqlQuery *next = q ? q->NextResult() : nullptr;
+  if (!next) {
+    if (q && !q->DelayedError().isEmpty())
+      throw EZDatabaseError(q->DelayedError());
+    return nullptr;
+  }
+  auto *result = new TZMySqlQuery(parent());
+  result->SetDatabase(Database());
+  result->SetTransaction(Transaction());
+  result->SetSql(Sql());
+  result->FQuery.reset(next);
+  result->FUseTransact.reset();
+  result->FUseConnect.reset();
+  result->FCloned = true;
+  return result;
 }

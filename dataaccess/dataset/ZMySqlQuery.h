@@ -1,19 +1,65 @@
 #pragma once
 
-// The dataset over a MySQL session: rows come from the MySQL direct query,
-// the columns' origins from the result's metadata, defaults and keys from
-// the server's column and key lists, identifiers in backquotes.
+// The dataset over a MySQL session. Rows come either whole on the shared
+// connection (store mode) or streamed over a private second connection with
+// every setting of the shared one (use mode), so that the shared connection
+// stays free while rows arrive; closing an unfinished stream stops the
+// server's query. The columns' origins come from the result's metadata,
+// defaults, NOT NULL, generated columns and keys from the server's lists;
+// identifiers go in backquotes and values as MySQL literals; date and time
+// columns keep the server's text (or the SQL date-time record with
+// moGridDateTime) so that every value the server allows goes back unchanged.
 
+#include "dataaccess/dataset/ZMySqlDateTimeField.h"
 #include "dataaccess/dataset/ZQuery.h"
 #include "dataaccess/direct/ZDirMySql.h"
 
-class TZMySqlQuery : public TZDataset {
+#include <memory>
+
+enum TZMySqlOption {
+  moStoreResult,
+  moUseGen, // kept for stored settings; it has no effect
+  moDateTimeAsString,
+  moGridDateTime,
+  moDontCacheRecords
+};
+using TZMySqlOptions = unsigned; // bit (1 << TZMySqlOption)
+constexpr TZMySqlOptions MyOpt(TZMySqlOption o) {
+  return 1u << o;
+}
+
+// Every setting of a MySQL connection (address, socket, login, database,
+// character set, client flags, TLS, timeouts, reconnection, local files and
+// the HTTP tunnel) copied from one direct connection to another.
+void CopyMySqlConnectSettings(const TDirMySqlConnect &Source, TDirMySqlConnect &Dest);
+
+class TZCustomMySqlDataset : public TZDataset {
   Q_OBJECT
 public:
-  explicit TZMySqlQuery(QObject *AOwner = nullptr);
-  ~TZMySqlQuery() override;
+  explicit TZCustomMySqlDataset(QObject *AOwner = nullptr);
+  ~TZCustomMySqlDataset() override;
 
-  TDirMySqlQuery *MySqlQuery() const { return static_cast<TDirMySqlQuery *>(FQuery.get()); }
+  TDirMySqlQuery *MySqlQuery() const { return dynamic_cast<TDirMySqlQuery *>(FQuery.get()); }
+
+  bool AlternativeView() const { return FAlternativeView; }
+  void SetAlternativeView(bool Value) { FAlternativeView = Value; }
+  TZMySqlOptions ExtraOptions() const { return FExtraOptions; }
+  void SetExtraOptions(TZMySqlOptions Value) { FExtraOptions = Value; }
+  bool HasExtraOption(TZMySqlOption o) const { return FExtraOptions & MyOpt(o); }
+  // -1 when the direct query is no MySQL one, else its error code.
+  int ErrorCode() const;
+
+  // The column's server type as a date kind (ftDate, ftTime, ftDateTime)
+  // or the field's data type; ftUnknown without a column.
+  TFieldType GetOriginalFieldType(const TField *Field);
+  TFieldType GetOriginalFieldType(const TZColumnDesc *FieldDesc) const;
+
+  // The private connection of use mode and its transaction.
+  TDirMySqlConnect *UseConnect() const { return FUseConnect.get(); }
+  TDirMySqlTransact *UseTransact() const { return FUseTransact.get(); }
+  bool Cloned() const { return FCloned; }
+
+  QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
 
 protected:
   void FetchNextRecord() override;
@@ -21,4 +67,44 @@ protected:
   bool GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
                         QString &OrgFieldName) override;
   QString ProcessIdent(const QString &Value) override;
+  bool IsQuotedIdentSupported() override;
+  QString FieldValueToSql(const QString &Value, const TZColumnDesc &Desc) override;
+  void FillExcludedParamNames(QStringList &List) override;
+  void PrepareQueryConnection() override;
+  void AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType, int &Size) override;
+  std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
+  void InternalOpen() override;
+  void InternalClose() override;
+
+  // A default that the server computes (CURRENT_TIMESTAMP, a zero date) is
+  // left to the server instead of being put into new records.
+  bool IsDefaultApplicable(const TZColumnDesc &FieldDesc) const;
+  int ServerVersion() const;
+
+  std::unique_ptr<TDirMySqlConnect> FUseConnect;
+  std::unique_ptr<TDirMySqlTransact> FUseTransact;
+  bool FCloned = false;
+
+private:
+  void KillRunningQuery();
+  void SetupFields();
+  QString BooleanText(const TZColumnDesc &Desc, bool Value) const;
+
+  bool FAlternativeView = false;
+  TZMySqlOptions FExtraOptions = MyOpt(moStoreResult);
+};
+
+class TZMySqlQuery : public TZCustomMySqlDataset {
+  Q_OBJECT
+public:
+  explicit TZMySqlQuery(QObject *AOwner = nullptr);
+  ~TZMySqlQuery() override;
+
+  // The next result set of a statement that gave several, as a dataset of
+  // its own that the caller opens and frees; nullptr when there is none.
+  // A later statement of the batch that failed raises its error here.
+  TZMySqlQuery *NextResult();
+
+protected:
+  QString FormWherePart(const TZColumnDesc &Desc, const TZRow &Record) override;
 };

@@ -1,0 +1,404 @@
+#include "dataaccess/dataset/ZMySqlDateTimeField.h"
+
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+constexpr qint64 NanoSecondsPerDay = qint64(MSecsPerDay) * 1000000;
+
+QTime TimeOfSql(const TSqlDateTime &v) {
+  return QTime(v.Hour, v.Minute, v.Second, v.Fractions / 1000000);
+}
+
+// A platform date-time with the milliseconds it carries.
+TSqlDateTime SqlOfDateTime(TDateTime Value) {
+  return DateTimeToSqlDateTime(Value);
+}
+
+} // namespace
+
+int TZMySqlDateTimeField::DataSize() const {
+  switch (FDataType) {
+  case ftDate:
+    return 10;
+  case ftTime:
+    return 17;
+  default:
+    return 26;
+  }
+}
+
+bool TZMySqlDateTimeField::CheckTypeSize(int Size) const {
+  return Size == 10 || Size == 17 || Size == 26 || Size == 0;
+}
+
+QString TZMySqlDateTimeField::StoredText(const QVariant &Stored) {
+  QString s = Stored.typeId() == QMetaType::QByteArray ? QString::fromLatin1(Stored.toByteArray())
+                                                       : Stored.toString();
+  int n = s.size();
+  while (n > 0 && s[n - 1] <= u' ')
+    --n;
+  s.truncate(n);
+  return s;
+}
+
+QString TZMySqlDateTimeField::RawText() const {
+  QVariant stored;
+  if (!FDataSet || !FDataSet->GetFieldData(this, stored))
+    return QString();
+  return StoredText(stored);
+}
+
+QString TZMySqlDateTimeField::ZeroText() const {
+  switch (FDataType) {
+  case ftDate:
+    return QStringLiteral("0000-00-00");
+  case ftTime:
+    return QStringLiteral("00:00:00");
+  default:
+    return QStringLiteral("0000-00-00 00:00:00");
+  }
+}
+
+// "0000-00-00", "0000-00-00 00:00:00" and that with a zero fraction. A time
+// of 00:00:00 is midnight, a value, not a zero date.
+bool TZMySqlDateTimeField::IsZeroText(const QString &Text) const {
+  if (FDataType == ftTime || !Text.startsWith(QLatin1String("0000-00-00")))
+    return false;
+  for (QChar c : Text)
+    if (c != u'0' && c != u'-' && c != u':' && c != u' ' && c != u'.')
+      return false;
+  return true;
+}
+
+bool TZMySqlDateTimeField::ParseText(const QString &Text, TSqlDateTime &Value) const {
+  Value = EmptySqlDateTime;
+  const QString t = Text.trimmed();
+  if (t.isEmpty())
+    return false;
+  switch (FDataType) {
+  case ftDate:
+    return TryStrToSqlDate(t, Value, MySqlFormatSettings());
+  case ftTime:
+    return TryStrToSqlTime(t, Value, MySqlFormatSettings());
+  default: {
+    // A date-time literal must have its date: a bare time is no date-time.
+    if (!TryStrToSqlDateTimeAsIs(t, Value, MySqlFormatSettings()))
+      return false;
+    return t.size() >= 10 && t[4] == u'-';
+  }
+  }
+}
+
+int TZMySqlDateTimeField::DigitsOf(const QString &Text) const {
+  if (FDataType == ftDate)
+    return 0;
+  if (FDecimals >= 0)
+    return std::min(FDecimals, 6);
+  const int dot = Text.lastIndexOf(u'.');
+  if (dot < 0 || Text.indexOf(u':') < 0 || dot < Text.lastIndexOf(u':'))
+    return 0;
+  int n = 0;
+  for (int i = dot + 1; i < Text.size() && Text[i].isDigit(); ++i)
+    ++n;
+  return std::min(n, 6);
+}
+
+QString TZMySqlDateTimeField::ServerText(const TSqlDateTime &Value, int Digits) const {
+  switch (FDataType) {
+  case ftDate:
+    return SqlDateToSqlText(Value);
+  case ftTime:
+    return SqlTimeToSqlText(SqlDateTimeTimePart(Value), Digits);
+  default:
+    return SqlDateTimeToSqlText(Value, Digits);
+  }
+}
+
+void TZMySqlDateTimeField::WriteText(const QString &Text) {
+  TField::SetAsVariant(Text);
+}
+
+QVariant TZMySqlDateTimeField::ValueOf(const QVariant &Stored) const {
+  if (!Stored.isValid() || VarIsNull(Stored))
+    return Null();
+  const QString text = StoredText(Stored);
+  if (IsZeroText(text))
+    return SqlZeroDate;
+  TSqlDateTime v;
+  if (!ParseText(text, v))
+    return text;
+  if (FDataType == ftTime) {
+    // Only a time of day is a platform time; anything else stays text.
+    const qint64 ns = SqlTimeToNanoSeconds(v);
+    if (ns < 0 || ns >= NanoSecondsPerDay)
+      return text;
+    return TimeOfSql(v);
+  }
+  if (!IsValidSqlDateTime(v) || v.Year < 1 || v.Month < 1 || v.Day < 1)
+    return text;
+  const QDate date(v.Year, v.Month, v.Day);
+  if (!date.isValid())
+    return text;
+  if (FDataType == ftDate)
+    return date;
+  return QDateTime(date, TimeOfSql(v));
+}
+
+QVariant TZMySqlDateTimeField::AsVariant() const {
+  QVariant stored;
+  if (!FDataSet || !FDataSet->GetFieldData(this, stored))
+    return Null();
+  return ValueOf(stored);
+}
+
+TZMySqlDateTimeFieldStatus TZMySqlDateTimeField::DateTimeStatus() const {
+  const QVariant v = AsVariant();
+  if (VarIsClear(v))
+    return mdfzOk;
+  if (v.typeId() == QMetaType::Double && v.toDouble() == SqlZeroDate)
+    return mdfzZeroDate;
+  if (v.typeId() == QMetaType::QString || (v.typeId() == QMetaType::Int && v.toInt() == -2))
+    return mdfzInvalidDate;
+  return mdfzOk;
+}
+
+double TZMySqlDateTimeField::AsFloat() const {
+  const QVariant v = AsVariant();
+  if (VarIsClear(v))
+    return 0;
+  switch (v.typeId()) {
+  case QMetaType::Double:
+    return v.toDouble();
+  case QMetaType::QString:
+    return -2;
+  case QMetaType::QDate:
+    return QDateTimeToDateTime(v.toDate().startOfDay());
+  case QMetaType::QTime:
+    return static_cast<double>(v.toTime().msecsSinceStartOfDay()) / MSecsPerDay;
+  default:
+    return QDateTimeToDateTime(v.toDateTime());
+  }
+}
+
+QDateTime TZMySqlDateTimeField::AsDateTime() const {
+  const QVariant v = AsVariant();
+  switch (v.typeId()) {
+  case QMetaType::QDate:
+    return v.toDate().startOfDay();
+  case QMetaType::QTime:
+    return QDateTime(QDate(1899, 12, 30), v.toTime());
+  case QMetaType::QDateTime:
+    return v.toDateTime();
+  default:
+    return QDateTime();
+  }
+}
+
+QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
+  const QString raw = RawText();
+  if (raw.isEmpty() && IsNull())
+    return QString();
+  const QVariant v = ValueOf(raw);
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QString)
+    return raw; // the zero date and values that are no calendar date
+  TSqlDateTime value;
+  ParseText(raw, value);
+  if (DisplayText && !FDisplayFormat.isEmpty())
+    return FormatSqlDateTime(FDisplayFormat, value);
+  // The edit text keeps the column's fraction digits, so that editing
+  // another part of a DATETIME(6) value keeps its microseconds.
+  switch (FDataType) {
+  case ftDate:
+    return SqlDateToStr(value);
+  case ftTime:
+    return SqlTimeToStr(value, DigitsOf(raw));
+  default:
+    return SqlDateTimeToStr(value, DigitsOf(raw));
+  }
+}
+
+QString TZMySqlDateTimeField::TextOf(const QVariant &Value) const {
+  if (VarIsClear(Value))
+    return QString();
+  switch (Value.typeId()) {
+  case QMetaType::Double:
+    return Value.toDouble() == SqlZeroDate ? ZeroText() : FloatToStr(Value.toDouble());
+  case QMetaType::QString:
+    return Value.toString();
+  default:
+    break;
+  }
+  TSqlDateTime v;
+  if (Value.typeId() == QMetaType::QDate)
+    v = SqlOfDateTime(QDateTimeToDateTime(Value.toDate().startOfDay()));
+  else if (Value.typeId() == QMetaType::QTime)
+    v = SqlOfDateTime(static_cast<double>(Value.toTime().msecsSinceStartOfDay()) / MSecsPerDay);
+  else
+    v = SqlOfDateTime(QDateTimeToDateTime(Value.toDateTime()));
+  if (!FDisplayFormat.isEmpty())
+    return FormatSqlDateTime(FDisplayFormat, v);
+  const int digits = v.Fractions ? 3 : 0;
+  switch (FDataType) {
+  case ftDate:
+    return SqlDateToStr(v);
+  case ftTime:
+    return SqlTimeToStr(SqlDateTimeTimePart(v), digits);
+  default:
+    return SqlDateTimeToStr(v, digits);
+  }
+}
+
+void TZMySqlDateTimeField::SetAsString(const QString &Value) {
+  const QString text = Value.trimmed();
+  if (text.isEmpty()) {
+    Clear();
+    return;
+  }
+  if (text == u"0000-00-00 00:00:00" || text == u"0000-00-00") {
+    WriteText(FDataType == ftDate ? QStringLiteral("0000-00-00") : text);
+    return;
+  }
+  TSqlDateTime v;
+  // The server's own text goes back as it is, with its fraction and also
+  // when it is no calendar date (the server may allow those).
+  if (ParseText(text, v)) {
+    WriteText(ServerText(v, DigitsOf(text)));
+    return;
+  }
+  bool error = true;
+  TDateTime scanned = 0;
+  if (!FDisplayFormat.isEmpty())
+    scanned = ScanDateTimeByFormat(text, FDisplayFormat, error);
+  if (!error) {
+    v = SqlOfDateTime(scanned);
+  } else {
+    // The edit text in the user's locale, fraction digits included.
+    bool ok;
+    switch (FDataType) {
+    case ftDate:
+      ok = TryStrToSqlDate(text, v);
+      break;
+    case ftTime:
+      ok = TryStrToSqlTime(text, v);
+      break;
+    default:
+      ok = TryStrToSqlDateTime(text, v);
+      break;
+    }
+    if (!ok)
+      throw Exception(QStringLiteral("Invalid date format '%1'").arg(Value));
+  }
+  const int digits = FDecimals >= 0 ? std::min(FDecimals, 6) : SqlFractionDigits(v.Fractions);
+  WriteText(ServerText(v, std::min(digits, 6)));
+}
+
+void TZMySqlDateTimeField::SetAsVariant(const QVariant &Value) {
+  if (VarIsClear(Value)) {
+    TField::SetAsVariant(Null());
+    return;
+  }
+  if (VarIsStr(Value)) {
+    SetAsString(Value.toString());
+    return;
+  }
+  if (VarIsOrdinal(Value) && Value.typeId() != QMetaType::Bool && Value.toLongLong() == -2)
+    DatabaseError(QStringLiteral("Date is invalid"));
+  TSqlDateTime v;
+  if (VarIsSqlDateTime(Value)) {
+    v = VarToSqlDateTime(Value);
+  } else if (VarIsSqlTimeInterval(Value)) {
+    v = VarToSqlTimeInterval(Value);
+  } else if (Value.typeId() == QMetaType::QDateTime) {
+    v = SqlOfDateTime(QDateTimeToDateTime(Value.toDateTime()));
+  } else if (Value.typeId() == QMetaType::QDate) {
+    v = SqlOfDateTime(QDateTimeToDateTime(Value.toDate().startOfDay()));
+  } else if (Value.typeId() == QMetaType::QTime) {
+    v = SqlOfDateTime(static_cast<double>(Value.toTime().msecsSinceStartOfDay()) / MSecsPerDay);
+  } else {
+    bool ok = false;
+    const double d = Value.toDouble(&ok);
+    if (!ok)
+      VarCastError();
+    if (d == SqlZeroDate && FDataType != ftTime) {
+      WriteText(ZeroText());
+      return;
+    }
+    v = SqlOfDateTime(d);
+  }
+  if (FDataType == ftDate)
+    v = SqlDateTimeDatePart(v);
+  else if (FDataType == ftTime && !VarIsSqlTimeInterval(Value))
+    v = SqlDateTimeTimePart(v);
+  const int digits = FDecimals >= 0 ? std::min(FDecimals, 6) : SqlFractionDigits(v.Fractions);
+  WriteText(ServerText(v, std::min(digits, 6)));
+}
+
+void TZMySqlDateTimeField::SetAsDateTime(const QDateTime &Value) {
+  SetAsVariant(Value.isValid() ? QVariant(Value) : Null());
+}
+
+// ---------------------------------------------------------------------------
+
+QString TZMySqlTimeStringField::Formatted(const QString &Raw) const {
+  TSqlDateTime v;
+  if (!TryStrToSqlTime(Raw.trimmed(), v, MySqlFormatSettings()))
+    return Raw;
+  const qint64 ns = SqlTimeToNanoSeconds(v);
+  if (ns < 0 || ns >= NanoSecondsPerDay)
+    return Raw;
+  const TDateTime t = static_cast<double>(ns / 1000000) / MSecsPerDay;
+  return FormatDateTime(FDisplayFormat.isEmpty() ? QStringLiteral("hh:nn:ss") : FDisplayFormat, t);
+}
+
+QVariant TZMySqlTimeStringField::ValueOf(const QVariant &Stored) const {
+  if (!Stored.isValid() || VarIsNull(Stored))
+    return Null();
+  return Formatted(Stored.toString().left(MaxLength));
+}
+
+QVariant TZMySqlTimeStringField::AsVariant() const {
+  QVariant stored;
+  if (!FDataSet || !FDataSet->GetFieldData(this, stored))
+    return Null();
+  return ValueOf(stored);
+}
+
+QString TZMySqlTimeStringField::AsString() const {
+  const QVariant v = AsVariant();
+  return VarIsClear(v) ? QString() : v.toString();
+}
+
+void TZMySqlTimeStringField::SetAsString(const QString &Value) {
+  bool error = true;
+  const TDateTime t = FDisplayFormat.isEmpty()
+                          ? 0
+                          : ScanDateTimeByFormat(Value, NormalizeFormatMask(FDisplayFormat), error);
+  QString text;
+  if (error) {
+    text = Value;
+  } else {
+    const qint64 ms = std::llround(t * MSecsPerDay);
+    const qint64 secs = ms / 1000;
+    text = QString::asprintf("%.2lld:%.2lld:%.2lld", secs / 3600, (secs / 60) % 60, secs % 60);
+  }
+  TField::SetAsVariant(text.left(MaxLength));
+}
+
+void TZMySqlTimeStringField::SetAsDateTime(const QDateTime &Value) {
+  if (!Value.isValid()) {
+    Clear();
+    return;
+  }
+  SetAsString(FormatDateTime(FDisplayFormat.isEmpty() ? QStringLiteral("hh:nn:ss") : FDisplayFormat,
+                             QDateTimeToDateTime(Value)));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The MySQL dataset keeps DATE, TIME and DATETIME values as the server's
+// text, so that what the platform date-time cannot hold (the zero date,
+// month or day 0, 30 February, times beyond 24 hours, microseconds) goes
+// back to the server unchanged. These fields present that text: as a Qt
+// date-time where it is one, as the zero-date marker -1.0, or as the text
+// itself for a value that is no calendar date (DateTimeStatus tells which),
+// and write edited values back in the server's format.
+
+#include "dataaccess/dataset/ZQuery.h"
+#include "dataaccess/sqltime/SqlDateTime.h"
+
+enum TZMySqlDateTimeFieldStatus { mdfzOk, mdfzInvalidDate, mdfzZeroDate };
+
+class TZMySqlDateTimeField : public TDateTimeField {
+public:
+  explicit TZMySqlDateTimeField(TFieldType DataType = ftDateTime) : TDateTimeField(DataType) {}
+
+  int DataSize() const override;
+  // The server's text sizes 10, 17 and 26; any other goes to the platform check.
+  bool CheckTypeSize(int Size) const;
+
+  const QString &DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const QString &Value) { FDisplayFormat = Value; }
+  // Fraction digits of the column (DATETIME(n), TIME(n)); -1 takes those of
+  // the stored text.
+  int Decimals() const { return FDecimals; }
+  void SetDecimals(int Value) { FDecimals = Value; }
+
+  TZMySqlDateTimeFieldStatus DateTimeStatus() const;
+  // The stored text as the server sent it; empty for NULL.
+  QString RawText() const;
+
+  virtual QString GetText(bool DisplayText) const;
+
+  QVariant AsVariant() const override;
+  void SetAsVariant(const QVariant &Value) override;
+  QString AsString() const override { return GetText(false); }
+  void SetAsString(const QString &Value) override;
+  QString DisplayText() const override { return GetText(true); }
+  // The platform date-time; the zero date is -1.0, an invalid value -2.
+  double AsFloat() const override;
+  QDateTime AsDateTime() const override;
+  void SetAsDateTime(const QDateTime &Value) override;
+
+  QVariant ValueOf(const QVariant &Stored) const override;
+  QString TextOf(const QVariant &Value) const override;
+
+protected:
+  static QString StoredText(const QVariant &Stored);
+  // The kind's zero text ("0000-00-00", "00:00:00" has none).
+  QString ZeroText() const;
+  bool IsZeroText(const QString &Text) const;
+  // The text as a value of this kind; false when it is not one.
+  bool ParseText(const QString &Text, TSqlDateTime &Value) const;
+  int DigitsOf(const QString &Text) const;
+  QString ServerText(const TSqlDateTime &Value, int Digits) const;
+  void WriteText(const QString &Text);
+
+  QString FDisplayFormat;
+  int FDecimals = -1;
+};
+
+class TZMySqlDateField : public TZMySqlDateTimeField {
+public:
+  TZMySqlDateField() : TZMySqlDateTimeField(ftDate) {}
+};
+
+class TZMySqlTimeField : public TZMySqlDateTimeField {
+public:
+  TZMySqlTimeField() : TZMySqlDateTimeField(ftTime) {}
+};
+
+// A time kept as wide text (at most 17 characters) with its own display format.
+class TZMySqlTimeStringField : public TWideStringField {
+public:
+  static constexpr int MaxLength = 17;
+
+  const QString &DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const QString &Value) { FDisplayFormat = Value; }
+
+  QVariant AsVariant() const override;
+  QString AsString() const override;
+  void SetAsString(const QString &Value) override;
+  void SetAsDateTime(const QDateTime &Value) override;
+  QVariant ValueOf(const QVariant &Stored) const override;
+
+private:
+  QString Formatted(const QString &Raw) const;
+
+  QString FDisplayFormat;
+};
+
+class TZMySqlIntegerField : public TZIntegerField {
+public:
+  // The column is a YEAR column (server type 13).
+  bool IsYear() const { return OriginalFieldType() == 13; }
+};
