@@ -286,13 +286,13 @@ void TZMySqlDateTimeField::SetAsString(const QString &Value) {
     bool ok;
     switch (FDataType) {
     case ftDate:
-      ok = TryStrToSqlDate(text, v);
+      ok = TryStrToSqlDate(text, v) || TryEditTextToSqlDateTime(text, v);
       break;
     case ftTime:
       ok = TryStrToSqlTime(text, v);
       break;
     default:
-      ok = TryStrToSqlDateTime(text, v);
+      ok = TryEditTextToSqlDateTime(text, v);
       break;
     }
     if (!ok)

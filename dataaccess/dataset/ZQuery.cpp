@@ -182,7 +182,8 @@ QVariant TZWideMemoField::AsVariant() const {
 }
 
 void TZWideMemoField::SetAsVariant(const QVariant &Value) {
-  SetAsString(VarIsClear(Value) ? QString() : Value.toString());
+  // TField::SetAsString comes back here: the text goes to the base.
+  TField::SetAsVariant(VarIsClear(Value) ? QString() : Value.toString());
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QTime>
 
@@ -24,6 +25,33 @@ QDateTime DateTimeToQDateTime(TDateTime Value) {
   int year, month, day, hour, minute, second, msec;
   DecodeDateTime(Value, year, month, day, hour, minute, second, msec);
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
+}
+
+bool IsCalendarDate(const TSqlDateTime &Value) {
+  return Value.Year >= 1 && Value.Month >= 1 && Value.Month <= 12 && Value.Day >= 1 &&
+         Value.Day <= DaysInAMonth(Value.Year, Value.Month);
+}
+
+bool TryEditTextToSqlDateTime(const QString &Text, TSqlDateTime &Value) {
+  if (TryStrToSqlDateTime(Text, Value))
+    return true;
+  // The scanner of display formats knows month names but no fractions: the
+  // digits after the seconds are read apart.
+  QString text = Text.trimmed();
+  int32_t fractions = 0;
+  static const QRegularExpression fraction(QStringLiteral("\\d:\\d{1,2}([.,])(\\d{1,9})(?!\\d)"));
+  const QRegularExpressionMatch m = fraction.match(text);
+  if (m.hasMatch()) {
+    fractions = m.captured(2).leftJustified(9, u'0').toInt();
+    text.remove(m.capturedStart(1), m.capturedLength(1) + m.capturedLength(2));
+  }
+  bool error = false;
+  const TDateTime scanned = ScanDateTimeByFormat(text, QStringLiteral("c"), error);
+  if (error)
+    return false;
+  Value = DateTimeToSqlDateTime(scanned);
+  Value.Fractions = fractions;
+  return true;
 }
 
 TSqlDateTimeField::TSqlDateTimeField() : TField(ftVariant) {}
@@ -106,13 +134,22 @@ QString TSqlDateTimeField::PlainText(const TSqlDateTime &Value) const {
   return SqlDateTimeToStr(Value, FSize);
 }
 
+QString TSqlDateTimeField::ServerLiteral(const TSqlDateTime &Value) const {
+  return SqlDateTimeToSqlText(Value, FSize);
+}
+
+QString TSqlDateTimeField::TextOfValue(const TSqlDateTime &Value, bool DisplayText) const {
+  if (HasDate() && !IsCalendarDate(Value))
+    return ServerLiteral(Value);
+  if (DisplayText && !FDisplayFormat.isEmpty())
+    return FormatSqlDateTime(FDisplayFormat, Value);
+  return PlainText(Value);
+}
+
 QString TSqlDateTimeField::GetText(bool DisplayText) const {
   if (IsNull())
     return QString();
-  const TSqlDateTime v = Value();
-  if (DisplayText && !FDisplayFormat.isEmpty())
-    return FormatSqlDateTime(FDisplayFormat, v);
-  return PlainText(v);
+  return TextOfValue(Value(), DisplayText);
 }
 
 QVariant TSqlDateTimeField::ValueOf(const QVariant &Stored) const {
@@ -130,9 +167,7 @@ QString TSqlDateTimeField::TextOf(const QVariant &Value) const {
   } catch (const Exception &) {
     return Value.toString();
   }
-  if (!FDisplayFormat.isEmpty())
-    return FormatSqlDateTime(FDisplayFormat, v);
-  return PlainText(v);
+  return TextOfValue(v, true);
 }
 
 QVariant TSqlDateTimeField::AsVariant() const {
@@ -160,7 +195,7 @@ void TSqlDateTimeField::SetAsString(const QString &Value) {
     return;
   }
   TSqlDateTime v;
-  if (TryStrToSqlDateTime(Value, v)) {
+  if (TryEditTextToSqlDateTime(Value, v)) {
     SetValue(v);
     return;
   }
@@ -210,6 +245,10 @@ TSqlDateTime TSqlDateField::ParseServerText(const QString &Text) const {
 
 QString TSqlDateField::PlainText(const TSqlDateTime &Value) const {
   return SqlDateToStr(Value);
+}
+
+QString TSqlDateField::ServerLiteral(const TSqlDateTime &Value) const {
+  return SqlDateToSqlText(Value);
 }
 
 TSqlDateTime TSqlTimeField::ParseServerText(const QString &Text) const {

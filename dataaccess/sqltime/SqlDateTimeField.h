@@ -52,6 +52,11 @@ protected:
   virtual TSqlDateTime VariantToValue(const QVariant &Value) const;
   // The text of a value when no display format applies.
   virtual QString PlainText(const TSqlDateTime &Value) const;
+  // A value whose date is no calendar date (the zero date, month or day 0,
+  // 30 February) shows the server's text, which reads back as it was.
+  virtual bool HasDate() const { return true; }
+  virtual QString ServerLiteral(const TSqlDateTime &Value) const;
+  QString TextOfValue(const TSqlDateTime &Value, bool DisplayText) const;
   TSqlDateTime StoredToValue(const QVariant &Stored) const;
 
   QString FDisplayFormat;
@@ -62,10 +67,12 @@ class TSqlDateField : public TSqlDateTimeField {
 protected:
   TSqlDateTime ParseServerText(const QString &Text) const override;
   QString PlainText(const TSqlDateTime &Value) const override;
+  QString ServerLiteral(const TSqlDateTime &Value) const override;
 };
 
 class TSqlTimeField : public TSqlDateTimeField {
 protected:
+  bool HasDate() const override { return false; }
   TSqlDateTime ParseServerText(const QString &Text) const override;
   QString PlainText(const TSqlDateTime &Value) const override;
 };
@@ -77,11 +84,20 @@ public:
   void SetValue(const TSqlDateTime &Value) override;
 
 protected:
+  bool HasDate() const override { return false; }
   TSqlDateTime ParseServerText(const QString &Text) const override;
   QVariant MakeVariant(const TSqlDateTime &Value) const override;
   TSqlDateTime VariantToValue(const QVariant &Value) const override;
   QString PlainText(const TSqlDateTime &Value) const override;
 };
+
+// Year 1 or later, month 1-12 and a day of that month.
+bool IsCalendarDate(const TSqlDateTime &Value);
+
+// Reads the text for editing that the fields write under the user's locale:
+// the numeric forms, and also forms with month names, fraction digits
+// included. Never raises.
+bool TryEditTextToSqlDateTime(const QString &Text, TSqlDateTime &Value);
 
 // Converts between the platform date-time and Qt's date-time classes.
 TDateTime QDateTimeToDateTime(const QDateTime &Value);

@@ -1,0 +1,642 @@
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+#include "platform/rtl/Variants.h"
+#include "tests/dataaccess/MySqlTestSession.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+// Finished statements seen by the monitor list that begin with a marker.
+struct SeenStatements {
+  TZMonitor monitor;
+  QStringList sql;
+  QString marker;
+  SeenStatements(TZTransact *transact, const QString &Marker) : marker(Marker) {
+    monitor.OnMonitorEvent = [this](const QString &s, const QString &, const QString &,
+                                    bool started, double, int, int) {
+      if (!started && s.startsWith(marker))
+        sql << s;
+    };
+    monitor.SetTransaction(transact);
+  }
+};
+
+struct MyFixture {
+  MySqlTestSession session;
+  TZMySqlQuery query;
+  MyFixture(const tessaly::test::MySqlServer &server, const QString &db) : session(server, db) {
+    query.SetDatabase(session.Database.get());
+    query.SetTransaction(session.Transact.get());
+    query.SetRequestLive(true);
+  }
+  QString Scalar(const QString &sql) { return session.Transact->ExecFunc(sql, false); }
+  void Exec(const QString &sql) { session.Transact->ExecSql(sql); }
+};
+
+QString Hex(const QByteArray &b) {
+  return QString::fromLatin1(b.toHex().toUpper());
+}
+
+} // namespace
+
+// Every column type is edited through its field and posted; the server then
+// holds exactly the value given.
+TEST(ZMySqlQuery, EditsEveryColumnTypeAndTheServerHoldsExactlyTheNewValue) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE every (id INT AUTO_INCREMENT PRIMARY KEY, ti TINYINT, si SMALLINT, "
+         "mi MEDIUMINT, i INT, bi BIGINT, bu BIGINT UNSIGNED, fl FLOAT, dbl DOUBLE, "
+         "de DECIMAL(65,30), b64 BIT(64), b10 BIT(10), ch CHAR(10), vc VARCHAR(50), tx TEXT, "
+         "bn BINARY(4), vb VARBINARY(16), bl BLOB, en ENUM('a','b'), st SET('x','y'), d DATE, "
+         "t TIME, t6 TIME(6), dt DATETIME(6), ts TIMESTAMP(3) NULL, y YEAR) "
+         "CHARACTER SET utf8mb4");
+  f.Exec("INSERT INTO every (ti) VALUES (1)");
+  f.query.SetSql("SELECT * FROM every");
+  f.query.Open();
+  ASSERT_EQ(f.query.RecordCount(), 1);
+
+  const QString utf = QString::fromUtf8("Grüße 😀 日本語 ok");
+  const QByteArray nulBytes("\x00\xff\x00z\x00", 5);
+  struct Case {
+    const char *column;
+    std::function<void(TField *)> set;
+    QString serverExpr; // over the column, as text
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"ti", [](TField *x) { x->SetAsInteger(-128); }, "ti", "-128"},
+      {"si", [](TField *x) { x->SetAsInteger(32767); }, "si", "32767"},
+      {"mi", [](TField *x) { x->SetAsInteger(-8388608); }, "mi", "-8388608"},
+      {"i", [](TField *x) { x->SetAsInteger(2147483647); }, "i", "2147483647"},
+      {"bi", [](TField *x) { x->SetAsLargeInt(-9223372036854775807LL - 1); }, "bi",
+       "-9223372036854775808"},
+      {"bu", [](TField *x) { x->SetAsString("18446744073709551615"); }, "bu",
+       "18446744073709551615"},
+      {"fl", [](TField *x) { x->SetAsFloat(1.5); }, "fl", "1.5"},
+      {"dbl", [](TField *x) { x->SetAsFloat(0.1); }, "dbl", "0.1"},
+      {"de",
+       [](TField *x) {
+         x->SetAsString("-12345678901234567890123456789012345.123456789012345678901234567891");
+       },
+       "de", "-12345678901234567890123456789012345.123456789012345678901234567891"},
+      {"b64", [](TField *x) { x->SetAsString("18446744073709551615"); }, "CAST(b64 AS UNSIGNED)",
+       "18446744073709551615"},
+      {"b10", [](TField *x) { x->SetAsInteger(513); }, "b10+0", "513"},
+      {"ch", [](TField *x) { x->SetAsString("it's \\ ok"); }, "ch", "it's \\ ok"},
+      {"vc", [&](TField *x) { x->SetAsString(utf); }, "HEX(vc)", Hex(utf.toUtf8())},
+      {"tx", [](TField *x) { x->SetAsString("line 1\nline 2\r\n\ttab"); }, "HEX(tx)",
+       Hex("line 1\nline 2\r\n\ttab")},
+      {"bn", [](TField *x) { x->SetAsBytes(QByteArray("a\x00", 2)); }, "HEX(bn)", "61000000"},
+      {"vb", [&](TField *x) { x->SetAsBytes(nulBytes); }, "HEX(vb)", Hex(nulBytes)},
+      {"bl", [&](TField *x) { x->SetAsBytes(nulBytes + nulBytes); }, "HEX(bl)",
+       Hex(nulBytes + nulBytes)},
+      {"en", [](TField *x) { x->SetAsString("b"); }, "en", "b"},
+      {"st", [](TField *x) { x->SetAsString("x,y"); }, "st", "x,y"},
+      {"d", [](TField *x) { x->SetAsString("2024-02-29"); }, "d", "2024-02-29"},
+      {"t", [](TField *x) { x->SetAsString("-838:59:59"); }, "t", "-838:59:59"},
+      {"t6", [](TField *x) { x->SetAsString("100:00:00.000001"); }, "t6", "100:00:00.000001"},
+      {"dt", [](TField *x) { x->SetAsString("2024-05-06 07:08:09.654321"); }, "dt",
+       "2024-05-06 07:08:09.654321"},
+      {"ts", [](TField *x) { x->SetAsString("2021-03-04 05:06:07.125"); }, "ts",
+       "2021-03-04 05:06:07.125"},
+      {"y", [](TField *x) { x->SetAsInteger(2155); }, "y", "2155"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.column);
+    TField *field = f.query.FieldByName(c.column);
+    ASSERT_NE(field, nullptr);
+    f.query.Edit();
+    c.set(field);
+    f.query.Post();
+    EXPECT_EQ(f.Scalar(QStringLiteral("SELECT %1 FROM every").arg(c.serverExpr)), c.expected);
+  }
+  // And what the fields read back after a fresh open.
+  f.query.Close();
+  f.query.Open();
+  EXPECT_EQ(f.query.FieldByName("bu")->AsString(), QStringLiteral("18446744073709551615"));
+  EXPECT_EQ(f.query.FieldByName("b64")->AsLargeInt(), -1); // all 64 bits set
+  EXPECT_EQ(f.query.FieldByName("b10")->AsInteger(), 513);
+  EXPECT_EQ(f.query.FieldByName("vc")->AsString(), utf);
+  EXPECT_EQ(f.query.FieldByName("bn")->AsBytes(), QByteArray("a\x00\x00\x00", 4));
+  EXPECT_EQ(f.query.FieldByName("vb")->AsBytes(), nulBytes);
+  EXPECT_EQ(f.query.FieldByName("de")->AsString(),
+            QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891"));
+  auto *year = dynamic_cast<TZMySqlIntegerField *>(f.query.FieldByName("y"));
+  ASSERT_NE(year, nullptr);
+  EXPECT_TRUE(year->IsYear());
+  EXPECT_FALSE(dynamic_cast<TZMySqlIntegerField *>(f.query.FieldByName("i"))->IsYear());
+}
+
+// A keyless row is found again by all its values: a BINARY(4) holding two
+// bytes, floats with and without a scale.
+TEST(ZMySqlQuery, KeylessRowsAreFoundByPaddedBinaryAndFloatValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE kl (bn BINARY(4), fl FLOAT, f2 FLOAT(7,2), dbl DOUBLE, dt DATETIME(6), "
+         "note VARCHAR(10))");
+  f.Exec("INSERT INTO kl VALUES ('ab', 1.1, 2.25, 1e-7, '2020-01-02 03:04:05.000006', 'old')");
+  f.query.SetSql("SELECT * FROM kl");
+  f.query.Open();
+  SeenStatements seen(f.session.Transact.get(), "UPDATE");
+  f.query.Edit();
+  f.query.FieldByName("note")->SetAsString("new");
+  f.query.Post(); // raises when the UPDATE finds no row
+  EXPECT_EQ(f.Scalar("SELECT note FROM kl"), QStringLiteral("new"));
+  ASSERT_FALSE(seen.sql.isEmpty());
+  const QString update = seen.sql.first();
+  ASSERT_TRUE(update.startsWith("UPDATE")) << update.toStdString();
+  EXPECT_TRUE(update.contains("0x61620000")) << update.toStdString();
+  EXPECT_TRUE(update.contains("CAST(`fl` AS CHAR)")) << update.toStdString();
+  EXPECT_TRUE(update.contains("ROUND(`f2`,2)")) << update.toStdString();
+  EXPECT_TRUE(update.contains("`dt` = '2020-01-02 03:04:05.000006'")) << update.toStdString();
+}
+
+// Date and time values go through both field families (server text, and
+// the SQL date-time record with moGridDateTime) into another table, by
+// text and by Variant: the server then holds the same values.
+TEST(ZMySqlQuery, DateAndTimeValuesRoundTripUnchanged) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
+  const QString columns = "id INT PRIMARY KEY, d DATE, t TIME, t3 TIME(3), dt0 DATETIME, "
+                          "dt1 DATETIME(1), dt2 DATETIME(2), dt3 DATETIME(3), dt4 DATETIME(4), "
+                          "dt5 DATETIME(5), dt6 DATETIME(6), ts TIMESTAMP(6) NULL, y YEAR";
+  f.Exec("CREATE TABLE src (" + columns + ")");
+  f.Exec("INSERT INTO src VALUES "
+         "(1, '2024-01-05', '13:00:00', '23:59:59.999', '2021-03-04 05:06:07', "
+         "'2021-03-04 05:06:07.1', '2021-03-04 05:06:07.12', '2021-03-04 05:06:07.123', "
+         "'2021-03-04 05:06:07.1234', '2021-03-04 05:06:07.12345', '2021-03-04 05:06:07.123456', "
+         "'2038-01-19 03:14:07.999999', 2024),"
+         "(2, '0000-00-00', '00:00:00', '-838:59:59.000', '0000-00-00 00:00:00', "
+         "'0000-00-00 00:00:00.0', '1000-01-01 00:00:00.01', '9999-12-31 23:59:59.999', "
+         "'0000-00-00 00:00:00.0000', '2024-02-30 00:00:00.00001', '0000-00-00 00:00:00.000000', "
+         "'1970-01-01 00:00:01.000001', 0),"
+         "(3, '2024-02-30', '838:59:59', '100:00:00.5', '2021-00-00 00:00:00', "
+         "'2024-04-31 12:00:00.9', NULL, NULL, NULL, NULL, '2021-13-01 00:00:00.000001', NULL, "
+         "NULL)");
+  // The server refuses month 13; the row keeps NULL there.
+  const QStringList names = {"d",   "t",   "t3",  "dt0", "dt1", "dt2",
+                             "dt3", "dt4", "dt5", "dt6", "ts",  "y"};
+  auto serverText = [&](const QString &table) {
+    QStringList casts;
+    for (const QString &n : names)
+      casts << QStringLiteral("IFNULL(CAST(%1 AS CHAR),'NULL')").arg(n);
+    QStringList rows;
+    for (int id = 1; id <= 3; ++id)
+      rows << f.Scalar(QStringLiteral("SELECT CONCAT_WS('|',%1) FROM %2 WHERE id=%3")
+                           .arg(casts.join(','), table)
+                           .arg(id));
+    return rows;
+  };
+  const QStringList expected = serverText("src");
+  ASSERT_EQ(expected.size(), 3);
+  // The text fields' Variant is a Qt date-time (milliseconds): only the SQL
+  // date-time fields carry every value whole by Variant.
+  for (bool grid : {false, true}) {
+    for (bool byVariant : {false, true}) {
+      if (byVariant && !grid)
+        continue;
+      SCOPED_TRACE(QStringLiteral("grid %1 variant %2").arg(grid).arg(byVariant).toStdString());
+      f.Exec("DROP TABLE IF EXISTS dst");
+      f.Exec("CREATE TABLE dst (" + columns + ")");
+      TZMySqlQuery src, dst;
+      for (TZMySqlQuery *q : {&src, &dst}) {
+        q->SetDatabase(f.session.Database.get());
+        q->SetTransaction(f.session.Transact.get());
+        q->SetRequestLive(true);
+        if (grid)
+          q->SetExtraOptions(q->ExtraOptions() | MyOpt(moGridDateTime));
+      }
+      src.SetSql("SELECT * FROM src ORDER BY id");
+      dst.SetSql("SELECT * FROM dst");
+      src.Open();
+      dst.Open();
+      if (grid)
+        EXPECT_NE(dynamic_cast<TSqlDateTimeField *>(src.FieldByName("dt6")), nullptr);
+      else
+        EXPECT_NE(dynamic_cast<TZMySqlDateTimeField *>(src.FieldByName("dt6")), nullptr);
+      for (src.First(); !src.Eof(); src.Next()) {
+        dst.Append();
+        dst.FieldByName("id")->SetAsInteger(src.FieldByName("id")->AsInteger());
+        for (const QString &n : names) {
+          TField *from = src.FieldByName(n);
+          TField *to = dst.FieldByName(n);
+          if (from->IsNull())
+            continue;
+          SCOPED_TRACE(n.toStdString());
+          if (byVariant)
+            to->SetAsVariant(from->AsVariant());
+          else
+            to->SetAsString(from->AsString());
+        }
+        dst.Post();
+      }
+      EXPECT_EQ(serverText("dst"), expected);
+    }
+  }
+}
+
+// What the text fields tell about values that are no platform date-time.
+TEST(ZMySqlQuery, DateFieldsReportZeroAndInvalidValuesAndShowTheirText) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
+  f.Exec("CREATE TABLE z (id INT PRIMARY KEY, d DATE, t TIME, dt DATETIME(6))");
+  f.Exec("INSERT INTO z VALUES (1, '0000-00-00', '100:00:00', '0000-00-00 00:00:00'), "
+         "(2, '2024-02-30', '00:00:00', '2024-05-06 07:08:09.123456')");
+  f.query.SetSql("SELECT * FROM z ORDER BY id");
+  f.query.Open();
+  auto *d = dynamic_cast<TZMySqlDateField *>(f.query.FieldByName("d"));
+  auto *t = dynamic_cast<TZMySqlTimeField *>(f.query.FieldByName("t"));
+  auto *dt = dynamic_cast<TZMySqlDateTimeField *>(f.query.FieldByName("dt"));
+  ASSERT_TRUE(d && t && dt);
+  EXPECT_EQ(dt->AsString(), QStringLiteral("0000-00-00 00:00:00.000000"));
+  EXPECT_EQ(dt->DateTimeStatus(), mdfzZeroDate);
+  EXPECT_EQ(dt->AsFloat(), -1.0);
+  EXPECT_EQ(d->DateTimeStatus(), mdfzZeroDate);
+  EXPECT_EQ(d->AsString(), QStringLiteral("0000-00-00"));
+  EXPECT_EQ(t->AsString(), QStringLiteral("100:00:00"));
+  EXPECT_EQ(t->DateTimeStatus(), mdfzInvalidDate);
+  f.query.Next();
+  EXPECT_EQ(d->AsString(), QStringLiteral("2024-02-30"));
+  EXPECT_EQ(d->DateTimeStatus(), mdfzInvalidDate);
+  EXPECT_EQ(t->DateTimeStatus(), mdfzOk);
+  EXPECT_EQ(t->AsVariant().toTime(), QTime(0, 0));
+  EXPECT_EQ(dt->DateTimeStatus(), mdfzOk);
+  EXPECT_EQ(dt->AsDateTime(), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 123)));
+  // The edit text keeps the microseconds, so an edit of the date keeps them.
+  const QString edit = dt->AsString();
+  EXPECT_TRUE(edit.endsWith(QLatin1String("07:08:09.123456"))) << edit.toStdString();
+  f.query.Edit();
+  dt->SetAsString(QString(edit).replace(QLatin1String("2024"), QLatin1String("2025")));
+  d->SetAsDateTime(QDateTime(QDate(2024, 1, 5), QTime(13, 0)));
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT dt FROM z WHERE id = 2"),
+            QStringLiteral("2025-05-06 07:08:09.123456"));
+  EXPECT_EQ(f.Scalar("SELECT d FROM z WHERE id = 2"), QStringLiteral("2024-01-05"));
+  f.query.Edit();
+  EXPECT_THROW(d->SetAsVariant(-2), EDatabaseError);
+  EXPECT_THROW(d->SetAsString("not a date"), Exception);
+  d->SetAsString("0000-00-00");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT d FROM z WHERE id = 2"), QStringLiteral("0000-00-00"));
+}
+
+// The time 00:00:00 and the date-time 0 are values, not NULL.
+TEST(ZMySqlQuery, ZeroTimeIsAValueNotNull) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE zt (id INT PRIMARY KEY, t TIME, dt DATETIME, t2 TIME)");
+  f.Exec("INSERT INTO zt VALUES (1, '12:00:00', '2020-01-01 00:00:00', '01:00:00')");
+  f.query.SetExtraOptions(f.query.ExtraOptions() | MyOpt(moGridDateTime));
+  f.query.SetSql("SELECT * FROM zt");
+  f.query.Open();
+  auto *t = dynamic_cast<TSqlTimeIntervalField *>(f.query.FieldByName("t"));
+  auto *dt = dynamic_cast<TSqlDateTimeField *>(f.query.FieldByName("dt"));
+  ASSERT_TRUE(t && dt);
+  f.query.Edit();
+  t->SetAsFloat(0);
+  dt->SetAsFloat(0);
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT IFNULL(t, 'NULL') FROM zt"), QStringLiteral("00:00:00"));
+  EXPECT_EQ(f.Scalar("SELECT IFNULL(dt, 'NULL') FROM zt"), QStringLiteral("1899-12-30 00:00:00"));
+  f.query.Close();
+  f.query.SetExtraOptions(MyOpt(moStoreResult));
+  f.query.Open();
+  f.query.Edit();
+  f.query.FieldByName("t2")->SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT IFNULL(t2, 'NULL') FROM zt"), QStringLiteral("00:00:00"));
+}
+
+// The SQL date-time fields: text by size and display format, Variants of
+// their type, and the errors they raise.
+TEST(ZMySqlQuery, SqlDateTimeFieldsShowTheirValueAndRefuseBadInput) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE sf (id INT PRIMARY KEY, d DATE, t TIME(3), dt DATETIME(6), n DATETIME)");
+  f.Exec("INSERT INTO sf VALUES (1, '2021-03-04', '-100:00:00.250', '2021-03-04 05:06:07.123456', "
+         "NULL)");
+  f.query.SetExtraOptions(f.query.ExtraOptions() | MyOpt(moGridDateTime));
+  f.query.SetSql("SELECT * FROM sf");
+  f.query.Open();
+  auto *d = dynamic_cast<TSqlDateField *>(f.query.FieldByName("d"));
+  auto *t = dynamic_cast<TSqlTimeIntervalField *>(f.query.FieldByName("t"));
+  auto *dt = dynamic_cast<TSqlDateTimeField *>(f.query.FieldByName("dt"));
+  auto *n = dynamic_cast<TSqlDateTimeField *>(f.query.FieldByName("n"));
+  ASSERT_TRUE(d && t && dt && n);
+  EXPECT_EQ(dt->Size(), 6);
+  EXPECT_EQ(t->Size(), 3);
+  EXPECT_EQ(dt->DataType(), ftVariant);
+  EXPECT_TRUE(VarIsSqlDateTime(dt->AsVariant()));
+  EXPECT_TRUE(VarIsSqlTimeInterval(t->AsVariant()));
+  EXPECT_EQ(dt->Value().Fractions, 123456000);
+  EXPECT_EQ(t->Value().Hour, -100);
+  EXPECT_EQ(t->Value().Fractions, 250000000);
+  EXPECT_TRUE(n->IsNull());
+  EXPECT_TRUE(n->AsString().isEmpty());
+  EXPECT_TRUE(VarIsNull(n->AsVariant()));
+  EXPECT_TRUE(IsZeroSqlDateTime(n->Value()));
+  d->SetDisplayFormat("yyyy");
+  EXPECT_EQ(d->DisplayText(), QStringLiteral("2021"));
+  EXPECT_EQ(d->AsString(), SqlDateToStr(d->Value()));
+  EXPECT_THROW(dt->SetSize(10), EDatabaseError);
+  f.query.Edit();
+  EXPECT_THROW(dt->SetAsVariant(QVariant()), EDatabaseError);
+  EXPECT_THROW(dt->SetAsString("no date"), EConvertError);
+  EXPECT_EQ(dt->Value().Fractions, 123456000); // the old value stays
+  // An interval given a date-time keeps only its time.
+  t->SetAsVariant(VarSqlDateTimeCreate(SqlTextToSqlDateTime("2020-01-01 10:20:30.5")));
+  dt->SetAsString("");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT t FROM sf"), QStringLiteral("10:20:30.500"));
+  EXPECT_EQ(f.Scalar("SELECT IFNULL(dt, 'NULL') FROM sf"), QStringLiteral("NULL"));
+}
+
+// Use mode reads over a session of its own; closing before the end stops
+// the server's query from the shared session.
+TEST(ZMySqlQuery, UseModeStreamsOnItsOwnSessionAndKillsTheQueryOnEarlyClose) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.query.SetExtraOptions(0);
+  f.query.SetRequestLive(false);
+  f.query.SetSql("SELECT seq, 'streamed' AS marker FROM seq_1_to_50000000");
+  SeenStatements seen(f.session.Transact.get(), "KILL");
+  const QString killsBefore = f.Scalar("SELECT VARIABLE_VALUE FROM information_schema."
+                                       "GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_KILL'");
+  f.query.Open();
+  ASSERT_TRUE(f.query.Active());
+  EXPECT_FALSE(f.query.MySqlQuery()->StoreResult());
+  const unsigned long privateId = f.query.UseTransact()->ThreadID();
+  ASSERT_GT(privateId, 0u);
+  EXPECT_NE(privateId, f.session.Transact->MySqlHandle()->ThreadID());
+  for (int i = 0; i < 100; ++i)
+    f.query.Next();
+  EXPECT_EQ(f.query.FieldByName("seq")->AsInteger(), 101);
+  // The shared session is free while rows stream in.
+  EXPECT_EQ(f.Scalar(QStringLiteral("SELECT COMMAND FROM information_schema.PROCESSLIST "
+                                    "WHERE ID = %1")
+                         .arg(privateId)),
+            QStringLiteral("Query"));
+  f.query.Close();
+  ASSERT_EQ(seen.sql.size(), 1);
+  EXPECT_EQ(seen.sql[0], QStringLiteral("KILL QUERY %1").arg(privateId));
+  const QString killsAfter = f.Scalar("SELECT VARIABLE_VALUE FROM information_schema."
+                                      "GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_KILL'");
+  EXPECT_GT(killsAfter.toLongLong(), killsBefore.toLongLong());
+  // The stream ended on the server (the session itself goes away when the
+  // server has read its goodbye).
+  EXPECT_EQ(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                    "WHERE ID = %1 AND INFO LIKE '%streamed%'")
+                         .arg(privateId)),
+            QStringLiteral("0"));
+  // A result read to its end and a stored one need no KILL.
+  f.query.SetSql("SELECT seq FROM seq_1_to_10");
+  f.query.Open();
+  f.query.Last();
+  f.query.Close();
+  f.query.SetExtraOptions(MyOpt(moStoreResult));
+  f.query.Open();
+  f.query.Close();
+  EXPECT_EQ(seen.sql.size(), 1);
+}
+
+// The private session goes by the same road as the shared one: here only
+// the server's socket leads to it.
+TEST(ZMySqlQuery, UseModeSessionCopiesEveryConnectionSetting) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TDirMySqlConnect a, b;
+  a.SetHostName("db.example");
+  a.SetPort("3307");
+  a.SetDatabase("shop");
+  a.SetLogin("u");
+  a.SetPasswd("p");
+  a.SetClientCharset(myctLatin1);
+  a.SetClientFlag(0x22);
+  a.SetUseSSL(true);
+  a.SetSSLKey("k.pem");
+  a.SetSSLCert("c.pem");
+  a.SetSSLCA("ca.pem");
+  a.SetNamedPipe("/run/x.sock");
+  a.SetReconnect(true);
+  a.SetConnectTimeout(7);
+  a.SetSecureAuth(false);
+  a.SetAllowLocalInfile(true);
+  a.SetHttpProxy("https://tunnel.example/t.php");
+  a.SetHttpProxyEnable(true);
+  a.SetHttpTransactions(true);
+  CopyMySqlConnectSettings(a, b);
+  EXPECT_EQ(b.HostName(), a.HostName());
+  EXPECT_EQ(b.Port(), a.Port());
+  EXPECT_EQ(b.Database(), a.Database());
+  EXPECT_EQ(b.Login(), a.Login());
+  EXPECT_EQ(b.Passwd(), a.Passwd());
+  EXPECT_EQ(b.ClientCharset(), a.ClientCharset());
+  EXPECT_EQ(b.ClientFlag(), a.ClientFlag());
+  EXPECT_EQ(b.UseSSL(), a.UseSSL());
+  EXPECT_EQ(b.SSLKey(), a.SSLKey());
+  EXPECT_EQ(b.SSLCert(), a.SSLCert());
+  EXPECT_EQ(b.SSLCA(), a.SSLCA());
+  EXPECT_EQ(b.NamedPipe(), a.NamedPipe());
+  EXPECT_EQ(b.Reconnect(), a.Reconnect());
+  EXPECT_EQ(b.ConnectTimeout(), a.ConnectTimeout());
+  EXPECT_EQ(b.SecureAuth(), a.SecureAuth());
+  EXPECT_EQ(b.AllowLocalInfile(), a.AllowLocalInfile());
+  EXPECT_EQ(b.HttpProxy(), a.HttpProxy());
+  EXPECT_EQ(b.HttpProxyEnable(), a.HttpProxyEnable());
+  EXPECT_EQ(b.HttpTransactions(), a.HttpTransactions());
+
+  ASSERT_FALSE(server.Socket.isEmpty());
+  ScratchDatabase db(server);
+  MySqlTestSession session(server, db.Name(), myctUtf8mb4, false);
+  session.Database->SetHost("localhost");
+  session.Database->SetPort("1"); // nothing listens there: only the socket leads on
+  session.Database->SetNamedPipe(server.Socket);
+  session.Transact->Connect();
+  ASSERT_TRUE(session.Transact->Connected());
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetExtraOptions(0);
+  query.SetSql("SELECT seq FROM seq_1_to_5");
+  query.Open();
+  EXPECT_EQ(query.UseConnect()->NamedPipe(), server.Socket.toUtf8());
+  EXPECT_EQ(session.Transact->ExecFunc(QStringLiteral("SELECT HOST FROM information_schema."
+                                                      "PROCESSLIST WHERE ID = %1")
+                                           .arg(query.UseTransact()->ThreadID()),
+                                       false),
+            QStringLiteral("localhost"));
+  query.Last();
+  EXPECT_EQ(query.RecordCount(), 5);
+}
+
+// A new row of an AUTO_INCREMENT table shows its key at once, in both modes.
+TEST(ZMySqlQuery, InsertShowsTheNewAutoIncrementKeyWithoutRefresh) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE ai (id BIGINT UNSIGNED AUTO_INCREMENT PRIMARY KEY, name VARCHAR(10)) "
+         "AUTO_INCREMENT = 4000000000");
+  for (bool store : {true, false}) {
+    f.query.Close();
+    f.query.SetExtraOptions(store ? MyOpt(moStoreResult) : 0);
+    f.query.SetSql("SELECT * FROM ai");
+    f.query.Open();
+    f.query.Append();
+    f.query.FieldByName("name")->SetAsString(store ? "stored" : "used");
+    EXPECT_TRUE(f.query.FieldByName("id")->IsNull());
+    f.query.Post();
+    EXPECT_EQ(
+        f.query.FieldByName("id")->AsString(),
+        f.Scalar(
+            QStringLiteral("SELECT id FROM ai WHERE name = '%1'").arg(store ? "stored" : "used")));
+    EXPECT_FALSE(f.query.FieldByName("id")->IsNull());
+  }
+  EXPECT_EQ(f.Scalar("SELECT MIN(id) FROM ai"), QStringLiteral("4000000000"));
+}
+
+// Keys and NULL rules come from the server: only PRIMARY is the primary key,
+// NOT NULL from the column flags.
+TEST(ZMySqlQuery, KeysAndNotNullComeFromTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE k1 (code INT NOT NULL, x INT NOT NULL DEFAULT 0, note INT, "
+         "gen INT AS (x + 1) VIRTUAL, UNIQUE KEY PRI_code (code), KEY P (x), KEY PRIMARYX (note))");
+  f.Exec("CREATE TABLE k2 (id INT NOT NULL, PRIMARY KEY (id))");
+  f.query.SetSql("SELECT * FROM k1");
+  f.query.Open();
+  std::map<QString, TKeyType> types;
+  for (const TZKeyDesc &k : f.query.KeyDescs())
+    types[k.Name] = k.KeyType;
+  EXPECT_EQ(types["PRI_code"], ktUnique);
+  EXPECT_EQ(types["P"], ktIndex);
+  EXPECT_EQ(types["PRIMARYX"], ktIndex);
+  EXPECT_FALSE(f.query.IndexDefs()->Find("PRI_code")->Options() & ixPrimary);
+  std::map<QString, bool> nullable;
+  for (const TZColumnDesc &d : f.query.ColumnDescs())
+    nullable[d.Field] = d.IsNull;
+  EXPECT_FALSE(nullable["code"]);
+  EXPECT_FALSE(nullable["x"]);
+  EXPECT_TRUE(nullable["note"]);
+  EXPECT_TRUE(f.query.FieldByName("code")->Required());
+  EXPECT_FALSE(f.query.FieldByName("x")->Required()); // it has a default
+  EXPECT_FALSE(f.query.FieldByName("note")->Required());
+  EXPECT_TRUE(f.query.FieldByName("gen")->ReadOnly());
+  f.query.Close();
+  f.query.SetSql("SELECT * FROM k2");
+  f.query.Open();
+  ASSERT_EQ(f.query.KeyDescs().size(), 1u);
+  EXPECT_EQ(f.query.KeyDescs()[0].KeyType, ktPrimary);
+}
+
+// With AlternativeView an ENUM of truth letters is a Boolean column that
+// writes the column's own members.
+TEST(ZMySqlQuery, EnumBooleansWriteTheColumnsOwnMembers) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE eb (id INT PRIMARY KEY, tf ENUM('t','f'), ny ENUM('N','Y'), "
+         "yn ENUM('y','n'), other ENUM('a','b'))");
+  f.Exec("INSERT INTO eb VALUES (1, 'f', 'N', 'n', 'a')");
+  f.query.SetAlternativeView(true);
+  f.query.SetSql("SELECT * FROM eb");
+  f.query.Open();
+  for (const char *c : {"tf", "ny", "yn"}) {
+    EXPECT_NE(dynamic_cast<TBooleanField *>(f.query.FieldByName(c)), nullptr) << c;
+    EXPECT_FALSE(f.query.FieldByName(c)->AsBoolean()) << c;
+  }
+  EXPECT_EQ(dynamic_cast<TBooleanField *>(f.query.FieldByName("other")), nullptr);
+  f.query.Edit();
+  for (const char *c : {"tf", "ny", "yn"})
+    f.query.FieldByName(c)->SetAsBoolean(true);
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT CONCAT(tf, ny, yn) FROM eb"), QStringLiteral("tYy"));
+  f.query.Edit();
+  f.query.FieldByName("tf")->SetAsBoolean(false);
+  f.query.FieldByName("ny")->SetAsBoolean(false);
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT CONCAT(tf, ny, yn) FROM eb"), QStringLiteral("fNy"));
+  EXPECT_TRUE(f.query.FieldByName("yn")->AsBoolean());
+}
+
+// Defaults the server computes are left to it; literal ones fill new rows.
+TEST(ZMySqlQuery, OnlyLiteralDateDefaultsFillNewRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE df (id INT AUTO_INCREMENT PRIMARY KEY, "
+         "now_dt DATETIME DEFAULT CURRENT_TIMESTAMP, lit DATETIME DEFAULT '2020-01-01 00:00:00', "
+         "zero DATETIME DEFAULT '0000-00-00 00:00:00', d DATE DEFAULT '2020-02-03')");
+  f.query.SetSql("SELECT * FROM df");
+  f.query.Open();
+  f.query.Append();
+  EXPECT_TRUE(f.query.FieldByName("now_dt")->IsNull());
+  EXPECT_TRUE(f.query.FieldByName("zero")->IsNull());
+  EXPECT_EQ(dynamic_cast<TZMySqlDateTimeField *>(f.query.FieldByName("lit"))->RawText(),
+            QStringLiteral("2020-01-01 00:00:00"));
+  EXPECT_EQ(dynamic_cast<TZMySqlDateTimeField *>(f.query.FieldByName("d"))->RawText(),
+            QStringLiteral("2020-02-03"));
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM df WHERE now_dt IS NOT NULL AND "
+                     "zero = '0000-00-00 00:00:00' AND lit = '2020-01-01' AND d = '2020-02-03'"),
+            QStringLiteral("1"));
+}
+
+// Further result sets of one call, and the error of a later statement.
+TEST(ZMySqlQuery, NextResultHandsOutFurtherResultSetsAndRaisesADelayedError) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 'two' AS b, 2 AS c; END");
+  f.Exec("CREATE PROCEDURE bad() BEGIN SELECT 1 AS a; "
+         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'second statement failed'; END");
+  f.query.SetRequestLive(false);
+  f.query.SetSql("CALL two()");
+  f.query.Open();
+  EXPECT_EQ(f.query.FieldByName("a")->AsInteger(), 1);
+  std::unique_ptr<TZMySqlQuery> next(f.query.NextResult());
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->Cloned());
+  next->Open();
+  EXPECT_EQ(next->FieldByName("b")->AsString(), QStringLiteral("two"));
+  EXPECT_EQ(next->FieldByName("c")->AsInteger(), 2);
+  next->Close();
+  EXPECT_EQ(f.query.NextResult(), nullptr);
+  f.query.Close();
+  f.query.SetSql("CALL bad()");
+  try {
+    f.query.Open();
+    EXPECT_EQ(f.query.FieldByName("a")->AsInteger(), 1);
+    std::unique_ptr<TZMySqlQuery> none(f.query.NextResult());
+    ADD_FAILURE() << "no error raised";
+  } catch (const EDatabaseError &e) {
+    EXPECT_TRUE(e.Message().contains("second statement failed")) << e.Message().toStdString();
+  }
+}
+
+// The MySQL words after a colon that are no parameters.
+TEST(ZMySqlQuery, ColonWordsOfMySqlCodeAreNoParameters) {
+  TZMySqlQuery q;
+  q.SetSql("SELECT @a:=1, :real_param FROM t; lbl: BEGIN END; l2: LOOP END LOOP");
+  QStringList names;
+  for (int i = 0; i < q.ParamCount(); ++i)
+    names << q.Params()->Items(i)->Name();
+  EXPECT_EQ(names, QStringList{"real_param"});
+}
