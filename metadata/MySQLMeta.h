@@ -369,13 +369,111 @@ QString MyDelimitedStatement(const QString &statement);
 // ---------------------------------------------------------------------------
 // Objects of a database
 
+// ---------------------------------------------------------------------------
+// Dependencies between the objects of a database
+
+enum TMyDepObjType {
+  mdotTable,
+  mdotTrigger,
+  mdotField,
+  mdotProcedure,
+  mdotUDF,
+  mdotFunction,
+  mdotView,
+  mdotForeignKey,
+  mdotEvent,
+  mdotUnknown,
+  mdotPartition,
+  mdotFederatedServer,
+  mdotIndex
+};
+
+// One object another depends on, or that depends on another.
+class TMyDepInfo {
+public:
+  TMyDepInfo() = default;
+  TMyDepInfo(TMyDepObjType type, const QString &name, const QString &database,
+             const QString &parentName = QString())
+      : FObjectType(type), FObjName(name), FObjDataBase(database), FParentName(parentName) {}
+  TMyDepObjType ObjectType() const { return FObjectType; }
+  QString ObjName() const { return FObjName; }
+  // The object's database; empty for a federated server.
+  QString ObjDataBase() const { return FObjDataBase; }
+  // The table of a trigger, index or foreign key; else empty.
+  QString ParentName() const { return FParentName; }
+  bool operator==(const TMyDepInfo &other) const;
+
+  TMyDepObjType FObjectType = mdotUnknown;
+  QString FObjName, FObjDataBase, FParentName;
+};
+// The caller owns the records.
+using TMyDepInfoList = std::vector<std::unique_ptr<TMyDepInfo>>;
+
+// The objects of a MySQL database that can say what depends on them and
+// what they depend on. The answers come from the definitions the model has
+// loaded; no statement is sent for them.
+class IMyDependedObject {
+public:
+  virtual ~IMyDependedObject() = default;
+  virtual void GetDependency(TMyDepInfoList &dependents, TMyDepInfoList &dependsOn,
+                             bool refresh) = 0;
+};
+
+// The names a definition may refer to, of one database. Table (and view)
+// names compare case-insensitively when the server stores them in lower
+// case; routine, UDF and event names always do.
+struct TMyKnownNames {
+  QString Database;
+  bool CaseInsensitiveTables = false;
+  QStringList Tables, Views, Procedures, Functions, UDFs;
+};
+
+// The objects a statement text refers to: names in table position (after
+// FROM, JOIN, INTO, UPDATE, TABLE, REFERENCES and in their lists) that are
+// tables or views, calls of stored functions and UDFs, CALL of procedures.
+// Words in strings, comments and quoted names are never taken for keywords;
+// names qualified with another database are kept with that database (as a
+// table, or a function when called). `ownName` (the object itself) is left
+// out.
+QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNames &names,
+                                          const QString &ownName = QString());
+// The tables of a MERGE table's UNION list and the server of a FEDERATED
+// table's CONNECTION (as mdotFederatedServer), from its CREATE TABLE text.
+QList<TMyDepInfo> ExtractMyTableOptionReferences(const QString &createTableText,
+                                                 const QString &database);
+
+// The kind an entry of GetAllDependencies carries as its object: a tag made
+// from the kind, never a real object (never dereferenced, never owned).
+QObject *MyDepKindTag(TMyDepObjType kind);
+TMyDepObjType MyDepKindOfTag(const QObject *tag);
+
+// Flags of ExtractObjectReferences.
+enum TMyReferenceFlag {
+  mrfNone = 0,
+  mrfWithTriggers = 0x01 // a table's references include those of its triggers
+};
+
+// The objects the object's loaded definition refers to: a table's foreign-key
+// targets, MERGE tables and federated server; a view's, routine's, trigger's
+// (its table first) and event's body. Appended to `result`, each once.
+void ExtractObjectReferences(TMyDepInfoList &result, TMetaObject *object, TMyDatabase *database,
+                             unsigned flags = mrfNone);
+// The table, view, procedure, function, UDF or event the record names in
+// the database; nullptr for other kinds and other databases.
+TMetaObject *FindObjectByDepInfo(TMyDatabase *database, const TMyDepInfo &info);
+
 // Base of the MySQL objects that belong to a database.
-class TMyMetaItem : public TMetaItem {
+class TMyMetaItem : public TMetaItem, public IMyDependedObject {
   Q_OBJECT
 public:
   explicit TMyMetaItem(TCollection *collection = nullptr);
   ~TMyMetaItem() override;
   TMyDatabase *MyDatabase() const;
+  // The objects of the database whose definitions refer to this one, and
+  // those this one refers to; with `refresh` the database's lists are
+  // loaded first where they were never loaded.
+  void GetDependency(TMyDepInfoList &dependents, TMyDepInfoList &dependsOn,
+                     bool refresh) override;
   // The CREATE text as the server reports it (empty when unknown).
   QString CreateText() const { return FCreateText; }
   void SetCreateText(const QString &value) { FCreateText = value; }
@@ -1517,6 +1615,16 @@ public:
   // session is closed). With a time-out the FLUSH waits at most that many
   // seconds for statements that hold tables.
   std::unique_ptr<TMyGlobalReadLock> FlushTablesWithReadLock(int lockWaitTimeoutSeconds = 0);
+
+  // Every dependency pair of the database's tables, views, procedures,
+  // functions, events and UDFs: entry i of `objects` depends on entry i of
+  // `dependsOn`; each entry carries its TMyDepObjType as its object.
+  // Sub-objects (triggers, and with showSubObjects foreign keys) are named
+  // "table.name"; names in other databases carry the database and "..".
+  // The lists are refreshed first when they were never loaded.
+  void GetAllDependencies(TStrings *objects, TStrings *dependsOn, bool showSubObjects);
+  // The names the definitions of this database may refer to.
+  TMyKnownNames KnownNames() const;
 
 protected:
   void DoConnect() override;
