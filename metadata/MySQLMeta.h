@@ -1838,7 +1838,8 @@ public:
   // Bytes; -1 for the server's default size.
   qint64 InitialSize() const { return FInitialSize; }
   void SetInitialSize(qint64 value);
-  // The tablespace or log-file group the file belongs to.
+  // The tablespace or log-file group the file belongs to; still known
+  // while a dropped file waits for its owner's commit.
   TMyHostItem *OwnerItem() const;
 
 protected:
@@ -1848,6 +1849,7 @@ protected:
 
 private:
   qint64 FInitialSize = -1, FSavedInitialSize = -1;
+  QPointer<TMyHostItem> FOwnerItem;
 };
 
 class TMyBaseClusterFiles : public TMetaItemsCollection {
@@ -1940,12 +1942,21 @@ protected:
   void SaveState() override;
   void RestoreState() override;
 
-private:
+public:
   struct TValues {
     QString HostName, UserName, Password, Database, Socket, Wrapper = QStringLiteral("mysql");
     int Port = 0;
   };
+  // The values as they were before the pending modifications (as loaded,
+  // or as last committed); the current ones while nothing is pending.
+  const TValues &OriginalValues() const { return FHasSaved ? FSaved : FValues; }
+
+protected:
+  void CommitSucceeded() override;
+
+private:
   TValues FValues, FSaved;
+  bool FHasSaved = false;
 };
 
 // The host's objects of one kind; names are exact and case-sensitive.

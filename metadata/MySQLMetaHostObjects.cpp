@@ -126,11 +126,17 @@ void TMyHostItem::Drop() {
 
 // --- cluster files
 
-TMyBaseClusterFile::TMyBaseClusterFile(TCollection *collection) : TMetaItem(collection) {}
+TMyBaseClusterFile::TMyBaseClusterFile(TCollection *collection) : TMetaItem(collection) {
+  if (auto *files = qobject_cast<TMyBaseClusterFiles *>(collection))
+    FOwnerItem = qobject_cast<TMyHostItem *>(files->OwnerObject());
+}
+
 TMyBaseClusterFile::~TMyBaseClusterFile() = default;
 
 TMyHostItem *TMyBaseClusterFile::OwnerItem() const {
-  return qobject_cast<TMyHostItem *>(Container());
+  if (auto *owner = qobject_cast<TMyHostItem *>(Container()))
+    return owner;
+  return FOwnerItem.data();
 }
 
 void TMyBaseClusterFile::SetInitialSize(qint64 value) {
@@ -279,11 +285,19 @@ MY_FEDERATED_SETTER(SetWrapper, const QString &, Wrapper)
 void TMyFederatedServer::SaveState() {
   TMyHostItem::SaveState();
   FSaved = FValues;
+  FHasSaved = true;
 }
 
 void TMyFederatedServer::RestoreState() {
   TMyHostItem::RestoreState();
   FValues = FSaved;
+  FHasSaved = false;
+}
+
+void TMyFederatedServer::CommitSucceeded() {
+  TMyHostItem::CommitSucceeded();
+  FHasSaved = false; // the committed values are the original ones now
+  FSaved = TValues();
 }
 
 // ---------------------------------------------------------------------------

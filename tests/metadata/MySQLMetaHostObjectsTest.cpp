@@ -75,10 +75,15 @@ TEST(MySQLMetaHostObjects, FederatedServersWithEveryOptionOnBothPaths) {
     EXPECT_GE(names.IndexOf(name), 0);
 
     // An edit is a pending modification; a rollback brings the values back.
+    EXPECT_EQ(fs->OriginalValues().Port, 3307);
     fs->SetPort(3308);
     fs->SetPassword("other");
     EXPECT_TRUE(fs->Modified());
+    EXPECT_EQ(fs->Port(), 3308);
+    EXPECT_EQ(fs->OriginalValues().Port, 3307);
+    EXPECT_EQ(S(fs->OriginalValues().Password), "p@ss'w:rd/\\x");
     fs->Rollback();
+    EXPECT_EQ(fs->OriginalValues().Port, 3307);
     EXPECT_EQ(fs->Port(), 3307);
     EXPECT_EQ(S(fs->Password()), "p@ss'w:rd/\\x");
 
@@ -231,4 +236,25 @@ TEST(MySQLMetaHostObjects, ClusterFilesMakeTablespacesAndLogFileGroups) {
   EXPECT_EQ(S(groups[1].Name), "lg2");
   EXPECT_EQ(groups[1].UndoBufferSize, 1024);
   EXPECT_EQ(groups[1].UndoFiles.size(), 0);
+}
+
+TEST(MySQLMetaHostObjects, ADroppedFileStillKnowsItsTablespace) {
+  TMyHost host;
+  // a tablespace as the server lists it
+  auto *ts = qobject_cast<TMyTablespace *>(host.TableSpaces()->TCollection::Add());
+  ASSERT_NE(ts, nullptr);
+  ts->TMetaNamedItem::SetName("ts");
+  EXPECT_FALSE(ts->IsNew());
+  TMyBaseClusterFile *file = ts->DataFiles()->AddLoaded("a.dat", 10);
+  EXPECT_FALSE(file->IsNew());
+  EXPECT_EQ(file->OwnerItem(), ts);
+  ts->DataFiles()->Delete(0, true);
+  EXPECT_EQ(ts->DataFiles()->Count(), 0);
+  // the owner's commit writes the file's drop: the file still names its owner
+  EXPECT_EQ(file->OwnerItem(), ts);
+  EXPECT_TRUE(ts->Modified());
+  ts->Rollback();
+  ASSERT_EQ(ts->DataFiles()->Count(), 1);
+  EXPECT_EQ(ts->DataFiles()->GetItems(0), file);
+  EXPECT_EQ(file->InitialSize(), 10);
 }
