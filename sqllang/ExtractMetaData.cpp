@@ -276,8 +276,21 @@ void TAbstractMetaData::WriteBufToStream(const QString &Text, TStream *Stream) c
     Stream->WriteBuffer(bytes.constData(), bytes.size());
     return;
   }
-  const QByteArray bytes =
-      FOutputCharset == ctUtf8 ? Text.toUtf8() : UnicodeToEncoding(Text, FOutputCharset);
+  QByteArray bytes;
+  if (FOutputCharset == ctUtf8) {
+    bytes = Text.toUtf8();
+  } else {
+    // A character the script's character set cannot hold would become "?"
+    // in the data: the extraction fails instead.
+    try {
+      bytes = UnicodeToEncoding(Text, FOutputCharset, true);
+    } catch (const ECharsetEncodingError &e) {
+      throw EExtractDataError(
+          QStringLiteral("The script's character set %1 cannot hold the data (%2); choose a "
+                         "Unicode character set for the script.")
+              .arg(GetEncodingDisplayName(FOutputCharset), e.Message()));
+    }
+  }
   Stream->WriteBuffer(bytes.constData(), bytes.size());
 }
 

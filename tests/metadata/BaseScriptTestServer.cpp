@@ -150,6 +150,42 @@ TEST(BaseScriptServer, RunsAScriptStatementByStatementAndStopsAtTheFirstFailure)
             QStringLiteral("1=a;b,2=it's"));
 }
 
+TEST(BaseScriptServer, RangeOfAnEditorTextRunsEachStatementCutFromTheSourceByPosition) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ScriptOnServer s(server, scratch.Name());
+  const QString text = QStringLiteral(
+      "CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20) CHARACTER SET utf8mb4 COLLATE "
+      "utf8mb4_bin);\n"
+      "INSERT INTO t VALUES (1, '😀 ok');\n"
+      "INSERT INTO t VALUES (2, 'ü€😀😀');\n"
+      "INSERT INTO t VALUES (3, 'not run');\n");
+  // the statement list as the window's parser thread fills it
+  TSplitParser parser;
+  parser.ParseSqlStr(text);
+  TBaseCompileSequence list;
+  for (int i = 0; i < parser.StatementCount(); ++i)
+    list.AddStatement(*parser.GetStatement(i));
+  ASSERT_GE(list.Count(), 4); // and the empty rest after the last ";"
+  // the editor text as UTF-16, as the batch thread hands it over
+  TMemoryStream source;
+  source.WriteBuffer("\xFF\xFE", 2);
+  source.WriteBuffer(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  QStringList ran;
+  s.script.OnBeforeExecStatement = [&](TBaseStatement *st) {
+    ran << s.script.GetStatementSql(*st).trimmed();
+  };
+  const qint64 stop = list.Items(3)->SourceBeginPos();
+  EXPECT_TRUE(s.script.ExecuteRange(&source, ctUnicode, list, stop, 0));
+  ASSERT_EQ(ran.size(), 3);
+  EXPECT_EQ(ran[2], QStringLiteral("INSERT INTO t VALUES (2, 'ü€😀😀');"));
+  EXPECT_EQ(Value(server, scratch, "SELECT GROUP_CONCAT(id, '=', HEX(v) ORDER BY id) FROM t"),
+            QStringLiteral("1=") +
+                QString::fromLatin1(QStringLiteral("😀 ok").toUtf8().toHex().toUpper()) +
+                QStringLiteral(",2=") +
+                QString::fromLatin1(QStringLiteral("ü€😀😀").toUtf8().toHex().toUpper()));
+}
+
 TEST(BaseScriptServer, SkipErroneousRunsTheRestAndReportsEachFailure) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);

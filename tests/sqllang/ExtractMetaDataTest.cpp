@@ -403,6 +403,25 @@ TEST(ExtractDataSet, WritesTheMarkOfTheOutputCharsetOnlyIntoAnEmptyStream) {
       QStringLiteral("-- head\r\nINSERT INTO `t` (`id`, `name`) VALUES\r\n  (1,'é€');\r\n\r\n"));
 }
 
+TEST(ExtractDataSet, ACharacterTheScriptCharsetCannotHoldFailsTheExtraction) {
+  TestExtractor x;
+  x.SetOutputCharset(ctLatin1);
+  MemoryRows rows;
+  NumberedRows(rows, 2);
+  rows.Rows[0][1] = QStringLiteral("café");
+  rows.Rows[1][1] = QStringLiteral("東京");
+  TMemoryStream stream;
+  EXPECT_THROW(x.ExtractDataSet(&stream, &rows, QString(), {}, QString(), QStringLiteral("t")),
+               EExtractDataError);
+  stream.SetPosition(0);
+  EXPECT_FALSE(stream.ReadAll().contains('?'));
+  rows.Rows.pop_back();
+  TMemoryStream ok;
+  x.ExtractDataSet(&ok, &rows, QString(), {}, QString(), QStringLiteral("t"));
+  ok.SetPosition(0);
+  EXPECT_TRUE(ok.ReadAll().contains("'caf\xe9'"));
+}
+
 TEST(ExtractDataSet, RestoresTheDatasetPosition) {
   TestExtractor x;
   MemoryRows rows;
