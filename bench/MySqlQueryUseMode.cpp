@@ -1,0 +1,123 @@
+// Streaming a large result through the MySQL dataset: store mode (the whole
+// result read to the client first) against use mode (rows streamed over the
+// dataset's private session), and a use-mode read closed after a few rows
+// (the server's query is stopped, not read to its end). Besides the time,
+// each run reports the peak resident memory it added (peak_rss_mb), measured
+// by resetting the kernel's high-water mark before the run.
+//
+// Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
+// script sets them) and TESSALY_BENCH_ROWS rows (default 1000000; 1000 for
+// the smoke run of TESSALY_BENCH_SMOKE).
+
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+
+#include "bench/BenchServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <malloc.h>
+
+#include <memory>
+
+namespace {
+
+using namespace bench;
+
+// Resident memory in kB: the current value or the peak since the last reset.
+long StatusKb(const char *key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// Gives freed memory back first, so that an earlier run's free lists do not
+// hide what this run needs.
+void ResetPeak() {
+  malloc_trim(0);
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly))
+    f.write("5");
+}
+
+struct Session {
+  TZMySqlDatabase database;
+  TZMySqlTransact transact;
+  Session() {
+    database.SetHost(QString::fromUtf8(gServer.host));
+    database.SetPort(QString::number(gServer.port));
+    database.SetLogin(QString::fromUtf8(gServer.user));
+    database.SetPassword(QString::fromUtf8(gServer.password));
+    database.SetDatabase(QString::fromUtf8(gServer.database));
+    database.SetClientCharset(myctUtf8mb4);
+    transact.SetDatabase(&database);
+    transact.Connect();
+  }
+};
+
+void ReadAll(benchmark::State &state, TZMySqlOptions options, long stopAfter) {
+  Session session;
+  for (auto _ : state) {
+    ResetPeak();
+    const long before = StatusKb("VmRSS");
+    auto query = std::make_unique<TZMySqlQuery>();
+    query->SetDatabase(&session.database);
+    query->SetTransaction(&session.transact);
+    query->SetExtraOptions(options);
+    query->SetSql(QStringLiteral("SELECT * FROM t"));
+    query->Open();
+    const int columns = query->FieldCount();
+    size_t chars = 0;
+    long rows = 0;
+    for (; !query->Eof() && rows != stopAfter; query->Next()) {
+      for (int i = 0; i < columns; ++i)
+        chars += query->Fields()->Fields(i)->AsString().size();
+      ++rows;
+    }
+    query->Close();
+    query.reset();
+    benchmark::DoNotOptimize(chars);
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_rss_mb"] = static_cast<double>(StatusKb("VmHWM") - before) / 1024.0;
+  }
+}
+
+void StoreMode(benchmark::State &state) {
+  ReadAll(state, MyOpt(moStoreResult), -1);
+}
+
+void UseMode(benchmark::State &state) {
+  ReadAll(state, 0, -1);
+}
+
+void UseModeClosedEarly(benchmark::State &state) {
+  ReadAll(state, 0, 100);
+}
+
+} // namespace
+
+BENCHMARK(StoreMode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(UseMode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(UseModeClosedEarly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  if (!readServer())
+    return 1;
+  gServer.database = "bench_usemode_" + QByteArray::number(QCoreApplication::applicationPid());
+  prepareTable();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  dropTable();
+  return 0;
+}
