@@ -708,6 +708,9 @@ protected:
   QString DoGetDefinition() const override;
   void BuildScript(QStringList &statements) override;
   QString BuildDropSQL(const QString &objectName) override;
+  // A failed DROP and CREATE that left the trigger dropped creates the old
+  // one again before the error is passed on.
+  void ExecuteScript(const QString &script) override;
   void SaveState() override;
   void RestoreState() override;
 
@@ -1288,10 +1291,14 @@ protected:
   QString DoGetDefinition() const override;
   void BuildScript(QStringList &statements) override;
   QString BuildDropSQL(const QString &objectName) override;
+  // A failed DROP and CREATE creates the function as it was again.
+  void ExecuteScript(const QString &script) override;
   void SaveState() override;
   void RestoreState() override;
 
 private:
+  QString CreateStatementOf(const QString &name, bool aggregate, TMyUDFResType returns,
+                            const QString &libName) const;
   bool FAggregate = false;
   TMyUDFResType FReturns = myrtString;
   QString FLibName;

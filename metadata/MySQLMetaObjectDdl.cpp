@@ -122,6 +122,22 @@ void CreateAgainAfterFailedReplace(TMyMetaItem &item, const QString &oldCreate) 
   }
 }
 
+// The object's CREATE text as the server has it now (the model's copy may
+// be older than the last commit); the model's copy when it cannot be read.
+QString CurrentCreateText(TMyMetaItem &item, const QString &kind, const QString &name,
+                          const QString &column) {
+  TMyDatabase *db = item.ScriptDatabase();
+  if (!db || !db->Active())
+    return item.CreateText();
+  try {
+    const TMyRows rows = db->ReadRows(MyShowCreateSql(kind, db->Name(), name));
+    const QString text = rows.Rows.value(0).value(rows.ColumnIndex(column));
+    return text.isEmpty() ? item.CreateText() : text;
+  } catch (const std::exception &) {
+    return item.CreateText();
+  }
+}
+
 bool HasAction(const TMetaObject &object, TModifyAction action) {
   return object.ModifyList().ActionExists(action);
 }
@@ -644,7 +660,11 @@ QString TMyStoredObject::BuildDropSQL(const QString &objectName) {
 void TMyStoredObject::ExecuteScript(const QString &script) {
   const bool replaces =
       !IsNew() && (HasAction(*this, macHardModify) || HasAction(*this, macRename));
-  const QString oldCreate = CreateText();
+  const QString oldCreate =
+      replaces ? CurrentCreateText(*this, KindKeyword(), GetOldName(),
+                                   IsFunction() ? QStringLiteral("Create Function")
+                                                : QStringLiteral("Create Procedure"))
+               : QString();
   try {
     TMyMetaItem::ExecuteScript(script);
   } catch (const ETransactionRollback &) {
@@ -786,6 +806,23 @@ QString TMyTrigger::BuildDropSQL(const QString &objectName) {
                            ? QuoteName(db->Name()) + QLatin1Char('.') + QuoteName(objectName)
                            : QuoteName(objectName);
   return QStringLiteral("DROP TRIGGER ") + IfExists(*this) + name + QLatin1Char(';');
+}
+
+void TMyTrigger::ExecuteScript(const QString &script) {
+  const bool replaces = !IsNew() && (HasAction(*this, macModify) || HasAction(*this, macRename));
+  const QString oldCreate = replaces
+                                ? CurrentCreateText(*this, QStringLiteral("TRIGGER"), GetOldName(),
+                                                    QStringLiteral("SQL Original Statement"))
+                                : QString();
+  try {
+    TMySubItem::ExecuteScript(script);
+  } catch (const ETransactionRollback &) {
+    throw;
+  } catch (const std::exception &) {
+    if (replaces)
+      CreateAgainAfterFailedReplace(*this, oldCreate);
+    throw;
+  }
 }
 
 void TMyTrigger::SaveState() {
@@ -1022,11 +1059,35 @@ void TMyUDF::SetLibName(const QString &value) {
   FLibName = value;
 }
 
-QString TMyUDF::DoGetDefinition() const {
+QString TMyUDF::CreateStatementOf(const QString &name, bool aggregate, TMyUDFResType returns,
+                                  const QString &libName) const {
+  const QString returnsText = returns == myrtReal      ? QStringLiteral("REAL")
+                              : returns == myrtInteger ? QStringLiteral("INTEGER")
+                                                       : QStringLiteral("STRING");
   return QStringLiteral("CREATE ") +
-         (FAggregate ? QStringLiteral("AGGREGATE FUNCTION ") : QStringLiteral("FUNCTION ")) +
-         QuoteName(NameForDef()) + QStringLiteral(" RETURNS ") + ReturnsAsString() +
-         QStringLiteral(" SONAME ") + EscapeMySqlString(FLibName, true, EscapeMode());
+         (aggregate ? QStringLiteral("AGGREGATE FUNCTION ") : QStringLiteral("FUNCTION ")) +
+         QuoteName(name) + QStringLiteral(" RETURNS ") + returnsText + QStringLiteral(" SONAME ") +
+         EscapeMySqlString(libName, true, EscapeMode());
+}
+
+QString TMyUDF::DoGetDefinition() const {
+  return CreateStatementOf(NameForDef(), FAggregate, FReturns, FLibName);
+}
+
+void TMyUDF::ExecuteScript(const QString &script) {
+  const bool replaces = !IsNew() && (HasAction(*this, macModify) || HasAction(*this, macRename));
+  const QString oldCreate =
+      replaces ? CreateStatementOf(GetOldName(), FSaved.Aggregate, FSaved.Returns, FSaved.LibName)
+               : QString();
+  try {
+    TMyMetaItem::ExecuteScript(script);
+  } catch (const ETransactionRollback &) {
+    throw;
+  } catch (const std::exception &) {
+    if (replaces)
+      CreateAgainAfterFailedReplace(*this, oldCreate);
+    throw;
+  }
 }
 
 void TMyUDF::BuildScript(QStringList &statements) {

@@ -584,3 +584,452 @@ TEST(MyObjectScripts, CopiesMadeWithAssignCreateTheObject) {
   p->SetDefinitionAsName(QStringLiteral("p_copy"));
   EXPECT_NE(S(p->Definition()).find("PROCEDURE `p_copy`(IN `a` INTEGER)"), std::string::npos);
 }
+
+// ---------------------------------------------------------------------------
+// Round trips on the sandbox server
+
+namespace {
+
+std::unique_ptr<TMyDatabase> LiveModel(const MySqlServer &server, const QString &name,
+                                       bool useIS = false) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->SetUseIStoRefreshMetadata(useIS);
+  db->Connect();
+  return db;
+}
+
+// user@host of the session, the form the server lists definers in.
+QString CurrentAccount(TMyDatabase &db) {
+  return db.ReadRows(QStringLiteral("SELECT CURRENT_USER()")).Rows.value(0).value(0);
+}
+
+// The parameters by name, direction, type, size and scale (the server adds
+// display widths and character sets of its own).
+QString ParamsText(const TMyStoredObject &routine) {
+  QStringList out;
+  for (int i = 0; i < routine.Params()->Count(); ++i) {
+    const TMyParameter *p = routine.Params()->GetItems(i);
+    const bool sized = p->DataType == myftVarChar || p->DataType == myftDecimal;
+    out << QStringLiteral("%1 %2 %3(%4,%5)%6")
+               .arg(TMyParameter::GetParamTypeAsString(p->ParamType), p->Name,
+                    TMyField::GetFieldTypeAsString(p->DataType))
+               .arg(sized ? p->DataSize : -1)
+               .arg(sized ? p->DataPrec : -1)
+               .arg((p->Flags & mypfUnsigned) ? QStringLiteral(" unsigned") : QString());
+  }
+  return out.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT, b VARCHAR(10))")), "");
+  auto db = LiveModel(server, scratch.Name());
+  db->Views()->Refresh();
+  const QString account = CurrentAccount(*db);
+  const QString name = QStringLiteral("v`1 'x#");
+  auto *v = qobject_cast<TMyView *>(db->Views()->Add());
+  v->SetName(name);
+  v->SetAlgorithmType(myvaMerge);
+  v->SetSQLSecurity(mysInvoker);
+  v->SetDefiner(account);
+  v->SetBody(QStringLiteral("SELECT a, 'x#;y' AS s -- note\nFROM t"));
+  ASSERT_NO_THROW(v->Commit()) << S(v->Script());
+  EXPECT_FALSE(v->IsNew());
+
+  for (bool useIS : {false, true}) {
+    auto fresh = LiveModel(server, scratch.Name(), useIS);
+    fresh->Views()->Refresh();
+    TMyView *r = fresh->Views()->FindByName(name);
+    ASSERT_NE(r, nullptr) << useIS;
+    EXPECT_EQ(r->AlgorithmType(), myvaMerge);
+    EXPECT_EQ(r->SQLSecurity(), mysInvoker);
+    EXPECT_EQ(S(r->Definer()), S(account));
+    EXPECT_TRUE(r->Body().contains(QLatin1String("'x#;y'"))) << S(r->Body());
+    EXPECT_EQ(r->Fields()->Count(), 2);
+  }
+
+  auto second = LiveModel(server, scratch.Name());
+  second->Views()->Refresh();
+  TMyView *r = second->Views()->FindByName(name);
+  ASSERT_NE(r, nullptr);
+  r->SetAlgorithmType(myvaTempTable);
+  r->SetSQLSecurity(mysDefiner);
+  ASSERT_NO_THROW(r->Commit());
+  {
+    auto fresh = LiveModel(server, scratch.Name());
+    fresh->Views()->Refresh();
+    TMyView *a = fresh->Views()->FindByName(name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->AlgorithmType(), myvaTempTable);
+    EXPECT_EQ(a->SQLSecurity(), mysDefiner);
+  }
+
+  r = second->Views()->FindByName(name);
+  ASSERT_NE(r, nullptr);
+  r->SetName(QStringLiteral("w#\"2"));
+  ASSERT_NO_THROW(r->Commit());
+  {
+    auto fresh = LiveModel(server, scratch.Name());
+    fresh->Views()->Refresh();
+    EXPECT_EQ(fresh->Views()->FindByName(name), nullptr);
+    ASSERT_NE(fresh->Views()->FindByName(QStringLiteral("w#\"2")), nullptr);
+    EXPECT_EQ(fresh->Views()->FindByName(QStringLiteral("w#\"2"))->AlgorithmType(), myvaTempTable);
+  }
+
+  second->Views()->Refresh();
+  const int at = second->Views()->IndexOf(QStringLiteral("w#\"2"));
+  ASSERT_GE(at, 0);
+  second->Views()->Delete(at, true);
+  ASSERT_NO_THROW(second->Commit());
+  auto fresh = LiveModel(server, scratch.Name());
+  fresh->Views()->Refresh();
+  EXPECT_EQ(fresh->Views()->Count(), 0);
+}
+
+TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = LiveModel(server, scratch.Name());
+  db->Procedures()->Refresh();
+  const QString name = QStringLiteral("p`1 'x#");
+  const QString body =
+      QStringLiteral("BEGIN\n  SET `b``'#` = CONCAT('a;b$$', a); -- a note; with \"quotes\"\n"
+                     "  SET c = c + 1;\nEND");
+  auto *p = qobject_cast<TMyProcedure *>(db->Procedures()->Add());
+  p->SetName(name);
+  p->SetParams(ProcedureParams());
+  p->SetComment(QStringLiteral("it's \\ #here"));
+  p->SetSQLDataAccess(QStringLiteral("READS SQL DATA"));
+  p->SetSQLSecurity(mysInvoker);
+  p->SetDeterministic(true);
+  p->SetBody(body);
+  const QString params = ParamsText(*p);
+  ASSERT_NO_THROW(p->Commit()) << S(p->Script());
+
+  auto check = [&](const QString &expectedBody, const QString &expectedComment) {
+    for (bool useIS : {false, true}) {
+      auto fresh = LiveModel(server, scratch.Name(), useIS);
+      fresh->Procedures()->Refresh();
+      TMyProcedure *r = fresh->Procedures()->FindByName(name);
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(S(r->Body()), S(expectedBody)) << useIS;
+      EXPECT_EQ(S(r->Comment()), S(expectedComment)) << useIS;
+      EXPECT_EQ(r->SQLSecurity(), mysInvoker);
+      EXPECT_TRUE(r->Deterministic());
+      EXPECT_EQ(S(r->SQLDataAccess()), "READS SQL DATA");
+      EXPECT_EQ(S(ParamsText(*r)), S(params)) << useIS;
+    }
+  };
+  check(body, QStringLiteral("it's \\ #here"));
+
+  auto second = LiveModel(server, scratch.Name());
+  second->Procedures()->Refresh();
+  TMyProcedure *r = second->Procedures()->FindByName(name);
+  ASSERT_NE(r, nullptr);
+  r->SetComment(QStringLiteral("second 'c'"));
+  EXPECT_TRUE(r->Script().startsWith(QLatin1String("ALTER PROCEDURE"))) << S(r->Script());
+  ASSERT_NO_THROW(r->Commit());
+  check(body, QStringLiteral("second 'c'"));
+
+  r = second->Procedures()->FindByName(name);
+  const QString body2 = QStringLiteral("BEGIN\n  SET c = c * 2; # doubled\nEND");
+  r->SetBody(body2);
+  ASSERT_NO_THROW(r->Commit()) << S(r->Script());
+  check(body2, QStringLiteral("second 'c'"));
+
+  // a body the server refuses: the routine stays as it was
+  r = second->Procedures()->FindByName(name);
+  ASSERT_NE(r, nullptr);
+  r->SetBody(QStringLiteral("BEGIN\n  SELEC 1;\nEND"));
+  EXPECT_THROW(r->Commit(), Exception);
+  check(body2, QStringLiteral("second 'c'"));
+
+  // the procedure runs as created
+  ASSERT_NO_THROW(second->ExecQuery(QStringLiteral("SET @c = 5")));
+  ASSERT_NO_THROW(
+      second->ExecQuery(QStringLiteral("CALL ") + QuoteMySqlIdentifier(name) + "(1, @b, @c)"));
+  EXPECT_EQ(S(second->ReadRows(QStringLiteral("SELECT @c")).Rows.value(0).value(0)), "10.00");
+}
+
+TEST(MyObjectDdlLive, FunctionAndProcedureEndingInALineComment) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = LiveModel(server, scratch.Name());
+  auto *f = qobject_cast<TMyFunction *>(db->Functions()->Add());
+  f->SetName(QStringLiteral("f#"));
+  TMyParameters params;
+  TMyParameter *a = params.Add();
+  a->Name = QStringLiteral("a");
+  a->DataType = myftInteger;
+  f->SetParams(params);
+  TMyReturnParameter ret;
+  ret.DataType = myftVarChar;
+  ret.DataSize = 20;
+  ret.Charset = QStringLiteral("utf8mb4");
+  f->SetReturnParam(ret);
+  f->SetDeterministic(true);
+  f->SetSQLDataAccess(QStringLiteral("NO SQL"));
+  f->SetBody(QStringLiteral("RETURN CONCAT(a, '#;') -- the end"));
+  ASSERT_NO_THROW(f->Commit()) << S(f->Script());
+  EXPECT_EQ(S(db->ReadRows(QStringLiteral("SELECT `f#`(7)")).Rows.value(0).value(0)), "7#;");
+
+  auto fresh = LiveModel(server, scratch.Name());
+  fresh->Functions()->Refresh();
+  TMyFunction *r = fresh->Functions()->FindByName(QStringLiteral("f#"));
+  ASSERT_NE(r, nullptr);
+  // the server keeps the body up to its last token
+  EXPECT_EQ(S(r->Body()), "RETURN CONCAT(a, '#;')");
+  EXPECT_TRUE(r->GetRetTypeAsString().startsWith(QLatin1String("VARCHAR(20)")))
+      << S(r->GetRetTypeAsString());
+  EXPECT_TRUE(r->Deterministic());
+  EXPECT_EQ(S(r->SQLDataAccess()), "NO SQL");
+  EXPECT_EQ(S(r->GetParamList()), "`a` INTEGER");
+  // determinism needs DROP and CREATE
+  r->SetDeterministic(false);
+  ASSERT_NO_THROW(r->Commit()) << S(r->Script());
+  fresh->Functions()->Refresh();
+  EXPECT_FALSE(fresh->Functions()->FindByName(QStringLiteral("f#"))->Deterministic());
+}
+
+TEST(MyObjectDdlLive, RoutineWhoseBodyIsUnknownRefusesDropAndCreate) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE PROCEDURE p() BEGIN SELECT 'secret'; END")), "");
+  const QString user = QStringLiteral("do_") + scratch.Name().right(20);
+  const QString account = QuoteMySqlUserAtHost(user, QStringLiteral("%"));
+  ASSERT_EQ(S(scratch.Exec("CREATE USER " + account + " IDENTIFIED BY 'pw-Ddl1'")), "");
+  struct Drop {
+    const ScratchDatabase &s;
+    QString a;
+    ~Drop() { s.Exec("DROP USER IF EXISTS " + a); }
+  } drop{scratch, account};
+  ASSERT_EQ(S(scratch.Exec("GRANT SELECT, EXECUTE, ALTER ROUTINE ON " +
+                           QuoteMySqlIdentifier(scratch.Name()) + ".* TO " + account)),
+            "");
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(user);
+  db->SetPassword(QStringLiteral("pw-Ddl1"));
+  db->Connect();
+  db->Procedures()->Refresh();
+  TMyProcedure *p = db->Procedures()->FindByName(QStringLiteral("p"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->AccessDeniedToMetadata());
+  EXPECT_EQ(S(p->Body()), "");
+  p->SetBody(QStringLiteral("BEGIN SELECT 'new'; END"));
+  try {
+    p->Commit();
+    FAIL() << "the routine was dropped and created again";
+  } catch (const EMetaError &e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("could not be read"))) << S(e.Message());
+  }
+  // a characteristic is still changed by ALTER
+  p = db->Procedures()->FindByName(QStringLiteral("p"));
+  ASSERT_NE(p, nullptr);
+  p->SetComment(QStringLiteral("commented"));
+  ASSERT_NO_THROW(p->Commit()) << S(p->Script());
+  auto root = LiveModel(server, scratch.Name());
+  root->Procedures()->Refresh();
+  TMyProcedure *r = root->Procedures()->FindByName(QStringLiteral("p"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(S(r->Body()), "BEGIN SELECT 'secret'; END");
+  EXPECT_EQ(S(r->Comment()), "commented");
+}
+
+TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `t'1` (a INT, b VARCHAR(20))")), "");
+  auto db = LiveModel(server, scratch.Name());
+  db->Tables()->Refresh();
+  TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'1"));
+  ASSERT_NE(t, nullptr);
+  const QString name = QStringLiteral("trg`#'");
+  auto *trg = qobject_cast<TMyTrigger *>(t->Triggers()->Add());
+  trg->SetName(name);
+  trg->SetTrigType(TMyTriggerType::myttBefore);
+  trg->SetEvent(myteInsert);
+  trg->SetDefiner(CurrentAccount(*db));
+  trg->SetBody(QStringLiteral("SET NEW.b = CONCAT(NEW.b, '#;')"));
+  ASSERT_NO_THROW(trg->Commit()) << S(trg->Script());
+  ASSERT_EQ(S(scratch.Exec("INSERT INTO `t'1` VALUES (1, 'x')")), "");
+  EXPECT_EQ(S(db->ReadRows(QStringLiteral("SELECT b FROM `t'1`")).Rows.value(0).value(0)), "x#;");
+
+  auto reload = [&](TMyDatabase &model) -> TMyTrigger * {
+    model.Tables()->Refresh();
+    TMyTable *table = model.Tables()->FindByName(QStringLiteral("t'1"));
+    return table ? table->Triggers()->FindByName(name) : nullptr;
+  };
+  auto fresh = LiveModel(server, scratch.Name());
+  TMyTrigger *r = reload(*fresh);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->TrigType(), TMyTriggerType::myttBefore);
+  EXPECT_EQ(r->Event(), myteInsert);
+  EXPECT_EQ(S(r->Body()), "SET NEW.b = CONCAT(NEW.b, '#;')");
+  EXPECT_EQ(S(r->Definer()), S(CurrentAccount(*db)));
+
+  r->SetTrigType(TMyTriggerType::myttAfter);
+  r->SetEvent(myteUpdate);
+  r->SetBody(QStringLiteral("BEGIN\n  SET @seen = CONCAT(OLD.b, '>', NEW.b);\nEND"));
+  ASSERT_NO_THROW(r->Commit()) << S(r->Script());
+  {
+    auto again = LiveModel(server, scratch.Name());
+    TMyTrigger *a = reload(*again);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->TrigType(), TMyTriggerType::myttAfter);
+    EXPECT_EQ(a->Event(), myteUpdate);
+    EXPECT_EQ(S(a->Body()), "BEGIN\n  SET @seen = CONCAT(OLD.b, '>', NEW.b);\nEND");
+  }
+  // a body the server refuses: the old trigger is back
+  r = reload(*fresh);
+  ASSERT_NE(r, nullptr);
+  r->SetBody(QStringLiteral("SET NEW.nonexistent = 1"));
+  EXPECT_THROW(r->Commit(), Exception);
+  {
+    auto again = LiveModel(server, scratch.Name());
+    TMyTrigger *a = reload(*again);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(S(a->Body()), "BEGIN\n  SET @seen = CONCAT(OLD.b, '>', NEW.b);\nEND");
+  }
+
+  fresh->Tables()->Refresh();
+  t = fresh->Tables()->FindByName(QStringLiteral("t'1"));
+  ASSERT_NE(t, nullptr);
+  t->Triggers()->Delete(t->Triggers()->IndexOf(name), true);
+  ASSERT_NO_THROW(t->Commit()) << S(t->Script());
+  auto again = LiveModel(server, scratch.Name());
+  EXPECT_EQ(reload(*again), nullptr);
+}
+
+TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT)")), "");
+  auto db = LiveModel(server, scratch.Name());
+  db->Events()->Refresh();
+  const QString name = QStringLiteral("e`1 'x#");
+  auto *e = qobject_cast<TMyEvent *>(db->Events()->Add());
+  e->SetName(name);
+  e->SetDefiner(CurrentAccount(*db));
+  e->SetEventType(myetRecurring);
+  e->SetIntervalValue(QStringLiteral("1:30"));
+  e->SetInterval(myeiHourMinute);
+  e->SetStarts(QStringLiteral("'2030-01-01 00:00:00'"));
+  e->SetEnds(QStringLiteral("2031-01-01 00:00:00"));
+  e->SetEnabled(false);
+  e->SetPreserve(true);
+  e->SetComment(QStringLiteral("a'b#"));
+  e->SetBody(QStringLiteral("BEGIN\n  INSERT INTO t VALUES (1);\nEND"));
+  ASSERT_NO_THROW(e->Commit()) << S(e->Script());
+
+  auto reload = [&](const QString &eventName, bool useIS = false) {
+    auto model = LiveModel(server, scratch.Name(), useIS);
+    model->Events()->Refresh();
+    TMyEvent *found = model->Events()->FindByName(eventName);
+    struct TResult {
+      std::unique_ptr<TMyDatabase> Model;
+      TMyEvent *Event;
+    };
+    return TResult{std::move(model), found};
+  };
+  for (bool useIS : {false, true}) {
+    auto [model, r] = reload(name, useIS);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->EventType(), myetRecurring);
+    EXPECT_EQ(S(r->IntervalValue()), "'1:30'");
+    EXPECT_EQ(r->Interval(), myeiHourMinute);
+    EXPECT_EQ(S(r->Starts()), "2030-01-01 00:00:00");
+    EXPECT_EQ(S(r->Ends()), "2031-01-01 00:00:00");
+    EXPECT_FALSE(r->Enabled());
+    EXPECT_TRUE(r->Preserve());
+    EXPECT_EQ(S(r->Comment()), "a'b#");
+    EXPECT_EQ(S(r->Body()), "BEGIN\n  INSERT INTO t VALUES (1);\nEND");
+  }
+
+  {
+    auto [model, r] = reload(name);
+    ASSERT_NE(r, nullptr);
+    r->SetName(QStringLiteral("e2#"));
+    r->SetEnabled(true);
+    ASSERT_NO_THROW(r->Commit()) << S(r->Script());
+  }
+  {
+    auto [model, r] = reload(QStringLiteral("e2#"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(model->Events()->FindByName(name), nullptr);
+    EXPECT_TRUE(r->Enabled());
+    EXPECT_EQ(S(r->Starts()), "2030-01-01 00:00:00");
+    EXPECT_EQ(r->Interval(), myeiHourMinute);
+    r->SetEventType(myetOneTime);
+    r->SetExecuteAt(QStringLiteral("2030-05-05 10:00:00"));
+    r->SetIntervalValue(QStringLiteral("2"));
+    r->SetInterval(myeiHour);
+    ASSERT_NO_THROW(r->Commit()) << S(r->Script());
+  }
+  auto [model, r] = reload(QStringLiteral("e2#"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->EventType(), myetOneTime);
+  EXPECT_EQ(S(r->ExecuteAt()), "2030-05-05 12:00:00");
+  model->Events()->Delete(model->Events()->IndexOf(QStringLiteral("e2#")), true);
+  ASSERT_NO_THROW(model->Commit()) << S(model->Script());
+  EXPECT_EQ(reload(QStringLiteral("e2#")).Event, nullptr);
+}
+
+TEST(MyObjectDdlLive, UdfFromAMissingLibraryLeavesTheModelAsTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = LiveModel(server, scratch.Name());
+  auto *u = qobject_cast<TMyUDF *>(db->UDFs()->Add());
+  const QString name = QStringLiteral("ddl_udf_") + scratch.Name().right(12);
+  u->SetName(name);
+  u->SetReturns(myrtInteger);
+  u->SetLibName(QStringLiteral("no_such_library_'x.so"));
+  EXPECT_EQ(S(u->Script()), S("CREATE FUNCTION " + QuoteMySqlIdentifier(name) +
+                              " RETURNS INTEGER SONAME 'no_such_library_''x.so';"));
+  EXPECT_THROW(u->Commit(), Exception);
+  EXPECT_TRUE(u->IsNew());
+  auto fresh = LiveModel(server, scratch.Name());
+  fresh->UDFs()->Refresh();
+  EXPECT_EQ(fresh->UDFs()->FindByName(name), nullptr);
+}
+
+TEST(MyObjectDdlLive, FlushRunsEachMemberAndKeepsTheReadLockOffTheSharedSession) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT)")), "");
+  auto db = LiveModel(server, scratch.Name());
+  // other tests use the server at the same time: nothing waits for long
+  db->SetLockWaitTimeout(10);
+  EXPECT_EQ(S(db->Flush(MyFlushSet(myfoHosts) | MyFlushSet(myfoLogs) | MyFlushSet(myfoPrivileges) |
+                        MyFlushSet(myfoTables) | MyFlushSet(myfoStatus))),
+            "");
+  EXPECT_EQ(S(db->Flush(0)), "");
+  const QString warning = db->Flush(MyFlushSet(myfoTablesWRL) | MyFlushSet(myfoStatus));
+  EXPECT_TRUE(warning.contains(QLatin1String("FLUSH TABLES WITH READ LOCK"))) << S(warning);
+  // no read lock on the shared session: it still writes
+  ASSERT_NO_THROW(db->ExecQuery(QStringLiteral("INSERT INTO t VALUES (1)")));
+
+  std::unique_ptr<TMyGlobalReadLock> lock = db->FlushTablesWithReadLock(10);
+  ASSERT_TRUE(lock->Held());
+  EXPECT_NE(lock->ThreadId(), db->ThreadId());
+  db->SetLockWaitTimeout(1);
+  EXPECT_THROW(db->ExecQuery(QStringLiteral("INSERT INTO t VALUES (2)")), Exception);
+  lock->Release();
+  EXPECT_FALSE(lock->Held());
+  db->SetLockWaitTimeout(10);
+  ASSERT_NO_THROW(db->ExecQuery(QStringLiteral("INSERT INTO t VALUES (3)")));
+  EXPECT_EQ(S(db->ReadRows(QStringLiteral("SELECT GROUP_CONCAT(a ORDER BY a) FROM t"))
+                  .Rows.value(0)
+                  .value(0)),
+            "1,3");
+}
