@@ -2,6 +2,7 @@
 
 #include "dataaccess/dataset/ZQuery.h"
 #include "dataaccess/sqltime/MySqlDateTimeText.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "foundation/localization/MetaFrameworkServices.h"
@@ -354,7 +355,15 @@ QString TAbstractMetaData::BlobLiteral(const TField *Field, const QByteArray &By
 
 QString TAbstractMetaData::DateTimeLiteral(const TField *Field, const QVariant &Stored) const {
   const TFieldType t = Field->DataType();
-  const TSqlValueType type = t == ftDate ? svtDate : t == ftTime ? svtTime : svtDateTime;
+  TSqlValueType type = t == ftDate ? svtDate : t == ftTime ? svtTime : svtDateTime;
+  // the SQL date-time fields are variant fields: their class tells the kind
+  if (dynamic_cast<const TSqlDateField *>(Field))
+    type = svtDate;
+  else if (dynamic_cast<const TSqlTimeField *>(Field) ||
+           dynamic_cast<const TSqlTimeIntervalField *>(Field) || VarIsSqlTimeInterval(Stored))
+    type = svtTime;
+  else if (dynamic_cast<const TSqlDateTimeField *>(Field))
+    type = svtDateTime;
   TSqlDateTime value{};
   bool haveValue = false;
   if (VarIsSqlDateTime(Stored)) {
@@ -449,7 +458,8 @@ QString TAbstractMetaData::FieldValueText(const TField *Field) {
                                  : Field->ValueOf(stored).toByteArray();
     return BlobLiteral(Field, bytes);
   }
-  if (IsDateTimeFieldType(t))
+  if (IsDateTimeFieldType(t) || dynamic_cast<const TSqlDateTimeField *>(Field) ||
+      VarIsSqlDateTime(stored) || VarIsSqlTimeInterval(stored))
     return DateTimeLiteral(Field, stored);
   const TSqlValueType numeric = NumericValueType(t);
   if (numeric != svtAuto) {

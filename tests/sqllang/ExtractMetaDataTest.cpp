@@ -1,5 +1,6 @@
 #include "sqllang/ExtractMetaData.h"
 
+#include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/rtl/Variants.h"
@@ -204,6 +205,33 @@ TEST(ExtractDataSet, WritesEveryKindOfValueAsItsMySqlLiteral) {
     TestExtractor x;
     EXPECT_EQ(ValueOf(c.Type, c.Stored, x), QString::fromUtf8(c.Expected)) << c.Name;
   }
+}
+
+TEST(ExtractDataSet, SqlDateTimeFieldsWriteTheirValuesInTheServersForm) {
+  TestExtractor x;
+  x.SetInsertComments(false);
+  MemoryRows rows;
+  rows.AddColumn(QStringLiteral("d"), ftVariant);
+  rows.AddColumn(QStringLiteral("dt"), ftVariant);
+  rows.AddColumn(QStringLiteral("tm"), ftVariant);
+  const auto add = [&](std::unique_ptr<TField> f, const char *name) {
+    f->SetFieldName(QString::fromLatin1(name));
+    rows.AddField(std::move(f));
+  };
+  add(std::make_unique<TSqlDateField>(), "d");
+  add(std::make_unique<TSqlDateTimeField>(), "dt");
+  add(std::make_unique<TSqlTimeIntervalField>(), "tm");
+  rows.AddRow(
+      {SqlDate(0, 0, 0), SqlDate(2024, 2, 29, 12, 0, 0, 500000000), SqlTime(-1, 838, 59, 59, 0)});
+  rows.AddRow({QStringLiteral("2024-05-00"), QStringLiteral("0000-00-00 00:00:00"),
+               QStringLiteral("100:00:00.000001")});
+  const QString script = Extract(x, rows);
+  EXPECT_TRUE(
+      script.contains(QStringLiteral("('0000-00-00','2024-02-29 12:00:00.5','-838:59:59');")))
+      << script.toStdString();
+  EXPECT_TRUE(
+      script.contains(QStringLiteral("('2024-05-00','0000-00-00 00:00:00','100:00:00.000001');")))
+      << script.toStdString();
 }
 
 TEST(ExtractDataSet, TextThatIsNoNumberNeverReachesTheScriptUnquoted) {
