@@ -155,7 +155,7 @@ QString TMyBaseParameter::TypeDefinition() const {
   if (Flags & mypfBinary)
     text += QStringLiteral(" BINARY");
   if (!Charset.isEmpty())
-    text += QStringLiteral(" CHARSET ") + Charset;
+    text += QStringLiteral(" CHARSET ") + QuoteMySqlIdentifierIfNeeded(Charset, false);
   return text;
 }
 

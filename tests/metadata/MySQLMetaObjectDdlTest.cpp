@@ -585,6 +585,60 @@ TEST(MyObjectScripts, CopiesMadeWithAssignCreateTheObject) {
   EXPECT_NE(S(p->Definition()).find("PROCEDURE `p_copy`(IN `a` INTEGER)"), std::string::npos);
 }
 
+TEST(MyObjectScripts, DefinitionsUnderAnotherNameForEveryKind) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  auto *v = AddLoaded<TMyView>(db->Views(), QStringLiteral("v"));
+  v->SetBody(QStringLiteral("SELECT 1"));
+  v->SetCreateText(QStringLiteral("CREATE VIEW `v` AS select 1 AS `1`"));
+  Loaded(v)->SetDefinitionAsName(QStringLiteral("v'2"));
+  EXPECT_EQ(S(v->Definition()), "CREATE VIEW `v'2` AS SELECT 1");
+  v->SetDefinitionAsName(QStringLiteral("v"));
+  EXPECT_EQ(S(v->Definition()), "CREATE VIEW `v` AS select 1 AS `1`");
+
+  TMyTable *t = Loaded(AddLoaded<TMyTable>(db->Tables(), QStringLiteral("t")));
+  auto *trg = AddLoaded<TMyTrigger>(t->Triggers(), QStringLiteral("trg"));
+  trg->SetBody(QStringLiteral("SET NEW.a = 1"));
+  trg->SetCreateText(QStringLiteral("server text"));
+  Loaded(trg)->SetDefinitionAsName(QStringLiteral("trg#"));
+  EXPECT_EQ(S(trg->GetDelimitedDefinition()),
+            "DELIMITER $$\nCREATE TRIGGER `trg#` BEFORE INSERT ON `t` FOR EACH ROW SET NEW.a = "
+            "1$$\nDELIMITER ;");
+
+  auto *e = AddLoaded<TMyEvent>(db->Events(), QStringLiteral("e"));
+  e->SetBody(QStringLiteral("SELECT 1"));
+  e->SetExecuteAt(QStringLiteral("2030-01-01 00:00:00"));
+  Loaded(e)->SetDefinitionAsName(QStringLiteral("e2"));
+  EXPECT_EQ(S(e->Definition()), "CREATE EVENT `e2`\n  ON SCHEDULE AT '2030-01-01 00:00:00'\n  ON "
+                                "COMPLETION NOT PRESERVE\n  ENABLE\n  COMMENT ''\n  DO\nSELECT 1");
+
+  auto *u = AddLoaded<TMyUDF>(db->UDFs(), QStringLiteral("u"));
+  u->SetLibName(QStringLiteral("u.so"));
+  Loaded(u)->SetDefinitionAsName(QStringLiteral("u2"));
+  EXPECT_EQ(S(u->GetDelimitedDefinition()), "CREATE FUNCTION `u2` RETURNS STRING SONAME 'u.so'");
+}
+
+TEST(MyRoutineScript, ParameterCharacterSetsAreIdentifiers) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  auto *f = qobject_cast<TMyFunction *>(db->Functions()->Add());
+  f->SetName(QStringLiteral("f"));
+  TMyParameters params;
+  TMyParameter *a = params.Add();
+  a->Name = QStringLiteral("a");
+  a->DataType = myftChar;
+  a->DataSize = 1;
+  a->Charset = QStringLiteral("latin1) RETURNS INT RETURN 1; DROP TABLE t; -- ");
+  f->SetParams(params);
+  TMyReturnParameter ret;
+  ret.DataType = myftVarChar;
+  ret.DataSize = 5;
+  ret.Charset = QStringLiteral("utf8mb4");
+  f->SetReturnParam(ret);
+  f->SetBody(QStringLiteral("RETURN a"));
+  EXPECT_EQ(S(f->Script()), "DELIMITER $$\nCREATE FUNCTION `f`(`a` CHAR(1) CHARSET `latin1) "
+                            "RETURNS INT RETURN 1; DROP TABLE t; -- `) RETURNS VARCHAR(5) CHARSET "
+                            "utf8mb4\nNOT DETERMINISTIC\nRETURN a$$\nDELIMITER ;");
+}
+
 // ---------------------------------------------------------------------------
 // Round trips on the sandbox server
 
