@@ -259,11 +259,12 @@ QString TAbstractMetaData::QuoteObjectName(const QString &Name) const {
 }
 
 QString TAbstractMetaData::CommentText(const QString &Text) const {
+  // one line, and the text (a table name, say) must not end the comment early
+  QString line = QString(Text).replace(u'\r', u' ').replace(u'\n', u' ');
   if (FScriptType == dstDB2)
-    return QStringLiteral("-- ") + QString(Text).replace(CRLF, QStringLiteral(" "));
-  // the text must not end the comment early
-  return QStringLiteral("/* ") +
-         QString(Text).replace(QStringLiteral("*/"), QStringLiteral("* /")) + QStringLiteral(" */");
+    return QStringLiteral("-- ") + line;
+  return QStringLiteral("/* ") + line.replace(QStringLiteral("*/"), QStringLiteral("* /")) +
+         QStringLiteral(" */");
 }
 
 void TAbstractMetaData::WriteBufToStream(const QString &Text, TStream *Stream) const {

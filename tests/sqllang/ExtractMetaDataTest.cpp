@@ -351,6 +351,27 @@ TEST(ExtractDataSet, OtherDialectsUseTheirStatementsAndTerminators) {
   }
 }
 
+TEST(ExtractDataSet, ATableNameCannotEndItsComment) {
+  for (TDataScriptType type : {dstMy, dstDB2}) {
+    TestExtractor x;
+    x.SetScriptType(type);
+    MemoryRows rows;
+    NumberedRows(rows, 1);
+    const QString script =
+        Extract(x, rows, QStringLiteral("a */ DROP TABLE x; /*\nDROP TABLE y;\r"));
+    const int end = int(script.indexOf(QStringLiteral("\r\n\r\nINSERT")));
+    ASSERT_GT(end, 0) << script.toStdString();
+    const QString comment = script.left(end);
+    EXPECT_FALSE(comment.contains(u'\n') || comment.contains(u'\r')) << int(type);
+    if (type == dstMy) {
+      EXPECT_TRUE(comment.startsWith(QStringLiteral("/* ")));
+      EXPECT_EQ(comment.indexOf(QStringLiteral("*/")), comment.size() - 2) << comment.toStdString();
+    } else {
+      EXPECT_TRUE(comment.startsWith(QStringLiteral("-- ")));
+    }
+  }
+}
+
 TEST(ExtractDataSet, InterbaseAndOracleCommitAfterTheLastBlock) {
   TestExtractor x;
   x.SetScriptType(dstOra);
