@@ -258,6 +258,15 @@ QString TAbstractMetaData::QuoteObjectName(const QString &Name) const {
   return u'"' + QString(Name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+QString TAbstractMetaData::QuoteTableName(const QString &Name) const {
+  if (FScriptType == dstMy || !Name.contains(u'.'))
+    return QuoteObjectName(Name);
+  QStringList parts = Name.split(u'.');
+  for (QString &p : parts)
+    p = QuoteObjectName(p);
+  return parts.join(u'.');
+}
+
 QString TAbstractMetaData::CommentText(const QString &Text) const {
   // one line, and the text (a table name, say) must not end the comment early
   QString line = QString(Text).replace(u'\r', u' ').replace(u'\n', u' ');
@@ -647,7 +656,7 @@ void TAbstractMetaData::GetCreateStatement(TDataSet *DataSet, const QStringList 
   for (int i = 0; i < fields.size(); ++i)
     columns << QStringLiteral("   ") + QuoteObjectName(names[i]) + u' ' +
                    GetFieldTypeText(fields[i]);
-  Result = QStringLiteral("CREATE TABLE ") + QuoteObjectName(NewTable) + QStringLiteral(" (") +
+  Result = QStringLiteral("CREATE TABLE ") + QuoteTableName(NewTable) + QStringLiteral(" (") +
            CRLF + columns.join(u',' + CRLF) + CRLF + u')' + StatementTerminator();
 }
 
@@ -681,7 +690,7 @@ void TAbstractMetaData::ExtractDataSet(TStream *Stream, TDataSet *DataSet, const
   for (const QString &n : names)
     quotedNames << QuoteObjectName(n);
   const QString fieldText = quotedNames.join(QStringLiteral(", "));
-  const QString table = QuoteObjectName(tableName);
+  const QString table = QuoteTableName(tableName);
   const bool multi = FUseMultiInsert && IsMultiInsertValuesSupported();
   const int blockSize = qMax(1, FRecordBlockSize);
 

@@ -114,6 +114,9 @@ public:
   bool IsMultiInsertValuesSupported() const;
   // The name quoted for the script type.
   virtual QString QuoteObjectName(const QString &Name) const;
+  // A table name for the script type: for the other dialects a
+  // "schema.table" name is quoted part by part; a MySQL name is one name.
+  QString QuoteTableName(const QString &Name) const;
   // Writes the text in OutputCharset (undefined and Unicode as UTF-16 LE).
   void WriteBufToStream(const QString &Text, TStream *Stream) const;
   // The literal of the field's current value for the script type.

@@ -642,6 +642,11 @@ TEST(AbstractMetaData, GenericCreateTableForOtherDialects) {
   x.GetCreateStatement(&rows, {}, sql, QStringLiteral("src"), QStringLiteral("copy"));
   EXPECT_EQ(sql, QStringLiteral("CREATE TABLE \"copy\" (\r\n   \"id\" INTEGER,\r\n   \"name\" "
                                 "VARCHAR(30),\r\n   \"data\" BYTEA,\r\n   \"at\" TIMESTAMP\r\n);"));
+  x.SetScriptType(dstMS);
+  EXPECT_EQ(x.QuoteTableName(QStringLiteral("dbo.copy")), QStringLiteral("[dbo].[copy]"));
+  x.SetScriptType(dstMy);
+  EXPECT_EQ(x.QuoteTableName(QStringLiteral("my.table")), QStringLiteral("`my.table`"));
+  x.SetScriptType(dstPg);
   x.GetCreateStatement(&rows, {QStringLiteral("name"), QStringLiteral("id")}, sql,
                        QStringLiteral("src"), QStringLiteral("copy"));
   EXPECT_EQ(sql,
