@@ -1,7 +1,7 @@
 // The scripts of views, procedures and functions, triggers, events and
 // user-defined functions, the delimited definitions of routine bodies, and
-// the FLUSH command of a database. Every name goes
-// through the one quoting core and every value through EscapeMySqlString.
+// the FLUSH command of a database. Every name goes through the one quoting
+// core and every value through EscapeMySqlString.
 
 #include "metadata/MySQLMeta.h"
 
@@ -309,7 +309,7 @@ TMyDatabase *TMyMetaItem::ScriptDatabase() const {
 void TMyMetaItem::SetCollection(TCollection *value) {
   if (TMyDatabase *db = MyDatabase())
     FLastDatabase = db;
-  TMyMetaItem::TMetaItem::SetCollection(value);
+  TMetaItem::SetCollection(value);
 }
 
 TMyScriptOptions TMyMetaItem::ScriptOptions() const {
