@@ -639,6 +639,27 @@ TEST(MyRoutineScript, ParameterCharacterSetsAreIdentifiers) {
                             "utf8mb4\nNOT DETERMINISTIC\nRETURN a$$\nDELIMITER ;");
 }
 
+TEST(MyObjectScripts, CommitGoesThroughTheDdlHookAndADeclineRollsBack) {
+  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p"));
+  QStringList seen;
+  SetDDLExecutionHook([&](IDDLBatchExecutor &, const QString &sql, TMetaDatabase *database) {
+    EXPECT_EQ(database, db.get());
+    seen << sql;
+    throw ETransactionRollback();
+  });
+  struct TUnhook {
+    ~TUnhook() { SetDDLExecutionHook({}); }
+  } unhook;
+  p->SetBody(QStringLiteral("SELECT 2"));
+  const QString script = p->Script();
+  EXPECT_THROW(p->Commit(), ETransactionRollback);
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(S(seen.at(0)), S(script));
+  EXPECT_FALSE(p->Modified());
+  EXPECT_EQ(S(p->Body()), "BEGIN\n  SELECT a;\nEND");
+}
+
 // ---------------------------------------------------------------------------
 // Round trips on the sandbox server
 
