@@ -265,6 +265,11 @@ QList<TModifyEntry> TModifyList::TakeAll() {
   return result;
 }
 
+void TModifyList::RemoveSubItemEntries(const TMetaNamedItem *item) {
+  FItems.removeIf(
+      [item](const TModifyEntry &e) { return e.Action == macAddSubItem && e.SubItem == item; });
+}
+
 // ---------------------------------------------------------------------------
 // TMetaNamedItem
 
@@ -548,25 +553,87 @@ bool TMetaObject::Commit() {
     if (!allow)
       return false;
   }
+  const bool wasNew = IsNew();
+  const QList<TMetaCollection *> affected = AffectedCollections();
+  QString script;
   try {
-    ExecuteScript(Script());
-  } catch (const ETransactionRollback &) {
-    Rollback();
-    throw;
+    script = Script();
   } catch (const std::exception &e) {
-    Rollback();
+    // nothing reached the server: the edit stays as the user made it
     if (repo && repo->OnCommitError)
       repo->OnCommitError(repo, this, e);
     throw;
   }
+  try {
+    ExecuteScript(script);
+  } catch (const ETransactionRollback &) {
+    Rollback();
+    throw;
+  } catch (const std::exception &e) {
+    FFailedScript = script;
+    Rollback();
+    if (repo && repo->OnCommitError)
+      repo->OnCommitError(repo, this, e);
+    // A failed creation changed nothing. Any other script may have run in
+    // part: the server's state is read again.
+    if (!wasNew) {
+      try {
+        RefreshAfterCommit(affected, true);
+      } catch (...) {
+        // the commit's own error is the one to report
+      }
+    }
+    throw;
+  }
+  FFailedScript.clear();
   CommitSucceeded();
   if (repo && repo->OnAfterCommit)
     repo->OnAfterCommit(this);
+  RefreshAfterCommit(affected, false);
   return true;
+}
+
+QList<TMetaCollection *> TMetaObject::AffectedCollections() const {
+  QList<TMetaCollection *> out;
+  for (int i = 0; i < FModifyList.Count(); ++i) {
+    const TModifyEntry &e = FModifyList.Items(i);
+    if ((e.Action == macAddSubItem || e.Action == macDropSubItem) && e.SubCollection)
+      if (auto *c = qobject_cast<TMetaCollection *>(e.SubCollection); c && !out.contains(c))
+        out << c;
+  }
+  return out;
+}
+
+void TMetaObject::RefreshAfterCommit(const QList<TMetaCollection *> &affected, bool) {
+  try {
+    if (qobject_cast<TMetaDatabase *>(this)) {
+      for (TMetaCollection *c : affected)
+        if (c->CanRefresh())
+          c->RefreshNames();
+      return;
+    }
+    TMetaObject *target = TMetaItem::GetContainer(this);
+    if (!target)
+      target = this;
+    if (qobject_cast<TMetaDatabase *>(target) || qobject_cast<TMetaHost *>(target))
+      return;
+    target->Refresh();
+  } catch (const std::exception &) {
+    // Refresh marks the object broken with the reason; the commit stands
+  }
 }
 
 void TMetaObject::CommitSucceeded() {
   ForgetModifications();
+  // A part committed on its own: its owner has nothing left to do for it.
+  if (TMetaObject *owner = TMetaItem::GetContainer(this)) {
+    owner->FModifyList.RemoveSubItemEntries(this);
+    if (owner->FModifyList.Count() == 0 && owner->FScriptBefore.isEmpty() &&
+        owner->FScriptAfter.isEmpty()) {
+      owner->FModified = false;
+      owner->FStateSaved = false;
+    }
+  }
 }
 
 void TMetaObject::ForgetModifications() {
@@ -598,11 +665,16 @@ void TMetaObject::Rollback() {
   FScriptAfter.clear();
   FStateSaved = false;
   FModified = false;
+  // collected first: rolling one back may move the others
+  QList<QPointer<TMetaObject>> modified;
   for (const auto &coll : FSubCollections)
     for (int i = 0; i < coll->Count(); ++i)
       if (auto *obj = qobject_cast<TMetaObject *>(coll->TCollection::Items(i));
           obj && obj->Modified())
-        obj->Rollback();
+        modified << obj;
+  for (const QPointer<TMetaObject> &obj : modified)
+    if (obj)
+      obj->Rollback();
 }
 
 void TMetaObject::RestoreDroppedSubItems(QList<TModifyEntry> &entries) {

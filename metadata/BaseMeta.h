@@ -291,6 +291,8 @@ public:
   void Clear();
   // Hands the entries over and leaves the list empty; nothing is freed.
   QList<TModifyEntry> TakeAll();
+  // Forgets the entries that name the sub-item (it was committed by itself).
+  void RemoveSubItemEntries(const TMetaNamedItem *item);
 
 private:
   QList<TModifyEntry> FItems;
@@ -415,8 +417,15 @@ public:
   bool RefreshIfOld();
   bool IsOld() const;
   // Runs the pending changes; false when nothing was to do or a before-commit
-  // handler declined. Failure rolls back and re-raises.
+  // handler declined. A script that cannot be built leaves the edit pending
+  // and raises. A failure on the server rolls back, reloads what the script
+  // touched (so that the model shows the server's state also after a
+  // half-applied script) and re-raises; the script that failed stays in
+  // FailedScript. After success the touched objects are reloaded.
   virtual bool Commit();
+  // The script of the last commit that failed on the server (the user's
+  // edit, ready to be run again); empty after a successful commit.
+  QString FailedScript() const { return FFailedScript; }
   // Discards the pending changes and restores the saved state.
   virtual void Rollback();
   void Assign(TPersistent *source) override;
@@ -442,6 +451,14 @@ protected:
   // Called after a successful commit: the pending actions of the object and
   // its sub-items are done.
   virtual void CommitSucceeded();
+  // The collections whose items the pending actions add or drop.
+  QList<TMetaCollection *> AffectedCollections() const;
+  // Reloads what a commit touched: a database reloads the names of the
+  // affected collections, a part of another object (a column) reloads that
+  // object, any other object reloads itself. Loading errors mark the object
+  // broken and are not raised: the commit's outcome stands. The object may
+  // be gone afterwards; nothing may use it after this call.
+  virtual void RefreshAfterCommit(const QList<TMetaCollection *> &affected, bool failed);
   void ForgetModifications();
   // Marks the object loaded now, not broken.
   void MarkRefreshed();
@@ -470,6 +487,7 @@ private:
   QString FDefinitionAsName;
   TModifyList FModifyList;
   QStringList FScriptBefore, FScriptAfter;
+  QString FFailedScript;
   std::vector<std::unique_ptr<TMetaCollection>> FSubCollections;
 };
 

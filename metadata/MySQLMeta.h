@@ -179,6 +179,26 @@ struct TMyColumnType {
 };
 TMyColumnType ParseMyColumnType(const QString &typeText);
 
+// Column-type predicates.
+bool IsFloatFieldType(TMyFieldType type);   // FLOAT, DOUBLE, DECIMAL
+bool IsIntegerFieldType(TMyFieldType type); // TINYINT .. BIGINT
+bool IsNumericFieldType(TMyFieldType type); // the integer and the float types
+bool IsEnumOrSetFieldType(TMyFieldType type);
+// CHAR, VARCHAR, the TEXT types and ENUM.
+bool IsCharacterFieldType(TMyFieldType type);
+bool IsBlobOrTextFieldType(TMyFieldType type);
+// The integer types; the float types without features or when the server
+// takes UNSIGNED on them.
+bool CanFieldTypeBeUnsigned(TMyFieldType type, const IMySqlSupportedFeatures *features = nullptr);
+// A size may be given on this server.
+bool FieldTypeHasSize(TMyFieldType type, const IMySqlSupportedFeatures &features);
+bool FieldTypeHasSizeOrScale(TMyFieldType type, const IMySqlSupportedFeatures &features);
+bool IsFieldTypeSupported(TMyFieldType type, const IMySqlSupportedFeatures &features);
+int GetDefaultFieldSize(TMyFieldType type, const IMySqlSupportedFeatures &features);
+int GetDefaultFieldScale(TMyFieldType type);
+// -1: no bound.
+int MaxFieldSize(TMyFieldType type, const IMySqlSupportedFeatures &features);
+
 enum class TMyTableType {
   myttMyISAM,
   myttISAM,
@@ -210,7 +230,23 @@ public:
   // TMyTable::EngineName so that nothing converts the table).
   static TMyTableType GetTableTypeByString(const QString &text);
   static bool IsKnownTableType(const QString &text);
+  static QString GetRowFormatAsString(int rowFormat);
+  // TMyRowFormat by its keyword, any case; myrfDefault for unknown text.
+  static int GetRowFormatByString(const QString &text);
 };
+
+// ROW_FORMAT values, in their keyword order.
+enum TMyRowFormat {
+  myrfDefault,
+  myrfFixed,
+  myrfDynamic,
+  myrfCompressed,
+  myrfRedundant,
+  myrfCompact,
+  myrfPage
+};
+// The row format can be written for that server.
+bool IsRowFormatAvailable(TMyRowFormat format, const IMySqlSupportedFeatures &features);
 
 // ---------------------------------------------------------------------------
 // Accounts and grants
@@ -521,24 +557,42 @@ public:
   int Size() const { return FSize; }
   int Precision() const { return FPrecision; }
   TMyFieldFlags Flags() const { return FFlags; }
+  // Each setter records a pending modification (not while loading).
   void SetFlags(TMyFieldFlags value);
   // The ENUM or SET list with its parentheses, and without.
   QString Values() const { return FValues; }
   QString PureValues() const;
   QString Collation() const { return FCollation; }
-  void SetCollation(const QString &value) { FCollation = value; }
+  void SetCollation(const QString &value);
   // Empty: no default; "''": the empty string; one character of code 0:
   // DEFAULT NULL; anything else the value or expression as the server
   // writes it.
   QString DefaultValue() const { return FDefaultValue; }
-  void SetDefaultValue(const QString &value) { FDefaultValue = value; }
+  void SetDefaultValue(const QString &value);
   static QString DefaultNullMarker() { return QString(QChar(0)); }
   bool OnUpdateCurrentTimestamp() const { return FOnUpdateCurrentTimestamp; }
-  void SetOnUpdateCurrentTimestamp(bool value) { FOnUpdateCurrentTimestamp = value; }
+  void SetOnUpdateCurrentTimestamp(bool value);
   TMyGeneratedFieldType GeneratedType() const { return FGeneratedType; }
-  void SetGeneratedType(TMyGeneratedFieldType value) { FGeneratedType = value; }
+  void SetGeneratedType(TMyGeneratedFieldType value);
   QString GeneratedExpression() const { return FGeneratedExpression; }
-  void SetGeneratedExpression(const QString &value) { FGeneratedExpression = value; }
+  void SetGeneratedExpression(const QString &value);
+  // --- editing the column (DDL of the column lives in MySQLMetaTableDdl.cpp)
+  void SetFieldType(TMyFieldType value);
+  void SetSize(int value);
+  void SetPrecision(int value);
+  // The ENUM or SET list, with or without its parentheses.
+  void SetValues(const QString &value);
+  // A type that may take a size is written with it only when set; by
+  // default set when the column has a size.
+  bool UseDimension() const { return FUseDimension < 0 ? FSize > 0 : FUseDimension != 0; }
+  void SetUseDimension(bool value);
+  // The flags the column had on the server (before the pending changes).
+  TMyFieldFlags OldFlags() const;
+  // The column was moved within its table (MODIFY ... FIRST / AFTER).
+  bool Moved() const { return FMoved; }
+  // The dimension text: "(10,2)", "(20)", "('a','b')" or empty.
+  QString GetDimension() const;
+  void Assign(TPersistent *source) override;
   // The type text exactly as the server reported it.
   QString TypeAsIs() const { return FTypeAsIs; }
   QString GetTypeAsIs() const { return FTypeAsIs; }
@@ -554,7 +608,24 @@ public:
   static QString GetGeneratedFieldTypeAsString(TMyGeneratedFieldType type);
   static TMyGeneratedFieldType GetGeneratedFieldTypeByString(const QString &text);
 
+protected:
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
+
 private:
+  friend class TMyFields;
+  struct TState {
+    TMyFieldType FieldType = myftUnknown;
+    int Size = -1, Precision = -1, UseDimension = -1;
+    TMyFieldFlags Flags = 0;
+    QString Values, Collation, DefaultValue, GeneratedExpression, TypeAsIs;
+    bool OnUpdateCurrentTimestamp = false;
+    TMyGeneratedFieldType GeneratedType = mgftUnknown;
+    int Index = -1;
+  };
+  void Changing();
   TMyFieldType FFieldType = myftUnknown;
   int FSize = -1;
   int FPrecision = -1;
@@ -562,6 +633,10 @@ private:
   QString FValues, FCollation, FDefaultValue, FGeneratedExpression, FTypeAsIs;
   bool FOnUpdateCurrentTimestamp = false;
   TMyGeneratedFieldType FGeneratedType = mgftUnknown;
+  int FUseDimension = -1;
+  bool FMoved = false;
+  bool FHasSaved = false;
+  TState FSaved;
 };
 
 class TMyFields : public TMetaItemsCollection {
@@ -571,6 +646,10 @@ public:
   TMyField *GetItems(int index) const;
   TMyField *FindByName(const QString &name) const;
   QString GetNamesCommaText(bool quote) const;
+  // A new column at that position (pending creation).
+  TMyField *Insert(int position);
+  // Moves a column; on the server it moves with MODIFY ... FIRST / AFTER.
+  void Move(int from, int to);
 };
 
 enum TMyIndexType { mitNone, mitUnique, mitFullText, mitSpatial };
@@ -591,12 +670,20 @@ public:
   TMyIndexType IndexType() const { return FIndexType; }
   void SetIndexType(TMyIndexType value);
   TMyIndexUsing IndexUsing() const { return FIndexUsing; }
-  void SetIndexUsing(TMyIndexUsing value) { FIndexUsing = value; }
+  void SetIndexUsing(TMyIndexUsing value);
   TMyIndexCollation Collation() const { return FCollation; }
   void SetCollation(TMyIndexCollation value) { FCollation = value; }
+  // The parts for loading; editors change them with SetParts, which records
+  // the change.
   QList<TMyIndexPart> &Parts() { return FParts; }
   const QList<TMyIndexPart> &Parts() const { return FParts; }
-  void SetParts(const QList<TMyIndexPart> &parts) { FParts = parts; }
+  void SetParts(const QList<TMyIndexPart> &parts);
+  // The parser of a FULLTEXT index and the key block size (0: the default).
+  QString ParserName() const { return FParserName; }
+  void SetParserName(const QString &value);
+  int KeyBlockSize() const { return FKeyBlockSize; }
+  void SetKeyBlockSize(int value);
+  void Assign(TPersistent *source) override;
   bool Primary() const;
   bool GetPrimary() const { return Primary(); }
   bool Unique() const { return FIndexType == mitUnique; }
@@ -606,11 +693,27 @@ public:
   static QString GetIndexTypeAsString(TMyIndexType type);
   static QString GetIndexUsingAsString(TMyIndexUsing value);
 
+protected:
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
+
 private:
+  void Changing();
   TMyIndexType FIndexType = mitNone;
   TMyIndexUsing FIndexUsing = miuDefault;
   TMyIndexCollation FCollation = icAscending;
   QList<TMyIndexPart> FParts;
+  QString FParserName;
+  int FKeyBlockSize = 0;
+  struct TState {
+    TMyIndexType IndexType = mitNone;
+    TMyIndexUsing IndexUsing = miuDefault;
+    QList<TMyIndexPart> Parts;
+    QString ParserName;
+    int KeyBlockSize = 0;
+  } FSaved;
 };
 
 class TMyIndices : public TMetaItemsCollection {
@@ -630,16 +733,28 @@ class TMyForeignKey : public TMySubItem {
 public:
   explicit TMyForeignKey(TCollection *collection = nullptr);
   ~TMyForeignKey() override;
+  // Each setter records a change that ALTER cannot make: the key is dropped
+  // and added again (macHardModify).
   QStringList FieldNames() const { return FFieldNames; }
-  void SetFieldNames(const QStringList &value) { FFieldNames = value; }
+  void SetFieldNames(const QStringList &value);
   QStringList RefFieldNames() const { return FRefFieldNames; }
-  void SetRefFieldNames(const QStringList &value) { FRefFieldNames = value; }
+  void SetRefFieldNames(const QStringList &value);
   QString RefTableName() const { return FRefTableName; }
-  void SetRefTableName(const QString &value) { FRefTableName = value; }
+  void SetRefTableName(const QString &value);
   // Empty for the key's own database.
   QString RefDatabaseName() const { return FRefDatabaseName; }
   QString GetRefDatabaseName() const { return FRefDatabaseName; }
-  void SetRefDatabaseName(const QString &value) { FRefDatabaseName = value; }
+  void SetRefDatabaseName(const QString &value);
+  // Only RESTRICT, NO ACTION, CASCADE and SET NULL are taken, and only when
+  // the server has the clause; other values are ignored.
+  void SetDeleteAction(TMyForeignAction value);
+  void SetUpdateAction(TMyForeignAction value);
+  QString GetFieldsCommaText() const { return FieldsCommaText(); }
+  QString GetRefFieldsCommaText() const { return RefFieldsCommaText(); }
+  // "(%s) ref to %s(%s)"
+  QString Pseudonym() const;
+  void SetName(const QString &value) override;
+  void Assign(TPersistent *source) override;
   TMyForeignAction DeleteAction() const { return FDeleteAction; }
   TMyForeignAction UpdateAction() const { return FUpdateAction; }
   // The action words as the server wrote them; they stay when they name no
@@ -656,11 +771,29 @@ public:
   static TMyForeignAction GetForeignActionByString(const QString &text);
   static bool IsKnownForeignAction(const QString &text);
 
+protected:
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
+
 private:
+  void Changing();
+  bool ActionAllowed(TMyForeignAction value, bool onDelete) const;
   QStringList FFieldNames, FRefFieldNames;
   QString FRefTableName, FRefDatabaseName, FDeleteActionText, FUpdateActionText;
   TMyForeignAction FDeleteAction = myfaRestrict, FUpdateAction = myfaRestrict;
+  struct TState {
+    QStringList FieldNames, RefFieldNames;
+    QString RefTableName, RefDatabaseName, DeleteActionText, UpdateActionText;
+    TMyForeignAction DeleteAction = myfaRestrict, UpdateAction = myfaRestrict;
+  } FSaved;
 };
+
+// The actions the server takes for ON DELETE (clause 0) or ON UPDATE (1):
+// RESTRICT, NO ACTION, CASCADE, SET NULL when it has the clause, else none.
+QList<TMyForeignAction> GetSupportedForeignActions(int clause,
+                                                   const IMySqlSupportedFeatures &features);
 
 class TMyForeignKeys : public TMetaItemsCollection {
   Q_OBJECT
@@ -853,12 +986,44 @@ struct TMyTableStatus {
   QDateTime CreateTime, UpdateTime, CheckTime; // null when unknown
 };
 
+enum TMyInsertMethod { myimNo, myimFirst, myimLast };
+enum TMyFederatedConnectType { myfctNone, myfctConnectString, myfctServer };
+
 struct TMyTableOptions {
   qint64 AutoIncrement = 0;
-  QString RowFormat; // the server's ROW_FORMAT word
+  QString RowFormat; // the row format the server reports (SHOW TABLE STATUS)
+  // The ROW_FORMAT option as the table declares it.
+  TMyRowFormat RowFormatType = myrfDefault;
   QString Collation;
   QString CreateOptions; // as the server lists them
+  // The options of CREATE TABLE; 0 or empty means "not given" (the server's
+  // default). PackKeys: -1 not given, 0 or 1.
+  bool CheckSum = false;
+  bool DelayKeyWrite = false;
+  int PackKeys = -1;
+  qint64 AvgRowLength = 0, MinRows = 0, MaxRows = 0;
+  int KeyBlockSize = 0;
+  TMyInsertMethod InsertMethod = myimNo;
+  bool InsertMethodGiven = false;
+  QString Union;      // the tables of a MERGE table, as "a, b"
+  QString ConnectStr; // CONNECTION of a FEDERATED table
+  QString DataDirectory, IndexDirectory;
+  // The table's character set (from its collation when empty).
+  QString Charset;
+  bool operator==(const TMyTableOptions &other) const;
+  bool operator!=(const TMyTableOptions &other) const { return !(*this == other); }
+  static QString GetInsertMethodAsString(TMyInsertMethod value);
+  TMyRowFormat GetRowFormat() const;
 };
+
+// Parts of a table's definition.
+enum TMyTableDefType {
+  mtdtTable = 1 << 0,
+  mtdtIndices = 1 << 1,
+  mtdtForeignKeys = 1 << 2,
+  mtdtTriggers = 1 << 3
+};
+using TMyTableDefTypes = unsigned;
 
 class TMyTable : public TMyMetaItem {
   Q_OBJECT
@@ -888,10 +1053,47 @@ public:
   // Reloads the table's status: engine, comment, sizes.
   void RefreshAppendix();
 
+  // --- DDL (MySQLMetaTableDdl.cpp)
+  bool Temporary() const { return FTemporary; }
+  void SetTemporary(bool value);
+  // Records an engine change; the server's name is kept for known engines.
+  void SetTableType(TMyTableType value);
+  // Any engine by its name (also one outside the known list).
+  void SetEngine(const QString &name);
+  // Records an option change; only changed options are written by ALTER.
+  void SetOptions(const TMyTableOptions &value);
+  TMyFederatedConnectType FederatedConnectType() const;
+  // The parts that the definition holds (table, indexes, foreign keys by default).
+  TMyTableDefTypes DefinitionType() const { return FDefinitionType; }
+  void SetDefinitionType(TMyTableDefTypes value) { FDefinitionType = value; }
+  // The server's CREATE TABLE text (under NameForDef), or for a new table,
+  // when comments are trimmed or when the name for the definition differs,
+  // the text the definition builder writes.
+  void Assign(TPersistent *source) override;
+  // Reloads the table; its columns, indexes and foreign keys keep their
+  // identity when they still exist (an editor's pointer stays valid).
+  void Refresh() override;
+  // Also runs the pending changes of its columns, indexes and foreign keys.
+  bool Commit() override;
+
 protected:
   void DoRefresh() override;
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void SaveState() override;
+  void RestoreState() override;
 
 private:
+  void ReadOptionsFromCreateText();
+  bool FTemporary = false;
+  TMyTableDefTypes FDefinitionType = mtdtTable | mtdtIndices | mtdtForeignKeys;
+  struct TState {
+    TMyTableOptions Options;
+    QString EngineName, Comment;
+    TMyTableType TableType = TMyTableType::myttMyISAM;
+    bool Temporary = false;
+  } FSaved;
   TMyFields *FFields;
   TMyIndices *FIndices;
   TMyTriggers *FTriggers;
@@ -919,7 +1121,13 @@ public:
   void RefreshTriggerNames();
   // All triggers of all tables, complete, in one statement.
   void RefreshTriggers();
+  TMyTable *Add() { return qobject_cast<TMyTable *>(TMetaItemsCollection::Add()); }
 };
+
+// INSERT INTO target (columns) SELECT columns FROM source; the target is
+// qualified by its database when that differs from the source's.
+QString GetInsertSelectSQL(const TMyTable &source, const QString &newName,
+                           const QString &targetDatabase, bool skipAutoIncrement);
 
 enum TMyViewAlgorithm { myvaUndefined, myvaMerge, myvaTempTable };
 enum TMySQLSecurity { mysUnknown, mysDefiner, mysInvoker };
@@ -1602,6 +1810,31 @@ public:
   void RefreshDefinition();
   void GetDefinition(QString &text) const { text = TMetaObject::GetDefinition(); }
 
+  // --- DDL of the schema and the options of generated definitions
+  // (MySQLMetaTableDdl.cpp)
+  enum TMyDefFlag { myfdExcludePriKeyInFieldDef = 1 << 0, myfdExcludeAutoIncInFieldDef = 1 << 1 };
+  unsigned DefGlags() const { return FDefGlags; }
+  void SetDefGlags(unsigned value) { FDefGlags = value; }
+  // Above 0: table comments in generated definitions are cut to that many
+  // characters, and table definitions are written by the definition builder.
+  int TrimCommentsLength() const { return FTrimCommentsLength; }
+  void SetTrimCommentsLength(int value) { FTrimCommentsLength = value; }
+  // Generated column definitions leave the inline UNIQUE out.
+  bool ForDBComparer() const { return FForDBComparer; }
+  void SetForDBComparer(bool value) { FForDBComparer = value; }
+  // The schema's name on the server as a rename would change it ("RENAME
+  // DATABASE", only on servers that have it).
+  QString SchemaName() const { return FSchemaName.isEmpty() ? Name() : FSchemaName; }
+  void SetSchemaName(const QString &value);
+  // The capability set that change scripts are written for: the connected
+  // server's unless one is set (a script meant for another server).
+  TMySqlSupportedFeaturesPtr ScriptFeatures() const {
+    return FScriptFeatures ? FScriptFeatures : FSupportedFeatures;
+  }
+  void SetScriptFeatures(TMySqlSupportedFeaturesPtr value) { FScriptFeatures = std::move(value); }
+  // CREATE DATABASE with the schema's defaults.
+  QString GetCreateDatabaseSQL(const IMySqlSupportedFeatures &features) const;
+
   std::unique_ptr<TServObjHost> CreateHostObject() override;
 
   // --- scripts and server commands (MySQLMetaObjectDdl.cpp)
@@ -1667,6 +1900,16 @@ private:
   mutable bool FDBDefinitionLoaded = false;
   QString FSavedDBCharacterSet, FSavedDBCollation;
   TMyScriptOptions FScriptOptions = 0;
+  unsigned FDefGlags = 0;
+  int FTrimCommentsLength = 0;
+  bool FForDBComparer = false;
+  QString FSchemaName;
+  TMySqlSupportedFeaturesPtr FScriptFeatures;
+
+protected:
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void CommitSucceeded() override;
 };
 
 // The global read lock of FLUSH TABLES WITH READ LOCK, held on a session of

@@ -85,4 +85,5 @@ void TMyDatabase::RestoreState() {
   TServObjDatabase::RestoreState();
   FDBCharacterSet = FSavedDBCharacterSet;
   FDBCollation = FSavedDBCollation;
+  FSchemaName.clear(); // a pending rename of the schema
 }

@@ -404,6 +404,9 @@ TMyField::~TMyField() = default;
 void TMyField::SetFlags(TMyFieldFlags value) {
   if (!(value & myffPriKey))
     value &= ~TMyFieldFlags(myffAutoIncrement);
+  if (value == FFlags)
+    return;
+  Changing();
   if ((value & myffNotNull) && FDefaultValue == DefaultNullMarker())
     FDefaultValue.clear();
   FFlags = value;
@@ -426,6 +429,7 @@ QString TMyField::TypeAsString() const {
 }
 
 void TMyField::SetTypeFromSysData(const QString &typeText) {
+  Changing();
   const TMyColumnType t = ParseMyColumnType(typeText);
   FTypeAsIs = typeText;
   FFieldType = t.FieldType;
@@ -518,6 +522,9 @@ TMyIndex::TMyIndex(TCollection *collection) : TMySubItem(collection) {}
 TMyIndex::~TMyIndex() = default;
 
 void TMyIndex::SetIndexType(TMyIndexType value) {
+  if (value == FIndexType)
+    return;
+  Changing();
   FIndexType = value;
   if (value == mitFullText || value == mitSpatial)
     FIndexUsing = miuDefault;
@@ -1213,6 +1220,7 @@ TMyForeignAction TMyForeignKey::GetForeignActionByString(const QString &text) {
 }
 
 void TMyForeignKey::SetDeleteActionText(const QString &words) {
+  Changing();
   FDeleteActionText = words.simplified().toUpper();
   if (FDeleteActionText.isEmpty())
     FDeleteActionText = QStringLiteral("RESTRICT"); // the server's default
@@ -1220,6 +1228,7 @@ void TMyForeignKey::SetDeleteActionText(const QString &words) {
 }
 
 void TMyForeignKey::SetUpdateActionText(const QString &words) {
+  Changing();
   FUpdateActionText = words.simplified().toUpper();
   if (FUpdateActionText.isEmpty())
     FUpdateActionText = QStringLiteral("RESTRICT");

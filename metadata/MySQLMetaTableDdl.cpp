@@ -1,0 +1,1269 @@
+// The change scripts of schemas, tables and their columns, indexes and
+// foreign keys: what the pending modifications of these objects turn into
+// on the server, and the editing side of the objects that records them.
+
+#include "metadata/MyDefinitionBuilder.h"
+#include "metadata/MySQLMeta.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString Q(const QString &name, const TMetaObject *object) {
+  const TMyDatabase *db = object ? qobject_cast<TMyDatabase *>(object->OwnerDatabase()) : nullptr;
+  return QuoteMySqlIdentifierIfNeeded(name, db ? db->UseQuotes() : true);
+}
+
+TMySqlEscapeMode ModeOf(const TMetaObject *object) {
+  const TMyDatabase *db = object ? qobject_cast<TMyDatabase *>(object->OwnerDatabase()) : nullptr;
+  return db && db->Active() ? db->EscapeMode() : emBackslashEscapes;
+}
+
+TMySqlSupportedFeaturesPtr FeaturesFor(const TMetaObject *object) {
+  const TMyDatabase *db = object ? qobject_cast<TMyDatabase *>(object->OwnerDatabase()) : nullptr;
+  return db ? db->ScriptFeatures() : CreateMySqlSupportedFeatures(TMyServerType::mystMySQL, 0);
+}
+
+struct TLoadingGuard {
+  explicit TLoadingGuard(TMetaObject *o) : object(o) { object->BeginLoading(); }
+  ~TLoadingGuard() { object->EndLoading(); }
+  TMetaObject *object;
+};
+
+bool SameName(const QString &a, const QString &b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The single-column indexes of a table on a column (by its name on the
+// server) that are primary (primary true) or unique.
+QList<TMyIndex *> SingleColumnKeys(const TMyTable &table, const QString &column, bool primary) {
+  QList<TMyIndex *> out;
+  for (int i = 0; i < table.Indices()->Count(); ++i) {
+    TMyIndex *index = table.Indices()->GetItems(i);
+    if (index->IsNew() || index->Parts().size() != 1 ||
+        !SameName(index->Parts().first().FieldName, column))
+      continue;
+    if (primary ? index->Primary() : (index->Unique() && !index->Primary()))
+      out << index;
+  }
+  return out;
+}
+
+QString DropIndexClause(const QString &serverName, const TMetaObject *context) {
+  return SameName(serverName, QStringLiteral("PRIMARY"))
+             ? QStringLiteral("DROP PRIMARY KEY")
+             : QStringLiteral("DROP INDEX ") + Q(serverName, context);
+}
+
+// The column clause under a given name (the name the server still has).
+QString FieldDefUnder(TMyField &field, const QString &name,
+                      const IMySqlSupportedFeatures &features) {
+  const QString keep = field.DefinitionAsName();
+  field.SetDefinitionAsName(name);
+  TMyFieldDefOptions o = TMyFieldDefOptions::ForDatabase(field.MyDatabase());
+  o.EscapeMode = ModeOf(&field);
+  const QString text = TMyDefinitionBuilder::GetAlterFieldScript(field, features, o);
+  field.SetDefinitionAsName(keep);
+  return text;
+}
+
+// The position clause of a column: FIRST or AFTER its predecessor.
+QString PositionClause(const TMyField &field, const TMyFields &fields) {
+  const int at = field.Index();
+  if (at == 0)
+    return QStringLiteral(" FIRST");
+  return QStringLiteral(" AFTER ") + Q(fields.GetItems(at - 1)->Name(), &field);
+}
+
+// The statements of the pending change of one column of a table.
+void FieldStatements(const TMyTable &table, TMyField &field,
+                     const IMySqlSupportedFeatures &features, QStringList &out) {
+  const QString t = Q(table.Name(), &table);
+  const TMyFields &fields = *table.Fields();
+  if (field.IsNew()) {
+    const QString def = FieldDefUnder(field, field.Name(), features);
+    const int at = field.Index();
+    const int count = fields.Count();
+    QString clause;
+    if (count > 1 && at == 0)
+      clause = QStringLiteral("ADD COLUMN %1 FIRST").arg(def);
+    else if (at > 0 && at < count - 1)
+      clause = QStringLiteral("ADD COLUMN %1 AFTER %2")
+                   .arg(def, Q(fields.GetItems(at - 1)->Name(), &field));
+    else
+      clause = QStringLiteral("ADD COLUMN %1").arg(def);
+    out << QStringLiteral("ALTER TABLE %1 %2;").arg(t, clause);
+    return;
+  }
+  if (!field.Modified())
+    return;
+  const QString oldName = field.GetOldName();
+  const TMyFieldFlags before = field.OldFlags(), now = field.Flags();
+  if ((before & myffPriKey) && !(now & myffPriKey)) {
+    const QList<TMyIndex *> keys = SingleColumnKeys(table, oldName, true);
+    // an auto-increment column must lose that before its key can go
+    if (!keys.isEmpty() && (before & myffAutoIncrement) && !(now & myffAutoIncrement))
+      out << QStringLiteral("ALTER TABLE %1 MODIFY COLUMN %2;")
+                 .arg(t, FieldDefUnder(field, oldName, features));
+    for (TMyIndex *key : keys)
+      out << QStringLiteral("ALTER TABLE %1 %2;")
+                 .arg(t, DropIndexClause(key->GetOldName(), &table));
+  }
+  if ((before & myffUnique) && !(now & myffUnique))
+    for (TMyIndex *key : SingleColumnKeys(table, oldName, false))
+      out << QStringLiteral("ALTER TABLE %1 %2;")
+                 .arg(t, DropIndexClause(key->GetOldName(), &table));
+  QString clause =
+      oldName != field.Name()
+          ? QStringLiteral("CHANGE COLUMN %1 %2")
+                .arg(Q(oldName, &field), FieldDefUnder(field, field.Name(), features))
+          : QStringLiteral("MODIFY COLUMN %1").arg(FieldDefUnder(field, oldName, features));
+  if (field.Moved() && features.IsReorderColumnSupported())
+    clause += PositionClause(field, fields);
+  out << QStringLiteral("ALTER TABLE %1 %2;").arg(t, clause);
+}
+
+// "ADD ..." of an index, for the statement that drops and adds it at once.
+QString IndexAddClause(const TMyIndex &index, const IMySqlSupportedFeatures &features) {
+  QString clause =
+      TMyDefinitionBuilder::GetCreateIndexDefinition(index, features, false, ModeOf(&index));
+  const int add = clause.indexOf(QLatin1String(" ADD "));
+  clause = clause.mid(add + 1);
+  clause.chop(1); // ";"
+  return clause;
+}
+
+void IndexStatements(const TMyTable &table, TMyIndex &index,
+                     const IMySqlSupportedFeatures &features, QStringList &out) {
+  if (index.IsNew()) {
+    out << TMyDefinitionBuilder::GetCreateIndexDefinition(index, features, false, ModeOf(&index));
+    return;
+  }
+  if (!index.Modified())
+    return;
+  // one statement: the index is never missing in between
+  out << QStringLiteral("ALTER TABLE %1 %2, %3;")
+             .arg(Q(table.Name(), &table), DropIndexClause(index.GetOldName(), &index),
+                  IndexAddClause(index, features));
+}
+
+QString DropForeignKeySql(const TMyTable &table, const QString &name,
+                          const IMySqlSupportedFeatures &features) {
+  if (!features.IsForeignDropSupported())
+    throw EMetaError(QStringLiteral("This server cannot drop the foreign key %1.")
+                         .arg(QuoteMySqlIdentifier(name)));
+  return QStringLiteral("ALTER TABLE %1 DROP FOREIGN KEY %2;")
+      .arg(Q(table.Name(), &table), Q(name, &table));
+}
+
+QString AddForeignKeySql(const TMyTable &table, const TMyForeignKey &key,
+                         const IMySqlSupportedFeatures &features) {
+  return QStringLiteral("ALTER TABLE %1 ADD %2;")
+      .arg(Q(table.Name(), &table), TMyDefinitionBuilder::GetForeignKeyClause(key, features));
+}
+
+// The text between the parentheses of CREATE TABLE and the partition clause.
+QString CreateTableTail(const QString &create) {
+  const int open = create.indexOf(QLatin1Char('('));
+  if (open < 0)
+    return QString();
+  int depth = 0;
+  QChar quote;
+  for (int i = open; i < create.size(); ++i) {
+    const QChar c = create.at(i);
+    if (!quote.isNull()) {
+      if (c == QLatin1Char('\\') && quote != QLatin1Char('`'))
+        ++i;
+      else if (c == quote)
+        quote = QChar();
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+      quote = c;
+    else if (c == QLatin1Char('('))
+      ++depth;
+    else if (c == QLatin1Char(')') && --depth == 0) {
+      QString tail = create.mid(i + 1);
+      static const QRegularExpression partition(QStringLiteral("(/\\*!\\d+\\s*)?PARTITION BY"));
+      const QRegularExpressionMatch m = partition.match(tail);
+      if (m.hasMatch())
+        tail = tail.left(m.capturedStart());
+      return tail;
+    }
+  }
+  return QString();
+}
+
+QString UnescapeLiteral(const QString &body) {
+  QString out;
+  for (int i = 0; i < body.size(); ++i) {
+    const QChar c = body.at(i);
+    if (c == QLatin1Char('\\') && i + 1 < body.size()) {
+      const QChar e = body.at(++i);
+      out += e == QLatin1Char('n') ? QChar('\n') : e == QLatin1Char('t') ? QChar('\t') : e;
+    } else if (c == QLatin1Char('\'') && i + 1 < body.size() &&
+               body.at(i + 1) == QLatin1Char('\'')) {
+      out += c;
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// ALTER TABLE pieces of the options that differ between two states.
+QStringList ChangedOptionPieces(const TMyTable &table, const TMyTableOptions &was,
+                                const TMyTableOptions &now, const IMySqlSupportedFeatures &features,
+                                TMySqlEscapeMode mode) {
+  QStringList out;
+  if (now.AutoIncrement != was.AutoIncrement && now.AutoIncrement > 0)
+    out << QStringLiteral("AUTO_INCREMENT=%1").arg(now.AutoIncrement);
+  if (now.AvgRowLength != was.AvgRowLength && features.IsAvgRowLengthSupported())
+    out << QStringLiteral("AVG_ROW_LENGTH=%1").arg(now.AvgRowLength);
+  if (now.CheckSum != was.CheckSum)
+    out << QStringLiteral("CHECKSUM=%1").arg(now.CheckSum ? 1 : 0);
+  if ((now.Collation != was.Collation || now.Charset != was.Charset) &&
+      features.IsCollationSupported() && (!now.Collation.isEmpty() || !now.Charset.isEmpty())) {
+    QString charset = now.Charset;
+    if (charset.isEmpty())
+      charset = now.Collation.section(QLatin1Char('_'), 0, 0);
+    QString piece =
+        QStringLiteral("DEFAULT CHARSET=") + QuoteMySqlIdentifierIfNeeded(charset, false);
+    if (!now.Collation.isEmpty())
+      piece += QStringLiteral(" COLLATE=") + QuoteMySqlIdentifierIfNeeded(now.Collation, false);
+    out << piece;
+  }
+  if (now.ConnectStr != was.ConnectStr)
+    out << QStringLiteral("CONNECTION=") + EscapeMySqlString(now.ConnectStr, true, mode);
+  if (now.DelayKeyWrite != was.DelayKeyWrite && features.IsDelayKeyWriteSupported())
+    out << QStringLiteral("DELAY_KEY_WRITE=%1").arg(now.DelayKeyWrite ? 1 : 0);
+  if (now.InsertMethod != was.InsertMethod || now.InsertMethodGiven != was.InsertMethodGiven)
+    out << QStringLiteral("INSERT_METHOD=") +
+               TMyTableOptions::GetInsertMethodAsString(now.InsertMethod);
+  if (now.KeyBlockSize != was.KeyBlockSize && features.IsKeyBlockSizeSupported())
+    out << QStringLiteral("KEY_BLOCK_SIZE=%1").arg(now.KeyBlockSize);
+  if (now.MaxRows != was.MaxRows)
+    out << QStringLiteral("MAX_ROWS=%1").arg(now.MaxRows);
+  if (now.MinRows != was.MinRows)
+    out << QStringLiteral("MIN_ROWS=%1").arg(now.MinRows);
+  if (now.PackKeys != was.PackKeys)
+    out << (now.PackKeys < 0 ? QStringLiteral("PACK_KEYS=DEFAULT")
+                             : QStringLiteral("PACK_KEYS=%1").arg(now.PackKeys ? 1 : 0));
+  if (now.RowFormatType != was.RowFormatType && features.IsRowFormatSupported() &&
+      IsRowFormatAvailable(now.RowFormatType, features))
+    out << QStringLiteral("ROW_FORMAT=") +
+               TMyStorageEngine::GetRowFormatAsString(now.RowFormatType);
+  if (now.Union != was.Union) {
+    QStringList tables;
+    for (const QString &t : now.Union.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      tables << Q(DequoteName(t.trimmed(), QLatin1Char('`')), &table);
+    out << QStringLiteral("UNION=(%1)").arg(tables.join(QLatin1Char(',')));
+  }
+  return out;
+}
+
+constexpr int SubTypeField = 4;
+constexpr int SubTypeIndex = 3;
+constexpr int SubTypeForeignKey = 7;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Column-type predicates
+
+bool IsIntegerFieldType(TMyFieldType type) {
+  return type >= myftTinyInt && type <= myftBigInt;
+}
+
+bool IsFloatFieldType(TMyFieldType type) {
+  return type == myftFloat || type == myftDouble || type == myftDecimal;
+}
+
+bool IsNumericFieldType(TMyFieldType type) {
+  return IsIntegerFieldType(type) || IsFloatFieldType(type);
+}
+
+bool IsEnumOrSetFieldType(TMyFieldType type) {
+  return type == myftEnum || type == myftSet;
+}
+
+bool IsCharacterFieldType(TMyFieldType type) {
+  return type == myftChar || type == myftVarChar ||
+         (type >= myftTinyText && type <= myftLongText) || type == myftEnum;
+}
+
+bool IsBlobOrTextFieldType(TMyFieldType type) {
+  return type >= myftTinyBlob && type <= myftLongText;
+}
+
+bool CanFieldTypeBeUnsigned(TMyFieldType type, const IMySqlSupportedFeatures *features) {
+  if (IsIntegerFieldType(type))
+    return true;
+  return IsFloatFieldType(type) && (!features || features->IsUnsignedDecimalSupported());
+}
+
+bool FieldTypeHasSize(TMyFieldType type, const IMySqlSupportedFeatures &f) {
+  switch (type) {
+  case myftTinyInt:
+  case myftSmallInt:
+  case myftMediumInt:
+  case myftInteger:
+  case myftBigInt:
+  case myftYear:
+  case myftChar:
+  case myftVarChar:
+  case myftBinary:
+  case myftVarBinary:
+    return true;
+  case myftDateTime:
+  case myftTime:
+    return f.IsMicrosecondsSupported();
+  case myftTimestamp:
+    return f.IsTimestampSizeSupported() || f.IsMicrosecondsSupported();
+  case myftBlob:
+  case myftText:
+    return f.IsBlobSizeSupported();
+  case myftBit:
+    return f.IsBitSizeSupported();
+  default:
+    return false;
+  }
+}
+
+bool FieldTypeHasSizeOrScale(TMyFieldType type, const IMySqlSupportedFeatures &features) {
+  return FieldTypeHasSize(type, features) || IsFloatFieldType(type);
+}
+
+bool IsFieldTypeSupported(TMyFieldType type, const IMySqlSupportedFeatures &f) {
+  switch (type) {
+  case myftBinary:
+  case myftVarBinary:
+    return f.IsBinaryVarBinarySupported();
+  case myftBit:
+    return f.IsBitSupported();
+  case myftBoolean:
+    return f.IsBooleanSupported();
+  case myftJson:
+    return f.IsJsonSupported();
+  case myftGeometry:
+  case myftPoint:
+  case myftLineString:
+  case myftPolygon:
+  case myftMultiPoint:
+  case myftMultiLineString:
+  case myftMultiPolygon:
+  case myftGeometryCollection:
+    return f.IsSpatialTypesSupported();
+  case myftUnknown:
+    return false;
+  default:
+    return true;
+  }
+}
+
+int GetDefaultFieldSize(TMyFieldType type, const IMySqlSupportedFeatures &f) {
+  switch (type) {
+  case myftTinyInt:
+  case myftYear:
+    return 4;
+  case myftSmallInt:
+    return 6;
+  case myftMediumInt:
+  case myftFloat:
+    return 9;
+  case myftInteger:
+  case myftDecimal:
+    return 11;
+  case myftBigInt:
+  case myftChar:
+  case myftVarChar:
+  case myftBinary:
+  case myftVarBinary:
+    return 20;
+  case myftDouble:
+    return 15;
+  case myftBlob:
+  case myftText:
+    return 1024;
+  case myftBit:
+    return 1;
+  case myftDateTime:
+  case myftTime:
+    return f.IsMicrosecondsSupported() ? 6 : 1;
+  case myftTimestamp:
+    if (f.IsTimestampSizeSupported())
+      return f.IsTimestampFixedSizeString() ? 19 : 14;
+    return f.IsMicrosecondsSupported() ? 6 : 1;
+  default:
+    return 0;
+  }
+}
+
+int GetDefaultFieldScale(TMyFieldType type) {
+  return type == myftFloat || type == myftDouble ? 3 : 0;
+}
+
+int MaxFieldSize(TMyFieldType type, const IMySqlSupportedFeatures &f) {
+  switch (type) {
+  case myftDecimal:
+    return 65;
+  case myftDateTime:
+  case myftTime:
+    return f.IsMicrosecondsSupported() ? 6 : -1;
+  case myftTimestamp:
+    if (f.IsTimestampSizeSupported())
+      return f.IsTimestampFixedSizeString() ? 19 : 14;
+    return f.IsMicrosecondsSupported() ? 6 : -1;
+  case myftYear:
+    return 4;
+  case myftVarChar:
+  case myftVarBinary:
+    return f.IsVarchar65kSupported() ? 65535 : 255;
+  case myftTinyInt:
+  case myftSmallInt:
+  case myftMediumInt:
+  case myftInteger:
+  case myftBigInt:
+  case myftFloat:
+  case myftDouble:
+  case myftChar:
+  case myftBinary:
+    return 255;
+  case myftBlob:
+  case myftText:
+    return f.IsBlobSizeSupported() ? 65535 : -1;
+  case myftBit:
+    return 64;
+  default:
+    return -1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Row formats, table options
+
+namespace {
+const char *const RowFormats[] = {"DEFAULT",   "FIXED",   "DYNAMIC", "COMPRESSED",
+                                  "REDUNDANT", "COMPACT", "PAGE"};
+}
+
+QString TMyStorageEngine::GetRowFormatAsString(int rowFormat) {
+  if (rowFormat < myrfDefault || rowFormat > myrfPage)
+    return QLatin1String(RowFormats[0]);
+  return QLatin1String(RowFormats[rowFormat]);
+}
+
+int TMyStorageEngine::GetRowFormatByString(const QString &text) {
+  const QString t = text.trimmed().toUpper();
+  for (int i = 0; i <= myrfPage; ++i)
+    if (t == QLatin1String(RowFormats[i]))
+      return i;
+  return myrfDefault;
+}
+
+bool IsRowFormatAvailable(TMyRowFormat format, const IMySqlSupportedFeatures &features) {
+  switch (format) {
+  case myrfRedundant:
+  case myrfCompact:
+    return features.ServerVersion() > 50002;
+  case myrfPage:
+    return features.ServerType() == TMyServerType::mystMariaDB;
+  default:
+    return features.ServerVersion() > 32305;
+  }
+}
+
+bool TMyTableOptions::operator==(const TMyTableOptions &o) const {
+  return AutoIncrement == o.AutoIncrement && RowFormat == o.RowFormat &&
+         RowFormatType == o.RowFormatType && Collation == o.Collation &&
+         CreateOptions == o.CreateOptions && CheckSum == o.CheckSum &&
+         DelayKeyWrite == o.DelayKeyWrite && PackKeys == o.PackKeys &&
+         AvgRowLength == o.AvgRowLength && MinRows == o.MinRows && MaxRows == o.MaxRows &&
+         KeyBlockSize == o.KeyBlockSize && InsertMethod == o.InsertMethod &&
+         InsertMethodGiven == o.InsertMethodGiven && Union == o.Union &&
+         ConnectStr == o.ConnectStr && DataDirectory == o.DataDirectory &&
+         IndexDirectory == o.IndexDirectory && Charset == o.Charset;
+}
+
+QString TMyTableOptions::GetInsertMethodAsString(TMyInsertMethod value) {
+  switch (value) {
+  case myimFirst:
+    return QStringLiteral("FIRST");
+  case myimLast:
+    return QStringLiteral("LAST");
+  default:
+    return QStringLiteral("NO");
+  }
+}
+
+TMyRowFormat TMyTableOptions::GetRowFormat() const {
+  return RowFormatType;
+}
+
+QList<TMyForeignAction> GetSupportedForeignActions(int clause,
+                                                   const IMySqlSupportedFeatures &features) {
+  const bool supported =
+      clause == 0 ? features.IsForeignOnDeleteSupported() : features.IsForeignOnUpdateSupported();
+  if (!supported)
+    return {};
+  return {myfaRestrict, myfaNoAction, myfaCascade, myfaSetNull};
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+void TMyField::Changing() {
+  if (!Loading())
+    AddModification(macModify);
+}
+
+void TMyField::SetCollation(const QString &value) {
+  if (value == FCollation)
+    return;
+  Changing();
+  FCollation = value;
+}
+
+void TMyField::SetDefaultValue(const QString &value) {
+  if (value == FDefaultValue)
+    return;
+  Changing();
+  FDefaultValue = value;
+}
+
+void TMyField::SetOnUpdateCurrentTimestamp(bool value) {
+  if (value == FOnUpdateCurrentTimestamp)
+    return;
+  Changing();
+  FOnUpdateCurrentTimestamp = value;
+}
+
+void TMyField::SetGeneratedType(TMyGeneratedFieldType value) {
+  if (value == FGeneratedType)
+    return;
+  Changing();
+  FGeneratedType = value;
+}
+
+void TMyField::SetGeneratedExpression(const QString &value) {
+  if (value == FGeneratedExpression)
+    return;
+  Changing();
+  FGeneratedExpression = value;
+}
+
+void TMyField::SetFieldType(TMyFieldType value) {
+  if (value == FFieldType)
+    return;
+  Changing();
+  FFieldType = value;
+  FTypeAsIs = GetFieldTypeAsString(value).toLower();
+}
+
+void TMyField::SetSize(int value) {
+  if (value == FSize)
+    return;
+  Changing();
+  FSize = value;
+}
+
+void TMyField::SetPrecision(int value) {
+  if (value == FPrecision)
+    return;
+  Changing();
+  FPrecision = value;
+}
+
+void TMyField::SetValues(const QString &value) {
+  QString v = value.trimmed();
+  if (!v.startsWith(QLatin1Char('(')) || !v.endsWith(QLatin1Char(')')))
+    v = QLatin1Char('(') + v + QLatin1Char(')');
+  if (v == FValues)
+    return;
+  Changing();
+  FValues = v;
+}
+
+void TMyField::SetUseDimension(bool value) {
+  if (FUseDimension >= 0 && (FUseDimension != 0) == value)
+    return;
+  Changing();
+  FUseDimension = value ? 1 : 0;
+}
+
+TMyFieldFlags TMyField::OldFlags() const {
+  if (IsNew())
+    return 0;
+  return FHasSaved && ModifyList().Count() > 0 ? FSaved.Flags : FFlags;
+}
+
+QString TMyField::GetDimension() const {
+  if (IsEnumOrSetFieldType(FFieldType))
+    return QLatin1Char('(') + PureValues() + QLatin1Char(')');
+  if (FSize <= 0)
+    return QString();
+  if (IsFloatFieldType(FFieldType) && FPrecision >= 0)
+    return QStringLiteral("(%1,%2)").arg(FSize).arg(FPrecision);
+  return QStringLiteral("(%1)").arg(FSize);
+}
+
+void TMyField::SaveState() {
+  TMySubItem::SaveState();
+  FSaved.FieldType = FFieldType;
+  FSaved.Size = FSize;
+  FSaved.Precision = FPrecision;
+  FSaved.UseDimension = FUseDimension;
+  FSaved.Flags = FFlags;
+  FSaved.Values = FValues;
+  FSaved.Collation = FCollation;
+  FSaved.DefaultValue = FDefaultValue;
+  FSaved.GeneratedExpression = FGeneratedExpression;
+  FSaved.TypeAsIs = FTypeAsIs;
+  FSaved.OnUpdateCurrentTimestamp = FOnUpdateCurrentTimestamp;
+  FSaved.GeneratedType = FGeneratedType;
+  FSaved.Index = Collection() ? Index() : -1;
+  FHasSaved = true;
+}
+
+void TMyField::RestoreState() {
+  TMySubItem::RestoreState();
+  FFieldType = FSaved.FieldType;
+  FSize = FSaved.Size;
+  FPrecision = FSaved.Precision;
+  FUseDimension = FSaved.UseDimension;
+  FFlags = FSaved.Flags;
+  FValues = FSaved.Values;
+  FCollation = FSaved.Collation;
+  FDefaultValue = FSaved.DefaultValue;
+  FGeneratedExpression = FSaved.GeneratedExpression;
+  FTypeAsIs = FSaved.TypeAsIs;
+  FOnUpdateCurrentTimestamp = FSaved.OnUpdateCurrentTimestamp;
+  FGeneratedType = FSaved.GeneratedType;
+  if (FMoved && Collection() && FSaved.Index >= 0 && FSaved.Index < Collection()->Count())
+    SetIndex(FSaved.Index);
+  FMoved = false;
+  FHasSaved = false;
+}
+
+void TMyField::Assign(TPersistent *source) {
+  auto *src = qobject_cast<TMyField *>(source);
+  TMySubItem::Assign(source);
+  if (!src)
+    return;
+  FFieldType = src->FFieldType;
+  FSize = src->FSize;
+  FPrecision = src->FPrecision;
+  FUseDimension = src->FUseDimension;
+  FFlags = src->FFlags;
+  FValues = src->FValues;
+  FCollation = src->FCollation;
+  FDefaultValue = src->FDefaultValue;
+  FGeneratedExpression = src->FGeneratedExpression;
+  FTypeAsIs = src->FTypeAsIs;
+  FOnUpdateCurrentTimestamp = src->FOnUpdateCurrentTimestamp;
+  FGeneratedType = src->FGeneratedType;
+  FMoved = false;
+  FHasSaved = false;
+  SetCreateText(src->CreateText());
+}
+
+void TMyField::BuildScript(QStringList &statements) {
+  TMySubItem::BuildScript(statements);
+  if (TMyTable *table = Table())
+    FieldStatements(*table, *this, *FeaturesFor(this), statements);
+}
+
+QString TMyField::BuildDropSQL(const QString &objectName) {
+  TMyTable *table = Table();
+  return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;")
+      .arg(Q(table ? table->Name() : QString(), this), Q(objectName, this));
+}
+
+TMyField *TMyFields::Insert(int position) {
+  auto *field = qobject_cast<TMyField *>(TMetaItemsCollection::Add());
+  field->SetSubType(SubTypeField);
+  if (position >= 0 && position < Count() - 1)
+    field->SetIndex(position);
+  return field;
+}
+
+void TMyFields::Move(int from, int to) {
+  if (from < 0 || from >= Count() || to < 0 || to >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)")
+                         .arg(from < 0 || from >= Count() ? from : to));
+  if (from == to)
+    return;
+  TMyField *field = GetItems(from);
+  field->Changing(); // saves the position first
+  field->FMoved = !field->IsNew();
+  field->SetIndex(to);
+}
+
+// ---------------------------------------------------------------------------
+// Indexes
+
+void TMyIndex::Changing() {
+  if (!Loading())
+    AddModification(macModify);
+}
+
+void TMyIndex::SetIndexUsing(TMyIndexUsing value) {
+  if (value == FIndexUsing)
+    return;
+  Changing();
+  FIndexUsing = value;
+}
+
+void TMyIndex::SetParts(const QList<TMyIndexPart> &parts) {
+  bool same = parts.size() == FParts.size();
+  for (int i = 0; same && i < parts.size(); ++i)
+    same = parts[i].FieldName == FParts[i].FieldName && parts[i].SubPart == FParts[i].SubPart;
+  if (same)
+    return;
+  Changing();
+  FParts = parts;
+}
+
+void TMyIndex::SetParserName(const QString &value) {
+  if (value == FParserName)
+    return;
+  Changing();
+  FParserName = value;
+}
+
+void TMyIndex::SetKeyBlockSize(int value) {
+  if (value == FKeyBlockSize)
+    return;
+  Changing();
+  FKeyBlockSize = value;
+}
+
+void TMyIndex::SaveState() {
+  TMySubItem::SaveState();
+  FSaved.IndexType = FIndexType;
+  FSaved.IndexUsing = FIndexUsing;
+  FSaved.Parts = FParts;
+  FSaved.ParserName = FParserName;
+  FSaved.KeyBlockSize = FKeyBlockSize;
+}
+
+void TMyIndex::RestoreState() {
+  TMySubItem::RestoreState();
+  FIndexType = FSaved.IndexType;
+  FIndexUsing = FSaved.IndexUsing;
+  FParts = FSaved.Parts;
+  FParserName = FSaved.ParserName;
+  FKeyBlockSize = FSaved.KeyBlockSize;
+}
+
+void TMyIndex::Assign(TPersistent *source) {
+  auto *src = qobject_cast<TMyIndex *>(source);
+  TMySubItem::Assign(source);
+  if (!src)
+    return;
+  FIndexType = src->FIndexType;
+  FIndexUsing = src->FIndexUsing;
+  FCollation = src->FCollation;
+  FParts = src->FParts;
+  FParserName = src->FParserName;
+  FKeyBlockSize = src->FKeyBlockSize;
+}
+
+void TMyIndex::BuildScript(QStringList &statements) {
+  TMySubItem::BuildScript(statements);
+  if (TMyTable *table = Table())
+    IndexStatements(*table, *this, *FeaturesFor(this), statements);
+}
+
+QString TMyIndex::BuildDropSQL(const QString &objectName) {
+  TMyTable *table = Table();
+  return QStringLiteral("ALTER TABLE %1 %2;")
+      .arg(Q(table ? table->Name() : QString(), this), DropIndexClause(objectName, this));
+}
+
+// ---------------------------------------------------------------------------
+// Foreign keys
+
+void TMyForeignKey::Changing() {
+  if (!Loading())
+    AddModification(macHardModify);
+}
+
+void TMyForeignKey::SetName(const QString &value) {
+  if (value != Name())
+    Changing();
+  TMySubItem::SetName(value);
+}
+
+void TMyForeignKey::SetFieldNames(const QStringList &value) {
+  if (value == FFieldNames)
+    return;
+  Changing();
+  FFieldNames = value;
+}
+
+void TMyForeignKey::SetRefFieldNames(const QStringList &value) {
+  if (value == FRefFieldNames)
+    return;
+  Changing();
+  FRefFieldNames = value;
+}
+
+void TMyForeignKey::SetRefTableName(const QString &value) {
+  if (value == FRefTableName)
+    return;
+  Changing();
+  FRefTableName = value;
+}
+
+void TMyForeignKey::SetRefDatabaseName(const QString &value) {
+  if (value == FRefDatabaseName)
+    return;
+  Changing();
+  FRefDatabaseName = value;
+}
+
+bool TMyForeignKey::ActionAllowed(TMyForeignAction value, bool onDelete) const {
+  const TMySqlSupportedFeaturesPtr features = FeaturesFor(this);
+  return GetSupportedForeignActions(onDelete ? 0 : 1, *features).contains(value);
+}
+
+void TMyForeignKey::SetDeleteAction(TMyForeignAction value) {
+  if (!ActionAllowed(value, true))
+    return;
+  SetDeleteActionText(GetForeignActionAsString(value));
+}
+
+void TMyForeignKey::SetUpdateAction(TMyForeignAction value) {
+  if (!ActionAllowed(value, false))
+    return;
+  SetUpdateActionText(GetForeignActionAsString(value));
+}
+
+QString TMyForeignKey::Pseudonym() const {
+  QString ref = FRefTableName;
+  if (!FRefDatabaseName.isEmpty())
+    ref = FRefDatabaseName + QLatin1Char('.') + ref;
+  return QStringLiteral("(%1) ref to %2(%3)").arg(FieldsCommaText(), ref, RefFieldsCommaText());
+}
+
+void TMyForeignKey::SaveState() {
+  TMySubItem::SaveState();
+  FSaved.FieldNames = FFieldNames;
+  FSaved.RefFieldNames = FRefFieldNames;
+  FSaved.RefTableName = FRefTableName;
+  FSaved.RefDatabaseName = FRefDatabaseName;
+  FSaved.DeleteActionText = FDeleteActionText;
+  FSaved.UpdateActionText = FUpdateActionText;
+  FSaved.DeleteAction = FDeleteAction;
+  FSaved.UpdateAction = FUpdateAction;
+}
+
+void TMyForeignKey::RestoreState() {
+  TMySubItem::RestoreState();
+  FFieldNames = FSaved.FieldNames;
+  FRefFieldNames = FSaved.RefFieldNames;
+  FRefTableName = FSaved.RefTableName;
+  FRefDatabaseName = FSaved.RefDatabaseName;
+  FDeleteActionText = FSaved.DeleteActionText;
+  FUpdateActionText = FSaved.UpdateActionText;
+  FDeleteAction = FSaved.DeleteAction;
+  FUpdateAction = FSaved.UpdateAction;
+}
+
+void TMyForeignKey::Assign(TPersistent *source) {
+  auto *src = qobject_cast<TMyForeignKey *>(source);
+  TMySubItem::Assign(source);
+  if (!src)
+    return;
+  FFieldNames = src->FFieldNames;
+  FRefFieldNames = src->FRefFieldNames;
+  FRefTableName = src->FRefTableName;
+  FRefDatabaseName = src->FRefDatabaseName;
+  FDeleteActionText = src->FDeleteActionText;
+  FUpdateActionText = src->FUpdateActionText;
+  FDeleteAction = src->FDeleteAction;
+  FUpdateAction = src->FUpdateAction;
+}
+
+void TMyForeignKey::BuildScript(QStringList &statements) {
+  TMySubItem::BuildScript(statements);
+  TMyTable *table = Table();
+  if (!table)
+    return;
+  const TMySqlSupportedFeaturesPtr features = FeaturesFor(this);
+  if (IsNew()) {
+    statements << AddForeignKeySql(*table, *this, *features);
+  } else if (Modified()) {
+    // a change ALTER cannot make: drop, then add again
+    const QString add = AddForeignKeySql(*table, *this, *features);
+    statements << DropForeignKeySql(*table, GetOldName(), *features) << add;
+  }
+}
+
+QString TMyForeignKey::BuildDropSQL(const QString &objectName) {
+  TMyTable *table = Table();
+  return QStringLiteral("ALTER TABLE %1 DROP FOREIGN KEY %2;")
+      .arg(Q(table ? table->Name() : QString(), this), Q(objectName, this));
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void TMyTable::SetTemporary(bool value) {
+  if (value == FTemporary)
+    return;
+  AddModification(macModify);
+  FTemporary = value;
+}
+
+void TMyTable::SetTableType(TMyTableType value) {
+  SetEngine(TMyStorageEngine::GetTableTypeAsString(value));
+}
+
+void TMyTable::SetEngine(const QString &name) {
+  if (name == FEngineName)
+    return;
+  AddModification(macModify);
+  SetEngineName(name);
+}
+
+void TMyTable::SetOptions(const TMyTableOptions &value) {
+  if (value == FOptions)
+    return;
+  AddModification(macModify);
+  FOptions = value;
+}
+
+TMyFederatedConnectType TMyTable::FederatedConnectType() const {
+  if (FTableType != TMyTableType::myttFederated)
+    return myfctNone;
+  return FOptions.ConnectStr.contains(QLatin1String("MYSQL://"), Qt::CaseInsensitive)
+             ? myfctConnectString
+             : myfctServer;
+}
+
+void TMyTable::SaveState() {
+  TMyMetaItem::SaveState();
+  FSaved.Options = FOptions;
+  FSaved.EngineName = FEngineName;
+  FSaved.TableType = FTableType;
+  FSaved.Temporary = FTemporary;
+  FSaved.Comment = Comment();
+}
+
+void TMyTable::RestoreState() {
+  TMyMetaItem::RestoreState();
+  FOptions = FSaved.Options;
+  FEngineName = FSaved.EngineName;
+  FTableType = FSaved.TableType;
+  FTemporary = FSaved.Temporary;
+}
+
+void TMyTable::Assign(TPersistent *source) {
+  auto *src = qobject_cast<TMyTable *>(source);
+  TMyMetaItem::Assign(source);
+  if (!src)
+    return;
+  TLoadingGuard loading(this);
+  SetCreateText(src->CreateText());
+  FOptions = src->FOptions;
+  FStatus = src->FStatus;
+  FEngineName = src->FEngineName;
+  FTableType = src->FTableType;
+  FTemporary = src->FTemporary;
+  FDefinitionType = src->FDefinitionType;
+  auto copy = [](TMetaCollection *from, TMetaCollection *to) {
+    to->Clear();
+    for (int i = 0; i < from->Count(); ++i) {
+      auto *item = qobject_cast<TMetaObject *>(to->TCollection::Add());
+      item->Assign(from->GetItems(i));
+    }
+  };
+  copy(src->FFields, FFields);
+  copy(src->FIndices, FIndices);
+  copy(src->FForeignKeys, FForeignKeys);
+}
+
+void TMyTable::Refresh() {
+  if (IsNew())
+    return;
+  if (auto *c = qobject_cast<TRefreshableMetaCollection *>(Collection()); c && c->WorkOffline())
+    return;
+  // The loaders make the parts anew; the existing objects take the loaded
+  // values instead, so that whoever holds one keeps a valid object.
+  TMetaCollection *parts[] = {FFields, FIndices, FForeignKeys};
+  QList<QList<TMetaObject *>> held;
+  for (TMetaCollection *c : parts) {
+    QList<TMetaObject *> items;
+    while (c->Count() > 0) {
+      auto *item = qobject_cast<TMetaObject *>(c->GetItems(c->Count() - 1));
+      item->SetCollection(nullptr);
+      items.prepend(item);
+    }
+    held << items;
+  }
+  auto merge = [&]() {
+    for (int p = 0; p < 3; ++p) {
+      TMetaCollection *c = parts[p];
+      QList<TMetaObject *> &old = held[p];
+      for (int i = 0; i < c->Count(); ++i) {
+        auto *fresh = qobject_cast<TMetaObject *>(c->GetItems(i));
+        TMetaObject *match = nullptr;
+        for (TMetaObject *o : old)
+          if (!o->IsNew() && SameName(o->Name(), fresh->Name())) {
+            match = o;
+            break;
+          }
+        if (!match)
+          continue;
+        old.removeOne(match);
+        match->SetModified(false);
+        {
+          TLoadingGuard loading(match);
+          match->Assign(fresh);
+        }
+        delete fresh;
+        match->SetCollection(c);
+        match->SetIndex(i);
+      }
+      for (TMetaObject *o : old) {
+        if (o->IsNew())
+          o->SetCollection(c); // a pending creation stays
+        else
+          delete o;
+      }
+      old.clear();
+    }
+  };
+  try {
+    TMyMetaItem::Refresh();
+  } catch (...) {
+    merge();
+    throw;
+  }
+  merge();
+  TLoadingGuard loading(this);
+  ReadOptionsFromCreateText();
+}
+
+bool TMyTable::Commit() {
+  if (!Modified())
+    for (TMetaCollection *c :
+         {static_cast<TMetaCollection *>(FFields), static_cast<TMetaCollection *>(FIndices),
+          static_cast<TMetaCollection *>(FForeignKeys)})
+      for (int i = 0; i < c->Count(); ++i)
+        if (auto *o = qobject_cast<TMetaObject *>(c->GetItems(i)); o && o->Modified())
+          SetModified(true);
+  return TMyMetaItem::Commit();
+}
+
+void TMyTable::ReadOptionsFromCreateText() {
+  QString tail = CreateTableTail(CreateText());
+  TMyTableOptions &o = FOptions;
+  auto take = [&](const QString &pattern) -> QString {
+    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(tail);
+    if (!m.hasMatch())
+      return QString();
+    const QString value = m.captured(1);
+    tail.remove(m.capturedStart(), m.capturedLength());
+    return value.isNull() ? QStringLiteral("") : value;
+  };
+  const QString literal = QStringLiteral("'((?:[^'\\\\]|\\\\.|'')*)'");
+  // the literals first, so that nothing inside them is read as an option
+  take(QStringLiteral("\\bCOMMENT\\s*=?\\s*") + literal);
+  o.ConnectStr = UnescapeLiteral(take(QStringLiteral("\\bCONNECTION\\s*=?\\s*") + literal));
+  o.DataDirectory = UnescapeLiteral(take(QStringLiteral("\\bDATA DIRECTORY\\s*=?\\s*") + literal));
+  o.IndexDirectory =
+      UnescapeLiteral(take(QStringLiteral("\\bINDEX DIRECTORY\\s*=?\\s*") + literal));
+  o.Union = take(QStringLiteral("\\bUNION\\s*=?\\s*\\(([^)]*)\\)"));
+  o.AvgRowLength = take(QStringLiteral("\\bAVG_ROW_LENGTH=(\\d+)")).toLongLong();
+  o.CheckSum = take(QStringLiteral("\\bCHECKSUM=(\\d)")) == QLatin1String("1");
+  o.DelayKeyWrite = take(QStringLiteral("\\bDELAY_KEY_WRITE=(\\d)")) == QLatin1String("1");
+  const QString pack = take(QStringLiteral("\\bPACK_KEYS=(\\w+)"));
+  o.PackKeys = pack == QLatin1String("1") ? 1 : pack == QLatin1String("0") ? 0 : -1;
+  o.MinRows = take(QStringLiteral("\\bMIN_ROWS=(\\d+)")).toLongLong();
+  o.MaxRows = take(QStringLiteral("\\bMAX_ROWS=(\\d+)")).toLongLong();
+  o.KeyBlockSize = take(QStringLiteral("\\bKEY_BLOCK_SIZE=(\\d+)")).toInt();
+  o.RowFormatType = TMyRowFormat(
+      TMyStorageEngine::GetRowFormatByString(take(QStringLiteral("\\bROW_FORMAT=(\\w+)"))));
+  const QString insert = take(QStringLiteral("\\bINSERT_METHOD=(\\w+)")).toUpper();
+  o.InsertMethodGiven = !insert.isEmpty();
+  o.InsertMethod = insert == QLatin1String("FIRST")  ? myimFirst
+                   : insert == QLatin1String("LAST") ? myimLast
+                                                     : myimNo;
+  o.Charset = take(QStringLiteral("\\bCHARSET=(\\w+)"));
+}
+
+QString TMyTable::DoGetDefinition() const {
+  const TMyDatabase *db = MyDatabase();
+  const bool ownText = !IsNew() && !CreateText().isEmpty() && DefinitionAsName().isEmpty() &&
+                       !(db && db->TrimCommentsLength() > 0) &&
+                       FDefinitionType == (mtdtTable | mtdtIndices | mtdtForeignKeys);
+  if (ownText)
+    return CreateText();
+  return TMyDefinitionBuilder::GetTableDefinition(*this, *FeaturesFor(this));
+}
+
+void TMyTable::BuildScript(QStringList &statements) {
+  const TMySqlSupportedFeaturesPtr featuresPtr = FeaturesFor(this);
+  const IMySqlSupportedFeatures &features = *featuresPtr;
+  if (IsNew()) {
+    statements << TMyDefinitionBuilder::GetTableDefinition(*this, features);
+    return;
+  }
+  const TMySqlEscapeMode mode = ModeOf(this);
+  const QString t = Q(Name(), this);
+  if (ModifyList().ActionExists(macRename) && GetOldName() != Name())
+    statements << QStringLiteral("RENAME TABLE %1 TO %2;").arg(Q(GetOldName(), this), t);
+
+  // parts dropped from the table, by kind
+  QStringList dropKeys, dropIndices, dropColumns, dropOthers;
+  for (int i = 0; i < ModifyList().Count(); ++i) {
+    const TModifyEntry &e = ModifyList().Items(i);
+    auto *obj = qobject_cast<TMetaObject *>(e.SubItem);
+    if (e.Action != macDropSubItem || !obj)
+      continue;
+    if (e.SubCollection == FForeignKeys)
+      dropKeys << DropForeignKeySql(*this, obj->GetOldName(), features);
+    else if (e.SubCollection == FIndices)
+      dropIndices
+          << QStringLiteral("ALTER TABLE %1 %2;").arg(t, DropIndexClause(obj->GetOldName(), this));
+    else if (e.SubCollection == FFields)
+      dropColumns
+          << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(t, Q(obj->GetOldName(), this));
+    else
+      dropOthers << obj->GetDropSQL(obj->GetOldName());
+  }
+  // keys that change are dropped before anything they rely on changes
+  QStringList addKeys;
+  for (int i = 0; i < FForeignKeys->Count(); ++i) {
+    TMyForeignKey *key = FForeignKeys->GetItems(i);
+    if (key->IsNew()) {
+      addKeys << AddForeignKeySql(*this, *key, features);
+    } else if (key->Modified()) {
+      addKeys << AddForeignKeySql(*this, *key, features);
+      dropKeys << DropForeignKeySql(*this, key->GetOldName(), features);
+    }
+  }
+  statements << dropOthers << dropKeys << dropIndices << dropColumns;
+  for (int i = 0; i < FFields->Count(); ++i)
+    FieldStatements(*this, *FFields->GetItems(i), features, statements);
+  for (int i = 0; i < FIndices->Count(); ++i)
+    IndexStatements(*this, *FIndices->GetItems(i), features, statements);
+  statements << addKeys;
+
+  QStringList options = ChangedOptionPieces(*this, FSaved.Options, FOptions, features, mode);
+  if (FEngineName != FSaved.EngineName && ModifyList().Count() > 0 && !FEngineName.isEmpty())
+    options.prepend(QStringLiteral("ENGINE=") + QuoteMySqlIdentifierIfNeeded(FEngineName, false));
+  if (!options.isEmpty() && ModifyList().ActionExists(macModify))
+    statements << QStringLiteral("ALTER TABLE %1 %2;").arg(t, options.join(QLatin1Char(' ')));
+  if (ModifyList().ActionExists(macModify) && Comment() != FSaved.Comment)
+    statements << QStringLiteral("ALTER TABLE %1 COMMENT = %2;")
+                      .arg(t, EscapeMySqlString(Comment(), true, mode));
+}
+
+QString TMyTable::BuildDropSQL(const QString &objectName) {
+  const TMyDatabase *db = MyDatabase();
+  const bool ifExists = db && (db->ScriptOptions() & msoDropIfExists);
+  return QStringLiteral("DROP %1TABLE %2%3;")
+      .arg(FTemporary ? QStringLiteral("TEMPORARY ") : QString(),
+           ifExists ? QStringLiteral("IF EXISTS ") : QString(), Q(objectName, this));
+}
+
+QString GetInsertSelectSQL(const TMyTable &source, const QString &newName,
+                           const QString &targetDatabase, bool skipAutoIncrement) {
+  const TMetaDatabase *db = source.Database();
+  const QString sourceDb = db ? db->Name() : QString();
+  const bool otherDb = !targetDatabase.isEmpty() && targetDatabase != sourceDb;
+  QString target = Q(newName, &source);
+  QString from = Q(source.Name(), &source);
+  if (otherDb) {
+    target = Q(targetDatabase, &source) + QLatin1Char('.') + target;
+    from = Q(sourceDb, &source) + QLatin1Char('.') + from;
+  }
+  QStringList columns;
+  for (int i = 0; i < source.Fields()->Count(); ++i) {
+    const TMyField *f = source.Fields()->GetItems(i);
+    if (skipAutoIncrement && (f->Flags() & myffAutoIncrement))
+      continue;
+    // the server computes generated columns and refuses values for them
+    if (f->GeneratedType() != mgftUnknown)
+      continue;
+    columns << Q(f->Name(), &source);
+  }
+  const QString list = columns.join(QStringLiteral(", "));
+  return QStringLiteral("INSERT INTO %1 (%2) %3;")
+      .arg(target, list, QStringLiteral("\nSELECT %1 FROM %2").arg(list, from));
+}
+
+// ---------------------------------------------------------------------------
+// The schema
+
+void TMyDatabase::SetSchemaName(const QString &value) {
+  if (value == SchemaName())
+    return;
+  AddModification(macModify);
+  FSchemaName = value == Name() ? QString() : value;
+}
+
+QString TMyDatabase::GetCreateDatabaseSQL(const IMySqlSupportedFeatures &features) const {
+  QString text =
+      QStringLiteral("CREATE DATABASE ") + QuoteMySqlIdentifierIfNeeded(SchemaName(), FUseQuotes);
+  if (features.IsCollationSupported()) {
+    if (!FDBCharacterSet.isEmpty())
+      text += QStringLiteral(" DEFAULT CHARACTER SET ") +
+              QuoteMySqlIdentifierIfNeeded(FDBCharacterSet, false);
+    if (!FDBCollation.isEmpty())
+      text += QStringLiteral(" COLLATE ") + QuoteMySqlIdentifierIfNeeded(FDBCollation, false);
+  }
+  return text + QLatin1Char(';');
+}
+
+void TMyDatabase::BuildScript(QStringList &statements) {
+  const TMySqlSupportedFeaturesPtr features = ScriptFeatures();
+  if (IsNew()) {
+    statements << GetCreateDatabaseSQL(*features);
+    return;
+  }
+  // the drops of its objects
+  TServObjDatabase::BuildScript(statements);
+  if (!FSchemaName.isEmpty() && FSchemaName != Name()) {
+    if (!features->IsRenameDatabaseSupported())
+      throw EMetaError(QStringLiteral("This server cannot rename the database %1.")
+                           .arg(QuoteMySqlIdentifier(Name())));
+    statements << QStringLiteral("RENAME DATABASE %1 TO %2;")
+                      .arg(QuoteMySqlIdentifierIfNeeded(Name(), FUseQuotes),
+                           QuoteMySqlIdentifierIfNeeded(FSchemaName, FUseQuotes));
+  }
+  if ((FDBCharacterSet != FSavedDBCharacterSet || FDBCollation != FSavedDBCollation) &&
+      features->IsCollationSupported() && ModifyList().ActionExists(macModify)) {
+    QString text =
+        QStringLiteral("ALTER DATABASE ") + QuoteMySqlIdentifierIfNeeded(SchemaName(), FUseQuotes);
+    if (!FDBCharacterSet.isEmpty())
+      text +=
+          QStringLiteral(" CHARACTER SET ") + QuoteMySqlIdentifierIfNeeded(FDBCharacterSet, false);
+    if (!FDBCollation.isEmpty())
+      text += QStringLiteral(" COLLATE ") + QuoteMySqlIdentifierIfNeeded(FDBCollation, false);
+    statements << text + QLatin1Char(';');
+  }
+}
+
+QString TMyDatabase::BuildDropSQL(const QString &objectName) {
+  return QStringLiteral("DROP DATABASE %1%2;")
+      .arg(FScriptOptions & msoDropIfExists ? QStringLiteral("IF EXISTS ") : QString(),
+           QuoteMySqlIdentifierIfNeeded(objectName, FUseQuotes));
+}
+
+void TMyDatabase::CommitSucceeded() {
+  const QString renamed = FSchemaName;
+  TServObjDatabase::CommitSucceeded();
+  FSavedDBCharacterSet = FDBCharacterSet;
+  FSavedDBCollation = FDBCollation;
+  if (!renamed.isEmpty()) {
+    FSchemaName.clear();
+    TMetaNamedItem::SetName(renamed);
+  }
+}

@@ -1,0 +1,364 @@
+// Change scripts of tables and their parts against the sandbox server:
+// created or altered in the model, committed, reloaded and compared; and
+// the commit path itself (failures, refresh, identity of the parts).
+
+#include "metadata/MyDefinitionBuilder.h"
+#include "metadata/MySQLMeta.h"
+
+#include "tests/metadata/MetaTestSupport.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+using tessaly::test::MySqlServer;
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+std::unique_ptr<TMyDatabase> ModelOf(const MySqlServer &server, const QString &name) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->Connect();
+  return db;
+}
+
+// Keeps every DDL batch that a commit shows and runs it through the
+// database's own batch execution, as the compile window does.
+class TStatementHook {
+public:
+  TStatementHook() {
+    SetDDLExecutionHook([this](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+      Shown << sql;
+      batch.ExecuteBatch(sql);
+    });
+  }
+  ~TStatementHook() { SetDDLExecutionHook(nullptr); }
+  QStringList Shown;
+};
+
+QString FieldText(const TMyField *f) {
+  QString def = f->DefaultValue();
+  if (def == TMyField::DefaultNullMarker())
+    def = QStringLiteral("<NULL>");
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+      .arg(f->Name(), f->TypeAsIs())
+      .arg(f->Flags())
+      .arg(def, f->Collation(), f->Comment(),
+           TMyField::GetGeneratedFieldTypeAsString(f->GeneratedType()), f->GeneratedExpression());
+}
+
+QString IndexText(const TMyIndex *i) {
+  return QStringLiteral("%1|%2|%3|%4|%5")
+      .arg(i->Name(), TMyIndex::GetIndexTypeAsString(i->IndexType()),
+           TMyIndex::GetIndexUsingAsString(i->IndexUsing()), i->GetPartsCommaText(), i->Comment());
+}
+
+QString KeyText(const TMyForeignKey *k) {
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+      .arg(k->Name(), k->FieldsCommaText(), k->RefDatabaseName(), k->RefTableName(),
+           k->RefFieldsCommaText(), k->DeleteActionText(), k->UpdateActionText());
+}
+
+QStringList Dump(const TMyTable *t) {
+  QStringList out{QStringLiteral("table %1|%2|%3").arg(t->Name(), t->TypeAsString(), t->Comment())};
+  for (int i = 0; i < t->Fields()->Count(); ++i)
+    out << QStringLiteral("  field ") + FieldText(t->Fields()->GetItems(i));
+  for (int i = 0; i < t->Indices()->Count(); ++i)
+    out << QStringLiteral("  index ") + IndexText(t->Indices()->GetItems(i));
+  for (int i = 0; i < t->ForeignKeys()->Count(); ++i)
+    out << QStringLiteral("  key ") + KeyText(t->ForeignKeys()->GetItems(i));
+  return out;
+}
+
+// The table as a fresh model reads it from the server.
+QStringList ServerDump(const MySqlServer &server, const QString &db, const QString &table) {
+  auto fresh = ModelOf(server, db);
+  fresh->Tables()->Refresh();
+  TMyTable *t = fresh->Tables()->FindByName(table);
+  return t ? Dump(t) : QStringList{QStringLiteral("<no table>")};
+}
+
+TMyField *AddColumn(TMyTable *t, const QString &name, const QString &type, TMyFieldFlags flags) {
+  auto *f = qobject_cast<TMyField *>(t->Fields()->Add());
+  f->SetName(name);
+  f->SetTypeFromSysData(type);
+  f->SetFlags(f->Flags() | flags);
+  return f;
+}
+
+TMyIndex *AddIndex(TMyTable *t, const QString &name, TMyIndexType kind,
+                   const QStringList &columns) {
+  auto *i = qobject_cast<TMyIndex *>(t->Indices()->Add());
+  i->SetName(name);
+  i->SetIndexType(kind);
+  QList<TMyIndexPart> parts;
+  for (const QString &c : columns)
+    parts << TMyIndexPart{c, 0, 0};
+  i->SetParts(parts);
+  return i;
+}
+
+} // namespace
+
+TEST(MySQLMetaTableDdl, NewTablesAreCreatedAsModelled) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  TStatementHook hook;
+  auto db = ModelOf(server, scratch.Name());
+  db->Tables()->Refresh();
+
+  const QString custName = QStringLiteral("cu`st \"#1\"");
+  TMyTable *cust = db->Tables()->Add();
+  cust->SetName(custName);
+  cust->SetEngine(QStringLiteral("InnoDB"));
+  cust->SetComment(QStringLiteral("it's a \"table\" # -- ;"));
+  AddColumn(cust, QStringLiteral("id"), QStringLiteral("int(11)"),
+            myffNotNull | myffAutoIncrement | myffPriKey);
+  TMyField *name =
+      AddColumn(cust, QStringLiteral("na'me#"), QStringLiteral("varchar(30)"), myffNotNull);
+  name->SetDefaultValue(QStringLiteral("x'y\\z"));
+  name->SetComment(QStringLiteral("-- not a comment'; DROP TABLE x; #"));
+  AddIndex(cust, QStringLiteral("PRIMARY"), mitUnique, {QStringLiteral("id")});
+  AddIndex(cust, QStringLiteral("u`n#"), mitUnique, {QStringLiteral("na'me#")});
+  EXPECT_TRUE(cust->IsNew());
+  ASSERT_TRUE(cust->Commit());
+  EXPECT_FALSE(cust->IsNew());
+  EXPECT_FALSE(cust->Modified());
+  ASSERT_EQ(hook.Shown.size(), 1);
+  EXPECT_TRUE(hook.Shown[0].startsWith(QStringLiteral("CREATE TABLE `cu``st \"#1\"` (")))
+      << S(hook.Shown[0]);
+  // the model was reloaded from the server and equals a fresh reading
+  EXPECT_FALSE(cust->CreateText().isEmpty());
+  EXPECT_EQ(Dump(cust), ServerDump(server, scratch.Name(), custName));
+  EXPECT_EQ(S(cust->Comment()), "it's a \"table\" # -- ;");
+  TMyField *reloaded = cust->Fields()->FindByName(QStringLiteral("na'me#"));
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded, name); // the same object, now with the server's values
+  EXPECT_EQ(S(name->DefaultValue()), "x'y\\z");
+  EXPECT_EQ(S(name->Comment()), "-- not a comment'; DROP TABLE x; #");
+  ASSERT_NE(cust->Indices()->FindByName(QStringLiteral("u`n#")), nullptr);
+
+  // a second table with a foreign key to the first and every clause kind
+  TMyTable *orders = db->Tables()->Add();
+  orders->SetName(QStringLiteral("or'ders"));
+  orders->SetEngine(QStringLiteral("InnoDB"));
+  AddColumn(orders, QStringLiteral("id"), QStringLiteral("bigint(20) unsigned"),
+            myffNotNull | myffPriKey);
+  AddColumn(orders, QStringLiteral("cust"), QStringLiteral("int(11)"), 0)
+      ->SetDefaultValue(TMyField::DefaultNullMarker());
+  AddColumn(orders, QStringLiteral("price"), QStringLiteral("decimal(10,2)"), myffNotNull)
+      ->SetDefaultValue(QStringLiteral("0.00"));
+  TMyField *total = AddColumn(orders, QStringLiteral("total"), QStringLiteral("decimal(12,2)"), 0);
+  total->SetGeneratedType(mgftPersistent);
+  total->SetGeneratedExpression(QStringLiteral("`price` * 2"));
+  TMyField *at = AddColumn(orders, QStringLiteral("at"), QStringLiteral("timestamp"), myffNotNull);
+  at->SetDefaultValue(QStringLiteral("current_timestamp()"));
+  at->SetOnUpdateCurrentTimestamp(true);
+  AddColumn(orders, QStringLiteral("kind"), QStringLiteral("enum('a','b''c')"), myffNotNull)
+      ->SetDefaultValue(QStringLiteral("b'c"));
+  AddIndex(orders, QStringLiteral("PRIMARY"), mitUnique, {QStringLiteral("id")});
+  TMyIndex *byPrice =
+      AddIndex(orders, QStringLiteral("by price"), mitNone, {QStringLiteral("price")});
+  byPrice->SetComment(QStringLiteral("c'#"));
+  auto *fk = qobject_cast<TMyForeignKey *>(orders->ForeignKeys()->Add());
+  fk->SetName(QStringLiteral("fk`c"));
+  fk->SetFieldNames({QStringLiteral("cust")});
+  fk->SetRefTableName(custName);
+  fk->SetRefFieldNames({QStringLiteral("id")});
+  fk->SetDeleteAction(myfaCascade);
+  fk->SetUpdateAction(myfaSetNull);
+  ASSERT_TRUE(orders->Commit());
+  EXPECT_EQ(Dump(orders), ServerDump(server, scratch.Name(), QStringLiteral("or'ders")));
+  const QStringList dump = Dump(orders);
+  EXPECT_TRUE(dump.contains(QStringLiteral("  key fk`c|cust||cu`st \"#1\"|id|CASCADE|SET NULL")))
+      << S(dump.join('\n'));
+  EXPECT_TRUE(dump.contains(QStringLiteral("  index by price||BTREE|price|c'#")) ||
+              dump.contains(QStringLiteral("  index by price|||price|c'#")))
+      << S(dump.join('\n'));
+  // MariaDB takes PERSISTENT as its word for STORED and reports STORED
+  EXPECT_EQ(total->GeneratedType(), mgftStored);
+  EXPECT_TRUE(at->OnUpdateCurrentTimestamp());
+  EXPECT_EQ(S(orders->Fields()->FindByName(QStringLiteral("kind"))->DefaultValue()), "b'c");
+
+  // the INSERT-SELECT builder copies the rows of a table into a copy
+  scratch.Exec(QStringLiteral("INSERT INTO `cu``st \"#1\"` (`na'me#`) VALUES ('a'), ('b')"));
+  scratch.Exec(QStringLiteral("CREATE TABLE `copy` LIKE `cu``st \"#1\"`"));
+  db->ExecQuery(GetInsertSelectSQL(*cust, QStringLiteral("copy"), QString(), false));
+  EXPECT_EQ(db->ReadRows(QStringLiteral("SELECT COUNT(*) FROM `copy`")).Rows.value(0).value(0),
+            QStringLiteral("2"));
+}
+
+TEST(MySQLMetaTableDdl, AlteredTableMatchesTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(
+      S(scratch.Exec(QStringLiteral("CREATE TABLE `c#1` (id INT PRIMARY KEY) ENGINE=InnoDB"))), "");
+  ASSERT_EQ(S(scratch.Exec(QStringLiteral(
+                "CREATE TABLE `t'x` (id INT NOT NULL PRIMARY KEY, `co``de` VARCHAR(8) NOT NULL, "
+                "cust INT NULL, note TEXT, UNIQUE KEY `uq#` (`co``de`), CONSTRAINT `fk\"1` FOREIGN "
+                "KEY (cust) REFERENCES `c#1` (id) ON DELETE RESTRICT) ENGINE=InnoDB"))),
+            "");
+  TStatementHook hook;
+  auto db = ModelOf(server, scratch.Name());
+  db->Tables()->Refresh();
+  TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'x"));
+  ASSERT_NE(t, nullptr);
+  TMyField *code = t->Fields()->FindByName(QStringLiteral("co`de"));
+  TMyField *note = t->Fields()->FindByName(QStringLiteral("note"));
+  ASSERT_TRUE(code && note);
+  EXPECT_EQ(code->Flags() & myffUnique, TMyFieldFlags(myffUnique));
+
+  code->SetName(QStringLiteral("co`de #2")); // rename a column
+  t->Fields()->Move(note->Index(), 0);       // reorder
+  t->Indices()->Delete(t->Indices()->IndexOf(t->Indices()->FindByName(QStringLiteral("uq#"))),
+                       true); // drop a unique key
+  TMyForeignKey *fk = t->ForeignKeys()->FindByName(QStringLiteral("fk\"1"));
+  ASSERT_NE(fk, nullptr);
+  fk->SetDeleteAction(myfaCascade); // change an FK action
+  t->SetComment(QStringLiteral("new 'comment' #"));
+  ASSERT_TRUE(t->Commit());
+  ASSERT_EQ(hook.Shown.size(), 1);
+  EXPECT_FALSE(t->Modified());
+  EXPECT_FALSE(code->Modified());
+
+  EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t'x")));
+  EXPECT_EQ(S(t->Fields()->GetNamesCommaText(false)), "note, id, co`de #2, cust");
+  EXPECT_EQ(t->Indices()->FindByName(QStringLiteral("uq#")), nullptr);
+  // the objects the editor held are the reloaded ones
+  EXPECT_EQ(t->Fields()->FindByName(QStringLiteral("co`de #2")), code);
+  EXPECT_EQ(t->ForeignKeys()->FindByName(QStringLiteral("fk\"1")), fk);
+  EXPECT_EQ(fk->DeleteAction(), myfaCascade);
+  EXPECT_EQ(S(t->Comment()), "new 'comment' #");
+
+  // a column committed by itself (the column editor)
+  code->SetComment(QStringLiteral("edited"));
+  code->SetFlags(code->Flags() | myffUnique);
+  ASSERT_TRUE(code->Commit());
+  EXPECT_EQ(S(code->Comment()), "edited");
+  EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t'x")));
+  // an index committed by itself: created, then changed in one statement
+  TMyIndex *byNote = AddIndex(t, QStringLiteral("by`note"), mitNone, {QStringLiteral("id")});
+  ASSERT_TRUE(byNote->Commit());
+  byNote = t->Indices()->FindByName(QStringLiteral("by`note"));
+  ASSERT_NE(byNote, nullptr);
+  byNote->SetIndexType(mitUnique);
+  byNote->SetParts(
+      {TMyIndexPart{QStringLiteral("id"), 0, 0}, TMyIndexPart{QStringLiteral("cust"), 0, 0}});
+  ASSERT_TRUE(byNote->Commit());
+  EXPECT_EQ(S(hook.Shown.last()), "ALTER TABLE `t'x` DROP INDEX `by``note`, ADD UNIQUE INDEX "
+                                  "`by``note` (`id`, `cust`);");
+  EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t'x")));
+  // rename and drop of the table
+  t->SetName(QStringLiteral("t#2"));
+  ASSERT_TRUE(t->Commit());
+  EXPECT_EQ(db->Tables()->FindByName(QStringLiteral("t#2")), t);
+  EXPECT_EQ(ServerDump(server, scratch.Name(), QStringLiteral("t'x")),
+            QStringList{QStringLiteral("<no table>")});
+  db->Tables()->Delete(t->Index(), true);
+  ASSERT_TRUE(db->Commit());
+  EXPECT_EQ(S(hook.Shown.last()), "DROP TABLE `t#2`;");
+  EXPECT_EQ(ServerDump(server, scratch.Name(), QStringLiteral("t#2")),
+            QStringList{QStringLiteral("<no table>")});
+}
+
+TEST(MySQLMetaTableDdl, FailedCommitLeavesTheModelAsTheServerAndKeepsTheScript) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec(QStringLiteral(
+                "CREATE TABLE `t` (id INT NOT NULL PRIMARY KEY, a INT, b INT) ENGINE=InnoDB"))),
+            "");
+  TStatementHook hook;
+  auto db = ModelOf(server, scratch.Name());
+  db->Tables()->Refresh();
+  TMyTable *t = db->Tables()->FindByName(QStringLiteral("t"));
+  ASSERT_NE(t, nullptr);
+  TMyField *a = t->Fields()->FindByName(QStringLiteral("a"));
+
+  // the first statement runs, the second fails on the server
+  AddColumn(t, QStringLiteral("extra"), QStringLiteral("int(11)"), 0);
+  AddIndex(t, QStringLiteral("bad"), mitNone, {QStringLiteral("no_such_column")});
+  EXPECT_THROW(t->Commit(), Exception);
+  EXPECT_FALSE(t->Modified());
+  // the model reads what the server has now: the column that was added
+  EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t")));
+  EXPECT_NE(t->Fields()->FindByName(QStringLiteral("extra")), nullptr);
+  EXPECT_EQ(t->Indices()->FindByName(QStringLiteral("bad")), nullptr);
+  EXPECT_EQ(t->Fields()->FindByName(QStringLiteral("a")), a);
+  // the edit stays at hand
+  EXPECT_TRUE(t->FailedScript().contains(QStringLiteral("ADD COLUMN `extra`")))
+      << S(t->FailedScript());
+  EXPECT_TRUE(t->FailedScript().contains(QStringLiteral("ADD INDEX `bad` (`no_such_column`)")));
+
+  // one statement that fails: nothing changed, the old name stays
+  a->SetName(QStringLiteral("b"));
+  EXPECT_THROW(a->Commit(), Exception);
+  EXPECT_EQ(S(a->Name()), "a");
+  EXPECT_FALSE(a->Modified());
+  EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t")));
+  EXPECT_EQ(S(a->FailedScript()),
+            "ALTER TABLE `t` CHANGE COLUMN `a` `b` INTEGER(11) NULL DEFAULT NULL;");
+  // a later success forgets the failed script
+  a->SetComment(QStringLiteral("ok"));
+  ASSERT_TRUE(a->Commit());
+  EXPECT_EQ(S(a->FailedScript()), "");
+  EXPECT_EQ(S(a->Comment()), "ok");
+
+  // a declined compile window changes nothing and reports no failure
+  SetDDLExecutionHook(
+      [](IDDLBatchExecutor &, const QString &, TMetaDatabase *) { throw ETransactionRollback(); });
+  a->SetComment(QStringLiteral("declined"));
+  EXPECT_THROW(a->Commit(), ETransactionRollback);
+  EXPECT_EQ(S(a->Comment()), "ok");
+  EXPECT_EQ(S(a->FailedScript()), "");
+}
+
+// The commit path of the framework with a database that records its batches.
+TEST(MetaCommitPath, ReloadsWhatItTouchedAndKeepsAFailedScript) {
+  TFakeClockScope clock;
+  TMetaRepository repository(nullptr, CollectionItemClassOf<TTestDatabase>());
+  auto *db = qobject_cast<TTestDatabase *>(repository.RegisterDatabase());
+  auto loader = std::make_shared<TFakeLoader>();
+  db->Objects()->SetLoader(loader);
+  loader->SetNames({QStringLiteral("orders")});
+  loader->Comments[QStringLiteral("orders")] = QStringLiteral("as on the server");
+  db->Objects()->Refresh();
+  auto *t = qobject_cast<TMetaObject *>(db->Objects()->FindByName(QStringLiteral("orders")));
+  ASSERT_NE(t, nullptr);
+  const int loads = loader->ObjectCalls;
+
+  t->SetComment(QStringLiteral("edit"));
+  ASSERT_TRUE(t->Commit());
+  EXPECT_EQ(loader->ObjectCalls, loads + 1); // reloaded after the commit
+  EXPECT_EQ(S(t->Comment()), "as on the server");
+  EXPECT_EQ(S(t->FailedScript()), "");
+
+  db->FailWith = QStringLiteral("server says no");
+  t->SetComment(QStringLiteral("second edit"));
+  EXPECT_THROW(t->Commit(), Exception);
+  EXPECT_EQ(loader->ObjectCalls, loads + 2); // what the failed script may have done is read back
+  EXPECT_EQ(S(t->FailedScript()), "ALTER TABLE orders COMMENT 'second edit';");
+  EXPECT_FALSE(t->Modified());
+
+  // a failed creation changed nothing on the server: nothing is reloaded
+  TMetaItem *draft = db->Objects()->Add();
+  draft->SetName(QStringLiteral("draft"));
+  EXPECT_THROW(draft->Commit(), Exception);
+  EXPECT_EQ(loader->ObjectCalls, loads + 2);
+  EXPECT_TRUE(draft->IsNew());
+  EXPECT_EQ(S(draft->FailedScript()), "CREATE TABLE draft (id INT);");
+
+  // dropping through the database reloads the names of that collection
+  db->FailWith.clear();
+  const int names = loader->NamesCalls;
+  db->Objects()->Delete(db->Objects()->IndexOf(t), true);
+  ASSERT_TRUE(db->Commit());
+  EXPECT_EQ(loader->NamesCalls, names + 1);
+}
