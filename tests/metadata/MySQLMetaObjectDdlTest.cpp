@@ -908,6 +908,9 @@ TEST(MyObjectDdlLive, RoutineWhoseBodyIsUnknownRefusesDropAndCreate) {
   } catch (const EMetaError &e) {
     EXPECT_TRUE(e.Message().contains(QLatin1String("could not be read"))) << S(e.Message());
   }
+  // nothing ran: the refused edit stays pending until it is discarded
+  EXPECT_TRUE(p->Modified());
+  p->Rollback();
   // a characteristic is still changed by ALTER
   p = db->Procedures()->FindByName(QStringLiteral("p"));
   ASSERT_NE(p, nullptr);
