@@ -312,12 +312,9 @@ bool TAbstractMetaData::IsAutoIncField(const TField *Field) const {
     return true;
   // A BIGINT or unsigned auto-increment column has no field type of its
   // own: the query's column description tells.
-  if (auto *query = dynamic_cast<const TZDataset *>(Field->DataSet())) {
-    const auto &columns = query->ColumnDescs();
-    const int i = Field->FieldNo() - 1;
-    if (i >= 0 && i < static_cast<int>(columns.size()))
-      return columns[i].AutoInc;
-  }
+  if (auto *query = dynamic_cast<const TZDataset *>(Field->DataSet()))
+    if (const TFieldDesc *desc = query->FieldDescOf(Field))
+      return desc->AutoType == atAutoInc;
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +189,40 @@ bool splitDecimal(const QString &Text, DecimalParts &parts) {
   return true;
 }
 
+// The server's literal text of a date, time or date-time value; empty when
+// the value is none. Texts in the server's forms are kept as they are (zero
+// dates, hours beyond a day and six fraction digits included).
+QString dateTimeText(const QVariant &Value, TFieldType Type) {
+  static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+  static const QRegularExpression time(
+      QStringLiteral("^-?\\d{1,3}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
+  static const QRegularExpression dateTime(
+      QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
+  auto withMs = [](const QTime &t) {
+    return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+  };
+  if (isTextVariant(Value)) {
+    const QString text = Value.toString().trimmed();
+    const QRegularExpression &form = Type == ftDate ? date : (Type == ftTime ? time : dateTime);
+    if (form.match(text).hasMatch())
+      return text;
+    if (Type == ftDateTime && date.match(text).hasMatch())
+      return text + QStringLiteral(" 00:00:00");
+  }
+  TDateTime value = 0;
+  if (!toDateTime(Value, value) || !std::isfinite(value))
+    return QString();
+  int32_t d, t;
+  dateTimeToTimeStamp(value, d, t);
+  const QDateTime stamp =
+      QDateTime(QDate(1899, 12, 30).addDays(d - DateDelta), QTime(0, 0)).addMSecs(t);
+  if (Type == ftDate)
+    return stamp.date().toString(QStringLiteral("yyyy-MM-dd"));
+  if (Type == ftTime)
+    return withMs(stamp.time());
+  return stamp.date().toString(QStringLiteral("yyyy-MM-dd")) + u' ' + withMs(stamp.time());
+}
+
 } // namespace
 
 // ---- exact decimals ---------------------------------------------------------
@@ -199,7 +234,7 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
   QString digits = parts.intDigits + parts.fracDigits;
   if (digits.isEmpty())
     digits = QStringLiteral("0");
-  if (digits.size() > 64 || parts.fracDigits.size() > 63)
+  if (digits.size() > FmtBcdMaxDigits || parts.fracDigits.size() > 63)
     throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
   std::memset(Bcd, 0, FmtBcdDataSize);
   Bcd[0] = uint8_t(digits.size());
@@ -211,7 +246,7 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
 }
 
 QString BcdToDecimalText(const uint8_t *Bcd) {
-  const int precision = std::min<int>(Bcd[0], 64);
+  const int precision = std::min<int>(Bcd[0], FmtBcdMaxDigits);
   const int scale = std::min<int>(Bcd[1] & 0x3F, precision);
   QString digits;
   for (int i = 0; i < precision; ++i) {
@@ -332,12 +367,14 @@ int TSqlBuffer::NaturalDataSize(TFieldType FieldType, int Size) {
   case ftLargeint:
     return 8;
   case ftVarBytes:
-    return std::max(Size, 0) + 2;
   case ftBytes:
-    return std::max(Size, 0);
+    // The length of the bytes first: a fixed-width value keeps its own size too.
+    return std::max(Size, 0) + 2;
   case ftWideString:
   case ftWideMemo:
     return int(sizeof(QString *));
+  case ftVariant:
+    return int(sizeof(QVariant *));
   case ftFMTBcd:
     return FmtBcdDataSize;
   case ftBlob:
@@ -388,6 +425,8 @@ void TSqlBuffer::BuildLayout() {
       ++FBlobCount;
     } else if (IsWideType(type)) {
       desc->DataSize = int(sizeof(QString *));
+    } else if (type == ftVariant) {
+      desc->DataSize = int(sizeof(QVariant *));
     } else {
       // Never less than the stored form needs, whatever the field says.
       desc->DataSize = std::max(desc->DataSize, NaturalDataSize(type, 0));
@@ -471,6 +510,8 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
     const PFieldDesc desc = FSqlFields->GetItem(i);
     if (IsWideType(desc->FieldType))
       store<QString *>(FieldBlock(desc, Value) + 1, nullptr);
+    else if (desc->FieldType == ftVariant)
+      store<QVariant *>(FieldBlock(desc, Value) + 1, nullptr);
     else if (IsBlobType(desc->FieldType)) {
       // Every byte was set to 1 above; a NULL blob holds no bytes.
       PRecordBlob blob = RecordBlob(desc, Value);
@@ -497,6 +538,9 @@ void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
     } else if (IsWideType(desc->FieldType)) {
       delete WideText(desc, Value);
       store<QString *>(block + 1, nullptr);
+    } else if (desc->FieldType == ftVariant) {
+      delete load<QVariant *>(block + 1);
+      store<QVariant *>(block + 1, nullptr);
     }
     if (Clear)
       block[0] = 1;
@@ -529,6 +573,9 @@ void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
     } else if (IsWideType(desc->FieldType)) {
       const QString *text = WideText(desc, Source);
       store<QString *>(FieldBlock(desc, Dest) + 1, text ? new QString(*text) : nullptr);
+    } else if (desc->FieldType == ftVariant) {
+      const QVariant *value = load<QVariant *>(FieldBlock(desc, Source) + 1);
+      store<QVariant *>(FieldBlock(desc, Dest) + 1, value ? new QVariant(*value) : nullptr);
     }
   }
   if (FDataset)
@@ -646,6 +693,9 @@ bool TSqlBuffer::GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
   if (IsWideType(FieldDesc->FieldType)) {
     const QString *text = WideText(FieldDesc, RecordData);
     *static_cast<QString *>(Buffer) = text ? *text : QString();
+  } else if (FieldDesc->FieldType == ftVariant) {
+    const QVariant *v = load<QVariant *>(value);
+    *static_cast<QVariant *>(Buffer) = v ? *v : QVariant();
   } else {
     std::memcpy(Buffer, value, size_t(FieldDesc->DataSize));
   }
@@ -667,6 +717,12 @@ void TSqlBuffer::SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer,
       *text = *static_cast<const QString *>(Buffer);
     else
       store<QString *>(block + 1, new QString(*static_cast<const QString *>(Buffer)));
+  } else if (FieldDesc->FieldType == ftVariant) {
+    QVariant *own = load<QVariant *>(block + 1);
+    if (own)
+      *own = *static_cast<const QVariant *>(Buffer);
+    else
+      store<QVariant *>(block + 1, new QVariant(*static_cast<const QVariant *>(Buffer)));
   } else if (IsBlobType(FieldDesc->FieldType)) {
     // A blob part is replaced whole: the record keeps its own bytes.
     const auto *blob = static_cast<const TRecordBlob *>(Buffer);
@@ -683,7 +739,8 @@ void TSqlBuffer::SetFieldDataLen(const TFieldDesc *FieldDesc, const void *Buffer
                                  PRecordData RecordData, int Length) {
   if (!RecordData)
     return;
-  if (!Buffer || IsWideType(FieldDesc->FieldType) || IsBlobType(FieldDesc->FieldType)) {
+  if (!Buffer || IsWideType(FieldDesc->FieldType) || IsBlobType(FieldDesc->FieldType) ||
+      FieldDesc->FieldType == ftVariant) {
     SetFieldData(FieldDesc, Buffer, RecordData);
     return;
   }
@@ -735,6 +792,8 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
   if (LoadSpecialValue(FieldDesc, RecordData, special))
     return special;
   const uint8_t *p = FieldBlock(FieldDesc, RecordData) + 1;
+  if (IsDateTimeText(FieldDesc))
+    return QString::fromLatin1(ansiBytes(p, FieldDesc->DataSize));
   switch (FieldDesc->FieldType) {
   case ftString:
   case ftGuid:
@@ -772,6 +831,7 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
     return BytesToVarArray(
         QByteArray(reinterpret_cast<const char *>(blob->Data), blob->Data ? blob->Size : 0));
   }
+  case ftBytes:
   case ftVarBytes: {
     const int n = std::min<int>(load<uint16_t>(p), FieldDesc->DataSize - 2);
     return BytesToVarArray(QByteArray(reinterpret_cast<const char *>(p + 2), std::max(n, 0)));
@@ -786,6 +846,10 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
   }
   case ftFMTBcd:
     return QVariant(BcdToDecimalText(p));
+  case ftVariant: {
+    const QVariant *value = load<QVariant *>(p);
+    return value ? *value : Null();
+  }
   default:
     return Null();
   }
@@ -855,6 +919,16 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
   case ftDate:
   case ftTime:
   case ftDateTime: {
+    if (IsDateTimeText(FieldDesc)) {
+      const QString text = dateTimeText(Value, type);
+      if (text.isEmpty())
+        conversionError(FieldDesc, Value);
+      const QByteArray bytes = text.toLatin1();
+      const int n = std::min<int>(bytes.size(), FieldDesc->DataSize - 1);
+      std::memcpy(p, bytes.constData(), size_t(n));
+      p[n] = 0;
+      break;
+    }
     TDateTime dt = 0;
     if (!toDateTime(Value, dt) || !std::isfinite(dt) || std::fabs(dt) > 2958466.0)
       conversionError(FieldDesc, Value);
@@ -881,6 +955,7 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
     SetBlobData(FieldDesc, RecordData, bytes.constData(), int(bytes.size()));
     break;
   }
+  case ftBytes:
   case ftVarBytes: {
     const QByteArray bytes = Value.typeId() == QMetaType::QByteArray
                                  ? Value.toByteArray()
@@ -913,6 +988,15 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
     uint8_t bcd[FmtBcdDataSize];
     DecimalTextToBcd(text, bcd);
     std::memcpy(p, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+    break;
+  }
+  case ftVariant: {
+    // Any value, kept whole in a variant the record owns.
+    QVariant *own = load<QVariant *>(p);
+    if (own)
+      *own = Value;
+    else
+      store<QVariant *>(p, new QVariant(Value));
     break;
   }
   default:
@@ -1010,6 +1094,19 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
     const QString b = AnsiToUnicode(ansiBytes(Value2, FieldDesc->DataSize));
     return cmp(QString::localeAwareCompare(a, b), 0);
   }
+  case ftVariant: {
+    const QVariant *a = load<QVariant *>(Value1);
+    const QVariant *b = load<QVariant *>(Value2);
+    const QVariant va = a ? *a : QVariant(), vb = b ? *b : QVariant();
+    const QPartialOrdering order = QVariant::compare(va, vb);
+    if (order == QPartialOrdering::Less)
+      return -1;
+    if (order == QPartialOrdering::Greater)
+      return 1;
+    return order == QPartialOrdering::Equivalent
+               ? 0
+               : cmp(QString::compare(va.toString(), vb.toString()), 0);
+  }
   case ftWideString:
   case ftWideMemo: {
     const QString *a = load<QString *>(Value1);
@@ -1042,6 +1139,13 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
     return cmp(load<double>(Value1), load<double>(Value2));
   case ftFMTBcd:
     return CompareDecimalText(BcdToDecimalText(Value1), BcdToDecimalText(Value2));
+  case ftBytes:
+  case ftVarBytes: {
+    const int n1 = std::min<int>(load<uint16_t>(Value1), FieldDesc->DataSize - 2);
+    const int n2 = std::min<int>(load<uint16_t>(Value2), FieldDesc->DataSize - 2);
+    const int r = std::memcmp(Value1 + 2, Value2 + 2, size_t(std::max(0, std::min(n1, n2))));
+    return r != 0 ? cmp(r, 0) : cmp(n1, n2);
+  }
   default:
     return 0;
   }

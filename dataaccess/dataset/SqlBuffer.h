@@ -53,8 +53,10 @@ public:
 
 constexpr int RecordHeaderSize = 16;
 constexpr int MaxSortFields = 256;
-// The exact decimal of an FMT-BCD column: precision, sign and scale, 64 digits.
-constexpr int FmtBcdDataSize = 34;
+// The exact decimal of an FMT-BCD column: precision, sign and scale, and
+// up to 65 digits (the most a MySQL DECIMAL has).
+constexpr int FmtBcdDataSize = 35;
+constexpr int FmtBcdMaxDigits = 65;
 
 class TSqlBuffer : public TZItemList {
 public:
@@ -85,7 +87,8 @@ public:
   int IndexOfIndex(int Index);
   int SafeIndexOfIndex(int Index);
 
-  // Raw access. Buffer is a QString* for wide texts, a TRecordBlob for blobs
+  // Raw access. Buffer is a QString* for wide texts, a QVariant* for
+  // variants, a TRecordBlob for blobs
   // (the record keeps its own copy of the bytes on a write; a read hands out
   // the record's own part), the value's DataSize bytes otherwise.
   virtual bool GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
@@ -120,6 +123,13 @@ public:
            FieldDesc->Offset;
   }
   static bool IsBlobType(TFieldType FieldType);
+  // A date, time or date-time column with a block above 8 bytes holds the
+  // server's literal text (zero dates, long hours and microseconds kept).
+  static bool IsDateTimeText(const TFieldDesc *FieldDesc) {
+    return (FieldDesc->FieldType == ftDate || FieldDesc->FieldType == ftTime ||
+            FieldDesc->FieldType == ftDateTime) &&
+           FieldDesc->DataSize > 8;
+  }
   static bool IsWideType(TFieldType FieldType);
   // The record's own wide text of a column, or nullptr.
   static QString *WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
@@ -189,7 +199,7 @@ private:
 
 // Exact decimals in the 34-byte packed form of FMT-BCD columns. The text
 // uses "." and an optional leading "-"; a text that is no decimal or has
-// more than 64 digits raises EConvertError.
+// more than 65 digits raises EConvertError.
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
 QString BcdToDecimalText(const uint8_t *Bcd);
 // Negative, zero or positive as A is below, equal to or above B.

@@ -184,7 +184,11 @@ void TSqlIndices::Clear() {
 
 PIndexDesc TSqlIndices::AddIndex(const QString &Name, const QString &Table, const QString &Fields,
                                  TKeyType KeyType, TSortType SortType) {
-  PIndexDesc desc = FindByName(Name);
+  // Indices of different tables may share a name (PRIMARY of each).
+  PIndexDesc desc = nullptr;
+  for (int i = 0; i < FCount && !desc; ++i)
+    if (sameInsensitive(GetItem(i)->Name, Name) && sameInsensitive(GetItem(i)->Table, Table))
+      desc = GetItem(i);
   if (!desc)
     desc = new (TZItemList::Add()) TIndexDesc;
   desc->Name = Name;

@@ -283,10 +283,12 @@ void TSqlParser::UpdateText() {
   FUsedRowId = false;
   FRowIdInWhere = false;
   if (FIsSelect) {
+    // Conditions joined to others keep their own brackets: an OR inside
+    // one of them must not escape into the other.
     QString where = FExtraWhere;
     const QString filter = ExtraFilter();
     if (!filter.isEmpty())
-      where = where.isEmpty() ? filter : where + QStringLiteral(" AND ") + filter;
+      where = where.isEmpty() ? filter : u'(' + where + QStringLiteral(") AND (") + filter + u')';
     QString order = FExtraOrderBy;
     const QString sort = ExtraSqlOrder();
     if (!sort.isEmpty())
@@ -547,7 +549,7 @@ QString TSqlParser::InsertFilterAndOrder(const QString &Sql, const QString &Wher
       shift(OrderPos, 1);
     }
     const QString piece =
-        WherePos < 0 ? QStringLiteral(" WHERE ") + Where : QStringLiteral(") AND ") + Where;
+        WherePos < 0 ? QStringLiteral(" WHERE ") + Where : QStringLiteral(") AND (") + Where + u')';
     insertAt(WherePos, piece);
     if (std::abs(OrderPos) >= std::abs(WherePos))
       shift(OrderPos, piece.size());

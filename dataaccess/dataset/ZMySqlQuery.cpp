@@ -161,11 +161,15 @@ int TZCustomMySqlDataset::ServerVersion() const {
   return t ? t->ServerVersion() : 0;
 }
 
-TFieldType TZCustomMySqlDataset::GetOriginalFieldType(const TZColumnDesc *FieldDesc) const {
+TFieldType TZCustomMySqlDataset::GetOriginalFieldType(const TFieldDesc *FieldDesc) const {
   if (!FieldDesc || !FieldDesc->FieldObj)
     return ftUnknown;
-  if (IsDateKind(FieldDesc->FieldType))
-    return FieldDesc->FieldType;
+  if (FieldDesc->ExtraInfo & fiDate)
+    return ftDate;
+  if (FieldDesc->ExtraInfo & fiDateTime)
+    return ftDateTime;
+  if (FieldDesc->ExtraInfo & fiTime)
+    return ftTime;
   return FieldDesc->FieldObj->DataType();
 }
 
@@ -279,7 +283,7 @@ void TZCustomMySqlDataset::SetupFields() {
   const bool fractions = ServerVersion() == 0 || ServerVersion() >= 50604;
   for (int i = 0; i < FFields.Count(); ++i) {
     TField *f = FFields[i];
-    const TZColumnDesc *d = FieldDescOf(f);
+    const TFieldDesc *d = FieldDescOf(f);
     if (!d)
       continue;
     const int decimals = fractions && d->FieldType != ftDate ? std::clamp(d->Decimals, 0, 6) : 0;
@@ -324,7 +328,7 @@ void TZCustomMySqlDataset::InternalClose() {
 // ---------------------------------------------------------------------------
 // Columns
 
-void TZCustomMySqlDataset::AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType,
+void TZCustomMySqlDataset::AdjustFieldDefType(const TFieldDesc *Desc, TFieldType &DataType,
                                               int &Size) {
   if (IsDateKind(DataType)) {
     const int textSize = DataType == ftDate ? 10 : DataType == ftTime ? 17 : 26;
@@ -366,120 +370,132 @@ std::unique_ptr<TField> TZCustomMySqlDataset::CreateFieldOfType(TFieldType DataT
   }
 }
 
-bool TZCustomMySqlDataset::IsDefaultApplicable(const TZColumnDesc &FieldDesc) const {
-  if (FieldDesc.Default.isEmpty() || FieldDesc.Default == NoDefaultMarker())
+bool TZCustomMySqlDataset::IsDefaultApplicable(const TFieldDesc *FieldDesc) {
+  if (FieldDesc->Default.isEmpty() || FieldDesc->Default == NoDefaultMarker())
     return false;
-  if (FieldDesc.FieldType != ftDate && FieldDesc.FieldType != ftDateTime)
+  const TFieldType type = GetOriginalFieldType(FieldDesc) == ftUnknown
+                              ? FieldDesc->FieldType
+                              : GetOriginalFieldType(FieldDesc);
+  if (type != ftDate && type != ftDateTime)
     return true;
-  const QString text = FieldDesc.Default;
-  if (!LooksLikeDateLiteral(text, FieldDesc.FieldType == ftDate))
+  const QString text = FieldDesc->Default;
+  if (!LooksLikeDateLiteral(text, type == ftDate))
     return false;
-  if (FieldDesc.FieldType == ftDateTime &&
-      QStringLiteral("0000-00-00 00:00:00.000000").startsWith(text))
+  if (type == ftDateTime && QStringLiteral("0000-00-00 00:00:00.000000").startsWith(text))
     return false;
   return true;
 }
 
-// The column and key descriptions of the tables of the result. Types first:
-// binary strings read as bytes, ENUM truth values as Booleans with
-// AlternativeView; NOT NULL comes from the column flags of the result.
-void TZCustomMySqlDataset::DefineTableDefs() {
-  TDirMySqlQuery *result = MySqlQuery();
-  for (TZColumnDesc &d : FColumns) {
-    const PMYSQL_FIELD f = ResultField(result, d.FieldNo);
-    if (!f)
-      continue;
-    d.IsNull = !(f->flags & NOT_NULL_FLAG);
-    if (f->charsetnr == BinaryCharsetNr &&
-        (d.OriginalType == MYSQL_TYPE_STRING || d.OriginalType == MYSQL_TYPE_VAR_STRING ||
-         d.OriginalType == MYSQL_TYPE_VARCHAR) &&
-        !(f->flags & (ENUM_FLAG | SET_FLAG)))
-      d.FieldType = d.OriginalType == MYSQL_TYPE_STRING ? ftBytes : ftVarBytes;
+// A result column as the server's column flags show it: NOT NULL, binary
+// strings read as bytes, ENUM truth values as Booleans with AlternativeView.
+void TZCustomMySqlDataset::AdjustResultColumn(int Column, TFieldDesc *FieldDesc,
+                                              TFieldType &DataType, int &Size) {
+  Q_UNUSED(Size);
+  const PMYSQL_FIELD f = ResultField(MySqlQuery(), Column);
+  if (!f)
+    return;
+  FieldDesc->IsNull = !(f->flags & NOT_NULL_FLAG);
+  const int original = FQuery->FieldType(Column);
+  if (f->charsetnr == BinaryCharsetNr &&
+      (original == MYSQL_TYPE_STRING || original == MYSQL_TYPE_VAR_STRING ||
+       original == MYSQL_TYPE_VARCHAR) &&
+      !(f->flags & (ENUM_FLAG | SET_FLAG)))
+    DataType = original == MYSQL_TYPE_STRING ? ftBytes : ftVarBytes;
+  if (FAlternativeView && IsEnumType(FieldDesc->TypeName)) {
+    int size, precision, decimals, extra;
+    if (MySqlTypeToFieldType(FieldDesc->TypeName, true, size, precision, decimals, extra) ==
+        ftBoolean)
+      DataType = ftBoolean;
   }
+}
+
+// The columns of a table of the statement: type text, defaults (a
+// default the server computes, or one that is no literal for the column,
+// is left to the server), auto-increment and generated columns.
+void TZCustomMySqlDataset::AddTableFields(const TZTableInfo *Table, TSqlFields *SqlFields) {
   if (!Transaction())
     return;
   TDirQuery *q = Transaction()->QueryHandle();
-  for (const QString &table : FTables) {
-    const QString quoted = QuotedTableName(table);
-    const QString name = table.mid(table.indexOf(u'\n') + 1);
-    q->Close();
-    q->SetSql(QStringLiteral("SHOW FULL COLUMNS FROM ") + quoted);
-    q->Open();
-    if (q->Active()) {
-      const int cField = q->FieldIndex(QStringLiteral("Field"));
-      const int cType = q->FieldIndex(QStringLiteral("Type"));
-      const int cDefault = q->FieldIndex(QStringLiteral("Default"));
-      int cExtra = q->FieldIndex(QStringLiteral("Extra"));
-      if (cExtra < 0)
-        cExtra = q->FieldCount() - 1;
-      while (!q->Eof()) {
-        const QString field = q->Field(cField);
-        for (TZColumnDesc &d : FColumns) {
-          if (!SameText(d.Table, name) || d.Field.compare(field, Qt::CaseInsensitive) != 0)
-            continue;
-          d.TypeName = q->Field(cType);
-          if (FAlternativeView && IsEnumType(d.TypeName)) {
-            int size, precision, decimals, extra;
-            if (MySqlTypeToFieldType(d.TypeName, true, size, precision, decimals, extra) ==
-                ftBoolean)
-              d.FieldType = ftBoolean;
-          }
-          const QString extra = q->Field(cExtra).toLower();
-          d.AutoInc = extra.contains(QLatin1String("auto_increment"));
-          if (!extra.contains(QLatin1String("default_generated")) &&
-              (extra.contains(QLatin1String("stored")) ||
-               extra.contains(QLatin1String("virtual")) ||
-               extra.contains(QLatin1String("persistent"))))
-            d.ReadOnly = true;
-          if (q->FieldIsNull(cDefault)) {
-            d.Default = NoDefaultMarker();
-          } else {
-            d.Default = q->Field(cDefault);
-            d.ServerDefault =
-                d.Default.contains(u'(') ||
-                d.Default.startsWith(QLatin1String("current_timestamp"), Qt::CaseInsensitive) ||
-                extra.contains(QLatin1String("default_generated"));
-            if (!d.ServerDefault && d.Default.size() >= 2 && d.Default.startsWith(u'\'') &&
-                d.Default.endsWith(u'\'')) {
-              QString inner = d.Default.mid(1, d.Default.size() - 2);
-              d.Default = MySqlUnescapeText(inner.replace(QLatin1String("''"), QLatin1String("'")));
-            }
-            if (!d.ServerDefault && !IsDefaultApplicable(d))
-              d.ServerDefault = true;
-          }
+  q->Close();
+  q->SetSql(QStringLiteral("SHOW FULL COLUMNS FROM ") + QuotedTableName(Table));
+  q->Open();
+  if (q->Active()) {
+    const int cField = q->FieldIndex(QStringLiteral("Field"));
+    const int cType = q->FieldIndex(QStringLiteral("Type"));
+    const int cNull = q->FieldIndex(QStringLiteral("Null"));
+    const int cDefault = q->FieldIndex(QStringLiteral("Default"));
+    int cExtra = q->FieldIndex(QStringLiteral("Extra"));
+    if (cExtra < 0)
+      cExtra = q->FieldCount() - 1;
+    while (!q->Eof()) {
+      const QString field = q->Field(cField);
+      const QString typeName = q->Field(cType);
+      const QString extra = q->Field(cExtra).toLower();
+      int size = 0, precision = 0, decimals = 0, info = 0;
+      const TFieldType type =
+          MySqlTypeToFieldType(typeName, FAlternativeView, size, precision, decimals, info);
+      TAutoType autoType = extra.contains(QLatin1String("auto_increment")) ? atAutoInc : atNone;
+      const bool generated =
+          !extra.contains(QLatin1String("default_generated")) &&
+          (extra.contains(QLatin1String("stored")) || extra.contains(QLatin1String("virtual")) ||
+           extra.contains(QLatin1String("persistent")));
+      QString def = NoDefaultMarker();
+      if (!q->FieldIsNull(cDefault)) {
+        def = q->Field(cDefault);
+        bool computed = def.contains(u'(') ||
+                        def.startsWith(QLatin1String("current_timestamp"), Qt::CaseInsensitive) ||
+                        extra.contains(QLatin1String("default_generated"));
+        if (!computed && def.size() >= 2 && def.startsWith(u'\'') && def.endsWith(u'\'')) {
+          QString inner = def.mid(1, def.size() - 2);
+          def = MySqlUnescapeText(inner.replace(QLatin1String("''"), QLatin1String("'")));
         }
-        q->Next();
-      }
-    }
-    q->Close();
-    q->SetSql(QStringLiteral("SHOW KEYS FROM ") + quoted);
-    q->Open();
-    if (q->Active()) {
-      const int cNonUnique = q->FieldIndex(QStringLiteral("Non_unique"));
-      const int cKey = q->FieldIndex(QStringLiteral("Key_name"));
-      const int cColumn = q->FieldIndex(QStringLiteral("Column_name"));
-      while (!q->Eof()) {
-        const QString key = q->Field(cKey);
-        TZKeyDesc *desc = nullptr;
-        for (TZKeyDesc &k : FKeys)
-          if (SameText(k.Table, name) && k.Name == key)
-            desc = &k;
-        if (!desc) {
-          FKeys.push_back(TZKeyDesc());
-          desc = &FKeys.back();
-          desc->Table = name;
-          desc->Name = key;
-          // Only the index named PRIMARY is the primary key; "PRICE_IDX" is not.
-          desc->KeyType = q->Field(cNonUnique) != u"0" ? ktIndex
-                          : key == u"PRIMARY"          ? ktPrimary
-                                                       : ktUnique;
+        if (!computed) {
+          TFieldDesc probe;
+          probe.FieldType = type;
+          probe.ExtraInfo = info;
+          probe.Default = def;
+          computed = !IsDefaultApplicable(&probe);
         }
-        desc->Fields << q->Field(cColumn);
-        q->Next();
+        // The server fills it: never put into a new record here.
+        if (computed && autoType == atNone)
+          autoType = atComputed;
       }
+      SqlFields->Add(Table->Name(), field, field, typeName, type, size, decimals, autoType,
+                     q->Field(cNull).compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0,
+                     generated, def, btInternal, info, precision);
+      q->Next();
     }
-    q->Close();
   }
+  q->Close();
+}
+
+// The keys of a table of the statement; only the index named PRIMARY is the
+// primary key ("PRICE_IDX" is not).
+void TZCustomMySqlDataset::AddTableIndices(const TZTableInfo *Table, TSqlFields *,
+                                           TSqlIndices *SqlIndices) {
+  if (!Transaction())
+    return;
+  TDirQuery *q = Transaction()->QueryHandle();
+  q->Close();
+  q->SetSql(QStringLiteral("SHOW KEYS FROM ") + QuotedTableName(Table));
+  q->Open();
+  if (q->Active()) {
+    const int cNonUnique = q->FieldIndex(QStringLiteral("Non_unique"));
+    const int cKey = q->FieldIndex(QStringLiteral("Key_name"));
+    const int cColumn = q->FieldIndex(QStringLiteral("Column_name"));
+    const int cCollation = q->FieldIndex(QStringLiteral("Collation"));
+    while (!q->Eof()) {
+      const QString key = q->Field(cKey);
+      const TKeyType keyType = q->Field(cNonUnique) != u"0" ? ktIndex
+                               : key == u"PRIMARY"          ? ktPrimary
+                                                            : ktUnique;
+      SqlIndices->AddIndex(key, Table->Name(), q->Field(cColumn), keyType,
+                           cCollation >= 0 && q->Field(cCollation) == u"D" ? stDescending
+                                                                           : stAscending);
+      q->Next();
+    }
+  }
+  q->Close();
 }
 
 // ---------------------------------------------------------------------------
@@ -491,33 +507,38 @@ void TZCustomMySqlDataset::FetchNextRecord() {
     return;
   auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
   const bool linuxBreaks = db && db->LinuxLineBreak();
-  TZRow *row = AppendRow();
-  const int count = std::min<int>(row->Values.size(), q->FieldCount());
-  for (int i = 0; i < count; ++i) {
-    if (q->FieldIsNull(i))
+  TSqlBuffer *buffer = SqlBuffer();
+  const PRecordData record = buffer->Add();
+  TSqlFields *fields = buffer->SqlFields();
+  for (int c = 0; c < fields->Count(); ++c) {
+    const PFieldDesc d = fields->GetItem(c);
+    const int i = d->FieldNo;
+    if (i < 0 || i >= q->FieldCount() || q->FieldIsNull(i))
       continue;
-    const TZColumnDesc &d = FColumns[i];
-    if (d.OriginalType == MySqlTypeBit && d.FieldType != ftBoolean) {
+    if (q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean) {
       // BIT(n) arrives as n bits big-endian; kept as the 64-bit number.
       const QByteArray raw = q->FieldBytes(i);
       quint64 value = 0;
-      for (char c : raw)
-        value = (value << 8) | static_cast<unsigned char>(c);
-      row->Values[i] = d.FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
-                                                 : QString::number(value);
-    } else if (IsBinaryColumn(d.FieldType)) {
-      row->Values[i] = q->FieldBytes(i);
-    } else if (linuxBreaks && (d.FieldType == ftWideString || d.FieldType == ftWideMemo)) {
-      row->Values[i] = ConvertLinuxLineBreaks(q->Field(i));
+      for (char ch : raw)
+        value = (value << 8) | static_cast<unsigned char>(ch);
+      StoreServerText(d,
+                      d->FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
+                                                 : QString::number(value),
+                      record);
+    } else if (IsBinaryColumn(d->FieldType)) {
+      PlatformToBuffer(d, q->FieldBytes(i), record);
+    } else if (linuxBreaks && (d->FieldType == ftWideString || d->FieldType == ftWideMemo)) {
+      StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), record);
     } else {
-      row->Values[i] = q->Field(i);
+      StoreServerText(d, q->Field(i), record);
     }
   }
+  buffer->FilterItem(buffer->Count() - 1);
   q->Next();
 }
 
-QString TZCustomMySqlDataset::BooleanText(const TZColumnDesc &Desc, bool Value) const {
-  const QStringList members = EnumMembers(Desc.TypeName);
+QString TZCustomMySqlDataset::BooleanText(const TFieldDesc *FieldDesc, bool Value) const {
+  const QStringList members = EnumMembers(FieldDesc->TypeName);
   for (const QString &m : members) {
     const QChar c = m.isEmpty() ? QChar() : m[0].toLower();
     const bool isTrue = c == u'y' || c == u't';
@@ -531,19 +552,23 @@ QVariant TZCustomMySqlDataset::FieldValueToStored(const TField *Field,
                                                   const QVariant &Value) const {
   if (!Value.isValid() || VarIsNull(Value))
     return QVariant();
-  const TZColumnDesc *d = const_cast<TZCustomMySqlDataset *>(this)->FieldDescOf(Field);
-  if (d && d->FieldType == ftBoolean && IsEnumType(d->TypeName)) {
-    // An ENUM shown as a Boolean keeps the column's own members.
-    const bool b =
-        Value.typeId() == QMetaType::Bool ? Value.toBool() : TextIsTrue(Value.toString());
-    return BooleanText(*d, b);
+  const TFieldDesc *d = FieldDescOf(Field);
+  if (d && d->FieldType == ftBoolean && Value.typeId() != QMetaType::Bool)
+    return TextIsTrue(Value.toString());
+  if (d && d->FieldType == ftLargeint && OriginalTypeOf(d) == MySqlTypeBit) {
+    // All 64 bits of a BIT column: an unsigned number beyond the signed
+    // range is the same bits as the negative 64-bit value.
+    bool ok = false;
+    const quint64 bits = Value.toString().trimmed().toULongLong(&ok);
+    if (ok)
+      return QVariant::fromValue<qlonglong>(static_cast<qint64>(bits));
   }
   if (d && dynamic_cast<const TSqlDateTimeField *>(Field) &&
       (VarIsSqlDateTime(Value) || VarIsSqlTimeInterval(Value))) {
     const TSqlDateTime v =
         VarIsSqlDateTime(Value) ? VarToSqlDateTime(Value) : VarToSqlTimeInterval(Value);
     const int digits = std::clamp(d->Decimals, 0, 6);
-    switch (d->FieldType) {
+    switch (GetOriginalFieldType(d)) {
     case ftDate:
       return SqlDateToSqlText(v);
     case ftTime:
@@ -555,13 +580,15 @@ QVariant TZCustomMySqlDataset::FieldValueToStored(const TField *Field,
   return TZDataset::FieldValueToStored(Field, Value);
 }
 
-QString TZCustomMySqlDataset::FieldValueToSql(const QString &Value, const TZColumnDesc &Desc) {
+QString TZCustomMySqlDataset::FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc) {
+  const TFieldDesc &Desc = *FieldDesc;
   if (Desc.FieldType == ftBoolean) {
+    // An ENUM shown as a Boolean writes the column's own members.
     if (IsEnumType(Desc.TypeName))
-      return u'\'' + StringToSql(Value) + u'\'';
+      return u'\'' + StringToSql(BooleanText(FieldDesc, TextIsTrue(Value))) + u'\'';
     return TextIsTrue(Value) ? QStringLiteral("1") : QStringLiteral("0");
   }
-  if (Desc.OriginalType == MySqlTypeBit) {
+  if (OriginalTypeOf(FieldDesc) == MySqlTypeBit) {
     // The bits as an unsigned number, whatever sign the 64-bit field shows.
     bool ok = false;
     const qint64 s = Value.trimmed().toLongLong(&ok);
@@ -584,7 +611,7 @@ QString TZCustomMySqlDataset::FieldValueToSql(const QString &Value, const TZColu
       hex += QString(Desc.Length * 2 - hex.size(), u'0');
     return QStringLiteral("0x") + hex;
   }
-  QString result = TZDataset::FieldValueToSql(Value, Desc);
+  QString result = TZDataset::FieldValueToSql(Value, FieldDesc);
   auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
   if (db && db->LinuxLineBreak() &&
       (Desc.FieldType == ftWideString || Desc.FieldType == ftWideMemo))
@@ -600,24 +627,24 @@ TZMySqlQuery::~TZMySqlQuery() {
   Close();
 }
 
-QString TZMySqlQuery::FormWherePart(const TZColumnDesc &Desc, const TZRow &Record) {
-  switch (Desc.FieldType) {
+QString TZMySqlQuery::FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) {
+  switch (FieldDesc->FieldType) {
   case ftFloat: {
-    const QString name = ProcessIdent(Desc.Field);
-    const QString literal = FieldValueToSql(ValueText(Record, Desc), Desc);
+    const QString name = ProcessIdent(FieldDesc->Field);
+    const QString literal = FieldValueToSql(FieldValueText(FieldDesc, Record), FieldDesc);
     // A float without a scale (decimals 31 from the server) compares by its
     // text, which is what the server sent us.
-    if (Desc.Decimals < 1 || Desc.Decimals >= 31)
+    if (FieldDesc->Decimals < 1 || FieldDesc->Decimals >= 31)
       return QStringLiteral("CAST(%1 AS CHAR)=CAST(%2 AS CHAR)").arg(name, literal);
-    return QStringLiteral("ROUND(%1,%2)=%3").arg(name).arg(Desc.Decimals).arg(literal);
+    return QStringLiteral("ROUND(%1,%2)=%3").arg(name).arg(FieldDesc->Decimals).arg(literal);
   }
   case ftDate:
   case ftTime:
   case ftDateTime:
-    return ProcessIdent(Desc.Field) + QStringLiteral(" = '") +
-           StringToSql(Record.Values.value(Desc.FieldNo).toString()) + u'\'';
+    return ProcessIdent(FieldDesc->Field) + QStringLiteral(" = '") +
+           StringToSql(FieldValueText(FieldDesc, Record)) + u'\'';
   default:
-    return TZDataset::FormWherePart(Desc, Record);
+    return TZDataset::FormWherePart(FieldDesc, Record);
   }
 }
 

@@ -52,7 +52,7 @@ public:
   // The column's server type as a date kind (ftDate, ftTime, ftDateTime)
   // or the field's data type; ftUnknown without a column.
   TFieldType GetOriginalFieldType(const TField *Field);
-  TFieldType GetOriginalFieldType(const TZColumnDesc *FieldDesc) const;
+  TFieldType GetOriginalFieldType(const TFieldDesc *FieldDesc) const;
 
   // The private connection of use mode and its transaction.
   TDirMySqlConnect *UseConnect() const { return FUseConnect.get(); }
@@ -63,22 +63,26 @@ public:
 
 protected:
   void FetchNextRecord() override;
-  void DefineTableDefs() override;
+  void AddTableFields(const TZTableInfo *Table, TSqlFields *SqlFields) override;
+  void AddTableIndices(const TZTableInfo *Table, TSqlFields *SqlFields,
+                       TSqlIndices *SqlIndices) override;
+  void AdjustResultColumn(int Column, TFieldDesc *FieldDesc, TFieldType &DataType,
+                          int &Size) override;
   bool GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
                         QString &OrgFieldName) override;
   QString ProcessIdent(const QString &Value) override;
   bool IsQuotedIdentSupported() override;
-  QString FieldValueToSql(const QString &Value, const TZColumnDesc &Desc) override;
+  QString FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc) override;
   void FillExcludedParamNames(QStringList &List) override;
   void PrepareQueryConnection() override;
-  void AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType, int &Size) override;
+  void AdjustFieldDefType(const TFieldDesc *FieldDesc, TFieldType &DataType, int &Size) override;
   std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
   void InternalOpen() override;
   void InternalClose() override;
 
   // A default that the server computes (CURRENT_TIMESTAMP, a zero date) is
   // left to the server instead of being put into new records.
-  bool IsDefaultApplicable(const TZColumnDesc &FieldDesc) const;
+  bool IsDefaultApplicable(const TFieldDesc *FieldDesc) override;
   int ServerVersion() const;
 
   std::unique_ptr<TDirMySqlConnect> FUseConnect;
@@ -88,7 +92,7 @@ protected:
 private:
   void KillRunningQuery();
   void SetupFields();
-  QString BooleanText(const TZColumnDesc &Desc, bool Value) const;
+  QString BooleanText(const TFieldDesc *FieldDesc, bool Value) const;
 
   bool FAlternativeView = false;
   TZMySqlOptions FExtraOptions = MyOpt(moStoreResult);
@@ -106,5 +110,5 @@ public:
   TZMySqlQuery *NextResult();
 
 protected:
-  QString FormWherePart(const TZColumnDesc &Desc, const TZRow &Record) override;
+  QString FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) override;
 };

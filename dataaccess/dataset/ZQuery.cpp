@@ -1,16 +1,21 @@
 #include "dataaccess/dataset/ZQuery.h"
 
+#include "dataaccess/dataset/ZBlobStream.h"
 #include "dataaccess/dataset/ZSqlUpdate.h"
 #include "dataaccess/direct/SqlTokens.h"
 
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Variants.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -61,100 +66,6 @@ QString TimeText(const QTime &t) {
   return s;
 }
 
-// Top-level positions of the clause words of a SELECT, outside quotes,
-// comments and brackets.
-struct TClauses {
-  int Where = -1, WhereEnd = -1, Group = -1, Order = -1, OrderEnd = -1, Tail = -1;
-};
-
-// Puts a clause in at a position with one blank on each side.
-void InsertClause(QString &Body, int At, const QString &Text) {
-  int start = At, end = At;
-  while (start > 0 && Body[start - 1] == u' ')
-    --start;
-  while (end < Body.size() && Body[end] == u' ')
-    ++end;
-  QString piece = (start > 0 ? QStringLiteral(" ") : QString()) + Text;
-  if (end < Body.size())
-    piece += u' ';
-  Body.replace(start, end - start, piece);
-}
-
-TClauses FindClauses(const QString &s) {
-  TClauses c;
-  int depth = 0;
-  const int n = s.size();
-  auto wordAt = [&](int i, const char *w) {
-    const int len = static_cast<int>(std::strlen(w));
-    if (i + len > n || (i > 0 && IsIdentChar(s[i - 1])))
-      return false;
-    if (i + len < n && IsIdentChar(s[i + len]))
-      return false;
-    return s.mid(i, len).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-  };
-  auto close = [&](int i) {
-    if (c.Where >= 0 && c.WhereEnd < 0)
-      c.WhereEnd = i;
-    if (c.Order >= 0 && c.OrderEnd < 0)
-      c.OrderEnd = i;
-  };
-  for (int i = 0; i < n; ++i) {
-    const QChar ch = s[i];
-    if (ch == u'\'' || ch == u'"' || ch == u'`') {
-      for (++i; i < n; ++i) {
-        if (s[i] == u'\\' && ch != u'`') {
-          ++i;
-          continue;
-        }
-        if (s[i] == ch) {
-          if (i + 1 < n && s[i + 1] == ch) {
-            ++i;
-            continue;
-          }
-          break;
-        }
-      }
-      continue;
-    }
-    if (ch == u'#' || (ch == u'-' && i + 2 < n && s[i + 1] == u'-' && s[i + 2].isSpace())) {
-      while (i < n && s[i] != u'\n')
-        ++i;
-      continue;
-    }
-    if (ch == u'/' && i + 1 < n && s[i + 1] == u'*') {
-      const int e = s.indexOf(QLatin1String("*/"), i + 2);
-      i = e < 0 ? n : e + 1;
-      continue;
-    }
-    if (ch == u'(') {
-      ++depth;
-      continue;
-    }
-    if (ch == u')') {
-      --depth;
-      continue;
-    }
-    if (depth != 0)
-      continue;
-    if (c.Where < 0 && c.Order < 0 && wordAt(i, "WHERE")) {
-      c.Where = i;
-    } else if (wordAt(i, "GROUP") || wordAt(i, "HAVING") || wordAt(i, "WINDOW")) {
-      if (c.Group < 0)
-        c.Group = i;
-      close(i);
-    } else if (c.Order < 0 && wordAt(i, "ORDER")) {
-      close(i);
-      c.Order = i;
-    } else if (c.Tail < 0 && (wordAt(i, "LIMIT") || wordAt(i, "PROCEDURE") || wordAt(i, "INTO") ||
-                              wordAt(i, "FOR") || wordAt(i, "LOCK") || wordAt(i, "UNION"))) {
-      close(i);
-      c.Tail = i;
-    }
-  }
-  close(n);
-  return c;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -200,9 +111,59 @@ void TZQueryDataLink::RecordChanged(TField *Field) {
 }
 
 // ---------------------------------------------------------------------------
+// The dataset as its statement parser sees it
+
+class TZDataset::TParserLink : public ISqlParserDataset {
+public:
+  explicit TParserLink(TZDataset *Owner) : FOwner(Owner) {}
+
+  void AddTableFields(const TZTableInfo *Table, TSqlFields *SqlFields) override {
+    FOwner->AddTableFields(Table, SqlFields);
+  }
+  void AddTableIndices(const TZTableInfo *Table, TSqlFields *SqlFields,
+                       TSqlIndices *SqlIndices) override {
+    FOwner->AddTableIndices(Table, SqlFields, SqlIndices);
+  }
+  QString SqlFilterText() const override {
+    if (FOwner->HasOption(doSqlFilter) && FOwner->Filtered() &&
+        !FOwner->Filter().trimmed().isEmpty())
+      return FOwner->Filter().trimmed();
+    return QString();
+  }
+  QStringList SqlSortEntries() const override {
+    if (!FOwner->HasOption(doSqlSort))
+      return QStringList();
+    QStringList entries;
+    for (const QString &line : FOwner->FSortFields)
+      if (!line.trimmed().isEmpty())
+        entries << line.trimmed();
+    return entries;
+  }
+  bool ParamCheck() const override { return FOwner->FParamCheck; }
+  bool ParamsAsIs() const override { return FOwner->HasOption(doParamsAsIs); }
+  TZSqlParamList *Params() override { return &FOwner->FParserParams; }
+  bool MacroCheck() const override { return FOwner->FMacroCheck; }
+  QChar MacroChar() const override { return FOwner->FMacroChar; }
+  TZSqlParamList *Macros() override { return &FOwner->FParserMacros; }
+  bool IsValidParamName(const QString &Name) const override {
+    return FOwner->IsValidParamName(Name);
+  }
+  QString ParamToSql(const TZSqlParam &Param) const override {
+    return FOwner->ParamToSql(Param.Value, Param.DataType);
+  }
+
+private:
+  TZDataset *FOwner;
+};
+
+// ---------------------------------------------------------------------------
 // Construction
 
 TZDataset::TZDataset(QObject *AOwner) : TDataSet(AOwner), FMasterLink(this), FDataLink(this) {
+  FParserLink = std::make_unique<TParserLink>(this);
+  FSqlParser = std::make_unique<TSqlParser>(FParserLink.get());
+  FSqlBuffer.reset(new TSqlBuffer(this));
+  FCacheBuffer.reset(TSqlBuffer::CreateCache(FSqlBuffer.get()));
   FMasterLink.OnMasterChange = [this] { MasterChanged(); };
   FMasterLink.OnMasterDisable = [this] { MasterDisabled(); };
 }
@@ -215,6 +176,13 @@ TZDataset::~TZDataset() {
     FUpdateObject->SetDataSet(nullptr);
   FMasterLink.SetDataSource(nullptr);
   FDataLink.SetDataSource(nullptr);
+  if (FScratch && FCacheBuffer) {
+    FCacheBuffer->FreeRecord(FScratch, false);
+    delete[] reinterpret_cast<uint8_t *>(FScratch);
+    FScratch = nullptr;
+  }
+  FCacheBuffer.reset();
+  FSqlBuffer.reset();
 }
 
 void TZDataset::SetDatabase(TZDatabase *Value) {
@@ -279,11 +247,18 @@ void TZDataset::SetUpdateObject(TZSqlUpdate *Value) {
     FUpdateObject->SetDataSet(this);
 }
 
+// ---------------------------------------------------------------------------
+// Statement, parameters and macros
+
+QString TZDataset::Sql() const {
+  return FSqlParser->Sql().join(u'\n');
+}
+
 void TZDataset::SetSql(const QString &Value) {
-  if (Value == FSql)
+  if (Value == Sql())
     return;
   Close();
-  FSql = Value;
+  FSqlParser->SetSqlText(Value);
   ParseParams();
 }
 
@@ -297,6 +272,11 @@ void TZDataset::SetMacroCheck(bool Value) {
   ParseParams();
 }
 
+void TZDataset::SetMacroChar(QChar Value) {
+  FMacroChar = Value;
+  ParseParams();
+}
+
 bool TZDataset::IsValidParamName(const QString &Value) const {
   return FExcludedParamNames.isEmpty() || !FExcludedParamNames.contains(Value, Qt::CaseInsensitive);
 }
@@ -306,46 +286,34 @@ bool TZDataset::IsValidParamName(const QString &Value) const {
 void TZDataset::ParseParams() {
   if (FExcludedParamNames.isEmpty())
     FillExcludedParamNames(FExcludedParamNames);
-  TParams oldParams, oldMacros;
-  oldParams.Assign(&FParams);
-  oldMacros.Assign(&FMacros);
-  FParams.Clear();
-  FMacros.Clear();
-  const QString &s = FSql;
-  const int n = s.size();
-  for (int i = 0; i < n; ++i) {
-    const QChar ch = s[i];
-    if (ch == u'\'' || ch == u'"' || ch == u'`') {
-      for (++i; i < n && s[i] != ch; ++i)
-        if (s[i] == u'\\' && ch != u'`')
-          ++i;
-      continue;
+  auto rescan = [this](TParams &List, bool Check, QChar Marker, bool IsParam) {
+    TParams old;
+    old.Assign(&List);
+    List.Clear();
+    if (!Check)
+      return;
+    TZSqlParamList found;
+    TSqlParser::ScanParams(found, Sql(), Marker, IsParam ? FParserLink.get() : nullptr);
+    for (const TZSqlParam &p : found)
+      if (!List.FindParam(p.Name))
+        List.Add(p.Name);
+    List.AssignValues(&old);
+  };
+  rescan(FParams, FParamCheck, u':', true);
+  rescan(FMacros, FMacroCheck, FMacroChar, false);
+}
+
+// The parser substitutes from its own lists: they take the current values.
+void TZDataset::SyncParserParams() {
+  auto fill = [](TZSqlParamList &Target, const TParams &Source) {
+    Target.clear();
+    for (int i = 0; i < Source.Count(); ++i) {
+      const TParam *p = Source[i];
+      Target.push_back(TZSqlParam{p->Name(), p->IsNull() ? QVariant() : p->Value(), p->DataType()});
     }
-    const bool param = FParamCheck && ch == u':';
-    const bool macro = FMacroCheck && ch == FMacroChar;
-    if (!param && !macro)
-      continue;
-    if (param && i + 1 < n && s[i + 1] == u':') {
-      ++i;
-      continue;
-    }
-    if (param && i > 0 && IsIdentChar(s[i - 1]))
-      continue;
-    int j = i + 1;
-    while (j < n && IsIdentChar(s[j]))
-      ++j;
-    const QString name = s.mid(i + 1, j - i - 1);
-    if (name.isEmpty() || (param && name[0].isDigit()))
-      continue;
-    TParams &list = param ? FParams : FMacros;
-    if (param && !IsValidParamName(name))
-      continue;
-    if (!list.FindParam(name))
-      list.Add(name);
-    i = j - 1;
-  }
-  FParams.AssignValues(&oldParams);
-  FMacros.AssignValues(&oldMacros);
+  };
+  fill(FParserParams, FParams);
+  fill(FParserMacros, FMacros);
 }
 
 QString TZDataset::ParamToSql(const QVariant &Value, TFieldType DataType) {
@@ -370,10 +338,8 @@ QString TZDataset::ParamToSql(const QVariant &Value, TFieldType DataType) {
   case QMetaType::Bool:
     // MySQL keeps truth values in TINYINT(1): 1 and 0, never letters.
     return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-  case QMetaType::QDateTime: {
-    const QDateTime d = Value.toDateTime();
-    return u'\'' + DateTimeText(d) + u'\'';
-  }
+  case QMetaType::QDateTime:
+    return u'\'' + DateTimeText(Value.toDateTime()) + u'\'';
   case QMetaType::QDate:
     return u'\'' + Value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
   case QMetaType::QTime:
@@ -405,131 +371,225 @@ void TZDataset::SetMasterSource(TDataSource *Value) {
     DatabaseError(QStringLiteral("Cyclic link in Dataset"));
   FMasterLink.SetDataSource(Value);
   FMasterFields.clear();
+  FSqlBuffer->SetFilterFieldCount(0);
 }
 
 void TZDataset::SetLinkFields(const QString &Value) {
   FLinkFields = Value.trimmed();
   FMasterFields.clear();
+  FSqlBuffer->SetFilterFieldCount(0);
 }
 
-// ---------------------------------------------------------------------------
-// Statement text
-
-// The statement with macros, parameters, the extra condition and the
-// server-side filter and sort put in.
 QString TZDataset::StatementText() {
-  QString text;
-  const QString &s = FSql;
-  const int n = s.size();
-  for (int i = 0; i < n; ++i) {
-    const QChar ch = s[i];
-    if (ch == u'\'' || ch == u'"' || ch == u'`') {
-      const int start = i;
-      for (++i; i < n && s[i] != ch; ++i)
-        if (s[i] == u'\\' && ch != u'`')
-          ++i;
-      text += s.mid(start, i - start + 1);
-      continue;
-    }
-    const bool param = FParamCheck && ch == u':' && !(i > 0 && IsIdentChar(s[i - 1]));
-    const bool macro = FMacroCheck && ch == FMacroChar;
-    if ((param || macro) && i + 1 < n && IsIdentChar(s[i + 1])) {
-      int j = i + 1;
-      while (j < n && IsIdentChar(s[j]))
-        ++j;
-      const QString name = s.mid(i + 1, j - i - 1);
-      if (macro) {
-        if (TParam *m = FMacros.FindParam(name)) {
-          text += m->AsString();
-          i = j - 1;
-          continue;
-        }
-      } else if (TParam *p = FParams.FindParam(name)) {
-        if (HasOption(doParamsAsIs))
-          text += p->IsNull() ? QString() : p->Value().toString();
-        else
-          text += ParamToSql(p->Value(), p->DataType());
-        i = j - 1;
-        continue;
-      }
-    }
-    if (param && i + 1 < n && s[i + 1] == u':') {
-      text += QStringLiteral("::");
-      ++i;
-      continue;
-    }
-    text += ch;
-  }
-  // Strip a trailing line break the way an editor leaves it.
-  if (!text.isEmpty() && (text.endsWith(u'\r') || text.endsWith(u'\n'))) {
-    text.chop(1);
-    if (!text.isEmpty() && (text.endsWith(u'\r') || text.endsWith(u'\n')))
-      text.chop(1);
-  }
-  QStringList where;
-  if (!FExtraWhere.isEmpty())
-    where << FExtraWhere;
-  if (HasOption(doSqlFilter) && Filtered() && !Filter().trimmed().isEmpty())
-    where << Filter().trimmed();
-  QStringList order;
-  if (HasOption(doSqlSort))
-    for (const QString &line : FSortFields) {
-      const int eq = line.indexOf(u'=');
-      if (eq < 0) {
-        if (!line.trimmed().isEmpty())
-          order << line.trimmed();
-        continue;
-      }
-      const QString dir = line.mid(eq + 1).trimmed().toUpper();
-      if (dir == u"DESC" || dir == u"ASC")
-        order << line.left(eq).trimmed() + u' ' + dir;
-      else
-        order << line.trimmed();
-    }
-  if (!FExtraOrderBy.isEmpty())
-    order << FExtraOrderBy;
-  if (where.isEmpty() && order.isEmpty())
-    return text;
-  QString body = text;
-  int semicolon = body.size();
-  while (semicolon > 0 && (body[semicolon - 1] == u';' || body[semicolon - 1].isSpace()))
-    --semicolon;
-  body.truncate(semicolon);
-  if (!where.isEmpty()) {
-    const TClauses c = FindClauses(body);
-    QString cond;
-    for (const QString &w : where)
-      cond += (cond.isEmpty() ? QString() : QStringLiteral(" AND ")) + u'(' + w + u')';
-    if (c.Where >= 0) {
-      InsertClause(body, c.WhereEnd, QStringLiteral(") AND ") + cond);
-      body.insert(c.Where + 5, QStringLiteral(" ("));
-    } else {
-      // Before GROUP BY, HAVING, ORDER BY, LIMIT and the like.
-      int at = body.size();
-      for (int p : {c.Group, c.Order, c.Tail})
-        if (p >= 0 && p < at)
-          at = p;
-      InsertClause(body, at, QStringLiteral("WHERE ") + cond);
-    }
-  }
-  if (!order.isEmpty()) {
-    const TClauses c = FindClauses(body);
-    const QString orderText = order.join(QStringLiteral(", "));
-    const int by =
-        c.Order >= 0 ? body.indexOf(QLatin1String("BY"), c.Order + 5, Qt::CaseInsensitive) : -1;
-    if (by >= 0 && by < c.OrderEnd)
-      InsertClause(body, by + 2, orderText + u',');
-    else
-      InsertClause(body, c.Tail >= 0 ? c.Tail : body.size(),
-                   QStringLiteral("ORDER BY ") + orderText);
-  }
-  return body.trimmed();
+  SyncParserParams();
+  return FSqlParser->Text();
 }
+
+namespace {
+// An editor leaves one line break after the text: it is not sent.
+QString TrimTrailingLineBreak(QString Text) {
+  auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+  if (!Text.isEmpty() && isBreak(Text.back())) {
+    Text.chop(1);
+    if (!Text.isEmpty() && isBreak(Text.back()))
+      Text.chop(1);
+  }
+  return Text;
+}
+} // namespace
 
 QString TZDataset::RealSQL() {
   if (FQuery && FQuery->Active())
     return FQuery->Sql();
   return EncodeSqlText(StatementText());
+}
+
+// ---------------------------------------------------------------------------
+// Values between the record buffer and the platform's fields
+
+namespace {
+QDateTime DateTimeOfDays(double Value) {
+  const double days = std::floor(Value);
+  const qint64 ms = std::llround((Value - days) * MSecsPerDay);
+  return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0))
+      .addMSecs(ms);
+}
+
+bool IsDateType(TFieldType t) {
+  return t == ftDate || t == ftTime || t == ftDateTime;
+}
+} // namespace
+
+QVariant TZDataset::BufferToPlatform(const TFieldDesc *FieldDesc, const TRecordData *Record) const {
+  if (!Record || FSqlBuffer->GetFieldNull(FieldDesc, Record))
+    return QVariant();
+  const QVariant v = FSqlBuffer->GetFieldValue(FieldDesc, Record);
+  const TFieldType t = FieldDesc->FieldType;
+  if (IsDateType(t) && v.typeId() == QMetaType::Double) {
+    const QDateTime d = DateTimeOfDays(v.toDouble());
+    if (t == ftDate)
+      return d.date();
+    if (t == ftTime)
+      return d.time();
+    return d;
+  }
+  if (IsDateType(t) && v.typeId() == QMetaType::Int && v.toInt() == -1)
+    return t == ftDate ? QStringLiteral("0000-00-00") : QStringLiteral("0000-00-00 00:00:00");
+  return v;
+}
+
+void TZDataset::PlatformToBuffer(const TFieldDesc *FieldDesc, const QVariant &Value,
+                                 PRecordData Record) {
+  if (!Value.isValid() || VarIsNull(Value)) {
+    FSqlBuffer->SetFieldNull(FieldDesc, true, Record);
+    return;
+  }
+  const TFieldType t = FieldDesc->FieldType;
+  if (TSqlBuffer::IsBlobType(t) || t == ftBytes || t == ftVarBytes) {
+    const QByteArray bytes =
+        Value.typeId() == QMetaType::QByteArray ? Value.toByteArray() : Value.toString().toUtf8();
+    if (TSqlBuffer::IsBlobType(t))
+      FSqlBuffer->SetBlobData(FieldDesc, Record, bytes.constData(), int(bytes.size()));
+    else
+      FSqlBuffer->SetFieldValue(FieldDesc, bytes, Record);
+    return;
+  }
+  if (t == ftBoolean && Value.typeId() == QMetaType::QString) {
+    const QString s = Value.toString().trimmed();
+    bool b = false;
+    if (!TryStrToBool(s, b))
+      b = !s.isEmpty() &&
+          (s[0] == u'T' || s[0] == u't' || s[0] == u'Y' || s[0] == u'y' || s.toDouble() != 0);
+    FSqlBuffer->SetFieldValue(FieldDesc, b, Record);
+    return;
+  }
+  FSqlBuffer->SetFieldValue(FieldDesc, Value, Record);
+}
+
+void TZDataset::StoreServerText(const TFieldDesc *FieldDesc, const QString &Text,
+                                PRecordData Record) {
+  try {
+    switch (FieldDesc->FieldType) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid:
+    case ftWideString:
+    case ftWideMemo:
+    case ftFMTBcd:
+      FSqlBuffer->SetFieldValue(FieldDesc, Text, Record);
+      break;
+    case ftMemo:
+    case ftFmtMemo: {
+      const QByteArray bytes = Text.toUtf8();
+      FSqlBuffer->SetBlobData(FieldDesc, Record, bytes.constData(), int(bytes.size()));
+      break;
+    }
+    case ftBoolean:
+      PlatformToBuffer(FieldDesc, Text, Record);
+      break;
+    case ftVariant:
+      // The field of the column reads the server's text.
+      FSqlBuffer->SetFieldValue(FieldDesc, Text, Record);
+      break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+      if (TSqlBuffer::IsDateTimeText(FieldDesc)) {
+        FSqlBuffer->SetFieldValue(FieldDesc, Text, Record);
+        break;
+      }
+      // The server's literal text, fractions of a second included.
+      static const QRegularExpression form(QStringLiteral(
+          "^(?:(\\d{4})-(\\d{2})-(\\d{2}))?[ T]?(?:(\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d+))?)?$"));
+      const QRegularExpressionMatch m = form.match(Text.trimmed());
+      QDateTime value;
+      if (m.hasMatch()) {
+        const QDate date =
+            m.captured(1).isEmpty()
+                ? QDate(1899, 12, 30)
+                : QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const int ms =
+            m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+        const QTime time =
+            m.captured(4).isEmpty()
+                ? QTime(0, 0)
+                : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+        value = QDateTime(date, time);
+      }
+      if (value.isValid())
+        FSqlBuffer->SetFieldValue(FieldDesc, value, Record);
+      else
+        FSqlBuffer->SetField(FieldDesc, Text, Record);
+      break;
+    }
+    default:
+      FSqlBuffer->SetField(FieldDesc, Text, Record);
+    }
+  } catch (const EConvertError &) {
+    // A text the buffer cannot hold in the column's form stays NULL.
+    FSqlBuffer->SetFieldNull(FieldDesc, true, Record);
+  }
+}
+
+void TZDataset::RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffer) const {
+  const int count = RecordValueCount();
+  if (Buffer.Values.size() != count)
+    Buffer.Values.resize(count);
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldNo >= 0 && d->FieldNo < count)
+      Buffer.Values[d->FieldNo] = BufferToPlatform(d, Record);
+  }
+  Buffer.Bookmark = QByteArray(reinterpret_cast<const char *>(&Record->Index), sizeof(int32_t));
+  Buffer.BookmarkFlag = bfCurrent;
+}
+
+void TZDataset::PlatformToRecord(const TRecordBuffer &Buffer, PRecordData Record) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldNo >= 0)
+      PlatformToBuffer(d, Buffer.Values.value(d->FieldNo), Record);
+  }
+}
+
+PRecordData TZDataset::ScratchRecord() const {
+  if (!FScratch) {
+    FScratch = reinterpret_cast<PRecordData>(new uint8_t[FSqlBuffer->RecBufSize()]());
+    FCacheBuffer->InitRecord(FScratch);
+  } else {
+    FCacheBuffer->FreeRecord(FScratch, true);
+  }
+  return FScratch;
+}
+
+QVariant TZDataset::CheckedValue(const TFieldDesc *FieldDesc, const QVariant &Value) const {
+  PRecordData scratch = ScratchRecord();
+  const_cast<TZDataset *>(this)->PlatformToBuffer(FieldDesc, Value, scratch);
+  QVariant result = BufferToPlatform(FieldDesc, scratch);
+  FCacheBuffer->FreeRecord(scratch, true);
+  return result;
+}
+
+PRecordData TZDataset::CurrentRecord() const {
+  if (FCurRec < 0 || FCurRec >= FSqlBuffer->Count())
+    return nullptr;
+  return FSqlBuffer->GetItem(FCurRec);
+}
+
+// The record that old, new and current values come from.
+const TRecordData *TZDataset::StateRecord() const {
+  const PRecordData current = CurrentRecord();
+  if (!current)
+    return nullptr;
+  const TDataSetState state = FNewValueState ? dsNewValue : State();
+  if (state == dsOldValue) {
+    const int c = FindCache(current->Index);
+    if (c >= 0)
+      return FCacheBuffer->GetItem(c);
+  }
+  return current;
 }
 
 // ---------------------------------------------------------------------------
@@ -562,21 +622,28 @@ void TZDataset::DoProgress(TZProgressStage Stage, TZProgressProc Proc, int Posit
   if (!OnProgress)
     return;
   bool cancel = false;
-  const int max = std::max<qint64>(static_cast<qint64>(FStore.size()), FQuery->RecordCount());
+  const int max = static_cast<int>(std::max<qint64>(FSqlBuffer->Count(), FQuery->RecordCount()));
   OnProgress(this, Stage, Proc, Position, max, cancel);
 }
 
+void TZDataset::DoProgress(TZProgressStage Stage, TZProgressProc Proc, int Position, int Max) {
+  if (!OnProgress)
+    return;
+  bool cancel = false;
+  OnProgress(this, Stage, Proc, Position, Max, cancel);
+}
+
 void TZDataset::FetchRow() {
-  DoProgress(psStarting, ppFetching, static_cast<int>(FList.size()));
+  DoProgress(psStarting, ppFetching, FSqlBuffer->Count());
   FetchNextRecord();
-  DoProgress(psEnding, ppFetching, static_cast<int>(FList.size()));
+  DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
 }
 
 void TZDataset::FetchRemainingRows(bool Force) {
   if (FQuery->Eof() || !(HasOption(doQueryAllRecords) || FQuery->RecNo() < 0 || Force))
     return;
   TZBusyCursor cursor(HasOption(doHourGlass));
-  DoProgress(psStarting, ppFetching, static_cast<int>(FList.size()));
+  DoProgress(psStarting, ppFetching, FSqlBuffer->Count());
   DisableControls();
   try {
     while (!FQuery->Eof())
@@ -586,17 +653,7 @@ void TZDataset::FetchRemainingRows(bool Force) {
     throw;
   }
   EnableControls();
-  DoProgress(psEnding, ppFetching, static_cast<int>(FList.size()));
-}
-
-TZRow *TZDataset::AppendRow() {
-  auto row = std::make_unique<TZRow>();
-  row->Index = FNextIndex++;
-  row->Values.resize(static_cast<int>(FColumns.size()));
-  TZRow *r = row.get();
-  FStore.push_back(std::move(row));
-  FList.push_back(r);
-  return r;
+  DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
 }
 
 void TZDataset::InternalOpen() {
@@ -614,14 +671,16 @@ void TZDataset::InternalOpen() {
   ErrorStr.clear();
   try {
     PrepareQueryConnection();
-    FExtraOrderBy.clear();
+    FSqlParser->SetExtraOrderBy(QString());
+    if (FRequestLive || !HasOption(doQuickOpen))
+      FSqlParser->DefineTableDefs();
     if (MasterSource() && (FLinkOptions & loLinkRequery))
       ApplyMasterLink();
     else if (DataSource())
       SetParamsFromDataSource();
-    FQuery->SetSql(EncodeSqlText(StatementText()));
+    FQuery->SetSql(EncodeSqlText(TrimTrailingLineBreak(StatementText())));
     FQuery->SetUseCursor(HasOption(doCursorFetch));
-    if (FQuery->Sql().trimmed().isEmpty())
+    if (IsQueryEmpty())
       DatabaseError(QStringLiteral("Empty Query"));
     if (!FQuery->Active()) {
       OpenQuery();
@@ -644,7 +703,7 @@ void TZDataset::InternalOpen() {
     DefineFieldDefs();
     if (DefaultFields() && FFields.Count() == 0)
       CreateFields();
-    BindColumns();
+    BindBuffers();
     CheckCanModify();
     FetchRemainingRows(false);
     if (MasterSource())
@@ -653,85 +712,179 @@ void TZDataset::InternalOpen() {
       SetIndex(FIndexName, FFieldsIndex);
   } catch (...) {
     FQuery->Close();
-    ClearRows();
+    ClearBuffers(true);
     throw;
   }
 }
 
 void TZDataset::DefineFieldDefs() {
   FFieldDefs.Clear();
-  FColumns.clear();
-  FKeys.clear();
-  FTables.clear();
+  FResultFields.Clear();
+  FTableDatabase.clear();
+  TSqlFields *parsed = FSqlParser->SqlFields();
   const int count = FQuery->FieldCount();
   for (int i = 0; i < count; ++i) {
-    TZColumnDesc d;
-    d.Alias = FQuery->FieldAlias(i);
-    d.FieldNo = i;
-    d.OriginalType = FQuery->FieldType(i);
-    d.FieldType = FQuery->FieldDataType(i);
-    d.Length = std::max(FQuery->FieldSize(i), FQuery->FieldMaxSize(i));
-    d.Decimals = FQuery->FieldDecimals(i);
-    d.Precision = FQuery->FieldPrecision(i);
-    d.ReadOnly = FQuery->FieldReadOnly(i);
+    const QString alias = FQuery->FieldAlias(i);
     QString db, table, field;
-    if (GetFieldRealName(i, db, table, field)) {
-      d.Database = db;
-      d.Table = table;
-      d.Field = field;
-      const QString key = db + u'\n' + table;
-      if (!table.isEmpty() && !FTables.contains(key))
-        FTables << key;
+    const bool known = GetFieldRealName(i, db, table, field);
+    if (known && FTableDatabase.isEmpty() && TargetTable() &&
+        SameText(TargetTable()->Name(), table))
+      FTableDatabase = db;
+    PFieldDesc source = parsed->FindByAlias(alias, false);
+    if (source && known &&
+        (QString::compare(source->Table, table, Qt::CaseInsensitive) != 0 ||
+         QString::compare(source->Field, field, Qt::CaseInsensitive) != 0))
+      source = nullptr;
+    // A description of another type family keeps what it knows of the
+    // column (default, key, identity), but the result's own type wins.
+    bool ownType = !source;
+    if (source && FQuery->FieldDataType(i) != ftUnknown) {
+      auto family = [](TFieldType t) {
+        if (t == ftWideMemo)
+          return ftWideString;
+        if (t == ftFloat)
+          return ftFMTBcd;
+        if (t == ftAutoInc || t == ftSmallint || t == ftWord)
+          return ftInteger;
+        return t;
+      };
+      ownType = family(FQuery->FieldDataType(i)) != family(source->FieldType);
     }
-    if (d.Field.isEmpty())
-      d.Field = d.Alias;
-    FColumns.push_back(d);
-  }
-  if (FRequestLive || !HasOption(doQuickOpen))
-    DefineTableDefs();
-  for (TZColumnDesc &d : FColumns) {
-    TFieldType type = d.FieldType;
-    int size = (type == ftBCD || type == ftFMTBcd) ? d.Decimals : d.Length;
-    if (type == ftTime || type == ftDateTime)
-      size = d.Decimals;
-    const bool required = IsFieldRequired(d.FieldNo, d.Table.isEmpty() ? nullptr : &d);
-    AdjustFieldDefType(d.Table.isEmpty() ? nullptr : &d, type, size);
+    PFieldDesc d;
+    TFieldType type;
+    int size;
+    if (source && !ownType) {
+      d = FResultFields.AddDesc(source);
+      type = source->FieldType;
+      if (source->AutoType == atAutoInc &&
+          (type == ftSmallint || type == ftInteger || type == ftWord))
+        type = ftAutoInc;
+      size = (type == ftBCD || type == ftFMTBcd) ? source->Decimals : source->Length;
+      if (type == ftTime || type == ftDateTime)
+        size = source->Decimals;
+      if (source->Decimals == 0 && (type == ftTime || type == ftDateTime))
+        size = FQuery->FieldDecimals(i);
+    } else {
+      type = FQuery->FieldDataType(i);
+      size = (type == ftBCD || type == ftFMTBcd)
+                 ? FQuery->FieldDecimals(i)
+                 : std::max(FQuery->FieldSize(i), FQuery->FieldMaxSize(i));
+      if (type == ftTime || type == ftDateTime)
+        size = FQuery->FieldDecimals(i);
+    }
+    if (source && ownType) {
+      d = FResultFields.AddDesc(source);
+      d->FieldType = type;
+      d->Length = std::max(FQuery->FieldSize(i), FQuery->FieldMaxSize(i));
+      d->Decimals = FQuery->FieldDecimals(i);
+      d->Precision = FQuery->FieldPrecision(i);
+    } else if (!source) {
+      d = FResultFields.Add(known ? table : QString(), known ? field : alias, alias, QString(),
+                            type, std::max(FQuery->FieldSize(i), FQuery->FieldMaxSize(i)),
+                            FQuery->FieldDecimals(i), atNone, true, FQuery->FieldReadOnly(i),
+                            NoDefaultMarker(), btInternal, 0, FQuery->FieldPrecision(i));
+    }
+    d->Alias = alias;
+    d->FieldNo = i;
+    if (!source || ownType) {
+      const TFieldType t = FQuery->FieldDataType(i);
+      d->ExtraInfo =
+          (d->ExtraInfo & ~(fiDate | fiTime | fiDateTime)) | (t == ftDate       ? fiDate
+                                                              : t == ftTime     ? fiTime
+                                                              : t == ftDateTime ? fiDateTime
+                                                                                : 0);
+    }
+    AdjustResultColumn(i, d, type, size);
+    const TFieldDesc *described = source ? d : nullptr;
+    const bool required = IsFieldRequired(i, described);
+    AdjustFieldDefType(described, type, size);
     if (type == ftGuid)
       size = 38;
-    d.FieldType = type;
-    auto def = std::make_unique<TZFieldDef>(&FFieldDefs, d.Alias, type, size, required,
-                                            d.FieldNo + 1, d.OriginalType);
-    if (d.ReadOnly)
+    d->FieldType = type;
+    auto def = std::make_unique<TZFieldDef>(&FFieldDefs, alias, type, size, required, i + 1,
+                                            FQuery->FieldType(i));
+    if (d->ReadOnly)
       def->SetAttributes(def->Attributes() | faReadonly);
-    def->SetPrecision(d.Precision);
+    def->SetPrecision(source ? source->Precision : FQuery->FieldPrecision(i));
     FFieldDefs.AddFieldDef(std::move(def));
-  }
-  FIndexDefs.Clear();
-  for (const TZKeyDesc &k : FKeys) {
-    TIndexOptions o = 0;
-    if (k.KeyType == ktPrimary)
-      o |= ixPrimary | ixUnique;
-    else if (k.KeyType == ktUnique)
-      o |= ixUnique;
-    if (FIndexDefs.IndexOf(k.Name) < 0)
-      FIndexDefs.Add(k.Name, k.Fields.join(u';'), o);
   }
 }
 
-void TZDataset::BindColumns() {
-  for (TZColumnDesc &d : FColumns)
-    d.FieldObj = nullptr;
+// The field objects exist: the record layout, the index definitions and
+// the server column types of the fields follow from them.
+void TZDataset::BindBuffers() {
+  std::vector<TZFieldInfo> infos;
   for (int i = 0; i < FFields.Count(); ++i) {
     TField *f = FFields[i];
-    if (f->Calculated() || f->FieldNo() < 1 || f->FieldNo() > static_cast<int>(FColumns.size()))
+    if (f->Calculated() || f->FieldNo() < 1 || f->FieldNo() > FFieldDefs.Count())
       continue;
-    FColumns[f->FieldNo() - 1].FieldObj = f;
-    if (auto *def = dynamic_cast<TZFieldDef *>(FFieldDefs.Find(f->FieldName()))) {
+    TZFieldInfo info;
+    info.Field = f;
+    info.FieldName = f->FieldName();
+    info.DataType = f->DataType();
+    info.Size = f->Size();
+    info.DataSize = RecordDataSize(f);
+    info.FieldNo = f->FieldNo();
+    info.Required = f->Required();
+    info.ReadOnly = f->ReadOnly();
+    infos.push_back(info);
+    if (auto *def = dynamic_cast<TZFieldDef *>(FFieldDefs[f->FieldNo() - 1])) {
       if (auto *li = dynamic_cast<TZLargeintField *>(f))
         li->SetOriginalFieldType(def->OriginalFieldType());
       else if (auto *in = dynamic_cast<TZIntegerField *>(f))
         in->SetOriginalFieldType(def->OriginalFieldType());
     }
+  }
+  if (FScratch) {
+    FCacheBuffer->FreeRecord(FScratch, false);
+    delete[] reinterpret_cast<uint8_t *>(FScratch);
+    FScratch = nullptr;
+  }
+  FSqlBuffer->BindFields(&FResultFields, infos);
+  // The descriptions keep the table and column found for the result.
+  for (int i = 0; i < FSqlBuffer->SqlFields()->Count(); ++i) {
+    PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(i);
+    if (d->FieldNo >= 0 && d->FieldNo < FResultFields.Count()) {
+      const PFieldDesc r = FResultFields.GetItem(d->FieldNo);
+      d->Table = r->Table;
+      d->Field = r->Field;
+      d->ReadOnly = r->ReadOnly || d->ReadOnly;
+    }
+  }
+  FIndexDefs.Clear();
+  for (const TZIndexDefinition &def : FSqlParser->UpdateIndexDefs())
+    if (FIndexDefs.IndexOf(def.Name) < 0)
+      FIndexDefs.Add(def.Name, QString(def.Fields).replace(u',', u';'), def.Options);
+  FSqlBuffer->BindIndices(FSqlParser->SqlIndices());
+  FCacheBuffer->SetCache(FSqlBuffer.get());
+}
+
+void TZDataset::UseSqlBuffer(std::unique_ptr<TSqlBuffer> Buffer) {
+  if (!Buffer || Active())
+    return;
+  ClearBuffers(true);
+  FCacheBuffer.reset();
+  FSqlBuffer = std::move(Buffer);
+  FCacheBuffer.reset(TSqlBuffer::CreateCache(FSqlBuffer.get()));
+}
+
+int TZDataset::OriginalTypeOf(const TFieldDesc *FieldDesc) const {
+  if (!FieldDesc || FieldDesc->FieldNo < 0 || FieldDesc->FieldNo >= FFieldDefs.Count())
+    return 0;
+  const auto *def = dynamic_cast<const TZFieldDef *>(FFieldDefs[FieldDesc->FieldNo]);
+  return def ? def->OriginalFieldType() : 0;
+}
+
+int TZDataset::RecordDataSize(const TField *Field) {
+  switch (Field->DataType()) {
+  case ftDate:
+  case ftTime:
+  case ftDateTime:
+    // The server's text: a date-time with six fraction digits, or a time
+    // of up to 838 hours with its sign.
+    return std::max(DateTimeTextSize, Field->DataSize());
+  default:
+    return TSqlBuffer::NaturalDataSize(Field->DataType(), Field->Size());
   }
 }
 
@@ -745,7 +898,7 @@ bool TZDataset::GetFieldRealName(int, QString &Database, QString &OrgTableName,
   return false;
 }
 
-void TZDataset::AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType, int &Size) {
+void TZDataset::AdjustFieldDefType(const TFieldDesc *FieldDesc, TFieldType &DataType, int &Size) {
   switch (DataType) {
   case ftBCD:
   case ftFMTBcd:
@@ -762,12 +915,14 @@ void TZDataset::AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataTyp
   default:
     Size = 0;
   }
-  if (HasOption(doEnableAutoInc) && Desc && DataType == ftInteger && Desc->AutoInc)
+  if (HasOption(doEnableAutoInc) && FieldDesc && DataType == ftInteger &&
+      (FieldDesc->AutoType == atAutoInc || FieldDesc->AutoType == atIdentity))
     DataType = ftAutoInc;
 }
 
-bool TZDataset::IsFieldRequired(int, const TZColumnDesc *Desc) {
-  return Desc && !Desc->IsNull && !Desc->AutoInc && Desc->Default == NoDefaultMarker();
+bool TZDataset::IsFieldRequired(int, const TFieldDesc *FieldDesc) {
+  return FieldDesc && !FieldDesc->IsNull && FieldDesc->AutoType == atNone &&
+         FieldDesc->Default == NoDefaultMarker();
 }
 
 std::unique_ptr<TField> TZDataset::CreateFieldOfType(TFieldType DataType) {
@@ -794,48 +949,68 @@ void TZDataset::CheckCanModify() {
   if (!HasOption(doReadOnlyPartialQuery))
     return;
   FCanModify = false;
-  if (FTables.size() != 1)
+  if (FSqlParser->Tables().Count() != 1)
     return;
-  for (const TZKeyDesc &k : FKeys) {
-    if ((k.KeyType != ktPrimary && k.KeyType != ktUnique) || k.Fields.isEmpty())
+  const QString table = FSqlParser->Tables().GetItems(0)->Name();
+  TSqlFields *parsed = FSqlParser->SqlFields();
+  bool all = parsed->Count() > 0;
+  for (int i = 0; i < parsed->Count(); ++i) {
+    const PFieldDesc d = parsed->GetItem(i);
+    if (SameText(d->Table, table) && !d->Used)
+      all = false;
+  }
+  if (all) {
+    FCanModify = true;
+    return;
+  }
+  TSqlIndices *indices = FSqlParser->SqlIndices();
+  for (int i = 0; i < indices->Count(); ++i) {
+    const PIndexDesc k = indices->GetItem(i);
+    if ((k->KeyType != ktPrimary && k->KeyType != ktUnique) || k->FieldCount == 0)
       continue;
-    bool all = true;
-    for (const QString &f : k.Fields) {
+    bool covered = true;
+    for (int j = 0; j < k->FieldCount && covered; ++j) {
       bool found = false;
-      for (const TZColumnDesc &d : FColumns)
-        found = found || d.Field == f;
-      all = all && found;
+      for (int f = 0; f < FFields.Count() && !found; ++f) {
+        const PFieldDesc d = parsed->FindByAlias(FFields[f]->FieldName(), false);
+        found = d && d->Field == k->Fields[j];
+      }
+      covered = found;
     }
-    if (all) {
+    if (covered) {
       FCanModify = true;
       return;
     }
   }
 }
 
-void TZDataset::ClearRows() {
-  FList.clear();
-  FStore.clear();
-  FCache.clear();
+void TZDataset::ClearBuffers(bool Force) {
+  if (Force && FScratch) {
+    FCacheBuffer->FreeRecord(FScratch, false);
+    delete[] reinterpret_cast<uint8_t *>(FScratch);
+    FScratch = nullptr;
+  }
+  FCacheBuffer->ClearBuffer(false);
+  FSqlBuffer->ClearBuffer(Force);
+  if (Force)
+    FCacheBuffer->SetCache(FSqlBuffer.get());
   FCurRec = -1;
 }
 
 void TZDataset::InternalClose() {
   TZBusyCursor cursor(HasOption(doHourGlass));
   FQuery->Close();
-  ClearRows();
-  FColumns.clear();
-  FKeys.clear();
-  FTables.clear();
-  FSortColumns.clear();
-  FSortInverse = false;
+  ClearBuffers(true);
+  FSqlParser->Clear();
+  FResultFields.Clear();
   if (DefaultFields())
     DestroyFields();
 }
 
 bool TZDataset::IsCursorOpen() const {
-  return State() != dsInactive && State() != dsOpening ? true
-                                                       : (FQuery->Active() || !FStore.empty());
+  return State() != dsInactive && State() != dsOpening
+             ? true
+             : (FQuery->Active() || FSqlBuffer->Count() > 0);
 }
 
 void TZDataset::ExecSql() {
@@ -849,7 +1024,7 @@ void TZDataset::ExecSql() {
 void TZDataset::RequeryCursor() {
   TZBusyCursor cursor(HasOption(doHourGlass));
   FQuery->Close();
-  ClearRows();
+  ClearBuffers(false);
   OpenQuery();
   if (!FQuery->Active()) {
     const QString error = FQuery->Error();
@@ -862,18 +1037,16 @@ void TZDataset::RequeryCursor() {
   FCurRec = -1;
   if (Active())
     FetchRemainingRows(false);
-  if (!FSortColumns.empty() || FSortInverse)
-    ApplySort();
 }
 
 void TZDataset::InternalRefresh() {
   TZBusyCursor cursor(HasOption(doHourGlass));
-  const int n = static_cast<int>(FStore.size());
+  const int n = FSqlBuffer->FillCount();
   QString keyFields;
   QVariant keyValues;
   FormKeyValues(keyFields, keyValues);
   FQuery->Close();
-  ClearRows();
+  ClearBuffers(false);
   if (FQuery->Sql().trimmed().isEmpty())
     DatabaseError(QStringLiteral("Empty Query"));
   OpenQuery();
@@ -885,10 +1058,11 @@ void TZDataset::InternalRefresh() {
   }
   FRowsAffected = 0;
   FCurRec = -1;
+  DoProgress(psStarting, ppFetching, 0);
   for (int i = 0; i < n && !FQuery->Eof(); ++i)
     FetchNextRecord();
-  if (!FSortColumns.empty() || FSortInverse)
-    ApplySort();
+  DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
+  FSqlBuffer->SortRestore();
   if (!keyFields.isEmpty()) {
     const int pos = LocateRecordIndex(keyFields, keyValues, 0);
     if (pos >= 0)
@@ -904,17 +1078,8 @@ bool TZDataset::LocalFilterActive() const {
 }
 
 bool TZDataset::IsRecordVisible(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(FList.size()))
+  if (Index < 0 || Index >= FSqlBuffer->Count())
     return false;
-  if (FLinkFilter) {
-    const TZRow *r = FList[Index];
-    for (size_t k = 0; k < FDetailColumns.size(); ++k) {
-      const QVariant &a = r->Values.value(FDetailColumns[k]);
-      const QVariant &b = FFilterValues.value(static_cast<int>(k));
-      if (a.isValid() != b.isValid() || (a.isValid() && a.toString() != b.toString()))
-        return false;
-    }
-  }
   if (Filtered() && OnFilterRecord && !HasOption(doSqlFilter)) {
     const bool savedNew = FNewValueState;
     const int savedCur = FCurRec;
@@ -934,17 +1099,17 @@ bool TZDataset::IsRecordVisible(int Index) {
       return false;
   }
   if (Filtered() && !HasOption(doSqlFilter) && !FParser.Equation().isEmpty()) {
-    const TZRow *r = FList[Index];
+    const PRecordData r = FSqlBuffer->GetItem(Index);
+    TSqlFields *fields = FSqlBuffer->SqlFields();
     for (int v = 0; v < FParser.VarCount(); ++v) {
       const QString name = FParser.GetVarName(v);
-      for (const TZColumnDesc &d : FColumns)
-        if (d.Alias.compare(name, Qt::CaseInsensitive) == 0) {
-          const QVariant &stored = r->Values.value(d.FieldNo);
-          FParser.SetVar(name, !stored.isValid() ? Null()
-                               : d.FieldObj      ? d.FieldObj->ValueOf(stored)
-                                                 : stored);
-          break;
-        }
+      const PFieldDesc d = fields->FindByAlias(name, false);
+      if (!d)
+        continue;
+      const QVariant stored = BufferToPlatform(d, r);
+      FParser.SetVar(name, !stored.isValid() ? Null()
+                           : d->FieldObj     ? d->FieldObj->ValueOf(stored)
+                                             : stored);
     }
     const QVariant result = FParser.Evalute();
     if (result.typeId() == QMetaType::Bool)
@@ -963,7 +1128,7 @@ bool TZDataset::IsRecordVisible(int Index) {
 TGetResult TZDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) {
   int pos = -1;
   TGetResult result = grOK;
-  auto count = [this] { return static_cast<int>(FList.size()); };
+  auto count = [this] { return FSqlBuffer->Count(); };
   switch (GetMode) {
   case gmCurrent:
     pos = std::max(FCurRec, 0);
@@ -1009,10 +1174,7 @@ TGetResult TZDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool Do
   }
   if (result == grOK) {
     FCurRec = pos;
-    const TZRow *r = FList[pos];
-    Buffer.Values = r->Values;
-    Buffer.Bookmark = QByteArray(reinterpret_cast<const char *>(&r->Index), sizeof(r->Index));
-    Buffer.BookmarkFlag = bfCurrent;
+    RecordToPlatform(FSqlBuffer->GetItem(pos), Buffer);
   } else if (result == grError && DoCheck) {
     DatabaseError(QStringLiteral("No more records"));
   }
@@ -1025,27 +1187,30 @@ void TZDataset::InternalFirst() {
 
 void TZDataset::InternalLast() {
   FetchRemainingRows(true);
-  FCurRec = static_cast<int>(FList.size());
+  FCurRec = FSqlBuffer->Count();
 }
 
 int TZDataset::RecordCount() {
   if (!Active() && !FQuery->Active())
     return 0;
-  if (!FLinkFilter && !LocalFilterActive()) {
+  const bool linkFiltered = FSqlBuffer->FilterFieldCount() > 0;
+  if (!linkFiltered && !LocalFilterActive()) {
     if (FQuery->Eof())
-      return static_cast<int>(FList.size());
-    return static_cast<int>(std::max<qint64>(FQuery->RecordCount(), FList.size()));
+      return FSqlBuffer->Count();
+    return static_cast<int>(std::max<qint64>(FQuery->RecordCount(), FSqlBuffer->Count()));
   }
   FetchRemainingRows(true);
+  if (!LocalFilterActive())
+    return FSqlBuffer->Count();
   int n = 0;
-  for (int i = 0; i < static_cast<int>(FList.size()); ++i)
+  for (int i = 0; i < FSqlBuffer->Count(); ++i)
     if (IsRecordVisible(i))
       ++n;
   return n;
 }
 
 int TZDataset::RecNo() {
-  if (FCurRec == -1 && !FList.empty())
+  if (FCurRec == -1 && FSqlBuffer->Count() > 0)
     return 1;
   return FCurRec + 1;
 }
@@ -1054,18 +1219,18 @@ void TZDataset::SetRecNo(int Value) {
   CheckBrowseMode();
   TZBusyCursor cursor(HasOption(doHourGlass));
   Value = std::max(Value, 1);
-  DoProgress(psStarting, ppFetching, static_cast<int>(FList.size()));
+  DoProgress(psStarting, ppFetching, FSqlBuffer->Count());
   DisableControls();
   try {
-    while (static_cast<int>(FList.size()) < Value && !FQuery->Eof())
+    while (FSqlBuffer->Count() < Value && !FQuery->Eof())
       FetchNextRecord();
   } catch (...) {
     EnableControls();
     throw;
   }
   EnableControls();
-  DoProgress(psEnding, ppFetching, static_cast<int>(FList.size()));
-  FCurRec = std::min(Value - 1, static_cast<int>(FList.size()) - 1);
+  DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
+  FCurRec = std::min(Value - 1, FSqlBuffer->Count() - 1);
   if (Active())
     Resync(0);
 }
@@ -1082,21 +1247,38 @@ void TZDataset::Resync(TResyncMode Mode) {
   SkipBlobs = saved;
 }
 
-int TZDataset::IndexOfRow(int Index) const {
-  for (int i = 0; i < static_cast<int>(FList.size()); ++i)
-    if (FList[i]->Index == Index)
-      return i;
-  return -1;
+void TZDataset::DataEvent(TDataEvent Event, qintptr Info) {
+  if (Event != deDataSetChange) {
+    TDataSet::DataEvent(Event, Info);
+    return;
+  }
+  const bool saved = SkipBlobs;
+  SkipBlobs = true;
+  try {
+    TDataSet::DataEvent(Event, Info);
+  } catch (...) {
+    SkipBlobs = saved;
+    throw;
+  }
+  SkipBlobs = saved;
 }
 
+namespace {
+bool BookmarkIndex(const TBookmark &Bookmark, int32_t &Index) {
+  if (Bookmark.size() != sizeof(int32_t))
+    return false;
+  std::memcpy(&Index, Bookmark.constData(), sizeof(int32_t));
+  return true;
+}
+} // namespace
+
 void TZDataset::InternalGotoBookmark(const TBookmark &Bookmark) {
-  int index = -1;
-  if (Bookmark.size() == sizeof(int))
-    std::memcpy(&index, Bookmark.constData(), sizeof(int));
+  int32_t index = -1;
+  BookmarkIndex(Bookmark, index);
   // Moving from the current record is the common case: no search for it.
-  if (FCurRec >= 0 && FCurRec < static_cast<int>(FList.size()) && FList[FCurRec]->Index == index)
+  if (const PRecordData current = CurrentRecord(); current && current->Index == index)
     return;
-  const int pos = IndexOfRow(index);
+  const int pos = index >= 0 ? FSqlBuffer->IndexOfIndex(index) : -1;
   if (pos < 0)
     DatabaseError(QStringLiteral("Bookmark not found"));
   FCurRec = pos;
@@ -1108,22 +1290,21 @@ void TZDataset::InternalSetToRecord(const TRecordBuffer &Buffer) {
 }
 
 bool TZDataset::BookmarkValid(const TBookmark &Bookmark) {
-  if (!Active() || Bookmark.size() != sizeof(int))
+  int32_t index;
+  if (!Active() || !BookmarkIndex(Bookmark, index) || index < 0)
     return false;
-  int index;
-  std::memcpy(&index, Bookmark.constData(), sizeof(int));
-  return IndexOfRow(index) >= 0;
+  try {
+    return FSqlBuffer->IndexOfIndex(index) >= 0;
+  } catch (...) {
+    return false;
+  }
 }
 
 int TZDataset::CompareBookmarks(const TBookmark &B1, const TBookmark &B2) {
-  if (B1.size() != sizeof(int) || B2.size() != sizeof(int))
+  int32_t a, b;
+  if (!BookmarkIndex(B1, a) || !BookmarkIndex(B2, b) || a == b)
     return 0;
-  int a, b;
-  std::memcpy(&a, B1.constData(), sizeof(int));
-  std::memcpy(&b, B2.constData(), sizeof(int));
-  if (a == b)
-    return 0;
-  return IndexOfRow(a) < IndexOfRow(b) ? -1 : 1;
+  return FSqlBuffer->IndexOfIndex(a) < FSqlBuffer->IndexOfIndex(b) ? -1 : 1;
 }
 
 bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
@@ -1134,19 +1315,18 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
     return true;
   }
   int visible = -1;
-  const bool simple = !FLinkFilter && !LocalFilterActive();
-  if (simple) {
-    while (RecIndex >= static_cast<int>(FList.size()) && !FQuery->Eof())
+  if (!LocalFilterActive()) {
+    while (RecIndex >= FSqlBuffer->Count() && !FQuery->Eof())
       FetchRow();
-    if (RecIndex >= static_cast<int>(FList.size()))
+    if (RecIndex >= FSqlBuffer->Count())
       return false;
     visible = RecIndex;
   } else {
     int seen = -1;
     for (int i = 0;; ++i) {
-      while (i >= static_cast<int>(FList.size()) && !FQuery->Eof())
+      while (i >= FSqlBuffer->Count() && !FQuery->Eof())
         FetchRow();
-      if (i >= static_cast<int>(FList.size()))
+      if (i >= FSqlBuffer->Count())
         return false;
       if (IsRecordVisible(i) && ++seen == RecIndex) {
         visible = i;
@@ -1154,25 +1334,20 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
       }
     }
   }
-  const TZRow *r = FList[visible];
-  Buffer.Values = r->Values;
-  Buffer.Values.resize(FFieldDefs.Count() + (FFields.Count() - FFieldDefs.Count() > 0
-                                                 ? FFields.Count() - FFieldDefs.Count()
-                                                 : 0));
-  Buffer.Bookmark = QByteArray(reinterpret_cast<const char *>(&r->Index), sizeof(r->Index));
+  RecordToPlatform(FSqlBuffer->GetItem(visible), Buffer);
   CalculateFields(Buffer);
   return true;
 }
 
 int TZDataset::FetchedRecordCount() {
-  if (FLinkFilter || LocalFilterActive()) {
+  if (LocalFilterActive()) {
     int n = 0;
-    for (int i = 0; i < static_cast<int>(FList.size()); ++i)
+    for (int i = 0; i < FSqlBuffer->Count(); ++i)
       if (IsRecordVisible(i))
         ++n;
     return n;
   }
-  return static_cast<int>(FList.size());
+  return FSqlBuffer->Count();
 }
 
 bool TZDataset::CanFetchMore() {
@@ -1180,122 +1355,132 @@ bool TZDataset::CanFetchMore() {
 }
 
 void TZDataset::FetchMore(int Count) {
-  DoProgress(psStarting, ppFetching, static_cast<int>(FList.size()));
+  DoProgress(psStarting, ppFetching, FSqlBuffer->Count());
   for (int i = 0; i < Count && !FQuery->Eof(); ++i)
     FetchNextRecord();
-  DoProgress(psEnding, ppFetching, static_cast<int>(FList.size()));
+  DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
 }
 
 TRecordBuffer *TZDataset::GetActiveRecBuf() {
-  TDataSetState state = FNewValueState ? dsNewValue : State();
+  const TDataSetState state = FNewValueState ? dsNewValue : State();
   switch (state) {
   case dsNewValue:
   case dsCurValue:
-    if (FCurRec >= 0 && FCurRec < static_cast<int>(FList.size()))
-      return FList[FCurRec];
-    return nullptr;
-  case dsOldValue:
-    if (FCurRec >= 0 && FCurRec < static_cast<int>(FList.size())) {
-      if (TZRow *c = FindCache(FList[FCurRec]->Index))
-        return c;
-      return FList[FCurRec];
-    }
-    return nullptr;
+  case dsOldValue: {
+    const TRecordData *r = StateRecord();
+    if (!r)
+      return nullptr;
+    RecordToPlatform(r, FStateBuffer);
+    return &FStateBuffer;
+  }
   default:
     return TDataSet::GetActiveRecBuf();
   }
 }
 
+bool TZDataset::GetFieldData(const TField *Field, QVariant &Value) {
+  const TDataSetState state = FNewValueState ? dsNewValue : State();
+  if (state == dsNewValue || state == dsCurValue || state == dsOldValue) {
+    const TFieldDesc *d = FieldDescOf(Field);
+    if (d) {
+      const TRecordData *r = StateRecord();
+      if (!r || FSqlBuffer->GetFieldNull(d, r))
+        return false;
+      Value = BufferToPlatform(d, r);
+      return true;
+    }
+  }
+  return TDataSet::GetFieldData(Field, Value);
+}
+
+void TZDataset::SetFieldData(TField *Field, const QVariant &Value) {
+  if (FNewValueState || State() == dsNewValue) {
+    const TFieldDesc *d = FieldDescOf(Field);
+    const PRecordData r = CurrentRecord();
+    if (d && r) {
+      PlatformToBuffer(d, Value, r);
+      return;
+    }
+  }
+  TDataSet::SetFieldData(Field, Value);
+}
+
+// A value written through a field is held as the record buffer would hold
+// it: a value the column cannot take is refused here, not at posting.
 QVariant TZDataset::FieldValueToStored(const TField *Field, const QVariant &Value) const {
   if (!Value.isValid() || VarIsNull(Value))
     return QVariant();
-  const TFieldType t = Field->DataType();
-  if (IsBinaryType(t))
-    return Value.typeId() == QMetaType::QString ? Value.toString().toUtf8() : Value.toByteArray();
-  switch (Value.typeId()) {
-  case QMetaType::Bool:
-    return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-  case QMetaType::Double:
-  case QMetaType::Float:
-    return FloatToSqlText(Value.toDouble());
-  case QMetaType::QDateTime:
-    return t == ftDate ? Value.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                       : DateTimeText(Value.toDateTime());
-  case QMetaType::QDate:
-    return Value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-  case QMetaType::QTime:
-    return TimeText(Value.toTime());
-  case QMetaType::QByteArray:
-    return QString::fromUtf8(Value.toByteArray());
-  default:
-    return Value.toString();
-  }
+  const TFieldDesc *d = FieldDescOf(Field);
+  if (!d || FSqlBuffer->RecBufSize() == 0)
+    return Value;
+  return CheckedValue(d, Value);
 }
 
 bool TZDataset::GetChangeValue(const TField *Field, bool Old, QVariant &Value) {
-  const TZRow *row = nullptr;
-  if (FCurRec >= 0 && FCurRec < static_cast<int>(FList.size())) {
-    row = FList[FCurRec];
-    if (Old)
-      if (TZRow *c = FindCache(row->Index))
-        row = c;
-  }
-  if (!row || Field->Offset() < 0 || Field->Offset() >= row->Values.size())
+  const TRecordData *row = CurrentRecord();
+  const TFieldDesc *d = FieldDescOf(Field);
+  if (!row || !d)
     return false;
-  Value = row->Values[Field->Offset()];
+  if (Old) {
+    const int c = FindCache(row->Index);
+    if (c >= 0)
+      row = FCacheBuffer->GetItem(c);
+  }
+  Value = BufferToPlatform(d, row);
   if (!Value.isValid())
     return false;
   Value = Field->ValueOf(Value);
   return true;
 }
 
-TZColumnDesc *TZDataset::FieldDescOf(const TField *Field) {
-  for (TZColumnDesc &d : FColumns)
-    if (d.FieldObj == Field)
-      return &d;
-  return nullptr;
+TFieldDesc *TZDataset::FieldDescOf(const TField *Field) const {
+  if (!Field || Field->DataSet() != this)
+    return nullptr;
+  return FSqlBuffer->SqlFields()->FindByField(Field);
 }
 
 QString TZDataset::GetFieldStrType(const QString &FieldName) {
-  for (const TZColumnDesc &d : FColumns)
-    if (d.FieldObj && d.FieldObj->FieldName() == FieldName)
-      return d.TypeName;
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldObj && d->FieldObj->FieldName() == FieldName)
+      return d->TypeName;
+  }
   return QString();
+}
+
+int TZDataset::GetFieldExtraInfo(const TField *Field) const {
+  const TFieldDesc *d = FieldDescOf(Field);
+  return d ? d->ExtraInfo : 0;
 }
 
 // ---------------------------------------------------------------------------
 // Editing
 
-TZRow *TZDataset::FindCache(int Index) {
-  for (TZRow &c : FCache)
-    if (c.Index == Index)
-      return &c;
-  return nullptr;
+int TZDataset::FindCache(int Index) const {
+  for (int i = 0; i < FCacheBuffer->Count(); ++i)
+    if (FCacheBuffer->GetItem(i)->Index == Index)
+      return i;
+  return -1;
 }
 
 void TZDataset::RemoveCache(int Index) {
-  FCache.erase(std::remove_if(FCache.begin(), FCache.end(),
-                              [Index](const TZRow &c) { return c.Index == Index; }),
-               FCache.end());
-}
-
-void TZDataset::RemoveRow(TZRow *Row) {
-  FList.erase(std::remove(FList.begin(), FList.end(), Row), FList.end());
-  FStore.erase(std::remove_if(FStore.begin(), FStore.end(),
-                              [Row](const std::unique_ptr<TZRow> &r) { return r.get() == Row; }),
-               FStore.end());
+  const int c = FindCache(Index);
+  if (c >= 0)
+    FCacheBuffer->Delete(c);
 }
 
 bool TZDataset::UpdatesPending() const {
   if (!Active())
     return false;
-  return State() == dsEdit || State() == dsInsert || !FCache.empty();
+  return State() == dsEdit || State() == dsInsert || FCacheBuffer->Count() > 0;
 }
 
 TUpdateStatus TZDataset::UpdateStatus() const {
-  if (FCurRec < 0 || FCurRec >= static_cast<int>(FList.size()))
+  const PRecordData r = CurrentRecord();
+  if (!r)
     return usUnmodified;
-  switch (FList[FCurRec]->RecordType) {
+  switch (r->RecordType) {
   case ztModified:
     return usModified;
   case ztInserted:
@@ -1307,7 +1492,7 @@ TUpdateStatus TZDataset::UpdateStatus() const {
   }
 }
 
-QString TZDataset::EvaluateDefaultValue(const TZColumnDesc &, const QString &Expression) {
+QString TZDataset::EvaluateDefaultValue(const TFieldDesc *, const QString &Expression) {
   const QString text = Expression.trimmed();
   if (text.isEmpty())
     return QString();
@@ -1326,38 +1511,107 @@ QString TZDataset::EvaluateDefaultValue(const TZColumnDesc &, const QString &Exp
   }
 }
 
-void TZDataset::InternalInitRecord(TRecordBuffer &Buffer) {
-  ClearBuffer(Buffer);
-  for (const TZColumnDesc &d : FColumns) {
-    if (d.FieldNo < 0 || d.FieldNo >= Buffer.Values.size())
+void TZDataset::SetDefaultFieldValue(const TFieldDesc *FieldDesc, const QString &Text,
+                                     PRecordData Record) {
+  StoreServerText(FieldDesc, Text, Record);
+}
+
+bool TZDataset::IsDefaultApplicable(const TFieldDesc *FieldDesc) {
+  return !FieldDesc->Default.isEmpty();
+}
+
+void TZDataset::InitBlobFields(PRecordData Record) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (!TSqlBuffer::IsBlobType(d->FieldType))
       continue;
-    if (d.FieldObj && !d.FieldObj->DefaultExpression().isEmpty()) {
-      Buffer.Values[d.FieldNo] = HasOption(doCalcDefault)
-                                     ? EvaluateDefaultValue(d, d.FieldObj->DefaultExpression())
-                                     : d.FieldObj->DefaultExpression();
-    } else if (d.Default != NoDefaultMarker() && HasOption(doAutoFillDefs) && !d.AutoInc &&
-               !d.ServerDefault && !d.Table.isEmpty()) {
-      Buffer.Values[d.FieldNo] = d.Default;
-    }
-  }
-  if (FMasterLink.Active() && !FDetailColumns.empty()) {
-    if (FMasterIndex == -1)
-      ApplyMasterLink();
-    for (size_t k = 0; k < FDetailColumns.size(); ++k)
-      if (FDetailColumns[k] < Buffer.Values.size())
-        Buffer.Values[FDetailColumns[k]] = FFilterValues.value(static_cast<int>(k));
+    PRecordBlob blob = TSqlBuffer::RecordBlob(d, Record);
+    if (TSqlBuffer::FieldBlock(d, Record)[0] == 0)
+      continue; // a value is already there
+    blob->BlobType = d->BlobType;
+    blob->Handle = TBlobHandle{};
+    blob->Data = nullptr;
+    blob->Size = 0;
   }
 }
 
+// A new record: defaults of the field objects and of the server, then the
+// master's link values.
+void TZDataset::InternalInitRecord(TRecordBuffer &Buffer) {
+  ClearBuffer(Buffer);
+  PRecordData record = ScratchRecord();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldObj && !d->FieldObj->DefaultExpression().isEmpty()) {
+      StoreServerText(d,
+                      HasOption(doCalcDefault)
+                          ? EvaluateDefaultValue(d, d->FieldObj->DefaultExpression())
+                          : d->FieldObj->DefaultExpression(),
+                      record);
+    } else if (d->Default != NoDefaultMarker() && HasOption(doAutoFillDefs) &&
+               d->AutoType == atNone && !d->Table.isEmpty() && IsDefaultApplicable(d)) {
+      SetDefaultFieldValue(d, d->Default, record);
+    }
+  }
+  if (FMasterLink.Active()) {
+    if (FMasterIndex == -1)
+      LocateMasterRecord();
+    if (FMasterIndex != -1)
+      for (int k = 0; k < FSqlBuffer->FilterFieldCount(); ++k) {
+        const PFieldDesc d = fields->GetItem(FSqlBuffer->FilterFields(k));
+        PlatformToBuffer(d, BufferToPlatform(d, FSqlBuffer->FilterBuffer()), record);
+      }
+  }
+  InitBlobFields(record);
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldNo >= 0 && d->FieldNo < Buffer.Values.size())
+      Buffer.Values[d->FieldNo] = BufferToPlatform(d, record);
+  }
+  FCacheBuffer->FreeRecord(record, true);
+}
+
 void TZDataset::InternalEdit() {
-  if (!FCachedUpdates && HasOption(doRefreshBeforeEdit) && FCurRec >= 0 &&
-      FCurRec < static_cast<int>(FList.size())) {
-    if (RefreshRecord(*FList[FCurRec]))
+  if (!FCachedUpdates && HasOption(doRefreshBeforeEdit))
+    if (const PRecordData r = CurrentRecord(); r && RefreshRecord(r)) {
+      RecordToPlatform(r, FActiveBuffer);
       Resync(0);
+    }
+}
+
+void TZDataset::ValidateConstraints() {
+  auto check = [this](const QString &Constraint,
+                      const std::function<QVariant(const QString &)> &Value) {
+    FCCParser.SetEquation(Constraint);
+    for (int v = 0; v < FCCParser.VarCount(); ++v) {
+      const QString name = FCCParser.GetVarName(v);
+      FCCParser.SetVar(name, Value(name));
+    }
+    const QVariant result = FCCParser.Evalute();
+    if (result.typeId() != QMetaType::Bool || !result.toBool())
+      DatabaseError(
+          Format(QStringLiteral("Record or field constraint failed  : %s"), {Constraint}));
+  };
+  for (int i = 0; i < FFields.Count(); ++i) {
+    TField *f = FFields[i];
+    if (f->ReadOnly() || f->CustomConstraint().trimmed().isEmpty())
+      continue;
+    const TFieldDesc *d = FieldDescOf(f);
+    if (!d || d->ReadOnly)
+      continue;
+    check(f->CustomConstraint(), [f](const QString &) { return f->AsVariant(); });
+  }
+  for (const QString &constraint : FConstraints) {
+    if (constraint.trimmed().isEmpty())
+      continue;
+    check(constraint, [this](const QString &Name) { return FieldByName(Name)->AsVariant(); });
   }
 }
 
 void TZDataset::InternalPost() {
+  ValidateConstraints();
   if (State() == dsEdit)
     PostEditedRecord();
   else
@@ -1365,112 +1619,163 @@ void TZDataset::InternalPost() {
 }
 
 void TZDataset::InternalAddRecord(bool Append) {
-  if (Append || FCurRec < 0 || FCurRec >= static_cast<int>(FList.size())) {
+  if (Append || FCurRec < 0 || FCurRec >= FSqlBuffer->Count()) {
     FetchRemainingRows(true);
     Append = true;
   }
-  auto row = std::make_unique<TZRow>();
-  row->Index = FNextIndex++;
-  row->RecordType = ztInserted;
-  row->Values = FActiveBuffer.Values.mid(0, FFieldDefs.Count());
-  TZRow *r = row.get();
-  FStore.push_back(std::move(row));
-  if (Append) {
-    FList.push_back(r);
-    FCurRec = static_cast<int>(FList.size()) - 1;
-  } else {
-    FList.insert(FList.begin() + FCurRec, r);
+  const PRecordData r = Append ? FSqlBuffer->Add() : FSqlBuffer->Insert(FCurRec);
+  if (Append)
+    FCurRec = FSqlBuffer->Count() - 1;
+  const int index = r->Index;
+  auto removeNew = [this, index] {
+    RemoveCache(index);
+    const int pos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (pos >= 0)
+      FSqlBuffer->Delete(pos);
+    FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+  };
+  try {
+    PlatformToRecord(FActiveBuffer, r);
+  } catch (...) {
+    removeNew();
+    throw;
   }
-  FCache.push_back(*r);
+  r->RecordType = ztInserted;
+  PrepareInsertedRecord(r);
+  FCacheBuffer->CopyRecord(r, FCacheBuffer->Add(), true);
+  if (FSqlBuffer->FilterItem(FCurRec))
+    FCurRec = std::min(FSqlBuffer->Count() - 1, FCurRec);
   if (!FCachedUpdates) {
     try {
       PostUpdatesNow();
     } catch (...) {
-      RemoveCache(r->Index);
-      RemoveRow(r);
-      FCurRec = std::min(FCurRec, static_cast<int>(FList.size()) - 1);
+      removeNew();
       throw;
     }
   }
-  if (!FSortColumns.empty() || FSortInverse) {
-    ApplySort();
-    FCurRec = IndexOfRow(r->Index);
+  if (FSqlBuffer->SortFieldCount() > 0 || FSqlBuffer->IsSortInverse()) {
+    FSqlBuffer->SortRestore();
+    const int pos = FSqlBuffer->IndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
   }
 }
 
+namespace {
+// A record of a buffer's layout outside the buffer, freed on leaving.
+class TTempRecord {
+public:
+  explicit TTempRecord(TSqlBuffer *Buffer) : FBuffer(Buffer) {
+    FRecord = reinterpret_cast<PRecordData>(new uint8_t[Buffer->RecBufSize()]());
+    Buffer->InitRecord(FRecord);
+  }
+  ~TTempRecord() {
+    FBuffer->FreeRecord(FRecord, false);
+    delete[] reinterpret_cast<uint8_t *>(FRecord);
+  }
+  TTempRecord(const TTempRecord &) = delete;
+  TTempRecord &operator=(const TTempRecord &) = delete;
+  PRecordData Get() const { return FRecord; }
+
+private:
+  TSqlBuffer *FBuffer;
+  PRecordData FRecord;
+};
+} // namespace
+
 void TZDataset::PostEditedRecord() {
-  if (FCurRec < 0 || FCurRec >= static_cast<int>(FList.size()))
+  const PRecordData r = CurrentRecord();
+  if (!r)
     return;
-  TZRow *r = FList[FCurRec];
-  const TZRow saved = *r;
-  bool addedCopy = false;
+  TTempRecord saved(FCacheBuffer.get());
+  FCacheBuffer->CopyRecord(r, saved.Get(), true);
+  const int index = r->Index;
+  const TZRecordType savedType = r->RecordType;
   if (r->RecordType == ztUnmodified)
     r->RecordType = ztModified;
-  if (!FindCache(r->Index)) {
-    FCache.push_back(saved);
-    FCache.back().RecordType = ztModified;
+  bool addedCopy = false;
+  if (FindCache(index) < 0) {
+    const PRecordData c = FCacheBuffer->Add();
+    FCacheBuffer->CopyRecord(r, c, true);
+    c->RecordType = ztModified;
     addedCopy = true;
   }
-  r->Values = FActiveBuffer.Values.mid(0, FFieldDefs.Count());
+  auto restore = [&] {
+    FSqlBuffer->CopyRecord(saved.Get(), r, false);
+    r->RecordType = savedType;
+    if (addedCopy)
+      RemoveCache(index);
+    const int pos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
+  };
+  try {
+    PlatformToRecord(FActiveBuffer, r);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  if (FSqlBuffer->FilterItem(FCurRec))
+    FCurRec = std::min(FSqlBuffer->Count() - 1, FCurRec);
   if (!FCachedUpdates) {
     try {
       PostUpdatesNow();
     } catch (...) {
-      r->Values = saved.Values;
-      r->RecordType = saved.RecordType;
-      if (addedCopy)
-        RemoveCache(r->Index);
+      restore();
       throw;
     }
   }
-  if (!FSortColumns.empty() || FSortInverse) {
-    ApplySort();
-    FCurRec = IndexOfRow(r->Index);
+  if (FSqlBuffer->SortFieldCount() > 0 || FSqlBuffer->IsSortInverse()) {
+    FSqlBuffer->SortRestore();
+    const int pos = FSqlBuffer->IndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
   }
 }
 
 void TZDataset::InternalDelete() {
   if (!CanModify())
     DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-  if (FCurRec < 0 || FCurRec >= static_cast<int>(FList.size()))
+  const PRecordData r = CurrentRecord();
+  if (!r)
     return;
-  TZRow *r = FList[FCurRec];
+  const int index = r->Index;
   if (r->RecordType == ztInserted) {
-    RemoveCache(r->Index);
-    RemoveRow(r);
+    RemoveCache(index);
+    FSqlBuffer->Delete(FCurRec);
   } else {
-    const TZRow before = *r;
     const TZRecordType beforeType = r->RecordType;
     r->RecordType = ztDeleted;
     bool added = false;
-    if (TZRow *c = FindCache(r->Index)) {
-      c->RecordType = ztDeleted;
+    TZRecordType copyType = ztDeleted;
+    const int c = FindCache(index);
+    if (c >= 0) {
+      copyType = FCacheBuffer->GetItem(c)->RecordType;
+      FCacheBuffer->GetItem(c)->RecordType = ztDeleted;
     } else {
-      FCache.push_back(*r);
+      FCacheBuffer->CopyRecord(r, FCacheBuffer->Add(), true);
       added = true;
     }
-    const int pos = FCurRec;
-    FList.erase(FList.begin() + pos);
+    FSqlBuffer->FilterItem(FCurRec);
     if (!FCachedUpdates) {
-      // The deleted row is written while it is still known by its position.
-      FList.insert(FList.begin() + pos, r);
-      FCurRec = pos;
       try {
         PostUpdatesNow();
       } catch (...) {
         r->RecordType = beforeType;
-        r->Values = before.Values;
         if (added)
-          RemoveCache(r->Index);
-        else if (TZRow *c = FindCache(r->Index))
-          c->RecordType = beforeType == ztUnmodified ? ztModified : beforeType;
-        if (IndexOfRow(r->Index) < 0)
-          FList.insert(FList.begin() + std::min<int>(pos, FList.size()), r);
+          RemoveCache(index);
+        else if (const int k = FindCache(index); k >= 0)
+          FCacheBuffer->GetItem(k)->RecordType = copyType;
+        if (FSqlBuffer->IndexOfIndex(index) < 0)
+          FSqlBuffer->Filter();
+        const int pos = FSqlBuffer->IndexOfIndex(index);
+        if (pos >= 0)
+          FCurRec = pos;
         throw;
       }
     }
   }
-  FCurRec = std::min(FCurRec, static_cast<int>(FList.size()) - 1);
+  FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
 }
 
 void TZDataset::PostUpdatesNow() {
@@ -1478,45 +1783,55 @@ void TZDataset::PostUpdatesNow() {
   CommitCachedRecords();
 }
 
+// Every row of the main buffer, listed or hidden by the filter.
+namespace {
+template <class F> void ForEachStoredRecord(TSqlBuffer *Buffer, F &&f) {
+  for (int i = Buffer->FillCount() - 1; i >= 0; --i) {
+    uint8_t *state = Buffer->GetRealItem(i);
+    if (*state == TZItemList::isListed || *state == TZItemList::isHidden)
+      f(reinterpret_cast<PRecordData>(state + 1));
+  }
+}
+} // namespace
+
 void TZDataset::CommitCachedRecords() {
-  FCache.clear();
-  for (int i = static_cast<int>(FStore.size()) - 1; i >= 0; --i) {
-    TZRow *r = FStore[i].get();
+  FCacheBuffer->ClearBuffer(false);
+  std::vector<int> deleted;
+  ForEachStoredRecord(FSqlBuffer.get(), [&](PRecordData r) {
     if (r->RecordType == ztDeleted)
-      RemoveRow(r);
+      deleted.push_back(r->Index);
     else
       r->RecordType = ztUnmodified;
+  });
+  for (int index : deleted) {
+    const int pos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (pos >= 0)
+      FSqlBuffer->Delete(pos);
   }
-  if (FCurRec >= static_cast<int>(FList.size()))
-    FCurRec = static_cast<int>(FList.size()) - 1;
+  if (FCurRec >= FSqlBuffer->Count())
+    FCurRec = FSqlBuffer->Count() - 1;
 }
 
 void TZDataset::FlushCachedUpdates() {
-  if (!CanModify() || FCache.empty())
+  if (!CanModify() || FCacheBuffer->Count() == 0)
     return;
   const int saved = FCurRec;
   FNewValueState = true;
   QString pending;
   bool handlerCalled = false;
-  for (size_t i = 0; i < FCache.size(); ++i) {
-    if (FCache[i].RecordType == ztUnmodified)
+  for (int i = 0; i < FCacheBuffer->Count(); ++i) {
+    const PRecordData copy = FCacheBuffer->GetItem(i);
+    if (copy->RecordType == ztUnmodified)
       continue;
-    TZRow *live = nullptr;
-    for (const auto &s : FStore)
-      if (s->Index == FCache[i].Index)
-        live = s.get();
-    if (!live)
+    const int index = copy->Index;
+    const int livePos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (livePos < 0)
       continue;
-    int livePos = IndexOfRow(live->Index);
-    if (livePos < 0) {
-      // A deleted row is no longer listed: show it to the writers for the moment.
-      FList.push_back(live);
-      livePos = static_cast<int>(FList.size()) - 1;
-    }
+    const PRecordData live = FSqlBuffer->GetItem(livePos);
     FCurRec = livePos;
-    const TUpdateKind kind = FCache[i].RecordType == ztModified   ? ukModify
-                             : FCache[i].RecordType == ztInserted ? ukInsert
-                                                                  : ukDelete;
+    const TUpdateKind kind = copy->RecordType == ztModified   ? ukModify
+                             : copy->RecordType == ztInserted ? ukInsert
+                                                              : ukDelete;
     bool done = false, retry = false;
     try {
       TUpdateAction action = uaApplied;
@@ -1533,27 +1848,29 @@ void TZDataset::FlushCachedUpdates() {
         if (FUpdateObject)
           FUpdateObject->Apply(kind);
         else
-          ExecuteRecordUpdate(FCache[i], *live);
+          ExecuteRecordUpdate(copy, live);
         done = true;
       } else {
         done = true;
       }
     } catch (const Exception &e) {
-      if (live->RecordType == ztDeleted &&
-          IndexOfRow(live->Index) == static_cast<int>(FList.size()) - 1)
-        FList.pop_back();
-      FCurRec = saved;
+      FCurRec = livePos;
       if (!OnApplyUpdateError || !dynamic_cast<const EDatabaseError *>(&e)) {
         pending = e.Message();
+        if (live->RecordType == ztDeleted)
+          if (const int pos = FSqlBuffer->IndexOfIndex(index); pos >= 0)
+            FSqlBuffer->FilterItem(pos);
         break;
       }
       handlerCalled = true;
       FNewValueState = false;
       TDataAction action = daFail;
-      EDatabaseError copy(e.Message());
-      OnApplyUpdateError(this, copy, action);
+      EDatabaseError error(e.Message());
+      OnApplyUpdateError(this, error, action);
+      FCurRec = saved;
       if (action == daFail) {
-        FCurRec = saved;
+        if (const int pos = FSqlBuffer->IndexOfIndex(index); pos >= 0)
+          FSqlBuffer->FilterItem(pos);
         DatabaseError(e.Message());
       }
       if (action == daAbort) {
@@ -1563,28 +1880,27 @@ void TZDataset::FlushCachedUpdates() {
         retry = true;
       }
     }
-    if (live->RecordType == ztDeleted && !FList.empty() && FList.back() == live &&
-        IndexOfRow(live->Index) == static_cast<int>(FList.size()) - 1 &&
-        !(FShowRecordTypes & (1u << ztDeleted)))
-      if (std::find(FList.begin(), FList.end() - 1, live) == FList.end() - 1)
-        FList.pop_back();
     if (retry) {
+      pending.clear();
       --i;
       continue;
     }
     if (done) {
-      if (FCache[i].RecordType == ztModified || FCache[i].RecordType == ztInserted)
-        AfterPostRecord(FCache[i], *live);
-      FCache[i].RecordType = ztUnmodified;
-      if (live->RecordType == ztDeleted)
-        RemoveRow(live);
-      else
+      if (copy->RecordType == ztModified || copy->RecordType == ztInserted)
+        AfterPostRecord(copy, live);
+      copy->RecordType = ztUnmodified;
+      const int pos = FSqlBuffer->IndexOfIndex(index);
+      if (live->RecordType == ztDeleted) {
+        if (pos >= 0)
+          FSqlBuffer->Delete(pos);
+      } else {
         live->RecordType = ztUnmodified;
+      }
     }
     if (!handlerCalled)
       FNewValueState = true;
   }
-  FCurRec = std::min(saved, static_cast<int>(FList.size()) - 1);
+  FCurRec = std::min(saved, FSqlBuffer->Count() - 1);
   FNewValueState = false;
   if (!pending.isEmpty())
     DatabaseError(pending);
@@ -1592,7 +1908,7 @@ void TZDataset::FlushCachedUpdates() {
     FTransact->DoApplyUpdates();
 }
 
-void TZDataset::AfterPostRecord(const TZRow &, TZRow &NewRecord) {
+void TZDataset::AfterPostRecord(const TRecordData *, PRecordData NewRecord) {
   if (HasOption(doRefreshAfterPost))
     RefreshRecord(NewRecord);
 }
@@ -1614,26 +1930,27 @@ void TZDataset::CommitUpdates() {
 void TZDataset::CancelUpdates() {
   if (State() == dsEdit || State() == dsInsert)
     Cancel();
-  for (int i = static_cast<int>(FStore.size()) - 1; i >= 0; --i) {
-    TZRow *r = FStore[i].get();
+  // Deleted rows are hidden: they come back to be restored.
+  for (int i = 0; i < FCacheBuffer->Count(); ++i)
+    FSqlBuffer->SafeIndexOfIndex(FCacheBuffer->GetItem(i)->Index);
+  for (int pos = FSqlBuffer->Count() - 1; pos >= 0; --pos) {
+    const PRecordData r = FSqlBuffer->GetItem(pos);
     if (r->RecordType == ztUnmodified)
       continue;
     if (r->RecordType == ztInserted) {
-      RemoveRow(r);
+      FSqlBuffer->Delete(pos);
       continue;
     }
-    TZRow *c = FindCache(r->Index);
-    if (!c)
+    const int c = FindCache(r->Index);
+    if (c < 0)
       DatabaseError(QStringLiteral("Internal buffer structure error"));
-    const bool wasDeleted = r->RecordType == ztDeleted;
-    r->Values = c->Values;
+    FSqlBuffer->CopyRecord(FCacheBuffer->GetItem(c), r, false);
     r->RecordType = ztUnmodified;
-    if (wasDeleted && IndexOfRow(r->Index) < 0)
-      RebuildList();
   }
-  FCache.clear();
-  if (FCurRec >= static_cast<int>(FList.size()))
-    FCurRec = static_cast<int>(FList.size()) - 1;
+  FCacheBuffer->ClearBuffer(false);
+  FSqlBuffer->Filter();
+  if (FCurRec >= FSqlBuffer->Count())
+    FCurRec = FSqlBuffer->Count() - 1;
   if (Active())
     Resync(0);
   if (!CanModify())
@@ -1641,7 +1958,7 @@ void TZDataset::CancelUpdates() {
 }
 
 void TZDataset::RevertRecord() {
-  if (!CanModify() || FCurRec < 0 || FCurRec >= static_cast<int>(FList.size()))
+  if (!CanModify() || !CurrentRecord())
     return;
   if (State() == dsInsert) {
     Cancel();
@@ -1649,74 +1966,119 @@ void TZDataset::RevertRecord() {
   }
   if (State() == dsEdit)
     Cancel();
-  TZRow *r = FList[FCurRec];
-  TZRow *c = FindCache(r->Index);
-  if (r->RecordType == ztUnmodified || !c)
+  const PRecordData r = CurrentRecord();
+  if (!r)
     return;
+  const int c = FindCache(r->Index);
+  if (r->RecordType == ztUnmodified || c < 0)
+    return;
+  const int index = r->Index;
   if (r->RecordType == ztInserted) {
-    RemoveRow(r);
+    FSqlBuffer->Delete(FCurRec);
   } else {
-    r->Values = c->Values;
+    FSqlBuffer->CopyRecord(FCacheBuffer->GetItem(c), r, false);
     r->RecordType = ztUnmodified;
   }
-  RemoveCache(r->Index);
+  RemoveCache(index);
+  FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
   if (Active())
     Resync(0);
 }
 
-void TZDataset::RebuildList() {
-  FList.clear();
-  for (const auto &r : FStore)
-    if (FShowRecordTypes & (1u << r->RecordType))
-      FList.push_back(r.get());
-  if (!FSortColumns.empty() || FSortInverse)
-    ApplySort();
-}
-
 void TZDataset::SetShowRecordTypes(TZUpdateRecordTypes Value) {
-  FShowRecordTypes = Value;
-  const int index =
-      FCurRec >= 0 && FCurRec < static_cast<int>(FList.size()) ? FList[FCurRec]->Index : -1;
-  RebuildList();
-  FCurRec = index >= 0 ? IndexOfRow(index) : FCurRec;
-  if (FCurRec < 0 && !FList.empty())
+  FSqlBuffer->SetFilterTypes(Value);
+  const PRecordData current = CurrentRecord();
+  const int index = current ? current->Index : -1;
+  FSqlBuffer->Filter();
+  if (index >= 0) {
+    const int pos = FSqlBuffer->IndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
+  }
+  FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+  if (FCurRec < 0 && FSqlBuffer->Count() > 0)
     FCurRec = 0;
   if (Active())
     Resync(0);
 }
 
 bool TZDataset::RefreshCurrentRow() {
-  if (FCurRec < 0 || FCurRec >= static_cast<int>(FList.size()))
-    return false;
-  return RefreshRecord(*FList[FCurRec]);
+  const PRecordData r = CurrentRecord();
+  return r && RefreshRecord(r);
 }
 
 // ---------------------------------------------------------------------------
 // Generated statements
 
-QString TZDataset::QuotedTableName(const QString &Table) const {
-  const int nl = Table.indexOf(u'\n');
-  const QString db = nl < 0 ? QString() : Table.left(nl);
-  const QString name = nl < 0 ? Table : Table.mid(nl + 1);
-  auto q = [this](const QString &n) { return const_cast<TZDataset *>(this)->ProcessIdent(n); };
-  return db.isEmpty() ? q(name) : q(db) + u'.' + q(name);
+const TZTableInfo *TZDataset::TargetTable() const {
+  TZTableList &tables = FSqlParser->Tables();
+  return tables.Count() > 0 ? tables.GetItems(0) : nullptr;
 }
 
-QString TZDataset::TableOfDesc(const TZColumnDesc &D) const {
-  return D.Database + u'\n' + D.Table;
+QString TZDataset::QuotedTableName(const TZTableInfo *Table) {
+  QStringList parts;
+  // A table named without its database is the one the server reported.
+  if (Table->NamePartCount() == 1 && Table == TargetTable() && !FTableDatabase.isEmpty())
+    parts << (IsQuotedIdentSupported() ? ProcessIdent(FTableDatabase) : FTableDatabase);
+  for (int i = 0; i < Table->NamePartCount(); ++i)
+    parts << (IsQuotedIdentSupported() ? ProcessIdent(Table->GetNameParts(i))
+                                       : Table->GetNameParts(i));
+  return parts.join(u'.');
 }
 
-QString TZDataset::ValueText(const TZRow &Row, const TZColumnDesc &D) const {
-  const QVariant &v = Row.Values.value(D.FieldNo);
-  if (!v.isValid())
+QString TZDataset::FieldValueText(const TFieldDesc *FieldDesc, const TRecordData *Record) const {
+  if (!Record || FSqlBuffer->GetFieldNull(FieldDesc, Record))
     return kNull;
-  if (v.typeId() == QMetaType::QByteArray)
-    return BytesToHexLiteral(v.toByteArray());
-  return v.toString();
+  const QVariant v = BufferToPlatform(FieldDesc, Record);
+  switch (FieldDesc->FieldType) {
+  case ftBlob:
+  case ftGraphic:
+  case ftBytes:
+  case ftVarBytes:
+  case ftTypedBinary: {
+    const QByteArray bytes = v.toByteArray();
+    return bytes.isEmpty() ? QStringLiteral("''") : BytesToHexLiteral(bytes);
+  }
+  case ftMemo:
+  case ftFmtMemo:
+    return QString::fromUtf8(v.toByteArray());
+  case ftBoolean:
+    return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  case ftFloat:
+  case ftCurrency:
+  case ftBCD:
+    return FloatToSqlText(v.toDouble());
+  case ftVariant:
+    // Already a literal: numbers as they are, anything else quoted.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+      return v.toString();
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return u'\'' + const_cast<TZDataset *>(this)->StringToSql(v.toString()) + u'\'';
+    }
+  default:
+    break;
+  }
+  switch (v.typeId()) {
+  case QMetaType::QDateTime:
+    return DateTimeText(v.toDateTime());
+  case QMetaType::QDate:
+    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  case QMetaType::QTime:
+    return TimeText(v.toTime());
+  default:
+    return v.toString();
+  }
 }
 
-QString TZDataset::FieldValueToSql(const QString &Value, const TZColumnDesc &Desc) {
-  switch (Desc.FieldType) {
+QString TZDataset::FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc) {
+  switch (FieldDesc->FieldType) {
   case ftSmallint:
   case ftInteger:
   case ftFloat:
@@ -1724,7 +2086,8 @@ QString TZDataset::FieldValueToSql(const QString &Value, const TZColumnDesc &Des
   case ftBCD:
   case ftAutoInc:
   case ftLargeint:
-  case ftFMTBcd: {
+  case ftFMTBcd:
+  case ftWord: {
     QString v = Value;
     const int sep = v.indexOf(FormatSettings.DecimalSeparator);
     if (sep >= 0 && FormatSettings.DecimalSeparator != u'.')
@@ -1736,13 +2099,22 @@ QString TZDataset::FieldValueToSql(const QString &Value, const TZColumnDesc &Des
       return v.trimmed();
     return u'\'' + StringToSql(Value) + u'\'';
   }
+  case ftBoolean:
+    // MySQL keeps truth values as numbers.
+    if (Value == u"Y" || Value == u"1" ||
+        Value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("1");
+    if (Value == u"N" || Value == u"0" ||
+        Value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("0");
+    return u'\'' + StringToSql(Value) + u'\'';
   case ftVariant:
     return Value;
   case ftBlob:
   case ftBytes:
   case ftVarBytes:
   case ftGraphic:
-    if (Value.startsWith(QLatin1String("0x")))
+    if (Value.startsWith(QLatin1String("0x")) || Value == u"''")
       return Value;
     return u'\'' + StringToSql(Value) + u'\'';
   case ftString:
@@ -1756,28 +2128,30 @@ QString TZDataset::FieldValueToSql(const QString &Value, const TZColumnDesc &Des
   }
 }
 
-QString TZDataset::FormWherePart(const TZColumnDesc &Desc, const TZRow &Record) {
-  return ProcessIdent(Desc.Field) + QStringLiteral(" = ") +
-         FieldValueToSql(ValueText(Record, Desc), Desc);
+QString TZDataset::FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) {
+  return ProcessFieldIdent(GetFieldColumnName(FieldDesc)) + QStringLiteral(" = ") +
+         FieldValueToSql(FieldValueText(FieldDesc, Record), FieldDesc);
 }
 
-std::vector<int> TZDataset::GetKeyFieldList(const QString &Table, bool KeysOnly) {
+std::vector<int> TZDataset::GetKeyFieldList(const TZTableInfo *Table, bool KeysOnly) {
   std::vector<int> result;
-  const int nl = Table.indexOf(u'\n');
-  const QString name = Table.mid(nl + 1);
+  const QString name = Table->Name();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  TSqlIndices *indices = FSqlBuffer->SqlIndices();
   if (KeysOnly || FUpdateMode != upWhereAll) {
-    const TZKeyDesc *best = nullptr;
-    for (const TZKeyDesc &k : FKeys)
-      if (SameText(k.Table, name) && k.KeyType > ktIndex && (!best || k.KeyType > best->KeyType))
-        best = &k;
+    PIndexDesc best = nullptr;
+    for (int i = 0; i < indices->Count(); ++i) {
+      const PIndexDesc k = indices->GetItem(i);
+      if (SameText(k->Table, name) && k->KeyType > ktIndex && (!best || k->KeyType > best->KeyType))
+        best = k;
+    }
     if (best) {
-      for (const QString &f : best->Fields) {
+      for (int j = 0; j < best->FieldCount; ++j) {
         int found = -1;
-        for (size_t i = 0; i < FColumns.size(); ++i)
-          if (SameText(FColumns[i].Table, name) && FColumns[i].Field == f) {
-            found = static_cast<int>(i);
-            break;
-          }
+        for (int i = 0; i < fields->Count() && found < 0; ++i)
+          if (SameText(fields->GetItem(i)->Table, name) &&
+              fields->GetItem(i)->Field == best->Fields[j])
+            found = i;
         if (found < 0) {
           result.clear();
           break;
@@ -1789,24 +2163,33 @@ std::vector<int> TZDataset::GetKeyFieldList(const QString &Table, bool KeysOnly)
     }
   }
   if (!KeysOnly)
-    for (size_t i = 0; i < FColumns.size(); ++i)
-      if (SameText(FColumns[i].Table, name))
-        result.push_back(static_cast<int>(i));
+    for (int i = 0; i < fields->Count(); ++i)
+      if (SameText(fields->GetItem(i)->Table, name))
+        result.push_back(i);
   return result;
 }
 
-bool TZDataset::HasUniqueKey(const QString &Table) {
-  const QString name = Table.mid(Table.indexOf(u'\n') + 1);
-  for (const TZKeyDesc &k : FKeys) {
-    if (!SameText(k.Table, name) || (k.KeyType != ktPrimary && k.KeyType != ktUnique) ||
-        k.Fields.isEmpty())
+bool TZDataset::HasUniqueKey(const TZTableInfo *Table) {
+  const QString name = Table->Name();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  std::vector<const TFieldDesc *> own;
+  for (int i = 0; i < fields->Count(); ++i)
+    if (fields->GetItem(i)->FieldObj && SameText(GetFieldTableName(fields->GetItem(i)), name))
+      own.push_back(fields->GetItem(i));
+  if (own.empty())
+    return false;
+  TSqlIndices *indices = FSqlBuffer->SqlIndices();
+  for (int i = 0; i < indices->Count(); ++i) {
+    const PIndexDesc k = indices->GetItem(i);
+    if (!SameText(k->Table, name) || (k->KeyType != ktPrimary && k->KeyType != ktUnique) ||
+        k->FieldCount == 0)
       continue;
     bool all = true;
-    for (const QString &f : k.Fields) {
+    for (int j = 0; j < k->FieldCount && all; ++j) {
       bool found = false;
-      for (const TZColumnDesc &d : FColumns)
-        found = found || (SameText(d.Table, name) && d.Field == f && d.FieldObj);
-      all = all && found;
+      for (const TFieldDesc *d : own)
+        found = found || GetFieldColumnName(d) == k->Fields[j];
+      all = found;
     }
     if (all)
       return true;
@@ -1814,20 +2197,22 @@ bool TZDataset::HasUniqueKey(const QString &Table) {
   return false;
 }
 
-QString TZDataset::FormWhereClause(const QString &Table, const TZRow &Old, const TZRow *New) {
+QString TZDataset::FormWhereClause(const TZTableInfo *Table, const TRecordData *Old,
+                                   const TRecordData *New) {
   std::vector<int> columns = GetKeyFieldList(Table, false);
-  const QString name = Table.mid(Table.indexOf(u'\n') + 1);
-  if (FUpdateMode == upWhereChanged && New && Old.RecordType == ztModified)
-    for (size_t i = 0; i < FColumns.size(); ++i)
-      if (SameText(FColumns[i].Table, name) &&
-          std::find(columns.begin(), columns.end(), static_cast<int>(i)) == columns.end() &&
-          ValueText(*New, FColumns[i]) != ValueText(Old, FColumns[i]))
-        columns.push_back(static_cast<int>(i));
+  const QString name = Table->Name();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  if (FUpdateMode == upWhereChanged && New && Old->RecordType == ztModified)
+    for (int i = 0; i < fields->Count(); ++i)
+      if (SameText(fields->GetItem(i)->Table, name) &&
+          std::find(columns.begin(), columns.end(), i) == columns.end() &&
+          FieldValueText(fields->GetItem(i), New) != FieldValueText(fields->GetItem(i), Old))
+        columns.push_back(i);
   QStringList parts;
   for (int i : columns) {
-    const TZColumnDesc &d = FColumns[i];
-    if (!Old.Values.value(d.FieldNo).isValid())
-      parts << ProcessIdent(d.Field) + QStringLiteral(" IS NULL");
+    const PFieldDesc d = fields->GetItem(i);
+    if (FSqlBuffer->GetFieldNull(d, Old))
+      parts << ProcessFieldIdent(d->Field) + QStringLiteral(" IS NULL");
     else
       parts << FormWherePart(d, Old);
   }
@@ -1836,7 +2221,7 @@ QString TZDataset::FormWhereClause(const QString &Table, const TZRow &Old, const
                          : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
 }
 
-QString TZDataset::FormKeyWhereClause(const QString &Table, const TZRow &Record) {
+QString TZDataset::FormKeyWhereClause(const TZTableInfo *Table, const TRecordData *Record) {
   const TUpdateMode saved = FUpdateMode;
   FUpdateMode = upWhereKeyOnly;
   QString result;
@@ -1850,64 +2235,69 @@ QString TZDataset::FormKeyWhereClause(const QString &Table, const TZRow &Record)
   return result;
 }
 
-void TZDataset::ExecuteRecordUpdate(const TZRow &OldRecord, TZRow &NewRecord) {
-  if (FTables.isEmpty())
+void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord) {
+  const TZTableInfo *table = TargetTable();
+  if (!table)
     return;
-  const QString table = FTables.first();
-  const QString name = table.mid(table.indexOf(u'\n') + 1);
+  const QString name = table->Name();
   const QString quoted = QuotedTableName(table);
+  TSqlFields *fields = FSqlBuffer->SqlFields();
   QString sql;
   bool noKey = false;
-  const bool isUpdateOrDelete = OldRecord.RecordType != ztInserted;
+  const bool isUpdateOrDelete = OldRecord->RecordType != ztInserted;
   const bool keyed = HasUniqueKey(table);
-  if (OldRecord.RecordType == ztModified) {
-    const QString where = FormWhereClause(table, OldRecord, &NewRecord);
+  if (OldRecord->RecordType == ztModified) {
+    const QString where = FormWhereClause(table, OldRecord, NewRecord);
     if (where.isEmpty()) {
       noKey = true;
     } else {
       QStringList items;
-      for (const TZColumnDesc &d : FColumns) {
-        if (d.ReadOnly || !SameText(d.Table, name))
+      for (int i = 0; i < fields->Count(); ++i) {
+        const PFieldDesc d = fields->GetItem(i);
+        if (d->ReadOnly || !SameText(GetFieldTableName(d), name))
           continue;
-        const QString newText = ValueText(NewRecord, d);
-        const QString oldText = ValueText(OldRecord, d);
+        const bool newNull = FSqlBuffer->GetFieldNull(d, NewRecord);
+        const bool oldNull = FSqlBuffer->GetFieldNull(d, OldRecord);
+        const QString newText = FieldValueText(d, NewRecord);
         // Exact comparison: a change of trailing blanks is a change.
-        const bool newNull = !NewRecord.Values.value(d.FieldNo).isValid();
-        const bool oldNull = !OldRecord.Values.value(d.FieldNo).isValid();
-        if (newNull == oldNull && newText == oldText)
+        if (newNull == oldNull && newText == FieldValueText(d, OldRecord))
           continue;
+        const QString ident = ProcessFieldIdent(GetFieldColumnName(d));
         if (newNull)
-          items << ProcessIdent(d.Field) + QStringLiteral("= NULL");
+          items << ident + QStringLiteral("= NULL");
         else
-          items << ProcessIdent(d.Field) + QStringLiteral("= ") + FieldValueToSql(newText, d);
+          items << ident + QStringLiteral("= ") + FieldValueToSql(newText, d);
       }
       if (!items.isEmpty())
         sql = QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET ") +
               items.join(QStringLiteral(", ")) + where;
     }
-  } else if (OldRecord.RecordType == ztInserted) {
+  } else if (OldRecord->RecordType == ztInserted) {
     QStringList columns, values;
-    for (const TZColumnDesc &d : FColumns) {
-      if (d.ReadOnly || !SameText(d.Table, name))
+    for (int i = 0; i < fields->Count(); ++i) {
+      const PFieldDesc d = fields->GetItem(i);
+      if (d->ReadOnly || !SameText(GetFieldTableName(d), name))
         continue;
-      const bool isNull = !NewRecord.Values.value(d.FieldNo).isValid();
-      if (isNull && !d.Default.isEmpty()) {
+      const bool isNull = FSqlBuffer->GetFieldNull(d, NewRecord);
+      if (isNull && !d->Default.isEmpty()) {
         if (!HasOption(doAutoFillDefs))
           continue;
-        if (d.TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
-            d.TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive))
+        if (d->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
+            d->TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive))
           continue;
       }
-      if (isNull && (d.AutoInc || d.ServerDefault))
+      // The server fills an identity and a computed default itself.
+      if (isNull &&
+          (d->AutoType == atAutoInc || d->AutoType == atIdentity || d->AutoType == atComputed))
         continue;
-      columns << ProcessIdent(d.Field);
-      values << (isNull ? kNull : FieldValueToSql(ValueText(NewRecord, d), d));
+      columns << ProcessFieldIdent(GetFieldColumnName(d));
+      values << (isNull ? kNull : FieldValueToSql(FieldValueText(d, NewRecord), d));
     }
     if (!columns.isEmpty())
       sql = QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
             columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
             values.join(QStringLiteral(", ")) + u')';
-  } else if (OldRecord.RecordType == ztDeleted) {
+  } else if (OldRecord->RecordType == ztDeleted) {
     const QString where = FormWhereClause(table, OldRecord, nullptr);
     if (where.isEmpty())
       noKey = true;
@@ -1932,44 +2322,68 @@ void TZDataset::ExecuteRecordUpdate(const TZRow &OldRecord, TZRow &NewRecord) {
   const qint64 affected = FTransact->ExecSql(sql);
   if (isUpdateOrDelete && !keyed && affected != 1)
     DatabaseError(QStringLiteral("Error while posting updates"));
-  if (affected == 0 && OldRecord.RecordType == ztModified && CheckAffectedRows())
+  if (affected == 0 && OldRecord->RecordType == ztModified && CheckAffectedRows())
     DatabaseError(QStringLiteral("Error while posting updates"));
-  if (OldRecord.RecordType == ztInserted) {
+  if (OldRecord->RecordType == ztInserted) {
     // A new auto-increment value comes back from the server.
-    for (const TZColumnDesc &d : FColumns)
-      if (d.AutoInc && SameText(d.Table, name) && !NewRecord.Values.value(d.FieldNo).isValid()) {
+    for (int i = 0; i < fields->Count(); ++i) {
+      const PFieldDesc d = fields->GetItem(i);
+      if (d->AutoType == atAutoInc && SameText(GetFieldTableName(d), name) &&
+          FSqlBuffer->GetFieldNull(d, NewRecord)) {
         const QString id = FTransact->ExecFunc(QStringLiteral("LAST_INSERT_ID()"));
         if (!id.isEmpty() && id != u"0")
-          NewRecord.Values[d.FieldNo] = id;
+          StoreServerText(d, id, NewRecord);
       }
+    }
   }
 }
 
-bool TZDataset::RefreshRecord(TZRow &Record) {
-  if (FTables.isEmpty() || !FTransact)
+void TZDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record,
+                                      bool &Changed, int Column, TDirQuery *Query) {
+  const bool binary = TSqlBuffer::IsBlobType(FieldDesc->FieldType) &&
+                      FieldDesc->FieldType != ftMemo && FieldDesc->FieldType != ftFmtMemo;
+  const QString before = FieldValueText(FieldDesc, Record);
+  if (binary || FieldDesc->FieldType == ftBytes || FieldDesc->FieldType == ftVarBytes)
+    PlatformToBuffer(FieldDesc, Query->FieldBytes(Column), Record);
+  else
+    StoreServerText(FieldDesc, Query->Field(Column), Record);
+  if (FieldValueText(FieldDesc, Record) != before)
+    Changed = true;
+}
+
+bool TZDataset::RefreshRecord(PRecordData Record) {
+  const TZTableInfo *table = TargetTable();
+  if (!table || !FTransact)
     return false;
-  const QString where = FormKeyWhereClause(FTables.first(), Record);
+  const QString where = FormKeyWhereClause(table, Record);
   if (where.isEmpty())
     return false;
   TDirQuery *q = FTransact->QueryHandle();
   q->Close();
-  q->SetSql(QStringLiteral("SELECT * FROM ") + QuotedTableName(FTables.first()) + u' ' + where);
+  q->SetSql(QStringLiteral("SELECT * FROM ") + QuotedTableName(table) + u' ' + where);
   q->Open();
   bool changed = false;
-  if (q->Active() && !q->Eof() && q->RecordCount() <= 1) {
-    for (const TZColumnDesc &d : FColumns) {
-      const int col = q->FieldIndex(d.Field);
-      if (col < 0 || d.FieldNo < 0)
-        continue;
-      QVariant v;
-      if (!q->FieldIsNull(col))
-        v = IsBinaryType(d.FieldType) ? QVariant(q->FieldBytes(col)) : QVariant(q->Field(col));
-      const QVariant &old = Record.Values[d.FieldNo];
-      if (old.isValid() != v.isValid() || (v.isValid() && old != v)) {
-        Record.Values[d.FieldNo] = v;
-        changed = true;
+  try {
+    if (q->Active() && !q->Eof() && q->RecordCount() <= 1) {
+      TSqlFields *fields = FSqlBuffer->SqlFields();
+      for (int i = 0; i < fields->Count(); ++i) {
+        const PFieldDesc d = fields->GetItem(i);
+        const int col = q->FieldIndex(d->Field);
+        if (col < 0 || d->FieldNo < 0 || !SameText(d->Table, table->Name()))
+          continue;
+        if (q->FieldIsNull(col)) {
+          if (!FSqlBuffer->GetFieldNull(d, Record)) {
+            FSqlBuffer->SetFieldNull(d, true, Record);
+            changed = true;
+          }
+          continue;
+        }
+        RefreshFieldFromQuery(d, Record, changed, col, q);
       }
     }
+  } catch (...) {
+    q->Close();
+    throw;
   }
   q->Close();
   return changed;
@@ -2035,22 +2449,40 @@ QString UnescapeImport(const QString &s) {
 void TZDataset::SaveToStream(TStream *Stream) {
   FetchRemainingRows(true);
   bool first = true;
-  for (int i = 0; i < static_cast<int>(FList.size()); ++i) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < FSqlBuffer->Count(); ++i) {
     if (!IsRecordVisible(i))
       continue;
+    const PRecordData r = FSqlBuffer->GetItem(i);
     QStringList values;
-    for (const TZColumnDesc &d : FColumns) {
-      const QVariant &v = FList[i]->Values.value(d.FieldNo);
-      if (!v.isValid())
+    for (int c = 0; c < fields->Count(); ++c) {
+      const PFieldDesc d = fields->GetItem(c);
+      if (FSqlBuffer->GetFieldNull(d, r)) {
         values << kNull;
-      else if (IsNumericType(d.FieldType) && d.FieldType != ftFMTBcd && d.FieldType != ftWord)
-        values << v.toString();
-      else
-        values << u'\'' +
-                      EscapeExport(v.typeId() == QMetaType::QByteArray
-                                       ? QString::fromLatin1(v.toByteArray())
-                                       : v.toString()) +
-                      u'\'';
+        continue;
+      }
+      const QVariant v = BufferToPlatform(d, r);
+      switch (d->FieldType) {
+      case ftSmallint:
+      case ftInteger:
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+      case ftAutoInc:
+      case ftLargeint:
+        values << FieldValueText(d, r);
+        break;
+      default: {
+        QString text;
+        if (v.typeId() == QMetaType::QByteArray)
+          text = d->FieldType == ftMemo || d->FieldType == ftFmtMemo
+                     ? QString::fromUtf8(v.toByteArray())
+                     : QString::fromLatin1(v.toByteArray());
+        else
+          text = FieldValueText(d, r);
+        values << u'\'' + EscapeExport(text) + u'\'';
+      }
+      }
     }
     const QByteArray line =
         ((first ? QString() : QStringLiteral("\r\n")) + values.join(u',')).toUtf8();
@@ -2067,6 +2499,11 @@ void TZDataset::SaveToFile(const QString &FileName) {
 void TZDataset::LoadFromStream(TStream *Stream) {
   DisableControls();
   const TBookmark mark = GetBookmark();
+  auto finish = [&] {
+    if (!mark.isEmpty() && BookmarkValid(mark))
+      GotoBookmark(mark);
+    EnableControls();
+  };
   try {
     QByteArray all;
     char buf[65536];
@@ -2076,6 +2513,8 @@ void TZDataset::LoadFromStream(TStream *Stream) {
         break;
       all.append(buf, static_cast<int>(n));
     }
+    TSqlFields *fields = FSqlBuffer->SqlFields();
+    TTempRecord scratch(FCacheBuffer.get());
     for (QByteArray raw : all.split('\n')) {
       raw.replace('\r', QByteArray());
       const QString line = QString::fromUtf8(raw);
@@ -2110,17 +2549,17 @@ void TZDataset::LoadFromStream(TStream *Stream) {
         cur += c;
       }
       parts << cur;
-      TZRow scratch;
-      scratch.Values.resize(static_cast<int>(FColumns.size()));
-      for (size_t k = 0; k < FColumns.size() && static_cast<int>(k) < parts.size(); ++k) {
-        const QString v = parts[static_cast<int>(k)].trimmed();
+      FCacheBuffer->FreeRecord(scratch.Get(), true);
+      for (int k = 0; k < fields->Count() && k < parts.size(); ++k) {
+        const QString v = parts[k].trimmed();
         if (v.isEmpty() || v.compare(kNull, Qt::CaseInsensitive) == 0)
           continue;
-        scratch.Values[static_cast<int>(k)] = v.startsWith(u'\'') ? UnescapeImport(v) : v;
+        StoreServerText(fields->GetItem(k), v.startsWith(u'\'') ? UnescapeImport(v) : v,
+                        scratch.Get());
       }
       QString keyFields;
       QVariant keyValues;
-      FormKeyValuesOf(scratch, true, keyValues, keyFields);
+      FormKeyValuesOf(scratch.Get(), true, keyValues, keyFields);
       int pos = -1;
       if (!keyFields.isEmpty())
         pos = LocateRecordIndex(keyFields, keyValues, 0);
@@ -2130,21 +2569,19 @@ void TZDataset::LoadFromStream(TStream *Stream) {
       } else {
         Append();
       }
-      for (const TZColumnDesc &d : FColumns)
-        if (scratch.Values[d.FieldNo].isValid() && d.FieldObj)
-          FActiveBuffer.Values[d.FieldNo] = scratch.Values[d.FieldNo];
+      for (int k = 0; k < fields->Count(); ++k) {
+        const PFieldDesc d = fields->GetItem(k);
+        if (d->FieldObj && d->FieldNo >= 0 && !FSqlBuffer->GetFieldNull(d, scratch.Get()))
+          FActiveBuffer.Values[d->FieldNo] = BufferToPlatform(d, scratch.Get());
+      }
       SetModified(true);
       Post();
     }
   } catch (...) {
-    if (!mark.isEmpty() && BookmarkValid(mark))
-      GotoBookmark(mark);
-    EnableControls();
+    finish();
     throw;
   }
-  if (!mark.isEmpty() && BookmarkValid(mark))
-    GotoBookmark(mark);
-  EnableControls();
+  finish();
 }
 
 void TZDataset::LoadFromFile(const QString &FileName) {
@@ -2155,71 +2592,69 @@ void TZDataset::LoadFromFile(const QString &FileName) {
 // ---------------------------------------------------------------------------
 // Search
 
-std::vector<int> TZDataset::ResolveColumns(const QString &Names) const {
-  std::vector<int> result;
-  for (const QString &part : Names.split(u';')) {
-    const QString name = part.trimmed();
-    if (name.isEmpty())
-      continue;
-    TField *f = FieldByName(name);
-    if (f->FieldNo() < 1)
-      DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-    result.push_back(f->FieldNo() - 1);
-  }
-  return result;
-}
-
 int TZDataset::LocateRecordIndex(const QString &KeyFields, const QVariant &KeyValues,
                                  TLocateOptions Options) {
   CheckBrowseMode();
   TZBusyCursor cursor(HasOption(doHourGlass));
-  const std::vector<int> keys = ResolveColumns(KeyFields);
-  if (keys.empty())
+  int32_t keys[MaxSortFields];
+  int keyCount = 0;
+  FSqlBuffer->ProcessFieldList(KeyFields, keys, keyCount);
+  if (keyCount == 0)
     return -1;
   QVariantList values;
-  if (keys.size() == 1 && KeyValues.typeId() != QMetaType::QVariantList)
+  if (keyCount == 1 && KeyValues.typeId() != QMetaType::QVariantList)
     values << KeyValues;
   else
     values = KeyValues.toList();
-  if (static_cast<int>(values.size()) != static_cast<int>(keys.size()))
+  if (values.size() != keyCount)
     DatabaseError(QStringLiteral("Incorrect arguments number"));
-  std::vector<QVariant> typed;
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  // The key values in the columns' own form, in one scratch record.
+  TTempRecord key(FCacheBuffer.get());
   std::vector<QString> texts;
-  for (size_t k = 0; k < keys.size(); ++k) {
-    TField *f = FColumns[keys[k]].FieldObj;
-    const QVariant stored =
-        f ? FieldValueToStored(f, values[static_cast<int>(k)]) : values[static_cast<int>(k)];
-    typed.push_back(stored.isValid() && f ? f->ValueOf(stored) : QVariant());
-    QString t = stored.isValid() ? stored.toString() : kNull;
-    if (Options & loCaseInsensitive)
-      t = t.toUpper();
-    texts.push_back(t);
+  for (int k = 0; k < keyCount; ++k) {
+    const PFieldDesc d = fields->GetItem(keys[k]);
+    const QVariant v = values[k];
+    if (Options) {
+      QString t =
+          VarIsClear(v) ? kNull : (v.typeId() == QMetaType::QString ? v.toString() : QString());
+      if (!VarIsClear(v) && v.typeId() != QMetaType::QString) {
+        PlatformToBuffer(d, v, key.Get());
+        t = FieldValueText(d, key.Get());
+      }
+      if (Options & loCaseInsensitive)
+        t = t.toUpper();
+      texts.push_back(t);
+    } else {
+      PlatformToBuffer(d, v, key.Get());
+    }
   }
+  const TSortType savedSort = FSqlBuffer->SortType();
   for (int pos = 0;; ++pos) {
-    while (pos >= static_cast<int>(FList.size()) && !FQuery->Eof())
+    while (pos >= FSqlBuffer->Count() && !FQuery->Eof())
       FetchRow();
-    if (pos >= static_cast<int>(FList.size()))
+    if (pos >= FSqlBuffer->Count())
       return -1;
     if (Filtered() && !IsRecordVisible(pos))
       continue;
-    if (FLinkFilter && !IsRecordVisible(pos))
-      continue;
+    const PRecordData r = FSqlBuffer->GetItem(pos);
     bool match = true;
-    for (size_t k = 0; k < keys.size() && match; ++k) {
-      const QVariant &v = FList[pos]->Values.value(keys[k]);
-      if (Options) {
-        QString t = v.isValid() ? v.toString() : kNull;
+    if (Options) {
+      for (int k = 0; k < keyCount && match; ++k) {
+        QString t = FieldValueText(fields->GetItem(keys[k]), r);
         if (Options & loCaseInsensitive)
           t = t.toUpper();
         if (Options & loPartialKey)
           t = t.left(texts[k].size());
         match = t == texts[k];
-      } else {
-        TField *f = FColumns[keys[k]].FieldObj;
-        if (!v.isValid() || !typed[k].isValid())
-          match = v.isValid() == typed[k].isValid();
-        else
-          match = (f ? f->ValueOf(v) : v) == typed[k];
+      }
+    } else {
+      Q_UNUSED(savedSort);
+      for (int k = 0; k < keyCount && match; ++k) {
+        const int32_t one = keys[k];
+        const PFieldDesc d = fields->GetItem(one);
+        const bool n1 = FSqlBuffer->GetFieldNull(d, r), n2 = FSqlBuffer->GetFieldNull(d, key.Get());
+        match = n1 || n2 ? n1 == n2 : FieldValueText(d, r) == FieldValueText(d, key.Get());
       }
     }
     if (match)
@@ -2242,40 +2677,46 @@ bool TZDataset::Locate(const QString &KeyFields, const QVariant &KeyValues,
 
 QVariant TZDataset::Lookup(const QString &KeyFields, const QVariant &KeyValues,
                            const QString &ResultFields) {
-  const std::vector<int> result = ResolveColumns(ResultFields);
+  int32_t result[MaxSortFields];
+  int resultCount = 0;
+  FSqlBuffer->ProcessFieldList(ResultFields, result, resultCount);
   const int pos = LocateRecordIndex(KeyFields, KeyValues, 0);
   if (pos < 0)
     return QVariant(false);
   QVariantList values;
-  for (int c : result) {
-    TField *f = FColumns[c].FieldObj;
-    const QVariant &v = FList[pos]->Values.value(c);
-    values << (v.isValid() ? (f ? f->ValueOf(v) : v) : Null());
+  const PRecordData r = FSqlBuffer->GetItem(pos);
+  for (int i = 0; i < resultCount; ++i) {
+    const PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(result[i]);
+    const QVariant v = BufferToPlatform(d, r);
+    values << (v.isValid() ? (d->FieldObj ? d->FieldObj->ValueOf(v) : v) : Null());
   }
   return values.size() == 1 ? values[0] : QVariant(values);
 }
 
-void TZDataset::FormKeyValuesOf(const TZRow &Record, bool KeysOnly, QVariant &KeyValues,
+void TZDataset::FormKeyValuesOf(const TRecordData *Record, bool KeysOnly, QVariant &KeyValues,
                                 QString &KeyFields) {
   KeyFields.clear();
   QVariantList values;
-  for (const QString &table : FTables)
-    for (int c : GetKeyFieldList(table, KeysOnly)) {
-      const TZColumnDesc &d = FColumns[c];
-      if (!d.FieldObj)
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  TZTableList &tables = FSqlParser->Tables();
+  for (int t = 0; t < tables.Count(); ++t)
+    for (int c : GetKeyFieldList(tables.GetItems(t), KeysOnly)) {
+      const PFieldDesc d = fields->GetItem(c);
+      if (!d->FieldObj || values.size() >= MaxSortFields)
         continue;
-      KeyFields +=
-          (KeyFields.isEmpty() ? QString() : QStringLiteral(";")) + d.FieldObj->FieldName();
-      const QVariant &v = Record.Values.value(c);
-      values << (v.isValid() ? d.FieldObj->ValueOf(v) : QVariant());
+      const QString alias =
+          d->Alias.contains(u' ') ? u'"' + d->Alias + u'"' : ProcessFieldIdent(d->Alias);
+      KeyFields += (KeyFields.isEmpty() ? QString() : QStringLiteral(",")) + alias;
+      const QVariant v = BufferToPlatform(d, Record);
+      values << (v.isValid() ? d->FieldObj->ValueOf(v) : QVariant());
     }
   KeyValues = values.size() == 1 ? values[0] : QVariant(values);
 }
 
 void TZDataset::FormKeyValues(QString &KeyFields, QVariant &KeyValues) {
   KeyFields.clear();
-  if (FCurRec >= 0 && FCurRec < static_cast<int>(FList.size()))
-    FormKeyValuesOf(*FList[FCurRec], false, KeyValues, KeyFields);
+  if (const PRecordData r = CurrentRecord())
+    FormKeyValuesOf(r, false, KeyValues, KeyFields);
 }
 
 bool TZDataset::FindRecord(bool Restart, bool GoForward) {
@@ -2286,11 +2727,11 @@ bool TZDataset::FindRecord(bool Restart, bool GoForward) {
     pos = 0;
   else if (Restart) {
     FetchRemainingRows(true);
-    pos = static_cast<int>(FList.size()) - 1;
+    pos = FSqlBuffer->Count() - 1;
   } else
     pos = GoForward ? FCurRec + 1 : FCurRec - 1;
   bool found = false;
-  while (pos >= 0 && pos < static_cast<int>(FList.size())) {
+  while (pos >= 0 && pos < FSqlBuffer->Count()) {
     if (IsRecordVisible(pos)) {
       found = true;
       break;
@@ -2355,7 +2796,7 @@ void TZDataset::SetFiltered(bool Value) {
 void TZDataset::SqlFilterRefresh(bool bForce) {
   if (!Active())
     return;
-  const QString text = EncodeSqlText(StatementText());
+  const QString text = EncodeSqlText(TrimTrailingLineBreak(StatementText()));
   if (text == FQuery->Sql() && !bForce)
     return;
   FQuery->Close();
@@ -2364,90 +2805,45 @@ void TZDataset::SqlFilterRefresh(bool bForce) {
   First();
 }
 
-int TZDataset::CompareRows(const TZRow *A, const TZRow *B) const {
-  for (int c : FSortColumns) {
-    const QVariant &a = A->Values.value(c);
-    const QVariant &b = B->Values.value(c);
-    int r = 0;
-    if (!a.isValid() || !b.isValid()) {
-      r = a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
-    } else {
-      const TFieldType t = FColumns[c].FieldType;
-      if (IsNumericType(t)) {
-        const double x = a.toString().toDouble(), y = b.toString().toDouble();
-        r = x < y ? -1 : (x > y ? 1 : 0);
-      } else if (a.typeId() == QMetaType::QByteArray) {
-        r = a.toByteArray() < b.toByteArray() ? -1 : (a.toByteArray() == b.toByteArray() ? 0 : 1);
-      } else {
-        r = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-      }
-    }
-    if (r != 0)
-      return FSortDescending ? -r : r;
-  }
-  return 0;
-}
-
-void TZDataset::ApplySort() {
-  if (!FSortColumns.empty())
-    std::stable_sort(FList.begin(), FList.end(), [this](const TZRow *a, const TZRow *b) {
-      const int r = CompareRows(a, b);
-      return r != 0 ? r < 0 : a->Index < b->Index;
-    });
-  else
-    std::stable_sort(FList.begin(), FList.end(),
-                     [](const TZRow *a, const TZRow *b) { return a->Index < b->Index; });
-  if (FSortInverse)
-    std::reverse(FList.begin(), FList.end());
-}
-
-void TZDataset::SortRecords(const QStringList &Fields, bool Descending, bool Inverse, bool Clear) {
+void TZDataset::SortRecords(const QString &Fields, TSortType Type, bool Inverse, bool Clear) {
   FetchRemainingRows(true);
-  if (FList.empty()) {
-    FSortColumns.clear();
-    if (!Fields.isEmpty())
-      FSortColumns = ResolveColumns(Fields.join(u';'));
-    FSortDescending = Descending;
-    return;
-  }
   TZBusyCursor cursor(HasOption(doHourGlass));
-  const int index =
-      FCurRec >= 0 && FCurRec < static_cast<int>(FList.size()) ? FList[FCurRec]->Index : -1;
+  const PRecordData current = CurrentRecord();
+  const int index = current ? current->Index : -1;
   if (!Fields.isEmpty()) {
-    FSortColumns = ResolveColumns(Fields.join(u';'));
-    FSortDescending = Descending;
-    FSortInverse = false;
+    FSqlBuffer->SetSort(Fields, Type);
   } else if (Clear) {
-    FSortColumns.clear();
-    FSortInverse = false;
+    FSqlBuffer->SetSort(QString(), stAscending);
   } else if (Inverse) {
-    FSortInverse = !FSortInverse;
+    FSqlBuffer->SortInverse();
   }
-  ApplySort();
-  if (index >= 0)
-    FCurRec = IndexOfRow(index);
+  if (index >= 0) {
+    const int pos = FSqlBuffer->IndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
+  }
   if (Active())
     Resync(0);
 }
 
 void TZDataset::SortByField(const QString &Fields) {
   CheckBrowseMode();
-  SortRecords(Fields.split(u';', Qt::SkipEmptyParts), false, false, false);
+  SortRecords(Fields, stAscending, false, false);
 }
 
 void TZDataset::SortDescByField(const QString &Fields) {
   CheckBrowseMode();
-  SortRecords(Fields.split(u';', Qt::SkipEmptyParts), true, false, false);
+  SortRecords(Fields, stDescending, false, false);
 }
 
 void TZDataset::SortInverse() {
   CheckBrowseMode();
-  SortRecords(QStringList(), true, true, false);
+  SortRecords(QString(), stAscending, true, false);
 }
 
 void TZDataset::SortClear() {
   CheckBrowseMode();
-  SortRecords(QStringList(), false, false, true);
+  SortRecords(QString(), stAscending, false, true);
 }
 
 void TZDataset::SetSortFields(const QStringList &Value) {
@@ -2489,24 +2885,24 @@ void TZDataset::SetIndex(const QString &Name, bool FieldsIndex) {
   FFieldsIndex = FieldsIndex;
   if (!Active())
     return;
-  QStringList fields;
+  QString fields;
   bool desc = false;
   if (FieldsIndex) {
-    fields = Name.split(u';', Qt::SkipEmptyParts);
+    fields = Name;
   } else {
     const int i = FIndexDefs.IndexOf(Name);
     if (i >= 0) {
-      fields = FIndexDefs[i]->Fields().split(u';', Qt::SkipEmptyParts);
+      fields = FIndexDefs[i]->Fields();
       desc = FIndexDefs[i]->Options() & ixDescending;
     }
   }
   try {
-    if (fields.isEmpty())
-      SortRecords(QStringList(), false, false, true);
+    if (fields.trimmed().isEmpty())
+      SortRecords(QString(), stAscending, false, true);
     else
-      SortRecords(fields, desc, false, false);
+      SortRecords(fields, desc ? stDescending : stAscending, false, false);
   } catch (const EDatabaseError &) {
-    SortRecords(QStringList(), false, false, true);
+    SortRecords(QString(), stAscending, false, true);
   }
 }
 
@@ -2558,7 +2954,7 @@ void TZDataset::SetParamsFromDataSource() {
       any = true;
     }
   if (any) {
-    const QString text = EncodeSqlText(StatementText());
+    const QString text = EncodeSqlText(TrimTrailingLineBreak(StatementText()));
     if (text != FQuery->Sql())
       FQuery->SetSql(text);
   }
@@ -2583,49 +2979,129 @@ void TZDataset::ParamSourceChanged() {
   EnableControls();
 }
 
+// A link name: a column number within the columns, or a column alias.
+int TZDataset::FindLinkField(TZDataset *DataSet, const QString &Name) const {
+  QString name = Name;
+  if (name.size() >= 2 &&
+      (name[0] == u'"' || name[0] == u'`' || name[0] == u'\'' || name[0] == u'['))
+    name = name.mid(1, name.size() - 2);
+  TSqlFields *fields = DataSet->FSqlBuffer->SqlFields();
+  bool isNumber = false;
+  const int n = name.toInt(&isNumber);
+  if (isNumber && n >= 0 && n < fields->Count())
+    return n;
+  for (int i = 0; i < fields->Count(); ++i)
+    if (QString::compare(fields->GetItem(i)->Alias, name, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
 bool TZDataset::DefineLinkFields() {
   FMasterFields.clear();
   FDetailFields.clear();
-  FDetailColumns.clear();
-  TDataSet *master = FMasterLink.DataSet();
+  FSqlBuffer->SetFilterFieldCount(0);
+  TDataSet *masterSet = FMasterLink.DataSet();
+  auto *master = dynamic_cast<TZDataset *>(masterSet);
   if (!master || FLinkFields.trimmed().isEmpty())
     return false;
-  QStringList masterNames;
-  for (QString pair :
-       FLinkFields.split(QRegularExpression(QStringLiteral("[;,\\r\\n]")), Qt::SkipEmptyParts)) {
-    pair = pair.trimmed();
-    if (pair.isEmpty())
+  // Tokens: names, numbers, quoted names and single delimiters.
+  QStringList tokens;
+  const QString &s = FLinkFields;
+  for (int i = 0; i < s.size();) {
+    const QChar c = s[i];
+    if (c.isSpace()) {
+      ++i;
       continue;
-    const int eq = pair.indexOf(u'=');
-    auto unquote = [](QString s) {
-      s = s.trimmed();
-      if (s.size() >= 2 && (s[0] == u'"' || s[0] == u'`' || s[0] == u'\'' || s[0] == u'['))
-        s = s.mid(1, s.size() - 2);
-      return s;
-    };
-    const QString m = unquote(eq < 0 ? pair : pair.left(eq));
-    const QString d = eq < 0 ? m : unquote(pair.mid(eq + 1));
-    auto resolve = [](TDataSet *ds, const QString &name) -> TField * {
-      bool isNumber = false;
-      const int n = name.toInt(&isNumber);
-      if (isNumber && n >= 0 && n < ds->FieldCount())
-        return ds->Fields()->Fields(n);
-      return ds->FindField(name);
-    };
-    TField *mf = resolve(master, m);
-    if (!mf)
+    }
+    if (c == u'"' || c == u'`' || c == u'\'' || c == u'[') {
+      const QChar close = c == u'[' ? u']' : c;
+      int j = s.indexOf(close, i + 1);
+      j = j < 0 ? s.size() - 1 : j;
+      tokens << s.mid(i, j - i + 1);
+      i = j + 1;
+    } else if (IsIdentChar(c)) {
+      int j = i;
+      while (j < s.size() && IsIdentChar(s[j]))
+        ++j;
+      tokens << s.mid(i, j - i);
+      i = j;
+    } else {
+      tokens << QString(c);
+      ++i;
+    }
+  }
+  QStringList masterNames;
+  const bool detailKnown = FSqlBuffer->SqlFields()->Count() > 0;
+  for (int t = 0; t < tokens.size();) {
+    const QString m = tokens[t++];
+    QString d = m;
+    if (t < tokens.size() && tokens[t] == u"=") {
+      ++t;
+      if (t < tokens.size())
+        d = tokens[t++];
+    }
+    if (t < tokens.size() && (tokens[t] == u";" || tokens[t] == u","))
+      ++t;
+    const int mp = FindLinkField(master, m);
+    if (mp < 0)
       DatabaseError(QStringLiteral("Incorrect links was defined"));
-    TField *df = Active() || FieldCount() ? resolve(this, d) : nullptr;
-    if (!df && (Active() || FieldCount()))
+    const int dp = FindLinkField(this, d);
+    if (dp < 0 && detailKnown)
       DatabaseError(QStringLiteral("Incorrect links was defined"));
-    FMasterFields.push_back(master->Fields()->IndexOf(mf));
-    FDetailFields << (df ? df->FieldName() : d);
-    if (df)
-      FDetailColumns.push_back(df->FieldNo() - 1);
-    masterNames << mf->FieldName();
+    if (static_cast<int>(FMasterFields.size()) >= MaxSortFields - 1)
+      break;
+    FMasterFields.push_back(mp);
+    FDetailFields << (dp >= 0 ? FSqlBuffer->SqlFields()->GetItem(dp)->Alias : d);
+    if (dp >= 0) {
+      const int k = FSqlBuffer->FilterFieldCount();
+      FSqlBuffer->SetFilterFields(k, dp);
+      FSqlBuffer->SetFilterFieldCount(k + 1);
+    }
+    masterNames << master->FSqlBuffer->SqlFields()->GetItem(mp)->Alias;
   }
   FMasterLink.SetFieldNames(masterNames.join(QStringLiteral("; ")));
   return !FMasterFields.empty();
+}
+
+// Which master row the detail follows, and its link values in the filter record.
+void TZDataset::LocateMasterRecord() {
+  if (!FMasterLink.Active()) {
+    FMasterIndex = -1;
+    FMasterFields.clear();
+    FSqlBuffer->SetFilterFieldCount(0);
+    return;
+  }
+  auto *master = dynamic_cast<TZDataset *>(FMasterLink.DataSet());
+  if (!master)
+    return;
+  if ((FLinkOptions & (loCascadeUpdate | loCascadeDelete)) && master->State() == dsEdit)
+    return;
+  if (FMasterFields.empty() && !DefineLinkFields())
+    return;
+  if (FSqlBuffer->FilterFieldCount() == 0 || !FSqlBuffer->FilterBuffer())
+    return;
+  FSqlBuffer->FreeRecord(FSqlBuffer->FilterBuffer(), true);
+  if (!master->Active() || master->IsEmpty() || !master->CurrentRecord()) {
+    FMasterIndex = -1;
+    return;
+  }
+  if (master->RecNo() > 0) {
+    const PRecordData mrec = master->CurrentRecord();
+    FMasterIndex = mrec->Index;
+    TSqlFields *mfields = master->FSqlBuffer->SqlFields();
+    TSqlFields *fields = FSqlBuffer->SqlFields();
+    for (int k = 0; k < FSqlBuffer->FilterFieldCount(); ++k) {
+      const PFieldDesc md = mfields->GetItem(FMasterFields[k]);
+      const PFieldDesc dd = fields->GetItem(FSqlBuffer->FilterFields(k));
+      try {
+        PlatformToBuffer(dd, master->BufferToPlatform(md, mrec), FSqlBuffer->FilterBuffer());
+      } catch (const EConvertError &) {
+        FSqlBuffer->SetFieldNull(dd, true, FSqlBuffer->FilterBuffer());
+      }
+    }
+  } else {
+    FMasterIndex = -2;
+  }
 }
 
 void TZDataset::ApplyMasterLink() {
@@ -2633,54 +3109,138 @@ void TZDataset::ApplyMasterLink() {
     FMasterIndex = -1;
     return;
   }
+  auto *master = dynamic_cast<TZDataset *>(FMasterLink.DataSet());
   if (FMasterFields.empty() && !DefineLinkFields())
     return;
-  TDataSet *master = FMasterLink.DataSet();
-  FFilterValues.clear();
-  QStringList conditions;
-  const bool hasRecord = master->Active() && !master->IsEmpty();
-  FMasterIndex = hasRecord ? std::max(master->RecNo() - 1, 0) : -1;
-  for (size_t k = 0; k < FMasterFields.size(); ++k) {
-    TField *mf = master->Fields()->Fields(FMasterFields[k]);
-    QVariant stored;
-    const bool has = hasRecord && master->GetFieldData(mf, stored);
-    FFilterValues << (has ? FieldValueToStored(mf, mf->ValueOf(stored)) : QVariant());
-    const QString ident = ProcessIdent(FDetailFields.value(static_cast<int>(k)));
-    if (!has) {
-      conditions << ident + QStringLiteral(" IS NULL");
-    } else {
-      TZColumnDesc desc;
-      desc.FieldType = mf->DataType();
-      if (auto *zm = dynamic_cast<TZDataset *>(master))
-        if (TZColumnDesc *md = zm->FieldDescOf(mf))
-          desc = *md;
-      conditions << ident + u'=' + FieldValueToSql(FFilterValues.last().toString(), desc);
-    }
-  }
   if (FLinkOptions & loLinkRequery) {
-    FLinkFilter = false;
+    QStringList conditions;
+    const PRecordData mrec =
+        master && master->Active() && !master->IsEmpty() ? master->CurrentRecord() : nullptr;
+    FMasterIndex = mrec ? mrec->Index : -1;
+    for (size_t k = 0; k < FMasterFields.size(); ++k) {
+      const PFieldDesc md = master->FSqlBuffer->SqlFields()->GetItem(FMasterFields[k]);
+      const QString ident = ProcessFieldIdent(FDetailFields.value(static_cast<int>(k)));
+      if (!mrec || master->FSqlBuffer->GetFieldNull(md, mrec))
+        conditions << ident + QStringLiteral(" IS NULL");
+      else
+        conditions << ident + u'=' + FieldValueToSql(master->FieldValueText(md, mrec), md);
+    }
     const QString where = conditions.join(QStringLiteral(" AND "));
-    if (where == FExtraWhere && FQuery->Active())
+    if (where == FSqlParser->ExtraWhere() && FQuery->Active())
       return;
-    FExtraWhere = where;
+    FSqlParser->SetExtraWhere(where);
     if (!Active() && State() != dsOpening)
       return;
-    FQuery->SetSql(EncodeSqlText(StatementText()));
+    FQuery->SetSql(EncodeSqlText(TrimTrailingLineBreak(StatementText())));
     if (State() == dsOpening)
       return;
     RequeryCursor();
   } else {
-    if (!FExtraWhere.isEmpty()) {
-      FExtraWhere.clear();
-      FQuery->SetSql(EncodeSqlText(StatementText()));
+    if (!FSqlParser->ExtraWhere().isEmpty()) {
+      FSqlParser->SetExtraWhere(QString());
+      FQuery->SetSql(EncodeSqlText(TrimTrailingLineBreak(StatementText())));
       if (Active())
         RequeryCursor();
     }
-    FLinkFilter = !FDetailColumns.empty();
+    LocateMasterRecord();
+    if (FMasterIndex == -1 && FSqlBuffer->FilterBuffer())
+      FSqlBuffer->FreeRecord(FSqlBuffer->FilterBuffer(), true);
+    FSqlBuffer->Filter();
   }
-  if (Active()) {
+  if (Active())
     First();
+}
+
+// The master row the detail was filtered by has changed or gone: the
+// detail rows follow (their link columns take the new values, or they go).
+void TZDataset::CascadeMasterChange() {
+  auto *master = dynamic_cast<TZDataset *>(FMasterLink.DataSet());
+  if (!master || FSqlBuffer->FilterFieldCount() == 0)
+    return;
+  TSqlBuffer *mbuf = master->FSqlBuffer.get();
+  PRecordData mrec = nullptr;
+  bool removed = true;
+  for (int i = 0; i < mbuf->FillCount(); ++i) {
+    uint8_t *state = mbuf->GetRealItem(i);
+    auto *r = reinterpret_cast<PRecordData>(state + 1);
+    if (*state != TZItemList::isUnused && r->Index == FMasterIndex) {
+      mrec = r;
+      removed = *state == TZItemList::isDeleted;
+      break;
+    }
   }
+  if (!mrec || mrec->RecordType == ztUnmodified)
+    return;
+  const bool deleted = removed || mrec->RecordType == ztDeleted;
+  TSqlFields *mfields = mbuf->SqlFields();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  std::vector<QVariant> newValues;
+  bool differs = false;
+  for (int k = 0; k < FSqlBuffer->FilterFieldCount(); ++k) {
+    const PFieldDesc md = mfields->GetItem(FMasterFields[k]);
+    const PFieldDesc dd = fields->GetItem(FSqlBuffer->FilterFields(k));
+    const QVariant value = removed ? QVariant() : master->BufferToPlatform(md, mrec);
+    newValues.push_back(value);
+    if (BufferToPlatform(dd, FSqlBuffer->FilterBuffer()) != CheckedValue(dd, value))
+      differs = true;
+  }
+  if (!deleted && !differs)
+    return;
+  if (deleted && !(FLinkOptions & loCascadeDelete))
+    return;
+  if (!deleted && !(FLinkOptions & loCascadeUpdate))
+    return;
+  DisableControls();
+  const int savedRecNo = RecNo();
+  const TZUpdateRecordTypes savedTypes = FSqlBuffer->FilterTypes();
+  bool changed = false;
+  auto restore = [&] {
+    if (FSqlBuffer->FilterTypes() != savedTypes || changed) {
+      FSqlBuffer->SetFilterTypes(savedTypes);
+      FSqlBuffer->Filter();
+      FSqlBuffer->SortRestore();
+    }
+    FCurRec = std::min(savedRecNo - 1, FSqlBuffer->Count() - 1);
+    if (Active())
+      Resync(0);
+    EnableControls();
+  };
+  try {
+    FSqlBuffer->SetFilterTypes((1u << ztModified) | (1u << ztInserted) | (1u << ztUnmodified));
+    FSqlBuffer->Filter();
+    First();
+    if (!deleted) {
+      while (!Eof()) {
+        const int before = FSqlBuffer->Count();
+        bool edited = false;
+        for (int k = 0; k < FSqlBuffer->FilterFieldCount(); ++k) {
+          const PFieldDesc dd = fields->GetItem(FSqlBuffer->FilterFields(k));
+          TField *f = dd->FieldObj;
+          if (!f || f->AsVariant() == f->ValueOf(CheckedValue(dd, newValues[k])))
+            continue;
+          if (!edited)
+            Edit();
+          f->SetAsVariant(newValues[k]);
+          edited = true;
+        }
+        if (edited) {
+          Post();
+          changed = true;
+        }
+        if (FSqlBuffer->Count() == before)
+          Next();
+      }
+    } else {
+      while (!Eof() && FSqlBuffer->Count() > 0) {
+        Delete();
+        changed = true;
+      }
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
 }
 
 void TZDataset::MasterChanged() {
@@ -2691,14 +3251,191 @@ void TZDataset::MasterChanged() {
     FMasterIndex = -1;
   if (!CheckMasterState(FMasterLink.DataSet()))
     return;
+  if ((FLinkOptions & (loCascadeUpdate | loCascadeDelete)) && FMasterIndex >= 0)
+    CascadeMasterChange();
+  LocateMasterRecord();
   ApplyMasterLink();
 }
 
 void TZDataset::MasterDisabled() {
   FLinkCheck = false;
   FMasterIndex = -1;
-  if (Active()) {
-    FFilterValues.clear();
-    First();
+  if (!Active() || IsDestroying())
+    return;
+  First();
+  FLinkCheck = false;
+  LocateMasterRecord();
+  ApplyMasterLink();
+  if (Active())
+    Resync(0);
+}
+
+// ---------------------------------------------------------------------------
+// Blob streams
+
+namespace {
+
+// What a blob stream of the dataset works on: the current record in browse
+// state, or a record of its own holding the field's value while a record is
+// edited (written back into the edited record when the stream closes).
+class TDatasetBlobLink : public IZBlobStreamDataset {
+public:
+  TDatasetBlobLink(TZDataset *Dataset, TField *Field, PRecordData Record, bool Editing,
+                   std::function<void(PRecordData)> WriteBack)
+      : FDataset(Dataset), FField(Field), FRecord(Record), FEditing(Editing),
+        FWriteBack(std::move(WriteBack)) {}
+
+  TSqlBuffer *SqlBuffer() const override { return FDataset->SqlBuffer(); }
+  TSqlBuffer *CacheBuffer() const override { return FDataset->CacheBuffer(); }
+  PRecordData ActiveRecord() const override { return FRecord; }
+  bool IsEditing() const override { return FEditing; }
+  bool FieldModified(const TField *) const override { return FModified; }
+  void SetFieldModified(TField *) override { FModified = true; }
+  void FieldChanged(TField *) override {
+    if (FWriteBack)
+      FWriteBack(FRecord);
+  }
+  TDirTransact *DirTransact() const override {
+    return FDataset->Transaction() ? FDataset->Transaction()->Handle() : nullptr;
+  }
+
+private:
+  TZDataset *FDataset;
+  TField *FField;
+  PRecordData FRecord;
+  bool FEditing;
+  bool FModified = false;
+  std::function<void(PRecordData)> FWriteBack;
+};
+
+// Owns the stream's link (and the record of an edited value); the link is
+// made before the stream and outlives it.
+struct TBlobLinkHolder {
+  std::unique_ptr<TDatasetBlobLink> Link;
+  std::shared_ptr<void> Record;
+};
+
+class TDatasetMemoStream : private TBlobLinkHolder, public TZMemoStream {
+public:
+  TDatasetMemoStream(TBlobLinkHolder Holder, TField *Field, TBlobStreamMode Mode)
+      : TBlobLinkHolder(std::move(Holder)), TZMemoStream(Field, Link.get(), Mode) {}
+};
+
+class TDatasetBlobStream : private TBlobLinkHolder, public TZBlobStream {
+public:
+  TDatasetBlobStream(TBlobLinkHolder Holder, TField *Field, TBlobStreamMode Mode, TDirBlob *Blob)
+      : TBlobLinkHolder(std::move(Holder)), TZBlobStream(Field, Link.get(), Mode, Blob) {}
+};
+
+} // namespace
+
+std::unique_ptr<TStream> TZDataset::CreateBlobStream(TField *Field, TBlobStreamMode Mode) {
+  const TFieldDesc *d = FieldDescOf(Field);
+  if (!d)
+    return nullptr;
+  const bool editing = State() == dsEdit || State() == dsInsert;
+  PRecordData record = nullptr;
+  TBlobLinkHolder holder;
+  std::function<void(PRecordData)> writeBack;
+  if (editing && HasActiveRecord()) {
+    // The edited value lives in the platform's record: the stream gets a
+    // record of its own and gives the value back when it closes.
+    auto *bytes = new uint8_t[FSqlBuffer->RecBufSize()]();
+    record = reinterpret_cast<PRecordData>(bytes);
+    FCacheBuffer->InitRecord(record);
+    if (const PRecordData current = CurrentRecord())
+      TSqlBuffer::RecordBlob(d, record)->BlobType =
+          TSqlBuffer::IsBlobType(d->FieldType) ? TSqlBuffer::RecordBlob(d, current)->BlobType
+                                               : btInternal;
+    PlatformToBuffer(d, FActiveBuffer.Values.value(d->FieldNo), record);
+    TSqlBuffer *cache = FCacheBuffer.get();
+    holder.Record = std::shared_ptr<void>(bytes, [cache, record](void *p) {
+      cache->FreeRecord(record, false);
+      delete[] static_cast<uint8_t *>(p);
+    });
+    writeBack = [this, d, Field](PRecordData Record) {
+      if (d->FieldNo >= 0 && d->FieldNo < FActiveBuffer.Values.size())
+        FActiveBuffer.Values[d->FieldNo] = BufferToPlatform(d, Record);
+      SetModified(true);
+      DataEvent(deFieldChange, reinterpret_cast<qintptr>(Field));
+    };
+  } else {
+    record = CurrentRecord();
+  }
+  if (!record)
+    return std::make_unique<TMemoryStream>();
+  holder.Link = std::make_unique<TDatasetBlobLink>(this, Field, record, editing, writeBack);
+  const bool external = d->FieldType != ftWideMemo && TSqlBuffer::IsBlobType(d->FieldType) &&
+                        TSqlBuffer::RecordBlob(d, record)->BlobType != btInternal;
+  if (external) {
+    // During a redraw the server is not asked for the blob.
+    if (SkipBlobs && Mode == bmRead)
+      return std::make_unique<TStringStream>(QStringLiteral("stub"));
+    TDirBlob *blob = FQuery->CreateBlobObject();
+    if (!blob)
+      return nullptr;
+    blob->SetHandle(TSqlBuffer::RecordBlob(d, record)->Handle);
+    return std::make_unique<TDatasetBlobStream>(std::move(holder), Field, Mode, blob);
+  }
+  return std::make_unique<TDatasetMemoStream>(std::move(holder), Field, Mode);
+}
+
+// ---------------------------------------------------------------------------
+// The stored form of the parameters ("ParamData")
+
+namespace {
+constexpr quint8 ParamDataCollection = 14; // the value marker of a collection
+}
+
+void TZDataset::WriteParamData(TStream *Stream) const {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << ParamDataCollection << qint32(FParams.Count());
+  for (int i = 0; i < FParams.Count(); ++i) {
+    const TParam *p = FParams[i];
+    out << p->Name() << qint32(p->DataType()) << qint32(p->ParamType()) << p->IsNull();
+    out << (p->IsNull() ? QVariant() : p->Value());
+  }
+  Stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TZDataset::ReadParamData(TStream *Stream) {
+  QByteArray bytes;
+  char buf[4096];
+  for (;;) {
+    const qint64 n = Stream->Read(buf, sizeof buf);
+    if (n <= 0)
+      break;
+    bytes.append(buf, static_cast<int>(n));
+  }
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint8 marker = 0;
+  qint32 count = 0;
+  in >> marker >> count;
+  if (in.status() != QDataStream::Ok || marker != ParamDataCollection || count < 0)
+    throw EReadError(QStringLiteral("Invalid property value"));
+  TParams read;
+  for (qint32 i = 0; i < count; ++i) {
+    QString name;
+    qint32 dataType = 0, paramType = 0;
+    bool isNull = true;
+    QVariant value;
+    in >> name >> dataType >> paramType >> isNull >> value;
+    if (in.status() != QDataStream::Ok)
+      throw EReadError(QStringLiteral("Invalid property value"));
+    TParam *p = read.Add(name);
+    p->SetDataType(static_cast<TFieldType>(dataType));
+    p->SetParamType(static_cast<TParamType>(paramType));
+    if (!isNull)
+      p->SetValue(value);
+  }
+  // Every parameter read replaces its namesake; the others keep their values.
+  for (int i = 0; i < read.Count(); ++i) {
+    TParam *target = FParams.FindParam(read[i]->Name());
+    if (!target)
+      target = FParams.Add(read[i]->Name());
+    target->Assign(read[i]);
   }
 }

@@ -14,6 +14,7 @@
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/dataset/SqlBuffer.h"
 #include "dataaccess/dataset/SqlFields.h"
+#include "dataaccess/dataset/SqlParser.h"
 #include "dataaccess/dataset/ZParser.h"
 #include "dataaccess/direct/ZDirSql.h"
 
@@ -81,42 +82,6 @@ public:
 inline QString NoDefaultMarker() {
   return QString(QChar(0));
 }
-
-// One column of the result as the dataset knows it: where it comes from on
-// the server and what the server says about it.
-struct TZColumnDesc {
-  QString Database;
-  QString Table; // empty for an expression
-  QString Field;
-  QString Alias;
-  QString TypeName;
-  TFieldType FieldType = ftUnknown;
-  int Length = 0;
-  int Decimals = 0;
-  int Precision = 0;
-  bool AutoInc = false;
-  bool ServerDefault = false; // the default is computed by the server (a function)
-  bool IsNull = true;
-  QString Default = NoDefaultMarker();
-  bool ReadOnly = false;
-  int FieldNo = -1; // 0-based result column
-  int OriginalType = 0;
-  TField *FieldObj = nullptr;
-};
-
-struct TZKeyDesc {
-  QString Table;
-  QString Name;
-  QStringList Fields;
-  TKeyType KeyType = ktNone;
-};
-
-// A row held by the dataset: its values as the server's text (bytes for
-// binary columns; invalid for NULL), its sequence number and change mark.
-struct TZRow : TRecordBuffer {
-  int Index = 0;
-  TZRecordType RecordType = ztUnmodified;
-};
 
 class TZFieldDef : public TFieldDef {
 public:
@@ -190,7 +155,7 @@ private:
   TZDataset *FQuery;
 };
 
-class TZDataset : public TDataSet, public TZDatasetLink {
+class TZDataset : public TDataSet, public TZDatasetLink, public ISqlBufferDataset {
   Q_OBJECT
 public:
   explicit TZDataset(QObject *AOwner = nullptr);
@@ -203,11 +168,11 @@ public:
   void SetTransaction(TZTransact *Value);
   TDirQuery *Query() const { return FQuery.get(); }
   int Version() const { return 50300; }
-  TDatabaseType DatabaseType() const { return FDatabaseType; }
+  TDatabaseType DatabaseType() const override { return FDatabaseType; }
   void SetDatabaseType(TDatabaseType Value) { FDatabaseType = Value; }
 
   // Statement
-  QString Sql() const { return FSql; }
+  QString Sql() const;
   void SetSql(const QString &Value);
   QString RealSQL();
   const QString &StatementExtraData() const { return FStatementExtraData; }
@@ -224,6 +189,10 @@ public:
   int CurRec() const { return FCurRec; }
   void SetCurRec(int Value) { FCurRec = Value; }
   void ExecSql();
+  // The statement's analysis, the fetched rows and the old images of changed rows.
+  TSqlParser *SqlParser() const { return FSqlParser.get(); }
+  TSqlBuffer *SqlBuffer() const { return FSqlBuffer.get(); }
+  TSqlBuffer *CacheBuffer() const { return FCacheBuffer.get(); }
 
   // Parameters and macros
   TParams *Params() { return &FParams; }
@@ -237,13 +206,16 @@ public:
   bool MacroCheck() const { return FMacroCheck; }
   void SetMacroCheck(bool Value);
   QChar MacroChar() const { return FMacroChar; }
-  void SetMacroChar(QChar Value) { FMacroChar = Value; }
+  void SetMacroChar(QChar Value);
   TParam *MacroByName(const QString &Value) { return FMacros.ParamByName(Value); }
   bool IsValidParamName(const QString &Value) const;
   virtual QString ParamToSql(const QVariant &Value, TFieldType DataType);
   QString ValueToSql(const QVariant &Value) { return ParamToSql(Value, ftUnknown); }
   TDataSource *DataSource() const override { return FDataLink.DataSource(); }
   void SetDataSource(TDataSource *Value);
+  // The parameters (with their values) in the stored "ParamData" form, and back.
+  void WriteParamData(TStream *Stream) const;
+  void ReadParamData(TStream *Stream);
 
   // Editing
   bool CanModify() const override { return FRequestLive && FCanModify; }
@@ -260,7 +232,7 @@ public:
   void CancelUpdates();
   void RevertRecord();
   bool RefreshCurrentRow();
-  TZUpdateRecordTypes ShowRecordTypes() const { return FShowRecordTypes; }
+  TZUpdateRecordTypes ShowRecordTypes() const { return FSqlBuffer->FilterTypes(); }
   void SetShowRecordTypes(TZUpdateRecordTypes Value);
   QString StringToSql(const QString &Value);
   void SaveToStream(TStream *Stream);
@@ -270,6 +242,10 @@ public:
   // The value of a field before (Old) or after the pending change of the
   // current row; false for NULL.
   bool GetChangeValue(const TField *Field, bool Old, QVariant &Value);
+  // Record constraints checked at every post, besides the fields' own.
+  QStringList &Constraints() { return FConstraints; }
+  // A stream over a blob or memo field of the active record.
+  std::unique_ptr<TStream> CreateBlobStream(TField *Field, TBlobStreamMode Mode);
 
   // Records
   int RecordCount() override;
@@ -283,8 +259,11 @@ public:
   bool CanFetchMore() override;
   void FetchMore(int Count) override;
   TRecordBuffer *GetActiveRecBuf() override;
+  bool GetFieldData(const TField *Field, QVariant &Value) override;
+  void SetFieldData(TField *Field, const QVariant &Value) override;
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
   void Resync(TResyncMode Mode) override;
+  void DataEvent(TDataEvent Event, qintptr Info) override;
 
   // Filters, sorting, search
   void SetFilterText(const QString &Value) override;
@@ -305,7 +284,7 @@ public:
   bool Locate(const QString &KeyFields, const QVariant &KeyValues, TLocateOptions Options) override;
   QVariant Lookup(const QString &KeyFields, const QVariant &KeyValues,
                   const QString &ResultFields) override;
-  void FormKeyValues(QString &KeyFields, QVariant &KeyValues);
+  virtual void FormKeyValues(QString &KeyFields, QVariant &KeyValues);
 
   // Master-detail
   TDataSource *MasterSource() const { return FMasterLink.DataSource(); }
@@ -315,12 +294,16 @@ public:
   TZLinkOptions LinkOptions() const { return FLinkOptions; }
   void SetLinkOptions(TZLinkOptions Value) { FLinkOptions = Value; }
 
-  // Descriptions of the open result (for the grid and the metadata model).
-  const std::vector<TZColumnDesc> &ColumnDescs() const { return FColumns; }
-  const std::vector<TZKeyDesc> &KeyDescs() const { return FKeys; }
-  TZColumnDesc *FieldDescOf(const TField *Field);
+  // The column description of a field of this dataset, or nullptr.
+  TFieldDesc *FieldDescOf(const TField *Field) const;
   QString GetFieldStrType(const QString &FieldName);
-  const QString &ExtraWhere() const { return FExtraWhere; }
+  int GetFieldExtraInfo(const TField *Field) const;
+  QString ExtraWhere() const { return FSqlParser->ExtraWhere(); }
+  // The value of a column of a buffered record as the text generated
+  // statements start from (the word NULL for NULL).
+  virtual QString FieldValueText(const TFieldDesc *FieldDesc, const TRecordData *Record) const;
+  // The record of the main buffer at the current position, or nullptr.
+  PRecordData CurrentRecord() const;
 
   // TZDatasetLink
   void CloseDataset() override { Close(); }
@@ -329,6 +312,10 @@ public:
   TZDatabase *LinkDatabase() const override { return FDatabase; }
   TZTransact *LinkTransaction() const override { return FTransact; }
   void SetLinkDatabase(TZDatabase *Value) override { SetDatabase(Value); }
+
+  // ISqlBufferDataset
+  bool HasProgress() const override { return static_cast<bool>(OnProgress); }
+  void DoProgress(TZProgressStage Stage, TZProgressProc Proc, int Position, int Max) override;
 
   QString ErrorStr;
   bool SkipBlobs = false;
@@ -339,28 +326,60 @@ public:
   TKeylessUpdateRecordEvent OnKeylessUpdateRecordEvent;
 
 protected:
-  // What a server binding supplies.
+  // What a server binding supplies: the next row of the open result into a
+  // new record of the main buffer, and the columns and indices of a table.
   virtual void FetchNextRecord() = 0;
-  // Fills the column and key descriptions of the tables of the result.
-  virtual void DefineTableDefs() = 0;
+  virtual void AddTableFields(const TZTableInfo *Table, TSqlFields *SqlFields) = 0;
+  virtual void AddTableIndices(const TZTableInfo *Table, TSqlFields *SqlFields,
+                               TSqlIndices *SqlIndices) = 0;
+  // A binding's own class of main buffer (made with this dataset), taken
+  // while closed; the cache buffer follows it.
+  void UseSqlBuffer(std::unique_ptr<TSqlBuffer> Buffer);
+  // Bytes a field's value takes in a record; date and time values are kept
+  // as the server's text.
+  virtual int RecordDataSize(const TField *Field);
+  static constexpr int DateTimeTextSize = 27;
   virtual bool GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
                                 QString &OrgFieldName);
   virtual QString ProcessIdent(const QString &Value) { return Value; }
+  virtual QString ProcessFieldIdent(const QString &Value) { return ProcessIdent(Value); }
   virtual bool IsQuotedIdentSupported() { return true; }
-  virtual QString FieldValueToSql(const QString &Value, const TZColumnDesc &Desc);
-  virtual QString FormWherePart(const TZColumnDesc &Desc, const TZRow &Record);
+  virtual QString GetFieldTableName(const TFieldDesc *FieldDesc) { return FieldDesc->Table; }
+  virtual QString GetFieldColumnName(const TFieldDesc *FieldDesc) { return FieldDesc->Field; }
+  virtual QString FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc);
+  virtual QString FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record);
   virtual void FillExcludedParamNames(QStringList &List) { List.clear(); }
   virtual bool CheckAffectedRows() { return true; }
   virtual void PrepareQueryConnection();
   virtual void OpenQuery() { FQuery->Open(); }
-  virtual QString EvaluateDefaultValue(const TZColumnDesc &Desc, const QString &Expression);
+  virtual bool IsQueryEmpty() { return FQuery->Sql().trimmed().isEmpty(); }
+  virtual QString EvaluateDefaultValue(const TFieldDesc *FieldDesc, const QString &Expression);
+  virtual void SetDefaultFieldValue(const TFieldDesc *FieldDesc, const QString &Text,
+                                    PRecordData Record);
+  virtual bool IsDefaultApplicable(const TFieldDesc *FieldDesc);
   virtual bool IsRecordVisible(int Index);
   bool LocalFilterActive() const;
-  virtual void ExecuteRecordUpdate(const TZRow &OldRecord, TZRow &NewRecord);
-  virtual void AfterPostRecord(const TZRow &OldRecord, TZRow &NewRecord);
-  virtual void AdjustFieldDefType(const TZColumnDesc *Desc, TFieldType &DataType, int &Size);
-  virtual bool IsFieldRequired(int Column, const TZColumnDesc *Desc);
+  virtual void PrepareInsertedRecord(PRecordData Record) { Q_UNUSED(Record); }
+  virtual void ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord);
+  virtual void AfterPostRecord(const TRecordData *OldRecord, PRecordData NewRecord);
+  virtual void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool &Changed,
+                                     int Column, TDirQuery *Query);
+  virtual void InitBlobFields(PRecordData Record);
+  virtual void AdjustFieldDefType(const TFieldDesc *FieldDesc, TFieldType &DataType, int &Size);
+  // A result column as the server's own metadata shows it (after its
+  // description and type were chosen, before the field definition is made).
+  virtual void AdjustResultColumn(int Column, TFieldDesc *FieldDesc, TFieldType &DataType,
+                                  int &Size) {
+    Q_UNUSED(Column);
+    Q_UNUSED(FieldDesc);
+    Q_UNUSED(DataType);
+    Q_UNUSED(Size);
+  }
+  // The server's type code of a column's result (its field definition's).
+  int OriginalTypeOf(const TFieldDesc *FieldDesc) const;
+  virtual bool IsFieldRequired(int Column, const TFieldDesc *FieldDesc);
   virtual QString SqlStringPrefix() { return QString(); }
+  virtual void FlushCachedUpdates();
   std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
   void Notification(QObject *AComponent, TOperation Operation) override;
 
@@ -381,67 +400,72 @@ protected:
   void InternalSetToRecord(const TRecordBuffer &Buffer) override;
   bool FindRecord(bool Restart, bool GoForward) override;
 
-  // For bindings: a new row appended in arrival order.
-  TZRow *AppendRow();
-  std::vector<TZColumnDesc> FColumns;
-  std::vector<TZKeyDesc> FKeys;
-  QStringList FTables; // "database\ntable" of the tables of the result, first = target
   std::unique_ptr<TDirQuery> FQuery;
   TDatabaseType FDatabaseType = dtUnknown;
   QStringList FExcludedParamNames;
 
   void LinkDatabaseAndTransaction();
   QString EncodeSqlText(const QString &Text) const { return Text; }
+  // The parser's text with parameters, macros, filter and sort put in.
   QString StatementText();
   void FetchRemainingRows(bool Force);
   void FetchRow();
   void RequeryCursor();
   void DoProgress(TZProgressStage Stage, TZProgressProc Proc, int Position);
-  QString QuotedTableName(const QString &Table) const;
-  QString TableOfDesc(const TZColumnDesc &D) const;
-  QString ValueText(const TZRow &Row, const TZColumnDesc &D) const;
-  bool HasUniqueKey(const QString &Table);
-  std::vector<int> GetKeyFieldList(const QString &Table, bool KeysOnly);
-  QString FormWhereClause(const QString &Table, const TZRow &Old, const TZRow *New);
-  QString FormKeyWhereClause(const QString &Table, const TZRow &Record);
-  bool RefreshRecord(TZRow &Record);
-  void FormKeyValuesOf(const TZRow &Record, bool KeysOnly, QVariant &KeyValues, QString &KeyFields);
+  // The target table as written in statements, and its name.
+  const TZTableInfo *TargetTable() const;
+  QString QuotedTableName(const TZTableInfo *Table);
+  bool HasUniqueKey(const TZTableInfo *Table);
+  std::vector<int> GetKeyFieldList(const TZTableInfo *Table, bool KeysOnly);
+  QString FormWhereClause(const TZTableInfo *Table, const TRecordData *Old, const TRecordData *New);
+  QString FormKeyWhereClause(const TZTableInfo *Table, const TRecordData *Record);
+  bool RefreshRecord(PRecordData Record);
+  void FormKeyValuesOf(const TRecordData *Record, bool KeysOnly, QVariant &KeyValues,
+                       QString &KeyFields);
   int LocateRecordIndex(const QString &KeyFields, const QVariant &KeyValues,
                         TLocateOptions Options);
+  // A value of the buffer as the platform's fields read it, and back.
+  QVariant BufferToPlatform(const TFieldDesc *FieldDesc, const TRecordData *Record) const;
+  void PlatformToBuffer(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData Record);
+  // Stores the text of a column read from the server (conversion failures leave NULL).
+  void StoreServerText(const TFieldDesc *FieldDesc, const QString &Text, PRecordData Record);
 
 private:
   friend class TZQueryDataLink;
+  class TParserLink;
   void ParamSourceChanged();
   void SetParamsFromDataSource();
   void MasterChanged();
   void MasterDisabled();
   void ApplyMasterLink();
+  void LocateMasterRecord();
+  void CascadeMasterChange();
   bool DefineLinkFields();
+  int FindLinkField(TZDataset *DataSet, const QString &Name) const;
   bool CheckMasterState(TDataSet *DataSet);
   void DefineFieldDefs();
-  void BindColumns();
-  void ClearRows();
-  void RebuildList();
-  void ApplySort();
-  void SortRecords(const QStringList &Fields, bool Descending, bool Inverse, bool Clear);
-  void SetIndex(const QString &Name, bool FieldsIndex);
+  void BindBuffers();
   void CheckCanModify();
+  void ValidateConstraints();
   void PostEditedRecord();
   void InternalAddRecord(bool Append);
   void PostUpdatesNow();
-  void FlushCachedUpdates();
   void CommitCachedRecords();
-  TZRow *FindCache(int Index);
+  int FindCache(int Index) const;
   void RemoveCache(int Index);
-  int IndexOfRow(int Index) const;
-  void RemoveRow(TZRow *Row);
-  std::vector<int> ResolveColumns(const QString &Names) const;
   void ParseParams();
-  int CompareRows(const TZRow *A, const TZRow *B) const;
+  void SortRecords(const QString &Fields, TSortType Type, bool Inverse, bool Clear);
+  void SetIndex(const QString &Name, bool FieldsIndex);
+  void ClearBuffers(bool Force);
+  void RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffer) const;
+  void PlatformToRecord(const TRecordBuffer &Buffer, PRecordData Record);
+  PRecordData ScratchRecord() const;
+  const TRecordData *StateRecord() const;
+  void SyncParserParams();
+  QVariant CheckedValue(const TFieldDesc *FieldDesc, const QVariant &Value) const;
 
   TZDatabase *FDatabase = nullptr;
   TZTransact *FTransact = nullptr;
-  QString FSql;
   QString FStatementExtraData;
   TZDatasetOptions FOptions = DefaultDatasetOptions;
   bool FRequestLive = false;
@@ -452,29 +476,28 @@ private:
   int FCurRec = -1;
   TParams FParams;
   TParams FMacros;
+  TZSqlParamList FParserParams;
+  TZSqlParamList FParserMacros;
   bool FParamCheck = false;
   bool FMacroCheck = false;
   QChar FMacroChar = u'%';
   bool FCachedUpdates = false;
   TUpdateMode FUpdateMode = upWhereKeyOnly;
   TZSqlUpdate *FUpdateObject = nullptr;
-  TZUpdateRecordTypes FShowRecordTypes =
-      (1u << ztModified) | (1u << ztInserted) | (1u << ztUnmodified);
   QStringList FSortFields;
-  std::vector<int> FSortColumns;
-  bool FSortDescending = false;
-  bool FSortInverse = false;
   TIndexDefs FIndexDefs;
   QString FIndexName;
   bool FFieldsIndex = false;
-  QString FExtraWhere;
-  QString FExtraOrderBy;
+  QStringList FConstraints;
 
-  std::vector<std::unique_ptr<TZRow>> FStore; // arrival order
-  std::vector<TZRow *> FList;                 // listed order
-  std::vector<TZRow> FCache;                  // old images of changed rows
-  int FNextIndex = 0;
-  TZRow FOldImage; // scratch of old-value reads
+  std::unique_ptr<TParserLink> FParserLink;
+  std::unique_ptr<TSqlParser> FSqlParser;
+  std::unique_ptr<TSqlBuffer> FSqlBuffer;
+  std::unique_ptr<TSqlBuffer> FCacheBuffer;
+  TSqlFields FResultFields;               // one description per result column
+  QString FTableDatabase;                 // database of the target table, from the result
+  mutable PRecordData FScratch = nullptr; // conversions of written values
+  mutable TRecordBuffer FStateBuffer;     // old and new values seen by the platform
 
   TMasterDataLink FMasterLink;
   TZQueryDataLink FDataLink;
@@ -482,10 +505,8 @@ private:
   TZLinkOptions FLinkOptions = loAlwaysResync;
   std::vector<int> FMasterFields; // master column positions
   QStringList FDetailFields;
-  std::vector<int> FDetailColumns;
-  QVector<QVariant> FFilterValues; // master's link values for local link filtering
-  bool FLinkFilter = false;
   bool FLinkCheck = false;
   int FMasterIndex = -1;
-  TZParser FParser; // the local filter expression
+  TZParser FParser;   // the local filter expression
+  TZParser FCCParser; // constraint expressions
 };

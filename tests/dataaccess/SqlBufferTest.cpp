@@ -471,7 +471,10 @@ TEST(SqlBuffer, DecimalsCompareByValue) {
   uint8_t bcd[FmtBcdDataSize];
   DecimalTextToBcd("-0.000", bcd);
   EXPECT_EQ(BcdToDecimalText(bcd), "0");
-  DecimalTextToBcd(QString(64, u'9'), bcd);
-  EXPECT_EQ(BcdToDecimalText(bcd), QString(64, u'9'));
-  EXPECT_THROW(DecimalTextToBcd(QString(65, u'9'), bcd), EConvertError);
+  DecimalTextToBcd(QString(65, u'9'), bcd);
+  EXPECT_EQ(BcdToDecimalText(bcd), QString(65, u'9'));
+  DecimalTextToBcd(QStringLiteral("-") + QString(35, u'1') + u'.' + QString(30, u'2'), bcd);
+  EXPECT_EQ(BcdToDecimalText(bcd),
+            QStringLiteral("-") + QString(35, u'1') + u'.' + QString(30, u'2'));
+  EXPECT_THROW(DecimalTextToBcd(QString(66, u'9'), bcd), EConvertError);
 }

@@ -112,7 +112,10 @@ TEST(SqlParser, FindsTablesColumnsAndInsertsFilterAndOrderThatRun) {
       {"SELECT * FROM t", "t", "t.id=id,t.a=a,t.b=b,t.c=c,t.x=x", "a=1", "b",
        "SELECT * FROM t WHERE a=1 ORDER BY b"},
       {"SELECT * FROM t WHERE x>0 ORDER BY c LIMIT 10;", "t", "t.id=id,t.a=a,t.b=b,t.c=c,t.x=x",
-       "a=1", "b", "SELECT * FROM t WHERE (x>0) AND a=1 ORDER BY b, c LIMIT 10;"},
+       "a=1", "b", "SELECT * FROM t WHERE (x>0) AND (a=1) ORDER BY b, c LIMIT 10;"},
+      // An OR of the filter stays inside its brackets next to the statement's own condition.
+      {"SELECT * FROM t WHERE x>0", "t", "t.id=id,t.a=a,t.b=b,t.c=c,t.x=x", "a=1 OR c=1", "",
+       "SELECT * FROM t WHERE (x>0) AND (a=1 OR c=1)"},
       {"SELECT c, COUNT(*) AS n FROM t GROUP BY c HAVING COUNT(*) > 0", "t", "t.c=c", "a=1", "c",
        "SELECT c, COUNT(*) AS n FROM t WHERE a=1 GROUP BY c HAVING COUNT(*) > 0 ORDER BY c"},
       {"SELECT a.id, b.id FROM t1 a JOIN t2 b ON a.x=b.x", "t1 a|t2 b", "t1.id=id,t2.id=id_1",
@@ -123,7 +126,7 @@ TEST(SqlParser, FindsTablesColumnsAndInsertsFilterAndOrderThatRun) {
        "SELECT t1.name, t2.`my col` FROM t1 JOIN t2 USING (id) ORDER BY `my col`"},
       {"SELECT * FROM t WHERE id IN (SELECT id FROM t1 WHERE x > 0)", "t",
        "t.id=id,t.a=a,t.b=b,t.c=c,t.x=x", "a=1", "",
-       "SELECT * FROM t WHERE (id IN (SELECT id FROM t1 WHERE x > 0)) AND a=1"},
+       "SELECT * FROM t WHERE (id IN (SELECT id FROM t1 WHERE x > 0)) AND (a=1)"},
       {"SELECT d.id FROM (SELECT id FROM t1) d, t2", "t2", "", "t2.x=1", "",
        "SELECT d.id FROM (SELECT id FROM t1) d, t2 WHERE t2.x=1"},
       {"SELECT id FROM t1 UNION SELECT id FROM t2 ORDER BY id", "", "", "id>0", "id",
@@ -144,7 +147,8 @@ TEST(SqlParser, FindsTablesColumnsAndInsertsFilterAndOrderThatRun) {
        "SELECT name AS n, x FROM t1 WHERE `t1`.`name` = 'n' AND x > 0 ORDER BY n"},
       {"SELECT x + 1 AS x1, id AS `the id`, UPPER(name) FROM t1 t WHERE id = 1", "t1 t",
        "t1.id=the id", "`the id` > 0", "x1",
-       "SELECT x + 1 AS x1, id AS `the id`, UPPER(name) FROM t1 t WHERE (id = 1) AND `t`.`id` > 0 "
+       "SELECT x + 1 AS x1, id AS `the id`, UPPER(name) FROM t1 t WHERE (id = 1) AND (`t`.`id` > "
+       "0) "
        "ORDER BY x1"},
   };
   for (const SelectCase &c : cases) {

@@ -523,15 +523,17 @@ TEST(ZMySqlQuery, KeysAndNotNullComeFromTheServer) {
   f.query.SetSql("SELECT * FROM k1");
   f.query.Open();
   std::map<QString, TKeyType> types;
-  for (const TZKeyDesc &k : f.query.KeyDescs())
-    types[k.Name] = k.KeyType;
+  TSqlIndices *keys = f.query.SqlBuffer()->SqlIndices();
+  for (int i = 0; i < keys->Count(); ++i)
+    types[keys->GetItem(i)->Name] = keys->GetItem(i)->KeyType;
   EXPECT_EQ(types["PRI_code"], ktUnique);
   EXPECT_EQ(types["P"], ktIndex);
   EXPECT_EQ(types["PRIMARYX"], ktIndex);
   EXPECT_FALSE(f.query.IndexDefs()->Find("PRI_code")->Options() & ixPrimary);
   std::map<QString, bool> nullable;
-  for (const TZColumnDesc &d : f.query.ColumnDescs())
-    nullable[d.Field] = d.IsNull;
+  TSqlFields *columns = f.query.SqlBuffer()->SqlFields();
+  for (int i = 0; i < columns->Count(); ++i)
+    nullable[columns->GetItem(i)->Field] = columns->GetItem(i)->IsNull;
   EXPECT_FALSE(nullable["code"]);
   EXPECT_FALSE(nullable["x"]);
   EXPECT_TRUE(nullable["note"]);
@@ -542,8 +544,8 @@ TEST(ZMySqlQuery, KeysAndNotNullComeFromTheServer) {
   f.query.Close();
   f.query.SetSql("SELECT * FROM k2");
   f.query.Open();
-  ASSERT_EQ(f.query.KeyDescs().size(), 1u);
-  EXPECT_EQ(f.query.KeyDescs()[0].KeyType, ktPrimary);
+  ASSERT_EQ(f.query.SqlBuffer()->SqlIndices()->Count(), 1);
+  EXPECT_EQ(f.query.SqlBuffer()->SqlIndices()->GetItem(0)->KeyType, ktPrimary);
 }
 
 // With AlternativeView an ENUM of truth letters is a Boolean column that

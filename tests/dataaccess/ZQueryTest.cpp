@@ -358,7 +358,7 @@ TEST(ZQuery, DetailFollowsMasterThroughParameterAndLinkRequery) {
   EXPECT_EQ(linked.ExtraWhere(), QStringLiteral("`mid`=1"));
   f.query.Next();
   EXPECT_EQ(linked.RecordCount(), 1);
-  EXPECT_TRUE(seen.sql.contains("SELECT * FROM d WHERE (`mid`=2) ORDER BY id"))
+  EXPECT_TRUE(seen.sql.contains("SELECT * FROM d WHERE `mid`=2 ORDER BY id"))
       << seen.sql.join('\n').toStdString();
 
   TZMySqlQuery local;
@@ -420,7 +420,7 @@ TEST(ZQuery, LocalSortAndServerSortAgreeOnMixedValuesWithNulls) {
   f.query.SetFiltered(true);
   f.query.Open();
   EXPECT_EQ(f.query.RealSQL(),
-            QStringLiteral("SELECT * FROM mix WHERE (n > 0 OR n IS NULL) ORDER BY s DESC, id"));
+            QStringLiteral("SELECT * FROM mix WHERE n > 0 OR n IS NULL ORDER BY s DESC, id"));
   server2.Close();
   server2.SetSql("SELECT * FROM mix WHERE n > 0 OR n IS NULL ORDER BY s DESC, id");
   server2.Open();
