@@ -7,6 +7,8 @@
 #include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/support/TestServer.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -400,12 +402,18 @@ TEST(ZMySqlQuery, UseModeStreamsOnItsOwnSessionAndKillsTheQueryOnEarlyClose) {
   const QString killsAfter = f.Scalar("SELECT VARIABLE_VALUE FROM information_schema."
                                       "GLOBAL_STATUS WHERE VARIABLE_NAME = 'COM_KILL'");
   EXPECT_GT(killsAfter.toLongLong(), killsBefore.toLongLong());
-  // The stream ended on the server (the session itself goes away when the
-  // server has read its goodbye).
-  EXPECT_EQ(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
-                                    "WHERE ID = %1 AND INFO LIKE '%streamed%'")
-                         .arg(privateId)),
-            QStringLiteral("0"));
+  // The stream ends on the server (the session itself goes away when the
+  // server has read its goodbye). KILL QUERY only flags the query, so the
+  // server may take a moment to stop it.
+  const QString running = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                         "WHERE ID = %1 AND INFO LIKE '%streamed%'")
+                              .arg(privateId);
+  QString stillRunning = f.Scalar(running);
+  for (int i = 0; i < 100 && stillRunning != QStringLiteral("0"); ++i) {
+    QThread::msleep(50);
+    stillRunning = f.Scalar(running);
+  }
+  EXPECT_EQ(stillRunning, QStringLiteral("0"));
   // A result read to its end and a stored one need no KILL.
   f.query.SetSql("SELECT seq FROM seq_1_to_10");
   f.query.Open();
