@@ -508,8 +508,7 @@ public:
   // The objects of the database whose definitions refer to this one, and
   // those this one refers to; with `refresh` the database's lists are
   // loaded first where they were never loaded.
-  void GetDependency(TMyDepInfoList &dependents, TMyDepInfoList &dependsOn,
-                     bool refresh) override;
+  void GetDependency(TMyDepInfoList &dependents, TMyDepInfoList &dependsOn, bool refresh) override;
   // The CREATE text as the server reports it (empty when unknown).
   QString CreateText() const { return FCreateText; }
   void SetCreateText(const QString &value) { FCreateText = value; }
@@ -1625,9 +1624,34 @@ public:
   QString FileName() const;
   // The template as text (the stream's bytes read as UTF-8).
   QString Template() const;
+  // Replaces the template (its UTF-8 bytes) and records the change.
+  void SetTemplate(const QString &text);
+  // The template in the stream was changed in place: record it.
+  void TemplateChanged();
+
+  // Commit writes a database report with one script through the database's
+  // batch execution: INSERT for a new report, the rename's UPDATE before
+  // the template's, a DELETE for a dropped one (a drop wins). A file report
+  // is written, moved or put into the trash. A dropped file report that is
+  // freed before its commit deletes its file.
 
 protected:
   void DoRefresh() override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
+  void ExecuteScript(const QString &script) override;
+
+  void SaveState() override;
+  void RestoreState() override;
+
+private:
+  void CommitFile();
+  QString FileNameOf(const QString &name) const;
+  QPointer<TMyDatabase> FDatabase; // also while dropped and out of the collection
+  QByteArray FSavedTemplate;
+  // The file this report was last read from or written to; freeing a
+  // dropped file report deletes it without asking the database.
+  mutable QString FKnownFileName;
 };
 
 class TMyReports : public TMetaReports {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -81,7 +82,7 @@ public:
     if (!db || !db->Active())
       return;
     if (report->ReportKind() == FileReport) {
-      LoadStreamFromFile(report->ReportStream(), report->FileName());
+      report->Refresh();
       return;
     }
     if (!FSourcesRead) {
@@ -143,21 +144,33 @@ QString TMyReports::ReportDir() const {
 // ---------------------------------------------------------------------------
 // TMyReport
 
-TMyReport::TMyReport(TCollection *collection) : TMetaReport(collection) {}
-TMyReport::~TMyReport() = default;
-
-TMyDatabase *TMyReport::MyDatabase() const {
-  return qobject_cast<TMyDatabase *>(Database());
+TMyReport::TMyReport(TCollection *collection) : TMetaReport(collection) {
+  if (auto *reports = qobject_cast<TMetaReports *>(collection))
+    FDatabase = qobject_cast<TMyDatabase *>(reports->Database());
 }
 
-QString TMyReport::FileName() const {
-  const QString name = Name();
+TMyReport::~TMyReport() {
+  // A dropped file report goes with its entry. Only the remembered path is
+  // used: the database may be on its way out already.
+  if (ReportKind() != FileReport || !ModifyList().ActionExists(macDrop) || FKnownFileName.isEmpty())
+    return;
+  if (QFileInfo::exists(FKnownFileName))
+    QFile::moveToTrash(FKnownFileName);
+}
+
+TMyDatabase *TMyReport::MyDatabase() const {
+  if (auto *db = qobject_cast<TMyDatabase *>(Database()))
+    return db;
+  return FDatabase.data();
+}
+
+QString TMyReport::FileNameOf(const QString &name) const {
   // the name becomes a path: it must stay a file inside the report folder
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QChar(0)) ||
       name == QLatin1String(".") || name == QLatin1String(".."))
     throw EFileReport(QStringLiteral("Report name \"%1\" is not a valid file name.").arg(name));
-  auto *reports = qobject_cast<TMyReports *>(Collection());
-  QString folder = reports ? reports->ReportDir() : QString();
+  TMyDatabase *db = MyDatabase();
+  QString folder = db ? db->ReportDir() : QString();
   if (folder.isEmpty())
     throw EFileReport(QStringLiteral("No report folder is set for report \"%1\".").arg(name));
   if (!folder.endsWith(QLatin1Char('/')))
@@ -165,8 +178,35 @@ QString TMyReport::FileName() const {
   return folder + name + QLatin1String(ReportExtension);
 }
 
+QString TMyReport::FileName() const {
+  return FileNameOf(Name());
+}
+
 QString TMyReport::Template() const {
   return QString::fromUtf8(const_cast<TMyReport *>(this)->ReportStream().Bytes());
+}
+
+void TMyReport::SetTemplate(const QString &text) {
+  if (text == Template() && !IsNew())
+    return;
+  AddModification(macModify); // saves the old template first
+  SetStreamText(ReportStream(), text);
+}
+
+void TMyReport::TemplateChanged() {
+  AddModification(macModify);
+}
+
+void TMyReport::SaveState() {
+  TMetaReport::SaveState();
+  FSavedTemplate = ReportStream().Bytes();
+}
+
+void TMyReport::RestoreState() {
+  TMetaReport::RestoreState();
+  ReportStream().Clear();
+  ReportStream().Write(FSavedTemplate.constData(), FSavedTemplate.size());
+  ReportStream().Seek(0, soBeginning);
 }
 
 void TMyReport::DoRefresh() {
@@ -174,7 +214,9 @@ void TMyReport::DoRefresh() {
   if (!db || !db->Active())
     return;
   if (ReportKind() == FileReport) {
-    LoadStreamFromFile(ReportStream(), FileName());
+    const QString path = FileName();
+    LoadStreamFromFile(ReportStream(), path);
+    FKnownFileName = path;
     return;
   }
   auto *reports = qobject_cast<TMyReports *>(Collection());
@@ -190,6 +232,89 @@ void TMyReport::DoRefresh() {
     }
   throw EBrokenError(
       QStringLiteral("Report %1 was not found.").arg(EscapeMySqlString(Name(), true)));
+}
+
+QString TMyReport::BuildDropSQL(const QString &objectName) {
+  if (ReportKind() != DatabaseReport)
+    return QString(); // a file report's drop is the file's
+  TMyDatabase *db = MyDatabase();
+  const TMySqlEscapeMode mode = db ? db->EscapeMode() : TMySqlEscapeMode();
+  return QStringLiteral("DELETE FROM %1 WHERE repname = %2;")
+      .arg(QLatin1String(ReportTable), EscapeMySqlString(objectName, true, mode));
+}
+
+void TMyReport::BuildScript(QStringList &statements) {
+  if (ReportKind() != DatabaseReport)
+    return;
+  TMyDatabase *db = MyDatabase();
+  const TMySqlEscapeMode mode = db ? db->EscapeMode() : TMySqlEscapeMode();
+  auto lit = [&](const QString &v) { return EscapeMySqlString(v, true, mode); };
+  const TModifyList &list = ModifyList();
+  const QString table = QLatin1String(ReportTable);
+  if (list.ActionExists(macDrop)) {
+    statements << BuildDropSQL(GetOldName()); // a drop wins over every other change
+    return;
+  }
+  if (IsNew()) {
+    statements << QStringLiteral("INSERT INTO %1 (repalias, repname, source) VALUES ('', %2, %3);")
+                      .arg(table, lit(Name()), lit(Template()));
+    return;
+  }
+  if (list.ActionExists(macRename) && GetOldName() != Name())
+    statements << QStringLiteral("UPDATE %1 SET repname = %2 WHERE repname = %3;")
+                      .arg(table, lit(Name()), lit(GetOldName()));
+  if (list.ActionExists(macModify))
+    statements << QStringLiteral("UPDATE %1 SET source = %2 WHERE repname = %3;")
+                      .arg(table, lit(Template()), lit(Name()));
+}
+
+void TMyReport::ExecuteScript(const QString &script) {
+  TMyDatabase *db = MyDatabase();
+  // Nothing is written while the database is away, and that is said: the
+  // change stays the caller's to keep or to drop.
+  if (!db || !db->Active())
+    throw EMetaError(DatabaseNotOpenedText(db ? db->Name() : QString()));
+  if (ReportKind() == FileReport) {
+    CommitFile();
+    return;
+  }
+  if (!script.trimmed().isEmpty())
+    db->ExecBatch(script);
+}
+
+void TMyReport::CommitFile() {
+  const TModifyList &list = ModifyList();
+  if (list.ActionExists(macDrop)) {
+    const QString old = FileNameOf(GetOldName());
+    // into the trash, silently; a file already gone is no error
+    if (QFileInfo::exists(old) && !QFile::moveToTrash(old))
+      throw EFileReport(QStringLiteral("Can't delete report \"%1\".").arg(GetOldName()));
+    FKnownFileName.clear();
+    return;
+  }
+  const QString path = FileName();
+  const QString folder = QFileInfo(path).absolutePath();
+  auto ensureFolder = [&] {
+    if (!QDir().mkpath(folder))
+      throw EFileReport(QStringLiteral("Can't create report directory: \"%1\".").arg(folder));
+  };
+  if (!IsNew() && list.ActionExists(macRename)) {
+    const QString old = FileNameOf(GetOldName());
+    if (old != path) {
+      ensureFolder();
+      if (!QFile::rename(old, path))
+        throw EFileReport(QStringLiteral("Can't rename report \"%1\".").arg(GetOldName()));
+    }
+  }
+  if (IsNew() || list.ActionExists(macModify)) {
+    ensureFolder();
+    QSaveFile file(path);
+    const QByteArray bytes = ReportStream().Bytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+      throw EFileReport(
+          QStringLiteral("Can't save report \"%1\".\n%2").arg(Name(), file.errorString()));
+  }
+  FKnownFileName = path;
 }
 
 // ---------------------------------------------------------------------------

@@ -151,3 +151,145 @@ TEST(MySQLMetaReports, WithoutTheTableOrTheRightToReadItOnlyFilesAreListed) {
   EXPECT_EQ(S(ReportsText(limited->MyReports())), "32|on disk|<x/>");
   EXPECT_FALSE(limited->Broken()) << S(limited->BrokenReason());
 }
+
+TEST(MySQLMetaReports, DatabaseReportsAreWrittenRenamedAndDroppedInTheirTable) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec(ReportTableSql)), "");
+  auto db = ConnectedModel(server, scratch.Name(), false);
+  TMyReports *reports = db->MyReports();
+  reports->Refresh();
+  ASSERT_EQ(reports->Count(), 0);
+  auto rowsOf = [&] {
+    QStringList out;
+    for (const QStringList &row :
+         db->ReadRows("SELECT repalias, repname, source FROM brnreports ORDER BY id").Rows)
+      out << row.join('|');
+    return out.join('\n');
+  };
+
+  TMyReport *report = reports->Add();
+  report->SetReportKind(TMetaReport::DatabaseReportKind);
+  report->TMetaNamedItem::SetName(QString::fromUtf8(OddName));
+  report->SetTemplate("<r a='1'>\\ ü</r>");
+  EXPECT_TRUE(report->IsNew());
+  EXPECT_TRUE(report->Script().startsWith("INSERT INTO brnreports (repalias, repname, source) "
+                                          "VALUES ('', 'it''s a \\\\ report\\nline', "))
+      << S(report->Script());
+  ASSERT_TRUE(report->Commit());
+  EXPECT_FALSE(report->IsNew());
+  // the name with a quote, a backslash and a line break is stored unchanged
+  EXPECT_EQ(S(rowsOf()), "|" + std::string(OddName) + "|<r a='1'>\\ ü</r>");
+  reports->Refresh();
+  ASSERT_NE(reports->FindByName(QString::fromUtf8(OddName), TMetaReport::DatabaseReportKind),
+            nullptr);
+
+  // rename and a new template: the rename comes first
+  report = reports->FindByName(QString::fromUtf8(OddName), TMetaReport::DatabaseReportKind);
+  report->SetName("renamed");
+  report->SetTemplate("<new/>");
+  const QStringList script = report->Script().split('\n');
+  ASSERT_EQ(script.size(), 2);
+  EXPECT_TRUE(script[0].startsWith("UPDATE brnreports SET repname = 'renamed' WHERE"));
+  EXPECT_TRUE(script[1].startsWith("UPDATE brnreports SET source = '<new/>' WHERE repname = "
+                                   "'renamed'"));
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(S(rowsOf()), "|renamed|<new/>");
+
+  // a failing statement leaves the old values in the model
+  ASSERT_EQ(S(scratch.Exec("INSERT INTO brnreports (repalias, repname, source) VALUES ('', "
+                           "'taken', '')")),
+            "");
+  report->SetName("taken");
+  EXPECT_ANY_THROW(report->Commit());
+  EXPECT_EQ(S(report->Name()), "renamed");
+  EXPECT_FALSE(report->Modified());
+
+  // a drop wins over everything else
+  report->SetTemplate("<lost/>");
+  report->AddModification(macDrop);
+  EXPECT_EQ(S(report->Script()), "DELETE FROM brnreports WHERE repname = 'renamed';");
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(S(rowsOf()), "|taken|");
+}
+
+TEST(MySQLMetaReports, FileReportsAreWrittenMovedAndPutIntoTheTrash) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  // the trash of the user's data folder, on the same disk as the reports
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(QDir().mkpath(home.filePath("data")));
+  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  struct Restore {
+    QByteArray v;
+    ~Restore() {
+      if (v.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+      else
+        qputenv("XDG_DATA_HOME", v);
+    }
+  } restore{oldData};
+  const QString folder = home.filePath("reports/of db"); // made on the first write
+  auto db = ConnectedModel(server, scratch.Name(), false);
+  db->setProperty("ReportDir", folder);
+  TMyReports *reports = db->MyReports();
+
+  TMyReport *report = reports->Add();
+  report->SetReportKind(TMetaReport::FileReportKind);
+  report->TMetaNamedItem::SetName("first");
+  report->SetTemplate("<first>ü</first>");
+  EXPECT_EQ(S(report->Script()), "");
+  ASSERT_TRUE(report->Commit());
+  QFile first(folder + "/first.fr3");
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  EXPECT_EQ(first.readAll().toStdString(), "<first>ü</first>");
+  first.close();
+
+  report->SetName("second");
+  report->SetTemplate("<second/>");
+  ASSERT_TRUE(report->Commit());
+  EXPECT_FALSE(QFileInfo::exists(folder + "/first.fr3"));
+  QFile second(folder + "/second.fr3");
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll().toStdString(), "<second/>");
+  second.close();
+  reports->Refresh();
+  ASSERT_EQ(reports->Count(), 1);
+  report = reports->GetItems(0);
+  EXPECT_EQ(S(report->Template()), "<second/>");
+
+  report->AddModification(macDrop);
+  ASSERT_TRUE(report->Commit());
+  EXPECT_FALSE(QFileInfo::exists(folder + "/second.fr3"));
+  // in the trash, not gone
+  EXPECT_TRUE(QFileInfo::exists(home.filePath("data/Trash/files/second.fr3")));
+
+  // a dropped entry freed before its commit takes its file along
+  TMyReport *third = reports->Add();
+  third->SetReportKind(TMetaReport::FileReportKind);
+  third->TMetaNamedItem::SetName("third");
+  third->SetTemplate("<third/>");
+  ASSERT_TRUE(third->Commit());
+  reports->Refresh();
+  third = reports->FindByName("third", TMetaReport::FileReportKind);
+  ASSERT_NE(third, nullptr);
+  reports->Delete(reports->IndexOf(third), true);
+  EXPECT_TRUE(QFileInfo::exists(folder + "/third.fr3"));
+  db->Rollback(); // the entry comes back
+  EXPECT_EQ(reports->FindByName("third", TMetaReport::FileReportKind), third);
+  third->AddModification(macDrop);
+  delete third;
+  EXPECT_FALSE(QFileInfo::exists(folder + "/third.fr3"));
+
+  // Without a connection nothing is written, and the commit says so.
+  TMyReport *offline = reports->Add();
+  offline->SetReportKind(TMetaReport::FileReportKind);
+  offline->TMetaNamedItem::SetName("offline");
+  offline->SetTemplate("<x/>");
+  db->Disconnect();
+  EXPECT_THROW(offline->Commit(), EMetaError);
+  EXPECT_FALSE(QFileInfo::exists(folder + "/offline.fr3"));
+  EXPECT_TRUE(offline->IsNew());
+}
