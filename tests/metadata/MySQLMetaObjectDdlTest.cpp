@@ -911,6 +911,11 @@ TEST(MyObjectDdlLive, RoutineWhoseBodyIsUnknownRefusesDropAndCreate) {
   // nothing ran: the refused edit stays pending until it is discarded
   EXPECT_TRUE(p->Modified());
   p->Rollback();
+  // a copy would be created with an empty body: refused as well
+  auto other = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version, QStringLiteral("copy"));
+  auto *copy = qobject_cast<TMyProcedure *>(other->Procedures()->Add());
+  copy->Assign(p);
+  EXPECT_THROW(copy->Script(), EMetaError);
   // a characteristic is still changed by ALTER
   p = db->Procedures()->FindByName(QStringLiteral("p"));
   ASSERT_NE(p, nullptr);
