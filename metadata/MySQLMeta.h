@@ -6,6 +6,7 @@
 // reading of SHOW GRANTS lines, and the loaded objects themselves (tables
 // with their columns and indexes, views, procedures and functions).
 
+#include "dataaccess/direct/TunnelOptions.h"
 #include "metadata/MySqlMetaSession.h"
 #include "metadata/ServObjMeta.h"
 #include "sqllang/MySqlSupportedFeatures.h"
@@ -1717,9 +1718,41 @@ private:
 // ---------------------------------------------------------------------------
 // The registered database and the host
 
-class TMyDatabase : public TServObjDatabase {
+// The tunnel settings of a registration or host: the SSH server that
+// forwards a local port to the MySQL server, or the URL of the HTTP tunnel
+// script. The SSH password is stored enciphered only; the key's pass phrase
+// lives in memory only.
+struct TMyTunnelSettings {
+  QString SSHHost = QStringLiteral("localhost");
+  int SSHPort = 22;
+  QString SSHLogin, SSHPassword, SSHKeyFile;
+  bool SSHUseKeyFile = false;
+  QString SSHPassPhrase;
+  int SSHListenPort = 0; // the local port of the open forward, 0 when closed
+  QString HttpProxy;
+};
+
+// Opens what the connection type asks for and points the session
+// parameters at it: for SSH the forward to the parameters' host and port
+// (asking for a key's pass phrase through the hook when needed; a refused
+// prompt aborts), after which the session connects to 127.0.0.1 and the
+// local port; for HTTP the tunnel script's URL. Direct connections are left
+// as they are.
+void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http, QObject *sender,
+                  TMySessionParams &params);
+// Releases an open SSH forward of the tunnel.
+void CloseMyTunnel(ISSHTunnel *tunnel);
+
+class TMyDatabase : public TServObjDatabase, public ISSHTunnel, public IHttpTunnel {
   Q_OBJECT
   Q_PROPERTY(QString NamedPipe MEMBER FNamedPipe)
+  Q_PROPERTY(QString SSHHost READ SSHHost WRITE SetSSHHost)
+  Q_PROPERTY(int SSHPort READ SSHPort WRITE SetSSHPort)
+  Q_PROPERTY(QString SSHLogin READ SSHLogin WRITE SetSSHLogin)
+  Q_PROPERTY(QString EncryptedSSHPassword READ EncryptedSSHPassword WRITE SetEncryptedSSHPassword)
+  Q_PROPERTY(QString SSHKeyFile READ SSHKeyFile WRITE SetSSHKeyFile)
+  Q_PROPERTY(bool SSHUseKeyFile READ SSHUseKeyFile WRITE SetSSHUseKeyFile)
+  Q_PROPERTY(QString HttpProxy READ HttpProxy WRITE SetHttpProxy)
   Q_PROPERTY(int ClientEncoding MEMBER FClientEncoding)
   Q_PROPERTY(bool Compress MEMBER FCompress)
   Q_PROPERTY(bool Interactive MEMBER FInteractive)
@@ -1801,6 +1834,38 @@ public:
   int PerformanceOptions() const { return FPerformanceOptions; }
   void SetPerformanceOptions(int v) { FPerformanceOptions = v; }
   bool ReconnectEnabled() const { return (FPerformanceOptions & mpoReconnect) != 0; }
+
+  // --- tunnels (ISSHTunnel, IHttpTunnel)
+  QString SSHLogin() override { return FTunnel.SSHLogin; }
+  void SetSSHLogin(const QString &v) override { FTunnel.SSHLogin = v; }
+  QString SSHPassword() override { return FTunnel.SSHPassword; }
+  void SetSSHPassword(const QString &v) override { FTunnel.SSHPassword = v; }
+  QString SSHHost() override { return FTunnel.SSHHost; }
+  void SetSSHHost(const QString &v) override { FTunnel.SSHHost = v; }
+  int SSHPort() override { return FTunnel.SSHPort; }
+  void SetSSHPort(int v) override { FTunnel.SSHPort = v; }
+  QString SSHKeyFile() override { return FTunnel.SSHKeyFile; }
+  void SetSSHKeyFile(const QString &v) override { FTunnel.SSHKeyFile = v; }
+  QString SSHPassPhrase() override { return FTunnel.SSHPassPhrase; }
+  void SetSSHPassPhrase(const QString &v) override { FTunnel.SSHPassPhrase = v; }
+  int SSHListenPort() override { return FTunnel.SSHListenPort; }
+  void SetSSHListenPort(int v) override { FTunnel.SSHListenPort = v; }
+  bool SSHEnabled() override { return DBConnectionType() == dbctSSH; }
+  void SetSSHEnabled(bool v) override;
+  bool SSHUseKeyFile() override { return FTunnel.SSHUseKeyFile; }
+  void SetSSHUseKeyFile(bool v) override { FTunnel.SSHUseKeyFile = v; }
+  QString HttpProxy() override { return FTunnel.HttpProxy; }
+  void SetHttpProxy(const QString &v) override { FTunnel.HttpProxy = v; }
+  bool HttpProxyEnable() override { return DBConnectionType() == dbctHTTP; }
+  void SetHttpProxyEnable(bool v) override;
+  const TMyTunnelSettings &TunnelSettings() const { return FTunnel; }
+  void SetTunnelSettings(const TMyTunnelSettings &v) { FTunnel = v; }
+  // The SSH password as stored: enciphered.
+  QString EncryptedSSHPassword() const;
+  void SetEncryptedSSHPassword(const QString &value);
+  // Copies the connection settings, tunnels included, into a host (in
+  // memory only: host objects are never stored).
+  void PrepareHostInfo(THost *host) override;
 
   // The server's engines, read once per connection.
   const QList<TMyEngineInfo> &Engines();
@@ -1907,6 +1972,7 @@ private:
   int FConnectTimeout = 0;
   int FLockWaitTimeout = 0;
   int FPerformanceOptions = mpoReconnect;
+  TMyTunnelSettings FTunnel;
   std::unique_ptr<TMySqlMetaSession> FSession;
   TMyServerInfo FServerInfo;
   TMySqlSupportedFeaturesPtr FSupportedFeatures;
@@ -2303,7 +2369,7 @@ struct TMyLogFileGroupInfo {
 void MyReadClusterFiles(const TMyRows &rows, QList<TMyTablespaceInfo> &tablespaces,
                         QList<TMyLogFileGroupInfo> &logFileGroups);
 
-class TMyHost : public TServObjHost {
+class TMyHost : public TServObjHost, public ISSHTunnel, public IHttpTunnel {
   Q_OBJECT
 public:
   explicit TMyHost(TCollection *collection = nullptr);
@@ -2318,6 +2384,42 @@ public:
   void SetUseIStoRefreshMetadata(bool v) { FUseIS = v; }
   QString NamedPipe() const { return FNamedPipe; }
   void SetNamedPipe(const QString &v) { FNamedPipe = v; }
+
+  // --- tunnels (ISSHTunnel, IHttpTunnel)
+  QString SSHLogin() override { return FTunnel.SSHLogin; }
+  void SetSSHLogin(const QString &v) override { FTunnel.SSHLogin = v; }
+  QString SSHPassword() override { return FTunnel.SSHPassword; }
+  void SetSSHPassword(const QString &v) override { FTunnel.SSHPassword = v; }
+  QString SSHHost() override { return FTunnel.SSHHost; }
+  void SetSSHHost(const QString &v) override { FTunnel.SSHHost = v; }
+  int SSHPort() override { return FTunnel.SSHPort; }
+  void SetSSHPort(int v) override { FTunnel.SSHPort = v; }
+  QString SSHKeyFile() override { return FTunnel.SSHKeyFile; }
+  void SetSSHKeyFile(const QString &v) override { FTunnel.SSHKeyFile = v; }
+  QString SSHPassPhrase() override { return FTunnel.SSHPassPhrase; }
+  void SetSSHPassPhrase(const QString &v) override { FTunnel.SSHPassPhrase = v; }
+  int SSHListenPort() override { return FTunnel.SSHListenPort; }
+  void SetSSHListenPort(int v) override { FTunnel.SSHListenPort = v; }
+  bool SSHEnabled() override { return DBConnectionType() == dbctSSH; }
+  void SetSSHEnabled(bool v) override;
+  bool SSHUseKeyFile() override { return FTunnel.SSHUseKeyFile; }
+  void SetSSHUseKeyFile(bool v) override { FTunnel.SSHUseKeyFile = v; }
+  QString HttpProxy() override { return FTunnel.HttpProxy; }
+  void SetHttpProxy(const QString &v) override { FTunnel.HttpProxy = v; }
+  bool HttpProxyEnable() override { return DBConnectionType() == dbctHTTP; }
+  void SetHttpProxyEnable(bool v) override;
+  const TMyTunnelSettings &TunnelSettings() const { return FTunnel; }
+  void SetTunnelSettings(const TMyTunnelSettings &v) { FTunnel = v; }
+  bool UseSSL() const { return FSSL; }
+  void SetUseSSL(bool v) { FSSL = v; }
+  void SetSSLFiles(const QString &ca, const QString &cert, const QString &key) {
+    FSSLCA = ca;
+    FSSLCert = cert;
+    FSSLKey = key;
+  }
+  void SetCompress(bool v) { FCompress = v; }
+  void SetInteractive(bool v) { FInteractive = v; }
+  void SetConnectTimeout(int seconds) { FConnectTimeout = seconds; }
 
   void ExecQuery(const QString &sql);
   TMyRows ReadRows(const QString &sql);
@@ -2351,9 +2453,27 @@ private:
   bool FUseIS = false;
   QString FNamedPipe;
   std::unique_ptr<TMyUsers> FUsers;
+  TMyTunnelSettings FTunnel;
+  bool FSSL = false, FCompress = false, FInteractive = false;
+  QString FSSLCA, FSSLCert, FSSLKey;
+  int FConnectTimeout = 0;
   std::unique_ptr<TMyFederatedServers> FServers;
   std::unique_ptr<TMyTablespaces> FTableSpaces;
   std::unique_ptr<TMyLogFileGroups> FLogFileGroups;
+};
+
+// The MySQL repository: its registered databases are TMyDatabase objects.
+// Worker threads make their own (no owner) and add to it a copy of the
+// window's database, which opens a session of its own.
+class TMyRepository : public TMetaRepository {
+  Q_OBJECT
+public:
+  explicit TMyRepository(QObject *owner = nullptr);
+  ~TMyRepository() override;
+  // A new registration with all settings of the source, tunnel and pass
+  // phrase included; the login prompt is off when the source is connected
+  // (its login is known). The copy is not connected.
+  TMyDatabase *AddDatabaseCopy(TMyDatabase *source);
 };
 
 // Reads the server-info record on a connected session.

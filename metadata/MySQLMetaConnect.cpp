@@ -1,6 +1,8 @@
 #include "metadata/MySQLMeta.h"
 
+#include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "foundation/core/PasswordCipher.h"
 
 #include <algorithm>
 
@@ -55,12 +57,6 @@ TZMySqlTransact *TMyDatabase::Transaction() const {
 }
 
 void TMyDatabase::DoConnect() {
-  // The tunnels are opened by their own bindings; connecting such a
-  // registration directly would reach another server, or none.
-  if (DBConnectionType() != dbctDirect)
-    throw EMetaError(QStringLiteral("The connection of \"%1\" goes through a tunnel, which this "
-                                    "model does not open yet.")
-                         .arg(Alias().isEmpty() ? Name() : Alias()));
   QString login = Login(), password = Password();
   if (LoginPrompt()) {
     const TDatabaseLoginPromptHook &hook = DatabaseLoginPromptHook();
@@ -86,12 +82,26 @@ void TMyDatabase::DoConnect() {
   p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
   p.Reconnect = ReconnectEnabled();
   p.AutoCommit = false;
+  OpenMyTunnel(DBConnectionType(), this, this, this, p);
+  FSession->OnBeforeReconnect = [this](TMySessionParams &params) {
+    if (DBConnectionType() != dbctSSH || SshTunnelIsAlive(FTunnel.SSHListenPort))
+      return;
+    // the forward died with the session: open it again
+    CloseMyTunnel(this);
+    TMySessionParams fresh = params;
+    fresh.Host = Host();
+    fresh.Port = Port();
+    OpenMyTunnel(dbctSSH, this, this, this, fresh);
+    params.Host = fresh.Host;
+    params.Port = fresh.Port;
+  };
   FSession->SetLockWaitTimeout(FLockWaitTimeout);
-  FSession->Connect(p);
   try {
+    FSession->Connect(p);
     FServerInfo = ReadMyServerInfo(*FSession);
   } catch (...) {
     FSession->Disconnect();
+    CloseMyTunnel(this);
     throw;
   }
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
@@ -99,6 +109,10 @@ void TMyDatabase::DoConnect() {
 }
 
 void TMyDatabase::DoDisconnect() {
+  struct CloseTunnel {
+    TMyDatabase *db;
+    ~CloseTunnel() { CloseMyTunnel(db); }
+  } closeTunnel{this};
   FSession->Disconnect();
   // another server may answer the next connection
   FEngines.clear();
@@ -272,6 +286,9 @@ void TMyDatabase::AssignProperties(TMetaDatabase *source) {
     FConnectTimeout = my->FConnectTimeout;
     FLockWaitTimeout = my->FLockWaitTimeout;
     FPerformanceOptions = my->FPerformanceOptions;
+    // the copy opens a forward of its own
+    FTunnel = my->FTunnel;
+    FTunnel.SSHListenPort = 0;
     SetPassword(my->Password());
   }
 }
@@ -312,13 +329,33 @@ void TMyHost::DoConnect() {
   p.Database = DBName();
   p.NamedPipe = FNamedPipe;
   p.ClientCharset = CharsetOf(ClientEncoding());
+  p.UseSSL = FSSL;
+  p.SSLCA = FSSLCA;
+  p.SSLCert = FSSLCert;
+  p.SSLKey = FSSLKey;
+  p.Compress = FCompress;
+  p.Interactive = FInteractive;
+  p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
   p.Reconnect = true;
   p.AutoCommit = true;
-  FSession->Connect(p);
+  OpenMyTunnel(DBConnectionType(), this, this, this, p);
+  FSession->OnBeforeReconnect = [this](TMySessionParams &params) {
+    if (DBConnectionType() != dbctSSH || SshTunnelIsAlive(FTunnel.SSHListenPort))
+      return;
+    CloseMyTunnel(this);
+    TMySessionParams fresh = params;
+    fresh.Host = Name();
+    fresh.Port = Port();
+    OpenMyTunnel(dbctSSH, this, this, this, fresh);
+    params.Host = fresh.Host;
+    params.Port = fresh.Port;
+  };
   try {
+    FSession->Connect(p);
     FServerInfo = ReadMyServerInfo(*FSession);
   } catch (...) {
     FSession->Disconnect();
+    CloseMyTunnel(this);
     throw;
   }
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
@@ -326,6 +363,10 @@ void TMyHost::DoConnect() {
 }
 
 void TMyHost::DoDisconnect() {
+  struct CloseTunnel {
+    TMyHost *host;
+    ~CloseTunnel() { CloseMyTunnel(host); }
+  } closeTunnel{this};
   FSession->Disconnect();
 }
 
@@ -363,6 +404,15 @@ void TMyHost::AssignProperties(THost *source) {
   if (auto *my = qobject_cast<TMyHost *>(source)) {
     FUseIS = my->FUseIS;
     FNamedPipe = my->FNamedPipe;
+    FTunnel = my->FTunnel;
+    FTunnel.SSHListenPort = 0;
+    FSSL = my->FSSL;
+    FSSLCA = my->FSSLCA;
+    FSSLCert = my->FSSLCert;
+    FSSLKey = my->FSSLKey;
+    FCompress = my->FCompress;
+    FInteractive = my->FInteractive;
+    FConnectTimeout = my->FConnectTimeout;
   }
 }
 
@@ -385,13 +435,13 @@ void TMyDatabase::KillQuery(unsigned long threadId) {
 }
 
 void TMyDatabase::PingServer() {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     RaiseNotOpened();
   FSession->Ping();
 }
 
 void TMyDatabase::SafeReconnect() {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     RaiseNotOpened();
   FSession->SafeReconnect();
 }
@@ -432,13 +482,144 @@ void TMyHost::ExecBatch(const QString &sql) {
 }
 
 void TMyHost::PingServer() {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
   FSession->Ping();
 }
 
 void TMyHost::SafeReconnect() {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
   FSession->SafeReconnect();
+}
+
+// ---------------------------------------------------------------------------
+// Tunnels
+
+void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http, QObject *sender,
+                  TMySessionParams &params) {
+  if (type == dbctHTTP) {
+    const QString url = http ? http->HttpProxy().trimmed() : QString();
+    if (url.isEmpty())
+      throw EMetaError(QStringLiteral("The URL of the HTTP tunnel script is not set."));
+    params.HttpTunnelUrl = url;
+    params.NamedPipe.clear();
+    return;
+  }
+  params.HttpTunnelUrl.clear();
+  if (type != dbctSSH || !tunnel)
+    return;
+  if (tunnel->SSHUseKeyFile() && tunnel->SSHPassPhrase().isEmpty() &&
+      SshCheckTunnelKey(tunnel) == 1) {
+    QString passPhrase;
+    const TSSHPassphraseHook &hook = SSHPassphraseHook();
+    if (!hook || !hook(sender, passPhrase))
+      throw EAbort(QStringLiteral("Operation aborted"));
+    tunnel->SetSSHPassPhrase(passPhrase);
+  }
+  if (tunnel->SSHListenPort() > 0)
+    CloseMyTunnel(tunnel);
+  // The MySQL host and port as the SSH server sees them.
+  SshTunnelOpen(tunnel, params.Host.trimmed().isEmpty() ? QStringLiteral("localhost") : params.Host,
+                params.Port.trimmed().isEmpty() ? QStringLiteral("3306") : params.Port);
+  params.Host = QStringLiteral("127.0.0.1");
+  params.Port = QString::number(tunnel->SSHListenPort());
+  params.NamedPipe.clear();
+}
+
+void CloseMyTunnel(ISSHTunnel *tunnel) {
+  if (tunnel && tunnel->SSHListenPort() > 0)
+    SshTunnelClose(tunnel);
+}
+
+void TMyDatabase::SetSSHEnabled(bool v) {
+  if (v)
+    SetDBConnectionType(dbctSSH);
+  else if (DBConnectionType() == dbctSSH)
+    SetDBConnectionType(dbctDirect);
+}
+
+void TMyDatabase::SetHttpProxyEnable(bool v) {
+  if (v)
+    SetDBConnectionType(dbctHTTP);
+  else if (DBConnectionType() == dbctHTTP)
+    SetDBConnectionType(dbctDirect);
+}
+
+QString TMyDatabase::EncryptedSSHPassword() const {
+  return EncipherStoredPasswordText(FTunnel.SSHPassword);
+}
+
+void TMyDatabase::SetEncryptedSSHPassword(const QString &value) {
+  FTunnel.SSHPassword = DecipherStoredPasswordText(value);
+}
+
+void TMyHost::SetSSHEnabled(bool v) {
+  if (v)
+    SetDBConnectionType(dbctSSH);
+  else if (DBConnectionType() == dbctSSH)
+    SetDBConnectionType(dbctDirect);
+}
+
+void TMyHost::SetHttpProxyEnable(bool v) {
+  if (v)
+    SetDBConnectionType(dbctHTTP);
+  else if (DBConnectionType() == dbctHTTP)
+    SetDBConnectionType(dbctDirect);
+}
+
+void TMyDatabase::PrepareHostInfo(THost *host) {
+  auto *my = qobject_cast<TMyHost *>(host);
+  if (!my) {
+    TServObjDatabase::PrepareHostInfo(host);
+    return;
+  }
+  const bool wasActive = host->Active();
+  if (wasActive)
+    host->Disconnect();
+  // login, password and the SSH secrets are copied into the host object in
+  // memory only; hosts are never stored and these values are never logged
+  TServObjDatabase::PrepareHostInfo(host);
+  TMyTunnelSettings tunnel = FTunnel;
+  tunnel.SSHListenPort = 0;
+  my->SetTunnelSettings(tunnel);
+  my->SetNamedPipe(FNamedPipe);
+  my->SetClientEncoding(FClientEncoding);
+  my->SetUseIStoRefreshMetadata(FUseIStoRefreshMetadata);
+  my->SetUseSSL(FSSL);
+  my->SetSSLFiles(FSSLCA, FSSLCert, FSSLKey);
+  my->SetCompress(FCompress);
+  my->SetInteractive(FInteractive);
+  my->SetConnectTimeout(FConnectTimeout);
+  if (wasActive)
+    host->Connect();
+}
+
+// ---------------------------------------------------------------------------
+// TMyRepository
+
+TMyRepository::TMyRepository(QObject *owner)
+    : TMetaRepository(owner, CollectionItemClassOf<TMyDatabase>()) {}
+
+TMyRepository::~TMyRepository() {
+  // the copies close their sessions (and forwards) before they go
+  for (int i = 0; i < Databases()->Count(); ++i) {
+    TManagerDatabase *db = Databases()->GetItems(i);
+    if (db && db->Active()) {
+      try {
+        db->Disconnect();
+      } catch (...) {
+      }
+    }
+  }
+}
+
+TMyDatabase *TMyRepository::AddDatabaseCopy(TMyDatabase *source) {
+  auto *db = qobject_cast<TMyDatabase *>(RegisterDatabase());
+  if (!db || !source)
+    return db;
+  db->AssignProperties(source);
+  if (source->Active())
+    db->SetLoginPrompt(false);
+  return db;
 }

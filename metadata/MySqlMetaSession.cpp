@@ -92,7 +92,8 @@ void TMySqlMetaSession::OpenSession() {
   setFlag(cfInteractive, FParams.Interactive);
   c.SetClientFlag(flags);
   FTransaction->SetAutoCommit(FParams.AutoCommit);
-  FLost = false;
+  // lost until the new session stands
+  FLost = true;
   FTablesLocked = false;
   FTemporaryTables = false;
   FDebuggerState = false;
@@ -108,6 +109,7 @@ void TMySqlMetaSession::OpenSession() {
     }
     throw;
   }
+  FLost = false;
   FLastUse.start();
 }
 
@@ -181,6 +183,8 @@ void TMySqlMetaSession::RaiseLost(const QString &message, int code) {
 }
 
 void TMySqlMetaSession::Ping() {
+  if (FLost && !Connected())
+    RaiseDatabaseError(QStringLiteral("Lost connection to the server"), 2006);
   if (!Connected() || !FTransaction->MySqlHandle())
     RaiseDatabaseError(QStringLiteral("Not connected yet"), -1);
   if (IsHttpTunnel())
@@ -226,7 +230,7 @@ void TMySqlMetaSession::ReconnectNow() {
 void TMySqlMetaSession::SafeReconnect() {
   if (!Connected() && !FLost)
     RaiseDatabaseError(QStringLiteral("Not connected yet"), -1);
-  if (IsHttpTunnel())
+  if (IsHttpTunnel() && Connected())
     return;
   if (Connected() && !FLost) {
     try {
@@ -243,6 +247,13 @@ void TMySqlMetaSession::SafeReconnect() {
 }
 
 void TMySqlMetaSession::EnsureAlive() {
+  if (FLost && !Connected()) {
+    // an earlier reconnect failed half-way
+    if (!FParams.Reconnect || !CanReconnectSilently())
+      RaiseLost(QStringLiteral("Lost connection to the server"), 2013);
+    ReconnectNow();
+    return;
+  }
   if (!Connected() || !FTransaction->MySqlHandle())
     RaiseDatabaseError(QStringLiteral("Not connected yet"), -1);
   if (IsHttpTunnel())

@@ -140,6 +140,8 @@ public:
   bool AutoCommit() const;
   bool Reconnect() const;
   bool IsHttpTunnel() const { return !FParams.HttpTunnelUrl.isEmpty(); }
+  // The connection was found lost and is not reopened yet.
+  bool Lost() const { return FLost; }
   // The server thread of the session; taken anew with every reconnect.
   unsigned long ThreadId() const;
 
