@@ -172,18 +172,20 @@ TEST(MySQLMetaConnect, ConnectsWithItsOwnSessionAndReadsServerInfo) {
   EXPECT_THROW(db->ReadRows("SELECT 1"), EMetaError);
 }
 
-TEST(MySQLMetaConnect, TunnelledRegistrationIsRefusedNotConnectedDirectly) {
-  TMyDatabase db;
-  db.SetName("shop");
-  db.SetAlias("remote shop");
-  db.SetDBConnectionType(dbctSSH);
-  try {
-    db.Connect();
-    ADD_FAILURE() << "connected";
-  } catch (const EMetaError &e) {
-    EXPECT_TRUE(e.Message().contains("\"remote shop\"")) << S(e.Message());
-  }
-  EXPECT_FALSE(db.Active());
+TEST(MySQLMetaConnect, TunnelledRegistrationNeverFallsBackToADirectConnection) {
+  TESSALY_REQUIRE_MYSQL(server);
+  // the server itself is reachable directly; the tunnel to it is not
+  auto db = ModelOf(server, QString(), false, false);
+  db->SetAlias("remote shop");
+  db->SetSSHEnabled(true);
+  db->SetSSHHost("127.0.0.1");
+  db->SetSSHPort(1);
+  EXPECT_THROW(db->Connect(), Exception);
+  EXPECT_FALSE(db->Active());
+  db->SetHttpProxyEnable(true);
+  db->SetHttpProxy("http://127.0.0.1:1/vantixproxy.php");
+  EXPECT_THROW(db->Connect(), Exception);
+  EXPECT_FALSE(db->Active());
 }
 
 TEST(MySQLMetaConnect, LoginPromptGoesThroughTheHook) {
