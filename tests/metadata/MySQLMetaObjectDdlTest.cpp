@@ -1116,3 +1116,57 @@ TEST(MyObjectDdlLive, FlushRunsEachMemberAndKeepsTheReadLockOffTheSharedSession)
                   .value(0)),
             "1,3");
 }
+
+TEST(MyObjectDdlLive, UdfCreateChangeAndDrop) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  // The server's SphinxSE library holds a function of this name; functions
+  // are the server's, so this test alone uses it.
+  const QString name = QStringLiteral("sphinx_snippets");
+  struct Drop {
+    const ScratchDatabase &s;
+    ~Drop() { s.Exec("DROP FUNCTION IF EXISTS sphinx_snippets"); }
+  } drop{scratch};
+  auto db = LiveModel(server, scratch.Name());
+  db->UDFs()->Refresh();
+  ASSERT_EQ(db->UDFs()->FindByName(name), nullptr);
+  auto *u = qobject_cast<TMyUDF *>(db->UDFs()->Add());
+  u->SetName(name);
+  u->SetReturns(myrtString);
+  u->SetLibName(QStringLiteral("ha_sphinx.so"));
+  ASSERT_NO_THROW(u->Commit()) << S(u->Script());
+
+  auto reload = [&](TMyDatabase &model) {
+    model.UDFs()->Refresh();
+    return model.UDFs()->FindByName(name);
+  };
+  auto fresh = LiveModel(server, scratch.Name());
+  TMyUDF *r = reload(*fresh);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Returns(), myrtString);
+  EXPECT_EQ(S(r->LibName()), "ha_sphinx.so");
+  EXPECT_FALSE(r->Aggregate());
+
+  r->SetReturns(myrtInteger);
+  ASSERT_NO_THROW(r->Commit()) << S(r->Script());
+  r = reload(*fresh);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Returns(), myrtInteger);
+
+  // the library has no aggregate form: the function is created as it was
+  r->SetAggregate(true);
+  EXPECT_THROW(r->Commit(), Exception);
+  {
+    auto again = LiveModel(server, scratch.Name());
+    TMyUDF *a = reload(*again);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Returns(), myrtInteger);
+    EXPECT_FALSE(a->Aggregate());
+  }
+
+  fresh->UDFs()->Refresh();
+  fresh->UDFs()->Delete(fresh->UDFs()->IndexOf(name), true);
+  ASSERT_NO_THROW(fresh->Commit()) << S(fresh->Script());
+  auto again = LiveModel(server, scratch.Name());
+  EXPECT_EQ(reload(*again), nullptr);
+}
