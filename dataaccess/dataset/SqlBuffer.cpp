@@ -515,6 +515,8 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
     else if (IsBlobType(desc->FieldType)) {
       // Every byte was set to 1 above; a NULL blob holds no bytes.
       PRecordBlob blob = RecordBlob(desc, Value);
+      blob->BlobType = desc->BlobType;
+      blob->Handle = TBlobHandle{};
       blob->Data = nullptr;
       blob->Size = 0;
     }

@@ -1895,6 +1895,10 @@ void TZDataset::FlushCachedUpdates() {
           FSqlBuffer->Delete(pos);
       } else {
         live->RecordType = ztUnmodified;
+        // A row brought back to be written is hidden again when the
+        // buffer's filter does not take it.
+        if (pos >= 0)
+          FSqlBuffer->FilterItem(pos);
       }
     }
     if (!handlerCalled)

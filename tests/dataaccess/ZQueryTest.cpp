@@ -715,3 +715,200 @@ TEST(ZQuery, NewRowsTakeDefaultsAndTheirServerIdentity) {
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM nd WHERE label = 'it''s' AND qty = 0"),
             QStringLiteral("2"));
 }
+
+TEST(ZQuery, RowsLiveInTheRecordBufferAndRefuseValuesTheColumnCannotHold) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE rb (id INT PRIMARY KEY, n INT, d DECIMAL(8,2), "
+                    "at DATETIME(6), s VARCHAR(10) DEFAULT 'x', UNIQUE KEY us (s))"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO rb VALUES (1, 5, 1.50, '2024-01-02 03:04:05.123456', 'a'), "
+                    "(2, NULL, NULL, '0000-00-00 00:00:00', 'b')"),
+            QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "rb");
+  f.query.SetSql("SELECT * FROM rb ORDER BY id");
+  f.query.Open();
+  f.query.Last();
+  TSqlBuffer *rows = f.query.SqlBuffer();
+  ASSERT_EQ(rows->Count(), 2);
+  // The descriptions come from the table: origin, type text, default, keys.
+  const TFieldDesc *s = f.query.FieldDescOf(f.query.FieldByName("s"));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Table, QStringLiteral("rb"));
+  EXPECT_EQ(s->Field, QStringLiteral("s"));
+  EXPECT_EQ(s->TypeName, QStringLiteral("varchar(10)"));
+  EXPECT_EQ(s->Default, QStringLiteral("x"));
+  ASSERT_NE(rows->SqlIndices()->FindByName("PRIMARY"), nullptr);
+  EXPECT_EQ(rows->SqlIndices()->FindByName("PRIMARY")->KeyType, ktPrimary);
+  EXPECT_EQ(rows->SqlIndices()->FindByName("us")->KeyType, ktUnique);
+  EXPECT_EQ(f.query.FieldDescOf(nullptr), nullptr);
+  // Server values as the server wrote them, zero date and microseconds included.
+  const TFieldDesc *at = f.query.FieldDescOf(f.query.FieldByName("at"));
+  f.query.First();
+  EXPECT_EQ(f.query.FieldValueText(at, f.query.CurrentRecord()),
+            QStringLiteral("2024-01-02 03:04:05.123456"));
+  EXPECT_EQ(f.query.FieldByName("d")->AsString(), QStringLiteral("1.5"));
+  f.query.Next();
+  EXPECT_TRUE(f.query.FieldByName("n")->IsNull());
+  EXPECT_TRUE(f.query.FieldByName("d")->IsNull());
+  EXPECT_EQ(f.query.FieldValueText(at, f.query.CurrentRecord()),
+            QStringLiteral("0000-00-00 00:00:00.000000"));
+
+  // A text that is no number is refused when it is written; the row keeps its value.
+  f.query.First();
+  f.query.Edit();
+  EXPECT_FALSE(ErrorOf([&] { f.query.FieldByName("n")->SetAsString("abc"); }).isEmpty());
+  EXPECT_EQ(f.query.FieldByName("n")->AsInteger(), 5);
+  f.query.FieldByName("n")->SetAsString(" 12 ");
+  f.query.FieldByName("d")->SetAsString("2.25");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT CONCAT(n, '|', d, '|', at) FROM rb WHERE id = 1"),
+            QStringLiteral("12|2.25|2024-01-02 03:04:05.123456"));
+  ASSERT_EQ(seen.starting("UPDATE").size(), 1);
+  EXPECT_FALSE(seen.starting("UPDATE")[0].contains("`at`")); // unchanged: not written
+  // A filter evaluated on the buffered rows; the same on the server.
+  f.query.SetFilterText("n > 10");
+  f.query.SetFiltered(true);
+  EXPECT_EQ(f.query.RecordCount(), 1);
+  f.query.SetFilterText("n > 100");
+  EXPECT_EQ(f.query.RecordCount(), 0);
+}
+
+TEST(ZQuery, BlobStreamsReadTheRowAndWriteTheEditedValue) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE bs (id INT PRIMARY KEY, b BLOB, t TEXT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO bs VALUES (1, 0x00FF10, 'caf\xC3\xA9')"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM bs");
+  f.query.Open();
+  TField *b = f.query.FieldByName("b");
+  TField *t = f.query.FieldByName("t");
+  ASSERT_NE(f.query.FieldDescOf(b), nullptr);
+  {
+    std::unique_ptr<TStream> s = f.query.CreateBlobStream(b, bmRead);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Size(), 3);
+    EXPECT_EQ(s->ReadAll(), QByteArray("\x00\xFF\x10", 3));
+  }
+  {
+    // A value held in the row is read even while the grid redraws.
+    f.query.SkipBlobs = true;
+    std::unique_ptr<TStream> s = f.query.CreateBlobStream(b, bmRead);
+    EXPECT_EQ(s->ReadAll(), QByteArray("\x00\xFF\x10", 3));
+    f.query.SkipBlobs = false;
+  }
+  {
+    std::unique_ptr<TStream> s = f.query.CreateBlobStream(t, bmRead);
+    const QByteArray utf16 = s->ReadAll();
+    EXPECT_EQ(
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData()), utf16.size() / 2),
+        QStringLiteral("caf\u00e9"));
+  }
+  EXPECT_EQ(ErrorOf([&] { f.query.CreateBlobStream(b, bmWrite); }),
+            QStringLiteral("Not in Insert or Edit mode"));
+  f.query.Edit();
+  {
+    std::unique_ptr<TStream> s = f.query.CreateBlobStream(b, bmWrite);
+    s->WriteBuffer(QByteArray("\x01\x02\x03\x04", 4));
+  }
+  EXPECT_EQ(b->AsBytes(), QByteArray("\x01\x02\x03\x04", 4));
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT HEX(b) FROM bs"), QStringLiteral("01020304"));
+  EXPECT_EQ(f.query.FieldByName("b")->AsBytes(), QByteArray("\x01\x02\x03\x04", 4));
+}
+
+TEST(ZQuery, FieldAndRecordConstraintsRefuseThePost) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE cc (id INT PRIMARY KEY, qty INT, price INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO cc VALUES (1, 2, 10)"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "cc");
+  f.query.SetSql("SELECT * FROM cc");
+  f.query.Open();
+  f.query.FieldByName("qty")->SetCustomConstraint("qty > 0");
+  f.query.Constraints() << "qty < price";
+  struct Case {
+    int qty, price;
+    QString error;
+  };
+  const Case cases[] = {{-1, 10, "Record or field constraint failed  : qty > 0"},
+                        {20, 10, "Record or field constraint failed  : qty < price"},
+                        {3, 10, ""}};
+  for (const Case &c : cases) {
+    f.query.Edit();
+    f.query.FieldByName("qty")->SetAsInteger(c.qty);
+    f.query.FieldByName("price")->SetAsInteger(c.price);
+    EXPECT_EQ(ErrorOf([&] { f.query.Post(); }), c.error) << c.qty;
+    if (!c.error.isEmpty())
+      f.query.Cancel();
+  }
+  ASSERT_EQ(seen.starting("UPDATE").size(), 1);
+  EXPECT_EQ(f.Scalar("SELECT qty FROM cc"), QStringLiteral("3"));
+}
+
+TEST(ZQuery, MasterChangesCascadeToTheDetailRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE cm (id INT PRIMARY KEY)"), QString());
+  ASSERT_EQ(db.Exec("CREATE TABLE cd (id INT PRIMARY KEY, mid INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO cm VALUES (1),(2)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO cd VALUES (10,1),(11,1),(20,2)"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetCachedUpdates(true); // the master's changes stay marked until applied
+  f.query.SetSql("SELECT * FROM cm ORDER BY id");
+  f.query.Open();
+  TDataSource src;
+  src.SetDataSet(&f.query);
+  TZMySqlQuery detail;
+  detail.SetDatabase(f.session.Database.get());
+  detail.SetRequestLive(true);
+  detail.SetSql("SELECT * FROM cd ORDER BY id");
+  detail.SetMasterSource(&src);
+  detail.SetLinkFields("id=mid");
+  detail.SetLinkOptions(loCascadeUpdate | loCascadeDelete);
+  detail.Open();
+  EXPECT_EQ(detail.RecordCount(), 2);
+
+  // The master's key changes: its detail rows follow it.
+  f.query.Edit();
+  f.query.FieldByName("id")->SetAsInteger(5);
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(CONCAT(id, ':', mid) ORDER BY id) FROM cd"),
+            QStringLiteral("10:5,11:5,20:2"));
+  EXPECT_EQ(detail.RecordCount(), 2);
+  EXPECT_EQ(detail.FieldByName("mid")->AsInteger(), 5);
+
+  // The master row goes: so do its detail rows.
+  f.query.Next();
+  EXPECT_EQ(detail.RecordCount(), 1);
+  f.query.Delete();
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM cd"), QStringLiteral("10,11"));
+}
+
+TEST(ZQuery, ParametersStreamAsParamDataAndBack) {
+  TZMySqlQuery first;
+  first.SetSql("SELECT * FROM t WHERE a = :a AND b = :b AND c = :c");
+  first.ParamByName("a")->SetAsInteger(42);
+  first.ParamByName("b")->SetAsString("it's");
+  first.ParamByName("c")->Clear();
+  TMemoryStream stream;
+  first.WriteParamData(&stream);
+  stream.SetPosition(0);
+  TZMySqlQuery second;
+  second.SetSql("SELECT * FROM t WHERE a = :a AND b = :b AND c = :c");
+  second.ParamByName("c")->SetAsInteger(7);
+  second.ReadParamData(&stream);
+  ASSERT_EQ(second.ParamCount(), 3);
+  EXPECT_EQ(second.ParamByName("a")->AsInteger(), 42);
+  EXPECT_EQ(second.ParamByName("b")->AsString(), QStringLiteral("it's"));
+  EXPECT_TRUE(second.ParamByName("c")->IsNull());
+  EXPECT_EQ(second.RealSQL(),
+            QStringLiteral("SELECT * FROM t WHERE a = 42 AND b = 'it\\'s' AND c is NULL"));
+  TBytesStream broken(QByteArray("\x01\x02", 2));
+  EXPECT_EQ(ErrorOf([&] { second.ReadParamData(&broken); }),
+            QStringLiteral("Invalid property value"));
+  EXPECT_EQ(second.ParamByName("a")->AsInteger(), 42);
+}
