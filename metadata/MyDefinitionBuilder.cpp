@@ -259,7 +259,8 @@ QString TMyDefinitionBuilder::GetTableOptionsText(const TMyTable &table,
                                                   int trimCommentsLength, TMySqlEscapeMode mode) {
   const TMyTableOptions &o = table.Options();
   QStringList out;
-  const QString engine = table.EngineName().isEmpty() ? table.TypeAsString() : table.EngineName();
+  // no engine chosen: the server's default engine
+  const QString engine = table.EngineName();
   if (!engine.isEmpty())
     out << QStringLiteral("ENGINE=") + QuoteMySqlIdentifierIfNeeded(engine, false);
   if (o.AutoIncrement > 1)
@@ -373,8 +374,22 @@ QString TMyDefinitionBuilder::GetTableDefinition(const TMyTable &table,
   return text;
 }
 
-QString TMyDefinitionBuilder::GetPartitionsDefinition(const TMyTable &, TMySqlEscapeMode) {
-  return QString();
+QString TMyDefinitionBuilder::GetPartitionsDefinition(const TMyTable &table,
+                                                      TMySqlEscapeMode mode) {
+  const TMyPartitions *partitions = table.Partitions();
+  if (!partitions || partitions->PartitionType() == mptNoPartition)
+    return QString();
+  QString text = QStringLiteral("PARTITION BY %1(%2)")
+                     .arg(partitions->PartitionMethod(), partitions->PartitionExpression());
+  if (partitions->SubPartitionType() != mptNoPartition)
+    text += QStringLiteral("\nSUBPARTITION BY %1(%2)")
+                .arg(partitions->SubPartitionMethod(), partitions->SubPartitionExpression());
+  if (partitions->Count() == 0)
+    return text; // the server makes its one partition
+  QStringList parts;
+  for (int i = 0; i < partitions->Count(); ++i)
+    parts << QStringLiteral("  ") + partitions->GetItems(i)->GetPartitionClause(mode);
+  return text + QStringLiteral("(\n") + parts.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
 }
 
 // --- by kind ---------------------------------------------------------------

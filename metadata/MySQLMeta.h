@@ -901,10 +901,16 @@ public:
   int GetSubPartitionsCount() const;
   int SubPartitionsCount() const { return GetSubPartitionsCount(); }
   TMyPartitions *Partitions() const;
+  // Its clause in PARTITION BY, ADD PARTITION and REORGANIZE
+  // (MySQLMetaTableDdl.cpp).
+  QString GetPartitionClause(TMySqlEscapeMode mode = emBackslashEscapes) const;
 
 protected:
   void SaveState() override;
   void RestoreState() override;
+  // ADD PARTITION for a new one, REORGANIZE PARTITION for a changed one.
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
 
 private:
   QString FValue, FSavedValue;
@@ -1093,6 +1099,8 @@ private:
     QString EngineName, Comment;
     TMyTableType TableType = TMyTableType::myttMyISAM;
     bool Temporary = false;
+    // the partitioning: method words and expressions of both levels
+    QString PartitionMethod, PartitionExpression, SubPartitionMethod, SubPartitionExpression;
   } FSaved;
   TMyFields *FFields;
   TMyIndices *FIndices;

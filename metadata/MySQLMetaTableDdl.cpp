@@ -909,6 +909,53 @@ QString TMyForeignKey::BuildDropSQL(const QString &objectName) {
 }
 
 // ---------------------------------------------------------------------------
+// Partitions
+
+QString TMyPartition::GetPartitionClause(TMySqlEscapeMode mode) const {
+  const TMyPartitions *partitions = Partitions();
+  const TMyPartitionType kind = partitions ? partitions->PartitionType() : mptNoPartition;
+  const QString name = Q(NameForDef(), this);
+  const QString comment = EscapeMySqlString(Comment(), false, mode);
+  QString text;
+  if (kind == mptRange)
+    text = QStringLiteral("PARTITION %1 VALUES LESS THAN (%2) COMMENT '%3'")
+               .arg(name, FValue, comment);
+  else if (kind == mptList)
+    text = QStringLiteral("PARTITION %1 VALUES IN (%2) COMMENT '%3'").arg(name, FValue, comment);
+  else
+    text = QStringLiteral("PARTITION %1 COMMENT '%2'").arg(name, comment);
+  if (partitions && partitions->SubPartitionType() != mptNoPartition && !FSubPartitions.isEmpty()) {
+    QStringList subs;
+    for (const QString &sub : FSubPartitions)
+      subs << QStringLiteral("    SUBPARTITION ") + Q(sub, this);
+    text += QStringLiteral("\n  (\n") + subs.join(QStringLiteral(",\n")) + QStringLiteral("\n  )");
+  }
+  return text;
+}
+
+void TMyPartition::BuildScript(QStringList &statements) {
+  TMySubItem::BuildScript(statements);
+  TMyPartitions *partitions = Partitions();
+  TMyTable *table = partitions ? partitions->GetTable() : nullptr;
+  if (!table)
+    return;
+  const QString t = Q(table->Name(), this);
+  if (IsNew())
+    statements << QStringLiteral("ALTER TABLE %1 ADD PARTITION (%2);")
+                      .arg(t, GetPartitionClause(ModeOf(this)));
+  else if (Modified())
+    statements << QStringLiteral("ALTER TABLE %1 REORGANIZE PARTITION %2 INTO (%3);")
+                      .arg(t, Q(GetOldName(), this), GetPartitionClause(ModeOf(this)));
+}
+
+QString TMyPartition::BuildDropSQL(const QString &objectName) {
+  TMyPartitions *partitions = Partitions();
+  TMyTable *table = partitions ? partitions->GetTable() : nullptr;
+  return QStringLiteral("ALTER TABLE %1 DROP PARTITION %2;")
+      .arg(Q(table ? table->Name() : QString(), this), Q(objectName, this));
+}
+
+// ---------------------------------------------------------------------------
 // Tables
 
 void TMyTable::SetTemporary(bool value) {
@@ -951,6 +998,13 @@ void TMyTable::SaveState() {
   FSaved.TableType = FTableType;
   FSaved.Temporary = FTemporary;
   FSaved.Comment = Comment();
+  FSaved.PartitionMethod =
+      FPartitions->PartitionType() == mptNoPartition ? QString() : FPartitions->PartitionMethod();
+  FSaved.PartitionExpression = FPartitions->PartitionExpression();
+  FSaved.SubPartitionMethod = FPartitions->SubPartitionType() == mptNoPartition
+                                  ? QString()
+                                  : FPartitions->SubPartitionMethod();
+  FSaved.SubPartitionExpression = FPartitions->SubPartitionExpression();
 }
 
 void TMyTable::RestoreState() {
@@ -984,6 +1038,20 @@ void TMyTable::Assign(TPersistent *source) {
   copy(src->FFields, FFields);
   copy(src->FIndices, FIndices);
   copy(src->FForeignKeys, FForeignKeys);
+  TMyPartitionLayout layout;
+  if (src->FPartitions->PartitionType() != mptNoPartition) {
+    layout.Method = src->FPartitions->PartitionMethod();
+    layout.Expression = src->FPartitions->PartitionExpression();
+    if (src->FPartitions->SubPartitionType() != mptNoPartition) {
+      layout.SubMethod = src->FPartitions->SubPartitionMethod();
+      layout.SubExpression = src->FPartitions->SubPartitionExpression();
+    }
+    for (int i = 0; i < src->FPartitions->Count(); ++i) {
+      const TMyPartition *p = src->FPartitions->GetItems(i);
+      layout.Parts.append({p->Name(), p->Value(), p->Comment(), p->SubPartitionNames()});
+    }
+  }
+  FPartitions->Load(layout);
 }
 
 void TMyTable::Refresh() {
@@ -1052,7 +1120,8 @@ bool TMyTable::Commit() {
   if (!Modified())
     for (TMetaCollection *c :
          {static_cast<TMetaCollection *>(FFields), static_cast<TMetaCollection *>(FIndices),
-          static_cast<TMetaCollection *>(FForeignKeys)})
+          static_cast<TMetaCollection *>(FForeignKeys),
+          static_cast<TMetaCollection *>(FPartitions)})
       for (int i = 0; i < c->Count(); ++i)
         if (auto *o = qobject_cast<TMetaObject *>(c->GetItems(i)); o && o->Modified())
           SetModified(true);
@@ -1134,6 +1203,9 @@ void TMyTable::BuildScript(QStringList &statements) {
     else if (e.SubCollection == FFields)
       dropColumns
           << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(t, Q(obj->GetOldName(), this));
+    else if (e.SubCollection == FPartitions)
+      dropOthers
+          << QStringLiteral("ALTER TABLE %1 DROP PARTITION %2;").arg(t, Q(obj->GetOldName(), this));
     else
       dropOthers << obj->GetDropSQL(obj->GetOldName());
   }
@@ -1154,6 +1226,36 @@ void TMyTable::BuildScript(QStringList &statements) {
   for (int i = 0; i < FIndices->Count(); ++i)
     IndexStatements(*this, *FIndices->GetItems(i), features, statements);
   statements << addKeys;
+
+  // partitioning: the scheme, new and changed partitions, coalescing
+  const QString method =
+      FPartitions->PartitionType() == mptNoPartition ? QString() : FPartitions->PartitionMethod();
+  const QString subMethod = FPartitions->SubPartitionType() == mptNoPartition
+                                ? QString()
+                                : FPartitions->SubPartitionMethod();
+  const bool schemeChanged =
+      ModifyList().ActionExists(macModify) &&
+      (method != FSaved.PartitionMethod ||
+       FPartitions->PartitionExpression() != FSaved.PartitionExpression ||
+       subMethod != FSaved.SubPartitionMethod ||
+       FPartitions->SubPartitionExpression() != FSaved.SubPartitionExpression);
+  if (schemeChanged) {
+    if (method.isEmpty())
+      statements << QStringLiteral("ALTER TABLE %1 REMOVE PARTITIONING;").arg(t);
+    else
+      statements << QStringLiteral("ALTER TABLE %1 %2;")
+                        .arg(t, TMyDefinitionBuilder::GetPartitionsDefinition(*this, mode));
+  } else {
+    for (int i = 0; i < FPartitions->Count(); ++i) {
+      TMyPartition *p = FPartitions->GetItems(i);
+      if (p->IsNew() || p->Modified())
+        statements << p->Script();
+    }
+    if (FPartitions->CoalesceCount() > 0)
+      statements << QStringLiteral("ALTER TABLE %1 COALESCE PARTITION %2;")
+                        .arg(t)
+                        .arg(FPartitions->CoalesceCount());
+  }
 
   QStringList options = ChangedOptionPieces(*this, FSaved.Options, FOptions, features, mode);
   if (FEngineName != FSaved.EngineName && ModifyList().Count() > 0 && !FEngineName.isEmpty())

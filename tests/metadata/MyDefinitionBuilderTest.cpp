@@ -626,3 +626,73 @@ TEST(MyDefinitionBuilder, TypePredicatesFollowTheServer) {
 }
 
 } // namespace
+
+namespace {
+
+// --- partitions ----------------------------------------------------------------
+
+TEST(MyDefinitionBuilder, PartitionClauseOfANewTable) {
+  TMyDatabase db;
+  TMyTable *t = db.Tables()->Add();
+  t->SetName(QStringLiteral("p"));
+  auto *id = qobject_cast<TMyField *>(t->Fields()->Add());
+  id->SetName(QStringLiteral("id"));
+  id->SetTypeFromSysData(QStringLiteral("int(11)"));
+  TMyPartitions *parts = t->Partitions();
+  parts->SetPartitionType(mptRange);
+  parts->SetPartitionExpression(QStringLiteral("`id`"));
+  parts->SetSubPartitionType(mptHash);
+  parts->SetSubPartitionExpression(QStringLiteral("`id`"));
+  parts->SetSubPartitionsCount(2);
+  TMyPartition *p0 = parts->Add();
+  p0->SetName(QStringLiteral("p`0"));
+  p0->SetValue(QStringLiteral("10"));
+  p0->SetComment(QStringLiteral("low 'end'"));
+  p0->SetSubPartitions(0, QStringLiteral("s00"));
+  p0->SetSubPartitions(1, QStringLiteral("s01"));
+  TMyPartition *p1 = parts->Add();
+  p1->SetName(QStringLiteral("pmax"));
+  p1->SetValue(QStringLiteral("MAXVALUE"));
+  p1->SetSubPartitions(0, QStringLiteral("s10"));
+  p1->SetSubPartitions(1, QStringLiteral("s11"));
+  EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)),
+            "PARTITION BY RANGE(`id`)\n"
+            "SUBPARTITION BY HASH(`id`)(\n"
+            "  PARTITION `p``0` VALUES LESS THAN (10) COMMENT 'low ''end'''\n"
+            "  (\n"
+            "    SUBPARTITION `s00`,\n"
+            "    SUBPARTITION `s01`\n"
+            "  ),\n"
+            "  PARTITION `pmax` VALUES LESS THAN (MAXVALUE) COMMENT ''\n"
+            "  (\n"
+            "    SUBPARTITION `s10`,\n"
+            "    SUBPARTITION `s11`\n"
+            "  )\n"
+            ")");
+  EXPECT_TRUE(TMyDefinitionBuilder::GetTableDefinition(*t, *MariaDB1011())
+                  .endsWith(QStringLiteral(")\nPARTITION BY RANGE(`id`)\nSUBPARTITION BY "
+                                           "HASH(`id`)(\n  PARTITION `p``0` VALUES LESS THAN (10) "
+                                           "COMMENT 'low ''end'''\n  (\n    SUBPARTITION `s00`,\n "
+                                           "   SUBPARTITION `s01`\n  ),\n  PARTITION `pmax` VALUES "
+                                           "LESS THAN (MAXVALUE) COMMENT ''\n  (\n    SUBPARTITION "
+                                           "`s10`,\n    SUBPARTITION `s11`\n  )\n);")));
+  parts->SetSubPartitionType(mptNoPartition);
+  parts->SetPartitionType(mptList);
+  p0->SetValue(QStringLiteral("1,2"));
+  p1->SetValue(QStringLiteral("3"));
+  EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)),
+            "PARTITION BY LIST(`id`)(\n"
+            "  PARTITION `p``0` VALUES IN (1,2) COMMENT 'low ''end''',\n"
+            "  PARTITION `pmax` VALUES IN (3) COMMENT ''\n"
+            ")");
+  parts->SetPartitionType(mptLinearHash);
+  EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)),
+            "PARTITION BY LINEAR HASH(`id`)(\n"
+            "  PARTITION `p``0` COMMENT 'low ''end''',\n"
+            "  PARTITION `pmax` COMMENT ''\n"
+            ")");
+  parts->SetPartitionType(mptNoPartition);
+  EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)), "");
+}
+
+} // namespace

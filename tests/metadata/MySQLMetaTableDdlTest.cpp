@@ -37,6 +37,8 @@ public:
   TStatementHook() {
     SetDDLExecutionHook([this](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
       Shown << sql;
+      if (qEnvironmentVariableIsSet("DDLT_TRACE"))
+        fprintf(stderr, "DDL> %s\n", sql.toUtf8().constData());
       batch.ExecuteBatch(sql);
     });
   }
@@ -361,4 +363,89 @@ TEST(MetaCommitPath, ReloadsWhatItTouchedAndKeepsAFailedScript) {
   db->Objects()->Delete(db->Objects()->IndexOf(t), true);
   ASSERT_TRUE(db->Commit());
   EXPECT_EQ(loader->NamesCalls, names + 1);
+}
+
+TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  TStatementHook hook;
+  auto db = ModelOf(server, scratch.Name());
+  db->Tables()->Refresh();
+  TMyTable *t = db->Tables()->Add();
+  t->SetName(QStringLiteral("parted'#"));
+  AddColumn(t, QStringLiteral("id"), QStringLiteral("int(11)"), myffNotNull);
+  TMyPartitions *parts = t->Partitions();
+  parts->SetPartitionType(mptRange);
+  parts->SetPartitionExpression(QStringLiteral("`id`"));
+  const char *names[] = {"p`0", "p1", "pmax"};
+  const char *values[] = {"10", "20", "MAXVALUE"};
+  for (int i = 0; i < 3; ++i) {
+    TMyPartition *p = parts->Add();
+    p->SetName(QString::fromUtf8(names[i]));
+    p->SetValue(QString::fromUtf8(values[i]));
+    p->SetComment(QStringLiteral("c'%1#").arg(i));
+  }
+  try {
+    ASSERT_TRUE(t->Commit());
+  } catch (const Exception &e) {
+    FAIL() << S(e.Message()) << "\n" << S(t->FailedScript()) << S(hook.Shown.join("\n"));
+  }
+  auto partsText = [](TMyTable *table) {
+    QStringList out;
+    TMyPartitions *ps = table->Partitions();
+    out << GetPartitionTypeAsString(ps->PartitionType()) + QLatin1Char('|') +
+               ps->PartitionExpression();
+    for (int i = 0; i < ps->Count(); ++i)
+      out << ps->GetItems(i)->Name() + QLatin1Char('|') + ps->GetItems(i)->Value() +
+                 QLatin1Char('|') + ps->GetItems(i)->Comment();
+    return out;
+  };
+  auto serverParts = [&]() {
+    auto fresh = ModelOf(server, scratch.Name());
+    fresh->Tables()->Refresh();
+    TMyTable *f = fresh->Tables()->FindByName(QStringLiteral("parted'#"));
+    return f ? partsText(f) : QStringList();
+  };
+  EXPECT_EQ(partsText(t), serverParts());
+  EXPECT_EQ(t->Partitions()->Count(), 3);
+  EXPECT_EQ(S(t->Partitions()->GetItems(0)->Comment()), "c'0#");
+
+  // drop one partition through the table
+  t->Partitions()->Delete(2, true);
+  ASSERT_TRUE(t->Commit()) << S(t->FailedScript());
+  EXPECT_TRUE(hook.Shown.last().contains(QStringLiteral("DROP PARTITION `pmax`")));
+  EXPECT_EQ(partsText(t), serverParts());
+  EXPECT_EQ(t->Partitions()->Count(), 2);
+  // add one by itself
+  TMyPartition *p2 = t->Partitions()->Add();
+  p2->SetName(QStringLiteral("p2"));
+  p2->SetValue(QStringLiteral("30"));
+  ASSERT_TRUE(p2->Commit());
+  EXPECT_EQ(
+      S(hook.Shown.last()),
+      "ALTER TABLE `parted'#` ADD PARTITION (PARTITION `p2` VALUES LESS THAN (30) COMMENT '');");
+  EXPECT_EQ(partsText(t), serverParts());
+  EXPECT_EQ(t->Partitions()->Count(), 3);
+
+  // a HASH table coalesced
+  TMyTable *h = db->Tables()->Add();
+  h->SetName(QStringLiteral("hashed"));
+  AddColumn(h, QStringLiteral("id"), QStringLiteral("int(11)"), myffNotNull);
+  h->Partitions()->SetPartitionType(mptHash);
+  h->Partitions()->SetPartitionExpression(QStringLiteral("`id`"));
+  for (int i = 0; i < 4; ++i)
+    h->Partitions()->Add()->SetName(QStringLiteral("h%1").arg(i));
+  ASSERT_TRUE(h->Commit()) << S(h->FailedScript());
+  EXPECT_EQ(h->Partitions()->Count(), 4);
+  EXPECT_FALSE(h->Partitions()->Coalesce(4));
+  ASSERT_TRUE(h->Partitions()->Coalesce(2));
+  ASSERT_TRUE(h->Commit());
+  EXPECT_EQ(S(hook.Shown.last()), "ALTER TABLE `hashed` COALESCE PARTITION 2;");
+  EXPECT_EQ(h->Partitions()->Count(), 2);
+  EXPECT_EQ(h->Partitions()->CoalesceCount(), 0);
+  // and its partitioning removed
+  h->Partitions()->SetPartitionType(mptNoPartition);
+  ASSERT_TRUE(h->Commit());
+  EXPECT_EQ(S(hook.Shown.last()), "ALTER TABLE `hashed` REMOVE PARTITIONING;");
+  EXPECT_EQ(h->Partitions()->PartitionType(), mptNoPartition);
 }
