@@ -1,6 +1,7 @@
 // Streaming a large result through the MySQL dataset: store mode (the whole
 // result read to the client first) against use mode (rows streamed over the
-// dataset's private session), and a use-mode read closed after a few rows
+// dataset's private session; the dataset keeps the rows it read, or only the
+// current one with moDontCacheRecords), and a use-mode read closed after a few rows
 // (the server's query is stopped, not read to its end). Besides the time,
 // each run reports the peak resident memory it added (peak_rss_mb), measured
 // by resetting the kernel's high-water mark before the run.
@@ -99,6 +100,10 @@ void UseMode(benchmark::State &state) {
   ReadAll(state, 0, -1);
 }
 
+void UseModeWithoutCache(benchmark::State &state) {
+  ReadAll(state, MyOpt(moDontCacheRecords), -1);
+}
+
 void UseModeClosedEarly(benchmark::State &state) {
   ReadAll(state, 0, 100);
 }
@@ -107,6 +112,7 @@ void UseModeClosedEarly(benchmark::State &state) {
 
 BENCHMARK(StoreMode)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(UseMode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(UseModeWithoutCache)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(UseModeClosedEarly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {

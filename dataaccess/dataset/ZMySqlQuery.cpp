@@ -266,6 +266,7 @@ void TZCustomMySqlDataset::PrepareQueryConnection() {
 }
 
 void TZCustomMySqlDataset::InternalOpen() {
+  FRowPending = false;
   try {
     TZDataset::InternalOpen();
   } catch (...) {
@@ -319,6 +320,7 @@ void TZCustomMySqlDataset::KillRunningQuery() {
 void TZCustomMySqlDataset::InternalClose() {
   KillRunningQuery();
   TZDataset::InternalClose();
+  FRowPending = false;
   if (!FCloned && FUseTransact) {
     FUseTransact->Close();
     FUseConnect->Disconnect();
@@ -508,7 +510,16 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
   const bool linuxBreaks = db && db->LinuxLineBreak();
   TSqlBuffer *buffer = SqlBuffer();
-  const PRecordData record = buffer->Add();
+  PRecordData record;
+  if (HasExtraOption(moDontCacheRecords) && buffer->Count() > 0) {
+    // Only the current row is kept: its record is used again.
+    record = buffer->GetItem(0);
+    buffer->FreeRecord(record, true);
+    buffer->InitRecord(record);
+  } else {
+    record = buffer->Add();
+  }
+  FRowPending = true;
   TSqlFields *fields = buffer->SqlFields();
   for (int c = 0; c < fields->Count(); ++c) {
     const PFieldDesc d = fields->GetItem(c);
@@ -535,6 +546,57 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   }
   buffer->FilterItem(buffer->Count() - 1);
   q->Next();
+}
+
+TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) {
+  if (!HasExtraOption(moDontCacheRecords))
+    return TZDataset::GetRecord(Buffer, GetMode, DoCheck);
+  TSqlBuffer *buffer = SqlBuffer();
+  TDirQuery *q = FQuery.get();
+  if (GetMode == gmNext || (GetMode == gmCurrent && buffer->Count() == 0)) {
+    for (;;) {
+      if (!FRowPending) {
+        if (q->Eof() || !q->Active())
+          return GetMode == gmNext ? grEOF : grError;
+        FetchRow();
+        if (!FRowPending)
+          return GetMode == gmNext ? grEOF : grError;
+      }
+      FRowPending = false;
+      if (IsRecordVisible(0))
+        break;
+    }
+  } else if (buffer->Count() == 0) {
+    // Current and prior record are the one record there is.
+    return GetMode == gmPrior ? grBOF : grError;
+  }
+  SetCurRec(0);
+  const PRecordData record = buffer->GetItem(0);
+  const int count = RecordValueCount();
+  if (Buffer.Values.size() != count)
+    Buffer.Values.resize(count);
+  TSqlFields *fields = buffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldNo >= 0 && d->FieldNo < count)
+      Buffer.Values[d->FieldNo] = BufferToPlatform(d, record);
+  }
+  Buffer.Bookmark = QByteArray(reinterpret_cast<const char *>(&record->Index), sizeof(int32_t));
+  Buffer.BookmarkFlag = bfCurrent;
+  CalculateFields(Buffer);
+  return grOK;
+}
+
+bool TZCustomMySqlDataset::IsRecordVisible(int Index) {
+  if (HasExtraOption(moDontCacheRecords) && Index < 0)
+    return false;
+  return TZDataset::IsRecordVisible(Index);
+}
+
+int TZCustomMySqlDataset::RecordCount() {
+  if (HasExtraOption(moDontCacheRecords) && !(Filtered() && !HasOption(doSqlFilter)))
+    return static_cast<int>(FQuery->RecordCount());
+  return TZDataset::RecordCount();
 }
 
 QString TZCustomMySqlDataset::BooleanText(const TFieldDesc *FieldDesc, bool Value) const {

@@ -60,6 +60,8 @@ public:
   bool Cloned() const { return FCloned; }
 
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
+  // With moDontCacheRecords: the direct query's count of rows.
+  int RecordCount() override;
 
 protected:
   void FetchNextRecord() override;
@@ -79,6 +81,9 @@ protected:
   std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
   void InternalOpen() override;
   void InternalClose() override;
+  // With moDontCacheRecords the dataset moves forward over its one record.
+  TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) override;
+  bool IsRecordVisible(int Index) override;
 
   // A default that the server computes (CURRENT_TIMESTAMP, a zero date) is
   // left to the server instead of being put into new records.
@@ -96,6 +101,8 @@ private:
 
   bool FAlternativeView = false;
   TZMySqlOptions FExtraOptions = MyOpt(moStoreResult);
+  // Without a cache: the only record holds a row not handed out yet.
+  bool FRowPending = false;
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <functional>
 
 using tessaly::test::ScratchDatabase;
@@ -649,4 +651,48 @@ TEST(ZMySqlQuery, ColonWordsOfMySqlCodeAreNoParameters) {
   for (int i = 0; i < q.ParamCount(); ++i)
     names << q.Params()->Items(i)->Name();
   EXPECT_EQ(names, QStringList{"real_param"});
+}
+
+// Without a cache the buffer holds the current row only, in both modes, and
+// a record filter still decides which rows are seen.
+TEST(ZMySqlQuery, WithoutCacheTheBufferHoldsOnlyTheCurrentRow) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.query.SetRequestLive(false);
+  for (TZMySqlOptions options :
+       {MyOpt(moDontCacheRecords), MyOpt(moStoreResult) | MyOpt(moDontCacheRecords)}) {
+    f.query.Close();
+    f.query.SetExtraOptions(options);
+    f.query.OnFilterRecord = nullptr;
+    f.query.SetSql("SELECT seq, CONCAT('r', seq) AS name FROM seq_1_to_1000");
+    f.query.Open();
+    long sum = 0;
+    int rows = 0, maxBuffered = 0;
+    for (; !f.query.Eof(); f.query.Next()) {
+      ++rows;
+      sum += f.query.FieldByName("seq")->AsInteger();
+      EXPECT_EQ(f.query.FieldByName("name")->AsString(),
+                QStringLiteral("r%1").arg(f.query.FieldByName("seq")->AsInteger()));
+      maxBuffered = std::max(maxBuffered, f.query.SqlBuffer()->Count());
+    }
+    EXPECT_EQ(rows, 1000);
+    EXPECT_EQ(sum, 500500);
+    EXPECT_EQ(maxBuffered, 1);
+    EXPECT_EQ(f.query.RecordCount(), 1000);
+    f.query.Close();
+    f.query.OnFilterRecord = [](TDataSet *d, bool &accept) {
+      accept = d->FieldByName("seq")->AsInteger() % 100 == 0;
+    };
+    f.query.SetFiltered(true);
+    f.query.Open();
+    QStringList seen;
+    for (; !f.query.Eof(); f.query.Next())
+      seen << f.query.FieldByName("seq")->AsString();
+    EXPECT_EQ(seen.size(), 10);
+    EXPECT_EQ(seen.value(0), QStringLiteral("100"));
+    EXPECT_EQ(seen.value(9), QStringLiteral("1000"));
+    f.query.Close();
+    f.query.SetFiltered(false);
+  }
 }
