@@ -7,8 +7,6 @@
 #include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/support/TestServer.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <QThread>
