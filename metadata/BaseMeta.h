@@ -376,6 +376,15 @@ public:
   // Records an action (not while loading) and marks the object modified.
   void AddModification(const TModifyEntry &entry);
   void AddModification(TModifyAction action) { AddModification(TModifyEntry{action}); }
+  // A property setter's body: stores the value and records the action when
+  // it differs from the current one. Answers whether it did.
+  template <class T, class V> bool ChangeProperty(T &field, const V &value, TModifyAction action) {
+    if (field == value)
+      return false;
+    AddModification(action);
+    field = value;
+    return true;
+  }
   // A new object, not yet created on the server.
   bool IsNew() const { return FModifyList.ActionExists(macCreate); }
   void SetCreateAction();

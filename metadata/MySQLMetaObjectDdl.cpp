@@ -331,31 +331,19 @@ QString TMyMetaItem::QuoteName(const QString &name) const {
 // Views
 
 void TMyView::SetAlgorithmType(TMyViewAlgorithm value) {
-  if (value == FAlgorithm)
-    return;
-  AddModification(macModify);
-  FAlgorithm = value;
+  ChangeProperty(FAlgorithm, value, macModify);
 }
 
 void TMyView::SetDefiner(const QString &value) {
-  if (value == FDefiner)
-    return;
-  AddModification(macModify);
-  FDefiner = value;
+  ChangeProperty(FDefiner, value, macModify);
 }
 
 void TMyView::SetSQLSecurity(TMySQLSecurity value) {
-  if (value == FSQLSecurity)
-    return;
-  AddModification(macModify);
-  FSQLSecurity = value;
+  ChangeProperty(FSQLSecurity, value, macModify);
 }
 
 void TMyView::SetBody(const QString &value) {
-  if (value == FBody)
-    return;
-  AddModification(macModify);
-  FBody = value;
+  ChangeProperty(FBody, value, macModify);
 }
 
 QString TMyView::ViewStatement(const QString &verb, const QString &name) const {
@@ -527,31 +515,19 @@ void TMyStoredObject::SetBody(const QString &value) {
 }
 
 void TMyStoredObject::SetDefiner(const QString &value) {
-  if (value == FDefiner)
-    return;
-  AddModification(macHardModify);
-  FDefiner = value;
+  ChangeProperty(FDefiner, value, macHardModify);
 }
 
 void TMyStoredObject::SetSQLSecurity(TMySQLSecurity value) {
-  if (value == FSQLSecurity)
-    return;
-  AddModification(macModify);
-  FSQLSecurity = value;
+  ChangeProperty(FSQLSecurity, value, macModify);
 }
 
 void TMyStoredObject::SetDeterministic(bool value) {
-  if (value == FDeterministic)
-    return;
-  AddModification(macHardModify);
-  FDeterministic = value;
+  ChangeProperty(FDeterministic, value, macHardModify);
 }
 
 void TMyStoredObject::SetSQLDataAccess(const QString &value) {
-  if (value == FSQLDataAccess)
-    return;
-  AddModification(macModify);
-  FSQLDataAccess = value;
+  ChangeProperty(FSQLDataAccess, value, macModify);
 }
 
 void TMyStoredObject::SetParams(const TMyParameters &params) {
@@ -729,31 +705,19 @@ void TMyStoredObject::Assign(TPersistent *source) {
 // Triggers
 
 void TMyTrigger::SetTrigType(TMyTriggerType value) {
-  if (value == FTrigType)
-    return;
-  AddModification(macModify);
-  FTrigType = value;
+  ChangeProperty(FTrigType, value, macModify);
 }
 
 void TMyTrigger::SetEvent(TMyTriggerEvent value) {
-  if (value == FEvent)
-    return;
-  AddModification(macModify);
-  FEvent = value;
+  ChangeProperty(FEvent, value, macModify);
 }
 
 void TMyTrigger::SetBody(const QString &value) {
-  if (value == FBody)
-    return;
-  AddModification(macModify);
-  FBody = value;
+  ChangeProperty(FBody, value, macModify);
 }
 
 void TMyTrigger::SetDefiner(const QString &value) {
-  if (value == FDefiner)
-    return;
-  AddModification(macModify);
-  FDefiner = value;
+  ChangeProperty(FDefiner, value, macModify);
 }
 
 QString TMyTrigger::OnTableName() const {
@@ -854,73 +818,43 @@ void TMyTrigger::Assign(TPersistent *source) {
 // Events
 
 void TMyEvent::SetEventType(TMyEventType value) {
-  if (value == FEventType)
-    return;
-  AddModification(macModify);
-  FEventType = value;
+  ChangeProperty(FEventType, value, macModify);
 }
 
 void TMyEvent::SetExecuteAt(const QString &value) {
-  if (value == FExecuteAt)
-    return;
-  AddModification(macModify);
-  FExecuteAt = value;
+  ChangeProperty(FExecuteAt, value, macModify);
 }
 
 void TMyEvent::SetIntervalValue(const QString &value) {
-  if (value == FIntervalValue)
-    return;
-  AddModification(macModify);
-  FIntervalValue = value;
+  ChangeProperty(FIntervalValue, value, macModify);
 }
 
 void TMyEvent::SetInterval(TMyEventInterval value) {
-  if (value == FInterval)
-    return;
-  AddModification(macModify);
-  FInterval = value;
+  ChangeProperty(FInterval, value, macModify);
 }
 
 void TMyEvent::SetStarts(const QString &value) {
-  if (value == FStarts)
-    return;
-  AddModification(macModify);
-  FStarts = value;
+  ChangeProperty(FStarts, value, macModify);
 }
 
 void TMyEvent::SetEnds(const QString &value) {
-  if (value == FEnds)
-    return;
-  AddModification(macModify);
-  FEnds = value;
+  ChangeProperty(FEnds, value, macModify);
 }
 
 void TMyEvent::SetEnabled(bool value) {
-  if (value == FEnabled)
-    return;
-  AddModification(macModify);
-  FEnabled = value;
+  ChangeProperty(FEnabled, value, macModify);
 }
 
 void TMyEvent::SetPreserve(bool value) {
-  if (value == FPreserve)
-    return;
-  AddModification(macModify);
-  FPreserve = value;
+  ChangeProperty(FPreserve, value, macModify);
 }
 
 void TMyEvent::SetBody(const QString &value) {
-  if (value == FBody)
-    return;
-  AddModification(macModify);
-  FBody = value;
+  ChangeProperty(FBody, value, macModify);
 }
 
 void TMyEvent::SetDefiner(const QString &value) {
-  if (value == FDefiner)
-    return;
-  AddModification(macModify);
-  FDefiner = value;
+  ChangeProperty(FDefiner, value, macModify);
 }
 
 QString TMyEvent::ScheduleClause() const {
@@ -1039,24 +973,15 @@ void TMyEvent::Assign(TPersistent *source) {
 // User-defined functions
 
 void TMyUDF::SetAggregate(bool value) {
-  if (value == FAggregate)
-    return;
-  AddModification(macModify);
-  FAggregate = value;
+  ChangeProperty(FAggregate, value, macModify);
 }
 
 void TMyUDF::SetReturns(TMyUDFResType value) {
-  if (value == FReturns)
-    return;
-  AddModification(macModify);
-  FReturns = value;
+  ChangeProperty(FReturns, value, macModify);
 }
 
 void TMyUDF::SetLibName(const QString &value) {
-  if (value == FLibName)
-    return;
-  AddModification(macModify);
-  FLibName = value;
+  ChangeProperty(FLibName, value, macModify);
 }
 
 QString TMyUDF::CreateStatementOf(const QString &name, bool aggregate, TMyUDFResType returns,
