@@ -5,6 +5,8 @@
 #include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMeta.h"
 
+#include "foundation/localization/MetaFrameworkServices.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -145,6 +147,17 @@ void IndexStatements(const TMyTable &table, TMyIndex &index,
   out << QStringLiteral("ALTER TABLE %1 %2, %3;")
              .arg(Q(table.Name(), &table), DropIndexClause(index.GetOldName(), &index),
                   IndexAddClause(index, features));
+}
+
+// "# FOREIGN KEY `k` is dropped and created again", localized, on one line.
+QString RecreateKeyCommentLine(const QString &quotedName) {
+  QString text = TranslateFmt(QStringLiteral("sScriptDropAndCreate"),
+                              QStringLiteral("%s %s is dropped and created again"),
+                              {QStringLiteral("FOREIGN KEY"), quotedName});
+  for (QChar &c : text)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+      c = QLatin1Char(' ');
+  return QStringLiteral("# ") + text + QLatin1Char('\n');
 }
 
 QString DropForeignKeySql(const TMyTable &table, const QString &name,
@@ -898,7 +911,9 @@ void TMyForeignKey::BuildScript(QStringList &statements) {
   } else if (Modified()) {
     // a change ALTER cannot make: drop, then add again
     const QString add = AddForeignKeySql(*table, *this, *features);
-    statements << DropForeignKeySql(*table, GetOldName(), *features) << add;
+    statements << RecreateKeyCommentLine(Q(GetOldName(), this)) +
+                      DropForeignKeySql(*table, GetOldName(), *features)
+               << add;
   }
 }
 
@@ -1217,7 +1232,8 @@ void TMyTable::BuildScript(QStringList &statements) {
       addKeys << AddForeignKeySql(*this, *key, features);
     } else if (key->Modified()) {
       addKeys << AddForeignKeySql(*this, *key, features);
-      dropKeys << DropForeignKeySql(*this, key->GetOldName(), features);
+      dropKeys << RecreateKeyCommentLine(Q(key->GetOldName(), this)) +
+                      DropForeignKeySql(*this, key->GetOldName(), features);
     }
   }
   statements << dropOthers << dropKeys << dropIndices << dropColumns;

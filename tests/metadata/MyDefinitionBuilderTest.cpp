@@ -474,7 +474,8 @@ TEST_F(TAlterFixture, ForeignKeyChangeDropsAndAddsIt) {
   TMyForeignKey *fk = table->ForeignKeys()->FindByName(QStringLiteral("fk"));
   fk->SetDeleteAction(myfaCascade);
   EXPECT_TRUE(fk->ModifyList().ActionExists(macHardModify));
-  const char *expected = "ALTER TABLE `t` DROP FOREIGN KEY `fk`;\n"
+  const char *expected = "# FOREIGN KEY `fk` is dropped and created again\n"
+                         "ALTER TABLE `t` DROP FOREIGN KEY `fk`;\n"
                          "ALTER TABLE `t` ADD CONSTRAINT `fk` FOREIGN KEY (`cust`) REFERENCES "
                          "`customers` (`id`) ON DELETE CASCADE ON UPDATE RESTRICT;";
   EXPECT_EQ(S(fk->Script()), expected);

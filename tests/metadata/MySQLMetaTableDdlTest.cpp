@@ -37,8 +37,6 @@ public:
   TStatementHook() {
     SetDDLExecutionHook([this](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
       Shown << sql;
-      if (qEnvironmentVariableIsSet("DDLT_TRACE"))
-        fprintf(stderr, "DDL> %s\n", sql.toUtf8().constData());
       batch.ExecuteBatch(sql);
     });
   }
@@ -448,4 +446,66 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
   ASSERT_TRUE(h->Commit());
   EXPECT_EQ(S(hook.Shown.last()), "ALTER TABLE `hashed` REMOVE PARTITIONING;");
   EXPECT_EQ(h->Partitions()->PartitionType(), mptNoPartition);
+}
+
+// A loaded table copied into a new one (the compare engine's way): its
+// script creates the same table, options and engine included, also for an
+// engine outside the model's list.
+TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec(QStringLiteral(
+                "CREATE TABLE `a#` (id INT NOT NULL, v VARCHAR(10) COLLATE latin1_bin) "
+                "ENGINE=MyISAM DEFAULT CHARSET=latin1 CHECKSUM=1 MAX_ROWS=1000 MIN_ROWS=10 "
+                "PACK_KEYS=1 DELAY_KEY_WRITE=1 ROW_FORMAT=FIXED AVG_ROW_LENGTH=40 "
+                "COMMENT='says CHECKSUM=0 and it''s # fine'"))),
+            "");
+  for (const char *base : {"x#1", "x2"})
+    ASSERT_EQ(S(scratch.Exec(QStringLiteral("CREATE TABLE `%1` (id INT NOT NULL) ENGINE=MyISAM")
+                                 .arg(QString::fromUtf8(base)))),
+              "");
+  ASSERT_EQ(
+      S(scratch.Exec(QStringLiteral("CREATE TABLE `m'rg` (id INT NOT NULL) "
+                                    "ENGINE=MRG_MyISAM UNION=(`x#1`,`x2`) INSERT_METHOD=LAST"))),
+      "");
+  TStatementHook hook;
+  auto db = ModelOf(server, scratch.Name());
+  db->Tables()->Refresh();
+  for (const char *source : {"a#", "m'rg"}) {
+    TMyTable *original = db->Tables()->FindByName(QString::fromUtf8(source));
+    ASSERT_NE(original, nullptr);
+    const TMyTableOptions &o = original->Options();
+    if (QString::fromUtf8(source) == QLatin1String("a#")) {
+      EXPECT_TRUE(o.CheckSum);
+      EXPECT_EQ(o.MaxRows, 1000);
+      EXPECT_EQ(o.MinRows, 10);
+      EXPECT_EQ(o.PackKeys, 1);
+      EXPECT_TRUE(o.DelayKeyWrite);
+      EXPECT_EQ(o.RowFormatType, myrfFixed);
+      EXPECT_EQ(o.AvgRowLength, 40);
+      EXPECT_EQ(S(o.Charset), "latin1");
+    } else {
+      // an engine outside the known list is kept as the server names it
+      EXPECT_EQ(S(original->EngineName()), "MRG_MyISAM");
+      EXPECT_EQ(S(o.Union), "`x#1`,`x2`");
+      EXPECT_TRUE(o.InsertMethodGiven);
+      EXPECT_EQ(o.InsertMethod, myimLast);
+    }
+    TMyTable *copy = db->Tables()->Add();
+    copy->Assign(original);
+    copy->SetName(QString::fromUtf8(source) + QStringLiteral("_copy"));
+    EXPECT_TRUE(copy->IsNew());
+    ASSERT_TRUE(copy->Commit()) << S(copy->FailedScript());
+    // the server writes both tables alike but for their names
+    const QString show = db->ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), scratch.Name(),
+                                                      QString::fromUtf8(source)))
+                             .Rows.value(0)
+                             .value(1);
+    QString shown =
+        db->ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), scratch.Name(), copy->Name()))
+            .Rows.value(0)
+            .value(1);
+    shown.replace(QuoteMySqlIdentifier(copy->Name()), QuoteMySqlIdentifier(original->Name()));
+    EXPECT_EQ(S(shown), S(show)) << S(hook.Shown.last());
+  }
 }
