@@ -273,8 +273,8 @@ void TZDataset::SetMacroCheck(bool Value) {
 }
 
 void TZDataset::SetMacroChar(QChar Value) {
+  // The macros found so far stay; the next change of the text finds new ones.
   FMacroChar = Value;
-  ParseParams();
 }
 
 bool TZDataset::IsValidParamName(const QString &Value) const {
@@ -1098,7 +1098,7 @@ bool TZDataset::IsRecordVisible(int Index) {
     if (!accept)
       return false;
   }
-  if (Filtered() && !HasOption(doSqlFilter) && !FParser.Equation().isEmpty()) {
+  if ((Filtered() || FForceFilter) && !HasOption(doSqlFilter) && !FParser.Equation().isEmpty()) {
     const PRecordData r = FSqlBuffer->GetItem(Index);
     TSqlFields *fields = FSqlBuffer->SqlFields();
     for (int v = 0; v < FParser.VarCount(); ++v) {
@@ -2723,6 +2723,8 @@ void TZDataset::FormKeyValues(QString &KeyFields, QVariant &KeyValues) {
     FormKeyValuesOf(r, false, KeyValues, KeyFields);
 }
 
+// The filter expression applies to the search even when the dataset is not
+// filtered. A forward search reads further rows only as far as it searches.
 bool TZDataset::FindRecord(bool Restart, bool GoForward) {
   CheckBrowseMode();
   DoBeforeScroll();
@@ -2734,14 +2736,26 @@ bool TZDataset::FindRecord(bool Restart, bool GoForward) {
     pos = FSqlBuffer->Count() - 1;
   } else
     pos = GoForward ? FCurRec + 1 : FCurRec - 1;
+  const bool saved = FForceFilter;
+  FForceFilter = true;
   bool found = false;
-  while (pos >= 0 && pos < FSqlBuffer->Count()) {
-    if (IsRecordVisible(pos)) {
-      found = true;
-      break;
+  try {
+    if (GoForward && pos >= FSqlBuffer->Count() && !FQuery->Eof())
+      FetchRow();
+    while (pos >= 0 && pos < FSqlBuffer->Count()) {
+      if (IsRecordVisible(pos)) {
+        found = true;
+        break;
+      }
+      pos += GoForward ? 1 : -1;
+      if (GoForward && pos >= FSqlBuffer->Count() && !FQuery->Eof())
+        FetchRow();
     }
-    pos += GoForward ? 1 : -1;
+  } catch (...) {
+    FForceFilter = saved;
+    throw;
   }
+  FForceFilter = saved;
   SetFound(found);
   if (found) {
     FCurRec = pos;

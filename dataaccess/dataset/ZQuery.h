@@ -506,6 +506,7 @@ private:
   std::vector<int> FMasterFields; // master column positions
   QStringList FDetailFields;
   bool FLinkCheck = false;
+  bool FForceFilter = false; // the filter expression applies to a record search
   int FMasterIndex = -1;
   TZParser FParser;   // the local filter expression
   TZParser FCCParser; // constraint expressions

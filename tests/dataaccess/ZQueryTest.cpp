@@ -912,3 +912,34 @@ TEST(ZQuery, ParametersStreamAsParamDataAndBack) {
             QStringLiteral("Invalid property value"));
   EXPECT_EQ(second.ParamByName("a")->AsInteger(), 42);
 }
+
+TEST(ZQuery, RecordSearchUsesTheFilterExpressionAndStopsAtTheFetchedRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE fs (id INT PRIMARY KEY, n INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO fs SELECT seq, seq % 7 FROM seq_1_to_1000"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM fs ORDER BY id");
+  f.query.Open();
+  f.query.SetFilterText("n = 5");
+  ASSERT_FALSE(f.query.Filtered());
+  // Searching applies the expression although the dataset is not filtered.
+  ASSERT_TRUE(f.query.FindFirst());
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 5);
+  ASSERT_TRUE(f.query.FindNext());
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 12);
+  EXPECT_LT(f.query.FetchedRecordCount(), 1000);
+  ASSERT_TRUE(f.query.FindPrior());
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 5);
+  EXPECT_FALSE(f.query.FindPrior());
+  EXPECT_EQ(f.query.RecordCount(), 1000); // the records themselves are all there
+  // Forward from the last row fetched, rows are read only up to the next match.
+  f.query.SetRecNo(f.query.FetchedRecordCount());
+  const int from = f.query.RecNo();
+  ASSERT_TRUE(f.query.FindNext());
+  EXPECT_EQ(f.query.FieldByName("n")->AsInteger(), 5);
+  EXPECT_LE(f.query.FetchedRecordCount(), from + 7);
+  ASSERT_TRUE(f.query.FindLast());
+  EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 999);
+  EXPECT_EQ(f.query.FetchedRecordCount(), 1000);
+}
