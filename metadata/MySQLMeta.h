@@ -1905,6 +1905,9 @@ public:
   void SetDBCharacterSet(const QString &value);
   void SetDBCollation(const QString &value);
   void RefreshDefinition();
+  // Refreshes every collection; the schema's definition and the trigger
+  // list are read again on their next use.
+  void Refresh() override;
   void GetDefinition(QString &text) const { text = TMetaObject::GetDefinition(); }
 
   // --- DDL of the schema and the options of generated definitions

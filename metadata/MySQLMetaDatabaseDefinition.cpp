@@ -38,6 +38,15 @@ void TMyDatabase::RefreshDefinition() {
   FDBDefinitionLoaded = true;
 }
 
+void TMyDatabase::Refresh() {
+  if (WorkOffline())
+    return;
+  FDBDefinitionLoaded = false;
+  if (FTriggerList)
+    FTriggerList->ResetRefreshed();
+  TServObjDatabase::Refresh();
+}
+
 void TMyDatabase::EnsureDefinition() const {
   if (FDBDefinitionLoaded || IsNew() || !Active())
     return;

@@ -68,6 +68,11 @@ TEST(MySQLMetaDatabaseDefinition, NewValuesArePendingAndRollBack) {
   EXPECT_EQ(S(db->DBCollation()), "latin1_swedish_ci");
   db->RefreshDefinition();
   EXPECT_EQ(S(db->DBCollation()), "latin1_general_ci");
+  // and after the database's refresh
+  ASSERT_EQ(S(scratch.Exec("ALTER DATABASE COLLATE latin1_bin")), "");
+  db->Refresh();
+  EXPECT_EQ(S(db->DBCollation()), "latin1_bin");
+  EXPECT_TRUE(db->Definition().contains("latin1_bin")) << S(db->Definition());
   // Without a connection nothing is read and nothing fails.
   TMyDatabase offline;
   offline.SetName(scratch.Name());

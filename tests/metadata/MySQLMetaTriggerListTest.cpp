@@ -149,3 +149,19 @@ TEST(MySQLMetaTriggerList, AccountWithoutTriggerRightSeesAnEmptyList) {
     EXPECT_EQ(db->TriggerList()->Find("после"), nullptr);
   }
 }
+
+TEST(MySQLMetaTriggerList, TheDatabasesRefreshReadsTheListAgainOnItsNextUse) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `t` (a INT)")), "");
+  ASSERT_EQ(S(scratch.Exec("CREATE TRIGGER `t#1` BEFORE INSERT ON `t` FOR EACH ROW SET @a = 1")),
+            "");
+  auto db = ConnectedModel(server, scratch.Name(), false);
+  EXPECT_TRUE(db->TriggerList()->RefreshNamesIfNeed());
+  ASSERT_NE(db->TriggerList()->FindByName("t#1"), nullptr);
+  ASSERT_EQ(S(scratch.Exec("DROP TRIGGER `t#1`")), "");
+  EXPECT_FALSE(db->TriggerList()->RefreshNamesIfNeed());
+  db->Refresh();
+  EXPECT_TRUE(db->TriggerList()->RefreshNamesIfNeed());
+  EXPECT_EQ(db->TriggerList()->FindByName("t#1"), nullptr);
+}
