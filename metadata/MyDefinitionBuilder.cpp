@@ -182,7 +182,9 @@ QString TMyDefinitionBuilder::GetCreateIndexDefinition(const TMyIndex &index,
                                                        const IMySqlSupportedFeatures &features,
                                                        bool insideTable, TMySqlEscapeMode mode) {
   const TMyIndexType kind = index.IndexType();
-  const QString name = QuoteFor(index.NameForDef(), &index);
+  // an index without a name is named by the server
+  const QString name =
+      index.NameForDef().isEmpty() ? QString() : QuoteFor(index.NameForDef(), &index);
   QString head;
   if (insideTable) {
     if (index.Primary())
@@ -202,6 +204,7 @@ QString TMyDefinitionBuilder::GetCreateIndexDefinition(const TMyIndex &index,
     else
       head = QStringLiteral("ALTER TABLE %1 ADD INDEX %2").arg(t, name);
   }
+  head = head.trimmed();
   QStringList pieces{head};
   if (index.IndexUsing() != miuDefault && (kind == mitNone || kind == mitUnique))
     pieces << QStringLiteral("USING %1").arg(TMyIndex::GetIndexUsingAsString(index.IndexUsing()));

@@ -1087,29 +1087,55 @@ void TMyTable::Refresh() {
     }
     held << items;
   }
+  // A part without a name (the server names it) is known by its columns.
+  auto sameShape = [](const TMetaObject *o, const TMetaObject *fresh) {
+    if (!o->Name().isEmpty())
+      return false;
+    auto *a = qobject_cast<const TMyIndex *>(o);
+    auto *b = qobject_cast<const TMyIndex *>(fresh);
+    if (a && b) {
+      if (a->Parts().size() != b->Parts().size())
+        return false;
+      for (int i = 0; i < a->Parts().size(); ++i)
+        if (!SameName(a->Parts()[i].FieldName, b->Parts()[i].FieldName))
+          return false;
+      return true;
+    }
+    auto *k = qobject_cast<const TMyForeignKey *>(o);
+    auto *l = qobject_cast<const TMyForeignKey *>(fresh);
+    return k && l && k->FieldNames() == l->FieldNames() &&
+           SameName(k->RefTableName(), l->RefTableName());
+  };
   auto merge = [&]() {
     for (int p = 0; p < 3; ++p) {
       TMetaCollection *c = parts[p];
       QList<TMetaObject *> &old = held[p];
-      for (int i = 0; i < c->Count(); ++i) {
-        auto *fresh = qobject_cast<TMetaObject *>(c->GetItems(i));
-        TMetaObject *match = nullptr;
-        for (TMetaObject *o : old)
-          if (!o->IsNew() && SameName(o->Name(), fresh->Name())) {
-            match = o;
-            break;
+      QList<TMetaObject *> kept;
+      for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < c->Count(); ++i) {
+          auto *fresh = qobject_cast<TMetaObject *>(c->GetItems(i));
+          if (kept.contains(fresh))
+            continue;
+          TMetaObject *match = nullptr;
+          for (TMetaObject *o : old)
+            if (!o->IsNew() &&
+                (pass == 0 ? SameName(o->Name(), fresh->Name()) : sameShape(o, fresh))) {
+              match = o;
+              break;
+            }
+          if (!match)
+            continue;
+          old.removeOne(match);
+          match->SetModified(false);
+          {
+            TLoadingGuard loading(match);
+            match->Assign(fresh);
           }
-        if (!match)
-          continue;
-        old.removeOne(match);
-        match->SetModified(false);
-        {
-          TLoadingGuard loading(match);
-          match->Assign(fresh);
+          delete fresh;
+          match->SetCollection(c);
+          match->SetIndex(i);
+          kept << match;
         }
-        delete fresh;
-        match->SetCollection(c);
-        match->SetIndex(i);
       }
       for (TMetaObject *o : old) {
         if (o->IsNew())

@@ -256,6 +256,22 @@ TEST(MySQLMetaTableDdl, AlteredTableMatchesTheServer) {
   EXPECT_EQ(S(hook.Shown.last()), "ALTER TABLE `t'x` DROP INDEX `by``note`, ADD UNIQUE INDEX "
                                   "`by``note` (`id`, `cust`);");
   EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t'x")));
+  // an index and a key to which nobody gave a name: the server names them,
+  // and the objects stay the ones committed
+  TMyIndex *unnamed =
+      AddIndex(t, QString(), mitNone, {QStringLiteral("cust"), QStringLiteral("id")});
+  ASSERT_TRUE(unnamed->Commit());
+  EXPECT_EQ(S(hook.Shown.last()), "ALTER TABLE `t'x` ADD INDEX (`cust`, `id`);");
+  EXPECT_EQ(t->Indices()->IndexOf(unnamed) >= 0, true);
+  EXPECT_EQ(S(unnamed->Name()), "cust");
+  auto *anonymous = qobject_cast<TMyForeignKey *>(t->ForeignKeys()->Add());
+  anonymous->SetFieldNames({QStringLiteral("id")});
+  anonymous->SetRefTableName(QStringLiteral("c#1"));
+  anonymous->SetRefFieldNames({QStringLiteral("id")});
+  ASSERT_TRUE(anonymous->Commit());
+  EXPECT_TRUE(t->ForeignKeys()->IndexOf(anonymous) >= 0);
+  EXPECT_FALSE(anonymous->Name().isEmpty());
+  EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), QStringLiteral("t'x")));
   // rename and drop of the table
   t->SetName(QStringLiteral("t#2"));
   ASSERT_TRUE(t->Commit());
