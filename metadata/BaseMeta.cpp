@@ -1,5 +1,6 @@
 #include "metadata/BaseMeta.h"
 
+#include "foundation/core/SecretMask.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QRegularExpression>
@@ -204,34 +205,7 @@ QString MakeValidFileName(const QString &text) {
 }
 
 QString MaskSecretsInSql(const QString &sql) {
-  static const QString mask = QStringLiteral("'***'");
-  struct TRule {
-    QRegularExpression Pattern;
-    QString Replacement;
-  };
-  // a string literal in either quote, with doubled quotes and backslash escapes
-  static const QString literal = QStringLiteral(R"(('(?:[^'\\]|\\.|'')*'|"(?:[^"\\]|\\.|"")*"))");
-  static const QList<TRule> rules = {
-      {QRegularExpression(
-           QStringLiteral(R"((IDENTIFIED\s+(?:WITH\s+\S+\s+)?(?:BY|AS)\s+(?:PASSWORD\s+)?))") +
-               literal,
-           QRegularExpression::CaseInsensitiveOption),
-       QStringLiteral("\\1") + mask},
-      {QRegularExpression(QStringLiteral(R"((PASSWORD\s*\(\s*))") + literal +
-                              QStringLiteral(R"((\s*\)))"),
-                          QRegularExpression::CaseInsensitiveOption),
-       QStringLiteral("\\1") + mask + QStringLiteral("\\3")},
-      {QRegularExpression(QStringLiteral(R"((PASSWORD\s*=?\s*))") + literal,
-                          QRegularExpression::CaseInsensitiveOption),
-       QStringLiteral("\\1") + mask},
-      {QRegularExpression(QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^:/@\s'"]*:)[^@\s'"]*(@))"),
-                          QRegularExpression::CaseInsensitiveOption),
-       QStringLiteral("\\1***\\2")},
-  };
-  QString result = sql;
-  for (const TRule &rule : rules)
-    result.replace(rule.Pattern, rule.Replacement);
-  return result;
+  return MaskSecrets(sql);
 }
 
 // ---------------------------------------------------------------------------

@@ -218,7 +218,8 @@ QString ReplaceLastOccurrence(const QString &text, const QString &oneChar, const
 // one blank per run, leading dots go; a name of dots only becomes "_".
 QString MakeValidFileName(const QString &text);
 // The text with passwords in SQL and connection texts replaced by "***", for
-// logs and monitors (never for the text that is run).
+// logs and monitors (never for the text that is run): the one masking
+// routine MaskSecrets, under the model's name.
 QString MaskSecretsInSql(const QString &sql);
 
 // A parsed statement as the editor control reads it: where it starts.

@@ -1,6 +1,7 @@
 #include "dataaccess/components/ZTransact.h"
 
 #include "foundation/core/EncoderStream.h"
+#include "foundation/core/SecretMask.h"
 #include "platform/rtl/DateUtils.h"
 
 #include <QRegularExpression>
@@ -378,9 +379,13 @@ void TZMonitorList::InvokeEvent(const QString &Sql, const QString &AResult,
   if (FList.isEmpty())
     return;
   const double eventTime = Now();
-  const QString sql = MaskSqlPasswords(Sql);
+  // A monitor shows statements to people and logs them: no password in clear,
+  // neither in the statement nor in the server's answer that quotes it.
+  const QString sql = MaskSecrets(Sql);
   const QString result =
-      AStarted ? QString() : (AResult.isEmpty() ? QStringLiteral("OK.") : AResult);
+      AStarted ? QString()
+               : (AResult.isEmpty() ? QStringLiteral("OK.")
+                                    : MaskSecretValues(AResult, FindSecrets(Sql)));
   const int count = FList.size();
   for (int i = 0; i < count && i < FList.size(); ++i) {
     try {
@@ -405,28 +410,6 @@ void TZMonitorList::InvokeEvent(const QString &Sql, const QString &AResult,
 
 void TZMonitorList::InvokeEventOld(const QString &Sql, const QString &Result, bool) {
   InvokeEvent(Sql, Result, QString());
-}
-
-QString MaskSqlPasswords(const QString &Sql) {
-  static const QString literal = QStringLiteral(R"(('(?:[^'\\]|\\.|'')*'?|"(?:[^"\\]|\\.|"")*"?))");
-  static const QRegularExpression patterns[] = {
-      // IDENTIFIED BY 'x', IDENTIFIED BY PASSWORD 'hash', IDENTIFIED WITH plugin BY/AS 'x'
-      QRegularExpression(
-          QStringLiteral(
-              R"((\bIDENTIFIED\s+(?:(?:VIA|WITH)\s+\S+\s+)?(?:BY|AS|USING)\s+(?:PASSWORD\s*\(?\s*)?))") +
-              literal,
-          QRegularExpression::CaseInsensitiveOption),
-      // SET PASSWORD [FOR user] = 'x' / = PASSWORD('x'), PASSWORD('x'), MASTER_PASSWORD = 'x'
-      QRegularExpression(
-          QStringLiteral(
-              R"((\b(?:MASTER_)?PASSWORD\s*(?:FOR\s+\S+\s*)?(?:=\s*)?(?:(?:OLD_)?PASSWORD\s*)?\(?\s*))") +
-              literal,
-          QRegularExpression::CaseInsensitiveOption),
-  };
-  QString text = Sql;
-  for (const QRegularExpression &re : patterns)
-    text.replace(re, QStringLiteral("\\1'***'"));
-  return text;
 }
 
 // ---- TZBatchSql -------------------------------------------------------------------

@@ -143,10 +143,6 @@ private:
   QList<TZMonitor *> FList;
 };
 
-// Statement text with the passwords of account statements replaced by "***",
-// as every monitor and log receives it.
-QString MaskSqlPasswords(const QString &Sql);
-
 // Runs a script (a string list, possibly continued in a stream) through a
 // transaction's batch executor.
 class TZBatchSql : public TComponent {

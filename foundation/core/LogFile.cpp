@@ -1,5 +1,7 @@
 #include "foundation/core/LogFile.h"
 
+#include "foundation/core/SecretMask.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -198,7 +200,8 @@ void TLogFile::Write(const QString &AString) {
   if (!FStream || AString.isEmpty())
     return;
   try {
-    QString text = AString;
+    // Logs carry statements; no password reaches the disk in clear.
+    QString text = MaskSecrets(AString);
     if (FMaxSize > 0 && text.size() * 2 > FMaxSize)
       text = text.right(FMaxSize / 2); // only the newest part fits at all
     WriteBytes(Utf16Le(text));
@@ -213,7 +216,7 @@ void TLogFile::WriteLine(const QString &AString) {
   if (!FStream)
     return;
   try {
-    QString text = AString + QStringLiteral("\r\n");
+    QString text = MaskSecrets(AString) + QStringLiteral("\r\n");
     if (FMaxSize > 0 && text.size() * 2 > FMaxSize)
       text = text.right(FMaxSize / 2);
     WriteBytes(Utf16Le(text));

@@ -1,0 +1,324 @@
+#include "foundation/core/SecretMask.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum TTokKind { tkWord, tkLiteral, tkQuotedName, tkPunct };
+
+struct TTok {
+  TTokKind Kind;
+  int Start, End;               // the whole token, End exclusive
+  int ContentStart, ContentEnd; // a literal without its quotes
+  bool Adjacent = false;        // no blank or comment before it
+};
+
+bool IsWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Splits the text into words, literals, quoted names and punctuation;
+// blanks and comments go. A "/*!...*/" comment holds statement text that
+// the server runs, so its content is read as text.
+std::vector<TTok> Tokenize(const QString &s) {
+  std::vector<TTok> toks;
+  const int n = s.size();
+  int i = 0;
+  bool adjacent = false;
+  while (i < n) {
+    const QChar c = s[i];
+    if (c.isSpace()) {
+      ++i;
+      adjacent = false;
+      continue;
+    }
+    if (c == QLatin1Char('#') ||
+        (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-') &&
+         (i + 2 >= n || s[i + 2].isSpace()))) {
+      while (i < n && s[i] != QLatin1Char('\n'))
+        ++i;
+      adjacent = false;
+      continue;
+    }
+    if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+      if (i + 2 < n && s[i + 2] == QLatin1Char('!')) {
+        i += 3;
+        while (i < n && s[i].isDigit())
+          ++i;
+      } else {
+        const int close = s.indexOf(QLatin1String("*/"), i + 2);
+        i = close < 0 ? n : close + 2;
+      }
+      adjacent = false;
+      continue;
+    }
+    if (c == QLatin1Char('*') && i + 1 < n && s[i + 1] == QLatin1Char('/')) {
+      // the end of a "/*!" comment
+      i += 2;
+      adjacent = false;
+      continue;
+    }
+    TTok t{tkPunct, i, i + 1, i, i + 1, adjacent};
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+      int j = i + 1;
+      while (j < n) {
+        if (s[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+          j += 2;
+          continue;
+        }
+        if (s[j] == c) {
+          if (j + 1 < n && s[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      const int contentEnd = std::min(j, n);
+      t.Kind = c == QLatin1Char('`') ? tkQuotedName : tkLiteral;
+      t.ContentStart = i + 1;
+      t.ContentEnd = contentEnd;
+      t.End = std::min(j + 1, n);
+      i = t.End;
+    } else if (IsWordChar(c)) {
+      int j = i;
+      while (j < n && IsWordChar(s[j]))
+        ++j;
+      t.Kind = tkWord;
+      t.End = j;
+      i = j;
+    } else {
+      ++i;
+    }
+    toks.push_back(t);
+    adjacent = true;
+  }
+  return toks;
+}
+
+class TSecretFinder {
+public:
+  explicit TSecretFinder(const QString &text) : FText(text), FToks(Tokenize(text)) { Run(); }
+  // Content ranges of the secret literals, in text order.
+  const std::vector<std::pair<int, int>> &Ranges() const { return FRanges; }
+
+private:
+  QString Word(size_t i) const {
+    if (i >= FToks.size() || FToks[i].Kind != tkWord)
+      return QString();
+    const TTok &t = FToks[i];
+    return FText.mid(t.Start, t.End - t.Start).toUpper();
+  }
+  bool IsPunct(size_t i, QChar c) const {
+    return i < FToks.size() && FToks[i].Kind == tkPunct && FText[FToks[i].Start] == c;
+  }
+  // The index of the literal at i (with a character-set introducer such as
+  // _utf8mb4'...' or N'...'), or -1.
+  long LiteralAt(size_t i) const {
+    if (i >= FToks.size())
+      return -1;
+    if (FToks[i].Kind == tkLiteral)
+      return long(i);
+    const QString w = Word(i);
+    if ((w.startsWith(QLatin1Char('_')) || w == QLatin1String("N") || w == QLatin1String("X")) &&
+        i + 1 < FToks.size() && FToks[i + 1].Kind == tkLiteral && FToks[i + 1].Adjacent)
+      return long(i + 1);
+    return -1;
+  }
+  // Marks the literal at i as a secret; a following "REPLACE 'old'" (the
+  // current password of MySQL 8.0) is one too. Answers the next index.
+  size_t Mark(size_t literal) {
+    const TTok &t = FToks[literal];
+    FRanges.emplace_back(t.ContentStart, t.ContentEnd);
+    size_t next = literal + 1;
+    if (Word(next) == QLatin1String("REPLACE")) {
+      const long old = LiteralAt(next + 1);
+      if (old >= 0) {
+        FRanges.emplace_back(FToks[size_t(old)].ContentStart, FToks[size_t(old)].ContentEnd);
+        next = size_t(old) + 1;
+      }
+    }
+    return next;
+  }
+  static bool IsPasswordFunction(const QString &w) {
+    return w == QLatin1String("PASSWORD") || w == QLatin1String("OLD_PASSWORD");
+  }
+
+  void Run() {
+    bool identified = false;
+    size_t i = 0;
+    while (i < FToks.size()) {
+      if (IsPunct(i, QLatin1Char(';'))) {
+        identified = false;
+        ++i;
+        continue;
+      }
+      const QString w = Word(i);
+      if (w.isEmpty()) {
+        ++i;
+        continue;
+      }
+      if (w == QLatin1String("IDENTIFIED")) {
+        identified = true;
+        ++i;
+        continue;
+      }
+      // PASSWORD('x'), OLD_PASSWORD('x')
+      if (IsPasswordFunction(w) && IsPunct(i + 1, QLatin1Char('('))) {
+        const long lit = LiteralAt(i + 2);
+        if (lit >= 0) {
+          i = Mark(size_t(lit));
+          continue;
+        }
+        i += 2;
+        continue;
+      }
+      // IDENTIFIED [WITH|VIA plugin] BY|AS|USING [PASSWORD] 'x'
+      if (identified &&
+          (w == QLatin1String("BY") || w == QLatin1String("AS") || w == QLatin1String("USING"))) {
+        size_t j = i + 1;
+        if (Word(j) == QLatin1String("PASSWORD") && !IsPunct(j + 1, QLatin1Char('(')))
+          ++j;
+        const long lit = LiteralAt(j);
+        if (lit >= 0) {
+          i = Mark(size_t(lit));
+          continue;
+        }
+        i = j;
+        continue;
+      }
+      // PASSWORD 'x', PASSWORD = 'x', SET PASSWORD FOR account = 'x',
+      // MASTER_PASSWORD = 'x'
+      if (w == QLatin1String("PASSWORD") || w.endsWith(QLatin1String("_PASSWORD"))) {
+        size_t j = i + 1;
+        if (Word(j) == QLatin1String("FOR")) {
+          while (j < FToks.size() && !IsPunct(j, QLatin1Char('=')) && !IsPunct(j, QLatin1Char(';')))
+            ++j;
+        }
+        if (IsPunct(j, QLatin1Char('=')))
+          ++j;
+        const long lit = LiteralAt(j);
+        if (lit >= 0) {
+          i = Mark(size_t(lit));
+          continue;
+        }
+        // "= PASSWORD('x')" is read at the function word.
+        i = std::max(j, i + 1);
+        continue;
+      }
+      ++i;
+    }
+  }
+
+  const QString &FText;
+  std::vector<TTok> FToks;
+  std::vector<std::pair<int, int>> FRanges;
+};
+
+// scheme://user:password@ (the password up to the last "@" of the address)
+const QRegularExpression &UrlCredentials() {
+  static const QRegularExpression re(
+      QStringLiteral(R"(([a-z][a-z0-9+.-]*://[^:/@\s'"`]*:)[^\s'"`]*(@))"),
+      QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+QString ReadEscapes(const QString &raw, QChar quote) {
+  QString out;
+  out.reserve(raw.size());
+  for (int i = 0; i < raw.size(); ++i) {
+    const QChar c = raw[i];
+    if (c == QLatin1Char('\\') && i + 1 < raw.size()) {
+      const QChar e = raw[++i];
+      switch (e.unicode()) {
+      case '0':
+        out += QChar(0);
+        break;
+      case 'b':
+        out += QChar(8);
+        break;
+      case 'n':
+        out += QLatin1Char('\n');
+        break;
+      case 'r':
+        out += QLatin1Char('\r');
+        break;
+      case 't':
+        out += QLatin1Char('\t');
+        break;
+      case 'Z':
+        out += QChar(26);
+        break;
+      default:
+        out += e;
+      }
+      continue;
+    }
+    if (c == quote && i + 1 < raw.size() && raw[i + 1] == quote)
+      ++i;
+    out += c;
+  }
+  return out;
+}
+
+} // namespace
+
+QString MaskSecrets(const QString &text) {
+  if (text.isEmpty())
+    return text;
+  TSecretFinder finder(text);
+  QString out;
+  if (finder.Ranges().empty()) {
+    out = text;
+  } else {
+    out.reserve(text.size());
+    int pos = 0;
+    for (const auto &[from, to] : finder.Ranges()) {
+      if (from < pos)
+        continue;
+      out += QStringView(text).mid(pos, from - pos);
+      out += SecretMaskText();
+      pos = to;
+    }
+    out += QStringView(text).mid(pos);
+  }
+  out.replace(UrlCredentials(), QStringLiteral("\\1") + SecretMaskText() + QStringLiteral("\\2"));
+  return out;
+}
+
+QStringList FindSecrets(const QString &text) {
+  QStringList secrets;
+  TSecretFinder finder(text);
+  for (const auto &[from, to] : finder.Ranges()) {
+    const QString raw = text.mid(from, to - from);
+    const QChar quote = from > 0 ? text[from - 1] : QLatin1Char('\'');
+    for (const QString &s : {raw, ReadEscapes(raw, quote)})
+      if (!s.isEmpty() && !secrets.contains(s))
+        secrets << s;
+  }
+  QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    const int from = m.capturedEnd(1), to = m.capturedStart(2);
+    const QString s = text.mid(from, to - from);
+    if (!s.isEmpty() && !secrets.contains(s))
+      secrets << s;
+  }
+  return secrets;
+}
+
+QString MaskSecretValues(const QString &text, const QStringList &secrets) {
+  QString out = text;
+  QStringList sorted = secrets;
+  // Longer first, so that a secret holding another is hidden whole.
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString &a, const QString &b) { return a.size() > b.size(); });
+  for (const QString &s : sorted)
+    if (!s.isEmpty())
+      out.replace(s, SecretMaskText());
+  return MaskSecrets(out);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one routine that hides secrets in texts that are shown or stored for
+// reading: the SQL monitor, log files and the metadata log. It never changes
+// a text that is run; the compile window, where the user edits and runs the
+// statements, keeps the real text.
+//
+// What is a secret:
+// - the string literal after IDENTIFIED BY, IDENTIFIED BY PASSWORD,
+//   IDENTIFIED WITH/VIA plugin BY/AS/USING (also inside PASSWORD(...)),
+//   in every clause of an account statement;
+// - the literal inside PASSWORD(...) and OLD_PASSWORD(...);
+// - the literal after PASSWORD or any word ending in _PASSWORD (with or
+//   without "="): SET PASSWORD [FOR account] = '...', the PASSWORD option of
+//   CREATE/ALTER SERVER ... OPTIONS (...), MASTER_PASSWORD = '...';
+// - the password of credentials in a URL (scheme://user:password@host),
+//   anywhere in the text, string literals included.
+// Words inside string literals, quoted names and comments are no keywords:
+// "SELECT 'IDENTIFIED BY x'" stays as it is.
+
+// The mark that replaces a secret.
+inline QString SecretMaskText() {
+  return QStringLiteral("***");
+}
+
+// The text with every secret replaced by "***" (a literal keeps its quote
+// characters: '***').
+QString MaskSecrets(const QString &text);
+
+// The secrets MaskSecrets would hide in the text, as they are written there
+// (literal contents without their quotes, escapes as written) and, where it
+// differs, with the escapes read.
+QStringList FindSecrets(const QString &text);
+
+// The text with every occurrence of each of the secrets replaced by "***",
+// then masked with MaskSecrets. Used for what a server answers to a
+// statement (an error message quotes the statement, and the quoting may
+// hide the secret from MaskSecrets).
+QString MaskSecretValues(const QString &text, const QStringList &secrets);

@@ -1,0 +1,100 @@
+#include "foundation/core/SecretMask.h"
+
+#include "foundation/core/LogFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(SecretMask, HidesPasswordsOfEveryStatementForm) {
+  const QList<QPair<QString, QString>> cases = {
+      {"CREATE USER 'u'@'h' IDENTIFIED BY 'p''w';", "CREATE USER 'u'@'h' IDENTIFIED BY '***';"},
+      {"create user u identified by \"dq\\\"x\"", "create user u identified by \"***\""},
+      {"GRANT USAGE ON *.* TO 'u'@'%' IDENTIFIED BY 'a\\'b' REQUIRE SSL;",
+       "GRANT USAGE ON *.* TO 'u'@'%' IDENTIFIED BY '***' REQUIRE SSL;"},
+      {"CREATE USER u IDENTIFIED BY PASSWORD '*ABCDEF'",
+       "CREATE USER u IDENTIFIED BY PASSWORD '***'"},
+      {"CREATE USER u IDENTIFIED WITH caching_sha2_password BY 's1'",
+       "CREATE USER u IDENTIFIED WITH caching_sha2_password BY '***'"},
+      {"CREATE USER u IDENTIFIED WITH 'mysql_native_password' AS '*HASH'",
+       "CREATE USER u IDENTIFIED WITH 'mysql_native_password' AS '***'"},
+      {"CREATE USER u IDENTIFIED VIA ed25519 USING PASSWORD('s2') OR unix_socket",
+       "CREATE USER u IDENTIFIED VIA ed25519 USING PASSWORD('***') OR unix_socket"},
+      {"ALTER USER u IDENTIFIED VIA a USING 'h1' OR b USING 'h2'",
+       "ALTER USER u IDENTIFIED VIA a USING '***' OR b USING '***'"},
+      {"SET PASSWORD FOR 'u'@'%' = PASSWORD('x\\'y');",
+       "SET PASSWORD FOR 'u'@'%' = PASSWORD('***');"},
+      {"SET PASSWORD FOR `a=b`@'%' = 'plain'", "SET PASSWORD FOR `a=b`@'%' = '***'"},
+      {"SET PASSWORD = OLD_PASSWORD( 'o' )", "SET PASSWORD = OLD_PASSWORD( '***' )"},
+      {"SET PASSWORD = 'new' REPLACE 'old'", "SET PASSWORD = '***' REPLACE '***'"},
+      {"ALTER USER u IDENTIFIED BY _utf8mb4'n1'", "ALTER USER u IDENTIFIED BY _utf8mb4'***'"},
+      {"CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'a', PASSWORD 'b', HOST 'h')",
+       "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'a', PASSWORD '***', HOST 'h')"},
+      {"ALTER SERVER s OPTIONS (PASSWORD 'c')", "ALTER SERVER s OPTIONS (PASSWORD '***')"},
+      {"CHANGE MASTER TO MASTER_USER='r', MASTER_PASSWORD='m'",
+       "CHANGE MASTER TO MASTER_USER='r', MASTER_PASSWORD='***'"},
+      {"CREATE TABLE t (a INT) ENGINE=FEDERATED CONNECTION='mysql://bob:hun:ter@2@host:3306/db/t'",
+       "CREATE TABLE t (a INT) ENGINE=FEDERATED CONNECTION='mysql://bob:***@host:3306/db/t'"},
+      {"/*!50700 CREATE USER u IDENTIFIED BY 'v' */",
+       "/*!50700 CREATE USER u IDENTIFIED BY '***' */"},
+      // two statements in one text
+      {"CREATE USER a IDENTIFIED BY 'p1';\r\n\r\nSET PASSWORD FOR b = PASSWORD('p2');",
+       "CREATE USER a IDENTIFIED BY '***';\r\n\r\nSET PASSWORD FOR b = PASSWORD('***');"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(MaskSecrets(c.first), c.second) << c.first.toStdString();
+}
+
+TEST(SecretMask, LeavesKeywordsInLiteralsNamesAndCommentsAlone) {
+  const QStringList unchanged = {
+      "SELECT 'IDENTIFIED BY x' FROM t",
+      "SELECT `PASSWORD`, 'PASSWORD(1)' FROM t",
+      "SELECT User, Password FROM mysql.user WHERE User = 'x'",
+      "ALTER USER u PASSWORD EXPIRE INTERVAL 90 DAY",
+      "-- IDENTIFIED BY 'c'\nSELECT 1",
+      "SELECT 1 /* SET PASSWORD = 'c' */",
+      "CREATE USER u IDENTIFIED WITH unix_socket",
+      "",
+  };
+  for (const QString &text : unchanged)
+    EXPECT_EQ(MaskSecrets(text), text) << text.toStdString();
+  // An IDENTIFIED of one statement does not reach into the next one.
+  EXPECT_EQ(MaskSecrets("CREATE USER u IDENTIFIED WITH unix_socket; SELECT a AS 'b'"),
+            "CREATE USER u IDENTIFIED WITH unix_socket; SELECT a AS 'b'");
+}
+
+TEST(SecretMask, FindsSecretsAndHidesThemInAServerAnswer) {
+  const QString sql = "CREATE USER u IDENTIFIED BY 'Top\\'Secret' PASSWORD EXPIRE";
+  const QStringList secrets = FindSecrets(sql);
+  EXPECT_TRUE(secrets.contains("Top\\'Secret"));
+  EXPECT_TRUE(secrets.contains("Top'Secret"));
+  // The server quotes the statement in its error text; the quoting there
+  // does not let the secret through.
+  const QString answer = "ERROR 1064 (42000): You have an error in your SQL syntax; check the "
+                         "manual near 'IDENTIFIED BY 'Top\\'Secret' PASSWORD EXPIRE' at line 1";
+  const QString masked = MaskSecretValues(answer, secrets);
+  EXPECT_FALSE(masked.contains("Secret")) << masked.toStdString();
+  EXPECT_TRUE(masked.startsWith("ERROR 1064 (42000): You have an error"));
+  EXPECT_EQ(FindSecrets("SELECT 1"), QStringList());
+  EXPECT_EQ(FindSecrets("mysql://u:pw@h/d"), QStringList{"pw"});
+}
+
+TEST(SecretMask, LogFilesNeverStorePasswordsInClear) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("sql.log");
+  {
+    TLogFile log(path, 0);
+    log.WriteLine("CREATE USER 'u'@'%' IDENTIFIED BY 'Hunter2';");
+    log.Write("SET PASSWORD FOR 'u'@'%' = PASSWORD('Hunter3');");
+    log.FlushToDisk();
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+  EXPECT_FALSE(text.contains("Hunter")) << text.toStdString();
+  EXPECT_EQ(text, "CREATE USER 'u'@'%' IDENTIFIED BY '***';\r\n"
+                  "SET PASSWORD FOR 'u'@'%' = PASSWORD('***');");
+}
