@@ -330,6 +330,17 @@ QString GetPrivilegeAsString(TMyPrivilege privilege);
 // privileges this model does not know, such as MariaDB's "DELETE HISTORY".
 TMyPrivilege GetPrivilegeByString(const QString &keyword);
 
+// Whether the privilege can be granted on an object of that kind on this
+// server (a database, a table or view, a routine, a column); false for any
+// other kind, the global one included.
+bool IsPrivilegeApplicable(TMyPrivilege privilege, TMyDBObject kind,
+                           const IMySqlSupportedFeatures &features);
+
+// The SSL requirement of an account.
+enum TMyRequireBy { mrbNone, mrbSSL, mrbX509 };
+// The conditions of a requirement of kind NONE.
+enum TMyRequireByParam { mrbpCipher, mrbpIssuer, mrbpSubject };
+
 // One privilege of a SHOW GRANTS line, with its columns for column grants.
 struct TMyGrantPrivilege {
   QString Keyword; // upper case, as the server names it
@@ -2040,13 +2051,19 @@ class TMyHost;
 struct TMyColumnGrant {
   QString ColumnName;
   QList<TMyPrivilege> Privileges;
+  // Granted or revoked since the pending changes were last forgotten.
+  QList<TMyPrivilege> Added, Removed;
 };
+
+class TMyGrants;
+class TMyGlobalGrant;
 
 // The privileges an account or role holds on one target: *.*, a database
 // (object "*"), a table or view, a procedure or a function.
 class TMyGrant {
 public:
   TMyGrant(TMyDBObject kind, const QString &objectName, const QString &dbName);
+  virtual ~TMyGrant() = default;
   TMyDBObject ObjectKind() const { return FKind; }
   QString DBName() const { return FDBName; }
   QString ObjectName() const { return FObjectName; }
@@ -2068,9 +2085,55 @@ public:
   qint64 MaxConnections() const { return FMaxConnections; }
   qint64 MaxUserConnections() const { return FMaxUserConnections; }
 
+  // --- pending changes; nothing reaches the server before TMyGrants::Apply
+
+  static QString GetPrivilegeAsString(TMyPrivilege privilege) {
+    return ::GetPrivilegeAsString(privilege);
+  }
+  // Records the privilege as granted or revoked. GRANT OPTION is a privilege
+  // of its own: ALL PRIVILEGES neither holds nor drops it. Undoing a change
+  // that is still pending only forgets it.
+  void GrantPrivilege(TMyPrivilege privilege);
+  void RevokePrivilege(TMyPrivilege privilege);
+  // The same on one column of a table grant (created when missing).
+  void GrantColumnPrivilege(TMyPrivilege privilege, const QString &column);
+  void RevokeColumnPrivilege(TMyPrivilege privilege, const QString &column);
+  const QList<TMyPrivilege> &AddedPrivileges() const { return FAdded; }
+  const QList<TMyPrivilege> &RemovedPrivileges() const { return FRemoved; }
+  bool OptionsChanged() const { return FOptionsChanged; }
+  bool Modified() const;
+  // False forgets the recorded grants, revokes and changed options.
+  void SetModified(bool value);
+  TMyGrants *Grants() const { return FOwner; }
+  TMyGlobalGrant *AsGlobalGrant();
+
+  // The GRANT statement of the current privileges (with privileges the
+  // model does not know, as the server named them).
+  QString GetDefinition() const;
+  QString Definition() const { return GetDefinition(); }
+  // REVOKE of what was removed, a blank line, GRANT of what was added;
+  // empty when nothing changed.
+  QString GetChangeScript() const;
+
+protected:
+  // The parts of the statements; see the .cpp file.
+  QString ObjectText() const;
+  QString PrivilegeText(const QList<TMyPrivilege> &privileges, int columnSet, bool forRevoke,
+                        bool withOthers) const;
+  QString GrantText(const QList<TMyPrivilege> &privileges, int columnSet, bool withOthers,
+                    bool limitsToSend) const;
+  virtual QString OptionsText(bool withGrantOption, bool limitsToSend) const;
+  virtual QString AlterUserText(bool onlyWhenSet) const;
+  QList<TMyPrivilege> ApplicablePrivileges() const;
+  bool HasAllPrivileges() const { return FPrivileges.contains(myprAllPrivileges); }
+
 private:
   friend class TMyGrants;
+  friend class TMyGlobalGrant;
   void AddPrivilege(const TMyGrantPrivilege &privilege);
+  TMyGrants *FOwner = nullptr;
+  QList<TMyPrivilege> FAdded, FRemoved;
+  bool FOptionsChanged = false;
   TMyDBObject FKind;
   QString FObjectName, FDBName;
   QList<TMyPrivilege> FPrivileges;
@@ -2078,6 +2141,31 @@ private:
   QList<TMyColumnGrant> FColumnGrants;
   QString FRequireBy = QStringLiteral("NONE"), FCipher, FIssuer, FSubject;
   qint64 FMaxQueries = 0, FMaxUpdates = 0, FMaxConnections = 0, FMaxUserConnections = 0;
+};
+
+// The *.* grant of an account: its privileges, the SSL requirement and the
+// limits. Each setter marks the options changed when the value differs.
+class TMyGlobalGrant : public TMyGrant {
+public:
+  TMyGlobalGrant() : TMyGrant(mydboGlobal, QString(), QString()) {}
+  static QString GetRequireByAsString(TMyRequireBy value);
+  // NONE for a requirement by conditions (cipher, issuer, subject).
+  TMyRequireBy GetRequireBy() const;
+  void SetRequireBy(TMyRequireBy value);
+  QString GetRequireByParams(TMyRequireByParam index) const;
+  void SetRequireByParams(TMyRequireByParam index, const QString &value);
+  void SetMaxQueries(qint64 value);
+  void SetMaxUpdates(qint64 value);
+  void SetMaxConnections(qint64 value);
+  void SetMaxUserConnections(qint64 value);
+  // "REQUIRE ... " as GRANT takes it.
+  QString RequireText() const;
+  // The limits, each on a line of its own.
+  QString LimitsText() const;
+
+protected:
+  QString OptionsText(bool withGrantOption, bool limitsToSend) const override;
+  QString AlterUserText(bool onlyWhenSet) const override;
 };
 
 class TMyUser;
@@ -2091,7 +2179,25 @@ public:
   TMyGrant *GetItems(int index) const { return FItems.at(size_t(index)).get(); }
   // mydboGlobal looks up "*"."*", mydboDatabase the database with "*".
   TMyGrant *FindByName(const QString &dbName, const QString &objectName, TMyDBObject kind) const;
-  TMyGrant *FindGlobalGrant() const { return FindByName(QString(), QString(), mydboGlobal); }
+  // The *.* grant, or nil.
+  TMyGlobalGrant *FindGlobalGrant() const;
+  TMyUser *User() const { return FUser; }
+  // The grant of that target, created when missing.
+  TMyGrant *Add(TMyDBObject kind, const QString &dbName, const QString &objectName) {
+    return Ensure(kind, dbName, objectName);
+  }
+  // The definitions of all grants, separated by blank lines.
+  QString GetScript() const;
+  QString Script() const { return GetScript(); }
+  bool Modified() const;
+  void SetModified(bool value);
+  // The change scripts of all grants and "FLUSH PRIVILEGES;".
+  QString GetChangeScript() const;
+  // Runs the change scripts on the host, grant by grant, then "FLUSH
+  // PRIVILEGES;"; a grant whose statements ran has no pending changes any
+  // more, so after an error the model still equals the server and the
+  // failed change stays pending. The server's error is raised.
+  void Apply();
   // Roles granted to the account, the default role (MariaDB) and the
   // accounts it may proxy, as 'user'@'host' lines.
   const QStringList &Roles() const { return FRoles; }
@@ -2123,11 +2229,59 @@ public:
   const TMyGrants &Grants() const { return FGrants; }
   void Refresh() { FGrants.Refresh(); }
 
+  // --- pending changes, applied by Apply
+  // A changed name or host of an existing account is a rename.
+  void SetName(const QString &value) { FName = value; }
+  void SetHost(const QString &value) { FHostName = value; }
+  // Records a password change (the password of a new account); the text is
+  // kept only until it was sent.
+  void SetPassword(const QString &value);
+  // Records that the account is to be dropped.
+  void Drop() { FDropped = true; }
+  bool IsNew() const { return FNew; }
+  bool Dropped() const { return FDropped; }
+  bool Renamed() const;
+  bool PasswordChanged() const { return FPasswordChanged; }
+  bool Modified() const;
+  // The account as the server knows it now.
+  QString OldName() const { return FOldName; }
+  QString OldHost() const { return FOldHost; }
+  QString OldFullUserName() const;
+  // The account's change script: a rename first, then the new account, a
+  // new password or the drop, separated by blank lines.
+  QString GetScript() const;
+  QString Script() const { return GetScript(); }
+  // The statements that drop the account as the server knows it.
+  QString GetDropSQL() const;
+  // Runs the change script on the host step by step (a step that ran is no
+  // longer pending), then TMyGrants::Apply.
+  void Apply();
+  // Find the grant of the target (routines: a second try with the names in
+  // lower case), create it when missing and record the change on it.
+  void GrantPrivilege(TMyPrivilege privilege, const QString &dbName, TMyDBObject kind,
+                      const QString &objectName);
+  void RevokePrivilege(TMyPrivilege privilege, const QString &dbName, TMyDBObject kind,
+                       const QString &objectName);
+  // The same on a column of the table grant.
+  void GrantPrivilege(TMyPrivilege privilege, const QString &dbName, const QString &columnName,
+                      const QString &objectName);
+  void RevokePrivilege(TMyPrivilege privilege, const QString &dbName, const QString &columnName,
+                       const QString &objectName);
+
 private:
+  friend class TMyUsers;
+  struct TStep {
+    QString Sql;
+    int Kind;
+  };
+  QList<TStep> Steps() const;
+  TMyGrant *TargetGrant(const QString &dbName, TMyDBObject kind, const QString &objectName);
   TMyHost *FHost;
   QString FName, FHostName;
   bool FIsRole;
   TMyGrants FGrants{this};
+  QString FOldName, FOldHost, FPassword;
+  bool FNew = false, FDropped = false, FPasswordChanged = false;
 };
 
 class TMyUsers {
@@ -2151,6 +2305,14 @@ public:
   QStringList GetNames();
   // The privileges the server names in SHOW PRIVILEGES, read on first use.
   const QList<TMyPrivilege> &KnownPrivileges() const { return FKnownPrivileges; }
+  // For scripts without a server.
+  void SetKnownPrivileges(const QList<TMyPrivilege> &value) {
+    FKnownPrivileges = value;
+    FKnownLoaded = true;
+  }
+  // A new, empty account with its global grant; created on the server by
+  // its Apply.
+  TMyUser *Add();
 
 private:
   TMyHost *FHost;
@@ -2450,6 +2612,13 @@ public:
   void GetFedServerNames(TStrings *list, bool refresh);
   void GetLFGNames(TStrings *list, bool refresh);
   void GetTableSpaceNames(TStrings *list, bool refresh);
+  // The server accepts SSL connections (have_ssl); asked of the server while
+  // connected unless set.
+  bool SSLServer();
+  void SetSSLServer(bool value) { FSSLServer = value; }
+  // The server information without a connection, for scripts written for a
+  // given server.
+  void SetServerInfo(const TMyServerInfo &info);
   void AssignProperties(THost *source) override;
 
 protected:
@@ -2471,6 +2640,7 @@ private:
   std::unique_ptr<TMyFederatedServers> FServers;
   std::unique_ptr<TMyTablespaces> FTableSpaces;
   std::unique_ptr<TMyLogFileGroups> FLogFileGroups;
+  std::optional<bool> FSSLServer;
 };
 
 // The MySQL repository: its registered databases are TMyDatabase objects.

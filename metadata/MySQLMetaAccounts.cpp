@@ -94,7 +94,11 @@ TMyGrant *TMyGrants::FindByName(const QString &dbName, const QString &objectName
 TMyGrant *TMyGrants::Ensure(TMyDBObject kind, const QString &dbName, const QString &objectName) {
   if (TMyGrant *found = FindByName(dbName, objectName, kind))
     return found;
-  FItems.push_back(std::make_unique<TMyGrant>(kind, objectName, dbName));
+  if (kind == mydboGlobal)
+    FItems.push_back(std::make_unique<TMyGlobalGrant>());
+  else
+    FItems.push_back(std::make_unique<TMyGrant>(kind, objectName, dbName));
+  FItems.back()->FOwner = this;
   return FItems.back().get();
 }
 
@@ -185,9 +189,9 @@ void TMyGrants::Refresh() {
   const QString sslType = limits.Value(0, QStringLiteral("ssl_type")).toUpper();
   if (sslType == QLatin1String("ANY"))
     global->FRequireBy = QStringLiteral("SSL");
-  else if (sslType == QLatin1String("X509") || sslType == QLatin1String("SPECIFIED"))
+  else if (sslType == QLatin1String("X509"))
     global->FRequireBy = QStringLiteral("X509");
-  else
+  else // also SPECIFIED: the conditions below, which a requirement of kind NONE carries
     global->FRequireBy = QStringLiteral("NONE");
   global->FCipher = limits.Value(0, QStringLiteral("ssl_cipher"));
   global->FIssuer = limits.Value(0, QStringLiteral("x509_issuer"));
@@ -204,7 +208,8 @@ void TMyGrants::Refresh() {
 // --- an account or role
 
 TMyUser::TMyUser(TMyHost *host, const QString &name, const QString &hostName, bool isRole)
-    : FHost(host), FName(name), FHostName(hostName), FIsRole(isRole) {}
+    : FHost(host), FName(name), FHostName(hostName), FIsRole(isRole), FOldName(name),
+      FOldHost(hostName) {}
 
 QString TMyUser::FullUserName() const {
   const TMySqlEscapeMode mode = FHost->ServerInfo().EscapeMode();
