@@ -2359,6 +2359,9 @@ protected:
   void ExecuteScript(const QString &script) override;
   void SaveState() override;
   void RestoreState() override;
+  // The statements of the pending changes (MySQLMetaHostObjectDdl.cpp).
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
 
 private:
   qint64 FInitialSize = -1, FSavedInitialSize = -1;
@@ -2396,6 +2399,10 @@ public:
 protected:
   void SaveState() override;
   void RestoreState() override;
+  // The statements of the pending changes (MySQLMetaHostObjectDdl.cpp).
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
 
 private:
   qint64 FExtentSize = 0, FSavedExtentSize = 0;
@@ -2419,6 +2426,10 @@ public:
 protected:
   void SaveState() override;
   void RestoreState() override;
+  // The statements of the pending changes (MySQLMetaHostObjectDdl.cpp).
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
 
 private:
   qint64 FUndoBufferSize = 0, FSavedUndoBufferSize = 0;
@@ -2454,6 +2465,10 @@ public:
 protected:
   void SaveState() override;
   void RestoreState() override;
+  // The statements of the pending changes (MySQLMetaHostObjectDdl.cpp).
+  QString DoGetDefinition() const override;
+  void BuildScript(QStringList &statements) override;
+  QString BuildDropSQL(const QString &objectName) override;
 
 public:
   struct TValues {
