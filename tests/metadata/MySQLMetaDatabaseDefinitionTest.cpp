@@ -31,9 +31,10 @@ TEST(MySQLMetaDatabaseDefinition, CharacterSetCollationAndCreateTextOnBothPaths)
                {"CHARACTER SET utf8mb4", "utf8mb4", "utf8mb4_general_ci"},
                {"CHARACTER SET utf8mb4 COLLATE utf8mb4_bin", "utf8mb4", "utf8mb4_bin"}};
   for (const Case &c : cases) {
-    if (c.alter)
+    if (c.alter) {
       ASSERT_EQ(S(scratch.Exec("ALTER DATABASE " + QuoteMySqlIdentifier(name) + " " + c.alter)),
                 "");
+    }
     for (bool useIS : {false, true}) {
       SCOPED_TRACE(std::string(useIS ? "INFORMATION_SCHEMA " : "SHOW ") + (c.alter ? c.alter : ""));
       auto db = ConnectedModel(server, name, useIS);

@@ -31,8 +31,9 @@ inline void LoadFixture(const tessaly::test::ScratchDatabase &db, const QString 
       if (!line.startsWith(QLatin1String("--")))
         lines << line;
     const QString sql = lines.join(QLatin1Char('\n')).trimmed();
-    if (!sql.isEmpty() && sql != QLatin1String(";;"))
+    if (!sql.isEmpty() && sql != QLatin1String(";;")) {
       ASSERT_EQ(S(db.Exec(sql)), "") << S(sql);
+    }
   }
 }
 
