@@ -697,3 +697,22 @@ TEST(MyDefinitionBuilder, PartitionClauseOfANewTable) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MyDefinitionBuilder, WithoutUseQuotesOnlyPlainNamesStayBare) {
+  TMyDatabase db;
+  db.SetUseQuotes(false);
+  TMyTable *t = Loaded<TMyTable>(db.Tables(), QStringLiteral("orders"));
+  TMyIndex *plain = Index(t, QStringLiteral("k1"), mitNone, {{QStringLiteral("id"), 0}});
+  EXPECT_EQ(S(TMyDefinitionBuilder::GetCreateIndexDefinition(*plain, *MariaDB1011())),
+            "ALTER TABLE orders ADD INDEX k1 (id);");
+  // a keyword, a blank, a backquote or a leading digit still needs quotes
+  TMyIndex *odd =
+      Index(t, QStringLiteral("select"), mitNone,
+            {{QStringLiteral("a b"), 0}, {QStringLiteral("x`y"), 0}, {QStringLiteral("1st"), 0}});
+  EXPECT_EQ(S(TMyDefinitionBuilder::GetCreateIndexDefinition(*odd, *MariaDB1011())),
+            "ALTER TABLE orders ADD INDEX `select` (`a b`, `x``y`, `1st`);");
+}
+
+} // namespace
