@@ -126,7 +126,8 @@ void TZTransact::Disconnect() {
 }
 
 void TZTransact::RaiseQueryError() {
-  QString text = FQuery->Error();
+  // The server's answer may quote the statement; its passwords stay hidden.
+  QString text = MaskSecretValues(FQuery->Error(), FindSecrets(FQuery->Sql()));
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
   const int code = FQuery->ErrorCode();

@@ -592,6 +592,16 @@ TEST(MySQLMetaAccountDdl, MonitorNeverSeesThePasswordsOfAnApply) {
   again->SetHost("%");
   again->SetPassword("Sekr1t'C");
   EXPECT_THROW(again->Apply(), Exception);
+  // A syntax error quotes the statement from where the server stopped
+  // reading: the error raised and the monitor hide the password in it.
+  QString message;
+  try {
+    host.ExecQuery("CREATE USER 'x'@'%' BOGUS IDENTIFIED BY 'Sekr1t''E'");
+  } catch (const Exception &e) {
+    message = e.Message();
+  }
+  EXPECT_TRUE(message.contains("BOGUS")) << S(message);
+  EXPECT_FALSE(message.contains("Sekr1t")) << S(message);
 
   QMutexLocker locker(&recorder.Lock);
   const QString all = recorder.Texts.join("\n");
