@@ -2658,6 +2658,20 @@ private:
   std::optional<bool> FSSLServer;
 };
 
+// Splits a connection text "user:password@host:port/database/table" (an
+// optional "mysql://" in front; port "3306" when absent). The user part ends
+// at the last "@" and the password starts after the first ":" of it, so a
+// password may hold ":", "@" and "/"; every part is percent-decoded (an "@"
+// or "/" in a database or table name must be written %40 or %2F). A host in
+// brackets is an IPv6 address.
+void ParseMySqlConnectionUrl(const QString &text, QString &user, QString &password,
+                             QString &table, QString &database, QString &port, QString &host);
+// The connection text of the parts, each percent-encoded so that
+// ParseMySqlConnectionUrl gives them back unchanged.
+QString BuildMySqlConnectionUrl(const QString &user, const QString &password, const QString &host,
+                                const QString &port, const QString &database,
+                                const QString &table);
+
 // The MySQL repository: its registered databases are TMyDatabase objects.
 // Worker threads make their own (no owner) and add to it a copy of the
 // window's database, which opens a session of its own.

@@ -623,3 +623,86 @@ TMyDatabase *TMyRepository::AddDatabaseCopy(TMyDatabase *source) {
     db->SetLoginPrompt(false);
   return db;
 }
+
+// ---------------------------------------------------------------------------
+// Connection texts
+
+namespace {
+QString PercentDecoded(const QString &part) {
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(part.toUtf8()));
+}
+
+QString PercentEncoded(const QString &part, const QByteArray &keep = QByteArray()) {
+  // unreserved characters stay; everything that could split the text is encoded
+  return QString::fromLatin1(part.toUtf8().toPercentEncoding(keep));
+}
+} // namespace
+
+void ParseMySqlConnectionUrl(const QString &text, QString &user, QString &password, QString &table,
+                             QString &database, QString &port, QString &host) {
+  user.clear();
+  password.clear();
+  table.clear();
+  database.clear();
+  host.clear();
+  port = QStringLiteral("3306");
+  QString rest = text.trimmed();
+  if (rest.startsWith(QLatin1String("mysql://"), Qt::CaseInsensitive))
+    rest = rest.mid(8);
+  const int at = rest.lastIndexOf(QLatin1Char('@'));
+  if (at >= 0) {
+    const QString userPart = rest.left(at);
+    rest = rest.mid(at + 1);
+    const int colon = userPart.indexOf(QLatin1Char(':'));
+    user = PercentDecoded(colon >= 0 ? userPart.left(colon) : userPart);
+    if (colon >= 0)
+      password = PercentDecoded(userPart.mid(colon + 1));
+  }
+  const int slash = rest.indexOf(QLatin1Char('/'));
+  QString hostPart = slash >= 0 ? rest.left(slash) : rest;
+  const QString path = slash >= 0 ? rest.mid(slash + 1) : QString();
+  QString portText;
+  if (hostPart.startsWith(QLatin1Char('['))) {
+    const int close = hostPart.indexOf(QLatin1Char(']'));
+    if (close > 0) {
+      host = hostPart.mid(1, close - 1);
+      const QString after = hostPart.mid(close + 1);
+      if (after.startsWith(QLatin1Char(':')))
+        portText = after.mid(1);
+    } else {
+      host = hostPart;
+    }
+  } else {
+    const int colon = hostPart.lastIndexOf(QLatin1Char(':'));
+    host = colon >= 0 ? hostPart.left(colon) : hostPart;
+    if (colon >= 0)
+      portText = hostPart.mid(colon + 1);
+  }
+  host = PercentDecoded(host);
+  if (!portText.trimmed().isEmpty())
+    port = PercentDecoded(portText.trimmed());
+  const int next = path.indexOf(QLatin1Char('/'));
+  database = PercentDecoded(next >= 0 ? path.left(next) : path);
+  if (next >= 0)
+    table = PercentDecoded(path.mid(next + 1));
+}
+
+QString BuildMySqlConnectionUrl(const QString &user, const QString &password, const QString &host,
+                                const QString &port, const QString &database,
+                                const QString &table) {
+  QString text = QStringLiteral("mysql://");
+  if (!user.isEmpty() || !password.isEmpty()) {
+    text += PercentEncoded(user);
+    if (!password.isEmpty())
+      text += QLatin1Char(':') + PercentEncoded(password);
+    text += QLatin1Char('@');
+  }
+  text += host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
+                                          : PercentEncoded(host, "-.");
+  if (!port.trimmed().isEmpty())
+    text += QLatin1Char(':') + PercentEncoded(port.trimmed());
+  text += QLatin1Char('/') + PercentEncoded(database);
+  if (!table.isEmpty())
+    text += QLatin1Char('/') + PercentEncoded(table);
+  return text;
+}

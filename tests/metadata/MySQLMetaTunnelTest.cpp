@@ -3,6 +3,7 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,36 @@ TEST_F(TunnelFixture, ConnectsThroughTheHttpTunnelScript) {
   db->SetHttpProxy(QString());
   EXPECT_THROW(db->Connect(), EMetaError);
   EXPECT_FALSE(db->Active());
+}
+
+TEST_F(TunnelFixture, AHostOfATunnelledRegistrationGoesThroughTheSameTunnel) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  Trust(ssh, ssh.Port);
+  ScratchDatabase scratch(server);
+  for (TDBConnectionType type : {dbctSSH, dbctHTTP}) {
+    SCOPED_TRACE(int(type));
+    auto db = Registration(server, scratch.Name());
+    if (type == dbctSSH) {
+      ThroughSsh(*db, ssh);
+    } else {
+      db->SetHttpProxyEnable(true);
+      db->SetHttpProxy(url);
+    }
+    TMyHost host;
+    db->PrepareHostInfo(&host);
+    EXPECT_EQ(host.DBConnectionType(), type);
+    ASSERT_TRUE(host.Connect());
+    TStringList names;
+    host.GetDatabaseNames(&names, {});
+    EXPECT_GE(names.IndexOf(scratch.Name()), 0);
+    if (type == dbctSSH)
+      EXPECT_GT(host.SSHListenPort(), 0);
+    host.Disconnect();
+    EXPECT_EQ(host.SSHListenPort(), 0);
+  }
+  EXPECT_EQ(SshSessionCount(), 0);
 }
 
 TEST_F(TunnelFixture, TheTunnelIsKeptWithTheRegistrationButItsPasswordOnlyEnciphered) {
