@@ -482,8 +482,19 @@ TEST(MySQLMetaAccountDdl, GrantRoundTripGivesThePrivilegesSet) {
     const TMyGrant *p = r.Grant(scratch.Name(), routine, mydboProcedure);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Privileges(), QList<TMyPrivilege>{myprExecute});
-    // The account's script, run on the server as it is, gives the same.
-    EXPECT_FALSE(r.User->Grants().GetScript().isEmpty());
+    // The account's grant script, run on the server for the account made
+    // anew, gives the same grants.
+    const QString script = r.User->Grants().GetScript();
+    const QString account = QuoteMySqlUserAtHost(name, hostName);
+    ASSERT_EQ(S(scratch.Exec("DROP USER " + account)), "");
+    ASSERT_EQ(S(scratch.Exec("CREATE USER " + account)), "");
+    host.ExecBatch(script);
+    TReloaded again(server, name, hostName);
+    ASSERT_NE(again.User, nullptr);
+    EXPECT_EQ(S(again.User->Grants().GetScript()), S(script));
+    EXPECT_EQ(again.Grant("", "", mydboGlobal)->MaxQueries(), 5);
+    EXPECT_EQ(again.Grant(scratch.Name(), table, mydboTable)->FindColumnGrant("b c")->Privileges,
+              QList<TMyPrivilege>{myprInsert});
   }
 
   // Change it: a revoke, a grant, a column revoke, limits only.
