@@ -10,6 +10,8 @@
 
 #include <mysql.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int MySqlTypeBit = 16;
@@ -133,11 +135,82 @@ void CopyMySqlConnectSettings(const TDirMySqlConnect &Source, TDirMySqlConnect &
 
 // ---------------------------------------------------------------------------
 
+// ---------------------------------------------------------------------------
+// Record buffer
+
+namespace {
+
+// A stored date or time as a value that orders like the server orders it:
+// times by their signed length, dates and date-times by their text (the
+// server's text of them sorts like the values, zero dates first).
+struct TOrderKey {
+  bool IsTime = false;
+  qint64 Nanoseconds = 0;
+  QString Text;
+};
+
+TOrderKey OrderKeyOf(const QVariant &Value, bool TimeColumn) {
+  TOrderKey key;
+  TSqlDateTime v;
+  if (VarIsSqlTimeInterval(Value)) {
+    key.IsTime = true;
+    key.Nanoseconds = SqlTimeToNanoSeconds(VarToSqlTimeInterval(Value));
+    return key;
+  }
+  if (VarIsSqlDateTime(Value)) {
+    key.Text = SqlDateTimeToSqlText(VarToSqlDateTime(Value), 9);
+    return key;
+  }
+  key.Text = Value.toString().trimmed();
+  if (TimeColumn && TryStrToSqlTime(key.Text, v, MySqlFormatSettings())) {
+    key.IsTime = true;
+    key.Nanoseconds = SqlTimeToNanoSeconds(v);
+  }
+  return key;
+}
+
+int CompareKeys(const TOrderKey &A, const TOrderKey &B) {
+  if (A.IsTime && B.IsTime)
+    return A.Nanoseconds < B.Nanoseconds ? -1 : (A.Nanoseconds > B.Nanoseconds ? 1 : 0);
+  const int c = A.Text.compare(B.Text);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString BlockText(const uint8_t *Value, int Size) {
+  const char *p = reinterpret_cast<const char *>(Value);
+  return QString::fromLatin1(p, int(qstrnlen(p, size_t(Size))));
+}
+
+} // namespace
+
+int TMySqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Value1,
+                                   const uint8_t *Value2) const {
+  if (FieldDesc->FieldType == ftVariant) {
+    const QVariant *a = nullptr, *b = nullptr;
+    std::memcpy(&a, Value1, sizeof a);
+    std::memcpy(&b, Value2, sizeof b);
+    const bool time = FieldDesc->ExtraInfo & fiTime ||
+                      dynamic_cast<const TSqlTimeIntervalField *>(FieldDesc->FieldObj) ||
+                      dynamic_cast<const TSqlTimeField *>(FieldDesc->FieldObj);
+    return CompareKeys(OrderKeyOf(a ? *a : QVariant(), time),
+                       OrderKeyOf(b ? *b : QVariant(), time));
+  }
+  if (IsDateTimeText(FieldDesc)) {
+    const bool time = FieldDesc->FieldType == ftTime;
+    return CompareKeys(OrderKeyOf(BlockText(Value1, FieldDesc->DataSize), time),
+                       OrderKeyOf(BlockText(Value2, FieldDesc->DataSize), time));
+  }
+  return TSqlBuffer::CompareFieldData(FieldDesc, Value1, Value2);
+}
+
+// ---------------------------------------------------------------------------
+
 TZCustomMySqlDataset::TZCustomMySqlDataset(QObject *AOwner) : TZDataset(AOwner) {
   FQuery = std::make_unique<TDirMySqlQuery>();
   FDatabaseType = dtMySql;
   FUseConnect = std::make_unique<TDirMySqlConnect>();
   FUseTransact = std::make_unique<TDirMySqlTransact>(FUseConnect.get());
+  UseSqlBuffer(std::make_unique<TMySqlBuffer>(this));
   SetParamCheck(true);
 }
 

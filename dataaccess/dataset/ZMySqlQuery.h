@@ -33,6 +33,18 @@ constexpr TZMySqlOptions MyOpt(TZMySqlOption o) {
 // the HTTP tunnel) copied from one direct connection to another.
 void CopyMySqlConnectSettings(const TDirMySqlConnect &Source, TDirMySqlConnect &Dest);
 
+// The record buffer of the MySQL dataset. Its date and time columns hold the
+// server's text (or, for the SQL date-time fields, a Variant of it), so they
+// are ordered by their value: times with their sign and beyond 24 hours.
+class TMySqlBuffer : public TSqlBuffer {
+public:
+  using TSqlBuffer::TSqlBuffer;
+
+protected:
+  int CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Value1,
+                       const uint8_t *Value2) const override;
+};
+
 class TZCustomMySqlDataset : public TZDataset {
   Q_OBJECT
 public:

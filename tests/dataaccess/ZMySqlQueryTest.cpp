@@ -694,3 +694,94 @@ TEST(ZMySqlQuery, WithoutCacheTheBufferHoldsOnlyTheCurrentRow) {
     f.query.SetFiltered(false);
   }
 }
+
+// A local sort over date and time columns agrees with the server's ORDER BY,
+// also for signed times beyond 24 hours and in both field families.
+TEST(ZMySqlQuery, LocalSortOfTimesAndDatesAgreesWithTheServer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE so (id INT PRIMARY KEY, t TIME(3), d DATE)");
+  f.Exec("INSERT INTO so VALUES (1, '10:00:00', '2024-01-02'), (2, '-1:00:00', '0000-00-00'), "
+         "(3, '100:00:00', '1999-12-31'), (4, '9:59:59.999', '2024-01-01'), "
+         "(5, '-100:00:00.5', '2100-06-30'), (6, '-0:00:00.001', NULL)");
+  for (const char *column : {"t", "d"}) {
+    QStringList expected;
+    TZMySqlQuery order;
+    order.SetDatabase(f.session.Database.get());
+    order.SetTransaction(f.session.Transact.get());
+    order.SetSql(QStringLiteral("SELECT id FROM so ORDER BY %1, id").arg(column));
+    order.Open();
+    for (; !order.Eof(); order.Next())
+      expected << order.FieldByName("id")->AsString();
+    for (bool grid : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 grid %2").arg(column).arg(grid).toStdString());
+      f.query.Close();
+      f.query.SetExtraOptions(grid ? MyOpt(moStoreResult) | MyOpt(moGridDateTime)
+                                   : MyOpt(moStoreResult));
+      f.query.SetSql("SELECT * FROM so");
+      f.query.Open();
+      f.query.SortByField(column);
+      QStringList ids;
+      for (f.query.First(); !f.query.Eof(); f.query.Next())
+        ids << f.query.FieldByName("id")->AsString();
+      EXPECT_EQ(ids, expected);
+    }
+  }
+}
+
+// moDateTimeAsString makes date and time columns wide texts of 10, 17, 26.
+TEST(ZMySqlQuery, DateTimeAsStringGivesWideTextFields) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE ds (id INT PRIMARY KEY, d DATE, t TIME, dt DATETIME(6))");
+  f.Exec("INSERT INTO ds VALUES (1, '0000-00-00', '-838:59:59', '2021-03-04 05:06:07.123456')");
+  f.query.SetExtraOptions(MyOpt(moStoreResult) | MyOpt(moDateTimeAsString));
+  f.query.SetSql("SELECT * FROM ds");
+  f.query.Open();
+  const std::pair<const char *, int> sizes[] = {{"d", 10}, {"t", 17}, {"dt", 26}};
+  for (const auto &[name, size] : sizes) {
+    TField *field = f.query.FieldByName(name);
+    EXPECT_EQ(field->DataType(), ftWideString) << name;
+    EXPECT_EQ(field->Size(), size) << name;
+  }
+  EXPECT_EQ(f.query.FieldByName("dt")->AsString(), QStringLiteral("2021-03-04 05:06:07.123456"));
+  EXPECT_EQ(f.query.FieldByName("t")->AsString(), QStringLiteral("-838:59:59"));
+  f.query.Edit();
+  f.query.FieldByName("dt")->SetAsString("2022-01-01 00:00:00.000001");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT dt FROM ds"), QStringLiteral("2022-01-01 00:00:00.000001"));
+}
+
+// A time kept as text with its own display format.
+TEST(ZMySqlQuery, TimeStringFieldFormatsAndWritesAtMostItsWidth) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE tsf (id INT PRIMARY KEY, t VARCHAR(40))");
+  f.Exec("INSERT INTO tsf VALUES (1, '13:05:09'), (2, '100:00:00')");
+  auto *id = new TZIntegerField;
+  id->SetFieldName("id");
+  auto *t = new TZMySqlTimeStringField;
+  t->SetFieldName("t");
+  t->SetDisplayFormat("hh:nn");
+  // The result columns the fields stand for, as a stored field list has them.
+  id->SetFieldNo(1);
+  t->SetFieldNo(2);
+  f.query.AddField(std::unique_ptr<TField>(id));
+  f.query.AddField(std::unique_ptr<TField>(t));
+  f.query.SetSql("SELECT id, t FROM tsf ORDER BY id");
+  f.query.Open();
+  EXPECT_EQ(t->AsString(), QStringLiteral("13:05"));
+  f.query.Next();
+  EXPECT_EQ(t->AsString(), QStringLiteral("100:00:00")); // no time of day: the text
+  f.query.Edit();
+  t->SetAsString("7:45");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT t FROM tsf WHERE id = 2"), QStringLiteral("07:45:00"));
+  f.query.Edit();
+  t->SetAsString("this is no time at all");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT t FROM tsf WHERE id = 2"), QStringLiteral("this is no time a"));
+}
