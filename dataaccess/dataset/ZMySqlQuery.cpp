@@ -235,6 +235,8 @@ int TZCustomMySqlDataset::ServerVersion() const {
 }
 
 TFieldType TZCustomMySqlDataset::GetOriginalFieldType(const TFieldDesc *FieldDesc) const {
+  if (!dynamic_cast<const TMySqlBuffer *>(SqlBuffer()))
+    throw Exception(QStringLiteral("Wrong sql buffer class"));
   if (!FieldDesc || !FieldDesc->FieldObj)
     return ftUnknown;
   if (FieldDesc->ExtraInfo & fiDate)

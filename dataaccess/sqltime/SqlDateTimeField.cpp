@@ -67,7 +67,7 @@ void TSqlDateTimeField::SetDisplayFormat(const QString &Value) {
     return;
   FDisplayFormat = Value;
   if (FDataSet)
-    FDataSet->DataEvent(deDataSetChange, 0);
+    FDataSet->DataEvent(dePropertyChange, 0); // the display only, not the layout
 }
 
 TSqlDateTime TSqlDateTimeField::ParseServerText(const QString &Text) const {
