@@ -1885,6 +1885,16 @@ public:
   // Copies the connection settings, tunnels included, into a host (in
   // memory only: host objects are never stored).
   void PrepareHostInfo(THost *host) override;
+  // A connection with the registration's settings (tunnel included) that
+  // is not kept; raises on failure.
+  void TestConnect() override;
+  // The same server connection and session settings: host settings, the
+  // database name, SSL switch and files, Interactive, UseIStoRefreshMetadata,
+  // Compress, UseTransactions and ClientEncoding.
+  bool IsDBConnectionInfoEqual(TMyDatabase *other);
+  // The same host, port, named pipe, login, password, connection type and
+  // tunnel settings.
+  bool IsHostConnectionInfoEqual(TMyDatabase *other);
 
   // The server's engines, read once per connection.
   const QList<TMyEngineInfo> &Engines();

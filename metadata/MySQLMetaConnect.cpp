@@ -706,3 +706,40 @@ QString BuildMySqlConnectionUrl(const QString &user, const QString &password, co
     text += QLatin1Char('/') + PercentEncoded(table);
   return text;
 }
+
+// ---------------------------------------------------------------------------
+// Comparing and testing registrations
+
+void TMyDatabase::TestConnect() {
+  TMyDatabase probe;
+  probe.AssignProperties(this);
+  probe.Connect();
+  probe.Disconnect();
+}
+
+bool TMyDatabase::IsHostConnectionInfoEqual(TMyDatabase *other) {
+  if (!other)
+    return false;
+  const TMyTunnelSettings &a = FTunnel, &b = other->FTunnel;
+  bool same = Host().compare(other->Host(), Qt::CaseInsensitive) == 0 &&
+              Port().trimmed() == other->Port().trimmed() && FNamedPipe == other->FNamedPipe &&
+              Login() == other->Login() && Password() == other->Password() &&
+              DBConnectionType() == other->DBConnectionType();
+  if (same && DBConnectionType() == dbctSSH)
+    same = a.SSHHost.compare(b.SSHHost, Qt::CaseInsensitive) == 0 && a.SSHPort == b.SSHPort &&
+           a.SSHLogin == b.SSHLogin && a.SSHPassword == b.SSHPassword &&
+           a.SSHUseKeyFile == b.SSHUseKeyFile && a.SSHKeyFile == b.SSHKeyFile;
+  if (same && DBConnectionType() == dbctHTTP)
+    same = a.HttpProxy == b.HttpProxy;
+  return same;
+}
+
+bool TMyDatabase::IsDBConnectionInfoEqual(TMyDatabase *other) {
+  return other && IsHostConnectionInfoEqual(other) && Name() == other->Name() &&
+         FSSL == other->FSSL && FSSLCA == other->FSSLCA && FSSLCert == other->FSSLCert &&
+         FSSLKey == other->FSSLKey && FInteractive == other->FInteractive &&
+         FUseIStoRefreshMetadata == other->FUseIStoRefreshMetadata &&
+         FCompress == other->FCompress &&
+         property("UseTransactions").toBool() == other->property("UseTransactions").toBool() &&
+         FClientEncoding == other->FClientEncoding;
+}

@@ -187,4 +187,48 @@ TEST_F(MyHostListFixture, AWorkerCopyOpensItsOwnSessionWithoutAskingForTheLogin)
             "1");
 }
 
+TEST(MySQLMetaRegistration, ComparesConnectionSettingsPartByPart) {
+  TMyDatabase a;
+  a.SetName(QStringLiteral("shop"));
+  a.SetHost(QStringLiteral("DB.example"));
+  a.SetLogin(QStringLiteral("u"));
+  a.SetPassword(QStringLiteral("p"));
+  TMyDatabase b;
+  b.AssignProperties(&a);
+  b.SetHost(QStringLiteral("db.example"));
+  EXPECT_TRUE(a.IsHostConnectionInfoEqual(&b));
+  EXPECT_TRUE(a.IsDBConnectionInfoEqual(&b));
+  b.SetName(QStringLiteral("archive"));
+  EXPECT_TRUE(a.IsHostConnectionInfoEqual(&b));
+  EXPECT_FALSE(a.IsDBConnectionInfoEqual(&b));
+  b.SetName(QStringLiteral("shop"));
+  b.SetSSL(true);
+  EXPECT_FALSE(a.IsDBConnectionInfoEqual(&b));
+  b.SetSSL(false);
+  b.SetSSHEnabled(true);
+  EXPECT_FALSE(a.IsHostConnectionInfoEqual(&b));
+  a.SetSSHEnabled(true);
+  EXPECT_TRUE(a.IsHostConnectionInfoEqual(&b));
+  b.SetSSHLogin(QStringLiteral("other"));
+  EXPECT_FALSE(a.IsHostConnectionInfoEqual(&b));
+  b.SetSSHLogin(QString());
+  b.SetPassword(QStringLiteral("q"));
+  EXPECT_FALSE(a.IsHostConnectionInfoEqual(&b));
+  EXPECT_FALSE(a.IsHostConnectionInfoEqual(nullptr));
+}
+
+TEST(MySQLMetaRegistration, TestConnectTriesTheSettingsWithoutKeepingTheSession) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TMyDatabase db;
+  db.SetHost(server.Host);
+  db.SetPort(QString::number(server.Port));
+  db.SetLogin(server.User);
+  db.SetPassword(server.Password);
+  db.TestConnect();
+  EXPECT_FALSE(db.Active());
+  db.SetPassword(QStringLiteral("wrong-") + server.Password);
+  EXPECT_THROW(db.TestConnect(), EZDatabaseError);
+  EXPECT_FALSE(db.Active());
+}
+
 } // namespace
