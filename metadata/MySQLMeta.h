@@ -2020,6 +2020,7 @@ private:
   mutable std::unique_ptr<TMyTriggerList> FTriggerList;
   mutable QString FDBCharacterSet, FDBCollation, FDBCreateText;
   mutable bool FDBDefinitionLoaded = false;
+  mutable bool FDBReloadAfterChange = false;
   QString FSavedDBCharacterSet, FSavedDBCollation;
   TMyScriptOptions FScriptOptions = 0;
   unsigned FDefGlags = 0;

@@ -48,6 +48,11 @@ void TMyDatabase::Refresh() {
 }
 
 void TMyDatabase::EnsureDefinition() const {
+  // after a commit or a rollback the server's text counts again
+  if (FDBReloadAfterChange && !Modified()) {
+    FDBReloadAfterChange = false;
+    FDBDefinitionLoaded = false;
+  }
   if (FDBDefinitionLoaded || IsNew() || !Active())
     return;
   const_cast<TMyDatabase *>(this)->RefreshDefinition();
@@ -88,6 +93,9 @@ void TMyDatabase::SaveState() {
   TServObjDatabase::SaveState();
   FSavedDBCharacterSet = FDBCharacterSet;
   FSavedDBCollation = FDBCollation;
+  // once the changes are committed or rolled back, the server's text is
+  // read again on the next use (pending values are not read over)
+  FDBReloadAfterChange = true;
 }
 
 void TMyDatabase::RestoreState() {

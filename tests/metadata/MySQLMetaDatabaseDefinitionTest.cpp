@@ -74,6 +74,14 @@ TEST(MySQLMetaDatabaseDefinition, NewValuesArePendingAndRollBack) {
   db->Refresh();
   EXPECT_EQ(S(db->DBCollation()), "latin1_bin");
   EXPECT_TRUE(db->Definition().contains("latin1_bin")) << S(db->Definition());
+  // A committed change shows in the definition text at once.
+  db->SetDBCharacterSet("utf8mb4");
+  db->SetDBCollation("utf8mb4_unicode_ci");
+  EXPECT_EQ(S(db->DBCollation()), "utf8mb4_unicode_ci");
+  ASSERT_TRUE(db->Commit()) << S(db->Script());
+  EXPECT_FALSE(db->Modified());
+  EXPECT_TRUE(db->Definition().contains("utf8mb4_unicode_ci")) << S(db->Definition());
+  EXPECT_EQ(S(db->DBCharacterSet()), "utf8mb4");
   // Without a connection nothing is read and nothing fails.
   TMyDatabase offline;
   offline.SetName(scratch.Name());
