@@ -102,17 +102,17 @@ void DumpToolNoData(benchmark::State &state) {
                    QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
                    QString::number(gServer.port), QStringLiteral("-u"),
                    QString::fromUtf8(gServer.user), QString::fromUtf8(gServer.database)});
-    qint64 bytes = 0;
-    long tables = 0;
+    QByteArray out;
     while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
       p.waitForReadyRead(1000);
-      const QByteArray chunk = p.readAllStandardOutput();
-      bytes += chunk.size();
-      tables += chunk.count("CREATE TABLE ");
+      out += p.readAllStandardOutput();
       if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
         break;
     }
     p.waitForFinished(-1);
+    out += p.readAllStandardOutput();
+    const qint64 bytes = out.size();
+    const long tables = long(out.count("CREATE TABLE "));
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
       state.SkipWithError(p.readAllStandardError().constData());
     state.counters["tables"] = static_cast<double>(tables);
