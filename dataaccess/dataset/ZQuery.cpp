@@ -703,6 +703,9 @@ void TZDataset::InternalOpen() {
     DefineFieldDefs();
     if (DefaultFields() && FFields.Count() == 0)
       CreateFields();
+    // Stored fields find their result column by name before the record
+    // layout is made from them.
+    BindFields(true);
     BindBuffers();
     CheckCanModify();
     FetchRemainingRows(false);

@@ -1032,7 +1032,11 @@ void TDataSet::BindFields(bool Binding) {
       f->SetOffset(dataCount + FCalcFieldCount++);
       continue;
     }
-    const int def = FFieldDefs.IndexOf(f->FieldName());
+    // A field keeps its column when that column has its name (a result
+    // may hold two columns of one name); otherwise the name finds it.
+    int def = f->FieldNo() - 1;
+    if (def < 0 || def >= dataCount || !SameText(FFieldDefs[def]->Name(), f->FieldName()))
+      def = FFieldDefs.IndexOf(f->FieldName());
     if (def < 0)
       DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
     f->SetFieldNo(FFieldDefs[def]->FieldNo());

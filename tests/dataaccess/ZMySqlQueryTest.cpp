@@ -766,9 +766,6 @@ TEST(ZMySqlQuery, TimeStringFieldFormatsAndWritesAtMostItsWidth) {
   auto *t = new TZMySqlTimeStringField;
   t->SetFieldName("t");
   t->SetDisplayFormat("hh:nn");
-  // The result columns the fields stand for, as a stored field list has them.
-  id->SetFieldNo(1);
-  t->SetFieldNo(2);
   f.query.AddField(std::unique_ptr<TField>(id));
   f.query.AddField(std::unique_ptr<TField>(t));
   f.query.SetSql("SELECT id, t FROM tsf ORDER BY id");

@@ -1,0 +1,89 @@
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "tests/dataaccess/MySqlTestSession.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+struct StoredFixture {
+  MySqlTestSession session;
+  TZMySqlQuery query;
+  StoredFixture(const tessaly::test::MySqlServer &server, const QString &db) : session(server, db) {
+    query.SetDatabase(session.Database.get());
+    query.SetTransaction(session.Transact.get());
+    query.SetRequestLive(true);
+  }
+  QString Scalar(const QString &sql) { return session.Transact->ExecFunc(sql, false); }
+};
+
+template <typename T> T *AddStored(TZMySqlQuery &Query, const char *Name) {
+  auto *field = new T;
+  field->SetFieldName(QString::fromLatin1(Name));
+  Query.AddField(std::unique_ptr<TField>(field));
+  return field;
+}
+
+} // namespace
+
+// Fields made before the open, in another order than the result's columns
+// and with no column number of their own, read and write their columns.
+TEST(ZQueryStoredFields, BindToTheirColumnsByName) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE sf (id INT PRIMARY KEY, name VARCHAR(20), n INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO sf VALUES (1, 'one', 10), (2, 'two', 20)"), QString());
+  StoredFixture f(server, db.Name());
+  TField *n = AddStored<TZIntegerField>(f.query, "N");
+  TField *name = AddStored<TZWideStringField>(f.query, "name");
+  TField *id = AddStored<TZIntegerField>(f.query, "id");
+  f.query.SetSql("SELECT id, name, n FROM sf ORDER BY id");
+  f.query.Open();
+  EXPECT_EQ(f.query.Fields()->Count(), 3);
+  EXPECT_EQ(id->FieldNo(), 1);
+  EXPECT_EQ(name->FieldNo(), 2);
+  EXPECT_EQ(n->FieldNo(), 3);
+  EXPECT_EQ(id->AsInteger(), 1);
+  EXPECT_EQ(name->AsString(), QStringLiteral("one"));
+  EXPECT_EQ(n->AsInteger(), 10);
+  f.query.Next();
+  EXPECT_EQ(name->AsString(), QStringLiteral("two"));
+  EXPECT_EQ(n->AsInteger(), 20);
+  f.query.Edit();
+  name->SetAsString("deux");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT name FROM sf WHERE id = 2"), QStringLiteral("deux"));
+  // A new statement with the columns in another order: the same fields follow.
+  f.query.Close();
+  f.query.SetSql("SELECT n, id, name FROM sf ORDER BY id DESC");
+  f.query.Open();
+  EXPECT_EQ(id->AsInteger(), 2);
+  EXPECT_EQ(name->AsString(), QStringLiteral("deux"));
+  EXPECT_EQ(n->AsInteger(), 20);
+}
+
+// A stored field whose column the result lacks stops the open and names the field.
+TEST(ZQueryStoredFields, FieldWithoutColumnIsAnErrorNamingIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE sf (id INT PRIMARY KEY, name VARCHAR(20))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO sf VALUES (1, 'one')"), QString());
+  StoredFixture f(server, db.Name());
+  AddStored<TZIntegerField>(f.query, "id");
+  AddStored<TZWideStringField>(f.query, "gone");
+  f.query.SetSql("SELECT id, name FROM sf");
+  QString error;
+  try {
+    f.query.Open();
+  } catch (const Exception &e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("'gone'"))) << error.toStdString();
+  EXPECT_FALSE(f.query.Active());
+  // Once the statement has the column, the same fields open.
+  f.query.SetSql("SELECT id, name AS gone FROM sf");
+  f.query.Open();
+  EXPECT_EQ(f.query.FieldByName("gone")->AsString(), QStringLiteral("one"));
+}
