@@ -158,6 +158,44 @@ QByteArray ansiBytes(const uint8_t *p, int limit) {
   return QByteArray(reinterpret_cast<const char *>(p), n);
 }
 
+// The signed length in microseconds of a time in the server's text
+// ("-838:59:59.5"), or false when the text is no such time.
+bool timeTextLength(const QByteArray &Text, qint64 &Micros) {
+  static const QRegularExpression form(
+      QStringLiteral("^\\s*(-?)(\\d{1,3}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,6}))?)?\\s*$"));
+  const QRegularExpressionMatch m = form.match(QString::fromLatin1(Text));
+  if (!m.hasMatch())
+    return false;
+  const QString fraction = (m.captured(5) + QStringLiteral("000000")).left(6);
+  Micros = ((m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong()) * 60 +
+            m.captured(4).toLongLong()) *
+               1000000 +
+           fraction.toLongLong();
+  if (!m.captured(1).isEmpty())
+    Micros = -Micros;
+  return true;
+}
+
+// Dates and date-times kept as server text order like the server orders
+// them by their text (zero dates first); a 'T' between date and time is
+// the same value as a space. Times order by their signed length.
+int compareDateTimeText(TFieldType Type, const QByteArray &A, const QByteArray &B) {
+  if (Type == ftTime) {
+    qint64 a = 0, b = 0;
+    const bool okA = timeTextLength(A, a), okB = timeTextLength(B, b);
+    if (okA && okB)
+      return cmp(a, b);
+    if (okA != okB)
+      return okA ? 1 : -1; // text that is no time sorts first, as the server's zero does
+  }
+  QByteArray a = A.trimmed(), b = B.trimmed();
+  if (a.size() > 10 && a[10] == 'T')
+    a[10] = ' ';
+  if (b.size() > 10 && b[10] == 'T')
+    b[10] = ' ';
+  return cmp(std::strcmp(a.constData(), b.constData()), 0);
+}
+
 struct DecimalParts {
   bool negative = false;
   QString intDigits;  // no leading zeros
@@ -1088,6 +1126,9 @@ void TSqlBuffer::ProcessFieldList(const QString &Fields, int32_t *FieldList,
 
 int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Value1,
                                  const uint8_t *Value2) const {
+  if (IsDateTimeText(FieldDesc))
+    return compareDateTimeText(FieldDesc->FieldType, ansiBytes(Value1, FieldDesc->DataSize),
+                               ansiBytes(Value2, FieldDesc->DataSize));
   switch (FieldDesc->FieldType) {
   case ftString:
   case ftGuid:
@@ -1125,8 +1166,6 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
   case ftDate:
     return cmp(load<int32_t>(Value1), load<int32_t>(Value2));
   case ftTime:
-    if (FieldDesc->DataSize > 8)
-      break;
     return cmp(load<int32_t>(Value1), load<int32_t>(Value2));
   case ftAutoInc:
   case ftLargeint:
@@ -1136,8 +1175,6 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
   case ftCurrency:
     return cmp(load<double>(Value1), load<double>(Value2));
   case ftDateTime:
-    if (FieldDesc->DataSize > 8)
-      break;
     return cmp(load<double>(Value1), load<double>(Value2));
   case ftFMTBcd:
     return CompareDecimalText(BcdToDecimalText(Value1), BcdToDecimalText(Value2));
@@ -1151,10 +1188,6 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
   default:
     return 0;
   }
-  // Date and time kept as server text: byte by byte.
-  return cmp(std::strncmp(reinterpret_cast<const char *>(Value1),
-                          reinterpret_cast<const char *>(Value2), size_t(FieldDesc->DataSize)),
-             0);
 }
 
 int TSqlBuffer::CompareRecord(const TRecordData *Item1, const TRecordData *Item2,

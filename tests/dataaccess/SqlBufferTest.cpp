@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -477,4 +478,49 @@ TEST(SqlBuffer, DecimalsCompareByValue) {
   EXPECT_EQ(BcdToDecimalText(bcd),
             QStringLiteral("-") + QString(35, u'1') + u'.' + QString(30, u'2'));
   EXPECT_THROW(DecimalTextToBcd(QString(66, u'9'), bcd), EConvertError);
+}
+
+// Dates, times and date-times kept as the server's text sort as the server
+// orders them: dates by their text with zero dates first, times by their
+// signed length (beyond 24 hours and below zero).
+TEST(SqlBuffer, DateAndTimeTextSortsInTheServerOrder) {
+  struct Case {
+    TFieldType type;
+    std::vector<const char *> ordered;
+  };
+  const std::vector<Case> cases = {
+      {ftDate,
+       {"0000-00-00", "0001-01-01", "1969-12-31", "1970-01-01", "2024-02-29", "2024-03-01",
+        "2024-10-01", "9999-12-31"}},
+      {ftDateTime,
+       {"0000-00-00 00:00:00", "1999-12-31 23:59:59.999999", "2000-01-01 00:00:00",
+        "2000-01-01 00:00:00.5", "2000-01-01 09:00:00", "2000-01-01 10:00:00",
+        "2024-05-06 07:08:09"}},
+      {ftTime,
+       {"-838:59:59", "-100:00:00", "-24:00:01", "-1:00:00", "-00:00:00.5", "00:00:00",
+        "00:00:00.25", "9:00:00", "10:00:00", "23:59:59", "24:00:00", "100:00:00", "838:59:59"}},
+  };
+  for (const Case &c : cases) {
+    TSqlBuffer buffer(nullptr);
+    TZFieldInfo text = info(0, "v", c.type);
+    text.DataSize = 27; // held as text
+    buffer.BindFields(nullptr, {text});
+    const PFieldDesc v = buffer.SqlFields()->GetItem(0);
+    ASSERT_TRUE(TSqlBuffer::IsDateTimeText(v));
+    std::vector<const char *> shuffled = c.ordered;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 3, shuffled.end());
+    for (const char *value : shuffled)
+      buffer.SetFieldValue(v, QString::fromLatin1(value), buffer.Add());
+    buffer.SetSort("v", stAscending);
+    QStringList got, want;
+    for (int i = 0; i < buffer.Count(); ++i) {
+      got << buffer.GetFieldValue(v, buffer[i]).toString();
+      want << QString::fromLatin1(c.ordered[size_t(i)]);
+    }
+    EXPECT_EQ(got.join(u' ').toStdString(), want.join(u' ').toStdString())
+        << "type " << int(c.type);
+    buffer.SetSort("v", stDescending);
+    EXPECT_EQ(buffer.GetFieldValue(v, buffer[0]).toString(), QString::fromLatin1(c.ordered.back()));
+  }
 }

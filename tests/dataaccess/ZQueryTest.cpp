@@ -943,3 +943,50 @@ TEST(ZQuery, RecordSearchUsesTheFilterExpressionAndStopsAtTheFetchedRows) {
   EXPECT_EQ(f.query.FieldByName("id")->AsInteger(), 999);
   EXPECT_EQ(f.query.FetchedRecordCount(), 1000);
 }
+
+namespace {
+// A dataset on the general record buffer, as datasets of other servers have.
+struct GeneralBufferQuery : TZMySqlQuery {
+  GeneralBufferQuery() { UseSqlBuffer(std::make_unique<TSqlBuffer>(this)); }
+};
+} // namespace
+
+TEST(ZQuery, LocalSortOfDatesAndTimesAgreesWithTheServerOnTheGeneralBuffer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE dts (id INT PRIMARY KEY, d DATE, dt DATETIME(6), t TIME(3))"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO dts VALUES "
+                    "(1, '2024-10-01', '2024-10-01 09:00:00', '100:00:00'),"
+                    "(2, '0000-00-00', '0000-00-00 00:00:00', '-838:59:59'),"
+                    "(3, '1969-12-31', '2000-01-01 00:00:00.5', '9:00:00'),"
+                    "(4, '2024-02-29', '2000-01-01 00:00:00', '-1:00:00'),"
+                    "(5, NULL, NULL, NULL),"
+                    "(6, '9999-12-31', '1999-12-31 23:59:59.999999', '-24:00:00.5'),"
+                    "(7, '2024-03-01', '2024-10-01 10:00:00', '10:00:00'),"
+                    "(8, '0001-01-01', '9999-12-31 23:59:59', '838:59:59')"),
+            QString());
+  Fixture f(server, db.Name());
+  GeneralBufferQuery local;
+  local.SetDatabase(f.session.Database.get());
+  local.SetTransaction(f.session.Transact.get());
+  local.SetSql("SELECT * FROM dts");
+  local.Open();
+  auto ids = [](TZDataset &q) {
+    QStringList out;
+    for (q.First(); !q.Eof(); q.Next())
+      out << q.FieldByName("id")->AsString();
+    return out.join(u',').toStdString();
+  };
+  for (const char *column : {"d", "dt", "t"}) {
+    for (const char *direction : {"", " DESC"}) {
+      local.SetSortFields({QString::fromLatin1(column) + (*direction ? "=DESC" : "")});
+      TZMySqlQuery ordered;
+      ordered.SetDatabase(f.session.Database.get());
+      ordered.SetTransaction(f.session.Transact.get());
+      ordered.SetSql(QStringLiteral("SELECT id FROM dts ORDER BY %1%2, id").arg(column, direction));
+      ordered.Open();
+      EXPECT_EQ(ids(local), ids(ordered)) << column << direction;
+    }
+  }
+}
