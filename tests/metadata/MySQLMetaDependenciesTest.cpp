@@ -1,18 +1,16 @@
 #include "metadata/MySQLMeta.h"
 
 #include "platform/rtl/Classes.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
 
 QString KindName(TMyDepObjType t) {
   switch (t) {
@@ -175,13 +173,7 @@ struct DependencyFixture : ::testing::Test {
               "");
   }
   std::unique_ptr<TMyDatabase> Load(const MySqlServer &server, const QString &name) {
-    auto db = std::make_unique<TMyDatabase>();
-    db->SetName(name);
-    db->SetHost(server.Host);
-    db->SetPort(QString::number(server.Port));
-    db->SetLogin(server.User);
-    db->SetPassword(server.Password);
-    db->Connect();
+    auto db = mysqlmeta_test::ConnectedModel(server, name);
     db->Refresh();
     return db;
   }

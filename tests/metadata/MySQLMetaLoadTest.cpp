@@ -1,48 +1,17 @@
 #include "metadata/MySQLMeta.h"
 
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
-
-void LoadSchema(const ScratchDatabase &db) {
-  QFile file(QStringLiteral(TESSALY_TEST_DATA_DIR) + QStringLiteral("/mysqlmeta_schema.sql"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(file.readAll());
-  for (const QString &part : text.split(QStringLiteral("\n;;\n"))) {
-    QStringList lines;
-    for (const QString &line : part.split(QLatin1Char('\n')))
-      if (!line.startsWith(QLatin1String("--")))
-        lines << line;
-    const QString sql = lines.join(QLatin1Char('\n')).trimmed();
-    if (!sql.isEmpty() && sql != QLatin1String(";;"))
-      ASSERT_EQ(S(db.Exec(sql)), "") << S(sql);
-  }
-}
-
-std::unique_ptr<TMyDatabase> ModelOf(const MySqlServer &server, const QString &name, bool useIS,
-                                     bool connect = true) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(name);
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->SetUseIStoRefreshMetadata(useIS);
-  if (connect)
-    db->Connect();
-  return db;
-}
 
 QString FlagsText(TMyFieldFlags f) {
   QStringList out;
@@ -148,7 +117,7 @@ QString CurrentUser(TMyDatabase &db) {
 TEST(MySQLMetaConnect, ConnectsWithItsOwnSessionAndReadsServerInfo) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = ModelOf(server, scratch.Name(), false);
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   ASSERT_TRUE(db->Active());
   EXPECT_EQ(db->ServerInfo().ServerType, TMyServerType::mystMariaDB);
   EXPECT_GE(db->ServerVersion(), 100000);
@@ -165,7 +134,7 @@ TEST(MySQLMetaConnect, ConnectsWithItsOwnSessionAndReadsServerInfo) {
   EXPECT_TRUE(db->Session().Reconnect());
   EXPECT_EQ(S(db->ReadRows("SELECT DATABASE()").Rows.value(0).value(0)), S(scratch.Name()));
   // A second model opens a session of its own.
-  auto other = ModelOf(server, scratch.Name(), false);
+  auto other = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   EXPECT_NE(db->Session().ThreadId(), other->Session().ThreadId());
   db->Disconnect();
   EXPECT_FALSE(db->Active());
@@ -175,7 +144,7 @@ TEST(MySQLMetaConnect, ConnectsWithItsOwnSessionAndReadsServerInfo) {
 TEST(MySQLMetaConnect, TunnelledRegistrationNeverFallsBackToADirectConnection) {
   TESSALY_REQUIRE_MYSQL(server);
   // the server itself is reachable directly; the tunnel to it is not
-  auto db = ModelOf(server, QString(), false, false);
+  auto db = mysqlmeta_test::ModelFor(server, QString(), false);
   db->SetAlias("remote shop");
   db->SetSSHEnabled(true);
   db->SetSSHHost("127.0.0.1");
@@ -191,7 +160,7 @@ TEST(MySQLMetaConnect, TunnelledRegistrationNeverFallsBackToADirectConnection) {
 TEST(MySQLMetaConnect, LoginPromptGoesThroughTheHook) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = ModelOf(server, scratch.Name(), false, false);
+  auto db = mysqlmeta_test::ModelFor(server, scratch.Name(), false);
   db->SetPassword("wrong");
   db->SetLoginPrompt(true);
   SetDatabaseLoginPromptHook(nullptr);
@@ -227,13 +196,13 @@ TEST(MySQLMetaConnect, LoginPromptGoesThroughTheHook) {
 TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  LoadSchema(scratch);
+  mysqlmeta_test::LoadFixture(scratch, QStringLiteral("mysqlmeta_schema.sql"));
   if (HasFatalFailure())
     return;
   QStringList dumps[2];
   for (bool useIS : {false, true}) {
     SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
-    auto db = ModelOf(server, scratch.Name(), useIS);
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     db->Refresh();
     const QString definer = CurrentUser(*db);
 
@@ -376,7 +345,7 @@ TEST(MySQLMetaLoad, TableStatusIsTheTablesOwnRowNotALikeMatch) {
                           "CREATE TABLE `b\\` (x INT) ENGINE=Aria COMMENT 'backslash'"})
     ASSERT_EQ(S(scratch.Exec(sql)), "") << sql;
   for (bool useIS : {false, true}) {
-    auto db = ModelOf(server, scratch.Name(), useIS);
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     db->Tables()->RefreshNames();
     ASSERT_EQ(db->Tables()->Count(), 5);
     const std::pair<const char *, const char *> expected[] = {{"a_c", "underscore"},
@@ -393,7 +362,7 @@ TEST(MySQLMetaLoad, TableStatusIsTheTablesOwnRowNotALikeMatch) {
     EXPECT_EQ(db->Tables()->FindByName("a_c")->TableType(), TMyTableType::myttInnoDB);
     EXPECT_EQ(db->Tables()->FindByName("b\\")->TableType(), TMyTableType::myttAria);
     // All tables' status in one statement lands on the right tables too.
-    auto fresh = ModelOf(server, scratch.Name(), useIS);
+    auto fresh = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     fresh->Tables()->RefreshBaseProperties();
     for (const auto &[name, comment] : expected)
       EXPECT_EQ(S(fresh->Tables()->FindByName(name)->Comment()), comment) << name;
@@ -408,7 +377,7 @@ TEST(MySQLMetaLoad, TableStatusIsTheTablesOwnRowNotALikeMatch) {
 TEST(MySQLMetaLoad, UnreadableRoutineIsMarkedAndTheRestLoads) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  LoadSchema(scratch);
+  mysqlmeta_test::LoadFixture(scratch, QStringLiteral("mysqlmeta_schema.sql"));
   if (HasFatalFailure())
     return;
   const QString user = QStringLiteral("rd_") + scratch.Name().right(20);
@@ -426,7 +395,7 @@ TEST(MySQLMetaLoad, UnreadableRoutineIsMarkedAndTheRestLoads) {
                            QuoteMySqlQualifiedName({scratch.Name(), "p#1"}) + " TO " + account)),
             "");
   for (bool useIS : {false, true}) {
-    auto db = ModelOf(server, scratch.Name(), useIS, false);
+    auto db = mysqlmeta_test::ModelFor(server, scratch.Name(), useIS);
     db->SetLogin(user);
     db->SetPassword("pw-Read1");
     db->Connect();
@@ -496,7 +465,7 @@ TEST(MySQLMetaLoad, EnginesAndCollationsOfTheServer) {
   QStringList seen[2];
   for (bool useIS : {false, true}) {
     SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
-    auto db = ModelOf(server, scratch.Name(), useIS);
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     const TMyRows engines = db->ReadRows("SELECT ENGINE, SUPPORT FROM information_schema.ENGINES "
                                          "WHERE SUPPORT = 'DEFAULT'");
     ASSERT_EQ(engines.Count(), 1);
@@ -551,7 +520,7 @@ TEST(MySQLMetaLoad, UserDefinedFunctionsFromTheServersFunctionTable) {
     ~Drop() { s.Exec("DELETE FROM mysql.func WHERE name = " + EscapeMySqlString(n, true)); }
   } drop{scratch, name};
   for (bool useIS : {false, true}) {
-    auto db = ModelOf(server, scratch.Name(), useIS);
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     db->UDFs()->Refresh();
     TMyUDF *udf = db->UDFs()->FindByName(name);
     ASSERT_NE(udf, nullptr);
@@ -583,7 +552,7 @@ TEST(MySQLMetaLoad, ForeignKeysAlsoToAnotherDatabaseOnBothPaths) {
   QStringList seen[2];
   for (bool useIS : {false, true}) {
     SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
-    auto db = ModelOf(server, scratch.Name(), useIS);
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     db->Tables()->Refresh();
     TMyTable *child = db->Tables()->FindByName("child");
     ASSERT_NE(child, nullptr);

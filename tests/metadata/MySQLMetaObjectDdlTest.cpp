@@ -1,6 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +12,13 @@
 #include <atomic>
 #include <thread>
 
+using mysqlmeta_test::ConnectedModel;
+using mysqlmeta_test::OfflineDatabase;
+using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
-
-// A model database that never connects and answers for one server.
-std::unique_ptr<TMyDatabase> OfflineDatabase(TMyServerType type, int version,
-                                             const QString &name = QStringLiteral("shop")) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(name);
-  TMyServerInfo info;
-  info.ServerType = type;
-  info.ServerVersion = version;
-  db->SetOfflineServerInfo(info);
-  return db;
-}
 
 struct TServerCase {
   const char *Label;
@@ -248,6 +236,27 @@ TEST(MyViewScript, AlterRenameAndDropOfALoadedView) {
 
 namespace {
 
+// A new deterministic NO SQL function `name`(a INTEGER) RETURNS VARCHAR(20)
+// CHARSET utf8mb4 with the given body.
+TMyFunction *AddConcatFunction(TMyDatabase &db, const QString &name, const QString &body) {
+  auto *f = qobject_cast<TMyFunction *>(db.Functions()->Add());
+  f->SetName(name);
+  TMyParameters params;
+  TMyParameter *a = params.Add();
+  a->Name = QStringLiteral("a");
+  a->DataType = myftInteger;
+  f->SetParams(params);
+  TMyReturnParameter ret;
+  ret.DataType = myftVarChar;
+  ret.DataSize = 20;
+  ret.Charset = QStringLiteral("utf8mb4");
+  f->SetReturnParam(ret);
+  f->SetDeterministic(true);
+  f->SetSQLDataAccess(QStringLiteral("NO SQL"));
+  f->SetBody(body);
+  return f;
+}
+
 TMyParameters ProcedureParams() {
   TMyParameters params;
   TMyParameter *a = params.Add();
@@ -296,22 +305,9 @@ TEST(MyRoutineScript, CreateOfProcedureAndFunctionPerServer) {
                   "END$$\nDELIMITER ;")
         << c.Server.Label;
 
-    auto *f = qobject_cast<TMyFunction *>(db->Functions()->Add());
-    f->SetName(QStringLiteral("f"));
+    TMyFunction *f =
+        AddConcatFunction(*db, QStringLiteral("f"), QStringLiteral("RETURN CONCAT(a, '#;')"));
     f->SetDefiner(QStringLiteral("`root`@`%`"));
-    TMyParameters params;
-    TMyParameter *a = params.Add();
-    a->Name = QStringLiteral("a");
-    a->DataType = myftInteger;
-    f->SetParams(params);
-    TMyReturnParameter ret;
-    ret.DataType = myftVarChar;
-    ret.DataSize = 20;
-    ret.Charset = QStringLiteral("utf8mb4");
-    f->SetReturnParam(ret);
-    f->SetDeterministic(true);
-    f->SetSQLDataAccess(QStringLiteral("NO SQL"));
-    f->SetBody(QStringLiteral("RETURN CONCAT(a, '#;')"));
     EXPECT_EQ(S(f->Script()), std::string("DELIMITER $$\nCREATE ") + c.Definer +
                                   "FUNCTION `f`(`a` INTEGER) RETURNS VARCHAR(20) CHARSET "
                                   "utf8mb4\nDETERMINISTIC\nNO SQL\nRETURN CONCAT(a, '#;')$$\n"
@@ -665,19 +661,6 @@ TEST(MyObjectScripts, CommitGoesThroughTheDdlHookAndADeclineRollsBack) {
 
 namespace {
 
-std::unique_ptr<TMyDatabase> LiveModel(const MySqlServer &server, const QString &name,
-                                       bool useIS = false) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(name);
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->SetUseIStoRefreshMetadata(useIS);
-  db->Connect();
-  return db;
-}
-
 // user@host of the session, the form the server lists definers in.
 QString CurrentAccount(TMyDatabase &db) {
   return db.ReadRows(QStringLiteral("SELECT CURRENT_USER()")).Rows.value(0).value(0);
@@ -706,7 +689,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT, b VARCHAR(10))")), "");
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   db->Views()->Refresh();
   const QString account = CurrentAccount(*db);
   const QString name = QStringLiteral("v`1 'x#");
@@ -720,7 +703,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   EXPECT_FALSE(v->IsNew());
 
   for (bool useIS : {false, true}) {
-    auto fresh = LiveModel(server, scratch.Name(), useIS);
+    auto fresh = ConnectedModel(server, scratch.Name(), useIS);
     fresh->Views()->Refresh();
     TMyView *r = fresh->Views()->FindByName(name);
     ASSERT_NE(r, nullptr) << useIS;
@@ -731,7 +714,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
     EXPECT_EQ(r->Fields()->Count(), 2);
   }
 
-  auto second = LiveModel(server, scratch.Name());
+  auto second = ConnectedModel(server, scratch.Name());
   second->Views()->Refresh();
   TMyView *r = second->Views()->FindByName(name);
   ASSERT_NE(r, nullptr);
@@ -739,7 +722,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   r->SetSQLSecurity(mysDefiner);
   ASSERT_NO_THROW(r->Commit());
   {
-    auto fresh = LiveModel(server, scratch.Name());
+    auto fresh = ConnectedModel(server, scratch.Name());
     fresh->Views()->Refresh();
     TMyView *a = fresh->Views()->FindByName(name);
     ASSERT_NE(a, nullptr);
@@ -752,7 +735,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   r->SetName(QStringLiteral("w#\"2"));
   ASSERT_NO_THROW(r->Commit());
   {
-    auto fresh = LiveModel(server, scratch.Name());
+    auto fresh = ConnectedModel(server, scratch.Name());
     fresh->Views()->Refresh();
     EXPECT_EQ(fresh->Views()->FindByName(name), nullptr);
     ASSERT_NE(fresh->Views()->FindByName(QStringLiteral("w#\"2")), nullptr);
@@ -764,7 +747,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   ASSERT_GE(at, 0);
   second->Views()->Delete(at, true);
   ASSERT_NO_THROW(second->Commit());
-  auto fresh = LiveModel(server, scratch.Name());
+  auto fresh = ConnectedModel(server, scratch.Name());
   fresh->Views()->Refresh();
   EXPECT_EQ(fresh->Views()->Count(), 0);
 }
@@ -772,7 +755,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
 TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   db->Procedures()->Refresh();
   const QString name = QStringLiteral("p`1 'x#");
   const QString body =
@@ -791,7 +774,7 @@ TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
 
   auto check = [&](const QString &expectedBody, const QString &expectedComment) {
     for (bool useIS : {false, true}) {
-      auto fresh = LiveModel(server, scratch.Name(), useIS);
+      auto fresh = ConnectedModel(server, scratch.Name(), useIS);
       fresh->Procedures()->Refresh();
       TMyProcedure *r = fresh->Procedures()->FindByName(name);
       ASSERT_NE(r, nullptr);
@@ -805,7 +788,7 @@ TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
   };
   check(body, QStringLiteral("it's \\ #here"));
 
-  auto second = LiveModel(server, scratch.Name());
+  auto second = ConnectedModel(server, scratch.Name());
   second->Procedures()->Refresh();
   TMyProcedure *r = second->Procedures()->FindByName(name);
   ASSERT_NE(r, nullptr);
@@ -837,26 +820,13 @@ TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
 TEST(MyObjectDdlLive, FunctionAndProcedureEndingInALineComment) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = LiveModel(server, scratch.Name());
-  auto *f = qobject_cast<TMyFunction *>(db->Functions()->Add());
-  f->SetName(QStringLiteral("f#"));
-  TMyParameters params;
-  TMyParameter *a = params.Add();
-  a->Name = QStringLiteral("a");
-  a->DataType = myftInteger;
-  f->SetParams(params);
-  TMyReturnParameter ret;
-  ret.DataType = myftVarChar;
-  ret.DataSize = 20;
-  ret.Charset = QStringLiteral("utf8mb4");
-  f->SetReturnParam(ret);
-  f->SetDeterministic(true);
-  f->SetSQLDataAccess(QStringLiteral("NO SQL"));
-  f->SetBody(QStringLiteral("RETURN CONCAT(a, '#;') -- the end"));
+  auto db = ConnectedModel(server, scratch.Name());
+  TMyFunction *f = AddConcatFunction(*db, QStringLiteral("f#"),
+                                     QStringLiteral("RETURN CONCAT(a, '#;') -- the end"));
   ASSERT_NO_THROW(f->Commit()) << S(f->Script());
   EXPECT_EQ(S(db->ReadRows(QStringLiteral("SELECT `f#`(7)")).Rows.value(0).value(0)), "7#;");
 
-  auto fresh = LiveModel(server, scratch.Name());
+  auto fresh = ConnectedModel(server, scratch.Name());
   fresh->Functions()->Refresh();
   TMyFunction *r = fresh->Functions()->FindByName(QStringLiteral("f#"));
   ASSERT_NE(r, nullptr);
@@ -921,7 +891,7 @@ TEST(MyObjectDdlLive, RoutineWhoseBodyIsUnknownRefusesDropAndCreate) {
   ASSERT_NE(p, nullptr);
   p->SetComment(QStringLiteral("commented"));
   ASSERT_NO_THROW(p->Commit()) << S(p->Script());
-  auto root = LiveModel(server, scratch.Name());
+  auto root = ConnectedModel(server, scratch.Name());
   root->Procedures()->Refresh();
   TMyProcedure *r = root->Procedures()->FindByName(QStringLiteral("p"));
   ASSERT_NE(r, nullptr);
@@ -933,7 +903,7 @@ TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE `t'1` (a INT, b VARCHAR(20))")), "");
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'1"));
   ASSERT_NE(t, nullptr);
@@ -953,7 +923,7 @@ TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
     TMyTable *table = model.Tables()->FindByName(QStringLiteral("t'1"));
     return table ? table->Triggers()->FindByName(name) : nullptr;
   };
-  auto fresh = LiveModel(server, scratch.Name());
+  auto fresh = ConnectedModel(server, scratch.Name());
   TMyTrigger *r = reload(*fresh);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->TrigType(), TMyTriggerType::myttBefore);
@@ -966,7 +936,7 @@ TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
   r->SetBody(QStringLiteral("BEGIN\n  SET @seen = CONCAT(OLD.b, '>', NEW.b);\nEND"));
   ASSERT_NO_THROW(r->Commit()) << S(r->Script());
   {
-    auto again = LiveModel(server, scratch.Name());
+    auto again = ConnectedModel(server, scratch.Name());
     TMyTrigger *a = reload(*again);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->TrigType(), TMyTriggerType::myttAfter);
@@ -979,7 +949,7 @@ TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
   r->SetBody(QStringLiteral("SET NEW.nonexistent = 1"));
   EXPECT_THROW(r->Commit(), Exception);
   {
-    auto again = LiveModel(server, scratch.Name());
+    auto again = ConnectedModel(server, scratch.Name());
     TMyTrigger *a = reload(*again);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(S(a->Body()), "BEGIN\n  SET @seen = CONCAT(OLD.b, '>', NEW.b);\nEND");
@@ -990,7 +960,7 @@ TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
   ASSERT_NE(t, nullptr);
   t->Triggers()->Delete(t->Triggers()->IndexOf(name), true);
   ASSERT_NO_THROW(t->Commit()) << S(t->Script());
-  auto again = LiveModel(server, scratch.Name());
+  auto again = ConnectedModel(server, scratch.Name());
   EXPECT_EQ(reload(*again), nullptr);
 }
 
@@ -998,7 +968,7 @@ TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT)")), "");
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   db->Events()->Refresh();
   const QString name = QStringLiteral("e`1 'x#");
   auto *e = qobject_cast<TMyEvent *>(db->Events()->Add());
@@ -1016,7 +986,7 @@ TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
   ASSERT_NO_THROW(e->Commit()) << S(e->Script());
 
   auto reload = [&](const QString &eventName, bool useIS = false) {
-    auto model = LiveModel(server, scratch.Name(), useIS);
+    auto model = ConnectedModel(server, scratch.Name(), useIS);
     model->Events()->Refresh();
     TMyEvent *found = model->Events()->FindByName(eventName);
     struct TResult {
@@ -1071,7 +1041,7 @@ TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
 TEST(MyObjectDdlLive, UdfFromAMissingLibraryLeavesTheModelAsTheServer) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   auto *u = qobject_cast<TMyUDF *>(db->UDFs()->Add());
   const QString name = QStringLiteral("ddl_udf_") + scratch.Name().right(12);
   u->SetName(name);
@@ -1081,7 +1051,7 @@ TEST(MyObjectDdlLive, UdfFromAMissingLibraryLeavesTheModelAsTheServer) {
                               " RETURNS INTEGER SONAME 'no_such_library_''x.so';"));
   EXPECT_THROW(u->Commit(), Exception);
   EXPECT_TRUE(u->IsNew());
-  auto fresh = LiveModel(server, scratch.Name());
+  auto fresh = ConnectedModel(server, scratch.Name());
   fresh->UDFs()->Refresh();
   EXPECT_EQ(fresh->UDFs()->FindByName(name), nullptr);
 }
@@ -1090,7 +1060,7 @@ TEST(MyObjectDdlLive, FlushRunsEachMemberAndKeepsTheReadLockOffTheSharedSession)
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT)")), "");
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   // other tests use the server at the same time: nothing waits for long
   db->SetLockWaitTimeout(10);
   EXPECT_EQ(S(db->Flush(MyFlushSet(myfoHosts) | MyFlushSet(myfoLogs) | MyFlushSet(myfoPrivileges) |
@@ -1127,7 +1097,7 @@ TEST(MyObjectDdlLive, UdfCreateChangeAndDrop) {
     const ScratchDatabase &s;
     ~Drop() { s.Exec("DROP FUNCTION IF EXISTS sphinx_snippets"); }
   } drop{scratch};
-  auto db = LiveModel(server, scratch.Name());
+  auto db = ConnectedModel(server, scratch.Name());
   db->UDFs()->Refresh();
   ASSERT_EQ(db->UDFs()->FindByName(name), nullptr);
   auto *u = qobject_cast<TMyUDF *>(db->UDFs()->Add());
@@ -1140,7 +1110,7 @@ TEST(MyObjectDdlLive, UdfCreateChangeAndDrop) {
     model.UDFs()->Refresh();
     return model.UDFs()->FindByName(name);
   };
-  auto fresh = LiveModel(server, scratch.Name());
+  auto fresh = ConnectedModel(server, scratch.Name());
   TMyUDF *r = reload(*fresh);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->Returns(), myrtString);
@@ -1157,7 +1127,7 @@ TEST(MyObjectDdlLive, UdfCreateChangeAndDrop) {
   r->SetAggregate(true);
   EXPECT_THROW(r->Commit(), Exception);
   {
-    auto again = LiveModel(server, scratch.Name());
+    auto again = ConnectedModel(server, scratch.Name());
     TMyUDF *a = reload(*again);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->Returns(), myrtInteger);
@@ -1167,6 +1137,6 @@ TEST(MyObjectDdlLive, UdfCreateChangeAndDrop) {
   fresh->UDFs()->Refresh();
   fresh->UDFs()->Delete(fresh->UDFs()->IndexOf(name), true);
   ASSERT_NO_THROW(fresh->Commit()) << S(fresh->Script());
-  auto again = LiveModel(server, scratch.Name());
+  auto again = ConnectedModel(server, scratch.Name());
   EXPECT_EQ(reload(*again), nullptr);
 }

@@ -37,10 +37,11 @@ inline void LoadFixture(const tessaly::test::ScratchDatabase &db, const QString 
   }
 }
 
-inline std::unique_ptr<TMyDatabase> ConnectedModel(const tessaly::test::MySqlServer &server,
-                                                   const QString &name, bool useIS,
-                                                   const QString &login = QString(),
-                                                   const QString &password = QString()) {
+// A model of database `name` on the sandbox server, not yet connected.
+inline std::unique_ptr<TMyDatabase> ModelFor(const tessaly::test::MySqlServer &server,
+                                             const QString &name, bool useIS = false,
+                                             const QString &login = QString(),
+                                             const QString &password = QString()) {
   auto db = std::make_unique<TMyDatabase>();
   db->SetName(name);
   db->SetHost(server.Host);
@@ -48,7 +49,31 @@ inline std::unique_ptr<TMyDatabase> ConnectedModel(const tessaly::test::MySqlSer
   db->SetLogin(login.isEmpty() ? server.User : login);
   db->SetPassword(login.isEmpty() ? server.Password : password);
   db->SetUseIStoRefreshMetadata(useIS);
+  return db;
+}
+
+inline std::unique_ptr<TMyDatabase> ConnectedModel(const tessaly::test::MySqlServer &server,
+                                                   const QString &name, bool useIS = false,
+                                                   const QString &login = QString(),
+                                                   const QString &password = QString()) {
+  auto db = ModelFor(server, name, useIS, login, password);
   db->Connect();
+  return db;
+}
+
+inline TMyServerInfo ServerInfoOf(TMyServerType type, int version) {
+  TMyServerInfo info;
+  info.ServerType = type;
+  info.ServerVersion = version;
+  return info;
+}
+
+// A model database that never connects and answers for one server.
+inline std::unique_ptr<TMyDatabase> OfflineDatabase(TMyServerType type, int version,
+                                                    const QString &name = QStringLiteral("shop")) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(name);
+  db->SetOfflineServerInfo(ServerInfoOf(type, version));
   return db;
 }
 

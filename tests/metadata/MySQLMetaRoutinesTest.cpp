@@ -1,17 +1,15 @@
 #include "metadata/MySQLMeta.h"
 
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
 
 // mode|name|type|size,prec|enum|flags|charset
 std::string ParamText(const TMyBaseParameter &p) {
@@ -27,18 +25,6 @@ std::string ParamText(const TMyBaseParameter &p) {
                .arg(p.DataEnum)
                .arg(p.Flags)
                .arg(p.Charset));
-}
-
-std::unique_ptr<TMyDatabase> ModelOf(const MySqlServer &server, const QString &name, bool useIS) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(name);
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->SetUseIStoRefreshMetadata(useIS);
-  db->Connect();
-  return db;
 }
 
 } // namespace
@@ -114,7 +100,7 @@ TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
   ASSERT_EQ(S(scratch.Exec("CREATE PROCEDURE none() BEGIN END")), "");
   for (const bool useIS : {false, true}) {
     SCOPED_TRACE(useIS ? "information_schema" : "show");
-    auto db = ModelOf(server, scratch.Name(), useIS);
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
     db->Procedures()->RefreshNames();
     db->Functions()->RefreshNames();
     TMyProcedure *proc = db->Procedures()->FindByName(QStringLiteral("p #1"));
@@ -143,7 +129,7 @@ TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
 TEST(MySQLMetaRoutinesTest, ReadsSessionAndGlobalVariables) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = ModelOf(server, scratch.Name(), false);
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), false);
   db->ReadRows(QStringLiteral("SET SESSION sql_select_limit = 4321"));
   TMySystemVariables session(db.get());
   session.Refresh();

@@ -6,29 +6,16 @@
 #include "metadata/MySQLMeta.h"
 
 #include "tests/metadata/MetaTestSupport.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
-
-std::unique_ptr<TMyDatabase> ModelOf(const MySqlServer &server, const QString &name) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(name);
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->Connect();
-  return db;
-}
 
 // Keeps every DDL batch that a commit shows and runs it through the
 // database's own batch execution, as the compile window does.
@@ -80,7 +67,7 @@ QStringList Dump(const TMyTable *t) {
 
 // The table as a fresh model reads it from the server.
 QStringList ServerDump(const MySqlServer &server, const QString &db, const QString &table) {
-  auto fresh = ModelOf(server, db);
+  auto fresh = mysqlmeta_test::ConnectedModel(server, db);
   fresh->Tables()->Refresh();
   TMyTable *t = fresh->Tables()->FindByName(table);
   return t ? Dump(t) : QStringList{QStringLiteral("<no table>")};
@@ -112,7 +99,7 @@ TEST(MySQLMetaTableDdl, NewTablesAreCreatedAsModelled) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   TStatementHook hook;
-  auto db = ModelOf(server, scratch.Name());
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
 
   const QString custName = QStringLiteral("cu`st \"#1\"");
@@ -207,7 +194,7 @@ TEST(MySQLMetaTableDdl, AlteredTableMatchesTheServer) {
                 "KEY (cust) REFERENCES `c#1` (id) ON DELETE RESTRICT) ENGINE=InnoDB"))),
             "");
   TStatementHook hook;
-  auto db = ModelOf(server, scratch.Name());
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'x"));
   ASSERT_NE(t, nullptr);
@@ -292,7 +279,7 @@ TEST(MySQLMetaTableDdl, FailedCommitLeavesTheModelAsTheServerAndKeepsTheScript) 
                 "CREATE TABLE `t` (id INT NOT NULL PRIMARY KEY, a INT, b INT) ENGINE=InnoDB"))),
             "");
   TStatementHook hook;
-  auto db = ModelOf(server, scratch.Name());
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t"));
   ASSERT_NE(t, nullptr);
@@ -383,7 +370,7 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   TStatementHook hook;
-  auto db = ModelOf(server, scratch.Name());
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->Add();
   t->SetName(QStringLiteral("parted'#"));
@@ -415,7 +402,7 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
     return out;
   };
   auto serverParts = [&]() {
-    auto fresh = ModelOf(server, scratch.Name());
+    auto fresh = mysqlmeta_test::ConnectedModel(server, scratch.Name());
     fresh->Tables()->Refresh();
     TMyTable *f = fresh->Tables()->FindByName(QStringLiteral("parted'#"));
     return f ? partsText(f) : QStringList();
@@ -485,7 +472,7 @@ TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
                                     "ENGINE=MRG_MyISAM UNION=(`x#1`,`x2`) INSERT_METHOD=LAST"))),
       "");
   TStatementHook hook;
-  auto db = ModelOf(server, scratch.Name());
+  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   for (const char *source : {"a#", "m'rg"}) {
     TMyTable *original = db->Tables()->FindByName(QString::fromUtf8(source));

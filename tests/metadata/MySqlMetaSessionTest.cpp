@@ -2,6 +2,7 @@
 
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "metadata/MySQLMeta.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,11 @@
 #include <atomic>
 #include <thread>
 
+using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
 
 // ---------------------------------------------------------------------------
 // Offline: splitting and statement kinds
@@ -103,13 +101,7 @@ TEST(MySqlBatchSplit, TellsWhatAStatementDoesToTheSession) {
 // Against the server
 
 std::unique_ptr<TMyDatabase> Connected(const MySqlServer &server, const QString &name) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(name);
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->Connect();
+  auto db = mysqlmeta_test::ConnectedModel(server, name);
   // every statement asks first whether the session still lives
   db->Session().SetPingIdleMs(0);
   return db;
