@@ -128,27 +128,39 @@ void TZMySqlDateTimeField::WriteText(const QString &Text) {
   TField::SetAsVariant(Text);
 }
 
+TZMySqlDateTimeField::TTextKind TZMySqlDateTimeField::KindOfText(const QString &Text,
+                                                                 TSqlDateTime &Value) const {
+  if (IsZeroText(Text))
+    return tkZeroDate;
+  if (!ParseText(Text, Value))
+    return tkText;
+  if (FDataType == ftTime) {
+    // Only a time of day is a platform time; anything else stays text.
+    const qint64 ns = SqlTimeToNanoSeconds(Value);
+    return ns < 0 || ns >= NanoSecondsPerDay ? tkText : tkValue;
+  }
+  if (!IsValidSqlDateTime(Value) || Value.Year < 1 || Value.Month < 1 || Value.Day < 1 ||
+      !QDate::isValid(Value.Year, Value.Month, Value.Day))
+    return tkText;
+  return tkValue;
+}
+
 QVariant TZMySqlDateTimeField::ValueOf(const QVariant &Stored) const {
   if (!Stored.isValid() || VarIsNull(Stored))
     return Null();
   const QString text = StoredText(Stored);
-  if (IsZeroText(text))
-    return SqlZeroDate;
   TSqlDateTime v;
-  if (!ParseText(text, v))
+  switch (KindOfText(text, v)) {
+  case tkZeroDate:
+    return SqlZeroDate;
+  case tkText:
     return text;
-  if (FDataType == ftTime) {
-    // Only a time of day is a platform time; anything else stays text.
-    const qint64 ns = SqlTimeToNanoSeconds(v);
-    if (ns < 0 || ns >= NanoSecondsPerDay)
-      return text;
-    return TimeOfSql(v);
+  case tkValue:
+    break;
   }
-  if (!IsValidSqlDateTime(v) || v.Year < 1 || v.Month < 1 || v.Day < 1)
-    return text;
+  if (FDataType == ftTime)
+    return TimeOfSql(v);
   const QDate date(v.Year, v.Month, v.Day);
-  if (!date.isValid())
-    return text;
   if (FDataType == ftDate)
     return date;
   return QDateTime(date, TimeOfSql(v));
@@ -208,11 +220,11 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
   const QString raw = RawText();
   if (raw.isEmpty() && IsNull())
     return QString();
-  const QVariant v = ValueOf(raw);
-  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::QString)
-    return raw; // the zero date and values that are no calendar date
+  // Told apart on the text alone: a local date-time value would look up the
+  // time zone for every row shown.
   TSqlDateTime value;
-  ParseText(raw, value);
+  if (KindOfText(raw, value) != tkValue)
+    return raw; // the zero date and values that are no calendar date
   if (DisplayText && !FDisplayFormat.isEmpty())
     return FormatSqlDateTime(FDisplayFormat, value);
   // The edit text keeps the column's fraction digits, so that editing

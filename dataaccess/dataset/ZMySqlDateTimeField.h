@@ -54,6 +54,10 @@ protected:
   bool IsZeroText(const QString &Text) const;
   // The text as a value of this kind; false when it is not one.
   bool ParseText(const QString &Text, TSqlDateTime &Value) const;
+  // What a stored text stands for: the zero date, text that is no value of
+  // this kind (kept as it is), or a value (parsed into Value).
+  enum TTextKind { tkZeroDate, tkText, tkValue };
+  TTextKind KindOfText(const QString &Text, TSqlDateTime &Value) const;
   int DigitsOf(const QString &Text) const;
   QString ServerText(const TSqlDateTime &Value, int Digits) const;
   void WriteText(const QString &Text);
