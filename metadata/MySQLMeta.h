@@ -111,6 +111,10 @@ QString MyReportsSql(bool withSource);
 // names in lower case; -1 when none.
 int MyFindStatusRow(const QList<QStringList> &rows, const QString &table, int lowerCaseTableNames);
 
+// The position of the parenthesis that closes the one at `open` in a
+// statement text, quoted names and strings skipped; -1 when it is not closed.
+int MyClosingParen(const QString &text, int open);
+
 // ---------------------------------------------------------------------------
 // Types of the model
 
@@ -2675,13 +2679,12 @@ private:
 // password may hold ":", "@" and "/"; every part is percent-decoded (an "@"
 // or "/" in a database or table name must be written %40 or %2F). A host in
 // brackets is an IPv6 address.
-void ParseMySqlConnectionUrl(const QString &text, QString &user, QString &password,
-                             QString &table, QString &database, QString &port, QString &host);
+void ParseMySqlConnectionUrl(const QString &text, QString &user, QString &password, QString &table,
+                             QString &database, QString &port, QString &host);
 // The connection text of the parts, each percent-encoded so that
 // ParseMySqlConnectionUrl gives them back unchanged.
 QString BuildMySqlConnectionUrl(const QString &user, const QString &password, const QString &host,
-                                const QString &port, const QString &database,
-                                const QString &table);
+                                const QString &port, const QString &database, const QString &table);
 
 // The MySQL repository: its registered databases are TMyDatabase objects.
 // Worker threads make their own (no owner) and add to it a copy of the

@@ -81,25 +81,8 @@ QDateTime ToDateTime(const QString &text) {
 
 // The text inside the parentheses that start at `open`, quotes respected.
 QString Parenthesized(const QString &text, int open) {
-  int depth = 0;
-  QChar quote;
-  for (int i = open; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (!quote.isNull()) {
-      if (c == QLatin1Char('\\') && quote != QLatin1Char('`'))
-        ++i;
-      else if (c == quote)
-        quote = QChar();
-      continue;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-      quote = c;
-    else if (c == QLatin1Char('('))
-      ++depth;
-    else if (c == QLatin1Char(')') && --depth == 0)
-      return text.mid(open + 1, i - open - 1);
-  }
-  return QString();
+  const int close = MyClosingParen(text, open);
+  return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
 }
 
 // The generation expression of a column in a CREATE TABLE text.
@@ -337,6 +320,28 @@ public:
 };
 
 } // namespace
+
+int MyClosingParen(const QString &text, int open) {
+  int depth = 0;
+  QChar quote;
+  for (int i = open; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (!quote.isNull()) {
+      if (c == QLatin1Char('\\') && quote != QLatin1Char('`'))
+        ++i;
+      else if (c == quote)
+        quote = QChar();
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+      quote = c;
+    else if (c == QLatin1Char('('))
+      ++depth;
+    else if (c == QLatin1Char(')') && --depth == 0)
+      return i;
+  }
+  return -1;
+}
 
 class TMyViewsLoader : public IMetaCollectionLoader {
 public:

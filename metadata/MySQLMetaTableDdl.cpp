@@ -180,31 +180,15 @@ QString CreateTableTail(const QString &create) {
   const int open = create.indexOf(QLatin1Char('('));
   if (open < 0)
     return QString();
-  int depth = 0;
-  QChar quote;
-  for (int i = open; i < create.size(); ++i) {
-    const QChar c = create.at(i);
-    if (!quote.isNull()) {
-      if (c == QLatin1Char('\\') && quote != QLatin1Char('`'))
-        ++i;
-      else if (c == quote)
-        quote = QChar();
-      continue;
-    }
-    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-      quote = c;
-    else if (c == QLatin1Char('('))
-      ++depth;
-    else if (c == QLatin1Char(')') && --depth == 0) {
-      QString tail = create.mid(i + 1);
-      static const QRegularExpression partition(QStringLiteral("(/\\*!\\d+\\s*)?PARTITION BY"));
-      const QRegularExpressionMatch m = partition.match(tail);
-      if (m.hasMatch())
-        tail = tail.left(m.capturedStart());
-      return tail;
-    }
-  }
-  return QString();
+  const int close = MyClosingParen(create, open);
+  if (close < 0)
+    return QString();
+  QString tail = create.mid(close + 1);
+  static const QRegularExpression partition(QStringLiteral("(/\\*!\\d+\\s*)?PARTITION BY"));
+  const QRegularExpressionMatch m = partition.match(tail);
+  if (m.hasMatch())
+    tail = tail.left(m.capturedStart());
+  return tail;
 }
 
 QString UnescapeLiteral(const QString &body) {
