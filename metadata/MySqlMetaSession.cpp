@@ -277,6 +277,17 @@ void TMySqlMetaSession::EnsureAlive() {
   ReconnectNow();
 }
 
+void TMySqlMetaSession::RaiseIfFailed(TDirMySqlQuery &query) {
+  if (query.Status() == qsCommandOk || query.Status() == qsTuplesOk)
+    return;
+  const QString error = query.Error();
+  const int code = query.ErrorCode();
+  query.Close();
+  if (IsLostConnectionCode(code))
+    FLost = true;
+  RaiseDatabaseError(error.isEmpty() ? QStringLiteral("The server sent no result") : error, code);
+}
+
 void TMySqlMetaSession::ExecControl(const QString &sql) {
   if (!Connected() || !FTransaction->MySqlHandle())
     RaiseDatabaseError(QStringLiteral("Not connected yet"), -1);
@@ -284,14 +295,7 @@ void TMySqlMetaSession::ExecControl(const QString &sql) {
   TDirMySqlQuery query(transact->MySqlConnect(), transact);
   query.SetSql(sql);
   query.Execute();
-  if (query.Status() != qsCommandOk && query.Status() != qsTuplesOk) {
-    const QString error = query.Error();
-    const int code = query.ErrorCode();
-    query.Close();
-    if (IsLostConnectionCode(code))
-      FLost = true;
-    RaiseDatabaseError(error.isEmpty() ? QStringLiteral("The server sent no result") : error, code);
-  }
+  RaiseIfFailed(query);
   query.Close();
   FLastUse.restart();
 }
@@ -447,14 +451,7 @@ TMyRows TMySqlMetaSession::ReadRowsOnce(const QString &sql) {
   TDirMySqlQuery query(transact->MySqlConnect(), transact);
   query.SetSql(sql);
   query.Open();
-  if (query.Status() != qsTuplesOk && query.Status() != qsCommandOk) {
-    const QString error = query.Error();
-    const int code = query.ErrorCode();
-    query.Close();
-    if (IsLostConnectionCode(code))
-      FLost = true;
-    RaiseDatabaseError(error.isEmpty() ? QStringLiteral("The server sent no result") : error, code);
-  }
+  RaiseIfFailed(query);
   TMyRows rows;
   const int fields = query.Status() == qsTuplesOk ? query.FieldCount() : 0;
   for (int i = 0; i < fields; ++i)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class TDirMySqlQuery;
 class TZMySqlDatabase;
 class TZMySqlTransact;
 
@@ -189,6 +190,9 @@ private:
   void ReconnectNow();
   void AfterStatement(unsigned effects, bool readOnly);
   TMyRows ReadRowsOnce(const QString &sql);
+  // Raises the server's error of a direct statement that did not succeed
+  // (closing it first), marking the session lost when the error says so.
+  void RaiseIfFailed(TDirMySqlQuery &query);
   [[noreturn]] void RaiseLost(const QString &message, int code);
   static bool IsLostConnectionCode(int code);
 
