@@ -1,5 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
+#include "foundation/core/SecretMask.h"
+
 namespace {
 
 constexpr int SubTypePartition = 159;
@@ -27,43 +29,7 @@ struct TToken {
 
 QString DecodeStringLiteral(const QString &s, int from, int to) {
   // from/to enclose the quotes
-  QString out;
-  const QChar quote = s.at(from);
-  for (int i = from + 1; i < to - 1; ++i) {
-    const QChar c = s.at(i);
-    if (c == quote && i + 1 < to - 1 && s.at(i + 1) == quote) {
-      out += c;
-      ++i;
-    } else if (c == QLatin1Char('\\') && i + 1 < to - 1) {
-      const QChar e = s.at(++i);
-      switch (e.unicode()) {
-      case 'n':
-        out += QLatin1Char('\n');
-        break;
-      case 'r':
-        out += QLatin1Char('\r');
-        break;
-      case 't':
-        out += QLatin1Char('\t');
-        break;
-      case '0':
-        out += QChar(0);
-        break;
-      case 'Z':
-        out += QChar(26);
-        break;
-      case 'b':
-        out += QChar(8);
-        break;
-      default:
-        out += e;
-        break;
-      }
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return ReadSqlStringEscapes(s.mid(from + 1, qMax(0, to - from - 2)), s.at(from));
 }
 
 // Tokens of the text; versioned comments ("/*!50100 ... */") are read as

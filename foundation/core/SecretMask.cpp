@@ -227,7 +227,9 @@ const QRegularExpression &UrlCredentials() {
   return re;
 }
 
-QString ReadEscapes(const QString &raw, QChar quote) {
+} // namespace
+
+QString ReadSqlStringEscapes(const QString &raw, QChar quote) {
   QString out;
   out.reserve(raw.size());
   for (int i = 0; i < raw.size(); ++i) {
@@ -265,8 +267,6 @@ QString ReadEscapes(const QString &raw, QChar quote) {
   return out;
 }
 
-} // namespace
-
 QString MaskSecrets(const QString &text) {
   if (text.isEmpty())
     return text;
@@ -296,7 +296,7 @@ QStringList FindSecrets(const QString &text) {
   for (const auto &[from, to] : finder.Ranges()) {
     const QString raw = text.mid(from, to - from);
     const QChar quote = from > 0 ? text[from - 1] : QLatin1Char('\'');
-    for (const QString &s : {raw, ReadEscapes(raw, quote)})
+    for (const QString &s : {raw, ReadSqlStringEscapes(raw, quote)})
       if (!s.isEmpty() && !secrets.contains(s))
         secrets << s;
   }

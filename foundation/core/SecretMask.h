@@ -40,3 +40,7 @@ QStringList FindSecrets(const QString &text);
 // statement (an error message quotes the statement, and the quoting may
 // hide the secret from MaskSecrets).
 QString MaskSecretValues(const QString &text, const QStringList &secrets);
+
+// The contents of a quoted SQL string (quotes removed) with the server's
+// escapes read: backslash escapes and the doubled quote character.
+QString ReadSqlStringEscapes(const QString &raw, QChar quote);
