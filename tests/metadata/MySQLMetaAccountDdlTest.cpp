@@ -2,6 +2,7 @@
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <QMutex>
@@ -12,35 +13,15 @@
 
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
+using namespace mysqlmeta_test;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
-
-struct TServerCase {
-  const char *Label;
-  TMyServerType Type;
-  int Version;
-};
 
 const TServerCase kMySQL41{"MySQL 4.1", TMyServerType::mystMySQL, 40122};
 const TServerCase kMySQL50{"MySQL 5.0", TMyServerType::mystMySQL, 50096};
 const TServerCase kMySQL57{"MySQL 5.7", TMyServerType::mystMySQL, 50744};
 const TServerCase kMySQL80{"MySQL 8.0", TMyServerType::mystMySQL, 80036};
 const TServerCase kMariaDB{"MariaDB 10.11", TMyServerType::mystMariaDB, 101106};
-
-// A host that answers for the server without being connected.
-std::unique_ptr<TMyHost> OfflineHost(const TServerCase &c, bool ssl = true) {
-  auto host = std::make_unique<TMyHost>();
-  TMyServerInfo info;
-  info.ServerType = c.Type;
-  info.ServerVersion = c.Version;
-  host->SetServerInfo(info);
-  host->SetSSLServer(ssl);
-  return host;
-}
 
 // An account as loaded from the server, with its SHOW GRANTS lines.
 std::unique_ptr<TMyUser> LoadedUser(TMyHost &host, const QString &name, const QString &hostName,
@@ -390,15 +371,6 @@ struct TCleanup {
   }
 };
 
-void ConnectHost(TMyHost &host, const MySqlServer &server, const QString &login,
-                 const QString &password) {
-  host.TMetaNamedItem::SetName(server.Host);
-  host.SetPort(QString::number(server.Port));
-  host.SetLogin(login);
-  host.SetPassword(password);
-  ASSERT_TRUE(host.Connect());
-}
-
 // The account as the server has it now, read by a host of its own.
 struct TReloaded {
   TMyHost Host;
@@ -418,10 +390,7 @@ struct TReloaded {
 // Tells whether a login with that password works.
 bool CanLogIn(const MySqlServer &server, const QString &login, const QString &password) {
   TMyHost host;
-  host.TMetaNamedItem::SetName(server.Host);
-  host.SetPort(QString::number(server.Port));
-  host.SetLogin(login);
-  host.SetPassword(password);
+  SetUpHost(host, server, login, password);
   try {
     return host.Connect();
   } catch (const Exception &) {
@@ -562,22 +531,6 @@ TEST(MySQLMetaAccountDdl, AccountIsCreatedRenamedGivenAPasswordAndDropped) {
   host.Users()->Refresh();
   EXPECT_EQ(host.Users()->FindByName(second, "%"), nullptr);
 }
-
-// What the statement monitor receives while an account is applied.
-struct TMonitorRecorder {
-  TZMonitor Monitor;
-  QMutex Lock;
-  QStringList Texts;
-  explicit TMonitorRecorder(TZTransact *transact) {
-    Monitor.OnMonitorEvent = [this](const QString &sql, const QString &result, const QString &,
-                                    bool, double, int, int) {
-      QMutexLocker locker(&Lock);
-      Texts << sql << result;
-    };
-    Monitor.SetTransaction(transact);
-  }
-  ~TMonitorRecorder() { Monitor.SetTransaction(nullptr); }
-};
 
 TEST(MySQLMetaAccountDdl, MonitorNeverSeesThePasswordsOfAnApply) {
   TESSALY_REQUIRE_MYSQL(server);

@@ -1,17 +1,16 @@
 #include "metadata/MySQLMeta.h"
 
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+using mysqlmeta_test::S;
+using mysqlmeta_test::SetUpHost;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
 
 TEST(MySQLMetaAccounts, GrantLinesBuildOneGrantPerTarget) {
   TMyHost host;
@@ -85,10 +84,7 @@ TEST(MySQLMetaAccounts, HostLoadsAccountsRolesAndTheirGrants) {
     ASSERT_EQ(S(scratch.Exec(sql)), "") << S(sql);
 
   TMyHost host;
-  host.TMetaNamedItem::SetName(server.Host);
-  host.SetPort(QString::number(server.Port));
-  host.SetLogin(server.User);
-  host.SetPassword(server.Password);
+  SetUpHost(host, server, server.User, server.Password);
   ASSERT_TRUE(host.Connect());
   TMyUsers *users = host.Users();
   users->Refresh();
@@ -167,10 +163,7 @@ TEST(MySQLMetaAccounts, AccountWithoutUserTableSeesItselfOnly) {
                            account)),
             "");
   TMyHost host;
-  host.TMetaNamedItem::SetName(server.Host);
-  host.SetPort(QString::number(server.Port));
-  host.SetLogin(user);
-  host.SetPassword("pw-1");
+  SetUpHost(host, server, user, "pw-1");
   ASSERT_TRUE(host.Connect());
   TMyUsers *users = host.Users();
   users->Refresh();

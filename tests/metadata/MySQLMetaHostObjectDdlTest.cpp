@@ -2,6 +2,7 @@
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <QMutex>
@@ -12,12 +13,9 @@
 
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
+using namespace mysqlmeta_test;
 
 namespace {
-
-std::string S(const QString &s) {
-  return s.toStdString();
-}
 
 // An object of the host as the server lists it (no pending creation).
 template <class T> T *Loaded(TMyHostItemsCollection *collection, const QString &name) {
@@ -136,22 +134,6 @@ TEST(MySQLMetaHostObjectDdl, FilesOfAnExistingTablespaceAreAddedAndDroppedByAlte
   EXPECT_THROW(lg->Script(), EMetaError);
 }
 
-// What the statement monitor receives.
-struct TMonitorRecorder {
-  TZMonitor Monitor;
-  QMutex Lock;
-  QStringList Texts;
-  explicit TMonitorRecorder(TZTransact *transact) {
-    Monitor.OnMonitorEvent = [this](const QString &sql, const QString &result, const QString &,
-                                    bool, double, int, int) {
-      QMutexLocker locker(&Lock);
-      Texts << sql << result;
-    };
-    Monitor.SetTransaction(transact);
-  }
-  ~TMonitorRecorder() { Monitor.SetTransaction(nullptr); }
-};
-
 TEST(MySQLMetaHostObjectDdl, FederatedServerRoundTripOnTheServer) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
@@ -162,10 +144,7 @@ TEST(MySQLMetaHostObjectDdl, FederatedServerRoundTripOnTheServer) {
     ~TDropServer() { Db.Exec("DROP SERVER IF EXISTS " + QuoteMySqlIdentifier(Name)); }
   } cleanup{scratch, name};
   TMyHost host;
-  host.TMetaNamedItem::SetName(server.Host);
-  host.SetPort(QString::number(server.Port));
-  host.SetLogin(server.User);
-  host.SetPassword(server.Password);
+  SetUpHost(host, server, server.User, server.Password);
   ASSERT_TRUE(host.Connect());
   ASSERT_TRUE(host.SupportedFeatures()->IsFederatedServerSupported());
   TMonitorRecorder recorder(host.Session().Transaction());

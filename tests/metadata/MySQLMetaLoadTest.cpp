@@ -428,10 +428,7 @@ TEST(MySQLMetaHost, ListsDatabasesAndAccountsWithoutMariaDbRoles) {
   } drop{scratch, role};
   for (bool useIS : {false, true}) {
     TMyHost host;
-    host.TMetaNamedItem::SetName(server.Host);
-    host.SetPort(QString::number(server.Port));
-    host.SetLogin(server.User);
-    host.SetPassword(server.Password);
+    mysqlmeta_test::SetUpHost(host, server, server.User, server.Password);
     host.SetUseIStoRefreshMetadata(useIS);
     ASSERT_TRUE(host.Connect());
     EXPECT_EQ(host.ServerInfo().ServerType, TMyServerType::mystMariaDB);

@@ -15,16 +15,12 @@
 using mysqlmeta_test::ConnectedModel;
 using mysqlmeta_test::OfflineDatabase;
 using mysqlmeta_test::S;
+using mysqlmeta_test::TServerCase;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
 namespace {
 
-struct TServerCase {
-  const char *Label;
-  TMyServerType Type;
-  int Version;
-};
 const TServerCase MySql50{"MySQL 5.0.15", TMyServerType::mystMySQL, 50015};
 const TServerCase MySql5051{"MySQL 5.0.51", TMyServerType::mystMySQL, 50051};
 const TServerCase MySql57{"MySQL 5.7.44", TMyServerType::mystMySQL, 50744};

@@ -5,11 +5,14 @@
 
 #include "metadata/MySQLMeta.h"
 
+#include "dataaccess/components/ZTransact.h"
+
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMutex>
 
 #include <memory>
 
@@ -67,6 +70,56 @@ inline TMyServerInfo ServerInfoOf(TMyServerType type, int version) {
   info.ServerVersion = version;
   return info;
 }
+
+// A server the offline tests answer for.
+struct TServerCase {
+  const char *Label;
+  TMyServerType Type;
+  int Version;
+};
+
+inline TMyServerInfo ServerInfoOf(const TServerCase &c) {
+  return ServerInfoOf(c.Type, c.Version);
+}
+
+// A host that answers for the server without being connected.
+inline std::unique_ptr<TMyHost> OfflineHost(const TServerCase &c, bool ssl = true) {
+  auto host = std::make_unique<TMyHost>();
+  host->SetServerInfo(ServerInfoOf(c));
+  host->SetSSLServer(ssl);
+  return host;
+}
+
+// Points the host at the sandbox server (the caller connects).
+inline void SetUpHost(TMyHost &host, const tessaly::test::MySqlServer &server, const QString &login,
+                      const QString &password) {
+  host.TMetaNamedItem::SetName(server.Host);
+  host.SetPort(QString::number(server.Port));
+  host.SetLogin(login);
+  host.SetPassword(password);
+}
+
+inline void ConnectHost(TMyHost &host, const tessaly::test::MySqlServer &server,
+                        const QString &login, const QString &password) {
+  SetUpHost(host, server, login, password);
+  ASSERT_TRUE(host.Connect());
+}
+
+// What the statement monitor receives.
+struct TMonitorRecorder {
+  TZMonitor Monitor;
+  QMutex Lock;
+  QStringList Texts;
+  explicit TMonitorRecorder(TZTransact *transact) {
+    Monitor.OnMonitorEvent = [this](const QString &sql, const QString &result, const QString &,
+                                    bool, double, int, int) {
+      QMutexLocker locker(&Lock);
+      Texts << sql << result;
+    };
+    Monitor.SetTransaction(transact);
+  }
+  ~TMonitorRecorder() { Monitor.SetTransaction(nullptr); }
+};
 
 // A model database that never connects and answers for one server.
 inline std::unique_ptr<TMyDatabase> OfflineDatabase(TMyServerType type, int version,
