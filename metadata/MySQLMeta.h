@@ -1766,7 +1766,36 @@ void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http,
 // Releases an open SSH forward of the tunnel.
 void CloseMyTunnel(ISSHTunnel *tunnel);
 
-class TMyDatabase : public TServObjDatabase, public ISSHTunnel, public IHttpTunnel {
+// The tunnel settings of a registered database or host behind the tunnel
+// interfaces; whether a tunnel is used follows the owner's connection type.
+class TMyTunnelAccess : public ISSHTunnel, public IHttpTunnel {
+public:
+  QString SSHLogin() override { return FTunnel.SSHLogin; }
+  void SetSSHLogin(const QString &v) override { FTunnel.SSHLogin = v; }
+  QString SSHPassword() override { return FTunnel.SSHPassword; }
+  void SetSSHPassword(const QString &v) override { FTunnel.SSHPassword = v; }
+  QString SSHHost() override { return FTunnel.SSHHost; }
+  void SetSSHHost(const QString &v) override { FTunnel.SSHHost = v; }
+  int SSHPort() override { return FTunnel.SSHPort; }
+  void SetSSHPort(int v) override { FTunnel.SSHPort = v; }
+  QString SSHKeyFile() override { return FTunnel.SSHKeyFile; }
+  void SetSSHKeyFile(const QString &v) override { FTunnel.SSHKeyFile = v; }
+  QString SSHPassPhrase() override { return FTunnel.SSHPassPhrase; }
+  void SetSSHPassPhrase(const QString &v) override { FTunnel.SSHPassPhrase = v; }
+  int SSHListenPort() override { return FTunnel.SSHListenPort; }
+  void SetSSHListenPort(int v) override { FTunnel.SSHListenPort = v; }
+  bool SSHUseKeyFile() override { return FTunnel.SSHUseKeyFile; }
+  void SetSSHUseKeyFile(bool v) override { FTunnel.SSHUseKeyFile = v; }
+  QString HttpProxy() override { return FTunnel.HttpProxy; }
+  void SetHttpProxy(const QString &v) override { FTunnel.HttpProxy = v; }
+  const TMyTunnelSettings &TunnelSettings() const { return FTunnel; }
+  void SetTunnelSettings(const TMyTunnelSettings &v) { FTunnel = v; }
+
+protected:
+  TMyTunnelSettings FTunnel;
+};
+
+class TMyDatabase : public TServObjDatabase, public TMyTunnelAccess {
   Q_OBJECT
   Q_PROPERTY(QString NamedPipe MEMBER FNamedPipe)
   Q_PROPERTY(QString SSHHost READ SSHHost WRITE SetSSHHost)
@@ -1859,30 +1888,10 @@ public:
   bool ReconnectEnabled() const { return (FPerformanceOptions & mpoReconnect) != 0; }
 
   // --- tunnels (ISSHTunnel, IHttpTunnel)
-  QString SSHLogin() override { return FTunnel.SSHLogin; }
-  void SetSSHLogin(const QString &v) override { FTunnel.SSHLogin = v; }
-  QString SSHPassword() override { return FTunnel.SSHPassword; }
-  void SetSSHPassword(const QString &v) override { FTunnel.SSHPassword = v; }
-  QString SSHHost() override { return FTunnel.SSHHost; }
-  void SetSSHHost(const QString &v) override { FTunnel.SSHHost = v; }
-  int SSHPort() override { return FTunnel.SSHPort; }
-  void SetSSHPort(int v) override { FTunnel.SSHPort = v; }
-  QString SSHKeyFile() override { return FTunnel.SSHKeyFile; }
-  void SetSSHKeyFile(const QString &v) override { FTunnel.SSHKeyFile = v; }
-  QString SSHPassPhrase() override { return FTunnel.SSHPassPhrase; }
-  void SetSSHPassPhrase(const QString &v) override { FTunnel.SSHPassPhrase = v; }
-  int SSHListenPort() override { return FTunnel.SSHListenPort; }
-  void SetSSHListenPort(int v) override { FTunnel.SSHListenPort = v; }
   bool SSHEnabled() override { return DBConnectionType() == dbctSSH; }
   void SetSSHEnabled(bool v) override;
-  bool SSHUseKeyFile() override { return FTunnel.SSHUseKeyFile; }
-  void SetSSHUseKeyFile(bool v) override { FTunnel.SSHUseKeyFile = v; }
-  QString HttpProxy() override { return FTunnel.HttpProxy; }
-  void SetHttpProxy(const QString &v) override { FTunnel.HttpProxy = v; }
   bool HttpProxyEnable() override { return DBConnectionType() == dbctHTTP; }
   void SetHttpProxyEnable(bool v) override;
-  const TMyTunnelSettings &TunnelSettings() const { return FTunnel; }
-  void SetTunnelSettings(const TMyTunnelSettings &v) { FTunnel = v; }
   // The SSH password as stored: enciphered.
   QString EncryptedSSHPassword() const;
   void SetEncryptedSSHPassword(const QString &value);
@@ -2008,7 +2017,6 @@ private:
   int FConnectTimeout = 0;
   int FLockWaitTimeout = 0;
   int FPerformanceOptions = mpoReconnect;
-  TMyTunnelSettings FTunnel;
   std::unique_ptr<TMySqlMetaSession> FSession;
   TMyServerInfo FServerInfo;
   TMySqlSupportedFeaturesPtr FSupportedFeatures;
@@ -2572,7 +2580,7 @@ struct TMyLogFileGroupInfo {
 void MyReadClusterFiles(const TMyRows &rows, QList<TMyTablespaceInfo> &tablespaces,
                         QList<TMyLogFileGroupInfo> &logFileGroups);
 
-class TMyHost : public TServObjHost, public ISSHTunnel, public IHttpTunnel {
+class TMyHost : public TServObjHost, public TMyTunnelAccess {
   Q_OBJECT
 public:
   explicit TMyHost(TCollection *collection = nullptr);
@@ -2589,30 +2597,10 @@ public:
   void SetNamedPipe(const QString &v) { FNamedPipe = v; }
 
   // --- tunnels (ISSHTunnel, IHttpTunnel)
-  QString SSHLogin() override { return FTunnel.SSHLogin; }
-  void SetSSHLogin(const QString &v) override { FTunnel.SSHLogin = v; }
-  QString SSHPassword() override { return FTunnel.SSHPassword; }
-  void SetSSHPassword(const QString &v) override { FTunnel.SSHPassword = v; }
-  QString SSHHost() override { return FTunnel.SSHHost; }
-  void SetSSHHost(const QString &v) override { FTunnel.SSHHost = v; }
-  int SSHPort() override { return FTunnel.SSHPort; }
-  void SetSSHPort(int v) override { FTunnel.SSHPort = v; }
-  QString SSHKeyFile() override { return FTunnel.SSHKeyFile; }
-  void SetSSHKeyFile(const QString &v) override { FTunnel.SSHKeyFile = v; }
-  QString SSHPassPhrase() override { return FTunnel.SSHPassPhrase; }
-  void SetSSHPassPhrase(const QString &v) override { FTunnel.SSHPassPhrase = v; }
-  int SSHListenPort() override { return FTunnel.SSHListenPort; }
-  void SetSSHListenPort(int v) override { FTunnel.SSHListenPort = v; }
   bool SSHEnabled() override { return DBConnectionType() == dbctSSH; }
   void SetSSHEnabled(bool v) override;
-  bool SSHUseKeyFile() override { return FTunnel.SSHUseKeyFile; }
-  void SetSSHUseKeyFile(bool v) override { FTunnel.SSHUseKeyFile = v; }
-  QString HttpProxy() override { return FTunnel.HttpProxy; }
-  void SetHttpProxy(const QString &v) override { FTunnel.HttpProxy = v; }
   bool HttpProxyEnable() override { return DBConnectionType() == dbctHTTP; }
   void SetHttpProxyEnable(bool v) override;
-  const TMyTunnelSettings &TunnelSettings() const { return FTunnel; }
-  void SetTunnelSettings(const TMyTunnelSettings &v) { FTunnel = v; }
   bool UseSSL() const { return FSSL; }
   void SetUseSSL(bool v) { FSSL = v; }
   void SetSSLFiles(const QString &ca, const QString &cert, const QString &key) {
@@ -2663,7 +2651,6 @@ private:
   bool FUseIS = false;
   QString FNamedPipe;
   std::unique_ptr<TMyUsers> FUsers;
-  TMyTunnelSettings FTunnel;
   bool FSSL = false, FCompress = false, FInteractive = false;
   QString FSSLCA, FSSLCert, FSSLKey;
   int FConnectTimeout = 0;
