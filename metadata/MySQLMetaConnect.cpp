@@ -23,6 +23,40 @@ TMyServerInfo ReadMyServerInfo(TMySqlMetaSession &session) {
   return MakeMyServerInfo(info.Rows.value(0), cipher);
 }
 
+namespace {
+
+// Opens the owner's tunnel and the session through it and reads what the
+// server is. The session reopens a dead SSH forward, to the server's host
+// as `hostOf` gives it, before it reconnects; a failed connect leaves
+// neither session nor forward open.
+template <class TOwner, class THostOf>
+TMyServerInfo ConnectThroughTunnel(TOwner *owner, TMySqlMetaSession &session, TMySessionParams &p,
+                                   THostOf hostOf) {
+  OpenMyTunnel(owner->DBConnectionType(), owner, owner, owner, p);
+  session.OnBeforeReconnect = [owner, hostOf](TMySessionParams &params) {
+    if (owner->DBConnectionType() != dbctSSH || SshTunnelIsAlive(owner->SSHListenPort()))
+      return;
+    // the forward died with the session: open it again
+    CloseMyTunnel(owner);
+    TMySessionParams fresh = params;
+    fresh.Host = hostOf();
+    fresh.Port = owner->Port();
+    OpenMyTunnel(dbctSSH, owner, owner, owner, fresh);
+    params.Host = fresh.Host;
+    params.Port = fresh.Port;
+  };
+  try {
+    session.Connect(p);
+    return ReadMyServerInfo(session);
+  } catch (...) {
+    session.Disconnect();
+    CloseMyTunnel(owner);
+    throw;
+  }
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // TMyDatabase
 
@@ -82,28 +116,8 @@ void TMyDatabase::DoConnect() {
   p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
   p.Reconnect = ReconnectEnabled();
   p.AutoCommit = false;
-  OpenMyTunnel(DBConnectionType(), this, this, this, p);
-  FSession->OnBeforeReconnect = [this](TMySessionParams &params) {
-    if (DBConnectionType() != dbctSSH || SshTunnelIsAlive(FTunnel.SSHListenPort))
-      return;
-    // the forward died with the session: open it again
-    CloseMyTunnel(this);
-    TMySessionParams fresh = params;
-    fresh.Host = Host();
-    fresh.Port = Port();
-    OpenMyTunnel(dbctSSH, this, this, this, fresh);
-    params.Host = fresh.Host;
-    params.Port = fresh.Port;
-  };
   FSession->SetLockWaitTimeout(FLockWaitTimeout);
-  try {
-    FSession->Connect(p);
-    FServerInfo = ReadMyServerInfo(*FSession);
-  } catch (...) {
-    FSession->Disconnect();
-    CloseMyTunnel(this);
-    throw;
-  }
+  FServerInfo = ConnectThroughTunnel(this, *FSession, p, [this] { return Host(); });
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }
@@ -338,26 +352,7 @@ void TMyHost::DoConnect() {
   p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
   p.Reconnect = true;
   p.AutoCommit = true;
-  OpenMyTunnel(DBConnectionType(), this, this, this, p);
-  FSession->OnBeforeReconnect = [this](TMySessionParams &params) {
-    if (DBConnectionType() != dbctSSH || SshTunnelIsAlive(FTunnel.SSHListenPort))
-      return;
-    CloseMyTunnel(this);
-    TMySessionParams fresh = params;
-    fresh.Host = Name();
-    fresh.Port = Port();
-    OpenMyTunnel(dbctSSH, this, this, this, fresh);
-    params.Host = fresh.Host;
-    params.Port = fresh.Port;
-  };
-  try {
-    FSession->Connect(p);
-    FServerInfo = ReadMyServerInfo(*FSession);
-  } catch (...) {
-    FSession->Disconnect();
-    CloseMyTunnel(this);
-    throw;
-  }
+  FServerInfo = ConnectThroughTunnel(this, *FSession, p, [this] { return Name(); });
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }
