@@ -82,19 +82,6 @@ bool IsPlainIdentifier(const QString &name) {
   return re.match(name).hasMatch();
 }
 
-int GzLevel(TCompressionLevel level) {
-  switch (level) {
-  case clNone:
-    return Z_NO_COMPRESSION;
-  case clFastest:
-    return Z_BEST_SPEED;
-  case clMax:
-    return Z_BEST_COMPRESSION;
-  default:
-    return Z_DEFAULT_COMPRESSION;
-  }
-}
-
 QString BlobFileErrorText() {
   return TranslateResString(QStringLiteral("idsBlobFileError"), QStringLiteral("BLOB file error."));
 }
@@ -111,8 +98,9 @@ TBaseCompressedBlobFile::TBaseCompressedBlobFile(const QString &FileName,
     Fail(QStringLiteral("The file name is empty."));
   if (FCompress) {
     const QByteArray name = QFile::encodeName(FileName);
-    const QByteArray mode =
-        "wb" + QByteArray::number(GzLevel(CompressionLevel) < 0 ? 6 : GzLevel(CompressionLevel));
+    const QByteArray mode = "wb" + QByteArray::number(ZlibCompressionLevel(CompressionLevel) < 0
+                                                          ? 6
+                                                          : ZlibCompressionLevel(CompressionLevel));
     FGz = gzopen(name.constData(), mode.constData());
     if (!FGz)
       Fail(QStringLiteral("Cannot create the file \"%1\".").arg(FileName));

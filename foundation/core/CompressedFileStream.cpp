@@ -12,19 +12,6 @@ namespace {
 
 constexpr quint8 kFullSizeMarker = 0x5A;
 
-int ZLevel(TCompressionLevel level) {
-  switch (level) {
-  case clNone:
-    return Z_NO_COMPRESSION;
-  case clFastest:
-    return Z_BEST_SPEED;
-  case clMax:
-    return Z_BEST_COMPRESSION;
-  default:
-    return Z_DEFAULT_COMPRESSION;
-  }
-}
-
 QByteArray HeaderBytes(quint8 level, qint64 maxSize) {
   QByteArray h(CompressedHeaderSize, '\0');
   h[0] = char(level);
@@ -49,6 +36,19 @@ void ReadHeader(TStream *part, TCompressedFileHeader &header) {
 }
 
 } // namespace
+
+int ZlibCompressionLevel(TCompressionLevel Level) {
+  switch (Level) {
+  case clNone:
+    return Z_NO_COMPRESSION;
+  case clFastest:
+    return Z_BEST_SPEED;
+  case clMax:
+    return Z_BEST_COMPRESSION;
+  default:
+    return Z_DEFAULT_COMPRESSION;
+  }
+}
 
 QString CompressedPartFileName(const QString &FirstPart, int Index) {
   if (Index == 0)
@@ -94,7 +94,7 @@ void TCompressedFileStream::OpenPart(const QString &Name) {
   FFile = std::make_unique<TFileStream>(Name, fmCreate | fmShareExclusive);
   FFile->WriteBuffer(HeaderBytes(FCompressionLevel, FMaxCompressedFileSize));
   FCompress = std::make_unique<ZState>();
-  if (deflateInit(&FCompress->z, ZLevel(FCompressionLevel)) != Z_OK)
+  if (deflateInit(&FCompress->z, ZlibCompressionLevel(FCompressionLevel)) != Z_OK)
     throw ECompressedFileError(QStringLiteral("Compression error"));
   FCompress->open = true;
 }

@@ -12,6 +12,10 @@ class TSafeThread;
 
 enum TCompressionLevel : quint8 { clNone = 0, clFastest = 1, clDefault = 2, clMax = 3 };
 
+// The zlib level of a compression level (Z_DEFAULT_COMPRESSION, -1, for the
+// default).
+int ZlibCompressionLevel(TCompressionLevel Level);
+
 // The header of one part file: the level at offset 0, and the maximum part
 // size. Older files keep only its low byte (offset 8, the rest zero); ours
 // also keep bits 8..55 at offsets 1..6 with the marker 5A at offset 7, which

@@ -1,5 +1,6 @@
 #include "platform/db/DB.h"
 #include "platform/db/DataSetTableModel.h"
+#include "tests/support/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,45 +8,22 @@
 
 namespace {
 
-// A dataset over rows held in memory: enough to drive the framework's
-// navigation, editing and notification protocol.
-class TRowsDataSet : public TDataSet {
+// The rows in memory with editing: posts and deletes go to the row list.
+class TRowsDataSet : public tessaly::test::MemoryDataSet {
 public:
-  std::vector<QVector<QVariant>> Rows;
-  int Cur = -1;
   int Posts = 0;
 
+  TRowsDataSet() {
+    AddColumn(QStringLiteral("id"), ftInteger, 0, true);
+    AddColumn(QStringLiteral("name"), ftString, 10);
+  }
+
+  void SetRecNo(int Value) override {
+    Cur = qBound(0, Value - 1, static_cast<int>(Rows.size()) - 1);
+    Resync(0);
+  }
+
 protected:
-  void InternalOpen() override {
-    FFieldDefs.Clear();
-    FFieldDefs.Add(QStringLiteral("id"), ftInteger, 0, true);
-    FFieldDefs.Add(QStringLiteral("name"), ftString, 10);
-    if (DefaultFields())
-      CreateFields();
-    FOpen = true;
-    Cur = -1;
-  }
-  void InternalClose() override {
-    FOpen = false;
-    if (DefaultFields())
-      DestroyFields();
-  }
-  bool IsCursorOpen() const override { return FOpen; }
-  void InternalInitFieldDefs() override {}
-  void InternalFirst() override { Cur = -1; }
-  void InternalLast() override { Cur = static_cast<int>(Rows.size()); }
-  TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode Mode, bool) override {
-    int pos = Mode == gmCurrent ? Cur : Mode == gmNext ? Cur + 1 : Cur - 1;
-    if (pos < 0)
-      return grBOF;
-    if (pos >= static_cast<int>(Rows.size()))
-      return grEOF;
-    Cur = pos;
-    Buffer.Values = Rows[pos];
-    Buffer.Bookmark = QByteArray::number(pos);
-    return grOK;
-  }
-  void InternalGotoBookmark(const TBookmark &B) override { Cur = B.toInt(); }
   void InternalPost() override {
     ++Posts;
     QVector<QVariant> v = FActiveBuffer.Values.mid(0, FFieldDefs.Count());
@@ -57,17 +35,6 @@ protected:
     }
   }
   void InternalDelete() override { Rows.erase(Rows.begin() + Cur); }
-
-public:
-  int RecordCount() override { return static_cast<int>(Rows.size()); }
-  int RecNo() override { return Cur + 1; }
-  void SetRecNo(int Value) override {
-    Cur = qBound(0, Value - 1, static_cast<int>(Rows.size()) - 1);
-    Resync(0);
-  }
-
-private:
-  bool FOpen = false;
 };
 
 class TCountingLink : public TDataLink {

@@ -3,6 +3,7 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/sqllang/SqlTestSession.h"
 #include "tests/support/TestServer.h"
 
@@ -41,24 +42,7 @@ protected:
   }
 };
 
-struct Session {
-  std::unique_ptr<TZMySqlDatabase> Database{new TZMySqlDatabase};
-  std::unique_ptr<TZMySqlTransact> Transact{new TZMySqlTransact};
-  Session(const tessaly::test::MySqlServer &server, const QString &db) {
-    Database->SetHost(server.Host);
-    Database->SetPort(QString::number(server.Port));
-    Database->SetLogin(server.User);
-    Database->SetPassword(server.Password);
-    Database->SetDatabase(db);
-    Database->SetClientCharset(myctUtf8mb4);
-    Transact->SetDatabase(Database.get());
-    Transact->Connect();
-  }
-  ~Session() {
-    Transact.reset();
-    Database.reset();
-  }
-};
+using Session = MySqlTestSession;
 
 // Runs a script file with the client program, the way a user would.
 QString RunWithClient(const tessaly::test::MySqlServer &server, const QString &db,

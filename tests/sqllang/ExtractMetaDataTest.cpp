@@ -4,6 +4,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/rtl/Variants.h"
+#include "tests/support/MemoryDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -17,61 +18,7 @@
 
 namespace {
 
-// A dataset over rows held in memory, with the columns the test gives.
-class MemoryRows : public TDataSet {
-public:
-  struct Column {
-    QString Name;
-    TFieldType Type;
-    int Size = 0;
-  };
-  std::vector<Column> Columns;
-  std::vector<QVector<QVariant>> Rows;
-  int Cur = -1;
-
-  void AddColumn(const QString &name, TFieldType type, int size = 0) {
-    Columns.push_back({name, type, size});
-  }
-  void AddRow(const QVector<QVariant> &values) { Rows.push_back(values); }
-
-  int RecordCount() override { return static_cast<int>(Rows.size()); }
-  int RecNo() override { return Cur + 1; }
-
-protected:
-  void InternalOpen() override {
-    FFieldDefs.Clear();
-    for (const Column &c : Columns)
-      FFieldDefs.Add(c.Name, c.Type, c.Size);
-    if (DefaultFields())
-      CreateFields();
-    FOpen = true;
-    Cur = -1;
-  }
-  void InternalClose() override {
-    FOpen = false;
-    if (DefaultFields())
-      DestroyFields();
-  }
-  bool IsCursorOpen() const override { return FOpen; }
-  void InternalInitFieldDefs() override {}
-  void InternalFirst() override { Cur = -1; }
-  void InternalLast() override { Cur = static_cast<int>(Rows.size()); }
-  TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode Mode, bool) override {
-    const int pos = Mode == gmCurrent ? Cur : Mode == gmNext ? Cur + 1 : Cur - 1;
-    if (pos < 0)
-      return grBOF;
-    if (pos >= static_cast<int>(Rows.size()))
-      return grEOF;
-    Cur = pos;
-    Buffer.Values = Rows[pos];
-    Buffer.Bookmark = QByteArray::number(pos);
-    return grOK;
-  }
-  void InternalGotoBookmark(const TBookmark &B) override { Cur = B.toInt(); }
-
-private:
-  bool FOpen = false;
-};
+using MemoryRows = tessaly::test::MemoryDataSet;
 
 // The base with the block reading of a server: rows come in pages from a
 // list, as LIMIT offset, count would give them.

@@ -2,6 +2,7 @@
 
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/sqllang/SqlTestSession.h"
 #include "tests/support/TestServer.h"
 
@@ -16,23 +17,11 @@ using tessaly::test::SqlTestSession;
 namespace {
 
 // The debugger's own session: auto-commit on, the routine's database.
-struct DebugSession {
-  std::unique_ptr<TZMySqlDatabase> Database{new TZMySqlDatabase};
-  std::unique_ptr<TZMySqlTransact> Transact{new TZMySqlTransact};
-  DebugSession(const tessaly::test::MySqlServer &server, const QString &db) {
-    Database->SetHost(server.Host);
-    Database->SetPort(QString::number(server.Port));
-    Database->SetLogin(server.User);
-    Database->SetPassword(server.Password);
-    Database->SetDatabase(db);
-    Database->SetClientCharset(myctUtf8mb4);
-    Transact->SetDatabase(Database.get());
+struct DebugSession : MySqlTestSession {
+  DebugSession(const tessaly::test::MySqlServer &server, const QString &db)
+      : MySqlTestSession(server, db, myctUtf8mb4, false) {
     Transact->SetAutoCommit(true);
     Transact->Connect();
-  }
-  ~DebugSession() {
-    Transact.reset();
-    Database.reset();
   }
 };
 
