@@ -1646,22 +1646,7 @@ void TZDataset::InternalAddRecord(bool Append) {
   r->RecordType = ztInserted;
   PrepareInsertedRecord(r);
   FCacheBuffer->CopyRecord(r, FCacheBuffer->Add(), true);
-  if (FSqlBuffer->FilterItem(FCurRec))
-    FCurRec = std::min(FSqlBuffer->Count() - 1, FCurRec);
-  if (!FCachedUpdates) {
-    try {
-      PostUpdatesNow();
-    } catch (...) {
-      removeNew();
-      throw;
-    }
-  }
-  if (FSqlBuffer->SortFieldCount() > 0 || FSqlBuffer->IsSortInverse()) {
-    FSqlBuffer->SortRestore();
-    const int pos = FSqlBuffer->IndexOfIndex(index);
-    if (pos >= 0)
-      FCurRec = pos;
-  }
+  FinishPost(index, removeNew);
 }
 
 namespace {
@@ -1718,19 +1703,23 @@ void TZDataset::PostEditedRecord() {
     restore();
     throw;
   }
+  FinishPost(index, restore);
+}
+
+void TZDataset::FinishPost(int Index, const std::function<void()> &Undo) {
   if (FSqlBuffer->FilterItem(FCurRec))
     FCurRec = std::min(FSqlBuffer->Count() - 1, FCurRec);
   if (!FCachedUpdates) {
     try {
       PostUpdatesNow();
     } catch (...) {
-      restore();
+      Undo();
       throw;
     }
   }
   if (FSqlBuffer->SortFieldCount() > 0 || FSqlBuffer->IsSortInverse()) {
     FSqlBuffer->SortRestore();
-    const int pos = FSqlBuffer->IndexOfIndex(index);
+    const int pos = FSqlBuffer->IndexOfIndex(Index);
     if (pos >= 0)
       FCurRec = pos;
   }

@@ -449,6 +449,9 @@ private:
   void ValidateConstraints();
   void PostEditedRecord();
   void InternalAddRecord(bool Append);
+  // The common end of posting the record of Index: the filter, the write
+  // (Undo puts the buffer back when it fails) and the sort order.
+  void FinishPost(int Index, const std::function<void()> &Undo);
   void PostUpdatesNow();
   void CommitCachedRecords();
   int FindCache(int Index) const;
