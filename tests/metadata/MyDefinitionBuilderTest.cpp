@@ -132,76 +132,70 @@ protected:
   TMyTable *table = nullptr;
 };
 
-TEST_F(TDefinitionFixture, CreateTableForMariaDB1011) {
-  const QString expected = QStringLiteral(
-      "CREATE TABLE `or``d#ers` (\n"
-      "  `id` INTEGER(11) UNSIGNED NOT NULL AUTO_INCREMENT,\n"
-      "  `name` VARCHAR(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT '' "
-      "COMMENT 'it''s \\\"#1\\\"',\n"
-      "  `price` DECIMAL(10,2) NULL DEFAULT NULL,\n"
-      "  `created` DATETIME(6) NOT NULL DEFAULT current_timestamp(6) ON UPDATE "
-      "CURRENT_TIMESTAMP(6),\n"
-      "  `total` DECIMAL(12,2) GENERATED ALWAYS AS (`price` * 2) STORED,\n"
-      "  `status` ENUM('a','b''c') NOT NULL DEFAULT 'a',\n"
-      "  PRIMARY KEY (`id`),\n"
-      "  UNIQUE KEY `u#name` (`name`(10)) COMMENT 'uniq''ue',\n"
-      "  KEY `k_price` USING BTREE (`price`) KEY_BLOCK_SIZE=8,\n"
-      "  CONSTRAINT `fk``c` FOREIGN KEY (`name`) REFERENCES `other db`.`cust` (`cname`) ON DELETE "
-      "CASCADE ON UPDATE SET NULL\n"
-      ") ENGINE=InnoDB AUTO_INCREMENT=5 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci "
-      "COMMENT='orders # table' ROW_FORMAT=DYNAMIC;");
-  EXPECT_EQ(S(TMyDefinitionBuilder::GetTableDefinition(*table, *MariaDB1011())), S(expected));
-  // the new table's script is that statement; so is GetDefinition by kind
+// The fixture's CREATE TABLE; servers differ in the created and total
+// columns and in the index options they know.
+QString ExpectedCreate(const char *created, const char *total, const char *uniqueKey,
+                       const char *priceKey) {
+  return QStringLiteral("CREATE TABLE `or``d#ers` (\n"
+                        "  `id` INTEGER(11) UNSIGNED NOT NULL AUTO_INCREMENT,\n"
+                        "  `name` VARCHAR(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL "
+                        "DEFAULT '' COMMENT 'it''s \\\"#1\\\"',\n"
+                        "  `price` DECIMAL(10,2) NULL DEFAULT NULL,\n"
+                        "  `created` %1,\n"
+                        "  `total` %2,\n"
+                        "  `status` ENUM('a','b''c') NOT NULL DEFAULT 'a',\n"
+                        "  PRIMARY KEY (`id`),\n"
+                        "  UNIQUE KEY `u#name` %3,\n"
+                        "  KEY `k_price` %4,\n"
+                        "  CONSTRAINT `fk``c` FOREIGN KEY (`name`) REFERENCES `other db`.`cust` "
+                        "(`cname`) ON DELETE CASCADE ON UPDATE SET NULL\n"
+                        ") ENGINE=InnoDB AUTO_INCREMENT=5 DEFAULT CHARSET=utf8mb4 "
+                        "COLLATE=utf8mb4_general_ci COMMENT='orders # table' ROW_FORMAT=DYNAMIC;")
+      .arg(QString::fromUtf8(created), QString::fromUtf8(total), QString::fromUtf8(uniqueKey),
+           QString::fromUtf8(priceKey));
+}
+
+const char *const kCreatedWithFraction =
+    "DATETIME(6) NOT NULL DEFAULT current_timestamp(6) ON UPDATE CURRENT_TIMESTAMP(6)";
+const char *const kUniqueWithComment = "(`name`(10)) COMMENT 'uniq''ue'";
+const char *const kPriceWithBlockSize = "USING BTREE (`price`) KEY_BLOCK_SIZE=8";
+
+TEST_F(TDefinitionFixture, CreateTableForEachServer) {
+  const struct {
+    const char *Label;
+    TMySqlSupportedFeaturesPtr Features;
+    const char *Created, *Total, *UniqueKey, *PriceKey;
+  } cases[] = {
+      {"MariaDB 10.11", MariaDB1011(), kCreatedWithFraction,
+       "DECIMAL(12,2) GENERATED ALWAYS AS (`price` * 2) STORED", kUniqueWithComment,
+       kPriceWithBlockSize},
+      {"MySQL 8.0", MySQL80(), kCreatedWithFraction,
+       "DECIMAL(12,2) GENERATED ALWAYS AS (`price` * 2) STORED NOT NULL", kUniqueWithComment,
+       kPriceWithBlockSize},
+      {"MySQL 5.7", MySQL57(), kCreatedWithFraction,
+       "DECIMAL(12,2) GENERATED ALWAYS AS (`price` * 2) STORED NOT NULL", kUniqueWithComment,
+       kPriceWithBlockSize},
+      // no fractional seconds, generated columns, index comments or index
+      // block sizes on 5.0
+      {"MySQL 5.0", MySQL50(), "DATETIME NOT NULL DEFAULT current_timestamp(6)",
+       "DECIMAL(12,2) NOT NULL", "(`name`(10))", "USING BTREE (`price`)"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(S(TMyDefinitionBuilder::GetTableDefinition(*table, *c.Features)),
+              S(ExpectedCreate(c.Created, c.Total, c.UniqueKey, c.PriceKey)))
+        << c.Label;
+}
+
+TEST_F(TDefinitionFixture, NewTableScriptAndDefinitionByKindAreItsCreateTable) {
+  const QString expected =
+      ExpectedCreate(kCreatedWithFraction, "DECIMAL(12,2) GENERATED ALWAYS AS (`price` * 2) STORED",
+                     kUniqueWithComment, kPriceWithBlockSize);
   db.SetScriptFeatures(MariaDB1011());
   EXPECT_EQ(S(table->Script()), S(expected));
   TMyDefinitionBuilder builder(table);
   QString text;
   EXPECT_TRUE(builder.GetDefinition(*MariaDB1011(), text));
   EXPECT_EQ(S(text), S(expected));
-}
-
-TEST_F(TDefinitionFixture, CreateTableForMySQL80And57) {
-  const QString expected = QStringLiteral(
-      "CREATE TABLE `or``d#ers` (\n"
-      "  `id` INTEGER(11) UNSIGNED NOT NULL AUTO_INCREMENT,\n"
-      "  `name` VARCHAR(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT '' "
-      "COMMENT 'it''s \\\"#1\\\"',\n"
-      "  `price` DECIMAL(10,2) NULL DEFAULT NULL,\n"
-      "  `created` DATETIME(6) NOT NULL DEFAULT current_timestamp(6) ON UPDATE "
-      "CURRENT_TIMESTAMP(6),\n"
-      "  `total` DECIMAL(12,2) GENERATED ALWAYS AS (`price` * 2) STORED NOT NULL,\n"
-      "  `status` ENUM('a','b''c') NOT NULL DEFAULT 'a',\n"
-      "  PRIMARY KEY (`id`),\n"
-      "  UNIQUE KEY `u#name` (`name`(10)) COMMENT 'uniq''ue',\n"
-      "  KEY `k_price` USING BTREE (`price`) KEY_BLOCK_SIZE=8,\n"
-      "  CONSTRAINT `fk``c` FOREIGN KEY (`name`) REFERENCES `other db`.`cust` (`cname`) ON DELETE "
-      "CASCADE ON UPDATE SET NULL\n"
-      ") ENGINE=InnoDB AUTO_INCREMENT=5 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci "
-      "COMMENT='orders # table' ROW_FORMAT=DYNAMIC;");
-  EXPECT_EQ(S(TMyDefinitionBuilder::GetTableDefinition(*table, *MySQL80())), S(expected));
-  EXPECT_EQ(S(TMyDefinitionBuilder::GetTableDefinition(*table, *MySQL57())), S(expected));
-}
-
-TEST_F(TDefinitionFixture, CreateTableForMySQL50LeavesOutWhatItLacks) {
-  // no fractional seconds, generated columns, index comments or index block
-  // sizes on 5.0
-  const QString expected = QStringLiteral(
-      "CREATE TABLE `or``d#ers` (\n"
-      "  `id` INTEGER(11) UNSIGNED NOT NULL AUTO_INCREMENT,\n"
-      "  `name` VARCHAR(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT '' "
-      "COMMENT 'it''s \\\"#1\\\"',\n"
-      "  `price` DECIMAL(10,2) NULL DEFAULT NULL,\n"
-      "  `created` DATETIME NOT NULL DEFAULT current_timestamp(6),\n"
-      "  `total` DECIMAL(12,2) NOT NULL,\n"
-      "  `status` ENUM('a','b''c') NOT NULL DEFAULT 'a',\n"
-      "  PRIMARY KEY (`id`),\n"
-      "  UNIQUE KEY `u#name` (`name`(10)),\n"
-      "  KEY `k_price` USING BTREE (`price`),\n"
-      "  CONSTRAINT `fk``c` FOREIGN KEY (`name`) REFERENCES `other db`.`cust` (`cname`) ON DELETE "
-      "CASCADE ON UPDATE SET NULL\n"
-      ") ENGINE=InnoDB AUTO_INCREMENT=5 DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci "
-      "COMMENT='orders # table' ROW_FORMAT=DYNAMIC;");
-  EXPECT_EQ(S(TMyDefinitionBuilder::GetTableDefinition(*table, *MySQL50())), S(expected));
 }
 
 TEST_F(TDefinitionFixture, DefinitionPartsAndDatabaseOptions) {

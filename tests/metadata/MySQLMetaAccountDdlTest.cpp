@@ -204,31 +204,21 @@ TEST(MySQLMetaAccountDdl, RoutineAndColumnGrants) {
 }
 
 TEST(MySQLMetaAccountDdl, GlobalGrantCarriesRequireAndLimitsOrAlterUserOnMySQL80) {
+  // Before 8.0 the requirement and limits go into the GRANT itself.
+  const char *const kInOneGrant = "GRANT SELECT, PROCESS ON *.* TO 'bob'@'%' \r\n"
+                                  "REQUIRE SSL \r\n"
+                                  "WITH GRANT OPTION \r\n"
+                                  "  MAX_QUERIES_PER_HOUR 10\r\n"
+                                  "  MAX_UPDATES_PER_HOUR 0\r\n"
+                                  "  MAX_CONNECTIONS_PER_HOUR 3\r\n"
+                                  "  MAX_USER_CONNECTIONS 2;";
   struct {
     TServerCase Server;
     const char *Expected;
   } cases[] = {
-      {kMySQL50, "GRANT SELECT, PROCESS ON *.* TO 'bob'@'%' \r\n"
-                 "REQUIRE SSL \r\n"
-                 "WITH GRANT OPTION \r\n"
-                 "  MAX_QUERIES_PER_HOUR 10\r\n"
-                 "  MAX_UPDATES_PER_HOUR 0\r\n"
-                 "  MAX_CONNECTIONS_PER_HOUR 3\r\n"
-                 "  MAX_USER_CONNECTIONS 2;"},
-      {kMySQL57, "GRANT SELECT, PROCESS ON *.* TO 'bob'@'%' \r\n"
-                 "REQUIRE SSL \r\n"
-                 "WITH GRANT OPTION \r\n"
-                 "  MAX_QUERIES_PER_HOUR 10\r\n"
-                 "  MAX_UPDATES_PER_HOUR 0\r\n"
-                 "  MAX_CONNECTIONS_PER_HOUR 3\r\n"
-                 "  MAX_USER_CONNECTIONS 2;"},
-      {kMariaDB, "GRANT SELECT, PROCESS ON *.* TO 'bob'@'%' \r\n"
-                 "REQUIRE SSL \r\n"
-                 "WITH GRANT OPTION \r\n"
-                 "  MAX_QUERIES_PER_HOUR 10\r\n"
-                 "  MAX_UPDATES_PER_HOUR 0\r\n"
-                 "  MAX_CONNECTIONS_PER_HOUR 3\r\n"
-                 "  MAX_USER_CONNECTIONS 2;"},
+      {kMySQL50, kInOneGrant},
+      {kMySQL57, kInOneGrant},
+      {kMariaDB, kInOneGrant},
       {kMySQL80, "GRANT SELECT, PROCESS ON *.* TO 'bob'@'%'\r\n"
                  "WITH GRANT OPTION;\r\n\r\n"
                  "ALTER USER 'bob'@'%' REQUIRE SSL\r\n"
