@@ -333,6 +333,12 @@ TMyFieldType FieldTypeByKeyword(const QString &word) {
 
 } // namespace
 
+QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
+  if (type < myftTinyInt || type > myftGeometryCollection)
+    return QString();
+  return QLatin1String(FieldTypeKeywords[type]);
+}
+
 TMyColumnType ParseMyColumnType(const QString &typeText) {
   TMyColumnType result;
   const QString text = typeText.trimmed();

@@ -445,31 +445,6 @@ void TMyField::SetTypeFromSysData(const QString &typeText) {
   FFlags = (FFlags & ~typeFlags) | t.Flags;
 }
 
-QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
-  static const char *const keywords[] = {"TINYINT",      "SMALLINT",
-                                         "MEDIUMINT",    "INTEGER",
-                                         "BIGINT",       "FLOAT",
-                                         "DOUBLE",       "DECIMAL",
-                                         "DATE",         "DATETIME",
-                                         "TIMESTAMP",    "TIME",
-                                         "YEAR",         "CHAR",
-                                         "VARCHAR",      "TINYBLOB",
-                                         "BLOB",         "MEDIUMBLOB",
-                                         "LONGBLOB",     "TINYTEXT",
-                                         "TEXT",         "MEDIUMTEXT",
-                                         "LONGTEXT",     "ENUM",
-                                         "SET",          "BINARY",
-                                         "VARBINARY",    "BIT",
-                                         "BOOLEAN",      "JSON",
-                                         "GEOMETRY",     "POINT",
-                                         "LINESTRING",   "POLYGON",
-                                         "MULTIPOINT",   "MULTILINESTRING",
-                                         "MULTIPOLYGON", "GEOMETRYCOLLECTION"};
-  if (type < myftTinyInt || type > myftGeometryCollection)
-    return QString();
-  return QLatin1String(keywords[type]);
-}
-
 TMyFieldType TMyField::GetFieldTypeByString(const QString &text) {
   const int open = text.indexOf(QLatin1Char('('));
   return ParseMyColumnType(open < 0 ? text : text.left(open)).FieldType;
