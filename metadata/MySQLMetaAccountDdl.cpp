@@ -81,21 +81,35 @@ enum TStepKind { skRename, skCreate, skPassword, skDrop };
 // ---------------------------------------------------------------------------
 // Which privileges fit which target
 
+namespace {
+
+// The privileges a database, a table and a view all take.
+bool IsDataObjectPrivilege(TMyPrivilege privilege) {
+  switch (privilege) {
+  case myprSelect:
+  case myprInsert:
+  case myprUpdate:
+  case myprDelete:
+  case myprCreate:
+  case myprDrop:
+  case myprReferences:
+  case myprIndex:
+  case myprAlter:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 bool IsPrivilegeApplicable(TMyPrivilege privilege, TMyDBObject kind,
                            const IMySqlSupportedFeatures &features) {
   switch (kind) {
   case mydboDatabase:
-    switch (privilege) {
-    case myprSelect:
-    case myprInsert:
-    case myprUpdate:
-    case myprDelete:
-    case myprCreate:
-    case myprDrop:
-    case myprReferences:
-    case myprIndex:
-    case myprAlter:
+    if (IsDataObjectPrivilege(privilege))
       return true;
+    switch (privilege) {
     case myprTmpTable:
     case myprLock:
       return features.IsLockPrivilegeSupported();
@@ -115,17 +129,9 @@ bool IsPrivilegeApplicable(TMyPrivilege privilege, TMyDBObject kind,
     }
   case mydboTable:
   case mydboView:
-    switch (privilege) {
-    case myprSelect:
-    case myprInsert:
-    case myprUpdate:
-    case myprDelete:
-    case myprCreate:
-    case myprDrop:
-    case myprReferences:
-    case myprIndex:
-    case myprAlter:
+    if (IsDataObjectPrivilege(privilege))
       return true;
+    switch (privilege) {
     case myprCreateView:
     case myprShowView:
       return features.IsViewSupported();
