@@ -13,6 +13,21 @@ QString HoldNameOf(const QObject *obj, const QString &alias) {
   return name.replace(QLatin1Char('\\'), QLatin1Char('_'));
 }
 
+// The hold is made on first use and let go when no one holds it any more.
+void AcquireHold(std::unique_ptr<TCrossProcessHold> &hold, const QString &name) {
+  if (!hold)
+    hold = std::make_unique<TCrossProcessHold>(name);
+  hold->Acquire();
+}
+
+void ReleaseHold(std::unique_ptr<TCrossProcessHold> &hold) {
+  if (!hold)
+    return;
+  hold->Release();
+  if (hold->HeldCount() == 0)
+    hold.reset();
+}
+
 // Copies every published property that both objects have, except objects.
 void CopyPublishedProperties(const QObject *source, QObject *dest) {
   const QMetaObject *mo = dest->metaObject();
@@ -262,17 +277,11 @@ QString TManagerDatabase::HoldName() const {
 }
 
 void TManagerDatabase::LockDatabase() {
-  if (!FHold)
-    FHold = std::make_unique<TCrossProcessHold>(HoldName());
-  FHold->Acquire();
+  AcquireHold(FHold, HoldName());
 }
 
 void TManagerDatabase::UnlockDatabase() {
-  if (!FHold)
-    return;
-  FHold->Release();
-  if (FHold->HeldCount() == 0)
-    FHold.reset();
+  ReleaseHold(FHold);
 }
 
 bool TManagerDatabase::IsDatabaseLockedOutside() const {
@@ -428,17 +437,11 @@ QString TMetaHost::HoldName() const {
 }
 
 void TMetaHost::LockHost() {
-  if (!FHold)
-    FHold = std::make_unique<TCrossProcessHold>(HoldName());
-  FHold->Acquire();
+  AcquireHold(FHold, HoldName());
 }
 
 void TMetaHost::UnlockHost() {
-  if (!FHold)
-    return;
-  FHold->Release();
-  if (FHold->HeldCount() == 0)
-    FHold.reset();
+  ReleaseHold(FHold);
 }
 
 bool TMetaHost::IsHostLockedOutside() const {
