@@ -501,6 +501,25 @@ private:
   std::vector<std::unique_ptr<TMetaCollection>> FSubCollections;
 };
 
+// Marks an object as loading (its changes are not recorded) for the life of
+// the scope; a null object is left alone.
+class TMetaLoadingScope {
+public:
+  explicit TMetaLoadingScope(TMetaObject *object) : FObject(object) {
+    if (FObject)
+      FObject->BeginLoading();
+  }
+  ~TMetaLoadingScope() {
+    if (FObject)
+      FObject->EndLoading();
+  }
+  TMetaLoadingScope(const TMetaLoadingScope &) = delete;
+  TMetaLoadingScope &operator=(const TMetaLoadingScope &) = delete;
+
+private:
+  TMetaObject *FObject;
+};
+
 // An object that belongs to a database.
 class TMetaItem : public TMetaObject {
   Q_OBJECT

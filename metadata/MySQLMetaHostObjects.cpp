@@ -8,12 +8,6 @@ constexpr int SubTypeTablespace = 43;
 constexpr int SubTypeFederatedServer = 160;
 constexpr int SubTypeLogFileGroup = 169;
 
-struct TLoadingScope {
-  explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
-  ~TLoadingScope() { object->EndLoading(); }
-  TMetaObject *object;
-};
-
 TMyHost &RequireHost(TMyHost *host) {
   if (!host)
     throw EMetaError(QStringLiteral("The object does not belong to a MySQL host."));
@@ -189,7 +183,7 @@ TMyBaseClusterFile *TMyBaseClusterFiles::Add() {
 
 TMyBaseClusterFile *TMyBaseClusterFiles::AddLoaded(const QString &name, qint64 initialSize) {
   auto *file = qobject_cast<TMyBaseClusterFile *>(TCollection::Add());
-  TLoadingScope loading(file);
+  TMetaLoadingScope loading(file);
   file->TMetaNamedItem::SetName(name);
   file->SetInitialSize(initialSize);
   return file;

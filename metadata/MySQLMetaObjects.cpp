@@ -19,12 +19,6 @@ constexpr int SubTypeForeignKey = 7;
 constexpr int SubTypeEvent = 85;
 constexpr int SubTypeUDF = 2;
 
-struct TLoadingScope {
-  explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
-  ~TLoadingScope() { object->EndLoading(); }
-  TMetaObject *object;
-};
-
 TMyDatabase *MyDatabaseOf(const TRefreshableMetaCollection &collection) {
   auto *c = qobject_cast<const TMetaCollection *>(&collection);
   return c ? qobject_cast<TMyDatabase *>(c->Database()) : nullptr;
@@ -144,7 +138,7 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const QString &table, const 
   fields->Clear();
   for (int r = 0; r < rows.Count(); ++r) {
     auto *f = AddLoaded<TMyField>(fields, col(r, "Field", "COLUMN_NAME"), SubTypeField);
-    TLoadingScope loading(f);
+    TMetaLoadingScope loading(f);
     f->SetTypeFromSysData(col(r, "Type", "COLUMN_TYPE"));
     const bool nullable =
         col(r, "Null", "IS_NULLABLE").compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
@@ -204,7 +198,7 @@ void LoadIndices(TMyDatabase &db, TMyIndices *indices, const QString &table,
     TMyIndex *index = indices->FindByName(name);
     if (!index) {
       index = AddLoaded<TMyIndex>(indices, name, SubTypeIndex);
-      TLoadingScope loading(index);
+      TMetaLoadingScope loading(index);
       const QString kind = col(r, "Index_type", "INDEX_TYPE").toUpper();
       if (kind == QLatin1String("FULLTEXT"))
         index->SetIndexType(mitFullText);
@@ -274,7 +268,7 @@ void LoadForeignKeys(TMyDatabase &db, TMyForeignKeys *keys, const QString &table
   }
   for (const TMyForeignKeyClause &c : clauses) {
     auto *k = AddLoaded<TMyForeignKey>(keys, c.Name, SubTypeForeignKey);
-    TLoadingScope loading(k);
+    TMetaLoadingScope loading(k);
     k->SetFieldNames(c.Fields);
     k->SetRefFieldNames(c.RefFields);
     k->SetRefTableName(c.RefTable);
@@ -287,7 +281,7 @@ void LoadForeignKeys(TMyDatabase &db, TMyForeignKeys *keys, const QString &table
 // Applies a status row (SHOW TABLE STATUS and the INFORMATION_SCHEMA form
 // have the same first 18 columns).
 void ApplyStatusRow(TMyTable *table, const QStringList &row) {
-  TLoadingScope loading(table);
+  TMetaLoadingScope loading(table);
   table->SetEngineName(row.value(1));
   TMyTableStatus &s = table->Status();
   s.Version = row.value(2);
@@ -1032,7 +1026,7 @@ public:
       return;
     for (const QStringList &row : FRows)
       if (row.value(0) == udf->Name()) {
-        TLoadingScope loading(udf);
+        TMetaLoadingScope loading(udf);
         const int ret = row.value(1).toInt();
         udf->SetReturns(ret == 1 ? myrtReal : ret == 2 ? myrtInteger : myrtString);
         udf->SetLibName(row.value(2));

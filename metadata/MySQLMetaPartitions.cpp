@@ -6,18 +6,6 @@ namespace {
 
 constexpr int SubTypePartition = 159;
 
-struct TLoadingScope {
-  explicit TLoadingScope(TMetaObject *o) : object(o) {
-    if (object)
-      object->BeginLoading();
-  }
-  ~TLoadingScope() {
-    if (object)
-      object->EndLoading();
-  }
-  TMetaObject *object;
-};
-
 // ---------------------------------------------------------------------------
 // Reading the PARTITION BY clause of a CREATE TABLE text
 
@@ -571,7 +559,7 @@ void TMyPartitions::ClearPartitioning() {
 }
 
 void TMyPartitions::Load(const TMyPartitionLayout &layout) {
-  TLoadingScope loading(OwnerObject());
+  TMetaLoadingScope loading(OwnerObject());
   FMethod = layout.Method;
   FSubMethod = layout.SubMethod;
   FPartitionType = GetPartitionTypeByString(layout.Method);
@@ -585,7 +573,7 @@ void TMyPartitions::Load(const TMyPartitionLayout &layout) {
   int subCount = 0;
   for (const TMyPartitionLayout::TPart &p : layout.Parts) {
     auto *partition = qobject_cast<TMyPartition *>(TCollection::Add());
-    TLoadingScope itemLoading(partition);
+    TMetaLoadingScope itemLoading(partition);
     partition->TMetaNamedItem::SetName(p.Name);
     partition->SetValue(p.Value);
     partition->SetComment(p.Comment);

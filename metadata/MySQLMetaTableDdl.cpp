@@ -26,12 +26,6 @@ TMySqlSupportedFeaturesPtr FeaturesFor(const TMetaObject *object) {
   return db ? db->ScriptFeatures() : CreateMySqlSupportedFeatures(TMyServerType::mystMySQL, 0);
 }
 
-struct TLoadingGuard {
-  explicit TLoadingGuard(TMetaObject *o) : object(o) { object->BeginLoading(); }
-  ~TLoadingGuard() { object->EndLoading(); }
-  TMetaObject *object;
-};
-
 bool SameName(const QString &a, const QString &b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -1019,7 +1013,7 @@ void TMyTable::Assign(TPersistent *source) {
   TMyMetaItem::Assign(source);
   if (!src)
     return;
-  TLoadingGuard loading(this);
+  TMetaLoadingScope loading(this);
   SetCreateText(src->CreateText());
   FOptions = src->FOptions;
   FStatus = src->FStatus;
@@ -1112,7 +1106,7 @@ void TMyTable::Refresh() {
           old.removeOne(match);
           match->SetModified(false);
           {
-            TLoadingGuard loading(match);
+            TMetaLoadingScope loading(match);
             match->Assign(fresh);
           }
           delete fresh;
@@ -1137,7 +1131,7 @@ void TMyTable::Refresh() {
     throw;
   }
   merge();
-  TLoadingGuard loading(this);
+  TMetaLoadingScope loading(this);
   ReadOptionsFromCreateText();
 }
 

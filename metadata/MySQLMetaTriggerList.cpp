@@ -7,12 +7,6 @@ namespace {
 constexpr int SubTypeTrigger = 39;
 constexpr int SubTypeIndex = 3;
 
-struct TLoadingScope {
-  explicit TLoadingScope(TMetaObject *o) : object(o) { object->BeginLoading(); }
-  ~TLoadingScope() { object->EndLoading(); }
-  TMetaObject *object;
-};
-
 TMyDatabase &RequireDatabase(TMyDatabase *db) {
   if (!db)
     throw EMetaError(QStringLiteral("The object does not belong to a MySQL database."));
@@ -90,7 +84,7 @@ void MyLoadTriggerRows(TMyDatabase &db, TMyTriggers *triggers, const TMyRows &ro
     auto *t = qobject_cast<TMyTrigger *>(triggers->TCollection::Add());
     t->TMetaNamedItem::SetName(col(r, "Trigger", "TRIGGER_NAME"));
     t->SetSubType(SubTypeTrigger);
-    TLoadingScope loading(t);
+    TMetaLoadingScope loading(t);
     t->SetTrigType(TimingOf(col(r, "Timing", "ACTION_TIMING")));
     t->SetEvent(EventOf(col(r, "Event", "EVENT_MANIPULATION")));
     t->SetBody(col(r, "Statement", "ACTION_STATEMENT"));
