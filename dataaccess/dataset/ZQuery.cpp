@@ -1132,36 +1132,27 @@ TGetResult TZDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool Do
   int pos = -1;
   TGetResult result = grOK;
   auto count = [this] { return FSqlBuffer->Count(); };
+  // The first visible record from From on, fetching rows as needed; AtEnd
+  // when the result has no more.
+  auto VisibleFrom = [&](int From, TGetResult AtEnd) {
+    for (pos = From;; ++pos) {
+      while (pos >= count()) {
+        if (FQuery->Eof()) {
+          result = AtEnd;
+          return;
+        }
+        FetchRow();
+      }
+      if (IsRecordVisible(pos))
+        return;
+    }
+  };
   switch (GetMode) {
   case gmCurrent:
-    pos = std::max(FCurRec, 0);
-    for (;;) {
-      while (pos >= count()) {
-        if (FQuery->Eof()) {
-          result = grError;
-          break;
-        }
-        FetchRow();
-      }
-      if (result != grOK || IsRecordVisible(pos))
-        break;
-      ++pos;
-    }
+    VisibleFrom(std::max(FCurRec, 0), grError);
     break;
   case gmNext:
-    pos = FCurRec + 1;
-    for (;;) {
-      while (pos >= count()) {
-        if (FQuery->Eof()) {
-          result = grEOF;
-          break;
-        }
-        FetchRow();
-      }
-      if (result != grOK || IsRecordVisible(pos))
-        break;
-      ++pos;
-    }
+    VisibleFrom(FCurRec + 1, grEOF);
     break;
   case gmPrior:
     pos = std::min(FCurRec, count()) - 1;
