@@ -2,6 +2,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestServer.h"
+#include "tests/dataaccess/SqlDateTimeTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +10,7 @@
 
 namespace {
 
-TSqlDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int f = 0) {
-  TSqlDateTime v;
-  v.Year = int16_t(y);
-  v.Month = uint8_t(mo);
-  v.Day = uint8_t(d);
-  v.Hour = int16_t(h);
-  v.Minute = int8_t(mi);
-  v.Second = int8_t(s);
-  v.Fractions = f;
-  return v;
-}
-
-TSqlDateTime T(int h, int mi = 0, int s = 0, int f = 0) {
-  return DT(0, 0, 0, h, mi, s, f);
-}
-
-std::string Show(const TSqlDateTime &v) {
-  return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-      .arg(v.Year)
-      .arg(v.Month)
-      .arg(v.Day)
-      .arg(v.Hour)
-      .arg(v.Minute)
-      .arg(v.Second)
-      .arg(v.Fractions)
-      .toStdString();
-}
-
-template <typename F> QString MessageOf(F f) {
-  try {
-    f();
-  } catch (const EConvertError &e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
-}
+using namespace tessaly::test::sqltime;
 
 // A session of the test's own on the scratch database, to read back what the
 // server stored.

@@ -2,6 +2,7 @@
 
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "platform/rtl/Streams.h"
+#include "tests/dataaccess/SqlDateTimeTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +10,7 @@
 
 namespace {
 
-TSqlDateTime T(int h, int mi = 0, int s = 0, int f = 0) {
-  TSqlDateTime v;
-  v.Hour = int16_t(h);
-  v.Minute = int8_t(mi);
-  v.Second = int8_t(s);
-  v.Fractions = f;
-  return v;
-}
-
-std::string Show(const TSqlDateTime &v) {
-  return QStringLiteral("%1-%2-%3 %4:%5:%6.%7")
-      .arg(v.Year)
-      .arg(v.Month)
-      .arg(v.Day)
-      .arg(v.Hour)
-      .arg(v.Minute)
-      .arg(v.Second)
-      .arg(v.Fractions)
-      .toStdString();
-}
+using namespace tessaly::test::sqltime;
 
 QVariant I(const TSqlDateTime &v) {
   return VarSqlTimeIntervalCreate(v);
