@@ -1,5 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
+#include "metadata/MyTokenCursor.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -611,46 +613,7 @@ QList<TGrantToken> TokenizeGrantLine(const QString &s) {
   return out;
 }
 
-class TGrantReader {
-public:
-  explicit TGrantReader(QList<TGrantToken> tokens) : FTokens(std::move(tokens)) {}
-  const TGrantToken &Peek(int ahead = 0) const {
-    static const TGrantToken end;
-    return FPos + ahead < FTokens.size() ? FTokens.at(FPos + ahead) : end;
-  }
-  TGrantToken Next() {
-    TGrantToken t = Peek();
-    if (FPos < FTokens.size())
-      ++FPos;
-    return t;
-  }
-  bool AtEnd() const { return FPos >= FTokens.size(); }
-  bool IsWord(const char *word, int ahead = 0) const {
-    const TGrantToken &t = Peek(ahead);
-    return t.kind == TGrantToken::Word &&
-           t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-  }
-  bool IsPunct(char c, int ahead = 0) const {
-    const TGrantToken &t = Peek(ahead);
-    return t.kind == TGrantToken::Punct && t.text == QLatin1Char(c);
-  }
-  bool Accept(const char *word) {
-    if (!IsWord(word))
-      return false;
-    ++FPos;
-    return true;
-  }
-  bool AcceptPunct(char c) {
-    if (!IsPunct(c))
-      return false;
-    ++FPos;
-    return true;
-  }
-
-private:
-  QList<TGrantToken> FTokens;
-  int FPos = 0;
-};
+using TGrantReader = TMyTokenCursor<TGrantToken>;
 
 // A name part: quoted, a word, or "*".
 bool ReadNamePart(TGrantReader &r, QString &name) {

@@ -1,6 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
 #include "foundation/core/SecretMask.h"
+#include "metadata/MyTokenCursor.h"
 
 namespace {
 
@@ -94,41 +95,10 @@ QList<TToken> Tokenize(const QString &s) {
   return out;
 }
 
-class TClauseReader {
+class TClauseReader : public TMyTokenCursor<TToken> {
 public:
   TClauseReader(const QString &text, QList<TToken> tokens, int pos)
-      : FText(text), FTokens(std::move(tokens)), FPos(pos) {}
-  bool AtEnd() const { return FPos >= FTokens.size(); }
-  const TToken &Peek(int ahead = 0) const {
-    static const TToken none{TToken::Punct, QString(), 0, 0};
-    return FPos + ahead < FTokens.size() ? FTokens.at(FPos + ahead) : none;
-  }
-  bool IsWord(const char *w, int ahead = 0) const {
-    const TToken &t = Peek(ahead);
-    return t.kind == TToken::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-  }
-  bool IsPunct(char c, int ahead = 0) const {
-    const TToken &t = Peek(ahead);
-    return t.kind == TToken::Punct && t.text == QLatin1Char(c);
-  }
-  bool Accept(const char *w) {
-    if (!IsWord(w))
-      return false;
-    ++FPos;
-    return true;
-  }
-  bool AcceptPunct(char c) {
-    if (!IsPunct(c))
-      return false;
-    ++FPos;
-    return true;
-  }
-  TToken Next() {
-    TToken t = Peek();
-    if (FPos < FTokens.size())
-      ++FPos;
-    return t;
-  }
+      : TMyTokenCursor(std::move(tokens), pos), FText(text) {}
   // At "(": the text inside the matching ")" as written; the reader moves past it.
   bool Parenthesized(QString &inner) {
     if (!IsPunct('('))
@@ -158,8 +128,6 @@ public:
 
 private:
   const QString &FText;
-  QList<TToken> FTokens;
-  int FPos;
 };
 
 // "[LINEAR] HASH", "KEY [ALGORITHM = n]", "RANGE [COLUMNS]" up to the
