@@ -2,8 +2,8 @@
 
 // Small real implementations of the framework's extension points for the
 // tests: a clock that only moves when told, a loader that serves a table of
-// names and can fail, an object with its own script builder, and a database
-// that records the batches it runs.
+// names and can fail, an object with its own script builder, a database
+// that records the batches it runs, and a stand-in for the DDL confirmation.
 
 #include "metadata/BaseMeta.h"
 
@@ -124,4 +124,31 @@ protected:
 
 private:
   TMetaItemsCollection *FObjects;
+};
+
+// Stands in for the DDL confirmation while it lives: keeps every batch a
+// commit shows, with the executor and database it came with, then runs the
+// batch, declines it, or only records it.
+class TDdlHookCapture {
+public:
+  enum TAnswer { Run, Decline, RecordOnly };
+  explicit TDdlHookCapture(TAnswer answer) {
+    SetDDLExecutionHook(
+        [this, answer](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *database) {
+          Shown << sql;
+          Executors << &batch;
+          Databases << database;
+          if (answer == Run)
+            batch.ExecuteBatch(sql);
+          else if (answer == Decline)
+            throw ETransactionRollback();
+        });
+  }
+  ~TDdlHookCapture() { SetDDLExecutionHook(nullptr); }
+  TDdlHookCapture(const TDdlHookCapture &) = delete;
+  TDdlHookCapture &operator=(const TDdlHookCapture &) = delete;
+
+  QStringList Shown;
+  QList<IDDLBatchExecutor *> Executors;
+  QList<TMetaDatabase *> Databases;
 };

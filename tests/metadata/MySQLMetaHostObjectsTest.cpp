@@ -1,4 +1,5 @@
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
+#include "tests/metadata/MetaTestSupport.h"
 
 using namespace mysqlmeta_test;
 using tessaly::test::MySqlServer;
@@ -101,25 +102,21 @@ TEST(MySQLMetaHostObjects, ChangesOfServerObjectsRunOnTheHost) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   auto host = ConnectedHost(server, false);
-  QStringList ran;
-  IDDLBatchExecutor *executor = nullptr;
-  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *database) {
-    executor = &batch;
-    ran << sql;
-    EXPECT_EQ(database, nullptr);
-  });
-  TMyFederatedServer *fs = host->Servers()->Add();
-  ASSERT_NE(fs, nullptr);
-  EXPECT_TRUE(fs->IsNew());
-  // a new server object is no pending change of the host itself
-  EXPECT_FALSE(host->Modified());
-  fs->TMetaNamedItem::SetName("new_server1");
-  fs->AddScript("SELECT 'create'");
-  EXPECT_TRUE(fs->Commit());
-  SetDDLExecutionHook(nullptr);
-  EXPECT_EQ(executor, static_cast<IDDLBatchExecutor *>(host.get()));
-  ASSERT_EQ(ran.size(), 1);
-  EXPECT_TRUE(ran[0].contains("SELECT 'create'"));
+  {
+    TDdlHookCapture hook(TDdlHookCapture::RecordOnly);
+    TMyFederatedServer *fs = host->Servers()->Add();
+    ASSERT_NE(fs, nullptr);
+    EXPECT_TRUE(fs->IsNew());
+    // a new server object is no pending change of the host itself
+    EXPECT_FALSE(host->Modified());
+    fs->TMetaNamedItem::SetName("new_server1");
+    fs->AddScript("SELECT 'create'");
+    EXPECT_TRUE(fs->Commit());
+    ASSERT_EQ(hook.Shown.size(), 1);
+    EXPECT_EQ(hook.Executors.at(0), static_cast<IDDLBatchExecutor *>(host.get()));
+    EXPECT_EQ(hook.Databases.at(0), nullptr);
+    EXPECT_TRUE(hook.Shown[0].contains("SELECT 'create'"));
+  }
 
   // The files of a tablespace commit on the tablespace's host.
   TMyTablespace *ts = host->TableSpaces()->Add();
@@ -129,16 +126,11 @@ TEST(MySQLMetaHostObjects, ChangesOfServerObjectsRunOnTheHost) {
   file->SetInitialSize(1 << 20);
   EXPECT_EQ(file->OwnerItem(), ts);
   EXPECT_EQ(S(FilesText(ts->DataFiles())), "ts1.dat=1048576");
-  ran.clear();
-  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
-    executor = &batch;
-    ran << sql;
-  });
+  TDdlHookCapture hook(TDdlHookCapture::RecordOnly);
   file->AddScript("SELECT 'file'");
   EXPECT_TRUE(file->Commit());
-  SetDDLExecutionHook(nullptr);
-  EXPECT_EQ(executor, static_cast<IDDLBatchExecutor *>(host.get()));
-  EXPECT_EQ(ran.size(), 1);
+  ASSERT_EQ(hook.Shown.size(), 1);
+  EXPECT_EQ(hook.Executors.at(0), static_cast<IDDLBatchExecutor *>(host.get()));
 }
 
 TEST(MySQLMetaHostObjects, AccountWithoutReadAccessSeesNoServersAndTheHostStillLoads) {

@@ -1,6 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/metadata/MetaTestSupport.h"
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -634,20 +635,13 @@ TEST(MyRoutineScript, ParameterCharacterSetsAreIdentifiers) {
 TEST(MyObjectScripts, CommitGoesThroughTheDdlHookAndADeclineRollsBack) {
   auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
   TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p"));
-  QStringList seen;
-  SetDDLExecutionHook([&](IDDLBatchExecutor &, const QString &sql, TMetaDatabase *database) {
-    EXPECT_EQ(database, db.get());
-    seen << sql;
-    throw ETransactionRollback();
-  });
-  struct TUnhook {
-    ~TUnhook() { SetDDLExecutionHook({}); }
-  } unhook;
+  TDdlHookCapture hook(TDdlHookCapture::Decline);
   p->SetBody(QStringLiteral("SELECT 2"));
   const QString script = p->Script();
   EXPECT_THROW(p->Commit(), ETransactionRollback);
-  ASSERT_EQ(seen.size(), 1);
-  EXPECT_EQ(S(seen.at(0)), S(script));
+  ASSERT_EQ(hook.Shown.size(), 1);
+  EXPECT_EQ(S(hook.Shown.at(0)), S(script));
+  EXPECT_EQ(hook.Databases.at(0), db.get());
   EXPECT_FALSE(p->Modified());
   EXPECT_EQ(S(p->Body()), "BEGIN\n  SELECT a;\nEND");
 }

@@ -17,20 +17,6 @@ using tessaly::test::ScratchDatabase;
 
 namespace {
 
-// Keeps every DDL batch that a commit shows and runs it through the
-// database's own batch execution, as the compile window does.
-class TStatementHook {
-public:
-  TStatementHook() {
-    SetDDLExecutionHook([this](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
-      Shown << sql;
-      batch.ExecuteBatch(sql);
-    });
-  }
-  ~TStatementHook() { SetDDLExecutionHook(nullptr); }
-  QStringList Shown;
-};
-
 QString FieldText(const TMyField *f) {
   QString def = f->DefaultValue();
   if (def == TMyField::DefaultNullMarker())
@@ -98,7 +84,7 @@ TMyIndex *AddIndex(TMyTable *t, const QString &name, TMyIndexType kind,
 TEST(MySQLMetaTableDdl, NewTablesAreCreatedAsModelled) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  TStatementHook hook;
+  TDdlHookCapture hook(TDdlHookCapture::Run);
   auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
 
@@ -193,7 +179,7 @@ TEST(MySQLMetaTableDdl, AlteredTableMatchesTheServer) {
                 "cust INT NULL, note TEXT, UNIQUE KEY `uq#` (`co``de`), CONSTRAINT `fk\"1` FOREIGN "
                 "KEY (cust) REFERENCES `c#1` (id) ON DELETE RESTRICT) ENGINE=InnoDB"))),
             "");
-  TStatementHook hook;
+  TDdlHookCapture hook(TDdlHookCapture::Run);
   auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'x"));
@@ -278,7 +264,7 @@ TEST(MySQLMetaTableDdl, FailedCommitLeavesTheModelAsTheServerAndKeepsTheScript) 
   ASSERT_EQ(S(scratch.Exec(QStringLiteral(
                 "CREATE TABLE `t` (id INT NOT NULL PRIMARY KEY, a INT, b INT) ENGINE=InnoDB"))),
             "");
-  TStatementHook hook;
+  TDdlHookCapture hook(TDdlHookCapture::Run);
   auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t"));
@@ -369,7 +355,7 @@ TEST(MetaCommitPath, ReloadsWhatItTouchedAndKeepsAFailedScript) {
 TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  TStatementHook hook;
+  TDdlHookCapture hook(TDdlHookCapture::Run);
   auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   TMyTable *t = db->Tables()->Add();
@@ -471,7 +457,7 @@ TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
       S(scratch.Exec(QStringLiteral("CREATE TABLE `m'rg` (id INT NOT NULL) "
                                     "ENGINE=MRG_MyISAM UNION=(`x#1`,`x2`) INSERT_METHOD=LAST"))),
       "");
-  TStatementHook hook;
+  TDdlHookCapture hook(TDdlHookCapture::Run);
   auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
   db->Tables()->Refresh();
   for (const char *source : {"a#", "m'rg"}) {
