@@ -115,6 +115,10 @@ int MyFindStatusRow(const QList<QStringList> &rows, const QString &table, int lo
 // statement text, quoted names and strings skipped; -1 when it is not closed.
 int MyClosingParen(const QString &text, int open);
 
+// The database a model object reads from; an error when there is none or
+// it is not connected.
+TMyDatabase &MyRequireOpenDatabase(TMyDatabase *db);
+
 // ---------------------------------------------------------------------------
 // Types of the model
 

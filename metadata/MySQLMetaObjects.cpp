@@ -24,14 +24,6 @@ TMyDatabase *MyDatabaseOf(const TRefreshableMetaCollection &collection) {
   return c ? qobject_cast<TMyDatabase *>(c->Database()) : nullptr;
 }
 
-TMyDatabase &RequireDatabase(TMyDatabase *db) {
-  if (!db)
-    throw EMetaError(QStringLiteral("The object does not belong to a MySQL database."));
-  if (!db->Active())
-    throw EMetaError(DatabaseNotOpenedText(db->Name()));
-  return *db;
-}
-
 // Items made while loading are no pending creations.
 template <class T> T *AddLoaded(TCollection *collection, const QString &name, int subType) {
   auto *item = qobject_cast<T *>(collection->TCollection::Add());
@@ -305,7 +297,7 @@ void ApplyStatusRow(TMyTable *table, const QStringList &row) {
 class TMyTablesLoader : public IMetaCollectionLoader {
 public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    return LoadTableNames(RequireDatabase(MyDatabaseOf(c)), false);
+    return LoadTableNames(MyRequireOpenDatabase(MyDatabaseOf(c)), false);
   }
   void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
     if (auto *table = qobject_cast<TMyTable *>(&item))
@@ -314,6 +306,14 @@ public:
 };
 
 } // namespace
+
+TMyDatabase &MyRequireOpenDatabase(TMyDatabase *db) {
+  if (!db)
+    throw EMetaError(QStringLiteral("The object does not belong to a MySQL database."));
+  if (!db->Active())
+    throw EMetaError(DatabaseNotOpenedText(db->Name()));
+  return *db;
+}
 
 int MyClosingParen(const QString &text, int open) {
   int depth = 0;
@@ -340,7 +340,7 @@ int MyClosingParen(const QString &text, int open) {
 class TMyViewsLoader : public IMetaCollectionLoader {
 public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    return LoadTableNames(RequireDatabase(MyDatabaseOf(c)), true);
+    return LoadTableNames(MyRequireOpenDatabase(MyDatabaseOf(c)), true);
   }
   void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
     if (auto *view = qobject_cast<TMyView *>(&item))
@@ -352,7 +352,7 @@ class TMyRoutinesLoader : public IMetaCollectionLoader {
 public:
   explicit TMyRoutinesLoader(bool functions) : FFunctions(functions) {}
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    TMyDatabase &db = RequireDatabase(MyDatabaseOf(c));
+    TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
     const TMyRows rows =
         db.ReadRows(MyRoutineNamesSql(db.Name(), FFunctions, db.UseIS(), db.EscapeMode()));
     const int nameColumn =
@@ -648,7 +648,7 @@ bool TMyTable::TransactSafe() const {
 }
 
 void TMyTable::RefreshAppendix() {
-  TMyDatabase &db = RequireDatabase(MyDatabase());
+  TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   const TMyRows rows =
       db.ReadRows(MyTableStatusSql(db.Name(), Name(), db.UseIS(), db.EscapeMode()));
   // The pattern is escaped, yet only the row of this very table counts.
@@ -659,7 +659,7 @@ void TMyTable::RefreshAppendix() {
 }
 
 void TMyTable::DoRefresh() {
-  TMyDatabase &db = RequireDatabase(MyDatabase());
+  TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   RefreshAppendix();
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), db.Name(), Name()));
   SetCreateText(create.Rows.value(0).value(1));
@@ -685,7 +685,7 @@ TMyTable *TMyTables::FindByName(const QString &name) const {
 
 void TMyTables::RefreshBaseProperties() {
   auto *db = qobject_cast<TMyDatabase *>(Database());
-  TMyDatabase &d = RequireDatabase(db);
+  TMyDatabase &d = MyRequireOpenDatabase(db);
   RefreshNamesIfNeed();
   const TMyRows rows = d.ReadRows(MyAllTablesStatusSql(d.Name(), d.UseIS(), d.EscapeMode()));
   for (const QStringList &row : rows.Rows) {
@@ -749,7 +749,7 @@ QString DefinerFromCreate(const QString &create) {
 } // namespace
 
 void TMyView::DoRefresh() {
-  TMyDatabase &db = RequireDatabase(MyDatabase());
+  TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("VIEW"), db.Name(), Name()));
   const QString text = create.Rows.value(0).value(1);
   SetCreateText(text);
@@ -813,7 +813,7 @@ QString TMyStoredObject::GetSQLSecurityAsString(TMySQLSecurity value) {
 }
 
 void TMyStoredObject::DoRefresh() {
-  TMyDatabase &db = RequireDatabase(MyDatabase());
+  TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   const QString kind = IsFunction() ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
   const TMyRows create = db.ReadRows(MyShowCreateSql(kind, db.Name(), Name()));
   const int column = create.ColumnIndex(IsFunction() ? QStringLiteral("Create Function")
@@ -890,7 +890,7 @@ namespace {
 class TMyEventsLoader : public IMetaCollectionLoader {
 public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    TMyDatabase &db = RequireDatabase(MyDatabaseOf(c));
+    TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
     QList<TMetaNameEntry> names;
     if (!db.SupportedFeatures()->IsEventSupported())
       return names;
@@ -941,7 +941,7 @@ TMyEventInterval TMyEvent::GetEventIntervalByString(const QString &text) {
 }
 
 void TMyEvent::DoRefresh() {
-  TMyDatabase &db = RequireDatabase(MyDatabase());
+  TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("EVENT"), db.Name(), Name()));
   SetCreateText(create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("Create Event"))));
   const bool useIS = db.UseIS();
@@ -1005,7 +1005,7 @@ namespace {
 class TMyUDFsLoader : public IMetaCollectionLoader {
 public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    TMyDatabase &db = RequireDatabase(MyDatabaseOf(c));
+    TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
     FRows.clear();
     try {
       FRows = db.ReadRows(MyUDFsSql()).Rows;

@@ -7,14 +7,6 @@ namespace {
 constexpr int SubTypeTrigger = 39;
 constexpr int SubTypeIndex = 3;
 
-TMyDatabase &RequireDatabase(TMyDatabase *db) {
-  if (!db)
-    throw EMetaError(QStringLiteral("The object does not belong to a MySQL database."));
-  if (!db->Active())
-    throw EMetaError(DatabaseNotOpenedText(db->Name()));
-  return *db;
-}
-
 // A column of a trigger row on either path.
 QString TriggerColumn(const TMyRows &rows, int r, bool useIS, const char *show, const char *is) {
   return rows.Value(r, QLatin1String(useIS ? is : show));
@@ -142,7 +134,7 @@ class TMyTriggerListLoader : public IMetaCollectionLoader {
 public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
     auto *list = qobject_cast<TMyTriggerList *>(&c);
-    TMyDatabase &db = RequireDatabase(qobject_cast<TMyDatabase *>(list->Database()));
+    TMyDatabase &db = MyRequireOpenDatabase(qobject_cast<TMyDatabase *>(list->Database()));
     list->FRows.clear();
     QList<TMetaNameEntry> names;
     if (!db.SupportedFeatures()->IsTriggersSupported())
@@ -247,7 +239,7 @@ TMyTriggerList *TMyDatabase::TriggerList() const {
 // Names and triggers of all tables in one statement
 
 void TMyTables::RefreshIndexNames() {
-  TMyDatabase &db = RequireDatabase(qobject_cast<TMyDatabase *>(Database()));
+  TMyDatabase &db = MyRequireOpenDatabase(qobject_cast<TMyDatabase *>(Database()));
   RefreshNamesIfNeed();
   QHash<QString, QList<TMetaNameEntry>> byTable;
   if (db.ServerVersion() > 0 && db.ServerVersion() < 50000) {
@@ -292,7 +284,7 @@ void TMyTables::RefreshIndexNames() {
 }
 
 void TMyTables::RefreshTriggerNames() {
-  TMyDatabase &db = RequireDatabase(qobject_cast<TMyDatabase *>(Database()));
+  TMyDatabase &db = MyRequireOpenDatabase(qobject_cast<TMyDatabase *>(Database()));
   RefreshNamesIfNeed();
   if (!db.SupportedFeatures()->IsTriggersSupported())
     return;
@@ -313,7 +305,7 @@ void TMyTables::RefreshTriggerNames() {
 }
 
 void TMyTables::RefreshTriggers() {
-  TMyDatabase &db = RequireDatabase(qobject_cast<TMyDatabase *>(Database()));
+  TMyDatabase &db = MyRequireOpenDatabase(qobject_cast<TMyDatabase *>(Database()));
   RefreshNamesIfNeed();
   if (!db.SupportedFeatures()->IsTriggersSupported())
     return;
