@@ -12,6 +12,20 @@ TMyCharsetType CharsetOf(int code) {
   return code <= 0 ? myctUtf8mb4 : TMyCharsetType(code);
 }
 
+// The owner's login and password; when the owner asks for them at connect
+// the hook asks the user and the answer is kept (no answer aborts).
+template <class TOwner, class THook>
+void AskLogin(TOwner *owner, const THook &hook, QString &login, QString &password) {
+  login = owner->Login();
+  password = owner->Password();
+  if (!owner->LoginPrompt())
+    return;
+  if (!hook || !hook(owner, login, password))
+    throw EAbort(QStringLiteral("Operation aborted"));
+  owner->SetLogin(login);
+  owner->SetPassword(password);
+}
+
 } // namespace
 
 TMyServerInfo ReadMyServerInfo(TMySqlMetaSession &session) {
@@ -91,14 +105,8 @@ TZMySqlTransact *TMyDatabase::Transaction() const {
 }
 
 void TMyDatabase::DoConnect() {
-  QString login = Login(), password = Password();
-  if (LoginPrompt()) {
-    const TDatabaseLoginPromptHook &hook = DatabaseLoginPromptHook();
-    if (!hook || !hook(this, login, password))
-      throw EAbort(QStringLiteral("Operation aborted"));
-    SetLogin(login);
-    SetPassword(password);
-  }
+  QString login, password;
+  AskLogin(this, DatabaseLoginPromptHook(), login, password);
   TMySessionParams p;
   p.Host = Host();
   p.Port = Port();
@@ -327,14 +335,8 @@ TMyHost::TMyHost(TCollection *collection)
 TMyHost::~TMyHost() = default;
 
 void TMyHost::DoConnect() {
-  QString login = Login(), password = Password();
-  if (LoginPrompt()) {
-    const THostLoginPromptHook &hook = HostLoginPromptHook();
-    if (!hook || !hook(this, login, password))
-      throw EAbort(QStringLiteral("Operation aborted"));
-    SetLogin(login);
-    SetPassword(password);
-  }
+  QString login, password;
+  AskLogin(this, HostLoginPromptHook(), login, password);
   TMySessionParams p;
   p.Host = Name();
   p.Port = Port();
