@@ -309,14 +309,9 @@ TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
     TMyEvent *nightly = db->Events()->FindByName("ev 1");
     ASSERT_NE(nightly, nullptr);
     EXPECT_EQ(nightly->EventType(), myetRecurring);
-    EXPECT_EQ(S(nightly->IntervalValue()), "1");
     EXPECT_EQ(nightly->Interval(), myeiDay);
-    EXPECT_EQ(S(nightly->Starts()), "2030-01-01 00:00:00");
-    EXPECT_EQ(S(nightly->Ends()), "");
-    EXPECT_FALSE(nightly->Enabled());
-    EXPECT_TRUE(nightly->Preserve());
-    EXPECT_EQ(S(nightly->Comment()), "nightly");
-    EXPECT_EQ(S(nightly->Body()), "DELETE FROM `my_table`");
+    EXPECT_EQ(mysqlmeta_test::EventText(*nightly),
+              "every 1 DAY|2030-01-01 00:00:00||0|1|nightly|DELETE FROM `my_table`");
     EXPECT_EQ(S(nightly->Definer()), S(definer));
     EXPECT_TRUE(nightly->Definition().contains("ON SCHEDULE EVERY 1 DAY"));
     TMyEvent *once = db->Events()->FindByName("однажды");

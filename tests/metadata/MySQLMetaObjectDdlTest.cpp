@@ -989,14 +989,10 @@ TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
     auto [model, r] = reload(name, useIS);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->EventType(), myetRecurring);
-    EXPECT_EQ(S(r->IntervalValue()), "'1:30'");
     EXPECT_EQ(r->Interval(), myeiHourMinute);
-    EXPECT_EQ(S(r->Starts()), "2030-01-01 00:00:00");
-    EXPECT_EQ(S(r->Ends()), "2031-01-01 00:00:00");
-    EXPECT_FALSE(r->Enabled());
-    EXPECT_TRUE(r->Preserve());
-    EXPECT_EQ(S(r->Comment()), "a'b#");
-    EXPECT_EQ(S(r->Body()), "BEGIN\n  INSERT INTO t VALUES (1);\nEND");
+    EXPECT_EQ(mysqlmeta_test::EventText(*r),
+              "every '1:30' HOUR_MINUTE|2030-01-01 00:00:00|2031-01-01 00:00:00|0|1|a'b#|"
+              "BEGIN\n  INSERT INTO t VALUES (1);\nEND");
   }
 
   {

@@ -130,6 +130,21 @@ inline std::unique_ptr<TMyDatabase> OfflineDatabase(TMyServerType type, int vers
   return db;
 }
 
+// An event's schedule and state in one line:
+// once|at or every|value interval, then starts|ends|enabled|preserve|comment|body.
+inline std::string EventText(const TMyEvent &e) {
+  const bool once = e.EventType() == myetOneTime;
+  return S(QStringLiteral("%1 %2|%3|%4|%5|%6|%7|%8")
+               .arg(once ? QStringLiteral("once at") : QStringLiteral("every"),
+                    once ? e.ExecuteAt()
+                         : e.IntervalValue() + QLatin1Char(' ') +
+                               TMyEvent::GetEventIntervalAsString(e.Interval()),
+                    e.Starts(), e.Ends())
+               .arg(e.Enabled())
+               .arg(e.Preserve())
+               .arg(e.Comment(), e.Body()));
+}
+
 // An account of the test's own, dropped again at the end of the scope.
 class TestAccount {
 public:
