@@ -649,31 +649,20 @@ void TDirMySqlTransact::EndTransaction() {
 }
 
 void TDirMySqlTransact::Commit() {
-  FStatus = csFail;
-  if (!FActive)
-    return;
-  FStatus = csOk;
-  if (FTransactSafe) {
-    if (!ExecuteControl(QStringLiteral("COMMIT"))) {
-      FStatus = csFail;
-    } else if (!ExecuteControl(QStringLiteral("BEGIN"))) {
-      FStatus = csFail;
-    }
-  }
+  EndAndBegin(QStringLiteral("COMMIT"));
 }
 
 void TDirMySqlTransact::Rollback() {
+  EndAndBegin(QStringLiteral("ROLLBACK"));
+}
+
+void TDirMySqlTransact::EndAndBegin(const QString &Sql) {
   FStatus = csFail;
   if (!FActive)
     return;
   FStatus = csOk;
-  if (FTransactSafe) {
-    if (!ExecuteControl(QStringLiteral("ROLLBACK"))) {
-      FStatus = csFail;
-    } else if (!ExecuteControl(QStringLiteral("BEGIN"))) {
-      FStatus = csFail;
-    }
-  }
+  if (FTransactSafe && (!ExecuteControl(Sql) || !ExecuteControl(QStringLiteral("BEGIN"))))
+    FStatus = csFail;
 }
 
 void TDirMySqlTransact::Close() {

@@ -123,6 +123,8 @@ public:
   bool ExecuteControl(const QString &Sql);
 
 private:
+  // Ends the transaction with Sql (COMMIT or ROLLBACK) and starts the next.
+  void EndAndBegin(const QString &Sql);
   void CloseHandle();
 
   PMYSQL FHandle = nullptr;
