@@ -191,18 +191,23 @@ TEST(ZQuery, CachedUpdatesApplyInOneGoOrCancelWithNothingSent) {
   f.query.SetCachedUpdates(true);
   f.query.SetSql("SELECT * FROM cu ORDER BY id");
   f.query.Open();
-  f.query.Edit();
-  f.query.FieldByName("name")->SetAsString("A");
-  f.query.Post();
-  f.query.Next();
-  f.query.Delete();
-  f.query.Append();
-  f.query.FieldByName("id")->SetAsInteger(9);
-  f.query.Post();
-  f.query.Append();
-  f.query.FieldByName("id")->SetAsInteger(10);
-  f.query.Post();
-  f.query.Delete(); // inserted and not written: gone without a statement
+  // An edit, a delete, and an insert that is deleted again before any write:
+  // the last is gone without a statement.
+  auto MakeChanges = [&] {
+    f.query.Edit();
+    f.query.FieldByName("name")->SetAsString("A");
+    f.query.Post();
+    f.query.Next();
+    f.query.Delete();
+    f.query.Append();
+    f.query.FieldByName("id")->SetAsInteger(9);
+    f.query.Post();
+    f.query.Append();
+    f.query.FieldByName("id")->SetAsInteger(10);
+    f.query.Post();
+    f.query.Delete();
+  };
+  MakeChanges();
   EXPECT_TRUE(f.query.UpdatesPending());
   f.query.CancelUpdates();
   EXPECT_EQ(seen.starting("UPDATE").size() + seen.starting("DELETE").size() +
@@ -212,18 +217,7 @@ TEST(ZQuery, CachedUpdatesApplyInOneGoOrCancelWithNothingSent) {
   f.query.First();
   EXPECT_EQ(f.query.FieldByName("name")->AsString(), QStringLiteral("a"));
 
-  f.query.Edit();
-  f.query.FieldByName("name")->SetAsString("A");
-  f.query.Post();
-  f.query.Next();
-  f.query.Delete();
-  f.query.Append();
-  f.query.FieldByName("id")->SetAsInteger(9);
-  f.query.Post();
-  f.query.Append();
-  f.query.FieldByName("id")->SetAsInteger(10);
-  f.query.Post();
-  f.query.Delete();
+  MakeChanges();
   EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM cu"), QStringLiteral("1,2,3"));
   f.query.ApplyUpdates();
   f.query.CommitUpdates();
