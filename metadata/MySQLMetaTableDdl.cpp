@@ -510,70 +510,43 @@ void TMyField::Changing() {
 }
 
 void TMyField::SetCollation(const QString &value) {
-  if (value == FCollation)
-    return;
-  Changing();
-  FCollation = value;
+  ChangeProperty(FCollation, value, macModify);
 }
 
 void TMyField::SetDefaultValue(const QString &value) {
-  if (value == FDefaultValue)
-    return;
-  Changing();
-  FDefaultValue = value;
+  ChangeProperty(FDefaultValue, value, macModify);
 }
 
 void TMyField::SetOnUpdateCurrentTimestamp(bool value) {
-  if (value == FOnUpdateCurrentTimestamp)
-    return;
-  Changing();
-  FOnUpdateCurrentTimestamp = value;
+  ChangeProperty(FOnUpdateCurrentTimestamp, value, macModify);
 }
 
 void TMyField::SetGeneratedType(TMyGeneratedFieldType value) {
-  if (value == FGeneratedType)
-    return;
-  Changing();
-  FGeneratedType = value;
+  ChangeProperty(FGeneratedType, value, macModify);
 }
 
 void TMyField::SetGeneratedExpression(const QString &value) {
-  if (value == FGeneratedExpression)
-    return;
-  Changing();
-  FGeneratedExpression = value;
+  ChangeProperty(FGeneratedExpression, value, macModify);
 }
 
 void TMyField::SetFieldType(TMyFieldType value) {
-  if (value == FFieldType)
-    return;
-  Changing();
-  FFieldType = value;
-  FTypeAsIs = GetFieldTypeAsString(value).toLower();
+  if (ChangeProperty(FFieldType, value, macModify))
+    FTypeAsIs = GetFieldTypeAsString(value).toLower();
 }
 
 void TMyField::SetSize(int value) {
-  if (value == FSize)
-    return;
-  Changing();
-  FSize = value;
+  ChangeProperty(FSize, value, macModify);
 }
 
 void TMyField::SetPrecision(int value) {
-  if (value == FPrecision)
-    return;
-  Changing();
-  FPrecision = value;
+  ChangeProperty(FPrecision, value, macModify);
 }
 
 void TMyField::SetValues(const QString &value) {
   QString v = value.trimmed();
   if (!v.startsWith(QLatin1Char('(')) || !v.endsWith(QLatin1Char(')')))
     v = QLatin1Char('(') + v + QLatin1Char(')');
-  if (v == FValues)
-    return;
-  Changing();
-  FValues = v;
+  ChangeProperty(FValues, v, macModify);
 }
 
 void TMyField::SetUseDimension(bool value) {
@@ -700,10 +673,7 @@ void TMyIndex::Changing() {
 }
 
 void TMyIndex::SetIndexUsing(TMyIndexUsing value) {
-  if (value == FIndexUsing)
-    return;
-  Changing();
-  FIndexUsing = value;
+  ChangeProperty(FIndexUsing, value, macModify);
 }
 
 void TMyIndex::SetParts(const QList<TMyIndexPart> &parts) {
@@ -717,17 +687,11 @@ void TMyIndex::SetParts(const QList<TMyIndexPart> &parts) {
 }
 
 void TMyIndex::SetParserName(const QString &value) {
-  if (value == FParserName)
-    return;
-  Changing();
-  FParserName = value;
+  ChangeProperty(FParserName, value, macModify);
 }
 
 void TMyIndex::SetKeyBlockSize(int value) {
-  if (value == FKeyBlockSize)
-    return;
-  Changing();
-  FKeyBlockSize = value;
+  ChangeProperty(FKeyBlockSize, value, macModify);
 }
 
 void TMyIndex::SaveState() {
@@ -788,31 +752,19 @@ void TMyForeignKey::SetName(const QString &value) {
 }
 
 void TMyForeignKey::SetFieldNames(const QStringList &value) {
-  if (value == FFieldNames)
-    return;
-  Changing();
-  FFieldNames = value;
+  ChangeProperty(FFieldNames, value, macHardModify);
 }
 
 void TMyForeignKey::SetRefFieldNames(const QStringList &value) {
-  if (value == FRefFieldNames)
-    return;
-  Changing();
-  FRefFieldNames = value;
+  ChangeProperty(FRefFieldNames, value, macHardModify);
 }
 
 void TMyForeignKey::SetRefTableName(const QString &value) {
-  if (value == FRefTableName)
-    return;
-  Changing();
-  FRefTableName = value;
+  ChangeProperty(FRefTableName, value, macHardModify);
 }
 
 void TMyForeignKey::SetRefDatabaseName(const QString &value) {
-  if (value == FRefDatabaseName)
-    return;
-  Changing();
-  FRefDatabaseName = value;
+  ChangeProperty(FRefDatabaseName, value, macHardModify);
 }
 
 bool TMyForeignKey::ActionAllowed(TMyForeignAction value, bool onDelete) const {
