@@ -1,6 +1,7 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "platform/registry/Registry.h"
+#include "tests/dataaccess/SshTunnelValues.h"
 #include "tests/support/TestServer.h"
 
 #include <QFile>
@@ -14,29 +15,13 @@
 
 namespace {
 
-class Tunnel : public ISSHTunnel {
+// A tunnel that is on, to the default SSH port.
+class Tunnel : public SshTunnelValues {
 public:
-  QString Login, Password, Host, KeyFile, PassPhrase;
-  int Port = 22, ListenPort = 0;
-  bool Enabled = true, UseKeyFile = false;
-  QString SSHLogin() override { return Login; }
-  void SetSSHLogin(const QString &v) override { Login = v; }
-  QString SSHPassword() override { return Password; }
-  void SetSSHPassword(const QString &v) override { Password = v; }
-  QString SSHHost() override { return Host; }
-  void SetSSHHost(const QString &v) override { Host = v; }
-  int SSHPort() override { return Port; }
-  void SetSSHPort(int v) override { Port = v; }
-  QString SSHKeyFile() override { return KeyFile; }
-  void SetSSHKeyFile(const QString &v) override { KeyFile = v; }
-  QString SSHPassPhrase() override { return PassPhrase; }
-  void SetSSHPassPhrase(const QString &v) override { PassPhrase = v; }
-  int SSHListenPort() override { return ListenPort; }
-  void SetSSHListenPort(int v) override { ListenPort = v; }
-  bool SSHEnabled() override { return Enabled; }
-  void SetSSHEnabled(bool v) override { Enabled = v; }
-  bool SSHUseKeyFile() override { return UseKeyFile; }
-  void SetSSHUseKeyFile(bool v) override { UseKeyFile = v; }
+  Tunnel() {
+    Port = 22;
+    Enabled = true;
+  }
 };
 
 // Engine settings naming a known_hosts file that trusts the sandbox sshd.

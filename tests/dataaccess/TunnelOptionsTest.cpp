@@ -2,6 +2,7 @@
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/dataaccess/SshTunnelValues.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,29 +23,10 @@ private:
 };
 
 // A registered database as far as its tunnels go.
-class Registration : public ISSHTunnel, public IHttpTunnel {
+class Registration : public SshTunnelValues, public IHttpTunnel {
 public:
-  QString Login, Password, Host, KeyFile, PassPhrase, Url;
-  int Port = 0, ListenPort = 0;
-  bool Ssh = false, UseKeyFile = false, Http = false;
-  QString SSHLogin() override { return Login; }
-  void SetSSHLogin(const QString &v) override { Login = v; }
-  QString SSHPassword() override { return Password; }
-  void SetSSHPassword(const QString &v) override { Password = v; }
-  QString SSHHost() override { return Host; }
-  void SetSSHHost(const QString &v) override { Host = v; }
-  int SSHPort() override { return Port; }
-  void SetSSHPort(int v) override { Port = v; }
-  QString SSHKeyFile() override { return KeyFile; }
-  void SetSSHKeyFile(const QString &v) override { KeyFile = v; }
-  QString SSHPassPhrase() override { return PassPhrase; }
-  void SetSSHPassPhrase(const QString &v) override { PassPhrase = v; }
-  int SSHListenPort() override { return ListenPort; }
-  void SetSSHListenPort(int v) override { ListenPort = v; }
-  bool SSHEnabled() override { return Ssh; }
-  void SetSSHEnabled(bool v) override { Ssh = v; }
-  bool SSHUseKeyFile() override { return UseKeyFile; }
-  void SetSSHUseKeyFile(bool v) override { UseKeyFile = v; }
+  QString Url;
+  bool Http = false;
   QString HttpProxy() override { return Url; }
   void SetHttpProxy(const QString &v) override { Url = v; }
   bool HttpProxyEnable() override { return Http; }
@@ -85,7 +67,7 @@ TEST(TunnelOptions, SavesTheKindAsTheTwoSwitches) {
   Registration r;
   o.SetTunnelType(TTunnelOptions::ttHTTP);
   o.Save(&r);
-  EXPECT_FALSE(r.Ssh);
+  EXPECT_FALSE(r.Enabled);
   EXPECT_TRUE(r.Http);
   EXPECT_EQ(r.Url, o.HTTPUrl());
   EXPECT_EQ(r.Host, QStringLiteral("gate.example"));
@@ -95,13 +77,13 @@ TEST(TunnelOptions, SavesTheKindAsTheTwoSwitches) {
   o.SetTunnelType(TTunnelOptions::ttNotUse);
   o.SetSSHUseKeyFile(false);
   o.Save(&r);
-  EXPECT_FALSE(r.Ssh);
+  EXPECT_FALSE(r.Enabled);
   EXPECT_FALSE(r.Http);
   EXPECT_TRUE(r.KeyFile.isEmpty()); // no key file without the switch
 
   o.SetTunnelType(TTunnelOptions::ttSSH);
   o.Save(&r);
-  EXPECT_TRUE(r.Ssh);
+  EXPECT_TRUE(r.Enabled);
   EXPECT_FALSE(r.Http);
 }
 
@@ -109,7 +91,7 @@ TEST(TunnelOptions, LoadTakesTheKindOfThisRegistrationOnly) {
   Consts c(true, true);
   TTunnelOptions o(&c);
   Registration ssh;
-  ssh.Ssh = true;
+  ssh.Enabled = true;
   ssh.Host = QStringLiteral("h");
   ssh.Port = 22;
   ssh.Login = QStringLiteral("l");
@@ -135,7 +117,7 @@ TEST(TunnelOptions, LeavesUnsupportedTunnelsAlone) {
   Consts c(false, true);
   TTunnelOptions o(&c);
   Registration r;
-  r.Ssh = true;
+  r.Enabled = true;
   r.Host = QStringLiteral("h");
   o.Load(&r);
   EXPECT_EQ(o.TunnelType(), TTunnelOptions::ttNotUse);
@@ -143,7 +125,7 @@ TEST(TunnelOptions, LeavesUnsupportedTunnelsAlone) {
   o.SetSSHHostName(QStringLiteral("other"));
   o.Save(&r);
   EXPECT_EQ(r.Host, QStringLiteral("h"));
-  EXPECT_TRUE(r.Ssh);
+  EXPECT_TRUE(r.Enabled);
 
   // An object without the interfaces is simply skipped.
   struct Nothing {
