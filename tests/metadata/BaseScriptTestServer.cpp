@@ -2,6 +2,7 @@
 #include "metadata/MySQLMeta.h"
 
 #include "sqllang/SqlTextRoutines.h"
+#include "tests/metadata/MetaTestSupport.h"
 #include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/support/TestServer.h"
 
@@ -116,13 +117,7 @@ struct ScriptOnServer {
     if (db->Active())
       db->Disconnect();
   }
-  bool Run(const QString &text) {
-    TMemoryStream s;
-    const QByteArray b = text.toUtf8();
-    s.Write(b.constData(), b.size());
-    s.SetPosition(0);
-    return script.ExecuteScript(&s, ctUtf8);
-  }
+  bool Run(const QString &text) { return RunScriptText(script, text); }
 };
 
 // The first value of a query, read over a session of the direct layer of

@@ -186,13 +186,7 @@ struct ScriptFixture : ::testing::Test {
       return sskOther;
     };
   }
-  bool Run(const QString &text) {
-    TMemoryStream s;
-    const QByteArray b = text.toUtf8();
-    s.Write(b.constData(), b.size());
-    s.SetPosition(0);
-    return script.ExecuteScript(&s, ctUtf8);
-  }
+  bool Run(const QString &text) { return RunScriptText(script, text); }
 };
 
 TEST_F(ScriptFixture, DefaultsAndStopAfterAFailure) {

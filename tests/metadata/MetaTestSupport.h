@@ -6,6 +6,7 @@
 // that records the batches it runs, and a stand-in for the DDL confirmation.
 
 #include "metadata/BaseMeta.h"
+#include "metadata/BaseSqlParser.h"
 
 #include <QMap>
 
@@ -152,3 +153,12 @@ public:
   QList<IDDLBatchExecutor *> Executors;
   QList<TMetaDatabase *> Databases;
 };
+
+// Runs the text through the script as a UTF-8 source.
+inline bool RunScriptText(TBaseScript &script, const QString &text) {
+  TMemoryStream s;
+  const QByteArray b = text.toUtf8();
+  s.Write(b.constData(), b.size());
+  s.SetPosition(0);
+  return script.ExecuteScript(&s, ctUtf8);
+}
