@@ -70,18 +70,12 @@ QString TMyDatabase::DBCollation() const {
 
 void TMyDatabase::SetDBCharacterSet(const QString &value) {
   EnsureDefinition(); // a later first reading must not replace the new value
-  if (value == FDBCharacterSet)
-    return;
-  AddModification(macModify); // saves the old values first
-  FDBCharacterSet = value;
+  ChangeProperty(FDBCharacterSet, value, macModify);
 }
 
 void TMyDatabase::SetDBCollation(const QString &value) {
   EnsureDefinition();
-  if (value == FDBCollation)
-    return;
-  AddModification(macModify);
-  FDBCollation = value;
+  ChangeProperty(FDBCollation, value, macModify);
 }
 
 QString TMyDatabase::DoGetDefinition() const {

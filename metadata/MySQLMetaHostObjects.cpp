@@ -134,10 +134,7 @@ TMyHostItem *TMyBaseClusterFile::OwnerItem() const {
 }
 
 void TMyBaseClusterFile::SetInitialSize(qint64 value) {
-  if (value == FInitialSize)
-    return;
-  AddModification(macModify); // saves the old state first
-  FInitialSize = value;
+  ChangeProperty(FInitialSize, value, macModify);
 }
 
 void TMyBaseClusterFile::ExecuteScript(const QString &script) {
@@ -200,17 +197,11 @@ TMyTablespace::TMyTablespace(TCollection *collection) : TMyHostItem(collection) 
 TMyTablespace::~TMyTablespace() = default;
 
 void TMyTablespace::SetExtentSize(qint64 value) {
-  if (value == FExtentSize)
-    return;
-  AddModification(macModify);
-  FExtentSize = value;
+  ChangeProperty(FExtentSize, value, macModify);
 }
 
 void TMyTablespace::SetLogFileGroupName(const QString &value) {
-  if (value == FLogFileGroupName)
-    return;
-  AddModification(macModify);
-  FLogFileGroupName = value;
+  ChangeProperty(FLogFileGroupName, value, macModify);
 }
 
 void TMyTablespace::SaveState() {
@@ -236,10 +227,7 @@ TMyLogFileGroup::TMyLogFileGroup(TCollection *collection) : TMyHostItem(collecti
 TMyLogFileGroup::~TMyLogFileGroup() = default;
 
 void TMyLogFileGroup::SetUndoBufferSize(qint64 value) {
-  if (value == FUndoBufferSize)
-    return;
-  AddModification(macModify);
-  FUndoBufferSize = value;
+  ChangeProperty(FUndoBufferSize, value, macModify);
 }
 
 void TMyLogFileGroup::SaveState() {

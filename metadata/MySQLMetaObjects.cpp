@@ -496,10 +496,8 @@ TMyIndex::TMyIndex(TCollection *collection) : TMySubItem(collection) {}
 TMyIndex::~TMyIndex() = default;
 
 void TMyIndex::SetIndexType(TMyIndexType value) {
-  if (value == FIndexType)
+  if (!ChangeProperty(FIndexType, value, macModify))
     return;
-  Changing();
-  FIndexType = value;
   if (value == mitFullText || value == mitSpatial)
     FIndexUsing = miuDefault;
 }

@@ -354,10 +354,7 @@ TMyPartitions *TMyPartition::Partitions() const {
 }
 
 void TMyPartition::SetValue(const QString &value) {
-  if (value == FValue)
-    return;
-  AddModification(macModify); // saves the old state first
-  FValue = value;
+  ChangeProperty(FValue, value, macModify);
 }
 
 void TMyPartition::SetSubPartitions(int index, const QString &name) {
