@@ -323,12 +323,7 @@ TEST_F(TDatabaseFixture, DeclinedDDLLeavesTheModelAsOnTheServer) {
   loader->Comments[QStringLiteral("orders")] = QStringLiteral("old");
   objects->Refresh();
   TTestObject *t = Object(QStringLiteral("orders"));
-  QString shown;
-  SetDDLExecutionHook([&](IDDLBatchExecutor &, const QString &sql, TMetaDatabase *database) {
-    shown = sql;
-    EXPECT_EQ(database, db);
-    throw ETransactionRollback();
-  });
+  TDdlHookCapture hook(TDdlHookCapture::Decline);
   bool errorReported = false;
   repository.OnCommitError = [&](QObject *, TMetaObject *, const std::exception &) {
     errorReported = true;
@@ -336,8 +331,9 @@ TEST_F(TDatabaseFixture, DeclinedDDLLeavesTheModelAsOnTheServer) {
   t->SetName(QStringLiteral("sales"));
   t->SetComment(QStringLiteral("new"));
   EXPECT_THROW(t->Commit(), ETransactionRollback);
-  EXPECT_EQ(shown,
-            QStringLiteral("RENAME TABLE orders TO sales;\nALTER TABLE sales COMMENT 'new';"));
+  EXPECT_EQ(hook.Shown, QStringList{QStringLiteral(
+                            "RENAME TABLE orders TO sales;\nALTER TABLE sales COMMENT 'new';")});
+  EXPECT_EQ(hook.Databases, QList<TMetaDatabase *>{db});
   EXPECT_TRUE(db->Batches.isEmpty());
   EXPECT_FALSE(errorReported); // a decline is no error
   EXPECT_EQ(t->Name(), QStringLiteral("orders"));

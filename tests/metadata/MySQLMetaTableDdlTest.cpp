@@ -301,8 +301,7 @@ TEST(MySQLMetaTableDdl, FailedCommitLeavesTheModelAsTheServerAndKeepsTheScript) 
   EXPECT_EQ(S(a->Comment()), "ok");
 
   // a declined compile window changes nothing and reports no failure
-  SetDDLExecutionHook(
-      [](IDDLBatchExecutor &, const QString &, TMetaDatabase *) { throw ETransactionRollback(); });
+  TDdlHookCapture declined(TDdlHookCapture::Decline);
   a->SetComment(QStringLiteral("declined"));
   EXPECT_THROW(a->Commit(), ETransactionRollback);
   EXPECT_EQ(S(a->Comment()), "ok");
