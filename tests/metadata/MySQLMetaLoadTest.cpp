@@ -512,8 +512,7 @@ TEST(MySQLMetaLoad, UserDefinedFunctionsFromTheServersFunctionTable) {
     ~Drop() { s.Exec("DELETE FROM mysql.func WHERE name = " + EscapeMySqlString(n, true)); }
   } drop{scratch, name};
   for (bool useIS : {false, true}) {
-    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
-    db->UDFs()->Refresh();
+    auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::UDFs, useIS);
     TMyUDF *udf = db->UDFs()->FindByName(name);
     ASSERT_NE(udf, nullptr);
     EXPECT_EQ(udf->Returns(), myrtInteger);
@@ -544,8 +543,7 @@ TEST(MySQLMetaLoad, ForeignKeysAlsoToAnotherDatabaseOnBothPaths) {
   QStringList seen[2];
   for (bool useIS : {false, true}) {
     SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
-    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
-    db->Tables()->Refresh();
+    auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables, useIS);
     TMyTable *child = db->Tables()->FindByName("child");
     ASSERT_NE(child, nullptr);
     ASSERT_EQ(child->ForeignKeys()->Count(), 2);

@@ -14,6 +14,7 @@
 #include <thread>
 
 using mysqlmeta_test::ConnectedModel;
+using mysqlmeta_test::FreshModel;
 using mysqlmeta_test::OfflineDatabase;
 using mysqlmeta_test::S;
 using mysqlmeta_test::TServerCase;
@@ -679,8 +680,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT, b VARCHAR(10))")), "");
-  auto db = ConnectedModel(server, scratch.Name());
-  db->Views()->Refresh();
+  auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Views);
   const QString account = CurrentAccount(*db);
   const QString name = QStringLiteral("v`1 'x#");
   auto *v = qobject_cast<TMyView *>(db->Views()->Add());
@@ -693,8 +693,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   EXPECT_FALSE(v->IsNew());
 
   for (bool useIS : {false, true}) {
-    auto fresh = ConnectedModel(server, scratch.Name(), useIS);
-    fresh->Views()->Refresh();
+    auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::Views, useIS);
     TMyView *r = fresh->Views()->FindByName(name);
     ASSERT_NE(r, nullptr) << useIS;
     EXPECT_EQ(r->AlgorithmType(), myvaMerge);
@@ -704,16 +703,14 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
     EXPECT_EQ(r->Fields()->Count(), 2);
   }
 
-  auto second = ConnectedModel(server, scratch.Name());
-  second->Views()->Refresh();
+  auto second = FreshModel(server, scratch.Name(), &TMyDatabase::Views);
   TMyView *r = second->Views()->FindByName(name);
   ASSERT_NE(r, nullptr);
   r->SetAlgorithmType(myvaTempTable);
   r->SetSQLSecurity(mysDefiner);
   ASSERT_NO_THROW(r->Commit());
   {
-    auto fresh = ConnectedModel(server, scratch.Name());
-    fresh->Views()->Refresh();
+    auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::Views);
     TMyView *a = fresh->Views()->FindByName(name);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->AlgorithmType(), myvaTempTable);
@@ -725,8 +722,7 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   r->SetName(QStringLiteral("w#\"2"));
   ASSERT_NO_THROW(r->Commit());
   {
-    auto fresh = ConnectedModel(server, scratch.Name());
-    fresh->Views()->Refresh();
+    auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::Views);
     EXPECT_EQ(fresh->Views()->FindByName(name), nullptr);
     ASSERT_NE(fresh->Views()->FindByName(QStringLiteral("w#\"2")), nullptr);
     EXPECT_EQ(fresh->Views()->FindByName(QStringLiteral("w#\"2"))->AlgorithmType(), myvaTempTable);
@@ -737,16 +733,14 @@ TEST(MyObjectDdlLive, ViewCreateAlterRenameDrop) {
   ASSERT_GE(at, 0);
   second->Views()->Delete(at, true);
   ASSERT_NO_THROW(second->Commit());
-  auto fresh = ConnectedModel(server, scratch.Name());
-  fresh->Views()->Refresh();
+  auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::Views);
   EXPECT_EQ(fresh->Views()->Count(), 0);
 }
 
 TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
-  auto db = ConnectedModel(server, scratch.Name());
-  db->Procedures()->Refresh();
+  auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Procedures);
   const QString name = QStringLiteral("p`1 'x#");
   const QString body =
       QStringLiteral("BEGIN\n  SET `b``'#` = CONCAT('a;b$$', a); -- a note; with \"quotes\"\n"
@@ -764,8 +758,7 @@ TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
 
   auto check = [&](const QString &expectedBody, const QString &expectedComment) {
     for (bool useIS : {false, true}) {
-      auto fresh = ConnectedModel(server, scratch.Name(), useIS);
-      fresh->Procedures()->Refresh();
+      auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::Procedures, useIS);
       TMyProcedure *r = fresh->Procedures()->FindByName(name);
       ASSERT_NE(r, nullptr);
       EXPECT_EQ(S(r->Body()), S(expectedBody)) << useIS;
@@ -778,8 +771,7 @@ TEST(MyObjectDdlLive, ProcedureCreateAlterAndReplace) {
   };
   check(body, QStringLiteral("it's \\ #here"));
 
-  auto second = ConnectedModel(server, scratch.Name());
-  second->Procedures()->Refresh();
+  auto second = FreshModel(server, scratch.Name(), &TMyDatabase::Procedures);
   TMyProcedure *r = second->Procedures()->FindByName(name);
   ASSERT_NE(r, nullptr);
   r->SetComment(QStringLiteral("second 'c'"));
@@ -816,8 +808,7 @@ TEST(MyObjectDdlLive, FunctionAndProcedureEndingInALineComment) {
   ASSERT_NO_THROW(f->Commit()) << S(f->Script());
   EXPECT_EQ(S(db->ReadRows(QStringLiteral("SELECT `f#`(7)")).Rows.value(0).value(0)), "7#;");
 
-  auto fresh = ConnectedModel(server, scratch.Name());
-  fresh->Functions()->Refresh();
+  auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::Functions);
   TMyFunction *r = fresh->Functions()->FindByName(QStringLiteral("f#"));
   ASSERT_NE(r, nullptr);
   // the server keeps the body up to its last token
@@ -881,8 +872,7 @@ TEST(MyObjectDdlLive, RoutineWhoseBodyIsUnknownRefusesDropAndCreate) {
   ASSERT_NE(p, nullptr);
   p->SetComment(QStringLiteral("commented"));
   ASSERT_NO_THROW(p->Commit()) << S(p->Script());
-  auto root = ConnectedModel(server, scratch.Name());
-  root->Procedures()->Refresh();
+  auto root = FreshModel(server, scratch.Name(), &TMyDatabase::Procedures);
   TMyProcedure *r = root->Procedures()->FindByName(QStringLiteral("p"));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(S(r->Body()), "BEGIN SELECT 'secret'; END");
@@ -893,8 +883,7 @@ TEST(MyObjectDdlLive, TriggerCreateReplaceAndDrop) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE `t'1` (a INT, b VARCHAR(20))")), "");
-  auto db = ConnectedModel(server, scratch.Name());
-  db->Tables()->Refresh();
+  auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'1"));
   ASSERT_NE(t, nullptr);
   const QString name = QStringLiteral("trg`#'");
@@ -958,8 +947,7 @@ TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT)")), "");
-  auto db = ConnectedModel(server, scratch.Name());
-  db->Events()->Refresh();
+  auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Events);
   const QString name = QStringLiteral("e`1 'x#");
   auto *e = qobject_cast<TMyEvent *>(db->Events()->Add());
   e->SetName(name);
@@ -976,8 +964,7 @@ TEST(MyObjectDdlLive, EventCreateRenameRescheduleDrop) {
   ASSERT_NO_THROW(e->Commit()) << S(e->Script());
 
   auto reload = [&](const QString &eventName, bool useIS = false) {
-    auto model = ConnectedModel(server, scratch.Name(), useIS);
-    model->Events()->Refresh();
+    auto model = FreshModel(server, scratch.Name(), &TMyDatabase::Events, useIS);
     TMyEvent *found = model->Events()->FindByName(eventName);
     struct TResult {
       std::unique_ptr<TMyDatabase> Model;
@@ -1037,8 +1024,7 @@ TEST(MyObjectDdlLive, UdfFromAMissingLibraryLeavesTheModelAsTheServer) {
                               " RETURNS INTEGER SONAME 'no_such_library_''x.so';"));
   EXPECT_THROW(u->Commit(), Exception);
   EXPECT_TRUE(u->IsNew());
-  auto fresh = ConnectedModel(server, scratch.Name());
-  fresh->UDFs()->Refresh();
+  auto fresh = FreshModel(server, scratch.Name(), &TMyDatabase::UDFs);
   EXPECT_EQ(fresh->UDFs()->FindByName(name), nullptr);
 }
 
@@ -1083,8 +1069,7 @@ TEST(MyObjectDdlLive, UdfCreateChangeAndDrop) {
     const ScratchDatabase &s;
     ~Drop() { s.Exec("DROP FUNCTION IF EXISTS sphinx_snippets"); }
   } drop{scratch};
-  auto db = ConnectedModel(server, scratch.Name());
-  db->UDFs()->Refresh();
+  auto db = FreshModel(server, scratch.Name(), &TMyDatabase::UDFs);
   ASSERT_EQ(db->UDFs()->FindByName(name), nullptr);
   auto *u = qobject_cast<TMyUDF *>(db->UDFs()->Add());
   u->SetName(name);

@@ -64,6 +64,16 @@ inline std::unique_ptr<TMyDatabase> ConnectedModel(const tessaly::test::MySqlSer
   return db;
 }
 
+// A new connected model with one of its collections read from the server.
+template <class TList>
+std::unique_ptr<TMyDatabase> FreshModel(const tessaly::test::MySqlServer &server,
+                                        const QString &name, TList *(TMyDatabase::*list)() const,
+                                        bool useIS = false) {
+  auto db = ConnectedModel(server, name, useIS);
+  (db.get()->*list)()->Refresh();
+  return db;
+}
+
 inline TMyServerInfo ServerInfoOf(TMyServerType type, int version) {
   TMyServerInfo info;
   info.ServerType = type;

@@ -108,8 +108,7 @@ TEST(MySQLMetaPartitions, LoadsPartitionedTablesAlikeOnBothPaths) {
   };
   for (bool useIS : {false, true}) {
     SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
-    auto db = ConnectedModel(server, scratch.Name(), useIS);
-    db->Tables()->Refresh();
+    auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Tables, useIS);
     ASSERT_EQ(db->Tables()->Count(), int(std::size(expected)));
     for (const auto &[name, text] : expected) {
       TMyTable *table = db->Tables()->FindByName(QString::fromUtf8(name));
@@ -153,8 +152,7 @@ TEST(MySQLMetaPartitions, EditsRecordModificationsOfTheTable) {
   LoadFixture(scratch, QStringLiteral("mysqlmeta_partitions.sql"));
   if (HasFatalFailure())
     return;
-  auto db = ConnectedModel(server, scratch.Name(), false);
-  db->Tables()->Refresh();
+  auto db = FreshModel(server, scratch.Name(), &TMyDatabase::Tables, false);
   TMyTable *hashed = db->Tables()->FindByName("hashed");
   TMyPartitions *parts = hashed->Partitions();
   ASSERT_EQ(parts->Count(), 3);

@@ -53,8 +53,7 @@ QStringList Dump(const TMyTable *t) {
 
 // The table as a fresh model reads it from the server.
 QStringList ServerDump(const MySqlServer &server, const QString &db, const QString &table) {
-  auto fresh = mysqlmeta_test::ConnectedModel(server, db);
-  fresh->Tables()->Refresh();
+  auto fresh = mysqlmeta_test::FreshModel(server, db, &TMyDatabase::Tables);
   TMyTable *t = fresh->Tables()->FindByName(table);
   return t ? Dump(t) : QStringList{QStringLiteral("<no table>")};
 }
@@ -85,8 +84,7 @@ TEST(MySQLMetaTableDdl, NewTablesAreCreatedAsModelled) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   TDdlHookCapture hook(TDdlHookCapture::Run);
-  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
-  db->Tables()->Refresh();
+  auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
 
   const QString custName = QStringLiteral("cu`st \"#1\"");
   TMyTable *cust = db->Tables()->Add();
@@ -180,8 +178,7 @@ TEST(MySQLMetaTableDdl, AlteredTableMatchesTheServer) {
                 "KEY (cust) REFERENCES `c#1` (id) ON DELETE RESTRICT) ENGINE=InnoDB"))),
             "");
   TDdlHookCapture hook(TDdlHookCapture::Run);
-  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
-  db->Tables()->Refresh();
+  auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t'x"));
   ASSERT_NE(t, nullptr);
   TMyField *code = t->Fields()->FindByName(QStringLiteral("co`de"));
@@ -265,8 +262,7 @@ TEST(MySQLMetaTableDdl, FailedCommitLeavesTheModelAsTheServerAndKeepsTheScript) 
                 "CREATE TABLE `t` (id INT NOT NULL PRIMARY KEY, a INT, b INT) ENGINE=InnoDB"))),
             "");
   TDdlHookCapture hook(TDdlHookCapture::Run);
-  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
-  db->Tables()->Refresh();
+  auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
   TMyTable *t = db->Tables()->FindByName(QStringLiteral("t"));
   ASSERT_NE(t, nullptr);
   TMyField *a = t->Fields()->FindByName(QStringLiteral("a"));
@@ -355,8 +351,7 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   TDdlHookCapture hook(TDdlHookCapture::Run);
-  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
-  db->Tables()->Refresh();
+  auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
   TMyTable *t = db->Tables()->Add();
   t->SetName(QStringLiteral("parted'#"));
   AddColumn(t, QStringLiteral("id"), QStringLiteral("int(11)"), myffNotNull);
@@ -387,8 +382,7 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
     return out;
   };
   auto serverParts = [&]() {
-    auto fresh = mysqlmeta_test::ConnectedModel(server, scratch.Name());
-    fresh->Tables()->Refresh();
+    auto fresh = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
     TMyTable *f = fresh->Tables()->FindByName(QStringLiteral("parted'#"));
     return f ? partsText(f) : QStringList();
   };
@@ -457,8 +451,7 @@ TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
                                     "ENGINE=MRG_MyISAM UNION=(`x#1`,`x2`) INSERT_METHOD=LAST"))),
       "");
   TDdlHookCapture hook(TDdlHookCapture::Run);
-  auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name());
-  db->Tables()->Refresh();
+  auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
   for (const char *source : {"a#", "m'rg"}) {
     TMyTable *original = db->Tables()->FindByName(QString::fromUtf8(source));
     ASSERT_NE(original, nullptr);
