@@ -82,25 +82,33 @@ void TRegistryStorage::Reopen(const QString &Path) {
 // ---------------------------------------------------------------------------
 // Writing
 
-void TRegistryStorage::WriteObject(QObject *Obj) {
-  if (!Obj)
-    return;
+// Runs Step for each property of a stored kind that the hook accepts; a step
+// that fails leaves the key where it was and the loop goes on.
+void TRegistryStorage::ForEachStoredProperty(QObject *Obj, const TStoragePropertyEvent &Hook,
+                                             const std::function<void(const TPropInfo &)> &Step) {
   for (const TPropInfo &p : GetPropInfos(Obj)) {
     if (!FTypeKinds.Contains(p.Kind()))
       continue;
     bool accept = true;
-    if (OnSaveProperty)
-      OnSaveProperty(Obj, p.Name(), accept);
+    if (Hook)
+      Hook(Obj, p.Name(), accept);
     if (!accept)
       continue;
     const QString keep = FRegistry->CurrentPath();
     try {
-      WriteProperty(Obj, p);
+      Step(p);
     } catch (const std::exception &) {
-      // one property that cannot be written does not stop the others
       Reopen(keep);
     }
   }
+}
+
+void TRegistryStorage::WriteObject(QObject *Obj) {
+  if (!Obj)
+    return;
+  // one property that cannot be written does not stop the others
+  ForEachStoredProperty(Obj, OnSaveProperty,
+                        [this, Obj](const TPropInfo &p) { WriteProperty(Obj, p); });
   if (auto *coll = qobject_cast<TCollection *>(Obj))
     WriteCollectionItems(coll);
 }
@@ -202,22 +210,9 @@ void TRegistryStorage::ReadObject(QObject *Obj) {
   if (coll)
     coll->BeginUpdate();
   try {
-    for (const TPropInfo &p : GetPropInfos(Obj)) {
-      if (!FTypeKinds.Contains(p.Kind()))
-        continue;
-      bool accept = true;
-      if (OnLoadProperty)
-        OnLoadProperty(Obj, p.Name(), accept);
-      if (!accept)
-        continue;
-      const QString keep = FRegistry->CurrentPath();
-      try {
-        ReadProperty(Obj, p);
-      } catch (const std::exception &) {
-        // a value of another type or a read-only property keeps its value
-        Reopen(keep);
-      }
-    }
+    // a value of another type or a read-only property keeps its value
+    ForEachStoredProperty(Obj, OnLoadProperty,
+                          [this, Obj](const TPropInfo &p) { ReadProperty(Obj, p); });
     if (coll)
       ReadCollectionItems(coll);
   } catch (...) {

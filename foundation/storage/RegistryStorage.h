@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Writes the published properties of a source object (with its nested
@@ -43,6 +44,8 @@ public:
 private:
   void OpenRegistry(std::uint32_t Access);
   void CloseRegistry();
+  void ForEachStoredProperty(QObject *Obj, const TStoragePropertyEvent &Hook,
+                             const std::function<void(const TPropInfo &)> &Step);
   void WriteObject(QObject *Obj);
   void ReadObject(QObject *Obj);
   void WriteProperty(QObject *Obj, const TPropInfo &P);
