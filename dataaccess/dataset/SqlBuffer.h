@@ -197,6 +197,26 @@ private:
   std::vector<int> FPositions; // listed position by sequence number, rebuilt when stale
 };
 
+// A record of a buffer's layout outside the buffer, freed on leaving.
+class TTempRecord {
+public:
+  explicit TTempRecord(TSqlBuffer *Buffer) : FBuffer(Buffer) {
+    FRecord = reinterpret_cast<PRecordData>(new uint8_t[Buffer->RecBufSize()]());
+    Buffer->InitRecord(FRecord);
+  }
+  ~TTempRecord() {
+    FBuffer->FreeRecord(FRecord, false);
+    delete[] reinterpret_cast<uint8_t *>(FRecord);
+  }
+  TTempRecord(const TTempRecord &) = delete;
+  TTempRecord &operator=(const TTempRecord &) = delete;
+  PRecordData Get() const { return FRecord; }
+
+private:
+  TSqlBuffer *FBuffer;
+  PRecordData FRecord;
+};
+
 // Exact decimals in the 34-byte packed form of FMT-BCD columns. The text
 // uses "." and an optional leading "-"; a text that is no decimal or has
 // more than 65 digits raises EConvertError.

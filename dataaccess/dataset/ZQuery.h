@@ -408,6 +408,8 @@ protected:
   QString EncodeSqlText(const QString &Text) const { return Text; }
   // The parser's text with parameters, macros, filter and sort put in.
   QString StatementText();
+  // That text as it is sent to the server.
+  QString SentStatementText();
   void FetchRemainingRows(bool Force);
   void FetchRow();
   void RequeryCursor();
@@ -433,6 +435,7 @@ protected:
 private:
   friend class TZQueryDataLink;
   class TParserLink;
+  const ISqlParserDataset *ParserLink() const;
   void ParamSourceChanged();
   void SetParamsFromDataSource();
   void MasterChanged();

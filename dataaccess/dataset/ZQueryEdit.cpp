@@ -1,0 +1,987 @@
+// TZDataset: editing, posting and cached updates, and the INSERT, UPDATE,
+// DELETE and refresh statements generated for them.
+
+#include "dataaccess/dataset/ZQuery.h"
+
+#include "dataaccess/dataset/ZSqlUpdate.h"
+
+#include "platform/rtl/Variants.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNull = QStringLiteral("NULL");
+
+QString DateTimeText(const QDateTime &d) {
+  QString s = d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (d.time().msec())
+    s += u'.' + QString::number(d.time().msec()).rightJustified(3, u'0');
+  return s;
+}
+
+QString TimeText(const QTime &t) {
+  QString s = t.toString(QStringLiteral("HH:mm:ss"));
+  if (t.msec())
+    s += u'.' + QString::number(t.msec()).rightJustified(3, u'0');
+  return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Editing
+
+int TZDataset::FindCache(int Index) const {
+  for (int i = 0; i < FCacheBuffer->Count(); ++i)
+    if (FCacheBuffer->GetItem(i)->Index == Index)
+      return i;
+  return -1;
+}
+
+void TZDataset::RemoveCache(int Index) {
+  const int c = FindCache(Index);
+  if (c >= 0)
+    FCacheBuffer->Delete(c);
+}
+
+bool TZDataset::UpdatesPending() const {
+  if (!Active())
+    return false;
+  return State() == dsEdit || State() == dsInsert || FCacheBuffer->Count() > 0;
+}
+
+TUpdateStatus TZDataset::UpdateStatus() const {
+  const PRecordData r = CurrentRecord();
+  if (!r)
+    return usUnmodified;
+  switch (r->RecordType) {
+  case ztModified:
+    return usModified;
+  case ztInserted:
+    return usInserted;
+  case ztDeleted:
+    return usDeleted;
+  default:
+    return usUnmodified;
+  }
+}
+
+QString TZDataset::EvaluateDefaultValue(const TFieldDesc *, const QString &Expression) {
+  const QString text = Expression.trimmed();
+  if (text.isEmpty())
+    return QString();
+  static const QRegularExpression number(QStringLiteral("^[+-]?\\d+(\\.\\d+)?$"));
+  if (number.match(text).hasMatch())
+    return text;
+  if (text.size() >= 2 && (text[0] == u'\'' || text[0] == u'"') && text.endsWith(text[0])) {
+    QString inner = text.mid(1, text.size() - 2);
+    inner.replace(QString(2, text[0]), QString(text[0]));
+    return inner;
+  }
+  try {
+    return FTransact ? FTransact->ExecFunc(text) : QString();
+  } catch (...) {
+    return QString();
+  }
+}
+
+void TZDataset::SetDefaultFieldValue(const TFieldDesc *FieldDesc, const QString &Text,
+                                     PRecordData Record) {
+  StoreServerText(FieldDesc, Text, Record);
+}
+
+bool TZDataset::IsDefaultApplicable(const TFieldDesc *FieldDesc) {
+  return !FieldDesc->Default.isEmpty();
+}
+
+void TZDataset::InitBlobFields(PRecordData Record) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (!TSqlBuffer::IsBlobType(d->FieldType))
+      continue;
+    PRecordBlob blob = TSqlBuffer::RecordBlob(d, Record);
+    if (TSqlBuffer::FieldBlock(d, Record)[0] == 0)
+      continue; // a value is already there
+    blob->BlobType = d->BlobType;
+    blob->Handle = TBlobHandle{};
+    blob->Data = nullptr;
+    blob->Size = 0;
+  }
+}
+
+// A new record: defaults of the field objects and of the server, then the
+// master's link values.
+void TZDataset::InternalInitRecord(TRecordBuffer &Buffer) {
+  ClearBuffer(Buffer);
+  PRecordData record = ScratchRecord();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldObj && !d->FieldObj->DefaultExpression().isEmpty()) {
+      StoreServerText(d,
+                      HasOption(doCalcDefault)
+                          ? EvaluateDefaultValue(d, d->FieldObj->DefaultExpression())
+                          : d->FieldObj->DefaultExpression(),
+                      record);
+    } else if (d->Default != NoDefaultMarker() && HasOption(doAutoFillDefs) &&
+               d->AutoType == atNone && !d->Table.isEmpty() && IsDefaultApplicable(d)) {
+      SetDefaultFieldValue(d, d->Default, record);
+    }
+  }
+  if (FMasterLink.Active()) {
+    if (FMasterIndex == -1)
+      LocateMasterRecord();
+    if (FMasterIndex != -1)
+      for (int k = 0; k < FSqlBuffer->FilterFieldCount(); ++k) {
+        const PFieldDesc d = fields->GetItem(FSqlBuffer->FilterFields(k));
+        PlatformToBuffer(d, BufferToPlatform(d, FSqlBuffer->FilterBuffer()), record);
+      }
+  }
+  InitBlobFields(record);
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->FieldNo >= 0 && d->FieldNo < Buffer.Values.size())
+      Buffer.Values[d->FieldNo] = BufferToPlatform(d, record);
+  }
+  FCacheBuffer->FreeRecord(record, true);
+}
+
+void TZDataset::InternalEdit() {
+  if (!FCachedUpdates && HasOption(doRefreshBeforeEdit))
+    if (const PRecordData r = CurrentRecord(); r && RefreshRecord(r)) {
+      RecordToPlatform(r, FActiveBuffer);
+      Resync(0);
+    }
+}
+
+void TZDataset::ValidateConstraints() {
+  auto check = [this](const QString &Constraint,
+                      const std::function<QVariant(const QString &)> &Value) {
+    FCCParser.SetEquation(Constraint);
+    for (int v = 0; v < FCCParser.VarCount(); ++v) {
+      const QString name = FCCParser.GetVarName(v);
+      FCCParser.SetVar(name, Value(name));
+    }
+    const QVariant result = FCCParser.Evalute();
+    if (result.typeId() != QMetaType::Bool || !result.toBool())
+      DatabaseError(
+          Format(QStringLiteral("Record or field constraint failed  : %s"), {Constraint}));
+  };
+  for (int i = 0; i < FFields.Count(); ++i) {
+    TField *f = FFields[i];
+    if (f->ReadOnly() || f->CustomConstraint().trimmed().isEmpty())
+      continue;
+    const TFieldDesc *d = FieldDescOf(f);
+    if (!d || d->ReadOnly)
+      continue;
+    check(f->CustomConstraint(), [f](const QString &) { return f->AsVariant(); });
+  }
+  for (const QString &constraint : FConstraints) {
+    if (constraint.trimmed().isEmpty())
+      continue;
+    check(constraint, [this](const QString &Name) { return FieldByName(Name)->AsVariant(); });
+  }
+}
+
+void TZDataset::InternalPost() {
+  ValidateConstraints();
+  if (State() == dsEdit)
+    PostEditedRecord();
+  else
+    InternalAddRecord(FActiveBuffer.BookmarkFlag == bfEOF);
+}
+
+void TZDataset::InternalAddRecord(bool Append) {
+  if (Append || FCurRec < 0 || FCurRec >= FSqlBuffer->Count()) {
+    FetchRemainingRows(true);
+    Append = true;
+  }
+  const PRecordData r = Append ? FSqlBuffer->Add() : FSqlBuffer->Insert(FCurRec);
+  if (Append)
+    FCurRec = FSqlBuffer->Count() - 1;
+  const int index = r->Index;
+  auto removeNew = [this, index] {
+    RemoveCache(index);
+    const int pos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (pos >= 0)
+      FSqlBuffer->Delete(pos);
+    FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+  };
+  try {
+    PlatformToRecord(FActiveBuffer, r);
+  } catch (...) {
+    removeNew();
+    throw;
+  }
+  r->RecordType = ztInserted;
+  PrepareInsertedRecord(r);
+  FCacheBuffer->CopyRecord(r, FCacheBuffer->Add(), true);
+  FinishPost(index, removeNew);
+}
+
+void TZDataset::PostEditedRecord() {
+  const PRecordData r = CurrentRecord();
+  if (!r)
+    return;
+  TTempRecord saved(FCacheBuffer.get());
+  FCacheBuffer->CopyRecord(r, saved.Get(), true);
+  const int index = r->Index;
+  const TZRecordType savedType = r->RecordType;
+  if (r->RecordType == ztUnmodified)
+    r->RecordType = ztModified;
+  bool addedCopy = false;
+  if (FindCache(index) < 0) {
+    const PRecordData c = FCacheBuffer->Add();
+    FCacheBuffer->CopyRecord(r, c, true);
+    c->RecordType = ztModified;
+    addedCopy = true;
+  }
+  auto restore = [&] {
+    FSqlBuffer->CopyRecord(saved.Get(), r, false);
+    r->RecordType = savedType;
+    if (addedCopy)
+      RemoveCache(index);
+    const int pos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
+  };
+  try {
+    PlatformToRecord(FActiveBuffer, r);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  FinishPost(index, restore);
+}
+
+void TZDataset::FinishPost(int Index, const std::function<void()> &Undo) {
+  if (FSqlBuffer->FilterItem(FCurRec))
+    FCurRec = std::min(FSqlBuffer->Count() - 1, FCurRec);
+  if (!FCachedUpdates) {
+    try {
+      PostUpdatesNow();
+    } catch (...) {
+      Undo();
+      throw;
+    }
+  }
+  if (FSqlBuffer->SortFieldCount() > 0 || FSqlBuffer->IsSortInverse()) {
+    FSqlBuffer->SortRestore();
+    const int pos = FSqlBuffer->IndexOfIndex(Index);
+    if (pos >= 0)
+      FCurRec = pos;
+  }
+}
+
+void TZDataset::InternalDelete() {
+  if (!CanModify())
+    DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  const PRecordData r = CurrentRecord();
+  if (!r)
+    return;
+  const int index = r->Index;
+  if (r->RecordType == ztInserted) {
+    RemoveCache(index);
+    FSqlBuffer->Delete(FCurRec);
+  } else {
+    const TZRecordType beforeType = r->RecordType;
+    r->RecordType = ztDeleted;
+    bool added = false;
+    TZRecordType copyType = ztDeleted;
+    const int c = FindCache(index);
+    if (c >= 0) {
+      copyType = FCacheBuffer->GetItem(c)->RecordType;
+      FCacheBuffer->GetItem(c)->RecordType = ztDeleted;
+    } else {
+      FCacheBuffer->CopyRecord(r, FCacheBuffer->Add(), true);
+      added = true;
+    }
+    FSqlBuffer->FilterItem(FCurRec);
+    if (!FCachedUpdates) {
+      try {
+        PostUpdatesNow();
+      } catch (...) {
+        r->RecordType = beforeType;
+        if (added)
+          RemoveCache(index);
+        else if (const int k = FindCache(index); k >= 0)
+          FCacheBuffer->GetItem(k)->RecordType = copyType;
+        if (FSqlBuffer->IndexOfIndex(index) < 0)
+          FSqlBuffer->Filter();
+        const int pos = FSqlBuffer->IndexOfIndex(index);
+        if (pos >= 0)
+          FCurRec = pos;
+        throw;
+      }
+    }
+  }
+  FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+}
+
+void TZDataset::PostUpdatesNow() {
+  FlushCachedUpdates();
+  CommitCachedRecords();
+}
+
+// Every row of the main buffer, listed or hidden by the filter.
+namespace {
+template <class F> void ForEachStoredRecord(TSqlBuffer *Buffer, F &&f) {
+  for (int i = Buffer->FillCount() - 1; i >= 0; --i) {
+    uint8_t *state = Buffer->GetRealItem(i);
+    if (*state == TZItemList::isListed || *state == TZItemList::isHidden)
+      f(reinterpret_cast<PRecordData>(state + 1));
+  }
+}
+} // namespace
+
+void TZDataset::CommitCachedRecords() {
+  FCacheBuffer->ClearBuffer(false);
+  std::vector<int> deleted;
+  ForEachStoredRecord(FSqlBuffer.get(), [&](PRecordData r) {
+    if (r->RecordType == ztDeleted)
+      deleted.push_back(r->Index);
+    else
+      r->RecordType = ztUnmodified;
+  });
+  for (int index : deleted) {
+    const int pos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (pos >= 0)
+      FSqlBuffer->Delete(pos);
+  }
+  if (FCurRec >= FSqlBuffer->Count())
+    FCurRec = FSqlBuffer->Count() - 1;
+}
+
+void TZDataset::FlushCachedUpdates() {
+  if (!CanModify() || FCacheBuffer->Count() == 0)
+    return;
+  const int saved = FCurRec;
+  FNewValueState = true;
+  QString pending;
+  bool handlerCalled = false;
+  for (int i = 0; i < FCacheBuffer->Count(); ++i) {
+    const PRecordData copy = FCacheBuffer->GetItem(i);
+    if (copy->RecordType == ztUnmodified)
+      continue;
+    const int index = copy->Index;
+    const int livePos = FSqlBuffer->SafeIndexOfIndex(index);
+    if (livePos < 0)
+      continue;
+    const PRecordData live = FSqlBuffer->GetItem(livePos);
+    FCurRec = livePos;
+    const TUpdateKind kind = copy->RecordType == ztModified   ? ukModify
+                             : copy->RecordType == ztInserted ? ukInsert
+                                                              : ukDelete;
+    bool done = false, retry = false;
+    try {
+      TUpdateAction action = uaApplied;
+      if (OnUpdateRecord) {
+        OnUpdateRecord(this, kind, action);
+        if (action == uaFail)
+          DatabaseError(QStringLiteral("Error while posting updates"));
+        if (action == uaAbort)
+          throw EAbort(QStringLiteral("Operation aborted"));
+      }
+      if (action == uaRetry) {
+        retry = true;
+      } else if (action == uaApplied) {
+        if (FUpdateObject)
+          FUpdateObject->Apply(kind);
+        else
+          ExecuteRecordUpdate(copy, live);
+        done = true;
+      } else {
+        done = true;
+      }
+    } catch (const Exception &e) {
+      FCurRec = livePos;
+      if (!OnApplyUpdateError || !dynamic_cast<const EDatabaseError *>(&e)) {
+        pending = e.Message();
+        if (live->RecordType == ztDeleted)
+          if (const int pos = FSqlBuffer->IndexOfIndex(index); pos >= 0)
+            FSqlBuffer->FilterItem(pos);
+        break;
+      }
+      handlerCalled = true;
+      FNewValueState = false;
+      TDataAction action = daFail;
+      EDatabaseError error(e.Message());
+      OnApplyUpdateError(this, error, action);
+      FCurRec = saved;
+      if (action == daFail) {
+        if (const int pos = FSqlBuffer->IndexOfIndex(index); pos >= 0)
+          FSqlBuffer->FilterItem(pos);
+        DatabaseError(e.Message());
+      }
+      if (action == daAbort) {
+        pending = e.Message();
+        done = true;
+      } else {
+        retry = true;
+      }
+    }
+    if (retry) {
+      pending.clear();
+      --i;
+      continue;
+    }
+    if (done) {
+      if (copy->RecordType == ztModified || copy->RecordType == ztInserted)
+        AfterPostRecord(copy, live);
+      copy->RecordType = ztUnmodified;
+      const int pos = FSqlBuffer->IndexOfIndex(index);
+      if (live->RecordType == ztDeleted) {
+        if (pos >= 0)
+          FSqlBuffer->Delete(pos);
+      } else {
+        live->RecordType = ztUnmodified;
+        // A row brought back to be written is hidden again when the
+        // buffer's filter does not take it.
+        if (pos >= 0)
+          FSqlBuffer->FilterItem(pos);
+      }
+    }
+    if (!handlerCalled)
+      FNewValueState = true;
+  }
+  FCurRec = std::min(saved, FSqlBuffer->Count() - 1);
+  FNewValueState = false;
+  if (!pending.isEmpty())
+    DatabaseError(pending);
+  if (FTransact)
+    FTransact->DoApplyUpdates();
+}
+
+void TZDataset::AfterPostRecord(const TRecordData *, PRecordData NewRecord) {
+  if (HasOption(doRefreshAfterPost))
+    RefreshRecord(NewRecord);
+}
+
+void TZDataset::ApplyUpdates() {
+  if (!Active())
+    return;
+  if (State() == dsEdit || State() == dsInsert)
+    Post();
+  FlushCachedUpdates();
+  Resync(0);
+}
+
+void TZDataset::CommitUpdates() {
+  CheckBrowseMode();
+  CommitCachedRecords();
+}
+
+void TZDataset::CancelUpdates() {
+  if (State() == dsEdit || State() == dsInsert)
+    Cancel();
+  // Deleted rows are hidden: they come back to be restored.
+  for (int i = 0; i < FCacheBuffer->Count(); ++i)
+    FSqlBuffer->SafeIndexOfIndex(FCacheBuffer->GetItem(i)->Index);
+  for (int pos = FSqlBuffer->Count() - 1; pos >= 0; --pos) {
+    const PRecordData r = FSqlBuffer->GetItem(pos);
+    if (r->RecordType == ztUnmodified)
+      continue;
+    if (r->RecordType == ztInserted) {
+      FSqlBuffer->Delete(pos);
+      continue;
+    }
+    const int c = FindCache(r->Index);
+    if (c < 0)
+      DatabaseError(QStringLiteral("Internal buffer structure error"));
+    FSqlBuffer->CopyRecord(FCacheBuffer->GetItem(c), r, false);
+    r->RecordType = ztUnmodified;
+  }
+  FCacheBuffer->ClearBuffer(false);
+  FSqlBuffer->Filter();
+  if (FCurRec >= FSqlBuffer->Count())
+    FCurRec = FSqlBuffer->Count() - 1;
+  if (Active())
+    Resync(0);
+  if (!CanModify())
+    DatabaseError(QStringLiteral("Incorrect command in \"Read Only\" mode"));
+}
+
+void TZDataset::RevertRecord() {
+  if (!CanModify() || !CurrentRecord())
+    return;
+  if (State() == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (State() == dsEdit)
+    Cancel();
+  const PRecordData r = CurrentRecord();
+  if (!r)
+    return;
+  const int c = FindCache(r->Index);
+  if (r->RecordType == ztUnmodified || c < 0)
+    return;
+  const int index = r->Index;
+  if (r->RecordType == ztInserted) {
+    FSqlBuffer->Delete(FCurRec);
+  } else {
+    FSqlBuffer->CopyRecord(FCacheBuffer->GetItem(c), r, false);
+    r->RecordType = ztUnmodified;
+  }
+  RemoveCache(index);
+  FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+  if (Active())
+    Resync(0);
+}
+
+void TZDataset::SetShowRecordTypes(TZUpdateRecordTypes Value) {
+  FSqlBuffer->SetFilterTypes(Value);
+  const PRecordData current = CurrentRecord();
+  const int index = current ? current->Index : -1;
+  FSqlBuffer->Filter();
+  if (index >= 0) {
+    const int pos = FSqlBuffer->IndexOfIndex(index);
+    if (pos >= 0)
+      FCurRec = pos;
+  }
+  FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+  if (FCurRec < 0 && FSqlBuffer->Count() > 0)
+    FCurRec = 0;
+  if (Active())
+    Resync(0);
+}
+
+bool TZDataset::RefreshCurrentRow() {
+  const PRecordData r = CurrentRecord();
+  return r && RefreshRecord(r);
+}
+
+// ---------------------------------------------------------------------------
+// Values as SQL literals
+
+QString TZDataset::ParamToSql(const QVariant &Value, TFieldType DataType) {
+  if (VarIsClear(Value))
+    return kNull;
+  switch (Value.typeId()) {
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Long:
+  case QMetaType::ULong:
+    return Value.toString();
+  case QMetaType::Float:
+  case QMetaType::Double:
+    return FloatToSqlText(Value.toDouble());
+  case QMetaType::Bool:
+    // MySQL keeps truth values in TINYINT(1): 1 and 0, never letters.
+    return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  case QMetaType::QDateTime:
+    return u'\'' + DateTimeText(Value.toDateTime()) + u'\'';
+  case QMetaType::QDate:
+    return u'\'' + Value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+  case QMetaType::QTime:
+    return u'\'' + TimeText(Value.toTime()) + u'\'';
+  default:
+    break;
+  }
+  if (DataType == ftBlob || Value.typeId() == QMetaType::QByteArray) {
+    const QByteArray b = Value.toByteArray();
+    if (b.isEmpty())
+      return kNull;
+    return QStringLiteral("0x") + QString::fromLatin1(b.toHex().toUpper());
+  }
+  return SqlStringPrefix() + u'\'' + StringToSql(Value.toString()) + u'\'';
+}
+
+QString TZDataset::StringToSql(const QString &Value) {
+  return FQuery ? FQuery->StringToSql(Value) : MySqlEscapeText(Value);
+}
+
+// ---------------------------------------------------------------------------
+// Generated statements
+
+const TZTableInfo *TZDataset::TargetTable() const {
+  TZTableList &tables = FSqlParser->Tables();
+  return tables.Count() > 0 ? tables.GetItems(0) : nullptr;
+}
+
+QString TZDataset::QuotedTableName(const TZTableInfo *Table) {
+  QStringList parts;
+  // A table named without its database is the one the server reported.
+  if (Table->NamePartCount() == 1 && Table == TargetTable() && !FTableDatabase.isEmpty())
+    parts << (IsQuotedIdentSupported() ? ProcessIdent(FTableDatabase) : FTableDatabase);
+  for (int i = 0; i < Table->NamePartCount(); ++i)
+    parts << (IsQuotedIdentSupported() ? ProcessIdent(Table->GetNameParts(i))
+                                       : Table->GetNameParts(i));
+  return parts.join(u'.');
+}
+
+QString TZDataset::FieldValueText(const TFieldDesc *FieldDesc, const TRecordData *Record) const {
+  if (!Record || FSqlBuffer->GetFieldNull(FieldDesc, Record))
+    return kNull;
+  const QVariant v = BufferToPlatform(FieldDesc, Record);
+  switch (FieldDesc->FieldType) {
+  case ftBlob:
+  case ftGraphic:
+  case ftBytes:
+  case ftVarBytes:
+  case ftTypedBinary: {
+    const QByteArray bytes = v.toByteArray();
+    return bytes.isEmpty() ? QStringLiteral("''") : BytesToHexLiteral(bytes);
+  }
+  case ftMemo:
+  case ftFmtMemo:
+    return QString::fromUtf8(v.toByteArray());
+  case ftBoolean:
+    return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  case ftFloat:
+  case ftCurrency:
+  case ftBCD:
+    return FloatToSqlText(v.toDouble());
+  case ftVariant:
+    // Already a literal: numbers as they are, anything else quoted.
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+      return v.toString();
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return u'\'' + const_cast<TZDataset *>(this)->StringToSql(v.toString()) + u'\'';
+    }
+  default:
+    break;
+  }
+  switch (v.typeId()) {
+  case QMetaType::QDateTime:
+    return DateTimeText(v.toDateTime());
+  case QMetaType::QDate:
+    return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  case QMetaType::QTime:
+    return TimeText(v.toTime());
+  default:
+    return v.toString();
+  }
+}
+
+QString TZDataset::FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc) {
+  switch (FieldDesc->FieldType) {
+  case ftSmallint:
+  case ftInteger:
+  case ftFloat:
+  case ftCurrency:
+  case ftBCD:
+  case ftAutoInc:
+  case ftLargeint:
+  case ftFMTBcd:
+  case ftWord: {
+    QString v = Value;
+    const int sep = v.indexOf(FormatSettings.DecimalSeparator);
+    if (sep >= 0 && FormatSettings.DecimalSeparator != u'.')
+      v[sep] = u'.';
+    // Only a number goes in unquoted; anything else becomes a quoted literal.
+    bool ok = false;
+    v.trimmed().toDouble(&ok);
+    if (ok)
+      return v.trimmed();
+    return u'\'' + StringToSql(Value) + u'\'';
+  }
+  case ftBoolean:
+    // MySQL keeps truth values as numbers.
+    if (Value == u"Y" || Value == u"1" ||
+        Value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("1");
+    if (Value == u"N" || Value == u"0" ||
+        Value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+      return QStringLiteral("0");
+    return u'\'' + StringToSql(Value) + u'\'';
+  case ftVariant:
+    return Value;
+  case ftBlob:
+  case ftBytes:
+  case ftVarBytes:
+  case ftGraphic:
+    if (Value.startsWith(QLatin1String("0x")) || Value == u"''")
+      return Value;
+    return u'\'' + StringToSql(Value) + u'\'';
+  case ftString:
+  case ftMemo:
+  case ftWideString:
+  case ftWideMemo:
+    return SqlStringPrefix() + u'\'' + EncodeSqlText(StringToSql(Value)) + u'\'';
+  default:
+    // Every other value is quoted with its special characters escaped.
+    return u'\'' + StringToSql(Value) + u'\'';
+  }
+}
+
+QString TZDataset::FormWherePart(const TFieldDesc *FieldDesc, const TRecordData *Record) {
+  return ProcessFieldIdent(GetFieldColumnName(FieldDesc)) + QStringLiteral(" = ") +
+         FieldValueToSql(FieldValueText(FieldDesc, Record), FieldDesc);
+}
+
+std::vector<int> TZDataset::GetKeyFieldList(const TZTableInfo *Table, bool KeysOnly) {
+  std::vector<int> result;
+  const QString name = Table->Name();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  TSqlIndices *indices = FSqlBuffer->SqlIndices();
+  if (KeysOnly || FUpdateMode != upWhereAll) {
+    PIndexDesc best = nullptr;
+    for (int i = 0; i < indices->Count(); ++i) {
+      const PIndexDesc k = indices->GetItem(i);
+      if (SameText(k->Table, name) && k->KeyType > ktIndex && (!best || k->KeyType > best->KeyType))
+        best = k;
+    }
+    if (best) {
+      for (int j = 0; j < best->FieldCount; ++j) {
+        int found = -1;
+        for (int i = 0; i < fields->Count() && found < 0; ++i)
+          if (SameText(fields->GetItem(i)->Table, name) &&
+              fields->GetItem(i)->Field == best->Fields[j])
+            found = i;
+        if (found < 0) {
+          result.clear();
+          break;
+        }
+        result.push_back(found);
+      }
+      if (!result.empty())
+        return result;
+    }
+  }
+  if (!KeysOnly)
+    for (int i = 0; i < fields->Count(); ++i)
+      if (SameText(fields->GetItem(i)->Table, name))
+        result.push_back(i);
+  return result;
+}
+
+bool TZDataset::HasUniqueKey(const TZTableInfo *Table) {
+  const QString name = Table->Name();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  std::vector<const TFieldDesc *> own;
+  for (int i = 0; i < fields->Count(); ++i)
+    if (fields->GetItem(i)->FieldObj && SameText(GetFieldTableName(fields->GetItem(i)), name))
+      own.push_back(fields->GetItem(i));
+  if (own.empty())
+    return false;
+  TSqlIndices *indices = FSqlBuffer->SqlIndices();
+  for (int i = 0; i < indices->Count(); ++i) {
+    const PIndexDesc k = indices->GetItem(i);
+    if (!SameText(k->Table, name) || (k->KeyType != ktPrimary && k->KeyType != ktUnique) ||
+        k->FieldCount == 0)
+      continue;
+    bool all = true;
+    for (int j = 0; j < k->FieldCount && all; ++j) {
+      bool found = false;
+      for (const TFieldDesc *d : own)
+        found = found || GetFieldColumnName(d) == k->Fields[j];
+      all = found;
+    }
+    if (all)
+      return true;
+  }
+  return false;
+}
+
+QString TZDataset::FormWhereClause(const TZTableInfo *Table, const TRecordData *Old,
+                                   const TRecordData *New) {
+  std::vector<int> columns = GetKeyFieldList(Table, false);
+  const QString name = Table->Name();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  if (FUpdateMode == upWhereChanged && New && Old->RecordType == ztModified)
+    for (int i = 0; i < fields->Count(); ++i)
+      if (SameText(fields->GetItem(i)->Table, name) &&
+          std::find(columns.begin(), columns.end(), i) == columns.end() &&
+          FieldValueText(fields->GetItem(i), New) != FieldValueText(fields->GetItem(i), Old))
+        columns.push_back(i);
+  QStringList parts;
+  for (int i : columns) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (FSqlBuffer->GetFieldNull(d, Old))
+      parts << ProcessFieldIdent(d->Field) + QStringLiteral(" IS NULL");
+    else
+      parts << FormWherePart(d, Old);
+  }
+  parts.removeAll(QString());
+  return parts.isEmpty() ? QString()
+                         : QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+}
+
+QString TZDataset::FormKeyWhereClause(const TZTableInfo *Table, const TRecordData *Record) {
+  const TUpdateMode saved = FUpdateMode;
+  FUpdateMode = upWhereKeyOnly;
+  QString result;
+  try {
+    result = FormWhereClause(Table, Record, nullptr).trimmed();
+  } catch (...) {
+    FUpdateMode = saved;
+    throw;
+  }
+  FUpdateMode = saved;
+  return result;
+}
+
+void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord) {
+  const TZTableInfo *table = TargetTable();
+  if (!table)
+    return;
+  const QString name = table->Name();
+  const QString quoted = QuotedTableName(table);
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  QString sql;
+  bool noKey = false;
+  const bool isUpdateOrDelete = OldRecord->RecordType != ztInserted;
+  const bool keyed = HasUniqueKey(table);
+  if (OldRecord->RecordType == ztModified) {
+    const QString where = FormWhereClause(table, OldRecord, NewRecord);
+    if (where.isEmpty()) {
+      noKey = true;
+    } else {
+      QStringList items;
+      for (int i = 0; i < fields->Count(); ++i) {
+        const PFieldDesc d = fields->GetItem(i);
+        if (d->ReadOnly || !SameText(GetFieldTableName(d), name))
+          continue;
+        const bool newNull = FSqlBuffer->GetFieldNull(d, NewRecord);
+        const bool oldNull = FSqlBuffer->GetFieldNull(d, OldRecord);
+        const QString newText = FieldValueText(d, NewRecord);
+        // Exact comparison: a change of trailing blanks is a change.
+        if (newNull == oldNull && newText == FieldValueText(d, OldRecord))
+          continue;
+        const QString ident = ProcessFieldIdent(GetFieldColumnName(d));
+        if (newNull)
+          items << ident + QStringLiteral("= NULL");
+        else
+          items << ident + QStringLiteral("= ") + FieldValueToSql(newText, d);
+      }
+      if (!items.isEmpty())
+        sql = QStringLiteral("UPDATE ") + quoted + QStringLiteral(" SET ") +
+              items.join(QStringLiteral(", ")) + where;
+    }
+  } else if (OldRecord->RecordType == ztInserted) {
+    QStringList columns, values;
+    for (int i = 0; i < fields->Count(); ++i) {
+      const PFieldDesc d = fields->GetItem(i);
+      if (d->ReadOnly || !SameText(GetFieldTableName(d), name))
+        continue;
+      const bool isNull = FSqlBuffer->GetFieldNull(d, NewRecord);
+      if (isNull && !d->Default.isEmpty()) {
+        if (!HasOption(doAutoFillDefs))
+          continue;
+        if (d->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
+            d->TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive))
+          continue;
+      }
+      // The server fills an identity and a computed default itself.
+      if (isNull &&
+          (d->AutoType == atAutoInc || d->AutoType == atIdentity || d->AutoType == atComputed))
+        continue;
+      columns << ProcessFieldIdent(GetFieldColumnName(d));
+      values << (isNull ? kNull : FieldValueToSql(FieldValueText(d, NewRecord), d));
+    }
+    if (!columns.isEmpty())
+      sql = QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
+            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+            values.join(QStringLiteral(", ")) + u')';
+  } else if (OldRecord->RecordType == ztDeleted) {
+    const QString where = FormWhereClause(table, OldRecord, nullptr);
+    if (where.isEmpty())
+      noKey = true;
+    else
+      sql = QStringLiteral("DELETE FROM ") + quoted + where;
+  }
+  if (sql.isEmpty()) {
+    if (noKey)
+      DatabaseError(QStringLiteral("Dataset has no key to make updates."));
+    return;
+  }
+  if (isUpdateOrDelete && !keyed) {
+    if (OnKeylessUpdateRecordEvent) {
+      bool allow = true;
+      OnKeylessUpdateRecordEvent(this, name, allow);
+      if (!allow)
+        throw EKeylessUpdateRecordAbort();
+    }
+    // Without a key the condition may fit twins of the row: change one only.
+    sql += QStringLiteral(" LIMIT 1");
+  }
+  const qint64 affected = FTransact->ExecSql(sql);
+  if (isUpdateOrDelete && !keyed && affected != 1)
+    DatabaseError(QStringLiteral("Error while posting updates"));
+  if (affected == 0 && OldRecord->RecordType == ztModified && CheckAffectedRows())
+    DatabaseError(QStringLiteral("Error while posting updates"));
+  if (OldRecord->RecordType == ztInserted) {
+    // A new auto-increment value comes back from the server.
+    for (int i = 0; i < fields->Count(); ++i) {
+      const PFieldDesc d = fields->GetItem(i);
+      if (d->AutoType == atAutoInc && SameText(GetFieldTableName(d), name) &&
+          FSqlBuffer->GetFieldNull(d, NewRecord)) {
+        const QString id = FTransact->ExecFunc(QStringLiteral("LAST_INSERT_ID()"));
+        if (!id.isEmpty() && id != u"0")
+          StoreServerText(d, id, NewRecord);
+      }
+    }
+  }
+}
+
+void TZDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record,
+                                      bool &Changed, int Column, TDirQuery *Query) {
+  const bool binary = TSqlBuffer::IsBlobType(FieldDesc->FieldType) &&
+                      FieldDesc->FieldType != ftMemo && FieldDesc->FieldType != ftFmtMemo;
+  const QString before = FieldValueText(FieldDesc, Record);
+  if (binary || FieldDesc->FieldType == ftBytes || FieldDesc->FieldType == ftVarBytes)
+    PlatformToBuffer(FieldDesc, Query->FieldBytes(Column), Record);
+  else
+    StoreServerText(FieldDesc, Query->Field(Column), Record);
+  if (FieldValueText(FieldDesc, Record) != before)
+    Changed = true;
+}
+
+bool TZDataset::RefreshRecord(PRecordData Record) {
+  const TZTableInfo *table = TargetTable();
+  if (!table || !FTransact)
+    return false;
+  const QString where = FormKeyWhereClause(table, Record);
+  if (where.isEmpty())
+    return false;
+  TDirQuery *q = FTransact->QueryHandle();
+  q->Close();
+  q->SetSql(QStringLiteral("SELECT * FROM ") + QuotedTableName(table) + u' ' + where);
+  q->Open();
+  bool changed = false;
+  try {
+    if (q->Active() && !q->Eof() && q->RecordCount() <= 1) {
+      TSqlFields *fields = FSqlBuffer->SqlFields();
+      for (int i = 0; i < fields->Count(); ++i) {
+        const PFieldDesc d = fields->GetItem(i);
+        const int col = q->FieldIndex(d->Field);
+        if (col < 0 || d->FieldNo < 0 || !SameText(d->Table, table->Name()))
+          continue;
+        if (q->FieldIsNull(col)) {
+          if (!FSqlBuffer->GetFieldNull(d, Record)) {
+            FSqlBuffer->SetFieldNull(d, true, Record);
+            changed = true;
+          }
+          continue;
+        }
+        RefreshFieldFromQuery(d, Record, changed, col, q);
+      }
+    }
+  } catch (...) {
+    q->Close();
+    throw;
+  }
+  q->Close();
+  return changed;
+}
