@@ -72,11 +72,14 @@ bool StartsWithNoCase(const QString &s, int pos, QLatin1StringView what) {
   return QStringView(s).mid(pos).startsWith(what, Qt::CaseInsensitive);
 }
 
+// The format interpreter. The fields are shared by all format levels, so
+// that the sign of a negative time is written once and every later time
+// element sees absolute values.
 class Formatter {
 public:
-  Formatter(TDateTime value, const TFormatSettings &settings) : FValue(value), FSettings(settings) {
-    DecodeDateTime(value, FYear, FMonth, FDay, FHour, FMin, FSec, FMSec);
-  }
+  Formatter(const TDateTimeFormatFields &fields, const TFormatSettings &settings,
+            const TDateTimeFormatOptions &options)
+      : FFields(fields), FSettings(settings), FOptions(options) {}
 
   void Append(const QString &format) {
     if (FLevel >= 2)
@@ -94,7 +97,7 @@ public:
         lastToken = token;
       }
       auto count = [&]() {
-        int start = p;
+        const int start = p;
         while (p < len && format[p] == starter)
           ++p;
         return p - start;
@@ -102,7 +105,7 @@ public:
       switch (token.unicode()) {
       case 'Y': {
         const int n = count();
-        FOut += n <= 2 ? Padded(FYear % 100, 2) : Padded(FYear, 4);
+        FOut += n <= 2 ? Padded(std::abs(FFields.Year % 100), 2) : Padded(FFields.Year, 4);
         break;
       }
       case 'G': // the Gregorian calendar has no era names of its own
@@ -110,25 +113,29 @@ public:
         break;
       case 'E': {
         const int n = count();
-        FOut += n <= 1 ? QString::number(FYear) : Padded(FYear, 2);
+        if (FOptions.EraYear)
+          FOut += n <= 1 ? QString::number(FFields.Year) : Padded(FFields.Year, 2);
+        else
+          FOut += n <= 2 ? Padded(std::abs(FFields.Year % 100), 2) : Padded(FFields.Year, 4);
         break;
       }
       case 'M': {
         const int n = count();
         if (n <= 2)
-          FOut += Padded(FMonth, n);
-        else if (FMonth >= 1 && FMonth <= 12)
-          FOut += NameAt(n == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames, FMonth - 1);
+          FOut += Padded(FFields.Month, n);
+        else if (FFields.Month >= 1 && FFields.Month <= 12)
+          FOut += NameAt(n == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
+                         FFields.Month - 1);
         break;
       }
       case 'D': {
         const int n = count();
         if (n <= 2)
-          FOut += Padded(FDay, n);
+          FOut += Padded(FFields.Day, n);
         else if (n == 3)
-          FOut += NameAt(FSettings.ShortDayNames, DayOfWeek(FValue) - 1);
+          FOut += DayName(false);
         else if (n == 4)
-          FOut += NameAt(FSettings.LongDayNames, DayOfWeek(FValue) - 1);
+          FOut += DayName(true);
         else if (n == 5)
           Append(FSettings.ShortDateFormat);
         else
@@ -137,29 +144,40 @@ public:
       }
       case 'H': {
         const int n = count();
+        CheckSign();
         int h = FHour;
         if (Uses12HourClock(format, p)) {
           if (h == 0)
             h = 12;
-          else if (h > 12)
+          else if (h > 12 && h < 24)
             h -= 12;
         }
-        FOut += Padded(h, std::min(n, 2));
+        FOut += Padded(h, FOptions.HoursOfDay ? std::min(n, 2) : n > 2 && FNegative ? n - 1 : n);
         break;
       }
       case 'N': {
         const int n = count();
-        FOut += Padded(FMin, std::min(n, 2));
+        CheckSign();
+        FOut += Padded(FMinute, std::min(n, 2));
         break;
       }
       case 'S': {
         const int n = count();
-        FOut += Padded(FSec, std::min(n, 2));
+        CheckSign();
+        FOut += Padded(FSecond, std::min(n, 2));
         break;
       }
       case 'Z': {
-        const int n = count();
-        FOut += Padded(FMSec, n <= 1 ? 1 : 3);
+        const int n = std::min(count(), 9);
+        CheckSign();
+        if (FOptions.Milliseconds) {
+          FOut += Padded(FFractions / 1000000, n <= 1 ? 1 : 3);
+          break;
+        }
+        qint64 divisor = 1;
+        for (int i = n; i < 9; ++i)
+          divisor *= 10;
+        FOut += Padded(FFractions / divisor, n);
         break;
       }
       case 'T': {
@@ -168,6 +186,7 @@ public:
         break;
       }
       case 'A': {
+        CheckSign();
         if (StartsWithNoCase(format, p, QLatin1StringView("AM/PM"))) {
           FOut += format.mid(FHour >= 12 ? p + 3 : p, 2);
           p += 5;
@@ -178,10 +197,10 @@ public:
           FOut += FHour < 12 ? FSettings.TimeAMString : FSettings.TimePMString;
           p += 4;
         } else if (StartsWithNoCase(format, p, QLatin1StringView("AAAA"))) {
-          FOut += NameAt(FSettings.LongDayNames, DayOfWeek(FValue) - 1);
+          FOut += DayName(true);
           p += 4;
         } else if (StartsWithNoCase(format, p, QLatin1StringView("AAA"))) {
-          FOut += NameAt(FSettings.ShortDayNames, DayOfWeek(FValue) - 1);
+          FOut += DayName(false);
           p += 3;
         } else {
           FOut += starter;
@@ -191,8 +210,9 @@ public:
       }
       case 'C': {
         count();
+        CheckSign();
         Append(FSettings.ShortDateFormat);
-        if (FHour != 0 || FMin != 0 || FSec != 0 || FMSec != 0) {
+        if (FHour != 0 || FMinute != 0 || FSecond != 0 || FFractions != 0) {
           FOut += QLatin1Char(' ');
           Append(FSettings.LongTimeFormat);
         }
@@ -229,6 +249,7 @@ public:
 
   const QString &Result() const { return FOut; }
 
+private:
   // The hour is on the 12-hour clock when the first unquoted A after it,
   // met before the next H, starts an AM/PM element.
   static bool Uses12HourClock(const QString &format, int p) {
@@ -248,14 +269,36 @@ public:
     return false;
   }
 
-private:
+  void CheckSign() {
+    if (FSignChecked)
+      return;
+    FSignChecked = true;
+    if (FHour < 0 || FMinute < 0 || FSecond < 0 || FFractions < 0) {
+      FNegative = true;
+      FOut += QLatin1Char('-');
+      FHour = std::abs(FHour);
+      FMinute = std::abs(FMinute);
+      FSecond = std::abs(FSecond);
+      FFractions = std::abs(FFractions);
+    }
+  }
+
+  QString DayName(bool longName) const {
+    const int dow = FOptions.DayOfWeek ? FOptions.DayOfWeek() : 0;
+    return NameAt(longName ? FSettings.LongDayNames : FSettings.ShortDayNames, dow - 1);
+  }
+
   static QString NameAt(const QStringList &names, int index) {
     return index >= 0 && index < names.size() ? names[index] : QString();
   }
 
-  TDateTime FValue;
+  const TDateTimeFormatFields &FFields;
   const TFormatSettings &FSettings;
-  int FYear = 0, FMonth = 0, FDay = 0, FHour = 0, FMin = 0, FSec = 0, FMSec = 0;
+  const TDateTimeFormatOptions &FOptions;
+  int FHour = FFields.Hour, FMinute = FFields.Minute, FSecond = FFields.Second,
+      FFractions = FFields.Fractions;
+  bool FSignChecked = false;
+  bool FNegative = false;
   int FLevel = 0;
   QString FOut;
 };
@@ -518,10 +561,26 @@ TDateTime Time() {
   return TimeOf(Now());
 }
 
-QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings) {
-  Formatter f(value, settings);
+QString FormatDateTimeFields(const QString &format, const TDateTimeFormatFields &fields,
+                             const TFormatSettings &settings,
+                             const TDateTimeFormatOptions &options) {
+  Formatter f(fields, settings, options);
   f.Append(format.isEmpty() ? QStringLiteral("C") : format);
   return f.Result();
+}
+
+QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings) {
+  TDateTimeFormatFields fields;
+  int msec;
+  DecodeDateTime(value, fields.Year, fields.Month, fields.Day, fields.Hour, fields.Minute,
+                 fields.Second, msec);
+  fields.Fractions = msec * 1000000;
+  TDateTimeFormatOptions options;
+  options.HoursOfDay = true;
+  options.Milliseconds = true;
+  options.EraYear = true;
+  options.DayOfWeek = [value] { return DayOfWeek(value); };
+  return FormatDateTimeFields(format, fields, settings, options);
 }
 
 QString FormatDateTime(const QString &format, TDateTime value) {

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 using TDateTime = double;
 
 constexpr int HoursPerDay = 24;
@@ -57,6 +59,37 @@ TDateTime TimeOf(TDateTime value);
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();
+
+// The fields a date-time format is written from. A time may be signed (the
+// first non-zero time field carries the sign, which is written once, before
+// the first time element) and may count more than 24 hours; Fractions are
+// nanoseconds.
+struct TDateTimeFormatFields {
+  int Year = 0, Month = 0, Day = 0;
+  int Hour = 0, Minute = 0, Second = 0;
+  int Fractions = 0;
+};
+
+// What sets one kind of value apart in the format letters.
+struct TDateTimeFormatOptions {
+  // A time of day: "h" writes at most two digits.
+  bool HoursOfDay = false;
+  // "z" writes the milliseconds as they are and "zz" and more three digits;
+  // otherwise each z is one digit of the fraction, up to nine.
+  bool Milliseconds = false;
+  // "e" writes the year as it is and "ee" at least two digits; otherwise "e"
+  // is written as "y" is.
+  bool EraYear = false;
+  // The day of the week (1 = Sunday; 0 writes no name), asked only where a
+  // day name is written.
+  std::function<int()> DayOfWeek;
+};
+
+// The one format interpreter under FormatDateTime and the server's date-time
+// texts.
+QString FormatDateTimeFields(const QString &format, const TDateTimeFormatFields &fields,
+                             const TFormatSettings &settings,
+                             const TDateTimeFormatOptions &options);
 
 // Formatting with the letters c, d..dddddd, m..mmmm, y, yy, yyyy, e, g,
 // h, hh, n, nn, s, ss, z, zzz, t, tt, am/pm, a/p, ampm, "/", ":" and quoted
