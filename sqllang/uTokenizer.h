@@ -68,7 +68,7 @@ public:
   TTokenizer(TServerType serverType, TTokenizerOptions options);
   virtual ~TTokenizer();
 
-  // The Delphi-style constructor name the callers know.
+  // The named constructor the callers know.
   static TTokenizer *CreateExt(TServerType serverType, TTokenizerOptions options);
 
   void SetText(const QString &text);

@@ -33,8 +33,9 @@ void Abort() {
 
 namespace {
 
-QString DelphiTimeFormat(QString qtFormat) {
-  // Qt writes the day period as "AP"/"ap"; our formatter reads "AMPM".
+QString TimeFormatOfLocale(QString qtFormat) {
+  // The locale's time pattern in our format letters: Qt writes the day period
+  // as "AP"/"ap", our formatter reads "AMPM".
   qtFormat.replace(QLatin1String("AP"), QLatin1String("AMPM"), Qt::CaseInsensitive);
   qtFormat.remove(QLatin1Char('t'));
   return qtFormat.trimmed();
@@ -72,8 +73,8 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale &locale) {
   s.ShortDateFormat = shortDate;
   s.LongDateFormat = locale.dateFormat(QLocale::LongFormat);
   s.DateSeparator = FirstSeparator(shortDate, QLatin1Char('/'));
-  s.ShortTimeFormat = DelphiTimeFormat(locale.timeFormat(QLocale::ShortFormat));
-  s.LongTimeFormat = DelphiTimeFormat(locale.timeFormat(QLocale::LongFormat));
+  s.ShortTimeFormat = TimeFormatOfLocale(locale.timeFormat(QLocale::ShortFormat));
+  s.LongTimeFormat = TimeFormatOfLocale(locale.timeFormat(QLocale::LongFormat));
   s.TimeSeparator = FirstSeparator(s.LongTimeFormat, QLatin1Char(':'));
   if (!locale.amText().isEmpty())
     s.TimeAMString = locale.amText();

@@ -109,7 +109,7 @@ TEST(DateUtils, RoundsToTheMillisecond) {
   EXPECT_EQ(d, 31); // 1899-12-31 midnight
 }
 
-TEST(DateUtils, FormatsWithDelphiLetters) {
+TEST(DateUtils, FormatsWithTheFormatLetters) {
   const TFormatSettings fs = English();
   const TDateTime v = EncodeDateTime(2021, 3, 4, 17, 6, 7, 89);
   struct Case {
