@@ -8,7 +8,8 @@
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them); the dump tool is mariadb-dump (or mysqldump) on PATH.
 
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 
 #include "bench/BenchServer.h"
 

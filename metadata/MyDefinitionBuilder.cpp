@@ -1,6 +1,7 @@
 #include "metadata/MyDefinitionBuilder.h"
 
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaAccounts.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 
 #include "metadata/MyTokenCursor.h"
 

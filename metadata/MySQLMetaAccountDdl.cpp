@@ -4,7 +4,8 @@
 // value is written as an escaped string literal, so that no name or password
 // can change a statement.
 
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaAccounts.h"
+#include "metadata/MySQLMetaDatabase.h"
 
 #include "metadata/MySqlMetaSession.h"
 #include "platform/rtl/SysUtils.h"

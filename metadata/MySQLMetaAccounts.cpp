@@ -2,8 +2,9 @@
 // names from the server's user table, the grants from SHOW GRANTS lines,
 // the SSL requirement and limits from the user table when it is readable.
 
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaAccounts.h"
 
+#include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySqlMetaSession.h"
 #include "platform/rtl/SysUtils.h"
 

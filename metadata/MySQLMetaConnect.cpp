@@ -1,4 +1,7 @@
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaAccounts.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 #include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/ZMySqlTr.h"

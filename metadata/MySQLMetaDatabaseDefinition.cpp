@@ -1,4 +1,5 @@
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 #include <QRegularExpression>
 

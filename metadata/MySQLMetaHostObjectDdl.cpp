@@ -3,7 +3,8 @@
 // their data and undo files. Names go through the quoting core, every value
 // is an escaped string literal.
 
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
 
 #include "platform/rtl/SysUtils.h"
 

@@ -1,4 +1,6 @@
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaHostObjects.h"
+
+#include "metadata/MySQLMetaDatabase.h"
 
 #include <algorithm>
 

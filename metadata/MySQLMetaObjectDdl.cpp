@@ -3,7 +3,8 @@
 // the FLUSH command of a database. Every name goes through the one quoting
 // core and every value through EscapeMySqlString.
 
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "sqllang/uTokenizer.h"

@@ -1,6 +1,7 @@
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 #include "foundation/core/SecretMask.h"
+#include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MyTokenCursor.h"
 
 namespace {

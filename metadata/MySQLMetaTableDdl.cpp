@@ -3,7 +3,8 @@
 // on the server, and the editing side of the objects that records them.
 
 #include "metadata/MyDefinitionBuilder.h"
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 #include "foundation/localization/MetaFrameworkServices.h"
 

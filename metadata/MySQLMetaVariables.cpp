@@ -1,4 +1,4 @@
-#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
 
 QString MyVariablesSql(bool status, bool global) {
   if (!global)
