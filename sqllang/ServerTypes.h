@@ -25,7 +25,7 @@ enum TServerType {
   sqlMySQL5
 };
 
-enum TServerPlatform { spWindows, spLinux };
+enum TServerPlatform { spWindows, spLinux, spUnknown };
 
 inline bool IsMySqlServerType(TServerType type) {
   return type == sqlMySQL || type == sqlMySQL5;

@@ -1,0 +1,290 @@
+// Completion, links, aliases and editor commands of the MySQL kind.
+
+#include "appcore/MyServer.h"
+#include "appcore/SqlSyntaxAnalysis.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "foundation/localization/MetaFrameworkServices.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+struct TQuickCodeCommand {
+  int Command;
+  const char *CaptionIdent;
+  const char *Caption;
+  const char *DescriptionIdent;
+  const char *Description;
+  int Key;
+  int Kind; // the completion kind; -1 for the SQL assistant command
+};
+
+constexpr int CtrlAlt = 6 << 16;
+
+constexpr TQuickCodeCommand QuickCodeCommands[] = {
+    {1999, "sFields", "Fields", "sShowTableFields", "Show fields", CtrlAlt | 'C', 203},
+    {1998, "sSQLFunctions", "SQL functions", "sShowSQLFunctions", "Show SQL functions",
+     CtrlAlt | 'U', 202},
+    {1997, "sProcedures", "Procedures", "sShowProcedures", "Show procedures", CtrlAlt | 'P', 26},
+    {1996, "sFunctions", "Functions", "sShowFunctions", "Show functions", CtrlAlt | 'N', 27},
+    {1995, "sViews", "Views", "sShowViews", "Show views", CtrlAlt | 'V', 28},
+    {1994, "sSQLKeyWords", "SQL keywords", "sShowSQLKeyWords", "Show SQL keywords", CtrlAlt | 'S',
+     200},
+    {1993, "sTables", "Tables", "sShowTables", "Show tables", CtrlAlt | 'T', 2},
+    {1992, "sUDFs", "UDFs", "sShowUDFs", "Show user-defined functions", CtrlAlt | 'D', 3},
+    {1991, "sTriggers", "Triggers", "sShowTriggers", "Show triggers", CtrlAlt | 'G', 60},
+    {1990, "sScheduledEvents", "Scheduled Events", "sShowEvents", "Show events", CtrlAlt | 'E',
+     137},
+    {1989, "sTableInAssistant", "Select table", "sShowTableInAssistant",
+     "Select table in SQL Assistant", CtrlAlt | 13, -1}};
+
+int CompletionKindOfCommand(int command) {
+  for (const TQuickCodeCommand &c : QuickCodeCommands)
+    if (c.Command == command)
+      return c.Kind;
+  return -1;
+}
+
+// The object of a kind in the database by name, for completion hints.
+TMetaObject *HintObject(TMyDatabase *db, int kind, const QString &name) {
+  switch (kind) {
+  case 2:
+    return db->Tables()->FindByName(name);
+  case 26:
+    return db->Procedures()->FindByName(name);
+  case 27:
+    return db->Functions()->FindByName(name);
+  case 28:
+    return db->Views()->FindByName(name);
+  case 137:
+    return db->Events()->FindByName(name);
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
+
+void TMyServer::FillLinks(TStrings *LinkList, TMetaDatabase *DB) {
+  if (!LinkList)
+    return;
+  LinkList->BeginUpdate();
+  auto end = qScopeGuard([LinkList] { LinkList->EndUpdate(); });
+  LinkList->Clear();
+  auto *db = qobject_cast<TMyDatabase *>(DB);
+  if (!db)
+    return;
+  // Links are shown only for a database the explorer shows as connected.
+  if (!Links().DatabaseNodeImage || Links().DatabaseNodeImage(db) != 0)
+    return;
+  for (TMetaNamedItemCollection *coll : std::initializer_list<TMetaNamedItemCollection *>{
+           db->Tables(), db->UDFs(), db->Procedures(), db->Functions(), db->Views(), db->Events()})
+    FillLinksOfCollection(LinkList, coll, db);
+}
+
+void TMyServer::AddObjectsToAutoComplete(const QString &ObjName, int, TStrings *List,
+                                         TStrings *Display, bool ClearLists) {
+  if (!List)
+    return;
+  if (ClearLists) {
+    List->Clear();
+    if (Display)
+      Display->Clear();
+  }
+  TMyDatabase *db = FMyCurrentDatabase;
+  if (ObjName.isEmpty() || !db)
+    return;
+  TMyFields *fields = nullptr;
+  if (TMyTable *table = db->Tables()->FindByName(ObjName))
+    fields = table->Fields();
+  else if (TMyView *view = db->Views()->FindByName(ObjName))
+    fields = view->Fields();
+  if (!fields)
+    return;
+  fields->RefreshNamesIfNeed();
+  const QString tag = CompletionImageTag(4);
+  for (int i = 0; i < fields->Count(); ++i) {
+    const QString name = fields->GetItems(i)->Name();
+    List->Add(name);
+    if (Display)
+      Display->Add(tag + name);
+  }
+}
+
+bool TMyServer::GetParameters(TStrings *List, const QString &ProcedureName) {
+  TServObjServer::GetParameters(List, ProcedureName);
+  if (!List)
+    return false;
+  const QString name = DequoteIfQuoted(ProcedureName, QLatin1Char('`'));
+  const TStringList &hints = MyParameterHints();
+  for (int i = 0; i < hints.Count(); ++i)
+    if (hints.Names(i).compare(name, Qt::CaseInsensitive) == 0) {
+      List->Add(hints.ValueFromIndex(i).replace(QLatin1Char(';'), QLatin1String(", ")));
+      return true;
+    }
+  TMyDatabase *db = FMyCurrentDatabase;
+  if (List->Count() != 0 || !db)
+    return false;
+  TMyStoredObject *routine = db->Functions()->FindByName(name);
+  if (!routine)
+    routine = db->Procedures()->FindByName(name);
+  if (!routine)
+    return false;
+  routine->RefreshIfNeed();
+  QStringList params;
+  for (int i = 0; i < routine->Params()->Count(); ++i) {
+    const TMyParameter *p = routine->Params()->GetItems(i);
+    if (p->ParamType == myptOut)
+      continue;
+    params.append(p->Name + QStringLiteral(" : ") + TMyField::GetFieldTypeAsString(p->DataType));
+  }
+  List->Add(params.join(QLatin1String(", ")));
+  return true;
+}
+
+int TMyServer::GetAliases(ISqlSyntaxAnalysis *Memo, TStrings *List, TStrings *Tables) {
+  if (!Memo || !List)
+    return -1;
+  int pos = Memo->CaretPos();
+  const int prior = Memo->PriorTokenAt(pos);
+  if (prior >= 0)
+    pos = Memo->TokenStartPos(prior);
+  const int statement = Memo->MaxRangeIndexAtPosByRule(pos, QStringLiteral("Statement Start"));
+  if (statement < 0)
+    return -1;
+  List->Clear();
+  if (Tables)
+    Tables->Clear();
+  const TSqlSyntaxRange &stmt = Memo->Range(statement);
+  const int stmtEnd =
+      stmt.EndToken >= 0 ? Memo->TokenEndPos(stmt.EndToken) : std::numeric_limits<int>::max();
+  for (int r = statement + 1; r < Memo->RangeCount(); ++r) {
+    const TSqlSyntaxRange &range = Memo->Range(r);
+    if (range.StartToken >= 0 && Memo->TokenStartPos(range.StartToken) > stmtEnd)
+      break;
+    if (range.RuleName != QLatin1String("Table List Start") || range.StartToken < 0 ||
+        range.EndToken < 0 || range.EndToken >= Memo->TokenCount())
+      continue;
+    for (int t = range.EndToken; t >= range.StartToken; --t) {
+      if (Memo->TokenTypeName(t) != QLatin1String("Alias"))
+        continue;
+      const QString alias = DeleteQuotes(Memo->TokenText(t));
+      if (!Tables) {
+        List->Add(alias);
+        continue;
+      }
+      int before = t - 1;
+      if (before >= 0 && Memo->TokenTypeName(before) == QLatin1String("Keyword"))
+        --before;
+      if (before >= 0 && Memo->TokenTypeName(before) == QLatin1String("Identifier")) {
+        Tables->Add(DeleteQuotes(Memo->TokenText(before)));
+        List->Add(alias);
+      }
+    }
+  }
+  return statement;
+}
+
+QString TMyServer::GetAutoCompleteInfoString(TMetaDatabase *DB, const QString &DispString) {
+  auto *db = qobject_cast<TMyDatabase *>(DB);
+  if (!DB)
+    return QString();
+  const int tab = DispString.indexOf(QLatin1String("\\\\t"));
+  if (tab < 0)
+    return QString();
+  bool ok = false;
+  int kind = DispString.mid(2, tab - 2).toInt(&ok);
+  if (!ok)
+    kind = -1;
+  const QString name = DispString.mid(DispString.lastIndexOf(QLatin1Char('\\')) + 1);
+  if (name.isEmpty())
+    return QString();
+  if (kind == 200 || kind == 202) {
+    for (const TFunxInfo &info : kind == 200 ? MyKeywordInfos() : MyFunctionInfos())
+      if (name == QLatin1String(info.Name))
+        return QString::fromUtf8(info.Info);
+    return QString();
+  }
+  if (!db)
+    return QString();
+  TMetaObject *obj = HintObject(db, kind, name);
+  if (!obj)
+    return QString();
+  if (!obj->Refreshed())
+    obj->Refresh();
+  return obj->Comment().trimmed();
+}
+
+bool TMyServer::IsEnableKeyCommand(int Command) {
+  if (!TServObjServer::IsEnableKeyCommand(Command))
+    return false;
+  if (Command < 1990 || Command > 1999)
+    return true;
+  QList<TCompletionStyleInfo> styles;
+  if (!ActiveCompletionStyles(styles))
+    return true;
+  const TCompletionStyleInfo *style = FindCompletionStyle(styles, CompletionKindOfCommand(Command));
+  return style && style->Enabled;
+}
+
+void TMyServer::KeyMappingGetExtraCommands(QObject *, QList<TExtraEditorCommand> &Commands) {
+  for (const TQuickCodeCommand &c : QuickCodeCommands)
+    Commands.append(RegisterEditorCommand(c.Command, c.CaptionIdent, c.Caption, c.Key, "sQuickCode",
+                                          "Quick Code", c.DescriptionIdent, c.Description));
+}
+
+void TMyServer::ExecExtraCommands(ISqlEditFrame *Frame, int CommandID, const QVariant &) {
+  if (!Frame)
+    return;
+  if (CommandID == 1989) {
+    if (Links().SelectTableInAssistant)
+      Links().SelectTableInAssistant(Frame->Database(), DeleteQuotes(Frame->CurrentWord()));
+    return;
+  }
+  if (CommandID < 1990 || CommandID > 1999)
+    return;
+  Frame->SetForcedAutoComplete(CompletionKindOfCommand(CommandID));
+  Frame->ExecEditorCommand(1009);
+}
+
+void TMyServer::FillSQLKeywords(QObject *, TMetaRepository *) {
+  RaiseNotAvailable("FillSQLKeywords");
+}
+
+QString TMyServer::GetEditorOptionsSample() {
+  return QStringList{QStringLiteral("CREATE TABLE table1("),
+                     QStringLiteral("  int_field INT(11) NOT NULL default 0, "),
+                     QStringLiteral("  char_field CHAR(25) NOT NULL default 'ABC'"),
+                     QStringLiteral(")TYPE=MyISAM;"),
+                     QString(),
+                     QStringLiteral("/* comment */"),
+                     QStringLiteral("CREATE INDEX int_field ON table1 (int_field);")}
+      .join(QLatin1String("\r\n"));
+}
+
+bool TMyServer::IsJsonField(const TField *Field) {
+  auto *memo = dynamic_cast<const TZWideMemoField *>(Field);
+  if (!memo)
+    return false;
+  auto *query = qobject_cast<TZMySqlQuery *>(Field->DataSet());
+  if (!query)
+    return false;
+  const TFieldDesc *desc = query->FieldDescOf(Field);
+  return desc && desc->TypeName.compare(QLatin1String("JSON"), Qt::CaseInsensitive) == 0;
+}
+
+bool TMyServer::IsBlobForEditor(const TField *Field) {
+  if (!Field || IsJsonField(Field))
+    return false;
+  return TServObjServer::IsBlobForEditor(Field) || Field->DataType() == ftWideMemo ||
+         (Field->DataType() == ftWideString && Field->Size() > 100);
+}
+
+void TMyServer::OnRepositoryCollectionRefreshed(QObject *, TRefreshableMetaCollection *Collection,
+                                                bool Flag) {
+  if (!Flag || !Collection)
+    return;
+  auto *db = qobject_cast<TManagerDatabase *>(Collection->GetOwner());
+  if (db && db == GlobalCurrentDatabase() && Links().RepaintEditorsOfDatabase)
+    Links().RepaintEditorsOfDatabase(db);
+}
