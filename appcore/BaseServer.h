@@ -208,7 +208,7 @@ public:
   TBaseServer();
   ~TBaseServer() override;
 
-  TMetaRepository *Repository() const { return FRepository; }
+  TMetaRepository *Repository() const { return FRepository.data(); }
   TBaseVantixAppConsts *VantixAppConsts() const { return FVantixAppConsts; }
   TComments *Comments() const { return FComments.get(); }
   // The favorites store of the server family (made on first use).
@@ -567,7 +567,7 @@ protected:
 private:
   void RememberLinksCollection(TMetaNamedItemCollection *Coll, TMetaDatabase *DB);
 
-  TMetaRepository *FRepository = nullptr;
+  QPointer<TMetaRepository> FRepository;
   TBaseVantixAppConsts *FVantixAppConsts = nullptr;
   std::unique_ptr<TComments> FComments;
   mutable std::unique_ptr<TBaseFavorites> FFavorites;

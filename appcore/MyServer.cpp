@@ -53,7 +53,12 @@ TServObjServer::TServObjServer() = default;
 TServObjServer::~TServObjServer() = default;
 
 TMyServer::TMyServer() = default;
-TMyServer::~TMyServer() = default;
+TMyServer::~TMyServer() {
+  if (TMetaRepository *repository = Repository())
+    repository->OnCollectionRefreshed = nullptr;
+  if (ServerKind() == this)
+    SetServerKind(nullptr);
+}
 
 TMyServer *MyServerKind() {
   return qobject_cast<TMyServer *>(GetServerKind());
@@ -263,7 +268,8 @@ TMetaNamedItem *TMyServer::FindObject(const TExplorerObject *EO, TMetaDatabase *
     TRefreshableMetaCollection *coll = GetTableSubItemsByDOT(table, ImageIndexToObjectType(kind));
     if (!coll)
       return nullptr;
-    coll->RefreshNamesIfNeed();
+    // The parts of a table are read with the table.
+    table->RefreshIfNeed();
     return coll->FindByName(EO->Name(), EO->NameSpace());
   }
   TRefreshableMetaCollection *coll = GetItemsByQDOType(ImageIndexToObjectType(kind), db);
@@ -708,24 +714,28 @@ int MyKindToObjType(int kind) {
 TMetaNamedItem *FindObjectByDepType(TMyDatabase *DB, TMyDepObjType Kind, const QString &Name) {
   if (!DB)
     return nullptr;
+  auto find = [&Name](TMetaItemsCollection *coll) -> TMetaNamedItem * {
+    coll->RefreshNamesIfNeed();
+    return coll->FindByName(Name);
+  };
   switch (Kind) {
   case mdotTable:
   case mdotView:
-    if (TMetaNamedItem *table = DB->Tables()->FindByName(Name))
+    if (TMetaNamedItem *table = find(DB->Tables()))
       return table;
-    return DB->Views()->FindByName(Name);
+    return find(DB->Views());
   case mdotTrigger:
-    return DB->TriggerList()->FindByName(Name);
+    return find(DB->TriggerList());
   case mdotProcedure:
   case mdotUDF:
   case mdotFunction:
-    if (TMetaNamedItem *proc = DB->Procedures()->FindByName(Name))
+    if (TMetaNamedItem *proc = find(DB->Procedures()))
       return proc;
-    if (TMetaNamedItem *func = DB->Functions()->FindByName(Name))
+    if (TMetaNamedItem *func = find(DB->Functions()))
       return func;
-    return DB->UDFs()->FindByName(Name);
+    return find(DB->UDFs());
   case mdotEvent:
-    return DB->Events()->FindByName(Name);
+    return find(DB->Events());
   default:
     return nullptr;
   }
@@ -737,4 +747,38 @@ TMetaNamedItem *FindHostItemByName(TRefreshableMetaCollection *Coll, const QStri
     return nullptr;
   items->RefreshNames();
   return items->FindByName(Name);
+}
+
+TManagerDatabase *FindBestDatabaseForHost(THost *Host, const QString &HostCaption) {
+  TBaseServer *server = GetServerKind();
+  TManagerDatabases *databases =
+      server && server->Repository() ? server->Repository()->Databases() : nullptr;
+  if (!databases)
+    return nullptr;
+  TManagerDatabase *best = nullptr;
+  int bestScore = -1;
+  for (int i = 0; i < databases->GetCount(); ++i) {
+    TManagerDatabase *db = databases->GetItems(i);
+    if (!db || GetDatabaseHostDisplayName(db) != HostCaption)
+      continue;
+    int score = 0;
+    if (db->Active())
+      score += 400;
+    if (db->DBConnectionType() == dbctSSH)
+      score += 200;
+    else if (db->DBConnectionType() == dbctHTTP)
+      score += 100;
+    if (db->Login() == QLatin1String("root"))
+      score += 50;
+    if (!db->Password().isEmpty())
+      score += 40;
+    if (score > bestScore) {
+      best = db;
+      bestScore = score;
+    }
+  }
+  if (best && Host)
+    if (auto *servObj = qobject_cast<TServObjDatabase *>(best))
+      servObj->PrepareHostInfo(Host);
+  return best;
 }

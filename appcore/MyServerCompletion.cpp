@@ -47,20 +47,28 @@ int CompletionKindOfCommand(int command) {
 
 // The object of a kind in the database by name, for completion hints.
 TMetaObject *HintObject(TMyDatabase *db, int kind, const QString &name) {
+  TMetaItemsCollection *coll = nullptr;
   switch (kind) {
   case 2:
-    return db->Tables()->FindByName(name);
+    coll = db->Tables();
+    break;
   case 26:
-    return db->Procedures()->FindByName(name);
+    coll = db->Procedures();
+    break;
   case 27:
-    return db->Functions()->FindByName(name);
+    coll = db->Functions();
+    break;
   case 28:
-    return db->Views()->FindByName(name);
+    coll = db->Views();
+    break;
   case 137:
-    return db->Events()->FindByName(name);
+    coll = db->Events();
+    break;
   default:
     return nullptr;
   }
+  coll->RefreshNamesIfNeed();
+  return coll->FindByName(name);
 }
 
 } // namespace
@@ -94,14 +102,23 @@ void TMyServer::AddObjectsToAutoComplete(const QString &ObjName, int, TStrings *
   TMyDatabase *db = FMyCurrentDatabase;
   if (ObjName.isEmpty() || !db)
     return;
+  TMyMetaItem *owner = nullptr;
   TMyFields *fields = nullptr;
-  if (TMyTable *table = db->Tables()->FindByName(ObjName))
+  db->Tables()->RefreshNamesIfNeed();
+  if (TMyTable *table = db->Tables()->FindByName(ObjName)) {
+    owner = table;
     fields = table->Fields();
-  else if (TMyView *view = db->Views()->FindByName(ObjName))
-    fields = view->Fields();
+  } else {
+    db->Views()->RefreshNamesIfNeed();
+    if (TMyView *view = db->Views()->FindByName(ObjName)) {
+      owner = view;
+      fields = view->Fields();
+    }
+  }
   if (!fields)
     return;
-  fields->RefreshNamesIfNeed();
+  // The columns are read with their table or view.
+  owner->RefreshIfNeed();
   const QString tag = CompletionImageTag(4);
   for (int i = 0; i < fields->Count(); ++i) {
     const QString name = fields->GetItems(i)->Name();
@@ -125,9 +142,12 @@ bool TMyServer::GetParameters(TStrings *List, const QString &ProcedureName) {
   TMyDatabase *db = FMyCurrentDatabase;
   if (List->Count() != 0 || !db)
     return false;
+  db->Functions()->RefreshNamesIfNeed();
   TMyStoredObject *routine = db->Functions()->FindByName(name);
-  if (!routine)
+  if (!routine) {
+    db->Procedures()->RefreshNamesIfNeed();
     routine = db->Procedures()->FindByName(name);
+  }
   if (!routine)
     return false;
   routine->RefreshIfNeed();

@@ -166,7 +166,10 @@ bool CheckNameChars(const QString &Name, QString *Message) {
 
 bool TableHasAutoIncrement(TMetaDatabase *DB, const QString &TableName) {
   auto *db = qobject_cast<TMyDatabase *>(DB);
-  TMyTable *table = db ? db->Tables()->FindByName(TableName) : nullptr;
+  if (!db)
+    return false;
+  db->Tables()->RefreshNamesIfNeed();
+  TMyTable *table = db->Tables()->FindByName(TableName);
   if (!table)
     return false;
   if (table->Fields()->Count() == 0)
