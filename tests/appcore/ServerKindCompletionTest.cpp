@@ -1,0 +1,320 @@
+// Completion tags, insert texts, hints, aliases over a fixture analysis,
+// editor commands and the large-value test of the server kind.
+
+#include "appcore/MyServer.h"
+#include "appcore/SqlSyntaxAnalysis.h"
+#include "dataaccess/dataset/ZQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A server kind whose editor settings hold a fixed list of styles.
+class TStyledServer : public TMyServer {
+public:
+  bool ActiveCompletionStyles(QList<TCompletionStyleInfo> &styles) override {
+    styles = Styles;
+    return HasScheme;
+  }
+  bool HasScheme = true;
+  QList<TCompletionStyleInfo> Styles;
+};
+
+TCompletionStyleInfo
+Style(int image, bool enabled = true,
+      TCompletionStyleInfo::TCharCase charCase = TCompletionStyleInfo::ccNormalCase) {
+  return {image, enabled, charCase};
+}
+
+TEST(ServerKindCompletion, TagsNameTheImageAndTheFirstStyleOfIt) {
+  TStyledServer server;
+  server.Styles = {Style(200), Style(28), Style(2), Style(2)};
+  EXPECT_EQ(GetCodeCompletionImageTag(2), "\\i2\\\\t\\\\S3\\");
+  EXPECT_EQ(server.CompletionImageTag(60), "\\i60\\\\t\\"); // no style for it
+  server.HasScheme = false;
+  EXPECT_EQ(server.CompletionImageTag(2), "");
+  TStringList list, display;
+  TStringList variables;
+  variables.AddObject("@v", nullptr);
+  variables.AddObject("@w", IntToObjectTag(27));
+  server.HasScheme = true;
+  server.AddVariableToAutoComplete(&variables, &list, &display);
+  EXPECT_EQ(display.ToStringList(), (QStringList{"\\i128\\\\t\\@v", "\\i27\\\\t\\@w"}));
+  server.AddAliasesToAutoComplete({"a"}, &list, nullptr);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"@v", "@w", "a"}));
+}
+
+TEST(ServerKindCompletion, InsertTextTakesTheStyleCaseThenTheQuoting) {
+  TStyledServer server;
+  server.Styles = {Style(2, true, TCompletionStyleInfo::ccUpperCase),
+                   Style(200, true, TCompletionStyleInfo::ccLowerCase)};
+  EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "my table", 2), "`MY TABLE`");
+  EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "SELECT", 200), "select");
+  EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "Orders", 28), "Orders");
+  server.HasScheme = false; // no scheme: no case change
+  EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "Orders", 2), "Orders");
+}
+
+TEST(ServerKindCompletion, KindsOfCompletionWithoutACurrentDatabase) {
+  TMyServer server;
+  const TDatabaseObjectTypes some = server.GetInsightListDBObjects(false);
+  EXPECT_EQ(some.count(), 4u);
+  for (int code : {1, 2, 3, 4})
+    EXPECT_TRUE(some.test(size_t(code)));
+  const TDatabaseObjectTypes all = server.GetInsightListDBObjects(true);
+  for (int code : {1, 2, 3, 4, 7, 8, 9, 30, 39, 85})
+    EXPECT_TRUE(all.test(size_t(code))) << code;
+  EXPECT_EQ(all.count(), 10u);
+  EXPECT_EQ(server.GetLinkAllowedObjects(), some);
+  // A database whose server has no views: views are not offered and adding
+  // view items adds nothing.
+  TMyDatabase db;
+  server.SetCurrentDatabase(&db);
+  EXPECT_FALSE(server.GetInsightListDBObjects(false).test(30));
+  server.Links().CurrentDatabase = [&db] { return &db; };
+  TStringList list;
+  server.AddItemsToAutoComplete(28, &list, nullptr, true);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(ServerKindCompletion, KeywordAndFunctionItemsComeFromTheRepositoryLists) {
+  TStyledServer server;
+  server.Styles = {Style(200)};
+  std::unique_ptr<TMetaRepository> repository(server.CreateRepository(nullptr));
+  server.InitMainRepository(repository.get());
+  repository->KeyWords()->Add("SELECT");
+  repository->KeyWords()->Add("FROM");
+  repository->Functions()->Add("ABS");
+  TStringList list, display;
+  server.AddItemsToAutoComplete(200, &list, &display, true);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"SELECT", "FROM"}));
+  EXPECT_EQ(display.ToStringList(),
+            (QStringList{"\\i200\\\\t\\\\S1\\SELECT", "\\i200\\\\t\\\\S1\\FROM"}));
+  server.AddItemsToAutoComplete(202, &list, nullptr, false);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"SELECT", "FROM", "ABS"}));
+  server.AddItemsToAutoComplete(60, &list, &display, true);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(ServerKindCompletion, HintsOfKeywordsFunctionsAndParameters) {
+  TMyServer server;
+  TMyDatabase db;
+  EXPECT_EQ(MyKeywordInfos().size(), 110);
+  EXPECT_EQ(MyFunctionInfos().size(), 244);
+  EXPECT_EQ(MyParameterHints().Count(), 184);
+  const QString select = server.GetAutoCompleteInfoString(&db, "\\i200\\\\t\\\\S2\\SELECT");
+  EXPECT_TRUE(select.startsWith("Syntax:\r\nSELECT ")) << select.toStdString();
+  EXPECT_TRUE(select.endsWith("\r\n"));
+  EXPECT_EQ(select.count("\r\n"), 3);
+  EXPECT_TRUE(
+      server.GetAutoCompleteInfoString(&db, "\\i202\\\\t\\ABS").startsWith("Syntax:\r\nABS(X)"));
+  EXPECT_EQ(server.GetAutoCompleteInfoString(&db, "SELECT"), "");
+  EXPECT_EQ(server.GetAutoCompleteInfoString(nullptr, "\\i200\\\\t\\SELECT"), "");
+  EXPECT_EQ(server.GetAutoCompleteInfoString(&db, "\\i200\\\\t\\select"), ""); // exact names
+
+  TStringList list;
+  EXPECT_TRUE(server.GetParameters(&list, "`ABS`"));
+  EXPECT_EQ(list.ToStringList(), (QStringList{"X:NUMBER"}));
+  EXPECT_TRUE(server.GetParameters(&list, "adddate"));
+  EXPECT_EQ(list.ToStringList(), (QStringList{"DATE:DATE, INTERVAL:INTEGER"}));
+  EXPECT_TRUE(server.GetParameters(&list, "CAST"));
+  EXPECT_EQ(list.ToStringList(), (QStringList{"expr AS type"}));
+  EXPECT_TRUE(server.GetParameters(&list, "COALESCE"));
+  EXPECT_EQ(list.ToStringList(), (QStringList{"value,..."}));
+  EXPECT_FALSE(server.GetParameters(&list, "NO_SUCH_FUNCTION"));
+  EXPECT_EQ(list.Count(), 0);
+}
+
+// Tokens and ranges of an editor's analysis, written by hand.
+class TFixtureAnalysis : public ISqlSyntaxAnalysis {
+public:
+  struct TToken {
+    QString Type, Text;
+    int Start;
+  };
+  int CaretPos() const override { return Caret; }
+  int TokenCount() const override { return int(Tokens.size()); }
+  QString TokenTypeName(int i) const override { return Tokens[i].Type; }
+  QString TokenText(int i) const override { return Tokens[i].Text; }
+  int TokenStartPos(int i) const override { return Tokens[i].Start; }
+  int TokenEndPos(int i) const override { return Tokens[i].Start + int(Tokens[i].Text.size()); }
+  int PriorTokenAt(int pos) const override {
+    int prior = -1;
+    for (int i = 0; i < TokenCount(); ++i)
+      if (Tokens[i].Start < pos)
+        prior = i;
+    return prior;
+  }
+  int OldTokenAtPos(int pos) const override {
+    for (int i = 0; i < TokenCount(); ++i)
+      if (pos >= Tokens[i].Start && pos < TokenEndPos(i))
+        return i;
+    return -1;
+  }
+  int OldTokenType(int i) const override { return OldTypes.value(i, 0); }
+  int RangeCount() const override { return int(Ranges.size()); }
+  const TSqlSyntaxRange &Range(int i) const override { return Ranges[i]; }
+  int MaxRangeIndexAtPosByRule(int pos, const QString &rule) const override {
+    for (int i = 0; i < RangeCount(); ++i)
+      if (Ranges[i].RuleName == rule && TokenStartPos(Ranges[i].StartToken) <= pos &&
+          (Ranges[i].EndToken < 0 || TokenEndPos(Ranges[i].EndToken) >= pos))
+        return i;
+    return -1;
+  }
+  int Caret = 0;
+  QList<TToken> Tokens;
+  QList<TSqlSyntaxRange> Ranges;
+  QList<int> OldTypes;
+};
+
+// SELECT * FROM t1 AS a, t2 b; SELECT 1 FROM t3 c
+TFixtureAnalysis TwoStatements() {
+  TFixtureAnalysis a;
+  a.Tokens = {{"Keyword", "SELECT", 0}, {"Symbol", "*", 7},         {"Keyword", "FROM", 9},
+              {"Identifier", "t1", 14}, {"Keyword", "AS", 17},      {"Alias", "a", 20},
+              {"Symbol", ",", 21},      {"Identifier", "`t2`", 23}, {"Alias", "`b`", 28},
+              {"Symbol", ";", 31},      {"Keyword", "SELECT", 33},  {"Number", "1", 40},
+              {"Keyword", "FROM", 42},  {"Identifier", "t3", 47},   {"Alias", "c", 50}};
+  a.Ranges = {{"Statement Start", 0, 9},
+              {"Table List Start", 3, 8},
+              {"Statement Start", 10, 14},
+              {"Table List Start", 13, 14}};
+  return a;
+}
+
+TEST(ServerKindCompletion, AliasesOfTheStatementAtTheCaret) {
+  TMyServer server;
+  TFixtureAnalysis analysis = TwoStatements();
+  analysis.Caret = 12;
+  TStringList list, tables;
+  EXPECT_EQ(server.GetAliases(&analysis, &list, &tables), 0);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"b", "a"}));
+  EXPECT_EQ(tables.ToStringList(), (QStringList{"t2", "t1"}));
+  EXPECT_EQ(server.GetAliasesWithTables(&analysis, &list, nullptr), 0);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"b", "a"}));
+  analysis.Caret = 51;
+  EXPECT_EQ(server.GetAliases(&analysis, &list, &tables), 2);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"c"}));
+  // Outside every statement: no range, the lists stay as they are.
+  analysis.Ranges.clear();
+  EXPECT_EQ(server.GetAliases(&analysis, &list, &tables), -1);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"c"}));
+}
+
+TEST(ServerKindCompletion, SpellingSkipsAllButTokensOfTypeTwo) {
+  TMyServer server;
+  TFixtureAnalysis analysis = TwoStatements();
+  analysis.OldTypes = {0, 0, 0, 2};
+  EXPECT_TRUE(server.AlreadyChecked(nullptr, 0));
+  EXPECT_TRUE(server.AlreadyChecked(&analysis, 1));   // a token of another type
+  EXPECT_FALSE(server.AlreadyChecked(&analysis, 15)); // t1 is of type 2
+  EXPECT_TRUE(server.AlreadyChecked(&analysis, 500)); // no token there
+  EXPECT_TRUE(server.IsInAliasRange(&analysis, 0));
+  EXPECT_FALSE(server.IsInAliasRange(nullptr, 0));
+}
+
+// An editor frame that records what the commands ask of it.
+class TRecordingFrame : public ISqlEditFrame {
+public:
+  TManagerDatabase *Database() const override { return DB; }
+  QString CurrentWord() const override { return Word; }
+  void SetForcedAutoComplete(int kind) override { Forced = kind; }
+  void ExecEditorCommand(int command) override { Commands << command; }
+  QStringList TableAliases() const override { return {}; }
+  ISqlSyntaxAnalysis *SyntaxAnalysis() const override { return nullptr; }
+  TManagerDatabase *DB = nullptr;
+  QString Word;
+  int Forced = -1;
+  QList<int> Commands;
+};
+
+TEST(ServerKindCompletion, QuickCodeCommands) {
+  TStyledServer server;
+  QList<TExtraEditorCommand> commands;
+  server.KeyMappingGetExtraCommands(nullptr, commands);
+  ASSERT_EQ(commands.size(), 11);
+  EXPECT_EQ(commands[0].Command, 1999);
+  EXPECT_EQ(commands[0].Caption, "Fields");
+  EXPECT_EQ(commands[0].Keys, (QList<int>{(6 << 16) | 'C'}));
+  EXPECT_EQ(commands[10].Command, 1989);
+  EXPECT_EQ(commands[10].Keys, (QList<int>{(6 << 16) | 13}));
+  EXPECT_EQ(commands[10].Description, "Select table in SQL Assistant");
+  for (const TExtraEditorCommand &c : commands)
+    EXPECT_EQ(c.Category, "Quick Code");
+
+  TRecordingFrame frame;
+  server.ExecExtraCommands(&frame, 1995, QVariant());
+  EXPECT_EQ(frame.Forced, 28);
+  EXPECT_EQ(frame.Commands, (QList<int>{1009}));
+  QString selected;
+  server.Links().SelectTableInAssistant = [&](TManagerDatabase *, const QString &name) {
+    selected = name;
+  };
+  frame.Word = "`my``table`";
+  server.ExecExtraCommands(&frame, 1989, QVariant());
+  EXPECT_EQ(selected, "my`table");
+  server.ExecExtraCommands(&frame, 2000, QVariant());
+  EXPECT_EQ(frame.Commands.size(), 1);
+  server.ExecExtraCommands(nullptr, 1995, QVariant());
+
+  // Commands of a completion kind follow its style; others stay enabled.
+  server.Styles = {Style(200, false), Style(2)};
+  EXPECT_FALSE(server.IsEnableKeyCommand(1994));
+  EXPECT_TRUE(server.IsEnableKeyCommand(1993));
+  EXPECT_FALSE(server.IsEnableKeyCommand(1995)); // no style for views
+  EXPECT_TRUE(server.IsEnableKeyCommand(1989));
+  EXPECT_FALSE(server.IsEnableKeyCommand(0));
+  server.HasScheme = false;
+  EXPECT_TRUE(server.IsEnableKeyCommand(1994));
+}
+
+TEST(ServerKindCompletion, FieldsForTheLargeValueEditor) {
+  TMyServer server;
+  TZWideStringField wide101, wide100;
+  wide101.SetSize(101);
+  wide100.SetSize(100);
+  TZWideMemoField memo;
+  TBlobField blob;
+  TIntegerField number;
+  EXPECT_TRUE(server.IsBlobForEditor(&wide101));
+  EXPECT_FALSE(server.IsBlobForEditor(&wide100));
+  EXPECT_TRUE(server.IsBlobForEditor(&memo)); // not of a query: no JSON column
+  EXPECT_TRUE(server.IsBlobForEditor(&blob));
+  EXPECT_FALSE(server.IsBlobForEditor(&number));
+  EXPECT_FALSE(server.IsBlobForEditor(nullptr));
+  EXPECT_FALSE(TMyServer::IsJsonField(&memo));
+}
+
+TEST(ServerKindCompletion, ItemsShownFirstAreSortedAndPutInFront) {
+  TStringList names, lines, list, display;
+  list.Add("z");
+  display.Add("Z");
+  names.SetStrings({"b", "a"});
+  lines.SetStrings({"B", "A", "C"});
+  PrependCompletionItems(names, lines, &list, &display, false);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"a", "b", "", "z"}));
+  EXPECT_EQ(display.ToStringList(), (QStringList{"A", "B", "C", "Z"}));
+  EXPECT_EQ(names.Count(), 0);
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST(ServerKindCompletion, MergingWordListsAddsEachWordOnce) {
+  TStringList source, target;
+  source.SetStrings({"b", "a", "B"});
+  target.SetStrings({"c"});
+  MergeStringList(&source, &target);
+  MergeStringList(&source, &target);
+  EXPECT_EQ(target.ToStringList(), (QStringList{"a", "b", "c"}));
+  EXPECT_FALSE(target.Sorted());
+}
+
+TEST(ServerKindCompletion, EditorOptionsSample) {
+  TMyServer server;
+  const QStringList lines = server.GetEditorOptionsSample().split("\r\n");
+  ASSERT_EQ(lines.size(), 7);
+  EXPECT_EQ(lines[1], "  int_field INT(11) NOT NULL default 0, ");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[6], "CREATE INDEX int_field ON table1 (int_field);");
+}
+
+} // namespace
