@@ -291,6 +291,17 @@ TEST_F(ServerKindNames, ClassImages) {
   EXPECT_EQ(Server.DepTypeByQDOType(85), dtDependOn);
   EXPECT_EQ(Server.DepTypeByQDOType(1), dtBoth);
   EXPECT_EQ(Server.GetHostImgIndex(dbctHTTP), 215);
+  TMyFederatedServer federated;
+  TMyLogFileGroup group;
+  const TServObjAdapter *adapter = Server.GetServerObjectAdapterClass();
+  EXPECT_EQ(adapter->GetImageIndex(&federated, true), 343);
+  EXPECT_EQ(adapter->GetImageIndex(&group, true), 363);
+  EXPECT_EQ(adapter->GetImageIndex(&table, true), 19);
+  EXPECT_TRUE(Server.IsManagerSysObject("brnreports"));
+  EXPECT_TRUE(Server.IsManagerSysObject("old_BRNFAVORITES"));
+  EXPECT_FALSE(Server.IsManagerSysObject("brnreports2"));
+  EXPECT_FALSE(Server.HasSQLHelp(169));
+  EXPECT_TRUE(Server.HasSQLHelp(1));
 }
 
 TEST(ObjectTypeImages, CodesAndImagesMapBothWays) {

@@ -303,6 +303,39 @@ TEST_F(ServerKindOnServer, AccountsAndTableLookups) {
   EXPECT_EQ(tables[1]->Name(), "nokey");
 }
 
+TEST_F(ServerKindOnServer, NamesNumberedPastTheTriggersOfTheTable) {
+  DB->TriggerList()->RefreshNames();
+  QString name;
+  NumberNameForDup("orders_after_ins_tr[num_for_dup]", "orders", DB->TriggerList(), name);
+  EXPECT_EQ(name, "orders_after_ins_tr2");
+  NumberNameForDup("orders_after_ins_tr[NUM_FOR_DUP]", "nokey", DB->TriggerList(), name);
+  EXPECT_EQ(name, "orders_after_ins_tr1"); // taken on another table only
+  NumberNameForDup("plain", "orders", DB->TriggerList(), name);
+  EXPECT_EQ(name, "plain");
+}
+
+TEST_F(ServerKindOnServer, RefreshedCollectionsOfTheCurrentDatabaseRedrawItsEditors) {
+  QList<TManagerDatabase *> repainted;
+  Kind->Links().RepaintEditorsOfDatabase = [&](TManagerDatabase *db) { repainted << db; };
+  DB->Tables()->RefreshNames();
+  ASSERT_TRUE(Repository->OnCollectionRefreshed);
+  Repository->OnCollectionRefreshed(nullptr, DB->Tables(), true);
+  Kind->OnRepositoryCollectionRefreshed(nullptr, DB->Views(), false);
+  TMyDatabase other;
+  Kind->OnRepositoryCollectionRefreshed(nullptr, other.Tables(), true);
+  EXPECT_EQ(repainted, (QList<TManagerDatabase *>{DB}));
+}
+
+TEST_F(ServerKindOnServer, CurrentDatabaseOfAnotherRepositoryIsNotTaken) {
+  EXPECT_EQ(Kind->MyCurrentDatabase(), DB);
+  TMyRepository otherRepository;
+  auto *foreign = qobject_cast<TMyDatabase *>(otherRepository.RegisterDatabase());
+  Kind->SetCurrentDatabase(foreign);
+  EXPECT_EQ(Kind->MyCurrentDatabase(), DB);
+  Kind->SetCurrentDatabase(nullptr);
+  EXPECT_EQ(Kind->MyCurrentDatabase(), nullptr);
+}
+
 // A plain tree of nodes as the explorer's tree list offers it.
 class TTestNode : public IExplorerTreeNode {
 public:
