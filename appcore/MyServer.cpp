@@ -522,12 +522,17 @@ void TMyServer::FillCharsetList(TStrings *List) {
   FillMySqlCharsetList(List);
 }
 
-int TMyServer::GetDBDefaultCharset(TMetaDatabase *) {
-  RaiseNotAvailable("GetDBDefaultCharset");
+int TMyServer::GetDBDefaultCharset(TMetaDatabase *DB) {
+  auto *db = qobject_cast<TMyDatabase *>(DB);
+  if (!db)
+    return ctUndefined;
+  const TMyCharsetType charset = FindMySqlCharsetByName(db->DBCharacterSet());
+  return charset == myctUnknown ? ctUndefined : MySqlCharsetToEncoding(charset);
 }
 
-void TMyServer::GetStatementType(QObject *Stmt, TSqlStmtType &SqlType) {
-  TServObjServer::GetStatementType(Stmt, SqlType);
+void TMyServer::GetStatementType(QObject *, TSqlStmtType &) {
+  // The kind of a parsed statement comes with the script parser's statements.
+  RaiseNotAvailable("GetStatementType");
 }
 
 void TMyServer::RefreshDDL(TStrings *, const TExplorerObject *, bool) {

@@ -4,6 +4,7 @@
 
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/MyServer.h"
+#include "foundation/core/Charsets.h"
 
 #include "tests/support/TestServer.h"
 
@@ -324,6 +325,15 @@ TEST_F(ServerKindOnServer, RefreshedCollectionsOfTheCurrentDatabaseRedrawItsEdit
   TMyDatabase other;
   Kind->OnRepositoryCollectionRefreshed(nullptr, other.Tables(), true);
   EXPECT_EQ(repainted, (QList<TManagerDatabase *>{DB}));
+}
+
+TEST_F(ServerKindOnServer, DefaultCharacterSetOfTheDatabase) {
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("ALTER DATABASE %1 CHARACTER SET latin1")
+                                .arg(QuoteMySqlIdentifier(Scratch->Name())))),
+            "");
+  DB->RefreshDefinition();
+  EXPECT_EQ(Kind->GetDBDefaultCharset(DB), ctLatin1);
+  EXPECT_EQ(Kind->GetDBDefaultCharset(nullptr), ctUndefined);
 }
 
 TEST_F(ServerKindOnServer, CurrentDatabaseOfAnotherRepositoryIsNotTaken) {
