@@ -144,54 +144,93 @@ bool matchSet(const QString &p, int &pi, QChar c, bool &matched) {
   return true;
 }
 
-bool likeFrom(const QString &t, int ti, const QString &p, int pi, bool &invalid) {
-  while (pi < p.size()) {
-    const QChar pc = p[pi];
-    if (pc == u'*') {
-      int stars = 0;
-      while (pi < p.size() && p[pi] == u'*') {
+// A LIKE pattern as single-character elements and star runs. A pattern
+// that ends in a run of two or more "*" wants at least one character there:
+// that run is "?" followed by "*".
+struct TLikeElement {
+  enum Kind { Star, Any, Set, Char } kind;
+  int pos; // the element's place in the pattern (the "[" of a set)
+};
+
+std::vector<TLikeElement> likeElements(const QString &p) {
+  std::vector<TLikeElement> out;
+  int endRun = 0; // the stars of a run that ends the pattern so far
+  for (int pi = 0; pi < p.size();) {
+    const QChar c = p[pi];
+    if (c == u'*') {
+      const int start = pi;
+      while (pi < p.size() && p[pi] == u'*')
         ++pi;
-        ++stars;
-      }
-      if (ti >= t.size() && stars >= 2)
-        return false; // a run of two or more "*" wants at least one character
-      if (pi >= p.size())
-        return true;
-      for (int k = ti; k <= t.size(); ++k)
-        if (likeFrom(t, k, p, pi, invalid))
-          return true;
-      return false;
+      out.push_back({TLikeElement::Star, start});
+      endRun = pi - start;
+      continue;
     }
-    if (ti >= t.size()) {
-      // Only a valid rest of the pattern can still be judged invalid.
-      if (pc == u'[') {
-        bool m;
-        int probe = pi;
-        if (!matchSet(p, probe, QChar(0xFFFF), m))
-          invalid = true;
-      }
-      return false;
-    }
-    if (pc == u'?') {
-      ++pi;
-      ++ti;
-    } else if (pc == u'[') {
-      bool matched = false;
-      if (!matchSet(p, pi, t[ti], matched)) {
-        invalid = true;
-        return false;
-      }
-      if (!matched)
-        return false;
-      ++ti;
+    endRun = 0;
+    if (c == u'?') {
+      out.push_back({TLikeElement::Any, pi++});
+    } else if (c == u'[') {
+      out.push_back({TLikeElement::Set, pi});
+      bool m;
+      matchSet(p, pi, QChar(), m); // moves past "]"; the pattern was checked
     } else {
-      if (pc != t[ti])
-        return false;
-      ++pi;
-      ++ti;
+      out.push_back({TLikeElement::Char, pi++});
     }
   }
-  return ti == t.size();
+  if (endRun >= 2) {
+    out.back().kind = TLikeElement::Any;
+    out.push_back({TLikeElement::Star, out.back().pos});
+  }
+  return out;
+}
+
+bool likeElementMatches(const QString &p, const TLikeElement &e, QChar c) {
+  switch (e.kind) {
+  case TLikeElement::Any:
+    return true;
+  case TLikeElement::Set: {
+    int pi = e.pos;
+    bool matched = false;
+    matchSet(p, pi, c, matched);
+    return matched;
+  }
+  default:
+    return p[e.pos] == c;
+  }
+}
+
+// The usual greedy star matching: on a mismatch only the last star takes one
+// character more, which is enough since a later star can take whatever an
+// earlier one would (linear for most patterns, at most text times pattern).
+bool likeMatch(const QString &t, const QString &p) {
+  const std::vector<TLikeElement> elements = likeElements(p);
+  const int n = t.size(), m = int(elements.size());
+  int ti = 0, ei = 0, starElement = -1, starText = 0;
+  while (ti < n) {
+    if (ei < m && elements[ei].kind == TLikeElement::Star) {
+      starElement = ei++;
+      starText = ti;
+    } else if (ei < m && likeElementMatches(p, elements[ei], t[ti])) {
+      ++ei;
+      ++ti;
+    } else if (starElement >= 0) {
+      ei = starElement + 1;
+      ti = ++starText;
+    } else {
+      return false;
+    }
+  }
+  while (ei < m && elements[ei].kind == TLikeElement::Star)
+    ++ei;
+  return ei == m;
+}
+
+// Whether the text has a character that is no blank and the first such is
+// not C (the test of the text trimmed, without copying it on every pass).
+bool firstNonBlankIsNot(const QString &text, QChar c) {
+  for (QChar x : text)
+    if (!x.isSpace())
+      return x != c;
+  return false;
 }
 
 bool validPattern(const QString &p) {
@@ -561,7 +600,7 @@ int TZParser::Compile(int Level) {
       if (FErrCheck == 0 && token == u"-")
         token = QStringLiteral("~");
       FErrCheck = 2;
-      while (!FBuffer.trimmed().isEmpty() && !FBuffer.trimmed().startsWith(u')')) {
+      while (firstNonBlankIsNot(FBuffer, u')')) {
         if (Compile(level) <= level)
           break;
       }
@@ -628,11 +667,7 @@ bool TZParser::ToBoolean(const QVariant &Value) {
 
 bool TZParser::MatchLike(const QString &Text, const QString &Pattern) {
   const QString t = asciiLower(Text), p = asciiLower(Pattern);
-  if (!validPattern(p))
-    return false;
-  bool invalid = false;
-  const bool matched = likeFrom(t, 0, p, 0, invalid);
-  return matched && !invalid;
+  return validPattern(p) && likeMatch(t, p);
 }
 
 QVariant TZParser::Arithmetic(const QString &Op, const QVariant &Left,

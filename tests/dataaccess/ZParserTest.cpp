@@ -129,6 +129,11 @@ TEST(ZParser, EvaluatesExpressions) {
       {"'ab' LIKE 'a**'", "T"},
       {"'a' LIKE 'a**'", "F"},
       {"'a' LIKE 'a*'", "T"},
+      {"'xa' LIKE '*a**'", "F"},
+      {"'ab' LIKE 'a**b'", "T"},
+      {"'abcbxd' LIKE '*b?d'", "T"},
+      {"'abcbe' LIKE '*b?d'", "F"},
+      {"'abcab' LIKE '*[ab]b'", "T"},
       {"NAME STARTING 'jo'", "T"},
       {"NAME STARTING 'ja'", "F"},
       // variables and functions
@@ -157,6 +162,26 @@ TEST(ZParser, EvaluatesExpressions) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(evaluate(c.expression), c.expected) << c.expression;
+}
+
+// Every star used to try every split of the rest of the text: patterns like
+// these ran for hours.
+TEST(ZParser, LikeWithManyStarsAnswersAtOnce) {
+  const QString as = QString(60, u'a');
+  const QString stars = QStringLiteral("*a*a*a*a*a*a*a*a*a*a*a*a*a*a");
+  const struct {
+    QString text, pattern;
+    const char *expected;
+  } cases[] = {
+      {as, stars + QStringLiteral("*b"), "F"},
+      {as + u'b', stars + QStringLiteral("*b"), "T"},
+      {as, stars + QStringLiteral("**"), "T"},
+      {QString(14, u'a'), stars + QStringLiteral("**"), "F"},
+      {QString(15, u'a'), stars + QStringLiteral("**"), "T"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(evaluate(QStringLiteral("'%1' LIKE '%2'").arg(c.text, c.pattern)), c.expected)
+        << c.pattern.toStdString();
 }
 
 TEST(ZParser, ReportsMalformedExpressions) {
