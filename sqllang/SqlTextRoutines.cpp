@@ -11,13 +11,6 @@
 #include <cmath>
 #include <limits>
 
-TMySqlEscapeMode EscapeModeForSqlMode(const QString &sqlMode) {
-  for (const QString &part : sqlMode.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (part.trimmed().compare(QLatin1String("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive) == 0)
-      return emNoBackslashEscapes;
-  return emBackslashEscapes;
-}
-
 QString QuoteMySqlIdentifier(const QString &name) {
   QString result;
   result.reserve(name.size() + 2);
@@ -103,50 +96,9 @@ QString EnsureTrailingSemicolon(const QString &sql) {
 
 QString EscapeMySqlString(const QString &text, bool addQuotes, TMySqlEscapeMode mode) {
   QString result;
-  result.reserve(text.size() + text.size() / 8 + 2);
   if (addQuotes)
     result += QLatin1Char('\'');
-  if (mode == emNoBackslashEscapes) {
-    for (QChar c : text) {
-      if (c == QLatin1Char('\''))
-        result += QLatin1Char('\'');
-      result += c;
-    }
-  } else {
-    for (QChar c : text) {
-      switch (c.unicode()) {
-      case 0:
-        result += QLatin1String("\\0");
-        break;
-      case 8:
-        result += QLatin1String("\\b");
-        break;
-      case 9:
-        result += QLatin1String("\\t");
-        break;
-      case 10:
-        result += QLatin1String("\\n");
-        break;
-      case 13:
-        result += QLatin1String("\\r");
-        break;
-      case 26:
-        result += QLatin1String("\\Z");
-        break;
-      case '"':
-        result += QLatin1String("\\\"");
-        break;
-      case '\\':
-        result += QLatin1String("\\\\");
-        break;
-      case '\'':
-        result += QLatin1String("''");
-        break;
-      default:
-        result += c;
-      }
-    }
-  }
+  AppendMySqlEscaped(result, text, mode);
   if (addQuotes)
     result += QLatin1Char('\'');
   return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dataaccess/direct/MySqlEscaping.h"
+
 #include "platform/rtl/SysUtils.h"
 
 #include <QByteArray>
@@ -11,13 +13,6 @@
 // and MariaDB. Every caller that builds SQL quotes identifiers and literals
 // through these routines, so that no name or value taken from a server, a
 // file or the user can end a quoted part early and change the statement.
-
-// How the session reads backslashes in string literals: the server's
-// sql_mode NO_BACKSLASH_ESCAPES makes them ordinary characters.
-enum TMySqlEscapeMode { emBackslashEscapes, emNoBackslashEscapes };
-
-// The escaping that a session with this sql_mode value needs.
-TMySqlEscapeMode EscapeModeForSqlMode(const QString &sqlMode);
 
 // --- identifiers -------------------------------------------------------
 
@@ -57,13 +52,9 @@ QString EnsureTrailingSemicolon(const QString &sql);
 
 // --- literals ----------------------------------------------------------
 
-// Escapes a text for a MySQL string literal. With backslash escapes NUL,
-// backspace, tab, LF, CR, Ctrl-Z, the double quote and the backslash get a
-// backslash (\0 \b \t \n \r \Z \" \\) and a single quote is doubled; under
-// NO_BACKSLASH_ESCAPES only the single quote is doubled and every other
-// character stands for itself. With addQuotes the result is enclosed in
-// single quotes. Characters are escaped before the text is encoded for the
-// connection, so multi-byte character sets cannot hide a quote.
+// Escapes a text for a MySQL string literal through the escaping core
+// (dataaccess/direct/MySqlEscaping.h); with addQuotes the result is enclosed
+// in single quotes.
 QString EscapeMySqlString(const QString &text, bool addQuotes = false,
                           TMySqlEscapeMode mode = emBackslashEscapes);
 

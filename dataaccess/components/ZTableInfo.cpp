@@ -392,39 +392,6 @@ double SqlTextToCurrDef(const QString &Text, double Default) {
 
 // ---- strings and bytes ------------------------------------------------------
 
-QString MySqlEscapeText(const QString &Text) {
-  QString result;
-  result.reserve(Text.size() + Text.size() / 8 + 2);
-  for (const QChar c : Text) {
-    switch (c.unicode()) {
-    case 0:
-      result += QLatin1String("\\0");
-      break;
-    case '\n':
-      result += QLatin1String("\\n");
-      break;
-    case '\r':
-      result += QLatin1String("\\r");
-      break;
-    case 26:
-      result += QLatin1String("\\Z");
-      break;
-    case '"':
-      result += QLatin1String("\\\"");
-      break;
-    case '\'':
-      result += QLatin1String("\\'");
-      break;
-    case '\\':
-      result += QLatin1String("\\\\");
-      break;
-    default:
-      result += c;
-    }
-  }
-  return result;
-}
-
 QString MySqlUnescapeText(const QString &Text) {
   QString result;
   int end = Text.indexOf(QChar(0));
@@ -433,6 +400,12 @@ QString MySqlUnescapeText(const QString &Text) {
   result.reserve(end);
   for (int i = 0; i < end; ++i) {
     const QChar c = Text[i];
+    // A doubled quote is one quote, as the server reads it in a literal.
+    if (c == u'\'' && i + 1 < end && Text[i + 1] == u'\'') {
+      result += c;
+      ++i;
+      continue;
+    }
     if (c != u'\\') {
       result += c;
       continue;
@@ -451,6 +424,12 @@ QString MySqlUnescapeText(const QString &Text) {
       break;
     case 'r':
       result += u'\r';
+      break;
+    case 't':
+      result += u'\t';
+      break;
+    case 'b':
+      result += QChar(8);
       break;
     default:
       result += Text[i];

@@ -4,6 +4,8 @@
 // packed record layouts of the record buffer, the table descriptors that the
 // SELECT parser fills, and the conversions between SQL text and values.
 
+#include "dataaccess/direct/MySqlEscaping.h"
+
 #include "platform/db/DB.h"
 
 #include <QByteArray>
@@ -172,7 +174,8 @@ double SqlTextToFloatDef(const QString &Text, double Default);
 double SqlTextToFloat(const QString &Text);
 double SqlTextToCurrDef(const QString &Text, double Default);
 
-QString MySqlEscapeText(const QString &Text);
+// The inside of a string literal read back: backslash escapes and doubled
+// quotes.
 QString MySqlUnescapeText(const QString &Text);
 QString BytesToHexLiteral(const QByteArray &Bytes);
 QVariant BytesToVarArray(const QByteArray &Bytes);

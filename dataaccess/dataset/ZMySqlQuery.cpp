@@ -524,7 +524,7 @@ void TZCustomMySqlDataset::AddTableFields(const TZTableInfo *Table, TSqlFields *
                         extra.contains(QLatin1String("default_generated"));
         if (!computed && def.size() >= 2 && def.startsWith(u'\'') && def.endsWith(u'\'')) {
           QString inner = def.mid(1, def.size() - 2);
-          def = MySqlUnescapeText(inner.replace(QLatin1String("''"), QLatin1String("'")));
+          def = MySqlUnescapeText(inner);
         }
         if (!computed) {
           TFieldDesc probe;

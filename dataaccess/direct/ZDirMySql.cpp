@@ -571,7 +571,30 @@ bool TDirMySqlTransact::ExecuteControl(const QString &Sql) {
   const bool ok = FHandle && MySqlQuery(FHandle, bytes.constData()) == 0;
   MonitorList()->InvokeEvent(Sql, ok ? QString() : GetError(), FThreadIDStr, false,
                              elapsedMs(timer), -1);
+  if (ok && MayChangeSqlMode(Sql))
+    ReadSqlMode();
   return ok;
+}
+
+void TDirMySqlTransact::ReadSqlMode() {
+  FSqlModeStale = false;
+  if (!FHandle)
+    return;
+  const QString sql = QStringLiteral("SELECT @@SESSION.sql_mode");
+  MonitorList()->InvokeEvent(sql, QString(), FThreadIDStr, true, -1, -1);
+  QElapsedTimer timer;
+  timer.start();
+  const bool ok = MySqlQuery(FHandle, "SELECT @@SESSION.sql_mode") == 0;
+  if (ok) {
+    if (PMYSQL_RES r = MySqlStoreResult(FHandle)) {
+      if (MYSQL_ROW row = MySqlFetchRow(r); row && row[0])
+        FEscapeMode = EscapeModeForSqlMode(QString::fromLatin1(row[0]));
+      MySqlFreeResult(r);
+    }
+  }
+  // A session that cannot tell keeps the escaping it had.
+  MonitorList()->InvokeEvent(sql, ok ? QString() : GetError(), FThreadIDStr, false,
+                             elapsedMs(timer), -1);
 }
 
 void TDirMySqlTransact::Open() {
@@ -628,6 +651,8 @@ void TDirMySqlTransact::Open() {
     ExecuteControl(
         QStringLiteral("SET NAMES '%1'").arg(GetMySqlCharsetName(connect->ClientCharset())));
   FServerVersion = ParseServerVersion(QString::fromLatin1(MySqlGetServerInfo(FHandle)));
+  FEscapeMode = emBackslashEscapes;
+  ReadSqlMode();
   StartTransaction();
   FActive = FStatus == csOk;
 }
@@ -816,6 +841,8 @@ qint64 TDirMySqlQuery::Execute() {
     time = elapsedMs(timer);
   }
   Report(sql, FTransact->Error(), false, FStatus == qsCommandOk ? time : 0, -1);
+  if (FStatus == qsCommandOk && MayChangeSqlMode(sql))
+    MyTransact()->ReadSqlMode();
   return FAffectedRows;
 }
 
@@ -905,6 +932,13 @@ void TDirMySqlQuery::OpenOnce() {
   }
   First();
   Report(sql, FTransact->Error(), false, execTime, fetchTime);
+  if (MayChangeSqlMode(sql)) {
+    // A streamed result holds the session until it is closed.
+    if (FStoreResult || !FHandle)
+      MyTransact()->ReadSqlMode();
+    else
+      MyTransact()->SetSqlModeStale();
+  }
 }
 
 void TDirMySqlQuery::Close() {
@@ -915,6 +949,8 @@ void TDirMySqlQuery::Close() {
   }
   FCachedHandle = nullptr;
   DrainPendingResults();
+  if (TDirMySqlTransact *t = MyTransact(); t && t->SqlModeStale())
+    t->ReadSqlMode();
   qDeleteAll(FNextResults);
   FNextResults.clear();
   FActive = false;
@@ -928,7 +964,7 @@ void TDirMySqlQuery::ShowDatabases(const QString &DatabaseName) {
     Close();
   QString sql = QStringLiteral("SHOW DATABASES");
   if (!DatabaseName.isEmpty())
-    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(DatabaseName));
+    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(DatabaseName, EscapeMode()));
   SetSql(sql);
   Open();
 }
@@ -938,7 +974,7 @@ void TDirMySqlQuery::ShowTables(const QString &TableName) {
     Close();
   QString sql = QStringLiteral("SHOW TABLES");
   if (!TableName.isEmpty())
-    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(TableName));
+    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(TableName, EscapeMode()));
   SetSql(sql);
   Open();
 }
@@ -950,7 +986,7 @@ void TDirMySqlQuery::ShowColumns(const TZTableInfo *Table, const QString &Column
   QString sql = QStringLiteral("SHOW COLUMNS FROM ") +
                 (Table ? Table->GetTableName(quoted, dtMySql) : QString());
   if (!ColumnName.isEmpty())
-    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(ColumnName));
+    sql += QStringLiteral(" LIKE '%1'").arg(MySqlEscapeText(ColumnName, EscapeMode()));
   SetSql(sql);
   Open();
 }
@@ -1144,5 +1180,10 @@ QByteArray TDirMySqlQuery::FieldBytes(int FieldNum) {
 }
 
 QString TDirMySqlQuery::StringToSql(const QString &Value) {
-  return MySqlEscapeText(Value);
+  return MySqlEscapeText(Value, EscapeMode());
+}
+
+TMySqlEscapeMode TDirMySqlQuery::EscapeMode() const {
+  const TDirMySqlTransact *t = MyTransact();
+  return t ? t->EscapeMode() : emBackslashEscapes;
 }

@@ -6,6 +6,7 @@
 // MySQL column types to dataset field types; and the reporting of every
 // server conversation to the process-wide SQL monitor list.
 
+#include "dataaccess/direct/MySqlEscaping.h"
 #include "dataaccess/direct/ZDirSql.h"
 #include "dataaccess/direct/ZLibMySql.h"
 
@@ -119,6 +120,16 @@ public:
 
   QString GetWarningMsg();
   TDirMySqlConnect *MySqlConnect() const;
+  // How the session reads backslashes in string literals: its sql_mode is
+  // read after connecting and again after every statement that may change
+  // it, so that every literal the data layer writes is escaped for it.
+  TMySqlEscapeMode EscapeMode() const { return FEscapeMode; }
+  // Reads the session's sql_mode now (the session must have no result
+  // being read); a statement that could not do so at once marks it stale
+  // and the next free moment reads it.
+  void ReadSqlMode();
+  void SetSqlModeStale() { FSqlModeStale = true; }
+  bool SqlModeStale() const { return FSqlModeStale; }
   // Runs one statement without result through MySqlQuery, with monitor events.
   bool ExecuteControl(const QString &Sql);
 
@@ -134,6 +145,8 @@ private:
   bool FReopenQueryOnLost = false;
   unsigned long FThreadID = 0;
   QString FThreadIDStr = QStringLiteral("0");
+  TMySqlEscapeMode FEscapeMode = emBackslashEscapes;
+  bool FSqlModeStale = false;
 };
 
 class TDirMySqlQuery : public TDirQuery {
@@ -183,6 +196,8 @@ public:
   QByteArray FieldPlain(int FieldNum) override;
   const char *FieldBuffer(int FieldNum) override;
   QString StringToSql(const QString &Value) override;
+  // The escaping of the session the query runs on.
+  TMySqlEscapeMode EscapeMode() const;
 
 private:
   TDirMySqlTransact *MyTransact() const;

@@ -232,7 +232,7 @@ TEST(SqlParser, SubstitutesParametersAsLiterals) {
       {"SELECT * FROM t WHERE c <=> :p", Null(), "SELECT * FROM t WHERE c <=> NULL"},
       {"UPDATE t SET c = :p WHERE id = 9", Null(), "UPDATE t SET c = NULL WHERE id = 9"},
       {"SELECT * FROM t WHERE b = :p", QString("O'Brien\\"),
-       "SELECT * FROM t WHERE b = 'O\\'Brien\\\\'"},
+       "SELECT * FROM t WHERE b = 'O''Brien\\\\'"},
       {"SELECT * FROM t WHERE a = :P AND c = :p", 3, "SELECT * FROM t WHERE a = 3 AND c = 3"},
       {"SELECT * FROM t WHERE b = ':p' -- :p\n AND a = :`p`", 1,
        "SELECT * FROM t WHERE b = ':p' -- :p\n AND a = 1"},

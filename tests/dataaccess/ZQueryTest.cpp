@@ -138,7 +138,7 @@ TEST(ZQuery, EditInsertDeleteSendOneStatementEachOverTheKey) {
   ASSERT_EQ(seen.starting("UPDATE").size(), 1);
   EXPECT_EQ(
       seen.starting("UPDATE")[0],
-      QStringLiteral("UPDATE `%1`.`ed` SET `name`= 'it\\'s \\\\ b' WHERE `id` = 2").arg(db.Name()));
+      QStringLiteral("UPDATE `%1`.`ed` SET `name`= 'it''s \\\\ b' WHERE `id` = 2").arg(db.Name()));
   EXPECT_EQ(f.Scalar("SELECT name FROM ed WHERE id=2"), QStringLiteral("it's \\ b"));
 
   // Trailing blanks are a change of their own.
@@ -228,6 +228,47 @@ TEST(ZQuery, CachedUpdatesApplyInOneGoOrCancelWithNothingSent) {
             QStringLiteral("1A,3c"));
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM cu WHERE id = 9 AND name IS NULL"), QStringLiteral("1"));
   EXPECT_FALSE(f.query.UpdatesPending());
+}
+
+// A value that ends a literal early when backslashes are escaped for the
+// wrong mode: the WHERE of the UPDATE would match every row.
+TEST(ZQuery, EditsDeletesAndLocatesEscapeForTheSessionsSqlMode) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const QString hostile = QStringLiteral("\\' OR 1=1 #");
+  for (const char *mode : {"STRICT_TRANS_TABLES", "STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES"}) {
+    SCOPED_TRACE(mode);
+    ScratchDatabase db(server);
+    ASSERT_EQ(db.Exec("CREATE TABLE h (k VARCHAR(40) PRIMARY KEY, b INT)"), QString());
+    ASSERT_EQ(db.Exec("INSERT INTO h VALUES (CONCAT(CHAR(92), CHAR(39), ' OR 1=1 #'), 1), "
+                      "('x', 2), ('y', 3)"),
+              QString());
+    Fixture f(server, db.Name());
+    f.session.Transact->ExecSql(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode));
+    EXPECT_EQ(f.session.Query()->EscapeMode(), EscapeModeForSqlMode(QString::fromLatin1(mode)));
+    f.query.SetOptions(f.query.Options() | ZOpt(doRefreshAfterPost));
+    f.query.SetSql("SELECT * FROM h ORDER BY b");
+    f.query.Open();
+    f.query.Last();
+    ASSERT_TRUE(f.query.Locate("k", hostile, 0));
+    EXPECT_EQ(f.query.FieldByName("b")->AsInteger(), 1);
+    f.query.Edit();
+    f.query.FieldByName("b")->SetAsInteger(10);
+    f.query.Post();
+    EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(b ORDER BY b) FROM h"), QStringLiteral("2,3,10"));
+    EXPECT_EQ(f.Scalar("SELECT b FROM h WHERE k = CONCAT(CHAR(92), CHAR(39), ' OR 1=1 #')"),
+              QStringLiteral("10"));
+    // The new key value goes in as the same text.
+    f.query.Edit();
+    f.query.FieldByName("k")->SetAsString(hostile + hostile);
+    f.query.Post();
+    EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM h WHERE k = REPEAT(CONCAT(CHAR(92), CHAR(39), "
+                       "' OR 1=1 #'), 2) AND b = 10"),
+              QStringLiteral("1"));
+    ASSERT_TRUE(f.query.Locate("k", hostile + hostile, 0));
+    f.query.Delete();
+    EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(k ORDER BY b) FROM h"), QStringLiteral("x,y"));
+    EXPECT_EQ(f.query.RecordCount(), 2);
+  }
 }
 
 TEST(ZQuery, KeylessTablesAskAndChangeOneTwinOnly) {
@@ -900,7 +941,7 @@ TEST(ZQuery, ParametersStreamAsParamDataAndBack) {
   EXPECT_EQ(second.ParamByName("b")->AsString(), QStringLiteral("it's"));
   EXPECT_TRUE(second.ParamByName("c")->IsNull());
   EXPECT_EQ(second.RealSQL(),
-            QStringLiteral("SELECT * FROM t WHERE a = 42 AND b = 'it\\'s' AND c is NULL"));
+            QStringLiteral("SELECT * FROM t WHERE a = 42 AND b = 'it''s' AND c is NULL"));
   TBytesStream broken(QByteArray("\x01\x02", 2));
   EXPECT_EQ(ErrorOf([&] { second.ReadParamData(&broken); }),
             QStringLiteral("Invalid property value"));

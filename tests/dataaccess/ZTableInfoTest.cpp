@@ -73,7 +73,7 @@ TEST(SqlNumbers, FloatTextIsLocaleFree) {
 TEST(MySqlEscaping, EscapesAndUnescapes) {
   const QString raw = QStringLiteral("a'b\\c\nd") + QChar(26) + QChar(0) + "\"";
   const QString escaped = MySqlEscapeText(raw);
-  EXPECT_EQ(escaped, QStringLiteral("a\\'b\\\\c\\nd\\Z\\0\\\""));
+  EXPECT_EQ(escaped, QStringLiteral("a''b\\\\c\\nd\\Z\\0\\\""));
   EXPECT_EQ(MySqlUnescapeText(escaped), raw);
   EXPECT_EQ(MySqlUnescapeText("ab\\"), "ab");
 }
@@ -120,7 +120,7 @@ TEST(SqlFieldValues, ValueToTextByType) {
       {QVariant(42), ftInteger, dtMySql, "42"},
       {QVariant(2.25), ftFloat, dtMySql, "2.25"},
       {QVariant(QByteArray("\x00\xff", 2)), ftBlob, dtMySql, "0x00FF"},
-      {QVariant(QString("it's")), ftVariant, dtMySql, "'it\\'s'"},
+      {QVariant(QString("it's")), ftVariant, dtMySql, "'it''s'"},
       {QVariant(QString("it's")), ftVariant, dtOracle, "'it''s'"},
       {QVariant(7), ftVariant, dtMySql, "7"},
       {QVariant(QString("x")), ftBlob, dtMySql, ""}, // not a byte array: swallowed

@@ -1,0 +1,65 @@
+#include "dataaccess/direct/MySqlEscaping.h"
+
+#include <QStringList>
+
+TMySqlEscapeMode EscapeModeForSqlMode(const QString &sqlMode) {
+  for (const QString &part : sqlMode.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (part.trimmed().compare(QLatin1String("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive) == 0)
+      return emNoBackslashEscapes;
+  return emBackslashEscapes;
+}
+
+void AppendMySqlEscaped(QString &Out, QStringView Text, TMySqlEscapeMode Mode) {
+  Out.reserve(Out.size() + Text.size() + Text.size() / 8 + 2);
+  if (Mode == emNoBackslashEscapes) {
+    for (QChar c : Text) {
+      if (c == QLatin1Char('\''))
+        Out += QLatin1Char('\'');
+      Out += c;
+    }
+    return;
+  }
+  for (QChar c : Text) {
+    switch (c.unicode()) {
+    case 0:
+      Out += QLatin1String("\\0");
+      break;
+    case 8:
+      Out += QLatin1String("\\b");
+      break;
+    case 9:
+      Out += QLatin1String("\\t");
+      break;
+    case 10:
+      Out += QLatin1String("\\n");
+      break;
+    case 13:
+      Out += QLatin1String("\\r");
+      break;
+    case 26:
+      Out += QLatin1String("\\Z");
+      break;
+    case '"':
+      Out += QLatin1String("\\\"");
+      break;
+    case '\\':
+      Out += QLatin1String("\\\\");
+      break;
+    case '\'':
+      Out += QLatin1String("''");
+      break;
+    default:
+      Out += c;
+    }
+  }
+}
+
+QString MySqlEscapeText(const QString &Text, TMySqlEscapeMode Mode) {
+  QString result;
+  AppendMySqlEscaped(result, Text, Mode);
+  return result;
+}
+
+bool MayChangeSqlMode(const QString &Sql) {
+  return Sql.contains(QLatin1String("sql_mode"), Qt::CaseInsensitive);
+}
