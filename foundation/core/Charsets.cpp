@@ -577,6 +577,10 @@ public:
       if (strict)
         throw ECharsetEncodingError(
             HexValue(reinterpret_cast<const unsigned char *>(in), inLeft > 1 ? 2 : 1));
+      // A converter of several steps reports the bad byte even when the
+      // output is full: its "?" goes into the next call.
+      if (maxUnits >= 0 && produced >= maxUnits)
+        break;
       if (dest)
         dest[produced] = u'?';
       ++produced;

@@ -213,6 +213,24 @@ TEST(Charsets, UndefinedBytesDecodeToQuestionMarkOrRaise) {
                ECharsetEncodingError);
 }
 
+// A bad byte right after a full output buffer stays for the next call: its
+// "?" must not land one unit past the end.
+TEST(Charsets, BadByteAfterAFullBufferIsLeftForTheNextCall) {
+  for (TCharsetType cs : {ctBig5, ctGBK, ctGB2312, ctGB18030, ctEUC, ctKSC5601, ctSJIS_0208}) {
+    SCOPED_TRACE(GetEncodingName(cs).toStdString());
+    const TCharsetCodec &codec = GetCharsetCodec(cs);
+    const QByteArray bytes = UnicodeToEncoding(QStringLiteral("ab"), cs, true) + Hex("ff") + "c";
+    char16_t dest[3] = {0, 0, u'#'};
+    qint64 used = 0;
+    EXPECT_EQ(codec.Decode(bytes.constData(), bytes.size(), 2, false, dest, used), 2);
+    EXPECT_EQ(dest[2], u'#');
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(codec.Decode(bytes.constData() + used, bytes.size() - used, 2, false, dest, used), 2);
+    EXPECT_EQ(QString::fromUtf16(dest, 2), QStringLiteral("?c"));
+    EXPECT_EQ(dest[2], u'#');
+  }
+}
+
 TEST(Charsets, SetsWithoutConversionReportCodePageNotDefined) {
   for (TCharsetType cs : {ctUtf16, ctUtf32, ctBase64}) {
     try {

@@ -156,6 +156,24 @@ TEST(EncoderStream, StrictModeRaisesLenientReplaces) {
   EXPECT_EQ(inert.Read(buf, 4), 0);
 }
 
+TEST(EncoderStream, ReadNeverGivesMoreUnitsThanAskedAtABadByte) {
+  // Each read of one unit ends where a bad byte follows a whole character.
+  const QByteArray bytes = UnicodeToEncoding(QString::fromUtf16(u"\u4e2d\u6587"), ctBig5, true) +
+                           QByteArray::fromHex("ff") + "x";
+  auto s = TEncoderStream::CreateFromBytes(bytes, ctBig5);
+  QString text;
+  for (int i = 0; i < 6; ++i) {
+    char16_t buf[2] = {0, u'#'};
+    const qint64 n = s->Read(buf, 1);
+    ASSERT_LE(n, 1);
+    EXPECT_EQ(buf[1], u'#');
+    if (n == 0)
+      break;
+    text += QChar(buf[0]);
+  }
+  EXPECT_EQ(text, QString::fromUtf16(u"\u4e2d\u6587?x"));
+}
+
 TEST(EncoderStream, NoticesASourceMovedByItsOwner) {
   const QString text = MixedText(200000, 9);
   const QByteArray utf8 = text.toUtf8();
