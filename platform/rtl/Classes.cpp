@@ -359,8 +359,11 @@ void TStrings::SetDelimitedText(const QString &Value) {
         if (Value.at(p) == FQuoteChar) {
           s = AnsiExtractQuotedStr(Value, p, FQuoteChar);
         } else {
+          // A NUL is no blank: it stays in the item (DelimitedText writes
+          // it unquoted), and the scan always moves on.
           const int start = p;
-          while (p < n && Value.at(p) > QLatin1Char(' ') && Value.at(p) != FDelimiter)
+          while (p < n && (Value.at(p) > QLatin1Char(' ') || Value.at(p).isNull()) &&
+                 Value.at(p) != FDelimiter)
             ++p;
           s = Value.mid(start, p - start);
         }

@@ -206,6 +206,18 @@ TEST(IniStorage, UnknownNamesAndNumbersAndHooks) {
   EXPECT_TRUE(loadedStrings.contains(QStringLiteral("WideName"))); // wide strings see the hook too
 }
 
+TEST(IniStorage, NulCharacterInAListValueLoads) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("nul.ini"));
+  WriteFile(file, QByteArray("[Settings]\r\nHistory=a\0b,c\r\n", 27));
+  TTestSettings s;
+  s.SetIniFileName(file);
+  s.SetIniSection(QStringLiteral("Settings"));
+  ASSERT_TRUE(s.LoadIniFile());
+  EXPECT_EQ(s.History()->ToStringList(),
+            QStringList({QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "c"}));
+}
+
 TEST(IniStorage, FileErrorsFailTheCallAndMissingFileLoadsNothing) {
   QTemporaryDir dir;
   TTestSettings s;

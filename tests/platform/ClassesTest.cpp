@@ -45,6 +45,27 @@ TEST(StringList, CommaTextReadsTheRulesOfTheReader) {
   EXPECT_EQ(dst.ToStringList(), src.ToStringList());
 }
 
+TEST(StringList, CommaTextKeepsANulCharacterInItsItem) {
+  const QChar nul(0);
+  const struct {
+    QString text;
+    QStringList lines;
+  } cases[] = {
+      {QStringLiteral("a") + nul + QStringLiteral("b"), {QStringLiteral("a") + nul + "b"}},
+      {QString(nul), {QString(nul)}},
+      {QStringLiteral("a, ") + nul, {QStringLiteral("a"), QString(nul)}},
+      {nul + QStringLiteral(",\"x\""), {QString(nul), QStringLiteral("x")}},
+  };
+  for (const auto &c : cases) {
+    TStringList l;
+    l.SetCommaText(c.text);
+    EXPECT_EQ(l.ToStringList(), c.lines);
+    TStringList back;
+    back.SetCommaText(l.CommaText());
+    EXPECT_EQ(back.ToStringList(), c.lines);
+  }
+}
+
 TEST(StringList, DelimitedTextWithStrictDelimiterKeepsBlanks) {
   TStringList l;
   l.SetDelimiter(QLatin1Char(';'));
