@@ -14,8 +14,16 @@
 // list short: every host listed here can be reached by anyone who can reach
 // this script and knows a MySQL login.
 $VANTIX_ALLOWED_HOSTS = array('localhost', '127.0.0.1', '::1');
-// Ports allowed on those hosts; an empty list allows any port.
-$VANTIX_ALLOWED_PORTS = array();
+// Ports allowed on those hosts (a request without a port uses mysqli's default
+// port, which must be listed too). List only ports that MySQL servers listen
+// on: any other port of these hosts would be reachable through this script.
+$VANTIX_ALLOWED_PORTS = array(3306);
+// Seconds to wait for the connection to the MySQL server.
+$VANTIX_CONNECT_TIMEOUT = 10;
+// Seconds to wait for any answer of the MySQL server, its greeting included.
+// A statement that sends nothing for longer fails ("MySQL server has gone
+// away"); web servers end requests after a few minutes anyway.
+$VANTIX_READ_TIMEOUT = 300;
 // ---- end of settings ------------------------------------------------------------
 
 error_reporting(0);
@@ -133,7 +141,13 @@ if ($port !== null && $port !== '') {
         vantix_error('invalid port');
     }
 }
-if ($portNumber && count($VANTIX_ALLOWED_PORTS) > 0 && !in_array($portNumber, $VANTIX_ALLOWED_PORTS, true)) {
+if (!$portNumber) {
+    $portNumber = (int)ini_get('mysqli.default_port');
+    if ($portNumber <= 0) {
+        $portNumber = 3306;
+    }
+}
+if (!in_array($portNumber, $VANTIX_ALLOWED_PORTS, true)) {
     vantix_error('the tunnel does not connect to this port');
 }
 if ($charset !== null && $charset !== '' && !preg_match('/^[A-Za-z0-9_]{1,32}$/', $charset)) {
@@ -144,8 +158,16 @@ $db = mysqli_init();
 if (!$db) {
     vantix_error('mysqli_init failed');
 }
-if (!@$db->real_connect($host, $user, $password, $dbname === null || $dbname === '' ? null : $dbname,
-        $portNumber ? $portNumber : null, $socket)) {
+// A port that is open but does not answer as MySQL must not hold the
+// request (and with it a worker of the web server) for long.
+$db->options(MYSQLI_OPT_CONNECT_TIMEOUT, $VANTIX_CONNECT_TIMEOUT);
+if (defined('MYSQLI_OPT_READ_TIMEOUT')) {
+    $db->options(MYSQLI_OPT_READ_TIMEOUT, $VANTIX_READ_TIMEOUT);
+}
+// mysqli takes an IPv6 address only in brackets.
+$address = strpos($host, ':') !== false ? '[' . $host . ']' : $host;
+if (!@$db->real_connect($address, $user, $password, $dbname === null || $dbname === '' ? null : $dbname,
+        $portNumber, $socket)) {
     vantix_error(mysqli_connect_error(), mysqli_connect_errno());
 }
 unset($password);

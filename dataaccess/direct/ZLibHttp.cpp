@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <errmsg.h>
+
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -418,27 +420,58 @@ bool TZMyHttpConnection::Connect(const QByteArray &Host, const QByteArray &Port,
 }
 
 TZMyTunnelResult *TZMyHttpConnection::CreateResult() {
-  return new TZMyHttpResult(this);
+  try {
+    return new TZMyHttpResult(this);
+  } catch (const Exception &e) {
+    // As the client library does with a broken result: no result, and the
+    // session carries the error.
+    SetError(e.Message());
+    SetLastErrno(CR_MALFORMED_PACKET);
+    return nullptr;
+  }
 }
 
+namespace {
+
+// The column types a result can carry; any other number is not a reply of
+// the tunnel script.
+bool KnownFieldType(qulonglong type) {
+  return type <= MYSQL_TYPE_TIME2 || (type >= MYSQL_TYPE_JSON && type <= MYSQL_TYPE_GEOMETRY);
+}
+
+[[noreturn]] void MalformedResult(const QString &why) {
+  throw Exception(QStringLiteral("http: malformed responce (%1)").arg(why));
+}
+
+} // namespace
+
 TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Conn) {
-  const int cols = FNumFields;
-  FFields.assign(cols, MYSQL_FIELD{});
-  FFieldNames.resize(cols);
-  FRow.assign(cols + 1, nullptr);
-  FLengths.assign(cols + 1, 0);
-  const int firstRow = 2 + 4 * cols;
-  // Rows the reply does not hold are not offered.
-  if (cols > 0) {
-    const int held = (FResList.size() - firstRow) / cols;
-    if (held < FNumRows)
-      FNumRows = held < 0 ? 0 : held;
-  }
-  auto number = [this](int idx) {
+  auto number = [this](qsizetype idx) {
     bool ok = false;
     const qulonglong v = FResList.value(idx).toULongLong(&ok);
     return ok ? v : 0ULL;
   };
+  // Every count is bounded by the items the reply holds before anything is
+  // allocated for it: four items describe a column.
+  const qsizetype items = FResList.size();
+  if (FNumFields > (items - 2) / 4)
+    MalformedResult(QStringLiteral("%1 columns announced in %2 items").arg(FNumFields).arg(items));
+  const int cols = FNumFields;
+  const qsizetype firstRow = 2 + qsizetype(4) * cols;
+  // Rows the reply does not hold are not offered; without columns there are none.
+  const qsizetype held = cols > 0 ? (items - firstRow) / cols : 0;
+  if (held < FNumRows)
+    FNumRows = int(held);
+  for (int c = 0; c < cols; ++c) {
+    const qulonglong type = number(3 + 4 * c);
+    if (!KnownFieldType(type))
+      MalformedResult(QStringLiteral("unknown column type %1").arg(type));
+  }
+
+  FFields.assign(cols, MYSQL_FIELD{});
+  FFieldNames.resize(cols);
+  FRow.assign(cols + 1, nullptr);
+  FLengths.assign(cols + 1, 0);
   for (int c = 0; c < cols; ++c) {
     MYSQL_FIELD &f = FFields[c];
     FFieldNames[c] = FResList.value(2 + 4 * c);
@@ -448,7 +481,7 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
     f.type = static_cast<enum_field_types>(number(3 + 4 * c));
     if (f.type == MYSQL_TYPE_VAR_STRING) {
       for (int r = 0; r < FNumRows; ++r) {
-        const qsizetype size = FResList.at(firstRow + r * cols + c).size();
+        const qsizetype size = FResList.at(firstRow + qsizetype(r) * cols + c).size();
         if (size > 0 && static_cast<unsigned long>(size - 1) > length)
           length = static_cast<unsigned long>(size - 1);
       }
@@ -464,7 +497,7 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
 MYSQL_ROW TZMyHttpResult::Fetch() {
   if (FCurRow < 0 || FCurRow >= FNumRows)
     return nullptr;
-  const int base = 2 + 4 * FNumFields + FCurRow * FNumFields;
+  const qsizetype base = 2 + qsizetype(4) * FNumFields + qsizetype(FCurRow) * FNumFields;
   for (int c = 0; c < FNumFields; ++c) {
     QByteArray &item = FResList[base + c];
     if (item.isEmpty()) {

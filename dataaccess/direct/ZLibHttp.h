@@ -117,6 +117,7 @@ public:
 protected:
   // Sends the statements; the items of the reply land in FResList.
   void SendRequest(const TByteItems &queries, bool commit);
+  void SetLastErrno(int Value) { FLastErrno = Value; }
 
 private:
   int FMagic;

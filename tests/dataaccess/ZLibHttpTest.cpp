@@ -6,11 +6,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -174,6 +183,125 @@ public:
 
 // ---- through the sandbox PHP server -------------------------------------------
 
+// A copy of the served tunnel script beside it, with other ports and read
+// timeout in its settings.
+struct EditedScript {
+  QString Path, Url;
+  bool Ok = false;
+  EditedScript(const QString &scriptUrl, const QList<int> &ports, int readTimeout) {
+    const QString dir = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR");
+    QFile stock(dir + QStringLiteral("/vantixproxy.php"));
+    if (!stock.open(QIODevice::ReadOnly))
+      return;
+    QString text = QString::fromUtf8(stock.readAll());
+    QStringList list;
+    for (int p : ports)
+      list << QString::number(p);
+    const QRegularExpression portLine(QStringLiteral("^\\$VANTIX_ALLOWED_PORTS = .*;$"),
+                                      QRegularExpression::MultilineOption);
+    const QRegularExpression timeoutLine(QStringLiteral("^\\$VANTIX_READ_TIMEOUT = \\d+;$"),
+                                         QRegularExpression::MultilineOption);
+    Ok = text.contains(portLine) && text.contains(timeoutLine);
+    text.replace(portLine,
+                 QStringLiteral("$VANTIX_ALLOWED_PORTS = array(%1);").arg(list.join(", ")));
+    text.replace(timeoutLine, QStringLiteral("$VANTIX_READ_TIMEOUT = %1;").arg(readTimeout));
+    const QString name = QStringLiteral("t-%1.php").arg(QUuid::createUuid().toString(QUuid::Id128));
+    Path = dir + QLatin1Char('/') + name;
+    Url = scriptUrl.left(scriptUrl.lastIndexOf(QLatin1Char('/')) + 1) + name;
+    QFile f(Path);
+    Ok = Ok && f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) > 0;
+  }
+  ~EditedScript() { QFile::remove(Path); }
+};
+
+int LocalPort(int fd) {
+  sockaddr_storage a{};
+  socklen_t n = sizeof a;
+  if (::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n) != 0)
+    return 0;
+  return ntohs(a.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6 *>(&a)->sin6_port
+                                       : reinterpret_cast<sockaddr_in *>(&a)->sin_port);
+}
+
+// A loopback port that takes connections (the system completes them) and
+// never says a word: what a non-MySQL service looks like to the script.
+struct SilentPort {
+  int Fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  SilentPort() {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(Fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(Fd, 8) != 0)
+      Fd = -1;
+  }
+  ~SilentPort() { ::close(Fd); }
+  int Port() const { return Fd < 0 ? 0 : LocalPort(Fd); }
+};
+
+// Passes connections to [::1]:Port() on to a port on 127.0.0.1, one at a
+// time: the sandbox server listens on IPv4 only.
+class Ipv6Relay {
+public:
+  explicit Ipv6Relay(int target) : FTarget(target) {
+    FListen = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    if (::bind(FListen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+        ::listen(FListen, 8) != 0)
+      return;
+    FPort = LocalPort(FListen);
+    FThread = std::thread([this] { Run(); });
+  }
+  ~Ipv6Relay() {
+    FStop = true;
+    if (FThread.joinable())
+      FThread.join();
+    ::close(FListen);
+  }
+  int Port() const { return FPort; }
+
+private:
+  void Run() {
+    while (!FStop) {
+      pollfd p{FListen, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0)
+        continue;
+      const int client = ::accept(FListen, nullptr, nullptr);
+      const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(quint16(FTarget));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(server, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0)
+        Pump(client, server);
+      ::close(server);
+      ::close(client);
+    }
+  }
+  void Pump(int a, int b) {
+    char buf[16384];
+    while (!FStop) {
+      pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+      if (::poll(p, 2, 100) <= 0)
+        continue;
+      for (int i = 0; i < 2; ++i) {
+        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR)))
+          continue;
+        const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+        if (n <= 0 || ::write(p[1 - i].fd, buf, size_t(n)) != n)
+          return;
+      }
+    }
+  }
+
+  int FTarget;
+  int FListen = -1;
+  int FPort = 0;
+  std::atomic<bool> FStop{false};
+  std::thread FThread;
+};
+
 struct TunnelSession {
   PMYSQL h = nullptr;
   ~TunnelSession() {
@@ -317,6 +445,53 @@ TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedHosts) {
   EXPECT_FALSE(c.Connect("10.255.255.1", QByteArray::number(server.Port), server.User.toUtf8(),
                          server.Password.toUtf8(), ""));
   EXPECT_EQ(c.LastError(), "http: the tunnel does not connect to this host");
+}
+
+TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedPorts) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  SilentPort other;
+  ASSERT_GT(other.Port(), 0);
+  const QByteArray user = server.User.toUtf8(), pass = server.Password.toUtf8();
+  for (const QByteArray &port : {QByteArray::number(other.Port()), QByteArray("22")}) {
+    TZMyHttpConnection c(url);
+    EXPECT_FALSE(c.Connect("127.0.0.1", port, user, pass, ""));
+    EXPECT_EQ(c.LastError(), "http: the tunnel does not connect to this port");
+  }
+}
+
+TEST_F(ZLibHttpTunnel, ScriptGivesUpOnAPortThatDoesNotAnswer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  SilentPort silent;
+  ASSERT_GT(silent.Port(), 0);
+  EditedScript script(url, {silent.Port()}, 1);
+  ASSERT_TRUE(script.Ok);
+  TZMyHttpConnection c(script.Url);
+  EXPECT_FALSE(c.Connect("127.0.0.1", QByteArray::number(silent.Port()), server.User.toUtf8(),
+                         server.Password.toUtf8(), ""));
+  EXPECT_EQ(c.LastErrno(), 2006) << c.LastError().constData(); // server gone away
+  // The script answers the next request as before.
+  TZMyHttpConnection next(url);
+  EXPECT_TRUE(next.Connect(server.Host.toUtf8(), QByteArray::number(server.Port),
+                           server.User.toUtf8(), server.Password.toUtf8(), ""))
+      << next.LastError().constData();
+}
+
+TEST_F(ZLibHttpTunnel, ScriptReachesTheIpv6Loopback) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  Ipv6Relay relay(server.Port);
+  ASSERT_GT(relay.Port(), 0);
+  EditedScript script(url, {relay.Port()}, 30);
+  ASSERT_TRUE(script.Ok);
+  TZMyHttpConnection c(script.Url);
+  ASSERT_TRUE(c.Connect("::1", QByteArray::number(relay.Port()), server.User.toUtf8(),
+                        server.Password.toUtf8(), ""))
+      << c.LastError().constData();
+  ASSERT_TRUE(c.Execute("SELECT 6 * 7")) << c.LastError().constData();
+  EXPECT_EQ(c.GetStr(6), QByteArray("\x01"
+                                    "42"));
 }
 
 TEST_F(ZLibHttpTunnel, CommitsAndRollsBackEmulatedTransactions) {
@@ -609,6 +784,49 @@ TEST(ZLibHttpResult, OffersOnlyTheRowsTheReplyHolds) {
   EXPECT_EQ(r.RowCount(), 1u);
   ASSERT_NE(r.Fetch(), nullptr);
   EXPECT_EQ(r.Fetch(), nullptr);
+
+  // No columns, no rows, whatever the count says.
+  c.SetReply(item("0") + item("2000000000") + item("x"));
+  TZMyHttpResult none(&c);
+  EXPECT_EQ(none.RowCount(), 0u);
+  EXPECT_EQ(none.Fetch(), nullptr);
+}
+
+TEST(ZLibHttpResult, RefusesCountsAndTypesTheReplyCannotHold) {
+  const QByteArray column = item("a") + item("3") + item("0") + item("11");
+  const struct {
+    const char *name;
+    QByteArray reply;
+    const char *error;
+  } cases[] = {
+      {"a billion columns in 11 bytes", item("1100000000") + item("1") + item("x"),
+       "http: malformed responce (1100000000 columns announced in 3 items)"},
+      {"a count that overflows 2 + 4 * cols", item("600000000") + item("0") + column,
+       "http: malformed responce (600000000 columns announced in 6 items)"},
+      {"one column short", item("2") + item("0") + column + item("b"),
+       "http: malformed responce (2 columns announced in 7 items)"},
+      {"a type between the ranges",
+       item("1") + item("0") + item("a") + item("100") + item("0") + item("1"),
+       "http: malformed responce (unknown column type 100)"},
+      {"a type past the last",
+       item("1") + item("0") + item("a") + item("256") + item("0") + item("1"),
+       "http: malformed responce (unknown column type 256)"},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(tc.name);
+    CannedConnection c;
+    c.SetReply(tc.reply);
+    EXPECT_EQ(c.CreateResult(), nullptr);
+    EXPECT_EQ(c.LastError(), tc.error);
+    EXPECT_EQ(c.LastErrorCode(), 2027); // a malformed packet, as the client library says
+  }
+  // The last types of both ranges are taken.
+  CannedConnection c;
+  c.SetReply(item("2") + item("0") + item("a") + item("19") + item("0") + item("1") + item("b") +
+             item("255") + item("0") + item("1"));
+  std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Field(1)->type, MYSQL_TYPE_GEOMETRY);
 }
 
 } // namespace
