@@ -55,14 +55,7 @@ std::unique_ptr<TQIniFile> TQIniFile::CreateWritingVersion(TStream *Stream, int 
   return ini;
 }
 
-TQIniFile::~TQIniFile() {
-  if (!FStream && FIniFile && FIniFile->Modified() && !FIniFile->FileName().isEmpty()) {
-    try {
-      FIniFile->UpdateFile();
-    } catch (...) {
-    }
-  }
-}
+TQIniFile::~TQIniFile() = default;
 
 void TQIniFile::LoadFromStream() {
   if (!FStream)

@@ -27,8 +27,8 @@ public:
   // form reads the existing file first, so that other sections are kept.
   static std::unique_ptr<TQIniFile> CreateWritingVersion(const QString &FileName, int Version);
   static std::unique_ptr<TQIniFile> CreateWritingVersion(TStream *Stream, int Version);
-  // Writes a changed file form back (errors are swallowed here: call
-  // UpdateFile to see them).
+  // Writes nothing: a caller that saves calls UpdateFile, which raises when
+  // the file cannot be written, so no failed or half-done save goes unseen.
   ~TQIniFile();
 
   TMemIniFile *InnerIniFile() const { return FIniFile.get(); }

@@ -166,11 +166,33 @@ TEST(ExportOptionFiles, ReadOlderFiles) {
   EXPECT_EQ(ini.TryReadChar(QStringLiteral("CAPTIONS"), QStringLiteral("NONE"), u'x'), u'x');
 }
 
+// An exporter whose saving fails after its options went into the file object.
+class FailingSave : public TOutfeed4ASCII {
+public:
+  void SaveProperties(TQIniFile *iniFile) override {
+    TOutfeed4ASCII::SaveProperties(iniFile);
+    throw Exception(QStringLiteral("no room"));
+  }
+};
+
 TEST(ExportOptionFiles, WriteErrorsReachTheCaller) {
   QTemporaryDir dir;
   WriteAll(dir.filePath(QStringLiteral("file")), "x");
   TOutfeed4ASCII e;
   EXPECT_ANY_THROW(e.SavePropertiesToFile(dir.filePath(QStringLiteral("file/x.exp"))));
+}
+
+TEST(ExportOptionFiles, OnlyAnExplicitUpdateWritesTheFile) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("options.exp"));
+  WriteAll(name, "[Wizard]\r\nPage=3\r\n");
+  FailingSave failing;
+  EXPECT_THROW(failing.SavePropertiesToFile(name), Exception);
+  {
+    TQIniFile ini(name);
+    ini.WriteString(QStringLiteral("Wizard"), QStringLiteral("Page"), QStringLiteral("4"));
+  }
+  EXPECT_EQ(ReadAll(name), QByteArray("[Wizard]\r\nPage=3\r\n")); // a failed save leaves it alone
 }
 
 } // namespace
