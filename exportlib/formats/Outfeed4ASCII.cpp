@@ -69,10 +69,17 @@ std::unique_ptr<TOutfeedWriter> TOutfeed4ASCII::CreateWriter(TStream *stream) {
   return std::make_unique<TQASCIIWriter>(this, stream);
 }
 
+TOutfeedCharsetType TOutfeed4ASCII::WrittenCharsetType() const {
+  const bool byteFormat = FExportType == etDIF || FExportType == etSYLK;
+  if (byteFormat && (CharsetType() == ectUTF16 || CharsetType() == ectUTF32))
+    return ectUTF8;
+  return CharsetType();
+}
+
 void TQASCIIWriter::WriteText(const QString &S) {
   if (S.isEmpty())
     return;
-  TOutfeedWriter::WriteText(S);
+  WriteBytes(EncodeText(S, static_cast<TOutfeed4ASCII *>(Owner())->WrittenCharsetType()));
 }
 
 QString TOutfeed4ASCII::CSVField(const QString &text, bool quoteWanted) const {

@@ -44,6 +44,11 @@ public:
   bool DIFFetching() const { return FDIFFetching; }
   void SetDIFFetching(bool value) { FDIFFetching = value; }
   TExportState ExportState() const { return FExportState; }
+  // The encoding of the written bytes. DIF and SYLK are byte formats without
+  // a mark of their encoding, and no reader takes them in UTF-16 or UTF-32:
+  // for those two sets they are written in UTF-8, which carries the same
+  // characters. The setting itself stays as it is for the other formats.
+  TOutfeedCharsetType WrittenCharsetType() const;
 
   std::unique_ptr<TOutfeedWriter> CreateWriter(TStream *stream) override;
   void BeginExport() override;
@@ -81,8 +86,8 @@ private:
   int FColumnIndex = 0; // column of the caption or value being built
 };
 
-// The writer of the text formats. All four follow the exporter's encoding;
-// DIF and SYLK carry no byte-order mark (their readers take none).
+// The writer of the text formats, in the exporter's WrittenCharsetType; DIF
+// and SYLK carry no byte-order mark (their readers take none).
 class TQASCIIWriter : public TOutfeedWriter {
 public:
   using TOutfeedWriter::TOutfeedWriter;

@@ -151,6 +151,21 @@ TEST_F(TextFormats, SylkWithoutCaptionsStartsAtRowOne) {
   EXPECT_EQ(Export(exporter), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"007\"\r\nE\r\n"));
 }
 
+TEST_F(TextFormats, DifAndSylkTakeUtf8InPlaceOfTheWideSets) {
+  for (TOutfeedASCIIType type : {etDIF, etSYLK}) {
+    exporter.SetExportType(type);
+    exporter.SetCharsetType(ectUTF8);
+    const QByteArray utf8 = Export(exporter);
+    for (TOutfeedCharsetType wide : {ectUTF16, ectUTF32}) {
+      exporter.SetCharsetType(wide);
+      EXPECT_EQ(Export(exporter), utf8) << int(type) << " " << int(wide);
+      EXPECT_EQ(exporter.CharsetType(), wide); // the setting stays for the other formats
+    }
+  }
+  exporter.SetExportType(etCSV);
+  EXPECT_TRUE(Export(exporter).startsWith(QByteArray("\xFF\xFE\x00\x00", 4)));
+}
+
 class FixedWidth : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -198,11 +213,15 @@ TEST(TextFormatsRead, LibreOfficeReadsBackTheSameGrid) {
     TOutfeedASCIIType type;
     const char *name;
     QString filter;
+    TOutfeedCharsetType charset;
   } files[] = {
-      {etCSV, "grid.csv", QStringLiteral("CSV:44,34,76,1,,0,true,false")},
+      {etCSV, "grid.csv", QStringLiteral("CSV:44,34,76,1,,0,true,false"), ectUTF8},
       // DIF has no mark of its encoding: the reader is told UTF-8
-      {etDIF, "grid.dif", QStringLiteral("DIF:76")},
-      {etSYLK, "grid.slk", QString()},
+      {etDIF, "grid.dif", QStringLiteral("DIF:76"), ectUTF8},
+      {etSYLK, "grid.slk", QString(), ectUTF8},
+      // asked for UTF-16, both are still written in a form their readers take
+      {etDIF, "wide.dif", QStringLiteral("DIF:76"), ectUTF16},
+      {etSYLK, "wide.slk", QString(), ectUTF16},
   };
   for (const auto &f : files) {
     MemoryDataSet ds;
@@ -211,6 +230,7 @@ TEST(TextFormatsRead, LibreOfficeReadsBackTheSameGrid) {
     exporter.SetDataSet(&ds);
     exporter.SetCSVComma(u',');
     exporter.SetExportType(f.type);
+    exporter.SetCharsetType(f.charset);
     exporter.SetFileName(dir.filePath(QString::fromLatin1(f.name)));
     exporter.Execute();
     std::vector<QStringList> grid;
