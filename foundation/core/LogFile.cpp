@@ -153,8 +153,9 @@ void TLogFile::MakeRoom(qint64 Bytes) {
 }
 
 // Cuts the oldest part of the file so that Bytes more fit under the
-// maximum: at least down to maximum - decrease size, in steps of 4 bytes
-// so that the kept part starts on a character.
+// maximum: at least down to maximum - decrease size, in steps of 4 bytes,
+// and never between the halves of a pair, so that the kept part starts on
+// a character.
 void TLogFile::Cut(qint64 Bytes) {
   if (FDecreaseSize <= 0 || FMaxSize <= 0)
     return;
@@ -168,6 +169,14 @@ void TLogFile::Cut(qint64 Bytes) {
     excess = size;
   if (!FReadStream)
     FReadStream = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
+  if (excess + 2 <= size) {
+    // The low half of a pair goes with its high half.
+    unsigned char unit[2];
+    FReadStream->Seek(excess, soBeginning);
+    FReadStream->ReadBuffer(unit, 2);
+    if (QChar::isLowSurrogate(unit[0] | unit[1] << 8))
+      excess += 2;
+  }
   const qint64 kept = size - excess;
   QByteArray buffer(qMin<qint64>(kept, 65536), Qt::Uninitialized);
   for (qint64 done = 0; done < kept;) {
@@ -193,6 +202,17 @@ namespace {
 QByteArray Utf16Le(const QString &s) {
   return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
 }
+
+// The newest part of a text that fits in maxBytes, starting on a whole
+// character (the low half of a pair is dropped with its high half).
+QString NewestPart(const QString &text, int maxBytes) {
+  if (maxBytes <= 0 || text.size() * 2 <= maxBytes)
+    return text;
+  qsizetype from = text.size() - maxBytes / 2;
+  if (text.at(from).isLowSurrogate())
+    ++from;
+  return text.mid(from);
+}
 } // namespace
 
 void TLogFile::Write(const QString &AString) {
@@ -201,10 +221,8 @@ void TLogFile::Write(const QString &AString) {
     return;
   try {
     // Logs carry statements; no password reaches the disk in clear.
-    QString text = MaskSecrets(AString);
-    if (FMaxSize > 0 && text.size() * 2 > FMaxSize)
-      text = text.right(FMaxSize / 2); // only the newest part fits at all
-    WriteBytes(Utf16Le(text));
+    // Only the newest part of a text longer than the maximum fits at all.
+    WriteBytes(Utf16Le(NewestPart(MaskSecrets(AString), FMaxSize)));
   } catch (const Exception &) {
     if (!FSilentExceptions)
       throw;
@@ -216,10 +234,7 @@ void TLogFile::WriteLine(const QString &AString) {
   if (!FStream)
     return;
   try {
-    QString text = MaskSecrets(AString) + QStringLiteral("\r\n");
-    if (FMaxSize > 0 && text.size() * 2 > FMaxSize)
-      text = text.right(FMaxSize / 2);
-    WriteBytes(Utf16Le(text));
+    WriteBytes(Utf16Le(NewestPart(MaskSecrets(AString) + QStringLiteral("\r\n"), FMaxSize)));
   } catch (const Exception &) {
     if (!FSilentExceptions)
       throw;

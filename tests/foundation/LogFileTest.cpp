@@ -18,6 +18,20 @@ QByteArray FileBytes(const QString &path) {
   return f.readAll();
 }
 
+// Whether the UTF-16 text of a file starts on a whole character and holds no
+// half of a pair on its own.
+bool WholeCharacters(const QByteArray &bytes) {
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+      ++i;
+    else if (text.at(i).isSurrogate())
+      return false;
+  }
+  return bytes.size() % 2 == 0;
+}
+
 } // namespace
 
 TEST(LogFile, MaximumRoundsUpAndSetsDecreaseSize) {
@@ -94,6 +108,25 @@ TEST(LogFile, LongLinesStillRespectTheMaximum) {
   const QByteArray bytes = FileBytes(path);
   EXPECT_LE(bytes.size(), 1024);
   EXPECT_TRUE(bytes.endsWith(Utf16(QStringLiteral("hhh!\r\n"))));
+}
+
+TEST(LogFile, CutsNeverSplitAPair) {
+  const QString pairs = QString::fromUtf16(u"\U0001F600\U00010348").repeated(150); // 1200 bytes
+  QTemporaryDir dir;
+  for (int lead = 0; lead < 4; ++lead) {
+    SCOPED_TRACE(lead);
+    const QString path = dir.filePath(QStringLiteral("p%1.log").arg(lead));
+    TLogFile log(path, 1024);
+    // A text longer than the maximum keeps its newest whole characters.
+    log.Write(QString(lead, QChar('x')) + pairs);
+    EXPECT_TRUE(WholeCharacters(FileBytes(path)));
+    EXPECT_TRUE(FileBytes(path).endsWith(Utf16(pairs.right(8))));
+    // Cuts of the file at every offset keep whole characters too.
+    for (int i = 0; i < 40; ++i) {
+      log.WriteLine(QString(lead + i % 3, QChar('y')) + pairs.left(2 * (i % 7 + 1)));
+      ASSERT_TRUE(WholeCharacters(FileBytes(path))) << i;
+    }
+  }
 }
 
 TEST(LogFile, LoweringMaximumCutsAtOnce) {
