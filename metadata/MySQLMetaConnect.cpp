@@ -697,10 +697,14 @@ QString BuildMySqlConnectionUrl(const QString &user, const QString &password, co
       text += QLatin1Char(':') + PercentEncoded(password);
     text += QLatin1Char('@');
   }
-  text += host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']')
-                                          : PercentEncoded(host, "-.");
+  // an IPv6 address keeps its colons inside brackets; anything else that
+  // could split the text ("@", "/", "]", "%") is encoded there too
+  text += host.contains(QLatin1Char(':'))
+              ? QLatin1Char('[') + PercentEncoded(host, "-.:") + QLatin1Char(']')
+              : PercentEncoded(host, "-.");
+  // the port as given: encoded blanks come back, typed blanks are trimmed
   if (!port.trimmed().isEmpty())
-    text += QLatin1Char(':') + PercentEncoded(port.trimmed());
+    text += QLatin1Char(':') + PercentEncoded(port);
   text += QLatin1Char('/') + PercentEncoded(database);
   if (!table.isEmpty())
     text += QLatin1Char('/') + PercentEncoded(table);

@@ -57,4 +57,30 @@ TEST(MySqlConnectionUrl, BuiltTextsReadBackUnchanged) {
       }
 }
 
+// Hosts with the characters that split the text (an "@" inside an IPv6
+// form, "/", "]", a zone after "%") and ports with blanks come back as given.
+TEST(MySqlConnectionUrl, HostsAndPortsReadBackUnchanged) {
+  const QStringList hosts = {QStringLiteral("db.example"),
+                             QStringLiteral("::1"),
+                             QStringLiteral("fe80::1%eth0"),
+                             QStringLiteral("a@b:c"),
+                             QStringLiteral("h/x:1]:2"),
+                             QStringLiteral("at@host"),
+                             QStringLiteral("")};
+  const QStringList ports = {QStringLiteral("3307"), QStringLiteral("3307 "),
+                             QStringLiteral(" 3307"), QStringLiteral("33 07")};
+  for (const QString &host : hosts)
+    for (const QString &port : ports) {
+      const QString text = BuildMySqlConnectionUrl(QStringLiteral("u@x"), QStringLiteral("p"), host,
+                                                   port, QStringLiteral("d"), QString());
+      QString u, p, t, d, gotPort, h;
+      ParseMySqlConnectionUrl(text, u, p, t, d, gotPort, h);
+      EXPECT_EQ(h, host) << text.toStdString();
+      EXPECT_EQ(gotPort, port) << text.toStdString();
+      EXPECT_EQ(u, QStringLiteral("u@x")) << text.toStdString();
+      EXPECT_EQ(p, QStringLiteral("p")) << text.toStdString();
+      EXPECT_EQ(d, QStringLiteral("d")) << text.toStdString();
+    }
+}
+
 } // namespace
