@@ -369,9 +369,10 @@ QString TMyDefinitionBuilder::GetTableDefinition(const TMyTable &table,
   if (!partitions.isEmpty())
     text += QLatin1Char('\n') + partitions;
   text += QLatin1Char(';');
+  // each trigger between DELIMITER lines, under the sql_mode it was made under
   if (parts & mtdtTriggers)
     for (int i = 0; i < table.Triggers()->Count(); ++i) {
-      const QString trigger = table.Triggers()->GetItems(i)->Definition().trimmed();
+      const QString trigger = table.Triggers()->GetItems(i)->GetDelimitedDefinition().trimmed();
       if (!trigger.isEmpty())
         text += QLatin1Char('\n') + EnsureTrailingSemicolon(trigger);
     }

@@ -174,7 +174,7 @@ QString MyPartitionsSql(const QString &db, const QString &table, TMySqlEscapeMod
 QString MyTriggersSql(const QString &db, bool useIS, TMySqlEscapeMode mode) {
   if (useIS)
     return QStringLiteral("SELECT TRIGGER_NAME, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, "
-                          "ACTION_STATEMENT, ACTION_TIMING, DEFINER FROM "
+                          "ACTION_STATEMENT, ACTION_TIMING, DEFINER, SQL_MODE FROM "
                           "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1'")
         .arg(Lit(db, mode));
   return QStringLiteral("SHOW TRIGGERS FROM %1").arg(Q(db));
@@ -191,7 +191,8 @@ QString MyRoutineNamesSql(const QString &db, bool isFunction, bool useIS, TMySql
   if (useIS)
     return QStringLiteral(
                "SELECT ROUTINE_NAME, ROUTINE_TYPE, DEFINER, SECURITY_TYPE, IS_DETERMINISTIC, "
-               "SQL_DATA_ACCESS, ROUTINE_COMMENT, DTD_IDENTIFIER, ROUTINE_DEFINITION FROM "
+               "SQL_DATA_ACCESS, ROUTINE_COMMENT, DTD_IDENTIFIER, ROUTINE_DEFINITION, SQL_MODE "
+               "FROM "
                "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = '%1' AND ROUTINE_TYPE = '%2'")
         .arg(Lit(db, mode), isFunction ? QLatin1String("FUNCTION") : QLatin1String("PROCEDURE"));
   return QStringLiteral("SHOW %1 STATUS WHERE Db = '%2'")
@@ -200,10 +201,11 @@ QString MyRoutineNamesSql(const QString &db, bool isFunction, bool useIS, TMySql
 
 QString MyEventsSql(const QString &db, bool useIS, TMySqlEscapeMode mode) {
   if (useIS)
-    return QStringLiteral("SELECT EVENT_NAME, DEFINER, EVENT_TYPE, EXECUTE_AT, INTERVAL_VALUE, "
-                          "INTERVAL_FIELD, STARTS, ENDS, STATUS, ON_COMPLETION, EVENT_COMMENT, "
-                          "EVENT_DEFINITION, LAST_EXECUTED FROM information_schema.EVENTS WHERE "
-                          "EVENT_SCHEMA = '%1'")
+    return QStringLiteral(
+               "SELECT EVENT_NAME, DEFINER, EVENT_TYPE, EXECUTE_AT, INTERVAL_VALUE, "
+               "INTERVAL_FIELD, STARTS, ENDS, STATUS, ON_COMPLETION, EVENT_COMMENT, "
+               "EVENT_DEFINITION, LAST_EXECUTED, SQL_MODE FROM information_schema.EVENTS WHERE "
+               "EVENT_SCHEMA = '%1'")
         .arg(Lit(db, mode));
   return QStringLiteral("SHOW EVENTS FROM %1").arg(Q(db));
 }
@@ -281,6 +283,13 @@ QString MyReportTableExistsSql(TMySqlEscapeMode mode) {
 QString MyReportsSql(bool withSource) {
   return withSource ? QStringLiteral("SELECT repname, source FROM brnreports")
                     : QStringLiteral("SELECT repname FROM brnreports");
+}
+
+std::optional<QString> MySqlModeOf(const TMyRows &rows, int row, const QString &column) {
+  const int c = rows.ColumnIndex(column);
+  if (c < 0 || row < 0 || row >= rows.Count() || rows.Rows.at(row).value(c).isNull())
+    return std::nullopt;
+  return rows.Rows.at(row).value(c);
 }
 
 int MyFindStatusRow(const QList<QStringList> &rows, const QString &table, int lowerCaseTableNames) {

@@ -11,6 +11,9 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 const IMySqlSupportedFeatures &FeaturesOf(const TMyMetaItem &item) {
@@ -110,32 +113,74 @@ QString DataAccessText(const QString &value) {
   return known.contains(t) ? t : QString();
 }
 
-// Runs the definition an object had before a DROP and CREATE that failed;
-// an error (the object is still there, for one) is not reported: the
-// commit's own error is the one the user sees.
-void CreateAgainAfterFailedReplace(TMyMetaItem &item, const QString &oldCreate) {
-  TMyDatabase *db = item.ScriptDatabase();
-  if (!db || !db->Active() || oldCreate.trimmed().isEmpty())
-    return;
-  try {
-    db->ExecQuery(WithoutTerminator(oldCreate));
-  } catch (const std::exception &) {
-  }
-}
+// An object's CREATE text as the server has it now, with the sql_mode it
+// was created under.
+struct TServerCreateText {
+  QString Text;
+  std::optional<QString> SqlMode;
+};
 
 // The object's CREATE text as the server has it now (the model's copy may
 // be older than the last commit); the model's copy when it cannot be read.
-QString CurrentCreateText(TMyMetaItem &item, const QString &kind, const QString &name,
-                          const QString &column) {
+TServerCreateText CurrentCreateText(TMyMetaItem &item, const QString &kind, const QString &name,
+                                    const QString &column) {
   TMyDatabase *db = item.ScriptDatabase();
+  TServerCreateText model{item.CreateText(), item.SqlMode()};
   if (!db || !db->Active())
-    return item.CreateText();
+    return model;
   try {
     const TMyRows rows = db->ReadRows(MyShowCreateSql(kind, db->Name(), name));
     const QString text = rows.Rows.value(0).value(rows.ColumnIndex(column));
-    return text.isEmpty() ? item.CreateText() : text;
+    if (text.isEmpty())
+      return model;
+    const int mode = rows.ColumnIndex(QStringLiteral("sql_mode"));
+    return {text,
+            mode >= 0 ? std::optional<QString>(rows.Rows.value(0).value(mode)) : model.SqlMode};
   } catch (const std::exception &) {
-    return item.CreateText();
+    return model;
+  }
+}
+
+QString SetSessionSqlModeStatement(const QString &mode, TMySqlEscapeMode escape) {
+  return QStringLiteral("SET SESSION sql_mode = ") + EscapeMySqlString(mode, true, escape);
+}
+
+// Runs an object's change script. The script of a routine, trigger or
+// event switches the session to the object's sql_mode and, as its last
+// statement, back; when it fails before that, the definition it replaced
+// (`old`, when it drops and creates the object) is created again under its
+// own mode, and the session's mode is put back before the error is passed
+// on. An error of that repair is not reported: the commit's own error is
+// the one the user sees.
+void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
+                         const std::function<void(const QString &)> &run,
+                         const TServerCreateText &old = {}) {
+  TMyDatabase *db = item.ScriptDatabase();
+  const bool live = db && db->Active();
+  std::optional<QString> sessionMode;
+  if (live && (item.SqlMode() || old.SqlMode))
+    sessionMode = db->ReadRows(QStringLiteral("SELECT @@SESSION.sql_mode")).Rows.value(0).value(0);
+  try {
+    run(script);
+  } catch (const ETransactionRollback &) {
+    throw;
+  } catch (const std::exception &) {
+    if (!live)
+      throw;
+    try {
+      if (!old.Text.trimmed().isEmpty()) {
+        if (old.SqlMode)
+          db->ExecQuery(SetSessionSqlModeStatement(*old.SqlMode, db->EscapeMode()));
+        db->ExecQuery(WithoutTerminator(old.Text));
+      }
+    } catch (const std::exception &) {
+    }
+    try {
+      if (sessionMode)
+        db->ExecQuery(SetSessionSqlModeStatement(*sessionMode, db->EscapeMode()));
+    } catch (const std::exception &) {
+    }
+    throw;
   }
 }
 
@@ -297,8 +342,39 @@ QString TMyMetaItem::GetDelimitedDefinition() const {
   const QString def = Definition();
   if (qobject_cast<const TMyStoredObject *>(this) || qobject_cast<const TMyTrigger *>(this) ||
       qobject_cast<const TMyEvent *>(this))
-    return Broken() ? def : MyDelimitedStatement(def);
+    return Broken() ? def : InSqlMode({MyDelimitedStatement(def)}).join(QLatin1Char('\n'));
   return def;
+}
+
+void TMyMetaItem::SetSqlMode(const std::optional<QString> &value) {
+  ChangeProperty(FSqlMode, value, SqlModeChangeAction());
+}
+
+QStringList TMyMetaItem::InSqlMode(const QStringList &statements) const {
+  if (!FSqlMode || statements.isEmpty())
+    return statements;
+  // the switch runs under the session's mode, the statements under the object's
+  QStringList out{QStringLiteral("SET @saved_sql_mode = @@SESSION.sql_mode;"),
+                  SetSessionSqlModeStatement(*FSqlMode, SessionEscapeMode()) + QLatin1Char(';')};
+  out += statements;
+  out << QStringLiteral("SET SESSION sql_mode = @saved_sql_mode;");
+  return out;
+}
+
+void TMyMetaItem::Assign(TPersistent *source) {
+  TMetaItem::Assign(source);
+  if (auto *src = qobject_cast<TMyMetaItem *>(source))
+    FSqlMode = src->FSqlMode;
+}
+
+void TMyMetaItem::SaveState() {
+  TMetaItem::SaveState();
+  FSavedSqlMode = FSqlMode;
+}
+
+void TMyMetaItem::RestoreState() {
+  TMetaItem::RestoreState();
+  FSqlMode = FSavedSqlMode;
 }
 
 TMyDatabase *TMyMetaItem::ScriptDatabase() const {
@@ -318,9 +394,13 @@ TMyScriptOptions TMyMetaItem::ScriptOptions() const {
   return db ? db->ScriptOptions() : 0;
 }
 
-TMySqlEscapeMode TMyMetaItem::EscapeMode() const {
+TMySqlEscapeMode TMyMetaItem::SessionEscapeMode() const {
   TMyDatabase *db = ScriptDatabase();
   return db ? db->EscapeMode() : emBackslashEscapes;
+}
+
+TMySqlEscapeMode TMyMetaItem::EscapeMode() const {
+  return FSqlMode ? EscapeModeForSqlMode(*FSqlMode) : SessionEscapeMode();
 }
 
 QString TMyMetaItem::QuoteName(const QString &name) const {
@@ -607,13 +687,13 @@ void TMyStoredObject::BuildScript(QStringList &statements) {
                        "cannot be dropped and created again."),
         {KindKeyword(), QuoteName(GetOldName())}));
   if (IsNew()) {
-    statements << MyDelimitedStatement(CreateStatement());
+    statements += InSqlMode({MyDelimitedStatement(CreateStatement())});
     return;
   }
   if (hard) {
-    statements << RecreateCommentLine(KindKeyword(), QuoteName(GetOldName())) + QLatin1Char('\n') +
-                      BuildDropSQL(GetOldName());
-    statements << MyDelimitedStatement(CreateStatement());
+    statements += InSqlMode({RecreateCommentLine(KindKeyword(), QuoteName(GetOldName())) +
+                                 QLatin1Char('\n') + BuildDropSQL(GetOldName()),
+                             MyDelimitedStatement(CreateStatement())});
     return;
   }
   if (!HasAction(*this, macModify))
@@ -624,7 +704,8 @@ void TMyStoredObject::BuildScript(QStringList &statements) {
   const QString access = DataAccessText(FSQLDataAccess);
   if (!access.isEmpty())
     s += QLatin1Char(' ') + access;
-  s += QStringLiteral(" COMMENT ") + EscapeMySqlString(Comment(), true, EscapeMode()) +
+  // ALTER keeps the routine's stored sql_mode: it runs under the session's
+  s += QStringLiteral(" COMMENT ") + EscapeMySqlString(Comment(), true, SessionEscapeMode()) +
        QLatin1Char(';');
   statements << s;
 }
@@ -637,20 +718,12 @@ QString TMyStoredObject::BuildDropSQL(const QString &objectName) {
 void TMyStoredObject::ExecuteScript(const QString &script) {
   const bool replaces =
       !IsNew() && (HasAction(*this, macHardModify) || HasAction(*this, macRename));
-  const QString oldCreate =
+  ExecuteChangeScript(
+      *this, script, [this](const QString &sql) { TMyMetaItem::ExecuteScript(sql); },
       replaces ? CurrentCreateText(*this, KindKeyword(), GetOldName(),
                                    IsFunction() ? QStringLiteral("Create Function")
                                                 : QStringLiteral("Create Procedure"))
-               : QString();
-  try {
-    TMyMetaItem::ExecuteScript(script);
-  } catch (const ETransactionRollback &) {
-    throw;
-  } catch (const std::exception &) {
-    if (replaces)
-      CreateAgainAfterFailedReplace(*this, oldCreate);
-    throw;
-  }
+               : TServerCreateText());
 }
 
 void TMyStoredObject::SaveState() {
@@ -752,7 +825,7 @@ void TMyTrigger::BuildScript(QStringList &statements) {
     return;
   }
   if (IsNew()) {
-    statements << MyDelimitedStatement(CreateStatement());
+    statements += InSqlMode({MyDelimitedStatement(CreateStatement())});
     return;
   }
   if (HasAction(*this, macModify) || HasAction(*this, macRename))
@@ -760,9 +833,10 @@ void TMyTrigger::BuildScript(QStringList &statements) {
 }
 
 QString TMyTrigger::GetAlterSQL() {
-  return RecreateCommentLine(QStringLiteral("TRIGGER"), QuoteName(GetOldName())) +
-         QLatin1Char('\n') + BuildDropSQL(GetOldName()) + QLatin1Char('\n') +
-         MyDelimitedStatement(CreateStatement());
+  return InSqlMode({RecreateCommentLine(QStringLiteral("TRIGGER"), QuoteName(GetOldName())) +
+                        QLatin1Char('\n') + BuildDropSQL(GetOldName()),
+                    MyDelimitedStatement(CreateStatement())})
+      .join(QLatin1Char('\n'));
 }
 
 QString TMyTrigger::BuildDropSQL(const QString &objectName) {
@@ -775,19 +849,11 @@ QString TMyTrigger::BuildDropSQL(const QString &objectName) {
 
 void TMyTrigger::ExecuteScript(const QString &script) {
   const bool replaces = !IsNew() && (HasAction(*this, macModify) || HasAction(*this, macRename));
-  const QString oldCreate = replaces
-                                ? CurrentCreateText(*this, QStringLiteral("TRIGGER"), GetOldName(),
-                                                    QStringLiteral("SQL Original Statement"))
-                                : QString();
-  try {
-    TMySubItem::ExecuteScript(script);
-  } catch (const ETransactionRollback &) {
-    throw;
-  } catch (const std::exception &) {
-    if (replaces)
-      CreateAgainAfterFailedReplace(*this, oldCreate);
-    throw;
-  }
+  ExecuteChangeScript(
+      *this, script, [this](const QString &sql) { TMySubItem::ExecuteScript(sql); },
+      replaces ? CurrentCreateText(*this, QStringLiteral("TRIGGER"), GetOldName(),
+                                   QStringLiteral("SQL Original Statement"))
+               : TServerCreateText());
 }
 
 void TMyTrigger::SaveState() {
@@ -920,12 +986,18 @@ void TMyEvent::BuildScript(QStringList &statements) {
     statements << BuildDropSQL(GetOldName());
     return;
   }
+  // ALTER EVENT with its body stores the session's sql_mode with the event
   if (IsNew()) {
-    statements << MyDelimitedStatement(EventStatement(false));
+    statements += InSqlMode({MyDelimitedStatement(EventStatement(false))});
     return;
   }
   if (HasAction(*this, macModify) || HasAction(*this, macRename))
-    statements << MyDelimitedStatement(EventStatement(true));
+    statements += InSqlMode({MyDelimitedStatement(EventStatement(true))});
+}
+
+void TMyEvent::ExecuteScript(const QString &script) {
+  ExecuteChangeScript(*this, script,
+                      [this](const QString &sql) { TMyMetaItem::ExecuteScript(sql); });
 }
 
 QString TMyEvent::BuildDropSQL(const QString &objectName) {
@@ -1002,18 +1074,11 @@ QString TMyUDF::DoGetDefinition() const {
 
 void TMyUDF::ExecuteScript(const QString &script) {
   const bool replaces = !IsNew() && (HasAction(*this, macModify) || HasAction(*this, macRename));
-  const QString oldCreate =
-      replaces ? CreateStatementOf(GetOldName(), FSaved.Aggregate, FSaved.Returns, FSaved.LibName)
-               : QString();
-  try {
-    TMyMetaItem::ExecuteScript(script);
-  } catch (const ETransactionRollback &) {
-    throw;
-  } catch (const std::exception &) {
-    if (replaces)
-      CreateAgainAfterFailedReplace(*this, oldCreate);
-    throw;
-  }
+  ExecuteChangeScript(
+      *this, script, [this](const QString &sql) { TMyMetaItem::ExecuteScript(sql); },
+      replaces ? TServerCreateText{CreateStatementOf(GetOldName(), FSaved.Aggregate, FSaved.Returns,
+                                                     FSaved.LibName)}
+               : TServerCreateText());
 }
 
 void TMyUDF::BuildScript(QStringList &statements) {

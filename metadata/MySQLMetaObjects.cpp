@@ -766,17 +766,17 @@ void TMyView::DoRefresh() {
   if (db.UseIS() && row >= 0) {
     FDefiner = views.Value(row, QStringLiteral("DEFINER"));
     FSQLSecurity = SecurityByString(views.Value(row, QStringLiteral("SECURITY_TYPE")));
-    FBody = views.Value(row, QStringLiteral("VIEW_DEFINITION"));
   } else {
     FDefiner = DefinerFromCreate(text);
     static const QRegularExpression security(QStringLiteral("SQL SECURITY (\\w+)"));
     FSQLSecurity = SecurityByString(security.match(text).captured(1));
-    // the body follows "VIEW `name` AS "
-    const QString head =
-        QStringLiteral("VIEW ") + QuoteMySqlIdentifier(Name()) + QStringLiteral(" AS ");
-    const int at = text.indexOf(head);
-    FBody = at < 0 ? QString() : text.mid(at + head.size());
   }
+  // The body follows "VIEW `name` AS " in the CREATE text on either path:
+  // VIEW_DEFINITION drops the character-set introducers of literals.
+  const QString head =
+      QStringLiteral("VIEW ") + QuoteMySqlIdentifier(Name()) + QStringLiteral(" AS ");
+  const int at = text.indexOf(head);
+  FBody = at < 0 ? QString() : text.mid(at + head.size());
   FUpdatable = row >= 0 && views.Value(row, QStringLiteral("IS_UPDATABLE"))
                                    .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
   LoadFields(db, FFields, Name(), QString());
@@ -822,6 +822,8 @@ void TMyStoredObject::DoRefresh() {
   // read it; the definition is then unknown rather than empty.
   FAccessDenied = text.isNull();
   SetCreateText(text);
+  if (!db.UseIS())
+    SetSqlMode(MySqlModeOf(create, 0, QStringLiteral("sql_mode")));
   const TMyRows list =
       db.ReadRows(MyRoutineNamesSql(db.Name(), IsFunction(), db.UseIS(), db.EscapeMode()));
   const int nameColumn =
@@ -839,6 +841,7 @@ void TMyStoredObject::DoRefresh() {
     SetComment(list.Value(row, QStringLiteral("ROUTINE_COMMENT")));
     FDeterministic = list.Value(row, QStringLiteral("IS_DETERMINISTIC")) == QLatin1String("YES");
     FSQLDataAccess = list.Value(row, QStringLiteral("SQL_DATA_ACCESS"));
+    SetSqlMode(MySqlModeOf(list, row, QStringLiteral("SQL_MODE")));
   } else {
     FDefiner = list.Value(row, QStringLiteral("Definer"));
     FSQLSecurity = SecurityByString(list.Value(row, QStringLiteral("Security_type")));
@@ -944,6 +947,8 @@ void TMyEvent::DoRefresh() {
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("EVENT"), db.Name(), Name()));
   SetCreateText(create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("Create Event"))));
   const bool useIS = db.UseIS();
+  if (!useIS)
+    SetSqlMode(MySqlModeOf(create, 0, QStringLiteral("sql_mode")));
   const TMyRows list = db.ReadRows(MyEventsSql(db.Name(), useIS, db.EscapeMode()));
   auto find = [&](const TMyRows &rows, const QString &column) {
     const int c = rows.ColumnIndex(column);
@@ -969,6 +974,8 @@ void TMyEvent::DoRefresh() {
   FStarts = col("Starts", "STARTS");
   FEnds = col("Ends", "ENDS");
   FEnabled = col("Status", "STATUS").compare(QLatin1String("ENABLED"), Qt::CaseInsensitive) == 0;
+  if (useIS)
+    SetSqlMode(MySqlModeOf(list, row, QStringLiteral("SQL_MODE")));
   // the body, completion, comment and last run are in the event table of
   // the server's information schema on either path
   const TMyRows is = useIS ? list : db.ReadRows(MyEventsSql(db.Name(), true, db.EscapeMode()));

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TMyDatabase;
@@ -269,9 +270,23 @@ public:
   // The definition between DELIMITER lines for routines, triggers and
   // events (whose bodies hold ";"), else the plain definition.
   QString GetDelimitedDefinition() const;
-  // The database's script options and escaping, with defaults when the
-  // item belongs to no database.
+  // The sql_mode a routine, trigger or event was created under, as the
+  // server reports it; unset for other objects and for new ones, whose
+  // scripts run under the session's mode. Every CREATE or ALTER script of an
+  // object with a mode switches the session to it and back, and its texts
+  // are escaped for it. A change (not while loading) records that the
+  // object is created again.
+  const std::optional<QString> &SqlMode() const { return FSqlMode; }
+  void SetSqlMode(const std::optional<QString> &value);
+  // The statements between a switch of the session's sql_mode to the
+  // object's and one back to what the session had; unchanged for an object
+  // without a mode.
+  QStringList InSqlMode(const QStringList &statements) const;
+  // The database's script options and escaping (that of its session), with
+  // defaults when the item belongs to no database; EscapeMode is that of
+  // the object's sql_mode when it has one, for the texts that run under it.
   TMyScriptOptions ScriptOptions() const;
+  TMySqlEscapeMode SessionEscapeMode() const;
   TMySqlEscapeMode EscapeMode() const;
   // The name through the one quoting core, following the database's quoting
   // option.
@@ -281,12 +296,20 @@ public:
   TMyDatabase *ScriptDatabase() const;
   void SetCollection(TCollection *value) override;
 
+  void Assign(TPersistent *source) override;
+
 protected:
   QString DoGetDefinition() const override { return FCreateText; }
+  void SaveState() override;
+  void RestoreState() override;
+  // What a change of the sql_mode needs: DROP and CREATE unless the kind
+  // writes its new mode with ALTER.
+  virtual TModifyAction SqlModeChangeAction() const { return macModify; }
 
 private:
   QString FCreateText;
   QPointer<TMyDatabase> FLastDatabase;
+  std::optional<QString> FSqlMode, FSavedSqlMode;
 };
 
 // A part of a table: column, index.
@@ -935,6 +958,8 @@ protected:
   void ExecuteScript(const QString &script) override;
   void SaveState() override;
   void RestoreState() override;
+  // ALTER PROCEDURE and ALTER FUNCTION keep the stored sql_mode.
+  TModifyAction SqlModeChangeAction() const override { return macHardModify; }
   QString KindKeyword() const;
   // The CREATE statement from the routine's values, without the final ";".
   QString CreateStatement() const;
@@ -1053,6 +1078,8 @@ protected:
   QString DoGetDefinition() const override;
   void BuildScript(QStringList &statements) override;
   QString BuildDropSQL(const QString &objectName) override;
+  // A failed script puts the session's sql_mode back.
+  void ExecuteScript(const QString &script) override;
   void SaveState() override;
   void RestoreState() override;
 

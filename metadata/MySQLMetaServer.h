@@ -100,6 +100,11 @@ QString MyReportsSql(bool withSource);
 // names in lower case; -1 when none.
 int MyFindStatusRow(const QList<QStringList> &rows, const QString &table, int lowerCaseTableNames);
 
+// The sql_mode a stored program was created under, from the column of a
+// SHOW CREATE, SHOW TRIGGERS or INFORMATION_SCHEMA row; unset when the
+// server gives none.
+std::optional<QString> MySqlModeOf(const TMyRows &rows, int row, const QString &column);
+
 // The position of the parenthesis that closes the one at `open` in a
 // statement text, quoted names and strings skipped; -1 when it is not closed.
 int MyClosingParen(const QString &text, int open);

@@ -82,6 +82,7 @@ void MyLoadTriggerRows(TMyDatabase &db, TMyTriggers *triggers, const TMyRows &ro
     t->SetEvent(EventOf(col(r, "Event", "EVENT_MANIPULATION")));
     t->SetBody(col(r, "Statement", "ACTION_STATEMENT"));
     t->SetDefiner(col(r, "Definer", "DEFINER"));
+    t->SetSqlMode(MySqlModeOf(rows, r, QLatin1String(useIS ? "SQL_MODE" : "sql_mode")));
     const TMyRows create =
         db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
     t->SetCreateText(
