@@ -79,29 +79,33 @@ void TSubstitutions::Init() {
   const QString key = EditorAutoCorrectionKeyPath();
   if (app.isEmpty())
     return;
-  TRegistry reg;
-  reg.SetRootKey(HKEY_CURRENT_USER);
-  if (!reg.KeyExists(app) || reg.KeyExists(key))
-    return;
-  QFile resource(QStringLiteral(":/SUBSTITUTIONS"));
-  if (!resource.open(QIODevice::ReadOnly))
-    return;
-  const QByteArray text = resource.readAll();
-  if (text.isEmpty())
-    return;
-  {
-    // one transaction for the few hundred keys; what a broken text wrote
-    // before its fault is kept
-    TRegistryTransaction transaction(reg);
-    reg.DeleteKey(key);
-    TBytesStream stream(text);
-    try {
-      ImportRegistryText(stream, &reg);
-    } catch (const Exception &) {
+  try {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    if (!reg.KeyExists(app) || reg.KeyExists(key))
+      return;
+    QFile resource(QStringLiteral(":/SUBSTITUTIONS"));
+    if (!resource.open(QIODevice::ReadOnly))
+      return;
+    const QByteArray text = resource.readAll();
+    if (text.isEmpty())
+      return;
+    {
+      // one transaction for the few hundred keys; what a broken text wrote
+      // before its fault is kept
+      TRegistryTransaction transaction(reg);
+      reg.DeleteKey(key);
+      TBytesStream stream(text);
+      try {
+        ImportRegistryText(stream, &reg);
+      } catch (const Exception &) {
+      }
+      transaction.Commit();
     }
-    transaction.Commit();
+    Load();
+  } catch (const Exception &) {
+    // a store that cannot be written keeps the dictionary it has
   }
-  Load();
 }
 
 void TSubstitutions::Load() {

@@ -52,6 +52,11 @@ public:
 };
 
 class TTessalyTestAppConsts : public TBaseVantixAppConsts {
+public:
+  QString GetServerName() override { return QStringLiteral("MySQL"); }
+  bool IsSSHTunnelingSupported() override { return true; }
+  bool IsHTTPTunnelingSupported() override { return true; }
+
 protected:
   std::unique_ptr<TBaseManagerConsts> CreateManagerConsts() override {
     return std::make_unique<TTessalyTestManagerConsts>();
