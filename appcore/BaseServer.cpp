@@ -128,11 +128,6 @@ TManagerDatabase *TBaseServer::GlobalCurrentDatabase() const {
   return FLinks.CurrentDatabase ? FLinks.CurrentDatabase() : nullptr;
 }
 
-bool TBaseServer::ActiveCompletionStyles(QList<TCompletionStyleInfo> &styles) {
-  styles.clear();
-  return false;
-}
-
 QObject *TBaseServer::SettingsRoot() {
   return nullptr;
 }
@@ -851,7 +846,7 @@ QString TBaseServer::GetErrorHint(int) {
 QString TBaseServer::GetFieldNameTemplate(const QString &AName) {
   if (!AName.isEmpty())
     return AName;
-  RaiseNotAvailable("GetFieldNameTemplate");
+  return SettingsValue(QStringLiteral("ObjTemplates/Tables/SubItems/FieldName")).toString();
 }
 
 QList<QObject *> TBaseServer::GetSQLEditorFavActions(const QString &, TMetaDatabase *) {

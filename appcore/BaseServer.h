@@ -43,6 +43,9 @@ class ISqlEditFrame;
 class TServObjAdapter;
 class TServObjCollectionAdapter;
 class TBaseFavorites;
+class TEditorProperties;
+class TEditorCodeCompletionStyles;
+class TEditorCodeCompletionStyle;
 class TServObjHost;
 struct TSqlSyntaxRange;
 
@@ -157,15 +160,6 @@ struct TServerKindLinks {
   std::function<void(TManagerDatabase *)> RepaintEditorsOfDatabase;
   // Focuses the table in the explorer's SQL assistant; nothing without a hook.
   std::function<void(TManagerDatabase *, const QString &)> SelectTableInAssistant;
-};
-
-// The code-completion styles of the active editor scheme, as the editor
-// settings hold them (the first style of an image wins).
-struct TCompletionStyleInfo {
-  enum TCharCase { ccNormalCase, ccUpperCase, ccLowerCase };
-  int ImageIndex = -1;
-  bool Enabled = true;
-  TCharCase CharCase = ccNormalCase;
 };
 
 // The editor frame as completion and the editor commands use it.
@@ -551,13 +545,14 @@ protected:
   void SetRepository(TMetaRepository *value) { FRepository = value; }
   // The root of the application settings, or nullptr.
   virtual QObject *SettingsRoot();
-  // The active scheme's completion styles; false without an active scheme.
-  virtual bool ActiveCompletionStyles(QList<TCompletionStyleInfo> &styles);
-  // The style of the image in the active scheme (pointing into styles), or nullptr.
-  const TCompletionStyleInfo *FindCompletionStyle(QList<TCompletionStyleInfo> &styles,
-                                                  int ImageIndex);
-  // A Boolean option of the editor settings' completion groups.
-  virtual bool CompletionOption(const char *name);
+  // The editor settings of the application settings, or nullptr.
+  virtual TEditorProperties *EditorSettings();
+  // The completion styles of the active editor scheme; nullptr without one.
+  TEditorCodeCompletionStyles *ActiveCompletionStyles();
+  // The style of the image in the active scheme, or nullptr.
+  TEditorCodeCompletionStyle *FindCompletionStyle(int ImageIndex);
+  // A Boolean option of the editor settings' General or CodeCompletion group.
+  bool CompletionOption(const char *name);
   TManagerDatabase *GlobalCurrentDatabase() const;
   // The " on " of display names as this kind writes it.
   virtual QString TableDelimiter();

@@ -4,6 +4,8 @@
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
+#include "editor/core/EditorOptions.h"
+#include "editor/core/EditorSchemes.h"
 #include "foundation/localization/MessageStrings.h"
 
 #include <QScopeGuard>
@@ -13,27 +15,37 @@ QString GetCodeCompletionImageTag(int ImageIndex) {
   return server ? server->CompletionImageTag(ImageIndex) : QString();
 }
 
-QString TBaseServer::CompletionImageTag(int ImageIndex) {
-  QList<TCompletionStyleInfo> styles;
-  if (!ActiveCompletionStyles(styles))
-    return QString();
-  QString tag = QStringLiteral("\\i%1\\\\t\\").arg(ImageIndex);
-  for (int i = 0; i < styles.size(); ++i)
-    if (styles[i].ImageIndex == ImageIndex) {
-      tag += QStringLiteral("\\S%1\\").arg(i + 1);
-      break;
-    }
-  return tag;
+TEditorProperties *TBaseServer::EditorSettings() {
+  return qobject_cast<TEditorProperties *>(
+      SettingsValue(QStringLiteral("Preferences/Editor2")).value<QObject *>());
 }
 
-const TCompletionStyleInfo *TBaseServer::FindCompletionStyle(QList<TCompletionStyleInfo> &styles,
-                                                             int ImageIndex) {
-  if (!ActiveCompletionStyles(styles))
-    return nullptr;
-  for (const TCompletionStyleInfo &style : styles)
-    if (style.ImageIndex == ImageIndex)
-      return &style;
-  return nullptr;
+TEditorCodeCompletionStyles *TBaseServer::ActiveCompletionStyles() {
+  TEditorProperties *editor = EditorSettings();
+  TEditorScheme *scheme = editor ? editor->GetActiveScheme() : nullptr;
+  return scheme ? scheme->CodeCompletion() : nullptr;
+}
+
+TEditorCodeCompletionStyle *TBaseServer::FindCompletionStyle(int ImageIndex) {
+  TEditorCodeCompletionStyles *styles = ActiveCompletionStyles();
+  return styles ? styles->FindByImageIndex(ImageIndex) : nullptr;
+}
+
+bool TBaseServer::CompletionOption(const char *name) {
+  TEditorProperties *editor = EditorSettings();
+  if (!editor)
+    return false;
+  const QVariant general = editor->General()->property(name);
+  return general.isValid() ? general.toBool() : editor->CodeCompletion()->property(name).toBool();
+}
+
+QString TBaseServer::CompletionImageTag(int ImageIndex) {
+  if (!ActiveCompletionStyles())
+    return QString();
+  QString tag = QStringLiteral("\\i%1\\\\t\\").arg(ImageIndex);
+  if (TEditorCodeCompletionStyle *style = FindCompletionStyle(ImageIndex))
+    tag += QStringLiteral("\\S%1\\").arg(style->Index() + 1);
+  return tag;
 }
 
 void TBaseServer::AddItemsToAutoComplete(int ObjectType, TStrings *List, TStrings *Display,
@@ -167,10 +179,6 @@ void PrependCompletionItems(TStringList &Names, TStringList &Lines, TStrings *Li
   Lines.Clear();
 }
 
-bool TBaseServer::CompletionOption(const char *) {
-  return false;
-}
-
 void TBaseServer::AddVariableToAutoComplete(TStrings *Variable, TStrings *List, TStrings *Display) {
   if (!Variable || !List)
     return;
@@ -216,11 +224,10 @@ bool TBaseServer::AlreadyChecked(ISqlSyntaxAnalysis *ASyntObj, int APos) {
 
 QString TBaseServer::GetAutoCompleteInsertItem(QObject *, const QString &Item, int ImgIndex) {
   QString text = Item;
-  QList<TCompletionStyleInfo> styles;
-  if (const TCompletionStyleInfo *style = FindCompletionStyle(styles, ImgIndex)) {
-    if (style->CharCase == TCompletionStyleInfo::ccUpperCase)
+  if (TEditorCodeCompletionStyle *style = FindCompletionStyle(ImgIndex)) {
+    if (style->CharCase() == ccUpperCase)
       text = text.toUpper();
-    else if (style->CharCase == TCompletionStyleInfo::ccLowerCase)
+    else if (style->CharCase() == ccLowerCase)
       text = text.toLower();
   }
   if (ImgIndex != 200 && ImgIndex != 202)

@@ -3,6 +3,7 @@
 #include "appcore/MyServer.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
+#include "editor/core/EditorCodeCompletionStyles.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 
 #include <QScopeGuard>
@@ -240,11 +241,10 @@ bool TMyServer::IsEnableKeyCommand(int Command) {
     return false;
   if (Command < 1990 || Command > 1999)
     return true;
-  QList<TCompletionStyleInfo> styles;
-  if (!ActiveCompletionStyles(styles))
+  if (!ActiveCompletionStyles())
     return true;
-  const TCompletionStyleInfo *style = FindCompletionStyle(styles, CompletionKindOfCommand(Command));
-  return style && style->Enabled;
+  const TEditorCodeCompletionStyle *style = FindCompletionStyle(CompletionKindOfCommand(Command));
+  return style && style->Enabled();
 }
 
 void TMyServer::KeyMappingGetExtraCommands(QObject *, QList<TExtraEditorCommand> &Commands) {

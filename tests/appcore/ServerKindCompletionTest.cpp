@@ -3,32 +3,41 @@
 
 #include "appcore/MyServer.h"
 #include "appcore/SqlSyntaxAnalysis.h"
+#include "editor/core/EditorOptions.h"
+#include "editor/core/EditorSchemes.h"
 #include "dataaccess/dataset/ZQuery.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A server kind whose editor settings hold a fixed list of styles.
+// A server kind whose editor settings are an editor settings object of the
+// test's own; its active scheme holds the styles the test gives.
 class TStyledServer : public TMyServer {
 public:
-  bool ActiveCompletionStyles(QList<TCompletionStyleInfo> &styles) override {
-    styles = Styles;
-    return HasScheme;
+  TEditorProperties *EditorSettings() override { return HasScheme ? &Editor : nullptr; }
+  void SetStyles(const QList<std::tuple<int, bool, TEditorCodeCompletionCharCase>> &styles) {
+    TEditorCodeCompletionStyles *list = Editor.GetActiveScheme()->CodeCompletion();
+    list->Clear();
+    for (const auto &[image, enabled, charCase] : styles) {
+      TEditorCodeCompletionStyle *style = list->Add();
+      style->SetImageIndex(image);
+      style->SetEnabled(enabled);
+      style->SetCharCase(charCase);
+    }
   }
   bool HasScheme = true;
-  QList<TCompletionStyleInfo> Styles;
+  TEditorProperties Editor;
 };
 
-TCompletionStyleInfo
-Style(int image, bool enabled = true,
-      TCompletionStyleInfo::TCharCase charCase = TCompletionStyleInfo::ccNormalCase) {
+std::tuple<int, bool, TEditorCodeCompletionCharCase>
+Style(int image, bool enabled = true, TEditorCodeCompletionCharCase charCase = ccNormalCase) {
   return {image, enabled, charCase};
 }
 
 TEST(ServerKindCompletion, TagsNameTheImageAndTheFirstStyleOfIt) {
   TStyledServer server;
-  server.Styles = {Style(200), Style(28), Style(2), Style(2)};
+  server.SetStyles({Style(200), Style(28), Style(2), Style(2)});
   EXPECT_EQ(GetCodeCompletionImageTag(2), "\\i2\\\\t\\\\S3\\");
   EXPECT_EQ(server.CompletionImageTag(60), "\\i60\\\\t\\"); // no style for it
   server.HasScheme = false;
@@ -46,8 +55,7 @@ TEST(ServerKindCompletion, TagsNameTheImageAndTheFirstStyleOfIt) {
 
 TEST(ServerKindCompletion, InsertTextTakesTheStyleCaseThenTheQuoting) {
   TStyledServer server;
-  server.Styles = {Style(2, true, TCompletionStyleInfo::ccUpperCase),
-                   Style(200, true, TCompletionStyleInfo::ccLowerCase)};
+  server.SetStyles({Style(2, true, ccUpperCase), Style(200, true, ccLowerCase)});
   EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "my table", 2), "`MY TABLE`");
   EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "SELECT", 200), "select");
   EXPECT_EQ(server.GetAutoCompleteInsertItem(nullptr, "Orders", 28), "Orders");
@@ -79,7 +87,7 @@ TEST(ServerKindCompletion, KindsOfCompletionWithoutACurrentDatabase) {
 
 TEST(ServerKindCompletion, KeywordAndFunctionItemsComeFromTheRepositoryLists) {
   TStyledServer server;
-  server.Styles = {Style(200)};
+  server.SetStyles({Style(200)});
   std::unique_ptr<TMetaRepository> repository(server.CreateRepository(nullptr));
   server.InitMainRepository(repository.get());
   repository->KeyWords()->Add("SELECT");
@@ -258,7 +266,7 @@ TEST(ServerKindCompletion, QuickCodeCommands) {
   server.ExecExtraCommands(nullptr, 1995, QVariant());
 
   // Commands of a completion kind follow its style; others stay enabled.
-  server.Styles = {Style(200, false), Style(2)};
+  server.SetStyles({Style(200, false), Style(2)});
   EXPECT_FALSE(server.IsEnableKeyCommand(1994));
   EXPECT_TRUE(server.IsEnableKeyCommand(1993));
   EXPECT_FALSE(server.IsEnableKeyCommand(1995)); // no style for views
