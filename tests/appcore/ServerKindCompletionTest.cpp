@@ -228,12 +228,13 @@ public:
   QString CurrentWord() const override { return Word; }
   void SetForcedAutoComplete(int kind) override { Forced = kind; }
   void ExecEditorCommand(int command) override { Commands << command; }
-  QStringList TableAliases() const override { return {}; }
+  QStringList TableAliases() const override { return Aliases; }
   ISqlSyntaxAnalysis *SyntaxAnalysis() const override { return nullptr; }
   TManagerDatabase *DB = nullptr;
   QString Word;
   int Forced = -1;
   QList<int> Commands;
+  QStringList Aliases;
 };
 
 TEST(ServerKindCompletion, QuickCodeCommands) {
@@ -304,6 +305,39 @@ TEST(ServerKindCompletion, ItemsShownFirstAreSortedAndPutInFront) {
   EXPECT_EQ(display.ToStringList(), (QStringList{"A", "B", "C", "Z"}));
   EXPECT_EQ(names.Count(), 0);
   EXPECT_EQ(lines.Count(), 0);
+}
+
+// A server kind that puts aliases and variables first, as the base allows.
+class TFirstItemsServer : public TStyledServer {
+public:
+  bool ShowFirstInAutoComplete(TAutoCompleteItem) override { return true; }
+  int GetVariable(ISqlSyntaxAnalysis *, TStrings *List, bool) override {
+    List->Add("@total");
+    return 0;
+  }
+};
+
+TEST(ServerKindCompletion, AliasesThenVariablesGoInFrontWhenTheKindAsks) {
+  TMyServer plain;
+  TRecordingFrame frame;
+  TStringList list, display;
+  list.Add("orders");
+  plain.AddShownFirstItemsToAutoComplete(&frame, &list, &display);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"orders"})); // MySQL puts nothing first
+
+  TFirstItemsServer server;
+  server.SetStyles({Style(313), Style(128)});
+  server.Editor.General()->SetResolveAliases(true);
+  server.Editor.General()->SetSeekVariables(true);
+  frame.Aliases = {"o", "c"};
+  display.Add("\\i2\\\\t\\orders");
+  server.AddShownFirstItemsToAutoComplete(&frame, &list, &display);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"c", "o", "@total", "orders"}));
+  EXPECT_EQ(display[0], "\\i313\\\\t\\\\S1\\c");
+  server.Editor.General()->SetResolveAliases(false);
+  list.Clear();
+  server.AddShownFirstItemsToAutoComplete(&frame, &list, nullptr);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"@total"}));
 }
 
 TEST(ServerKindCompletion, MergingWordListsAddsEachWordOnce) {
