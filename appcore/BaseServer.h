@@ -703,7 +703,6 @@ public:
                            TDBConnectionType ConnectionType);
 
   // --- factories of the server kind's class
-  static std::unique_ptr<TExplorerObject> New();
   static std::unique_ptr<TExplorerObject>
   MakeWithInit(TMetaDatabase *ADB, int AObjType, const QString &AName,
                const QString &AParentName = QString(), const QString &ANameSpace = QString(),

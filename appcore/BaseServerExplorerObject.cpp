@@ -230,10 +230,6 @@ void TExplorerObject::CreateForHostFolder(const QString &HostName, const QString
   FObjType = -100;
 }
 
-std::unique_ptr<TExplorerObject> TExplorerObject::New() {
-  return NewOfServerClass();
-}
-
 std::unique_ptr<TExplorerObject>
 TExplorerObject::MakeWithInit(TMetaDatabase *ADB, int AObjType, const QString &AName,
                               const QString &AParentName, const QString &ANameSpace,

@@ -151,6 +151,19 @@ TEST_F(ServerKindOnServer, FindObjectByNodeDescriptions) {
   EXPECT_EQ(eo->Database(), DB);
   EXPECT_EQ(eo->GetDisplayName(), "orders_after_ins_tr1 on orders");
   EXPECT_EQ(Kind->GetObjectDisplayName(field), "customer on orders");
+  EXPECT_EQ(GetObjectDisplayNameByFullName(DB, "orders.customer", 4), "customer on orders");
+  EXPECT_EQ(GetFullObjectNameByDisplayName(DB, "customer on orders", 4), "orders.customer");
+
+  EXPECT_NE(qobject_cast<TMyView *>(FindObjectByDepType(DB, mdotView, "v_orders")), nullptr);
+  EXPECT_NE(qobject_cast<TMyProcedure *>(FindObjectByDepType(DB, mdotUDF, "p_out")), nullptr);
+  EXPECT_NE(qobject_cast<TMyFunction *>(FindObjectByDepType(DB, mdotProcedure, "f_add")), nullptr);
+  EXPECT_NE(FindObjectByDepType(DB, mdotTrigger, "orders_after_ins_tr1"), nullptr);
+  EXPECT_EQ(FindObjectByDepType(DB, mdotIndex, "PRIMARY"), nullptr);
+  TRefreshableMetaCollection *columns = Kind->FindFields(DB, "v_orders");
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns->Count(), 2);
+  EXPECT_EQ(Kind->FindFields(DB, "no_such_table"), nullptr);
+  EXPECT_EQ(Kind->FindWithDefSchema(DB, DB->Tables(), "nokey"), DB->Tables()->FindByName("nokey"));
 }
 
 TEST_F(ServerKindOnServer, GeneratedTextsAreByteExact) {
