@@ -2,6 +2,8 @@
 
 #include "sqllang/uTokenizer.h"
 
+#include "dataaccess/components/ZSqlScanner.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -47,6 +49,11 @@ struct TFmtToken {
   bool IsReserved() const { return Types.testFlag(ttReserved); }
   bool Is(const char *word) const { return IsWord() && Upper == QLatin1String(word); }
   bool IsText(const char *text) const { return !IsComment() && Text == QLatin1String(text); }
+  TZCompoundBlocks::TKind BlockKind() const {
+    return IsWord()                  ? TZCompoundBlocks::tkWord
+           : Types.testFlag(ttDelim) ? TZCompoundBlocks::tkSymbol
+                                     : TZCompoundBlocks::tkOther;
+  }
   bool IsOperator() const {
     return Types.testFlag(ttDelim) && !IsText(",") && !IsText("(") && !IsText(")") &&
            !IsText(";") && !IsText(".");
@@ -118,7 +125,7 @@ private:
   void FormatQuery(int b, int e, int base);
   void FormatRoutine(int b, int e, int base);
   int FormatInlineUntil(int i, int e, const char *stop1, const char *stop2 = nullptr);
-  void StartClause(TCtx &ctx, TClause clause, int &i, int words);
+  void StartClause(TCtx &ctx, TClause clause, int &i, int e, int words);
 
   const TSQLFormat &O;
   QString FText;
@@ -163,7 +170,7 @@ void TFormatterRun::Tokenize() {
 
 void TFormatterRun::Split() {
   int b = 0;
-  int blocks = 0; // BEGIN ... END nesting of a routine written without DELIMITER
+  TZCompoundBlocks blocks; // of a routine written without DELIMITER
   bool routine = false;
   const int n = int(T.size());
   for (int i = 0; i < n; ++i) {
@@ -173,27 +180,18 @@ void TFormatterRun::Split() {
         FStatements << TStatement{b, i, -1, KindOf(b, i)};
       FStatements << TStatement{i, i + 1, -1, skDelimiter};
       b = i + 1;
-      blocks = 0;
+      blocks.Reset();
       routine = false;
       continue;
     }
-    if (t.IsWord()) {
-      if (i == NextSignificant(b, n) && t.Is("CREATE"))
-        routine = KindOf(b, n) == skRoutine;
-      if (routine && (t.Is("BEGIN") || t.Is("CASE")))
-        ++blocks;
-      else if (routine && t.Is("END")) {
-        const int next = NextSignificant(i + 1, n);
-        const bool compound = next >= 0 && (T[next].Is("IF") || T[next].Is("LOOP") ||
-                                            T[next].Is("WHILE") || T[next].Is("REPEAT"));
-        if (!compound && blocks > 0)
-          --blocks;
-      }
-    }
-    if (t.Types.testFlag(ttTerminator) && !(t.Text == QLatin1String(";") && blocks > 0)) {
+    if (t.IsWord() && i == NextSignificant(b, n) && t.Is("CREATE"))
+      routine = KindOf(b, n) == skRoutine;
+    if (routine && !t.IsComment())
+      blocks.Add(t.Text, t.BlockKind());
+    if (t.Types.testFlag(ttTerminator) && !(t.Text == QLatin1String(";") && blocks.Open())) {
       FStatements << TStatement{b, i, i, KindOf(b, i)};
       b = i + 1;
-      blocks = 0;
+      blocks.Reset();
       routine = false;
     }
   }
@@ -433,13 +431,16 @@ int TFormatterRun::FormatInlineUntil(int i, int e, const char *stop1, const char
   return e;
 }
 
-void TFormatterRun::StartClause(TCtx &ctx, TClause clause, int &i, int words) {
+void TFormatterRun::StartClause(TCtx &ctx, TClause clause, int &i, int e, int words) {
   if (ctx.Started)
     NewLine(ctx.Base);
-  for (int k = 0; k < words; ++k, ++i) {
-    while (T[i].IsComment())
+  // The clause's words, as far as the statement goes ("ON DUPLICATE" typed
+  // without KEY UPDATE yet).
+  for (int k = 0; k < words && i < e; ++k, ++i) {
+    while (i < e && T[i].IsComment())
       PutComment(i++);
-    PutToken(i);
+    if (i < e)
+      PutToken(i);
   }
   --i;
   ctx.Started = true;
@@ -530,50 +531,50 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
     const int prev = PrevSignificant(i, b);
     const bool first = !ctx.Started;
     if (t.Is("SELECT")) {
-      StartClause(ctx, ckSelect, i, 1);
+      StartClause(ctx, ckSelect, i, e, 1);
     } else if (t.Is("FROM")) {
       const bool deleteFrom = ctx.Clause == ckDelete;
       if (deleteFrom)
         PutToken(i);
       else
-        StartClause(ctx, ckFrom, i, 1);
+        StartClause(ctx, ckFrom, i, e, 1);
     } else if (t.Is("WHERE")) {
-      StartClause(ctx, ckWhere, i, 1);
+      StartClause(ctx, ckWhere, i, e, 1);
     } else if (t.Is("HAVING")) {
-      StartClause(ctx, ckHaving, i, 1);
+      StartClause(ctx, ckHaving, i, e, 1);
     } else if ((t.Is("GROUP") || t.Is("ORDER")) && nextIs(i, "BY")) {
-      StartClause(ctx, t.Is("GROUP") ? ckGroupBy : ckOrderBy, i, 2);
+      StartClause(ctx, t.Is("GROUP") ? ckGroupBy : ckOrderBy, i, e, 2);
     } else if (t.Is("LIMIT") ||
                (t.Is("WINDOW") && i + 2 < e && T[i + 2].Is("AS") && ctx.Clause != ckSelect) ||
                (t.Is("RETURNING") && (ctx.InsertSeen || ctx.DeleteSeen))) {
-      StartClause(ctx, ckOther, i, 1);
+      StartClause(ctx, ckOther, i, e, 1);
       if (t.Is("LIMIT"))
         ctx.BreakCommas = false;
     } else if (t.Is("INTO")) {
       if (ctx.Clause == ckInsert)
         PutToken(i);
       else
-        StartClause(ctx, ckInto, i, 1);
+        StartClause(ctx, ckInto, i, e, 1);
     } else if ((t.Is("VALUES") || t.Is("VALUE")) && ctx.InsertSeen &&
                (ctx.Clause == ckInsert || ctx.Clause == ckSelect) &&
                !(prev >= 0 && T[prev].IsOperator())) {
-      StartClause(ctx, ckValues, i, 1);
+      StartClause(ctx, ckValues, i, e, 1);
     } else if (t.Is("SET") && (ctx.Clause == ckUpdate || ctx.Clause == ckInsert)) {
-      StartClause(ctx, ckSet, i, 1);
+      StartClause(ctx, ckSet, i, e, 1);
     } else if (first && t.Is("UPDATE")) {
-      StartClause(ctx, ckUpdate, i, 1);
+      StartClause(ctx, ckUpdate, i, e, 1);
     } else if (first && (t.Is("INSERT") || t.Is("REPLACE"))) {
       ctx.InsertSeen = true;
-      StartClause(ctx, ckInsert, i, 1);
+      StartClause(ctx, ckInsert, i, e, 1);
     } else if (first && t.Is("DELETE")) {
       ctx.DeleteSeen = true;
-      StartClause(ctx, ckDelete, i, 1);
+      StartClause(ctx, ckDelete, i, e, 1);
     } else if (first && t.Is("CALL")) {
-      StartClause(ctx, ckExecute, i, 1);
+      StartClause(ctx, ckExecute, i, e, 1);
     } else if (first && t.Is("WITH")) {
-      StartClause(ctx, ckOther, i, 1);
+      StartClause(ctx, ckOther, i, e, 1);
     } else if (t.Is("ON") && nextIs(i, "DUPLICATE")) {
-      StartClause(ctx, ckOther, i, 4); // ON DUPLICATE KEY UPDATE
+      StartClause(ctx, ckOther, i, e, 4); // ON DUPLICATE KEY UPDATE
     } else if (t.Is("UNION") || t.Is("EXCEPT") || t.Is("INTERSECT")) {
       NewLine(ctx.Base);
       PutToken(i);
@@ -731,18 +732,19 @@ void TFormatterRun::FormatRoutine(int b, int e, int base) {
     // One statement up to its ";" (or a handler's BEGIN).
     int end = i;
     int depth = 0;
-    int cases = 0;
+    TZCompoundBlocks inner; // a CASE statement runs to its END CASE
     for (; end < e; ++end) {
       const TFmtToken &u = T[end];
+      if (u.IsComment())
+        continue;
       if (u.IsText("("))
         ++depth;
       else if (u.IsText(")"))
         --depth;
-      else if (u.Is("CASE") && !(end > i && T[end - 1].Is("END")))
-        ++cases;
-      else if (u.Is("END") && cases > 0)
-        --cases;
-      if (depth == 0 && cases == 0 && (u.IsText(";") || (u.Is("BEGIN") && end > i)))
+      if (depth == 0 && !inner.Open() && u.Is("BEGIN") && end > i)
+        break;
+      inner.Add(u.Text, u.BlockKind());
+      if (depth == 0 && !inner.Open() && u.IsText(";"))
         break;
     }
     if (KindOf(i, end) == skQuery && O.Option().testFlag(opFormatQuery))

@@ -3,18 +3,20 @@
 TZScanner::TZScanner() = default;
 TZScanner::~TZScanner() = default;
 
+void TZScanner::ResetTokens() {
+  FCur = TSlot();
+  FNext = TSlot();
+  FHasNext = false;
+  FTokenCopied = false;
+}
+
 void TZScanner::SetBuffer(const QString &Value) {
   FBuffer = Value;
+  FData = FBuffer.constData();
   FBufferLen = FBuffer.size();
   FBufferPos = 1;
   FBufferLine = 1;
-  FToken.clear();
-  FNextToken.clear();
-  FLineNo = FNextLineNo = 0;
-  FPosition = FNextPosition = 0;
-  FHasNext = false;
-  FTokenType = tokEof;
-  FNextTokenType = tokEof;
+  ResetTokens();
 }
 
 void TZScanner::Restart() {
@@ -33,43 +35,59 @@ void TZScanner::Resync() {
     FDone = false;
 }
 
+void TZScanner::LexInto(TSlot &Slot) {
+  FScanOwn = false;
+  Slot.Type = InternalLex(Slot.Position, Slot.LineNo);
+  Slot.Length = FBufferPos - Slot.Position;
+  Slot.Own = FScanOwn;
+  if (FScanOwn)
+    Slot.Text = std::move(FScanText);
+  FScanText = QString();
+}
+
 int TZScanner::Lex() {
+  FTokenCopied = false;
   if (FHasNext) {
     FHasNext = false;
-    FTokenType = FNextTokenType;
-    FToken = FNextToken;
-    FPosition = FNextPosition;
-    FLineNo = FNextLineNo;
+    FCur = std::move(FNext);
   } else {
-    FTokenType = InternalLex(FPosition, FLineNo, FToken);
+    LexInto(FCur);
   }
-  return FTokenType;
+  return FCur.Type;
+}
+
+const QString &TZScanner::Token() const {
+  if (!FTokenCopied) {
+    FTokenCopy = ViewOf(FCur).toString();
+    FTokenCopied = true;
+  }
+  return FTokenCopy;
 }
 
 int TZScanner::NextTokenType() {
   if (!FHasNext) {
-    FNextTokenType = InternalLex(FNextPosition, FNextLineNo, FNextToken);
+    LexInto(FNext);
     FHasNext = true;
   }
-  return FNextTokenType;
+  return FNext.Type;
 }
 
 QString TZScanner::NextToken() {
   NextTokenType();
-  return FNextToken;
+  return ViewOf(FNext).toString();
 }
 
 int TZScanner::NextPosition() {
   NextTokenType();
-  return FNextPosition;
+  return FNext.Position;
 }
 
 int TZScanner::NextLineNo() {
   NextTokenType();
-  return FNextLineNo;
+  return FNext.LineNo;
 }
 
-QString TZScanner::ExtractSpaces() {
+int TZScanner::SkipSpaces() {
   const int start = FBufferPos;
   for (;;) {
     const QChar c = CharAt(FBufferPos);
@@ -77,7 +95,12 @@ QString TZScanner::ExtractSpaces() {
       break;
     ++FBufferPos;
   }
-  return FBuffer.mid(start - 1, FBufferPos - start);
+  return FBufferPos - start;
+}
+
+QString TZScanner::ExtractSpaces() {
+  const int start = FBufferPos;
+  return FBuffer.mid(start - 1, SkipSpaces());
 }
 
 bool TZScanner::ReadMore() {
@@ -85,20 +108,22 @@ bool TZScanner::ReadMore() {
     return false;
   const int before = FBuffer.size();
   const int after = OnAppend(FBuffer, FBufferPos - 1);
+  FData = FBuffer.constData();
   FBufferLen = FBuffer.size();
   return after > before && FBufferLen > before;
 }
 
-QChar TZScanner::CharAt(int Pos) {
+QChar TZScanner::CharAtPastEnd(int Pos) {
+  if (Pos < 1)
+    return QChar();
   while (Pos > FBufferLen) {
     if (!ReadMore())
       return QChar();
   }
-  return Pos >= 1 ? FBuffer[Pos - 1] : QChar();
+  return FData[Pos - 1];
 }
 
-int TZScanner::ReadCharStep(int &Position, int &LineNo, QString &Token) {
-  Token.clear();
+int TZScanner::ReadCharStep(int &Position, int &LineNo) {
   for (;;) {
     if (FBufferPos > FBufferLen && !ReadMore()) {
       Position = FBufferPos;
@@ -110,7 +135,7 @@ int TZScanner::ReadCharStep(int &Position, int &LineNo, QString &Token) {
       LineNo = FBufferLine;
       return tokEof;
     }
-    const QChar c = FBuffer[FBufferPos - 1];
+    const QChar c = FData[FBufferPos - 1];
     if (c == u' ' || c == u'\t') {
       ++FBufferPos;
       continue;
@@ -119,23 +144,24 @@ int TZScanner::ReadCharStep(int &Position, int &LineNo, QString &Token) {
     LineNo = FBufferLine;
     if (c == u'\r' || c == u'\n') {
       ++FBufferPos;
-      if (c == u'\r' && CharAt(FBufferPos) == u'\n')
-        ++FBufferPos;
+      if (c == u'\r') {
+        if (CharAt(FBufferPos) == u'\n')
+          ++FBufferPos;
+        SetTokenText(QStringLiteral("\n")); // every line break reads as LF
+      }
       ++FBufferLine;
-      Token = QStringLiteral("\n");
       return tokEol;
     }
     return -1;
   }
 }
 
-int TZScanner::ScanToken(int &Position, int &LineNo, QString &Token) {
-  const int step = ReadCharStep(Position, LineNo, Token);
+int TZScanner::ScanToken(int &Position, int &LineNo) {
+  const int step = ReadCharStep(Position, LineNo);
   if (step >= 0)
     return step;
-  const QChar c = FBuffer[FBufferPos - 1];
+  const QChar c = FData[FBufferPos - 1];
   ++FBufferPos;
-  Token = c;
   switch (c.unicode()) {
   case '(':
   case ')':
@@ -158,7 +184,6 @@ int TZScanner::ScanToken(int &Position, int &LineNo, QString &Token) {
       const QChar d = CharAt(FBufferPos);
       if (d.isNull())
         break;
-      Token += d;
       ++FBufferPos;
       if (d == u'\n')
         ++FBufferLine;
@@ -174,21 +199,21 @@ int TZScanner::ScanToken(int &Position, int &LineNo, QString &Token) {
       break;
     if (d == u'.' && type == tokInt)
       type = tokFloat;
-    Token += d;
     ++FBufferPos;
   }
   return type;
 }
 
-int TZScanner::InternalLex(int &Position, int &LineNo, QString &Token) {
+int TZScanner::InternalLex(int &Position, int &LineNo) {
   for (;;) {
-    const int type = ScanToken(Position, LineNo, Token);
+    FScanOwn = false;
+    const int type = ScanToken(Position, LineNo);
     if ((type == tokEol || type == tokLf) && !FShowEol)
       continue;
     if (type == tokComment && !FShowComment && !IsCommentVisible())
       continue;
     if (type == tokString && !FShowString)
-      Token = UnwrapString(Token);
+      SetTokenText(UnwrapString(FScanOwn ? FScanText : ScannedText(Position).toString()));
     return type;
   }
 }

@@ -5,6 +5,7 @@
 // build.
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -26,6 +27,10 @@ enum : int {
   tokEof = 32768
 };
 
+// A token is kept as its span in the buffer: scripts of many megabytes are
+// read without a string per token. Only a token whose text differs from its
+// source (a line break written as CR LF, an unwrapped string) has a text of
+// its own.
 class TZScanner {
 public:
   // Asked for more text when the buffer is used up: appends to AText and
@@ -42,6 +47,9 @@ public:
   int BufferPos() const { return FBufferPos; } // 1-based position of the next unread character
   void SetBufferPos(int Value) { FBufferPos = Value; }
   int BufferLine() const { return FBufferLine; }
+  // The line the next unread character is on; for a buffer that continues
+  // an earlier one.
+  void SetBufferLine(int Value) { FBufferLine = Value; }
 
   void Restart();
   void Done();
@@ -50,10 +58,12 @@ public:
   int GotoNextToken() { return Lex(); }
   QString ExtractSpaces();
 
-  int TokenType() const { return FTokenType; }
-  const QString &Token() const { return FToken; }
-  int LineNo() const { return FLineNo; }
-  int Position() const { return FPosition; }
+  int TokenType() const { return FCur.Type; }
+  const QString &Token() const;
+  // The current token without a copy; valid until the next Lex.
+  QStringView TokenView() const { return ViewOf(FCur); }
+  int LineNo() const { return FCur.LineNo; }
+  int Position() const { return FCur.Position; }
   int NextTokenType();
   QString NextToken();
   int NextPosition();
@@ -86,21 +96,42 @@ public:
   virtual QChar GetOutdentQuote(QChar Value) const;
 
 protected:
-  // One raw token; Position and LineNo are where it starts.
-  virtual int ScanToken(int &Position, int &LineNo, QString &Token);
+  // One raw token starting at Position on LineNo: answers its type. The
+  // token is the buffer from Position up to FBufferPos unless the reader
+  // gave it a text of its own (SetTokenText).
+  virtual int ScanToken(int &Position, int &LineNo);
   // One token after the filter of the Show switches.
-  virtual int InternalLex(int &Position, int &LineNo, QString &Token);
+  virtual int InternalLex(int &Position, int &LineNo);
   virtual bool IsCommentVisible() const { return false; }
 
   // The character step shared by every raw token: skips blanks and tabs,
   // asks for more text at the end, and reads line breaks. Returns tokEof or
   // tokEol when it produced such a token, else -1 with FBufferPos at the
   // token's first character.
-  int ReadCharStep(int &Position, int &LineNo, QString &Token);
+  int ReadCharStep(int &Position, int &LineNo);
   // The character at a 1-based position, asking OnAppend for more when the
   // position lies past the end. A null character when there is no more.
-  QChar CharAt(int Pos);
+  QChar CharAt(int Pos) {
+    if (Pos >= 1 && Pos <= FBufferLen)
+      return FData[Pos - 1];
+    return CharAtPastEnd(Pos);
+  }
   bool HasChar(int Pos) { return !CharAt(Pos).isNull() || Pos <= FBufferLen; }
+  // Skips blanks and tabs; answers how many.
+  int SkipSpaces();
+  // The text of the token being scanned when it is not its source span.
+  void SetTokenText(const QString &Text) {
+    FScanText = Text;
+    FScanOwn = true;
+  }
+  // Whether the current token is its source span (Position, TokenLength)
+  // or has a text of its own.
+  bool TokenIsSource() const { return !FCur.Own; }
+  int TokenLength() const { return FCur.Length; }
+  // The source span of the token being scanned, from its first character.
+  QStringView ScannedText(int Position) const {
+    return QStringView(FBuffer).mid(Position - 1, FBufferPos - Position);
+  }
 
   QString FBuffer;
   int FBufferPos = 1;
@@ -110,14 +141,31 @@ protected:
   bool FDone = false;
 
 private:
-  bool ReadMore();
+  struct TSlot {
+    int Type = tokEof;
+    int Position = 0; // 1-based start in the buffer
+    int LineNo = 0;
+    int Length = 0; // of the source span
+    bool Own = false;
+    QString Text; // when Own
+  };
 
-  int FTokenType = tokEof;
-  int FNextTokenType = tokEof;
-  QString FToken, FNextToken;
-  int FLineNo = 0, FNextLineNo = 0;
-  int FPosition = 0, FNextPosition = 0;
+  bool ReadMore();
+  QChar CharAtPastEnd(int Pos);
+  void LexInto(TSlot &Slot);
+  QStringView ViewOf(const TSlot &Slot) const {
+    return Slot.Own ? QStringView(Slot.Text)
+                    : QStringView(FBuffer).mid(Slot.Position - 1, Slot.Length);
+  }
+  void ResetTokens();
+
+  const QChar *FData = nullptr; // FBuffer's characters
+  TSlot FCur, FNext;
   bool FHasNext = false;
+  mutable QString FTokenCopy; // Token()'s text
+  mutable bool FTokenCopied = false;
+  QString FScanText;
+  bool FScanOwn = false;
   bool FShowComment = false;
   bool FShowString = true;
   bool FShowEol = false;

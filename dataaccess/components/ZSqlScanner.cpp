@@ -11,23 +11,129 @@ bool isWordStart(QChar c) {
          c == u'_' || (c >= u'a' && c <= u'z');
 }
 
-bool sameWord(const QString &a, const char *b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+// An ASCII word compared without case; b is upper case.
+bool sameWord(QStringView a, const char *b) {
+  const qsizetype n = qstrlen(b);
+  if (a.size() != n)
+    return false;
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t c = a[i].unicode();
+    if (c >= u'a' && c <= u'z')
+      c -= 32;
+    if (c != char16_t(b[i]))
+      return false;
+  }
+  return true;
 }
 
-const char *const kKeywords[] = {"select", "update", "delete", "create", "drop",  "explain",
-                                 "from",   "where",  "order",  "by",     "group", "having",
-                                 "set",    "values", "into",   "union",  "all",   "distinct",
-                                 "left",   "right",  "on",     "join",   "outer", "inner"};
+const char *const kKeywords[] = {"SELECT", "UPDATE", "DELETE", "CREATE", "DROP",  "EXPLAIN",
+                                 "FROM",   "WHERE",  "ORDER",  "BY",     "GROUP", "HAVING",
+                                 "SET",    "VALUES", "INTO",   "UNION",  "ALL",   "DISTINCT",
+                                 "LEFT",   "RIGHT",  "ON",     "JOIN",   "OUTER", "INNER"};
 
-bool isKeyword(const QString &word) {
+bool isKeyword(QStringView word) {
   for (const char *k : kKeywords)
     if (sameWord(word, k))
       return true;
   return false;
 }
 
+// Copies a short text into a string whose room is reused.
+void assignText(QString &target, QStringView text) {
+  target.resize(text.size());
+  std::copy(text.begin(), text.end(), target.begin());
+}
+
 } // namespace
+
+// ---- TZCompoundBlocks -------------------------------------------------------
+
+void TZCompoundBlocks::Reset() {
+  FBlocks.clear();
+  FAfterEnd = FPrevColon = FPrevNoBlock = FPrevDot = FPrevName = FColonAfterName = false;
+}
+
+bool TZCompoundBlocks::InBlock() const {
+  for (const TBlock &b : FBlocks)
+    if (!b.Case)
+      return true;
+  return false;
+}
+
+void TZCompoundBlocks::Add(QStringView Text, TKind Kind) {
+  // A word after "." is a name ("t.end"), never a keyword.
+  const bool word = Kind == tkWord && !FPrevDot;
+  const bool semicolon = Kind == tkSymbol && Text == u";";
+  bool consumed = false; // the CASE of END CASE opens nothing
+  if (FAfterEnd) {
+    const bool otherCompound = word && (sameWord(Text, "IF") || sameWord(Text, "LOOP") ||
+                                        sameWord(Text, "WHILE") || sameWord(Text, "REPEAT"));
+    consumed = word && sameWord(Text, "CASE");
+    if (!otherCompound && !FBlocks.isEmpty()) {
+      const TBlock &top = FBlocks.last();
+      if (top.Case)
+        FBlocks.removeLast(); // END CASE, or the END of a CASE expression
+      else if (semicolon ||
+               (!top.Label.isEmpty() && Text.compare(top.Label, Qt::CaseInsensitive) == 0))
+        FBlocks.removeLast();
+    }
+  }
+  if (word && !consumed) {
+    if (sameWord(Text, "BEGIN") && !FPrevNoBlock)
+      FBlocks.append(TBlock{false, FPrevColon && FColonAfterName ? FName : QString()});
+    else if (sameWord(Text, "CASE"))
+      FBlocks.append(TBlock{true, QString()});
+  }
+  FAfterEnd = word && !FPrevNoBlock && sameWord(Text, "END");
+  const bool colon = Kind == tkSymbol && Text == u":";
+  FColonAfterName = colon && FPrevName;
+  FPrevColon = colon;
+  FPrevDot = Kind == tkSymbol && Text == u".";
+  FPrevNoBlock = Kind == tkSymbol && !semicolon && !colon && Text != u")";
+  FPrevName = Kind != tkSymbol;
+  if (FPrevName && Text.size() <= 64)
+    assignText(FName, Text);
+}
+
+// ---- TZStatementText --------------------------------------------------------
+
+void TZStatementText::AppendSource(int Start, int Length) {
+  if (Length <= 0)
+    return;
+  if (FRunLength > 0 && FRunStart + FRunLength == Start) {
+    FRunLength += Length;
+    return;
+  }
+  Flush();
+  FRunStart = Start;
+  FRunLength = Length;
+}
+
+void TZStatementText::Append(QStringView Text) {
+  Flush();
+  FText += Text;
+}
+
+bool TZStatementText::EndsWith(QChar c) const {
+  if (FRunLength > 0)
+    return FBuffer.at(FRunStart + FRunLength - 1) == c;
+  return FText.endsWith(c);
+}
+
+void TZStatementText::Flush() {
+  if (FRunLength <= 0)
+    return;
+  if (FText.isEmpty())
+    FText = FBuffer.mid(FRunStart, FRunLength);
+  else
+    FText += QStringView(FBuffer).mid(FRunStart, FRunLength);
+  FRunLength = 0;
+}
+
+QString &TZStatementText::Text() {
+  Flush();
+  return FText;
+}
 
 // ---- TZSqlScanner -----------------------------------------------------------
 
@@ -61,7 +167,7 @@ QString TZSqlScanner::UnwrapString(const QString &Value) const {
   return result;
 }
 
-int TZSqlScanner::ReadLineComment(QString &Token) {
+int TZSqlScanner::ReadLineComment() {
   const int start = FBufferPos;
   for (;;) {
     const QChar c = CharAt(FBufferPos);
@@ -69,20 +175,20 @@ int TZSqlScanner::ReadLineComment(QString &Token) {
       break;
     ++FBufferPos;
   }
-  Token = FBuffer.mid(start - 1, FBufferPos - start);
   const QChar c = CharAt(FBufferPos);
   if (c == u'\n' || c == u'\r') {
+    // The comment ends with its line break, read as LF.
+    if (c == u'\r')
+      SetTokenText(ScannedText(start).toString() + u'\n');
     ++FBufferPos;
     if (c == u'\r' && CharAt(FBufferPos) == u'\n')
       ++FBufferPos;
     ++FBufferLine;
-    Token += u'\n';
   }
   return tokComment;
 }
 
-int TZSqlScanner::ReadBlockComment(QString &Token) {
-  const int start = FBufferPos;
+int TZSqlScanner::ReadBlockComment() {
   int p = FBufferPos + 1; // the star of the opening already counts
   for (;;) {
     const QChar c = CharAt(p);
@@ -98,13 +204,10 @@ int TZSqlScanner::ReadBlockComment(QString &Token) {
     }
     ++p;
   }
-  Token = FBuffer.mid(start - 1, FBufferPos - start);
   return tokComment;
 }
 
-int TZSqlScanner::ReadQuoted(QChar Close, bool Backslash, bool CountLines, int Code,
-                             QString &Token) {
-  const int start = FBufferPos;
+int TZSqlScanner::ReadQuoted(QChar Close, bool Backslash, bool CountLines, int Code) {
   int p = FBufferPos + 1;
   FReadUpBuffer = true;
   for (;;) {
@@ -114,8 +217,9 @@ int TZSqlScanner::ReadQuoted(QChar Close, bool Backslash, bool CountLines, int C
     if (c == u'\n' && CountLines)
       ++FBufferLine;
     if (Backslash && c == u'\\') {
-      if (!CharAt(p + 1).isNull()) {
-        if (CharAt(p + 1) == u'\n' && CountLines)
+      const QChar d = CharAt(p + 1);
+      if (!d.isNull()) {
+        if (d == u'\n' && CountLines)
           ++FBufferLine;
         p += 2;
         continue;
@@ -135,23 +239,22 @@ int TZSqlScanner::ReadQuoted(QChar Close, bool Backslash, bool CountLines, int C
   }
   FReadUpBuffer = false;
   FBufferPos = p;
-  Token = FBuffer.mid(start - 1, FBufferPos - start);
   return Code;
 }
 
-int TZSqlScanner::ScanComment(int &, int &, QString &Token) {
+int TZSqlScanner::ScanComment(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   if (c != u'/')
     return 0;
   const QChar d = CharAt(FBufferPos + 1);
   if (d == u'/')
-    return ReadLineComment(Token);
+    return ReadLineComment();
   if (d == u'*')
-    return ReadBlockComment(Token);
+    return ReadBlockComment();
   return 0;
 }
 
-int TZSqlScanner::ScanSymbol(int &, int &, QString &Token) {
+int TZSqlScanner::ScanSymbol(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   const bool ms = FDatabaseType == dtMsSql || FDatabaseType == dtAdoMs;
   switch (c.unicode()) {
@@ -164,13 +267,11 @@ int TZSqlScanner::ScanSymbol(int &, int &, QString &Token) {
   case ')':
   case '{':
   case '}':
-    Token = c;
     ++FBufferPos;
     return tokBrace;
   case ',':
   case ':':
   case ';':
-    Token = c;
     ++FBufferPos;
     return tokSeparator;
   case '~':
@@ -188,13 +289,10 @@ int TZSqlScanner::ScanSymbol(int &, int &, QString &Token) {
   case '*':
   case '^':
   case '@': {
-    Token = c;
     ++FBufferPos;
     const QChar d = CharAt(FBufferPos);
-    if ((c == u'>' && d == u'=') || (c == u'<' && (d == u'=' || d == u'>'))) {
-      Token += d;
+    if ((c == u'>' && d == u'=') || (c == u'<' && (d == u'=' || d == u'>')))
       ++FBufferPos;
-    }
     return tokOperator;
   }
   default:
@@ -202,18 +300,17 @@ int TZSqlScanner::ScanSymbol(int &, int &, QString &Token) {
   }
 }
 
-int TZSqlScanner::ScanString(int &, int &, QString &Token) {
+int TZSqlScanner::ScanString(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   if (c != u'\'' && c != u'"')
     return 0;
-  return ReadQuoted(c, false, false, tokString, Token);
+  return ReadQuoted(c, false, false, tokString);
 }
 
-int TZSqlScanner::ScanWord(int &, int &, QString &Token) {
+int TZSqlScanner::ScanWord(int &Position, int &) {
   const QChar c = CharAt(FBufferPos);
   if (!isWordStart(c))
     return 0;
-  const int start = FBufferPos;
   int type = c == u'.' ? tokFloat : (c >= u'0' && c <= u'9') ? tokInt : tokIdent;
   ++FBufferPos;
   for (;;) {
@@ -224,33 +321,30 @@ int TZSqlScanner::ScanWord(int &, int &, QString &Token) {
       type = tokFloat;
     ++FBufferPos;
   }
-  Token = FBuffer.mid(start - 1, FBufferPos - start);
-  if (type == tokIdent && ShowKeyword() && isKeyword(Token))
+  if (type == tokIdent && ShowKeyword() && isKeyword(ScannedText(Position)))
     type = tokKeyword;
   return type;
 }
 
-int TZSqlScanner::ScanToken(int &Position, int &LineNo, QString &Token) {
-  const int step = ReadCharStep(Position, LineNo, Token);
+int TZSqlScanner::ScanToken(int &Position, int &LineNo) {
+  const int step = ReadCharStep(Position, LineNo);
   if (step >= 0)
     return step;
-  int code = ScanComment(Position, LineNo, Token);
+  int code = ScanComment(Position, LineNo);
   if (!code)
-    code = ScanSymbol(Position, LineNo, Token);
+    code = ScanSymbol(Position, LineNo);
   if (!code)
-    code = ScanString(Position, LineNo, Token);
+    code = ScanString(Position, LineNo);
   if (!code && IsIdentQuote(CharAt(FBufferPos)))
-    code = ReadQuoted(GetOutdentQuote(CharAt(FBufferPos)), false, true, tokQuotedIdent, Token);
+    code = ReadQuoted(GetOutdentQuote(CharAt(FBufferPos)), false, true, tokQuotedIdent);
   if (!code)
-    code = ScanWord(Position, LineNo, Token);
-  if (!code) {
-    Token = CharAt(FBufferPos);
+    code = ScanWord(Position, LineNo);
+  if (!code)
     ++FBufferPos;
-  }
   return code;
 }
 
-bool TZSqlScanner::IsStatementEnd(QString &, const QString &Token, int) {
+bool TZSqlScanner::IsStatementEnd(TZStatementText &, QStringView Token, int) {
   return Token == u";";
 }
 
@@ -258,13 +352,13 @@ QString TZSqlScanner::ExtractStatement(int &CurrPos, qint64 &CurrLen, qint64 &Cu
                                        int &FirstKeywordPos, int &FirstKeywordLine,
                                        bool AdjustLineBreaks) {
   StartStatement();
-  ExtractSpaces();
+  SkipSpaces();
   CurrPos = FBufferPos;
   CurrLineNo = FBufferLine;
   CurrLen = 0;
   FStatementExtraDataPos = 0;
   FStatementExtraDataLen = 0;
-  QString text;
+  TZStatementText text(FBuffer);
 
   int type = Lex();
   while (type == tokEol || type == tokLf)
@@ -278,35 +372,44 @@ QString TZSqlScanner::ExtractStatement(int &CurrPos, qint64 &CurrLen, qint64 &Cu
   if (FDone)
     return QString();
 
-  QString firstWord, lastToken;
+  QString firstWord;
+  int lastStart = -1, lastLength = 0; // the last token put into the text
+  QString lastOwn;
   for (;;) {
-    const QString token = Token();
+    const QStringView token = TokenView();
     if (type == tokEof || IsStatementEnd(text, token, type)) {
       CurrLen = FBufferPos - CurrPos;
       qint64 endPos = -1;
+      const QString lastToken = lastStart < 0 ? lastOwn : FBuffer.mid(lastStart, lastLength);
       GetStatementDataEnd(firstWord, lastToken, endPos);
       if (endPos > 0)
         CurrLen = endPos - CurrPos + 1;
-      FinishStatement(text, type == tokEof ? QString() : token, CurrLen);
+      QString &result = text.Text();
+      FinishStatement(result, type == tokEof ? QStringView() : token, CurrLen);
       if (ShowComment() && ShowEol() && AdjustLineBreaks)
-        text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        result.replace(QLatin1String("\n"), QLatin1String("\r\n"));
       FEof = type == tokEof;
-      return text;
+      return result;
     }
     if (firstWord.isEmpty() && (type == 2 || type == 4 || type == 8 || type == 14))
-      firstWord = token;
+      firstWord = token.toString();
     if ((type == tokEol || type == tokLf) && !FKeepSQLFormatting) {
-      if (!text.endsWith(u' ') && !text.endsWith(u'\t'))
-        text += u' ';
+      if (!text.EndsWith(u' ') && !text.EndsWith(u'\t'))
+        text.Append(u' ');
+    } else if (TokenIsSource()) {
+      text.AppendSource(Position() - 1, TokenLength());
+      lastStart = Position() - 1;
+      lastLength = TokenLength();
     } else {
-      text += token;
-      lastToken = token;
+      text.Append(token);
+      lastStart = -1;
+      lastOwn = token.toString();
     }
-    const QString spaces = ExtractSpaces();
+    const int spaces = SkipSpaces();
     if (FKeepSQLFormatting)
-      text += spaces;
-    else if (!spaces.isEmpty() && !text.endsWith(u' '))
-      text += u' ';
+      text.AppendSource(FBufferPos - 1 - spaces, spaces);
+    else if (spaces > 0 && !text.EndsWith(u' '))
+      text.Append(u' ');
     type = Lex();
   }
 }
@@ -344,131 +447,123 @@ QString TZMySqlScanner::UnwrapString(const QString &Value) const {
   return MySqlUnescapeText(Value.mid(1, Value.size() - 2));
 }
 
-int TZMySqlScanner::ScanComment(int &, int &, QString &Token) {
+int TZMySqlScanner::ScanComment(int &, int &) {
   const QChar c = CharAt(FBufferPos);
-  const QChar d = CharAt(FBufferPos + 1);
   if (c == u'#')
-    return ReadLineComment(Token);
+    return ReadLineComment();
+  if (c != u'-' && c != u'/')
+    return 0;
+  const QChar d = CharAt(FBufferPos + 1);
   if (c == u'-' && d == u'-') {
     // The server wants a blank or control character after the two dashes:
     // "a=a--1" is an expression, not a comment.
     const QChar e = CharAt(FBufferPos + 2);
     if (e.isNull() || e.unicode() <= 32)
-      return ReadLineComment(Token);
+      return ReadLineComment();
     return 0;
   }
   // "/*!" and MariaDB's "/*M!" are executable comments: their text is SQL.
   if (c == u'/' && d == u'*' && CharAt(FBufferPos + 2) != u'!' &&
       !(CharAt(FBufferPos + 2) == u'M' && CharAt(FBufferPos + 3) == u'!'))
-    return ReadBlockComment(Token);
+    return ReadBlockComment();
   return 0;
 }
 
-int TZMySqlScanner::ScanString(int &, int &, QString &Token) {
+int TZMySqlScanner::ScanString(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   if (c != u'\'' && c != u'"')
     return 0;
-  return ReadQuoted(c, true, true, tokString, Token);
+  return ReadQuoted(c, true, true, tokString);
 }
 
-int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo, QString &Token) {
-  const QString delimiter = FDelimiter.trimmed();
+int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo) {
+  const QString &delimiter = FTrimmedDelimiter;
   if (!delimiter.isEmpty()) {
     bool match = true;
     for (int i = 0; i < delimiter.size() && match; ++i)
       match = CharAt(FBufferPos + i).toUpper() == delimiter[i].toUpper();
     if (match) {
-      Token = FBuffer.mid(FBufferPos - 1, delimiter.size());
       FBufferPos += delimiter.size();
       return tokIdent;
     }
   }
-  return TZSqlScanner::ScanSymbol(Position, LineNo, Token);
+  return TZSqlScanner::ScanSymbol(Position, LineNo);
+}
+
+void TZMySqlScanner::SetDelimiter(const QString &Value) {
+  FDelimiter = Value;
+  FTrimmedDelimiter = Value.trimmed();
 }
 
 void TZMySqlScanner::ResetTracking() {
-  FPrevToken.clear();
-  FPrevPrevToken.clear();
-  FBlockLabels.clear();
-  FCaseDepth = 0;
+  FPrevBlank = FPrevPrevBlank = true;
+  FPrevAlter = false;
+  FBlocks.Reset();
   FProcStarted = false;
   FCreateStarted = false;
   FDelimiterStarted = false;
 }
 
-bool TZMySqlScanner::IsStatementEnd(QString &Text, const QString &Token, int TokenType) {
+bool TZMySqlScanner::IsStatementEnd(TZStatementText &Text, QStringView Token, int TokenType) {
   const bool isWord = TokenType == tokIdent || TokenType == tokKeyword;
-  if (!FProcStarted) {
-    if ((FCreateStarted && isWord &&
-         (sameWord(Token, "FUNCTION") || sameWord(Token, "PROCEDURE") ||
-          sameWord(Token, "TRIGGER") || sameWord(Token, "EVENT"))) ||
-        (sameWord(FPrevToken, "ALTER") && sameWord(Token, "EVENT"))) {
-      FProcStarted = true;
-      FBlockLabels.clear();
-      FCaseDepth = 0;
-    }
+  const bool lineBreak = TokenType == tokEol || TokenType == tokLf;
+  if (!FProcStarted && isWord &&
+      ((FCreateStarted && (sameWord(Token, "FUNCTION") || sameWord(Token, "PROCEDURE") ||
+                           sameWord(Token, "TRIGGER") || sameWord(Token, "EVENT"))) ||
+       (FPrevAlter && sameWord(Token, "EVENT")))) {
+    FProcStarted = true;
+    FBlocks.Reset();
   }
-  if (!FDelimiterStarted && isWord && sameWord(Token, "DELIMITER") &&
-      FPrevToken.trimmed().isEmpty() && FPrevPrevToken.trimmed().isEmpty()) {
+  if (!FDelimiterStarted && isWord && FPrevBlank && FPrevPrevBlank &&
+      sameWord(Token, "DELIMITER")) {
     FDelimiterStarted = true;
-    FDelimiterPos = Text.size() + 1;
+    FDelimiterPos = int(Text.Size()) + 1;
   }
-  if (FProcStarted && TokenType != tokComment) {
-    if (isWord && sameWord(Token, "BEGIN")) {
-      FBlockLabels.append(FPrevToken == u":" ? FPrevPrevToken : QString());
-    } else if (sameWord(FPrevToken, "END")) {
-      // END CASE closes a CASE statement and the END of a CASE expression
-      // closes that expression; neither closes a BEGIN block.
-      if (sameWord(Token, "CASE")) {
-        if (FCaseDepth > 0)
-          --FCaseDepth;
-      } else if (FCaseDepth > 0) {
-        --FCaseDepth;
-      } else if (!FBlockLabels.isEmpty() &&
-                 (Token == u";" || Token.compare(FBlockLabels.last(), Qt::CaseInsensitive) == 0)) {
-        FBlockLabels.removeLast();
-      }
-    } else if (isWord && sameWord(Token, "CASE")) {
-      ++FCaseDepth;
-    }
+  if (FProcStarted && TokenType != tokComment && !lineBreak) {
+    const TZCompoundBlocks::TKind kind =
+        isWord ? TZCompoundBlocks::tkWord
+        : (TokenType == tokOperator || TokenType == tokSeparator || TokenType == tokBrace)
+            ? TZCompoundBlocks::tkSymbol
+            : TZCompoundBlocks::tkOther;
+    FBlocks.Add(Token, kind);
   }
 
   bool answer;
   if (FDelimiterStarted) {
-    answer = TokenType == tokEol || TokenType == tokLf;
+    answer = lineBreak;
     if (answer) {
-      QString delimiter = Text.mid(FDelimiterPos - 1 + 9).trimmed();
+      QString delimiter = Text.Text().mid(FDelimiterPos - 1 + 9).trimmed();
       if (delimiter == u";")
         delimiter.clear();
-      FDelimiter = delimiter;
+      SetDelimiter(delimiter);
       FIsDelimiterStmt = true;
     }
-  } else if (!FDelimiter.trimmed().isEmpty()) {
+  } else if (!FTrimmedDelimiter.isEmpty()) {
     if (TokenType == tokComment || TokenType == tokString || TokenType == tokQuotedIdent) {
       answer = false;
     } else {
-      const QString delimiter = FDelimiter.trimmed();
+      const QString &delimiter = FTrimmedDelimiter;
       answer = Token.size() >= delimiter.size() &&
                Token.right(delimiter.size()).compare(delimiter, Qt::CaseInsensitive) == 0;
     }
   } else {
-    answer = Token == u";" && (!FProcStarted || FBlockLabels.isEmpty());
+    answer = Token == u";" && (!FProcStarted || !FBlocks.Open());
   }
 
   if (answer) {
     ResetTracking();
   } else if (TokenType != tokComment) {
-    FPrevPrevToken = FPrevToken;
-    FPrevToken = Token;
-    if (isWord || TokenType == tokQuotedIdent) {
-      if (sameWord(Token, "CREATE"))
-        FCreateStarted = true;
-    }
+    FPrevPrevBlank = FPrevBlank;
+    FPrevBlank = lineBreak;
+    if (!lineBreak)
+      FPrevAlter = isWord && sameWord(Token, "ALTER");
+    if (isWord && sameWord(Token, "CREATE"))
+      FCreateStarted = true;
   }
   return answer;
 }
 
-void TZMySqlScanner::FinishStatement(QString &Text, const QString &Token, qint64 &CurrLen) {
+void TZMySqlScanner::FinishStatement(QString &Text, QStringView Token, qint64 &CurrLen) {
   if (FIsDelimiterStmt) {
     CurrLen -= 1;
     FIsDelimiterStmt = false;
@@ -479,11 +574,11 @@ void TZMySqlScanner::FinishStatement(QString &Text, const QString &Token, qint64
     QString delimiter = Text.mid(FDelimiterPos - 1 + 9).trimmed();
     if (delimiter == u";")
       delimiter.clear();
-    FDelimiter = delimiter;
+    SetDelimiter(delimiter);
     ResetTracking();
     return;
   }
-  const QString delimiter = FDelimiter.trimmed();
+  const QString &delimiter = FTrimmedDelimiter;
   if (!delimiter.isEmpty() && !Token.isEmpty()) {
     if (delimiter.size() > Token.size()) {
       Text.chop(delimiter.size() - Token.size());
@@ -530,23 +625,22 @@ QString TZPgSqlScanner::WrapString(const QString &Value) const {
   return u'\'' + result + u'\'';
 }
 
-int TZPgSqlScanner::ScanComment(int &, int &, QString &Token) {
+int TZPgSqlScanner::ScanComment(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   const QChar d = CharAt(FBufferPos + 1);
   if (c == u'-' && d == u'-')
-    return ReadLineComment(Token);
+    return ReadLineComment();
   if (c == u'/' && d == u'*')
-    return ReadBlockComment(Token);
+    return ReadBlockComment();
   return 0;
 }
 
-int TZPgSqlScanner::ScanString(int &Position, int &LineNo, QString &Token) {
+int TZPgSqlScanner::ScanString(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   if (c == u'$' && FAllowDollarQuotedStr) {
     int lines = 0, stop = 0;
     CharAt(FBufferLen + 1); // make the whole text available
     if (ScanDollarQuote(FBuffer, FBufferPos, FBufferLen, lines, stop)) {
-      Token = FBuffer.mid(FBufferPos - 1, stop - FBufferPos + 1);
       FBufferPos = stop + 1;
       FBufferLine += lines;
       return tokString;
@@ -554,24 +648,24 @@ int TZPgSqlScanner::ScanString(int &Position, int &LineNo, QString &Token) {
   }
   if (c != u'\'' && c != u'"')
     return 0;
-  return ReadQuoted(c, true, true, tokString, Token);
+  return ReadQuoted(c, true, true, tokString);
 }
 
 TZMsSqlScanner::TZMsSqlScanner() : TZSqlScanner(dtMsSql) {}
 
-int TZMsSqlScanner::ScanComment(int &, int &, QString &Token) {
+int TZMsSqlScanner::ScanComment(int &, int &) {
   const QChar c = CharAt(FBufferPos);
   const QChar d = CharAt(FBufferPos + 1);
   if (c == u'-' && d == u'-')
-    return ReadLineComment(Token);
+    return ReadLineComment();
   if (c == u'/' && d == u'*')
-    return ReadBlockComment(Token);
+    return ReadBlockComment();
   return 0;
 }
 
-bool TZMsSqlScanner::IsStatementEnd(QString &, const QString &Token, int TokenType) {
-  const bool end = TokenType == tokIdent && sameWord(Token, "GO") && FPrevToken != u"[";
-  FPrevToken = end ? QString() : Token;
+bool TZMsSqlScanner::IsStatementEnd(TZStatementText &, QStringView Token, int TokenType) {
+  const bool end = TokenType == tokIdent && sameWord(Token, "GO") && !FPrevBracket;
+  FPrevBracket = !end && Token == u"[";
   return end;
 }
 

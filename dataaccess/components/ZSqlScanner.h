@@ -8,7 +8,65 @@
 #include "dataaccess/components/ZScanner.h"
 #include "dataaccess/components/ZTableInfo.h"
 
+#include <QList>
 #include <QStringList>
+
+// Follows the BEGIN ... END blocks and the CASE ... END constructs (CASE
+// statements and CASE expressions) of a stored program's text, one token at
+// a time, so that a splitter knows whether a ";" ends the statement or lies
+// inside the body. An END closes the innermost open construct: "END CASE"
+// and the END of a CASE expression close a CASE, and a BEGIN block closes at
+// its END followed by ";" or by its label; END IF, END LOOP, END WHILE and
+// END REPEAT close nothing that is followed here. Comments and line breaks
+// are not given to it.
+class TZCompoundBlocks {
+public:
+  enum TKind { tkWord, tkSymbol, tkOther }; // bare word; operator or punctuation; anything else
+
+  void Reset();
+  void Add(QStringView Text, TKind Kind);
+  bool Open() const { return !FBlocks.isEmpty(); }
+  // Inside a BEGIN ... END block (not only a CASE).
+  bool InBlock() const;
+
+private:
+  struct TBlock {
+    bool Case = false;
+    QString Label; // of a BEGIN block
+  };
+  QList<TBlock> FBlocks;
+  bool FAfterEnd = false;       // the last token was the word END
+  bool FPrevColon = false;      // the last token was ":"
+  bool FColonAfterName = false; // ... and the one before it a name: a label
+  bool FPrevNoBlock = false;    // a BEGIN or END here is a name ("a, begin", "x = end")
+  bool FPrevDot = false;        // a word here is a name ("t.end")
+  bool FPrevName = false;       // the last token was a word or a quoted name
+  QString FName;                // the last word or quoted name
+};
+
+// The text of a statement as it is read, kept as a run of the buffer for as
+// long as the tokens follow one another there, so that a statement of a
+// megabyte is one copy and not one append per token.
+class TZStatementText {
+public:
+  explicit TZStatementText(const QString &Buffer) : FBuffer(Buffer) {}
+
+  // A span of the buffer (0-based start).
+  void AppendSource(int Start, int Length);
+  void Append(QStringView Text);
+  void Append(QChar c) { Append(QStringView(&c, 1)); }
+  qsizetype Size() const { return FText.size() + FRunLength; }
+  bool EndsWith(QChar c) const;
+  QString &Text();
+
+private:
+  void Flush();
+
+  const QString &FBuffer;
+  QString FText;
+  int FRunStart = 0;
+  int FRunLength = 0;
+};
 
 class TZSqlScanner : public TZScanner {
 public:
@@ -38,13 +96,13 @@ public:
   QString UnwrapString(const QString &Value) const override;
 
 protected:
-  int ScanToken(int &Position, int &LineNo, QString &Token) override;
-  virtual int ScanComment(int &Position, int &LineNo, QString &Token);
-  virtual int ScanString(int &Position, int &LineNo, QString &Token);
-  virtual int ScanWord(int &Position, int &LineNo, QString &Token);
-  virtual int ScanSymbol(int &Position, int &LineNo, QString &Token);
-  virtual bool IsStatementEnd(QString &Text, const QString &Token, int TokenType);
-  virtual void FinishStatement(QString &Text, const QString &Token, qint64 &CurrLen) {}
+  int ScanToken(int &Position, int &LineNo) override;
+  virtual int ScanComment(int &Position, int &LineNo);
+  virtual int ScanString(int &Position, int &LineNo);
+  virtual int ScanWord(int &Position, int &LineNo);
+  virtual int ScanSymbol(int &Position, int &LineNo);
+  virtual bool IsStatementEnd(TZStatementText &Text, QStringView Token, int TokenType);
+  virtual void FinishStatement(QString &Text, QStringView Token, qint64 &CurrLen) {}
   virtual void GetStatementDataEnd(const QString &FirstWord, const QString &LastToken,
                                    qint64 &EndPos) {
     EndPos = -1;
@@ -53,9 +111,9 @@ protected:
 
   // Readers shared by the dialects; each starts at FBufferPos (the first
   // character of the token) and leaves FBufferPos past the token.
-  int ReadLineComment(QString &Token);
-  int ReadBlockComment(QString &Token);
-  int ReadQuoted(QChar Close, bool Backslash, bool CountLines, int Code, QString &Token);
+  int ReadLineComment();
+  int ReadBlockComment();
+  int ReadQuoted(QChar Close, bool Backslash, bool CountLines, int Code);
 
   bool FEof = false;
   bool FSkipInitialEmptyLines = false;
@@ -76,25 +134,30 @@ public:
   bool IsIdentQuote(QChar Value) const override { return Value == u'`'; }
 
 protected:
-  int ScanComment(int &Position, int &LineNo, QString &Token) override;
-  int ScanString(int &Position, int &LineNo, QString &Token) override;
-  int ScanSymbol(int &Position, int &LineNo, QString &Token) override;
-  bool IsCommentVisible() const override { return !FBlockLabels.isEmpty(); }
-  bool IsStatementEnd(QString &Text, const QString &Token, int TokenType) override;
-  void FinishStatement(QString &Text, const QString &Token, qint64 &CurrLen) override;
+  int ScanComment(int &Position, int &LineNo) override;
+  int ScanString(int &Position, int &LineNo) override;
+  int ScanSymbol(int &Position, int &LineNo) override;
+  // A stored program's body keeps its comments.
+  bool IsCommentVisible() const override { return FBlocks.InBlock(); }
+  bool IsStatementEnd(TZStatementText &Text, QStringView Token, int TokenType) override;
+  void FinishStatement(QString &Text, QStringView Token, qint64 &CurrLen) override;
   // A statement that was cut by the end of the text and is scanned again
   // (more text arrived) starts from clean block tracking; the delimiter stays.
   void StartStatement() override { ResetTracking(); }
 
 private:
   void ResetTracking();
+  void SetDelimiter(const QString &Value);
 
   bool FProcStarted = false;
   bool FCreateStarted = false;
-  QString FPrevToken, FPrevPrevToken;
-  QStringList FBlockLabels;
-  int FCaseDepth = 0; // open CASE expressions and statements inside a stored program
+  // Whether the last two tokens (line breaks counted) were line breaks or
+  // the statement's start: a DELIMITER command stands first on its line.
+  bool FPrevBlank = true, FPrevPrevBlank = true;
+  bool FPrevAlter = false; // the last significant token was the word ALTER
+  TZCompoundBlocks FBlocks;
   QString FDelimiter;
+  QString FTrimmedDelimiter;
   bool FDelimiterStarted = false;
   bool FIsDelimiterStmt = false;
   int FDelimiterPos = 0;
@@ -108,8 +171,8 @@ public:
   QString WrapString(const QString &Value) const override;
 
 protected:
-  int ScanComment(int &Position, int &LineNo, QString &Token) override;
-  int ScanString(int &Position, int &LineNo, QString &Token) override;
+  int ScanComment(int &Position, int &LineNo) override;
+  int ScanString(int &Position, int &LineNo) override;
 
 private:
   bool FAllowDollarQuotedStr = false;
@@ -122,11 +185,11 @@ public:
   QChar GetOutdentQuote(QChar Value) const override { return Value == u'[' ? u']' : Value; }
 
 protected:
-  int ScanComment(int &Position, int &LineNo, QString &Token) override;
-  bool IsStatementEnd(QString &Text, const QString &Token, int TokenType) override;
+  int ScanComment(int &Position, int &LineNo) override;
+  bool IsStatementEnd(TZStatementText &Text, QStringView Token, int TokenType) override;
 
 private:
-  QString FPrevToken;
+  bool FPrevBracket = false; // "[go]" is a name, not the batch separator
 };
 
 class TZIbSqlScanner : public TZSqlScanner {

@@ -75,6 +75,45 @@ TEST(MySqlScanner, SplitsStatementsByTheServerRules) {
        {"CREATE PROCEDURE p() BEGIN SET @x = CASE WHEN 1 THEN 2 ELSE 3 END; CASE @x WHEN 2 THEN "
         "SELECT 1; END CASE; END",
         "SELECT 5"}},
+      {"block inside a case statement",
+       "CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN BEGIN SELECT 1; END; END CASE; END; "
+       "SELECT 2; SELECT 3",
+       {"CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN BEGIN SELECT 1; END; END CASE; END",
+        "SELECT 2", "SELECT 3"}},
+      {"labelled blocks inside case branches",
+       "CREATE PROCEDURE p() BEGIN CASE WHEN @a THEN lbl: BEGIN SELECT 1; END lbl; ELSE BEGIN "
+       "SELECT 2; END; END CASE; END; SELECT 3",
+       {"CREATE PROCEDURE p() BEGIN CASE WHEN @a THEN lbl: BEGIN SELECT 1; END lbl; ELSE BEGIN "
+        "SELECT 2; END; END CASE; END",
+        "SELECT 3"}},
+      {"case expression inside a case statement",
+       "CREATE PROCEDURE p() BEGIN CASE @x WHEN 1 THEN SET @y = CASE WHEN @x THEN 1 ELSE 0 END; "
+       "BEGIN SELECT (CASE @y WHEN 1 THEN 2 END) + 1; END; END CASE; END; SELECT 4",
+       {"CREATE PROCEDURE p() BEGIN CASE @x WHEN 1 THEN SET @y = CASE WHEN @x THEN 1 ELSE 0 END; "
+        "BEGIN SELECT (CASE @y WHEN 1 THEN 2 END) + 1; END; END CASE; END",
+        "SELECT 4"}},
+      {"nested case statements and compound statements inside them",
+       "CREATE PROCEDURE p() BEGIN CASE WHEN 1 THEN CASE @x WHEN 2 THEN BEGIN SELECT 1; END; "
+       "ELSE IF 1 THEN BEGIN END; END IF; END CASE; END CASE; WHILE 0 DO BEGIN END; END WHILE; "
+       "END; SELECT 5",
+       {"CREATE PROCEDURE p() BEGIN CASE WHEN 1 THEN CASE @x WHEN 2 THEN BEGIN SELECT 1; END; "
+        "ELSE IF 1 THEN BEGIN END; END IF; END CASE; END CASE; WHILE 0 DO BEGIN END; END WHILE; "
+        "END",
+        "SELECT 5"}},
+      {"a body that is one case statement",
+       "CREATE PROCEDURE p() CASE 1 WHEN 1 THEN SELECT 1; ELSE BEGIN SELECT 2; END; END CASE; "
+       "SELECT 3",
+       {"CREATE PROCEDURE p() CASE 1 WHEN 1 THEN SELECT 1; ELSE BEGIN SELECT 2; END; END CASE",
+        "SELECT 3"}},
+      {"end and its semicolon on separate lines",
+       "CREATE FUNCTION f() RETURNS INT\nBEGIN\n  RETURN 1;\nEND\n;\nSELECT 2",
+       {"CREATE FUNCTION f() RETURNS INT\nBEGIN\n  RETURN 1;\nEND", "SELECT 2"}},
+      {"alter event across lines",
+       "ALTER\nEVENT e DO BEGIN SELECT 1; END; SELECT 2",
+       {"ALTER\nEVENT e DO BEGIN SELECT 1; END", "SELECT 2"}},
+      {"columns named begin and end",
+       "CREATE PROCEDURE p() BEGIN SELECT a, begin, end FROM t; END; SELECT 2",
+       {"CREATE PROCEDURE p() BEGIN SELECT a, begin, end FROM t; END", "SELECT 2"}},
       {"custom delimiter",
        "DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\nDELIMITER ;\nSELECT 2",
        {"DELIMITER $$", "CREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND", "DELIMITER ;",

@@ -198,6 +198,39 @@ TEST(SQLFormat, IndentsRoutineBlocks) {
   EXPECT_EQ(format(sql), sql);
 }
 
+TEST(SQLFormat, EndsARoutineWrittenWithoutDelimiterAtItsLastEnd) {
+  // The query after the routine is a statement of its own and gets its
+  // clause lines; the routine keeps its layout.
+  const char *const routines[] = {
+      "CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN SELECT 1; END CASE; END;",
+      "CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN BEGIN SELECT 1; END; END CASE; END;",
+      "CREATE PROCEDURE p() BEGIN CASE WHEN 1 THEN l: BEGIN SET @a = CASE WHEN 1 THEN 2 END; END "
+      "l; ELSE CASE @b WHEN 1 THEN IF 1 THEN SELECT 1; END IF; END CASE; END CASE; END;",
+  };
+  for (const char *routine : routines)
+    EXPECT_EQ(format(QString::fromUtf8(routine) + QStringLiteral("\nSELECT a, b FROM t;")),
+              QString::fromUtf8(routine) + QStringLiteral("\nSELECT a,\n  b\nFROM t;"))
+        << routine;
+}
+
+TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
+  // Texts cut off while they are typed: clause words of several tokens
+  // that the text ends inside.
+  const char *const texts[] = {
+      "insert into t values (1) on duplicate",
+      "insert into t values (1) on duplicate key",
+      "insert into t values (1) on duplicate /* c */",
+      "select a from t group",
+      "select a from t order",
+      "select a from t window",
+  };
+  for (const auto &setup : optionSets())
+    for (const char *text : texts) {
+      const QString sql = QString::fromUtf8(text);
+      EXPECT_EQ(significantTokens(format(sql, setup)), significantTokens(sql)) << text;
+    }
+}
+
 TEST(SQLFormat, KeepsCommentsStringsAndOtherStatementsAsWritten) {
   const QString sql = QStringLiteral("/*!40101 SET NAMES utf8 */;\n"
                                      "ALTER TABLE t\n   ADD COLUMN x INT;   -- keep\n"

@@ -113,6 +113,12 @@ TEST(uMyParser, BuildsStatementGraphs) {
        "BLOCK{STMT(SET @<x> = NULL); IF((@<x>) = (1)){STMT(SET @<x> = 10)} else {IF((@<x>) = (2))"
        "{STMT(SELECT 2)} else {BLOCK}}; IF(@<x> IS NULL){STMT(SET @<x> = CASE WHEN 1 THEN 2 "
        "END)}}"},
+      // blocks, labelled blocks, CASE expressions and nested CASE statements inside CASE
+      {"CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN BEGIN SELECT 1; END; WHEN 2 THEN l: BEGIN "
+       "SET @a = CASE WHEN 1 THEN 2 END; END l; ELSE CASE @b WHEN 3 THEN BEGIN SELECT 3; END; "
+       "END CASE; END CASE; SELECT 4; END",
+       "BLOCK{IF((1) = (1)){BLOCK{STMT(SELECT 1)}} else {IF((1) = (2)){BLOCK:l{STMT(SET @a = "
+       "CASE WHEN 1 THEN 2 END)}} else {IF((@b) = (3)){BLOCK{STMT(SELECT 3)}}}}; STMT(SELECT 4)}"},
       // nested blocks hide outer names; strings, comments and qualified names are left alone
       {"CREATE PROCEDURE p(x INT) BEGIN DECLARE y INT; BEGIN DECLARE x TEXT; SET x = y; END; "
        "SELECT 'x', `x`, /* x */ x.x, x AS x, count(x), x FROM x; END",
