@@ -42,7 +42,6 @@ void TZScanner::LexInto(TSlot &Slot) {
   Slot.Own = FScanOwn;
   if (FScanOwn)
     Slot.Text = std::move(FScanText);
-  FScanText = QString();
 }
 
 int TZScanner::Lex() {
@@ -90,10 +89,14 @@ int TZScanner::NextLineNo() {
 int TZScanner::SkipSpaces() {
   const int start = FBufferPos;
   for (;;) {
-    const QChar c = CharAt(FBufferPos);
+    while (FBufferPos <= FBufferLen &&
+           (FData[FBufferPos - 1] == u' ' || FData[FBufferPos - 1] == u'\t'))
+      ++FBufferPos;
+    if (FBufferPos <= FBufferLen)
+      break;
+    const QChar c = CharAt(FBufferPos); // more text may follow
     if (c != u' ' && c != u'\t')
       break;
-    ++FBufferPos;
   }
   return FBufferPos - start;
 }

@@ -134,6 +134,7 @@ protected:
   }
 
   QString FBuffer;
+  const QChar *FData = nullptr; // FBuffer's characters
   int FBufferPos = 1;
   int FBufferLine = 1;
   int FBufferLen = 0;
@@ -159,7 +160,6 @@ private:
   }
   void ResetTokens();
 
-  const QChar *FData = nullptr; // FBuffer's characters
   TSlot FCur, FNext;
   bool FHasNext = false;
   mutable QString FTokenCopy; // Token()'s text

@@ -4,11 +4,27 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-bool isWordStart(QChar c) {
-  return c == u'$' || c == u'.' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-         c == u'_' || (c >= u'a' && c <= u'z');
+// The characters of a bare word or number: letters, digits, "_", "$" and ".".
+struct TWordChars {
+  bool Is[128] = {};
+  constexpr TWordChars() {
+    for (int c = '0'; c <= '9'; ++c)
+      Is[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c)
+      Is[c] = Is[c + 32] = true;
+    Is[int('_')] = Is[int('$')] = Is[int('.')] = true;
+  }
+};
+constexpr TWordChars kWordChars;
+
+inline bool isWordStart(QChar c) {
+  return c.unicode() < 128 && kWordChars.Is[c.unicode()];
 }
 
 // An ASCII word compared without case; b is upper case.
@@ -38,6 +54,18 @@ bool isKeyword(QStringView word) {
   return false;
 }
 
+// Only blanks: a line break (or an unwrapped string of blanks).
+bool isBlank(QStringView text) {
+  for (const QChar c : text)
+    if (!c.isSpace())
+      return false;
+  return true;
+}
+
+bool isChar(QStringView text, char16_t c) {
+  return text.size() == 1 && text[0] == c;
+}
+
 // Copies a short text into a string whose room is reused.
 void assignText(QString &target, QStringView text) {
   target.resize(text.size());
@@ -63,7 +91,7 @@ bool TZCompoundBlocks::InBlock() const {
 void TZCompoundBlocks::Add(QStringView Text, TKind Kind) {
   // A word after "." is a name ("t.end"), never a keyword.
   const bool word = Kind == tkWord && !FPrevDot;
-  const bool semicolon = Kind == tkSymbol && Text == u";";
+  const bool semicolon = Kind == tkSymbol && isChar(Text, u';');
   bool consumed = false; // the CASE of END CASE opens nothing
   if (FAfterEnd) {
     const bool otherCompound = word && (sameWord(Text, "IF") || sameWord(Text, "LOOP") ||
@@ -85,29 +113,17 @@ void TZCompoundBlocks::Add(QStringView Text, TKind Kind) {
       FBlocks.append(TBlock{true, QString()});
   }
   FAfterEnd = word && !FPrevNoBlock && sameWord(Text, "END");
-  const bool colon = Kind == tkSymbol && Text == u":";
+  const bool colon = Kind == tkSymbol && isChar(Text, u':');
   FColonAfterName = colon && FPrevName;
   FPrevColon = colon;
-  FPrevDot = Kind == tkSymbol && Text == u".";
-  FPrevNoBlock = Kind == tkSymbol && !semicolon && !colon && Text != u")";
+  FPrevDot = Kind == tkSymbol && isChar(Text, u'.');
+  FPrevNoBlock = Kind == tkSymbol && !semicolon && !colon && !isChar(Text, u')');
   FPrevName = Kind != tkSymbol;
   if (FPrevName && Text.size() <= 64)
     assignText(FName, Text);
 }
 
 // ---- TZStatementText --------------------------------------------------------
-
-void TZStatementText::AppendSource(int Start, int Length) {
-  if (Length <= 0)
-    return;
-  if (FRunLength > 0 && FRunStart + FRunLength == Start) {
-    FRunLength += Length;
-    return;
-  }
-  Flush();
-  FRunStart = Start;
-  FRunLength = Length;
-}
 
 void TZStatementText::Append(QStringView Text) {
   Flush();
@@ -208,9 +224,34 @@ int TZSqlScanner::ReadBlockComment() {
 }
 
 int TZSqlScanner::ReadQuoted(QChar Close, bool Backslash, bool CountLines, int Code) {
+  const char16_t close = Close.unicode();
   int p = FBufferPos + 1;
   FReadUpBuffer = true;
   for (;;) {
+    // Plain characters, as far as the buffer goes: eight at a time first.
+#ifdef __SSE2__
+    const __m128i closeVec = _mm_set1_epi16(short(close));
+    const __m128i backslashVec = _mm_set1_epi16(short(u'\\'));
+    const __m128i lineVec = _mm_set1_epi16(short(u'\n'));
+    while (p + 7 <= FBufferLen) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(FData + p - 1));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi16(chars, closeVec), _mm_cmpeq_epi16(chars, backslashVec)),
+          _mm_cmpeq_epi16(chars, lineVec));
+      const int mask = _mm_movemask_epi8(hits);
+      if (mask) {
+        p += __builtin_ctz(unsigned(mask)) / 2;
+        break;
+      }
+      p += 8;
+    }
+#endif
+    while (p <= FBufferLen) {
+      const char16_t c = FData[p - 1].unicode();
+      if (c == close || c == u'\\' || c == u'\n')
+        break;
+      ++p;
+    }
     const QChar c = CharAt(p);
     if (c.isNull())
       break;
@@ -314,12 +355,13 @@ int TZSqlScanner::ScanWord(int &Position, int &) {
   int type = c == u'.' ? tokFloat : (c >= u'0' && c <= u'9') ? tokInt : tokIdent;
   ++FBufferPos;
   for (;;) {
-    const QChar d = CharAt(FBufferPos);
-    if (!isWordStart(d))
-      break;
-    if (d == u'.' && type == tokInt)
-      type = tokFloat;
-    ++FBufferPos;
+    while (FBufferPos <= FBufferLen && isWordStart(FData[FBufferPos - 1])) {
+      if (FData[FBufferPos - 1] == u'.' && type == tokInt)
+        type = tokFloat;
+      ++FBufferPos;
+    }
+    if (FBufferPos <= FBufferLen || !isWordStart(CharAt(FBufferPos)))
+      break; // a word that ends at the end of the buffer goes on when more text came
   }
   if (type == tokIdent && ShowKeyword() && isKeyword(ScannedText(Position)))
     type = tokKeyword;
@@ -345,7 +387,7 @@ int TZSqlScanner::ScanToken(int &Position, int &LineNo) {
 }
 
 bool TZSqlScanner::IsStatementEnd(TZStatementText &, QStringView Token, int) {
-  return Token == u";";
+  return isChar(Token, u';');
 }
 
 QString TZSqlScanner::ExtractStatement(int &CurrPos, qint64 &CurrLen, qint64 &CurrLineNo,
@@ -445,6 +487,30 @@ QString TZMySqlScanner::WrapString(const QString &Value) const {
 
 QString TZMySqlScanner::UnwrapString(const QString &Value) const {
   return MySqlUnescapeText(Value.mid(1, Value.size() - 2));
+}
+
+int TZMySqlScanner::ScanToken(int &Position, int &LineNo) {
+  // The readers in the order of TZSqlScanner::ScanToken, called directly:
+  // a dump has millions of tokens.
+  const int step = ReadCharStep(Position, LineNo);
+  if (step >= 0)
+    return step;
+  const QChar c = FData[FBufferPos - 1];
+  int code = 0;
+  if (c == u'#' || c == u'-' || c == u'/')
+    code = TZMySqlScanner::ScanComment(Position, LineNo);
+  if (!code)
+    code = FTrimmedDelimiter.isEmpty() ? TZSqlScanner::ScanSymbol(Position, LineNo)
+                                       : TZMySqlScanner::ScanSymbol(Position, LineNo);
+  if (!code && (c == u'\'' || c == u'"'))
+    code = ReadQuoted(c, true, true, tokString);
+  if (!code && c == u'`')
+    code = ReadQuoted(c, false, true, tokQuotedIdent);
+  if (!code)
+    code = TZSqlScanner::ScanWord(Position, LineNo);
+  if (!code)
+    ++FBufferPos;
+  return code;
 }
 
 int TZMySqlScanner::ScanComment(int &, int &) {
@@ -547,14 +613,14 @@ bool TZMySqlScanner::IsStatementEnd(TZStatementText &Text, QStringView Token, in
                Token.right(delimiter.size()).compare(delimiter, Qt::CaseInsensitive) == 0;
     }
   } else {
-    answer = Token == u";" && (!FProcStarted || !FBlocks.Open());
+    answer = isChar(Token, u';') && (!FProcStarted || !FBlocks.Open());
   }
 
   if (answer) {
     ResetTracking();
   } else if (TokenType != tokComment) {
     FPrevPrevBlank = FPrevBlank;
-    FPrevBlank = lineBreak;
+    FPrevBlank = isBlank(Token);
     if (!lineBreak)
       FPrevAlter = isWord && sameWord(Token, "ALTER");
     if (isWord && sameWord(Token, "CREATE"))
@@ -665,7 +731,7 @@ int TZMsSqlScanner::ScanComment(int &, int &) {
 
 bool TZMsSqlScanner::IsStatementEnd(TZStatementText &, QStringView Token, int TokenType) {
   const bool end = TokenType == tokIdent && sameWord(Token, "GO") && !FPrevBracket;
-  FPrevBracket = !end && Token == u"[";
+  FPrevBracket = !end && isChar(Token, u'[');
   return end;
 }
 

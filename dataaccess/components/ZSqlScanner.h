@@ -52,7 +52,17 @@ public:
   explicit TZStatementText(const QString &Buffer) : FBuffer(Buffer) {}
 
   // A span of the buffer (0-based start).
-  void AppendSource(int Start, int Length);
+  void AppendSource(int Start, int Length) {
+    if (Length <= 0)
+      return;
+    if (FRunLength > 0 && FRunStart + FRunLength == Start) {
+      FRunLength += Length;
+      return;
+    }
+    Flush();
+    FRunStart = Start;
+    FRunLength = Length;
+  }
   void Append(QStringView Text);
   void Append(QChar c) { Append(QStringView(&c, 1)); }
   qsizetype Size() const { return FText.size() + FRunLength; }
@@ -134,6 +144,7 @@ public:
   bool IsIdentQuote(QChar Value) const override { return Value == u'`'; }
 
 protected:
+  int ScanToken(int &Position, int &LineNo) override;
   int ScanComment(int &Position, int &LineNo) override;
   int ScanString(int &Position, int &LineNo) override;
   int ScanSymbol(int &Position, int &LineNo) override;
@@ -151,8 +162,8 @@ private:
 
   bool FProcStarted = false;
   bool FCreateStarted = false;
-  // Whether the last two tokens (line breaks counted) were line breaks or
-  // the statement's start: a DELIMITER command stands first on its line.
+  // Whether the last two tokens (line breaks counted) were blank (line
+  // breaks) or the statement's start: a DELIMITER command stands first.
   bool FPrevBlank = true, FPrevPrevBlank = true;
   bool FPrevAlter = false; // the last significant token was the word ALTER
   TZCompoundBlocks FBlocks;

@@ -6,6 +6,11 @@
 
 #include <QRegularExpression>
 
+namespace {
+// Characters of a script stream read at a time (about a megabyte).
+constexpr int kBatchStreamBlock = 1 << 20;
+} // namespace
+
 // ---- TZTransact -----------------------------------------------------------------
 
 TZTransact::TZTransact(QObject *AOwner) : TComponent(AOwner) {}
@@ -270,33 +275,29 @@ qint64 TZTransact::BatchExecSql(const QString &Sql, TStream *Stream, TCharsetTyp
   FBatchCurLen = 0;
   FBatchCurrentLine = 1;
   qint64 result = 0;
-  QString current = Sql;
-  scanner->SetBuffer(current);
+  scanner->SetBuffer(Sql);
+  if (Stream) {
+    // The script goes on in the stream: the scanner reads it a block at a
+    // time as it gets there, so no statement is ever cut or run in pieces,
+    // and what was run is dropped below; a script of any size is held a
+    // statement and a block at a time.
+    scanner->OnAppend = [Stream, StreamEncoding](QString &Text, int) {
+      if (Stream->Position() < Stream->Size())
+        Text += ReadStreamText(StreamEncoding, Stream, kBatchStreamBlock, true);
+      return int(Text.size());
+    };
+  }
   for (;;) {
-    if (Stream && scanner->BufferPos() > 1) {
-      current = current.mid(scanner->BufferPos() - 1);
-      scanner->SetBuffer(current);
-      FBatchCurPos = 1;
+    if (Stream && scanner->BufferPos() > kBatchStreamBlock) {
+      const int line = scanner->BufferLine();
+      scanner->SetBuffer(scanner->Buffer().mid(scanner->BufferPos() - 1));
+      scanner->SetBufferLine(line);
     }
-    QString statement;
-    for (;;) {
-      statement = scanner->ExtractStatement(FBatchCurPos, FBatchCurLen, FBatchCurrentLine);
-      // The scanner reached the end of the text while the stream has more:
-      // read on and scan the same statement again, so that no statement is
-      // ever run in pieces.
-      if (Stream && Stream->Position() < Stream->Size() && current.size() < scanner->BufferPos()) {
-        current = current.mid(FBatchCurPos > 0 ? FBatchCurPos - 1 : 0);
-        current += ReadStreamText(StreamEncoding, Stream, 100000, true);
-        scanner->SetBuffer(current);
-        continue;
-      }
-      break;
-    }
+    QString statement = scanner->ExtractStatement(FBatchCurPos, FBatchCurLen, FBatchCurrentLine);
     if (FBatchCurLen == 0)
       break;
-    if (statement.trimmed().isEmpty())
-      continue;
-    if (scanner->IsNonexecutableStatement(statement.trimmed()))
+    const QString trimmed = statement.trimmed();
+    if (trimmed.isEmpty() || scanner->IsNonexecutableStatement(trimmed))
       continue;
     try {
       if (statement.startsWith(QChar(0xFEFF)))
@@ -383,10 +384,10 @@ void TZMonitorList::InvokeEvent(const QString &Sql, const QString &AResult,
   // A monitor shows statements to people and logs them: no password in clear,
   // neither in the statement nor in the server's answer that quotes it.
   const QString sql = MaskSecrets(Sql);
-  const QString result =
-      AStarted ? QString()
-               : (AResult.isEmpty() ? QStringLiteral("OK.")
-                                    : MaskSecretValues(AResult, FindSecrets(Sql)));
+  const QString result = AStarted
+                             ? QString()
+                             : (AResult.isEmpty() ? QStringLiteral("OK.")
+                                                  : MaskSecretValues(AResult, FindSecrets(Sql)));
   const int count = FList.size();
   for (int i = 0; i < count && i < FList.size(); ++i) {
     try {
