@@ -72,41 +72,75 @@ const char *const kCoreReserved =
     "TABLE "
     "THEN TO UNION UNIQUE UPDATE USING VALUES VIEW WHEN WHERE WITH";
 
+// A word table keyed by upper-case ASCII words: open addressing, looked up
+// without making a string (the tokenizer asks for every word of a text).
+class TWordTable {
+public:
+  static constexpr int MaxLength = 32;
+
+  void Insert(const QString &word, quint8 value) {
+    const QByteArray w = word.toLatin1();
+    Slot &slot = Find(w.constData(), int(w.size()));
+    if (slot.Length == 0) {
+      qstrncpy(slot.Word, w.constData(), MaxLength + 1);
+      slot.Length = quint8(w.size());
+    }
+    slot.Value |= value;
+  }
+
+  // 0 when the word is none of the table's.
+  quint8 Value(QStringView word) const {
+    const qsizetype n = word.size();
+    if (n == 0 || n > MaxLength)
+      return 0;
+    char key[MaxLength];
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t u = word[i].unicode();
+      if (u >= 128)
+        return 0;
+      key[i] = char(u >= 'a' && u <= 'z' ? u - 32 : u);
+    }
+    return const_cast<TWordTable *>(this)->Find(key, int(n)).Value;
+  }
+
+private:
+  struct Slot {
+    char Word[MaxLength + 1] = {};
+    quint8 Length = 0;
+    quint8 Value = 0;
+  };
+  static constexpr unsigned Size = 2048; // a power of two, well above the words
+
+  Slot &Find(const char *key, int n) {
+    unsigned h = 2166136261u;
+    for (int i = 0; i < n; ++i)
+      h = (h ^ quint8(key[i])) * 16777619u;
+    for (unsigned i = h & (Size - 1);; i = (i + 1) & (Size - 1)) {
+      Slot &slot = FSlots[i];
+      if (slot.Length == 0 || (slot.Length == n && memcmp(slot.Word, key, size_t(n)) == 0))
+        return slot;
+    }
+  }
+
+  std::array<Slot, Size> FSlots;
+};
+
 // Built when the unit is loaded, so lookups never race on first use.
 struct TReservedTables {
-  QHash<QString, TReservedIn> MySql;
-  QHash<QString, bool> Core;
-  int MaxLength = 0;
+  TWordTable MySql; // values: TReservedIn
+  TWordTable Core;  // value 1
 
   TReservedTables() {
-    for (const QString &w : QString::fromLatin1(kMySqlReserved).split(QLatin1Char(' '))) {
-      MySql[w] = TReservedIn(MySql.value(w, riNone) | riMySQL);
-      MaxLength = qMax(MaxLength, int(w.size()));
-    }
-    for (const QString &w : QString::fromLatin1(kMariaDbReserved).split(QLatin1Char(' '))) {
-      MySql[w] = TReservedIn(MySql.value(w, riNone) | riMariaDB);
-      MaxLength = qMax(MaxLength, int(w.size()));
-    }
+    for (const QString &w : QString::fromLatin1(kMySqlReserved).split(QLatin1Char(' ')))
+      MySql.Insert(w, riMySQL);
+    for (const QString &w : QString::fromLatin1(kMariaDbReserved).split(QLatin1Char(' ')))
+      MySql.Insert(w, riMariaDB);
     for (const QString &w : QString::fromLatin1(kCoreReserved).split(QLatin1Char(' ')))
-      Core.insert(w, true);
+      Core.Insert(w, 1);
   }
 };
 
 const TReservedTables ReservedTables;
-
-// Upper-cases an ASCII word into a key; false for words that cannot be in the tables.
-bool reservedKey(const QString &word, QString &key) {
-  if (word.isEmpty() || word.size() > ReservedTables.MaxLength)
-    return false;
-  key.resize(word.size());
-  for (int i = 0; i < word.size(); ++i) {
-    const ushort u = word.at(i).unicode();
-    if (u >= 128)
-      return false;
-    key[i] = QChar(u >= 'a' && u <= 'z' ? u - 32 : u);
-  }
-  return true;
-}
 
 bool isSpace(QChar c) {
   const ushort u = c.unicode();
@@ -126,21 +160,18 @@ const QString kDefaultDelimChars = QStringLiteral(",;()=<>+-*/%!&|^~.:?{}[]\\");
 
 } // namespace
 
-TReservedIn MySqlReservedWordIn(const QString &word) {
-  thread_local QString key; // reused: the tokenizer asks for every word
-  if (!reservedKey(word, key))
-    return riNone;
-  return ReservedTables.MySql.value(key, riNone);
+TReservedIn MySqlReservedWordIn(QStringView word) {
+  return TReservedIn(ReservedTables.MySql.Value(word));
 }
 
-bool IsMySqlReservedWord(const QString &word) {
-  return MySqlReservedWordIn(word) != riNone;
+bool IsMySqlReservedWord(QStringView word) {
+  return ReservedTables.MySql.Value(word) != 0;
 }
 
 TTokenizer::TTokenizer() : TTokenizer(sqlUnknown, {}) {}
 
 TTokenizer::TTokenizer(TServerType serverType, TTokenizerOptions options)
-    : FServerType(serverType), FOptions(options) {
+    : FServerType(serverType), FMySql(IsMySqlServerType(serverType)), FOptions(options) {
   SetDelimChars(kDefaultDelimChars);
   FToken.TokenType = ttEnd;
 }
@@ -168,16 +199,11 @@ void TTokenizer::AddDelimChars(const QString &chars) {
   SetDelimChars(FDelimChars);
 }
 
-bool TTokenizer::IsDelimChar(QChar c) const {
-  const ushort u = c.unicode();
-  if (u < 128)
-    return FDelimAscii[u];
-  return FDelimChars.contains(c);
-}
-
-bool TTokenizer::IsReservedWord(const QString &word) const {
-  QString key = word.toUpper();
-  return ReservedTables.Core.contains(key);
+bool TTokenizer::IsReservedWord(QStringView word) const {
+  for (const QChar c : word)
+    if (c.unicode() >= 128) // letters whose upper case is ASCII ("ſ" is "S")
+      return ReservedTables.Core.Value(word.toString().toUpper()) != 0;
+  return ReservedTables.Core.Value(word) != 0;
 }
 
 bool TTokenizer::IsIdentChar(QChar c) const {
@@ -190,13 +216,20 @@ bool TTokenizer::IsIdentChar(QChar c) const {
   return !c.isSpace() && !IsDelimChar(c);
 }
 
+void TTokenizer::SetDelimiter(const QString &delimiter) {
+  FDelimiter = delimiter;
+  FCustomDelimiter = delimiter != QLatin1String(";");
+}
+
 void TTokenizer::SetText(const QString &text) {
   FText = text;
+  FData = FText.constData();
+  FLength = int(FText.size());
   FPos = 0;
-  FDelimiter = QStringLiteral(";");
+  SetDelimiter(QStringLiteral(";"));
   FCommentVersion = -1;
   FPrevTypes = {};
-  FPrevText.clear();
+  FPrevDot = false;
   NextToken();
 }
 
@@ -205,21 +238,21 @@ void TTokenizer::NextToken() {
 }
 
 void TTokenizer::Emit(int start, int end, TTokenTypes types) {
-  FToken.Text = FText.mid(start, end - start);
+  FToken.Text.SetView(QStringView(FData + start, end - start));
   FToken.Pos = start + 1;
   FToken.Length = end - start;
   FToken.TokenType = types;
   FToken.CommentVersion = FCommentVersion;
   FPos = end;
-  if (!types.testFlag(ttComment) && !types.testFlag(ttVersionComment)) {
+  if (!(types & (TTokenTypes(ttComment) | ttVersionComment))) {
     FPrevTypes = types;
-    FPrevText = (types & ttDelim) ? FToken.Text : QString();
+    FPrevDot = (types & ttDelim) && end - start == 1 && FData[start] == QLatin1Char('.');
   }
 }
 
 bool TTokenizer::AtLineStart(int pos) const {
   for (int i = pos - 1; i >= 0; --i) {
-    const QChar c = FText.at(i);
+    const QChar c = FData[i];
     if (c == QLatin1Char('\n'))
       return true;
     if (!isSpace(c))
@@ -307,13 +340,12 @@ int TTokenizer::ScanQuoted(int start, QChar quote, bool backslash) const {
 }
 
 int TTokenizer::ScanWord(int start) const {
-  const int n = int(FText.size());
+  const int n = FLength;
   int i = start;
-  const bool custom = FDelimiter != QLatin1String(";");
-  while (i < n && !IsDelimChar(FText.at(i)) && IsIdentChar(FText.at(i))) {
+  while (i < n && IsWordChar(FData[i])) {
     // The client ends a statement at its delimiter even inside a word (END$$).
-    if (custom && i > start && FText.at(i) == FDelimiter.at(0) &&
-        QStringView(FText).mid(i).startsWith(FDelimiter))
+    if (FCustomDelimiter && i > start && FData[i] == FDelimiter.at(0) &&
+        QStringView(FData + i, n - i).startsWith(FDelimiter))
       break;
     ++i;
   }
@@ -362,30 +394,57 @@ int TTokenizer::ScanNumber(int start) const {
 
 // Operators of two or three characters that stay one token.
 int TTokenizer::ScanOperator(int start) const {
-  static const char *const ops[] = {
-      "<=>", "->>", "<=", ">=", "<>", "!=", ":=", "||", "&&", "<<", ">>", "->"};
-  const int n = int(FText.size());
-  for (const char *op : ops) {
-    const int len = int(qstrlen(op));
-    if (start + len > n)
+  // The candidates by their first character, longest first.
+  static const char *const lt[] = {"<=>", "<=", "<>", "<<", nullptr};
+  static const char *const minus[] = {"->>", "->", nullptr};
+  static const char *const gt[] = {">=", ">>", nullptr};
+  static const char *const bang[] = {"!=", nullptr};
+  static const char *const colon[] = {":=", nullptr};
+  static const char *const bar[] = {"||", nullptr};
+  static const char *const amp[] = {"&&", nullptr};
+  const char *const *ops = nullptr;
+  switch (FData[start].unicode()) {
+  case '<':
+    ops = lt;
+    break;
+  case '-':
+    ops = minus;
+    break;
+  case '>':
+    ops = gt;
+    break;
+  case '!':
+    ops = bang;
+    break;
+  case ':':
+    ops = colon;
+    break;
+  case '|':
+    ops = bar;
+    break;
+  case '&':
+    ops = amp;
+    break;
+  default:
+    return start + 1;
+  }
+  for (; *ops; ++ops) {
+    const int len = int(qstrlen(*ops));
+    if (start + len > FLength)
       continue;
     bool match = true;
-    for (int k = 0; k < len && match; ++k)
-      match = FText.at(start + k).unicode() == ushort(op[k]);
-    if (match) {
-      // Every character of the operator must still be a delimiter character.
-      for (int k = 0; k < len && match; ++k)
-        match = IsDelimChar(FText.at(start + k));
-      if (match)
-        return start + len;
-    }
+    // Every character of the operator must still be a delimiter character.
+    for (int k = 1; k < len && match; ++k)
+      match = FData[start + k].unicode() == ushort((*ops)[k]) && IsDelimChar(FData[start + k]);
+    if (match)
+      return start + len;
   }
   return start + 1;
 }
 
 void TTokenizer::Scan() {
-  const bool mysql = IsMySqlServerType(FServerType);
-  const int n = int(FText.size());
+  const bool mysql = FMySql;
+  const int n = FLength;
   for (;;) {
     while (FPos < n && isSpace(FText.at(FPos)))
       ++FPos;
@@ -429,7 +488,7 @@ void TTokenizer::Scan() {
         int end = lineEnd;
         while (end > start && isSpace(FText.at(end - 1)))
           --end;
-        FDelimiter = delimiter;
+        SetDelimiter(delimiter);
         Emit(start, end, ttDelimiterCommand);
         FPos = lineEnd;
         return;
@@ -437,14 +496,15 @@ void TTokenizer::Scan() {
     }
 
     // The statement terminator when a DELIMITER command changed it.
-    if (FDelimiter != QLatin1String(";") && c == FDelimiter.at(0) &&
-        FText.mid(start, FDelimiter.size()) == FDelimiter) {
+    if (FCustomDelimiter && c == FDelimiter.at(0) &&
+        QStringView(FData + start, n - start).startsWith(FDelimiter)) {
       Emit(start, start + int(FDelimiter.size()), TTokenTypes(ttDelim) | ttTerminator);
       return;
     }
 
     int end = 0, version = -1;
-    if (ScanComment(end, version)) {
+    if ((c == QLatin1Char('#') || c == QLatin1Char('-') || c == QLatin1Char('/')) &&
+        ScanComment(end, version)) {
       if (version >= 0) {
         FCommentVersion = version;
         FPos = end;
@@ -473,8 +533,9 @@ void TTokenizer::Scan() {
       return;
     }
     // X'0A', B'01', N'text': prefixed string literals.
+    const char16_t lower = c.unicode() | 0x20;
     if (start + 1 < n && FText.at(start + 1) == QLatin1Char('\'') &&
-        QStringLiteral("xXbBnN").contains(c)) {
+        (lower == u'x' || lower == u'b' || lower == u'n')) {
       const bool esc = (c == QLatin1Char('n') || c == QLatin1Char('N')) && backslash;
       Emit(start, ScanQuoted(start + 1, QLatin1Char('\''), esc), ttString);
       return;
@@ -501,15 +562,13 @@ void TTokenizer::Scan() {
     }
     if (IsDelimChar(c) || !IsIdentChar(c)) {
       Emit(start, IsDelimChar(c) ? ScanOperator(start) : start + 1, ttDelim);
-      if (FToken.Text == QLatin1String(";") && FDelimiter == QLatin1String(";"))
+      if (!FCustomDelimiter && FToken.Length == 1 && c == QLatin1Char(';'))
         FToken.TokenType |= ttTerminator;
       return;
     }
     const int wordEnd = ScanWord(start);
-    const bool afterDot = (FPrevTypes & ttDelim) && FPrevText == QLatin1String(".");
     TTokenTypes types = ttWord;
-    const QString word = FText.mid(start, wordEnd - start);
-    if (!afterDot && IsReservedWord(word))
+    if (!FPrevDot && IsReservedWord(QStringView(FData + start, wordEnd - start)))
       types |= ttReserved;
     Emit(start, wordEnd, types);
     return;
@@ -518,6 +577,6 @@ void TTokenizer::Scan() {
 
 TMySQLTokenizer::TMySQLTokenizer(TTokenizerOptions options) : TTokenizer(sqlMySQL, options) {}
 
-bool TMySQLTokenizer::IsReservedWord(const QString &word) const {
+bool TMySQLTokenizer::IsReservedWord(QStringView word) const {
   return IsMySqlReservedWord(word);
 }

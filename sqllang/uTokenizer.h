@@ -4,8 +4,10 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringView>
 
 #include <array>
+#include <string>
 
 // Kinds a token can have; a token may carry several (a reserved word is also
 // a word, a statement terminator is also a delimiter).
@@ -36,10 +38,85 @@ enum TTokenizerOption {
 Q_DECLARE_FLAGS(TTokenizerOptions, TTokenizerOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TTokenizerOptions)
 
+// The text of a token: a view into the tokenizer's text, so that reading a
+// long script makes no string per token. A copy owns its characters (it may
+// outlive the tokenizer and its text); where a QString is wanted, the text
+// turns into one.
+class TTokenText {
+public:
+  TTokenText() = default;
+  TTokenText(const TTokenText &Other) { Assign(Other.FView); }
+  TTokenText &operator=(const TTokenText &Other) {
+    if (this != &Other)
+      Assign(Other.FView);
+    return *this;
+  }
+
+  // A view into a text the caller keeps unchanged while the token is read.
+  void SetView(QStringView View) {
+    if (!FOwn.isNull())
+      FOwn = QString();
+    FView = View;
+  }
+  void clear() { SetView(QStringView()); }
+
+  QStringView View() const { return FView; }
+  QString toString() const { return FOwn.isNull() ? FView.toString() : FOwn; }
+  operator QString() const { return toString(); }
+  std::string toStdString() const { return toString().toStdString(); }
+
+  qsizetype size() const { return FView.size(); }
+  bool isEmpty() const { return FView.isEmpty(); }
+  QChar at(qsizetype i) const { return FView.at(i); }
+  QChar operator[](qsizetype i) const { return FView[i]; }
+  bool startsWith(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    return FView.startsWith(s, cs);
+  }
+  bool startsWith(QLatin1String s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    return FView.startsWith(s, cs);
+  }
+  bool startsWith(QChar c) const { return FView.startsWith(c); }
+  bool endsWith(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    return FView.endsWith(s, cs);
+  }
+  bool endsWith(QLatin1String s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    return FView.endsWith(s, cs);
+  }
+  bool endsWith(QChar c) const { return FView.endsWith(c); }
+  int compare(QStringView s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    return FView.compare(s, cs);
+  }
+  int compare(QLatin1String s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const {
+    return FView.compare(s, cs);
+  }
+  QString mid(qsizetype Pos, qsizetype Count = -1) const { return toString().mid(Pos, Count); }
+  QString toUpper() const { return toString().toUpper(); }
+  QString toLower() const { return toString().toLower(); }
+
+  friend bool operator==(const TTokenText &a, QStringView b) { return a.FView == b; }
+  friend bool operator==(const TTokenText &a, const QString &b) { return a.FView == b; }
+  friend bool operator==(const TTokenText &a, QLatin1String b) { return a.FView == b; }
+  friend bool operator==(const TTokenText &a, const char16_t *b) { return a.FView == b; }
+  friend bool operator==(const TTokenText &a, QChar b) {
+    return a.FView.size() == 1 && a.FView[0] == b;
+  }
+  friend bool operator==(const TTokenText &a, const TTokenText &b) { return a.FView == b.FView; }
+  template <class T> friend bool operator!=(const TTokenText &a, const T &b) { return !(a == b); }
+
+private:
+  void Assign(QStringView View) {
+    FOwn = View.toString();
+    FView = FOwn;
+  }
+
+  QString FOwn; // the characters of a copy
+  QStringView FView;
+};
+
 // One token of a text. Pos is the 1-based position of its first character
 // (UTF-16 code units, as QString counts), Length its length in the text.
 struct TToken {
-  QString Text;
+  TTokenText Text;
   int Pos = 1;
   int Length = 0;
   TTokenTypes TokenType;
@@ -98,7 +175,7 @@ public:
   // The current statement terminator (";" unless a DELIMITER command changed it).
   const QString &Delimiter() const { return FDelimiter; }
 
-  virtual bool IsReservedWord(const QString &word) const;
+  virtual bool IsReservedWord(QStringView word) const;
 
 protected:
   virtual bool IsIdentChar(QChar c) const;
@@ -111,21 +188,30 @@ private:
   int ScanWord(int start) const;
   int ScanOperator(int start) const;
   bool AtLineStart(int pos) const;
-  bool IsDelimChar(QChar c) const;
+  bool IsDelimChar(QChar c) const {
+    const char16_t u = c.unicode();
+    return u < 128 ? FDelimAscii[u] : FDelimChars.contains(c);
+  }
+  bool IsWordChar(QChar c) const { return !IsDelimChar(c) && IsIdentChar(c); }
   void Emit(int start, int end, TTokenTypes types);
+  void SetDelimiter(const QString &delimiter);
 
   TServerType FServerType = sqlUnknown;
+  bool FMySql = false;
   TTokenizerOptions FOptions;
   QString FText;
+  const QChar *FData = nullptr; // FText's characters
+  int FLength = 0;
   int FPos = 0; // 0-based scan position
   TToken FToken;
   QString FDelimChars;
   std::array<bool, 128> FDelimAscii{};
   QString FDelimiter = QStringLiteral(";");
-  int FCommentVersion = -1; // inside a version comment being lexed
+  bool FCustomDelimiter = false; // a DELIMITER command set another terminator
+  int FCommentVersion = -1;      // inside a version comment being lexed
   int FExecutableVersion = 0x7fffffff;
   TTokenTypes FPrevTypes; // kinds of the previous significant token
-  QString FPrevText;
+  bool FPrevDot = false;  // ... which was "."
 };
 
 // The MySQL and MariaDB tokenizer: backquoted identifiers, "#" and "-- "
@@ -134,7 +220,7 @@ private:
 class TMySQLTokenizer : public TTokenizer {
 public:
   explicit TMySQLTokenizer(TTokenizerOptions options = {});
-  bool IsReservedWord(const QString &word) const override;
+  bool IsReservedWord(QStringView word) const override;
 };
 
 // Servers whose reserved-word list holds a word.
@@ -142,5 +228,5 @@ enum TReservedIn { riNone = 0, riMySQL = 1, riMariaDB = 2, riBoth = 3 };
 
 // The reserved-word table of MySQL 8.0 and MariaDB 10.11, built once by the
 // unit. A word reserved in either server must be quoted as an identifier.
-TReservedIn MySqlReservedWordIn(const QString &word);
-bool IsMySqlReservedWord(const QString &word);
+TReservedIn MySqlReservedWordIn(QStringView word);
+bool IsMySqlReservedWord(QStringView word);
