@@ -6,9 +6,143 @@
 
 #include <QRegularExpression>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace {
+
 // Characters of a script stream read at a time (about a megabyte).
 constexpr int kBatchStreamBlock = 1 << 20;
+// A script this long (or one in a stream) is cut on a thread of its own.
+constexpr int kBatchReadAheadSize = 1 << 16;
+
+// One statement of a script as the scanner cut it, with its place.
+struct TBatchStatement {
+  QString Sql;
+  QString ExtraData;
+  int Pos = 0;
+  int Len = 0;
+  int Line = 0;
+  bool Executable = false; // neither blank nor a client command
+  bool End = false;        // the script is done (Len is 0)
+};
+
+// Cuts a script into statements: the text, then the stream it goes on in.
+// The scanner reads the stream a block at a time as it gets there, so no
+// statement is ever cut or run in pieces, and what was read is dropped: a
+// script of any size is held a statement and a block at a time.
+class TBatchReader {
+public:
+  TBatchReader(TZSqlScanner *Scanner, const QString &Sql, TStream *Stream,
+               TCharsetType StreamEncoding)
+      : FScanner(Scanner), FStream(Stream) {
+    FScanner->SetShowEol(true);
+    FScanner->SetBuffer(Sql);
+    if (Stream)
+      FScanner->OnAppend = [Stream, StreamEncoding](QString &Text, int) {
+        if (Stream->Position() < Stream->Size())
+          Text += ReadStreamText(StreamEncoding, Stream, kBatchStreamBlock, true);
+        return int(Text.size());
+      };
+  }
+
+  TBatchStatement Next() {
+    if (FStream && FScanner->BufferPos() > kBatchStreamBlock) {
+      const int line = FScanner->BufferLine();
+      FScanner->SetBuffer(FScanner->Buffer().mid(FScanner->BufferPos() - 1));
+      FScanner->SetBufferLine(line);
+    }
+    TBatchStatement s;
+    s.Sql = FScanner->ExtractStatement(s.Pos, s.Len, s.Line);
+    s.End = s.Len == 0;
+    const QString trimmed = s.Sql.trimmed();
+    s.Executable = !s.End && !trimmed.isEmpty() && !FScanner->IsNonexecutableStatement(trimmed);
+    if (s.Executable)
+      s.ExtraData = FScanner->StatementExtraData();
+    return s;
+  }
+
+private:
+  std::unique_ptr<TZSqlScanner> FScanner;
+  TStream *FStream;
+};
+
+// Cuts the next statements on a thread of its own while the server runs the
+// current one. A few statements (some megabytes) are kept ready; an error
+// of the reader comes out where its statement would have.
+class TBatchReadAhead {
+public:
+  explicit TBatchReadAhead(TBatchReader &Reader) : FReader(Reader), FThread([this] { Run(); }) {}
+  ~TBatchReadAhead() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FStop = true;
+    }
+    FChanged.notify_all();
+    FThread.join();
+  }
+  TBatchReadAhead(const TBatchReadAhead &) = delete;
+  TBatchReadAhead &operator=(const TBatchReadAhead &) = delete;
+
+  TBatchStatement Next() {
+    std::unique_lock<std::mutex> lock(FLock);
+    FChanged.wait(lock, [this] { return !FQueue.empty() || FError; });
+    if (FQueue.empty())
+      std::rethrow_exception(FError);
+    TBatchStatement s = std::move(FQueue.front());
+    FQueue.pop_front();
+    FQueued -= s.Sql.size();
+    lock.unlock();
+    FChanged.notify_all();
+    return s;
+  }
+
+private:
+  static constexpr size_t MaxStatements = 2;
+  static constexpr qsizetype MaxCharacters = 2 * kBatchStreamBlock;
+
+  void Run() {
+    for (;;) {
+      TBatchStatement s;
+      try {
+        s = FReader.Next();
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(FLock);
+        FError = std::current_exception();
+        FChanged.notify_all();
+        return;
+      }
+      const bool end = s.End;
+      std::unique_lock<std::mutex> lock(FLock);
+      FChanged.wait(lock, [this] {
+        return FStop || FQueue.empty() ||
+               (FQueue.size() < MaxStatements && FQueued < MaxCharacters);
+      });
+      if (FStop)
+        return;
+      FQueued += s.Sql.size();
+      FQueue.push_back(std::move(s));
+      lock.unlock();
+      FChanged.notify_all();
+      if (end)
+        return;
+    }
+  }
+
+  TBatchReader &FReader;
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::deque<TBatchStatement> FQueue;
+  qsizetype FQueued = 0; // characters in FQueue
+  std::exception_ptr FError;
+  bool FStop = false;
+  std::thread FThread; // last: starts once the rest is set up
+};
+
 } // namespace
 
 // ---- TZTransact -----------------------------------------------------------------
@@ -269,44 +403,31 @@ void TZTransact::Notification(QObject *AComponent, TOperation Operation) {
 }
 
 qint64 TZTransact::BatchExecSql(const QString &Sql, TStream *Stream, TCharsetType StreamEncoding) {
-  std::unique_ptr<TZSqlScanner> scanner(CreateScanner());
-  scanner->SetShowEol(true);
   FBatchCurPos = 0;
   FBatchCurLen = 0;
   FBatchCurrentLine = 1;
   qint64 result = 0;
-  scanner->SetBuffer(Sql);
-  if (Stream) {
-    // The script goes on in the stream: the scanner reads it a block at a
-    // time as it gets there, so no statement is ever cut or run in pieces,
-    // and what was run is dropped below; a script of any size is held a
-    // statement and a block at a time.
-    scanner->OnAppend = [Stream, StreamEncoding](QString &Text, int) {
-      if (Stream->Position() < Stream->Size())
-        Text += ReadStreamText(StreamEncoding, Stream, kBatchStreamBlock, true);
-      return int(Text.size());
-    };
-  }
+  TBatchReader reader(CreateScanner(), Sql, Stream, StreamEncoding);
+  std::optional<TBatchReadAhead> ahead;
+  if (Stream || Sql.size() >= kBatchReadAheadSize)
+    ahead.emplace(reader);
   for (;;) {
-    if (Stream && scanner->BufferPos() > kBatchStreamBlock) {
-      const int line = scanner->BufferLine();
-      scanner->SetBuffer(scanner->Buffer().mid(scanner->BufferPos() - 1));
-      scanner->SetBufferLine(line);
-    }
-    QString statement = scanner->ExtractStatement(FBatchCurPos, FBatchCurLen, FBatchCurrentLine);
-    if (FBatchCurLen == 0)
+    TBatchStatement s = ahead ? ahead->Next() : reader.Next();
+    FBatchCurPos = s.Pos;
+    FBatchCurLen = s.Len;
+    FBatchCurrentLine = s.Line;
+    if (s.End)
       break;
-    const QString trimmed = statement.trimmed();
-    if (trimmed.isEmpty() || scanner->IsNonexecutableStatement(trimmed))
+    if (!s.Executable)
       continue;
     try {
+      QString &statement = s.Sql;
       if (statement.startsWith(QChar(0xFEFF)))
         statement.remove(0, 1);
       if (OnBeforeBatchExec)
         OnBeforeBatchExec(this, statement);
-      const QString extra = scanner->StatementExtraData();
-      FQuery->SetStatementExtraData(extra);
-      result = ExecSql(statement, extra);
+      FQuery->SetStatementExtraData(s.ExtraData);
+      result = ExecSql(statement, s.ExtraData);
       if (OnAfterBatchExec)
         OnAfterBatchExec(this, result);
     } catch (const EDatabaseError &e) {

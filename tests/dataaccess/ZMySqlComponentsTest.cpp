@@ -360,6 +360,49 @@ TEST(MySqlComponents, ScriptsFromAStreamRunEachStatementWholeAndOnce) {
   EXPECT_NO_THROW(s.Transact->ExecSql("CALL p()"));
 }
 
+TEST(MySqlComponents, LongStreamedScriptsKeepLinesAndStopAtTheirFirstError) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  db.Exec("CREATE TABLE t (a INT PRIMARY KEY, s TEXT)");
+  MySqlTestSession s(server, db.Name());
+  // Several megabytes, so that the executor reads and drops the stream
+  // block by block; each statement on a line of its own.
+  const int count = 3000;
+  const QString filler(1500, u'y');
+  QString script;
+  for (int i = 1; i <= count; ++i)
+    script += QStringLiteral("INSERT INTO t VALUES (%1, '%2');\n").arg(i).arg(filler);
+  script += "INSERT INTO nosuch VALUES (1);\nINSERT INTO t VALUES (0, 'after the error');\n";
+  const QByteArray bytes = script.toUtf8();
+  TMemoryStream stream;
+  stream.Write(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  QList<int> lines;
+  s.Transact->OnBeforeBatchExec = [&](QObject *, QString &) {
+    lines << s.Transact->BatchCurrentLine();
+  };
+  EXPECT_THROW(s.Transact->BatchExecSql(QString(), &stream, ctUtf8), EZDatabaseError);
+  ASSERT_EQ(lines.size(), count + 1);
+  EXPECT_EQ(lines.first(), 1);
+  EXPECT_EQ(lines.last(), count + 1); // the failing statement's own line
+  EXPECT_EQ(s.Transact->BatchCurrentLine(), count + 1);
+  EXPECT_EQ(s.Transact->ExecFunc("COUNT(*) FROM t"), QString::number(count));
+
+  // Text that is no UTF-8 ends the script where it stands, after the
+  // statements before it ran.
+  s.Transact->OnBeforeBatchExec = nullptr;
+  db.Exec("DELETE FROM t");
+  QByteArray broken = QString(script).replace("INSERT INTO nosuch", "SELECT 1").toUtf8();
+  broken.insert(broken.indexOf("(2000,"), "SELECT '\xff';\n");
+  TMemoryStream brokenStream;
+  brokenStream.Write(broken.constData(), broken.size());
+  brokenStream.SetPosition(0);
+  EXPECT_THROW(s.Transact->BatchExecSql(QString(), &brokenStream, ctUtf8), Exception);
+  const int ran = s.Transact->ExecFunc("COUNT(*) FROM t").toInt();
+  EXPECT_GT(ran, 0);
+  EXPECT_LT(ran, 2000);
+}
+
 TEST(MySqlComponents, CreatesAndDropsDatabasesWithAnyName) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
