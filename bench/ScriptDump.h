@@ -181,7 +181,9 @@ inline const ScriptDump &scriptDump() {
     run(m, "CREATE TRIGGER orders_amount BEFORE INSERT ON orders FOR EACH ROW BEGIN IF "
            "NEW.amount < 0 THEN SET NEW.amount = 0; END IF; END");
     mysql_close(m);
-    const QString part = d.path + QStringLiteral(".part");
+    // Benchmarks running side by side may make the same dump: each writes
+    // a file of its own and puts it in place in one step.
+    const QString part = d.path + QStringLiteral(".%1.part").arg(getpid());
     const ClientRun r = runClient(tool,
                                   {QStringLiteral("--routines"), QStringLiteral("--triggers"),
                                    QStringLiteral("--hex-blob"), QString::fromUtf8(db)},
@@ -189,7 +191,8 @@ inline const ScriptDump &scriptDump() {
     m = connectRaw(QByteArray());
     run(m, "DROP DATABASE IF EXISTS `" + db + "`");
     mysql_close(m);
-    if (!r.ok || !QFile::rename(part, d.path)) {
+    if (!r.ok ||
+        ::rename(QFile::encodeName(part).constData(), QFile::encodeName(d.path).constData()) != 0) {
       QFile::remove(part);
       d.error = QStringLiteral("mariadb-dump failed");
       return d;
