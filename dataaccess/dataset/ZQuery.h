@@ -361,6 +361,16 @@ protected:
   bool LocalFilterActive() const;
   virtual void PrepareInsertedRecord(PRecordData Record) { Q_UNUSED(Record); }
   virtual void ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord);
+  // The columns and values of a new row's INSERT into the table.
+  void InsertParts(const QString &TableName, const TRecordData *Record, QStringList &Columns,
+                   QStringList &Values);
+  // Whether the row's auto-increment column waits for the server's value.
+  bool WaitsForServerIdentity(const QString &TableName, const TRecordData *Record);
+  // Sends the new rows of the cache from First on (as many as have the same
+  // columns and no identity to read back) in one INSERT. Returns the rows
+  // (cache copy, live record) it wrote; none when fewer than two qualify or
+  // the server refused the statement.
+  std::vector<std::pair<PRecordData, PRecordData>> SendInsertBatch(int First);
   virtual void AfterPostRecord(const TRecordData *OldRecord, PRecordData NewRecord);
   virtual void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool &Changed,
                                      int Column, TDirQuery *Query);

@@ -340,15 +340,31 @@ template <class F> void ForEachStoredRecord(TSqlBuffer *Buffer, F &&f) {
 }
 } // namespace
 
+// Only rows with a copy in the cache can have changed, so the rest of the
+// buffer is not walked: a post costs the same however many rows came before.
 void TZDataset::CommitCachedRecords() {
-  FCacheBuffer->ClearBuffer(false);
-  std::vector<int> deleted;
-  ForEachStoredRecord(FSqlBuffer.get(), [&](PRecordData r) {
+  std::vector<int> deleted, hidden;
+  auto settle = [&](PRecordData r) {
     if (r->RecordType == ztDeleted)
       deleted.push_back(r->Index);
     else
       r->RecordType = ztUnmodified;
-  });
+  };
+  for (int i = 0; i < FCacheBuffer->Count(); ++i) {
+    const int index = FCacheBuffer->GetItem(i)->Index;
+    if (const int pos = FSqlBuffer->IndexOfIndex(index); pos >= 0)
+      settle(FSqlBuffer->GetItem(pos));
+    else
+      hidden.push_back(index);
+  }
+  FCacheBuffer->ClearBuffer(false);
+  if (!hidden.empty()) {
+    std::sort(hidden.begin(), hidden.end());
+    ForEachStoredRecord(FSqlBuffer.get(), [&](PRecordData r) {
+      if (std::binary_search(hidden.begin(), hidden.end(), r->Index))
+        settle(r);
+    });
+  }
   for (int index : deleted) {
     const int pos = FSqlBuffer->SafeIndexOfIndex(index);
     if (pos >= 0)
@@ -365,10 +381,38 @@ void TZDataset::FlushCachedUpdates() {
   FNewValueState = true;
   QString pending;
   bool handlerCalled = false;
+  auto applied = [this](PRecordData copy, PRecordData live) {
+    if (copy->RecordType == ztModified || copy->RecordType == ztInserted)
+      AfterPostRecord(copy, live);
+    copy->RecordType = ztUnmodified;
+    const int pos = FSqlBuffer->IndexOfIndex(live->Index);
+    if (live->RecordType == ztDeleted) {
+      if (pos >= 0)
+        FSqlBuffer->Delete(pos);
+    } else {
+      live->RecordType = ztUnmodified;
+      // A row brought back to be written is hidden again when the
+      // buffer's filter does not take it.
+      if (pos >= 0)
+        FSqlBuffer->FilterItem(pos);
+    }
+  };
+  const bool batches = !OnUpdateRecord && !FUpdateObject && !HasOption(doRefreshAfterPost);
   for (int i = 0; i < FCacheBuffer->Count(); ++i) {
     const PRecordData copy = FCacheBuffer->GetItem(i);
     if (copy->RecordType == ztUnmodified)
       continue;
+    if (batches && copy->RecordType == ztInserted) {
+      // New rows go in together; a batch the server refuses is sent again
+      // row by row, so that the error names its row.
+      const std::vector<std::pair<PRecordData, PRecordData>> rows = SendInsertBatch(i);
+      if (!rows.empty()) {
+        for (const auto &[c, live] : rows)
+          applied(c, live);
+        i += int(rows.size()) - 1;
+        continue;
+      }
+    }
     const int index = copy->Index;
     const int livePos = FSqlBuffer->SafeIndexOfIndex(index);
     if (livePos < 0)
@@ -431,22 +475,8 @@ void TZDataset::FlushCachedUpdates() {
       --i;
       continue;
     }
-    if (done) {
-      if (copy->RecordType == ztModified || copy->RecordType == ztInserted)
-        AfterPostRecord(copy, live);
-      copy->RecordType = ztUnmodified;
-      const int pos = FSqlBuffer->IndexOfIndex(index);
-      if (live->RecordType == ztDeleted) {
-        if (pos >= 0)
-          FSqlBuffer->Delete(pos);
-      } else {
-        live->RecordType = ztUnmodified;
-        // A row brought back to be written is hidden again when the
-        // buffer's filter does not take it.
-        if (pos >= 0)
-          FSqlBuffer->FilterItem(pos);
-      }
-    }
+    if (done)
+      applied(copy, live);
     if (!handlerCalled)
       FNewValueState = true;
   }
@@ -832,6 +862,88 @@ QString TZDataset::FormKeyWhereClause(const TZTableInfo *Table, const TRecordDat
   return result;
 }
 
+void TZDataset::InsertParts(const QString &TableName, const TRecordData *Record,
+                            QStringList &Columns, QStringList &Values) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->ReadOnly || !SameText(GetFieldTableName(d), TableName))
+      continue;
+    const bool isNull = FSqlBuffer->GetFieldNull(d, Record);
+    if (isNull && !d->Default.isEmpty()) {
+      if (!HasOption(doAutoFillDefs))
+        continue;
+      if (d->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
+          d->TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive))
+        continue;
+    }
+    // The server fills an identity and a computed default itself.
+    if (isNull &&
+        (d->AutoType == atAutoInc || d->AutoType == atIdentity || d->AutoType == atComputed))
+      continue;
+    Columns << ProcessFieldIdent(GetFieldColumnName(d));
+    Values << (isNull ? kNull : FieldValueToSql(FieldValueText(d, Record), d));
+  }
+}
+
+bool TZDataset::WaitsForServerIdentity(const QString &TableName, const TRecordData *Record) {
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (d->AutoType == atAutoInc && SameText(GetFieldTableName(d), TableName) &&
+        FSqlBuffer->GetFieldNull(d, Record))
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int First) {
+  // Well below the smallest packet size a server accepts by default.
+  constexpr int MaxBatchText = 1 << 20;
+  std::vector<std::pair<PRecordData, PRecordData>> rows;
+  const TZTableInfo *table = TargetTable();
+  if (!table)
+    return rows;
+  const QString name = table->Name();
+  QStringList firstColumns;
+  QString sql;
+  for (int i = First; i < FCacheBuffer->Count() && sql.size() < MaxBatchText; ++i) {
+    const PRecordData copy = FCacheBuffer->GetItem(i);
+    if (copy->RecordType != ztInserted)
+      break;
+    const int livePos = FSqlBuffer->SafeIndexOfIndex(copy->Index);
+    if (livePos < 0)
+      break;
+    const PRecordData live = FSqlBuffer->GetItem(livePos);
+    // A row whose identity the server gives reads it back on its own.
+    if (WaitsForServerIdentity(name, live))
+      break;
+    QStringList columns, values;
+    InsertParts(name, live, columns, values);
+    if (columns.isEmpty())
+      break;
+    if (rows.empty()) {
+      firstColumns = columns;
+      sql = QStringLiteral("INSERT INTO ") + QuotedTableName(table) + QStringLiteral(" (") +
+            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+    } else if (columns != firstColumns) {
+      break;
+    } else {
+      sql += QStringLiteral(", ");
+    }
+    sql += u'(' + values.join(QStringLiteral(", ")) + u')';
+    rows.emplace_back(copy, live);
+  }
+  if (rows.size() < 2)
+    return {};
+  try {
+    FTransact->ExecSql(sql);
+  } catch (const EDatabaseError &) {
+    return {};
+  }
+  return rows;
+}
+
 void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord) {
   const TZTableInfo *table = TargetTable();
   if (!table)
@@ -871,25 +983,7 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
     }
   } else if (OldRecord->RecordType == ztInserted) {
     QStringList columns, values;
-    for (int i = 0; i < fields->Count(); ++i) {
-      const PFieldDesc d = fields->GetItem(i);
-      if (d->ReadOnly || !SameText(GetFieldTableName(d), name))
-        continue;
-      const bool isNull = FSqlBuffer->GetFieldNull(d, NewRecord);
-      if (isNull && !d->Default.isEmpty()) {
-        if (!HasOption(doAutoFillDefs))
-          continue;
-        if (d->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
-            d->TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive))
-          continue;
-      }
-      // The server fills an identity and a computed default itself.
-      if (isNull &&
-          (d->AutoType == atAutoInc || d->AutoType == atIdentity || d->AutoType == atComputed))
-        continue;
-      columns << ProcessFieldIdent(GetFieldColumnName(d));
-      values << (isNull ? kNull : FieldValueToSql(FieldValueText(d, NewRecord), d));
-    }
+    InsertParts(name, NewRecord, columns, values);
     if (!columns.isEmpty())
       sql = QStringLiteral("INSERT INTO ") + quoted + QStringLiteral(" (") +
             columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +

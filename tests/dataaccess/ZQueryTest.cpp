@@ -230,6 +230,44 @@ TEST(ZQuery, CachedUpdatesApplyInOneGoOrCancelWithNothingSent) {
   EXPECT_FALSE(f.query.UpdatesPending());
 }
 
+TEST(ZQuery, CachedNewRowsGoInTogetherAndARefusedRowIsNamed) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE nr (id INT PRIMARY KEY, name VARCHAR(20))"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO nr VALUES (3, 'x')"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "nr");
+  f.query.SetCachedUpdates(true);
+  f.query.SetSql("SELECT * FROM nr ORDER BY id");
+  f.query.Open();
+  auto Add = [&](int id) {
+    f.query.Append();
+    f.query.FieldByName("id")->SetAsInteger(id);
+    f.query.FieldByName("name")->SetAsString(QStringLiteral("n'%1").arg(id));
+    f.query.Post();
+  };
+  Add(1);
+  Add(2);
+  f.query.ApplyUpdates();
+  f.query.CommitUpdates();
+  ASSERT_EQ(seen.starting("INSERT").size(), 1);
+  EXPECT_EQ(seen.starting("INSERT")[0],
+            QStringLiteral("INSERT INTO `%1`.`nr` (`id`, `name`) VALUES (1, 'n''1'), (2, 'n''2')")
+                .arg(db.Name()));
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(name ORDER BY id) FROM nr"), QStringLiteral("n'1,n'2,x"));
+
+  // The batch is refused for its second row: the rows go again one by one,
+  // the first is written and the error is the second one's.
+  Add(4);
+  Add(3);
+  Add(5);
+  EXPECT_TRUE(ErrorOf([&] { f.query.ApplyUpdates(); }).contains("Duplicate entry '3'"));
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM nr"), QStringLiteral("1,2,3,4"));
+  EXPECT_TRUE(f.query.UpdatesPending());
+  // The first batch, the refused one, row 4 and row 3.
+  EXPECT_EQ(seen.starting("INSERT").size(), 5);
+}
+
 // A value that ends a literal early when backslashes are escaped for the
 // wrong mode: the WHERE of the UPDATE would match every row.
 TEST(ZQuery, EditsDeletesAndLocatesEscapeForTheSessionsSqlMode) {
