@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -230,21 +231,64 @@ bool splitDecimal(const QString &Text, DecimalParts &parts) {
 // The server's literal text of a date, time or date-time value; empty when
 // the value is none. Texts in the server's forms are kept as they are (zero
 // dates, hours beyond a day and six fraction digits included).
+// The server's literal forms, checked by hand: this runs for every date
+// and time value a dataset reads.
+bool isDigits(QStringView s, qsizetype from, qsizetype n) {
+  if (from < 0 || n < 0 || from + n > s.size())
+    return false;
+  for (qsizetype i = from; i < from + n; ++i)
+    if (!s[i].isDigit())
+      return false;
+  return true;
+}
+
+// After "hh:nn": nothing, or ":ss" and then nothing or "." and 1 to 6 digits.
+bool isSecondsTail(QStringView s, qsizetype p) {
+  if (p == s.size())
+    return true;
+  if (s[p] != u':' || !isDigits(s, p + 1, 2))
+    return false;
+  p += 3;
+  if (p == s.size())
+    return true;
+  const qsizetype n = s.size() - p - 1;
+  return s[p] == u'.' && n >= 1 && n <= 6 && isDigits(s, p + 1, n);
+}
+
+// yyyy-mm-dd
+bool isDateForm(QStringView s) {
+  return s.size() == 10 && isDigits(s, 0, 4) && s[4] == u'-' && isDigits(s, 5, 2) && s[7] == u'-' &&
+         isDigits(s, 8, 2);
+}
+
+// [-]h[h[h]]:nn[:ss[.f]]
+bool isTimeForm(QStringView s) {
+  qsizetype p = s.startsWith(u'-') ? 1 : 0;
+  const qsizetype start = p;
+  while (p < s.size() && p - start < 4 && s[p].isDigit())
+    ++p;
+  const qsizetype hours = p - start;
+  return hours >= 1 && hours <= 3 && p < s.size() && s[p] == u':' && isDigits(s, p + 1, 2) &&
+         isSecondsTail(s, p + 3);
+}
+
+// yyyy-mm-dd hh:nn[:ss[.f]] (or with "T")
+bool isDateTimeForm(QStringView s) {
+  return s.size() >= 16 && isDateForm(s.left(10)) && (s[10] == u' ' || s[10] == u'T') &&
+         isDigits(s, 11, 2) && s[13] == u':' && isDigits(s, 14, 2) && isSecondsTail(s, 16);
+}
+
 QString dateTimeText(const QVariant &Value, TFieldType Type) {
-  static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-  static const QRegularExpression time(
-      QStringLiteral("^-?\\d{1,3}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
-  static const QRegularExpression dateTime(
-      QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,6})?)?$"));
   auto withMs = [](const QTime &t) {
     return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
   };
   if (isTextVariant(Value)) {
     const QString text = Value.toString().trimmed();
-    const QRegularExpression &form = Type == ftDate ? date : (Type == ftTime ? time : dateTime);
-    if (form.match(text).hasMatch())
+    if (Type == ftDate   ? isDateForm(text)
+        : Type == ftTime ? isTimeForm(text)
+                         : isDateTimeForm(text))
       return text;
-    if (Type == ftDateTime && date.match(text).hasMatch())
+    if (Type == ftDateTime && isDateForm(text))
       return text + QStringLiteral(" 00:00:00");
   }
   TDateTime value = 0;
@@ -1043,6 +1087,56 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
     return; // nothing stored; the null byte stays as it is
   }
   block[0] = 0;
+}
+
+bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                   PRecordData RecordData) {
+  if (!RecordData || Text.isEmpty())
+    return false;
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  const char *begin = Text.data(), *end = Text.data() + Text.size();
+  const TFieldType type = FieldDesc->FieldType;
+  switch (type) {
+  case ftSmallint:
+  case ftInteger:
+  case ftWord:
+  case ftAutoInc:
+  case ftLargeint: {
+    int64_t v = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, v);
+    if (ec != std::errc() || ptr != end)
+      return false;
+    if (type == ftInteger) {
+      if (v < INT32_MIN || v > INT32_MAX)
+        return false;
+      store<int32_t>(block + 1, int32_t(v));
+    } else if (type == ftSmallint) {
+      if (v < -32768 || v > 32767)
+        return false;
+      store<int16_t>(block + 1, int16_t(v));
+    } else if (type == ftWord) {
+      if (v < 0 || v > 65535)
+        return false;
+      store<uint16_t>(block + 1, uint16_t(v));
+    } else {
+      store<int64_t>(block + 1, v);
+    }
+    break;
+  }
+  case ftFloat:
+  case ftCurrency: {
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, d);
+    if (ec != std::errc() || ptr != end || !std::isfinite(d))
+      return false;
+    store<double>(block + 1, d);
+    break;
+  }
+  default:
+    return false;
+  }
+  block[0] = 0;
+  return true;
 }
 
 void TSqlBuffer::SetFieldValue(const TFieldDesc *FieldDesc, const QVariant &Value,

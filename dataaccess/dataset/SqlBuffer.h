@@ -13,6 +13,7 @@
 #include "dataaccess/dataset/SqlFields.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -103,6 +104,11 @@ public:
   // that cannot be stored raises EConvertError and leaves the column as it was.
   QVariant GetFieldValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
   void SetFieldValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
+  // A number column's value from the server's text of it, stored without a
+  // variant on the way. False (nothing stored) for other columns and for a
+  // text that is not plainly a number in the column's range: the general
+  // way decides then.
+  bool StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
   // Values as SQL-ready text.
   virtual QString GetField(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
   virtual void SetField(const TFieldDesc *FieldDesc, const QString &Value, PRecordData RecordData);

@@ -80,7 +80,73 @@ bool TZMySqlDateTimeField::IsZeroText(const QString &Text) const {
   return true;
 }
 
+namespace {
+
+// The server's own forms, read without the general scanner: "yyyy-mm-dd",
+// "yyyy-mm-dd hh:nn:ss[.f]" and "hh:nn:ss[.f]" (no sign, fields in range).
+// False for anything else, which the general scanner then reads.
+bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
+  int p = 0;
+  auto digits = [&](int n, int &out) {
+    out = 0;
+    for (int i = 0; i < n; ++i, ++p) {
+      if (p >= s.size() || s[p] < u'0' || s[p] > u'9')
+        return false;
+      out = out * 10 + (s[p].unicode() - '0');
+    }
+    return true;
+  };
+  auto expect = [&](char16_t c) { return p < s.size() && s[p++] == c; };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, fractions = 0;
+  if (type != ftTime) {
+    if (!digits(4, year) || !expect(u'-') || !digits(2, month) || !expect(u'-') ||
+        !digits(2, day) || month < 1 || month > 12 || day < 1 || day > 31)
+      return false;
+    if (type == ftDate) {
+      if (p != s.size())
+        return false;
+      value = EmptySqlDateTime;
+      value.Year = int16_t(year);
+      value.Month = uint8_t(month);
+      value.Day = uint8_t(day);
+      return true;
+    }
+    if (!expect(u' '))
+      return false;
+  }
+  if (!digits(2, hour) || !expect(u':') || !digits(2, minute) || !expect(u':') ||
+      !digits(2, second) || hour > 23 || minute > 59 || second > 59)
+    return false;
+  if (p < s.size()) {
+    if (!expect(u'.'))
+      return false;
+    int n = 0;
+    for (; p < s.size() && n < 9; ++p, ++n) {
+      if (s[p] < u'0' || s[p] > u'9')
+        return false;
+      fractions = fractions * 10 + (s[p].unicode() - '0');
+    }
+    if (n == 0 || p != s.size())
+      return false;
+    for (; n < 9; ++n)
+      fractions *= 10;
+  }
+  value = EmptySqlDateTime;
+  value.Year = int16_t(year);
+  value.Month = uint8_t(month);
+  value.Day = uint8_t(day);
+  value.Hour = int16_t(hour);
+  value.Minute = int8_t(minute);
+  value.Second = int8_t(second);
+  value.Fractions = fractions;
+  return true;
+}
+
+} // namespace
+
 bool TZMySqlDateTimeField::ParseText(const QString &Text, TSqlDateTime &Value) const {
+  if (ParseServerForm(Text, FDataType, Value))
+    return true;
   Value = EmptySqlDateTime;
   const QString t = Text.trimmed();
   if (t.isEmpty())

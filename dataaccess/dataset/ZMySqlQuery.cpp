@@ -615,7 +615,7 @@ void TZCustomMySqlDataset::FetchNextRecord() {
       PlatformToBuffer(d, q->FieldBytes(i), record);
     } else if (linuxBreaks && (d->FieldType == ftWideString || d->FieldType == ftWideMemo)) {
       StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), record);
-    } else {
+    } else if (!buffer->StoreServerNumber(d, q->FieldView(i), record)) {
       StoreServerText(d, q->Field(i), record);
     }
   }

@@ -1164,15 +1164,20 @@ bool TDirMySqlQuery::FieldIsNull(int FieldNum) {
 }
 
 QByteArray TDirMySqlQuery::FieldPlain(int FieldNum) {
+  return FieldView(FieldNum).toByteArray();
+}
+
+QByteArrayView TDirMySqlQuery::FieldView(int FieldNum) {
   if (!FRow || FieldNum < 0 || FieldNum >= FieldCount() || !FRow[FieldNum])
-    return QByteArray();
-  const int len = FFieldLengths ? static_cast<int>(FFieldLengths[FieldNum])
-                                : static_cast<int>(qstrlen(FRow[FieldNum]));
-  return QByteArray(FRow[FieldNum], len);
+    return QByteArrayView();
+  return QByteArrayView(FRow[FieldNum], FFieldLengths ? qsizetype(FFieldLengths[FieldNum])
+                                                      : qsizetype(qstrlen(FRow[FieldNum])));
 }
 
 QString TDirMySqlQuery::Field(int FieldNum) {
-  return ToUnicode(FieldPlain(FieldNum));
+  // Decoded from the row itself, without a copy of its bytes first.
+  const QByteArrayView bytes = FieldView(FieldNum);
+  return ToUnicode(QByteArray::fromRawData(bytes.data(), bytes.size()));
 }
 
 QByteArray TDirMySqlQuery::FieldBytes(int FieldNum) {

@@ -194,6 +194,9 @@ public:
   QString Field(int FieldNum) override;
   QByteArray FieldBytes(int FieldNum) override;
   QByteArray FieldPlain(int FieldNum) override;
+  // The value's bytes in the row itself (valid until the next move); empty
+  // for NULL.
+  QByteArrayView FieldView(int FieldNum);
   const char *FieldBuffer(int FieldNum) override;
   QString StringToSql(const QString &Value) override;
   // The escaping of the session the query runs on.

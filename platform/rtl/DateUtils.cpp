@@ -105,7 +105,10 @@ public:
       switch (token.unicode()) {
       case 'Y': {
         const int n = count();
-        FOut += n <= 2 ? Padded(std::abs(FFields.Year % 100), 2) : Padded(FFields.Year, 4);
+        if (n <= 2)
+          Put(std::abs(FFields.Year % 100), 2);
+        else
+          Put(FFields.Year, 4);
         break;
       }
       case 'G': // the Gregorian calendar has no era names of its own
@@ -114,15 +117,17 @@ public:
       case 'E': {
         const int n = count();
         if (FOptions.EraYear)
-          FOut += n <= 1 ? QString::number(FFields.Year) : Padded(FFields.Year, 2);
+          Put(FFields.Year, n <= 1 ? 0 : 2);
+        else if (n <= 2)
+          Put(std::abs(FFields.Year % 100), 2);
         else
-          FOut += n <= 2 ? Padded(std::abs(FFields.Year % 100), 2) : Padded(FFields.Year, 4);
+          Put(FFields.Year, 4);
         break;
       }
       case 'M': {
         const int n = count();
         if (n <= 2)
-          FOut += Padded(FFields.Month, n);
+          Put(FFields.Month, n);
         else if (FFields.Month >= 1 && FFields.Month <= 12)
           FOut += NameAt(n == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
                          FFields.Month - 1);
@@ -131,7 +136,7 @@ public:
       case 'D': {
         const int n = count();
         if (n <= 2)
-          FOut += Padded(FFields.Day, n);
+          Put(FFields.Day, n);
         else if (n == 3)
           FOut += DayName(false);
         else if (n == 4)
@@ -152,32 +157,32 @@ public:
           else if (h > 12 && h < 24)
             h -= 12;
         }
-        FOut += Padded(h, FOptions.HoursOfDay ? std::min(n, 2) : n > 2 && FNegative ? n - 1 : n);
+        Put(h, FOptions.HoursOfDay ? std::min(n, 2) : n > 2 && FNegative ? n - 1 : n);
         break;
       }
       case 'N': {
         const int n = count();
         CheckSign();
-        FOut += Padded(FMinute, std::min(n, 2));
+        Put(FMinute, std::min(n, 2));
         break;
       }
       case 'S': {
         const int n = count();
         CheckSign();
-        FOut += Padded(FSecond, std::min(n, 2));
+        Put(FSecond, std::min(n, 2));
         break;
       }
       case 'Z': {
         const int n = std::min(count(), 9);
         CheckSign();
         if (FOptions.Milliseconds) {
-          FOut += Padded(FFractions / 1000000, n <= 1 ? 1 : 3);
+          Put(FFractions / 1000000, n <= 1 ? 1 : 3);
           break;
         }
         qint64 divisor = 1;
         for (int i = n; i < 9; ++i)
           divisor *= 10;
-        FOut += Padded(FFractions / divisor, n);
+        Put(FFractions / divisor, n);
         break;
       }
       case 'T': {
@@ -250,6 +255,23 @@ public:
   const QString &Result() const { return FOut; }
 
 private:
+  // The number with zeros before it up to `digits` digits.
+  void Put(qint64 value, int digits) {
+    if (value < 0) {
+      FOut += Padded(value, digits);
+      return;
+    }
+    char buffer[24];
+    int n = 0;
+    do {
+      buffer[sizeof buffer - 1 - n++] = char('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    for (int zeros = digits - n; zeros > 0; --zeros)
+      FOut += QLatin1Char('0');
+    FOut += QLatin1StringView(buffer + sizeof buffer - n, n);
+  }
+
   // The hour is on the 12-hour clock when the first unquoted A after it,
   // met before the next H, starts an AM/PM element.
   static bool Uses12HourClock(const QString &format, int p) {
