@@ -8,11 +8,18 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 
+#include <malloc.h>
 #include <mysql.h>
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace bench {
 
@@ -63,17 +70,19 @@ inline bool readServer() {
   return true;
 }
 
-// A table t of gServer.rows rows: INT key, BIGINT, DOUBLE, VARCHAR, DATETIME.
-inline void prepareTable() {
+// A table t of gServer.rows rows (or none): INT key, VARCHAR(40),
+// DECIMAL(12,2), DATETIME.
+inline void prepareTable(bool fill = true) {
   MYSQL *m = connectRaw(QByteArray());
   run(m, "CREATE DATABASE IF NOT EXISTS `" + gServer.database + "`");
   run(m, "USE `" + gServer.database + "`");
   run(m, "DROP TABLE IF EXISTS t");
-  run(m, "CREATE TABLE t (id INT PRIMARY KEY, a BIGINT, b DOUBLE, c VARCHAR(32), d DATETIME) "
+  run(m, "CREATE TABLE t (id INT PRIMARY KEY, c VARCHAR(40), m DECIMAL(12,2), d DATETIME) "
          "ENGINE=InnoDB CHARACTER SET utf8mb4");
-  run(m, "INSERT INTO t SELECT seq, seq * 1000003, seq / 7, CONCAT('row ', seq), "
-         "'2024-01-01 00:00:00' + INTERVAL seq SECOND FROM seq_1_to_" +
-             QByteArray::number(static_cast<qlonglong>(gServer.rows)));
+  if (fill)
+    run(m, "INSERT INTO t SELECT seq, CONCAT('row ', seq, ' of the table'), seq / 7, "
+           "'2024-01-01 00:00:00' + INTERVAL seq SECOND FROM seq_1_to_" +
+               QByteArray::number(static_cast<qlonglong>(gServer.rows)));
   mysql_close(m);
 }
 
@@ -81,6 +90,66 @@ inline void dropTable() {
   MYSQL *m = connectRaw(QByteArray());
   run(m, "DROP DATABASE IF EXISTS `" + gServer.database + "`");
   mysql_close(m);
+}
+
+// Resident memory in kB: the current value (VmRSS) or the peak since the
+// last reset (VmHWM).
+inline long statusKb(const char *key) {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray prefix = QByteArray(key) + ':';
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.startsWith(prefix))
+      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// Time and added peak memory of one measured run. Freed memory is given
+// back first, so that an earlier run's free lists do not hide what this run
+// needs.
+class Measure {
+public:
+  Measure() {
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+      f.write("5");
+    f.close();
+    FBefore = statusKb("VmRSS");
+    FStart = std::chrono::steady_clock::now();
+  }
+  // Records the run under a name for the ratios printed at the end.
+  void Done(benchmark::State &state, const std::string &name) {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+    const double mb = static_cast<double>(statusKb("VmHWM") - FBefore) / 1024.0;
+    state.counters["peak_rss_mb"] = mb;
+    Figures()[name] = {seconds, mb};
+  }
+  struct Figure {
+    double seconds = 0, peakMb = 0;
+  };
+  static std::map<std::string, Figure> &Figures() {
+    static std::map<std::string, Figure> figures;
+    return figures;
+  }
+
+private:
+  long FBefore = 0;
+  std::chrono::steady_clock::time_point FStart;
+};
+
+// "what: 1.23x the time, 1.05x the memory of peer" for two recorded runs.
+inline void printRatio(const std::string &what, const std::string &peer) {
+  const auto &f = Measure::Figures();
+  if (!f.count(what) || !f.count(peer) || f.at(peer).seconds <= 0)
+    return;
+  const Measure::Figure a = f.at(what), b = f.at(peer);
+  std::printf("ratio %s / %s: time %.2fx (%.3f s / %.3f s), peak memory %.2fx (%.1f MB / %.1f "
+              "MB)\n",
+              what.c_str(), peer.c_str(), a.seconds / b.seconds, a.seconds, b.seconds,
+              b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0, a.peakMb, b.peakMb);
 }
 
 } // namespace bench

@@ -1,12 +1,25 @@
 // Reading delimited text: the CSV parser alone and the whole text import
 // (parser, import row, value rules) into a destination that only counts.
 // The file is 1 GB (TESSALY_BENCH_CSV_MB changes it; the smoke run uses 1 MB).
+//
+// Then the import into a server table through the MySQL dataset (cached
+// updates applied and committed in blocks, as the import asks), beside
+// LOAD DATA LOCAL INFILE of the same file; the ratio is printed at the end.
+// It uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD and
+// TESSALY_BENCH_ROWS rows (default 1000000; 1000 for the smoke run), and is
+// skipped without a server.
 
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "importlib/Infeed3ASCII.h"
 #include "importlib/Infeed3CSVClasses.h"
 
+#include "bench/BenchServer.h"
+
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,6 +107,182 @@ void BM_TextImport(benchmark::State &state) {
 }
 BENCHMARK(BM_TextImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The import's view of a dataset of the data-access layer.
+class TDatasetDestination : public TInfeedDataSet {
+public:
+  explicit TDatasetDestination(TDataSet *DataSet) : FDataSet(DataSet) {}
+  int FieldCount() const override { return FDataSet->FieldCount(); }
+  QString FieldName(int Index) const override { return Field(Index)->FieldName(); }
+  TInfeedFieldType FieldType(int Index) const override { return Field(Index)->DataType(); }
+  int FindField(const QString &Name) const override {
+    const TField *f = FDataSet->FindField(Name);
+    return f ? FDataSet->Fields()->IndexOf(f) : -1;
+  }
+  TInfeedDataSetState State() const override {
+    switch (FDataSet->State()) {
+    case dsInsert:
+      return TInfeedDataSetState::dsInsert;
+    case dsEdit:
+      return TInfeedDataSetState::dsEdit;
+    case dsInactive:
+      return TInfeedDataSetState::dsInactive;
+    default:
+      return TInfeedDataSetState::dsBrowse;
+    }
+  }
+  void Append() override { FDataSet->Append(); }
+  void Insert() override { FDataSet->Insert(); }
+  void Edit() override { FDataSet->Edit(); }
+  void Delete() override { FDataSet->Delete(); }
+  void Post() override { FDataSet->Post(); }
+  void Cancel() override { FDataSet->Cancel(); }
+  QVariant FieldValue(int Index) const override { return Field(Index)->AsVariant(); }
+  void SetFieldValue(int Index, const QVariant &Value) override {
+    Field(Index)->SetAsVariant(Value);
+  }
+  bool Locate(const QString &KeyFields, const QVariant &KeyValues, bool CaseInsensitive) override {
+    return FDataSet->Locate(KeyFields, KeyValues, CaseInsensitive ? loCaseInsensitive : 0);
+  }
+
+private:
+  TField *Field(int Index) const { return FDataSet->Fields()->Fields(Index); }
+  TDataSet *FDataSet;
+};
+
+// A CSV file of the benchmark table's rows: id,text,amount,date-time.
+QString TableCsv() {
+  static const QString path = [] {
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("tessaly-bench-table-%1.csv").arg(bench::gServer.rows));
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      QByteArray block;
+      for (long i = 1; i <= bench::gServer.rows; ++i) {
+        block += QByteArray::number(static_cast<qlonglong>(i)) + ",\"row " +
+                 QByteArray::number(static_cast<qlonglong>(i)) + " of the table\"," +
+                 QByteArray::number(static_cast<qlonglong>(i % 100000)) + ".25,2024-01-01 " +
+                 QByteArray::number(static_cast<qlonglong>(10 + i % 14)) + ":30:00\n";
+        if (block.size() > (1 << 20)) {
+          f.write(block);
+          block.clear();
+        }
+      }
+      f.write(block);
+    }
+    return file;
+  }();
+  return path;
+}
+
+bool gHaveServer = false;
+
+void EmptyTable() {
+  MYSQL *m = bench::connectRaw(bench::gServer.database);
+  bench::run(m, "DELETE FROM t");
+  mysql_close(m);
+}
+
+void BM_LoadDataLocal(benchmark::State &state) {
+  if (!gHaveServer) {
+    state.SkipWithError("no server (TESSALY_TEST_MYSQL_HOST)");
+    return;
+  }
+  const QByteArray file = TableCsv().toUtf8();
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyTable();
+    state.ResumeTiming();
+    bench::Measure measure;
+    MYSQL *m = mysql_init(nullptr);
+    unsigned on = 1;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &on);
+    if (!mysql_real_connect(m, bench::gServer.host, bench::gServer.user, bench::gServer.password,
+                            bench::gServer.database, bench::gServer.port, nullptr, 0))
+      state.SkipWithError(mysql_error(m));
+    bench::run(m, "LOAD DATA LOCAL INFILE '" + file +
+                      "' INTO TABLE t FIELDS TERMINATED BY ',' OPTIONALLY ENCLOSED BY '\"' "
+                      "LINES TERMINATED BY '\\n'");
+    mysql_close(m);
+    measure.Done(state, "LOAD DATA LOCAL");
+  }
+}
+BENCHMARK(BM_LoadDataLocal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ImportIntoTable(benchmark::State &state) {
+  if (!gHaveServer) {
+    state.SkipWithError("no server (TESSALY_TEST_MYSQL_HOST)");
+    return;
+  }
+  const QString file = TableCsv();
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyTable();
+    state.ResumeTiming();
+    bench::Measure measure;
+    TZMySqlDatabase database;
+    database.SetHost(QString::fromUtf8(bench::gServer.host));
+    database.SetPort(QString::number(bench::gServer.port));
+    database.SetLogin(QString::fromUtf8(bench::gServer.user));
+    database.SetPassword(QString::fromUtf8(bench::gServer.password));
+    database.SetDatabase(QString::fromUtf8(bench::gServer.database));
+    database.SetClientCharset(myctUtf8mb4);
+    TZMySqlTransact transact;
+    transact.SetDatabase(&database);
+    transact.Connect();
+    TZMySqlQuery query;
+    query.SetDatabase(&database);
+    query.SetTransaction(&transact);
+    query.SetRequestLive(true);
+    query.SetCachedUpdates(true);
+    query.SetSql(QStringLiteral("SELECT * FROM t"));
+    query.Open();
+    TDatasetDestination destination(&query);
+    TInfeed3ASCII importer;
+    importer.SetImportDestination(TInfeedDestination::DataSet);
+    importer.SetDataSet(&destination);
+    importer.SetFileName(file);
+    importer.SetComma(',');
+    importer.SetEncoding(TZfdCharsetType::ctUtf8);
+    importer.SetMap({"id=1", "c=2", "m=3", "d=4"});
+    importer.SetAddType(TInfeedAddType::Append);
+    importer.Formats().SetShortDateFormat(QStringLiteral("yyyy-mm-dd"));
+    importer.Formats().SetDateSeparator(u'-');
+    importer.Formats().SetLongTimeFormat(QStringLiteral("hh:nn:ss"));
+    importer.Formats().SetTimeSeparator(u':');
+    importer.SetCommitRecCount(10000);
+    importer.OnNeedCommit = [&](TInfeed3 *) {
+      query.ApplyUpdates();
+      query.CommitUpdates();
+      transact.Commit();
+    };
+    importer.Execute();
+    query.Close();
+    state.counters["rows"] = static_cast<double>(importer.ImportedRecs());
+    state.counters["errors"] = static_cast<double>(importer.ErrorRecs());
+    state.counters["value_errors"] = static_cast<double>(importer.ValueErrorCount());
+    if (importer.ValueErrorCount() > 0)
+      std::fprintf(stderr, "import: %s\n", qPrintable(importer.LastError()));
+    measure.Done(state, "dataset import");
+  }
+}
+BENCHMARK(BM_ImportIntoTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  gHaveServer = qEnvironmentVariableIsSet("TESSALY_TEST_MYSQL_HOST") && bench::readServer();
+  if (gHaveServer) {
+    bench::gServer.database =
+        "bench_import_" + QByteArray::number(QCoreApplication::applicationPid());
+    bench::prepareTable(false);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gHaveServer) {
+    bench::printRatio("dataset import", "LOAD DATA LOCAL");
+    bench::dropTable();
+  }
+  return 0;
+}

@@ -1,6 +1,6 @@
-// Fetching a large result through the MySQL transaction component beside
-// the bare client-library loop over the same table; the ratio of the two
-// is the cost of the component layer.
+// Fetching a large result through the direct layer's MySQL query beside
+// the bare client-library loop over the same table; the ratios printed at
+// the end are the cost of the direct layer.
 //
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them) and TESSALY_BENCH_ROWS rows (default 1000000; 1000 for
@@ -28,6 +28,7 @@ void BareClientLibrary(benchmark::State &state, bool store) {
   MYSQL *m = connectRaw(gServer.database);
   for (auto _ : state) {
     run(m, "DO 1");
+    Measure measure;
     if (mysql_real_query(m, "SELECT * FROM t", 15) != 0)
       state.SkipWithError(mysql_error(m));
     MYSQL_RES *r = store ? mysql_store_result(m) : mysql_use_result(m);
@@ -43,6 +44,7 @@ void BareClientLibrary(benchmark::State &state, bool store) {
     mysql_free_result(r);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = static_cast<double>(rows);
+    measure.Done(state, store ? "C API store" : "C API use");
   }
   mysql_close(m);
 }
@@ -61,6 +63,7 @@ void Component(benchmark::State &state, bool store) {
   TDirMySqlQuery *q = transact.MySqlQueryHandle();
   q->SetStoreResult(store);
   for (auto _ : state) {
+    Measure measure;
     q->SetSql(QStringLiteral("SELECT * FROM t"));
     q->Open();
     if (q->Status() != qsTuplesOk)
@@ -78,15 +81,16 @@ void Component(benchmark::State &state, bool store) {
     q->Close();
     benchmark::DoNotOptimize(chars);
     state.counters["rows"] = static_cast<double>(rows);
+    measure.Done(state, store ? "direct store" : "direct use");
   }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BareClientLibrary, store, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Component, store, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BareClientLibrary, stream, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Component, stream, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareClientLibrary, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Component, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BareClientLibrary, stream, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Component, stream, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -96,6 +100,8 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  printRatio("direct store", "C API store");
+  printRatio("direct use", "C API use");
   dropTable();
   return 0;
 }

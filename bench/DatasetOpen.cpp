@@ -1,6 +1,9 @@
-// Opening a large table through the dataset and reading every field of
-// every row, beside the bare client-library loop over the same table; the
-// ratio of the two is the cost of the dataset layer.
+// Opening a large table through the MySQL dataset and reading every field
+// of every row, beside the bare client-library loops over the same table
+// (mysql_store_result or mysql_use_result, then mysql_fetch_row); the
+// ratios printed at the end are the cost of the dataset layer in time and
+// in peak memory. Each case runs once per repetition, so that its peak
+// memory is its own.
 //
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them) and TESSALY_BENCH_ROWS rows (default 1000000; 1000 for
@@ -18,19 +21,19 @@
 
 #include <mysql.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 namespace {
 
 using namespace bench;
 
-void BareClientLibrary(benchmark::State &state) {
+void BareClientLibrary(benchmark::State &state, bool store) {
   MYSQL *m = connectRaw(gServer.database);
   for (auto _ : state) {
+    Measure measure;
     if (mysql_real_query(m, "SELECT * FROM t", 15) != 0)
       state.SkipWithError(mysql_error(m));
-    MYSQL_RES *r = mysql_store_result(m);
+    MYSQL_RES *r = store ? mysql_store_result(m) : mysql_use_result(m);
     const unsigned columns = mysql_num_fields(r);
     size_t bytes = 0;
     long rows = 0;
@@ -43,45 +46,65 @@ void BareClientLibrary(benchmark::State &state) {
     mysql_free_result(r);
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = static_cast<double>(rows);
+    measure.Done(state, store ? "C API store" : "C API use");
   }
   mysql_close(m);
 }
 
-void Dataset(benchmark::State &state) {
+struct Session {
   TZMySqlDatabase database;
-  database.SetHost(QString::fromUtf8(gServer.host));
-  database.SetPort(QString::number(gServer.port));
-  database.SetLogin(QString::fromUtf8(gServer.user));
-  database.SetPassword(QString::fromUtf8(gServer.password));
-  database.SetDatabase(QString::fromUtf8(gServer.database));
-  database.SetClientCharset(myctUtf8mb4);
   TZMySqlTransact transact;
-  transact.SetDatabase(&database);
-  transact.Connect();
-  TZMySqlQuery query;
-  query.SetDatabase(&database);
-  query.SetTransaction(&transact);
-  query.SetSql(QStringLiteral("SELECT * FROM t"));
+  Session() {
+    database.SetHost(QString::fromUtf8(gServer.host));
+    database.SetPort(QString::number(gServer.port));
+    database.SetLogin(QString::fromUtf8(gServer.user));
+    database.SetPassword(QString::fromUtf8(gServer.password));
+    database.SetDatabase(QString::fromUtf8(gServer.database));
+    database.SetClientCharset(myctUtf8mb4);
+    transact.SetDatabase(&database);
+    transact.Connect();
+  }
+};
+
+// Every field of every row read as the grid shows it (its text).
+void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name) {
+  Session session;
   for (auto _ : state) {
-    query.Open();
-    const int columns = query.FieldCount();
+    Measure measure;
+    auto query = std::make_unique<TZMySqlQuery>();
+    query->SetDatabase(&session.database);
+    query->SetTransaction(&session.transact);
+    query->SetExtraOptions(options);
+    query->SetSql(QStringLiteral("SELECT * FROM t"));
+    query->Open();
+    const int columns = query->FieldCount();
     size_t chars = 0;
     long rows = 0;
-    for (; !query.Eof(); query.Next()) {
+    for (; !query->Eof(); query->Next()) {
       for (int i = 0; i < columns; ++i)
-        chars += query.Fields()->Fields(i)->AsString().size();
+        chars += query->Fields()->Fields(i)->AsString().size();
       ++rows;
     }
-    query.Close();
+    query->Close();
+    query.reset();
     benchmark::DoNotOptimize(chars);
     state.counters["rows"] = static_cast<double>(rows);
+    measure.Done(state, name);
   }
 }
 
 } // namespace
 
-BENCHMARK(BareClientLibrary)->Unit(benchmark::kMillisecond);
-BENCHMARK(Dataset)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BareClientLibrary, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Dataset, store, MyOpt(moStoreResult), "dataset store")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BareClientLibrary, use, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Dataset, use, 0, "dataset use")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Dataset, use_without_cache, MyOpt(moDontCacheRecords),
+                  "dataset use without cache")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -91,6 +114,9 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  printRatio("dataset store", "C API store");
+  printRatio("dataset use", "C API use");
+  printRatio("dataset use without cache", "C API use");
   dropTable();
   return 0;
 }

@@ -4,7 +4,8 @@
 // current one with moDontCacheRecords), and a use-mode read closed after a few rows
 // (the server's query is stopped, not read to its end). Besides the time,
 // each run reports the peak resident memory it added (peak_rss_mb), measured
-// by resetting the kernel's high-water mark before the run.
+// by resetting the kernel's high-water mark before the run (the fetch
+// benchmark DatasetOpen sets these beside the bare client-library loops).
 //
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them) and TESSALY_BENCH_ROWS rows (default 1000000; 1000 for
@@ -19,36 +20,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
-
-#include <malloc.h>
 
 #include <memory>
 
 namespace {
 
 using namespace bench;
-
-// Resident memory in kB: the current value or the peak since the last reset.
-long StatusKb(const char *key) {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  const QByteArray prefix = QByteArray(key) + ':';
-  for (const QByteArray &line : f.readAll().split('\n'))
-    if (line.startsWith(prefix))
-      return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-// Gives freed memory back first, so that an earlier run's free lists do not
-// hide what this run needs.
-void ResetPeak() {
-  malloc_trim(0);
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly))
-    f.write("5");
-}
 
 struct Session {
   TZMySqlDatabase database;
@@ -68,8 +45,7 @@ struct Session {
 void ReadAll(benchmark::State &state, TZMySqlOptions options, long stopAfter) {
   Session session;
   for (auto _ : state) {
-    ResetPeak();
-    const long before = StatusKb("VmRSS");
+    Measure measure;
     auto query = std::make_unique<TZMySqlQuery>();
     query->SetDatabase(&session.database);
     query->SetTransaction(&session.transact);
@@ -88,7 +64,7 @@ void ReadAll(benchmark::State &state, TZMySqlOptions options, long stopAfter) {
     query.reset();
     benchmark::DoNotOptimize(chars);
     state.counters["rows"] = static_cast<double>(rows);
-    state.counters["peak_rss_mb"] = static_cast<double>(StatusKb("VmHWM") - before) / 1024.0;
+    measure.Done(state, std::to_string(options) + "/" + std::to_string(stopAfter));
   }
 }
 
