@@ -199,26 +199,28 @@ int compareDateTimeText(TFieldType Type, const QByteArray &A, const QByteArray &
 
 struct DecimalParts {
   bool negative = false;
-  QString intDigits;  // no leading zeros
-  QString fracDigits; // no trailing zeros
+  QStringView intDigits;  // no leading zeros
+  QStringView fracDigits; // no trailing zeros
 };
 
-bool splitDecimal(const QString &Text, DecimalParts &parts) {
-  QString t = Text.trimmed();
+// Splits a decimal text in place (the parts look into Text).
+bool splitDecimal(QStringView Text, DecimalParts &parts) {
+  QStringView t = Text.trimmed();
   if (t.startsWith(u'-') || t.startsWith(u'+')) {
     parts.negative = t[0] == u'-';
-    t.remove(0, 1);
+    t = t.mid(1);
   }
-  const int point = t.indexOf(u'.') >= 0 ? t.indexOf(u'.') : t.indexOf(u',');
-  QString i = point < 0 ? t : t.left(point);
-  QString f = point < 0 ? QString() : t.mid(point + 1);
+  const qsizetype point = t.indexOf(u'.') >= 0 ? t.indexOf(u'.') : t.indexOf(u',');
+  QStringView i = point < 0 ? t : t.left(point);
+  QStringView f = point < 0 ? QStringView() : t.mid(point + 1);
   if (i.isEmpty() && f.isEmpty())
     return false;
-  for (const QChar c : i + f)
-    if (c < u'0' || c > u'9')
-      return false;
+  for (QStringView part : {i, f})
+    for (const QChar c : part)
+      if (c < u'0' || c > u'9')
+        return false;
   while (i.startsWith(u'0'))
-    i.remove(0, 1);
+    i = i.mid(1);
   while (f.endsWith(u'0'))
     f.chop(1);
   parts.intDigits = i;
@@ -228,9 +230,6 @@ bool splitDecimal(const QString &Text, DecimalParts &parts) {
   return true;
 }
 
-// The server's literal text of a date, time or date-time value; empty when
-// the value is none. Texts in the server's forms are kept as they are (zero
-// dates, hours beyond a day and six fraction digits included).
 // The server's literal forms, checked by hand: this runs for every date
 // and time value a dataset reads.
 bool isDigits(QStringView s, qsizetype from, qsizetype n) {
@@ -278,6 +277,9 @@ bool isDateTimeForm(QStringView s) {
          isDigits(s, 11, 2) && s[13] == u':' && isDigits(s, 14, 2) && isSecondsTail(s, 16);
 }
 
+// The server's literal text of a date, time or date-time value; empty when
+// the value is none. Texts in the server's forms are kept as they are (zero
+// dates, hours beyond a day and six fraction digits included).
 QString dateTimeText(const QVariant &Value, TFieldType Type) {
   auto withMs = [](const QTime &t) {
     return t.toString(t.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
@@ -313,16 +315,17 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
   DecimalParts parts;
   if (!splitDecimal(Text, parts))
     throw EConvertError(QStringLiteral("'%1' is not a valid decimal").arg(Text));
-  QString digits = parts.intDigits + parts.fracDigits;
-  if (digits.isEmpty())
-    digits = QStringLiteral("0");
-  if (digits.size() > FmtBcdMaxDigits || parts.fracDigits.size() > 63)
+  const qsizetype intCount = parts.intDigits.size();
+  const qsizetype count = std::max<qsizetype>(intCount + parts.fracDigits.size(), 1);
+  if (count > FmtBcdMaxDigits || parts.fracDigits.size() > 63)
     throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
   std::memset(Bcd, 0, FmtBcdDataSize);
-  Bcd[0] = uint8_t(digits.size());
+  Bcd[0] = uint8_t(count);
   Bcd[1] = uint8_t(parts.fracDigits.size()) | (parts.negative ? 0x80 : 0);
-  for (int i = 0; i < digits.size(); ++i) {
-    const uint8_t d = uint8_t(digits[i].unicode() - u'0');
+  // No digits at all is the one digit 0, which the cleared bytes hold.
+  for (qsizetype i = 0; i < intCount + parts.fracDigits.size(); ++i) {
+    const QChar c = i < intCount ? parts.intDigits[i] : parts.fracDigits[i - intCount];
+    const uint8_t d = uint8_t(c.unicode() - u'0');
     Bcd[2 + i / 2] |= (i % 2 == 0) ? uint8_t(d << 4) : d;
   }
 }
@@ -330,22 +333,31 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
 QString BcdToDecimalText(const uint8_t *Bcd) {
   const int precision = std::min<int>(Bcd[0], FmtBcdMaxDigits);
   const int scale = std::min<int>(Bcd[1] & 0x3F, precision);
-  QString digits;
+  char digits[FmtBcdMaxDigits];
+  bool zero = true;
   for (int i = 0; i < precision; ++i) {
     const uint8_t b = Bcd[2 + i / 2];
-    digits += QChar(u'0' + ((i % 2 == 0) ? (b >> 4) : (b & 0x0F)));
+    digits[i] = char('0' + ((i % 2 == 0) ? (b >> 4) : (b & 0x0F)));
+    zero = zero && digits[i] == '0';
   }
-  QString intPart = digits.left(precision - scale);
-  const QString fracPart = digits.mid(precision - scale);
-  while (intPart.size() > 1 && intPart.startsWith(u'0'))
-    intPart.remove(0, 1);
-  if (intPart.isEmpty())
-    intPart = QStringLiteral("0");
-  QString text = fracPart.isEmpty() ? intPart : intPart + u'.' + fracPart;
-  const bool zero = std::none_of(digits.begin(), digits.end(), [](QChar c) { return c != u'0'; });
+  // The integer part without leading zeros (at least "0"), then the fraction.
+  char text[FmtBcdMaxDigits + 3];
+  int n = 0;
   if ((Bcd[1] & 0x80) && !zero)
-    text.prepend(u'-');
-  return text;
+    text[n++] = '-';
+  int first = 0;
+  while (first < precision - scale - 1 && digits[first] == '0')
+    ++first;
+  if (first >= precision - scale)
+    text[n++] = '0';
+  for (int i = first; i < precision - scale; ++i)
+    text[n++] = digits[i];
+  if (scale > 0) {
+    text[n++] = '.';
+    for (int i = precision - scale; i < precision; ++i)
+      text[n++] = digits[i];
+  }
+  return QString::fromLatin1(text, n);
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {
@@ -356,11 +368,13 @@ int CompareDecimalText(const QString &A, const QString &B) {
     return a.negative ? -1 : 1;
   int r = cmp(a.intDigits.size(), b.intDigits.size());
   if (r == 0)
-    r = QString::compare(a.intDigits, b.intDigits);
-  if (r == 0) {
-    const int n = std::max(a.fracDigits.size(), b.fracDigits.size());
-    r = QString::compare(a.fracDigits.leftJustified(n, u'0'), b.fracDigits.leftJustified(n, u'0'));
-    r = cmp(r, 0);
+    r = cmp(a.intDigits.compare(b.intDigits), 0);
+  // Fractions compare as if the shorter had zeros after it.
+  const qsizetype n = std::max(a.fracDigits.size(), b.fracDigits.size());
+  for (qsizetype k = 0; r == 0 && k < n; ++k) {
+    const QChar x = k < a.fracDigits.size() ? a.fracDigits[k] : QChar(u'0');
+    const QChar y = k < b.fracDigits.size() ? b.fracDigits[k] : QChar(u'0');
+    r = cmp(x.unicode(), y.unicode());
   }
   return a.negative ? -r : r;
 }

@@ -17,6 +17,23 @@ namespace {
 
 const QString kNull = QStringLiteral("NULL");
 
+// Digits with an optional sign and decimal point: a number as it is, checked
+// without converting it (this runs for every value of every new row).
+bool IsPlainNumberText(const QString &Text) {
+  qsizetype i = Text.startsWith(u'-') ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c >= u'0' && c <= u'9')
+      digits = true;
+    else if (c == u'.' && !point)
+      point = true;
+    else
+      return false;
+  }
+  return digits;
+}
+
 QString DateTimeText(const QDateTime &d) {
   QString s = d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   if (d.time().msec())
@@ -715,6 +732,8 @@ QString TZDataset::FieldValueToSql(const QString &Value, const TFieldDesc *Field
   case ftLargeint:
   case ftFMTBcd:
   case ftWord: {
+    if (IsPlainNumberText(Value))
+      return Value;
     QString v = Value;
     const int sep = v.indexOf(FormatSettings.DecimalSeparator);
     if (sep >= 0 && FormatSettings.DecimalSeparator != u'.')

@@ -1175,8 +1175,14 @@ QByteArrayView TDirMySqlQuery::FieldView(int FieldNum) {
 }
 
 QString TDirMySqlQuery::Field(int FieldNum) {
-  // Decoded from the row itself, without a copy of its bytes first.
+  // Decoded from the row itself, without a copy of its bytes first. Plain
+  // ASCII reads the same in every character set a client session can have.
   const QByteArrayView bytes = FieldView(FieldNum);
+  unsigned char high = 0;
+  for (const char c : bytes)
+    high |= static_cast<unsigned char>(c);
+  if (!bytes.isEmpty() && high < 0x80)
+    return QString::fromLatin1(bytes.data(), bytes.size());
   return ToUnicode(QByteArray::fromRawData(bytes.data(), bytes.size()));
 }
 

@@ -509,10 +509,21 @@ QString SqlTimeToStr(const TSqlDateTime &value, int digits, const TFormatSetting
 }
 
 QString SqlDateTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
-  // One format, so that the time is written also when it is zero (unlike "c").
-  return SqlDateTimeToString(
-      value, settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings),
-      settings);
+  // One format, so that the time is written also when it is zero (unlike
+  // "c"). It is made again only when the settings or digits change: a grid
+  // asks for it for every value it shows.
+  struct Cache {
+    QString shortDate, longTime, am;
+    int digits = -1;
+    QString format;
+  };
+  thread_local Cache cache;
+  if (cache.digits != digits || cache.shortDate != settings.ShortDateFormat ||
+      cache.longTime != settings.LongTimeFormat || cache.am != settings.TimeAMString) {
+    cache = {settings.ShortDateFormat, settings.LongTimeFormat, settings.TimeAMString, digits,
+             settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings)};
+  }
+  return SqlDateTimeToString(value, cache.format, settings);
 }
 
 bool TryStrToSqlTime(const QString &text, TSqlDateTime &value, const TFormatSettings &settings) {

@@ -79,7 +79,9 @@ class Formatter {
 public:
   Formatter(const TDateTimeFormatFields &fields, const TFormatSettings &settings,
             const TDateTimeFormatOptions &options)
-      : FFields(fields), FSettings(settings), FOptions(options) {}
+      : FFields(fields), FSettings(settings), FOptions(options) {
+    FOut.reserve(40);
+  }
 
   void Append(const QString &format) {
     if (FLevel >= 2)
