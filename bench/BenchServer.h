@@ -4,7 +4,11 @@
 // TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test script sets them)
 // and TESSALY_BENCH_ROWS rows (default 1000000; 1000 for the smoke run of
 // TESSALY_BENCH_SMOKE). The bare client-library helpers let a benchmark set
-// its component beside the plain C API loop over the same rows.
+// its component beside the plain C API loop over the same rows; Measure
+// and printRatio give each run's time and peak memory and their ratios.
+
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -91,6 +95,22 @@ inline void dropTable() {
   run(m, "DROP DATABASE IF EXISTS `" + gServer.database + "`");
   mysql_close(m);
 }
+
+// A session of the data-access layer on the benchmark database.
+struct Session {
+  TZMySqlDatabase database;
+  TZMySqlTransact transact;
+  Session() {
+    database.SetHost(QString::fromUtf8(gServer.host));
+    database.SetPort(QString::number(gServer.port));
+    database.SetLogin(QString::fromUtf8(gServer.user));
+    database.SetPassword(QString::fromUtf8(gServer.password));
+    database.SetDatabase(QString::fromUtf8(gServer.database));
+    database.SetClientCharset(myctUtf8mb4);
+    transact.SetDatabase(&database);
+    transact.Connect();
+  }
+};
 
 // Resident memory in kB: the current value (VmRSS) or the peak since the
 // last reset (VmHWM).

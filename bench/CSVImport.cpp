@@ -219,19 +219,10 @@ void BM_ImportIntoTable(benchmark::State &state) {
     EmptyTable();
     state.ResumeTiming();
     bench::Measure measure;
-    TZMySqlDatabase database;
-    database.SetHost(QString::fromUtf8(bench::gServer.host));
-    database.SetPort(QString::number(bench::gServer.port));
-    database.SetLogin(QString::fromUtf8(bench::gServer.user));
-    database.SetPassword(QString::fromUtf8(bench::gServer.password));
-    database.SetDatabase(QString::fromUtf8(bench::gServer.database));
-    database.SetClientCharset(myctUtf8mb4);
-    TZMySqlTransact transact;
-    transact.SetDatabase(&database);
-    transact.Connect();
+    bench::Session session;
     TZMySqlQuery query;
-    query.SetDatabase(&database);
-    query.SetTransaction(&transact);
+    query.SetDatabase(&session.database);
+    query.SetTransaction(&session.transact);
     query.SetRequestLive(true);
     query.SetCachedUpdates(true);
     query.SetSql(QStringLiteral("SELECT * FROM t"));
@@ -253,7 +244,7 @@ void BM_ImportIntoTable(benchmark::State &state) {
     importer.OnNeedCommit = [&](TInfeed3 *) {
       query.ApplyUpdates();
       query.CommitUpdates();
-      transact.Commit();
+      session.transact.Commit();
     };
     importer.Execute();
     query.Close();

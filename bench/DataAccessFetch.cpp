@@ -50,17 +50,8 @@ void BareClientLibrary(benchmark::State &state, bool store) {
 }
 
 void Component(benchmark::State &state, bool store) {
-  TZMySqlDatabase database;
-  database.SetHost(QString::fromUtf8(gServer.host));
-  database.SetPort(QString::number(gServer.port));
-  database.SetLogin(QString::fromUtf8(gServer.user));
-  database.SetPassword(QString::fromUtf8(gServer.password));
-  database.SetDatabase(QString::fromUtf8(gServer.database));
-  database.SetClientCharset(myctUtf8mb4);
-  TZMySqlTransact transact;
-  transact.SetDatabase(&database);
-  transact.Connect();
-  TDirMySqlQuery *q = transact.MySqlQueryHandle();
+  Session session;
+  TDirMySqlQuery *q = session.transact.MySqlQueryHandle();
   q->SetStoreResult(store);
   for (auto _ : state) {
     Measure measure;

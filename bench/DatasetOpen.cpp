@@ -51,21 +51,6 @@ void BareClientLibrary(benchmark::State &state, bool store) {
   mysql_close(m);
 }
 
-struct Session {
-  TZMySqlDatabase database;
-  TZMySqlTransact transact;
-  Session() {
-    database.SetHost(QString::fromUtf8(gServer.host));
-    database.SetPort(QString::number(gServer.port));
-    database.SetLogin(QString::fromUtf8(gServer.user));
-    database.SetPassword(QString::fromUtf8(gServer.password));
-    database.SetDatabase(QString::fromUtf8(gServer.database));
-    database.SetClientCharset(myctUtf8mb4);
-    transact.SetDatabase(&database);
-    transact.Connect();
-  }
-};
-
 // Every field of every row read as the grid shows it (its text).
 void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name) {
   Session session;

@@ -27,21 +27,6 @@ namespace {
 
 using namespace bench;
 
-struct Session {
-  TZMySqlDatabase database;
-  TZMySqlTransact transact;
-  Session() {
-    database.SetHost(QString::fromUtf8(gServer.host));
-    database.SetPort(QString::number(gServer.port));
-    database.SetLogin(QString::fromUtf8(gServer.user));
-    database.SetPassword(QString::fromUtf8(gServer.password));
-    database.SetDatabase(QString::fromUtf8(gServer.database));
-    database.SetClientCharset(myctUtf8mb4);
-    transact.SetDatabase(&database);
-    transact.Connect();
-  }
-};
-
 void ReadAll(benchmark::State &state, TZMySqlOptions options, long stopAfter) {
   Session session;
   for (auto _ : state) {
