@@ -1,22 +1,25 @@
-// Writing a server table to CSV: the text exporter over a stored result of
-// the direct MySQL layer, beside the server's own client writing the same
-// table with "mariadb -B -e 'SELECT ...' > file". The table has 10^6 rows
+// Writing a server table to CSV: the text exporter over the MySQL dataset
+// (opened and read as a grid shows it), beside the server's own client
+// writing the same table with "mariadb -B -e 'SELECT ...' > file". The table has 10^6 rows
 // (TESSALY_BENCH_EXPORT_ROWS changes it; the smoke run uses 1000). Needs the
 // sandbox server of scripts/test (TESSALY_TEST_MYSQL_*).
 
+#include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "exportlib/core/Outfeed4DataSet.h"
 #include "exportlib/formats/Outfeed4ASCII.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -99,67 +102,22 @@ void DropTable() {
     s.Exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(kDatabase));
 }
 
-// The export's dataset interface over the stored result.
-class ResultField : public IOutfeedField {
-public:
-  ResultField(TDirMySqlQuery *q, int i) : Q(q), I(i), Type(q->FieldDataType(i)) {}
-  QString FieldName() const override { return Q->FieldName(I); }
-  TOutfeedFieldType DataType() const override { return Type; }
-  int DisplayWidth() const override { return 20; }
-  int Size() const override { return Q->FieldSize(I); }
-  int DataSize() const override { return 8; }
-  bool IsNull() const override { return Q->FieldIsNull(I); }
-  QVariant Value() const override {
-    if (Q->FieldIsNull(I))
-      return QVariant();
-    const QString text = Q->Field(I);
-    switch (Type) {
-    case ftInteger:
-    case ftLargeint:
-      return text.toLongLong();
-    case ftFloat:
-      return text.toDouble();
-    case ftDate:
-      return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    default:
-      return text;
-    }
-  }
-
-private:
-  TDirMySqlQuery *Q;
-  int I;
-  TOutfeedFieldType Type;
-};
-
-class ResultDataSet : public IOutfeedDataSet {
-public:
-  explicit ResultDataSet(TDirMySqlQuery *q) : Q(q) {
-    for (int i = 0; i < q->FieldCount(); ++i)
-      Fields.push_back(std::make_unique<ResultField>(q, i));
-  }
-  bool Active() const override { return true; }
-  void Open() override {}
-  void Close() override {}
-  int FieldCount() const override { return static_cast<int>(Fields.size()); }
-  IOutfeedField *Field(int i) const override { return Fields.at(i).get(); }
-  IOutfeedField *FindField(const QString &) const override { return nullptr; }
-  bool IsEmpty() const override { return Q->RecordCount() == 0; }
-  int RecordCount() const override { return static_cast<int>(Q->RecordCount()); }
-  void First() override { Q->First(); }
-  void Next() override { Q->Next(); }
-  bool Eof() const override { return Q->GetEof(); }
-  QByteArray GetBookmark() const override { return QByteArray::number(Q->RecNo()); }
-  void GotoBookmark(const QByteArray &b) override { Q->Go(b.toInt()); }
-
-private:
-  TDirMySqlQuery *Q;
-  std::vector<std::unique_ptr<ResultField>> Fields;
-};
-
 const QString kOutput = QDir::temp().filePath(QStringLiteral("tessaly-bench-export.csv"));
 
-void BM_ExportCSV(benchmark::State &state) {
+// The fastest run of each benchmark in seconds, for the ratios printed at
+// the end (the fastest is the least disturbed by other work on the machine).
+double gExportSeconds[2] = {0, 0};
+double gClientSeconds = 0;
+
+void KeepFastest(double &best, const QElapsedTimer &timer) {
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  if (best == 0 || seconds < best)
+    best = seconds;
+}
+
+// The export of the dataset in store mode (the grid's default) or in use
+// mode without keeping the rows read (what an export of a whole table needs).
+void ExportCSV(benchmark::State &state, bool useMode) {
   QString error;
   if (!PrepareTable(error)) {
     state.SkipWithError(error.toUtf8().constData());
@@ -168,23 +126,37 @@ void BM_ExportCSV(benchmark::State &state) {
   Session s(kDatabase);
   qint64 rows = 0;
   for (auto _ : state) {
-    TDirMySqlQuery *q = s.Transact.MySqlQueryHandle();
-    q->SetSql(QStringLiteral("SELECT * FROM t"));
-    q->Open();
-    ResultDataSet source(q);
+    QElapsedTimer timer;
+    timer.start();
+    // The dataset and its fields, as a grid shows the table.
+    TZMySqlQuery query;
+    query.SetDatabase(&s.Database);
+    query.SetTransaction(&s.Transact);
+    query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
+    query.SetSql(QStringLiteral("SELECT * FROM t"));
+    query.Open();
+    TOutfeedDBDataSet source(&query);
     TOutfeed4ASCII exporter;
     exporter.SetDataSet(&source);
     exporter.SetExportType(etCSV);
     exporter.SetCSVComma(u',');
     exporter.SetFileName(kOutput);
     exporter.Execute();
-    rows += source.RecordCount();
-    q->Close();
+    rows += exporter.RecordCounter();
+    query.Close();
+    KeepFastest(gExportSeconds[useMode], timer);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(QFileInfo(kOutput).size());
 }
+void BM_ExportCSV(benchmark::State &state) {
+  ExportCSV(state, false);
+}
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ExportCSVUseMode(benchmark::State &state) {
+  ExportCSV(state, true);
+}
+BENCHMARK(BM_ExportCSVUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClientBatchOutput(benchmark::State &state) {
   QString error;
@@ -194,6 +166,8 @@ void BM_ClientBatchOutput(benchmark::State &state) {
   }
   qint64 rows = 0;
   for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PASSWORD"));
@@ -210,6 +184,7 @@ void BM_ClientBatchOutput(benchmark::State &state) {
       return;
     }
     rows += RowCount();
+    KeepFastest(gClientSeconds, timer);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
@@ -222,6 +197,9 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (gClientSeconds > 0)
+    std::printf("CSV export / client: %.2f in store mode, %.2f in use mode\n",
+                gExportSeconds[0] / gClientSeconds, gExportSeconds[1] / gClientSeconds);
   // With a server at hand, a table that could not be made is a failure.
   QString error;
   const bool failed =

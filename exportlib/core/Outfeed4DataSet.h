@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // The dataset as the export library sees it. The library reads its rows from
 // any dataset that implements these two interfaces: the data-access layer's
@@ -80,6 +82,66 @@ public:
   // Bound controls stop following the cursor during an export.
   virtual void DisableControls() {}
   virtual void EnableControls() {}
+};
+
+// ---------------------------------------------------------------------------
+// A platform dataset as the export reads it
+
+class TOutfeedDBDataSet;
+
+// One field of a platform dataset. Its value comes in the form the export
+// takes: integers, floats and exact decimals as the field holds them, dates
+// and times as Qt values, and a date value that no Qt date holds (the zero
+// date, a month 0) as the text the field shows, so that it is exported as it
+// stands rather than as some other day.
+class TOutfeedDBField : public IOutfeedField {
+public:
+  explicit TOutfeedDBField(TField *field) : FField(field) {}
+  TField *Field() const { return FField; }
+
+  QString FieldName() const override { return FField->FieldName(); }
+  TOutfeedFieldType DataType() const override { return FField->DataType(); }
+  QString DisplayLabel() const override { return FField->DisplayLabel(); }
+  int DisplayWidth() const override { return FField->DisplayWidth(); }
+  int Size() const override { return FField->Size(); }
+  int DataSize() const override { return FField->DataSize(); }
+  int Precision() const override;
+  bool Currency() const override { return FField->DataType() == ftCurrency; }
+  bool Visible() const override { return FField->Visible(); }
+  bool IsNull() const override { return FField->IsNull(); }
+  QVariant Value() const override;
+
+private:
+  TField *FField;
+};
+
+// The export's view of a platform dataset (the data-access layer's MySQL
+// dataset, as a grid shows it, or any other). It follows the dataset's field
+// list when the dataset is opened again with other fields.
+class TOutfeedDBDataSet : public IOutfeedDataSet {
+public:
+  explicit TOutfeedDBDataSet(TDataSet *dataSet) : FDataSet(dataSet) {}
+  TDataSet *DataSet() const { return FDataSet; }
+
+  bool Active() const override { return FDataSet->Active(); }
+  void Open() override { FDataSet->Open(); }
+  void Close() override { FDataSet->Close(); }
+  int FieldCount() const override { return FDataSet->FieldCount(); }
+  IOutfeedField *Field(int index) const override;
+  IOutfeedField *FindField(const QString &name) const override;
+  bool IsEmpty() const override { return FDataSet->IsEmpty(); }
+  int RecordCount() const override { return FDataSet->RecordCount(); }
+  void First() override { FDataSet->First(); }
+  void Next() override { FDataSet->Next(); }
+  bool Eof() const override { return FDataSet->Eof(); }
+  QByteArray GetBookmark() const override { return FDataSet->GetBookmark(); }
+  void GotoBookmark(const QByteArray &bookmark) override { FDataSet->GotoBookmark(bookmark); }
+  void DisableControls() override { FDataSet->DisableControls(); }
+  void EnableControls() override { FDataSet->EnableControls(); }
+
+private:
+  TDataSet *FDataSet;
+  mutable std::vector<std::unique_ptr<TOutfeedDBField>> FFields;
 };
 
 Q_DECLARE_METATYPE(IOutfeedDataSet *)

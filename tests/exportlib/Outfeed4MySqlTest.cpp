@@ -1,9 +1,10 @@
 // An export of a real result set of the sandbox MariaDB, read through the
-// direct MySQL layer.
+// direct MySQL layer and through the MySQL dataset as a grid shows it.
 
 #include "exportlib/formats/Outfeed4ASCII.h"
 
 #include "DirQueryDataSet.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "tests/support/TestServer.h"
@@ -60,6 +61,58 @@ TEST(ExportMySqlResult, WritesTheServerValuesExactly) {
                      "\"1,000,000.00\",\"\",0.00,\"007\",1999-01-31,\"NULL\"\r\n"
                      "1.00,\"Ωμέγα 漢字\",-0.50,\"NULL\",NULL,\"\"\r\n");
   EXPECT_EQ(stream.Bytes(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+}
+
+TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(40), "
+                                   "ratio DOUBLE, amount DECIMAL(12,2), d DATE, dt DATETIME, "
+                                   "tm TIME) CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(
+      db.Exec(QStringLiteral(
+          "SET SESSION sql_mode = ''; INSERT INTO t VALUES "
+          "(1, 'Smith; \"J\"', 0.1, 1234.5, '2026-12-21', '2026-12-21 13:14:15', '-12:30:00'),"
+          "(2, 'Ωμέγα', -1e-7, -0.5, '0000-00-00', '0000-00-00 00:00:00', '100:00:00'),"
+          "(3, NULL, NULL, NULL, NULL, NULL, NULL)")),
+      QString());
+
+  TZMySqlDatabase database;
+  database.SetHost(server.Host);
+  database.SetPort(QString::number(server.Port));
+  database.SetLogin(server.User);
+  database.SetPassword(server.Password);
+  database.SetDatabase(db.Name());
+  database.SetClientCharset(myctUtf8mb4);
+  TZMySqlTransact transact;
+  transact.SetDatabase(&database);
+  transact.Connect();
+  TZMySqlQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transact);
+  query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  query.Open();
+
+  TOutfeedDBDataSet source(&query);
+  TOutfeed4ASCII exporter;
+  exporter.SetDataSet(&source);
+  exporter.SetExportType(etCSV);
+  exporter.SetCSVComma(u',');
+  exporter.Formats()->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+  exporter.Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+  exporter.Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+  exporter.Formats()->SetNULLString(QStringLiteral("NULL"));
+  TMemoryStream stream;
+  exporter.ExportToStream(&stream);
+  // Values no date holds (the zero date, times beyond a day or below zero)
+  // go as the server wrote them.
+  const QString expected = QStringLiteral(
+      "\"id\",\"name\",\"ratio\",\"amount\",\"d\",\"dt\",\"tm\"\r\n"
+      "1,\"Smith; \"\"J\"\"\",0.10,\"1,234.50\",2026-12-21,2026-12-21 13:14:15,-12:30:00\r\n"
+      "2,\"Ωμέγα\",0.00,-0.50,0000-00-00,0000-00-00 00:00:00,100:00:00\r\n"
+      "3,\"NULL\",NULL,NULL,NULL,NULL,NULL\r\n");
+  EXPECT_EQ(stream.Bytes().mid(3).toStdString(), expected.toStdString());
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+#include "exportlib/core/Outfeed4DataSet.h"
+
+#include "platform/rtl/Variants.h"
+
+#include <QDateTime>
+
+int TOutfeedDBField::Precision() const {
+  if (const auto *bcd = dynamic_cast<const TBCDField *>(FField))
+    return bcd->Precision();
+  if (const auto *fmt = dynamic_cast<const TFMTBCDField *>(FField))
+    return fmt->Precision();
+  return 0;
+}
+
+QVariant TOutfeedDBField::Value() const {
+  switch (FField->DataType()) {
+  case ftDate:
+  case ftTime:
+  case ftDateTime:
+  case ftTimeStamp: {
+    const QVariant v = FField->AsVariant();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+      return v;
+    default:
+      return VarIsClear(v) ? QVariant() : QVariant(FField->AsString());
+    }
+  }
+  case ftBytes:
+  case ftVarBytes:
+  case ftBlob:
+  case ftGraphic:
+    return FField->IsNull() ? QVariant() : QVariant(FField->AsBytes());
+  default: {
+    const QVariant v = FField->AsVariant();
+    return VarIsClear(v) ? QVariant() : v;
+  }
+  }
+}
+
+IOutfeedField *TOutfeedDBDataSet::Field(int index) const {
+  if (index < 0 || index >= FDataSet->FieldCount())
+    return nullptr;
+  TField *field = FDataSet->Fields()->Fields(index);
+  if (index >= int(FFields.size()) || FFields[index]->Field() != field) {
+    // The dataset was opened again: its field objects are new.
+    FFields.clear();
+    for (int i = 0; i < FDataSet->FieldCount(); ++i)
+      FFields.push_back(std::make_unique<TOutfeedDBField>(FDataSet->Fields()->Fields(i)));
+  }
+  return FFields[index].get();
+}
+
+IOutfeedField *TOutfeedDBDataSet::FindField(const QString &name) const {
+  const TField *field = FDataSet->FindField(name);
+  return field ? Field(field->Index()) : nullptr;
+}
