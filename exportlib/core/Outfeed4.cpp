@@ -1,16 +1,19 @@
 // The export component, its run, the writer base and the branches.
 
 #include "exportlib/core/Outfeed4.h"
+
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4StrIDs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
+#include <QStringEncoder>
 
 #include <cstdio>
 #include <mutex>
+
+using namespace Outfeed4Common;
 
 namespace {
 
@@ -68,7 +71,22 @@ void TOutfeedWriter::Flush() {
 void TOutfeedWriter::WriteText(const QString &S) {
   if (!FOwner || S.isEmpty())
     return;
-  WriteBytes(EncodeText(S, FOwner->CharsetType()));
+  WriteEncoded(S, FOwner->CharsetType());
+}
+
+void TOutfeedWriter::WriteEncoded(const QString &S, TOutfeedCharsetType charsetType) {
+  if (charsetType != ectUTF8) {
+    WriteBytes(EncodeText(S, charsetType));
+    return;
+  }
+  // Straight into the buffer: the usual case costs no copy of its own.
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  const qsizetype had = FBuffer.size();
+  FBuffer.resize(had + encoder.requiredSpace(S.size()));
+  char *end = encoder.appendToBuffer(FBuffer.data() + had, S);
+  FBuffer.truncate(end - FBuffer.constData());
+  if (FBuffer.size() >= kWriterBufferSize)
+    Flush();
 }
 
 QString TOutfeedWriter::AlignToStr(TOutfeedColAlign value) {
@@ -324,7 +342,6 @@ void TOutfeed4::RunExport() {
       if (FCurrentRecordOnly)
         break;
       src.Next(FRecordCounter);
-      QThread::yieldCurrentThread();
     }
     AfterExportRows();
   };

@@ -379,6 +379,8 @@ public:
   void EmptyLine() { WriteLn(QString()); }
   void CharLine(QChar chr, int count);
   void WriteSignature();
+  // Appends S in the given encoding.
+  void WriteEncoded(const QString &S, TOutfeedCharsetType charsetType);
   // Appends bytes as they are.
   void WriteBytes(const QByteArray &bytes);
   // Hands the buffered bytes to the stream.

@@ -3,9 +3,9 @@
 #include "exportlib/core/Outfeed4.h"
 #include "exportlib/core/Outfeed4Common.h"
 
-#include <QThread>
-
 #include <algorithm>
+
+using namespace Outfeed4Common;
 
 namespace {
 
@@ -626,7 +626,6 @@ void TOutfeedColumns::AutoCalcColWidth(bool allowCaptions, const TOutfeedFormatS
     src.Next(FRecordCounter);
     if (FSettings.OnFetchedRecord)
       FSettings.OnFetchedRecord(FRecordCounter);
-    QThread::yieldCurrentThread();
   }
 }
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cerrno>
 
+namespace Outfeed4Common {
+
 namespace {
 
 // The exact decimal text of an integer value.
@@ -39,12 +41,6 @@ QString IntegerText(const QVariant &v) {
 
 QString FormatOr(const QString &columnFormat, const QString &named) {
   return columnFormat.isEmpty() ? named : columnFormat;
-}
-
-QString FloatText(double value, const TOutfeedFormatSettings &settings) {
-  QString s = QString::number(value, 'g', 15);
-  s.replace(u'.', settings.DecimalSeparator);
-  return s.toUpper();
 }
 
 } // namespace
@@ -98,7 +94,7 @@ QString FieldToText(const IOutfeedField *field, const TOutfeedFormatSettings &se
     return QString::fromUtf8(v.toByteArray());
   case QMetaType::Double:
   case QMetaType::Float:
-    return FloatText(v.toDouble(), settings);
+    return OutfeedFloatText(v.toDouble(), settings);
   case QMetaType::QDate:
     return OutfeedFormatDateTime(QStringLiteral("ddddd"), OutfeedVariantToDateTime(v), settings);
   case QMetaType::QTime:
@@ -157,17 +153,25 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
     const IOutfeedField *field = source.DataSet->Field(column->Number());
     if (!field)
       return;
-    data = field->Value();
     if (field->IsNull()) {
       text = f->NULLString();
       return;
     }
+    data = field->Value();
     if (f->KeepOriginalFormat()) {
       text = FieldToText(field, settings);
       return;
     }
     using F = TOutfeedFieldType;
-    switch (field->DataType()) {
+    const TOutfeedFieldType type = field->DataType();
+    const bool dateType =
+        type == F::ftDate || type == F::ftTime || type == F::ftDateTime || type == F::ftTimeStamp;
+    if (dateType && data.metaType().id() == QMetaType::QString) {
+      // A value no date holds (the zero date, a month 0) goes as its text.
+      text = data.toString();
+      return;
+    }
+    switch (type) {
     case F::ftString:
     case F::ftMemo:
     case F::ftFmtMemo:
@@ -367,9 +371,17 @@ void WideDeleteAt(QString &S, int Index, int Count) {
     S.remove(Index - 1, Count);
 }
 QString WideQuote(const QString &S, QChar Quote) {
-  QString inner = S;
-  inner.replace(Quote, QString(2, Quote));
-  return Quote + inner + Quote;
+  QString out;
+  out.reserve(S.size() + 2);
+  out += Quote;
+  qsizetype from = 0;
+  for (qsizetype at; (at = S.indexOf(Quote, from)) >= 0; from = at + 1) {
+    out += QStringView(S).mid(from, at + 1 - from);
+    out += Quote;
+  }
+  out += QStringView(S).mid(from);
+  out += Quote;
+  return out;
 }
 
 QString ReplaceWideText(const QString &S, const QString &Old, const QString &New, int Flags) {
@@ -737,3 +749,5 @@ QString GetTempFileNameExt(const QString &Prefix, const QString &Ext) {
   }
   return target;
 }
+
+} // namespace Outfeed4Common

@@ -8,6 +8,10 @@
 
 #include <initializer_list>
 
+// The export library's helpers live in a namespace of their own: the import
+// library has helpers of the same names, and the wizards link both.
+namespace Outfeed4Common {
+
 // ---------------------------------------------------------------------------
 // Value conversion
 
@@ -167,3 +171,5 @@ QString GetTempPackageFolder();
 // A new unique temporary file with the given prefix whose name then gets the
 // extension Ext; empty when it cannot be made.
 QString GetTempFileNameExt(const QString &Prefix, const QString &Ext);
+
+} // namespace Outfeed4Common

@@ -7,8 +7,12 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -83,21 +87,8 @@ struct NumberMask {
   }
 };
 
-QStringList SplitSectionsUncached(const QString &format);
-
-// The sections of the masks a thread used last: an export formats every
-// value of a column by the same mask.
+// The sections of a format: its parts between ";" outside quotes.
 QStringList SplitSections(const QString &format) {
-  thread_local QString lastFormat;
-  thread_local QStringList lastSections;
-  if (format != lastFormat || lastSections.isEmpty()) {
-    lastSections = SplitSectionsUncached(format);
-    lastFormat = format;
-  }
-  return lastSections;
-}
-
-QStringList SplitSectionsUncached(const QString &format) {
   QStringList sections;
   QString cur;
   QChar quote;
@@ -120,67 +111,136 @@ QStringList SplitSectionsUncached(const QString &format) {
   return sections;
 }
 
+// A number format taken apart: its sections and their masks.
+struct NumberFormat {
+  QStringList sections;
+  std::vector<NumberMask> masks;
+
+  explicit NumberFormat(const QString &format) : sections(SplitSections(format)) {
+    for (const QString &section : sections)
+      masks.emplace_back(section);
+  }
+  // The section exists and is not empty.
+  bool Has(int index) const { return index < sections.size() && !sections[index].isEmpty(); }
+};
+
+// The parsed form of a format, from a small per-thread cache: an export
+// formats every value of a column by the same few formats, and a format that
+// the settings hold is found by its shared text without comparing it.
+std::shared_ptr<const NumberFormat> ParsedFormat(const QString &format) {
+  using Entry = std::pair<QString, std::shared_ptr<const NumberFormat>>;
+  thread_local std::vector<Entry> cache;
+  for (const Entry &e : cache)
+    if (e.first.constData() == format.constData() && e.first.size() == format.size())
+      return e.second;
+  for (const Entry &e : cache)
+    if (e.first == format)
+      return e.second;
+  if (cache.size() >= 16)
+    cache.erase(cache.begin());
+  cache.emplace_back(format, std::make_shared<const NumberFormat>(format));
+  return cache.back().second;
+}
+
+// The significant digits of a finite, non-zero |value| as its 15-digit form
+// shows them (trailing zeros dropped), and the decimal exponent of the first.
+// For a normal double the shortest text that reads back as the same double
+// has the same digits whenever it has at most 15 (it lies within half a unit
+// of the last of 15 digits), which is nearly always so for the values a
+// server sends; only the others take the slower 15-digit conversion.
+struct SignificantDigits {
+  char digits[15];
+  int count = 0;
+  int exponent = 0;
+
+  explicit SignificantDigits(double a) {
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    if (a < std::numeric_limits<double>::min() || !Take(buf, r.ptr)) {
+      const QByteArray e = QByteArray::number(a, 'e', 14);
+      Take(e.constData(), e.constData() + e.size());
+    }
+    while (count > 1 && digits[count - 1] == '0')
+      --count;
+  }
+
+private:
+  // Reads "d.ddde+XX"; false for more than 15 digits.
+  bool Take(const char *p, const char *end) {
+    count = 0;
+    for (; p < end && *p != 'e'; ++p) {
+      if (*p == '.')
+        continue;
+      if (count == 15)
+        return false;
+      digits[count++] = *p;
+    }
+    exponent = 0;
+    if (p + 1 < end) {
+      const bool minus = p[1] == '-';
+      std::from_chars(p + 2, end, exponent);
+      if (minus)
+        exponent = -exponent;
+    }
+    return true;
+  }
+};
+
 // The absolute value rounded half away from zero to `decimals` decimals, from
-// its 15 significant digits (what the platform shows of a double).
+// its 15 significant digits (what the platform shows of a double): the
+// integer digits without leading zeros and exactly `decimals` fraction digits.
 void RoundedDigits(double value, int decimals, QString &intDigits, QString &fracDigits) {
   intDigits.clear();
-  fracDigits.clear();
   const double a = std::fabs(value);
   if (a == 0 || !std::isfinite(a)) {
     fracDigits = QString(decimals, u'0');
     return;
   }
-  const QString e = QString::number(a, 'e', 14); // d.dddddddddddddde+XX
-  const int ePos = e.indexOf(u'e');
-  QString digits = e.left(1) + e.mid(2, ePos - 2);
-  const int exponent = e.mid(ePos + 1).toInt();
+  const SignificantDigits sig(a);
+  char digits[16];
+  int n = sig.count;
+  std::memcpy(digits, sig.digits, n);
   // digits represent 0.D * 10^(exponent + 1)
-  int pointPos = exponent + 1; // digits before the point
-  int keep = pointPos + decimals;
+  int pointPos = sig.exponent + 1; // digits before the point
+  const int keep = pointPos + decimals;
   if (keep < 0) {
     fracDigits = QString(decimals, u'0');
     return;
   }
-  if (keep < digits.size()) {
-    const bool up = digits[keep] >= u'5';
-    digits.truncate(keep);
+  if (keep < n) {
+    const bool up = digits[keep] >= '5';
+    n = keep;
     if (up) {
-      int k = keep - 1;
-      while (k >= 0) {
-        if (digits[k] == u'9') {
-          digits[k] = u'0';
-          --k;
-        } else {
-          digits[k] = QChar(digits[k].unicode() + 1);
-          break;
-        }
-      }
-      if (k < 0) {
-        digits.prepend(u'1');
+      int k = n - 1;
+      while (k >= 0 && digits[k] == '9')
+        digits[k--] = '0';
+      if (k >= 0) {
+        ++digits[k];
+      } else {
+        std::memmove(digits + 1, digits, n);
+        digits[0] = '1';
+        ++n;
         ++pointPos;
       }
     }
   }
-  // digits now cover pointPos integer digits and some decimals
   if (pointPos > 0) {
-    intDigits = digits.left(pointPos);
-    if (intDigits.size() < pointPos)
-      intDigits += QString(pointPos - intDigits.size(), u'0');
-    fracDigits = digits.mid(pointPos);
-  } else {
-    fracDigits = QString(-pointPos, u'0') + digits;
+    const int take = qMin(pointPos, n);
+    int lead = 0;
+    while (lead < take && digits[lead] == '0')
+      ++lead;
+    if (lead < take) {
+      intDigits = QString::fromLatin1(digits + lead, take - lead);
+      if (pointPos > take)
+        intDigits += QString(pointPos - take, u'0');
+    }
   }
-  if (fracDigits.size() < decimals)
-    fracDigits += QString(decimals - fracDigits.size(), u'0');
-  fracDigits.truncate(decimals);
-  while (intDigits.startsWith(u'0'))
-    intDigits.remove(0, 1);
-}
-
-QString GeneralFloat(double value, const TOutfeedFormatSettings &fs) {
-  QString s = QString::number(value, 'g', 15);
-  s.replace(u'.', fs.DecimalSeparator);
-  return s.toUpper();
+  fracDigits = QString(decimals, Qt::Uninitialized);
+  char16_t *frac = reinterpret_cast<char16_t *>(fracDigits.data());
+  for (int i = 0; i < decimals; ++i) {
+    const int at = pointPos + i;
+    frac[i] = at >= 0 && at < n ? char16_t(digits[at]) : u'0';
+  }
 }
 
 // Lays the digits out by the mask: intDigits without leading zeros,
@@ -193,6 +253,7 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
     intDigits = QString(m.minInt - intDigits.size(), u'0') + intDigits;
 
   QString out;
+  out.reserve(intDigits.size() + intDigits.size() / 3 + fracDigits.size() + 8);
   int placeholder = 0; // integer placeholders seen
   int decSeen = 0;
   bool afterPoint = false;
@@ -254,18 +315,6 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
   return out;
 }
 
-// The parsed mask of a section, from a small per-thread cache.
-NumberMask MaskOf(const QString &section) {
-  thread_local std::vector<std::pair<QString, NumberMask>> cache;
-  for (const auto &[text, mask] : cache)
-    if (text == section)
-      return mask;
-  if (cache.size() >= 16)
-    cache.erase(cache.begin());
-  cache.emplace_back(section, NumberMask(section));
-  return cache.back().second;
-}
-
 bool AllZero(const QString &intDigits, const QString &fracDigits) {
   if (!intDigits.isEmpty())
     return false;
@@ -315,21 +364,52 @@ QChar TOutfeedFormatSettings::ListSeparator() {
   return c.isNull() ? QChar(u',') : c;
 }
 
+QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs) {
+  if (value == 0 || !std::isfinite(value))
+    return QString::number(value, 'g', 15).toUpper();
+  const SignificantDigits sig(std::fabs(value));
+  const QLatin1StringView digits(sig.digits, sig.count);
+  QString s;
+  if (value < 0)
+    s += u'-';
+  // The first `ints` digits, then the point and the others.
+  auto put = [&](int ints) {
+    s += digits.left(ints);
+    if (sig.count > ints) {
+      s += fs.DecimalSeparator;
+      s += digits.mid(ints);
+    }
+  };
+  if (sig.exponent < -4 || sig.exponent >= 15) {
+    put(1);
+    s += sig.exponent < 0 ? u"E-" : u"E+";
+    s += QString::number(std::abs(sig.exponent)).rightJustified(2, u'0');
+  } else if (sig.exponent < 0) {
+    s += u'0';
+    s += fs.DecimalSeparator;
+    s += QString(-sig.exponent - 1, u'0');
+    s += digits;
+  } else {
+    put(sig.exponent + 1);
+    if (sig.count < sig.exponent + 1)
+      s += QString(sig.exponent + 1 - sig.count, u'0');
+  }
+  return s;
+}
+
 QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFormatSettings &fs) {
   if (format.isEmpty() || !std::isfinite(value))
-    return GeneralFloat(value, fs);
-  const QStringList sections = SplitSections(format);
-  int section = 0;
-  if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
-    section = 1;
-  const NumberMask mask = MaskOf(sections[section]);
+    return OutfeedFloatText(value, fs);
+  const std::shared_ptr<const NumberFormat> parsed = ParsedFormat(format);
+  const int section = value < 0 && parsed->Has(1) ? 1 : 0;
+  const NumberMask &mask = parsed->masks[section];
   bool allZero = false;
   QString text = FormatSection(mask, value, fs, allZero);
   if (text.isNull() && mask.intPlaces + mask.decPlaces > 0)
-    return GeneralFloat(value, fs);
-  if (allZero && sections.size() > 2 && !sections[2].isEmpty()) {
+    return OutfeedFloatText(value, fs);
+  if (allZero && parsed->Has(2)) {
     bool dummy = false;
-    return FormatSection(MaskOf(sections[2]), 0.0, fs, dummy);
+    return FormatSection(parsed->masks[2], 0.0, fs, dummy);
   }
   if (value < 0 && section == 0 && !allZero)
     text.prepend(u'-');
@@ -356,13 +436,13 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
   if (format.isEmpty())
     return (negative && !zero ? QStringLiteral("-") : QString()) +
            (zero ? QStringLiteral("0") : digits);
-  const QStringList sections = SplitSections(format);
+  const std::shared_ptr<const NumberFormat> parsed = ParsedFormat(format);
   int section = 0;
-  if (negative && !zero && sections.size() > 1 && !sections[1].isEmpty())
+  if (negative && !zero && parsed->Has(1))
     section = 1;
-  if (zero && sections.size() > 2 && !sections[2].isEmpty())
+  if (zero && parsed->Has(2))
     section = 2;
-  const NumberMask mask = MaskOf(sections[section]);
+  const NumberMask &mask = parsed->masks[section];
   if (mask.scientific)
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   QString text = ApplyMask(mask, digits, QString(mask.decPlaces, u'0'), 0, fs);
@@ -393,8 +473,8 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   if (format.isEmpty())
     return decimalText.trimmed();
-  const QStringList sections = SplitSections(format);
-  if (NumberMask(sections[0]).scientific)
+  const std::shared_ptr<const NumberFormat> parsed = ParsedFormat(format);
+  if (parsed->masks[0].scientific)
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   auto rounded = [&](const NumberMask &m, QString &ints, QString &fracs) {
     ints = intDigits;
@@ -419,13 +499,13 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
     while (ints.startsWith(u'0'))
       ints.remove(0, 1);
   };
-  int section = negative && sections.size() > 1 && !sections[1].isEmpty() ? 1 : 0;
-  const NumberMask mask = MaskOf(sections[section]);
+  const int section = negative && parsed->Has(1) ? 1 : 0;
+  const NumberMask &mask = parsed->masks[section];
   QString ints, fracs;
   rounded(mask, ints, fracs);
   const bool zero = AllZero(ints, fracs);
-  if (zero && sections.size() > 2 && !sections[2].isEmpty()) {
-    const NumberMask zeroMask(sections[2]);
+  if (zero && parsed->Has(2)) {
+    const NumberMask &zeroMask = parsed->masks[2];
     return ApplyMask(zeroMask, QString(), QString(zeroMask.decPlaces, u'0'), 0, fs);
   }
   QString out = ApplyMask(mask, ints, fracs, 0, fs);

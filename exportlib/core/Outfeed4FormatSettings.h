@@ -21,6 +21,10 @@ struct TOutfeedFormatSettings : TFormatSettings {
   static QChar ListSeparator();
 };
 
+// A double in the platform's general form: up to 15 significant digits, the
+// exponent form beyond them ("1.5E+20", "1E-05"), the settings' decimal point.
+QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs);
+
 // Formats a number by a mask ("#,###,##0.00", "0.000E+00", "0;(0);zero", quoted
 // literals) as the platform's float formatting does; values are rounded half
 // away from zero from their 15 significant digits.

@@ -3,7 +3,7 @@
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
 
-#include <QThread>
+using namespace Outfeed4Common;
 
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
@@ -79,7 +79,7 @@ TOutfeedCharsetType TOutfeed4ASCII::WrittenCharsetType() const {
 void TQASCIIWriter::WriteText(const QString &S) {
   if (S.isEmpty())
     return;
-  WriteBytes(EncodeText(S, static_cast<TOutfeed4ASCII *>(Owner())->WrittenCharsetType()));
+  WriteEncoded(S, static_cast<TOutfeed4ASCII *>(Owner())->WrittenCharsetType());
 }
 
 QString TOutfeed4ASCII::CSVField(const QString &text, bool quoteWanted) const {
@@ -175,7 +175,6 @@ bool TOutfeed4ASCII::CountDIFRows() {
       ExportSourceNext();
       if (OnFetchedRecord)
         OnFetchedRecord(this, RecordCounter());
-      QThread::yieldCurrentThread();
     }
     FTotalRowCount = RecordCounter();
     GotoExportSourceBookmark(bookmark);

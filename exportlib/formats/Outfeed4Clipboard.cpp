@@ -2,6 +2,8 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 
+using namespace Outfeed4Common;
+
 TOutfeed4Clipboard::TOutfeed4Clipboard(QObject *AOwner)
     : TOutfeed4Memory(AOwner), FSeparator(GetListSeparator()) {
   SetCharsetType(ectUTF16);

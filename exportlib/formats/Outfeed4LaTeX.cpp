@@ -2,6 +2,8 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 
+using namespace Outfeed4Common;
+
 namespace {
 const QString kCellSeparator = QStringLiteral(" & ");
 }

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+using namespace Outfeed4Common;
+
 namespace {
 
 // Runs an export over the dataset and collects the texts of every row.

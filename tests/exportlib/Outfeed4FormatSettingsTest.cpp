@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <vector>
+
 namespace {
 
 TOutfeedFormatSettings Settings(QChar decimal = u'.', QChar thousand = u',') {
@@ -41,6 +49,96 @@ TEST(OutfeedFormatFloat, FormatsByMask) {
     EXPECT_EQ(OutfeedFormatFloat(QString::fromUtf8(c.format), c.value, Settings()),
               QString::fromUtf8(c.expected))
         << c.format << " " << c.value;
+}
+
+// The general form is the platform's 15-digit form of a double, whichever
+// way its digits are found.
+TEST(OutfeedFormatFloat, GeneralFormIsTheFifteenDigitForm) {
+  const TOutfeedFormatSettings fs = Settings(u',', u'.');
+  auto expected = [](double v) {
+    return QString::number(v, 'g', 15).replace(u'.', u',').toUpper();
+  };
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1,
+                                -1,
+                                0.1,
+                                1e-4,
+                                1e-5,
+                                1.5e-5,
+                                123456789012345.0,
+                                1234567890123456.0,
+                                1234567890123445.0,
+                                999999999999999.0,
+                                9999999999999999.0,
+                                1e15,
+                                1e16,
+                                1e22,
+                                1e23,
+                                9.9999999999999995e22,
+                                1e100,
+                                1.7976931348623157e308,
+                                5e-324,
+                                2.2250738585072014e-308,
+                                0.30000000000000004,
+                                1.0 / 3,
+                                2.0 / 3,
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  QRandomGenerator rng(20261227);
+  for (int i = 0; i < 100000; ++i) {
+    const quint64 bits = rng.generate64();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v))
+      values.push_back(v);
+    values.push_back(double(qint64(rng.generate64() % 100000000000LL) - 50000000000LL) /
+                     std::pow(10.0, int(rng.bounded(12))));
+    values.push_back(double(rng.bounded(1000000)) * 1.25);
+  }
+  int failures = 0;
+  for (double v : values) {
+    const QString got = OutfeedFormatFloat(QString(), v, fs);
+    if (got != expected(v) && ++failures <= 10)
+      ADD_FAILURE() << std::setprecision(17) << v << ": " << got.toStdString() << " instead of "
+                    << expected(v).toStdString();
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The plain decimal text of a double's 15 significant digits.
+QString FifteenDigitText(double v) {
+  const QString e = QString::number(std::fabs(v), 'e', 14);
+  const int exponent = e.mid(e.indexOf(u'e') + 1).toInt();
+  QString digits = e.left(1) + e.mid(2, e.indexOf(u'e') - 2);
+  QString text;
+  if (exponent < 0)
+    text = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
+  else if (exponent + 1 >= digits.size())
+    text = digits + QString(exponent + 1 - digits.size(), u'0');
+  else
+    text = digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
+  return (v < 0 ? QStringLiteral("-") : QString()) + text;
+}
+
+// A mask rounds the 15 significant digits half away from zero, as the exact
+// decimal form of those digits is rounded.
+TEST(OutfeedFormatFloat, MasksRoundTheFifteenDigitForm) {
+  const TOutfeedFormatSettings fs = Settings();
+  const char *masks[] = {"0", "0.00", "#,##0.000", "0.#####", "#,###,##0.00"};
+  QRandomGenerator rng(1227);
+  int failures = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double v = (rng.generateDouble() - 0.5) * std::pow(10.0, int(rng.bounded(24)) - 9);
+    for (const char *mask : masks) {
+      const QString got = OutfeedFormatFloat(QString::fromLatin1(mask), v, fs);
+      const QString want = OutfeedFormatDecimal(QString::fromLatin1(mask), FifteenDigitText(v), fs);
+      if (got != want && ++failures <= 10)
+        ADD_FAILURE() << std::setprecision(17) << v << " by " << mask << ": " << got.toStdString()
+                      << " instead of " << want.toStdString();
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(OutfeedFormatFloat, UsesTheSettingsSeparators) {

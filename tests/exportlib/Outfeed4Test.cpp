@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace Outfeed4Common;
+
 namespace {
 
 // An exporter that writes one line per step of the run, so that tests can
