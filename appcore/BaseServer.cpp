@@ -1,5 +1,7 @@
 #include "appcore/BaseServer.h"
 
+#include "appcore/BaseAppSettings.h"
+
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
@@ -129,25 +131,16 @@ TManagerDatabase *TBaseServer::GlobalCurrentDatabase() const {
 }
 
 QObject *TBaseServer::SettingsRoot() {
-  return nullptr;
+  return GetAppSettings();
 }
 
-QVariant TBaseServer::SettingsValue(const QString &path) {
-  QObject *node = SettingsRoot();
-  const QStringList parts = path.split(QLatin1Char('/'));
-  for (int i = 0; node && i < parts.size(); ++i) {
-    const QVariant value = node->property(parts[i].toLatin1().constData());
-    if (i == parts.size() - 1)
-      return value;
-    node = value.value<QObject *>();
-  }
-  return QVariant();
+TBaseAppSettings *TBaseServer::AppSettings() {
+  return qobject_cast<TBaseAppSettings *>(SettingsRoot());
 }
 
 bool TBaseServer::ExplorerOption(const char *name) {
-  return SettingsValue(QStringLiteral("Preferences/Environment/Tools/DBExplorer/") +
-                       QLatin1String(name))
-      .toBool();
+  TBaseAppSettings *settings = AppSettings();
+  return settings && settings->DBExplorer()->property(name).toBool();
 }
 
 QString TBaseServer::TableDelimiter() {
@@ -846,7 +839,8 @@ QString TBaseServer::GetErrorHint(int) {
 QString TBaseServer::GetFieldNameTemplate(const QString &AName) {
   if (!AName.isEmpty())
     return AName;
-  return SettingsValue(QStringLiteral("ObjTemplates/Tables/SubItems/FieldName")).toString();
+  TBaseAppSettings *settings = AppSettings();
+  return settings ? settings->FieldName() : QString();
 }
 
 QList<QObject *> TBaseServer::GetSQLEditorFavActions(const QString &, TMetaDatabase *) {

@@ -43,6 +43,7 @@ class ISqlEditFrame;
 class TServObjAdapter;
 class TServObjCollectionAdapter;
 class TBaseFavorites;
+class TBaseAppSettings;
 class TEditorProperties;
 class TEditorCodeCompletionStyles;
 class TEditorCodeCompletionStyle;
@@ -346,7 +347,8 @@ public:
   virtual bool IsHostPropsOptionsNeeded();
   virtual bool DbPropsConnectNeeded();
   virtual bool IsDBPropsOptionsNeeded();
-  // The detail pages of a table (bits over the settings' TEnvTableDetails).
+  // The detail pages of a table: bit n set for the member n of the settings'
+  // TEnvTableDetails.
   virtual quint32 GetSupportedTableDetails();
   virtual TMetaRepository *CreateRepository(QObject *Owner);
   virtual QObject *CreateSqlParser();
@@ -523,10 +525,8 @@ public:
   // A Boolean option of the explorer settings group (ShowTableSubobjs,
   // SortByAliases, ShowDefPort).
   virtual bool ExplorerOption(const char *name);
-  // A stored value of the application settings by its path of group and
-  // property names ("ObjTemplates/Tables/SubItems/FKNamingTempl"); invalid
-  // when the settings or the value do not exist.
-  QVariant SettingsValue(const QString &path);
+  // The application settings the server kind reads, or nullptr.
+  TBaseAppSettings *AppSettings();
   // Whether the text names an object of the database (editor links).
   bool IsObjectLink(TMetaDatabase *DB, const QString &Value);
   static bool IsReport(int ImgIndex);
@@ -543,7 +543,8 @@ public:
 
 protected:
   void SetRepository(TMetaRepository *value) { FRepository = value; }
-  // The root of the application settings, or nullptr.
+  // The application settings: the process-wide ones unless a subclass
+  // answers its own.
   virtual QObject *SettingsRoot();
   // The editor settings of the application settings, or nullptr.
   virtual TEditorProperties *EditorSettings();

@@ -2,6 +2,7 @@
 // depend on the server family.
 
 #include "appcore/BaseServer.h"
+#include "appcore/BaseAppSettings.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "editor/core/EditorOptions.h"
@@ -16,8 +17,8 @@ QString GetCodeCompletionImageTag(int ImageIndex) {
 }
 
 TEditorProperties *TBaseServer::EditorSettings() {
-  return qobject_cast<TEditorProperties *>(
-      SettingsValue(QStringLiteral("Preferences/Editor2")).value<QObject *>());
+  TBaseAppSettings *settings = AppSettings();
+  return settings ? settings->Editor2() : nullptr;
 }
 
 TEditorCodeCompletionStyles *TBaseServer::ActiveCompletionStyles() {

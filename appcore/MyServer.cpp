@@ -1,6 +1,7 @@
 #include "appcore/MyServer.h"
 
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/OptionGroups.h"
 #include "foundation/core/Charsets.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/localization/MessageStrings.h"
@@ -438,7 +439,11 @@ bool TMyServer::IsHostPropsOptionsNeeded() {
 }
 
 quint32 TMyServer::GetSupportedTableDetails() {
-  RaiseNotAvailable("GetSupportedTableDetails");
+  quint32 details = 0;
+  for (TEnvTableDetails detail :
+       {tdFields, tdIndices, tdForeignKeys, tdStatus, tdComment, tdDDL, tdTriggers})
+    details |= 1u << detail;
+  return details;
 }
 
 TMetaRepository *TMyServer::CreateRepository(QObject *Owner) {

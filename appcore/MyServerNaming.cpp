@@ -2,6 +2,8 @@
 // for new foreign keys and triggers, and look-ups over a database's tables.
 
 #include "appcore/MyServer.h"
+#include "appcore/BaseAppSettings.h"
+#include "appcore/ObjectTemplates.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "foundation/storage/VantixCommonFunx.h"
@@ -14,14 +16,15 @@ QString ReplaceTag(QString text, const QString &tag, const QString &value) {
   return text.replace(tag, value, Qt::CaseInsensitive);
 }
 
-// A table sub-item template of the settings.
-QString SubItemTemplate(const char *name) {
+// A table sub-item template of the settings (empty without settings).
+QString SubItemTemplate(QString (TMyTableSubItemTemplates::*value)() const) {
   TBaseServer *server = GetServerKind();
-  const QVariant value =
-      server ? server->SettingsValue(QStringLiteral("ObjTemplates/Tables/SubItems/") +
-                                     QLatin1String(name))
-             : QVariant();
-  return value.toString();
+  TBaseAppSettings *settings = server ? server->AppSettings() : nullptr;
+  auto *templates =
+      settings
+          ? qobject_cast<TMyTableSubItemTemplates *>(settings->ObjTemplates()->Tables()->SubItems())
+          : nullptr;
+  return templates ? (templates->*value)() : QString();
 }
 
 // The first name from the template with "[num_for_dup]" numbered 1, 2, ...
@@ -125,8 +128,8 @@ void FillMySQLUserList(TStrings *Strings, TMetaDatabase *DB, bool AddCurrentUser
 
 void FormatForeignKeyName(const QString &OwnerTableName, const QString &RefTableName,
                           TMetaNamedItemCollection *ForeignKeys, QString &Name) {
-  QString templ = ReplaceTag(SubItemTemplate("FKNamingTempl"), QStringLiteral("[ref_table_name]"),
-                             RefTableName);
+  QString templ = ReplaceTag(SubItemTemplate(&TMyTableSubItemTemplates::FKNamingTempl),
+                             QStringLiteral("[ref_table_name]"), RefTableName);
   templ = ReplaceTag(templ, QStringLiteral("[OwnerName]"), OwnerTableName);
   Name = NumberName(
       templ, [&](const QString &name) { return ForeignKeys && ForeignKeys->IndexOf(name) >= 0; });
@@ -134,11 +137,15 @@ void FormatForeignKeyName(const QString &OwnerTableName, const QString &RefTable
 
 void FormatTriggerName(const QString &TableName, int Events, bool After, QString &Name,
                        TMyList *Triggers) {
-  QString templ =
-      ReplaceTag(SubItemTemplate("TriggerNamingTempl"), QStringLiteral("[OwnerName]"), TableName);
+  QString templ = ReplaceTag(SubItemTemplate(&TMyTableSubItemTemplates::TriggerNamingTempl),
+                             QStringLiteral("[OwnerName]"), TableName);
   templ = ReplaceTag(templ, QStringLiteral("[trig_type]"),
-                     SubItemTemplate(After ? "NamingAfterTrigAbb" : "NamingBeforeTrigAbb"));
-  const char *events[] = {"NamingInsertTrigAbb", "NamingUpdateTrigAbb", "NamingDeleteTrigAbb"};
+                     SubItemTemplate(After ? &TMyTableSubItemTemplates::NamingAfterTrigAbb
+                                           : &TMyTableSubItemTemplates::NamingBeforeTrigAbb));
+  QString (TMyTableSubItemTemplates::*const events[])()
+      const = {&TMyTableSubItemTemplates::NamingInsertTrigAbb,
+               &TMyTableSubItemTemplates::NamingUpdateTrigAbb,
+               &TMyTableSubItemTemplates::NamingDeleteTrigAbb};
   templ = ReplaceTag(templ, QStringLiteral("[trig_events]"),
                      Events >= 0 && Events <= 2 ? SubItemTemplate(events[Events]) : QString());
   NumberNameForDup(templ, TableName, Triggers, Name);

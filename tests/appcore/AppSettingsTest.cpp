@@ -209,7 +209,7 @@ TEST_F(AppSettingsTest, EveryChangedOptionSurvivesSaveAndLoad) {
           fresh->Editor2()->Schemes()->Light()->CodeCompletion()->GetItems(i)->ImageIndex());
   saved->Editor2()->SetLastOpenFileCharsetName(QStringLiteral("utf8"));
   saved->Editor2()->SetLastSaveFileCharsetName(QStringLiteral("latin1"));
-  saved->SetVersion(QStringLiteral("9.0.0.0")); // no upgrade step may run on the load
+  saved->SetVersion(QStringLiteral("9.0.0.0"));         // no upgrade step may run on the load
   saved->Appearance()->SetThemeAfterRestart(QString()); // nor a pending theme
   saved->KeyTemplates()->Add()->SetValue(QStringLiteral("a\r\nb"));
   ASSERT_TRUE(saved->Save());

@@ -2,6 +2,7 @@
 // pickers, and the MySQL privilege, FLUSH and name-character routines.
 
 #include "appcore/MyServer.h"
+#include "tests/appcore/ServerKindTestSupport.h"
 
 #include "tests/support/TestServer.h"
 
@@ -135,6 +136,29 @@ TEST_F(ServerKindRegistrations, PickersAndHostLists) {
   ASSERT_EQ(items.size(), 3);
   EXPECT_EQ(items[0].Description, "a");
   EXPECT_EQ(items[2].Value, bad);
+}
+
+TEST(ServerKindSortedPickers, TheExplorerOptionSortsDatabasesByAlias) {
+  TSettingsServer kind;
+  std::unique_ptr<TMetaRepository> repository(kind.CreateRepository(nullptr));
+  kind.InitMainRepository(repository.get());
+  for (const char *alias : {"b", "c", "a"}) {
+    TManagerDatabase *db = repository->RegisterDatabase();
+    db->SetAlias(QString::fromUtf8(alias));
+    db->SetName(QStringLiteral("db"));
+    db->SetHost(QStringLiteral("h"));
+  }
+  TStringList list;
+  QList<TDatabasePickerItem> items;
+  FillDatabaseListForHost(&list, "h", false, 0, true);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"b", "c", "a"}));
+  kind.Settings().DBExplorer()->SetSortByAliases(true);
+  FillDatabaseListForHost(&list, "h", false, 0, true);
+  EXPECT_EQ(list.ToStringList(), (QStringList{"a", "b", "c"}));
+  FillDatabaseComboItems(items, "h", false, true, 0, false);
+  ASSERT_EQ(items.size(), 3);
+  EXPECT_EQ(items[0].Description, "a [db]");
+  EXPECT_EQ(items[2].Description, "c [db]");
 }
 
 TEST_F(ServerKindRegistrations, TheConnectedRegistrationOfAHostWins) {

@@ -4,6 +4,7 @@
 
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/MyServer.h"
+#include "tests/appcore/ServerKindTestSupport.h"
 #include "foundation/core/Charsets.h"
 
 #include "tests/support/TestServer.h"
@@ -320,6 +321,33 @@ TEST_F(ServerKindOnServer, AccountsAndTableLookups) {
 TEST_F(ServerKindOnServer, NamesNumberedPastTheTriggersOfTheTable) {
   DB->TriggerList()->RefreshNames();
   QString name;
+  {
+    TSettingsServer kind; // the default naming templates
+    FormatTriggerName("orders", 0, true, name, DB->TriggerList());
+    EXPECT_EQ(name, "orders_after_ins_tr2"); // tr1 is taken on the table
+    FormatTriggerName("nokey", 0, true, name, DB->TriggerList());
+    EXPECT_EQ(name, "nokey_after_ins_tr1");
+    FormatTriggerName("nokey", 2, false, name, DB->TriggerList());
+    EXPECT_EQ(name, "nokey_before_del_tr1");
+    FormatTriggerName("nokey", 5, false, name, DB->TriggerList());
+    EXPECT_EQ(name, "nokey_before__tr1");
+    ASSERT_EQ(S(Scratch->Exec("CREATE TABLE items (id INT PRIMARY KEY, order_id INT, CONSTRAINT "
+                              "items_fk1 FOREIGN KEY (order_id) REFERENCES orders (id)) "
+                              "ENGINE=InnoDB")),
+              "");
+    DB->Tables()->RefreshNames();
+    auto *items = DB->Tables()->FindByName("items");
+    ASSERT_NE(items, nullptr);
+    items->Refresh();
+    FormatForeignKeyName("items", "orders", items->ForeignKeys(), name);
+    EXPECT_EQ(name, "items_fk2");
+    auto *orders = DB->Tables()->FindByName("orders");
+    orders->Refresh();
+    kind.Settings().ObjTemplates()->Tables()->SubItems()->setProperty(
+        "FKNamingTempl", QStringLiteral("[OwnerName]_[ref_table_name]_fk[num_for_dup]"));
+    FormatForeignKeyName("orders", "CUSTOMERS", orders->ForeignKeys(), name);
+    EXPECT_EQ(name, "orders_CUSTOMERS_fk1");
+  }
   NumberNameForDup("orders_after_ins_tr[num_for_dup]", "orders", DB->TriggerList(), name);
   EXPECT_EQ(name, "orders_after_ins_tr2");
   NumberNameForDup("orders_after_ins_tr[NUM_FOR_DUP]", "nokey", DB->TriggerList(), name);
@@ -404,16 +432,6 @@ public:
   int Updates = 0;
 };
 
-class TSubObjectsServer : public TMyServer {
-public:
-  bool ExplorerOption(const char *name) override {
-    return QLatin1String(name) == QLatin1String("ShowTableSubobjs")
-               ? ShowSubObjects
-               : TMyServer::ExplorerOption(name);
-  }
-  bool ShowSubObjects = true;
-};
-
 QStringList ChildTexts(const IExplorerTreeNode *node) {
   QStringList texts;
   for (int i = 0; i < node->Count(); ++i)
@@ -423,8 +441,9 @@ QStringList ChildTexts(const IExplorerTreeNode *node) {
 
 TEST_F(ServerKindOnServer, TableNodeGetsItsSubObjectFoldersAndKeepsThemOnRefresh) {
   Kind.reset();
-  auto kind = std::make_unique<TSubObjectsServer>();
+  auto kind = std::make_unique<TSettingsServer>();
   kind->InitMainRepository(Repository.get());
+  kind->Settings().DBExplorer()->SetShowTableSubobjs(true);
   TTestTree tree;
   TTestNode root(nullptr, &tree);
   IExplorerTreeNode *node = root.AddChild();
@@ -454,7 +473,7 @@ TEST_F(ServerKindOnServer, TableNodeGetsItsSubObjectFoldersAndKeepsThemOnRefresh
   EXPECT_EQ(ChildTexts(fields), (QStringList{"id", "customer", "total", "note"}));
 
   // Nothing happens while the explorer hides table sub-objects.
-  kind->ShowSubObjects = false;
+  kind->Settings().DBExplorer()->SetShowTableSubobjs(false);
   IExplorerTreeNode *other = root.AddChild();
   other->SetText("nokey");
   other->SetImageIndex(2);
@@ -463,7 +482,7 @@ TEST_F(ServerKindOnServer, TableNodeGetsItsSubObjectFoldersAndKeepsThemOnRefresh
   EXPECT_EQ(other->Count(), 0);
 
   // A favorite object node: a table only gets its expand mark.
-  kind->ShowSubObjects = true;
+  kind->Settings().DBExplorer()->SetShowTableSubobjs(true);
   kind->LoadFavoriteObjectsItem(&root, "nokey", DB, 2);
   IExplorerTreeNode *fav = root.Items(root.Count() - 1);
   EXPECT_EQ(fav->Text(), "nokey");

@@ -3,6 +3,8 @@
 
 #include "appcore/MyServer.h"
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/OptionGroups.h"
+#include "tests/appcore/ServerKindTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,31 @@ TEST(ServerKind, KindPredicatesAsOneTable) {
   EXPECT_FALSE(server.IsHostObjFolder(36));
   EXPECT_TRUE(server.HasSubObjects(2, false));
   EXPECT_FALSE(server.HasSubObjects(28, false));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ServerKindSettings, AnswersThatFollowTheApplicationSettings) {
+  TSettingsServer server;
+  EXPECT_EQ(server.GetFieldNameTemplate(""), "[OwnerName]_field[num_for_dup]");
+  EXPECT_EQ(server.GetFieldNameTemplate("id"), "id");
+  EXPECT_FALSE(server.IsSubobjectsVisible(2));
+  EXPECT_FALSE(server.HasSubObjects(2, true));
+  server.Settings().DBExplorer()->SetShowTableSubobjs(true);
+  EXPECT_TRUE(server.IsSubobjectsVisible(2));
+  EXPECT_FALSE(server.IsSubobjectsVisible(28));
+  EXPECT_TRUE(server.HasSubObjects(2, true));
+  const quint32 details = server.GetSupportedTableDetails();
+  for (TEnvTableDetails detail :
+       {tdFields, tdIndices, tdForeignKeys, tdStatus, tdComment, tdDDL, tdTriggers})
+    EXPECT_TRUE(details & (1u << detail)) << detail;
+  EXPECT_FALSE(details & (1u << tdChecks));
+  // Without settings the explorer options are off and there is no template.
+  TMyServer bare;
+  EXPECT_EQ(bare.GetFieldNameTemplate(""), "");
+  EXPECT_FALSE(bare.HasSubObjects(2, true));
 }
 
 } // namespace
