@@ -1,9 +1,12 @@
 // Loading a large schema into the metadata model beside the server's own
 // dump tool reading the same schema without data: a generated database of
 // TESSALY_BENCH_TABLES tables (default 10000; 20 for the smoke run of
-// TESSALY_BENCH_SMOKE), each with 5 columns and 2 indexes. The model is
-// loaded on both paths (SHOW statements and INFORMATION_SCHEMA), names only
-// and whole tables with their columns, indexes and definitions.
+// TESSALY_BENCH_SMOKE), each with 5 columns and 2 indexes; every tenth table
+// also has a foreign key to the table before it (a sixth column) and a
+// trigger. The model is loaded on both paths (SHOW statements and
+// INFORMATION_SCHEMA), names only and whole tables with their columns,
+// indexes, foreign keys, triggers and definitions; the ratio of a whole load
+// to the dump tool's run is printed at the end.
 //
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them); the dump tool is mariadb-dump (or mysqldump) on PATH.
@@ -16,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -28,6 +32,13 @@ namespace {
 using namespace bench;
 
 long gTables = 10000;
+// wall times of the last whole load per path and of the dump tool, in ms
+double gWholeMs[2] = {0, 0};
+double gDumpMs = 0;
+
+bool HasExtras(long i) {
+  return i % 10 == 9;
+}
 
 void prepareSchema() {
   MYSQL *m = connectRaw(QByteArray());
@@ -36,11 +47,19 @@ void prepareSchema() {
   run(m, "USE `" + gServer.database + "`");
   for (long i = 0; i < gTables; ++i) {
     const QByteArray n = QByteArray::number(static_cast<qlonglong>(i));
+    const QByteArray before = QByteArray::number(static_cast<qlonglong>(i - 1));
+    const QByteArray reference = HasExtras(i) ? ", parent INT, CONSTRAINT fk_" + n +
+                                                    " FOREIGN KEY (parent) REFERENCES t" + before +
+                                                    " (id) ON DELETE CASCADE"
+                                              : QByteArray();
     run(m, "CREATE TABLE t" + n +
                " (id INT NOT NULL AUTO_INCREMENT, code VARCHAR(32) NOT NULL, amount DECIMAL(12,2) "
                "DEFAULT 0, created DATETIME NULL, note TEXT, PRIMARY KEY (id), KEY ix_code (code, "
-               "created)) ENGINE=InnoDB CHARACTER SET utf8mb4 COMMENT 'table " +
-               n + "'");
+               "created)" +
+               reference + ") ENGINE=InnoDB CHARACTER SET utf8mb4 COMMENT 'table " + n + "'");
+    if (HasExtras(i))
+      run(m, "CREATE TRIGGER trg_" + n + " BEFORE INSERT ON t" + n +
+                 " FOR EACH ROW SET NEW.code = UPPER(NEW.code)");
   }
   mysql_close(m);
 }
@@ -69,17 +88,25 @@ void ModelTableNames(benchmark::State &state, bool useIS) {
 
 void ModelWholeTables(benchmark::State &state, bool useIS) {
   auto db = connectModel(useIS);
+  const long extras = gTables / 10;
   for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
     db->Tables()->Refresh();
-    long columns = 0, indexes = 0;
+    long columns = 0, indexes = 0, keys = 0, triggers = 0;
     for (int i = 0; i < db->Tables()->Count(); ++i) {
       TMyTable *t = db->Tables()->GetItems(i);
       t->RefreshIfNeed();
       columns += t->Fields()->Count();
       indexes += t->Indices()->Count();
+      keys += t->ForeignKeys()->Count();
+      triggers += t->Triggers()->Count();
     }
-    if (db->Tables()->Count() != gTables || columns != 5 * gTables || indexes != 2 * gTables)
-      state.SkipWithError("the model did not load every column and index");
+    gWholeMs[useIS] = double(wall.nsecsElapsed()) / 1e6;
+    // a foreign key brings an index of its own
+    if (db->Tables()->Count() != gTables || columns != 5 * gTables + extras ||
+        indexes != 2 * gTables + extras || keys != extras || triggers != extras)
+      state.SkipWithError("the model did not load every column, index, key and trigger");
     state.counters["tables"] = static_cast<double>(db->Tables()->Count());
     state.counters["columns"] = static_cast<double>(columns);
   }
@@ -94,6 +121,8 @@ void DumpToolNoData(benchmark::State &state) {
     return;
   }
   for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
     QProcess p;
     // the password goes through the environment, never the command line
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -112,6 +141,7 @@ void DumpToolNoData(benchmark::State &state) {
     }
     p.waitForFinished(-1);
     out += p.readAllStandardOutput();
+    gDumpMs = double(wall.nsecsElapsed()) / 1e6;
     const qint64 bytes = out.size();
     const long tables = long(out.count("CREATE TABLE "));
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -144,6 +174,13 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (gDumpMs > 0)
+    for (int useIS = 0; useIS < 2; ++useIS)
+      if (gWholeMs[useIS] > 0)
+        std::printf("whole-table load, %s path, %ld tables: %.0f ms = %.2f x the dump tool "
+                    "(%.0f ms)\n",
+                    useIS ? "INFORMATION_SCHEMA" : "SHOW", gTables, gWholeMs[useIS],
+                    gWholeMs[useIS] / gDumpMs, gDumpMs);
   dropTable();
   return 0;
 }

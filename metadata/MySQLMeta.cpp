@@ -154,13 +154,12 @@ QString MyForeignKeysSql(const QString &db, const QString &table, TMySqlEscapeMo
              "SELECT k.CONSTRAINT_NAME, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA, "
              "k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.UPDATE_RULE, r.DELETE_RULE "
              "FROM information_schema.KEY_COLUMN_USAGE k JOIN "
-             "information_schema.REFERENTIAL_CONSTRAINTS r ON r.CONSTRAINT_SCHEMA = "
-             "k.CONSTRAINT_SCHEMA AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME AND r.TABLE_NAME = "
-             "k.TABLE_NAME WHERE k.TABLE_SCHEMA = '%1' AND k.TABLE_NAME = '%2' ORDER BY "
-             "k.CONSTRAINT_NAME, k.ORDINAL_POSITION")
+             "information_schema.REFERENTIAL_CONSTRAINTS r ON r.CONSTRAINT_NAME = "
+             "k.CONSTRAINT_NAME WHERE k.TABLE_SCHEMA = '%1' AND k.TABLE_NAME = '%2' AND "
+             "r.CONSTRAINT_SCHEMA = '%1' AND r.TABLE_NAME = '%2' ORDER BY k.CONSTRAINT_NAME, "
+             "k.ORDINAL_POSITION")
       .arg(Lit(db, mode), Lit(table, mode));
 }
-
 QString MyPartitionsSql(const QString &db, const QString &table, TMySqlEscapeMode mode) {
   return QStringLiteral(
              "SELECT PARTITION_NAME, SUBPARTITION_NAME, PARTITION_METHOD, SUBPARTITION_METHOD, "
@@ -170,14 +169,70 @@ QString MyPartitionsSql(const QString &db, const QString &table, TMySqlEscapeMod
              "SUBPARTITION_ORDINAL_POSITION")
       .arg(Lit(db, mode), Lit(table, mode));
 }
+namespace {
+// INFORMATION_SCHEMA.COLUMNS names the expression of generated columns from
+// MySQL 5.7.6 and MariaDB 10.2.5 (MariaDB has had such columns longer).
+bool HasGenerationExpressionColumn(const IMySqlSupportedFeatures &features) {
+  return features.ServerType() == TMyServerType::mystMariaDB ? features.ServerVersion() >= 100205
+                                                             : features.ServerVersion() >= 50706;
+}
+} // namespace
 
-QString MyTriggersSql(const QString &db, bool useIS, TMySqlEscapeMode mode) {
+QString MyAllColumnsSql(const QString &db, const IMySqlSupportedFeatures &features,
+                        TMySqlEscapeMode mode) {
+  return QStringLiteral(
+             "SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_DEFAULT, EXTRA, "
+             "COLLATION_NAME, COLUMN_KEY, COLUMN_COMMENT, %1 AS GENERATION_EXPRESSION, TABLE_NAME "
+             "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '%2' ORDER BY TABLE_NAME, "
+             "ORDINAL_POSITION")
+      .arg(HasGenerationExpressionColumn(features) ? QLatin1String("GENERATION_EXPRESSION")
+                                                   : QLatin1String("NULL"),
+           Lit(db, mode));
+}
+QString MyAllIndexesSql(const QString &db, const IMySqlSupportedFeatures &features,
+                        TMySqlEscapeMode mode) {
+  return QStringLiteral("SELECT INDEX_NAME, NON_UNIQUE, SEQ_IN_INDEX, COLUMN_NAME, COLLATION, "
+                        "CARDINALITY, SUB_PART, INDEX_TYPE, %1 AS INDEX_COMMENT, TABLE_NAME FROM "
+                        "information_schema.STATISTICS WHERE TABLE_SCHEMA = '%2' ORDER BY "
+                        "TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
+      .arg(features.IsIndexCommentSupported() ? QLatin1String("INDEX_COMMENT")
+                                              : QLatin1String("NULL"),
+           Lit(db, mode));
+}
+QString MyAllForeignKeysSql(const QString &db, TMySqlEscapeMode mode) {
+  return QStringLiteral(
+             "SELECT k.CONSTRAINT_NAME, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA, "
+             "k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.UPDATE_RULE, r.DELETE_RULE, "
+             "k.TABLE_NAME FROM information_schema.KEY_COLUMN_USAGE k JOIN "
+             "information_schema.REFERENTIAL_CONSTRAINTS r ON r.CONSTRAINT_NAME = "
+             "k.CONSTRAINT_NAME AND r.TABLE_NAME = k.TABLE_NAME WHERE k.TABLE_SCHEMA = '%1' AND "
+             "r.CONSTRAINT_SCHEMA = '%1' ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
+             "k.ORDINAL_POSITION")
+      .arg(Lit(db, mode));
+}
+QString MyAllPartitionsSql(const QString &db, TMySqlEscapeMode mode) {
+  return QStringLiteral(
+             "SELECT PARTITION_NAME, SUBPARTITION_NAME, PARTITION_METHOD, SUBPARTITION_METHOD, "
+             "PARTITION_EXPRESSION, SUBPARTITION_EXPRESSION, PARTITION_DESCRIPTION, "
+             "PARTITION_COMMENT, TABLE_NAME FROM information_schema.PARTITIONS WHERE "
+             "TABLE_SCHEMA = '%1' AND PARTITION_NAME IS NOT NULL ORDER BY TABLE_NAME, "
+             "PARTITION_ORDINAL_POSITION, SUBPARTITION_ORDINAL_POSITION")
+      .arg(Lit(db, mode));
+}
+QString MyTriggersSql(const QString &db, bool useIS, TMySqlEscapeMode mode, const QString &table) {
   if (useIS)
     return QStringLiteral("SELECT TRIGGER_NAME, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, "
                           "ACTION_STATEMENT, ACTION_TIMING, DEFINER, SQL_MODE FROM "
-                          "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1'")
-        .arg(Lit(db, mode));
-  return QStringLiteral("SHOW TRIGGERS FROM %1").arg(Q(db));
+                          "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1'%2")
+        .arg(Lit(db, mode),
+             table.isNull()
+                 ? QString()
+                 : QStringLiteral(" AND EVENT_OBJECT_TABLE = '%1'").arg(Lit(table, mode)));
+  // LIKE matches the table name; the caller keeps that table's rows only
+  return QStringLiteral("SHOW TRIGGERS FROM %1%2")
+      .arg(Q(db), table.isNull()
+                      ? QString()
+                      : QStringLiteral(" LIKE '%1'").arg(EscapeMySqlLikePattern(table, mode)));
 }
 
 QString MyViewsSql(const QString &db, TMySqlEscapeMode mode) {
@@ -283,6 +338,23 @@ QString MyReportTableExistsSql(TMySqlEscapeMode mode) {
 QString MyReportsSql(bool withSource) {
   return withSource ? QStringLiteral("SELECT repname, source FROM brnreports")
                     : QStringLiteral("SELECT repname FROM brnreports");
+}
+
+QString MyTableKey(const QString &name, int lowerCaseTableNames) {
+  return lowerCaseTableNames != 0 ? name.toLower() : name;
+}
+
+QHash<QString, TMyRows> MyRowsByTable(const TMyRows &rows, const QString &column,
+                                      int lowerCaseTableNames) {
+  QHash<QString, TMyRows> out;
+  const int c = rows.ColumnIndex(column);
+  for (const QStringList &row : rows.Rows) {
+    TMyRows &share = out[MyTableKey(row.value(c), lowerCaseTableNames)];
+    if (share.Columns.isEmpty())
+      share.Columns = rows.Columns;
+    share.Rows.append(row);
+  }
+  return out;
 }
 
 std::optional<QString> MySqlModeOf(const TMyRows &rows, int row, const QString &column) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -60,10 +61,30 @@ qint64 ToInt64(const QString &text) {
   return text.trimmed().toLongLong();
 }
 
+// "yyyy-MM-dd HH:mm:ss" (what the server writes) read by position: a
+// refresh of many tables reads three times per table.
 QDateTime ToDateTime(const QString &text) {
   if (text.isEmpty() || text.startsWith(QLatin1String("0000")))
     return QDateTime();
-  return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  auto number = [&](int at, int length) {
+    int value = 0;
+    for (int i = at; i < at + length; ++i) {
+      const char16_t c = text.at(i).unicode();
+      if (c < u'0' || c > u'9')
+        return -1;
+      value = value * 10 + (c - u'0');
+    }
+    return value;
+  };
+  if (text.size() < 19 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-') ||
+      text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') ||
+      text.at(16) != QLatin1Char(':'))
+    return QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QDate date(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  if (!date.isValid() || !time.isValid())
+    return QDateTime();
+  return QDateTime(date, time);
 }
 
 // The text inside the parentheses that start at `open`, quotes respected.
@@ -118,11 +139,16 @@ QString DecodeDefault(const QString &value, bool nullable, bool quotedForm) {
   return v.isEmpty() ? QStringLiteral("''") : v;
 }
 
-// Fills a column list from SHOW FULL COLUMNS or INFORMATION_SCHEMA.COLUMNS.
-void LoadFields(TMyDatabase &db, TMyFields *fields, const QString &table, const QString &create) {
-  const bool useIS = db.UseIS();
-  const TMyRows rows =
-      db.ReadRows(MyColumnsSql(db.Name(), table, useIS, db.ServerVersion(), db.EscapeMode()));
+// The columns of one table from SHOW FULL COLUMNS (`useIS` false) or
+// INFORMATION_SCHEMA.COLUMNS.
+TMyRows ReadColumnRows(TMyDatabase &db, const QString &table, bool useIS) {
+  return db.ReadRows(MyColumnsSql(db.Name(), table, useIS, db.ServerVersion(), db.EscapeMode()));
+}
+
+// Fills a column list from the rows of SHOW FULL COLUMNS or of
+// INFORMATION_SCHEMA.COLUMNS (`useIS`).
+void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool useIS,
+                const QString &create) {
   const bool quotedDefaults = useIS && db.ServerInfo().ServerType == TMyServerType::mystMariaDB &&
                               db.ServerVersion() >= 100207;
   auto col = [&](int r, const char *show, const char *is) {
@@ -178,10 +204,9 @@ int IndexPosition(const QString &create, const TMyIndex *index) {
   return at < 0 ? INT_MAX : at;
 }
 
-void LoadIndices(TMyDatabase &db, TMyIndices *indices, const QString &table,
-                 const QString &create) {
-  const bool useIS = db.UseIS();
-  const TMyRows rows = db.ReadRows(MyIndexesSql(db.Name(), table, useIS, db.EscapeMode()));
+// Fills an index list from the rows of SHOW INDEX or of
+// INFORMATION_SCHEMA.STATISTICS (`useIS`).
+void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QString &create) {
   auto col = [&](int r, const char *show, const char *is) {
     return rows.Value(r, QLatin1String(useIS ? is : show));
   };
@@ -221,22 +246,14 @@ void LoadIndices(TMyDatabase &db, TMyIndices *indices, const QString &table,
       order[i]->SetIndex(i);
 }
 
-// The table's triggers, from the database's trigger list, by name.
-void LoadTriggers(TMyDatabase &db, TMyTriggers *triggers, const QString &table) {
-  triggers->Clear();
-  if (!db.SupportedFeatures()->IsTriggersSupported())
-    return;
-  MyLoadTriggerRows(db, triggers,
-                    db.ReadRows(MyTriggersSql(db.Name(), db.UseIS(), db.EscapeMode())), table);
-}
-
-void LoadForeignKeys(TMyDatabase &db, TMyForeignKeys *keys, const QString &table,
+// The foreign keys from the rows of MyForeignKeysSql, or without them (the
+// SHOW path) from the CREATE TABLE text.
+void LoadForeignKeys(TMyDatabase &db, TMyForeignKeys *keys, const TMyRows *rows,
                      const QString &create) {
   keys->Clear();
   QList<TMyForeignKeyClause> clauses;
-  if (db.UseIS()) {
-    const TMyRows rows = db.ReadRows(MyForeignKeysSql(db.Name(), table, db.EscapeMode()));
-    for (const QStringList &row : rows.Rows) {
+  if (rows) {
+    for (const QStringList &row : rows->Rows) {
       if (clauses.isEmpty() || clauses.last().Name != row.value(0)) {
         TMyForeignKeyClause c;
         c.Name = row.value(0);
@@ -295,18 +312,116 @@ void ApplyStatusRow(TMyTable *table, const QStringList &row) {
   table->SetComment(row.value(17));
 }
 
+} // namespace
+
+// What one table takes from the statements that loaded every table of the
+// database at once; a kind that was not read so, the table reads itself.
+struct TMyTableRows {
+  std::optional<QStringList> Status;
+  std::optional<TMyRows> Columns, Indexes, Triggers, ForeignKeys, Partitions;
+};
+
+// The rows of a refresh of all tables: one statement per kind for the whole
+// database instead of several per table. Columns and indexes come from
+// INFORMATION_SCHEMA on either path when the server has it (5.0 on);
+// foreign keys and partitions are read so on the INFORMATION_SCHEMA path
+// (the SHOW path takes them from each CREATE TABLE text, as one table does).
+class TMyDatabaseTableRows {
+public:
+  explicit TMyDatabaseTableRows(TMyDatabase &db) : FLowerCase(db.ServerInfo().LowerCaseTableNames) {
+    const bool useIS = db.UseIS();
+    const TMySqlEscapeMode mode = db.EscapeMode();
+    const IMySqlSupportedFeatures &features = *db.SupportedFeatures();
+    const TMyRows status = db.ReadRows(MyAllTablesStatusSql(db.Name(), useIS, mode));
+    bool partitioned = false;
+    for (const QStringList &row : status.Rows) {
+      FStatus.insert(MyTableKey(row.value(0), FLowerCase), row);
+      partitioned |= row.value(16).contains(QLatin1String("partitioned"), Qt::CaseInsensitive);
+    }
+    const QString table = QStringLiteral("TABLE_NAME");
+    if (db.ServerVersion() >= 50000) {
+      FColumns =
+          MyRowsByTable(db.ReadRows(MyAllColumnsSql(db.Name(), features, mode)), table, FLowerCase);
+      FIndexes =
+          MyRowsByTable(db.ReadRows(MyAllIndexesSql(db.Name(), features, mode)), table, FLowerCase);
+    }
+    if (features.IsTriggersSupported())
+      FTriggers = MyRowsByTable(
+          db.ReadRows(MyTriggersSql(db.Name(), useIS, mode)),
+          useIS ? QStringLiteral("EVENT_OBJECT_TABLE") : QStringLiteral("Table"), FLowerCase);
+    if (useIS) {
+      FForeignKeys =
+          MyRowsByTable(db.ReadRows(MyAllForeignKeysSql(db.Name(), mode)), table, FLowerCase);
+      // the create options name partitioned tables: without one, the server
+      // is not asked to open every table once more
+      if (features.IsTablePartitionsSupported())
+        FPartitions = partitioned ? MyRowsByTable(db.ReadRows(MyAllPartitionsSql(db.Name(), mode)),
+                                                  table, FLowerCase)
+                                  : QHash<QString, TMyRows>();
+    }
+  }
+
+  TMyTableRows For(const QString &name) const {
+    const QString key = MyTableKey(name, FLowerCase);
+    TMyTableRows rows;
+    if (const auto it = FStatus.constFind(key); it != FStatus.constEnd())
+      rows.Status = *it;
+    auto share = [&](const std::optional<QHash<QString, TMyRows>> &kind,
+                     std::optional<TMyRows> &out) {
+      if (kind)
+        out = kind->value(key);
+    };
+    share(FColumns, rows.Columns);
+    share(FIndexes, rows.Indexes);
+    share(FTriggers, rows.Triggers);
+    share(FForeignKeys, rows.ForeignKeys);
+    share(FPartitions, rows.Partitions);
+    return rows;
+  }
+
+private:
+  int FLowerCase;
+  QHash<QString, QStringList> FStatus;
+  std::optional<QHash<QString, TMyRows>> FColumns, FIndexes, FTriggers, FForeignKeys, FPartitions;
+};
+
+// Loads the table names; a refresh of the whole collection then hands each
+// table its share of the database-wide rows (read with the first table).
 class TMyTablesLoader : public IMetaCollectionLoader {
 public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+    FRows.reset();
+    FBulkFailed = false;
     return LoadTableNames(MyRequireOpenDatabase(MyDatabaseOf(c)), false);
   }
-  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
-    if (auto *table = qobject_cast<TMyTable *>(&item))
+  void LoadObject(TRefreshableMetaCollection &c, TMetaNamedItem &item) override {
+    auto *table = qobject_cast<TMyTable *>(&item);
+    if (!table)
+      return;
+    if (!c.Refreshing()) {
       table->Refresh();
+      return;
+    }
+    if (!FRows && !FBulkFailed) {
+      try {
+        FRows = std::make_unique<TMyDatabaseTableRows>(MyRequireOpenDatabase(MyDatabaseOf(c)));
+      } catch (const Exception &) {
+        // each table reads its own rows and reports its own error
+        FBulkFailed = true;
+      }
+    }
+    if (FRows)
+      table->RefreshFrom(FRows->For(table->Name()));
+    else
+      table->Refresh();
+    if (c.GetItems(c.Count() - 1) == &item)
+      FRows.reset();
   }
-};
 
-} // namespace
+private:
+  std::unique_ptr<TMyDatabaseTableRows> FRows;
+  bool FBulkFailed = false;
+};
 
 TMyDatabase &MyRequireOpenDatabase(TMyDatabase *db) {
   if (!db)
@@ -657,16 +772,51 @@ void TMyTable::RefreshAppendix() {
   ApplyStatusRow(this, rows.Rows.at(row));
 }
 
+void TMyTable::RefreshFrom(const TMyTableRows &rows) {
+  FLoadRows = &rows;
+  try {
+    Refresh();
+  } catch (...) {
+    FLoadRows = nullptr;
+    throw;
+  }
+  FLoadRows = nullptr;
+}
+
 void TMyTable::DoRefresh() {
   TMyDatabase &db = MyRequireOpenDatabase(MyDatabase());
-  RefreshAppendix();
+  const TMyTableRows own;
+  const TMyTableRows &rows = FLoadRows ? *FLoadRows : own;
+  const bool useIS = db.UseIS();
+  const TMySqlEscapeMode mode = db.EscapeMode();
+  if (rows.Status)
+    ApplyStatusRow(this, *rows.Status);
+  else
+    RefreshAppendix();
   const TMyRows create = db.ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), db.Name(), Name()));
   SetCreateText(create.Rows.value(0).value(1));
-  LoadFields(db, FFields, Name(), CreateText());
-  LoadIndices(db, FIndices, Name(), CreateText());
-  LoadTriggers(db, FTriggers, Name());
-  LoadForeignKeys(db, FForeignKeys, Name(), CreateText());
-  FPartitions->Load(MyReadPartitionLayout(db, Name(), CreateText()));
+  LoadFields(db, FFields, rows.Columns ? *rows.Columns : ReadColumnRows(db, Name(), useIS),
+             rows.Columns || useIS, CreateText());
+  LoadIndices(FIndices,
+              rows.Indexes ? *rows.Indexes
+                           : db.ReadRows(MyIndexesSql(db.Name(), Name(), useIS, mode)),
+              rows.Indexes || useIS, CreateText());
+  if (db.SupportedFeatures()->IsTriggersSupported())
+    MyLoadTriggerRows(db, FTriggers,
+                      rows.Triggers ? *rows.Triggers
+                                    : db.ReadRows(MyTriggersSql(db.Name(), useIS, mode, Name())),
+                      Name());
+  else
+    FTriggers->Clear();
+  if (useIS) {
+    const TMyRows keys = rows.ForeignKeys ? *rows.ForeignKeys
+                                          : db.ReadRows(MyForeignKeysSql(db.Name(), Name(), mode));
+    LoadForeignKeys(db, FForeignKeys, &keys, CreateText());
+  } else {
+    LoadForeignKeys(db, FForeignKeys, nullptr, CreateText());
+  }
+  FPartitions->Load(MyReadPartitionLayout(db, Name(), CreateText(),
+                                          rows.Partitions ? &*rows.Partitions : nullptr));
 }
 
 TMyTables::TMyTables(TMyDatabase *database)
@@ -687,15 +837,13 @@ void TMyTables::RefreshBaseProperties() {
   TMyDatabase &d = MyRequireOpenDatabase(db);
   RefreshNamesIfNeed();
   const TMyRows rows = d.ReadRows(MyAllTablesStatusSql(d.Name(), d.UseIS(), d.EscapeMode()));
-  for (const QStringList &row : rows.Rows) {
-    for (int i = 0; i < Count(); ++i) {
-      TMyTable *table = GetItems(i);
-      if (MyFindStatusRow({row}, table->Name(), d.ServerInfo().LowerCaseTableNames) == 0) {
-        ApplyStatusRow(table, row);
-        break;
-      }
-    }
-  }
+  const int lowerCase = d.ServerInfo().LowerCaseTableNames;
+  QHash<QString, TMyTable *> byName;
+  for (int i = 0; i < Count(); ++i)
+    byName.insert(MyTableKey(GetItems(i)->Name(), lowerCase), GetItems(i));
+  for (const QStringList &row : rows.Rows)
+    if (TMyTable *table = byName.value(MyTableKey(row.value(0), lowerCase)))
+      ApplyStatusRow(table, row);
 }
 
 // --- views
@@ -779,7 +927,7 @@ void TMyView::DoRefresh() {
   FBody = at < 0 ? QString() : text.mid(at + head.size());
   FUpdatable = row >= 0 && views.Value(row, QStringLiteral("IS_UPDATABLE"))
                                    .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
-  LoadFields(db, FFields, Name(), QString());
+  LoadFields(db, FFields, ReadColumnRows(db, Name(), db.UseIS()), db.UseIS(), QString());
 }
 
 TMyViews::TMyViews(TMyDatabase *database)

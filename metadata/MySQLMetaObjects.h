@@ -690,6 +690,8 @@ enum TMyTableDefType {
 };
 using TMyTableDefTypes = unsigned;
 
+struct TMyTableRows;
+
 class TMyTable : public TMyMetaItem {
   Q_OBJECT
 public:
@@ -750,7 +752,11 @@ protected:
   void RestoreState() override;
 
 private:
+  friend class TMyTablesLoader;
+  // Refresh with the rows a refresh of all tables read for this one.
+  void RefreshFrom(const TMyTableRows &rows);
   void ReadOptionsFromCreateText();
+  const TMyTableRows *FLoadRows = nullptr;
   bool FTemporary = false;
   TMyTableDefTypes FDefinitionType = mtdtTable | mtdtIndices | mtdtForeignKeys;
   struct TState {

@@ -295,12 +295,13 @@ TMyPartitionLayout MyPartitionLayoutFromRows(const TMyRows &rows) {
 }
 
 TMyPartitionLayout MyReadPartitionLayout(TMyDatabase &db, const QString &table,
-                                         const QString &createTable) {
+                                         const QString &createTable, const TMyRows *partitionRows) {
   if (!db.SupportedFeatures()->IsTablePartitionsSupported())
     return TMyPartitionLayout();
   if (db.UseIS())
     return MyPartitionLayoutFromRows(
-        db.ReadRows(MyPartitionsSql(db.Name(), table, db.EscapeMode())));
+        partitionRows ? *partitionRows
+                      : db.ReadRows(MyPartitionsSql(db.Name(), table, db.EscapeMode())));
   QString create = createTable;
   if (create.isEmpty())
     create = db.ReadRows(MyShowCreateSql(QStringLiteral("TABLE"), db.Name(), table))

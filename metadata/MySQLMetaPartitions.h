@@ -78,10 +78,12 @@ TMyPartitionLayout ParseMyPartitionClause(const QString &createTable);
 // The rows of MyPartitionsSql in the same form.
 TMyPartitionLayout MyPartitionLayoutFromRows(const TMyRows &rows);
 // The table's layout from the server on the database's loading path: the
-// INFORMATION_SCHEMA rows, or the clause of the CREATE TABLE text (read when
-// not given). Empty when the server has no partitioning.
+// INFORMATION_SCHEMA rows (read when not given), or the clause of the
+// CREATE TABLE text (read when not given). Empty when the server has no
+// partitioning.
 TMyPartitionLayout MyReadPartitionLayout(TMyDatabase &db, const QString &table,
-                                         const QString &createTable = QString());
+                                         const QString &createTable = QString(),
+                                         const TMyRows *partitionRows = nullptr);
 
 // The partitions of a table (loaded with the table, or by Refresh).
 class TMyPartitions : public TMetaItemsCollection {

@@ -10,6 +10,7 @@
 #include "sqllang/ServerTypes.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,9 +71,24 @@ QString MyColumnsSql(const QString &db, const QString &table, bool useIS, int se
                      TMySqlEscapeMode mode);
 QString MyIndexesSql(const QString &db, const QString &table, bool useIS, TMySqlEscapeMode mode);
 QString MyAllIndexNamesSql(const QString &db, TMySqlEscapeMode mode);
+// The schema and table are constants on both sides of the join: the server
+// then reads that table's constraints only, not those of every database.
 QString MyForeignKeysSql(const QString &db, const QString &table, TMySqlEscapeMode mode);
 QString MyPartitionsSql(const QString &db, const QString &table, TMySqlEscapeMode mode);
-QString MyTriggersSql(const QString &db, bool useIS, TMySqlEscapeMode mode);
+// The columns, indexes, foreign keys and partitions of every table of the
+// database, each kind in one statement from INFORMATION_SCHEMA (servers from
+// 5.0): the columns of the per-table statements of that path, and TABLE_NAME
+// last, in table order. Columns the server does not have yet are NULL;
+// tables without partitions have no partition rows.
+QString MyAllColumnsSql(const QString &db, const IMySqlSupportedFeatures &features,
+                        TMySqlEscapeMode mode);
+QString MyAllIndexesSql(const QString &db, const IMySqlSupportedFeatures &features,
+                        TMySqlEscapeMode mode);
+QString MyAllForeignKeysSql(const QString &db, TMySqlEscapeMode mode);
+QString MyAllPartitionsSql(const QString &db, TMySqlEscapeMode mode);
+// The triggers of the database, or with a table name those of that table.
+QString MyTriggersSql(const QString &db, bool useIS, TMySqlEscapeMode mode,
+                      const QString &table = QString());
 QString MyViewsSql(const QString &db, TMySqlEscapeMode mode);
 // isFunction false: procedures.
 QString MyRoutineNamesSql(const QString &db, bool isFunction, bool useIS, TMySqlEscapeMode mode);
@@ -99,6 +115,14 @@ QString MyReportsSql(bool withSource);
 // column) equal to the table name, case-insensitively when the server stores
 // names in lower case; -1 when none.
 int MyFindStatusRow(const QList<QStringList> &rows, const QString &table, int lowerCaseTableNames);
+
+// The key a table's rows are filed under: its name, in lower case when the
+// server stores names so.
+QString MyTableKey(const QString &name, int lowerCaseTableNames);
+// The rows of a database-wide statement by table (the value of `column`,
+// under MyTableKey), each share with the statement's column names.
+QHash<QString, TMyRows> MyRowsByTable(const TMyRows &rows, const QString &column,
+                                      int lowerCaseTableNames);
 
 // The sql_mode a stored program was created under, from the column of a
 // SHOW CREATE, SHOW TRIGGERS or INFORMATION_SCHEMA row; unset when the

@@ -1103,8 +1103,28 @@ bool TMyTable::Commit() {
 void TMyTable::ReadOptionsFromCreateText() {
   QString tail = CreateTableTail(CreateText());
   TMyTableOptions &o = FOptions;
-  auto take = [&](const QString &pattern) -> QString {
-    const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+  // compiled once: a refresh of many tables reads every table's options
+  auto option = [](const QString &pattern) {
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+  };
+  static const QString literal = QStringLiteral("'((?:[^'\\\\]|\\\\.|'')*)'");
+  static const QRegularExpression
+      comment = option(QStringLiteral("\\bCOMMENT\\s*=?\\s*") + literal),
+      connection = option(QStringLiteral("\\bCONNECTION\\s*=?\\s*") + literal),
+      dataDirectory = option(QStringLiteral("\\bDATA DIRECTORY\\s*=?\\s*") + literal),
+      indexDirectory = option(QStringLiteral("\\bINDEX DIRECTORY\\s*=?\\s*") + literal),
+      unionTables = option(QStringLiteral("\\bUNION\\s*=?\\s*\\(([^)]*)\\)")),
+      avgRowLength = option(QStringLiteral("\\bAVG_ROW_LENGTH=(\\d+)")),
+      checkSum = option(QStringLiteral("\\bCHECKSUM=(\\d)")),
+      delayKeyWrite = option(QStringLiteral("\\bDELAY_KEY_WRITE=(\\d)")),
+      packKeys = option(QStringLiteral("\\bPACK_KEYS=(\\w+)")),
+      minRows = option(QStringLiteral("\\bMIN_ROWS=(\\d+)")),
+      maxRows = option(QStringLiteral("\\bMAX_ROWS=(\\d+)")),
+      keyBlockSize = option(QStringLiteral("\\bKEY_BLOCK_SIZE=(\\d+)")),
+      rowFormat = option(QStringLiteral("\\bROW_FORMAT=(\\w+)")),
+      insertMethod = option(QStringLiteral("\\bINSERT_METHOD=(\\w+)")),
+      charset = option(QStringLiteral("\\bCHARSET=(\\w+)"));
+  auto take = [&](const QRegularExpression &re) -> QString {
     const QRegularExpressionMatch m = re.match(tail);
     if (!m.hasMatch())
       return QString();
@@ -1112,30 +1132,27 @@ void TMyTable::ReadOptionsFromCreateText() {
     tail.remove(m.capturedStart(), m.capturedLength());
     return value.isNull() ? QStringLiteral("") : value;
   };
-  const QString literal = QStringLiteral("'((?:[^'\\\\]|\\\\.|'')*)'");
   // the literals first, so that nothing inside them is read as an option
-  take(QStringLiteral("\\bCOMMENT\\s*=?\\s*") + literal);
-  o.ConnectStr = UnescapeLiteral(take(QStringLiteral("\\bCONNECTION\\s*=?\\s*") + literal));
-  o.DataDirectory = UnescapeLiteral(take(QStringLiteral("\\bDATA DIRECTORY\\s*=?\\s*") + literal));
-  o.IndexDirectory =
-      UnescapeLiteral(take(QStringLiteral("\\bINDEX DIRECTORY\\s*=?\\s*") + literal));
-  o.Union = take(QStringLiteral("\\bUNION\\s*=?\\s*\\(([^)]*)\\)"));
-  o.AvgRowLength = take(QStringLiteral("\\bAVG_ROW_LENGTH=(\\d+)")).toLongLong();
-  o.CheckSum = take(QStringLiteral("\\bCHECKSUM=(\\d)")) == QLatin1String("1");
-  o.DelayKeyWrite = take(QStringLiteral("\\bDELAY_KEY_WRITE=(\\d)")) == QLatin1String("1");
-  const QString pack = take(QStringLiteral("\\bPACK_KEYS=(\\w+)"));
+  take(comment);
+  o.ConnectStr = UnescapeLiteral(take(connection));
+  o.DataDirectory = UnescapeLiteral(take(dataDirectory));
+  o.IndexDirectory = UnescapeLiteral(take(indexDirectory));
+  o.Union = take(unionTables);
+  o.AvgRowLength = take(avgRowLength).toLongLong();
+  o.CheckSum = take(checkSum) == QLatin1String("1");
+  o.DelayKeyWrite = take(delayKeyWrite) == QLatin1String("1");
+  const QString pack = take(packKeys);
   o.PackKeys = pack == QLatin1String("1") ? 1 : pack == QLatin1String("0") ? 0 : -1;
-  o.MinRows = take(QStringLiteral("\\bMIN_ROWS=(\\d+)")).toLongLong();
-  o.MaxRows = take(QStringLiteral("\\bMAX_ROWS=(\\d+)")).toLongLong();
-  o.KeyBlockSize = take(QStringLiteral("\\bKEY_BLOCK_SIZE=(\\d+)")).toInt();
-  o.RowFormatType = TMyRowFormat(
-      TMyStorageEngine::GetRowFormatByString(take(QStringLiteral("\\bROW_FORMAT=(\\w+)"))));
-  const QString insert = take(QStringLiteral("\\bINSERT_METHOD=(\\w+)")).toUpper();
+  o.MinRows = take(minRows).toLongLong();
+  o.MaxRows = take(maxRows).toLongLong();
+  o.KeyBlockSize = take(keyBlockSize).toInt();
+  o.RowFormatType = TMyRowFormat(TMyStorageEngine::GetRowFormatByString(take(rowFormat)));
+  const QString insert = take(insertMethod).toUpper();
   o.InsertMethodGiven = !insert.isEmpty();
   o.InsertMethod = insert == QLatin1String("FIRST")  ? myimFirst
                    : insert == QLatin1String("LAST") ? myimLast
                                                      : myimNo;
-  o.Charset = take(QStringLiteral("\\bCHARSET=(\\w+)"));
+  o.Charset = take(charset);
 }
 
 QString TMyTable::DoGetDefinition() const {

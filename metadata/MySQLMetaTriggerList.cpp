@@ -312,6 +312,12 @@ void TMyTables::RefreshTriggers() {
   if (!db.SupportedFeatures()->IsTriggersSupported())
     return;
   const TMyRows rows = db.ReadRows(MyTriggersSql(db.Name(), db.UseIS(), db.EscapeMode()));
+  const int lowerCase = db.ServerInfo().LowerCaseTableNames;
+  const QHash<QString, TMyRows> byTable = MyRowsByTable(
+      rows, RowsFromIS(rows) ? QStringLiteral("EVENT_OBJECT_TABLE") : QStringLiteral("Table"),
+      lowerCase);
   for (int i = 0; i < Count(); ++i)
-    MyLoadTriggerRows(db, GetItems(i)->Triggers(), rows, GetItems(i)->Name());
+    MyLoadTriggerRows(db, GetItems(i)->Triggers(),
+                      byTable.value(MyTableKey(GetItems(i)->Name(), lowerCase)),
+                      GetItems(i)->Name());
 }

@@ -323,6 +323,10 @@ TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
     EXPECT_FALSE(once->Preserve());
     EXPECT_EQ(S(once->Body()), "SELECT 'a;b'");
     dumps[useIS] = Dump(*db);
+    // one table refreshed on its own reads what the refresh of all read
+    for (int t = 0; t < db->Tables()->Count(); ++t)
+      db->Tables()->GetItems(t)->Refresh();
+    EXPECT_EQ(Dump(*db), dumps[useIS]);
   }
   ASSERT_EQ(dumps[0].size(), dumps[1].size());
   for (int i = 0; i < dumps[0].size(); ++i)
@@ -547,18 +551,26 @@ TEST(MySQLMetaLoad, ForeignKeysAlsoToAnotherDatabaseOnBothPaths) {
     TMyTable *child = db->Tables()->FindByName("child");
     ASSERT_NE(child, nullptr);
     ASSERT_EQ(child->ForeignKeys()->Count(), 2);
-    for (int i = 0; i < 2; ++i) {
-      TMyForeignKey *k = child->ForeignKeys()->GetItems(i);
-      seen[useIS] << QStringList{k->Name(),
-                                 k->FieldsCommaText(),
-                                 k->RefDatabaseName(),
-                                 k->RefTableName(),
-                                 k->RefFieldsCommaText(),
-                                 k->DeleteActionText(),
-                                 k->UpdateActionText()}
-                         .join('|');
-      EXPECT_FALSE(k->HasUnknownAction());
-    }
+    auto keys = [&] {
+      QStringList out;
+      for (int i = 0; i < child->ForeignKeys()->Count(); ++i) {
+        TMyForeignKey *k = child->ForeignKeys()->GetItems(i);
+        out << QStringList{k->Name(),
+                           k->FieldsCommaText(),
+                           k->RefDatabaseName(),
+                           k->RefTableName(),
+                           k->RefFieldsCommaText(),
+                           k->DeleteActionText(),
+                           k->UpdateActionText()}
+                   .join('|');
+        EXPECT_FALSE(k->HasUnknownAction());
+      }
+      return out;
+    };
+    seen[useIS] = keys();
+    // the table refreshed on its own reads the same keys
+    child->Refresh();
+    EXPECT_EQ(keys(), seen[useIS]);
     EXPECT_EQ(S(seen[useIS][0]), "fk to parent|p||par`ent|id|CASCADE|SET NULL");
     EXPECT_EQ(S(seen[useIS][1]),
               S("fk#other|x,y|" + other.Name() + "|ref t|a,b b|RESTRICT|NO ACTION"));
