@@ -395,8 +395,11 @@ void TOutfeed4::FillExportRow() {
 
 QString TOutfeed4::GetDataRow() {
   QString row;
+  // Rows of a run are alike in length: no growing step by step.
+  row.reserve(FDataRowReserve);
   for (int i = 0; i < FExportRow->Count(); ++i)
     row += GetExportedValue(FExportRow->Items(i));
+  FDataRowReserve = qMax(FDataRowReserve, row.size() + 16);
   return row;
 }
 

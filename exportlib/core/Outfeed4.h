@@ -621,6 +621,7 @@ private:
   TOutfeedWriter *FWriter = nullptr;
   TOutfeedCharsetType FCharsetType = ectUTF8;
   TOutfeedFormatSettings FRunSettings;
+  qsizetype FDataRowReserve = 0;
 };
 
 // ---------------------------------------------------------------------------

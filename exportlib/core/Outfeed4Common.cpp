@@ -372,16 +372,23 @@ void WideDeleteAt(QString &S, int Index, int Count) {
 }
 QString WideQuote(const QString &S, QChar Quote) {
   QString out;
-  out.reserve(S.size() + 2);
-  out += Quote;
-  qsizetype from = 0;
-  for (qsizetype at; (at = S.indexOf(Quote, from)) >= 0; from = at + 1) {
-    out += QStringView(S).mid(from, at + 1 - from);
-    out += Quote;
-  }
-  out += QStringView(S).mid(from);
-  out += Quote;
+  AppendWideQuoted(out, S, Quote);
   return out;
+}
+
+void AppendWideQuoted(QString &Out, QStringView S, QChar Quote) {
+  const qsizetype doubled = S.count(Quote);
+  Out.reserve(Out.size() + S.size() + doubled + 2);
+  Out += Quote;
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < doubled; ++i) {
+    const qsizetype at = S.indexOf(Quote, from);
+    Out += S.mid(from, at + 1 - from);
+    Out += Quote;
+    from = at + 1;
+  }
+  Out += S.mid(from);
+  Out += Quote;
 }
 
 QString ReplaceWideText(const QString &S, const QString &Old, const QString &New, int Flags) {

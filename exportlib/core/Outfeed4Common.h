@@ -64,6 +64,8 @@ int WidePos(const QString &Sub, const QString &S);
 void WideInsertAt(const QString &Source, QString &S, int Index);
 void WideDeleteAt(QString &S, int Index, int Count);
 QString WideQuote(const QString &S, QChar Quote);
+// Appends S in quotes, its quotes doubled.
+void AppendWideQuoted(QString &Out, QStringView S, QChar Quote);
 
 constexpr int rfReplaceAll = 1;
 constexpr int rfIgnoreCase = 2;

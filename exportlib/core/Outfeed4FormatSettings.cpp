@@ -126,20 +126,21 @@ struct NumberFormat {
 
 // The parsed form of a format, from a small per-thread cache: an export
 // formats every value of a column by the same few formats, and a format that
-// the settings hold is found by its shared text without comparing it.
-std::shared_ptr<const NumberFormat> ParsedFormat(const QString &format) {
-  using Entry = std::pair<QString, std::shared_ptr<const NumberFormat>>;
+// the settings hold is found by its shared text without comparing it. The
+// reference holds until the thread asks for another format.
+const NumberFormat &ParsedFormat(const QString &format) {
+  using Entry = std::pair<QString, std::unique_ptr<const NumberFormat>>;
   thread_local std::vector<Entry> cache;
   for (const Entry &e : cache)
     if (e.first.constData() == format.constData() && e.first.size() == format.size())
-      return e.second;
+      return *e.second;
   for (const Entry &e : cache)
     if (e.first == format)
-      return e.second;
+      return *e.second;
   if (cache.size() >= 16)
     cache.erase(cache.begin());
-  cache.emplace_back(format, std::make_shared<const NumberFormat>(format));
-  return cache.back().second;
+  cache.emplace_back(format, std::make_unique<const NumberFormat>(format));
+  return *cache.back().second;
 }
 
 // The significant digits of a finite, non-zero |value| as its 15-digit form
@@ -263,7 +264,7 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
   auto emitIntDigit = [&](int index) {
     // grouping by the position of the digit from the right of the integer part
     const int fromRight = intDigits.size() - index;
-    out += intDigits[index];
+    out += intDigits.at(index);
     if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
       out += fs.ThousandSeparator;
   };
@@ -285,7 +286,7 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
         ++placeholder;
       } else {
         if (decSeen < fracDigits.size())
-          out += fracDigits[decSeen];
+          out += fracDigits.at(decSeen);
         ++decSeen;
       }
       break;
@@ -400,16 +401,16 @@ QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs) {
 QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFormatSettings &fs) {
   if (format.isEmpty() || !std::isfinite(value))
     return OutfeedFloatText(value, fs);
-  const std::shared_ptr<const NumberFormat> parsed = ParsedFormat(format);
-  const int section = value < 0 && parsed->Has(1) ? 1 : 0;
-  const NumberMask &mask = parsed->masks[section];
+  const NumberFormat &parsed = ParsedFormat(format);
+  const int section = value < 0 && parsed.Has(1) ? 1 : 0;
+  const NumberMask &mask = parsed.masks[section];
   bool allZero = false;
   QString text = FormatSection(mask, value, fs, allZero);
   if (text.isNull() && mask.intPlaces + mask.decPlaces > 0)
     return OutfeedFloatText(value, fs);
-  if (allZero && parsed->Has(2)) {
+  if (allZero && parsed.Has(2)) {
     bool dummy = false;
-    return FormatSection(parsed->masks[2], 0.0, fs, dummy);
+    return FormatSection(parsed.masks[2], 0.0, fs, dummy);
   }
   if (value < 0 && section == 0 && !allZero)
     text.prepend(u'-');
@@ -436,13 +437,13 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
   if (format.isEmpty())
     return (negative && !zero ? QStringLiteral("-") : QString()) +
            (zero ? QStringLiteral("0") : digits);
-  const std::shared_ptr<const NumberFormat> parsed = ParsedFormat(format);
+  const NumberFormat &parsed = ParsedFormat(format);
   int section = 0;
-  if (negative && !zero && parsed->Has(1))
+  if (negative && !zero && parsed.Has(1))
     section = 1;
-  if (zero && parsed->Has(2))
+  if (zero && parsed.Has(2))
     section = 2;
-  const NumberMask &mask = parsed->masks[section];
+  const NumberMask &mask = parsed.masks[section];
   if (mask.scientific)
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   QString text = ApplyMask(mask, digits, QString(mask.decPlaces, u'0'), 0, fs);
@@ -473,8 +474,8 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   if (format.isEmpty())
     return decimalText.trimmed();
-  const std::shared_ptr<const NumberFormat> parsed = ParsedFormat(format);
-  if (parsed->masks[0].scientific)
+  const NumberFormat &parsed = ParsedFormat(format);
+  if (parsed.masks[0].scientific)
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
   auto rounded = [&](const NumberMask &m, QString &ints, QString &fracs) {
     ints = intDigits;
@@ -499,13 +500,13 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
     while (ints.startsWith(u'0'))
       ints.remove(0, 1);
   };
-  const int section = negative && parsed->Has(1) ? 1 : 0;
-  const NumberMask &mask = parsed->masks[section];
+  const int section = negative && parsed.Has(1) ? 1 : 0;
+  const NumberMask &mask = parsed.masks[section];
   QString ints, fracs;
   rounded(mask, ints, fracs);
   const bool zero = AllZero(ints, fracs);
-  if (zero && parsed->Has(2)) {
-    const NumberMask &zeroMask = parsed->masks[2];
+  if (zero && parsed.Has(2)) {
+    const NumberMask &zeroMask = parsed.masks[2];
     return ApplyMask(zeroMask, QString(), QString(zeroMask.decPlaces, u'0'), 0, fs);
   }
   QString out = ApplyMask(mask, ints, fracs, 0, fs);

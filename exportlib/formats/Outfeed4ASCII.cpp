@@ -83,10 +83,17 @@ void TQASCIIWriter::WriteText(const QString &S) {
 }
 
 QString TOutfeed4ASCII::CSVField(const QString &text, bool quoteWanted) const {
+  QString out;
+  AppendCSVField(out, text, quoteWanted);
+  return out;
+}
+
+void TOutfeed4ASCII::AppendCSVField(QString &out, const QString &text, bool quoteWanted) const {
   const bool quoting = !FCSVQuote.isNull();
   if ((quoteWanted && quoting) || NeedsCSVQuotes(text, FCSVComma, FCSVQuote))
-    return WideQuote(text, quoting ? FCSVQuote : QChar(u'"'));
-  return text;
+    AppendWideQuoted(out, text, quoting ? FCSVQuote : QChar(u'"'));
+  else
+    out += text;
 }
 
 QString TOutfeed4ASCII::DIFString(const QString &text) {
@@ -259,7 +266,11 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
   }
   case etCSV: {
     const bool stringType = column->ColType() == ectString || column->ColType() == ectUnknown;
-    return CSVField(text, FCSVQuoteStrings && stringType) + FCSVComma;
+    QString out;
+    out.reserve(text.size() + 4); // quotes and the separator
+    AppendCSVField(out, text, FCSVQuoteStrings && stringType);
+    out += FCSVComma;
+    return out;
   }
   case etDIF: {
     QString out;

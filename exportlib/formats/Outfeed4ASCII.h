@@ -65,6 +65,7 @@ public:
 
   // The texts of each format, as they are written.
   QString CSVField(const QString &text, bool quoteWanted) const;
+  void AppendCSVField(QString &out, const QString &text, bool quoteWanted) const;
   static QString DIFString(const QString &text);
   static QString SYLKString(const QString &text);
 
