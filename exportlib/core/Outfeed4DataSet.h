@@ -87,8 +87,6 @@ public:
 // ---------------------------------------------------------------------------
 // A platform dataset as the export reads it
 
-class TOutfeedDBDataSet;
-
 // One field of a platform dataset. Its value comes in the form the export
 // takes: integers, floats and exact decimals as the field holds them, dates
 // and times as Qt values, and a date value that no Qt date holds (the zero
@@ -106,7 +104,6 @@ public:
   int Size() const override { return FField->Size(); }
   int DataSize() const override { return FField->DataSize(); }
   int Precision() const override;
-  bool Currency() const override { return FField->DataType() == ftCurrency; }
   bool Visible() const override { return FField->Visible(); }
   bool IsNull() const override { return FField->IsNull(); }
   QVariant Value() const override;

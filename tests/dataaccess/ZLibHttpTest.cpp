@@ -438,25 +438,25 @@ TEST_F(ZLibHttpTunnel, RefusesAWrongPasswordWithoutEchoingIt) {
   EXPECT_FALSE(MySqlError(s.h).contains(secret));
 }
 
-TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedHosts) {
-  TESSALY_REQUIRE_MYSQL(server);
-  TESSALY_REQUIRE_HTTP_TUNNEL(url);
-  TZMyHttpConnection c(url);
-  EXPECT_FALSE(c.Connect("10.255.255.1", QByteArray::number(server.Port), server.User.toUtf8(),
-                         server.Password.toUtf8(), ""));
-  EXPECT_EQ(c.LastError(), "http: the tunnel does not connect to this host");
-}
-
-TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedPorts) {
+TEST_F(ZLibHttpTunnel, ScriptConnectsOnlyToItsListedHostsAndPorts) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
   SilentPort other;
   ASSERT_GT(other.Port(), 0);
-  const QByteArray user = server.User.toUtf8(), pass = server.Password.toUtf8();
-  for (const QByteArray &port : {QByteArray::number(other.Port()), QByteArray("22")}) {
+  const struct {
+    QByteArray host, port;
+    const char *error;
+  } cases[] = {
+      {"10.255.255.1", QByteArray::number(server.Port),
+       "http: the tunnel does not connect to this host"},
+      {"127.0.0.1", QByteArray::number(other.Port()),
+       "http: the tunnel does not connect to this port"},
+      {"127.0.0.1", "22", "http: the tunnel does not connect to this port"},
+  };
+  for (const auto &tc : cases) {
     TZMyHttpConnection c(url);
-    EXPECT_FALSE(c.Connect("127.0.0.1", port, user, pass, ""));
-    EXPECT_EQ(c.LastError(), "http: the tunnel does not connect to this port");
+    EXPECT_FALSE(c.Connect(tc.host, tc.port, server.User.toUtf8(), server.Password.toUtf8(), ""));
+    EXPECT_EQ(c.LastError(), tc.error) << tc.host.constData() << ":" << tc.port.constData();
   }
 }
 

@@ -13,6 +13,18 @@
 
 namespace {
 
+void Connect(TZMySqlDatabase &database, TZMySqlTransact &transact,
+             const tessaly::test::MySqlServer &server, const QString &name) {
+  database.SetHost(server.Host);
+  database.SetPort(QString::number(server.Port));
+  database.SetLogin(server.User);
+  database.SetPassword(server.Password);
+  database.SetDatabase(name);
+  database.SetClientCharset(myctUtf8mb4);
+  transact.SetDatabase(&database);
+  transact.Connect();
+}
+
 TEST(ExportMySqlResult, WritesTheServerValuesExactly) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase db(server);
@@ -29,15 +41,8 @@ TEST(ExportMySqlResult, WritesTheServerValuesExactly) {
             QString());
 
   TZMySqlDatabase database;
-  database.SetHost(server.Host);
-  database.SetPort(QString::number(server.Port));
-  database.SetLogin(server.User);
-  database.SetPassword(server.Password);
-  database.SetDatabase(db.Name());
-  database.SetClientCharset(myctUtf8mb4);
   TZMySqlTransact transact;
-  transact.SetDatabase(&database);
-  transact.Connect();
+  Connect(database, transact, server, db.Name());
   TDirMySqlQuery *query = transact.MySqlQueryHandle();
   query->SetSql(QStringLiteral("SELECT * FROM t ORDER BY amount DESC"));
   query->Open();
@@ -79,15 +84,8 @@ TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
       QString());
 
   TZMySqlDatabase database;
-  database.SetHost(server.Host);
-  database.SetPort(QString::number(server.Port));
-  database.SetLogin(server.User);
-  database.SetPassword(server.Password);
-  database.SetDatabase(db.Name());
-  database.SetClientCharset(myctUtf8mb4);
   TZMySqlTransact transact;
-  transact.SetDatabase(&database);
-  transact.Connect();
+  Connect(database, transact, server, db.Name());
   TZMySqlQuery query;
   query.SetDatabase(&database);
   query.SetTransaction(&transact);
