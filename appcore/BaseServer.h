@@ -4,9 +4,9 @@
 // whose answer depends on the database server family (object kinds and their
 // names, quoting, display names, generated SQL, completion, registry keys,
 // the server-specific classes). Windows and worker threads never test for
-// MySQL themselves; they ask GetServerKind(). TBaseServer holds the answers that
-// do not depend on the server and the defaults; TMyServer (MyServer.h) gives
-// the MySQL ones.
+// MySQL themselves; they ask GetServerKind(). TBaseServer holds the answers
+// that do not depend on the server and the defaults; TMyServer (MyServer.h)
+// gives the MySQL ones.
 //
 // Object kinds are image indexes of the shared image list (ImgIndex,
 // ImageIndex, ObjType); object-type codes (QDOType, SubItemDOT) are the
@@ -47,7 +47,6 @@ class TBaseAppSettings;
 class TEditorProperties;
 class TEditorCodeCompletionStyles;
 class TEditorCodeCompletionStyle;
-class TServObjHost;
 struct TSqlSyntaxRange;
 
 // ---------------------------------------------------------------------------
@@ -147,7 +146,7 @@ private:
 // ---------------------------------------------------------------------------
 // What the server kind asks of the parts of the program around it. Each
 // answer is installed by the part that owns it (the global data module, the
-// explorer, the editor frames) when it exists; without one the server kind
+// explorer, the window manager) when it exists; without one the server kind
 // takes the neutral answer stated here.
 
 struct TServerKindLinks {
