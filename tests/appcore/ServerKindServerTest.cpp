@@ -5,6 +5,9 @@
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/MyServer.h"
 #include "tests/appcore/ServerKindTestSupport.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "foundation/core/Charsets.h"
 
 #include "tests/support/TestServer.h"
@@ -366,6 +369,26 @@ TEST_F(ServerKindOnServer, RefreshedCollectionsOfTheCurrentDatabaseRedrawItsEdit
   TMyDatabase other;
   Kind->OnRepositoryCollectionRefreshed(nullptr, other.Tables(), true);
   EXPECT_EQ(repainted, (QList<TManagerDatabase *>{DB}));
+}
+
+TEST_F(ServerKindOnServer, ColumnsOfAQueryForTheLargeValueEditor) {
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE docs (id INT PRIMARY KEY, doc JSON, note TEXT, "
+                            "code VARCHAR(100), name VARCHAR(101))")),
+            "");
+  TZMySqlQuery query;
+  query.SetDatabase(DB->Connection());
+  query.SetTransaction(DB->Transaction());
+  query.SetSql("SELECT doc, note, code, name, id FROM docs");
+  query.Open();
+  // MariaDB keeps JSON as LONGTEXT and names it so: only a server that
+  // reports the type JSON keeps its columns out of the large-value editor.
+  EXPECT_FALSE(TMyServer::IsJsonField(query.FieldByName("doc")));
+  EXPECT_TRUE(Kind->IsBlobForEditor(query.FieldByName("doc")));
+  EXPECT_TRUE(Kind->IsBlobForEditor(query.FieldByName("note")));
+  EXPECT_FALSE(Kind->IsBlobForEditor(query.FieldByName("code")));
+  EXPECT_TRUE(Kind->IsBlobForEditor(query.FieldByName("name")));
+  EXPECT_FALSE(Kind->IsBlobForEditor(query.FieldByName("id")));
+  query.Close();
 }
 
 TEST_F(ServerKindOnServer, DefaultCharacterSetOfTheDatabase) {
