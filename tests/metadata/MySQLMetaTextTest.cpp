@@ -116,6 +116,13 @@ TEST(MySQLMetaSql, LoadingStatementsQuoteNamesAndEscapeValues) {
        "TABLE_SCHEMA = 'd' AND TABLE_NAME = 't''' ORDER BY ORDINAL_POSITION"},
       {MyIndexesSql(db, "t", false, emBackslashEscapes), "SHOW INDEX FROM `t` FROM `sh``op #1`"},
       {MyTriggersSql(db, false, emBackslashEscapes), "SHOW TRIGGERS FROM `sh``op #1`"},
+      // one table's triggers: its name as a LIKE pattern that matches only it
+      {MyTriggersSql(db, false, emBackslashEscapes, "a_b%'c"),
+       "SHOW TRIGGERS FROM `sh``op #1` LIKE 'a\\\\_b\\\\%''c'"},
+      {MyTriggersSql("d", true, emBackslashEscapes, "t'"),
+       "SELECT TRIGGER_NAME, EVENT_MANIPULATION, EVENT_OBJECT_TABLE, ACTION_STATEMENT, "
+       "ACTION_TIMING, DEFINER, SQL_MODE FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+       "'d' AND EVENT_OBJECT_TABLE = 't'''"},
       {MyRoutineNamesSql("it's", false, false, emBackslashEscapes),
        "SHOW PROCEDURE STATUS WHERE Db = 'it''s'"},
       {MyRoutineNamesSql("d", true, false, emBackslashEscapes),
