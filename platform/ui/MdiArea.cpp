@@ -1,0 +1,50 @@
+#include "platform/ui/MdiArea.h"
+
+#include <QMdiSubWindow>
+
+TMdiArea::TMdiArea(QWidget *parent) : QMdiArea(parent) {
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+QMdiSubWindow *TMdiArea::AddChild(QWidget *form) {
+  if (!form)
+    return nullptr;
+  if (QMdiSubWindow *existing = MdiSubWindowOf(form))
+    return existing;
+  const bool first = subWindowList().isEmpty();
+  QMdiSubWindow *sub = addSubWindow(form);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(form->windowIcon());
+  // A window freed by itself takes its sub-window with it.
+  connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
+  if (first)
+    sub->move(1, 1);
+  return sub;
+}
+
+int TMdiArea::ChildCount() const {
+  return static_cast<int>(subWindowList().size());
+}
+
+QList<QWidget *> TMdiArea::Children() const {
+  QList<QWidget *> result;
+  for (QMdiSubWindow *sub : subWindowList(QMdiArea::CreationOrder))
+    if (sub->widget())
+      result.append(sub->widget());
+  return result;
+}
+
+QWidget *TMdiArea::ActiveChild() const {
+  QMdiSubWindow *sub = activeSubWindow();
+  return sub ? sub->widget() : nullptr;
+}
+
+void TMdiArea::ActivateChild(QWidget *form) {
+  if (QMdiSubWindow *sub = MdiSubWindowOf(form))
+    setActiveSubWindow(sub);
+}
+
+QMdiSubWindow *MdiSubWindowOf(const QWidget *form) {
+  return form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QMdiArea>
+
+class QMdiSubWindow;
+
+// The client area of the main window in MDI style. Child windows are
+// plain windows wrapped in sub-windows; a sub-window is freed with its
+// window. The first child of an empty area opens at the area's top left
+// corner (1, 1), later ones where the area places them.
+class TMdiArea : public QMdiArea {
+  Q_OBJECT
+public:
+  explicit TMdiArea(QWidget *parent = nullptr);
+
+  QMdiSubWindow *AddChild(QWidget *form);
+  int ChildCount() const;
+  QList<QWidget *> Children() const;
+  QWidget *ActiveChild() const;
+  void ActivateChild(QWidget *form);
+};
+
+// The sub-window a window is shown in, or nullptr for a top-level window.
+QMdiSubWindow *MdiSubWindowOf(const QWidget *form);

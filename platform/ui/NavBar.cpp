@@ -1,0 +1,479 @@
+#include "platform/ui/NavBar.h"
+
+#include "platform/ui/ImageList.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// --- TNavBarItem -----------------------------------------------------------------
+
+TNavBarItem::TNavBarItem(TNavBar *bar) : QObject(bar), FBar(bar) {}
+
+void TNavBarItem::SetCaption(const QString &caption) {
+  if (FCaption == caption)
+    return;
+  FCaption = caption;
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::SetHint(const QString &hint) {
+  if (FHint == hint)
+    return;
+  FHint = hint;
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::SetSmallImageIndex(int index) {
+  if (FSmallImageIndex == index)
+    return;
+  FSmallImageIndex = index;
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::SetLargeImageIndex(int index) {
+  if (FLargeImageIndex == index)
+    return;
+  FLargeImageIndex = index;
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::SetEnabled(bool enabled) {
+  if (FEnabled == enabled)
+    return;
+  FEnabled = enabled;
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::SetVisible(bool visible) {
+  if (FVisible == visible)
+    return;
+  FVisible = visible;
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::SetAction(QAction *action) {
+  if (FAction == action)
+    return;
+  if (FAction)
+    disconnect(FAction, nullptr, this, nullptr);
+  FAction = action;
+  if (action) {
+    connect(action, &QAction::changed, this, &TNavBarItem::ActionChanged);
+    ActionChanged();
+  }
+}
+
+void TNavBarItem::ActionChanged() {
+  if (!FAction)
+    return;
+  FCaption = FAction->text();
+  FHint = FAction->statusTip().isEmpty() ? FAction->toolTip() : FAction->statusTip();
+  FEnabled = FAction->isEnabled();
+  FVisible = FAction->isVisible();
+  Q_EMIT Changed();
+}
+
+void TNavBarItem::Click() {
+  if (!FEnabled)
+    return;
+  if (OnClick)
+    OnClick(this);
+  if (FAction)
+    FAction->trigger();
+}
+
+// --- links and groups ------------------------------------------------------------------
+
+int TNavBarItemLink::Index() const {
+  return FGroup->IndexOfLink(this);
+}
+
+TNavBarGroup::TNavBarGroup(TNavBar *bar) : QObject(bar), FBar(bar) {}
+
+TNavBarGroup::~TNavBarGroup() {
+  qDeleteAll(FLinks);
+}
+
+int TNavBarGroup::Index() const {
+  return FBar->IndexOfGroup(this);
+}
+
+void TNavBarGroup::Changed() {
+  if (!FBar->FDestroying)
+    FBar->Rebuild();
+}
+
+void TNavBarGroup::SetCaption(const QString &caption) {
+  if (FCaption == caption)
+    return;
+  FCaption = caption;
+  Changed();
+}
+
+void TNavBarGroup::SetSmallImageIndex(int index) {
+  if (FSmallImageIndex == index)
+    return;
+  FSmallImageIndex = index;
+  Changed();
+}
+
+void TNavBarGroup::SetVisible(bool visible) {
+  if (FVisible == visible)
+    return;
+  FVisible = visible;
+  Changed();
+}
+
+void TNavBarGroup::SetExpanded(bool expanded) {
+  if (FExpanded == expanded)
+    return;
+  FExpanded = expanded;
+  Changed();
+}
+
+TNavBarItemLink *TNavBarGroup::CreateLink(TNavBarItem *item) {
+  auto *link = new TNavBarItemLink(this, item);
+  FLinks.append(link);
+  Changed();
+  return link;
+}
+
+void TNavBarGroup::RemoveLink(int index) {
+  if (index < 0 || index >= LinkCount())
+    return;
+  delete FLinks.takeAt(index);
+  Changed();
+}
+
+void TNavBarGroup::ClearLinks() {
+  if (FLinks.isEmpty())
+    return;
+  qDeleteAll(FLinks);
+  FLinks.clear();
+  Changed();
+}
+
+int TNavBarGroup::IndexOfLink(const TNavBarItemLink *link) const {
+  return static_cast<int>(FLinks.indexOf(const_cast<TNavBarItemLink *>(link)));
+}
+
+void TNavBarGroup::SetControl(QWidget *control) {
+  if (FControl == control)
+    return;
+  FControl = control;
+  Changed();
+}
+
+void TNavBarGroup::SetClientHeight(int height) {
+  if (FClientHeight == height)
+    return;
+  FClientHeight = height;
+  Changed();
+}
+
+// --- TNavBarGroupWidget ----------------------------------------------------------------
+
+TNavBarGroupWidget::TNavBarGroupWidget(TNavBarGroup *group, QWidget *parent)
+    : QWidget(parent), FGroup(group), FCaption(new QToolButton(this)), FContent(new QWidget(this)),
+      FContentLayout(new QVBoxLayout(FContent)) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FCaption->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  FCaption->setAutoRaise(false);
+  QFont bold = FCaption->font();
+  bold.setBold(true);
+  FCaption->setFont(bold);
+  FCaption->setFocusPolicy(Qt::TabFocus);
+  layout->addWidget(FCaption);
+  layout->addWidget(FContent);
+  FContentLayout->setContentsMargins(6, 2, 2, 4);
+  FContentLayout->setSpacing(0);
+  connect(FCaption, &QToolButton::clicked, this, [this] {
+    if (FGroup->NavBar()->ViewStyle() == TNavBar::vsExplorerBar)
+      FGroup->SetExpanded(!FGroup->Expanded());
+  });
+}
+
+QToolButton *TNavBarGroupWidget::LinkButton(const TNavBarItemLink *link) const {
+  const int index = link ? link->Index() : -1;
+  return index >= 0 && index < FLinkButtons.size() ? FLinkButtons.at(index) : nullptr;
+}
+
+void TNavBarGroupWidget::RebuildLinks() {
+  for (QToolButton *button : FLinkButtons) {
+    button->hide();
+    button->deleteLater();
+  }
+  FLinkButtons.clear();
+  if (FPlacedControl && FPlacedControl != FGroup->Control()) {
+    FContentLayout->removeWidget(FPlacedControl);
+    FPlacedControl->hide();
+    FPlacedControl = nullptr;
+  }
+  while (QLayoutItem *item = FContentLayout->takeAt(0))
+    delete item;
+  if (QWidget *control = FGroup->Control()) {
+    control->setParent(FContent);
+    FContentLayout->addWidget(control);
+    control->show();
+    FPlacedControl = control;
+    return;
+  }
+  TNavBar *bar = FGroup->NavBar();
+  for (int i = 0; i < FGroup->LinkCount(); ++i) {
+    TNavBarItemLink *link = FGroup->Links(i);
+    auto *button = new QToolButton(FContent);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    connect(button, &QToolButton::clicked, bar, [bar, link] { bar->LinkClicked(link); });
+    FContentLayout->addWidget(button);
+    FLinkButtons.append(button);
+  }
+}
+
+void TNavBarGroupWidget::Refresh(bool showCaption, bool showContent, int contentHeight) {
+  const bool controlChanged = FPlacedControl != FGroup->Control();
+  if (controlChanged || FLinkButtons.size() != FGroup->LinkCount())
+    RebuildLinks();
+  TNavBar *bar = FGroup->NavBar();
+  FCaption->setText(FGroup->Caption());
+  FCaption->setIcon(bar->SmallImages() ? bar->SmallImages()->Icon(FGroup->SmallImageIndex())
+                                       : QIcon());
+  FCaption->setArrowType(Qt::NoArrow);
+  FCaption->setVisible(showCaption);
+  for (int i = 0; i < FLinkButtons.size(); ++i) {
+    TNavBarItem *item = FGroup->Links(i)->Item();
+    QToolButton *button = FLinkButtons.at(i);
+    button->setText(item->Caption());
+    button->setToolTip(item->Hint());
+    button->setEnabled(item->Enabled());
+    button->setVisible(item->Visible());
+    TImageList *images = bar->SmallImages();
+    button->setIcon(images ? images->Icon(item->SmallImageIndex()) : QIcon());
+  }
+  FContent->setVisible(showContent);
+  if (contentHeight > 0)
+    FContent->setFixedHeight(contentHeight);
+  else {
+    FContent->setMinimumHeight(0);
+    FContent->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+}
+
+// --- TNavBar ------------------------------------------------------------------------------
+
+TNavBar::TNavBar(QWidget *parent)
+    : QWidget(parent), FScroll(new QScrollArea(this)), FContainer(new QWidget),
+      FGroupsLayout(new QVBoxLayout(FContainer)), FPaneButtons(new QWidget(this)) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FScroll->setWidgetResizable(true);
+  FScroll->setFrameShape(QFrame::NoFrame);
+  FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FScroll->setWidget(FContainer);
+  FGroupsLayout->setContentsMargins(TopMargin(), TopMargin(), TopMargin(), TopMargin());
+  FGroupsLayout->setSpacing(GroupSpacing());
+  layout->addWidget(FScroll, 1);
+  new QVBoxLayout(FPaneButtons);
+  FPaneButtons->layout()->setContentsMargins(2, 2, 2, 2);
+  FPaneButtons->layout()->setSpacing(1);
+  FPaneButtons->hide();
+  layout->addWidget(FPaneButtons);
+  setBackgroundRole(QPalette::Base);
+}
+
+TNavBar::~TNavBar() {
+  FDestroying = true;
+  // Controls placed in groups belong to their owners, not to the bar.
+  for (TNavBarGroup *group : FGroups)
+    if (QWidget *control = group->Control())
+      control->setParent(nullptr);
+}
+
+TNavBarGroup *TNavBar::AddGroup(const QString &caption, const QString &name) {
+  auto *group = new TNavBarGroup(this);
+  if (!name.isEmpty())
+    group->setObjectName(name);
+  group->FCaption = caption;
+  FGroups.append(group);
+  if (!FActiveGroup)
+    FActiveGroup = group;
+  Rebuild();
+  return group;
+}
+
+void TNavBar::RemoveGroup(TNavBarGroup *group) {
+  if (!FGroups.removeOne(group))
+    return;
+  if (group->FView) {
+    if (QWidget *control = group->Control())
+      control->setParent(nullptr);
+    group->FView->deleteLater();
+    group->FView->hide();
+  }
+  if (FActiveGroup == group)
+    FActiveGroup = FGroups.value(0);
+  group->deleteLater();
+  Rebuild();
+}
+
+int TNavBar::IndexOfGroup(const TNavBarGroup *group) const {
+  return static_cast<int>(FGroups.indexOf(const_cast<TNavBarGroup *>(group)));
+}
+
+TNavBarItem *TNavBar::CreateItem(const QString &caption, const QString &name) {
+  auto *item = new TNavBarItem(this);
+  if (!name.isEmpty())
+    item->setObjectName(name);
+  item->SetCaption(caption);
+  connect(item, &TNavBarItem::Changed, this, [this, item] { ItemChanged(item); });
+  FItems.append(item);
+  return item;
+}
+
+void TNavBar::RemoveItem(TNavBarItem *item) {
+  if (!FItems.removeOne(item))
+    return;
+  for (TNavBarGroup *group : FGroups)
+    for (int i = group->LinkCount() - 1; i >= 0; --i)
+      if (group->Links(i)->Item() == item)
+        delete group->FLinks.takeAt(i);
+  item->deleteLater();
+  Rebuild();
+}
+
+void TNavBar::SetViewStyle(TViewStyle style) {
+  if (FViewStyle == style)
+    return;
+  FViewStyle = style;
+  Rebuild();
+}
+
+void TNavBar::SetActiveGroup(TNavBarGroup *group) {
+  if (group && IndexOfGroup(group) < 0)
+    return;
+  FActiveGroup = group;
+  Rebuild();
+}
+
+void TNavBar::SetSmallImages(TImageList *images) {
+  FSmallImages = images;
+  Rebuild();
+}
+
+void TNavBar::SetLargeImages(TImageList *images) {
+  FLargeImages = images;
+  Rebuild();
+}
+
+int TNavBar::GroupCaptionHeight() const {
+  for (TNavBarGroup *group : FGroups)
+    if (group->FView)
+      return group->FView->CaptionButton()->sizeHint().height();
+  return fontMetrics().height() + 8;
+}
+
+int TNavBar::GroupHeight(const TNavBarGroup *group) const {
+  if (!group || !group->FView || !group->Visible())
+    return 0;
+  int height = GroupCaptionHeight();
+  QWidget *content = group->FView->Content();
+  if (group->Expanded())
+    height += content->maximumHeight() < QWIDGETSIZE_MAX ? content->maximumHeight()
+                                                         : content->sizeHint().height();
+  return height;
+}
+
+void TNavBar::ItemChanged(TNavBarItem *) {
+  // Only the buttons' looks change (buttons are rebuilt only when links are
+  // added or removed, and then with deleteLater).
+  if (!FDestroying)
+    Rebuild();
+}
+
+void TNavBar::LinkClicked(TNavBarItemLink *link) {
+  link->Item()->Click();
+  if (OnLinkClick)
+    OnLinkClick(link);
+}
+
+QToolButton *TNavBar::LinkButton(const TNavBarItemLink *link) const {
+  return link && link->Group()->FView ? link->Group()->FView->LinkButton(link) : nullptr;
+}
+
+void TNavBar::Rebuild() {
+  if (FDestroying)
+    return;
+  while (QLayoutItem *item = FGroupsLayout->takeAt(0))
+    delete item;
+  const bool pane = FViewStyle == vsNavigationPane;
+  if (pane && (!FActiveGroup || !FActiveGroup->Visible())) {
+    FActiveGroup = nullptr;
+    for (TNavBarGroup *group : FGroups)
+      if (group->Visible()) {
+        FActiveGroup = group;
+        break;
+      }
+  }
+  for (TNavBarGroup *group : FGroups) {
+    if (!group->FView)
+      group->FView = new TNavBarGroupWidget(group, FContainer);
+    const bool shown = group->Visible() && (!pane || group == FActiveGroup);
+    int height = 0;
+    if (group->Control() && !pane) {
+      height =
+          group->ClientHeight() > 0 ? group->ClientHeight() : group->Control()->sizeHint().height();
+      if (OnCalcGroupClientHeight)
+        OnCalcGroupClientHeight(group, height);
+    }
+    group->FView->Refresh(true, pane || group->Expanded(), height);
+    group->FView->setVisible(shown);
+    FGroupsLayout->addWidget(group->FView, pane ? 1 : 0);
+  }
+  if (!pane)
+    FGroupsLayout->addStretch(1);
+  UpdatePaneButtons();
+}
+
+void TNavBar::UpdatePaneButtons() {
+  QLayout *layout = FPaneButtons->layout();
+  while (QLayoutItem *item = layout->takeAt(0)) {
+    if (QWidget *w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+  const bool pane = FViewStyle == vsNavigationPane;
+  FPaneButtons->setVisible(pane);
+  if (!pane)
+    return;
+  for (TNavBarGroup *group : FGroups) {
+    if (!group->Visible())
+      continue;
+    auto *button = new QToolButton(FPaneButtons);
+    button->setText(group->Caption());
+    button->setCheckable(true);
+    button->setChecked(group == FActiveGroup);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (FSmallImages)
+      button->setIcon(FSmallImages->Icon(group->SmallImageIndex()));
+    QPointer<TNavBarGroup> target = group;
+    // The buttons go with deleteLater, so the click may rebuild them.
+    connect(button, &QToolButton::clicked, this, [this, target] {
+      if (target)
+        SetActiveGroup(target);
+    });
+    layout->addWidget(button);
+  }
+}

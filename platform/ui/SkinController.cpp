@@ -1,0 +1,91 @@
+#include "platform/ui/SkinController.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+TSkinStyle::TSkinStyle(bool dark)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), FDark(dark) {}
+
+QPalette TSkinStyle::standardPalette() const {
+  return FDark ? TSkinController::DarkPalette() : TSkinController::LightPalette();
+}
+
+void TSkinStyle::polish(QPalette &palette) {
+  palette = standardPalette();
+}
+
+TSkinController *TSkinController::Instance() {
+  static TSkinController instance;
+  return &instance;
+}
+
+bool TSkinController::IsDarkSkinName(const QString &name) {
+  return name.compare(QStringLiteral("Dark"), Qt::CaseInsensitive) == 0;
+}
+
+void TSkinController::SetSkinName(const QString &name) {
+  if (FApplied && name == FSkinName)
+    return;
+  FSkinName = name;
+  FDark = IsDarkSkinName(name);
+  FApplied = true;
+  if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    QApplication::setStyle(new TSkinStyle(FDark));
+    QApplication::setPalette(FDark ? DarkPalette() : LightPalette());
+  }
+  Q_EMIT SkinChanged();
+}
+
+QPalette TSkinController::LightPalette() {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(240, 240, 240));
+  p.setColor(QPalette::WindowText, QColor(20, 20, 20));
+  p.setColor(QPalette::Base, Qt::white);
+  p.setColor(QPalette::AlternateBase, QColor(245, 245, 245));
+  p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+  p.setColor(QPalette::ToolTipText, Qt::black);
+  p.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+  p.setColor(QPalette::Text, QColor(20, 20, 20));
+  p.setColor(QPalette::Button, QColor(236, 236, 236));
+  p.setColor(QPalette::ButtonText, QColor(20, 20, 20));
+  p.setColor(QPalette::BrightText, Qt::red);
+  p.setColor(QPalette::Light, Qt::white);
+  p.setColor(QPalette::Midlight, QColor(227, 227, 227));
+  p.setColor(QPalette::Mid, QColor(200, 200, 200));
+  p.setColor(QPalette::Dark, QColor(160, 160, 160));
+  p.setColor(QPalette::Shadow, QColor(105, 105, 105));
+  p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Link, QColor(0, 90, 180));
+  p.setColor(QPalette::LinkVisited, QColor(110, 50, 160));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, QColor(150, 150, 150));
+  return p;
+}
+
+QPalette TSkinController::DarkPalette() {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(45, 45, 48));
+  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  p.setColor(QPalette::Base, QColor(30, 30, 30));
+  p.setColor(QPalette::AlternateBase, QColor(40, 40, 42));
+  p.setColor(QPalette::ToolTipBase, QColor(60, 60, 64));
+  p.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+  p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+  p.setColor(QPalette::Text, QColor(230, 230, 230));
+  p.setColor(QPalette::Button, QColor(55, 55, 58));
+  p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  p.setColor(QPalette::BrightText, QColor(255, 90, 90));
+  p.setColor(QPalette::Light, QColor(80, 80, 84));
+  p.setColor(QPalette::Midlight, QColor(66, 66, 70));
+  p.setColor(QPalette::Mid, QColor(70, 70, 74));
+  p.setColor(QPalette::Dark, QColor(25, 25, 27));
+  p.setColor(QPalette::Shadow, QColor(10, 10, 10));
+  p.setColor(QPalette::Highlight, QColor(38, 110, 170));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Link, QColor(110, 170, 240));
+  p.setColor(QPalette::LinkVisited, QColor(180, 140, 230));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  return p;
+}

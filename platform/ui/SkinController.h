@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QString>
+
+// The program's look: one style for every window, with a light and a dark
+// palette. The skin's name is the appearance theme's ("Dark" is dark, any
+// other name light).
+class TSkinStyle : public QProxyStyle {
+  Q_OBJECT
+public:
+  explicit TSkinStyle(bool dark);
+  bool Dark() const { return FDark; }
+  QPalette standardPalette() const override;
+  void polish(QPalette &palette) override;
+  using QProxyStyle::polish;
+
+private:
+  bool FDark;
+};
+
+class TSkinController : public QObject {
+  Q_OBJECT
+public:
+  static TSkinController *Instance();
+
+  QString SkinName() const { return FSkinName; }
+  // Applies the skin to the whole application (no-op for the same name).
+  void SetSkinName(const QString &name);
+  bool IsDark() const { return FDark; }
+
+  static bool IsDarkSkinName(const QString &name);
+  static QPalette LightPalette();
+  static QPalette DarkPalette();
+
+Q_SIGNALS:
+  void SkinChanged();
+
+private:
+  TSkinController() = default;
+  QString FSkinName;
+  bool FDark = false;
+  bool FApplied = false;
+};

@@ -1,0 +1,191 @@
+#include "platform/ui/ImageList.h"
+#include "platform/ui/MdiArea.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SkinController.h"
+#include "platform/ui/Splitter.h"
+#include "platform/ui/WizardInfoPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+TEST(PageControl, HiddenTabsKeepTheirPagesAndARefusedChangeKeepsThePage) {
+  TPageControl pages;
+  TTabSheet *a = pages.AddPage(QStringLiteral("&General"), QStringLiteral("tsGeneral"));
+  TTabSheet *b = pages.AddPage(QStringLiteral("Second"));
+  TTabSheet *c = pages.AddPage(QStringLiteral("Third"));
+  EXPECT_EQ(pages.ActivePage(), a);
+  b->SetTabVisible(false);
+  EXPECT_EQ(pages.PageCount(), 3);
+  EXPECT_EQ(pages.TabBar()->count(), 2);
+  EXPECT_EQ(pages.TabBar()->tabText(1), QStringLiteral("Third"));
+  // A page whose tab is hidden can still be shown from code.
+  EXPECT_TRUE(pages.SetActivePage(b));
+  EXPECT_EQ(pages.ActivePageIndex(), 1);
+  pages.OnChanging = [&](TTabSheet *page, bool &allow) { allow = page != c; };
+  EXPECT_FALSE(pages.SetActivePage(c));
+  EXPECT_EQ(pages.ActivePage(), b);
+  Q_EMIT pages.TabBar()->currentChanged(1); // a click on "Third", refused
+  EXPECT_EQ(pages.ActivePage(), b);
+  pages.SetShowTabs(false);
+  EXPECT_TRUE(pages.TabBar()->isHidden());
+}
+
+TEST(Splitter, ClosingHidesTheControlAndOpeningRestoresItsSize) {
+  QWidget window;
+  auto *layout = new QHBoxLayout(&window);
+  auto *panel = new QWidget;
+  auto *splitter = new TSplitter;
+  layout->addWidget(panel);
+  layout->addWidget(splitter);
+  layout->addWidget(new QWidget, 1);
+  splitter->SetControl(panel, TSplitter::saLeft);
+  splitter->SetControlSize(180);
+  window.resize(600, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QStringList events;
+  splitter->OnBeforeClose = [&](bool &) { events << "before close"; };
+  splitter->OnAfterClose = [&] { events << "closed"; };
+  splitter->OnAfterOpen = [&] { events << "opened"; };
+  splitter->OnMoved = [&] { events << "moved"; };
+  // Dragging sizes the control.
+  QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(4, 10));
+  QTest::mouseMove(splitter, QPoint(34, 10));
+  QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(34, 10));
+  EXPECT_EQ(splitter->ControlSize(), 210);
+  // A click on the grip closes, another opens at the size it had.
+  const QPoint grip(4, splitter->height() / 2);
+  QTest::mouseClick(splitter, Qt::LeftButton, {}, grip);
+  EXPECT_FALSE(splitter->IsOpened());
+  EXPECT_TRUE(panel->isHidden());
+  EXPECT_EQ(splitter->ControlSize(), 210);
+  QTest::mouseClick(splitter, Qt::LeftButton, {}, grip);
+  EXPECT_TRUE(splitter->IsOpened());
+  EXPECT_EQ(panel->maximumWidth(), 210);
+  EXPECT_EQ(events, (QStringList{"moved", "before close", "closed", "opened"}));
+  splitter->OnBeforeClose = [](bool &allow) { allow = false; };
+  splitter->CloseSplitter();
+  EXPECT_TRUE(splitter->IsOpened());
+}
+
+TEST(NavBar, LinksFollowTheirActionsAndRunThem) {
+  TNavBar bar;
+  QAction action(QStringLiteral("&Refresh"));
+  action.setStatusTip(QStringLiteral("Refresh the list"));
+  TNavBarGroup *group = bar.AddGroup(QStringLiteral("General"), QStringLiteral("ngGeneral"));
+  TNavBarItem *item = bar.CreateItem(QString(), QStringLiteral("nbiRefresh"));
+  item->SetAction(&action);
+  TNavBarItemLink *link = group->CreateLink(item);
+  QToolButton *button = bar.LinkButton(link);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("&Refresh"));
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Refresh the list"));
+  action.setEnabled(false);
+  EXPECT_FALSE(button->isEnabled());
+  action.setEnabled(true);
+  int runs = 0;
+  TNavBarItemLink *clicked = nullptr;
+  QObject::connect(&action, &QAction::triggered, [&] { ++runs; });
+  bar.OnLinkClick = [&](TNavBarItemLink *l) { clicked = l; };
+  button->click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(clicked, link);
+  action.setVisible(false);
+  EXPECT_TRUE(button->isHidden());
+  // The same button stays while only the looks change.
+  EXPECT_EQ(bar.LinkButton(link), button);
+}
+
+TEST(NavBar, GroupsShowLinksOrOneControlAndThePaneShowsOneGroup) {
+  TNavBar bar;
+  bar.resize(200, 400);
+  TNavBarGroup *links = bar.AddGroup(QStringLiteral("General"));
+  links->CreateLink(bar.CreateItem(QStringLiteral("One")));
+  TNavBarGroup *controls = bar.AddGroup(QStringLiteral("Details"));
+  auto *control = new QWidget;
+  controls->SetControl(control);
+  controls->SetClientHeight(120);
+  int asked = 0;
+  bar.OnCalcGroupClientHeight = [&](TNavBarGroup *g, int &height) {
+    ++asked;
+    if (g == controls)
+      height = 150;
+  };
+  bar.Rebuild();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(control->parentWidget(), controls->View()->Content());
+  EXPECT_EQ(controls->View()->Content()->maximumHeight(), 150);
+  EXPECT_EQ(bar.GroupHeight(controls), bar.GroupCaptionHeight() + 150);
+  controls->SetExpanded(false);
+  EXPECT_EQ(bar.GroupHeight(controls), bar.GroupCaptionHeight());
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  bar.SetViewStyle(TNavBar::vsNavigationPane);
+  bar.SetActiveGroup(controls);
+  EXPECT_TRUE(controls->View()->isVisible());
+  EXPECT_FALSE(links->View()->isVisible());
+  controls->SetVisible(false); // the pane falls back to a visible group
+  EXPECT_EQ(bar.ActiveGroup(), links);
+}
+
+TEST(MdiArea, TheFirstChildOpensAtTheTopLeftCornerAndGoesWithItsWindow) {
+  TMdiArea area;
+  area.resize(600, 400);
+  area.show();
+  auto *form = new QWidget;
+  QMdiSubWindow *sub = area.AddChild(form);
+  EXPECT_EQ(sub->pos(), QPoint(1, 1));
+  EXPECT_EQ(MdiSubWindowOf(form), sub);
+  EXPECT_EQ(area.AddChild(form), sub);
+  EXPECT_EQ(area.ChildCount(), 1);
+  delete form;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(area.ChildCount(), 0);
+}
+
+TEST(SkinController, LightAndDarkPalettesApplyToTheApplication) {
+  TSkinController *skin = TSkinController::Instance();
+  skin->SetSkinName(QStringLiteral("Dark"));
+  EXPECT_TRUE(skin->IsDark());
+  EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
+  EXPECT_TRUE(qobject_cast<TSkinStyle *>(QApplication::style()));
+  QWidget widget;
+  EXPECT_EQ(widget.palette().color(QPalette::Base),
+            TSkinController::DarkPalette().color(QPalette::Base));
+  skin->SetSkinName(QStringLiteral("Office"));
+  EXPECT_FALSE(skin->IsDark());
+  EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 200);
+}
+
+TEST(WizardInfoPanel, ShowsTheCommentOfThePageOrTheLastOne) {
+  TWizardInfoPanel panel;
+  EXPECT_FALSE(panel.CurrentComment().isEmpty()); // a placeholder without comments
+  panel.SetComments({QStringLiteral("first"), QStringLiteral("second")});
+  panel.SetPageIndex(1);
+  EXPECT_EQ(panel.CurrentComment(), QStringLiteral("second"));
+  panel.SetPageIndex(5);
+  EXPECT_EQ(panel.CurrentComment(), QStringLiteral("second"));
+}
+
+TEST(ImageList, SharedImagesAndProgramPicturesComeFromTheResources) {
+  TImageList *menu = SharedMenuImages();
+  EXPECT_TRUE(menu->HasImage(2));   // table
+  EXPECT_TRUE(menu->HasImage(489)); // find option
+  EXPECT_FALSE(menu->HasImage(6));
+  EXPECT_TRUE(menu->Icon(6).isNull());
+  EXPECT_EQ(menu->Pixmap(2).size(), QSize(16, 16));
+  EXPECT_EQ(SharedLargeImages()->Pixmap(2).size(), QSize(24, 24));
+  const QPixmap strip = LoadResourcePixmap(QStringLiteral("ANIMATION"));
+  EXPECT_EQ(strip.size(), QSize(396, 33));
+  EXPECT_FALSE(LoadResourcePixmap(QStringLiteral("WIZARD_LOGO")).isNull());
+  EXPECT_EQ(LoadResourcePixmap(QStringLiteral("FIND1"), QSize(34, 34)).size(), QSize(34, 34));
+  EXPECT_TRUE(LoadResourcePixmap(QStringLiteral("NO_SUCH_PICTURE")).isNull());
+}
