@@ -12,14 +12,12 @@ QMdiSubWindow *TMdiArea::AddChild(QWidget *form) {
     return nullptr;
   if (QMdiSubWindow *existing = MdiSubWindowOf(form))
     return existing;
-  const bool first = subWindowList().isEmpty();
   QMdiSubWindow *sub = addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(form->windowIcon());
   // A window freed by itself takes its sub-window with it.
   connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
-  if (first)
-    sub->move(1, 1);
+  sub->move(1, 1);
   return sub;
 }
 

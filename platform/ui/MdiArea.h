@@ -7,8 +7,8 @@ class QMdiSubWindow;
 
 // The client area of the main window in MDI style. Child windows are
 // plain windows wrapped in sub-windows; a sub-window is freed with its
-// window. The first child of an empty area opens at the area's top left
-// corner (1, 1), later ones where the area places them.
+// window. A new child opens at the area's top left corner (1, 1) until its
+// own placement moves it.
 class TMdiArea : public QMdiArea {
   Q_OBJECT
 public:

@@ -2,11 +2,107 @@
 
 #include "platform/ui/ImageList.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// A link of the bar (left-aligned picture and text, underlined under the
+// mouse) or a group's caption (bold on the button colour, with an arrow
+// that tells whether the group is open).
+class TNavBarButton : public QAbstractButton {
+public:
+  TNavBarButton(bool caption, QWidget *parent) : QAbstractButton(parent), FCaption(caption) {
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    if (caption) {
+      QFont bold = font();
+      bold.setBold(true);
+      setFont(bold);
+    } else {
+      setCursor(Qt::PointingHandCursor);
+    }
+  }
+  void SetOpen(bool open) {
+    FOpen = open;
+    update();
+  }
+  QSize sizeHint() const override {
+    const int text = fontMetrics().horizontalAdvance(QString(this->text()).remove('&'));
+    return QSize(8 + 16 + 6 + text + (FCaption ? 20 : 4),
+                 std::max(16, fontMetrics().height()) + (FCaption ? 10 : 6));
+  }
+  QSize minimumSizeHint() const override { return QSize(40, sizeHint().height()); }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    const QPalette &pal = palette();
+    QRect r = rect();
+    if (FCaption) {
+      p.fillRect(r, pal.button());
+      p.setPen(pal.mid().color());
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+    int x = FCaption ? 6 : 8;
+    if (!icon().isNull()) {
+      icon().paint(&p, QRect(x, (height() - 16) / 2, 16, 16), Qt::AlignCenter,
+                   isEnabled() ? QIcon::Normal : QIcon::Disabled);
+      x += 16 + 6;
+    }
+    QFont f = font();
+    const bool hot = !FCaption && underMouse() && isEnabled();
+    f.setUnderline(hot);
+    p.setFont(f);
+    QColor colour = FCaption ? pal.buttonText().color() : pal.windowText().color();
+    if (hot)
+      colour = pal.link().color();
+    if (!isEnabled())
+      colour = pal.color(QPalette::Disabled, QPalette::WindowText);
+    p.setPen(colour);
+    const int right = FCaption ? width() - 22 : width() - 4;
+    const QRect textRect(x, 0, right - x, height());
+    p.drawText(
+        textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic,
+        fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width(), Qt::TextShowMnemonic));
+    if (FCaption) {
+      // An arrow down for an open group, right for a closed one.
+      const QPointF c(width() - 12, height() / 2.0);
+      QPolygonF arrow;
+      if (FOpen)
+        arrow << c + QPointF(-4, -2) << c + QPointF(4, -2) << c + QPointF(0, 3);
+      else
+        arrow << c + QPointF(-2, -4) << c + QPointF(-2, 4) << c + QPointF(3, 0);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(colour);
+      p.drawPolygon(arrow);
+    }
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = r.adjusted(1, 1, -1, -1);
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+  }
+  bool event(QEvent *e) override {
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+      update();
+    return QAbstractButton::event(e);
+  }
+
+private:
+  bool FCaption;
+  bool FOpen = true;
+};
+} // namespace
 
 // --- TNavBarItem -----------------------------------------------------------------
 
@@ -177,35 +273,28 @@ void TNavBarGroup::SetClientHeight(int height) {
 // --- TNavBarGroupWidget ----------------------------------------------------------------
 
 TNavBarGroupWidget::TNavBarGroupWidget(TNavBarGroup *group, QWidget *parent)
-    : QWidget(parent), FGroup(group), FCaption(new QToolButton(this)), FContent(new QWidget(this)),
-      FContentLayout(new QVBoxLayout(FContent)) {
+    : QWidget(parent), FGroup(group), FCaption(new TNavBarButton(true, this)),
+      FContent(new QWidget(this)), FContentLayout(new QVBoxLayout(FContent)) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  FCaption->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  FCaption->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  FCaption->setAutoRaise(false);
-  QFont bold = FCaption->font();
-  bold.setBold(true);
-  FCaption->setFont(bold);
-  FCaption->setFocusPolicy(Qt::TabFocus);
   layout->addWidget(FCaption);
   layout->addWidget(FContent);
   FContentLayout->setContentsMargins(6, 2, 2, 4);
   FContentLayout->setSpacing(0);
-  connect(FCaption, &QToolButton::clicked, this, [this] {
+  connect(FCaption, &QAbstractButton::clicked, this, [this] {
     if (FGroup->NavBar()->ViewStyle() == TNavBar::vsExplorerBar)
       FGroup->SetExpanded(!FGroup->Expanded());
   });
 }
 
-QToolButton *TNavBarGroupWidget::LinkButton(const TNavBarItemLink *link) const {
+QAbstractButton *TNavBarGroupWidget::LinkButton(const TNavBarItemLink *link) const {
   const int index = link ? link->Index() : -1;
   return index >= 0 && index < FLinkButtons.size() ? FLinkButtons.at(index) : nullptr;
 }
 
 void TNavBarGroupWidget::RebuildLinks() {
-  for (QToolButton *button : FLinkButtons) {
+  for (QAbstractButton *button : FLinkButtons) {
     button->hide();
     button->deleteLater();
   }
@@ -227,13 +316,8 @@ void TNavBarGroupWidget::RebuildLinks() {
   TNavBar *bar = FGroup->NavBar();
   for (int i = 0; i < FGroup->LinkCount(); ++i) {
     TNavBarItemLink *link = FGroup->Links(i);
-    auto *button = new QToolButton(FContent);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::TabFocus);
-    connect(button, &QToolButton::clicked, bar, [bar, link] { bar->LinkClicked(link); });
+    auto *button = new TNavBarButton(false, FContent);
+    connect(button, &QAbstractButton::clicked, bar, [bar, link] { bar->LinkClicked(link); });
     FContentLayout->addWidget(button);
     FLinkButtons.append(button);
   }
@@ -247,11 +331,11 @@ void TNavBarGroupWidget::Refresh(bool showCaption, bool showContent, int content
   FCaption->setText(FGroup->Caption());
   FCaption->setIcon(bar->SmallImages() ? bar->SmallImages()->Icon(FGroup->SmallImageIndex())
                                        : QIcon());
-  FCaption->setArrowType(Qt::NoArrow);
+  static_cast<TNavBarButton *>(FCaption)->SetOpen(showContent);
   FCaption->setVisible(showCaption);
   for (int i = 0; i < FLinkButtons.size(); ++i) {
     TNavBarItem *item = FGroup->Links(i)->Item();
-    QToolButton *button = FLinkButtons.at(i);
+    QAbstractButton *button = FLinkButtons.at(i);
     button->setText(item->Caption());
     button->setToolTip(item->Hint());
     button->setEnabled(item->Enabled());
@@ -406,7 +490,7 @@ void TNavBar::LinkClicked(TNavBarItemLink *link) {
     OnLinkClick(link);
 }
 
-QToolButton *TNavBar::LinkButton(const TNavBarItemLink *link) const {
+QAbstractButton *TNavBar::LinkButton(const TNavBarItemLink *link) const {
   return link && link->Group()->FView ? link->Group()->FView->LinkButton(link) : nullptr;
 }
 

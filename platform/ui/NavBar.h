@@ -11,7 +11,7 @@
 
 class QAction;
 class QScrollArea;
-class QToolButton;
+class QAbstractButton;
 class QVBoxLayout;
 class TNavBar;
 class TNavBarGroup;
@@ -172,7 +172,7 @@ public:
 
   // Re-arranges the groups (after a change of groups, links or sizes).
   void Rebuild();
-  QToolButton *LinkButton(const TNavBarItemLink *link) const;
+  QAbstractButton *LinkButton(const TNavBarItemLink *link) const;
 
 private:
   friend class TNavBarGroup;
@@ -202,18 +202,18 @@ public:
   TNavBarGroupWidget(TNavBarGroup *group, QWidget *parent);
 
   TNavBarGroup *Group() const { return FGroup; }
-  QToolButton *CaptionButton() const { return FCaption; }
+  QAbstractButton *CaptionButton() const { return FCaption; }
   QWidget *Content() const { return FContent; }
-  QToolButton *LinkButton(const TNavBarItemLink *link) const;
+  QAbstractButton *LinkButton(const TNavBarItemLink *link) const;
   void Refresh(bool showCaption, bool showContent, int contentHeight);
 
 private:
   void RebuildLinks();
 
   TNavBarGroup *FGroup;
-  QToolButton *FCaption;
+  QAbstractButton *FCaption;
   QWidget *FContent;
   QVBoxLayout *FContentLayout;
-  QList<QToolButton *> FLinkButtons;
+  QList<QAbstractButton *> FLinkButtons;
   QPointer<QWidget> FPlacedControl;
 };

@@ -1,3 +1,4 @@
+#include "platform/ui/DockPanel.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MdiArea.h"
 #include "platform/ui/NavBar.h"
@@ -84,7 +85,7 @@ TEST(NavBar, LinksFollowTheirActionsAndRunThem) {
   TNavBarItem *item = bar.CreateItem(QString(), QStringLiteral("nbiRefresh"));
   item->SetAction(&action);
   TNavBarItemLink *link = group->CreateLink(item);
-  QToolButton *button = bar.LinkButton(link);
+  QAbstractButton *button = bar.LinkButton(link);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), QStringLiteral("&Refresh"));
   EXPECT_EQ(button->toolTip(), QStringLiteral("Refresh the list"));
@@ -136,7 +137,7 @@ TEST(NavBar, GroupsShowLinksOrOneControlAndThePaneShowsOneGroup) {
   EXPECT_EQ(bar.ActiveGroup(), links);
 }
 
-TEST(MdiArea, TheFirstChildOpensAtTheTopLeftCornerAndGoesWithItsWindow) {
+TEST(MdiArea, ChildrenOpenAtTheTopLeftCornerAndGoWithTheirWindows) {
   TMdiArea area;
   area.resize(600, 400);
   area.show();
@@ -188,4 +189,38 @@ TEST(ImageList, SharedImagesAndProgramPicturesComeFromTheResources) {
   EXPECT_FALSE(LoadResourcePixmap(QStringLiteral("WIZARD_LOGO")).isNull());
   EXPECT_EQ(LoadResourcePixmap(QStringLiteral("FIND1"), QSize(34, 34)).size(), QSize(34, 34));
   EXPECT_TRUE(LoadResourcePixmap(QStringLiteral("NO_SUCH_PICTURE")).isNull());
+}
+
+TEST(DockPanel, APanelFloatsAsAToolWindowAndDocksBackIntoItsSite) {
+  QWidget window;
+  auto *layout = new QHBoxLayout(&window);
+  auto *site = new TDockSite;
+  layout->addWidget(site);
+  layout->addWidget(new QWidget, 1);
+  auto *panel = new TDockPanel(QStringLiteral("Explorer"));
+  panel->SetContent(new QWidget);
+  site->DockPanel(panel);
+  window.show();
+  int changes = 0;
+  panel->OnDockChanged = [&](TDockPanel *) { ++changes; };
+  EXPECT_EQ(site->PanelCount(), 1);
+  EXPECT_FALSE(panel->IsFloating());
+  panel->Float(QPoint(50, 60));
+  EXPECT_TRUE(panel->IsFloating());
+  EXPECT_TRUE(panel->isWindow());
+  EXPECT_EQ(site->PanelCount(), 0);
+  panel->Dock();
+  EXPECT_FALSE(panel->IsFloating());
+  EXPECT_EQ(site->Panels(0), panel);
+  EXPECT_EQ(changes, 2);
+  panel->SetAllowFloating(false);
+  panel->Float();
+  EXPECT_FALSE(panel->IsFloating());
+  bool asked = false;
+  panel->OnClose = [&](TDockPanel *, bool &allow) {
+    asked = true;
+    allow = false;
+  };
+  EXPECT_FALSE(panel->close());
+  EXPECT_TRUE(asked);
 }

@@ -1,0 +1,141 @@
+#include "shell/BaseF.h"
+
+#include "foundation/localization/QCustomLanguageSource.h"
+#include "platform/ui/MdiArea.h"
+#include "shell/ActionList.h"
+#include "shell/LocalF.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowBarForm.h"
+#include "shell/WindowMessages.h"
+
+#include <QCloseEvent>
+
+TBaseForm::TBaseForm(QWidget *owner) : TVantixBaseForm(owner) {
+  connect(aLocalize(), &QAction::triggered, this, &TBaseForm::aLocalizeExecute);
+}
+
+IWindowBarForm *TBaseForm::WindowBarForm() {
+  return dynamic_cast<IWindowBarForm *>(this);
+}
+
+void TBaseForm::DoAfterConstruction() {
+  TVantixBaseForm::DoAfterConstruction();
+  ApplyActiveScheme(this);
+  if (RefreshFontOnCreate())
+    RefreshFont();
+}
+
+void TBaseForm::FormCreate() {
+  TVantixBaseForm::FormCreate();
+  if (!IsWindowBarForm()) {
+    RefreshStyle();
+    NotifyDesktopPanel();
+  }
+  Localizer()->SetSource(ShellLanguageSource());
+  LoadShortCuts();
+}
+
+void TBaseForm::FormShow() {
+  TVantixBaseForm::FormShow();
+  // Windows of the window list get their options through the window manager.
+  if (!IsWindowBarForm())
+    RefreshOptions();
+}
+
+void TBaseForm::FormDestroy() {
+  TVantixBaseForm::FormDestroy();
+  NotifyDesktopPanel();
+}
+
+void TBaseForm::SetHelpContext() {
+  AssignHelpContext(1000);
+}
+
+void TBaseForm::LoadSettings() {
+  AddFormProcess(mfpLoadingSettings);
+  try {
+    DoLoadSettings();
+    RefreshOptions();
+  } catch (...) {
+    AfterLoadSettings();
+    RemoveFormProcess(mfpLoadingSettings);
+    throw;
+  }
+  AfterLoadSettings();
+  RemoveFormProcess(mfpLoadingSettings);
+}
+
+void TBaseForm::SaveSettings() {
+  DoSaveSettings();
+}
+
+void TBaseForm::AfterLoadSettings() {
+  if (IsWindowBarForm()) {
+    RefreshStyle();
+    NotifyDesktopPanel();
+  }
+}
+
+void TBaseForm::NotifyDesktopPanel() {
+  QWidget *main = ShellMainWindow();
+  if (main && MdiSubWindowOf(this))
+    PostWindowMessage(main, wmChildWindowsChanged);
+}
+
+QString TBaseForm::GetToolbarLayoutKey(bool) const {
+  return QString();
+}
+
+void TBaseForm::RefreshFont() {
+  if (ShellHooks().GlobalUpdateComponentsFont)
+    ShellHooks().GlobalUpdateComponentsFont(this, nullptr);
+}
+
+void TBaseForm::ApplyActiveScheme(QObject *component) {
+  if (ShellHooks().GlobalUpdateComponents)
+    ShellHooks().GlobalUpdateComponents(component);
+}
+
+void TBaseForm::LoadShortCuts() {
+  for (TActionList *list : findChildren<TActionList *>(QString(), Qt::FindDirectChildrenOnly))
+    ApplyGlobalShortcuts(list);
+}
+
+void TBaseForm::BaseActionsUpdate() {
+  TVantixBaseForm::BaseActionsUpdate();
+  aLocalize()->setEnabled(ShellSettings()->ActiveLanguage() >= 0);
+}
+
+void TBaseForm::aLocalizeExecute() {
+  TfmFormLocalize::ShowFormLocalizer(this);
+}
+
+void TBaseForm::ReloadLocalization() {
+  TQCustomLanguageSource *source = ShellLanguageSource();
+  if (!source || source->LanguageCount() == 0)
+    return;
+  int active = ShellSettings()->ActiveLanguage();
+  if (active >= source->LanguageCount())
+    active = -1;
+  // Switching re-reads the language file and re-localizes every window.
+  source->SetActiveLanguage(0);
+  source->SetActiveLanguage(active);
+}
+
+void TBaseForm::Activated() {
+  if (IsWindowBarForm() && ShellHooks().AddWindow)
+    ShellHooks().AddWindow(this);
+}
+
+bool TBaseForm::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate && Constructed())
+    Activated();
+  return TVantixBaseForm::event(event);
+}
+
+void TBaseForm::closeEvent(QCloseEvent *event) {
+  TVantixBaseForm::closeEvent(event);
+  if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose) && IsWindowBarForm() &&
+      ShellHooks().RemoveWindow)
+    ShellHooks().RemoveWindow(this);
+}

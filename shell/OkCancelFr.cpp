@@ -1,0 +1,59 @@
+#include "shell/OkCancelFr.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "shell/ShellHooks.h"
+#include "shell/VantixBaseF.h"
+
+#include <QPushButton>
+
+#include <algorithm>
+
+void CloseOwnerDialog(QWidget *button, int modalResult) {
+  for (QWidget *w = button ? button->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto *dialog = qobject_cast<QDialog *>(w)) {
+      dialog->done(modalResult);
+      return;
+    }
+}
+
+void ShowOwnerHelp(QWidget *button) {
+  TVantixBaseForm *form = TVantixBaseForm::FormOf(button);
+  if (form && form->HelpContext() != 0 && ShellHooks().ShowHelp)
+    ShellHooks().ShowHelp(form->HelpContext());
+}
+
+TOkCancelFrame::TOkCancelFrame(QWidget *parent)
+    : TLocalizedFrame(parent), FbuOK(new QPushButton(QStringLiteral("&OK"), this)),
+      FbuCancel(new QPushButton(QStringLiteral("&Cancel"), this)),
+      FbuHelp(new QPushButton(QStringLiteral("&Help"), this)) {
+  setObjectName(QStringLiteral("frmOkCancel"));
+  FbuOK->setObjectName(QStringLiteral("buOK"));
+  FbuCancel->setObjectName(QStringLiteral("buCancel"));
+  FbuHelp->setObjectName(QStringLiteral("buHelp"));
+  FbuOK->setDefault(true);
+  // Buttons 75 x 24, 8 apart; wider when a font needs it.
+  int width = 75;
+  for (QPushButton *b : {FbuOK, FbuCancel, FbuHelp})
+    width = std::max(width, b->sizeHint().width());
+  const int height = std::max(24, FbuOK->sizeHint().height());
+  int left = 0;
+  for (QPushButton *b : {FbuOK, FbuCancel, FbuHelp}) {
+    b->setGeometry(left, 1, width, height);
+    b->setCursor(Qt::PointingHandCursor);
+    left += width + 8;
+  }
+  setFixedSize(left - 8, height + 2);
+  connect(FbuOK, &QPushButton::clicked, this, [this] { CloseOwnerDialog(this, mrOk); });
+  connect(FbuCancel, &QPushButton::clicked, this, [this] { CloseOwnerDialog(this, mrCancel); });
+  connect(FbuHelp, &QPushButton::clicked, this, &TOkCancelFrame::buHelpClick);
+}
+
+void TOkCancelFrame::HideHelp() {
+  FbuHelp->hide();
+  FbuOK->move(FbuCancel->pos());
+  FbuCancel->move(FbuHelp->pos());
+}
+
+void TOkCancelFrame::buHelpClick() {
+  ShowOwnerHelp(this);
+}

@@ -1,0 +1,119 @@
+#include "shell/WaitingFm.h"
+
+#include "foundation/localization/MessageStrings.h"
+#include "shell/BgAnimate.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TWaitingFrame::TWaitingFrame(QWidget *parent)
+    : QWidget(parent), FgbMessage(new QFrame(this)), FlaMessage(new QLabel(FgbMessage)),
+      FbuCancel(new QPushButton(this)), FRefreshAVI(new TBgAnimate(this)) {
+  setObjectName(QStringLiteral("WaitingFrame"));
+  setAutoFillBackground(true);
+  FgbMessage->setObjectName(QStringLiteral("gbMessage"));
+  FgbMessage->setFrameShape(QFrame::StyledPanel);
+  FgbMessage->setAutoFillBackground(true);
+  FgbMessage->setBackgroundRole(QPalette::Base);
+  auto *layout = new QVBoxLayout(FgbMessage);
+  layout->setContentsMargins(12, 8, 12, 8);
+  FlaMessage->setObjectName(QStringLiteral("laMessage"));
+  FlaMessage->setAlignment(Qt::AlignCenter);
+  FlaMessage->setWordWrap(true);
+  layout->addWidget(FlaMessage);
+  FbuCancel->setObjectName(QStringLiteral("buCancel"));
+  FbuCancel->setText(GetMessageString(QStringLiteral("sCancelButton"), QStringLiteral("&Cancel")));
+  FbuCancel->hide();
+  connect(FbuCancel, &QPushButton::clicked, this, &TWaitingFrame::buCancelClick);
+  FRefreshAVI->setObjectName(QStringLiteral("RefreshAVI"));
+  FRefreshAVI->SetBackground(palette().window().color());
+  FRefreshAVI->LoadAVI(QStringLiteral("ANIMATION"));
+  FrameResize();
+}
+
+QString TWaitingFrame::Message() const {
+  return FlaMessage->text();
+}
+
+void TWaitingFrame::Start() {
+  Start(FStoppable
+            ? GetMessageString(QStringLiteral("sPressCancel"),
+                               QStringLiteral("Press the Cancel button to stop execution"))
+            : GetMessageString(QStringLiteral("sPleaseWait"), QStringLiteral("Please wait...")));
+}
+
+void TWaitingFrame::Start(const QString &message) {
+  FIsCanceled = false;
+  FlaMessage->setText(message);
+  FRefreshAVI->Start();
+  if (FStoppable) {
+    FbuCancel->setText(
+        GetMessageString(QStringLiteral("sCancelButton"), QStringLiteral("&Cancel")));
+    FbuCancel->show();
+  } else {
+    FbuCancel->hide();
+  }
+  raise();
+  FgbMessage->update();
+  FStarted = true;
+  FrameResize();
+}
+
+void TWaitingFrame::Info(const QString &message) {
+  FStarted = false;
+  FRefreshAVI->Stop();
+  FbuCancel->hide();
+  FlaMessage->setText(message);
+  raise();
+  FrameResize();
+}
+
+void TWaitingFrame::Stop() {
+  lower();
+  FbuCancel->hide();
+  FStarted = false;
+  FIsCanceled = false;
+  FRefreshAVI->Stop();
+}
+
+void TWaitingFrame::SetStoppable(bool value) {
+  if (FStoppable == value)
+    return;
+  FStoppable = value;
+  if (FStarted)
+    Start();
+}
+
+void TWaitingFrame::buCancelClick() {
+  if (!FStoppable || !OnCancel)
+    return;
+  FIsCanceled = true;
+  OnCancel(this);
+}
+
+void TWaitingFrame::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  FrameResize();
+}
+
+void TWaitingFrame::FrameResize() {
+  // The message box sits in the middle, the animation right above it,
+  // Cancel right below it.
+  const int textWidth = FlaMessage->fontMetrics().horizontalAdvance(FlaMessage->text()) + 40;
+  const int boxWidth = std::max(0, std::min(width() - 16, std::max(260, textWidth)));
+  const QSize box(boxWidth, FgbMessage->heightForWidth(boxWidth) > 0
+                                ? FgbMessage->heightForWidth(boxWidth)
+                                : FgbMessage->sizeHint().height());
+  const int top = std::max(0, height() / 2 - box.height());
+  FgbMessage->setGeometry((width() - box.width()) / 2, top, box.width(), box.height());
+  const QSize anim = FRefreshAVI->sizeHint();
+  FRefreshAVI->setGeometry((width() - anim.width()) / 2, top - anim.height() - 4, anim.width(),
+                           anim.height());
+  const QSize cancel = FbuCancel->sizeHint().expandedTo(QSize(75, 24));
+  FbuCancel->setGeometry((width() - cancel.width()) / 2, top + box.height() + 6, cancel.width(),
+                         cancel.height());
+}
