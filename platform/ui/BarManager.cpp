@@ -141,9 +141,10 @@ QString TBarItem::Caption() const {
   return FAction ? FAction->text() : FOwnAction->text();
 }
 
+// An item bound to an action shows the action's caption and hint; its own
+// stay with the item (so translating the item never undoes the action's
+// translation).
 void TBarItem::SetCaption(const QString &caption) {
-  if (FAction)
-    FAction->setText(caption);
   FOwnAction->setText(caption);
   Q_EMIT Changed();
 }
@@ -154,9 +155,8 @@ QString TBarItem::Hint() const {
 }
 
 void TBarItem::SetHint(const QString &hint) {
-  QAction *a = FAction ? FAction.data() : FOwnAction;
-  a->setStatusTip(hint);
-  a->setToolTip(hint.isEmpty() ? a->text() : hint);
+  FOwnAction->setStatusTip(hint);
+  FOwnAction->setToolTip(hint.isEmpty() ? FOwnAction->text() : hint);
   Q_EMIT Changed();
 }
 

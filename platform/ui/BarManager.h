@@ -122,6 +122,7 @@ public:
   TBarManager *BarManager() const { return FManager; }
   TKind Kind() const { return FKind; }
   QString Name() const { return objectName(); }
+  // The bound action's caption and hint, or the item's own.
   QString Caption() const;
   void SetCaption(const QString &caption);
   QString Hint() const;
