@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appcore/OptionGroups.h"
+
 #include <QKeySequence>
 #include <QRect>
 #include <QString>
@@ -23,13 +25,10 @@ class TQCustomLanguageSource;
 // framework then does what it would do without it (no window list, no
 // theme, keys and sections from the defaults below).
 
-enum TWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
-enum TEnvBarType { krbtTool = 0, krbtNav = 1, krbtBoth = 2 };
-enum TEnvZoomOptions { zooFullScreen, zooMainForm, zooMainInspector, zooJustified };
-
-// What the framework reads of the application settings. The defaults are
-// the settings' own defaults; the application core replaces the object with
-// one that reads and writes its settings.
+// What the framework reads of the application settings (the enumerations
+// are the settings' own). This object holds the settings' defaults; the
+// start-up installs a TAppShellSettings, which reads and writes the
+// application settings themselves.
 class TShellSettings {
 public:
   virtual ~TShellSettings();

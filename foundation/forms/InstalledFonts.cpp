@@ -4,10 +4,10 @@
 
 #include <QFontDatabase>
 
-QStringList InstalledFontFamilies() {
+QStringList SystemFontFamilies() {
   return QFontDatabase::families();
 }
 
 QString PickInstalledFontName() {
-  return PickAvailableFontName(InstalledFontFamilies());
+  return PickAvailableFontName(SystemFontFamilies());
 }
