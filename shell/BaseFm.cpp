@@ -6,7 +6,7 @@
 
 TBaseFrame::TBaseFrame(QWidget *parent)
     : QWidget(parent), FFrameActions(new TActionList(this, QStringLiteral("FrameActions"))),
-      FFromCreateFrame(TFrameConstruction::Depth > 0) {}
+      FFromCreateFrame(TConstructionScope<TBaseFrame>::Active()) {}
 
 TBaseFrame::~TBaseFrame() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ConstructionScope.h"
+
 #include <QHash>
 #include <QKeySequence>
 #include <QWidget>
@@ -41,18 +43,10 @@ private:
   bool FFromCreateFrame = false;
 };
 
-struct TFrameConstruction {
-  static inline thread_local int Depth = 0;
-  TFrameConstruction() { ++Depth; }
-  ~TFrameConstruction() { --Depth; }
-  TFrameConstruction(const TFrameConstruction &) = delete;
-  TFrameConstruction &operator=(const TFrameConstruction &) = delete;
-};
-
 template <class T, class... Args> T *CreateFrame(Args &&...args) {
   T *frame;
   {
-    TFrameConstruction constructing;
+    TConstructionScope<TBaseFrame> constructing;
     frame = new T(std::forward<Args>(args)...);
   }
   frame->AfterConstruction();

@@ -97,7 +97,7 @@ QStringList LocalizerDependencies() {
 }
 
 TVantixBaseForm::TVantixBaseForm(QWidget *owner)
-    : QDialog(owner), FFromCreateForm(TFormConstruction::Depth > 0) {
+    : QDialog(owner), FFromCreateForm(TConstructionScope<TVantixBaseForm>::Active()) {
   InstallProcessHelpers();
   LiveForms().append(this);
   FLocalizer = new TWindowLocalizer(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/localization/QFormLocalizer.h"
+#include "shell/ConstructionScope.h"
 
 #include <QDialog>
 
@@ -121,21 +122,10 @@ private:
   bool FDestroyHandled = false;
 };
 
-// Counts the windows being constructed by CreateForm, so that a window
-// shown while its constructors still run (a maximized MDI child) leaves its
-// second step to CreateForm.
-struct TFormConstruction {
-  static inline thread_local int Depth = 0;
-  TFormConstruction() { ++Depth; }
-  ~TFormConstruction() { --Depth; }
-  TFormConstruction(const TFormConstruction &) = delete;
-  TFormConstruction &operator=(const TFormConstruction &) = delete;
-};
-
 template <class T, class... Args> T *CreateForm(Args &&...args) {
   T *form;
   {
-    TFormConstruction constructing;
+    TConstructionScope<TVantixBaseForm> constructing;
     form = new T(std::forward<Args>(args)...);
   }
   form->AfterConstruction();

@@ -7,6 +7,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <QDataStream>
+#include <QRect>
 #include <QIODevice>
 
 namespace {
@@ -60,6 +61,28 @@ bool ReadLinks(QDataStream &in, QList<TBarLayoutLinkData> &links) {
     links.append(link);
   }
   return true;
+}
+
+// The floating place of an earlier bar, when all four values are there.
+std::optional<QRect> FloatRectOf(const std::function<std::optional<int>(const QString &)> &value) {
+  const std::optional<int> left = value(QStringLiteral("FloatLeft"));
+  const std::optional<int> top = value(QStringLiteral("FloatTop"));
+  const std::optional<int> width = value(QStringLiteral("FloatClientWidth"));
+  const std::optional<int> height = value(QStringLiteral("FloatClientHeight"));
+  if (left && top && width && height)
+    return QRect(*left, *top, *width, *height);
+  return std::nullopt;
+}
+
+// A value of the open key, or nothing when it is missing or of another type.
+template <class T, class Read>
+std::optional<T> OptionalValue(TRegistry &reg, const QString &name, Read read) {
+  try {
+    if (reg.ValueExists(name))
+      return read(name);
+  } catch (const ERegistryException &) {
+  }
+  return std::nullopt;
 }
 
 std::optional<int> DockStyleOf(const QString &dockName) {
@@ -311,12 +334,7 @@ bool TBarManager::LoadFromIniText(const QString &text) {
     bar.DockedLeft = optInt(s, QStringLiteral("DockedLeft"));
     bar.DockedTop = optInt(s, QStringLiteral("DockedTop"));
     bar.OneOnRow = optBool(s, QStringLiteral("OneOnRow"));
-    const std::optional<int> fl = optInt(s, QStringLiteral("FloatLeft"));
-    const std::optional<int> ft = optInt(s, QStringLiteral("FloatTop"));
-    const std::optional<int> fw = optInt(s, QStringLiteral("FloatClientWidth"));
-    const std::optional<int> fh = optInt(s, QStringLiteral("FloatClientHeight"));
-    if (fl && ft && fw && fh)
-      bar.FloatRect = QRect(*fl, *ft, *fw, *fh);
+    bar.FloatRect = FloatRectOf([&](const QString &ident) { return optInt(s, ident); });
     bar.HasLinks = true;
     bar.Links = readLinks(s, ini.ReadInteger(s, QStringLiteral("ItemLinkCount"), 0));
     layout.Bars.append(bar);
@@ -345,29 +363,15 @@ bool TBarManager::LoadFromOldRegistry(const QString &key) {
     return false;
   TBarLayoutData layout;
   layout.MatchBarsByCaption = true;
-  auto optBool = [&reg](const QString &name) -> std::optional<bool> {
-    try {
-      if (reg.ValueExists(name))
-        return reg.ReadBool(name);
-    } catch (const ERegistryException &) {
-    }
-    return std::nullopt;
+  auto optBool = [&reg](const QString &name) {
+    return OptionalValue<bool>(reg, name, [&reg](const QString &n) { return reg.ReadBool(n); });
   };
-  auto optInt = [&reg](const QString &name) -> std::optional<int> {
-    try {
-      if (reg.ValueExists(name))
-        return reg.ReadInteger(name);
-    } catch (const ERegistryException &) {
-    }
-    return std::nullopt;
+  auto optInt = [&reg](const QString &name) {
+    return OptionalValue<int>(reg, name, [&reg](const QString &n) { return reg.ReadInteger(n); });
   };
-  auto optString = [&reg](const QString &name) -> std::optional<QString> {
-    try {
-      if (reg.ValueExists(name))
-        return reg.ReadString(name);
-    } catch (const ERegistryException &) {
-    }
-    return std::nullopt;
+  auto optString = [&reg](const QString &name) {
+    return OptionalValue<QString>(reg, name,
+                                  [&reg](const QString &n) { return reg.ReadString(n); });
   };
   layout.LargeIcons = optBool(QStringLiteral("LargeIcons"));
   layout.MenuAnimations = optInt(QStringLiteral("MenuAnimations"));
@@ -418,12 +422,7 @@ bool TBarManager::LoadFromOldRegistry(const QString &key) {
       bar.DockedTop = optInt(QStringLiteral("DockedTop"));
       bar.OneOnRow = optBool(QStringLiteral("OneOnRow"));
       bar.Row = optInt(QStringLiteral("Row"));
-      const std::optional<int> fl = optInt(QStringLiteral("FloatLeft"));
-      const std::optional<int> ft = optInt(QStringLiteral("FloatTop"));
-      const std::optional<int> fw = optInt(QStringLiteral("FloatClientWidth"));
-      const std::optional<int> fh = optInt(QStringLiteral("FloatClientHeight"));
-      if (fl && ft && fw && fh)
-        bar.FloatRect = QRect(*fl, *ft, *fw, *fh);
+      bar.FloatRect = FloatRectOf(optInt);
       bar.Visible = optBool(QStringLiteral("Visible"));
       bar.HasLinks = true;
       bar.Links = readLinks(barKey, true);
