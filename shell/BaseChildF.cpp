@@ -246,9 +246,7 @@ void TfmBaseChild::FormatCaption() {
 }
 
 int TfmBaseChild::IconIndex() const {
-  if (!ShellHooks().ObjectTypeImageIndex)
-    return -1;
-  const int index = ShellHooks().ObjectTypeImageIndex(ObjectType());
+  const int index = ShellObjectTypeImageIndex(ObjectType());
   if (index == 19 || index < 0 || index >= SharedMenuImages()->Count())
     return -1;
   return index;
@@ -392,7 +390,7 @@ QString TfmBaseChild::GetSettingsKey() const {
 }
 
 QString TfmBaseChild::GetSettingsSection(int) const {
-  return ShellHooks().ObjectTypeSection ? ShellHooks().ObjectTypeSection(ObjectType()) : QString();
+  return ShellObjectTypeSection(ObjectType());
 }
 
 QString TfmBaseChild::GetBarsKey() const {

@@ -60,12 +60,11 @@ int TfmBaseChildWithNavBar::NavBarWidth() const {
 }
 
 QString TfmBaseChildWithNavBar::GetNavBarKey() const {
-  return ShellHooks().NavBarKey ? ShellHooks().NavBarKey(ObjectType()) : QString();
+  return ShellNavBarKey(ObjectType());
 }
 
 QString TfmBaseChildWithNavBar::GetBarsKey() const {
-  const QString section =
-      ShellHooks().ObjectTypeSection ? ShellHooks().ObjectTypeSection(ObjectType()) : QString();
+  const QString section = ShellObjectTypeSection(ObjectType());
   if (section.isEmpty())
     return QString();
   return ShellCommonBarsKey() + QLatin1Char('\\') + section;
@@ -168,8 +167,7 @@ void TfmBaseChildWithNavBar::ObjectActionsUpdate() {
 }
 
 void TfmBaseChildWithNavBar::aShowOptionsExecute() {
-  if (ShellHooks().ShowToolOptions)
-    ShellHooks().ShowToolOptions(ObjectType());
+  ShellShowToolOptions(ObjectType());
 }
 
 void TfmBaseChildWithNavBar::ClearNavBarGroup(TNavBarGroup *group, bool freeItems) {

@@ -174,8 +174,8 @@ void TDesktopPanelFrame::RunLink(const QString &name) {
       {QStringLiteral("laHome"), QStringLiteral("bbManagerHome")},
       {QStringLiteral("laSupport"), QStringLiteral("bbSendBugReports")}};
   if (name == QLatin1String("laCreateTable")) {
-    if (ShellHooks().CreateTable && ShellHooks().CurrentDatabase)
-      ShellHooks().CreateTable(ShellHooks().CurrentDatabase());
+    if (ShellHooks().CurrentDatabase)
+      ShellCreateTable(ShellHooks().CurrentDatabase());
     return;
   }
   if (name == QLatin1String("laOnlineDocs") || name == QLatin1String("laFAQ")) {

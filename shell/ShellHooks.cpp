@@ -1,7 +1,24 @@
 #include "shell/ShellHooks.h"
 
+#include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
+#include "metadata/BaseMeta.h"
+
 namespace {
 const QString kFormsKey = QStringLiteral("\\Software\\Vantix\\Tessaly\\Forms");
+
+// The server kind's answer; what it cannot answer yet (an operation still
+// to be built raises) counts as no answer.
+template <class T, class Ask> T AskServer(Ask ask, T otherwise) {
+  TBaseServer *server = GetServerKind();
+  if (!server)
+    return otherwise;
+  try {
+    return ask(server);
+  } catch (const Exception &) {
+    return otherwise;
+  }
+}
 
 std::unique_ptr<TShellSettings> &SettingsHolder() {
   static std::unique_ptr<TShellSettings> settings = std::make_unique<TShellSettings>();
@@ -41,17 +58,63 @@ TShellHooks &ShellHooks() {
 }
 
 QString ShellToolFormsKey() {
-  return ShellHooks().ToolFormsKey ? ShellHooks().ToolFormsKey()
-                                   : kFormsKey + QStringLiteral("\\Tools");
+  if (ShellHooks().ToolFormsKey)
+    return ShellHooks().ToolFormsKey();
+  return AskServer([](TBaseServer *s) { return s->GetToolFormsKey(); },
+                   kFormsKey + QStringLiteral("\\Tools"));
 }
 
 QString ShellCommonBarsKey() {
-  return ShellHooks().CommonBarsKey ? ShellHooks().CommonBarsKey()
-                                    : kFormsKey + QStringLiteral("\\CommonBars_5");
+  if (ShellHooks().CommonBarsKey)
+    return ShellHooks().CommonBarsKey();
+  return AskServer([](TBaseServer *s) { return s->GetCommonBarsKey(); },
+                   kFormsKey + QStringLiteral("\\CommonBars_5"));
+}
+
+QString ShellNavBarKey(int objectType) {
+  if (ShellHooks().NavBarKey)
+    return ShellHooks().NavBarKey(objectType);
+  if (objectType < 0)
+    return QString();
+  return AskServer([objectType](TBaseServer *s) { return s->GetNavBarKey(objectType); }, QString());
+}
+
+QString ShellObjectTypeSection(int objectType) {
+  if (ShellHooks().ObjectTypeSection)
+    return ShellHooks().ObjectTypeSection(objectType);
+  if (objectType < 0)
+    return QString();
+  return AskServer([objectType](TBaseServer *s) { return s->GetObjString(objectType); }, QString());
+}
+
+bool ShellShowToolOptions(int objectType) {
+  if (ShellHooks().ShowToolOptions)
+    return ShellHooks().ShowToolOptions(objectType);
+  return AskServer([objectType](TBaseServer *s) { return s->ShowToolOptions(objectType); }, false);
+}
+
+int ShellObjectTypeImageIndex(int objectType) {
+  if (ShellHooks().ObjectTypeImageIndex)
+    return ShellHooks().ObjectTypeImageIndex(objectType);
+  return objectType >= 0 ? GetObjectTypeImageIndex(objectType) : -1;
+}
+
+void ShellCreateTable(TManagerDatabase *database) {
+  if (ShellHooks().CreateTable)
+    ShellHooks().CreateTable(database);
+  else if (database)
+    AskServer(
+        [database](TBaseServer *s) {
+          s->CreateTable(database);
+          return true;
+        },
+        false);
 }
 
 QString ShellShortAppName() {
-  return ShellHooks().ShortAppName ? ShellHooks().ShortAppName() : QStringLiteral("Kestrum");
+  if (ShellHooks().ShortAppName)
+    return ShellHooks().ShortAppName();
+  return AskServer([](TBaseServer *s) { return s->GetAppShortName(); }, QStringLiteral("Kestrum"));
 }
 
 TQCustomLanguageSource *ShellLanguageSource() {

@@ -20,10 +20,11 @@ class TQCustomLanguageSource;
 
 // The window framework's links to the parts of the program built around
 // it: the global data module, the main window with its window manager, the
-// server kind and the application settings. Those parts fill the hooks when
-// they are created; an empty hook means the part is not there, and the
+// options dialogs and the application settings. Those parts fill the hooks
+// when they are created; an empty hook means the part is not there, and the
 // framework then does what it would do without it (no window list, no
-// theme, keys and sections from the defaults below).
+// theme). The server kind's answers come from the process-wide server kind
+// unless a hook replaces them.
 
 // What the framework reads of the application settings (the enumerations
 // are the settings' own). This object holds the settings' defaults; the
@@ -123,9 +124,14 @@ struct TShellHooks {
 
 TShellHooks &ShellHooks();
 
-// Fallbacks used while the server kind's hooks are empty.
+// The hook's answer, else the server kind's (GetServerKind), else the default.
 QString ShellToolFormsKey();
 QString ShellCommonBarsKey();
+QString ShellNavBarKey(int objectType);
+QString ShellObjectTypeSection(int objectType);
+bool ShellShowToolOptions(int objectType);
+int ShellObjectTypeImageIndex(int objectType);
+void ShellCreateTable(TManagerDatabase *database);
 QString ShellShortAppName();
 TQCustomLanguageSource *ShellLanguageSource();
 QWidget *ShellMainWindow();

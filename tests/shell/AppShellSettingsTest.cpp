@@ -2,6 +2,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/EnvironmentOptions.h"
+#include "appcore/MyServer.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "shell/AppShellSettings.h"
 
@@ -26,4 +27,25 @@ TEST_F(ShellTest, TheFrameworkReadsAndWritesTheApplicationSettings) {
   shell->SetActiveLanguage(-1);
   EXPECT_EQ(settings.Localization()->ActiveLanguage(), -1);
   SetAppSettings(nullptr);
+}
+
+TEST_F(ShellTest, AnswersComeFromTheServerKindUnlessAHookAnswers) {
+  const QString defaultKey = QStringLiteral("\\Software\\Vantix\\Tessaly\\Forms\\Tools");
+  EXPECT_EQ(ShellToolFormsKey(), defaultKey);
+  {
+    TMyServer server;
+    EXPECT_EQ(ShellShortAppName(), server.GetAppShortName());
+    // What the server kind cannot answer yet counts as no answer.
+    QString asked;
+    try {
+      asked = server.GetToolFormsKey();
+    } catch (const Exception &) {
+      asked = defaultKey;
+    }
+    EXPECT_EQ(ShellToolFormsKey(), asked);
+    ShellHooks().ToolFormsKey = [] { return QStringLiteral("\\Elsewhere"); };
+    EXPECT_EQ(ShellToolFormsKey(), QStringLiteral("\\Elsewhere"));
+    EXPECT_EQ(ShellObjectTypeSection(-1), QString());
+  }
+  EXPECT_EQ(ShellObjectTypeImageIndex(-1), -1);
 }
