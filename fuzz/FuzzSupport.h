@@ -1,0 +1,56 @@
+#pragma once
+
+// What the fuzz programs share: the input taken apart into option bytes and
+// a text, and a check that stops the run with a message.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+// Reads option bytes from the front of the input; the rest is the payload.
+class TInput {
+public:
+  TInput(const uint8_t *Data, size_t Size) : FData(Data), FSize(Size) {}
+
+  // The next option byte (0 once the input is used up).
+  uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+  bool Flag() { return Byte() & 1; }
+  // The bytes not taken as options.
+  QByteArray Rest() const {
+    return QByteArray(reinterpret_cast<const char *>(FData + FPos), qsizetype(FSize - FPos));
+  }
+  // The rest read as UTF-8 (bad bytes become replacement characters).
+  QString Text() const { return QString::fromUtf8(Rest()); }
+
+private:
+  const uint8_t *FData;
+  size_t FSize;
+  size_t FPos = 0;
+};
+
+// A broken property of the code under test: reported like a crash.
+[[noreturn]] inline void Fail(const char *What, const QString &Detail = QString()) {
+  std::fprintf(stderr, "fuzz check failed: %s\n%s\n", What, Detail.toUtf8().constData());
+  std::abort();
+}
+
+inline void Check(bool Ok, const char *What, const QString &Detail = QString()) {
+  if (!Ok)
+    Fail(What, Detail);
+}
+
+// A core application for the code that asks for one.
+inline void InitApplication() {
+  static int argc = 1;
+  static char name[] = "fuzz";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+}
+
+} // namespace fuzz

@@ -1,0 +1,43 @@
+// The SQL formatter in several option sets: it never changes the tokens of
+// the text (only blanks, line breaks and the letter case of words), so a
+// formatted statement means what the original meant.
+
+#include "sqllang/SQLFormat.h"
+#include "sqllang/uTokenizer.h"
+
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+QStringList significantTokens(const QString &sql) {
+  TMySQLTokenizer tokenizer(TTokenizerOptions(toDelimiterCommands) | toVersionCommentAsComment);
+  QStringList result;
+  for (tokenizer.SetText(sql); !tokenizer.Token().IsEnd(); tokenizer.NextToken()) {
+    const TToken &t = tokenizer.Token();
+    result << (t.IsWord() ? t.Text.toUpper() : QString(t.Text));
+  }
+  return result;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  fuzz::TInput in(Data, Size);
+  const uint8_t a = in.Byte(), b = in.Byte(), c = in.Byte();
+  const QString text = in.Text();
+  TSQLFormat formatter;
+  formatter.SetCaseReservedWord(TCaseWord(a & 3));
+  formatter.SetCaseIdentifier(TCaseWord((a >> 2) & 3));
+  formatter.SetOptionOrAnd(TOrAndOption(((a >> 4) & 3) % 3));
+  formatter.SetOption(TOptions(b & 0x3f));
+  formatter.SetOptionInLine(TInLineOptions(c & 1 ? 0x3fff : (c & 2 ? 0x0101 : 0)));
+  formatter.SetOptionCRLFFirstElement(TCRLFFirstElementOptions(c & 4 ? 0x3fff : 0));
+  formatter.SetListIndent(c >> 4);
+  formatter.SetText(text);
+  const QString out = formatter.GetFormattedText(a >> 6);
+  const QStringList before = significantTokens(text), after = significantTokens(out);
+  fuzz::Check(before == after, "formatting keeps the tokens",
+              text + QStringLiteral("\n->\n") + out);
+  formatter.FormatSelection(text, b, c);
+  return 0;
+}

@@ -1,0 +1,209 @@
+#!/usr/bin/env python3
+# Writes the seed inputs of the fuzz programs into fuzz/seeds/<program>/:
+# texts taken from the tests, each behind the option bytes its program reads
+# first. Run again after changing this file; the fuzzers grow their own
+# corpora from these elsewhere (see scripts/fuzz).
+import os
+import shutil
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds")
+
+SCRIPTS = [
+    "SELECT 'a;b', \"c;d\", `e;f` FROM t; /* x; y */ SELECT 2",
+    "SELECT 'it\\'s;', 'x''y;';SELECT 3",
+    "/*!40101 SET NAMES utf8mb4 */;\n/*M!100100 SET @a=1 */;SELECT 1",
+    "SELECT 1--1;\n-- note; here\nSELECT 2; # c;\nSELECT 3",
+    "CREATE PROCEDURE p() BEGIN SELECT 1; lbl: BEGIN SELECT 2; END lbl; IF 1 THEN SELECT 3; END IF; END; SELECT 4",
+    "CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN BEGIN SELECT 1; END; END CASE; END; SELECT 2; SELECT 3",
+    "CREATE PROCEDURE p() BEGIN CASE @x WHEN 1 THEN SET @y = CASE WHEN @x THEN 1 ELSE 0 END; END CASE; END; SELECT 4",
+    "DELIMITER $$\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nEND$$\nDELIMITER ;\nSELECT 2",
+    "DELIMITER //\nSELECT '//', `a//b`//\nSELECT 2//",
+    "CREATE FUNCTION f() RETURNS INT\r\nBEGIN\r\n  RETURN 1;\r\nEND\r\n;\r\nSELECT 2",
+    "ALTER\nEVENT e DO BEGIN SELECT 1; END; SELECT 2",
+    "SELECT 1; SELECT [go]\nGO\nSELECT 2",
+    "SELECT $tag$ a; b $tag$; SELECT 2",
+    "/*!50003 CREATE*/ /*!50017 DEFINER=`root`@`localhost`*/ /*!50003 TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN IF NEW.a < 0 THEN SET NEW.a = 0; END IF; END */;;\nDELIMITER ;\n",
+    "INSERT INTO `t` VALUES (1,'Customer 1 \\\"M\u00fcller\\\" O''Brien',12.50,'2026-12-21 10:00:00'),(2,NULL,0x1F,'x');\n",
+]
+
+QUERIES = [
+    "select a, b, count(*) as n from t1 join t2 on t1.id=t2.id left outer join t3 using (id) "
+    "where a=1 and b between 2 and 3 or c in (select x from y where z = -1) group by a, b "
+    "having count(*)>1 order by a desc limit 10, 5",
+    "SELECT 1--1, a-- b\n, -x, - -y, @v:=@@session.sql_mode, _utf8mb4'x', x'41', 1e5, .5",
+    "SELECT * FROM `a``b`.`c d` WHERE `x`='it''s \\' ok' AND y<=>NULL # end",
+    "insert into t set a=1, b=default on duplicate key update a=values(a)+1",
+    "insert into t values (1) on duplicate",
+    "WITH c AS (SELECT 1 AS x UNION ALL SELECT 2) SELECT x FROM c ORDER BY x DESC",
+    "DELETE LOW_PRIORITY FROM t WHERE a IN (1,2,3) ORDER BY b LIMIT 1",
+    "CREATE TABLE t (a INT, b VARCHAR(10) DEFAULT 'x,y', KEY k (a, b)) ENGINE=InnoDB",
+    "DELIMITER //\nCREATE FUNCTION f(x INT) RETURNS INT BEGIN DECLARE CONTINUE HANDLER FOR "
+    "SQLEXCEPTION BEGIN SET x = 0; END; REPEAT SET x = x + 1; UNTIL x > 3 END REPEAT; "
+    "CASE x WHEN 1 THEN SET x = 2; ELSE BEGIN END; END CASE; RETURN x; END//\nDELIMITER ;",
+    "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW BEGIN IF NEW.a < 0 THEN SET NEW.a = 0; "
+    "ELSEIF NEW.a > 9 THEN SET NEW.a = 9; END IF; END",
+    "select /* c1 */ a /* c2 */ from t -- c3",
+    "CREATE ALGORITHM=MERGE VIEW v AS SELECT a FROM t WHERE b IN (SELECT c FROM u)",
+    "SELECT 5--1, (--2), 3 --(1) FROM dual WHERE 1=1--1 AND 2=2",
+    "SELECT a FROM t1 NATURAL LEFT JOIN t2 CROSS JOIN t3 STRAIGHT_JOIN t4 ON t3.a = t4.a",
+    "create or replace definer=`a`@`%` view v as select a, b from t where a > 1",
+]
+
+ROUTINES = [
+    "BEGIN END",
+    "CREATE FUNCTION f(a INT) RETURNS INT DETERMINISTIC RETURN a + 1",
+    "CREATE PROCEDURE p(IN a INT, OUT b VARCHAR(10))\nBEGIN\n  DECLARE x, y INT DEFAULT a * 2;\n"
+    "  SET b = CONCAT('a', x, t.a, a.b);\n  SELECT a INTO b FROM t WHERE t.x = x;\nEND",
+    "CREATE PROCEDURE p() BEGIN\n DECLARE done INT DEFAULT FALSE;\n DECLARE v INT;\n"
+    " DECLARE c CURSOR FOR SELECT id FROM t WHERE id > v;\n"
+    " DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = TRUE;\n OPEN c;\n"
+    " read_loop: LOOP\n  FETCH c INTO v;\n  IF done THEN LEAVE read_loop; END IF;\n"
+    "  INSERT INTO log (v) VALUES (v);\n END LOOP;\n CLOSE c;\nEND",
+    "BEGIN DECLARE i TEXT DEFAULT 0; DECLARE no_table CONDITION FOR SQLSTATE '42S02';"
+    " DECLARE EXIT HANDLER FOR no_table, 1146, SQLEXCEPTION BEGIN SET i = -1; END;"
+    " WHILE i < 3 DO SET i = i + 1; END WHILE;"
+    " lbl: REPEAT SET i = i - 1; IF i = 1 THEN ITERATE lbl; END IF; UNTIL i <= 0 END REPEAT lbl; END",
+    "CREATE PROCEDURE p() BEGIN CASE 1 WHEN 1 THEN BEGIN SELECT 1; END; WHEN 2 THEN l: BEGIN "
+    "SET @a = CASE WHEN 1 THEN 2 END; END l; ELSE CASE @b WHEN 3 THEN BEGIN SELECT 3; END; "
+    "END CASE; END CASE; SELECT 4; END",
+    "CREATE TRIGGER tr BEFORE UPDATE ON shop.items FOR EACH ROW BEGIN IF NEW.price < 0 THEN "
+    "SET NEW.price = OLD.price; END IF; INSERT INTO audit VALUES (old.price, new.Price); END",
+    "CREATE EVENT e ON SCHEDULE EVERY 1 DAY STARTS '2020-01-01' DO DELETE FROM t WHERE d < NOW()",
+    "CREATE DEFINER=`root`@`%` FUNCTION `my``fn`(a INT, b DECIMAL(10,2)) RETURNS varchar(20) "
+    "CHARSET utf8mb4 COMMENT 'x' NOT DETERMINISTIC READS SQL DATA\nBEGIN\n"
+    "  DECLARE c CURSOR FOR SELECT a;\n  DECLARE s TEXT;\n  RETURN s;\nEND",
+]
+
+FILTERS = [
+    "2 + 3 * 4", "(2 + 3) * 4", "2 ^ 3 ^ 2", "-2 ^ 2", "a = 1 AND NOT b = 2",
+    "TRUE XOR FALSE", "6 AND 3", "NAME LIKE 'jo*'", "NAME LIKE '*[a-c]?n*'", "X IS NULL",
+    "UPPER(NAME) = 'JOHN'", "D > '2021-01-01'", "BIG / 3 > F", "[My Field] = 7",
+    "NAME = 'John  '", "F * 2 <> 5.0", "A IN (1, 2, 3)", "NOT FLAG OR A >= 1",
+]
+
+SELECTS = [
+    "SELECT * FROM t", "SELECT a, b AS bb, t.c FROM t WHERE a > 1 ORDER BY b DESC",
+    "SELECT t1.*, t2.`my col` FROM t1 JOIN t2 ON t1.x = t2.x WHERE t1.id = :id",
+    "SELECT `back``tick` FROM `odd name` o", "select id, name from t1 group by name having count(*) > 1 limit 10",
+    "SELECT * FROM t WHERE b = 'a''b' AND c = \"x\" -- tail\nORDER BY 1",
+    "SELECT COUNT(*) FROM (SELECT * FROM t) AS d", "UPDATE t SET a = 1 WHERE id = 2",
+    "SELECT a FROM t UNION SELECT x FROM t1",
+]
+
+GRANTS = [
+    "GRANT ALL PRIVILEGES ON *.* TO 'root'@'localhost' WITH GRANT OPTION",
+    "GRANT SELECT, INSERT ON `shop`.* TO 'u'@'%'",
+    "GRANT USAGE ON *.* TO 'u'@'h' IDENTIFIED BY PASSWORD '*2470C0C06DEE42FD1618BB99005ADCA2EC9D1E19'",
+    "GRANT SELECT (`a`, `b c`), UPDATE (`c`) ON `db`.`t` TO 'u'@'h'",
+    "GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE `db`.`p` TO 'u'@'h'",
+    "GRANT EXECUTE ON FUNCTION `d``b`.`f` TO `u`@`h`",
+    "GRANT ALL PRIVILEGES ON *.* TO `root`@`localhost` IDENTIFIED VIA mysql_native_password USING 'invalid' OR unix_socket WITH GRANT OPTION",
+    "GRANT DELETE HISTORY, SELECT ON `my\\_db`.* TO `o'neil`@`10.0.0.%`",
+    "GRANT `r1`@`%`,`r2`@`%` TO `u`@`%` WITH ADMIN OPTION",
+    "SET DEFAULT ROLE `reader` FOR `u`@`%`",
+    "GRANT PROXY ON ''@'%' TO 'root'@'localhost' WITH GRANT OPTION",
+    "GRANT USAGE ON *.* TO `u`@`%` REQUIRE SSL WITH MAX_QUERIES_PER_HOUR 10 MAX_USER_CONNECTIONS 2",
+]
+
+COLUMN_TYPES = [
+    "int(11)", "decimal(10,2) unsigned zerofill", "double unsigned", "float(7,3) unsigned",
+    "varchar(255)", "char(10) binary", "enum('a','b,c','d)''e')", "set('x','y')",
+    "timestamp(6)", "bit(8)", "year(4)", "geometrycollection", "json", "",
+]
+
+URLS = [
+    "mysql://joe:secret@db.example:3307/shop/orders",
+    "mysql://j%C3%B6rg:p%40ss%2Fw@db.example/my%20shop/order%2Fitems",
+    "mysql://u:p@[::1]:3310/db/t", "u@h", "user:pa:ss@host/db", "[fe80::1%25eth0]:3306",
+]
+
+CSV = [
+    "a,b,c\r\n1,\"x,y\",\"q\"\"uote\"\r\n2,,\"line\nbreak\"\r\n",
+    "head1\n\nhead2\n1\n2,x\n3\n4\n5\n", "\"unterminated,1\n2,3", "x;y;z\n;;\n\"a\";b",
+]
+
+INI = [
+    "[Settings]\r\nCount=-42\r\nLetter=81\r\nWideLetter=937\r\nMode=vmTree\r\nEnabled=False\r\n"
+    "Ratio=0.333333333333333\r\nScale=0.300000011920929\r\nName=Main \"server\"\r\n"
+    "AnsiName=plain\r\nOptions=10\r\nHistory=\"\"SELECT 1\",\"a,b\",,\"\"\"q\"\"\"\"\r\n\r\n"
+    "[Settings\\Grid]\r\nRowHeight=25\r\nShowLines=False\r\nFontName=Mono\r\n\r\n"
+    "[Settings\\Columns]\r\nVersion=3\r\nItem0=Settings\\Columns\\Item0\r\n\r\n"
+    "[Settings\\Columns\\Item0]\r\nCaption=Id\r\nWidth=40\r\n",
+    "[Settings]\r\nHistory=a\x00b,c\r\n", "\xef\xbb\xbf[A]\nx=1\n[b]\ny = 0x1F\nz=$10\n",
+    "\xff\xfe[\x00S\x00]\x00\n\x00a\x00=\x001\x00",
+]
+
+DECODE = [
+    ("utf", "Gr\u00fc\u00dfe \U0001F600 \u540d\u524d".encode("utf-8")),
+    ("bom", b"\xef\xbb\xbfline one\r\nline two"),
+    ("bad", b"ok \xff\xfe half \xe2\x82"),
+    ("gbk", "\u4e2d\u6587".encode("gbk") + b"\x81"),
+    ("big5", "\u4e2d\u6587".encode("big5") + b"\xa1"),
+]
+
+
+def write(program, name, data):
+    folder = os.path.join(ROOT, program)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def text(s):
+    return s.encode("utf-8")
+
+
+def main():
+    if os.path.isdir(ROOT):
+        shutil.rmtree(ROOT)
+    for i, s in enumerate(SCRIPTS):
+        write("ScriptSplitter", "script%02d" % i, bytes([i * 37 % 256, 0 if i % 2 else 7]) + text(s))
+    for i, s in enumerate(SCRIPTS + QUERIES):
+        write("SqlTokenizer", "sql%02d" % i, bytes([i * 11 % 256, i % 16]) + text(s))
+    for i, s in enumerate(QUERIES + SCRIPTS[4:8]):
+        write("SqlFormatter", "sql%02d" % i, bytes([i * 29 % 256, i * 13 % 64, i * 7 % 256]) + text(s))
+    for i, s in enumerate(ROUTINES):
+        write("RoutineParser", "routine%02d" % i, text(s))
+    for i, s in enumerate(FILTERS):
+        write("FilterParser", "filter%02d" % i, bytes([i % 2]) + text(s))
+    for i, s in enumerate(SELECTS):
+        write("SelectParser", "select%02d" % i, bytes([i * 3 % 16]) + text(s))
+    for i, s in enumerate(GRANTS):
+        write("GrantParser", "grant%02d" % i, text(s))
+    for i, s in enumerate(COLUMN_TYPES):
+        write("ColumnTypeParser", "type%02d" % i, text(s))
+    for i, s in enumerate(URLS):
+        write("ConnectionText", "url%02d" % i, text(s))
+    for i, s in enumerate(CSV):
+        write("CsvReader", "csv%02d" % i, bytes([i * 5 % 128, i % 8, 20]) + text(s))
+    fixed = "abcdef  12\r\n\r\n   \r\nxyz\r\nuvwxyz 345"
+    write("FixedWidthReader", "fixed", bytes([0, 0, 3, 4, 5, 7, 3]) + text(fixed))
+    write("FixedWidthReader", "delimited", bytes([1, 1, 0, 2, 0, 3, 0]) + text(CSV[1]))
+    for i, s in enumerate(INI):
+        write("IniFiles", "ini%02d" % i, bytes([i]) + s.encode("latin-1"))
+        write("IniStorage", "ini%02d" % i, s.encode("latin-1"))
+    for i, (name, data) in enumerate(DECODE):
+        # the first byte picks the character set (TCharsetType): Latin-1, UTF-8,
+        # UTF-16, the Unicode form, Big5, code page 943, GBK and Base64
+        for charset in (1, 25, 26, 28, 54, 66, 68, 70):
+            write("DecodingStream", "%s%d" % (name, charset), bytes([charset, 7 + i, i % 2]) + data)
+    # The reply of the tunnel: "OK:" and items of one length byte (or 255 and four).
+    def item(b):
+        return (bytes([len(b)]) if len(b) < 255 else b"\xff" + struct.pack("<I", len(b))) + b
+    reply = b"OK:" + item(b"2") + item(b"2") + item(b"name") + item(b"253") + item(b"1") + item(b"3") \
+        + item(b"n") + item(b"3") + item(b"32768") + item(b"11") + item(b"\x01abcdef") \
+        + item(b"\x01" + b"5") + item(b"") + item(b"\x01" + b"6")
+    write("TunnelReply", "rows", reply)
+    write("TunnelReply", "error", b"err:1146#Table 'x.y' doesn't exist")
+    write("TunnelReply", "counts", b"OK:" + item(b"1") + item(b"2000000000") + item(b"x"))
+    script = b"".join(b"INSERT INTO t VALUES (%d, 'row %d');\n" % (i, i) for i in range(40))
+    header = bytes([2, 0, 0x10, 0, 0, 0, 0, 0x5A, 0])
+    write("CompressedScript", "raw", bytes([0]) + header + bytes([40, 40]) + zlib.compress(script))
+    write("CompressedScript", "compressed", bytes([1]) + header + bytes([40, 40]) + script)
+    write("CompressedScript", "parts", bytes([9]) + header + bytes([30, 25]) + script)
+
+
+if __name__ == "__main__":
+    main()
