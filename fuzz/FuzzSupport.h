@@ -36,7 +36,11 @@ private:
 
 // A broken property of the code under test: reported like a crash.
 [[noreturn]] inline void Fail(const char *What, const QString &Detail = QString()) {
-  std::fprintf(stderr, "fuzz check failed: %s\n%s\n", What, Detail.toUtf8().constData());
+  // Control characters shown as escapes, so that the report shows them.
+  QByteArray shown;
+  for (const char c : Detail.toUtf8())
+    shown += (c >= 0 && c < 32 && c != '\n') ? "\\x" + QByteArray::number(c, 16) : QByteArray(1, c);
+  std::fprintf(stderr, "fuzz check failed: %s\n%s\n", What, shown.constData());
   std::abort();
 }
 

@@ -535,13 +535,6 @@ int TZMySqlScanner::ScanComment(int &, int &) {
   return 0;
 }
 
-int TZMySqlScanner::ScanString(int &, int &) {
-  const QChar c = CharAt(FBufferPos);
-  if (c != u'\'' && c != u'"')
-    return 0;
-  return ReadQuoted(c, true, true, tokString);
-}
-
 int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo) {
   const QString &delimiter = FTrimmedDelimiter;
   if (!delimiter.isEmpty()) {

@@ -146,7 +146,6 @@ public:
 protected:
   int ScanToken(int &Position, int &LineNo) override;
   int ScanComment(int &Position, int &LineNo) override;
-  int ScanString(int &Position, int &LineNo) override;
   int ScanSymbol(int &Position, int &LineNo) override;
   // A stored program's body keeps its comments.
   bool IsCommentVisible() const override { return FBlocks.InBlock(); }
