@@ -36,8 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   formatter.SetText(text);
   const QString out = formatter.GetFormattedText(a >> 6);
   const QStringList before = significantTokens(text), after = significantTokens(out);
-  fuzz::Check(before == after, "formatting keeps the tokens",
-              text + QStringLiteral("\n->\n") + out);
+  if (before != after) {
+    qsizetype i = 0;
+    while (i < before.size() && i < after.size() && before[i] == after[i])
+      ++i;
+    fuzz::Fail(
+        "formatting keeps the tokens",
+        QStringLiteral("token %1: [%2] became [%3]\n").arg(i).arg(before.value(i), after.value(i)) +
+            text + QStringLiteral("\n->\n") + out);
+  }
   formatter.FormatSelection(text, b, c);
   return 0;
 }

@@ -830,8 +830,11 @@ QString TFormatterRun::Run() {
     }
     FormatStatement(s);
   }
-  while (FOut.endsWith(QLatin1Char(' ')))
-    FOut.chop(1);
+  // Blanks at the end are the layout's, unless the text ends inside a
+  // string or a comment: those keep theirs.
+  if (!T.back().Text.endsWith(QLatin1Char(' ')))
+    while (FOut.endsWith(QLatin1Char(' ')))
+      FOut.chop(1);
   if (T.back().LinesAfter > 0)
     FOut += QLatin1Char('\n');
   return FOut;

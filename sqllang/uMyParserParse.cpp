@@ -705,7 +705,8 @@ TMyStatement *TMyRoutineParser::ParseCase(TMyStatement *parent, int from) {
 
 TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
   ++FPos;
-  Scope &scope = FScopes.last();
+  // By index: the handler's body may add scopes, which moves the list.
+  const qsizetype scopeIndex = FScopes.size() - 1;
   if (AtWord("CONTINUE") || AtWord("EXIT") || AtWord("UNDO")) {
     TMyHandler h;
     h.Kind = AtWord("EXIT") ? TMyHandler::hkExit : TMyHandler::hkContinue;
@@ -721,11 +722,13 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
     TMyStatement *body = ParseStatement(nullptr);
     if (!body)
       Fail();
-    body->FScopeParent = scope.Block;
+    TMyStatement *block = FScopes[scopeIndex].Block;
+    body->FScopeParent = block;
     h.Body = body;
-    scope.Block->FHandlers.append(h);
+    block->FHandlers.append(h);
     return nullptr;
   }
+  Scope &scope = FScopes[scopeIndex];
   if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
     Fail();
   if (Peek().Up == u"CONDITION") {

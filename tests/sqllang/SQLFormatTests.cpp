@@ -215,7 +215,7 @@ TEST(SQLFormat, EndsARoutineWrittenWithoutDelimiterAtItsLastEnd) {
 
 TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
   // Texts cut off while they are typed: clause words of several tokens
-  // that the text ends inside.
+  // that the text ends inside, strings and comments that run to its end.
   const char *const texts[] = {
       "insert into t values (1) on duplicate",
       "insert into t values (1) on duplicate key",
@@ -223,6 +223,8 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       "select a from t group",
       "select a from t order",
       "select a from t window",
+      "select 'an open string  ",
+      "select 1 -- a note  ",
   };
   for (const auto &setup : optionSets())
     for (const char *text : texts) {

@@ -119,6 +119,10 @@ TEST(uMyParser, BuildsStatementGraphs) {
        "END CASE; END CASE; SELECT 4; END",
        "BLOCK{IF((1) = (1)){BLOCK{STMT(SELECT 1)}} else {IF((1) = (2)){BLOCK:l{STMT(SET @a = "
        "CASE WHEN 1 THEN 2 END)}} else {IF((@b) = (3)){BLOCK{STMT(SELECT 3)}}}}; STMT(SELECT 4)}"},
+      // a handler whose body is a block, declared in an inner block
+      {"BEGIN BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN SET @a = 1; END; SELECT 1; END; "
+       "END",
+       "BLOCK{BLOCK{STMT(SELECT 1)} [EXIT SQLEXCEPTION: BLOCK{STMT(SET @a = 1)}]}"},
       // nested blocks hide outer names; strings, comments and qualified names are left alone
       {"CREATE PROCEDURE p(x INT) BEGIN DECLARE y INT; BEGIN DECLARE x TEXT; SET x = y; END; "
        "SELECT 'x', `x`, /* x */ x.x, x AS x, count(x), x FROM x; END",
