@@ -112,6 +112,12 @@ private:
 
   // Output.
   void NewLine(int indent);
+  // Drops the blanks the layout put at the end of FOut; a comment or an open
+  // string that ends in blanks keeps them.
+  void ChopLayoutBlanks() {
+    while (FOut.size() > FTokenEnd && FOut.endsWith(QLatin1Char(' ')))
+      FOut.chop(1);
+  }
   void Put(int i, const QString &shown);
   void PutToken(int i) { Put(i, Shown(i)); }
   void PutComment(int i);
@@ -134,7 +140,8 @@ private:
   QList<TStatement> FStatements;
 
   QString FOut;
-  int FPrev = -1; // last token written
+  int FPrev = -1;    // last token written
+  int FTokenEnd = 0; // where the last token written ends in FOut
   bool FPendingLine = false;
   int FPendingIndent = 0;
   int FLineIndent = 0;
@@ -343,12 +350,12 @@ void TFormatterRun::Put(int i, const QString &shown) {
   if (FOut.endsWith(QLatin1String("--")) && FPrev >= 0 && T[FPrev].IsText("-")) {
     FPendingLine = false;
     FOut += shown;
+    FTokenEnd = int(FOut.size());
     FPrev = i;
     return;
   }
   if (FPendingLine) {
-    while (FOut.endsWith(QLatin1Char(' ')))
-      FOut.chop(1);
+    ChopLayoutBlanks();
     FOut += QLatin1Char('\n');
     FOut += QString(FStartColumn + FPendingIndent, QLatin1Char(' '));
     FLineIndent = FPendingIndent;
@@ -357,6 +364,7 @@ void TFormatterRun::Put(int i, const QString &shown) {
     FOut += QLatin1Char(' ');
   }
   FOut += shown;
+  FTokenEnd = int(FOut.size());
   FPrev = i;
 }
 
@@ -392,6 +400,7 @@ void TFormatterRun::FormatOriginal(int b, int e) {
       continue;
     }
     FOut += T[i].IsComment() ? T[i].Text : Shown(i);
+    FTokenEnd = int(FOut.size());
     FPrev = i;
   }
   if (e > b && T[e - 1].IsLineComment())
@@ -762,6 +771,7 @@ void TFormatterRun::FormatStatement(const TStatement &s) {
   switch (s.Kind) {
   case skDelimiter:
     FOut += T[s.Begin].Text;
+    FTokenEnd = int(FOut.size());
     return;
   case skQuery:
     if (O.Option().testFlag(opFormatQuery))
@@ -810,6 +820,7 @@ void TFormatterRun::FormatStatement(const TStatement &s) {
       FPendingLine = false;
     }
     FOut += T[s.Terminator].Text;
+    FTokenEnd = int(FOut.size());
   }
   FPendingLine = false;
 }
@@ -830,11 +841,7 @@ QString TFormatterRun::Run() {
     }
     FormatStatement(s);
   }
-  // Blanks at the end are the layout's, unless the text ends inside a
-  // string or a comment: those keep theirs.
-  if (!T.back().Text.endsWith(QLatin1Char(' ')))
-    while (FOut.endsWith(QLatin1Char(' ')))
-      FOut.chop(1);
+  ChopLayoutBlanks();
   if (T.back().LinesAfter > 0)
     FOut += QLatin1Char('\n');
   return FOut;

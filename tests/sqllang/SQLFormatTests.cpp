@@ -225,6 +225,7 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       "select a from t window",
       "select 'an open string  ",
       "select 1 -- a note  ",
+      "select 1 -- a note  \nfrom t",
   };
   for (const auto &setup : optionSets())
     for (const char *text : texts) {
