@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // MySQL 8.0 reserved words.
@@ -318,17 +322,34 @@ bool TTokenizer::ScanComment(int &end, int &version) const {
 
 // Answers the end (exclusive) of a quoted token starting at start.
 int TTokenizer::ScanQuoted(int start, QChar quote, bool backslash) const {
-  const int n = int(FText.size());
-  const QChar close = quote == QLatin1Char('[') ? QLatin1Char(']') : quote;
+  const int n = FLength;
+  const char16_t close = quote == QLatin1Char('[') ? u']' : quote.unicode();
   int i = start + 1;
   while (i < n) {
-    const QChar c = FText.at(i);
-    if (backslash && c == QLatin1Char('\\')) {
+#ifdef __SSE2__
+    // Characters that end nothing, eight at a time.
+    const __m128i closeVec = _mm_set1_epi16(short(close));
+    const __m128i escapeVec = _mm_set1_epi16(short(backslash ? u'\\' : close));
+    while (i + 8 <= n) {
+      const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(FData + i));
+      const int mask = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi16(chars, closeVec), _mm_cmpeq_epi16(chars, escapeVec)));
+      if (mask) {
+        i += __builtin_ctz(unsigned(mask)) / 2;
+        break;
+      }
+      i += 8;
+    }
+    if (i >= n)
+      break;
+#endif
+    const char16_t c = FData[i].unicode();
+    if (backslash && c == u'\\') {
       i += 2;
       continue;
     }
     if (c == close) {
-      if (i + 1 < n && FText.at(i + 1) == close) {
+      if (i + 1 < n && FData[i + 1] == QChar(close)) {
         i += 2;
         continue;
       }
@@ -561,7 +582,11 @@ void TTokenizer::Scan() {
       }
     }
     if (IsDelimChar(c) || !IsIdentChar(c)) {
-      Emit(start, IsDelimChar(c) ? ScanOperator(start) : start + 1, ttDelim);
+      const bool operatorStart = c == QLatin1Char('<') || c == QLatin1Char('-') ||
+                                 c == QLatin1Char('>') || c == QLatin1Char('!') ||
+                                 c == QLatin1Char(':') || c == QLatin1Char('|') ||
+                                 c == QLatin1Char('&');
+      Emit(start, operatorStart && IsDelimChar(c) ? ScanOperator(start) : start + 1, ttDelim);
       if (!FCustomDelimiter && FToken.Length == 1 && c == QLatin1Char(';'))
         FToken.TokenType |= ttTerminator;
       return;
