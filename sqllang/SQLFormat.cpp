@@ -857,20 +857,49 @@ TSQLFormat *TSQLFormat::CreateFormatter(TServerType serverType, QObject *owner) 
   return nullptr;
 }
 
+namespace {
+
+// Whether two texts have the same tokens: words alike but for letter case,
+// everything else (strings, names, comments, client commands) the same.
+bool sameTokens(const QString &a, const QString &b) {
+  const TTokenizerOptions options =
+      TTokenizerOptions(toDelimiterCommands) | toVersionCommentAsComment;
+  TMySQLTokenizer x(options), y(options);
+  x.SetText(a);
+  y.SetText(b);
+  for (;; x.NextToken(), y.NextToken()) {
+    const TToken &s = x.Token(), &t = y.Token();
+    if (s.TokenType != t.TokenType)
+      return false;
+    if (s.IsEnd())
+      return true;
+    if (s.Text.View().compare(t.Text.View(), s.IsWord() ? Qt::CaseInsensitive : Qt::CaseSensitive))
+      return false;
+  }
+}
+
+// The layout of a text; the text as it is should the layout ever change
+// what it says (the rules meeting a text they were not made for).
+QString formatted(const TSQLFormat &options, const QString &text, int startColumn) {
+  TFormatterRun run(options, text, startColumn);
+  const QString out = run.Run();
+  return sameTokens(text, out) ? out : text;
+}
+
+} // namespace
+
 QString TSQLFormat::GetFormattedText(int startColumn) const {
-  TFormatterRun run(*this, FText, qMax(0, startColumn));
-  return run.Run();
+  return formatted(*this, FText, qMax(0, startColumn));
 }
 
 QString TSQLFormat::FormatSelection(const QString &text, int selStart, int selLength) const {
   if (!FOption.testFlag(opFormatSelection) || selLength <= 0 || selStart < 0 ||
-      selStart >= text.size()) {
-    TFormatterRun run(*this, text, 0);
-    return run.Run();
-  }
+      selStart >= text.size())
+    return formatted(*this, text, 0);
   selLength = qMin(selLength, int(text.size()) - selStart);
   const int lineStart =
       selStart > 0 ? int(text.lastIndexOf(QLatin1Char('\n'), selStart - 1)) + 1 : 0;
-  TFormatterRun run(*this, text.mid(selStart, selLength), selStart - lineStart);
-  return text.left(selStart) + run.Run() + text.mid(selStart + selLength);
+  return text.left(selStart) +
+         formatted(*this, text.mid(selStart, selLength), selStart - lineStart) +
+         text.mid(selStart + selLength);
 }

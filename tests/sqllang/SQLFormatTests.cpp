@@ -226,6 +226,9 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       "select 'an open string  ",
       "select 1 -- a note  ",
       "select 1 -- a note  \nfrom t",
+      // a word DELIMITER that a blank after it would make a client command
+      "select 1;\nDELIMITER-;",
+      "select a, delimiter x from t",
   };
   for (const auto &setup : optionSets())
     for (const char *text : texts) {
