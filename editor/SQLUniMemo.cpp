@@ -1,0 +1,2020 @@
+#include "editor/SQLUniMemo.h"
+
+#include "editor/SQLUniSynLexer.h"
+#include "metadata/BaseMeta.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+using SB = QsciScintillaBase;
+
+namespace {
+
+// Markers: bookmarks 0 to 9, then the program's line marks.
+constexpr int kBreakpointMarker[] = {10, 11, 12, 13}; // by TBreakpointStyle
+constexpr int kErrorLineMarker = 14;
+constexpr int kDebugArrowMarker = 15;
+constexpr int kDebugLineMarker = 16;
+constexpr int kBreakpointLineMarker = 17;
+constexpr int kLineStateMarker = 18;
+constexpr int kLeadingMarkers = 0x3FFF | (1 << kDebugArrowMarker); // bookmarks, breakpoints
+
+// Indicators of the link ranges and of the search mark.
+constexpr int kLinkColorIndicator = 8;
+constexpr int kLinkLineIndicator = 9;
+constexpr int kSearchIndicator = 10;
+
+// Margins ("bands"): the leading band, line numbers, line state, folding.
+constexpr int kLeadingMargin = 0;
+constexpr int kNumberMargin = 1;
+constexpr int kLineStateMargin = 2;
+constexpr int kFoldMargin = 3;
+
+std::function<int()> &LayoutSource() {
+  static std::function<int()> source = [] {
+    return KeyboardLayoutIdOf(QGuiApplication::inputMethod()->locale());
+  };
+  return source;
+}
+
+// UTF-16 code units of a UTF-8 byte sequence.
+int Utf16Length(const char *Text, int Length) {
+  int units = 0;
+  for (int i = 0; i < Length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(Text[i]);
+    if ((c & 0xC0) != 0x80)
+      units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// UTF-8 bytes of a piece of UTF-16 text.
+int Utf8Length(QStringView Text) {
+  int bytes = 0;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    if (c < 0x80)
+      bytes += 1;
+    else if (c < 0x800)
+      bytes += 2;
+    else if (QChar::isHighSurrogate(c) && i + 1 < Text.size() &&
+             QChar::isLowSurrogate(Text[i + 1].unicode())) {
+      bytes += 4;
+      ++i;
+    } else
+      bytes += 3;
+  }
+  return bytes;
+}
+
+// The pack's editing commands that QScintilla runs as one message.
+struct TSciCommand {
+  int Command;
+  unsigned int Message;
+};
+constexpr TSciCommand SciCommands[] = {
+    {1, SB::SCI_CHARLEFT},
+    {2, SB::SCI_CHARRIGHT},
+    {3, SB::SCI_LINEUP},
+    {4, SB::SCI_LINEDOWN},
+    {5, SB::SCI_WORDLEFT},
+    {6, SB::SCI_WORDRIGHT},
+    {7, SB::SCI_HOME},
+    {8, SB::SCI_LINEEND},
+    {9, SB::SCI_PAGEUP},
+    {10, SB::SCI_PAGEDOWN},
+    {13, SB::SCI_STUTTEREDPAGEUP},
+    {14, SB::SCI_STUTTEREDPAGEDOWN},
+    {15, SB::SCI_DOCUMENTSTART},
+    {16, SB::SCI_DOCUMENTEND},
+    {18, SB::SCI_VCHOME},
+    {20, SB::SCI_CHARLEFT},
+    {101, SB::SCI_CHARLEFTEXTEND},
+    {102, SB::SCI_CHARRIGHTEXTEND},
+    {103, SB::SCI_LINEUPEXTEND},
+    {104, SB::SCI_LINEDOWNEXTEND},
+    {105, SB::SCI_WORDLEFTEXTEND},
+    {106, SB::SCI_WORDRIGHTEXTEND},
+    {107, SB::SCI_HOMEEXTEND},
+    {108, SB::SCI_LINEENDEXTEND},
+    {109, SB::SCI_PAGEUPEXTEND},
+    {110, SB::SCI_PAGEDOWNEXTEND},
+    {113, SB::SCI_STUTTEREDPAGEUPEXTEND},
+    {114, SB::SCI_STUTTEREDPAGEDOWNEXTEND},
+    {115, SB::SCI_DOCUMENTSTARTEXTEND},
+    {116, SB::SCI_DOCUMENTENDEXTEND},
+    {118, SB::SCI_VCHOMEEXTEND},
+    {120, SB::SCI_CHARLEFTEXTEND},
+    {201, SB::SCI_CHARLEFTRECTEXTEND},
+    {202, SB::SCI_CHARRIGHTRECTEXTEND},
+    {203, SB::SCI_LINEUPRECTEXTEND},
+    {204, SB::SCI_LINEDOWNRECTEXTEND},
+    {207, SB::SCI_HOMERECTEXTEND},
+    {208, SB::SCI_LINEENDRECTEXTEND},
+    {209, SB::SCI_PAGEUPRECTEXTEND},
+    {210, SB::SCI_PAGEDOWNRECTEXTEND},
+    {218, SB::SCI_VCHOMERECTEXTEND},
+    {220, SB::SCI_CHARLEFTRECTEXTEND},
+    {301, SB::SCI_COPY},
+    {302, SB::SCI_CUT},
+    {303, SB::SCI_PASTE},
+    {304, SB::SCI_UNDO},
+    {305, SB::SCI_REDO},
+    {306, SB::SCI_SELECTALL},
+    {311, SB::SCI_LINESCROLLUP},
+    {312, SB::SCI_LINESCROLLDOWN},
+    {331, SB::SCI_DELETEBACK},
+    {332, SB::SCI_CLEAR},
+    {333, SB::SCI_DELWORDRIGHT},
+    {334, SB::SCI_DELWORDLEFT},
+    {335, SB::SCI_DELLINELEFT},
+    {336, SB::SCI_DELLINERIGHT},
+    {337, SB::SCI_LINEDELETE},
+    {338, SB::SCI_CLEARALL},
+    {339, SB::SCI_NEWLINE},
+    {351, SB::SCI_BACKTAB},
+    {352, SB::SCI_TAB},
+    {365, SB::SCI_UPPERCASE},
+    {366, SB::SCI_LOWERCASE},
+    {373, SB::SCI_EDITTOGGLEOVERTYPE},
+};
+
+unsigned int SciMessageOf(int Command) {
+  for (const TSciCommand &c : SciCommands)
+    if (c.Command == Command)
+      return c.Message;
+  return 0;
+}
+
+// Commands that change the text.
+bool IsEditingCommand(int Command) {
+  switch (Command) {
+  case 302:
+  case 303:
+  case 304:
+  case 305:
+  case 307:
+  case 331:
+  case 332:
+  case 333:
+  case 334:
+  case 335:
+  case 336:
+  case 337:
+  case 338:
+  case 339:
+  case 340:
+  case 341:
+  case 342:
+  case 350:
+  case 351:
+  case 352:
+  case 353:
+  case 362:
+  case 363:
+  case 365:
+  case 366:
+  case 367:
+  case 368:
+  case 560:
+  case 561:
+  case 562:
+  case 563:
+  case 1008:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Layout exceptions
+
+const std::vector<TKeyMapExceptLayouts> &KeyMapExceptLayouts() {
+  using namespace VirtualKeys;
+  static const std::vector<TKeyMapExceptLayouts> layouts = [] {
+    auto ctrlAlt = [](std::initializer_list<quint16> keys) {
+      QList<TShortCut> result;
+      for (quint16 k : keys)
+        result << TShortCut(scCtrl | scAlt | k);
+      return result;
+    };
+    return std::vector<TKeyMapExceptLayouts>{
+        {1050, ctrlAlt({'E', 'W',      VK_OEM_4, 'Q', VK_OEM_6, 'F',          'G',           'K',
+                        'L', VK_OEM_7, 'V',      'B', 'N',      VK_OEM_COMMA, VK_OEM_PERIOD, '1',
+                        '2', '4',      '6',      '7', '9',      VK_OEM_5})},
+        {1045, ctrlAlt({'E', 'U', 'O', 'A', 'C', 'S', 'L', 'Z', 'X', 'N'})},
+    };
+  }();
+  return layouts;
+}
+
+int KeyboardLayoutIdOf(const QLocale &Locale) {
+  switch (Locale.language()) {
+  case QLocale::Croatian:
+    return 1050;
+  case QLocale::Polish:
+    return 1045;
+  default:
+    return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Identifier normalisation
+
+QString NormalizeIdentifier(const QString &Str, TServerType ServerType, int Dialect,
+                            TServerPlatform Platform) {
+  QChar open, close;
+  if (ServerType == sqlOracle || ServerType == sqlPostgreSQL || ServerType == sqlDB2 ||
+      (IsInterbaseServerType(ServerType) && Dialect > 1)) {
+    open = close = u'"';
+  } else if (IsMySqlServerType(ServerType)) {
+    open = close = u'`';
+  } else if (IsMsSqlServerType(ServerType)) {
+    if (Str.startsWith(u'"')) {
+      open = close = u'"';
+    } else {
+      open = u'[';
+      close = u']';
+    }
+  } else {
+    return Str;
+  }
+  if (Str.size() <= 2 || Str.startsWith(u'.') || Str.endsWith(u'.'))
+    return Str;
+
+  auto fold = [&](const QString &part) {
+    if (IsInterbaseServerType(ServerType) || ServerType == sqlOracle || ServerType == sqlDB2)
+      return part.toUpper();
+    if (ServerType == sqlPostgreSQL)
+      return part.toLower();
+    if (IsMySqlServerType(ServerType))
+      return Platform == spLinux ? part : part.toLower();
+    return part;
+  };
+  QString result, part;
+  bool quoted = false;    // inside a quoted part
+  bool wasQuoted = false; // the current part was quoted
+  const qsizetype n = Str.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = Str[i];
+    if (!quoted) {
+      if (c == open && part.isEmpty() && !wasQuoted) {
+        quoted = wasQuoted = true;
+      } else if (c == open || c == close) {
+        return Str; // a quote in the middle of a part, or a stray closing one
+      } else if (c == u'.') {
+        result += (wasQuoted ? part : fold(part)) + u'.';
+        part.clear();
+        wasQuoted = false;
+      } else {
+        if (wasQuoted)
+          return Str; // text after a closing quote
+        part += c;
+      }
+      continue;
+    }
+    if (c != close) {
+      part += c;
+      continue;
+    }
+    if (i + 1 < n && Str[i + 1] == close) {
+      part += c; // a doubled closing quote
+      ++i;
+    } else if (i + 1 == n) {
+      quoted = false; // the end
+    } else if (Str[i + 1] == u'.' && i + 2 < n) {
+      quoted = false;
+      result += part + u'.';
+      part.clear();
+      wasQuoted = false;
+      ++i;
+    } else {
+      return Str;
+    }
+  }
+  if (quoted)
+    return Str; // unterminated
+  return result + (wasQuoted ? part : fold(part));
+}
+
+// ---------------------------------------------------------------------------
+// Breakpoints
+
+TBreakpoint::TBreakpoint(TCollection *Collection) : TCollectionItem(Collection) {
+  Reset();
+}
+
+void TBreakpoint::Reset() {
+  Break = true;
+  FCondition.clear();
+  EvalExpression.clear();
+  Passes = 0;
+  Pass = 0;
+}
+
+void TBreakpoint::SetLine(int Value) {
+  FLine = Value;
+}
+
+void TBreakpoint::SetCondition(const QString &Value) {
+  if (Value != FCondition)
+    FHint = Value;
+  FCondition = Value;
+}
+
+void TBreakpoint::SetStyle(TBreakpointStyle Value) {
+  if (Value == FStyle)
+    return;
+  FStyle = Value;
+  if (Value == bpsUnknown || Value == bpsAvailable)
+    Reset();
+  Changed(false);
+}
+
+TBreakpoints *TBreakpoint::Breakpoints() const {
+  return qobject_cast<TBreakpoints *>(Collection());
+}
+
+int TBreakpoint::Band() const {
+  const TBreakpoints *list = Breakpoints();
+  return list ? list->Band() : 0;
+}
+
+void TBreakpoint::Assign(TPersistent *Source) {
+  auto *src = qobject_cast<TBreakpoint *>(Source);
+  if (!src) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FLine = src->FLine;
+  ImageIndex = src->ImageIndex;
+  FHint = src->FHint;
+  FName = src->FName;
+  FCondition = src->FCondition;
+  EvalExpression = src->EvalExpression;
+  Break = src->Break;
+  Passes = src->Passes;
+  Statement = src->Statement;
+  ObjType = src->ObjType;
+  SetStyle(src->FStyle);
+}
+
+TBreakpoints::TBreakpoints(TSQLUniMemo *Owner)
+    : TCollection(CollectionItemClassOf<TBreakpoint>()), FOwner(Owner) {
+  if (Owner)
+    Owner->FBreakpoints = this;
+}
+
+TBreakpoints::~TBreakpoints() {
+  if (FOwner && FOwner->FBreakpoints == this)
+    FOwner->FBreakpoints = nullptr;
+}
+
+QObject *TBreakpoints::GetOwner() const {
+  return FOwner;
+}
+
+void TBreakpoints::SetBand(int Value) {
+  FBand = Value;
+  if (FOwner)
+    FOwner->UpdateMarkers();
+}
+
+TBreakpoint *TBreakpoints::Add(int Line, TBreakpointStyle Style) {
+  auto *b = static_cast<TBreakpoint *>(TCollection::Add());
+  b->SetLine(FOwner ? Line : 0);
+  b->SetStyle(Style);
+  return b;
+}
+
+TBreakpoint *TBreakpoints::GetByLine(int Line) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->Line() == Line)
+      return GetItem(i);
+  return nullptr;
+}
+
+TBreakpoint *TBreakpoints::FindByCommonStatement(QObject *Sttm) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->CommonStatement == Sttm)
+      return GetItem(i);
+  return nullptr;
+}
+
+void TBreakpoints::Update(TCollectionItem *Item) {
+  TCollection::Update(Item);
+  if (FOwner)
+    FOwner->UpdateMarkers();
+}
+
+// ---------------------------------------------------------------------------
+// TSQLUniMemo: set-up
+
+TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
+  setUtf8(true);
+  Sci(SB::SCI_ALLOCATELINECHARACTERINDEX, SB::SC_LINECHARACTERINDEX_UTF16);
+  // Every key goes through the key mapping; unbound keys type their text.
+  standardCommands()->clearKeys();
+  standardCommands()->clearAlternateKeys();
+  Sci(SB::SCI_CLEARALLCMDKEYS);
+  FLexer = new TSQLUniSynLexer(this);
+  FMacro = new QsciMacro(this);
+
+  setMarginType(kLeadingMargin, SymbolMargin);
+  setMarginWidth(kLeadingMargin, 16);
+  setMarginMarkerMask(kLeadingMargin, kLeadingMarkers);
+  setMarginType(kNumberMargin, NumberMargin);
+  setMarginMarkerMask(kNumberMargin, 0);
+  setMarginLineNumbers(kNumberMargin, true);
+  setMarginType(kLineStateMargin, SymbolMargin);
+  setMarginWidth(kLineStateMargin, 3);
+  setMarginMarkerMask(kLineStateMargin, 1 << kLineStateMarker);
+  setFolding(BoxedTreeFoldStyle, kFoldMargin);
+  for (int n = 0; n < 10; ++n)
+    markerDefine(char('0' + n), n);
+  markerDefine(Circle, kBreakpointMarker[bpsUnknown]);
+  markerDefine(SmallRectangle, kBreakpointMarker[bpsAvailable]);
+  markerDefine(Circle, kBreakpointMarker[bpsEnabled]);
+  markerDefine(Circle, kBreakpointMarker[bpsDisabled]);
+  markerDefine(Background, kErrorLineMarker);
+  markerDefine(RightArrow, kDebugArrowMarker);
+  markerDefine(Background, kDebugLineMarker);
+  markerDefine(Background, kBreakpointLineMarker);
+  markerDefine(FullRectangle, kLineStateMarker);
+  Sci(SB::SCI_INDICSETSTYLE, kLinkColorIndicator, SB::INDIC_TEXTFORE);
+  Sci(SB::SCI_INDICSETSTYLE, kLinkLineIndicator, SB::INDIC_PLAIN);
+  Sci(SB::SCI_INDICSETSTYLE, kSearchIndicator, SB::INDIC_ROUNDBOX);
+  Sci(SB::SCI_INDICSETALPHA, kSearchIndicator, 100);
+  setCaretLineVisible(true);
+  // The horizontal scroll range follows the longest line shown.
+  Sci(SB::SCI_SETSCROLLWIDTH, 1);
+  Sci(SB::SCI_SETSCROLLWIDTHTRACKING, 1);
+  setAutoIndent(true);
+  setBraceMatching(NoBraceMatch); // brackets match by the analysis' ranges
+
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+          [this](int position, int type, const char *text, int length, int linesAdded, int line,
+                 int, int, int,
+                 int) { TextModified(position, type, text, length, linesAdded, line); });
+  connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & SB::SC_UPDATE_V_SCROLL)
+      RequestAnalysis();
+  });
+  connect(this, &QsciScintilla::cursorPositionChanged, this, [this] { CaretMoved(); });
+  ApplyFormats();
+}
+
+TSQLUniMemo::~TSQLUniMemo() {
+  if (FBreakpoints && FBreakpoints->FOwner == this)
+    FBreakpoints->FOwner = nullptr;
+  FClient.reset(); // stops the analysis thread before the text goes
+}
+
+long TSQLUniMemo::Sci(unsigned int Message, unsigned long W, long L) const {
+  return const_cast<TSQLUniMemo *>(this)->SendScintilla(Message, W, L);
+}
+
+void TSQLUniMemo::SetSyntObj(TSQLUniSyn *Value) {
+  if (FSyntObj == Value)
+    return;
+  if (FSyntObj)
+    disconnect(FSyntObj, nullptr, this, nullptr);
+  FClient.reset();
+  FSyntObj = Value;
+  if (!Value) {
+    setLexer(nullptr);
+    ApplyFormats();
+    return;
+  }
+  FClient = Value->AddClient(this);
+  FClient->SetThreaded(FThreadedAnalysis);
+  connect(
+      FClient.get(), &TSQLClientSyntAnalyzer::Analyzed, this, [this] { ApplyAnalysis(); },
+      Qt::QueuedConnection);
+  connect(Value, &TSyntAnalyzer::DefinitionChanged, this, [this] {
+    ApplyFormats();
+    RequestAnalysis();
+  });
+  connect(Value, &TSyntAnalyzer::FormatsUpdated, this, [this] {
+    ApplyFormats();
+    FAppliedVersion = ~quint64(0);
+    RequestAnalysis();
+  });
+  setLexer(FLexer);
+  ApplyFormats();
+  FClient->SetText(text());
+  RequestAnalysis();
+}
+
+void TSQLUniMemo::SetThreadedAnalysis(bool Value) {
+  FThreadedAnalysis = Value;
+  if (FClient)
+    FClient->SetThreaded(Value);
+}
+
+void TSQLUniMemo::ApplyFormats() {
+  const std::vector<TSyntStyle> formats =
+      FSyntObj ? FSyntObj->Formats() : std::vector<TSyntStyle>{};
+  FLexer->SetFormats(formats, palette());
+  if (FSyntObj) {
+    // The lexer's styles, then the program's own uses of the formats.
+    for (int s = 0; s < FLexer->FormatCount() && s < 32; ++s) {
+      FLexer->setColor(FLexer->defaultColor(s), s);
+      FLexer->setPaper(FLexer->defaultPaper(s), s);
+      FLexer->setFont(FLexer->defaultFont(s), s);
+    }
+    FLexer->setDefaultColor(FLexer->defaultColor(FLexer->DefaultStyle()));
+    FLexer->setDefaultPaper(FLexer->defaultPaper(FLexer->DefaultStyle()));
+    FLexer->setDefaultFont(FLexer->defaultFont(FLexer->DefaultStyle()));
+    setLexer(FLexer);
+  }
+  auto formatColor = [&](const QString &name, bool background, const QColor &fallback) {
+    const TSyntStyle *f = FLexer->Format(FLexer->StyleIndex(name));
+    if (!f || !f->Enabled)
+      return fallback;
+    return FLexer->ResolvedColor(background ? f->BgColor : f->FontColor, fallback, background);
+  };
+  const QPalette p = palette();
+  setSelectionBackgroundColor(
+      formatColor(QStringLiteral("Selected text"), true, p.color(QPalette::Highlight)));
+  setSelectionForegroundColor(
+      formatColor(QStringLiteral("Selected text"), false, p.color(QPalette::HighlightedText)));
+  setCaretLineBackgroundColor(
+      formatColor(QStringLiteral("Current line"), true, p.color(QPalette::AlternateBase)));
+  setCaretForegroundColor(p.color(QPalette::Text));
+  setMarginsBackgroundColor(p.color(QPalette::Window));
+  QFont numbers = FLexer->defaultFont(FLexer->DefaultStyle());
+  numbers.setBold(false);
+  numbers.setPointSizeF(numbers.pointSizeF() * 0.85);
+  setMarginsFont(numbers);
+  setMarginWidth(kNumberMargin, QStringLiteral("00000"));
+  setMarginsForegroundColor(p.color(QPalette::PlaceholderText));
+  setFoldMarginColors(p.color(QPalette::Base), p.color(QPalette::Base));
+  if (!FSyntObj) {
+    setColor(p.color(QPalette::Text));
+    setPaper(p.color(QPalette::Base));
+  }
+  const QColor red(Qt::red);
+  // Line marks tint the line, so that its text stays readable.
+  auto tint = [](QColor c) {
+    c.setAlpha(80);
+    return c;
+  };
+  setMarkerBackgroundColor(
+      tint(formatColor(QStringLiteral("Exception"), true, QColor(0x80, 0, 0))), kErrorLineMarker);
+  setMarkerBackgroundColor(
+      tint(formatColor(QStringLiteral("Debug line"), true, p.color(QPalette::Link))),
+      kDebugLineMarker);
+  setMarkerBackgroundColor(tint(formatColor(QStringLiteral("Breakpoint"), true, red)),
+                           kBreakpointLineMarker);
+  setMarkerBackgroundColor(red, kBreakpointMarker[bpsEnabled]);
+  setMarkerForegroundColor(red.darker(), kBreakpointMarker[bpsEnabled]);
+  setMarkerBackgroundColor(p.color(QPalette::Window), kBreakpointMarker[bpsDisabled]);
+  setMarkerForegroundColor(p.color(QPalette::PlaceholderText), kBreakpointMarker[bpsDisabled]);
+  setMarkerBackgroundColor(p.color(QPalette::PlaceholderText), kBreakpointMarker[bpsAvailable]);
+  setMarkerBackgroundColor(p.color(QPalette::Window), kBreakpointMarker[bpsUnknown]);
+  setMarkerBackgroundColor(p.color(QPalette::Link), kDebugArrowMarker);
+  setMarkerBackgroundColor(QColor(0xE8, 0xB0, 0x30), kLineStateMarker);
+  setMarkerForegroundColor(QColor(0xE8, 0xB0, 0x30), kLineStateMarker);
+  for (int n = 0; n < 10; ++n) {
+    setMarkerForegroundColor(p.color(QPalette::HighlightedText), n);
+    setMarkerBackgroundColor(p.color(QPalette::Highlight), n);
+  }
+  const QColor link = formatColor(QStringLiteral("Identifier link"), false, QColor(0, 0x80, 0x80));
+  Sci(SB::SCI_INDICSETFORE, kLinkColorIndicator,
+      long(link.red() | link.green() << 8 | link.blue() << 16));
+  Sci(SB::SCI_INDICSETFORE, kLinkLineIndicator,
+      long(link.red() | link.green() << 8 | link.blue() << 16));
+  const QColor mark =
+      formatColor(QStringLiteral("Search mark"), true, p.color(QPalette::Highlight));
+  Sci(SB::SCI_INDICSETFORE, kSearchIndicator,
+      long(mark.red() | mark.green() << 8 | mark.blue() << 16));
+  const TSyntStyle *paren =
+      FLexer->Format(FLexer->StyleIndex(QStringLiteral("Parenthesis matching")));
+  if (paren) {
+    setMatchedBraceBackgroundColor(
+        FLexer->ResolvedColor(paren->BgColor, p.color(QPalette::AlternateBase)));
+    setMatchedBraceForegroundColor(FLexer->defaultColor(FLexer->DefaultStyle()));
+  }
+  UpdateMarkers();
+}
+
+void TSQLUniMemo::changeEvent(QEvent *E) {
+  QsciScintilla::changeEvent(E);
+  if (E->type() == QEvent::PaletteChange)
+    ApplyFormats();
+}
+
+// ---------------------------------------------------------------------------
+// Text and positions
+
+void TSQLUniMemo::SetText(const QString &Value) {
+  FReplacingText = true;
+  setText(Value);
+  FReplacingText = false;
+  if (FClient)
+    FClient->SetText(Value);
+  AdjustMarks(-1, 0);
+  SetHighlightedToken(-1);
+  ClearErrors();
+  if (OnChange)
+    OnChange(this);
+  RequestAnalysis();
+}
+
+void TSQLUniMemo::SetTextWithPosKeep(const QString &AText) {
+  const int top = FirstVisibleLine();
+  const int start = SelStart(), end = SelEnd();
+  SetText(AText);
+  SetSel(std::min(start, TextLength()), std::min(end, TextLength()));
+  SetFirstVisibleLine(top);
+}
+
+int TSQLUniMemo::TextLength() const {
+  return ByteToPos(int(Sci(SB::SCI_GETLENGTH)));
+}
+
+QString TSQLUniMemo::LineText(int Line) const {
+  QString s = text(Line);
+  while (s.endsWith(u'\n') || s.endsWith(u'\r'))
+    s.chop(1);
+  return s;
+}
+
+int TSQLUniMemo::PosToByte(int Pos) const {
+  if (Pos <= 0)
+    return 0;
+  const int line = int(Sci(SB::SCI_LINEFROMINDEXPOSITION, Pos, SB::SC_LINECHARACTERINDEX_UTF16));
+  const int lineStart =
+      int(Sci(SB::SCI_INDEXPOSITIONFROMLINE, line, SB::SC_LINECHARACTERINDEX_UTF16));
+  const int lineByte = int(Sci(SB::SCI_POSITIONFROMLINE, line));
+  return int(Sci(SB::SCI_POSITIONRELATIVECODEUNITS, lineByte, Pos - lineStart));
+}
+
+int TSQLUniMemo::ByteToPos(int Byte) const {
+  if (Byte <= 0)
+    return 0;
+  const int line = int(Sci(SB::SCI_LINEFROMPOSITION, Byte));
+  const int lineStart =
+      int(Sci(SB::SCI_INDEXPOSITIONFROMLINE, line, SB::SC_LINECHARACTERINDEX_UTF16));
+  const int lineByte = int(Sci(SB::SCI_POSITIONFROMLINE, line));
+  return lineStart + int(Sci(SB::SCI_COUNTCODEUNITS, lineByte, Byte));
+}
+
+int TSQLUniMemo::LineOfPos(int Pos) const {
+  return int(Sci(SB::SCI_LINEFROMINDEXPOSITION, std::max(Pos, 0), SB::SC_LINECHARACTERINDEX_UTF16));
+}
+
+int TSQLUniMemo::PosOfLine(int Line) const {
+  if (Line >= lines())
+    return TextLength();
+  return int(
+      Sci(SB::SCI_INDEXPOSITIONFROMLINE, std::max(Line, 0), SB::SC_LINECHARACTERINDEX_UTF16));
+}
+
+int TSQLUniMemo::CaretPos() const {
+  return ByteToPos(int(Sci(SB::SCI_GETCURRENTPOS)));
+}
+
+void TSQLUniMemo::SetCaretPos(int Pos) {
+  Sci(SB::SCI_GOTOPOS, PosToByte(std::clamp(Pos, 0, TextLength())));
+}
+
+int TSQLUniMemo::SelStart() const {
+  return ByteToPos(int(Sci(SB::SCI_GETSELECTIONSTART)));
+}
+
+int TSQLUniMemo::SelLength() const {
+  return ByteToPos(int(Sci(SB::SCI_GETSELECTIONEND))) - SelStart();
+}
+
+void TSQLUniMemo::SetSelStart(int Value) {
+  const int byte = PosToByte(std::clamp(Value, 0, TextLength()));
+  Sci(SB::SCI_SETSEL, byte, byte);
+}
+
+void TSQLUniMemo::SetSelLength(int Value) {
+  SetSel(SelStart(), SelStart() + std::max(Value, 0));
+}
+
+void TSQLUniMemo::SetSel(int Start, int End) {
+  const int length = TextLength();
+  Sci(SB::SCI_SETSEL, PosToByte(std::clamp(Start, 0, length)),
+      PosToByte(std::clamp(End, 0, length)));
+}
+
+int TSQLUniMemo::SelLine() const {
+  return LineOfPos(CaretPos());
+}
+
+int TSQLUniMemo::SelCol() const {
+  const int caret = CaretPos();
+  return caret - PosOfLine(LineOfPos(caret));
+}
+
+void TSQLUniMemo::SetCaretXY(int X, int Y) {
+  const int line = std::clamp(Y, 0, std::max(lines() - 1, 0));
+  const int start = PosOfLine(line);
+  SetCaretPos(start + std::clamp(X, 0, int(LineText(line).size())));
+}
+
+void TSQLUniMemo::SetSelLine(int Value) {
+  SetCaretXY(SelCol(), Value);
+}
+
+void TSQLUniMemo::SetSelCol(int Value) {
+  SetCaretXY(Value, SelLine());
+}
+
+int TSQLUniMemo::VisibleLineCount() const {
+  return int(Sci(SB::SCI_LINESONSCREEN));
+}
+
+void TSQLUniMemo::InsertText(const QString &Text) {
+  replaceSelectedText(Text);
+}
+
+void TSQLUniMemo::SetSearchMark(int Pos, int Length) {
+  Sci(SB::SCI_SETINDICATORCURRENT, kSearchIndicator);
+  Sci(SB::SCI_INDICATORCLEARRANGE, 0, Sci(SB::SCI_GETLENGTH));
+  FSearchMarkPos = Pos;
+  FSearchMarkLength = Length;
+  if (Pos < 0 || Length <= 0)
+    return;
+  const int from = PosToByte(Pos);
+  Sci(SB::SCI_INDICATORFILLRANGE, from, PosToByte(Pos + Length) - from);
+}
+
+// ---------------------------------------------------------------------------
+// Properties
+
+void TSQLUniMemo::SetErrorLine(int Value) {
+  FErrorLine = Value;
+  FShowErrors = Value >= 0;
+  UpdateMarkers();
+}
+
+void TSQLUniMemo::SetHideSelection(bool Value) {
+  FHideSelection = Value;
+  Sci(SB::SCI_HIDESELECTION, (Value && !hasFocus()) ? 1 : 0);
+}
+
+void TSQLUniMemo::SetMaxUndo(int Value) {
+  // QScintilla keeps every step; the limit is kept for the settings.
+  FMaxUndo = Value;
+}
+
+void TSQLUniMemo::SetRightEdge(int Value) {
+  setEdgeColumn(Value);
+  setEdgeMode(Value > 0 ? EdgeLine : EdgeNone);
+}
+
+void TSQLUniMemo::SetDebugMode(bool Value) {
+  FDebugMode = Value;
+  UpdateMarkers();
+}
+
+TServerType TSQLUniMemo::ServerType() const {
+  return FSyntObj ? FSyntObj->ServerType() : sqlUnknown;
+}
+
+void TSQLUniMemo::SetServerType(TServerType Value) {
+  FFormatter.reset(TSQLFormat::CreateFormatter(Value, nullptr));
+  if (FFormatter && OnReadFormatterParams)
+    OnReadFormatterParams(FFormatter.get());
+  if (FSyntObj)
+    FSyntObj->PostServerType(Value);
+}
+
+int TSQLUniMemo::SQLDialect() const {
+  return FSyntObj ? FSyntObj->SQLDialect() : 0;
+}
+
+void TSQLUniMemo::SetSQLDialect(int Value) {
+  if (FSyntObj)
+    FSyntObj->SetSQLDialect(Value);
+}
+
+void TSQLUniMemo::SetCurrentDebugLine(int Value) {
+  FCurrentDebugLine = Value;
+  UpdateMarkers();
+}
+
+void TSQLUniMemo::SetShowErrors(bool Value) {
+  FShowErrors = Value;
+  UpdateMarkers();
+}
+
+// ---------------------------------------------------------------------------
+// Marks
+
+void TSQLUniMemo::UpdateMarkers() {
+  for (int m : kBreakpointMarker)
+    markerDeleteAll(m);
+  for (int m : {kErrorLineMarker, kDebugArrowMarker, kDebugLineMarker, kBreakpointLineMarker})
+    markerDeleteAll(m);
+  const int count = lines();
+  if (FShowErrors && FErrorLine >= 0 && FErrorLine < count)
+    markerAdd(FErrorLine, kErrorLineMarker);
+  if (FCurrentDebugLine >= 0 && FCurrentDebugLine < count) {
+    markerAdd(FCurrentDebugLine, kDebugArrowMarker);
+    markerAdd(FCurrentDebugLine, kDebugLineMarker);
+  }
+  if (FDebugMode && FBreakpoints) {
+    for (int i = 0; i < FBreakpoints->Count(); ++i) {
+      const TBreakpoint *b = FBreakpoints->GetItem(i);
+      if (b->Line() < 0 || b->Line() >= count)
+        continue;
+      markerAdd(b->Line(), kBreakpointMarker[b->Style()]);
+      if (b->Style() == bpsEnabled && b->Line() != FCurrentDebugLine)
+        markerAdd(b->Line(), kBreakpointLineMarker);
+    }
+  }
+  // Breakpoints go into the band their list names.
+  const int band = FBreakpoints ? FBreakpoints->Band() : 0;
+  const int breakpointMask = 0xF << 10;
+  for (int m = 0; m <= kFoldMargin; ++m) {
+    if (m == kFoldMargin)
+      continue;
+    int mask = marginMarkerMask(m) & ~breakpointMask;
+    if (m == band)
+      mask |= breakpointMask;
+    setMarginMarkerMask(m, mask);
+  }
+}
+
+void TSQLUniMemo::AdjustMarks(int Pos, int LineChange) {
+  ++FUpdateDepth;
+  if (Pos >= 0) {
+    if (LineChange != 0) {
+      const int c = LineOfPos(Pos);
+      auto map = [&](int l) { return l < c ? l : (c + LineChange < 0 ? -1 : l + LineChange); };
+      if (FErrorLine >= 0)
+        FErrorLine = map(FErrorLine);
+      if (FCurrentDebugLine >= 0)
+        FCurrentDebugLine = map(FCurrentDebugLine);
+      if (FDebugMode && FBreakpoints)
+        for (int i = 0; i < FBreakpoints->Count(); ++i)
+          FBreakpoints->GetItem(i)->SetLine(map(FBreakpoints->GetItem(i)->Line()));
+    }
+  } else if (FDebugMode && FBreakpoints) {
+    // The whole text was replaced: statement marks follow their statement;
+    // the others keep their line while it exists.
+    const int count = lines();
+    for (int i = FBreakpoints->Count() - 1; i >= 0; --i) {
+      TBreakpoint *b = FBreakpoints->GetItem(i);
+      if (b->Statement)
+        b->SetLine(LineOfPos(b->Statement->TextPos()));
+      else if (b->Line() >= count)
+        FBreakpoints->Delete(i);
+    }
+  }
+  SetHighlightedToken(-1);
+  --FUpdateDepth;
+  if (Pos < 0 || LineChange != 0)
+    UpdateMarkers();
+}
+
+TBreakpoint *TSQLUniMemo::AddBreakpoint(int Line, TBreakpointStyle Style) {
+  if (!FDebugMode || !FBreakpoints)
+    return nullptr;
+  if (TBreakpoint *b = FBreakpoints->GetByLine(Line))
+    return b;
+  TBreakpoint *b = FBreakpoints->Add(Line, Style);
+  UpdateMarkers();
+  return b;
+}
+
+void TSQLUniMemo::ClearBreakpoints() {
+  if (!FDebugMode || !FBreakpoints)
+    return;
+  FBreakpoints->Clear();
+  UpdateMarkers();
+}
+
+TBreakpoint *TSQLUniMemo::GetBreakpoint(int Line) const {
+  if (!FDebugMode || !FBreakpoints)
+    return nullptr;
+  return FBreakpoints->GetByLine(Line);
+}
+
+void TSQLUniMemo::ToggleBreakpoint(int Line) {
+  TBreakpoint *b = GetBreakpoint(Line);
+  if (!b)
+    return;
+  bool accept = true;
+  if (b->Style() == bpsAvailable) {
+    if (OnSetBreakpoint)
+      OnSetBreakpoint(this, b, accept);
+  } else if (OnDeleteBreakpoint) {
+    OnDeleteBreakpoint(this, b, accept);
+  }
+  if (!accept)
+    return;
+  b->SetStyle(b->Style() == bpsAvailable ? bpsEnabled : bpsAvailable);
+  UpdateMarkers();
+  if (OnSetBreakpointStyle)
+    OnSetBreakpointStyle(this, b);
+}
+
+void TSQLUniMemo::ToggleBreakpointStyle(int Line) {
+  TBreakpoint *b = GetBreakpoint(Line);
+  if (!b || (b->Style() != bpsEnabled && b->Style() != bpsDisabled))
+    return;
+  b->SetStyle(b->Style() == bpsEnabled ? bpsDisabled : bpsEnabled);
+  UpdateMarkers();
+  if (OnSetBreakpointStyle)
+    OnSetBreakpointStyle(this, b);
+}
+
+void TSQLUniMemo::ClearErrors() {
+  if (FErrorLine < 0)
+    return;
+  SetErrorLine(-1);
+}
+
+void TSQLUniMemo::SetErrorPos(int LineIndex, int ErrorCol) {
+  if (LineIndex >= 0)
+    SetCaretXY(ErrorCol, LineIndex);
+  SetErrorLine(LineIndex);
+  if (LineIndex >= 0)
+    EnsureCursorPosVisible();
+}
+
+void TSQLUniMemo::SetDebugPos(int Line, int Col) {
+  if (Line >= 0 && Col >= 0)
+    SetCaretXY(Col, Line);
+  SetCurrentDebugLine(Line);
+  EnsureCursorPosVisible();
+}
+
+void TSQLUniMemo::SetDebugPos(int APos) {
+  SetCaretPos(APos);
+  SetCurrentDebugLine(SelLine());
+  EnsureCursorPosVisible();
+}
+
+void TSQLUniMemo::EnsureCursorPosVisible() {
+  ensureCursorVisible();
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks
+
+bool TSQLUniMemo::IsBookmark(int Index) const {
+  return BookmarkPos(Index) >= 0;
+}
+
+int TSQLUniMemo::BookmarkPos(int Index) const {
+  if (Index < 0 || Index > 9 || FBookmarks[size_t(Index)].Handle < 0)
+    return -1;
+  const int line = int(Sci(SB::SCI_MARKERLINEFROMHANDLE, FBookmarks[size_t(Index)].Handle));
+  if (line < 0)
+    return -1;
+  return PosOfLine(line) + std::min(FBookmarks[size_t(Index)].Column, int(LineText(line).size()));
+}
+
+void TSQLUniMemo::SetBookmark(int Index, int Pos) {
+  if (Index < 0 || Index > 9)
+    return;
+  RemoveBookmark(Index);
+  const int line = LineOfPos(Pos);
+  FBookmarks[size_t(Index)].Handle = markerAdd(line, Index);
+  FBookmarks[size_t(Index)].Column = Pos - PosOfLine(line);
+}
+
+void TSQLUniMemo::RemoveBookmark(int Index) {
+  if (Index < 0 || Index > 9 || FBookmarks[size_t(Index)].Handle < 0)
+    return;
+  markerDeleteHandle(FBookmarks[size_t(Index)].Handle);
+  FBookmarks[size_t(Index)].Handle = -1;
+}
+
+void TSQLUniMemo::GotoBookmark(int Index) {
+  const int pos = BookmarkPos(Index);
+  if (pos < 0)
+    return;
+  SetCaretPos(pos);
+  EnsureCursorPosVisible();
+}
+
+void TSQLUniMemo::NextBookmark(bool Forward) {
+  const int caret = CaretPos();
+  int chosen = -1;
+  bool any = false;
+  for (int n = 0; n < 10; ++n) {
+    const int pos = BookmarkPos(n);
+    if (pos < 0)
+      continue;
+    any = true;
+    if (Forward && pos > caret && chosen < 0)
+      chosen = n; // the lowest number after the caret
+    if (!Forward && pos < caret)
+      chosen = n; // the highest number before it
+  }
+  if (!any)
+    return;
+  GotoBookmark(chosen >= 0 ? chosen : (Forward ? 0 : 9));
+}
+
+// ---------------------------------------------------------------------------
+// Analysis results
+
+void TSQLUniMemo::RequestAnalysis() {
+  if (!FClient || FAnalysisPending)
+    return;
+  FAnalysisPending = true;
+  QTimer::singleShot(0, this, [this] {
+    FAnalysisPending = false;
+    if (!FClient)
+      return;
+    UpdateTextWindow();
+    FClient->RequestAnalysis();
+  });
+}
+
+void TSQLUniMemo::UpdateTextWindow() {
+  TTextWindow window;
+  if (isVisible()) {
+    const int top = int(Sci(SB::SCI_DOCLINEFROMVISIBLE, firstVisibleLine()));
+    int from = 0, to = 0;
+    TextWindowLines(top, VisibleLineCount(), from, to);
+    window.HasWindow = true;
+    window.Start = PosOfLine(from);
+    window.End = PosOfLine(to);
+  }
+  FClient->SetTextWindow(window);
+}
+
+void TSQLUniMemo::UpdateHighlighting() {
+  if (!FClient)
+    return;
+  UpdateTextWindow();
+  FClient->Analyze();
+  ApplyAnalysis();
+}
+
+void TSQLUniMemo::ApplyAnalysis() {
+  if (!FClient)
+    return;
+  const auto r = FClient->Current();
+  if (r->Version != FClient->Version()) {
+    RequestAnalysis(); // the text changed meanwhile
+    return;
+  }
+  if (r->WindowFirst < 0 || r->WindowLast < r->WindowFirst || r->Tokens.IsEmpty())
+    return;
+  const TTokenList &tokens = r->Tokens;
+  const int defaultStyle = FLexer->DefaultStyle();
+  const int firstPos = tokens.At(r->WindowFirst).StartPos;
+  const int lastPos = tokens.At(r->WindowLast).EndPos;
+  const int startByte = PosToByte(firstPos);
+  QByteArray styles;
+  styles.reserve(Utf8Length(QStringView(r->Text).mid(firstPos, lastPos - firstPos)));
+  int at = firstPos;
+  tokens.ForEach(r->WindowFirst, r->WindowLast, [&](int, const TSyntToken &t) {
+    if (t.StartPos > at)
+      styles.append(Utf8Length(QStringView(r->Text).mid(at, t.StartPos - at)), char(defaultStyle));
+    const int style = t.Style >= 0 && t.Style < 32 ? t.Style : defaultStyle;
+    styles.append(Utf8Length(QStringView(r->Text).mid(t.StartPos, t.Length())), char(style));
+    at = t.EndPos;
+  });
+  Sci(SB::SCI_STARTSTYLING, startByte, 0);
+  SendScintilla(SB::SCI_SETSTYLINGEX, styles.size(), styles.constData());
+  const int endByte = startByte + int(styles.size());
+
+  // Links: the window's ranges are marked anew.
+  for (int indicator : {kLinkColorIndicator, kLinkLineIndicator}) {
+    Sci(SB::SCI_SETINDICATORCURRENT, indicator);
+    Sci(SB::SCI_INDICATORCLEARRANGE, startByte, endByte - startByte);
+  }
+  for (int index : r->Identifiers)
+    if (index > 0) // the first token of the text is never one
+      IdentifierTokenHook(index);
+
+  // Folding by the collapsible ranges.
+  const int firstLine = int(Sci(SB::SCI_LINEFROMPOSITION, startByte));
+  const int lastLine = int(Sci(SB::SCI_LINEFROMPOSITION, endByte));
+  std::vector<int> depth(size_t(lastLine - firstLine + 2), 0);
+  std::vector<bool> header(size_t(lastLine - firstLine + 1), false);
+  const auto &rules = r->Definition->BlockRules;
+  for (const TSyntRange &range : r->Ranges) {
+    if (rules[size_t(range.Rule)].NotCollapsed)
+      continue;
+    const int from =
+        int(Sci(SB::SCI_LINEFROMPOSITION, PosToByte(tokens.At(range.StartIdx).StartPos)));
+    const int to = int(Sci(SB::SCI_LINEFROMPOSITION, PosToByte(tokens.At(range.EndIdx).StartPos)));
+    if (to <= from || from < firstLine || to > lastLine)
+      continue;
+    header[size_t(from - firstLine)] = true;
+    ++depth[size_t(from - firstLine + 1)];
+    --depth[size_t(to - firstLine + 1)];
+  }
+  int level = 0;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    level += depth[size_t(line - firstLine)];
+    int value = SB::SC_FOLDLEVELBASE + std::max(level, 0);
+    if (header[size_t(line - firstLine)])
+      value |= SB::SC_FOLDLEVELHEADERFLAG;
+    if (int(Sci(SB::SCI_GETFOLDLEVEL, line)) != value)
+      Sci(SB::SCI_SETFOLDLEVEL, line, value);
+  }
+  FAppliedVersion = r->Version;
+  if (FHltToken >= 0)
+    RestyleToken(FHltToken);
+  UpdateBraceMatch();
+}
+
+QString TSQLUniMemo::TokenLinkName(int Index) const {
+  if (!FClient)
+    return QString();
+  const auto r = FClient->Current();
+  if (Index < 0 || Index >= r->Tokens.Count())
+    return QString();
+  auto textOf = [&](int i) {
+    const TSyntToken t = r->Tokens.At(i);
+    return r->Text.mid(t.StartPos, t.Length());
+  };
+  QString name = ExtractQuotes(textOf(Index));
+  if (Index > 1 && textOf(Index - 1) == u".")
+    name = ExtractQuotes(textOf(Index - 2)) + u'.' + name;
+  return name;
+}
+
+void TSQLUniMemo::IdentifierTokenHook(int Index) {
+  if (!FClient || !FSyntObj)
+    return;
+  const auto r = FClient->Current();
+  if (Index == -2) {
+    // A comment at the caret: the link marks inside it go.
+    const int token = r->Tokens.IndexAtPos(CaretPos());
+    if (token >= 0) {
+      const TSyntToken t = r->Tokens.At(token);
+      const int from = PosToByte(t.StartPos);
+      for (int indicator : {kLinkColorIndicator, kLinkLineIndicator}) {
+        Sci(SB::SCI_SETINDICATORCURRENT, indicator);
+        Sci(SB::SCI_INDICATORCLEARRANGE, from, PosToByte(t.EndPos) - from);
+      }
+    }
+    FLinkToken = -2;
+    return;
+  }
+  if (Index < 0 || Index >= r->Tokens.Count())
+    return;
+  const TSyntToken t = r->Tokens.At(Index);
+  const int from = PosToByte(t.StartPos), to = PosToByte(t.EndPos);
+  const QString name = TokenLinkName(Index);
+  const TServerType type = ServerType();
+  const bool caseSensitive = !(IsMySqlServerType(type) || type == sqlMSSQL_CI);
+  auto clear = [&](int a, int b) {
+    for (int indicator : {kLinkColorIndicator, kLinkLineIndicator}) {
+      Sci(SB::SCI_SETINDICATORCURRENT, indicator);
+      Sci(SB::SCI_INDICATORCLEARRANGE, a, b - a);
+    }
+  };
+  if (name.isEmpty() || !FSyntObj->IsLink(name, caseSensitive)) {
+    const bool startIn = Sci(SB::SCI_INDICATORVALUEAT, kLinkColorIndicator, from) != 0;
+    const bool endIn =
+        Sci(SB::SCI_INDICATORVALUEAT, kLinkColorIndicator, std::max(to - 1, from)) != 0;
+    if (startIn != endIn) {
+      const int at = startIn ? from : to - 1;
+      clear(int(Sci(SB::SCI_INDICATORSTART, kLinkColorIndicator, at)),
+            int(Sci(SB::SCI_INDICATOREND, kLinkColorIndicator, at)));
+    }
+    return;
+  }
+  if (OnBeforeLink && !OnBeforeLink(this, Index))
+    return;
+  if (Sci(SB::SCI_INDICATORVALUEAT, kLinkColorIndicator, from) != 0)
+    clear(int(Sci(SB::SCI_INDICATORSTART, kLinkColorIndicator, from)),
+          int(Sci(SB::SCI_INDICATOREND, kLinkColorIndicator, from)));
+  for (int indicator : {kLinkColorIndicator, kLinkLineIndicator}) {
+    Sci(SB::SCI_SETINDICATORCURRENT, indicator);
+    Sci(SB::SCI_INDICATORFILLRANGE, from, to - from);
+  }
+}
+
+bool TSQLUniMemo::HasLinkAt(int APos) const {
+  return Sci(SB::SCI_INDICATORVALUEAT, kLinkColorIndicator, PosToByte(APos)) != 0;
+}
+
+void TSQLUniMemo::RestyleToken(int Index) {
+  if (!FClient)
+    return;
+  const auto r = FClient->Current();
+  if (Index < 0 || Index >= r->Tokens.Count() || r->Version != FClient->Version())
+    return;
+  const TSyntToken t = r->Tokens.At(Index);
+  int style = t.Style >= 0 && t.Style < 32 ? t.Style : FLexer->DefaultStyle();
+  if (Index == FHltToken) {
+    const int highlighted = FLexer->StyleIndex(QStringLiteral("Highlighted link"));
+    if (highlighted >= 0)
+      style = highlighted;
+  }
+  const int from = PosToByte(t.StartPos);
+  const int endStyled = int(Sci(SB::SCI_GETENDSTYLED));
+  Sci(SB::SCI_STARTSTYLING, from, 0);
+  Sci(SB::SCI_SETSTYLING, PosToByte(t.EndPos) - from, style);
+  // Styling one token says nothing about the text after it.
+  if (endStyled < PosToByte(t.EndPos))
+    Sci(SB::SCI_STARTSTYLING, endStyled, 0);
+}
+
+void TSQLUniMemo::SetHighlightedToken(int Index) {
+  if (!FClient || !FSyntObj) {
+    FCurrentLink.clear();
+    FHltToken = -1;
+    return;
+  }
+  if (Index < 0) {
+    FCurrentLink.clear();
+  } else {
+    FCurrentLink = TokenLinkName(Index);
+    const TServerType type = ServerType();
+    const bool caseSensitive = !(IsMySqlServerType(type) || type == sqlMSSQL_CI);
+    if (FCurrentLink.isEmpty() || !FSyntObj->IsLink(FCurrentLink, caseSensitive)) {
+      FCurrentLink.clear();
+      Index = -1;
+    }
+  }
+  if (Index == FHltToken)
+    return;
+  const int previous = FHltToken;
+  FHltToken = Index;
+  RestyleToken(previous);
+  RestyleToken(Index);
+}
+
+// ---------------------------------------------------------------------------
+// Tokens
+
+QString TSQLUniMemo::CurrentWord(int X, int Y) const {
+  if (!FClient)
+    return QString();
+  const int pos = X < 0 || Y < 0 ? CaretPos() : PosOfLine(Y) + X;
+  const auto r = FClient->Current();
+  int i = r->Tokens.IndexAtPos(pos);
+  if (i < 0 && pos > 0)
+    i = r->Tokens.IndexAtPos(pos - 1); // the caret just after a word
+  if (i < 0)
+    return QString();
+  const TSyntToken t = r->Tokens.At(i);
+  return r->Text.mid(t.StartPos, t.Length());
+}
+
+QString TSQLUniMemo::CurrentTableWord(int X, int Y) const {
+  if (!FClient)
+    return QString();
+  const int pos = X < 0 || Y < 0 ? CaretPos() : PosOfLine(Y) + X;
+  const auto r = FClient->Current();
+  int i = r->Tokens.IndexAtPos(pos);
+  if (i < 0 && pos > 0)
+    i = r->Tokens.IndexAtPos(pos - 1);
+  if (i < 0)
+    return QString();
+  auto textOf = [&](int k) {
+    const TSyntToken t = r->Tokens.At(k);
+    return r->Text.mid(t.StartPos, t.Length());
+  };
+  if (i > 1 && textOf(i - 1) == u".")
+    return textOf(i - 2) + u'.' + textOf(i);
+  return textOf(i);
+}
+
+QString TSQLUniMemo::ExtractQuotes(const QString &Str) const {
+  if (!FSyntObj)
+    return Str;
+  return NormalizeIdentifier(Str, ServerType(), SQLDialect(), FServerPlatform);
+}
+
+namespace {
+bool TokenTypeAt(const TSQLClientSyntAnalyzer *Client, int Pos, int Type) {
+  if (!Client)
+    return false;
+  const auto r = Client->Current();
+  const int i = r->Tokens.IndexAtPos(Pos);
+  return i >= 0 && r->Tokens.At(i).TokenType == Type;
+}
+} // namespace
+
+bool TSQLUniMemo::IsIdentifier(int APos) const {
+  return TokenTypeAt(FClient.get(), APos, 2);
+}
+
+bool TSQLUniMemo::IsComment(int APos) const {
+  return TokenTypeAt(FClient.get(), APos, 1);
+}
+
+bool TSQLUniMemo::IsString(int APos) const {
+  return TokenTypeAt(FClient.get(), APos, 4);
+}
+
+bool TSQLUniMemo::IsCurrentLink(const QString &Link) const {
+  return Link.compare(FCurrentLink, Qt::CaseInsensitive) == 0;
+}
+
+void TSQLUniMemo::SetCommentStyle(const QString &Start, const QString &Finish) {
+  FCommentStart = Start;
+  FCommentFinish = Finish;
+}
+
+// ---------------------------------------------------------------------------
+// Points
+
+void TSQLUniMemo::CursorToPos(int X, int Y, int &Row, int &Col) const {
+  const int byte = int(Sci(SB::SCI_POSITIONFROMPOINT, X, Y));
+  const int pos = ByteToPos(byte);
+  Row = LineOfPos(pos);
+  Col = pos - PosOfLine(Row);
+}
+
+void TSQLUniMemo::PosToCursor(int &X, int &Y) const {
+  const int byte = int(Sci(SB::SCI_GETCURRENTPOS));
+  X = int(Sci(SB::SCI_POINTXFROMPOSITION, 0, byte));
+  Y = int(Sci(SB::SCI_POINTYFROMPOSITION, 0, byte));
+}
+
+void TSQLUniMemo::ComputeCaret(int X, int Y) {
+  Sci(SB::SCI_GOTOPOS, Sci(SB::SCI_POSITIONFROMPOINT, X, Y));
+}
+
+int TSQLUniMemo::TokenAtPoint(const QPoint &Point) const {
+  if (!FClient)
+    return -1;
+  const long byte = Sci(SB::SCI_POSITIONFROMPOINTCLOSE, Point.x(), Point.y());
+  if (byte < 0)
+    return -1;
+  return FClient->Current()->Tokens.IndexAtPos(ByteToPos(int(byte)));
+}
+
+// ---------------------------------------------------------------------------
+// Mouse and keys
+
+void TSQLUniMemo::FeedCtrlMove(const QPoint &Point) {
+  FCurrentLink.clear();
+  const long byte = Sci(SB::SCI_POSITIONFROMPOINTCLOSE, Point.x(), Point.y());
+  if (byte >= 0 && Sci(SB::SCI_INDICATORVALUEAT, kLinkColorIndicator, byte) != 0) {
+    SetHighlightedToken(TokenAtPoint(Point));
+    viewport()->setCursor(Qt::PointingHandCursor);
+  } else {
+    SetHighlightedToken(-1);
+    viewport()->setCursor(Qt::IBeamCursor);
+  }
+}
+
+void TSQLUniMemo::mouseMoveEvent(QMouseEvent *E) {
+  if (E->buttons() & Qt::LeftButton) {
+    QsciScintilla::mouseMoveEvent(E);
+    return;
+  }
+  if (FSyntObj && (E->modifiers() & Qt::ControlModifier)) {
+    FeedCtrlMove(E->position().toPoint());
+    return;
+  }
+  SetHighlightedToken(-1);
+  QsciScintilla::mouseMoveEvent(E);
+}
+
+void TSQLUniMemo::mousePressEvent(QMouseEvent *E) {
+  if (FSyntObj && (E->modifiers() & Qt::ControlModifier) && E->button() == Qt::LeftButton) {
+    // The caret stays where it was.
+    SetHighlightedToken(TokenAtPoint(E->position().toPoint()));
+    if (!FCurrentLink.isEmpty() && OnLink)
+      OnLink(this, FCurrentLink, FHltToken);
+    return;
+  }
+  QsciScintilla::mousePressEvent(E);
+}
+
+bool TSQLUniMemo::viewportEvent(QEvent *E) {
+  if (E->type() == QEvent::Enter)
+    SetHighlightedToken(-1);
+  return QsciScintilla::viewportEvent(E);
+}
+
+void TSQLUniMemo::contextMenuEvent(QContextMenuEvent *E) {
+  if (FPopupMenu) {
+    FPopupMenu->popup(E->globalPos());
+    E->accept();
+    return;
+  }
+  QsciScintilla::contextMenuEvent(E);
+}
+
+void TSQLUniMemo::resizeEvent(QResizeEvent *E) {
+  QsciScintilla::resizeEvent(E);
+  RequestAnalysis();
+}
+
+void TSQLUniMemo::SetKeyboardLayoutSource(const std::function<int()> &Source) {
+  LayoutSource() = Source;
+}
+
+int TSQLUniMemo::ExecKeyMappingCommand(TShortCut Key) {
+  const quint32 pressed = FFirstKey ? PressedKeys(FFirstKey, Key) : PressedKeys(Key);
+  const int command = FKeyMapping && FKeyMapping->CurrentScheme()
+                          ? FKeyMapping->CurrentScheme()->CommandForKey(pressed)
+                          : sqlCommands().CommandForKey(pressed);
+  if (command < 0) {
+    if (FFirstKey == 0) {
+      FFirstKey = Key;
+      return command;
+    }
+    FFirstKey = 0;
+    return 0;
+  }
+  if (command == 0)
+    return 0;
+  FFirstKey = 0;
+  const int layout = LayoutSource() ? LayoutSource()() : 0;
+  for (const TKeyMapExceptLayouts &l : KeyMapExceptLayouts())
+    if (l.LayoutId == layout && l.Keys.contains(Key))
+      return 0;
+  ExecCommand(command);
+  return command;
+}
+
+void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
+  const int qtKey = E->key();
+  // AltGr (and the modifier keys themselves) type, never run a command.
+  const bool altGr = (E->modifiers() & Qt::GroupSwitchModifier) ||
+                     (QGuiApplication::platformName() == u"xcb" && (E->nativeModifiers() & 0x80));
+  if (IsModifierQtKey(qtKey) || altGr) {
+    QsciScintilla::keyPressEvent(E);
+    return;
+  }
+  const quint16 vk = QtKeyToVirtualKey(qtKey, E->modifiers());
+  int result = 0;
+  if (vk != 0)
+    result = ExecKeyMappingCommand(ShortCut(vk, E->modifiers()));
+  // Ctrl without Alt never types; Ctrl+Alt may (a layout's third level).
+  const bool ctrlOnly =
+      (E->modifiers() & Qt::ControlModifier) && !(E->modifiers() & Qt::AltModifier);
+  if (result != 0)
+    E->accept();
+  else if (!ctrlOnly && (!isReadOnly() || E->text().isEmpty()))
+    QsciScintilla::keyPressEvent(E);
+  // Ctrl+Enter opens the link at the caret.
+  if ((qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) &&
+      (E->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && FSyntObj) {
+    int x = 0, y = 0;
+    PosToCursor(x, y);
+    FeedCtrlMove(QPoint(x, y + 1));
+    if (!FCurrentLink.isEmpty() && OnLink)
+      OnLink(this, FCurrentLink, FClient->TokenAtPos(CaretPos()));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Text changes
+
+void TSQLUniMemo::TextModified(int Position, int ModificationType, const char *Text, int Length,
+                               int LinesAdded, int Line) {
+  const bool inserted = ModificationType & SB::SC_MOD_INSERTTEXT;
+  const bool deleted = ModificationType & SB::SC_MOD_DELETETEXT;
+  if (!inserted && !deleted)
+    return;
+  if (FReplacingText)
+    return; // SetText reports the whole text at once
+  const int pos = ByteToPos(Position);
+  const int units = Utf16Length(Text, Length);
+  if (FClient) {
+    if (inserted)
+      FClient->TextChanged(pos, 0, QString::fromUtf8(Text, Length));
+    else
+      FClient->TextChanged(pos, units, QString());
+  }
+  const int delta = inserted ? units : -units;
+  for (int &p : FMarkerStack)
+    if (p > pos)
+      p = std::max(p + delta, pos);
+  if (OnBigScript)
+    OnBigScript(this);
+  AdjustMarks(pos, LinesAdded);
+  const int line = int(Sci(SB::SCI_LINEFROMPOSITION, Position));
+  for (int l = line; l <= line + std::max(LinesAdded, 0); ++l)
+    if (!(markersAtLine(l) & (1 << kLineStateMarker)))
+      markerAdd(l, kLineStateMarker);
+  ClearErrors();
+  if (OnChange)
+    OnChange(this);
+  RequestAnalysis();
+}
+
+void TSQLUniMemo::CaretMoved() {
+  const QPoint caret(SelCol(), SelLine());
+  if (caret == FLastCaret)
+    return;
+  FLastCaret = caret;
+  UpdateBraceMatch();
+  if (OnCaretChanged)
+    OnCaretChanged(this, caret);
+}
+
+void TSQLUniMemo::UpdateBraceMatch() {
+  if (!FClient) {
+    Sci(SB::SCI_BRACEHIGHLIGHT, -1, -1);
+    return;
+  }
+  const auto r = FClient->Current();
+  const int caret = CaretPos();
+  if (r->Version != FClient->Version() || !r->Definition) {
+    Sci(SB::SCI_BRACEHIGHLIGHT, -1, -1);
+    return;
+  }
+  const int paren = r->Definition->BlockRuleIndex(QStringLiteral("("));
+  for (const TSyntRange &range : r->Ranges) {
+    if (range.Rule != paren)
+      continue;
+    const TSyntToken a = r->Tokens.At(range.StartIdx), b = r->Tokens.At(range.EndIdx);
+    const bool atOpen = caret == a.StartPos || caret == a.EndPos;
+    const bool atClose = caret == b.StartPos || caret == b.EndPos;
+    if ((atOpen || atClose) && r->Text.mid(b.StartPos, 1) == u")") {
+      Sci(SB::SCI_BRACEHIGHLIGHT, PosToByte(a.StartPos), PosToByte(b.StartPos));
+      return;
+    }
+  }
+  Sci(SB::SCI_BRACEHIGHLIGHT, -1, -1);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool TSQLUniMemo::IsCommandEnabled(int Command, void *Data) const {
+  bool enabled = Command != 0;
+  if (enabled && isReadOnly() && IsEditingCommand(Command))
+    enabled = false;
+  switch (Command) {
+  case 301:
+    enabled = hasSelectedText();
+    break;
+  case 302:
+  case 307:
+    enabled = enabled && hasSelectedText();
+    break;
+  case 303:
+    enabled = enabled && Sci(SB::SCI_CANPASTE);
+    break;
+  case 304:
+    enabled = enabled && isUndoAvailable();
+    break;
+  case 305:
+    enabled = enabled && isRedoAvailable();
+    break;
+  case 1008:
+    enabled = enabled && FFormatter != nullptr;
+    break;
+  case 1019:
+  case 1020:
+    enabled = FDebugMode && FBreakpoints;
+    break;
+  default:
+    break;
+  }
+  if (OnCheckCommand)
+    return enabled && OnCheckCommand(Command, Data);
+  return enabled;
+}
+
+bool TSQLUniMemo::ExecCommand(int Command, void *Data) {
+  if (Command >= 1001 && Command <= 2000) {
+    switch (Command) {
+    case 1008:
+      if (!FFormatter || isReadOnly())
+        return false;
+      FormatSQL();
+      return true;
+    case 1019:
+      ToggleBreakpoint(SelLine());
+      return true;
+    case 1020:
+      ToggleBreakpointStyle(SelLine());
+      return true;
+    default:
+      return OnExtraCommand ? OnExtraCommand(Command, Data) : false;
+    }
+  }
+  if (isReadOnly() && IsEditingCommand(Command))
+    return false;
+  return ExecEditorCommand(Command, Data);
+}
+
+bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
+  if (const unsigned int message = SciMessageOf(Command)) {
+    Sci(message);
+    return true;
+  }
+  const int caret = CaretPos();
+  switch (Command) {
+  case 11: // page left and right: a screen's width of the line
+  case 12:
+  case 111:
+  case 112:
+  case 211:
+  case 212:
+    return false;
+  case 17: // a given place
+  case 117:
+  case 217:
+    if (!Data)
+      return false;
+    if (Command == 17) {
+      SetCaretPos(*static_cast<int *>(Data));
+    } else {
+      Sci(Command == 117 ? SB::SCI_SETCURRENTPOS : SB::SCI_SETRECTANGULARSELECTIONCARET,
+          PosToByte(*static_cast<int *>(Data)));
+      if (Command == 117)
+        Sci(SB::SCI_SCROLLCARET);
+    }
+    return true;
+  case 19: // the last character of the line that is no blank
+  case 119:
+  case 219: {
+    const int line = SelLine();
+    const QString text = LineText(line);
+    int col = int(text.size());
+    while (col > 0 && text[col - 1].isSpace())
+      --col;
+    const int target = PosToByte(PosOfLine(line) + col);
+    if (Command == 19)
+      Sci(SB::SCI_GOTOPOS, target);
+    else if (Command == 119)
+      Sci(SB::SCI_SETCURRENTPOS, target);
+    else
+      Sci(SB::SCI_SETRECTANGULARSELECTIONCARET, target);
+    return true;
+  }
+  case 205: // word steps of a column selection
+  case 206:
+  case 213:
+  case 214:
+  case 215:
+  case 216: {
+    static const std::pair<int, unsigned int> moves[] = {
+        {205, SB::SCI_WORDLEFT},        {206, SB::SCI_WORDRIGHT},
+        {213, SB::SCI_STUTTEREDPAGEUP}, {214, SB::SCI_STUTTEREDPAGEDOWN},
+        {215, SB::SCI_DOCUMENTSTART},   {216, SB::SCI_DOCUMENTEND}};
+    const long anchor = Sci(SB::SCI_GETRECTANGULARSELECTIONANCHOR);
+    const bool rect = Sci(SB::SCI_SELECTIONISRECTANGLE);
+    const long start = rect ? anchor : Sci(SB::SCI_GETCURRENTPOS);
+    for (const auto &[c, m] : moves)
+      if (c == Command)
+        Sci(m);
+    const long target = Sci(SB::SCI_GETCURRENTPOS);
+    Sci(SB::SCI_SETRECTANGULARSELECTIONANCHOR, start);
+    Sci(SB::SCI_SETRECTANGULARSELECTIONCARET, target);
+    return true;
+  }
+  case 307:
+    if (hasSelectedText())
+      removeSelectedText();
+    return true;
+  case 308:
+    return false; // no RTF export in the editor control
+  case 313:
+  case 314:
+    Sci(SB::SCI_LINESCROLL, Command == 313 ? -1 : 1, 0);
+    return true;
+  case 315:
+  case 316:
+    Sci(SB::SCI_LINESCROLL, 0, Command == 315 ? -VisibleLineCount() : VisibleLineCount());
+    return true;
+  case 317:
+  case 318: {
+    const int width = viewport()->width();
+    const int x = int(Sci(SB::SCI_GETXOFFSET));
+    Sci(SB::SCI_SETXOFFSET, std::max(0, Command == 317 ? x - width : x + width));
+    return true;
+  }
+  case 319:
+    setFirstVisibleLine(0);
+    return true;
+  case 320:
+    setFirstVisibleLine(std::max(lines() - VisibleLineCount(), 0));
+    return true;
+  case 321:
+    Sci(SB::SCI_SETXOFFSET, 0);
+    return true;
+  case 322:
+    Sci(SB::SCI_SETXOFFSET, std::max(0, int(Sci(SB::SCI_GETSCROLLWIDTH)) - viewport()->width()));
+    return true;
+  case 340: // a line break, caret stays
+    insert(QStringLiteral("\n"));
+    return true;
+  case 341:
+  case 342:
+    if (!Data)
+      return false;
+    replaceSelectedText(Command == 341 ? QString(*static_cast<QChar *>(Data))
+                                       : *static_cast<QString *>(Data));
+    return true;
+  case 350: // indent the selected lines by the indent width
+  case 353:
+    if (Command == 353) {
+      replaceSelectedText(QStringLiteral("\t"));
+    } else {
+      int lineFrom, indexFrom, lineTo, indexTo;
+      getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+      if (lineFrom < 0)
+        lineFrom = lineTo = SelLine();
+      beginUndoAction();
+      for (int l = lineFrom; l <= lineTo; ++l)
+        indent(l);
+      endUndoAction();
+    }
+    return true;
+  case 362:
+  case 363:
+  case 367:
+  case 368:
+    ChangeCase(Command);
+    return true;
+  case 371:
+  case 372:
+    setOverwriteMode(Command == 372);
+    return true;
+  case 374:
+  case 375:
+  case 376:
+    Sci(SB::SCI_SETSELECTIONMODE, Command == 374   ? SB::SC_SEL_STREAM
+                                  : Command == 375 ? SB::SC_SEL_RECTANGLE
+                                                   : SB::SC_SEL_LINES);
+    return true;
+  case 401:
+  case 402:
+  case 403:
+  case 404:
+  case 405:
+  case 406:
+  case 407:
+  case 408:
+  case 409:
+  case 410:
+    GotoBookmark(Command - 401);
+    return true;
+  case 411:
+  case 412:
+  case 413:
+  case 414:
+  case 415:
+  case 416:
+  case 417:
+  case 418:
+  case 419:
+  case 420: {
+    const int n = Command - 411;
+    const int pos = BookmarkPos(n);
+    if (pos >= 0 && LineOfPos(pos) == SelLine())
+      RemoveBookmark(n);
+    else
+      SetBookmark(n, caret);
+    return true;
+  }
+  case 423:
+  case 424:
+    NextBookmark(Command == 423);
+    return true;
+  case 430:
+    FMarkerStack.push_back(caret);
+    return true;
+  case 431:
+    if (FMarkerStack.empty())
+      return false;
+    SetCaretPos(FMarkerStack.back());
+    FMarkerStack.pop_back();
+    return true;
+  case 432:
+    if (FMarkerStack.empty())
+      return false;
+    SetCaretPos(FMarkerStack.back());
+    FMarkerStack.back() = caret;
+    return true;
+  case 433:
+    moveToMatchingBrace();
+    return true;
+  case 520:
+  case 521:
+  case 522:
+  case 523:
+  case 524:
+  case 525:
+  case 526:
+  case 527:
+  case 528:
+  case 532:
+    FoldCommand(Command);
+    return true;
+  case 530: {
+    const bool show = !eolVisibility();
+    setEolVisibility(show);
+    setWhitespaceVisibility(show ? WsVisible : WsInvisible);
+    return true;
+  }
+  case 531:
+    setWrapMode(wrapMode() == WrapNone ? WrapWord : WrapNone);
+    return true;
+  case 560:
+  case 561:
+    CommentLines(Command == 560);
+    return true;
+  case 562:
+  case 563:
+    SortLines(Command == 562);
+    return true;
+  case 564: {
+    int line = SelLine();
+    if (!OnGetLineNumber || !OnGetLineNumber(this, line, lines()))
+      return false;
+    SetCaretXY(0, line);
+    EnsureCursorPosVisible();
+    return true;
+  }
+  case 570:
+    if (FRecording)
+      FMacro->endRecording();
+    else
+      FMacro->startRecording();
+    FRecording = !FRecording;
+    return true;
+  case 573:
+    if (FRecording)
+      return false;
+    FMacro->play();
+    return true;
+  default:
+    return false; // 550 incremental search and 703 character map are the frame's
+  }
+}
+
+void TSQLUniMemo::FoldCommand(int Command) {
+  const int line = SelLine();
+  auto header = [&](int l) {
+    return (Sci(SB::SCI_GETFOLDLEVEL, l) & SB::SC_FOLDLEVELHEADERFLAG)
+               ? l
+               : int(Sci(SB::SCI_GETFOLDPARENT, l));
+  };
+  int lineFrom = line, indexFrom, lineTo = line, indexTo;
+  if (hasSelectedText())
+    getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  switch (Command) {
+  case 520:
+  case 526:
+    if (header(line) >= 0)
+      Sci(SB::SCI_TOGGLEFOLD, header(line));
+    break;
+  case 521:
+  case 525:
+    if (header(line) >= 0)
+      Sci(SB::SCI_FOLDLINE, header(line), SB::SC_FOLDACTION_CONTRACT);
+    break;
+  case 522:
+    if (header(line) >= 0)
+      Sci(SB::SCI_FOLDLINE, header(line), SB::SC_FOLDACTION_EXPAND);
+    break;
+  case 523:
+    Sci(SB::SCI_FOLDALL, SB::SC_FOLDACTION_CONTRACT);
+    break;
+  case 524:
+    Sci(SB::SCI_FOLDALL, SB::SC_FOLDACTION_EXPAND);
+    break;
+  case 527:
+  case 528:
+    for (int l = lineFrom; l <= lineTo; ++l)
+      if (Sci(SB::SCI_GETFOLDLEVEL, l) & SB::SC_FOLDLEVELHEADERFLAG)
+        Sci(SB::SCI_FOLDLINE, l,
+            Command == 527 ? SB::SC_FOLDACTION_CONTRACT : SB::SC_FOLDACTION_EXPAND);
+    break;
+  case 532:
+    setFolding(folding() == NoFoldStyle ? BoxedTreeFoldStyle : NoFoldStyle, kFoldMargin);
+    break;
+  default:
+    break;
+  }
+}
+
+void TSQLUniMemo::ChangeCase(int Command) {
+  const bool word = Command == 362 || Command == 363;
+  const bool title = Command == 363 || Command == 368;
+  if (word && !hasSelectedText()) {
+    // The word at the caret, or the one before it.
+    const int byte = int(Sci(SB::SCI_GETCURRENTPOS));
+    int start = int(Sci(SB::SCI_WORDSTARTPOSITION, byte, 1));
+    int end = int(Sci(SB::SCI_WORDENDPOSITION, byte, 1));
+    if (start == end) {
+      start = int(Sci(SB::SCI_WORDSTARTPOSITION, Sci(SB::SCI_WORDSTARTPOSITION, byte, 0), 1));
+      end = int(Sci(SB::SCI_WORDENDPOSITION, start, 1));
+    }
+    Sci(SB::SCI_SETSEL, start, end);
+  }
+  if (!hasSelectedText())
+    Sci(SB::SCI_CHARRIGHTEXTEND);
+  const QString text = selectedText();
+  QString changed;
+  bool startOfWord = true;
+  for (const QChar c : text) {
+    if (title)
+      changed += startOfWord ? c.toUpper() : c.toLower();
+    else
+      changed += c.isUpper() ? c.toLower() : c.toUpper();
+    startOfWord = !c.isLetterOrNumber();
+  }
+  const int start = SelStart();
+  replaceSelectedText(changed);
+  SetSel(start, start + int(changed.size()));
+}
+
+void TSQLUniMemo::CommentLines(bool Comment) {
+  int lineFrom, indexFrom, lineTo, indexTo;
+  getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  if (lineFrom < 0) {
+    lineFrom = lineTo = SelLine();
+  } else if (indexTo == 0 && lineTo > lineFrom) {
+    --lineTo; // a selection ending at a line start leaves that line alone
+  }
+  beginUndoAction();
+  for (int l = lineFrom; l <= lineTo; ++l) {
+    const QString line = LineText(l);
+    const int start = PosOfLine(l);
+    if (Comment) {
+      SetSel(start + int(line.size()), start + int(line.size()));
+      if (!FCommentFinish.isEmpty())
+        replaceSelectedText(FCommentFinish);
+      SetSel(start, start);
+      replaceSelectedText(FCommentStart);
+      continue;
+    }
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(FCommentStart) ||
+        (!FCommentFinish.isEmpty() && !trimmed.endsWith(FCommentFinish)))
+      continue;
+    if (!FCommentFinish.isEmpty()) {
+      const int finish = int(line.lastIndexOf(FCommentFinish));
+      SetSel(start + finish, start + finish + int(FCommentFinish.size()));
+      replaceSelectedText(QString());
+    }
+    const int at = int(line.indexOf(FCommentStart));
+    SetSel(start + at, start + at + int(FCommentStart.size()));
+    replaceSelectedText(QString());
+  }
+  endUndoAction();
+}
+
+void TSQLUniMemo::SortLines(bool Ascending) {
+  int lineFrom, indexFrom, lineTo, indexTo;
+  getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  if (lineFrom < 0 || lineFrom == lineTo)
+    return;
+  if (indexTo == 0)
+    --lineTo;
+  QStringList linesText;
+  for (int l = lineFrom; l <= lineTo; ++l)
+    linesText << LineText(l);
+  std::sort(linesText.begin(), linesText.end(), [Ascending](const QString &a, const QString &b) {
+    return Ascending ? a.compare(b, Qt::CaseInsensitive) < 0
+                     : a.compare(b, Qt::CaseInsensitive) > 0;
+  });
+  const int start = PosOfLine(lineFrom);
+  const int end = PosOfLine(lineTo) + int(LineText(lineTo).size());
+  SetSel(start, end);
+  replaceSelectedText(linesText.join(u'\n'));
+}
+
+void TSQLUniMemo::FormatSQL() {
+  std::array<int, 10> bookmarks{};
+  for (int n = 0; n < 10; ++n)
+    bookmarks[size_t(n)] = BookmarkPos(n);
+  if (OnReadFormatterParams)
+    OnReadFormatterParams(FFormatter.get());
+  beginUndoAction();
+  if (hasSelectedText()) {
+    const int start = SelStart();
+    const int column = start - PosOfLine(LineOfPos(start));
+    FFormatter->SetText(selectedText());
+    const QString formatted = FFormatter->GetFormattedText(column);
+    replaceSelectedText(formatted);
+    SetSel(start, start + int(formatted.size()));
+  } else {
+    FFormatter->SetText(text());
+    const QString formatted = FFormatter->GetFormattedText(0);
+    selectAll();
+    replaceSelectedText(formatted);
+  }
+  endUndoAction();
+  for (int n = 0; n < 10; ++n)
+    if (bookmarks[size_t(n)] >= 0)
+      SetBookmark(n, std::min(bookmarks[size_t(n)], TextLength()));
+}

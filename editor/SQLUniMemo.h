@@ -1,0 +1,359 @@
+#pragma once
+
+#include "editor/core/KeyMapping.h"
+#include "editor/core/SQLUniSyn.h"
+#include "sqllang/SQLFormat.h"
+#include "sqllang/ServerTypes.h"
+
+#include "editor/Qsci.h"
+
+#include <QMenu>
+#include <QPoint>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TStatement;
+class TSQLUniMemo;
+class TSQLUniSynLexer;
+class QsciMacro;
+
+enum TBreakpointStyle { bpsUnknown, bpsAvailable, bpsEnabled, bpsDisabled };
+enum TCommentType { ctFull, ctHalf };
+
+class TBreakpoints;
+
+// A breakpoint mark of the SQL editor: bound to a line and, for the routine
+// debugger, to a parsed statement.
+class TBreakpoint : public TCollectionItem {
+  Q_OBJECT
+public:
+  explicit TBreakpoint(TCollection *Collection = nullptr);
+
+  // Gutter data
+  int Line() const { return FLine; }
+  void SetLine(int Value);
+  int ImageIndex = -1;
+  QString Hint() const { return FHint; }
+  int Band() const;
+  QString Name() const { return FName; }
+  void SetName(const QString &Value) { FName = Value; }
+
+  bool Break = true;
+  QString Condition() const { return FCondition; }
+  void SetCondition(const QString &Value);
+  QString EvalExpression;
+  int ObjType = 0;
+  int Pass = 0;
+  int Passes = 0;
+  TStatement *Statement = nullptr; // not owned
+  TBreakpointStyle Style() const { return FStyle; }
+  void SetStyle(TBreakpointStyle Value);
+  QObject *CommonStatement = nullptr; // identity for lookup, not owned
+
+  void Reset();
+  void Assign(TPersistent *Source) override;
+  TBreakpoints *Breakpoints() const;
+
+private:
+  int FLine = 0;
+  QString FHint;
+  QString FName;
+  QString FCondition;
+  TBreakpointStyle FStyle = bpsUnknown;
+};
+
+class TBreakpoints : public TCollection {
+  Q_OBJECT
+public:
+  explicit TBreakpoints(TSQLUniMemo *Owner = nullptr);
+  ~TBreakpoints() override;
+
+  TSQLUniMemo *Memo() const { return FOwner; }
+  QObject *GetOwner() const override;
+  int Band() const { return FBand; }
+  void SetBand(int Value);
+  TBreakpoint *Add(int Line, TBreakpointStyle Style);
+  TBreakpoint *GetItem(int I) const { return static_cast<TBreakpoint *>(Items(I)); }
+  TBreakpoint *GetByLine(int Line) const;
+  TBreakpoint *FindByCommonStatement(QObject *Sttm) const;
+
+protected:
+  void Update(TCollectionItem *Item) override;
+
+private:
+  friend class TSQLUniMemo;
+  QPointer<TSQLUniMemo> FOwner;
+  int FBand = 0;
+};
+
+// Keyboard layouts in which some Ctrl+Alt shortcuts type characters: under
+// them those keys are never editor commands.
+struct TKeyMapExceptLayouts {
+  int LayoutId;
+  QList<TShortCut> Keys;
+};
+const std::vector<TKeyMapExceptLayouts> &KeyMapExceptLayouts();
+// The keyboard layout identifier of a locale (1050 Croatian, 1045 Polish);
+// 0 for the others.
+int KeyboardLayoutIdOf(const QLocale &Locale);
+
+// The normalised form of an object name written in SQL: quotes removed and
+// unquoted parts in the letter case the server kind folds them to. A text
+// that is no well-formed (qualified) name comes back as it is.
+QString NormalizeIdentifier(const QString &Str, TServerType ServerType, int Dialect,
+                            TServerPlatform Platform);
+
+using TLinkEvent = std::function<void(QObject *Sender, const QString &LinkName, int Index)>;
+using TCommandEvent = std::function<bool(int CommandID, void *Data)>;
+using TGetLineNumberEvent = std::function<bool(QObject *Sender, int &CurLine, int LinesCount)>;
+using TBeforeLinkEvent = std::function<bool(TSQLUniMemo *Memo, int Value)>;
+using TBreakpointStyleEvent = std::function<void(QObject *Sender, TBreakpoint *Breakpoint)>;
+using TBreakpointEvent =
+    std::function<void(QObject *Sender, TBreakpoint *Breakpoint, bool &Accept)>;
+using TCaretChangedEvent = std::function<void(QObject *Sender, QPoint Value)>;
+
+// The SQL text editor control. On top of QScintilla it draws the analysis of
+// the shared SQL analyzer (styles, folding, object links), marks error and
+// debug lines and breakpoints, runs the editor commands of the key mapping
+// (two-keystroke shortcuts included) and routes the program's commands
+// (1001 to 2000) to its owner.
+//
+// Positions are characters as the program counts them (UTF-16 code units,
+// like QString); QScintilla counts UTF-8 bytes. PosToByte and ByteToPos are
+// the one conversion, used by everything that takes or gives a position.
+class TSQLUniMemo : public QsciScintilla {
+  Q_OBJECT
+public:
+  explicit TSQLUniMemo(QWidget *Parent = nullptr);
+  ~TSQLUniMemo() override;
+
+  // The analyzer whose definition draws the text (the shared one normally).
+  TSQLUniSyn *SyntObj() const { return FSyntObj; }
+  void SetSyntObj(TSQLUniSyn *Value);
+  TSQLClientSyntAnalyzer *SyntClient() const { return FClient.get(); }
+  TSQLUniSynLexer *SyntLexer() const { return FLexer; }
+  // Analysis on a thread of its own (default) or at once (tests, printing).
+  void SetThreadedAnalysis(bool Value);
+  // Brings styles, links and folding up to date with the text now.
+  void UpdateHighlighting();
+
+  // Text
+  QString Text() const { return text(); }
+  // Replaces the whole text (marks follow the rule for a replaced text).
+  void SetText(const QString &Value);
+  void SetTextWithPosKeep(const QString &AText);
+  int TextLength() const;
+  int LineCount() const { return lines(); }
+  QString LineText(int Line) const;
+
+  // Positions (characters) and lines
+  int PosToByte(int Pos) const;
+  int ByteToPos(int Byte) const;
+  int LineOfPos(int Pos) const;
+  int PosOfLine(int Line) const;
+  int CaretPos() const;
+  void SetCaretPos(int Pos);
+  void SetCaretStrPos(int Pos) { SetCaretPos(Pos); }
+  int SelStart() const;
+  int SelLength() const;
+  int SelEnd() const { return SelStart() + SelLength(); }
+  void SetSelStart(int Value);
+  void SetSelLength(int Value);
+  void SetSelEnd(int Value) { SetSelLength(Value - SelStart()); }
+  void SetSel(int Start, int End);
+  QString SelText() const { return selectedText(); }
+  int SelLine() const;
+  int SelCol() const;
+  void SetSelLine(int Value);
+  void SetSelCol(int Value);
+  int CaretX() const { return SelCol(); }
+  int CaretY() const { return SelLine(); }
+  void SetCaretXY(int X, int Y);
+  int FirstVisibleLine() const { return firstVisibleLine(); }
+  void SetFirstVisibleLine(int Value) { setFirstVisibleLine(Value); }
+  int VisibleLineCount() const;
+  void InsertText(const QString &Text);
+  void SetSearchMark(int Pos, int Length);
+
+  // Published properties
+  int ErrorLine() const { return FErrorLine; }
+  void SetErrorLine(int Value);
+  bool HideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  int MaxUndo() const { return FMaxUndo; }
+  void SetMaxUndo(int Value);
+  int RightEdge() const { return int(edgeColumn()); }
+  void SetRightEdge(int Value);
+  QColor RightEdgeColor() const { return edgeColor(); }
+  void SetRightEdgeColor(const QColor &Value) { setEdgeColor(Value); }
+  int BreakpointsBand() const { return FBreakpointsBand; }
+  void SetBreakpointsBand(int Value) { FBreakpointsBand = Value; }
+  bool DebugMode() const { return FDebugMode; }
+  void SetDebugMode(bool Value);
+  QMenu *PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+  TServerType ServerType() const;
+  void SetServerType(TServerType Value);
+  TServerPlatform ServerPlatform() const { return FServerPlatform; }
+  void SetServerPlatform(TServerPlatform Value) { FServerPlatform = Value; }
+  int SQLDialect() const;
+  void SetSQLDialect(int Value);
+  TBreakpoints *Breakpoints() const { return FBreakpoints; }
+  int CurrentDebugLine() const { return FCurrentDebugLine; }
+  void SetCurrentDebugLine(int Value);
+  TKeyMapping *KeyMapping() const { return FKeyMapping; }
+  void SetKeyMapping(TKeyMapping *Value) { FKeyMapping = Value; }
+  bool ShowErrors() const { return FShowErrors; }
+  void SetShowErrors(bool Value);
+  TSQLFormat *Formatter() const { return FFormatter.get(); }
+  bool Modified() const { return isModified(); }
+  void SetModified(bool Value) { setModified(Value); }
+
+  TLinkEvent OnLink;
+  TCommandEvent OnExtraCommand;
+  TCommandEvent OnCheckCommand;
+  TGetLineNumberEvent OnGetLineNumber;
+  std::function<void(QObject *Formatter)> OnReadFormatterParams;
+  std::function<void(QObject *Sender)> OnBigScript;
+  TBeforeLinkEvent OnBeforeLink;
+  TBreakpointStyleEvent OnSetBreakpointStyle;
+  TBreakpointEvent OnSetBreakpoint;
+  TBreakpointEvent OnDeleteBreakpoint;
+  TCaretChangedEvent OnCaretChanged;
+  // The change handler of the owner, run after the error mark is cleared.
+  std::function<void(QObject *Sender)> OnChange;
+
+  // Breakpoints and marks
+  TBreakpoint *AddBreakpoint(int Line, TBreakpointStyle Style);
+  void ClearBreakpoints();
+  TBreakpoint *GetBreakpoint(int Line) const;
+  void ToggleBreakpoint(int Line);
+  void ToggleBreakpointStyle(int Line);
+  void ClearErrors();
+  void SetErrorPos(int LineIndex, int ErrorCol);
+  void SetDebugPos(int Line, int Col);
+  void SetDebugPos(int APos);
+  void EnsureCursorPosVisible();
+
+  // Bookmarks (0 to 9)
+  bool IsBookmark(int Index) const;
+  void SetBookmark(int Index, int Pos);
+  void RemoveBookmark(int Index);
+  int BookmarkPos(int Index) const; // -1 when not set
+  void GotoBookmark(int Index);
+
+  // Tokens and links
+  QString CurrentWord(int X = -1, int Y = -1) const;
+  QString CurrentTableWord(int X = -1, int Y = -1) const;
+  QString ExtractQuotes(const QString &Str) const;
+  bool IsIdentifier(int APos) const;
+  bool IsComment(int APos) const;
+  bool IsString(int APos) const;
+  bool IsCurrentLink(const QString &Link) const;
+  QString CurrentLink() const { return FCurrentLink; }
+  int HighlightedToken() const { return FHltToken; }
+  // The link name of a token of the current analysis; empty when none.
+  QString TokenLinkName(int Index) const;
+  // A link range lies at the position.
+  bool HasLinkAt(int APos) const;
+  // Comment prefix and suffix of the comment commands ("--", or "/*", "*/").
+  void SetCommentStyle(const QString &Start, const QString &Finish);
+
+  // Pixel points and caret places
+  void CursorToPos(int X, int Y, int &Row, int &Col) const;
+  void PosToCursor(int &X, int &Y) const;
+  void ComputeCaret(int X, int Y);
+
+  // Commands
+  bool IsCommandEnabled(int Command, void *Data = nullptr) const;
+  // Runs an editor command; false when it is unknown or not possible now.
+  bool ExecCommand(int Command, void *Data = nullptr);
+  // The key mapping's lookup of one keystroke (a shortcut code): the command
+  // run, -1 while a two-key sequence is begun, 0 for none.
+  int ExecKeyMappingCommand(TShortCut Key);
+  bool HasPendingFirstKey() const { return FFirstKey != 0; }
+  // Where the layout of the keyboard comes from (tests set their own).
+  static void SetKeyboardLayoutSource(const std::function<int()> &Source);
+
+  // The identifier-token hook: marks or clears the link of one token of
+  // the current analysis (-2: a comment cleaned the links at the caret).
+  void IdentifierTokenHook(int Index);
+
+protected:
+  void keyPressEvent(QKeyEvent *E) override;
+  void mousePressEvent(QMouseEvent *E) override;
+  void mouseMoveEvent(QMouseEvent *E) override;
+  bool viewportEvent(QEvent *E) override;
+  void contextMenuEvent(QContextMenuEvent *E) override;
+  void resizeEvent(QResizeEvent *E) override;
+  void changeEvent(QEvent *E) override;
+
+private:
+  friend class TSQLUniSynLexer;
+  friend class TBreakpoints;
+  void TextModified(int Position, int ModificationType, const char *Text, int Length,
+                    int LinesAdded, int Line);
+  void AdjustMarks(int Pos, int LineChange);
+  void ApplyAnalysis();
+  void RequestAnalysis();
+  void UpdateTextWindow();
+  void ApplyFormats();
+  void SetHighlightedToken(int Index);
+  void RestyleToken(int Index);
+  void UpdateMarkers();
+  void UpdateBraceMatch();
+  void FormatSQL();
+  void NextBookmark(bool Forward);
+  bool ExecEditorCommand(int Command, void *Data);
+  void CommentLines(bool Comment);
+  void ChangeCase(int Command);
+  void SortLines(bool Ascending);
+  void FoldCommand(int Command);
+  void CaretMoved();
+  void FeedCtrlMove(const QPoint &Point);
+  int TokenAtPoint(const QPoint &Point) const;
+  long Sci(unsigned int Message, unsigned long W = 0, long L = 0) const;
+
+  QPointer<TSQLUniSyn> FSyntObj;
+  std::unique_ptr<TSQLClientSyntAnalyzer> FClient;
+  TSQLUniSynLexer *FLexer = nullptr;
+  bool FThreadedAnalysis = true;
+  bool FAnalysisPending = false;
+  quint64 FAppliedVersion = ~quint64(0);
+
+  QString FCurrentLink;
+  int FHltToken = -1;
+  int FLinkToken = -1;
+  std::unique_ptr<TSQLFormat> FFormatter;
+  bool FShowErrors = false;
+  bool FDebugMode = false;
+  int FErrorLine = -1;
+  int FCurrentDebugLine = -1;
+  bool FHideSelection = false;
+  int FMaxUndo = 0;
+  int FBreakpointsBand = -1;
+  QPointer<QMenu> FPopupMenu;
+  TServerPlatform FServerPlatform = spWindows;
+  TBreakpoints *FBreakpoints = nullptr;
+  QPointer<TKeyMapping> FKeyMapping;
+  TShortCut FFirstKey = 0;
+  bool FReplacingText = false;
+  int FUpdateDepth = 0;
+  QString FCommentStart = QStringLiteral("--");
+  QString FCommentFinish;
+  struct TBookmark {
+    int Handle = -1;
+    int Column = 0;
+  };
+  std::array<TBookmark, 10> FBookmarks;
+  std::vector<int> FMarkerStack; // positions of dropped markers
+  QsciMacro *FMacro = nullptr;
+  bool FRecording = false;
+  int FSearchMarkPos = -1;
+  int FSearchMarkLength = 0;
+  QPoint FLastCaret{-1, -1};
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editor/core/SyntAnalyzer.h"
+
+#include "editor/Qsci.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+class TSQLUniMemo;
+
+// The analyzer's editor side: the QScintilla lexer of one SQL editor. Its
+// styles are the analyzer's formats (style number = format index); the
+// styling itself comes from the analysis results, which the editor applies
+// a window at a time, so a request for styling only asks for an analysis.
+class TSQLUniSynLexer : public QsciLexerCustom {
+  Q_OBJECT
+public:
+  explicit TSQLUniSynLexer(TSQLUniMemo *Memo);
+
+  const char *language() const override { return "SQL"; }
+  QString description(int Style) const override;
+  QColor defaultColor(int Style) const override;
+  QColor defaultPaper(int Style) const override;
+  QFont defaultFont(int Style) const override;
+  bool defaultEolFill(int Style) const override;
+  void styleText(int Start, int End) override;
+
+  // The formats as drawn now (copied from the analyzer, colours resolved
+  // against Palette); the editor reapplies its styles afterwards.
+  void SetFormats(const std::vector<TSyntStyle> &Formats, const QPalette &Palette);
+  int DefaultStyle() const { return FDefault; }
+  int FormatCount() const { return int(FFormats.size()); }
+  const TSyntStyle *Format(int Style) const;
+  // A format's colour against the palette; Fallback for none.
+  QColor ResolvedColor(qint32 Color, const QColor &Fallback = QColor(),
+                       bool Background = false) const;
+  int StyleIndex(const QString &Name) const;
+
+private:
+  TSQLUniMemo *FMemo;
+  std::vector<TSyntStyle> FFormats;
+  QPalette FPalette;
+  int FDefault = 0;
+};
+
+// A colour of the settings (0x00BBGGRR, or a system colour index with the
+// high bit set) against a palette; invalid for "no colour".
+QColor SyntColorToQColor(qint32 Color, const QPalette &Palette);

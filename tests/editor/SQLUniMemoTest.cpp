@@ -1,0 +1,442 @@
+#include "editor/SQLUniMemo.h"
+
+#include "editor/SQLUniSynLexer.h"
+#include "metadata/BaseMeta.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTest>
+
+using SB = QsciScintillaBase;
+
+namespace {
+
+TSQLUniSyn &Analyzer() {
+  static TSQLUniSyn *analyzer = [] {
+    auto *a = new TSQLUniSyn;
+    a->LoadFromResourceName(QStringLiteral("LEXER"));
+    return a;
+  }();
+  return *analyzer;
+}
+
+// An editor on the shared analyzer, shown offscreen and analysed at once.
+struct Memo {
+  TSQLUniMemo memo;
+  explicit Memo(const QString &text = QString(), TSQLUniSyn *analyzer = &Analyzer()) {
+    memo.resize(640, 360);
+    memo.SetThreadedAnalysis(false);
+    memo.SetSyntObj(analyzer);
+    memo.SetServerType(sqlMySQL);
+    memo.show();
+    memo.SetText(text);
+    memo.UpdateHighlighting();
+  }
+  QString lines(int count) {
+    QString s;
+    for (int i = 0; i < count; ++i)
+      s += QStringLiteral("SELECT %1;\n").arg(i);
+    return s;
+  }
+  QPoint pointOf(int pos) {
+    const int byte = memo.PosToByte(pos);
+    return QPoint(int(memo.SendScintilla(SB::SCI_POINTXFROMPOSITION, 0UL, long(byte))) + 2,
+                  int(memo.SendScintilla(SB::SCI_POINTYFROMPOSITION, 0UL, long(byte))) + 4);
+  }
+  int styleAt(int pos) { return int(memo.SendScintilla(SB::SCI_GETSTYLEAT, memo.PosToByte(pos))); }
+  QString styleName(int pos) {
+    const TSyntStyle *f = memo.SyntLexer()->Format(styleAt(pos));
+    return f ? f->DisplayName : QString();
+  }
+};
+
+} // namespace
+
+TEST(ExtractQuotes, NormalisesNamesByTheServerKind) {
+  struct Case {
+    const char *in;
+    TServerPlatform platform;
+    const char *out;
+  } cases[] = {
+      {"`Tbl`.`Col`", spWindows, "Tbl.Col"},
+      {"Tbl.Col", spWindows, "tbl.col"},
+      {"Tbl.Col", spLinux, "Tbl.Col"},
+      {"`a``b`.Col", spWindows, "a`b.col"},
+      {"`Tbl", spWindows, "`Tbl"},
+      {"Tb`l.Col", spWindows, "Tb`l.Col"},
+      {"`Tbl`x.Col", spWindows, "`Tbl`x.Col"},
+      {".Tbl", spWindows, ".Tbl"},
+      {"Tbl.", spWindows, "Tbl."},
+      {"Ab", spWindows, "Ab"},
+      {"ABC", spWindows, "abc"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(NormalizeIdentifier(QString::fromLatin1(c.in), sqlMySQL, 0, c.platform),
+              QString::fromLatin1(c.out))
+        << c.in;
+  EXPECT_EQ(NormalizeIdentifier(QStringLiteral("[My Tbl].Col"), sqlMSSQL2K, 0, spWindows),
+            QStringLiteral("My Tbl.Col"));
+  EXPECT_EQ(NormalizeIdentifier(QStringLiteral("\"T\".Col"), sqlPostgreSQL, 0, spWindows),
+            QStringLiteral("T.col"));
+  EXPECT_EQ(NormalizeIdentifier(QStringLiteral("Tbl.Col"), sqlUnknown, 0, spWindows),
+            QStringLiteral("Tbl.Col"));
+
+  TSQLUniMemo bare; // no analyzer: unchanged
+  EXPECT_EQ(bare.ExtractQuotes(QStringLiteral("Tbl.Col")), QStringLiteral("Tbl.Col"));
+}
+
+TEST(SQLUniMemo, StylesTheTextByTheAnalysis) {
+  Memo m(QStringLiteral("select a, count(*) from t -- note\nwhere b = 'x';"));
+  const QString text = m.memo.Text();
+  EXPECT_EQ(m.styleName(int(text.indexOf(u"select"))), QStringLiteral("SQL keyword"));
+  EXPECT_EQ(m.styleName(int(text.indexOf(u"count"))), QStringLiteral("SQL function"));
+  EXPECT_EQ(m.styleName(int(text.indexOf(u"-- note"))), QStringLiteral("Comment"));
+  EXPECT_EQ(m.styleName(int(text.indexOf(u"'x'"))), QStringLiteral("String"));
+  EXPECT_EQ(m.styleName(int(text.indexOf(u" a")) + 1), QStringLiteral("Default"));
+  // Typing restyles what changed.
+  m.memo.SetCaretPos(0);
+  QTest::keyClicks(&m.memo, QStringLiteral("x"));
+  m.memo.UpdateHighlighting();
+  EXPECT_EQ(m.memo.Text().left(7), QStringLiteral("xselect"));
+  EXPECT_EQ(m.styleName(1), QStringLiteral("Default"));
+}
+
+TEST(SQLUniMemo, FoldsStatementsThatSpanLines) {
+  Memo m(QStringLiteral("SELECT a\nFROM t\nWHERE b = 1;\nSELECT 2;\n"));
+  EXPECT_TRUE(m.memo.SendScintilla(SB::SCI_GETFOLDLEVEL, 0UL) & SB::SC_FOLDLEVELHEADERFLAG);
+  EXPECT_FALSE(m.memo.SendScintilla(SB::SCI_GETFOLDLEVEL, 3UL) & SB::SC_FOLDLEVELHEADERFLAG);
+  m.memo.ExecCommand(523);
+  EXPECT_FALSE(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, 1UL));
+  m.memo.ExecCommand(524);
+  EXPECT_TRUE(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, 1UL));
+}
+
+TEST(SQLUniMemo, KeysRunTheirCommandsAndSequences) {
+  Memo m(QStringLiteral("select 1\nselect 2"));
+  m.memo.SetCaretPos(5);
+  QTest::keyClick(&m.memo, Qt::Key_Home);
+  EXPECT_EQ(m.memo.CaretPos(), 0);
+  QTest::keyClick(&m.memo, Qt::Key_End);
+  EXPECT_EQ(m.memo.CaretPos(), 8);
+  // Ctrl+Q, S: begin of line.
+  QTest::keyClick(&m.memo, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_TRUE(m.memo.HasPendingFirstKey());
+  QTest::keyClick(&m.memo, Qt::Key_S);
+  EXPECT_FALSE(m.memo.HasPendingFirstKey());
+  EXPECT_EQ(m.memo.CaretPos(), 0);
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("select 1\nselect 2"));
+  // The first key twice cancels the sequence; the next key types.
+  QTest::keyClick(&m.memo, Qt::Key_Q, Qt::ControlModifier);
+  QTest::keyClick(&m.memo, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(m.memo.HasPendingFirstKey());
+  QTest::keyClick(&m.memo, Qt::Key_S);
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("sselect 1\nselect 2"));
+  // Enter is the new-line command; Ctrl+Z undoes.
+  QTest::keyClick(&m.memo, Qt::Key_Return);
+  EXPECT_EQ(m.memo.LineCount(), 3);
+  QTest::keyClick(&m.memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(m.memo.LineCount(), 2);
+}
+
+TEST(SQLUniMemo, CtrlAltKeysOfAPolishLayoutType) {
+  Memo m(QStringLiteral("x"));
+  m.memo.SetCaretPos(1);
+  TKeyMapping mapping;
+  mapping.Reload();
+  TKeyMappingScheme *scheme = mapping.NewScheme(QStringLiteral("Test"));
+  scheme->AddKeyMap(15, TextToShortKeys(QStringLiteral("Ctrl+Alt+A")));
+  mapping.SetCurrentScheme(scheme);
+  m.memo.SetKeyMapping(&mapping);
+  int layout = 0;
+  TSQLUniMemo::SetKeyboardLayoutSource([&] { return layout; });
+  auto press = [&](Qt::KeyboardModifiers modifiers, const QString &text) {
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_A, modifiers, text);
+    QApplication::sendEvent(&m.memo, &e);
+  };
+  press(Qt::ControlModifier | Qt::AltModifier, QStringLiteral("a"));
+  EXPECT_EQ(m.memo.CaretPos(), 0); // the command ran: begin of text
+  layout = 1045;
+  m.memo.SetCaretPos(1);
+  press(Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\u0105"));
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("x\u0105"));
+  // AltGr types its character under any layout.
+  layout = 0;
+  press(Qt::GroupSwitchModifier, QStringLiteral("\u00e6"));
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("x\u0105\u00e6"));
+  TSQLUniMemo::SetKeyboardLayoutSource({});
+  EXPECT_EQ(KeyboardLayoutIdOf(QLocale(QLocale::Croatian)), 1050);
+  EXPECT_EQ(KeyMapExceptLayouts().at(0).Keys.size(), 22);
+  EXPECT_EQ(KeyMapExceptLayouts().at(1).Keys.size(), 10);
+  EXPECT_EQ(KeyMapExceptLayouts().at(0).Keys.first(), TShortCut(0xC045));
+}
+
+TEST(SQLUniMemo, BookmarksGoToTheNearestNumberAndKeepTheirPlace) {
+  Memo m;
+  m.memo.SetText(m.lines(60));
+  m.memo.SetBookmark(5, m.memo.PosOfLine(10));
+  m.memo.SetBookmark(2, m.memo.PosOfLine(20));
+  m.memo.SetBookmark(7, m.memo.PosOfLine(40));
+  m.memo.SetCaretXY(0, 30);
+  m.memo.ExecCommand(424);
+  EXPECT_EQ(m.memo.SelLine(), 10);
+  m.memo.SetCaretXY(0, 30);
+  m.memo.ExecCommand(423);
+  EXPECT_EQ(m.memo.SelLine(), 40);
+  m.memo.SetCaretXY(0, 50);
+  m.memo.ExecCommand(423); // bookmark 0 is not set
+  EXPECT_EQ(m.memo.SelLine(), 50);
+  m.memo.SetCaretXY(0, 5);
+  m.memo.ExecCommand(424); // none before: bookmark 9, not set either
+  EXPECT_EQ(m.memo.SelLine(), 5);
+  // Toggling with the keys of the scheme.
+  m.memo.SetCaretXY(3, 12);
+  m.memo.ExecCommand(414);
+  EXPECT_EQ(m.memo.BookmarkPos(3), m.memo.PosOfLine(12) + 3);
+  m.memo.ExecCommand(414);
+  EXPECT_FALSE(m.memo.IsBookmark(3));
+}
+
+TEST(SQLUniMemo, FormatsASelectionFromItsColumnAndKeepsBookmarks) {
+  Memo m(
+      QStringLiteral("-- head\nSELECT (select a, b from t where x = 1 and y = 2) AS v\n-- tail\n"));
+  const QString text = m.memo.Text();
+  const int start = int(text.indexOf(u"select a"));
+  const int end = int(text.indexOf(u") AS v"));
+  const int tail = int(text.indexOf(u"-- tail"));
+  ASSERT_EQ(start - m.memo.PosOfLine(1), 8);
+  m.memo.SetBookmark(1, 2);
+  m.memo.SetBookmark(4, tail + 3);
+  m.memo.SetSel(start, end);
+  ASSERT_TRUE(m.memo.IsCommandEnabled(1008));
+  ASSERT_TRUE(m.memo.ExecCommand(1008));
+  TSQLFormat reference;
+  reference.SetText(text.mid(start, end - start));
+  const QString expected = reference.GetFormattedText(8);
+  ASSERT_GT(expected.count(u'\n'), 1);
+  EXPECT_EQ(m.memo.Text(), text.left(start) + expected + text.mid(end));
+  for (const QString &line : expected.split(u'\n').mid(1))
+    EXPECT_TRUE(line.startsWith(QString(8, u' '))) << qPrintable(line);
+  EXPECT_EQ(m.memo.BookmarkPos(1), 2);
+  EXPECT_EQ(m.memo.BookmarkPos(4), tail + 3);
+  EXPECT_EQ(m.memo.SelText(), expected);
+}
+
+TEST(SQLUniMemo, BreakpointsFollowEdits) {
+  Memo m;
+  m.memo.SetText(m.lines(30));
+  TBreakpoints breakpoints(&m.memo);
+  EXPECT_EQ(m.memo.AddBreakpoint(10, bpsEnabled), nullptr); // only in debug mode
+  m.memo.SetDebugMode(true);
+  TBreakpoint *b = m.memo.AddBreakpoint(10, bpsEnabled);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(m.memo.AddBreakpoint(10, bpsAvailable), b);
+  m.memo.SetCaretXY(0, 3);
+  m.memo.InsertText(QStringLiteral("-- one\n-- two\n"));
+  EXPECT_EQ(b->Line(), 12);
+  EXPECT_EQ(m.memo.markersAtLine(12) & (1 << 12), 1 << 12);
+  m.memo.SetCaretXY(0, 13);
+  m.memo.InsertText(QStringLiteral("-- three\n"));
+  EXPECT_EQ(b->Line(), 12);
+
+  // A replaced text: statement marks follow their statement, the others keep
+  // their line while it exists.
+  TStatement statement;
+  TBreakpoint *bound = m.memo.AddBreakpoint(20, bpsEnabled);
+  bound->Statement = &statement;
+  TBreakpoint *far = m.memo.AddBreakpoint(25, bpsEnabled);
+  const QString replacement = m.lines(15);
+  statement.SetTextPos(quint16(replacement.indexOf(u"SELECT 4;")));
+  m.memo.SetText(replacement);
+  EXPECT_EQ(bound->Line(), 4);
+  EXPECT_EQ(b->Line(), 12);
+  EXPECT_EQ(breakpoints.Count(), 2);
+  EXPECT_EQ(breakpoints.GetByLine(25), nullptr);
+  (void)far;
+}
+
+TEST(SQLUniMemo, TogglesBreakpointsThroughTheirStyles) {
+  Memo m;
+  m.memo.SetText(m.lines(5));
+  TBreakpoints breakpoints(&m.memo);
+  m.memo.SetDebugMode(true);
+  TBreakpoint *b = m.memo.AddBreakpoint(2, bpsAvailable);
+  int styleEvents = 0;
+  bool accept = true;
+  m.memo.OnSetBreakpoint = [&](QObject *, TBreakpoint *, bool &a) { a = accept; };
+  m.memo.OnSetBreakpointStyle = [&](QObject *, TBreakpoint *) { ++styleEvents; };
+  m.memo.SetCaretXY(0, 2);
+  m.memo.ExecCommand(1019);
+  EXPECT_EQ(b->Style(), bpsEnabled);
+  m.memo.ExecCommand(1020);
+  EXPECT_EQ(b->Style(), bpsDisabled);
+  b->SetCondition(QStringLiteral("a > 1"));
+  m.memo.ToggleBreakpoint(2); // disabled -> available: condition reset
+  EXPECT_EQ(b->Style(), bpsAvailable);
+  EXPECT_TRUE(b->Condition().isEmpty());
+  accept = false;
+  m.memo.ToggleBreakpoint(2);
+  EXPECT_EQ(b->Style(), bpsAvailable);
+  m.memo.ToggleBreakpointStyle(2); // nothing for an available one
+  EXPECT_EQ(styleEvents, 3);
+}
+
+TEST(SQLUniMemo, ErrorMarkGoesWithTheNextEdit) {
+  Memo m(QStringLiteral("select 1;\nselect x;\n"));
+  m.memo.SetErrorPos(1, 7);
+  EXPECT_EQ(m.memo.ErrorLine(), 1);
+  EXPECT_TRUE(m.memo.ShowErrors());
+  EXPECT_EQ(m.memo.CaretPos(), 17);
+  QTest::keyClicks(&m.memo, QStringLiteral("y"));
+  EXPECT_EQ(m.memo.ErrorLine(), -1);
+}
+
+TEST(SQLUniMemo, LinksOpenWithCtrlClickAndCtrlEnter) {
+  TSQLUniSyn analyzer;
+  analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
+  analyzer.Links()->Add(QStringLiteral("orders"));
+  Memo m(QStringLiteral("select * from Orders o join items i on o.id = i.id"), &analyzer);
+  const QString text = m.memo.Text();
+  const int orders = int(text.indexOf(u"Orders"));
+  EXPECT_TRUE(m.memo.HasLinkAt(orders + 1));
+  EXPECT_FALSE(m.memo.HasLinkAt(int(text.indexOf(u"items")) + 1));
+  QStringList opened;
+  m.memo.OnLink = [&](QObject *, const QString &name, int) { opened << name; };
+
+  m.memo.SetCaretPos(2);
+  QTest::mouseClick(m.memo.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    m.pointOf(int(text.indexOf(u"items")) + 2));
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(m.memo.CaretPos(), 2); // the caret stays
+  QTest::mouseClick(m.memo.viewport(), Qt::LeftButton, Qt::ControlModifier, m.pointOf(orders + 2));
+  EXPECT_EQ(opened, QStringList{QStringLiteral("orders")});
+  EXPECT_EQ(m.memo.CaretPos(), 2);
+  EXPECT_EQ(m.styleName(orders + 1), QStringLiteral("Highlighted link"));
+  QTest::mouseMove(m.memo.viewport(), m.pointOf(3));
+  EXPECT_EQ(m.memo.HighlightedToken(), -1);
+  EXPECT_EQ(m.styleName(orders + 1), QStringLiteral("Default"));
+
+  m.memo.SetCaretPos(orders + 3);
+  QTest::keyClick(&m.memo, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(opened.size(), 2);
+  EXPECT_EQ(m.memo.Text(), text); // no line break typed
+
+  // A qualified name is one link; a veto keeps the mark away.
+  analyzer.Links()->Add(QStringLiteral("o.id"));
+  m.memo.UpdateHighlighting();
+  EXPECT_TRUE(m.memo.HasLinkAt(int(text.indexOf(u"o.id")) + 3));
+  m.memo.OnBeforeLink = [](TSQLUniMemo *, int) { return false; };
+  analyzer.Links()->Add(QStringLiteral("items"));
+  m.memo.UpdateHighlighting();
+  EXPECT_FALSE(m.memo.HasLinkAt(int(text.indexOf(u"items")) + 1));
+}
+
+TEST(SQLUniMemo, PositionsCountCharactersPastWideOnes) {
+  TSQLUniSyn analyzer;
+  analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
+  analyzer.Links()->Add(QStringLiteral("t"));
+  for (const QString &prefix :
+       {QStringLiteral("-- ab\n"), QStringLiteral("-- \u00e9\U0001F600\n")}) {
+    const QString text = prefix + QStringLiteral("select * from t where c = 'x';\nselect 2;");
+    Memo m(text, &analyzer);
+    EXPECT_EQ(m.memo.TextLength(), text.size());
+    const int t = int(text.indexOf(u" t ")) + 1;
+    EXPECT_TRUE(m.memo.HasLinkAt(t)) << qPrintable(prefix);
+    EXPECT_FALSE(m.memo.HasLinkAt(t + 1));
+    m.memo.SetSel(t, t + 7);
+    EXPECT_EQ(m.memo.SelText(), QStringLiteral("t where"));
+    EXPECT_EQ(m.memo.SelStart(), t);
+    EXPECT_EQ(m.memo.SelCol(), t + 7 - m.memo.PosOfLine(1));
+    EXPECT_EQ(m.memo.CurrentWord(), QStringLiteral("where"));
+    EXPECT_TRUE(m.memo.IsString(int(text.indexOf(u"'x'")) + 1));
+    EXPECT_TRUE(m.memo.IsComment(1));
+    EXPECT_EQ(m.styleName(int(text.indexOf(u"select 2"))), QStringLiteral("SQL keyword"));
+
+    TBreakpoints breakpoints(&m.memo);
+    m.memo.SetDebugMode(true);
+    TStatement statement;
+    statement.SetTextPos(quint16(text.indexOf(u"select 2")));
+    m.memo.AddBreakpoint(0, bpsEnabled)->Statement = &statement;
+    m.memo.SetText(text);
+    EXPECT_EQ(breakpoints.GetItem(0)->Line(), 2);
+  }
+}
+
+TEST(SQLUniMemo, WithoutADefinitionItIsAPlainEditor) {
+  TSQLUniSyn broken;
+  EXPECT_THROW(broken.LoadFromText(QStringLiteral("object X: TSQLUniSyn\n  Formats = <")),
+               ELexerError);
+  Memo m(QStringLiteral("select 1"), &broken);
+  m.memo.SetCaretPos(8);
+  QTest::keyClicks(&m.memo, QStringLiteral(" + 2"));
+  m.memo.UpdateHighlighting();
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("select 1 + 2"));
+  EXPECT_EQ(m.styleAt(0), 0);
+  EXPECT_FALSE(m.memo.IsComment(0));
+}
+
+TEST(SQLUniMemo, CommandsOfTheProgramGoToTheOwner) {
+  Memo m(QStringLiteral("select 1"));
+  QList<int> commands;
+  m.memo.OnExtraCommand = [&](int command, void *) {
+    commands << command;
+    return true;
+  };
+  m.memo.ExecCommand(1012);
+  QTest::keyClick(&m.memo, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(commands, (QList<int>{1012, 1012}));
+  m.memo.OnCheckCommand = [](int command, void *) { return command != 301; };
+  m.memo.selectAll();
+  EXPECT_FALSE(m.memo.IsCommandEnabled(301));
+  EXPECT_TRUE(m.memo.IsCommandEnabled(306));
+  m.memo.setReadOnly(true);
+  EXPECT_FALSE(m.memo.IsCommandEnabled(302));
+  EXPECT_FALSE(m.memo.ExecCommand(337));
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("select 1"));
+}
+
+TEST(SQLUniMemo, LooksRightInLightAndDark) {
+  const QString text =
+      QStringLiteral("-- Orders of the last week\n"
+                     "SELECT o.id, o.customer, count(*) AS n, SUM(o.amount)\n"
+                     "FROM orders o\n"
+                     "  JOIN items i ON i.order_id = o.id\n"
+                     "WHERE o.created > NOW() - INTERVAL 7 DAY AND o.note <> 'it''s'\n"
+                     "GROUP BY o.id, o.customer;\n"
+                     "/* a block\n   comment */\n"
+                     "CREATE TABLE t (id INT NOT NULL, name VARCHAR(80), price DECIMAL(10,2));\n"
+                     "INSERT INTO t VALUES (1, 'one', 1.5), (2, \"two\", 0x1F);\n");
+  TSQLUniSyn analyzer;
+  analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
+  analyzer.Links()->Add(QStringLiteral("orders"));
+  const QString dir = QDir::temp().filePath(QStringLiteral("tessaly-editor-png"));
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    if (dark) {
+      palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+      palette.setColor(QPalette::WindowText, QColor(0xdd, 0xdd, 0xdd));
+      palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+      palette.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
+      palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+      palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x30));
+      palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
+    }
+    Memo m(QString(), &analyzer);
+    m.memo.setPalette(palette);
+    m.memo.resize(760, 300);
+    m.memo.SetText(text);
+    TBreakpoints breakpoints(&m.memo);
+    m.memo.SetDebugMode(true);
+    m.memo.AddBreakpoint(3, bpsEnabled);
+    m.memo.SetBookmark(1, m.memo.PosOfLine(5));
+    m.memo.SetCaretXY(4, 2);
+    m.memo.UpdateHighlighting();
+    const QString file =
+        dir + (dark ? QStringLiteral("/editor-dark.png") : QStringLiteral("/editor-light.png"));
+    EXPECT_TRUE(m.memo.grab().save(file));
+  }
+}
