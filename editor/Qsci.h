@@ -16,6 +16,7 @@
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexercustom.h>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qscimacro.h>
 #include <Qsci/qsciprinter.h>
 #include <Qsci/qsciscintilla.h>

@@ -454,8 +454,12 @@ bool TLexerDefinition::ScanExpressions(const QString &Text, int &Pos, TSyntToken
   for (size_t i = 0; i < TokenRules.size(); ++i) {
     if (Pos >= length && int(i) != FEndOfTextRule)
       continue;
+    // Without the check of the whole subject on every call, which would make
+    // a scan quadratic in the text's length.
     const QRegularExpressionMatch m = TokenRules[i].RegExp.match(
-        Text, Pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        Text, Pos, QRegularExpression::NormalMatch,
+        QRegularExpression::AnchorAtOffsetMatchOption |
+            QRegularExpression::DontCheckSubjectStringMatchOption);
     // A zero-length match is the end of the text only.
     if (m.hasMatch() && (m.capturedLength() > 0 || Pos >= length)) {
       Token.StartPos = Pos;
