@@ -11,7 +11,6 @@
 
 #include <memory>
 
-
 // The editor actions: menu and tool-bar actions that each stand for one
 // editor command. An action takes its caption, hint and shortcuts from the
 // command table and the key mapping, is enabled when its editor says the

@@ -33,6 +33,29 @@ constexpr int kLeadingMarkers = 0x3FFF | (1 << kDebugArrowMarker); // bookmarks,
 constexpr int kLinkColorIndicator = 8;
 constexpr int kLinkLineIndicator = 9;
 constexpr int kSearchIndicator = 10;
+// Styles whose lines QScintilla cannot draw get an indicator each from here.
+constexpr int kFirstBorderIndicator = 11;
+constexpr int kLastBorderIndicator = 31;
+
+// The indicator that draws a style's border lines; -1 when its font does.
+int BorderIndicatorStyle(const TSyntaxFormat &F) {
+  if (F.BorderTypeLeft() == blSolid && F.BorderTypeTop() == blSolid &&
+      F.BorderTypeRight() == blSolid && F.BorderTypeBottom() == blSolid)
+    return SB::INDIC_BOX;
+  switch (F.BorderTypeBottom()) {
+  case blWavyLine:
+    return SB::INDIC_SQUIGGLE;
+  case blDot:
+    return SB::INDIC_DOTS;
+  case blDash:
+    return SB::INDIC_DASH;
+  case blSolid2:
+  case blDouble:
+    return SB::INDIC_COMPOSITIONTHICK;
+  default:
+    return -1;
+  }
+}
 
 // Margins ("bands"): the leading band, line numbers, line state, folding.
 constexpr int kLeadingMargin = 0;
@@ -527,9 +550,7 @@ void TSQLUniMemo::SetThreadedAnalysis(bool Value) {
 }
 
 void TSQLUniMemo::ApplyFormats() {
-  const std::vector<TSyntStyle> formats =
-      FSyntObj ? FSyntObj->Formats() : std::vector<TSyntStyle>{};
-  FLexer->SetFormats(formats, palette());
+  FLexer->SetFormats(FSyntObj ? FSyntObj->Formats() : nullptr, palette());
   if (FSyntObj) {
     // The lexer's styles, then the program's own uses of the formats.
     for (int s = 0; s < FLexer->FormatCount() && s < 32; ++s) {
@@ -543,10 +564,11 @@ void TSQLUniMemo::ApplyFormats() {
     setLexer(FLexer);
   }
   auto formatColor = [&](const QString &name, bool background, const QColor &fallback) {
-    const TSyntStyle *f = FLexer->Format(FLexer->StyleIndex(name));
-    if (!f || !f->Enabled)
+    const TSyntaxFormat *f = FLexer->Format(FLexer->StyleIndex(name));
+    if (!f || !f->Enabled())
       return fallback;
-    return FLexer->ResolvedColor(background ? f->BgColor : f->FontColor, fallback, background);
+    return FLexer->ResolvedColor(background ? f->BgColor() : f->Font()->Color(), fallback,
+                                 background);
   };
   const QPalette p = palette();
   setSelectionBackgroundColor(
@@ -574,8 +596,8 @@ void TSQLUniMemo::ApplyFormats() {
     c.setAlpha(80);
     return c;
   };
-  setMarkerBackgroundColor(
-      tint(formatColor(QStringLiteral("Exception"), true, QColor(0x80, 0, 0))), kErrorLineMarker);
+  setMarkerBackgroundColor(tint(formatColor(QStringLiteral("Exception"), true, QColor(0x80, 0, 0))),
+                           kErrorLineMarker);
   setMarkerBackgroundColor(
       tint(formatColor(QStringLiteral("Debug line"), true, p.color(QPalette::Link))),
       kDebugLineMarker);
@@ -603,12 +625,24 @@ void TSQLUniMemo::ApplyFormats() {
       formatColor(QStringLiteral("Search mark"), true, p.color(QPalette::Highlight));
   Sci(SB::SCI_INDICSETFORE, kSearchIndicator,
       long(mark.red() | mark.green() << 8 | mark.blue() << 16));
-  const TSyntStyle *paren =
+  const TSyntaxFormat *paren =
       FLexer->Format(FLexer->StyleIndex(QStringLiteral("Parenthesis matching")));
   if (paren) {
     setMatchedBraceBackgroundColor(
-        FLexer->ResolvedColor(paren->BgColor, p.color(QPalette::AlternateBase)));
+        FLexer->ResolvedColor(paren->BgColor(), p.color(QPalette::AlternateBase)));
     setMatchedBraceForegroundColor(FLexer->defaultColor(FLexer->DefaultStyle()));
+  }
+  FBorderIndicators.assign(size_t(FLexer->FormatCount()), -1);
+  int indicator = kFirstBorderIndicator;
+  for (int style = 0; style < FLexer->FormatCount() && indicator <= kLastBorderIndicator; ++style) {
+    const TSyntaxFormat *f = FLexer->Format(style);
+    const int kind = f && f->Enabled() ? BorderIndicatorStyle(*f) : -1;
+    if (kind < 0)
+      continue;
+    const QColor c = FLexer->ResolvedColor(f->BorderColorBottom(), FLexer->defaultColor(style));
+    Sci(SB::SCI_INDICSETSTYLE, indicator, kind);
+    Sci(SB::SCI_INDICSETFORE, indicator, long(c.red() | c.green() << 8 | c.blue() << 16));
+    FBorderIndicators[size_t(style)] = indicator++;
   }
   UpdateMarkers();
 }
@@ -1096,6 +1130,27 @@ void TSQLUniMemo::ApplyAnalysis() {
   Sci(SB::SCI_STARTSTYLING, startByte, 0);
   SendScintilla(SB::SCI_SETSTYLINGEX, styles.size(), styles.constData());
   const int endByte = startByte + int(styles.size());
+
+  // Lines of styles that the font cannot draw.
+  for (int i = kFirstBorderIndicator; i <= kLastBorderIndicator; ++i) {
+    Sci(SB::SCI_SETINDICATORCURRENT, i);
+    Sci(SB::SCI_INDICATORCLEARRANGE, startByte, endByte - startByte);
+  }
+  if (std::any_of(FBorderIndicators.begin(), FBorderIndicators.end(),
+                  [](int i) { return i >= 0; })) {
+    int byte = startByte, pos = firstPos;
+    tokens.ForEach(r->WindowFirst, r->WindowLast, [&](int, const TSyntToken &t) {
+      byte += Utf8Length(QStringView(r->Text).mid(pos, t.StartPos - pos));
+      const int length = Utf8Length(QStringView(r->Text).mid(t.StartPos, t.Length()));
+      if (t.Style >= 0 && t.Style < int(FBorderIndicators.size()) &&
+          FBorderIndicators[size_t(t.Style)] >= 0) {
+        Sci(SB::SCI_SETINDICATORCURRENT, FBorderIndicators[size_t(t.Style)]);
+        Sci(SB::SCI_INDICATORFILLRANGE, byte, length);
+      }
+      byte += length;
+      pos = t.EndPos;
+    });
+  }
 
   // Links: the window's ranges are marked anew.
   for (int indicator : {kLinkColorIndicator, kLinkLineIndicator}) {

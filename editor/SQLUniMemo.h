@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appcore/SqlSyntaxAnalysis.h"
 #include "editor/core/KeyMapping.h"
 #include "editor/core/SQLUniSyn.h"
 #include "sqllang/SQLFormat.h"
@@ -22,7 +23,6 @@ class TSQLUniSynLexer;
 class QsciMacro;
 
 enum TBreakpointStyle { bpsUnknown, bpsAvailable, bpsEnabled, bpsDisabled };
-enum TCommentType { ctFull, ctHalf };
 
 class TBreakpoints;
 
@@ -125,7 +125,7 @@ using TCaretChangedEvent = std::function<void(QObject *Sender, QPoint Value)>;
 // Positions are characters as the program counts them (UTF-16 code units,
 // like QString); QScintilla counts UTF-8 bytes. PosToByte and ByteToPos are
 // the one conversion, used by everything that takes or gives a position.
-class TSQLUniMemo : public QsciScintilla {
+class TSQLUniMemo : public QsciScintilla, public ISqlSyntaxAnalysis {
   Q_OBJECT
 public:
   explicit TSQLUniMemo(QWidget *Parent = nullptr);
@@ -155,7 +155,7 @@ public:
   int ByteToPos(int Byte) const;
   int LineOfPos(int Pos) const;
   int PosOfLine(int Line) const;
-  int CaretPos() const;
+  int CaretPos() const override;
   void SetCaretPos(int Pos);
   void SetCaretStrPos(int Pos) { SetCaretPos(Pos); }
   int SelStart() const;
@@ -283,6 +283,19 @@ public:
   // the current analysis (-2: a comment cleaned the links at the caret).
   void IdentifierTokenHook(int Index);
 
+  // The analysis as the server kind reads it (aliases, spelling).
+  int TokenCount() const override;
+  QString TokenTypeName(int Index) const override;
+  QString TokenText(int Index) const override;
+  int TokenStartPos(int Index) const override;
+  int TokenEndPos(int Index) const override;
+  int PriorTokenAt(int Pos) const override;
+  int OldTokenAtPos(int Pos) const override;
+  int OldTokenType(int Index) const override;
+  int RangeCount() const override;
+  const TSqlSyntaxRange &Range(int Index) const override;
+  int MaxRangeIndexAtPosByRule(int Pos, const QString &RuleName) const override;
+
 protected:
   void keyPressEvent(QKeyEvent *E) override;
   void mousePressEvent(QMouseEvent *E) override;
@@ -350,10 +363,14 @@ private:
     int Column = 0;
   };
   std::array<TBookmark, 10> FBookmarks;
-  std::vector<int> FMarkerStack; // positions of dropped markers
+  std::vector<int> FMarkerStack;      // positions of dropped markers
+  std::vector<int> FBorderIndicators; // by style: its indicator, -1 none
   QsciMacro *FMacro = nullptr;
   bool FRecording = false;
   int FSearchMarkPos = -1;
   int FSearchMarkLength = 0;
   QPoint FLastCaret{-1, -1};
+  // The ranges of the analysis of that version, named for the server kind.
+  mutable std::vector<TSqlSyntaxRange> FNamedRanges;
+  mutable quint64 FNamedRangesVersion = ~quint64(0);
 };

@@ -4,8 +4,8 @@
 
 #include <QFontDatabase>
 
-QColor SyntColorToQColor(qint32 Color, const QPalette &Palette) {
-  if (Color == TSyntStyle::clNone)
+QColor SyntColorToQColor(TColor Color, const QPalette &Palette) {
+  if (Color == Graphics::clNone || Color == Graphics::clDefault)
     return QColor();
   if (Color < 0) {
     switch (quint32(Color) & 0xFF) {
@@ -34,20 +34,25 @@ QColor SyntColorToQColor(qint32 Color, const QPalette &Palette) {
   return QColor(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
 }
 
-TSQLUniSynLexer::TSQLUniSynLexer(TSQLUniMemo *Memo) : QsciLexerCustom(Memo), FMemo(Memo) {}
+TSQLUniSynLexer::TSQLUniSynLexer(TSQLUniMemo *Memo)
+    : QsciLexerCustom(Memo), FMemo(Memo), FFormats(new TStylesCollection(this)) {}
 
-const TSyntStyle *TSQLUniSynLexer::Format(int Style) const {
-  return Style >= 0 && Style < int(FFormats.size()) ? &FFormats[size_t(Style)] : nullptr;
+const TSyntaxFormat *TSQLUniSynLexer::Format(int Style) const {
+  return Style >= 0 && Style < FFormats->Count() ? FFormats->GetItem(Style) : nullptr;
 }
 
 int TSQLUniSynLexer::StyleIndex(const QString &Name) const {
-  for (size_t i = 0; i < FFormats.size(); ++i)
-    if (FFormats[i].DisplayName == Name)
-      return int(i);
-  return -1;
+  const TSyntaxFormat *format = FFormats->StyleByName(Name);
+  return format ? format->Index() : -1;
 }
 
-QColor TSQLUniSynLexer::ResolvedColor(qint32 Color, const QColor &Fallback, bool Background) const {
+bool TSQLUniSynLexer::HasTextColor(int Style) const {
+  const TSyntaxFormat *f = Format(Style);
+  return f && f->Enabled() && f->FormatType() != ftBackGround &&
+         SyntColorToQColor(f->Font()->Color(), FPalette).isValid();
+}
+
+QColor TSQLUniSynLexer::ResolvedColor(TColor Color, const QColor &Fallback, bool Background) const {
   QColor c = SyntColorToQColor(Color, FPalette);
   if (!c.isValid())
     return Fallback;
@@ -63,8 +68,10 @@ QColor TSQLUniSynLexer::ResolvedColor(qint32 Color, const QColor &Fallback, bool
   return c;
 }
 
-void TSQLUniSynLexer::SetFormats(const std::vector<TSyntStyle> &Formats, const QPalette &Palette) {
-  FFormats = Formats;
+void TSQLUniSynLexer::SetFormats(const TStylesCollection *Formats, const QPalette &Palette) {
+  FFormats->Clear();
+  if (Formats)
+    FFormats->Assign(const_cast<TStylesCollection *>(Formats));
   FPalette = Palette;
   FDefault = std::max(StyleIndex(QStringLiteral("Default")), 0);
 }
@@ -73,51 +80,51 @@ QString TSQLUniSynLexer::description(int Style) const {
   // Scintilla's own styles (32 to 39) are not the definition's.
   if (Style >= 32 && Style <= 39)
     return QString();
-  const TSyntStyle *f = Format(Style);
-  return f ? f->DisplayName : QString();
+  const TSyntaxFormat *f = Format(Style);
+  return f ? f->DisplayName() : QString();
 }
 
 QColor TSQLUniSynLexer::defaultColor(int Style) const {
-  const TSyntStyle *def = Format(FDefault);
+  const TSyntaxFormat *def = Format(FDefault);
   const QColor text =
-      ResolvedColor(def ? def->FontColor : TSyntStyle::clNone, FPalette.color(QPalette::Text));
-  const TSyntStyle *f = Format(Style);
-  if (!f || !f->Enabled || f->FormatType == TSyntStyle::ftBackGround)
+      ResolvedColor(def ? def->Font()->Color() : Graphics::clNone, FPalette.color(QPalette::Text));
+  const TSyntaxFormat *f = Format(Style);
+  if (!f || !f->Enabled() || f->FormatType() == ftBackGround)
     return text;
-  return ResolvedColor(f->FontColor, text);
+  return ResolvedColor(f->Font()->Color(), text);
 }
 
 QColor TSQLUniSynLexer::defaultPaper(int Style) const {
-  const TSyntStyle *def = Format(FDefault);
+  const TSyntaxFormat *def = Format(FDefault);
   const QColor base =
-      ResolvedColor(def ? def->BgColor : TSyntStyle::clNone, FPalette.color(QPalette::Base));
-  const TSyntStyle *f = Format(Style);
-  if (!f || !f->Enabled)
+      ResolvedColor(def ? def->BgColor() : Graphics::clNone, FPalette.color(QPalette::Base), true);
+  const TSyntaxFormat *f = Format(Style);
+  if (!f || !f->Enabled())
     return base;
-  return ResolvedColor(f->BgColor, base, true);
+  return ResolvedColor(f->BgColor(), base, true);
 }
 
 QFont TSQLUniSynLexer::defaultFont(int Style) const {
-  const TSyntStyle *def = Format(FDefault);
+  const TSyntaxFormat *def = Format(FDefault);
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (def && !def->FontName.isEmpty()) {
-    font.setFamilies({def->FontName, font.family()});
+  if (def && def->FormatType() == ftCustomFont) {
+    font.setFamilies({def->Font()->Name(), font.family()});
     font.setStyleHint(QFont::TypeWriter);
+    // QScintilla sizes its styles in points.
+    if (def->Font()->Size() > 0)
+      font.setPointSize(def->Font()->Size());
   }
-  // QScintilla sizes its styles in points; heights are pixels at 96 dpi.
-  if (def && def->FontHeight != 0)
-    font.setPointSizeF(std::abs(def->FontHeight) * 72.0 / 96.0);
-  const TSyntStyle *f = Format(Style);
-  if (!f || !f->Enabled)
+  const TSyntaxFormat *f = Format(Style);
+  if (!f || !f->Enabled() || f->FormatType() == ftColor || f->FormatType() == ftBackGround)
     return font;
-  if (f->FormatType == TSyntStyle::ftCustomFont && !f->FontName.isEmpty() && f != def)
-    font.setFamilies({f->FontName, font.family()});
-  if (f->FormatType == TSyntStyle::ftCustomFont || f->FormatType == TSyntStyle::ftFontAttr) {
-    font.setBold(f->FontStyle & TSyntStyle::fsBold);
-    font.setItalic(f->FontStyle & TSyntStyle::fsItalic);
-    font.setUnderline(f->FontStyle & TSyntStyle::fsUnderline);
-    font.setStrikeOut(f->FontStyle & TSyntStyle::fsStrikeOut);
-  }
+  if (f->FormatType() == ftCustomFont && f != def)
+    font.setFamilies({f->Font()->Name(), font.family()});
+  // Attributes: the font's style and the format's flags say the same.
+  const int attributes = int(f->Font()->Style()) | int(f->FormatFlags());
+  font.setBold(attributes & fsBold);
+  font.setItalic(attributes & fsItalic);
+  font.setUnderline((attributes & fsUnderline) || f->BorderTypeBottom() == blSolid);
+  font.setStrikeOut(attributes & fsStrikeOut);
   return font;
 }
 

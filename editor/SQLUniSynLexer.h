@@ -29,22 +29,24 @@ public:
 
   // The formats as drawn now (copied from the analyzer, colours resolved
   // against Palette); the editor reapplies its styles afterwards.
-  void SetFormats(const std::vector<TSyntStyle> &Formats, const QPalette &Palette);
+  void SetFormats(const TStylesCollection *Formats, const QPalette &Palette);
   int DefaultStyle() const { return FDefault; }
-  int FormatCount() const { return int(FFormats.size()); }
-  const TSyntStyle *Format(int Style) const;
+  int FormatCount() const { return FFormats->Count(); }
+  const TSyntaxFormat *Format(int Style) const;
+  // The text colour of a style, none when it leaves the colour as it is.
+  bool HasTextColor(int Style) const;
   // A format's colour against the palette; Fallback for none.
-  QColor ResolvedColor(qint32 Color, const QColor &Fallback = QColor(),
+  QColor ResolvedColor(TColor Color, const QColor &Fallback = QColor(),
                        bool Background = false) const;
   int StyleIndex(const QString &Name) const;
 
 private:
   TSQLUniMemo *FMemo;
-  std::vector<TSyntStyle> FFormats;
+  TStylesCollection *FFormats;
   QPalette FPalette;
   int FDefault = 0;
 };
 
 // A colour of the settings (0x00BBGGRR, or a system colour index with the
 // high bit set) against a palette; invalid for "no colour".
-QColor SyntColorToQColor(qint32 Color, const QPalette &Palette);
+QColor SyntColorToQColor(TColor Color, const QPalette &Palette);

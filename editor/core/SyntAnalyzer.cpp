@@ -38,43 +38,44 @@ Enum EnumOf(const TObjectTextValue &Value, const std::pair<const char *, Enum> (
   Fail(LineText(Value) + QStringLiteral("unknown value \"%1\"").arg(Value.Text));
 }
 
-// Colour names of the definitions: the sixteen basic colours, a few more,
-// the system colours by their index, or "#RRGGBB".
-qint32 ColorOf(const TObjectTextValue &Value) {
-  static const std::map<QString, qint32> names = {
-      {QStringLiteral("clblack"), 0x000000},
-      {QStringLiteral("clmaroon"), 0x000080},
-      {QStringLiteral("clgreen"), 0x008000},
-      {QStringLiteral("clolive"), 0x008080},
-      {QStringLiteral("clnavy"), 0x800000},
-      {QStringLiteral("clpurple"), 0x800080},
-      {QStringLiteral("clteal"), 0x808000},
-      {QStringLiteral("clgray"), 0x808080},
-      {QStringLiteral("clsilver"), 0xC0C0C0},
-      {QStringLiteral("clred"), 0x0000FF},
-      {QStringLiteral("cllime"), 0x00FF00},
-      {QStringLiteral("clyellow"), 0x00FFFF},
-      {QStringLiteral("clblue"), 0xFF0000},
-      {QStringLiteral("clfuchsia"), 0xFF00FF},
-      {QStringLiteral("claqua"), 0xFFFF00},
-      {QStringLiteral("clwhite"), 0xFFFFFF},
-      {QStringLiteral("clmoneygreen"), 0xC0DCC0},
-      {QStringLiteral("clnone"), TSyntStyle::clNone},
-      {QStringLiteral("clwindow"), qint32(0x80000005u)},
-      {QStringLiteral("clwindowtext"), qint32(0x80000008u)},
-      {QStringLiteral("clhighlight"), qint32(0x8000000Du)},
-      {QStringLiteral("clhighlighttext"), qint32(0x8000000Eu)},
-      {QStringLiteral("clgraytext"), qint32(0x80000011u)},
-      {QStringLiteral("clinfotext"), qint32(0x80000017u)},
-      {QStringLiteral("clinfobk"), qint32(0x80000018u)},
-      {QStringLiteral("clhotlight"), qint32(0x8000001Au)},
+// Colour names of the definitions: the basic colours, the system colours
+// by their names, or "#RRGGBB".
+TColor ColorOf(const TObjectTextValue &Value) {
+  using namespace Graphics;
+  static const std::map<QString, TColor> names = {
+      {QStringLiteral("clblack"), clBlack},
+      {QStringLiteral("clmaroon"), clMaroon},
+      {QStringLiteral("clgreen"), clGreen},
+      {QStringLiteral("clolive"), clOlive},
+      {QStringLiteral("clnavy"), clNavy},
+      {QStringLiteral("clpurple"), clPurple},
+      {QStringLiteral("clteal"), clTeal},
+      {QStringLiteral("clgray"), clGray},
+      {QStringLiteral("clsilver"), clSilver},
+      {QStringLiteral("clred"), clRed},
+      {QStringLiteral("cllime"), clLime},
+      {QStringLiteral("clyellow"), clYellow},
+      {QStringLiteral("clblue"), clBlue},
+      {QStringLiteral("clfuchsia"), clFuchsia},
+      {QStringLiteral("claqua"), clAqua},
+      {QStringLiteral("clwhite"), clWhite},
+      {QStringLiteral("clmoneygreen"), clMoneyGreen},
+      {QStringLiteral("clnone"), clNone},
+      {QStringLiteral("clwindow"), clWindow},
+      {QStringLiteral("clwindowtext"), clWindowText},
+      {QStringLiteral("clhighlight"), clHighlight},
+      {QStringLiteral("clhighlighttext"), clHighlightText},
+      {QStringLiteral("clgraytext"), clGrayText},
+      {QStringLiteral("clinfotext"), clInfoText},
+      {QStringLiteral("clinfobk"), clInfoBk},
+      {QStringLiteral("clhotlight"), clHotLight},
   };
   if (Value.Kind == TObjectTextValue::vkString && Value.Text.size() == 7 &&
       Value.Text.startsWith(u'#')) {
     bool ok = false;
     const uint rgb = Value.Text.mid(1).toUInt(&ok, 16);
     if (ok)
-      return qint32(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+      return RGB(int(rgb >> 16), int(rgb >> 8), int(rgb));
   }
   const auto it = names.find(Value.Text.toLower());
   if (Value.Kind != TObjectTextValue::vkIdent || it == names.end())
@@ -94,16 +95,15 @@ const TObjectTextValue &CollectionOf(const TObjectTextValue &Value) {
 
 TSyntStyle ReadStyle(const TObjectTextNode &Node) {
   TSyntStyle style;
-  static const std::pair<const char *, TSyntStyle::TFormatType> formatTypes[] = {
-      {"ftCustomFont", TSyntStyle::ftCustomFont},
-      {"ftFontAttr", TSyntStyle::ftFontAttr},
-      {"ftColor", TSyntStyle::ftColor},
-      {"ftBackGround", TSyntStyle::ftBackGround}};
-  static const std::pair<const char *, int> fontStyles[] = {
-      {"fsBold", TSyntStyle::fsBold},
-      {"fsItalic", TSyntStyle::fsItalic},
-      {"fsUnderline", TSyntStyle::fsUnderline},
-      {"fsStrikeOut", TSyntStyle::fsStrikeOut}};
+  static const std::pair<const char *, TFormatType> formatTypes[] = {
+      {"ftCustomFont", ftCustomFont},
+      {"ftFontAttr", ftFontAttr},
+      {"ftColor", ftColor},
+      {"ftBackGround", ftBackGround}};
+  static const std::pair<const char *, TFontStyle> fontStyles[] = {{"fsBold", fsBold},
+                                                                   {"fsItalic", fsItalic},
+                                                                   {"fsUnderline", fsUnderline},
+                                                                   {"fsStrikeOut", fsStrikeOut}};
   for (const auto &[name, value] : Node.Properties) {
     const QString key = name.toLower();
     if (key == u"displayname") {
@@ -456,10 +456,10 @@ bool TLexerDefinition::ScanExpressions(const QString &Text, int &Pos, TSyntToken
       continue;
     // Without the check of the whole subject on every call, which would make
     // a scan quadratic in the text's length.
-    const QRegularExpressionMatch m = TokenRules[i].RegExp.match(
-        Text, Pos, QRegularExpression::NormalMatch,
-        QRegularExpression::AnchorAtOffsetMatchOption |
-            QRegularExpression::DontCheckSubjectStringMatchOption);
+    const QRegularExpressionMatch m =
+        TokenRules[i].RegExp.match(Text, Pos, QRegularExpression::NormalMatch,
+                                   QRegularExpression::AnchorAtOffsetMatchOption |
+                                       QRegularExpression::DontCheckSubjectStringMatchOption);
     // A zero-length match is the end of the text only.
     if (m.hasMatch() && (m.capturedLength() > 0 || Pos >= length)) {
       Token.StartPos = Pos;
@@ -768,7 +768,7 @@ std::vector<TSyntRange> TLexerDefinition::AnalyzeBlocks(const QString &Text, TTo
 
 TSyntAnalyzer::TSyntAnalyzer(QObject *AOwner)
     : TComponent(AOwner), FDefinition(TLexerDefinition::Empty()),
-      FTokenTypeNames(new TStringList(this)) {}
+      FFormats(new TStylesCollection(this)), FTokenTypeNames(new TStringList(this)) {}
 
 TSyntAnalyzer::~TSyntAnalyzer() = default;
 
@@ -783,7 +783,24 @@ void TSyntAnalyzer::SetDefinition(std::shared_ptr<const TLexerDefinition> Value)
     FDefinition = std::move(Value);
   }
   const auto definition = Definition();
-  FFormats = definition->Formats;
+  // The definition's styles as style records (a scheme may change them).
+  FFormats->BeginUpdate();
+  FFormats->Clear();
+  for (const TSyntStyle &style : definition->Formats) {
+    TSyntaxFormat *format = FFormats->Add();
+    format->SetDisplayNameText(style.DisplayName);
+    format->SetEnabled(style.Enabled);
+    format->SetFormatType(style.FormatType);
+    if (!style.FontName.isEmpty())
+      format->Font()->SetName(style.FontName);
+    if (style.FontHeight != 0)
+      format->Font()->SetHeight(style.FontHeight);
+    format->Font()->SetColor(style.FontColor);
+    format->Font()->SetStyle(style.FontStyle);
+    format->SetFormatFlags(TFormatFlags(int(style.FontStyle)));
+    format->SetBgColor(style.BgColor);
+  }
+  FFormats->EndUpdate();
   FTokenTypeNames->SetStrings(definition->TokenTypeNames);
   DefinitionLoaded();
   Q_EMIT DefinitionChanged();
@@ -816,10 +833,8 @@ void TSyntAnalyzer::Clear() {
 }
 
 int TSyntAnalyzer::StyleIndex(const QString &Name) const {
-  for (size_t i = 0; i < FFormats.size(); ++i)
-    if (FFormats[i].DisplayName == Name)
-      return int(i);
-  return -1;
+  const TSyntaxFormat *format = FFormats->StyleByName(Name);
+  return format ? format->Index() : -1;
 }
 
 void TSyntAnalyzer::FormatsChanged() {

@@ -2,6 +2,7 @@
 
 #include "editor/core/ObjectText.h"
 #include "editor/core/SyntTokens.h"
+#include "editor/core/SyntaxFormat.h"
 #include "platform/rtl/Classes.h"
 
 #include <QHash>
@@ -33,21 +34,17 @@ public:
   using Exception::Exception;
 };
 
-// A style of the definition. Colours are 0x00BBGGRR numbers; a number with
-// the high bit set names a system colour by its index (0x80000000 | index).
+// A style as the definition gives it (the analyzer turns it into a style
+// record of its format list). Colours are TColor values.
 struct TSyntStyle {
-  enum TFormatType { ftCustomFont, ftFontAttr, ftColor, ftBackGround };
-  enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-  static constexpr qint32 clNone = 0x1FFFFFFF;
-
   QString DisplayName;
   bool Enabled = true;
   TFormatType FormatType = ftCustomFont;
   QString FontName;
-  int FontHeight = 0; // pixels, negative as font heights are; 0: the default's
-  qint32 FontColor = clNone;
-  int FontStyle = 0;
-  qint32 BgColor = clNone;
+  int FontHeight = 0; // pixels, negative as font heights are; 0: none given
+  TColor FontColor = Graphics::clNone;
+  TFontStyles FontStyle;
+  TColor BgColor = Graphics::clNone;
 };
 
 struct TTokenRule {
@@ -178,8 +175,9 @@ public:
   std::shared_ptr<const TLexerDefinition> Definition() const;
   bool IsEmpty() const { return Definition()->TokenRules.empty(); }
 
-  std::vector<TSyntStyle> &Formats() { return FFormats; }
-  const std::vector<TSyntStyle> &Formats() const { return FFormats; }
+  // The styles as the editors draw them: the definition's, until a colour
+  // scheme is assigned to them. Style number = index in the list.
+  TStylesCollection *Formats() const { return FFormats; }
   int StyleIndex(const QString &Name) const;
   // The formats changed (a scheme was applied): editors redraw.
   void FormatsChanged();
@@ -199,6 +197,6 @@ private:
 
   mutable QMutex FLock;
   std::shared_ptr<const TLexerDefinition> FDefinition;
-  std::vector<TSyntStyle> FFormats;
+  TStylesCollection *FFormats;
   TStringList *FTokenTypeNames;
 };

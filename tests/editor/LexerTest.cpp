@@ -42,7 +42,7 @@ struct Analysis {
     if (i < 0)
       return QStringLiteral("?");
     const int s = result->Tokens.At(i).Style;
-    return s < 0 ? QString() : Analyzer().Formats()[size_t(s)].DisplayName;
+    return s < 0 ? QString() : Analyzer().Formats()->GetItem(s)->DisplayName();
   }
   QStringList texts() const {
     QStringList out;
@@ -94,6 +94,8 @@ TEST(LexerDefinition, HoldsTheMySqlRules) {
   EXPECT_EQ(d->TokenTypeNames.size(), 21);
   EXPECT_EQ(d->TokenTypeNames[10], QStringLiteral("Alias"));
   EXPECT_EQ(d->Formats.size(), 30u);
+  EXPECT_EQ(Analyzer().Formats()->Count(), 30);
+  EXPECT_EQ(Analyzer().Formats()->GetItem(8)->BgColor(), RGB(0xEF, 0xEF, 0xEF));
   EXPECT_EQ(d->TokenRules.size(), 12u);
   EXPECT_EQ(d->BlockRules.size(), 46u);
   EXPECT_TRUE(d->UsesScanner());

@@ -1,6 +1,8 @@
 #include "editor/SQLUniMemo.h"
 
 #include "editor/SQLUniSynLexer.h"
+#include "appcore/MyServer.h"
+#include "editor/core/EditorSchemes.h"
 #include "metadata/BaseMeta.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +51,8 @@ struct Memo {
   }
   int styleAt(int pos) { return int(memo.SendScintilla(SB::SCI_GETSTYLEAT, memo.PosToByte(pos))); }
   QString styleName(int pos) {
-    const TSyntStyle *f = memo.SyntLexer()->Format(styleAt(pos));
-    return f ? f->DisplayName : QString();
+    const TSyntaxFormat *f = memo.SyntLexer()->Format(styleAt(pos));
+    return f ? f->DisplayName() : QString();
   }
 };
 
@@ -425,6 +427,11 @@ TEST(SQLUniMemo, LooksRightInLightAndDark) {
       palette.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x30));
       palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
     }
+    // The built-in scheme over the definition's styles, as start-up does.
+    TEditorSchemes schemes;
+    analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
+    analyzer.Formats()->Assign(schemes.GetItems(dark ? 1 : 0));
+    analyzer.FormatsChanged();
     Memo m(QString(), &analyzer);
     m.memo.setPalette(palette);
     m.memo.resize(760, 300);
@@ -439,4 +446,15 @@ TEST(SQLUniMemo, LooksRightInLightAndDark) {
         dir + (dark ? QStringLiteral("/editor-dark.png") : QStringLiteral("/editor-light.png"));
     EXPECT_TRUE(m.memo.grab().save(file));
   }
+}
+
+TEST(SQLUniMemo, ServerKindReadsTheTableAliasesOfTheStatement) {
+  Memo m(QStringLiteral("select 1;\nselect * from t1 AS a, t2 b where a.x = b.y;\nselect 3;"));
+  m.memo.SetCaretPos(int(m.memo.Text().indexOf(u"where")));
+  TMyServer server;
+  TStringList list, tables;
+  ASSERT_GE(server.GetAliases(&m.memo, &list, &tables), 0);
+  EXPECT_EQ(list.ToStringList(), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+  EXPECT_EQ(tables.ToStringList(), (QStringList{QStringLiteral("t2"), QStringLiteral("t1")}));
+  EXPECT_EQ(m.memo.TokenTypeName(m.memo.PriorTokenAt(m.memo.CaretPos())), QStringLiteral("Alias"));
 }
