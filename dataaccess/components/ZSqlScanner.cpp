@@ -539,8 +539,12 @@ int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo) {
   const QString &delimiter = FTrimmedDelimiter;
   if (!delimiter.isEmpty()) {
     bool match = true;
-    for (int i = 0; i < delimiter.size() && match; ++i)
-      match = CharAt(FBufferPos + i).toUpper() == delimiter[i].toUpper();
+    for (int i = 0; i < delimiter.size() && match; ++i) {
+      // Past the end of the text there is no character (a delimiter of NUL
+      // characters must not match there).
+      const QChar c = CharAt(FBufferPos + i);
+      match = FBufferPos + i <= FBufferLen && c.toUpper() == delimiter[i].toUpper();
+    }
     if (match) {
       FBufferPos += delimiter.size();
       return tokIdent;

@@ -149,6 +149,17 @@ TEST(MySqlScanner, ReportsPositionsLinesAndDelimiterCommands) {
   EXPECT_FALSE(scanner.IsNonexecutableStatement("SELECT 1"));
 }
 
+TEST(MySqlScanner, StatementsLieInsideTheText) {
+  // A delimiter of NUL characters met at the very end of the text.
+  const QString script =
+      QStringLiteral("DELIMITER ") + QString(2, QChar(0)) + QStringLiteral("\nSELECT 1") + QChar(0);
+  const QList<Piece> pieces = split(script);
+  ASSERT_EQ(pieces.size(), 2);
+  for (const Piece &p : pieces)
+    EXPECT_LE(p.pos - 1 + p.len, script.size()) << p.text.toStdString();
+  EXPECT_EQ(pieces[1].text, QStringLiteral("SELECT 1") + QChar(0));
+}
+
 TEST(MySqlScanner, JoinsLinesWithoutKeptFormatting) {
   EXPECT_EQ(texts("SELECT a,\n\t  b\n  FROM t;", false), QStringList({"SELECT a, b FROM t"}));
 }
