@@ -4,7 +4,8 @@
 // row. Measured beside QScintilla's own SQL lexer on the same text:
 //   - FirstScreen: the text set and the first screen styled;
 //   - Keystroke: one character typed at line 500,000 (or near the end of a
-//     shorter dump) until the screen is styled again;
+//     shorter dump) until the screen is styled again; AnalyzeKeystroke the
+//     same for the analysis alone, without an editor;
 //   - Scan: the token scanner (and the rule engine's expressions) in MB/s.
 
 #include "bench/BenchServer.h"
@@ -171,13 +172,45 @@ void Keystroke(benchmark::State &state, bool ours) {
   }
   const long lineStart = editor->SendScintilla(SB::SCI_POSITIONFROMLINE, long(line));
   long at = lineStart + 7;
+  // The insertion itself (QScintilla's handling of it included) apart from
+  // the styling that follows.
+  double insertMs = 0;
+  QElapsedTimer timer;
   for (auto _ : state) {
+    timer.start();
     editor->SendScintilla(SB::SCI_INSERTTEXT, static_cast<unsigned long>(at), "x");
+    insertMs += double(timer.nsecsElapsed()) / 1e6;
     ++at;
     styleScreen(*editor, ours, lineStart);
   }
+  state.counters["insert_ms"] = insertMs / double(state.iterations());
   state.counters["line"] = line;
   state.counters["MB"] = double(gDumpBytes) / 1e6;
+}
+
+// The analysis alone (no editor): one character typed at line 500,000 and
+// the window there analysed again.
+void AnalyzeKeystroke(benchmark::State &state) {
+  auto client = Analyzer().AddClient();
+  client->SetText(gDump);
+  auto lineStart = [](int line) {
+    int pos = 0;
+    for (int l = 0; l < line && pos >= 0; ++l)
+      pos = int(gDump.indexOf(u'\n', pos)) + 1;
+    return pos;
+  };
+  const int lines = int(gDump.count(u'\n'));
+  const int line = std::min(500000, lines - 100);
+  int at = lineStart(line) + 7;
+  client->SetTextWindow(TTextWindow{true, lineStart(line - 50), lineStart(line + 100)});
+  client->Analyze();
+  for (auto _ : state) {
+    client->TextChanged(at++, 0, QStringLiteral("x"));
+    client->Analyze();
+  }
+  state.counters["line"] = line;
+  state.counters["window_tokens"] =
+      client->Current()->WindowLast - client->Current()->WindowFirst + 1;
 }
 
 void Scan(benchmark::State &state, bool expressions) {
@@ -204,6 +237,7 @@ BENCHMARK_CAPTURE(FirstScreen, tessaly, true)->Unit(benchmark::kMillisecond)->It
 BENCHMARK_CAPTURE(FirstScreen, QsciLexerSQL, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Keystroke, tessaly, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(Keystroke, QsciLexerSQL, false)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(AnalyzeKeystroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(Scan, scanner, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Scan, expressions, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -525,6 +525,7 @@ void TSQLUniMemo::SetSyntObj(TSQLUniSyn *Value) {
   }
   FClient = Value->AddClient(this);
   FClient->SetThreaded(FThreadedAnalysis);
+  FClient->TextSource = [this](int Start, int Length) { return TextRange(Start, Length); };
   connect(
       FClient.get(), &TSQLClientSyntAnalyzer::Analyzed, this, [this] { ApplyAnalysis(); },
       Qt::QueuedConnection);
@@ -1118,13 +1119,18 @@ void TSQLUniMemo::ApplyAnalysis() {
   const int lastPos = tokens.At(r->WindowLast).EndPos;
   const int startByte = PosToByte(firstPos);
   QByteArray styles;
-  styles.reserve(Utf8Length(QStringView(r->Text).mid(firstPos, lastPos - firstPos)));
+  // The window's text comes with the result.
+  const QString window = r->TextOf(firstPos, lastPos - firstPos);
+  auto piece = [&](int from, int length) {
+    return QStringView(window).mid(from - firstPos, length);
+  };
+  styles.reserve(Utf8Length(piece(firstPos, lastPos - firstPos)));
   int at = firstPos;
   tokens.ForEach(r->WindowFirst, r->WindowLast, [&](int, const TSyntToken &t) {
     if (t.StartPos > at)
-      styles.append(Utf8Length(QStringView(r->Text).mid(at, t.StartPos - at)), char(defaultStyle));
+      styles.append(Utf8Length(piece(at, t.StartPos - at)), char(defaultStyle));
     const int style = t.Style >= 0 && t.Style < 32 ? t.Style : defaultStyle;
-    styles.append(Utf8Length(QStringView(r->Text).mid(t.StartPos, t.Length())), char(style));
+    styles.append(Utf8Length(piece(t.StartPos, t.Length())), char(style));
     at = t.EndPos;
   });
   Sci(SB::SCI_STARTSTYLING, startByte, 0);
@@ -1140,8 +1146,8 @@ void TSQLUniMemo::ApplyAnalysis() {
                   [](int i) { return i >= 0; })) {
     int byte = startByte, pos = firstPos;
     tokens.ForEach(r->WindowFirst, r->WindowLast, [&](int, const TSyntToken &t) {
-      byte += Utf8Length(QStringView(r->Text).mid(pos, t.StartPos - pos));
-      const int length = Utf8Length(QStringView(r->Text).mid(t.StartPos, t.Length()));
+      byte += Utf8Length(piece(pos, t.StartPos - pos));
+      const int length = Utf8Length(piece(t.StartPos, t.Length()));
       if (t.Style >= 0 && t.Style < int(FBorderIndicators.size()) &&
           FBorderIndicators[size_t(t.Style)] >= 0) {
         Sci(SB::SCI_SETINDICATORCURRENT, FBorderIndicators[size_t(t.Style)]);
@@ -1200,10 +1206,7 @@ QString TSQLUniMemo::TokenLinkName(int Index) const {
   const auto r = FClient->Current();
   if (Index < 0 || Index >= r->Tokens.Count())
     return QString();
-  auto textOf = [&](int i) {
-    const TSyntToken t = r->Tokens.At(i);
-    return r->Text.mid(t.StartPos, t.Length());
-  };
+  auto textOf = [&](int i) { return TokenTextOf(*r, i); };
   QString name = ExtractQuotes(textOf(Index));
   if (Index > 1 && textOf(Index - 1) == u".")
     name = ExtractQuotes(textOf(Index - 2)) + u'.' + name;
@@ -1317,6 +1320,20 @@ void TSQLUniMemo::SetHighlightedToken(int Index) {
 // ---------------------------------------------------------------------------
 // Tokens
 
+QString TSQLUniMemo::TextRange(int Start, int Length) const {
+  return text(PosToByte(Start), PosToByte(Start + Length));
+}
+
+QString TSQLUniMemo::TokenTextOf(const TSQLAnalysis &R, int Index) const {
+  const TSyntToken t = R.Tokens.At(Index);
+  const QString held = R.TextOf(t.StartPos, t.Length());
+  // A long text's tokens outside the window: the editor's text, while it is
+  // still the analysed one.
+  if (held.isNull() && t.Length() > 0 && FClient && R.Version == FClient->Version())
+    return TextRange(t.StartPos, t.Length());
+  return held;
+}
+
 QString TSQLUniMemo::CurrentWord(int X, int Y) const {
   if (!FClient)
     return QString();
@@ -1325,10 +1342,7 @@ QString TSQLUniMemo::CurrentWord(int X, int Y) const {
   int i = r->Tokens.IndexAtPos(pos);
   if (i < 0 && pos > 0)
     i = r->Tokens.IndexAtPos(pos - 1); // the caret just after a word
-  if (i < 0)
-    return QString();
-  const TSyntToken t = r->Tokens.At(i);
-  return r->Text.mid(t.StartPos, t.Length());
+  return i < 0 ? QString() : TokenTextOf(*r, i);
 }
 
 QString TSQLUniMemo::CurrentTableWord(int X, int Y) const {
@@ -1341,10 +1355,7 @@ QString TSQLUniMemo::CurrentTableWord(int X, int Y) const {
     i = r->Tokens.IndexAtPos(pos - 1);
   if (i < 0)
     return QString();
-  auto textOf = [&](int k) {
-    const TSyntToken t = r->Tokens.At(k);
-    return r->Text.mid(t.StartPos, t.Length());
-  };
+  auto textOf = [&](int k) { return TokenTextOf(*r, k); };
   if (i > 1 && textOf(i - 1) == u".")
     return textOf(i - 2) + u'.' + textOf(i);
   return textOf(i);
@@ -1475,6 +1486,19 @@ void TSQLUniMemo::resizeEvent(QResizeEvent *E) {
   RequestAnalysis();
 }
 
+void TSQLUniMemo::focusInEvent(QFocusEvent *E) {
+  QsciScintilla::focusInEvent(E);
+  if (FHideSelection)
+    Sci(SB::SCI_HIDESELECTION, 0);
+}
+
+void TSQLUniMemo::focusOutEvent(QFocusEvent *E) {
+  QsciScintilla::focusOutEvent(E);
+  FFirstKey = 0; // a begun two-key sequence ends with the focus
+  if (FHideSelection)
+    Sci(SB::SCI_HIDESELECTION, 1);
+}
+
 void TSQLUniMemo::SetKeyboardLayoutSource(const std::function<int()> &Source) {
   LayoutSource() = Source;
 }
@@ -1598,7 +1622,7 @@ void TSQLUniMemo::UpdateBraceMatch() {
     const TSyntToken a = r->Tokens.At(range.StartIdx), b = r->Tokens.At(range.EndIdx);
     const bool atOpen = caret == a.StartPos || caret == a.EndPos;
     const bool atClose = caret == b.StartPos || caret == b.EndPos;
-    if ((atOpen || atClose) && r->Text.mid(b.StartPos, 1) == u")") {
+    if ((atOpen || atClose) && TokenTextOf(*r, range.EndIdx) == u")") {
       Sci(SB::SCI_BRACEHIGHLIGHT, PosToByte(a.StartPos), PosToByte(b.StartPos));
       return;
     }

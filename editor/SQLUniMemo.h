@@ -256,6 +256,10 @@ public:
   bool IsCurrentLink(const QString &Link) const;
   QString CurrentLink() const { return FCurrentLink; }
   int HighlightedToken() const { return FHltToken; }
+  // The text of a piece of the editor's text (characters).
+  QString TextRange(int Start, int Length) const;
+  // The text of a token of an analysis.
+  QString TokenTextOf(const TSQLAnalysis &R, int Index) const;
   // The link name of a token of the current analysis; empty when none.
   QString TokenLinkName(int Index) const;
   // A link range lies at the position.
@@ -303,6 +307,8 @@ protected:
   bool viewportEvent(QEvent *E) override;
   void contextMenuEvent(QContextMenuEvent *E) override;
   void resizeEvent(QResizeEvent *E) override;
+  void focusInEvent(QFocusEvent *E) override;
+  void focusOutEvent(QFocusEvent *E) override;
   void changeEvent(QEvent *E) override;
 
 private:

@@ -18,7 +18,10 @@ QString TSQLUniMemo::TokenTypeName(int Index) const {
 }
 
 QString TSQLUniMemo::TokenText(int Index) const {
-  return FClient && Index >= 0 && Index < TokenCount() ? FClient->TagStr(Index) : QString();
+  if (!FClient)
+    return QString();
+  const auto r = FClient->Current();
+  return Index >= 0 && Index < r->Tokens.Count() ? TokenTextOf(*r, Index) : QString();
 }
 
 int TSQLUniMemo::TokenStartPos(int Index) const {

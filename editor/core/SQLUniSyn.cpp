@@ -268,6 +268,9 @@ void TextWindowLines(int TopLine, int VisibleLines, int &FromLine, int &ToLine) 
 
 namespace {
 
+// Results keep texts up to this length whole.
+constexpr qsizetype kKeptTextLength = 4 << 20;
+
 // A huge enclosing block does not pull the window back to its start.
 constexpr int kMaxSnapBack = 20000;
 constexpr int kStatementsBack = 8;
@@ -627,7 +630,13 @@ bool TSQLClientSyntAnalyzer::RunOnce(bool ScanAll, const std::function<bool()> &
     w.Ranges.clear();
   }
   result->Version = version;
-  result->Text = w.Text;
+  if (w.Text.size() <= kKeptTextLength) {
+    result->Text = w.Text;
+  } else if (first >= 0 && last >= first) {
+    result->WindowTextStart = w.Tokens.At(first).StartPos;
+    result->WindowText =
+        w.Text.mid(result->WindowTextStart, w.Tokens.At(last).EndPos - result->WindowTextStart);
+  }
   result->Tokens = w.Tokens;
   result->Ranges = w.Ranges;
   result->WindowFirst = first;
@@ -654,10 +663,21 @@ TSQLSyntToken TSQLClientSyntAnalyzer::Tags(int I) const {
   return t;
 }
 
+QString TSQLAnalysis::TextOf(int Start, int Length) const {
+  if (!Text.isNull())
+    return Text.mid(Start, Length);
+  if (Start >= WindowTextStart && Start + Length <= WindowTextStart + WindowText.size())
+    return WindowText.mid(Start - WindowTextStart, Length);
+  return QString();
+}
+
 QString TSQLClientSyntAnalyzer::TagStr(int I) const {
   const auto current = Current();
   const TSyntToken t = current->Tokens.At(I);
-  return current->Text.mid(t.StartPos, t.Length());
+  const QString text = current->TextOf(t.StartPos, t.Length());
+  if (text.isNull() && t.Length() > 0 && TextSource)
+    return TextSource(t.StartPos, t.Length());
+  return text;
 }
 
 int TSQLClientSyntAnalyzer::TokenAtPos(int Pos) const {

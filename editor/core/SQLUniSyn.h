@@ -38,7 +38,8 @@ struct TSQLSyntToken : TSyntToken {
 class TTokenType : public TCollectionItem {
   Q_OBJECT
 public:
-  explicit TTokenType(TCollection *Collection = nullptr) : TCollectionItem(Collection) {}
+  explicit TTokenType(TCollection *Collection = nullptr)
+      : TCollectionItem(Collection), FName(QStringLiteral("Token type")) {}
 
 protected:
   QString GetDisplayName() const override { return FName; }
@@ -157,7 +158,12 @@ private:
 // that the editor reads it while the next analysis runs.
 struct TSQLAnalysis {
   quint64 Version = 0; // the text version analysed
+  // The text analysed, when it is short; a long one is not kept with every
+  // result, which would copy it on every keystroke, and only the window's
+  // part comes along (WindowText, from WindowTextStart).
   QString Text;
+  QString WindowText;
+  int WindowTextStart = 0;
   TTokenList Tokens;
   std::vector<TSyntRange> Ranges; // of the analysed window, ordered by start
   int WindowFirst = -1;           // the window's first and last token
@@ -166,6 +172,9 @@ struct TSQLAnalysis {
   bool Complete = false;        // every token of the text is known
   std::vector<int> Identifiers; // identifiers inside the window's ranges
   std::shared_ptr<const TLexerDefinition> Definition;
+
+  // The text of a piece that the result holds; null when it holds none.
+  QString TextOf(int Start, int Length) const;
 };
 
 // The text window an editor shows, as the analysis should cover it.
@@ -213,6 +222,10 @@ public:
   // The last published analysis.
   std::shared_ptr<const TSQLAnalysis> Current() const;
   std::shared_ptr<const TSQLAnalysis> Previous() const { return FPrevious; }
+
+  // Where the texts of tokens come from that a result does not hold (the
+  // editor's own text); called on the owner's thread.
+  std::function<QString(int Start, int Length)> TextSource;
 
   // Results of the current analysis.
   int TagCount() const;

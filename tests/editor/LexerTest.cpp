@@ -396,3 +396,21 @@ TEST(LexerThread, AnalysesOffTheCallersThread) {
   EXPECT_EQ(result->Tokens.At(result->Tokens.Count() - 1).StartPos, text.size() + 8);
   EXPECT_LT(result->Tokens.At(result->WindowLast).StartPos, 3000);
 }
+
+TEST(LexerThread, ALongTextStaysOutOfTheResults) {
+  QString text;
+  while (text.size() <= 4 << 20)
+    text += QStringLiteral("INSERT INTO t VALUES (1, 'a row of a long script');\n");
+  auto client = Analyzer().AddClient();
+  client->SetText(text);
+  client->SetTextWindow(TTextWindow{true, int(text.size()) - 500, int(text.size())});
+  client->Analyze();
+  const auto result = client->Current();
+  EXPECT_TRUE(result->Text.isNull());
+  EXPECT_FALSE(result->WindowText.isEmpty());
+  // Inside the window from the result, outside it from the editor's text.
+  EXPECT_EQ(client->TagStr(result->WindowLast - 1), QStringLiteral(";"));
+  EXPECT_TRUE(client->TagStr(0).isNull());
+  client->TextSource = [&](int start, int length) { return text.mid(start, length); };
+  EXPECT_EQ(client->TagStr(0), QStringLiteral("INSERT"));
+}
