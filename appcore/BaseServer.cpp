@@ -1,6 +1,7 @@
 #include "appcore/BaseServer.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "editor/core/SyntAnalyzer.h"
 
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/ObjectTypeImages.h"
@@ -721,7 +722,7 @@ QString TBaseServer::GetFavoritesKey2() {
   RaiseNotAvailable("GetFavoritesKey2");
 }
 
-void TBaseServer::KeyMappingGetExtraCommands(QObject *, QList<TExtraEditorCommand> &) {
+void TBaseServer::KeyMappingGetExtraCommands(QObject *, TsqlCommands *) {
   RaiseAbstract("KeyMappingGetExtraCommands");
 }
 
@@ -768,8 +769,9 @@ quint64 TBaseServer::GetEditorAttributes() {
   RaiseAbstract("GetEditorAttributes");
 }
 
-void TBaseServer::LoadLexer(QObject *, TServerType, int) {
-  RaiseNotAvailable("LoadLexer");
+void TBaseServer::LoadLexer(QObject *Lexer, TServerType, int) {
+  if (auto *analyzer = qobject_cast<TSyntAnalyzer *>(Lexer))
+    analyzer->LoadFromResourceName(QStringLiteral("LEXER"));
 }
 
 int TBaseServer::GetAliases(ISqlSyntaxAnalysis *, TStrings *, TStrings *) {

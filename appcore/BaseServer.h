@@ -45,6 +45,8 @@ class TServObjCollectionAdapter;
 class TBaseFavorites;
 class TBaseAppSettings;
 class TEditorProperties;
+class TsqlCommands;
+class TSyntAnalyzer;
 class TEditorCodeCompletionStyles;
 class TEditorCodeCompletionStyle;
 struct TSqlSyntaxRange;
@@ -177,16 +179,6 @@ public:
   virtual QStringList TableAliases() const = 0;
   // The syntax analysis of the frame's editor, or none.
   virtual ISqlSyntaxAnalysis *SyntaxAnalysis() const = 0;
-};
-
-// One command the server kind adds to the editor's command table.
-struct TExtraEditorCommand {
-  int Command = 0;
-  QString Caption;
-  // (shift state << 16) | virtual key; shift bits 0 Shift, 1 Alt, 2 Ctrl.
-  QList<int> Keys;
-  QString Category;
-  QString Description;
 };
 
 // The class of explorer node descriptions a server kind makes.
@@ -404,10 +396,11 @@ public:
   virtual std::unique_ptr<TBaseFavorites> GetFavoritesClass();
   virtual QString GetFavoritesKey();
   virtual QString GetFavoritesKey2();
-  // Adds the server-specific editor commands.
-  virtual void KeyMappingGetExtraCommands(QObject *Sender, QList<TExtraEditorCommand> &Commands);
+  // Adds the server-specific editor commands to the command table.
+  virtual void KeyMappingGetExtraCommands(QObject *Sender, TsqlCommands *Commands);
   virtual void ExecExtraCommands(ISqlEditFrame *Frame, int CommandID, const QVariant &Data);
-  // Fills the repository's keyword and function lists from the lexer's rules.
+  // Fills the repository's keyword and function lists from the word lists
+  // of the analyzer's rules.
   virtual void FillSQLKeywords(QObject *AParser, TMetaRepository *ARepository);
   virtual QString GetEditorOptionsSample();
   virtual int GetSQLDialect(TMetaDatabase *DB);
@@ -419,7 +412,8 @@ public:
   virtual void GetSearchSchemas(TStrings *List, TMetaDatabase *DB);
   // The highlighting attributes offered (bits over the editor's TEditorAttribute).
   virtual quint64 GetEditorAttributes();
-  // Loads the lexer rules into the analyzer.
+  // Loads the lexer rules of the program resource "LEXER" into an analyzer
+  // (TSyntAnalyzer); other objects are left alone.
   virtual void LoadLexer(QObject *Lexer, TServerType ServerType, int Dialect);
   // The table aliases of the statement at the caret; the index of the
   // statement's range in the analysis, -1 when there is none.
@@ -648,11 +642,11 @@ QString GetCodeCompletionImageTag(int ImageIndex);
 // the block lists are cleared.
 void PrependCompletionItems(TStringList &Names, TStringList &Lines, TStrings *List,
                             TStrings *Display, bool GroupByType);
-// An editor command with its texts looked up by message identifier.
-TExtraEditorCommand RegisterEditorCommand(int Command, const char *CaptionIdent,
-                                          const char *Caption, int DefaultKey,
-                                          const char *CategoryIdent, const char *Category,
-                                          const char *DescriptionIdent, const char *Description);
+// Merges the word list of the analyzer's tag rule of that name (the tag
+// list of its first condition) into the repository's keyword or function
+// list; nothing when the rule does not exist or is no tag rule.
+void CopyLexerTagList(TSyntAnalyzer *Analyzer, TMetaRepository *Repository, const QString &RuleName,
+                      bool ToFunctions);
 // Adds each string of Source that Target lacks (with its object), Target
 // sorted meanwhile; Target's Sorted setting is restored.
 void MergeStringList(const TStrings *Source, TStringList *Target);

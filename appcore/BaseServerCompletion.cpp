@@ -6,6 +6,7 @@
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "editor/core/EditorOptions.h"
+#include "editor/core/SyntAnalyzer.h"
 #include "editor/core/EditorSchemes.h"
 #include "foundation/localization/MessageStrings.h"
 
@@ -333,17 +334,18 @@ bool TBaseServer::IsObjectLink(TMetaDatabase *DB, const QString &Value) {
 
 // --- editor commands and word lists -------------------------------------
 
-TExtraEditorCommand RegisterEditorCommand(int Command, const char *CaptionIdent,
-                                          const char *Caption, int DefaultKey,
-                                          const char *CategoryIdent, const char *Category,
-                                          const char *DescriptionIdent, const char *Description) {
-  TExtraEditorCommand cmd;
-  cmd.Command = Command;
-  cmd.Caption = GetMessageString(QLatin1String(CaptionIdent), QLatin1String(Caption));
-  cmd.Keys = {DefaultKey};
-  cmd.Category = GetMessageString(QLatin1String(CategoryIdent), QLatin1String(Category));
-  cmd.Description = GetMessageString(QLatin1String(DescriptionIdent), QLatin1String(Description));
-  return cmd;
+void CopyLexerTagList(TSyntAnalyzer *Analyzer, TMetaRepository *Repository, const QString &RuleName,
+                      bool ToFunctions) {
+  if (!Analyzer || !Repository)
+    return;
+  const TBlockRule *rule = Analyzer->BlockRuleByName(RuleName);
+  if (!rule || rule->BlockType != btTagDetect || rule->ConditionList.empty())
+    return;
+  TStringList words;
+  for (const QString &word : rule->ConditionList.front().TagList)
+    if (!word.startsWith(QLatin1Char('#'))) // the lists' reference notes
+      words.Add(word);
+  MergeStringList(&words, ToFunctions ? Repository->Functions() : Repository->KeyWords());
 }
 
 void MergeStringList(const TStrings *Source, TStringList *Target) {

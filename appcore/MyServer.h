@@ -105,7 +105,7 @@ public:
                                 TStrings *Display, bool ClearLists) override;
   QString GetExtractorClass() override;
   std::unique_ptr<TBaseFavorites> GetFavoritesClass() override;
-  void KeyMappingGetExtraCommands(QObject *Sender, QList<TExtraEditorCommand> &Commands) override;
+  void KeyMappingGetExtraCommands(QObject *Sender, TsqlCommands *Commands) override;
   void ExecExtraCommands(ISqlEditFrame *Frame, int CommandID, const QVariant &Data) override;
   void FillSQLKeywords(QObject *AParser, TMetaRepository *ARepository) override;
   QString GetEditorOptionsSample() override;

@@ -4,6 +4,8 @@
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "editor/core/EditorCodeCompletionStyles.h"
+#include "editor/core/KeyMapping.h"
+#include "editor/core/SyntAnalyzer.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 
 #include <QScopeGuard>
@@ -16,28 +18,23 @@ struct TQuickCodeCommand {
   const char *Caption;
   const char *DescriptionIdent;
   const char *Description;
-  int Key;
-  int Kind; // the completion kind; -1 for the SQL assistant command
+  quint16 Key; // with Ctrl+Alt
+  int Kind;    // the completion kind; -1 for the SQL assistant command
 };
 
-constexpr int CtrlAlt = 6 << 16;
-
 constexpr TQuickCodeCommand QuickCodeCommands[] = {
-    {1999, "sFields", "Fields", "sShowTableFields", "Show fields", CtrlAlt | 'C', 203},
-    {1998, "sSQLFunctions", "SQL functions", "sShowSQLFunctions", "Show SQL functions",
-     CtrlAlt | 'U', 202},
-    {1997, "sProcedures", "Procedures", "sShowProcedures", "Show procedures", CtrlAlt | 'P', 26},
-    {1996, "sFunctions", "Functions", "sShowFunctions", "Show functions", CtrlAlt | 'N', 27},
-    {1995, "sViews", "Views", "sShowViews", "Show views", CtrlAlt | 'V', 28},
-    {1994, "sSQLKeyWords", "SQL keywords", "sShowSQLKeyWords", "Show SQL keywords", CtrlAlt | 'S',
-     200},
-    {1993, "sTables", "Tables", "sShowTables", "Show tables", CtrlAlt | 'T', 2},
-    {1992, "sUDFs", "UDFs", "sShowUDFs", "Show user-defined functions", CtrlAlt | 'D', 3},
-    {1991, "sTriggers", "Triggers", "sShowTriggers", "Show triggers", CtrlAlt | 'G', 60},
-    {1990, "sScheduledEvents", "Scheduled Events", "sShowEvents", "Show events", CtrlAlt | 'E',
-     137},
+    {1999, "sFields", "Fields", "sShowTableFields", "Show fields", 'C', 203},
+    {1998, "sSQLFunctions", "SQL functions", "sShowSQLFunctions", "Show SQL functions", 'U', 202},
+    {1997, "sProcedures", "Procedures", "sShowProcedures", "Show procedures", 'P', 26},
+    {1996, "sFunctions", "Functions", "sShowFunctions", "Show functions", 'N', 27},
+    {1995, "sViews", "Views", "sShowViews", "Show views", 'V', 28},
+    {1994, "sSQLKeyWords", "SQL keywords", "sShowSQLKeyWords", "Show SQL keywords", 'S', 200},
+    {1993, "sTables", "Tables", "sShowTables", "Show tables", 'T', 2},
+    {1992, "sUDFs", "UDFs", "sShowUDFs", "Show user-defined functions", 'D', 3},
+    {1991, "sTriggers", "Triggers", "sShowTriggers", "Show triggers", 'G', 60},
+    {1990, "sScheduledEvents", "Scheduled Events", "sShowEvents", "Show events", 'E', 137},
     {1989, "sTableInAssistant", "Select table", "sShowTableInAssistant",
-     "Select table in SQL Assistant", CtrlAlt | 13, -1}};
+     "Select table in SQL Assistant", 13, -1}};
 
 int CompletionKindOfCommand(int command) {
   for (const TQuickCodeCommand &c : QuickCodeCommands)
@@ -247,10 +244,14 @@ bool TMyServer::IsEnableKeyCommand(int Command) {
   return style && style->Enabled();
 }
 
-void TMyServer::KeyMappingGetExtraCommands(QObject *, QList<TExtraEditorCommand> &Commands) {
+void TMyServer::KeyMappingGetExtraCommands(QObject *, TsqlCommands *Commands) {
+  if (!Commands)
+    return;
   for (const TQuickCodeCommand &c : QuickCodeCommands)
-    Commands.append(RegisterEditorCommand(c.Command, c.CaptionIdent, c.Caption, c.Key, "sQuickCode",
-                                          "Quick Code", c.DescriptionIdent, c.Description));
+    AddEditorCommand(Commands, c.Command, QLatin1String(c.CaptionIdent), QLatin1String(c.Caption),
+                     QLatin1String(c.DescriptionIdent), QLatin1String(c.Description),
+                     QStringLiteral("sQuickCode"), QStringLiteral("Quick Code"),
+                     {MakeShortKey(c.Key, ksCtrl | ksAlt)});
 }
 
 void TMyServer::ExecExtraCommands(ISqlEditFrame *Frame, int CommandID, const QVariant &) {
@@ -267,8 +268,16 @@ void TMyServer::ExecExtraCommands(ISqlEditFrame *Frame, int CommandID, const QVa
   Frame->ExecEditorCommand(1009);
 }
 
-void TMyServer::FillSQLKeywords(QObject *, TMetaRepository *) {
-  RaiseNotAvailable("FillSQLKeywords");
+void TMyServer::FillSQLKeywords(QObject *AParser, TMetaRepository *ARepository) {
+  auto *analyzer = qobject_cast<TSyntAnalyzer *>(AParser);
+  if (!analyzer || !ARepository)
+    return;
+  for (const char *rule :
+       {"Datatype Tag", "Keyword Candidate Tag", "Keyword Candidate Non-Reserved Tag"})
+    CopyLexerTagList(analyzer, ARepository, QLatin1String(rule), false);
+  CopyLexerTagList(analyzer, ARepository, QStringLiteral("Function Tag"), true);
+  ARepository->KeyWords()->Sort();
+  ARepository->Functions()->Sort();
 }
 
 QString TMyServer::GetEditorOptionsSample() {

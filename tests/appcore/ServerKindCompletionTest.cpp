@@ -4,6 +4,8 @@
 #include "appcore/MyServer.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "editor/core/EditorOptions.h"
+#include "editor/core/KeyMapping.h"
+#include "editor/core/SyntAnalyzer.h"
 #include "editor/core/EditorSchemes.h"
 #include "dataaccess/dataset/ZQuery.h"
 
@@ -239,17 +241,25 @@ public:
 
 TEST(ServerKindCompletion, QuickCodeCommands) {
   TStyledServer server;
-  QList<TExtraEditorCommand> commands;
-  server.KeyMappingGetExtraCommands(nullptr, commands);
-  ASSERT_EQ(commands.size(), 11);
-  EXPECT_EQ(commands[0].Command, 1999);
-  EXPECT_EQ(commands[0].Caption, "Fields");
-  EXPECT_EQ(commands[0].Keys, (QList<int>{(6 << 16) | 'C'}));
-  EXPECT_EQ(commands[10].Command, 1989);
-  EXPECT_EQ(commands[10].Keys, (QList<int>{(6 << 16) | 13}));
-  EXPECT_EQ(commands[10].Description, "Select table in SQL Assistant");
-  for (const TExtraEditorCommand &c : commands)
-    EXPECT_EQ(c.Category, "Quick Code");
+  TsqlCommands commands;
+  server.KeyMappingGetExtraCommands(nullptr, &commands);
+  ASSERT_EQ(commands.Count(), 11);
+  EXPECT_EQ(commands.FindCommand(1999), 0);
+  EXPECT_EQ(commands.Get(0)->Caption, "Fields");
+  ASSERT_EQ(commands.Get(0)->KeyMap.Keys.size(), 1);
+  EXPECT_EQ(ShortKeyValue(commands.Get(0)->KeyMap.Keys[0]), quint32((6 << 16) | 'C'));
+  EXPECT_EQ(commands.FindCommand(1989), 10);
+  EXPECT_EQ(ShortKeyValue(commands.Get(10)->KeyMap.Keys[0]), quint32((6 << 16) | 13));
+  EXPECT_EQ(commands.Get(10)->Description, "Select table in SQL Assistant");
+  for (int i = 0; i < commands.Count(); ++i)
+    EXPECT_EQ(commands.Get(i)->Category, "Quick Code");
+  // As the key mapping asks for them, after the built-in commands.
+  TsqlCommands table;
+  RegisterEditorCommands(nullptr, &table, [&server](QObject *sender, TsqlCommands *extra) {
+    server.KeyMappingGetExtraCommands(sender, extra);
+  });
+  EXPECT_GE(table.FindCommand(1994), 0);
+  EXPECT_EQ(table.CommandForKey(PressedKeys(scCtrl | scAlt | 'S')), 1994);
 
   TRecordingFrame frame;
   server.ExecExtraCommands(&frame, 1995, QVariant());
@@ -348,6 +358,33 @@ TEST(ServerKindCompletion, MergingWordListsAddsEachWordOnce) {
   MergeStringList(&source, &target);
   EXPECT_EQ(target.ToStringList(), (QStringList{"a", "b", "c"}));
   EXPECT_FALSE(target.Sorted());
+}
+
+TEST(ServerKindCompletion, KeywordsAndFunctionsComeFromTheLexerRules) {
+  TMyServer server;
+  TSyntAnalyzer analyzer;
+  server.LoadLexer(&analyzer, sqlMySQL5, 0);
+  ASSERT_FALSE(analyzer.IsEmpty());
+  EXPECT_NE(analyzer.BlockRuleByName("Function Tag"), nullptr);
+  TMyRepository repository;
+  server.FillSQLKeywords(&analyzer, &repository);
+  TStringList *keywords = repository.KeyWords();
+  TStringList *functions = repository.Functions();
+  for (const char *word : {"SELECT", "BIGINT", "CREATE"})
+    EXPECT_GE(keywords->IndexOf(word), 0) << word;
+  EXPECT_GE(functions->IndexOf("CONCAT"), 0);
+  EXPECT_LT(functions->IndexOf("SELECT"), 0);
+  for (int i = 0; i < keywords->Count(); ++i)
+    ASSERT_FALSE(keywords->Get(i).startsWith('#')) << keywords->Get(i).toStdString();
+  for (int i = 1; i < keywords->Count(); ++i)
+    ASSERT_LT(keywords->Get(i - 1).compare(keywords->Get(i), Qt::CaseInsensitive), 0);
+  const int words = keywords->Count(), funcs = functions->Count();
+  server.FillSQLKeywords(&analyzer, &repository); // merged again: nothing twice
+  EXPECT_EQ(keywords->Count(), words);
+  EXPECT_EQ(functions->Count(), funcs);
+  server.FillSQLKeywords(nullptr, &repository);
+  TStringList notALexer;
+  server.LoadLexer(&notALexer, sqlMySQL5, 0); // only analyzers load rules
 }
 
 TEST(ServerKindCompletion, EditorOptionsSample) {
