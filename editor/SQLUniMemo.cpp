@@ -535,7 +535,6 @@ void TSQLUniMemo::SetSyntObj(TSQLUniSyn *Value) {
   });
   connect(Value, &TSyntAnalyzer::FormatsUpdated, this, [this] {
     ApplyFormats();
-    FAppliedVersion = ~quint64(0);
     RequestAnalysis();
   });
   setLexer(FLexer);
@@ -786,8 +785,6 @@ void TSQLUniMemo::InsertText(const QString &Text) {
 void TSQLUniMemo::SetSearchMark(int Pos, int Length) {
   Sci(SB::SCI_SETINDICATORCURRENT, kSearchIndicator);
   Sci(SB::SCI_INDICATORCLEARRANGE, 0, Sci(SB::SCI_GETLENGTH));
-  FSearchMarkPos = Pos;
-  FSearchMarkLength = Length;
   if (Pos < 0 || Length <= 0)
     return;
   const int from = PosToByte(Pos);
@@ -893,7 +890,6 @@ void TSQLUniMemo::UpdateMarkers() {
 }
 
 void TSQLUniMemo::AdjustMarks(int Pos, int LineChange) {
-  ++FUpdateDepth;
   if (Pos >= 0) {
     if (LineChange != 0) {
       const int c = LineOfPos(Pos);
@@ -919,7 +915,6 @@ void TSQLUniMemo::AdjustMarks(int Pos, int LineChange) {
     }
   }
   SetHighlightedToken(-1);
-  --FUpdateDepth;
   if (Pos < 0 || LineChange != 0)
     UpdateMarkers();
 }
@@ -1194,7 +1189,6 @@ void TSQLUniMemo::ApplyAnalysis() {
     if (int(Sci(SB::SCI_GETFOLDLEVEL, line)) != value)
       Sci(SB::SCI_SETFOLDLEVEL, line, value);
   }
-  FAppliedVersion = r->Version;
   if (FHltToken >= 0)
     RestyleToken(FHltToken);
   UpdateBraceMatch();
@@ -1228,7 +1222,6 @@ void TSQLUniMemo::IdentifierTokenHook(int Index) {
         Sci(SB::SCI_INDICATORCLEARRANGE, from, PosToByte(t.EndPos) - from);
       }
     }
-    FLinkToken = -2;
     return;
   }
   if (Index < 0 || Index >= r->Tokens.Count())
@@ -1334,25 +1327,26 @@ QString TSQLUniMemo::TokenTextOf(const TSQLAnalysis &R, int Index) const {
   return held;
 }
 
+int TSQLUniMemo::WordTokenAt(const TSQLAnalysis &R, int X, int Y) const {
+  const int pos = X < 0 || Y < 0 ? CaretPos() : PosOfLine(Y) + X;
+  const int i = R.Tokens.IndexAtPos(pos);
+  // The caret just after a word still names it.
+  return i < 0 && pos > 0 ? R.Tokens.IndexAtPos(pos - 1) : i;
+}
+
 QString TSQLUniMemo::CurrentWord(int X, int Y) const {
   if (!FClient)
     return QString();
-  const int pos = X < 0 || Y < 0 ? CaretPos() : PosOfLine(Y) + X;
   const auto r = FClient->Current();
-  int i = r->Tokens.IndexAtPos(pos);
-  if (i < 0 && pos > 0)
-    i = r->Tokens.IndexAtPos(pos - 1); // the caret just after a word
+  const int i = WordTokenAt(*r, X, Y);
   return i < 0 ? QString() : TokenTextOf(*r, i);
 }
 
 QString TSQLUniMemo::CurrentTableWord(int X, int Y) const {
   if (!FClient)
     return QString();
-  const int pos = X < 0 || Y < 0 ? CaretPos() : PosOfLine(Y) + X;
   const auto r = FClient->Current();
-  int i = r->Tokens.IndexAtPos(pos);
-  if (i < 0 && pos > 0)
-    i = r->Tokens.IndexAtPos(pos - 1);
+  const int i = WordTokenAt(*r, X, Y);
   if (i < 0)
     return QString();
   auto textOf = [&](int k) { return TokenTextOf(*r, k); };

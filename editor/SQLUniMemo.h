@@ -260,6 +260,9 @@ public:
   QString TextRange(int Start, int Length) const;
   // The text of a token of an analysis.
   QString TokenTextOf(const TSQLAnalysis &R, int Index) const;
+  // The token at a caret place (the caret when X or Y is negative), or the
+  // one just before it; -1 when none.
+  int WordTokenAt(const TSQLAnalysis &R, int X, int Y) const;
   // The link name of a token of the current analysis; empty when none.
   QString TokenLinkName(int Index) const;
   // A link range lies at the position.
@@ -342,11 +345,9 @@ private:
   TSQLUniSynLexer *FLexer = nullptr;
   bool FThreadedAnalysis = true;
   bool FAnalysisPending = false;
-  quint64 FAppliedVersion = ~quint64(0);
 
   QString FCurrentLink;
   int FHltToken = -1;
-  int FLinkToken = -1;
   std::unique_ptr<TSQLFormat> FFormatter;
   bool FShowErrors = false;
   bool FDebugMode = false;
@@ -361,7 +362,6 @@ private:
   QPointer<TKeyMapping> FKeyMapping;
   TShortCut FFirstKey = 0;
   bool FReplacingText = false;
-  int FUpdateDepth = 0;
   QString FCommentStart = QStringLiteral("--");
   QString FCommentFinish;
   struct TBookmark {
@@ -373,8 +373,6 @@ private:
   std::vector<int> FBorderIndicators; // by style: its indicator, -1 none
   QsciMacro *FMacro = nullptr;
   bool FRecording = false;
-  int FSearchMarkPos = -1;
-  int FSearchMarkLength = 0;
   QPoint FLastCaret{-1, -1};
   // The ranges of the analysis of that version, named for the server kind.
   mutable std::vector<TSqlSyntaxRange> FNamedRanges;

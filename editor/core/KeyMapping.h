@@ -252,7 +252,6 @@ public:
   void SetCurrentScheme(TKeyMappingScheme *Value);
   int SchemeCount() const { return FSchemas ? FSchemas->Count() : 0; }
   TKeyMappingScheme *Schemas(int I) const { return FSchemas->GetItem(I); }
-  TKeyMappingSchemes *SchemeCollection() const { return FSchemas.get(); }
 
   void Reload();
   void ResetToDefaults();

@@ -794,7 +794,6 @@ void TSQLHighlighterThread::run() {
       {
         QMutexLocker work(&FClient->FWorkLock);
         complete = FClient->RunOnce(false, interrupted);
-        FLastToken = FClient->FWork.Tokens.Count();
         if (!complete && !interrupted()) {
           // The window is shown; the rest of the text follows in slices.
           const auto definition = FClient->FOwner ? FClient->FOwner->Definition() : nullptr;

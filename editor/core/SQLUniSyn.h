@@ -326,5 +326,4 @@ private:
   bool FStop = false;
   bool FBusy = false;
   bool FWoken = false;
-  int FLastToken = 0;
 };

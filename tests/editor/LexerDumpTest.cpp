@@ -1,3 +1,4 @@
+#include "tests/editor/SharedAnalyzer.h"
 #include "editor/core/SQLUniSyn.h"
 #include "tests/support/TestServer.h"
 
@@ -34,15 +35,6 @@ QString Dump(const MySqlServer &server, const QString &database, QString &error)
     return QString();
   }
   return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-TSQLUniSyn &Analyzer() {
-  static TSQLUniSyn *analyzer = [] {
-    auto *a = new TSQLUniSyn;
-    a->LoadFromResourceName(QStringLiteral("LEXER"));
-    return a;
-  }();
-  return *analyzer;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/editor/SharedAnalyzer.h"
 #include "editor/core/SQLUniSyn.h"
 
 #include <gtest/gtest.h>
@@ -5,15 +6,6 @@
 #include <QRandomGenerator>
 
 namespace {
-
-TSQLUniSyn &Analyzer() {
-  static TSQLUniSyn *analyzer = [] {
-    auto *a = new TSQLUniSyn;
-    a->LoadFromResourceName(QStringLiteral("LEXER"));
-    return a;
-  }();
-  return *analyzer;
-}
 
 // The whole text analysed at once.
 struct Analysis {

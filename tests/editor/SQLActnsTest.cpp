@@ -1,3 +1,4 @@
+#include "tests/editor/SharedAnalyzer.h"
 #include "editor/SQLActns.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-TSQLUniSyn &Analyzer() {
-  static TSQLUniSyn *analyzer = [] {
-    auto *a = new TSQLUniSyn;
-    a->LoadFromResourceName(QStringLiteral("LEXER"));
-    return a;
-  }();
-  return *analyzer;
-}
 
 // A window with an editor and a grid, either of which can have the focus.
 struct Window {

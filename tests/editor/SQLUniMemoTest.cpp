@@ -1,3 +1,4 @@
+#include "tests/editor/SharedAnalyzer.h"
 #include "editor/SQLUniMemo.h"
 
 #include "editor/SQLUniSynLexer.h"
@@ -16,15 +17,6 @@
 using SB = QsciScintillaBase;
 
 namespace {
-
-TSQLUniSyn &Analyzer() {
-  static TSQLUniSyn *analyzer = [] {
-    auto *a = new TSQLUniSyn;
-    a->LoadFromResourceName(QStringLiteral("LEXER"));
-    return a;
-  }();
-  return *analyzer;
-}
 
 // An editor on the shared analyzer, shown offscreen and analysed at once.
 struct Memo {
