@@ -1,0 +1,797 @@
+#include "frames/CommonFunx.h"
+
+#include "appcore/BaseServer.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/VantixCommonFunx.h"
+#include "metadata/BaseMeta.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QUrl>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int gWaitCursorDepth = 0;
+
+QString &scrambleKey() {
+  static QString key = QStringLiteral("K7q");
+  return key;
+}
+
+const QString NumForDup = QStringLiteral("[num_for_dup]");
+
+bool NameTaken(const QString &path) {
+  // A dangling link still takes its name.
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
+}
+
+[[noreturn]] void RaiseOSError(int code) {
+  throw EOSError(GetSystemErrorText(code), code);
+}
+
+bool IsHexUpper(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+int HexValue(QChar c) {
+  return c <= QLatin1Char('9') ? c.unicode() - '0' : c.unicode() - 'A' + 10;
+}
+
+// The code of an escape that starts at pos, or -1. The first character of
+// the opening tag counts as escapable whatever the set: the encoder writes
+// it so when the text already reads as an escape.
+int EscapeAt(const QString &text, qsizetype pos, const QString &openTag, const QString &closeTag,
+             const TEscapeCharSet &charSet) {
+  const qsizetype length = openTag.size() + 2 + closeTag.size();
+  if (openTag.isEmpty() || pos + length > text.size())
+    return -1;
+  if (QStringView(text).mid(pos, openTag.size()) != openTag)
+    return -1;
+  const QChar hi = text.at(pos + openTag.size());
+  const QChar lo = text.at(pos + openTag.size() + 1);
+  if (!IsHexUpper(hi) || !IsHexUpper(lo))
+    return -1;
+  if (QStringView(text).mid(pos + openTag.size() + 2, closeTag.size()) != closeTag)
+    return -1;
+  const int code = HexValue(hi) * 16 + HexValue(lo);
+  if (!charSet.test(code) && code != openTag.at(0).unicode())
+    return -1;
+  return code;
+}
+
+void AppendEscape(QString &out, ushort code, const QString &openTag, const QString &closeTag) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += openTag;
+  out += QLatin1Char(digits[(code >> 4) & 0xF]);
+  out += QLatin1Char(digits[code & 0xF]);
+  out += closeTag;
+}
+
+TEscapeCharSet CtrlCharSet() {
+  TEscapeCharSet set = EscapeCharRange(0, 31);
+  set.set('"');
+  return set;
+}
+
+bool IsCaptionDelimiter(QChar c) {
+  return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+         c == QLatin1Char(' ') || c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+// Removes the entries of a folder; entries that are links are unlinked.
+void ClearFolderEntries(const QString &folder, bool clearReadOnly) {
+  if (clearReadOnly) {
+    // Deleting an entry needs write access to the folder that holds it.
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(path.constData(), &st) == 0 && !(st.st_mode & S_IWUSR))
+      ::chmod(path.constData(), (st.st_mode & 07777) | S_IWUSR | S_IXUSR);
+  }
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                           QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo &entry : entries) {
+    const QString entryPath = folder + QLatin1Char('/') + entry.fileName();
+    const QByteArray native = QFile::encodeName(entryPath);
+    if (entry.isDir() && !entry.isSymLink()) {
+      ClearFolderEntries(entryPath, clearReadOnly);
+      if (::rmdir(native.constData()) != 0 && errno != ENOENT)
+        RaiseOSError(errno);
+      continue;
+    }
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
+      RaiseOSError(errno);
+  }
+}
+
+struct TNewObjectPicture {
+  int Picture;
+  int ObjectType;
+  int Image;
+};
+
+// The pictures of the new-object list in list order, each with its kind.
+constexpr TNewObjectPicture NewObjectPictures[] = {
+    {0, 1, 2},      // table
+    {1, 2, 3},      // user-defined function
+    {2, 8, 26},     // procedure
+    {3, 9, 27},     // function
+    {4, 30, 28},    // view
+    {5, 39, 60},    // trigger
+    {6, 85, 137},   // event
+    {7, 3, 5},      // index
+    {8, 7, 7},      // foreign key
+    {9, 4, 4},      // column
+    {10, 0, 0},     // database
+    {11, 43, 65},   // tablespace
+    {12, 169, 363}, // log-file group
+    {13, 160, 343}, // federated server
+    {14, 159, 345}, // partition
+};
+
+} // namespace
+
+// --- Wait cursor and errors --------------------------------------------------
+
+void StartWaitCursor(bool sqlWait) {
+  const QCursor cursor(sqlWait ? Qt::BusyCursor : Qt::WaitCursor);
+  if (gWaitCursorDepth == 0)
+    QGuiApplication::setOverrideCursor(cursor);
+  else
+    QGuiApplication::changeOverrideCursor(cursor);
+  ++gWaitCursorDepth;
+}
+
+void StopWaitCursor() {
+  if (gWaitCursorDepth <= 0)
+    return;
+  if (--gWaitCursorDepth == 0)
+    QGuiApplication::restoreOverrideCursor();
+}
+
+int WaitCursorDepth() {
+  return gWaitCursorDepth;
+}
+
+void ShowErrorBox(const QString &text, const QString &details) {
+  ShowErrorMessage(text, details);
+}
+
+QString ExceptionMessage(std::exception_ptr error) {
+  if (!error)
+    return QString();
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception &e) {
+    return e.Message();
+  } catch (const std::exception &e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+void HandleObjectException(std::exception_ptr error, QObject *obj, bool freeObj, bool reraise) {
+  if (obj && freeObj)
+    delete obj;
+  if (!error)
+    return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ETransactionRollback &) {
+    return;
+  } catch (...) {
+    if (reraise)
+      throw;
+  }
+  ShowErrorBox(ExceptionMessage(error));
+}
+
+bool ExecuteFile(const QString &fileName, const QString &parameters) {
+  const QFileInfo info(fileName);
+  if (info.isFile() && info.isExecutable())
+    return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters));
+  const QUrl url =
+      info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(fileName);
+  return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+// --- Unique names ------------------------------------------------------------
+
+QString GenerateUniqueObjectName(TCollection *collection, const QString &nameTemplate,
+                                 const TNameLookup &lookup) {
+  if (!nameTemplate.contains(NumForDup))
+    return nameTemplate;
+  auto *named = qobject_cast<TMetaNamedItemCollection *>(collection);
+  for (int n = 1;; ++n) {
+    QString candidate = nameTemplate;
+    candidate.replace(NumForDup, QString::number(n), Qt::CaseInsensitive);
+    bool taken = false;
+    if (named)
+      taken = named->FindByName(candidate, -1) != nullptr;
+    else if (lookup)
+      taken = lookup(collection, candidate);
+    if (!taken)
+      return candidate;
+  }
+}
+
+QString GenerateUniqueSubObjectName(TCollection *collection, const QString &nameTemplate,
+                                    const QString &ownerName) {
+  QString name = nameTemplate;
+  name.replace(QStringLiteral("[OwnerName]"), ownerName, Qt::CaseInsensitive);
+  return GenerateUniqueObjectName(collection, name);
+}
+
+QString GenerateIterativeObjectName(TMetaNamedItemCollection *collection, const QString &startName,
+                                    int startNumber, bool hashSearch, int *resultIndex, int subType,
+                                    bool caseInsensitive, bool takeNameSpace) {
+  if (!collection)
+    return startName;
+  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
+    // Refreshing would drop what an editor has added but not committed.
+    TMetaObject *owner = refreshable->OwnerObject();
+    if (!(owner && owner->Modified()))
+      refreshable->RefreshNamesIfNeed();
+  }
+  return collection->GenerateIterativeName(startName, startNumber, hashSearch, resultIndex, nullptr,
+                                           subType, caseInsensitive, takeNameSpace);
+}
+
+QString GenerateIterativeItemName(TMetaNamedItemCollection *collection, const QString &startName,
+                                  const TMetaNamedItem *itemToSkip, bool hashSearch) {
+  if (!collection)
+    return startName;
+  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
+    TMetaObject *owner = refreshable->OwnerObject();
+    if (!(owner && owner->Modified()))
+      refreshable->RefreshNamesIfNeed();
+  }
+  return collection->GenerateIterativeName(startName, -2, hashSearch, nullptr, itemToSkip, -1, true,
+                                           false);
+}
+
+QString MakeUniqueAlias(const QString &alias, const TManagerDatabases *databases) {
+  if (!databases || !databases->FindByAlias(alias, true))
+    return alias;
+  for (int n = 1;; ++n) {
+    const QString candidate = alias + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+    if (!databases->FindByAlias(candidate, true))
+      return candidate;
+  }
+}
+
+bool MakeUniqueReportName(QString &name, TMetaDatabase *database, int reportType, bool ask,
+                          const TReportNameQuestion &question) {
+  QString candidate = name;
+  QString pattern;
+  if (!candidate.trimmed().isEmpty()) {
+    pattern = candidate + QStringLiteral("%1");
+  } else {
+    candidate = QStringLiteral("report1");
+    pattern = QStringLiteral("report%1");
+  }
+  if (database) {
+    TMetaReports *reports = database->Reports();
+    reports->RefreshNames();
+    if (reports->FindByName(candidate, reportType)) {
+      if (ask) {
+        const QString text = GetMessageStringFmt(
+            QStringLiteral("sReportNameExists"),
+            QStringLiteral("The report '%s' already exists in the database '%s'.\n"
+                           "Generate the unique report name automatically?"),
+            {candidate, database->Alias()});
+        const bool yes = question ? question(text) : ConfirmYesNo(text);
+        if (!yes)
+          return false;
+      }
+      for (int n = 1; reports->FindByName(candidate = pattern.arg(n), reportType); ++n) {
+      }
+    }
+  }
+  name = candidate;
+  return true;
+}
+
+QString MakeUniqueFileName(const QString &fileName, bool addTimestamp) {
+  const QFileInfo info(fileName);
+  const QString folder = IncludeTrailingPathDelimiter(info.absolutePath());
+  const QString name = info.fileName();
+  const qsizetype dot = name.indexOf(QLatin1Char('.'));
+  QString base = dot < 0 ? name : name.left(dot);
+  const QString ext = dot < 0 ? QString() : name.mid(dot);
+  if (addTimestamp) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    base += QStringLiteral("_%1.%2.%3_%4.%5.%6")
+                .arg(d.year())
+                .arg(d.month())
+                .arg(d.day())
+                .arg(t.hour())
+                .arg(t.minute())
+                .arg(t.second());
+  }
+  QString candidate = folder + base + ext;
+  for (int n = 1; NameTaken(candidate); ++n)
+    candidate = folder + base + QLatin1Char('_') + QString::number(n) + ext;
+  return candidate;
+}
+
+QString NextNumberedFileName(const QString &fileName) {
+  const QString withoutExt = ChangeFileExt(fileName, QString());
+  const QString ext = ExtractFileExt(fileName);
+  const QFileInfo info(withoutExt);
+  const QString base = info.fileName();
+  qint64 highest = -1;
+  const QStringList entries =
+      QDir(info.absolutePath())
+          .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString &entry : entries) {
+    if (!entry.startsWith(base))
+      continue;
+    QString rest = entry.mid(base.size());
+    const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+      rest.truncate(dot);
+    qint64 number = 0;
+    if (!rest.isEmpty()) {
+      bool allDigits = true;
+      for (QChar c : rest)
+        allDigits = allDigits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+      bool ok = false;
+      number = rest.toLongLong(&ok);
+      if (!allDigits || !ok)
+        continue;
+    }
+    highest = std::max(highest, number);
+  }
+  if (highest < 0)
+    return fileName;
+  return withoutExt + QString::number(highest + 1) + ext;
+}
+
+QString GetPrivateTempDir() {
+  const QString dir = GetTempDir() + QStringLiteral("tessaly-") + QString::number(::geteuid());
+  const QByteArray native = QFile::encodeName(dir);
+  if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    return QString();
+  struct stat st;
+  // Not followed: a link or another user's folder in its place is refused.
+  if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+    return QString();
+  if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+    return QString();
+  return dir + QLatin1Char('/');
+}
+
+QString GetTempFileNameExt(const QString &prefix, const QString &extension) {
+  const QString dir = GetPrivateTempDir();
+  if (dir.isEmpty())
+    return QString();
+  QString ext = extension;
+  ext.remove(QLatin1Char('/'));
+  if (!ext.isEmpty() && !ext.startsWith(QLatin1Char('.')))
+    ext.prepend(QLatin1Char('.'));
+  QString cleanPrefix = prefix;
+  cleanPrefix.remove(QLatin1Char('/'));
+  const QByteArray nativeExt = QFile::encodeName(ext);
+  QByteArray name = QFile::encodeName(dir + cleanPrefix) + "XXXXXX" + nativeExt;
+  const int fd = ::mkstemps(name.data(), static_cast<int>(nativeExt.size()));
+  if (fd < 0)
+    return QString();
+  ::close(fd);
+  return QFile::decodeName(name);
+}
+
+// --- Text transforms ---------------------------------------------------------
+
+QString PrefixLines(const QString &text, const QString &prefix) {
+  if (text.isEmpty())
+    return QString();
+  QString result = prefix + text;
+  result.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n") + prefix);
+  return result;
+}
+
+QString LineBreaksToSpaces(const QString &text) {
+  QString result;
+  result.reserve(text.size());
+  bool inBreak = false;
+  for (QChar c : text) {
+    const bool isBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    if (isBreak) {
+      if (!inBreak)
+        result += QLatin1Char(' ');
+    } else {
+      result += c;
+    }
+    inBreak = isBreak;
+  }
+  return result;
+}
+
+QString RemoveTrailingDots(const QString &text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1) == QLatin1Char('.'))
+    --end;
+  return text.left(end);
+}
+
+QString MakeCaptionFromName(const QString &identifier, const QString &skipLowerCase) {
+  QString result = RemoveTrailingDots(identifier.toLower());
+  if (result.isEmpty())
+    return result;
+  if (result.startsWith(QLatin1Char('&')))
+    result.remove(0, 1);
+  if (result.isEmpty())
+    return result;
+  result[0] = result.at(0).toUpper();
+  TStringList words;
+  words.SetCommaText(skipLowerCase);
+  for (int i = 0; i < words.Count(); ++i) {
+    const QString word = words.Strings(i);
+    if (word.isEmpty())
+      continue;
+    qsizetype pos = 0;
+    while ((pos = result.indexOf(word, pos, Qt::CaseInsensitive)) >= 0) {
+      const qsizetype end = pos + word.size();
+      const bool startOk = pos == 0 || IsCaptionDelimiter(result.at(pos - 1));
+      const bool endOk = end == result.size() || IsCaptionDelimiter(result.at(end));
+      if (startOk && endOk)
+        result.replace(pos, word.size(), word);
+      pos = end;
+    }
+  }
+  return result;
+}
+
+QString MakeCaptionFromName(const QString &identifier) {
+  TBaseServer *server = GetServerKind();
+  return MakeCaptionFromName(identifier, server ? server->SkipLowerCase() : QString());
+}
+
+QString LowerCaseOutsideQuotes(const QString &text) {
+  bool outsideBmp = false;
+  for (QChar c : text)
+    outsideBmp = outsideBmp || c.isSurrogate();
+  if (outsideBmp || text.isEmpty())
+    return RemoveTrailingDots(text);
+  QString result;
+  result.reserve(text.size());
+  result += text.at(0);
+  QChar closing;
+  for (qsizetype i = 1; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (!closing.isNull()) {
+      result += c;
+      if (c == closing)
+        closing = QChar();
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+      closing = c;
+    else if (c == QLatin1Char('['))
+      closing = QLatin1Char(']');
+    result += c.toLower();
+  }
+  return RemoveTrailingDots(result);
+}
+
+QString ShortenPath(const QString &path, int maxLength) {
+  if (maxLength >= path.size())
+    return path;
+  const QChar delimiter = path.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('\\');
+  QStringList parts = path.split(delimiter);
+  if (parts.size() > 1 && parts.last().isEmpty())
+    parts.removeLast();
+  if (parts.size() <= 1)
+    return path;
+  const auto fits = [&parts, maxLength] {
+    qsizetype length = parts.size() + 3;
+    for (const QString &part : parts)
+      length += part.size();
+    return length <= maxLength;
+  };
+  qsizetype removedAt = 0;
+  do {
+    removedAt = (parts.size() - 1) / 2;
+    parts.removeAt(removedAt);
+  } while (parts.size() > 1 && !fits());
+  parts.insert(removedAt, QStringLiteral("..."));
+  const QString result = parts.join(delimiter);
+  return result.size() < path.size() ? result : path;
+}
+
+QString FormatDuration(qint64 milliseconds) {
+  if (milliseconds < 1000)
+    return GetMessageStringFmt(QStringLiteral("sMillisecondsShort"), QStringLiteral("%d ms"),
+                               {milliseconds});
+  if (milliseconds < 60000)
+    return GetMessageStringFmt(QStringLiteral("sSecondsShort"), QStringLiteral("%.3f sec"),
+                               {milliseconds / 1000.0});
+  constexpr qint64 msPerDay = 24 * 60 * 60 * 1000;
+  const qint64 days = milliseconds / msPerDay;
+  const qint64 rest = milliseconds % msPerDay;
+  QString result;
+  if (days >= 1)
+    result = GetMessageStringFmt(QStringLiteral("sNDays"), QStringLiteral("%d days"), {days}) +
+             QLatin1Char(' ');
+  result += QStringLiteral("%1:%2:%3")
+                .arg(rest / 3600000, 2, 10, QLatin1Char('0'))
+                .arg(rest / 60000 % 60, 2, 10, QLatin1Char('0'))
+                .arg(rest / 1000 % 60, 2, 10, QLatin1Char('0'));
+  return result;
+}
+
+QString ScrambleText(const QString &text) {
+  const QString key = ScrambleTextKey();
+  if (key.isEmpty())
+    return text;
+  QString result = text;
+  for (qsizetype i = 0; i < result.size(); ++i)
+    result[i] = QChar(result.at(i).unicode() ^ key.at(i % key.size()).unicode());
+  return result;
+}
+
+QString ScrambleTextKey() {
+  return scrambleKey();
+}
+
+void SetScrambleTextKey(const QString &key) {
+  scrambleKey() = key;
+}
+
+QString DequoteText(const QString &text, QChar quote) {
+  if (text.size() >= 2 && text.startsWith(quote) && text.endsWith(quote))
+    return text.mid(1, text.size() - 2);
+  return text;
+}
+
+QString EscapeRegKeyName(const QString &text) {
+  if (text.size() <= 1)
+    return text;
+  QString result = text;
+  result.replace(QLatin1Char('#'), QStringLiteral("##"));
+  result.replace(QLatin1Char('\\'), QStringLiteral("#5C"));
+  return result;
+}
+
+QString UnescapeRegKeyName(const QString &text) {
+  if (text.size() <= 2)
+    return text;
+  const auto isHex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('#') && i + 2 < text.size() && isHex(text.at(i + 1)) &&
+        isHex(text.at(i + 2))) {
+      result += QChar(QStringView(text).mid(i + 1, 2).toUShort(nullptr, 16));
+      i += 2;
+      continue;
+    }
+    if (c == QLatin1Char('#') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('#'))
+      ++i;
+    result += c;
+  }
+  return result;
+}
+
+TEscapeCharSet EscapeCharRange(int first, int last) {
+  TEscapeCharSet set;
+  for (int c = std::max(first, 0); c <= std::min(last, 255); ++c)
+    set.set(c);
+  return set;
+}
+
+QString EncodeEscapedChars(const QString &text, const QString &openTag, const QString &closeTag,
+                           bool alwaysQuote, QChar quoteChar, const TEscapeCharSet &escapeSet,
+                           const TEscapeCharSet &quoteTriggers) {
+  if (text.isEmpty())
+    return QString();
+  const qsizetype escapeLength = openTag.size() + 2 + closeTag.size();
+  QString result;
+  result.reserve(text.size() + 8);
+  bool quote = alwaysQuote;
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text.at(i);
+    const ushort code = c.unicode();
+    if (code >= 256) {
+      result += c;
+      ++i;
+      continue;
+    }
+    if (escapeSet.test(code)) {
+      AppendEscape(result, code, openTag, closeTag);
+      ++i;
+      continue;
+    }
+    if (escapeSet.any() && EscapeAt(text, i, openTag, closeTag, escapeSet) >= 0) {
+      // Text that already reads as an escape: its first character is
+      // escaped so that decoding leaves the rest as it is.
+      AppendEscape(result, code, openTag, closeTag);
+      result += QStringView(text).mid(i + 1, escapeLength - 1);
+      i += escapeLength;
+      continue;
+    }
+    if (quoteTriggers.test(code) || (!quoteChar.isNull() && c == quoteChar)) {
+      quote = true;
+      if (c == quoteChar)
+        result += c;
+    }
+    result += c;
+    ++i;
+  }
+  if (quote && !quoteChar.isNull())
+    return quoteChar + result + quoteChar;
+  return result;
+}
+
+QString DecodeEscapedChars(const QString &text, const QString &openTag, const QString &closeTag,
+                           const TEscapeCharSet &charSet) {
+  const qsizetype escapeLength = openTag.size() + 2 + closeTag.size();
+  QString result;
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const int code = EscapeAt(text, i, openTag, closeTag, charSet);
+    if (code >= 0) {
+      result += QChar(code);
+      i += escapeLength;
+    } else {
+      result += text.at(i);
+      ++i;
+    }
+  }
+  return result;
+}
+
+QString EncodeCtrlChars(const QString &text) {
+  return EncodeEscapedChars(text, QStringLiteral("<~"), QStringLiteral("~>"), true,
+                            QLatin1Char('"'), CtrlCharSet());
+}
+
+QString DecodeCtrlChars(const QString &text) {
+  return DecodeEscapedChars(DequoteText(text, QLatin1Char('"')), QStringLiteral("<~"),
+                            QStringLiteral("~>"), CtrlCharSet());
+}
+
+// --- Registry and files ------------------------------------------------------
+
+void WriteRegBool(const QString &keyPath, const QString &valueName, bool value) {
+  TRegistry registry;
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  if (!registry.OpenKey(keyPath, true))
+    return;
+  if (registry.ValueExists(valueName))
+    registry.DeleteValue(valueName);
+  registry.WriteBool(valueName, value);
+}
+
+bool AppKeyExists(const QString &keyPath) {
+  TRegistry registry(KEY_READ);
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  return registry.KeyExists(keyPath);
+}
+
+bool RegValueExists(const QString &keyPath, const QString &valueName) {
+  TRegistry registry(KEY_READ);
+  registry.SetRootKey(HKEY_CURRENT_USER);
+  return registry.OpenKeyReadOnly(keyPath) && registry.ValueExists(valueName);
+}
+
+void AppendTextToFile(const QString &fileName, const QString &text, bool addBOM, bool reraise,
+                      int maxSizeKB) {
+  if (fileName.trimmed().isEmpty())
+    return;
+  try {
+    QFile file(fileName);
+    bool opened = false;
+    if (!NameTaken(fileName)) {
+      QDir().mkpath(QFileInfo(fileName).absolutePath());
+      // The SQL and metadata logs hold statements and data: owner only.
+      opened = file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    if (!opened && !file.open(QIODevice::ReadWrite))
+      throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    qint64 size = file.size();
+    const bool wasUnicode = size >= 2 && file.read(2) == QByteArray("\xFF\xFE", 2);
+    bool unicode = wasUnicode;
+    if (maxSizeKB > 0 && (size + text.size()) / 1024 >= maxSizeKB) {
+      if (!file.resize(0))
+        throw EWriteError(file.errorString());
+      size = 0;
+    }
+    QByteArray data;
+    // An emptied UTF-16 file keeps its mark, or the next append would take
+    // it for an 8-bit one.
+    if (size == 0 && (addBOM || wasUnicode)) {
+      data = QByteArray("\xFF\xFE", 2);
+      unicode = true;
+    }
+    if (unicode) {
+      for (QChar c : text) {
+        data += char(c.unicode() & 0xFF);
+        data += char(c.unicode() >> 8);
+      }
+    } else {
+      data += text.toUtf8();
+    }
+    if (!file.seek(size) || file.write(data) != data.size())
+      throw EWriteError(QStringLiteral("Cannot write to file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+  } catch (...) {
+    if (reraise)
+      throw;
+  }
+}
+
+bool ClearDirectory(const QString &folder, bool clearReadOnly, bool removeFolder) {
+  const QString path = ExcludeTrailingPathDelimiter(folder);
+  if (path.isEmpty() || !QFileInfo(path).isDir())
+    return true;
+  ClearFolderEntries(path, clearReadOnly);
+  if (removeFolder) {
+    const QByteArray native = QFile::encodeName(path);
+    // A folder named through a link: the link goes, its target stays.
+    const int rc =
+        QFileInfo(path).isSymLink() ? ::unlink(native.constData()) : ::rmdir(native.constData());
+    if (rc != 0)
+      RaiseOSError(errno);
+  }
+  return true;
+}
+
+QString GetExeDir() {
+  return GetAppDir();
+}
+
+qint64 GetFileSizeByName(const QString &fileName) {
+  struct stat st;
+  if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || S_ISDIR(st.st_mode))
+    return -1;
+  return st.st_size;
+}
+
+// --- Object kinds and images ---------------------------------------------------
+
+int ImageIndexToNewObjectImage(int imageIndex) {
+  for (int image : {imageIndex, GetBaseImageIndex(imageIndex)})
+    for (const TNewObjectPicture &row : NewObjectPictures)
+      if (row.Image == image)
+        return row.Picture;
+  return -1;
+}
+
+int NewObjectImageToObjectType(int pictureIndex) {
+  for (const TNewObjectPicture &row : NewObjectPictures)
+    if (row.Picture == pictureIndex)
+      return row.ObjectType;
+  return -1;
+}
+
+int ObjectTypeToNewObjectImage(int objectType) {
+  return ImageIndexToNewObjectImage(GetObjectTypeImageIndex(objectType));
+}
+
+int NewObjectImageCount() {
+  return static_cast<int>(std::size(NewObjectPictures));
+}

@@ -1,0 +1,223 @@
+#pragma once
+
+// Free functions the windows, frames and wizards share: the wait cursor and
+// the error box, unique names for new objects, aliases, reports and files,
+// text transforms for captions and registry keys, a reversible escaping of
+// chosen characters, small registry and file routines, and the maps between
+// object-type codes and the images of the shared image list. Everything here
+// runs on the GUI thread; the only state is the wait-cursor nesting counter
+// and the scrambling key.
+
+#include "appcore/ObjectTypeImages.h"
+
+#include <QString>
+
+#include <bitset>
+#include <exception>
+#include <functional>
+
+class QObject;
+class TCollection;
+class TManagerDatabases;
+class TMetaDatabase;
+class TMetaNamedItem;
+class TMetaNamedItemCollection;
+
+// --- Wait cursor and errors --------------------------------------------------
+
+// The busy cursor over the whole application (the SQL-wait shape when
+// sqlWait); calls nest, and only the outermost StopWaitCursor brings the
+// normal cursor back. A StopWaitCursor without a start does nothing.
+void StartWaitCursor(bool sqlWait = false);
+void StopWaitCursor();
+// How many StartWaitCursor calls are still open.
+int WaitCursorDepth();
+
+// StartWaitCursor for the life of the object.
+class TWaitCursor {
+public:
+  explicit TWaitCursor(bool sqlWait = false) { StartWaitCursor(sqlWait); }
+  ~TWaitCursor() { StopWaitCursor(); }
+  TWaitCursor(const TWaitCursor &) = delete;
+  TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+// The program's error box (resets the cursor, error sound, details button
+// when details are given).
+void ShowErrorBox(const QString &text, const QString &details = QString());
+
+// The common catch block of object windows: deletes obj when freeObj, stays
+// silent for a commit the user cancelled (ETransactionRollback), rethrows
+// with reraise and shows the message in the error box otherwise. Call it
+// with std::current_exception() inside a catch block.
+void HandleObjectException(std::exception_ptr error, QObject *obj = nullptr, bool freeObj = false,
+                           bool reraise = false);
+// The message of an exception: Message() of ours, what() of any other.
+QString ExceptionMessage(std::exception_ptr error);
+
+// Opens a document or address with the desktop's default application, or
+// starts a program file with the parameters (split as a shell would, never
+// passed through a shell). True when it could be started.
+bool ExecuteFile(const QString &fileName, const QString &parameters = QString());
+
+// --- Unique names ------------------------------------------------------------
+
+// Answers whether a name is taken in a collection that is not a named-item
+// collection of the metadata model.
+using TNameLookup = std::function<bool(TCollection *collection, const QString &name)>;
+
+// The template when it lacks "[num_for_dup]"; otherwise the first of 1, 2, ...
+// put in place of every "[num_for_dup]" (any case) that is not found. A
+// named-item collection is searched by name (any sub-type); another
+// collection through the lookup; without a lookup every candidate is free.
+QString GenerateUniqueObjectName(TCollection *collection, const QString &nameTemplate,
+                                 const TNameLookup &lookup = {});
+// Every "[OwnerName]" (any case) replaced by the owner's name first; used for
+// default index, foreign-key and column names.
+QString GenerateUniqueSubObjectName(TCollection *collection, const QString &nameTemplate,
+                                    const QString &ownerName);
+// The start name without a collection; otherwise the collection's own
+// iterative name after refreshing its names when needed (unless its owner
+// holds changes not committed yet).
+QString GenerateIterativeObjectName(TMetaNamedItemCollection *collection, const QString &startName,
+                                    int startNumber = 1, bool hashSearch = true,
+                                    int *resultIndex = nullptr, int subType = -1,
+                                    bool caseInsensitive = true, bool takeNameSpace = false);
+// The same with the collection's own numbering, any sub-type, without
+// regard to case and name spaces, and itemToSkip not counting as a user.
+QString GenerateIterativeItemName(TMetaNamedItemCollection *collection, const QString &startName,
+                                  const TMetaNamedItem *itemToSkip, bool hashSearch = true);
+
+// The alias itself when no registered database has it (case-sensitive);
+// otherwise alias(1), alias(2), ... whichever is free first.
+QString MakeUniqueAlias(const QString &alias, const TManagerDatabases *databases);
+
+// Asks whether to generate a unique report name (Ask set and the name taken);
+// the default asks the user with a Yes/No box.
+using TReportNameQuestion = std::function<bool(const QString &text)>;
+// Makes name unique among the database's reports of that type ("report1",
+// "report2", ... for an empty name; name1, name2, ... otherwise). False, with
+// the name unchanged, when the name was taken and the question was answered No.
+bool MakeUniqueReportName(QString &name, TMetaDatabase *database, int reportType, bool ask,
+                          const TReportNameQuestion &question = {});
+
+// A full path that no file has yet: the name, else base_1.ext, base_2.ext ...
+// where the extension is everything from the first dot of the file name
+// (a.tar.gz -> a_1.tar.gz). With addTimestamp the base first gets
+// "_year.month.day_hour.minute.second" of now.
+QString MakeUniqueFileName(const QString &fileName, bool addTimestamp = false);
+// export.csv when export7.csv is the highest numbered one gives export8.csv;
+// the name itself when no file of that base exists.
+QString NextNumberedFileName(const QString &fileName);
+// A new empty file with the prefix and exactly that extension, created
+// atomically (mkstemps) in a folder of the temporary folder that only this
+// user may enter (0700); empty when no file could be made.
+QString GetTempFileNameExt(const QString &prefix, const QString &extension);
+// That private folder with a trailing delimiter, created when missing; empty
+// when the place is taken by something not safely ours.
+QString GetPrivateTempDir();
+
+// --- Text transforms ---------------------------------------------------------
+
+// The prefix before the first line and after every CR LF; empty stays empty.
+QString PrefixLines(const QString &text, const QString &prefix);
+// Every run of CR and LF becomes one blank.
+QString LineBreaksToSpaces(const QString &text);
+QString RemoveTrailingDots(const QString &text);
+// An action caption made a link caption: lower case, no trailing dots, no
+// leading "&", first letter upper case, and the words of the comma text
+// skipLowerCase back in their own spelling where they stand as whole words.
+QString MakeCaptionFromName(const QString &identifier, const QString &skipLowerCase);
+// The same with the words of the server kind.
+QString MakeCaptionFromName(const QString &identifier);
+// Lower case outside '...', "..." and [...], first character and texts with
+// characters outside the basic plane unchanged; trailing dots removed.
+QString LowerCaseOutsideQuotes(const QString &text);
+// Middle folders replaced by "..." until the path fits maxLength (or only the
+// last part is left); the path itself when that is not shorter. Splits at "/"
+// when the path has one, else at "\".
+QString ShortenPath(const QString &path, int maxLength);
+// "999 ms", "1.500 sec" (the locale's decimal separator), "00:01:00",
+// "1 days 01:01:01".
+QString FormatDuration(qint64 milliseconds);
+
+// Exclusive-or of every UTF-16 code unit with the scrambling key repeated
+// to the text's length; applying it twice gives the text back. It hides a
+// text from a glance, nothing more: passwords use the password cipher.
+QString ScrambleText(const QString &text);
+// The three-character key; the application settings may set another one.
+QString ScrambleTextKey();
+void SetScrambleTextKey(const QString &key);
+
+// MakeValidFileName comes from metadata/BaseMeta.h.
+// The text without its enclosing quote characters, when it has both.
+QString DequoteText(const QString &text, QChar quote);
+// One registry key name: "#" doubled, then "\" as "#5C"; up to one character
+// unchanged.
+QString EscapeRegKeyName(const QString &text);
+QString UnescapeRegKeyName(const QString &text);
+
+// Characters below 256.
+using TEscapeCharSet = std::bitset<256>;
+TEscapeCharSet EscapeCharRange(int first, int last);
+
+// Each character of escapeSet written as openTag, two upper-case hex digits
+// and closeTag. Text that already reads as an escape has its first character
+// escaped, so that decoding gives the text back exactly. The result is put
+// in the quote character (doubled inside) with alwaysQuote, or when a
+// character of quoteTriggers or the quote character occurs; a null quote
+// character means no quoting.
+QString EncodeEscapedChars(const QString &text, const QString &openTag, const QString &closeTag,
+                           bool alwaysQuote, QChar quoteChar, const TEscapeCharSet &escapeSet,
+                           const TEscapeCharSet &quoteTriggers = {});
+// Escapes of characters of the set (and of the tag's first character) back
+// to their characters; quotes are left as they are.
+QString DecodeEscapedChars(const QString &text, const QString &openTag, const QString &closeTag,
+                           const TEscapeCharSet &charSet);
+// Control characters and the double quote as "<~0D~>" and so on, the whole
+// text in double quotes: multi-line texts in the registry and settings files.
+QString EncodeCtrlChars(const QString &text);
+// The inverse, also of a text still in its enclosing double quotes.
+QString DecodeCtrlChars(const QString &text);
+
+// --- Registry and files ------------------------------------------------------
+
+// Opens or creates the key below HKEY_CURRENT_USER and writes the Boolean as
+// 0 or 1 in place of any value of that name; nothing when the key cannot be
+// opened.
+void WriteRegBool(const QString &keyPath, const QString &valueName, bool value);
+bool AppKeyExists(const QString &keyPath);
+bool RegValueExists(const QString &keyPath, const QString &valueName);
+
+// Appends the text to a log file, creating the folders and a new file
+// readable by its owner only (0600). A file that starts with the UTF-16 LE
+// byte-order mark is continued in UTF-16, any other in UTF-8; a new or
+// emptied file gets the mark with addBOM. With maxSizeKB above 0 a file
+// that would reach the limit is emptied first. Failures are swallowed
+// unless reraise.
+void AppendTextToFile(const QString &fileName, const QString &text, bool addBOM = false,
+                      bool reraise = false, int maxSizeKB = 0);
+// Deletes everything in the folder, the folder too with removeFolder.
+// Symbolic links are deleted as links, never followed. clearReadOnly makes
+// write-protected entries writable first. A missing folder gives true; the
+// first entry that cannot be deleted raises EOSError with the system's text
+// (what was deleted before stays deleted).
+bool ClearDirectory(const QString &folder, bool clearReadOnly, bool removeFolder);
+// The program's folder with a trailing delimiter.
+QString GetExeDir();
+// The size of a file in bytes; -1 for a missing file or a folder.
+qint64 GetFileSizeByName(const QString &fileName);
+
+// --- Object kinds and images ---------------------------------------------------
+// GetObjectTypeImageIndex, ImageIndexToObjectType, GetBaseImageIndex,
+// IsHostImageIndex, IsDatabaseImageIndex, ReportTypeImageIndex and
+// ObjTypeToReportType come from appcore/ObjectTypeImages.h.
+
+// The position of a kind's picture in the new-object list; -1 for a kind
+// without one.
+int ImageIndexToNewObjectImage(int imageIndex);
+// The object-type code of a new-object picture; -1 outside the list.
+int NewObjectImageToObjectType(int pictureIndex);
+int ObjectTypeToNewObjectImage(int objectType);
+// How many pictures the new-object list has.
+int NewObjectImageCount();
