@@ -89,8 +89,16 @@ TMetaNamedItem *TMetaNamedItemCollection::FindByName(const QString &name, const 
     TMetaNamedItem *item = it.value();
     if (subType >= 0 && item->SubType() != subType)
       continue;
+    if (!best) {
+      best = item;
+      continue;
+    }
+    // Several items of one name: the first in the collection wins. Positions
+    // are looked up only then, since finding one walks the collection.
+    if (bestIndex < 0)
+      bestIndex = best->Index();
     const int index = item->Index();
-    if (!best || index < bestIndex) {
+    if (index < bestIndex) {
       best = item;
       bestIndex = index;
     }
