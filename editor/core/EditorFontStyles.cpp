@@ -57,16 +57,6 @@ TColor TCustomEditorFontStyle::EffectsColorValue() const {
   return ColorOf(FEffectsColor);
 }
 
-void TCustomEditorFontStyle::SetForeground(TColor Color) {
-  FUseForegroundColor = Color != Graphics::clNone;
-  FForegroundColor = ColorToEditorColorText(Color);
-}
-
-void TCustomEditorFontStyle::SetBackground(TColor Color) {
-  FUseBackgroundColor = Color != Graphics::clNone;
-  FBackgroundColor = ColorToEditorColorText(Color);
-}
-
 void TCustomEditorFontStyle::SetUnderline(const QString &Color) {
   FUseEffects = true;
   FEffects = efetUnderline;

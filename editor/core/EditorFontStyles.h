@@ -76,9 +76,7 @@ public:
   TColor ForegroundColorValue() const;
   TColor BackgroundColorValue() const;
   TColor EffectsColorValue() const;
-  // Sets a colour and its Use flag in one step ("no colour" switches it off).
-  void SetForeground(TColor Color);
-  void SetBackground(TColor Color);
+  // Switches the effects on as an underline in that colour.
   void SetUnderline(const QString &Color);
 
   bool IsForegroundType() const;

@@ -101,7 +101,6 @@ public:
     tWrongSymbol,
     TokenCount
   };
-  TEditorFontStyle *Style(TToken Token) const { return FStyles[Token]; }
 
   TEditorFontStyle *StringToken() const { return FStyles[tStringToken]; }
   void SetStringToken(TEditorFontStyle *Value) { FStyles[tStringToken]->Assign(Value); }
