@@ -183,7 +183,7 @@ TBaseGridOptions *TMyEnvironment::CreateGrid() {
 TBasePreferences::TBasePreferences(QObject *parent)
     : TPersistent(parent), FEditor2(new TEditorProperties(this)),
       FExtTools(new TExternalTools(this)), FPluginTools(new TPluginTools(this)),
-      FFormatter(new TBaseSQLFormatterOptions(this)) {
+      FFormatter(new TBaseSQLFormatterOptions(this)), FGlobalShortCuts(new TGlobalShortcuts(this)) {
   FEditor2->Schemes()->OnInitCodeCompletionStyles = InitCodeCompletionStyles;
 }
 
@@ -203,6 +203,7 @@ void TBasePreferences::Init() {
   FExtTools->Init();
   FPluginTools->Init();
   FFormatter->Init();
+  FGlobalShortCuts->Init();
 }
 
 void TBasePreferences::Assign(TPersistent *Source) {
@@ -213,6 +214,7 @@ void TBasePreferences::Assign(TPersistent *Source) {
   Environment()->Assign(other->Environment());
   FExtTools->Assign(other->FExtTools);
   FPluginTools->Assign(other->FPluginTools);
+  FGlobalShortCuts->Assign(other->FGlobalShortCuts);
   FFormatter->Assign(other->FFormatter);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appcore/GlobalShortcuts.h"
 #include "appcore/GridOptions.h"
 #include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/OptionGroups.h"
@@ -283,6 +284,7 @@ class TBasePreferences : public TPersistent {
   Q_PROPERTY(TExternalTools *ExtTools READ ExtTools WRITE SetExtTools)
   Q_PROPERTY(TPluginTools *PluginTools READ PluginTools WRITE SetPluginTools)
   Q_PROPERTY(TBaseSQLFormatterOptions *Formatter READ Formatter WRITE SetFormatter)
+  Q_PROPERTY(TGlobalShortcuts *GlobalShortCuts READ GlobalShortCuts WRITE SetGlobalShortCuts)
 public:
   // The editor schemes build their default completion styles through
   // InitCodeCompletionStyles.
@@ -304,6 +306,8 @@ public:
   void SetPluginTools(TPluginTools *Value) { FPluginTools->Assign(Value); }
   TBaseSQLFormatterOptions *Formatter() const { return FFormatter; }
   void SetFormatter(TBaseSQLFormatterOptions *Value) { FFormatter->Assign(Value); }
+  TGlobalShortcuts *GlobalShortCuts() const { return FGlobalShortCuts; }
+  void SetGlobalShortCuts(TGlobalShortcuts *Value) { FGlobalShortCuts->Assign(Value); }
 
 protected:
   virtual TBaseEnvironment *CreateEnvironment();
@@ -314,6 +318,7 @@ private:
   TExternalTools *FExtTools;
   TPluginTools *FPluginTools;
   TBaseSQLFormatterOptions *FFormatter;
+  TGlobalShortcuts *FGlobalShortCuts;
 };
 
 class TMyPreferences : public TBasePreferences {
