@@ -38,9 +38,6 @@ inline const QString AutodetectCharsetName = QStringLiteral("- Autodetect charac
 inline const QString SelectCharsetManuallyName =
     QStringLiteral("- Select character set manually -");
 
-class TEditorDisplayPreSchemes;
-class TEditorQuickCodePreSchemes;
-
 class TEditorGeneral : public TPersistent {
   Q_OBJECT
   Q_PROPERTY(SyntaxMemoTypes::TSyntaxMemoOptions Options READ Options WRITE SetOptions)
