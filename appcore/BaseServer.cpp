@@ -185,10 +185,6 @@ QString TBaseServer::GetSSHKey() const {
 
 // --- the virtual operations ----------------------------------------------
 
-void TBaseServer::FilterStoredProperty(QObject *, const QString &, bool &) {
-  RaiseNotAvailable("FilterStoredProperty");
-}
-
 void TBaseServer::ReportDatabaseLogin(QObject *) {}
 
 void TBaseServer::RepositoryLoadedStep() {}
@@ -492,53 +488,8 @@ QString TBaseServer::GetUpdateFileName() {
   RaiseAbstract("GetUpdateFileName");
 }
 
-// Registry key paths: their builders come with the key and folder rules.
-QString TBaseServer::GetMRUKey() {
-  RaiseNotAvailable("GetMRUKey");
-}
-QString TBaseServer::GetFormsKey() {
-  RaiseNotAvailable("GetFormsKey");
-}
-QString TBaseServer::GetDBFormsKey() {
-  RaiseNotAvailable("GetDBFormsKey");
-}
-QString TBaseServer::GetToolFormsKey() {
-  RaiseNotAvailable("GetToolFormsKey");
-}
-QString TBaseServer::GetCommonNavBarsKey() {
-  RaiseNotAvailable("GetCommonNavBarsKey");
-}
-QString TBaseServer::GetDataPrnKey() {
-  RaiseNotAvailable("GetDataPrnKey");
-}
-QString TBaseServer::GetRepositoryKey() {
-  RaiseNotAvailable("GetRepositoryKey");
-}
-QString TBaseServer::GetFavoriteObjectsKey() {
-  RaiseNotAvailable("GetFavoriteObjectsKey");
-}
-QString TBaseServer::GetPluginsKey() {
-  RaiseNotAvailable("GetPluginsKey");
-}
-QString TBaseServer::GetExportDataKey() {
-  RaiseNotAvailable("GetExportDataKey");
-}
-QString TBaseServer::GetImportDataKey() {
-  RaiseNotAvailable("GetImportDataKey");
-}
-QString TBaseServer::GetKeyMappingKey() {
-  RaiseNotAvailable("GetKeyMappingKey");
-}
-QString TBaseServer::GetCommonBarsKey() {
-  RaiseNotAvailable("GetCommonBarsKey");
-}
-
 void TBaseServer::InitMainRepository(TMetaRepository *) {
   RaiseAbstract("InitMainRepository");
-}
-
-void TBaseServer::RepositoryAfterLoad() {
-  RaiseNotAvailable("RepositoryAfterLoad");
 }
 
 QObject *TBaseServer::GetHostList() {
@@ -612,18 +563,6 @@ QString TBaseServer::GetObjectSQLTextEx(const TExplorerObject *, TMetaDatabase *
   return QString();
 }
 
-QString TBaseServer::GetQueryPath(TMetaDatabase *, const QString &, bool) {
-  RaiseNotAvailable("GetQueryPath");
-}
-
-QString TBaseServer::GetQueryPath2(TMetaDatabase *, const QString &, bool) {
-  RaiseNotAvailable("GetQueryPath2");
-}
-
-QString TBaseServer::GetQueryPath3(TMetaDatabase *, const QString &, bool) {
-  RaiseNotAvailable("GetQueryPath3");
-}
-
 bool TBaseServer::IsTriggerOldNewTable(const QString &Name) {
   return Name.compare(QLatin1String("NEW"), Qt::CaseInsensitive) == 0 ||
          Name.compare(QLatin1String("OLD"), Qt::CaseInsensitive) == 0;
@@ -639,10 +578,6 @@ TManagerDatabase *TBaseServer::CreateManagerDatabase(TCollection *) {
 
 const QMetaObject *TBaseServer::GetHostClass() {
   RaiseAbstract("GetHostClass");
-}
-
-void TBaseServer::SetDefaultDBProperties(TManagerDatabase *) {
-  RaiseNotAvailable("SetDefaultDBProperties");
 }
 
 void TBaseServer::ShowDatabaseError(const Exception &, TMetaDatabase *, const QString &) {
@@ -667,14 +602,6 @@ QString TBaseServer::GetRollbackStatement() {
 
 bool TBaseServer::IsDBException(const std::exception &E) {
   return dynamic_cast<const EDatabaseError *>(&E) != nullptr;
-}
-
-QString TBaseServer::GetNavBarKey(int) {
-  RaiseNotAvailable("GetNavBarKey");
-}
-
-QString TBaseServer::GetObjString(int) {
-  RaiseNotAvailable("GetObjString");
 }
 
 int TBaseServer::GetObjTypeByParentName(const QString &, TMetaDatabase *) {
@@ -712,14 +639,6 @@ void TBaseServer::OpenDataSet(TDataSet *DataSet, int) {
 
 std::unique_ptr<TBaseFavorites> TBaseServer::GetFavoritesClass() {
   return std::make_unique<TBaseFavorites>();
-}
-
-QString TBaseServer::GetFavoritesKey() {
-  RaiseNotAvailable("GetFavoritesKey");
-}
-
-QString TBaseServer::GetFavoritesKey2() {
-  RaiseNotAvailable("GetFavoritesKey2");
 }
 
 void TBaseServer::KeyMappingGetExtraCommands(QObject *, TsqlCommands *) {
@@ -885,10 +804,6 @@ void TBaseServer::RefreshDDL(TStrings *, const TExplorerObject *, bool) {
   RaiseNotAvailable("RefreshDDL");
 }
 
-void TBaseServer::SaveDBPaths(TManagerDatabase *) {
-  RaiseNotAvailable("SaveDBPaths");
-}
-
 bool TBaseServer::ShowEditorProgress() {
   return true;
 }
@@ -979,10 +894,6 @@ void TBaseServer::RestoreHostDesktop(THost *) {
 
 void TBaseServer::PackHostFormKeys(THost *) {
   RaiseAbstract("PackHostFormKeys");
-}
-
-QString TBaseServer::GetHostFormsKey() {
-  RaiseNotAvailable("GetHostFormsKey");
 }
 
 bool TBaseServer::IsReport(int ImgIndex) {

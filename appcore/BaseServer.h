@@ -529,6 +529,14 @@ public:
   // Per collection class name, the item count of the last link fill (-1
   // when not filled).
   int LinksCollectionCount(const QString &className) const;
+  // The user asked whether to stop refreshing a slow database's objects on
+  // connection: RefreshOnConn := not Yes.
+  void AskNotRefreshOnConnect(QObject *Sender, bool &RefreshOnConn);
+  // The pass phrase of an SSH key file (masked input); false when cancelled.
+  bool GetISSHPassPhrase(QObject *Sender, QString &PassPr);
+  // The SSH login dialog; on OK the user name and password take the entries.
+  void GetSSHLoginPrompt(const QString &ASHHHostName, QString &AUserName, QString &APassword,
+                         bool &IsSuccess);
   // The completion tag of an image: empty without an active editor scheme,
   // else "\i<image>\\t\" and, when the scheme has a style for the image,
   // "\S<1-based style position>\".
@@ -548,6 +556,11 @@ protected:
   // A Boolean option of the editor settings' General or CodeCompletion group.
   bool CompletionOption(const char *name);
   TManagerDatabase *GlobalCurrentDatabase() const;
+  // Repairs after loading: a unique default alias for every registration
+  // with a blank one; today's defaults for registrations of versions that
+  // did not store them.
+  void AssignMissingAliases();
+  void UpgradeDefaultDBProperties();
   // The " on " of display names as this kind writes it.
   virtual QString TableDelimiter();
   [[noreturn]] void RaiseAbstract(const char *operation) const;

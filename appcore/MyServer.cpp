@@ -73,10 +73,6 @@ bool TMyServer::IsObjEditorNonModal(int ImgIndex) {
   return IsDBObject(ImgIndex);
 }
 
-QString TMyServer::GetDefReportFolder(const QString &) {
-  RaiseNotAvailable("GetDefReportFolder");
-}
-
 bool TMyServer::IsManagerSysObject(const QString &Name) {
   return TBaseServer::IsManagerSysObject(Name) || Name == QLatin1String("brnreports");
 }
@@ -100,18 +96,6 @@ int TMyServer::GetObjectTypes(TMetaDatabase *DB, int Index) {
 
 TExplorerObjectClass TMyServer::GetExplorerObjectClass() {
   return [] { return std::make_unique<TMyExplorerObject>(); };
-}
-
-QString TMyServer::GetReportNewDatabaseComponentName() {
-  RaiseNotAvailable("GetReportNewDatabaseComponentName");
-}
-
-QString TMyServer::GetReportNewQueryComponentName() {
-  RaiseNotAvailable("GetReportNewQueryComponentName");
-}
-
-void TMyServer::ReportDatabaseLogin(QObject *) {
-  RaiseNotAvailable("ReportDatabaseLogin");
 }
 
 void TMyServer::DuplicateField(TMetaDatabase *, const QString &, const QString &, TStrings *) {
@@ -373,47 +357,12 @@ TDatabaseObjectTypes TMyServer::GetInsightListDBObjects(bool All) {
   return set;
 }
 
-void TMyServer::RestoreDesktop(TMetaDatabase *) {
-  RaiseNotAvailable("RestoreDesktop");
-}
-
-void TMyServer::PackFormKeys(TMetaDatabase *) {
-  RaiseNotAvailable("PackFormKeys");
-}
-
 QString TMyServer::GetAppShortName() {
   return QStringLiteral("Kestrum");
 }
 
-QString TMyServer::GetWelcomStr(bool) {
-  RaiseNotAvailable("GetWelcomStr");
-}
-
 QString TMyServer::GetUpdateFileName() {
   return QStringLiteral("brindle_exe.zip");
-}
-
-QString TMyServer::GetCommonBarsKey() {
-  RaiseNotAvailable("GetCommonBarsKey");
-}
-
-void TMyServer::InitMainRepository(TMetaRepository *Repository) {
-  // The storage filter and the metadata log handlers are wired with the
-  // start-up of the data module; here the repository becomes the server
-  // kind's and the model learns the process-wide references.
-  SetRepository(Repository);
-  if (!Repository)
-    return;
-  Repository->OnCollectionRefreshed = [this](QObject *sender, TRefreshableMetaCollection *coll,
-                                             bool flag) {
-    OnRepositoryCollectionRefreshed(sender, coll, flag);
-  };
-  SetServerKind(this);
-  SetMainRepository(Repository);
-}
-
-void TMyServer::RepositoryAfterLoad() {
-  RaiseNotAvailable("RepositoryAfterLoad");
 }
 
 void TMyServer::SetCurrentDatabase(TMetaDatabase *DB) {
@@ -462,10 +411,6 @@ QString TMyServer::GetVantixAppConstsClass() {
   return QStringLiteral("TMyVantixAppConsts");
 }
 
-QString TMyServer::GetQueryPath2(TMetaDatabase *, const QString &, bool) {
-  RaiseNotAvailable("GetQueryPath2");
-}
-
 TServerType TMyServer::GetEditorServerType(TMetaDatabase *) {
   return sqlMySQL5;
 }
@@ -478,10 +423,6 @@ const QMetaObject *TMyServer::GetHostClass() {
   return &TMyHost::staticMetaObject;
 }
 
-void TMyServer::SetDefaultDBProperties(TManagerDatabase *) {
-  RaiseNotAvailable("SetDefaultDBProperties");
-}
-
 void TMyServer::ShowDatabaseError(const Exception &, TMetaDatabase *, const QString &) {
   RaiseNotAvailable("ShowDatabaseError");
 }
@@ -492,10 +433,6 @@ void TMyServer::ShowDatabaseError(const Exception &, THost *, const QString &) {
 
 void TMyServer::ShowOriginalHelp(QObject *, const QString &, bool &) {
   RaiseNotAvailable("ShowOriginalHelp");
-}
-
-QString TMyServer::GetObjString(int) {
-  RaiseNotAvailable("GetObjString");
 }
 
 bool TMyServer::IsHostObject(int ImgIndex) {
@@ -628,18 +565,6 @@ TRefreshableMetaCollection *TMyServer::GetHostItemsByQDOType(int QDOType, THost 
 
 bool TMyServer::IsHostObjFolder(int ImgIndex) {
   return IsHostObject(FolderIconToItemIcon(ImgIndex));
-}
-
-void TMyServer::RestoreHostDesktop(THost *) {
-  RaiseNotAvailable("RestoreHostDesktop");
-}
-
-void TMyServer::PackHostFormKeys(THost *) {
-  RaiseNotAvailable("PackHostFormKeys");
-}
-
-QString TMyServer::GetFormKeySectionByObjType(TMetaDatabase *, int) {
-  RaiseNotAvailable("GetFormKeySectionByObjType");
 }
 
 void TMyServer::ShowOldHashingAlgorithmError() {

@@ -146,10 +146,23 @@ public:
   void OnRepositoryCollectionRefreshed(QObject *Sender, TRefreshableMetaCollection *Collection,
                                        bool Flag);
 
+  // The metadata log of the repository's commits (wired by
+  // InitMainRepository): the script of a committed change is appended to
+  // its database's log file, masked, before or after the commit as the
+  // database's settings ask, and a failed commit's error after it.
+  void MetaLogBeforeCommit(TMetaObject *Obj);
+  void MetaLogAfterCommit(TMetaObject *Obj);
+  void WriteMetaLog(TMetaObject *Obj, bool After);
+  void MetaLogCommitError(QObject *Sender, TMetaObject *Obj, const std::exception &E);
+
 protected:
   QString TableDelimiter() override;
 
 private:
+  // Settings of registrations kept by versions before the settings were
+  // stored with them (values below "Databases\<n>\PerformanceOptions").
+  void MigrateOldPerformanceOptions();
+
   QPointer<TMyDatabase> FMyCurrentDatabase;
   QString FMetaDataModifyScript;
 };

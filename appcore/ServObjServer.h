@@ -11,4 +11,7 @@ class TServObjServer : public TBaseServer {
 public:
   TServObjServer();
   ~TServObjServer() override;
+
+  // The base repairs, then the host list learns the registered databases.
+  void RepositoryAfterLoad() override;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+// The questions the server kind asks the user while it loads, connects and
+// logs in: the window layer installs the dialogs (appcore/forms, the login
+// dialogs of the registration windows); without one the answer is "cancel".
+
+#include <QString>
+
+#include <functional>
+
+// What the database login dialog of a report shows and answers.
+struct TDatabaseLoginRequest {
+  QString Caption; // database name + " on " + host
+  bool ShowSSH = false;
+  QString Login, Password, SSHLogin, SSHPassword;
+};
+
+struct TServerKindPrompts {
+  // A one-line input with the text masked; true with the text on OK.
+  std::function<bool(const QString &caption, QString &text)> MaskedInput;
+  // A Yes/No question; true for Yes.
+  std::function<bool(const QString &question)> ConfirmYesNo;
+  // The SSH login dialog: the host shown, the user name and password edited.
+  std::function<bool(const QString &sshHost, QString &userName, QString &password)> SSHLogin;
+  // The database login dialog of a report database component.
+  std::function<bool(TDatabaseLoginRequest &request)> DatabaseLogin;
+};
+
+TServerKindPrompts &ServerKindPrompts();
+
+// The report engine's MySQL database component as the report login reads
+// and fills it.
+class IReportDatabaseComponent {
+public:
+  virtual ~IReportDatabaseComponent();
+  virtual QString HostName() const = 0;
+  virtual QString Port() const = 0;
+  virtual QString DatabaseName() const = 0;
+  virtual QString Login() const = 0;
+  virtual void SetLogin(const QString &value) = 0;
+  virtual QString Password() const = 0;
+  virtual void SetPassword(const QString &value) = 0;
+  virtual bool LoginPrompt() const = 0;
+  virtual bool HttpProxyEnabled() const = 0;
+  virtual QString HttpProxy() const = 0;
+  virtual bool SSHEnabled() const = 0;
+  virtual QString SSHHost() const = 0;
+  virtual int SSHPort() const = 0;
+  virtual QString SSHLogin() const = 0;
+  virtual void SetSSHLogin(const QString &value) = 0;
+  virtual QString SSHPassword() const = 0;
+  virtual void SetSSHPassword(const QString &value) = 0;
+};
