@@ -373,7 +373,7 @@ TEST_F(RepositoryWiring, ReportLoginGivesSecretsOnlyToAComponentOfTheSameTunnel)
 }
 
 // The metadata log on the sandbox server: commits run through the DDL hook.
-class MetadataLog : public RepositoryWiring {
+class ConnectedRegistration : public RepositoryWiring {
 protected:
   void SetUp() override {
     RepositoryWiring::SetUp();
@@ -426,7 +426,7 @@ protected:
   QString LogFile;
 };
 
-TEST_F(MetadataLog, EveryScriptBeforeItsCommitAndTheErrorAfterItMasked) {
+TEST_F(ConnectedRegistration, MetadataLogEveryScriptBeforeItsCommitAndTheErrorAfterItMasked) {
   DB->setProperty("MetaLogSuccessOnly", false);
   DB->setProperty("MetaLogIsUnicode", true);
   CommitView("v_ok", "SELECT 'mysql://fed:fedsecret@h/db/t' AS c", false);
@@ -446,7 +446,7 @@ TEST_F(MetadataLog, EveryScriptBeforeItsCommitAndTheErrorAfterItMasked) {
   EXPECT_EQ(QFileInfo(LogFile).absolutePath(), Dir.filePath("logs"));
 }
 
-TEST_F(MetadataLog, SuccessOnlyWritesCommittedScriptsInUtf8) {
+TEST_F(ConnectedRegistration, MetadataLogSuccessOnlyWritesCommittedScriptsInUtf8) {
   DB->setProperty("MetaLogSuccessOnly", true);
   DB->setProperty("MetaLogIsUnicode", false);
   CommitView("v_bad", "SELECT * FROM no_such_table", true);
@@ -461,7 +461,7 @@ TEST_F(MetadataLog, SuccessOnlyWritesCommittedScriptsInUtf8) {
   EXPECT_FALSE(ReadLog(false).contains("v_two"));
 }
 
-TEST_F(MetadataLog, CompileWindowDecidesWhenTheConfirmationIsOn) {
+TEST_F(ConnectedRegistration, MetadataLogCompileWindowDecidesWhenTheConfirmationIsOn) {
   Settings->Confirmations()->SetShowCompileWindow(true);
   QStringList shown;
   bool execute = false;
@@ -482,6 +482,36 @@ TEST_F(MetadataLog, CompileWindowDecidesWhenTheConfirmationIsOn) {
   EXPECT_EQ(Scratch->Exec("SELECT * FROM v_run"), "");
   EXPECT_EQ(shown.size(), 2);
   SetCompileWindowHook({});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectedRegistration, PackFormKeysRemovesKeysOfObjectsThatAreGone) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t_here (a INT)"), "");
+  ASSERT_EQ(Scratch->Exec("CREATE VIEW v_here AS SELECT 1 AS one"), "");
+  const QString dbKey = Kind->GetDBFormsKey() + "\\log";
+  TRegistry reg;
+  for (const char *key : {"\\Tables\\t_here", "\\Tables\\t_gone", "\\Views\\v_here",
+                          "\\Views\\v_gone", "\\Events\\e_gone"})
+    ASSERT_TRUE(reg.CreateKey(dbKey + key));
+  DB->Views()->RefreshNames();
+  DB->Events()->RefreshNames();
+  // The tables were never listed: their keys stay as they are.
+  Kind->PackFormKeys(DB);
+  EXPECT_TRUE(reg.KeyExists(dbKey + "\\Tables\\t_gone"));
+  EXPECT_TRUE(reg.KeyExists(dbKey + "\\Views\\v_here"));
+  EXPECT_FALSE(reg.KeyExists(dbKey + "\\Views\\v_gone"));
+  EXPECT_FALSE(reg.KeyExists(dbKey + "\\Events")); // emptied, then removed
+  DB->Tables()->RefreshNames();
+  Kind->PackFormKeys(DB);
+  EXPECT_TRUE(reg.KeyExists(dbKey + "\\Tables\\t_here"));
+  EXPECT_FALSE(reg.KeyExists(dbKey + "\\Tables\\t_gone"));
+  DB->Disconnect();
+  ASSERT_TRUE(reg.CreateKey(dbKey + "\\Tables\\t_gone"));
+  Kind->PackFormKeys(DB); // only a connected database is packed
+  EXPECT_TRUE(reg.KeyExists(dbKey + "\\Tables\\t_gone"));
 }
 
 } // namespace
