@@ -1,6 +1,7 @@
 // Tessaly: the program's entry point.
 
-#include "platform/registry/Registry.h"
+#include "app/Main.h"
+#include "app/ModuleInit.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -19,18 +20,17 @@ int main(int argc, char **argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Vantix"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
 
-  // The main window is not built yet: open the user's settings store, read
-  // the program's key (a missing key is the first run) and leave cleanly.
   try {
-    TRegistry registry(KEY_READ);
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    const bool firstRun = !registry.KeyExists(QStringLiteral("\\Software\\Vantix\\Tessaly"));
-    QTextStream(stdout) << "Tessaly " << TESSALY_VERSION << ": settings in "
-                        << registry.StoreFileName() << (firstRun ? " (first run)" : "")
-                        << Qt::endl;
-  } catch (const Exception &e) {
-    QTextStream(stderr) << "Tessaly: cannot read the settings: " << e.Message() << Qt::endl;
+    TModuleInitList modules(ProgramModules());
+    modules.Initialize();
+    // The splash window, the first-run dialog and the main window join
+    // MainBlockHooks() here when their windows exist; until then the
+    // program starts through its data modules and leaves.
+    const int exitCode = RunMainBlock();
+    modules.Finalize();
+    return exitCode;
+  } catch (const std::exception &e) {
+    QTextStream(stderr) << "Tessaly could not start: " << e.what() << Qt::endl;
     return 1;
   }
-  return 0;
 }

@@ -537,6 +537,9 @@ public:
   // The SSH login dialog; on OK the user name and password take the entries.
   void GetSSHLoginPrompt(const QString &ASHHHostName, QString &AUserName, QString &APassword,
                          bool &IsSuccess);
+  // The application fonts applied to a control tree with the database's
+  // font character set (FontOnly is not used).
+  void RefreshComponentFont(QObject *Comp, TMetaDatabase *DB, bool FontOnly);
   // The completion tag of an image: empty without an active editor scheme,
   // else "\i<image>\\t\" and, when the scheme has a style for the image,
   // "\S<1-based style position>\".

@@ -6,128 +6,103 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cctype>
 
 namespace {
 
-int HexDigit(QChar c) {
-  const ushort u = c.unicode();
-  if (u >= '0' && u <= '9')
-    return u - '0';
-  if (u >= 'a' && u <= 'f')
-    return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F')
-    return u - 'A' + 10;
-  return -1;
-}
-
-// Creates the missing levels of the folder with owner-only access.
-bool MakeFolder(const QString &folder) {
-  if (folder.isEmpty() || QFileInfo(folder).isDir())
-    return true;
-  if (!MakeFolder(QFileInfo(folder).absolutePath()))
-    return false;
-  return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+bool NameTaken(const QString &path) {
+  // A dangling link still takes its name.
+  const QFileInfo info(path);
+  return info.exists() || info.isSymLink();
 }
 
 } // namespace
 
-QString EscapeRegKeyName(const QString &Text) {
-  if (Text.size() <= 1 && Text != QLatin1String("\\"))
-    return Text;
-  QString result = Text;
-  result.replace(QLatin1Char('#'), QLatin1String("##"));
-  result.replace(QLatin1Char('\\'), QLatin1String("#5C"));
+QString MakeUniqueAlias(const QString &alias, const TManagerDatabases *databases) {
+  if (!databases || !databases->FindByAlias(alias, true))
+    return alias;
+  for (int n = 1;; ++n) {
+    const QString candidate = alias + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+    if (!databases->FindByAlias(candidate, true))
+      return candidate;
+  }
+}
+
+QString EscapeRegKeyName(const QString &text) {
+  if (text.size() <= 1)
+    return text;
+  QString result = text;
+  result.replace(QLatin1Char('#'), QStringLiteral("##"));
+  result.replace(QLatin1Char('\\'), QStringLiteral("#5C"));
   return result;
 }
 
-QString UnescapeRegKeyName(const QString &Text) {
-  if (Text.size() <= 2)
-    return Text;
+QString UnescapeRegKeyName(const QString &text) {
+  if (text.size() <= 2)
+    return text;
+  const auto isHex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
   QString result;
-  result.reserve(Text.size());
-  for (qsizetype i = 0; i < Text.size(); ++i) {
-    const QChar c = Text[i];
-    if (c == QLatin1Char('#') && i + 1 < Text.size()) {
-      if (Text[i + 1] == QLatin1Char('#')) {
-        result += c;
-        ++i;
-        continue;
-      }
-      if (i + 2 < Text.size()) {
-        const int hi = HexDigit(Text[i + 1]);
-        const int lo = HexDigit(Text[i + 2]);
-        if (hi >= 0 && lo >= 0) {
-          result += QChar(hi * 16 + lo);
-          i += 2;
-          continue;
-        }
-      }
+  result.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('#') && i + 2 < text.size() && isHex(text.at(i + 1)) &&
+        isHex(text.at(i + 2))) {
+      result += QChar(QStringView(text).mid(i + 1, 2).toUShort(nullptr, 16));
+      i += 2;
+      continue;
     }
+    if (c == QLatin1Char('#') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('#'))
+      ++i;
     result += c;
   }
   return result;
 }
 
-QString MakeUniqueAlias(const QString &Alias, const TManagerDatabases *Databases) {
-  auto used = [Databases](const QString &alias) {
-    return Databases && Databases->FindByAlias(alias, true) != nullptr;
-  };
-  if (!used(Alias))
-    return Alias;
-  for (int n = 1;; ++n) {
-    const QString candidate = Alias + QStringLiteral("(%1)").arg(n);
-    if (!used(candidate))
-      return candidate;
-  }
-}
-
-bool AppendTextToFile(const QString &FileName, const QString &Text, bool AddBOM, bool Reraise,
-                      int MaxSizeKB) {
-  if (FileName.trimmed().isEmpty())
-    return false;
+void AppendTextToFile(const QString &fileName, const QString &text, bool addBOM, bool reraise,
+                      int maxSizeKB) {
+  if (fileName.trimmed().isEmpty())
+    return;
   try {
-    const QFileInfo info(FileName);
-    if (!MakeFolder(info.absolutePath()))
-      throw EInOutError(
-          QStringLiteral("Cannot create the folder \"%1\".").arg(info.absolutePath()));
-    // Created here with owner-only access: logs hold statements and names.
-    const int fd =
-        ::open(QFile::encodeName(FileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-      throw EInOutError(QStringLiteral("Cannot open the file \"%1\".").arg(FileName));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-      ::close(fd);
-      throw EInOutError(QStringLiteral("Cannot open the file \"%1\".").arg(FileName));
+    QFile file(fileName);
+    bool opened = false;
+    if (!NameTaken(fileName)) {
+      QDir().mkpath(QFileInfo(fileName).absolutePath());
+      // The SQL and metadata logs hold statements and data: owner only.
+      opened = file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
+                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    bool utf16 = false;
-    if (file.size() >= 2) {
-      const QByteArray head = file.read(2);
-      utf16 = head == QByteArray("\xFF\xFE", 2);
+    if (!opened && !file.open(QIODevice::ReadWrite))
+      throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    qint64 size = file.size();
+    const bool wasUnicode = size >= 2 && file.read(2) == QByteArray("\xFF\xFE", 2);
+    bool unicode = wasUnicode;
+    if (maxSizeKB > 0 && (size + text.size()) / 1024 >= maxSizeKB) {
+      if (!file.resize(0))
+        throw EWriteError(file.errorString());
+      size = 0;
     }
-    if (MaxSizeKB > 0 && (file.size() + Text.size()) / 1024 >= MaxSizeKB)
-      file.resize(0);
     QByteArray data;
-    if (file.size() == 0 && AddBOM) {
-      utf16 = true;
+    // An emptied UTF-16 file keeps its mark, or the next append would take
+    // it for an 8-bit one.
+    if (size == 0 && (addBOM || wasUnicode)) {
       data = QByteArray("\xFF\xFE", 2);
+      unicode = true;
     }
-    if (utf16) {
-      QStringEncoder encoder(QStringConverter::Utf16LE);
-      data += QByteArray(encoder.encode(Text));
-    } else
-      data += Text.toUtf8();
-    if (!file.seek(file.size()) || file.write(data) != data.size() || !file.flush())
-      throw EInOutError(QStringLiteral("Cannot write the file \"%1\".").arg(FileName));
-    return true;
-  } catch (const std::exception &) {
-    if (Reraise)
+    if (unicode) {
+      for (QChar c : text) {
+        data += char(c.unicode() & 0xFF);
+        data += char(c.unicode() >> 8);
+      }
+    } else {
+      data += text.toUtf8();
+    }
+    if (!file.seek(size) || file.write(data) != data.size())
+      throw EWriteError(QStringLiteral("Cannot write to file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+  } catch (...) {
+    if (reraise)
       throw;
-    return false;
   }
 }

@@ -1,33 +1,27 @@
 #pragma once
 
-// The widget-free common routines the application core needs: registry key
-// names made from aliases, unique aliases, and appending to log files. The
-// window library's common functions use these and do not repeat them.
+// The widget-free common routines the application core needs and the window
+// library's common functions (frames/CommonFunx.h) hand on: registry key
+// names made from aliases, unique aliases, and appending to log files.
 
 #include <QString>
 
 class TManagerDatabases;
 
-// One registry key name from a text: every "#" doubled, then every "\"
-// written "#5C". A text of one character stays, except a lone "\".
-QString EscapeRegKeyName(const QString &Text);
-// The inverse: "#" and two hexadecimal digits (either case) become that
-// character, "##" becomes "#", any other "#" stays; texts of up to two
-// characters are unchanged.
-QString UnescapeRegKeyName(const QString &Text);
+// One registry key name: "#" doubled, then "\" as "#5C"; up to one character
+// unchanged.
+QString EscapeRegKeyName(const QString &text);
+QString UnescapeRegKeyName(const QString &text);
 
-// The alias itself when no database of the list has it (compared with case),
-// else the alias followed by "(1)", "(2)", ..., the first that is free.
-QString MakeUniqueAlias(const QString &Alias, const TManagerDatabases *Databases);
+// The alias itself when no registered database has it (case-sensitive);
+// otherwise alias(1), alias(2), ... whichever is free first.
+QString MakeUniqueAlias(const QString &alias, const TManagerDatabases *databases);
 
-// Appends the text to the file, creating the file (readable and writable by
-// the user only) and its missing folders (the user's only). An existing
-// file that starts with the UTF-16 LE byte-order mark is written in UTF-16
-// LE; so is a file written from its start with AddBOM (the mark first);
-// otherwise the text is written in UTF-8. With MaxSizeKB above 0, a file
-// that would reach that size (its bytes plus the text's characters) is
-// emptied first. Nothing happens for a blank file name. A failure is
-// swallowed unless Reraise is set; the answer says whether the text was
-// written.
-bool AppendTextToFile(const QString &FileName, const QString &Text, bool AddBOM,
-                      bool Reraise = false, int MaxSizeKB = 0);
+// Appends the text to a log file, creating the folders and a new file
+// readable by its owner only (0600). A file that starts with the UTF-16 LE
+// byte-order mark is continued in UTF-16, any other in UTF-8; a new or
+// emptied file gets the mark with addBOM. With maxSizeKB above 0 a file
+// that would reach the limit is emptied first. Failures are swallowed
+// unless reraise.
+void AppendTextToFile(const QString &fileName, const QString &text, bool addBOM = false,
+                      bool reraise = false, int maxSizeKB = 0);

@@ -7,6 +7,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/CoreFunx.h"
+#include "appcore/GlobalDm.h"
 #include "appcore/ServerKindPrompts.h"
 #include "foundation/core/SecretMask.h"
 #include "foundation/localization/MessageStrings.h"
@@ -242,6 +243,11 @@ void TBaseServer::GetSSHLoginPrompt(const QString &ASHHHostName, QString &AUserN
     AUserName = user;
     APassword = password;
   }
+}
+
+void TBaseServer::RefreshComponentFont(QObject *Comp, TMetaDatabase *DB, bool) {
+  if (TdmGlobal *dm = dmGlobal())
+    dm->GlobalUpdateComponentsFont(Comp, qobject_cast<TManagerDatabase *>(DB));
 }
 
 // --- reports ----------------------------------------------------------------------

@@ -55,8 +55,8 @@ bool TRegistrationSync::Start() {
   }
   // A socket of this process number is left by an instance that ended.
   QLocalServer::removeServer(FSocketName);
+  // The folder is the user's only; every peer's user is checked as well.
   FServer = new QLocalServer(this);
-  FServer->setSocketOptions(QLocalServer::UserAccessOption);
   connect(FServer, &QLocalServer::newConnection, this, &TRegistrationSync::AcceptConnection);
   if (!FServer->listen(FSocketName)) {
     FErrorString = FServer->errorString();

@@ -1,6 +1,7 @@
 #include "frames/CommonFunx.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/RegistrationSync.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/storage/VantixCommonFunx.h"
@@ -9,6 +10,13 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -265,16 +273,6 @@ QString GenerateIterativeItemName(TMetaNamedItemCollection *collection, const QS
   }
   return collection->GenerateIterativeName(startName, -2, hashSearch, nullptr, itemToSkip, -1, true,
                                            false);
-}
-
-QString MakeUniqueAlias(const QString &alias, const TManagerDatabases *databases) {
-  if (!databases || !databases->FindByAlias(alias, true))
-    return alias;
-  for (int n = 1;; ++n) {
-    const QString candidate = alias + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-    if (!databases->FindByAlias(candidate, true))
-      return candidate;
-  }
 }
 
 bool MakeUniqueReportName(QString &name, TMetaDatabase *database, int reportType, bool ask,
@@ -564,36 +562,6 @@ QString DequoteText(const QString &text, QChar quote) {
   return text;
 }
 
-QString EscapeRegKeyName(const QString &text) {
-  if (text.size() <= 1)
-    return text;
-  QString result = text;
-  result.replace(QLatin1Char('#'), QStringLiteral("##"));
-  result.replace(QLatin1Char('\\'), QStringLiteral("#5C"));
-  return result;
-}
-
-QString UnescapeRegKeyName(const QString &text) {
-  if (text.size() <= 2)
-    return text;
-  const auto isHex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
-  QString result;
-  result.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('#') && i + 2 < text.size() && isHex(text.at(i + 1)) &&
-        isHex(text.at(i + 2))) {
-      result += QChar(QStringView(text).mid(i + 1, 2).toUShort(nullptr, 16));
-      i += 2;
-      continue;
-    }
-    if (c == QLatin1Char('#') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('#'))
-      ++i;
-    result += c;
-  }
-  return result;
-}
-
 TEscapeCharSet EscapeCharRange(int first, int last) {
   TEscapeCharSet set;
   for (int c = std::max(first, 0); c <= std::min(last, 255); ++c)
@@ -696,54 +664,6 @@ bool RegValueExists(const QString &keyPath, const QString &valueName) {
   return registry.OpenKeyReadOnly(keyPath) && registry.ValueExists(valueName);
 }
 
-void AppendTextToFile(const QString &fileName, const QString &text, bool addBOM, bool reraise,
-                      int maxSizeKB) {
-  if (fileName.trimmed().isEmpty())
-    return;
-  try {
-    QFile file(fileName);
-    bool opened = false;
-    if (!NameTaken(fileName)) {
-      QDir().mkpath(QFileInfo(fileName).absolutePath());
-      // The SQL and metadata logs hold statements and data: owner only.
-      opened = file.open(QIODevice::ReadWrite | QIODevice::NewOnly,
-                         QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    if (!opened && !file.open(QIODevice::ReadWrite))
-      throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    qint64 size = file.size();
-    const bool wasUnicode = size >= 2 && file.read(2) == QByteArray("\xFF\xFE", 2);
-    bool unicode = wasUnicode;
-    if (maxSizeKB > 0 && (size + text.size()) / 1024 >= maxSizeKB) {
-      if (!file.resize(0))
-        throw EWriteError(file.errorString());
-      size = 0;
-    }
-    QByteArray data;
-    // An emptied UTF-16 file keeps its mark, or the next append would take
-    // it for an 8-bit one.
-    if (size == 0 && (addBOM || wasUnicode)) {
-      data = QByteArray("\xFF\xFE", 2);
-      unicode = true;
-    }
-    if (unicode) {
-      for (QChar c : text) {
-        data += char(c.unicode() & 0xFF);
-        data += char(c.unicode() >> 8);
-      }
-    } else {
-      data += text.toUtf8();
-    }
-    if (!file.seek(size) || file.write(data) != data.size())
-      throw EWriteError(QStringLiteral("Cannot write to file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-  } catch (...) {
-    if (reraise)
-      throw;
-  }
-}
-
 bool ClearDirectory(const QString &folder, bool clearReadOnly, bool removeFolder) {
   const QString path = ExcludeTrailingPathDelimiter(folder);
   if (path.isEmpty() || !QFileInfo(path).isDir())
@@ -794,4 +714,159 @@ int ObjectTypeToNewObjectImage(int objectType) {
 
 int NewObjectImageCount() {
   return static_cast<int>(std::size(NewObjectPictures));
+}
+
+// --- Single instance -----------------------------------------------------------
+
+namespace {
+
+constexpr int ConnectTimeoutMs = 1000;
+constexpr int ReplyTimeoutMs = 5000;
+const QByteArray ActivateRequest = QByteArrayLiteral("activate\n");
+
+std::function<void()> GActivatedHook;
+std::function<void(const QString &)> GMessageHook;
+QPointer<QLocalServer> GServer;
+
+// The first instance comes forward: minimized windows are restored, the
+// active dialog (else the first visible window) is raised and activated.
+void BringForward() {
+  QWidget *first = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (!w->isWindow() || !w->isVisible())
+      continue;
+    if (w->isMinimized())
+      w->showNormal();
+    if (!first)
+      first = w;
+  }
+  QWidget *popup = QApplication::activeModalWidget();
+  QWidget *target = popup && popup->isVisible() && popup->isEnabled() ? popup : first;
+  if (target) {
+    target->raise();
+    target->activateWindow();
+  }
+  if (GActivatedHook)
+    GActivatedHook();
+}
+
+void Answer(QLocalSocket *socket) {
+  if (!socket->canReadLine())
+    return;
+  const QByteArray request = socket->readLine(ActivateRequest.size() + 1);
+  QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
+  if (request == ActivateRequest) {
+    socket->write(QByteArray::number(ApplicationHandle()) + '\n');
+    socket->flush();
+    BringForward();
+  }
+  socket->disconnectFromServer();
+}
+
+void AcceptConnections(QLocalServer *server) {
+  while (QLocalSocket *socket = server->nextPendingConnection()) {
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!IsSameUserPeer(*socket)) {
+      socket->abort();
+      continue;
+    }
+    socket->setReadBufferSize(ActivateRequest.size() + 1);
+    QTimer::singleShot(ReplyTimeoutMs, socket, [socket] { socket->abort(); });
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] { Answer(socket); });
+    Answer(socket);
+  }
+}
+
+enum TListenResult { lrListening, lrNameInUse, lrFailed };
+
+TListenResult Listen(const QString &path) {
+  // No socket options: with them the socket is made elsewhere and renamed
+  // onto the name, silently taking it from a running instance. The folder
+  // is the user's only, and every peer's user is checked.
+  auto *server = new QLocalServer(qApp);
+  if (!server->listen(path)) {
+    const bool inUse = server->serverError() == QAbstractSocket::AddressInUseError;
+    delete server;
+    return inUse ? lrNameInUse : lrFailed;
+  }
+  QObject::connect(server, &QLocalServer::newConnection, server,
+                   [server] { AcceptConnections(server); });
+  GServer = server;
+  return lrListening;
+}
+
+void ShowGuardError() {
+  const QString text = QStringLiteral("Error creation of share memory area!");
+  if (GMessageHook)
+    GMessageHook(text);
+  else
+    ShowMessageEx(text);
+}
+
+} // namespace
+
+TInstanceHandle ApplicationHandle() {
+  return QCoreApplication::applicationPid();
+}
+
+void SetInstanceActivatedHook(std::function<void()> hook) {
+  GActivatedHook = std::move(hook);
+}
+
+void SetSingleInstanceMessageHook(std::function<void(const QString &)> hook) {
+  GMessageHook = std::move(hook);
+}
+
+TInstanceHandle SingleInstanceGuard(const QString &MappingName, bool RestorePrevious,
+                                    bool NilOnError) {
+  const TInstanceHandle own = ApplicationHandle();
+  ReleaseSingleInstanceGuard();
+  QString path;
+  try {
+    path = InstanceChannelFolder() + QLatin1Char('/') + MappingName;
+  } catch (const std::exception &) {
+    ShowGuardError();
+    return NilOnError ? 0 : own;
+  }
+  // Twice at most: a socket left by an instance that ended is removed and
+  // taken over.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const TListenResult listen = Listen(path);
+    if (listen == lrListening)
+      return own;
+    if (listen == lrFailed)
+      break;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(ConnectTimeoutMs)) {
+      if (socket.error() != QLocalSocket::ConnectionRefusedError &&
+          socket.error() != QLocalSocket::ServerNotFoundError)
+        break;
+      if (!QLocalServer::removeServer(path) || QFileInfo::exists(path))
+        break;
+      continue;
+    }
+    if (!IsSameUserPeer(socket))
+      break;
+    if (!RestorePrevious)
+      return own;
+    socket.write(ActivateRequest);
+    socket.flush();
+    const QDeadlineTimer deadline(ReplyTimeoutMs);
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+           !deadline.hasExpired())
+      socket.waitForReadyRead(int(deadline.remainingTime()));
+    bool ok = false;
+    const TInstanceHandle first = socket.readLine(32).trimmed().toLongLong(&ok);
+    return ok ? first : 0;
+  }
+  ShowGuardError();
+  return NilOnError ? 0 : own;
+}
+
+void ReleaseSingleInstanceGuard() {
+  if (GServer) {
+    GServer->close();
+    delete GServer;
+  }
 }

@@ -8,6 +8,7 @@
 // runs on the GUI thread; the only state is the wait-cursor nesting counter
 // and the scrambling key.
 
+#include "appcore/CoreFunx.h"
 #include "appcore/ObjectTypeImages.h"
 
 #include <QString>
@@ -17,6 +18,7 @@
 #include <functional>
 
 class QObject;
+class QWidget;
 class TCollection;
 class TManagerDatabases;
 class TMetaDatabase;
@@ -88,10 +90,6 @@ QString GenerateIterativeObjectName(TMetaNamedItemCollection *collection, const 
 QString GenerateIterativeItemName(TMetaNamedItemCollection *collection, const QString &startName,
                                   const TMetaNamedItem *itemToSkip, bool hashSearch = true);
 
-// The alias itself when no registered database has it (case-sensitive);
-// otherwise alias(1), alias(2), ... whichever is free first.
-QString MakeUniqueAlias(const QString &alias, const TManagerDatabases *databases);
-
 // Asks whether to generate a unique report name (Ask set and the name taken);
 // the default asks the user with a Yes/No box.
 using TReportNameQuestion = std::function<bool(const QString &text)>;
@@ -152,10 +150,6 @@ void SetScrambleTextKey(const QString &key);
 // MakeValidFileName comes from metadata/BaseMeta.h.
 // The text without its enclosing quote characters, when it has both.
 QString DequoteText(const QString &text, QChar quote);
-// One registry key name: "#" doubled, then "\" as "#5C"; up to one character
-// unchanged.
-QString EscapeRegKeyName(const QString &text);
-QString UnescapeRegKeyName(const QString &text);
 
 // Characters below 256.
 using TEscapeCharSet = std::bitset<256>;
@@ -189,14 +183,6 @@ void WriteRegBool(const QString &keyPath, const QString &valueName, bool value);
 bool AppKeyExists(const QString &keyPath);
 bool RegValueExists(const QString &keyPath, const QString &valueName);
 
-// Appends the text to a log file, creating the folders and a new file
-// readable by its owner only (0600). A file that starts with the UTF-16 LE
-// byte-order mark is continued in UTF-16, any other in UTF-8; a new or
-// emptied file gets the mark with addBOM. With maxSizeKB above 0 a file
-// that would reach the limit is emptied first. Failures are swallowed
-// unless reraise.
-void AppendTextToFile(const QString &fileName, const QString &text, bool addBOM = false,
-                      bool reraise = false, int maxSizeKB = 0);
 // Deletes everything in the folder, the folder too with removeFolder.
 // Symbolic links are deleted as links, never followed. clearReadOnly makes
 // write-protected entries writable first. A missing folder gives true; the
@@ -221,3 +207,30 @@ int NewObjectImageToObjectType(int pictureIndex);
 int ObjectTypeToNewObjectImage(int objectType);
 // How many pictures the new-object list has.
 int NewObjectImageCount();
+
+// --- Single instance -----------------------------------------------------------
+
+// The handle of a running instance: its process number; 0 is none.
+using TInstanceHandle = qint64;
+
+// This process's own handle.
+TInstanceHandle ApplicationHandle();
+
+// The single-instance guard that start-up asks before anything else. The
+// first instance holds a local socket of that name in the user's runtime
+// folder (owner-only) and answers its own handle. A later instance answers
+// its own handle when RestorePrevious is off; with it on, it asks the first
+// instance to restore its windows and bring its active dialog forward, and
+// answers the first instance's handle (0 when it did not reply in time).
+// When the guard cannot be set up, "Error creation of share memory area!"
+// is shown and the answer is 0 with NilOnError, else the own handle.
+TInstanceHandle SingleInstanceGuard(const QString &MappingName, bool RestorePrevious,
+                                    bool NilOnError);
+// Closes the guard; its name is free again.
+void ReleaseSingleInstanceGuard();
+
+// The first instance was asked to come forward: the windows were restored
+// and raised (tests watch this).
+void SetInstanceActivatedHook(std::function<void()> hook);
+// How the guard's error is shown (a plain message box unless replaced).
+void SetSingleInstanceMessageHook(std::function<void(const QString &text)> hook);

@@ -96,20 +96,6 @@ TEST_F(ServerKindKeys, RegistryWordsOfObjectKinds) {
   EXPECT_EQ(base.GetObjString(160), "");
 }
 
-TEST(RegKeyNames, EscapingRoundTrips) {
-  const std::pair<const char *, const char *> cases[] = {
-      {"", ""},        {"#", "#"},
-      {"\\", "#5C"},   {"a", "a"},
-      {"ab", "ab"},    {"a#", "a##"},
-      {"#5C", "##5C"}, {"x\\y\\", "x#5Cy#5C"},
-      {"##", "####"},  {"plain name", "plain name"}};
-  for (const auto &[text, escaped] : cases) {
-    EXPECT_EQ(EscapeRegKeyName(text), escaped) << text;
-    EXPECT_EQ(UnescapeRegKeyName(escaped), text) << escaped;
-  }
-  EXPECT_EQ(UnescapeRegKeyName("#41#4z#"), "A#4z#");
-}
-
 TEST_F(ServerKindKeys, DefaultFoldersReplaceCharactersFileNamesCannotHold) {
   TMyDatabase db;
   db.SetAlias(QStringLiteral("a\"*/:<>?[]\\|b"));

@@ -1,0 +1,161 @@
+#include "app/Main.h"
+
+#include "appcore/DDLCommitHook.h"
+#include "appcore/GlobalDm.h"
+#include "foundation/localization/QLanguageSource.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "frames/CommonFunx.h"
+#include "shell/AppShellSettings.h"
+#include "shell/ShellHooks.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QTextStream>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+// The process-wide objects of unit Main.
+TMyServer *GServerKind = nullptr;
+TMyClassFactory *GClassFactory = nullptr;
+TMyAppSettings *GAppSettings = nullptr;
+
+// The name of the single-instance guard (not the program file's name, so
+// that every build of the program finds the others).
+const QString InstanceGuardName = QStringLiteral("Brindle");
+constexpr int SplashCloseDelayMs = 20000;
+constexpr int SplashGaugeSteps = 5;
+
+void Trace(const char *step) {
+  if (MainBlockHooks().Trace)
+    MainBlockHooks().Trace(QLatin1String(step));
+}
+
+// The window framework reaches the data module through its hooks.
+void ConnectShellToDataModule(TdmGlobal *dm) {
+  TShellHooks &hooks = ShellHooks();
+  hooks.LanguageSource = [dm]() -> TQCustomLanguageSource * { return dm->LangSource(); };
+  hooks.GlobalUpdateComponents = [dm](QObject *component) {
+    dm->GlobalUpdateComponents(component);
+  };
+  hooks.GlobalUpdateComponentsFont = [dm](QWidget *control, TManagerDatabase *db) {
+    dm->GlobalUpdateComponentsFont(control, db);
+  };
+  hooks.CurrentDatabase = [dm] { return dm->GetCurrentDatabase(); };
+  hooks.SetCurrentDatabase = [dm](TManagerDatabase *db) { dm->SetCurrentDatabase(db); };
+  hooks.ShowHelp = [dm](int context) {
+    const QString page = dm->HelpPage(context);
+    if (!page.isEmpty())
+      QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+  };
+}
+
+void DisconnectShellFromDataModule() {
+  TShellHooks &hooks = ShellHooks();
+  hooks.LanguageSource = nullptr;
+  hooks.GlobalUpdateComponents = nullptr;
+  hooks.GlobalUpdateComponentsFont = nullptr;
+  hooks.CurrentDatabase = nullptr;
+  hooks.SetCurrentDatabase = nullptr;
+  hooks.ShowHelp = nullptr;
+}
+
+} // namespace
+
+TMainBlockHooks &MainBlockHooks() {
+  static TMainBlockHooks hooks;
+  return hooks;
+}
+
+void InitializeMainUnit() {
+  GServerKind = new TMyServer();
+  GClassFactory = new TMyClassFactory();
+  SetClassFactory(GClassFactory);
+  GAppSettings = new TMyAppSettings();
+  GAppSettings->SetRootKey(HKEY_CURRENT_USER);
+  GAppSettings->SetKeyPath(GServerKind->GetAppKeyPath());
+  SetAppSettings(GAppSettings);
+  SetShellSettings(std::make_unique<TAppShellSettings>());
+  InstallDDLCommitHook();
+}
+
+void FinalizeMainUnit() {
+  delete GServerKind;
+  GServerKind = nullptr;
+  SetShellSettings(nullptr);
+  SetAppSettings(nullptr);
+  delete GAppSettings;
+  GAppSettings = nullptr;
+  delete GClassFactory;
+  GClassFactory = nullptr;
+  RemoveDDLCommitHook();
+}
+
+int RunMainBlock() {
+  TMainBlockHooks &hooks = MainBlockHooks();
+  TMyAppSettings *settings = GetMyAppSettings();
+
+  Trace("load");
+  if (!settings->Load())
+    QTextStream(stderr) << "The settings could not be read: " << settings->LastError() << Qt::endl;
+
+  // A style chosen in the options takes effect now, never while running.
+  Trace("style switch");
+  settings->Windows()->SetMDIStyle(settings->Windows()->NewMDIStyle());
+
+  Trace("guard");
+  const TInstanceHandle handle =
+      SingleInstanceGuard(InstanceGuardName, !settings->EnvPreferences()->MultiInstances(), false);
+  if (handle != ApplicationHandle())
+    return 0; // the running instance came forward; nothing is created or written
+
+  Trace("application");
+  QGuiApplication::setApplicationDisplayName(GetServerKind()->GetProductName());
+
+  Trace("data modules");
+  auto *dm = new TdmGlobal();
+  ConnectShellToDataModule(dm);
+  if (hooks.CreateDataModules)
+    hooks.CreateDataModules();
+
+  Trace("theme");
+  dm->ApplyThemeToApp();
+
+  if (settings->IsFirstRun()) {
+    Trace("key templates");
+    settings->KeyTemplates()->Init();
+  }
+
+  if (!settings->Ver3BeenRun() && hooks.ShowFirstRunPreferences) {
+    Trace("first-run dialog");
+    settings->Localization()->InitList(true);
+    settings->SetVer3BeenRun(hooks.ShowFirstRunPreferences());
+    settings->Windows()->SetNewMDIStyle(settings->Windows()->MDIStyle());
+    Trace("save");
+    if (!settings->Save())
+      QTextStream(stderr) << "The settings could not be saved: " << settings->LastError()
+                          << Qt::endl;
+  }
+
+  if (settings->EnvPreferences()->ShowSplash() && hooks.ShowSplash) {
+    Trace("splash");
+    hooks.ShowSplash(SplashCloseDelayMs, SplashGaugeSteps);
+  }
+
+  int exitCode = 0;
+  if (hooks.CreateMainWindow) {
+    Trace("main window");
+    if (hooks.CreateMainWindow())
+      exitCode = QApplication::exec();
+  }
+
+  Trace("free data modules");
+  if (hooks.FreeDataModules)
+    hooks.FreeDataModules();
+  DisconnectShellFromDataModule();
+  delete dm;
+  return exitCode;
+}

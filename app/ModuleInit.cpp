@@ -1,0 +1,106 @@
+#include "app/ModuleInit.h"
+
+#include "app/Main.h"
+#include "appcore/GlobalDm.h"
+#include "appcore/MyVantixAppConsts.h"
+#include "appcore/ServerKindPrompts.h"
+#include "appcore/forms/SSHLoginPromptF.h"
+#include "foundation/forms/QWidgetLocalizer.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/LanguageSourceHook.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/MetaFrameworkServices.h"
+#include "foundation/storage/VantixCommonFunx.h"
+#include "frames/CommonFunx.h"
+#include "metadata/BaseMeta.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QWidget>
+
+// Steps that the program has no counterpart of on this system: binding the
+// visual-theme library of the query builder (Qt draws with the style's
+// themes), the AltGr key tables of the SQL editor (Qt reports composed
+// characters as text) and the component-object library of the Access reader.
+
+std::vector<TModuleStep> ProgramModules() {
+  std::vector<TModuleStep> steps;
+  // The message dialog's show hook is empty until the main window's unit
+  // sets it.
+  steps.push_back({QStringLiteral("krDialogs"), [] { SetDialogShowHandler({}); },
+                   [] { SetDialogShowHandler({}); }});
+  // No resource text translation and no login prompts yet.
+  steps.push_back({QStringLiteral("BaseMeta"),
+                   [] {
+                     SetTranslateResStringHook(nullptr);
+                     SetHostLoginPromptHook({});
+                     SetDatabaseLoginPromptHook({});
+                   },
+                   [] {
+                     SetHostLoginPromptHook({});
+                     SetDatabaseLoginPromptHook({});
+                     TSingletonRegister::Instance().Clear();
+                   }});
+  steps.push_back({QStringLiteral("MyVantixAppConsts"),
+                   [] { CreateAppConsts<TMyVantixAppConsts>(); },
+                   [] {
+                     TBaseVantixAppConsts *consts = GetAppConsts();
+                     FreeAppConsts(consts);
+                   }});
+  steps.push_back({QStringLiteral("SSHLoginPromptF"), [] { InstallServerKindDialogs(); },
+                   [] { ServerKindPrompts() = TServerKindPrompts(); }});
+  steps.push_back({QStringLiteral("CommonFunx"), {}, [] { ReleaseSingleInstanceGuard(); }});
+  // The main window's unit: the translation hooks of resource texts and of
+  // the common functions, the program's base name, the dialogs' show hook.
+  steps.push_back({QStringLiteral("BaseMainF"),
+                   [] {
+                     SetTranslateResStringHook(&MessageStringTranslateHook);
+                     SetAppFileNameNoExt(
+                         QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+                     InstallWidgetPropertyAccessor();
+                     SetDialogShowHandler([](QWidget *dialog) {
+                       if (TdmGlobal *dm = dmGlobal())
+                         dm->OnShowDialog(dialog);
+                     });
+                     SetLocalizedStringHook(&LocalizeMessage);
+                   },
+                   [] {
+                     SetDialogShowHandler({});
+                     ReleaseTranslateResStringHook();
+                   }});
+  steps.push_back({QStringLiteral("Main"), &InitializeMainUnit, &FinalizeMainUnit});
+  return steps;
+}
+
+TModuleInitList::TModuleInitList(std::vector<TModuleStep> steps,
+                                 std::function<void(const QString &)> trace)
+    : FSteps(std::move(steps)), FTrace(std::move(trace)) {}
+
+TModuleInitList::~TModuleInitList() {
+  Finalize();
+}
+
+void TModuleInitList::Initialize() {
+  try {
+    for (; FInitialized < FSteps.size(); ++FInitialized) {
+      const TModuleStep &step = FSteps[FInitialized];
+      if (FTrace)
+        FTrace(QStringLiteral("init ") + step.Name);
+      if (step.Initialize)
+        step.Initialize();
+    }
+  } catch (...) {
+    Finalize();
+    throw;
+  }
+}
+
+void TModuleInitList::Finalize() {
+  while (FInitialized > 0) {
+    const TModuleStep &step = FSteps[--FInitialized];
+    if (FTrace)
+      FTrace(QStringLiteral("fini ") + step.Name);
+    if (step.Finalize)
+      step.Finalize();
+  }
+}

@@ -1,0 +1,158 @@
+// The order of start-up and shut-down, the first start of a user and the
+// window style chosen for the next start, in the test process.
+
+#include "app/Main.h"
+#include "app/ModuleInit.h"
+#include "appcore/GlobalDm.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "metadata/BaseMeta.h"
+#include "platform/registry/Registry.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Startup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    FOldRegistry = qgetenv("TESSALY_REGISTRY");
+    qputenv("XDG_RUNTIME_DIR", FDir.filePath("run").toUtf8());
+    QDir().mkpath(FDir.filePath("run"));
+    QFile::setPermissions(FDir.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TESSALY_REGISTRY", FDir.filePath("registry.sqlite").toUtf8());
+  }
+  void TearDown() override {
+    MainBlockHooks() = TMainBlockHooks();
+    CloseRegistryConnections();
+    qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+    qputenv("TESSALY_REGISTRY", FOldRegistry);
+  }
+
+  // One start of the program with its steps recorded; the first-run dialog
+  // answers FirstRunAnswer.
+  QStringList RunProgram() {
+    QStringList steps;
+    auto trace = [&steps](const QString &step) { steps << step; };
+    TMainBlockHooks &hooks = MainBlockHooks();
+    hooks.Trace = trace;
+    hooks.ShowFirstRunPreferences = [this, &steps] {
+      steps << "dialog shown";
+      return FirstRunAnswer;
+    };
+    hooks.ShowSplash = [&steps](int delay, int gauge) {
+      steps << QString("splash %1 %2").arg(delay).arg(gauge);
+    };
+    hooks.CreateMainWindow = [this, &steps]() -> QObject * {
+      // What the process-wide objects look like once the main window comes.
+      EXPECT_NE(dmGlobal(), nullptr);
+      EXPECT_NE(MyServerKind(), nullptr);
+      EXPECT_NE(MyClassFactory(), nullptr);
+      EXPECT_TRUE(DDLExecutionHook());
+      MDIStyleSeen = GetMyAppSettings()->Windows()->MDIStyle();
+      return nullptr;
+    };
+    TModuleInitList modules(ProgramModules(), trace);
+    modules.Initialize();
+    EXPECT_EQ(RunMainBlock(), 0);
+    EXPECT_EQ(dmGlobal(), nullptr);
+    modules.Finalize();
+    EXPECT_EQ(GetServerKind(), nullptr);
+    EXPECT_EQ(ClassFactory(), nullptr);
+    EXPECT_EQ(GetAppSettings(), nullptr);
+    EXPECT_FALSE(DDLExecutionHook());
+    return steps;
+  }
+
+  static bool StoredBool(const QString &key, const QString &name) {
+    TRegistry reg(KEY_READ);
+    if (!reg.OpenKeyReadOnly(key) || !reg.ValueExists(name))
+      return false;
+    return reg.GetDataType(name) == rdInteger ? reg.ReadBool(name)
+                                              : reg.ReadString(name) == QLatin1String("True");
+  }
+
+  QTemporaryDir FDir;
+  QByteArray FOldRuntime, FOldRegistry;
+  bool FirstRunAnswer = true;
+  bool MDIStyleSeen = false;
+};
+
+const QStringList Initializations = {"init krDialogs",
+                                     "init BaseMeta",
+                                     "init MyVantixAppConsts",
+                                     "init SSHLoginPromptF",
+                                     "init CommonFunx",
+                                     "init BaseMainF",
+                                     "init Main"};
+const QStringList Finalizations = {"fini Main",
+                                   "fini BaseMainF",
+                                   "fini CommonFunx",
+                                   "fini SSHLoginPromptF",
+                                   "fini MyVantixAppConsts",
+                                   "fini BaseMeta",
+                                   "fini krDialogs"};
+
+TEST_F(Startup, FirstStartRunsEveryStepInOrderAndShutDownReversesIt) {
+  const QStringList steps = RunProgram();
+  const QStringList expected = Initializations +
+                               QStringList{"load",          "style switch",     "guard",
+                                           "application",   "data modules",     "theme",
+                                           "key templates", "first-run dialog", "dialog shown",
+                                           "save",          "splash",           "splash 20000 5",
+                                           "main window",   "free data modules"} +
+                               Finalizations;
+  EXPECT_EQ(steps, expected);
+  EXPECT_TRUE(StoredBool("\\Software\\Vantix\\Tessaly", "Ver3BeenRun"));
+  EXPECT_TRUE(QFile::exists(FDir.filePath("registry.sqlite")));
+  TRegistry reg(KEY_READ);
+  EXPECT_TRUE(reg.KeyExists("\\Software\\Vantix\\Tessaly\\KeyTemplates"));
+}
+
+TEST_F(Startup, LaterStartsSkipTheFirstRunStepsAndTheSplashWhenItIsOff) {
+  RunProgram();
+  {
+    TRegistry reg;
+    ASSERT_TRUE(
+        reg.OpenKey("\\Software\\Vantix\\Tessaly\\Preferences\\Environment\\Preferences", true));
+    reg.WriteString("ShowSplash", "False");
+  }
+  const QStringList steps = RunProgram();
+  EXPECT_FALSE(steps.contains("key templates"));
+  EXPECT_FALSE(steps.contains("first-run dialog"));
+  EXPECT_FALSE(steps.contains("save"));
+  EXPECT_FALSE(steps.contains("splash"));
+  EXPECT_TRUE(steps.contains("main window"));
+}
+
+TEST_F(Startup, CancelledFirstRunDialogComesAgainAndTheSettingsAreSavedAllTheSame) {
+  FirstRunAnswer = false;
+  RunProgram();
+  TRegistry reg(KEY_READ);
+  EXPECT_TRUE(reg.KeyExists("\\Software\\Vantix\\Tessaly\\Preferences"));
+  EXPECT_FALSE(StoredBool("\\Software\\Vantix\\Tessaly", "Ver3BeenRun"));
+  const QStringList again = RunProgram();
+  EXPECT_TRUE(again.contains("dialog shown"));
+  EXPECT_FALSE(again.contains("key templates")); // not the first run any more
+}
+
+TEST_F(Startup, WindowStyleChosenInTheOptionsTakesEffectAtTheNextStart) {
+  RunProgram();
+  EXPECT_TRUE(MDIStyleSeen);
+  {
+    // The options dialog stores the style for the next start only.
+    TRegistry reg;
+    ASSERT_TRUE(
+        reg.OpenKey("\\Software\\Vantix\\Tessaly\\Preferences\\Environment\\Windows", true));
+    reg.WriteString("NewMDIStyle", "False");
+  }
+  RunProgram();
+  EXPECT_FALSE(MDIStyleSeen);
+}
+
+} // namespace
