@@ -1,0 +1,26 @@
+// The SSH login dialog: what it shows and which edit takes the focus.
+
+#include "appcore/forms/SSHLoginPromptF.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SSHLoginPrompt, AsksForTheUserFirstWhenItIsNotKnown) {
+  for (const QString &user : {QString(), QStringLiteral("ann")}) {
+    TfmBaseSSHLoginPrompt dialog("gw.example", user);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), "SSH Login");
+    EXPECT_EQ(dialog.HostLabel()->text(), "gw.example");
+    EXPECT_EQ(dialog.UserName()->text(), user);
+    EXPECT_EQ(dialog.Password()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.focusWidget(), user.isEmpty() ? dialog.UserName() : dialog.Password());
+  }
+}
+
+} // namespace
