@@ -5,6 +5,7 @@
 #include "appcore/MyVantixAppConsts.h"
 #include "appcore/ServerKindPrompts.h"
 #include "appcore/forms/SSHLoginPromptF.h"
+#include "editor/core/KeyMapping.h"
 #include "foundation/forms/QWidgetLocalizer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/LanguageSourceHook.h"
@@ -41,6 +42,10 @@ std::vector<TModuleStep> ProgramModules() {
                      SetDatabaseLoginPromptHook({});
                      TSingletonRegister::Instance().Clear();
                    }});
+  // The editor's command table with the built-in commands.
+  steps.push_back({QStringLiteral("KeyMapping"),
+                   [] { RegisterEditorCommands(nullptr, &sqlCommands(), {}); },
+                   [] { sqlCommands().Clear(); }});
   steps.push_back({QStringLiteral("MyVantixAppConsts"),
                    [] { CreateAppConsts<TMyVantixAppConsts>(); },
                    [] {

@@ -5,6 +5,11 @@
 #include "appcore/CoreFunx.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/RegistrationSync.h"
+#include "appcore/SqlSyntaxAnalysis.h"
+#include "editor/core/EditorOptions.h"
+#include "editor/core/KeyMapping.h"
+#include "editor/core/SQLUniSyn.h"
+#include "editor/core/SyntaxFormat.h"
 #include "foundation/localization/ControlPackStrings.h"
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/MessageStrings.h"
@@ -64,11 +69,17 @@ TdmGlobal::TdmGlobal(QObject *parent) : QObject(parent) {
   // 3.
   FLangSource->SetOriginalName(
       GetMessageString(QStringLiteral("sDefault"), QStringLiteral("Default")));
+  FKeyMapping = new TKeyMapping(this);
+  FKeyMapping->OnGetExtraCommands = [](QObject *sender, TsqlCommands *commands) {
+    if (TBaseServer *server = Server())
+      server->KeyMappingGetExtraCommands(sender, commands);
+  };
   // 4., 5.
   CreateRepository();
   if (TBaseServer *server = Server())
     server->Links().CurrentDatabase = [this] { return GetCurrentDatabase(); };
-  // 7.
+  // 6., 7.
+  SetUpLexer();
   InitCodeTemplates();
   ChooseHelpFile();
 }
@@ -196,6 +207,7 @@ void TdmGlobal::LangSourceLanguageChanged() {
   LocalizeHighlightStyleNames();
   if (TBaseAppSettings *settings = GetAppSettings())
     settings->LocalizeQuickCodeAttrs();
+  FKeyMapping->Reload();
   ChooseHelpFile();
 }
 
@@ -260,6 +272,105 @@ void TdmGlobal::LocalizeHighlightStyleNames() {
         {QLatin1String(name[0]), GetMessageString(QLatin1String(name[0]), QLatin1String(name[1]))});
 }
 
+// --- the lexer, code templates and key mapping ----------------------------------
+
+void TdmGlobal::SetUpLexer() {
+  FSQLPars = new TSQLUniSyn(this);
+  FSQLPars->OnLinkCheck = [this](QObject *sender, const QString &text, bool caseSensitive) {
+    return SQLParsLinkCheck(sender, text, caseSensitive);
+  };
+  FSQLPars->OnInitLexer = [this](QObject *sender, TServerType type, int dialect) {
+    SQLParsInitLexer(sender, type, dialect);
+  };
+  FSQLPars->OnAdjustRange = [this](QObject *sender, TSyntRange &range) {
+    return SQLParsAdjustRange(sender, range);
+  };
+  TBaseServer *server = Server();
+  if (!server)
+    return;
+  FSQLPars->SetAdjustEndOfStatement(server->IsStatementEndAdjustable());
+  FSQLPars->SetSQLDialect(server->GetSQLDialect(nullptr));
+  const TServerType type = server->GetEditorServerType(nullptr);
+  if (type == FSQLPars->ServerType() && FSQLPars->IsEmpty())
+    SQLParsInitLexer(FSQLPars, type, FSQLPars->SQLDialect());
+  else
+    FSQLPars->SetServerType(type);
+  if (FRepository)
+    server->FillSQLKeywords(FSQLPars, FRepository.get());
+}
+
+void TdmGlobal::SQLParsInitLexer(QObject *Sender, TServerType ServerType, int Dialect) {
+  TBaseServer *server = Server();
+  if (!server)
+    return;
+  try {
+    server->LoadLexer(FSQLPars, ServerType, Dialect);
+  } catch (const std::exception &e) {
+    // An editor without highlighting is still an editor.
+    qCWarning(lcGlobalDm) << "the SQL lexer could not be loaded:" << e.what();
+    return;
+  }
+  if (FRepository)
+    server->FillSQLKeywords(FSQLPars, FRepository.get());
+  TBaseAppSettings *settings = GetAppSettings();
+  if (TEditorScheme *scheme = settings ? settings->Editor2()->GetActiveScheme() : nullptr)
+    FSQLPars->Formats()->Assign(scheme);
+  AddBackgroundFormats();
+  FSQLPars->FormatsChanged();
+}
+
+void TdmGlobal::AddBackgroundFormats() {
+  TBaseAppSettings *settings = GetAppSettings();
+  if (!settings)
+    return;
+  TDiffFrameOptions *diff = settings->Tools()->DiffFrame();
+  const struct {
+    const char *Name;
+    TColor Background, Font;
+  } formats[] = {
+      {"DiffLinesFormat", diff->DiffLinesColor(), diff->DiffFontColor()},
+      {"AddedLinesFormat", diff->AddedLinesColor(), diff->AddedFontColor()},
+      {"AdditionalLinesFormat", diff->AdditionalLinesColor(), diff->AdditionalFontColor()},
+      {"DeletedLinesFormat", diff->DeletedLinesColor(), diff->DeletedFontColor()}};
+  for (const auto &f : formats) {
+    TSyntaxFormat *format = FSQLPars->Formats()->Add();
+    format->SetDisplayNameText(QLatin1String(f.Name));
+    format->SetEnabled(true);
+    format->SetFormatType(ftBackGround);
+    format->SetBgColor(f.Background);
+    format->Font()->SetColor(f.Font);
+    format->Font()->SetSize(28);
+  }
+}
+
+bool TdmGlobal::SQLParsLinkCheck(QObject *, const QString &Text, bool) {
+  TBaseAppSettings *settings = GetAppSettings();
+  TBaseServer *server = Server();
+  if (!settings || !server ||
+      !(settings->Editor2()->General()->AdditionalOptions() & kreoShowHyperlinks))
+    return false;
+  return server->IsObjectLink(GetCurrentDatabase(), Text);
+}
+
+bool TdmGlobal::SQLParsAdjustRange(QObject *Sender, TSyntRange &Range) {
+  TBaseServer *server = Server();
+  if (!server)
+    return true;
+  const auto definition = FSQLPars->Definition();
+  if (Range.Rule < 0 || size_t(Range.Rule) >= definition->BlockRules.size())
+    return true;
+  const TSqlSyntaxRange range{definition->BlockRules[size_t(Range.Rule)].DisplayName,
+                              Range.StartIdx, Range.EndIdx};
+  return server->AdjustStatementEnd(Sender, &range);
+}
+
+void TdmGlobal::InitKeyMapping() {
+  TBaseServer *server = Server();
+  FKeyMapping->SetRoot(HKEY_CURRENT_USER);
+  FKeyMapping->SetRegKey(server ? server->GetKeyMappingKey() : QString());
+  FKeyMapping->Reload();
+}
+
 void TdmGlobal::InitCodeTemplates() {
   FCodeTemplates.clear();
   if (TBaseAppSettings *settings = GetAppSettings()) {
@@ -270,6 +381,16 @@ void TdmGlobal::InitCodeTemplates() {
       if (t->Active())
         FCodeTemplates.append({t->Name(), t->Value(), t->Value(), !t->OldStyle()});
     }
+  }
+  try {
+    InitKeyMapping();
+  } catch (const std::exception &e) {
+    const auto *error = dynamic_cast<const Exception *>(&e);
+    const QString text = error ? error->Message() : QString::fromLocal8Bit(e.what());
+    if (FHooks.ShowError)
+      FHooks.ShowError(text);
+    else
+      qCWarning(lcGlobalDm) << text;
   }
 }
 

@@ -18,18 +18,23 @@
 #include <QString>
 #include <QStringList>
 
+#include "sqllang/ServerTypes.h"
+
 #include <functional>
 #include <memory>
 
 class TAppLocalization;
 class TAppearanceTheme;
+class TKeyMapping;
 class TManagerDatabase;
 class TManagerDatabases;
 class TMetaDatabase;
 class TMetaRepository;
 class TQLanguageSource;
 class TRegistrationSync;
+class TSQLUniSyn;
 class TServObjHostList;
+struct TSyntRange;
 
 // One code template of the SQL editors, made from a keyboard template.
 struct TCodeTemplate {
@@ -84,6 +89,9 @@ public:
   TManagerDatabases *Databases() const { return GetDatabases(); }
   TServObjHostList *HostList() const;
   TQLanguageSource *LangSource() const { return FLangSource; }
+  // The SQL lexer every editor shares, and the editor key mapping.
+  TSQLUniSyn *SQLPars() const { return FSQLPars; }
+  TKeyMapping *KeyMapping() const { return FKeyMapping; }
   const QList<TCodeTemplate> &CodeTemplates() const { return FCodeTemplates; }
   // The letter case of inserted templates (0 as is, 1 upper, 2 lower, 3 first upper).
   int CodeTemplateCase() const { return FCodeTemplateCase; }
@@ -128,8 +136,18 @@ public:
   // none) or of the active interface language.
   void GlobalUpdateComponentsFont(QObject *Control, TManagerDatabase *Database);
 
-  // --- code templates
+  // --- the lexer, code templates and key mapping
+  // Code templates from the active key templates, then InitKeyMapping; a
+  // failure of the key mapping is shown and does not stop the caller.
   void InitCodeTemplates();
+  // The key mapping reloaded from the server kind's key.
+  void InitKeyMapping();
+  bool SQLParsLinkCheck(QObject *Sender, const QString &Text, bool CaseSensitive);
+  // The lexer asks for its rules: loaded by the server kind, keywords filled,
+  // the formats of the active colour scheme and the four formats of
+  // difference views.
+  void SQLParsInitLexer(QObject *Sender, TServerType ServerType, int Dialect);
+  bool SQLParsAdjustRange(QObject *Sender, TSyntRange &Range);
 
   // --- registrations
   // Saves the repository and tells the other instances; raises when the
@@ -149,10 +167,14 @@ public:
 
 private:
   void CreateRepository();
+  void SetUpLexer();
+  void AddBackgroundFormats();
   void ChooseHelpFile();
 
   TdmGlobalHooks FHooks;
   TQLanguageSource *FLangSource = nullptr;
+  TSQLUniSyn *FSQLPars = nullptr;
+  TKeyMapping *FKeyMapping = nullptr;
   TRegistrationSync *FSync = nullptr;
   std::unique_ptr<TMetaRepository> FRepository;
   bool FRepositoryLoaded = false;

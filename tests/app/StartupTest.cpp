@@ -83,31 +83,36 @@ protected:
   bool MDIStyleSeen = false;
 };
 
-const QStringList Initializations = {"init krDialogs",
-                                     "init BaseMeta",
-                                     "init MyVantixAppConsts",
-                                     "init SSHLoginPromptF",
-                                     "init CommonFunx",
-                                     "init BaseMainF",
-                                     "init Main"};
-const QStringList Finalizations = {"fini Main",
-                                   "fini BaseMainF",
-                                   "fini CommonFunx",
-                                   "fini SSHLoginPromptF",
-                                   "fini MyVantixAppConsts",
-                                   "fini BaseMeta",
-                                   "fini krDialogs"};
+// The steps of the program's modules, in the order they initialize.
+const QStringList Modules = {"krDialogs",       "BaseMeta",   "KeyMapping", "MyVantixAppConsts",
+                             "SSHLoginPromptF", "CommonFunx", "BaseMainF",  "Main"};
+
+QString Steps(const QStringList &steps) {
+  return steps.join(", ");
+}
 
 TEST_F(Startup, FirstStartRunsEveryStepInOrderAndShutDownReversesIt) {
   const QStringList steps = RunProgram();
-  const QStringList expected = Initializations +
-                               QStringList{"load",          "style switch",     "guard",
-                                           "application",   "data modules",     "theme",
-                                           "key templates", "first-run dialog", "dialog shown",
-                                           "save",          "splash",           "splash 20000 5",
-                                           "main window",   "free data modules"} +
-                               Finalizations;
-  EXPECT_EQ(steps, expected);
+  QStringList expected;
+  for (const QString &module : Modules)
+    expected << "init " + module;
+  expected << "load"
+           << "style switch"
+           << "guard"
+           << "application"
+           << "data modules"
+           << "theme"
+           << "key templates"
+           << "first-run dialog"
+           << "dialog shown"
+           << "save"
+           << "splash"
+           << "splash 20000 5"
+           << "main window"
+           << "free data modules";
+  for (auto module = Modules.rbegin(); module != Modules.rend(); ++module)
+    expected << "fini " + *module;
+  EXPECT_EQ(Steps(steps), Steps(expected));
   EXPECT_TRUE(StoredBool("\\Software\\Vantix\\Tessaly", "Ver3BeenRun"));
   EXPECT_TRUE(QFile::exists(FDir.filePath("registry.sqlite")));
   TRegistry reg(KEY_READ);

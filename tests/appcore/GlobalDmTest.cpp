@@ -6,6 +6,10 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "appcore/RegistrationSync.h"
+#include "editor/core/EditorOptions.h"
+#include "editor/core/KeyMapping.h"
+#include "editor/core/SQLUniSyn.h"
+#include "editor/core/SyntaxFormat.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QLanguageSource.h"
 #include "foundation/storage/VantixCommonFunx.h"
@@ -254,6 +258,33 @@ TEST_F(GlobalDm, DialogsAndComponentsGoThroughTheWindowHooks) {
   Dm->RepaintExplorerObject(Dm->Databases()->GetItems(0));
   Dm->RepaintExplorerObject(&plain);
   EXPECT_EQ(repainted, 1);
+}
+
+TEST_F(GlobalDm, SharedLexerAndKeyMappingComeFromTheServerKind) {
+  Settings->Tools()->DiffFrame()->SetDeletedLinesColor(0x123456);
+  Store("[R\\Databases\\Item0]\r\n\"Alias\"=\"a\"\r\n");
+  Dm = std::make_unique<TdmGlobal>();
+  TSQLUniSyn *lexer = Dm->SQLPars();
+  ASSERT_NE(lexer, nullptr);
+  EXPECT_FALSE(lexer->IsEmpty());
+  EXPECT_EQ(lexer->ServerType(), Kind->GetEditorServerType(nullptr));
+  EXPECT_GE(Dm->Repository()->KeyWords()->IndexOf("SELECT"), 0);
+  EXPECT_GT(Dm->Repository()->Functions()->Count(), 0);
+  TSyntaxFormat *deleted = lexer->Formats()->StyleByName("DeletedLinesFormat");
+  ASSERT_NE(deleted, nullptr);
+  EXPECT_EQ(deleted->FormatType(), ftBackGround);
+  EXPECT_EQ(deleted->BgColor(), 0x123456);
+  EXPECT_EQ(deleted->Font()->Size(), 28);
+  for (const char *name : {"DiffLinesFormat", "AddedLinesFormat", "AdditionalLinesFormat"})
+    EXPECT_NE(lexer->Formats()->StyleByName(name), nullptr) << name;
+
+  EXPECT_EQ(Dm->KeyMapping()->RegKey(), Kind->GetKeyMappingKey());
+  EXPECT_GE(sqlCommands().FindCommand(1990), 0); // a Quick Code command of the server kind
+
+  // Links only while the editor shows them.
+  TEditorGeneral *general = Settings->Editor2()->General();
+  general->SetAdditionalOptions(general->AdditionalOptions() & ~kreoShowHyperlinks);
+  EXPECT_FALSE(Dm->SQLParsLinkCheck(lexer, "anything", false));
 }
 
 TEST(RegistrationSync, OnlyTheOneMessageOfAnotherInstanceCounts) {
