@@ -46,6 +46,8 @@ void ConnectShellToDataModule(TdmGlobal *dm) {
   };
   hooks.CurrentDatabase = [dm] { return dm->GetCurrentDatabase(); };
   hooks.SetCurrentDatabase = [dm](TManagerDatabase *db) { dm->SetCurrentDatabase(db); };
+  hooks.OnlineDocAddress = [] { return GetServerKind()->GetOnLineDocURL(); };
+  hooks.FaqAddress = [] { return GetServerKind()->GetFAQURL(); };
   hooks.ShowHelp = [dm](int context) {
     const QString page = dm->HelpPage(context);
     if (!page.isEmpty())
@@ -61,6 +63,8 @@ void DisconnectShellFromDataModule() {
   hooks.CurrentDatabase = nullptr;
   hooks.SetCurrentDatabase = nullptr;
   hooks.ShowHelp = nullptr;
+  hooks.OnlineDocAddress = nullptr;
+  hooks.FaqAddress = nullptr;
 }
 
 } // namespace

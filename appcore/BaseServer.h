@@ -493,6 +493,14 @@ public:
   QString GetAppFileName() const;
   QString GetAppRegKey() const;
   QString GetSSHKey() const;
+  // The web addresses of the application constants (empty when not set).
+  QString GetVantixDirectURL() const;
+  QString GetFAQURL() const;
+  QString GetOnLineDocURL() const;
+  QString GetProductDownloadURL() const;
+  QString GetProductHomeURL() const;
+  QString GetSupportCenterURL() const;
+  QString GetProductEmail() const;
 
   // The display name of a metadata object.
   QString GetObjectDisplayName(TMetaNamedItem *Obj);

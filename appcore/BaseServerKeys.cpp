@@ -136,7 +136,45 @@ QString DatabaseFormsKey(TBaseServer *server, TMetaDatabase *DB, const QString &
   return server->GetDBFormsKey() + QLatin1Char('\\') + EscapeRegKeyName(DB->Alias()) + tail;
 }
 
+TBaseManagerConsts *Manager(const TBaseServer *server) {
+  return server->VantixAppConsts() ? server->VantixAppConsts()->Manager() : nullptr;
+}
+
 } // namespace
+
+QString TBaseServer::GetVantixDirectURL() const {
+  TBaseManagerConsts *manager = Manager(this);
+  return manager ? manager->GetNewsFeedURL() : QString();
+}
+
+QString TBaseServer::GetFAQURL() const {
+  TBaseManagerConsts *manager = Manager(this);
+  return manager ? manager->GetFAQURL() : QString();
+}
+
+QString TBaseServer::GetOnLineDocURL() const {
+  TBaseManagerConsts *manager = Manager(this);
+  return manager ? manager->GetOnLineDocURL() : QString();
+}
+
+QString TBaseServer::GetProductDownloadURL() const {
+  TBaseManagerConsts *manager = Manager(this);
+  return manager ? manager->GetProductDownloadURL() : QString();
+}
+
+QString TBaseServer::GetProductHomeURL() const {
+  TBaseManagerConsts *manager = Manager(this);
+  return manager ? manager->GetProductHomeURL() : QString();
+}
+
+QString TBaseServer::GetSupportCenterURL() const {
+  return VantixAppConsts() ? VantixAppConsts()->GetSupportCenterURL() : QString();
+}
+
+QString TBaseServer::GetProductEmail() const {
+  TBaseManagerConsts *manager = Manager(this);
+  return manager ? manager->GetProductEmail() : QString();
+}
 
 QString TBaseServer::GetMRUKey() {
   return GetAppKeyPath() + QStringLiteral("\\MRU");

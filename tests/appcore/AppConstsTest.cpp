@@ -2,6 +2,7 @@
 // from the settings, the service sets, template hints and the registration
 // preferred for a host.
 
+#include "appcore/MyServer.h"
 #include "appcore/MyVantixAppConsts.h"
 #include "appcore/RestIniFile.h"
 #include "metadata/MySQLMeta.h"
@@ -63,6 +64,25 @@ TEST_F(AppConstsTest, AddressesComeFromTheSettingsAndAreEmptyWhenNotSet) {
   EXPECT_EQ(brindle->GetVantixDirectURL(), "https://news.invalid/feed?");
   EXPECT_EQ(brindle->GetProductEmail(), "help@mail.invalid");
   EXPECT_EQ(brindle->GetFAQURL(), ""); // a value of another type is no address
+}
+
+TEST_F(AppConstsTest, ServerKindAnswersTheAddressesOfTheConstants) {
+  ImportRegistryBytes(
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Addresses]\r\n"
+      "\"OnLineDoc\"=\"https://doc.invalid/\"\r\n");
+  TBaseVantixAppConsts *old = GetAppConsts();
+  FreeAppConsts(old);
+  TMyVantixAppConsts *consts = CreateAppConsts<TMyVantixAppConsts>();
+  {
+    TMyServer server;
+    EXPECT_EQ(server.GetOnLineDocURL(), "https://doc.invalid/");
+    EXPECT_EQ(server.GetFAQURL(), "");
+    EXPECT_EQ(server.GetAppFileName(), "Brindle");
+    EXPECT_EQ(server.GetWelcomStr(true), "Welcome to Kestrum for MySQL");
+    EXPECT_EQ(server.GetWelcomStr(false),
+              "Welcome to Kestrum for MySQL - an excellent tool to administer your database!");
+  }
+  FreeAppConsts(consts);
 }
 
 TEST_F(AppConstsTest, ServiceSetsInOrderWithTheirTemplateProducts) {
