@@ -42,6 +42,16 @@ constexpr const char *GridDefaults[] = {"LoadAllRowsMode",  "SelectAll",
                                         "LimitRecords",     "GetRecordsCountMode",
                                         "QuickQueryLatency"};
 
+// The pattern with the settings counter, which then counts up (the settings
+// are saved with the others).
+QString NextComponentName(const QString &pattern, const char *counter) {
+  TBaseAppSettings *settings = GetAppSettings();
+  const int n = settings ? settings->property(counter).toInt() : 0;
+  if (settings)
+    settings->setProperty(counter, n + 1);
+  return pattern.arg(n);
+}
+
 } // namespace
 
 TServerKindPrompts &ServerKindPrompts() {
@@ -253,19 +263,11 @@ void TBaseServer::RefreshComponentFont(QObject *Comp, TMetaDatabase *DB, bool) {
 // --- reports ----------------------------------------------------------------------
 
 QString TMyServer::GetReportNewDatabaseComponentName() {
-  TBaseAppSettings *settings = GetAppSettings();
-  const int n = settings ? settings->ReportDababaseCounter() : 0;
-  if (settings)
-    settings->SetReportDababaseCounter(n + 1);
-  return QStringLiteral("BRNRDatabase_%1").arg(n);
+  return NextComponentName(QStringLiteral("BRNRDatabase_%1"), "ReportDababaseCounter");
 }
 
 QString TMyServer::GetReportNewQueryComponentName() {
-  TBaseAppSettings *settings = GetAppSettings();
-  const int n = settings ? settings->ReportQueryCounter() : 0;
-  if (settings)
-    settings->SetReportQueryCounter(n + 1);
-  return QStringLiteral("BRNRQuery_%1").arg(n);
+  return NextComponentName(QStringLiteral("BRNRQuery_%1"), "ReportQueryCounter");
 }
 
 void TMyServer::ReportDatabaseLogin(QObject *Sender) {
