@@ -53,10 +53,10 @@ TdmGlobal::TdmGlobal(QObject *parent) : QObject(parent) {
   };
   FLangSource->OnLanguageChanged = [this](QObject *) { LangSourceLanguageChanged(); };
 
-  // 1. Message texts are looked up in the active language from now on.
+  // Message texts are looked up in the active language from now on.
   SetHookLanguageSource(FLangSource);
   SetMessageStringHook(&LanguageSourceMessageHook);
-  // 2. The channel of the other instances' "registrations changed".
+  // The channel of the other instances' "registrations changed".
   FSync = new TRegistrationSync(this);
   FSync->OnRegistrationsChanged = [this] {
     if (FHooks.RegistrationsChanged)
@@ -66,7 +66,6 @@ TdmGlobal::TdmGlobal(QObject *parent) : QObject(parent) {
   };
   if (!FSync->Start())
     qCWarning(lcGlobalDm) << "no synchronization with other instances:" << FSync->ErrorString();
-  // 3.
   FLangSource->SetOriginalName(
       GetMessageString(QStringLiteral("sDefault"), QStringLiteral("Default")));
   FKeyMapping = new TKeyMapping(this);
@@ -74,11 +73,9 @@ TdmGlobal::TdmGlobal(QObject *parent) : QObject(parent) {
     if (TBaseServer *server = Server())
       server->KeyMappingGetExtraCommands(sender, commands);
   };
-  // 4., 5.
   CreateRepository();
   if (TBaseServer *server = Server())
     server->Links().CurrentDatabase = [this] { return GetCurrentDatabase(); };
-  // 6., 7.
   SetUpLexer();
   InitCodeTemplates();
   ChooseHelpFile();
