@@ -868,8 +868,10 @@ void TSQLUniMemo::UpdateMarkers() {
   }
   if (FDebugMode && FBreakpoints) {
     for (int i = 0; i < FBreakpoints->Count(); ++i) {
-      const TBreakpoint *b = FBreakpoints->GetItem(i);
-      if (b->Line() < 0 || b->Line() >= count)
+      // A breakpoint still in its base constructor (the collection reports
+      // it as added from there) is not one yet: its line and style are unset.
+      const auto *b = qobject_cast<const TBreakpoint *>(FBreakpoints->Items(i));
+      if (!b || b->Line() < 0 || b->Line() >= count)
         continue;
       markerAdd(b->Line(), kBreakpointMarker[b->Style()]);
       if (b->Style() == bpsEnabled && b->Line() != FCurrentDebugLine)

@@ -299,16 +299,38 @@ TEST_F(ServerKindOnServer, AccountsAndTableLookups) {
       tessaly::test::ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%'").arg(Account));
     }
   } drop{Server, account};
+  // Other tests create and drop accounts on the same server meanwhile, so the
+  // list is compared with the accounts the server holds both before and after.
+  const auto serverAccounts = [&] {
+    bool ok = false;
+    const QString reader = RunClient(
+        Server, DB->Name(),
+        QStringLiteral("SELECT HEX(CONCAT(User, '@', Host)) FROM mysql.user ORDER BY User, Host"),
+        &ok);
+    EXPECT_TRUE(ok) << S(reader);
+    // In hexadecimal, since the client's batch output escapes tabs and
+    // backslashes that some tests put into account names.
+    QStringList accounts;
+    for (const QString &line : reader.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      accounts << QString::fromUtf8(QByteArray::fromHex(line.toLatin1()));
+    return accounts;
+  };
+  const QStringList before = serverAccounts();
   TStringList users;
   FillMySQLUserList(&users, DB, true);
-  bool ok = false;
-  const QString reader = RunClient(
-      Server, DB->Name(),
-      QStringLiteral("SELECT CONCAT(User, '@', Host) FROM mysql.user ORDER BY User, Host"), &ok);
-  ASSERT_TRUE(ok) << S(reader);
-  QStringList expected{"CURRENT_USER"};
-  expected << reader.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  EXPECT_EQ(users.ToStringList(), expected);
+  const QStringList after = serverAccounts();
+  const QStringList listed = users.ToStringList();
+  ASSERT_FALSE(listed.isEmpty());
+  EXPECT_EQ(listed.first(), "CURRENT_USER");
+  QStringList stable;
+  for (const QString &a : before)
+    if (after.contains(a))
+      stable << a;
+  QStringList listedStable;
+  for (const QString &a : listed.mid(1))
+    if (stable.contains(a))
+      listedStable << a;
+  EXPECT_EQ(listedStable, stable);
   EXPECT_TRUE(users.ToStringList().contains(account + QStringLiteral("@%")));
 
   EXPECT_TRUE(TableHasAutoIncrement(DB, "orders"));
