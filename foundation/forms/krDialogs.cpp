@@ -125,12 +125,13 @@ int TabbedWidth(const QFontMetrics &fm, const QString &text) {
   return widest;
 }
 
-int RunDialog(QDialog *dialog) {
+} // namespace
+
+int RunModalDialog(QDialog *dialog) {
   if (const TDialogRunHook &hook = runHook())
     hook(dialog);
   return dialog->exec();
 }
-} // namespace
 
 // --- texts -----------------------------------------------------------------
 
@@ -443,7 +444,7 @@ namespace {
 int RunMessageForm(TMessageForm &form, int x, int y) {
   if (x >= 0 || y >= 0)
     form.move(x >= 0 ? x : form.x(), y >= 0 ? y : form.y());
-  return RunDialog(&form);
+  return RunModalDialog(&form);
 }
 
 TMsgDlgButtons WithDetails(TMsgDlgButtons buttons, const QString &details) {
@@ -662,7 +663,7 @@ void TInputQueryForm::showEvent(QShowEvent *event) {
 bool InputQueryStr(const QString &caption, const QString &prompt, QString &value,
                    QChar passwordChar) {
   TInputQueryForm form(caption, prompt, TInputQueryForm::ikText, passwordChar, value, 0);
-  if (RunDialog(&form) != mrOk)
+  if (RunModalDialog(&form) != mrOk)
     return false;
   value = form.Text();
   return true;
@@ -670,7 +671,7 @@ bool InputQueryStr(const QString &caption, const QString &prompt, QString &value
 
 bool InputQueryInt(const QString &caption, const QString &prompt, int &value) {
   TInputQueryForm form(caption, prompt, TInputQueryForm::ikInteger, QChar(), QString(), value);
-  if (RunDialog(&form) != mrOk)
+  if (RunModalDialog(&form) != mrOk)
     return false;
   value = form.Number();
   return true;

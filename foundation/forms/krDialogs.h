@@ -169,6 +169,9 @@ void SetDialogHelpHandler(TDialogHelpHandler handler);
 // scripted runs answer it. Empty in normal runs.
 using TDialogRunHook = std::function<void(QDialog *dialog)>;
 void SetDialogRunHook(TDialogRunHook hook);
+// Runs a dialog modally, through the run hook when one is set; the dialog's
+// result. Every modal dialog of the program's own controls goes through it.
+int RunModalDialog(QDialog *dialog);
 
 // --- The routine family ------------------------------------------------------
 
