@@ -9,22 +9,34 @@
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/ComponentTag.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
+#include <QCursor>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QPointer>
 #include <QProcess>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QUrl>
+#include <QWidget>
 
 #include <cctype>
 #include <cerrno>
@@ -869,4 +881,233 @@ void ReleaseSingleInstanceGuard() {
     GServer->close();
     delete GServer;
   }
+}
+
+// --- Bars, navigation bar, image combo boxes, tree lists and grids ------------
+
+void SetActionLinksVisible(TBarItemLinks *links, QAction *action, bool visible) {
+  if (!links || !action)
+    return;
+  for (int i = 0; i < links->Count(); ++i)
+    if (TBarItemLink *link = links->Items(i); link->Item() && link->Item()->Action() == action)
+      link->SetVisible(visible);
+}
+
+void SetPopupItemVisible(TBarPopupMenu *menu, TBarItem *item, bool visible) {
+  if (!menu || !item || !item->Visible())
+    return;
+  const int index = menu->ItemLinks()->IndexOfItem(item);
+  if (index >= 0)
+    menu->ItemLinks()->Items(index)->SetVisible(visible);
+}
+
+int IndexOfTaggedLink(TBarItemLinks *links) {
+  if (!links)
+    return 0;
+  for (int i = 0; i < links->Count(); ++i)
+    if (GetTag(links->Items(i)->Item()) == 10000)
+      return i;
+  return 0;
+}
+
+void UpdateNavBarGroupVisible(TNavBarGroup *group) {
+  if (!group)
+    return;
+  bool visible = false;
+  for (int i = 0; i < group->LinkCount() && !visible; ++i)
+    visible = group->Links(i)->Item() && group->Links(i)->Item()->Visible();
+  group->SetVisible(visible);
+}
+
+void FillImageComboBox(TAdvancedImageComboBox *box, const TStrings *strings, int imageIndex,
+                       bool useObjectsAsImages, bool clearFirst, bool useObjectsAsValues) {
+  if (!box)
+    return;
+  const QSignalBlocker silent(box);
+  box->setUpdatesEnabled(false);
+  const int selected = box->currentIndex();
+  if (clearFirst)
+    box->clear();
+  const int start = box->count();
+  if (strings) {
+    for (int i = 0; i < strings->Count(); ++i) {
+      QObject *object = strings->Objects(i);
+      // Objects carry image indexes as integers in the program's lists.
+      const int image = useObjectsAsImages && !useObjectsAsValues
+                            ? int(reinterpret_cast<quintptr>(object))
+                            : imageIndex;
+      QVariant value;
+      if (useObjectsAsValues)
+        value = object ? QVariant::fromValue(object) : QVariant(0);
+      else
+        value = start + i;
+      box->AddItem({strings->Strings(i), image, value});
+    }
+    if (box->count() == 0)
+      box->setCurrentIndex(-1);
+    else
+      box->setCurrentIndex(selected >= 0 && selected < box->count() ? selected : 0);
+  }
+  box->setUpdatesEnabled(true);
+}
+
+TManagerDatabase *GetSelectedComboDatabase(const TAdvancedImageComboBox *box) {
+  if (!box || box->currentIndex() < 0)
+    return nullptr;
+  const QVariant value = box->ItemValue(box->currentIndex());
+  return qobject_cast<TManagerDatabase *>(value.value<QObject *>());
+}
+
+int ImageComboIndexOfText(const TAdvancedImageComboBox *box, const QString &text,
+                          bool caseSensitive) {
+  if (!box)
+    return -1;
+  for (int i = 0; i < box->count(); ++i)
+    if (box->itemText(i).compare(text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) ==
+        0)
+      return i;
+  return -1;
+}
+
+int ImageComboIndexOfValue(const TAdvancedImageComboBox *box, int value) {
+  if (!box)
+    return -1;
+  for (int i = 0; i < box->count(); ++i) {
+    const QVariant v = box->ItemValue(i);
+    bool ok = false;
+    const qlonglong number = v.typeId() == QMetaType::QObjectStar ? 0 : v.toLongLong(&ok);
+    if (ok && number > 0 && number == value)
+      return i;
+  }
+  return -1;
+}
+
+bool IsControlShowing(const QWidget *control) {
+  return control && control->isVisible() && control->isEnabled() && control->window() &&
+         control->window()->isWindow();
+}
+
+void SetControlsEnabled(QWidget *container, bool enabled) {
+  if (!container)
+    return;
+  for (QWidget *child : container->findChildren<QWidget *>()) {
+    const QString name = child->objectName();
+    // The widgets' own inner parts are named by the toolkit.
+    if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")))
+      child->setEnabled(enabled);
+  }
+}
+
+void SetTreeListEnabled(TTreeList *tree, bool enabled, bool) {
+  if (tree)
+    tree->setEnabled(enabled);
+}
+
+void MoveTreeListNode(TTreeList *tree, TTreeListNode *node, TTreeListNode *target) {
+  if (!tree || !node || !target || node == target)
+    return;
+  // The update's end resets the view, which closes an open editor unsaved.
+  tree->BeginUpdate();
+  node->MoveTo(target, tlamInsert);
+  tree->EndUpdate();
+}
+
+bool IsTreeListHitAtNode(const TTreeList *tree) {
+  return tree && tree->IsHitAtNode();
+}
+
+bool IsGridHitAtCell(const QAbstractItemView *view) {
+  return view && view->indexAt(view->viewport()->mapFromGlobal(QCursor::pos())).isValid();
+}
+
+int GetTreeListMaxLevel(const TTreeList *tree) {
+  int level = 0;
+  if (!tree)
+    return level;
+  for (TTreeListNode *node = tree->Root()->GetFirstChild(); node; node = node->GetNext())
+    level = std::max(level, node->Level());
+  return level;
+}
+
+namespace {
+
+class TMenuConverter {
+public:
+  explicit TMenuConverter(TBarManager *manager) : FManager(manager) {}
+
+  void Convert(const QList<QAction *> &actions, TBarItemLinks *links, int category, bool topLevel) {
+    bool beginGroup = false;
+    for (QAction *action : actions) {
+      if (action->isSeparator()) {
+        beginGroup = true;
+        continue;
+      }
+      TBarItem *item = nullptr;
+      if (QMenu *sub = action->menu()) {
+        int subCategory = category;
+        if (topLevel) {
+          const QString name = QString(action->text()).remove(QLatin1Char('&'));
+          subCategory = FManager->IndexOfCategory(name);
+          if (subCategory < 0)
+            subCategory = FManager->AddCategory(name);
+        }
+        TBarSubItem *subItem = FManager->CreateSubItem(QStringLiteral("bb") + action->objectName(),
+                                                       action->text(), subCategory);
+        subItem->SetEnabled(action->isEnabled());
+        subItem->SetHint(action->toolTip());
+        Convert(sub->actions(), subItem->ItemLinks(), subCategory, false);
+        item = subItem;
+      } else {
+        item = ButtonOf(action, category);
+      }
+      links->Add(item, beginGroup);
+      beginGroup = false;
+    }
+  }
+
+private:
+  TBarItem *ButtonOf(QAction *action, int category) {
+    for (int i = 0; i < FManager->ItemCount(); ++i)
+      if (FManager->Items(i)->Kind() == TBarItem::bikButton &&
+          FManager->Items(i)->Action() == action)
+        return FManager->Items(i);
+    TBarButton *button = FManager->CreateActionButton(action, category);
+    button->setObjectName(QStringLiteral("bb") + action->objectName());
+    SetTag(button, GetTag(action));
+    if (action->isCheckable()) {
+      button->SetButtonStyle(TBarButton::bsChecked);
+      if (QActionGroup *group = action->actionGroup(); group && group->isExclusive()) {
+        if (!FGroups.contains(group))
+          FGroups.insert(group, static_cast<int>(FGroups.size()) + 1);
+        button->SetGroupIndex(FGroups.value(group));
+      }
+      button->SetDown(action->isChecked());
+    }
+    return button;
+  }
+
+  TBarManager *FManager;
+  QHash<QActionGroup *, int> FGroups;
+};
+
+} // namespace
+
+void ConvertMainMenuToBar(QWidget *menu, TBarManager *manager) {
+  if (!menu || !manager)
+    return;
+  TBar *mainMenu = nullptr;
+  for (int i = 0; i < manager->BarCount() && !mainMenu; ++i)
+    if (manager->Bars(i)->IsMainMenu())
+      mainMenu = manager->Bars(i);
+  manager->BeginUpdate();
+  if (!mainMenu) {
+    mainMenu = manager->AddBar(QStringLiteral("MainMenu"), QStringLiteral("Main Menu"), dsTop);
+    mainMenu->SetIsMainMenu(true);
+    mainMenu->SetVisible(true);
+  }
+  int category = manager->IndexOfCategory(QStringLiteral("Menus"));
+  if (category < 0)
+    category = manager->AddCategory(QStringLiteral("Menus"));
+  TMenuConverter(manager).Convert(menu->actions(), mainMenu->ItemLinks(), category, true);
+  manager->EndUpdate();
 }

@@ -17,13 +17,25 @@
 #include <exception>
 #include <functional>
 
+class QAbstractItemView;
+class QAction;
 class QObject;
 class QWidget;
+class TAdvancedImageComboBox;
+class TBarItem;
+class TBarItemLinks;
+class TBarManager;
+class TBarPopupMenu;
 class TCollection;
+class TManagerDatabase;
 class TManagerDatabases;
 class TMetaDatabase;
 class TMetaNamedItem;
 class TMetaNamedItemCollection;
+class TNavBarGroup;
+class TStrings;
+class TTreeList;
+class TTreeListNode;
 
 // --- Wait cursor and errors --------------------------------------------------
 
@@ -234,3 +246,50 @@ void ReleaseSingleInstanceGuard();
 void SetInstanceActivatedHook(std::function<void()> hook);
 // How the guard's error is shown (a plain message box unless replaced).
 void SetSingleInstanceMessageHook(std::function<void(const QString &text)> hook);
+
+// --- Bars, navigation bar, image combo boxes, tree lists and grids ------------
+
+// Shows or hides every link whose item is bound to the action.
+void SetActionLinksVisible(TBarItemLinks *links, QAction *action, bool visible);
+// Shows or hides the item's link in the popup menu, only while the item
+// itself is visible.
+void SetPopupItemVisible(TBarPopupMenu *menu, TBarItem *item, bool visible);
+// The first link whose item has the tag 10000; 0 when there is none.
+int IndexOfTaggedLink(TBarItemLinks *links);
+// Visible exactly when one of its links has a visible item.
+void UpdateNavBarGroupVisible(TNavBarGroup *group);
+
+// Adds an item per string: its image is the string's object taken as an
+// image index with useObjectsAsImages (and not useObjectsAsValues), else
+// imageIndex; its value the string's object with useObjectsAsValues (0
+// without one), else the item's position. The change signals stay silent;
+// the selection is kept when it still exists, else the first item.
+void FillImageComboBox(TAdvancedImageComboBox *box, const TStrings *strings, int imageIndex,
+                       bool useObjectsAsImages, bool clearFirst, bool useObjectsAsValues);
+// The registered database the selected item refers to; nullptr for none.
+TManagerDatabase *GetSelectedComboDatabase(const TAdvancedImageComboBox *box);
+int ImageComboIndexOfText(const TAdvancedImageComboBox *box, const QString &text,
+                          bool caseSensitive);
+// The first item whose integer value is above 0 and equals value; -1 for none.
+int ImageComboIndexOfValue(const TAdvancedImageComboBox *box, int value);
+
+// Shown and enabled with all its parents, inside a window.
+bool IsControlShowing(const QWidget *control);
+// Every named child control, at any depth.
+void SetControlsEnabled(QWidget *container, bool enabled);
+// The disabled look comes from the skin's palette; our tree lists have no
+// edit buttons to show.
+void SetTreeListEnabled(TTreeList *tree, bool enabled, bool showEditButtons);
+// Cancels editing and moves the node in front of the target.
+void MoveTreeListNode(TTreeList *tree, TTreeListNode *node, TTreeListNode *target);
+// Whether the last mouse position lies on a node; double-click handlers ask.
+bool IsTreeListHitAtNode(const TTreeList *tree);
+// Whether the mouse cursor is over a cell of the view.
+bool IsGridHitAtCell(const QAbstractItemView *view);
+// The deepest level of any node; 0 for an empty tree.
+int GetTreeListMaxLevel(const TTreeList *tree);
+
+// Makes the menu's entries (of a menu bar or a menu) bar items of the
+// manager, linked in the main-menu bar, which is added when missing. Entries
+// bound to an action reuse the manager's button of that action.
+void ConvertMainMenuToBar(QWidget *menu, TBarManager *manager);

@@ -879,6 +879,8 @@ void TTreeList::NodeRemoving(TTreeListNode *node) {
     FUpdateFocused = nullptr;
   FUpdateSelected.removeIf(gone);
   FDragNodes.removeIf(gone);
+  if (OnDeletion)
+    OnDeletion(node);
 }
 
 void TTreeList::UpdateStarting() {

@@ -304,6 +304,8 @@ public:
       OnCustomDrawCell;
   std::function<int(TTreeListNode *a, TTreeListNode *b, int column)> OnCompare;
   std::function<void(TTreeListNode *node)> OnNodeDblClick;
+  // Before a node (with its children) is freed.
+  std::function<void(TTreeListNode *node)> OnDeletion;
 
   // Called by the model.
   void NodeRemoving(TTreeListNode *node);
