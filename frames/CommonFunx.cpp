@@ -5,6 +5,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/storage/VantixCommonFunx.h"
+#include "frames/controls/cxTreeListComboBox.h"
 #include "metadata/BaseMeta.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
@@ -1027,6 +1028,32 @@ int GetTreeListMaxLevel(const TTreeList *tree) {
   for (TTreeListNode *node = tree->Root()->GetFirstChild(); node; node = node->GetNext())
     level = std::max(level, node->Level());
   return level;
+}
+
+TTreeListNode *FindObjectNodeInCombo(TcxCustomTreeListComboBox *combo, TMetaDatabase *database,
+                                     const QString &displayName, int imageIndex) {
+  if (!combo)
+    return nullptr;
+  QString name = displayName;
+  QString nameSpace;
+  bool inNameSpace = false;
+  if (TBaseServer *server = GetServerKind()) {
+    const auto object = TExplorerObject::MakeByDisplayName(database, imageIndex, displayName);
+    name = object->DisplayNameWONameSpace();
+    nameSpace = object->NameSpace();
+    inNameSpace = database && server->IsInNameSpace(database, imageIndex, false);
+  }
+  const TTreeList *tree = combo->PopupTreeList();
+  const int deepest = inNameSpace ? GetTreeListMaxLevel(tree) : 0;
+  for (TTreeListNode *node = tree->Root()->GetFirstChild(); node; node = node->GetNext()) {
+    if (node->Text() != name)
+      continue;
+    if (!inNameSpace)
+      return node;
+    if (node->Level() == deepest && node->Parent() && node->Parent()->Text() == nameSpace)
+      return node;
+  }
+  return nullptr;
 }
 
 namespace {

@@ -27,6 +27,7 @@ class TBarItemLinks;
 class TBarManager;
 class TBarPopupMenu;
 class TCollection;
+class TcxCustomTreeListComboBox;
 class TManagerDatabase;
 class TManagerDatabases;
 class TMetaDatabase;
@@ -288,6 +289,13 @@ bool IsTreeListHitAtNode(const TTreeList *tree);
 bool IsGridHitAtCell(const QAbstractItemView *view);
 // The deepest level of any node; 0 for an empty tree.
 int GetTreeListMaxLevel(const TTreeList *tree);
+
+// The node of an object in a tree-list combo box: with a database whose
+// server kind keeps that kind of object in name spaces, a node of the
+// deepest level with the name under a node of the name space; otherwise the
+// first node with the name. nullptr when there is none.
+TTreeListNode *FindObjectNodeInCombo(TcxCustomTreeListComboBox *combo, TMetaDatabase *database,
+                                     const QString &displayName, int imageIndex);
 
 // Makes the menu's entries (of a menu bar or a menu) bar items of the
 // manager, linked in the main-menu bar, which is added when missing. Entries
