@@ -2,10 +2,18 @@
 
 #include "platform/ui/UiStrings.h"
 
-#include <QLinearGradient>
+#include <QBitmap>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+// Rounds a * b / c to the nearest integer, halves away from zero.
+int MulDiv(int a, int b, int c) {
+  return static_cast<int>(std::lround(double(a) * double(b) / double(c)));
+}
+} // namespace
 
 TWizardInfoPanel::TWizardInfoPanel(QWidget *parent) : QWidget(parent), FCommentsFont(font()) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -30,7 +38,7 @@ void TWizardInfoPanel::SetPageIndex(int index) {
 
 QString TWizardInfoPanel::CurrentComment() const {
   if (FComments.isEmpty())
-    return UiText(QStringLiteral("sWizardPageComment"), QStringLiteral("[Page comment]"));
+    return UiText(QStringLiteral("sWizardPageComment"), QStringLiteral("Some comment text"));
   return FComments.at(std::clamp(FPageIndex, 0, static_cast<int>(FComments.size()) - 1));
 }
 
@@ -62,30 +70,66 @@ QSize TWizardInfoPanel::sizeHint() const {
   return QSize(400, std::max(h, FImage.isNull() ? 0 : FImage.height() + 12));
 }
 
+QVector<QColor> TWizardInfoPanel::GradientColors(const QColor &start, const QColor &end) {
+  // 255 colours, so the last of the 255 slices is the end colour itself.
+  QVector<QColor> colors(256);
+  const auto channel = [](int from, int to, int i) {
+    return std::clamp(from + MulDiv(i, to - from, 254), 0, 255);
+  };
+  for (int i = 0; i < 256; ++i)
+    colors[i] = QColor(channel(start.red(), end.red(), i), channel(start.green(), end.green(), i),
+                       channel(start.blue(), end.blue(), i));
+  return colors;
+}
+
 void TWizardInfoPanel::paintEvent(QPaintEvent *) {
   QPainter p(this);
-  p.fillRect(rect(), palette().base());
-  const int strip = 4;
-  QLinearGradient gradient(0, 0, width(), 0);
-  gradient.setColorAt(0, FColorStart);
-  gradient.setColorAt(1, FColorEnd);
-  p.fillRect(QRect(0, height() - strip, width(), strip), gradient);
-  int right = width() - 8;
+  const QRect client = rect();
+  p.fillRect(client, palette().base());
+  const QRect inner = client.adjusted(1, 1, -1, -1);
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawLine(inner.left(), inner.bottom(), inner.right(), inner.bottom());
+
+  int right = client.right() - 8;
   if (!FImage.isNull()) {
-    const int y = (height() - strip - FImage.height()) / 2;
-    p.drawPixmap(right - FImage.width(), std::max(2, y), FImage);
-    right -= FImage.width() + 8;
+    QPixmap picture = FImage;
+    // A picture without transparency takes its bottom-left colour as the see-through one.
+    if (!picture.hasAlphaChannel()) {
+      const QImage image = picture.toImage();
+      picture.setMask(QBitmap::fromImage(
+          image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskInColor)));
+    }
+    const int left = inner.right() + 1 - picture.width();
+    p.drawPixmap(left, (height() - picture.height()) / 2, picture);
+    right = left - 8;
   }
   QFont bold = font();
   bold.setBold(true);
   p.setFont(bold);
   p.setPen(palette().text().color());
   const QFontMetrics captionMetrics(bold);
-  const QRect captionRect(12, 8, right - 12, captionMetrics.height());
-  p.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter,
+  const QRect captionRect(20, 8, std::max(0, right - 20), captionMetrics.height());
+  p.drawText(captionRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
              captionMetrics.elidedText(FCaption, Qt::ElideRight, captionRect.width()));
+
+  // The comment, word-wrapped and centred in the room below the caption.
   p.setFont(FCommentsFont);
-  const QRect commentRect(24, captionRect.bottom() + 4, right - 24,
-                          height() - strip - captionRect.bottom() - 6);
+  const int commentTop = 8 + captionMetrics.height();
+  QRect commentRect(40, commentTop, std::max(0, right - 40), height() - 7 - commentTop);
+  const QRect needed =
+      QFontMetrics(FCommentsFont)
+          .boundingRect(commentRect, Qt::AlignLeft | Qt::TextWordWrap, CurrentComment());
+  commentRect.translate(0, std::max(0, (commentRect.height() - needed.height()) / 2));
   p.drawText(commentRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, CurrentComment());
+
+  // The gradient strip: 255 slices of the colour table, 6 pixels above the bottom.
+  const QVector<QColor> colors = GradientColors(FColorStart, FColorEnd);
+  const int w = client.width();
+  const int stripTop = client.bottom() + 1 - 6;
+  for (int i = 0; i < 255; ++i) {
+    const int x0 = MulDiv(i, w, 255);
+    const int x1 = MulDiv(i + 1, w, 255);
+    if (x1 > x0)
+      p.fillRect(QRect(x0, stripTop, x1 - x0, 5), colors.at(i));
+  }
 }

@@ -4,11 +4,13 @@
 #include <QFont>
 #include <QPixmap>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 // The header of a wizard: the wizard's caption in bold and under it the
-// comment of the current page (one comment per page index), with a
-// gradient strip along the bottom edge and an optional picture at the right.
+// comment of the current page (one comment per page index; "Some comment
+// text" without comments), with a gradient strip of 255 slices near the
+// bottom edge and an optional picture at the right.
 class TWizardInfoPanel : public QWidget {
   Q_OBJECT
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -33,6 +35,9 @@ public:
   QFont CommentsFont() const { return FCommentsFont; }
   void SetCommentsFont(const QFont &font);
 
+  // The 256 colours of the strip: start + (end - start) * i / 254 per channel.
+  static QVector<QColor> GradientColors(const QColor &start, const QColor &end);
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return QSize(100, sizeHint().height()); }
 
@@ -43,7 +48,7 @@ private:
   QString FCaption;
   QStringList FComments;
   int FPageIndex = 0;
-  QColor FColorStart = QColor(192, 192, 192);
+  QColor FColorStart = QColor(0, 0, 128);
   QColor FColorEnd = Qt::white;
   QPixmap FImage;
   QFont FCommentsFont;
