@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -386,7 +387,12 @@ void TExtraDualList::AddSelected(bool addAll) {
     return;
   TTreeListNode *focused = FLeftList->FocusedNode();
   BeginUpdate();
+  // Focus and selection are set anew below; kept, every removal would look
+  // through them.
+  FLeftList->ClearSelectionOfNodes();
+  FRightList->ClearSelectionOfNodes();
   QList<TTreeListNode *> moved;
+  QSet<TTreeListNode *> movedSet;
   TTreeListNode *firstNew = nullptr;
   for (TTreeListNode *node : items) {
     QString caption = node->Text();
@@ -406,13 +412,14 @@ void TExtraDualList::AddSelected(bool addAll) {
     if (!firstNew)
       firstNew = added;
     moved << node;
+    movedSet.insert(node);
   }
   // The left item to focus: the first one that stays after the focused one,
   // else the last one that stays.
   TTreeListNode *nextFocus = nullptr;
   for (TTreeListNode *n = focused ? focused->GetNextSibling() : nullptr; n && !nextFocus;
        n = n->GetNextSibling())
-    if (!moved.contains(n))
+    if (!movedSet.contains(n))
       nextFocus = n;
   for (TTreeListNode *node : moved)
     node->Delete();
@@ -446,6 +453,8 @@ void TExtraDualList::RemoveSelected(bool removeAll) {
     return OrderIndexOf(a) < OrderIndexOf(b);
   });
   BeginUpdate();
+  FLeftList->ClearSelectionOfNodes();
+  FRightList->ClearSelectionOfNodes();
   // The running maximum of the left list's order indexes: the first left
   // item with a larger order index than x is the first place where the
   // maximum exceeds x, so a binary search finds it. Items come in rising

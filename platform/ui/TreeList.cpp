@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSet>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -727,9 +728,22 @@ void TTreeList::SetMultiSelect(bool value) {
 QList<TTreeListNode *> TTreeList::SelectedNodes() const {
   if (IsUpdating())
     return FUpdateSelected;
+  return SelectedRowNodes();
+}
+
+QList<TTreeListNode *> TTreeList::SelectedRowNodes() const {
+  // Walks the selection's ranges: the selection model's own row list tests
+  // every row against every range, which is quadratic for many single rows.
   QList<TTreeListNode *> result;
-  for (const QModelIndex &index : selectionModel()->selectedRows(0))
-    result.append(FModel->NodeOf(index));
+  QSet<TTreeListNode *> seen;
+  for (const QItemSelectionRange &range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      TTreeListNode *node = FModel->NodeOf(FModel->index(row, 0, range.parent()));
+      if (node && !seen.contains(node)) {
+        seen.insert(node);
+        result.append(node);
+      }
+    }
   return result;
 }
 
@@ -885,9 +899,7 @@ void TTreeList::NodeRemoving(TTreeListNode *node) {
 
 void TTreeList::UpdateStarting() {
   FUpdateFocused = FModel->NodeOf(currentIndex());
-  FUpdateSelected.clear();
-  for (const QModelIndex &index : selectionModel()->selectedRows(0))
-    FUpdateSelected.append(FModel->NodeOf(index));
+  FUpdateSelected = SelectedRowNodes();
 }
 
 void TTreeList::UpdateFinished() {

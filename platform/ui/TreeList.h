@@ -329,6 +329,7 @@ protected:
   void dropEvent(QDropEvent *event) override;
 
 private:
+  QList<TTreeListNode *> SelectedRowNodes() const;
   void ApplyExpansion(TTreeListNode *parent);
   void NodeExpandedByView(const QModelIndex &index);
   void NodeCollapsedByView(const QModelIndex &index);
