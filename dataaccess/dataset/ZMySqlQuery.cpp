@@ -207,6 +207,9 @@ int TMySqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *V
 
 TZCustomMySqlDataset::TZCustomMySqlDataset(QObject *AOwner) : TZDataset(AOwner) {
   FQuery = std::make_unique<TDirMySqlQuery>();
+  // Rows are copied into the record buffer in order: the copies the query
+  // holds are given back behind them.
+  MySqlQuery()->SetReleasePassedRows(true);
   FDatabaseType = dtMySql;
   FUseConnect = std::make_unique<TDirMySqlConnect>();
   FUseTransact = std::make_unique<TDirMySqlTransact>(FUseConnect.get());
@@ -797,6 +800,7 @@ TZMySqlQuery *TZMySqlQuery::NextResult() {
   result->SetDatabase(Database());
   result->SetTransaction(Transaction());
   result->SetSql(Sql());
+  next->SetReleasePassedRows(true);
   result->FQuery.reset(next);
   result->FUseTransact.reset();
   result->FUseConnect.reset();

@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <cstring>
+
 // Well-known names only: names that OpenSSL no longer offers (static DH,
 // IANA spellings, 3DES) are left out, since the library refuses them.
 const char *const MySqlDefaultCipherList =
@@ -718,21 +721,167 @@ QString TDirMySqlTransact::GetWarningMsg() {
   return message;
 }
 
+// ---- stored rows --------------------------------------------------------------------
+
+// The rows of a stored result, packed in blocks: per row the length of each
+// value (NullLength for NULL), then the values, each with a NUL after it so
+// that a value is also a C string as the library's rows are. Blocks are
+// freed whole once the reader has passed every row in them.
+class TDirMySqlQuery::TRowStore {
+public:
+  explicit TRowStore(unsigned Columns) : FColumns(Columns), FMaxLengths(Columns, 0) {}
+
+  qint64 Count() const { return FCount; }
+  unsigned long MaxLength(unsigned Column) const {
+    return Column < FColumns ? FMaxLengths[Column] : 0;
+  }
+
+  void Append(const MYSQL_ROW Row, const unsigned long *Lengths) {
+    size_t size = FColumns * sizeof(uint32_t);
+    for (unsigned i = 0; i < FColumns; ++i)
+      if (Row[i])
+        size += Lengths[i] + 1;
+    size = (size + 3) & ~size_t(3); // the lengths of the next row stay aligned
+    if (FBlocks.empty() || FBlocks.back().Used + size > FBlocks.back().Capacity)
+      AddBlock(size);
+    TBlock &block = FBlocks.back();
+    char *p = block.Data.get() + block.Used;
+    block.Offsets.push_back(uint32_t(block.Used));
+    block.Used += size;
+    auto *lengths = reinterpret_cast<uint32_t *>(p);
+    p += FColumns * sizeof(uint32_t);
+    for (unsigned i = 0; i < FColumns; ++i) {
+      if (!Row[i]) {
+        lengths[i] = NullLength;
+        continue;
+      }
+      lengths[i] = uint32_t(Lengths[i]);
+      std::memcpy(p, Row[i], Lengths[i]);
+      p[Lengths[i]] = 0;
+      p += Lengths[i] + 1;
+      FMaxLengths[i] = std::max(FMaxLengths[i], Lengths[i]);
+    }
+    ++FCount;
+  }
+
+  // Points Values and Lengths at the row; false when it is out of range or
+  // was given back.
+  bool Load(qint64 Index, std::vector<char *> &Values, std::vector<unsigned long> &Lengths) {
+    const TBlock *block = BlockOf(Index);
+    if (!block || !block->Data)
+      return false;
+    char *p = block->Data.get() + block->Offsets[size_t(Index - block->First)];
+    const auto *lengths = reinterpret_cast<const uint32_t *>(p);
+    p += FColumns * sizeof(uint32_t);
+    Values.resize(FColumns);
+    Lengths.resize(FColumns);
+    for (unsigned i = 0; i < FColumns; ++i) {
+      if (lengths[i] == NullLength) {
+        Values[i] = nullptr;
+        Lengths[i] = 0;
+        continue;
+      }
+      Values[i] = p;
+      Lengths[i] = lengths[i];
+      p += lengths[i] + 1;
+    }
+    return true;
+  }
+
+  // Frees the blocks that hold only rows before Index.
+  void ReleaseBefore(qint64 Index) {
+    for (; FReleased < FBlocks.size(); ++FReleased) {
+      TBlock &block = FBlocks[FReleased];
+      if (block.First + qint64(block.Offsets.size()) > Index)
+        break;
+      block.Data.reset();
+      std::vector<uint32_t>().swap(block.Offsets);
+    }
+  }
+
+private:
+  static constexpr uint32_t NullLength = 0xFFFFFFFF;
+  static constexpr size_t BlockBytes = 256 * 1024;
+
+  struct TBlock {
+    qint64 First = 0; // number of the block's first row
+    std::unique_ptr<char[]> Data;
+    size_t Used = 0, Capacity = 0;
+    std::vector<uint32_t> Offsets; // start of each row in Data
+  };
+
+  void AddBlock(size_t RowSize) {
+    if (!FBlocks.empty())
+      FBlocks.back().Offsets.shrink_to_fit();
+    TBlock block;
+    block.First = FCount;
+    block.Capacity = std::max(BlockBytes, RowSize);
+    block.Data.reset(new char[block.Capacity]);
+    FBlocks.push_back(std::move(block));
+  }
+
+  const TBlock *BlockOf(qint64 Index) {
+    if (Index < 0 || Index >= FCount)
+      return nullptr;
+    // Rows are read in order: the block of the last look-up is tried first.
+    if (FLastBlock < FBlocks.size()) {
+      const TBlock &last = FBlocks[FLastBlock];
+      if (Index >= last.First && Index < last.First + qint64(last.Offsets.size()))
+        return &last;
+      if (FLastBlock + 1 < FBlocks.size() && Index == FBlocks[FLastBlock + 1].First)
+        return &FBlocks[++FLastBlock];
+    }
+    const auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), Index,
+                                     [](qint64 i, const TBlock &b) { return i < b.First; });
+    FLastBlock = size_t(it - FBlocks.begin()) - 1;
+    const TBlock &block = FBlocks[FLastBlock];
+    return Index < block.First + qint64(block.Offsets.size()) ? &block : nullptr;
+  }
+
+  unsigned FColumns;
+  std::vector<unsigned long> FMaxLengths;
+  std::vector<TBlock> FBlocks;
+  size_t FLastBlock = 0;
+  size_t FReleased = 0;
+  qint64 FCount = 0;
+};
+
 // ---- TDirMySqlQuery -----------------------------------------------------------------
 
-TDirMySqlQuery::TDirMySqlQuery(TDirMySqlConnect *AConnect, TDirMySqlTransact *ATransact,
-                               PMYSQL_RES AHandle) {
+TDirMySqlQuery::TDirMySqlQuery(TDirMySqlConnect *AConnect, TDirMySqlTransact *ATransact) {
   FConnect = AConnect;
   FTransact = ATransact;
   FStoreResult = true;
-  if (AHandle) {
-    FHandle = AHandle;
-    FetchRow();
-    FActive = true;
-    FStatus = qsTuplesOk;
-    GetFieldNames();
-    First();
-  }
+}
+
+TDirMySqlQuery::TDirMySqlQuery(TDirMySqlConnect *AConnect, TDirMySqlTransact *ATransact,
+                               PMYSQL_RES AHandle, std::unique_ptr<TRowStore> Rows)
+    : TDirMySqlQuery(AConnect, ATransact) {
+  FHandle = AHandle;
+  FRows = std::move(Rows);
+  FTextIsUtf8 = SessionTextIsUtf8();
+  FetchRow();
+  FActive = true;
+  FStatus = qsTuplesOk;
+  GetFieldNames();
+  First();
+}
+
+std::unique_ptr<TDirMySqlQuery::TRowStore> TDirMySqlQuery::ReadRows(PMYSQL Session,
+                                                                    PMYSQL_RES Result) {
+  auto rows = std::make_unique<TRowStore>(MySqlNumFields(Result));
+  while (MYSQL_ROW row = MySqlFetchRow(Result))
+    rows->Append(row, MySqlFetchLengths(Result));
+  // The end of the rows and a failure while reading them look the same.
+  if (MySqlErrno(Session) != 0)
+    return nullptr;
+  return rows;
+}
+
+bool TDirMySqlQuery::SessionTextIsUtf8() const {
+  const auto *connect = dynamic_cast<const TDirMySqlConnect *>(FConnect);
+  return connect && connect->UsesClientCharset() &&
+         MySqlCharsetToEncoding(connect->ClientCharset()) == ctUtf8;
 }
 
 TDirMySqlQuery::~TDirMySqlQuery() {
@@ -889,27 +1038,36 @@ void TDirMySqlQuery::OpenOnce() {
     if (FStoreResult) {
       QElapsedTimer fetch;
       fetch.start();
-      FHandle = MySqlStoreResult(h);
+      // Every result is read whole into a store of rows, the first one
+      // kept here and the others queued.
+      bool readFailed = false;
+      auto take = [&](PMYSQL_RES r) {
+        std::unique_ptr<TRowStore> rows = ReadRows(h, r);
+        if (!rows || MySqlNumFields(r) == 0) {
+          readFailed = !rows;
+          MySqlFreeResult(r);
+        } else if (!FHandle) {
+          FHandle = r;
+          FRows = std::move(rows);
+        } else {
+          FNextResults.append(new TDirMySqlQuery(dynamic_cast<TDirMySqlConnect *>(FConnect),
+                                                 MyTransact(), r, std::move(rows)));
+        }
+      };
+      if (PMYSQL_RES r = MySqlUseResult(h))
+        take(r);
+      else
+        readFailed = MySqlErrno(h) != 0;
       fetchTime = elapsedMs(fetch);
       // A result that failed while it was read (a killed statement) leaves
       // its error on the session; asking for further results would clear it
       // and the failure would pass for a statement without rows.
-      const bool readFailed = !FHandle && MySqlErrno(h) != 0;
       int next = -1;
       while (!readFailed && (next = MySqlNextResult(h)) == 0) {
-        PMYSQL_RES r = MySqlStoreResult(h);
-        if (!r)
-          continue;
-        if (MySqlNumFields(r) == 0) {
-          MySqlFreeResult(r);
-        } else if (!FHandle) {
-          FHandle = r;
-        } else {
-          FNextResults.append(
-              new TDirMySqlQuery(dynamic_cast<TDirMySqlConnect *>(FConnect), MyTransact(), r));
-        }
+        if (PMYSQL_RES r = MySqlUseResult(h))
+          take(r);
       }
-      if (next > 0)
+      if (next > 0 || (readFailed && FHandle))
         FDelayedError = FTransact->Error();
     } else {
       FHandle = MySqlUseResult(h);
@@ -917,6 +1075,7 @@ void TDirMySqlQuery::OpenOnce() {
       FPendingResults = true;
       fetchTime = 0;
     }
+    FTextIsUtf8 = SessionTextIsUtf8();
     if (FHandle) {
       if (MySqlNumFields(FHandle) > 0) {
         FetchRow();
@@ -947,6 +1106,7 @@ void TDirMySqlQuery::Close() {
     MySqlFreeResult(FHandle);
     FHandle = nullptr;
   }
+  FRows.reset();
   FCachedHandle = nullptr;
   DrainPendingResults();
   if (TDirMySqlTransact *t = MyTransact(); t && t->SqlModeStale())
@@ -1001,11 +1161,17 @@ void TDirMySqlQuery::ShowIndexes(const TZTableInfo *Table) {
 }
 
 void TDirMySqlQuery::FetchRow() {
-  if (!FHandle) {
-    FRow = nullptr;
-    FFieldLengths = nullptr;
+  FRow = nullptr;
+  FFieldLengths = nullptr;
+  if (FRows) {
+    if (FRows->Load(FRecno, FRowValues, FRowLengths)) {
+      FRow = FRowValues.data();
+      FFieldLengths = FRowLengths.data();
+    }
     return;
   }
+  if (!FHandle)
+    return;
   FRow = MySqlFetchRow(FHandle);
   FFieldLengths = FRow ? MySqlFetchLengths(FHandle) : nullptr;
   if (!FRow && !FStoreResult)
@@ -1013,10 +1179,8 @@ void TDirMySqlQuery::FetchRow() {
 }
 
 void TDirMySqlQuery::SeekAndFetch() {
-  if (!FHandle)
-    return;
-  MySqlDataSeek(FHandle, static_cast<uint64_t>(FRecno));
-  FetchRow();
+  if (FHandle)
+    FetchRow();
 }
 
 void TDirMySqlQuery::First() {
@@ -1058,10 +1222,13 @@ void TDirMySqlQuery::Next() {
   }
   const int before = FRecno;
   TDirQuery::Next();
-  if (FRecno != before)
+  if (FRecno != before) {
+    if (FReleasePassedRows && FRows)
+      FRows->ReleaseBefore(FRecno);
     FetchRow();
-  else if (FEof)
+  } else if (FEof) {
     FRow = nullptr;
+  }
 }
 
 int TDirMySqlQuery::FieldCount() {
@@ -1079,6 +1246,8 @@ int TDirMySqlQuery::FieldCount() {
 qint64 TDirMySqlQuery::RecordCount() {
   if (!FHandle)
     return 0;
+  if (FRows)
+    return FRows->Count();
   if (FStoreResult) {
     FieldCount();
     if (FRowCount < 0)
@@ -1120,7 +1289,11 @@ int TDirMySqlQuery::FieldSize(int FieldNum) {
 
 int TDirMySqlQuery::FieldMaxSize(int FieldNum) {
   const PMYSQL_FIELD f = FieldAt(FieldNum);
-  return f ? static_cast<int>(std::max(f->max_length, f->length)) : 0;
+  if (!f)
+    return 0;
+  // The longest value of a stored result, as the library's stored form tells it.
+  const unsigned long longest = FRows ? FRows->MaxLength(unsigned(FieldNum)) : f->max_length;
+  return static_cast<int>(std::max({longest, f->max_length, f->length}));
 }
 
 int TDirMySqlQuery::FieldDecimals(int FieldNum) {
@@ -1184,6 +1357,17 @@ QString TDirMySqlQuery::Field(int FieldNum) {
   if (!bytes.isEmpty() && high < 0x80)
     return QString::fromLatin1(bytes.data(), bytes.size());
   return ToUnicode(QByteArray::fromRawData(bytes.data(), bytes.size()));
+}
+
+QByteArrayView TDirMySqlQuery::FieldUtf8(int FieldNum, QByteArray &Scratch) {
+  const QByteArrayView bytes = FieldView(FieldNum);
+  unsigned char high = 0;
+  for (const char c : bytes)
+    high |= static_cast<unsigned char>(c);
+  if (high < 0x80 || (FTextIsUtf8 && bytes.isValidUtf8()))
+    return bytes;
+  Scratch = Field(FieldNum).toUtf8();
+  return Scratch;
 }
 
 QByteArray TDirMySqlQuery::FieldBytes(int FieldNum) {

@@ -12,10 +12,12 @@
 
 #include "foundation/core/Charsets.h"
 
+#include <QByteArrayView>
 #include <QList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TZMonitorList;
 
@@ -149,15 +151,24 @@ private:
   bool FSqlModeStale = false;
 };
 
+// A statement and its result. A stored result (StoreResult) is read whole
+// at opening into blocks of the query's own (a third smaller than the
+// client library's stored form), with the count of rows known and every
+// row reachable; a streamed one comes row by row from the library.
 class TDirMySqlQuery : public TDirQuery {
 public:
-  TDirMySqlQuery(TDirMySqlConnect *AConnect = nullptr, TDirMySqlTransact *ATransact = nullptr,
-                 PMYSQL_RES AHandle = nullptr);
+  explicit TDirMySqlQuery(TDirMySqlConnect *AConnect = nullptr,
+                          TDirMySqlTransact *ATransact = nullptr);
   ~TDirMySqlQuery() override;
 
   PMYSQL_RES Handle() const { return FHandle; }
   bool StoreResult() const { return FStoreResult; }
   void SetStoreResult(bool Value) { FStoreResult = Value; }
+  // For a reader that only goes forward (a dataset copying rows): the rows
+  // of a stored result behind the current one are given back as it moves
+  // on, so that they are not held twice. Going back finds no row then.
+  bool ReleasePassedRows() const { return FReleasePassedRows; }
+  void SetReleasePassedRows(bool Value) { FReleasePassedRows = Value; }
   const QString &DelayedError() const { return FDelayedError; }
   // The next queued result set of the same call; the caller owns it.
   TDirMySqlQuery *NextResult();
@@ -197,15 +208,26 @@ public:
   // The value's bytes in the row itself (valid until the next move); empty
   // for NULL.
   QByteArrayView FieldView(int FieldNum);
+  // The value as UTF-8: the row's own bytes where they are that already
+  // (plain ASCII, or valid UTF-8 of a UTF-8 session), else its text
+  // converted into Scratch.
+  QByteArrayView FieldUtf8(int FieldNum, QByteArray &Scratch);
   const char *FieldBuffer(int FieldNum) override;
   QString StringToSql(const QString &Value) override;
   // The escaping of the session the query runs on.
   TMySqlEscapeMode EscapeMode() const;
 
 private:
+  class TRowStore;
+  TDirMySqlQuery(TDirMySqlConnect *AConnect, TDirMySqlTransact *ATransact, PMYSQL_RES AHandle,
+                 std::unique_ptr<TRowStore> Rows);
+  // Reads every row of a streamed result into a store; nullptr (with the
+  // error on the session) when the reading failed.
+  static std::unique_ptr<TRowStore> ReadRows(PMYSQL Session, PMYSQL_RES Result);
   TDirMySqlTransact *MyTransact() const;
   PMYSQL SessionHandle() const;
   bool SessionReady() const;
+  bool SessionTextIsUtf8() const;
   void OpenOnce();
   void FetchRow();
   void SeekAndFetch();
@@ -214,10 +236,15 @@ private:
   void Report(const QString &Sql, const QString &Result, bool Started, int ExecTime, int FetchTime);
 
   PMYSQL_RES FHandle = nullptr;
+  std::unique_ptr<TRowStore> FRows;   // the rows of a stored result
+  std::vector<char *> FRowValues;     // the current stored row as the library gives rows
+  std::vector<unsigned long> FRowLengths;
   PMYSQL_RES FCachedHandle = nullptr; // the result FFieldCount and FRowCount belong to
   int FFieldCount = 0;
   qint64 FRowCount = -1;
   bool FStoreResult = true;
+  bool FReleasePassedRows = false;
+  bool FTextIsUtf8 = false;
   bool FStreamEnded = false;
   bool FPendingResults = false; // a streamed result may have further results behind it
   MYSQL_ROW FRow = nullptr;
