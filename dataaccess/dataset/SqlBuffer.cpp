@@ -151,6 +151,66 @@ template <class T> int cmp(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// The slot of a wide text holds a QString* the record owns, or the address
+// of a shared UTF-8 text with its lowest bit set. A shared text is its size
+// (4 bytes) followed by its bytes.
+constexpr uintptr_t SharedTextBit = 1;
+
+uintptr_t wideSlot(const uint8_t *Value) {
+  return load<uintptr_t>(Value);
+}
+
+bool isSharedText(uintptr_t Slot) {
+  return Slot & SharedTextBit;
+}
+
+QByteArrayView sharedTextBytes(uintptr_t Slot) {
+  const char *p = reinterpret_cast<const char *>(Slot & ~SharedTextBit);
+  return QByteArrayView(p + sizeof(uint32_t), load<uint32_t>(reinterpret_cast<const uint8_t *>(p)));
+}
+
+QString wideValueOf(uintptr_t Slot) {
+  if (isSharedText(Slot)) {
+    const QByteArrayView bytes = sharedTextBytes(Slot);
+    return QString::fromUtf8(bytes.data(), bytes.size());
+  }
+  const QString *text = reinterpret_cast<const QString *>(Slot);
+  return text ? *text : QString();
+}
+
+// Gives up what the slot owns (a shared text belongs to the buffer).
+void releaseWideSlot(uint8_t *Value) {
+  const uintptr_t slot = wideSlot(Value);
+  if (!isSharedText(slot))
+    delete reinterpret_cast<QString *>(slot);
+  store<uintptr_t>(Value, 0);
+}
+
+// Bytes that order like the UTF-16 text they encode: without lead bytes
+// of U+E000 and above, UTF-8 order and UTF-16 order are the same.
+bool ordersLikeUtf16(QByteArrayView Bytes) {
+  for (const char c : Bytes)
+    if (static_cast<unsigned char>(c) >= 0xEE)
+      return false;
+  return true;
+}
+
+int compareWideSlots(uintptr_t A, uintptr_t B) {
+  if (isSharedText(A) && isSharedText(B)) {
+    const QByteArrayView a = sharedTextBytes(A), b = sharedTextBytes(B);
+    if (ordersLikeUtf16(a) && ordersLikeUtf16(b)) {
+      const int r = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+      return r != 0 ? cmp(r, 0) : cmp(a.size(), b.size());
+    }
+  }
+  if (!isSharedText(A) && !isSharedText(B)) {
+    const QString *a = reinterpret_cast<const QString *>(A);
+    const QString *b = reinterpret_cast<const QString *>(B);
+    return cmp(QString::compare(a ? *a : QString(), b ? *b : QString(), Qt::CaseSensitive), 0);
+  }
+  return cmp(QString::compare(wideValueOf(A), wideValueOf(B), Qt::CaseSensitive), 0);
+}
+
 // The text of an 8-bit column up to its NUL, at most Limit bytes.
 QByteArray ansiBytes(const uint8_t *p, int limit) {
   int n = 0;
@@ -197,84 +257,140 @@ int compareDateTimeText(TFieldType Type, const QByteArray &A, const QByteArray &
   return cmp(std::strcmp(a.constData(), b.constData()), 0);
 }
 
-struct DecimalParts {
+// A decimal text split in place: the digits before and after the point
+// (leading and trailing zeros left out), over 8-bit or UTF-16 characters.
+template <class Ch> struct DecimalParts {
   bool negative = false;
-  QStringView intDigits;  // no leading zeros
-  QStringView fracDigits; // no trailing zeros
+  const Ch *intDigits = nullptr;
+  qsizetype intCount = 0;
+  const Ch *fracDigits = nullptr;
+  qsizetype fracCount = 0;
 };
 
-// Splits a decimal text in place (the parts look into Text).
-bool splitDecimal(QStringView Text, DecimalParts &parts) {
-  QStringView t = Text.trimmed();
-  if (t.startsWith(u'-') || t.startsWith(u'+')) {
-    parts.negative = t[0] == u'-';
-    t = t.mid(1);
+template <class Ch> bool isDigitChar(Ch c) {
+  return c >= Ch('0') && c <= Ch('9');
+}
+
+// Splits a trimmed decimal text: an optional sign, digits, and "." or ","
+// with more digits.
+template <class Ch> bool splitDecimal(const Ch *t, qsizetype n, DecimalParts<Ch> &parts) {
+  if (n > 0 && (t[0] == Ch('-') || t[0] == Ch('+'))) {
+    parts.negative = t[0] == Ch('-');
+    ++t;
+    --n;
   }
-  const qsizetype point = t.indexOf(u'.') >= 0 ? t.indexOf(u'.') : t.indexOf(u',');
-  QStringView i = point < 0 ? t : t.left(point);
-  QStringView f = point < 0 ? QStringView() : t.mid(point + 1);
-  if (i.isEmpty() && f.isEmpty())
+  qsizetype point = -1;
+  for (qsizetype i = 0; i < n && point < 0; ++i)
+    if (t[i] == Ch('.'))
+      point = i;
+  for (qsizetype i = 0; i < n && point < 0; ++i)
+    if (t[i] == Ch(','))
+      point = i;
+  const Ch *i = t, *f = point < 0 ? t + n : t + point + 1;
+  qsizetype ni = point < 0 ? n : point, nf = point < 0 ? 0 : n - point - 1;
+  if (ni == 0 && nf == 0)
     return false;
-  for (QStringView part : {i, f})
-    for (const QChar c : part)
-      if (c < u'0' || c > u'9')
-        return false;
-  while (i.startsWith(u'0'))
-    i = i.mid(1);
-  while (f.endsWith(u'0'))
-    f.chop(1);
+  for (qsizetype k = 0; k < ni; ++k)
+    if (!isDigitChar(i[k]))
+      return false;
+  for (qsizetype k = 0; k < nf; ++k)
+    if (!isDigitChar(f[k]))
+      return false;
+  while (ni > 0 && *i == Ch('0')) {
+    ++i;
+    --ni;
+  }
+  while (nf > 0 && f[nf - 1] == Ch('0'))
+    --nf;
   parts.intDigits = i;
+  parts.intCount = ni;
   parts.fracDigits = f;
-  if (i.isEmpty() && f.isEmpty())
+  parts.fracCount = nf;
+  if (ni == 0 && nf == 0)
     parts.negative = false;
   return true;
 }
 
-// The server's literal forms, checked by hand: this runs for every date
-// and time value a dataset reads.
-bool isDigits(QStringView s, qsizetype from, qsizetype n) {
+template <class Ch> bool splitDecimal(QStringView Text, DecimalParts<Ch> &parts) {
+  const QStringView t = Text.trimmed();
+  return splitDecimal(reinterpret_cast<const Ch *>(t.utf16()), t.size(), parts);
+}
+
+// Packs the digits of a split decimal; false when it has more digits than
+// a decimal holds.
+template <class Ch> bool packDecimal(const DecimalParts<Ch> &parts, uint8_t *Bcd) {
+  const qsizetype count = std::max<qsizetype>(parts.intCount + parts.fracCount, 1);
+  if (count > FmtBcdMaxDigits || parts.fracCount > 63)
+    return false;
+  std::memset(Bcd, 0, FmtBcdDataSize);
+  Bcd[0] = uint8_t(count);
+  Bcd[1] = uint8_t(parts.fracCount) | (parts.negative ? 0x80 : 0);
+  // No digits at all is the one digit 0, which the cleared bytes hold.
+  for (qsizetype i = 0; i < parts.intCount + parts.fracCount; ++i) {
+    const Ch c = i < parts.intCount ? parts.intDigits[i] : parts.fracDigits[i - parts.intCount];
+    const uint8_t d = uint8_t(c - Ch('0'));
+    Bcd[2 + i / 2] |= (i % 2 == 0) ? uint8_t(d << 4) : d;
+  }
+  return true;
+}
+
+// The server's literal forms, checked by hand over 8-bit or UTF-16 text:
+// this runs for every date and time value a dataset reads.
+char16_t codeOf(QChar c) {
+  return c.unicode();
+}
+char16_t codeOf(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+template <class View> bool isDigits(View s, qsizetype from, qsizetype n) {
   if (from < 0 || n < 0 || from + n > s.size())
     return false;
   for (qsizetype i = from; i < from + n; ++i)
-    if (!s[i].isDigit())
+    if (!isDigitChar(codeOf(s[i])))
       return false;
   return true;
 }
 
 // After "hh:nn": nothing, or ":ss" and then nothing or "." and 1 to 6 digits.
-bool isSecondsTail(QStringView s, qsizetype p) {
+template <class View> bool isSecondsTail(View s, qsizetype p) {
   if (p == s.size())
     return true;
-  if (s[p] != u':' || !isDigits(s, p + 1, 2))
+  if (codeOf(s[p]) != u':' || !isDigits(s, p + 1, 2))
     return false;
   p += 3;
   if (p == s.size())
     return true;
   const qsizetype n = s.size() - p - 1;
-  return s[p] == u'.' && n >= 1 && n <= 6 && isDigits(s, p + 1, n);
+  return codeOf(s[p]) == u'.' && n >= 1 && n <= 6 && isDigits(s, p + 1, n);
 }
 
 // yyyy-mm-dd
-bool isDateForm(QStringView s) {
-  return s.size() == 10 && isDigits(s, 0, 4) && s[4] == u'-' && isDigits(s, 5, 2) && s[7] == u'-' &&
-         isDigits(s, 8, 2);
+template <class View> bool isDateForm(View s) {
+  return s.size() == 10 && isDigits(s, 0, 4) && codeOf(s[4]) == u'-' && isDigits(s, 5, 2) &&
+         codeOf(s[7]) == u'-' && isDigits(s, 8, 2);
 }
 
 // [-]h[h[h]]:nn[:ss[.f]]
-bool isTimeForm(QStringView s) {
-  qsizetype p = s.startsWith(u'-') ? 1 : 0;
+template <class View> bool isTimeForm(View s) {
+  qsizetype p = s.size() > 0 && codeOf(s[0]) == u'-' ? 1 : 0;
   const qsizetype start = p;
-  while (p < s.size() && p - start < 4 && s[p].isDigit())
+  while (p < s.size() && p - start < 4 && isDigitChar(codeOf(s[p])))
     ++p;
   const qsizetype hours = p - start;
-  return hours >= 1 && hours <= 3 && p < s.size() && s[p] == u':' && isDigits(s, p + 1, 2) &&
-         isSecondsTail(s, p + 3);
+  return hours >= 1 && hours <= 3 && p < s.size() && codeOf(s[p]) == u':' &&
+         isDigits(s, p + 1, 2) && isSecondsTail(s, p + 3);
 }
 
 // yyyy-mm-dd hh:nn[:ss[.f]] (or with "T")
-bool isDateTimeForm(QStringView s) {
-  return s.size() >= 16 && isDateForm(s.left(10)) && (s[10] == u' ' || s[10] == u'T') &&
-         isDigits(s, 11, 2) && s[13] == u':' && isDigits(s, 14, 2) && isSecondsTail(s, 16);
+template <class View> bool isDateTimeForm(View s) {
+  return s.size() >= 16 && isDateForm(s.first(10)) &&
+         (codeOf(s[10]) == u' ' || codeOf(s[10]) == u'T') && isDigits(s, 11, 2) &&
+         codeOf(s[13]) == u':' && isDigits(s, 14, 2) && isSecondsTail(s, 16);
+}
+
+template <class View> bool isServerForm(View s, TFieldType Type) {
+  return Type == ftDate ? isDateForm(s) : Type == ftTime ? isTimeForm(s) : isDateTimeForm(s);
 }
 
 // The server's literal text of a date, time or date-time value; empty when
@@ -286,11 +402,9 @@ QString dateTimeText(const QVariant &Value, TFieldType Type) {
   };
   if (isTextVariant(Value)) {
     const QString text = Value.toString().trimmed();
-    if (Type == ftDate   ? isDateForm(text)
-        : Type == ftTime ? isTimeForm(text)
-                         : isDateTimeForm(text))
+    if (isServerForm(QStringView(text), Type))
       return text;
-    if (Type == ftDateTime && isDateForm(text))
+    if (Type == ftDateTime && isDateForm(QStringView(text)))
       return text + QStringLiteral(" 00:00:00");
   }
   TDateTime value = 0;
@@ -312,22 +426,17 @@ QString dateTimeText(const QVariant &Value, TFieldType Type) {
 // ---- exact decimals ---------------------------------------------------------
 
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
-  DecimalParts parts;
-  if (!splitDecimal(Text, parts))
+  DecimalParts<char16_t> parts;
+  if (!splitDecimal(QStringView(Text), parts))
     throw EConvertError(QStringLiteral("'%1' is not a valid decimal").arg(Text));
-  const qsizetype intCount = parts.intDigits.size();
-  const qsizetype count = std::max<qsizetype>(intCount + parts.fracDigits.size(), 1);
-  if (count > FmtBcdMaxDigits || parts.fracDigits.size() > 63)
+  if (!packDecimal(parts, Bcd))
     throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
-  std::memset(Bcd, 0, FmtBcdDataSize);
-  Bcd[0] = uint8_t(count);
-  Bcd[1] = uint8_t(parts.fracDigits.size()) | (parts.negative ? 0x80 : 0);
-  // No digits at all is the one digit 0, which the cleared bytes hold.
-  for (qsizetype i = 0; i < intCount + parts.fracDigits.size(); ++i) {
-    const QChar c = i < intCount ? parts.intDigits[i] : parts.fracDigits[i - intCount];
-    const uint8_t d = uint8_t(c.unicode() - u'0');
-    Bcd[2 + i / 2] |= (i % 2 == 0) ? uint8_t(d << 4) : d;
-  }
+}
+
+bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
+  const QByteArrayView t = Text.trimmed();
+  DecimalParts<char> parts;
+  return splitDecimal(t.data(), t.size(), parts) && packDecimal(parts, Bcd);
 }
 
 QString BcdToDecimalText(const uint8_t *Bcd) {
@@ -361,20 +470,20 @@ QString BcdToDecimalText(const uint8_t *Bcd) {
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {
-  DecimalParts a, b;
-  if (!splitDecimal(A, a) || !splitDecimal(B, b))
+  DecimalParts<char16_t> a, b;
+  if (!splitDecimal(QStringView(A), a) || !splitDecimal(QStringView(B), b))
     return QString::compare(A, B);
   if (a.negative != b.negative)
     return a.negative ? -1 : 1;
-  int r = cmp(a.intDigits.size(), b.intDigits.size());
-  if (r == 0)
-    r = cmp(a.intDigits.compare(b.intDigits), 0);
+  int r = cmp(a.intCount, b.intCount);
+  for (qsizetype k = 0; r == 0 && k < a.intCount; ++k)
+    r = cmp(a.intDigits[k], b.intDigits[k]);
   // Fractions compare as if the shorter had zeros after it.
-  const qsizetype n = std::max(a.fracDigits.size(), b.fracDigits.size());
+  const qsizetype n = std::max(a.fracCount, b.fracCount);
   for (qsizetype k = 0; r == 0 && k < n; ++k) {
-    const QChar x = k < a.fracDigits.size() ? a.fracDigits[k] : QChar(u'0');
-    const QChar y = k < b.fracDigits.size() ? b.fracDigits[k] : QChar(u'0');
-    r = cmp(x.unicode(), y.unicode());
+    const char16_t x = k < a.fracCount ? a.fracDigits[k] : u'0';
+    const char16_t y = k < b.fracCount ? b.fracDigits[k] : u'0';
+    r = cmp(x, y);
   }
   return a.negative ? -r : r;
 }
@@ -590,7 +699,41 @@ PRecordData TSqlBuffer::Delete(int Index) {
 }
 
 QString *TSqlBuffer::WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
-  return load<QString *>(FieldBlock(FieldDesc, RecordData) + 1);
+  const uintptr_t slot = wideSlot(FieldBlock(FieldDesc, RecordData) + 1);
+  return isSharedText(slot) ? nullptr : reinterpret_cast<QString *>(slot);
+}
+
+QString TSqlBuffer::WideValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
+  return wideValueOf(wideSlot(FieldBlock(FieldDesc, RecordData) + 1));
+}
+
+QString *TSqlBuffer::OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData) {
+  uint8_t *value = FieldBlock(FieldDesc, RecordData) + 1;
+  const uintptr_t slot = wideSlot(value);
+  if (slot && !isSharedText(slot))
+    return reinterpret_cast<QString *>(slot);
+  auto *text = new QString(wideValueOf(slot));
+  store<QString *>(value, text);
+  return text;
+}
+
+char *TSqlBuffer::AllocSharedText(size_t Size) {
+  constexpr size_t BlockBytes = 64 * 1024;
+  Size = (Size + 3) & ~size_t(3);
+  if (Size > BlockBytes / 4) {
+    // A long text has a block of its own; the current block stays in use.
+    FTextBlocks.emplace_back(new char[Size]);
+    return FTextBlocks.back().get();
+  }
+  if (Size > FTextLeft) {
+    FTextBlocks.emplace_back(new char[BlockBytes]);
+    FTextFree = FTextBlocks.back().get();
+    FTextLeft = BlockBytes;
+  }
+  char *p = FTextFree;
+  FTextFree += Size;
+  FTextLeft -= Size;
+  return p;
 }
 
 void TSqlBuffer::InitRecord(PRecordData Value) {
@@ -634,8 +777,7 @@ void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
       blob->Data = nullptr;
       blob->Size = 0;
     } else if (IsWideType(desc->FieldType)) {
-      delete WideText(desc, Value);
-      store<QString *>(block + 1, nullptr);
+      releaseWideSlot(block + 1);
     } else if (desc->FieldType == ftVariant) {
       delete load<QVariant *>(block + 1);
       store<QVariant *>(block + 1, nullptr);
@@ -669,8 +811,9 @@ void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
         blob->Size = 0;
       }
     } else if (IsWideType(desc->FieldType)) {
-      const QString *text = WideText(desc, Source);
-      store<QString *>(FieldBlock(desc, Dest) + 1, text ? new QString(*text) : nullptr);
+      // A shared text stays shared: the copy refers to it too.
+      if (const QString *text = WideText(desc, Source))
+        store<QString *>(FieldBlock(desc, Dest) + 1, new QString(*text));
     } else if (desc->FieldType == ftVariant) {
       const QVariant *value = load<QVariant *>(FieldBlock(desc, Source) + 1);
       store<QVariant *>(FieldBlock(desc, Dest) + 1, value ? new QVariant(*value) : nullptr);
@@ -695,6 +838,9 @@ void TSqlBuffer::ClearBuffer(bool Force) {
       FDataset->DoProgress(psRunning, ppClosing, ++done, total);
   }
   TZItemList::Clear();
+  FTextBlocks.clear();
+  FTextFree = nullptr;
+  FTextLeft = 0;
   FLastIndex = 0;
   FPrevDiff = 0;
   if (progress)
@@ -789,8 +935,7 @@ bool TSqlBuffer::GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
     return true;
   const uint8_t *value = FieldBlock(FieldDesc, RecordData) + 1;
   if (IsWideType(FieldDesc->FieldType)) {
-    const QString *text = WideText(FieldDesc, RecordData);
-    *static_cast<QString *>(Buffer) = text ? *text : QString();
+    *static_cast<QString *>(Buffer) = WideValue(FieldDesc, RecordData);
   } else if (FieldDesc->FieldType == ftVariant) {
     const QVariant *v = load<QVariant *>(value);
     *static_cast<QVariant *>(Buffer) = v ? *v : QVariant();
@@ -810,11 +955,7 @@ void TSqlBuffer::SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer,
   }
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
   if (IsWideType(FieldDesc->FieldType)) {
-    QString *text = WideText(FieldDesc, RecordData);
-    if (text)
-      *text = *static_cast<const QString *>(Buffer);
-    else
-      store<QString *>(block + 1, new QString(*static_cast<const QString *>(Buffer)));
+    *OwnWideText(FieldDesc, RecordData) = *static_cast<const QString *>(Buffer);
   } else if (FieldDesc->FieldType == ftVariant) {
     QVariant *own = load<QVariant *>(block + 1);
     if (own)
@@ -939,8 +1080,8 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
     return QVariant(qlonglong(load<int64_t>(p)));
   case ftWideString:
   case ftWideMemo: {
-    const QString *text = WideText(FieldDesc, RecordData);
-    return QVariant(text ? *text : QStringLiteral(""));
+    const uintptr_t slot = wideSlot(p);
+    return QVariant(slot ? wideValueOf(slot) : QStringLiteral(""));
   }
   case ftFMTBcd:
     return QVariant(BcdToDecimalText(p));
@@ -1071,15 +1212,9 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
     store<int64_t>(p, i);
     break;
   case ftWideString:
-  case ftWideMemo: {
-    const QString text = Value.toString();
-    QString *own = WideText(FieldDesc, RecordData);
-    if (own)
-      *own = text;
-    else
-      store<QString *>(p, new QString(text));
+  case ftWideMemo:
+    *OwnWideText(FieldDesc, RecordData) = Value.toString();
     break;
-  }
   case ftFMTBcd: {
     QString text = Value.typeId() == QMetaType::Double ? QString::number(Value.toDouble(), 'g', 17)
                                                        : Value.toString();
@@ -1103,9 +1238,47 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
   block[0] = 0;
 }
 
+bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                  PRecordData RecordData) {
+  if (!RecordData)
+    return false;
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  const TFieldType type = FieldDesc->FieldType;
+  if (IsWideType(type)) {
+    releaseWideSlot(block + 1);
+    if (FShareServerTexts) {
+      char *text = AllocSharedText(sizeof(uint32_t) + size_t(Text.size()));
+      store<uint32_t>(reinterpret_cast<uint8_t *>(text), uint32_t(Text.size()));
+      std::memcpy(text + sizeof(uint32_t), Text.data(), size_t(Text.size()));
+      store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit);
+    } else {
+      store<QString *>(block + 1, new QString(QString::fromUtf8(Text.data(), Text.size())));
+    }
+    block[0] = 0;
+    return true;
+  }
+  if (IsDateTimeText(FieldDesc)) {
+    if (!isServerForm(Text, type) || Text.size() > FieldDesc->DataSize - 1)
+      return false;
+    std::memcpy(block + 1, Text.data(), size_t(Text.size()));
+    block[1 + Text.size()] = 0;
+    block[0] = 0;
+    return true;
+  }
+  if (type == ftFMTBcd) {
+    uint8_t bcd[FmtBcdDataSize];
+    if (!DecimalBytesToBcd(Text, bcd))
+      return false;
+    std::memcpy(block + 1, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+    block[0] = 0;
+    return true;
+  }
+  return StoreServerNumber(FieldDesc, Text, RecordData);
+}
+
 bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text,
                                    PRecordData RecordData) {
-  if (!RecordData || Text.isEmpty())
+  if (Text.isEmpty())
     return false;
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
   const char *begin = Text.data(), *end = Text.data() + Text.size();
@@ -1138,12 +1311,18 @@ bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView T
     break;
   }
   case ftFloat:
-  case ftCurrency: {
+  case ftCurrency:
+  case ftBCD: {
     double d = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, d);
     if (ec != std::errc() || ptr != end || !std::isfinite(d))
       return false;
-    store<double>(block + 1, d);
+    if (type != ftBCD)
+      store<double>(block + 1, d);
+    else if (std::fabs(d) <= 9.2e14)
+      store<int64_t>(block + 1, std::llround(d * 10000.0));
+    else
+      return false;
     break;
   }
   default:
@@ -1259,11 +1438,8 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
                : cmp(QString::compare(va.toString(), vb.toString()), 0);
   }
   case ftWideString:
-  case ftWideMemo: {
-    const QString *a = load<QString *>(Value1);
-    const QString *b = load<QString *>(Value2);
-    return cmp(QString::compare(a ? *a : QString(), b ? *b : QString(), Qt::CaseSensitive), 0);
-  }
+  case ftWideMemo:
+    return compareWideSlots(wideSlot(Value1), wideSlot(Value2));
   case ftSmallint:
     return cmp(load<int16_t>(Value1), load<int16_t>(Value2));
   case ftBoolean:

@@ -8,7 +8,10 @@
 //
 // Only blobs and wide texts own memory outside the record: a blob part holds
 // a pointer to its bytes, a wide text a pointer to a QString owned by the
-// record. A blob part whose null byte is set never holds bytes.
+// record. A wide text read from the server is kept as its UTF-8 bytes in
+// blocks the buffer shares among its records and frees as a whole when it
+// is cleared: a record refers to them, and a copy of the record too. A blob
+// part whose null byte is set never holds bytes.
 
 #include "dataaccess/dataset/SqlFields.h"
 
@@ -18,6 +21,8 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 enum TZProgressStage { psStarting, psRunning, psEnding };
 enum TZProgressProc { ppFetching, ppClosing };
@@ -104,11 +109,16 @@ public:
   // that cannot be stored raises EConvertError and leaves the column as it was.
   QVariant GetFieldValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
   void SetFieldValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
-  // A number column's value from the server's text of it, stored without a
-  // variant on the way. False (nothing stored) for other columns and for a
-  // text that is not plainly a number in the column's range: the general
-  // way decides then.
-  bool StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  // A column's value from the server's text of it (UTF-8), stored without a
+  // variant or a QString on the way: numbers, exact decimals, date and time
+  // texts in the server's forms and wide texts. False (nothing stored) for
+  // other columns and for a text that is not plainly such a value: the
+  // general way decides then.
+  bool StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  // Whether wide texts from the server go into the shared blocks (the
+  // default) or into QStrings of their records, for a buffer that reuses
+  // one record for row after row.
+  void SetShareServerTexts(bool Value) { FShareServerTexts = Value; }
   // Values as SQL-ready text.
   virtual QString GetField(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
   virtual void SetField(const TFieldDesc *FieldDesc, const QString &Value, PRecordData RecordData);
@@ -137,8 +147,14 @@ public:
            FieldDesc->DataSize > 8;
   }
   static bool IsWideType(TFieldType FieldType);
-  // The record's own wide text of a column, or nullptr.
+  // The record's own wide text of a column, or nullptr (also for a text in
+  // the shared blocks).
   static QString *WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
+  // A wide column's text, wherever it is kept; empty when there is none.
+  static QString WideValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
+  // Makes the column's text the record's own (a copy of a shared text, or
+  // an empty one) and gives it for changing in place.
+  static QString *OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData);
   static PRecordBlob RecordBlob(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
     return reinterpret_cast<PRecordBlob>(FieldBlock(FieldDesc, RecordData) + 1);
   }
@@ -183,6 +199,9 @@ private:
   void BuildLayout();
   void FreeFilterBuffer();
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
+  bool StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  // Bytes of the shared text blocks (4-byte aligned), kept until the buffer is cleared.
+  char *AllocSharedText(size_t Size);
 
   bool FIsCache = false;
   int FBlobCount = 0;
@@ -201,6 +220,10 @@ private:
   PRecordData FFilterBuffer = nullptr;
   int FPrevDiff = 0;
   std::vector<int> FPositions; // listed position by sequence number, rebuilt when stale
+  bool FShareServerTexts = true;
+  std::vector<std::unique_ptr<char[]>> FTextBlocks; // the shared texts
+  char *FTextFree = nullptr;                        // the unused end of the last block
+  size_t FTextLeft = 0;
 };
 
 // A record of a buffer's layout outside the buffer, freed on leaving.
@@ -227,6 +250,9 @@ private:
 // uses "." and an optional leading "-"; a text that is no decimal or has
 // more than 65 digits raises EConvertError.
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
+// The same for the server's text of a decimal; false for one that is no
+// decimal or has too many digits.
+bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);
 QString BcdToDecimalText(const uint8_t *Bcd);
 // Negative, zero or positive as A is below, equal to or above B.
 int CompareDecimalText(const QString &A, const QString &B);

@@ -48,6 +48,9 @@ TZMemoStream::TZMemoStream(TField *Field, IZBlobStreamDataset *Dataset, TBlobStr
     DatabaseError(QStringLiteral("Not in Insert or Edit mode"));
   FOpened = true;
   FModified = false;
+  // The stream reads and writes the text as UTF-16 in place.
+  if (IsWide() && !IsNull())
+    TSqlBuffer::OwnWideText(FFieldDesc, FRecordData);
   if (Mode == bmWrite)
     Truncate();
 }

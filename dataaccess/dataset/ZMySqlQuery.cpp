@@ -345,6 +345,9 @@ void TZCustomMySqlDataset::PrepareQueryConnection() {
 
 void TZCustomMySqlDataset::InternalOpen() {
   FRowPending = false;
+  // The one record of a dataset without a cache is used again for every
+  // row: its texts must go with it.
+  SqlBuffer()->SetShareServerTexts(!HasExtraOption(moDontCacheRecords));
   try {
     TZDataset::InternalOpen();
   } catch (...) {
@@ -618,7 +621,7 @@ void TZCustomMySqlDataset::FetchNextRecord() {
       PlatformToBuffer(d, q->FieldBytes(i), record);
     } else if (linuxBreaks && (d->FieldType == ftWideString || d->FieldType == ftWideMemo)) {
       StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), record);
-    } else if (!buffer->StoreServerNumber(d, q->FieldView(i), record)) {
+    } else if (!buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), record)) {
       StoreServerText(d, q->Field(i), record);
     }
   }

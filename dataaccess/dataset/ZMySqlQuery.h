@@ -115,6 +115,7 @@ private:
   TZMySqlOptions FExtraOptions = MyOpt(moStoreResult);
   // Without a cache: the only record holds a row not handed out yet.
   bool FRowPending = false;
+  QByteArray FScratchText; // a value converted to UTF-8 while it is stored
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {

@@ -236,8 +236,8 @@ private:
   void Report(const QString &Sql, const QString &Result, bool Started, int ExecTime, int FetchTime);
 
   PMYSQL_RES FHandle = nullptr;
-  std::unique_ptr<TRowStore> FRows;   // the rows of a stored result
-  std::vector<char *> FRowValues;     // the current stored row as the library gives rows
+  std::unique_ptr<TRowStore> FRows; // the rows of a stored result
+  std::vector<char *> FRowValues;   // the current stored row as the library gives rows
   std::vector<unsigned long> FRowLengths;
   PMYSQL_RES FCachedHandle = nullptr; // the result FFieldCount and FRowCount belong to
   int FFieldCount = 0;
