@@ -1031,8 +1031,10 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
   if (LoadSpecialValue(FieldDesc, RecordData, special))
     return special;
   const uint8_t *p = FieldBlock(FieldDesc, RecordData) + 1;
-  if (IsDateTimeText(FieldDesc))
-    return QString::fromLatin1(ansiBytes(p, FieldDesc->DataSize));
+  if (IsDateTimeText(FieldDesc)) {
+    const char *text = reinterpret_cast<const char *>(p);
+    return QString::fromLatin1(text, qsizetype(qstrnlen(text, size_t(FieldDesc->DataSize))));
+  }
   switch (FieldDesc->FieldType) {
   case ftString:
   case ftGuid:

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,288 @@ bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
   value.Second = int8_t(second);
   value.Fractions = fractions;
   return true;
+}
+
+// The edit text of a date, time or date-time value in the user's format,
+// compiled once into steps and written as the general format writer writes
+// it: numbers, month and day names, 12-hour clocks with their day halves,
+// separators and quoted text. The few letters that take other formats in
+// ("c", "t", "ddddd") or eras leave the format to the general writer.
+class TEditTextFormat {
+public:
+  TEditTextFormat(TFieldType Type, int Digits, const TFormatSettings &Settings)
+      : FType(Type), FDigits(Digits), FSettings(Settings) {
+    FFormat = Type == ftDate ? Settings.ShortDateFormat
+              : Type == ftTime
+                  ? SqlTimeFormat(Digits, Settings)
+                  : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings);
+    FCompiled = Compile();
+  }
+
+  bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
+    const TFormatSettings &s = FSettings;
+    return Type == FType && Digits == FDigits && Settings.ShortDateFormat == s.ShortDateFormat &&
+           Settings.LongTimeFormat == s.LongTimeFormat && Settings.TimeAMString == s.TimeAMString &&
+           Settings.TimePMString == s.TimePMString && Settings.DateSeparator == s.DateSeparator &&
+           Settings.TimeSeparator == s.TimeSeparator &&
+           Settings.ShortMonthNames == s.ShortMonthNames &&
+           Settings.LongMonthNames == s.LongMonthNames &&
+           Settings.ShortDayNames == s.ShortDayNames && Settings.LongDayNames == s.LongDayNames;
+  }
+
+  QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
+    if (!FCompiled)
+      return SqlDateTimeToString(Value, FFormat, Settings);
+    QString out;
+    out.reserve(32);
+    for (const TStep &step : FSteps) {
+      switch (step.Kind) {
+      case skText:
+        out += step.Text;
+        break;
+      case skYear:
+        Put(out, Value.Year, 4);
+        break;
+      case skYear2:
+        Put(out, std::abs(Value.Year % 100), 2);
+        break;
+      case skMonth:
+        Put(out, Value.Month, step.Digits);
+        break;
+      case skMonthName:
+        out += NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
+                      Value.Month - 1);
+        break;
+      case skDay:
+        Put(out, Value.Day, step.Digits);
+        break;
+      case skDayName:
+        out += NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
+                      SqlDateTimeDayOfWeek(Value) - 1);
+        break;
+      case skHour:
+        Put(out, Value.Hour, step.Digits);
+        break;
+      case skHour12:
+        Put(out,
+            Value.Hour == 0   ? 12
+            : Value.Hour > 12 ? Value.Hour - 12
+                              : Value.Hour,
+            step.Digits);
+        break;
+      case skHalf:
+        out += Value.Hour >= 12 ? step.Text2 : step.Text;
+        break;
+      case skMinute:
+        Put(out, Value.Minute, step.Digits);
+        break;
+      case skSecond:
+        Put(out, Value.Second, step.Digits);
+        break;
+      case skFraction: {
+        qint64 divisor = 1;
+        for (int i = step.Digits; i < 9; ++i)
+          divisor *= 10;
+        Put(out, Value.Fractions / divisor, step.Digits);
+        break;
+      }
+      }
+    }
+    return out;
+  }
+
+private:
+  enum TStepKind : uint8_t {
+    skText,
+    skYear,
+    skYear2,
+    skMonth,
+    skMonthName,
+    skDay,
+    skDayName,
+    skHour,
+    skHour12,
+    skHalf, // Text before noon, Text2 after
+    skMinute,
+    skSecond,
+    skFraction
+  };
+  struct TStep {
+    TStepKind Kind;
+    int Digits;
+    QString Text, Text2;
+  };
+
+  // The value (not negative) with zeros before it up to Digits digits.
+  static void Put(QString &Out, qint64 Value, int Digits) {
+    char buffer[24];
+    int n = 0;
+    do {
+      buffer[sizeof buffer - 1 - n++] = char('0' + Value % 10);
+      Value /= 10;
+    } while (Value > 0);
+    for (int zeros = Digits - n; zeros > 0; --zeros)
+      Out += QLatin1Char('0');
+    Out += QLatin1StringView(buffer + sizeof buffer - n, n);
+  }
+
+  static QString NameAt(const QStringList &Names, int Index) {
+    return Index >= 0 && Index < Names.size() ? Names[Index] : QString();
+  }
+
+  bool StartsWith(qsizetype Pos, QLatin1StringView What) const {
+    return QStringView(FFormat).mid(Pos).startsWith(What, Qt::CaseInsensitive);
+  }
+
+  // An hour is on the 12-hour clock when the first unquoted A after it,
+  // met before the next H, starts a day half.
+  bool Uses12HourClock(qsizetype Pos) const {
+    bool quoted = false;
+    for (; Pos < FFormat.size(); ++Pos) {
+      const QChar c = FFormat[Pos];
+      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        quoted = !quoted;
+      else if (!quoted && (c == QLatin1Char('A') || c == QLatin1Char('a')))
+        return StartsWith(Pos, QLatin1StringView("AM/PM")) ||
+               StartsWith(Pos, QLatin1StringView("A/P")) ||
+               StartsWith(Pos, QLatin1StringView("AMPM"));
+      else if (!quoted && (c == QLatin1Char('H') || c == QLatin1Char('h')))
+        return false;
+    }
+    return false;
+  }
+
+  void Add(TStepKind Kind, int Digits, const QString &Text = QString(),
+           const QString &Text2 = QString()) {
+    if (Kind == skText && !FSteps.empty() && FSteps.back().Kind == skText)
+      FSteps.back().Text += Text;
+    else
+      FSteps.push_back({Kind, Digits, Text, Text2});
+  }
+
+  // The letters as the general writer reads them: "m" after "h" is the
+  // minute, "/" and ":" the separators, quoted text as it stands.
+  bool Compile() {
+    QChar lastToken;
+    const qsizetype len = FFormat.size();
+    qsizetype p = 0;
+    while (p < len) {
+      const QChar starter = FFormat[p];
+      QChar token = starter.toUpper();
+      if (token >= QLatin1Char('A') && token <= QLatin1Char('Z')) {
+        if (token == QLatin1Char('M') && lastToken == QLatin1Char('H'))
+          token = QLatin1Char('N');
+        lastToken = token;
+      }
+      auto count = [&] {
+        const qsizetype start = p;
+        while (p < len && FFormat[p] == starter)
+          ++p;
+        return int(p - start);
+      };
+      switch (token.unicode()) {
+      case 'Y':
+        Add(count() <= 2 ? skYear2 : skYear, 0);
+        break;
+      case 'M': {
+        const int n = count();
+        Add(n <= 2 ? skMonth : skMonthName, n <= 2 ? n : std::min(n, 4));
+        break;
+      }
+      case 'D': {
+        const int n = count();
+        if (n > 4)
+          return false; // a date format within the format
+        Add(n <= 2 ? skDay : skDayName, n);
+        break;
+      }
+      case 'H': {
+        const int n = count();
+        Add(Uses12HourClock(p) ? skHour12 : skHour, n);
+        break;
+      }
+      case 'N':
+        Add(skMinute, std::min(count(), 2));
+        break;
+      case 'S':
+        Add(skSecond, std::min(count(), 2));
+        break;
+      case 'Z':
+        Add(skFraction, std::min(count(), 9));
+        break;
+      case 'A':
+        if (StartsWith(p, QLatin1StringView("AM/PM"))) {
+          Add(skHalf, 0, FFormat.mid(p, 2), FFormat.mid(p + 3, 2));
+          p += 5;
+        } else if (StartsWith(p, QLatin1StringView("A/P"))) {
+          Add(skHalf, 0, FFormat.mid(p, 1), FFormat.mid(p + 2, 1));
+          p += 3;
+        } else if (StartsWith(p, QLatin1StringView("AMPM"))) {
+          Add(skHalf, 0, FSettings.TimeAMString, FSettings.TimePMString);
+          p += 4;
+        } else if (StartsWith(p, QLatin1StringView("AAAA"))) {
+          Add(skDayName, 4);
+          p += 4;
+        } else if (StartsWith(p, QLatin1StringView("AAA"))) {
+          Add(skDayName, 3);
+          p += 3;
+        } else {
+          Add(skText, 0, QString(starter));
+          ++p;
+        }
+        break;
+      case 'C':
+      case 'T':
+      case 'E':
+      case 'G':
+        return false;
+      case '/':
+      case ':': {
+        const QChar separator =
+            token == QLatin1Char('/') ? FSettings.DateSeparator : FSettings.TimeSeparator;
+        if (!separator.isNull())
+          Add(skText, 0, QString(separator));
+        ++p;
+        break;
+      }
+      case '\'':
+      case '"': {
+        const qsizetype start = ++p;
+        while (p < len && FFormat[p] != starter)
+          ++p;
+        Add(skText, 0, FFormat.mid(start, p - start));
+        if (p < len)
+          ++p;
+        break;
+      }
+      default:
+        Add(skText, 0, QString(starter));
+        ++p;
+      }
+    }
+    return true;
+  }
+
+  TFieldType FType;
+  int FDigits;
+  TFormatSettings FSettings;
+  QString FFormat;
+  bool FCompiled = false;
+  std::vector<TStep> FSteps;
+};
+
+// The edit text of a value, with the format made again only when the
+// settings change: a grid asks for it for every value it shows.
+QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
+  thread_local std::vector<TEditTextFormat> formats;
+  const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
+  for (const TEditTextFormat &f : formats)
+    if (f.Fits(Type, Digits, settings))
+      return f.Write(Value, settings);
+  if (formats.size() >= 8)
+    formats.clear();
+  formats.emplace_back(Type, Digits, settings);
+  return formats.back().Write(Value, settings);
 }
 
 } // namespace
@@ -295,14 +578,7 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
     return FormatSqlDateTime(FDisplayFormat, value);
   // The edit text keeps the column's fraction digits, so that editing
   // another part of a DATETIME(6) value keeps its microseconds.
-  switch (FDataType) {
-  case ftDate:
-    return SqlDateToStr(value);
-  case ftTime:
-    return SqlTimeToStr(value, DigitsOf(raw));
-  default:
-    return SqlDateTimeToStr(value, DigitsOf(raw));
-  }
+  return EditTextOf(value, FDataType, FDataType == ftDate ? 0 : DigitsOf(raw));
 }
 
 QString TZMySqlDateTimeField::TextOf(const QVariant &Value) const {

@@ -584,13 +584,35 @@ void TZCustomMySqlDataset::AddTableIndices(const TZTableInfo *Table, TSqlFields 
 // ---------------------------------------------------------------------------
 // Rows
 
+void TZCustomMySqlDataset::OpenQuery() {
+  FColumnRoutes.clear();
+  TZDataset::OpenQuery();
+}
+
 void TZCustomMySqlDataset::FetchNextRecord() {
   TDirMySqlQuery *q = MySqlQuery();
   if (!q || q->Eof() || !q->Active())
     return;
-  auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
-  const bool linuxBreaks = db && db->LinuxLineBreak();
   TSqlBuffer *buffer = SqlBuffer();
+  TSqlFields *fields = buffer->SqlFields();
+  if (FColumnRoutes.size() != size_t(fields->Count())) {
+    // How each column is stored depends on the result only: decided once.
+    auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
+    const bool linuxBreaks = db && db->LinuxLineBreak();
+    FColumnRoutes.assign(size_t(fields->Count()), crSkip);
+    for (int c = 0; c < fields->Count(); ++c) {
+      const PFieldDesc d = fields->GetItem(c);
+      const int i = d->FieldNo;
+      if (i < 0 || i >= q->FieldCount())
+        continue;
+      FColumnRoutes[size_t(c)] =
+          q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean ? crBits
+          : IsBinaryColumn(d->FieldType)                               ? crBytes
+          : linuxBreaks && (d->FieldType == ftWideString || d->FieldType == ftWideMemo)
+              ? crLinuxText
+              : crText;
+    }
+  }
   PRecordData record;
   if (HasExtraOption(moDontCacheRecords) && buffer->Count() > 0) {
     // Only the current row is kept: its record is used again.
@@ -601,28 +623,33 @@ void TZCustomMySqlDataset::FetchNextRecord() {
     record = buffer->Add();
   }
   FRowPending = true;
-  TSqlFields *fields = buffer->SqlFields();
   for (int c = 0; c < fields->Count(); ++c) {
     const PFieldDesc d = fields->GetItem(c);
     const int i = d->FieldNo;
-    if (i < 0 || i >= q->FieldCount() || q->FieldIsNull(i))
+    const TColumnRoute route = FColumnRoutes[size_t(c)];
+    if (route == crSkip || q->FieldIsNull(i))
       continue;
-    if (q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean) {
+    switch (route) {
+    case crBits: {
       // BIT(n) arrives as n bits big-endian; kept as the 64-bit number.
-      const QByteArray raw = q->FieldBytes(i);
       quint64 value = 0;
-      for (char ch : raw)
+      for (char ch : q->FieldView(i))
         value = (value << 8) | static_cast<unsigned char>(ch);
       StoreServerText(d,
                       d->FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
                                                  : QString::number(value),
                       record);
-    } else if (IsBinaryColumn(d->FieldType)) {
+      break;
+    }
+    case crBytes:
       PlatformToBuffer(d, q->FieldBytes(i), record);
-    } else if (linuxBreaks && (d->FieldType == ftWideString || d->FieldType == ftWideMemo)) {
+      break;
+    case crLinuxText:
       StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), record);
-    } else if (!buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), record)) {
-      StoreServerText(d, q->Field(i), record);
+      break;
+    default:
+      if (!buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), record))
+        StoreServerText(d, q->Field(i), record);
     }
   }
   buffer->FilterItem(buffer->Count() - 1);

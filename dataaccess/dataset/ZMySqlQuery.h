@@ -93,6 +93,7 @@ protected:
   std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
   void InternalOpen() override;
   void InternalClose() override;
+  void OpenQuery() override;
   // With moDontCacheRecords the dataset moves forward over its one record.
   TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) override;
   bool IsRecordVisible(int Index) override;
@@ -116,6 +117,9 @@ private:
   // Without a cache: the only record holds a row not handed out yet.
   bool FRowPending = false;
   QByteArray FScratchText; // a value converted to UTF-8 while it is stored
+  // How each column of the record buffer is stored from the result's rows.
+  enum TColumnRoute : uint8_t { crSkip, crText, crBits, crBytes, crLinuxText };
+  std::vector<TColumnRoute> FColumnRoutes;
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {

@@ -337,8 +337,26 @@ void TZDataset::RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffe
     if (d->FieldNo >= 0 && d->FieldNo < count)
       Buffer.Values[d->FieldNo] = BufferToPlatform(d, Record);
   }
-  Buffer.Bookmark = QByteArray(reinterpret_cast<const char *>(&Record->Index), sizeof(int32_t));
+  PointBufferAt(Record, Buffer);
+  Buffer.Record = nullptr;
+}
+
+void TZDataset::PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer) {
+  Buffer.Record = Record;
+  // The bookmark's storage is taken again when nobody else holds it.
+  Buffer.Bookmark.resize(sizeof(int32_t));
+  std::memcpy(Buffer.Bookmark.data(), &Record->Index, sizeof(int32_t));
   Buffer.BookmarkFlag = bfCurrent;
+}
+
+// Fields read the current record where it is kept: no copy of every value
+// is made when the dataset moves.
+bool TZDataset::GetRecordFieldData(const void *Record, const TField *Field, QVariant &Value) {
+  const int offset = Field->Offset();
+  if (offset < 0 || offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])
+    return false;
+  Value = BufferToPlatform(FOffsetDescs[offset], static_cast<const TRecordData *>(Record));
+  return Value.isValid();
 }
 
 void TZDataset::PlatformToRecord(const TRecordBuffer &Buffer, PRecordData Record) {
@@ -640,6 +658,12 @@ void TZDataset::BindBuffers() {
     FScratch = nullptr;
   }
   FSqlBuffer->BindFields(&FResultFields, infos);
+  FOffsetDescs.assign(size_t(FFieldDefs.Count()), nullptr);
+  for (int i = 0; i < FSqlBuffer->SqlFields()->Count(); ++i) {
+    const PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(i);
+    if (d->FieldNo >= 0 && d->FieldNo < FFieldDefs.Count())
+      FOffsetDescs[size_t(d->FieldNo)] = d;
+  }
   // The descriptions keep the table and column found for the result.
   for (int i = 0; i < FSqlBuffer->SqlFields()->Count(); ++i) {
     PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(i);
@@ -784,6 +808,11 @@ void TZDataset::CheckCanModify() {
 }
 
 void TZDataset::ClearBuffers(bool Force) {
+  // Nothing may point at the records any more.
+  FActiveBuffer.Record = nullptr;
+  FStateBuffer.Record = nullptr;
+  if (Force)
+    FOffsetDescs.clear();
   if (Force && FScratch) {
     FCacheBuffer->FreeRecord(FScratch, false);
     delete[] reinterpret_cast<uint8_t *>(FScratch);
@@ -964,7 +993,7 @@ TGetResult TZDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool Do
   }
   if (result == grOK) {
     FCurRec = pos;
-    RecordToPlatform(FSqlBuffer->GetItem(pos), Buffer);
+    PointBufferAt(FSqlBuffer->GetItem(pos), Buffer);
   } else if (result == grError && DoCheck) {
     DatabaseError(QStringLiteral("No more records"));
   }
@@ -1124,7 +1153,8 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
       }
     }
   }
-  RecordToPlatform(FSqlBuffer->GetItem(visible), Buffer);
+  Buffer.Values.fill(QVariant(), RecordValueCount());
+  PointBufferAt(FSqlBuffer->GetItem(visible), Buffer);
   CalculateFields(Buffer);
   return true;
 }
@@ -1160,7 +1190,9 @@ TRecordBuffer *TZDataset::GetActiveRecBuf() {
     const TRecordData *r = StateRecord();
     if (!r)
       return nullptr;
-    RecordToPlatform(r, FStateBuffer);
+    if (FStateBuffer.Values.size() != RecordValueCount())
+      FStateBuffer.Values.resize(RecordValueCount());
+    PointBufferAt(r, FStateBuffer);
     return &FStateBuffer;
   }
   default:

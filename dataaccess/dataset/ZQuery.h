@@ -409,6 +409,7 @@ protected:
   void InternalGotoBookmark(const TBookmark &Bookmark) override;
   void InternalSetToRecord(const TRecordBuffer &Buffer) override;
   bool FindRecord(bool Restart, bool GoForward) override;
+  bool GetRecordFieldData(const void *Record, const TField *Field, QVariant &Value) override;
 
   std::unique_ptr<TDirQuery> FQuery;
   TDatabaseType FDatabaseType = dtUnknown;
@@ -474,6 +475,8 @@ private:
   void SetIndex(const QString &Name, bool FieldsIndex);
   void ClearBuffers(bool Force);
   void RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffer) const;
+  // Makes the buffer stand for the record, whose fields are read from it.
+  static void PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer);
   void PlatformToRecord(const TRecordBuffer &Buffer, PRecordData Record);
   PRecordData ScratchRecord() const;
   const TRecordData *StateRecord() const;
@@ -510,10 +513,11 @@ private:
   std::unique_ptr<TSqlParser> FSqlParser;
   std::unique_ptr<TSqlBuffer> FSqlBuffer;
   std::unique_ptr<TSqlBuffer> FCacheBuffer;
-  TSqlFields FResultFields;               // one description per result column
-  QString FTableDatabase;                 // database of the target table, from the result
-  mutable PRecordData FScratch = nullptr; // conversions of written values
-  mutable TRecordBuffer FStateBuffer;     // old and new values seen by the platform
+  TSqlFields FResultFields;                     // one description per result column
+  std::vector<const TFieldDesc *> FOffsetDescs; // the record buffer's column of each data field
+  QString FTableDatabase;                       // database of the target table, from the result
+  mutable PRecordData FScratch = nullptr;       // conversions of written values
+  mutable TRecordBuffer FStateBuffer;           // old and new values seen by the platform
 
   TMasterDataLink FMasterLink;
   TZQueryDataLink FDataLink;

@@ -374,9 +374,11 @@ void TDataSet::OpenCursor() {
 
 void TDataSet::CloseCursor() {
   BindFields(false);
-  InternalClose();
+  // The active buffer may point at a record that closing frees.
   FActiveRecord = false;
   ClearBuffer(FActiveBuffer);
+  ClearBuffer(FFetchBuffer);
+  InternalClose();
   FBof = FEof = true;
 }
 
@@ -443,6 +445,23 @@ void TDataSet::ClearBuffer(TRecordBuffer &Buffer) const {
   Buffer.Values.fill(QVariant(), RecordValueCount());
   Buffer.Bookmark.clear();
   Buffer.BookmarkFlag = bfCurrent;
+  Buffer.Record = nullptr;
+}
+
+void TDataSet::FillRecordValues(TRecordBuffer &Buffer) {
+  if (!Buffer.Record)
+    return;
+  if (Buffer.Values.size() < RecordValueCount())
+    Buffer.Values.resize(RecordValueCount());
+  for (int i = 0; i < FFields.Count(); ++i) {
+    const TField *f = FFields[i];
+    const int offset = f->Offset();
+    if (offset < 0 || offset >= FFieldDefs.Count())
+      continue;
+    QVariant value;
+    Buffer.Values[offset] = GetRecordFieldData(Buffer.Record, f, value) ? value : QVariant();
+  }
+  Buffer.Record = nullptr;
 }
 
 void TDataSet::InternalInitRecord(TRecordBuffer &Buffer) {
@@ -472,14 +491,27 @@ void TDataSet::CalculateFields(TRecordBuffer &Buffer) {
 }
 
 bool TDataSet::FetchActive(TGetMode Mode) {
-  TRecordBuffer buffer;
-  buffer.Values.resize(RecordValueCount());
-  const TGetResult r = GetRecord(buffer, Mode, false);
+  // A move reads into a buffer kept for it, whose storage the next move
+  // takes again; a move made from inside GetRecord gets one of its own.
+  TRecordBuffer nested;
+  TRecordBuffer &buffer = FFetchDepth == 0 ? FFetchBuffer : nested;
+  buffer.Values.fill(QVariant(), RecordValueCount());
+  buffer.Record = nullptr;
+  buffer.BookmarkFlag = bfCurrent;
+  ++FFetchDepth;
+  TGetResult r;
+  try {
+    r = GetRecord(buffer, Mode, false);
+  } catch (...) {
+    --FFetchDepth;
+    throw;
+  }
+  --FFetchDepth;
   if (r != grOK)
     return false;
   buffer.Values.resize(RecordValueCount());
   CalculateFields(buffer);
-  FActiveBuffer = std::move(buffer);
+  std::swap(FActiveBuffer, buffer);
   FActiveRecord = true;
   return true;
 }
@@ -508,9 +540,19 @@ TRecordBuffer *TDataSet::GetActiveRecBuf() {
 
 bool TDataSet::GetFieldData(const TField *Field, QVariant &Value) {
   TRecordBuffer *buf = GetActiveRecBuf();
-  if (!buf || Field->Offset() < 0 || Field->Offset() >= buf->Values.size())
+  return buf && GetBufferFieldData(*buf, Field, Value);
+}
+
+bool TDataSet::GetBufferFieldData(const TRecordBuffer &Buffer, const TField *Field,
+                                  QVariant &Value) {
+  const int offset = Field->Offset();
+  if (offset < 0)
     return false;
-  Value = buf->Values[Field->Offset()];
+  if (Buffer.Record && offset < FFieldDefs.Count())
+    return GetRecordFieldData(Buffer.Record, Field, Value);
+  if (offset >= Buffer.Values.size())
+    return false;
+  Value = Buffer.Values[offset];
   return Value.isValid();
 }
 
@@ -535,6 +577,7 @@ void TDataSet::SetFieldData(TField *Field, const QVariant &Value) {
   TRecordBuffer *buf = GetActiveRecBuf();
   if (!buf || Field->Offset() < 0)
     return;
+  FillRecordValues(*buf);
   if (Field->Offset() >= buf->Values.size())
     buf->Values.resize(Field->Offset() + 1);
   buf->Values[Field->Offset()] = Value.isValid() ? FieldValueToStored(Field, Value) : QVariant();
@@ -689,6 +732,7 @@ void TDataSet::Edit() {
   if (BeforeEdit)
     BeforeEdit(this);
   InternalEdit();
+  FillRecordValues(FActiveBuffer);
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
   if (AfterEdit)
@@ -886,8 +930,10 @@ bool TDataSet::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
   try {
     SetRecNo(RecIndex + 1);
     ok = FActiveRecord && RecNo() == RecIndex + 1;
-    if (ok)
+    if (ok) {
       Buffer = FActiveBuffer;
+      FillRecordValues(Buffer);
+    }
     if (!saved.isEmpty())
       GotoBookmark(saved);
   } catch (...) {

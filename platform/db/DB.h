@@ -159,11 +159,15 @@ class TDataSource;
 class TFieldDefs;
 
 // The values of one record as the framework holds them: data fields at the
-// start (by field number), calculated fields after them.
+// start (by field number), calculated fields after them. A dataset that
+// keeps records of its own may point at one instead of copying its data
+// fields: they are read from it when a field asks (see
+// TDataSet::GetRecordFieldData), and Values holds the calculated ones only.
 struct TRecordBuffer {
   QVector<QVariant> Values; // an invalid QVariant is NULL
   TBookmark Bookmark;
   TBookmarkFlag BookmarkFlag = bfCurrent;
+  const void *Record = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -773,6 +777,9 @@ public:
   // buffer; the field's ValueOf turns it into the typed value.
   virtual bool GetFieldData(const TField *Field, QVariant &Value);
   virtual void SetFieldData(TField *Field, const QVariant &Value);
+  // The stored value of a field in a record buffer (as GetRecordAt gives
+  // one); false for NULL.
+  bool GetBufferFieldData(const TRecordBuffer &Buffer, const TField *Field, QVariant &Value);
   // Converts a value written through a field into what the record buffer holds.
   virtual QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const;
   // The record buffer field reads and writes use in the current state.
@@ -832,6 +839,17 @@ protected:
     InternalGotoBookmark(Buffer.Bookmark);
   }
   virtual void InternalHandleException();
+  // The stored value of a data field in a record of the dataset's own that
+  // a record buffer points at; false for NULL.
+  virtual bool GetRecordFieldData(const void *Record, const TField *Field, QVariant &Value) {
+    (void)Record;
+    (void)Field;
+    (void)Value;
+    return false;
+  }
+  // Copies the data fields of the record a buffer points at into its Values,
+  // so that they can be changed there.
+  void FillRecordValues(TRecordBuffer &Buffer);
   virtual bool FindRecord(bool Restart, bool GoForward) {
     (void)Restart;
     (void)GoForward;
@@ -883,5 +901,7 @@ private:
   bool FEventPending = false;
   QString FFilterText;
   TRecordBuffer *FCalcBuffer = nullptr;
+  TRecordBuffer FFetchBuffer; // the record read by a move, kept for its storage
+  int FFetchDepth = 0;
   friend class TDataSource;
 };

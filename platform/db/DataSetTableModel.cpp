@@ -87,11 +87,9 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
     ok = false;
   }
   self->FUpdating = false;
-  if (!ok || f->Offset() < 0 || f->Offset() >= buffer.Values.size())
+  QVariant stored;
+  if (!ok || !ds->GetBufferFieldData(buffer, f, stored))
     return QVariant();
-  const QVariant stored = buffer.Values[f->Offset()];
-  if (!stored.isValid())
-    return Role == Qt::DisplayRole ? QVariant() : QVariant();
   const QVariant value = f->ValueOf(stored);
   return Role == Qt::DisplayRole ? QVariant(f->TextOf(value)) : value;
 }

@@ -4,6 +4,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/rtl/Variants.h"
+#include "QtPrinters.h"
 #include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/support/TestServer.h"
 
@@ -295,6 +296,59 @@ TEST(ZMySqlQuery, DateFieldsReportZeroAndInvalidValuesAndShowTheirText) {
   d->SetAsString("0000-00-00");
   f.query.Post();
   EXPECT_EQ(f.Scalar("SELECT d FROM z WHERE id = 2"), QStringLiteral("0000-00-00"));
+}
+
+// The edit text of a date, time or date-time is written in the user's
+// formats exactly as the general format writer writes it, for plain formats
+// (written from a compiled form) and for those with names or a 12-hour clock.
+TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE ef (d DATE, t TIME(3), dt DATETIME(6), dt0 DATETIME)");
+  f.Exec("INSERT INTO ef VALUES ('2024-05-06', '13:14:15.500', '2024-05-06 07:08:09.123456', "
+         "'1999-12-31 23:04:05')");
+  f.query.SetSql("SELECT * FROM ef");
+  f.query.Open();
+  const TFormatSettings saved = FormatSettings;
+  TSqlDateTime date = EmptySqlDateTime, time = EmptySqlDateTime, stamp = EmptySqlDateTime,
+               plain = EmptySqlDateTime;
+  date.Year = 2024, date.Month = 5, date.Day = 6;
+  time.Hour = 13, time.Minute = 14, time.Second = 15, time.Fractions = 500000000;
+  stamp = date;
+  stamp.Hour = 7, stamp.Minute = 8, stamp.Second = 9, stamp.Fractions = 123456000;
+  plain.Year = 1999, plain.Month = 12, plain.Day = 31, plain.Hour = 23, plain.Minute = 4,
+  plain.Second = 5;
+  struct Case {
+    const char *shortDate, *longTime;
+    char dateSeparator, timeSeparator;
+    const char *plainText; // empty: only as the general writer writes it
+  } cases[] = {
+      {"yyyy-mm-dd", "hh:nn:ss", '-', ':', "1999-12-31 23:04:05"},
+      {"dd/mm/yy", "h:nn:ss", '.', ':', "31.12.99 23:04:05"},
+      {"yyyy/m/d", "hh:mm:ss", '/', '.', "1999/12/31 23.04.05"},
+      {"'Day' d \"of\" mm yyyy", "hh:nn:ss", '-', ':', "Day 31 of 12 1999 23:04:05"},
+      {"m/d/yyyy", "h:mm:ss AMPM", '/', ':', "12/31/1999 11:04:05 pm"},
+      {"d mmm yyyy", "hh:nn:ss a/p", '-', ':', "31 Dec 1999 11:04:05 p"},
+      {"dddd dd mmmm", "hh:mm:ss AM/PM", '-', ':', "Friday 31 December 11:04:05 PM"},
+      {"ddddd", "tt", '-', ':', ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shortDate);
+    FormatSettings.ShortDateFormat = QString::fromUtf8(c.shortDate);
+    FormatSettings.LongTimeFormat = QString::fromUtf8(c.longTime);
+    FormatSettings.DateSeparator = QLatin1Char(c.dateSeparator);
+    FormatSettings.TimeSeparator = QLatin1Char(c.timeSeparator);
+    FormatSettings.TimeAMString = QStringLiteral("am");
+    FormatSettings.TimePMString = QStringLiteral("pm");
+    EXPECT_EQ(f.query.FieldByName("d")->AsString(), SqlDateToStr(date));
+    EXPECT_EQ(f.query.FieldByName("t")->AsString(), SqlTimeToStr(time, 3));
+    EXPECT_EQ(f.query.FieldByName("dt")->AsString(), SqlDateTimeToStr(stamp, 6));
+    EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), SqlDateTimeToStr(plain, 0));
+    if (*c.plainText)
+      EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), QString::fromUtf8(c.plainText));
+  }
+  FormatSettings = saved;
 }
 
 // The time 00:00:00 and the date-time 0 are values, not NULL.
