@@ -208,7 +208,9 @@ void BM_LoadDataLocal(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadDataLocal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_ImportIntoTable(benchmark::State &state) {
+// Rows appended at the end, or inserted at the current row as the import
+// does by default.
+void BM_ImportIntoTable(benchmark::State &state, TInfeedAddType addType, const char *name) {
   if (!gHaveServer) {
     state.SkipWithError("no server (TESSALY_TEST_MYSQL_HOST)");
     return;
@@ -235,7 +237,7 @@ void BM_ImportIntoTable(benchmark::State &state) {
     importer.SetComma(',');
     importer.SetEncoding(TZfdCharsetType::ctUtf8);
     importer.SetMap({"id=1", "c=2", "m=3", "d=4"});
-    importer.SetAddType(TInfeedAddType::Append);
+    importer.SetAddType(addType);
     importer.Formats().SetShortDateFormat(QStringLiteral("yyyy-mm-dd"));
     importer.Formats().SetDateSeparator(u'-');
     importer.Formats().SetLongTimeFormat(QStringLiteral("hh:nn:ss"));
@@ -253,10 +255,17 @@ void BM_ImportIntoTable(benchmark::State &state) {
     state.counters["value_errors"] = static_cast<double>(importer.ValueErrorCount());
     if (importer.ValueErrorCount() > 0)
       std::fprintf(stderr, "import: %s\n", qPrintable(importer.LastError()));
-    measure.Done(state, "dataset import");
+    measure.Done(state, name);
   }
 }
-BENCHMARK(BM_ImportIntoTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportIntoTable, append, TInfeedAddType::Append, "dataset import")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportIntoTable, insert, TInfeedAddType::Insert, "dataset import, inserted")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 
@@ -273,6 +282,7 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   if (gHaveServer) {
     bench::printRatio("dataset import", "LOAD DATA LOCAL");
+    bench::printRatio("dataset import, inserted", "LOAD DATA LOCAL");
     bench::dropTable();
   }
   return 0;

@@ -1096,6 +1096,43 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
   }
 }
 
+bool TSqlBuffer::ValueText(const TFieldDesc *FieldDesc, const TRecordData *RecordData,
+                           QString &Text) const {
+  QVariant special;
+  if (GetFieldNull(FieldDesc, RecordData) || LoadSpecialValue(FieldDesc, RecordData, special))
+    return false;
+  const uint8_t *p = FieldBlock(FieldDesc, RecordData) + 1;
+  if (IsDateTimeText(FieldDesc)) {
+    const char *text = reinterpret_cast<const char *>(p);
+    Text = QString::fromLatin1(text, qsizetype(qstrnlen(text, size_t(FieldDesc->DataSize))));
+    return true;
+  }
+  switch (FieldDesc->FieldType) {
+  case ftSmallint:
+    Text = QString::number(load<int16_t>(p));
+    return true;
+  case ftInteger:
+    Text = QString::number(load<int32_t>(p));
+    return true;
+  case ftWord:
+    Text = QString::number(load<uint16_t>(p));
+    return true;
+  case ftAutoInc:
+  case ftLargeint:
+    Text = QString::number(qlonglong(load<int64_t>(p)));
+    return true;
+  case ftFMTBcd:
+    Text = BcdToDecimalText(p);
+    return true;
+  case ftWideString:
+  case ftWideMemo:
+    Text = wideSlot(p) ? wideValueOf(wideSlot(p)) : QStringLiteral("");
+    return true;
+  default:
+    return false;
+  }
+}
+
 void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
                             PRecordData RecordData) {
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
@@ -1218,10 +1255,21 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
     *OwnWideText(FieldDesc, RecordData) = Value.toString();
     break;
   case ftFMTBcd: {
-    QString text = Value.typeId() == QMetaType::Double ? QString::number(Value.toDouble(), 'g', 17)
-                                                       : Value.toString();
     uint8_t bcd[FmtBcdDataSize];
-    DecimalTextToBcd(text, bcd);
+    // A double goes in with its 17 significant digits; written without a
+    // QString where it needs no exponent.
+    char digits[32];
+    const auto [end, ec] = Value.typeId() == QMetaType::Double
+                               ? std::to_chars(digits, digits + sizeof digits, Value.toDouble(),
+                                               std::chars_format::general, 17)
+                               : std::to_chars_result{digits, std::errc::invalid_argument};
+    const QByteArrayView shortForm(digits, end - digits);
+    if (ec != std::errc() || shortForm.contains('e') || !DecimalBytesToBcd(shortForm, bcd)) {
+      const QString text = Value.typeId() == QMetaType::Double
+                               ? QString::number(Value.toDouble(), 'g', 17)
+                               : Value.toString();
+      DecimalTextToBcd(text, bcd);
+    }
     std::memcpy(p, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
     break;
   }

@@ -119,6 +119,10 @@ public:
   // default) or into QStrings of their records, for a buffer that reuses
   // one record for row after row.
   void SetShareServerTexts(bool Value) { FShareServerTexts = Value; }
+  // A not-NULL value as the text of its variant, for numbers, exact
+  // decimals, date and time texts and wide texts, written without the
+  // variant; false for other columns, whose variant decides.
+  bool ValueText(const TFieldDesc *FieldDesc, const TRecordData *RecordData, QString &Text) const;
   // Values as SQL-ready text.
   virtual QString GetField(const TFieldDesc *FieldDesc, const TRecordData *RecordData) const;
   virtual void SetField(const TFieldDesc *FieldDesc, const QString &Value, PRecordData RecordData);

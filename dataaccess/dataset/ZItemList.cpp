@@ -17,6 +17,38 @@ int slotSize(int ItemSize, int Header) {
 }
 } // namespace
 
+void TZPointerList::MoveGap(size_t Index) {
+  if (Index < FStart)
+    std::memmove(FItems.data() + Index + FGap, FItems.data() + Index,
+                 (FStart - Index) * sizeof(uint8_t *));
+  else if (Index > FStart)
+    std::memmove(FItems.data() + FStart, FItems.data() + FStart + FGap,
+                 (Index - FStart) * sizeof(uint8_t *));
+  FStart = Index;
+}
+
+void TZPointerList::insert(int Index, uint8_t *Item) {
+  MoveGap(size_t(Index));
+  if (FGap == 0) {
+    // Doubling keeps a run of inserts linear.
+    const size_t extra = std::max<size_t>(16, FItems.size());
+    FItems.insert(FItems.begin() + ptrdiff_t(FStart), extra, nullptr);
+    FGap = extra;
+  }
+  FItems[FStart++] = Item;
+  --FGap;
+}
+
+void TZPointerList::erase(int Index) {
+  MoveGap(size_t(Index));
+  ++FGap;
+}
+
+void TZPointerList::clear() {
+  FItems.clear();
+  FStart = FGap = 0;
+}
+
 TZItemList::TZItemList(int ItemSize, int Alignment)
     : FHeader(Alignment < 1 ? 1 : Alignment), FItemSize(slotSize(ItemSize, FHeader)) {}
 
@@ -45,17 +77,14 @@ void TZItemList::SetCapacity(int Value) {
   if (Value <= FCapacity)
     return;
   const int newCapacity = (Value + BlockSize - 1) / BlockSize * BlockSize;
-  // Geometric growth of the pointer arrays keeps appending linear.
-  if (size_t(newCapacity) > FFillList.capacity()) {
-    FList.reserve(std::max<size_t>(newCapacity, FFillList.capacity() * 2));
-    FFillList.reserve(std::max<size_t>(newCapacity, FFillList.capacity() * 2));
-  }
   while (FCapacity < newCapacity) {
     auto *block = new uint8_t[size_t(FItemSize) * BlockSize];
     std::memset(block, FFillValue, size_t(FItemSize) * BlockSize);
     FBuffer.push_back(block);
+    // Handed out in the order of their addresses: the first one last.
+    FUnused.insert(FUnused.begin(), BlockSize, nullptr);
     for (int i = 0; i < BlockSize; ++i)
-      FFillList.push_back(block + size_t(i) * FItemSize);
+      FUnused[size_t(BlockSize - 1 - i)] = block + size_t(i) * FItemSize;
     FCapacity += BlockSize;
   }
 }
@@ -77,12 +106,19 @@ void TZItemList::ExtendCount(int NewCount) {
   while (FFillCount + (NewCount - FCount) > FCapacity)
     Grow();
   while (FCount < NewCount) {
-    uint8_t *slot = FFillList[FFillCount];
-    slot[FHeader - 1] = isListed;
+    uint8_t *slot = TakeUnused();
+    FFillList.push_back(slot);
     FList.push_back(slot + FHeader);
     ++FCount;
     ++FFillCount;
   }
+}
+
+uint8_t *TZItemList::TakeUnused() {
+  uint8_t *slot = FUnused.back();
+  FUnused.pop_back();
+  slot[FHeader - 1] = isListed;
+  return slot;
 }
 
 void *TZItemList::Add() {
@@ -90,12 +126,30 @@ void *TZItemList::Add() {
   return FList[FCount - 1];
 }
 
+// A new item in front of the one at Index, whose place in fill order it
+// takes too (as Add and Move would), without moving the lists as a whole.
 void *TZItemList::Insert(int Index) {
   if (Index < 0 || Index > FCount)
     Error(SListIndexError, Index);
-  void *item = Add();
-  Move(FCount - 1, Index);
-  return item;
+  if (Index == FCount)
+    return Add();
+  if (FFillCount == FCapacity)
+    Grow();
+  uint8_t *target = FList[Index] - FHeader;
+  int to = FInsertedAt;
+  if (to < 0 || to >= FFillCount || FInsertedSlot != target || FFillList[to] != target)
+    to = GetRealIndex(target + FHeader);
+  uint8_t *slot = TakeUnused();
+  FList.insert(Index, slot + FHeader);
+  ++FCount;
+  if (to >= 0)
+    FFillList.insert(to, slot);
+  else
+    FFillList.push_back(slot);
+  ++FFillCount;
+  FInsertedSlot = slot;
+  FInsertedAt = to;
+  return slot + FHeader;
 }
 
 void *TZItemList::Get(int Index) const {
@@ -112,7 +166,7 @@ void *TZItemList::Delete(int Index) {
   CheckIndex(Index);
   uint8_t *item = FList[Index];
   item[-1] = isDeleted;
-  FList.erase(FList.begin() + Index);
+  FList.erase(Index);
   --FCount;
   return item;
 }
@@ -145,16 +199,17 @@ void *TZItemList::Move(int CurIndex, int NewIndex) {
   CheckIndex(NewIndex);
   uint8_t *item = FList[CurIndex];
   uint8_t *target = FList[NewIndex];
-  FList.erase(FList.begin() + CurIndex);
-  FList.insert(FList.begin() + NewIndex, item);
+  FList.erase(CurIndex);
+  FList.insert(NewIndex, item);
   // The slot takes the fill position of the item it displaced.
   const int from = GetRealIndex(item);
   const int to = GetRealIndex(target);
   if (from >= 0 && to >= 0) {
     uint8_t *slot = FFillList[from];
-    FFillList.erase(FFillList.begin() + from);
-    FFillList.insert(FFillList.begin() + to, slot);
+    FFillList.erase(from);
+    FFillList.insert(to, slot);
   }
+  FInsertedAt = -1;
   return item;
 }
 
@@ -249,7 +304,7 @@ bool TZItemList::FilterItem(int Index) {
   if (FOnFilter(item))
     return false;
   item[-1] = isHidden;
-  FList.erase(FList.begin() + Index);
+  FList.erase(Index);
   --FCount;
   return true;
 }
@@ -272,6 +327,9 @@ void TZItemList::Clear() {
   FFillList.clear();
   FList.shrink_to_fit();
   FFillList.shrink_to_fit();
+  std::vector<uint8_t *>().swap(FUnused);
+  FInsertedSlot = nullptr;
+  FInsertedAt = -1;
   FCapacity = 0;
   FFillCount = 0;
   FCount = 0;

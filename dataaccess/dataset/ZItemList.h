@@ -16,6 +16,31 @@
 #include <functional>
 #include <vector>
 
+// The item pointers of one order of a TZItemList. Inserting and removing
+// move a gap to the place of the change, so that changes at or near one
+// place (rows inserted one after another at the current row) cost no move
+// of the whole list; appending keeps the gap at the end.
+class TZPointerList {
+public:
+  int size() const { return int(FItems.size() - FGap); }
+  bool empty() const { return size() == 0; }
+  uint8_t *operator[](int Index) const { return FItems[Slot(Index)]; }
+  uint8_t *&operator[](int Index) { return FItems[Slot(Index)]; }
+  void insert(int Index, uint8_t *Item);
+  void erase(int Index);
+  void push_back(uint8_t *Item) { insert(size(), Item); }
+  void clear();
+  void shrink_to_fit() { FItems.shrink_to_fit(); }
+
+private:
+  size_t Slot(int Index) const { return size_t(Index) < FStart ? size_t(Index) : Index + FGap; }
+  void MoveGap(size_t Index);
+
+  std::vector<uint8_t *> FItems; // the items with FGap unused places from FStart on
+  size_t FStart = 0;
+  size_t FGap = 0;
+};
+
 class TZItemList {
 public:
   static constexpr int BlockSize = 1024;
@@ -84,14 +109,21 @@ protected:
   // Changes the slot size; only while no block is allocated.
   void SetItemSize(int ItemSize);
   void CheckIndex(int Index) const;
+  // The next slot not handed out yet, marked listed (the capacity must allow it).
+  uint8_t *TakeUnused();
   void RebuildListed();
   void QuickSort(int L, int R);
 
-  std::vector<uint8_t *> FBuffer;   // blocks of BlockSize slots
-  std::vector<uint8_t *> FList;     // item pointers in listed order
-  std::vector<uint8_t *> FFillList; // slot pointers in fill order
-  int FHeader;                      // bytes before an item; the last is its state
-  int FItemSize;                    // slot size: header + item, a multiple of the header
+  std::vector<uint8_t *> FBuffer; // blocks of BlockSize slots
+  TZPointerList FList;            // item pointers in listed order
+  TZPointerList FFillList;        // slot pointers in fill order, handed out only
+  std::vector<uint8_t *> FUnused; // slots not handed out yet, the next one last
+  // Where the last inserted slot went in fill order: the next row inserted
+  // at the same place goes before it without a search.
+  uint8_t *FInsertedSlot = nullptr;
+  int FInsertedAt = -1;
+  int FHeader;   // bytes before an item; the last is its state
+  int FItemSize; // slot size: header + item, a multiple of the header
   int FCount = 0;
   int FFillCount = 0;
   int FCapacity = 0;

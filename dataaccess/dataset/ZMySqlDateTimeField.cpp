@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <vector>
@@ -86,18 +87,26 @@ namespace {
 // The server's own forms, read without the general scanner: "yyyy-mm-dd",
 // "yyyy-mm-dd hh:nn:ss[.f]" and "hh:nn:ss[.f]" (no sign, fields in range).
 // False for anything else, which the general scanner then reads.
-bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
+char16_t CodeOf(QChar c) {
+  return c.unicode();
+}
+char16_t CodeOf(char c) {
+  return static_cast<unsigned char>(c);
+}
+
+template <class View> bool ParseServerForm(View s, TFieldType type, TSqlDateTime &value) {
   int p = 0;
+  auto at = [&](int i) { return CodeOf(s[i]); };
   auto digits = [&](int n, int &out) {
     out = 0;
     for (int i = 0; i < n; ++i, ++p) {
-      if (p >= s.size() || s[p] < u'0' || s[p] > u'9')
+      if (p >= s.size() || at(p) < u'0' || at(p) > u'9')
         return false;
-      out = out * 10 + (s[p].unicode() - '0');
+      out = out * 10 + (at(p) - u'0');
     }
     return true;
   };
-  auto expect = [&](char16_t c) { return p < s.size() && s[p++] == c; };
+  auto expect = [&](char16_t c) { return p < s.size() && at(p++) == c; };
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, fractions = 0;
   if (type != ftTime) {
     if (!digits(4, year) || !expect(u'-') || !digits(2, month) || !expect(u'-') ||
@@ -123,9 +132,9 @@ bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
       return false;
     int n = 0;
     for (; p < s.size() && n < 9; ++p, ++n) {
-      if (s[p] < u'0' || s[p] > u'9')
+      if (at(p) < u'0' || at(p) > u'9')
         return false;
-      fractions = fractions * 10 + (s[p].unicode() - '0');
+      fractions = fractions * 10 + (at(p) - u'0');
     }
     if (n == 0 || p != s.size())
       return false;
@@ -173,12 +182,11 @@ public:
   QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
     if (!FCompiled)
       return SqlDateTimeToString(Value, FFormat, Settings);
-    QString out;
-    out.reserve(32);
+    TText out;
     for (const TStep &step : FSteps) {
       switch (step.Kind) {
       case skText:
-        out += step.Text;
+        Add(out, step.Text);
         break;
       case skYear:
         Put(out, Value.Year, 4);
@@ -190,15 +198,15 @@ public:
         Put(out, Value.Month, step.Digits);
         break;
       case skMonthName:
-        out += NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
-                      Value.Month - 1);
+        Add(out, NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
+                        Value.Month - 1));
         break;
       case skDay:
         Put(out, Value.Day, step.Digits);
         break;
       case skDayName:
-        out += NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
-                      SqlDateTimeDayOfWeek(Value) - 1);
+        Add(out, NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
+                        SqlDateTimeDayOfWeek(Value) - 1));
         break;
       case skHour:
         Put(out, Value.Hour, step.Digits);
@@ -211,7 +219,7 @@ public:
             step.Digits);
         break;
       case skHalf:
-        out += Value.Hour >= 12 ? step.Text2 : step.Text;
+        Add(out, Value.Hour >= 12 ? step.Text2 : step.Text);
         break;
       case skMinute:
         Put(out, Value.Minute, step.Digits);
@@ -228,7 +236,7 @@ public:
       }
       }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
   }
 
 private:
@@ -253,17 +261,24 @@ private:
     QString Text, Text2;
   };
 
+  // The text is put together on the stack and copied into its string once.
+  using TText = QVarLengthArray<char16_t, 64>;
+
+  static void Add(TText &Out, const QString &Text) {
+    Out.append(reinterpret_cast<const char16_t *>(Text.utf16()), Text.size());
+  }
+
   // The value (not negative) with zeros before it up to Digits digits.
-  static void Put(QString &Out, qint64 Value, int Digits) {
-    char buffer[24];
+  static void Put(TText &Out, qint64 Value, int Digits) {
+    char16_t buffer[24];
     int n = 0;
     do {
-      buffer[sizeof buffer - 1 - n++] = char('0' + Value % 10);
+      buffer[sizeof buffer / 2 - 1 - n++] = char16_t(u'0' + Value % 10);
       Value /= 10;
     } while (Value > 0);
     for (int zeros = Digits - n; zeros > 0; --zeros)
-      Out += QLatin1Char('0');
-    Out += QLatin1StringView(buffer + sizeof buffer - n, n);
+      Out.append(u'0');
+    Out.append(buffer + sizeof buffer / 2 - n, n);
   }
 
   static QString NameAt(const QStringList &Names, int Index) {
@@ -428,7 +443,7 @@ QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
 } // namespace
 
 bool TZMySqlDateTimeField::ParseText(const QString &Text, TSqlDateTime &Value) const {
-  if (ParseServerForm(Text, FDataType, Value))
+  if (ParseServerForm(QStringView(Text), FDataType, Value))
     return true;
   Value = EmptySqlDateTime;
   const QString t = Text.trimmed();
@@ -483,6 +498,10 @@ TZMySqlDateTimeField::TTextKind TZMySqlDateTimeField::KindOfText(const QString &
     return tkZeroDate;
   if (!ParseText(Text, Value))
     return tkText;
+  return KindOfValue(Value);
+}
+
+TZMySqlDateTimeField::TTextKind TZMySqlDateTimeField::KindOfValue(const TSqlDateTime &Value) const {
   if (FDataType == ftTime) {
     // Only a time of day is a platform time; anything else stays text.
     const qint64 ns = SqlTimeToNanoSeconds(Value);
@@ -566,6 +585,18 @@ QDateTime TZMySqlDateTimeField::AsDateTime() const {
 }
 
 QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
+  // The server's own form of a value of this kind, read where the record
+  // keeps it: a grid shows a text of every row.
+  if (FSourceOf != FDataSet) {
+    FSourceOf = FDataSet;
+    FSource = dynamic_cast<TZDataset *>(FDataSet);
+  }
+  QByteArrayView stored;
+  TSqlDateTime parsed;
+  if (FDecimals >= 0 && FSource && FSource->StoredText(this, stored) &&
+      ParseServerForm(stored, FDataType, parsed) && KindOfValue(parsed) == tkValue &&
+      (!DisplayText || FDisplayFormat.isEmpty()))
+    return EditTextOf(parsed, FDataType, DigitsOf(QString()));
   const QString raw = RawText();
   if (raw.isEmpty() && IsNull())
     return QString();

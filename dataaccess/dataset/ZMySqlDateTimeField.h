@@ -58,12 +58,16 @@ protected:
   // this kind (kept as it is), or a value (parsed into Value).
   enum TTextKind { tkZeroDate, tkText, tkValue };
   TTextKind KindOfText(const QString &Text, TSqlDateTime &Value) const;
+  // What a value read in one of the forms of this kind is (no zero date).
+  TTextKind KindOfValue(const TSqlDateTime &Value) const;
   int DigitsOf(const QString &Text) const;
   QString ServerText(const TSqlDateTime &Value, int Digits) const;
   void WriteText(const QString &Text);
 
   QString FDisplayFormat;
   int FDecimals = -1;
+  mutable const TDataSet *FSourceOf = nullptr; // the dataset FSource was found for
+  mutable TZDataset *FSource = nullptr;
 };
 
 class TZMySqlDateField : public TZMySqlDateTimeField {

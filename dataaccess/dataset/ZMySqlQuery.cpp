@@ -605,12 +605,13 @@ void TZCustomMySqlDataset::FetchNextRecord() {
       const int i = d->FieldNo;
       if (i < 0 || i >= q->FieldCount())
         continue;
-      FColumnRoutes[size_t(c)] =
-          q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean ? crBits
-          : IsBinaryColumn(d->FieldType)                               ? crBytes
-          : linuxBreaks && (d->FieldType == ftWideString || d->FieldType == ftWideMemo)
-              ? crLinuxText
-              : crText;
+      const bool wide = TSqlBuffer::IsWideType(d->FieldType);
+      FColumnRoutes[size_t(c)] = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean
+                                     ? crBits
+                                 : IsBinaryColumn(d->FieldType) ? crBytes
+                                 : wide && linuxBreaks          ? crLinuxText
+                                 : wide                         ? crText
+                                                                : crValue;
     }
   }
   PRecordData record;
@@ -647,8 +648,13 @@ void TZCustomMySqlDataset::FetchNextRecord() {
     case crLinuxText:
       StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), record);
       break;
+    case crText:
+      buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), record);
+      break;
     default:
-      if (!buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), record))
+      // Numbers and dates in the server's forms are plain ASCII: anything
+      // else takes the general way.
+      if (!buffer->StoreServerValue(d, q->FieldView(i), record))
         StoreServerText(d, q->Field(i), record);
     }
   }

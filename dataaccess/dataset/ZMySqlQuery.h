@@ -118,7 +118,7 @@ private:
   bool FRowPending = false;
   QByteArray FScratchText; // a value converted to UTF-8 while it is stored
   // How each column of the record buffer is stored from the result's rows.
-  enum TColumnRoute : uint8_t { crSkip, crText, crBits, crBytes, crLinuxText };
+  enum TColumnRoute : uint8_t { crSkip, crValue, crText, crBits, crBytes, crLinuxText };
   std::vector<TColumnRoute> FColumnRoutes;
 };
 

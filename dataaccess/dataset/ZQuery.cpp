@@ -386,6 +386,20 @@ QVariant TZDataset::CheckedValue(const TFieldDesc *FieldDesc, const QVariant &Va
   return result;
 }
 
+bool TZDataset::StoredText(const TField *Field, QByteArrayView &Text) {
+  const TRecordBuffer *buf = GetActiveRecBuf();
+  const int offset = Field->Offset();
+  if (!buf || !buf->Record || offset < 0 || offset >= int(FOffsetDescs.size()))
+    return false;
+  const TFieldDesc *d = FOffsetDescs[offset];
+  const auto *record = static_cast<const TRecordData *>(buf->Record);
+  if (!d || !TSqlBuffer::IsDateTimeText(d) || FSqlBuffer->GetFieldNull(d, record))
+    return false;
+  const char *text = reinterpret_cast<const char *>(TSqlBuffer::FieldBlock(d, record) + 1);
+  Text = QByteArrayView(text, qsizetype(qstrnlen(text, size_t(d->DataSize))));
+  return true;
+}
+
 PRecordData TZDataset::CurrentRecord() const {
   if (FCurRec < 0 || FCurRec >= FSqlBuffer->Count())
     return nullptr;

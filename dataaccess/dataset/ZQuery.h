@@ -304,6 +304,11 @@ public:
   virtual QString FieldValueText(const TFieldDesc *FieldDesc, const TRecordData *Record) const;
   // The record of the main buffer at the current position, or nullptr.
   PRecordData CurrentRecord() const;
+  // The server's text of a date or time field (a column kept as text) in
+  // the record the field reads, without a copy: valid until that record
+  // changes. False for NULL, for other columns and while the values are
+  // being edited.
+  bool StoredText(const TField *Field, QByteArrayView &Text);
 
   // TZDatasetLink
   void CloseDataset() override { Close(); }
@@ -361,11 +366,26 @@ protected:
   bool LocalFilterActive() const;
   virtual void PrepareInsertedRecord(PRecordData Record) { Q_UNUSED(Record); }
   virtual void ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord);
+  // A column of the table of new rows (its position in the record buffer's
+  // descriptions): whether an INSERT writes it, and whether a NULL in it is
+  // left out for the server to fill.
+  struct TInsertColumn {
+    int Position;
+    bool Written;
+    bool ServerFillsNull;
+    bool AutoIncrement;
+  };
+  std::vector<TInsertColumn> InsertColumnsOf(const QString &TableName);
+  // The columns of those that a new row's INSERT names.
+  void InsertColumns(const std::vector<TInsertColumn> &Columns, const TRecordData *Record,
+                     std::vector<int> &Positions);
+  // The literal of a column of a new row in its INSERT.
+  QString InsertLiteral(const TFieldDesc *FieldDesc, const TRecordData *Record);
   // The columns and values of a new row's INSERT into the table.
   void InsertParts(const QString &TableName, const TRecordData *Record, QStringList &Columns,
                    QStringList &Values);
   // Whether the row's auto-increment column waits for the server's value.
-  bool WaitsForServerIdentity(const QString &TableName, const TRecordData *Record);
+  bool WaitsForServerIdentity(const std::vector<TInsertColumn> &Columns, const TRecordData *Record);
   // Sends the new rows of the cache from First on (as many as have the same
   // columns and no identity to read back) in one INSERT. Returns the rows
   // (cache copy, live record) it wrote; none when fewer than two qualify or

@@ -673,6 +673,11 @@ QString TZDataset::QuotedTableName(const TZTableInfo *Table) {
 QString TZDataset::FieldValueText(const TFieldDesc *FieldDesc, const TRecordData *Record) const {
   if (!Record || FSqlBuffer->GetFieldNull(FieldDesc, Record))
     return kNull;
+  // Numbers, decimals, texts and date texts are written straight from the
+  // record: this runs for every value of every new row.
+  QString text;
+  if (FSqlBuffer->ValueText(FieldDesc, Record, text))
+    return text;
   const QVariant v = BufferToPlatform(FieldDesc, Record);
   switch (FieldDesc->FieldType) {
   case ftBlob:
@@ -881,38 +886,62 @@ QString TZDataset::FormKeyWhereClause(const TZTableInfo *Table, const TRecordDat
   return result;
 }
 
+std::vector<TZDataset::TInsertColumn> TZDataset::InsertColumnsOf(const QString &TableName) {
+  std::vector<TInsertColumn> result;
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (int i = 0; i < fields->Count(); ++i) {
+    const PFieldDesc d = fields->GetItem(i);
+    if (!SameText(GetFieldTableName(d), TableName))
+      continue;
+    // A NULL of a column with a default is the default (or, with no
+    // defaults filled in, whatever the server makes of it); the server
+    // fills an identity and a computed default itself.
+    const bool defaulted =
+        !d->Default.isEmpty() &&
+        (!HasOption(doAutoFillDefs) ||
+         d->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
+         d->TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive));
+    const bool filled =
+        d->AutoType == atAutoInc || d->AutoType == atIdentity || d->AutoType == atComputed;
+    result.push_back({i, !d->ReadOnly, defaulted || filled, d->AutoType == atAutoInc});
+  }
+  return result;
+}
+
+void TZDataset::InsertColumns(const std::vector<TInsertColumn> &Columns, const TRecordData *Record,
+                              std::vector<int> &Positions) {
+  Positions.clear();
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  for (const TInsertColumn &c : Columns)
+    if (c.Written &&
+        (!c.ServerFillsNull || !FSqlBuffer->GetFieldNull(fields->GetItem(c.Position), Record)))
+      Positions.push_back(c.Position);
+}
+
+QString TZDataset::InsertLiteral(const TFieldDesc *FieldDesc, const TRecordData *Record) {
+  return FSqlBuffer->GetFieldNull(FieldDesc, Record)
+             ? kNull
+             : FieldValueToSql(FieldValueText(FieldDesc, Record), FieldDesc);
+}
+
 void TZDataset::InsertParts(const QString &TableName, const TRecordData *Record,
                             QStringList &Columns, QStringList &Values) {
   TSqlFields *fields = FSqlBuffer->SqlFields();
-  for (int i = 0; i < fields->Count(); ++i) {
+  std::vector<int> positions;
+  InsertColumns(InsertColumnsOf(TableName), Record, positions);
+  for (int i : positions) {
     const PFieldDesc d = fields->GetItem(i);
-    if (d->ReadOnly || !SameText(GetFieldTableName(d), TableName))
-      continue;
-    const bool isNull = FSqlBuffer->GetFieldNull(d, Record);
-    if (isNull && !d->Default.isEmpty()) {
-      if (!HasOption(doAutoFillDefs))
-        continue;
-      if (d->TypeName.startsWith(QLatin1String("timestamp"), Qt::CaseInsensitive) ||
-          d->TypeName.startsWith(QLatin1String("datetime"), Qt::CaseInsensitive))
-        continue;
-    }
-    // The server fills an identity and a computed default itself.
-    if (isNull &&
-        (d->AutoType == atAutoInc || d->AutoType == atIdentity || d->AutoType == atComputed))
-      continue;
     Columns << ProcessFieldIdent(GetFieldColumnName(d));
-    Values << (isNull ? kNull : FieldValueToSql(FieldValueText(d, Record), d));
+    Values << InsertLiteral(d, Record);
   }
 }
 
-bool TZDataset::WaitsForServerIdentity(const QString &TableName, const TRecordData *Record) {
+bool TZDataset::WaitsForServerIdentity(const std::vector<TInsertColumn> &Columns,
+                                       const TRecordData *Record) {
   TSqlFields *fields = FSqlBuffer->SqlFields();
-  for (int i = 0; i < fields->Count(); ++i) {
-    const PFieldDesc d = fields->GetItem(i);
-    if (d->AutoType == atAutoInc && SameText(GetFieldTableName(d), TableName) &&
-        FSqlBuffer->GetFieldNull(d, Record))
+  for (const TInsertColumn &c : Columns)
+    if (c.AutoIncrement && FSqlBuffer->GetFieldNull(fields->GetItem(c.Position), Record))
       return true;
-  }
   return false;
 }
 
@@ -923,8 +952,9 @@ std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int 
   const TZTableInfo *table = TargetTable();
   if (!table)
     return rows;
-  const QString name = table->Name();
-  QStringList firstColumns;
+  const std::vector<TInsertColumn> own = InsertColumnsOf(table->Name());
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  std::vector<int> firstColumns, columns;
   QString sql;
   for (int i = First; i < FCacheBuffer->Count() && sql.size() < MaxBatchText; ++i) {
     const PRecordData copy = FCacheBuffer->GetItem(i);
@@ -935,22 +965,30 @@ std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int 
       break;
     const PRecordData live = FSqlBuffer->GetItem(livePos);
     // A row whose identity the server gives reads it back on its own.
-    if (WaitsForServerIdentity(name, live))
+    if (WaitsForServerIdentity(own, live))
       break;
-    QStringList columns, values;
-    InsertParts(name, live, columns, values);
-    if (columns.isEmpty())
+    InsertColumns(own, live, columns);
+    if (columns.empty())
       break;
     if (rows.empty()) {
       firstColumns = columns;
+      QStringList names;
+      for (int c : columns)
+        names << ProcessFieldIdent(GetFieldColumnName(fields->GetItem(c)));
       sql = QStringLiteral("INSERT INTO ") + QuotedTableName(table) + QStringLiteral(" (") +
-            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+            names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
     } else if (columns != firstColumns) {
       break;
     } else {
       sql += QStringLiteral(", ");
     }
-    sql += u'(' + values.join(QStringLiteral(", ")) + u')';
+    sql += u'(';
+    for (size_t k = 0; k < columns.size(); ++k) {
+      if (k > 0)
+        sql += QStringLiteral(", ");
+      sql += InsertLiteral(fields->GetItem(columns[k]), live);
+    }
+    sql += u')';
     rows.emplace_back(copy, live);
   }
   if (rows.size() < 2)

@@ -238,7 +238,8 @@ void TDataSource::RemoveDataLink(TDataLink *Link) {
 }
 
 void TDataSource::NotifyLinks(TDataEvent Event, qintptr Info) {
-  for (TDataLink *link : QList<TDataLink *>(FDataLinks))
+  const QList<TDataLink *> links = FDataLinks; // links may leave while notified
+  for (TDataLink *link : links)
     if (FDataLinks.contains(link))
       link->DataEvent(Event, Info);
 }
@@ -294,7 +295,8 @@ void TDataSet::DataEvent(TDataEvent Event, qintptr Info) {
   if (Event == deFieldChange && FState != dsCalcFields && OnCalcFields && FActiveRecord &&
       (FState == dsEdit || FState == dsInsert))
     CalculateFields(FActiveBuffer);
-  for (TDataSource *s : QList<TDataSource *>(FDataSources))
+  const QList<TDataSource *> sources = FDataSources; // sources may leave while notified
+  for (TDataSource *s : sources)
     s->DataEvent(Event, Info);
 }
 
@@ -495,7 +497,14 @@ bool TDataSet::FetchActive(TGetMode Mode) {
   // takes again; a move made from inside GetRecord gets one of its own.
   TRecordBuffer nested;
   TRecordBuffer &buffer = FFetchDepth == 0 ? FFetchBuffer : nested;
-  buffer.Values.fill(QVariant(), RecordValueCount());
+  const int count = RecordValueCount();
+  if (buffer.Record && buffer.Values.size() == count) {
+    // A buffer that pointed at a record holds no data values.
+    for (int i = FFieldDefs.Count(); i < count; ++i)
+      buffer.Values[i] = QVariant();
+  } else {
+    buffer.Values.fill(QVariant(), count);
+  }
   buffer.Record = nullptr;
   buffer.BookmarkFlag = bfCurrent;
   ++FFetchDepth;

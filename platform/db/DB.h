@@ -344,6 +344,7 @@ class TIntegerField : public TNumericField {
 public:
   explicit TIntegerField(TFieldType DataType = ftInteger) : TNumericField(DataType) {}
   QVariant ValueOf(const QVariant &Stored) const override;
+  QString TextOf(const QVariant &Value) const override;
 };
 class TSmallintField : public TIntegerField {
 public:
@@ -361,6 +362,7 @@ class TLargeintField : public TNumericField {
 public:
   explicit TLargeintField(TFieldType DataType = ftLargeint) : TNumericField(DataType) {}
   QVariant ValueOf(const QVariant &Stored) const override;
+  QString TextOf(const QVariant &Value) const override;
 };
 class TFloatField : public TNumericField {
 public:

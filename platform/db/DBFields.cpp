@@ -254,6 +254,15 @@ QVariant TIntegerField::ValueOf(const QVariant &Stored) const {
   return Stored.toInt();
 }
 
+// Integers are written without the variant's general conversion.
+QString TIntegerField::TextOf(const QVariant &Value) const {
+  return VarIsClear(Value) ? QString() : QString::number(Value.toInt());
+}
+
+QString TLargeintField::TextOf(const QVariant &Value) const {
+  return VarIsClear(Value) ? QString() : QString::number(Value.toLongLong());
+}
+
 QVariant TLargeintField::ValueOf(const QVariant &Stored) const {
   if (Stored.typeId() == QMetaType::QString)
     return QVariant::fromValue<qlonglong>(Stored.toString().trimmed().toLongLong());

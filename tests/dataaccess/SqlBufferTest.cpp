@@ -524,3 +524,125 @@ TEST(SqlBuffer, DateAndTimeTextSortsInTheServerOrder) {
     EXPECT_EQ(buffer.GetFieldValue(v, buffer[0]).toString(), QString::fromLatin1(c.ordered.back()));
   }
 }
+
+// A value stored from the server's text reads back as the same text stored
+// the general way; a text that is no plain value of the column is left to
+// the general way (nothing stored).
+TEST(SqlBuffer, ServerTextsReadBackAsTheyWouldStoredTheGeneralWay) {
+  TSqlBuffer buffer(nullptr);
+  std::vector<TZFieldInfo> fields = {info(0, "i", ftInteger),       info(1, "s", ftSmallint),
+                                     info(2, "l", ftLargeint),      info(3, "f", ftFloat),
+                                     info(4, "b", ftBCD),           info(5, "d", ftFMTBcd),
+                                     info(6, "w", ftWideString, 20)};
+  TZFieldInfo dt = info(7, "dt", ftDateTime);
+  dt.DataSize = 27; // held as text
+  fields.push_back(dt);
+  buffer.BindFields(nullptr, fields);
+  auto desc = [&](int i) { return buffer.SqlFields()->GetItem(i); };
+  struct Case {
+    int column;
+    const char *text;
+    bool plain;
+  } cases[] = {
+      {0, "-2147483648", true},
+      {0, "2147483648", false},
+      {0, "12abc", false},
+      {1, "32767", true},
+      {1, "40000", false},
+      {2, "-9223372036854775808", true},
+      {3, "1.5e300", true},
+      {3, "1,5", false},
+      {4, "-123.4567", true},
+      {5, "-0012345678901234567890.1234567890", true},
+      {5, "1e5", false},
+      {5, "", false},
+      {6, "wide \xc3\xbc \xf0\x9f\x98\x80", true},
+      {6, "", true},
+      {7, "2024-05-06 07:08:09.123456", true},
+      {7, "2024-05-06", false},
+      {7, "0000-00-00 00:00:00", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    PRecordData fast = buffer.Add(), general = buffer.Add();
+    const QByteArray text(c.text);
+    EXPECT_EQ(buffer.StoreServerValue(desc(c.column), text, fast), c.plain);
+    if (!c.plain) {
+      EXPECT_TRUE(buffer.GetFieldNull(desc(c.column), fast));
+      continue;
+    }
+    buffer.SetFieldValue(desc(c.column), QString::fromUtf8(text), general);
+    EXPECT_EQ(buffer.GetFieldValue(desc(c.column), fast),
+              buffer.GetFieldValue(desc(c.column), general));
+    QString plainText;
+    if (buffer.ValueText(desc(c.column), fast, plainText))
+      EXPECT_EQ(plainText, buffer.GetFieldValue(desc(c.column), fast).toString());
+  }
+}
+
+// Texts from the server live in the buffer's shared blocks: copies of the
+// record refer to them, they sort as the texts they are, and a written
+// value replaces one without touching the copy.
+TEST(SqlBuffer, SharedServerTextsAreCopiedSortedAndReplaced) {
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "w", ftWideString, 20)});
+  const PFieldDesc w = buffer.SqlFields()->GetItem(0);
+  // U+E000 sorts after a character outside the BMP in UTF-16, before it in UTF-8.
+  const QStringList texts = {QStringLiteral("b"),
+                             QString::fromUtf8("\xee\x80\x80"),
+                             QString::fromUtf8("\xf0\x9f\x98\x80"),
+                             QStringLiteral("a"),
+                             QStringLiteral("ab"),
+                             QString()};
+  for (int i = 0; i < texts.size(); ++i) {
+    PRecordData r = buffer.Add();
+    if (i % 2 == 0)
+      buffer.StoreServerValue(w, texts[i].toUtf8(), r);
+    else
+      buffer.SetFieldValue(w, texts[i], r);
+  }
+  buffer.SetSort(QStringLiteral("w"), stAscending);
+  QStringList sorted = texts;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+  QStringList got;
+  for (int i = 0; i < buffer.Count(); ++i)
+    got << buffer.GetFieldValue(w, buffer[i]).toString();
+  EXPECT_EQ(got, sorted);
+
+  PRecordData source = buffer.Add(), copy = buffer.Add();
+  buffer.StoreServerValue(w, QByteArray("server text"), source);
+  EXPECT_EQ(TSqlBuffer::WideText(w, source), nullptr); // not the record's own
+  buffer.CopyRecord(source, copy, false);
+  buffer.SetFieldValue(w, QStringLiteral("written"), source);
+  EXPECT_EQ(TSqlBuffer::WideValue(w, source), QStringLiteral("written"));
+  EXPECT_EQ(TSqlBuffer::WideValue(w, copy), QStringLiteral("server text"));
+  buffer.FreeRecord(source, true);
+  EXPECT_EQ(TSqlBuffer::WideValue(w, copy), QStringLiteral("server text"));
+}
+
+// A double written to an exact decimal keeps its 17 significant digits.
+TEST(SqlBuffer, DoublesGoIntoExactDecimalsWithSeventeenDigits) {
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "d", ftFMTBcd)});
+  const PFieldDesc d = buffer.SqlFields()->GetItem(0);
+  PRecordData r = buffer.Add();
+  for (double v :
+       {0.1, 1234.56, -2.5, 142857.14285714287, 1e16, 123456789012345678.0, 0.0001, -0.0, 5e-324}) {
+    SCOPED_TRACE(v);
+    uint8_t bcd[FmtBcdDataSize];
+    const QString expected = QString::number(v, 'g', 17);
+    bool convertible = true;
+    try {
+      DecimalTextToBcd(expected, bcd);
+    } catch (const EConvertError &) {
+      convertible = false; // an exponent: no decimal text
+    }
+    if (!convertible) {
+      EXPECT_THROW(buffer.SetFieldValue(d, v, r), EConvertError);
+      continue;
+    }
+    buffer.SetFieldValue(d, v, r);
+    EXPECT_EQ(buffer.GetFieldValue(d, r).toString(), BcdToDecimalText(bcd));
+  }
+}

@@ -93,6 +93,40 @@ TEST(ZItemList, MoveInsertAndExchangeRearrangeBothOrders) {
   EXPECT_EQ(listed(list), (std::vector<int>{2, 0, 3, 1, 7}));
 }
 
+// Rows inserted one after another at one place, among appends, inserts
+// elsewhere and deletes, keep both orders as a list that moves whole items
+// would: listed as inserted, and in fill order (what clearing a sort shows)
+// each in the place of the item it displaced.
+TEST(ZItemList, RunsOfInsertsKeepBothOrders) {
+  TZItemList list(sizeof(int));
+  std::vector<int> model;
+  auto insert = [&](int at, int v) {
+    std::memcpy(list.Insert(at), &v, sizeof v);
+    model.insert(model.begin() + at, v);
+  };
+  int next = 0;
+  for (int i = 0; i < 5; ++i) {
+    addValue(list, next);
+    model.push_back(next++);
+  }
+  for (int i = 0; i < 3000; ++i) // more than two blocks, all at one place
+    insert(2, next++);
+  insert(0, next++);
+  insert(list.Count(), next++); // at the end: an append
+  addValue(list, next);
+  model.push_back(next++);
+  for (int i = 0; i < 50; ++i)
+    insert(list.Count() - 3, next++);
+  list.Delete(10);
+  model.erase(model.begin() + 10);
+  for (int i = 0; i < 50; ++i)
+    insert(10, next++);
+  EXPECT_EQ(listed(list), model);
+  EXPECT_EQ(list.FillCount(), next);
+  list.ClearSort();
+  EXPECT_EQ(listed(list), model);
+}
+
 TEST(ZItemList, SortFilterAndTheirUndoing) {
   TZItemList list(sizeof(int));
   for (int v : {5, 3, 8, 1, 6, 2})
