@@ -65,6 +65,35 @@ void BM_SqlBufferAppend(benchmark::State &state) {
 }
 BENCHMARK(BM_SqlBufferAppend)->Unit(benchmark::kMillisecond);
 
+// Rows as a fetch stores them, from the server's text of each value: the
+// texts go into the buffer's shared blocks as their UTF-8 bytes.
+void BM_SqlBufferAppendServerRows(benchmark::State &state) {
+  const int n = rowCount();
+  double perRecord = 0;
+  for (auto _ : state) {
+    TSqlBuffer buffer(nullptr);
+    bind(buffer);
+    QRandomGenerator rng(7);
+    const PFieldDesc id = buffer.SqlFields()->GetItem(0);
+    const PFieldDesc amount = buffer.SqlFields()->GetItem(1);
+    const PFieldDesc name = buffer.SqlFields()->GetItem(2);
+    for (int i = 0; i < n; ++i) {
+      PRecordData r = buffer.Add();
+      buffer.StoreServerValue(id, QByteArray::number(rng.bounded(1 << 30)), r);
+      buffer.StoreServerValue(amount, QByteArray::number(rng.generateDouble(), 'g', 17), r);
+      buffer.StoreServerValue(name,
+                              QByteArray::number(rng.bounded(1u << 31)).leftJustified(10, 'x'), r);
+    }
+    // The record slots plus, per text, its length and bytes (4-byte aligned).
+    const qint64 slots = qint64(buffer.Capacity()) * (buffer.ItemSize() + 1);
+    perRecord = double(slots + qint64(n) * (4 + 12)) / n;
+    benchmark::DoNotOptimize(buffer.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["bytes_per_record"] = perRecord;
+}
+BENCHMARK(BM_SqlBufferAppendServerRows)->Unit(benchmark::kMillisecond);
+
 void BM_SqlBufferSort(benchmark::State &state) {
   const int n = rowCount();
   TSqlBuffer buffer(nullptr);

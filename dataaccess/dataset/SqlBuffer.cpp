@@ -717,8 +717,23 @@ QString *TSqlBuffer::OwnWideText(const TFieldDesc *FieldDesc, PRecordData Record
   return text;
 }
 
+namespace {
+constexpr size_t SharedTextBlock = 64 * 1024;
+}
+
+void TSqlBuffer::ReuseSharedTexts() {
+  if (!FTextBlock)
+    return;
+  for (auto &block : FTextBlocks)
+    if (block.get() == FTextBlock)
+      block.swap(FTextBlocks.front());
+  FTextBlocks.resize(1);
+  FTextFree = FTextBlock;
+  FTextLeft = SharedTextBlock;
+}
+
 char *TSqlBuffer::AllocSharedText(size_t Size) {
-  constexpr size_t BlockBytes = 64 * 1024;
+  constexpr size_t BlockBytes = SharedTextBlock;
   Size = (Size + 3) & ~size_t(3);
   if (Size > BlockBytes / 4) {
     // A long text has a block of its own; the current block stays in use.
@@ -727,7 +742,7 @@ char *TSqlBuffer::AllocSharedText(size_t Size) {
   }
   if (Size > FTextLeft) {
     FTextBlocks.emplace_back(new char[BlockBytes]);
-    FTextFree = FTextBlocks.back().get();
+    FTextBlock = FTextFree = FTextBlocks.back().get();
     FTextLeft = BlockBytes;
   }
   char *p = FTextFree;
@@ -839,7 +854,7 @@ void TSqlBuffer::ClearBuffer(bool Force) {
   }
   TZItemList::Clear();
   FTextBlocks.clear();
-  FTextFree = nullptr;
+  FTextBlock = FTextFree = nullptr;
   FTextLeft = 0;
   FLastIndex = 0;
   FPrevDiff = 0;

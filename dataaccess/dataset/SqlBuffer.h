@@ -116,9 +116,12 @@ public:
   // general way decides then.
   bool StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
   // Whether wide texts from the server go into the shared blocks (the
-  // default) or into QStrings of their records, for a buffer that reuses
-  // one record for row after row.
+  // default) or into QStrings of their records.
   void SetShareServerTexts(bool Value) { FShareServerTexts = Value; }
+  // Takes the shared blocks for new texts again: only when no record refers
+  // to a text in them any more (a buffer that reuses one record for row
+  // after row).
+  void ReuseSharedTexts();
   // A not-NULL value as the text of its variant, for numbers, exact
   // decimals, date and time texts and wide texts, written without the
   // variant; false for other columns, whose variant decides.
@@ -226,7 +229,8 @@ private:
   std::vector<int> FPositions; // listed position by sequence number, rebuilt when stale
   bool FShareServerTexts = true;
   std::vector<std::unique_ptr<char[]>> FTextBlocks; // the shared texts
-  char *FTextFree = nullptr;                        // the unused end of the last block
+  char *FTextBlock = nullptr;                       // the block new texts go into
+  char *FTextFree = nullptr;                        // its unused end
   size_t FTextLeft = 0;
 };
 

@@ -345,9 +345,7 @@ void TZCustomMySqlDataset::PrepareQueryConnection() {
 
 void TZCustomMySqlDataset::InternalOpen() {
   FRowPending = false;
-  // The one record of a dataset without a cache is used again for every
-  // row: its texts must go with it.
-  SqlBuffer()->SetShareServerTexts(!HasExtraOption(moDontCacheRecords));
+  SqlBuffer()->SetShareServerTexts(true);
   try {
     TZDataset::InternalOpen();
   } catch (...) {
@@ -616,10 +614,19 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   }
   PRecordData record;
   if (HasExtraOption(moDontCacheRecords) && buffer->Count() > 0) {
-    // Only the current row is kept: its record is used again.
+    // Only the current row is kept: its record is used again. The active
+    // record keeps its values unless this row takes its place.
     record = buffer->GetItem(0);
+    if (FActiveBuffer.Record == record && !FReplacingActive)
+      FillRecordValues(FActiveBuffer);
     buffer->FreeRecord(record, true);
     buffer->InitRecord(record);
+    // Its texts are written over the last row's, unless an old copy of a
+    // changed row still refers to them.
+    const bool alone = CacheBuffer()->Count() == 0;
+    if (alone)
+      buffer->ReuseSharedTexts();
+    buffer->SetShareServerTexts(alone);
   } else {
     record = buffer->Add();
   }
@@ -672,7 +679,15 @@ TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMo
       if (!FRowPending) {
         if (q->Eof() || !q->Active())
           return GetMode == gmNext ? grEOF : grError;
-        FetchRow();
+        // The next row becomes the active one, unless a filter passes over it.
+        FReplacingActive = !LocalFilterActive();
+        try {
+          FetchRow();
+        } catch (...) {
+          FReplacingActive = false;
+          throw;
+        }
+        FReplacingActive = false;
         if (!FRowPending)
           return GetMode == gmNext ? grEOF : grError;
       }
@@ -685,19 +700,7 @@ TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMo
     return GetMode == gmPrior ? grBOF : grError;
   }
   SetCurRec(0);
-  const PRecordData record = buffer->GetItem(0);
-  const int count = RecordValueCount();
-  if (Buffer.Values.size() != count)
-    Buffer.Values.resize(count);
-  TSqlFields *fields = buffer->SqlFields();
-  for (int i = 0; i < fields->Count(); ++i) {
-    const PFieldDesc d = fields->GetItem(i);
-    if (d->FieldNo >= 0 && d->FieldNo < count)
-      Buffer.Values[d->FieldNo] = BufferToPlatform(d, record);
-  }
-  Buffer.Bookmark = QByteArray(reinterpret_cast<const char *>(&record->Index), sizeof(int32_t));
-  Buffer.BookmarkFlag = bfCurrent;
-  CalculateFields(Buffer);
+  PointBufferAt(buffer->GetItem(0), Buffer);
   return grOK;
 }
 

@@ -117,6 +117,8 @@ private:
   // Without a cache: the only record holds a row not handed out yet.
   bool FRowPending = false;
   QByteArray FScratchText; // a value converted to UTF-8 while it is stored
+  // Without a cache: the row being read becomes the active record.
+  bool FReplacingActive = false;
   // How each column of the record buffer is stored from the result's rows.
   enum TColumnRoute : uint8_t { crSkip, crValue, crText, crBits, crBytes, crLinuxText };
   std::vector<TColumnRoute> FColumnRoutes;

@@ -378,11 +378,21 @@ PRecordData TZDataset::ScratchRecord() const {
   return FScratch;
 }
 
+// Only the column of the value is used and read back: the rest of the
+// scratch record is not cleared for it (this runs for every value written).
 QVariant TZDataset::CheckedValue(const TFieldDesc *FieldDesc, const QVariant &Value) const {
-  PRecordData scratch = ScratchRecord();
-  const_cast<TZDataset *>(this)->PlatformToBuffer(FieldDesc, Value, scratch);
-  QVariant result = BufferToPlatform(FieldDesc, scratch);
-  FCacheBuffer->FreeRecord(scratch, true);
+  if (!FScratch)
+    ScratchRecord();
+  PRecordData scratch = FScratch;
+  QVariant result;
+  try {
+    const_cast<TZDataset *>(this)->PlatformToBuffer(FieldDesc, Value, scratch);
+    result = BufferToPlatform(FieldDesc, scratch);
+  } catch (...) {
+    FCacheBuffer->SetFieldNull(FieldDesc, true, scratch);
+    throw;
+  }
+  FCacheBuffer->SetFieldNull(FieldDesc, true, scratch);
   return result;
 }
 

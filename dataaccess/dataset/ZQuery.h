@@ -462,6 +462,8 @@ protected:
   void PlatformToBuffer(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData Record);
   // Stores the text of a column read from the server (conversion failures leave NULL).
   void StoreServerText(const TFieldDesc *FieldDesc, const QString &Text, PRecordData Record);
+  // Makes the buffer stand for the record, whose fields are read from it.
+  static void PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer);
 
 private:
   friend class TZQueryDataLink;
@@ -495,8 +497,6 @@ private:
   void SetIndex(const QString &Name, bool FieldsIndex);
   void ClearBuffers(bool Force);
   void RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffer) const;
-  // Makes the buffer stand for the record, whose fields are read from it.
-  static void PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer);
   void PlatformToRecord(const TRecordBuffer &Buffer, PRecordData Record);
   PRecordData ScratchRecord() const;
   const TRecordData *StateRecord() const;

@@ -95,6 +95,22 @@ void applySessionCharset(TDirMySqlConnect *connect, PMYSQL handle) {
     MySqlOptions(handle, MYSQL_SET_CHARSET_NAME_, name.constData());
 }
 
+// Whether the bytes are plain ASCII, eight at a time: this runs for every
+// text value read.
+bool isPlainAscii(QByteArrayView Bytes) {
+  const char *p = Bytes.data();
+  qsizetype n = Bytes.size();
+  uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    high |= word;
+  }
+  for (; n > 0; ++p, --n)
+    high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ULL) == 0;
+}
+
 QString firstWord(const QString &sql) {
   QString buffer = sql, token;
   ExtractToken(buffer, QStringLiteral(" \t\n\r"), token);
@@ -1351,20 +1367,14 @@ QString TDirMySqlQuery::Field(int FieldNum) {
   // Decoded from the row itself, without a copy of its bytes first. Plain
   // ASCII reads the same in every character set a client session can have.
   const QByteArrayView bytes = FieldView(FieldNum);
-  unsigned char high = 0;
-  for (const char c : bytes)
-    high |= static_cast<unsigned char>(c);
-  if (!bytes.isEmpty() && high < 0x80)
+  if (!bytes.isEmpty() && isPlainAscii(bytes))
     return QString::fromLatin1(bytes.data(), bytes.size());
   return ToUnicode(QByteArray::fromRawData(bytes.data(), bytes.size()));
 }
 
 QByteArrayView TDirMySqlQuery::FieldUtf8(int FieldNum, QByteArray &Scratch) {
   const QByteArrayView bytes = FieldView(FieldNum);
-  unsigned char high = 0;
-  for (const char c : bytes)
-    high |= static_cast<unsigned char>(c);
-  if (high < 0x80 || (FTextIsUtf8 && bytes.isValidUtf8()))
+  if (isPlainAscii(bytes) || (FTextIsUtf8 && bytes.isValidUtf8()))
     return bytes;
   Scratch = Field(FieldNum).toUtf8();
   return Scratch;

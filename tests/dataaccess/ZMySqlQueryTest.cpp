@@ -745,6 +745,16 @@ TEST(ZMySqlQuery, WithoutCacheTheBufferHoldsOnlyTheCurrentRow) {
     EXPECT_EQ(seen.value(0), QStringLiteral("100"));
     EXPECT_EQ(seen.value(9), QStringLiteral("1000"));
     f.query.Close();
+    // Rows the filter passes over after the last one seen leave it shown.
+    f.query.OnFilterRecord = [](TDataSet *d, bool &accept) {
+      accept = d->FieldByName("seq")->AsInteger() % 100 == 50;
+    };
+    f.query.Open();
+    while (!f.query.Eof())
+      f.query.Next();
+    EXPECT_EQ(f.query.FieldByName("seq")->AsString(), QStringLiteral("950"));
+    EXPECT_EQ(f.query.FieldByName("name")->AsString(), QStringLiteral("r950"));
+    f.query.Close();
     f.query.SetFiltered(false);
   }
 }
