@@ -260,17 +260,25 @@ QString GenerateUniqueSubObjectName(TCollection *collection, const QString &name
   return GenerateUniqueObjectName(collection, name);
 }
 
+namespace {
+// The names of a collection from the server when needed, unless its owner
+// holds changes: refreshing would drop what an editor added but did not
+// commit yet.
+void RefreshNamesUnlessEdited(TMetaNamedItemCollection *collection) {
+  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
+    TMetaObject *owner = refreshable->OwnerObject();
+    if (!(owner && owner->Modified()))
+      refreshable->RefreshNamesIfNeed();
+  }
+}
+} // namespace
+
 QString GenerateIterativeObjectName(TMetaNamedItemCollection *collection, const QString &startName,
                                     int startNumber, bool hashSearch, int *resultIndex, int subType,
                                     bool caseInsensitive, bool takeNameSpace) {
   if (!collection)
     return startName;
-  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
-    // Refreshing would drop what an editor has added but not committed.
-    TMetaObject *owner = refreshable->OwnerObject();
-    if (!(owner && owner->Modified()))
-      refreshable->RefreshNamesIfNeed();
-  }
+  RefreshNamesUnlessEdited(collection);
   return collection->GenerateIterativeName(startName, startNumber, hashSearch, resultIndex, nullptr,
                                            subType, caseInsensitive, takeNameSpace);
 }
@@ -279,11 +287,7 @@ QString GenerateIterativeItemName(TMetaNamedItemCollection *collection, const QS
                                   const TMetaNamedItem *itemToSkip, bool hashSearch) {
   if (!collection)
     return startName;
-  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
-    TMetaObject *owner = refreshable->OwnerObject();
-    if (!(owner && owner->Modified()))
-      refreshable->RefreshNamesIfNeed();
-  }
+  RefreshNamesUnlessEdited(collection);
   return collection->GenerateIterativeName(startName, -2, hashSearch, nullptr, itemToSkip, -1, true,
                                            false);
 }

@@ -2,7 +2,22 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
+
+#include <algorithm>
+
+void PlacePopupAtAnchor(QWidget *popup, const QWidget *anchor) {
+  QPoint pos = anchor->mapToGlobal(QPoint(0, anchor->height()));
+  if (const QScreen *screen = anchor->screen()) {
+    const QRect area = screen->availableGeometry();
+    if (pos.y() + popup->height() > area.bottom())
+      pos.setY(anchor->mapToGlobal(QPoint(0, 0)).y() - popup->height());
+    pos.setX(
+        std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - popup->width())));
+  }
+  popup->move(pos);
+}
 
 TcxCustomButtonEdit::TcxCustomButtonEdit(QWidget *parent)
     : QWidget(parent), FEdit(new QLineEdit(this)), FLayout(new QHBoxLayout(this)) {

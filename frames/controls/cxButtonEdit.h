@@ -11,6 +11,10 @@ class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
+// Moves a pop-up window below the anchor (above it when the screen has no
+// room below), kept within the screen.
+void PlacePopupAtAnchor(QWidget *popup, const QWidget *anchor);
+
 // What the owner of a button edit hooks: a click on one of its buttons and
 // a change of its text.
 struct TcxButtonEditProperties {

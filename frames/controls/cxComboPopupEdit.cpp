@@ -1,5 +1,7 @@
 #include "frames/controls/cxComboPopupEdit.h"
 
+#include "frames/controls/cxButtonEdit.h"
+
 #include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -7,7 +9,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,15 +105,7 @@ void TcxComboPopupEdit::OpenPopupControl() {
   control->setVisible(true);
   FPopup->resize(std::max(FProperties.PopupWidth, FProperties.PopupMinWidth) + 2,
                  std::max(FProperties.PopupHeight, FProperties.PopupMinHeight) + 2);
-  QPoint pos = mapToGlobal(QPoint(0, height()));
-  if (const QScreen *screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    if (pos.y() + FPopup->height() > area.bottom())
-      pos.setY(mapToGlobal(QPoint(0, 0)).y() - FPopup->height());
-    pos.setX(
-        std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - FPopup->width())));
-  }
-  FPopup->move(pos);
+  PlacePopupAtAnchor(FPopup, this);
   FPopup->show();
   control->setFocus();
 }

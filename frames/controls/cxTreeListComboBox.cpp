@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -306,15 +305,7 @@ void TcxCustomTreeListComboBox::DropDown() {
     FPopupTreeList->SelectNode(FItemNode, true);
   }
   ApplyDropDownSize();
-  QPoint pos = mapToGlobal(QPoint(0, height()));
-  if (const QScreen *screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    if (pos.y() + FPopup->height() > area.bottom())
-      pos.setY(mapToGlobal(QPoint(0, 0)).y() - FPopup->height());
-    pos.setX(
-        std::clamp(pos.x(), area.left(), std::max(area.left(), area.right() - FPopup->width())));
-  }
-  FPopup->move(pos);
+  PlacePopupAtAnchor(FPopup, this);
   if (FProperties.OnPopup)
     FProperties.OnPopup(this);
   FPopup->show();
@@ -369,7 +360,6 @@ bool TcxCustomTreeListComboBox::eventFilter(QObject *watched, QEvent *event) {
     return TcxCustomButtonEdit::eventFilter(watched, event);
   auto *key = static_cast<QKeyEvent *>(event);
   if (watched == FPopupTreeList) {
-    FIsKeyDown = true;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       if (!ReadOnly() && FProperties.DoSelectNode())
         SelectNode(FPopupTreeList->FocusedNode());
@@ -389,8 +379,6 @@ bool TcxCustomTreeListComboBox::eventFilter(QObject *watched, QEvent *event) {
       DropDown();
       return true;
     }
-    if (!DroppedDown())
-      FIsKeyDown = true;
     // A fixed list takes no typing.
     if (FProperties.DropDownListStyle() == lsFixedList && !key->text().isEmpty() &&
         key->text().at(0).isPrint())

@@ -155,7 +155,6 @@ private:
   int FImageIndex = -1;
   bool FDblClickOnClose = false;
   bool FNeedOnChange = false;
-  bool FIsKeyDown = false;
   // The stored path is still to be applied once.
   bool isSelPatch = true;
 };

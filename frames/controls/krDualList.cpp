@@ -504,7 +504,8 @@ void TExtraDualList::RemoveSelected(bool removeAll) {
 }
 
 void TExtraDualList::MoveNodesDown() {
-  const QList<TTreeListNode *> selected = FRightList->SelectedNodes();
+  const QList<TTreeListNode *> nodes = FRightList->SelectedNodes();
+  const QSet<TTreeListNode *> selected(nodes.begin(), nodes.end());
   const auto isSelected = [&selected](TTreeListNode *n) { return selected.contains(n); };
   int i = 0;
   while (i < FRightList->Count()) {
@@ -522,7 +523,8 @@ void TExtraDualList::MoveNodesDown() {
 }
 
 void TExtraDualList::MoveNodesUp() {
-  const QList<TTreeListNode *> selected = FRightList->SelectedNodes();
+  const QList<TTreeListNode *> nodes = FRightList->SelectedNodes();
+  const QSet<TTreeListNode *> selected(nodes.begin(), nodes.end());
   int first = 0;
   while (first < FRightList->Count() && selected.contains(FRightList->Items(first)))
     ++first;
