@@ -542,11 +542,11 @@ TMetaRepository *TBaseServer::CreateRepository(QObject *) {
   RaiseAbstract("CreateRepository");
 }
 
-QObject *TBaseServer::CreateSqlParser() {
+std::unique_ptr<TBaseParser> TBaseServer::CreateSqlParser() {
   RaiseAbstract("CreateSqlParser");
 }
 
-QObject *TBaseServer::CreateSqlStatement(QObject *) {
+std::unique_ptr<TBaseStatement> TBaseServer::CreateSqlStatement() {
   RaiseAbstract("CreateSqlStatement");
 }
 
@@ -768,8 +768,8 @@ QList<QObject *> TBaseServer::GetSQLEditorFavActions(const QString &, TMetaDatab
   return {};
 }
 
-void TBaseServer::GetStatementType(QObject *, TSqlStmtType &SqlType) {
-  SqlType = sqlStmtOther;
+void TBaseServer::GetStatementType(TBaseStatement *, TSqlStmtType &SqlType) {
+  SqlType = sskOther;
 }
 
 void TBaseServer::HandleExceptOnCommit(const Exception &, TMetaObject *, bool, bool) {

@@ -20,6 +20,7 @@
 
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/BaseSqlParser.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "sqllang/ServerTypes.h"
@@ -81,8 +82,9 @@ using TDatabaseObjectTypes = std::bitset<256>;
 // Item groups that completion may put first.
 enum TAutoCompleteItem { aciVariable, aciAlias, aciTableFields };
 
-// How a statement changes the editor's context.
-enum TSqlStmtType { sqlStmtOther, sqlStmtCreateDatabase };
+// How a statement changes the editor's context: the kinds the script
+// executor asks its statements for.
+using TSqlStmtType = TScriptStatementKind;
 
 // The state of an explorer node's object.
 enum TErroneousKind { ekGood, ekBad, ekUnknown };
@@ -342,8 +344,9 @@ public:
   // TEnvTableDetails.
   virtual quint32 GetSupportedTableDetails();
   virtual TMetaRepository *CreateRepository(QObject *Owner);
-  virtual QObject *CreateSqlParser();
-  virtual QObject *CreateSqlStatement(QObject *Collection);
+  // The server's statement parser and a statement of it, owned by the caller.
+  virtual std::unique_ptr<TBaseParser> CreateSqlParser();
+  virtual std::unique_ptr<TBaseStatement> CreateSqlStatement();
   virtual QString GetVantixAppConstsClass();
   virtual QString GetObjectSQLText(const TExplorerObject *EO, TMetaDatabase *DB,
                                    TSqlGenerateType SqlType);
@@ -446,7 +449,7 @@ public:
   virtual QString GetErrorHint(int ErrKind);
   virtual QString GetFieldNameTemplate(const QString &AName);
   virtual QList<QObject *> GetSQLEditorFavActions(const QString &Source, TMetaDatabase *DB);
-  virtual void GetStatementType(QObject *Stmt, TSqlStmtType &SqlType);
+  virtual void GetStatementType(TBaseStatement *Stmt, TSqlStmtType &SqlType);
   virtual void HandleExceptOnCommit(const Exception &E, TMetaObject *Obj, bool IsAdd,
                                     bool RaiseError);
   virtual bool IsDebugFavorite(const QString &Source, TMetaDatabase *DB);

@@ -1,8 +1,12 @@
 #include "appcore/MyClassFactory.h"
 
 #include "metadata/MySQLMeta.h"
+#include "metadata/MySQLParser.h"
 
-TMyClassFactory::TMyClassFactory() = default;
+TMyClassFactory::TMyClassFactory() {
+  // The statement list's class is in a library below this one.
+  CompileSequence.Register<TMyCompileSequence>();
+}
 TMyClassFactory::~TMyClassFactory() = default;
 
 TMyClassFactory *MyClassFactory() {

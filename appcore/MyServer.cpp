@@ -5,6 +5,7 @@
 #include "foundation/core/Charsets.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLParser.h"
 
 namespace {
 
@@ -399,12 +400,12 @@ TMetaRepository *TMyServer::CreateRepository(QObject *Owner) {
   return new TMyRepository(Owner);
 }
 
-QObject *TMyServer::CreateSqlParser() {
-  RaiseNotAvailable("CreateSqlParser");
+std::unique_ptr<TBaseParser> TMyServer::CreateSqlParser() {
+  return std::make_unique<TMyParser>();
 }
 
-QObject *TMyServer::CreateSqlStatement(QObject *) {
-  RaiseNotAvailable("CreateSqlStatement");
+std::unique_ptr<TBaseStatement> TMyServer::CreateSqlStatement() {
+  return std::make_unique<TMyStatement>();
 }
 
 QString TMyServer::GetVantixAppConstsClass() {
@@ -472,9 +473,25 @@ int TMyServer::GetDBDefaultCharset(TMetaDatabase *DB) {
   return charset == myctUnknown ? ctUndefined : MySqlCharsetToEncoding(charset);
 }
 
-void TMyServer::GetStatementType(QObject *, TSqlStmtType &) {
-  // The kind of a parsed statement comes with the script parser's statements.
-  RaiseNotAvailable("GetStatementType");
+void TMyServer::GetStatementType(TBaseStatement *Stmt, TSqlStmtType &SqlType) {
+  SqlType = sskOther;
+  const auto *st = dynamic_cast<const TMyStatement *>(Stmt);
+  if (!st)
+    return;
+  switch (st->StatementType()) {
+  case TMyStatementType::mystCreateDatabase:
+    SqlType = sskCreateDatabase;
+    break;
+  case TMyStatementType::mystDropDatabase:
+    SqlType = sskDropDatabase;
+    break;
+  case TMyStatementType::mystUseDatabase:
+  case TMyStatementType::mystConnect:
+    SqlType = sskConnect;
+    break;
+  default:
+    break;
+  }
 }
 
 void TMyServer::RefreshDDL(TStrings *, const TExplorerObject *, bool) {

@@ -81,8 +81,9 @@ public:
   bool IsHostPropsOptionsNeeded() override;
   quint32 GetSupportedTableDetails() override;
   TMetaRepository *CreateRepository(QObject *Owner) override;
-  QObject *CreateSqlParser() override;
-  QObject *CreateSqlStatement(QObject *Collection) override;
+  // A TMyParser and a TMyStatement.
+  std::unique_ptr<TBaseParser> CreateSqlParser() override;
+  std::unique_ptr<TBaseStatement> CreateSqlStatement() override;
   QString GetVantixAppConstsClass() override;
   QString GetObjectSQLText(const TExplorerObject *EO, TMetaDatabase *DB,
                            TSqlGenerateType SqlType) override;
@@ -117,7 +118,8 @@ public:
   void FillCharsetList(TStrings *List) override;
   int GetDBDefaultCharset(TMetaDatabase *DB) override;
   QString GetAutoCompleteInfoString(TMetaDatabase *DB, const QString &DispString) override;
-  void GetStatementType(QObject *Stmt, TSqlStmtType &SqlType) override;
+  // CREATE, DROP and USE DATABASE (and CONNECT) for the script executor.
+  void GetStatementType(TBaseStatement *Stmt, TSqlStmtType &SqlType) override;
   void RefreshDDL(TStrings *ALines, const TExplorerObject *EO, bool ARefresh) override;
   QString SkipLowerCase() override;
   QString GetCloseTranCommandText(bool DoCommit) override;

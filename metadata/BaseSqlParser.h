@@ -37,8 +37,10 @@ public:
   int SourceLine() const { return FSourceLine; }
   void SetSourceLine(int v) { FSourceLine = v; }
 
-  const QString &Sql() const { return FSql; }
-  void SetSql(const QString &v) { FSql = v; }
+  // A parser's statement may read its text from the parser's source rather
+  // than keep a copy.
+  virtual QString Sql() const { return FSql; }
+  virtual void SetSql(const QString &v) { FSql = v; }
   // The statement's own SQL.
   QString SqlStatement() const { return FSql; }
   // The text to execute.
@@ -48,7 +50,7 @@ public:
   void SetSqlExtraData(const QString &v) { FSqlExtraData = v; }
   const QString &ObjectName() const { return FObjectName; }
   void SetObjectName(const QString &v) { FObjectName = v; }
-  bool GetEmpty() const { return FSql.trimmed().isEmpty(); }
+  virtual bool GetEmpty() const { return FSql.trimmed().isEmpty(); }
   virtual bool HasResult() const { return false; }
   // Runs on the client only (a delimiter change, say).
   virtual bool IsNonexecutable() const { return false; }
@@ -107,7 +109,7 @@ public:
   // source for the last statement of a finished parse.
   QString GetStatementSource(int index) const;
   // Characters of the source from a 1-based position.
-  QString SourceText(qint64 pos, qint64 count) const;
+  virtual QString SourceText(qint64 pos, qint64 count) const;
 
   // Raised for every statement; the pointer is valid during the call only.
   TStatementParsedEvent OnStatementParsed;
@@ -137,7 +139,7 @@ private:
 class TBaseCompileSequence {
 public:
   TBaseCompileSequence() = default;
-  ~TBaseCompileSequence();
+  virtual ~TBaseCompileSequence();
 
   void AddStatement(const TBaseStatement &statement);
   int Count() const;
