@@ -474,24 +474,7 @@ int TMyServer::GetDBDefaultCharset(TMetaDatabase *DB) {
 }
 
 void TMyServer::GetStatementType(TBaseStatement *Stmt, TSqlStmtType &SqlType) {
-  SqlType = sskOther;
-  const auto *st = dynamic_cast<const TMyStatement *>(Stmt);
-  if (!st)
-    return;
-  switch (st->StatementType()) {
-  case TMyStatementType::mystCreateDatabase:
-    SqlType = sskCreateDatabase;
-    break;
-  case TMyStatementType::mystDropDatabase:
-    SqlType = sskDropDatabase;
-    break;
-  case TMyStatementType::mystUseDatabase:
-  case TMyStatementType::mystConnect:
-    SqlType = sskConnect;
-    break;
-  default:
-    break;
-  }
+  SqlType = MyScriptStatementKind(Stmt);
 }
 
 void TMyServer::RefreshDDL(TStrings *, const TExplorerObject *, bool) {

@@ -573,6 +573,23 @@ void TMyStatement::Classify(const QString &sourceText) {
   UpdateObjectName();
 }
 
+TScriptStatementKind MyScriptStatementKind(const TBaseStatement *statement) {
+  const auto *st = dynamic_cast<const TMyStatement *>(statement);
+  if (!st)
+    return sskOther;
+  switch (st->StatementType()) {
+  case mystCreateDatabase:
+    return sskCreateDatabase;
+  case mystDropDatabase:
+    return sskDropDatabase;
+  case mystUseDatabase:
+  case mystConnect:
+    return sskConnect;
+  default:
+    return sskOther;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // TMyCompileSequence
 

@@ -186,6 +186,10 @@ public:
   std::shared_ptr<TMyStatement> MyItems(int index) const;
 };
 
+// What a statement does to databases, as the script executor asks: CREATE,
+// DROP and USE DATABASE (and CONNECT); sskOther for everything else.
+TScriptStatementKind MyScriptStatementKind(const TBaseStatement *statement);
+
 class TMyParser : public TBaseParser {
 public:
   // The first read of a parse, the step by which the window grows, and the
