@@ -420,6 +420,8 @@ void TMyToolOptions::Init() {
   FAsyncExecQuery = true;
   SetShowDepsFromOtherDB(true);
   FTimeouts->Init();
+  FConsoleClient.clear();
+  FConsoleTerminal = QStringLiteral("x-terminal-emulator -e");
 }
 
 void TMyToolOptions::Assign(TPersistent *Source) {

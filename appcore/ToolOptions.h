@@ -636,6 +636,8 @@ class TMyToolOptions : public TBaseToolOptions {
   Q_PROPERTY(TMyServerProperties *ServerProperties READ ServerProperties WRITE SetServerProperties)
   Q_PROPERTY(bool AsyncExecQuery READ AsyncExecQuery WRITE SetAsyncExecQuery)
   Q_PROPERTY(TMyToolTimeouts *Timeouts READ Timeouts WRITE SetTimeouts)
+  Q_PROPERTY(QString ConsoleClient READ ConsoleClient WRITE SetConsoleClient)
+  Q_PROPERTY(QString ConsoleTerminal READ ConsoleTerminal WRITE SetConsoleTerminal)
 public:
   explicit TMyToolOptions(QObject *parent = nullptr);
   void Init() override;
@@ -662,4 +664,8 @@ private:
   TMyToolTimeouts *FTimeouts;
 
   TESSALY_OPTION(bool, AsyncExecQuery, true)
+  // The console client program (empty: "mariadb", else "mysql", on PATH)
+  // and the terminal command line it runs in (the client's command follows).
+  TESSALY_OPTION(QString, ConsoleClient, QString())
+  TESSALY_OPTION(QString, ConsoleTerminal, QStringLiteral("x-terminal-emulator -e"))
 };

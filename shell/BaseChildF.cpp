@@ -170,6 +170,15 @@ void TfmBaseChild::FormCreate() {
     LoadSettings();
 }
 
+void TfmBaseChild::FormShow() {
+  TBaseForm::FormShow();
+  // The first MDI child is already the active one when it shows (it became
+  // active while it was made), so no activation follows: it joins now.
+  QMdiSubWindow *sub = SubWindow();
+  if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+    Activated();
+}
+
 void TfmBaseChild::Activated() {
   TBaseForm::Activated();
   FormActivate();

@@ -112,6 +112,7 @@ public:
 
 protected:
   void FormCreate() override;
+  void FormShow() override;
   void FormDestroy() override;
   void Activated() override;
   virtual void FormActivate();

@@ -134,6 +134,10 @@ bool TBaseForm::event(QEvent *event) {
 }
 
 void TBaseForm::closeEvent(QCloseEvent *event) {
+  if (!CloseQuery()) {
+    event->ignore();
+    return;
+  }
   TVantixBaseForm::closeEvent(event);
   if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose) && IsWindowBarForm() &&
       ShellHooks().RemoveWindow)

@@ -35,6 +35,9 @@ public:
 
   void SetHelpContext() override;
   void ReloadLocalization() override;
+  // Asked before the window closes (also by the window manager when the
+  // program closes); false keeps it open.
+  virtual bool CloseQuery() { return true; }
 
   IWindowBarForm *WindowBarForm();
   bool IsWindowBarForm() { return WindowBarForm() != nullptr; }

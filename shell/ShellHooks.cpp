@@ -57,6 +57,10 @@ TShellHooks &ShellHooks() {
   return hooks;
 }
 
+QString ShellFormsKey() {
+  return AskServer([](TBaseServer *s) { return s->GetFormsKey(); }, kFormsKey);
+}
+
 QString ShellToolFormsKey() {
   if (ShellHooks().ToolFormsKey)
     return ShellHooks().ToolFormsKey();

@@ -125,6 +125,7 @@ struct TShellHooks {
 TShellHooks &ShellHooks();
 
 // The hook's answer, else the server kind's (GetServerKind), else the default.
+QString ShellFormsKey();
 QString ShellToolFormsKey();
 QString ShellCommonBarsKey();
 QString ShellNavBarKey(int objectType);

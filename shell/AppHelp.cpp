@@ -1,0 +1,45 @@
+#include "shell/AppHelp.h"
+
+#include "appcore/BaseServer.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/VantixCommonFunx.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+QString HelpFolder() {
+  QString name;
+  if (TBaseServer *server = GetServerKind())
+    name = server->GetAppFileName();
+  if (name.isEmpty())
+    name = QCoreApplication::applicationName();
+  return GetAppDir() + name + QLatin1Char('/');
+}
+
+bool OpenPage(const QString &page) {
+  if (!QFileInfo::exists(page)) {
+    ShowErrorMessage(GetMessageStringFmt(QStringLiteral("sFileNotExist"),
+                                         QStringLiteral("The file '%s' does not exist."), {page}));
+    return false;
+  }
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+} // namespace
+
+QString HelpPagePath(int helpContext) {
+  return HelpFolder() + QStringLiteral("hs%1.html").arg(helpContext);
+}
+
+bool ShowHelpTopic(int helpContext) {
+  return OpenPage(HelpPagePath(helpContext));
+}
+
+bool ShowHelpContents() {
+  return OpenPage(HelpFolder() + QStringLiteral("index.html"));
+}

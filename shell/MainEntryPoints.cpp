@@ -1,0 +1,6 @@
+#include "shell/MainEntryPoints.h"
+
+TMainEntryPoints &MainEntryPoints() {
+  static TMainEntryPoints entries;
+  return entries;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shell/BaseF.h"
+
+#include <QColor>
+#include <QPointer>
+
+class TBar;
+
+// The Ctrl+Tab window switcher: a small list of the window bar's entries
+// shown while Ctrl is held. Tab moves the selection forwards, Shift+Tab
+// backwards (both wrap), and releasing Ctrl closes it with the selected
+// entry; Escape closes it with none.
+class TfmSelectWnd : public TBaseForm {
+  Q_OBJECT
+public:
+  explicit TfmSelectWnd(QWidget *owner = nullptr);
+
+  // Takes the entries of the bar and the start index, then moves once
+  // (backwards or forwards) and sizes itself to the entries.
+  void Prepare(TBar *bar, int startIndex, bool backwards);
+  int WndIndex() const { return FWndIndex; }
+  int WndCount() const { return FWndCount; }
+  void MoveNext();
+  void MovePrev();
+  QString EntryCaption(int index) const;
+  int EntryImage(int index) const;
+
+  static constexpr int kRowHeight = 21;
+
+protected:
+  bool event(QEvent *event) override;
+  void keyReleaseEvent(QKeyEvent *event) override;
+  void paintEvent(QPaintEvent *event) override;
+  void ApplyActiveScheme(QObject *component) override;
+
+private:
+  int FWndIndex = 0;
+  int FWndCount = 0;
+  QPointer<TBar> FBar;
+  QColor FControlColor;
+  QColor FTextColor;
+};
+
+// Runs the switcher over the bar's entries; the selected index, -1 when
+// the bar is missing or empty (or the switcher was cancelled).
+int ShowWindowSwitcher(int activeIndex, TBar *bar, bool backwards);
+// The switcher open now, if any.
+TfmSelectWnd *ActiveWindowSwitcher();
