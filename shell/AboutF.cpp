@@ -73,7 +73,7 @@ QWidget *LinkPanel(const QString &name, QLabel *caption, QLabel *value) {
 TfmAbout::TfmAbout(QWidget *owner)
     : TBaseForm(owner), FimAbout(NewLabel(QStringLiteral("imAbout"))),
       FlaVersion(NewLabel(QStringLiteral("laVersion"))),
-      FlaFirm(NewLabel(QStringLiteral("laFirm"), true)),
+      FlaFirm(NewLabel(QStringLiteral("laFirm"))),
       FlaDevelopers(NewLabel(QStringLiteral("laDevelopers"), true)),
       FlaLicense(NewLink(QStringLiteral("laLicense"))),
       FlaWarn(NewLabel(QStringLiteral("laWarn"), true)),

@@ -853,6 +853,17 @@ void TfmBaseMain::changeEvent(QEvent *event) {
 
 bool TfmBaseMain::eventFilter(QObject *watched, QEvent *event) {
   switch (event->type()) {
+  case QEvent::ShortcutOverride: {
+    // Ctrl+Tab is this window's, not a shortcut of the focused control (the
+    // MDI area has one): taking the override brings the key press here.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier) && !FSwitching) {
+      event->accept();
+      return true;
+    }
+    break;
+  }
   case QEvent::KeyPress: {
     auto *key = static_cast<QKeyEvent *>(event);
     const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;

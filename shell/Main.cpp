@@ -274,6 +274,8 @@ void TfmMain::LayoutMyBars() {
              act("aOptimize"), act("aTruncate"), act("aChangeTableEngine"), nullptr,
              act("aServerProperties"), act("aInstanceManager"), nullptr, act("aRunMySQLConsole")});
   ServicesBar()->SetVisible(true);
+  // The services make the first row too long for most screens.
+  bmMain()->DockBar(ServicesBar(), dsTop, 2, 0);
   FillLinks(WindowsBar()->ItemLinks(),
             {act("aWindowList"), nullptr, act("aCascade"), act("aTileHor"), act("aTileVert"),
              act("aSetDefaults"), act("aCloseAll"), nullptr, act("aPrevWindow"),

@@ -113,6 +113,7 @@ TfmEnvPrefs::TfmEnvPrefs(QWidget *owner)
   FtpLangs->setText(QStringLiteral(" Program language"));
   FtpLangs->setBuddy(FlbLangs);
   FlbLangs->setObjectName(QStringLiteral("lbLangs"));
+  FlbLangs->setMinimumWidth(250);
   connect(FlbLangs, &QListWidget::itemDoubleClicked, this, [this] { done(mrOk); });
   auto *langs = new QVBoxLayout;
   langs->addWidget(FtpLangs);
@@ -140,7 +141,7 @@ TfmEnvPrefs::TfmEnvPrefs(QWidget *owner)
   setTabOrder(FrbNavBar, FrbToolBar);
   setTabOrder(FrbToolBar, FrbBothBars);
   setTabOrder(FrbBothBars, FlbLangs);
-  resize(640, 400);
+  resize(720, 400);
 }
 
 void TfmEnvPrefs::FormCreate() {

@@ -1,5 +1,6 @@
 #include "platform/ui/MdiArea.h"
 
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 
 TMdiArea::TMdiArea(QWidget *parent) : QMdiArea(parent) {
@@ -41,6 +42,15 @@ QWidget *TMdiArea::ActiveChild() const {
 void TMdiArea::ActivateChild(QWidget *form) {
   if (QMdiSubWindow *sub = MdiSubWindowOf(form))
     setActiveSubWindow(sub);
+}
+
+bool TMdiArea::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Control)
+      return false;
+  }
+  return QMdiArea::eventFilter(object, event);
 }
 
 QMdiSubWindow *MdiSubWindowOf(const QWidget *form) {

@@ -19,6 +19,11 @@ public:
   QList<QWidget *> Children() const;
   QWidget *ActiveChild() const;
   void ActivateChild(QWidget *form);
+
+protected:
+  // Ctrl+Tab belongs to the main window's window switcher, not to the
+  // area's own switching.
+  bool eventFilter(QObject *object, QEvent *event) override;
 };
 
 // The sub-window a window is shown in, or nullptr for a top-level window.
