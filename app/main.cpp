@@ -2,9 +2,36 @@
 
 #include "app/Main.h"
 #include "app/ModuleInit.h"
+#include "appcore/MyClassFactory.h"
+#include "shell/BaseSplashF.h"
+#include "shell/Main.h"
+#include "shell/SplashF.h"
+#include "shell/StartupF.h"
 
 #include <QApplication>
 #include <QTextStream>
+
+namespace {
+
+// The windows of the start-up: the first-run dialog, the splash window of
+// this program's class and the main window.
+void InstallStartupWindows() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->SplashForm.Register<TfmSplash>();
+  TMainBlockHooks &hooks = MainBlockHooks();
+  hooks.ShowFirstRunPreferences = [] { return ShowFirstRunPreferences(); };
+  hooks.ShowSplash = [](int closeDelayMs, int gaugeSteps) {
+    ShowSplash(closeDelayMs);
+    SetCaptionCount(gaugeSteps);
+  };
+  hooks.CreateMainWindow = []() -> QObject * {
+    auto *main = CreateForm<TfmMain>();
+    main->show();
+    return main;
+  };
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) {
@@ -23,9 +50,7 @@ int main(int argc, char **argv) {
   try {
     TModuleInitList modules(ProgramModules());
     modules.Initialize();
-    // The splash window, the first-run dialog and the main window join
-    // MainBlockHooks() here when their windows exist; until then the
-    // program starts through its data modules and leaves.
+    InstallStartupWindows();
     const int exitCode = RunMainBlock();
     modules.Finalize();
     return exitCode;

@@ -1,6 +1,7 @@
 #include "shell/AppHelp.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/GlobalDm.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/storage/VantixCommonFunx.h"
@@ -33,6 +34,11 @@ bool OpenPage(const QString &page) {
 } // namespace
 
 QString HelpPagePath(int helpContext) {
+  // The data module knows the help of the active language.
+  if (TdmGlobal *dm = dmGlobal()) {
+    const QString page = dm->HelpPage(helpContext);
+    return page.isEmpty() ? dm->HelpFile() + QStringLiteral("/hs%1.html").arg(helpContext) : page;
+  }
   return HelpFolder() + QStringLiteral("hs%1.html").arg(helpContext);
 }
 

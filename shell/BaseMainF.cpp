@@ -2,6 +2,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
+#include "appcore/GlobalDm.h"
 #include "dataaccess/direct/SSHFwd.h"
 #include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/krDialogs.h"
@@ -43,9 +44,8 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
-#if __has_include("appcore/GlobalDm.h")
-#include "appcore/GlobalDm.h"
-#define TESSALY_HAS_GLOBAL_DM 1
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
 #endif
 
 namespace {
@@ -60,22 +60,14 @@ TBaseAppSettings *Settings() {
 }
 
 void ApplyLanguageList(TBaseAppSettings *settings) {
-#ifdef TESSALY_HAS_GLOBAL_DM
   if (TdmGlobal *dm = dmGlobal())
     dm->ApplyLanguageList(dm->LangSource(), settings->Localization(),
                           settings->Localization()->ActiveLanguage());
-#else
-  Q_UNUSED(settings)
-#endif
 }
 
 void SetClosingApplication(bool closing) {
-#ifdef TESSALY_HAS_GLOBAL_DM
   if (TdmGlobal *dm = dmGlobal())
     dm->SetClosingApplication(closing);
-#else
-  Q_UNUSED(closing)
-#endif
 }
 
 // Sees Ctrl+Tab, F1 and the window bar's mouse before the focused control.
@@ -272,6 +264,22 @@ void TfmBaseMain::FormCreate() {
     return manager ? manager->WorkingArea() : QRect();
   };
 
+  ConnectDataModule();
+  // In the floating style the explorer window comes back with the program.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive && !ShellSettings()->MDIStyle() && FExplorerWidget &&
+                FExplorerWidget->isWindow() && !(windowState() & Qt::WindowMinimized) &&
+                A("aDBExplorer")->isChecked())
+              FExplorerWidget->show();
+          });
+#ifndef QT_NO_SESSIONMANAGER
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+    if (!QueryEndSession())
+      manager.cancel();
+  });
+#endif
+
   RefreshStyle();
   LoadAppSettings();
   LoadSettings();
@@ -361,6 +369,14 @@ void TfmBaseMain::ReleaseLinks() {
   }
   if (GetMainForm() != this)
     return;
+  if (TdmGlobal *dm = dmGlobal()) {
+    TdmGlobalHooks &links = dm->Hooks();
+    links.CurrentDatabaseChanged = nullptr;
+    links.RegistrationsChanged = nullptr;
+    links.ExplorerExists = nullptr;
+    links.ExplorerSelectedDatabase = nullptr;
+    links.ExplorerFirstConnectedDatabase = nullptr;
+  }
   TShellHooks &hooks = ShellHooks();
   hooks.Explorer = nullptr;
   hooks.AddWindow = nullptr;
@@ -370,6 +386,25 @@ void TfmBaseMain::ReleaseLinks() {
   hooks.MainCommand = nullptr;
   hooks.MdiArea = nullptr;
   hooks.MainWindow = nullptr;
+}
+
+void TfmBaseMain::ConnectDataModule() {
+  TdmGlobal *dm = dmGlobal();
+  if (!dm)
+    return;
+  TdmGlobalHooks &hooks = dm->Hooks();
+  hooks.CurrentDatabaseChanged = [this] { SendWindowMessage(this, wmCurrentDatabaseChanged); };
+  hooks.RegistrationsChanged = [this, dm] {
+    if (FExplorerWidget)
+      PostWindowMessage(FExplorerWidget, wmExplorerCommand, 4);
+    else
+      dm->SyncDatabases();
+  };
+  hooks.ExplorerExists = [this] { return FExplorer != nullptr; };
+  hooks.ExplorerSelectedDatabase = [this] {
+    return FExplorer ? FExplorer->FocusedDatabase() : nullptr;
+  };
+  hooks.ExplorerFirstConnectedDatabase = [this] { return FirstConnectedDatabase(); };
 }
 
 void TfmBaseMain::InstallLoginPrompts() {

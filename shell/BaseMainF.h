@@ -221,6 +221,9 @@ private:
   void ShowWindowsBarPopup(QWidget *form, const QPoint &globalPos);
   void AddWindowMenuItem(QWidget *form, int &running, bool &firstEntry);
   void ReleaseLinks();
+  // The global data module tells the main window of the current database
+  // and of registrations changed by another instance.
+  void ConnectDataModule();
   void InstallLoginPrompts();
   void RemoveLoginPrompts();
   QWidget *WindowOfButton(const QObject *widget) const;

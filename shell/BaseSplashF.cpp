@@ -1,6 +1,7 @@
 #include "shell/BaseSplashF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/storage/VersionRegUtils.h"
@@ -24,9 +25,17 @@ QPointer<TfmBaseSplash> &Splash() {
   return splash;
 }
 
-std::function<TfmBaseSplash *()> &Creator() {
-  static std::function<TfmBaseSplash *()> creator;
-  return creator;
+// The program's splash class, as the class factory answers; the base
+// window when the factory has none.
+TfmBaseSplash *CreateSplash() {
+  if (TBaseClassFactory *factory = ClassFactory()) {
+    try {
+      if (TfmBaseSplash *splash = factory->CreateSplashForm(qApp))
+        return splash;
+    } catch (const EClassFactoryError &) {
+    }
+  }
+  return new TfmBaseSplash;
 }
 
 QString ProductName() {
@@ -170,10 +179,6 @@ QString GetLegalNotice() {
   return GetLegalNotice(GetAppCopyright());
 }
 
-void SetSplashFormCreator(std::function<TfmBaseSplash *()> creator) {
-  Creator() = std::move(creator);
-}
-
 TfmBaseSplash *SplashForm() {
   return Splash();
 }
@@ -183,7 +188,7 @@ void ShowSplash(int closeButtonDelay) {
     existing->raise();
     return;
   }
-  TfmBaseSplash *splash = Creator() ? Creator()() : new TfmBaseSplash;
+  TfmBaseSplash *splash = CreateSplash();
   splash->AfterConstruction();
   Splash() = splash;
   splash->Prepare(closeButtonDelay);

@@ -66,7 +66,8 @@ QString GetVersionText();
 QString GetLegalNotice(const QString &copyright);
 QString GetLegalNotice();
 
-// The splash window is one per process. ShowSplash brings an existing one
+// The splash window is one per process, of the class the class factory
+// answers (the base window without one). ShowSplash brings an existing one
 // to the front; the steps and HideSplash do nothing without one.
 void ShowSplash(int closeButtonDelay);
 void SetCaptionCount(int count);
@@ -74,7 +75,3 @@ void SplashCaption(const QString &text);
 void SplashStep(const QString &text = QString());
 void HideSplash();
 TfmBaseSplash *SplashForm();
-
-// Makes the splash window of the program's class (the class factory's
-// answer); without one the base window shows.
-void SetSplashFormCreator(std::function<TfmBaseSplash *()> creator);

@@ -1,10 +1,12 @@
 #include "shell/Main.h"
 
+#include "appcore/GlobalDm.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/ServObjMeta.h"
 #include "platform/db/DB.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
@@ -19,12 +21,6 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QUrl>
-
-#if __has_include("appcore/GlobalDm.h")
-#include "appcore/GlobalDm.h"
-#include "metadata/ServObjMeta.h"
-#define TESSALY_HAS_GLOBAL_DM 1
-#endif
 
 namespace {
 
@@ -357,24 +353,20 @@ QString TfmMain::GetBarsKey() const {
 }
 
 bool TfmMain::AnyHostConnected() const {
-#ifdef TESSALY_HAS_GLOBAL_DM
   if (TdmGlobal *dm = dmGlobal())
     if (TServObjHostList *hosts = dm->HostList())
       for (int i = 0; i < hosts->Count(); ++i)
         if (hosts->Items(i)->Active())
           return true;
-#endif
   return false;
 }
 
 void TfmMain::DisconnectHosts() {
-#ifdef TESSALY_HAS_GLOBAL_DM
   if (TdmGlobal *dm = dmGlobal())
     if (TServObjHostList *hosts = dm->HostList())
       for (int i = 0; i < hosts->Count(); ++i)
         if (hosts->Items(i)->Active())
           hosts->Items(i)->Disconnect();
-#endif
 }
 
 bool TfmMain::CanPrintMetadata() const {

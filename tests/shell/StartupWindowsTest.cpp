@@ -6,6 +6,7 @@
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/storage/VantixCommonFunx.h"
+#include "appcore/MyClassFactory.h"
 #include "shell/AppHelp.h"
 #include "shell/Main.h"
 #include "shell/ManagerAboutF.h"
@@ -40,7 +41,6 @@ class StartupWindowsTest : public MainWindowEnv {
 protected:
   void TearDown() override {
     HideSplash();
-    SetSplashFormCreator(nullptr);
     SetMessageStringHook(nullptr);
     MainWindowEnv::TearDown();
   }
@@ -71,7 +71,9 @@ TEST_F(StartupWindowsTest, OneSplashAdvancesItsGaugeAndGoesWithoutLeavingAnythin
   SplashStep(QStringLiteral("nothing shows"));
   HideSplash();
   EXPECT_EQ(SplashForm(), nullptr);
-  SetSplashFormCreator([] { return new TfmSplash; });
+  TMyClassFactory factory;
+  factory.SplashForm.Register<TfmSplash>();
+  SetClassFactory(&factory);
   Settings->SetLastMonitor(1); // a monitor that is not there
   ShowSplash(20000);
   TfmBaseSplash *splash = SplashForm();
