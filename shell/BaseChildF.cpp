@@ -168,14 +168,20 @@ void TfmBaseChild::FormCreate() {
       FShortCuts.append({action, action->shortcut()});
   if (HasStoredSettings())
     LoadSettings();
+  JoinIfActive();
 }
 
 void TfmBaseChild::FormShow() {
   TBaseForm::FormShow();
-  // The first MDI child is already the active one when it shows (it became
-  // active while it was made), so no activation follows: it joins now.
+  JoinIfActive();
+}
+
+void TfmBaseChild::JoinIfActive() {
+  // The first MDI child is already the active one when it is finished (it
+  // became active while it was made), so no activation follows: it joins now.
   QMdiSubWindow *sub = SubWindow();
-  if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub)
+  if (Constructed() && sub && sub->isVisible() && sub->mdiArea() &&
+      sub->mdiArea()->activeSubWindow() == sub)
     Activated();
 }
 

@@ -133,6 +133,7 @@ protected:
 
 private:
   QWidget *StateTarget() const;
+  void JoinIfActive();
 
   QString FObjectName;
   TManagerDatabase *FManagerDatabase = nullptr;

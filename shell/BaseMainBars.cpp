@@ -516,7 +516,6 @@ void TfmBaseMain::BuildBars() {
     if (style == dsBottom)
       allow = bar == WindowsPanelBar();
   };
-  connect(FbmMain, &QObject::destroyed, this, [] {});
   LayoutBaseBars();
   FbmMain->EndUpdate();
 }
@@ -722,7 +721,7 @@ void TfmBaseMain::WindowsBarMouse(QObject *watched, QMouseEvent *event) {
   if (event->type() == QEvent::MouseButtonPress) {
     if (!form) {
       if (FCustBarItem)
-        EndWindowsBarDrag();
+        EndWindowsBarDrag(event->globalPosition().toPoint());
       return;
     }
     const int index = FWindowsManager->IndexOf(form);
@@ -748,20 +747,15 @@ void TfmBaseMain::WindowsBarMouse(QObject *watched, QMouseEvent *event) {
     FWindowsBarCustomizing = true;
 }
 
-void TfmBaseMain::EndWindowsBarDrag() {
+void TfmBaseMain::EndWindowsBarDrag(const QPoint &globalPos) {
   TBar *bar = WindowsPanelBar();
   if (FWindowsBarCustomizing && FCustBarItem && bar && bar->Control()) {
     // The button goes where it was released on the bar; off the bar it stays.
-    const QPoint pos = bar->Control()->mapFromGlobal(QCursor::pos());
+    const QPoint pos = bar->Control()->mapFromGlobal(globalPos);
     TBarItemLinks *links = bar->ItemLinks();
     const int from = links->IndexOfItem(FCustBarItem);
-    if (from >= 0 && bar->Control()->rect().contains(pos)) {
-      int to = FbmMain->LinkInsertIndexAt(bar, pos);
-      if (to > from)
-        --to;
-      if (to != from && to >= 0)
-        FbmMain->MoveLink(links, from, links, to);
-    }
+    if (from >= 0 && bar->Control()->rect().contains(pos))
+      FbmMain->MoveLink(links, from, links, FbmMain->LinkInsertIndexAt(bar, pos));
     for (int i = 0; i < links->Count(); ++i)
       links->Items(i)->SetBeginGroup(true);
   }
@@ -904,6 +898,8 @@ void TfmBaseMain::MenuMerge(TBarManager *childManager, bool add) {
         mainLinks->Insert(std::min(i, mainLinks->Count()), link->Item());
       }
     }
+    // Merged, the child's own menu bar would show the same entries twice.
+    childMenu->SetVisible(false);
     FMergedMenu = childManager;
   } else {
     for (int i = mainLinks->Count() - 1; i >= 0; --i) {
@@ -922,6 +918,7 @@ void TfmBaseMain::MenuMerge(TBarManager *childManager, bool add) {
           }
       }
     }
+    childMenu->SetVisible(true);
     FMergedMenu = nullptr;
   }
   FbmMain->EndUpdate();
@@ -1077,10 +1074,8 @@ void TfmBaseMain::ResetAllToolbars() {
 void TfmBaseMain::ResetToolBar() {
   if (!FBarRegistry)
     return;
-  const bool recentFirst = FbmMain->MenusShowRecentItemsFirst();
   FBarRegistry->Reset(false);
   RebuildExternalTools();
   if (FWindowsManager)
     FWindowsManager->ReloadButtons();
-  FbmMain->SetMenusShowRecentItemsFirst(recentFirst);
 }

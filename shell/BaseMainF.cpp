@@ -109,8 +109,6 @@ TfmBaseMain::TfmBaseMain(QWidget *owner)
   FtmHideSplash.setSingleShot(true);
   FtmHideSplash.setInterval(500);
   connect(&FtmHideSplash, &QTimer::timeout, this, &TfmBaseMain::TimerTimer);
-  FtiWindowsBarCustomize.setSingleShot(true);
-  FtiWindowsBarCustomize.setInterval(300);
   FArguments = QCoreApplication::arguments().mid(1);
   connect(&FNetDetector, &QTimer::timeout, this, &TfmBaseMain::PollCheck);
 
@@ -222,6 +220,9 @@ void TfmBaseMain::FormCreate() {
   TBaseForm::FormCreate();
   AdjustActions();
   FUseCtrlF1ForHelp = true;
+  // The program's help handler while the main window exists.
+  FPreviousHelp = ShellHooks().ShowHelp;
+  ShellHooks().ShowHelp = [this](int context) { ShowHelp(context); };
   ShellHooks().MainWindow = [] { return static_cast<QWidget *>(GetMainForm()); };
   ShellHooks().MainCommand = [this](const QString &name) { return MainCommand(name); };
 
@@ -244,8 +245,8 @@ void TfmBaseMain::FormCreate() {
     if (FExplorer)
       FExplorer->SetDefaults();
   };
-  FWindowsManager->OnActiveWindowChanged = [this](QWidget *previous, QWidget *active) {
-    ActiveWindowChanged(previous, active);
+  FWindowsManager->OnActiveWindowChanged = [this](QWidget *, QWidget *active) {
+    ActiveWindowChanged(active);
   };
   ShellHooks().AddWindow = [](QWidget *form) {
     if (TWindowsManager *manager = ::WindowsManager())
@@ -386,6 +387,7 @@ void TfmBaseMain::ReleaseLinks() {
   hooks.MainCommand = nullptr;
   hooks.MdiArea = nullptr;
   hooks.MainWindow = nullptr;
+  hooks.ShowHelp = FPreviousHelp;
 }
 
 void TfmBaseMain::ConnectDataModule() {
@@ -558,10 +560,6 @@ void TfmBaseMain::UpdateDesktopPanel() {
       FDesktopPanel->UpdateLabelVisibility();
     }
   }
-}
-
-void TfmBaseMain::ApplyActiveScheme(QObject *component) {
-  TBaseForm::ApplyActiveScheme(component);
 }
 
 void TfmBaseMain::LoadShortCuts() {
@@ -931,9 +929,11 @@ bool TfmBaseMain::eventFilter(QObject *watched, QEvent *event) {
     }
     break;
   case QEvent::MouseButtonRelease:
-    if (FCustBarItem && WindowOfButton(watched) && FWindowsBarCustomizing) {
-      EndWindowsBarDrag();
-      return true;
+    if (FCustBarItem && WindowOfButton(watched)) {
+      const bool dragged = FWindowsBarCustomizing;
+      EndWindowsBarDrag(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+      if (dragged)
+        return true; // a drag is no click
     }
     break;
   case QEvent::Resize:
@@ -987,7 +987,7 @@ bool TfmBaseMain::ShowHelp(int helpContext) {
   return ShowHelpTopic(helpContext);
 }
 
-void TfmBaseMain::ActiveWindowChanged(QWidget *previous, QWidget *active) {
+void TfmBaseMain::ActiveWindowChanged(QWidget *active) {
   if (ShellSettings()->MDIStyle()) {
     auto managerOf = [](QWidget *form) -> TBarManager * {
       auto *child = qobject_cast<TfmBaseChild *>(form);
@@ -998,7 +998,6 @@ void TfmBaseMain::ActiveWindowChanged(QWidget *previous, QWidget *active) {
     if (TBarManager *manager = managerOf(active); manager && manager != FMergedMenu)
       MenuMerge(manager, true);
   }
-  Q_UNUSED(previous)
   FormatCaption();
 }
 

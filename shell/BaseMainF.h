@@ -101,7 +101,6 @@ public:
   void FormatCaption() override;
   void RefreshStyle() override;
   void RefreshOptions() override;
-  void ApplyActiveScheme(QObject *component) override;
   void LoadShortCuts() override;
   void SetHelpContext() override;
   bool CloseQuery() override;
@@ -215,9 +214,9 @@ private:
   void UpdateDesktopPanel();
   void ApplyExplorerVisibility();
   void OpenShellAddress(const QString &address);
-  void ActiveWindowChanged(QWidget *previous, QWidget *active);
+  void ActiveWindowChanged(QWidget *active);
   void WindowsBarMouse(QObject *watched, QMouseEvent *event);
-  void EndWindowsBarDrag();
+  void EndWindowsBarDrag(const QPoint &globalPos);
   void ShowWindowsBarPopup(QWidget *form, const QPoint &globalPos);
   void AddWindowMenuItem(QWidget *form, int &running, bool &firstEntry);
   void ReleaseLinks();
@@ -250,7 +249,6 @@ private:
   QTimer FtmHideSplash;
   // The news poller's check: every 3 s until its first round, every 30 s after.
   QTimer FNetDetector;
-  QTimer FtiWindowsBarCustomize;
   bool FUseCtrlF1ForHelp = true;
   int FModalPopupWindowsLocks = 0;
   bool FShowingAbout = false;
@@ -263,6 +261,7 @@ private:
   QPointer<TBarButton> FCustBarItem;
   QPoint FDragStart;
   QObject *FAppFilter = nullptr;
+  std::function<void(int)> FPreviousHelp;
 };
 
 // The main window, set at the start of its creation.

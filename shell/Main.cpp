@@ -4,6 +4,7 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/ServObjMeta.h"
@@ -452,11 +453,14 @@ void TfmMain::aPingServerExecute() {
   if (!database)
     return;
   try {
-    database->PingServer();
+    {
+      TWaitCursor wait(true);
+      database->PingServer();
+    }
     ShowInfoMessage(GetMessageString(QStringLiteral("sConnectionAlive"),
                                      QStringLiteral("Success! Connection is alive.")));
   } catch (const EDatabaseError &e) {
-    ShowErrorMessage(e.Message());
+    ShowErrorBox(e.Message());
   }
 }
 
@@ -470,30 +474,38 @@ void TfmMain::aShutdownServerExecute() {
           QStringLiteral("This operation will close all connections to host '%s'. Continue?"),
           {host})))
     return;
-  try {
-    database->ShutdownServer();
-  } catch (const EDatabaseError &e) {
-    ShowErrorMessage(e.Message());
-    return;
-  }
-  for (TManagerDatabase *other : RegisteredDatabases()) {
-    if (!other->Active() || !SameServer(other, database))
-      continue;
-    if (Explorer())
-      Explorer()->CloseDatabase(other);
-    else {
-      if (WindowsManager())
-        WindowsManager()->CloseAllDBForms(other, false);
-      try {
-        other->Disconnect();
-      } catch (const Exception &) {
-        // The server is gone: the session ends anyway.
-      }
+  {
+    TWaitCursor wait(true);
+    try {
+      database->ShutdownServer();
+    } catch (const EDatabaseError &e) {
+      StopWaitCursor();
+      ShowErrorBox(e.Message());
+      return;
     }
+    CloseDatabasesOf(database);
   }
   ShowInfoMessage(GetMessageStringFmt(
       QStringLiteral("sServerShutDown"),
       QStringLiteral("Server on host '%s' has been successfully shut down!"), {host}));
+}
+
+void TfmMain::CloseDatabasesOf(TMyDatabase *database) {
+  for (TManagerDatabase *other : RegisteredDatabases()) {
+    if (!other->Active() || !SameServer(other, database))
+      continue;
+    if (Explorer()) {
+      Explorer()->CloseDatabase(other);
+      continue;
+    }
+    if (WindowsManager())
+      WindowsManager()->CloseAllDBForms(other, false);
+    try {
+      other->Disconnect();
+    } catch (const Exception &) {
+      // The server is gone: the session ends anyway.
+    }
+  }
 }
 
 void TfmMain::FlushClick(int option) {
@@ -502,9 +514,10 @@ void TfmMain::FlushClick(int option) {
     return;
   QString warning;
   try {
+    TWaitCursor wait(true);
     warning = database->Flush(MyFlushSet(TMyFlushObject(option)));
   } catch (const EDatabaseError &e) {
-    ShowErrorMessage(e.Message());
+    ShowErrorBox(e.Message());
     return;
   }
   if (!warning.isEmpty()) {
@@ -535,5 +548,5 @@ void TfmMain::aRunMySQLConsoleExecute() {
   const QString terminal = settings ? settings->Tools()->ConsoleTerminal() : QString();
   QString message;
   if (!FConsole->Run(database, client, terminal, message))
-    ShowErrorMessage(message);
+    ShowErrorBox(message);
 }

@@ -43,6 +43,8 @@ private:
   void CreateMyActions();
   void LayoutMyBars();
   bool AnyHostConnected() const;
+  // Every connected registration of the database's server closes.
+  void CloseDatabasesOf(TMyDatabase *database);
   // Every host of the process-wide host list disconnects.
   void DisconnectHosts();
   void Rebind(const char *action, std::function<void()> handler);

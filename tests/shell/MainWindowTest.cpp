@@ -58,6 +58,26 @@ public:
   QStringList Opened;
 };
 
+// A child window with a main menu of its own: a Database menu (the main
+// menu has one too) and one the main menu lacks.
+class TfmMenuWindow : public TfmTestWindow {
+public:
+  TfmMenuWindow() : TfmTestWindow(QStringLiteral("Orders")) {
+    TBarManager *bm = CreateBarManager();
+    menu = bm->AddBar(QStringLiteral("ChildMenu"), QStringLiteral("Menu"));
+    menu->SetIsMainMenu(true);
+    database = bm->CreateSubItem(QStringLiteral("bsiChildDatabase"), QStringLiteral("D&atabase"));
+    database->ItemLinks()->Add(
+        bm->CreateButton(QStringLiteral("bbChildOnly"), QStringLiteral("Only here")));
+    extra = bm->CreateSubItem(QStringLiteral("bsiExtra"), QStringLiteral("&Extra"));
+    menu->ItemLinks()->Add(database);
+    menu->ItemLinks()->Add(extra);
+  }
+  TBar *menu;
+  TBarSubItem *database;
+  TBarSubItem *extra;
+};
+
 // A subscriber that keeps its database from disconnecting.
 class TRefusingSubscriber : public IDBSubscriber {
 public:
@@ -399,6 +419,58 @@ TEST_F(MainWindowTest, TheWindowBarClosesOnMiddleClickAndKeepsADraggedOffButton)
   ProcessEvents();
   EXPECT_FALSE(first);
   EXPECT_EQ(Main->WindowsPanelBar()->ItemLinks()->Count(), 1);
+}
+
+TEST_F(MainWindowTest, WindowButtonsAreReorderedByDraggingThemAlongTheBar) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(3);
+  TBar *bar = Main->WindowsPanelBar();
+  auto buttonOf = [&](int link) {
+    return bar->ToolBar()->widgetForAction(bar->ItemLinks()->Items(link)->Item()->LinkAction());
+  };
+  auto order = [&] {
+    QStringList captions;
+    for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+      captions << bar->ItemLinks()->Items(i)->Item()->Caption();
+    return captions;
+  };
+  ASSERT_EQ(order(), (QStringList{"w0", "w1", "w2"}));
+  QWidget *first = buttonOf(0);
+  const QPoint target = first->mapFromGlobal(
+      buttonOf(2)->mapToGlobal(QPoint(buttonOf(2)->width() - 2, buttonOf(2)->height() / 2)));
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseMove(first, target);
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, target);
+  EXPECT_EQ(order(), (QStringList{"w1", "w2", "w0"}));
+  EXPECT_EQ(Main->WindowsManager()->Count(), 3); // the windows stay, in their order
+  EXPECT_EQ(Main->WindowsManager()->GetWindow(0), w[0]);
+}
+
+TEST_F(MainWindowTest, AChildsMenuIsMergedIntoTheMainMenuWhileItIsActive) {
+  Open();
+  auto *child = CreateForm<TfmMenuWindow>();
+  TBarSubItem *database = child->database;
+  TBarSubItem *extra = child->extra;
+  TBar *menu = child->menu;
+  ProcessEvents();
+  auto *mainDatabase = qobject_cast<TBarSubItem *>(Main->BarItem(QStringLiteral("bsiDatabase")));
+  TBarItemLinks *mainLinks = Main->MainMenu()->ItemLinks();
+  ASSERT_TRUE(mainLinks->HasItem(extra));
+  const int merged = mainDatabase->ItemLinks()->IndexOfItem(database);
+  ASSERT_GE(merged, 0);
+  EXPECT_TRUE(mainDatabase->ItemLinks()->Items(merged)->BeginGroup());
+  EXPECT_EQ(mainDatabase->ItemLinks()->Items(merged)->UserCaption(),
+            QStringLiteral("Orders Database"));
+  EXPECT_FALSE(menu->Visible());
+  QList<TfmTestWindow *> others = OpenWindows(1); // another window becomes active
+  EXPECT_FALSE(mainLinks->HasItem(extra));
+  EXPECT_LT(mainDatabase->ItemLinks()->IndexOfItem(database), 0);
+  Main->WindowsManager()->SetActiveWindow(child);
+  EXPECT_TRUE(mainLinks->HasItem(extra));
+  child->CloseForm();
+  ProcessEvents();
+  EXPECT_EQ(mainDatabase->ItemLinks()->IndexOfItem(database), -1);
+  EXPECT_EQ(mainLinks->Count(), 7);
 }
 
 TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
