@@ -211,6 +211,10 @@ QString SshTunnelPendingHostKey(ISSHTunnel *Tunnel) {
   return SshPendingHostKeyFingerprint(Tunnel->SSHHost().toLocal8Bit(), Tunnel->SSHPort());
 }
 
+bool SshTunnelPendingHostKeyChanged(ISSHTunnel *Tunnel) {
+  return SshPendingHostKeyChanged(Tunnel->SSHHost().toLocal8Bit(), Tunnel->SSHPort());
+}
+
 bool SshAcceptTunnelHostKey(ISSHTunnel *Tunnel, const QString &Fingerprint) {
   return SshAcceptHostKey(Tunnel->SSHHost().toLocal8Bit(), Tunnel->SSHPort(), Fingerprint,
                           SSHEngineRegistryRoot(), SSHEngineRegistryKey());

@@ -84,6 +84,8 @@ bool SshLoadLibrary();
 // the message showed, and recording that key as the SSH server's (in the
 // known_hosts file of the engine settings) once the user accepted it.
 QString SshTunnelPendingHostKey(ISSHTunnel *Tunnel);
+// Whether that key differs from the one recorded for the SSH server.
+bool SshTunnelPendingHostKeyChanged(ISSHTunnel *Tunnel);
 bool SshAcceptTunnelHostKey(ISSHTunnel *Tunnel, const QString &Fingerprint);
 
 // The number of sessions in the list, dead ones included (for diagnostics).

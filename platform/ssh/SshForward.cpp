@@ -30,7 +30,8 @@ namespace {
 
 struct PendingKey {
   QString Fingerprint;
-  QByteArray Entry; // the known_hosts line
+  QByteArray Entry;     // the known_hosts line
+  bool Changed = false; // the file holds another key for the host
 };
 
 QMutex gPendingLock;
@@ -233,7 +234,9 @@ QByteArray checkHostKey(ssh_session s, const QByteArray &host, int port) {
   char *entry = nullptr;
   if (ssh_session_export_known_hosts_entry(s, &entry) == SSH_OK && entry) {
     QMutexLocker lock(&gPendingLock);
-    gPending.insert(hostId(host, port), PendingKey{fingerprint, QByteArray(entry).trimmed()});
+    gPending.insert(hostId(host, port),
+                    PendingKey{fingerprint, QByteArray(entry).trimmed(),
+                               state == SSH_KNOWN_HOSTS_CHANGED || state == SSH_KNOWN_HOSTS_OTHER});
     ssh_string_free_char(entry);
   }
   const QByteArray where = host + ":" + QByteArray::number(port);
@@ -373,6 +376,11 @@ int SshCheckKey(const QByteArray &KeyFile) {
 QString SshPendingHostKeyFingerprint(const QByteArray &SSHHost, int SSHPort) {
   QMutexLocker lock(&gPendingLock);
   return gPending.value(hostId(SSHHost, SSHPort > 0 ? SSHPort : 22)).Fingerprint;
+}
+
+bool SshPendingHostKeyChanged(const QByteArray &SSHHost, int SSHPort) {
+  QMutexLocker lock(&gPendingLock);
+  return gPending.value(hostId(SSHHost, SSHPort > 0 ? SSHPort : 22)).Changed;
 }
 
 bool SshAcceptHostKey(const QByteArray &SSHHost, int SSHPort, const QString &Fingerprint,

@@ -42,3 +42,6 @@ bool SshAcceptHostKey(const QByteArray &SSHHost, int SSHPort, const QString &Fin
 
 // The fingerprint the last refused connect to host:port showed (empty: none).
 QString SshPendingHostKeyFingerprint(const QByteArray &SSHHost, int SSHPort);
+// Whether that key was refused because the known_hosts file holds another
+// key for the host (rather than none).
+bool SshPendingHostKeyChanged(const QByteArray &SSHHost, int SSHPort);

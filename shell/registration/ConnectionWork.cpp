@@ -1,0 +1,148 @@
+#include "shell/registration/ConnectionWork.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/RegistrationRules.h"
+#include "dataaccess/direct/SSHFwd.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "shell/WaitingFm.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// What the worker hands back; shared, because a cancelled run leaves the
+// worker running on its own.
+struct TWorkState {
+  std::exception_ptr Error;
+};
+
+// Keeps the covered window from closing while the work runs.
+class TCloseBlocker : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    return event->type() == QEvent::Close;
+  }
+};
+
+} // namespace
+
+bool RunConnectionWork(QWidget *owner, const std::function<void()> &work,
+                       std::exception_ptr &error) {
+  error = nullptr;
+  auto state = std::make_shared<TWorkState>();
+  QThread *thread = QThread::create([state, work] {
+    try {
+      work();
+    } catch (...) {
+      state->Error = std::current_exception();
+    }
+  });
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+
+  QEventLoop loop;
+  bool cancelled = false;
+  QObject::connect(thread, &QThread::finished, &loop, [&loop] { loop.quit(); });
+
+  QPointer<TWaitingFrame> panel;
+  QList<QPointer<QWidget>> disabled;
+  TCloseBlocker blocker;
+  QWidget *window = owner ? owner->window() : nullptr;
+  if (window) {
+    window->installEventFilter(&blocker);
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+      if (child->isEnabled() && !child->isWindow()) {
+        child->setEnabled(false);
+        disabled.append(child);
+      }
+    panel = new TWaitingFrame(window);
+    panel->setGeometry(window->rect());
+    panel->SetStoppable(true);
+    panel->OnCancel = [&](TWaitingFrame *) {
+      cancelled = true;
+      loop.quit();
+    };
+    panel->show();
+    panel->Start();
+    panel->buCancel()->setFocus();
+  }
+  thread->start();
+  loop.exec();
+
+  if (window) {
+    window->removeEventFilter(&blocker);
+    delete panel;
+    for (const QPointer<QWidget> &child : disabled)
+      if (child)
+        child->setEnabled(true);
+  }
+  if (cancelled)
+    return false;
+  error = state->Error;
+  return true;
+}
+
+std::exception_ptr RunConnectionWithHostKeyCheck(QWidget *owner, ISSHTunnel *tunnel,
+                                                 const std::function<void()> &work) {
+  try {
+    RunWithHostKeyCheck(
+        tunnel,
+        [&] {
+          std::exception_ptr error;
+          if (!RunConnectionWork(owner, work, error))
+            throw EAbort(QStringLiteral("Operation aborted"));
+          if (error)
+            std::rethrow_exception(error);
+        },
+        [tunnel](const QString &fingerprint) {
+          return ConfirmYesNo(GetMessageStringFmt(
+              QStringLiteral("sTrustSSHHostKey"),
+              QStringLiteral("The SSH server %s:%d is not known yet. Its key fingerprint is\r\n"
+                             "%s\r\n\r\nDo you trust this key and wish to connect?"),
+              {tunnel->SSHHost(), tunnel->SSHPort(), fingerprint}));
+        });
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+void ShowConnectionError(std::exception_ptr error, TMetaDatabase *database, THost *host,
+                         const QString &text) {
+  if (!error)
+    return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort &) {
+    return;
+  } catch (const Exception &e) {
+    TBaseServer *server = GetServerKind();
+    if (server && server->IsDBException(e)) {
+      try {
+        if (database)
+          server->ShowDatabaseError(e, database, text);
+        else
+          server->ShowDatabaseError(e, host, text);
+        return;
+      } catch (const EServerKindNotAvailable &) {
+      }
+    }
+  } catch (...) {
+  }
+  const QString message = ErrorMessageOf(error);
+  ShowErrorMessage(text.isEmpty() ? message : text + QStringLiteral("\r\n") + message);
+}
+
+void ShowConnectedMessage() {
+  ShowInfoMessage(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));
+}
