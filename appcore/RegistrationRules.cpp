@@ -143,7 +143,8 @@ bool IsHttpTunnelPlaceholder(const QString &url) {
 }
 
 QString HttpTunnelUrlWarning(const QString &url) {
-  if (!url.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+  if (!url.trimmed().startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+      IsHttpTunnelPlaceholder(url))
     return QString();
   return GetMessageString(QStringLiteral("sHttpTunnelUnencrypted"),
                           QStringLiteral("Warning: with \"http://\" the user name and password "
@@ -303,11 +304,12 @@ bool TestLogFile(const QString &fileName, QString &error) {
   }
   // The folders the log writer would create, deepest last.
   QStringList createdFolders;
-  QDir folder = info.absoluteDir();
-  while (!folder.exists()) {
-    createdFolders.prepend(folder.absolutePath());
-    if (!folder.cdUp())
+  for (QString folder = info.absolutePath(); !QFileInfo::exists(folder);) {
+    createdFolders.prepend(folder);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent == folder)
       break;
+    folder = parent;
   }
   bool ok = true;
   for (const QString &path : createdFolders)

@@ -86,7 +86,7 @@ void SaveConnectMru(const QString &listName, const QString &value);
 QString HttpTunnelPlaceholderUrl();
 bool IsHttpTunnelPlaceholder(const QString &url);
 // A warning for a tunnel URL that sends the login unencrypted ("http://");
-// empty for any other URL.
+// empty for any other URL and for the placeholder.
 QString HttpTunnelUrlWarning(const QString &url);
 
 // --- Character sets ------------------------------------------------------------

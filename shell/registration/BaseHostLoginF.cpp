@@ -232,7 +232,7 @@ bool TfmBaseHostLogin::Execute(THost *host) {
   AfterConstruction();
   FHost = host;
   LoadFromHost(host);
-  FfmLoadConnectInfo->Load(FormatHostDisplayName(FHostName, FHostPort, dbctDirect));
+  FfmLoadConnectInfo->Load(FormatHostDisplayName(FHostName, FHostPort, host->DBConnectionType()));
   UpdateButtons();
   if (exec() != mrOk)
     return false;

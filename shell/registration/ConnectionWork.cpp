@@ -5,6 +5,7 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "metadata/ServObjMeta.h"
 #include "shell/WaitingFm.h"
 
 #include <QEvent>
@@ -141,6 +142,48 @@ void ShowConnectionError(std::exception_ptr error, TMetaDatabase *database, THos
   }
   const QString message = ErrorMessageOf(error);
   ShowErrorMessage(text.isEmpty() ? message : text + QStringLiteral("\r\n") + message);
+}
+
+bool ListServerDatabases(QWidget *owner, TManagerDatabase *settings,
+                         const QList<TMetaDatabase *> &tries, QStringList &names,
+                         QString *hostPassword) {
+  names.clear();
+  auto *source = qobject_cast<TServObjDatabase *>(settings);
+  if (!source) {
+    ShowErrorMessage(QStringLiteral("The server kind has no host objects."));
+    return false;
+  }
+  if (!PrepareSSHPassPhrase(dynamic_cast<ISSHTunnel *>(settings), settings->DBConnectionType(),
+                            settings))
+    return false;
+  std::shared_ptr<TServObjHost> host = source->CreateHostObject();
+  source->PrepareHostInfo(host.get());
+  host->SetLoginPrompt(false);
+  auto result = std::make_shared<QStringList>();
+  const std::exception_ptr error =
+      RunConnectionWithHostKeyCheck(owner, dynamic_cast<ISSHTunnel *>(host.get()),
+                                    [host, tries, result] {
+                                      if (tries.isEmpty())
+                                        host->Connect();
+                                      TStringList list;
+                                      host->GetDatabaseNames(&list, tries);
+                                      *result = list.ToStringList();
+                                      if (host->Active())
+                                        host->Disconnect();
+                                    });
+  if (hostPassword)
+    *hostPassword = host->Password();
+  if (error) {
+    ShowConnectionError(error, nullptr, host.get(),
+                        GetMessageString(QStringLiteral("sCannotObtainDatabases"),
+                                         QStringLiteral("Can't obtain database list from the "
+                                                        "server.")));
+    if (hostPassword)
+      *hostPassword = host->Password();
+    return false;
+  }
+  names = *result;
+  return true;
 }
 
 void ShowConnectedMessage() {

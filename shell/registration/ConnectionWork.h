@@ -5,9 +5,13 @@
 #include <exception>
 #include <functional>
 
+#include <QList>
+#include <QStringList>
+
 class ISSHTunnel;
 class QWidget;
 class THost;
+class TManagerDatabase;
 class TMetaDatabase;
 
 // Connection work of the registration windows (a connection test, listing
@@ -36,6 +40,17 @@ std::exception_ptr RunConnectionWithHostKeyCheck(QWidget *owner, ISSHTunnel *tun
 // lines. A cancelled attempt (EAbort) shows nothing.
 void ShowConnectionError(std::exception_ptr error, TMetaDatabase *database, THost *host,
                          const QString &text = QString());
+
+// The server's database names, read through a host object that takes the
+// connection settings of the registration (a copy; the registration itself
+// is not connected). When the host is not connected it tries the databases
+// of the list in turn. On failure "Can't obtain database list from the
+// server." is shown with the error and the answer is false; the host's
+// password after the attempt (the error display may have set a new one)
+// goes to hostPassword when given.
+bool ListServerDatabases(QWidget *owner, TManagerDatabase *settings,
+                         const QList<TMetaDatabase *> &tries, QStringList &names,
+                         QString *hostPassword = nullptr);
 
 // The information "Connected!".
 void ShowConnectedMessage();
