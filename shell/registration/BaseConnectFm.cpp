@@ -2,6 +2,11 @@
 
 #include "metadata/BaseMeta.h"
 
+#include <QGridLayout>
+#include <QWidget>
+
+#include <algorithm>
+
 TBaseConnectFrame::TBaseConnectFrame(QWidget *parent) : TLocalizedFrame(parent) {
   setObjectName(QStringLiteral("BaseConnectFrame"));
 }
@@ -65,4 +70,15 @@ void TBaseConnectFrame::SaveToHost(THost *host) {
   host->SetPort(Port());
   host->SetLogin(Login());
   host->SetPassword(Password());
+}
+
+void AlignLabelColumns(const QList<QGridLayout *> &grids) {
+  int width = 0;
+  for (QGridLayout *grid : grids)
+    for (int row = 0; grid && row < grid->rowCount(); ++row)
+      if (QLayoutItem *item = grid->itemAtPosition(row, 0); item && item->widget())
+        width = std::max(width, item->widget()->sizeHint().width());
+  for (QGridLayout *grid : grids)
+    if (grid)
+      grid->setColumnMinimumWidth(0, width);
 }

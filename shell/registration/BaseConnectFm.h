@@ -2,10 +2,12 @@
 
 #include "shell/LocFm.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 
+class QGridLayout;
 class THost;
 class TMetaDatabase;
 
@@ -52,6 +54,10 @@ protected:
 
   bool FChanging = false;
 };
+
+// Gives the label columns (column 0) of the grids one width, so that the
+// rows of a frame line up with those of the window around it.
+void AlignLabelColumns(const QList<QGridLayout *> &grids);
 
 // Sets a frame's changing flag for the life of the object.
 class TFrameChanging {

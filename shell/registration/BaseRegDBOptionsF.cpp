@@ -109,14 +109,14 @@ TfmBaseRegDBOptions::TfmBaseRegDBOptions(QWidget *owner)
   setObjectName(QStringLiteral("fmBaseRegDBOptions"));
   setWindowTitle(QStringLiteral("Database Registration Info"));
   FtsConnection = AddPage(QStringLiteral("Connection"), 100, 0, QStringLiteral("tsConnection"));
-  FtsOptions = AddPage(QStringLiteral("Options"), 200, 151, QStringLiteral("tsOptions"));
-  FtsDBExplorer = AddPage(QStringLiteral("Display Options"), 250, 1, QStringLiteral("tsDBExplorer"));
-  FtsDirectories = AddPage(QStringLiteral("Directories"), 300, 11, QStringLiteral("tsDirectories"));
-  FtsLogs = AddPage(QStringLiteral("Logs"), 400, 23, QStringLiteral("tsLogs"));
+  FtsOptions = AddPage(QStringLiteral("Options"), 200, 19, QStringLiteral("tsOptions"));
+  FtsDBExplorer = AddPage(QStringLiteral("Display Options"), 250, 28, QStringLiteral("tsDBExplorer"));
+  FtsDirectories = AddPage(QStringLiteral("Directories"), 300, 65, QStringLiteral("tsDirectories"));
+  FtsLogs = AddPage(QStringLiteral("Logs"), 400, 26, QStringLiteral("tsLogs"));
   FtsSSHTunneling =
-      AddPage(QStringLiteral("SSH Tunneling"), 500, 329, QStringLiteral("tsSSHTunneling"));
+      AddPage(QStringLiteral("SSH Tunneling"), 500, 121, QStringLiteral("tsSSHTunneling"));
   FtsHTTPTunneling =
-      AddPage(QStringLiteral("HTTP Tunneling"), 600, 121, QStringLiteral("tsHTTPTunneling"));
+      AddPage(QStringLiteral("HTTP Tunneling"), 600, 11, QStringLiteral("tsHTTPTunneling"));
   FtsSpareDataOptions =
       AddPage(QStringLiteral("Data Options"), 700, 2, QStringLiteral("tsDataOptions"));
   FtsSpareDataOptions->SetTabVisible(false);
@@ -146,7 +146,7 @@ TfmBaseRegDBOptions::TfmBaseRegDBOptions(QWidget *owner)
   static_cast<TActionButton *>(FbuTestConnect)->SetAction(FaTestConnect);
   FbuTestConnect->setObjectName(QStringLiteral("buTestConnect"));
   FbuTestConnect->setAutoDefault(false);
-  if (QBoxLayout *row = RowOf(layout(), OkCancel())) {
+  if (QBoxLayout *row = RowOf(OkCancel()->parentWidget()->layout(), OkCancel())) {
     row->insertWidget(0, FbuTestConnect);
     row->insertWidget(1, FfmLoadConnectInfo);
   }
@@ -342,6 +342,7 @@ void TfmBaseRegDBOptions::BuildTunnelPages() {
                                      "tunnel simultaneously. The HTTP tunnel will be disabled when "
                                      "you select the SSH tunnel. \nSSL connections are not "
                                      "available when SSH tunnel is enabled.")));
+  ssh->addSpacing(6);
   ssh->addWidget(FcbSSHTunneling);
   ssh->addWidget(FfrmConnectSSH);
   ssh->addStretch(1);
@@ -354,6 +355,7 @@ void TfmBaseRegDBOptions::BuildTunnelPages() {
                        QStringLiteral("Attention: Transactions are not supported with HTTP "
                                       "tunneling enabled. \nVantixProxy.php is available in the "
                                       "application installation directory.")));
+  http->addSpacing(6);
   http->addWidget(FcbHTTPTunneling);
   http->addWidget(FfrmConnectHTTP);
   http->addStretch(1);

@@ -153,6 +153,7 @@ protected:
   QWidget *ConnectionTop() const { return FConnectionTop; }
   QGridLayout *ConnectionGrid() const { return FConnectionGrid; }
   QVBoxLayout *OptionsLayout() const { return FOptionsLayout; }
+  QGroupBox *gbRecordsCount() const { return FgbRecordsCount; }
   TTabSheet *AddOptionsPage(const QString &caption, int tag, const QString &name);
   // The alias rule after a change of the connection settings or the name.
   void ConnectionChanged();

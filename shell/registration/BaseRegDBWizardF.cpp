@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,9 +71,9 @@ TfmBaseRegDBWizard::TfmBaseRegDBWizard(QWidget *owner)
       FtsDatabases(AddPage(QStringLiteral("Databases"), QStringLiteral("tsDatabases"))),
       FdlDatabases(new TExtraDualList), FpcFinish(new TPageControl),
       FcbDBName(new TDropDownComboBox), FedAlias(new QLineEdit), FpcSingle(new TPageControl),
-      FGeneralGrid(new QGridLayout), FGeneralChecks(new QVBoxLayout), FcbCharset(new QComboBox),
+      FGeneralGrid(new QGridLayout), FGeneralChecks(new QGridLayout), FcbCharset(new QComboBox),
       FtlDatabases(new TTreeList), FpcMulti(new TPageControl), FGeneralGridM(new QGridLayout),
-      FGeneralChecksM(new QVBoxLayout), FlaAliasM(nullptr), FedAliasM(new QLineEdit),
+      FGeneralChecksM(new QGridLayout), FlaAliasM(nullptr), FedAliasM(new QLineEdit),
       FcbCharsetM(new QComboBox) {
   setObjectName(QStringLiteral("fmBaseRegDBWizard"));
   setWindowTitle(QStringLiteral("Register Database Wizard"));
@@ -240,8 +241,8 @@ void TfmBaseRegDBWizard::BuildFinishPage() {
   FchRefreshOnConnect =
       CheckBox("chRefreshOnConnect", QStringLiteral("Refresh objects on connection"), true);
   for (QCheckBox *box : {FchLoginPrompt, FchAutoConnect, FcbCreateTab, FchRefreshOnConnect})
-    FGeneralChecks->addWidget(box);
-  FGeneralChecks->setSpacing(4);
+    AddGeneralCheck(box, false);
+  FGeneralChecks->setVerticalSpacing(4);
   generalLayout->addLayout(FGeneralChecks);
   generalLayout->addStretch(1);
   TTabSheet *logs = FpcSingle->AddPage(QStringLiteral("Logs"), QStringLiteral("tsLogs"));
@@ -254,11 +255,13 @@ void TfmBaseRegDBWizard::BuildFinishPage() {
   FtlDatabases->SetMultiSelect(true);
   FtlDatabases->setRootIsDecorated(false);
   FtlDatabases->SetEditing(false);
-  auto *multi = new QHBoxLayout(FtsMultiInfo);
+  FtlDatabases->header()->setSectionResizeMode(QHeaderView::Stretch);
+  FtlDatabases->setMinimumHeight(90);
+  auto *multi = new QVBoxLayout(FtsMultiInfo);
   multi->setContentsMargins(0, 0, 0, 0);
-  multi->addWidget(FtlDatabases, 2);
+  multi->addWidget(FtlDatabases, 1);
   FpcMulti->setObjectName(QStringLiteral("pcMulti"));
-  multi->addWidget(FpcMulti, 3);
+  multi->addWidget(FpcMulti, 2);
   TTabSheet *database = FpcMulti->AddPage(QStringLiteral("Database"), QStringLiteral("tsDatabaseM"));
   auto *databaseLayout = new QVBoxLayout(database);
   FedAliasM->setObjectName(QStringLiteral("edAliasM"));
@@ -276,8 +279,8 @@ void TfmBaseRegDBWizard::BuildFinishPage() {
   FchRefreshOnConnectM =
       CheckBox("chRefreshOnConnectM", QStringLiteral("Refresh objects on connection"), true);
   for (QCheckBox *box : {FchLoginPromptM, FchAutoConnectM, FchRefreshOnConnectM})
-    FGeneralChecksM->addWidget(box);
-  FGeneralChecksM->setSpacing(4);
+    AddGeneralCheck(box, true);
+  FGeneralChecksM->setVerticalSpacing(4);
   databaseLayout->addLayout(FGeneralChecksM);
   databaseLayout->addStretch(1);
   TTabSheet *logsM = FpcMulti->AddPage(QStringLiteral("Logs"), QStringLiteral("tsLogsM"));
@@ -316,20 +319,10 @@ void TfmBaseRegDBWizard::BuildFinishPage() {
   };
 }
 
-TTabSheet *TfmBaseRegDBWizard::AddSingleTab(const QString &caption, const QString &name,
-                                            int index) {
-  auto *page = new TTabSheet(caption);
-  page->setObjectName(name);
-  FpcSingle->InsertPage(index, page);
-  return page;
-}
-
-TTabSheet *TfmBaseRegDBWizard::AddMultiTab(const QString &caption, const QString &name,
-                                           int index) {
-  auto *page = new TTabSheet(caption);
-  page->setObjectName(name);
-  FpcMulti->InsertPage(index, page);
-  return page;
+void TfmBaseRegDBWizard::AddGeneralCheck(QCheckBox *box, bool multi) {
+  QGridLayout *grid = multi ? FGeneralChecksM : FGeneralChecks;
+  const int index = grid->count();
+  grid->addWidget(box, index / 2, index % 2);
 }
 
 void TfmBaseRegDBWizard::FillCharsets(QComboBox *box) {
@@ -527,7 +520,7 @@ bool TfmBaseRegDBWizard::LoadDatabaseList() {
     FdlDatabases->BeginUpdate();
     FdlDatabases->Clear();
     for (const QString &name : names)
-      FdlDatabases->AddItemToLeft(name, 0);
+      FdlDatabases->AddItemToLeft(name, 1);
     FdlDatabases->EndUpdate();
   }
   FHostInfoChanged = !ok || names.isEmpty();

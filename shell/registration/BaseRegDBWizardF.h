@@ -140,11 +140,10 @@ protected:
   // Where the layers above put their controls.
   QVBoxLayout *BeginLayout() const { return FBeginLayout; }
   QGridLayout *GeneralGrid() const { return FGeneralGrid; }
-  QVBoxLayout *GeneralChecks() const { return FGeneralChecks; }
   QGridLayout *GeneralGridM() const { return FGeneralGridM; }
-  QVBoxLayout *GeneralChecksM() const { return FGeneralChecksM; }
-  TTabSheet *AddSingleTab(const QString &caption, const QString &name, int index);
-  TTabSheet *AddMultiTab(const QString &caption, const QString &name, int index);
+  // Puts an option box in the next place of the two columns of options of
+  // the single page (or the multiple-mode page).
+  void AddGeneralCheck(QCheckBox *box, bool multi);
   // The control shows and writes that property of the rows; its changes
   // are written to the selected rows.
   void SetMultiNumber(QWidget *control, int number);
@@ -193,7 +192,7 @@ private:
   QLineEdit *FedAlias;
   TPageControl *FpcSingle;
   QGridLayout *FGeneralGrid;
-  QVBoxLayout *FGeneralChecks;
+  QGridLayout *FGeneralChecks;
   QComboBox *FcbCharset;
   QCheckBox *FchLoginPrompt;
   QCheckBox *FchAutoConnect;
@@ -204,7 +203,7 @@ private:
   TTreeList *FtlDatabases;
   TPageControl *FpcMulti;
   QGridLayout *FGeneralGridM;
-  QVBoxLayout *FGeneralChecksM;
+  QGridLayout *FGeneralChecksM;
   QLabel *FlaAliasM;
   QLineEdit *FedAliasM;
   QComboBox *FcbCharsetM;

@@ -5,6 +5,7 @@
 #include "metadata/MySQLMeta.h"
 #include "platform/ui/DropDownComboBox.h"
 #include "shell/OkCancelFr.h"
+#include "shell/registration/BaseConnectFm.h"
 #include "shell/registration/ConnectFm.h"
 #include "shell/registration/ConnectionWork.h"
 #include "shell/registration/LoadConnectInfoFm.h"
@@ -55,6 +56,7 @@ TfmConnectStringBuilder::TfmConnectStringBuilder(QWidget *owner)
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FConnectFrame);
   layout->addLayout(grid);
+  layout->addSpacing(8);
   layout->addStretch(1);
   layout->addLayout(buttons);
   setTabOrder(FConnectFrame, FcbDBName);
@@ -68,7 +70,8 @@ TfmConnectStringBuilder::TfmConnectStringBuilder(QWidget *owner)
     LoadConnectInfo(db);
   };
   FfmLoadConnectInfo->Load();
-  resize(400, 300);
+  AlignLabelColumns({static_cast<QGridLayout *>(FConnectFrame->layout()), grid});
+  setMinimumWidth(420);
 }
 
 void TfmConnectStringBuilder::SetHelpContext() {

@@ -6,15 +6,14 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
-#include <QToolButton>
+#include <QPushButton>
 
 TLoadConnectInfoFrame::TLoadConnectInfoFrame(QWidget *parent)
-    : TLocalizedFrame(parent), FbuLoadInfo(new QToolButton(this)), FMenu(new QMenu(this)) {
+    : TLocalizedFrame(parent), FbuLoadInfo(new QPushButton(this)), FMenu(new QMenu(this)) {
   setObjectName(QStringLiteral("fmLoadConnectInfo"));
   FbuLoadInfo->setObjectName(QStringLiteral("buLoadInfo"));
   FbuLoadInfo->setText(QStringLiteral("Load Connection Info"));
-  FbuLoadInfo->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  FbuLoadInfo->setPopupMode(QToolButton::InstantPopup);
+  FbuLoadInfo->setAutoDefault(false);
   FbuLoadInfo->setMenu(FMenu);
   FMenu->setObjectName(QStringLiteral("pmLoadInfo"));
   auto *layout = new QHBoxLayout(this);

@@ -5,7 +5,7 @@
 #include <functional>
 
 class QMenu;
-class QToolButton;
+class QPushButton;
 class TManagerDatabase;
 
 using TOnLoadConnectInfo = std::function<void(QObject *sender, TManagerDatabase *database)>;
@@ -21,7 +21,7 @@ public:
 
   // Builds the menu (once).
   void Load(const QString &fullHostName = QString());
-  QToolButton *buLoadInfo() const { return FbuLoadInfo; }
+  QPushButton *buLoadInfo() const { return FbuLoadInfo; }
   QMenu *Menu() const { return FMenu; }
   bool Loaded() const { return FLoaded; }
 
@@ -30,7 +30,7 @@ public:
 private:
   void AddDatabaseItems(QMenu *menu, const QString &hostCaption);
 
-  QToolButton *FbuLoadInfo;
+  QPushButton *FbuLoadInfo;
   QMenu *FMenu;
   bool FLoaded = false;
 };

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -39,7 +40,7 @@ TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
                                   "objects"))),
       FcbQuoteUserNames(CheckBox("cbQuoteUserNames", QStringLiteral("Quote &user names"))),
       FfrmSSL(CreateFrame<TSSLFrame>()),
-      FtsSSL(AddPage(QStringLiteral("SSL"), 800, 161, QStringLiteral("tsSSL"))) {
+      FtsSSL(AddPage(QStringLiteral("SSL"), 800, 7, QStringLiteral("tsSSL"))) {
   setObjectName(QStringLiteral("fmMyRegDBOptions"));
   FtsSSL->SetHelpContext(4471);
   static_cast<QVBoxLayout *>(ConnectionTop()->layout())->addWidget(FfrmConnect);
@@ -51,10 +52,13 @@ TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
   const int row = ConnectionGrid()->rowCount();
   ConnectionGrid()->addWidget(label, row, 0);
   ConnectionGrid()->addWidget(FcbClientCharset, row, 1);
+  AlignLabelColumns({static_cast<QGridLayout *>(FfrmConnect->layout()), ConnectionGrid()});
   for (QCheckBox *box : {FchUseCompress, FchInteractive, FchUseQuotes, FchReconnect,
                          FcbUseIStoRefreshMetadata, FchLinuxLineBreak, FchDontUseToConnectToHost,
                          FcbQuoteUserNames})
     OptionsLayout()->addWidget(box);
+  // MySQL data views never count records ahead; the values pass through.
+  gbRecordsCount()->hide();
   auto *ssl = new QVBoxLayout(FtsSSL);
   ssl->addWidget(FfrmSSL);
   ssl->addStretch(1);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 QCheckBox *CheckBox(const char *name, const QString &caption, bool checked = false) {
@@ -69,9 +71,9 @@ TfmMyRegDBWizard::TfmMyRegDBWizard(QWidget *owner)
     grid->addWidget(box, row, 1);
   }
   for (QCheckBox *box : {FchUseCompress, FchInteractive, FchUseQuotes})
-    GeneralChecks()->addWidget(box);
+    AddGeneralCheck(box, false);
   for (QCheckBox *box : {FchUseCompressM, FchInteractiveM, FchUseQuotesM})
-    GeneralChecksM()->addWidget(box);
+    AddGeneralCheck(box, true);
   pcSingle()->InsertPage(1, SSLTab(FfrmSSL, "tsSSL"));
   pcMulti()->InsertPage(1, SSLTab(FfrmMSSL, "tsSSLM"));
 
