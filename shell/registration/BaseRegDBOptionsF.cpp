@@ -8,7 +8,7 @@
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 #include "shell/registration/BaseConnectFm.h"
@@ -41,6 +41,13 @@ TRegistrationOptionsHooks &RegistrationOptionsHooks() {
 }
 
 namespace {
+
+// A file edit on the Save dialog.
+TcxFilenameEdit *NewSaveEdit() {
+  auto *edit = new TcxFilenameEdit;
+  edit->SetKind(dkSave);
+  return edit;
+}
 
 QLabel *BuddyLabel(const char *name, const QString &caption, QWidget *buddy) {
   auto *label = new QLabel(caption);
@@ -277,7 +284,7 @@ void TfmBaseRegDBOptions::BuildDirectoriesPage() {
                  {"edScriptDir", "Default directory for &Scripts"},
                  {"edBackupDir", "Default directory for Backups"}};
   for (const auto &f : folders) {
-    auto *box = new TFilenameEdit(TFilenameEdit::dkFolder);
+    auto *box = new TcxDirectoryEdit;
     box->setObjectName(QString::fromLatin1(f.name));
     QByteArray labelName = QByteArray(f.name);
     labelName.replace(0, 2, "la");
@@ -297,18 +304,18 @@ void TfmBaseRegDBOptions::BuildLogsPage() {
   auto *gbSQL = new QGroupBox(QStringLiteral(" SQL Editor "));
   gbSQL->setObjectName(QStringLiteral("gbSQLLog"));
   FchMetaLog = CheckBox("chMetaLog", QStringLiteral("Enable log of &metadata changes"));
-  FedMetaLog = new TFilenameEdit(TFilenameEdit::dkSave);
+  FedMetaLog = NewSaveEdit();
   FedMetaLog->setObjectName(QStringLiteral("edMetaLog"));
   FlaMetaLog = BuddyLabel("laMetaLog", QStringLiteral("Metadata log &file"), FedMetaLog->Edit());
   FchUnicodeMetaLog = CheckBox("chUnicodeMetaLog", QStringLiteral("In Unicode"), true);
   FchMetaLogSuccessOnly = CheckBox(
       "chMetaLogSuccessOnly", QStringLiteral("Write only successfully executed SQL statements to log"));
   FchSQLLog = CheckBox("chSQLLog", QStringLiteral("Enable log of SQL Editor &queries"));
-  FedSQLLog = new TFilenameEdit(TFilenameEdit::dkSave);
+  FedSQLLog = NewSaveEdit();
   FedSQLLog->setObjectName(QStringLiteral("edSQLLog"));
   FlaSQLLog = BuddyLabel("laSQLLog", QStringLiteral("SQL Editor log fi&le"), FedSQLLog->Edit());
   FchUnicodeEditorLog = CheckBox("chUnicodeEditorLog", QStringLiteral("In Unicode"), true);
-  for (TFilenameEdit *box : {FedMetaLog, FedSQLLog}) {
+  for (TcxFilenameEdit *box : {FedMetaLog, FedSQLLog}) {
     box->SetDefaultExt(QStringLiteral("sql"));
     box->SetFilter(QStringLiteral("Script files (*.sql)|*.sql|All files (*.*)|*.*"));
   }
@@ -820,7 +827,7 @@ void TfmBaseRegDBOptions::LoadConnectInfo(TManagerDatabase *database) {
 
 // --- Closing ---------------------------------------------------------------------
 
-bool TfmBaseRegDBOptions::TestLogFileOf(TFilenameEdit *box, const char *ident, const char *templ) {
+bool TfmBaseRegDBOptions::TestLogFileOf(TcxFilenameEdit *box, const char *ident, const char *templ) {
   QString error;
   if (TestLogFile(box->Text().trimmed(), error))
     return true;

@@ -25,7 +25,8 @@ class TBaseConnectFrame;
 class TConnectHTTPFrame;
 class TConnectSSHFrame;
 class TDropDownComboBox;
-class TFilenameEdit;
+class TcxDirectoryEdit;
+class TcxFilenameEdit;
 class TLoadConnectInfoFrame;
 class TManagerDatabase;
 class TServObjHost;
@@ -117,16 +118,16 @@ public:
   QGroupBox *gbDBObjects() const { return FgbDBObjects; }
   // The display-option boxes, each with its object kind as "Kind".
   const QList<QCheckBox *> &ObjectKindBoxes() const { return FObjectKindBoxes; }
-  TFilenameEdit *FolderBox(int index) const { return FFolders.value(index); }
-  TFilenameEdit *edMetaDir() const { return FFolders.value(0); }
-  TFilenameEdit *edScriptDir() const { return FFolders.value(5); }
-  TFilenameEdit *edReportDir() const { return FFolders.value(4); }
+  TcxDirectoryEdit *FolderBox(int index) const { return FFolders.value(index); }
+  TcxDirectoryEdit *edMetaDir() const { return FFolders.value(0); }
+  TcxDirectoryEdit *edScriptDir() const { return FFolders.value(5); }
+  TcxDirectoryEdit *edReportDir() const { return FFolders.value(4); }
   QCheckBox *chMetaLog() const { return FchMetaLog; }
-  TFilenameEdit *edMetaLog() const { return FedMetaLog; }
+  TcxFilenameEdit *edMetaLog() const { return FedMetaLog; }
   QCheckBox *chUnicodeMetaLog() const { return FchUnicodeMetaLog; }
   QCheckBox *chMetaLogSuccessOnly() const { return FchMetaLogSuccessOnly; }
   QCheckBox *chSQLLog() const { return FchSQLLog; }
-  TFilenameEdit *edSQLLog() const { return FedSQLLog; }
+  TcxFilenameEdit *edSQLLog() const { return FedSQLLog; }
   QCheckBox *chUnicodeEditorLog() const { return FchUnicodeEditorLog; }
   QCheckBox *cbSSHTunneling() const { return FcbSSHTunneling; }
   QCheckBox *cbHTTPTunneling() const { return FcbHTTPTunneling; }
@@ -175,7 +176,7 @@ private:
   void BuildDataPage();
   void BuildObjectKindBoxes();
   void ReportDirEdited();
-  bool TestLogFileOf(TFilenameEdit *box, const char *ident, const char *templ);
+  bool TestLogFileOf(TcxFilenameEdit *box, const char *ident, const char *templ);
 
   TManagerDatabase *FDatabase = nullptr;
   std::unique_ptr<TManagerDatabase> FStoreDatabase;
@@ -212,16 +213,16 @@ private:
   QGroupBox *FgbDBObjects;
   QMenu *FpmDBObjects;
   QList<QCheckBox *> FObjectKindBoxes;
-  QList<TFilenameEdit *> FFolders;
+  QList<TcxDirectoryEdit *> FFolders;
   QString FStoredReportDir;
   QCheckBox *FchMetaLog;
   QLabel *FlaMetaLog;
-  TFilenameEdit *FedMetaLog;
+  TcxFilenameEdit *FedMetaLog;
   QCheckBox *FchUnicodeMetaLog;
   QCheckBox *FchMetaLogSuccessOnly;
   QCheckBox *FchSQLLog;
   QLabel *FlaSQLLog;
-  TFilenameEdit *FedSQLLog;
+  TcxFilenameEdit *FedSQLLog;
   QCheckBox *FchUnicodeEditorLog;
   QCheckBox *FcbSSHTunneling;
   QCheckBox *FcbHTTPTunneling;

@@ -7,8 +7,9 @@
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "platform/ui/ExtraDualList.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/krDualList.h"
+#include "frames/controls/cxDvsEdit.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -26,6 +27,13 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A file edit on the Save dialog.
+TcxFilenameEdit *NewSaveEdit() {
+  auto *edit = new TcxFilenameEdit;
+  edit->SetKind(dkSave);
+  return edit;
+}
 
 // The object a row of the multiple-mode page holds: its own database.
 class TRowDatabase : public TTreeNodeObject {
@@ -127,7 +135,9 @@ void TfmBaseRegDBWizard::BuildDatabasesPage() {
   FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
   FdlDatabases->SetLeftCaption(QStringLiteral("Available databases"));
   FdlDatabases->SetRightCaption(QStringLiteral("Selected databases"));
-  FdlDatabases->OnChange = [this](TExtraDualList *) { UpdateButtons(); };
+  FdlDatabases->SetImages(SharedMenuImages());
+  FdlDatabases->OnAfterAddition = [this](QObject *) { UpdateButtons(); };
+  FdlDatabases->OnAfterDeletion = [this](QObject *) { UpdateButtons(); };
   auto *layout = new QVBoxLayout(FtsDatabases);
   layout->setContentsMargins(16, 12, 16, 12);
   layout->addWidget(FdlDatabases);
@@ -145,11 +155,11 @@ TLogControls TfmBaseRegDBWizard::BuildLogs(QVBoxLayout *layout, bool multi) {
     log->Enable = new QCheckBox(isMeta ? QStringLiteral("Enable log of &metadata changes")
                                        : QStringLiteral("Enable log of SQL Editor &queries"));
     named(log->Enable, isMeta ? "chMetaLog" : "chSQLLog");
-    log->File = new TFilenameEdit(TFilenameEdit::dkSave);
+    log->File = NewSaveEdit();
     named(log->File, isMeta ? "edMetaLog" : "edSQLLog");
     log->File->SetDefaultExt(QStringLiteral("sql"));
     log->File->SetFilter(QStringLiteral("Script files (*.sql)|*.sql|All files (*.*)|*.*"));
-    log->File->SetDialogTitle(QStringLiteral("Browse"));
+    log->File->SetTitle(QStringLiteral("Browse"));
     log->FileLabel =
         new QLabel(isMeta ? QStringLiteral("Log &file") : QStringLiteral("Log f&ile"));
     named(log->FileLabel, isMeta ? "laMetaLog" : "laSQLLog");
@@ -194,7 +204,8 @@ TLogControls TfmBaseRegDBWizard::BuildLogs(QVBoxLayout *layout, bool multi) {
       for (QCheckBox *box : {log.Unicode, log.SuccessOnly})
         if (box)
           connect(box, &QCheckBox::toggled, this, [this, box] { MultiControlChanged(box); });
-      log.File->OnChange = [this](TFilenameEdit *sender) { MultiControlChanged(sender); };
+      connect(log.File, &TcxCustomButtonEdit::TextChanged, this,
+              [this, file = log.File] { MultiControlChanged(file); });
     }
   }
   return meta;
@@ -472,7 +483,8 @@ void TfmBaseRegDBWizard::NextPage() {
 }
 
 void TfmBaseRegDBWizard::SyncDatabaseRows() {
-  const QStringList chosen = FdlDatabases->RightItems();
+  QStringList chosen;
+  FdlDatabases->FillRightList(chosen);
   bool changed = false;
   FtlDatabases->BeginUpdate();
   for (int i = 0; i < chosen.size(); ++i) {
@@ -519,8 +531,8 @@ bool TfmBaseRegDBWizard::LoadDatabaseList() {
   if (ok) {
     FdlDatabases->BeginUpdate();
     FdlDatabases->Clear();
-    for (const QString &name : names)
-      FdlDatabases->AddItemToLeft(name, 1);
+    for (int i = 0; i < names.size(); ++i)
+      FdlDatabases->AddItemToLeft(names.at(i), 1, i);
     FdlDatabases->EndUpdate();
   }
   FHostInfoChanged = !ok || names.isEmpty();
@@ -775,7 +787,7 @@ void TfmBaseRegDBWizard::UpdateButtons() {
   else if (page == FtsTunneling)
     next = TunnelPageReady();
   else if (page == FtsDatabases)
-    next = !FdlDatabases->RightItems().isEmpty();
+    next = FdlDatabases->RightListView()->Count() > 0;
   aNext()->setEnabled(next);
   bool finish = false;
   if (page == tsFinish()) {

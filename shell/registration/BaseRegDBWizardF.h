@@ -16,7 +16,8 @@ class QVBoxLayout;
 class TBaseConnectFrame;
 class TDropDownComboBox;
 class TExtraDualList;
-class TFilenameEdit;
+class TcxDirectoryEdit;
+class TcxFilenameEdit;
 class TTreeList;
 class TTreeListNode;
 
@@ -24,7 +25,7 @@ class TTreeListNode;
 struct TLogControls {
   QCheckBox *Enable = nullptr;
   QLabel *FileLabel = nullptr;
-  TFilenameEdit *File = nullptr;
+  TcxFilenameEdit *File = nullptr;
   QCheckBox *Unicode = nullptr;
   QCheckBox *SuccessOnly = nullptr; // the metadata log only
 };

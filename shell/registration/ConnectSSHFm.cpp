@@ -2,7 +2,7 @@
 
 #include "appcore/RegistrationRules.h"
 #include "dataaccess/direct/SSHFwd.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "shell/registration/BaseConnectFm.h"
 
 #include <QCheckBox>
@@ -26,7 +26,7 @@ TConnectSSHFrame::TConnectSSHFrame(QWidget *parent)
     : TLocalizedFrame(parent), FcbSSHHost(new QComboBox(this)), FedSSHPort(new QSpinBox(this)),
       FedSSHLogin(new QLineEdit(this)), FedSSHPassword(new QLineEdit(this)),
       FcbUsePrivKey(new QCheckBox(QStringLiteral("Use Private Key for authentication"), this)),
-      FedSSHKeyFile(new TFilenameEdit(TFilenameEdit::dkOpen, this)) {
+      FedSSHKeyFile(new TcxFilenameEdit(this)) {
   setObjectName(QStringLiteral("frmConnectSSH"));
   FcbSSHHost->setObjectName(QStringLiteral("cbSSHHost"));
   FcbSSHHost->setEditable(true);
@@ -72,14 +72,15 @@ TConnectSSHFrame::TConnectSSHFrame(QWidget *parent)
   setTabOrder(FedSSHLogin, FedSSHPassword);
   setTabOrder(FedSSHPassword, FcbUsePrivKey);
   setTabOrder(FcbUsePrivKey, FedSSHKeyFile->Edit());
-  setTabOrder(FedSSHKeyFile->Edit(), FedSSHKeyFile->Button());
+  setTabOrder(FedSSHKeyFile->Edit(), FedSSHKeyFile->Buttons(0));
 
   connect(FcbSSHHost, &QComboBox::editTextChanged, this, [this] { PropertiesChange(FcbSSHHost); });
   connect(FedSSHPort, &QSpinBox::textChanged, this, [this] { PropertiesChange(FedSSHPort); });
   for (QLineEdit *edit : {FedSSHLogin, FedSSHPassword})
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { PropertiesChange(edit); });
   connect(FcbUsePrivKey, &QCheckBox::toggled, this, [this] { PropertiesChange(FcbUsePrivKey); });
-  FedSSHKeyFile->OnChange = [this](TFilenameEdit *sender) { PropertiesChange(sender); };
+  connect(FedSSHKeyFile, &TcxCustomButtonEdit::TextChanged, this,
+          [this] { PropertiesChange(FedSSHKeyFile); });
   EnableControls();
 }
 

@@ -10,7 +10,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
-class TFilenameEdit;
+class TcxDirectoryEdit;
+class TcxFilenameEdit;
 
 // The SSH tunnel settings: SSH server (with the list of recent ones), its
 // port, user name, and the password or, with "Use Private Key for
@@ -51,7 +52,7 @@ public:
   QLineEdit *edSSHLogin() const { return FedSSHLogin; }
   QLineEdit *edSSHPassword() const { return FedSSHPassword; }
   QCheckBox *cbUsePrivKey() const { return FcbUsePrivKey; }
-  TFilenameEdit *edSSHKeyFile() const { return FedSSHKeyFile; }
+  TcxFilenameEdit *edSSHKeyFile() const { return FedSSHKeyFile; }
 
   std::function<void(QObject *sender)> OnChange;
 
@@ -63,7 +64,7 @@ private:
   QLineEdit *FedSSHLogin;
   QLineEdit *FedSSHPassword;
   QCheckBox *FcbUsePrivKey;
-  TFilenameEdit *FedSSHKeyFile;
+  TcxFilenameEdit *FedSSHKeyFile;
   QLabel *FlaSSHPassword;
   QLabel *FlaSSHKeyFile;
   bool FChanging = false;

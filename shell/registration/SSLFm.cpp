@@ -2,25 +2,26 @@
 
 #include "appcore/RegistrationRules.h"
 #include "metadata/MySQLMetaDatabase.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "shell/registration/BaseConnectFm.h"
 
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 TSSLFrame::TSSLFrame(QWidget *parent)
     : TLocalizedFrame(parent), FchUseSSL(new QCheckBox(QStringLiteral("Use SSL protocol"), this)),
-      FfeCaCert(new TFilenameEdit(TFilenameEdit::dkOpen, this)),
-      FfeSSLCert(new TFilenameEdit(TFilenameEdit::dkOpen, this)),
-      FfeSSLKey(new TFilenameEdit(TFilenameEdit::dkOpen, this)) {
+      FfeCaCert(new TcxFilenameEdit(this)),
+      FfeSSLCert(new TcxFilenameEdit(this)),
+      FfeSSLKey(new TcxFilenameEdit(this)) {
   setObjectName(QStringLiteral("frmSSL"));
   FchUseSSL->setObjectName(QStringLiteral("chUseSSL"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FchUseSSL);
   const struct {
-    TFilenameEdit *edit;
+    TcxFilenameEdit *edit;
     const char *name;
     const char *label;
     const char *caption;
@@ -37,7 +38,7 @@ TSSLFrame::TSSLFrame(QWidget *parent)
     layout->addSpacing(4);
     layout->addWidget(label);
     layout->addWidget(b.edit);
-    b.edit->OnChange = [this](TFilenameEdit *sender) { Changed(sender); };
+    connect(b.edit, &TcxCustomButtonEdit::TextChanged, this, [this, edit = b.edit] { Changed(edit); });
   }
   layout->addStretch(1);
   connect(FchUseSSL, &QCheckBox::toggled, this, [this] {
@@ -66,7 +67,7 @@ QString TSSLFrame::SSLKey() const {
 
 void TSSLFrame::UpdateEnabled() {
   const bool on = FchUseSSL->isChecked();
-  for (TFilenameEdit *edit : {FfeCaCert, FfeSSLCert, FfeSSLKey})
+  for (TcxFilenameEdit *edit : {FfeCaCert, FfeSSLCert, FfeSSLKey})
     edit->setEnabled(on);
   for (QLabel *label : FLabels)
     label->setEnabled(on);

@@ -6,7 +6,8 @@
 
 class QCheckBox;
 class QLabel;
-class TFilenameEdit;
+class TcxDirectoryEdit;
+class TcxFilenameEdit;
 class TMyDatabase;
 
 // The SSL settings of a registration: "Use SSL protocol" and the files of
@@ -27,9 +28,9 @@ public:
   void SaveToDB(TMyDatabase *database);
 
   QCheckBox *chUseSSL() const { return FchUseSSL; }
-  TFilenameEdit *feCaCert() const { return FfeCaCert; }
-  TFilenameEdit *feSSLCert() const { return FfeSSLCert; }
-  TFilenameEdit *feSSLKey() const { return FfeSSLKey; }
+  TcxFilenameEdit *feCaCert() const { return FfeCaCert; }
+  TcxFilenameEdit *feSSLCert() const { return FfeSSLCert; }
+  TcxFilenameEdit *feSSLKey() const { return FfeSSLKey; }
 
   // Fired with the changed control after each change.
   std::function<void(QObject *sender)> OnChange;
@@ -39,9 +40,9 @@ private:
   void Changed(QObject *sender);
 
   QCheckBox *FchUseSSL;
-  TFilenameEdit *FfeCaCert;
-  TFilenameEdit *FfeSSLCert;
-  TFilenameEdit *FfeSSLKey;
+  TcxFilenameEdit *FfeCaCert;
+  TcxFilenameEdit *FfeSSLCert;
+  TcxFilenameEdit *FfeSSLKey;
   QList<QLabel *> FLabels;
   bool FChanging = false;
 };

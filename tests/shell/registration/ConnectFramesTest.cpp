@@ -6,7 +6,7 @@
 #include "appcore/RegistrationRules.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "shell/OkCancelFr.h"
 #include "shell/registration/ConnectFm.h"
 #include "shell/registration/ConnectHTTPFm.h"
@@ -102,7 +102,7 @@ TEST_F(ConnectFrames, TheKeyFileBoxAndThePasswordBoxTakeTurns) {
   frame->cbUsePrivKey()->click();
   EXPECT_FALSE(frame->edSSHPassword()->isEnabled());
   EXPECT_TRUE(frame->edSSHKeyFile()->isEnabled());
-  EXPECT_TRUE(frame->edSSHKeyFile()->Button()->isEnabled());
+  EXPECT_TRUE(frame->edSSHKeyFile()->Buttons(0)->isEnabled());
   frame->cbUsePrivKey()->click();
   EXPECT_TRUE(frame->edSSHPassword()->isEnabled());
   EXPECT_FALSE(frame->edSSHKeyFile()->isEnabled());
@@ -122,10 +122,10 @@ TEST_F(ConnectFrames, TheSslFilesAreEditableOnlyWithSsl) {
   auto *frame = CreateFrame<TSSLFrame>();
   QList<QObject *> senders;
   frame->OnChange = [&](QObject *sender) { senders.append(sender); };
-  for (TFilenameEdit *box : {frame->feCaCert(), frame->feSSLCert(), frame->feSSLKey()})
+  for (TcxFilenameEdit *box : {frame->feCaCert(), frame->feSSLCert(), frame->feSSLKey()})
     EXPECT_FALSE(box->isEnabled());
   frame->chUseSSL()->click();
-  for (TFilenameEdit *box : {frame->feCaCert(), frame->feSSLCert(), frame->feSSLKey()})
+  for (TcxFilenameEdit *box : {frame->feCaCert(), frame->feSSLCert(), frame->feSSLKey()})
     EXPECT_TRUE(box->isEnabled());
   QTest::keyClicks(frame->feSSLCert()->Edit(), QStringLiteral("c.pem"));
   ASSERT_FALSE(senders.isEmpty());

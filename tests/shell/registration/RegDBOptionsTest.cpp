@@ -6,7 +6,7 @@
 
 #include "appcore/RegistrationRules.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 #include "shell/registration/ConnectFm.h"

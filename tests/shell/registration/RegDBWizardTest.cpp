@@ -6,8 +6,8 @@
 #include "appcore/RegistrationRules.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "platform/ui/ExtraDualList.h"
-#include "platform/ui/FileNameEdit.h"
+#include "frames/controls/krDualList.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/registration/ConnectFm.h"
@@ -54,6 +54,14 @@ protected:
     frame->edPassword()->setText(password);
   }
   static TTabSheet *Page(TfmMyRegDBWizard *wizard) { return wizard->pcWizard()->ActivePage(); }
+  // The databases offered at the left of the dual list.
+  static QStringList Available(TfmMyRegDBWizard *wizard) {
+    QStringList items;
+    TTreeList *list = wizard->dlDatabases()->LeftListView();
+    for (int i = 0; i < list->Count(); ++i)
+      items.append(list->Items(i)->Text());
+    return items;
+  }
   static QStringList Rows(TfmMyRegDBWizard *wizard) {
     QStringList rows;
     for (int i = 0; i < wizard->tlDatabases()->Count(); ++i)
@@ -147,7 +155,7 @@ TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) 
   Connect(wizard, Server, Account->User(), Account->Password());
   wizard->NextPage();
   ASSERT_EQ(Page(wizard), wizard->tsDatabases());
-  QStringList available = wizard->dlDatabases()->LeftItems();
+  QStringList available = Available(wizard);
   available.removeAll(QStringLiteral("information_schema"));
   EXPECT_EQ(available, Names());
   EXPECT_FALSE(wizard->HostInfoWasChanged());
@@ -160,7 +168,7 @@ TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) 
             "");
   wizard->GoBack();
   wizard->NextPage();
-  EXPECT_FALSE(wizard->dlDatabases()->LeftItems().contains(fourth.Name()));
+  EXPECT_FALSE(Available(wizard).contains(fourth.Name()));
   wizard->GoBack();
   const std::function<void()> touches[] = {
       [&] { QTest::keyClicks(wizard->frmConnect()->cbHost()->lineEdit(), QStringLiteral(" ")); },
@@ -184,7 +192,7 @@ TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) 
   Connect(wizard, Server, Account->User(), Account->Password());
   wizard->cbUseTunneling()->setChecked(false);
   wizard->NextPage();
-  EXPECT_TRUE(wizard->dlDatabases()->LeftItems().contains(fourth.Name()));
+  EXPECT_TRUE(Available(wizard).contains(fourth.Name()));
   ASSERT_EQ(S(tessaly::test::ExecOnSandbox(
                 Server, QStringLiteral("REVOKE ALL ON `%1`.* FROM '%2'@'%'")
                             .arg(fourth.Name(), Account->User()))),
@@ -370,11 +378,11 @@ TEST_F(RegDBWizard, MultipleModeListsThroughTheHttpTunnelOnTheTunnelPage) {
   wizard->rbHTTPTunneling()->click();
   wizard->NextPage();
   ASSERT_EQ(Page(wizard), wizard->tsTunneling());
-  EXPECT_TRUE(wizard->dlDatabases()->LeftItems().isEmpty()); // not listed yet
+  EXPECT_TRUE(Available(wizard).isEmpty()); // not listed yet
   wizard->frmConnectHTTP()->cbURL()->setEditText(url);
   wizard->NextPage();
   ASSERT_EQ(Page(wizard), wizard->tsDatabases());
-  EXPECT_TRUE(wizard->dlDatabases()->LeftItems().contains(scratch.Name()));
+  EXPECT_TRUE(Available(wizard).contains(scratch.Name()));
   wizard->dlDatabases()->MoveToRight(scratch.Name());
   wizard->NextPage();
   TManagerDatabase *db = wizard->GetDatabase(0);
