@@ -163,11 +163,25 @@ QMetaEnum FontCharsetEnum() {
 
 // What Windows calls each font character set (none for the default set and
 // the OEM one).
-const char *const FontCharsetDescriptions[] = {
-    nullptr,        "Western",     "Symbol",    "Macintosh",  "Japanese",
-    "Korean",       "Korean Johab", "Simplified Chinese", "Traditional Chinese",
-    "Greek",        "Turkish",     "Vietnamese", "Hebrew",     "Arabic",
-    "Baltic",       "Cyrillic",    "Thai",      "Central European", nullptr};
+const char *const FontCharsetDescriptions[] = {nullptr,
+                                               "Western",
+                                               "Symbol",
+                                               "Macintosh",
+                                               "Japanese",
+                                               "Korean",
+                                               "Korean Johab",
+                                               "Simplified Chinese",
+                                               "Traditional Chinese",
+                                               "Greek",
+                                               "Turkish",
+                                               "Vietnamese",
+                                               "Hebrew",
+                                               "Arabic",
+                                               "Baltic",
+                                               "Cyrillic",
+                                               "Thai",
+                                               "Central European",
+                                               nullptr};
 
 } // namespace
 
@@ -260,14 +274,14 @@ QVariant RegValue(const QObject *object, const char *name) {
 void SetRegValue(QObject *object, const char *name, const QVariant &value) {
   if (!RegProperty(object, name).write(object, value))
     throw Exception(QStringLiteral("%1.%2 cannot take %3")
-                        .arg(QLatin1String(object->metaObject()->className()),
-                             QLatin1String(name), value.toString()));
+                        .arg(QLatin1String(object->metaObject()->className()), QLatin1String(name),
+                             value.toString()));
 }
 
 QStringList HiddenObjectKinds(const QString &treeHiddenObjs) {
   QStringList kinds;
-  for (const QString &part : treeHiddenObjs.split(QRegularExpression(QStringLiteral("[,\\s]+")),
-                                                  Qt::SkipEmptyParts))
+  for (const QString &part :
+       treeHiddenObjs.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
     if (!kinds.contains(part))
       kinds.append(part);
   return kinds;
@@ -364,8 +378,9 @@ bool MakeConnectionText(const TConnectionTextParts &parts, QString &text, QStrin
     text = Format(QStringLiteral("mysql://%s@%s:%s/%s/%s"),
                   {parts.User, parts.Host, parts.Port, parts.Database, parts.Table});
   else
-    text = Format(QStringLiteral("mysql://%s:%s@%s:%s/%s/%s"),
-                  {parts.User, parts.Password, parts.Host, parts.Port, parts.Database, parts.Table});
+    text =
+        Format(QStringLiteral("mysql://%s:%s@%s:%s/%s/%s"),
+               {parts.User, parts.Password, parts.Host, parts.Port, parts.Database, parts.Table});
   return true;
 }
 
@@ -426,7 +441,8 @@ void RunWithHostKeyCheck(ISSHTunnel *tunnel, const std::function<void()> &attemp
   try {
     attempt();
   } catch (const std::exception &) {
-    const THostKeyRefusal refusal = HostKeyRefusalOf(tunnel, ErrorMessageOf(std::current_exception()));
+    const THostKeyRefusal refusal =
+        HostKeyRefusalOf(tunnel, ErrorMessageOf(std::current_exception()));
     if (refusal.Kind != THostKeyRefusal::hkrUnknown || !trust || !trust(refusal.Fingerprint) ||
         !SshAcceptTunnelHostKey(tunnel, refusal.Fingerprint))
       throw;

@@ -13,7 +13,7 @@
 #include "shell/registration/ConnectSSHFm.h"
 #include "shell/registration/ConnectionWork.h"
 #include "shell/registration/LoadConnectInfoFm.h"
-#include "shell/registration/MyHostLoginF.h"
+#include "shell/registration/RegistrationWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,7 +38,8 @@ TfmBaseHostLogin::TfmBaseHostLogin(QWidget *owner)
     : TfmDialog(owner), FlaHostName(new QLabel), FedLogin(new QLineEdit),
       FedPassword(new QLineEdit), FcbClientCharset(new QComboBox),
       FbuTestConnect(new TActionButton), FpcTunneling(new TPageControl),
-      FcbSSHTunneling(new QCheckBox(QStringLiteral("Connect through the Secure SHell (&SSH) tunnel"))),
+      FcbSSHTunneling(
+          new QCheckBox(QStringLiteral("Connect through the Secure SHell (&SSH) tunnel"))),
       FcbHTTPTunneling(new QCheckBox(QStringLiteral("Connect through the HTTP tunnel"))),
       FfrmConnectSSH(CreateFrame<TConnectSSHFrame>()),
       FfrmConnectHTTP(CreateFrame<TConnectHTTPFrame>()),
@@ -87,11 +88,11 @@ TfmBaseHostLogin::TfmBaseHostLogin(QWidget *owner)
   grid->setColumnStretch(1, 1);
 
   FpcTunneling->setObjectName(QStringLiteral("pcTunneling"));
-  FtsSSHTunneling = FpcTunneling->AddPage(QStringLiteral("SSH Tunneling"),
-                                          QStringLiteral("tsSSHTunneling"));
+  FtsSSHTunneling =
+      FpcTunneling->AddPage(QStringLiteral("SSH Tunneling"), QStringLiteral("tsSSHTunneling"));
   FtsSSHTunneling->SetHelpContext(4460);
-  FtsHTTPTunneling = FpcTunneling->AddPage(QStringLiteral("HTTP Tunneling"),
-                                           QStringLiteral("tsHTTPTunneling"));
+  FtsHTTPTunneling =
+      FpcTunneling->AddPage(QStringLiteral("HTTP Tunneling"), QStringLiteral("tsHTTPTunneling"));
   FtsHTTPTunneling->SetHelpContext(4470);
   FcbSSHTunneling->setObjectName(QStringLiteral("cbSSHTunneling"));
   FcbHTTPTunneling->setObjectName(QStringLiteral("cbHTTPTunneling"));
@@ -115,7 +116,8 @@ TfmBaseHostLogin::TfmBaseHostLogin(QWidget *owner)
   setTabOrder(FbuTestConnect, FfmLoadConnectInfo);
   setTabOrder(FfmLoadConnectInfo, FfrmOkCancel);
 
-  connect(FcbSSHTunneling, &QCheckBox::clicked, this, [this] { ApplyTunnelBoxes(FcbSSHTunneling); });
+  connect(FcbSSHTunneling, &QCheckBox::clicked, this,
+          [this] { ApplyTunnelBoxes(FcbSSHTunneling); });
   connect(FcbHTTPTunneling, &QCheckBox::clicked, this,
           [this] { ApplyTunnelBoxes(FcbHTTPTunneling); });
   connect(FedLogin, &QLineEdit::textChanged, this, &TfmBaseHostLogin::UpdateButtons);
@@ -292,7 +294,7 @@ void TfmBaseHostLogin::LoadConnectInfo(TManagerDatabase *database) {
 }
 
 bool ShowHostLogin(THost *host) {
-  auto *dialog = CreateForm<TfmMyHostLogin>();
+  TfmBaseHostLogin *dialog = CreateHostLoginDialog();
   const bool result = dialog->Execute(host);
   dialog->Free();
   return result;

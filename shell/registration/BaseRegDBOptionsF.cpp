@@ -17,7 +17,7 @@
 #include "shell/registration/ConnectionWork.h"
 #include "shell/registration/DatabaseLoginF.h"
 #include "shell/registration/LoadConnectInfoFm.h"
-#include "shell/registration/MyRegDBOptionsF.h"
+#include "shell/registration/RegistrationWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -117,7 +117,8 @@ TfmBaseRegDBOptions::TfmBaseRegDBOptions(QWidget *owner)
   setWindowTitle(QStringLiteral("Database Registration Info"));
   FtsConnection = AddPage(QStringLiteral("Connection"), 100, 0, QStringLiteral("tsConnection"));
   FtsOptions = AddPage(QStringLiteral("Options"), 200, 19, QStringLiteral("tsOptions"));
-  FtsDBExplorer = AddPage(QStringLiteral("Display Options"), 250, 28, QStringLiteral("tsDBExplorer"));
+  FtsDBExplorer =
+      AddPage(QStringLiteral("Display Options"), 250, 28, QStringLiteral("tsDBExplorer"));
   FtsDirectories = AddPage(QStringLiteral("Directories"), 300, 65, QStringLiteral("tsDirectories"));
   FtsLogs = AddPage(QStringLiteral("Logs"), 400, 26, QStringLiteral("tsLogs"));
   FtsSSHTunneling =
@@ -288,7 +289,8 @@ void TfmBaseRegDBOptions::BuildDirectoriesPage() {
     box->setObjectName(QString::fromLatin1(f.name));
     QByteArray labelName = QByteArray(f.name);
     labelName.replace(0, 2, "la");
-    layout->addWidget(BuddyLabel(labelName.constData(), QString::fromLatin1(f.caption), box->Edit()));
+    layout->addWidget(
+        BuddyLabel(labelName.constData(), QString::fromLatin1(f.caption), box->Edit()));
     layout->addWidget(box);
     FFolders.append(box);
   }
@@ -308,8 +310,9 @@ void TfmBaseRegDBOptions::BuildLogsPage() {
   FedMetaLog->setObjectName(QStringLiteral("edMetaLog"));
   FlaMetaLog = BuddyLabel("laMetaLog", QStringLiteral("Metadata log &file"), FedMetaLog->Edit());
   FchUnicodeMetaLog = CheckBox("chUnicodeMetaLog", QStringLiteral("In Unicode"), true);
-  FchMetaLogSuccessOnly = CheckBox(
-      "chMetaLogSuccessOnly", QStringLiteral("Write only successfully executed SQL statements to log"));
+  FchMetaLogSuccessOnly =
+      CheckBox("chMetaLogSuccessOnly",
+               QStringLiteral("Write only successfully executed SQL statements to log"));
   FchSQLLog = CheckBox("chSQLLog", QStringLiteral("Enable log of SQL Editor &queries"));
   FedSQLLog = NewSaveEdit();
   FedSQLLog->setObjectName(QStringLiteral("edSQLLog"));
@@ -354,10 +357,10 @@ void TfmBaseRegDBOptions::BuildTunnelPages() {
   ssh->addWidget(FfrmConnectSSH);
   ssh->addStretch(1);
   auto *http = new QVBoxLayout(FtsHTTPTunneling);
-  http->addWidget(Note("laHTTPNote",
-                       QStringLiteral("Note: You cannot connect through the HTTP tunnel and the SSH "
-                                      "tunnel simultaneously. The SSH tunnel is disabled when you "
-                                      "select the HTTP tunnel.")));
+  http->addWidget(Note(
+      "laHTTPNote", QStringLiteral("Note: You cannot connect through the HTTP tunnel and the SSH "
+                                   "tunnel simultaneously. The SSH tunnel is disabled when you "
+                                   "select the HTTP tunnel.")));
   http->addWidget(Note("laHTTPAttention",
                        QStringLiteral("Attention: Transactions are not supported with HTTP "
                                       "tunneling enabled. \nVantixProxy.php is available in the "
@@ -366,7 +369,8 @@ void TfmBaseRegDBOptions::BuildTunnelPages() {
   http->addWidget(FcbHTTPTunneling);
   http->addWidget(FfrmConnectHTTP);
   http->addStretch(1);
-  connect(FcbSSHTunneling, &QCheckBox::clicked, this, [this] { ApplyTunnelBoxes(FcbSSHTunneling); });
+  connect(FcbSSHTunneling, &QCheckBox::clicked, this,
+          [this] { ApplyTunnelBoxes(FcbSSHTunneling); });
   connect(FcbHTTPTunneling, &QCheckBox::clicked, this,
           [this] { ApplyTunnelBoxes(FcbHTTPTunneling); });
   FfrmConnectSSH->OnChange = [this](QObject *) { UpdateButtons(); };
@@ -378,7 +382,8 @@ void TfmBaseRegDBOptions::BuildDataPage() {
   layout->addWidget(Note("laDataNote", QStringLiteral("Note: Changes of these options do not "
                                                       "influence the way data are viewed in "
                                                       "currently opened windows.")));
-  auto *gbLimit = new QGroupBox(QStringLiteral(" Default limit options in table and view editors "));
+  auto *gbLimit =
+      new QGroupBox(QStringLiteral(" Default limit options in table and view editors "));
   gbLimit->setObjectName(QStringLiteral("gbLimit"));
   FraSelectAll = Radio("raSelectAll", QStringLiteral("Select all records from a table"));
   FraSelectLimited = Radio("raSelectLimited", QStringLiteral("Select only"));
@@ -399,10 +404,12 @@ void TfmBaseRegDBOptions::BuildDataPage() {
   FchSharedConnection = CheckBox(
       "chSharedConnection", QStringLiteral("Use separate connections for each data view within a "
                                            "database *"));
-  FchClientSort = CheckBox("chClientSort", QStringLiteral("Perform data sorting on client in data view"));
+  FchClientSort =
+      CheckBox("chClientSort", QStringLiteral("Perform data sorting on client in data view"));
   FchClientFilter =
       CheckBox("chClientFilter", QStringLiteral("Perform data filtration on client in data view"));
-  FchAsyncExecution = CheckBox("chAsyncExecution", QStringLiteral("Asynchronous query execution *"));
+  FchAsyncExecution =
+      CheckBox("chAsyncExecution", QStringLiteral("Asynchronous query execution *"));
   FcbUseTransactions = CheckBox("cbUseTransactions", QStringLiteral("Use transactions"));
   auto *advanced = new QVBoxLayout(gbAdvanced);
   advanced->setSpacing(4);
@@ -593,8 +600,8 @@ void TfmBaseRegDBOptions::SaveToDatabase(TManagerDatabase *database) {
   database->SetName(FcbDBName->currentText().trimmed());
   TBaseServer *server = GetServerKind();
   TMetaRepository *repository = server ? server->Repository() : nullptr;
-  database->SetAlias(MakeSavedAlias(FedAlias->text(), repository ? repository->Databases() : nullptr,
-                                    FDatabase));
+  database->SetAlias(
+      MakeSavedAlias(FedAlias->text(), repository ? repository->Databases() : nullptr, FDatabase));
   SetRegValue(database, "DBFontCharset", int(FontCharsetByCaption(FcbCharset->currentText())));
   database->SetLoginPrompt(FchLoginPrompt->isChecked());
   SetRegValue(database, "AutoConnect", FchAutoConnect->isChecked());
@@ -629,7 +636,8 @@ void TfmBaseRegDBOptions::SaveToDatabase(TManagerDatabase *database) {
     if (!box->isChecked())
       hidden.append(QString::number(box->property("Kind").toInt()));
   SetRegValue(database, "TreeHiddenObjs", JoinHiddenObjectKinds(hidden));
-  SetRegValue(database, "SQLFilter", !(FchClientFilter->isEnabled() && FchClientFilter->isChecked()));
+  SetRegValue(database, "SQLFilter",
+              !(FchClientFilter->isEnabled() && FchClientFilter->isChecked()));
   SetRegValue(database, "SQLSort", !(FchClientSort->isEnabled() && FchClientSort->isChecked()));
   SetRegValue(database, "SelectAll", FraSelectAll->isChecked());
   SetRegValue(database, "LimitRecords", FedLimit->value());
@@ -827,7 +835,8 @@ void TfmBaseRegDBOptions::LoadConnectInfo(TManagerDatabase *database) {
 
 // --- Closing ---------------------------------------------------------------------
 
-bool TfmBaseRegDBOptions::TestLogFileOf(TcxFilenameEdit *box, const char *ident, const char *templ) {
+bool TfmBaseRegDBOptions::TestLogFileOf(TcxFilenameEdit *box, const char *ident,
+                                        const char *templ) {
   QString error;
   if (TestLogFile(box->Text().trimmed(), error))
     return true;
@@ -962,7 +971,7 @@ bool RunOptionsDialog(TManagerDatabase *database, bool editMode, bool &needReope
   needRefresh = false;
   if (!database)
     return false;
-  auto *dialog = CreateForm<TfmMyRegDBOptions>();
+  TfmBaseRegDBOptions *dialog = CreateRegDBOptionsDialog();
   bool ok = false;
   try {
     ok = run(dialog);
@@ -1003,11 +1012,10 @@ bool ExecuteDBRegistrationOptions(TManagerDatabase *database, bool editMode, boo
 
 bool ExecuteDBRegistrationOptionsEx(TManagerDatabase *database, bool editMode, bool &needReopen,
                                     const TFoundOption &option, bool &needRefresh) {
-  return RunOptionsDialog(database, editMode, needReopen, needRefresh,
-                          [&](TfmBaseRegDBOptions *dialog) {
-                            return dialog->FocusedExecute(database, editMode, option, needRefresh,
-                                                          needReopen);
-                          });
+  return RunOptionsDialog(
+      database, editMode, needReopen, needRefresh, [&](TfmBaseRegDBOptions *dialog) {
+        return dialog->FocusedExecute(database, editMode, option, needRefresh, needReopen);
+      });
 }
 
 bool EditNewDatabaseRegistration(TManagerDatabase *database) {

@@ -74,7 +74,8 @@ void IgnoreNotAvailable(const std::function<void()> &step) {
 
 TfmBaseRegDBWizard::TfmBaseRegDBWizard(QWidget *owner)
     : TfmWizard(owner), FDatabase(nullptr), FBeginLayout(new QVBoxLayout),
-      FcbRegisterSingle(CheckBox("cbRegisterSingle", QStringLiteral("Register a &single database"))),
+      FcbRegisterSingle(
+          CheckBox("cbRegisterSingle", QStringLiteral("Register a &single database"))),
       FtsTunneling(AddPage(QStringLiteral("Tunneling"), QStringLiteral("tsTunneling"))),
       FtsDatabases(AddPage(QStringLiteral("Databases"), QStringLiteral("tsDatabases"))),
       FdlDatabases(new TExtraDualList), FpcFinish(new TPageControl),
@@ -160,8 +161,7 @@ TLogControls TfmBaseRegDBWizard::BuildLogs(QVBoxLayout *layout, bool multi) {
     log->File->SetDefaultExt(QStringLiteral("sql"));
     log->File->SetFilter(QStringLiteral("Script files (*.sql)|*.sql|All files (*.*)|*.*"));
     log->File->SetTitle(QStringLiteral("Browse"));
-    log->FileLabel =
-        new QLabel(isMeta ? QStringLiteral("Log &file") : QStringLiteral("Log f&ile"));
+    log->FileLabel = new QLabel(isMeta ? QStringLiteral("Log &file") : QStringLiteral("Log f&ile"));
     named(log->FileLabel, isMeta ? "laMetaLog" : "laSQLLog");
     log->FileLabel->setBuddy(log->File->Edit());
     log->Unicode = new QCheckBox(QStringLiteral("Is Unicode"));
@@ -273,7 +273,8 @@ void TfmBaseRegDBWizard::BuildFinishPage() {
   multi->addWidget(FtlDatabases, 1);
   FpcMulti->setObjectName(QStringLiteral("pcMulti"));
   multi->addWidget(FpcMulti, 2);
-  TTabSheet *database = FpcMulti->AddPage(QStringLiteral("Database"), QStringLiteral("tsDatabaseM"));
+  TTabSheet *database =
+      FpcMulti->AddPage(QStringLiteral("Database"), QStringLiteral("tsDatabaseM"));
   auto *databaseLayout = new QVBoxLayout(database);
   FedAliasM->setObjectName(QStringLiteral("edAliasM"));
   FcbCharsetM->setObjectName(QStringLiteral("cbCharsetM"));
@@ -641,7 +642,7 @@ void TfmBaseRegDBWizard::LoadMultiProperty(TManagerDatabase *database, int numbe
   case mpAlias: {
     TTreeListNode *focused = FtlDatabases->FocusedNode();
     FedAliasM->setText(focused && FtlDatabases->SelectedNodes().size() <= 1 ? focused->Texts(1)
-                                                                              : QString());
+                                                                            : QString());
     break;
   }
   case mpLoginPrompt:
@@ -792,7 +793,8 @@ void TfmBaseRegDBWizard::UpdateButtons() {
   bool finish = false;
   if (page == tsFinish()) {
     if (IsRegisterSingleDB()) {
-      finish = !FcbDBName->currentText().trimmed().isEmpty() && !FedAlias->text().trimmed().isEmpty();
+      finish =
+          !FcbDBName->currentText().trimmed().isEmpty() && !FedAlias->text().trimmed().isEmpty();
     } else {
       finish = FtlDatabases->Count() > 0;
       for (int i = 0; i < FtlDatabases->Count() && finish; ++i)

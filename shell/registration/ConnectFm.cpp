@@ -40,23 +40,21 @@ TConnectFrame::TConnectFrame(QWidget *parent)
 
   auto *layout = new QGridLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(BuddyLabel(QStringLiteral("laHost"), QStringLiteral("&Host name"), FcbHost,
-                               this),
-                    0, 0);
+  layout->addWidget(
+      BuddyLabel(QStringLiteral("laHost"), QStringLiteral("&Host name"), FcbHost, this), 0, 0);
   layout->addWidget(FcbHost, 0, 1, 1, 3);
   layout->addWidget(BuddyLabel(QStringLiteral("laPort"), QStringLiteral("&Port"), FedPort, this), 1,
                     0);
   layout->addWidget(FedPort, 1, 1);
-  layout->addWidget(BuddyLabel(QStringLiteral("laLogin"), QStringLiteral("&User name"), FedLogin,
-                               this),
-                    2, 0);
+  layout->addWidget(
+      BuddyLabel(QStringLiteral("laLogin"), QStringLiteral("&User name"), FedLogin, this), 2, 0);
   layout->addWidget(FedLogin, 2, 1, 1, 3);
-  layout->addWidget(BuddyLabel(QStringLiteral("laPassword"), QStringLiteral("Pa&ssword"),
-                               FedPassword, this),
-                    3, 0);
+  layout->addWidget(
+      BuddyLabel(QStringLiteral("laPassword"), QStringLiteral("Pa&ssword"), FedPassword, this), 3,
+      0);
   layout->addWidget(FedPassword, 3, 1, 1, 3);
-  FlaNamedPipe = BuddyLabel(QStringLiteral("laNamedPipe"), QStringLiteral("&Named pipe"),
-                            FedNamedPipe, this);
+  FlaNamedPipe =
+      BuddyLabel(QStringLiteral("laNamedPipe"), QStringLiteral("&Named pipe"), FedNamedPipe, this);
   layout->addWidget(FlaNamedPipe, 4, 0);
   layout->addWidget(FedNamedPipe, 4, 1, 1, 3);
   layout->setColumnStretch(2, 1);

@@ -52,9 +52,9 @@ TConnectSSHFrame::TConnectSSHFrame(QWidget *parent)
       BuddyLabel(QStringLiteral("laSSHPort"), QStringLiteral("SSH &port "), FedSSHPort, this), 1,
       0);
   layout->addWidget(FedSSHPort, 1, 1);
-  layout->addWidget(BuddyLabel(QStringLiteral("laSSHLogin"), QStringLiteral("SSH &user name"),
-                               FedSSHLogin, this),
-                    2, 0);
+  layout->addWidget(
+      BuddyLabel(QStringLiteral("laSSHLogin"), QStringLiteral("SSH &user name"), FedSSHLogin, this),
+      2, 0);
   layout->addWidget(FedSSHLogin, 2, 1, 1, 2);
   FlaSSHPassword = BuddyLabel(QStringLiteral("laSSHPassword"), QStringLiteral("SSH pa&ssword"),
                               FedSSHPassword, this);

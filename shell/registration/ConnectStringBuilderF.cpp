@@ -38,7 +38,8 @@ TfmConnectStringBuilder::TfmConnectStringBuilder(QWidget *owner)
     QWidget *box;
     const char *name;
     const char *caption;
-  } rows[] = {{FcbDBName, "laDBName", "&Database name"}, {FcbTableName, "laTableName", "&Table name"}};
+  } rows[] = {{FcbDBName, "laDBName", "&Database name"},
+              {FcbTableName, "laTableName", "&Table name"}};
   int row = 0;
   for (const auto &r : rows) {
     auto *label = new QLabel(QString::fromLatin1(r.caption));
@@ -146,15 +147,14 @@ void TfmConnectStringBuilder::FillTableNames() {
     return;
   }
   auto names = std::make_shared<QStringList>();
-  const std::exception_ptr error =
-      RunConnectionWithHostKeyCheck(this, db.get(), [db, names] {
-        db->Connect();
-        db->Tables()->RefreshNames();
-        TStringList list;
-        db->Tables()->GetNameList(&list);
-        *names = list.ToStringList();
-        db->Disconnect();
-      });
+  const std::exception_ptr error = RunConnectionWithHostKeyCheck(this, db.get(), [db, names] {
+    db->Connect();
+    db->Tables()->RefreshNames();
+    TStringList list;
+    db->Tables()->GetNameList(&list);
+    *names = list.ToStringList();
+    db->Disconnect();
+  });
   if (error) {
     ShowConnectionError(error, db.get(), nullptr);
     return;

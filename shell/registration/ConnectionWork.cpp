@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -25,14 +26,26 @@ struct TWorkState {
   std::exception_ptr Error;
 };
 
-// Keeps the covered window from closing while the work runs.
+// Keeps the covered window from closing while the work runs; Escape
+// cancels the work instead of the window.
 class TCloseBlocker : public QObject {
 public:
   using QObject::QObject;
+  std::function<void()> OnEscape;
 
 protected:
   bool eventFilter(QObject *, QEvent *event) override {
-    return event->type() == QEvent::Close;
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+      if (OnEscape)
+        OnEscape();
+      return true;
+    }
+    return false;
   }
 };
 
@@ -73,6 +86,7 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work,
       cancelled = true;
       loop.quit();
     };
+    blocker.OnEscape = [&] { panel->buCancelClick(); };
     panel->show();
     panel->Start();
     panel->buCancel()->setFocus();
@@ -160,17 +174,16 @@ bool ListServerDatabases(QWidget *owner, TManagerDatabase *settings,
   source->PrepareHostInfo(host.get());
   host->SetLoginPrompt(false);
   auto result = std::make_shared<QStringList>();
-  const std::exception_ptr error =
-      RunConnectionWithHostKeyCheck(owner, dynamic_cast<ISSHTunnel *>(host.get()),
-                                    [host, tries, result] {
-                                      if (tries.isEmpty())
-                                        host->Connect();
-                                      TStringList list;
-                                      host->GetDatabaseNames(&list, tries);
-                                      *result = list.ToStringList();
-                                      if (host->Active())
-                                        host->Disconnect();
-                                    });
+  const std::exception_ptr error = RunConnectionWithHostKeyCheck(
+      owner, dynamic_cast<ISSHTunnel *>(host.get()), [host, tries, result] {
+        if (tries.isEmpty())
+          host->Connect();
+        TStringList list;
+        host->GetDatabaseNames(&list, tries);
+        *result = list.ToStringList();
+        if (host->Active())
+          host->Disconnect();
+      });
   if (hostPassword)
     *hostPassword = host->Password();
   if (error) {

@@ -28,8 +28,8 @@ void TLoadConnectInfoFrame::AddDatabaseItems(QMenu *menu, const QString &hostCap
     auto *db = qobject_cast<TManagerDatabase *>(databases.Objects(i));
     if (!db)
       continue;
-    QAction *item = menu->addAction(SharedMenuImages()->Icon(db->Active() ? 0 : 1),
-                                    databases.Strings(i));
+    QAction *item =
+        menu->addAction(SharedMenuImages()->Icon(db->Active() ? 0 : 1), databases.Strings(i));
     connect(item, &QAction::triggered, this, [this, db = QPointer<TManagerDatabase>(db)] {
       if (db && OnLoadConnectInfo)
         OnLoadConnectInfo(this, db);

@@ -26,11 +26,11 @@ TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
       FchUseCompress(CheckBox("chUseCompress", QStringLiteral("Use &compression protocol"))),
       FchInteractive(CheckBox("chInteractive", QStringLiteral("&Interactive mode"))),
       FchUseQuotes(CheckBox("chUseQuotes", QStringLiteral("&Quote identifiers"))),
-      FchReconnect(
-          CheckBox("chReconnect", QStringLiteral("Automatically reconnect when connection is lost"))),
-      FcbUseIStoRefreshMetadata(CheckBox(
-          "cbUseIStoRefreshMetadata",
-          QStringLiteral("Use INFORMATION_SCHEMA database to refresh metadata"))),
+      FchReconnect(CheckBox("chReconnect",
+                            QStringLiteral("Automatically reconnect when connection is lost"))),
+      FcbUseIStoRefreshMetadata(
+          CheckBox("cbUseIStoRefreshMetadata",
+                   QStringLiteral("Use INFORMATION_SCHEMA database to refresh metadata"))),
       FchLinuxLineBreak(CheckBox(
           "chLinuxLineBreak",
           QStringLiteral("Use Unix line folding (\\n) for text fields (for Unix-based servers)"))),
@@ -53,9 +53,9 @@ TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
   ConnectionGrid()->addWidget(label, row, 0);
   ConnectionGrid()->addWidget(FcbClientCharset, row, 1);
   AlignLabelColumns({static_cast<QGridLayout *>(FfrmConnect->layout()), ConnectionGrid()});
-  for (QCheckBox *box : {FchUseCompress, FchInteractive, FchUseQuotes, FchReconnect,
-                         FcbUseIStoRefreshMetadata, FchLinuxLineBreak, FchDontUseToConnectToHost,
-                         FcbQuoteUserNames})
+  for (QCheckBox *box :
+       {FchUseCompress, FchInteractive, FchUseQuotes, FchReconnect, FcbUseIStoRefreshMetadata,
+        FchLinuxLineBreak, FchDontUseToConnectToHost, FcbQuoteUserNames})
     OptionsLayout()->addWidget(box);
   // MySQL data views never count records ahead; the values pass through.
   gbRecordsCount()->hide();
@@ -113,7 +113,8 @@ void TfmMyRegDBOptions::SaveToDatabase(TManagerDatabase *database) {
     db->SetUseIStoRefreshMetadata(FcbUseIStoRefreshMetadata->isChecked());
     db->SetClientEncoding(FcbClientCharset->currentData().toInt());
     SetRegValue(db, "MetaLogSuccessOnly", chMetaLogSuccessOnly()->isChecked());
-    int options = db->PerformanceOptions() & ~(TMyDatabase::mpoReconnect | TMyDatabase::mpoLinuxLineBreak);
+    int options =
+        db->PerformanceOptions() & ~(TMyDatabase::mpoReconnect | TMyDatabase::mpoLinuxLineBreak);
     if (FchReconnect->isChecked())
       options |= TMyDatabase::mpoReconnect;
     if (FchLinuxLineBreak->isChecked())

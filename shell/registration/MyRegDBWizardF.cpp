@@ -61,8 +61,9 @@ TfmMyRegDBWizard::TfmMyRegDBWizard(QWidget *owner)
   FfrmMSSL->setObjectName(QStringLiteral("frmMSSL"));
   for (QComboBox *box : {FcbClientCharset, FcbClientCharsetM})
     box->setMaxVisibleItems(14);
-  for (auto [grid, box, name] : {std::tuple{GeneralGrid(), FcbClientCharset, "laClientCharset"},
-                                 std::tuple{GeneralGridM(), FcbClientCharsetM, "laClientCharsetM"}}) {
+  for (auto [grid, box, name] :
+       {std::tuple{GeneralGrid(), FcbClientCharset, "laClientCharset"},
+        std::tuple{GeneralGridM(), FcbClientCharsetM, "laClientCharsetM"}}) {
     auto *label = new QLabel(QStringLiteral("&Client charset"));
     label->setObjectName(QString::fromLatin1(name));
     label->setBuddy(box);

@@ -66,8 +66,8 @@ void TfmRegTunnelDBWizard::InitWizard() {
   FcbUseTunneling->setVisible(FIsSSHSupported || FIsHTTPSupported);
   FgbTunneling->setVisible(FIsSSHSupported && FIsHTTPSupported);
   if (FIsHTTPSupported && !FIsSSHSupported)
-    FcbUseTunneling->setText(
-        GetMessageString(QStringLiteral("sUseHTTPTunneling"), QStringLiteral("Use HTTP tunneling")));
+    FcbUseTunneling->setText(GetMessageString(QStringLiteral("sUseHTTPTunneling"),
+                                              QStringLiteral("Use HTTP tunneling")));
   else if (FIsSSHSupported && !FIsHTTPSupported)
     FcbUseTunneling->setText(GetMessageString(QStringLiteral("sUseSSHTunneling"),
                                               QStringLiteral("Use Secure Shell (SSH) tunneling")));

@@ -12,8 +12,7 @@
 
 TSSLFrame::TSSLFrame(QWidget *parent)
     : TLocalizedFrame(parent), FchUseSSL(new QCheckBox(QStringLiteral("Use SSL protocol"), this)),
-      FfeCaCert(new TcxFilenameEdit(this)),
-      FfeSSLCert(new TcxFilenameEdit(this)),
+      FfeCaCert(new TcxFilenameEdit(this)), FfeSSLCert(new TcxFilenameEdit(this)),
       FfeSSLKey(new TcxFilenameEdit(this)) {
   setObjectName(QStringLiteral("frmSSL"));
   FchUseSSL->setObjectName(QStringLiteral("chUseSSL"));
@@ -38,7 +37,8 @@ TSSLFrame::TSSLFrame(QWidget *parent)
     layout->addSpacing(4);
     layout->addWidget(label);
     layout->addWidget(b.edit);
-    connect(b.edit, &TcxCustomButtonEdit::TextChanged, this, [this, edit = b.edit] { Changed(edit); });
+    connect(b.edit, &TcxCustomButtonEdit::TextChanged, this,
+            [this, edit = b.edit] { Changed(edit); });
   }
   layout->addStretch(1);
   connect(FchUseSSL, &QCheckBox::toggled, this, [this] {

@@ -68,9 +68,7 @@ TEST_F(RegistrationRules, ASavedAliasLosesAClashingNumberAndTakesTheFirstFreeOne
   } cases[] = {
       {" crm(2) ", "crm(2)", edited}, // its own alias is no clash
       {"crm(3)", "crm(1)", edited},   // the number goes, (1) is free
-      {"crm", "crm(1)", edited},
-      {"crm(2)", "crm(1)", other},
-      {"fresh", "fresh", edited},
+      {"crm", "crm(1)", edited},      {"crm(2)", "crm(1)", other}, {"fresh", "fresh", edited},
   };
   for (const auto &c : cases)
     EXPECT_EQ(S(MakeSavedAlias(c.entered, Databases(), c.self)), c.saved) << c.entered;
@@ -111,7 +109,8 @@ TEST_F(RegistrationRules, ThePlaceholderUrlNeverEntersTheUrlList) {
   SaveConnectMru(sMruHTTPUrls, QString());
   EXPECT_TRUE(Stored(sMruHTTPUrls).isEmpty());
   SaveConnectMru(sMruHTTPUrls, QStringLiteral("https://web.example/vantixproxy.php"));
-  EXPECT_EQ(Stored(sMruHTTPUrls), QStringList{QStringLiteral("https://web.example/vantixproxy.php")});
+  EXPECT_EQ(Stored(sMruHTTPUrls),
+            QStringList{QStringLiteral("https://web.example/vantixproxy.php")});
 }
 
 TEST(RegistrationRulesUrl, OnlyPlainHttpGetsAWarning) {

@@ -281,7 +281,8 @@ TEST_F(ConnectStringBuilder, ListsDatabasesAndTablesOfTheSandbox) {
   builder->ConnectFrame()->edPassword()->setText(QStringLiteral("wrong"));
   builder->FillDatabaseNames();
   ASSERT_EQ(answers.Texts.size(), 1);
-  EXPECT_TRUE(answers.Last().contains(QLatin1String("Can't obtain database list"))) << S(answers.Last());
+  EXPECT_TRUE(answers.Last().contains(QLatin1String("Can't obtain database list")))
+      << S(answers.Last());
   EXPECT_EQ(S(builder->cbDBName()->currentText()), S(scratch.Name()));
   builder->Free();
 }

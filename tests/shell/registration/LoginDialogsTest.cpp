@@ -187,7 +187,8 @@ TEST_F(HostLogin, OkWritesTheHostAndCancelLeavesIt) {
           EXPECT_EQ(S(dialog->cbClientCharset()->currentText()), "utf8");
           dialog->edLogin()->setText(QStringLiteral("admin"));
           dialog->cbHTTPTunneling()->click();
-          dialog->frmConnectHTTP()->cbURL()->setEditText(QStringLiteral("https://web.example/t.php"));
+          dialog->frmConnectHTTP()->cbURL()->setEditText(
+              QStringLiteral("https://web.example/t.php"));
           (ok ? dialog->OkCancel()->buOK() : dialog->OkCancel()->buCancel())->click();
         },
         [&] { return dialog->Execute(&host); });
@@ -291,7 +292,8 @@ TEST_F(HostLoginSsh, AnUnknownKeyIsAskedAboutWithItsFingerprintAndThenTrusted) {
   std::unique_ptr<TServObjHost> host = SandboxHost(server);
   TMessageAnswers answers;
   answers.Then(mrYes);
-  TestConnection(host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
   ASSERT_EQ(answers.Texts.size(), 2) << S(answers.Texts.join("|"));
   EXPECT_TRUE(answers.Texts.at(0).contains(QLatin1String("SHA256:"))) << S(answers.Texts.at(0));
   EXPECT_TRUE(answers.Texts.at(0).contains(QLatin1String("not known"))) << S(answers.Texts.at(0));
@@ -301,7 +303,8 @@ TEST_F(HostLoginSsh, AnUnknownKeyIsAskedAboutWithItsFingerprintAndThenTrusted) {
 
   // trusted now: no question the next time
   TMessageAnswers again;
-  TestConnection(host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, again);
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, again);
   EXPECT_EQ(again.Texts, QStringList{QStringLiteral("Connected!")});
 }
 
@@ -311,7 +314,8 @@ TEST_F(HostLoginSsh, AnUnknownKeyThatIsNotTrustedConnectsNothing) {
   std::unique_ptr<TServObjHost> host = SandboxHost(server);
   TMessageAnswers answers;
   answers.Then(mrNo);
-  TestConnection(host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
   ASSERT_EQ(answers.Texts.size(), 2);
   EXPECT_TRUE(answers.Texts.at(1).contains(QLatin1String("not known"))) << S(answers.Texts.at(1));
   EXPECT_TRUE(KnownHostsText().isEmpty());
@@ -325,7 +329,8 @@ TEST_F(HostLoginSsh, AChangedKeyIsRefusedWithoutAQuestion) {
   std::unique_ptr<TServObjHost> host = SandboxHost(server);
   TMessageAnswers answers;
   answers.Then(mrYes); // would trust, were it asked
-  TestConnection(host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
   ASSERT_EQ(answers.Texts.size(), 1) << S(answers.Texts.join("|"));
   EXPECT_TRUE(answers.Last().contains(QLatin1String("has changed"))) << S(answers.Last());
   EXPECT_TRUE(answers.Last().contains(QLatin1String("SHA256:")));

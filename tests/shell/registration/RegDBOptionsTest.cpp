@@ -396,7 +396,8 @@ TEST_F(RegDBOptionsConnected, TestConnectionConnectsACopyAndShowsTheOutcome) {
   ASSERT_EQ(answers.Texts.size(), 3) << S(answers.Texts.join("|"));
   EXPECT_EQ(S(answers.Texts.at(0)), "Connected!");
   EXPECT_EQ(S(answers.Texts.at(1)), "Connected!");
-  EXPECT_TRUE(answers.Texts.at(2).contains(QLatin1String("Access denied"))) << S(answers.Texts.at(2));
+  EXPECT_TRUE(answers.Texts.at(2).contains(QLatin1String("Access denied")))
+      << S(answers.Texts.at(2));
   EXPECT_FALSE(db->Active());
   EXPECT_EQ(db->DBConnectionType(), dbctDirect);
 }

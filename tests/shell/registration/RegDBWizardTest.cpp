@@ -13,6 +13,8 @@
 #include "shell/registration/ConnectFm.h"
 #include "shell/registration/ConnectHTTPFm.h"
 #include "shell/registration/ConnectSSHFm.h"
+#include "shell/registration/MyHostLoginF.h"
+#include "shell/registration/MyRegDBOptionsF.h"
 #include "shell/registration/MyRegDBWizardF.h"
 #include "shell/registration/SSLFm.h"
 
@@ -162,9 +164,8 @@ TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) 
 
   // a fourth database granted meanwhile shows only after a change
   ScratchDatabase fourth(Server);
-  ASSERT_EQ(S(tessaly::test::ExecOnSandbox(
-                Server, QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'")
-                            .arg(fourth.Name(), Account->User()))),
+  ASSERT_EQ(S(tessaly::test::ExecOnSandbox(Server, QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'")
+                                                       .arg(fourth.Name(), Account->User()))),
             "");
   wizard->GoBack();
   wizard->NextPage();
@@ -193,10 +194,10 @@ TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) 
   wizard->cbUseTunneling()->setChecked(false);
   wizard->NextPage();
   EXPECT_TRUE(Available(wizard).contains(fourth.Name()));
-  ASSERT_EQ(S(tessaly::test::ExecOnSandbox(
-                Server, QStringLiteral("REVOKE ALL ON `%1`.* FROM '%2'@'%'")
-                            .arg(fourth.Name(), Account->User()))),
-            "");
+  ASSERT_EQ(
+      S(tessaly::test::ExecOnSandbox(Server, QStringLiteral("REVOKE ALL ON `%1`.* FROM '%2'@'%'")
+                                                 .arg(fourth.Name(), Account->User()))),
+      "");
 }
 
 TEST_F(RegDBWizardAccount, RemovingADatabaseRemovesItsRowAndKeepsTheOthersOptions) {
@@ -305,9 +306,9 @@ TEST_F(RegDBWizard, AUserWithoutDatabasesIsToldAndStaysOnThePage) {
   Connect(wizard, server, nobody.User(), nobody.Password());
   wizard->NextPage();
   EXPECT_EQ(Page(wizard), wizard->tsBegin());
-  EXPECT_EQ(answers.Texts, QStringList{QStringLiteral(
-                               "Your MySQL user doesn't have permissions to connect to any "
-                               "database on the server!")});
+  EXPECT_EQ(answers.Texts,
+            QStringList{QStringLiteral("Your MySQL user doesn't have permissions to connect to any "
+                                       "database on the server!")});
   EXPECT_TRUE(wizard->HostInfoWasChanged());
 }
 
@@ -319,7 +320,8 @@ TEST_F(RegDBWizard, AFailedListingIsShownAndTheWizardStays) {
   wizard->NextPage();
   EXPECT_EQ(Page(wizard), wizard->tsBegin());
   ASSERT_EQ(answers.Texts.size(), 1);
-  EXPECT_TRUE(answers.Last().startsWith(QLatin1String("Can't obtain database list from the server.")))
+  EXPECT_TRUE(
+      answers.Last().startsWith(QLatin1String("Can't obtain database list from the server.")))
       << S(answers.Last());
   EXPECT_TRUE(answers.Last().contains(QLatin1String("Access denied"))) << S(answers.Last());
   EXPECT_EQ(S(wizard->frmConnect()->Password()), "not-the-password");
@@ -391,6 +393,29 @@ TEST_F(RegDBWizard, MultipleModeListsThroughTheHttpTunnelOnTheTunnelPage) {
   wizard->SaveToDatabase(&copy, true);
   EXPECT_EQ(copy.DBConnectionType(), dbctHTTP);
   EXPECT_EQ(S(copy.HttpProxy()), S(url));
+}
+
+} // namespace
+
+#include "appcore/MyClassFactory.h"
+#include "shell/registration/RegistrationWindows.h"
+
+namespace {
+
+TEST_F(RegDBWizard, TheClassFactoryMakesTheRegistrationWindowsOnceTheyAreRegistered) {
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  EXPECT_THROW(CreateRegDBWizard(), EClassFactoryError);
+  RegisterRegistrationWindows();
+  TfmBaseRegDBWizard *wizard = CreateRegDBWizard();
+  EXPECT_NE(qobject_cast<TfmMyRegDBWizard *>(wizard), nullptr);
+  wizard->AfterConstruction();
+  wizard->Free();
+  EXPECT_EQ(factory.HostLoginForm.ProductClass(), &TfmMyHostLogin::staticMetaObject);
+  EXPECT_EQ(factory.RegDBOptionsForm.ProductClass(), &TfmMyRegDBOptions::staticMetaObject);
+  UnregisterRegistrationWindows();
+  EXPECT_FALSE(factory.RegDBWizard.Registered());
+  SetClassFactory(nullptr);
 }
 
 } // namespace

@@ -72,7 +72,9 @@ public:
     for (const QString &db : databases)
       Exec(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'").arg(db, FUser));
   }
-  ~TSandboxAccount() { tessaly::test::ExecOnSandbox(FServer, QStringLiteral("DROP USER '%1'@'%'").arg(FUser)); }
+  ~TSandboxAccount() {
+    tessaly::test::ExecOnSandbox(FServer, QStringLiteral("DROP USER '%1'@'%'").arg(FUser));
+  }
   const QString &User() const { return FUser; }
   const QString &Password() const { return FPassword; }
 
