@@ -298,6 +298,62 @@ TEST_F(RegDBWizardAccount, EveryRowKeepsItsOwnSslAndRefreshSettingsAtFinish) {
   wizard->Free();
 }
 
+// The bytes of the registry store, its write-ahead log included.
+QByteArray RegistryStoreBytes() {
+  QByteArray bytes;
+  const QString store = TRegistry().StoreFileName();
+  for (const QString &name : {store, store + QStringLiteral("-wal")}) {
+    QFile f(name);
+    if (f.open(QIODevice::ReadOnly))
+      bytes += f.readAll();
+  }
+  return bytes;
+}
+
+TEST_F(RegDBWizardAccount, ListsThroughSshAndTheSavedRegistrationsHoldNoPasswordInTheClear) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  TMessageAnswers answers;
+  TfmMyRegDBWizard *wizard = CreateForm<TfmMyRegDBWizard>();
+  const bool ok = RunModal(
+      wizard,
+      [&] {
+        Connect(wizard, Server, Account->User(), Account->Password());
+        wizard->cbUseTunneling()->click();
+        wizard->rbSSHTunneling()->click();
+        wizard->NextPage();
+        ASSERT_EQ(Page(wizard), wizard->tsTunneling());
+        TConnectSSHFrame *frame = wizard->frmConnectSSH();
+        frame->cbSSHHost()->setEditText(ssh.Host);
+        frame->edSSHPort()->setValue(ssh.Port);
+        frame->edSSHLogin()->setText(ssh.User);
+        frame->edSSHPassword()->setText(ssh.Password);
+        wizard->NextPage();
+        ASSERT_EQ(Page(wizard), wizard->tsDatabases()) << S(answers.Texts.join("|"));
+        Choose(wizard);
+        wizard->NextPage();
+        wizard->buNext()->click(); // Finish
+      },
+      [&] { return wizard->Execute(nullptr, false); });
+  ASSERT_TRUE(ok) << S(answers.Texts.join("|"));
+  ASSERT_EQ(wizard->DatabasesCount(), 3);
+  for (int i = 0; i < wizard->DatabasesCount(); ++i) {
+    auto *db = qobject_cast<TMyDatabase *>(Repository->RegisterDatabase());
+    db->AssignProperties(wizard->GetDatabase(i));
+    EXPECT_TRUE(db->SSHEnabled());
+    EXPECT_EQ(S(db->SSHPassword()), S(ssh.Password));
+    EXPECT_EQ(S(db->Password()), S(Account->Password()));
+  }
+  wizard->Free();
+  ASSERT_TRUE(Repository->Save()) << S(Repository->LastError());
+
+  const QByteArray stored = RegistryStoreBytes();
+  EXPECT_TRUE(stored.contains(Names().at(2).toUtf8())); // the registrations are there
+  EXPECT_FALSE(stored.contains(Account->Password().toUtf8()));
+  EXPECT_FALSE(stored.contains(ssh.Password.toUtf8()));
+  EXPECT_TRUE(answers.Texts.isEmpty()) << S(answers.Texts.join("|"));
+}
+
 TEST_F(RegDBWizard, AUserWithoutDatabasesIsToldAndStaysOnThePage) {
   TESSALY_REQUIRE_MYSQL(server);
   TSandboxAccount nobody(server, {});
