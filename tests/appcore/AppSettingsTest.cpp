@@ -153,7 +153,7 @@ TEST_F(AppSettingsTest, APendingThemeTakesEffectWithItsEditorScheme) {
   }
   // a theme of no such name leaves the built-in light one active
   auto settings = NewSettings();
-  settings->Appearance()->SetTheme(QStringLiteral("Blue"));
+  settings->Appearance()->SetTheme(QStringLiteral("dark"));
   EXPECT_EQ(settings->Appearance()->GetActiveTheme()->Name(), QStringLiteral("Light"));
   settings->Appearance()->SetTheme(QStringLiteral("Dark"));
   EXPECT_EQ(settings->Appearance()->GetActiveTheme()->Name(), QStringLiteral("Dark"));
