@@ -785,10 +785,31 @@ void TSQLUniMemo::InsertText(const QString &Text) {
 void TSQLUniMemo::SetSearchMark(int Pos, int Length) {
   Sci(SB::SCI_SETINDICATORCURRENT, kSearchIndicator);
   Sci(SB::SCI_INDICATORCLEARRANGE, 0, Sci(SB::SCI_GETLENGTH));
+  AddSearchMark(Pos, Length);
+}
+
+void TSQLUniMemo::AddSearchMark(int Pos, int Length) {
   if (Pos < 0 || Length <= 0)
     return;
+  Sci(SB::SCI_SETINDICATORCURRENT, kSearchIndicator);
   const int from = PosToByte(Pos);
   Sci(SB::SCI_INDICATORFILLRANGE, from, PosToByte(Pos + Length) - from);
+}
+
+QList<QPair<int, int>> TSQLUniMemo::SearchMarks() const {
+  QList<QPair<int, int>> marks;
+  const int length = int(Sci(SB::SCI_GETLENGTH));
+  for (int at = 0; at < length;) {
+    const int end = int(Sci(SB::SCI_INDICATOREND, kSearchIndicator, at));
+    if (Sci(SB::SCI_INDICATORVALUEAT, kSearchIndicator, at)) {
+      const int pos = ByteToPos(at);
+      marks.append({pos, ByteToPos(end) - pos});
+    }
+    if (end <= at)
+      break;
+    at = end;
+  }
+  return marks;
 }
 
 // ---------------------------------------------------------------------------
@@ -1666,6 +1687,8 @@ bool TSQLUniMemo::IsCommandEnabled(int Command, void *Data) const {
 }
 
 bool TSQLUniMemo::ExecCommand(int Command, void *Data) {
+  if (OnExecuteCommand && OnExecuteCommand(Command, Data))
+    return true;
   if (Command >= 1001 && Command <= 2000) {
     switch (Command) {
     case 1008:

@@ -8,7 +8,9 @@
 
 #include "editor/Qsci.h"
 
+#include <QList>
 #include <QMenu>
+#include <QPair>
 #include <QPoint>
 #include <QPointer>
 
@@ -177,7 +179,12 @@ public:
   void SetFirstVisibleLine(int Value) { setFirstVisibleLine(Value); }
   int VisibleLineCount() const;
   void InsertText(const QString &Text);
+  // The search mark on one piece only (none for a negative position).
   void SetSearchMark(int Pos, int Length);
+  // One more search mark, keeping the others.
+  void AddSearchMark(int Pos, int Length);
+  // The marked pieces (position, length) in text order.
+  QList<QPair<int, int>> SearchMarks() const;
 
   // Published properties
   int ErrorLine() const { return FErrorLine; }
@@ -224,6 +231,10 @@ public:
   TBreakpointEvent OnSetBreakpoint;
   TBreakpointEvent OnDeleteBreakpoint;
   TCaretChangedEvent OnCaretChanged;
+  // Asked first for every command the editor runs (keys, actions, its own
+  // calls); answering true means the owner handled it. The owner may also
+  // change the command before the editor runs it.
+  std::function<bool(int &Command, void *Data)> OnExecuteCommand;
   // The change handler of the owner, run after the error mark is cleared.
   std::function<void(QObject *Sender)> OnChange;
 
@@ -283,6 +294,9 @@ public:
   // run, -1 while a two-key sequence is begun, 0 for none.
   int ExecKeyMappingCommand(TShortCut Key);
   bool HasPendingFirstKey() const { return FFirstKey != 0; }
+  // The keystroke recorder of commands 570 (record) and 573 (play).
+  QsciMacro *Macro() const { return FMacro; }
+  bool MacroRecording() const { return FRecording; }
   // Where the layout of the keyboard comes from (tests set their own).
   static void SetKeyboardLayoutSource(const std::function<int()> &Source);
 

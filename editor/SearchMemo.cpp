@@ -1,0 +1,310 @@
+#include "editor/SearchMemo.h"
+
+#include "editor/SQLUniMemo.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+
+#include <algorithm>
+
+using SB = QsciScintillaBase;
+
+// ---------------------------------------------------------------------------
+// TSyntMemoStringsSearchSource
+
+QChar TSyntMemoStringsSearchSource::GetChar(int Offset) const {
+  if (!FStrings || Offset < 0 || Offset >= FStrings->TextLength())
+    throw Exception(QStringLiteral("index out of bounds"));
+  const QString s = FStrings->TextRange(Offset, 1);
+  return s.isEmpty() ? QChar() : s.at(0);
+}
+
+int TSyntMemoStringsSearchSource::GetLength() const {
+  return FStrings ? FStrings->TextLength() : 0;
+}
+
+QString TSyntMemoStringsSearchSource::GetSubstring(int Offset, int Length) const {
+  const int length = GetLength();
+  if (Offset < 0 || Offset >= length || Length <= 0)
+    return QString();
+  return FStrings->TextRange(Offset, std::min(Length, length - Offset));
+}
+
+// ---------------------------------------------------------------------------
+// TSearchMemo
+
+TSearchMemo::TSearchMemo(TSQLUniMemo *Memo, QObject *Parent) : QObject(Parent), FMemo(Memo) {}
+
+TSearchMemo::~TSearchMemo() = default;
+
+void TSearchMemo::PrefillText(TSearchInfo &Info) {
+  const QString selected = FMemo->SelText();
+  QString text = selected;
+  if (selected.contains(u'\n') || selected.contains(u'\r')) {
+    const qsizetype blank = selected.indexOf(u' ');
+    if (blank >= 0)
+      text = selected.left(blank);
+  }
+  if (selected.isEmpty()) {
+    text = FMemo->CurrentWord();
+    if (text.isEmpty()) {
+      // Without an analysis: the run of word characters at the caret.
+      const QString line = FMemo->LineText(FMemo->SelLine());
+      int from = std::min(FMemo->SelCol(), int(line.size())), to = from;
+      while (from > 0 && IsSearchWordChar(line[from - 1]))
+        --from;
+      while (to < line.size() && IsSearchWordChar(line[to]))
+        ++to;
+      text = line.mid(from, to - from);
+    }
+  }
+  if (!text.isEmpty())
+    Info.TextToSearch = text;
+  Info.Scope = !selected.isEmpty() && selected.contains(u' ') ? ssSelectedText : ssGlobal;
+}
+
+void TSearchMemo::SetBounds(TSearchEngine &Engine, const TSearchInfo &Info) {
+  const int length = FMemo->TextLength();
+  if (Info.Scope == ssSelectedText) {
+    const int start = FMemo->SelStart();
+    Engine.SetFindBounds(start + 1, start + FMemo->SelLength());
+  } else if (Info.Origin == soEntireScope) {
+    Engine.SetFindBounds(1, length);
+  } else if (Info.Has(soDown)) {
+    Engine.SetFindBounds(FMemo->CaretPos() + 1, length);
+  } else {
+    Engine.SetFindBounds(1, FMemo->CaretPos());
+  }
+}
+
+bool TSearchMemo::StartEngine(TSearchEngine &Engine, const TSearchInfo &Info) {
+  std::shared_ptr<IStringMatcher> matcher;
+  if (Info.Has(soRegExpr))
+    matcher = std::make_shared<TRegExMatcher>();
+  else
+    matcher = std::make_shared<TTunedBoyerMooreMatcher>();
+  try {
+    Engine.Init(std::make_shared<TSyntMemoStringsSearchSource>(FMemo), matcher,
+                Info.StringSearchOptions, Info.TextToSearch);
+  } catch (const ESearchPatternError &e) {
+    Engine.Init(nullptr, nullptr, Info.StringSearchOptions, QString());
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  SetBounds(Engine, Info);
+  return true;
+}
+
+void TSearchMemo::DropMarkerAt(int Pos) {
+  FMemo->SetCaretPos(Pos);
+  FMemo->ExecCommand(430);
+}
+
+void TSearchMemo::ShowMatch(int Pos, int Len, bool Mark, bool Marker) {
+  const int start = Pos - 1, end = start + Len;
+  const bool forward = FInfo->Has(soDown);
+  if (Marker && FInfo->Has(soDropMarkers))
+    DropMarkerAt(start);
+  if (Mark) {
+    FMemo->SetSearchMark(start, Len);
+    FMemo->SetCaretPos(forward ? end : start);
+  } else {
+    FMemo->SetSearchMark(-1, 0);
+    if (forward)
+      FMemo->SetSel(start, end);
+    else
+      FMemo->SetSel(end, start);
+  }
+  FMemo->EnsureCursorPosVisible();
+  FMemo->setFocus();
+}
+
+void TSearchMemo::NotFound(const TSearchInfo &Info) {
+  ShowInfoMessage(GetMessageStringFmt(QStringLiteral("sSearchStringNotFound"),
+                                      QStringLiteral("String '%s' not found!"),
+                                      {Info.TextToSearch}));
+}
+
+void TSearchMemo::Search() {
+  if (!FMemo)
+    return;
+  FInfo = &FindSearchInfo();
+  PrefillText(*FInfo);
+  if (!OnShowSearchForm || !OnShowSearchForm(this) || FInfo->TextToSearch.isEmpty())
+    return;
+  if (!StartEngine(FSearchEngine, *FInfo))
+    return;
+  if (!FSearchEngine.FindNext()) {
+    NotFound(*FInfo);
+    return;
+  }
+  const int firstPos = FSearchEngine.MatchPos(), firstLen = FSearchEngine.MatchLen();
+  ShowMatch(firstPos, firstLen, !FSelectSearchResult);
+  if (FInfo->Result != SearchResultAll)
+    return;
+  int found = 1;
+  while (FSearchEngine.FindNext()) {
+    FMemo->AddSearchMark(FSearchEngine.MatchPos() - 1, FSearchEngine.MatchLen());
+    if (FInfo->Has(soDropMarkers)) {
+      const int caret = FMemo->CaretPos();
+      DropMarkerAt(FSearchEngine.MatchPos() - 1);
+      FMemo->SetCaretPos(caret);
+    }
+    ++found;
+  }
+  if (found > 1) {
+    // The first match stays as shown.
+    if (FSelectSearchResult) {
+      const int start = firstPos - 1;
+      if (FInfo->Has(soDown))
+        FMemo->SetSel(start, start + firstLen);
+      else
+        FMemo->SetSel(start + firstLen, start);
+    }
+    FMemo->viewport()->update();
+  }
+}
+
+void TSearchMemo::FindNext() {
+  if (!FMemo || !FInfo || FInfo->TextToSearch.isEmpty())
+    return;
+  TSearchEngine &engine = FInfo == &ReplaceSearchInfo() ? FReplaceSE : FSearchEngine;
+  if (!engine.Matcher() && !StartEngine(engine, *FInfo))
+    return;
+  if (FInfo->Has(soDown))
+    engine.SetFindBounds(FMemo->CaretPos() + 1, FMemo->TextLength());
+  else
+    engine.SetFindBounds(1, FMemo->CaretPos());
+  if (engine.FindNext())
+    ShowMatch(engine.MatchPos(), engine.MatchLen(), !FSelectSearchResult);
+  else
+    NotFound(*FInfo);
+}
+
+QString TSearchMemo::ReplacementFor(const TSearchInfo &Info, int Lo, int Hi) {
+  if (!Info.Has(soRegExpr) || !Info.Has(soReplaceWithTemplate))
+    return Info.TextToReplace;
+  // The replacement is what the second expression matches first inside the
+  // same bounds.
+  TSearchEngine engine;
+  try {
+    engine.Init(std::make_shared<TSyntMemoStringsSearchSource>(FMemo),
+                std::make_shared<TRegExMatcher>(), Info.StringSearchOptions | soDown,
+                Info.TextToReplace);
+  } catch (const ESearchPatternError &) {
+    return QString();
+  }
+  engine.SetFindBounds(Lo, Hi);
+  if (!engine.FindNext())
+    return QString();
+  return FMemo->TextRange(engine.MatchPos() - 1, engine.MatchLen());
+}
+
+void TSearchMemo::ReplaceRange(int Pos, int Len, const QString &Text) {
+  const QByteArray utf8 = Text.toUtf8();
+  FMemo->SendScintilla(SB::SCI_SETTARGETRANGE, FMemo->PosToByte(Pos - 1),
+                       long(FMemo->PosToByte(Pos - 1 + Len)));
+  FMemo->SendScintilla(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
+}
+
+TSearchMemo::TAnswer TSearchMemo::AskReplace(const TSearchInfo &Info, const QString &Replacement) {
+  const QString question =
+      GetMessageStringFmt(QStringLiteral("sReplaceOccurence"),
+                          QStringLiteral("Replace this occurence of '%s' with '%s'?"),
+                          {Info.TextToSearch, Replacement});
+  switch (MessageDlgEx(question, mtConfirmation, mbYesNoCancel | MsgDlgButton(mbYesToAll), 0)) {
+  case mrYes:
+    return aYes;
+  case mrNo:
+    return aNo;
+  case mrYesToAll:
+    return aYesToAll;
+  default:
+    return aCancel;
+  }
+}
+
+void TSearchMemo::BeginUpdate() {
+  if (FUpdating++ == 0) {
+    FMemo->beginUndoAction();
+    FMemo->setUpdatesEnabled(false);
+  }
+}
+
+void TSearchMemo::EndUpdate() {
+  if (FUpdating > 0 && --FUpdating == 0) {
+    FMemo->setUpdatesEnabled(true);
+    FMemo->endUndoAction();
+  }
+}
+
+void TSearchMemo::Replace() {
+  if (!FMemo)
+    return;
+  FInfo = &ReplaceSearchInfo();
+  TSearchInfo &info = *FInfo;
+  PrefillText(info);
+  if (!OnShowReplaceForm ||
+      !OnShowReplaceForm(this, info.TextToSearch, info.Scope == ssSelectedText) ||
+      info.TextToSearch.isEmpty())
+    return;
+  if (!StartEngine(FReplaceSE, info))
+    return;
+  const bool forward = info.Has(soDown);
+  bool all = info.Result == SearchResultAll;
+  bool prompt = info.Has(soPromptOnReplace);
+  int lo = FReplaceSE.LoPos(), hi = FReplaceSE.HiPos();
+  FReplaceCount = 0;
+  if (!prompt)
+    BeginUpdate();
+  for (;;) {
+    FReplaceSE.SetFindBounds(lo, hi);
+    if (!FReplaceSE.FindNext())
+      break;
+    const int pos = FReplaceSE.MatchPos(), len = FReplaceSE.MatchLen();
+    const QString replacement = ReplacementFor(info, lo, hi);
+    if (prompt) {
+      ShowMatch(pos, len, true, false);
+      const TAnswer answer = AskReplace(info, replacement);
+      if (answer == aCancel)
+        break;
+      if (answer == aNo) {
+        if (forward)
+          lo = pos + 1;
+        else
+          hi = pos - 1;
+        continue;
+      }
+      if (answer == aYesToAll) {
+        prompt = false;
+        all = true;
+        BeginUpdate();
+      }
+    }
+    if (info.Has(soDropMarkers))
+      DropMarkerAt(pos - 1);
+    ReplaceRange(pos, len, replacement);
+    ++FReplaceCount;
+    if (!all) {
+      lo = pos + int(replacement.size());
+      break;
+    }
+    // Never look into the text just put in; an empty match steps on.
+    if (forward) {
+      lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
+      hi += int(replacement.size()) - len;
+    } else {
+      hi = pos - 1;
+    }
+  }
+  EndUpdate();
+  FMemo->SetSearchMark(-1, 0);
+  if (FReplaceCount == 0) {
+    NotFound(info);
+    return;
+  }
+  FMemo->SetCaretPos(std::max(lo - 1, 0));
+  FMemo->EnsureCursorPosVisible();
+  ShowInfoMessage(GetMessageStringFmt(QStringLiteral("sReplacementsDone"),
+                                      QStringLiteral("Replacements have been done: %d"),
+                                      {FReplaceCount}));
+}
