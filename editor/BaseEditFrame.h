@@ -1,0 +1,396 @@
+#pragma once
+
+#include "appcore/BaseServer.h"
+#include "editor/core/EditFrameRules.h"
+#include "foundation/core/Charsets.h"
+#include "foundation/core/CompressedFileStream.h"
+#include "foundation/core/SafeThread.h"
+#include "platform/rtl/Classes.h"
+#include "shell/LocFm.h"
+
+#include "platform/ui/StatusBar.h"
+
+#include <QPointer>
+#include <QProgressBar>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+class TBaseEditFrame;
+class TCodePageOpenDlg;
+class TCodePageSaveDlg;
+class TEditorProperties;
+class TManagerDatabase;
+class TMetaDatabase;
+class TSQLUniMemo;
+class TSearchMemo;
+class TStream;
+class TWaitingFrame;
+class TfmBaseFindText;
+class TfmBaseReplaceText;
+class TsqlBaseAction;
+
+// The message the file loader sends its frame (as an event of type
+// QEvent::User + 0xB100): the code in the first parameter, a number in the
+// second, a text in the data.
+constexpr int wmEditFrameLoader = 0xB100;
+
+enum TMacroState { msPlaying, msRecording, msWaiting };
+
+// How the loader finds the character set of a file.
+enum TLoadCharsetMode {
+  lcmGiven,  // the one given
+  lcmDetect, // from the file's content
+  lcmManual  // the user chooses in the preview window
+};
+
+// Reads a script file (or a stream) in a thread of its own: unpacks a
+// compressed script into a temporary file, finds the character set and
+// decodes the whole text. Progress reaches the frame as queued messages;
+// the text is handed over when the thread ends, and only the GUI thread
+// puts it into the editor.
+class TEncodeThread : public TSafeThread {
+public:
+  TEncodeThread(TBaseEditFrame *Owner, const QString &FileName, TCharsetType Charset,
+                TLoadCharsetMode Mode, bool ShowDialog);
+  // Loading from a stream (owned) in a given character set.
+  TEncodeThread(TBaseEditFrame *Owner, TCharsetType Charset, std::unique_ptr<TStream> Stream);
+  ~TEncodeThread() override;
+
+  const QString &Text() const { return FText; }
+  bool Decoded() const { return FDecoded; }
+  TCharsetType Charset() const { return FCharset; }
+  bool CodePageSelected() const { return FCodePageSelected; }
+  bool ErrorOnLoading() const { return FErrorOnLoading; }
+  const TCompressedFileHeader &TempHeader() const { return FTempHeader; }
+
+protected:
+  void Execute() override;
+
+private:
+  void Post(int Code, qint64 Value = 0, const QString &Text = QString());
+  void Progress(qint64 Position);
+  void Decode(TStream *Source);
+  bool ChooseCharset(TStream *Source);
+
+  QPointer<TBaseEditFrame> FOwner;
+  bool FHasProgress;
+  TManagerDatabase *FDatabase;
+  bool FFromFile;
+  TCharsetType FCharset;
+  TLoadCharsetMode FMode = lcmGiven;
+  bool FShowDialog = false;
+  QString FFileName;
+  std::unique_ptr<TStream> FSrcStream;
+  qint64 FBlockSize = 10;
+  qint64 FCurSize = 0;
+  qint64 FPosition = 0;
+  bool FCodePageSelected = false;
+  bool FErrorOnLoading = false;
+  bool FDecoded = false;
+  QString FText;
+  TCompressedFileHeader FTempHeader;
+};
+
+// The frame every window embeds to edit SQL: the SQL editor control with
+// its actions and menus, completion, template and parameter pop-ups,
+// misprint, alias and variable highlighting, automatic correction, macros,
+// find and replace, script files in any character set (loaded in a thread
+// with progress and Stop) and the caret, mode and character-set panels of
+// a status bar its window lends it. Subclasses fill the completion lists
+// and override the virtual hooks.
+class TBaseEditFrame : public TLocalizedFrame, public ISqlEditFrame {
+  Q_OBJECT
+public:
+  explicit TBaseEditFrame(QWidget *Parent = nullptr);
+  ~TBaseEditFrame() override;
+
+  // Components
+  TSQLUniMemo *smmEdit() const { return FsmmEdit; }
+  TWaitingFrame *frmWaiting() const { return FfrmWaiting; }
+  QToolBar *tbMacroState() const { return FtbMacroState; }
+  QAction *tbExecute() const { return FtbExecute; }
+  QAction *tbRecord() const { return FtbRecord; }
+  QAction *tbStop() const { return FtbStop; }
+  QAction *aMacroRecord() const { return FaMacroRecord; }
+  QAction *aMacroExecute() const { return FaMacroExecute; }
+  // The editor actions by name ("sqlCut", "sqlSearch", ...).
+  QAction *Action(const QString &Name) const;
+  const QList<TsqlBaseAction *> &EditorActions() const { return FEditorActions; }
+  TSearchMemo *Finder() const { return FFinder.get(); }
+  TCodePageOpenDlg *dlgOpen();
+  TCodePageSaveDlg *dlgSave();
+
+  // Properties
+  QPoint CaretXY() const;
+  QString CaretXYAsString() const;
+  TCharsetType CurrCharset() const { return FCurrCharset; }
+  void SetCurrCharset(TCharsetType Value);
+  TManagerDatabase *Database() const override { return FDatabase; }
+  virtual void SetDatabase(TManagerDatabase *Value);
+  bool DebugMode() const;
+  void SetDebugMode(bool Value);
+  virtual TEditorProperties *EditorProperties() const { return FEditorProperties; }
+  void SetEditorProperties(TEditorProperties *Value);
+  int ForcedAutoComplete() const { return FForcedAutoComplete; }
+  void SetForcedAutoComplete(int Value) override { FForcedAutoComplete = Value; }
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value);
+  bool FileLoading() const { return FFileLoading; }
+  bool FileLoaded() const { return FFileLoaded; }
+  bool IsLoadingFile() const { return !FThreadTerminated; }
+  bool ErrorOnLoading() const { return FErrorOnLoading; }
+  QMenu *PopupMenu() const { return FPopupMenu; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool ShowModified() const { return FShowModified; }
+  void SetShowModified(bool Value);
+  QStringList StaticComleteListItems() const { return FStaticComleteListItems; }
+  void SetStaticComleteListItems(const QStringList &Value) { FStaticComleteListItems = Value; }
+  TStatusBar *Status() const { return FStatus; }
+  void SetStatus(TStatusBar *StatusBar);
+  QProgressBar *Progress() const { return FProgress; }
+  void SetProgress(QProgressBar *Value);
+  QString TableName() const { return FTableName; }
+  void SetTableName(const QString &Value) { FTableName = Value; }
+  QString Text() const { return GetText(); }
+  TMacroState MacroState() const;
+  int MessageStatusPanelIndex() const { return FMessageStatusPanelIndex; }
+  void SetMessageStatusPanelIndex(int Value) { FMessageStatusPanelIndex = Value; }
+  QStringList Variables() const { return FVariable; }
+  void SetVariables(const QStringList &Value);
+  QStringList TableAliases() const override { return FTableAliases; }
+  void SetTableAliases(const QStringList &Value);
+  const TEditComment &Comment() const { return FComment; }
+  void SetComment(const TEditComment &Value) { FComment = Value; }
+  // Words the misprint checker leaves alone.
+  QStringList SkippedWords() const { return FSkip; }
+  // The auto-correction's misprints as the frame uses them.
+  const TMisprintDictionary &Misprints() const { return FMisprints; }
+  const TCompressedFileHeader &TempHeader() const { return FTempHeader; }
+
+  bool FlagForBookMark = false;
+  QString PrintingCaption;
+
+  // Files. LoadFromFile answers false only when the open dialog is
+  // cancelled; the text arrives later through the loader. SaveToFile
+  // answers false when the dialog is cancelled or the file could not be
+  // written (the old file then keeps its bytes).
+  bool LoadFromFile(QString &FileName, bool ShowDlg, const QString &InitDir,
+                    TCharsetType Charset = ctUndefined);
+  void LoadFromStream(std::unique_ptr<TStream> Stream, TCharsetType Charset);
+  bool SaveToFile(QString &FileName, bool ShowDlg, const QString &InitDir);
+  // Waits until the running loader has ended (its text is in the editor).
+  void WaitForLoader();
+  // Stops a running loader, as the waiting panel's Stop button does.
+  void StopLoading();
+
+  void Clear();
+  void BeginUpdate();
+  void EndUpdate();
+  void SetText(const QString &Value);
+  QString GetText() const;
+  void SetLargeDelay();
+  void SetStatusText(int PanelIdx, const QString &Text, const QColor &TextColor = QColor());
+  void UpdateStatusBarText();
+  void EnableShortCuts(bool Enabled) override;
+
+  // Command 564: the go-to-line box.
+  void GotoLine();
+  // Command 1011.
+  void ToggleComment();
+  // Command 1003: the templates at the caret.
+  void ShowTemplatePopup();
+  // Expands the keyboard template whose name ends at the caret; false when
+  // there is none.
+  bool ExpandTemplateAtCaret(bool RemoveBlank);
+  // The completion list at the caret (command 1009).
+  void ShowCompletion();
+  bool CompletionActive() const;
+  // Commands 1015 to 1017.
+  void SkipMisprint();
+  void SkipAllMisprints();
+  void CorrectAllMisprints();
+  // The misprints of the shown lines marked now (the checker runs by
+  // itself after changes).
+  void CheckMisprints();
+  QList<QPair<int, int>> MisprintMarks() const;
+  // The text of the incremental search in progress; empty when none.
+  QString IncrementalSearchText() const { return FIncSearch; }
+  bool IncrementalSearchActive() const { return FIncSearchActive; }
+
+  // ISqlEditFrame
+  QString CurrentWord() const override;
+  void ExecEditorCommand(int command) override;
+  ISqlSyntaxAnalysis *SyntaxAnalysis() const override;
+
+  TNotifyEvent OnCancel;
+  std::function<void(QObject *Sender, QPoint Value)> OnCaretXYChange;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+  std::function<void(int CommandID, void *Data, bool &Done)> OnExtraCommand;
+  std::function<void(QObject *Sender, QObject *SyntObj)> OnFinishAnalysis;
+  std::function<void(QObject *Sender, QObject *SyntObj)> OnFinishParsing;
+  std::function<void(QObject *Sender, QObject *SyntObj)> OnStartAnalysis;
+  TNotifyEvent OnMenuPopup;
+
+  // The answer of the go-to-line box (tests and scripted runs); the input
+  // dialog when empty.
+  std::function<bool(const QString &Caption, const QString &Prompt, QString &Value)> OnInputQuery;
+
+protected:
+  // The virtual operations, in the order of the original frame.
+  virtual void PrepareSearchDialog(QDialog *Form) {}
+  virtual bool IsShortCutAction(QAction *Action) const;
+  virtual bool IsCommandAllowed(int CommandID) { return true; }
+  virtual bool CanFormatAndPrint() const { return true; }
+  virtual bool HasProgress() const { return FProgress != nullptr; }
+  virtual bool ShowReplaceDialog(QObject *Sender, const QString &Text, bool Flag);
+  virtual bool ShowFindDialog();
+
+public:
+  virtual bool SelectFileCodePage(TStream *Stream, TMetaDatabase *Database, bool AcceptUnicode,
+                                  TCharsetType &Charset);
+
+protected:
+  virtual void AddStaticCompletionItems(QStringList &Items, QStringList &Display) {}
+  virtual void CaretMoved(QObject *Sender);
+  virtual void BuildEditorMenu();
+  virtual void EditBreakpointProperties() {}
+  virtual void PrepareComment(TEditComment &Comment) {}
+  virtual void AddMisprintToDictionary() {}
+  virtual void CorrectMisprintWith() {}
+  virtual void EditorMenuPopup();
+  virtual void EditorMenuCloseUp();
+  virtual void AfterFrameCreate() {}
+  virtual void FileChosen(const QString &FileName) {}
+  virtual void DisableHighlitingIfNeed() {}
+  virtual void SaveAsFavorite() {}
+
+  // Handlers the frame wires and leaves to subclasses: the completion
+  // list's entries (texts to insert and texts shown; Display may stay
+  // empty), the text a chosen entry puts in, and the parameter hint.
+  virtual void GetCompletionList(QStringList &Items, QStringList &Display) {}
+  virtual QString CompletionInsertText(const QString &Item, int Index) { return Item; }
+  virtual QStringList GetParamList() { return {}; }
+  // The login a template's author placeholder takes.
+  virtual QString TemplateAuthor() const;
+
+  bool event(QEvent *Event) override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+  void resizeEvent(QResizeEvent *Event) override;
+  void InitFrame() override;
+  void AfterLocalize() override;
+  bool IsShortCutSwitchable(QAction *Action) const override { return IsShortCutAction(Action); }
+
+  // Set by a subclass before a completion ending in "()" is applied.
+  bool FIsACMoveCursor = false;
+  bool FAutoCompFlag = true;
+
+private:
+  friend class TEncodeThread;
+  void ApplySettings();
+  void CreateActions();
+  void LoaderMessage(int Code, qint64 Value, const QString &Text);
+  void LoaderTerminated(TEncodeThread *Thread);
+  void FreeLoader();
+  void StartLoader(std::unique_ptr<TEncodeThread> Thread);
+  bool WriteFile(const QString &FileName, TCharsetType Charset, bool AddBOM);
+  bool WriteCompressedFile(const QString &FileName, TCharsetType Charset);
+  void DeleteTempFile();
+  QStringList CharsetNames() const;
+  bool ExecuteCommand(int &Command, void *Data);
+  bool ExtraCommand(int Command, void *Data);
+  bool CheckCommand(int Command, void *Data);
+  void TextModified(int Position, int ModificationType, const char *Text, int Length);
+  void CompletionChosen(int Id, const QString &Text);
+  void ShowParamHint();
+  void StartCompletionTimer();
+  void StartIncrementalSearch();
+  bool IncrementalSearchKey(QKeyEvent *Event);
+  void StopIncrementalSearch();
+  bool IncrementalFind(bool Next);
+  void ShowCharacterMap();
+  void UpdateMacroState();
+  void MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked);
+  void HighlightAliasesAndVariables();
+  QString WordAt(int Pos, int *Start = nullptr) const;
+  void RebindStatus();
+  void UpdateModifiedPanel();
+  void UpdateCharsetPanel();
+  QString SettingsScheme(bool &Found) const;
+
+  TSQLUniMemo *FsmmEdit;
+  TWaitingFrame *FfrmWaiting;
+  QToolBar *FtbMacroState;
+  QAction *FtbExecute;
+  QAction *FtbRecord;
+  QAction *FtbStop;
+  QAction *FaMacroRecord;
+  QAction *FaMacroExecute;
+  QList<TsqlBaseAction *> FEditorActions;
+  QMenu *FPopupMenu = nullptr;
+  QMenu *FGutterBagPopupMenu = nullptr;
+  QMenu *FMarkersSubMenu = nullptr;
+  QMenu *FToggleBookmarkSubMenu = nullptr;
+  QMenu *FGotoBookmarkSubMenu = nullptr;
+  QMenu *FQuickCodeSubMenu = nullptr;
+  QList<QAction *> FSuggestionItems;
+  QTimer *FCompletionTimer;
+  QTimer *FMisprintTimer;
+  QTimer *FParamTimer;
+
+  int FComplPos = 0;
+  TCharsetType FCurrCharset = ctUndefined;
+  std::unique_ptr<TEncodeThread> FEncodeThread;
+  bool FFileLoaded = false;
+  std::unique_ptr<TSearchMemo> FFinder;
+  TfmBaseFindText *FFindDialog = nullptr;
+  TfmBaseReplaceText *FReplaceDialog = nullptr;
+  TCodePageOpenDlg *FdlgOpen = nullptr;
+  TCodePageSaveDlg *FdlgSave = nullptr;
+  bool FModified = false;
+  bool FReadOnly = false;
+  bool FShowModified = true;
+  QStringList FSkip;
+  QStringList FCorrection;
+  QPointer<TStatusBar> FStatus;
+  QPointer<QProgressBar> FProgress;
+  QString FTableName;
+  bool FThreadStopped = false;
+  bool FThreadTerminated = true;
+  int FUpdateCount = 0;
+  int FMessageStatusPanelIndex = 6;
+  bool FFirstOpeningOpenDialog = true;
+  bool FFirstOpeningSaveDialog = true;
+  bool FFileLoading = false;
+  bool FErrorOnLoading = false;
+  TEditComment FComment;
+  TManagerDatabase *FDatabase = nullptr;          // not owned
+  TEditorProperties *FEditorProperties = nullptr; // not owned
+  int FForcedAutoComplete = -1;
+  QStringList FTableAliases;
+  QStringList FVariable;
+  QStringList FStaticComleteListItems;
+  TCompressedFileHeader FTempHeader;
+  TMisprintDictionary FMisprints;
+  bool FMisprintsOn = false;
+  bool FAutoCorrect = false;
+  TCompletionSettings FCompletion;
+  int FCompletionDelay = 1;
+  bool FParametersCompletion = false;
+  bool FKeyboardTemplatesOff = false; // for the template pop-up's time
+  bool FChangeFromCompletion = false;
+  QStringList FCompletionItems;
+  QStringList FCompletionDisplay;
+  int FCompletionWordStart = 0;
+  bool FIncSearchActive = false;
+  QString FIncSearch;
+  int FIncSearchStart = 0;
+  bool FMacroPlaying = false;
+};

@@ -1,0 +1,500 @@
+// The editor frame's script files: the loader thread, its messages, and
+// saving in a character set.
+
+#include "editor/BaseEditFrame.h"
+
+#include "editor/BaseSelectCodePageF.h"
+#include "editor/SQLUniMemo.h"
+#include "editor/VantixDialogs.h"
+#include "editor/core/EditorOptions.h"
+#include "foundation/core/EncoderStream.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/Streams.h"
+#include "shell/WaitingFm.h"
+#include "shell/WindowMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+bool IsCompressedScript(const QString &FileName) {
+  return QFileInfo(FileName).suffix().compare(u"zsql", Qt::CaseInsensitive) == 0;
+}
+
+bool IsUnicode(TCharsetType Charset) {
+  return Charset == ctUndefined || Charset == ctUnicode;
+}
+
+// The maximum part size of a compressed script written in one part: the
+// largest the part header keeps whole.
+constexpr qint64 OnePartSize = (qint64(1) << 56) - 1;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TEncodeThread
+
+TEncodeThread::TEncodeThread(TBaseEditFrame *Owner, const QString &FileName, TCharsetType Charset,
+                             TLoadCharsetMode Mode, bool ShowDialog)
+    : FOwner(Owner), FHasProgress(Owner->HasProgress()), FDatabase(Owner->Database()),
+      FFromFile(true), FCharset(Charset), FMode(Mode), FShowDialog(ShowDialog),
+      FFileName(FileName) {}
+
+TEncodeThread::TEncodeThread(TBaseEditFrame *Owner, TCharsetType Charset,
+                             std::unique_ptr<TStream> Stream)
+    : FOwner(Owner), FHasProgress(Owner->HasProgress()), FDatabase(Owner->Database()),
+      FFromFile(false), FCharset(Charset), FSrcStream(std::move(Stream)) {}
+
+TEncodeThread::~TEncodeThread() {
+  if (isRunning()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+void TEncodeThread::Post(int Code, qint64 Value, const QString &Text) {
+  if (FHasProgress)
+    PostWindowMessage(FOwner.data(), wmEditFrameLoader, Code, qintptr(Value), Text);
+}
+
+void TEncodeThread::Progress(qint64 Position) {
+  if (Position - FPosition >= FBlockSize) {
+    Post(2, Position);
+    FPosition = Position;
+  }
+}
+
+bool TEncodeThread::ChooseCharset(TStream *Source) {
+  if (FMode == lcmGiven && FCharset != ctUndefined)
+    return true;
+  Source->SetPosition(0);
+  if (FMode == lcmManual) {
+    bool accepted = false;
+    TCharsetType charset = ctUndefined;
+    Synchronize([&] {
+      if (FOwner)
+        accepted = FOwner->SelectFileCodePage(Source, FDatabase, false, charset);
+    });
+    FCodePageSelected = accepted;
+    if (accepted)
+      FCharset = charset;
+  } else {
+    TCharsetType charset = ctUndefined;
+    if (DetectStreamEncoding(Source, charset)) {
+      FCharset = charset;
+      FCodePageSelected = false;
+    } else {
+      Source->SetPosition(0);
+      return false;
+    }
+  }
+  Source->SetPosition(0);
+  return FMode != lcmManual || FCodePageSelected;
+}
+
+void TEncodeThread::Decode(TStream *Source) {
+  TEncoderStream encoder(Source, FCharset);
+  encoder.OnCanRead = [this](TEncoderStream *) { return !Terminated(); };
+  encoder.OnBlockReaded = [this](TEncoderStream *, qint64 Position) { Progress(Position); };
+  FCurSize = Source->Size();
+  Post(3, 0,
+       GetMessageString(QStringLiteral("sConvertingScript"),
+                        QStringLiteral("Converting script charset...")));
+  FBlockSize = LoaderProgressStep(FCurSize);
+  FPosition = 0;
+  if (FCurSize > 0)
+    Post(7, FCurSize);
+  FText.reserve(qsizetype(FCharset == ctUnicode ? FCurSize / 2 : FCurSize));
+  QString chunk;
+  while (encoder.ReadString(1 << 20, chunk) > 0) {
+    FText += chunk;
+    if (Terminated())
+      return;
+  }
+  FSrcStream.reset();
+  if (Terminated())
+    return;
+  FDecoded = true;
+  Post(8, 0);
+}
+
+void TEncodeThread::Execute() {
+  try {
+    Post(1);
+    if (FFromFile) {
+      QString name = FFileName;
+      if (name.trimmed().isEmpty())
+        return;
+      if (IsCompressedScript(name)) {
+        TDecompressor decompressor(FFileName, FTempHeader, QString(), this);
+        decompressor.OnBlockDecompressed = [this](QObject *, const QString &, qint64 Position,
+                                                  qint64 Size) {
+          if (Position < 0) {
+            Post(3, 0,
+                 GetMessageString(QStringLiteral("sDecompressingScript"),
+                                  QStringLiteral("Decompessing script file...")));
+            Post(7, Size);
+            FBlockSize = LoaderProgressStep(Size);
+            FPosition = 0;
+          } else {
+            Progress(Position);
+          }
+        };
+        name = decompressor.Run();
+      }
+      Post(3, 0);
+      if (Terminated())
+        return;
+      FSrcStream = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyWrite);
+    }
+    if (!FSrcStream)
+      return;
+    if (!ChooseCharset(FSrcStream.get())) {
+      FSrcStream.reset();
+      return;
+    }
+    Decode(FSrcStream.get());
+  } catch (const Exception &e) {
+    FErrorOnLoading = true;
+    Post(8, 0, e.Message());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void TBaseEditFrame::FreeLoader() {
+  if (!FEncodeThread)
+    return;
+  if (FEncodeThread->isRunning()) {
+    FThreadStopped = true;
+    FEncodeThread->Terminate();
+    FEncodeThread->WaitFor();
+  }
+  FEncodeThread.reset();
+}
+
+void TBaseEditFrame::DeleteTempFile() {
+  if (!FTempHeader.TmpName.isEmpty()) {
+    QFile::remove(FTempHeader.TmpName);
+    FTempHeader.TmpName.clear();
+  }
+}
+
+QStringList TBaseEditFrame::CharsetNames() const {
+  auto *list = new TStringList;
+  std::unique_ptr<TStringList> owned(list);
+  if (TBaseServer *server = GetServerKind()) {
+    try {
+      server->FillCharsetList(list);
+    } catch (const Exception &) {
+      list->Clear();
+    }
+  }
+  QStringList names;
+  for (int i = 0; i < list->Count(); ++i)
+    names << list->Strings(i);
+  if (names.isEmpty())
+    for (int c = 1; c < CharsetTypeCount; ++c)
+      if (c != ctUnicode && c != ctUtf16 && c != ctUtf32 && c != ctBase64 && c != ctAscii)
+        names << GetEncodingDisplayName(c);
+  return names;
+}
+
+TCodePageOpenDlg *TBaseEditFrame::dlgOpen() {
+  if (!FdlgOpen) {
+    FdlgOpen = new TCodePageOpenDlg(this);
+    FdlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+    FdlgOpen->setNameFilters({QStringLiteral("SQL scripts (*.sql *.zsql)"),
+                              QStringLiteral("Text files (*.txt)"),
+                              QStringLiteral("All files (*)")});
+  }
+  return FdlgOpen;
+}
+
+TCodePageSaveDlg *TBaseEditFrame::dlgSave() {
+  if (!FdlgSave) {
+    FdlgSave = new TCodePageSaveDlg(this);
+    FdlgSave->setObjectName(QStringLiteral("dlgSave"));
+    FdlgSave->setNameFilters(
+        {QStringLiteral("SQL scripts (*.sql)"), QStringLiteral("Compressed SQL scripts (*.zsql)"),
+         QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+    FdlgSave->setDefaultSuffix(QStringLiteral("sql"));
+  }
+  return FdlgSave;
+}
+
+bool TBaseEditFrame::LoadFromFile(QString &FileName, bool ShowDlg, const QString &InitDir,
+                                  TCharsetType Charset) {
+  FreeLoader();
+  FErrorOnLoading = false;
+  TLoadCharsetMode mode = Charset == ctUndefined ? lcmDetect : lcmGiven;
+  if (ShowDlg) {
+    TCodePageOpenDlg *dlg = dlgOpen();
+    const QString dir = FileName.isEmpty() ? InitDir : QFileInfo(FileName).absolutePath();
+    if (!dir.isEmpty())
+      dlg->setDirectory(dir);
+    if (FFirstOpeningOpenDialog && EditorProperties())
+      dlg->SetCharsetName(EditorProperties()->LastOpenFileCharsetName());
+    FFirstOpeningOpenDialog = false;
+    dlg->SetCharsetList(CharsetNames());
+    if (!dlg->Execute())
+      return false;
+    FileName = dlg->FileName();
+    FileChosen(FileName);
+    switch (dlg->CharsetStatus()) {
+    case csAutoDetect:
+      mode = lcmDetect;
+      Charset = ctUndefined;
+      break;
+    case csManually:
+      mode = lcmManual;
+      Charset = ctUndefined;
+      break;
+    default:
+      mode = lcmGiven;
+      Charset = FindEncodingByDisplayName(dlg->CharsetName());
+      if (Charset == ctUndefined)
+        mode = lcmDetect;
+      break;
+    }
+    if (!dlg->CharsetName().isEmpty() && EditorProperties())
+      EditorProperties()->SetLastOpenFileCharsetName(dlg->CharsetName());
+  }
+  if (FUpdateCount == 0 && OnChanging)
+    OnChanging(this);
+  if (IsCompressedScript(FileName))
+    DeleteTempFile(); // the previous unpacked script
+  StartLoader(std::make_unique<TEncodeThread>(this, FileName, Charset, mode, ShowDlg));
+  return true;
+}
+
+void TBaseEditFrame::LoadFromStream(std::unique_ptr<TStream> Stream, TCharsetType Charset) {
+  FreeLoader();
+  FErrorOnLoading = false;
+  if (FUpdateCount == 0 && OnChanging)
+    OnChanging(this);
+  StartLoader(std::make_unique<TEncodeThread>(this, Charset, std::move(Stream)));
+}
+
+void TBaseEditFrame::StartLoader(std::unique_ptr<TEncodeThread> Thread) {
+  FThreadStopped = false;
+  FThreadTerminated = false;
+  FFileLoading = true;
+  FEncodeThread = std::move(Thread);
+  FEncodeThread->OnTerminate = [this](TSafeThread *Sender) {
+    LoaderTerminated(static_cast<TEncodeThread *>(Sender));
+  };
+  FEncodeThread->Start();
+}
+
+void TBaseEditFrame::WaitForLoader() {
+  if (FEncodeThread)
+    FEncodeThread->WaitFor();
+  QCoreApplication::sendPostedEvents(this);
+}
+
+void TBaseEditFrame::StopLoading() {
+  if (!FEncodeThread || FThreadTerminated)
+    return;
+  FEncodeThread->Resume();
+  FEncodeThread->Terminate();
+  FThreadStopped = true;
+  if (OnCancel)
+    OnCancel(this);
+}
+
+void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
+  FFileLoading = false;
+  FThreadTerminated = true;
+  FErrorOnLoading = Thread->ErrorOnLoading();
+  if (!Thread->TempHeader().TmpName.isEmpty())
+    FTempHeader = Thread->TempHeader();
+  if (!FThreadStopped) {
+    FFileLoaded = Thread->CodePageSelected();
+    if (Thread->Decoded()) {
+      BeginUpdate();
+      FsmmEdit->SetText(Thread->Text());
+      EndUpdate();
+      SetModified(false);
+      SetCurrCharset(Thread->Charset());
+      if (OnChange)
+        OnChange(this);
+    }
+  }
+  SendWindowMessage(this, wmEditFrameLoader, 8, 0);
+}
+
+void TBaseEditFrame::LoaderMessage(int Code, qint64 Value, const QString &Text) {
+  const int panel = FMessageStatusPanelIndex;
+  switch (Code) {
+  case 1:
+    FfrmWaiting->SetStoppable(FProgress != nullptr);
+    FfrmWaiting->setGeometry(rect());
+    FfrmWaiting->Start(GetMessageString(QStringLiteral("sLoadingScript"),
+                                        QStringLiteral("Loading script from file...")));
+    break;
+  case 2:
+    if (FProgress)
+      FProgress->setValue(int(std::min<qint64>(Value, FProgress->maximum())));
+    break;
+  case 3:
+    SetStatusText(panel, Text.section(u'\n', 0, 0).section(u'\r', 0, 0));
+    break;
+  case 7:
+    if (FProgress) {
+      // The bar counts in units that fit an int.
+      FProgress->setRange(0, int(std::min<qint64>(Value, std::numeric_limits<int>::max())));
+      FProgress->setValue(0);
+      if (FStatus)
+        FStatus->SetPanelVisible(7, true);
+    }
+    break;
+  case 8:
+    if (FStatus)
+      FStatus->SetPanelVisible(7, false);
+    if (FThreadStopped) {
+      SetStatusText(panel, GetMessageString(QStringLiteral("sInterruptedByUser"),
+                                            QStringLiteral("Interrupted by user!")));
+    } else if (!Text.isEmpty()) {
+      SetStatusText(panel, GetMessageStringFmt(QStringLiteral("sErrorFmt"),
+                                               QStringLiteral("Error: %s"), {Text}));
+      ShowErrorMessage(Text);
+    } else {
+      SetStatusText(panel, QString());
+    }
+    FfrmWaiting->Stop();
+    break;
+  default:
+    break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &InitDir) {
+  TCharsetType charset = FCurrCharset;
+  bool addBOM = true;
+  if (ShowDlg) {
+    TCodePageSaveDlg *dlg = dlgSave();
+    const QString dir = FileName.isEmpty() ? InitDir : QFileInfo(FileName).absolutePath();
+    if (!dir.isEmpty())
+      dlg->setDirectory(dir);
+    if (!FileName.isEmpty())
+      dlg->selectFile(FileName);
+    TEditorProperties *settings = EditorProperties();
+    if (settings)
+      dlg->SetDontAddBOM(settings->General()->DontAddBOM());
+    if (FFirstOpeningSaveDialog && FCurrCharset == ctUndefined && settings) {
+      dlg->SetCharsetName(settings->LastSaveFileCharsetName());
+      dlg->SetDontAddBOM(!settings->LastSaveByteOrderMark());
+    } else {
+      dlg->SetCharsetName(IsUnicode(FCurrCharset) ? QString()
+                                                  : GetEncodingDisplayName(FCurrCharset));
+    }
+    FFirstOpeningSaveDialog = false;
+    dlg->SetCharsetList(CharsetNames());
+    if (!dlg->Execute())
+      return false;
+    if (settings)
+      settings->General()->SetDontAddBOM(dlg->DontAddBOM());
+    FileName = dlg->FileName();
+    charset = FindEncodingByDisplayName(dlg->CharsetName());
+    if (!dlg->CharsetName().isEmpty() && settings) {
+      settings->SetLastSaveFileCharsetName(dlg->CharsetName());
+      settings->SetLastSaveByteOrderMark(!dlg->DontAddBOM());
+    }
+    addBOM = !dlg->DontAddBOM();
+  }
+  bool saved;
+  try {
+    saved = IsCompressedScript(FileName) ? WriteCompressedFile(FileName, charset)
+                                         : WriteFile(FileName, charset, addBOM);
+  } catch (const Exception &e) {
+    ShowErrorMessage(e.Message());
+    saved = false;
+  }
+  SetCurrCharset(charset);
+  if (saved)
+    SetModified(false);
+  return saved;
+}
+
+bool TBaseEditFrame::WriteFile(const QString &FileName, TCharsetType Charset, bool AddBOM) {
+  const QString text = GetText();
+  QByteArray data;
+  if (IsUnicode(Charset)) {
+    if (AddBOM)
+      data = QByteArray("\xFF\xFE", 2);
+    data.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  } else {
+    if (Charset == ctUtf8 && AddBOM)
+      data = QByteArray("\xEF\xBB\xBF", 3);
+    data += UnicodeToEncoding(text, Charset);
+  }
+  // Written beside the old file and put in its place only when complete,
+  // so that a failed save leaves the old file as it was.
+  QSaveFile file(FileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    ShowErrorMessage(
+        QStringLiteral("Cannot save the file \"%1\": %2").arg(FileName, file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+bool TBaseEditFrame::WriteCompressedFile(const QString &FileName, TCharsetType Charset) {
+  if (FTempHeader.Name != FileName || FTempHeader.Size <= 0) {
+    FTempHeader.Compression = clFastest;
+    FTempHeader.Size = -1;
+    FTempHeader.Name = FileName;
+  }
+  QTemporaryFile part(QFileInfo(FileName).absoluteDir().filePath(QStringLiteral(".zsql-XXXXXX")));
+  if (!part.open()) {
+    ShowErrorMessage(
+        QStringLiteral("Cannot save the file \"%1\": %2").arg(FileName, part.errorString()));
+    return false;
+  }
+  const QString partName = part.fileName();
+  part.close();
+  {
+    TCompressedFileStream stream(TCompressionLevel(FTempHeader.Compression), partName, OnePartSize);
+    if (!IsUnicode(Charset)) {
+      stream.SetUseCharsetConversion(true);
+      stream.SetFileCharsetType(Charset);
+    } else {
+      stream.WriteBuffer("\xFF\xFE", 2);
+    }
+    // Each line with CR LF, in pieces of whole lines.
+    QString piece;
+    const int lines = FsmmEdit->LineCount();
+    for (int i = 0; i < lines; ++i) {
+      piece += FsmmEdit->LineText(i);
+      piece += QStringLiteral("\r\n");
+      if (piece.size() >= (1 << 20) || i == lines - 1) {
+        stream.WriteBuffer(piece.utf16(), piece.size() * 2);
+        piece.clear();
+      }
+    }
+    stream.Finish();
+  }
+  QFile::setPermissions(partName, QFileInfo::exists(FileName)
+                                      ? QFile::permissions(FileName)
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  if (std::rename(QFile::encodeName(partName).constData(),
+                  QFile::encodeName(FileName).constData()) != 0) {
+    ShowErrorMessage(QStringLiteral("Cannot save the file \"%1\"").arg(FileName));
+    return false;
+  }
+  part.setAutoRemove(false);
+  return true;
+}

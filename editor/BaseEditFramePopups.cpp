@@ -1,0 +1,446 @@
+// The editor frame's pop-ups and highlighters: completion, keyboard and
+// code templates, the parameter hint, misprints, aliases and variables,
+// the incremental search and the character map.
+
+#include "editor/BaseEditFrame.h"
+
+#include "editor/SQLUniMemo.h"
+#include "editor/SearchMemo.h"
+#include "editor/core/EditorOptions.h"
+#include "foundation/core/AppSettingsClasses.h"
+#include "foundation/localization/MessageStrings.h"
+#include "appcore/BaseAppSettings.h"
+#include "metadata/BaseMeta.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using SB = QsciScintillaBase;
+
+namespace {
+
+constexpr int CompletionListId = 1;
+constexpr int TemplateListId = 2;
+constexpr int MisprintIndicator = 5;
+constexpr int AliasIndicator = 6;
+constexpr int VariableIndicator = 7;
+
+// The pieces of the text an indicator marks (position, length).
+QList<QPair<int, int>> IndicatorRanges(const TSQLUniMemo *Memo, int Indicator) {
+  QList<QPair<int, int>> ranges;
+  auto *memo = const_cast<TSQLUniMemo *>(Memo);
+  const int length = int(memo->SendScintilla(SB::SCI_GETLENGTH));
+  for (int at = 0; at < length;) {
+    const int end = int(memo->SendScintilla(SB::SCI_INDICATOREND, Indicator, long(at)));
+    if (memo->SendScintilla(SB::SCI_INDICATORVALUEAT, Indicator, long(at))) {
+      const int pos = memo->ByteToPos(at);
+      ranges.append({pos, memo->ByteToPos(end) - pos});
+    }
+    if (end <= at)
+      break;
+    at = end;
+  }
+  return ranges;
+}
+
+// The character map: the characters 32 to 255 of the editor's font.
+class TCharacterMap : public QWidget {
+public:
+  TCharacterMap(QWidget *Parent, const QFont &Font, std::function<void(QChar)> Chosen)
+      : QWidget(Parent, Qt::Popup), FChosen(std::move(Chosen)) {
+    setObjectName(QStringLiteral("scEdit"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *table = new QTableWidget(14, 16, this);
+    table->setFont(Font);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int cell = QFontMetrics(Font).height() + 6;
+    for (int i = 0; i < 16; ++i)
+      table->setColumnWidth(i, cell);
+    for (int r = 0; r < 14; ++r) {
+      table->setRowHeight(r, cell);
+      for (int c = 0; c < 16; ++c) {
+        auto *item = new QTableWidgetItem(QString(QChar(char16_t(32 + r * 16 + c))));
+        item->setTextAlignment(Qt::AlignCenter);
+        table->setItem(r, c, item);
+      }
+    }
+    connect(table, &QTableWidget::itemActivated, this, [this](QTableWidgetItem *item) {
+      FChosen(item->text().at(0));
+      close();
+    });
+    connect(table, &QTableWidget::itemClicked, this, [this](QTableWidgetItem *item) {
+      FChosen(item->text().at(0));
+      close();
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(table);
+    resize(16 * cell + 4, 14 * cell + 4);
+  }
+
+private:
+  std::function<void(QChar)> FChosen;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Completion
+
+bool TBaseEditFrame::CompletionActive() const {
+  return FsmmEdit->SendScintilla(SB::SCI_AUTOCACTIVE) != 0;
+}
+
+void TBaseEditFrame::StartCompletionTimer() {
+  FCompletionTimer->start(FCompletionDelay);
+}
+
+void TBaseEditFrame::ShowCompletion() {
+  FCompletionTimer->stop();
+  if (FsmmEdit->SendScintilla(SB::SCI_AUTOCACTIVE))
+    FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
+  QStringList items, display;
+  GetCompletionList(items, display);
+  AddStaticCompletionItems(items, display);
+  if (display.size() != items.size())
+    display = items;
+  if (items.isEmpty())
+    return;
+  const int caret = FsmmEdit->CaretPos();
+  int start = caret;
+  const QString line = FsmmEdit->LineText(FsmmEdit->SelLine());
+  int col = std::min(FsmmEdit->SelCol(), int(line.size()));
+  while (col > 0 && IsEditWordChar(line[col - 1])) {
+    --col;
+    --start;
+  }
+  FCompletionWordStart = start;
+  FCompletionItems = items;
+  FCompletionDisplay = display;
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETORDER, SB::SC_ORDER_CUSTOM);
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETSEPARATOR, '\n');
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETIGNORECASE, 1);
+  const QByteArray list = display.join(u'\n').toUtf8();
+  FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
+}
+
+void TBaseEditFrame::CompletionChosen(int Id, const QString &Text) {
+  FComplPos = 0;
+  const int caret = FsmmEdit->CaretPos();
+  QString insert;
+  int start = FCompletionWordStart;
+  if (Id == CompletionListId) {
+    const int index = int(FCompletionDisplay.indexOf(Text));
+    insert = CompletionInsertText(index >= 0 ? FCompletionItems.value(index) : Text, index);
+  } else if (Id == TemplateListId) {
+    FKeyboardTemplatesOff = false;
+    TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
+    const int i = templates ? templates->IndexOf(Text) : -1;
+    if (i < 0)
+      return;
+    const TKeyTemplate *t = templates->GetItems(i);
+    const TTemplateExpansion e =
+        ExpandKeyTemplate(t->Value(), t->OldStyle(), templates->TemplateCase(), TemplateAuthor(),
+                          QApplication::clipboard()->text(), QDateTime::currentDateTime());
+    FChangeFromCompletion = true;
+    FsmmEdit->SetSel(start, caret);
+    FsmmEdit->InsertText(e.Text);
+    FChangeFromCompletion = false;
+    FsmmEdit->SetCaretPos(start + (e.CaretOffset < 0 ? int(e.Text.size()) : e.CaretOffset));
+    return;
+  } else {
+    return;
+  }
+  FChangeFromCompletion = true;
+  FsmmEdit->SetSel(start, caret);
+  FsmmEdit->InsertText(insert);
+  FChangeFromCompletion = false;
+  if (FIsACMoveCursor) {
+    FsmmEdit->SetCaretPos(FsmmEdit->CaretPos() - 1);
+    if (FParametersCompletion)
+      FParamTimer->start(FCompletionDelay);
+  }
+  FIsACMoveCursor = false;
+}
+
+void TBaseEditFrame::ShowParamHint() {
+  const QStringList params = GetParamList();
+  const QString hint =
+      params.isEmpty() ? QStringLiteral("** No parameters expected **") : params.join(u'\n');
+  const QByteArray text = hint.toUtf8();
+  FsmmEdit->SendScintilla(SB::SCI_CALLTIPSHOW, FsmmEdit->PosToByte(FsmmEdit->CaretPos()),
+                          text.constData());
+}
+
+// ---------------------------------------------------------------------------
+// Templates
+
+QString TBaseEditFrame::TemplateAuthor() const {
+  if (FDatabase)
+    return FDatabase->Login();
+  if (const passwd *pw = getpwuid(geteuid()))
+    return QString::fromLocal8Bit(pw->pw_name).left(510);
+  return QString();
+}
+
+void TBaseEditFrame::ShowTemplatePopup() {
+  if (FsmmEdit->SendScintilla(SB::SCI_AUTOCACTIVE))
+    FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
+  TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
+  if (!templates)
+    return;
+  QStringList names;
+  for (int i = 0; i < templates->Count(); ++i)
+    if (templates->GetItems(i)->Active())
+      names << templates->GetItems(i)->Name();
+  if (names.isEmpty())
+    return;
+  int start = 0;
+  const QString word = WordAt(FsmmEdit->CaretPos(), &start);
+  FCompletionWordStart = word.isEmpty() ? FsmmEdit->CaretPos() : start;
+  FKeyboardTemplatesOff = true;
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETORDER, SB::SC_ORDER_CUSTOM);
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETSEPARATOR, '\n');
+  const QByteArray list = names.join(u'\n').toUtf8();
+  FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, TemplateListId, list.constData());
+}
+
+bool TBaseEditFrame::ExpandTemplateAtCaret(bool RemoveBlank) {
+  TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
+  if (!templates)
+    return false;
+  const int caret = FsmmEdit->CaretPos();
+  const int end = RemoveBlank ? caret - 1 : caret;
+  if (end <= 0)
+    return false;
+  const QString line = FsmmEdit->LineText(FsmmEdit->LineOfPos(end));
+  const int lineStart = FsmmEdit->PosOfLine(FsmmEdit->LineOfPos(end));
+  int from = end - lineStart;
+  const int to = from;
+  while (from > 0 && from <= line.size() && IsEditWordChar(line[from - 1]))
+    --from;
+  const QString word = line.mid(from, to - from);
+  if (word.isEmpty())
+    return false;
+  for (int i = 0; i < templates->Count(); ++i) {
+    const TKeyTemplate *t = templates->GetItems(i);
+    if (!t->Active() || t->Name().compare(word, Qt::CaseInsensitive) != 0)
+      continue;
+    const TTemplateExpansion e =
+        ExpandKeyTemplate(t->Value(), t->OldStyle(), templates->TemplateCase(), TemplateAuthor(),
+                          QApplication::clipboard()->text(), QDateTime::currentDateTime());
+    const int start = lineStart + from;
+    FChangeFromCompletion = true;
+    FsmmEdit->SetSel(start, caret);
+    FsmmEdit->InsertText(e.Text);
+    for (int marker : e.Markers) {
+      FsmmEdit->SetCaretPos(start + marker);
+      FsmmEdit->ExecCommand(430);
+    }
+    FChangeFromCompletion = false;
+    FsmmEdit->SetCaretPos(start + (e.CaretOffset < 0 ? int(e.Text.size()) : e.CaretOffset));
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Misprints, aliases and variables
+
+void TBaseEditFrame::MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked) {
+  const int first = FsmmEdit->FirstVisibleLine();
+  const int last = std::min(first + FsmmEdit->VisibleLineCount() + 1, FsmmEdit->LineCount() - 1);
+  const int from = FsmmEdit->PosToByte(FsmmEdit->PosOfLine(first));
+  const int to = FsmmEdit->PosToByte(FsmmEdit->PosOfLine(last + 1));
+  FsmmEdit->SendScintilla(SB::SCI_SETINDICATORCURRENT, Indicator);
+  FsmmEdit->SendScintilla(SB::SCI_INDICATORCLEARRANGE, from, long(to - from));
+  if (!Marked)
+    return;
+  for (int l = first; l <= last; ++l) {
+    const QString text = FsmmEdit->LineText(l);
+    const int lineStart = FsmmEdit->PosOfLine(l);
+    for (int i = 0; i < text.size();) {
+      if (!IsEditWordChar(text[i])) {
+        ++i;
+        continue;
+      }
+      int j = i;
+      while (j < text.size() && IsEditWordChar(text[j]))
+        ++j;
+      const QString word = text.mid(i, j - i);
+      const int pos = lineStart + i;
+      if (!FsmmEdit->IsComment(pos) && !FsmmEdit->IsString(pos) && Marked(word)) {
+        const int b = FsmmEdit->PosToByte(pos);
+        FsmmEdit->SendScintilla(SB::SCI_INDICATORFILLRANGE, b,
+                                long(FsmmEdit->PosToByte(pos + int(word.size())) - b));
+      }
+      i = j;
+    }
+  }
+}
+
+void TBaseEditFrame::CheckMisprints() {
+  const bool on = FMisprintsOn && !FReadOnly && !FMisprints.IsEmpty();
+  MarkWords(MisprintIndicator, on ? std::function<bool(const QString &)>([this](const QString &w) {
+              return !FSkip.contains(w, Qt::CaseInsensitive) &&
+                     !FMisprints.Suggestions(w).isEmpty();
+            })
+                                  : nullptr);
+}
+
+QList<QPair<int, int>> TBaseEditFrame::MisprintMarks() const {
+  return IndicatorRanges(FsmmEdit, MisprintIndicator);
+}
+
+void TBaseEditFrame::HighlightAliasesAndVariables() {
+  TEditorProperties *settings = EditorProperties();
+  const bool aliases =
+      settings && settings->General()->ResolveAliases() && !FReadOnly && !FTableAliases.isEmpty();
+  MarkWords(AliasIndicator, aliases
+                                ? std::function<bool(const QString &)>([this](const QString &w) {
+                                    return FTableAliases.contains(w, Qt::CaseInsensitive);
+                                  })
+                                : nullptr);
+  const bool variables = settings && settings->General()->SeekVariables() && !FVariable.isEmpty();
+  MarkWords(VariableIndicator, variables
+                                   ? std::function<bool(const QString &)>([this](const QString &w) {
+                                       return FVariable.contains(w, Qt::CaseInsensitive);
+                                     })
+                                   : nullptr);
+}
+
+void TBaseEditFrame::SkipMisprint() {
+  const QString word = WordAt(FsmmEdit->CaretPos());
+  if (!word.isEmpty() && !FSkip.contains(word, Qt::CaseInsensitive)) {
+    FSkip << word;
+    FSkip.sort(Qt::CaseInsensitive);
+  }
+  CheckMisprints();
+}
+
+void TBaseEditFrame::SkipAllMisprints() {
+  for (const auto &[pos, len] : MisprintMarks()) {
+    const QString word = FsmmEdit->TextRange(pos, len);
+    if (!FSkip.contains(word, Qt::CaseInsensitive))
+      FSkip << word;
+  }
+  FSkip.sort(Qt::CaseInsensitive);
+  CheckMisprints();
+}
+
+void TBaseEditFrame::CorrectAllMisprints() {
+  const QList<QPair<int, int>> marks = MisprintMarks();
+  FsmmEdit->beginUndoAction();
+  FChangeFromCompletion = true;
+  // From the end, so that the earlier places stay where they are.
+  for (auto it = marks.crbegin(); it != marks.crend(); ++it) {
+    const QString fixed = FMisprints.Correction(FsmmEdit->TextRange(it->first, it->second));
+    if (fixed.isEmpty())
+      continue;
+    FsmmEdit->SendScintilla(SB::SCI_SETTARGETRANGE, FsmmEdit->PosToByte(it->first),
+                            long(FsmmEdit->PosToByte(it->first + it->second)));
+    const QByteArray utf8 = fixed.toUtf8();
+    FsmmEdit->SendScintilla(SB::SCI_REPLACETARGET, utf8.size(), utf8.constData());
+  }
+  FChangeFromCompletion = false;
+  FsmmEdit->endUndoAction();
+  CheckMisprints();
+}
+
+// ---------------------------------------------------------------------------
+// Incremental search
+
+void TBaseEditFrame::StartIncrementalSearch() {
+  FIncSearchActive = true;
+  FIncSearch.clear();
+  FIncSearchStart = FsmmEdit->CaretPos();
+  SetStatusText(FMessageStatusPanelIndex, QStringLiteral("Search: "));
+}
+
+void TBaseEditFrame::StopIncrementalSearch() {
+  if (!FIncSearchActive)
+    return;
+  FIncSearchActive = false;
+  FIncSearch.clear();
+  SetStatusText(FMessageStatusPanelIndex, QString());
+}
+
+bool TBaseEditFrame::IncrementalFind(bool Next) {
+  const TSearchInfo &shared = FindSearchInfo();
+  TStringSearchOptions options = shared.StringSearchOptions & (soDown | soMatchCase);
+  TSearchEngine engine;
+  engine.Init(std::make_shared<TSyntMemoStringsSearchSource>(FsmmEdit),
+              std::make_shared<TTunedBoyerMooreMatcher>(), options, FIncSearch);
+  const int from = Next ? FsmmEdit->SelStart() + ((options & soDown) ? 1 : 0) : FIncSearchStart;
+  if (options & soDown)
+    engine.SetFindBounds(from + 1, FsmmEdit->TextLength());
+  else
+    engine.SetFindBounds(1, from + int(FIncSearch.size()) - 1);
+  if (!engine.FindNext())
+    return false;
+  FChangeFromCompletion = true;
+  FsmmEdit->SetSel(engine.MatchPos() - 1, engine.MatchPos() - 1 + engine.MatchLen());
+  FChangeFromCompletion = false;
+  FsmmEdit->EnsureCursorPosVisible();
+  return true;
+}
+
+bool TBaseEditFrame::IncrementalSearchKey(QKeyEvent *Event) {
+  switch (Event->key()) {
+  case Qt::Key_Escape:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    StopIncrementalSearch();
+    return true;
+  case Qt::Key_Backspace:
+    FIncSearch.chop(1);
+    if (FIncSearch.isEmpty()) {
+      FChangeFromCompletion = true;
+      FsmmEdit->SetCaretPos(FIncSearchStart);
+      FChangeFromCompletion = false;
+    } else {
+      IncrementalFind(false);
+    }
+    SetStatusText(FMessageStatusPanelIndex, QStringLiteral("Search: ") + FIncSearch);
+    return true;
+  default:
+    break;
+  }
+  const QString typed = Event->text();
+  if (typed.isEmpty() || !typed[0].isPrint() ||
+      (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    StopIncrementalSearch();
+    return false;
+  }
+  FIncSearch += typed;
+  if (!IncrementalFind(false))
+    QApplication::beep();
+  SetStatusText(FMessageStatusPanelIndex, QStringLiteral("Search: ") + FIncSearch);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Character map
+
+void TBaseEditFrame::ShowCharacterMap() {
+  if (FReadOnly)
+    return;
+  auto *map = new TCharacterMap(this, FsmmEdit->font(), [this](QChar c) {
+    FsmmEdit->InsertText(QString(c));
+    FsmmEdit->setFocus();
+  });
+  int x = 0, y = 0;
+  FsmmEdit->PosToCursor(x, y);
+  map->move(FsmmEdit->viewport()->mapToGlobal(QPoint(x, y + FsmmEdit->textHeight(0))));
+  map->show();
+}

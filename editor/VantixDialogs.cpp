@@ -1,0 +1,110 @@
+#include "editor/VantixDialogs.h"
+
+#include "editor/core/EditorOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+const QString UnicodeName = QStringLiteral("Unicode (UCS-2)");
+constexpr int MaxEntryLength = 129;
+} // namespace
+
+TCustomDlg::TCustomDlg(QWidget *Parent) : QFileDialog(Parent) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  setObjectName(QStringLiteral("SAVE_DLG_CP_BOX"));
+  FlaCharset = new QLabel(QStringLiteral("Charset"), this);
+  FlaCharset->setObjectName(QStringLiteral("laCharset"));
+  FcbCodePage = new QComboBox(this);
+  FcbCodePage->setObjectName(QStringLiteral("cbCodePage"));
+  FcbCodePage->setAccessibleName(QStringLiteral("Code page"));
+  FlaCharset->setBuddy(FcbCodePage);
+  FchDontAddBOM =
+      new QCheckBox(QStringLiteral("Don't add 'Byte-order mark' to Unicode files"), this);
+  FchDontAddBOM->setObjectName(QStringLiteral("chDontAddBOM"));
+  // Qt's own file dialog lays itself out on a grid: the rows go below it.
+  if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(FlaCharset, row, 0);
+    grid->addWidget(FcbCodePage, row, 1);
+    grid->addWidget(FchDontAddBOM, row + 1, 1);
+  }
+}
+
+void TCustomDlg::SetCharsetName(const QString &Value) {
+  FCharsetName = Value.isEmpty() ? UnicodeName : Value;
+}
+
+void TCustomDlg::PrepareCodePages() {
+  FcbCodePage->clear();
+  QStringList entries = LeadingEntries();
+  entries << UnicodeName << FCharsetList;
+  for (QString &e : entries)
+    e.truncate(MaxEntryLength);
+  FcbCodePage->addItems(entries);
+  const QString wanted = FCharsetName.isEmpty() ? DefaultName() : FCharsetName;
+  int index = 0;
+  for (int i = 0; i < entries.size(); ++i)
+    if (entries[i].startsWith(wanted, Qt::CaseInsensitive)) {
+      index = i;
+      break;
+    }
+  FcbCodePage->setCurrentIndex(entries.isEmpty() ? -1 : index);
+  FchDontAddBOM->setChecked(FDontAddBOM);
+}
+
+void TCustomDlg::TakeCodePage() {
+  FCharsetName = FcbCodePage->currentIndex() < 0 ? QString() : FcbCodePage->currentText();
+  FDontAddBOM = FchDontAddBOM->isChecked();
+}
+
+bool TCustomDlg::Execute() {
+  PrepareCodePages();
+  const bool accepted = exec() == QDialog::Accepted;
+  if (accepted)
+    TakeCodePage();
+  return accepted;
+}
+
+QString TCustomDlg::FileName() const {
+  const QStringList files = selectedFiles();
+  return files.isEmpty() ? QString() : files.first();
+}
+
+TCodePageSaveDlg::TCodePageSaveDlg(QWidget *Parent) : TCustomDlg(Parent) {
+  setAcceptMode(QFileDialog::AcceptSave);
+  setFileMode(QFileDialog::AnyFile);
+}
+
+QString TCodePageSaveDlg::DefaultName() const {
+  return UnicodeName;
+}
+
+TCodePageOpenDlg::TCodePageOpenDlg(QWidget *Parent) : TCustomDlg(Parent) {
+  setAcceptMode(QFileDialog::AcceptOpen);
+  setFileMode(QFileDialog::ExistingFile);
+  chDontAddBOM()->hide();
+}
+
+QStringList TCodePageOpenDlg::LeadingEntries() const {
+  QStringList entries;
+  if (FUseAutodetect)
+    entries << AutodetectCharsetName;
+  if (FUseManually)
+    entries << SelectCharsetManuallyName;
+  return entries;
+}
+
+QString TCodePageOpenDlg::DefaultName() const {
+  return AutodetectCharsetName;
+}
+
+TCharsetStatus TCodePageOpenDlg::CharsetStatus() const {
+  if (FCharsetName == AutodetectCharsetName)
+    return csAutoDetect;
+  if (FCharsetName == SelectCharsetManuallyName)
+    return csManually;
+  return csCharset;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+// A status bar of numbered panels: each shows a text (in a colour of its
+// own when asked) or holds a control (a tool bar, a progress bar). A window
+// lends it to the frames inside; the frame it serves now is its owner.
+class TStatusBar : public QWidget {
+  Q_OBJECT
+public:
+  explicit TStatusBar(QWidget *Parent = nullptr);
+  // The controls lent to the panels go back to no parent, not with the bar.
+  ~TStatusBar() override;
+
+  int PanelCount() const { return int(FPanels.size()); }
+  void SetPanelCount(int Count);
+  QString PanelText(int Index) const;
+  void SetPanelText(int Index, const QString &Text, const QColor &Color = QColor());
+  // Pixels; a negative width takes the room that is left.
+  void SetPanelWidth(int Index, int Width);
+  bool PanelVisible(int Index) const;
+  void SetPanelVisible(int Index, bool Visible);
+  // The control fills the panel instead of its text (not owned; none: the text).
+  void SetPanelControl(int Index, QWidget *Control);
+  QWidget *PanelControl(int Index) const;
+  QWidget *Panel(int Index) const;
+
+  QObject *Owner() const { return FOwner; }
+  void SetOwner(QObject *Value) { FOwner = Value; }
+
+private:
+  struct TPanel {
+    QWidget *Frame = nullptr;
+    QLabel *Label = nullptr;
+    QPointer<QWidget> Control;
+  };
+  QHBoxLayout *FLayout;
+  QList<TPanel> FPanels;
+  QPointer<QObject> FOwner;
+};

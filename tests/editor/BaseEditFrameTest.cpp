@@ -1,0 +1,409 @@
+#include "editor/BaseEditFrame.h"
+
+#include "editor/SQLUniMemo.h"
+#include "editor/VantixDialogs.h"
+#include "editor/core/EditorOptions.h"
+#include "foundation/core/CompressedFileStream.h"
+#include "foundation/forms/krDialogs.h"
+#include "shell/WindowMessages.h"
+#include "tests/support/Screenshots.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// The loader's messages as the frame receives them.
+struct LoaderLog : QObject {
+  struct Message {
+    int Code;
+    qint64 Value;
+    QString Text;
+  };
+  QList<Message> Messages;
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (TWindowMessageEvent::Is(e, wmEditFrameLoader)) {
+      const auto *m = static_cast<TWindowMessageEvent *>(e);
+      Messages.append({int(m->WParam()), m->LParam(), m->Data().toString()});
+    }
+    return false;
+  }
+  QList<qint64> Values(int code) const {
+    QList<qint64> v;
+    for (const Message &m : Messages)
+      if (m.Code == code)
+        v << m.Value;
+    return v;
+  }
+};
+
+// A frame with a status bar and a progress bar lent to it, shown.
+struct Framed {
+  QWidget window;
+  TBaseEditFrame *frame;
+  TStatusBar status;
+  QProgressBar progress;
+  LoaderLog log;
+  explicit Framed(TBaseEditFrame *f = nullptr) {
+    frame = f ? f : CreateFrame<TBaseEditFrame>();
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    layout->addWidget(&status);
+    window.resize(720, 400);
+    frame->SetStatus(&status);
+    frame->SetProgress(&progress);
+    frame->installEventFilter(&log);
+    window.show();
+  }
+  ~Framed() { delete frame; }
+  void Load(const QString &file) {
+    QString name = file;
+    EXPECT_TRUE(frame->LoadFromFile(name, false, QString()));
+    frame->WaitForLoader();
+  }
+  QString Panel(int i) const { return status.PanelText(i); }
+};
+
+QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+QByteArray ReadFile(const QString &path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+// The file's text as iconv reads it (in UTF-8).
+QByteArray Iconv(const QString &path, const char *from) {
+  QProcess p;
+  p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QLatin1String(from), QStringLiteral("-t"),
+                                    QStringLiteral("UTF-8"), path});
+  p.waitForFinished();
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput();
+}
+
+// Runs the handler once the window runs modally. A file dialog lets events
+// through while it is still being shown, before its loop runs, so the
+// handler waits a little more once the dialog is up.
+void WhenShown(QWidget *window, std::function<void()> handler) {
+  QTimer::singleShot(5, window, [window, handler] {
+    if (QApplication::activeModalWidget() == window && window->isVisible())
+      QTimer::singleShot(50, window, handler);
+    else
+      WhenShown(window, handler);
+  });
+}
+
+// Answers every message box with OK, noting its text and the frame's
+// message panel at that moment.
+struct Boxes {
+  QStringList Texts;
+  QStringList Panels;
+  explicit Boxes(TStatusBar *status = nullptr) {
+    SetDialogRunHook([this, status](QDialog *d) {
+      if (auto *box = qobject_cast<TMessageForm *>(d))
+        Texts << box->Model().Message;
+      if (status)
+        Panels << status->PanelText(6);
+      QTimer::singleShot(0, d, [d] { d->done(mrOk); });
+    });
+  }
+  ~Boxes() { SetDialogRunHook(nullptr); }
+};
+
+} // namespace
+
+TEST(EditFrameLoading, ReportsProgressAboutOncePerDigit) {
+  QTemporaryDir dir;
+  Framed f;
+  f.Load(WriteFile(dir, QStringLiteral("big.sql"), QByteArray(1000000, 'a')));
+  EXPECT_EQ(f.frame->GetText().size(), 1000000);
+  EXPECT_EQ(f.log.Values(7), QList<qint64>{1000000});
+  const QList<qint64> steps = f.log.Values(2);
+  ASSERT_FALSE(steps.isEmpty());
+  qint64 last = 0;
+  for (qint64 s : steps) {
+    EXPECT_GE(s - last, 166666);
+    last = s;
+  }
+  EXPECT_EQ(last, 1000000);
+  EXPECT_EQ(f.log.Messages.first().Code, 1);
+  EXPECT_EQ(f.log.Messages.last().Code, 8);
+  EXPECT_FALSE(f.frame->Modified());
+  EXPECT_FALSE(f.frame->FileLoading());
+
+  f.log.Messages.clear();
+  f.Load(WriteFile(dir, QStringLiteral("five.sql"), "abcde"));
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("abcde"));
+  EXPECT_EQ(f.log.Values(7), QList<qint64>{5});
+  EXPECT_EQ(f.log.Values(2), QList<qint64>{5});
+
+  f.log.Messages.clear();
+  f.Load(WriteFile(dir, QStringLiteral("empty.sql"), QByteArray()));
+  EXPECT_EQ(f.frame->GetText(), QString());
+  EXPECT_TRUE(f.log.Values(7).isEmpty());
+  EXPECT_TRUE(f.log.Values(2).isEmpty());
+  EXPECT_FALSE(f.frame->ErrorOnLoading());
+}
+
+TEST(EditFrameLoading, AStoppedLoadKeepsTheText) {
+  QTemporaryDir dir;
+  Framed f;
+  f.frame->SetText(QStringLiteral("select 1"));
+  const QString path = WriteFile(dir, QStringLiteral("big.sql"), QByteArray(20000000, 'x'));
+  QString name = path;
+  bool cancelled = false;
+  f.frame->OnCancel = [&](QObject *) { cancelled = true; };
+  ASSERT_TRUE(f.frame->LoadFromFile(name, false, QString()));
+  f.frame->StopLoading();
+  f.frame->WaitForLoader();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
+  EXPECT_EQ(f.Panel(6), QStringLiteral("Interrupted by user!"));
+  EXPECT_FALSE(f.frame->IsLoadingFile());
+}
+
+TEST(EditFrameLoading, ABrokenFileShowsTheErrorAndKeepsTheText) {
+  QTemporaryDir dir;
+  Framed f;
+  Boxes boxes(&f.status);
+  f.frame->SetText(QStringLiteral("select 1"));
+  f.Load(WriteFile(dir, QStringLiteral("broken.zsql"),
+                   QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00\xff", 9) + "not a zlib stream"));
+  ASSERT_EQ(boxes.Texts.size(), 1);
+  EXPECT_TRUE(boxes.Texts[0].contains(QStringLiteral("damaged"))) << boxes.Texts[0].toStdString();
+  EXPECT_EQ(boxes.Panels[0], QStringLiteral("Error: ") + boxes.Texts[0]);
+  EXPECT_TRUE(f.frame->ErrorOnLoading());
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
+  EXPECT_EQ(f.Panel(6), QString()); // the end of the load clears it
+}
+
+TEST(EditFrameLoading, CompressedScriptsUnpackIntoATemporaryFileThatGoesAway) {
+  QTemporaryDir dir;
+  QString first = dir.filePath(QStringLiteral("one.zsql")),
+          second = dir.filePath(QStringLiteral("two.zsql"));
+  QString firstTemp;
+  {
+    Framed f;
+    f.frame->SetText(QStringLiteral("select 'один';\nselect 2;"));
+    ASSERT_TRUE(f.frame->SaveToFile(first, false, QString()));
+    f.frame->SetText(QStringLiteral("select 3;"));
+    ASSERT_TRUE(f.frame->SaveToFile(second, false, QString()));
+    f.frame->Clear();
+    f.Load(first);
+    EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 'один';\r\nselect 2;\r\n"));
+    firstTemp = f.frame->TempHeader().TmpName;
+    ASSERT_TRUE(QFile::exists(firstTemp));
+    // Unicode scripts begin with the byte-order mark.
+    EXPECT_TRUE(ReadFile(firstTemp).startsWith("\xFF\xFE"));
+    f.Load(second);
+    EXPECT_FALSE(QFile::exists(firstTemp));
+    firstTemp = f.frame->TempHeader().TmpName;
+    EXPECT_TRUE(QFile::exists(firstTemp));
+  }
+  EXPECT_FALSE(QFile::exists(firstTemp));
+}
+
+TEST(EditFrameSaving, CharacterSetsReadBackByIconv) {
+  QTemporaryDir dir;
+  Framed f;
+  struct Case {
+    const char *charsetName; // as the save dialog offers it
+    bool dontAddBom;
+    const char *text;
+    const char *iconvName;
+    QByteArray prefix;
+  } cases[] = {
+      {"cp1251 (Windows Cyrillic)", false, "select 'Привет';\n-- мир", "CP1251", {}},
+      {"Codepage 1252 - Western Europe, America", false, "select 'Grüße café';", "CP1252", {}},
+      {"Unicode (UTF-8)", false, "select 'Grüße 😀 мир';", "UTF-8", "\xEF\xBB\xBF"},
+      {"Unicode (UTF-8)", true, "select 'Grüße 😀 мир';", "UTF-8", {}},
+      {"Unicode (UCS-2)", false, "select 'Grüße 😀 мир';", "UTF-16", "\xFF\xFE"},
+      {"Unicode (UCS-2)", true, "select 'Grüße 😀 мир';", "UTF-16LE", {}},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    const QString path = dir.filePath(QStringLiteral("saved%1.sql").arg(n++));
+    f.frame->SetText(QString::fromUtf8(c.text));
+    TCodePageSaveDlg *dlg = f.frame->dlgSave();
+    WhenShown(dlg, [&, dlg, path] {
+      // What a user types into the name box.
+      dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+          ->setText(QFileInfo(path).fileName());
+      dlg->cbCodePage()->setCurrentText(QLatin1String(c.charsetName));
+      dlg->chDontAddBOM()->setChecked(c.dontAddBom);
+      static_cast<QDialog *>(dlg)->accept(); // QFileDialog's own accept
+    });
+    QString name;
+    ASSERT_TRUE(f.frame->SaveToFile(name, true, dir.path())) << c.charsetName;
+    EXPECT_EQ(name, path);
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_TRUE(bytes.startsWith(c.prefix)) << c.charsetName << c.dontAddBom;
+    if (c.prefix.isEmpty() && QByteArray(c.iconvName).startsWith("UTF")) {
+      EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE"));
+    }
+    QByteArray expected = QByteArray(c.text);
+    if (QByteArray(c.iconvName) == "UTF-8")
+      expected.prepend(c.prefix);
+    EXPECT_EQ(Iconv(path, c.iconvName), expected) << c.charsetName << c.dontAddBom;
+    EXPECT_FALSE(f.frame->Modified());
+  }
+  EXPECT_EQ(f.frame->CurrCharset(), ctUnicode);
+  EXPECT_EQ(f.Panel(5), QStringLiteral("Unicode (UCS-2)"));
+}
+
+TEST(EditFrameSaving, AFailedSaveAnswersFalseAndKeepsTheOldFile) {
+  QTemporaryDir dir;
+  Framed f;
+  Boxes boxes;
+  const QString path = WriteFile(dir, QStringLiteral("old.sql"), "select old;");
+  // Text that does not compress much either.
+  QString text;
+  QRandomGenerator random(7);
+  for (int i = 0; i < 100000; ++i)
+    text += QChar(u'a' + random.bounded(26));
+  f.frame->SetText(text);
+  // Files may not grow past 1000 bytes for the length of the save (the tests
+  // run as root, for whom a read-only folder is writable).
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1000;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  QString name = path;
+  const bool saved = f.frame->SaveToFile(name, false, QString());
+  QString zname = dir.filePath(QStringLiteral("old.zsql"));
+  QFile::copy(path, zname);
+  const bool zsaved = f.frame->SaveToFile(zname, false, QString());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
+  EXPECT_FALSE(zsaved);
+  EXPECT_EQ(ReadFile(path), QByteArray("select old;"));
+  EXPECT_EQ(ReadFile(zname), QByteArray("select old;"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  EXPECT_EQ(boxes.Texts.size(), 2);
+}
+
+namespace {
+// A frame whose completion list holds two names.
+class CompletingFrame : public TBaseEditFrame {
+public:
+  int Lists = 0;
+
+protected:
+  void GetCompletionList(QStringList &Items, QStringList &Display) override {
+    ++Lists;
+    Items = {QStringLiteral("select"), QStringLiteral("selection")};
+    Display = Items;
+  }
+};
+} // namespace
+
+TEST(EditFrame, CompletionOpensAfterTheSensitivityIsReached) {
+  TEditorProperties settings;
+  settings.CodeCompletion()->SetCodeCompletion(true);
+  settings.CodeCompletion()->SetSensitivity(3);
+  settings.CodeCompletion()->SetDelay(1);
+  auto *frame = CreateFrame<CompletingFrame>();
+  Framed f(frame);
+  frame->SetEditorProperties(&settings);
+  frame->smmEdit()->setFocus();
+  QTest::keyClicks(frame->smmEdit(), QStringLiteral("se"));
+  QTest::qWait(20);
+  EXPECT_FALSE(frame->CompletionActive());
+  QTest::keyClick(frame->smmEdit(), Qt::Key_L);
+  QTest::qWait(20);
+  EXPECT_TRUE(frame->CompletionActive());
+  EXPECT_EQ(frame->Lists, 1);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&f.window, QStringLiteral("EditFrameCompletion")));
+  QTest::keyClick(frame->smmEdit(), Qt::Key_Return);
+  EXPECT_EQ(frame->GetText(), QStringLiteral("select"));
+
+  // Typing in front of a word opens nothing.
+  frame->SetText(QStringLiteral("ect"));
+  frame->smmEdit()->SetCaretPos(0);
+  QTest::keyClicks(frame->smmEdit(), QStringLiteral("sel"));
+  QTest::qWait(20);
+  EXPECT_FALSE(frame->CompletionActive());
+  EXPECT_EQ(frame->Lists, 1);
+}
+
+TEST(EditFrame, TogglesCommentsAndGoesToLines) {
+  Framed f;
+  f.frame->SetText(QStringLiteral("/*\nselect 1"));
+  f.frame->smmEdit()->SetCaretPos(0);
+  f.frame->ToggleComment();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("/*\nselect 1"));
+  f.frame->smmEdit()->SetCaretXY(0, 1);
+  f.frame->ToggleComment();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("/*\n/*select 1*/"));
+
+  QString lines;
+  for (int i = 1; i <= 10; ++i)
+    lines += QStringLiteral("select %1;\n").arg(i);
+  lines.chop(1);
+  f.frame->SetText(lines);
+  QString answer;
+  f.frame->OnInputQuery = [&](const QString &caption, const QString &prompt, QString &value) {
+    EXPECT_EQ(caption, QStringLiteral("Go to Line Number"));
+    EXPECT_EQ(prompt, QStringLiteral("Enter line number"));
+    value = answer;
+    return true;
+  };
+  const std::pair<const char *, int> cases[] = {{"0", 0}, {"999", 9}, {"4", 3}, {"x", 3}};
+  for (const auto &[typed, line] : cases) {
+    answer = QLatin1String(typed);
+    f.frame->GotoLine();
+    EXPECT_EQ(f.frame->smmEdit()->CaretY(), line) << typed;
+  }
+  QTest::qWait(10); // the editor tells its caret moves when it updates
+  EXPECT_EQ(f.Panel(1), QStringLiteral("    1:    4"));
+}
+
+TEST(EditFrame, StatusPanelsFollowTheEditor) {
+  TEditorProperties settings;
+  Framed f;
+  f.frame->SetEditorProperties(&settings);
+  EXPECT_EQ(f.Panel(3), QStringLiteral("Insert"));
+  EXPECT_EQ(f.Panel(4), QStringLiteral("Highlighting"));
+  EXPECT_EQ(f.Panel(5), QStringLiteral("Unicode (UCS-2)"));
+  EXPECT_EQ(f.Panel(2), QString());
+  f.frame->smmEdit()->setFocus();
+  QTest::keyClicks(f.frame->smmEdit(), QStringLiteral("ab"));
+  EXPECT_TRUE(f.frame->Modified());
+  EXPECT_EQ(f.Panel(2), QStringLiteral("Modified"));
+  QTest::qWait(10);
+  EXPECT_EQ(f.Panel(1), QStringLiteral("    3:    1"));
+  f.frame->smmEdit()->ExecCommand(373);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.Panel(3), QStringLiteral("Overwrite"));
+  EXPECT_TRUE(settings.General()->ReplaceMode());
+  f.frame->SetReadOnly(true);
+  EXPECT_EQ(f.Panel(5), QString());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&f.window, QStringLiteral("EditFrame")));
+}
