@@ -583,7 +583,9 @@ void TSQLUniMemo::ApplyFormats() {
   numbers.setBold(false);
   numbers.setPointSizeF(numbers.pointSizeF() * 0.85);
   setMarginsFont(numbers);
-  setMarginWidth(kNumberMargin, QStringLiteral("00000"));
+  // Sized to the new font; a gutter switched off stays off.
+  if (marginWidth(kNumberMargin) > 0)
+    setMarginWidth(kNumberMargin, QStringLiteral("00000"));
   setMarginsForegroundColor(p.color(QPalette::PlaceholderText));
   setFoldMarginColors(p.color(QPalette::Base), p.color(QPalette::Base));
   if (!FSyntObj) {
