@@ -1,0 +1,436 @@
+#include "sqlwindows/ProgressFm.h"
+
+#include "editor/SQLUniMemo.h"
+#include "foundation/localization/MessageStrings.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// The error lines' text colour (an indicator over the line).
+constexpr int ErrorTextIndicator = 4;
+
+QString LogMark(const QString &Key, const QString &BuiltIn) {
+  return GetMessageStringFmt(QStringLiteral("sLogMarkFmt"),
+                             QStringLiteral(" ================= %s ================= "),
+                             {GetMessageString(Key, BuiltIn)});
+}
+
+QString ClickText() {
+  return GetMessageString(QStringLiteral("sClickFinish"),
+                          QStringLiteral("Click the \"Run\" button to start the process"));
+}
+
+class TProgressMessageEvent : public QEvent {
+public:
+  TProgressMessageEvent(int Code, qint64 Value, const QString &Text)
+      : QEvent(QEvent::Type(QEvent::User + wmProgressFrame)), FCode(Code), FValue(Value),
+        FText(Text) {}
+  int FCode;
+  qint64 FValue;
+  QString FText;
+};
+
+} // namespace
+
+void SendProgressMessage(QObject *Frame, int Code, qint64 Value, const QString &Text) {
+  if (!Frame)
+    return;
+  if (QThread::currentThread() == Frame->thread()) {
+    TProgressMessageEvent event(Code, Value, Text);
+    QCoreApplication::sendEvent(Frame, &event);
+    return;
+  }
+  // The worker waits until the GUI thread has handled the message, as a sent
+  // window message does.
+  QMetaObject::invokeMethod(
+      Frame,
+      [Frame, Code, Value, Text] {
+        TProgressMessageEvent event(Code, Value, Text);
+        QCoreApplication::sendEvent(Frame, &event);
+      },
+      Qt::BlockingQueuedConnection);
+}
+
+TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
+  setObjectName(QStringLiteral("ProgressFrame"));
+  resize(400, 250);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 10, 10, 10);
+
+  FlaStatus = new QLabel(this);
+  FlaStatus->setObjectName(QStringLiteral("laStatus"));
+  FlaStatus->setAlignment(Qt::AlignCenter);
+  FlaStatus->setMinimumHeight(31);
+  FlaStatus->setWordWrap(false);
+  FlaStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  layout->addWidget(FlaStatus);
+
+  FProgressBar = new QProgressBar(this);
+  FProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+  FProgressBar->setRange(0, 1000);
+  FProgressBar->setValue(0);
+  FProgressBar->setTextVisible(false);
+  layout->addWidget(FProgressBar);
+
+  auto *laLine = new QFrame(this);
+  laLine->setObjectName(QStringLiteral("laLine"));
+  laLine->setFrameShape(QFrame::HLine);
+  laLine->setFrameShadow(QFrame::Sunken);
+  layout->addWidget(laLine);
+
+  FpcDetails = new QTabWidget(this);
+  FpcDetails->setObjectName(QStringLiteral("pcDetails"));
+  FpcDetails->tabBar()->hide();
+  FpcDetails->setDocumentMode(true);
+  auto *tsOperations = new QWidget(FpcDetails);
+  tsOperations->setObjectName(QStringLiteral("tsOperations"));
+  auto *pageLayout = new QVBoxLayout(tsOperations);
+  pageLayout->setContentsMargins(0, 0, 0, 0);
+  FsmmLog = new TSQLUniMemo(tsOperations);
+  FsmmLog->setObjectName(QStringLiteral("smmLog"));
+  FsmmLog->SetSyntObj(nullptr);
+  FsmmLog->setReadOnly(true);
+  for (int margin = 0; margin < 5; ++margin)
+    FsmmLog->setMarginWidth(margin, 0);
+  FsmmLog->setFolding(QsciScintilla::NoFoldStyle);
+  FsmmLog->setEdgeMode(QsciScintilla::EdgeNone);
+  FsmmLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FsmmLog->setWrapMode(QsciScintilla::WrapNone);
+  FsmmLog->setTabWidth(4);
+  FsmmLog->SetHideSelection(true);
+  FsmmLog->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0L);
+  FsmmLog->indicatorDefine(QsciScintilla::TextColorIndicator, ErrorTextIndicator);
+  FsmmLog->setIndicatorForegroundColor(QColor(Qt::red), ErrorTextIndicator);
+  pageLayout->addWidget(FsmmLog);
+  FpcDetails->addTab(tsOperations, QStringLiteral("Operations"));
+  layout->addWidget(FpcDetails, 1);
+
+  FtiWriteMessages = new QTimer(this);
+  FtiWriteMessages->setObjectName(QStringLiteral("tiWriteMessages"));
+  FtiWriteMessages->setInterval(500);
+  connect(FtiWriteMessages, &QTimer::timeout, this, [this] { FlushCache(); });
+  FtiWriteProgMsgStatus = new QTimer(this);
+  FtiWriteProgMsgStatus->setObjectName(QStringLiteral("tiWriteProgMsgStatus"));
+  FtiWriteProgMsgStatus->setInterval(150);
+  connect(FtiWriteProgMsgStatus, &QTimer::timeout, this, [this] { ShowPendingStatus(); });
+
+  FlaStatus->setText(ClickText());
+}
+
+TProgressFrame::~TProgressFrame() = default;
+
+QString TProgressFrame::Status() const {
+  return FlaStatus->text();
+}
+
+void TProgressFrame::SetStatus(const QString &Value) {
+  FlaStatus->setText(Value);
+}
+
+void TProgressFrame::SetMin(double Value) {
+  FMin = Value;
+  UpdateBar();
+}
+
+void TProgressFrame::SetMax(double Value) {
+  FMax = Value;
+  UpdateBar();
+}
+
+void TProgressFrame::SetProgress(double Value) {
+  FProgress = Value;
+  UpdateBar();
+}
+
+int TProgressFrame::Percent() const {
+  if (FMax <= FMin)
+    return 0;
+  const double share = (qBound(FMin, FProgress, FMax) - FMin) / (FMax - FMin);
+  return int(std::floor(share * 100.0));
+}
+
+void TProgressFrame::UpdateBar() {
+  // The bar counts in thousandths, so a maximum beyond the range of int
+  // (a byte count) still moves it smoothly.
+  const double span = FMax - FMin;
+  const double share = span > 0 ? (qBound(FMin, FProgress, FMax) - FMin) / span : 0.0;
+  FProgressBar->setValue(int(share * 1000.0));
+}
+
+void TProgressFrame::Start() {
+  FStopped = false;
+}
+
+void TProgressFrame::Finish() {
+  SetProgress(FMax);
+  Completed();
+  FStopped = true;
+}
+
+void TProgressFrame::Init(const QString &AInitMsg) {
+  SetProgress(FMin);
+  SetStatus(AInitMsg.isEmpty() ? ClickText() : AInitMsg);
+  FStopped = true;
+  FErrorCount = 0;
+  ClearLog();
+}
+
+void TProgressFrame::Completed() {
+  SetStatus(FErrorCount > 0
+                ? GetMessageStringFmt(QStringLiteral("sCompletedWithErrorsFmt"),
+                                      QStringLiteral("Completed with %d error(s)"), {FErrorCount})
+                : GetMessageString(QStringLiteral("sCompletedSuccessfully"),
+                                   QStringLiteral("Process completed successfully!")));
+}
+
+QWidget *TProgressFrame::OwnerWindow() const {
+  return window();
+}
+
+void TProgressFrame::RestoreCaption() {
+  FStopped = true;
+  if (!FShowInFormCaption)
+    return;
+  if (QWidget *owner = OwnerWindow(); owner && owner != this)
+    owner->setWindowTitle(FFormCaption);
+  FFormCaption.clear();
+  if (ShellHooks().Explorer)
+    PostWindowMessage(ShellHooks().Explorer(), wmWindowListChanged, wlcRepaintCaptions);
+}
+
+void TProgressFrame::ClearLog() {
+  QMutexLocker lock(&FCS);
+  FLogCache.clear();
+  FErrorLines.clear();
+  FsmmLog->SetText(QString());
+}
+
+void TProgressFrame::AddLogLine(const QString &Line) {
+  QMutexLocker lock(&FCS);
+  FLogCache << Line;
+  WriteLogFile(Line);
+}
+
+void TProgressFrame::WriteLogFile(const QString &Line) {
+  if (FLogFileName.isEmpty())
+    return;
+  QMutexLocker lock(&FCS);
+  // Appended as UTF-16 with CR LF and never a byte-order mark, so the file
+  // may hold the logs of many runs one after the other.
+  QFile file(FLogFileName);
+  if (!file.open(QIODevice::ReadWrite))
+    return;
+  file.seek(file.size());
+  const QString text = Line + QStringLiteral("\r\n");
+  QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+      std::swap(bytes[i], bytes[i + 1]);
+  file.write(bytes);
+}
+
+void TProgressFrame::BeginUpdate() {
+  if (FUpdateDepth++ == 0) {
+    FStoreMsgTmrEnabled = FtiWriteMessages->isActive();
+    FStoreStatusTmrEnabled = FtiWriteProgMsgStatus->isActive();
+  }
+  FCS.lock();
+  FsmmLog->setUpdatesEnabled(false);
+  FtiWriteMessages->stop();
+  FtiWriteProgMsgStatus->stop();
+}
+
+void TProgressFrame::EndUpdate() {
+  FCS.unlock();
+  const int visible = qMax(1, FsmmLog->height() / qMax(1, FsmmLog->fontMetrics().height()));
+  FsmmLog->SetFirstVisibleLine(qMax(0, FsmmLog->LineCount() - visible));
+  if (--FUpdateDepth > 0)
+    return;
+  FsmmLog->setUpdatesEnabled(true);
+  if (FStoreMsgTmrEnabled)
+    FtiWriteMessages->start();
+  if (FStoreStatusTmrEnabled)
+    FtiWriteProgMsgStatus->start();
+}
+
+// Appends text to the read-only log; an empty log takes the first line
+// without a line break in front.
+static int AppendToLog(TSQLUniMemo *Log, const QString &Text) {
+  const bool empty = Log->TextLength() == 0;
+  const int firstLine = empty ? 0 : Log->LineCount();
+  Log->setReadOnly(false);
+  Log->append(empty ? Text : QStringLiteral("\n") + Text);
+  Log->setReadOnly(true);
+  // The log has no margins: the changed-line marks would paint the lines.
+  Log->markerDeleteAll(-1);
+  const long end = Log->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  Log->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, end);
+  return firstLine;
+}
+
+void TProgressFrame::FlushCache() {
+  if (FLogCache.isEmpty())
+    return;
+  BeginUpdate();
+  AppendToLog(FsmmLog, FLogCache.join(QLatin1Char('\n')));
+  FLogCache.clear();
+  EndUpdate();
+}
+
+void TProgressFrame::AddErrorLine(const QString &Message) {
+  BeginUpdate();
+  FlushCache();
+  const QString text = FNoErrorCaption
+                           ? Message
+                           : GetMessageStringFmt(QStringLiteral("sErrorFmt"),
+                                                 QStringLiteral("Error: %s"), {Message});
+  const int first = AppendToLog(FsmmLog, text);
+  const int last = FsmmLog->LineCount() - 1;
+  const int start = FsmmLog->PosToByte(FsmmLog->PosOfLine(first));
+  const int end = FsmmLog->PosToByte(FsmmLog->TextLength());
+  FsmmLog->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, ErrorTextIndicator);
+  FsmmLog->SendScintilla(QsciScintillaBase::SCI_INDICATORFILLRANGE, start, end - start);
+  for (int line = first; line <= last; ++line)
+    FErrorLines << line;
+  EndUpdate();
+  // The file holds the error too, after the lines logged before it.
+  WriteLogFile(text);
+}
+
+QString TProgressFrame::LogText() {
+  FlushCache();
+  return FsmmLog->Text();
+}
+
+void TProgressFrame::SetPendingStatus(const QString &Text) {
+  if (FStopped)
+    return;
+  const qsizetype lineBreak = Text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+  FProgMsgStatus = lineBreak < 0 ? Text : Text.left(lineBreak);
+  FtiWriteProgMsgStatus->start();
+  if (FlaStatus->text().isEmpty())
+    ShowPendingStatus();
+}
+
+void TProgressFrame::ShowPendingStatus() {
+  FtiWriteProgMsgStatus->stop();
+  if (FStopped || FProgMsgStatus.isEmpty())
+    return;
+  SetStatus(FProgMsgStatus);
+  FProgMsgStatus.clear();
+}
+
+void TProgressFrame::HandleMessage(int Code, qint64 Value, const QString &Text) {
+  switch (Code) {
+  case 1: {
+    Start();
+    FMin = 0;
+    FMax = double(Value);
+    FProgress = 0;
+    UpdateBar();
+    SetStatus(QString());
+    FErrorCount = 0;
+    ClearLog();
+    AddLogLine(LogMark(QStringLiteral("sStartOfLog"), QStringLiteral("START OF LOG")));
+    FtiWriteMessages->start();
+    if (FShowInFormCaption && FFormCaption.isEmpty()) {
+      QWidget *owner = OwnerWindow();
+      if (owner && owner != this && !owner->windowTitle().isEmpty()) {
+        FFormCaption = owner->windowTitle();
+        owner->setWindowTitle(FFormCaption + QStringLiteral(" - 0%"));
+      } else
+        FShowInFormCaption = false;
+    }
+    break;
+  }
+  case 2:
+    SetProgress(Value < 0 ? FProgress + 1 : double(Value));
+    if (FShowInFormCaption)
+      if (QWidget *owner = OwnerWindow(); owner && owner != this)
+        owner->setWindowTitle(FFormCaption + QStringLiteral(" - %1 %").arg(Percent()));
+    break;
+  case 3:
+    SetPendingStatus(Text);
+    AddLogLine(Text);
+    break;
+  case 13:
+    SetPendingStatus(Text);
+    break;
+  case 14:
+  case 15:
+    AddLogLine(Text);
+    break;
+  case 6:
+    SetStatus(FErrorCount > 0
+                  ? GetMessageStringFmt(
+                        QStringLiteral("sInterruptedWithErrorFmt"),
+                        QStringLiteral("Interrupted. %d error(s) occured during process!"),
+                        {FErrorCount})
+                  : GetMessageString(QStringLiteral("sInterrupted"),
+                                     QStringLiteral("Interrupted by user!")));
+    RestoreCaption();
+    FlushCache();
+    FtiWriteMessages->stop();
+    if (!Text.isEmpty())
+      AddErrorLine(Text);
+    break;
+  case 7:
+    SetProgress(FMax);
+    Completed();
+    RestoreCaption();
+    if (!Text.isEmpty())
+      AddLogLine(Text);
+    AddLogLine(LogMark(QStringLiteral("sEndOfLog"), QStringLiteral("END OF LOG")));
+    FlushCache();
+    FtiWriteMessages->stop();
+    Finish();
+    break;
+  case 9:
+    SetStatus(GetMessageString(QStringLiteral("sErrorOccured"),
+                               QStringLiteral("Error occured during process!")));
+    RestoreCaption();
+    AddLogLine(LogMark(QStringLiteral("sEndOfLog"), QStringLiteral("END OF LOG")));
+    FlushCache();
+    FtiWriteMessages->stop();
+    break;
+  case 10:
+    ClearLog();
+    break;
+  case 11:
+    SetMax(double(Value));
+    break;
+  case 12:
+    ++FErrorCount;
+    if (!Text.isEmpty())
+      AddErrorLine(Text);
+    break;
+  default:
+    break;
+  }
+}
+
+bool TProgressFrame::event(QEvent *Event) {
+  if (Event->type() == QEvent::Type(QEvent::User + wmProgressFrame)) {
+    auto *message = static_cast<TProgressMessageEvent *>(Event);
+    HandleMessage(message->FCode, message->FValue, message->FText);
+    return true;
+  }
+  return TLocalizedFrame::event(Event);
+}
