@@ -1,0 +1,180 @@
+#include "sqlwindows/CompileF.h"
+
+#include "appcore/DDLCommitHook.h"
+#include "appcore/MyAppSettings.h"
+#include "editor/BaseEditFrame.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/BaseMeta.h"
+#include "shell/krTitlePanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include <memory>
+
+QString CompileInformationText(const QString &Sql, const QString &ErrMsg) {
+  const QString crlf = QStringLiteral("\r\n");
+  QString text = GetMessageString(QStringLiteral("sMyLog_Sql"),
+                                  QStringLiteral("--------------- SQL ---------------")) +
+                 crlf + crlf + Sql;
+  if (!ErrMsg.isEmpty())
+    text += crlf + crlf + crlf +
+            GetMessageString(QStringLiteral("sMyLog_ErrMsg"),
+                             QStringLiteral("---------- ERROR MESSAGE ----------")) +
+            crlf + crlf + ErrMsg;
+  return text;
+}
+
+TfmCompile::TfmCompile(QWidget *Owner) : TfmDialog(Owner) {
+  setObjectName(QStringLiteral("fmCompile"));
+  setWindowTitle(QStringLiteral("Changing Metadata"));
+
+  FpaTitle = new TTitlePanel(this);
+  FpaTitle->setObjectName(QStringLiteral("paTitle"));
+  FpaTitle->SetTitle(QStringLiteral("Compile SQL"));
+
+  Fspl1 = new QSplitter(Qt::Vertical, this);
+  Fspl1->setObjectName(QStringLiteral("spl1"));
+  Fspl1->setChildrenCollapsible(false);
+  FfrmSql = CreateFrame<TBaseEditFrame>(Fspl1);
+  FfrmSql->setObjectName(QStringLiteral("frmSql"));
+  FfrmSql->OnChange = [this](QObject *) {
+    if (!FSettingText)
+      FIsSqlChanged = true;
+  };
+  FpaError = new QWidget(Fspl1);
+  FpaError->setObjectName(QStringLiteral("paError"));
+  auto *errorLayout = new QVBoxLayout(FpaError);
+  errorLayout->setContentsMargins(0, 0, 0, 0);
+  errorLayout->setSpacing(0);
+  auto *errorTitle = new TTitlePanel(FpaError);
+  errorTitle->setObjectName(QStringLiteral("paErrorTitle"));
+  errorTitle->SetTitle(QStringLiteral("Error"));
+  FmmError = new QPlainTextEdit(FpaError);
+  FmmError->setObjectName(QStringLiteral("mmError"));
+  FmmError->setReadOnly(true);
+  errorLayout->addWidget(errorTitle);
+  errorLayout->addWidget(FmmError, 1);
+  Fspl1->addWidget(FfrmSql);
+  Fspl1->addWidget(FpaError);
+  Fspl1->setStretchFactor(0, 3);
+  Fspl1->setStretchFactor(1, 1);
+  FpaError->hide();
+
+  FchDontShow = new QCheckBox(QStringLiteral("Don't show this window on success"), this);
+  FchDontShow->setObjectName(QStringLiteral("chDontShow"));
+  FbuCopy = new QPushButton(QStringLiteral("C&opy information to clipboard"), this);
+  FbuCopy->setObjectName(QStringLiteral("buCopy"));
+  FbuRepeat = new QPushButton(QStringLiteral("&Execute"), this);
+  FbuRepeat->setObjectName(QStringLiteral("buRepeat"));
+  FbuRepeat->setDefault(true);
+  FbuRollback = new QPushButton(QStringLiteral("&Cancel"), this);
+  FbuRollback->setObjectName(QStringLiteral("buRollback"));
+  connect(FbuRepeat, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(FbuRollback, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(FbuCopy, &QPushButton::clicked, this, [this] { buCopyClick(); });
+  auto *aClose = new QAction(this);
+  aClose->setObjectName(QStringLiteral("aClose"));
+  aClose->setShortcut(QKeySequence(Qt::Key_Escape));
+  aClose->setShortcutContext(Qt::WindowShortcut);
+  connect(aClose, &QAction::triggered, this, [this] { done(mrCancel); });
+  addAction(aClose);
+
+  auto *buttons = new QHBoxLayout;
+  buttons->addWidget(FbuCopy);
+  buttons->addWidget(FchDontShow);
+  buttons->addStretch(1);
+  buttons->addWidget(FbuRepeat);
+  buttons->addWidget(FbuRollback);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(FpaTitle);
+  layout->addWidget(Fspl1, 1);
+  layout->addLayout(buttons);
+  setTabOrder(FfrmSql, FbuRepeat);
+  setTabOrder(FbuRepeat, FbuRollback);
+  setTabOrder(FbuRollback, FbuCopy);
+  setTabOrder(FbuCopy, FchDontShow);
+  resize(640, 420);
+}
+
+void TfmCompile::SetSql(const QString &Sql) {
+  FSettingText = true;
+  FfrmSql->SetText(Sql);
+  FSettingText = false;
+  FIsSqlChanged = false;
+}
+
+void TfmCompile::SetDatabase(TMetaDatabase *Database) {
+  FfrmSql->SetDatabase(dynamic_cast<TManagerDatabase *>(Database));
+}
+
+void TfmCompile::ShowError(const QString &Message) {
+  FErrMsg = Message;
+  FmmError->setPlainText(Message);
+  const bool shown = !Message.trimmed().isEmpty();
+  FpaError->setVisible(shown);
+  if (shown) {
+    const int total = qMax(Fspl1->height(), 200);
+    Fspl1->setSizes({total * 2 / 3, total - total * 2 / 3});
+  }
+}
+
+bool TfmCompile::Compile() {
+  if (!FBatch)
+    return false;
+  try {
+    FBatch->ExecuteBatch(FfrmSql->GetText());
+  } catch (const Exception &E) {
+    ShowError(E.Message());
+    return false;
+  }
+  // Ticking the box counts only once a text ran: ticking and then cancelling
+  // must not switch the confirmation off.
+  if (FchDontShow->isChecked())
+    if (TMyAppSettings *settings = GetMyAppSettings())
+      settings->Confirmations()->SetShowCompileWindow(false);
+  return true;
+}
+
+void TfmCompile::done(int Result) {
+  if (Result == mrOk) {
+    if (FIsSqlChanged &&
+        !ConfirmYesNo(GetMessageString(QStringLiteral("sMyYouWantRecompile"),
+                                       QStringLiteral("The SQL statement has been changed. Do "
+                                                      "you want to recompile the statement?"))))
+      return;
+    if (!Compile())
+      return;
+  }
+  TfmDialog::done(Result);
+}
+
+void TfmCompile::buCopyClick() {
+  QApplication::clipboard()->setText(CompileInformationText(FfrmSql->GetText(), FErrMsg));
+}
+
+bool ShowCompileDialog(IDDLBatchExecutor &Batch, const QString &Sql, TMetaDatabase *Database) {
+  std::unique_ptr<TfmCompile> form(CreateForm<TfmCompile>(QApplication::activeWindow()));
+  form->SetSql(Sql);
+  form->SetBatch(&Batch);
+  form->SetDatabase(Database);
+  return RunModalDialog(form.get()) == mrOk;
+}
+
+void InstallCompileWindow() {
+  SetCompileWindowHook(&ShowCompileDialog);
+}
+
+void RemoveCompileWindow() {
+  SetCompileWindowHook({});
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "shell/DialogF.h"
+
+class IDDLBatchExecutor;
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QWidget;
+class TBaseEditFrame;
+class TMetaDatabase;
+class TTitlePanel;
+
+// The text "Copy information to clipboard" gives: the SQL block and, after
+// an error, the error block; CR LF line breaks.
+QString CompileInformationText(const QString &Sql, const QString &ErrMsg);
+
+// "Changing Metadata": shows a DDL text about to be committed, lets the user
+// edit it and runs it through the batch the commit gave. The window closes
+// with OK only once the text ran; a failing run keeps it open with the
+// server's message.
+class TfmCompile : public TfmDialog {
+  Q_OBJECT
+public:
+  explicit TfmCompile(QWidget *Owner = nullptr);
+
+  void SetBatch(IDDLBatchExecutor *Value) { FBatch = Value; }
+  void SetSql(const QString &Sql);
+  void SetDatabase(TMetaDatabase *Database);
+  QString ErrMsg() const { return FErrMsg; }
+  bool IsSqlChanged() const { return FIsSqlChanged; }
+
+  // Runs the editor's text; false (the error shown) when the server refused.
+  bool Compile();
+
+  TBaseEditFrame *frmSql() const { return FfrmSql; }
+  QWidget *paError() const { return FpaError; }
+  QPlainTextEdit *mmError() const { return FmmError; }
+  QPushButton *buRepeat() const { return FbuRepeat; }
+  QPushButton *buRollback() const { return FbuRollback; }
+  QPushButton *buCopy() const { return FbuCopy; }
+  QCheckBox *chDontShow() const { return FchDontShow; }
+
+  // The close query: OK closes only after a successful run.
+  void done(int Result) override;
+
+  void buCopyClick();
+
+private:
+  void ShowError(const QString &Message);
+
+  QString FErrMsg;
+  bool FIsSqlChanged = false;
+  IDDLBatchExecutor *FBatch = nullptr; // not owned
+  bool FSettingText = false;
+
+  TTitlePanel *FpaTitle;
+  QSplitter *Fspl1;
+  TBaseEditFrame *FfrmSql;
+  QWidget *FpaError;
+  QPlainTextEdit *FmmError;
+  QPushButton *FbuRepeat;
+  QPushButton *FbuRollback;
+  QPushButton *FbuCopy;
+  QCheckBox *FchDontShow;
+};
+
+// The compile window as the DDL commit hook's window: true when the user
+// executed the text there.
+bool ShowCompileDialog(IDDLBatchExecutor &Batch, const QString &Sql, TMetaDatabase *Database);
+// Registers it with the commit hook (start-up) and takes it away again.
+void InstallCompileWindow();
+void RemoveCompileWindow();
