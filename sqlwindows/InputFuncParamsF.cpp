@@ -1,0 +1,519 @@
+#include "sqlwindows/InputFuncParamsF.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/db/DB.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <memory>
+
+TParamEditorSpec ParamEditorSpec(const TMyParameter &Param) {
+  const bool unsignedType = Param.Flags & mypfUnsigned;
+  TParamEditorSpec spec;
+  auto integer = [&](qint64 signedMax, qint64 unsignedMax) {
+    spec.Kind = pekInteger;
+    spec.Min = unsignedType ? 0 : -signedMax - 1;
+    spec.Max = unsignedType ? unsignedMax : signedMax;
+  };
+  switch (Param.DataType) {
+  case myftTinyInt:
+    integer(127, 255);
+    break;
+  case myftSmallInt:
+    integer(32767, 65535);
+    break;
+  case myftMediumInt:
+    integer(8388607, 16777215);
+    break;
+  case myftInteger:
+    integer(2147483647, 4294967295LL);
+    break;
+  case myftBit:
+    spec.Kind = pekInteger;
+    break;
+  case myftBigInt:
+    spec.Kind = pekText;
+    spec.MaxLength = 20;
+    spec.DoubleWidth = true;
+    break;
+  case myftFloat:
+  case myftDouble:
+  case myftDecimal:
+    spec.Kind = pekFloat;
+    break;
+  case myftDate:
+    spec.Kind = pekDate;
+    break;
+  case myftDateTime:
+  case myftTimestamp:
+    spec.Kind = pekDateTime;
+    spec.DoubleWidth = true;
+    break;
+  case myftTime:
+    spec.Kind = pekTime;
+    break;
+  case myftYear:
+    spec.Kind = pekInteger;
+    spec.Min = 1901;
+    spec.Max = 2155;
+    break;
+  default:
+    spec.Kind = pekText;
+    spec.DoubleWidth = true;
+    break;
+  }
+  return spec;
+}
+
+// ---------------------------------------------------------------------------
+// TIntSpinEdit
+
+TIntSpinEdit::TIntSpinEdit(QWidget *Parent)
+    : QAbstractSpinBox(Parent), FMin(std::numeric_limits<qint64>::min()),
+      FMax(std::numeric_limits<qint64>::max()) {
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Q_EMIT ValueEdited(); });
+}
+
+bool TIntSpinEdit::HasValue() const {
+  bool ok = false;
+  const qint64 value = text().trimmed().toLongLong(&ok);
+  return ok && value >= FMin && value <= FMax;
+}
+
+qint64 TIntSpinEdit::Value() const {
+  bool ok = false;
+  const qint64 value = text().trimmed().toLongLong(&ok);
+  return ok ? qBound(FMin, value, FMax) : qBound(FMin, qint64(0), FMax);
+}
+
+void TIntSpinEdit::SetValue(qint64 Value) {
+  lineEdit()->setText(QString::number(qBound(FMin, Value, FMax)));
+}
+
+void TIntSpinEdit::SetRange(qint64 Min, qint64 Max) {
+  FMin = Min;
+  FMax = Max;
+}
+
+QValidator::State TIntSpinEdit::validate(QString &Input, int &Pos) const {
+  Q_UNUSED(Pos);
+  const QString text = Input.trimmed();
+  if (text.isEmpty() || (text == QLatin1String("-") && FMin < 0))
+    return QValidator::Intermediate;
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  if (!ok)
+    return QValidator::Invalid;
+  if (value >= FMin && value <= FMax)
+    return QValidator::Acceptable;
+  // A number whose digits may still lead into the range stays editable;
+  // one past it is refused.
+  if (value > FMax && value > 0)
+    return QValidator::Invalid;
+  if (value < FMin && value < 0)
+    return QValidator::Invalid;
+  return QValidator::Intermediate;
+}
+
+void TIntSpinEdit::fixup(QString &Input) const {
+  bool ok = false;
+  const qint64 value = Input.trimmed().toLongLong(&ok);
+  if (ok)
+    Input = QString::number(qBound(FMin, value, FMax));
+}
+
+void TIntSpinEdit::stepBy(int Steps) {
+  const qint64 value = Value();
+  qint64 next = value;
+  if (Steps > 0)
+    next = value > FMax - Steps ? FMax : value + Steps;
+  else if (Steps < 0)
+    next = value < FMin - Steps ? FMin : value + Steps;
+  SetValue(next);
+  Q_EMIT ValueEdited();
+}
+
+QAbstractSpinBox::StepEnabled TIntSpinEdit::stepEnabled() const {
+  StepEnabled enabled = StepNone;
+  const qint64 value = Value();
+  if (value < FMax)
+    enabled |= StepUpEnabled;
+  if (value > FMin)
+    enabled |= StepDownEnabled;
+  return enabled;
+}
+
+// ---------------------------------------------------------------------------
+// TfmInputProcParams
+
+namespace {
+constexpr int DateColumn = 0;
+constexpr int ItemRole = Qt::UserRole;
+constexpr int NullRole = Qt::UserRole + 1;
+} // namespace
+
+TfmInputProcParams::TfmInputProcParams(const TMyParameters &Params, TParams &ParamValues,
+                                       TMetaDatabase *DB, TMyParamObjType ObjType,
+                                       const QString &ObjName, TMyParamHistory *History,
+                                       QWidget *Owner)
+    : TfmDialog(Owner), FParams(Params), FParamValues(ParamValues), FObjType(ObjType),
+      FObjName(ObjName), FDB(DB), FHistory(History) {
+  setObjectName(QStringLiteral("fmInputProcParams"));
+  setWindowTitle(QStringLiteral("Enter parameter values"));
+
+  FsbParams = new QScrollArea(this);
+  FsbParams->setObjectName(QStringLiteral("sbParams"));
+  FsbParams->setWidgetResizable(true);
+  FsbParams->setFrameShape(QFrame::NoFrame);
+  FpaParams = new QWidget(FsbParams);
+  FpaParams->setObjectName(QStringLiteral("paParams"));
+  FsbParams->setWidget(FpaParams);
+
+  auto *paHistory = new QWidget(this);
+  paHistory->setObjectName(QStringLiteral("paHistory"));
+  auto *historyLayout = new QVBoxLayout(paHistory);
+  historyLayout->setContentsMargins(0, 0, 0, 0);
+  auto *historyTitle = new QLabel(QStringLiteral("Parameter history"), paHistory);
+  historyTitle->setObjectName(QStringLiteral("laHistory"));
+  historyLayout->addWidget(historyTitle);
+  auto *stack = new QStackedLayout;
+  stack->setStackingMode(QStackedLayout::StackAll);
+  FtlHistory = new QTreeWidget(paHistory);
+  FtlHistory->setObjectName(QStringLiteral("tlHistory"));
+  FtlHistory->setRootIsDecorated(false);
+  FtlHistory->setSortingEnabled(false);
+  FtlHistory->setContextMenuPolicy(Qt::ActionsContextMenu);
+  FtlHistory->setMinimumHeight(110);
+  connect(FtlHistory, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem *row) { TakeHistoryRow(row); });
+  auto *aDeleteCurrent = new QAction(QStringLiteral("Delete current item"), FtlHistory);
+  aDeleteCurrent->setObjectName(QStringLiteral("aDeleteCurrent"));
+  connect(aDeleteCurrent, &QAction::triggered, this, [this] { DeleteCurrentItem(); });
+  auto *aDeleteAll = new QAction(QStringLiteral("Delete all items"), FtlHistory);
+  aDeleteAll->setObjectName(QStringLiteral("aDeleteAll"));
+  connect(aDeleteAll, &QAction::triggered, this, [this] { DeleteAllItems(); });
+  FtlHistory->addActions({aDeleteCurrent, aDeleteAll});
+  FlaNoHistory = new QLabel(QStringLiteral("No data for parameter history"), paHistory);
+  FlaNoHistory->setObjectName(QStringLiteral("laNoHistory"));
+  FlaNoHistory->setAlignment(Qt::AlignCenter);
+  FlaNoHistory->setAutoFillBackground(true);
+  FlaNoHistory->setBackgroundRole(QPalette::Base);
+  stack->addWidget(FlaNoHistory);
+  stack->addWidget(FtlHistory);
+  historyLayout->addLayout(stack, 1);
+
+  auto *buOK = new QPushButton(QStringLiteral("OK"), this);
+  buOK->setObjectName(QStringLiteral("buOK"));
+  buOK->setDefault(true);
+  auto *buCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  buCancel->setObjectName(QStringLiteral("buCancel"));
+  connect(buOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(buCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(buOK);
+  buttons->addWidget(buCancel);
+  buttons->addStretch(1);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(FsbParams, 1);
+  layout->addWidget(paHistory);
+  layout->addLayout(buttons);
+
+  BuildRows();
+  FillHistory();
+}
+
+QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TParam *Value,
+                                          int Index) {
+  const TParamEditorSpec spec = ParamEditorSpec(Param);
+  const bool hasValue = Value && !Value->IsNull();
+  const int unit = fontMetrics().averageCharWidth();
+  const int width = unit * (spec.DoubleWidth ? 36 : 18);
+  QWidget *editor = nullptr;
+  auto changed = [this, Index] { EditorChanged(Index); };
+  switch (spec.Kind) {
+  case pekInteger: {
+    auto *spin = new TIntSpinEdit(FpaParams);
+    if (spec.Min != 0 || spec.Max != 0)
+      spin->SetRange(spec.Min, spec.Max);
+    if (hasValue)
+      spin->SetValue(Value->AsLargeInt());
+    connect(spin, &TIntSpinEdit::ValueEdited, this, changed);
+    editor = spin;
+    break;
+  }
+  case pekFloat: {
+    auto *spin = new QDoubleSpinBox(FpaParams);
+    spin->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+    spin->setDecimals(6);
+    if (hasValue)
+      spin->setValue(Value->AsFloat());
+    connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+    editor = spin;
+    break;
+  }
+  case pekDate:
+  case pekDateTime:
+  case pekTime: {
+    QDateTimeEdit *edit;
+    if (spec.Kind == pekDate)
+      edit = new QDateEdit(FpaParams);
+    else if (spec.Kind == pekTime)
+      edit = new QTimeEdit(FpaParams);
+    else {
+      edit = new QDateTimeEdit(FpaParams);
+      edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    if (spec.Kind != pekTime)
+      edit->setCalendarPopup(true);
+    if (hasValue) {
+      const QVariant v = Value->Value();
+      if (spec.Kind == pekTime)
+        edit->setTime(v.toTime().isValid() ? v.toTime() : v.toDateTime().time());
+      else
+        edit->setDateTime(v.toDateTime().isValid() ? v.toDateTime()
+                                                   : QDateTime(v.toDate(), QTime(0, 0)));
+    } else if (spec.Kind != pekTime)
+      edit->setDate(QDate::currentDate());
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
+    editor = edit;
+    break;
+  }
+  case pekText: {
+    auto *edit = new QLineEdit(FpaParams);
+    if (spec.MaxLength > 0)
+      edit->setMaxLength(spec.MaxLength);
+    edit->setText(hasValue ? Value->AsString() : QString());
+    connect(edit, &QLineEdit::textChanged, this, changed);
+    editor = edit;
+    break;
+  }
+  }
+  editor->setObjectName(QStringLiteral("pedit__%1").arg(Index));
+  editor->setProperty("Tag", Index);
+  editor->setMinimumWidth(width);
+  return editor;
+}
+
+void TfmInputProcParams::BuildRows() {
+  auto *grid = new QGridLayout(FpaParams);
+  const int s = qMax(8, font().pointSize());
+  grid->setContentsMargins(s, s, s, s);
+  grid->setHorizontalSpacing(s * 4 / 8 + 4);
+  grid->setVerticalSpacing(s * 4 / 8);
+  int row = 0;
+  for (int i = 0; i < FParams.Count(); ++i) {
+    const TMyParameter &param = *FParams.GetItems(i);
+    if (param.ParamType == myptOut)
+      continue;
+    // Every row writes into a value of the list; a parameter the caller
+    // left out gets one, so that OK has somewhere to put its value.
+    TParam *value = FParamValues.FindParam(param.Name);
+    if (!value)
+      value = FParamValues.CreateParam(ftUnknown, param.Name, ptInput);
+    int index = 0;
+    while (FParamValues.Items(index) != value)
+      ++index;
+    const bool hasValue = !value->IsNull();
+
+    auto *name = new QLabel(param.Name, FpaParams);
+    QFont bold = name->font();
+    bold.setBold(true);
+    name->setFont(bold);
+    auto *definition = new QLabel(param.TypeDefinition().toLower(), FpaParams);
+    QWidget *editor = CreateEditor(param, value, index);
+    const int rowIndex = FEditControls.size();
+    auto *null =
+        new QCheckBox(GetMessageString(QStringLiteral("sNull"), QStringLiteral("Null")), FpaParams);
+    null->setObjectName(QStringLiteral("pnull__%1").arg(index));
+    null->setProperty("Tag", index);
+    null->setChecked(!hasValue);
+    connect(null, &QCheckBox::toggled, this,
+            [this, rowIndex](bool on) { NullToggled(rowIndex, on); });
+    FEditControls << editor;
+    FNullControls << null;
+    grid->addWidget(name, row, 0, Qt::AlignVCenter);
+    grid->addWidget(definition, row, 1, Qt::AlignVCenter);
+    grid->addWidget(null, row, 2, Qt::AlignVCenter);
+    grid->addWidget(editor, row, 3);
+    if (rowIndex > 0)
+      setTabOrder(FNullControls[rowIndex - 1], editor);
+    setTabOrder(editor, null);
+    ++row;
+  }
+  grid->setRowStretch(row, 1);
+  grid->setColumnStretch(3, 1);
+  if (!FEditControls.isEmpty())
+    FEditControls.first()->setFocus();
+
+  // As large as the rows need, up to 600 pixels for the parameters.
+  const QSize rows = FpaParams->sizeHint();
+  const int width = qMin(qMax(rows.width() + 2 * s, 420), 900);
+  const int height = qMin(rows.height(), 600) + 220;
+  resize(width, height);
+  setMinimumSize(qMin(width, 500), qMin(height, 500));
+}
+
+void TfmInputProcParams::EditorChanged(int Row) {
+  if (FLocked)
+    return;
+  FLocked = true;
+  FNullControls[Row]->setChecked(false);
+  FLocked = false;
+}
+
+void TfmInputProcParams::NullToggled(int Row, bool Checked) {
+  if (FLocked || !Checked)
+    return;
+  FLocked = true;
+  QWidget *editor = FEditControls[Row];
+  if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor))
+    spin->clear();
+  else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    edit->clear();
+  FLocked = false;
+}
+
+QString TfmInputProcParams::EditorText(QWidget *Editor) {
+  if (auto *edit = qobject_cast<QLineEdit *>(Editor))
+    return edit->text();
+  if (auto *spin = qobject_cast<QAbstractSpinBox *>(Editor))
+    return spin->text();
+  return QString();
+}
+
+void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
+  if (auto *edit = qobject_cast<QLineEdit *>(Editor))
+    edit->setText(Text);
+  else if (auto *spin = qobject_cast<TIntSpinEdit *>(Editor)) {
+    bool ok = false;
+    const qint64 value = Text.toLongLong(&ok);
+    if (ok)
+      spin->SetValue(value);
+  } else if (auto *number = qobject_cast<QDoubleSpinBox *>(Editor))
+    number->setValue(QLocale::c().toDouble(Text));
+  else if (auto *time = qobject_cast<QTimeEdit *>(Editor))
+    time->setTime(QTime::fromString(Text, Qt::ISODate));
+  else if (auto *date = qobject_cast<QDateEdit *>(Editor))
+    date->setDate(QDate::fromString(Text.left(10), Qt::ISODate));
+  else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(Editor))
+    dateTime->setDateTime(QDateTime::fromString(Text, Qt::ISODate));
+  else
+    throw Exception(QStringLiteral("Unknown ctrl type"));
+  // A value taken counts as typed, also when it equals the editor's.
+  EditorChanged(int(FEditControls.indexOf(Editor)));
+}
+
+void TfmInputProcParams::FillHistory() {
+  FtlHistory->clear();
+  TParamHistoryTable table;
+  if (FHistory)
+    table = FHistory->Table(ParamHistoryDBFullName(FDB), FObjName, FParams, FObjType);
+  QStringList captions{QStringLiteral("Date")};
+  captions << table.ColumnCaptions;
+  FtlHistory->setColumnCount(captions.size());
+  FtlHistory->setHeaderLabels(captions);
+  for (const TParamHistoryRow &r : table.Rows) {
+    auto *item = new QTreeWidgetItem(FtlHistory);
+    int y, m, d, h, n, sec, ms;
+    DecodeDateTime(r.Date, y, m, d, h, n, sec, ms);
+    item->setText(DateColumn, QDateTime(QDate(y, m, d), QTime(h, n, sec))
+                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    item->setData(DateColumn, ItemRole, QVariant::fromValue<void *>(r.Item));
+    for (int c = 0; c < r.Cells.size(); ++c) {
+      item->setText(c + 1, r.Cells[c]);
+      item->setData(c + 1, NullRole, r.IsNulls[c]);
+    }
+  }
+  FtlHistory->header()->resizeSections(QHeaderView::ResizeToContents);
+  FlaNoHistory->setVisible(table.Rows.isEmpty());
+  if (!table.Rows.isEmpty())
+    FlaNoHistory->lower();
+  else
+    FlaNoHistory->raise();
+}
+
+void TfmInputProcParams::TakeHistoryRow(QTreeWidgetItem *Row) {
+  if (!Row)
+    return;
+  for (int c = 1; c < FtlHistory->columnCount() && c - 1 < FEditControls.size(); ++c) {
+    if (Row->data(c, NullRole).toBool())
+      FNullControls[c - 1]->setChecked(true);
+    else
+      SetEditorText(FEditControls[c - 1], Row->text(c));
+  }
+}
+
+void TfmInputProcParams::DeleteCurrentItem() {
+  QTreeWidgetItem *row = FtlHistory->currentItem();
+  if (!row || !FHistory)
+    return;
+  FHistory->Delete(
+      static_cast<TMyParamHistoryItem *>(row->data(DateColumn, ItemRole).value<void *>()));
+  FillHistory();
+}
+
+void TfmInputProcParams::DeleteAllItems() {
+  if (FHistory)
+    FHistory->DeleteAll(ParamHistoryDBFullName(FDB), FObjName, FObjType);
+  FillHistory();
+}
+
+void TfmInputProcParams::WriteValues() {
+  for (int row = 0; row < FEditControls.size(); ++row) {
+    QWidget *editor = FEditControls[row];
+    TParam *value = FParamValues.Items(editor->property("Tag").toInt());
+    if (FNullControls[row]->isChecked())
+      value->Clear();
+    else if (auto *spin = qobject_cast<TIntSpinEdit *>(editor))
+      value->SetAsLargeInt(spin->Value());
+    else if (auto *number = qobject_cast<QDoubleSpinBox *>(editor))
+      value->SetAsFloat(number->value());
+    else if (auto *time = qobject_cast<QTimeEdit *>(editor))
+      value->SetValue(time->time());
+    else if (auto *date = qobject_cast<QDateTimeEdit *>(editor))
+      value->SetAsDateTime(date->dateTime());
+    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+      value->SetAsString(edit->text());
+  }
+}
+
+void TfmInputProcParams::done(int Result) {
+  if (Result == mrOk) {
+    WriteValues();
+    if (FHistory)
+      FHistory->Add(FParamValues, FDB, FObjType, FObjName);
+  }
+  TfmDialog::done(Result);
+}
+
+bool ShowRoutineParamsDialog(const TMyParameters &Params, TParams &ParamValues, TMetaDatabase *DB,
+                             TMyParamObjType ObjType, const QString &ObjName) {
+  if (Params.Count() == 0)
+    return true;
+  std::unique_ptr<TfmInputProcParams> form(CreateForm<TfmInputProcParams>(
+      Params, ParamValues, DB, ObjType, ObjName, MyParamHistory(), QApplication::activeWindow()));
+  return RunModalDialog(form.get()) == mrOk;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "shell/DialogF.h"
+#include "sqlwindows/ParamHistory.h"
+
+#include <QAbstractSpinBox>
+#include <QList>
+
+class QCheckBox;
+class QLabel;
+class QScrollArea;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TMetaDatabase;
+class TMyParameter;
+class TMyParameters;
+class TParam;
+class TParams;
+
+// The editor a routine parameter gets, by its MySQL type.
+enum TParamEditorKind { pekInteger, pekFloat, pekDate, pekDateTime, pekTime, pekText };
+struct TParamEditorSpec {
+  TParamEditorKind Kind = pekText;
+  qint64 Min = 0, Max = 0; // integer editors; both 0: no bounds
+  int MaxLength = 0;       // text editors; 0: no limit
+  bool DoubleWidth = false;
+};
+TParamEditorSpec ParamEditorSpec(const TMyParameter &Param);
+
+// An integer spin box over 64 bits (the unsigned INT range does not fit in
+// a QSpinBox).
+class TIntSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+public:
+  explicit TIntSpinEdit(QWidget *Parent = nullptr);
+  qint64 Value() const;
+  void SetValue(qint64 Value);
+  void SetRange(qint64 Min, qint64 Max);
+  qint64 Minimum() const { return FMin; }
+  qint64 Maximum() const { return FMax; }
+  // True when the text is a number within the range (an empty text is not).
+  bool HasValue() const;
+
+  QValidator::State validate(QString &Input, int &Pos) const override;
+  void fixup(QString &Input) const override;
+  void stepBy(int Steps) override;
+
+Q_SIGNALS:
+  void ValueEdited();
+
+protected:
+  StepEnabled stepEnabled() const override;
+
+private:
+  qint64 FMin;
+  qint64 FMax;
+};
+
+// "Enter parameter values": one typed editor and a Null box per input
+// parameter of a routine (or column a trigger reads), and the sets entered
+// earlier for it from the parameter history.
+class TfmInputProcParams : public TfmDialog {
+  Q_OBJECT
+public:
+  // History: where the sets are shown from and recorded (none: no history).
+  TfmInputProcParams(const TMyParameters &Params, TParams &ParamValues, TMetaDatabase *DB,
+                     TMyParamObjType ObjType, const QString &ObjName, TMyParamHistory *History,
+                     QWidget *Owner = nullptr);
+
+  const QList<QWidget *> &EditControls() const { return FEditControls; }
+  const QList<QCheckBox *> &NullControls() const { return FNullControls; }
+  QTreeWidget *tlHistory() const { return FtlHistory; }
+  QLabel *laNoHistory() const { return FlaNoHistory; }
+  QWidget *paParams() const { return FpaParams; }
+
+  void FillHistory();
+  // Takes the values of a history row into the editors.
+  void TakeHistoryRow(QTreeWidgetItem *Row);
+  void DeleteCurrentItem();
+  void DeleteAllItems();
+  // Writes the rows into the value list (closing with OK does it).
+  void WriteValues();
+
+  // The editor's text as the value list gets it (tests and the history).
+  static QString EditorText(QWidget *Editor);
+
+  void done(int Result) override;
+
+private:
+  void BuildRows();
+  QWidget *CreateEditor(const TMyParameter &Param, const TParam *Value, int Index);
+  void EditorChanged(int Row);
+  void NullToggled(int Row, bool Checked);
+  void SetEditorText(QWidget *Editor, const QString &Text);
+
+  const TMyParameters &FParams;
+  TParams &FParamValues;
+  TMyParamObjType FObjType;
+  QString FObjName;
+  TMetaDatabase *FDB;
+  TMyParamHistory *FHistory;
+  QList<QWidget *> FEditControls;
+  QList<QCheckBox *> FNullControls;
+  bool FLocked = false;
+
+  QScrollArea *FsbParams;
+  QWidget *FpaParams;
+  QTreeWidget *FtlHistory;
+  QLabel *FlaNoHistory;
+};
+
+// Asks for the input parameters of a routine; true when the user pressed OK
+// (the values are then in ParamValues and recorded in the history). A
+// routine without parameters asks nothing and counts as confirmed. The
+// sets come from and go to the process-wide history.
+bool ShowRoutineParamsDialog(const TMyParameters &Params, TParams &ParamValues, TMetaDatabase *DB,
+                             TMyParamObjType ObjType, const QString &ObjName);

@@ -1,0 +1,272 @@
+// The routine parameter dialog and the parameter history: which editor a
+// type gets, the Null boxes, taking earlier sets and what the history keeps.
+
+#include "sqlwindows/InputFuncParamsF.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/db/DB.h"
+
+#include "tests/support/Screenshots.h"
+#include "tests/support/SettingsTestSupport.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString HistoryKey = QStringLiteral("\\Software\\Vantix\\Tessaly");
+
+TMyParameter *AddParam(TMyParameters &params, const QString &name, const QString &type,
+                       TMyParamType direction = myptIn) {
+  TMyParameter *p = params.Add();
+  p->Name = name;
+  p->SetTypeFromText(type);
+  p->ParamType = direction;
+  return p;
+}
+
+// Runs every dialog through the step given and answers it with its result.
+struct DialogScript {
+  int Runs = 0;
+  explicit DialogScript(std::function<int(QDialog *)> step) {
+    SetDialogRunHook([this, step](QDialog *dialog) {
+      ++Runs;
+      QTimer::singleShot(0, dialog, [dialog, step] { dialog->done(step(dialog)); });
+    });
+  }
+  ~DialogScript() { SetDialogRunHook(nullptr); }
+};
+
+struct Database {
+  TMyDatabase db;
+  Database(const QString &host, const QString &port, const QString &name) {
+    db.SetHost(host);
+    db.SetPort(port);
+    db.SetName(name);
+  }
+};
+
+class ParamsDialog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FreeMyParamHistory();
+    History = std::make_unique<TMyParamHistory>(HistoryKey);
+  }
+  TRegistryFileScope FRegistry;
+  std::unique_ptr<TMyParamHistory> History;
+};
+
+} // namespace
+
+TEST(ParamEditors, TypesGetTheirEditorsAndRanges) {
+  struct Case {
+    QString type;
+    TParamEditorKind kind;
+    qint64 min, max;
+    int maxLength;
+    bool doubleWidth;
+  } cases[] = {
+      {"tinyint", pekInteger, -128, 127, 0, false},
+      {"tinyint unsigned", pekInteger, 0, 255, 0, false},
+      {"smallint", pekInteger, -32768, 32767, 0, false},
+      {"mediumint unsigned", pekInteger, 0, 16777215, 0, false},
+      {"int", pekInteger, -2147483648LL, 2147483647, 0, false},
+      {"int unsigned", pekInteger, 0, 4294967295LL, 0, false},
+      {"bit(8)", pekInteger, 0, 0, 0, false},
+      {"bigint", pekText, 0, 0, 20, true},
+      {"decimal(10,2)", pekFloat, 0, 0, 0, false},
+      {"double", pekFloat, 0, 0, 0, false},
+      {"date", pekDate, 0, 0, 0, false},
+      {"datetime", pekDateTime, 0, 0, 0, true},
+      {"timestamp", pekDateTime, 0, 0, 0, true},
+      {"time", pekTime, 0, 0, 0, false},
+      {"year", pekInteger, 1901, 2155, 0, false},
+      {"varchar(20)", pekText, 0, 0, 0, true},
+      {"json", pekText, 0, 0, 0, true},
+  };
+  for (const Case &c : cases) {
+    TMyParameter p;
+    p.SetTypeFromText(c.type);
+    const TParamEditorSpec spec = ParamEditorSpec(p);
+    SCOPED_TRACE(c.type.toStdString());
+    EXPECT_EQ(spec.Kind, c.kind);
+    EXPECT_EQ(spec.Min, c.min);
+    EXPECT_EQ(spec.Max, c.max);
+    EXPECT_EQ(spec.MaxLength, c.maxLength);
+    EXPECT_EQ(spec.DoubleWidth, c.doubleWidth);
+  }
+}
+
+TEST(ParamEditors, IntegerSpinTakesOnlyItsRange) {
+  struct Case {
+    qint64 min, max;
+    QString text;
+    QValidator::State state;
+  } cases[] = {
+      {0, 255, "200", QValidator::Acceptable},
+      {-128, 127, "200", QValidator::Invalid},
+      {-128, 127, "-128", QValidator::Acceptable},
+      {-128, 127, "-129", QValidator::Invalid},
+      {0, 255, "-1", QValidator::Invalid},
+      {0, 4294967295LL, "4294967295", QValidator::Acceptable},
+      {1901, 2155, "19", QValidator::Intermediate},
+      {0, 255, "x", QValidator::Invalid},
+  };
+  for (const Case &c : cases) {
+    TIntSpinEdit spin;
+    spin.SetRange(c.min, c.max);
+    QString text = c.text;
+    int pos = 0;
+    EXPECT_EQ(spin.validate(text, pos), c.state) << c.text.toStdString();
+  }
+  TIntSpinEdit spin;
+  spin.SetRange(0, 255);
+  spin.show();
+  QTest::keyClicks(&spin, QStringLiteral("200"));
+  EXPECT_EQ(spin.Value(), 200);
+  spin.SetRange(-128, 127);
+  spin.clear();
+  QTest::keyClicks(&spin, QStringLiteral("200"));
+  EXPECT_EQ(spin.text(), QStringLiteral("20")); // the third digit is refused
+}
+
+TEST_F(ParamsDialog, NoParametersAskNothingAndOnlyOutParametersShowAnEmptyArea) {
+  TMyParameters none;
+  TParams values;
+  DialogScript script([](QDialog *) { return mrOk; });
+  EXPECT_TRUE(ShowRoutineParamsDialog(none, values, nullptr, mpotProc, "p"));
+  EXPECT_EQ(script.Runs, 0);
+
+  TMyParameters outOnly;
+  AddParam(outOnly, "result", "int", myptOut);
+  int rows = -1;
+  DialogScript shown([&](QDialog *d) {
+    rows = int(static_cast<TfmInputProcParams *>(d)->EditControls().size());
+    return mrOk;
+  });
+  EXPECT_TRUE(ShowRoutineParamsDialog(outOnly, values, nullptr, mpotProc, "p"));
+  EXPECT_EQ(rows, 0);
+}
+
+TEST_F(ParamsDialog, TypingUnticksNullAndTickingNullEmptiesTheEditor) {
+  TMyParameters params;
+  AddParam(params, "name", "varchar(20)");
+  AddParam(params, "qty", "int unsigned");
+  TParams values;
+  values.CreateParam(ftString, "name", ptInput);
+  values.CreateParam(ftInteger, "qty", ptInput)->SetAsInteger(7);
+  TfmInputProcParams form(params, values, nullptr, mpotProc, "p", History.get());
+  form.show();
+  ASSERT_EQ(form.EditControls().size(), 2);
+  EXPECT_TRUE(form.NullControls()[0]->isChecked());
+  EXPECT_FALSE(form.NullControls()[1]->isChecked());
+  EXPECT_EQ(TfmInputProcParams::EditorText(form.EditControls()[1]), QStringLiteral("7"));
+  EXPECT_EQ(form.EditControls()[0]->objectName(), QStringLiteral("pedit__0"));
+
+  QTest::keyClicks(form.EditControls()[0], QStringLiteral("bolt"));
+  EXPECT_FALSE(form.NullControls()[0]->isChecked());
+  form.NullControls()[1]->setChecked(true);
+  EXPECT_EQ(TfmInputProcParams::EditorText(form.EditControls()[1]), QString());
+  EXPECT_TRUE(form.NullControls()[1]->isChecked());
+
+  form.WriteValues();
+  EXPECT_EQ(values.ParamByName("name")->AsString(), QStringLiteral("bolt"));
+  EXPECT_TRUE(values.ParamByName("qty")->IsNull());
+}
+
+TEST_F(ParamsDialog, OkRecordsTheSetOnceAndAnotherPortKeepsItsOwnHistory) {
+  // The process-wide history, here without a registry key.
+  CreateMyParamHistory();
+  TMyParamHistory *history = MyParamHistory();
+  TMyParameters params;
+  AddParam(params, "a", "int");
+  AddParam(params, "b", "varchar(10)");
+  AddParam(params, "c", "int", myptOut);
+  Database db3306("localhost", "3306", "shop");
+  Database db3307("localhost", "3307", "shop");
+  auto enter = [&](TMyDatabase &db, const QString &a, const QString &b) {
+    TParams values;
+    DialogScript script([&](QDialog *d) {
+      auto *form = static_cast<TfmInputProcParams *>(d);
+      QTest::keyClicks(form->EditControls()[0], a);
+      if (b.isNull())
+        form->NullControls()[1]->setChecked(true);
+      else
+        QTest::keyClicks(form->EditControls()[1], b);
+      return mrOk;
+    });
+    EXPECT_TRUE(ShowRoutineParamsDialog(params, values, &db, mpotProc, "p"));
+  };
+  enter(db3306.db, "1", "x");
+  ASSERT_EQ(history->ParamHistory()->Count(), 1);
+  history->ParamHistory()->GetItems(0)->Values()->SetDate(EncodeDate(2020, 1, 1));
+  enter(db3306.db, "1", "x");
+  ASSERT_EQ(history->ParamHistory()->Count(), 1);
+  EXPECT_GT(history->ParamHistory()->GetItems(0)->Values()->Date(), EncodeDate(2025, 1, 1));
+  enter(db3306.db, "2", QString());
+  enter(db3307.db, "1", "x");
+  EXPECT_EQ(history->ParamHistory()->Count(), 3);
+
+  const TParamHistoryTable on3306 = history->Table("localhost.3306.shop", "p", params, mpotProc);
+  EXPECT_EQ(on3306.ColumnNames, (QStringList{"clm_a", "clm_b"}));
+  ASSERT_EQ(on3306.Rows.size(), 2);
+  EXPECT_EQ(on3306.Rows[0].Cells, (QStringList{"2", "Null"})); // newest first
+  EXPECT_EQ(on3306.Rows[0].IsNulls, (QList<bool>{false, true}));
+  EXPECT_EQ(on3306.Rows[1].Cells, (QStringList{"1", "x"}));
+  EXPECT_EQ(history->Table("localhost.3307.shop", "p", params, mpotProc).Rows.size(), 1);
+  EXPECT_EQ(history->Table("localhost.3306.shop", "p", params, mpotFunc).Rows.size(), 0);
+
+  // The history list of the dialog and taking a row from it.
+  TParams values;
+  TfmInputProcParams form(params, values, &db3306.db, mpotProc, "p", history);
+  form.show();
+  ASSERT_EQ(form.tlHistory()->topLevelItemCount(), 2);
+  EXPECT_FALSE(form.laNoHistory()->isVisible());
+  form.TakeHistoryRow(form.tlHistory()->topLevelItem(1));
+  EXPECT_EQ(TfmInputProcParams::EditorText(form.EditControls()[0]), QStringLiteral("1"));
+  EXPECT_EQ(TfmInputProcParams::EditorText(form.EditControls()[1]), QStringLiteral("x"));
+  EXPECT_FALSE(form.NullControls()[1]->isChecked());
+  form.TakeHistoryRow(form.tlHistory()->topLevelItem(0));
+  EXPECT_TRUE(form.NullControls()[1]->isChecked());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&form, QStringLiteral("RoutineParams")));
+  form.tlHistory()->setCurrentItem(form.tlHistory()->topLevelItem(0));
+  form.DeleteCurrentItem();
+  EXPECT_EQ(form.tlHistory()->topLevelItemCount(), 1);
+  form.DeleteAllItems();
+  EXPECT_EQ(form.tlHistory()->topLevelItemCount(), 0);
+  EXPECT_TRUE(form.laNoHistory()->isVisible());
+  EXPECT_EQ(history->ParamHistory()->Count(), 1); // the other port's set stays
+  FreeMyParamHistory();
+}
+
+TEST_F(ParamsDialog, TheHistoryIsSavedWhenFreedAndLoadedWhenMade) {
+  TParams values;
+  values.CreateParam(ftInteger, "id", ptInput)->SetAsInteger(42);
+  values.CreateParam(ftString, "note", ptInput);
+  History->Add(values, QStringLiteral("h.3306.db"), mpotFunc, QStringLiteral("f"));
+  const TDateTime date = History->ParamHistory()->GetItems(0)->Values()->Date();
+  History.reset(); // saves
+  TMyParamHistory loaded(HistoryKey);
+  ASSERT_EQ(loaded.ParamHistory()->Count(), 1);
+  TMyParamHistoryItem *item = loaded.ParamHistory()->GetItems(0);
+  EXPECT_EQ(item->DBFullName(), QStringLiteral("h.3306.db"));
+  EXPECT_EQ(item->ProcName(), QStringLiteral("f"));
+  EXPECT_EQ(item->ObjType(), mpotFunc);
+  EXPECT_NEAR(item->Values()->Date(), date, 1e-6);
+  ASSERT_EQ(item->Values()->Count(), 2);
+  EXPECT_EQ(item->Values()->GetItems(0)->ParamName(), QStringLiteral("id"));
+  EXPECT_EQ(item->Values()->GetItems(0)->ParamValue(), QStringLiteral("42"));
+  EXPECT_FALSE(item->Values()->GetItems(0)->IsNull());
+  EXPECT_TRUE(item->Values()->GetItems(1)->IsNull());
+}
