@@ -237,6 +237,48 @@ void TSearchMemo::EndUpdate() {
   }
 }
 
+// Replacing everything without asking changes the editor once: the
+// matches are found in the text as it stands (the next search starts behind
+// the last match, so no replacement is ever searched), and the range from
+// the first to the last match is replaced by its new text in one step. One
+// change per match would cost the editor control a pass over the text
+// before each of them.
+void TSearchMemo::ReplaceAllAtOnce(const TSearchInfo &Info, bool Forward, int &Lo, int &Hi) {
+  struct TMatch {
+    int Pos, Len;
+    QString Text;
+  };
+  QList<TMatch> matches;
+  for (;;) {
+    FReplaceSE.SetFindBounds(Lo, Hi);
+    if (!FReplaceSE.FindNext())
+      break;
+    const int pos = FReplaceSE.MatchPos(), len = FReplaceSE.MatchLen();
+    matches.append({pos, len, ReplacementFor(Info, Lo, Hi)});
+    if (Forward)
+      Lo = pos + len + (len == 0 ? 1 : 0);
+    else
+      Hi = pos - 1;
+  }
+  if (matches.isEmpty())
+    return;
+  if (!Forward)
+    std::reverse(matches.begin(), matches.end());
+  const int first = matches.first().Pos;
+  const int end = matches.last().Pos + matches.last().Len;
+  QString text;
+  int at = first;
+  for (const TMatch &m : matches) {
+    text += FMemo->TextRange(at - 1, m.Pos - at);
+    text += m.Text;
+    at = m.Pos + m.Len;
+  }
+  ReplaceRange(first, end - first, text);
+  FReplaceCount = int(matches.size());
+  if (Forward)
+    Lo = first + int(text.size()) + (matches.last().Len == 0 ? 1 : 0);
+}
+
 void TSearchMemo::Replace() {
   if (!FMemo)
     return;
@@ -256,46 +298,49 @@ void TSearchMemo::Replace() {
   FReplaceCount = 0;
   if (!prompt)
     BeginUpdate();
-  for (;;) {
-    FReplaceSE.SetFindBounds(lo, hi);
-    if (!FReplaceSE.FindNext())
-      break;
-    const int pos = FReplaceSE.MatchPos(), len = FReplaceSE.MatchLen();
-    const QString replacement = ReplacementFor(info, lo, hi);
-    if (prompt) {
-      ShowMatch(pos, len, true, false);
-      const TAnswer answer = AskReplace(info, replacement);
-      if (answer == aCancel)
+  if (all && !prompt && !info.Has(soDropMarkers))
+    ReplaceAllAtOnce(info, forward, lo, hi);
+  else
+    for (;;) {
+      FReplaceSE.SetFindBounds(lo, hi);
+      if (!FReplaceSE.FindNext())
         break;
-      if (answer == aNo) {
-        if (forward)
-          lo = pos + 1;
-        else
-          hi = pos - 1;
-        continue;
+      const int pos = FReplaceSE.MatchPos(), len = FReplaceSE.MatchLen();
+      const QString replacement = ReplacementFor(info, lo, hi);
+      if (prompt) {
+        ShowMatch(pos, len, true, false);
+        const TAnswer answer = AskReplace(info, replacement);
+        if (answer == aCancel)
+          break;
+        if (answer == aNo) {
+          if (forward)
+            lo = pos + 1;
+          else
+            hi = pos - 1;
+          continue;
+        }
+        if (answer == aYesToAll) {
+          prompt = false;
+          all = true;
+          BeginUpdate();
+        }
       }
-      if (answer == aYesToAll) {
-        prompt = false;
-        all = true;
-        BeginUpdate();
+      if (info.Has(soDropMarkers))
+        DropMarkerAt(pos - 1);
+      ReplaceRange(pos, len, replacement);
+      ++FReplaceCount;
+      if (!all) {
+        lo = pos + int(replacement.size());
+        break;
+      }
+      // Never look into the text just put in; an empty match steps on.
+      if (forward) {
+        lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
+        hi += int(replacement.size()) - len;
+      } else {
+        hi = pos - 1;
       }
     }
-    if (info.Has(soDropMarkers))
-      DropMarkerAt(pos - 1);
-    ReplaceRange(pos, len, replacement);
-    ++FReplaceCount;
-    if (!all) {
-      lo = pos + int(replacement.size());
-      break;
-    }
-    // Never look into the text just put in; an empty match steps on.
-    if (forward) {
-      lo = pos + int(replacement.size()) + (len == 0 ? 1 : 0);
-      hi += int(replacement.size()) - len;
-    } else {
-      hi = pos - 1;
-    }
-  }
   EndUpdate();
   FMemo->SetSearchMark(-1, 0);
   if (FReplaceCount == 0) {

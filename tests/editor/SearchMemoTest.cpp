@@ -113,6 +113,9 @@ TEST(SearchMemo, ReplaceAllNeverLooksIntoItsOwnReplacements) {
     EXPECT_EQ(s.search.ReplaceCount(), c.count) << c.text << " " << c.find;
     EXPECT_EQ(boxes.Texts,
               QStringList{QStringLiteral("Replacements have been done: %1").arg(c.count)});
+    // The whole replacement is one step back.
+    s.memo.undo();
+    EXPECT_EQ(s.memo.Text(), QLatin1String(c.text)) << c.text << " " << c.find;
   }
 }
 
