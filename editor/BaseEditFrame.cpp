@@ -121,7 +121,7 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
   FParamTimer->setSingleShot(true);
   connect(FParamTimer, &QTimer::timeout, this, [this] { ShowParamHint(); });
 
-  // Creation, in the original order.
+  // The search and the commands the editor hands to the frame.
   FFinder = std::make_unique<TSearchMemo>(FsmmEdit);
   FFinder->OnShowSearchForm = [this](QObject *) { return ShowFindDialog(); };
   FFinder->OnShowReplaceForm = [this](QObject *Sender, const QString &Text, bool Flag) {

@@ -244,7 +244,7 @@ public:
   std::function<bool(const QString &Caption, const QString &Prompt, QString &Value)> OnInputQuery;
 
 protected:
-  // The virtual operations, in the order of the original frame.
+  // The operations subclasses override.
   virtual void PrepareSearchDialog(QDialog *Form) {}
   virtual bool IsShortCutAction(QAction *Action) const;
   virtual bool IsCommandAllowed(int CommandID) { return true; }

@@ -1,5 +1,7 @@
 #include "editor/core/SearchEngine.h"
 
+#include "editor/core/EditFrameRules.h"
+
 #include <algorithm>
 
 namespace {
@@ -27,18 +29,7 @@ qint8 CapShift(int Shift) {
 } // namespace
 
 bool IsSearchWordChar(QChar C) {
-  if (C.isLetterOrNumber())
-    return true;
-  switch (C.unicode()) {
-  case u'@':
-  case u'#':
-  case u'$':
-  case u'%':
-  case u'_':
-    return true;
-  default:
-    return false;
-  }
+  return IsEditWordChar(C, false);
 }
 
 IStringMatcher::~IStringMatcher() = default;
