@@ -7,7 +7,9 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "frames/CommonFunx.h"
+#include "options/ThemeApplication.h"
 #include "shell/AppShellSettings.h"
+#include "shell/ImagesDm.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -122,6 +124,8 @@ int RunMainBlock() {
   Trace("data modules");
   auto *dm = new TdmGlobal();
   ConnectShellToDataModule(dm);
+  ConnectControlStyle(dm);
+  dmImages();
   if (hooks.CreateDataModules)
     hooks.CreateDataModules();
 

@@ -411,12 +411,12 @@ void TdmGlobal::OnShowDialog(QObject *Sender) {
   GlobalUpdateComponents(Sender);
 }
 
-void TdmGlobal::GlobalUpdateComponents(QObject *Component) {
+void TdmGlobal::GlobalUpdateComponents(QObject *Component, const QMetaObject *Filter) {
   if (!Component || !FHooks.UpdateComponents)
     return;
   QElapsedTimer timer;
   timer.start();
-  FHooks.UpdateComponents(Component);
+  FHooks.UpdateComponents(Component, Filter);
   qCDebug(lcGlobalDm,
           "____________________________________________________ >>> "
           "GlobalUpdateComponents: %d",

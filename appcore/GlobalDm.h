@@ -51,7 +51,8 @@ struct TdmGlobalHooks {
   // The edit and check-box style controllers take the theme's options.
   std::function<void(TAppearanceTheme *theme)> SetVisualTheme;
   // The active theme and the editor settings applied to a component tree.
-  std::function<void(QObject *component)> UpdateComponents;
+  // With a filter only components of exactly that class are styled.
+  std::function<void(QObject *component, const QMetaObject *filter)> UpdateComponents;
   // The font settings applied to a control tree with a font character set.
   std::function<void(QObject *control, int fontCharset)> UpdateComponentsFont;
   // The hourglass while the language changes (true), the default cursor after.
@@ -131,7 +132,7 @@ public:
   void ApplySchemeToApp() { ApplyThemeToApp(); }
   // The message dialogs' show hook: fonts for a window, then theme and editor settings.
   void OnShowDialog(QObject *Sender);
-  void GlobalUpdateComponents(QObject *Component);
+  void GlobalUpdateComponents(QObject *Component, const QMetaObject *Filter = nullptr);
   // The fonts with the character set of the database (DEFAULT_CHARSET 1 when
   // none) or of the active interface language.
   void GlobalUpdateComponentsFont(QObject *Control, TManagerDatabase *Database);

@@ -457,6 +457,7 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   FLexer = new TSQLUniSynLexer(this);
   FMacro = new QsciMacro(this);
 
+  setMargins(kFoldMargin + 1); // the four gutter bands of a code editor
   setMarginType(kLeadingMargin, SymbolMargin);
   setMarginWidth(kLeadingMargin, 16);
   setMarginMarkerMask(kLeadingMargin, kLeadingMarkers);

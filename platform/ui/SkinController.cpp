@@ -20,7 +20,8 @@ TSkinController *TSkinController::Instance() {
 }
 
 bool TSkinController::IsDarkSkinName(const QString &name) {
-  return name.compare(QStringLiteral("Dark"), Qt::CaseInsensitive) == 0;
+  // "Dark" itself and the dark skins ("VisualStudio2013Dark").
+  return name.endsWith(QStringLiteral("Dark"), Qt::CaseInsensitive);
 }
 
 void TSkinController::SetSkinName(const QString &name) {

@@ -6,8 +6,8 @@
 #include <QString>
 
 // The program's look: one style for every window, with a light and a dark
-// palette. The skin's name is the appearance theme's ("Dark" is dark, any
-// other name light).
+// palette. The skin's name is the appearance theme's ("Dark" and the dark
+// skins such as "VisualStudio2013Dark" are dark, any other name light).
 class TSkinStyle : public QProxyStyle {
   Q_OBJECT
 public:

@@ -244,7 +244,7 @@ TEST_F(GlobalDm, DialogsAndComponentsGoThroughTheWindowHooks) {
   Store("[R\\Databases\\Item0]\r\n\"Alias\"=\"a\"\r\n\"DBFontCharset\"=\"dfcGREEK_CHARSET\"\r\n");
   Dm = std::make_unique<TdmGlobal>();
   QStringList calls;
-  Dm->Hooks().UpdateComponents = [&calls](QObject *) { calls << "theme"; };
+  Dm->Hooks().UpdateComponents = [&calls](QObject *, const QMetaObject *) { calls << "theme"; };
   Dm->Hooks().UpdateComponentsFont = [&calls](QObject *, int charset) {
     calls << QString("font %1").arg(charset);
   };

@@ -1,0 +1,187 @@
+#include "options/ControlStyleSQLUniMemo.h"
+
+#include "appcore/AppearanceOptions.h"
+#include "editor/SQLUniMemo.h"
+#include "editor/core/EditorFontStyles.h"
+#include "editor/core/EditorOptions.h"
+#include "editor/core/EditorSchemes.h"
+#include "foundation/core/AppSettingsClasses.h"
+#include "options/ControlStyleUpdaters.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+constexpr int LineStateWidth = 3;
+constexpr int FoldingWidth = 14;
+constexpr int MinCodeEditorBands = 3;
+
+// Scheme colours are checked when they are loaded; a text that still fails
+// here gives black rather than stopping the walk.
+QColor SchemeColor(const QString &Text) {
+  TColor color = Graphics::clBlack;
+  TryEditorColorTextToColor(Text, color);
+  return ThemeQColor(color);
+}
+
+// The two gutter layouts: with a leading band (line numbers in band 1,
+// line state 2, folding 3) and without it (0, 1, 2). Any other editor keeps
+// its bands. Returns the offset a of the layout, or -1.
+int GutterLayoutOffset(const TSQLUniMemo *Editor) {
+  const int bands = Editor->margins();
+  auto isNumbers = [Editor](int band) {
+    return Editor->marginType(band) == QsciScintilla::NumberMargin;
+  };
+  if (bands == 4 && isNumbers(1))
+    return 0;
+  if (bands == 3 && isNumbers(0))
+    return 1;
+  return -1;
+}
+
+void SetGutterBands(TSQLUniMemo *Editor, TEditorProperties *Settings, const QColor &EditorColor) {
+  const int a = GutterLayoutOffset(Editor);
+  if (a < 0)
+    return;
+  TEditorGeneral *general = Settings->General();
+  TEditorDisplay *display = Settings->Display();
+  const QColor gutter =
+      SchemeColor(Settings->GetActiveScheme()->General()->GutterBackground()->BackgroundColor());
+  if (a == 0)
+    Editor->setMarginBackgroundColor(0, gutter);
+  const int numbers = 1 - a, state = 2 - a, folding = 3 - a;
+  if (!general->ShowLineNumbers())
+    Editor->setMarginWidth(numbers, 0);
+  else if (!general->OptionsEx().testFlag(soAutoLineNumGutter))
+    Editor->setMarginWidth(numbers, display->GutterWidth());
+  Editor->setMarginWidth(state, display->DisplayLineState() ? LineStateWidth : 0);
+  Editor->setMarginWidth(folding, general->CodeFolding() ? FoldingWidth : 0);
+  Editor->setMarginBackgroundColor(numbers, gutter);
+  Editor->setMarginsBackgroundColor(gutter);
+  Editor->setMarginBackgroundColor(state, gutter);
+  Editor->setMarginBackgroundColor(folding, EditorColor);
+  Editor->setFoldMarginColors(EditorColor, EditorColor);
+}
+
+// The editor control reads point sizes only (a pixel-sized font would be
+// drawn at size -1): the settings' sizes in points give the same heights
+// the scaled pixel heights describe.
+QFont EditorFont(const QFont &Base, const QString &Name, int Points) {
+  QFont font = Base;
+  if (!Name.isEmpty())
+    font.setFamily(Name);
+  if (Points > 0)
+    font.setPointSize(Points);
+  return font;
+}
+
+// The first stop of the tab list ("4" or "4 8 12"); the editor knows one
+// width only.
+int FirstTabStop(const QString &TabStops) {
+  const QStringList stops = TabStops.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  bool ok = false;
+  const int first = stops.isEmpty() ? 0 : stops.first().toInt(&ok);
+  return ok && first > 0 ? first : 0;
+}
+
+} // namespace
+
+bool TSQLUniMemoStyleUpdater::IsCodeEditor(const TSQLUniMemo *Editor) {
+  return Editor->margins() >= MinCodeEditorBands;
+}
+
+bool TSQLUniMemoStyleUpdater::UpdateControl(QObject *Component, TAppearanceTheme *Theme) {
+  auto *editor = qobject_cast<TSQLUniMemo *>(Component);
+  if (!editor || !Theme)
+    return false;
+  editor->setProperty("BorderStyle", QStringLiteral("UltraFlat"));
+  // A skin draws the scroll bars through the application's style sheet,
+  // which reaches the editor's own scroll bars: nothing to attach.
+  editor->setProperty("Skinned", Theme->UseSkins());
+  editor->setProperty("GutterAutoSize", true);
+  editor->setProperty("GutterSeparatorVisible", false);
+  if (!IsCodeEditor(editor)) {
+    editor->setPaper(ThemeQColor(Theme->WindowColor()));
+    editor->setColor(ThemeQColor(Theme->TextColor()));
+  }
+  return true;
+}
+
+bool TSQLUniMemoStyleUpdater::UpdateFont(QObject *Component, TAppFonts *AppFonts, int DBCharset,
+                                         int LangCharset) {
+  auto *editor = qobject_cast<TSQLUniMemo *>(Component);
+  if (!editor || !AppFonts)
+    return false;
+  // Qt's fonts are Unicode: the character set is only recorded.
+  editor->setProperty("FontCharset", DBCharset != 1 ? DBCharset : LangCharset);
+  if (!IsCodeEditor(editor))
+    editor->setFont(EditorFont(editor->font(), AppFonts->SysFontName(), AppFonts->SysFontSize()));
+  return true;
+}
+
+bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
+                                               TEditorProperties *EditorProperties) {
+  auto *editor = qobject_cast<TSQLUniMemo *>(Component);
+  if (!editor || !EditorProperties)
+    return false;
+  if (!IsCodeEditor(editor))
+    return true;
+  TEditorGeneral *general = EditorProperties->General();
+  TEditorDisplay *display = EditorProperties->Display();
+  TEditorColorsGeneral *colors = EditorProperties->GetActiveScheme()->General();
+
+  editor->setFont(EditorFont(editor->font(), display->Font(), display->FontSize()));
+  editor->setColor(SchemeColor(colors->DefaultText()->ForegroundColor()));
+
+  // Applying the settings is no change of the text.
+  auto onChange = std::move(editor->OnChange);
+  editor->OnChange = nullptr;
+  const auto restore = qScopeGuard([&] {
+    editor->OnChange = std::move(onChange);
+    editor->viewport()->update();
+  });
+
+  editor->setProperty("SyntaxMemoOptions", int(general->Options()));
+  editor->setProperty("SyntaxMemoOptionsEx", int(general->OptionsEx()));
+  editor->setProperty("CollapseLevel", general->CollapseLevel());
+  if (const int tab = FirstTabStop(general->TabStops()))
+    editor->setTabWidth(tab);
+  editor->SetMaxUndo(general->UndoLimit());
+  editor->setOverwriteMode(general->ReplaceMode());
+  editor->setIndentationsUseTabs(general->TabMode() == tmTabChar);
+  editor->setProperty("TabMode", int(general->TabMode()));
+  if (general->BlockIndent() > 0)
+    editor->setIndentationWidth(general->BlockIndent());
+  editor->setWrapMode(general->WordWrap() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+
+  const QColor paper = SchemeColor(colors->DefaultText()->BackgroundColor());
+  editor->setPaper(paper);
+
+  editor->setProperty("ShowLineNumbers", general->ShowLineNumbers());
+  editor->setProperty("CodeFoldingDisabled", !general->CodeFolding());
+  editor->setProperty("LineNumberingStyle", int(display->NumberingStyle()));
+  editor->setMarginsFont(
+      EditorFont(editor->font(), display->NumberFont(), display->NumberFontSize()));
+  editor->setMarginsForegroundColor(SchemeColor(colors->LineNumber()->ForegroundColor()));
+
+  SetGutterBands(editor, EditorProperties, paper);
+
+  editor->setEdgeMode(display->VisibleRightMargin() ? QsciScintilla::EdgeLine
+                                                    : QsciScintilla::EdgeNone);
+  editor->SetRightEdge(display->RightMargin());
+  editor->SetRightEdgeColor(SchemeColor(colors->RightMargin()->ForegroundColor()));
+
+  // The block staples are the editor's indentation guides.
+  editor->setIndentationGuides(display->VisibleStaples());
+  editor->setIndentationGuidesForegroundColor(
+      SchemeColor(colors->BlockStaple()->ForegroundColor()));
+  editor->setProperty("StaplesOffset", display->StaplesOffset());
+  editor->setProperty("StaplesSingleColor", display->RandomStapleColors());
+
+  editor->setProperty("SelectSearchResult", general->SelectSearchResult());
+  return true;
+}
+
+void RegisterSQLUniMemoStyleUpdaters() {
+  RegisterStyleUpdater(&TSQLUniMemo::staticMetaObject, std::make_shared<TSQLUniMemoStyleUpdater>());
+}

@@ -1,0 +1,268 @@
+#include "options/ControlStyleUpdaters.h"
+
+#include "foundation/core/AppSettingsClasses.h"
+#include "frames/controls/cxTreeListComboBox.h"
+#include "frames/controls/vantixNavBarControlSplitter.h"
+#include "platform/ui/ComponentTag.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Splitter.h"
+#include "platform/ui/TreeList.h"
+#include "platform/ui/WizardInfoPanel.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace Graphics;
+
+QColor ThemeQColor(TColor Color) {
+  const TColor rgb = ColorToRGB(Color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+void SetLookAndFeel(QObject *Control, TcxLookAndFeelKind Kind, bool NativeStyle) {
+  Control->setProperty("LookAndFeelKind", int(Kind));
+  Control->setProperty("NativeStyle", NativeStyle);
+}
+
+void SetEditStyle(QWidget *Control, TAppearanceCtrlOptions *Options) {
+  SetLookAndFeel(Control, Options->Kind(), Options->NativeStyle());
+  Control->setProperty("HotTrack", Options->HotTrack());
+  Control->setProperty("Shadow", Options->Shadow());
+  Control->setProperty("TransparentBorder", Options->TransparentBorder());
+  Control->setAttribute(Qt::WA_Hover, Options->HotTrack());
+  if (auto *edit = qobject_cast<QLineEdit *>(Control))
+    edit->setFrame(!Options->TransparentBorder());
+  else if (auto *frame = qobject_cast<QFrame *>(Control); frame && Options->TransparentBorder())
+    frame->setFrameShape(QFrame::NoFrame);
+}
+
+namespace {
+
+void HandCursor(QWidget *Control) {
+  Control->setCursor(Qt::PointingHandCursor);
+}
+
+// Tabs: a control with a Tag of its own keeps its look. The skin draws flat
+// tabs (Qt's document mode); without it the slants are Qt's triangular tabs.
+void StyleTabs(QWidget *Control, QTabBar *Bar, bool TabsHidden, TAppearanceTheme *Theme) {
+  if (GetTag(Control) != 0)
+    return;
+  TAppearanceTabCtrlOptions *options = Theme->TabCtrlOptions();
+  auto *pages = qobject_cast<QTabWidget *>(Control);
+  if (Theme->UseSkins()) {
+    Control->setProperty("TabStyle", QStringLiteral("Skin"));
+    if (pages)
+      pages->setDocumentMode(true);
+    else if (Bar)
+      Bar->setDocumentMode(true);
+    return;
+  }
+  SetLookAndFeel(Control, options->Kind(), options->NativeStyle());
+  Control->setProperty("MultiLine", options->Multiline());
+  Control->setProperty("HotTrack", options->HotTrack());
+  Control->setAttribute(Qt::WA_Hover, options->HotTrack());
+  const char *style = TabsHidden ? "FlatButtons" : options->Slants() ? "Slanted" : "Default";
+  Control->setProperty("TabStyle", QLatin1String(style));
+  Control->setProperty("SlantKind", int(options->SlantKind()));
+  Control->setProperty("SlantPositions", options->SlantPositions());
+  const bool slanted = !TabsHidden && options->Slants();
+  if (pages) {
+    pages->setDocumentMode(false);
+    pages->setTabShape(slanted ? QTabWidget::Triangular : QTabWidget::Rounded);
+  } else if (Bar) {
+    Bar->setDocumentMode(false);
+    Bar->setShape(slanted ? QTabBar::TriangularNorth : QTabBar::RoundedNorth);
+  }
+}
+
+// The hot zone of a splitter follows the theme unless a skin draws it.
+void StyleSplitter(QObject *Control, TAppearanceTheme *Theme) {
+  TAppearanceSplitterOptions *options = Theme->SplitterOptions();
+  if (!Theme->UseSkins())
+    Control->setProperty("HotZone", int(options->HotZone()));
+  Control->setProperty("AllowHotZoneDrag", options->HotZoneDrag());
+  if (auto *splitter = qobject_cast<QSplitter *>(Control))
+    splitter->setOpaqueResize(false); // no live resizing while dragging
+}
+
+void StyleTreeList(QWidget *Control, TAppearanceTheme *Theme, bool SharedDisabledStyle) {
+  if (SharedDisabledStyle) {
+    DisabledContentStyle().Color = Theme->WindowDisabledColor();
+    DisabledContentStyle().TextColor = Theme->TextDisabledColor();
+  }
+  TAppearanceTreeListOptions *options = Theme->TreeListOptions();
+  SetLookAndFeel(Control, options->Kind(), options->NativeStyle());
+  Control->setProperty("HideSelection", options->HideSelection());
+  Control->setProperty("HideFocusRect", options->HideFocus());
+}
+
+template <class T> void TreeViewLook(T *Control, TAppearanceTheme *Theme) {
+  TAppearanceTreeListOptions *options = Theme->TreeListOptions();
+  SetLookAndFeel(Control, options->Kind(), options->NativeStyle());
+}
+
+// The text colour of a control's palette.
+void SetTextColor(QWidget *Control, TColor Color) {
+  QPalette palette = Control->palette();
+  palette.setColor(QPalette::Text, ThemeQColor(Color));
+  palette.setColor(QPalette::WindowText, ThemeQColor(Color));
+  Control->setPalette(palette);
+}
+
+template <class T> void Kept(T *, TAppearanceTheme *) {}
+
+} // namespace
+
+void RegisterCommonStyleUpdaters() {
+  RegisterClassUpdater<QPushButton>([](QPushButton *button, TAppearanceTheme *theme) {
+    SetLookAndFeel(button, theme->ButtonOptions()->Kind(), theme->ButtonOptions()->NativeStyle());
+    button->setProperty("UseSystemPaint", false);
+    HandCursor(button);
+  });
+  RegisterClassUpdater<QCheckBox>([](QCheckBox *box, TAppearanceTheme *theme) {
+    SetEditStyle(box, theme->CheckBoxOptions());
+    HandCursor(box);
+  });
+  RegisterClassUpdater<QGroupBox>([](QGroupBox *box, TAppearanceTheme *theme) {
+    SetLookAndFeel(box, theme->GroupBoxOptions()->Kind(), theme->GroupBoxOptions()->NativeStyle());
+    box->setProperty("Shadow", theme->GroupBoxOptions()->Shadow());
+  });
+  RegisterClassUpdater<QLabel>(Kept<QLabel>);
+  RegisterClassUpdater<QListWidget>([](QListWidget *list, TAppearanceTheme *theme) {
+    SetEditStyle(list, theme->EditCtrlOptions());
+  });
+  RegisterClassUpdater<QPlainTextEdit>(Kept<QPlainTextEdit>);
+  RegisterClassUpdater<TPageControl>([](TPageControl *pages, TAppearanceTheme *theme) {
+    StyleTabs(pages, pages->TabBar(), !pages->ShowTabs(), theme);
+  });
+  RegisterClassUpdater<QTabWidget>([](QTabWidget *pages, TAppearanceTheme *theme) {
+    StyleTabs(pages, pages->tabBar(), pages->tabBar()->isHidden(), theme);
+  });
+  RegisterClassUpdater<QRadioButton>([](QRadioButton *button, TAppearanceTheme *theme) {
+    SetLookAndFeel(button, theme->CheckBoxOptions()->Kind(),
+                   theme->CheckBoxOptions()->NativeStyle());
+    HandCursor(button);
+  });
+  RegisterClassUpdater<QScrollArea>([](QScrollArea *area, TAppearanceTheme *theme) {
+    area->setProperty("FlatScrollBars", theme->TreeListOptions()->Kind() == lfUltraFlat);
+  });
+  RegisterClassUpdater<TSplitter>(StyleSplitter, nullptr);
+  RegisterClassUpdater<QSplitter>(StyleSplitter, nullptr);
+  RegisterClassUpdater<QStatusBar>([](QStatusBar *bar, TAppearanceTheme *theme) {
+    if (theme->UseSkins())
+      bar->setProperty("PaintStyle", QStringLiteral("UseLookAndFeel"));
+    else
+      SetLookAndFeel(bar, theme->BarOptions()->Kind(), theme->BarOptions()->NativeStyle());
+  });
+  RegisterClassUpdater<QTabBar>([](QTabBar *bar, TAppearanceTheme *theme) {
+    // The bar of a page control is styled with it (and keeps its Tag rule).
+    QObject *owner = bar->parent();
+    if (!qobject_cast<QTabWidget *>(owner) && !qobject_cast<TPageControl *>(owner))
+      StyleTabs(bar, bar, false, theme);
+  });
+  RegisterClassUpdater<TTreeList>(
+      [](TTreeList *list, TAppearanceTheme *theme) { StyleTreeList(list, theme, true); });
+  RegisterClassUpdater<TcxTreeListComboBox>(
+      [](TcxTreeListComboBox *combo, TAppearanceTheme *theme) {
+        TAppearanceTreeListOptions *options = theme->TreeListOptions();
+        SetLookAndFeel(combo, options->Kind(), options->NativeStyle());
+      });
+  RegisterClassUpdater<TWizardInfoPanel>(
+      [](TWizardInfoPanel *panel, TAppearanceTheme *theme) {
+        TAppearanceWizardInfoPanelOptions *options = theme->WizardInfoPanelOptions();
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, ThemeQColor(options->Color()));
+        palette.setColor(QPalette::WindowText, ThemeQColor(theme->TextColor()));
+        panel->setPalette(palette);
+        panel->SetColorStart(ThemeQColor(options->GradientColorStart()));
+        panel->SetColorEnd(ThemeQColor(options->GradientColorEnd()));
+      },
+      [](TWizardInfoPanel *panel, TAppFonts *fonts, int, int) {
+        SetSystemFont(panel, fonts);
+        QFont items = panel->CommentsFont();
+        items.setFamily(panel->font().family());
+        items.setPixelSize(panel->font().pixelSize());
+        panel->SetCommentsFont(items);
+      });
+  // A plain frame stands in for the panel: it paints its own background.
+  RegisterClassUpdater<QFrame>(
+      [](QFrame *panel, TAppearanceTheme *) { panel->setAutoFillBackground(true); });
+
+  // Lists and grids.
+  RegisterClassUpdater<QTableView>(TreeViewLook<QTableView>,
+                                   [](QTableView *grid, TAppFonts *fonts, int, int) {
+                                     SetGridFont(grid, fonts);
+                                     grid->viewport()->update();
+                                   });
+  RegisterClassUpdater<QTableWidget>(TreeViewLook<QTableWidget>,
+                                     [](QTableWidget *grid, TAppFonts *fonts, int, int) {
+                                       SetGridFont(grid, fonts);
+                                       grid->viewport()->update();
+                                     });
+  RegisterClassUpdater<QListView>([](QListView *list, TAppearanceTheme *theme) {
+    SetEditStyle(list, theme->EditCtrlOptions());
+    list->setProperty("HideSelection", theme->TreeListOptions()->HideSelection());
+  });
+  RegisterClassUpdater<TNavBar>(
+      [](TNavBar *bar, TAppearanceTheme *theme) {
+        TAppearanceNavBarOptions *options = theme->NavBarOptions();
+        if (theme->UseSkins()) {
+          bar->setProperty("SkinName", theme->SkinName());
+          return;
+        }
+        bar->setProperty("NavBarView", options->Style() == nsXP ? QStringLiteral("XPExplorerBar")
+                                                                : QStringLiteral("Office11"));
+        bar->setProperty("Border", options->Border());
+      },
+      [](TNavBar *bar, TAppFonts *fonts, int, int) { SetSystemFont(bar, fonts); });
+  RegisterClassUpdater<QTreeView>(TreeViewLook<QTreeView>);
+  RegisterClassUpdater<QTreeWidget>(TreeViewLook<QTreeWidget>);
+  RegisterClassUpdater<QTextEdit>(
+      [](QTextEdit *edit, TAppearanceTheme *theme) { SetTextColor(edit, theme->TextColor()); });
+  RegisterClassUpdater<QSlider>(
+      [](QSlider *slider, TAppearanceTheme *theme) {
+        SetEditStyle(slider, theme->EditCtrlOptions());
+      },
+      nullptr);
+  RegisterClassUpdater<TvantixNavBarControlSplitter>(
+      [](TvantixNavBarControlSplitter *splitter, TAppearanceTheme *theme) {
+        splitter->setAutoFillBackground(true);
+        QPalette palette = splitter->palette();
+        palette.setColor(QPalette::Window, ThemeQColor(theme->ControlColor()));
+        splitter->setPalette(palette);
+        splitter->SetDotColor(ThemeQColor(theme->WindowColor()));
+        splitter->SetDotShadowColor(ThemeQColor(theme->TextDisabledColor()));
+        splitter->SetUseSkins(theme->UseSkins());
+        if (theme->UseSkins()) {
+          splitter->SetDotColor(ThemeQColor(theme->TextDisabledColor()));
+          splitter->SetHighlightColor(ThemeQColor(theme->SplitterHighlightColor()));
+        }
+      },
+      nullptr);
+}
+
+void RegisterProgramStyleUpdaters() {
+  RegisterCommonStyleUpdaters();
+  RegisterSQLUniMemoStyleUpdaters();
+}
