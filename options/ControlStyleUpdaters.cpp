@@ -3,6 +3,7 @@
 #include "foundation/core/AppSettingsClasses.h"
 #include "frames/controls/cxTreeListComboBox.h"
 #include "frames/controls/vantixNavBarControlSplitter.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -121,6 +124,12 @@ template <class T> void TreeViewLook(T *Control, TAppearanceTheme *Theme) {
   SetLookAndFeel(Control, options->Kind(), options->NativeStyle());
 }
 
+// Grids take the grid font and repaint.
+template <class T> void GridFont(T *Grid, TAppFonts *AppFonts, int, int) {
+  SetGridFont(Grid, AppFonts);
+  Grid->viewport()->update();
+}
+
 // The text colour of a control's palette.
 void SetTextColor(QWidget *Control, TColor Color) {
   QPalette palette = Control->palette();
@@ -131,9 +140,39 @@ void SetTextColor(QWidget *Control, TColor Color) {
 
 template <class T> void Kept(T *, TAppearanceTheme *) {}
 
+// The bar options a bar manager keeps for its menus and bars. A skin fades
+// menus in when the theme asks for no animation.
+void StyleBarManager(TBarManager *Manager, TAppearanceTheme *Theme) {
+  TAppearanceBarOptions *options = Theme->BarOptions();
+  SetLookAndFeel(Manager, options->Kind(), options->NativeStyle());
+  TdxBarMenuAnimations animations = options->MenuAnimations();
+  if (Theme->UseSkins() && animations == maNone)
+    animations = maFade;
+  Manager->setProperty("MenuAnimations", int(animations));
+  Manager->setProperty("SunkenBorder", options->SunkenBorder());
+  Manager->setProperty("UseF10ForMenu", options->UseF10());
+  Manager->setProperty("ShowFullMenusAfterDelay", options->ShowFullMenus());
+  Manager->setProperty("MenusShowRecentItemsFirst", options->ShowRecentlyFirst());
+  Manager->setProperty("FlatCloseButton", options->FlatCloseButton());
+  Manager->setProperty("MakeDisabledImagesFaded", options->FadedImages());
+}
+
+// The manager's bars take the system font (name and height).
+void BarManagerFont(TBarManager *Manager, TAppFonts *AppFonts, int, int) {
+  for (int i = 0; i < Manager->BarCount(); ++i)
+    if (QToolBar *bar = Manager->Bars(i)->ToolBar())
+      SetSystemFont(bar, AppFonts);
+}
+
 } // namespace
 
 void RegisterCommonStyleUpdaters() {
+  RegisterClassUpdater<TBarManager>(StyleBarManager, BarManagerFont);
+  RegisterClassUpdater<TBarPopupMenu>(Kept<TBarPopupMenu>,
+                                      [](TBarPopupMenu *popup, TAppFonts *fonts, int, int) {
+                                        if (popup->Menu())
+                                          SetSystemFont(popup->Menu(), fonts);
+                                      });
   RegisterClassUpdater<QPushButton>([](QPushButton *button, TAppearanceTheme *theme) {
     SetLookAndFeel(button, theme->ButtonOptions()->Kind(), theme->ButtonOptions()->NativeStyle());
     button->setProperty("UseSystemPaint", false);
@@ -210,16 +249,8 @@ void RegisterCommonStyleUpdaters() {
       [](QFrame *panel, TAppearanceTheme *) { panel->setAutoFillBackground(true); });
 
   // Lists and grids.
-  RegisterClassUpdater<QTableView>(TreeViewLook<QTableView>,
-                                   [](QTableView *grid, TAppFonts *fonts, int, int) {
-                                     SetGridFont(grid, fonts);
-                                     grid->viewport()->update();
-                                   });
-  RegisterClassUpdater<QTableWidget>(TreeViewLook<QTableWidget>,
-                                     [](QTableWidget *grid, TAppFonts *fonts, int, int) {
-                                       SetGridFont(grid, fonts);
-                                       grid->viewport()->update();
-                                     });
+  RegisterClassUpdater<QTableView>(TreeViewLook<QTableView>, GridFont<QTableView>);
+  RegisterClassUpdater<QTableWidget>(TreeViewLook<QTableWidget>, GridFont<QTableWidget>);
   RegisterClassUpdater<QListView>([](QListView *list, TAppearanceTheme *theme) {
     SetEditStyle(list, theme->EditCtrlOptions());
     list->setProperty("HideSelection", theme->TreeListOptions()->HideSelection());

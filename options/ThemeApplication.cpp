@@ -5,6 +5,7 @@
 #include "appcore/GlobalDm.h"
 #include "options/ControlStyleCommon.h"
 #include "platform/ui/SkinController.h"
+#include "shell/BaseF.h"
 
 #include <QApplication>
 
@@ -120,7 +121,13 @@ void ApplyThemeToApplication(TAppearanceTheme *Theme) {
 
 void ConnectControlStyle(TdmGlobal *Dm) {
   TdmGlobalHooks &hooks = Dm->Hooks();
-  hooks.ApplyTheme = [](TAppearanceTheme *theme) { ApplyThemeToApplication(theme); };
+  hooks.ApplyTheme = [](TAppearanceTheme *theme) {
+    ApplyThemeToApplication(theme);
+    // The windows already open colour their own parts anew.
+    for (QWidget *widget : QApplication::allWidgets())
+      if (auto *form = qobject_cast<TBaseForm *>(widget))
+        form->ApplyActiveScheme(form);
+  };
   hooks.UpdateComponents = [](QObject *component, const QMetaObject *filter) {
     TBaseAppSettings *settings = GetAppSettings();
     if (!settings)

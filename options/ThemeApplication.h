@@ -32,5 +32,6 @@ TColor SysColorFromPalette(const QPalette &Palette, int Index);
 QString SkinStyleSheet(bool Dark);
 
 // The data module's links to the control-style layer: the theme of the
-// application and the theme and font walks with the settings in force.
+// application (and of the windows open then) and the theme and font walks
+// with the settings in force.
 void ConnectControlStyle(TdmGlobal *Dm);

@@ -7,9 +7,11 @@
 #include "editor/core/EditorOptions.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "platform/ui/ActionButton.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SkinController.h"
+#include "platform/ui/Splitter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +146,25 @@ TEST_F(ControlStyleTest, PageControlsWithATagKeepTheirLook) {
   ApplyThemeToComponents(&form, Theme("Light"), &Editor);
   EXPECT_EQ(plain->TabBar()->shape(), QTabBar::TriangularNorth);
   EXPECT_EQ(tagged->TabBar()->shape(), QTabBar::RoundedNorth);
+}
+
+TEST_F(ControlStyleTest, SkinsKeepTheSplittersHotZoneAndFadeMenus) {
+  struct TCase {
+    const char *Theme;
+    int HotZone;
+    int Animations;
+  };
+  const TCase cases[] = {{"Blue", hzMedia9, maNone}, {"Dark", -1, maFade}};
+  for (const TCase &c : cases) {
+    QWidget form;
+    auto *splitter = new TSplitter(&form);
+    auto *bars = new TBarManager(&form);
+    ApplyThemeToComponents(&form, Theme(c.Theme), &Editor);
+    EXPECT_EQ(splitter->property("HotZone").isValid() ? splitter->property("HotZone").toInt() : -1,
+              c.HotZone)
+        << c.Theme;
+    EXPECT_EQ(bars->property("MenuAnimations").toInt(), c.Animations) << c.Theme;
+  }
 }
 
 // --- the SQL editor -------------------------------------------------------------------------
