@@ -1,0 +1,72 @@
+#include "options/ThemeApplication.h"
+
+#include "appcore/GlobalDm.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyServer.h"
+#include "editor/SQLUniMemo.h"
+#include "platform/ui/SkinController.h"
+
+#include "tests/support/SettingsTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The data module of the program with the control-style layer connected,
+// on settings whose active theme is Dark.
+class ThemeApplicationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", FRuntime.path().toUtf8());
+    EnsureTestAppConsts();
+    Settings = std::make_unique<TMyAppSettings>();
+    Settings->SetKeyPath(QStringLiteral("\\Software\\Vantix\\Tessaly"));
+    Settings->Appearance()->SetTheme(QStringLiteral("Dark"));
+    Settings->Fonts()->SetSysFontName(QStringLiteral("DejaVu Serif"));
+    SetAppSettings(Settings.get());
+    Kind = std::make_unique<TMyServer>();
+    Dm = std::make_unique<TdmGlobal>();
+    ConnectControlStyle(Dm.get());
+  }
+  void TearDown() override {
+    Dm.reset();
+    Kind.reset();
+    SetAppSettings(nullptr);
+    ApplyThemeToApplication(Settings->Appearance()->Themes()->Light());
+    qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+  }
+
+  TRegistryFileScope FRegistry;
+  QTemporaryDir FRuntime;
+  QByteArray FOldRuntime;
+  std::unique_ptr<TMyAppSettings> Settings;
+  std::unique_ptr<TMyServer> Kind;
+  std::unique_ptr<TdmGlobal> Dm;
+};
+
+TEST_F(ThemeApplicationTest, TheDataModuleAppliesTheActiveThemeAndTheWalks) {
+  Dm->ApplyThemeToApp();
+  EXPECT_TRUE(TSkinController::Instance()->IsDark());
+  EXPECT_FALSE(qApp->styleSheet().isEmpty());
+
+  QWidget form;
+  auto *editor = new TSQLUniMemo(&form);
+  auto *button = new QPushButton(&form);
+  Dm->GlobalUpdateComponents(&form, &TSQLUniMemo::staticMetaObject);
+  EXPECT_TRUE(editor->property("Skinned").toBool());
+  EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor);
+  Dm->GlobalUpdateComponents(&form);
+  EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+
+  auto *label = new QLabel(&form);
+  Dm->GlobalUpdateComponentsFont(&form, nullptr);
+  EXPECT_EQ(label->font().family(), QStringLiteral("DejaVu Serif"));
+}
+
+} // namespace
