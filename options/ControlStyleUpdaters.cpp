@@ -10,6 +10,8 @@
 #include "platform/ui/Splitter.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "shell/BgAnimate.h"
+#include "shell/krTitlePanel.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -244,9 +246,19 @@ void RegisterCommonStyleUpdaters() {
         items.setPixelSize(panel->font().pixelSize());
         panel->SetCommentsFont(items);
       });
+  RegisterClassUpdater<TTitlePanel>(
+      [](TTitlePanel *panel, TAppearanceTheme *) { panel->setAutoFillBackground(true); });
   // A plain frame stands in for the panel: it paints its own background.
   RegisterClassUpdater<QFrame>(
       [](QFrame *panel, TAppearanceTheme *) { panel->setAutoFillBackground(true); });
+  // The waiting animation's background: the skin's control colour, else
+  // the window colour.
+  RegisterClassUpdater<TBgAnimate>(
+      [](TBgAnimate *animation, TAppearanceTheme *theme) {
+        animation->SetBackground(
+            ThemeQColor(theme->UseSkins() ? theme->ControlColor() : Graphics::clWindow));
+      },
+      nullptr);
 
   // Lists and grids.
   RegisterClassUpdater<QTableView>(TreeViewLook<QTableView>, GridFont<QTableView>);

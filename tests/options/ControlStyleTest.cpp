@@ -1,5 +1,6 @@
 #include "options/ControlStyleCommon.h"
 #include "options/ControlStyleSQLUniMemo.h"
+#include "options/ControlStyleUpdaters.h"
 #include "options/ThemeApplication.h"
 
 #include "appcore/ManagerAppearanceOptions.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SkinController.h"
 #include "platform/ui/Splitter.h"
+#include "shell/BgAnimate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -165,6 +167,16 @@ TEST_F(ControlStyleTest, SkinsKeepTheSplittersHotZoneAndFadeMenus) {
         << c.Theme;
     EXPECT_EQ(bars->property("MenuAnimations").toInt(), c.Animations) << c.Theme;
   }
+}
+
+TEST_F(ControlStyleTest, TheWaitingAnimationTakesTheSkinsControlColour) {
+  ApplyThemeToApplication(Theme("Dark"));
+  TBgAnimate animation;
+  ApplyThemeToComponents(&animation, Theme("Dark"), &Editor);
+  EXPECT_EQ(animation.Background(), ThemeQColor(Theme("Dark")->ControlColor()));
+  ApplyThemeToApplication(Theme("Light"));
+  ApplyThemeToComponents(&animation, Theme("Light"), &Editor);
+  EXPECT_EQ(animation.Background(), QColor(Qt::white));
 }
 
 // --- the SQL editor -------------------------------------------------------------------------
