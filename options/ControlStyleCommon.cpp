@@ -133,8 +133,3 @@ void SetSystemFont(QWidget *Widget, TAppFonts *AppFonts) {
 void SetGridFont(QWidget *Widget, TAppFonts *AppFonts) {
   SetFont(Widget, AppFonts->GridFontName(), AppFonts->GridFontHeight());
 }
-
-TDisabledContentStyle &DisabledContentStyle() {
-  static TDisabledContentStyle style;
-  return style;
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/rtl/Graphics.h"
-
 #include <QObject>
 
 #include <memory>
@@ -67,11 +65,3 @@ bool FontWalkSkips(int Tag);
 // height) and the grid font.
 void SetSystemFont(QWidget *Widget, TAppFonts *AppFonts);
 void SetGridFont(QWidget *Widget, TAppFonts *AppFonts);
-
-// The one disabled-content style: the colours disabled tree lists show,
-// set from the theme by the tree-list updater.
-struct TDisabledContentStyle {
-  TColor Color = Graphics::clBtnFace;
-  TColor TextColor = Graphics::clGrayText;
-};
-TDisabledContentStyle &DisabledContentStyle();

@@ -110,11 +110,13 @@ void StyleSplitter(QObject *Control, TAppearanceTheme *Theme) {
     splitter->setOpaqueResize(false); // no live resizing while dragging
 }
 
-void StyleTreeList(QWidget *Control, TAppearanceTheme *Theme, bool SharedDisabledStyle) {
-  if (SharedDisabledStyle) {
-    DisabledContentStyle().Color = Theme->WindowDisabledColor();
-    DisabledContentStyle().TextColor = Theme->TextDisabledColor();
-  }
+// A disabled tree list shows the theme's disabled colours (Qt's disabled
+// palette group stands in for the shared disabled-content style).
+void StyleTreeList(QWidget *Control, TAppearanceTheme *Theme) {
+  QPalette palette = Control->palette();
+  palette.setColor(QPalette::Disabled, QPalette::Base, ThemeQColor(Theme->WindowDisabledColor()));
+  palette.setColor(QPalette::Disabled, QPalette::Text, ThemeQColor(Theme->TextDisabledColor()));
+  Control->setPalette(palette);
   TAppearanceTreeListOptions *options = Theme->TreeListOptions();
   SetLookAndFeel(Control, options->Kind(), options->NativeStyle());
   Control->setProperty("HideSelection", options->HideSelection());
@@ -221,8 +223,7 @@ void RegisterCommonStyleUpdaters() {
     if (!qobject_cast<QTabWidget *>(owner) && !qobject_cast<TPageControl *>(owner))
       StyleTabs(bar, bar, false, theme);
   });
-  RegisterClassUpdater<TTreeList>(
-      [](TTreeList *list, TAppearanceTheme *theme) { StyleTreeList(list, theme, true); });
+  RegisterClassUpdater<TTreeList>(StyleTreeList);
   RegisterClassUpdater<TcxTreeListComboBox>(
       [](TcxTreeListComboBox *combo, TAppearanceTheme *theme) {
         TAppearanceTreeListOptions *options = theme->TreeListOptions();

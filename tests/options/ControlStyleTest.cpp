@@ -13,6 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SkinController.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/TreeList.h"
 #include "shell/BgAnimate.h"
 
 #include <QApplication>
@@ -177,6 +178,14 @@ TEST_F(ControlStyleTest, TheWaitingAnimationTakesTheSkinsControlColour) {
   ApplyThemeToApplication(Theme("Light"));
   ApplyThemeToComponents(&animation, Theme("Light"), &Editor);
   EXPECT_EQ(animation.Background(), QColor(Qt::white));
+}
+
+TEST_F(ControlStyleTest, DisabledTreeListsShowTheThemesDisabledColours) {
+  TAppearanceTheme *dark = Theme("Dark");
+  dark->SetWindowDisabledColor(RGB(0x10, 0x20, 0x30));
+  TTreeList list;
+  ApplyThemeToComponents(&list, dark, &Editor);
+  EXPECT_EQ(list.palette().color(QPalette::Disabled, QPalette::Base), QColor(0x10, 0x20, 0x30));
 }
 
 // --- the SQL editor -------------------------------------------------------------------------
