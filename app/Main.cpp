@@ -6,6 +6,7 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
+#include "compare/MySqlScript.h"
 #include "frames/CommonFunx.h"
 #include "options/ThemeApplication.h"
 #include "shell/AppShellSettings.h"
@@ -79,6 +80,7 @@ TMainBlockHooks &MainBlockHooks() {
 void InitializeMainUnit() {
   GServerKind = new TMyServer();
   GClassFactory = new TMyClassFactory();
+  GClassFactory->Script.Register<TMySqlScript>();
   SetClassFactory(GClassFactory);
   GAppSettings = new TMyAppSettings();
   GAppSettings->SetRootKey(HKEY_CURRENT_USER);

@@ -2,12 +2,15 @@
 // TZMySqlTransact, the script streamed from its file) beside the server's
 // own client, "mariadb DB < dump.sql", loading the same dump (see
 // bench/ScriptDump.h) into a fresh database on the sandbox server. Prints
-// the ratio of the wall times and the peak memory of each; the goals are
+// the ratio of the wall times and the peak memory of each (and of the script
+// runner's executor, TMySqlScript over the statement parser); the goals are
 // 1.1 times the client's wall time and memory that does not grow with the
 // script.
 
+#include "compare/MySqlScript.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "metadata/MySQLMeta.h"
 
 #include "bench/ScriptDump.h"
 
@@ -27,7 +30,7 @@ struct Figures {
   long peakKb = 0;
   long baseKb = 0;
 };
-Figures gOurs, gClient;
+Figures gOurs, gScript, gClient;
 
 // The peak resident memory of this process (VmHWM), after resetting it to
 // the current size.
@@ -110,6 +113,56 @@ void BM_BatchExecutorRunsDump(benchmark::State &state) {
 }
 BENCHMARK(BM_BatchExecutorRunsDump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The script runner's executor: the statement parser over the file, each
+// statement run on the session of a registered database.
+void BM_ScriptExecutorRunsDump(benchmark::State &state) {
+  if (!scriptDump().error.isEmpty()) {
+    state.SkipWithError(scriptDump().error.toUtf8().constData());
+    return;
+  }
+  int n = 200;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const QByteArray db = freshDatabase(++n);
+    state.ResumeTiming();
+    QString error;
+    {
+      TMetaRepository repository(nullptr, CollectionItemClassOf<TMyDatabase>());
+      TManagerDatabase *database = repository.RegisterDatabase();
+      database->SetAlias(QString::fromUtf8(db));
+      database->SetName(QString::fromUtf8(db));
+      database->SetHost(QString::fromUtf8(gServer.host));
+      database->SetPort(QString::number(gServer.port));
+      database->SetLogin(QString::fromUtf8(gServer.user));
+      database->SetPassword(QString::fromUtf8(gServer.password));
+      database->SetLoginPrompt(false);
+      TMySqlScript script;
+      script.SetDatabase(database);
+      script.SetRepository(&repository);
+      script.OnError = [&](TBaseStatement *, const TScriptError &e) { error = e.Message; };
+      TFileStream file(scriptDump().path, fmOpenRead | fmShareDenyWrite);
+      gScript.baseKb = statusKb("VmRSS:");
+      resetPeak();
+      QElapsedTimer timer;
+      timer.start();
+      script.ExecuteScript(&file, ctUtf8);
+      gScript.wall = double(timer.nsecsElapsed()) / 1e9;
+      gScript.peakKb = statusKb("VmHWM:");
+      database->Disconnect();
+    }
+    state.PauseTiming();
+    dropDatabase(db);
+    state.ResumeTiming();
+    if (!error.isEmpty()) {
+      state.SkipWithError(error.left(300).toUtf8().constData());
+      return;
+    }
+  }
+  state.counters["peak_MB"] = double(gScript.peakKb) / 1024;
+  state.counters["growth_MB"] = double(gScript.peakKb - gScript.baseKb) / 1024;
+}
+BENCHMARK(BM_ScriptExecutorRunsDump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 void BM_ClientRunsDump(benchmark::State &state) {
   const QString client = clientTool("mariadb", "mysql");
   if (!scriptDump().error.isEmpty() || client.isEmpty()) {
@@ -152,5 +205,9 @@ int main(int argc, char **argv) {
               double(scriptDump().bytes) / (1 << 20), gOurs.wall, double(gOurs.peakKb) / 1024,
               double(gOurs.peakKb - gOurs.baseKb) / 1024, gClient.wall,
               double(gClient.peakKb) / 1024, gOurs.wall / gClient.wall);
+  std::printf("script executor %.2f s, peak %.0f MB (%.0f MB above its start); wall ratio to the "
+              "client %.2f\n",
+              gScript.wall, double(gScript.peakKb) / 1024,
+              double(gScript.peakKb - gScript.baseKb) / 1024, gScript.wall / gClient.wall);
   return 0;
 }

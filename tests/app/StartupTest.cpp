@@ -6,6 +6,7 @@
 #include "appcore/GlobalDm.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
+#include "compare/MySqlScript.h"
 #include "appcore/MyServer.h"
 #include "metadata/BaseMeta.h"
 #include "platform/registry/Registry.h"
@@ -53,6 +54,9 @@ protected:
       EXPECT_NE(dmGlobal(), nullptr);
       EXPECT_NE(MyServerKind(), nullptr);
       EXPECT_NE(MyClassFactory(), nullptr);
+      EXPECT_NE(dynamic_cast<TMySqlScript *>(
+                    std::unique_ptr<TBaseScript>(MyClassFactory()->CreateScript()).get()),
+                nullptr);
       EXPECT_TRUE(DDLExecutionHook());
       MDIStyleSeen = GetMyAppSettings()->Windows()->MDIStyle();
       return nullptr;

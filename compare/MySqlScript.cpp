@@ -1,0 +1,68 @@
+#include "compare/MySqlScript.h"
+
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLParser.h"
+#include "sqllang/SqlTextRoutines.h"
+
+TMySqlScript::TMySqlScript() {
+  OnGetStatementType = [](TBaseStatement *statement) { return MyScriptStatementKind(statement); };
+}
+
+TMySqlScript::~TMySqlScript() = default;
+
+std::unique_ptr<TBaseParser> TMySqlScript::CreateScriptParser() {
+  return std::make_unique<TMyParser>();
+}
+
+void TMySqlScript::DoExecuteStatement(TBaseStatement &statement, const QString &sql) {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  if (!db)
+    throw EMetaError(DatabaseNotOpenedText(QString()));
+  if (!db->Active())
+    db->Connect();
+  FQueryProcessId = db->ThreadId();
+  if (statement.IsNonexecutable())
+    return;
+  const auto *my = dynamic_cast<const TMyStatement *>(&statement);
+  const QString text = my ? my->TrimDelimiter(sql) : sql;
+  // a lone delimiter leaves nothing to send
+  if (text.trimmed().isEmpty())
+    return;
+  db->ExecQuery(text);
+  FQueryProcessId = db->ThreadId(); // a lost session may have been reopened
+  const QString created = DatabaseNameOf(statement);
+  if (my && my->StatementType() == TMyStatementType::mystCreateDatabase &&
+      Options().Contains(bsoAutoConnect) && !created.isEmpty())
+    db->ExecQuery(QStringLiteral("USE %1;").arg(QuoteMySqlIdentifier(created)));
+}
+
+TManagerDatabase *TMySqlScript::GetDatabaseForStatement(TBaseStatement &statement,
+                                                        TScriptStatementKind kind, bool &created) {
+  created = false;
+  auto *scriptDb = qobject_cast<TManagerDatabase *>(Database());
+  if (kind != sskCreateDatabase || !Repository() || !scriptDb)
+    return scriptDb;
+  const QString name = DatabaseNameOf(statement);
+  if (name.isEmpty() || FindDatabaseOnScriptServer(name))
+    return scriptDb;
+  TManagerDatabase *made = Repository()->RegisterDatabase();
+  made->AssignProperties(scriptDb);
+  made->SetErroneous(false);
+  made->SetName(name);
+  QString alias;
+  if (OnGetAlias)
+    OnGetAlias(this, made, &statement, alias);
+  made->SetAlias(alias);
+  created = true;
+  return made;
+}
+
+QString TMySqlScript::DatabaseNameOf(const TBaseStatement &statement) const {
+  if (const auto *my = dynamic_cast<const TMyStatement *>(&statement))
+    return my->ObjectNames().value(0).trimmed();
+  return TBaseScript::DatabaseNameOf(statement);
+}
+
+void TMySqlScript::DoScriptFinished(bool) {
+  FQueryProcessId = 0;
+}
