@@ -1,0 +1,30 @@
+#pragma once
+
+// The statement tree of the script window ("Explorer"): roots per object
+// kind, object nodes by name below them, and one node per statement that
+// carries the statement's index in the window's statement list.
+
+#include <QStandardItemModel>
+
+class TScriptTreeModel : public QStandardItemModel {
+  Q_OBJECT
+public:
+  enum Roles { ImageRole = Qt::UserRole + 1, StatementIndexRole };
+  // Images of statements that stand right below their root.
+  static bool IsFlatImage(int image) {
+    return image == 9 || image == 18 || image == 19 || image == 217;
+  }
+
+  explicit TScriptTreeModel(QObject *parent = nullptr);
+
+  static QStandardItem *NewNode(const QString &caption, int image, int statementIndex = -1);
+  static int Image(const QStandardItem *node);
+  // -1 for roots and object nodes.
+  static int StatementIndex(const QStandardItem *node);
+  // Whether a node stands for one statement.
+  static bool IsStatementNode(const QStandardItem *node) { return StatementIndex(node) >= 0; }
+
+  // The child of parent captioned name, or where it would be inserted:
+  // children compare without case first and, when equal so, with case.
+  static QStandardItem *FindChild(QStandardItem *parent, const QString &name, int &insertAt);
+};
