@@ -7,6 +7,7 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "compare/MySqlScript.h"
+#include "sqlwindows/MySQLScriptF.h"
 #include "frames/CommonFunx.h"
 #include "options/ThemeApplication.h"
 #include "shell/AppShellSettings.h"
@@ -81,6 +82,7 @@ void InitializeMainUnit() {
   GServerKind = new TMyServer();
   GClassFactory = new TMyClassFactory();
   GClassFactory->Script.Register<TMySqlScript>();
+  GClassFactory->SQLScriptForm.Register<TfmMySQLScript>();
   SetClassFactory(GClassFactory);
   GAppSettings = new TMyAppSettings();
   GAppSettings->SetRootKey(HKEY_CURRENT_USER);

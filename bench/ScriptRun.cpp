@@ -3,20 +3,23 @@
 // own client, "mariadb DB < dump.sql", loading the same dump (see
 // bench/ScriptDump.h) into a fresh database on the sandbox server. Prints
 // the ratio of the wall times and the peak memory of each (and of the script
-// runner's executor, TMySqlScript over the statement parser); the goals are
+// runner: the script window's batch thread running the file); the goals are
 // 1.1 times the client's wall time and memory that does not grow with the
 // script.
 
-#include "compare/MySqlScript.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "metadata/MySQLMeta.h"
+#include "metadata/MySQLParser.h"
+#include "sqlwindows/MySQLScriptThreads.h"
 
 #include "bench/ScriptDump.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+
+#include <QEventLoop>
 
 #include <fstream>
 #include <string>
@@ -113,9 +116,35 @@ void BM_BatchExecutorRunsDump(benchmark::State &state) {
 }
 BENCHMARK(BM_BatchExecutorRunsDump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The script runner's executor: the statement parser over the file, each
-// statement run on the session of a registered database.
-void BM_ScriptExecutorRunsDump(benchmark::State &state) {
+// The script runner: a file run of the script window's batch thread (the
+// statement parser over the file, each statement run on the session of its
+// own copy of the registered database), its notices handled by an event
+// loop as the window does.
+class RunOwner : public QObject, public IScriptThreadOwner {
+public:
+  QEventLoop loop;
+  QString error;
+  QObject *ScriptEventReceiver() override { return this; }
+  bool ParserUpdated() const override { return true; }
+  TScriptTreeModel *ScriptTree() override { return nullptr; }
+  bool ChooseFileCharset(TStream *, TManagerDatabase *, TCharsetType &charset) override {
+    charset = ctUtf8;
+    return true;
+  }
+  void DatabaseDropped(TMetaDatabase *) override {}
+  bool event(QEvent *e) override {
+    if (e->type() != TScriptThreadEvent::EventType())
+      return QObject::event(e);
+    auto *notice = static_cast<TScriptThreadEvent *>(e);
+    if (auto *d = dynamic_cast<TBatchErrorData *>(notice->Data()); d && error.isEmpty())
+      error = d->ErrorMsg;
+    if (notice->Code() == snRunEnd)
+      loop.quit();
+    return true;
+  }
+};
+
+void BM_ScriptRunnerRunsDump(benchmark::State &state) {
   if (!scriptDump().error.isEmpty()) {
     state.SkipWithError(scriptDump().error.toUtf8().constData());
     return;
@@ -125,7 +154,7 @@ void BM_ScriptExecutorRunsDump(benchmark::State &state) {
     state.PauseTiming();
     const QByteArray db = freshDatabase(++n);
     state.ResumeTiming();
-    QString error;
+    RunOwner owner;
     {
       TMetaRepository repository(nullptr, CollectionItemClassOf<TMyDatabase>());
       TManagerDatabase *database = repository.RegisterDatabase();
@@ -136,32 +165,36 @@ void BM_ScriptExecutorRunsDump(benchmark::State &state) {
       database->SetLogin(QString::fromUtf8(gServer.user));
       database->SetPassword(QString::fromUtf8(gServer.password));
       database->SetLoginPrompt(false);
-      TMySqlScript script;
-      script.SetDatabase(database);
-      script.SetRepository(&repository);
-      script.OnError = [&](TBaseStatement *, const TScriptError &e) { error = e.Message; };
-      TFileStream file(scriptDump().path, fmOpenRead | fmShareDenyWrite);
+      TMyCompileSequence statements;
+      TMyBatchThread thread(&owner, &statements);
+      thread.SetDatabase(database);
+      TScriptRunRequest request;
+      request.FromFile = true;
+      request.FileName = scriptDump().path;
+      request.FileCharset = ctUtf8;
+      thread.SetRequest(request);
       gScript.baseKb = statusKb("VmRSS:");
       resetPeak();
       QElapsedTimer timer;
       timer.start();
-      script.ExecuteScript(&file, ctUtf8);
+      thread.start();
+      owner.loop.exec();
+      thread.wait();
       gScript.wall = double(timer.nsecsElapsed()) / 1e9;
       gScript.peakKb = statusKb("VmHWM:");
-      database->Disconnect();
     }
     state.PauseTiming();
     dropDatabase(db);
     state.ResumeTiming();
-    if (!error.isEmpty()) {
-      state.SkipWithError(error.left(300).toUtf8().constData());
+    if (!owner.error.isEmpty()) {
+      state.SkipWithError(owner.error.left(300).toUtf8().constData());
       return;
     }
   }
   state.counters["peak_MB"] = double(gScript.peakKb) / 1024;
   state.counters["growth_MB"] = double(gScript.peakKb - gScript.baseKb) / 1024;
 }
-BENCHMARK(BM_ScriptExecutorRunsDump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ScriptRunnerRunsDump)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ClientRunsDump(benchmark::State &state) {
   const QString client = clientTool("mariadb", "mysql");
@@ -205,7 +238,7 @@ int main(int argc, char **argv) {
               double(scriptDump().bytes) / (1 << 20), gOurs.wall, double(gOurs.peakKb) / 1024,
               double(gOurs.peakKb - gOurs.baseKb) / 1024, gClient.wall,
               double(gClient.peakKb) / 1024, gOurs.wall / gClient.wall);
-  std::printf("script executor %.2f s, peak %.0f MB (%.0f MB above its start); wall ratio to the "
+  std::printf("script runner %.2f s, peak %.0f MB (%.0f MB above its start); wall ratio to the "
               "client %.2f\n",
               gScript.wall, double(gScript.peakKb) / 1024,
               double(gScript.peakKb - gScript.baseKb) / 1024, gScript.wall / gClient.wall);

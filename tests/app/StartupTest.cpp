@@ -7,6 +7,7 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
 #include "compare/MySqlScript.h"
+#include "sqlwindows/MySQLScriptF.h"
 #include "appcore/MyServer.h"
 #include "metadata/BaseMeta.h"
 #include "platform/registry/Registry.h"
@@ -57,6 +58,7 @@ protected:
       EXPECT_NE(dynamic_cast<TMySqlScript *>(
                     std::unique_ptr<TBaseScript>(MyClassFactory()->CreateScript()).get()),
                 nullptr);
+      EXPECT_EQ(MyClassFactory()->SQLScriptForm.ProductClass(), &TfmMySQLScript::staticMetaObject);
       EXPECT_TRUE(DDLExecutionHook());
       MDIStyleSeen = GetMyAppSettings()->Windows()->MDIStyle();
       return nullptr;

@@ -1,0 +1,1165 @@
+#include "sqlwindows/BaseSQLScriptF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/BaseClassFactory.h"
+#include "appcore/BaseServer.h"
+#include "appcore/GlobalDm.h"
+#include "appcore/ToolOptions.h"
+#include "editor/SQLUniMemo.h"
+#include "foundation/core/EncoderStream.h"
+#include "frames/CommonFunx.h"
+#include "metadata/BaseMeta.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/NavBar.h"
+#include "shell/ActionList.h"
+#include "shell/WinManager.h"
+#include "sqlwindows/BaseAfterExecScriptF.h"
+#include "sqlwindows/ScriptTreeModel.h"
+#include "sqlwindows/ShowSQLF.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+enum MessageColumn { mcStatement, mcMessage, mcSql, mcStrPos };
+constexpr int MaxSqlRows = 100000;
+
+QString ReadScriptFile(const QString &fileName, TCharsetType &charset) {
+  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+  if (charset == ctUndefined && !DetectStreamEncoding(&file, charset))
+    charset = ctUtf8;
+  file.SetPosition(0);
+  const QByteArray bytes = file.ReadAll();
+  if (charset == ctUnicode || charset == ctUtf16) {
+    int skip = bytes.startsWith("\xFF\xFE") ? 2 : 0;
+    return QString(reinterpret_cast<const QChar *>(bytes.constData() + skip),
+                   int((bytes.size() - skip) / 2));
+  }
+  if (charset == ctUtf8)
+    return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+  return EncodingToUnicode(bytes, charset);
+}
+
+} // namespace
+
+TfmBaseSQLScript::TfmBaseSQLScript(QWidget *owner) : TfmBaseChildWithNavBar(owner) {
+  setObjectName(QStringLiteral("fmSQLScript"));
+  BuildWindow();
+  FormatCaption();
+}
+
+TfmBaseSQLScript::~TfmBaseSQLScript() {
+  if (FBatchThread) {
+    FBatchThread->CancelWork();
+    FBatchThread->wait();
+    FBatchThread.reset();
+  }
+  FFillTreeThread.reset(); // stops, leaves its wait and ends
+  FParserThread.reset();
+  FReadChangeThread.reset();
+}
+
+void TfmBaseSQLScript::BuildWindow() {
+  FStatements = std::make_unique<TBaseCompileSequence>();
+  TActionList *actions = ObjectActions();
+  auto add = [&](const char *name, const char *caption, const QKeySequence &key,
+                 void (TfmBaseSQLScript::*slot)()) {
+    QAction *a = actions->AddAction(QString::fromLatin1(name), QString::fromLatin1(caption), key);
+    if (slot)
+      connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  add("aNew", "New Script", QKeySequence(Qt::CTRL | Qt::Key_N), &TfmBaseSQLScript::NewScript);
+  add("aOpen", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O), &TfmBaseSQLScript::OpenScript);
+  QAction *save = add("aSave", "Save Script...", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
+  connect(save, &QAction::triggered, this, [this] { SaveScript(); });
+  QAction *saveAs = add("aSaveAs", "Save Script as...", {}, nullptr);
+  connect(saveAs, &QAction::triggered, this, [this] { SaveScriptAsDialog(); });
+  add("aSaveSharedScriptAs", "Save to Shared Scripts as...", {}, nullptr)->setEnabled(false);
+  QAction *exec = add("aExecute", "Execute Script", QKeySequence(Qt::Key_F9), nullptr);
+  connect(exec, &QAction::triggered, this, [this] {
+    const bool sel = FsmmEdit->hasSelectedText() && ScriptOptions()->ExecuteSelText();
+    RunFromEditor(sel ? emSelected : emAll);
+  });
+  QAction *execSel = add("aExecuteSelected", "Execute Selected Only",
+                         QKeySequence(Qt::CTRL | Qt::Key_F9), nullptr);
+  connect(execSel, &QAction::triggered, this, [this] {
+    if (FsmmEdit->hasSelectedText())
+      RunFromEditor(emSelected);
+    else if (Ask(QStringLiteral("No text is selected. Execute the entire script?"),
+                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+      RunFromEditor(emAll);
+  });
+  QAction *under = add("aExecuteUnderCursor", "Execute under Cursor",
+                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9), nullptr);
+  connect(under, &QAction::triggered, this, [this] { RunFromEditor(emUnderCursor); });
+  QAction *from = add("aExecuteFromCursor", "Execute from Cursor", {}, nullptr);
+  connect(from, &QAction::triggered, this, [this] { RunFromEditor(emFromCursor); });
+  add("aExecuteFromFile", "Execute Script from File...", {},
+      &TfmBaseSQLScript::ExecuteFromFileDialog);
+  add("aCancelExecution", "Cancel Execution", {}, &TfmBaseSQLScript::CancelExecution);
+  QAction *explorer = add("aViewExplorer", "Hide Explorer", {}, nullptr);
+  explorer->setCheckable(true);
+  explorer->setChecked(true);
+  QAction *results = add("aResults", "Enable Result Log", {}, nullptr);
+  results->setCheckable(true);
+  QAction *copyCurrent = add("aCopyCurrent", "Copy Selected Message", {}, nullptr);
+  connect(copyCurrent, &QAction::triggered, this, [this] {
+    const QModelIndex i = FtlMessages->currentIndex();
+    if (i.isValid())
+      QApplication::clipboard()->setText(FMessages->item(i.row(), mcMessage)->text());
+  });
+  QAction *copyAll = add("aCopyAll", "Copy All Messages", {}, nullptr);
+  connect(copyAll, &QAction::triggered, this, [this] {
+    QStringList all;
+    for (int r = 0; r < FMessages->rowCount(); ++r)
+      all << FMessages->item(r, mcMessage)->text();
+    QApplication::clipboard()->setText(all.join(u'\n'));
+  });
+  QAction *saveResults = add("aSaveResults", "Save Results to File...", {}, nullptr);
+  connect(saveResults, &QAction::triggered, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(
+        this, QString(), ScriptFolder(),
+        QStringLiteral("Text files (*.txt);;SQL scripts (*.sql);;All files (*)"));
+    if (name.isEmpty())
+      return;
+    SetStatus(QStringLiteral("Saving results to file..."));
+    QFile f(name);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      f.write(FsmmResults->Text().toUtf8());
+    SetStatus(QString());
+  });
+  QAction *clearResults = add("aClearResults", "Clear Results", {}, nullptr);
+  connect(clearResults, &QAction::triggered, this, [this] {
+    FResults.Clear();
+    FsmmResults->SetText(QString());
+  });
+  QAction *clearMessages = add("aClearMessages", "Clear Messages", {}, nullptr);
+  connect(clearMessages, &QAction::triggered, this, [this] {
+    FMessages->removeRows(0, FMessages->rowCount());
+    FtlMessages->hide();
+  });
+
+  // Script and Results pages; the messages below the script.
+  FPages = new QTabWidget;
+  FPages->setObjectName(QStringLiteral("Pages"));
+  auto *tsScript = new QWidget;
+  tsScript->setObjectName(QStringLiteral("tsScript"));
+  FspMessages = new QSplitter(Qt::Vertical, tsScript);
+  FspMessages->setObjectName(QStringLiteral("spMessages"));
+  FsmmEdit = new TSQLUniMemo;
+  FsmmEdit->setObjectName(QStringLiteral("smmEdit"));
+  FMessages = new QStandardItemModel(0, 4, this);
+  FMessages->setHorizontalHeaderLabels(
+      {QStringLiteral("Statement #"), QStringLiteral("Message"), QString(), QString()});
+  FtlMessages = new QTreeView;
+  FtlMessages->setObjectName(QStringLiteral("tlMessages"));
+  FtlMessages->setModel(FMessages);
+  FtlMessages->setRootIsDecorated(false);
+  FtlMessages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FtlMessages->setColumnHidden(mcSql, true);
+  FtlMessages->setColumnHidden(mcStrPos, true);
+  FtlMessages->header()->setStretchLastSection(false);
+  FtlMessages->header()->setSectionResizeMode(mcMessage, QHeaderView::Stretch);
+  FtlMessages->hide(); // the first message opens it
+  FspMessages->addWidget(FsmmEdit);
+  FspMessages->addWidget(FtlMessages);
+  FspMessages->setStretchFactor(0, 4);
+  FspMessages->setStretchFactor(1, 1);
+  auto *scriptLayout = new QVBoxLayout(tsScript);
+  scriptLayout->setContentsMargins(0, 0, 0, 0);
+  scriptLayout->addWidget(FspMessages);
+  FsmmResults = new TSQLUniMemo;
+  FsmmResults->setObjectName(QStringLiteral("frmRes"));
+  FsmmResults->setReadOnly(true);
+  FPages->addTab(tsScript, QStringLiteral("Script"));
+  FPages->addTab(FsmmResults, QStringLiteral("Results"));
+  FPages->setTabVisible(1, false);
+  connect(FtlMessages, &QTreeView::clicked, this, [this](const QModelIndex &i) {
+    if (FMessages->item(i.row(), mcSql)->text().isEmpty() && FParserUpdated)
+      SelectStatement(FMessages->item(i.row(), mcStatement)->data().toInt());
+  });
+  // a row of a file run shows its statement; any other goes to the editor
+  connect(FtlMessages, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+    const QString sql = FMessages->item(i.row(), mcSql)->text();
+    if (sql.isEmpty()) {
+      FsmmEdit->setFocus();
+      return;
+    }
+    ShowScriptError(sql, FMessages->item(i.row(), mcMessage)->text(), ManagerDatabase(),
+                    FMessages->item(i.row(), mcStrPos)->text().toLongLong(), this);
+  });
+
+  // Status bar: panel 6 for the window's texts, the progress bar.
+  FstScript = new QStatusBar;
+  FstScript->setObjectName(QStringLiteral("stScript"));
+  FStatusText = new QLabel;
+  FStatusText->setObjectName(QStringLiteral("StatusPanel6"));
+  FpbProgress = new QProgressBar;
+  FpbProgress->setObjectName(QStringLiteral("pbProgress"));
+  FpbProgress->setToolTip(QStringLiteral("Parsing Progress"));
+  FpbProgress->setMaximumWidth(160);
+  FpbProgress->hide();
+  FstScript->addWidget(FStatusText, 1);
+  FstScript->addPermanentWidget(FpbProgress);
+
+  auto *work = new QVBoxLayout(WorkArea());
+  work->setContentsMargins(0, 0, 0, 0);
+  work->setSpacing(0);
+  work->addWidget(FPages, 1);
+  work->addWidget(FstScript);
+
+  // Navigation bar: destination, general items, the statement tree.
+  ngDatabase()->SetCaption(QStringLiteral("Destination"));
+  auto *pickers = new QWidget;
+  auto *pickLayout = new QVBoxLayout(pickers);
+  pickLayout->setContentsMargins(4, 4, 4, 4);
+  FicbHosts = new QComboBox;
+  FicbHosts->setObjectName(QStringLiteral("icbHosts"));
+  FicbDatabases = new QComboBox;
+  FicbDatabases->setObjectName(QStringLiteral("icbDatabases"));
+  pickLayout->addWidget(FicbHosts);
+  pickLayout->addWidget(FicbDatabases);
+  ngDatabase()->ClearLinks();
+  ngDatabase()->SetControl(pickers);
+  connect(FicbHosts, &QComboBox::activated, this, [this] {
+    if (FHostChanging)
+      return;
+    FFullHostName = FicbHosts->currentText();
+    SetManagerDatabase(nullptr);
+    FTimerChange->start();
+  });
+  connect(FicbDatabases, &QComboBox::activated, this, [this](int i) {
+    if (FHostChanging)
+      return;
+    SetManagerDatabase(static_cast<TManagerDatabase *>(FicbDatabases->itemData(i).value<void *>()));
+    FTimerChange->start();
+  });
+  FngGeneral = NavBar()->AddGroup(QStringLiteral("General"), QStringLiteral("ngGeneral"));
+  for (const char *name : {"aExecute", "aExecuteFromFile", "aNew", "aOpen", "aSave", "aSaveAs",
+                           "aViewExplorer", "aResults", "aCancelExecution"}) {
+    QAction *a = Action(QString::fromLatin1(name));
+    TNavBarItem *item = NavBar()->CreateItem(LowerCaseOutsideQuotes(a->text()),
+                                             QStringLiteral("nbi") + QLatin1String(name + 1));
+    item->SetAction(a);
+    FngGeneral->CreateLink(item);
+  }
+  FngGeneral->CreateLink(nbiShowOptions());
+  FngGeneral->CreateLink(nbiDefaultSize2());
+  FngExplorer = NavBar()->AddGroup(QStringLiteral("Explorer"), QStringLiteral("ngExplorer"));
+  FTree = new TScriptTreeModel(this);
+  FtlExplorer = new QTreeView;
+  FtlExplorer->setObjectName(QStringLiteral("tlExplorer"));
+  FtlExplorer->setHeaderHidden(true);
+  FtlExplorer->setModel(FTree);
+  FtlExplorer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FngExplorer->SetControl(FtlExplorer);
+  FngExplorer->SetClientHeight(320);
+  connect(FtlExplorer, &QTreeView::clicked, this, [this](const QModelIndex &i) {
+    const int index = TScriptTreeModel::StatementIndex(FTree->itemFromIndex(i));
+    if (index >= 0 && FParserUpdated)
+      SelectStatement(index);
+  });
+  connect(explorer, &QAction::toggled, this, [this](bool on) {
+    ScriptOptions()->SetParseSQL(on);
+    FngExplorer->SetVisible(on);
+    Action(QStringLiteral("aViewExplorer"))
+        ->setText(on ? QStringLiteral("Hide Explorer") : QStringLiteral("Show Explorer"));
+    if (on)
+      FTimer->start();
+  });
+  connect(results, &QAction::toggled, this, [this](bool on) {
+    FPages->setTabVisible(1, on);
+    Action(QStringLiteral("aResults"))
+        ->setText(on ? QStringLiteral("Disable Result Log") : QStringLiteral("Enable Result Log"));
+    UpdateScriptActions();
+  });
+
+  // Toolbar.
+  TBarManager *bm = CreateBarManager();
+  FToolBar = bm->AddBar(QStringLiteral("bmBar1"), QStringLiteral("Tools"));
+  bool group = false;
+  for (const char *name : {"aNew", "aOpen", "aSave", "|", "aExecuteFromFile", "aExecute",
+                           "aCancelExecution", "|", "aViewExplorer", "aResults"}) {
+    if (*name == '|') {
+      group = true;
+      continue;
+    }
+    TBarButton *b = bm->CreateActionButton(Action(QString::fromLatin1(name)));
+    b->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
+    FToolBar->ItemLinks()->Add(b, group);
+    group = false;
+  }
+  TBarButton *defaultSize = bm->CreateActionButton(aDefaultSize());
+  FToolBar->ItemLinks()->Add(defaultSize, true);
+
+  // Timers: parse after typing, resynchronise the pickers, the time-out.
+  FTimer = new QTimer(this);
+  FTimer->setSingleShot(true);
+  FTimer->setInterval(3000);
+  connect(FTimer, &QTimer::timeout, this, [this] { StartParsing(); });
+  FTimerChange = new QTimer(this);
+  FTimerChange->setSingleShot(true);
+  FTimerChange->setInterval(30);
+  connect(FTimerChange, &QTimer::timeout, this, [this] { FillPickers(); });
+  FtiScriptTimeout = new QTimer(this);
+  FtiScriptTimeout->setSingleShot(true);
+  FtiScriptTimeout->setInterval(600000);
+  connect(FtiScriptTimeout, &QTimer::timeout, this, [this] { Stop(); });
+
+  connect(FsmmEdit, &QsciScintilla::textChanged, this, [this] {
+    ScriptChanging();
+    ScriptChanged();
+  });
+  resize(900, 600);
+  UpdateScriptActions();
+}
+
+QAction *TfmBaseSQLScript::Action(const QString &name) const {
+  return ObjectActions()->ActionByName(name);
+}
+
+TBaseSQLScriptOptions *TfmBaseSQLScript::ScriptOptions() const {
+  if (TBaseAppSettings *settings = GetAppSettings())
+    return settings->Tools()->SQLScript();
+  if (!FOwnOptions) {
+    auto *self = const_cast<TfmBaseSQLScript *>(this);
+    self->FOwnOptions = std::make_unique<TBaseSQLScriptOptions>();
+    self->FOwnOptions->Init();
+  }
+  return FOwnOptions.get();
+}
+
+static QString ScriptSettingsKey() {
+  TBaseServer *server = GetServerKind();
+  return (server ? server->GetToolFormsKey() : QStringLiteral("Software\\Tessaly")) +
+         QStringLiteral("\\SQLScript");
+}
+
+QString TfmBaseSQLScript::GetSettingsKey() const {
+  return ScriptSettingsKey();
+}
+
+void TfmBaseSQLScript::DoLoadSettings() {
+  TfmBaseChildWithNavBar::DoLoadSettings();
+  try {
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(GetSettingsKey()) && reg.ValueExists(QStringLiteral("LastDir")))
+      FLastDir = reg.ReadString(QStringLiteral("LastDir"));
+  } catch (const std::exception &) {
+    // the folder is asked for again
+  }
+  FRecentFiles.Load(GetSettingsKey());
+  Action(QStringLiteral("aViewExplorer"))->setChecked(ScriptOptions()->ParseSQL());
+}
+
+void TfmBaseSQLScript::DoSaveSettings() {
+  TfmBaseChildWithNavBar::DoSaveSettings();
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(GetSettingsKey(), true))
+      reg.WriteString(QStringLiteral("LastDir"), FLastDir);
+  } catch (const std::exception &) {
+    // kept for the next close
+  }
+  FRecentFiles.Save(GetSettingsKey());
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void TfmBaseSQLScript::SetModified(bool value) {
+  FScriptSaved = !value;
+  UpdateModifiedState();
+}
+
+bool TfmBaseSQLScript::CanExecute() const {
+  return !FScriptExecuting && !FFileOpening;
+}
+
+void TfmBaseSQLScript::UpdateScriptActions() {
+  const bool running = FScriptExecuting;
+  Action(QStringLiteral("aOpen"))->setEnabled(!running);
+  Action(QStringLiteral("aSave"))->setEnabled(!running);
+  const bool exec = CanExecute();
+  Action(QStringLiteral("aExecute"))->setEnabled(exec);
+  Action(QStringLiteral("aExecuteFromFile"))->setEnabled(exec);
+  Action(QStringLiteral("aCancelExecution"))->setEnabled(running);
+  const bool results = Action(QStringLiteral("aResults"))->isChecked();
+  Action(QStringLiteral("aSaveResults"))->setEnabled(results);
+  Action(QStringLiteral("aClearResults"))->setEnabled(results);
+  const bool rows = FMessages->rowCount() > 0;
+  Action(QStringLiteral("aCopyAll"))->setEnabled(rows);
+  Action(QStringLiteral("aCopyCurrent"))->setEnabled(rows && FtlMessages->currentIndex().isValid());
+  const bool cursor = exec && (!NeedsCompleteParse() || FParserUpdated) && FStatements->Count() > 0;
+  Action(QStringLiteral("aExecuteUnderCursor"))->setEnabled(cursor);
+  Action(QStringLiteral("aExecuteFromCursor"))->setEnabled(cursor);
+  Action(QStringLiteral("aExecuteSelected"))->setEnabled(exec);
+  FsmmEdit->setReadOnly(running);
+}
+
+void TfmBaseSQLScript::SetStatus(const QString &text) {
+  FStatusText->setText(text.section(u'\n', 0, 0));
+}
+
+QMessageBox::StandardButton TfmBaseSQLScript::Ask(const QString &text,
+                                                  QMessageBox::StandardButtons buttons) {
+  if (OnAsk)
+    return OnAsk(text, buttons);
+  return QMessageBox::question(this, windowTitle(), text, buttons);
+}
+
+void TfmBaseSQLScript::FormatCaption() {
+  const int percent = FpbProgress->maximum() > 0
+                          ? int(100 * qint64(FpbProgress->value()) / FpbProgress->maximum())
+                          : 0;
+  const TScriptCaption c =
+      FormatScriptCaption(FileName(), FScriptExecuting, percent, 0, IsMdiChild());
+  setWindowTitle(c.Window);
+  FShortCaption = c.Short;
+  FToolBar->SetCaption(c.Short);
+  StartWatch();
+}
+
+// ---------------------------------------------------------------------------
+// Database binding and pickers
+
+TManagerDatabase *TfmBaseSQLScript::GetDefaultDatabase() const {
+  TdmGlobal *dm = dmGlobal();
+  return dm ? dm->CurrentDatabase() : nullptr;
+}
+
+void TfmBaseSQLScript::SetManagerDatabase(TManagerDatabase *database) {
+  if (database == ManagerDatabase())
+    return;
+  TfmBaseChildWithNavBar::SetManagerDatabase(database);
+  FFullHostName = database ? GetDatabaseHostDisplayName(database) : FFullHostName;
+  FtiScriptTimeout->setInterval(GetScriptTimeout());
+  UpdateScriptActions();
+  FTimerChange->start();
+}
+
+void TfmBaseSQLScript::ApplyDatabase(TManagerDatabase *database) {
+  SetManagerDatabase(database);
+  if (database)
+    FFullHostName = GetDatabaseHostDisplayName(database);
+  FTimerChange->start();
+}
+
+void TfmBaseSQLScript::FillPickers() {
+  FHostChanging = true;
+  FicbHosts->clear();
+  FicbDatabases->clear();
+  QStringList hosts;
+  TMetaRepository *repository = MainRepository();
+  if (repository)
+    for (int i = 0; i < repository->Databases()->Count(); ++i) {
+      const QString host = GetDatabaseHostDisplayName(repository->Databases()->GetItems(i));
+      if (!hosts.contains(host, Qt::CaseInsensitive))
+        hosts << host;
+    }
+  if (TManagerDatabase *db = ManagerDatabase()) {
+    const QString host = GetDatabaseHostDisplayName(db);
+    if (!hosts.contains(host, Qt::CaseInsensitive))
+      hosts << host;
+  }
+  FicbHosts->addItems(hosts);
+  FicbHosts->setCurrentIndex(
+      qMax(0, hosts.indexOf(QRegularExpression(QRegularExpression::escape(FFullHostName),
+                                               QRegularExpression::CaseInsensitiveOption))));
+  FicbDatabases->addItem(QStringLiteral("(none)"), QVariant::fromValue<void *>(nullptr));
+  auto addDb = [&](TManagerDatabase *db) {
+    if (GetDatabaseHostDisplayName(db).compare(FicbHosts->currentText(), Qt::CaseInsensitive) == 0)
+      FicbDatabases->addItem(db->Alias(), QVariant::fromValue<void *>(db));
+  };
+  if (repository)
+    for (int i = 0; i < repository->Databases()->Count(); ++i)
+      addDb(repository->Databases()->GetItems(i));
+  if (ManagerDatabase() &&
+      FicbDatabases->findData(QVariant::fromValue<void *>(ManagerDatabase())) < 0)
+    addDb(ManagerDatabase());
+  const int at = FicbDatabases->findData(QVariant::fromValue<void *>(ManagerDatabase()));
+  FicbDatabases->setCurrentIndex(qMax(0, at));
+  FHostChanging = false;
+}
+
+// ---------------------------------------------------------------------------
+// Editing and parsing
+
+void TfmBaseSQLScript::ScriptChanging() {
+  FParserUpdated = false;
+  ++FEditCount;
+}
+
+void TfmBaseSQLScript::ScriptChanged() {
+  if (FSettingText)
+    return;
+  SetModified(true);
+  FTimer->start();
+}
+
+void TfmBaseSQLScript::SetScriptText(const QString &text) {
+  FSettingText = true;
+  FsmmEdit->SetText(text);
+  FSettingText = false;
+  FTimer->start();
+}
+
+void TfmBaseSQLScript::StartParsing() {
+  if (FParserUpdated)
+    return;
+  if (FParserThread) {
+    if (FFillTreeThread)
+      FFillTreeThread->CancelWork();
+    FParserThread->CancelWork();
+    FStatements->Clear();
+    FParserThread->SetSourceText(FsmmEdit->Text());
+    FParsedEditCount = FEditCount;
+    FParserThread->RestartWork();
+  } else {
+    FParserThread.reset(CreateParserThread());
+    FParserThread->SetSourceText(FsmmEdit->Text());
+    FParsedEditCount = FEditCount;
+    FParserThread->start();
+  }
+  FParserThread->SetNotifyProgress(true);
+  MarkParseStart();
+  if (Action(QStringLiteral("aViewExplorer"))->isChecked() && ScriptOptions()->ParseSQL())
+    StartTreeFill();
+}
+
+void TfmBaseSQLScript::StartTreeFill() {
+  if (!FngExplorer->Visible())
+    return;
+  if (FFillTreeThread) {
+    FFillTreeThread->CancelWork();
+    FFillTreeThread->RestartWork();
+  } else {
+    FFillTreeThread.reset(CreateFillTreeThread());
+    FFillTreeThread->start();
+  }
+}
+
+void TfmBaseSQLScript::SelectStatement(int index) {
+  const auto statement = FStatements->Items(index);
+  if (!statement)
+    return;
+  FPages->setCurrentIndex(0);
+  const TTextRange range = StatementSelection(FsmmEdit->Text(), *statement);
+  FsmmEdit->SetSel(int(range.Start), int(range.End));
+}
+
+// ---------------------------------------------------------------------------
+// Running
+
+void TfmBaseSQLScript::RunFromEditor(TExecutionMode mode) {
+  if (FFileOpening || FsmmEdit->Text().isEmpty() || !CanExecute())
+    return;
+  FExecutingFromFile = false;
+  FExecutionMode = mode;
+  if (FTimer->isActive() || !FParserUpdated) {
+    FTimer->stop();
+    StartParsing();
+  }
+  StartExecution();
+}
+
+void TfmBaseSQLScript::StartExecution() {
+  FBatchThread.reset(CreateBatchThread());
+  if (!FBatchThread->SetDatabase(ManagerDatabase())) {
+    FBatchThread.reset();
+    UpdateScriptActions();
+    return;
+  }
+  TScriptRunRequest request;
+  request.Mode = FExecutionMode;
+  request.FromFile = FExecutingFromFile;
+  if (!FExecutingFromFile) {
+    request.Text = FsmmEdit->Text();
+    request.SelStart = FsmmEdit->SelStart();
+    request.SelLength = FsmmEdit->SelLength();
+    request.Caret = FsmmEdit->CaretPos();
+  }
+  request.FileName = FExecutingFromFile ? FFileNameToRun : QString();
+  FBatchThread->SetRequest(request);
+  FBatchThread->SetOptions(ScriptOptions()->BatchOptions());
+  FBatchThread->SetKeepLog(Action(QStringLiteral("aResults"))->isChecked());
+  PrepareBatchThread(*FBatchThread);
+  BeforeExecution();
+  FBatchThread->start();
+}
+
+void TfmBaseSQLScript::BeforeExecution() {
+  FScriptExecuting = true;
+  FHadErrors = false;
+  FIsStop = false;
+  FLastStatementIndex = -1;
+  const bool keep = !FExecutingFromFile &&
+                    (FExecutionMode == emSelected || FExecutionMode == emUnderCursor) &&
+                    ScriptOptions()->NotClearErrorsOnExecSelText();
+  if (!keep) {
+    FMessages->removeRows(0, FMessages->rowCount());
+    FtlMessages->hide();
+  }
+  UpdateScriptActions();
+  if (FExecutionMode == emAll || FExecutionMode == emFromCursor) {
+    FResults.Clear();
+    FsmmResults->SetText(QString());
+  }
+  if (FParserThread)
+    FParserThread->SetNotifyProgress(false);
+  FTimeStartBatch.start();
+}
+
+void TfmBaseSQLScript::AddMessageRow(const TBatchErrorData &data) {
+  SetStatus(QString());
+  FtlMessages->show();
+  FHadErrors = true;
+  auto *number = new QStandardItem(QString::number(data.StmtIndex + 1));
+  number->setData(data.StmtIndex);
+  QList<QStandardItem *> row{number, new QStandardItem(data.ErrorMsg), new QStandardItem,
+                             new QStandardItem};
+  if (FExecutingFromFile) {
+    if (FMessages->rowCount() < MaxSqlRows)
+      row[mcSql]->setText(data.StmtSql);
+    if (data.Stmt)
+      row[mcStrPos]->setText(QString::number(data.Stmt->SourceBeginPos()));
+  }
+  FMessages->appendRow(row);
+}
+
+void TfmBaseSQLScript::AppendResults(const TScriptLog *log) {
+  if (!log || !Action(QStringLiteral("aResults"))->isChecked())
+    return;
+  const QStringList added = FResults.Append(*log);
+  if (added.isEmpty())
+    return;
+  FsmmResults->setReadOnly(false);
+  FsmmResults->append((FsmmResults->text().isEmpty() ? QString() : QStringLiteral("\n")) +
+                      added.join(u'\n'));
+  FsmmResults->setReadOnly(true);
+}
+
+bool TfmBaseSQLScript::event(QEvent *e) {
+  if (e->type() == TScriptThreadEvent::EventType()) {
+    HandleThreadNotice(*static_cast<TScriptThreadEvent *>(e));
+    return true;
+  }
+  return TfmBaseChildWithNavBar::event(e);
+}
+
+void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
+  TScriptThreadData *data = notice.Data();
+  const bool notify = FParserThread && FParserThread->NotifyProgress();
+  switch (notice.Code()) {
+  case snParseBegin:
+    if (notify && !FScriptExecuting) {
+      FpbProgress->setValue(0);
+      FpbProgress->show();
+    }
+    SetStatus(QStringLiteral("Parsing script..."));
+    break;
+  case snParseSize:
+    if (auto *d = dynamic_cast<TThreadCountData *>(data); d && notify && !FScriptExecuting)
+      FpbProgress->setMaximum(int(qMin<qint64>(d->Size, INT_MAX)));
+    break;
+  case snParsePosition:
+    if (auto *d = dynamic_cast<TParserPositionData *>(data); d && notify && !FScriptExecuting)
+      FpbProgress->setValue(int(qMin<qint64>(d->Position, FpbProgress->maximum())));
+    break;
+  case snParseEnd:
+    AfterParse();
+    if (notify && !FScriptExecuting)
+      FpbProgress->hide();
+    // only a pass over the current text completes the list
+    if (FParsedEditCount == FEditCount)
+      FParserUpdated = true;
+    SetStatus(FormatResultStatus(QStringLiteral("Parsed"), FTimeStartParser.elapsed()));
+    UpdateScriptActions();
+    break;
+  case snFillBegin:
+    FtlExplorer->setUpdatesEnabled(false);
+    FTree->clear();
+    break;
+  case snFillPosition:
+    break;
+  case snFillEnd:
+    FtlExplorer->expandToDepth(0);
+    FtlExplorer->setUpdatesEnabled(true);
+    break;
+  case snRunBegin:
+    FpbProgress->setValue(0);
+    FpbProgress->show();
+    FormatCaption();
+    FtiScriptTimeout->start(GetScriptTimeout());
+    break;
+  case snRunMessage:
+    if (auto *d = dynamic_cast<TBatchMessageData *>(data))
+      SetStatus(d->Message);
+    break;
+  case snRunSize:
+    if (auto *d = dynamic_cast<TThreadCountData *>(data))
+      FpbProgress->setMaximum(int(qMin<qint64>(d->Size, INT_MAX)));
+    break;
+  case snRunPosition:
+    if (auto *d = dynamic_cast<TBatchPositionData *>(data)) {
+      FpbProgress->setValue(int(qMin<qint64>(d->Position, FpbProgress->maximum())));
+      FormatCaption();
+      QString text = d->Stmt ? GetRunningStatusText(*d->Stmt) : QString();
+      if (text.isEmpty())
+        text = ScriptStatusFromSql(d->StmtSql.trimmed());
+      const bool withCount = !FExecutingFromFile && FParserUpdated && FExecutionMode == emAll &&
+                             d->StmtIndex < FStatements->Count();
+      SetStatus(FormatRunningStatus(text, d->StmtIndex, FStatements->Count(), withCount));
+      FLastStatementIndex = d->StmtIndex;
+      AppendResults(d->Log.get());
+    }
+    FtiScriptTimeout->start(GetScriptTimeout());
+    break;
+  case snRunError:
+    if (auto *d = dynamic_cast<TBatchErrorData *>(data))
+      AddMessageRow(*d);
+    break;
+  case snRunEnd: {
+    FpbProgress->setValue(FpbProgress->maximum());
+    FpbProgress->hide();
+    auto *d = dynamic_cast<TBatchFinishData *>(data);
+    if (d)
+      AppendResults(d->Log.get());
+    FtiScriptTimeout->stop();
+    EndOfRun(d ? d->StmtIndex : -1);
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+void TfmBaseSQLScript::EndOfRun(int statementIndex) {
+  FResults.CloseFile();
+  FScriptExecuting = false;
+  const QString result = FHadErrors ? QStringLiteral("Done with errors")
+                         : FIsStop  ? QStringLiteral("Interrupted by user!")
+                                    : QStringLiteral("Done");
+  UpdateScriptActions();
+  const bool skipErrors = ScriptOptions()->BatchOptions().Contains(bsoSkipErroneous);
+  if (skipErrors || !FHadErrors) {
+    if (!ScriptOptions()->MsgWhenDone())
+      QApplication::beep();
+    else if (OnAsk)
+      OnAsk(result, QMessageBox::Ok);
+    else {
+      QMessageBox box(QMessageBox::Information, windowTitle(), result, QMessageBox::Ok, this);
+      box.setCheckBox(new QCheckBox(QStringLiteral("Don't show this message")));
+      box.exec();
+      if (box.checkBox()->isChecked())
+        ScriptOptions()->SetMsgWhenDone(false);
+    }
+  }
+  if (!FExecutingFromFile && SelectLastStatementWhenDone() && statementIndex >= 0)
+    SelectStatement(statementIndex);
+  std::unique_ptr<TBatchThread> thread = std::move(FBatchThread);
+  if (thread) {
+    thread->wait();
+    AfterExecution(thread->Repository());
+  }
+  thread.reset();
+  FormatCaption();
+  SetStatus(FormatResultStatus(result, FTimeStartBatch.elapsed()));
+}
+
+void TfmBaseSQLScript::AfterExecution(TMetaRepository *repository) {
+  TMetaRepository *registered = MainRepository();
+  if (!repository || !registered || !RegisterNewDatabases())
+    return;
+  QStringList aliases;
+  for (int i = 0; i < repository->Databases()->Count(); ++i) {
+    TManagerDatabase *db = repository->Databases()->GetItems(i);
+    if (!db->Erroneous() && !db->Name().isEmpty() &&
+        !registered->Databases()->FindByAlias(db->Alias(), true))
+      aliases << db->Alias();
+  }
+  if (aliases.isEmpty())
+    return;
+  SelectDatabasesToRegister(aliases, this);
+  for (const QString &alias : aliases) {
+    TManagerDatabase *made = registered->RegisterDatabase();
+    made->AssignProperties(repository->Databases()->FindByAlias(alias, true));
+    made->AssignRegistryProperties(repository->Databases()->FindByAlias(alias, true));
+  }
+}
+
+void TfmBaseSQLScript::DatabaseDropped(TMetaDatabase *database) {
+  TManagerDatabase *registered = FindDroppedRegistration(MainRepository(), database);
+  if (!registered)
+    return;
+  if (registered == ManagerDatabase())
+    SetManagerDatabase(nullptr);
+  registered->Disconnect();
+  delete registered;
+  FTimerChange->start();
+}
+
+void TfmBaseSQLScript::CancelExecution() {
+  if (!FBatchThread)
+    return;
+  FBatchThread->PauseWork();
+  if (Ask(QStringLiteral("Cancel execution?"), QMessageBox::Ok | QMessageBox::Cancel) ==
+      QMessageBox::Ok)
+    Stop();
+  else if (FBatchThread)
+    FBatchThread->ResumeWork();
+}
+
+void TfmBaseSQLScript::Stop() {
+  FtiScriptTimeout->stop();
+  if (!FBatchThread)
+    return;
+  FIsStop = true;
+  StopBatchThread(*FBatchThread, [this] { KillRunningStatement(); });
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+QString TfmBaseSQLScript::ScriptFolder() const {
+  if (TManagerDatabase *db = ManagerDatabase()) {
+    const QString dir = db->property("ScriptDir").toString();
+    if (!dir.isEmpty())
+      return dir;
+  }
+  return FLastDir;
+}
+
+void TfmBaseSQLScript::RememberFolder(const QString &folder) {
+  FLastDir = folder;
+}
+
+bool TfmBaseSQLScript::AskToSave() {
+  if (!Modified())
+    return true;
+  raise();
+  switch (Ask(QStringLiteral("Save changes?"),
+              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+  case QMessageBox::Yes:
+    return SaveScript();
+  case QMessageBox::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TfmBaseSQLScript::NewScript() {
+  if (!AskToSave())
+    return;
+  if (FFillTreeThread)
+    FFillTreeThread->CancelWork();
+  if (FParserThread)
+    FParserThread->CancelWork();
+  FFileName.clear();
+  FConsiderAsNewFile = false;
+  SetScriptText(QString());
+  FMessages->removeRows(0, FMessages->rowCount());
+  FtlMessages->hide();
+  FTree->clear();
+  SetModified(false);
+  FParserUpdated = true;
+  FStatements->Clear();
+  FReadChangeThread.reset();
+  FormatCaption();
+}
+
+bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
+                                   bool considerAsNewFile) {
+  SetStatus(QStringLiteral("Loading script from file..."));
+  FFileOpening = true;
+  QString text;
+  bool loaded = false;
+  try {
+    text = ReadScriptFile(value, charset);
+    loaded = true;
+  } catch (const std::exception &e) {
+    FFileOpening = false;
+    SetStatus(QString());
+    FormatCaption();
+    ShowErrorBox(QString::fromUtf8(e.what()));
+    return false;
+  }
+  if (FFillTreeThread)
+    FFillTreeThread->CancelWork();
+  if (FParserThread)
+    FParserThread->CancelWork();
+  SetScriptText(text);
+  FFileOpening = false;
+  FFileName = value;
+  FConsiderAsNewFile = considerAsNewFile;
+  FFileAge = QFileInfo(value).lastModified();
+  FMessages->removeRows(0, FMessages->rowCount());
+  SetModified(false);
+  FRecentFiles.Add(value);
+  RememberFolder(QFileInfo(value).absolutePath());
+  FReadChangeThread.reset();
+  SetStatus(QString());
+  FormatCaption();
+  return loaded;
+}
+
+void TfmBaseSQLScript::OpenScript() {
+  if (!AskToSave())
+    return;
+  const QString name = QFileDialog::getOpenFileName(
+      this, QString(), ScriptFolder(),
+      QStringLiteral("SQL scripts (*.sql);;Text files (*.txt);;All files (*)"));
+  if (!name.isEmpty())
+    SetFileName(name);
+}
+
+void TfmBaseSQLScript::ReopenScript(const QString &fileName) {
+  if (!AskToSave())
+    return;
+  if (!QFileInfo::exists(fileName))
+    throw Exception(QStringLiteral("The file '%1' does not exist.").arg(fileName));
+  SetFileName(fileName);
+}
+
+bool TfmBaseSQLScript::SaveScriptAs(const QString &fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    ShowErrorBox(QStringLiteral("Cannot write the file '%1'.").arg(fileName));
+    return false;
+  }
+  file.write(FsmmEdit->Text().toUtf8());
+  file.close();
+  FFileName = fileName;
+  FConsiderAsNewFile = false;
+  SetModified(false);
+  FFileAge = QFileInfo(fileName).lastModified();
+  FRecentFiles.Add(fileName);
+  FormatCaption();
+  // the window's own write is the state the watch knows
+  if (FReadChangeThread)
+    FReadChangeThread->Remember();
+  return true;
+}
+
+bool TfmBaseSQLScript::SaveScript() {
+  const QString name = FileName().trimmed();
+  if (name.isEmpty())
+    return SaveScriptAsDialog();
+  return SaveScriptAs(name);
+}
+
+bool TfmBaseSQLScript::SaveScriptAsDialog() {
+  const QString proposed =
+      FileName().isEmpty()
+          ? QDir(ScriptFolder()).filePath(ProposedScriptName(*FTree) + QStringLiteral(".sql"))
+          : FileName();
+  const QString name = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Save script"), proposed,
+      QStringLiteral("SQL scripts (*.sql);;Text files (*.txt);;All files (*)"));
+  if (name.isEmpty())
+    return false;
+  RememberFolder(QFileInfo(name).absolutePath());
+  return SaveScriptAs(name);
+}
+
+void TfmBaseSQLScript::ExecuteFile(const QString &fileName, const QString &resultsFile) {
+  if (!CanExecute())
+    return;
+  FResults.CloseFile();
+  if (!resultsFile.isEmpty() && !FResults.OpenFile(resultsFile))
+    ShowErrorBox(QStringLiteral("Cannot write the file '%1'.").arg(resultsFile));
+  FFileNameToRun = fileName;
+  FExecutingFromFile = true;
+  FExecutionMode = emAll;
+  StartExecution();
+}
+
+void TfmBaseSQLScript::ExecuteFromFileDialog() {
+  const QString name = QFileDialog::getOpenFileName(
+      this, QString(), ScriptFolder(),
+      QStringLiteral("SQL scripts (*.sql);;Text files (*.txt);;All files (*)"));
+  if (name.isEmpty())
+    return;
+  RememberFolder(QFileInfo(name).absolutePath());
+  QString results;
+  if (Action(QStringLiteral("aResults"))->isChecked() &&
+      Ask(QStringLiteral("Save results to text file?"), QMessageBox::Yes | QMessageBox::No) ==
+          QMessageBox::Yes)
+    results = QFileDialog::getSaveFileName(this, QString(), ScriptFolder(),
+                                           QStringLiteral("Text files (*.txt)"));
+  ExecuteFile(name, results);
+}
+
+bool TfmBaseSQLScript::ChooseFileCharset(TStream *stream, TManagerDatabase *database,
+                                         TCharsetType &charset) {
+  TCharsetType detected = ctUndefined;
+  if (stream && DetectStreamEncoding(stream, detected) &&
+      (detected == ctUnicode || detected == ctUtf16)) {
+    charset = detected; // a UTF-16 file runs without a question
+    return true;
+  }
+  TBaseServer *server = GetServerKind();
+  const int dbDefault = server && database ? server->GetDBDefaultCharset(database) : 0;
+  charset = dbDefault != 0 ? TCharsetType(dbDefault) : detected != ctUndefined ? detected : ctUtf8;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// File watch
+
+void TfmBaseSQLScript::StartWatch() {
+  const QString name = FileName();
+  if (FReadChangeThread && FReadChangeThread->FileName() == name)
+    return;
+  FReadChangeThread.reset();
+  if (name.isEmpty())
+    return;
+  FReadChangeThread = std::make_unique<TReadChangeThread>(name);
+  FReadChangeThread->OnFileChanged = [this] { WatchReported(); };
+}
+
+void TfmBaseSQLScript::WatchReported() {
+  if (isActiveWindow())
+    SetFileChanged(true);
+  else
+    FFileChanged = true; // asked on the next activation
+}
+
+void TfmBaseSQLScript::SetFileChanged(bool value) {
+  FFileChanged = value;
+  if (!value || FFileName.isEmpty())
+    return;
+  FFileChanged = false;
+  const QString question = QStringLiteral("'%1' has been modified. Would you like to reload it?")
+                               .arg(QFileInfo(FFileName).fileName());
+  if (Ask(question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    SetFileName(FFileName, ctUndefined, FConsiderAsNewFile);
+}
+
+void TfmBaseSQLScript::FormActivate() {
+  TfmBaseChildWithNavBar::FormActivate();
+  if (FFileChanged)
+    SetFileChanged(true);
+}
+
+void TfmBaseSQLScript::closeEvent(QCloseEvent *event) {
+  if (FScriptExecuting) {
+    raise();
+    if (Ask(QStringLiteral("Cancel execution?"), QMessageBox::Ok | QMessageBox::Cancel) ==
+        QMessageBox::Ok)
+      Stop();
+    if (FBatchThread && !FBatchThread->wait(500)) {
+      event->ignore();
+      return;
+    }
+    QCoreApplication::sendPostedEvents(this, TScriptThreadEvent::EventType());
+  }
+  if (!CloseWithoutQuestions() && !AskToSave()) {
+    event->ignore();
+    return;
+  }
+  FRecentFiles.Save(GetSettingsKey());
+  TfmBaseChildWithNavBar::closeEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Module operations
+
+namespace {
+
+QList<TfmBaseSQLScript *> ScriptWindows() {
+  QList<TfmBaseSQLScript *> windows;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *s = qobject_cast<TfmBaseSQLScript *>(w))
+      windows << s;
+  return windows;
+}
+
+TfmBaseSQLScript *FindOrCreate(const QString &fileName, TManagerDatabase *database,
+                               bool findExisting, bool newWindow) {
+  const QList<TfmBaseSQLScript *> open = ScriptWindows();
+  if (findExisting && !fileName.isEmpty() && database)
+    for (TfmBaseSQLScript *w : open)
+      if (w->ManagerDatabase() == database && w->FileName() == fileName)
+        return w;
+  if (!newWindow && !open.isEmpty())
+    return open.first();
+  auto *window = qobject_cast<TfmBaseSQLScript *>(CreateToolForm(4, nullptr));
+  if (!window)
+    return nullptr;
+  window->AfterConstruction();
+  window->ApplyDatabase(database ? database : window->DefaultDatabase());
+  window->show();
+  return window;
+}
+
+} // namespace
+
+TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, bool modified,
+                                TManagerDatabase *database, bool findExisting, bool newWindow,
+                                bool considerAsNewFile) {
+  TfmBaseSQLScript *window = FindOrCreate(fileName, database, findExisting, newWindow);
+  if (!window)
+    return nullptr;
+  window->raise();
+  if (!fileName.isEmpty() && fileName != window->FileName())
+    if (window->SetFileName(fileName, charset, considerAsNewFile))
+      window->SetModified(modified);
+  if (database)
+    window->ApplyDatabase(database);
+  return window;
+}
+
+TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool newWindow,
+                                        TManagerDatabase *database) {
+  TfmBaseSQLScript *window = FindOrCreate(QString(), database, false, newWindow);
+  if (!window)
+    return nullptr;
+  window->SetScriptText(text);
+  if (database)
+    window->ApplyDatabase(database);
+  window->SetModified(modified);
+  return window;
+}
+
+bool CloseSQLScriptsOfFile(const QString &fileName) {
+  for (TfmBaseSQLScript *w : ScriptWindows())
+    if (w->InternalFileName() == fileName) {
+      if (!w->close())
+        return false;
+      QCoreApplication::processEvents();
+    }
+  return true;
+}
+
+void FillRecentFileMenu(QMenu *menu, const std::function<void(const QString &)> &onClick) {
+  TScriptRecentFiles files;
+  files.Load(ScriptSettingsKey());
+  for (const QString &f : files.Files())
+    QObject::connect(menu->addAction(f), &QAction::triggered, menu, [onClick, f] { onClick(f); });
+}
+
+bool IsRecentFileMenuEmpty() {
+  return TScriptRecentFiles::IsEmpty(ScriptSettingsKey());
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+// The "SQL Script" window: edits a script and runs it, whole or in part,
+// against one registered database. The text is parsed into the statement
+// list in the background (the parser thread), shown grouped by object in
+// the Explorer tree (the fill thread) and run by a batch thread on a copy
+// of the database of its own; the window only shows what the threads
+// report (message 0xB100) and what BaseSQLScriptRules decides.
+
+#include "shell/BaseChildWithNavBarF.h"
+#include "sqlwindows/BaseSQLScriptRules.h"
+#include "sqlwindows/BaseSQLScriptThreads.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QStandardItemModel;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QTreeView;
+class TBaseSQLScriptOptions;
+class TSQLUniMemo;
+
+class TfmBaseSQLScript : public TfmBaseChildWithNavBar, public IScriptThreadOwner {
+  Q_OBJECT
+public:
+  explicit TfmBaseSQLScript(QWidget *owner = nullptr);
+  ~TfmBaseSQLScript() override;
+
+  // Widgets and actions (tests and the main window reach them).
+  TSQLUniMemo *smmEdit() const { return FsmmEdit; }
+  TSQLUniMemo *smmResults() const { return FsmmResults; }
+  QTabWidget *Pages() const { return FPages; }
+  QTreeView *tlMessages() const { return FtlMessages; }
+  QStandardItemModel *Messages() const { return FMessages; }
+  QTreeView *tlExplorer() const { return FtlExplorer; }
+  QLabel *StatusText() const { return FStatusText; }
+  QProgressBar *pbProgress() const { return FpbProgress; }
+  QComboBox *icbDatabases() const { return FicbDatabases; }
+  QAction *Action(const QString &name) const;
+  TBaseCompileSequence *Statements() const { return FStatements.get(); }
+  const TScriptRecentFiles &RecentFiles() const { return FRecentFiles; }
+
+  // IScriptThreadOwner
+  QObject *ScriptEventReceiver() override { return this; }
+  bool ParserUpdated() const override { return FParserUpdated; }
+  TScriptTreeModel *ScriptTree() override { return FTree; }
+  bool ChooseFileCharset(TStream *stream, TManagerDatabase *database,
+                         TCharsetType &charset) override;
+  void DatabaseDropped(TMetaDatabase *database) override;
+
+  bool Modified() const { return !FScriptSaved; }
+  void SetModified(bool value);
+  QString FileName() const { return FConsiderAsNewFile ? QString() : FFileName; }
+  const QString &InternalFileName() const { return FFileName; }
+  bool ExecutingFromFile() const { return FExecutingFromFile; }
+  TExecutionMode ExecutionMode() const { return FExecutionMode; }
+  bool ScriptExecuting() const { return FScriptExecuting; }
+  bool FileChanged() const { return FFileChanged; }
+  void SetFileChanged(bool value);
+  QString FullHostName() const { return FFullHostName; }
+
+  // Loads a file into the editor; false (and the script unchanged) when it
+  // cannot be read.
+  bool SetFileName(const QString &value, TCharsetType charset = ctUndefined,
+                   bool considerAsNewFile = false);
+  void SetScriptText(const QString &text);
+  void ApplyDatabase(TManagerDatabase *database);
+  void SetManagerDatabase(TManagerDatabase *database) override;
+  void FormatCaption() override;
+  // A click on a recent file: raises "The file '%s' does not exist." for a
+  // missing one.
+  void ReopenScript(const QString &fileName);
+  // The file run of "Execute Script from File..." without its dialogs.
+  void ExecuteFile(const QString &fileName, const QString &resultsFile = QString());
+  // Saves under the name; false when it cannot be written.
+  bool SaveScriptAs(const QString &fileName);
+  void Stop(); // the user's or the time-out's stop, without a question
+
+  // The settings of the script runner (the application's, or the window's
+  // own when there are none).
+  TBaseSQLScriptOptions *ScriptOptions() const;
+  QString ObjectName() const override { return QStringLiteral("SQL Script"); }
+  int ObjectType() const override { return 11; }
+  bool IsToolForm() const override { return true; }
+  bool CloseWhenDBDisconnect() const override { return false; }
+  bool GetIsModified() const override { return Modified(); }
+  QString WindowBarButtonCaption() const override { return FShortCaption; }
+  QString GetSettingsKey() const override;
+  TManagerDatabase *DefaultDatabase() const { return GetDefaultDatabase(); }
+  TBar *ToolBar() const override { return FToolBar; }
+
+  // A question to the user; tests answer it themselves.
+  std::function<QMessageBox::StandardButton(const QString &text, QMessageBox::StandardButtons)>
+      OnAsk;
+
+protected:
+  virtual void UpdateScriptActions();
+  virtual bool CanExecute() const;
+  virtual void StartTreeFill();
+  virtual QString GetRunningStatusText(const TBaseStatement &statement) const = 0;
+  virtual void StartExecution();
+  virtual void BeforeExecution();
+  virtual void MarkParseStart() { FTimeStartParser.start(); }
+  virtual void AfterExecution(TMetaRepository *repository);
+  virtual bool NeedsCompleteParse() const { return false; }
+  virtual TManagerDatabase *GetDefaultDatabase() const;
+  virtual void StartParsing();
+  virtual bool RegisterNewDatabases() const { return true; }
+  virtual bool SelectLastStatementWhenDone() const { return true; }
+  virtual void PrepareBatchThread(TBatchThread &) {}
+  virtual int GetScriptTimeout() const { return 600000; }
+  virtual void KillRunningStatement() = 0;
+  virtual void AfterParse() {}
+  virtual TParserThread *CreateParserThread() = 0;
+  virtual TBatchThread *CreateBatchThread() = 0;
+  virtual TFillTreeThread *CreateFillTreeThread() = 0;
+
+  bool event(QEvent *event) override;
+  void FormActivate() override;
+  void closeEvent(QCloseEvent *event) override;
+  void DoLoadSettings() override;
+  void DoSaveSettings() override;
+
+  TBatchThread *BatchThread() const { return FBatchThread.get(); }
+
+private:
+  void BuildWindow();
+  void HandleThreadNotice(TScriptThreadEvent &notice);
+  void EndOfRun(int statementIndex);
+  void AddMessageRow(const TBatchErrorData &data);
+  void AppendResults(const TScriptLog *log);
+  void SelectStatement(int index);
+  void RunFromEditor(TExecutionMode mode);
+  void ScriptChanging();
+  void ScriptChanged();
+  bool AskToSave();
+  void NewScript();
+  void OpenScript();
+  bool SaveScript();
+  bool SaveScriptAsDialog();
+  void ExecuteFromFileDialog();
+  void CancelExecution();
+  void FillPickers();
+  void StartWatch();
+  void WatchReported();
+  void RememberFolder(const QString &folder);
+  QString ScriptFolder() const;
+  void SetStatus(const QString &text);
+  QMessageBox::StandardButton Ask(const QString &text, QMessageBox::StandardButtons buttons);
+
+  TSQLUniMemo *FsmmEdit = nullptr;
+  TSQLUniMemo *FsmmResults = nullptr;
+  QTabWidget *FPages = nullptr;
+  QSplitter *FspMessages = nullptr;
+  QTreeView *FtlMessages = nullptr;
+  QStandardItemModel *FMessages = nullptr;
+  QTreeView *FtlExplorer = nullptr;
+  TScriptTreeModel *FTree = nullptr;
+  QStatusBar *FstScript = nullptr;
+  QLabel *FStatusText = nullptr;
+  QProgressBar *FpbProgress = nullptr;
+  QComboBox *FicbHosts = nullptr;
+  QComboBox *FicbDatabases = nullptr;
+  TNavBarGroup *FngGeneral = nullptr;
+  TNavBarGroup *FngExplorer = nullptr;
+  TBar *FToolBar = nullptr;
+  QTimer *FTimer = nullptr;
+  QTimer *FTimerChange = nullptr;
+  QTimer *FtiScriptTimeout = nullptr;
+
+  std::unique_ptr<TReadChangeThread> FReadChangeThread;
+  QString FFileName;
+  bool FConsiderAsNewFile = false;
+  bool FScriptSaved = true;
+  bool FScriptExecuting = false;
+  TScriptResults FResults;
+  QString FLastDir;
+  QElapsedTimer FTimeStartParser, FTimeStartBatch;
+  std::atomic<bool> FParserUpdated{true};
+  // Edits since the parse pass began: a pass of an older text completes
+  // nothing.
+  int FEditCount = 0;
+  int FParsedEditCount = 0;
+  std::unique_ptr<TParserThread> FParserThread;
+  bool FHostChanging = false;
+  bool FIsStop = false;
+  bool FExecutingFromFile = false;
+  QString FFullHostName;
+  bool FHadErrors = false;
+  bool FFileOpening = false;
+  std::unique_ptr<TFillTreeThread> FFillTreeThread;
+  TExecutionMode FExecutionMode = emAll;
+  bool FFileChanged = false;
+  QDateTime FFileAge;
+  std::unique_ptr<TBatchThread> FBatchThread;
+  std::unique_ptr<TBaseCompileSequence> FStatements;
+  std::unique_ptr<TBaseSQLScriptOptions> FOwnOptions;
+  TScriptRecentFiles FRecentFiles;
+  QString FShortCaption;
+  QString FFileNameToRun;
+  int FLastStatementIndex = -1;
+  bool FSettingText = false;
+};
+
+// Opens a script window (the first open one unless a new one is asked for,
+// or the one of that file and database): the file loaded with the
+// charset, Modified as given, the database bound.
+TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, bool modified,
+                                TManagerDatabase *database, bool findExisting, bool newWindow,
+                                bool considerAsNewFile);
+TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool newWindow,
+                                        TManagerDatabase *database);
+// Closes every script window of the file; false when one refused.
+bool CloseSQLScriptsOfFile(const QString &fileName);
+// One entry per recent script file for a menu, each calling onClick.
+void FillRecentFileMenu(QMenu *menu, const std::function<void(const QString &)> &onClick);
+bool IsRecentFileMenuEmpty();

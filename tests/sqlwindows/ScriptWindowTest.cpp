@@ -1,0 +1,261 @@
+#include "sqlwindows/MySQLScriptF.h"
+#include "sqlwindows/ScriptTreeModel.h"
+
+#include "appcore/MyServer.h"
+#include "appcore/ToolOptions.h"
+#include "editor/SQLUniMemo.h"
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLParser.h"
+#include "tests/compare/ScriptDumpFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+using namespace tessaly::test;
+
+namespace {
+
+struct Window {
+  TMetaRepository repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  TMyDatabase *db = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  TfmMySQLScript *w = new TfmMySQLScript;
+  QStringList asked;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+  Window() {
+    w->AfterConstruction();
+    w->OnAsk = [this](const QString &text, QMessageBox::StandardButtons) {
+      asked << text;
+      return answer;
+    };
+  }
+  Window(const MySqlServer &server, const QString &name) : Window() {
+    db->SetAlias(name);
+    db->SetName(name);
+    db->SetHost(server.Host);
+    db->SetPort(QString::number(server.Port));
+    db->SetLogin(server.User);
+    db->SetPassword(server.Password);
+    db->SetLoginPrompt(false);
+    w->SetManagerDatabase(db);
+  }
+  ~Window() {
+    delete w;
+    if (db->Active())
+      db->Disconnect();
+  }
+  void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  // Runs an action and waits for the run to end.
+  void Run(const char *action) {
+    w->Action(QString::fromLatin1(action))->trigger();
+    WaitForRun();
+  }
+  void WaitForRun() {
+    QElapsedTimer t;
+    t.start();
+    while (w->ScriptExecuting() && t.elapsed() < 30000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(w->ScriptExecuting());
+  }
+  QString Status() const { return w->StatusText()->text(); }
+};
+
+QString Values(const MySqlServer &server, const QString &db) {
+  return ClientQuery(server, db, QStringLiteral("SELECT a FROM t ORDER BY a"))
+      .replace(u'\n', u' ')
+      .trimmed();
+}
+
+TEST(ScriptWindow, F9RunsTheSelectionOnlyWithExecuteSelText) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  Window win(server, scratch.Name());
+  const QString text = QStringLiteral(
+      "INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);\nINSERT INTO t VALUES (3);\n");
+  win.w->SetScriptText(text);
+  const int second = text.indexOf(QLatin1String("INSERT INTO t VALUES (2)"));
+  for (bool selText : {false, true}) {
+    ASSERT_EQ(scratch.Exec(QStringLiteral("DELETE FROM t")), QString());
+    win.w->ScriptOptions()->SetExecuteSelText(selText);
+    win.w->smmEdit()->SetSel(second + 3, second + 10);
+    win.Run("aExecute");
+    EXPECT_EQ(Values(server, scratch.Name()),
+              selText ? QStringLiteral("2") : QStringLiteral("1 2 3"));
+    EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+  }
+}
+
+TEST(ScriptWindow, CtrlF9WithoutASelectionAsksBeforeRunningEverything) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  Window win(server, scratch.Name());
+  win.w->SetScriptText(QStringLiteral("INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);"));
+  win.w->smmEdit()->SetCaretPos(0);
+  win.answer = QMessageBox::Cancel;
+  win.Run("aExecuteSelected");
+  EXPECT_EQ(win.asked,
+            QStringList{QStringLiteral("No text is selected. Execute the entire script?")});
+  EXPECT_EQ(Values(server, scratch.Name()), QString());
+  win.answer = QMessageBox::Ok;
+  win.Run("aExecuteSelected");
+  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("1 2"));
+}
+
+TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  win.w->SetScriptText(QStringLiteral("SELECT 1;\nSELECT nope;\nSELECT 3;"));
+  win.Run("aExecute");
+  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done with errors! ")))
+      << win.Status().toStdString();
+  ASSERT_EQ(win.w->Messages()->rowCount(), 1);
+  EXPECT_EQ(win.w->Messages()->item(0, 0)->text(), QStringLiteral("2"));
+  EXPECT_TRUE(win.w->Messages()->item(0, 1)->text().contains(QLatin1String("nope")));
+  // the failing statement is the last one started: it stays selected
+  EXPECT_EQ(win.w->smmEdit()->SelText().trimmed(), QStringLiteral("SELECT nope;"));
+
+  // a cancel between statements: interrupted
+  QString sleeps;
+  for (int i = 0; i < 20; ++i)
+    sleeps += QStringLiteral("SELECT SLEEP(0.2);\n");
+  win.w->SetScriptText(sleeps);
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  win.Pump(1000);
+  ASSERT_TRUE(win.w->ScriptExecuting());
+  // the user takes a moment to answer: the statement in progress ends
+  win.w->OnAsk = [&](const QString &text, QMessageBox::StandardButtons) {
+    win.asked << text;
+    win.Pump(500);
+    return QMessageBox::Ok;
+  };
+  win.w->Action(QStringLiteral("aCancelExecution"))->trigger();
+  win.WaitForRun();
+  EXPECT_TRUE(win.asked.contains(QStringLiteral("Cancel execution?")));
+  EXPECT_EQ(win.asked.last(), QStringLiteral("Interrupted by user!")); // the box at the end
+  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Interrupted by user! ")))
+      << win.Status().toStdString();
+}
+
+TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("run.sql"));
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("CREATE TABLE t (a INT);\nINSERT INTO t VALUES (7);\nSELECT nope;\n");
+  f.close();
+  win.w->Action(QStringLiteral("aResults"))->setChecked(true);
+  win.w->ScriptOptions()->SetBatchOptions(
+      TBaseScriptOptions{bsoSkipErroneous, bsoAutoConnect, bsoAutostart});
+  const QString results = dir.filePath(QStringLiteral("results.txt"));
+  win.w->ExecuteFile(script, results);
+  win.WaitForRun();
+  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("7"));
+  QFile r(results);
+  ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+  const QByteArray bytes = r.readAll();
+  ASSERT_FALSE(bytes.startsWith("\xFF\xFE"));
+  const QString text =
+      QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+  EXPECT_TRUE(text.startsWith(QLatin1String("CREATE TABLE t (a INT);\r\n\r\nINSERT INTO t")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("\r\n\r\n\"")));
+  EXPECT_TRUE(text.endsWith(QLatin1String("\"\r\n\r\nSELECT nope;\r\n"))) << text.toStdString();
+  ASSERT_EQ(win.w->Messages()->rowCount(), 1);
+  EXPECT_EQ(win.w->Messages()->item(0, 2)->text().trimmed(), QStringLiteral("SELECT nope;"));
+}
+
+TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("watched.sql"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("SELECT 1;");
+  f.close();
+  Window win;
+  ASSERT_TRUE(win.w->SetFileName(file));
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 1;"));
+  win.answer = QMessageBox::Yes;
+  // the window's own save
+  win.w->smmEdit()->SetText(QStringLiteral("SELECT 22;"));
+  ASSERT_TRUE(win.w->SaveScriptAs(file));
+  win.Pump(300);
+  EXPECT_TRUE(win.asked.isEmpty());
+  EXPECT_FALSE(win.w->FileChanged());
+  // another program writes while the window is not active
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write("SELECT 333;");
+  f.close();
+  QElapsedTimer t;
+  t.start();
+  while (!win.w->FileChanged() && t.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(win.w->FileChanged());
+  EXPECT_TRUE(win.asked.isEmpty());
+  win.w->SetFileChanged(true); // what activation does
+  EXPECT_EQ(win.asked, QStringList{QStringLiteral(
+                           "'watched.sql' has been modified. Would you like to reload it?")});
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 333;"));
+  EXPECT_FALSE(win.w->FileChanged());
+}
+
+TEST(ScriptWindow, AMissingRecentFileRaisesAndLeavesTheScript) {
+  Window win;
+  win.w->SetScriptText(QStringLiteral("SELECT 1;"));
+  win.w->SetModified(false);
+  try {
+    win.w->ReopenScript(QStringLiteral("/nonexistent/old.sql"));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The file '/nonexistent/old.sql' does not exist."));
+  }
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 1;"));
+}
+
+TEST(ScriptWindow, RunningStatusTexts) {
+  struct Case {
+    const char *sql;
+    const char *text;
+  } cases[] = {{"CREATE TABLE t (a INT);", "Creating table `t`"},
+               {"INSERT INTO shop.items VALUES (1);", "Inserting data into `items`"},
+               {"USE shop;", "Connecting to `shop`"},
+               {"SELECT 1;", ""}};
+  for (const Case &c : cases) {
+    TMyParser parser;
+    parser.ParseSqlStr(QString::fromLatin1(c.sql));
+    ASSERT_EQ(parser.StatementCount(), 1);
+    auto *st = dynamic_cast<TMyStatement *>(parser.GetStatement(0).get());
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(MyRunningStatusText(*st), QString::fromLatin1(c.text)) << c.sql;
+  }
+}
+
+TEST(ScriptWindow, LooksRight) {
+  TMyServer kind; // the names of the tree's roots
+  Window win;
+  win.w->SetScriptText(QStringLiteral("CREATE TABLE t (a INT);\nINSERT INTO t VALUES (1);\n"));
+  win.w->resize(900, 600);
+  win.w->show();
+  win.Pump(3500); // the parse and the tree after typing
+  EXPECT_GE(win.w->ScriptTree()->rowCount(), 1);
+  if (!qEnvironmentVariableIsEmpty("TESSALY_SHOTS"))
+    win.w->grab().save(qEnvironmentVariable("TESSALY_SHOTS") + QStringLiteral("/script.png"));
+}
+
+} // namespace
