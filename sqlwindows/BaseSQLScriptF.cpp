@@ -23,6 +23,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -330,6 +334,7 @@ void TfmBaseSQLScript::BuildWindow() {
     ScriptChanging();
     ScriptChanged();
   });
+  setAcceptDrops(true);
   resize(900, 600);
   UpdateScriptActions();
 }
@@ -1081,6 +1086,25 @@ void TfmBaseSQLScript::closeEvent(QCloseEvent *event) {
   }
   FRecentFiles.Save(GetSettingsKey());
   TfmBaseChildWithNavBar::closeEvent(event);
+}
+
+void TfmBaseSQLScript::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
+void TfmBaseSQLScript::dropEvent(QDropEvent *event) {
+  QStringList files;
+  for (const QUrl &url : event->mimeData()->urls())
+    if (url.isLocalFile())
+      files << url.toLocalFile();
+  if (DropFiles(files))
+    event->acceptProposedAction();
+}
+
+bool TfmBaseSQLScript::DropFiles(const QStringList &files) {
+  // one file is loaded; a drop of several is taken for a mistake
+  return files.size() == 1 && SetFileName(files[0]);
 }
 
 // ---------------------------------------------------------------------------

@@ -71,6 +71,8 @@ public:
   bool SetFileName(const QString &value, TCharsetType charset = ctUndefined,
                    bool considerAsNewFile = false);
   void SetScriptText(const QString &text);
+  // Files dropped on the window: one is loaded, several are ignored.
+  bool DropFiles(const QStringList &files);
   void ApplyDatabase(TManagerDatabase *database);
   void SetManagerDatabase(TManagerDatabase *database) override;
   void FormatCaption() override;
@@ -125,6 +127,8 @@ protected:
   bool event(QEvent *event) override;
   void FormActivate() override;
   void closeEvent(QCloseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
   void DoLoadSettings() override;
   void DoSaveSettings() override;
 

@@ -20,13 +20,7 @@ struct ScriptOnServer {
   QStringList errors;
 
   ScriptOnServer(const MySqlServer &server, const QString &name) {
-    db->SetAlias(name);
-    db->SetName(name);
-    db->SetHost(server.Host);
-    db->SetPort(QString::number(server.Port));
-    db->SetLogin(server.User);
-    db->SetPassword(server.Password);
-    db->SetLoginPrompt(false);
+    PointAtSandbox(db, server, name);
     script.SetDatabase(db);
     script.SetRepository(&repository);
     script.OnError = [this](TBaseStatement *, const TScriptError &e) { errors << e.Message; };

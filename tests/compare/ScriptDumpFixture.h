@@ -9,6 +9,7 @@
 // every view, trigger, routine and event). The script runner tests run the
 // dump and compare.
 
+#include "metadata/BaseMeta.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,18 @@
 #include <QTemporaryDir>
 
 namespace tessaly::test {
+
+// Points a registration at a database of the sandbox server, logging in
+// without a prompt.
+inline void PointAtSandbox(TManagerDatabase *db, const MySqlServer &server, const QString &name) {
+  db->SetAlias(name);
+  db->SetName(name);
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->SetLoginPrompt(false);
+}
 
 inline QString ClientTool(const char *name, const char *other) {
   QString tool = QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -123,8 +136,8 @@ struct ScriptDumpFixture {
   // The client loads the dump into a database as the reference.
   QString LoadWithClient(const QString &database) const {
     // with the comments inside routine bodies, which the client drops otherwise
-    return RunClient(Server, ClientTool("mariadb", "mysql"), {QStringLiteral("--comments"), database},
-                     DumpFile);
+    return RunClient(Server, ClientTool("mariadb", "mysql"),
+                     {QStringLiteral("--comments"), database}, DumpFile);
   }
 
   // The state of a database as the client reads it, with the database's

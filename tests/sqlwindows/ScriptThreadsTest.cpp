@@ -130,13 +130,7 @@ struct WindowDatabase {
   TMetaRepository Repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
   TMyDatabase *Db = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
   WindowDatabase(const MySqlServer &server, const QString &name) {
-    Db->SetAlias(name);
-    Db->SetName(name);
-    Db->SetHost(server.Host);
-    Db->SetPort(QString::number(server.Port));
-    Db->SetLogin(server.User);
-    Db->SetPassword(server.Password);
-    Db->SetLoginPrompt(false);
+    PointAtSandbox(Db, server, name);
   }
   ~WindowDatabase() {
     if (Db->Active())

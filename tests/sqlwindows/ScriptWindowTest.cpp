@@ -36,13 +36,7 @@ struct Window {
     };
   }
   Window(const MySqlServer &server, const QString &name) : Window() {
-    db->SetAlias(name);
-    db->SetName(name);
-    db->SetHost(server.Host);
-    db->SetPort(QString::number(server.Port));
-    db->SetLogin(server.User);
-    db->SetPassword(server.Password);
-    db->SetLoginPrompt(false);
+    PointAtSandbox(db, server, name);
     w->SetManagerDatabase(db);
   }
   ~Window() {
@@ -226,6 +220,24 @@ TEST(ScriptWindow, AMissingRecentFileRaisesAndLeavesTheScript) {
     EXPECT_EQ(e.Message(), QStringLiteral("The file '/nonexistent/old.sql' does not exist."));
   }
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 1;"));
+}
+
+TEST(ScriptWindow, ADroppedFileIsLoadedAndADropOfSeveralIgnored) {
+  QTemporaryDir dir;
+  QStringList files;
+  for (const char *name : {"a.sql", "b.sql"}) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("SELECT '") + name + "';");
+    files << f.fileName();
+  }
+  Window win;
+  EXPECT_FALSE(win.w->DropFiles(files));
+  EXPECT_EQ(win.w->smmEdit()->Text(), QString());
+  EXPECT_TRUE(win.w->DropFiles({files[1]}));
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'b.sql';"));
+  EXPECT_EQ(win.w->FileName(), files[1]);
+  EXPECT_FALSE(win.w->Modified());
 }
 
 TEST(ScriptWindow, RunningStatusTexts) {
