@@ -577,7 +577,11 @@ void TWindowsManager::ReloadWindowsCaptions() {
     TBarButton *button = WindowButton(i);
     if (!barForm || !button)
       continue;
-    button->SetCaption(MakeButtonFullCaption(form, true));
+    const QString caption = MakeButtonFullCaption(form, true);
+    button->SetCaption(caption);
+    // A tool button shows the icon text, which Qt derives from the caption
+    // less a trailing "...": the shortened captions keep theirs.
+    button->LinkAction()->setIconText(caption);
     button->SetHint(form->windowTitle());
     button->SetImageIndex(ButtonImage(barForm));
   }

@@ -311,8 +311,10 @@ void TMessageForm::Build() {
   if (FModel.HasCheckBox) {
     FCheckBox = new QCheckBox(FModel.CheckCaption, this);
     FCheckBox->setObjectName(QStringLiteral("chBox"));
-    FCheckBox->setGeometry(labelLeft, vMargin + textHeight + vSpacing + 5, textWidth, 21);
-    contentHeight = std::max(iconTextHeight, textHeight + 21);
+    const int checkTop = textHeight + vSpacing + 5;
+    FCheckBox->setGeometry(labelLeft, vMargin + checkTop, textWidth, 21);
+    // The buttons start below the check box, not on its lower part.
+    contentHeight = std::max(iconTextHeight, checkTop + 21);
   }
   const int clientHeight = contentHeight + buttonHeight + vSpacing + 2 * vMargin;
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -671,6 +672,7 @@ void TBarDockControl::Arrange() {
   int row = -1;
   int lastRow = INT_MIN;
   QBoxLayout *rowLayout = nullptr;
+  QSet<QLayout *> stretchedRows;
   bool anyVisible = false;
   for (TBar *bar : bars) {
     if (!bar->Control())
@@ -687,14 +689,18 @@ void TBarDockControl::Arrange() {
     bar->Control()->setParent(this);
     if (QToolBar *toolBar = bar->ToolBar())
       toolBar->setOrientation(Horizontal() ? Qt::Horizontal : Qt::Vertical);
-    rowLayout->addWidget(bar->Control());
+    // A main menu takes the rest of its row, as a menu bar does.
+    const int stretch = bar->IsMainMenu() && Horizontal() ? 1 : 0;
+    rowLayout->addWidget(bar->Control(), stretch);
+    if (stretch)
+      stretchedRows.insert(rowLayout);
     bar->Control()->setVisible(bar->Visible());
     anyVisible = anyVisible || bar->Visible();
     if (bar->OneOnRow())
       lastRow = INT_MIN;
   }
   for (int i = 0; i < layout->count(); ++i)
-    if (auto *r = layout->itemAt(i)->layout())
+    if (auto *r = layout->itemAt(i)->layout(); r && !stretchedRows.contains(r))
       r->addItem(Horizontal()
                      ? new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)
                      : new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));

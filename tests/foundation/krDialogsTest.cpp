@@ -198,6 +198,8 @@ TEST_F(MessageDialogTest, CheckBoxStateComesBackWhateverButtonIsPressed) {
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->isChecked(), initial);
       EXPECT_EQ(box->text(), QStringLiteral("Don't ask again"));
+      EXPECT_LT(box->geometry().bottom(),
+                d->findChild<QPushButton *>(QStringLiteral("No"))->geometry().top());
       box->setChecked(!initial);
       d->findChild<QPushButton *>(QStringLiteral("No"))->click();
     });

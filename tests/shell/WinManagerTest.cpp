@@ -114,6 +114,8 @@ TEST_F(WinManagerTest, ButtonCaptionsAreShortenedAndMarkedWhenModified) {
   TBarButton *button = Manager->WindowButton(0);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->Caption(), caption.left(29) + QStringLiteral("..."));
+  // What a tool button shows keeps the dots too.
+  EXPECT_EQ(button->LinkAction()->iconText(), button->Caption());
   EXPECT_EQ(button->Hint(), caption);
   EXPECT_EQ(Manager->MakeButtonFullCaption(w, false), caption);
   w->Modified = true;

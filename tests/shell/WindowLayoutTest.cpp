@@ -1,4 +1,5 @@
 #include "ShellTestSupport.h"
+#include "WindowShots.h"
 
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
@@ -20,15 +21,12 @@
 #include "shell/WizardF.h"
 #include "shell/krTitlePanel.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,41 +105,6 @@ public:
     resize(640, 360);
   }
 };
-
-// Texts cut off by their widget (single-line labels and buttons).
-QStringList ClippedTexts(QWidget *window) {
-  QStringList clipped;
-  for (QWidget *w : window->findChildren<QWidget *>()) {
-    if (!w->isVisibleTo(window) || w->width() == 0)
-      continue;
-    QString text;
-    if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap())
-      text = label->text();
-    else if (auto *tool = qobject_cast<QToolButton *>(w);
-             tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
-      continue; // shows its picture only
-    else if (auto *button = qobject_cast<QAbstractButton *>(w))
-      text = button->text();
-    text.remove(QLatin1Char('&'));
-    if (text.isEmpty() || text.contains(QLatin1Char('\n')))
-      continue;
-    const int needed = w->fontMetrics().horizontalAdvance(text);
-    const int room =
-        qobject_cast<QAbstractButton *>(w) ? w->width() - 8 : w->contentsRect().width();
-    if (needed > room + 1)
-      clipped << w->objectName() + QStringLiteral(": ") + text;
-  }
-  return clipped;
-}
-
-void Shoot(QWidget *window, const QString &name) {
-  const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  const QString skin = TSkinController::Instance()->IsDark() ? "dark" : "light";
-  window->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('-') + skin + ".png");
-}
 
 } // namespace
 
