@@ -301,6 +301,33 @@ TEST_F(MainWindowTest, AFirstParameterEndingInSqlOpensTheScriptOnceTheWindowIsUp
   }
 }
 
+TEST_F(MainWindowTest, TheStartupTimerConnectsTheDatabasesMarkedToConnectOnStart) {
+  tessaly::test::MySqlServer server;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(server, why)) << why.toStdString();
+  QList<TMyDatabase *> dbs;
+  for (const char *alias : {"marked", "unmarked"}) {
+    TMyDatabase *db = Register(QLatin1String(alias), server.Host, QString::number(server.Port));
+    db->SetLogin(server.User);
+    db->SetPassword(server.Password);
+    dbs << db;
+  }
+  dbs[0]->setProperty("AutoConnect", true);
+  Open();
+  EXPECT_FALSE(dbs[0]->Active()); // not before the timer
+  Main->TimerTimer();
+  EXPECT_TRUE(dbs[0]->Active());
+  EXPECT_FALSE(dbs[1]->Active());
+  dbs[0]->Disconnect();
+  Main->Free();
+  ProcessEvents();
+  // With the explorer, it opens them (and connects them itself).
+  TTestExplorer *explorer = WithExplorer();
+  Open();
+  Main->TimerTimer();
+  EXPECT_EQ(explorer->Opened, QStringList{QStringLiteral("marked")});
+}
+
 TEST_F(MainWindowTest, DroppedFilesOpenInScriptWindowsOfTheirOwn) {
   Open();
   QMimeData mime;
