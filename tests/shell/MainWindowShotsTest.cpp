@@ -2,7 +2,7 @@
 // full, in the light and the dark skin (TESSALY_SHOT_DIR keeps pictures).
 
 #include "MainTestSupport.h"
-#include "WindowShots.h"
+#include "tests/support/WindowShots.h"
 
 #include "appcore/MyClassFactory.h"
 #include "platform/ui/BarManager.h"

@@ -1,5 +1,5 @@
 #include "ShellTestSupport.h"
-#include "WindowShots.h"
+#include "tests/support/WindowShots.h"
 
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"

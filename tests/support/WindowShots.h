@@ -1,6 +1,6 @@
 #pragma once
 
-// The checks of the window-layout tests: texts cut off by their widget and
+// Shared by the window tests: texts cut off by their widget and
 // pictures of the windows (kept when TESSALY_SHOT_DIR names a folder).
 
 #include "platform/ui/SkinController.h"
