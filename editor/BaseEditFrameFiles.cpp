@@ -189,23 +189,7 @@ void TBaseEditFrame::DeleteTempFile() {
 }
 
 QStringList TBaseEditFrame::CharsetNames() const {
-  auto *list = new TStringList;
-  std::unique_ptr<TStringList> owned(list);
-  if (TBaseServer *server = GetServerKind()) {
-    try {
-      server->FillCharsetList(list);
-    } catch (const Exception &) {
-      list->Clear();
-    }
-  }
-  QStringList names;
-  for (int i = 0; i < list->Count(); ++i)
-    names << list->Strings(i);
-  if (names.isEmpty())
-    for (int c = 1; c < CharsetTypeCount; ++c)
-      if (c != ctUnicode && c != ctUtf16 && c != ctUtf32 && c != ctBase64 && c != ctAscii)
-        names << GetEncodingDisplayName(c);
-  return names;
+  return ScriptCharsetNames();
 }
 
 TCodePageOpenDlg *TBaseEditFrame::dlgOpen() {

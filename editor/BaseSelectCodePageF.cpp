@@ -220,11 +220,31 @@ TCharsetType TfmSelectCodePage::DatabaseDefaultCharset() const {
 // ---------------------------------------------------------------------------
 // The editor frame's choice of a file's character set
 
-bool TBaseEditFrame::SelectFileCodePage(TStream *Stream, TMetaDatabase *Database,
-                                        bool AcceptUnicode, TCharsetType &Charset) {
+QStringList ScriptCharsetNames() {
+  auto *list = new TStringList;
+  std::unique_ptr<TStringList> owned(list);
+  if (TBaseServer *server = GetServerKind()) {
+    try {
+      server->FillCharsetList(list);
+    } catch (const Exception &) {
+      list->Clear();
+    }
+  }
+  QStringList names;
+  for (int i = 0; i < list->Count(); ++i)
+    names << list->Strings(i);
+  if (names.isEmpty())
+    for (int c = 1; c < CharsetTypeCount; ++c)
+      if (c != ctUnicode && c != ctUtf16 && c != ctUtf32 && c != ctBase64 && c != ctAscii)
+        names << GetEncodingDisplayName(c);
+  return names;
+}
+
+bool SelectScriptCodePage(QWidget *Owner, TStream *Stream, TMetaDatabase *Database,
+                          bool AcceptUnicode, TCharsetType &Charset) {
   if (!Stream)
     return false;
-  auto *window = CreateForm<TfmSelectCodePage>(this, CharsetNames());
+  auto *window = CreateForm<TfmSelectCodePage>(Owner, ScriptCharsetNames());
   window->SetManagerDatabase(Database);
   window->SetStream(Stream);
   bool accepted;
@@ -236,4 +256,9 @@ bool TBaseEditFrame::SelectFileCodePage(TStream *Stream, TMetaDatabase *Database
     Charset = window->CharSet();
   window->Free();
   return accepted;
+}
+
+bool TBaseEditFrame::SelectFileCodePage(TStream *Stream, TMetaDatabase *Database,
+                                        bool AcceptUnicode, TCharsetType &Charset) {
+  return SelectScriptCodePage(this, Stream, Database, AcceptUnicode, Charset);
 }

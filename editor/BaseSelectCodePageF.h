@@ -79,3 +79,11 @@ public:
 protected:
   TCharsetType DatabaseDefaultCharset() const override;
 };
+
+// The encodings a script may be read in: the server kind's list.
+QStringList ScriptCharsetNames();
+// Asks for the encoding of a script file, with a preview; a file detected as
+// UTF-16 is taken without asking when AcceptUnicode is set. False when the
+// user cancels or there is no stream.
+bool SelectScriptCodePage(QWidget *Owner, TStream *Stream, TMetaDatabase *Database,
+                          bool AcceptUnicode, TCharsetType &Charset);

@@ -5,6 +5,7 @@
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
+#include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/EncoderStream.h"
 #include "frames/CommonFunx.h"
@@ -61,6 +62,26 @@ QString ReadScriptFile(const QString &fileName, TCharsetType &charset) {
   if (charset == ctUtf8)
     return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
   return EncodingToUnicode(bytes, charset);
+}
+
+// UTF-16 text without a byte-order mark: NUL in the high byte of most of
+// the first characters and never in the low byte.
+bool LooksLikeUtf16(TStream *stream, TCharsetType &charset) {
+  stream->SetPosition(0);
+  const QByteArray head = stream->ReadBytes(4096);
+  stream->SetPosition(0);
+  if (head.size() < 2 || head.startsWith("\xEF\xBB\xBF"))
+    return false;
+  int highNul = 0;
+  for (qsizetype i = 0; i + 1 < head.size(); i += 2) {
+    if (head[i] == 0)
+      return false;
+    highNul += head[i + 1] == 0;
+  }
+  if (highNul * 3 < head.size() / 2 * 2)
+    return false;
+  charset = ctUnicode;
+  return true;
 }
 
 } // namespace
@@ -315,6 +336,19 @@ void TfmBaseSQLScript::BuildWindow() {
   }
   TBarButton *defaultSize = bm->CreateActionButton(aDefaultSize());
   FToolBar->ItemLinks()->Add(defaultSize, true);
+  // Open drops down the reopen menu: open, run a file, the recent files.
+  FpmReopenScripts = new TBarPopupMenu(bm);
+  FpmReopenScripts->setObjectName(QStringLiteral("pmReopenScripts"));
+  FpmReopenScripts->ItemLinks()->Add(bm->CreateActionButton(Action(QStringLiteral("aOpen"))));
+  FpmReopenScripts->ItemLinks()->Add(
+      bm->CreateActionButton(Action(QStringLiteral("aExecuteFromFile"))));
+  FpmReopenScripts->OnPopup = [this](TBarPopupMenu *) { FillReopenMenu(); };
+  for (int i = 0; i < FToolBar->ItemLinks()->Count(); ++i)
+    if (auto *open = qobject_cast<TBarButton *>(FToolBar->ItemLinks()->Items(i)->Item());
+        open && open->objectName() == QLatin1String("bbOpen")) {
+      open->SetButtonStyle(TBarButton::bsDropDown);
+      open->SetDropDownMenu(FpmReopenScripts);
+    }
 
   // Timers: parse after typing, resynchronise the pickers, the time-out.
   FTimer = new QTimer(this);
@@ -939,6 +973,29 @@ void TfmBaseSQLScript::OpenScript() {
     SetFileName(name);
 }
 
+void TfmBaseSQLScript::FillReopenMenu() {
+  TBarItemLinks *links = FpmReopenScripts->ItemLinks();
+  while (links->Count() > FirstRecentFileMenuIndex) {
+    TBarItem *old = links->Items(links->Count() - 1)->Item();
+    links->Delete(links->Count() - 1);
+    old->deleteLater();
+  }
+  for (const QString &file : FRecentFiles.Files()) {
+    TBarButton *item = FpmReopenScripts->BarManager()->CreateButton(QString(), file);
+    if (file == FFileName)
+      item->SetImageIndex(21); // the current script
+    item->OnClick = [this, file](TBarItem *) {
+      try {
+        ReopenScript(file);
+      } catch (const Exception &e) {
+        ShowErrorBox(e.Message());
+      }
+    };
+    links->Add(item, links->Count() == FirstRecentFileMenuIndex);
+  }
+  FpmReopenScripts->RebuildMenu();
+}
+
 void TfmBaseSQLScript::ReopenScript(const QString &fileName) {
   if (!AskToSave())
     return;
@@ -1018,16 +1075,18 @@ void TfmBaseSQLScript::ExecuteFromFileDialog() {
 
 bool TfmBaseSQLScript::ChooseFileCharset(TStream *stream, TManagerDatabase *database,
                                          TCharsetType &charset) {
+  // A file whose encoding shows (a byte-order mark, UTF-8, UTF-16) runs
+  // without a question; for any other the user chooses.
   TCharsetType detected = ctUndefined;
-  if (stream && DetectStreamEncoding(stream, detected) &&
-      (detected == ctUnicode || detected == ctUtf16)) {
-    charset = detected; // a UTF-16 file runs without a question
+  const bool known =
+      stream && (LooksLikeUtf16(stream, detected) || DetectStreamEncoding(stream, detected));
+  if (stream)
+    stream->SetPosition(0);
+  if (known) {
+    charset = detected;
     return true;
   }
-  TBaseServer *server = GetServerKind();
-  const int dbDefault = server && database ? server->GetDBDefaultCharset(database) : 0;
-  charset = dbDefault != 0 ? TCharsetType(dbDefault) : detected != ctUndefined ? detected : ctUtf8;
-  return true;
+  return SelectScriptCodePage(this, stream, database, true, charset);
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QTreeView;
+class TBarPopupMenu;
 class TBaseSQLScriptOptions;
 class TSQLUniMemo;
 
@@ -46,6 +47,7 @@ public:
   QAction *Action(const QString &name) const;
   TBaseCompileSequence *Statements() const { return FStatements.get(); }
   const TScriptRecentFiles &RecentFiles() const { return FRecentFiles; }
+  TBarPopupMenu *pmReopenScripts() const { return FpmReopenScripts; }
 
   // IScriptThreadOwner
   QObject *ScriptEventReceiver() override { return this; }
@@ -150,6 +152,8 @@ private:
   bool SaveScript();
   bool SaveScriptAsDialog();
   void ExecuteFromFileDialog();
+  // The recent files below the fixed items of the reopen menu.
+  void FillReopenMenu();
   void CancelExecution();
   void FillPickers();
   void StartWatch();
@@ -175,6 +179,8 @@ private:
   TNavBarGroup *FngGeneral = nullptr;
   TNavBarGroup *FngExplorer = nullptr;
   TBar *FToolBar = nullptr;
+  TBarPopupMenu *FpmReopenScripts = nullptr;
+  static constexpr int FirstRecentFileMenuIndex = 2;
   QTimer *FTimer = nullptr;
   QTimer *FTimerChange = nullptr;
   QTimer *FtiScriptTimeout = nullptr;

@@ -5,6 +5,7 @@
 #include "appcore/ToolOptions.h"
 #include "editor/SQLUniMemo.h"
 #include "metadata/MySQLMeta.h"
+#include "platform/ui/BarManager.h"
 #include "metadata/MySQLParser.h"
 #include "tests/compare/ScriptDumpFixture.h"
 
@@ -175,6 +176,24 @@ TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
   EXPECT_EQ(win.w->Messages()->item(0, 2)->text().trimmed(), QStringLiteral("SELECT nope;"));
 }
 
+TEST(ScriptWindow, AUtf16FileWithoutAByteOrderMarkRunsWithoutAQuestion) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("u16.sql"));
+  const QString text = QStringLiteral("CREATE TABLE grüße (a INT);\n");
+  QFile f(script);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  f.close();
+  win.w->ExecuteFile(script);
+  win.WaitForRun();
+  EXPECT_EQ(win.asked, QStringList{QStringLiteral("Done")});
+  EXPECT_EQ(ClientQuery(server, scratch.Name(), QStringLiteral("SHOW TABLES")),
+            QStringLiteral("grüße\n"));
+}
+
 TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("watched.sql"));
@@ -238,6 +257,31 @@ TEST(ScriptWindow, ADroppedFileIsLoadedAndADropOfSeveralIgnored) {
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'b.sql';"));
   EXPECT_EQ(win.w->FileName(), files[1]);
   EXPECT_FALSE(win.w->Modified());
+}
+
+TEST(ScriptWindow, TheReopenMenuListsTheRecentFilesNewestFirst) {
+  QTemporaryDir dir;
+  Window win;
+  QStringList files;
+  for (const char *name : {"one.sql", "two.sql"}) {
+    QFile f(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT 1;");
+    f.close();
+    files << f.fileName();
+    ASSERT_TRUE(win.w->SetFileName(f.fileName()));
+  }
+  TBarPopupMenu *menu = win.w->pmReopenScripts();
+  for (int pass = 0; pass < 2; ++pass) { // a second drop-down lists them once
+    menu->OnPopup(menu);
+    ASSERT_EQ(menu->ItemLinks()->Count(), 4);
+    EXPECT_EQ(menu->ItemLinks()->Items(2)->Item()->Caption(), files[1]);
+    EXPECT_TRUE(menu->ItemLinks()->Items(2)->BeginGroup());
+    EXPECT_EQ(menu->ItemLinks()->Items(3)->Item()->Caption(), files[0]);
+  }
+  menu->ItemLinks()->Items(3)->Item()->Click();
+  EXPECT_EQ(win.w->FileName(), files[0]);
+  EXPECT_EQ(win.w->RecentFiles().Files().first(), files[0]);
 }
 
 TEST(ScriptWindow, RunningStatusTexts) {
