@@ -3,8 +3,9 @@
 // The file is 1 GB (TESSALY_BENCH_CSV_MB changes it; the smoke run uses 1 MB).
 //
 // Then the import into a server table through the MySQL dataset (cached
-// updates applied and committed in blocks, as the import asks), beside
-// LOAD DATA LOCAL INFILE of the same file; the ratio is printed at the end.
+// updates applied and committed in blocks, as the import asks; rows appended,
+// and inserted at the current row as the import does by default), beside
+// LOAD DATA LOCAL INFILE of the same file; the ratios are printed at the end.
 // It uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD and
 // TESSALY_BENCH_ROWS rows (default 1000000; 1000 for the smoke run), and is
 // skipped without a server.
