@@ -8,9 +8,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-#include <QVarLengthArray>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -186,57 +187,56 @@ public:
     for (const TStep &step : FSteps) {
       switch (step.Kind) {
       case skText:
-        Add(out, step.Text);
+        out.Add(step.Text);
         break;
       case skYear:
-        Put(out, Value.Year, 4);
+        out.Put(Value.Year, 4);
         break;
       case skYear2:
-        Put(out, std::abs(Value.Year % 100), 2);
+        out.Put(std::abs(Value.Year % 100), 2);
         break;
       case skMonth:
-        Put(out, Value.Month, step.Digits);
+        out.Put(Value.Month, step.Digits);
         break;
       case skMonthName:
-        Add(out, NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
-                        Value.Month - 1));
+        out.Add(NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
+                       Value.Month - 1));
         break;
       case skDay:
-        Put(out, Value.Day, step.Digits);
+        out.Put(Value.Day, step.Digits);
         break;
       case skDayName:
-        Add(out, NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
-                        SqlDateTimeDayOfWeek(Value) - 1));
+        out.Add(NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
+                       SqlDateTimeDayOfWeek(Value) - 1));
         break;
       case skHour:
-        Put(out, Value.Hour, step.Digits);
+        out.Put(Value.Hour, step.Digits);
         break;
       case skHour12:
-        Put(out,
-            Value.Hour == 0   ? 12
-            : Value.Hour > 12 ? Value.Hour - 12
-                              : Value.Hour,
-            step.Digits);
+        out.Put(Value.Hour == 0 ? 12 : Value.Hour > 12 ? Value.Hour - 12 : Value.Hour, step.Digits);
         break;
       case skHalf:
-        Add(out, Value.Hour >= 12 ? step.Text2 : step.Text);
+        out.Add(Value.Hour >= 12 ? step.Text2 : step.Text);
         break;
       case skMinute:
-        Put(out, Value.Minute, step.Digits);
+        out.Put(Value.Minute, step.Digits);
         break;
       case skSecond:
-        Put(out, Value.Second, step.Digits);
+        out.Put(Value.Second, step.Digits);
         break;
       case skFraction: {
         qint64 divisor = 1;
         for (int i = step.Digits; i < 9; ++i)
           divisor *= 10;
-        Put(out, Value.Fractions / divisor, step.Digits);
+        out.Put(Value.Fractions / divisor, step.Digits);
         break;
       }
       }
     }
-    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+    // A text longer than the room on the stack (long names) is rare.
+    if (out.Overflow)
+      return SqlDateTimeToString(Value, FFormat, Settings);
+    return QString(reinterpret_cast<const QChar *>(out.Chars), out.Size);
   }
 
 private:
@@ -261,25 +261,39 @@ private:
     QString Text, Text2;
   };
 
-  // The text is put together on the stack and copied into its string once.
-  using TText = QVarLengthArray<char16_t, 64>;
+  // The text put together on the stack, copied into its string once.
+  struct TText {
+    char16_t Chars[128];
+    int Size = 0;
+    bool Overflow = false;
 
-  static void Add(TText &Out, const QString &Text) {
-    Out.append(reinterpret_cast<const char16_t *>(Text.utf16()), Text.size());
-  }
-
-  // The value (not negative) with zeros before it up to Digits digits.
-  static void Put(TText &Out, qint64 Value, int Digits) {
-    char16_t buffer[24];
-    int n = 0;
-    do {
-      buffer[sizeof buffer / 2 - 1 - n++] = char16_t(u'0' + Value % 10);
-      Value /= 10;
-    } while (Value > 0);
-    for (int zeros = Digits - n; zeros > 0; --zeros)
-      Out.append(u'0');
-    Out.append(buffer + sizeof buffer / 2 - n, n);
-  }
+    void Add(const QString &Text) {
+      if (Size + Text.size() > int(std::size(Chars))) {
+        Overflow = true;
+        return;
+      }
+      std::memcpy(Chars + Size, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
+      Size += int(Text.size());
+    }
+    // The value (not negative) with zeros before it up to Digits digits.
+    void Put(qint64 Value, int Digits) {
+      char16_t digits[20];
+      int n = 0;
+      do {
+        digits[n++] = char16_t(u'0' + Value % 10);
+        Value /= 10;
+      } while (Value > 0);
+      const int zeros = std::max(Digits - n, 0);
+      if (Size + zeros + n > int(std::size(Chars))) {
+        Overflow = true;
+        return;
+      }
+      for (int i = 0; i < zeros; ++i)
+        Chars[Size++] = u'0';
+      while (n > 0)
+        Chars[Size++] = digits[--n];
+    }
+  };
 
   static QString NameAt(const QStringList &Names, int Index) {
     return Index >= 0 && Index < Names.size() ? Names[Index] : QString();
