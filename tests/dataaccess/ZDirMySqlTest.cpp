@@ -91,6 +91,46 @@ TEST(MySqlDirect, ReadsEveryColumnTypeExactly) {
   EXPECT_EQ(literal, expected[6]);
 }
 
+// A stored result over several blocks of rows: NULL and the empty text
+// stay apart, every row is reached directly, and a reader that only goes
+// forward can have the rows behind it given back.
+TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MySqlTestSession s(server, db.Name());
+  TDirMySqlQuery *q = s.Query();
+  q->SetSql("SELECT seq, IF(seq % 3 = 0, NULL, REPEAT('x', seq % 7)) AS t, "
+            "CONCAT('row ', seq, ' of the result') AS r FROM seq_1_to_40000");
+  auto expectRow = [&](int seq) {
+    EXPECT_EQ(q->Field(0), QString::number(seq));
+    EXPECT_EQ(q->FieldIsNull(1), seq % 3 == 0) << seq;
+    EXPECT_EQ(q->Field(1), QString(seq % 3 == 0 ? 0 : seq % 7, u'x')) << seq;
+    EXPECT_EQ(q->Field(2), QStringLiteral("row %1 of the result").arg(seq));
+  };
+  for (bool release : {false, true}) {
+    SCOPED_TRACE(release);
+    q->SetReleasePassedRows(release);
+    q->Open();
+    ASSERT_EQ(q->Status(), qsTuplesOk) << q->Error().toStdString();
+    EXPECT_EQ(q->RecordCount(), 40000);
+    int seq = 0;
+    for (; !q->Eof(); q->Next())
+      expectRow(++seq);
+    EXPECT_EQ(seq, 40000);
+    q->Go(12344);
+    if (release) {
+      EXPECT_TRUE(q->FieldIsNull(0)); // given back
+    } else {
+      expectRow(12345);
+      q->First();
+      expectRow(1);
+    }
+    q->Close();
+  }
+  q->SetReleasePassedRows(false);
+  EXPECT_EQ(s.Transact->ExecFunc("2+2"), "4"); // the session is free again
+}
+
 TEST(MySqlDirect, NavigatesStoredResultsAndLocatesRows) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
