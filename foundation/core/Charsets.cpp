@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -344,8 +345,24 @@ public:
     while (i < size && (maxUnits < 0 || produced < maxUnits)) {
       const unsigned char b = p[i];
       if (b < 0x80) {
-        emit(b);
-        ++i;
+        // A run of ASCII goes eight bytes a time.
+        const qint64 room = maxUnits < 0 ? size - i : std::min(size - i, maxUnits - produced);
+        qint64 k = 0;
+        for (; k + 8 <= room; k += 8) {
+          quint64 eight;
+          std::memcpy(&eight, p + i + k, sizeof eight);
+          if (eight & 0x8080808080808080ULL)
+            break;
+          if (dest)
+            for (int j = 0; j < 8; ++j)
+              dest[produced + k + j] = p[i + k + j];
+        }
+        produced += k;
+        i += k;
+        if (k == 0) {
+          emit(b);
+          ++i;
+        }
         continue;
       }
       int need;
@@ -405,38 +422,67 @@ public:
     return produced;
   }
 
+  // Two passes, the length first: the text is written into its final size
+  // without growing, and runs of ASCII are copied four characters a time.
   QByteArray Encode(QStringView text, bool strict) const override {
-    QByteArray out;
-    out.reserve(text.size() + text.size() / 2);
+    const char16_t *s = text.utf16();
     const qsizetype n = text.size();
+    qsizetype bytes = 0;
     for (qsizetype i = 0; i < n; ++i) {
-      char32_t c = text[i].unicode();
-      if (QChar::isSurrogate(c)) {
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-          c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-          ++i;
-        } else {
-          if (strict)
-            throw ECharsetEncodingError(CharacterText(text, i, 1));
-          out += '?';
+      const char16_t c = s[i];
+      if (c < 0x80)
+        bytes += 1;
+      else if (c < 0x800)
+        bytes += 2;
+      else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+        bytes += 4;
+        ++i;
+      } else if (QChar::isSurrogate(c)) {
+        if (strict)
+          throw ECharsetEncodingError(CharacterText(text, i, 1));
+        bytes += 1; // '?'
+      } else
+        bytes += 3;
+    }
+    QByteArray out(bytes, Qt::Uninitialized);
+    auto *d = reinterpret_cast<unsigned char *>(out.data());
+    for (qsizetype i = 0; i < n;) {
+      if (i + 4 <= n) {
+        quint64 four;
+        std::memcpy(&four, s + i, sizeof four);
+        if ((four & 0xFF80FF80FF80FF80ULL) == 0) {
+          d[0] = static_cast<unsigned char>(s[i]);
+          d[1] = static_cast<unsigned char>(s[i + 1]);
+          d[2] = static_cast<unsigned char>(s[i + 2]);
+          d[3] = static_cast<unsigned char>(s[i + 3]);
+          d += 4;
+          i += 4;
           continue;
         }
       }
+      char32_t c = s[i++];
       if (c < 0x80) {
-        out += char(c);
-      } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-      } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *d++ = static_cast<unsigned char>(c);
+        continue;
       }
+      if (QChar::isSurrogate(c)) {
+        if (!QChar::isHighSurrogate(c) || i >= n || !QChar::isLowSurrogate(s[i])) {
+          *d++ = '?';
+          continue;
+        }
+        c = QChar::surrogateToUcs4(char16_t(c), s[i++]);
+      }
+      if (c < 0x800) {
+        *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+      } else if (c < 0x10000) {
+        *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+        *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      } else {
+        *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+        *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+        *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      }
+      *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
     }
     return out;
   }

@@ -136,6 +136,35 @@ TEST(Charsets, UtfFormsCarryCharactersBeyondTheBasicPlane) {
   EXPECT_EQ(EncodingToUnicode(Hex("f09f9880"), ctUtf8), QString::fromUtf16(u"\U0001F600"));
 }
 
+// Runs of ASCII go several characters a time: wherever a run starts and
+// ends, and wherever a limited output stops, the bytes and characters are
+// those of a character-at-a-time conversion.
+TEST(Charsets, Utf8AsciiRunsAtEveryOffset) {
+  const TCharsetCodec &codec = GetCharsetCodec(ctUtf8);
+  for (int lead = 0; lead < 10; ++lead) {
+    SCOPED_TRACE(lead);
+    const QString text = QString(lead, u'a') + QString::fromUtf16(u"\u00e9\u20ac\U0001F600") +
+                         QString(11 + lead, u'b') + QString::fromUtf16(u"\u0416");
+    const QByteArray bytes = UnicodeToEncoding(text, ctUtf8, true);
+    EXPECT_EQ(bytes, text.toUtf8());
+    EXPECT_EQ(EncodingToUnicode(bytes, ctUtf8), text);
+    for (qint64 limit = 0; limit <= text.size(); ++limit) {
+      std::vector<char16_t> out(size_t(text.size()) + 1, u'#');
+      qint64 used = 0;
+      const qint64 n = codec.Decode(bytes.constData(), bytes.size(), limit, true, out.data(), used);
+      // A pair of surrogates is not split.
+      EXPECT_TRUE(n == limit || (n == limit - 1 && text[n].isHighSurrogate())) << limit;
+      EXPECT_EQ(QString::fromUtf16(out.data(), n), text.left(n));
+      EXPECT_EQ(out[size_t(n)], u'#');
+      EXPECT_EQ(used, text.left(n).toUtf8().size());
+    }
+  }
+  // A lone surrogate among ASCII is one "?".
+  EXPECT_EQ(
+      UnicodeToEncoding(QStringLiteral("abcd") + QChar(0xDC00) + QStringLiteral("efgh"), ctUtf8),
+      QByteArray("abcd?efgh"));
+}
+
 TEST(Charsets, Utf8DecoderAcceptsExactlyTheValidForms) {
   const struct {
     const char *hex;
