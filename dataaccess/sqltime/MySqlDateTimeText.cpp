@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 // One pass of the display-format scanner.
@@ -259,16 +261,86 @@ const TFormatSettings &MySqlFormatSettings() {
   return settings;
 }
 
+namespace {
+
+// The server's forms are fixed: every value a statement sends takes one, so
+// they are written straight into their string. A value with a sign (a
+// negative time) takes the general writer, which places the sign.
+class ServerForm {
+public:
+  static bool Fits(const TSqlDateTime &v) {
+    return v.Year >= 0 && v.Hour >= 0 && v.Minute >= 0 && v.Second >= 0 && v.Fractions >= 0;
+  }
+  void Date(const TSqlDateTime &v) {
+    Put(v.Year, 4);
+    *FEnd++ = u'-';
+    Put(v.Month, 2);
+    *FEnd++ = u'-';
+    Put(v.Day, 2);
+  }
+  void Space() { *FEnd++ = u' '; }
+  void Time(const TSqlDateTime &v, int digits) {
+    Put(v.Hour, 2);
+    *FEnd++ = u':';
+    Put(v.Minute, 2);
+    *FEnd++ = u':';
+    Put(v.Second, 2);
+    if (digits <= 0)
+      return;
+    digits = std::min(digits, 6);
+    int divisor = 1;
+    for (int i = digits; i < 9; ++i)
+      divisor *= 10;
+    *FEnd++ = u'.';
+    Put(v.Fractions / divisor, digits);
+  }
+  QString Text() const { return QString(reinterpret_cast<const QChar *>(FText), FEnd - FText); }
+
+private:
+  // At least `width` digits, zeros before.
+  void Put(int value, int width) {
+    char16_t digits[10];
+    int n = 0;
+    do {
+      digits[n++] = char16_t(u'0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+    for (; width > n; --width)
+      *FEnd++ = u'0';
+    while (n > 0)
+      *FEnd++ = digits[--n];
+  }
+
+  char16_t FText[48];
+  char16_t *FEnd = FText;
+};
+
+} // namespace
+
 QString SqlDateTimeToSqlText(const TSqlDateTime &value, int digits) {
-  return SqlDateTimeToStr(value, std::min(digits, 6), MySqlFormatSettings());
+  if (!ServerForm::Fits(value))
+    return SqlDateTimeToStr(value, std::min(digits, 6), MySqlFormatSettings());
+  ServerForm f;
+  f.Date(value);
+  f.Space();
+  f.Time(value, digits);
+  return f.Text();
 }
 
 QString SqlDateToSqlText(const TSqlDateTime &value) {
-  return SqlDateToStr(value, MySqlFormatSettings());
+  if (!ServerForm::Fits(value))
+    return SqlDateToStr(value, MySqlFormatSettings());
+  ServerForm f;
+  f.Date(value);
+  return f.Text();
 }
 
 QString SqlTimeToSqlText(const TSqlDateTime &value, int digits) {
-  return SqlTimeToStr(value, std::min(digits, 6), MySqlFormatSettings());
+  if (!ServerForm::Fits(value))
+    return SqlTimeToStr(value, std::min(digits, 6), MySqlFormatSettings());
+  ServerForm f;
+  f.Time(value, digits);
+  return f.Text();
 }
 
 TSqlDateTime SqlTextToSqlDateTime(const QString &text) {
