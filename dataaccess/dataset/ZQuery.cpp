@@ -1239,6 +1239,25 @@ bool TZDataset::GetFieldData(const TField *Field, QVariant &Value) {
   return TDataSet::GetFieldData(Field, Value);
 }
 
+// As GetFieldData, from the record's NULL flag.
+bool TZDataset::GetFieldIsNull(const TField *Field) {
+  const TDataSetState state = FNewValueState ? dsNewValue : State();
+  if (state == dsNewValue || state == dsCurValue || state == dsOldValue) {
+    if (const TFieldDesc *d = FieldDescOf(Field)) {
+      const TRecordData *r = StateRecord();
+      return !r || FSqlBuffer->GetFieldNull(d, r);
+    }
+    return TDataSet::GetFieldIsNull(Field);
+  }
+  const TRecordBuffer *buffer = GetActiveRecBuf();
+  const int offset = Field->Offset();
+  if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count())
+    return TDataSet::GetFieldIsNull(Field);
+  return offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset] ||
+         FSqlBuffer->GetFieldNull(FOffsetDescs[offset],
+                                  static_cast<const TRecordData *>(buffer->Record));
+}
+
 void TZDataset::SetFieldData(TField *Field, const QVariant &Value) {
   if (FNewValueState || State() == dsNewValue) {
     const TFieldDesc *d = FieldDescOf(Field);

@@ -260,6 +260,7 @@ public:
   void FetchMore(int Count) override;
   TRecordBuffer *GetActiveRecBuf() override;
   bool GetFieldData(const TField *Field, QVariant &Value) override;
+  bool GetFieldIsNull(const TField *Field) override;
   void SetFieldData(TField *Field, const QVariant &Value) override;
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
   void Resync(TResyncMode Mode) override;

@@ -552,6 +552,11 @@ bool TDataSet::GetFieldData(const TField *Field, QVariant &Value) {
   return buf && GetBufferFieldData(*buf, Field, Value);
 }
 
+bool TDataSet::GetFieldIsNull(const TField *Field) {
+  QVariant value;
+  return !GetFieldData(Field, value);
+}
+
 bool TDataSet::GetBufferFieldData(const TRecordBuffer &Buffer, const TField *Field,
                                   QVariant &Value) {
   const int offset = Field->Offset();

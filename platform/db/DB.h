@@ -778,6 +778,9 @@ public:
   // Values seen by fields. A dataset stores what it wants in a record
   // buffer; the field's ValueOf turns it into the typed value.
   virtual bool GetFieldData(const TField *Field, QVariant &Value);
+  // True where GetFieldData finds no value; a dataset may tell it without
+  // making the value (a grid and an export ask it for every value).
+  virtual bool GetFieldIsNull(const TField *Field);
   virtual void SetFieldData(TField *Field, const QVariant &Value);
   // The stored value of a field in a record buffer (as GetRecordAt gives
   // one); false for NULL.

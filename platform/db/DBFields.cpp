@@ -152,8 +152,7 @@ int TField::DataSize() const {
 }
 
 bool TField::IsNull() const {
-  QVariant v;
-  return !FDataSet || !const_cast<TDataSet *>(FDataSet)->GetFieldData(this, v);
+  return !FDataSet || const_cast<TDataSet *>(FDataSet)->GetFieldIsNull(this);
 }
 
 void TField::Clear() {

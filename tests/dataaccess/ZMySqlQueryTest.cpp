@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <functional>
+#include <set>
 
 using tessaly::test::ScratchDatabase;
 
@@ -349,6 +350,51 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
       EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), QString::fromUtf8(c.plainText));
   }
   FormatSettings = saved;
+}
+
+// IsNull tells NULL from the record without making the value: it agrees
+// with the value for every column kind, while browsing, in an edit (before
+// and after a value is set) and in a record filter.
+TEST(ZMySqlQuery, IsNullAgreesWithTheValueInEveryState) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE nn (id INT PRIMARY KEY, i INT, s VARCHAR(10), e VARCHAR(10), "
+         "d DECIMAL(8,2), dt DATETIME, b BLOB) CHARACTER SET utf8mb4");
+  f.Exec("INSERT INTO nn VALUES (1, NULL, 'x', '', NULL, '2020-01-02 03:04:05', NULL), "
+         "(2, 5, NULL, NULL, 1.50, NULL, 'b'), (3, 0, '', '', 0, '0000-00-00 00:00:00', '')");
+  f.query.SetSql("SELECT * FROM nn ORDER BY id");
+  f.query.Open();
+  auto nulls = [&f] {
+    QString text;
+    for (int i = 1; i < f.query.FieldCount(); ++i) {
+      TField *field = f.query.Fields()->Fields(i);
+      EXPECT_EQ(field->IsNull(), VarIsNull(field->AsVariant())) << field->FieldName().toStdString();
+      text += field->IsNull() ? u'N' : u'v';
+    }
+    return text.toStdString();
+  };
+  const char *const expected[] = {"NvvNvN", "vNNvNv", "vvvvvv"};
+  for (const char *row : expected) {
+    EXPECT_EQ(nulls(), row);
+    f.query.Next();
+  }
+  f.query.First();
+  f.query.Edit();
+  EXPECT_EQ(nulls(), "NvvNvN");
+  f.query.FieldByName("i")->SetAsInteger(7);
+  f.query.FieldByName("s")->Clear();
+  EXPECT_EQ(nulls(), "vNvNvN");
+  f.query.Cancel();
+  std::set<std::string> filtered;
+  f.query.OnFilterRecord = [&](TDataSet *, bool &accept) {
+    filtered.insert(nulls());
+    accept = true;
+  };
+  f.query.SetFiltered(true);
+  for (f.query.First(); !f.query.Eof(); f.query.Next()) {
+  }
+  EXPECT_EQ(filtered, (std::set<std::string>{expected, expected + 3}));
 }
 
 // The time 00:00:00 and the date-time 0 are values, not NULL.
