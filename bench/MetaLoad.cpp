@@ -8,6 +8,10 @@
 // indexes, foreign keys, triggers and definitions; the ratio of a whole load
 // to the dump tool's run is printed at the end.
 //
+// Then a second database with a tenth as many views, procedures, functions
+// and events (TESSALY_BENCH_OBJECTS changes it) is loaded whole on both
+// paths; its time per object shows whether the load grows linearly.
+//
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them); the dump tool is mariadb-dump (or mysqldump) on PATH.
 
@@ -24,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +37,8 @@ namespace {
 using namespace bench;
 
 long gTables = 10000;
+long gObjects = 1000;
+QByteArray gObjectsDatabase;
 // wall times of the last whole load per path and of the dump tool, in ms
 double gWholeMs[2] = {0, 0};
 double gDumpMs = 0;
@@ -64,9 +71,28 @@ void prepareSchema() {
   mysql_close(m);
 }
 
-std::unique_ptr<TMyDatabase> connectModel(bool useIS) {
+// gObjects each of views, procedures, functions and events over one table.
+void prepareObjects() {
+  MYSQL *m = connectRaw(QByteArray());
+  run(m, "DROP DATABASE IF EXISTS `" + gObjectsDatabase + "`");
+  run(m, "CREATE DATABASE `" + gObjectsDatabase + "`");
+  run(m, "USE `" + gObjectsDatabase + "`");
+  run(m, "CREATE TABLE base (id INT PRIMARY KEY, code VARCHAR(32), amount DECIMAL(12,2))");
+  for (long i = 0; i < gObjects; ++i) {
+    const QByteArray n = QByteArray::number(static_cast<qlonglong>(i));
+    run(m, "CREATE VIEW v" + n + " AS SELECT id, code, amount * " + n + " AS a FROM base");
+    run(m, "CREATE PROCEDURE p" + n + "(IN a INT, OUT b VARCHAR(20)) COMMENT 'procedure " + n +
+               "' BEGIN SET b = CONCAT('p', a); END");
+    run(m, "CREATE FUNCTION f" + n + "(x INT) RETURNS INT DETERMINISTIC NO SQL RETURN x + " + n);
+    run(m, "CREATE EVENT e" + n + " ON SCHEDULE EVERY " + QByteArray::number(1 + i % 7) +
+               " DAY STARTS '2030-01-01' DISABLE DO DELETE FROM base WHERE id = " + n);
+  }
+  mysql_close(m);
+}
+
+std::unique_ptr<TMyDatabase> connectModel(bool useIS, const QByteArray &name = gServer.database) {
   auto db = std::make_unique<TMyDatabase>();
-  db->SetName(QString::fromUtf8(gServer.database));
+  db->SetName(QString::fromUtf8(name));
   db->SetHost(QString::fromUtf8(gServer.host));
   db->SetPort(QString::number(gServer.port));
   db->SetLogin(QString::fromUtf8(gServer.user));
@@ -109,6 +135,35 @@ void ModelWholeTables(benchmark::State &state, bool useIS) {
       state.SkipWithError("the model did not load every column, index, key and trigger");
     state.counters["tables"] = static_cast<double>(db->Tables()->Count());
     state.counters["columns"] = static_cast<double>(columns);
+  }
+}
+
+void ModelWholeObjects(benchmark::State &state, bool useIS) {
+  auto db = connectModel(useIS, gObjectsDatabase);
+  for (auto _ : state) {
+    db->Views()->Refresh();
+    db->Procedures()->Refresh();
+    db->Functions()->Refresh();
+    db->Events()->Refresh();
+    long loaded = 0, fields = 0, params = 0;
+    for (int i = 0; i < db->Views()->Count(); ++i) {
+      fields += db->Views()->GetItems(i)->Fields()->Count();
+      loaded += !db->Views()->GetItems(i)->Broken();
+    }
+    for (int i = 0; i < db->Procedures()->Count(); ++i) {
+      params += db->Procedures()->GetItems(i)->Params()->Count();
+      loaded += !db->Procedures()->GetItems(i)->Broken();
+    }
+    for (int i = 0; i < db->Functions()->Count(); ++i)
+      loaded += !db->Functions()->GetItems(i)->Broken();
+    for (int i = 0; i < db->Events()->Count(); ++i)
+      loaded += !db->Events()->GetItems(i)->Broken();
+    if (loaded != 4 * gObjects || fields != 3 * gObjects || params != 2 * gObjects)
+      state.SkipWithError("the model did not load every view, routine and event");
+    state.counters["objects"] = static_cast<double>(loaded);
+    state.counters["us_per_object"] =
+        benchmark::Counter(4.0 * gObjects / 1e6, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
   }
 }
 
@@ -160,6 +215,14 @@ BENCHMARK_CAPTURE(ModelWholeTables, information_schema, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(DumpToolNoData)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ModelWholeObjects, show, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ModelWholeObjects, information_schema, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -169,8 +232,13 @@ int main(int argc, char **argv) {
     gTables = 20;
   if (qEnvironmentVariableIsSet("TESSALY_BENCH_TABLES"))
     gTables = qEnvironmentVariableIntValue("TESSALY_BENCH_TABLES");
+  gObjects = std::max(gTables / 10, 2L);
+  if (qEnvironmentVariableIsSet("TESSALY_BENCH_OBJECTS"))
+    gObjects = qEnvironmentVariableIntValue("TESSALY_BENCH_OBJECTS");
   gServer.database = "bench_meta_" + QByteArray::number(QCoreApplication::applicationPid());
+  gObjectsDatabase = gServer.database + "_objects";
   prepareSchema();
+  prepareObjects();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -182,5 +250,8 @@ int main(int argc, char **argv) {
                     useIS ? "INFORMATION_SCHEMA" : "SHOW", gTables, gWholeMs[useIS],
                     gWholeMs[useIS] / gDumpMs, gDumpMs);
   dropTable();
+  MYSQL *m = connectRaw(QByteArray());
+  run(m, "DROP DATABASE IF EXISTS `" + gObjectsDatabase + "`");
+  mysql_close(m);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -453,21 +454,89 @@ int MyClosingParen(const QString &text, int open) {
   return -1;
 }
 
-class TMyViewsLoader : public IMetaCollectionLoader {
+// The database-wide lists of views, routines or events, each read once by
+// its statement, its rows found by the name in one column.
+class TMyObjectLists {
 public:
-  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    return LoadTableNames(MyRequireOpenDatabase(MyDatabaseOf(c)), true);
+  struct TFound {
+    const TMyRows &Rows;
+    int Row; // -1: not in the list
+  };
+  // Names compare without case where `anyCase` (routines).
+  TFound Find(TMyDatabase &db, const QString &sql, const QString &column, const QString &name,
+              bool anyCase) {
+    TList &list = FLists[sql];
+    if (!list.Read) {
+      list.Rows = db.ReadRows(sql);
+      list.Read = true;
+    }
+    auto key = [anyCase](const QString &s) { return anyCase ? s.toCaseFolded() : s; };
+    if (list.Column != column || list.AnyCase != anyCase) {
+      list.Column = column;
+      list.AnyCase = anyCase;
+      list.ByName.clear();
+      const int c = list.Rows.ColumnIndex(column);
+      for (int i = 0; i < list.Rows.Count(); ++i)
+        list.ByName.insert(key(list.Rows.Rows.at(i).value(c)), i); // the last of a name
+    }
+    return {list.Rows, list.ByName.value(key(name), -1)};
   }
-  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
-    if (auto *view = qobject_cast<TMyView *>(&item))
-      view->Refresh();
+
+private:
+  struct TList {
+    bool Read = false;
+    TMyRows Rows;
+    QString Column;
+    bool AnyCase = false;
+    QHash<QString, int> ByName;
+  };
+  std::map<QString, TList> FLists; // a found list stays where it is
+};
+
+// A refresh of the whole collection hands each object the lists read once
+// for all of them (dropped after the last object); an object refreshed
+// alone reads its own.
+class TMyListSharingLoader : public IMetaCollectionLoader {
+public:
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) final {
+    FLists.reset();
+    return Names(c);
+  }
+  void LoadObject(TRefreshableMetaCollection &c, TMetaNamedItem &item) final {
+    auto *object = qobject_cast<TMyMetaItem *>(&item);
+    if (!object)
+      return;
+    if (!c.Refreshing()) {
+      object->Refresh();
+      return;
+    }
+    if (!FLists)
+      FLists = std::make_unique<TMyObjectLists>();
+    object->RefreshSharing(*FLists);
+    if (c.GetItems(c.Count() - 1) == &item)
+      FLists.reset();
+  }
+
+protected:
+  virtual QList<TMetaNameEntry> Names(TRefreshableMetaCollection &c) = 0;
+
+private:
+  std::unique_ptr<TMyObjectLists> FLists;
+};
+
+class TMyViewsLoader : public TMyListSharingLoader {
+protected:
+  QList<TMetaNameEntry> Names(TRefreshableMetaCollection &c) override {
+    return LoadTableNames(MyRequireOpenDatabase(MyDatabaseOf(c)), true);
   }
 };
 
-class TMyRoutinesLoader : public IMetaCollectionLoader {
+class TMyRoutinesLoader : public TMyListSharingLoader {
 public:
   explicit TMyRoutinesLoader(bool functions) : FFunctions(functions) {}
-  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+
+protected:
+  QList<TMetaNameEntry> Names(TRefreshableMetaCollection &c) override {
     TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
     const TMyRows rows =
         db.ReadRows(MyRoutineNamesSql(db.Name(), FFunctions, db.UseIS(), db.EscapeMode()));
@@ -479,10 +548,6 @@ public:
           {row.value(nameColumn), QString(), FFunctions ? SubTypeFunction : SubTypeProcedure});
     SortEntries(names);
     return names;
-  }
-  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
-    if (auto *routine = qobject_cast<TMyStoredObject *>(&item))
-      routine->Refresh();
   }
 
 private:
@@ -497,6 +562,17 @@ TMyMetaItem::~TMyMetaItem() = default;
 
 TMyDatabase *TMyMetaItem::MyDatabase() const {
   return qobject_cast<TMyDatabase *>(Database());
+}
+
+void TMyMetaItem::RefreshSharing(TMyObjectLists &lists) {
+  FSharedLists = &lists;
+  try {
+    Refresh();
+  } catch (...) {
+    FSharedLists = nullptr;
+    throw;
+  }
+  FSharedLists = nullptr;
 }
 
 TMySubItem::TMySubItem(TCollection *collection) : TMyMetaItem(collection) {}
@@ -906,11 +982,12 @@ void TMyView::DoRefresh() {
                : alg == QLatin1String("TEMPTABLE") ? myvaTempTable
                                                    : myvaUndefined;
   // the rest of the view's description, from the view list of the database
-  const TMyRows views = db.ReadRows(MyViewsSql(db.Name(), db.EscapeMode()));
-  int row = -1;
-  for (int i = 0; i < views.Count(); ++i)
-    if (views.Rows.at(i).value(0) == Name())
-      row = i;
+  TMyObjectLists own;
+  const TMyObjectLists::TFound found = (SharedLists() ? *SharedLists() : own)
+                                           .Find(db, MyViewsSql(db.Name(), db.EscapeMode()),
+                                                 QStringLiteral("TABLE_NAME"), Name(), false);
+  const TMyRows &views = found.Rows;
+  const int row = found.Row;
   if (db.UseIS() && row >= 0) {
     FDefiner = views.Value(row, QStringLiteral("DEFINER"));
     FSQLSecurity = SecurityByString(views.Value(row, QStringLiteral("SECURITY_TYPE")));
@@ -972,14 +1049,13 @@ void TMyStoredObject::DoRefresh() {
   SetCreateText(text);
   if (!db.UseIS())
     SetSqlMode(MySqlModeOf(create, 0, QStringLiteral("sql_mode")));
-  const TMyRows list =
-      db.ReadRows(MyRoutineNamesSql(db.Name(), IsFunction(), db.UseIS(), db.EscapeMode()));
-  const int nameColumn =
-      list.ColumnIndex(db.UseIS() ? QStringLiteral("ROUTINE_NAME") : QStringLiteral("Name"));
-  int row = -1;
-  for (int i = 0; i < list.Count(); ++i)
-    if (list.Rows.at(i).value(nameColumn).compare(Name(), Qt::CaseInsensitive) == 0)
-      row = i;
+  TMyObjectLists own;
+  TMyObjectLists &lists = SharedLists() ? *SharedLists() : own;
+  const TMyObjectLists::TFound found = lists.Find(
+      db, MyRoutineNamesSql(db.Name(), IsFunction(), db.UseIS(), db.EscapeMode()),
+      db.UseIS() ? QStringLiteral("ROUTINE_NAME") : QStringLiteral("Name"), Name(), true);
+  const TMyRows &list = found.Rows;
+  const int row = found.Row;
   if (row < 0)
     throw EBrokenError(
         QStringLiteral("Routine %1 was not found.").arg(QuoteMySqlIdentifier(Name())));
@@ -996,13 +1072,14 @@ void TMyStoredObject::DoRefresh() {
     SetComment(list.Value(row, QStringLiteral("Comment")));
     // the characteristics stand between the parameter list (or RETURNS) and
     // the body; without the text they stay unknown
-    const TMyRows is =
-        db.ReadRows(MyRoutineNamesSql(db.Name(), IsFunction(), true, db.EscapeMode()));
-    for (int i = 0; i < is.Count(); ++i)
-      if (is.Rows.at(i).value(0).compare(Name(), Qt::CaseInsensitive) == 0) {
-        FDeterministic = is.Value(i, QStringLiteral("IS_DETERMINISTIC")) == QLatin1String("YES");
-        FSQLDataAccess = is.Value(i, QStringLiteral("SQL_DATA_ACCESS"));
-      }
+    const TMyObjectLists::TFound is =
+        lists.Find(db, MyRoutineNamesSql(db.Name(), IsFunction(), true, db.EscapeMode()),
+                   QStringLiteral("ROUTINE_NAME"), Name(), true);
+    if (is.Row >= 0) {
+      FDeterministic =
+          is.Rows.Value(is.Row, QStringLiteral("IS_DETERMINISTIC")) == QLatin1String("YES");
+      FSQLDataAccess = is.Rows.Value(is.Row, QStringLiteral("SQL_DATA_ACCESS"));
+    }
   }
   LoadParameters(db, text);
 }
@@ -1037,9 +1114,9 @@ TMyFunction *TMyFunctions::FindByName(const QString &name) const {
 
 namespace {
 
-class TMyEventsLoader : public IMetaCollectionLoader {
-public:
-  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
+class TMyEventsLoader : public TMyListSharingLoader {
+protected:
+  QList<TMetaNameEntry> Names(TRefreshableMetaCollection &c) override {
     TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
     QList<TMetaNameEntry> names;
     if (!db.SupportedFeatures()->IsEventSupported())
@@ -1059,10 +1136,6 @@ public:
       names.append({row.value(name), QString(), SubTypeEvent});
     SortEntries(names);
     return names;
-  }
-  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
-    if (auto *event = qobject_cast<TMyEvent *>(&item))
-      event->Refresh();
   }
 };
 
@@ -1097,15 +1170,13 @@ void TMyEvent::DoRefresh() {
   const bool useIS = db.UseIS();
   if (!useIS)
     SetSqlMode(MySqlModeOf(create, 0, QStringLiteral("sql_mode")));
-  const TMyRows list = db.ReadRows(MyEventsSql(db.Name(), useIS, db.EscapeMode()));
-  auto find = [&](const TMyRows &rows, const QString &column) {
-    const int c = rows.ColumnIndex(column);
-    for (int i = 0; i < rows.Count(); ++i)
-      if (rows.Rows.at(i).value(c) == Name())
-        return i;
-    return -1;
-  };
-  const int row = find(list, useIS ? QStringLiteral("EVENT_NAME") : QStringLiteral("Name"));
+  TMyObjectLists own;
+  TMyObjectLists &lists = SharedLists() ? *SharedLists() : own;
+  const TMyObjectLists::TFound found =
+      lists.Find(db, MyEventsSql(db.Name(), useIS, db.EscapeMode()),
+                 useIS ? QStringLiteral("EVENT_NAME") : QStringLiteral("Name"), Name(), false);
+  const TMyRows &list = found.Rows;
+  const int row = found.Row;
   if (row < 0)
     throw EBrokenError(QStringLiteral("Event %1 was not found.").arg(QuoteMySqlIdentifier(Name())));
   auto col = [&](const char *show, const char *is) {
@@ -1126,8 +1197,12 @@ void TMyEvent::DoRefresh() {
     SetSqlMode(MySqlModeOf(list, row, QStringLiteral("SQL_MODE")));
   // the body, completion, comment and last run are in the event table of
   // the server's information schema on either path
-  const TMyRows is = useIS ? list : db.ReadRows(MyEventsSql(db.Name(), true, db.EscapeMode()));
-  const int r = find(is, QStringLiteral("EVENT_NAME"));
+  const TMyObjectLists::TFound inIS =
+      useIS ? found
+            : lists.Find(db, MyEventsSql(db.Name(), true, db.EscapeMode()),
+                         QStringLiteral("EVENT_NAME"), Name(), false);
+  const TMyRows &is = inIS.Rows;
+  const int r = inIS.Row;
   if (r >= 0) {
     FPreserve = is.Value(r, QStringLiteral("ON_COMPLETION"))
                     .compare(QLatin1String("PRESERVE"), Qt::CaseInsensitive) == 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class TMyDatabase;
+class TMyObjectLists;
 class TMyTable;
 class TMyPartitions;
 
@@ -295,10 +296,16 @@ public:
   // out of its collection (a pending drop is still written for it).
   TMyDatabase *ScriptDatabase() const;
   void SetCollection(TCollection *value) override;
+  // Refresh() with the database-wide lists (views, routines, events) that a
+  // refresh of the whole collection reads once for all its objects.
+  void RefreshSharing(TMyObjectLists &lists);
 
   void Assign(TPersistent *source) override;
 
 protected:
+  // The lists while RefreshSharing runs; else null, and the object reads
+  // its own.
+  TMyObjectLists *SharedLists() const { return FSharedLists; }
   QString DoGetDefinition() const override { return FCreateText; }
   void SaveState() override;
   void RestoreState() override;
@@ -309,6 +316,7 @@ protected:
 private:
   QString FCreateText;
   QPointer<TMyDatabase> FLastDatabase;
+  TMyObjectLists *FSharedLists = nullptr;
   std::optional<QString> FSqlMode, FSavedSqlMode;
 };
 

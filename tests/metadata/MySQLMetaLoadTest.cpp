@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 using mysqlmeta_test::S;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
@@ -331,6 +333,75 @@ TEST(MySQLMetaLoad, LoadsTheSchemaAlikeOnBothPaths) {
   ASSERT_EQ(dumps[0].size(), dumps[1].size());
   for (int i = 0; i < dumps[0].size(); ++i)
     EXPECT_EQ(S(dumps[0][i]), S(dumps[1][i]));
+}
+
+// A refresh of every view, routine and event reads each database-wide list
+// once for all of them (it read the list again for each object), on both
+// paths; the objects still get their own rows.
+TEST(MySQLMetaLoad, ObjectListsAreReadOncePerRefreshOfAllObjects) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  const int n = 6;
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE base (id INT)")), "");
+  for (int i = 0; i < n; ++i) {
+    const QString k = QString::number(i);
+    for (const QString &sql :
+         {"CREATE VIEW v" + k + " AS SELECT id + " + k + " AS x FROM base",
+          "CREATE PROCEDURE p" + k + "() COMMENT 'p" + k + "' BEGIN END",
+          "CREATE FUNCTION f" + k + "() RETURNS INT DETERMINISTIC RETURN " + k,
+          "CREATE EVENT e" + k + " ON SCHEDULE EVERY " + QString::number(i + 1) +
+              " DAY STARTS '2030-01-01' DISABLE COMMENT 'e" + k + "' DO DELETE FROM base"})
+      ASSERT_EQ(S(scratch.Exec(sql)), "") << S(sql);
+  }
+  for (bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "INFORMATION_SCHEMA" : "SHOW");
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
+    // The session's count of SELECT statements (each list is one) and of
+    // SHOW ... STATUS and SHOW EVENTS.
+    auto counts = [&db] {
+      const TMyRows rows = db->ReadRows(
+          "SHOW SESSION STATUS WHERE Variable_name IN ('Com_select', "
+          "'Com_show_procedure_status', 'Com_show_function_status', 'Com_show_events')");
+      long total = 0;
+      for (const QStringList &row : rows.Rows)
+        total += row.value(1).toLong();
+      return total;
+    };
+    struct Case {
+      const char *kind;
+      std::function<void()> refresh;
+    } cases[] = {
+        {"views", [&] { db->Views()->Refresh(); }},
+        {"procedures", [&] { db->Procedures()->Refresh(); }},
+        {"functions", [&] { db->Functions()->Refresh(); }},
+        {"events", [&] { db->Events()->Refresh(); }},
+    };
+    for (const Case &c : cases) {
+      const long before = counts();
+      c.refresh();
+      const long d = counts() - before;
+      // The INFORMATION_SCHEMA path reads each object's columns or
+      // parameters with a SELECT of its own.
+      EXPECT_LE(d, useIS ? n + 4 : 4) << c.kind;
+    }
+    for (int i = 0; i < n; ++i) {
+      const QString k = QString::number(i);
+      TMyView *view = db->Views()->FindByName("v" + k);
+      ASSERT_NE(view, nullptr);
+      EXPECT_EQ(view->Fields()->Count(), 1);
+      EXPECT_FALSE(view->Broken());
+      TMyProcedure *proc = db->Procedures()->FindByName("p" + k);
+      ASSERT_NE(proc, nullptr);
+      EXPECT_EQ(S(proc->Comment()), S("p" + k));
+      TMyFunction *func = db->Functions()->FindByName("f" + k);
+      ASSERT_NE(func, nullptr);
+      EXPECT_TRUE(func->Deterministic());
+      TMyEvent *event = db->Events()->FindByName("e" + k);
+      ASSERT_NE(event, nullptr);
+      EXPECT_EQ(S(event->IntervalValue()), S(QString::number(i + 1)));
+      EXPECT_EQ(S(event->Comment()), S("e" + k));
+    }
+  }
 }
 
 TEST(MySQLMetaLoad, TableStatusIsTheTablesOwnRowNotALikeMatch) {
