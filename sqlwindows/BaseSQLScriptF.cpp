@@ -35,7 +35,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPainter>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -83,6 +85,43 @@ bool LooksLikeUtf16(TStream *stream, TCharsetType &charset) {
   charset = ctUnicode;
   return true;
 }
+
+// The statement tree shows how many nodes stand below a root or an object
+// node, after its caption in regular weight; roots with children are bold.
+class TExplorerDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const int children = index.model()->rowCount(index);
+    const bool counted = children > 0 && !index.parent().parent().isValid();
+    if (!counted) {
+      QStyledItemDelegate::paint(painter, opt, index);
+      return;
+    }
+    const QString caption = opt.text;
+    opt.text.clear();
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    const bool selected = opt.state & QStyle::State_Selected;
+    QFont bold = opt.font;
+    bold.setBold(!index.parent().isValid());
+    painter->save();
+    painter->setFont(bold);
+    painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QRect drawn =
+        painter->boundingRect(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter->drawText(drawn, Qt::AlignLeft | Qt::AlignVCenter, caption);
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Link));
+    painter->drawText(text.adjusted(drawn.width() + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                      QStringLiteral(" (%1)").arg(children));
+    painter->restore();
+  }
+};
 
 } // namespace
 
@@ -297,6 +336,12 @@ void TfmBaseSQLScript::BuildWindow() {
   FtlExplorer->setHeaderHidden(true);
   FtlExplorer->setModel(FTree);
   FtlExplorer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FtlExplorer->setItemDelegate(new TExplorerDelegate(FtlExplorer));
+  // a leaf's double click or Enter goes to its statement in the editor
+  connect(FtlExplorer, &QTreeView::activated, this, [this](const QModelIndex &i) {
+    if (!FTree->hasChildren(i) && FPages->currentIndex() == 0)
+      FsmmEdit->setFocus();
+  });
   FngExplorer->SetControl(FtlExplorer);
   FngExplorer->SetClientHeight(320);
   connect(FtlExplorer, &QTreeView::clicked, this, [this](const QModelIndex &i) {

@@ -15,12 +15,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace tessaly::test {
+
+// Writes a file of the test (the whole of it); false when it cannot.
+inline bool WriteTestFile(const QString &path, const QByteArray &bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
 
 // Points a registration at a database of the sandbox server, logging in
 // without a prompt.

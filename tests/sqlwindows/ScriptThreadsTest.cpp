@@ -386,10 +386,7 @@ TEST(ScriptBatchThread, ACancelledEncodingQuestionRunsNothing) {
   WindowDatabase w(server, scratch.Name());
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("s.sql"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("CREATE TABLE made (a INT);");
-  f.close();
+  ASSERT_TRUE(WriteTestFile(file, "CREATE TABLE made (a INT);"));
   TScriptRunRequest request;
   request.FromFile = true;
   request.FileName = file;
@@ -539,11 +536,7 @@ TEST(ScriptTree, TheFillThreadHandsStatementsOverInBatches) {
 TEST(ScriptFileWatch, AsksForOutsideWritesOnlyAndNotForATouchOrItsOwnSave) {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("s.sql"));
-  auto write = [&](const QByteArray &bytes) {
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  };
+  auto write = [&](const QByteArray &bytes) { ASSERT_TRUE(WriteTestFile(name, bytes)); };
   auto age = [&](int seconds) {
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));

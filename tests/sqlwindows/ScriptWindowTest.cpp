@@ -151,10 +151,8 @@ TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
   Window win(server, scratch.Name());
   QTemporaryDir dir;
   const QString script = dir.filePath(QStringLiteral("run.sql"));
-  QFile f(script);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("CREATE TABLE t (a INT);\nINSERT INTO t VALUES (7);\nSELECT nope;\n");
-  f.close();
+  ASSERT_TRUE(
+      WriteTestFile(script, "CREATE TABLE t (a INT);\nINSERT INTO t VALUES (7);\nSELECT nope;\n"));
   win.w->Action(QStringLiteral("aResults"))->setChecked(true);
   win.w->ScriptOptions()->SetBatchOptions(
       TBaseScriptOptions{bsoSkipErroneous, bsoAutoConnect, bsoAutostart});
@@ -183,10 +181,8 @@ TEST(ScriptWindow, AUtf16FileWithoutAByteOrderMarkRunsWithoutAQuestion) {
   QTemporaryDir dir;
   const QString script = dir.filePath(QStringLiteral("u16.sql"));
   const QString text = QStringLiteral("CREATE TABLE grüße (a INT);\n");
-  QFile f(script);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  f.close();
+  ASSERT_TRUE(WriteTestFile(
+      script, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)));
   win.w->ExecuteFile(script);
   win.WaitForRun();
   EXPECT_EQ(win.asked, QStringList{QStringLiteral("Done")});
@@ -197,10 +193,7 @@ TEST(ScriptWindow, AUtf16FileWithoutAByteOrderMarkRunsWithoutAQuestion) {
 TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("watched.sql"));
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("SELECT 1;");
-  f.close();
+  ASSERT_TRUE(WriteTestFile(file, "SELECT 1;"));
   Window win;
   ASSERT_TRUE(win.w->SetFileName(file));
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 1;"));
@@ -212,9 +205,7 @@ TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
   EXPECT_TRUE(win.asked.isEmpty());
   EXPECT_FALSE(win.w->FileChanged());
   // another program writes while the window is not active
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write("SELECT 333;");
-  f.close();
+  ASSERT_TRUE(WriteTestFile(file, "SELECT 333;"));
   QElapsedTimer t;
   t.start();
   while (!win.w->FileChanged() && t.elapsed() < 5000)
@@ -245,10 +236,8 @@ TEST(ScriptWindow, ADroppedFileIsLoadedAndADropOfSeveralIgnored) {
   QTemporaryDir dir;
   QStringList files;
   for (const char *name : {"a.sql", "b.sql"}) {
-    QFile f(dir.filePath(QString::fromLatin1(name)));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("SELECT '") + name + "';");
-    files << f.fileName();
+    files << dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(WriteTestFile(files.last(), QByteArray("SELECT '") + name + "';"));
   }
   Window win;
   EXPECT_FALSE(win.w->DropFiles(files));
@@ -264,12 +253,9 @@ TEST(ScriptWindow, TheReopenMenuListsTheRecentFilesNewestFirst) {
   Window win;
   QStringList files;
   for (const char *name : {"one.sql", "two.sql"}) {
-    QFile f(dir.filePath(QString::fromLatin1(name)));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("SELECT 1;");
-    f.close();
-    files << f.fileName();
-    ASSERT_TRUE(win.w->SetFileName(f.fileName()));
+    files << dir.filePath(QString::fromLatin1(name));
+    ASSERT_TRUE(WriteTestFile(files.last(), "SELECT 1;"));
+    ASSERT_TRUE(win.w->SetFileName(files.last()));
   }
   TBarPopupMenu *menu = win.w->pmReopenScripts();
   for (int pass = 0; pass < 2; ++pass) { // a second drop-down lists them once
@@ -305,7 +291,8 @@ TEST(ScriptWindow, RunningStatusTexts) {
 TEST(ScriptWindow, LooksRight) {
   TMyServer kind; // the names of the tree's roots
   Window win;
-  win.w->SetScriptText(QStringLiteral("CREATE TABLE t (a INT);\nINSERT INTO t VALUES (1);\n"));
+  win.w->SetScriptText(QStringLiteral("CREATE TABLE t (a INT);\nINSERT INTO t VALUES (1);\n"
+                                      "INSERT INTO u VALUES (2);\nGRANT SELECT ON t TO x;\n"));
   win.w->resize(900, 600);
   win.w->show();
   win.Pump(3500); // the parse and the tree after typing
