@@ -6,7 +6,9 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -187,14 +189,33 @@ private:
   }
 };
 
+// Digits and texts are put together on the stack and copied into their
+// string once: an export formats every number of a column.
+using TDigits = QVarLengthArray<char16_t, 48>;
+using TText = QVarLengthArray<char16_t, 96>;
+
+void Append(TText &out, QStringView text) {
+  out.append(reinterpret_cast<const char16_t *>(text.data()), text.size());
+}
+
+QStringView ViewOf(const TDigits &digits) {
+  return QStringView(digits.constData(), digits.size());
+}
+
+void SetZeros(TDigits &digits, int count) {
+  digits.resize(count);
+  std::fill(digits.begin(), digits.end(), u'0');
+}
+
 // The absolute value rounded half away from zero to `decimals` decimals, from
 // its 15 significant digits (what the platform shows of a double): the
 // integer digits without leading zeros and exactly `decimals` fraction digits.
-void RoundedDigits(double value, int decimals, QString &intDigits, QString &fracDigits) {
+void RoundedDigits(double value, int decimals, TDigits &intDigits, TDigits &fracDigits) {
   intDigits.clear();
+  fracDigits.clear();
   const double a = std::fabs(value);
   if (a == 0 || !std::isfinite(a)) {
-    fracDigits = QString(decimals, u'0');
+    SetZeros(fracDigits, decimals);
     return;
   }
   const SignificantDigits sig(a);
@@ -205,7 +226,7 @@ void RoundedDigits(double value, int decimals, QString &intDigits, QString &frac
   int pointPos = sig.exponent + 1; // digits before the point
   const int keep = pointPos + decimals;
   if (keep < 0) {
-    fracDigits = QString(decimals, u'0');
+    SetZeros(fracDigits, decimals);
     return;
   }
   if (keep < n) {
@@ -231,47 +252,53 @@ void RoundedDigits(double value, int decimals, QString &intDigits, QString &frac
     while (lead < take && digits[lead] == '0')
       ++lead;
     if (lead < take) {
-      intDigits = QString::fromLatin1(digits + lead, take - lead);
-      if (pointPos > take)
-        intDigits += QString(pointPos - take, u'0');
+      for (int i = lead; i < take; ++i)
+        intDigits.append(char16_t(digits[i]));
+      for (int i = take; i < pointPos; ++i)
+        intDigits.append(u'0');
     }
   }
-  fracDigits = QString(decimals, Qt::Uninitialized);
-  char16_t *frac = reinterpret_cast<char16_t *>(fracDigits.data());
+  fracDigits.resize(decimals);
   for (int i = 0; i < decimals; ++i) {
     const int at = pointPos + i;
-    frac[i] = at >= 0 && at < n ? char16_t(digits[at]) : u'0';
+    fracDigits[i] = at >= 0 && at < n ? char16_t(digits[at]) : u'0';
   }
 }
 
-// Lays the digits out by the mask: intDigits without leading zeros,
-// fracDigits exactly the mask's decimal places.
-QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, int exponent,
-                  const TOutfeedFormatSettings &fs) {
+// Lays the digits out by the mask, a minus first where asked: intDigits
+// without leading zeros, fracDigits exactly the mask's decimal places.
+QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDigits, int exponent,
+                  const TOutfeedFormatSettings &fs, bool minus = false) {
   while (fracDigits.size() > m.minDec && fracDigits.endsWith(u'0'))
     fracDigits.chop(1);
-  if (intDigits.size() < m.minInt)
-    intDigits = QString(m.minInt - intDigits.size(), u'0') + intDigits;
+  TDigits padded;
+  if (intDigits.size() < m.minInt) {
+    SetZeros(padded, int(m.minInt - intDigits.size()));
+    padded.append(reinterpret_cast<const char16_t *>(intDigits.data()), intDigits.size());
+    intDigits = ViewOf(padded);
+  }
 
-  QString out;
-  out.reserve(intDigits.size() + intDigits.size() / 3 + fracDigits.size() + 8);
+  TText out;
+  if (minus)
+    out.append(u'-');
   int placeholder = 0; // integer placeholders seen
   int decSeen = 0;
   bool afterPoint = false;
   const int extra =
       intDigits.size() - m.intPlaces; // digits the first placeholder takes in addition
   int nextDigit = 0;
+  const char16_t separator = fs.ThousandSeparator.unicode();
   auto emitIntDigit = [&](int index) {
     // grouping by the position of the digit from the right of the integer part
     const int fromRight = intDigits.size() - index;
-    out += intDigits.at(index);
+    out.append(intDigits[index].unicode());
     if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
-      out += fs.ThousandSeparator;
+      out.append(separator);
   };
   for (const NumberMask::Item &item : m.items) {
     switch (item.kind) {
     case NumberMask::Literal:
-      out += item.text;
+      Append(out, item.text);
       break;
     case NumberMask::Digit:
       if (!afterPoint) {
@@ -286,7 +313,7 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
         ++placeholder;
       } else {
         if (decSeen < fracDigits.size())
-          out += fracDigits.at(decSeen);
+          out.append(fracDigits[decSeen].unicode());
         ++decSeen;
       }
       break;
@@ -296,7 +323,7 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
           emitIntDigit(nextDigit++);
       afterPoint = true;
       if (!fracDigits.isEmpty())
-        out += fs.DecimalSeparator;
+        out.append(fs.DecimalSeparator.unicode());
       break;
     case NumberMask::Exponent: {
       QString e = item.text.left(1);
@@ -305,7 +332,7 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
       else if (item.text[1] == u'+')
         e += u'+';
       e += QString::number(std::abs(exponent)).rightJustified(item.expDigits, u'0');
-      out += e;
+      Append(out, e);
       break;
     }
     }
@@ -313,10 +340,10 @@ QString ApplyMask(const NumberMask &m, QString intDigits, QString fracDigits, in
   if (m.intPlaces == 0 && !afterPoint)
     while (nextDigit < intDigits.size())
       emitIntDigit(nextDigit++);
-  return out;
+  return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
 }
 
-bool AllZero(const QString &intDigits, const QString &fracDigits) {
+bool AllZero(QStringView intDigits, QStringView fracDigits) {
   if (!intDigits.isEmpty())
     return false;
   for (QChar c : fracDigits)
@@ -325,10 +352,12 @@ bool AllZero(const QString &intDigits, const QString &fracDigits) {
   return true;
 }
 
-// Formats one section; a null text when the number is too large for the mask.
+// Formats one section, a minus first for a negative value where asked and
+// the rounded value is not zero; a null text when the number is too large
+// for the mask.
 QString FormatSection(const NumberMask &m, double value, const TOutfeedFormatSettings &fs,
-                      bool &allZero) {
-  QString intDigits, fracDigits;
+                      bool &allZero, bool withMinus = false) {
+  TDigits intDigits, fracDigits;
   int exponent = 0;
   double v = std::fabs(value);
   if (m.scientific) {
@@ -348,8 +377,9 @@ QString FormatSection(const NumberMask &m, double value, const TOutfeedFormatSet
     if (intDigits.size() > 18)
       return QString();
   }
-  allZero = AllZero(intDigits, fracDigits);
-  return ApplyMask(m, intDigits, fracDigits, exponent, fs);
+  allZero = AllZero(ViewOf(intDigits), ViewOf(fracDigits));
+  return ApplyMask(m, ViewOf(intDigits), ViewOf(fracDigits), exponent, fs,
+                   withMinus && value < 0 && !allZero);
 }
 
 } // namespace
@@ -405,25 +435,23 @@ QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFo
   const int section = value < 0 && parsed.Has(1) ? 1 : 0;
   const NumberMask &mask = parsed.masks[section];
   bool allZero = false;
-  QString text = FormatSection(mask, value, fs, allZero);
+  QString text = FormatSection(mask, value, fs, allZero, section == 0);
   if (text.isNull() && mask.intPlaces + mask.decPlaces > 0)
     return OutfeedFloatText(value, fs);
   if (allZero && parsed.Has(2)) {
     bool dummy = false;
     return FormatSection(parsed.masks[2], 0.0, fs, dummy);
   }
-  if (value < 0 && section == 0 && !allZero)
-    text.prepend(u'-');
   return text;
 }
 
 QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
                              const TOutfeedFormatSettings &fs) {
-  QString digits = decimalText.trimmed();
+  QStringView digits = QStringView(decimalText).trimmed();
   bool negative = false;
   if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
     negative = digits[0] == u'-';
-    digits.remove(0, 1);
+    digits = digits.mid(1);
   }
   bool onlyDigits = !digits.isEmpty();
   for (QChar c : digits)
@@ -432,11 +460,11 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
   if (!onlyDigits)
     return decimalText;
   while (digits.startsWith(u'0'))
-    digits.remove(0, 1);
+    digits = digits.mid(1);
   const bool zero = digits.isEmpty();
   if (format.isEmpty())
     return (negative && !zero ? QStringLiteral("-") : QString()) +
-           (zero ? QStringLiteral("0") : digits);
+           (zero ? QStringLiteral("0") : digits.toString());
   const NumberFormat &parsed = ParsedFormat(format);
   int section = 0;
   if (negative && !zero && parsed.Has(1))
@@ -446,10 +474,9 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
   const NumberMask &mask = parsed.masks[section];
   if (mask.scientific)
     return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
-  QString text = ApplyMask(mask, digits, QString(mask.decPlaces, u'0'), 0, fs);
-  if (negative && !zero && section == 0)
-    text.prepend(u'-');
-  return text;
+  TDigits zeros;
+  SetZeros(zeros, mask.decPlaces);
+  return ApplyMask(mask, digits, ViewOf(zeros), 0, fs, negative && !zero && section == 0);
 }
 
 QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
@@ -507,12 +534,9 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
   const bool zero = AllZero(ints, fracs);
   if (zero && parsed.Has(2)) {
     const NumberMask &zeroMask = parsed.masks[2];
-    return ApplyMask(zeroMask, QString(), QString(zeroMask.decPlaces, u'0'), 0, fs);
+    return ApplyMask(zeroMask, QStringView(), QString(zeroMask.decPlaces, u'0'), 0, fs);
   }
-  QString out = ApplyMask(mask, ints, fracs, 0, fs);
-  if (negative && !zero && section == 0)
-    out.prepend(u'-');
-  return out;
+  return ApplyMask(mask, ints, fracs, 0, fs, negative && !zero && section == 0);
 }
 
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
