@@ -277,21 +277,11 @@ private:
     }
     // The value (not negative) with zeros before it up to Digits digits.
     void Put(qint64 Value, int Digits) {
-      char16_t digits[20];
-      int n = 0;
-      do {
-        digits[n++] = char16_t(u'0' + Value % 10);
-        Value /= 10;
-      } while (Value > 0);
-      const int zeros = std::max(Digits - n, 0);
-      if (Size + zeros + n > int(std::size(Chars))) {
+      if (Size + std::max(Digits, 20) > int(std::size(Chars))) {
         Overflow = true;
         return;
       }
-      for (int i = 0; i < zeros; ++i)
-        Chars[Size++] = u'0';
-      while (n > 0)
-        Chars[Size++] = digits[--n];
+      Size += WritePaddedNumber(Value, Digits, Chars + Size);
     }
   };
 

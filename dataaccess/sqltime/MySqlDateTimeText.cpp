@@ -297,25 +297,28 @@ public:
   QString Text() const { return QString(reinterpret_cast<const QChar *>(FText), FEnd - FText); }
 
 private:
-  // At least `width` digits, zeros before.
-  void Put(int value, int width) {
-    char16_t digits[10];
-    int n = 0;
-    do {
-      digits[n++] = char16_t(u'0' + value % 10);
-      value /= 10;
-    } while (value > 0);
-    for (; width > n; --width)
-      *FEnd++ = u'0';
-    while (n > 0)
-      *FEnd++ = digits[--n];
-  }
+  void Put(int value, int width) { FEnd += WritePaddedNumber(value, width, FEnd); }
 
   char16_t FText[48];
   char16_t *FEnd = FText;
 };
 
 } // namespace
+
+int WritePaddedNumber(qint64 value, int width, char16_t *out) {
+  char16_t digits[20];
+  int n = 0;
+  do {
+    digits[n++] = char16_t(u'0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  char16_t *p = out;
+  for (; width > n; --width)
+    *p++ = u'0';
+  while (n > 0)
+    *p++ = digits[--n];
+  return int(p - out);
+}
 
 QString SqlDateTimeToSqlText(const TSqlDateTime &value, int digits) {
   if (!ServerForm::Fits(value))

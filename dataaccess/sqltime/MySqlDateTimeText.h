@@ -15,6 +15,10 @@ QString SqlDateToSqlText(const TSqlDateTime &value);
 // "hh:mm:ss", hours of three digits in full, a negative value with "-".
 QString SqlTimeToSqlText(const TSqlDateTime &value, int digits);
 
+// Writes a value (not negative) at `out` with zeros before it up to `width`
+// digits, for texts put together on the stack; gives the characters written.
+int WritePaddedNumber(qint64 value, int width, char16_t *out);
+
 // The server's text to a value; dates are kept as sent, also with month or
 // day 0. Raise EConvertError "'%s' is not a valid date and time", "... date",
 // "... time".
