@@ -305,21 +305,6 @@ private:
 
 } // namespace
 
-int WritePaddedNumber(qint64 value, int width, char16_t *out) {
-  char16_t digits[20];
-  int n = 0;
-  do {
-    digits[n++] = char16_t(u'0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  char16_t *p = out;
-  for (; width > n; --width)
-    *p++ = u'0';
-  while (n > 0)
-    *p++ = digits[--n];
-  return int(p - out);
-}
-
 QString SqlDateTimeToSqlText(const TSqlDateTime &value, int digits) {
   if (!ServerForm::Fits(value))
     return SqlDateTimeToStr(value, std::min(digits, 6), MySqlFormatSettings());

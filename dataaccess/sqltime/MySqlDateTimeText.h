@@ -17,7 +17,20 @@ QString SqlTimeToSqlText(const TSqlDateTime &value, int digits);
 
 // Writes a value (not negative) at `out` with zeros before it up to `width`
 // digits, for texts put together on the stack; gives the characters written.
-int WritePaddedNumber(qint64 value, int width, char16_t *out);
+inline int WritePaddedNumber(qint64 value, int width, char16_t *out) {
+  char16_t digits[20];
+  int n = 0;
+  do {
+    digits[n++] = char16_t(u'0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  char16_t *p = out;
+  for (; width > n; --width)
+    *p++ = u'0';
+  while (n > 0)
+    *p++ = digits[--n];
+  return int(p - out);
+}
 
 // The server's text to a value; dates are kept as sent, also with month or
 // day 0. Raise EConvertError "'%s' is not a valid date and time", "... date",
