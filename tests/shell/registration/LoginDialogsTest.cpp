@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -115,6 +116,46 @@ TEST_F(DatabaseLogin, TheInstalledPromptLogsARegistrationIn) {
   EXPECT_TRUE(db->Connect());
   RemoveLoginPrompts();
   EXPECT_TRUE(db->Active());
+  db->Disconnect();
+}
+
+TEST_F(DatabaseLogin, TheInstalledPromptLogsInThroughSshWithAKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  const QString key = FDir.filePath(QStringLiteral("id_ed25519"));
+  QProcess keygen;
+  keygen.start(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", key});
+  ASSERT_TRUE(keygen.waitForFinished());
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, key + QStringLiteral(".pub"), why))
+      << S(why);
+  TMyDatabase *db = Register(QStringLiteral("through ssh"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetPassword(QStringLiteral("stored, never shown"));
+  db->SetLoginPrompt(true);
+  db->SetSSHEnabled(true);
+  db->SetSSHHost(ssh.Host);
+  db->SetSSHPort(ssh.Port);
+  db->SetSSHLogin(QStringLiteral("someone"));
+  db->SetSSHUseKeyFile(true);
+  db->SetSSHKeyFile(key);
+  InstallLoginPrompts();
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->edSSHLogin()->isVisible());
+    EXPECT_EQ(dialog->height(), 179);
+    EXPECT_TRUE(dialog->edPassword()->text().isEmpty());
+    EXPECT_EQ(S(dialog->edSSHLogin()->text()), "someone");
+    dialog->edPassword()->setText(server.Password);
+    dialog->edSSHLogin()->setText(ssh.User);
+    dialog->OkCancel()->buOK()->click();
+  });
+  EXPECT_TRUE(db->Connect());
+  RemoveLoginPrompts();
+  EXPECT_TRUE(db->Active());
+  EXPECT_EQ(S(db->SSHLogin()), S(ssh.User));
   db->Disconnect();
 }
 
