@@ -3,6 +3,7 @@
 #include "metadata/BaseMeta.h"
 
 #include <QGridLayout>
+#include <QSpinBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,4 +82,13 @@ void AlignLabelColumns(const QList<QGridLayout *> &grids) {
   for (QGridLayout *grid : grids)
     if (grid)
       grid->setColumnMinimumWidth(0, width);
+}
+
+void SetPortText(QSpinBox *box, const QString &value) {
+  bool ok = false;
+  const int port = value.trimmed().toInt(&ok);
+  if (ok)
+    box->setValue(port); // held within the box's range
+  else
+    box->clear();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QGridLayout;
+class QSpinBox;
 class THost;
 class TMetaDatabase;
 
@@ -58,6 +59,10 @@ protected:
 // Gives the label columns (column 0) of the grids one width, so that the
 // rows of a frame line up with those of the window around it.
 void AlignLabelColumns(const QList<QGridLayout *> &grids);
+
+// Shows a port given as text in a port box; anything but a number empties
+// the box (the frame is then not ready).
+void SetPortText(QSpinBox *box, const QString &value);
 
 // Sets a frame's changing flag for the life of the object.
 class TFrameChanging {

@@ -13,6 +13,7 @@
 #include "shell/registration/ConnectSSHFm.h"
 #include "shell/registration/ConnectionWork.h"
 #include "shell/registration/LoadConnectInfoFm.h"
+#include "shell/registration/RegistrationControls.h"
 #include "shell/registration/RegistrationWindows.h"
 
 #include <QAction>
@@ -168,13 +169,7 @@ void TfmBaseHostLogin::FormShow() {
 }
 
 void TfmBaseHostLogin::ApplyTunnelBoxes(QCheckBox *clicked) {
-  if (clicked == FcbSSHTunneling && FcbSSHTunneling->isChecked())
-    FcbHTTPTunneling->setChecked(false);
-  else if (clicked == FcbHTTPTunneling && FcbHTTPTunneling->isChecked())
-    FcbSSHTunneling->setChecked(false);
-  FfrmConnectSSH->setEnabled(FcbSSHTunneling->isChecked());
-  FfrmConnectSSH->EnableControls();
-  FfrmConnectHTTP->setEnabled(FcbHTTPTunneling->isChecked());
+  ::ApplyTunnelBoxes(clicked, FcbSSHTunneling, FfrmConnectSSH, FcbHTTPTunneling, FfrmConnectHTTP);
   UpdateButtons();
 }
 

@@ -5,10 +5,10 @@
 #include "dataaccess/direct/TunnelOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 #include "shell/registration/BaseConnectFm.h"
@@ -17,6 +17,7 @@
 #include "shell/registration/ConnectionWork.h"
 #include "shell/registration/DatabaseLoginF.h"
 #include "shell/registration/LoadConnectInfoFm.h"
+#include "shell/registration/RegistrationControls.h"
 #include "shell/registration/RegistrationWindows.h"
 
 #include <QAction>
@@ -41,27 +42,6 @@ TRegistrationOptionsHooks &RegistrationOptionsHooks() {
 }
 
 namespace {
-
-// A file edit on the Save dialog.
-TcxFilenameEdit *NewSaveEdit() {
-  auto *edit = new TcxFilenameEdit;
-  edit->SetKind(dkSave);
-  return edit;
-}
-
-QLabel *BuddyLabel(const char *name, const QString &caption, QWidget *buddy) {
-  auto *label = new QLabel(caption);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setBuddy(buddy);
-  return label;
-}
-
-QCheckBox *CheckBox(const char *name, const QString &caption, bool checked = false) {
-  auto *box = new QCheckBox(caption);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(checked);
-  return box;
-}
 
 QRadioButton *Radio(const char *name, const QString &caption) {
   auto *button = new QRadioButton(caption);
@@ -675,13 +655,7 @@ void TfmBaseRegDBOptions::PrepareHost(THost *host, TManagerDatabase *database) {
 // --- Controls that depend on each other --------------------------------------------
 
 void TfmBaseRegDBOptions::ApplyTunnelBoxes(QCheckBox *clicked) {
-  if (clicked == FcbSSHTunneling && FcbSSHTunneling->isChecked())
-    FcbHTTPTunneling->setChecked(false);
-  else if (clicked == FcbHTTPTunneling && FcbHTTPTunneling->isChecked())
-    FcbSSHTunneling->setChecked(false);
-  FfrmConnectSSH->setEnabled(FcbSSHTunneling->isChecked());
-  FfrmConnectSSH->EnableControls();
-  FfrmConnectHTTP->setEnabled(FcbHTTPTunneling->isChecked());
+  ::ApplyTunnelBoxes(clicked, FcbSSHTunneling, FfrmConnectSSH, FcbHTTPTunneling, FfrmConnectHTTP);
   UpdateDataOptions();
   if (clicked)
     ConnectionChanged();

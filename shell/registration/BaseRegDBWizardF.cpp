@@ -5,16 +5,17 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/controls/cxDvsEdit.h"
+#include "frames/controls/krDualList.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/DropDownComboBox.h"
-#include "frames/controls/krDualList.h"
-#include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/registration/BaseConnectFm.h"
 #include "shell/registration/ConnectionWork.h"
+#include "shell/registration/RegistrationControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,13 +29,6 @@
 
 namespace {
 
-// A file edit on the Save dialog.
-TcxFilenameEdit *NewSaveEdit() {
-  auto *edit = new TcxFilenameEdit;
-  edit->SetKind(dkSave);
-  return edit;
-}
-
 // The object a row of the multiple-mode page holds: its own database.
 class TRowDatabase : public TTreeNodeObject {
 public:
@@ -46,20 +40,6 @@ void RemoveSpacers(QLayout *layout) {
   for (int i = layout->count() - 1; i >= 0; --i)
     if (layout->itemAt(i)->spacerItem())
       delete layout->takeAt(i);
-}
-
-QLabel *BuddyLabel(const char *name, const QString &caption, QWidget *buddy) {
-  auto *label = new QLabel(caption);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setBuddy(buddy);
-  return label;
-}
-
-QCheckBox *CheckBox(const char *name, const QString &caption, bool checked = false) {
-  auto *box = new QCheckBox(caption);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(checked);
-  return box;
 }
 
 void IgnoreNotAvailable(const std::function<void()> &step) {

@@ -2,6 +2,7 @@
 
 #include "appcore/RegistrationRules.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "shell/registration/RegistrationControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,15 +11,6 @@
 #include <QSpinBox>
 
 #include <climits>
-
-namespace {
-QLabel *BuddyLabel(const QString &name, const QString &caption, QWidget *buddy, QWidget *parent) {
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-} // namespace
 
 TConnectFrame::TConnectFrame(QWidget *parent)
     : TBaseConnectFrame(parent), FcbHost(new QComboBox(this)), FedPort(new QSpinBox(this)),
@@ -80,12 +72,7 @@ QString TConnectFrame::Port() const {
   return FedPort->cleanText().trimmed();
 }
 void TConnectFrame::SetPort(const QString &value) {
-  bool ok = false;
-  const int port = value.trimmed().toInt(&ok);
-  if (ok)
-    FedPort->setValue(port);
-  else
-    FedPort->clear();
+  SetPortText(FedPort, value);
 }
 QString TConnectFrame::Login() const {
   return FedLogin->text();

@@ -4,6 +4,7 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "shell/registration/BaseConnectFm.h"
+#include "shell/registration/RegistrationControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,15 +13,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
-
-namespace {
-QLabel *BuddyLabel(const QString &name, const QString &caption, QWidget *buddy, QWidget *parent) {
-  auto *label = new QLabel(caption, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-} // namespace
 
 TConnectSSHFrame::TConnectSSHFrame(QWidget *parent)
     : TLocalizedFrame(parent), FcbSSHHost(new QComboBox(this)), FedSSHPort(new QSpinBox(this)),
@@ -94,12 +86,7 @@ QString TConnectSSHFrame::SSHPort() const {
   return FedSSHPort->cleanText().trimmed();
 }
 void TConnectSSHFrame::SetSSHPort(const QString &value) {
-  bool ok = false;
-  const int port = value.trimmed().toInt(&ok);
-  if (ok)
-    FedSSHPort->setValue(qMax(0, port));
-  else
-    FedSSHPort->clear();
+  SetPortText(FedSSHPort, value);
 }
 QString TConnectSSHFrame::SSHLogin() const {
   return FedSSHLogin->text();

@@ -3,6 +3,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/PageControl.h"
 #include "shell/registration/ConnectFm.h"
+#include "shell/registration/RegistrationControls.h"
 #include "shell/registration/SSLFm.h"
 
 #include <QCheckBox>
@@ -11,14 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-QCheckBox *CheckBox(const char *name, const QString &caption) {
-  auto *box = new QCheckBox(caption);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-} // namespace
 
 TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
     : TfmBaseRegDBOptions(owner), FfrmConnect(CreateFrame<TConnectFrame>()),

@@ -7,6 +7,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/PageControl.h"
 #include "shell/registration/ConnectFm.h"
+#include "shell/registration/RegistrationControls.h"
 #include "shell/registration/SSLFm.h"
 
 #include <QCheckBox>
@@ -18,13 +19,6 @@
 #include <tuple>
 
 namespace {
-
-QCheckBox *CheckBox(const char *name, const QString &caption, bool checked = false) {
-  auto *box = new QCheckBox(caption);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setChecked(checked);
-  return box;
-}
 
 void FillClientCharsets(QComboBox *box) {
   box->clear();

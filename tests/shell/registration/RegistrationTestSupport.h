@@ -29,17 +29,29 @@ inline std::string S(const QString &s) {
   return s.toStdString();
 }
 
+// The text of a message box, its details included.
+inline QString BoxText(QDialog *box) {
+  auto *form = qobject_cast<TMessageForm *>(box);
+  QString text = form ? form->MessageLabel()->text() : box->windowTitle();
+  if (form && form->Memo())
+    text += QStringLiteral("\n") + form->Memo()->toPlainText();
+  return text;
+}
+
+// A box no test asked for fails the test and is closed, so that the test
+// ends instead of waiting for an answer.
+inline void CloseUnexpectedBox(QDialog *box) {
+  ADD_FAILURE() << "unexpected box: " << S(BoxText(box));
+  QTimer::singleShot(0, box, [box] { box->done(mrCancel); });
+}
+
 // Answers the message boxes as they come, in order (mrOk for a box without
 // an answer of its own), and keeps their texts.
 class TMessageAnswers {
 public:
   TMessageAnswers() {
     SetDialogRunHook([this](QDialog *box) {
-      auto *form = qobject_cast<TMessageForm *>(box);
-      QString text = form ? form->MessageLabel()->text() : box->windowTitle();
-      if (form && form->Memo())
-        text += QStringLiteral("\n") + form->Memo()->toPlainText();
-      Texts.append(text);
+      Texts.append(BoxText(box));
       int answer = mrOk;
       if (!FAnswers.empty()) {
         answer = FAnswers.front();
@@ -48,7 +60,7 @@ public:
       QTimer::singleShot(0, box, [box, answer] { box->done(answer); });
     });
   }
-  ~TMessageAnswers() { SetDialogRunHook(nullptr); }
+  ~TMessageAnswers() { SetDialogRunHook(CloseUnexpectedBox); }
   TMessageAnswers(const TMessageAnswers &) = delete;
   TMessageAnswers &operator=(const TMessageAnswers &) = delete;
 
@@ -100,6 +112,7 @@ protected:
     reg.OpenKey(FSSHKey, true);
     reg.WriteString(QStringLiteral("KnownHostsFile"), KnownHosts());
     SSHInitEngine(HKEY_CURRENT_USER, FSSHKey);
+    SetDialogRunHook(CloseUnexpectedBox);
   }
   void TearDown() override {
     for (int i = 0; i < Repository->Databases()->GetCount(); ++i)
