@@ -7,6 +7,7 @@
 #include "shell/Main.h"
 #include "shell/SplashF.h"
 #include "shell/StartupF.h"
+#include "shell/registration/RegistrationWindows.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -14,10 +15,12 @@
 namespace {
 
 // The windows of the start-up: the first-run dialog, the splash window of
-// this program's class and the main window.
+// this program's class and the main window; the registration and login
+// windows.
 void InstallStartupWindows() {
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SplashForm.Register<TfmSplash>();
+  RegisterRegistrationWindows();
   TMainBlockHooks &hooks = MainBlockHooks();
   hooks.ShowFirstRunPreferences = [] { return ShowFirstRunPreferences(); };
   hooks.ShowSplash = [](int closeDelayMs, int gaugeSteps) {

@@ -158,24 +158,18 @@ bool PromptDatabaseLogin(TMetaDatabase *database) {
   return true;
 }
 
-void InstallLoginPrompts() {
-  SetDatabaseLoginPromptHook([](TMetaDatabase *database, QString &login, QString &password) {
-    if (!PromptDatabaseLogin(database))
-      return false;
-    login = database->Login();
-    password = database->Password();
-    return true;
-  });
-  SetHostLoginPromptHook([](THost *host, QString &login, QString &password) {
-    if (!ShowHostLogin(host))
-      return false;
-    login = host->Login();
-    password = host->Password();
-    return true;
-  });
+bool AskDatabaseLogin(TMetaDatabase *database, QString &login, QString &password) {
+  if (!PromptDatabaseLogin(database))
+    return false;
+  login = database->Login();
+  password = database->Password();
+  return true;
 }
 
-void RemoveLoginPrompts() {
-  SetDatabaseLoginPromptHook({});
-  SetHostLoginPromptHook({});
+bool AskHostLogin(THost *host, QString &login, QString &password) {
+  if (!ShowHostLogin(host))
+    return false;
+  login = host->Login();
+  password = host->Password();
+  return true;
 }

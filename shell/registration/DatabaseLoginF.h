@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class THost;
 class TMetaDatabase;
 class TOkCancelFrame;
 
@@ -54,8 +55,8 @@ bool ShowDatabaseLogin(const QString &dbName, bool sshEnabled, QString &login, Q
 // tunnel) and writes the answer into it; false on Cancel, nothing changed.
 bool PromptDatabaseLogin(TMetaDatabase *database);
 
-// Makes the login dialogs the metadata model's prompts for registrations
-// and hosts that log in at every connection; the main window calls it when
-// it is created and RemoveLoginPrompts when it is destroyed.
-void InstallLoginPrompts();
-void RemoveLoginPrompts();
+// The model's login prompts (the hooks' form): the database login for a
+// registration, the host login for a host; true on OK with the entered
+// login. RegisterRegistrationWindows makes them the main window's prompts.
+bool AskDatabaseLogin(TMetaDatabase *database, QString &login, QString &password);
+bool AskHostLogin(THost *host, QString &login, QString &password);

@@ -1,6 +1,8 @@
 #include "shell/registration/RegistrationWindows.h"
 
 #include "appcore/MyClassFactory.h"
+#include "shell/MainEntryPoints.h"
+#include "shell/registration/DatabaseLoginF.h"
 #include "shell/registration/MyHostLoginF.h"
 #include "shell/registration/MyRegDBOptionsF.h"
 #include "shell/registration/MyRegDBWizardF.h"
@@ -17,15 +19,18 @@ template <class TProduct, class TBase, class TSlot> void RegisterProduct(TSlot &
 } // namespace
 
 void RegisterRegistrationWindows() {
-  TMyClassFactory *factory = MyClassFactory();
-  if (!factory)
-    return;
-  RegisterProduct<TfmMyHostLogin, TfmBaseHostLogin>(factory->HostLoginForm);
-  RegisterProduct<TfmMyRegDBOptions, TfmBaseRegDBOptions>(factory->RegDBOptionsForm);
-  RegisterProduct<TfmMyRegDBWizard, TfmBaseRegDBWizard>(factory->RegDBWizard);
+  MainEntryPoints().HostLoginPrompt = &AskHostLogin;
+  MainEntryPoints().DatabaseLoginPrompt = &AskDatabaseLogin;
+  if (TMyClassFactory *factory = MyClassFactory()) {
+    RegisterProduct<TfmMyHostLogin, TfmBaseHostLogin>(factory->HostLoginForm);
+    RegisterProduct<TfmMyRegDBOptions, TfmBaseRegDBOptions>(factory->RegDBOptionsForm);
+    RegisterProduct<TfmMyRegDBWizard, TfmBaseRegDBWizard>(factory->RegDBWizard);
+  }
 }
 
 void UnregisterRegistrationWindows() {
+  MainEntryPoints().HostLoginPrompt = nullptr;
+  MainEntryPoints().DatabaseLoginPrompt = nullptr;
   if (TMyClassFactory *factory = MyClassFactory()) {
     factory->HostLoginForm.Unregister();
     factory->RegDBOptionsForm.Unregister();

@@ -5,9 +5,10 @@ class TfmBaseRegDBOptions;
 class TfmBaseRegDBWizard;
 class QWidget;
 
-// The registration and login windows in the class factory: the MySQL host
-// login, registration options dialog and Register Database wizard become
-// the factory's products. Start-up calls it once the factory exists
+// The registration and login windows in the program: the MySQL host login,
+// registration options dialog and Register Database wizard become the class
+// factory's products, and the host and database logins the main window's
+// login prompts. Start-up calls it once the factory exists
 // (UnregisterRegistrationWindows before the factory goes).
 void RegisterRegistrationWindows();
 void UnregisterRegistrationWindows();

@@ -6,12 +6,14 @@
 
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/PageControl.h"
+#include "shell/MainEntryPoints.h"
 #include "shell/OkCancelFr.h"
 #include "shell/registration/ConnectHTTPFm.h"
 #include "shell/registration/ConnectSSHFm.h"
 #include "shell/registration/DatabaseLoginF.h"
 #include "shell/registration/LoadConnectInfoFm.h"
 #include "shell/registration/MyHostLoginF.h"
+#include "shell/registration/RegistrationWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +31,24 @@ using tessaly::test::SshServer;
 namespace {
 
 class DatabaseLogin : public RegistrationTest {};
+
+// The login prompts as the program has them: the registration windows fill
+// the main window's entries, which the main window makes the model's hooks.
+class DatabaseLoginPrompt : public DatabaseLogin {
+protected:
+  void SetUp() override {
+    DatabaseLogin::SetUp();
+    RegisterRegistrationWindows();
+    SetDatabaseLoginPromptHook(MainEntryPoints().DatabaseLoginPrompt);
+    SetHostLoginPromptHook(MainEntryPoints().HostLoginPrompt);
+  }
+  void TearDown() override {
+    SetDatabaseLoginPromptHook({});
+    SetHostLoginPromptHook({});
+    UnregisterRegistrationWindows();
+    DatabaseLogin::TearDown();
+  }
+};
 
 TEST_F(DatabaseLogin, IsLowerWithoutSshAndNeverShowsAGivenPassword) {
   const struct {
@@ -99,13 +119,12 @@ TEST_F(DatabaseLogin, ADatabaseTypeNamesTheLabelAndTheCaption) {
   dialog->Free();
 }
 
-TEST_F(DatabaseLogin, TheInstalledPromptLogsARegistrationIn) {
+TEST_F(DatabaseLoginPrompt, LogsARegistrationIn) {
   TESSALY_REQUIRE_MYSQL(server);
   TMyDatabase *db = Register(QStringLiteral("prompted"), QStringLiteral("mysql"));
   PointAt(db, server);
   db->SetPassword(QString());
   db->SetLoginPrompt(true);
-  InstallLoginPrompts();
   QTimer::singleShot(0, [&] {
     auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -114,12 +133,11 @@ TEST_F(DatabaseLogin, TheInstalledPromptLogsARegistrationIn) {
     dialog->OkCancel()->buOK()->click();
   });
   EXPECT_TRUE(db->Connect());
-  RemoveLoginPrompts();
   EXPECT_TRUE(db->Active());
   db->Disconnect();
 }
 
-TEST_F(DatabaseLogin, TheInstalledPromptLogsInThroughSshWithAKey) {
+TEST_F(DatabaseLoginPrompt, LogsInThroughSshWithAKey) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_SSHD(ssh);
   TrustSandboxSsh(ssh);
@@ -140,7 +158,6 @@ TEST_F(DatabaseLogin, TheInstalledPromptLogsInThroughSshWithAKey) {
   db->SetSSHLogin(QStringLiteral("someone"));
   db->SetSSHUseKeyFile(true);
   db->SetSSHKeyFile(key);
-  InstallLoginPrompts();
   QTimer::singleShot(0, [&] {
     auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
@@ -153,7 +170,6 @@ TEST_F(DatabaseLogin, TheInstalledPromptLogsInThroughSshWithAKey) {
     dialog->OkCancel()->buOK()->click();
   });
   EXPECT_TRUE(db->Connect());
-  RemoveLoginPrompts();
   EXPECT_TRUE(db->Active());
   EXPECT_EQ(S(db->SSHLogin()), S(ssh.User));
   db->Disconnect();
