@@ -402,6 +402,25 @@ TEST_F(RegDBOptionsConnected, TestConnectionConnectsACopyAndShowsTheOutcome) {
   EXPECT_EQ(db->DBConnectionType(), dbctDirect);
 }
 
+TEST_F(RegDBOptionsConnected, TheNamedPipeBoxTakesTheServersLocalSocket) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ASSERT_FALSE(server.Socket.isEmpty());
+  TMyDatabase *db = Register(QStringLiteral("by socket"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetHost(QStringLiteral("localhost"));
+  db->SetPort(QStringLiteral("1")); // nothing listens there
+  TMessageAnswers answers;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->aTestConnect()->trigger();
+    dialog->frmConnect()->edNamedPipe()->setText(server.Socket);
+    dialog->aTestConnect()->trigger();
+  }));
+  ASSERT_EQ(answers.Texts.size(), 2) << S(answers.Texts.join("|"));
+  EXPECT_NE(S(answers.Texts.at(0)), "Connected!");
+  EXPECT_EQ(S(answers.Texts.at(1)), "Connected!");
+  EXPECT_TRUE(db->NamedPipe().isEmpty()); // the test changed nothing
+}
+
 TEST_F(RegDBOptionsConnected, TheNameBoxListsTheServersDatabases) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase scratch(server);
