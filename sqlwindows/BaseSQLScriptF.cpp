@@ -696,7 +696,6 @@ void TfmBaseSQLScript::BeforeExecution() {
   FScriptExecuting = true;
   FHadErrors = false;
   FIsStop = false;
-  FLastStatementIndex = -1;
   const bool keep = !FExecutingFromFile &&
                     (FExecutionMode == emSelected || FExecutionMode == emUnderCursor) &&
                     ScriptOptions()->NotClearErrorsOnExecSelText();
@@ -814,7 +813,6 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
       const bool withCount = !FExecutingFromFile && FParserUpdated && FExecutionMode == emAll &&
                              d->StmtIndex < FStatements->Count();
       SetStatus(FormatRunningStatus(text, d->StmtIndex, FStatements->Count(), withCount));
-      FLastStatementIndex = d->StmtIndex;
       AppendResults(d->Log.get());
     }
     FtiScriptTimeout->start(GetScriptTimeout());
@@ -978,10 +976,8 @@ bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
   SetStatus(QStringLiteral("Loading script from file..."));
   FFileOpening = true;
   QString text;
-  bool loaded = false;
   try {
     text = ReadScriptFile(value, charset);
-    loaded = true;
   } catch (const std::exception &e) {
     FFileOpening = false;
     SetStatus(QString());
@@ -997,7 +993,6 @@ bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
   FFileOpening = false;
   FFileName = value;
   FConsiderAsNewFile = considerAsNewFile;
-  FFileAge = QFileInfo(value).lastModified();
   FMessages->removeRows(0, FMessages->rowCount());
   SetModified(false);
   FRecentFiles.Add(value);
@@ -1005,7 +1000,7 @@ bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
   FReadChangeThread.reset();
   SetStatus(QString());
   FormatCaption();
-  return loaded;
+  return true;
 }
 
 void TfmBaseSQLScript::OpenScript() {
@@ -1060,7 +1055,6 @@ bool TfmBaseSQLScript::SaveScriptAs(const QString &fileName) {
   FFileName = fileName;
   FConsiderAsNewFile = false;
   SetModified(false);
-  FFileAge = QFileInfo(fileName).lastModified();
   FRecentFiles.Add(fileName);
   FormatCaption();
   // the window's own write is the state the watch knows

@@ -208,14 +208,12 @@ private:
   std::unique_ptr<TFillTreeThread> FFillTreeThread;
   TExecutionMode FExecutionMode = emAll;
   bool FFileChanged = false;
-  QDateTime FFileAge;
   std::unique_ptr<TBatchThread> FBatchThread;
   std::unique_ptr<TBaseCompileSequence> FStatements;
   std::unique_ptr<TBaseSQLScriptOptions> FOwnOptions;
   TScriptRecentFiles FRecentFiles;
   QString FShortCaption;
   QString FFileNameToRun;
-  int FLastStatementIndex = -1;
   bool FSettingText = false;
 };
 

@@ -85,7 +85,6 @@ public:
   // False when the file cannot be created.
   bool OpenFile(const QString &fileName);
   void CloseFile();
-  bool HasFile() const { return bool(FFile); }
   // The lines appended.
   QStringList Append(const TScriptLog &log);
 

@@ -439,11 +439,9 @@ void TBatchThread::ErrorStep(TBaseStatement *statement, const TScriptError &erro
 void TBatchThread::DropHandOver(TMetaDatabase *database) {
   if (!database)
     return;
-  FDatabaseToClose = database;
   RunOnOwnerThread(
       FReceiver, [&] { FOwnerForm->DatabaseDropped(database); },
       [this] { return bool(FCancelled); });
-  FDatabaseToClose = nullptr;
 }
 
 void StopBatchThread(TBatchThread &thread, const std::function<void()> &kill) {

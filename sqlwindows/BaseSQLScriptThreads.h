@@ -242,12 +242,10 @@ public:
   bool KeepLog() const { return FKeepLog; }
   void SetKeepLog(bool v) { FKeepLog = v; }
   void SetRequest(const TScriptRunRequest &request) { FRequest = request; }
-  const TScriptRunRequest &Request() const { return FRequest; }
   void SetOptions(TBaseScriptOptions options) { FOptions = options; }
   void CancelWork();
   void PauseWork();
   void ResumeWork();
-  bool Cancelled() const { return FCancelled; }
   // The server thread running the current statement; 0 when none.
   virtual unsigned long GetQueryProcessId() const { return 0; }
 
@@ -256,7 +254,6 @@ protected:
   // Sets the executor's events; subclasses add theirs.
   virtual void PrepareScript(TBaseScript &script);
   TBaseScript *Batch() const { return FBatch.get(); }
-  IScriptThreadOwner *OwnerForm() const { return FOwnerForm; }
 
 private:
   void Post(int code, std::unique_ptr<TScriptThreadData> data = nullptr);
@@ -269,7 +266,6 @@ private:
   QString StatementSql(const TBaseStatement &statement) const;
   int ListIndexOf(const TBaseStatement &statement) const;
 
-  TMetaDatabase *FDatabaseToClose = nullptr;
   TCharsetType FFileCharset = ctUndefined;
   std::unique_ptr<TMemoryStream> FSourceSQL;
   std::unique_ptr<TMetaRepository> FRepository;

@@ -21,8 +21,6 @@ public:
   static int Image(const QStandardItem *node);
   // -1 for roots and object nodes.
   static int StatementIndex(const QStandardItem *node);
-  // Whether a node stands for one statement.
-  static bool IsStatementNode(const QStandardItem *node) { return StatementIndex(node) >= 0; }
 
   // The child of parent captioned name, or where it would be inserted:
   // children compare without case first and, when equal so, with case.
