@@ -1,8 +1,10 @@
 // Tessaly: the program's entry point.
 
+#include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/ModuleInit.h"
 #include "appcore/MyClassFactory.h"
+#include "platform/ui/ImageList.h"
 #include "shell/BaseSplashF.h"
 #include "shell/Main.h"
 #include "shell/SplashF.h"
@@ -10,6 +12,7 @@
 #include "shell/registration/RegistrationWindows.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTextStream>
 
 namespace {
@@ -21,6 +24,7 @@ void InstallStartupWindows() {
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SplashForm.Register<TfmSplash>();
   RegisterRegistrationWindows();
+  BindMainEntryPoints();
   TMainBlockHooks &hooks = MainBlockHooks();
   hooks.ShowFirstRunPreferences = [] { return ShowFirstRunPreferences(); };
   hooks.ShowSplash = [](int closeDelayMs, int gaugeSteps) {
@@ -49,6 +53,9 @@ int main(int argc, char **argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
   QCoreApplication::setOrganizationName(QStringLiteral("Vantix"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));
+  // Every window without a picture of its own shows the program's.
+  QApplication::setWindowIcon(
+      QIcon(LoadResourcePixmap(QStringLiteral("ABOUT_LOGO"), QSize(64, 64))));
 
   try {
     TModuleInitList modules(ProgramModules());

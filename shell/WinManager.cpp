@@ -91,7 +91,11 @@ int MenuImageIndex(int imageIndex) {
 }
 
 TWindowsManager::TWindowsManager(TBarManager *barManager, QObject *parent)
-    : QObject(parent), FBarManager(barManager) {}
+    : QObject(parent), FBarManager(barManager) {
+  FCaptionReload.setSingleShot(true);
+  FCaptionReload.setInterval(0);
+  connect(&FCaptionReload, &QTimer::timeout, this, &TWindowsManager::ReloadWindowsCaptions);
+}
 
 TWindowsManager::~TWindowsManager() {
   for (const QPointer<TBarButton> &button : FWndButtons)
@@ -147,6 +151,7 @@ void TWindowsManager::AddWindow(QWidget *form) {
     }
     FWndButtons.append(button);
     connect(form, &QObject::destroyed, this, [this, form] { Forget(form, true); });
+    form->installEventFilter(this);
     SendWindowMessage(ShellMainWindow(), wmWindowBarButton, 1, reinterpret_cast<qintptr>(button));
     SendToExplorer(wlcWindowAdded);
     if (auto *base = qobject_cast<TVantixBaseForm *>(form))
@@ -165,6 +170,7 @@ void TWindowsManager::Forget(QWidget *form, bool notify) {
   if (index < 0)
     return;
   FWindows.removeAt(index);
+  form->removeEventFilter(this);
   QPointer<TBarButton> button = FWndButtons.takeAt(index);
   if (notify) {
     SendWindowMessage(ShellMainWindow(), wmWindowBarButton, 2,
@@ -587,6 +593,14 @@ void TWindowsManager::ReloadWindowsCaptions() {
   }
   if (ShellSettings()->MarkModifiedObjects())
     SendToExplorer(wlcRepaintCaptions);
+}
+
+bool TWindowsManager::eventFilter(QObject *watched, QEvent *event) {
+  // A window may set the caption its button shows after its title, so the
+  // buttons follow once the change is done.
+  if (event->type() == QEvent::WindowTitleChange && !FCaptionReload.isActive())
+    FCaptionReload.start();
+  return QObject::eventFilter(watched, event);
 }
 
 void TWindowsManager::ReloadButtons() {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -79,6 +80,8 @@ public:
   // The area the windows are arranged in (see WorkingArea below).
   QRect WorkingArea() const;
 
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
   // The main window takes its default size (when not maximized), the
   // explorer its own; set by the main window.
   std::function<void()> OnMainSetDefaults;
@@ -102,6 +105,8 @@ private:
   bool FSaveDesktop = false;
   bool FRestoringDesktop = false;
   bool FActivating = false;
+  // Button captions are reloaded once after the titles of windows changed.
+  QTimer FCaptionReload;
 };
 
 // The process-wide window manager (none before the main window made it).

@@ -1285,3 +1285,9 @@ void FillRecentFileMenu(QMenu *menu, const std::function<void(const QString &)> 
 bool IsRecentFileMenuEmpty() {
   return TScriptRecentFiles::IsEmpty(ScriptSettingsKey());
 }
+
+QStringList RecentScriptFiles() {
+  TScriptRecentFiles files;
+  files.Load(ScriptSettingsKey());
+  return files.Files();
+}

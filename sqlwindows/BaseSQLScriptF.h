@@ -230,3 +230,5 @@ bool CloseSQLScriptsOfFile(const QString &fileName);
 // One entry per recent script file for a menu, each calling onClick.
 void FillRecentFileMenu(QMenu *menu, const std::function<void(const QString &)> &onClick);
 bool IsRecentFileMenuEmpty();
+// The recently opened script files as stored, newest first.
+QStringList RecentScriptFiles();

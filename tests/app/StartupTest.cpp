@@ -1,6 +1,7 @@
 // The order of start-up and shut-down, the first start of a user and the
 // window style chosen for the next start, in the test process.
 
+#include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/ModuleInit.h"
 #include "appcore/GlobalDm.h"
@@ -11,7 +12,12 @@
 #include "appcore/MyServer.h"
 #include "metadata/BaseMeta.h"
 #include "platform/registry/Registry.h"
+#include "shell/Main.h"
+#include "shell/MainEntryPoints.h"
+#include "shell/WinManager.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,6 +67,8 @@ protected:
       EXPECT_EQ(MyClassFactory()->SQLScriptForm.ProductClass(), &TfmMySQLScript::staticMetaObject);
       EXPECT_TRUE(DDLExecutionHook());
       MDIStyleSeen = GetMyAppSettings()->Windows()->MDIStyle();
+      if (WithMainWindow)
+        WithMainWindow();
       return nullptr;
     };
     TModuleInitList modules(ProgramModules(), trace);
@@ -87,6 +95,8 @@ protected:
   QByteArray FOldRuntime, FOldRegistry;
   bool FirstRunAnswer = true;
   bool MDIStyleSeen = false;
+  // Runs where the main window comes.
+  std::function<void()> WithMainWindow;
 };
 
 // The steps of the program's modules, in the order they initialize.
@@ -164,6 +174,41 @@ TEST_F(Startup, WindowStyleChosenInTheOptionsTakesEffectAtTheNextStart) {
   }
   RunProgram();
   EXPECT_FALSE(MDIStyleSeen);
+}
+
+TEST_F(Startup, TheMainWindowOpensScriptFilesInScriptWindows) {
+  const QString file = FDir.filePath("orders.SQL");
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("SELECT 1;\n");
+  }
+  QStringList opened, recent;
+  WithMainWindow = [&] {
+    BindMainEntryPoints();
+    auto *main = CreateForm<TfmMain>();
+    main->tmHideSplash()->stop();
+    main->SetCommandLine({file});
+    main->show();
+    main->TimerTimer();
+    main->OpenDroppedFiles({file}); // dropped files open in new windows
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *script = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i)))
+        opened << script->FileName();
+    // Closed as a user closes it: the script windows close with it.
+    GetMyAppSettings()->Confirmations()->SetAppExit(false);
+    QPointer<TfmMain> open = main;
+    EXPECT_TRUE(main->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (open)
+      open->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    recent = MainEntryPoints().RecentScripts();
+    MainEntryPoints() = TMainEntryPoints();
+  };
+  RunProgram();
+  EXPECT_EQ(opened, QStringList({file, file}));
+  EXPECT_EQ(recent, QStringList{file});
 }
 
 } // namespace

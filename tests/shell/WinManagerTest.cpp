@@ -127,7 +127,7 @@ TEST_F(WinManagerTest, ButtonCaptionsAreShortenedAndMarkedWhenModified) {
   EXPECT_EQ(Manager->MakeButtonFullCaption(w, false), caption + QLatin1Char('*'));
   const QString shortCaption = QStringLiteral("01234567890123456789012345678901"); // 32
   w->setWindowTitle(shortCaption);
-  Manager->ReloadWindowsCaptions();
+  ProcessEvents(); // the button follows a new title by itself
   EXPECT_EQ(button->Caption(), shortCaption + QLatin1Char('*'));
 }
 
