@@ -27,6 +27,7 @@ class TAppLocalization;
 class TAppearanceTheme;
 class TKeyMapping;
 class TManagerDatabase;
+class IExplorerTreeNode;
 class TManagerDatabases;
 class TMetaDatabase;
 class TMetaRepository;
@@ -70,6 +71,11 @@ struct TdmGlobalHooks {
   std::function<bool()> ExplorerExists;
   std::function<TManagerDatabase *()> ExplorerSelectedDatabase;
   std::function<TManagerDatabase *()> ExplorerFirstConnectedDatabase;
+  // The explorer stores a text as a new favorite query of the database and
+  // answers its node (nullptr when it made none).
+  std::function<IExplorerTreeNode *(TManagerDatabase *db, const QString &sql)> CreateFavorite;
+  // The explorer selects the object of that name in the database.
+  std::function<void(TManagerDatabase *db, const QString &name)> ShowObjectByName;
 };
 
 class TdmGlobal : public QObject {

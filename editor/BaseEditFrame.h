@@ -272,6 +272,13 @@ protected:
   virtual void DisableHighlitingIfNeed() {}
   virtual void SaveAsFavorite() {}
 
+public:
+  // Called with the chosen file before it is loaded (a subclass may ask to
+  // switch code features off for a large file).
+  virtual void CheckFileBeforeLoad(const QString &FileName) {}
+
+protected:
+
   // Handlers the frame wires and leaves to subclasses: the completion
   // list's entries (texts to insert and texts shown; Display may stay
   // empty), the text a chosen entry puts in, and the parameter hint.

@@ -252,6 +252,7 @@ bool TBaseEditFrame::LoadFromFile(QString &FileName, bool ShowDlg, const QString
     if (!dlg->CharsetName().isEmpty() && EditorProperties())
       EditorProperties()->SetLastOpenFileCharsetName(dlg->CharsetName());
   }
+  CheckFileBeforeLoad(FileName);
   if (FUpdateCount == 0 && OnChanging)
     OnChanging(this);
   if (IsCompressedScript(FileName))

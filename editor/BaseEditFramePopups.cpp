@@ -132,6 +132,11 @@ void TBaseEditFrame::ShowCompletion() {
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETIGNORECASE, 1);
   const QByteArray list = display.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
+  // The entry that begins with the word typed so far is the selected one.
+  if (start < caret) {
+    const QByteArray word = FsmmEdit->TextRange(start, caret - start).toUtf8();
+    FsmmEdit->SendScintilla(SB::SCI_AUTOCSELECT, 0UL, word.constData());
+  }
 }
 
 void TBaseEditFrame::CompletionChosen(int Id, const QString &Text) {

@@ -1,0 +1,260 @@
+#include "frames/BaseSQLMonF.h"
+
+#include "editor/SQLUniMemo.h"
+#include "foundation/core/LogFile.h"
+#include "foundation/core/SecretMask.h"
+#include "frames/EditFm.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// The buffer
+
+TDelayedMonitorInfo::TDelayedMonitorInfo() : FDateTimeWMSecFormat(MonitorDateTimeFormat()) {}
+
+TDelayedMonitorInfo::~TDelayedMonitorInfo() = default;
+
+QString MonitorDateTimeFormat() {
+  const QLocale locale;
+  QString time = locale.timeFormat(QLocale::LongFormat);
+  const int seconds = int(time.indexOf(QStringLiteral(":mm:ss")));
+  if (seconds >= 0)
+    time.insert(seconds + 6, locale.decimalPoint() + QStringLiteral("zzz"));
+  return locale.dateFormat(QLocale::ShortFormat) + u' ' + time;
+}
+
+TDelayedMonitorInfoItem &TDelayedMonitorInfo::Add(const QString &Sql, const QString &Result,
+                                                  bool Started, const QString &IdentInfo,
+                                                  const QDateTime &OccursOn, int ExecTime,
+                                                  int FetchTime) {
+  TDelayedMonitorInfoItem item;
+  item.Sql = Sql.endsWith(u';') ? Sql : Sql + u';';
+  item.Result = Result;
+  item.Started = Started;
+  item.IdentInfo = IdentInfo;
+  item.OccursOn = OccursOn;
+  item.ExecTime = ExecTime;
+  item.FetchTime = FetchTime;
+  FItems.append(item);
+  return FItems.last();
+}
+
+void TDelayedMonitorInfo::UpdateMessageStr(bool ShowTime) {
+  FShowTimeInMonitor = ShowTime;
+  FLabelsBuilt = true;
+  QString *labels[] = {&FSttmInfoStr, &FOperationStr, &FResultStr,
+                       &FStartedStr,  &FFinishedStr,  &FDurationStr};
+  const QString words[] = {StatementIdWord(),          QStringLiteral("Operation"),
+                           QStringLiteral("Result"),   QStringLiteral("Started"),
+                           QStringLiteral("Finished"), QStringLiteral("Duration / Fetch")};
+  int width = 0;
+  for (int i = 0; i < 6; ++i) {
+    *labels[i] = QStringLiteral("-- ") + words[i];
+    if (i < 3 || ShowTime)
+      width = std::max(width, int(labels[i]->size()));
+  }
+  for (QString *label : labels)
+    if (label->size() < width)
+      *label = label->leftJustified(width);
+}
+
+QString TDelayedMonitorInfo::Labelled(const QString &Label, const QString &Value) const {
+  return Label + QStringLiteral(" : ") + Value;
+}
+
+QString TDelayedMonitorInfo::Stamp(const QDateTime &Time) const {
+  return QLocale().toString(Time, FDateTimeWMSecFormat);
+}
+
+void TDelayedMonitorInfo::WriteHeader(QStringList &Lines, const QString &Ident) const {
+  Lines << QString() << QString() << Labelled(FSttmInfoStr, Ident.isEmpty() ? FUnknownStr : Ident);
+}
+
+void TDelayedMonitorInfo::ProcessMonitorEvents(QStringList &Lines, bool ShowTime) {
+  Lines.clear();
+  for (const TDelayedMonitorInfoItem &item : std::as_const(FItems)) {
+    bool accept = true;
+    if (OnDelayedMonitorEvent)
+      OnDelayedMonitorEvent(item, accept);
+    if (!accept)
+      continue;
+    if (!FLabelsBuilt || ShowTime != FShowTimeInMonitor)
+      UpdateMessageStr(ShowTime);
+    if (item.Started) {
+      WriteHeader(Lines, item.IdentInfo);
+      if (ShowTime)
+        Lines << Labelled(FStartedStr, Stamp(item.OccursOn));
+      Lines << Labelled(FOperationStr, QString()) << QString() << item.Sql;
+    } else {
+      if (item.IdentInfo != FLastIdentInfo)
+        WriteHeader(Lines, item.IdentInfo);
+      if (ShowTime) {
+        if (item.ExecTime < 0) {
+          Lines << Labelled(FFinishedStr, Stamp(item.OccursOn));
+        } else {
+          QString duration =
+              QString::asprintf(FSecondsStr.toLatin1().constData(), item.ExecTime / 1000.0);
+          if (item.FetchTime >= 0)
+            duration +=
+                QStringLiteral(" / ") +
+                QString::asprintf(FSecondsStr.toLatin1().constData(), item.FetchTime / 1000.0);
+          Lines << Labelled(FDurationStr, duration);
+        }
+      }
+      Lines << Labelled(FResultStr, item.Result);
+    }
+    FLastIdentInfo = item.IdentInfo;
+  }
+  FItems.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TfmBaseSQLMonitor::TfmBaseSQLMonitor(QWidget *Owner) : TfmBaseChildWithNavBar(Owner) {
+  setWindowTitle(QStringLiteral("SQL Monitor"));
+  setObjectName(QStringLiteral("fmSQLMonitor"));
+  SetObjectName(QStringLiteral("SQL Monitor"));
+  auto *layout = new QVBoxLayout(WorkArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto *toolbar = new QToolBar(WorkArea());
+  toolbar->setObjectName(QStringLiteral("tbMonitor"));
+  FaClear = toolbar->addAction(QStringLiteral("Clear Contents"));
+  FaClear->setObjectName(QStringLiteral("aClear"));
+  toolbar->addSeparator();
+  FaAlwaysOnTop = toolbar->addAction(QStringLiteral("Always on Top"));
+  FaAlwaysOnTop->setObjectName(QStringLiteral("aAlwaysOnTop"));
+  FaAlwaysOnTop->setCheckable(true);
+  layout->addWidget(toolbar);
+  FfrmEdit = CreateFrame<TEditFrame>(WorkArea());
+  layout->addWidget(FfrmEdit, 1);
+  FsbEditor = new TStatusBar(WorkArea());
+  FsbEditor->setObjectName(QStringLiteral("sbEditor"));
+  FsbEditor->SetPanelCount(7);
+  const int widths[] = {70, 100, 80, 80, 80, 150, 200};
+  for (int i = 0; i < 7; ++i)
+    FsbEditor->SetPanelWidth(i, widths[i]);
+  layout->addWidget(FsbEditor);
+  connect(FaClear, &QAction::triggered, this, [this] { FfrmEdit->Clear(); });
+  connect(FaAlwaysOnTop, &QAction::triggered, this, [this] { ToggleAlwaysOnTop(); });
+}
+
+TfmBaseSQLMonitor::~TfmBaseSQLMonitor() = default;
+
+void TfmBaseSQLMonitor::FormCreate() {
+  TfmBaseChildWithNavBar::FormCreate();
+  FDelayedMonitorInfo = CreateDelayedMonitorInfo();
+  FDelayedMonitorInfo->OnDelayedMonitorEvent = [this](const TDelayedMonitorInfoItem &Item,
+                                                      bool &Accept) {
+    SetEventSql(Item.Sql);
+    ShowMonitorEvent(Item);
+    Accept = !IsEventFilteredOut();
+  };
+  FfrmEdit->SetReadOnly(true);
+  FfrmEdit->SetStatus(FsbEditor);
+  FfrmEdit->SetCurrCharset(ctUndefined);
+  if (FSettings.OnTop)
+    FaAlwaysOnTop->trigger();
+}
+
+std::unique_ptr<TDelayedMonitorInfo> TfmBaseSQLMonitor::CreateDelayedMonitorInfo() {
+  return std::make_unique<TDelayedMonitorInfo>();
+}
+
+int TfmBaseSQLMonitor::MaxSize() const {
+  return FSettings.ClearSQLLog ? FSettings.SQLLogLimit * 1024 : 0;
+}
+
+QString TfmBaseSQLMonitor::Text() const {
+  return FfrmEdit->GetText();
+}
+
+void TfmBaseSQLMonitor::ApplySettings(const TSQLMonitorSettings &Settings) {
+  const bool onTop = FSettings.OnTop;
+  FSettings = Settings;
+  FSettings.OnTop = onTop;
+  if (FLogFile) {
+    if (FLogFile->FileName() != FSettings.SQLLogFile) {
+      FLogFile.reset(); // opened again with the new name on the next write
+    } else {
+      FLogFile->SetMaxSize(MaxSize());
+    }
+  }
+  if (Settings.OnTop != FaAlwaysOnTop->isChecked())
+    FaAlwaysOnTop->trigger();
+}
+
+void TfmBaseSQLMonitor::ToggleAlwaysOnTop() {
+  const bool onTop = FaAlwaysOnTop->isChecked();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  FSettings.OnTop = onTop;
+}
+
+void TfmBaseSQLMonitor::AddMonitorEvent(const QString &Sql, const QString &Result, int FetchTime,
+                                        int ExecTime, const QDateTime &OccursOn, bool Started,
+                                        const QString &IdentInfo) {
+  if (!FLock.tryLock(LockTimeout))
+    return; // lost without notice
+  if (FDelayedMonitorInfo)
+    FDelayedMonitorInfo->Add(MaskSecrets(Sql), MaskSecrets(Result), Started, IdentInfo, OccursOn,
+                             ExecTime, FetchTime);
+  if (QThread::currentThread() == thread())
+    WriteOut();
+  else
+    QMetaObject::invokeMethod(this, &TfmBaseSQLMonitor::FlushDelayedEvents, Qt::QueuedConnection);
+  FLock.unlock();
+}
+
+void TfmBaseSQLMonitor::FlushDelayedEvents() {
+  if (!FLock.tryLock(LockTimeout))
+    return; // the events wait for the next flush
+  WriteOut();
+  FLock.unlock();
+}
+
+void TfmBaseSQLMonitor::WriteOut() {
+  if (!FDelayedMonitorInfo || FDelayedMonitorInfo->Count() == 0)
+    return;
+  QStringList lines;
+  FDelayedMonitorInfo->ProcessMonitorEvents(lines, FSettings.ShowTime);
+  if (lines.isEmpty())
+    return;
+  TSQLUniMemo *memo = FfrmEdit->smmEdit();
+  const bool wasReadOnly = memo->isReadOnly();
+  memo->setReadOnly(false);
+  FfrmEdit->BeginUpdate();
+  QString text = lines.join(QStringLiteral("\n"));
+  if (!memo->text().isEmpty())
+    text.prepend(u'\n');
+  memo->append(text);
+  memo->SetCaretXY(0, memo->lines() - 1);
+  FfrmEdit->EndUpdate();
+  memo->setReadOnly(wasReadOnly);
+  if (!LogToFileOn() || FSettings.SQLLogFile.isEmpty())
+    return;
+  try {
+    if (!FLogFile) {
+      // The log holds what sessions ran: readable by its owner only.
+      QFile file(FSettings.SQLLogFile);
+      if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+      QFile::setPermissions(FSettings.SQLLogFile, QFile::ReadOwner | QFile::WriteOwner);
+      FLogFile = std::make_unique<TLogFile>(FSettings.SQLLogFile, MaxSize());
+      FLogFile->SetSilentExceptions(true);
+    }
+    for (const QString &line : std::as_const(lines))
+      FLogFile->WriteLine(line);
+  } catch (...) {
+    // A failing log never stops the monitor.
+  }
+}

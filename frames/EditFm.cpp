@@ -1,0 +1,499 @@
+#include "frames/EditFm.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/GlobalDm.h"
+#include "appcore/ObjectTypeImages.h"
+#include "editor/SQLUniMemo.h"
+#include "editor/core/EditorOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
+#include "metadata/BaseMeta.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// The image tags ("\i2\", "\t\", "\S3\") a display text of the server kind
+// begins with.
+const QRegularExpression &ImageTags() {
+  static const QRegularExpression re(QStringLiteral("^(?:\\\\[A-Za-z][^\\\\]*\\\\)+"));
+  return re;
+}
+
+QString WithoutImageTags(const QString &Display) {
+  const QRegularExpressionMatch m = ImageTags().match(Display);
+  return m.hasMatch() ? Display.mid(m.capturedLength()) : Display;
+}
+
+bool IsIdentifierQuote(QChar c) {
+  return c == u'`' || c == u'"' || c == u'[' || c == u']';
+}
+
+// Both lists sorted together by one of them; entries of the other beyond
+// the key list's length keep their place at the end.
+void SortPair(TStringList &Items, TStringList &Display, bool ByDisplay) {
+  TStringList names, lines;
+  for (int i = 0; i < Items.Count(); ++i)
+    names.Add(Items.Get(i));
+  for (int i = 0; i < Display.Count(); ++i)
+    lines.Add(Display.Get(i));
+  Items.Clear();
+  Display.Clear();
+  PrependCompletionItems(names, lines, &Items, &Display, ByDisplay);
+}
+
+} // namespace
+
+int StaticCompletionImage(int Image) {
+  return Image == 0 ? 200 : Image;
+}
+
+TEditFrame::TEditFrame(QWidget *Parent) : TBaseEditFrame(Parent) {
+  if (TEditorProperties *settings = EditorProperties())
+    FDisableLexer = settings->Display()->DisableLexer();
+  if (TBaseServer *kind = GetServerKind()) {
+    TStringList charsets;
+    kind->FillCharsetList(&charsets);
+  }
+}
+
+TEditFrame::~TEditFrame() = default;
+
+TEditorProperties *TEditFrame::EditorProperties() const {
+  if (TEditorProperties *own = TBaseEditFrame::EditorProperties())
+    return own;
+  return GetAppSettings() ? GetAppSettings()->Editor2() : nullptr;
+}
+
+void TEditFrame::SetDatabase(TManagerDatabase *Value) {
+  if (Value == Database())
+    return;
+  TBaseEditFrame::SetDatabase(Value);
+  if (!Value)
+    return;
+  TBaseServer *kind = GetServerKind();
+  if (!kind)
+    return;
+  kind->SetCurrentDatabase(Value);
+  smmEdit()->update();
+  TEditorProperties *settings = EditorProperties();
+  if (Value->Active() && settings && settings->CodeCompletion()->RefreshCodeCompletionNames()) {
+    TWaitCursor wait(true);
+    Value->RefreshCodeComplitionLists();
+  }
+}
+
+void TEditFrame::SetDisableLexer(bool Value) {
+  if (FDisableLexer == Value)
+    return;
+  FDisableLexer = Value;
+  DisableHighlitingIfNeed();
+}
+
+void TEditFrame::DisableHighlitingIfNeed() {
+  if (FDisableLexer) {
+    smmEdit()->SetSyntObj(nullptr);
+  } else if (!smmEdit()->SyntObj() && dmGlobal() && dmGlobal()->SQLPars()) {
+    smmEdit()->SetSyntObj(dmGlobal()->SQLPars());
+    smmEdit()->UpdateHighlighting();
+  }
+}
+
+void TEditFrame::AddStaticCompleteItem(const QString &Text, int Image) {
+  FStaticItems << Text;
+  FStaticImages << Image;
+}
+
+// ---------------------------------------------------------------------------
+// Completion
+
+QString TEditFrame::IdentifierBefore(int Pos, int *Start) const {
+  const QString text = smmEdit()->text();
+  int i = std::min(Pos, int(text.size()));
+  const int end = i;
+  if (i > 0 && (text[i - 1] == u'`' || text[i - 1] == u'"')) {
+    const QChar quote = text[i - 1];
+    int j = i - 2;
+    while (j >= 0 && text[j] != quote)
+      --j;
+    if (j >= 0)
+      i = j;
+  } else {
+    while (i > 0 && IsEditWordChar(text[i - 1]))
+      --i;
+    if (i > 0 && IsIdentifierQuote(text[i - 1]))
+      --i; // an identifier whose quote is still open
+  }
+  if (Start)
+    *Start = i;
+  return text.mid(i, end - i);
+}
+
+int TEditFrame::ImageOfDisplay(const QString &Display) const {
+  static const QRegularExpression re(QStringLiteral("^\\\\i(\\d+)\\\\"));
+  const QRegularExpressionMatch m = re.match(Display);
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+void TEditFrame::GetCompletionList(QStringList &Items, QStringList &Display) {
+  FLastDisplay.clear();
+  TBaseServer *kind = GetServerKind();
+  if (!kind || FDisableLexer)
+    return;
+  if (!FAutoCompFlag) {
+    FAutoCompFlag = true; // the one request it suppresses
+    return;
+  }
+  const int caret = smmEdit()->CaretPos();
+  const QString text = smmEdit()->text();
+  if (caret > 0 && (smmEdit()->IsComment(caret - 1) || smmEdit()->IsString(caret - 1)))
+    return;
+  TEditorProperties *settings = EditorProperties();
+  TEditorCodeCompletion *options = settings ? settings->CodeCompletion() : nullptr;
+  TManagerDatabase *db = Database();
+  if (db)
+    kind->SetCurrentDatabase(db);
+  TStringList list, display;
+
+  const QChar before = caret > 0 ? text[caret - 1] : QChar();
+  const bool quoteAfterDot = caret > 1 && IsIdentifierQuote(before) && text[caret - 2] == u'.';
+  if (ForcedAutoComplete() != -1) {
+    const int forced = ForcedAutoComplete();
+    SetForcedAutoComplete(-1);
+    if (db) {
+      if (TRefreshableMetaCollection *coll =
+              kind->GetItemsByQDOType(ImageIndexToObjectType(forced), db, false)) {
+        if (!coll->RefreshedNames()) {
+          TWaitCursor wait(true); // restored also when the refresh fails
+          coll->RefreshNamesIfNeed();
+        }
+      }
+    }
+    kind->AddItemsToAutoComplete(forced, &list, &display, true);
+    if (forced == 203 && options && options->SortColumns())
+      SortPair(list, display, false);
+  } else if (before == u'.' || quoteAfterDot) {
+    if (!db)
+      return;
+    const int dot = before == u'.' ? caret - 1 : caret - 2;
+    const QString token = IdentifierBefore(dot);
+    if (token.isEmpty())
+      return;
+    if (!MemberCompletion(token, &list, &display))
+      return;
+  } else {
+    if (caret > 0 && !IsEditWordChar(before) && before != u'\t' && before != u'\n' &&
+        before != u' ')
+      return;
+    GeneralCompletion(&list, &display);
+  }
+  Items = list.ToStringList();
+  const QStringList shown = display.ToStringList();
+  FLastDisplay = shown;
+  Display.clear();
+  for (int i = 0; i < Items.size(); ++i)
+    Display << (i < shown.size() ? WithoutImageTags(shown[i]) : Items[i]);
+}
+
+bool TEditFrame::MemberCompletion(const QString &Token, TStrings *List, TStrings *Display) {
+  TBaseServer *kind = GetServerKind();
+  TManagerDatabase *db = Database();
+  TEditorProperties *settings = EditorProperties();
+  const bool sortColumns = settings && settings->CodeCompletion()->SortColumns();
+  const bool resolveAliases = settings && settings->General()->ResolveAliases();
+  const QString name = kind->DeleteQuotes(kind->PrepareIdentifier(Token, db));
+  TStringList items, lines;
+  // a. Items the server kind knows for the name (members of a record...).
+  if (kind->GetSQLObjectItems(this, 0, name, &items, &lines)) {
+    if (sortColumns)
+      SortPair(items, lines, false);
+    List->Assign(&items);
+    Display->Assign(&lines);
+    return items.Count() > 0;
+  }
+  // d. An alias of the statement.
+  QString table;
+  bool columns = false;
+  if (resolveAliases) {
+    if (kind->GetAliasColumns(SyntaxAnalysis(), name, &items, &lines)) {
+      columns = true;
+    } else if (SyntaxAnalysis()) {
+      TStringList aliases, tables;
+      kind->GetAliasesWithTables(SyntaxAnalysis(), &aliases, &tables);
+      for (int i = 0; i < aliases.Count() && i < tables.Count(); ++i)
+        if (aliases.Get(i).compare(name, Qt::CaseInsensitive) == 0) {
+          table = tables.Get(i);
+          break;
+        }
+    }
+  }
+  // e, g. A table or view by its name, or the table of the alias.
+  if (!columns) {
+    kind->AddObjectsToAutoComplete(table.isEmpty() ? name : table, 2, &items, &lines, true);
+    columns = items.Count() > 0;
+  }
+  if (columns) {
+    if (sortColumns)
+      SortPair(items, lines, false);
+    items.Insert(0, QStringLiteral("*"));
+    lines.Insert(0, kind->CompletionImageTag(4) + QStringLiteral("<ALL>"));
+    List->Assign(&items);
+    Display->Assign(&lines);
+    return true;
+  }
+  // i. Another registered database of the same server: its tables and
+  // views, when it is connected.
+  TManagerDatabases *registered = db->Repository() ? db->Repository()->Databases() : nullptr;
+  TManagerDatabase *other =
+      registered ? registered->FindDatabase(name, db->Host(), db->Port(), db->DBConnectionType())
+                 : nullptr;
+  if (other && other != db && other->Active()) {
+    const QString tableTag = kind->CompletionImageTag(2);
+    const QString viewTag = kind->CompletionImageTag(28);
+    for (const auto &[code, tag] : {std::pair{1, tableTag}, std::pair{30, viewTag}}) {
+      TRefreshableMetaCollection *coll = kind->GetItemsByQDOType(code, other, false);
+      if (!coll)
+        continue;
+      coll->RefreshNamesIfNeed();
+      for (int i = 0; i < coll->Count(); ++i) {
+        List->Add(coll->GetItems(i)->Name());
+        Display->Add(tag + coll->GetItems(i)->Name());
+      }
+    }
+    return List->Count() > 0;
+  }
+  return false;
+}
+
+void TEditFrame::GeneralCompletion(TStrings *List, TStrings *Display) {
+  TBaseServer *kind = GetServerKind();
+  TManagerDatabase *db = Database();
+  TEditorProperties *settings = EditorProperties();
+  TStringList items, lines;
+  if (db) {
+    const int count = kind->GetObjectTypeCount(db);
+    for (int i = 0; i < count; ++i) {
+      const int image = kind->GetObjectTypes(db, i);
+      // Names never loaded are read once, so a fresh session lists them too.
+      if (db->Active())
+        if (TRefreshableMetaCollection *coll =
+                kind->GetItemsByQDOType(ImageIndexToObjectType(image), db, false))
+          if (!coll->RefreshedNames())
+            coll->RefreshNamesIfNeed();
+      kind->AddItemsToAutoComplete(image, &items, &lines, i == 0);
+    }
+    if (kind->IsDatabase(db))
+      kind->AddItemsToAutoComplete(0, &items, &lines, false);
+  }
+  TStringList variables;
+  if (kind->GetVariable(SyntaxAnalysis(), &variables, true) >= 0 && variables.Count() > 0 &&
+      settings && settings->General()->SeekVariables() &&
+      !kind->ShowFirstInAutoComplete(aciVariable))
+    kind->AddVariableToAutoComplete(&variables, &items, &lines);
+  if (!TableAliases().isEmpty() && settings && settings->General()->ResolveAliases() &&
+      !kind->ShowFirstInAutoComplete(aciAlias))
+    kind->AddAliasesToAutoComplete(TableAliases(), &items, &lines);
+  if (!kind->ShowFirstInAutoComplete(aciTableFields))
+    kind->AddCurTableFieldsToAutoComplete(this, &items, &lines);
+  kind->AddItemsToAutoComplete(200, &items, &lines, false);
+  kind->AddItemsToAutoComplete(202, &items, &lines, false);
+  for (int i = 0; i < FStaticItems.size(); ++i) {
+    items.Add(FStaticItems[i]);
+    lines.Add(kind->CompletionImageTag(StaticCompletionImage(FStaticImages[i])) + FStaticItems[i]);
+  }
+  SortPair(items, lines, settings && settings->CodeCompletion()->GroupByType());
+  List->Assign(&items);
+  Display->Assign(&lines);
+  kind->AddShownFirstItemsToAutoComplete(this, List, Display);
+}
+
+void TEditFrame::AddStaticCompletionItems(QStringList &, QStringList &) {
+  // The static entries are sorted in with the general list.
+}
+
+QString TEditFrame::CompletionInsertText(const QString &Item, int Index) {
+  const int image =
+      Index >= 0 && Index < FLastDisplay.size() ? ImageOfDisplay(FLastDisplay[Index]) : -1;
+  return AcceptItem(Item, image);
+}
+
+QString TEditFrame::AcceptItem(const QString &Item, int Image) {
+  if (Item.isEmpty() || Item == u'*' || Image == 128)
+    return Item;
+  TBaseServer *kind = GetServerKind();
+  QString text = kind ? kind->GetAutoCompleteInsertItem(this, Item, Image) : Item;
+  // Inside an identifier whose quote is open the name goes in bare and the
+  // quote is closed.
+  const QString before = smmEdit()->text().left(smmEdit()->CaretPos());
+  int start = int(before.size());
+  while (start > 0 && IsEditWordChar(before[start - 1]))
+    --start;
+  if (kind && start > 0 && kind->IsStartQuote(before.mid(start - 1, 1))) {
+    text = kind->DeleteQuotes(text);
+    text += kind->GetCorrespondingQuote(before.mid(start - 1, 1));
+  }
+  if (Image == 27 || Image == 202) {
+    text += QStringLiteral("()");
+    FIsACMoveCursor = true;
+  }
+  return text;
+}
+
+QStringList TEditFrame::GetParamList() {
+  TBaseServer *kind = GetServerKind();
+  if (!kind || !smmEdit()->hasFocus())
+    return {};
+  // The name of the routine whose parenthesis the caret follows.
+  const QString text = smmEdit()->text();
+  int i = smmEdit()->CaretPos();
+  int depth = 0;
+  while (--i >= 0) {
+    if (text[i] == u')')
+      ++depth;
+    else if (text[i] == u'(' && depth-- == 0)
+      break;
+  }
+  if (i < 0)
+    return {};
+  int start = 0;
+  QString name = IdentifierBefore(i, &start);
+  // A qualified name (db.routine) keeps its qualifier.
+  while (start > 0 && text[start - 1] == u'.') {
+    int qualifierStart = 0;
+    const QString qualifier = IdentifierBefore(start - 1, &qualifierStart);
+    if (qualifier.isEmpty())
+      break;
+    name = qualifier + u'.' + name;
+    start = qualifierStart;
+  }
+  TStringList params;
+  if (name.isEmpty() || !kind->GetParameters(&params, name))
+    return {};
+  return params.ToStringList();
+}
+
+bool TEditFrame::IsCommandAllowed(int CommandID) {
+  TBaseServer *kind = GetServerKind();
+  return !kind || kind->IsEnableKeyCommand(CommandID);
+}
+
+void TEditFrame::PrepareComment(TEditComment &Comment) {
+  TEditorProperties *settings = EditorProperties();
+  if (settings && settings->General()->CommentIndex() == 1) {
+    Comment.StartStr = QStringLiteral("-- ");
+    Comment.FinishStr.clear();
+    Comment.CommentType = ectHalf;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Favorites, drops and files
+
+void TEditFrame::SaveAsFavorite() {
+  TManagerDatabase *db = Database();
+  TdmGlobal *dm = dmGlobal();
+  if (!db || !dm || !dm->Hooks().CreateFavorite)
+    return;
+  const QString selection = smmEdit()->selectedText();
+  const bool selectionOnly = !selection.isEmpty();
+  const QString text = selectionOnly ? selection : GetText();
+  if (text.trimmed().isEmpty())
+    return;
+  IExplorerTreeNode *node = dm->Hooks().CreateFavorite(db, text);
+  if (OnSaveAsFavorite)
+    OnSaveAsFavorite(node, selectionOnly);
+}
+
+bool TEditFrame::AcceptsNode(int ImageIndex, const QString &Name, int ParentImage,
+                             const QString &ParentName) const {
+  if (ReadOnly())
+    return false;
+  TBaseServer *kind = GetServerKind();
+  if (!kind)
+    return false;
+  if (!(kind->IsDBObject(ImageIndex) || kind->IsSubObject(ImageIndex) ||
+        kind->IsHostObject(ImageIndex) || ImageIndex == 0))
+    return false;
+  if (ImageIndex == 29 || ImageIndex == 119 || ImageIndex == 123 || ImageIndex == 124 ||
+      ImageIndex == 126 || ImageIndex == 127)
+    return false;
+  if (kind->IsManagerSysObject(ImageIndex) && kind->IsManagerSysObject(Name))
+    return false;
+  if (kind->IsSubObject(ImageIndex) && kind->IsManagerSysObject(ParentImage) &&
+      kind->IsManagerSysObject(ParentName))
+    return false;
+  return true;
+}
+
+void TEditFrame::DropExplorerNode(const TExplorerObject *Object, int Position,
+                                  const QString &SourceName, const QStringList &SelectedTexts) {
+  if (ReadOnly() || !Object)
+    return;
+  smmEdit()->SetCaretPos(Position);
+  // The text is built once the drag has ended.
+  std::shared_ptr<TExplorerObject> copy = TExplorerObject::MakeClone(Object);
+  QMetaObject::invokeMethod(
+      this,
+      [this, copy, SourceName, SelectedTexts] {
+        InsertExplorerObject(copy.get(), SourceName, SelectedTexts);
+      },
+      Qt::QueuedConnection);
+}
+
+QString TEditFrame::InsertExplorerObject(const TExplorerObject *Object, const QString &SourceName,
+                                         const QStringList &SelectedTexts) {
+  if (!Object || ReadOnly())
+    return QString();
+  const int caret = smmEdit()->CaretPos();
+  QString text;
+  switch (Object->ObjType()) {
+  case 31:
+  case 32:
+    text = Object->Name();
+    break;
+  case 187:
+  case 224:
+    text = Object->FavBody();
+    break;
+  case 375:
+  case 377: {
+    QFile file(Object->FileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+      ShowErrorMessage(QStringLiteral("Cannot open file \"%1\": %2")
+                           .arg(Object->FileName(), file.errorString()));
+      return QString();
+    }
+    SetText(QString::fromUtf8(file.readAll()));
+    smmEdit()->SetCaretPos(std::min(caret, int(GetText().size())));
+    smmEdit()->setFocus();
+    return GetText();
+  }
+  default:
+    if (SourceName == QLatin1String("tlAssistant") && SelectedTexts.size() >= 2 &&
+        Object->ObjType() == 4)
+      text = SelectedTexts.join(u',');
+    else if (TBaseServer *kind = GetServerKind())
+      text = kind->FormatIdentifier(Object->Name(), Database());
+    break;
+  }
+  smmEdit()->SetCaretPos(caret);
+  smmEdit()->InsertText(text);
+  smmEdit()->SetCaretPos(caret + int(text.size()));
+  smmEdit()->setFocus();
+  return text;
+}
+
+void TEditFrame::CheckFileBeforeLoad(const QString &FileName) {
+  if (FDisableLexer)
+    return;
+  if (QFileInfo(FileName).size() <= LargeScriptFileSize)
+    return;
+  if (MessageDlgEx(QStringLiteral("File size is too large for comfortable script editing. "
+                                  "Disable all code features?"),
+                   mtConfirmation, mbYesNo, 0) == mrYes)
+    SetDisableLexer(true);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The SQL editor frame of every window that edits SQL against a registered
+// database: completion from the metadata through the server kind, accepted
+// items quoted and with their parentheses, explorer nodes dropped into the
+// text, hyperlinks and favorites through the explorer's hooks of the data
+// module, and the question before a very large file is loaded with all code
+// features on.
+
+#include "editor/BaseEditFrame.h"
+
+#include <QList>
+#include <QPointer>
+
+class IExplorerTreeNode;
+class TExplorerObject;
+
+// A file larger than this many bytes is offered to be opened without code
+// features.
+constexpr qint64 LargeScriptFileSize = 52428800;
+
+// The image tag of completion entries of a static list: the object's image,
+// 0 for the keyword image.
+int StaticCompletionImage(int Image);
+
+class TEditFrame : public TBaseEditFrame {
+  Q_OBJECT
+public:
+  explicit TEditFrame(QWidget *Parent = nullptr);
+  ~TEditFrame() override;
+
+  void SetDatabase(TManagerDatabase *Value) override;
+  TEditorProperties *EditorProperties() const override;
+
+  // Highlighting and all code features off.
+  bool DisableLexer() const { return FDisableLexer; }
+  void SetDisableLexer(bool Value);
+
+  // Static completion entries with the image each shows (0: keyword).
+  void AddStaticCompleteItem(const QString &Text, int Image);
+
+  // The insertion of a dropped explorer node (what message 1048 does once
+  // the drag has ended): a report gives its name, a favorite its SQL, a
+  // file node loads its file as the whole text; several selected columns
+  // of the tree list "tlAssistant" go in joined with ",". The text goes in
+  // at the caret. Answers the text inserted.
+  QString InsertExplorerObject(const TExplorerObject *Object, const QString &SourceName,
+                               const QStringList &SelectedTexts);
+  // The drop of a node: the caret moves to the position, the insertion
+  // follows as a queued call after the drag.
+  void DropExplorerNode(const TExplorerObject *Object, int Position, const QString &SourceName,
+                        const QStringList &SelectedTexts);
+  // Whether a node of that image, name and parent may be dropped here.
+  bool AcceptsNode(int ImageIndex, const QString &Name, int ParentImage,
+                   const QString &ParentName) const;
+
+  // Before a file is loaded: asks about a file too large for code features.
+  void CheckFileBeforeLoad(const QString &FileName) override;
+
+  // The text accepting a completion entry puts in (tests call it with an
+  // entry of the list).
+  QString AcceptItem(const QString &Item, int Image);
+
+  // Fired with the frame when a pop-up opens or closes.
+  TNotifyEvent OnEditorPopup;
+  TNotifyEvent OnEditorCloseUp;
+  // The new favorite's node and whether only the selection was stored.
+  std::function<void(IExplorerTreeNode *Node, bool SelectionOnly)> OnSaveAsFavorite;
+  std::function<void(QObject *Sender, const QString &ObjectName, int LinkIndex)> OnDebuggerLink;
+
+protected:
+  void GetCompletionList(QStringList &Items, QStringList &Display) override;
+  void AddStaticCompletionItems(QStringList &Items, QStringList &Display) override;
+  QString CompletionInsertText(const QString &Item, int Index) override;
+  QStringList GetParamList() override;
+  bool IsShortCutAction(QAction *) const override { return true; }
+  bool IsCommandAllowed(int CommandID) override;
+  void DisableHighlitingIfNeed() override;
+  void SaveAsFavorite() override;
+  void PrepareComment(TEditComment &Comment) override;
+
+private:
+  // Completion rules of the member context (after a full stop); false when
+  // none applied.
+  bool MemberCompletion(const QString &Token, TStrings *List, TStrings *Display);
+  void GeneralCompletion(TStrings *List, TStrings *Display);
+  // The identifier that ends at the position (quotes kept), and where it
+  // starts.
+  QString IdentifierBefore(int Pos, int *Start = nullptr) const;
+  int ImageOfDisplay(const QString &Display) const;
+
+  bool FDisableLexer = false;
+  QList<int> FStaticImages;
+  QStringList FStaticItems;
+  QStringList FLastDisplay;
+};

@@ -1,0 +1,256 @@
+// The database-aware SQL edit frame on the sandbox MariaDB: completion
+// after aliases, table and database names and in the general list,
+// accepting entries, dropped explorer nodes and the large-file question.
+
+#include "frames/EditFm.h"
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyServer.h"
+#include "editor/SQLUniMemo.h"
+#include "editor/core/EditorCodeCompletionStyles.h"
+#include "editor/core/EditorOptions.h"
+#include "editor/core/EditorSchemes.h"
+#include "editor/core/SQLUniSyn.h"
+#include "foundation/forms/krDialogs.h"
+#include "metadata/MySQLMetaDatabase.h"
+
+#include "tests/frames/FramesTestSupport.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString AppKey = QStringLiteral("\\Software\\Vantix\\Tessaly");
+
+TSQLUniSyn &Lexer() {
+  static TSQLUniSyn *analyzer = [] {
+    auto *a = new TSQLUniSyn;
+    a->LoadFromResourceName(QStringLiteral("LEXER"));
+    return a;
+  }();
+  return *analyzer;
+}
+
+// The frame's completion as it was last filled.
+class TestedFrame : public TEditFrame {
+public:
+  QStringList Items, Display;
+
+protected:
+  void GetCompletionList(QStringList &items, QStringList &display) override {
+    TEditFrame::GetCompletionList(items, display);
+    Items = items;
+    Display = display;
+  }
+};
+
+// A scratch database with tables, a view and a function, a second
+// registered database on the same server, both connected; the frame in a
+// shown window on the first.
+class EditFrame : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureTestAppConsts();
+    Settings = std::make_unique<TMyAppSettings>();
+    Settings->SetKeyPath(AppKey);
+    SetAppSettings(Settings.get());
+    TEditorCodeCompletionStyles *styles = Settings->Editor2()->GetActiveScheme()->CodeCompletion();
+    styles->Clear();
+    for (int image : {2, 4, 27, 28, 200, 202})
+      styles->Add()->SetImageIndex(image);
+    Settings->Editor2()->General()->SetResolveAliases(true);
+    Kind = std::make_unique<TMyServer>();
+    Repository.reset(Kind->CreateRepository(nullptr));
+    Repository->SetRootKey(HKEY_CURRENT_USER);
+    Repository->SetKeyPath(Kind->GetRepositoryKey());
+    Kind->InitMainRepository(Repository.get());
+    Repository->KeyWords()->Add(QStringLiteral("SELECT"));
+    Repository->Functions()->Add(QStringLiteral("ABS"));
+    QString whyNot;
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Server, whyNot)) << whyNot.toStdString();
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Server);
+    Other = std::make_unique<tessaly::test::ScratchDatabase>(Server);
+    for (const char *sql :
+         {"CREATE TABLE users (id INT, name VARCHAR(20))", "CREATE TABLE orders (oid INT, uid INT)",
+          "CREATE VIEW v_users AS SELECT id FROM users",
+          "CREATE FUNCTION f_one() RETURNS INT RETURN 1"})
+      ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString());
+    ASSERT_EQ(Other->Exec(QStringLiteral("CREATE TABLE elsewhere (x INT)")), QString());
+    DB = Register(QStringLiteral("main"), Scratch->Name());
+    OtherDB = Register(QStringLiteral("other"), Other->Name());
+    Kind->Links().CurrentDatabase = [this] { return DB; };
+    Frame = CreateFrame<TestedFrame>();
+    auto *layout = new QVBoxLayout(&Window);
+    layout->addWidget(Frame);
+    Window.resize(640, 360);
+    Window.show();
+    Frame->smmEdit()->SetSyntObj(&Lexer());
+    Frame->smmEdit()->SetThreadedAnalysis(false);
+    Frame->SetDatabase(DB);
+  }
+  void TearDown() override {
+    delete Frame;
+    for (TMyDatabase *db : {DB, OtherDB})
+      if (db && db->Active())
+        db->Disconnect();
+    SetMainRepository(nullptr);
+    Repository.reset();
+    Kind.reset();
+    SetAppSettings(nullptr);
+  }
+  TMyDatabase *Register(const QString &alias, const QString &name) {
+    auto *db = qobject_cast<TMyDatabase *>(Repository->RegisterDatabase());
+    db->SetAlias(alias);
+    db->SetName(name);
+    db->SetHost(Server.Host);
+    db->SetPort(QString::number(Server.Port));
+    db->SetLogin(Server.User);
+    db->SetPassword(Server.Password);
+    EXPECT_TRUE(db->Connect());
+    return db;
+  }
+  // Types the text at the end and opens the list (command 1009).
+  void TypeAndComplete(const QString &before, const QString &typed) {
+    Frame->SetText(before);
+    Frame->smmEdit()->SetCaretPos(int(before.size()));
+    Frame->smmEdit()->setFocus();
+    QTest::keyClicks(Frame->smmEdit(), typed);
+    Frame->smmEdit()->UpdateHighlighting();
+    Frame->Items.clear();
+    Frame->ShowCompletion();
+  }
+
+  TRegistryFileScope FRegistry;
+  std::unique_ptr<TMyAppSettings> Settings;
+  std::unique_ptr<TMyServer> Kind;
+  std::unique_ptr<TMetaRepository> Repository;
+  tessaly::test::MySqlServer Server;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch, Other;
+  TMyDatabase *DB = nullptr, *OtherDB = nullptr;
+  QWidget Window;
+  TestedFrame *Frame = nullptr;
+};
+
+TEST_F(EditFrame, FullStopListsMembersOfAliasTableAndDatabase) {
+  TypeAndComplete(QStringLiteral("SELECT * FROM users u WHERE u"), QStringLiteral("."));
+  EXPECT_EQ(Frame->Items, (QStringList{"*", "id", "name"}));
+  EXPECT_EQ(Frame->Display.value(0), QStringLiteral("<ALL>"));
+  EXPECT_TRUE(Frame->CompletionActive());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&Window, QStringLiteral("EditFrameAliasColumns")));
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Down);
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+  // The entry goes in as the server kind writes it.
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT * FROM users u WHERE u.") +
+                                  Kind->GetAutoCompleteInsertItem(nullptr, "id", 4));
+
+  const std::pair<const char *, QStringList> cases[] = {
+      {"SELECT * FROM users u WHERE nobody", {}},
+      {"SELECT orders", {"*", "oid", "uid"}},
+      {"SELECT v_users", {"*", "id"}},
+  };
+  for (const auto &[text, items] : cases) {
+    TypeAndComplete(QLatin1String(text), QStringLiteral("."));
+    EXPECT_EQ(Frame->Items, items) << text;
+  }
+  TypeAndComplete(QStringLiteral("SELECT * FROM ") + Other->Name(), QStringLiteral("."));
+  EXPECT_EQ(Frame->Items, (QStringList{"elsewhere"}));
+}
+
+TEST_F(EditFrame, GeneralListOrderedByNameOrByKind) {
+  Settings->Editor2()->CodeCompletion()->SetGroupByType(false);
+  TypeAndComplete(QStringLiteral("SELECT "), QString());
+  const QStringList byName = Frame->Items;
+  for (const char *name : {"users", "orders", "v_users", "f_one", "SELECT", "ABS"})
+    EXPECT_TRUE(byName.contains(QLatin1String(name))) << name;
+  QStringList sorted = byName;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(byName, sorted);
+
+  Settings->Editor2()->CodeCompletion()->SetGroupByType(true);
+  TypeAndComplete(QStringLiteral("SELECT "), QString());
+  // Each kind's entries stand together, in name order.
+  const QStringList byKind = Frame->Items;
+  EXPECT_NE(byKind, byName);
+  EXPECT_EQ(byKind.indexOf("users"), byKind.indexOf("orders") + 1);
+  EXPECT_EQ(byKind.indexOf("ABS") >= 0, true);
+  const int tables = int(byKind.indexOf("orders"));
+  EXPECT_FALSE(byKind.mid(tables, 2).contains("f_one"));
+}
+
+TEST_F(EditFrame, AcceptingFunctionsAndQuotedNames) {
+  TypeAndComplete(QStringLiteral("SELECT "), QStringLiteral("f_o"));
+  ASSERT_TRUE(Frame->CompletionActive());
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+  const QString call =
+      QStringLiteral("SELECT ") + Kind->GetAutoCompleteInsertItem(nullptr, "f_one", 27) + "()";
+  EXPECT_EQ(Frame->GetText(), call);
+  EXPECT_EQ(Frame->smmEdit()->CaretPos(), int(call.size()) - 1);
+
+  TypeAndComplete(QStringLiteral("SELECT `users`."), QStringLiteral("`"));
+  ASSERT_EQ(Frame->Items.value(1), QStringLiteral("id"));
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Down);
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT `users`.`id`"));
+  EXPECT_EQ(Frame->AcceptItem(QStringLiteral("*"), 4), QStringLiteral("*"));
+}
+
+TEST_F(EditFrame, DroppedNodesInsertTheirTexts) {
+  Frame->SetText(QStringLiteral("SELECT  FROM t"));
+  auto column = TExplorerObject::MakeWithInit(DB, 4, QStringLiteral("id"), QStringLiteral("users"));
+  Frame->DropExplorerNode(column.get(), 7, QStringLiteral("tlAssistant"), {"id", "name"});
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT  FROM t")); // after the drag only
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT id,name FROM t"));
+
+  auto report = TExplorerObject::MakeWithInit(DB, 31, QStringLiteral("Monthly"));
+  auto favorite = TExplorerObject::MakeWithInit(DB, 187, QStringLiteral("fav"));
+  favorite->SetFavBody(QStringLiteral("SELECT 42"));
+  const std::pair<TExplorerObject *, const char *> cases[] = {{report.get(), "Monthly"},
+                                                              {favorite.get(), "SELECT 42"}};
+  for (const auto &[object, text] : cases) {
+    Frame->SetText(QString());
+    EXPECT_EQ(Frame->InsertExplorerObject(object, QStringLiteral("tlExplorer"), {}),
+              QLatin1String(text));
+    EXPECT_EQ(Frame->GetText(), QLatin1String(text));
+  }
+  Frame->SetReadOnly(true);
+  EXPECT_FALSE(Frame->AcceptsNode(2, QStringLiteral("users"), -1, QString()));
+  Frame->SetReadOnly(false);
+  EXPECT_TRUE(Frame->AcceptsNode(2, QStringLiteral("users"), -1, QString()));
+  EXPECT_FALSE(Frame->AcceptsNode(29, QStringLiteral("users"), -1, QString()));
+}
+
+TEST_F(EditFrame, LargeFilesAskToDisableCodeFeatures) {
+  QTemporaryDir dir;
+  QStringList asked;
+  TDialogAnswer answer([&](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      asked << box->Model().Message;
+    dialog->done(mrYes);
+  });
+  for (qint64 size : {LargeScriptFileSize, LargeScriptFileSize + 1}) {
+    const QString name = dir.filePath(QString::number(size));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(size));
+    file.close();
+    Frame->CheckFileBeforeLoad(name);
+  }
+  EXPECT_EQ(answer.Runs, 1);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("File size is too large for comfortable script "
+                                              "editing. Disable all code features?")});
+  EXPECT_TRUE(Frame->DisableLexer());
+  EXPECT_EQ(Frame->smmEdit()->SyntObj(), nullptr);
+}
+
+} // namespace
