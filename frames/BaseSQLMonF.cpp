@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------
 // The buffer
 
@@ -149,7 +153,10 @@ TfmBaseSQLMonitor::TfmBaseSQLMonitor(QWidget *Owner) : TfmBaseChildWithNavBar(Ow
   connect(FaAlwaysOnTop, &QAction::triggered, this, [this] { ToggleAlwaysOnTop(); });
 }
 
-TfmBaseSQLMonitor::~TfmBaseSQLMonitor() = default;
+TfmBaseSQLMonitor::~TfmBaseSQLMonitor() {
+  // The frame gives its macro bar back to itself while the status bar lives.
+  delete FfrmEdit;
+}
 
 void TfmBaseSQLMonitor::FormCreate() {
   TfmBaseChildWithNavBar::FormCreate();
@@ -237,6 +244,9 @@ void TfmBaseSQLMonitor::WriteOut() {
   if (!memo->text().isEmpty())
     text.prepend(u'\n');
   memo->append(text);
+  memo->markerDeleteAll(); // a log has no changed lines to mark
+  const int end = int(memo->text().size());
+  memo->SetSel(end, end);
   memo->SetCaretXY(0, memo->lines() - 1);
   FfrmEdit->EndUpdate();
   memo->setReadOnly(wasReadOnly);
@@ -245,10 +255,12 @@ void TfmBaseSQLMonitor::WriteOut() {
   try {
     if (!FLogFile) {
       // The log holds what sessions ran: readable by its owner only.
-      QFile file(FSettings.SQLLogFile);
-      if (!file.exists() && file.open(QIODevice::WriteOnly))
-        file.close();
-      QFile::setPermissions(FSettings.SQLLogFile, QFile::ReadOwner | QFile::WriteOwner);
+      const QByteArray path = QFile::encodeName(FSettings.SQLLogFile);
+      const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+      }
       FLogFile = std::make_unique<TLogFile>(FSettings.SQLLogFile, MaxSize());
       FLogFile->SetSilentExceptions(true);
     }
