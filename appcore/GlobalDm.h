@@ -76,6 +76,8 @@ struct TdmGlobalHooks {
   std::function<IExplorerTreeNode *(TManagerDatabase *db, const QString &sql)> CreateFavorite;
   // The explorer selects the object of that name in the database.
   std::function<void(TManagerDatabase *db, const QString &name)> ShowObjectByName;
+  // The metadata search window over the shared find record.
+  std::function<void()> ShowMetadataSearch;
 };
 
 class TdmGlobal : public QObject {

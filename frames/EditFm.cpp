@@ -7,6 +7,7 @@
 #include "editor/core/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
+#include "frames/FindTextF.h"
 #include "metadata/BaseMeta.h"
 
 #include <QFile>
@@ -55,10 +56,19 @@ int StaticCompletionImage(int Image) {
 TEditFrame::TEditFrame(QWidget *Parent) : TBaseEditFrame(Parent) {
   if (TEditorProperties *settings = EditorProperties())
     FDisableLexer = settings->Display()->DisableLexer();
-  if (TBaseServer *kind = GetServerKind()) {
-    TStringList charsets;
-    kind->FillCharsetList(&charsets);
-  }
+  // A Ctrl+click on an object name: the debugger's objects go to the
+  // debugger, anything else is shown in the explorer.
+  smmEdit()->OnLink = [this](QObject *Sender, const QString &Name, int Index) {
+    TManagerDatabase *db = Database();
+    if (!db)
+      return;
+    if (DebugMode() && OnDebuggerLink) {
+      OnDebuggerLink(Sender, Name, Index);
+      return;
+    }
+    if (dmGlobal() && dmGlobal()->Hooks().ShowObjectByName)
+      dmGlobal()->Hooks().ShowObjectByName(db, Name);
+  };
 }
 
 TEditFrame::~TEditFrame() = default;
@@ -388,6 +398,25 @@ void TEditFrame::PrepareComment(TEditComment &Comment) {
     Comment.FinishStr.clear();
     Comment.CommentType = ectHalf;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Find and replace
+
+bool TEditFrame::FindTextAtCursor() const {
+  TEditorProperties *settings = EditorProperties();
+  return settings && (settings->General()->AdditionalOptions() & kreoFindTextAtCursor);
+}
+
+bool TEditFrame::ShowFindDialog() {
+  return ::ShowFindDialog(this, FindTextAtCursor(), [] {
+    if (dmGlobal() && dmGlobal()->Hooks().ShowMetadataSearch)
+      dmGlobal()->Hooks().ShowMetadataSearch();
+  });
+}
+
+bool TEditFrame::ShowReplaceDialog(QObject *, const QString &Text, bool InSelection) {
+  return ::ShowReplaceDialog(this, Text, InSelection, FindTextAtCursor());
 }
 
 // ---------------------------------------------------------------------------

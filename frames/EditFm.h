@@ -74,6 +74,8 @@ protected:
   QString CompletionInsertText(const QString &Item, int Index) override;
   QStringList GetParamList() override;
   bool IsShortCutAction(QAction *) const override { return true; }
+  bool ShowFindDialog() override;
+  bool ShowReplaceDialog(QObject *Sender, const QString &Text, bool InSelection) override;
   bool IsCommandAllowed(int CommandID) override;
   void DisableHighlitingIfNeed() override;
   void SaveAsFavorite() override;
@@ -88,6 +90,7 @@ private:
   // starts.
   QString IdentifierBefore(int Pos, int *Start = nullptr) const;
   int ImageOfDisplay(const QString &Display) const;
+  bool FindTextAtCursor() const;
 
   bool FDisableLexer = false;
   QList<int> FStaticImages;

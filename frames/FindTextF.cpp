@@ -1,0 +1,236 @@
+#include "frames/FindTextF.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/GlobalDm.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/storage/VantixCommonFunx.h"
+#include "metadata/BaseMeta.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QString MruKey(const char *Name) {
+  TBaseServer *kind = GetServerKind();
+  return (kind ? kind->GetMRUKey() : QString()) + QLatin1String(Name);
+}
+
+// The list of the key into the box; a broken value leaves the box empty.
+void LoadMru(QComboBox *Box, const QString &Key) {
+  TStringList list;
+  try {
+    LoadMruList(&list, Key);
+  } catch (...) {
+    list.Clear();
+  }
+  const QString current = Box->currentText();
+  Box->clear();
+  Box->setMaxCount(SearchMruCount);
+  for (int i = 0; i < list.Count() && i < SearchMruCount; ++i)
+    Box->addItem(list.Get(i));
+  Box->setEditText(current);
+}
+
+void SaveMru(const QString &Text, const QString &Key) {
+  if (Text.isEmpty())
+    return;
+  TStringList list;
+  try {
+    LoadMruList(&list, Key);
+  } catch (...) {
+    list.Clear();
+  }
+  SaveMruList(&list, Text, Key, QString(), SearchMruCount);
+}
+
+// Re-wires an action of the base window to our confirmation.
+void Rewire(QAction *Action, QObject *Receiver, const std::function<void()> &Handler) {
+  QObject::disconnect(Action, &QAction::triggered, Receiver, nullptr);
+  QObject::connect(Action, &QAction::triggered, Receiver, Handler);
+}
+
+} // namespace
+
+QString FindTextMruKey() {
+  return MruKey("\\FindText");
+}
+
+QString ReplaceTextMruKey() {
+  return MruKey("\\ReplaceText");
+}
+
+// ---------------------------------------------------------------------------
+
+TfmFindText::TfmFindText(QWidget *Owner) : TfmBaseFindText(Owner) {
+  FtsFindInMetadata = new QWidget(this);
+  FtsFindInMetadata->setObjectName(QStringLiteral("tsFindInMetadata"));
+  auto *form = new QFormLayout(FtsFindInMetadata);
+  FlaTextToSearch = new QLabel(QStringLiteral("&Text to search"), FtsFindInMetadata);
+  FlaTextToSearch->setObjectName(QStringLiteral("laTextToSearch"));
+  FlaTextToSearch->hide();
+  form->addRow(FlaTextToSearch);
+  // The text box moves into this place while the page is shown.
+  FpaFindHost = new QWidget(FtsFindInMetadata);
+  auto *host = new QVBoxLayout(FpaFindHost);
+  host->setContentsMargins(0, 0, 0, 0);
+  auto *laFind = new QLabel(QStringLiteral("Text to find"), FtsFindInMetadata);
+  laFind->setBuddy(FcbFind);
+  form->addRow(laFind, FpaFindHost);
+  FicbDatabases = new QComboBox(FtsFindInMetadata);
+  FicbDatabases->setObjectName(QStringLiteral("icbDatabases"));
+  auto *laDatabase = new QLabel(QStringLiteral("Database"), FtsFindInMetadata);
+  laDatabase->setObjectName(QStringLiteral("laDatabase"));
+  laDatabase->setBuddy(FicbDatabases);
+  form->addRow(laDatabase, FicbDatabases);
+  TBaseServer *kind = GetServerKind();
+  if (kind && kind->IsSearchMetadataSupported())
+    FPages->addTab(FtsFindInMetadata, QStringLiteral("Search in Metadata"));
+  else
+    FtsFindInMetadata->hide();
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+  Rewire(FaOK, this, [this] { Confirm(mrOk); });
+  Rewire(FaReplaceAll, this, [this] { Confirm(SearchResultAll); });
+  LoadMru(FcbFind, FindTextMruKey());
+  LoadFromInfo();
+}
+
+void TfmFindText::SetDatabase(TManagerDatabase *Database) {
+  TBaseServer *kind = GetServerKind();
+  if (!kind || !kind->IsSearchMetadataSupported())
+    return;
+  const QSignalBlocker block(FicbDatabases);
+  FicbDatabases->clear();
+  QList<TDatabasePickerItem> items;
+  if (!(Database && kind->IsProjectDatabase(Database)))
+    FillDatabaseComboItems(items, QString(), false, true, 0, true);
+  for (const TDatabasePickerItem &item : items)
+    FicbDatabases->addItem(item.Description, QVariant::fromValue<void *>(item.Value));
+  FicbDatabases->setCurrentIndex(
+      FicbDatabases->findData(QVariant::fromValue<void *>(static_cast<void *>(Database))));
+}
+
+TManagerDatabase *TfmFindText::GetDatabase() const {
+  return static_cast<TManagerDatabase *>(FicbDatabases->currentData().value<void *>());
+}
+
+bool TfmFindText::FindInMetaData() const {
+  return FPages->currentWidget() == FtsFindInMetadata;
+}
+
+void TfmFindText::SetFindInMetaData(bool Value) {
+  if (Value && FPages->indexOf(FtsFindInMetadata) < 0)
+    return;
+  FPages->setCurrentWidget(Value ? FtsFindInMetadata : FPage);
+}
+
+void TfmFindText::SetFindInMetaDataOnly(bool Value) {
+  FFindInMetaDataOnly = Value;
+  FPages->tabBar()->hide();
+  FlaTextToSearch->setVisible(Value);
+  SetFindInMetaData(Value);
+  setWindowTitle(Value ? QStringLiteral("Search in Metadata") : QStringLiteral("Find Object"));
+}
+
+void TfmFindText::PageChanged() {
+  const bool metadata = FindInMetaData();
+  // The text box goes with the page shown; the options keep their page and
+  // still count for the metadata search.
+  if (metadata)
+    FpaFindHost->layout()->addWidget(FcbFind);
+  else
+    PageLayout()->addWidget(FcbFind, 0, 1);
+  FbuAll->setVisible(!metadata);
+  if (FcbFind->isEnabled())
+    FcbFind->setFocus();
+}
+
+void TfmFindText::LoadFromInfo() {
+  TfmBaseFindText::LoadFromInfo();
+  if (!FicbDatabases)
+    return;
+  TManagerDatabase *db = qobject_cast<TManagerDatabase *>(Info().Database);
+  if (!db && dmGlobal())
+    db = dmGlobal()->GetCurrentDatabase();
+  SetDatabase(db);
+  if (Info().SearchInMetaData)
+    SetFindInMetaData(true);
+}
+
+void TfmFindText::StoreToInfo() {
+  TfmBaseFindText::StoreToInfo();
+  Info().Database = GetDatabase();
+  Info().SearchInMetaData = FindInMetaData();
+}
+
+void TfmFindText::Confirm(int Result) {
+  if (TextToFind().isEmpty())
+    return;
+  SaveMru(TextToFind(), FindTextMruKey());
+  if (!FindInMetaData()) {
+    Accept(Result);
+    return;
+  }
+  if (!GetDatabase()) {
+    const QString text = QStringLiteral("Please select a database");
+    if (OnInformation)
+      OnInformation(text);
+    else
+      ShowInfoMessage(text);
+    return; // the window stays open
+  }
+  setResult(SearchResultMetadata);
+  StoreToInfo();
+  done(SearchResultMetadata);
+}
+
+// ---------------------------------------------------------------------------
+
+TfmReplaceText::TfmReplaceText(QWidget *Owner) : TfmBaseReplaceText(Owner) {
+  Rewire(FaOK, this, [this] { Confirm(mrOk); });
+  Rewire(FaReplaceAll, this, [this] { Confirm(SearchResultAll); });
+  LoadMru(FcbFind, FindTextMruKey());
+  LoadMru(cbReplace(), ReplaceTextMruKey());
+  LoadFromInfo();
+}
+
+void TfmReplaceText::Confirm(int Result) {
+  if (TextToFind().isEmpty())
+    return;
+  SaveMru(TextToFind(), FindTextMruKey());
+  SaveMru(TextToReplace(), ReplaceTextMruKey());
+  Accept(Result);
+}
+
+// ---------------------------------------------------------------------------
+
+bool ShowFindDialog(QWidget *Owner, bool FindTextAtCursor,
+                    const std::function<void()> &OnMetadataSearch) {
+  FindSearchInfo().Origin = FindTextAtCursor ? soFromCursor : soEntireScope;
+  std::unique_ptr<TfmFindText> dialog(CreateForm<TfmFindText>(Owner));
+  dialog->LoadFromInfo();
+  const int result = RunModalDialog(dialog.get());
+  if (result == SearchResultMetadata && OnMetadataSearch)
+    OnMetadataSearch();
+  return result == mrOk || result == SearchResultAll;
+}
+
+bool ShowReplaceDialog(QWidget *Owner, const QString &TextToFind, bool InSelection,
+                       bool FindTextAtCursor) {
+  TSearchInfo &info = ReplaceSearchInfo();
+  info.Scope = InSelection ? ssSelectedText : ssGlobal;
+  info.Origin = FindTextAtCursor ? soFromCursor : soEntireScope;
+  if (!TextToFind.isEmpty())
+    info.TextToSearch = TextToFind;
+  std::unique_ptr<TfmReplaceText> dialog(CreateForm<TfmReplaceText>(Owner));
+  dialog->LoadFromInfo();
+  return RunModalDialog(dialog.get()) != mrCancel;
+}

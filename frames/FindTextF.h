@@ -1,0 +1,71 @@
+#pragma once
+
+// The program's find and replace windows: the editor's find window with a
+// page that hands the search to the metadata search of a registered
+// database, and both windows keeping the texts searched for and replaced
+// with as lists of recent entries in the registry.
+
+#include "editor/BaseReplaceTextF.h"
+
+class QComboBox;
+class QLabel;
+class TManagerDatabase;
+
+// Entries each recent-texts list keeps.
+constexpr int SearchMruCount = 14;
+// The registry keys of the lists (below the server kind's MRU key).
+QString FindTextMruKey();
+QString ReplaceTextMruKey();
+// The dialog's answer for a confirmed metadata search.
+constexpr int SearchResultMetadata = -1;
+
+class TfmFindText : public TfmBaseFindText {
+  Q_OBJECT
+public:
+  explicit TfmFindText(QWidget *Owner = nullptr);
+
+  QWidget *tsFindInMetadata() const { return FtsFindInMetadata; }
+  QComboBox *icbDatabases() const { return FicbDatabases; }
+  QLabel *laTextToSearch() const { return FlaTextToSearch; }
+
+  void SetDatabase(TManagerDatabase *Database);
+  TManagerDatabase *GetDatabase() const;
+  bool FindInMetaData() const;
+  void SetFindInMetaData(bool Value);
+  void SetFindInMetaDataOnly(bool Value);
+
+  void LoadFromInfo() override;
+  void StoreToInfo() override;
+
+  // The message a metadata search without a database shows (tests read it).
+  std::function<void(const QString &Text)> OnInformation;
+
+private:
+  void Confirm(int Result);
+  void PageChanged();
+
+  QWidget *FtsFindInMetadata = nullptr;
+  QComboBox *FicbDatabases = nullptr;
+  QLabel *FlaTextToSearch = nullptr;
+  QWidget *FpaFindHost = nullptr;
+  bool FFindInMetaDataOnly = false;
+};
+
+class TfmReplaceText : public TfmBaseReplaceText {
+  Q_OBJECT
+public:
+  explicit TfmReplaceText(QWidget *Owner = nullptr);
+
+private:
+  void Confirm(int Result);
+};
+
+// The find window over the shared find record: starts at the cursor when
+// the editor option says so. True for Next and All; a confirmed metadata
+// search calls OnMetadataSearch (the metadata search window).
+bool ShowFindDialog(QWidget *Owner, bool FindTextAtCursor,
+                    const std::function<void()> &OnMetadataSearch = nullptr);
+// The replace window over the shared replace record with the text to find;
+// false when it was cancelled.
+bool ShowReplaceDialog(QWidget *Owner, const QString &TextToFind, bool InSelection,
+                       bool FindTextAtCursor);
