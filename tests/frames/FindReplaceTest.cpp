@@ -76,8 +76,8 @@ TEST_F(FindReplace, MetadataPageNeedsADatabase) {
   QStringList messages;
   find->OnInformation = [&](const QString &text) { messages << text; };
   find->SetFindInMetaData(true);
+  find->show(); // showing reads the shared record
   find->cbFind()->setEditText(QStringLiteral("orders"));
-  find->show();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(find.get(), QStringLiteral("FindTextMetadata")));
   find->buNext()->click();
   EXPECT_EQ(messages, QStringList{QStringLiteral("Please select a database")});
