@@ -74,9 +74,12 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
   TDataSet *ds = DataSet();
   if (!ds || !Index.isValid() || Index.row() >= FRows || Index.column() >= FColumns.size())
     return QVariant();
+  TField *f = FColumns[Index.column()];
+  if (Role == Qt::TextAlignmentRole)
+    return dynamic_cast<const TNumericField *>(f) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   if (Role != Qt::DisplayRole && Role != Qt::EditRole)
     return QVariant();
-  TField *f = FColumns[Index.column()];
   TRecordBuffer buffer;
   auto *self = const_cast<TDataSetTableModel *>(this);
   self->FUpdating = true;
