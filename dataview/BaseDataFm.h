@@ -1,0 +1,525 @@
+#pragma once
+
+// The server-independent data frame: the grid that shows the rows of a
+// table, a view or a query result, with paging, record limits, grid modes,
+// several result sets, synchronous or asynchronous execution with cancel,
+// transactions with edit tracking, and its status panels. It never talks to
+// a server itself: it calls the virtual operations that the MySQL frame
+// implements. Windows create frames only through the class factory
+// (EnsureDataFrame) and free them with FreeDataFrame.
+
+#include "dataview/DataFrameRules.h"
+#include "dataview/DataSetInfo.h"
+
+#include "platform/db/DB.h"
+#include "platform/ui/StatusBar.h"
+#include "shell/LocFm.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QSpinBox;
+class QTimer;
+class TBarManager;
+class TBaseAsyncRunThread;
+class TDataGrid;
+class TDataGridLevel;
+class TDataGridTableView;
+class TFormStorage;
+class TManagerDatabase;
+class TPageControl;
+class TTabSheet;
+class TWaitingFrame;
+class TBaseDataFrame;
+
+// The messages a data frame posts to itself (queued calls).
+enum TDataFrameMessage : int {
+  wmReopenData = 0x46B,       // reopen the data
+  wmReopenDataIfIdle = 0x46D, // reopen unless the session is busy
+  wmRecordsFetched = 0x478,   // records fetched so far (first parameter + 1)
+  wmOpenDetailDataSet = 0x47E,
+  wmDataFrameCommand = 0xB202 // a frame command after the current event
+};
+
+// The frame's own copy of the data options, loaded at every execution.
+class TDataStaticOptions : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool SQLFilter READ SQLFilter WRITE SetSQLFilter)
+  Q_PROPERTY(bool SelectAll READ SelectAll WRITE SetSelectAll)
+  Q_PROPERTY(bool SQLSort READ SQLSort WRITE SetSQLSort)
+  Q_PROPERTY(bool LoadAllRowsMode READ LoadAllRowsMode WRITE SetLoadAllRowsMode)
+  Q_PROPERTY(int LimitRecords READ LimitRecords WRITE SetLimitRecords)
+  Q_PROPERTY(int SwitchToGridModeRecs READ SwitchToGridModeRecs WRITE SetSwitchToGridModeRecs)
+  Q_PROPERTY(bool StoreResult READ StoreResult WRITE SetStoreResult)
+  Q_PROPERTY(bool DontRestoreSorting READ DontRestoreSorting WRITE SetDontRestoreSorting)
+public:
+  explicit TDataStaticOptions(TBaseDataFrame *Frame);
+
+  // From the database registration, or from the grid options without one.
+  virtual void LoadAppSettings(TManagerDatabase *DB);
+
+  TBaseDataFrame *Frame() const { return FFrame; }
+  bool SQLFilter() const { return FSQLFilter; }
+  void SetSQLFilter(bool Value) { FSQLFilter = Value; }
+  bool SelectAll() const { return FSelectAll; }
+  void SetSelectAll(bool Value) { FSelectAll = Value; }
+  bool SQLSort() const { return FSQLSort; }
+  void SetSQLSort(bool Value) { FSQLSort = Value; }
+  bool LoadAllRowsMode() const { return FLoadAllRowsMode; }
+  void SetLoadAllRowsMode(bool Value) { FLoadAllRowsMode = Value; }
+  int LimitRecords() const { return FLimitRecords; }
+  void SetLimitRecords(int Value) { FLimitRecords = Value; }
+  int SwitchToGridModeRecs() const { return FSwitchToGridModeRecs; }
+  void SetSwitchToGridModeRecs(int Value) { FSwitchToGridModeRecs = Value; }
+  bool StoreResult() const { return FStoreResult; }
+  void SetStoreResult(bool Value) { FStoreResult = Value; }
+  bool DontRestoreSorting() const { return FDontRestoreSorting; }
+  void SetDontRestoreSorting(bool Value) { FDontRestoreSorting = Value; }
+
+private:
+  TBaseDataFrame *FFrame;
+  bool FSQLFilter = false;
+  bool FSelectAll = true;
+  bool FSQLSort = false;
+  bool FLoadAllRowsMode = false;
+  int FLimitRecords = 1000;
+  int FSwitchToGridModeRecs = 0;
+  bool FStoreResult = true;
+  bool FDontRestoreSorting = false;
+};
+
+class TQueryParam {
+public:
+  TQueryParam(const QString &Name, const QVariant &Value, int ValueType = -1)
+      : FName(Name), FValue(Value), FValueType(ValueType) {}
+  const QString &Name() const { return FName; }
+  const QVariant &Value() const { return FValue; }
+  // -1 when the caller gave none.
+  int ValueType() const { return FValueType; }
+
+private:
+  QString FName;
+  QVariant FValue;
+  int FValueType;
+};
+
+// The query's parameters that the export wizards receive a copy of.
+class TQueryParams {
+public:
+  TQueryParam *Add(const QString &AName, const QVariant &AValue);
+  TQueryParam *Add(const QString &AName, const QVariant &AValue, int AType);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TQueryParam *GetParam(int Index) const { return FItems.at(Index).get(); }
+  void Clear() { FItems.clear(); }
+  std::unique_ptr<TQueryParams> Clone() const;
+
+private:
+  std::vector<std::unique_ptr<TQueryParam>> FItems;
+};
+
+// The caller's notifications of an asynchronous run: the end (cancelled,
+// error text and details), the elapsed time (a fraction of a day) and the
+// end of an open whose rows keep arriving.
+using TAsyncExecNotifyProc =
+    std::function<void(bool WasCanceled, const QString &ErrMsg, const QString &ErrDetails)>;
+using TAsyncExecTimerProc = std::function<void(double Time)>;
+using TFrameNotifyEvent = std::function<void(QObject *Sender)>;
+
+class TBaseDataFrame : public TLocalizedFrame {
+  Q_OBJECT
+public:
+  explicit TBaseDataFrame(QObject *AOwner = nullptr);
+  ~TBaseDataFrame() override;
+
+  // The part of destruction that needs the frame whole (its runners are
+  // cancelled through the concrete frame, its query closed): the most
+  // derived destructor and FreeDataFrame call it; it runs once.
+  void BeforeDestroy();
+  bool Destroying() const { return FDestroying; }
+
+  // --- components
+  TPageControl *Pages() const { return FPages; }
+  TTabSheet *tsGrid() const { return FtsGrid; }
+  TDataGrid *dgData() const { return FdgData; }
+  TStatusBar *stData() const { return FstData; }
+  TWaitingFrame *frmWaiting() const { return FfrmWaiting; }
+  TDataSource *DS() const { return FDS; }
+  QSpinBox *LimitEditor() const { return FLimitEditor; }
+  QAction *aLimitFirst() const { return FaLimitFirst; }
+  QAction *aLimitPrev() const { return FaLimitPrev; }
+  QAction *aLimitNext() const { return FaLimitNext; }
+  QAction *aLimitLast() const { return FaLimitLast; }
+  QAction *aReopenData() const { return FaReopenData; }
+  QAction *aProperties() const { return FaProperties; }
+  QTimer *RecsFetchedTimer() const { return FRecsFetchedTimer; }
+  QTimer *SetGridModeTimer() const { return FSetGridModeTimer; }
+
+  // --- binding and options
+  QObject *Owner() const { return FOwner; }
+  TManagerDatabase *Database() const { return FDatabase; }
+  virtual void SetDatabase(TManagerDatabase *Value);
+  // Made by the concrete frame's CreateStaticOptions on first use.
+  TDataStaticOptions *DataStaticOptions() const;
+  TQueryParams *QueryParameters();
+  void RefreshQueryParams();
+  bool ShowExceptions() const { return FShowExceptions; }
+  void SetShowExceptions(bool Value) { FShowExceptions = Value; }
+  bool ShowModified() const { return FShowModified; }
+  void SetShowModified(bool Value) { FShowModified = Value; }
+  // The status bar that receives the frame's texts; nullptr selects stData.
+  void SetStatus(TStatusBar *Value);
+  TStatusBar *ActiveStatusBar() const { return FActiveStatusBar; }
+  // The owner window's object type (-1 for no child window).
+  virtual int GetOwnerObjectType() const;
+  virtual bool IsLimitSupported() const;
+  virtual bool IsTableOrViewOwner() const;
+  TFormStorage *GetFormStorage();
+  void SetBarManager(TBarManager *Value) { FBarManager = Value; }
+  TBarManager *BarManager() const { return FBarManager; }
+
+  // --- what it shows
+  virtual TDataSet *Query() const;
+  QString TableName() const { return FTableName; }
+  virtual void SetTableName(const QString &Value);
+  QString WizardTableName() const { return FWizardTableName; }
+  void SetWizardTableName(const QString &Value) { FWizardTableName = Value; }
+  QString SQL() const;
+  virtual void SetSQL(const QString &Value);
+  QString SQLExtraData() const { return FSQLExtraData; }
+  void SetSQLExtraData(const QString &Value) { FSQLExtraData = Value; }
+  QList<TDataSet *> RecordSetList() const { return FRecordSetList; }
+  // The datasets the grid's views show, in view order.
+  int DatasetCount() const;
+  TDataSet *GetDatasets(int Index) const;
+  TDataGridTableView *FocusedView() const;
+  TDataSet *FocusedDataset() const;
+  TDataGridTableView *RootView() const;
+  TDataSetInfoMap &DataSetInfoMap() { return FDataSetInfoMap; }
+  virtual bool Active() const;
+  bool IsResultSet() const;
+  virtual bool IsSQLEmpty() const;
+  virtual void GetDefaultSQL(QString &Text) { Text.clear(); }
+
+  // --- execution
+  virtual void Execute();
+  void ExecuteExt(TFrameNotifyEvent OpenEndProc, TAsyncExecNotifyProc ExecEndProc,
+                  TAsyncExecTimerProc TimeNotifyProc, QObject *NotifyObject = nullptr);
+  virtual void ExecQuery();
+  void ExecQueryExt(TAsyncExecNotifyProc EndExecProc, TAsyncExecTimerProc TimeNotifyProc,
+                    QObject *NotifyObject = nullptr);
+  virtual bool CheckParams() = 0;
+  virtual void CloseQuery(bool Reopen);
+  virtual void Close();
+  void ReopenQuery();
+  void aReopenDataExecute();
+  void RefreshQuery();
+  void RefreshDatasets();
+  void BrowseDataset(TDataSet *ADataset);
+  virtual QString GetExecResultMsg(bool &HasNonFatalError);
+  virtual bool HasExtError() const { return !ExtError().isEmpty(); }
+  virtual QString ExtError() const { return QString(); }
+  virtual QString InfoMessage() const { return QString(); }
+  virtual qint64 RowsAffected() const = 0;
+  virtual bool IsExactRowCount() const { return false; }
+  virtual bool IsSyncExec() const { return !IsAsyncExec(); }
+  virtual bool InExecute() const { return FIsExecuteMethod; }
+  virtual bool IsReopening() const;
+  bool Reopening() const { return FReopening; }
+  bool AsyncReopening() const { return FAsyncReopening; }
+  bool IsAfterOpen() const { return FIsAfterOpen; }
+  bool Fetching() const { return FFetching; }
+  quint32 OpenTime() const { return FOpenTime; }
+  virtual QString OpenTimeAsStr() const;
+  virtual bool NeedRecreate() const { return IsAsyncFetch() != FPrevIsAsyncExec; }
+
+  // --- asynchronous execution
+  virtual bool IsAsyncExec() const = 0;
+  virtual bool IsAsyncFetch() const { return IsAsyncExec(); }
+  virtual bool Executing() const;
+  virtual bool IsBusy() const { return FIsAfterOpen || Executing(); }
+  virtual bool IsSessionBusy() const { return Executing(); }
+  virtual bool CancelSupported() const { return true; }
+  virtual bool OriginalCancelMsg() const { return false; }
+  virtual bool AskCancelAsyncExecution(bool Ask, bool ForClose);
+  bool Canceling() const { return FCanceling; }
+  bool Canceled() const { return FCanceled; }
+  int RunnerCount() const;
+  // The waiting frame's Cancel.
+  void buCancelClick();
+
+  // --- paging and counting
+  int RecordFrom() const { return FRecordFrom; }
+  virtual void SetRecordFrom(int Value);
+  int RecordCount() const { return FRecordCount; }
+  virtual void SetRecordCount(int Value);
+  int RecordsTotal() const { return FRecordsTotal; }
+  int RecordsFetched() const { return FRecordsFetched; }
+  bool LoadedAllRecs() const { return FLoadedAllRecs; }
+  bool ShowLimit() const { return FShowLimit; }
+  void SetShowLimit(bool Value);
+  bool IsLimit() const;
+  void sbFirstClick();
+  void sbPrevClick();
+  void sbNextClick();
+  void sbLastClick();
+  virtual void ReopenPage(bool LoadAll);
+  void ApplyLimitEditor();
+  bool AskLoadAllRecords(bool &Yes);
+  bool LoadAllRecordsIfAsked();
+  TGridMode GridMode();
+  virtual void SetGridMode(TGridMode Value);
+  bool IsLoadAllRowsMode();
+  virtual bool ReexecuteOnGridModeChange() const { return false; }
+  virtual void UpdateLimitActions();
+
+  // --- transactions
+  virtual bool InTransaction() const = 0;
+  virtual bool HasUncommitedChanges() const;
+  virtual bool TransactSafe() const { return true; }
+  virtual bool UseTransactions() const;
+  virtual void InitUseTran();
+  virtual void MarkModified() { FHasUncommitedChanges = true; }
+  virtual void Commit() { FHasUncommitedChanges = false; }
+  virtual void Rollback() { FHasUncommitedChanges = false; }
+  virtual void CommitOnClose() { Commit(); }
+  virtual void EndTransaction();
+  // True: go on closing.
+  bool CloseTran(bool AllowCancel, bool RollbackDefInAsk);
+  void CloseTransaction();
+  void CommitRequest();
+  // False: the caller stops.
+  bool PostAllIfEditing(bool WithAsk);
+  void CancelAllIfEditing();
+  bool CurRecordModified() const;
+  static bool IsReadOnlyDataSet(const TDataSet *DataSet);
+
+  // --- status
+  void SetStatusText(int Index, const QString &Text);
+  QString StatusText(int Index) const;
+  virtual void UpdateRecordsStatus();
+  void UpdateStatusBarText();
+
+  // --- sort state
+  virtual TSortedFieldItem *AddSortedField(TDataSet *DataSet, const TField *Field, bool Descending);
+  virtual bool IsSQLSort() const;
+  virtual bool IsSQLFilter() const;
+  virtual bool IsSimpleSelect() const;
+  // The statement that reproduces the focused dataset's rows (export, import).
+  virtual QString GetDataSQL(bool LoadAll, bool ForImport) = 0;
+
+  // --- detail levels and foreign keys (the features that call these are
+  // off for servers that lack them)
+  virtual TDataSet *CreateLevelDataSet(const QString &SQL) = 0;
+  virtual void FreeLevelDataSet(TDataSet *DataSet);
+  virtual QString GetTableKeyFields(const QString &TableName) = 0;
+  virtual void LinkMasterSource(TDataSet *DataSet, TDataSource *MasterSource) = 0;
+  virtual void GetForeignKeyDetails(const QString &TableName, QStringList &Details) = 0;
+  virtual void PrepareForeignKeyDetail(const QString &DetailName, QString &SQL) = 0;
+  virtual QString GetForeignKeyDetailSQL(const QString &DetailName) = 0;
+
+  // --- errors
+  // Shows the error in the program's error box on the main thread while
+  // ShowExceptions is on, raises it again otherwise; call it in a catch block.
+  virtual void ShowException(std::exception_ptr E);
+  void ShowMessageText(const QString &Msg);
+
+  // The frame receives the start of language changes.
+  void LocalizerLanguageChanged();
+
+protected:
+  // --- the abstract and virtual operations of the concrete frame
+  virtual QString GetDataSetSQL(TDataSet *DataSet) const = 0;
+  virtual void SetDataSetSQL(TDataSet *DataSet, const QString &SQL, bool CheckParams) = 0;
+  virtual std::unique_ptr<TDataStaticOptions> CreateStaticOptions();
+  virtual void SetupDataSet(TDataSet *DataSet) { Q_UNUSED(DataSet); }
+  virtual void HookDataSetEvents(TDataSet *DataSet);
+  virtual void UnhookDataSetEvents(TDataSet *DataSet);
+  virtual void OpenQuery();
+  virtual void OpenDataSet(TDataSet *DataSet);
+  virtual void ExecDataSet(TDataSet *DataSet) = 0;
+  virtual void BeforeOpenQuery(TDataSet *DataSet);
+  virtual void AfterOpenDataSet(TDataSet *DataSet);
+  virtual void AfterOpenQuery();
+  virtual void PrepareExec(TDataSet *DataSet);
+  virtual void AfterExec(bool Success) { Q_UNUSED(Success); }
+  virtual void CollectRecordSets() {}
+  virtual void UpdateDataSetEditable(TDataSet *DataSet) = 0;
+  virtual int CountRecords() = 0;
+  virtual void OpenTablePage(bool LoadAll) { Q_UNUSED(LoadAll); }
+  virtual void LimitChanged() {}
+  virtual void InitRecordLimit();
+  virtual bool AllRecordsLoaded(TDataSet *DataSet);
+  virtual void UpdateRecordsTotal(TDataSet *DataSet);
+  virtual int GetDataSetRecordCount(TDataSet *DataSet);
+  virtual void DataFetched(TDataSet *DataSet, int Fetched, int Total);
+  virtual bool NeedsGridMode(TDataSet *DataSet);
+  virtual bool SkipTimeInRecordsStatus() const { return true; }
+  virtual void UpdateExtraStatus() {}
+  virtual void CheckReadOnly(TDataSet *DataSet);
+  virtual void AfterPostRecord(TDataSet *DataSet);
+  virtual void BeforeDeleteRecord(TDataSet *DataSet) { CheckReadOnly(DataSet); }
+  virtual void BeforeInsertRecord(TDataSet *DataSet) { CheckReadOnly(DataSet); }
+  // Commit and rollback raising what fails (Commit and Rollback show it):
+  // a commit that fails on close is rolled back with one error shown.
+  virtual void CommitOrRaise() { FHasUncommitedChanges = false; }
+  virtual void RollbackOrRaise() { FHasUncommitedChanges = false; }
+  void CommitForClose();
+  // The uncommitted-transaction question; the answer 101, 102 or 103.
+  virtual int AskUncommitedTransaction(bool AllowCancel, bool RollbackFirst);
+  virtual void StartAsyncOpen(TDataSet *DataSet);
+  virtual void StartAsyncExec(TDataSet *DataSet);
+  virtual TBaseAsyncRunThread *CreateAsyncRunner(
+      TDataSet *DataSet, bool ForExecSql,
+      std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
+          EndHandler) = 0;
+  // Asks the server to stop the runner's statement; true when the cancel
+  // was sent. Failed: sending failed (and was shown).
+  virtual bool CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Failed) = 0;
+  // Stops a runner that a cancel did not end, at destruction: the frame
+  // hands its dataset and session over to the runner, which frees them once
+  // its thread has ended.
+  virtual void AbandonRunner(TBaseAsyncRunThread *Runner);
+  virtual void AsyncOpenEnd(TDataSet *DataSet, const QString &ErrorText, const QString &Details);
+  virtual void AsyncExecEnd(TDataSet *DataSet, const QString &ErrorText, const QString &Details);
+  virtual void CancelClicked() {}
+  virtual void HandleAsyncError(std::exception_ptr E);
+  void StartRunner(
+      TDataSet *DataSet, bool ForExecSql,
+      std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
+          EndHandler);
+  void RunnerEnded(TBaseAsyncRunThread *Runner);
+  // The runners still listed, last started first.
+  QList<TBaseAsyncRunThread *> Runners() const;
+  void StartTiming();
+  void StopTiming();
+  void ShowQueryExecuting();
+  void ShowOwnerWindow();
+  void DataSetError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
+
+  bool event(QEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void InitFrame() override;
+  void AfterLocalize() override { LocalizerLanguageChanged(); }
+
+  // State shared with the concrete frames.
+  bool FIsExecuteMethod = false;
+  bool FNotResetIsExecuteMethod = false;
+  bool FIsSelect = false;
+  bool FNotResetIsSelect = false;
+  bool FIsAfterOpen = false;
+  bool FReopening = false;
+  bool FAsyncReopening = false;
+  bool FReconnecting = false;
+  bool FFetching = false;
+  bool FStaticIsUseTran = false;
+  bool FHasUncommitedChanges = false;
+  bool FIsInsertingRecord = false;
+  bool FLoadedAllRecs = false;
+  bool FShowLimit = false;
+  bool FCanceled = false;
+  bool FCanceling = false;
+  bool FExecuting = false;
+  bool FFetchStopped = false;
+  bool FPrevIsAsyncExec = false;
+  bool FDestroying = false;
+  bool FStopFetching = false;
+  int FRecordCount = 0;
+  int FRecordFrom = 0;
+  int FRecordsFetched = -1;
+  int FRecordsTotal = -1;
+  int FDSNameIdx = 0;
+  quint32 FStartTime = 0;
+  quint32 FOpenTime = 0;
+  quint32 FFetchTime = 0;
+  QString FTableName;
+  QString FRecFetchedStr;
+  QList<TDataSet *> FRecordSetList;
+  TDataSetInfoMap FDataSetInfoMap;
+
+private:
+  void CreateComponents();
+  void CreateActions();
+  void UpdateRecordsText();
+  void UpdateModifiedText();
+  void UpdateFilteredText();
+  void UpdateTimeText();
+  void ShowLimitBar(bool Show);
+  void AsyncTimerTick();
+  void RunnerOpenEnded(TBaseAsyncRunThread *Runner, TDataSet *DataSet, const QString &Error,
+                       const QString &Details);
+  void RunnerExecEnded(TBaseAsyncRunThread *Runner, TDataSet *DataSet, const QString &Error,
+                       const QString &Details);
+  void FinishAsyncOpen(bool Success, const QString &Error, const QString &Details);
+  void InitGridMode(bool LoadAllRows);
+  void SetGridModeTimerTimer();
+  void RecsFetchedTimerTimer();
+  void DSStateChange();
+  void DSDataChange();
+  void DeleteAllLevels();
+  TDataGridTableView *CreateGridView(TDataSet *DataSet, const QString &Caption);
+  void HandleReopenMessage(bool IfIdle);
+  bool CallerAlive() const;
+  bool TimeNotifyBelongsToOwner() const;
+  void Cleanup();
+
+  QPointer<QObject> FOwner;
+  TManagerDatabase *FDatabase = nullptr;
+  TBarManager *FBarManager = nullptr;
+  TFormStorage *FFormStorage = nullptr;
+  bool FFormStorageLooked = false;
+  std::unique_ptr<TDataStaticOptions> FDataStaticOptions;
+  std::unique_ptr<TQueryParams> FQueryParams;
+  QString FWizardTableName;
+  QString FSQLExtraData;
+  bool FShowExceptions = true;
+  bool FShowModified = false;
+  bool FBeforeDestroyDone = false;
+  bool FAfterOpenDue = false;
+  TGridMode FNewGridMode = gmDefault;
+  // A frame without an owner window that stores values keeps its mode here.
+  TGridMode FGridModeWithoutStorage = gmDefault;
+  bool FChangingGridMode = false;
+  bool FGridModeWasActuallyChanged = false;
+  bool FIsInitGridMode = false;
+  bool FGridLoadAll = false;
+
+  TPageControl *FPages = nullptr;
+  TTabSheet *FtsGrid = nullptr;
+  TDataGrid *FdgData = nullptr;
+  TStatusBar *FstData = nullptr;
+  QPointer<TStatusBar> FActiveStatusBar;
+  TWaitingFrame *FfrmWaiting = nullptr;
+  TDataSource *FDS = nullptr;
+  QSpinBox *FLimitEditor = nullptr;
+  QAction *FaLimitFirst = nullptr;
+  QAction *FaLimitPrev = nullptr;
+  QAction *FaLimitNext = nullptr;
+  QAction *FaLimitLast = nullptr;
+  QAction *FaReopenData = nullptr;
+  QAction *FaProperties = nullptr;
+  QTimer *FRecsFetchedTimer = nullptr;
+  QTimer *FSetGridModeTimer = nullptr;
+  bool FLimitBarVisible = false;
+
+  QList<QPointer<TBaseAsyncRunThread>> FThreadList;
+  TFrameNotifyEvent FAsyncOpenEndNotify;
+  TAsyncExecNotifyProc FAsyncExecEndNotify;
+  TAsyncExecTimerProc FAsyncExecTimeNotify;
+  QPointer<QObject> FNotifyObject;
+  bool FHasNotifyObject = false;
+};
+
+// Creates the frame once through the class factory, binds the database,
+// places it in Parent and gives it the owner window's bar manager.
+void EnsureDataFrame(TBaseDataFrame *&Frame, QObject *Owner, QWidget *Parent,
+                     TManagerDatabase *Database);
+// Frees the frame (unless it is in its after-open step) after closing its
+// transaction, and clears the variable.
+void FreeDataFrame(TBaseDataFrame *&Frame);

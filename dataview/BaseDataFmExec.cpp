@@ -1,0 +1,483 @@
+// Running what the frame shows: opening a table page or a query, executing a
+// statement, further result sets, reopening, closing and the result text.
+
+#include "dataview/BaseDataFm.h"
+
+#include "appcore/BaseServer.h"
+#include "frames/CommonFunx.h"
+#include "metadata/BaseMeta.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGrid.h"
+#include "shell/BaseChildF.h"
+#include "shell/WaitingFm.h"
+#include "sqllang/SimpleSqlParser.h"
+
+namespace {
+
+// Runs the routine at scope exit, also when an error leaves the scope.
+template <class F> class TFinally {
+public:
+  explicit TFinally(F f) : FF(std::move(f)) {}
+  ~TFinally() { FF(); }
+  TFinally(const TFinally &) = delete;
+  TFinally &operator=(const TFinally &) = delete;
+
+private:
+  F FF;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Statement and table
+
+void TBaseDataFrame::SetSQL(const QString &Value) {
+  FWizardTableName.clear();
+  const QString table = TSimpleSqlParser::TableNameAfterFrom(Value);
+  if (!table.isEmpty() && FDatabase) {
+    try {
+      FWizardTableName = GetObjectDisplayNameByFullName(FDatabase, table, 2);
+    } catch (...) {
+      FWizardTableName = table;
+    }
+  }
+  if (TDataSet *q = Query())
+    SetDataSetSQL(q, Value, true);
+}
+
+bool TBaseDataFrame::IsReopening() const {
+  return FReopening || (FAsyncReopening && IsAsyncExec());
+}
+
+QString TBaseDataFrame::OpenTimeAsStr() const {
+  return FormatDuration(FOpenTime);
+}
+
+void TBaseDataFrame::StartTiming() {
+  FOpenTime = 0;
+  FStartTime = TickCount();
+}
+
+void TBaseDataFrame::StopTiming() {
+  if (FOpenTime == 0)
+    FOpenTime = TickCount() - FStartTime;
+}
+
+// ---------------------------------------------------------------------------
+// Execute: open the data
+
+void TBaseDataFrame::ExecuteExt(TFrameNotifyEvent OpenEndProc, TAsyncExecNotifyProc ExecEndProc,
+                                TAsyncExecTimerProc TimeNotifyProc, QObject *NotifyObject) {
+  if (Executing() || FIsAfterOpen)
+    return;
+  if (IsAsyncExec()) {
+    FAsyncOpenEndNotify = IsAsyncFetch() ? std::move(OpenEndProc) : nullptr;
+    FAsyncExecEndNotify = std::move(ExecEndProc);
+    FAsyncExecTimeNotify = std::move(TimeNotifyProc);
+    FNotifyObject = NotifyObject;
+    FHasNotifyObject = NotifyObject != nullptr;
+  } else {
+    FAsyncOpenEndNotify = nullptr;
+    FAsyncExecEndNotify = nullptr;
+    FAsyncExecTimeNotify = nullptr;
+    FNotifyObject = nullptr;
+    FHasNotifyObject = false;
+  }
+  Execute();
+}
+
+void TBaseDataFrame::Execute() {
+  if (Executing() || FIsAfterOpen)
+    return;
+  FPrevIsAsyncExec = IsAsyncFetch();
+  FNotResetIsExecuteMethod = IsAsyncExec();
+  if (FReopening && IsAsyncExec())
+    FAsyncReopening = true;
+  const bool sync = !IsAsyncExec();
+  if (sync)
+    StartWaitCursor(true);
+  FIsExecuteMethod = true;
+  try {
+    CloseQuery(false);
+    InitUseTran();
+    DataStaticOptions()->LoadAppSettings(FDatabase);
+    if (TDataSet *q = Query())
+      SetupDataSet(q);
+    FRecordsFetched = 0;
+    FRecordsTotal = -1;
+    if (!FTableName.isEmpty() && IsSQLEmpty())
+      ReopenPage(DataStaticOptions()->SelectAll());
+    else
+      OpenQuery();
+  } catch (...) {
+    if (sync)
+      StopWaitCursor();
+    FFetching = false;
+    FExecuting = FExecuting && RunnerCount() > 0;
+    if (!FExecuting)
+      FIsExecuteMethod = false;
+    FNotResetIsExecuteMethod = false;
+    if (TDataSet *q = Query())
+      if (q->ControlsDisabled())
+        q->EnableControls();
+    throw;
+  }
+  if (sync)
+    StopWaitCursor();
+  FFetching = false;
+  if (!(FNotResetIsExecuteMethod && Executing()))
+    FIsExecuteMethod = false;
+  FNotResetIsExecuteMethod = false;
+}
+
+void TBaseDataFrame::OpenQuery() {
+  FCanceled = FCanceling = FExecuting = FFetchStopped = false;
+  TDataSet *q = Query();
+  if (!q)
+    return;
+  q->Close();
+  if (IsAsyncExec()) {
+    FdgData->BeginUpdate();
+    FExecuting = true;
+    try {
+      ShowQueryExecuting();
+      BeforeOpenQuery(q);
+      StartAsyncOpen(q);
+    } catch (...) {
+      FExecuting = RunnerCount() > 0;
+      if (!FExecuting) {
+        FdgData->EndUpdate();
+        FfrmWaiting->Stop();
+      }
+      throw;
+    }
+    return;
+  }
+  FdgData->BeginUpdate();
+  bool success = false;
+  {
+    TFinally end([&] {
+      FdgData->EndUpdate();
+      AfterExec(success);
+    });
+    TWaitCursor cursor(true);
+    BeforeOpenQuery(q);
+    StartTiming();
+    try {
+      OpenDataSet(q);
+    } catch (...) {
+      StopTiming();
+      throw;
+    }
+    StopTiming();
+    if (q->Active()) {
+      AfterOpenDataSet(q);
+      AfterOpenQuery();
+    }
+    success = true;
+  }
+}
+
+void TBaseDataFrame::OpenDataSet(TDataSet *DataSet) {
+  DataSet->Open();
+}
+
+void TBaseDataFrame::BeforeOpenQuery(TDataSet *DataSet) {
+  FRecordSetList.clear();
+  HookDataSetEvents(DataSet);
+  FFetching = true;
+  FAfterOpenDue = true;
+  FFetchTime = 0;
+  UpdateRecordsText();
+}
+
+TDataGridTableView *TBaseDataFrame::CreateGridView(TDataSet *DataSet, const QString &Caption) {
+  TDataGridLevel *level = FdgData->AddLevel(Caption);
+  TDataGridTableView *view = level->View();
+  view->setObjectName(QStringLiteral("View%1").arg(FdgData->LevelCount()));
+  view->SetGridMode(!IsLoadAllRowsMode());
+  view->SetDataSet(DataSet);
+  // Rows the view reads as it scrolls count as fetched.
+  connect(view->DataModel(), &QAbstractItemModel::rowsInserted, this, [this, view] {
+    if (view->DataSet() != Query() || FDestroying)
+      return;
+    if (view->RecordCount() > FRecordsFetched) {
+      FRecordsFetched = view->RecordCount();
+      if (TDataSetInfo *info = FDataSetInfoMap.Get(Query()))
+        info->RecordsFetched = FRecordsFetched;
+      UpdateRecordsStatus();
+    }
+  });
+  return view;
+}
+
+void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
+  TFinally end([&] {
+    if (FAsyncReopening)
+      FAsyncReopening = false;
+    if (!IsAsyncFetch() && !IsAsyncExec())
+      DataFetched(DataSet, FRecordsFetched, FRecordsTotal);
+  });
+  if (IsAsyncExec() && GridMode() == gmDefault &&
+      (FRecordsTotal == -1 || FRecordsTotal > DataStaticOptions()->SwitchToGridModeRecs()) &&
+      IsAsyncFetch()) {
+    const bool wasLoadAll = IsLoadAllRowsMode();
+    SetGridMode(gmLoadIfNeed);
+    if (wasLoadAll != IsLoadAllRowsMode())
+      return;
+  }
+  UpdateTimeText();
+  FFetching = false;
+  CollectRecordSets();
+  if (!DataSet->Active())
+    return;
+  TDataGridLevel *level = FdgData->LevelOfDataSet(DataSet);
+  TDataGridTableView *view = level ? level->View() : nullptr;
+  QString caption;
+  if (auto *child = qobject_cast<TfmBaseChild *>(Owner()))
+    caption = child->ObjectName();
+  if (caption.isEmpty())
+    caption = QStringLiteral("Result 1");
+  if (view) {
+    level->SetCaption(caption);
+    view->RebuildItems();
+  } else {
+    DataSet->DisableControls();
+    try {
+      view = CreateGridView(DataSet, caption);
+    } catch (...) {
+      DataSet->EnableControls();
+      throw;
+    }
+    DataSet->EnableControls();
+    view->RebuildItems();
+  }
+  FLoadedAllRecs = AllRecordsLoaded(DataSet);
+  UpdateRecordsTotal(DataSet);
+  LimitChanged();
+  if (view->RecordCount() > FRecordsFetched) {
+    FRecordsFetched = view->RecordCount();
+    if (TDataSetInfo *info = FDataSetInfoMap.Get(DataSet))
+      info->RecordsFetched = FRecordsFetched;
+  }
+  UpdateRecordsStatus();
+  for (int i = 0; i < FRecordSetList.size(); ++i)
+    CreateGridView(FRecordSetList[i], QStringLiteral("Result %1").arg(i + 2))->RebuildItems();
+  FdgData->SetActiveLevel(FdgData->Levels(0));
+}
+
+void TBaseDataFrame::AfterOpenQuery() {
+  // Once per open: a synchronous open reaches here from DataFetched and
+  // from OpenQuery.
+  if (IsSessionBusy() || FIsAfterOpen || !FAfterOpenDue)
+    return;
+  FAfterOpenDue = false;
+  FIsAfterOpen = true;
+  TFinally end([&] { FIsAfterOpen = false; });
+  if (TDataSet *q = Query()) {
+    if (auto *c = qobject_cast<TComponent *>(q))
+      c->SetTag(c->Tag() & ~qintptr(2));
+    const int type = GetOwnerObjectType();
+    if (type != 1 && type != 30)
+      UpdateDataSetEditable(q);
+  }
+  for (TDataSet *ds : FRecordSetList)
+    UpdateDataSetEditable(ds);
+  UpdateStatusBarText();
+  UpdateLimitActions();
+}
+
+// ---------------------------------------------------------------------------
+// ExecQuery: a statement without rows
+
+void TBaseDataFrame::ExecQueryExt(TAsyncExecNotifyProc EndExecProc,
+                                  TAsyncExecTimerProc TimeNotifyProc, QObject *NotifyObject) {
+  if (Executing() || FIsAfterOpen)
+    return;
+  if (IsAsyncExec()) {
+    FAsyncExecEndNotify = std::move(EndExecProc);
+    FAsyncExecTimeNotify = std::move(TimeNotifyProc);
+    FNotifyObject = NotifyObject;
+    FHasNotifyObject = NotifyObject != nullptr;
+  } else {
+    FAsyncExecEndNotify = nullptr;
+    FAsyncExecTimeNotify = nullptr;
+    FNotifyObject = nullptr;
+    FHasNotifyObject = false;
+  }
+  ExecQuery();
+}
+
+void TBaseDataFrame::ExecQuery() {
+  if (Executing() || FIsAfterOpen)
+    throw Exception(DataFrameTexts::AsyncInProgress());
+  FExecuting = FCanceled = FCanceling = false;
+  FRecordsFetched = -1;
+  FPrevIsAsyncExec = IsAsyncFetch();
+  TDataSet *q = Query();
+  if (!q)
+    return;
+  if (IsAsyncExec()) {
+    FExecuting = true;
+    try {
+      PrepareExec(q);
+      StartAsyncExec(q);
+    } catch (...) {
+      FExecuting = RunnerCount() > 0;
+      throw;
+    }
+    return;
+  }
+  PrepareExec(q);
+  StartTiming();
+  try {
+    ExecDataSet(q);
+  } catch (...) {
+    StopTiming();
+    AfterExec(false);
+    throw;
+  }
+  StopTiming();
+  AfterExec(true);
+}
+
+void TBaseDataFrame::PrepareExec(TDataSet *DataSet) {
+  Q_UNUSED(DataSet);
+  CloseQuery(false);
+  InitUseTran();
+  MarkModified();
+}
+
+// ---------------------------------------------------------------------------
+// Closing and reopening
+
+void TBaseDataFrame::DeleteAllLevels() {
+  TDataSet *q = Query();
+  QList<TDataSet *> others;
+  for (int i = 0; i < FdgData->LevelCount(); ++i)
+    if (TDataGridTableView *v = FdgData->Levels(i)->View())
+      if (v->DataSet() && v->DataSet() != q && !others.contains(v->DataSet()))
+        others << v->DataSet();
+  FdgData->ClearLevels();
+  for (TDataSet *ds : FRecordSetList)
+    if (ds != q && !others.contains(ds))
+      others << ds;
+  FRecordSetList.clear();
+  for (TDataSet *ds : others)
+    FreeLevelDataSet(ds);
+}
+
+void TBaseDataFrame::FreeLevelDataSet(TDataSet *DataSet) {
+  if (!DataSet || DataSet == Query())
+    return;
+  FDataSetInfoMap.Remove(DataSet);
+  delete DataSet;
+}
+
+void TBaseDataFrame::CloseQuery(bool Reopen) {
+  const bool wasStoppable = FfrmWaiting->Stoppable();
+  const bool showWaiting = !FReconnecting;
+  if (showWaiting) {
+    FfrmWaiting->SetStoppable(false);
+    FfrmWaiting->Start();
+    StartWaitCursor(true);
+  }
+  TFinally end([&] {
+    if (!(Reopen && FReconnecting)) {
+      FfrmWaiting->Stop();
+      FfrmWaiting->SetStoppable(wasStoppable);
+    }
+    if (showWaiting)
+      StopWaitCursor();
+  });
+  FdgData->BeginUpdate();
+  FdgData->EndUpdate();
+  for (int i = 0; i < DatasetCount(); ++i)
+    if (TDataSet *ds = GetDatasets(i)) {
+      if (auto *c = qobject_cast<TComponent *>(ds))
+        c->SetTag(c->Tag() & ~qintptr(2));
+      ds->Close();
+    }
+  if (TDataSet *q = Query()) {
+    q->SetFilterText(QString());
+    q->SetFiltered(false);
+    q->Close();
+  }
+  FdgData->BeginUpdate();
+  TFinally endUpdate([&] { FdgData->EndUpdate(); });
+  DeleteAllLevels();
+}
+
+void TBaseDataFrame::Close() {
+  CloseQuery(false);
+}
+
+void TBaseDataFrame::ReopenQuery() {
+  FReopening = true;
+  TFinally end([&] { FReopening = false; });
+  Close();
+  if (TDataSet *q = Query())
+    while (q->ControlsDisabled())
+      q->EnableControls();
+  Execute();
+}
+
+void TBaseDataFrame::aReopenDataExecute() {
+  TDataSet *q = Query();
+  if (!q)
+    return;
+  TBookmark mark;
+  try {
+    mark = q->Bookmark();
+  } catch (...) {
+  }
+  UnhookDataSetEvents(q);
+  {
+    TFinally hook([&] { HookDataSetEvents(q); });
+    q->Close();
+    q->Open();
+  }
+  try {
+    if (!mark.isEmpty())
+      q->GotoBookmark(mark);
+  } catch (...) {
+  }
+}
+
+void TBaseDataFrame::RefreshQuery() {
+  if (TDataSet *q = Query())
+    q->Refresh();
+}
+
+void TBaseDataFrame::RefreshDatasets() {
+  RefreshQuery();
+  for (int i = 0; i < DatasetCount(); ++i)
+    if (TDataSet *ds = GetDatasets(i); ds && ds != Query() && ds->Active())
+      ds->Refresh();
+}
+
+void TBaseDataFrame::BrowseDataset(TDataSet *ADataset) {
+  FRecordSetList.clear();
+  CollectRecordSets();
+  FdgData->BeginUpdate();
+  TFinally end([&] { FdgData->EndUpdate(); });
+  CreateGridView(ADataset, QStringLiteral("Result 1"))->RebuildItems();
+  for (int i = 0; i < FRecordSetList.size(); ++i)
+    CreateGridView(FRecordSetList[i], QStringLiteral("Result %1").arg(i + 2))->RebuildItems();
+}
+
+QString TBaseDataFrame::GetExecResultMsg(bool &HasNonFatalError) {
+  TExecResultFacts facts;
+  TDataSet *q = Query();
+  facts.QueryOpen = q && q->Active();
+  facts.FurtherResultSets = static_cast<int>(FRecordSetList.size());
+  facts.RecordCount = facts.QueryOpen ? q->RecordCount() : 0;
+  facts.RecordsFetched = FRecordsFetched;
+  facts.ExactRowCount = IsExactRowCount();
+  facts.RowsAffected = facts.QueryOpen ? 0 : RowsAffected();
+  facts.OpenTime = OpenTimeAsStr();
+  facts.ExtError = ExtError();
+  facts.InfoMessage = InfoMessage();
+  HasNonFatalError = HasExtError();
+  return ExecResultText(facts);
+}

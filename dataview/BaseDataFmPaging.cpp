@@ -1,0 +1,297 @@
+// Paging, the record limit, grid modes and the record counts.
+
+#include "dataview/BaseDataFm.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/forms/FormPlacement.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
+#include "platform/ui/DataGrid.h"
+#include "shell/WaitingFm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+bool DoNotRecCount() {
+  TBaseAppSettings *settings = GetAppSettings();
+  return settings && settings->Tools()->TableEditor()->DoNotRecCount();
+}
+
+} // namespace
+
+void TBaseDataFrame::SetRecordFrom(int Value) {
+  if (Value == FRecordFrom)
+    return;
+  FRecordFrom = std::max(0, Value);
+  LimitChanged();
+}
+
+void TBaseDataFrame::SetRecordCount(int Value) {
+  if (Value == FRecordCount)
+    return;
+  FRecordCount = Value;
+  const QSignalBlocker block(FLimitEditor);
+  FLimitEditor->setValue(Value);
+  LimitChanged();
+}
+
+void TBaseDataFrame::SetShowLimit(bool Value) {
+  if (Value == FShowLimit || (Value && !IsLimitSupported()))
+    return;
+  FShowLimit = Value;
+  if (Value)
+    InitRecordLimit();
+  ShowLimitBar(Value);
+}
+
+void TBaseDataFrame::InitRecordLimit() {
+  if (!FShowLimit)
+    return;
+  SetRecordFrom(0);
+  if (DataStaticOptions()->SelectAll())
+    SetRecordCount(0);
+  else if (FLimitEditor->isEnabled() && FLimitEditor->value() > 0)
+    SetRecordCount(FLimitEditor->value());
+  else
+    SetRecordCount(DataStaticOptions()->LimitRecords());
+}
+
+void TBaseDataFrame::ShowLimitBar(bool Show) {
+  if (!IsLimitSupported())
+    return;
+  FLimitBarVisible = Show;
+  if (Show)
+    UpdateLimitActions();
+}
+
+bool TBaseDataFrame::IsLimit() const {
+  return FLimitBarVisible && (FaLimitFirst->isEnabled() || FaLimitPrev->isEnabled() ||
+                              FaLimitNext->isEnabled() || FaLimitLast->isEnabled());
+}
+
+void TBaseDataFrame::UpdateLimitActions() {
+  if (FDestroying)
+    return;
+  const bool busy = IsSessionBusy() || (IsAsyncExec() && (Executing() || FFetching));
+  const TLimitActionsState s =
+      LimitActionsState(FRecordFrom, FRecordCount, FRecordsTotal, FRecordsFetched, busy);
+  FaLimitFirst->setEnabled(s.First);
+  FaLimitPrev->setEnabled(s.Prior);
+  FaLimitNext->setEnabled(s.Next);
+  FaLimitLast->setEnabled(s.Last);
+  FLimitEditor->setEnabled(s.Editor);
+}
+
+void TBaseDataFrame::sbFirstClick() {
+  SetRecordFrom(0);
+  ReopenPage(false);
+}
+
+void TBaseDataFrame::sbPrevClick() {
+  SetRecordFrom(FRecordFrom - FRecordCount);
+  ReopenPage(false);
+}
+
+void TBaseDataFrame::sbNextClick() {
+  SetRecordFrom(FRecordFrom + FRecordCount);
+  ReopenPage(false);
+}
+
+void TBaseDataFrame::sbLastClick() {
+  if (FRecordsTotal >= 0 && FRecordCount > 0) {
+    SetRecordFrom(LastPageOffset(FRecordsTotal, FRecordCount));
+    ReopenPage(false);
+  } else {
+    ReopenPage(true);
+  }
+}
+
+void TBaseDataFrame::ReopenPage(bool LoadAll) {
+  if (IsAsyncExec() && (IsSessionBusy() || FIsAfterOpen))
+    throw Exception(DataFrameTexts::AsyncInProgress());
+  FCanceling = false;
+  FNotResetIsSelect = IsAsyncExec();
+  if (!FIsAfterOpen) {
+    FIsSelect = true;
+    if (TDataSet *q = Query())
+      q->Close();
+    FdgData->BeginUpdate();
+    StartWaitCursor(true);
+    try {
+      FLoadedAllRecs = LoadAll;
+      OpenTablePage(LoadAll);
+      if (DataStaticOptions()->SelectAll() && FRecordsTotal > 0)
+        FRecordCount = FRecordsTotal;
+      ShowLimitBar(FShowLimit);
+    } catch (...) {
+      StopWaitCursor();
+      FdgData->EndUpdate();
+      FFetching = false;
+      FIsSelect = false;
+      FNotResetIsSelect = false;
+      throw;
+    }
+    StopWaitCursor();
+    FdgData->EndUpdate();
+    FFetching = false;
+  }
+  if (!(FNotResetIsSelect && Executing()))
+    FIsSelect = false;
+  FNotResetIsSelect = false;
+}
+
+void TBaseDataFrame::ApplyLimitEditor() {
+  int from = FRecordFrom;
+  int count = FRecordCount;
+  if (!ApplyRecordLimit(FLimitEditor->value(), FRecordsTotal, from, count))
+    return;
+  SetRecordCount(count);
+  SetRecordFrom(from);
+  ReopenPage(false);
+}
+
+bool TBaseDataFrame::AllRecordsLoaded(TDataSet *DataSet) {
+  return PageHoldsAllRecords(FShowLimit, FLoadedAllRecs, GetDataSetRecordCount(DataSet),
+                             FRecordFrom, FRecordCount);
+}
+
+int TBaseDataFrame::GetDataSetRecordCount(TDataSet *DataSet) {
+  return DataSet && DataSet->Active() ? DataSet->RecordCount() : 0;
+}
+
+void TBaseDataFrame::UpdateRecordsTotal(TDataSet *DataSet) {
+  if (IsAsyncExec())
+    return;
+  if (!FLoadedAllRecs) {
+    FRecordsTotal = DoNotRecCount() ? -1 : CountRecords();
+  } else {
+    FRecordsTotal = GetDataSetRecordCount(DataSet);
+    if (TDataSetInfo *info = FDataSetInfoMap.Get(DataSet))
+      info->RecordsTotal = FRecordsTotal;
+  }
+}
+
+void TBaseDataFrame::DataFetched(TDataSet *DataSet, int Fetched, int Total) {
+  Q_UNUSED(DataSet);
+  Q_UNUSED(Total);
+  AfterOpenQuery();
+  if (FRecordsFetched < Fetched) {
+    FRecordsFetched = Fetched;
+    UpdateRecordsStatus();
+    UpdateTimeText();
+  }
+  if (FRecordsTotal >= 0 && FRecordsTotal < FRecordsFetched && !DoNotRecCount()) {
+    FRecordsTotal = FRecordsFetched;
+    UpdateRecordsStatus();
+  }
+  UpdateLimitActions();
+}
+
+bool TBaseDataFrame::AskLoadAllRecords(bool &Yes) {
+  Yes = false;
+  if (!FShowLimit || FLoadedAllRecs)
+    return true;
+  QApplication::beep();
+  const int answer =
+      MessageDlgEx(DataFrameTexts::LoadAllRecords(), mtConfirmation, mbYesNoCancel, 0);
+  if (answer == mrCancel)
+    return false;
+  Yes = answer == mrYes;
+  return true;
+}
+
+bool TBaseDataFrame::LoadAllRecordsIfAsked() {
+  bool yes = false;
+  if (!AskLoadAllRecords(yes))
+    return false;
+  if (yes)
+    ReopenPage(true);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Grid mode
+
+TGridMode TBaseDataFrame::GridMode() {
+  TFormStorage *storage = GetFormStorage();
+  if (!storage)
+    return FGridModeWithoutStorage;
+  const QVariant value = storage->GetStoredValue(QStringLiteral("GridMode"));
+  if (value.isValid() && value.typeId() != QMetaType::QString) {
+    try {
+      storage->SetStoredValue(QStringLiteral("GridMode"), QStringLiteral("Default"));
+    } catch (...) {
+    }
+    return gmDefault;
+  }
+  return GridModeFromText(value.toString());
+}
+
+bool TBaseDataFrame::IsLoadAllRowsMode() {
+  const TGridMode mode = GridMode();
+  return mode == gmLoadAllRows || (mode == gmDefault && DataStaticOptions()->LoadAllRowsMode());
+}
+
+void TBaseDataFrame::SetGridMode(TGridMode Value) {
+  const bool loadAll =
+      Value == gmLoadAllRows || (Value == gmDefault && DataStaticOptions()->LoadAllRowsMode());
+  const bool changed = loadAll != IsLoadAllRowsMode();
+  if (changed && ReexecuteOnGridModeChange() && Executing()) {
+    FNewGridMode = Value;
+    FSetGridModeTimer->start();
+    return;
+  }
+  if (TFormStorage *storage = GetFormStorage()) {
+    try {
+      storage->SetStoredValue(QStringLiteral("GridMode"), GridModeText(Value));
+    } catch (...) {
+    }
+  } else {
+    FGridModeWithoutStorage = Value;
+  }
+  FGridModeWasActuallyChanged = false;
+  if (changed) {
+    TDataGridTableView *focused = FocusedView();
+    const int row = focused ? focused->FocusedRecordIndex() : -1;
+    {
+      TWaitCursor cursor;
+      InitGridMode(loadAll);
+    }
+    FGridModeWasActuallyChanged = true;
+    if (ReexecuteOnGridModeChange()) {
+      Execute();
+    } else {
+      if (TDataGridTableView *root = RootView())
+        FRecordsFetched = root->RecordCount();
+      UpdateRecordsStatus();
+    }
+    if (focused && row >= 0 && FocusedView() == focused)
+      focused->SetFocusedRecordIndex(row);
+  }
+  FfrmWaiting->Stop();
+}
+
+void TBaseDataFrame::InitGridMode(bool LoadAllRows) {
+  FChangingGridMode = true;
+  FdgData->BeginUpdate();
+  for (int i = 0; i < FdgData->LevelCount(); ++i)
+    if (TDataGridTableView *view = FdgData->Levels(i)->View())
+      view->SetGridMode(!LoadAllRows);
+  FdgData->EndUpdate();
+  FChangingGridMode = false;
+}
+
+bool TBaseDataFrame::NeedsGridMode(TDataSet *DataSet) {
+  return ::NeedsGridMode(GetDataSetRecordCount(DataSet),
+                         DataStaticOptions()->SwitchToGridModeRecs());
+}
+
+void TBaseDataFrame::SetGridModeTimerTimer() {
+  FSetGridModeTimer->stop();
+  SetGridMode(FNewGridMode);
+}

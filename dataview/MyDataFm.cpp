@@ -1,0 +1,928 @@
+#include "dataview/MyDataFm.h"
+
+#include "dataview/MyAsyncRunTh.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/GridOptions.h"
+#include "appcore/ToolOptions.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZLibMySql.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "frames/CommonFunx.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/ui/DataGrid.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+
+TQueryParamsPrompt &ParamsPrompt() {
+  static TQueryParamsPrompt prompt;
+  return prompt;
+}
+
+bool AllowParams() {
+  TBaseAppSettings *settings = GetAppSettings();
+  return !settings || settings->Tools()->AllowParams();
+}
+
+bool DoNotRecCount() {
+  TBaseAppSettings *settings = GetAppSettings();
+  return settings && settings->Tools()->TableEditor()->DoNotRecCount();
+}
+
+TZMySqlQuery *MyQuery(TDataSet *DataSet) {
+  return qobject_cast<TZMySqlQuery *>(DataSet);
+}
+
+template <class F> class TFinally {
+public:
+  explicit TFinally(F f) : FF(std::move(f)) {}
+  ~TFinally() { FF(); }
+  TFinally(const TFinally &) = delete;
+  TFinally &operator=(const TFinally &) = delete;
+
+private:
+  F FF;
+};
+
+} // namespace
+
+void SetQueryParamsPrompt(TQueryParamsPrompt Prompt) {
+  ParamsPrompt() = std::move(Prompt);
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+void TMyDataStaticOptions::LoadAppSettings(TManagerDatabase *DB) {
+  TDataStaticOptions::LoadAppSettings(DB);
+  if (auto *my = qobject_cast<TMyDatabase *>(DB)) {
+    FSharedConnection = my->property("SharedConnection").toBool();
+  } else {
+    TBaseAppSettings *settings = GetAppSettings();
+    FSharedConnection = settings && settings->Grid()->SharedConnection();
+  }
+  // Whole results are always kept on the client.
+  SetStoreResult(true);
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+TMyDataFrame::TMyDataFrame(QObject *AOwner) : TZThreadedDataFrame(AOwner) {
+  FdbData = new TZMySqlDatabase(this);
+  FdbData->setObjectName(QStringLiteral("dbData"));
+  FdbData->SetPort(QStringLiteral("3306"));
+  FdbData->SetLoginPrompt(false);
+  FtrData = new TZMySqlTransact(this);
+  FtrData->setObjectName(QStringLiteral("trData"));
+  FtrData->SetDatabase(FdbData);
+  FtrData->SetAutoCommit(false);
+  FtrData->SetTransactSafe(false);
+  FqData = MakeQuery(QStringLiteral("qData"));
+  FqData->SetOptions(ZOpt(doHourGlass) | ZOpt(doAutoFillDefs) | ZOpt(doUseRowId) |
+                     ZOpt(doRefreshAfterPost) | ZOpt(doReadOnlyPartialQuery));
+  FqData->SetRequestLive(true);
+  FqData->SetParamCheck(true);
+  FqData->SetDatabase(FdbData);
+  FqData->SetTransaction(FtrData);
+  FqData->BeforePost = [this](TDataSet *) {
+    if (!TransactSafe())
+      KeepAlive(false);
+  };
+
+  FdbCount = new TZMySqlDatabase(this);
+  FdbCount->setObjectName(QStringLiteral("dbCount"));
+  FdbCount->SetPort(QStringLiteral("3306"));
+  FdbCount->SetLoginPrompt(false);
+  FtrCount = new TZMySqlTransact(this);
+  FtrCount->setObjectName(QStringLiteral("trCount"));
+  FtrCount->SetDatabase(FdbCount);
+  FtrCount->SetAutoCommit(false);
+  FtrCount->SetTransactSafe(false);
+  FqCount = MakeQuery(QStringLiteral("qCount"));
+  FqCount->SetOptions(ZOpt(doHourGlass) | ZOpt(doAutoFillDefs) | ZOpt(doQuickOpen) |
+                      ZOpt(doUseRowId));
+  FqCount->SetDatabase(FdbCount);
+  FqCount->SetTransaction(FtrCount);
+
+  FPingTimer = new QTimer(this);
+  FPingTimer->setObjectName(QStringLiteral("PingTimer"));
+  connect(FPingTimer, &QTimer::timeout, this, &TMyDataFrame::PingTimerTimer);
+
+  DS()->SetDataSet(FqData);
+  FDataSetInfoMap.Put(FqData, std::make_unique<TDataSetInfo>());
+  FPrevIsAsyncExec = IsAsyncFetch();
+  auto tabChanged = dgData()->OnActiveTabChanged;
+  dgData()->OnActiveTabChanged = [this, tabChanged](TDataGridLevel *level) {
+    if (tabChanged)
+      tabChanged(level);
+    dgDataActiveTabChanged();
+  };
+}
+
+TMyDataFrame::~TMyDataFrame() {
+  BeforeDestroy();
+}
+
+TZMySqlQuery *TMyDataFrame::MakeQuery(const QString &Name) {
+  auto *q = new TZMySqlQuery(this);
+  q->setObjectName(Name);
+  q->SetExtraOptions(MyOpt(moStoreResult));
+  return q;
+}
+
+std::unique_ptr<TDataStaticOptions> TMyDataFrame::CreateStaticOptions() {
+  return std::make_unique<TMyDataStaticOptions>(this);
+}
+
+TMyDataStaticOptions *TMyDataFrame::MyStaticOptions() const {
+  return static_cast<TMyDataStaticOptions *>(DataStaticOptions());
+}
+
+TMyDatabase *TMyDataFrame::MyDatabase() const {
+  return qobject_cast<TMyDatabase *>(Database());
+}
+
+bool TMyDataFrame::Shared() const {
+  return MyStaticOptions()->SharedConnection();
+}
+
+TDataSet *TMyDataFrame::Query() const {
+  return FSingleDataSet ? FqData : FBatchDataSet;
+}
+
+TZMySqlTransact *TMyDataFrame::Transaction() const {
+  return FqData ? qobject_cast<TZMySqlTransact *>(FqData->Transaction()) : nullptr;
+}
+
+void TMyDataFrame::SetTransaction(TZMySqlTransact *Value) {
+  if (FqData)
+    FqData->SetTransaction(Value ? Value : FtrData);
+}
+
+bool TMyDataFrame::FetchAll() const {
+  return FqData && FqData->HasOption(doQueryAllRecords);
+}
+
+void TMyDataFrame::SetFetchAll(bool Value) {
+  if (FqData)
+    FqData->SetOptions(Value ? FqData->Options() | ZOpt(doQueryAllRecords)
+                             : FqData->Options() & ~ZOpt(doQueryAllRecords));
+}
+
+// ---------------------------------------------------------------------------
+// Sessions
+
+void TMyDataFrame::SetDatabase(TManagerDatabase *Value) {
+  if (Value == Database()) {
+    TZThreadedDataFrame::SetDatabase(Value);
+    return;
+  }
+  TZThreadedDataFrame::SetDatabase(Value);
+  BindSessions(MyDatabase());
+}
+
+void TMyDataFrame::CopyConnection(TZMySqlDatabase *Target) const {
+  TMyDatabase *db = MyDatabase();
+  if (!db || !Target)
+    return;
+  TZMySqlDatabase *source = db->Connection();
+  Target->Assign(source);
+  CopyMySqlConnectSettings(*source->MySqlHandle(), *Target->MySqlHandle());
+  Target->SetLoginPrompt(false);
+}
+
+void TMyDataFrame::BindSessions(TMyDatabase *DB) {
+  if (!DB || !FqData)
+    return;
+  if (Shared()) {
+    for (TZMySqlQuery *q : {FqData, FqCount}) {
+      q->SetDatabase(DB->Connection());
+      q->SetTransaction(DB->Transaction());
+    }
+    return;
+  }
+  CopyConnection(FdbData);
+  FtrData->SetDatabase(FdbData);
+  FtrData->SetReopenQueryOnLost(DB->Transaction()->ReopenQueryOnLost());
+  FqData->SetDatabase(FdbData);
+  FqData->SetTransaction(FtrData);
+  CopyConnection(FdbCount);
+  FtrCount->SetDatabase(FdbCount);
+  FqCount->SetDatabase(FdbCount);
+  FqCount->SetTransaction(FtrCount);
+}
+
+bool TMyDataFrame::UseTransactions() const {
+  TMyDatabase *db = MyDatabase();
+  return !MyStaticOptions()->ForceDisableTransaction() && TZThreadedDataFrame::UseTransactions() &&
+         db && db->IsTransactSupported();
+}
+
+void TMyDataFrame::InitUseTran() {
+  TZThreadedDataFrame::InitUseTran();
+  TZMySqlTransact *tr = Transaction();
+  TMyDatabase *db = MyDatabase();
+  if (!tr || !db)
+    return;
+  if (Shared()) {
+    // The database's own session keeps its own transaction settings.
+    if (!db->Active())
+      db->Connect();
+  } else {
+    tr->SetTransactSafe(UseTransactions());
+    tr->SetAutoCommit(false);
+    if (!tr->Connected()) {
+      if (auto *connection = qobject_cast<TZMySqlDatabase *>(tr->Database());
+          connection && !connection->Connected())
+        CopyConnection(connection);
+      tr->Connect();
+      FPingTime = TickCount();
+      const quint32 interval = PingInterval(static_cast<quint32>(db->ConnectionWaitTimeout()));
+      FPingTimer->setInterval(static_cast<int>(interval));
+      if (tr->TransactSafe() && interval > 0)
+        FPingTimer->start();
+      else
+        FPingTimer->stop();
+    }
+  }
+  if (OnInitTransaction)
+    OnInitTransaction(this);
+}
+
+void TMyDataFrame::Ping() {
+  TMyDatabase *db = MyDatabase();
+  if (db && db->DBConnectionType() == dbctHTTP)
+    return;
+  if (TZMySqlTransact *tr = Transaction())
+    tr->Ping();
+}
+
+void TMyDataFrame::KeepAlive(bool Force) {
+  TMyDatabase *db = MyDatabase();
+  const quint32 now = TickCount();
+  const quint32 due = PingInterval(db ? static_cast<quint32>(db->ConnectionWaitTimeout()) : 0);
+  if (!Force && now - FPingTime <= due)
+    return;
+  try {
+    Ping();
+    FPingTime = now;
+  } catch (...) {
+    // A lost session is met and reported by the next statement.
+  }
+}
+
+void TMyDataFrame::PingTimerTimer() {
+  if (IsAsyncExec() && Executing())
+    return;
+  KeepAlive(true);
+}
+
+bool TMyDataFrame::InTransaction() const {
+  TZMySqlTransact *tr = Transaction();
+  return tr && tr->Connected();
+}
+
+bool TMyDataFrame::HasUncommitedChanges() const {
+  TZMySqlTransact *tr = Transaction();
+  return TZThreadedDataFrame::HasUncommitedChanges() && TransactSafe() && tr &&
+         tr->HasUncommittedChanges();
+}
+
+bool TMyDataFrame::TransactSafe() const {
+  TZMySqlTransact *tr = Transaction();
+  return tr && tr->TransactSafe();
+}
+
+qint64 TMyDataFrame::RowsAffected() const {
+  TZMySqlQuery *q = MyQuery(Query());
+  return q ? q->RowsAffected() : 0;
+}
+
+QString TMyDataFrame::InfoMessage() const {
+  TZMySqlTransact *tr = Transaction();
+  if (!tr || !tr->Connected() || !tr->MySqlHandle() || IsSessionBusy())
+    return QString();
+  try {
+    return tr->MySqlHandle()->GetWarningMsg();
+  } catch (...) {
+    return QString();
+  }
+}
+
+void TMyDataFrame::Close() {
+  TZThreadedDataFrame::Close();
+  if (Reopening())
+    return;
+  FPingTimer->stop();
+  if (Shared())
+    return;
+  for (const auto &[tr, db] : {std::pair{FtrData, FdbData}, {FtrCount, FdbCount}}) {
+    if (tr && tr->Connected())
+      tr->Disconnect();
+    if (db && db->Connected())
+      db->Disconnect();
+  }
+}
+
+void TMyDataFrame::CloseQuery(bool Reopen) {
+  if (FBatchExecuting)
+    return;
+  PostAllIfEditing(false);
+  TZThreadedDataFrame::CloseQuery(Reopen);
+  if (FqData)
+    FqData->SetSortFields(QStringList());
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+void TMyDataFrame::CommitOrRaise() {
+  if (!Database() || !Database()->property("UseTransactions").toBool() || !InTransaction())
+    return;
+  // A record that cannot be posted is not committed without: the error
+  // was shown and the edit stays.
+  if (!PostAllIfEditing(false))
+    Abort();
+  Transaction()->Commit();
+  FHasUncommitedChanges = false;
+}
+
+void TMyDataFrame::Commit() {
+  try {
+    CommitOrRaise();
+  } catch (const EAbort &) {
+  } catch (const Exception &e) {
+    ShowErrorBox(e.Message());
+  }
+}
+
+void TMyDataFrame::RollbackOrRaise() {
+  if (!Database() || !Database()->property("UseTransactions").toBool() || !InTransaction())
+    return;
+  TFinally clear([this] { FHasUncommitedChanges = false; });
+  if (FqData && (FqData->State() == dsEdit || FqData->State() == dsInsert))
+    FqData->Cancel();
+  Transaction()->Rollback();
+}
+
+void TMyDataFrame::Rollback() {
+  try {
+    RollbackOrRaise();
+  } catch (const Exception &e) {
+    ShowErrorBox(e.Message());
+  }
+}
+
+void TMyDataFrame::EndTransaction() {
+  Rollback();
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+bool TMyDataFrame::CheckParams() {
+  TZMySqlQuery *q = MyQuery(Query());
+  if (!q || q->ParamCount() == 0 || !AllowParams() || !ParamsPrompt())
+    return true;
+  return ParamsPrompt()(q->Params());
+}
+
+QString TMyDataFrame::GetDataSetSQL(TDataSet *DataSet) const {
+  TZMySqlQuery *q = MyQuery(DataSet);
+  return q ? q->Sql() : QString();
+}
+
+void TMyDataFrame::SetDataSetSQL(TDataSet *DataSet, const QString &SQL, bool CheckParams) {
+  TZMySqlQuery *q = MyQuery(DataSet);
+  if (!q)
+    return;
+  if (CheckParams) {
+    const bool allow = AllowParams();
+    q->SetParamCheck(allow);
+    q->SetOptions(allow ? q->Options() & ~ZOpt(doParamsAsIs) : q->Options() | ZOpt(doParamsAsIs));
+  }
+  q->SetSql(SQL);
+}
+
+void TMyDataFrame::SetSQL(const QString &Value) {
+  InitBatchDataSet();
+  TZThreadedDataFrame::SetSQL(Value);
+}
+
+bool TMyDataFrame::IsSQLEmpty() const {
+  // The page statement the frame wrote itself does not count as SQL of the
+  // caller's: a table frame goes on reading pages.
+  const QString sql = GetDataSetSQL(Query()).trimmed();
+  return sql.isEmpty() || (!FLastTableSQL.isEmpty() && sql == FLastTableSQL);
+}
+
+void TMyDataFrame::SetupDataSet(TDataSet *DataSet) {
+  TZMySqlQuery *q = MyQuery(DataSet);
+  if (!q)
+    return;
+  q->SetExtraOptions(q->ExtraOptions() | MyOpt(moStoreResult) | MyOpt(moGridDateTime));
+  TZDatasetOptions options = ZOpt(doHourGlass) | ZOpt(doAutoFillDefs) | ZOpt(doQuickOpen) |
+                             ZOpt(doUseRowId) | ZOpt(doSqlFilter) | ZOpt(doRefreshAfterPost) |
+                             ZOpt(doReadOnlyPartialQuery);
+  if (IsSQLSort())
+    options |= ZOpt(doSqlSort);
+  q->SetOptions(options | (q->Options() & (ZOpt(doParamsAsIs) | ZOpt(doQueryAllRecords))));
+}
+
+void TMyDataFrame::HookDataSetEvents(TDataSet *DataSet) {
+  TZThreadedDataFrame::HookDataSetEvents(DataSet);
+  if (DataSet)
+    DataSet->OnNewRecord = [this](TDataSet *d) { BeforeInsertRecord(d); };
+}
+
+void TMyDataFrame::UnhookDataSetEvents(TDataSet *DataSet) {
+  TZThreadedDataFrame::UnhookDataSetEvents(DataSet);
+  if (DataSet)
+    DataSet->OnNewRecord = nullptr;
+}
+
+void TMyDataFrame::BeforeDeleteRecord(TDataSet *DataSet) {
+  TZThreadedDataFrame::BeforeDeleteRecord(DataSet);
+  if (!TransactSafe())
+    KeepAlive(false);
+}
+
+void TMyDataFrame::BeforeInsertRecord(TDataSet *DataSet) {
+  if (!DataSet)
+    return;
+  DataSet->SetTag(DataSet->Tag() | 4);
+  TFinally clear([DataSet] { DataSet->SetTag(DataSet->Tag() & ~qintptr(4)); });
+  TZThreadedDataFrame::BeforeInsertRecord(DataSet);
+}
+
+void TMyDataFrame::OpenQuery() {
+  FExtError.clear();
+  if (IsAsyncExec() && RecordsTotal() < 0 && ShowLimit() && !DoNotRecCount())
+    CountRecords();
+  TZThreadedDataFrame::OpenQuery();
+}
+
+void TMyDataFrame::ExecDataSet(TDataSet *DataSet) {
+  if (TZMySqlQuery *q = MyQuery(DataSet))
+    q->ExecSql();
+}
+
+void TMyDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
+  if (IsAsyncExec() && !ShowLimit() && DataSet->Active()) {
+    FRecordsTotal = DataSet->RecordCount();
+    if (TDataSetInfo *info = FDataSetInfoMap.Get(DataSet))
+      info->RecordsTotal = FRecordsTotal;
+  }
+  TZThreadedDataFrame::AfterOpenDataSet(DataSet);
+}
+
+void TMyDataFrame::CollectRecordSets() {
+  TZMySqlQuery *q = MyQuery(Query());
+  if (!q)
+    return;
+  try {
+    while (TZMySqlQuery *next = q->NextResult()) {
+      next->setParent(this);
+      next->Open();
+      FRecordSetList << next;
+      auto info = std::make_unique<TDataSetInfo>();
+      info->RecordsFetched = info->RecordsTotal = next->RecordCount();
+      FDataSetInfoMap.Put(next, std::move(info));
+    }
+  } catch (const Exception &e) {
+    // The results that came are shown; the statement that failed is told
+    // with the result text.
+    FExtError = e.Message();
+  }
+}
+
+void TMyDataFrame::UpdateDataSetEditable(TDataSet *DataSet) {
+  if (!DataSet)
+    return;
+  DataSet->SetTag(DataSet->Tag() | 2);
+  try {
+    if (DataSet->Active() && !DataSet->CanModify())
+      return;
+    if (!FRecordSetList.isEmpty())
+      return;
+    if (IsSingleTableSelect(GetDataSetSQL(DataSet)))
+      DataSet->SetTag(DataSet->Tag() & ~qintptr(2));
+  } catch (...) {
+    DataSet->SetTag(DataSet->Tag() | 2);
+  }
+}
+
+bool TMyDataFrame::IsReadOnly() const {
+  return IsReadOnlyDataSet(FqData);
+}
+
+// ---------------------------------------------------------------------------
+// Table pages and counting
+
+QString TMyDataFrame::QuoteName(const QString &Name) const {
+  TMyDatabase *db = MyDatabase();
+  return QuoteMySqlIdentifierIfNeeded(Name, db ? db->UseQuotes() : true);
+}
+
+void TMyDataFrame::OpenTablePage(bool LoadAll) {
+  QStringList keys;
+  TDataSetInfo *info = FDataSetInfoMap.Get(Query());
+  TMyDatabase *db = MyDatabase();
+  // With the server sorting by the grid's columns the key seeds that sort;
+  // otherwise the key's order is written into the page statement.
+  const bool serverSort = DataStaticOptions()->SQLSort() && IsSQLSort();
+  if (db && GetOwnerObjectType() == 1 && !LoadAll && (InExecute() || !serverSort)) {
+    TMyTable *table = db->Tables()->FindByName(FTableName);
+    if (!table && !db->Tables()->Refreshed()) {
+      db->Tables()->Refresh();
+      table = db->Tables()->FindByName(FTableName);
+    }
+    if (table && !table->Refreshed())
+      table->Refresh();
+    const TMyIndex *key = nullptr;
+    if (table)
+      for (int i = 0; i < table->Indices()->Count(); ++i) {
+        const TMyIndex *index = table->Indices()->GetItems(i);
+        if (index->Primary()) {
+          key = index;
+          break;
+        }
+        if (!key && index->Unique())
+          key = index;
+      }
+    if (key) {
+      if (serverSort && info)
+        info->SortedFields().Clear();
+      for (const TMyIndexPart &part : key->Parts()) {
+        if (serverSort) {
+          if (info)
+            info->SortedFields().Add()->SetFieldName(part.FieldName);
+        } else {
+          keys << QuoteName(part.FieldName);
+        }
+      }
+    }
+  }
+  ApplySortFields(Query(), false);
+  FLastTableSQL = TablePageSQL(QuoteName(FTableName), keys.join(QStringLiteral(", ")), RecordFrom(),
+                               RecordCount(), LoadAll);
+  if (TZMySqlQuery *q = MyQuery(Query()))
+    q->SetSql(FLastTableSQL);
+  OpenQuery();
+}
+
+int TMyDataFrame::CountRecords() {
+  if (FTableName.isEmpty() || !FqCount)
+    return -1;
+  FqCount->Close();
+  FqCount->SetSql(TableCountSQL(QuoteName(FTableName)));
+  auto *tr = qobject_cast<TZMySqlTransact *>(FqCount->Transaction());
+  if (IsAsyncExec()) {
+    try {
+      if (tr && !tr->Connected()) {
+        if (auto *c = qobject_cast<TZMySqlDatabase *>(tr->Database()); c && !c->Connected())
+          CopyConnection(c);
+        tr->Connect();
+      }
+      QPointer<TMyDataFrame> self(this);
+      StartRunner(FqCount, false,
+                  [self](TBaseAsyncRunThread *r, TDataSet *, const QString &, const QString &) {
+                    if (self)
+                      self->CountEnded(r);
+                  });
+    } catch (...) {
+      // An unknown total is no error.
+    }
+    return -1;
+  }
+  try {
+    if (tr && !tr->Connected()) {
+      if (auto *c = qobject_cast<TZMySqlDatabase *>(tr->Database()); c && !c->Connected())
+        CopyConnection(c);
+      tr->Connect();
+    }
+    FqCount->Open();
+    const int total =
+        FqCount->IsEmpty() ? -1 : static_cast<int>(FqCount->Fields()->Fields(0)->AsLargeInt());
+    FqCount->Close();
+    return total;
+  } catch (...) {
+    try {
+      FqCount->Close();
+    } catch (...) {
+    }
+    return -1;
+  }
+}
+
+void TMyDataFrame::CountEnded(TBaseAsyncRunThread *Runner) {
+  RunnerEnded(Runner);
+  if (FqCount->Active() && !FqCount->IsEmpty()) {
+    FRecordsTotal = static_cast<int>(FqCount->Fields()->Fields(0)->AsLargeInt());
+    if (TDataSetInfo *info = FDataSetInfoMap.Get(FqData))
+      info->RecordsTotal = FRecordsTotal;
+    if (Query() && Query()->Active()) {
+      UpdateRecordsStatus();
+      LimitChanged();
+    }
+  }
+  UpdateLimitActions();
+  try {
+    FqCount->Close();
+    if (!Shared() && FtrCount->Connected())
+      FtrCount->Disconnect();
+  } catch (...) {
+  }
+}
+
+void TMyDataFrame::LimitChanged() {
+  TZThreadedDataFrame::LimitChanged();
+  const TLimitHints hints = LimitHints(RecordFrom(), RecordCount(), RecordsTotal());
+  aLimitFirst()->setToolTip(hints.First);
+  aLimitPrev()->setToolTip(hints.Prior);
+  aLimitNext()->setToolTip(hints.Next);
+  aLimitLast()->setToolTip(hints.Last);
+  const int type = GetOwnerObjectType();
+  if ((type == 1 || type == 30) && !DataStaticOptions()->SelectAll() && !FTableName.isEmpty())
+    SetStatusText(5, DataFrameTexts::LimitEx(RecordFrom(), RecordCount()));
+  else
+    SetStatusText(5, QString());
+}
+
+// ---------------------------------------------------------------------------
+// Runners and cancelling
+
+bool TMyDataFrame::IsAsyncExec() const {
+  TMyDatabase *db = MyDatabase();
+  return GetOwnerObjectType() != 8 && !Shared() && db &&
+         db->property("AsyncQueryExecution").toBool();
+}
+
+bool TMyDataFrame::IsSessionBusy() const {
+  if (FExecuting)
+    return true;
+  TZMySqlTransact *tr = Transaction();
+  for (TBaseAsyncRunThread *runner : Runners())
+    if (auto *ds = qobject_cast<TZDataset *>(runner->DataSet()); ds && ds->Transaction() == tr)
+      return true;
+  return false;
+}
+
+TBaseAsyncRunThread *TMyDataFrame::CreateAsyncRunner(
+    TDataSet *DataSet, bool ForExecSql,
+    std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
+        EndHandler) {
+  if (!TransactSafe())
+    KeepAlive(false);
+  if (FCanceling)
+    Abort();
+  return new TMyAsyncRunThread(this, DataSet, std::move(EndHandler), ForExecSql);
+}
+
+bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Failed) {
+  Failed = false;
+  void *handle = Runner->StmtHandle();
+  if (!handle)
+    return false;
+  bool sent = false;
+  try {
+    if (IsTunnelHandle(handle)) {
+      MySqlCancelQuery(static_cast<PMYSQL>(handle));
+    } else {
+      // The live session's own number: a session the client library
+      // reconnected runs under a new one.
+      const unsigned long thread = MySqlThreadId(static_cast<PMYSQL>(handle));
+      if (TMyDatabase *db = MyDatabase())
+        db->KillQuery(thread);
+    }
+    sent = true;
+  } catch (const Exception &e) {
+    Failed = true;
+    ShowErrorBox(e.Message());
+  }
+  Runner->SetStmtHandle(nullptr);
+  return sent;
+}
+
+void TMyDataFrame::AbandonRunner(TBaseAsyncRunThread *Runner) {
+  auto *ds = qobject_cast<TZMySqlQuery *>(Runner->DataSet());
+  if (void *handle = Runner->StmtHandle()) {
+    // Its connection is cut, so that the run ends soon.
+    try {
+      if (IsTunnelHandle(handle))
+        MySqlCancelQuery(static_cast<PMYSQL>(handle));
+      else if (TMyDatabase *db = MyDatabase(); db && db->Active())
+        db->Transaction()->Kill(MySqlThreadId(static_cast<PMYSQL>(handle)));
+    } catch (...) {
+    }
+  }
+  if (!ds)
+    return;
+  // The dataset and, when they are the frame's own, its transaction and
+  // connection go with the runner; the frame forgets them.
+  std::vector<std::unique_ptr<QObject>> keep;
+  auto take = [&](QObject *o) {
+    if (o && o->parent() == this) {
+      o->setParent(nullptr);
+      keep.emplace_back(o);
+    }
+  };
+  if (ds == FqData) {
+    take(FdbData);
+    take(FtrData);
+    FdbData = nullptr;
+    FtrData = nullptr;
+    FqData = nullptr;
+  } else if (ds == FqCount) {
+    take(FdbCount);
+    take(FtrCount);
+    FdbCount = nullptr;
+    FtrCount = nullptr;
+    FqCount = nullptr;
+  }
+  if (ds == FBatchDataSet)
+    FBatchDataSet = nullptr;
+  FDataSetInfoMap.Remove(ds);
+  take(ds);
+  Runner->KeepAlive(std::move(keep));
+}
+
+// ---------------------------------------------------------------------------
+// Several statements, levels and keys
+
+void TMyDataFrame::InitBatchDataSet() {
+  if (!FBatchExecuting)
+    return;
+  if (FqData->Active() && (!FBatchDataSet || FBatchDataSet->Active()))
+    FBatchDataSet = static_cast<TZMySqlQuery *>(CreateLevelDataSet(QString()));
+  else if (!FqData->Active())
+    FBatchDataSet = FqData;
+}
+
+void TMyDataFrame::BeginBatchExecution() {
+  FBatchExecuting = true;
+  FSingleDataSet = false;
+  if (!FBatchDataSet)
+    FBatchDataSet = FqData;
+}
+
+void TMyDataFrame::EndBatchExecution() {
+  FBatchExecuting = false;
+  if (TDataGridLevel *level = dgData()->ActiveLevel())
+    if (TDataGridTableView *view = level->View())
+      if (auto *q = MyQuery(view->DataSet()))
+        FBatchDataSet = q;
+}
+
+void TMyDataFrame::dgDataActiveTabChanged() {
+  if (FBatchExecuting || FSingleDataSet)
+    return;
+  if (TDataGridLevel *level = dgData()->ActiveLevel())
+    if (TDataGridTableView *view = level->View())
+      if (auto *q = MyQuery(view->DataSet()))
+        FBatchDataSet = q;
+}
+
+TDataSet *TMyDataFrame::CreateLevelDataSet(const QString &SQL) {
+  TZMySqlQuery *q = MakeQuery(QStringLiteral("DataSet%1").arg(++FDSNameIdx));
+  SetupDataSet(q);
+  q->SetDatabase(FqData->Database());
+  q->SetTransaction(FqData->Transaction());
+  q->SetSql(SQL);
+  q->SetRequestLive(true);
+  UpdateDataSetEditable(q);
+  FDataSetInfoMap.Put(q, std::make_unique<TDataSetInfo>());
+  return q;
+}
+
+void TMyDataFrame::FreeLevelDataSet(TDataSet *DataSet) {
+  if (!DataSet || DataSet == FqData)
+    return;
+  if (DataSet == FBatchDataSet)
+    FBatchDataSet = FqData;
+  FDataSetInfoMap.Remove(DataSet);
+  delete DataSet;
+}
+
+QString TMyDataFrame::GetTableKeyFields(const QString &TableName) {
+  TMyDatabase *db = MyDatabase();
+  if (!db)
+    return QString();
+  TMyTable *table = db->Tables()->FindByName(TableName);
+  if (!table)
+    return QString();
+  table->Refresh();
+  for (int i = 0; i < table->Indices()->Count(); ++i) {
+    const TMyIndex *index = table->Indices()->GetItems(i);
+    if (index->Primary() || index->Unique()) {
+      QStringList names;
+      for (const TMyIndexPart &part : index->Parts())
+        names << part.FieldName;
+      return names.join(QLatin1Char(';'));
+    }
+  }
+  return QString();
+}
+
+void TMyDataFrame::LinkMasterSource(TDataSet *DataSet, TDataSource *MasterSource) {
+  TZMySqlQuery *q = MyQuery(DataSet);
+  if (!q)
+    return;
+  q->SetDataSource(MasterSource);
+  q->SetOptions(MasterSource ? q->Options() & ~ZOpt(doParamsAsIs)
+                             : q->Options() | ZOpt(doParamsAsIs));
+}
+
+void TMyDataFrame::GetForeignKeyDetails(const QString &, QStringList &) {
+  throw Exception(QStringLiteral("Method 'TMyDataFrame.GetFKTableLinks' is not implemented"));
+}
+
+void TMyDataFrame::PrepareForeignKeyDetail(const QString &, QString &) {
+  throw Exception(QStringLiteral("Method 'TMyDataFrame.GetFKTableLinksSQL' is not implemented"));
+}
+
+QString TMyDataFrame::GetForeignKeyDetailSQL(const QString &) {
+  throw Exception(QStringLiteral("Method 'TMyDataFrame.GetFKTableLinksSQLPar' is not implemented"));
+}
+
+// ---------------------------------------------------------------------------
+// Filters, sorting and export
+
+bool TMyDataFrame::IsSQLSort() const {
+  return (DataStaticOptions()->SQLSort() || (!FTableName.isEmpty() && ShowLimit())) &&
+         IsSimpleSelect();
+}
+
+bool TMyDataFrame::IsSQLFilter() const {
+  auto *self = const_cast<TMyDataFrame *>(this);
+  return (DataStaticOptions()->SQLFilter() || !self->IsLoadAllRowsMode() ||
+          (!FTableName.isEmpty() && ShowLimit())) &&
+         IsSimpleSelect();
+}
+
+QString TMyDataFrame::GetDataSQL(bool LoadAll, bool ForImport) {
+  TZMySqlQuery *focused = MyQuery(FocusedDataset());
+  if (!focused)
+    focused = MyQuery(Query());
+  if (!focused)
+    return QString();
+  if (!IsSQLFilter() || !IsSQLSort()) {
+    TMyDatabase *db = MyDatabase();
+    TZMySqlQuery temp;
+    temp.SetOptions(temp.Options() | ZOpt(doSqlFilter) | ZOpt(doSqlSort));
+    if (db) {
+      temp.SetDatabase(db->Connection());
+      temp.SetTransaction(db->Transaction());
+    }
+    temp.SetSql(focused->Sql());
+    if (IsSQLFilter() && !focused->Filter().isEmpty()) {
+      temp.SetFilterText(focused->Filter());
+      temp.SetFiltered(true);
+    }
+    if (IsSQLSort()) {
+      temp.SetSortFields(focused->SortFields());
+    } else if (TDataSetInfo *info = FDataSetInfoMap.Get(focused)) {
+      QStringList fields;
+      for (int i = 0; i < info->SortedFields().Count(); ++i) {
+        const TSortedFieldItem *item = info->SortedFields().Items(i);
+        fields << (item->Desc() ? item->FieldName() + QStringLiteral("=DESC") : item->FieldName());
+      }
+      temp.SetSortFields(fields);
+    }
+    return temp.RealSQL();
+  }
+  QString sql = focused->Sql();
+  if (!FTableName.isEmpty() && ShowLimit() && RecordFrom() + RecordCount() < RecordsTotal() &&
+      (LoadAll || ForImport)) {
+    const int at = sql.lastIndexOf(QLatin1String("LIMIT"), -1, Qt::CaseInsensitive);
+    if (at >= 0)
+      sql = sql.left(at);
+  }
+  return sql;
+}
+
+QString TMyDataFrame::LikePattern(const QString &Text) {
+  QString t = Text;
+  t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+QString TMyDataFrame::QuoteFilterFieldNames(const QString &FilterText) {
+  QString t = FilterText;
+  t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  return t;
+}
+
+QString TMyDataFrame::DateTimeToSQLText(const QDateTime &Value, bool HasDate, bool HasTime) {
+  if (HasDate && HasTime)
+    return Value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  if (HasTime)
+    return Value.toString(QStringLiteral("hh:mm:ss"));
+  return Value.toString(QStringLiteral("yyyy-MM-dd"));
+}

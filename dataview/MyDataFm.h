@@ -1,0 +1,178 @@
+#pragma once
+
+#include "dataview/ZThreadedDataFm.h"
+
+#include <functional>
+
+class QTimer;
+class TMyDatabase;
+class TParams;
+class TZMySqlDatabase;
+class TZMySqlQuery;
+class TZMySqlTransact;
+
+class TMyDataStaticOptions : public TDataStaticOptions {
+  Q_OBJECT
+  Q_PROPERTY(
+      bool ForceDisableTransaction READ ForceDisableTransaction WRITE SetForceDisableTransaction)
+  Q_PROPERTY(bool SharedConnection READ SharedConnection WRITE SetSharedConnection)
+public:
+  using TDataStaticOptions::TDataStaticOptions;
+
+  // The base settings, SharedConnection from the MySQL registration (the
+  // grid options without one), and StoreResult always on.
+  void LoadAppSettings(TManagerDatabase *DB) override;
+
+  // Set by code only (a result frame of a routine, a table without
+  // transactions): edit without a transaction.
+  bool ForceDisableTransaction() const { return FForceDisableTransaction; }
+  void SetForceDisableTransaction(bool Value) { FForceDisableTransaction = Value; }
+  bool SharedConnection() const { return FSharedConnection; }
+  void SetSharedConnection(bool Value) { FSharedConnection = Value; }
+
+private:
+  bool FForceDisableTransaction = false;
+  bool FSharedConnection = false;
+};
+
+// Asks for the values of a statement's parameters; false when the user
+// cancelled. The SQL windows install it; without one the statement runs
+// with the values its parameters have.
+using TQueryParamsPrompt = std::function<bool(TParams *Params)>;
+void SetQueryParamsPrompt(TQueryParamsPrompt Prompt);
+
+// The MySQL data frame, the only data frame the program creates. It runs
+// its statements on two sessions of its own (data and row count, copies of
+// the registration's connection) or on the database's own session when the
+// registration shares it; keeps its session alive; reads a table page by
+// page with the key's order; counts a table's rows; runs on a worker
+// thread and cancels by KILL QUERY through the database's connection (or
+// by cancelling the request over the HTTP tunnel); commits and rolls back;
+// takes several statements and several result sets; and decides whether a
+// query result may be edited.
+class TMyDataFrame : public TZThreadedDataFrame {
+  Q_OBJECT
+public:
+  explicit TMyDataFrame(QObject *AOwner = nullptr);
+  ~TMyDataFrame() override;
+
+  TZMySqlQuery *qData() const { return FqData; }
+  TZMySqlQuery *qCount() const { return FqCount; }
+  TZMySqlTransact *trData() const { return FtrData; }
+  TZMySqlTransact *trCount() const { return FtrCount; }
+  TZMySqlDatabase *dbData() const { return FdbData; }
+  TZMySqlDatabase *dbCount() const { return FdbCount; }
+  QTimer *PingTimer() const { return FPingTimer; }
+
+  TMyDatabase *MyDatabase() const;
+  TMyDataStaticOptions *MyStaticOptions() const;
+  // The data's transaction; nullptr sets the frame's own.
+  TZMySqlTransact *Transaction() const;
+  void SetTransaction(TZMySqlTransact *Value);
+  bool FetchAll() const;
+  void SetFetchAll(bool Value);
+  std::function<void(QObject *Sender)> OnInitTransaction;
+
+  TDataSet *Query() const override;
+  void SetDatabase(TManagerDatabase *Value) override;
+  void SetSQL(const QString &Value) override;
+  bool CheckParams() override;
+  void Close() override;
+  void CloseQuery(bool Reopen) override;
+  void Commit() override;
+  void Rollback() override;
+  void EndTransaction() override;
+  void InitUseTran() override;
+  bool UseTransactions() const override;
+  bool InTransaction() const override;
+  bool HasUncommitedChanges() const override;
+  bool TransactSafe() const override;
+  qint64 RowsAffected() const override;
+  QString InfoMessage() const override;
+  QString ExtError() const override { return FExtError; }
+  bool IsAsyncExec() const override;
+  bool IsAsyncFetch() const override { return false; }
+  bool IsSessionBusy() const override;
+  bool IsSQLEmpty() const override;
+  bool IsSQLSort() const override;
+  bool IsSQLFilter() const override;
+  QString GetDataSQL(bool LoadAll, bool ForImport) override;
+  TDataSet *CreateLevelDataSet(const QString &SQL) override;
+  void FreeLevelDataSet(TDataSet *DataSet) override;
+  QString GetTableKeyFields(const QString &TableName) override;
+  void LinkMasterSource(TDataSet *DataSet, TDataSource *MasterSource) override;
+  void GetForeignKeyDetails(const QString &TableName, QStringList &Details) override;
+  void PrepareForeignKeyDetail(const QString &DetailName, QString &SQL) override;
+  QString GetForeignKeyDetailSQL(const QString &DetailName) override;
+
+  // Pings the data session (nothing over the HTTP tunnel); errors reach
+  // the caller.
+  void Ping();
+  // A ping when the last one is older than the keep-alive interval, or
+  // always when forced; errors are swallowed.
+  void KeepAlive(bool Force);
+  void PingTimerTimer();
+  bool IsReadOnly() const;
+
+  // Several statements through one frame: each fills a dataset of its own
+  // that shows as a grid level; afterwards the current query follows the
+  // active level.
+  void InitBatchDataSet();
+  void BeginBatchExecution();
+  void EndBatchExecution();
+  bool BatchExecuting() const { return FBatchExecuting; }
+
+  // Filter and sort texts for the server.
+  static QString LikePattern(const QString &Text);
+  static QString QuoteFilterFieldNames(const QString &FilterText);
+  static QString DateTimeToSQLText(const QDateTime &Value, bool HasDate, bool HasTime);
+
+protected:
+  QString GetDataSetSQL(TDataSet *DataSet) const override;
+  void SetDataSetSQL(TDataSet *DataSet, const QString &SQL, bool CheckParams) override;
+  std::unique_ptr<TDataStaticOptions> CreateStaticOptions() override;
+  void SetupDataSet(TDataSet *DataSet) override;
+  void HookDataSetEvents(TDataSet *DataSet) override;
+  void UnhookDataSetEvents(TDataSet *DataSet) override;
+  void OpenQuery() override;
+  void ExecDataSet(TDataSet *DataSet) override;
+  void AfterOpenDataSet(TDataSet *DataSet) override;
+  void CollectRecordSets() override;
+  void UpdateDataSetEditable(TDataSet *DataSet) override;
+  int CountRecords() override;
+  void OpenTablePage(bool LoadAll) override;
+  void LimitChanged() override;
+  void BeforeDeleteRecord(TDataSet *DataSet) override;
+  void BeforeInsertRecord(TDataSet *DataSet) override;
+  void CommitOrRaise() override;
+  void RollbackOrRaise() override;
+  TBaseAsyncRunThread *CreateAsyncRunner(
+      TDataSet *DataSet, bool ForExecSql,
+      std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
+          EndHandler) override;
+  bool CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Failed) override;
+  void AbandonRunner(TBaseAsyncRunThread *Runner) override;
+  QString QuoteName(const QString &Name) const override;
+
+private:
+  bool Shared() const;
+  void BindSessions(TMyDatabase *DB);
+  void CopyConnection(TZMySqlDatabase *Target) const;
+  void CountEnded(TBaseAsyncRunThread *Runner);
+  void dgDataActiveTabChanged();
+  TZMySqlQuery *MakeQuery(const QString &Name);
+
+  TZMySqlQuery *FqData;
+  TZMySqlTransact *FtrData;
+  TZMySqlDatabase *FdbData;
+  TZMySqlQuery *FqCount;
+  TZMySqlTransact *FtrCount;
+  TZMySqlDatabase *FdbCount;
+  QTimer *FPingTimer;
+  quint32 FPingTime = 0;
+  bool FSingleDataSet = true;
+  TZMySqlQuery *FBatchDataSet = nullptr;
+  bool FBatchExecuting = false;
+  QString FLastTableSQL;
+  QString FExtError;
+};

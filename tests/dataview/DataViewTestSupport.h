@@ -1,0 +1,264 @@
+#pragma once
+
+// What the data frame tests share: a connected model of a scratch database
+// on the sandbox server, owner windows of the object types the frame asks
+// about, a timer module, the dialogs the frame shows (recorded and answered),
+// the statements every session sent (through the statement monitor) and a
+// `mariadb` client session of its own to look at the server from outside.
+
+#include "dataview/MyDataFm.h"
+#include "dataview/TimerDm.h"
+
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "foundation/forms/krDialogs.h"
+#include "metadata/MySQLMeta.h"
+#include "shell/BaseChildF.h"
+
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMutex>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace dataview_test {
+
+inline std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+// A child window of an object type: 1 table, 30 view, 8 procedure.
+class TfmTypedChild : public TfmBaseChild {
+public:
+  explicit TfmTypedChild(int type) : FType(type) {}
+  int ObjectType() const override { return FType; }
+
+private:
+  int FType;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool WaitUntil(const std::function<bool()> &condition, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// Records every dialog the frame runs (its texts) and answers it: with the
+// next queued answer (a result, or a button caption to click), else OK.
+class TDialogLog {
+public:
+  struct TAnswer {
+    int Result = mrOk;
+    QString Click;
+    std::function<void(QDialog *)> Before;
+  };
+  TDialogLog() {
+    SetDialogRunHook([this](QDialog *dialog) {
+      QStringList texts;
+      for (QLabel *label : dialog->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+          texts << label->text();
+      QStringList buttons;
+      for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        buttons << b->text();
+      Shown << texts.join(QLatin1Char('|'));
+      Buttons << buttons;
+      TAnswer answer;
+      if (!Answers.empty()) {
+        answer = Answers.front();
+        Answers.pop_front();
+      }
+      QTimer::singleShot(0, dialog, [dialog, answer] {
+        if (answer.Before)
+          answer.Before(dialog);
+        if (!answer.Click.isEmpty()) {
+          for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->text() == answer.Click) {
+              b->click();
+              return;
+            }
+        }
+        dialog->done(answer.Result);
+      });
+    });
+  }
+  ~TDialogLog() { SetDialogRunHook(nullptr); }
+  void Answer(int result) { Answers.push_back({result, QString(), nullptr}); }
+  void Click(const QString &caption, std::function<void(QDialog *)> before = nullptr) {
+    Answers.push_back({mrNone, caption, std::move(before)});
+  }
+  QStringList Shown;
+  QList<QStringList> Buttons;
+  std::deque<TAnswer> Answers;
+};
+
+// Every statement any session of this process sent, from any thread.
+class TStatementLog {
+public:
+  TStatementLog() {
+    FMonitor.OnMonitorEvent = [this](const QString &sql, const QString &result,
+                                     const QString &ident, bool started, double, int, int) {
+      if (!started)
+        return;
+      QMutexLocker lock(&FLock);
+      FSql << sql;
+      FIdent << ident;
+      Q_UNUSED(result);
+    };
+    MonitorList()->AddMonitor(&FMonitor);
+  }
+  ~TStatementLog() { MonitorList()->DeleteMonitor(&FMonitor); }
+  QStringList Sql() const {
+    QMutexLocker lock(&FLock);
+    return FSql;
+  }
+  // The statements that contain the text, with the session each ran on.
+  QStringList Matching(const QString &part, QStringList *sessions = nullptr) const {
+    QMutexLocker lock(&FLock);
+    QStringList result;
+    for (int i = 0; i < FSql.size(); ++i)
+      if (FSql[i].contains(part, Qt::CaseInsensitive)) {
+        result << FSql[i];
+        if (sessions)
+          *sessions << FIdent[i];
+      }
+    return result;
+  }
+  void Clear() {
+    QMutexLocker lock(&FLock);
+    FSql.clear();
+    FIdent.clear();
+  }
+
+private:
+  TZMonitor FMonitor;
+  mutable QMutex FLock;
+  QStringList FSql, FIdent;
+};
+
+// One query through the `mariadb` client program: the rows tab-separated,
+// one line each.
+inline QStringList ClientQuery(const tessaly::test::MySqlServer &server, const QString &sql) {
+  QProcess p;
+  QStringList args{
+      QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
+      QStringLiteral("-u"), server.User, QStringLiteral("-N"), QStringLiteral("-B"),
+      QStringLiteral("-e"), sql};
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("mariadb"), args);
+  if (!p.waitForFinished(30000))
+    return {QStringLiteral("timeout")};
+  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+// The statement text of a server thread, empty when the thread is idle or gone.
+inline QString ProcessInfo(const tessaly::test::MySqlServer &server, unsigned long id) {
+  const QStringList rows =
+      ClientQuery(server, QStringLiteral("SELECT IFNULL(INFO, '') FROM "
+                                         "information_schema.PROCESSLIST WHERE ID = %1")
+                              .arg(id));
+  return rows.value(0);
+}
+
+inline bool ProcessExists(const tessaly::test::MySqlServer &server, unsigned long id) {
+  return !ClientQuery(
+              server,
+              QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = %1").arg(id))
+              .isEmpty();
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QString whyNot;
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Server, whyNot)) << S(whyNot);
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Server);
+    Db = std::make_unique<TMyDatabase>();
+    Db->SetName(Scratch->Name());
+    Db->SetHost(Server.Host);
+    Db->SetPort(QString::number(Server.Port));
+    Db->SetLogin(Server.User);
+    Db->SetPassword(Server.Password);
+    // Counts and texts are exact when every row is in the grid.
+    Db->setProperty("LoadAllRowsMode", true);
+    Db->setProperty("SelectAll", false);
+    Db->setProperty("LimitRecords", 1000);
+    dmTimer = new TdmTimer();
+  }
+  void TearDown() override {
+    Frames.clear();
+    Owners.clear();
+    WaitUntil([] { return false; }, 50);
+    delete dmTimer;
+    dmTimer = nullptr;
+    if (Db && Db->Active())
+      Db->Disconnect();
+    Db.reset();
+    Scratch.reset();
+  }
+
+  void Exec(const QString &sql) { ASSERT_EQ(S(Scratch->Exec(sql)), "") << S(sql); }
+  void Connect() { ASSERT_TRUE(Db->Connect()); }
+
+  // A frame owned by a window of that type (-1: no window), bound to the model.
+  TMyDataFrame *NewFrame(int ownerType = -1) {
+    QObject *owner = nullptr;
+    if (ownerType >= 0) {
+      Owners.push_back(std::make_unique<TfmTypedChild>(ownerType));
+      owner = Owners.back().get();
+    }
+    Frames.push_back(std::make_unique<TMyDataFrame>(owner));
+    TMyDataFrame *frame = Frames.back().get();
+    frame->setParent(nullptr);
+    frame->SetShowExceptions(false);
+    frame->SetDatabase(Db.get());
+    return frame;
+  }
+  // Frees a frame made by NewFrame.
+  void Free(TMyDataFrame *frame) {
+    for (auto it = Frames.begin(); it != Frames.end(); ++it)
+      if (it->get() == frame) {
+        Frames.erase(it);
+        return;
+      }
+  }
+  QStringList Rows(const QString &sql) {
+    return ClientQuery(Server, QStringLiteral("USE `%1`; %2").arg(Scratch->Name(), sql));
+  }
+  static unsigned long SessionOf(TZMySqlTransact *tr) {
+    return tr && tr->MySqlHandle() ? MySqlThreadId(tr->MySqlHandle()->Handle()) : 0;
+  }
+
+  tessaly::test::MySqlServer Server;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  std::unique_ptr<TMyDatabase> Db;
+  std::vector<std::unique_ptr<TMyDataFrame>> Frames;
+  std::vector<std::unique_ptr<TfmTypedChild>> Owners;
+};
+
+} // namespace dataview_test

@@ -1,0 +1,198 @@
+// Reading a table page by page: the page statement with the key's order,
+// the row count, the paging actions and their hints, and names that need
+// their quotes.
+
+#include "tests/dataview/DataViewTestSupport.h"
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/StatusBar.h"
+
+#include <QAction>
+#include <QSpinBox>
+
+using namespace dataview_test;
+
+namespace {
+
+class TablePageTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name "
+                        "VARCHAR(40)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("INSERT INTO city SELECT seq, CONCAT('city ', seq) "
+                        "FROM seq_1_to_2500"));
+    Connect();
+  }
+  TMyDataFrame *TableFrame(const QString &table, int ownerType = 1) {
+    TMyDataFrame *f = NewFrame(ownerType);
+    f->SetTableName(table);
+    return f;
+  }
+};
+
+} // namespace
+
+TEST_F(TablePageTest, PageStatementsOrderByTheKeyInATableWindowOnly) {
+  Exec(QStringLiteral("CREATE TABLE nokey (a INT, b INT)"));
+  Exec(QStringLiteral("CREATE TABLE k2 (a INT, b INT, c INT, PRIMARY KEY (b, a))"));
+  Exec(QStringLiteral("CREATE TABLE uq (a INT, u INT NOT NULL, UNIQUE KEY (u))"));
+  Exec(QStringLiteral("CREATE VIEW v_city AS SELECT * FROM city"));
+  struct Case {
+    const char *table;
+    int owner;
+    const char *sql;
+  } cases[] = {
+      {"nokey", 1, "SELECT * FROM `nokey` LIMIT 0, 1000;"},
+      {"city", 1, "SELECT * FROM `city` ORDER BY `id` LIMIT 0, 1000;"},
+      {"k2", 1, "SELECT * FROM `k2` ORDER BY `b`, `a` LIMIT 0, 1000;"},
+      {"uq", 1, "SELECT * FROM `uq` ORDER BY `u` LIMIT 0, 1000;"},
+      {"v_city", 30, "SELECT * FROM `v_city` LIMIT 0, 1000;"},
+  };
+  for (const Case &c : cases) {
+    TMyDataFrame *f = TableFrame(QString::fromLatin1(c.table), c.owner);
+    ASSERT_NO_THROW(f->Execute()) << c.table;
+    EXPECT_EQ(S(f->qData()->Sql()), c.sql);
+    EXPECT_TRUE(f->Active());
+  }
+
+  TMyDataFrame *third = TableFrame(QStringLiteral("city"));
+  third->Execute();
+  third->sbNextClick();
+  third->sbNextClick();
+  EXPECT_EQ(S(third->qData()->Sql()), "SELECT * FROM `city` ORDER BY `id` LIMIT 2000, 1000;");
+  EXPECT_EQ(third->qData()->RecordCount(), 500);
+  EXPECT_EQ(third->qData()->FieldByName(QStringLiteral("id"))->AsInteger(), 2001);
+}
+
+TEST_F(TablePageTest, SelectAllReadsEveryRowAndServerSortLeavesTheOrderToTheDataset) {
+  Db->setProperty("SelectAll", true);
+  TMyDataFrame *all = TableFrame(QStringLiteral("city"));
+  all->Execute();
+  EXPECT_EQ(S(all->qData()->Sql()), "SELECT * FROM `city`;");
+  EXPECT_EQ(all->RecordCount(), 2500);
+  EXPECT_FALSE(all->ShowLimit());
+
+  Db->setProperty("SelectAll", false);
+  Db->setProperty("SQLSort", true);
+  TStatementLog log;
+  TMyDataFrame *sorted = TableFrame(QStringLiteral("city"));
+  sorted->Execute();
+  EXPECT_EQ(S(sorted->qData()->Sql()), "SELECT * FROM `city` LIMIT 0, 1000;");
+  EXPECT_EQ(sorted->qData()->SortFields(), QStringList{QStringLiteral("`id`")});
+  const QStringList sent = log.Matching(QStringLiteral("SELECT * FROM `city`"));
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_TRUE(sent.first().contains(QStringLiteral("ORDER BY `id`"))) << S(sent.join("\n"));
+}
+
+TEST_F(TablePageTest, CountsTheTableAndReadsNamesThatNeedQuotesExactly) {
+  Exec(QStringLiteral("CREATE TABLE `a#b` (x INT)"));
+  Exec(QStringLiteral("INSERT INTO `a#b` VALUES (1), (2)"));
+  Exec(QStringLiteral("CREATE TABLE `we``ird` (x INT)"));
+  Exec(QStringLiteral("INSERT INTO `we``ird` VALUES (7)"));
+  TStatementLog log;
+  TMyDataFrame *f = TableFrame(QStringLiteral("city"));
+  f->SetRecordCount(100);
+  f->Execute();
+  EXPECT_EQ(f->RecordsTotal(), 2500);
+  EXPECT_EQ(log.Matching(QStringLiteral("SELECT COUNT(")),
+            QStringList{QStringLiteral("SELECT COUNT(*) FROM `city`")});
+
+  Db->SetUseQuotes(false);
+  for (const auto &[table, rows] : {std::pair{"a#b", 2}, {"we`ird", 1}}) {
+    TMyDataFrame *odd = TableFrame(QString::fromUtf8(table));
+    ASSERT_NO_THROW(odd->Execute()) << table;
+    EXPECT_EQ(odd->qData()->RecordCount(), rows) << table;
+  }
+  EXPECT_EQ(log.Matching(QStringLiteral("SELECT * FROM `we``ird` LIMIT 0, 1000")).size(), 1);
+  EXPECT_EQ(log.Matching(QStringLiteral("SELECT * FROM `a#b` LIMIT 0, 1000")).size(), 1);
+  // A plain name goes without quotes when quoting is off.
+  TMyDataFrame *plain = TableFrame(QStringLiteral("city"));
+  plain->Execute();
+  EXPECT_EQ(S(plain->qData()->Sql()), "SELECT * FROM city ORDER BY id LIMIT 0, 1000;");
+}
+
+TEST_F(TablePageTest, PagingMovesByPagesAndTheLastPageFollowsTheTotal) {
+  Exec(QStringLiteral("CREATE TABLE t95 (id INT PRIMARY KEY)"));
+  Exec(QStringLiteral("INSERT INTO t95 SELECT seq FROM seq_1_to_95"));
+  Exec(QStringLiteral("CREATE TABLE t100 (id INT PRIMARY KEY)"));
+  Exec(QStringLiteral("INSERT INTO t100 SELECT seq FROM seq_1_to_100"));
+  for (const char *table : {"t95", "t100"}) {
+    TMyDataFrame *f = TableFrame(QString::fromLatin1(table));
+    f->SetRecordCount(10);
+    f->Execute();
+    EXPECT_FALSE(f->aLimitPrev()->isEnabled());
+    EXPECT_TRUE(f->aLimitNext()->isEnabled());
+    f->sbPrevClick();
+    EXPECT_EQ(f->RecordFrom(), 0);
+    f->sbLastClick();
+    EXPECT_EQ(f->RecordFrom(), 90) << table;
+    EXPECT_FALSE(f->aLimitNext()->isEnabled());
+    EXPECT_TRUE(f->aLimitFirst()->isEnabled());
+    f->sbFirstClick();
+    EXPECT_EQ(f->RecordFrom(), 0);
+  }
+
+  TMyDataFrame *big = TableFrame(QStringLiteral("city"));
+  big->Execute();
+  EXPECT_EQ(S(big->aLimitLast()->toolTip()), "LIMIT 2000, 1000");
+  EXPECT_EQ(S(big->aLimitNext()->toolTip()), "LIMIT 1000, 1000");
+  EXPECT_EQ(S(big->StatusText(5)), "LIMIT 0, 1000");
+  EXPECT_EQ(S(big->StatusText(0)), "Fetched: 1000/2500");
+  // A record limit of 0 is a page of one.
+  big->LimitEditor()->setValue(0);
+  big->ApplyLimitEditor();
+  EXPECT_EQ(big->RecordCount(), 1);
+  EXPECT_EQ(big->qData()->RecordCount(), 1);
+}
+
+TEST_F(TablePageTest, AnUnknownTotalLoadsAllRowsOnTheLastPage) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  settings.Tools()->TableEditor()->SetDoNotRecCount(true);
+  TStatementLog log;
+  TMyDataFrame *f = TableFrame(QStringLiteral("city"));
+  f->Execute();
+  EXPECT_EQ(f->RecordsTotal(), -1);
+  EXPECT_EQ(S(f->aLimitLast()->toolTip()), "Select &All");
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000");
+  EXPECT_TRUE(f->aLimitNext()->isEnabled());
+  f->sbLastClick();
+  EXPECT_EQ(S(f->qData()->Sql()), "SELECT * FROM `city`;");
+  EXPECT_EQ(f->qData()->RecordCount(), 2500);
+  EXPECT_TRUE(log.Matching(QStringLiteral("COUNT(")).isEmpty());
+  SetAppSettings(nullptr);
+}
+
+TEST_F(TablePageTest, ASmallFirstPageIsWholeAndNeedsNoCount) {
+  Exec(QStringLiteral("CREATE TABLE seven (id INT PRIMARY KEY)"));
+  Exec(QStringLiteral("INSERT INTO seven SELECT seq FROM seq_1_to_7"));
+  TStatementLog log;
+  TMyDataFrame *f = TableFrame(QStringLiteral("seven"));
+  f->SetRecordCount(10);
+  f->Execute();
+  EXPECT_TRUE(f->LoadedAllRecs());
+  EXPECT_EQ(f->RecordsTotal(), 7);
+  EXPECT_TRUE(log.Matching(QStringLiteral("COUNT(")).isEmpty());
+  // The same rows seen from offset 20 (nothing there) are no proof.
+  f->SetRecordFrom(20);
+  f->ReopenPage(false);
+  EXPECT_FALSE(f->LoadedAllRecs());
+  EXPECT_EQ(log.Matching(QStringLiteral("COUNT(")).size(), 1);
+}
+
+TEST_F(TablePageTest, StatusShowsTheCountsWhileAndAfterAPageIsRead) {
+  Exec(QStringLiteral("CREATE TABLE thousand (id INT PRIMARY KEY)"));
+  Exec(QStringLiteral("INSERT INTO thousand SELECT seq FROM seq_1_to_1000"));
+  TMyDataFrame *f = TableFrame(QStringLiteral("thousand"));
+  f->SetRecordCount(25);
+  QString duringOpen;
+  f->qData()->AfterOpen = [&](TDataSet *) { duringOpen = f->StatusText(0); };
+  f->Execute();
+  EXPECT_EQ(S(duringOpen), "(empty)");
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 25/1000");
+  EXPECT_EQ(f->dgData()->LevelCount(), 1);
+  EXPECT_EQ(f->RootView()->RecordCount(), 25);
+}

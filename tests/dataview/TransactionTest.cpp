@@ -1,0 +1,192 @@
+// The frame's transactions: the close question in both orders, commit
+// without asking, a failed commit on close, edits that cannot be posted,
+// and the keep-alive of a transaction-safe session.
+
+#include "tests/dataview/DataViewTestSupport.h"
+
+#include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QTest>
+
+using namespace dataview_test;
+
+namespace {
+
+class TransactionTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("INSERT INTO t VALUES (1, 'one')"));
+    Db->setProperty("UseTransactions", true);
+    Connect();
+  }
+  // A frame with one row inserted in its open transaction.
+  TMyDataFrame *Changed(int id) {
+    TMyDataFrame *f = NewFrame();
+    f->SetSQL(QStringLiteral("INSERT INTO t VALUES (%1, 'new')").arg(id));
+    f->ExecQuery();
+    return f;
+  }
+  bool Committed(int id) {
+    return !Rows(QStringLiteral("SELECT id FROM t WHERE id = %1").arg(id)).isEmpty();
+  }
+};
+
+} // namespace
+
+TEST_F(TransactionTest, TheCloseQuestionCommitsRollsBackOrCancelsInEitherOrder) {
+  TDialogLog dialogs;
+  TMyDataFrame *f = Changed(10);
+  EXPECT_TRUE(f->TransactSafe());
+  ASSERT_TRUE(f->HasUncommitedChanges());
+  EXPECT_FALSE(Committed(10)); // not seen from another session yet
+  dialogs.Click(QStringLiteral("Commit"));
+  EXPECT_TRUE(f->CloseTran(true, false));
+  EXPECT_TRUE(Committed(10));
+  EXPECT_EQ(S(dialogs.Shown.value(0)),
+            "There is uncommited transaction. Do you want to commit or rollback it?");
+  EXPECT_EQ(dialogs.Buttons.value(0), (QStringList{"Commit", "Rollback", "Cancel"}));
+
+  f->SetSQL(QStringLiteral("INSERT INTO t VALUES (11, 'new')"));
+  f->ExecQuery();
+  dialogs.Click(QStringLiteral("Rollback"));
+  EXPECT_TRUE(f->CloseTran(true, false));
+  EXPECT_FALSE(f->HasUncommitedChanges());
+  EXPECT_FALSE(Committed(11));
+
+  f->SetSQL(QStringLiteral("INSERT INTO t VALUES (12, 'new')"));
+  f->ExecQuery();
+  dialogs.Click(QStringLiteral("Cancel"));
+  EXPECT_FALSE(f->CloseTran(true, false));
+  EXPECT_TRUE(f->HasUncommitedChanges());
+
+  // Rollback first: the first button rolls back, the second commits.
+  dialogs.Answer(101);
+  EXPECT_TRUE(f->CloseTran(false, true));
+  EXPECT_EQ(dialogs.Buttons.value(3), (QStringList{"Rollback", "Commit"}));
+  EXPECT_FALSE(Committed(12));
+  f->SetSQL(QStringLiteral("INSERT INTO t VALUES (13, 'new')"));
+  f->ExecQuery();
+  dialogs.Answer(102);
+  EXPECT_TRUE(f->CloseTran(false, true));
+  EXPECT_TRUE(Committed(13));
+}
+
+TEST_F(TransactionTest, AQuestionWithoutCancelIgnoresEscapeAndTheCloseBox) {
+  TDialogLog dialogs;
+  TMyDataFrame *f = Changed(20);
+  bool stillShown = false;
+  dialogs.Click(QStringLiteral("Rollback"), [&](QDialog *dialog) {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    dialog->close();
+    stillShown = dialog->isVisible();
+  });
+  EXPECT_TRUE(f->CloseTran(false, false));
+  EXPECT_TRUE(stillShown);
+  EXPECT_FALSE(Committed(20));
+}
+
+TEST_F(TransactionTest, AutoCommitCommitsOnCloseWithoutAsking) {
+  TDialogLog dialogs;
+  Db->setProperty("AutoCommit", true);
+  TMyDataFrame *f = Changed(30);
+  f->CloseTransaction();
+  EXPECT_TRUE(dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Committed(30));
+  // Without changes the transaction just ends.
+  f->CloseTransaction();
+  EXPECT_TRUE(dialogs.Shown.isEmpty());
+}
+
+TEST_F(TransactionTest, AFailedCommitOnCloseShowsOneErrorAndEndsRolledBack) {
+  TDialogLog dialogs;
+  Db->setProperty("AutoCommit", true);
+  TMyDataFrame *f = Changed(40);
+  ASSERT_TRUE(
+      ExecOnSandbox(Server, QStringLiteral("KILL %1").arg(SessionOf(f->trData()))).isEmpty());
+  f->CloseTransaction();
+  ASSERT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join("\n"));
+  EXPECT_TRUE(dialogs.Shown[0].startsWith(
+      QStringLiteral("Errors occured during transaction commit. Transaction "
+                     "will be rolled back")))
+      << S(dialogs.Shown[0]);
+  EXPECT_FALSE(f->HasUncommitedChanges());
+  EXPECT_FALSE(Committed(40));
+}
+
+TEST_F(TransactionTest, WithoutTransactionsNothingIsAskedAndEveryChangeIsAtOnceOnTheServer) {
+  TDialogLog dialogs;
+  Db->setProperty("UseTransactions", false);
+  TMyDataFrame *f = Changed(50);
+  EXPECT_FALSE(f->TransactSafe());
+  EXPECT_FALSE(f->HasUncommitedChanges());
+  EXPECT_TRUE(Committed(50));
+  EXPECT_TRUE(f->CloseTran(true, false));
+  EXPECT_TRUE(dialogs.Shown.isEmpty());
+  EXPECT_FALSE(f->PingTimer()->isActive());
+}
+
+TEST_F(TransactionTest, AnEditThatCannotBePostedStaysAndStopsTheCaller) {
+  TDialogLog dialogs;
+  Exec(QStringLiteral("INSERT INTO t VALUES (2, 'two')"));
+  TMyDataFrame *f = NewFrame();
+  f->SetShowExceptions(true);
+  f->SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  f->Execute();
+  TDataSet *q = f->Query();
+  q->First();
+  q->Edit();
+  q->FieldByName(QStringLiteral("id"))->SetAsInteger(2); // the key of the next row
+  EXPECT_FALSE(f->PostAllIfEditing(false));
+  EXPECT_EQ(q->State(), dsEdit);
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Duplicate entry"))) << S(dialogs.Shown[0]);
+  // Committing stops there too: nothing is committed without the edit.
+  f->Commit();
+  EXPECT_EQ(q->State(), dsEdit);
+  q->FieldByName(QStringLiteral("id"))->SetAsInteger(3);
+  EXPECT_TRUE(f->PostAllIfEditing(false));
+  f->Commit();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM t ORDER BY id")),
+            (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(TransactionTest, ATransactionSafeSessionIsKeptAliveBeyondTheServersWaitTimeout) {
+  // Interactive sessions take interactive_timeout as their wait_timeout; it
+  // is lowered only while this test's sessions connect.
+  Db->Disconnect();
+  Db->setProperty("Interactive", true);
+  const QStringList old =
+      ClientQuery(Server, QStringLiteral("SELECT @@GLOBAL.interactive_timeout"));
+  ASSERT_EQ(old.size(), 1);
+  ASSERT_TRUE(
+      ExecOnSandbox(Server, QStringLiteral("SET GLOBAL interactive_timeout = 10")).isEmpty());
+  TMyDataFrame *f = nullptr;
+  unsigned long session = 0;
+  {
+    struct Restore {
+      const tessaly::test::MySqlServer &S;
+      QString Value;
+      ~Restore() {
+        ExecOnSandbox(S, QStringLiteral("SET GLOBAL interactive_timeout = %1").arg(Value));
+      }
+    } restore{Server, old.first()};
+    ASSERT_TRUE(Db->Connect());
+    f = NewFrame();
+    f->SetSQL(QStringLiteral("SELECT @@SESSION.wait_timeout AS w"));
+    f->Execute();
+    session = SessionOf(f->trData());
+  }
+  ASSERT_EQ(Db->ConnectionWaitTimeout(), 10);
+  EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("w"))->AsInteger(), 10);
+  EXPECT_EQ(f->PingTimer()->interval(), 9000);
+  EXPECT_TRUE(f->PingTimer()->isActive());
+  WaitUntil([] { return false; }, 30000);
+  EXPECT_TRUE(ProcessExists(Server, session));
+  f->SetSQL(QStringLiteral("SELECT CONNECTION_ID() AS id"));
+  ASSERT_NO_THROW(f->Execute());
+  EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("id"))->AsLargeInt(),
+            static_cast<qint64>(session));
+}
