@@ -55,6 +55,28 @@ inline void run(MYSQL *m, const QByteArray &sql) {
     mysql_free_result(r);
 }
 
+// The bare client-library loop: the statement's result read row by row
+// (mysql_store_result or mysql_use_result, then mysql_fetch_row), every
+// value's length added up into bytes; the rows read, -1 on an error.
+inline long readRaw(MYSQL *m, const QByteArray &sql, bool store, size_t &bytes) {
+  bytes = 0;
+  if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+    return -1;
+  MYSQL_RES *r = store ? mysql_store_result(m) : mysql_use_result(m);
+  if (!r)
+    return -1;
+  const unsigned columns = mysql_num_fields(r);
+  long rows = 0;
+  while (MYSQL_ROW row = mysql_fetch_row(r)) {
+    const unsigned long *lengths = mysql_fetch_lengths(r);
+    for (unsigned i = 0; i < columns; ++i)
+      bytes += row[i] ? lengths[i] : 0;
+    ++rows;
+  }
+  mysql_free_result(r);
+  return rows;
+}
+
 // Reads the server from the environment; false (with a message) when unset.
 inline bool readServer() {
   gServer.host = qgetenv("TESSALY_TEST_MYSQL_HOST");
