@@ -4,6 +4,8 @@
 #include "app/Main.h"
 #include "app/ModuleInit.h"
 #include "appcore/MyClassFactory.h"
+#include "dataview/MyDataFm.h"
+#include "dataview/TimerDm.h"
 #include "platform/ui/ImageList.h"
 #include "shell/BaseSplashF.h"
 #include "shell/Main.h"
@@ -38,6 +40,19 @@ void InstallStartupWindows() {
   };
 }
 
+// The data frame that table and query windows show their rows in, and the
+// timer module that ticks its asynchronous runs.
+void InstallDataFrames() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DataFrame.Register<TMyDataFrame>();
+  TMainBlockHooks &hooks = MainBlockHooks();
+  hooks.CreateDataModules = [] { dmTimer = new TdmTimer(); };
+  hooks.FreeDataModules = [] {
+    delete dmTimer;
+    dmTimer = nullptr;
+  };
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -61,6 +76,7 @@ int main(int argc, char **argv) {
     TModuleInitList modules(ProgramModules());
     modules.Initialize();
     InstallStartupWindows();
+    InstallDataFrames();
     const int exitCode = RunMainBlock();
     modules.Finalize();
     return exitCode;
