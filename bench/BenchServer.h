@@ -182,6 +182,23 @@ private:
   std::chrono::steady_clock::time_point FStart;
 };
 
+// The bare loop over "SELECT * FROM t" as a benchmark, recorded as "C API
+// store" or "C API use".
+inline void BareClientLoop(benchmark::State &state, bool store) {
+  MYSQL *m = connectRaw(gServer.database);
+  for (auto _ : state) {
+    Measure measure;
+    size_t bytes = 0;
+    const long rows = readRaw(m, "SELECT * FROM t", store, bytes);
+    if (rows < 0)
+      state.SkipWithError(mysql_error(m));
+    benchmark::DoNotOptimize(bytes);
+    state.counters["rows"] = static_cast<double>(rows);
+    measure.Done(state, store ? "C API store" : "C API use");
+  }
+  mysql_close(m);
+}
+
 // "what: 1.23x the time, 1.05x the memory of peer" for two recorded runs.
 inline void printRatio(const std::string &what, const std::string &peer) {
   const auto &f = Measure::Figures();

@@ -29,19 +29,10 @@ void BareClientLibrary(benchmark::State &state, bool store) {
   for (auto _ : state) {
     run(m, "DO 1");
     Measure measure;
-    if (mysql_real_query(m, "SELECT * FROM t", 15) != 0)
-      state.SkipWithError(mysql_error(m));
-    MYSQL_RES *r = store ? mysql_store_result(m) : mysql_use_result(m);
-    const unsigned columns = mysql_num_fields(r);
     size_t bytes = 0;
-    long rows = 0;
-    while (MYSQL_ROW row = mysql_fetch_row(r)) {
-      const unsigned long *lengths = mysql_fetch_lengths(r);
-      for (unsigned i = 0; i < columns; ++i)
-        bytes += row[i] ? lengths[i] : 0;
-      ++rows;
-    }
-    mysql_free_result(r);
+    const long rows = readRaw(m, "SELECT * FROM t", store, bytes);
+    if (rows < 0)
+      state.SkipWithError(mysql_error(m));
     benchmark::DoNotOptimize(bytes);
     state.counters["rows"] = static_cast<double>(rows);
     measure.Done(state, store ? "C API store" : "C API use");

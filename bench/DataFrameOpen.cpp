@@ -62,21 +62,6 @@ std::unique_ptr<TMyDatabase> Registration(bool selectAll) {
   return db;
 }
 
-void BareClientLibrary(benchmark::State &state) {
-  MYSQL *m = connectRaw(gServer.database);
-  for (auto _ : state) {
-    Measure measure;
-    size_t bytes = 0;
-    const long rows = readRaw(m, "SELECT * FROM t", true, bytes);
-    if (rows < 0)
-      state.SkipWithError(mysql_error(m));
-    benchmark::DoNotOptimize(bytes);
-    state.counters["rows"] = static_cast<double>(rows);
-    measure.Done(state, "C API store");
-  }
-  mysql_close(m);
-}
-
 // The `mariadb` client with its output thrown away; its peak memory is the
 // largest of any child so far (getrusage), so it runs before the others.
 void Client(benchmark::State &state, const QByteArray &sql, const char *name) {
@@ -162,7 +147,7 @@ void FramePage(benchmark::State &state) {
 BENCHMARK_CAPTURE(Client, select_all, QByteArray("SELECT * FROM t"), "mariadb select all")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BareClientLibrary)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BareClientLoop, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FrameSelectAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Client, page, PageSQL(), "mariadb page")
     ->Unit(benchmark::kMillisecond)

@@ -27,21 +27,6 @@ namespace {
 
 using namespace bench;
 
-void BareClientLibrary(benchmark::State &state, bool store) {
-  MYSQL *m = connectRaw(gServer.database);
-  for (auto _ : state) {
-    Measure measure;
-    size_t bytes = 0;
-    const long rows = readRaw(m, "SELECT * FROM t", store, bytes);
-    if (rows < 0)
-      state.SkipWithError(mysql_error(m));
-    benchmark::DoNotOptimize(bytes);
-    state.counters["rows"] = static_cast<double>(rows);
-    measure.Done(state, store ? "C API store" : "C API use");
-  }
-  mysql_close(m);
-}
-
 // Every field of every row read as the grid shows it (its text).
 void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name) {
   Session session;
@@ -71,11 +56,11 @@ void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name) 
 
 } // namespace
 
-BENCHMARK_CAPTURE(BareClientLibrary, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BareClientLoop, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, store, MyOpt(moStoreResult), "dataset store")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(BareClientLibrary, use, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BareClientLoop, use, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use, 0, "dataset use")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use_without_cache, MyOpt(moDontCacheRecords),
                   "dataset use without cache")

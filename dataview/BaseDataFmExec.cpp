@@ -12,21 +12,7 @@
 #include "shell/WaitingFm.h"
 #include "sqllang/SimpleSqlParser.h"
 
-namespace {
-
-// Runs the routine at scope exit, also when an error leaves the scope.
-template <class F> class TFinally {
-public:
-  explicit TFinally(F f) : FF(std::move(f)) {}
-  ~TFinally() { FF(); }
-  TFinally(const TFinally &) = delete;
-  TFinally &operator=(const TFinally &) = delete;
-
-private:
-  F FF;
-};
-
-} // namespace
+#include <QScopeGuard>
 
 // ---------------------------------------------------------------------------
 // Statement and table
@@ -156,7 +142,7 @@ void TBaseDataFrame::OpenQuery() {
   FdgData->BeginUpdate();
   bool success = false;
   {
-    TFinally end([&] {
+    const auto end = qScopeGuard([&] {
       FdgData->EndUpdate();
       AfterExec(success);
     });
@@ -212,7 +198,7 @@ TDataGridTableView *TBaseDataFrame::CreateGridView(TDataSet *DataSet, const QStr
 }
 
 void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
-  TFinally end([&] {
+  const auto end = qScopeGuard([&] {
     if (FAsyncReopening)
       FAsyncReopening = false;
     if (!IsAsyncFetch() && !IsAsyncExec())
@@ -273,7 +259,7 @@ void TBaseDataFrame::AfterOpenQuery() {
     return;
   FAfterOpenDue = false;
   FIsAfterOpen = true;
-  TFinally end([&] { FIsAfterOpen = false; });
+  const auto end = qScopeGuard([&] { FIsAfterOpen = false; });
   if (TDataSet *q = Query()) {
     if (auto *c = qobject_cast<TComponent *>(q))
       c->SetTag(c->Tag() & ~qintptr(2));
@@ -382,7 +368,7 @@ void TBaseDataFrame::CloseQuery(bool Reopen) {
     FfrmWaiting->Start();
     StartWaitCursor(true);
   }
-  TFinally end([&] {
+  const auto end = qScopeGuard([&] {
     if (!(Reopen && FReconnecting)) {
       FfrmWaiting->Stop();
       FfrmWaiting->SetStoppable(wasStoppable);
@@ -404,7 +390,7 @@ void TBaseDataFrame::CloseQuery(bool Reopen) {
     q->Close();
   }
   FdgData->BeginUpdate();
-  TFinally endUpdate([&] { FdgData->EndUpdate(); });
+  const auto endUpdate = qScopeGuard([&] { FdgData->EndUpdate(); });
   DeleteAllLevels();
 }
 
@@ -414,7 +400,7 @@ void TBaseDataFrame::Close() {
 
 void TBaseDataFrame::ReopenQuery() {
   FReopening = true;
-  TFinally end([&] { FReopening = false; });
+  const auto end = qScopeGuard([&] { FReopening = false; });
   Close();
   if (TDataSet *q = Query())
     while (q->ControlsDisabled())
@@ -433,7 +419,7 @@ void TBaseDataFrame::aReopenDataExecute() {
   }
   UnhookDataSetEvents(q);
   {
-    TFinally hook([&] { HookDataSetEvents(q); });
+    const auto hook = qScopeGuard([&] { HookDataSetEvents(q); });
     q->Close();
     q->Open();
   }
@@ -460,7 +446,7 @@ void TBaseDataFrame::BrowseDataset(TDataSet *ADataset) {
   FRecordSetList.clear();
   CollectRecordSets();
   FdgData->BeginUpdate();
-  TFinally end([&] { FdgData->EndUpdate(); });
+  const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
   CreateGridView(ADataset, QStringLiteral("Result 1"))->RebuildItems();
   for (int i = 0; i < FRecordSetList.size(); ++i)
     CreateGridView(FRecordSetList[i], QStringLiteral("Result %1").arg(i + 2))->RebuildItems();

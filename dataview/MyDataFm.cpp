@@ -15,6 +15,7 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -37,17 +38,6 @@ bool DoNotRecCount() {
 TZMySqlQuery *MyQuery(TDataSet *DataSet) {
   return qobject_cast<TZMySqlQuery *>(DataSet);
 }
-
-template <class F> class TFinally {
-public:
-  explicit TFinally(F f) : FF(std::move(f)) {}
-  ~TFinally() { FF(); }
-  TFinally(const TFinally &) = delete;
-  TFinally &operator=(const TFinally &) = delete;
-
-private:
-  F FF;
-};
 
 } // namespace
 
@@ -365,7 +355,7 @@ void TMyDataFrame::Commit() {
 void TMyDataFrame::RollbackOrRaise() {
   if (!Database() || !Database()->property("UseTransactions").toBool() || !InTransaction())
     return;
-  TFinally clear([this] { FHasUncommitedChanges = false; });
+  const auto clear = qScopeGuard([this] { FHasUncommitedChanges = false; });
   if (FqData && (FqData->State() == dsEdit || FqData->State() == dsInsert))
     FqData->Cancel();
   Transaction()->Rollback();
@@ -457,7 +447,7 @@ void TMyDataFrame::BeforeInsertRecord(TDataSet *DataSet) {
   if (!DataSet)
     return;
   DataSet->SetTag(DataSet->Tag() | 4);
-  TFinally clear([DataSet] { DataSet->SetTag(DataSet->Tag() & ~qintptr(4)); });
+  const auto clear = qScopeGuard([DataSet] { DataSet->SetTag(DataSet->Tag() & ~qintptr(4)); });
   TZThreadedDataFrame::BeforeInsertRecord(DataSet);
 }
 
