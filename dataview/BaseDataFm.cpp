@@ -234,7 +234,6 @@ void TBaseDataFrame::BeforeDestroy() {
     }
   }
   FDestroying = true;
-  FStopFetching = true;
   try {
     Close();
   } catch (...) {

@@ -429,7 +429,6 @@ protected:
   bool FFetchStopped = false;
   bool FPrevIsAsyncExec = false;
   bool FDestroying = false;
-  bool FStopFetching = false;
   int FRecordCount = 0;
   int FRecordFrom = 0;
   int FRecordsFetched = -1;
@@ -488,7 +487,6 @@ private:
   bool FChangingGridMode = false;
   bool FGridModeWasActuallyChanged = false;
   bool FIsInitGridMode = false;
-  bool FGridLoadAll = false;
 
   TPageControl *FPages = nullptr;
   TTabSheet *FtsGrid = nullptr;
