@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QResizeEvent>
 #include <QSpinBox>
 #include <QThread>
@@ -128,12 +129,12 @@ void TBaseDataFrame::CreateComponents() {
 
   FstData = new TStatusBar(this);
   FstData->setObjectName(QStringLiteral("stData"));
-  FstData->AddPanel(220, true);
-  FstData->AddPanel(90, false);
-  FstData->AddPanel(90, false);
-  FstData->AddPanel(120, false);
-  FstData->AddPanel(120, true);
-  FstData->AddPanel(150, true);
+  // Records, page and time keep their widths; modified, read-only and
+  // filter share the rest.
+  FstData->SetPanelCount(6);
+  for (const auto &[index, width] :
+       {std::pair{0, 220}, {1, -1}, {2, -1}, {3, -1}, {4, 120}, {5, 150}})
+    FstData->SetPanelWidth(index, width);
   layout->addWidget(FstData);
   FActiveStatusBar = FstData;
 
@@ -458,15 +459,27 @@ void TBaseDataFrame::SetStatus(TStatusBar *Value) {
     Value = FstData;
   FActiveStatusBar = Value;
   if (Value != FstData)
-    Value->setProperty("Tag", QVariant::fromValue<QObject *>(this));
+    Value->SetOwner(this);
   FstData->setVisible(Value == FstData);
 }
 
 void TBaseDataFrame::SetStatusText(int Index, const QString &Text) {
   if (!FActiveStatusBar)
     FActiveStatusBar = FstData;
-  if (Index < FActiveStatusBar->PanelCount())
-    FActiveStatusBar->SetPanelText(Index, Text);
+  if (Index >= FActiveStatusBar->PanelCount())
+    return;
+  FActiveStatusBar->SetPanelText(Index, Text);
+  // The shared panels of the frame's own bar give way to the others only
+  // down to what their short texts need.
+  QWidget *panel = FActiveStatusBar->Panel(Index);
+  if (FActiveStatusBar == FstData && Index >= 1 && Index <= 3 && panel && panel->layout()) {
+    const QMargins m = panel->layout()->contentsMargins();
+    const auto *box = qobject_cast<QFrame *>(panel);
+    const int frame = box ? 2 * box->frameWidth() : 0;
+    panel->setMinimumWidth(Text.isEmpty() ? 0
+                                          : panel->fontMetrics().horizontalAdvance(Text) +
+                                                m.left() + m.right() + frame);
+  }
 }
 
 QString TBaseDataFrame::StatusText(int Index) const {

@@ -3,13 +3,12 @@
 // of them).
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/StatusBar.h"
 
-#include <QDir>
 #include <QHeaderView>
-#include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
 
@@ -26,23 +25,6 @@ protected:
     Exec(QStringLiteral("INSERT INTO city SELECT seq, CONCAT('City number ', seq), seq * 1000, "
                         "'1900-01-01' + INTERVAL seq DAY FROM seq_1_to_2500"));
     Connect();
-  }
-  // The panels whose texts do not fit.
-  static QStringList ClippedPanels(TStatusBar *bar) {
-    QStringList clipped;
-    for (int i = 0; i < bar->PanelCount(); ++i) {
-      QLabel *label = bar->PanelLabel(i);
-      if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
-        clipped << label->text();
-    }
-    return clipped;
-  }
-  static void Shoot(QWidget *w, const QString &name) {
-    const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
-    if (dir.isEmpty())
-      return;
-    QDir().mkpath(dir);
-    w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
   }
   // The row of the view drawn at the top and the last one wholly drawn.
   static std::pair<int, int> VisibleRows(QTableView *view) {
@@ -78,7 +60,7 @@ TEST_F(FrameViewTest, ATablePageShowsItsRowsAndTheStatusPanels) {
   EXPECT_EQ(view->model()->data(view->model()->index(0, 1), Qt::TextAlignmentRole).toInt(),
             int(Qt::AlignLeft | Qt::AlignVCenter));
   EXPECT_TRUE(f->stData()->isVisible());
-  EXPECT_EQ(ClippedPanels(f->stData()), QStringList());
+  EXPECT_EQ(ClippedTexts(f), QStringList());
   EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000/2500");
   EXPECT_EQ(S(f->StatusText(5)), "LIMIT 0, 1000");
   // Every column's title fits in its column.
@@ -87,6 +69,11 @@ TEST_F(FrameViewTest, ATablePageShowsItsRowsAndTheStatusPanels) {
     EXPECT_GE(view->columnWidth(c), view->fontMetrics().horizontalAdvance(title)) << S(title);
   }
   Shoot(f, QStringLiteral("data-frame-table-page"));
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Dark"));
+  WaitUntil([] { return false; }, 50);
+  EXPECT_EQ(ClippedTexts(f), QStringList());
+  Shoot(f, QStringLiteral("data-frame-table-page"));
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
 }
 
 TEST_F(FrameViewTest, ThreeResultSetsShowAsTabsWithTheirOwnColumns) {
@@ -106,7 +93,7 @@ TEST_F(FrameViewTest, ThreeResultSetsShowAsTabsWithTheirOwnColumns) {
   EXPECT_EQ(S(tabs->tabText(2)), "Result 3");
   EXPECT_EQ(f->FocusedView(), f->RootView());
   EXPECT_EQ(S(f->StatusText(2)), "Read Only");
-  EXPECT_EQ(ClippedPanels(f->stData()), QStringList());
+  EXPECT_EQ(ClippedTexts(f), QStringList());
   Shoot(f, QStringLiteral("data-frame-results-1"));
   tabs->setCurrentIndex(1);
   WaitUntil([] { return false; }, 50);
