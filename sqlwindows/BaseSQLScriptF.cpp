@@ -5,15 +5,19 @@
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
+#include "editor/BaseEditFrame.h"
 #include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/EncoderStream.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/StatusBar.h"
 #include "shell/ActionList.h"
+#include "shell/WaitingFm.h"
 #include "shell/WinManager.h"
 #include "sqlwindows/BaseAfterExecScriptF.h"
 #include "sqlwindows/ScriptTreeModel.h"
@@ -39,7 +43,6 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QStandardItemModel>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -140,6 +143,10 @@ TfmBaseSQLScript::~TfmBaseSQLScript() {
   FFillTreeThread.reset(); // stops, leaves its wait and ends
   FParserThread.reset();
   FReadChangeThread.reset();
+  // the frames take their controls back from the status bar while it stands
+  delete FfrmEdit;
+  delete FfrmRes;
+  delete FpbProgress;
 }
 
 void TfmBaseSQLScript::BuildWindow() {
@@ -230,8 +237,11 @@ void TfmBaseSQLScript::BuildWindow() {
   tsScript->setObjectName(QStringLiteral("tsScript"));
   FspMessages = new QSplitter(Qt::Vertical, tsScript);
   FspMessages->setObjectName(QStringLiteral("spMessages"));
-  FsmmEdit = new TSQLUniMemo;
-  FsmmEdit->setObjectName(QStringLiteral("smmEdit"));
+  FfrmEdit = CreateFrame<TBaseEditFrame>();
+  FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
+  FfrmEdit->PrintingCaption = GetMessageString(QStringLiteral("sContentOfSQLScript"),
+                                               QStringLiteral("Content of SQL script"));
+  FsmmEdit = FfrmEdit->smmEdit();
   FMessages = new QStandardItemModel(0, 4, this);
   FMessages->setHorizontalHeaderLabels(
       {QStringLiteral("Statement #"), QStringLiteral("Message"), QString(), QString()});
@@ -245,18 +255,22 @@ void TfmBaseSQLScript::BuildWindow() {
   FtlMessages->header()->setStretchLastSection(false);
   FtlMessages->header()->setSectionResizeMode(mcMessage, QHeaderView::Stretch);
   FtlMessages->hide(); // the first message opens it
-  FspMessages->addWidget(FsmmEdit);
+  FspMessages->addWidget(FfrmEdit);
   FspMessages->addWidget(FtlMessages);
   FspMessages->setStretchFactor(0, 4);
   FspMessages->setStretchFactor(1, 1);
   auto *scriptLayout = new QVBoxLayout(tsScript);
   scriptLayout->setContentsMargins(0, 0, 0, 0);
   scriptLayout->addWidget(FspMessages);
-  FsmmResults = new TSQLUniMemo;
-  FsmmResults->setObjectName(QStringLiteral("frmRes"));
-  FsmmResults->setReadOnly(true);
+  FfrmRes = CreateFrame<TBaseEditFrame>();
+  FfrmRes->setObjectName(QStringLiteral("frmRes"));
+  FfrmRes->PrintingCaption =
+      GetMessageString(QStringLiteral("sContentOfSQLLog"), QStringLiteral("Content of SQL log"));
+  FfrmRes->SetShowModified(false);
+  FfrmRes->SetReadOnly(true);
+  FsmmResults = FfrmRes->smmEdit();
   FPages->addTab(tsScript, QStringLiteral("Script"));
-  FPages->addTab(FsmmResults, QStringLiteral("Results"));
+  FPages->addTab(FfrmRes, QStringLiteral("Results"));
   FPages->setTabVisible(1, false);
   connect(FtlMessages, &QTreeView::clicked, this, [this](const QModelIndex &i) {
     if (FMessages->item(i.row(), mcSql)->text().isEmpty() && FParserUpdated)
@@ -273,18 +287,20 @@ void TfmBaseSQLScript::BuildWindow() {
                     FMessages->item(i.row(), mcStrPos)->text().toLongLong(), this);
   });
 
-  // Status bar: panel 6 for the window's texts, the progress bar.
-  FstScript = new QStatusBar;
+  // Status bar: 0 the frame's macro state, 1 to 5 the frame's caret and
+  // state texts, 6 the window's texts, 7 the progress bar.
+  FstScript = new TStatusBar;
   FstScript->setObjectName(QStringLiteral("stScript"));
-  FStatusText = new QLabel;
-  FStatusText->setObjectName(QStringLiteral("StatusPanel6"));
+  FstScript->SetPanelCount(8);
+  const int widths[] = {70, 100, 80, 80, 80, 150, -1, 160};
+  for (int i = 0; i < 8; ++i)
+    FstScript->SetPanelWidth(i, widths[i]);
   FpbProgress = new QProgressBar;
   FpbProgress->setObjectName(QStringLiteral("pbProgress"));
   FpbProgress->setToolTip(QStringLiteral("Parsing Progress"));
-  FpbProgress->setMaximumWidth(160);
-  FpbProgress->hide();
-  FstScript->addWidget(FStatusText, 1);
-  FstScript->addPermanentWidget(FpbProgress);
+  FfrmEdit->SetStatus(FstScript);
+  FfrmEdit->SetProgress(FpbProgress);
+  ShowProgress(false);
 
   auto *work = new QVBoxLayout(WorkArea());
   work->setContentsMargins(0, 0, 0, 0);
@@ -409,10 +425,28 @@ void TfmBaseSQLScript::BuildWindow() {
   FtiScriptTimeout->setInterval(600000);
   connect(FtiScriptTimeout, &QTimer::timeout, this, [this] { Stop(); });
 
-  connect(FsmmEdit, &QsciScintilla::textChanged, this, [this] {
-    ScriptChanging();
-    ScriptChanged();
-  });
+  FfrmEdit->OnChanging = [this](QObject *) { ScriptChanging(); };
+  FfrmEdit->OnChange = [this](QObject *) { ScriptChanged(); };
+  FfrmEdit->OnCancel = [this](QObject *) {
+    if (FScriptExecuting)
+      CancelExecution();
+  };
+  FfrmEdit->frmWaiting()->SetStoppable(true);
+  // The frame saves through the window: its name, recent files and watch
+  // follow; the save is offered only while there is something to save.
+  FfrmEdit->OnExtraCommand = [this](int command, void *, bool &done) {
+    if (command == 1002) {
+      done = true;
+      SaveScript();
+    }
+  };
+  const TCommandEvent frameCheck = FsmmEdit->OnCheckCommand;
+  FsmmEdit->OnCheckCommand = [this, frameCheck](int command, void *data) {
+    if (!EditorCommandAllowed(command, Modified()))
+      return false;
+    return !frameCheck || frameCheck(command, data);
+  };
+  BuildEditorMenus();
   setAcceptDrops(true);
   resize(900, 600);
   UpdateScriptActions();
@@ -473,6 +507,7 @@ void TfmBaseSQLScript::DoSaveSettings() {
 
 void TfmBaseSQLScript::SetModified(bool value) {
   FScriptSaved = !value;
+  FfrmEdit->SetModified(value);
   UpdateModifiedState();
 }
 
@@ -502,7 +537,34 @@ void TfmBaseSQLScript::UpdateScriptActions() {
 }
 
 void TfmBaseSQLScript::SetStatus(const QString &text) {
-  FStatusText->setText(text.section(u'\n', 0, 0));
+  FstScript->SetPanelText(6, text.section(u'\n', 0, 0));
+}
+
+QString TfmBaseSQLScript::StatusText() const {
+  return FstScript->PanelText(6);
+}
+
+void TfmBaseSQLScript::ShowProgress(bool visible) {
+  FstScript->SetPanelVisible(7, visible);
+}
+
+// The script's own load and save replace the frame's; Execute leads the
+// editor's menu and the results' save and clear lead the Results menu.
+void TfmBaseSQLScript::BuildEditorMenus() {
+  QMenu *edit = FfrmEdit->PopupMenu();
+  for (const char *name : {"sqlLoadFromFile", "sqlSaveToFile"})
+    if (QAction *a = FfrmEdit->Action(QLatin1String(name)))
+      edit->removeAction(a);
+  auto lead = [](QMenu *menu, const QList<QAction *> &actions) {
+    QAction *first = menu->actions().value(0);
+    QAction *separator = new QAction(menu);
+    separator->setSeparator(true);
+    menu->insertAction(first, separator);
+    menu->insertActions(separator, actions);
+  };
+  lead(edit, {Action(QStringLiteral("aExecute"))});
+  lead(FfrmRes->PopupMenu(),
+       {Action(QStringLiteral("aSaveResults")), Action(QStringLiteral("aClearResults"))});
 }
 
 QMessageBox::StandardButton TfmBaseSQLScript::Ask(const QString &text,
@@ -757,7 +819,7 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
   case snParseBegin:
     if (notify && !FScriptExecuting) {
       FpbProgress->setValue(0);
-      FpbProgress->show();
+      ShowProgress(true);
     }
     SetStatus(QStringLiteral("Parsing script..."));
     break;
@@ -772,7 +834,7 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
   case snParseEnd:
     AfterParse();
     if (notify && !FScriptExecuting)
-      FpbProgress->hide();
+      ShowProgress(false);
     // only a pass over the current text completes the list
     if (FParsedEditCount == FEditCount)
       FParserUpdated = true;
@@ -791,7 +853,7 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
     break;
   case snRunBegin:
     FpbProgress->setValue(0);
-    FpbProgress->show();
+    ShowProgress(true);
     FormatCaption();
     FtiScriptTimeout->start(GetScriptTimeout());
     break;
@@ -823,7 +885,7 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
     break;
   case snRunEnd: {
     FpbProgress->setValue(FpbProgress->maximum());
-    FpbProgress->hide();
+    ShowProgress(false);
     auto *d = dynamic_cast<TBatchFinishData *>(data);
     if (d)
       AppendResults(d->Log.get());
@@ -990,6 +1052,7 @@ bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
   if (FParserThread)
     FParserThread->CancelWork();
   SetScriptText(text);
+  FfrmEdit->SetCurrCharset(charset);
   FFileOpening = false;
   FFileName = value;
   FConsiderAsNewFile = considerAsNewFile;
@@ -1045,13 +1108,12 @@ void TfmBaseSQLScript::ReopenScript(const QString &fileName) {
 }
 
 bool TfmBaseSQLScript::SaveScriptAs(const QString &fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    ShowErrorBox(QStringLiteral("Cannot write the file '%1'.").arg(fileName));
-    return false;
-  }
-  file.write(FsmmEdit->Text().toUtf8());
-  file.close();
+  // in the code page the script was loaded or last saved in
+  QString name = fileName;
+  return FfrmEdit->SaveToFile(name, false, ScriptFolder()) && ScriptSaved(name);
+}
+
+bool TfmBaseSQLScript::ScriptSaved(const QString &fileName) {
   FFileName = fileName;
   FConsiderAsNewFile = false;
   SetModified(false);
@@ -1075,13 +1137,12 @@ bool TfmBaseSQLScript::SaveScriptAsDialog() {
       FileName().isEmpty()
           ? QDir(ScriptFolder()).filePath(ProposedScriptName(*FTree) + QStringLiteral(".sql"))
           : FileName();
-  const QString name = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Save script"), proposed,
-      QStringLiteral("SQL scripts (*.sql);;Text files (*.txt);;All files (*)"));
-  if (name.isEmpty())
+  // the frame's dialog chooses the name and the code page
+  QString name = proposed;
+  if (!FfrmEdit->SaveToFile(name, true, ScriptFolder()))
     return false;
   RememberFolder(QFileInfo(name).absolutePath());
-  return SaveScriptAs(name);
+  return ScriptSaved(name);
 }
 
 void TfmBaseSQLScript::ExecuteFile(const QString &fileName, const QString &resultsFile) {

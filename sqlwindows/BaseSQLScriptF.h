@@ -20,13 +20,14 @@ class QLabel;
 class QProgressBar;
 class QSplitter;
 class QStandardItemModel;
-class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QTreeView;
 class TBarPopupMenu;
+class TBaseEditFrame;
 class TBaseSQLScriptOptions;
 class TSQLUniMemo;
+class TStatusBar;
 
 class TfmBaseSQLScript : public TfmBaseChildWithNavBar, public IScriptThreadOwner {
   Q_OBJECT
@@ -35,13 +36,17 @@ public:
   ~TfmBaseSQLScript() override;
 
   // Widgets and actions (tests and the main window reach them).
+  TBaseEditFrame *frmEdit() const { return FfrmEdit; }
+  TBaseEditFrame *frmRes() const { return FfrmRes; }
   TSQLUniMemo *smmEdit() const { return FsmmEdit; }
   TSQLUniMemo *smmResults() const { return FsmmResults; }
   QTabWidget *Pages() const { return FPages; }
   QTreeView *tlMessages() const { return FtlMessages; }
   QStandardItemModel *Messages() const { return FMessages; }
   QTreeView *tlExplorer() const { return FtlExplorer; }
-  QLabel *StatusText() const { return FStatusText; }
+  TStatusBar *stScript() const { return FstScript; }
+  // Panel 6: the window's own status texts.
+  QString StatusText() const;
   QProgressBar *pbProgress() const { return FpbProgress; }
   QComboBox *icbDatabases() const { return FicbDatabases; }
   QAction *Action(const QString &name) const;
@@ -151,6 +156,8 @@ private:
   void OpenScript();
   bool SaveScript();
   bool SaveScriptAsDialog();
+  // The window's side of a completed save.
+  bool ScriptSaved(const QString &fileName);
   void ExecuteFromFileDialog();
   // The recent files below the fixed items of the reopen menu.
   void FillReopenMenu();
@@ -161,8 +168,12 @@ private:
   void RememberFolder(const QString &folder);
   QString ScriptFolder() const;
   void SetStatus(const QString &text);
+  void ShowProgress(bool visible);
+  void BuildEditorMenus();
   QMessageBox::StandardButton Ask(const QString &text, QMessageBox::StandardButtons buttons);
 
+  TBaseEditFrame *FfrmEdit = nullptr;
+  TBaseEditFrame *FfrmRes = nullptr;
   TSQLUniMemo *FsmmEdit = nullptr;
   TSQLUniMemo *FsmmResults = nullptr;
   QTabWidget *FPages = nullptr;
@@ -171,8 +182,7 @@ private:
   QStandardItemModel *FMessages = nullptr;
   QTreeView *FtlExplorer = nullptr;
   TScriptTreeModel *FTree = nullptr;
-  QStatusBar *FstScript = nullptr;
-  QLabel *FStatusText = nullptr;
+  TStatusBar *FstScript = nullptr;
   QProgressBar *FpbProgress = nullptr;
   QComboBox *FicbHosts = nullptr;
   QComboBox *FicbDatabases = nullptr;

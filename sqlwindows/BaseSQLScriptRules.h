@@ -75,6 +75,12 @@ private:
   QStringList FFiles;
 };
 
+// The editor's own commands in the script window: its save (1002) only
+// while the script has unsaved changes; the frame decides the rest.
+inline bool EditorCommandAllowed(int command, bool modified) {
+  return command != 1002 || modified;
+}
+
 // The Results page's text and, during a file run, the results file: each
 // log line goes to both, after an empty line when the page is not empty;
 // the file is UTF-16 with CR LF and no byte-order mark.

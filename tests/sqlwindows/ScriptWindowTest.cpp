@@ -3,7 +3,10 @@
 
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
+#include "editor/BaseEditFrame.h"
 #include "editor/SQLUniMemo.h"
+#include "foundation/core/Charsets.h"
+#include "platform/ui/StatusBar.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/ui/BarManager.h"
 #include "metadata/MySQLParser.h"
@@ -15,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
@@ -63,7 +67,7 @@ struct Window {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(w->ScriptExecuting());
   }
-  QString Status() const { return w->StatusText()->text(); }
+  QString Status() const { return w->StatusText(); }
 };
 
 QString Values(const MySqlServer &server, const QString &db) {
@@ -217,6 +221,52 @@ TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
                            "'watched.sql' has been modified. Would you like to reload it?")});
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 333;"));
   EXPECT_FALSE(win.w->FileChanged());
+}
+
+TEST(ScriptWindow, TheEditorFrameKeepsTheCodePageAndFillsTheStatusPanels) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("cyr.sql"));
+  // "SELECT 'привет';" in code page 1251
+  const QByteArray cp1251("SELECT '\xEF\xF0\xE8\xE2\xE5\xF2';");
+  ASSERT_TRUE(WriteTestFile(file, cp1251));
+  Window win;
+  ASSERT_TRUE(win.w->SetFileName(file, ctCp1251));
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'привет';"));
+  TStatusBar *status = win.w->stScript();
+  ASSERT_EQ(status->PanelCount(), 8);
+  EXPECT_EQ(status->PanelText(2), QString());
+  EXPECT_FALSE(status->PanelText(1).isEmpty()); // the caret
+  EXPECT_EQ(status->PanelText(5), GetEncodingDisplayName(ctCp1251));
+  win.w->smmEdit()->SetCaretPos(0);
+  win.w->smmEdit()->insert(QStringLiteral("-- x\n"));
+  EXPECT_TRUE(win.w->Modified());
+  EXPECT_EQ(status->PanelText(2), QStringLiteral("Modified"));
+  ASSERT_TRUE(win.w->SaveScriptAs(file));
+  EXPECT_EQ(status->PanelText(2), QString());
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("-- x\n") + cp1251);
+}
+
+TEST(ScriptWindow, TheEditorMenusAndTheSaveCommandServeTheScript) {
+  Window win;
+  QMenu *edit = win.w->frmEdit()->PopupMenu();
+  EXPECT_EQ(edit->actions().value(0), win.w->Action(QStringLiteral("aExecute")));
+  EXPECT_FALSE(edit->actions().contains(win.w->frmEdit()->Action(QStringLiteral("sqlSaveToFile"))));
+  EXPECT_FALSE(
+      edit->actions().contains(win.w->frmEdit()->Action(QStringLiteral("sqlLoadFromFile"))));
+  const QList<QAction *> results = win.w->frmRes()->PopupMenu()->actions();
+  EXPECT_EQ(results.value(0), win.w->Action(QStringLiteral("aSaveResults")));
+  EXPECT_EQ(results.value(1), win.w->Action(QStringLiteral("aClearResults")));
+  EXPECT_EQ(win.w->frmEdit()->PrintingCaption, QStringLiteral("Content of SQL script"));
+  EXPECT_EQ(win.w->frmRes()->PrintingCaption, QStringLiteral("Content of SQL log"));
+  // 1002 (save) only while there is something to save
+  EXPECT_FALSE(win.w->smmEdit()->OnCheckCommand(1002, nullptr));
+  win.w->SetScriptText(QStringLiteral("SELECT 1;"));
+  win.w->SetModified(true);
+  EXPECT_TRUE(win.w->smmEdit()->OnCheckCommand(1002, nullptr));
+  EXPECT_FALSE(EditorCommandAllowed(1002, false));
+  EXPECT_TRUE(EditorCommandAllowed(1001, false));
 }
 
 TEST(ScriptWindow, AMissingRecentFileRaisesAndLeavesTheScript) {
