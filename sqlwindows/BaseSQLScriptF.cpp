@@ -7,6 +7,7 @@
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
 #include "editor/BaseSelectCodePageF.h"
+#include "frames/EditFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/EncoderStream.h"
 #include "foundation/localization/MessageStrings.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "shell/WaitingFm.h"
 #include "shell/WinManager.h"
@@ -193,6 +195,13 @@ void TfmBaseSQLScript::BuildWindow() {
   explorer->setChecked(true);
   QAction *results = add("aResults", "Enable Result Log", {}, nullptr);
   results->setCheckable(true);
+  QAction *codeFeatures = add("aDisableAllCodeFeatures", "Disable All Code Features", {}, nullptr);
+  codeFeatures->setCheckable(true);
+  connect(codeFeatures, &QAction::toggled, this, [this](bool off) {
+    ScriptOptions()->SetDisableLexer(off);
+    FfrmEdit->SetDisableLexer(off);
+    UpdateCodeFeaturesCaptions();
+  });
   QAction *copyCurrent = add("aCopyCurrent", "Copy Selected Message", {}, nullptr);
   connect(copyCurrent, &QAction::triggered, this, [this] {
     const QModelIndex i = FtlMessages->currentIndex();
@@ -237,7 +246,7 @@ void TfmBaseSQLScript::BuildWindow() {
   tsScript->setObjectName(QStringLiteral("tsScript"));
   FspMessages = new QSplitter(Qt::Vertical, tsScript);
   FspMessages->setObjectName(QStringLiteral("spMessages"));
-  FfrmEdit = CreateFrame<TBaseEditFrame>();
+  FfrmEdit = CreateFrame<TEditFrame>();
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
   FfrmEdit->PrintingCaption = GetMessageString(QStringLiteral("sContentOfSQLScript"),
                                                QStringLiteral("Content of SQL script"));
@@ -345,6 +354,9 @@ void TfmBaseSQLScript::BuildWindow() {
   }
   FngGeneral->CreateLink(nbiShowOptions());
   FngGeneral->CreateLink(nbiDefaultSize2());
+  FnbiCodeFeatures = NavBar()->CreateItem(QString(), QStringLiteral("nbiDisableAllCodeFeatures"));
+  FnbiCodeFeatures->SetAction(codeFeatures);
+  FngGeneral->CreateLink(FnbiCodeFeatures);
   FngExplorer = NavBar()->AddGroup(QStringLiteral("Explorer"), QStringLiteral("ngExplorer"));
   FTree = new TScriptTreeModel(this);
   FtlExplorer = new QTreeView;
@@ -384,10 +396,22 @@ void TfmBaseSQLScript::BuildWindow() {
   TBarManager *bm = CreateBarManager();
   FToolBar = bm->AddBar(QStringLiteral("bmBar1"), QStringLiteral("Tools"));
   bool group = false;
-  for (const char *name : {"aNew", "aOpen", "aSave", "|", "aExecuteFromFile", "aExecute",
-                           "aCancelExecution", "|", "aViewExplorer", "aResults"}) {
+  // the destination: hosts and their connected databases
+  FbtvDatabases = new TBarTreeCombo(bm);
+  FbtvDatabases->setObjectName(QStringLiteral("btvDatabases"));
+  FbtvDatabases->SetCaption(QStringLiteral("Databases"));
+  FbtvDatabases->SetWidth(300);
+  FbtvDatabases->OnChange = [this](TBarControlItem *) { DatabaseTreeChosen(); };
+  for (const char *name :
+       {"aNew", "aOpen", "aSave", "|", "aExecuteFromFile", "aExecute", "aCancelExecution", "|",
+        "btvDatabases", "|", "aViewExplorer", "aResults", "aDisableAllCodeFeatures"}) {
     if (*name == '|') {
       group = true;
+      continue;
+    }
+    if (*name == 'b') {
+      FToolBar->ItemLinks()->Add(FbtvDatabases, group);
+      group = false;
       continue;
     }
     TBarButton *b = bm->CreateActionButton(Action(QString::fromLatin1(name)));
@@ -447,6 +471,7 @@ void TfmBaseSQLScript::BuildWindow() {
     return !frameCheck || frameCheck(command, data);
   };
   BuildEditorMenus();
+  UpdateCodeFeaturesCaptions();
   setAcceptDrops(true);
   resize(900, 600);
   UpdateScriptActions();
@@ -488,14 +513,24 @@ void TfmBaseSQLScript::DoLoadSettings() {
   }
   FRecentFiles.Load(GetSettingsKey());
   Action(QStringLiteral("aViewExplorer"))->setChecked(ScriptOptions()->ParseSQL());
+  Action(QStringLiteral("aDisableAllCodeFeatures"))->setChecked(ScriptOptions()->DisableLexer());
+  try {
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(GetSettingsKey()) && reg.ValueExists(QStringLiteral("Results")))
+      Action(QStringLiteral("aResults"))->setChecked(reg.ReadBool(QStringLiteral("Results")));
+  } catch (const std::exception &) {
+    // the log stays as it is
+  }
 }
 
 void TfmBaseSQLScript::DoSaveSettings() {
   TfmBaseChildWithNavBar::DoSaveSettings();
   try {
     TRegistry reg;
-    if (reg.OpenKey(GetSettingsKey(), true))
+    if (reg.OpenKey(GetSettingsKey(), true)) {
       reg.WriteString(QStringLiteral("LastDir"), FLastDir);
+      reg.WriteBool(QStringLiteral("Results"), Action(QStringLiteral("aResults"))->isChecked());
+    }
   } catch (const std::exception &) {
     // kept for the next close
   }
@@ -598,6 +633,7 @@ void TfmBaseSQLScript::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
     return;
   TfmBaseChildWithNavBar::SetManagerDatabase(database);
+  FfrmEdit->SetDatabase(database);
   FFullHostName = database ? GetDatabaseHostDisplayName(database) : FFullHostName;
   FtiScriptTimeout->setInterval(GetScriptTimeout());
   UpdateScriptActions();
@@ -645,7 +681,77 @@ void TfmBaseSQLScript::FillPickers() {
     addDb(ManagerDatabase());
   const int at = FicbDatabases->findData(QVariant::fromValue<void *>(ManagerDatabase()));
   FicbDatabases->setCurrentIndex(qMax(0, at));
+  FillDatabaseTree(hosts);
   FHostChanging = false;
+}
+
+void TfmBaseSQLScript::FillDatabaseTree(const QStringList &hosts) {
+  TTreeList *tree = FbtvDatabases->Tree();
+  tree->BeginUpdate();
+  tree->Clear();
+  QList<TManagerDatabase *> databases;
+  if (TMetaRepository *repository = MainRepository())
+    for (int i = 0; i < repository->Databases()->Count(); ++i)
+      databases << repository->Databases()->GetItems(i);
+  if (ManagerDatabase() && !databases.contains(ManagerDatabase()))
+    databases << ManagerDatabase();
+  TTreeListNode *selected = nullptr;
+  for (const QString &host : hosts) {
+    TTreeListNode *hostNode = tree->Add();
+    hostNode->SetText(host);
+    if (host.compare(FFullHostName, Qt::CaseInsensitive) == 0)
+      selected = hostNode;
+    QList<TManagerDatabase *> connected;
+    for (TManagerDatabase *db : databases)
+      if (db->Active() && GetDatabaseHostDisplayName(db).compare(host, Qt::CaseInsensitive) == 0)
+        connected << db;
+    std::sort(connected.begin(), connected.end(),
+              [](TManagerDatabase *a, TManagerDatabase *b) { return a->Alias() < b->Alias(); });
+    for (TManagerDatabase *db : connected) {
+      TTreeListNode *node = hostNode->AddChild();
+      node->SetText(db->Alias());
+      node->SetData(QVariant::fromValue<void *>(db));
+      if (db == ManagerDatabase())
+        selected = node;
+    }
+  }
+  tree->EndUpdate();
+  tree->expandAll();
+  if (selected)
+    tree->SetFocusedNode(selected);
+  FbtvDatabases->SetText(selected ? selected->Text() : QString());
+}
+
+void TfmBaseSQLScript::DatabaseTreeChosen() {
+  if (FHostChanging)
+    return;
+  TTreeList *tree = FbtvDatabases->Tree();
+  TTreeListNode *node = tree->FocusedNode();
+  if (!node)
+    node = tree->Count() ? tree->Items(0) : nullptr;
+  if (!node)
+    return;
+  if (node->Parent() && node->Parent() != tree->Root()) {
+    SetManagerDatabase(static_cast<TManagerDatabase *>(node->Data().value<void *>()));
+  } else {
+    SetManagerDatabase(nullptr);
+    FFullHostName = node->Text();
+  }
+  FTimerChange->start();
+}
+
+void TfmBaseSQLScript::UpdateCodeFeaturesCaptions() {
+  const bool off = Action(QStringLiteral("aDisableAllCodeFeatures"))->isChecked();
+  QAction *a = Action(QStringLiteral("aDisableAllCodeFeatures"));
+  a->setText(off ? GetMessageString(QStringLiteral("sEnableAllCodeFeaturesC"),
+                                    QStringLiteral("Enable All Code Features"))
+                 : GetMessageString(QStringLiteral("sDisableAllCodeFeaturesC"),
+                                    QStringLiteral("Disable All Code Features")));
+  a->setToolTip(a->text());
+  FnbiCodeFeatures->SetCaption(off ? GetMessageString(QStringLiteral("sEnableAllCodeFeatures"),
+                                                      QStringLiteral("Enable all code features"))
+                                   : GetMessageString(QStringLiteral("sDisableAllCodeFeatures"),
+                                                      QStringLiteral("Disable all code features")));
 }
 
 // ---------------------------------------------------------------------------

@@ -25,6 +25,9 @@ class QTimer;
 class QTreeView;
 class TBarPopupMenu;
 class TBaseEditFrame;
+class TBarTreeCombo;
+class TEditFrame;
+class TNavBarItem;
 class TBaseSQLScriptOptions;
 class TSQLUniMemo;
 class TStatusBar;
@@ -36,7 +39,7 @@ public:
   ~TfmBaseSQLScript() override;
 
   // Widgets and actions (tests and the main window reach them).
-  TBaseEditFrame *frmEdit() const { return FfrmEdit; }
+  TEditFrame *frmEdit() const { return FfrmEdit; }
   TBaseEditFrame *frmRes() const { return FfrmRes; }
   TSQLUniMemo *smmEdit() const { return FsmmEdit; }
   TSQLUniMemo *smmResults() const { return FsmmResults; }
@@ -49,6 +52,7 @@ public:
   QString StatusText() const;
   QProgressBar *pbProgress() const { return FpbProgress; }
   QComboBox *icbDatabases() const { return FicbDatabases; }
+  TBarTreeCombo *btvDatabases() const { return FbtvDatabases; }
   QAction *Action(const QString &name) const;
   TBaseCompileSequence *Statements() const { return FStatements.get(); }
   const TScriptRecentFiles &RecentFiles() const { return FRecentFiles; }
@@ -163,6 +167,10 @@ private:
   void FillReopenMenu();
   void CancelExecution();
   void FillPickers();
+  void FillDatabaseTree(const QStringList &hosts);
+  // A node closed up in the tree: a database binds it, a host unbinds.
+  void DatabaseTreeChosen();
+  void UpdateCodeFeaturesCaptions();
   void StartWatch();
   void WatchReported();
   void RememberFolder(const QString &folder);
@@ -172,7 +180,7 @@ private:
   void BuildEditorMenus();
   QMessageBox::StandardButton Ask(const QString &text, QMessageBox::StandardButtons buttons);
 
-  TBaseEditFrame *FfrmEdit = nullptr;
+  TEditFrame *FfrmEdit = nullptr;
   TBaseEditFrame *FfrmRes = nullptr;
   TSQLUniMemo *FsmmEdit = nullptr;
   TSQLUniMemo *FsmmResults = nullptr;
@@ -186,6 +194,8 @@ private:
   QProgressBar *FpbProgress = nullptr;
   QComboBox *FicbHosts = nullptr;
   QComboBox *FicbDatabases = nullptr;
+  TBarTreeCombo *FbtvDatabases = nullptr;
+  TNavBarItem *FnbiCodeFeatures = nullptr;
   TNavBarGroup *FngGeneral = nullptr;
   TNavBarGroup *FngExplorer = nullptr;
   TBar *FToolBar = nullptr;

@@ -3,10 +3,11 @@
 
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
-#include "editor/BaseEditFrame.h"
+#include "frames/EditFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/Charsets.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/ui/BarManager.h"
 #include "metadata/MySQLParser.h"
@@ -267,6 +268,45 @@ TEST(ScriptWindow, TheEditorMenusAndTheSaveCommandServeTheScript) {
   EXPECT_TRUE(win.w->smmEdit()->OnCheckCommand(1002, nullptr));
   EXPECT_FALSE(EditorCommandAllowed(1002, false));
   EXPECT_TRUE(EditorCommandAllowed(1001, false));
+}
+
+TEST(ScriptWindow, TheDatabaseTreeListsConnectedDatabasesUnderTheirHostAndBindsTheChoice) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  TTreeList *tree = win.w->btvDatabases()->Tree();
+  win.Pump(100);
+  ASSERT_EQ(tree->Count(), 1);
+  EXPECT_EQ(tree->Items(0)->Count(), 0); // not connected: no node
+  win.db->Connect();
+  win.w->ApplyDatabase(win.db);
+  win.Pump(100);
+  ASSERT_EQ(tree->Count(), 1);
+  ASSERT_EQ(tree->Items(0)->Count(), 1);
+  TTreeListNode *dbNode = tree->Items(0)->Items(0);
+  EXPECT_EQ(dbNode->Text(), win.db->Alias());
+  EXPECT_EQ(win.w->btvDatabases()->Text(), win.db->Alias());
+  // the host's node unbinds, the database's binds again
+  tree->SetFocusedNode(tree->Items(0));
+  win.w->btvDatabases()->OnChange(win.w->btvDatabases());
+  EXPECT_EQ(win.w->ManagerDatabase(), nullptr);
+  tree->SetFocusedNode(dbNode); // before the refill
+  win.w->btvDatabases()->OnChange(win.w->btvDatabases());
+  EXPECT_EQ(win.w->ManagerDatabase(), win.db);
+}
+
+TEST(ScriptWindow, TheCodeFeaturesButtonSwitchesTheLexerAndItsCaptions) {
+  Window win;
+  QAction *features = win.w->Action(QStringLiteral("aDisableAllCodeFeatures"));
+  EXPECT_EQ(features->text(), QStringLiteral("Disable All Code Features"));
+  features->setChecked(true);
+  EXPECT_TRUE(win.w->frmEdit()->DisableLexer());
+  EXPECT_TRUE(win.w->ScriptOptions()->DisableLexer());
+  EXPECT_EQ(features->text(), QStringLiteral("Enable All Code Features"));
+  EXPECT_EQ(win.w->smmEdit()->SyntObj(), nullptr);
+  features->setChecked(false);
+  EXPECT_FALSE(win.w->frmEdit()->DisableLexer());
+  EXPECT_EQ(features->text(), QStringLiteral("Disable All Code Features"));
 }
 
 TEST(ScriptWindow, AMissingRecentFileRaisesAndLeavesTheScript) {
