@@ -1,0 +1,768 @@
+#pragma once
+
+// The database explorer: the one window through which the user reaches every
+// registered host and database and the objects in them. TfmBaseDBExplorer is
+// the server-independent part (trees, node kinds and categories, tabs, the
+// building of database nodes, the tree events, connecting and refreshing,
+// the cascade refresh of windows); the server kind's explorer derives from
+// it (MyInspF.h) and fills object folders and opens editors. Exactly one
+// explorer exists per process (DBExplorer()).
+
+#include "appcore/BaseServer.h"
+#include "shell/BaseF.h"
+#include "platform/ui/NavBar.h"
+#include "shell/explorer/ExplorerNode.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+class TActionList;
+class TBar;
+class TBarManager;
+class TBarPopupMenu;
+class TBarRegistry;
+class TFormStorage;
+class TImageList;
+class TManagerDatabase;
+class TMetaDatabase;
+class TNavBar;
+class TNavBarGroup;
+class TSplitter;
+class TTabColl;
+class TWaitingFrame;
+class TfmBaseDBExplorer;
+
+// The kind of an explorer node; menus, actions, drawing, double click and
+// drag rules decide by it.
+enum TExplorerNodeKind {
+  enkServer,
+  enkServerCategory,
+  enkDatabase,
+  enkCategory,
+  enkItem,
+  enkSchemaCategory,
+  enkSchemaItem,
+  enkSubItemCategory,
+  enkSubItem,
+  enkFolder,
+  enkWindow,
+  enkSubSubItem,
+  enkProject
+};
+
+// ObjType values of explorer objects that are no object image.
+constexpr int eoFolder = -100;      // an object-type folder
+constexpr int eoPlaceholder = -101; // a node whose children are not loaded yet
+constexpr int eoDatabase = 1000;    // a database node
+constexpr int eoSchema = 63;        // a schema node
+
+// Three-state Boolean of the connect-caption caches.
+enum TBoolWithUnknown { bwuFalse, bwuTrue, bwuUnknown };
+
+// One entry of a node path: a node's text and its image, from the main
+// tree's top level down.
+struct TPathEntry {
+  QString Text;
+  int Image = -1;
+};
+
+// A tab of the explorer: a navigation group with a tree that shows a copy
+// of one main-tree subtree, found again by its path.
+class TTabItem {
+public:
+  explicit TTabItem(TTabColl *collection = nullptr);
+  ~TTabItem();
+  TTabItem(const TTabItem &) = delete;
+  TTabItem &operator=(const TTabItem &) = delete;
+
+  TTabColl *Collection() const { return FCollection; }
+  int Index() const;
+  TNavBarGroup *Group() const { return FGroup; }
+  void SetGroup(TNavBarGroup *group) { FGroup = group; }
+  QString Name() const { return FName; }
+  // Captions the group too.
+  void SetName(const QString &name);
+  TExplorerTree *TreeList() const { return FTreeList; }
+  void SetTreeList(TExplorerTree *tree) { FTreeList = tree; }
+  QList<TPathEntry> &Path() { return FPath; }
+  const QList<TPathEntry> &Path() const { return FPath; }
+
+  // The number of path entries, one more when entry 0 is a host entry.
+  int Level() const;
+  // The first database entry among the first three path entries; -1 when none.
+  int DBAliasIndexInPath() const;
+  QString DBAlias() const;
+  void SetDBAlias(const QString &alias);
+  // Entry 0 when it is a host entry, else empty.
+  QString DBHost() const;
+  void SetDBHost(const QString &host);
+  // Copies name, tree, group and path.
+  void Assign(const TTabItem *source);
+
+private:
+  TTabColl *FCollection;
+  QPointer<TNavBarGroup> FGroup;
+  QString FName;
+  QPointer<TExplorerTree> FTreeList;
+  QList<TPathEntry> FPath;
+};
+
+class TTabColl {
+public:
+  TTabColl() = default;
+  TTabColl(const TTabColl &) = delete;
+  TTabColl &operator=(const TTabColl &) = delete;
+
+  int Count() const { return int(FItems.size()); }
+  TTabItem *Items(int index) const;
+  // Assigns the source to the item at that index.
+  void SetItems(int index, const TTabItem *source);
+  TTabItem *Add();
+  TTabItem *Insert(int index);
+  void Delete(int index);
+  void Clear() { FItems.clear(); }
+  int IndexOf(const TTabItem *item) const;
+  // Clears and copies every item of the other collection.
+  void Assign(const TTabColl *source);
+
+private:
+  std::vector<std::unique_ptr<TTabItem>> FItems;
+};
+
+// The editors, dialogs and tools the explorer starts belong to other parts
+// of the program, which fill these entries when they are built in; an empty
+// entry does nothing (and the explorer says what it would have opened
+// through OnMissingEntryPoint, which tests record).
+struct TExplorerEntryPoints {
+  // Object editors; the result says whether the editor opened.
+  std::function<bool(const QString &name, TManagerDatabase *db)> ShowTableEditor;
+  std::function<bool(const QString &name, TManagerDatabase *db)> ShowViewEditor;
+  std::function<void(const QString &name, TManagerDatabase *db)> ShowProcedureEditor;
+  std::function<void(const QString &name, TManagerDatabase *db)> ShowFunctionEditor;
+  std::function<void(const QString &name, TManagerDatabase *db)> ShowUDFEditor;
+  std::function<void(const QString &name, TManagerDatabase *db)> ShowEventEditor;
+  std::function<void(const QString &table, const QString &name, TManagerDatabase *db)>
+      ShowTriggerEditor;
+  // The modal dialogs of a table's parts; true when they changed something.
+  std::function<bool(const QString &table, const QString &column, TManagerDatabase *db, int pos)>
+      ShowColumnDialog;
+  std::function<bool(const QString &table, const QString &index, TManagerDatabase *db)>
+      ShowIndexDialog;
+  std::function<bool(const QString &table, TManagerDatabase *db, const QString &key, bool readOnly)>
+      ShowForeignKeyDialog;
+  std::function<void(const QString &name, int reportType, TManagerDatabase *db)> ShowStoredReport;
+  // New objects.
+  std::function<void(TManagerDatabase *db, bool inDesigner)> NewTableEditor;
+  std::function<void(const QString &table, TManagerDatabase *db)> NewIndexDialog;
+  std::function<void(const QString &table, TManagerDatabase *db)> NewForeignKeyDialog;
+  std::function<void(const QString &table, TManagerDatabase *db)> NewTriggerEditor;
+  std::function<void(TManagerDatabase *db)> NewUDFEditor;
+  std::function<void(TManagerDatabase *db)> NewProcedureEditor;
+  std::function<void(TManagerDatabase *db)> NewFunctionEditor;
+  std::function<void(TManagerDatabase *db)> NewViewEditor;
+  std::function<void(TManagerDatabase *db)> NewEventEditor;
+  std::function<void(TManagerDatabase *db, int mode)> ShowCreateReportDialog;
+  // Host-level objects.
+  std::function<void(QObject *host, int image, const QString &name)> ShowHostObjectEditor;
+  std::function<void(QObject *host, int image)> NewHostObjectEditor;
+  // The create-database dialog on a database with default settings; true
+  // on OK, register set when the user asked to register the new database.
+  std::function<bool(TManagerDatabase *db, bool &registerIt)> ShowCreateDatabaseDialog;
+  // Registers a copy of the database (the registration windows).
+  std::function<void(TManagerDatabase *db, bool showDialog)> RegisterNewDatabase;
+  // Favorites and scripts.
+  std::function<void(TManagerDatabase *db, const QString &sql)> OpenInSQLEditor;
+  std::function<void(TManagerDatabase *db, const QString &fileName)> OpenScriptFile;
+  // Copies an object into another database by drag and drop.
+  std::function<void(TManagerDatabase *from, TManagerDatabase *to, int objectType,
+                     const QString &name)>
+      DragCopyObject;
+  // The PHP page export wizard.
+  std::function<void(const QString &sql, const QString &name, TManagerDatabase *db)>
+      ShowExportPHPPageWizard;
+  // The window of an object: found and closed.
+  std::function<QWidget *(const QString &name, int objectType, TManagerDatabase *db)>
+      FindObjectWindow;
+
+  // Told of every call of an entry that nobody filled: its name and a text
+  // of its arguments.
+  std::function<void(const QString &entry, const QString &arguments)> OnMissingEntryPoint;
+};
+
+TExplorerEntryPoints &ExplorerEntryPoints();
+
+// What the explorer asks of the main window and its window manager, which
+// fill it when they exist; empty entries do without.
+struct TExplorerWindowLinks {
+  // Closes every window of the database; false when one refused.
+  std::function<bool(TManagerDatabase *db, bool saveDesktop)> CloseAllDBForms;
+  // Tells every open child window of a change (NeedRefresh), except the
+  // causing window and, with a database, windows of other databases.
+  std::function<void(const QString &objectName, const QString &subObjectName,
+                     const QString &oldObjectName, TManagerDatabase *db, QWidget *causingWindow,
+                     int subObjectType, int objectType)>
+      PostNeedRefresh;
+  // The open child windows, in the window manager's order.
+  std::function<QList<QWidget *>()> Windows;
+  std::function<void(TManagerDatabase *db)> RestoreDesktop;
+  // A named action of the main window (the explorer's buttons bind to it).
+  std::function<QAction *(const QString &name)> MainAction;
+  // The main window's explorer panel shows or hides.
+  std::function<void(bool visible)> ShowExplorerPanel;
+  // Saves the registrations and tells the other instances.
+  std::function<void()> SaveRegistrations;
+};
+
+TExplorerWindowLinks &ExplorerWindowLinks();
+
+// The explorer window.
+class TfmBaseDBExplorer : public TBaseForm, public IDBSubscriber {
+  Q_OBJECT
+public:
+  // A free-floating explorer (a tool window of the main window).
+  explicit TfmBaseDBExplorer(QWidget *owner = nullptr);
+  ~TfmBaseDBExplorer() override;
+  // The docked explorer: filling its parent when the window style is "MDI".
+  static void PrepareDocked(TfmBaseDBExplorer *explorer, QWidget *parent);
+
+  // --- window parts
+  TNavBar *NavBar() const { return FNavBar; }
+  TNavBarGroup *nbgAllDB() const { return FnbgAllDB; }
+  TNavBarGroup *nbgWindowsList() const { return FnbgWindowsList; }
+  TNavBarGroup *nbgProjects() const { return FnbgProjects; }
+  TExplorerTree *MainTree() const { return FMainTree; }
+  TTreeList *tlAssistant() const { return FtlAssistant; }
+  QWidget *paAssistant() const { return FpaAssistant; }
+  QLabel *paObjects() const { return FpaObjects; }
+  QPlainTextEdit *mmComment() const { return FmmComment; }
+  TSplitter *spBottom() const { return FspBottom; }
+  QWidget *paProcess() const { return FpaProcess; }
+  TWaitingFrame *frmWaiting() const { return FfrmWaiting; }
+  TBarManager *bmDBExplorer() const { return FbmDBExplorer; }
+  TBar *ToolBar() const { return FToolBar; }
+  TBar *SearchPanel() const { return FSearchPanel; }
+  TBar *AssistantBar() const { return FAssistantBar; }
+  TActionList *ActionList() const { return FActionList; }
+  QTimer *ChangeTimer() const { return FChangeTimer; }
+  QTimer *RefreshTimer() const { return FRefresh; }
+  TFormStorage *FormStorage() const { return FFormStorage; }
+  TBarPopupMenu *PopupMenu(const QString &name) const;
+  QAction *Action(const QString &name) const;
+  TBarRegistry *BarRegistry() const { return FBarRegistry.get(); }
+
+  // --- state
+  TTabColl *Tabs() const { return FTabs.get(); }
+  TExplorerTree *CurrentTree();
+  void SetCurrentTree(TExplorerTree *tree);
+  TTabItem *CurrentTab();
+  TExplorerObject *CurrentNodeEO();
+  TManagerDatabase *CurrentNodeDB();
+  // The main tree is 0, the tree of tab i - 1 is i.
+  TExplorerTree *GetTreeLists(int index) const;
+  int GetTreeListCount() const;
+  int TreeListCount() const { return GetTreeListCount(); }
+  TExplorerTree *ProjectsTree() const { return FProjectsTree; }
+  bool DisconnectedInvisible() const { return FDisconnectedInvisible; }
+  void SetDisconnectedInvisible(bool value);
+  bool RefreshingTree() const { return FRefreshingTree; }
+  bool RestoringDesktop() const { return FRestoringDesktop; }
+  QString SearchText() const { return FSearchText; }
+  const QStringList &RecentList() const { return FRecentList; }
+  const QList<int> &RecentImages() const { return FRecentImages; }
+  int RefreshObjImg() const { return FRefreshObjImg; }
+  bool DefaultPos() const { return FDefaultPos; }
+  QWidget *ParentControl() const { return FParentControl; }
+  bool SkipRenamingInPlace() const { return FSkipRenamingInPlace; }
+  TTreeListNode *HintedNode() const { return FHintedNode; }
+  QString MainTreeHint() const { return FMainTreeHint; }
+  QTimer *MainTreeHintTimer() const { return FMainTreeHintTimer; }
+  QColor ObjectTreeCountColor() const { return FObjectTreeCountColor; }
+  int FillTasksLockCounter() const { return FFillTasksLockCounter; }
+  std::function<void(TManagerDatabase *db)> OnAfterUnregisterDB;
+
+  // The pending change notification of the cascade refresh.
+  QString ChangedObjectName() const { return FChangedObjectName; }
+  QString ChangedSubObjectName() const { return FChangedSubObjectName; }
+  int ChangedObjectType() const { return FChangedObjectType; }
+  int ChangedSubObjectType() const { return FChangedSubObjectType; }
+  QString ChangedObjectOldName() const { return FChangedObjectOldName; }
+
+  // --- node kinds and categories
+  virtual TExplorerNodeKind GetNodeKind(TTreeListNode *node);
+  int GetNodeCategory(TTreeListNode *node);
+  int GetParentImage(TTreeListNode *node);
+  // The tab whose tree holds the node, or none (the main tree).
+  TTabItem *TabOfTree(const TTreeList *tree) const;
+  void FocusAndSelectNode(TTreeListNode *node);
+  // The registered database of a node's object, or of the database named by
+  // a node without one.
+  TManagerDatabase *NodeDatabase(TTreeListNode *node) const;
+  // The registered databases of the repository.
+  static QList<TManagerDatabase *> RegisteredDatabases();
+
+  // --- life cycle, settings, appearance (6.161)
+  void ShowInspector(bool visible);
+  void LoadSettings();
+  void SaveSettings();
+  void SetDefaults();
+  QString FormsKey() const;
+  QString GetLastSelectedDB();
+  void StoreLastSelectedDB(const QString &alias);
+  // The main window's stored value "MDISQLAssistantHeight".
+  void ApplyAssistantHeight(const QVariant &height);
+  void ApplyActiveScheme(QObject *component) override;
+  void RefreshStyle() override;
+  void LoadShortCuts() override;
+  bool CanCloseByShortCut() const override { return false; }
+  void SetHelpContext() override;
+  QString GetToolbarLayoutKey(bool ownLayout) const override;
+  void RefreshOptions() override;
+  void aResizeExecute();
+  void aToggleSQLAExecute();
+  void aToggleToolbarExecute();
+  QString DisconnectFromDBCaption() const { return FDisconnectFromDBCaption; }
+  QString DisconnectFromDBOnHostCaption() const { return FDisconnectFromDBOnHostCaption; }
+
+  // --- building the tree (6.185) and database nodes (6.162)
+  void FillObjectsTree();
+  void ApplySortByAliases();
+  void ApplyShowTableSubObjects();
+  void SyncHostDatabaseNodes(TTreeListNode *hostNode, const QString &hostCaption);
+  void SyncHostNodeAndSort(TTreeListNode *node, const QString &hostCaption);
+  int MainTreeCompare(TTreeListNode *node1, TTreeListNode *node2);
+  void MainTreeExpanding(TTreeListNode *node, bool &allow);
+  void ExpandNodeCopies(TTreeListNode *node);
+  void SetHintTimer(int interval, bool enabled, const std::function<void()> &handler);
+  void HideNodeHint();
+  bool IsNodeFilled(TTreeListNode *node) const;
+  void RefreshDatabaseNode(TManagerDatabase *db, bool addSpecialFolders, bool reload,
+                           bool refreshWindows, bool keep);
+  void RefreshObjectTypeNode(int objectType, TManagerDatabase *db, bool reload,
+                             bool refreshWindows, bool forceDetails, bool refreshSubObjects,
+                             bool hidePanel);
+  void RefreshSpecialFolder(int objectType, TManagerDatabase *db, bool reload);
+  void AddObjectToObjectsTree(TExplorerObject *object, int nodeImgIndex, const QString &fileName);
+  void AddObjectToObjectsTree(TMetaNamedItem *object, const QString &fileName);
+  void ShowLoadingProgress(const QString &text, int count);
+  // The child of a node found by its text: binary search in the node's sort
+  // mode, in the other mode, then a linear search.
+  TTreeListNode *FindChildByText(TTreeListNode *parent, const QString &text);
+  TTreeListNode *FindChildByImage(TTreeListNode *parent, int image);
+  // The fill-task counter (action menus wait while it is raised).
+  void BeginFillTasks() { ++FFillTasksLockCounter; }
+  void EndFillTasks() { --FFillTasksLockCounter; }
+
+  // --- tree events (6.163)
+  void MainTreeSelectionChanged(TExplorerTree *tree);
+  void MainTreeFocusedNodeChanged(TExplorerTree *tree, TTreeListNode *previous,
+                                  TTreeListNode *focused);
+  TBarPopupMenu *MainTreeContextPopup(TExplorerTree *tree, TTreeListNode *node);
+  void MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter *painter,
+                                  const QStyleOptionViewItem &option, TTreeListNode *node,
+                                  bool &done);
+  void MainTreeDblClick(TExplorerTree *tree);
+  // True when the key was consumed.
+  bool MainTreeKeyDown(TExplorerTree *tree, QKeyEvent *event);
+  void MainTreeMouseMove(TExplorerTree *tree, const QPoint &pos);
+  void MainTreeExpanded(TExplorerTree *tree, TTreeListNode *node);
+  void MainTreeDeletion(TTreeListNode *node);
+  virtual void MainTreeDragOver(TExplorerTree *tree, TTreeList *source, TTreeListNode *target,
+                                const QPoint &pos, bool &accept);
+  void MainTreeDragDrop(TExplorerTree *tree, TTreeList *source, TTreeListNode *target,
+                        const QPoint &pos);
+  // The tree's own move at the end of a drag: done when handled, copy when
+  // the nodes were copied rather than moved.
+  virtual void MainTreeMoveTo(TExplorerTree *tree, TTreeListNode *attachNode,
+                              const QList<TTreeListNode *> &nodes, bool &isCopy, bool &done);
+  void MainTreeEditing(TExplorerTree *tree, TTreeListNode *node, bool &allow);
+  void MainTreeEdited(TExplorerTree *tree, TTreeListNode *node, const QString &text);
+  bool EditNode(TTreeListNode *node);
+  void OpenDatabaseObject(TManagerDatabase *db, const QString &name, const QString &parentName,
+                          int objectType, const QString &nameSpace, int subType);
+  void ApplyNodeRename(TTreeListNode *node, const QString &newText, const QString &oldText);
+  bool IsSystemObjectNode(TTreeListNode *node);
+  // Every window hears that an object got a new name.
+  void RenameNotification(TExplorerObject *oldObject, TExplorerObject *newObject);
+  int CountSiblingsNamed(TTreeListNode *node, const QString &caption, int image) const;
+  // The last in-place editing: the text the node had before.
+  QString OldObjName() const { return FOldObjName; }
+  void aEditObjectExecute();
+  void aDropObjectExecute();
+  void aNewObjectExecute();
+  // Whether the last drag was accepted by the rules of the tree.
+  bool DragProcessed() const { return FDragProcessed; }
+
+  // --- connecting, closing, refreshing (6.164, 6.187)
+  bool CloseDatabase(TManagerDatabase *db);
+  void aConnectToDbExecute();
+  void aDisconnectFromDBExecute();
+  void aRefreshExecute();
+  void aTestConnectExecute();
+  void ConnectToDatabases(const QList<TManagerDatabase *> &databases);
+  bool DisconnectFromAll();
+  QList<TManagerDatabase *> GetConnectedDatabases();
+  bool IsRegistered(TManagerDatabase *db);
+  bool IsConnected(TMetaDatabase *db);
+  TManagerDatabase *GetFirstActiveDB();
+  TManagerDatabase *GetSelectedDatabase();
+  TManagerDatabase *GetFocusedDatabase();
+  // The system's up-time in seconds (a clock of its own in tests).
+  static std::function<qint64()> &UpTimeSeconds();
+  // The database is being connected, respectively closed, by the explorer.
+  bool IsConnecting(TManagerDatabase *db) const;
+  bool IsClosing(TManagerDatabase *db) const;
+  // Saves the registrations (and tells the other instances).
+  void SaveRegistrations();
+  // Whether a slow database keeps refreshing all its objects on connection.
+  virtual void AskNotRefreshOnConnect(TManagerDatabase *db, bool &refreshOnConnect);
+  // Stores the favorite objects of a database (the favorites bring the store).
+  void SaveFavoriteObjects(TManagerDatabase *db);
+
+  // --- cascade refresh (6.175)
+  void CascadeRefresh(const QString &changedObjectName, int changedObjectType,
+                      int changedSubObjectType = 0, const QString &subObjName = QString(),
+                      QWidget *causeRefreshForm = nullptr, TManagerDatabase *db = nullptr,
+                      const QString &changedObjectOldName = QString());
+  void NotifyObjectChanged(const QString &changedObjectName, int changedObjectType,
+                           int changedSubObjectType = 0,
+                           const QString &changedSubObjectName = QString(),
+                           QWidget *causeRefreshForm = nullptr, TManagerDatabase *db = nullptr,
+                           const QString &changedObjectOldName = QString());
+  void RefreshTimerTimer();
+  void ChangeTimerTimer();
+  void RefreshObjects(int objectType, TManagerDatabase *db, bool singleRefresh,
+                      bool refreshSameNodes, bool collChanged, bool forceRefresh);
+  TTreeListNode *GetObjectNode(TManagerDatabase *db, int imgIndex, const QString &objNameSpace,
+                               const QString &displName);
+  TTreeListNode *FindObjectNode(int imgIndex, TManagerDatabase *db, const QString &nameSpace,
+                                const QString &displName);
+  // The display name GetObjectNode compares (the object's display name here).
+  virtual void GetObjectNodeDisplayName(TExplorerObject *object, QString &name);
+  void RefreshSubObjectsOfNode(TTreeListNode *node);
+  void RefreshFavoriteObjectCopies(TExplorerObject *object);
+  void FindFavoriteObjectCopies(QList<TTreeListNode *> &list, TManagerDatabase *db,
+                                const QString &fullName, int imgIndex);
+  void UpdateObjectState(TMetaNamedItem *object);
+  void NodeChanged(TTreeListNode *node, const QString &oldName, int oldIcon);
+  void RefreshAllDatabases();
+  void RefreshObjectRootNodes();
+
+  // --- tabs and copies (their behaviour arrives with the tabs)
+  QList<TTreeListNode *> GetNodeCopies(TTreeListNode *node);
+  void NodeAdded(TTreeListNode *node);
+  void NodeDeleted(TTreeListNode *node, bool freeNode = true);
+  void MainTreeNodeChanged(TTreeListNode *node);
+  TTreeListNode *TabNodeToMainTreeNode(TTreeListNode *node);
+  // "name [alias]" as the recent list writes an entry.
+  static QString RecentEntryText(const QString &objectName, const QString &alias);
+
+  // --- IDBSubscriber
+  void DatabaseConnected(TMetaDatabase *) override {}
+  void DatabaseDisconnecting(TMetaDatabase *) override {}
+  void DatabaseDisconnected(TMetaDatabase *) override {}
+  bool CanDisconnect(TMetaDatabase *) override { return true; }
+  bool UsesDatabase(TMetaDatabase *database) override { return IsConnected(database); }
+
+  // --- the virtual operations, in slot order ---------------------------------
+  virtual void CreateQueryView(TExplorerObject *) {}
+  virtual void CreateQueryProc(TExplorerObject *) {}
+  virtual void AfterSyncDatabases() {}
+  virtual bool HasObjectProperties(TTreeListNode *node, TExplorerNodeKind kind);
+  virtual bool CanDuplicateNode(TTreeListNode *node, TExplorerNodeKind kind);
+  virtual void InitTabTree(TTabItem *tab);
+  virtual void RefreshTab(TTabItem *tab);
+  virtual void RefreshTabsOfDatabase(TManagerDatabase *db);
+  virtual bool IsMultiEditAllowed(TExplorerTree *tree);
+  virtual void ShowFocusedNodeDetails();
+  virtual void ShowObjectDetails(TTreeListNode *node) = 0;
+  virtual bool ReloadObjectsOnRefresh() { return false; }
+  virtual void RenameMetaObject(TMetaNamedItem *object, const QString &newName);
+  virtual bool RenameNodeInPlace();
+  virtual void DropNodeObjects();
+  virtual void AfterDropNodes() {}
+  virtual bool ConfirmDrop();
+  virtual void CommitDrop(TMetaObject *object);
+  virtual void DoDropHostCommit(const QString &, const QString &, TDBConnectionType,
+                                const QList<TTreeListNode *> &) {}
+  virtual void AfterNodeRemoved() {}
+  virtual void RemoveDroppedObject(TMetaNamedItem *object);
+  virtual bool IsRenameAllowed(TTreeListNode *node) = 0;
+  virtual void GetDatabaseInfo(TManagerDatabase *db, QString &text) = 0;
+  virtual void CreateAssistantColumns(int image) = 0;
+  virtual void FillAssistantObjectList(TManagerDatabase *db, const QString &objectName,
+                                       int image) = 0;
+  virtual bool ConnectDatabase(TManagerDatabase *db);
+  virtual bool CanConnectDatabase(TManagerDatabase *) { return true; }
+  virtual bool DisconnectDatabase(TManagerDatabase *db);
+  virtual void UpdateActions() {}
+  virtual bool IsCreateButtonEnabled();
+  virtual bool CanTestConnection(TTreeListNode *node);
+  virtual TTreeListNode *CreateObjectRootNode(TExplorerTree *tree, TManagerDatabase *db,
+                                              const QString &nameSpace, int objectType);
+  virtual TTreeListNode *FindHostNode(TExplorerTree *tree, TManagerDatabase *db);
+  virtual TTreeListNode *GetDatabaseParentNode(TManagerDatabase *db);
+  virtual TTreeListNode *InsertObjectNode(TTreeListNode *parentNode, TTreeListNode *beforeNode,
+                                          const QString &displayName, int objectType,
+                                          TManagerDatabase *db, const QString &nameSpace,
+                                          int nodeImgIndex, const QString &fileName);
+  virtual bool EditHostRegistration(QString &, QString &, TDBConnectionType &, bool &) {
+    return true;
+  }
+  virtual void UpdateCreateMenu(TManagerDatabase *) {}
+  virtual void FillObjectNodes(TTreeListNode *folderNode, TRefreshableMetaCollection *collection,
+                               bool reload, int image) = 0;
+  virtual void BeforeRefreshDatabase(TManagerDatabase *, bool) {}
+  virtual void AfterRefreshDatabase(TManagerDatabase *) {}
+  virtual bool IsDatabaseShown(TManagerDatabase *) { return true; }
+  virtual void BeforeFillObjectsTree(TExplorerTree *) {}
+  virtual void AfterDatabaseConnected(TManagerDatabase *) {}
+  virtual void FillHostNodes();
+  virtual void InitTabRootNode(TTabItem *tab, TTreeListNode *node, int pathIndex);
+  virtual void RunDataTransfer(int mode);
+  virtual void RefreshObjectType(int objectType, TExplorerObject *object);
+  virtual void GetConnectingCaption(TManagerDatabase *db, QString &text);
+  virtual int GetDefaultNodeCategory(TTreeListNode *node);
+  virtual TExplorerNodeKind GetTopLevelNodeKind(TTreeListNode *node, int level);
+  virtual void GetSystemObjectTypes(QList<int> &images) { images.clear(); }
+  virtual bool PromptNewObjectName(const QString &typeName, QString &name);
+  virtual void GetNodeDatabaseSuffix(TTreeListNode *node, QString &text);
+  virtual int CountConnectedDatabases(TTreeListNode *node);
+  virtual void InitDatabaseNode(TTreeListNode *node, TManagerDatabase *db);
+  virtual void InitHostNode(TTreeListNode *node, TManagerDatabase *db);
+  virtual void RemoveHostNode(const QString &, const QString &, TDBConnectionType) {}
+  virtual void DrawObjectNodeExtras(QPainter *, const QStyleOptionViewItem &, TTreeListNode *) {}
+  virtual void UnregisterHostNode(TTreeListNode *node);
+  virtual void UpdateConnectionActions(TExplorerObject *, TExplorerNodeKind) {}
+  virtual void UpdateExtraActions(TTreeListNode *) {}
+  virtual bool IsHostRegistrationSupported() { return false; }
+  virtual bool ReconnectHost(const QString &, const QString &, TDBConnectionType) { return true; }
+  virtual void AfterHostRegistrationChanged() {}
+  virtual void GetUnregisterHostPrompt(QString &text);
+  virtual void FillTasks(TTreeListNode *) {}
+  virtual bool IsDatabaseLoadedLazily(TTreeListNode *node);
+  virtual bool LoadNodeChildren(TTreeListNode *node);
+  virtual int GetNodeLevelKind(TTreeListNode *node);
+  virtual bool CanShowRegistrationInfo(TTreeListNode *) { return true; }
+  virtual void RefreshNodeOfObject(TMetaNamedItem *object, TTreeListNode *node);
+  virtual QWidget *FindWindowOfObject(TExplorerObject *object);
+  virtual void OpenFocusedObject(int mode);
+  virtual void GetBarsRegistryKey(QString &key);
+  virtual void ConnectSelected(TTreeListNode *node);
+  virtual void ShowObjectProperties(TExplorerObject *) {}
+  virtual void GetObjectNodeText(TExplorerObject *object, QString &text);
+  virtual void DrawNodeText(QPainter *painter, const QStyleOptionViewItem &option,
+                            TTreeListNode *node, const QString &text, bool &done);
+  virtual void FillProjects(TTabItem *tab);
+  virtual void AfterHideDisconnected(TExplorerTree *) {}
+  virtual void FillWindowList(TTabItem *tab);
+  virtual void GetNodeHint(TTreeListNode *node, QString &hint);
+  virtual int GetScriptDirMenuIndex() { return -1; }
+  virtual int GetObjPropsIndexInOperations() { return -1; }
+  virtual int GetObjPropsIndexInDatabase() { return -1; }
+  virtual int GetExternalToolsIndex() { return -1; }
+  virtual TTreeListNode *AddWindowListNode(TTabItem *tab, QWidget *window, TTreeListNode *root);
+  virtual bool IsRefreshAllowed(TExplorerObject *object) { return object != nullptr; }
+  virtual void UpdateDatabaseNodeImage(TTreeListNode *node, TManagerDatabase *db);
+  virtual void UpdateHostNodeImage(TTreeListNode *node, QObject *host);
+  virtual bool IsSameNodeName(TTreeListNode *node, const QString &name);
+  virtual bool IsSameImage(int image1, int image2) { return image1 == image2; }
+  virtual bool CanMoveDatabaseToOtherHost() { return false; }
+  virtual int GetSchemaFolderImage() { return 77; }
+  virtual bool CanMoveToFavoriteFolder(int) { return true; }
+  virtual void AfterHostDisconnected(TTreeListNode *) {}
+  virtual void LoadDisconnectCaptions();
+  virtual void GetStorageSectionName(QString &name) { name = QStringLiteral("DBExplorer"); }
+  virtual void AddAdminToolItems();
+  virtual void AddToolItems();
+  virtual void GetNodeParentName(TExplorerObject *object, QString &name);
+  virtual void GetDefaultFavoriteName(int, TTreeListNode *, QString &,
+                                      const std::function<bool(const QString &)> &) {}
+  virtual bool CanSortNodes(TTreeListNode *, TTreeListNode *) { return true; }
+  virtual TTreeListNode *GetDBRootNode(TExplorerTree *tree, TManagerDatabase *db);
+  virtual void RefreshHostObjects(const QString &, const QString &, bool, TDBConnectionType) {}
+  virtual bool IsDefCaseSensSort() { return true; }
+  virtual void ClearRecent(const QString &alias);
+  virtual void AddRecent(QWidget *editorWindow);
+  virtual void AddDatabaseToTree(TManagerDatabase *db, bool addTab);
+  virtual void AddHostToTree(QObject *, bool) {}
+  virtual bool OpenDatabase(TManagerDatabase *db, bool restoreDesktop);
+  virtual void CloseHost(QObject *) {}
+  virtual void ShowDBRegistrationProps(TManagerDatabase *db);
+  virtual void UnregisterDatabase(TManagerDatabase *db, bool ask);
+  virtual void RegisterNewDatabase(TManagerDatabase *db, bool showDialog);
+  virtual void ShowRegisterDBDialog();
+  virtual void ShowRegisterDBManagerDialog();
+  virtual void CreateDB() = 0;
+  virtual void ShowHostRegistrationPropsEx();
+  virtual bool OpenObject(TExplorerObject *object, bool setActiveIfOpened) = 0;
+  virtual bool OpenHostObject(const QString &hostName, const QString &hostPort,
+                              TDBConnectionType connectionType, TExplorerObject *object);
+  virtual void ShowObjectByName(const QString &linkName, TManagerDatabase *db) = 0;
+  virtual void RefreshSubObjects(const QString &displName, int imgIndex, TManagerDatabase *db);
+  virtual void AddObjectToObjectsTree(const QString &name, int objectType, const QString &fileName,
+                                      int nodeImgIndex, const QString &nameSpace,
+                                      TManagerDatabase *db);
+  virtual void RemoveObjectFromObjectsTree(const QString &objectName, int imgIndex,
+                                           TManagerDatabase *db);
+  virtual TTreeListNode *GetObjectRootNode(TExplorerTree *tree, TManagerDatabase *db,
+                                           int objectType, const QString &nameSpace);
+  virtual void CreateObject(TManagerDatabase *db, int imgIndex, int subObjImg,
+                            const QString &parentName, TExplorerObject *object);
+  virtual void CreateHostObject(const QString &hostName, const QString &hostPort,
+                                TDBConnectionType connectionType, int imgIndex);
+  virtual QString GetSQLForScriptTo(TExplorerObject *object, TSqlGenerateType kind);
+  virtual int GetSqlSetForScriptTo(TExplorerObject *object);
+  virtual void GetCreateScriptTo(TExplorerObject *object, QString &text);
+  virtual void GetAlterScriptTo(TExplorerObject *object, QString &text);
+  virtual void GetDropScriptTo(TExplorerObject *object, QString &text);
+  virtual void PutScriptTo(const QString &script, int destination);
+  virtual void DeleteCollectionItem(TMetaNamedItem *object);
+  virtual TTreeListNode *GetHostRootNode(const QString &hostName, const QString &hostPort,
+                                         TDBConnectionType connectionType);
+  virtual bool IsEditObjectEnabled();
+  virtual bool IsDropObjectEnabled();
+
+protected:
+  void FormCreate() override;
+  void FormDestroy() override;
+  void FormShow() override;
+  void LocalizerLanguageChanged() override;
+  bool event(QEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+  // A new tree of the explorer with the main tree's handlers.
+  TExplorerTree *CreateTabTreeList(QWidget *parent);
+  // The explorer object the server kind makes for a node.
+  std::unique_ptr<TExplorerObject> NewExplorerObject() const;
+  std::unique_ptr<TExplorerObject> CreateDatabaseNodeObject(const QString &alias);
+  // A folder node's explorer object.
+  std::unique_ptr<TExplorerObject> CreateFolderObject(TManagerDatabase *db,
+                                                      const QString &nameSpace);
+  void FillFolderNode(TTreeListNode *node, TManagerDatabase *db, int itemImage,
+                      const QString &nameSpace);
+  // Runs an action of the explorer by name.
+  void RunAction(const QString &name);
+  // Reports an entry point that nobody filled.
+  static void MissingEntry(const QString &entry, const QString &arguments);
+  // The message box of the explorer (information, error).
+  static void ShowInformation(const QString &text);
+  static void ShowError(const QString &text, const QString &details = QString());
+  TBaseServer *Server() const;
+  // The panel under the tree: the children of a node (a table's details
+  // for image 2), an object's description or its DDL, or nothing.
+  void ShowChildList(TTreeListNode *node, int image);
+  void ShowObjectComment(TTreeListNode *node);
+  void ShowObjectDDL(TTreeListNode *node);
+  void ClearAssistant();
+  // The kind the object list's columns were made for (0: rebuild them).
+  int AssistantKindTag() const { return FAssistantKindTag; }
+  void SetAssistantKindTag(int tag) { FAssistantKindTag = tag; }
+
+  // True (with a beep) while a fill of the tree runs: commands that change
+  // the tree wait for it.
+  bool RefusedWhileRefreshing();
+  // A connect that failed: the server's error or another one, once.
+  virtual void ShowConnectionError(const Exception &error, TManagerDatabase *db);
+  bool SaveDesktopOption() const;
+
+  QPointer<QWidget> FParentControl;
+  bool FDefaultPos = true;
+  std::unique_ptr<TTabColl> FTabs;
+  QPointer<TExplorerTree> FCurrentTree;
+  QStringList FRecentList;
+  QList<int> FRecentImages;
+  QPointer<TManagerDatabase> FFirstActiveDB;
+  bool FDisconnectedInvisible = false;
+  bool FRefreshingTree = false;
+  bool FRestoringDesktop = false;
+  bool FIsUnregisteringHost = false;
+  bool FDragProcessed = false;
+  bool FDrag = false;
+  bool FSkipRenamingInPlace = false;
+  QString FOldObjName;
+  QString FObjSignature;
+  int FMainTreePrevSelectionCount = 0;
+  bool FMainTreeSelectionCountChanged = false;
+  int FRefreshObjImg = -111;
+  QKeySequence FDeleteObjectShortCut;
+  QColor FObjectTreeCountColor;
+  QString FSearchText;
+  bool FIsSearchMode = false;
+  bool FIsSearching = false;
+  QString FChangedObjectName;
+  QString FChangedSubObjectName;
+  int FChangedObjectType = 0;
+  int FChangedSubObjectType = 0;
+  QString FChangedObjectOldName;
+  QPointer<TManagerDatabase> FChangedObjectDB;
+  QPointer<QWidget> FCauseRefreshForm;
+  TTreeListNode *FHintedNode = nullptr;
+  QString FMainTreeHint;
+  QTimer *FMainTreeHintTimer = nullptr;
+  std::unique_ptr<TBarRegistry> FBarRegistry;
+  bool FLangChanged = false;
+  TBoolWithUnknown FUpdConnActionsIsProject = bwuUnknown;
+  TBoolWithUnknown FUpdConnActionsIsServerNode = bwuUnknown;
+  QString FDisconnectFromDBCaption;
+  QString FDisconnectFromDBOnHostCaption;
+  int FFillTasksLockCounter = 0;
+  bool FSkipRefreshErrorMessages = false;
+  QPointer<TExplorerTree> FProjectsTree;
+  QSet<TManagerDatabase *> FConnectingDatabases;
+  QSet<TManagerDatabase *> FClosingDatabases;
+  QString FEditStartText;
+  int FAssistantKindTag = 0;
+
+private:
+  void CreateComponents();
+  void CreateActions();
+  void CreateBars();
+  void BindTree(TExplorerTree *tree);
+  void BindMainWindowButtons();
+  TTreeListNode *FindDatabaseNodeInRow(TTreeListNode *parent, TManagerDatabase *db);
+  void LoadDatabasesBySchemas(TTreeListNode *schemaFolder, TManagerDatabase *db);
+  TTreeListNode *SearchChildSorted(TTreeListNode *parent, const QString &text, bool caseSensitive);
+  void DeleteDisconnectedNodes(TExplorerTree *tree);
+  void RenameCommit(TTreeListNode *node, TExplorerObject *object, const QString &newCaption);
+  bool DragOverRules(TExplorerTree *tree, TTreeListNode *dragged, TTreeListNode *target,
+                     bool onTarget, bool textDrag);
+  void ExtraDrawCount(QPainter *painter, const QStyleOptionViewItem &option, TTreeListNode *node,
+                      int count, bool boldCount);
+
+  TFormStorage *FFormStorage = nullptr;
+  TNavBar *FNavBar = nullptr;
+  TNavBarGroup *FnbgAllDB = nullptr;
+  TNavBarGroup *FnbgWindowsList = nullptr;
+  TNavBarGroup *FnbgProjects = nullptr;
+  TExplorerTree *FMainTree = nullptr;
+  TTreeList *FtlAssistant = nullptr;
+  QWidget *FpaAssistant = nullptr;
+  QLabel *FpaObjects = nullptr;
+  QPlainTextEdit *FmmComment = nullptr;
+  TSplitter *FspBottom = nullptr;
+  QWidget *FpaProcess = nullptr;
+  TWaitingFrame *FfrmWaiting = nullptr;
+  QWidget *FClient = nullptr;
+  TBarManager *FbmDBExplorer = nullptr;
+  TBar *FToolBar = nullptr;
+  TBar *FAssistantBar = nullptr;
+  TBar *FSearchPanel = nullptr;
+  TActionList *FActionList = nullptr;
+  QTimer *FChangeTimer = nullptr;
+  QTimer *FRefresh = nullptr;
+  std::unique_ptr<TTabItem> FWindowListTab;
+};
+
+// The process-wide explorer (set while one exists).
+TfmBaseDBExplorer *DBExplorer();
