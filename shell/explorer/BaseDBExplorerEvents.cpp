@@ -91,7 +91,8 @@ void TfmBaseDBExplorer::MainTreeFocusedNodeChanged(TExplorerTree *tree, TTreeLis
       if (!FParentControl)
         setWindowTitle(db->Name());
     } else if (!FParentControl) {
-      setWindowTitle(GetMessageString(QStringLiteral("sDBExplorer"), QStringLiteral("DB Explorer")));
+      setWindowTitle(
+          GetMessageString(QStringLiteral("sDBExplorer"), QStringLiteral("DB Explorer")));
     }
     FillTasks(focused);
   }
@@ -122,8 +123,7 @@ TBarPopupMenu *TfmBaseDBExplorer::MainTreeContextPopup(TExplorerTree *tree, TTre
   bool homogeneous = true;
   for (TTreeListNode *selected : tree->SelectedNodes())
     homogeneous = homogeneous && selected->ImageIndex() == image;
-  if (kind == enkFolder || (kind == enkCategory && image == 29) ||
-      (category == 29 && !homogeneous))
+  if (kind == enkFolder || (kind == enkCategory && image == 29) || (category == 29 && !homogeneous))
     return PopupMenu(QStringLiteral("pmFavoriteObjects"));
   if (kind == enkWindow)
     return PopupMenu(QStringLiteral("pmWindowList"));
@@ -180,7 +180,7 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
     painter->setFont(font);
     const bool focusedCell = (opt.state & QStyle::State_Selected) && tree->hasFocus();
     painter->setPen(focusedCell ? opt.palette.color(QPalette::HighlightedText)
-                                : FObjectTreeCountColor);
+                                : CountColorFor(opt.palette));
     QRect countRect = textRect;
     countRect.setLeft(textRect.left() + captionWidth + 6);
     painter->drawText(countRect, Qt::AlignVCenter | Qt::AlignLeft,
@@ -308,9 +308,8 @@ bool TfmBaseDBExplorer::EditNode(TTreeListNode *node) {
 QWidget *TfmBaseDBExplorer::FindWindowOfObject(TExplorerObject *object) {
   if (!object || !ExplorerEntryPoints().FindObjectWindow)
     return nullptr;
-  return ExplorerEntryPoints().FindObjectWindow(object->DisplayName(),
-                                                ImageIndexToObjectType(object->ObjType()),
-                                                object->Database());
+  return ExplorerEntryPoints().FindObjectWindow(
+      object->DisplayName(), ImageIndexToObjectType(object->ObjType()), object->Database());
 }
 
 void TfmBaseDBExplorer::OpenDatabaseObject(TManagerDatabase *db, const QString &name,
@@ -530,8 +529,9 @@ void TfmBaseDBExplorer::MainTreeDragDrop(TExplorerTree *tree, TTreeList *source,
     if (In(GetNodeKind(target), {enkCategory, enkFolder}))
       MissingEntry(QStringLiteral("CreateFavorite"), text);
     else if (In(target->ImageIndex(), {187, 224})) {
-      const int answer = ConfirmYesNoCancel(GetMessageString(
-          QStringLiteral("sAppendToFavorite"), QStringLiteral("Append to existing Favorite Query?")));
+      const int answer = ConfirmYesNoCancel(
+          GetMessageString(QStringLiteral("sAppendToFavorite"),
+                           QStringLiteral("Append to existing Favorite Query?")));
       if (answer == mrYes)
         MissingEntry(QStringLiteral("AppendFavorite"), text);
       else if (answer == mrNo)

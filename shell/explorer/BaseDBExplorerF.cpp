@@ -233,16 +233,16 @@ void TfmBaseDBExplorer::CreateComponents() {
   FMainTree->CreateColumn()->setObjectName(QStringLiteral("tlObjectsColumn1"));
   BindTree(FMainTree);
 
-  FnbgAllDB = FNavBar->AddGroup(
-      GetMessageString(QStringLiteral("sDatabases"), QStringLiteral("Databases")),
-      QStringLiteral("nbgAllDB"));
+  FnbgAllDB =
+      FNavBar->AddGroup(GetMessageString(QStringLiteral("sDatabases"), QStringLiteral("Databases")),
+                        QStringLiteral("nbgAllDB"));
   FnbgAllDB->SetControl(FMainTree);
   FnbgWindowsList = FNavBar->AddGroup(
       GetMessageString(QStringLiteral("sWindowList"), QStringLiteral("Window List")),
       QStringLiteral("nbgWindowsList"));
-  FnbgProjects = FNavBar->AddGroup(
-      GetMessageString(QStringLiteral("sProjects"), QStringLiteral("Projects")),
-      QStringLiteral("nbgProjects"));
+  FnbgProjects =
+      FNavBar->AddGroup(GetMessageString(QStringLiteral("sProjects"), QStringLiteral("Projects")),
+                        QStringLiteral("nbgProjects"));
   FnbgProjects->SetVisible(false);
   FNavBar->SetActiveGroup(FnbgAllDB);
   connect(FMainTree, &QObject::destroyed, this, [this] { FMainTree = nullptr; });
@@ -357,11 +357,14 @@ TExplorerTree *TfmBaseDBExplorer::CreateTabTreeList(QWidget *parent) {
 void TfmBaseDBExplorer::CreateActions() {
   FActionList = new TActionList(this, QStringLiteral("ActionList"), QStringLiteral("DB Explorer"));
   auto add = [this](const char *name, const char *caption, const QKeySequence &key = {},
-                    void (TfmBaseDBExplorer::*handler)() = nullptr) {
+                    void(TfmBaseDBExplorer::*handler)() = nullptr) {
     QAction *action = FActionList->AddAction(QLatin1String(name), QLatin1String(caption), key);
     if (handler)
       connect(action, &QAction::triggered, this, handler);
     return action;
+  };
+  auto image = [this](const char *name, int index) {
+    Action(QLatin1String(name))->setIcon(SharedMenuImages()->Icon(index));
   };
   add("aConnectToDb", "Connect to Database", {}, &TfmBaseDBExplorer::aConnectToDbExecute);
   add("aDisconnectFromDB", "Disconnect from Database", {},
@@ -375,6 +378,13 @@ void TfmBaseDBExplorer::CreateActions() {
   add("aNewObject", "New Object...", {}, &TfmBaseDBExplorer::aNewObjectExecute);
   add("aResize", "Resize", {}, &TfmBaseDBExplorer::aResizeExecute);
   add("aToggleSQLA", "View SQL Assistant", {}, &TfmBaseDBExplorer::aToggleSQLAExecute);
+  image("aConnectToDb", 600);
+  image("aDisconnectFromDB", 601);
+  image("aRefresh", 602);
+  image("aNewObject", 603);
+  image("aEditObject", 604);
+  image("aDropObject", 605);
+  image("aToggleSQLA", 608);
   add("aToggleToolbar", "View Tool Bar", {}, &TfmBaseDBExplorer::aToggleToolbarExecute);
   // The registration commands come with the registration windows.
   add("aRegisterDB", "Register Database...", {}, &TfmBaseDBExplorer::ShowRegisterDBDialog);
@@ -388,7 +398,8 @@ void TfmBaseDBExplorer::CreateActions() {
 
   QAction *hide = add("aHideDisconnected", "Hide Disconnected Databases");
   hide->setCheckable(true);
-  connect(hide, &QAction::triggered, this, [this] { SetDisconnectedInvisible(!FDisconnectedInvisible); });
+  connect(hide, &QAction::triggered, this,
+          [this] { SetDisconnectedInvisible(!FDisconnectedInvisible); });
   auto toggle = [this, &add](const char *name, const char *caption, const char *option,
                              std::function<void()> apply) {
     QAction *action = add(name, caption);
@@ -400,6 +411,8 @@ void TfmBaseDBExplorer::CreateActions() {
     });
   };
   toggle("aShowHosts", "Show Hosts", "ShowHosts", [this] { FillObjectsTree(); });
+  image("aShowHosts", 606);
+  image("aHideDisconnected", 607);
   toggle("aSortByAlias", "Sort by Aliases", "SortByAliases", [this] {
     FillObjectsTree();
     RefreshAllDatabases();
@@ -420,9 +433,8 @@ void TfmBaseDBExplorer::CreateBars() {
   FToolBar = bm->AddBar(QStringLiteral("bmDBExplorerBar1"), QStringLiteral("Tool Bar"), dsTop);
   FToolBar->SetOldName(QStringLiteral("Tool Bar"));
   FToolBar->SetNotDocking(DockingStyleBit(dsLeft) | DockingStyleBit(dsRight));
-  for (const char *name :
-       {"aConnectToDb", "aDisconnectFromDB", "aRefresh", "", "aNewObject", "aEditObject",
-        "aDropObject", "", "aShowHosts", "aHideDisconnected"}) {
+  for (const char *name : {"aConnectToDb", "aDisconnectFromDB", "aRefresh", "", "aNewObject",
+                           "aEditObject", "aDropObject", "", "aShowHosts", "aHideDisconnected"}) {
     if (!*name) {
       if (FToolBar->ItemLinks()->Count())
         FToolBar->ItemLinks()->Items(FToolBar->ItemLinks()->Count() - 1)->SetBeginGroup(false);
@@ -446,9 +458,9 @@ void TfmBaseDBExplorer::CreateBars() {
   // The search panel's commands come with the tree search.
   FSearchPanel->SetVisible(false);
 
-  for (const char *name : {"pmCreate", "pmAssistant", "pmFavoriteObjects", "pmDatabase",
-                           "pmOperations", "pmFavoriteQueries", "pmWindowList", "pmScripts",
-                           "pmDBProjects"})
+  for (const char *name :
+       {"pmCreate", "pmAssistant", "pmFavoriteObjects", "pmDatabase", "pmOperations",
+        "pmFavoriteQueries", "pmWindowList", "pmScripts", "pmDBProjects"})
     bm->CreatePopupMenu(QLatin1String(name));
   auto fill = [this, bm](const char *menu, std::initializer_list<const char *> actions) {
     TBarPopupMenu *popup = PopupMenu(QLatin1String(menu));
@@ -529,7 +541,9 @@ void TfmBaseDBExplorer::FormCreate() {
   windowTab->SetName(FnbgWindowsList->Caption());
   windowTab->SetTreeList(windowTree);
   FnbgWindowsList->SetControl(windowTree);
-  FnbgWindowsList->SetSmallImageIndex(215);
+  FnbgWindowsList->SetSmallImageIndex(519);
+  // The window list shows once it lists the windows.
+  FnbgWindowsList->SetVisible(false);
   FnbgAllDB->SetSmallImageIndex(0);
   // No projects in this explorer: the group and its tree stay empty.
   FnbgProjects->SetVisible(false);
@@ -755,7 +769,8 @@ void TfmBaseDBExplorer::ShowInspector(bool visible) {
       activateWindow();
     } else {
       if (!docked)
-        setWindowTitle(GetMessageString(QStringLiteral("sDBExplorer"), QStringLiteral("DB Explorer")));
+        setWindowTitle(
+            GetMessageString(QStringLiteral("sDBExplorer"), QStringLiteral("DB Explorer")));
       show();
     }
     if (docked && ExplorerWindowLinks().ShowExplorerPanel)
@@ -807,20 +822,27 @@ void TfmBaseDBExplorer::aToggleToolbarExecute() {
 
 void TfmBaseDBExplorer::ApplyActiveScheme(QObject *component) {
   TBaseForm::ApplyActiveScheme(component);
-  // The child counts after folder captions: a quiet tone of the link colour
-  // that reads on light and dark palettes.
   const QPalette pal = palette();
-  QColor link = pal.color(QPalette::Link);
-  const QColor base = pal.color(QPalette::Base);
-  FObjectTreeCountColor = QColor((link.red() * 3 + base.red()) / 4,
-                                 (link.green() * 3 + base.green()) / 4,
-                                 (link.blue() * 3 + base.blue()) / 4);
+  FObjectTreeCountColor = CountColorFor(pal);
   if (FpaObjects) {
     QPalette caption = FpaObjects->palette();
     caption.setColor(QPalette::Window, pal.color(QPalette::Dark));
     caption.setColor(QPalette::WindowText, pal.color(QPalette::Base));
     FpaObjects->setPalette(caption);
   }
+}
+
+QColor TfmBaseDBExplorer::CountColorFor(const QPalette &palette) {
+  // The child counts after folder captions: a blue that reads on light and
+  // on dark bases.
+  return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x80, 0xb4, 0xf2)
+                                                         : QColor(0x2a, 0x66, 0xc2);
+}
+
+void TfmBaseDBExplorer::changeEvent(QEvent *event) {
+  TBaseForm::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange)
+    FObjectTreeCountColor = CountColorFor(palette());
 }
 
 void TfmBaseDBExplorer::RefreshStyle() {
@@ -1004,9 +1026,8 @@ TExplorerNodeKind TfmBaseDBExplorer::GetNodeKind(TTreeListNode *node) {
       return enkSubItemCategory;
     if (!server->IsSubObject(image))
       return enkItem;
-    return server->IsSubObjFolder(node->Parent() ? node->Parent()->ImageIndex() : -1)
-               ? enkSubItem
-               : enkItem;
+    return server->IsSubObjFolder(node->Parent() ? node->Parent()->ImageIndex() : -1) ? enkSubItem
+                                                                                      : enkItem;
   }
   if (category == 398 || category == 399)
     return enkProject;

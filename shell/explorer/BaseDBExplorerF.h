@@ -346,9 +346,8 @@ public:
   bool IsNodeFilled(TTreeListNode *node) const;
   void RefreshDatabaseNode(TManagerDatabase *db, bool addSpecialFolders, bool reload,
                            bool refreshWindows, bool keep);
-  void RefreshObjectTypeNode(int objectType, TManagerDatabase *db, bool reload,
-                             bool refreshWindows, bool forceDetails, bool refreshSubObjects,
-                             bool hidePanel);
+  void RefreshObjectTypeNode(int objectType, TManagerDatabase *db, bool reload, bool refreshWindows,
+                             bool forceDetails, bool refreshSubObjects, bool hidePanel);
   void RefreshSpecialFolder(int objectType, TManagerDatabase *db, bool reload);
   void AddObjectToObjectsTree(TExplorerObject *object, int nodeImgIndex, const QString &fileName);
   void AddObjectToObjectsTree(TMetaNamedItem *object, const QString &fileName);
@@ -638,6 +637,8 @@ protected:
   void LocalizerLanguageChanged() override;
   bool event(QEvent *event) override;
   void hideEvent(QHideEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  static QColor CountColorFor(const QPalette &palette);
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -202,8 +202,8 @@ void MissingEditor(const char *entry, const QString &name, TManagerDatabase *db)
 
 // Calls the entry when it is filled, else records the call; the editor's
 // own answer, or true when there is none yet.
-template <class F, class... A> bool Open(const char *entry, const F &f, const QString &name,
-                                        TManagerDatabase *db, A &&...args) {
+template <class F, class... A>
+bool Open(const char *entry, const F &f, const QString &name, TManagerDatabase *db, A &&...args) {
   if (!f) {
     MissingEditor(entry, name, db);
     return true;
@@ -287,7 +287,8 @@ bool TfmDBExplorer::OpenObject(TExplorerObject *object, bool) {
   case 60: {
     TMyTriggerList *list = db->TriggerList();
     list->RefreshNamesIfNeed();
-    TMyTriggerItem *item = parent.isEmpty() ? list->FindByName(name) : list->FindByName(name, parent);
+    TMyTriggerItem *item =
+        parent.isEmpty() ? list->FindByName(name) : list->FindByName(name, parent);
     if (!item)
       item = list->FindByName(name);
     if (!item)
@@ -319,9 +320,9 @@ void TfmDBExplorer::ShowObjectByName(const QString &linkName, TManagerDatabase *
     TRefreshableMetaCollection *Coll;
     int Image;
   };
-  for (const TKind &kind : {TKind{db->Tables(), 2}, TKind{db->UDFs(), 3},
-                            TKind{db->Procedures(), 26}, TKind{db->Functions(), 27},
-                            TKind{db->Views(), 28}, TKind{db->Events(), 137}}) {
+  for (const TKind &kind :
+       {TKind{db->Tables(), 2}, TKind{db->UDFs(), 3}, TKind{db->Procedures(), 26},
+        TKind{db->Functions(), 27}, TKind{db->Views(), 28}, TKind{db->Events(), 137}}) {
     const int i = kind.Coll ? kind.Coll->IndexOf(linkName) : -1;
     if (i >= 0) {
       open(kind.Image, kind.Coll->GetItems(i)->Name(), QString());
@@ -509,7 +510,8 @@ bool TfmDBExplorer::CheckClientCharset(TMyDatabase *db) {
                          "the client charset to %s?"),
           {clientSet, dbSet, dbSet}),
       mtWarning, mbYesNoCancel, QString(),
-      GetMessageString(QStringLiteral("sDontAskAnyMore"), QStringLiteral("Don't show this message")),
+      GetMessageString(QStringLiteral("sDontAskAnyMore"),
+                       QStringLiteral("Don't show this message")),
       checked);
   if (answer == mrCancel || answer == mrNone) {
     DisconnectDatabase(db);
@@ -846,6 +848,8 @@ void TfmDBExplorer::CreateAssistantColumns(int image) {
   list->Columns(1)->SetCaption(second);
   list->Columns(0)->SetWidth(100);
   list->Columns(1)->SetWidth(100);
+  // The names fit their column once the rows are in.
+  QTimer::singleShot(0, list, [list] { list->resizeColumnToContents(0); });
 }
 
 void TfmDBExplorer::AddDetailRow(const QString &label, const QString &value) {
@@ -927,8 +931,9 @@ void TfmDBExplorer::FillAssistantObjectList(TManagerDatabase *database, const QS
                  table->Options().RowFormat.toUpper());
     AddDetailRow(GetMessageString(QStringLiteral("sRows"), QStringLiteral("Rows")),
                  QString::number(status.Rows));
-    AddDetailRow(GetMessageString(QStringLiteral("sAvgRowLength"), QStringLiteral("Avg Row Length")),
-                 QString::number(status.AvgRowLength));
+    AddDetailRow(
+        GetMessageString(QStringLiteral("sAvgRowLength"), QStringLiteral("Avg Row Length")),
+        QString::number(status.AvgRowLength));
     AddDetailRow(GetMessageString(QStringLiteral("sDataLength"), QStringLiteral("Data Length")),
                  number(status.DataLength));
     AddDetailRow(
@@ -1020,11 +1025,10 @@ void TfmDBExplorer::RunDataTransfer(int mode) {
   }
   auto *db = qobject_cast<TMyDatabase *>(eo->Database());
   const QString sql = QStringLiteral("SELECT * FROM %1;")
-                          .arg(QuoteMySqlQualifiedName(eo->NameSpace().isEmpty()
-                                                           ? QStringList{eo->Name()}
-                                                           : QStringList{eo->NameSpace(),
-                                                                         eo->Name()},
-                                                       !db || db->UseQuotes()));
+                          .arg(QuoteMySqlQualifiedName(
+                              eo->NameSpace().isEmpty() ? QStringList{eo->Name()}
+                                                        : QStringList{eo->NameSpace(), eo->Name()},
+                              !db || db->UseQuotes()));
   TMetaNamedItem *item = Server()->FindObject(eo, eo->Database());
   const QString name = item ? item->Name() : QString();
   if (ExplorerEntryPoints().ShowExportPHPPageWizard)
@@ -1035,8 +1039,8 @@ void TfmDBExplorer::RunDataTransfer(int mode) {
 
 // --- drag and drop ------------------------------------------------------------------------
 
-void TfmDBExplorer::MainTreeDragOver(TExplorerTree *tree, TTreeList *source,
-                                     TTreeListNode *target, const QPoint &pos, bool &accept) {
+void TfmDBExplorer::MainTreeDragOver(TExplorerTree *tree, TTreeList *source, TTreeListNode *target,
+                                     const QPoint &pos, bool &accept) {
   FDragCopyType = 0;
   TTreeListNode *dragged = nullptr;
   if (source) {
@@ -1063,8 +1067,7 @@ void TfmDBExplorer::MainTreeDragOver(TExplorerTree *tree, TTreeList *source,
         tEO ? FindHost(tEO->HostName(), tEO->HostPort(), tEO->HostConnectionType()) : nullptr;
     if (tHost && tHost != sHost && MainTree()->SelectionCount() == 1) {
       auto *host = qobject_cast<THost *>(tHost);
-      accept = host &&
-               server->GetServerObjectTypes(host).contains(ImageIndexToObjectType(sImage));
+      accept = host && server->GetServerObjectTypes(host).contains(ImageIndexToObjectType(sImage));
       FDragCopyType = dctHostObject;
     }
     return;
