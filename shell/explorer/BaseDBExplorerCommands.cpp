@@ -134,8 +134,8 @@ bool TfmBaseDBExplorer::OpenHostObject(const QString &, const QString &, TDBConn
 void TfmBaseDBExplorer::CreateObject(TManagerDatabase *, int, int, const QString &,
                                      TExplorerObject *) {}
 
-void TfmBaseDBExplorer::CreateHostObject(const QString &, const QString &, TDBConnectionType,
-                                         int) {}
+void TfmBaseDBExplorer::CreateHostObject(const QString &, const QString &, TDBConnectionType, int) {
+}
 
 QString TfmBaseDBExplorer::GetSQLForScriptTo(TExplorerObject *object, TSqlGenerateType kind) {
   return object ? Server()->GetObjectSQLText(object, object->Database(), kind) : QString();
@@ -169,8 +169,7 @@ void TfmBaseDBExplorer::PutScriptTo(const QString &script, int destination) {
 
 void TfmBaseDBExplorer::DeleteCollectionItem(TMetaNamedItem *) {}
 
-TTreeListNode *TfmBaseDBExplorer::GetHostRootNode(const QString &hostName,
-                                                  const QString &hostPort,
+TTreeListNode *TfmBaseDBExplorer::GetHostRootNode(const QString &hostName, const QString &hostPort,
                                                   TDBConnectionType connectionType) {
   const QString caption = FormatHostDisplayName(hostName, hostPort, connectionType);
   for (int i = 0; i < FMainTree->Count(); ++i)

@@ -468,8 +468,8 @@ TManagerDatabase *TfmBaseDBExplorer::GetSelectedDatabase() {
   if (eo && eo->Database())
     return eo->Database();
   if (eo && IsHostImageIndex(node->ImageIndex()))
-    if (TManagerDatabase *db = FindDatabaseByHostPort(eo->HostName(), eo->HostPort(),
-                                                      eo->HostConnectionType(), false))
+    if (TManagerDatabase *db =
+            FindDatabaseByHostPort(eo->HostName(), eo->HostPort(), eo->HostConnectionType(), false))
       return db;
   if (TTreeListNode *first = node->GetFirstChild();
       first && IsDatabaseImageIndex(first->ImageIndex()))

@@ -35,8 +35,7 @@ private:
 };
 
 int CompareText(const QString &a, const QString &b, bool caseSensitive) {
-  return caseSensitive ? a.localeAwareCompare(b)
-                       : a.toLower().localeAwareCompare(b.toLower());
+  return caseSensitive ? a.localeAwareCompare(b) : a.toLower().localeAwareCompare(b.toLower());
 }
 
 } // namespace
@@ -46,8 +45,7 @@ int CompareText(const QString &a, const QString &b, bool caseSensitive) {
 std::unique_ptr<TExplorerObject> TfmBaseDBExplorer::CreateDatabaseNodeObject(const QString &alias) {
   TBaseServer *server = Server();
   TMetaRepository *repository = server ? server->Repository() : nullptr;
-  TManagerDatabase *db =
-      repository ? repository->Databases()->FindByAlias(alias, false) : nullptr;
+  TManagerDatabase *db = repository ? repository->Databases()->FindByAlias(alias, false) : nullptr;
   if (!db)
     return nullptr;
   auto eo = NewExplorerObject();
@@ -117,15 +115,20 @@ TTreeListNode *TfmBaseDBExplorer::FindDatabaseNodeInRow(TTreeListNode *parent,
           return found;
     return nullptr;
   }
+  auto isDatabase = [](TTreeListNode *node) {
+    TExplorerObject *eo = NodeObject(node);
+    return eo ? eo->ObjType() == eoDatabase
+              : IsDatabaseImageIndex(node->ImageIndex()) || node->ImageIndex() == 398 ||
+                    node->ImageIndex() == 399;
+  };
+  if (!isDatabase(row.first())) {
+    TExplorerObject *eo = NodeObject(row.first());
+    throw Exception(QStringLiteral("Unknown object type in Node: %1").arg(eo ? eo->ObjType() : 0));
+  }
   TTreeListNode *byDatabase = nullptr;
   for (TTreeListNode *node : row) {
     TExplorerObject *eo = NodeObject(node);
-    const bool isDatabase = eo ? eo->ObjType() == eoDatabase
-                               : IsDatabaseImageIndex(node->ImageIndex()) ||
-                                     node->ImageIndex() == 398 || node->ImageIndex() == 399;
-    if (!isDatabase)
-      throw Exception(QStringLiteral("Unknown object type in Node: %1").arg(eo ? eo->ObjType() : 0));
-    if (!eo)
+    if (!eo || !isDatabase(node))
       continue;
     if (eo->Name() == db->Alias())
       return node;
@@ -201,7 +204,7 @@ TTreeListNode *TfmBaseDBExplorer::FindChildByText(TTreeListNode *parent, const Q
 // --- folders ---------------------------------------------------------------------------
 
 std::unique_ptr<TExplorerObject> TfmBaseDBExplorer::CreateFolderObject(TManagerDatabase *db,
-                                                                      const QString &nameSpace) {
+                                                                       const QString &nameSpace) {
   auto eo = NewExplorerObject();
   eo->CreateWithInit(db, eoFolder, QString(), QString(), nameSpace, QString(), QString(), -1);
   return eo;
@@ -516,9 +519,8 @@ void TfmBaseDBExplorer::RefreshObjectTypeNode(int objectType, TManagerDatabase *
       }
     }
   }
-  if (refreshWindows)
-    MissingEntry(QStringLiteral("RefreshObjectsList"),
-                 QStringLiteral("%1 %2").arg(objectType).arg(db->Alias()));
+  // The object-list windows of this kind refresh themselves once they exist.
+  Q_UNUSED(refreshWindows);
   if (wasExpanded)
     folder->SetExpanded(true);
   if (refreshSubObjects) {
@@ -580,8 +582,8 @@ void TfmBaseDBExplorer::AddObjectToObjectsTree(const QString &name, int objectTy
                                                const QString &fileName, int nodeImgIndex,
                                                const QString &nameSpace, TManagerDatabase *db) {
   auto eo = NewExplorerObject();
-  eo->CreateWithInit(db, GetObjectTypeImageIndex(objectType), name, QString(), nameSpace,
-                     QString(), QString(), -1);
+  eo->CreateWithInit(db, GetObjectTypeImageIndex(objectType), name, QString(), nameSpace, QString(),
+                     QString(), -1);
   AddObjectToObjectsTree(eo.get(), nodeImgIndex, fileName);
 }
 
@@ -599,8 +601,8 @@ void TfmBaseDBExplorer::AddObjectToObjectsTree(TExplorerObject *object, int node
     return;
   TManagerDatabase *db = object->Database();
   TBaseServer *server = Server();
-  TExplorerTree *tree = server->IsProjectDatabase(db) && FProjectsTree ? FProjectsTree.data()
-                                                                      : FMainTree;
+  TExplorerTree *tree =
+      server->IsProjectDatabase(db) && FProjectsTree ? FProjectsTree.data() : FMainTree;
   const int objectType = ImageIndexToObjectType(object->ObjType());
   TTreeListNode *folder = GetObjectRootNode(tree, db, objectType, object->NameSpace());
   if (!folder)
@@ -792,9 +794,8 @@ void TfmBaseDBExplorer::SetDisconnectedInvisible(bool value) {
       if (!first)
         continue;
       TExplorerObject *eo = NodeObject(first);
-      const bool disconnected =
-          eo ? (eo->Database() && !eo->Database()->Active())
-             : (first->ImageIndex() == 1 || first->ImageIndex() == 330);
+      const bool disconnected = eo ? (eo->Database() && !eo->Database()->Active())
+                                   : (first->ImageIndex() == 1 || first->ImageIndex() == 330);
       if (disconnected && tab->Group())
         tab->Group()->SetVisible(false);
     }

@@ -60,8 +60,7 @@ void TfmBaseDBExplorer::ChangeTimerTimer() {
 }
 
 void TfmBaseDBExplorer::RefreshObjects(int objectType, TManagerDatabase *db, bool singleRefresh,
-                                       bool refreshSameNodes, bool collChanged,
-                                       bool forceRefresh) {
+                                       bool refreshSameNodes, bool collChanged, bool forceRefresh) {
   if (!db || !db->Active())
     return;
   const bool saved = FRefreshingTree;
@@ -153,9 +152,8 @@ void TfmBaseDBExplorer::RefreshSubObjectsOfNode(TTreeListNode *node) {
   RefreshFavoriteObjectCopies(eo);
 }
 
-void TfmBaseDBExplorer::FindFavoriteObjectCopies(QList<TTreeListNode *> &list,
-                                                 TManagerDatabase *db, const QString &fullName,
-                                                 int imgIndex) {
+void TfmBaseDBExplorer::FindFavoriteObjectCopies(QList<TTreeListNode *> &list, TManagerDatabase *db,
+                                                 const QString &fullName, int imgIndex) {
   list.clear();
   TTreeListNode *folder = GetObjectRootNode(FMainTree, db, 29, QString());
   if (!folder)
@@ -262,7 +260,7 @@ void TfmBaseDBExplorer::RefreshObjectRootNodes() {
     }
   };
   std::function<void(TTreeListNode *, TExplorerNodeKind)> ruleB = [&](TTreeListNode *node,
-                                                                       TExplorerNodeKind kind) {
+                                                                      TExplorerNodeKind kind) {
     if (!node)
       return;
     const int image = node->ImageIndex();

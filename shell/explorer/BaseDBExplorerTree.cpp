@@ -12,6 +12,7 @@
 #include "shell/explorer/ExplorerDatabase.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 
@@ -75,9 +76,11 @@ void TfmBaseDBExplorer::FillObjectsTree() {
     if (options && options->ShowHosts()) {
       FillHostNodes();
     } else {
+      QSet<TTreeListNode *> kept;
       for (TManagerDatabase *db : dbs) {
         TTreeListNode *node = BoundDatabaseNode(this, db);
         if (node) {
+          kept.insert(node);
           NodeObject(node)->SetDatabase(db);
           if (TTreeListNode *host = node->Parent()) {
             host->SetExpanded(true);
@@ -88,13 +91,17 @@ void TfmBaseDBExplorer::FillObjectsTree() {
             node->MoveTo(nullptr, tlamAddChild);
           }
         } else if ((!FDisconnectedInvisible || db->Active()) && IsDatabaseShown(db)) {
-          InitDatabaseNode(FMainTree->Add(), db);
+          node = FMainTree->Add();
+          InitDatabaseNode(node, db);
+          kept.insert(node);
         }
       }
+      // Nodes of no registration go, and so does a stale copy of one that
+      // could not be bound (a node of a foreign kind stood in its row).
       for (int i = FMainTree->Count() - 1; i >= 0; --i) {
         TTreeListNode *node = FMainTree->Items(i);
         TExplorerObject *eo = NodeObject(node);
-        if (!eo || !IsRegisteredAlias(eo->Name()))
+        if (!eo || !IsRegisteredAlias(eo->Name()) || !kept.contains(node))
           node->Delete();
       }
     }
@@ -215,14 +222,14 @@ int TfmBaseDBExplorer::MainTreeCompare(TTreeListNode *node1, TTreeListNode *node
   TBaseServer *server = Server();
   int image1 = node1->ImageIndex();
   int image2 = node2->ImageIndex();
-  if (!server->IsObjFolder(image1) && !server->IsSubObjFolder(image1)) {
+  const int schemas = GetSchemaFolderImage();
+  if (!server->IsObjFolder(image1) && !server->IsSubObjFolder(image1) && image1 != schemas) {
     if (CanSortNodes(node1, node2))
       return node1->Text().localeAwareCompare(node2->Text());
     return node1->Index() - node2->Index();
   }
   if (image1 == image2)
     return 0;
-  const int schemas = GetSchemaFolderImage();
   if (image1 == schemas)
     return -1;
   if (image2 == schemas)
@@ -298,8 +305,7 @@ int TfmBaseDBExplorer::CountConnectedDatabases(TTreeListNode *node) {
   return count;
 }
 
-void TfmBaseDBExplorer::SyncHostDatabaseNodes(TTreeListNode *hostNode,
-                                              const QString &hostCaption) {
+void TfmBaseDBExplorer::SyncHostDatabaseNodes(TTreeListNode *hostNode, const QString &hostCaption) {
   if (!hostNode)
     return;
   TTreeList *tree = hostNode->TreeList();

@@ -22,8 +22,8 @@ struct TSpecialFolder {
   int Folder;
 };
 
-constexpr TSpecialFolder SpecialFolders[] = {
-    {41, 63, 77}, {29, 29, 29}, {111, 187, 186}, {170, 375, 374}, {177, 377, 376}, {31, 30, 41}};
+constexpr TSpecialFolder SpecialFolders[] = {{41, 63, 77},    {29, 29, 29},    {111, 187, 186},
+                                             {170, 375, 374}, {177, 377, 376}, {31, 30, 41}};
 
 } // namespace
 

@@ -153,8 +153,7 @@ bool TExplorerTree::TakeEditorText(QString &text) {
 }
 
 bool TExplorerTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-  if (trigger != AllEditTriggers && OnEditing && index.isValid() &&
-      (editTriggers() & trigger)) {
+  if (trigger != AllEditTriggers && OnEditing && index.isValid() && (editTriggers() & trigger)) {
     TTreeListNode *node = Model()->NodeOf(index);
     bool allow = true;
     OnEditing(node, index.column(), allow);

@@ -78,7 +78,10 @@ public:
   QString DragText() const { return FDragText; }
 
   // The text the in-place editor starts with (once), instead of the caption.
-  void SetEditorText(const QString &text) { FEditorText = text; FHasEditorText = true; }
+  void SetEditorText(const QString &text) {
+    FEditorText = text;
+    FHasEditorText = true;
+  }
   bool TakeEditorText(QString &text);
 
   // The tree is sorted by its captions (the explorer's Sort by Aliases).

@@ -39,8 +39,7 @@ public:
   bool IsRenameAllowed(TTreeListNode *node) override;
   void GetDatabaseInfo(TManagerDatabase *db, QString &text) override;
   void CreateAssistantColumns(int image) override;
-  void FillAssistantObjectList(TManagerDatabase *db, const QString &objectName,
-                               int image) override;
+  void FillAssistantObjectList(TManagerDatabase *db, const QString &objectName, int image) override;
   bool ConnectDatabase(TManagerDatabase *db) override;
   void FillObjectNodes(TTreeListNode *folderNode, TRefreshableMetaCollection *collection,
                        bool reload, int image) override;
