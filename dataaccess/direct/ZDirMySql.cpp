@@ -382,6 +382,9 @@ void TDirMySqlConnect::Disconnect() {
   FSSLCipher.clear();
 }
 
+// The client library's "TLS/SSL error" (CR_SSL_CONNECTION_ERROR).
+constexpr int CR_SSL_CONNECTION_ERROR_ = 2026;
+
 bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteArray &Database,
                          QByteArray &ErrorText, int &ErrorCode, unsigned long &ThreadId,
                          unsigned ClientFlag) {
@@ -402,13 +405,19 @@ bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteAr
     char off = 0;
     MySqlOptions(Handle, MYSQL_SECURE_AUTH_, &off);
   }
+  // TLS set up means TLS or no session: the login never goes out in the
+  // clear. The client library turns a server without TLS away only while it
+  // checks the certificate, so without a CA the first attempt checks it too,
+  // and a server that speaks TLS with a certificate nobody here can check
+  // is tried once more without the check.
+  const bool tls = Connect->UseSSL() && !Connect->HttpProxyEnable();
+  const bool probeTls = tls && Connect->SSLCA().isEmpty();
   if (Connect->UseSSL()) {
     const bool noFiles =
         Connect->SSLKey().isEmpty() && Connect->SSLCert().isEmpty() && Connect->SSLCA().isEmpty();
     MySqlSslSet(Handle, orNull(Connect->SSLKey()), orNull(Connect->SSLCert()),
                 orNull(Connect->SSLCA()), nullptr, noFiles ? MySqlDefaultCipherList : nullptr);
-    // With a CA at hand the server must prove who it is.
-    if (!Connect->SSLCA().isEmpty()) {
+    if (tls) {
       char on = 1;
       MySqlOptions(Handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT_, &on);
     }
@@ -417,13 +426,31 @@ bool ConnectMySqlSession(TDirMySqlConnect *Connect, PMYSQL Handle, const QByteAr
   MonitorList()->InvokeEvent(sql, QString(), QString(), true, -1, -1);
   QElapsedTimer timer;
   timer.start();
-  const PMYSQL result = MySqlRealConnect(Handle, orNull(host), Connect->Login().constData(),
-                                         Connect->Passwd().constData(), orNull(Database), port,
-                                         orNull(socket), ClientFlag | CLIENT_MULTI_RESULTS);
+  auto connect = [&](unsigned long extraFlags) {
+    return MySqlRealConnect(Handle, orNull(host), Connect->Login().constData(),
+                            Connect->Passwd().constData(), orNull(Database), port, orNull(socket),
+                            ClientFlag | CLIENT_MULTI_RESULTS | extraFlags);
+  };
+  // A failed attempt forgets the options unless told to keep them.
+  PMYSQL result = connect(probeTls ? CLIENT_REMEMBER_OPTIONS : 0);
+  if (!result && probeTls && MySqlErrno(Handle) == CR_SSL_CONNECTION_ERROR_ &&
+      !MySqlError(Handle).contains("does not support")) {
+    char off = 0;
+    MySqlOptions(Handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT_, &off);
+    result = connect(0);
+  }
   const int time = elapsedMs(timer);
   Connect->FSSLCipher.clear();
   QString resultText;
-  if (result) {
+  if (result && tls && MySqlGetSslCipher(Handle).isEmpty()) {
+    // Nothing more goes over a session that came up without TLS: the
+    // caller closes it as any failed one.
+    result = nullptr;
+    ErrorText = "TLS/SSL error: SSL is required, but the server does not support it";
+    ErrorCode = CR_SSL_CONNECTION_ERROR_;
+    ThreadId = 0;
+    resultText = QString::fromLatin1(ErrorText);
+  } else if (result) {
     ThreadId = MySqlThreadId(Handle);
     ErrorCode = 0;
     ErrorText.clear();

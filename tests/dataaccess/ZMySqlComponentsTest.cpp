@@ -531,18 +531,19 @@ TEST(MySqlComponents, SplitStatementsAllRunOnTheServer) {
   EXPECT_EQ(s.Transact->ExecFunc("f1(-4)"), "0");
 }
 
-TEST(MySqlComponents, ConfiguredCertificateAuthorityMakesTlsRequired) {
+TEST(MySqlComponents, TlsAskedForIsRequiredWithOrWithoutACertificateAuthority) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
-  // The sandbox server offers no TLS. Asked for without a CA, the session
-  // goes on unencrypted as the library allows; with a CA the server has to
-  // prove itself, so the session is refused instead of silently running in
-  // the clear.
+  // The sandbox server offers no TLS. Asked for, with a CA or without, the
+  // session is refused before the login instead of running in the clear.
   {
     MySqlTestSession plain(server, db.Name(), myctUtf8mb4, false);
     plain.Database->SetUseSSL(true);
-    EXPECT_NO_THROW(plain.Transact->Connect());
-    EXPECT_TRUE(plain.Database->MySqlHandle()->SSLCipher().isEmpty());
+    int code = 0;
+    const QString error = errorOf([&] { plain.Transact->Connect(); }, &code);
+    EXPECT_EQ(code, 2026);
+    EXPECT_TRUE(error.contains(QLatin1String("does not support"))) << error.toStdString();
+    EXPECT_FALSE(plain.Transact->Connected());
   }
   MySqlTestSession verified(server, db.Name(), myctUtf8mb4, false);
   verified.Database->SetUseSSL(true);
