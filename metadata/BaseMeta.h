@@ -1084,7 +1084,9 @@ public:
 
   bool IsSystem() const { return FIsSystem; }
   void SetIsSystem(bool v) { FIsSystem = v; }
+  // The last login took long (the explorer then asks before loading everything).
   bool IsSlowConnection() const { return FIsSlowConnection; }
+  void SetIsSlowConnection(bool v) { FIsSlowConnection = v; }
   bool Erroneous() const { return FErroneous; }
   void SetErroneous(bool v) { FErroneous = v; }
   bool Closing() const { return FClosing; }

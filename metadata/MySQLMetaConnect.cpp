@@ -143,6 +143,9 @@ void TMyDatabase::DoDisconnect() {
   FEngines.clear();
   FEnginesLoaded = false;
   FCollations.Clear();
+  // nor need its database keep the character set it had
+  if (!Modified())
+    FDBDefinitionLoaded = false;
 }
 
 bool TMyEngineInfo::Available() const {
