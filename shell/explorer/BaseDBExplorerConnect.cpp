@@ -56,8 +56,14 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
   if (!db)
     return false;
   try {
+    QElapsedTimer login;
+    login.start();
     if (!db->Connect())
       return false;
+    // A login this slow makes loading every object on connection slow too.
+    constexpr qint64 SlowLoginMs = 2000;
+    if (login.elapsed() >= SlowLoginMs)
+      db->SetIsSlowConnection(true);
     if (!DBAskedNotToRefreshOnConnect(db) && DBRefreshOnConnect(db) && db->IsSlowConnection()) {
       bool refresh = DBRefreshOnConnect(db);
       AskNotRefreshOnConnect(db, refresh);

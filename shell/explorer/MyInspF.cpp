@@ -493,7 +493,10 @@ bool TfmDBExplorer::CheckClientCharset(TMyDatabase *db) {
   TMyAppSettings *settings = GetMyAppSettings();
   if (!settings || !settings->Confirmations()->AskProperClientCharset())
     return true;
-  const QString dbSet = db->DBCharacterSet();
+  // Servers now name the three-byte "utf8" "utf8mb3"; the client sets know it as "utf8".
+  QString dbSet = db->DBCharacterSet();
+  if (dbSet.compare(QLatin1String("utf8mb3"), Qt::CaseInsensitive) == 0)
+    dbSet = QStringLiteral("utf8");
   const int code = db->ClientEncoding();
   if (dbSet.isEmpty() || code <= 0 || code == myctUtf8 || code == myctWindowsCharset)
     return true;

@@ -11,42 +11,8 @@ namespace {
 
 using tessaly::test::MySqlServer;
 
-class ExplorerEventsTest : public ExplorerTest {
+class ExplorerEventsTest : public ExplorerSandboxTest {
 protected:
-  void SetUp() override {
-    ExplorerTest::SetUp();
-    ASSERT_TRUE(tessaly::test::FindSandboxServer(Server, WhyNot)) << WhyNot.toStdString();
-    Schema = std::make_unique<TSampleSchema>(Server);
-    Options()->SetShowHosts(false);
-  }
-  void TearDown() override {
-    SetDDLExecutionHook({});
-    ExplorerTest::TearDown();
-    Schema.reset();
-  }
-  TMyDatabase *Shop() {
-    if (!FShop)
-      FShop = Register(QStringLiteral("shop"), Schema->Main.Name(), Server);
-    return FShop;
-  }
-  void ShowAndConnect(TManagerDatabase *db) {
-    Explorer()->show();
-    Explorer()->FillObjectsTree();
-    ASSERT_TRUE(Explorer()->OpenDatabase(db, false)) << Dialogs.Shown.join('\n').toStdString();
-    Process();
-  }
-  TTreeListNode *Object(TManagerDatabase *db, int objectType, const QString &name) {
-    return Child(Folder(db, objectType), name);
-  }
-  QPoint Center(TTreeListNode *node) {
-    Tree()->scrollTo(Tree()->Model()->IndexOf(node));
-    return Tree()->visualRect(Tree()->Model()->IndexOf(node)).center();
-  }
-  void DoubleClick(TTreeListNode *node) {
-    Tree()->SetFocusedNode(node);
-    QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, Center(node));
-    Process();
-  }
   void Rename(TTreeListNode *node, const QString &text) {
     Tree()->SetFocusedNode(node);
     bool allow = false;
@@ -70,11 +36,6 @@ protected:
     probe.Disconnect();
     return names;
   }
-
-  MySqlServer Server;
-  QString WhyNot;
-  std::unique_ptr<TSampleSchema> Schema;
-  TMyDatabase *FShop = nullptr;
 };
 
 TEST_F(ExplorerEventsTest, ObjectsOfDifferentFoldersAreNotSelectedTogether) {

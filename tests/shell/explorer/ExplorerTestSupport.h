@@ -224,3 +224,51 @@ private:
   QPointer<TManagerDatabase> FCurrent;
   TRegistryFileScope FRegistry;
 };
+
+// The explorer over the sample schema of the sandbox, with "shop" registered
+// for its first database.
+class ExplorerSandboxTest : public ExplorerTest {
+protected:
+  void SetUp() override {
+    ExplorerTest::SetUp();
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Server, WhyNot)) << WhyNot.toStdString();
+    Schema = std::make_unique<TSampleSchema>(Server);
+    Options()->SetShowHosts(false);
+  }
+  void TearDown() override {
+    SetDDLExecutionHook({});
+    ExplorerTest::TearDown();
+    Schema.reset();
+  }
+  TMyDatabase *Shop() {
+    if (!FShop)
+      FShop = Register(QStringLiteral("shop"), Schema->Main.Name(), Server);
+    return FShop;
+  }
+  // Shows the tree and connects as a double click would.
+  void ShowAndConnect(TManagerDatabase *db) {
+    Explorer()->show();
+    Explorer()->FillObjectsTree();
+    ASSERT_TRUE(Explorer()->OpenDatabase(db, false)) << Dialogs.Shown.join('\n').toStdString();
+    Process();
+  }
+  TTreeListNode *Object(TManagerDatabase *db, int objectType, const QString &name) {
+    return Child(Folder(db, objectType), name);
+  }
+  QPoint Center(TTreeListNode *node) {
+    Tree()->scrollTo(Tree()->Model()->IndexOf(node));
+    return Tree()->visualRect(Tree()->Model()->IndexOf(node)).center();
+  }
+  void DoubleClick(TTreeListNode *node) {
+    Tree()->SetFocusedNode(node);
+    QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, Center(node));
+    Process();
+  }
+
+  tessaly::test::MySqlServer Server;
+  QString WhyNot;
+  std::unique_ptr<TSampleSchema> Schema;
+
+private:
+  TMyDatabase *FShop = nullptr;
+};

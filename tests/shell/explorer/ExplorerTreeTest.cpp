@@ -156,16 +156,11 @@ TEST_F(ExplorerTreeTest, TheSettingsAndTheirPlacement) {
 
 // --- databases of the sandbox -------------------------------------------------------------
 
-class ExplorerDatabaseTest : public ExplorerTest {
+class ExplorerDatabaseTest : public ExplorerSandboxTest {
 protected:
   void SetUp() override {
-    ExplorerTest::SetUp();
-    ASSERT_TRUE(tessaly::test::FindSandboxServer(Server, WhyNot)) << WhyNot.toStdString();
-    Schema = std::make_unique<TSampleSchema>(Server);
-  }
-  void TearDown() override {
-    ExplorerTest::TearDown();
-    Schema.reset();
+    ExplorerSandboxTest::SetUp();
+    Options()->SetShowHosts(true);
   }
   TMyDatabase *RegisterMain(const QString &alias = QStringLiteral("shop")) {
     return Register(alias, Schema->Main.Name(), Server);
@@ -178,10 +173,6 @@ protected:
     Explorer()->FillObjectsTree();
     ASSERT_TRUE(Explorer()->OpenDatabase(db, false)) << Dialogs.Shown.join('\n').toStdString();
   }
-
-  MySqlServer Server;
-  QString WhyNot;
-  std::unique_ptr<TSampleSchema> Schema;
 };
 
 TEST_F(ExplorerDatabaseTest, AConnectedDatabaseShowsItsFoldersAndObjects) {
