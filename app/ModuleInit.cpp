@@ -14,6 +14,7 @@
 #include "foundation/storage/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
+#include "shell/explorer/ExplorerDock.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -73,6 +74,8 @@ std::vector<TModuleStep> ProgramModules() {
                      SetDialogShowHandler({});
                      ReleaseTranslateResStringHook();
                    }});
+  // The database explorer, which the main window docks or floats.
+  steps.push_back({QStringLiteral("MyInspF"), &InstallDBExplorer, &UninstallDBExplorer});
   steps.push_back({QStringLiteral("Main"), &InitializeMainUnit, &FinalizeMainUnit});
   return steps;
 }

@@ -709,10 +709,13 @@ void TfmBaseMain::ApplyExplorerVisibility() {
     if (FspDBExplorer) {
       FspDBExplorer->setVisible(docked);
       if (docked) {
-        if (visible)
+        // The panel was hidden while it had no explorer yet.
+        if (visible) {
           FspDBExplorer->OpenSplitter();
-        else
+          FpaDBExplorer->show();
+        } else {
           FspDBExplorer->CloseSplitter();
+        }
       } else if (FpaDBExplorer) {
         FpaDBExplorer->hide();
       }

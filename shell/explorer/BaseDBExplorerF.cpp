@@ -187,11 +187,10 @@ TfmBaseDBExplorer::~TfmBaseDBExplorer() {
 void TfmBaseDBExplorer::PrepareDocked(TfmBaseDBExplorer *explorer, QWidget *parent) {
   explorer->FParentControl = parent;
   if (parent && ShellSettings()->MDIStyle()) {
-    // Docked: the explorer fills its panel, without a frame of its own.
+    // Docked: the explorer fills its panel (laid out by its owner), without
+    // a frame of its own.
     explorer->setParent(parent, Qt::Widget);
     explorer->FDefaultPos = true;
-    if (parent->layout())
-      parent->layout()->addWidget(explorer);
   } else {
     QWidget *main = ShellMainWindow();
     explorer->setParent(main, Qt::Tool);

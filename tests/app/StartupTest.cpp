@@ -100,8 +100,9 @@ protected:
 };
 
 // The steps of the program's modules, in the order they initialize.
-const QStringList Modules = {"krDialogs",       "BaseMeta",   "KeyMapping", "MyVantixAppConsts",
-                             "SSHLoginPromptF", "CommonFunx", "BaseMainF",  "Main"};
+const QStringList Modules = {"krDialogs",         "BaseMeta",        "KeyMapping",
+                             "MyVantixAppConsts", "SSHLoginPromptF", "CommonFunx",
+                             "BaseMainF",         "MyInspF",         "Main"};
 
 QString Steps(const QStringList &steps) {
   return steps.join(", ");

@@ -1,0 +1,104 @@
+// The explorer in the main window: docked into its panel with the main
+// window's buttons bound to its commands, and changes told to the other
+// windows through the window manager.
+
+#include "tests/shell/MainTestSupport.h"
+
+#include "platform/ui/BarManager.h"
+#include "shell/Main.h"
+#include "shell/WinManager.h"
+#include "shell/explorer/ExplorerDock.h"
+#include "shell/explorer/MyInspF.h"
+
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+// A child window of a database that records the changes it is told of.
+class TfmRefreshWindow : public TfmTestWindow {
+public:
+  using TfmTestWindow::TfmTestWindow;
+  void NeedRefresh(const QString &objectName, const QString &, const QString &, QWidget *, int,
+                   int objectType) override {
+    Told << objectName + QLatin1Char('/') + QString::number(objectType);
+  }
+  QStringList Told;
+};
+
+class ExplorerDockTest : public MainWindowEnv {
+protected:
+  void SetUp() override {
+    MainWindowEnv::SetUp();
+    ShellSettings()->SetMDIStyle(true);
+    InstallDBExplorer();
+  }
+  void TearDown() override {
+    if (Main)
+      Main->Free();
+    UninstallDBExplorer();
+    MainWindowEnv::TearDown();
+  }
+  TfmDBExplorer *Explorer() {
+    return ShellHooks().Explorer ? qobject_cast<TfmDBExplorer *>(ShellHooks().Explorer()) : nullptr;
+  }
+  void Open() {
+    Main = CreateForm<TfmMain>();
+    Main->tmHideSplash()->stop();
+    Main->resize(900, 600);
+    Main->show();
+    ProcessEvents();
+    Main->TimerTimer(); // the end of the splash: the explorer shows
+    ProcessEvents();
+  }
+  QPointer<TfmMain> Main;
+};
+
+TEST_F(ExplorerDockTest, TheExplorerIsDockedWithTheMainWindowsButtonsBound) {
+  Register(QStringLiteral("shop"));
+  Open();
+  TfmDBExplorer *explorer = Explorer();
+  ASSERT_NE(explorer, nullptr);
+  EXPECT_FALSE(explorer->isWindow());
+  EXPECT_EQ(explorer->window(), Main.data());
+  EXPECT_TRUE(explorer->isVisible());
+  EXPECT_EQ(explorer->MainTree()->Root()->Count(), 1);
+  TBarItem *connect = Main->findChild<TBarItem *>(QStringLiteral("bbConnect"));
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->Action(), explorer->Action(QStringLiteral("aConnectToDb")));
+  // TESSALY_SHOT_DIR keeps a picture of it.
+  const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+  if (!shots.isEmpty() && QDir().mkpath(shots))
+    Main->grab().save(shots + QStringLiteral("/explorer-docked.png"));
+}
+
+TEST_F(ExplorerDockTest, ChangesReachTheOtherWindowsOfTheDatabase) {
+  TMyDatabase *shop = Register(QStringLiteral("shop"));
+  TMyDatabase *stock = Register(QStringLiteral("stock"));
+  Open();
+  ASSERT_NE(Explorer(), nullptr);
+  auto make = [](const QString &caption, TManagerDatabase *db) {
+    auto *w = CreateForm<TfmRefreshWindow>(caption, 2);
+    w->SetManagerDatabase(db);
+    w->show();
+    ProcessEvents();
+    return w;
+  };
+  TfmRefreshWindow *causing = make(QStringLiteral("editor"), shop);
+  TfmRefreshWindow *same = make(QStringLiteral("data"), shop);
+  TfmRefreshWindow *other = make(QStringLiteral("elsewhere"), stock);
+  Explorer()->CascadeRefresh(QStringLiteral("orders"), 2, 0, QString(), causing, shop);
+  Explorer()->CascadeRefresh(QStringLiteral("customers"), 2, 0, QString(), causing, shop);
+  QTest::qWait(400);
+  EXPECT_TRUE(causing->Told.isEmpty());
+  EXPECT_EQ(same->Told, QStringList({"customers/2"}));
+  EXPECT_TRUE(other->Told.isEmpty());
+  // Without a database every other window hears of it.
+  Explorer()->CascadeRefresh(QStringLiteral("v"), 28, 0, QString(), causing, nullptr);
+  QTest::qWait(400);
+  EXPECT_EQ(other->Told, QStringList({"v/28"}));
+}
+
+} // namespace
