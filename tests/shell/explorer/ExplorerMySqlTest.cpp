@@ -12,6 +12,7 @@
 #include "shell/WaitingFm.h"
 #include "shell/explorer/ExplorerDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -405,8 +406,13 @@ TEST_F(ExplorerMySqlTest, TheDetailsOfATable) {
   TTreeListNode *customers = Object(Shop(), 1, "customers");
   TTreeListNode *orders = Object(Shop(), 1, "orders");
 
+  Tree()->SetFocusedNode(customers);
   ShowDetails(customers, tdFields);
   EXPECT_EQ(DetailColumns(), QStringList({"Field", "Type"}));
+  // TESSALY_SHOT_DIR keeps a picture of the tree with the details.
+  const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+  if (!shots.isEmpty() && QDir().mkpath(shots))
+    Explorer()->grab().save(shots + QStringLiteral("/explorer-details.png"));
   EXPECT_EQ(Details(), QStringList({"id | INT(11)", "name | VARCHAR(40)", "city | VARCHAR(30)"}));
   ShowDetails(customers, tdIndices);
   EXPECT_EQ(DetailColumns(), QStringList({"Index", "Fields"}));

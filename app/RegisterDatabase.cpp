@@ -1,0 +1,50 @@
+// Registers a database for trying the program: tessaly-register-database
+// ALIAS DATABASE HOST PORT USER reads the password from standard input and
+// saves the registration in the settings store the program uses (the file
+// of TESSALY_REGISTRY). scripts/run --sandbox uses it for its sandbox server.
+
+#include "appcore/MyServer.h"
+#include "appcore/MyVantixAppConsts.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/registry/Registry.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() != 5) {
+    std::fputs("usage: tessaly-register-database ALIAS DATABASE HOST PORT USER "
+               "(the password on standard input)\n",
+               stderr);
+    return 2;
+  }
+  const QString password = QTextStream(stdin).readLine();
+  CreateAppConsts<TMyVantixAppConsts>();
+  TMyServer kind;
+  std::unique_ptr<TMetaRepository> repository(kind.CreateRepository(nullptr));
+  repository->SetRootKey(HKEY_CURRENT_USER);
+  repository->SetKeyPath(kind.GetRepositoryKey());
+  kind.InitMainRepository(repository.get());
+  if (!repository->Load()) {
+    std::fprintf(stderr, "cannot read the registrations: %s\n",
+                 qPrintable(repository->LastError()));
+    return 1;
+  }
+  auto *db = qobject_cast<TMyDatabase *>(repository->RegisterDatabase());
+  db->SetAlias(args[0]);
+  db->SetName(args[1]);
+  db->SetHost(args[2]);
+  db->SetPort(args[3]);
+  db->SetLogin(args[4]);
+  db->SetPassword(password);
+  const bool saved = repository->Save();
+  if (!saved)
+    std::fprintf(stderr, "cannot save the registration: %s\n", qPrintable(repository->LastError()));
+  kind.InitMainRepository(nullptr);
+  return saved ? 0 : 1;
+}
