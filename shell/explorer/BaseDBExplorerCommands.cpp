@@ -233,23 +233,22 @@ void TfmBaseDBExplorer::ShowChildList(TTreeListNode *node, int image) {
   FtlAssistant->EndUpdate();
 }
 
-void TfmBaseDBExplorer::ShowObjectComment(TTreeListNode *node) {
+TMetaObject *TfmBaseDBExplorer::ShowObjectText(TTreeListNode *node) {
   TExplorerObject *eo = NodeObject(node);
   TMetaNamedItem *item = eo ? Server()->FindObject(eo, eo->Database()) : nullptr;
-  auto *meta = qobject_cast<TMetaObject *>(item);
   FpaObjects->setText(node ? node->Text() : QString());
   FtlAssistant->hide();
   FmmComment->show();
+  return qobject_cast<TMetaObject *>(item);
+}
+
+void TfmBaseDBExplorer::ShowObjectComment(TTreeListNode *node) {
+  TMetaObject *meta = ShowObjectText(node);
   FmmComment->setPlainText(meta ? meta->Comment() : QString());
 }
 
 void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
-  TExplorerObject *eo = NodeObject(node);
-  TMetaNamedItem *item = eo ? Server()->FindObject(eo, eo->Database()) : nullptr;
-  auto *meta = qobject_cast<TMetaObject *>(item);
-  FpaObjects->setText(node ? node->Text() : QString());
-  FtlAssistant->hide();
-  FmmComment->show();
+  TMetaObject *meta = ShowObjectText(node);
   QString text;
   if (meta)
     try {

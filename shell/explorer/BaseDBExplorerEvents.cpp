@@ -27,13 +27,6 @@
 
 namespace {
 
-bool In(int value, std::initializer_list<int> values) {
-  for (int v : values)
-    if (v == value)
-      return true;
-  return false;
-}
-
 TBaseDBExplorerOptions *Options() {
   TBaseAppSettings *settings = GetAppSettings();
   return settings ? settings->DBExplorer() : nullptr;
@@ -118,7 +111,7 @@ TBarPopupMenu *TfmBaseDBExplorer::MainTreeContextPopup(TExplorerTree *tree, TTre
     return PopupMenu(QStringLiteral("pmDatabase"));
   if (category == 187)
     return PopupMenu(QStringLiteral("pmFavoriteQueries"));
-  if ((kind == enkCategory || kind == enkItem) && In(image, {374, 375, 376, 377, 393}))
+  if ((kind == enkCategory || kind == enkItem) && OneOf(image, {374, 375, 376, 377, 393}))
     return PopupMenu(QStringLiteral("pmScripts"));
   bool homogeneous = true;
   for (TTreeListNode *selected : tree->SelectedNodes())
@@ -161,8 +154,8 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
     opt.font.setBold(true);
   int count = 0;
   bool showCount = false;
-  if (In(kind, {enkServer, enkServerCategory, enkCategory, enkSchemaCategory, enkSubItemCategory,
-                enkFolder}) &&
+  if (OneOf(kind, {enkServer, enkServerCategory, enkCategory, enkSchemaCategory, enkSubItemCategory,
+                   enkFolder}) &&
       node->HasChildren()) {
     count = kind == enkServer ? CountConnectedDatabases(node) : node->Count();
     opt.font.setBold(count >= 1);
@@ -219,7 +212,7 @@ void TfmBaseDBExplorer::MainTreeDblClick(TExplorerTree *tree) {
   if (kind == enkDatabase || kind == enkProject) {
     TManagerDatabase *db = NodeDatabase(node);
     const int image = node->ImageIndex();
-    if (In(image, {1, 399, 330}) || (image == 0 && db && !db->Active())) {
+    if (OneOf(image, {1, 399, 330}) || (image == 0 && db && !db->Active())) {
       FSkipRenamingInPlace = true;
       RunAction(QStringLiteral("aConnectToDb"));
       HideNodeHint();
@@ -266,13 +259,13 @@ bool TfmBaseDBExplorer::EditNode(TTreeListNode *node) {
     else
       MissingEntry(QStringLiteral("OpenInSQLEditor"), clone->Name());
     opened = true;
-  } else if (In(image, {375, 377, 393})) {
+  } else if (OneOf(image, {375, 377, 393})) {
     if (ExplorerEntryPoints().OpenScriptFile)
       ExplorerEntryPoints().OpenScriptFile(db, clone->Name());
     else
       MissingEntry(QStringLiteral("OpenScriptFile"), clone->Name());
     opened = true;
-  } else if (In(image, {30, 31, 32})) {
+  } else if (OneOf(image, {30, 31, 32})) {
     if (TMetaReport *report = db->FindReport(clone->Name(), ObjTypeToReportType(image))) {
       if (ExplorerEntryPoints().ShowStoredReport)
         ExplorerEntryPoints().ShowStoredReport(report->Name(), ObjTypeToReportType(image), db);
@@ -460,9 +453,9 @@ bool TfmBaseDBExplorer::DragOverRules(TExplorerTree *tree, TTreeListNode *dragge
   TTreeListNode *t = target;
   if (d && t) {
     const int dImage = d->ImageIndex();
-    if (GetNodeCategory(d) == 187 && In(dImage, {8, 187, 224})) {
+    if (GetNodeCategory(d) == 187 && OneOf(dImage, {8, 187, 224})) {
       const bool ok = NodeDatabase(d) == NodeDatabase(t) && GetNodeCategory(t) == 187 &&
-                      In(t->ImageIndex(), {8, 186}) && onTarget;
+                      OneOf(t->ImageIndex(), {8, 186}) && onTarget;
       if (ok)
         tree->SetFocusedNode(t);
       return ok;
@@ -493,7 +486,7 @@ bool TfmBaseDBExplorer::DragOverRules(TExplorerTree *tree, TTreeListNode *dragge
     return false;
   if (tKind == enkCategory)
     return dKind == enkFolder;
-  return In(dKind, {enkItem, enkSchemaItem, enkSubItem, enkFolder}) &&
+  return OneOf(dKind, {enkItem, enkSchemaItem, enkSubItem, enkFolder}) &&
          CanMoveToFavoriteFolder(d->ImageIndex());
 }
 
@@ -526,9 +519,9 @@ void TfmBaseDBExplorer::MainTreeDragDrop(TExplorerTree *tree, TTreeList *source,
     return;
   if (!source && tree->DragHasText()) {
     const QString text = tree->DragText();
-    if (In(GetNodeKind(target), {enkCategory, enkFolder}))
+    if (OneOf(GetNodeKind(target), {enkCategory, enkFolder}))
       MissingEntry(QStringLiteral("CreateFavorite"), text);
-    else if (In(target->ImageIndex(), {187, 224})) {
+    else if (OneOf(target->ImageIndex(), {187, 224})) {
       const int answer = ConfirmYesNoCancel(
           GetMessageString(QStringLiteral("sAppendToFavorite"),
                            QStringLiteral("Append to existing Favorite Query?")));
@@ -546,7 +539,7 @@ void TfmBaseDBExplorer::MainTreeDragDrop(TExplorerTree *tree, TTreeList *source,
   if (!dragged)
     return;
   if ((dragged->ImageIndex() == 375 && target->ImageIndex() == 374) ||
-      (In(dragged->ImageIndex(), {377, 393}) && target->ImageIndex() == 376)) {
+      (OneOf(dragged->ImageIndex(), {377, 393}) && target->ImageIndex() == 376)) {
     MissingEntry(QStringLiteral("MoveScriptFile"), dragged->Text());
     return;
   }
@@ -562,7 +555,7 @@ void TfmBaseDBExplorer::MainTreeMoveTo(TExplorerTree *tree, TTreeListNode *attac
     return;
   }
   TTreeListNode *first = nodes.first();
-  if (In(first->ImageIndex(), {375, 377, 393})) {
+  if (OneOf(first->ImageIndex(), {375, 377, 393})) {
     done = true;
     return;
   }
@@ -683,7 +676,7 @@ bool TfmBaseDBExplorer::RenameNodeInPlace() {
     return false;
   }
   const int image = node->ImageIndex();
-  if (In(image, {8, 187, 224})) {
+  if (OneOf(image, {8, 187, 224})) {
     if (CountSiblingsNamed(node, caption, image) < 2) {
       ApplyNodeRename(node, caption, FOldObjName);
       if (GetNodeCategory(node) == 187)

@@ -17,6 +17,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
+#include "shell/explorer/ExplorerDatabase.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -32,13 +33,6 @@
 namespace {
 
 TfmBaseDBExplorer *GExplorer = nullptr;
-
-bool In(int value, std::initializer_list<int> values) {
-  for (int v : values)
-    if (v == value)
-      return true;
-  return false;
-}
 
 } // namespace
 
@@ -1016,10 +1010,10 @@ TExplorerNodeKind TfmBaseDBExplorer::GetNodeKind(TTreeListNode *node) {
       return enkProject;
   }
   const int category = GetNodeCategory(node);
-  if (In(category, {29, 187, 375, 377, 393})) {
+  if (OneOf(category, {29, 187, 375, 377, 393})) {
     if (image == 8)
       return enkFolder;
-    if (In(image, {29, 186, 374, 376}))
+    if (OneOf(image, {29, 186, 374, 376}))
       return enkCategory;
     if (server->IsSubObjFolder(image))
       return enkSubItemCategory;
@@ -1102,7 +1096,7 @@ int TfmBaseDBExplorer::GetNodeCategory(TTreeListNode *node) {
     return 63;
   if (image == 374 || image == 375)
     return 375;
-  if (In(image, {376, 377, 393}))
+  if (OneOf(image, {376, 377, 393}))
     return 377;
   TBaseServer *server = Server();
   if (TTabItem *tab = TabOfTree(node->TreeList()))

@@ -665,6 +665,8 @@ protected:
   void ShowChildList(TTreeListNode *node, int image);
   void ShowObjectComment(TTreeListNode *node);
   void ShowObjectDDL(TTreeListNode *node);
+  // The panel shows the node's text box; the node's object, or none.
+  TMetaObject *ShowObjectText(TTreeListNode *node);
   void ClearAssistant();
   // The kind the object list's columns were made for (0: rebuild them).
   int AssistantKindTag() const { return FAssistantKindTag; }

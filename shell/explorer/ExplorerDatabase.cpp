@@ -105,3 +105,10 @@ int ExplorerObjectType(int image) {
     return 177;
   return ImageIndexToObjectType(image);
 }
+
+bool OneOf(int value, std::initializer_list<int> values) {
+  for (int v : values)
+    if (v == value)
+      return true;
+  return false;
+}

@@ -5,6 +5,8 @@
 // kinds it builds nodes of.
 
 #include <QList>
+
+#include <initializer_list>
 #include <QString>
 
 class TManagerDatabase;
@@ -29,3 +31,6 @@ int ExplorerItemImage(int objectType);
 int ExplorerFolderImage(int objectType);
 // The object-type code of a folder or item image, the special folders included.
 int ExplorerObjectType(int image);
+
+// Whether the value is one of the values (images and kinds in lists).
+bool OneOf(int value, std::initializer_list<int> values);

@@ -28,13 +28,6 @@
 
 namespace {
 
-bool In(int value, std::initializer_list<int> values) {
-  for (int v : values)
-    if (v == value)
-      return true;
-  return false;
-}
-
 TMyDBExplorerOptions *MyOptions() {
   TMyAppSettings *settings = GetMyAppSettings();
   return settings ? settings->DBExplorer() : nullptr;
@@ -422,11 +415,11 @@ void TfmDBExplorer::CreateHostObject(const QString &hostName, const QString &hos
   if (!host)
     return;
   int image = -1;
-  if (In(imgIndex, {65, 79}))
+  if (OneOf(imgIndex, {65, 79}))
     image = 65;
-  else if (In(imgIndex, {343, 344}))
+  else if (OneOf(imgIndex, {343, 344}))
     image = 343;
-  else if (In(imgIndex, {363, 364}))
+  else if (OneOf(imgIndex, {363, 364}))
     image = 363;
   if (image < 0)
     return;
@@ -442,7 +435,7 @@ bool TfmDBExplorer::OpenHostObject(const QString &hostName, const QString &hostP
   if (!host || !object)
     return true;
   const int image = object->ObjType();
-  if (!In(image, {65, 343, 363}))
+  if (!OneOf(image, {65, 343, 363}))
     return true;
   TRefreshableMetaCollection *coll =
       Server()->GetHostItemsByQDOType(ImageIndexToObjectType(image), host);
@@ -605,11 +598,11 @@ bool TfmDBExplorer::IsRenameAllowed(TTreeListNode *node) {
   const int image = node->ImageIndex();
   if (kind == enkItem && eo &&
       ((eo->ObjType() == 2 && node->Text() != QLatin1String("brnreports")) ||
-       In(eo->ObjType(), {26, 27, 28, 60, 137})))
+       OneOf(eo->ObjType(), {26, 27, 28, 60, 137})))
     return true;
-  if (kind == enkItem && In(image, {187, 224, 31, 32}))
+  if (kind == enkItem && OneOf(image, {187, 224, 31, 32}))
     return true;
-  if ((kind == enkFolder && In(image, {8, 9})) || kind == enkSubItem)
+  if ((kind == enkFolder && OneOf(image, {8, 9})) || kind == enkSubItem)
     return true;
   if (kind == enkDatabase && eo)
     if (auto *my = qobject_cast<TMyDatabase *>(eo->Database()); my && my->Active())
@@ -803,7 +796,7 @@ void TfmDBExplorer::ShowFocusedNodeDetails() {
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
   auto *eo = dynamic_cast<TMyExplorerObject *>(NodeObject(node));
   if (!eo || !spBottom()->IsOpened() || GetNodeKind(node) != enkItem ||
-      In(node->ImageIndex(), {187, 224}))
+      OneOf(node->ImageIndex(), {187, 224}))
     return;
   if (auto *meta = qobject_cast<TMetaObject *>(Server()->FindObject(eo, eo->Database()));
       meta && meta->Broken() != eo->IsBroken()) {
@@ -1094,7 +1087,7 @@ void TfmDBExplorer::MainTreeDragOver(TExplorerTree *tree, TTreeList *source, TTr
       sDB != tDB && (sKind == enkCategory || sKind == enkItem) && !server->IsSubObject(sImage) &&
       !server->IsPseudoObject(sImage) && !server->IsSubObject(sItem) &&
       !server->IsPseudoObject(sItem) && sDB->Active() &&
-      In(tKind, {enkDatabase, enkCategory, enkItem})) {
+      OneOf(tKind, {enkDatabase, enkCategory, enkItem})) {
     accept = true;
     FDragCopyType = dctUseCopyDB;
   }
