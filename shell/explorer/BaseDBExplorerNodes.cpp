@@ -622,16 +622,17 @@ void TfmBaseDBExplorer::AddObjectToObjectsTree(TExplorerObject *object, int node
       caseSensitive = !caseSensitive;
       break;
     }
-  TTreeListNode *found = nullptr;
-  for (int i = folder->Count() - 1; i >= 0 && !found; --i)
-    if (compare(folder->Items(i)->Text(), name) == 0)
-      found = folder->Items(i);
-  if (!found)
-    for (int i = 0; i < folder->Count(); ++i)
-      if (compare(folder->Items(i)->Text(), name) > 0) {
-        found = folder->Items(i);
-        break;
-      }
+  // In that order the first node not before the name is the same object or
+  // the one the new node goes before.
+  int low = 0, high = folder->Count();
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (compare(folder->Items(middle)->Text(), name) < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  TTreeListNode *found = low < folder->Count() ? folder->Items(low) : nullptr;
   if (found && IsSameNodeName(found, object->Name()))
     return;
   const QString displayName =
