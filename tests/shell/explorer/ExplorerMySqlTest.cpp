@@ -266,6 +266,32 @@ TEST_F(ExplorerMySqlTest, DisconnectingAHostAsksEvenWithNothingConnected) {
   EXPECT_FALSE(stock->Active());
 }
 
+TEST_F(ExplorerMySqlTest, ClosingPacksTheWindowKeysWhenTheUpTimeEndsInNine) {
+  // A stored window of a table that is gone, and one of a table that is there.
+  const QString tables = ServerKind().GetDBFormsKey() + QStringLiteral("\\shop\\Tables");
+  auto storeWindows = [&] {
+    TRegistry reg;
+    for (const char *table : {"gone", "orders"})
+      ASSERT_TRUE(reg.OpenKey(tables + QLatin1Char('\\') + QLatin1String(table), true));
+  };
+  auto stored = [&](const char *table) {
+    return TRegistry(KEY_READ).KeyExists(tables + QLatin1Char('\\') + QLatin1String(table));
+  };
+  struct TClock {
+    std::function<qint64()> Saved = TfmBaseDBExplorer::UpTimeSeconds();
+    ~TClock() { TfmBaseDBExplorer::UpTimeSeconds() = Saved; }
+  } restoreClock;
+  for (qint64 upTime : {18, 19}) {
+    SCOPED_TRACE(upTime);
+    storeWindows();
+    TfmBaseDBExplorer::UpTimeSeconds() = [upTime] { return upTime; };
+    ShowAndConnect(Shop());
+    ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    EXPECT_EQ(stored("gone"), upTime % 10 != 9);
+    EXPECT_TRUE(stored("orders"));
+  }
+}
+
 // --- the client character set -------------------------------------------------------------
 
 TEST_F(ExplorerMySqlTest, TheClientCharacterSetQuestion) {
