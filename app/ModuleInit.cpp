@@ -15,6 +15,8 @@
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "shell/explorer/ExplorerDock.h"
+#include "sqlwindows/CompileF.h"
+#include "sqlwindows/ParamHistory.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -77,6 +79,11 @@ std::vector<TModuleStep> ProgramModules() {
   // The database explorer, which the main window docks or floats.
   steps.push_back({QStringLiteral("MyInspF"), &InstallDBExplorer, &UninstallDBExplorer});
   steps.push_back({QStringLiteral("Main"), &InitializeMainUnit, &FinalizeMainUnit});
+  // After the server kind exists: the parameter history lives under its key
+  // (read now, written at shut-down), and the compile window answers the DDL
+  // commit hook.
+  steps.push_back({QStringLiteral("ParamHistory"), &CreateMyParamHistory, &FreeMyParamHistory});
+  steps.push_back({QStringLiteral("CompileF"), &InstallCompileWindow, &RemoveCompileWindow});
   return steps;
 }
 

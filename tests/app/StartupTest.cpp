@@ -102,7 +102,8 @@ protected:
 // The steps of the program's modules, in the order they initialize.
 const QStringList Modules = {"krDialogs",         "BaseMeta",        "KeyMapping",
                              "MyVantixAppConsts", "SSHLoginPromptF", "CommonFunx",
-                             "BaseMainF",         "MyInspF",         "Main"};
+                             "BaseMainF",         "MyInspF",         "Main",
+                             "ParamHistory",      "CompileF"};
 
 QString Steps(const QStringList &steps) {
   return steps.join(", ");
