@@ -18,8 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QSplitter>
 #include <QStackedLayout>
 #include <QTimeEdit>
 #include <QTreeWidget>
