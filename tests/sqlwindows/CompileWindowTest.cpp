@@ -12,6 +12,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 
 #include "tests/support/Screenshots.h"
+#include "tests/support/WindowShots.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 
@@ -157,6 +158,7 @@ TEST_F(CompileWindow, AServerErrorKeepsTheWindowWithTheMessageAndCancelRollsBack
     f->buCopy()->click();
     clipboard = QApplication::clipboard()->text();
     EXPECT_TRUE(tessaly::test::SaveScreenshots(f, QStringLiteral("CompileWindow-error")));
+    EXPECT_EQ(ClippedTexts(f), QStringList());
     f->buRollback()->click();
   };
   const QString sql = QStringLiteral("ALTER TABLE t DROP COLUMN nosuch");

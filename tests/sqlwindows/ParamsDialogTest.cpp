@@ -9,6 +9,7 @@
 #include "platform/db/DB.h"
 
 #include "tests/support/Screenshots.h"
+#include "tests/support/WindowShots.h"
 #include "tests/support/SettingsTestSupport.h"
 
 #include <QCheckBox>
@@ -240,6 +241,7 @@ TEST_F(ParamsDialog, OkRecordsTheSetOnceAndAnotherPortKeepsItsOwnHistory) {
   form.TakeHistoryRow(form.tlHistory()->topLevelItem(0));
   EXPECT_TRUE(form.NullControls()[1]->isChecked());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&form, QStringLiteral("RoutineParams")));
+  EXPECT_EQ(ClippedTexts(&form), QStringList());
   form.tlHistory()->setCurrentItem(form.tlHistory()->topLevelItem(0));
   form.DeleteCurrentItem();
   EXPECT_EQ(form.tlHistory()->topLevelItemCount(), 1);

@@ -6,6 +6,7 @@
 #include "editor/SQLUniMemo.h"
 
 #include "tests/support/Screenshots.h"
+#include "tests/support/WindowShots.h"
 
 #include <QDialog>
 #include <QFile>
@@ -211,5 +212,6 @@ TEST(ProgressFrame, Looks) {
   h.frame->HandleMessage(12, 0, QStringLiteral("Table 'audit' doesn't exist"));
   h.frame->LogText();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&h.window, QStringLiteral("ProgressFrame")));
+  EXPECT_EQ(ClippedTexts(&h.window), QStringList());
   EXPECT_EQ(h.frame->laStatus()->text(), QStringLiteral("Copying table customers"));
 }
