@@ -337,8 +337,8 @@ TEST(EditFrame, CompletionOpensAfterTheSensitivityIsReached) {
   QTest::qWait(20);
   EXPECT_FALSE(frame->CompletionActive());
   QTest::keyClick(frame->smmEdit(), Qt::Key_L);
-  QTest::qWait(20);
-  EXPECT_TRUE(frame->CompletionActive());
+  // The delay timer opens it; a loaded machine may need longer than the delay.
+  EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }, 5000));
   EXPECT_EQ(frame->Lists, 1);
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&f.window, QStringLiteral("EditFrameCompletion")));
   QTest::keyClick(frame->smmEdit(), Qt::Key_Return);
@@ -381,8 +381,9 @@ TEST(EditFrame, TogglesCommentsAndGoesToLines) {
     f.frame->GotoLine();
     EXPECT_EQ(f.frame->smmEdit()->CaretY(), line) << typed;
   }
-  QTest::qWait(10); // the editor tells its caret moves when it updates
-  EXPECT_EQ(f.Panel(1), QStringLiteral("    1:    4"));
+  // the editor tells its caret moves when it updates
+  EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Panel(1) == QStringLiteral("    1:    4"); }, 5000))
+      << f.Panel(1).toStdString();
 }
 
 TEST(EditFrame, StatusPanelsFollowTheEditor) {
@@ -397,8 +398,8 @@ TEST(EditFrame, StatusPanelsFollowTheEditor) {
   QTest::keyClicks(f.frame->smmEdit(), QStringLiteral("ab"));
   EXPECT_TRUE(f.frame->Modified());
   EXPECT_EQ(f.Panel(2), QStringLiteral("Modified"));
-  QTest::qWait(10);
-  EXPECT_EQ(f.Panel(1), QStringLiteral("    3:    1"));
+  EXPECT_TRUE(QTest::qWaitFor([&f] { return f.Panel(1) == QStringLiteral("    3:    1"); }, 5000))
+      << f.Panel(1).toStdString();
   f.frame->smmEdit()->ExecCommand(373);
   QCoreApplication::processEvents();
   EXPECT_EQ(f.Panel(3), QStringLiteral("Overwrite"));

@@ -69,8 +69,8 @@ TEST(ProgressFrame, StatusShowsTheFirstLineAndTheLogTheWholeText) {
   h.frame->HandleMessage(13, 0, QStringLiteral("Copying table t2"));
   EXPECT_EQ(h.frame->Status(), QStringLiteral("Copying table t1"));
   EXPECT_TRUE(h.frame->tiWriteProgMsgStatus()->isActive());
-  QTest::qWait(250);
-  EXPECT_EQ(h.frame->Status(), QStringLiteral("Copying table t2"));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&h] { return h.frame->Status() == QStringLiteral("Copying table t2"); }, 5000));
   EXPECT_EQ(h.frame->LogText(), StartLine + QStringLiteral("\nCopying table t1\nwith 10 rows"));
 }
 
@@ -130,8 +130,9 @@ TEST(ProgressFrame, ErrorLineComesAfterTheCachedLinesAndTheFlushTimerRunsOn) {
             StartLine + QStringLiteral("\none\ntwo\nError: bad\nsecond line"));
   EXPECT_EQ(h.frame->ErrorLines(), (QList<int>{3, 4}));
   h.frame->HandleMessage(14, 0, QStringLiteral("three"));
-  QTest::qWait(650); // the flush timer shows the cached line
-  EXPECT_TRUE(h.frame->smmLog()->Text().endsWith(QStringLiteral("\nthree")));
+  // The flush timer shows the cached line.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&h] { return h.frame->smmLog()->Text().endsWith(QStringLiteral("\nthree")); }, 5000));
   h.frame->SetNoErrorCaption(true);
   h.frame->HandleMessage(12, 0, QStringLiteral("plain"));
   EXPECT_TRUE(h.frame->LogText().endsWith(QStringLiteral("\nplain")));
