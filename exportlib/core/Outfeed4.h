@@ -385,6 +385,12 @@ public:
   void WriteBytes(const QByteArray &bytes);
   // Hands the buffered bytes to the stream.
   void Flush();
+  // Flushes into the current stream and writes into `stream` from now on (a
+  // format that splits its output over several files).
+  void SetStream(TStream *stream) {
+    Flush();
+    FStream = stream;
+  }
 
   static QString PadL(const QString &S, QChar chr, int count);
   static QString PadR(const QString &S, QChar chr, int count);
