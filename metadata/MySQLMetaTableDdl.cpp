@@ -861,15 +861,16 @@ QString TMyPartition::GetPartitionClause(TMySqlEscapeMode mode) const {
   const TMyPartitions *partitions = Partitions();
   const TMyPartitionType kind = partitions ? partitions->PartitionType() : mptNoPartition;
   const QString name = Q(NameForDef(), this);
-  const QString comment = EscapeMySqlString(Comment(), false, mode);
   QString text;
   if (kind == mptRange)
-    text = QStringLiteral("PARTITION %1 VALUES LESS THAN (%2) COMMENT '%3'")
-               .arg(name, FValue, comment);
+    text = QStringLiteral("PARTITION %1 VALUES LESS THAN (%2)").arg(name, FValue);
   else if (kind == mptList)
-    text = QStringLiteral("PARTITION %1 VALUES IN (%2) COMMENT '%3'").arg(name, FValue, comment);
+    text = QStringLiteral("PARTITION %1 VALUES IN (%2)").arg(name, FValue);
   else
-    text = QStringLiteral("PARTITION %1 COMMENT '%2'").arg(name, comment);
+    text = QStringLiteral("PARTITION %1").arg(name);
+  // an empty COMMENT would be kept by the server and show in its definition
+  if (!Comment().isEmpty())
+    text += QStringLiteral(" COMMENT ") + EscapeMySqlString(Comment(), true, mode);
   if (partitions && partitions->SubPartitionType() != mptNoPartition && !FSubPartitions.isEmpty()) {
     QStringList subs;
     for (const QString &sub : FSubPartitions)

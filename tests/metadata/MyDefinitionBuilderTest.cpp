@@ -658,7 +658,7 @@ TEST(MyDefinitionBuilder, PartitionClauseOfANewTable) {
             "    SUBPARTITION `s00`,\n"
             "    SUBPARTITION `s01`\n"
             "  ),\n"
-            "  PARTITION `pmax` VALUES LESS THAN (MAXVALUE) COMMENT ''\n"
+            "  PARTITION `pmax` VALUES LESS THAN (MAXVALUE)\n"
             "  (\n"
             "    SUBPARTITION `s10`,\n"
             "    SUBPARTITION `s11`\n"

@@ -403,7 +403,7 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
   ASSERT_TRUE(p2->Commit());
   EXPECT_EQ(
       S(hook.Shown.last()),
-      "ALTER TABLE `parted'#` ADD PARTITION (PARTITION `p2` VALUES LESS THAN (30) COMMENT '');");
+      "ALTER TABLE `parted'#` ADD PARTITION (PARTITION `p2` VALUES LESS THAN (30));");
   EXPECT_EQ(partsText(t), serverParts());
   EXPECT_EQ(t->Partitions()->Count(), 3);
 

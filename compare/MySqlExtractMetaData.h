@@ -1,0 +1,130 @@
+#pragma once
+
+// Turns a registered MySQL database, or a chosen part of it, into one SQL
+// script: a header that sets the session up, the definitions of tables,
+// views, routines, UDFs and events in dependency order, the rows of chosen
+// tables as multi-row INSERTs, the triggers and a closing block. The rows
+// are read on a connection of the extractor's own, one table per consistent
+// snapshot, page by page along the table's key, so that a table of any size
+// is read in linear time and bounded memory.
+
+#include "metadata/MetaData.h"
+#include "metadata/MySQLMetaObjects.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TMyDatabase;
+class TMyHost;
+class TServObjHost;
+class TMyTable;
+
+// How RecordBlockSize is counted: rows per INSERT, or bytes per INSERT.
+enum TMyExtractRecordBlockType { merbtRecordCount, merbtBytes };
+
+class TMyMetaData : public TMetaData {
+public:
+  TMyMetaData();
+  ~TMyMetaData() override;
+
+  // Nothing is written for a null stream; raises without a database.
+  void Extract(TStream *Stream) override;
+
+  TMyDatabase *Database() const;
+
+  // Names of the schema objects to extract, one kind per list; sorted when
+  // assigned unless WithDependencies is on.
+  TStringList *ProcedureList() const { return FProcedureList.get(); }
+  TStringList *FunctionList() const { return FFunctionList.get(); }
+  TStringList *ViewList() const { return FViewList.get(); }
+  TStringList *EventList() const { return FEventList.get(); }
+  TStringList *TriggerList() const { return FTriggerList.get(); }
+  TStringList *UDFList() const { return FUDFList.get(); }
+  void SetProcedureList(const QStringList &Value) { AssignList(*FProcedureList, Value); }
+  void SetFunctionList(const QStringList &Value) { AssignList(*FFunctionList, Value); }
+  void SetViewList(const QStringList &Value) { AssignList(*FViewList, Value); }
+  void SetEventList(const QStringList &Value) { AssignList(*FEventList, Value); }
+  void SetTriggerList(const QStringList &Value) { AssignList(*FTriggerList, Value); }
+  void SetUDFList(const QStringList &Value) { AssignList(*FUDFList, Value); }
+  // name=value: an object of that kind is written under the new name.
+  TStringList *RenameProc() const { return FRenameProc.get(); }
+  TStringList *RenameViews() const { return FRenameViews.get(); }
+  TStringList *RenameFuncs() const { return FRenameFuncs.get(); }
+  TStringList *RenameEvents() const { return FRenameEvents.get(); }
+  TStringList *RenameUdfs() const { return FRenameUdfs.get(); }
+
+  bool GenerateCreate = false;
+  bool GenerateDropDatabase = false; // only with GenerateCreate
+  bool GenerateUse = false;
+  bool GenerateDropObjects = false;
+  bool GenerateSetNames = false;
+  bool DataAfterDefinition = false;
+  bool DisableForeignChecks = false;
+  bool WithDependencies = false;
+  bool DeleteAllRecords = false;
+  // The server version the definitions are written for (as 50701); 0 or less:
+  // the database's own.
+  int ByVersion = 0;
+  bool RefreshNames = true;
+  bool ExtractDataFromMrgTables = true;
+  bool AddSqlMode = false;
+  TMyExtractRecordBlockType RecordBlockSizeType = merbtRecordCount;
+  // Above 0: table comments in the definitions are cut to that many characters.
+  int TrimComments = 0;
+
+  // After each INSERT: (sender, table, row number, Abort).
+  TDataExtractionEvent OnDataBlock;
+
+  QString QuoteObjectName(const QString &Name) const override;
+
+  // One object of the extract list.
+  struct TEntry {
+    QString Name;
+    TMyDepObjType Kind = mdotTable;
+    bool operator==(const TEntry &Other) const { return Kind == Other.Kind && Name == Other.Name; }
+  };
+  // The list reordered so that every object follows those its definition
+  // refers to (with AllowAll, also objects not in the list).
+  std::vector<TEntry> OrderByDependencies(const std::vector<TEntry> &List, bool AllowAll) const;
+
+protected:
+  QString GetNativeInsertStatement(const QString &Table, const QString &Fields,
+                                   const QString &Values) override;
+  int GetNativeServerVersion() const override;
+  bool OpenNextBlock(TDataSet *DataSet, const QString &Table, int Offset,
+                     const QStringList &FieldNames) override;
+
+private:
+  void AssignList(TStringList &List, const QStringList &Value) const;
+  void Write(const QString &Text);
+  QString Comment(const QString &Text) const;
+  void RefreshNameLists();
+  void WriteHeader();
+  void BuildExtractList();
+  void WriteDrops();
+  void WriteDefinitions();
+  void WriteTriggers();
+  void WriteAllTableRows();
+  // The rows of one data table (MySqlExtractMetaDataRows.cpp).
+  void WriteTableRows(TDataTable *Entry);
+  void WriteTableRowsOf(TMyTable *Table, TDataTable *Entry);
+  TMetaObject *FindObject(const TEntry &Entry) const;
+  QString RenamedName(const TEntry &Entry) const;
+  // Passes the error to OnExtractionError; false when it was raised again.
+  void HandleError(const QString &ObjectName, const std::exception &Error);
+
+  std::unique_ptr<TStringList> FProcedureList, FFunctionList, FViewList, FEventList, FTriggerList,
+      FUDFList;
+  std::unique_ptr<TStringList> FRenameProc, FRenameViews, FRenameFuncs, FRenameEvents, FRenameUdfs;
+  std::vector<TEntry> FExtractList;
+  TStream *FStream = nullptr;
+  std::unique_ptr<TServObjHost> FHost; // during Extract: the rows' own connection
+  TMyHost *FMyHost = nullptr;
+};
+
+// The wizards' version choice: eight entries whose objects are their indexes.
+void FillMySqlVersionList(TStrings *List);
+// The ByVersion value of an entry of that list; 0 for any other index.
+int MySqlVersionByIndex(int Index);

@@ -1,0 +1,252 @@
+#include "compare/MySqlExtractMetaData.h"
+
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "tests/compare/ScriptDumpFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+// Beside the dump schema: the kinds of values and names that a script
+// most easily gets wrong.
+const char *const kExtraSchema[] = {
+    "CREATE TABLE `odd``name` (`id``x` INT AUTO_INCREMENT PRIMARY KEY, b4 BINARY(4), "
+    "vb VARBINARY(8), b1 BIT(1), b8 BIT(8), b64 BIT(64), e ENUM('a','b'), s SET('x','y'), "
+    "t VARCHAR(20) CHARACTER SET utf8mb4)",
+    "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_AUTO_VALUE_ON_ZERO'); INSERT INTO `odd``name` "
+    "VALUES (0, 0x00010203, NULL, b'1', b'10000001', "
+    "b'1000000000000000000000000000000000000000000000000000000000000001', 'b', 'x,y', '😀'), "
+    "(5, 0xFF000000, '', b'0', b'0', b'0', 'a', '', 'a\\\\b'), "
+    "(6, 0x01020304, 0x01FF, NULL, NULL, NULL, NULL, NULL, NULL)",
+    "CREATE TABLE parts (id INT PRIMARY KEY, v INT) PARTITION BY RANGE (id) "
+    "(PARTITION p0 VALUES LESS THAN (100), PARTITION p1 VALUES LESS THAN MAXVALUE)",
+    "INSERT INTO parts SELECT seq, seq * 2 FROM seq_1_to_1200",
+};
+
+struct Source {
+  ScriptDumpFixture Dump;
+  TMetaRepository Repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  TMyDatabase *Db = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
+  QString Error;
+
+  explicit Source(const MySqlServer &server) : Dump(server) {
+    Error = Dump.Error;
+    for (const char *sql : kExtraSchema)
+      if (Error.isEmpty())
+        Error = Dump.Source->Exec(QString::fromUtf8(sql));
+    PointAtSandbox(Db, server, Dump.Source->Name());
+  }
+  ~Source() {
+    if (Db->Active())
+      Db->Disconnect();
+  }
+  QString Name() const { return Dump.Source->Name(); }
+};
+
+const QStringList kTables{QStringLiteral("items"), QStringLiteral("loose"), QStringLiteral("audit"),
+                          QStringLiteral("odd`name"), QStringLiteral("parts")};
+
+// Everything of the source, rows included.
+void ChooseAll(TMyMetaData &e) {
+  e.SetTableList(kTables);
+  for (const QString &t : kTables)
+    e.DataTables()->Add(t);
+  e.SetViewList({QStringLiteral("cheapest"), QStringLiteral("cheap")});
+  e.SetProcedureList({QStringLiteral("restock")});
+  e.SetFunctionList({QStringLiteral("with_tax")});
+  e.SetEventList({QStringLiteral("nightly")});
+  e.SetTriggerList({QStringLiteral("items_bu")});
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true); // the client reads no byte-order mark
+}
+
+QString ExtractToText(TMyMetaData &e) {
+  TMemoryStream stream;
+  e.Extract(&stream);
+  return QString::fromUtf8(static_cast<const char *>(stream.Memory()), int(stream.Size()));
+}
+
+QString Checksums(const MySqlServer &server, const QString &db) {
+  QString s = ClientQuery(server, db,
+                          QStringLiteral("CHECKSUM TABLE `odd``name`, parts; "
+                                         "SHOW CREATE TABLE `odd``name`; SHOW CREATE TABLE parts; "
+                                         "SHOW CREATE TABLE items; SHOW CREATE TABLE loose"));
+  return s.replace(db, QStringLiteral("<db>"));
+}
+
+struct RoundTripCase {
+  const char *Name;
+  TMyExtractRecordBlockType BlockType;
+  int BlockSize;
+  bool DataAfterDefinition;
+};
+
+class MySqlExtractRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(MySqlExtractRoundTrip, ReplaysByTheClientIntoTheSameStructureAndData) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  ChooseAll(e);
+  e.GenerateSetNames = true;
+  e.DisableForeignChecks = true;
+  e.RecordBlockSizeType = GetParam().BlockType;
+  e.SetRecordBlockSize(GetParam().BlockSize);
+  e.DataAfterDefinition = GetParam().DataAfterDefinition;
+  const QString script = ExtractToText(e);
+
+  ScratchDatabase target(server);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("x.sql"));
+  ASSERT_TRUE(WriteTestFile(file, script.toUtf8()));
+  const QString err = RunClient(server, ClientTool("mariadb", "mysql"),
+                                {QStringLiteral("--comments"), target.Name()}, file);
+  ASSERT_TRUE(err.isEmpty()) << err.toStdString() << script.left(3000).toStdString();
+  EXPECT_EQ(source.Dump.State(target.Name()).toStdString(),
+            source.Dump.State(source.Name()).toStdString());
+  EXPECT_EQ(Checksums(server, target.Name()).toStdString(),
+            Checksums(server, source.Name()).toStdString());
+  EXPECT_EQ(
+      ClientQuery(server, target.Name(), QStringLiteral("SELECT MIN(`id``x`) FROM `odd``name`")),
+      QStringLiteral("0\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MySqlExtractRoundTrip,
+                         ::testing::Values(RoundTripCase{"Rows", merbtRecordCount, 500, false},
+                                           RoundTripCase{"Bytes", merbtBytes, 4096, false},
+                                           RoundTripCase{"DataAfterDefinition", merbtRecordCount, 7,
+                                                         true}),
+                         [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(MySqlExtract, WritesTheHeaderAndClosingTextsAndDelimitsRoutines) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.GenerateSetNames = true;
+  e.SetProcedureList({QStringLiteral("restock")});
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  EXPECT_TRUE(s.startsWith(
+      QStringLiteral("/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\r\n"
+                     "/*!40101 SET @OLD_CHARACTER_SET_RESULTS=@@CHARACTER_SET_RESULTS */;\r\n"
+                     "/*!40101 SET @OLD_COLLATION_CONNECTION=@@COLLATION_CONNECTION */;\r\n"
+                     "/*!40101 SET NAMES 'utf8mb4' */;\r\n\r\n")))
+      << s.toStdString();
+  EXPECT_TRUE(s.endsWith(
+      QStringLiteral("/*!40101 SET COLLATION_CONNECTION=@OLD_COLLATION_CONNECTION */;")));
+  EXPECT_TRUE(s.contains(QStringLiteral("DELIMITER $$\r\n\r\n")));
+  EXPECT_TRUE(s.contains(QStringLiteral("END CASE;\nEND$$\r\n\r\nDELIMITER ;\r\n\r\n")))
+      << s.toStdString();
+}
+
+TEST(MySqlExtract, BlocksOfRowsCarryTheirLimitsAndLimitListCutsTheRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.DataTables()->Add(QStringLiteral("parts"));
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  QString s = ExtractToText(e);
+  EXPECT_EQ(s.count(QStringLiteral("INSERT INTO `parts`")), 3);
+  for (const char *limit : {"LIMIT 0,500", "LIMIT 500,500", "LIMIT 700,500"})
+    EXPECT_TRUE(s.contains(
+        QStringLiteral("/* Data for the `parts` table  (%1) */").arg(QString::fromLatin1(limit))))
+        << limit;
+
+  TMyMetaData one;
+  one.SetManagerDatabase(source.Db);
+  one.DataTables()->Add(QStringLiteral("parts"));
+  one.SetRecordBlockSize(1);
+  one.LimitList()->Add(QStringLiteral("parts=10"));
+  one.SetOutputCharset(ctUtf8);
+  one.SetUseExistStream(true);
+  s = ExtractToText(one);
+  EXPECT_EQ(s.count(QStringLiteral("/* Data for the `parts` table */\r\n\r\nINSERT INTO")), 10);
+}
+
+TEST(MySqlExtract, WritesBinaryAndBitValuesAsLiterals) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.DataTables()->Add(QStringLiteral("odd`name"));
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  EXPECT_TRUE(s.contains(QStringLiteral("INSERT INTO `odd``name` (`id``x`, `b4`, `vb`")));
+  EXPECT_TRUE(s.contains(QStringLiteral("(0,0x00010203,NULL,b'1',b'10000001',")))
+      << s.toStdString();
+  EXPECT_TRUE(s.contains(QStringLiteral("(5,0xFF000000,'',b'0',b'0',b'0','a','','a\\\\b')")));
+  EXPECT_TRUE(s.contains(QStringLiteral("(6,0x01020304,0x01FF,NULL")));
+}
+
+TEST(MySqlExtract, WithDependenciesWritesTheTablesOfAViewFirst) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.WithDependencies = true;
+  e.SetViewList({QStringLiteral("cheapest")});
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  const int items = s.indexOf(QStringLiteral("CREATE TABLE `items`"));
+  const int cheap = s.indexOf(QStringLiteral("Definition for the `cheap` view"));
+  const int cheapest = s.indexOf(QStringLiteral("Definition for the `cheapest` view"));
+  EXPECT_GE(items, 0) << s.toStdString();
+  EXPECT_LT(items, cheap);
+  EXPECT_LT(cheap, cheapest);
+
+  TMyMetaData plain;
+  plain.SetManagerDatabase(source.Db);
+  plain.SetViewList({QStringLiteral("cheapest")});
+  plain.SetOutputCharset(ctUtf8);
+  plain.SetUseExistStream(true);
+  EXPECT_FALSE(ExtractToText(plain).contains(QStringLiteral("CREATE TABLE")));
+}
+
+TEST(MySqlExtract, RefusesWithoutADatabaseOrIntoAFilledStream) {
+  TMyMetaData e;
+  TMemoryStream stream;
+  try {
+    e.Extract(&stream);
+    ADD_FAILURE();
+  } catch (const Exception &error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("Database to extract is not specified"));
+  }
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  e.SetManagerDatabase(source.Db);
+  stream.WriteBuffer("x", 1);
+  try {
+    e.Extract(&stream);
+    ADD_FAILURE();
+  } catch (const Exception &error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("Stream size is not equal zero"));
+  }
+}
+
+TEST(MySqlExtract, VersionIndexes) {
+  const int expected[] = {0, 40101, 50001, 50101, 50501, 50601, 50701, 80001};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(MySqlVersionByIndex(i), expected[i]);
+  EXPECT_EQ(MySqlVersionByIndex(8), 0);
+  TStringList list;
+  FillMySqlVersionList(&list);
+  EXPECT_EQ(list.Count(), 8);
+  EXPECT_EQ(list.Strings(7), QStringLiteral("Version 8.0"));
+}
+
+} // namespace
