@@ -669,7 +669,7 @@ TEST(MyDefinitionBuilder, PartitionClauseOfANewTable) {
                                            "HASH(`id`)(\n  PARTITION `p``0` VALUES LESS THAN (10) "
                                            "COMMENT 'low ''end'''\n  (\n    SUBPARTITION `s00`,\n "
                                            "   SUBPARTITION `s01`\n  ),\n  PARTITION `pmax` VALUES "
-                                           "LESS THAN (MAXVALUE) COMMENT ''\n  (\n    SUBPARTITION "
+                                           "LESS THAN (MAXVALUE)\n  (\n    SUBPARTITION "
                                            "`s10`,\n    SUBPARTITION `s11`\n  )\n);")));
   parts->SetSubPartitionType(mptNoPartition);
   parts->SetPartitionType(mptList);
@@ -678,13 +678,13 @@ TEST(MyDefinitionBuilder, PartitionClauseOfANewTable) {
   EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)),
             "PARTITION BY LIST(`id`)(\n"
             "  PARTITION `p``0` VALUES IN (1,2) COMMENT 'low ''end''',\n"
-            "  PARTITION `pmax` VALUES IN (3) COMMENT ''\n"
+            "  PARTITION `pmax` VALUES IN (3)\n"
             ")");
   parts->SetPartitionType(mptLinearHash);
   EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)),
             "PARTITION BY LINEAR HASH(`id`)(\n"
             "  PARTITION `p``0` COMMENT 'low ''end''',\n"
-            "  PARTITION `pmax` COMMENT ''\n"
+            "  PARTITION `pmax`\n"
             ")");
   parts->SetPartitionType(mptNoPartition);
   EXPECT_EQ(S(TMyDefinitionBuilder::GetPartitionsDefinition(*t)), "");
