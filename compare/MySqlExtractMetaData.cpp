@@ -3,6 +3,7 @@
 #include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySqlMetaSession.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "sqllang/SqlTextRoutines.h"
 
@@ -49,9 +50,10 @@ TMyMetaData::TMyMetaData()
     : FProcedureList(std::make_unique<TStringList>()),
       FFunctionList(std::make_unique<TStringList>()), FViewList(std::make_unique<TStringList>()),
       FEventList(std::make_unique<TStringList>()), FTriggerList(std::make_unique<TStringList>()),
-      FUDFList(std::make_unique<TStringList>()), FRenameProc(std::make_unique<TStringList>()),
-      FRenameViews(std::make_unique<TStringList>()), FRenameFuncs(std::make_unique<TStringList>()),
-      FRenameEvents(std::make_unique<TStringList>()), FRenameUdfs(std::make_unique<TStringList>()) {
+      FUDFList(std::make_unique<TStringList>()), FUserList(std::make_unique<TStringList>()),
+      FRenameProc(std::make_unique<TStringList>()), FRenameViews(std::make_unique<TStringList>()),
+      FRenameFuncs(std::make_unique<TStringList>()), FRenameEvents(std::make_unique<TStringList>()),
+      FRenameUdfs(std::make_unique<TStringList>()) {
   SetScriptType(dstMy);
   SetServerType(dstMy);
 }
@@ -169,6 +171,75 @@ void TMyMetaData::WriteHeader() {
   Write(text);
 }
 
+QStringList TMyMetaData::AccountNames() const {
+  QStringList names;
+  for (const auto &account : FMyHost->GetAccountNames())
+    names << QuoteMySqlUserAtHost(account.first, account.second);
+  return names;
+}
+
+// The account as the server reports it (its authentication included);
+// where the server cannot tell, the account is created locked, never with an
+// empty password.
+void TMyMetaData::WriteUsers() {
+  if (FUserList->Count() == 0)
+    return;
+  for (const QString &account : AccountNames()) {
+    if (FUserList->IndexOf(account) < 0)
+      continue;
+    if (OnExtractUser)
+      OnExtractUser(this, account, FAborted);
+    if (FAborted)
+      return;
+    QString text;
+    if (InsertComments())
+      text += Comment(QStringLiteral("Definition for the %1 user :").arg(account));
+    QString create;
+    try {
+      const TMyRows rows = FMyHost->ReadRows(QStringLiteral("SHOW CREATE USER ") + account);
+      if (rows.Count() > 0)
+        create = rows.Rows[0].value(0);
+    } catch (const Exception &) {
+      // servers before CREATE USER ... IDENTIFIED BY PASSWORD reporting
+    }
+    if (create.isEmpty())
+      text += Comment(QStringLiteral("The password of %1 is not known: the account is locked")
+                          .arg(account)) +
+              QStringLiteral("CREATE USER %1 ACCOUNT LOCK;").arg(account);
+    else
+      text += EnsureTrailingSemicolon(create);
+    Write(text + kTwoCrLf);
+  }
+}
+
+void TMyMetaData::WriteGrants() {
+  if (OnExtractPrivStart)
+    OnExtractPrivStart(this);
+  for (const QString &account : AccountNames()) {
+    if (OnExtractPriv)
+      OnExtractPriv(this, account);
+    QString text;
+    if (InsertComments())
+      text += Comment(QStringLiteral("Grant privileges for %1 user :").arg(account));
+    try {
+      const TMyRows rows = FMyHost->ReadRows(QStringLiteral("SHOW GRANTS FOR ") + account);
+      for (const QStringList &row : rows.Rows)
+        text += EnsureTrailingSemicolon(row.value(0)) + kCrLf;
+    } catch (const Exception &e) {
+      if (MyServerErrorCode(e) == 1141) // an account without any grant
+        continue;
+      HandleError(account, e);
+      continue;
+    } catch (const std::exception &e) {
+      HandleError(account, e);
+      continue;
+    }
+    Write(text + kCrLf);
+  }
+  if (OnExtractPrivStop)
+    OnExtractPrivStop(this);
+}
+
 void TMyMetaData::BuildExtractList() {
   FExtractList.clear();
   auto add = [this](const TStringList &list, TMyDepObjType kind) {
@@ -248,11 +319,14 @@ std::vector<TMyMetaData::TEntry> TMyMetaData::OrderByDependencies(const std::vec
   std::function<void(TMetaObject *)> visit = [&](TMetaObject *object) {
     if (!object || path.contains(object))
       return; // a reference cycle is cut here
-    path.append(object);
-    if (!object->Refreshed())
-      object->RefreshIfNeed();
     TMyDepInfoList refs;
-    ExtractObjectReferences(refs, object, db);
+    try {
+      object->RefreshIfNeed();
+      ExtractObjectReferences(refs, object, db);
+    } catch (const std::exception &) {
+      return; // the object's own definition step reports it
+    }
+    path.append(object);
     for (const auto &ref : refs) {
       if (!ref->ObjDataBase().isEmpty() && ref->ObjDataBase() != db->Name())
         continue;
@@ -419,6 +493,9 @@ void TMyMetaData::Extract(TStream *Stream) {
   FHost->Connect();
 
   WriteHeader();
+  WriteUsers();
+  if (FAborted)
+    return;
   BuildExtractList();
   FExtractList = OrderByDependencies(FExtractList, WithDependencies);
   if (GenerateDropObjects)
@@ -430,6 +507,8 @@ void TMyMetaData::Extract(TStream *Stream) {
     WriteAllTableRows();
   if (!FAborted)
     WriteTriggers();
+  if (FPrivileges)
+    WriteGrants();
   QString closing;
   if (DisableForeignChecks)
     closing += QStringLiteral("/*!40014 SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS */;");

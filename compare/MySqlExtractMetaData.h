@@ -48,6 +48,12 @@ public:
   void SetEventList(const QStringList &Value) { AssignList(*FEventList, Value); }
   void SetTriggerList(const QStringList &Value) { AssignList(*FTriggerList, Value); }
   void SetUDFList(const QStringList &Value) { AssignList(*FUDFList, Value); }
+  // Accounts to create, each as 'user'@'host'.
+  TStringList *UserList() const { return FUserList.get(); }
+  void SetUserList(const QStringList &Value) {
+    FUserList->Clear();
+    FUserList->AddStrings(Value);
+  }
   // name=value: an object of that kind is written under the new name.
   TStringList *RenameProc() const { return FRenameProc.get(); }
   TStringList *RenameViews() const { return FRenameViews.get(); }
@@ -76,6 +82,11 @@ public:
 
   // After each INSERT: (sender, table, row number, Abort).
   TDataExtractionEvent OnDataBlock;
+  // Before each account: (sender, 'user'@'host', Abort).
+  std::function<void(TAbstractMetaData *Sender, const QString &Account, bool &Abort)> OnExtractUser;
+  // Around the GRANT part, and before each account's grants.
+  std::function<void(TAbstractMetaData *Sender)> OnExtractPrivStart, OnExtractPrivStop;
+  TDataExtractionStartEvent OnExtractPriv;
 
   QString QuoteObjectName(const QString &Name) const override;
 
@@ -102,6 +113,10 @@ private:
   QString Comment(const QString &Text) const;
   void RefreshNameLists();
   void WriteHeader();
+  void WriteUsers();
+  void WriteGrants();
+  // The host's accounts as 'user'@'host'.
+  QStringList AccountNames() const;
   void BuildExtractList();
   void WriteDrops();
   void WriteDefinitions();
@@ -116,7 +131,7 @@ private:
   void HandleError(const QString &ObjectName, const std::exception &Error);
 
   std::unique_ptr<TStringList> FProcedureList, FFunctionList, FViewList, FEventList, FTriggerList,
-      FUDFList;
+      FUDFList, FUserList;
   std::unique_ptr<TStringList> FRenameProc, FRenameViews, FRenameFuncs, FRenameEvents, FRenameUdfs;
   std::vector<TEntry> FExtractList;
   TStream *FStream = nullptr;

@@ -250,3 +250,87 @@ TEST(MySqlExtract, VersionIndexes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MySqlExtract, CreatesAccountsWithTheirAuthenticationAndWritesTheirGrants) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  const QString user = source.Name() + QStringLiteral("_u");
+  const QString account = QStringLiteral("'%1'@'localhost'").arg(user);
+  ASSERT_EQ(source.Dump.Source->Exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY 'se''cret'; "
+                                                    "GRANT SELECT ON `%2`.* TO %1")
+                                         .arg(account, source.Name())),
+            QString());
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetUserList({account});
+  e.SetPrivileges(true);
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  source.Dump.Source->Exec(QStringLiteral("DROP USER %1").arg(account));
+  EXPECT_TRUE(s.contains(QStringLiteral("/* Definition for the %1 user : */").arg(account)));
+  EXPECT_TRUE(s.contains(
+      QStringLiteral("CREATE USER `%1`@`localhost` IDENTIFIED BY PASSWORD '*").arg(user)))
+      << s.toStdString();
+  EXPECT_FALSE(s.contains(QStringLiteral("IDENTIFIED BY ''")));
+  EXPECT_TRUE(s.contains(
+      QStringLiteral("GRANT SELECT ON `%1`.* TO `%2`@`localhost`;").arg(source.Name(), user)))
+      << s.toStdString();
+}
+
+TEST(MySqlExtract, AMergeTableWithoutItsRowsIsDefinedAndStaysUnmarked) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.Dump.Source->Exec(QStringLiteral(
+                "CREATE TABLE m1 (a INT) ENGINE=MyISAM; INSERT INTO m1 VALUES (1); "
+                "CREATE TABLE mall (a INT) ENGINE=MERGE UNION=(m1) INSERT_METHOD=LAST")),
+            QString());
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetTableList(QStringList{QStringLiteral("mall")});
+  e.DataTables()->Add(QStringLiteral("mall"));
+  e.ExtractDataFromMrgTables = false;
+  int events = 0;
+  e.OnExtractDataStart = [&](TAbstractMetaData *, const QString &) { ++events; };
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  EXPECT_TRUE(s.contains(QStringLiteral("CREATE TABLE `mall`"))) << s.toStdString();
+  EXPECT_FALSE(s.contains(QStringLiteral("INSERT INTO")));
+  EXPECT_EQ(events, 0);
+  EXPECT_FALSE(e.DataTables()->FindDataTable(QStringLiteral("mall"))->Extracted());
+}
+
+TEST(MySqlExtract, ABrokenObjectGoesToTheErrorHandlerAndTheRestIsWritten) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.Dump.Source->Exec(QStringLiteral(
+                "CREATE TABLE gone (a INT); CREATE VIEW orphan AS SELECT a FROM gone; "
+                "DROP TABLE gone")),
+            QString());
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetViewList({QStringLiteral("orphan"), QStringLiteral("cheap")});
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  QStringList failed;
+  e.OnExtractionError = [&](TAbstractMetaData *, const QString &name, const std::exception &,
+                            bool &) { failed << name; };
+  const QString s = ExtractToText(e);
+  EXPECT_EQ(failed, QStringList{QStringLiteral("orphan")});
+  EXPECT_TRUE(s.contains(QStringLiteral("Definition for the `cheap` view"))) << s.toStdString();
+
+  TMyMetaData strict;
+  strict.SetManagerDatabase(source.Db);
+  strict.SetViewList({QStringLiteral("orphan")});
+  TMemoryStream stream;
+  EXPECT_THROW(strict.Extract(&stream), std::exception);
+  EXPECT_TRUE(strict.Aborted());
+}
+
+} // namespace
