@@ -352,7 +352,6 @@ std::vector<TMyMetaData::TEntry> TMyMetaData::OrderByDependencies(const std::vec
 void TMyMetaData::WriteDrops() {
   if (FExtractList.empty())
     return;
-  TMyDatabase *db = Database();
   QString text;
   if (InsertComments())
     text += Comment(QStringLiteral("Dropping database objects"));
@@ -360,7 +359,6 @@ void TMyMetaData::WriteDrops() {
       {mdotTable, QStringLiteral("TABLE")},         {mdotView, QStringLiteral("VIEW")},
       {mdotProcedure, QStringLiteral("PROCEDURE")}, {mdotFunction, QStringLiteral("FUNCTION")},
       {mdotUDF, QStringLiteral("FUNCTION")},        {mdotEvent, QStringLiteral("EVENT")}};
-  (void)db;
   for (auto it = FExtractList.rbegin(); it != FExtractList.rend(); ++it)
     text += QStringLiteral("DROP %1 IF EXISTS %2;")
                 .arg(kinds.value(it->Kind), QuoteMySqlIdentifier(RenamedName(*it))) +

@@ -127,7 +127,8 @@ private:
   void WriteTableRowsOf(TMyTable *Table, TDataTable *Entry);
   TMetaObject *FindObject(const TEntry &Entry) const;
   QString RenamedName(const TEntry &Entry) const;
-  // Passes the error to OnExtractionError; false when it was raised again.
+  // Passes the error to OnExtractionError; without a handler the run is
+  // aborted and the error raised again (call it inside the catch).
   void HandleError(const QString &ObjectName, const std::exception &Error);
 
   std::unique_ptr<TStringList> FProcedureList, FFunctionList, FViewList, FEventList, FTriggerList,
