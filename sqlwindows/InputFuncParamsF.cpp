@@ -26,13 +26,13 @@
 #include <limits>
 #include <memory>
 
-TParamEditorSpec ParamEditorSpec(const TMyParameter &Param) {
+TParamEditorTraits ParamEditorTraits(const TMyParameter &Param) {
   const bool unsignedType = Param.Flags & mypfUnsigned;
-  TParamEditorSpec spec;
+  TParamEditorTraits traits;
   auto integer = [&](qint64 signedMax, qint64 unsignedMax) {
-    spec.Kind = pekInteger;
-    spec.Min = unsignedType ? 0 : -signedMax - 1;
-    spec.Max = unsignedType ? unsignedMax : signedMax;
+    traits.Kind = pekInteger;
+    traits.Min = unsignedType ? 0 : -signedMax - 1;
+    traits.Max = unsignedType ? unsignedMax : signedMax;
   };
   switch (Param.DataType) {
   case myftTinyInt:
@@ -48,40 +48,40 @@ TParamEditorSpec ParamEditorSpec(const TMyParameter &Param) {
     integer(2147483647, 4294967295LL);
     break;
   case myftBit:
-    spec.Kind = pekInteger;
+    traits.Kind = pekInteger;
     break;
   case myftBigInt:
-    spec.Kind = pekText;
-    spec.MaxLength = 20;
-    spec.DoubleWidth = true;
+    traits.Kind = pekText;
+    traits.MaxLength = 20;
+    traits.DoubleWidth = true;
     break;
   case myftFloat:
   case myftDouble:
   case myftDecimal:
-    spec.Kind = pekFloat;
+    traits.Kind = pekFloat;
     break;
   case myftDate:
-    spec.Kind = pekDate;
+    traits.Kind = pekDate;
     break;
   case myftDateTime:
   case myftTimestamp:
-    spec.Kind = pekDateTime;
-    spec.DoubleWidth = true;
+    traits.Kind = pekDateTime;
+    traits.DoubleWidth = true;
     break;
   case myftTime:
-    spec.Kind = pekTime;
+    traits.Kind = pekTime;
     break;
   case myftYear:
-    spec.Kind = pekInteger;
-    spec.Min = 1901;
-    spec.Max = 2155;
+    traits.Kind = pekInteger;
+    traits.Min = 1901;
+    traits.Max = 2155;
     break;
   default:
-    spec.Kind = pekText;
-    spec.DoubleWidth = true;
+    traits.Kind = pekText;
+    traits.DoubleWidth = true;
     break;
   }
-  return spec;
+  return traits;
 }
 
 // ---------------------------------------------------------------------------
@@ -245,17 +245,17 @@ TfmInputProcParams::TfmInputProcParams(const TMyParameters &Params, TParams &Par
 
 QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TParam *Value,
                                           int Index) {
-  const TParamEditorSpec spec = ParamEditorSpec(Param);
+  const TParamEditorTraits traits = ParamEditorTraits(Param);
   const bool hasValue = Value && !Value->IsNull();
   const int unit = fontMetrics().averageCharWidth();
-  const int width = unit * (spec.DoubleWidth ? 36 : 18);
+  const int width = unit * (traits.DoubleWidth ? 36 : 18);
   QWidget *editor = nullptr;
   auto changed = [this, Index] { EditorChanged(Index); };
-  switch (spec.Kind) {
+  switch (traits.Kind) {
   case pekInteger: {
     auto *spin = new TIntSpinEdit(FpaParams);
-    if (spec.Min != 0 || spec.Max != 0)
-      spin->SetRange(spec.Min, spec.Max);
+    if (traits.Min != 0 || traits.Max != 0)
+      spin->SetRange(traits.Min, traits.Max);
     if (hasValue)
       spin->SetValue(Value->AsLargeInt());
     connect(spin, &TIntSpinEdit::ValueEdited, this, changed);
@@ -276,24 +276,24 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
   case pekDateTime:
   case pekTime: {
     QDateTimeEdit *edit;
-    if (spec.Kind == pekDate)
+    if (traits.Kind == pekDate)
       edit = new QDateEdit(FpaParams);
-    else if (spec.Kind == pekTime)
+    else if (traits.Kind == pekTime)
       edit = new QTimeEdit(FpaParams);
     else {
       edit = new QDateTimeEdit(FpaParams);
       edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    if (spec.Kind != pekTime)
+    if (traits.Kind != pekTime)
       edit->setCalendarPopup(true);
     if (hasValue) {
       const QVariant v = Value->Value();
-      if (spec.Kind == pekTime)
+      if (traits.Kind == pekTime)
         edit->setTime(v.toTime().isValid() ? v.toTime() : v.toDateTime().time());
       else
         edit->setDateTime(v.toDateTime().isValid() ? v.toDateTime()
                                                    : QDateTime(v.toDate(), QTime(0, 0)));
-    } else if (spec.Kind != pekTime)
+    } else if (traits.Kind != pekTime)
       edit->setDate(QDate::currentDate());
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
     editor = edit;
@@ -301,8 +301,8 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
   }
   case pekText: {
     auto *edit = new QLineEdit(FpaParams);
-    if (spec.MaxLength > 0)
-      edit->setMaxLength(spec.MaxLength);
+    if (traits.MaxLength > 0)
+      edit->setMaxLength(traits.MaxLength);
     edit->setText(hasValue ? Value->AsString() : QString());
     connect(edit, &QLineEdit::textChanged, this, changed);
     editor = edit;

@@ -19,13 +19,13 @@ class TParams;
 
 // The editor a routine parameter gets, by its MySQL type.
 enum TParamEditorKind { pekInteger, pekFloat, pekDate, pekDateTime, pekTime, pekText };
-struct TParamEditorSpec {
+struct TParamEditorTraits {
   TParamEditorKind Kind = pekText;
   qint64 Min = 0, Max = 0; // integer editors; both 0: no bounds
   int MaxLength = 0;       // text editors; 0: no limit
   bool DoubleWidth = false;
 };
-TParamEditorSpec ParamEditorSpec(const TMyParameter &Param);
+TParamEditorTraits ParamEditorTraits(const TMyParameter &Param);
 
 // An integer spin box over 64 bits (the unsigned INT range does not fit in
 // a QSpinBox).

@@ -99,13 +99,13 @@ TEST(ParamEditors, TypesGetTheirEditorsAndRanges) {
   for (const Case &c : cases) {
     TMyParameter p;
     p.SetTypeFromText(c.type);
-    const TParamEditorSpec spec = ParamEditorSpec(p);
+    const TParamEditorTraits traits = ParamEditorTraits(p);
     SCOPED_TRACE(c.type.toStdString());
-    EXPECT_EQ(spec.Kind, c.kind);
-    EXPECT_EQ(spec.Min, c.min);
-    EXPECT_EQ(spec.Max, c.max);
-    EXPECT_EQ(spec.MaxLength, c.maxLength);
-    EXPECT_EQ(spec.DoubleWidth, c.doubleWidth);
+    EXPECT_EQ(traits.Kind, c.kind);
+    EXPECT_EQ(traits.Min, c.min);
+    EXPECT_EQ(traits.Max, c.max);
+    EXPECT_EQ(traits.MaxLength, c.maxLength);
+    EXPECT_EQ(traits.DoubleWidth, c.doubleWidth);
   }
 }
 
