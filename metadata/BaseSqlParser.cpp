@@ -69,6 +69,8 @@ void TBaseParser::StartParse(TStream *source, TCharsetType encoding) {
   FFinished = false;
   QMutexLocker lock(&FSourceLock);
   FEncoder = std::make_unique<TEncoderStream>(source, encoding);
+  // Raw binary literals of a dump keep their bytes (the runner reads alike).
+  FEncoder->SetKeepUndecodableBytes(true);
 }
 
 void TBaseParser::FinishParse() {
@@ -342,8 +344,10 @@ bool TBaseScript::RunRange(TStream *source, TCharsetType encoding,
                            const std::function<std::shared_ptr<TBaseStatement>(int)> &statement,
                            qint64 stopPos, int startIndex) {
   std::unique_ptr<TEncoderStream> text;
-  if (source)
+  if (source) {
     text = std::make_unique<TEncoderStream>(source, encoding);
+    text->SetKeepUndecodableBytes(true);
+  }
   FSourceText = text.get();
   FStopRequested = false;
   bool allRan = true;

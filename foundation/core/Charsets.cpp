@@ -331,8 +331,14 @@ char16_t DecodeAlone(const char *name, const unsigned char *bytes, size_t count)
 // ---------------------------------------------------------------------------
 // Codecs
 
+// Lenient decoding writes "?" for a byte that starts no valid sequence; the
+// byte-keeping twin writes U+DC00 + byte (0x80..0xFF) instead, a lone
+// surrogate that lenient encoding turns back into that byte, so a script
+// holding raw binary in its literals reaches the server as it was written.
 class TUtf8Codec : public TCharsetCodec {
 public:
+  explicit TUtf8Codec(bool keepBytes = false) : FKeepBytes(keepBytes) {}
+
   qint64 Decode(const char *data, qint64 size, qint64 maxUnits, bool strict, char16_t *dest,
                 qint64 &consumed) const override {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
@@ -440,7 +446,7 @@ public:
       } else if (QChar::isSurrogate(c)) {
         if (strict)
           throw ECharsetEncodingError(CharacterText(text, i, 1));
-        bytes += 1; // '?'
+        bytes += 1; // '?' or a kept byte
       } else
         bytes += 3;
     }
@@ -467,7 +473,7 @@ public:
       }
       if (QChar::isSurrogate(c)) {
         if (!QChar::isHighSurrogate(c) || i >= n || !QChar::isLowSurrogate(s[i])) {
-          *d++ = '?';
+          *d++ = IsKeptByte(char16_t(c)) ? static_cast<unsigned char>(c & 0xFF) : '?';
           continue;
         }
         c = QChar::surrogateToUcs4(char16_t(c), s[i++]);
@@ -488,13 +494,17 @@ public:
   }
 
 private:
+  static bool IsKeptByte(char16_t u) { return u >= 0xDC80 && u <= 0xDCFF; }
+
   template <class Emit>
-  static void Bad(const unsigned char *seq, int count, bool strict, Emit &emit, qint64 &i) {
+  void Bad(const unsigned char *seq, int count, bool strict, Emit &emit, qint64 &i) const {
     if (strict)
       throw ECharsetEncodingError(HexValue(seq, count));
-    emit(u'?');
+    emit(FKeepBytes ? char16_t(0xDC00 + seq[0]) : u'?');
     ++i; // go on with the byte after the lead byte
   }
+
+  bool FKeepBytes;
 };
 
 class TUtf16Codec : public TCharsetCodec {
@@ -900,6 +910,11 @@ ECharsetEncodingError::ECharsetEncodingError(const QByteArray &symbol)
     : ECharsetEncodingError(AnsiToUnicode(symbol)) {}
 
 TCharsetCodec::~TCharsetCodec() = default;
+
+const TCharsetCodec &ByteKeepingUtf8Codec() {
+  static const TUtf8Codec codec(true);
+  return codec;
+}
 
 const TCharsetCodec &GetCharsetCodec(TCharsetType charset) {
   const CharsetInfo *info = InfoOf(charset);

@@ -167,6 +167,12 @@ public:
 // ctUtf32 and ctBase64.
 const TCharsetCodec &GetCharsetCodec(TCharsetType charset);
 
+// UTF-8 whose lenient decoding keeps each byte that starts no valid sequence
+// as the lone surrogate U+DC00 + byte, which lenient UTF-8 encoding writes
+// back as that byte (other lone surrogates still become "?"). Text read
+// this way can be sent on byte for byte: a dump with raw binary literals.
+const TCharsetCodec &ByteKeepingUtf8Codec();
+
 // The system "ANSI" code page. Linux has none, so it is a setting of ours:
 // CP1252 unless TESSALY_ANSI_CODEPAGE names another one at start, or
 // SetSystemAnsiCodePage changes it. Returns false for a code page we cannot

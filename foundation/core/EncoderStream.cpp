@@ -53,6 +53,11 @@ TEncoderStream::TEncoderStream(TStream *Source, TCharsetType Charset)
 
 TEncoderStream::~TEncoderStream() = default;
 
+void TEncoderStream::SetKeepUndecodableBytes(bool Value) {
+  if (FCharset == ctUtf8)
+    FCodec = Value ? &ByteKeepingUtf8Codec() : &GetCharsetCodec(ctUtf8);
+}
+
 std::unique_ptr<TEncoderStream> TEncoderStream::CreateFromFile(const QString &FileName,
                                                                TCharsetType Charset) {
   auto file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);

@@ -62,6 +62,9 @@ public:
   bool Eof();
   bool RaiseOnError() const { return FRaiseOnError; }
   void SetRaiseOnError(bool Value) { FRaiseOnError = Value; }
+  // UTF-8 sources only: bytes that are no UTF-8 are read as the lone
+  // surrogates of ByteKeepingUtf8Codec() instead of "?". Set before reading.
+  void SetKeepUndecodableBytes(bool Value);
   TBlockReadedEvent OnBlockReaded;
   TCanReadEvent OnCanRead;
 

@@ -128,9 +128,13 @@ TEST(MySqlScript, TellsTheServerThreadOfItsSession) {
   EXPECT_EQ(s.script.GetQueryProcessId(), 0u); // the run is over
 }
 
-TEST(MySqlScript, RunsADumpLikeTheServersOwnClient) {
+class MySqlScriptDump : public ::testing::TestWithParam<bool> {};
+
+// With raw binary bytes in the literals (no --hex-blob) the bytes that are
+// no UTF-8 must reach the server as they are.
+TEST_P(MySqlScriptDump, RunsADumpLikeTheServersOwnClient) {
   TESSALY_REQUIRE_MYSQL(server);
-  ScriptDumpFixture dump(server);
+  ScriptDumpFixture dump(server, GetParam());
   ASSERT_TRUE(dump.Error.isEmpty()) << dump.Error.toStdString();
   ScratchDatabase reference(server), ours(server);
   ASSERT_EQ(dump.LoadWithClient(reference.Name()), QString());
@@ -144,5 +148,10 @@ TEST(MySqlScript, RunsADumpLikeTheServersOwnClient) {
   EXPECT_TRUE(expected.contains(QLatin1String("items\t"))) << expected.toStdString();
   EXPECT_EQ(dump.State(ours.Name()).toStdString(), expected.toStdString());
 }
+
+INSTANTIATE_TEST_SUITE_P(HexAndRawBlobs, MySqlScriptDump, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? "HexBlob" : "RawBlob";
+                         });
 
 } // namespace

@@ -124,7 +124,9 @@ struct ScriptDumpFixture {
   QString DumpFile;
   QString Error;
 
-  explicit ScriptDumpFixture(const MySqlServer &server) : Server(server) {
+  // Without hexBlob the dump holds BLOB and binary values as raw bytes
+  // inside its string literals, as the dump tool writes them by default.
+  explicit ScriptDumpFixture(const MySqlServer &server, bool hexBlob = true) : Server(server) {
     Source = std::make_unique<ScratchDatabase>(server);
     for (const char *sql : kDumpSchema) {
       const QString e = Source->Exec(QString::fromUtf8(sql));
@@ -134,9 +136,11 @@ struct ScriptDumpFixture {
       }
     }
     DumpFile = Dir.filePath(QStringLiteral("dump.sql"));
-    Error = RunClient(server, ClientTool("mariadb-dump", "mysqldump"),
-                      {QStringLiteral("--routines"), QStringLiteral("--triggers"),
-                       QStringLiteral("--events"), QStringLiteral("--hex-blob"), Source->Name()},
+    QStringList args{QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                     QStringLiteral("--events")};
+    if (hexBlob)
+      args << QStringLiteral("--hex-blob");
+    Error = RunClient(server, ClientTool("mariadb-dump", "mysqldump"), args << Source->Name(),
                       QString(), DumpFile);
   }
 

@@ -393,3 +393,27 @@ TEST(Charsets, ReverseTablesAreBuiltOnceUnderRacingThreads) {
     EXPECT_EQ(results[t], results[0]);
   EXPECT_FALSE(results[0].contains("???"));
 }
+
+// Bytes that are no UTF-8 survive the byte-keeping decode and a lenient
+// encode unchanged; valid text around them decodes as usual, and a lone
+// surrogate that stands for no byte still becomes "?".
+TEST(Charsets, ByteKeepingUtf8RoundTripsBytesThatAreNoUtf8) {
+  QByteArray bytes("x'\xC3\xA9");
+  for (int b = 0x80; b <= 0xFF; ++b)
+    bytes += char(b);
+  bytes += QByteArray::fromHex("00c328e282f0908d88") + "';";
+  const TCharsetCodec &codec = ByteKeepingUtf8Codec();
+  qint64 used = 0;
+  const qint64 n = codec.Decode(bytes.constData(), bytes.size(), -1, false, nullptr, used);
+  std::vector<char16_t> text(size_t(n) + 1);
+  codec.Decode(bytes.constData(), bytes.size(), -1, false, text.data(), used);
+  EXPECT_EQ(used, bytes.size());
+  const QString decoded = QString::fromUtf16(text.data(), n);
+  EXPECT_TRUE(decoded.startsWith(QString::fromUtf16(u"x'\u00e9")));
+  EXPECT_TRUE(decoded.endsWith(QStringLiteral("';")));
+  EXPECT_EQ(UnicodeToEncoding(decoded, ctUtf8), bytes);
+  EXPECT_THROW(UnicodeToEncoding(decoded, ctUtf8, true), ECharsetEncodingError);
+  // the plain codec still reads "?" for them
+  EXPECT_EQ(EncodingToUnicode(QByteArray("a\xFF"), ctUtf8), QStringLiteral("a?"));
+  EXPECT_EQ(UnicodeToEncoding(QStringLiteral("a") + QChar(0xDC7F), ctUtf8), QByteArray("a?"));
+}

@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, CtrlTabOpensTheSwitcherOnTheNextWindowAndReleasingCtrlAct
     });
     QTest::keyPress(w[c.Active], Qt::Key_Tab,
                     c.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown != -1; }, 5000));
     EXPECT_EQ(shown, c.Selected) << c.Active;
     EXPECT_EQ(size.height(), 21 * 3 + 4);
     EXPECT_GE(size.width(), 150);
@@ -382,7 +382,7 @@ TEST_F(MainWindowTest, CtrlTabOpensTheSwitcherOnTheNextWindowAndReleasingCtrlAct
     QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
   });
   QTest::keyPress(w[0], Qt::Key_Tab, Qt::ControlModifier);
-  QTest::qWait(100);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown != -1; }, 5000));
   EXPECT_EQ(shown, 1);
 }
 

@@ -92,8 +92,7 @@ TEST_F(StartupWindowsTest, OneSplashAdvancesItsGaugeAndGoesWithoutLeavingAnythin
   EXPECT_EQ(splash->gaCaption()->value(), 2);
   EXPECT_FALSE(splash->bnClose()->isVisible());
   splash->tmSplash()->setInterval(1);
-  QTest::qWait(20);
-  EXPECT_TRUE(splash->bnClose()->isEnabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return splash->bnClose()->isEnabled(); }, 5000));
   QPointer<TfmBaseSplash> gone = splash;
   HideSplash();
   ProcessEvents();

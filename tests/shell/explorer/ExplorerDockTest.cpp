@@ -91,13 +91,13 @@ TEST_F(ExplorerDockTest, ChangesReachTheOtherWindowsOfTheDatabase) {
   TfmRefreshWindow *other = make(QStringLiteral("elsewhere"), stock);
   Explorer()->CascadeRefresh(QStringLiteral("orders"), 2, 0, QString(), causing, shop);
   Explorer()->CascadeRefresh(QStringLiteral("customers"), 2, 0, QString(), causing, shop);
-  QTest::qWait(400);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !same->Told.isEmpty(); }, 5000));
   EXPECT_TRUE(causing->Told.isEmpty());
   EXPECT_EQ(same->Told, QStringList({"customers/2"}));
   EXPECT_TRUE(other->Told.isEmpty());
   // Without a database every other window hears of it.
   Explorer()->CascadeRefresh(QStringLiteral("v"), 28, 0, QString(), causing, nullptr);
-  QTest::qWait(400);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Told.isEmpty(); }, 5000));
   EXPECT_EQ(other->Told, QStringList({"v/28"}));
 }
 

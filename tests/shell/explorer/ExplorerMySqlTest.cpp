@@ -487,7 +487,7 @@ TEST_F(ExplorerMySqlTest, ABurstOfChangesIsToldOnceWithTheLastChange) {
   EXPECT_TRUE(told.isEmpty());
   QTest::qWait(50);
   EXPECT_TRUE(told.isEmpty());
-  QTest::qWait(400);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
   EXPECT_EQ(told, QStringList({"c/28"}));
 }
 
