@@ -1,6 +1,9 @@
 #include "app/EntryPoints.h"
 
+#include "frames/BaseDBDependF.h"
+#include "metadata/BaseMeta.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/explorer/BaseDBExplorerF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 
 void BindMainEntryPoints() {
@@ -11,4 +14,16 @@ void BindMainEntryPoints() {
     return OpenSQLScript(fileName, ctUndefined, false, nullptr, false, newWindow, false);
   };
   entries.RecentScripts = [] { return RecentScriptFiles(); };
+
+  // The database-bound windows connect through the explorer, which fills
+  // its tree and restores the database's desktop.
+  DBDependLinks().OpenDatabase = [](TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      return explorer->OpenDatabase(db, true);
+    return db->Connect();
+  };
+  DBDependLinks().AddRecent = [](QWidget *window) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->AddRecent(window);
+  };
 }

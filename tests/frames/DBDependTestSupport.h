@@ -1,0 +1,140 @@
+#pragma once
+
+// The database-bound windows as the program has them: the MySQL server kind
+// with its window keys below a key of the test, settings at their defaults,
+// a repository of registrations in a registry file of the test's own, and
+// scripted answers to the message dialogs. Registrations point at the
+// sandbox MariaDB, which must be running.
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyServer.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/BaseDBDependF.h"
+#include "metadata/MySQLMeta.h"
+#include "shell/ShellHooks.h"
+
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPointer>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << s.toStdString();
+}
+
+class TDBDependTestServer : public TMyServer {
+public:
+  QString GetFormsKey() override { return QStringLiteral("\\Software\\Vantix\\ObjTest\\Forms"); }
+};
+
+// The answers to the message dialogs, in order (Cancel, else OK, when none
+// is left); every dialog shown is recorded with its text.
+struct TScriptedDialogs {
+  std::deque<int> Answers;
+  QStringList Shown;
+
+  void Install() {
+    SetDialogRunHook([this](QDialog *dialog) {
+      auto *form = qobject_cast<TMessageForm *>(dialog);
+      Shown << (form ? form->Model().Message : dialog->windowTitle());
+      int result = mrOk;
+      if (!Answers.empty()) {
+        result = Answers.front();
+        Answers.pop_front();
+      } else if (form && form->Model().CancelIndex >= 0) {
+        result = form->Model().CancelResult();
+      }
+      QMetaObject::invokeMethod(
+          dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+    });
+  }
+  ~TScriptedDialogs() { SetDialogRunHook({}); }
+};
+
+class DBDependTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureTestAppConsts();
+    ShellHooks() = TShellHooks();
+    SetShellSettings(nullptr);
+    FSettings = std::make_unique<TMyAppSettings>();
+    SetAppSettings(FSettings.get());
+    FServerKind = std::make_unique<TDBDependTestServer>();
+    FRepository = std::make_unique<TMyRepository>();
+    FServerKind->InitMainRepository(FRepository.get());
+    ShellHooks().CurrentDatabase = [this] { return FCurrent.data(); };
+    ShellHooks().SetCurrentDatabase = [this](TManagerDatabase *db) { FCurrent = db; };
+    DBDependLinks() = TDBDependLinks();
+    Dialogs.Install();
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << WhyNot.toStdString();
+  }
+
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (TManagerDatabase *db : TfmBaseDBDepend::RegisteredDatabases())
+      if (db->Active())
+        db->Disconnect();
+    DBDependLinks() = TDBDependLinks();
+    FServerKind->InitMainRepository(nullptr);
+    FRepository.reset();
+    FServerKind.reset();
+    SetAppSettings(nullptr);
+    FSettings.reset();
+    ShellHooks() = TShellHooks();
+  }
+
+  TMyAppSettings &Settings() { return *FSettings; }
+  TMyRepository &Repository() { return *FRepository; }
+
+  // A registration of a database of the sandbox server.
+  TMyDatabase *Register(const QString &alias, const QString &name) {
+    auto *db = qobject_cast<TMyDatabase *>(FRepository->Databases()->Add());
+    db->SetAlias(alias);
+    db->SetName(name);
+    db->SetHost(Sandbox.Host);
+    db->SetPort(QString::number(Sandbox.Port));
+    db->SetLogin(Sandbox.User);
+    db->SetPassword(Sandbox.Password);
+    return db;
+  }
+  TMyDatabase *Connected(const QString &alias, const QString &name) {
+    TMyDatabase *db = Register(alias, name);
+    EXPECT_TRUE(db->Connect());
+    return db;
+  }
+  // A registration that never connects (a closed port of this machine).
+  TMyDatabase *RegisterOffline(const QString &alias) {
+    auto *db = qobject_cast<TMyDatabase *>(FRepository->Databases()->Add());
+    db->SetAlias(alias);
+    db->SetName(alias);
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QStringLiteral("1"));
+    return db;
+  }
+
+  static void Process() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  tessaly::test::MySqlServer Sandbox;
+  QString WhyNot;
+  TScriptedDialogs Dialogs;
+  QPointer<TManagerDatabase> FCurrent;
+
+private:
+  TRegistryFileScope FRegistry;
+  std::unique_ptr<TMyAppSettings> FSettings;
+  std::unique_ptr<TDBDependTestServer> FServerKind;
+  std::unique_ptr<TMyRepository> FRepository;
+};
