@@ -39,6 +39,15 @@ QString IntegerText(const QVariant &v) {
   }
 }
 
+// The bytes of a binary value held as text, one character per byte.
+QByteArray BytesOfText(const QString &S) {
+  QByteArray bytes;
+  bytes.reserve(S.size());
+  for (QChar c : S)
+    bytes += static_cast<char>(c.unicode() & 0xFF);
+  return bytes;
+}
+
 QString FormatOr(const QString &columnFormat, const QString &named) {
   return columnFormat.isEmpty() ? named : columnFormat;
 }
@@ -589,11 +598,7 @@ QString BytesToHexLiteral(const QString &S, const QString &Prefix, const QString
                           qint64 MaxLen) {
   if (S.size() >= MaxLen)
     return kTooLong;
-  QByteArray low;
-  low.reserve(S.size());
-  for (QChar c : S)
-    low += static_cast<char>(c.unicode() & 0xFF);
-  return Prefix + HexOf(low) + Suffix;
+  return Prefix + HexOf(BytesOfText(S)) + Suffix;
 }
 QString OctalEscape(const QByteArray &Bytes, bool Quote) {
   if (Bytes.isEmpty())
@@ -612,7 +617,7 @@ QString StreamToOctalText(TStream *Stream) {
   return OctalEscape(AllBytes(Stream), false);
 }
 QString BlobToDB2Literal(const QString &S) {
-  const QByteArray bytes = WideToCodePage(S, SystemAnsiCodePage());
+  const QByteArray bytes = BytesOfText(S);
   if (bytes.size() >= 16336)
     return kTooLong;
   return QStringLiteral("BLOB(X'") + HexOf(bytes) + QStringLiteral("')");
@@ -652,12 +657,12 @@ QString EscapeSQLText(const QString &S) {
   return out;
 }
 QString BlobToHex0x(const QString &S) {
-  return QStringLiteral("0x") + HexOf(WideToCodePage(S, SystemAnsiCodePage()));
+  return QStringLiteral("0x") + HexOf(BytesOfText(S));
 }
 QString BlobToMySQLHex(const QString &S) {
   if (S.isEmpty())
     return QStringLiteral("''");
-  return QStringLiteral("0x") + HexOf(WideToCodePage(S, SystemAnsiCodePage()));
+  return QStringLiteral("0x") + HexOf(BytesOfText(S));
 }
 QString BlobToOracleLiteral(const QString &S, TOutfeedFieldType FieldType) {
   if (S.size() > 4000)
@@ -667,7 +672,7 @@ QString BlobToOracleLiteral(const QString &S, TOutfeedFieldType FieldType) {
     t.replace(u'\'', QStringLiteral("''"));
     return QStringLiteral("TO_CLOB('%1')").arg(t);
   }
-  const QByteArray bytes = WideToCodePage(S, SystemAnsiCodePage());
+  const QByteArray bytes = BytesOfText(S);
   if (bytes.size() >= 4000)
     return kTooLong;
   return QStringLiteral("HEXTORAW('") + HexOf(bytes) + QStringLiteral("')");
@@ -675,7 +680,7 @@ QString BlobToOracleLiteral(const QString &S, TOutfeedFieldType FieldType) {
 QString BlobToPostgresLiteral(const QString &S) {
   if (S.isEmpty())
     return QStringLiteral("''");
-  const QString r = OctalEscape(WideToCodePage(S, SystemAnsiCodePage()), false);
+  const QString r = OctalEscape(BytesOfText(S), false);
   if (r.startsWith(u'\'') || r.endsWith(u'\''))
     return r;
   return u'\'' + r + u'\'';
