@@ -1,0 +1,431 @@
+#include "exportlib/formats/Outfeed4DBF.h"
+
+#include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/core/Outfeed4FormatSettings.h"
+#include "exportlib/core/Outfeed4IniFiles.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+using namespace Outfeed4Common;
+
+namespace {
+
+constexpr int kMemoBlock = 512;
+
+void PutLE(QByteArray &bytes, int offset, quint32 value, int size) {
+  for (int i = 0; i < size; ++i)
+    bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+bool IsMemoColumn(const TOutfeedColumn *column) {
+  return column->IsBlob() || column->IsMemo();
+}
+
+// Cuts UTF-8 to at most `size` bytes without splitting a character.
+QByteArray CutUtf8(const QByteArray &bytes, int size) {
+  if (bytes.size() <= size)
+    return bytes;
+  int end = size;
+  while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+    --end;
+  return bytes.left(end);
+}
+
+} // namespace
+
+QString TShortFieldNameGenerator::GetShortFieldName(const QString &Name) {
+  const QString cut = Name.left(10);
+  auto key = [](const QString &s) { return s.toUpper(); };
+  auto it = FNames.find(key(cut));
+  if (it == FNames.end()) {
+    FNames.insert(key(cut), 0);
+    return cut;
+  }
+  const int counter = ++it.value();
+  QString suffix = u'~' + QString::number(counter);
+  QString result = cut.left(10 - suffix.size()) + suffix;
+  if (FNames.contains(key(result))) {
+    bool ok = false;
+    const int n = result.mid(result.indexOf(u'~') + 1).toInt(&ok);
+    if (ok) {
+      const QString next = u'~' + QString::number(n + 1);
+      result = result.left(result.size() - next.size()) + next;
+    }
+  }
+  FNames.insert(key(result), 0);
+  return result;
+}
+
+QByteArray TDBFFieldDef::Bytes() const {
+  QByteArray d(32, '\0');
+  for (int i = 0; i < Name.size() && i < 10; ++i)
+    d[i] = Name[i];
+  d[11] = Type;
+  PutLE(d, 12, quint32(Displacement), 4);
+  d[16] = char(Length);
+  d[17] = char(Decimals);
+  return d;
+}
+
+TOutfeed4DBF::TOutfeed4DBF(QObject *AOwner) : TOutfeed4Text(AOwner) {
+  Formats()->SetIntegerFormat(QStringLiteral("#"));
+  SetCharsetType(ectLocalANSI);
+  Formats()->SetNULLString(QStringLiteral("null"));
+}
+
+TOutfeed4DBF::~TOutfeed4DBF() {
+  DropMemo();
+}
+
+void TOutfeed4DBF::CheckCharset() const {
+  if (CharsetType() == ectUTF16 || CharsetType() == ectUTF32)
+    throw EOutfeedError(QStringLiteral(
+        "A dBASE table cannot hold UTF-16 or UTF-32 text: choose a code page or UTF-8."));
+}
+
+void TOutfeed4DBF::Execute() {
+  CheckCharset(); // before any file is made
+  TOutfeed4Text::Execute();
+}
+
+void TOutfeed4DBF::DropMemo() {
+  FMemo.reset();
+  if (!FMemoFile.isEmpty())
+    QFile::remove(FMemoFile);
+  FMemoFile.clear();
+}
+
+void TOutfeed4DBF::Precision(const TOutfeedColumn *column, int &size, int &decimals) const {
+  size = FDefaultFloatSize;
+  decimals = FDefaultFloatDecimal;
+  for (const QString &entry : FColumnsPrecision) {
+    const qsizetype eq = entry.indexOf(u'=');
+    if (eq < 0 || entry.left(eq).compare(column->Name(), Qt::CaseInsensitive) != 0)
+      continue;
+    const QString value = entry.mid(eq + 1);
+    const qsizetype comma = value.indexOf(u',');
+    if (comma < 0)
+      return;
+    const int s = value.left(comma).trimmed().toInt();
+    const int d = value.mid(comma + 1).trimmed().toInt();
+    if (s > 0 || d > 0) {
+      size = s;
+      decimals = d;
+    }
+    return;
+  }
+  if (column->ColType() == ectNumeric && column->NumPrecision() > 0) {
+    size = column->NumPrecision() + 2;
+    decimals = column->NumSize();
+  }
+}
+
+void TOutfeed4DBF::BeginExport() {
+  TOutfeed4Text::BeginExport();
+  CheckCharset();
+  FFields.clear();
+  FAsText.clear();
+  FRecCount = 0;
+  TShortFieldNameGenerator names;
+  int displacement = 0;
+  bool hasMemo = false;
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    const TOutfeedColumn *column = Columns()->Items(i);
+    TDBFFieldDef def;
+    QByteArray name = WideToCodePage(column->Caption(), SystemAnsiCodePage());
+    if (name.size() > 10)
+      name = WideToCodePage(names.GetShortFieldName(column->Caption()), SystemAnsiCodePage());
+    for (char &c : name)
+      if (c >= 'a' && c <= 'z')
+        c = char(c - 'a' + 'A');
+    def.Name = name.left(10);
+    bool asText = false;
+    if (IsMemoColumn(column)) {
+      def.Type = 'M';
+      def.Length = 10;
+      hasMemo = true;
+    } else {
+      switch (column->ColType()) {
+      case ectInteger:
+        def.Type = 'N';
+        def.Length = 11;
+        break;
+      case ectBigint:
+        def.Type = 'N';
+        def.Length = 20;
+        break;
+      case ectFloat:
+      case ectCurrency:
+      case ectNumeric:
+        def.Type = 'N';
+        Precision(column, def.Length, def.Decimals);
+        break;
+      case ectDate:
+        def.Type = 'D';
+        def.Length = 8;
+        break;
+      case ectTime:
+      case ectDateTime:
+        if (FExportTimeAsStr) {
+          def.Type = 'C';
+          def.Length = 25;
+          asText = true;
+        } else {
+          def.Type = 'D';
+          def.Length = 8;
+        }
+        break;
+      case ectString:
+        def.Type = 'C';
+        def.Length = column->Length() > 0 && column->Length() < 255 ? column->Length() : 254;
+        break;
+      case ectBoolean:
+        def.Type = 'L';
+        def.Length = 1;
+        break;
+      default:
+        def.Type = 'C';
+        def.Length = 50;
+      }
+    }
+    def.Length = qBound(1, def.Length, 255);
+    def.Displacement = displacement;
+    displacement += def.Length;
+    FFields.push_back(def);
+    FAsText.push_back(asText);
+  }
+
+  // The memo file goes beside the table, only when the output is a file.
+  auto *file = dynamic_cast<TFileStream *>(GetWriter()->Stream());
+  hasMemo = hasMemo && file && !FileName().isEmpty();
+  if (hasMemo) {
+    const QFileInfo target(FileName());
+    FMemoTarget = target.path() + u'/' + target.completeBaseName() + QStringLiteral(".dbt");
+    FMemoFile = FMemoTarget + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    FMemo = std::make_unique<TFileStream>(FMemoFile, fmCreate);
+    FMemo->WriteBuffer(QByteArray(kMemoBlock, '\0'));
+    FNextBlock = 1;
+  }
+
+  TOutfeedWriter *w = GetWriter();
+  w->Flush();
+  FHeaderPos = w->Stream()->Position();
+  QByteArray header(32, '\0');
+  const QDate today = QDate::currentDate();
+  header[0] = char(hasMemo ? 0x83 : 0x03);
+  header[1] = char(today.year() - 2000);
+  header[2] = char(today.month());
+  header[3] = char(today.day());
+  PutLE(header, 8, quint32(32 * FFields.size() + 33), 2);
+  PutLE(header, 10, quint32(1 + displacement), 2);
+  w->WriteBytes(header);
+  for (const TDBFFieldDef &def : FFields)
+    w->WriteBytes(def.Bytes());
+  w->WriteBytes(QByteArray(1, '\x0D'));
+}
+
+void TOutfeed4DBF::BeforeExportRows() {
+  FSavedFormats = std::make_unique<TOutfeedFormats>();
+  FSavedFormats->Assign(*Formats());
+  const TOutfeedFormatSettings system = TOutfeedFormatSettings::System();
+  TOutfeedFormats *f = Formats();
+  f->SetIntegerFormat(QStringLiteral("0"));
+  f->SetFloatFormat(QStringLiteral("0.#"));
+  f->SetDateFormat(system.ShortDateFormat);
+  if (!FExportTimeAsStr) {
+    f->SetTimeFormat(system.ShortTimeFormat);
+    f->SetDateTimeFormat(system.ShortDateFormat + u' ' + system.ShortTimeFormat);
+  }
+  f->SetCurrencyFormat(f->FloatFormat());
+  f->SetBooleanTrue(QStringLiteral("TRUE"));
+  f->SetBooleanFalse(QStringLiteral("FALSE"));
+}
+
+void TOutfeed4DBF::AfterExportRows() {
+  if (FSavedFormats) {
+    Formats()->Assign(*FSavedFormats);
+    FSavedFormats.reset();
+  }
+  TOutfeed4Text::AfterExportRows();
+}
+
+QByteArray TOutfeed4DBF::FieldBytes(const TDBFFieldDef &def, const QString &text) const {
+  QByteArray bytes = EncodeText(text, CharsetType());
+  bytes = CharsetType() == ectUTF8 ? CutUtf8(bytes, def.Length) : bytes.left(def.Length);
+  QByteArray field(def.Length, ' ');
+  if (def.Type == 'N')
+    field.replace(def.Length - bytes.size(), bytes.size(), bytes);
+  else
+    field.replace(0, bytes.size(), bytes);
+  return field;
+}
+
+QByteArray TOutfeed4DBF::NumberBytes(const TDBFFieldDef &def, const TOutfeedColumn *column,
+                                     const TOutfeedCol *col) const {
+  const QVariant data = col->Data();
+  QString text;
+  if (column->ColType() == ectFloat || column->ColType() == ectCurrency ||
+      column->ColType() == ectNumeric) {
+    TOutfeedFormatSettings fs = RunSettings();
+    fs.DecimalSeparator = u'.';
+    const QString mask =
+        def.Decimals > 0 ? QStringLiteral("0.") + QString(def.Decimals, u'0') : QStringLiteral("0");
+    const int type = data.metaType().id();
+    if (type == QMetaType::QString || type == QMetaType::QByteArray)
+      text = OutfeedFormatDecimal(mask, data.toString().trimmed(), fs);
+    else if (data.isValid())
+      text = OutfeedFormatFloat(mask, data.toDouble(), fs);
+    else if (const auto v = OutfeedTextToFloat(col->Value(), RunSettings()))
+      text = OutfeedFormatFloat(mask, *v, fs);
+    else
+      text = col->Value();
+  } else {
+    text = col->Value();
+  }
+  text.replace(u',', u'.');
+  if (text.size() > def.Length)
+    throw EOutfeedError(QStringLiteral("The value %1 of column '%2' does not fit in its %3 "
+                                       "characters.")
+                            .arg(text, column->Name())
+                            .arg(def.Length));
+  return FieldBytes(def, text);
+}
+
+QByteArray TOutfeed4DBF::DateBytes(const TDBFFieldDef &def, const TOutfeedCol *col) const {
+  const QVariant data = col->Data();
+  QDate date;
+  switch (data.metaType().id()) {
+  case QMetaType::QDate:
+    date = data.toDate();
+    break;
+  case QMetaType::QDateTime:
+    date = data.toDateTime().date();
+    break;
+  case QMetaType::QString:
+    // a value no calendar holds (the zero date): an empty date
+    return QByteArray(def.Length, ' ');
+  default: {
+    TDateTime value = 0;
+    if (!TryStrToDateTime(col->Value(), value, TOutfeedFormatSettings::System()))
+      throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(col->Value()));
+    int year = 0, month = 0, day = 0;
+    DecodeDate(value, year, month, day);
+    date = QDate(year, month, day);
+  }
+  }
+  return FieldBytes(def, date.toString(QStringLiteral("yyyyMMdd")));
+}
+
+int TOutfeed4DBF::WriteMemo(const TOutfeedColumn *column) {
+  if (!FMemo)
+    return -1;
+  const TOutfeedSourceRef src = SourceRef();
+  if (src.Kind != esDataSet || !src.DataSet)
+    return -1;
+  IOutfeedField *field = src.DataSet->FindField(column->Name());
+  if (!field || field->IsNull() || !IsBlobFieldType(field->DataType()))
+    return -1;
+  const QVariant v = field->Value();
+  const TOutfeedFieldType type = field->DataType();
+  QByteArray bytes = type == TOutfeedFieldType::ftMemo || type == TOutfeedFieldType::ftWideMemo ||
+                             v.metaType().id() == QMetaType::QString
+                         ? EncodeText(v.toString(), CharsetType())
+                         : v.toByteArray();
+  if (bytes.isEmpty())
+    return -1;
+  bytes += "\x1A\x1A";
+  const int blocks = int((bytes.size() + kMemoBlock - 1) / kMemoBlock);
+  bytes.append(QByteArray(blocks * kMemoBlock - bytes.size(), '\0'));
+  FMemo->WriteBuffer(bytes);
+  const int first = int(FNextBlock);
+  FNextBlock += quint32(blocks);
+  return first;
+}
+
+void TOutfeed4DBF::WriteDataRow() {
+  TOutfeedWriter *w = GetWriter();
+  QByteArray record(1, ' ');
+  ++FRecCount;
+  for (int i = 0; i < ExportRow()->Count() && i < int(FFields.size()); ++i) {
+    const TOutfeedCol *col = ExportRow()->Items(i);
+    const TDBFFieldDef &def = FFields[i];
+    const TOutfeedColumn *column = Columns()->Items(col->ColumnIndex());
+    const bool empty = Columns()->GetColumnIsNull(col->ColumnIndex()) || col->Value().isEmpty();
+    if (def.Type == 'M') {
+      // without a memo file the field still takes its 10 bytes
+      const int block = empty ? -1 : WriteMemo(column);
+      record += block < 0 ? QByteArray(10, ' ')
+                          : QString::number(block).rightJustified(10, u' ').toLatin1();
+      continue;
+    }
+    if (empty) {
+      record += QByteArray(def.Length, ' ');
+      continue;
+    }
+    switch (def.Type) {
+    case 'N':
+      record += NumberBytes(def, column, col);
+      break;
+    case 'D':
+      record += DateBytes(def, col);
+      break;
+    case 'L': {
+      const QString upper = GetExportedValue(const_cast<TOutfeedCol *>(col)).toUpper();
+      record += upper.contains(QStringLiteral("TRUE"))    ? QByteArray("T")
+                : upper.contains(QStringLiteral("FALSE")) ? QByteArray("F")
+                                                          : QByteArray(" ");
+      break;
+    }
+    default:
+      record += FieldBytes(def, GetExportedValue(const_cast<TOutfeedCol *>(col)));
+    }
+  }
+  w->WriteBytes(record);
+}
+
+void TOutfeed4DBF::EndExport() {
+  if (std::current_exception()) {
+    // a failed run leaves no memo file
+    DropMemo();
+    TOutfeed4Text::EndExport();
+    return;
+  }
+  TOutfeedWriter *w = GetWriter();
+  w->WriteBytes(QByteArray(1, '\x1A'));
+  w->Flush();
+  // The record count, now that it is known.
+  TStream *stream = w->Stream();
+  const qint64 end = stream->Position();
+  QByteArray count(4, '\0');
+  PutLE(count, 0, FRecCount, 4);
+  stream->SetPosition(FHeaderPos + 4);
+  stream->WriteBuffer(count);
+  stream->SetPosition(end);
+  if (FMemo) {
+    QByteArray next(4, '\0');
+    PutLE(next, 0, FNextBlock, 4);
+    FMemo->SetPosition(0);
+    FMemo->WriteBuffer(next);
+    FMemo.reset();
+    QFile::remove(FMemoTarget);
+    if (!QFile::rename(FMemoFile, FMemoTarget))
+      throw EOutfeedError(QStringLiteral("Cannot create file \"%1\".").arg(FMemoTarget));
+    FMemoFile.clear();
+  }
+  TOutfeed4Text::EndExport();
+}
+
+void TOutfeed4DBF::SaveProperties(TQIniFile *ini) {
+  TOutfeed4Text::SaveProperties(ini);
+  ini->WriteListSection(QStringLiteral("LENGTH"), QStringLiteral("line"), ColumnsLength());
+}
+
+void TOutfeed4DBF::LoadProperties(TQIniFile *ini) {
+  TOutfeed4Text::LoadProperties(ini);
+  SetColumnsLength(ini->ReadListSection(QStringLiteral("LENGTH"), QStringLiteral("line")));
+}
