@@ -7,6 +7,7 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "compare/MySqlScript.h"
+#include "dataaccess/direct/SSHFwd.h"
 #include "sqlwindows/MySQLScriptF.h"
 #include "frames/CommonFunx.h"
 #include "options/ThemeApplication.h"
@@ -80,6 +81,8 @@ TMainBlockHooks &MainBlockHooks() {
 
 void InitializeMainUnit() {
   GServerKind = new TMyServer();
+  // Registrations connect through SSH from the first auto-connect on, before any window.
+  SSHInitEngine(0x80000001u /* HKEY_CURRENT_USER */, GServerKind->GetSSHKey());
   GClassFactory = new TMyClassFactory();
   GClassFactory->Script.Register<TMySqlScript>();
   GClassFactory->SQLScriptForm.Register<TfmMySQLScript>();
@@ -93,6 +96,7 @@ void InitializeMainUnit() {
 }
 
 void FinalizeMainUnit() {
+  SSHInitEngine(0, QString());
   delete GServerKind;
   GServerKind = nullptr;
   SetShellSettings(nullptr);

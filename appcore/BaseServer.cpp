@@ -235,7 +235,8 @@ QString TBaseServer::GetReportNewQueryComponentName() {
   RaiseAbstract("GetReportNewQueryComponentName");
 }
 
-void TBaseServer::DuplicateField(TMetaDatabase *, const QString &, const QString &, TStrings *) {}
+void TBaseServer::DuplicateField(TMetaDatabase *, const QString &, const QString &,
+                                 TMetaItemsCollection *) {}
 
 int TBaseServer::ObjClassToImageIndex(const QMetaObject *) {
   RaiseAbstract("ObjClassToImageIndex");
@@ -580,14 +581,6 @@ const QMetaObject *TBaseServer::GetHostClass() {
   RaiseAbstract("GetHostClass");
 }
 
-void TBaseServer::ShowDatabaseError(const Exception &, TMetaDatabase *, const QString &) {
-  RaiseNotAvailable("ShowDatabaseError");
-}
-
-void TBaseServer::ShowDatabaseError(const Exception &, THost *, const QString &) {
-  RaiseNotAvailable("ShowDatabaseError");
-}
-
 void TBaseServer::ShowOriginalHelp(QObject *, const QString &, bool &Handled) {
   Handled = true;
 }
@@ -798,10 +791,6 @@ bool TBaseServer::IsViewFavorite(const QString &, TMetaDatabase *) {
 
 bool TBaseServer::IsProcFavorite(const QString &, TMetaDatabase *) {
   return false;
-}
-
-void TBaseServer::RefreshDDL(TStrings *, const TExplorerObject *, bool) {
-  RaiseNotAvailable("RefreshDDL");
 }
 
 bool TBaseServer::ShowEditorProgress() {

@@ -164,6 +164,35 @@ struct TServerKindLinks {
   std::function<void(TManagerDatabase *)> RepaintEditorsOfDatabase;
   // Focuses the table in the explorer's SQL assistant; nothing without a hook.
   std::function<void(TManagerDatabase *, const QString &)> SelectTableInAssistant;
+  // The explorer closes a database (false when a user of it refused) and
+  // unregisters one.
+  std::function<bool(TManagerDatabase *)> CloseDatabase;
+  std::function<void(TManagerDatabase *, bool ask)> UnregisterDatabase;
+  // The explorer's cascade refresh of an object (object-type codes) and the
+  // refresh of an object's sub-object nodes (its image).
+  std::function<void(const QString &name, int objectType, int subObjectType, TManagerDatabase *)>
+      CascadeRefresh;
+  std::function<void(const QString &name, int image, TManagerDatabase *)> RefreshSubObjects;
+  // The open editor of an object (display name, object-type code) closes;
+  // false when it refused. True when there is none.
+  std::function<bool(const QString &displayName, int objectType, TManagerDatabase *)>
+      CloseObjectWindow;
+};
+
+// The SQL editor as the error-position search reads and moves it: lines
+// from 0, the selection's line and column from 1.
+class ISqlErrorPosEditor {
+public:
+  virtual ~ISqlErrorPosEditor();
+  virtual int LineCount() const = 0;
+  virtual QString Line(int index) const = 0;
+  virtual int SelLine() const = 0;
+  virtual int SelCol() const = 0;
+  virtual void SetSelection(int line, int column) = 0;
+  // Posts a Left-arrow key press to the editor's window.
+  virtual void PostLeftKey() = 0;
+  // The error mark at a line and column.
+  virtual void SetErrorPos(int line, int column) = 0;
 };
 
 // The editor frame as completion and the editor commands use it.
@@ -230,7 +259,7 @@ public:
   virtual QString GetReportNewDatabaseComponentName();
   virtual QString GetReportNewQueryComponentName();
   virtual void DuplicateField(TMetaDatabase *Database, const QString &TableName,
-                              const QString &FieldName, TStrings *FieldList);
+                              const QString &FieldName, TMetaItemsCollection *FieldList);
   virtual int ObjClassToImageIndex(const QMetaObject *ObjClass);
   virtual void RefreshNodeSubObjects(IExplorerTreeNode *Node, TMetaObject *Item);
   virtual TDependencyType DepTypeByQDOType(int QDOType);
@@ -241,7 +270,8 @@ public:
   virtual bool IsObjVisible(TMetaNamedItem *Obj);
   virtual QString CheckObjectNewName(const QString &Name);
   virtual void CreateTable(TMetaDatabase *DB);
-  // Marks the error position of a failed statement in the editor.
+  // Marks the error position of a failed statement in the editor (an
+  // ISqlErrorPosEditor).
   virtual void TryToFindErrorPos(TMetaDatabase *DB, QObject *Editor, const Exception &E,
                                  const QString &ErrMsg, int QueryBeginPos, int QueryEndPos,
                                  int CurrLine, int DecCharNo);

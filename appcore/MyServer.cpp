@@ -99,10 +99,6 @@ TExplorerObjectClass TMyServer::GetExplorerObjectClass() {
   return [] { return std::make_unique<TMyExplorerObject>(); };
 }
 
-void TMyServer::DuplicateField(TMetaDatabase *, const QString &, const QString &, TStrings *) {
-  RaiseNotAvailable("DuplicateField");
-}
-
 int TMyServer::ObjClassToImageIndex(const QMetaObject *ObjClass) {
   if (ObjClass == &TMyTable::staticMetaObject)
     return 2;
@@ -133,17 +129,8 @@ QString TMyServer::GetDefaultPort() {
   return QStringLiteral("3306");
 }
 
-void TMyServer::DropDatabase(TMetaDatabase *, bool, bool) {
-  RaiseNotAvailable("DropDatabase");
-}
-
 void TMyServer::CreateTable(TMetaDatabase *) {
   RaiseNotAvailable("CreateTable");
-}
-
-void TMyServer::TryToFindErrorPos(TMetaDatabase *, QObject *, const Exception &, const QString &,
-                                  int, int, int, int) {
-  RaiseNotAvailable("TryToFindErrorPos");
 }
 
 bool TMyServer::HasSQLHelp(int ObjectType) {
@@ -424,14 +411,6 @@ const QMetaObject *TMyServer::GetHostClass() {
   return &TMyHost::staticMetaObject;
 }
 
-void TMyServer::ShowDatabaseError(const Exception &, TMetaDatabase *, const QString &) {
-  RaiseNotAvailable("ShowDatabaseError");
-}
-
-void TMyServer::ShowDatabaseError(const Exception &, THost *, const QString &) {
-  RaiseNotAvailable("ShowDatabaseError");
-}
-
 void TMyServer::ShowOriginalHelp(QObject *, const QString &, bool &) {
   RaiseNotAvailable("ShowOriginalHelp");
 }
@@ -475,10 +454,6 @@ int TMyServer::GetDBDefaultCharset(TMetaDatabase *DB) {
 
 void TMyServer::GetStatementType(TBaseStatement *Stmt, TSqlStmtType &SqlType) {
   SqlType = MyScriptStatementKind(Stmt);
-}
-
-void TMyServer::RefreshDDL(TStrings *, const TExplorerObject *, bool) {
-  RaiseNotAvailable("RefreshDDL");
 }
 
 QString TMyServer::SkipLowerCase() {
@@ -565,10 +540,6 @@ TRefreshableMetaCollection *TMyServer::GetHostItemsByQDOType(int QDOType, THost 
 
 bool TMyServer::IsHostObjFolder(int ImgIndex) {
   return IsHostObject(FolderIconToItemIcon(ImgIndex));
-}
-
-void TMyServer::ShowOldHashingAlgorithmError() {
-  RaiseNotAvailable("ShowOldHashingAlgorithmError");
 }
 
 // ---------------------------------------------------------------------------

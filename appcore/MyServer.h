@@ -28,12 +28,18 @@ public:
   QString GetReportNewDatabaseComponentName() override;
   QString GetReportNewQueryComponentName() override;
   void ReportDatabaseLogin(QObject *Sender) override;
+  // Asks for the new name (again while the list holds it), adds and
+  // commits the copy without the primary-key flag, and copies the values
+  // on Yes.
   void DuplicateField(TMetaDatabase *Database, const QString &TableName, const QString &FieldName,
-                      TStrings *FieldList) override;
+                      TMetaItemsCollection *FieldList) override;
   int ObjClassToImageIndex(const QMetaObject *ObjClass) override;
   void RefreshNodeSubObjects(IExplorerTreeNode *Node, TMetaObject *Item) override;
   TDependencyType DepTypeByQDOType(int QDOType) override;
   QString GetDefaultPort() override;
+  // Refuses the server's own schemas (checked again once connected), asks,
+  // drops, closes and, with Unregister, unregisters without asking; a
+  // failed drop leaves the connection state as it was and raises.
   void DropDatabase(TMetaDatabase *DB, bool Confirm, bool Unregister) override;
   void CreateTable(TMetaDatabase *DB) override;
   void TryToFindErrorPos(TMetaDatabase *DB, QObject *Editor, const Exception &E,
@@ -140,7 +146,9 @@ public:
 
   // --- MySQL operations used by other parts
   QString GetFormKeySectionByObjType(TMetaDatabase *DB, int ObjType);
-  void ShowOldHashingAlgorithmError();
+  // Offers to store the password anew; true with the new password on OK.
+  bool ShowOldHashingAlgorithmError(const Exception &Error, QObject *Connection,
+                                    QString &NewPassword);
   // A JSON column of a MySQL query.
   static bool IsJsonField(const TField *Field);
   // The repository's collection-refreshed handler: redraws the editors of
@@ -236,6 +244,25 @@ const QList<TFunxInfo> &MyKeywordInfos();
 const QList<TFunxInfo> &MyFunctionInfos();
 // The 184 parameter hints as name=hint (parameters separated by ";").
 const TStringList &MyParameterHints();
+
+// ---------------------------------------------------------------------------
+// Database operations of the MySQL kind
+
+// The drop question of the explorer's drop command: true at once with the
+// drop confirmation off.
+bool ConfirmDropObjects(int ImgIndex, bool Multiple, const QString &Name);
+// Drops named columns, indexes, foreign keys or triggers (Kind: their
+// object-type code) of a table, one commit each; every failure is reported,
+// and the answer is false (the collection reloaded) when one failed.
+bool DropTableSubObjects(TMetaDatabase *DB, const QString &TableName, int Kind,
+                         const QStringList &Names);
+// The explanation of a client error code (empty for codes without one).
+QString MyConnectErrorExplanation(int ErrorCode, const QString &Host,
+                                  TDBConnectionType ConnectionType, const QString &Login);
+// The error box of a connection error: "Error Code: %d" and the
+// explanation as its details.
+void ShowMyConnectError(const Exception &Error, const QString &ExtMsgText, const QString &Host,
+                        TDBConnectionType ConnectionType, const QString &Login);
 
 // ---------------------------------------------------------------------------
 // Object lookups of the MySQL kind

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <functional>
 
 // What the database login dialog of a report shows and answers.
@@ -24,6 +26,19 @@ struct TServerKindPrompts {
   std::function<bool(const QString &sshHost, QString &userName, QString &password)> SSHLogin;
   // The database login dialog of a report database component.
   std::function<bool(TDatabaseLoginRequest &request)> DatabaseLogin;
+  // The information box.
+  std::function<void(const QString &text)> Information;
+  // The error box: the text, its details, the details shown at once.
+  std::function<void(const QString &text, const QString &details, bool expanded)> ErrorBox;
+  // A Yes/No question in the error box's look; true for Yes.
+  std::function<bool(const QString &question)> ErrorYesNo;
+  // An OK/Cancel confirmation; true for OK.
+  std::function<bool(const QString &question)> ConfirmOkCancel;
+  // A one-line input; true with the text on OK.
+  std::function<bool(const QString &caption, const QString &prompt, QString &text)> InputQuery;
+  // The new password of an account stored with the old hashing method, set
+  // through the connection; true with the new password on OK.
+  std::function<bool(QObject *connection, QString &newPassword)> SetPasswordOldAuth;
 };
 
 TServerKindPrompts &ServerKindPrompts();

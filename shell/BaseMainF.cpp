@@ -3,7 +3,6 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
-#include "dataaccess/direct/SSHFwd.h"
 #include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -213,8 +212,6 @@ void TfmBaseMain::FormCreate() {
   // Ctrl+Tab, F1 and the window bar's mouse are seen before the focused control.
   FAppFilter = new TMainEventFilter(this);
   qApp->installEventFilter(FAppFilter);
-  if (TBaseServer *server = GetServerKind())
-    SSHInitEngine(0x80000001u /* HKEY_CURRENT_USER */, server->GetSSHKey());
   InstallLoginPrompts();
   SplashStep();
   TBaseForm::FormCreate();

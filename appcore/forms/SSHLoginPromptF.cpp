@@ -50,6 +50,17 @@ void InstallServerKindDialogs() {
     return InputQueryStr(caption, QString(), text, QLatin1Char('*'));
   };
   prompts.ConfirmYesNo = [](const QString &question) { return ConfirmYesNo(question); };
+  prompts.Information = [](const QString &text) { ShowInfoMessage(text); };
+  prompts.ErrorBox = [](const QString &text, const QString &details, bool expanded) {
+    ShowErrorMessage(text, details, expanded);
+  };
+  prompts.ErrorYesNo = [](const QString &question) {
+    return MessageDlgEx(question, mtError, MsgDlgButton(mbYes) | MsgDlgButton(mbNo), 0) == mrYes;
+  };
+  prompts.ConfirmOkCancel = [](const QString &question) { return ConfirmOkCancel(question); };
+  prompts.InputQuery = [](const QString &caption, const QString &prompt, QString &text) {
+    return InputQueryStr(caption, prompt, text);
+  };
   prompts.SSHLogin = [](const QString &host, QString &user, QString &password) {
     TfmBaseSSHLoginPrompt dialog(host, user);
     if (dialog.exec() != QDialog::Accepted)

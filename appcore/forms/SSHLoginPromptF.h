@@ -24,5 +24,6 @@ private:
 };
 
 // Installs the server kind's dialogs: the masked input of a key's pass
-// phrase, the Yes/No question and the SSH login dialog.
+// phrase, the Yes/No question, the SSH login dialog and the message boxes
+// and input of the database operations.
 void InstallServerKindDialogs();

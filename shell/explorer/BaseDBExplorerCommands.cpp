@@ -48,20 +48,6 @@ void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
     ShowObjectDetails(node);
 }
 
-void TfmBaseDBExplorer::DropNodeObjects() {
-  MissingEntry(QStringLiteral("DropSelNodes"), CurrentTree() && CurrentTree()->FocusedNode()
-                                                   ? CurrentTree()->FocusedNode()->Text()
-                                                   : QString());
-}
-
-bool TfmBaseDBExplorer::ConfirmDrop() {
-  return false;
-}
-
-void TfmBaseDBExplorer::CommitDrop(TMetaObject *) {}
-
-void TfmBaseDBExplorer::RemoveDroppedObject(TMetaNamedItem *) {}
-
 bool TfmBaseDBExplorer::IsCreateButtonEnabled() {
   return CurrentNodeDB() != nullptr;
 }
@@ -70,21 +56,9 @@ void TfmBaseDBExplorer::RunDataTransfer(int mode) {
   MissingEntry(QStringLiteral("RunDataTransfer"), QString::number(mode));
 }
 
-bool TfmBaseDBExplorer::PromptNewObjectName(const QString &, QString &) {
-  return false;
-}
-
 void TfmBaseDBExplorer::GetNodeDatabaseSuffix(TTreeListNode *node, QString &text) {
   TManagerDatabase *db = NodeDatabase(node);
   text = db ? QStringLiteral(" [") + db->Alias() + QLatin1Char(']') : QString();
-}
-
-void TfmBaseDBExplorer::UnregisterHostNode(TTreeListNode *node) {
-  MissingEntry(QStringLiteral("UnregisterHost"), node ? node->Text() : QString());
-}
-
-void TfmBaseDBExplorer::GetUnregisterHostPrompt(QString &text) {
-  text.clear();
 }
 
 void TfmBaseDBExplorer::OpenFocusedObject(int mode) {
@@ -97,25 +71,6 @@ void TfmBaseDBExplorer::GetObjectNodeText(TExplorerObject *object, QString &text
 
 void TfmBaseDBExplorer::GetNodeParentName(TExplorerObject *object, QString &name) {
   name = object ? object->ParentDisplayName() : QString();
-}
-
-void TfmBaseDBExplorer::ShowDBRegistrationProps(TManagerDatabase *db) {
-  MissingEntry(QStringLiteral("ShowDBRegistrationProps"), db ? db->Alias() : QString());
-}
-
-void TfmBaseDBExplorer::UnregisterDatabase(TManagerDatabase *db, bool) {
-  MissingEntry(QStringLiteral("UnregisterDatabase"), db ? db->Alias() : QString());
-}
-
-void TfmBaseDBExplorer::RegisterNewDatabase(TManagerDatabase *db, bool showDialog) {
-  if (ExplorerEntryPoints().RegisterNewDatabase)
-    ExplorerEntryPoints().RegisterNewDatabase(db, showDialog);
-  else
-    MissingEntry(QStringLiteral("RegisterNewDatabase"), db ? db->Name() : QString());
-}
-
-void TfmBaseDBExplorer::ShowRegisterDBDialog() {
-  MissingEntry(QStringLiteral("ShowRegisterDBDialog"), QString());
 }
 
 void TfmBaseDBExplorer::ShowRegisterDBManagerDialog() {
@@ -177,17 +132,6 @@ TTreeListNode *TfmBaseDBExplorer::GetHostRootNode(const QString &hostName, const
         FMainTree->Items(i)->Text().compare(caption, Qt::CaseInsensitive) == 0)
       return FMainTree->Items(i);
   return nullptr;
-}
-
-bool TfmBaseDBExplorer::IsEditObjectEnabled() {
-  TExplorerTree *tree = CurrentTree();
-  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
-  const TExplorerNodeKind kind = GetNodeKind(node);
-  return node && (kind == enkItem || kind == enkSchemaItem || kind == enkSubItem);
-}
-
-bool TfmBaseDBExplorer::IsDropObjectEnabled() {
-  return IsEditObjectEnabled();
 }
 
 // --- the panel under the tree ---------------------------------------------------------

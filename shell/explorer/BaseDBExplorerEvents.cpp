@@ -326,7 +326,13 @@ bool TfmBaseDBExplorer::IsSystemObjectNode(TTreeListNode *node) {
   QList<int> system;
   GetSystemObjectTypes(system);
   TExplorerObject *eo = NodeObject(node);
-  return eo && system.contains(image) && Server()->IsManagerSysObject(eo->Name());
+  if (!eo)
+    return system.contains(image) && Server()->IsManagerSysObject(node->Text());
+  if (system.contains(eo->ObjType()) && Server()->IsManagerSysObject(eo->DisplayName()))
+    return true;
+  // A part of a system object is one too.
+  return system.contains(eo->ParentObjType()) &&
+         Server()->IsManagerSysObject(eo->ParentDisplayName());
 }
 
 // --- keys, hints, expanding, deletion ---------------------------------------------------
@@ -848,15 +854,14 @@ void TfmBaseDBExplorer::aDropObjectExecute() {
     MissingEntry(QStringLiteral("RemoveFavorite"), node->Text());
   else if (category == 375)
     MissingEntry(QStringLiteral("DropScript"), node->Text());
-  else if (GetNodeKind(node) != enkDatabase)
-    DropNodeObjects();
-  else if (TManagerDatabase *db = NodeDatabase(node)) {
+  else if (GetNodeKind(node) == enkDatabase)
+    DropDB();
+  else
     try {
-      Server()->DropDatabase(db, true, true);
-    } catch (const EServerKindNotAvailable &) {
-      MissingEntry(QStringLiteral("DropDatabase"), db->Alias());
+      DropSelNodes(tree, true);
+    } catch (const std::exception &) {
+      ShowError(ExceptionMessage(std::current_exception()));
     }
-  }
   FChangeTimer->stop();
   FChangeTimer->start();
   if (isVisible())

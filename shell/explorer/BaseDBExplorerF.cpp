@@ -379,15 +379,22 @@ void TfmBaseDBExplorer::CreateActions() {
   image("aDropObject", 605);
   image("aToggleSQLA", 608);
   add("aToggleToolbar", "View Tool Bar", {}, &TfmBaseDBExplorer::aToggleToolbarExecute);
-  // The registration commands come with the registration windows.
-  add("aRegisterDB", "Register Database...", {}, &TfmBaseDBExplorer::ShowRegisterDBDialog);
-  add("aUnregisterDB", "Unregister Database");
-  add("aDBRegInfo", "Database Registration Info...");
+  // Unregistering goes through the command message, after the menu closed.
+  connect(add("aRegisterDB", "Register Database..."), &QAction::triggered, this,
+          [this] { ShowRegisterDBDialog(true); });
+  connect(add("aUnregisterDB", "Unregister Database"), &QAction::triggered, this,
+          [this] { SendWindowMessage(this, wmExplorerCommand, 2); });
+  connect(add("aDBRegInfo", "Database Registration Info..."), &QAction::triggered, this,
+          [this] { ExecuteRegistrationInfo(-1); });
   add("aRegManager", "Database Registration Manager...", {},
       &TfmBaseDBExplorer::ShowRegisterDBManagerDialog);
-  add("aRegisterHost", "Register Host...");
-  add("aUnregisterHost", "Unregister Host");
-  add("aHostRegInfo", "Host Registration Info...");
+  connect(add("aRegisterHost", "Register Host..."), &QAction::triggered, this,
+          [this] { ShowRegisterDBDialog(false); });
+  connect(add("aUnregisterHost", "Unregister Host"), &QAction::triggered, this,
+          [this] { SendWindowMessage(this, wmExplorerCommand, 3); });
+  add("aHostRegInfo", "Host Registration Info...", {}, &TfmBaseDBExplorer::aHostRegInfoExecute);
+  add("aRenameObject", "Rename Object...", {}, &TfmBaseDBExplorer::aRenameObjectExecute);
+  add("aDropDB", "Drop Database", {}, &TfmBaseDBExplorer::DropDB);
 
   QAction *hide = add("aHideDisconnected", "Hide Disconnected Databases");
   hide->setCheckable(true);
@@ -526,6 +533,7 @@ void TfmBaseDBExplorer::ShowError(const QString &text, const QString &details) {
 // --- creation and destruction ---------------------------------------------------
 
 void TfmBaseDBExplorer::FormCreate() {
+  InstallExplorerLinks();
   // The window-list tab: its tree lists the open windows.
   auto *windowTree = CreateTabTreeList(nullptr);
   windowTree->setObjectName(QStringLiteral("tlWindowList"));
@@ -591,6 +599,7 @@ void TfmBaseDBExplorer::BindMainWindowButtons() {
 }
 
 void TfmBaseDBExplorer::FormDestroy() {
+  RemoveExplorerLinks();
   if (!FTabs)
     return;
   try {
@@ -899,9 +908,7 @@ void TfmBaseDBExplorer::RefreshOptions() {
 bool TfmBaseDBExplorer::event(QEvent *event) {
   if (TWindowMessageEvent::Is(event, wmExplorerCommand)) {
     auto *message = static_cast<TWindowMessageEvent *>(event);
-    // Code 5: repaint the node of a host or database.
-    if (message->WParam() == 5 && FMainTree)
-      FMainTree->viewport()->update();
+    ExplorerCommand(int(message->WParam()), message->Data());
     event->accept();
     return true;
   }

@@ -14,6 +14,7 @@
 #include "shell/explorer/ExplorerNode.h"
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -177,8 +178,6 @@ struct TExplorerEntryPoints {
   // The create-database dialog on a database with default settings; true
   // on OK, register set when the user asked to register the new database.
   std::function<bool(TManagerDatabase *db, bool &registerIt)> ShowCreateDatabaseDialog;
-  // Registers a copy of the database (the registration windows).
-  std::function<void(TManagerDatabase *db, bool showDialog)> RegisterNewDatabase;
   // Favorites and scripts.
   std::function<void(TManagerDatabase *db, const QString &sql)> OpenInSQLEditor;
   std::function<void(TManagerDatabase *db, const QString &fileName)> OpenScriptFile;
@@ -391,6 +390,22 @@ public:
   bool IsSystemObjectNode(TTreeListNode *node);
   // Every window hears that an object got a new name.
   void RenameNotification(TExplorerObject *oldObject, TExplorerObject *newObject);
+  void RenameNotification(TManagerDatabase *db, const QString &oldName, const QString &newName,
+                          const QString &nameSpace, int imgIndex);
+  // A schema-like container got a new name: its node and the namespaces below.
+  void RenameSchema(TManagerDatabase *db, int imgIndex, const QString &oldName,
+                    const QString &newName);
+  void aRenameObjectExecute();
+  // Drops the selected nodes of a tree or of the object list; false only
+  // when a confirmed drop failed to commit.
+  bool DropSelNodes(TTreeList *treeList, bool confirm);
+  // Removes a dropped object's node and its copies.
+  void DeleteNodeFromTree(TTreeListNode *node, QMap<QString, int> *refreshedObjs,
+                          bool &wasNotification);
+  void DropDB();
+  // The tree's edit and drop tests for the focused node.
+  bool CanEditFocusedObject();
+  bool CanDropFocusedObject();
   int CountSiblingsNamed(TTreeListNode *node, const QString &caption, int image) const;
   // The last in-place editing: the text the node had before.
   QString OldObjName() const { return FOldObjName; }
@@ -399,6 +414,26 @@ public:
   void aNewObjectExecute();
   // Whether the last drag was accepted by the rules of the tree.
   bool DragProcessed() const { return FDragProcessed; }
+
+  // --- registrations (6.165, 6.179)
+  // 0xB205 and its codes.
+  void ExplorerCommand(int code, const QVariant &argument);
+  // The alias walk over the databases a registration wizard produced; true
+  // when it ran to the end (not aborted). The databases stay the caller's.
+  bool RegisterWizardDatabases(const QList<TManagerDatabase *> &databases, bool addTab);
+  void ExecuteRegistrationInfo(int tabID);
+  void RegisterDBInfoWithFind(const QString &dbName);
+  void aHostRegInfoExecute();
+  void ApplyRegistrationChange(TManagerDatabase *db, const QString &oldHostCaption,
+                               const QString &oldAlias, TTreeListNode *node);
+  void ExternalRegistrationChanged() { NotifyDBListChanged(); }
+  void NotifyDBListChanged();
+  void RemoveDatabaseFromExplorer(TManagerDatabase *db);
+  void UnregisterHost(const QString &hostName, const QString &hostPort,
+                      TDBConnectionType connectionType, bool ask);
+  void BeginUnregisteringHost() { FIsUnregisteringHost = true; }
+  void EndUnregisteringHost() { FIsUnregisteringHost = false; }
+  bool IsUnregisteringHost() const { return FIsUnregisteringHost; }
 
   // --- connecting, closing, refreshing (6.164, 6.187)
   bool CloseDatabase(TManagerDatabase *db);
@@ -486,14 +521,20 @@ public:
   virtual bool ReloadObjectsOnRefresh() { return false; }
   virtual void RenameMetaObject(TMetaNamedItem *object, const QString &newName);
   virtual bool RenameNodeInPlace();
-  virtual void DropNodeObjects();
-  virtual void AfterDropNodes() {}
-  virtual bool ConfirmDrop();
-  virtual void CommitDrop(TMetaObject *object);
+  // Closes the objects' windows, marks them for drop and commits; false
+  // when nothing was marked or the commit was declined (the nodes stay).
+  virtual bool DropNodeObjects(const QList<TTreeListNode *> &list, TManagerDatabase *db,
+                               const QString &hostName, const QString &port,
+                               TDBConnectionType connectionType);
+  virtual void AfterDropNodes(const QList<TTreeListNode *> &,
+                              const QList<TRefreshableMetaCollection *> &) {}
+  // Leaves out the report table the user keeps, then asks (with confirm).
+  virtual bool ConfirmDrop(QList<TTreeListNode *> &list, bool confirm);
+  virtual void CommitDrop(TManagerDatabase *db, const QList<TTreeListNode *> &list);
   virtual void DoDropHostCommit(const QString &, const QString &, TDBConnectionType,
                                 const QList<TTreeListNode *> &) {}
-  virtual void AfterNodeRemoved() {}
-  virtual void RemoveDroppedObject(TMetaNamedItem *object);
+  virtual void AfterNodeRemoved(TTreeListNode *) {}
+  virtual bool RemoveDroppedObject(TMetaNamedItem *object);
   virtual bool IsRenameAllowed(TTreeListNode *node) = 0;
   virtual void GetDatabaseInfo(TManagerDatabase *db, QString &text) = 0;
   virtual void CreateAssistantColumns(int image) = 0;
@@ -531,7 +572,7 @@ public:
   virtual void GetConnectingCaption(TManagerDatabase *db, QString &text);
   virtual int GetDefaultNodeCategory(TTreeListNode *node);
   virtual TExplorerNodeKind GetTopLevelNodeKind(TTreeListNode *node, int level);
-  virtual void GetSystemObjectTypes(QList<int> &images) { images.clear(); }
+  virtual void GetSystemObjectTypes(QList<int> &images) { images = {2}; }
   virtual bool PromptNewObjectName(const QString &typeName, QString &name);
   virtual void GetNodeDatabaseSuffix(TTreeListNode *node, QString &text);
   virtual int CountConnectedDatabases(TTreeListNode *node);
@@ -544,7 +585,8 @@ public:
   virtual void UpdateExtraActions(TTreeListNode *) {}
   virtual bool IsHostRegistrationSupported() { return false; }
   virtual bool ReconnectHost(const QString &, const QString &, TDBConnectionType) { return true; }
-  virtual void AfterHostRegistrationChanged() {}
+  virtual void AfterHostRegistrationChanged(TTreeListNode *, const QString &, const QString &,
+                                            TDBConnectionType) {}
   virtual void GetUnregisterHostPrompt(QString &text);
   virtual void FillTasks(TTreeListNode *) {}
   virtual bool IsDatabaseLoadedLazily(TTreeListNode *node);
@@ -595,10 +637,14 @@ public:
   virtual void AddHostToTree(QObject *, bool) {}
   virtual bool OpenDatabase(TManagerDatabase *db, bool restoreDesktop);
   virtual void CloseHost(QObject *) {}
-  virtual void ShowDBRegistrationProps(TManagerDatabase *db);
+  // The registration properties at a page (-1 the default); true when
+  // accepted (the registrations are then saved).
+  virtual bool ShowDBRegistrationProps(TManagerDatabase *db, bool &needOpen, bool &needRefresh,
+                                       int tabID);
   virtual void UnregisterDatabase(TManagerDatabase *db, bool ask);
   virtual void RegisterNewDatabase(TManagerDatabase *db, bool showDialog);
-  virtual void ShowRegisterDBDialog();
+  virtual void ShowRegisterDBDialog(bool singleDB = true, const QString &hostName = QString(),
+                                    const QString &dbName = QString());
   virtual void ShowRegisterDBManagerDialog();
   virtual void CreateDB() = 0;
   virtual void ShowHostRegistrationPropsEx();
@@ -627,8 +673,10 @@ public:
   virtual void DeleteCollectionItem(TMetaNamedItem *object);
   virtual TTreeListNode *GetHostRootNode(const QString &hostName, const QString &hostPort,
                                          TDBConnectionType connectionType);
-  virtual bool IsEditObjectEnabled();
-  virtual bool IsDropObjectEnabled();
+  virtual bool IsEditObjectEnabled(TExplorerNodeKind kind, bool isManSysObject,
+                                   bool isParentManSysObject, TTreeListNode *node);
+  virtual bool IsDropObjectEnabled(TExplorerNodeKind kind, bool isManSysObject,
+                                   bool isParentManSysObject, TTreeListNode *node);
 
 protected:
   void FormCreate() override;
@@ -728,6 +776,11 @@ protected:
   int FAssistantKindTag = 0;
 
 private:
+  // The server kind's and the data module's ways into the explorer.
+  void InstallExplorerLinks();
+  void RemoveExplorerLinks();
+  TManagerDatabase *TemplateDatabase(const QString &hostName, const QString &dbName);
+  TTreeListNode *FocusNodeAfterDrop(TTreeList *treeList, int &image);
   void CreateComponents();
   void CreateActions();
   void CreateBars();

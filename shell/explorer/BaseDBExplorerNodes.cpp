@@ -62,17 +62,6 @@ void TfmBaseDBExplorer::InitDatabaseNode(TTreeListNode *node, TManagerDatabase *
   UpdateDatabaseNodeImage(node, db);
 }
 
-void TfmBaseDBExplorer::UpdateDatabaseNodeImage(TTreeListNode *node, TManagerDatabase *db) {
-  if (!node || !db)
-    return;
-  int image = db->Active() ? 0 : 1;
-  if (db->Erroneous())
-    image = 330;
-  SetNodeImage(node, image);
-}
-
-void TfmBaseDBExplorer::UpdateHostNodeImage(TTreeListNode *, QObject *) {}
-
 void TfmBaseDBExplorer::InitHostNode(TTreeListNode *node, TManagerDatabase *db) {
   if (!node || !db)
     return;

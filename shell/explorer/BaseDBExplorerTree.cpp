@@ -428,8 +428,6 @@ void TfmBaseDBExplorer::InitTabTree(TTabItem *) {}
 
 void TfmBaseDBExplorer::RefreshTab(TTabItem *) {}
 
-void TfmBaseDBExplorer::RefreshTabsOfDatabase(TManagerDatabase *) {}
-
 void TfmBaseDBExplorer::InitTabRootNode(TTabItem *, TTreeListNode *, int) {}
 
 void TfmBaseDBExplorer::FillWindowList(TTabItem *) {}

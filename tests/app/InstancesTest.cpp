@@ -141,4 +141,38 @@ TEST_F(Instances, RegistrationsChangedInOneInstanceReachTheOther) {
   EXPECT_EQ(b->WaitForExit(), 0);
 }
 
+TEST_F(Instances, AnSshRegistrationConnectsThroughTheStartedProgram) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  SetMultiInstances(false);
+  // The program's SSH engine trusts the sandbox sshd's host key.
+  QFile hostKey(ssh.HostKeyFile);
+  ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+  const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
+  const QString knownHosts = FDir.filePath("known_hosts");
+  QFile known(knownHosts);
+  ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+  known.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + key.value(0) +
+              " " + key.value(1) + "\n");
+  known.close();
+  {
+    TRegistry registry(KEY_ALL_ACCESS, RegistryFile());
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey(GetAppConsts()->GetSSHKey(), true));
+    registry.WriteString(QStringLiteral("KnownHostsFile"), knownHosts);
+  }
+  CloseRegistryConnections();
+  auto program = StartReady();
+  program->Send(QStringLiteral("register tunnel %1 %2 mysql %3 %4")
+                    .arg(server.Host)
+                    .arg(server.Port)
+                    .arg(server.User, server.Password));
+  program->Send(QStringLiteral("ssh tunnel %1 %2 %3 %4")
+                    .arg(ssh.Host)
+                    .arg(ssh.Port)
+                    .arg(ssh.User, ssh.Password));
+  program->Send("connect tunnel");
+  EXPECT_EQ(program->Send("list"), QStringList{"databases +tunnel"});
+}
+
 } // namespace

@@ -54,7 +54,7 @@ TEST(ServerKind, OperationsOfLaterPartsRaiseNotAvailable) {
     EXPECT_EQ(e.Operation(), "CreateDBExplorer");
   }
   EXPECT_THROW(server.ShowToolOptions(1), EServerKindNotAvailable);
-  EXPECT_THROW(server.DropDatabase(nullptr, true, false), EServerKindNotAvailable);
+  EXPECT_THROW(server.CreateTable(nullptr), EServerKindNotAvailable);
 }
 
 TEST(ServerKind, AllSevenKindsWithoutADatabaseAndOutOfBoundsIndexRaises) {

@@ -8,6 +8,7 @@
 //   show <alias> <property>              a property of a registration
 //   register <alias> <host> <port> <db> <user> <password>
 //   set <alias> <property> <value>       changes a registration
+//   ssh <alias> <host> <port> <user> <password>  connects it through an SSH tunnel
 //   delete <alias> | move <from> <to> | connect <alias>
 //   quit
 // Registrations changed by another instance: "synced"; asked to come
@@ -18,6 +19,7 @@
 #include "appcore/GlobalDm.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/MySQLMeta.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -67,6 +69,16 @@ void Run(const QStringList &words, QWidget *window) {
     if (!db)
       throw Exception(QStringLiteral("no such registration"));
     db->setProperty(words.value(2).toLatin1().constData(), words.value(3));
+    dm->SaveRepositoryAfterChange();
+  } else if (command == QLatin1String("ssh")) {
+    auto *db = qobject_cast<TMyDatabase *>(Find(words.value(1)));
+    if (!db)
+      throw Exception(QStringLiteral("no such registration"));
+    db->SetSSHEnabled(true);
+    db->SetSSHHost(words.value(2));
+    db->SetSSHPort(words.value(3).toInt());
+    db->SetSSHLogin(words.value(4));
+    db->SetSSHPassword(words.value(5));
     dm->SaveRepositoryAfterChange();
   } else if (command == QLatin1String("delete")) {
     delete Find(words.value(1));

@@ -177,11 +177,13 @@ protected:
 
   TfmDBExplorer *Explorer() {
     if (!FExplorer) {
-      FExplorer = CreateForm<TfmDBExplorer>();
+      FExplorer = MakeExplorer();
       FExplorer->resize(320, 560);
     }
     return FExplorer;
   }
+  // The explorer class of the test.
+  virtual TfmDBExplorer *MakeExplorer() { return CreateForm<TfmDBExplorer>(); }
   TExplorerTree *Tree() { return Explorer()->MainTree(); }
 
   // The texts of a node's children (the top level for none), with their
