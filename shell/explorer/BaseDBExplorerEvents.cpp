@@ -161,6 +161,10 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
     opt.font.setBold(count >= 1);
     showCount = count != 0 && (kind != enkServer || !node->Expanded());
   }
+  // The program's own tables are drawn in the shadow colour.
+  if (eo && eo->Database() && IsSystemObjectNode(node))
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::HighlightedText})
+      opt.palette.setColor(role, opt.palette.color(QPalette::Disabled, QPalette::Text));
   const QString caption = opt.text;
   DrawNodeText(painter, opt, node, caption, done);
   if (showCount) {
@@ -399,10 +403,16 @@ bool TfmBaseDBExplorer::MainTreeKeyDown(TExplorerTree *tree, QKeyEvent *event) {
 
 void TfmBaseDBExplorer::GetNodeHint(TTreeListNode *node, QString &hint) {
   hint.clear();
-  if (GetNodeKind(node) != enkDatabase)
+  TExplorerObject *eo = NodeObject(node);
+  if (!eo || !eo->Database())
     return;
-  if (TManagerDatabase *db = NodeDatabase(node))
-    GetDatabaseInfo(db, hint);
+  const int image = node->ImageIndex();
+  if (OneOf(image, {0, 1, 330})) {
+    if (IsRegistered(eo->Database()))
+      GetDatabaseInfo(eo->Database(), hint);
+  } else if (OneOf(image, {187, 224})) {
+    hint = eo->FavBody();
+  }
 }
 
 void TfmBaseDBExplorer::MainTreeMouseMove(TExplorerTree *tree, const QPoint &pos) {

@@ -477,6 +477,7 @@ void TfmBaseDBExplorer::CreateBars() {
   fill("pmDatabase", {"aConnectToDb", "aDisconnectFromDB", "aTestConnect", "", "aNewObject",
                       "aRefresh", "", "aShowHosts", "aHideDisconnected"});
   fill("pmOperations", {"aNewObject", "aEditObject", "aDropObject", "", "aRefresh"});
+  CreateScriptToMenus();
 }
 
 TBarPopupMenu *TfmBaseDBExplorer::PopupMenu(const QString &name) const {

@@ -60,6 +60,9 @@ enum TExplorerNodeKind {
   enkProject
 };
 
+// Where a generated script goes.
+enum TDestinationType { dtNone, dtEditor, dtClipboard };
+
 // ObjType values of explorer objects that are no object image.
 constexpr int eoFolder = -100;      // an object-type folder
 constexpr int eoPlaceholder = -101; // a node whose children are not loaded yet
@@ -180,6 +183,9 @@ struct TExplorerEntryPoints {
   std::function<bool(TManagerDatabase *db, bool &registerIt)> ShowCreateDatabaseDialog;
   // Favorites and scripts.
   std::function<void(TManagerDatabase *db, const QString &sql)> OpenInSQLEditor;
+  // A generated text into an SQL editor of the database: a new query tab of
+  // one that holds text already, else its text, else a new editor.
+  std::function<void(TManagerDatabase *db, const QString &sql)> ScriptToSQLEditor;
   std::function<void(TManagerDatabase *db, const QString &fileName)> OpenScriptFile;
   // Copies an object into another database by drag and drop.
   std::function<void(TManagerDatabase *from, TManagerDatabase *to, int objectType,
@@ -403,6 +409,19 @@ public:
   void DeleteNodeFromTree(TTreeListNode *node, QMap<QString, int> *refreshedObjs,
                           bool &wasNotification);
   void DropDB();
+  // The host of a node (the explorer's focused node for the object list):
+  // false when it is below no host node.
+  bool GetNodeHost(TTreeListNode *node, QString &hostName, QString &hostPort,
+                   TDBConnectionType &connectionType);
+  // A host-level object: an item or sub-item whose object has no database.
+  virtual bool IsHostObject(TTreeListNode *node);
+  // --- script-to (the two sub-menus of the operations and database menus)
+  // The focused node's object for a database, item or sub-item node.
+  TExplorerObject *GetScriptObject();
+  // The buttons of the statement kinds the focused object offers.
+  void ScriptPopup();
+  // A button's text to its destination.
+  void ScriptTo(TSqlGenerateType kind, TDestinationType destination);
   // The tree's edit and drop tests for the focused node.
   bool CanEditFocusedObject();
   bool CanDropFocusedObject();
@@ -781,6 +800,7 @@ private:
   void RemoveExplorerLinks();
   TManagerDatabase *TemplateDatabase(const QString &hostName, const QString &dbName);
   TTreeListNode *FocusNodeAfterDrop(TTreeList *treeList, int &image);
+  void CreateScriptToMenus();
   void CreateComponents();
   void CreateActions();
   void CreateBars();

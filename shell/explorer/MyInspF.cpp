@@ -76,6 +76,7 @@ constexpr TDetailAction TableDetailActions[] = {
 
 TfmDBExplorer::TfmDBExplorer(QWidget *owner) : TfmServObjDBExplorer(owner) {
   CreateDetailActions();
+  CreateTableActions();
 }
 
 TfmDBExplorer::~TfmDBExplorer() = default;

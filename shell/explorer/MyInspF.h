@@ -28,6 +28,8 @@ public:
   void RenameRegisteredDatabase(TManagerDatabase *db, const QString &newName);
   void aShowFieldsExecute(QAction *sender);
   void aShowObjDDLExecute(QAction *sender);
+  // Empties the selected tables of the first selected table's database.
+  void aTruncateTableExecute();
 
   void ShowFocusedNodeDetails() override;
   void ShowObjectDetails(TTreeListNode *node) override;
@@ -80,6 +82,7 @@ protected:
 
 private:
   void CreateDetailActions();
+  void CreateTableActions();
   // The object the host-level node stands for, found among the registered hosts.
   QObject *FindHost(const QString &hostName, const QString &hostPort,
                     TDBConnectionType connectionType);

@@ -14,6 +14,7 @@
 #include "shell/explorer/AliasQuestF.h"
 #include "shell/explorer/FavoriteEditorF.h"
 #include "frames/EditFm.h"
+#include "tests/support/WindowShots.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -477,6 +478,26 @@ TEST_F(ExplorerRegistrationTest, TheFavoriteEditorKeepsTheStorageAndNeedsAName) 
   EXPECT_FALSE(okWithoutName);
   EXPECT_TRUE(name.isEmpty());
   EXPECT_EQ(storage, TfmFavoriteEditor::NewFavorite);
+}
+
+TEST_F(ExplorerRegistrationTest, TheTwoDialogsCutNoTexts) {
+  std::unique_ptr<TfmAliasAction> question(CreateForm<TfmAliasAction>());
+  question->SetAlias(QStringLiteral("shop on db.example.com:3307"));
+  question->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ClippedTexts(question.get()).isEmpty())
+      << ClippedTexts(question.get()).join('\n').toStdString();
+  EXPECT_TRUE(question->buReplace()->isDefault());
+  Shoot(question.get(), QStringLiteral("alias-question"));
+
+  std::unique_ptr<TfmFavoriteEditor> editor(CreateForm<TfmFavoriteEditor>());
+  editor->SetFavName(QStringLiteral("top customers"));
+  editor->SetSQL(QStringLiteral("SELECT name, city FROM customers ORDER BY name"));
+  editor->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ClippedTexts(editor.get()).isEmpty())
+      << ClippedTexts(editor.get()).join('\n').toStdString();
+  Shoot(editor.get(), QStringLiteral("favorite-editor"));
 }
 
 } // namespace

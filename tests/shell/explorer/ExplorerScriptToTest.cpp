@@ -1,0 +1,185 @@
+// Script-to, truncating tables and the small hooks of the explorer against
+// the sandbox server; the generated texts and the emptied tables are checked
+// with the `mariadb` client.
+
+#include "ExplorerTestSupport.h"
+
+#include "platform/ui/BarManager.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+// Runs statements through the `mariadb` client in a database: its output
+// rows, or "ERROR ..." when the client failed.
+QStringList Client(const tessaly::test::MySqlServer &server, const QString &db,
+                   const QString &sql) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("mariadb"),
+          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
+           QStringLiteral("-u"), server.User, QStringLiteral("-N"), QStringLiteral("-B"),
+           QStringLiteral("-D"), db, QStringLiteral("-e"), sql});
+  if (!p.waitForFinished(30000))
+    return {QStringLiteral("ERROR timeout")};
+  if (p.exitCode() != 0)
+    return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError()).trimmed()};
+  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+class ExplorerScriptToTest : public ExplorerSandboxTest {
+protected:
+  TBarItem *Button(const QString &name) { return Explorer()->bmDBExplorer()->ItemByName(name); }
+  // Selects nodes past the tree's rule of one folder (the object list and
+  // favorites make such selections).
+  void Select(const QList<TTreeListNode *> &nodes) {
+    auto rule = std::move(Tree()->OnSelectionChanged);
+    Tree()->SetMultiSelect(true);
+    Tree()->SetFocusedNode(nodes.first());
+    Tree()->ClearSelectionOfNodes();
+    for (TTreeListNode *node : nodes)
+      Tree()->SelectNode(node, true);
+    Tree()->OnSelectionChanged = std::move(rule);
+  }
+};
+
+TEST_F(ExplorerScriptToTest, DropToTheClipboardOpensNoWindowAndItsTextRuns) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE scrap (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(Object(Shop(), 1, "scrap"));
+  QGuiApplication::clipboard()->clear();
+  Button(QStringLiteral("bbDropSQLToClipboard"))->Click();
+  const QString drop = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(drop.contains(QStringLiteral("DROP TABLE"))) << drop.toStdString();
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join('\n').toStdString();
+  EXPECT_TRUE(Client(Server, Schema->Main.Name(), drop).isEmpty());
+  EXPECT_EQ(Client(Server, Schema->Main.Name(), "SHOW TABLES LIKE 'scrap'"), QStringList());
+
+  // The SELECT of a table runs as well; to the editor it goes through the editor's entry.
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  Button(QStringLiteral("bbSelectSQLTo"))->Click();
+  ASSERT_EQ(Calls.size(), 1);
+  ASSERT_TRUE(Calls.first().startsWith(QStringLiteral("ScriptToSQLEditor: shop: ")));
+  const QString select = Calls.first().mid(QStringLiteral("ScriptToSQLEditor: shop: ").size());
+  EXPECT_TRUE(select.startsWith(QStringLiteral("SELECT"))) << select.toStdString();
+  EXPECT_FALSE(Client(Server, Schema->Main.Name(), select).value(0).startsWith("ERROR"))
+      << select.toStdString();
+}
+
+TEST_F(ExplorerScriptToTest, TheButtonsShownFollowTheObjectsKind) {
+  ShowAndConnect(Shop());
+  auto shown = [this] {
+    Explorer()->ScriptPopup();
+    QStringList names;
+    for (const char *name :
+         {"Name", "Select", "Insert", "Update", "Delete", "Execute", "Create", "Alter", "Drop"})
+      if (Button(QStringLiteral("bb%1SQLTo").arg(QLatin1String(name)))->Visible() &&
+          Button(QStringLiteral("bb%1SQLToClipboard").arg(QLatin1String(name)))->Visible())
+        names << QLatin1String(name);
+    return names;
+  };
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  EXPECT_EQ(shown(), QStringList({"Name", "Create", "Drop"}));
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  EXPECT_EQ(shown(), QStringList({"Name", "Select", "Insert", "Update", "Delete", "Create", "Alter",
+                                  "Drop"}));
+  Tree()->SetFocusedNode(Object(Shop(), 8, "p_count"));
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  EXPECT_EQ(shown(), QStringList({"Name", "Execute", "Create", "Alter", "Drop"}));
+}
+
+TEST_F(ExplorerScriptToTest, TheSetsOfStatementKindsByObjectKind) {
+  struct TCase {
+    int Image;
+    int Set;
+  } cases[] = {{2, 12147}, {28, 12147}, {3, 1793},  {60, 1793}, {137, 1793}, {4, 1281}, {5, 1281},
+               {7, 1281},  {26, 6017},  {27, 6017}, {65, 257},  {343, 257},  {363, 257}};
+  for (const TCase &c : cases) {
+    auto eo = TExplorerObject::MakeWithInit(Shop(), c.Image, QStringLiteral("x"));
+    EXPECT_EQ(Explorer()->GetSqlSetForScriptTo(eo.get()), c.Set) << c.Image;
+  }
+  auto db = TExplorerObject::MakeWithInit(Shop(), eoDatabase, QStringLiteral("shop"));
+  EXPECT_EQ(Explorer()->GetSqlSetForScriptTo(db.get()), 1281);
+}
+
+TEST_F(ExplorerScriptToTest, TruncatingTablesOfTheFirstDatabaseOnlyAndEveryOneReported) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE `we``ird` (id INT); "
+                        "INSERT INTO `we``ird` VALUES (1), (2); "
+                        "CREATE TABLE gone_soon (id INT); "
+                        "INSERT INTO customers VALUES (1, 'a', 'b')")
+                  .isEmpty());
+  ASSERT_TRUE(Schema->Other.Exec("INSERT INTO products VALUES (7)").isEmpty());
+  TMyDatabase *other = Register(QStringLiteral("other"), Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(other, false));
+  Folder(other, 1)->SetExpanded(true);
+  Process();
+  TTreeListNode *weird = Object(Shop(), 1, "we`ird");
+  ASSERT_NE(weird, nullptr);
+  Select({weird, Object(Shop(), 1, "gone_soon"), Object(other, 1, "products"),
+          Object(Shop(), 28, "v_orders")});
+  // Dropped behind the explorer's back: its statement fails, the others still run.
+  ASSERT_TRUE(Schema->Main.Exec("DROP TABLE gone_soon").isEmpty());
+  Dialogs.Answers = {{mrYes}, {mrOk}};
+  Explorer()->aTruncateTableExecute();
+  ASSERT_EQ(Dialogs.Shown.size(), 2);
+  EXPECT_EQ(Dialogs.Shown[0], QStringLiteral("All records from 2 tables will be lost.\r\nDo you "
+                                             "really want to truncate the tables?\r\n"));
+  const QStringList report = Dialogs.Shown[1].split(QStringLiteral("\r\n\r\n"));
+  ASSERT_EQ(report.size(), 2) << Dialogs.Shown[1].toStdString();
+  EXPECT_EQ(report[0], QStringLiteral("Table 'we`ird' has been successfully truncated."));
+  EXPECT_TRUE(report[1].startsWith(QStringLiteral("Can't truncate table 'gone_soon': ")))
+      << report[1].toStdString();
+  EXPECT_EQ(Client(Server, Schema->Main.Name(), "SELECT COUNT(*) FROM `we``ird`"),
+            QStringList{"0"});
+  EXPECT_EQ(Client(Server, Schema->Other.Name(), "SELECT COUNT(*) FROM products"),
+            QStringList{"1"});
+
+  // One table: its own question; No truncates nothing.
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {{mrNo}};
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(Object(Shop(), 1, "customers"));
+  Tree()->ClearSelectionOfNodes();
+  Explorer()->aTruncateTableExecute();
+  EXPECT_EQ(Dialogs.Shown, QStringList{"All records from 'customers' table will be lost.\r\nDo "
+                                       "you really want to truncate the table?\r\n"});
+  EXPECT_EQ(Client(Server, Schema->Main.Name(), "SELECT COUNT(*) FROM customers"),
+            QStringList{"1"});
+}
+
+TEST_F(ExplorerScriptToTest, HintsMultiEditAndHostObjects) {
+  ShowAndConnect(Shop());
+  // A favorite query's hint is its text; a folder has none.
+  TTreeListNode *favorite = Tree()->Add();
+  auto eo = TExplorerObject::MakeWithInit(Shop(), 187, QStringLiteral("top"));
+  eo->SetFavBody(QStringLiteral("SELECT * FROM customers"));
+  SetNodeObject(favorite, std::move(eo));
+  SetNodeImage(favorite, 187);
+  QString hint;
+  Explorer()->GetNodeHint(favorite, hint);
+  EXPECT_EQ(hint, QStringLiteral("SELECT * FROM customers"));
+  Explorer()->GetNodeHint(Folder(Shop(), 1), hint);
+  EXPECT_TRUE(hint.isEmpty());
+  favorite->Delete();
+
+  // A table and a folder together are no multi-edit; two tables are.
+  Select({Object(Shop(), 1, "orders"), Folder(Shop(), 1)});
+  EXPECT_FALSE(Explorer()->IsMultiEditAllowed(Tree()));
+  Select({Object(Shop(), 1, "orders"), Object(Shop(), 1, "customers")});
+  EXPECT_TRUE(Explorer()->IsMultiEditAllowed(Tree()));
+
+  // Objects of a database are no host objects, nor is the database itself.
+  Tree()->ClearSelectionOfNodes();
+  EXPECT_FALSE(Explorer()->IsHostObject(Object(Shop(), 1, "orders")));
+  EXPECT_FALSE(Explorer()->IsHostObject(DatabaseNode(Shop())));
+}
+
+} // namespace
