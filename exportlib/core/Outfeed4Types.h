@@ -22,6 +22,8 @@ enum TOutfeedColType : uint8_t {
 
 enum TOutfeedColAlign : uint8_t { ecaLeft, ecaCenter, ecaRight };
 
+enum TOutfeedPageOrientation : uint8_t { poPortrait, poLandscape };
+
 // Which source reference an exporter reads. The window-bound sources (list
 // view, data-aware grid, string grid) have no counterpart in the core library:
 // a window exports through a dataset or a custom source.

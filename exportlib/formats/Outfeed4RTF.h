@@ -11,7 +11,6 @@
 
 enum TrtfTextAlignment : uint8_t { talLeft, talRight, talCenter, talFill };
 enum TrtfStripType : uint8_t { stNone, stCol, stRow };
-enum TOutfeedPageOrientation : uint8_t { poPortrait, poLandscape };
 
 class TQIniFile;
 

@@ -1,0 +1,618 @@
+#include "exportlib/formats/Outfeed4PDF.h"
+
+#include "foundation/core/Charsets.h"
+
+#include <cmath>
+#include <mutex>
+
+using namespace Outfeed4Common;
+
+namespace Outfeed4PDFWidths {
+extern const int kHelveticaWidths[256];
+extern const int kTimesRomanWidths[256];
+extern const int kZapfDingbatsWidths[256];
+} // namespace Outfeed4PDFWidths
+
+namespace {
+
+std::mutex gMeasureMutex;
+TPDFFont::TSystemFontMeasure gMeasure;
+
+// The width table of a standard font's family.
+const int *FamilyWidths(TPDFFontName name) {
+  static const std::array<int, 256> courier = [] {
+    std::array<int, 256> a{};
+    a.fill(600);
+    return a;
+  }();
+  if (name <= poHelveticaBoldOblique)
+    return Outfeed4PDFWidths::kHelveticaWidths;
+  if (name <= poCourierBoldOblique)
+    return courier.data();
+  if (name == poZapfDingbats)
+    return Outfeed4PDFWidths::kZapfDingbatsWidths;
+  return Outfeed4PDFWidths::kTimesRomanWidths;
+}
+
+QByteArray AnsiBytes(const QString &text) {
+  return WideToCodePage(text, SystemAnsiCodePage());
+}
+
+QString Real(double v, int decimals) {
+  return QString::number(v, 'f', decimals);
+}
+
+QString ColorParts(TColor color) {
+  return Real((color & 0xFF) / 255.0, 2) + u' ' + Real(((color >> 8) & 0xFF) / 255.0, 2) + u' ' +
+         Real(((color >> 16) & 0xFF) / 255.0, 2);
+}
+
+QString BoxText(const TPDFBox &b) {
+  return QStringLiteral("[%1 %2 %3 %4]").arg(b.Left).arg(b.Bottom).arg(b.Right).arg(b.Top);
+}
+
+} // namespace
+
+QString PDFFontNameText(TPDFFontName name) {
+  static const char *const names[] = {
+      "Helvetica",   "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique",
+      "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",
+      "Times-Roman", "Times-Bold",     "Times-Italic",      "Times-BoldItalic",
+      "Symbol",      "ZapfDingbats"};
+  return QString::fromLatin1(names[name]);
+}
+
+QString PDFFontEncodingText(TPDFFontEncoding encoding) {
+  static const char *const names[] = {"StandardEncoding", "WinAnsiEncoding", "MacRomanEncoding",
+                                      "PDFDocEncoding"};
+  return QString::fromLatin1(names[encoding]);
+}
+
+// ---------------------------------------------------------------------------
+// TPDFFont
+
+void TPDFFont::SetSystemFontMeasure(TSystemFontMeasure measure) {
+  std::lock_guard<std::mutex> lock(gMeasureMutex);
+  gMeasure = std::move(measure);
+}
+
+TPDFFont::TPDFFont() {
+  CalcFontWidth();
+}
+
+void TPDFFont::CalcFontWidth() {
+  TSystemFontMeasure measure;
+  {
+    std::lock_guard<std::mutex> lock(gMeasureMutex);
+    measure = gMeasure;
+  }
+  const int *helvetica = FamilyWidths(poHelvetica);
+  for (int c = 0; c < 256; ++c)
+    FWidths[size_t(c)] =
+        measure ? measure(UserFont, char16_t(c)) : helvetica[c] * UserFont.Size / 1000;
+}
+
+int TPDFFont::TextWidth(const QString &text) const {
+  const QByteArray bytes = AnsiBytes(text);
+  int width = 0;
+  if (UseUserFont) {
+    for (char b : bytes)
+      width += FWidths[static_cast<unsigned char>(b)];
+    return width;
+  }
+  const int *table = FamilyWidths(BaseFont);
+  for (char b : bytes)
+    if (b != 0)
+      width += int(FontSize * table[static_cast<unsigned char>(b)] / 1000.0);
+  return width;
+}
+
+int TPDFFont::AverageWidth(double n) const {
+  const int *table = UseUserFont ? FWidths.data() : FamilyWidths(BaseFont);
+  double sum = 0;
+  for (int c = 0; c < 256; ++c)
+    sum += table[c];
+  if (UseUserFont)
+    return int(n * sum / 256);
+  return int(FontSize * n * sum / 256 / 1000);
+}
+
+// ---------------------------------------------------------------------------
+// TPDFDocument
+
+TPDFDocument::TPDFDocument(TStream *Stream) : FStream(Stream) {}
+
+void TPDFDocument::Write(const QString &text) {
+  FStream->Seek(0, soEnd);
+  FStream->WriteBuffer(AnsiBytes(text));
+}
+
+int TPDFDocument::NextObject() {
+  ++FObjNumber;
+  FStream->Seek(0, soEnd);
+  FOffsets.push_back(FStream->Size());
+  return FObjNumber;
+}
+
+void TPDFDocument::BeginDoc() {
+  FPages.clear();
+  FOffsets.clear();
+  FFonts.clear();
+  FContentStart = -1;
+  FObjNumber = 0;
+  FLineWidth = FLineSpacing = 1.0;
+  FLineColor = FFillColor = 0;
+  Write(QStringLiteral("%PDF-1.3\r"));
+}
+
+void TPDFDocument::NewPage() {
+  EndPage();
+  const int n = NextObject();
+  FPages << QStringLiteral("%1 0 R").arg(n);
+  Write(QStringLiteral("%1 0 obj\r<< /Length %2 0 R >>\rstream\r").arg(n).arg(n + 1));
+  FContentStart = FStream->Size();
+}
+
+void TPDFDocument::EndPage() {
+  if (FContentStart < 0)
+    return;
+  const qint64 length = FStream->Size() - FContentStart;
+  FContentStart = -1;
+  Write(QStringLiteral("endstream\rendobj\r"));
+  const int n = NextObject();
+  Write(QStringLiteral("%1 0 obj\r%2 \rendobj\r").arg(n).arg(length));
+}
+
+void TPDFDocument::AddFont(TPDFFont *NewFont) {
+  for (const TPDFFont *f : FFonts)
+    if (f->FontName == NewFont->FontName)
+      throw EOutfeedError(QStringLiteral("Font %1 already exists").arg(NewFont->FontName));
+  FFonts.push_back(NewFont);
+}
+
+void TPDFDocument::StringOut(int X, int Y, TColor Color, const QString &Str) {
+  if (Color != FFillColor)
+    ChangeFillColor(Color);
+  Write(QStringLiteral("BT\r/%1 %2 Tf\r%3 %4 Td (%5) Tj\rET\r")
+            .arg(FFont.FontName)
+            .arg(FFont.Size())
+            .arg(X)
+            .arg(Y)
+            .arg(Str));
+}
+
+void TPDFDocument::TextOut(int X, int Y, const QStringList &Text) {
+  for (qsizetype i = 0; i < Text.size(); ++i)
+    StringOut(X, Y - int(i * FLineSpacing * FFont.Size()), FFillColor, Text[i]);
+}
+
+void TPDFDocument::Line(double X1, double Y1, double X2, double Y2, TColor Color) {
+  if (Color != FLineColor)
+    ChangeLineColor(Color);
+  Write(QStringLiteral("%1 %2 m \r%3 %4 l \r%5 w \rS\r")
+            .arg(Real(X1, 1), Real(Y1, 1), Real(X2, 1), Real(Y2, 1), Real(FLineWidth, 1)));
+}
+
+void TPDFDocument::FillRect(double X, double Y, double Width, double Height, TColor Color) {
+  if (Color != FFillColor)
+    ChangeFillColor(Color);
+  Write(QStringLiteral("%1 %2 %3 %4 re f\r")
+            .arg(Real(X, 1), Real(Y, 1), Real(Width, 1), Real(Height, 1)));
+}
+
+TColor TPDFDocument::ChangeLineColor(TColor Color) {
+  Write(ColorParts(Color) + QStringLiteral(" RG\r"));
+  const TColor old = FLineColor;
+  FLineColor = Color;
+  return old;
+}
+
+TColor TPDFDocument::ChangeFillColor(TColor Color) {
+  Write(ColorParts(Color) + QStringLiteral(" rg\r"));
+  const TColor old = FFillColor;
+  FFillColor = Color;
+  return old;
+}
+
+QString TPDFDocument::FontObject(const TPDFFont &font) const {
+  // The code-page difference lists are not built: every font uses its base
+  // encoding, which holds the system's ANSI code page when that is 1252.
+  const QString encoding = QStringLiteral(" /") + PDFFontEncodingText(font.FontEncoding);
+  if (!font.UseUserFont)
+    return QStringLiteral("<< /Type /Font\r/Subtype /Type1\r/Name /%1\r/BaseFont /%2\r"
+                          "/Encoding %3\r/FirstChar 0\r/LastChar 255\r>>")
+        .arg(font.FontName, PDFFontNameText(font.BaseFont), encoding);
+  QString base = font.UserFont.Name;
+  base.remove(u' ');
+  if (font.UserFont.Bold && font.UserFont.Italic)
+    base += QStringLiteral(",BoldItalic");
+  else if (font.UserFont.Bold)
+    base += QStringLiteral(",Bold");
+  else if (font.UserFont.Italic)
+    base += QStringLiteral(",Italic");
+  QString widths;
+  for (int c = 0; c < 256; ++c)
+    widths += QString::number(font.GetWidth(c) * 1000 / qMax(1, font.UserFont.Size)) + u' ';
+  return QStringLiteral("<< /Type /Font\r/Subtype /Type1\r/Name /%1\r/BaseFont /%2\r"
+                        "/Encoding %3\r/FirstChar 0\r/LastChar 255\r/Widths [%4]\r"
+                        "/FontDescriptor <</Type /FontDescriptor /Flags 32 /FontBBox [0 0 0 0]>>"
+                        "\r>>")
+      .arg(font.FontName, base, encoding, widths);
+}
+
+void TPDFDocument::EndDoc() {
+  EndPage();
+  const int outlines = NextObject();
+  Write(QStringLiteral("%1 0 obj\r<< /Type /Outlines\r/Count 0\r>>\rendobj\r").arg(outlines));
+  QString fontRefs;
+  for (const TPDFFont *font : FFonts) {
+    const int n = NextObject();
+    Write(QStringLiteral("%1 0 obj\r").arg(n) + FontObject(*font) + QStringLiteral("\rendobj\r"));
+    fontRefs += QStringLiteral("/%1 %2 0 R ").arg(font->FontName).arg(n);
+  }
+  const int resources = NextObject();
+  Write(QStringLiteral("%1 0 obj\r<< /Font <<%2 >> /ProcSet [ /PDF /Text ] >>\rendobj\r")
+            .arg(resources)
+            .arg(fontRefs));
+  const int tree = NextObject();
+  QString kids;
+  for (qsizetype i = 0; i < FPages.size(); ++i)
+    kids += QStringLiteral("%1 0 R ").arg(tree + 1 + i);
+  Write(QStringLiteral("%1 0 obj\r<< /Type /Pages\r/Count %2\r/Kids [%3]\r>>\rendobj\r")
+            .arg(tree)
+            .arg(FPages.size())
+            .arg(kids));
+  for (const QString &contents : std::as_const(FPages)) {
+    const int page = NextObject();
+    Write(QStringLiteral("%1 0 obj\r<< /Type /Page\r/Parent %2 0 R\r/Resources %3 0 R\r"
+                         "/MediaBox %4\r/TrimBox %5\r/Contents %6\r>>\rendobj\r")
+              .arg(page)
+              .arg(tree)
+              .arg(resources)
+              .arg(BoxText(MediaBox), BoxText(TrimBox), contents));
+  }
+  const int catalog = NextObject();
+  Write(QStringLiteral("%1 0 obj\r<< /Type /Catalog \r/Pages %2 0 R \r/Outlines %3 0 R \r>>\r"
+                       "endobj\r")
+            .arg(catalog)
+            .arg(tree)
+            .arg(outlines));
+  FStream->Seek(0, soEnd);
+  const qint64 xref = FStream->Size();
+  QString table = QStringLiteral("xref\r0 %1\r0000000000 65535 f \r").arg(FObjNumber + 1);
+  for (qint64 offset : FOffsets)
+    table += QStringLiteral("%1 00000 n \r").arg(offset, 10, 10, QLatin1Char('0'));
+  Write(table);
+  Write(QStringLiteral("trailer\r<< /Size %1\r/Root %2 0 R\r>>\rstartxref\r%3\r%%EOF")
+            .arg(FObjNumber + 1)
+            .arg(catalog)
+            .arg(xref));
+}
+
+// ---------------------------------------------------------------------------
+// Page options
+
+TOutfeedPDFPageOptions::TOutfeedPDFPageOptions() {
+  SetFormat(pfA4);
+}
+
+void TOutfeedPDFPageOptions::SetFormat(TOutfeedPageFormat value) {
+  FFormat = value;
+  if (value == pfUser)
+    return;
+  FWidth = InchToDot(PageFormatWidth(value));
+  FHeight = InchToDot(PageFormatHeight(value));
+}
+
+double TOutfeedPDFPageOptions::Width() const {
+  return DotsToUnits(FUnits, FWidth);
+}
+void TOutfeedPDFPageOptions::SetWidth(double value) {
+  FWidth = UnitsToDots(FUnits, value);
+  FFormat = pfUser;
+}
+double TOutfeedPDFPageOptions::Height() const {
+  return DotsToUnits(FUnits, FHeight);
+}
+void TOutfeedPDFPageOptions::SetHeight(double value) {
+  FHeight = UnitsToDots(FUnits, value);
+  FFormat = pfUser;
+}
+double TOutfeedPDFPageOptions::MarginLeft() const {
+  return DotsToUnits(FUnits, FLeft);
+}
+void TOutfeedPDFPageOptions::SetMarginLeft(double value) {
+  FLeft = UnitsToDots(FUnits, value);
+}
+double TOutfeedPDFPageOptions::MarginRight() const {
+  return DotsToUnits(FUnits, FRight);
+}
+void TOutfeedPDFPageOptions::SetMarginRight(double value) {
+  FRight = UnitsToDots(FUnits, value);
+}
+double TOutfeedPDFPageOptions::MarginTop() const {
+  return DotsToUnits(FUnits, FTop);
+}
+void TOutfeedPDFPageOptions::SetMarginTop(double value) {
+  FTop = UnitsToDots(FUnits, value);
+}
+double TOutfeedPDFPageOptions::MarginBottom() const {
+  return DotsToUnits(FUnits, FBottom);
+}
+void TOutfeedPDFPageOptions::SetMarginBottom(double value) {
+  FBottom = UnitsToDots(FUnits, value);
+}
+
+void TOutfeedPDFPageOptions::SetOrientation(TOutfeedPageOrientation value) {
+  if (value == FOrientation)
+    return;
+  std::swap(FWidth, FHeight);
+  const int left = FLeft, right = FRight, top = FTop, bottom = FBottom;
+  if (value == poLandscape) {
+    FLeft = bottom;
+    FRight = top;
+    FTop = left;
+    FBottom = right;
+  } else {
+    FLeft = top;
+    FRight = bottom;
+    FTop = right;
+    FBottom = left;
+  }
+  FOrientation = value;
+}
+
+TPDFBox TOutfeedPDFPageOptions::MediaBox() const {
+  return {0, 0, FWidth - 1, FHeight - 1};
+}
+
+TPDFBox TOutfeedPDFPageOptions::TrimBox() const {
+  return {FLeft, FBottom, FWidth - FRight - 1, FHeight - FTop - 1};
+}
+
+TPDFOptions::TPDFOptions() {
+  HeaderFont.FontName = QStringLiteral("HeaderFont");
+  CaptionFont.FontName = QStringLiteral("CaptionFont");
+  DataFont.FontName = QStringLiteral("DataFont");
+  FooterFont.FontName = QStringLiteral("FooterFont");
+}
+
+// ---------------------------------------------------------------------------
+// TOutfeed4PDF
+
+TOutfeed4PDF::TOutfeed4PDF(QObject *AOwner) : TOutfeed4FormatText(AOwner) {}
+
+std::unique_ptr<TOutfeedWriter> TOutfeed4PDF::CreateWriter(TStream *stream) {
+  return std::make_unique<TQPDFWriter>(this, stream);
+}
+
+TPDFDocument &TOutfeed4PDF::Document() const {
+  return static_cast<TQPDFWriter *>(GetWriter())->PDFDocument;
+}
+
+QString TOutfeed4PDF::NormalString(const QString &S) {
+  QString out;
+  out.reserve(S.size() + 4);
+  for (QChar c : S) {
+    if (c == u'\\' || c == u'(' || c == u')')
+      out += u'\\';
+    out += c;
+  }
+  return out;
+}
+
+int TOutfeed4PDF::LineHeight(const TPDFFont &font) const {
+  return int(font.Size() * (FOptions.RowSpacing + 1));
+}
+int TOutfeed4PDF::HalfStep(const TPDFFont &font) const {
+  return int(font.Size() * (FOptions.RowSpacing / 2 + 1));
+}
+int TOutfeed4PDF::Gap(const TPDFFont &font) const {
+  return int(font.Size() * FOptions.RowSpacing / 2);
+}
+
+void TOutfeed4PDF::GridLine(int y) {
+  Document().Line(FEdges.front(), y, FEdges.back(), y, FOptions.GridLineColor);
+}
+
+void TOutfeed4PDF::CloseTable() {
+  const double half = FOptions.GridLineWidth / 2.0;
+  for (int x : FEdges)
+    Document().Line(x, FTableTop + half, x, FPosition - half, FOptions.GridLineColor);
+}
+
+// Header or footer lines, each a half step lower, onto a new page when they
+// reach the bottom margin.
+void TOutfeed4PDF::WriteLines(const QStringList &lines, const TPDFFont &font) {
+  TPDFDocument &doc = Document();
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  doc.SetTextFont(font);
+  for (const QString &line : lines) {
+    FPosition -= HalfStep(font);
+    if (FPosition < trim.Bottom) {
+      doc.NewPage();
+      doc.ChangeFillColor(font.Color());
+      doc.ChangeLineColor(FOptions.GridLineColor);
+      FPosition = trim.Top - HalfStep(font);
+    }
+    doc.StringOut(trim.Left, FPosition, font.Color(), NormalString(line));
+  }
+}
+
+void TOutfeed4PDF::BeginExport() {
+  TOutfeed4FormatText::BeginExport();
+  for (TPDFFont *font :
+       {&FOptions.HeaderFont, &FOptions.FooterFont, &FOptions.CaptionFont, &FOptions.DataFont})
+    font->CalcFontWidth();
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  FPosition = FTableTop = trim.Top;
+  FEdges = {trim.Left};
+  for (int i = 0; i < Columns()->Count(); ++i)
+    FEdges.push_back(FEdges.back() + FOptions.DataFont.AverageWidth(Columns()->Items(i)->Width() +
+                                                                    FOptions.ColSpacing));
+  TPDFDocument &doc = Document();
+  doc.MediaBox = FOptions.PageOptions.MediaBox();
+  doc.TrimBox = trim;
+  doc.BeginDoc();
+  doc.NewPage();
+  doc.SetLineWidth(FOptions.GridLineWidth);
+  doc.SetLineSpacing(FOptions.RowSpacing);
+  doc.ChangeLineColor(FOptions.GridLineColor);
+  if (!Header().isEmpty()) {
+    WriteLines(Header(), FOptions.HeaderFont);
+    FPosition -= Gap(FOptions.HeaderFont);
+  }
+  FTableTop = FPosition;
+  for (TPDFFont *font :
+       {&FOptions.DataFont, &FOptions.CaptionFont, &FOptions.HeaderFont, &FOptions.FooterFont})
+    doc.AddFont(font);
+}
+
+void TOutfeed4PDF::WriteCaptionRow() {
+  TPDFDocument &doc = Document();
+  const TPDFFont &font = FOptions.CaptionFont;
+  doc.SetTextFont(font);
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    const int needed =
+        font.AverageWidth(Columns()->Items(i)->Caption().size() + 2 * FOptions.ColSpacing);
+    const int have = FEdges[size_t(i) + 1] - FEdges[size_t(i)];
+    if (have < needed)
+      for (size_t k = size_t(i) + 1; k < FEdges.size(); ++k)
+        FEdges[k] += needed - have;
+  }
+  GridLine(FPosition);
+  FPosition -= HalfStep(font);
+  const int indent = font.AverageWidth(FOptions.ColSpacing / 2);
+  for (int i = 0; i < Columns()->Count(); ++i)
+    doc.StringOut(FEdges[size_t(i)] + indent, FPosition, font.Color(), GetColCaption(i));
+  FPosition -= Gap(font);
+  GridLine(FPosition);
+}
+
+int TOutfeed4PDF::LineCount(const QString &text, int col) const {
+  switch (FBreakString) {
+  case bscNone:
+    return 1;
+  case bscData:
+    return 1 + int(text.left(qMax<qsizetype>(0, text.size() - 1)).count(u'\n'));
+  case bscWidth: {
+    const TPDFFont &font = FOptions.DataFont;
+    const int room =
+        FEdges[size_t(col) + 1] - FEdges[size_t(col)] - font.AverageWidth(FOptions.ColSpacing);
+    if (room <= 0)
+      return 1; // no room to divide: one line that overruns its cell
+    return qMax(1, int(std::ceil(double(font.TextWidth(text)) / room)));
+  }
+  }
+  return 1;
+}
+
+QStringList TOutfeed4PDF::Pieces(const QString &text, int lines) const {
+  if (lines < 2)
+    return {text};
+  QStringList pieces;
+  if (FBreakString == bscWidth) {
+    const qsizetype each = text.size() / lines;
+    for (int i = 0; i < lines - 1; ++i)
+      pieces << text.mid(i * each, each);
+    pieces << text.mid((lines - 1) * each);
+    return pieces;
+  }
+  qsizetype from = 0;
+  while (from < text.size() && pieces.size() < lines - 1) {
+    qsizetype end = text.indexOf(u'\r', from);
+    if (end < 0)
+      end = text.indexOf(u'\n', from);
+    if (end < 0)
+      break;
+    if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n')
+      ++end;
+    pieces << text.mid(from, end + 1 - from);
+    from = end + 1;
+  }
+  pieces << text.mid(from);
+  return pieces;
+}
+
+void TOutfeed4PDF::WriteDataRow() {
+  TPDFDocument &doc = Document();
+  const TPDFFont &font = FOptions.DataFont;
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  doc.SetTextFont(font);
+  // The values unescaped: a row is cut into pieces first, and each piece
+  // escaped on its own, so that no cut falls inside an escape.
+  QStringList values;
+  int lines = 1;
+  for (int i = 0; i < ExportRow()->Count(); ++i) {
+    const TOutfeedCol *col = ExportRow()->Items(i);
+    TOutfeedColumn *column = Columns()->Items(col->ColumnIndex());
+    values << TOutfeed4FormatText::GetColData(col->Value(), column);
+    if (FBreakString != bscNone)
+      lines = qMax(lines, LineCount(values.back(), i));
+  }
+  const int lineHeight = LineHeight(font);
+  if (FPosition - lineHeight < trim.Bottom ||
+      (FBreakString != bscNone && FPosition - lines * lineHeight < trim.Bottom)) {
+    CloseTable();
+    FPosition = FTableTop = trim.Top;
+    doc.NewPage();
+    doc.ChangeFillColor(font.Color());
+    doc.ChangeLineColor(FOptions.GridLineColor);
+    GridLine(FPosition);
+  }
+  FPosition -= HalfStep(font);
+  const int baseline = FPosition;
+  int lowest = baseline;
+  const int indent = font.AverageWidth(FOptions.ColSpacing / 2);
+  for (int i = 0; i < values.size(); ++i) {
+    const TOutfeedColumn *column = Columns()->Items(ExportRow()->Items(i)->ColumnIndex());
+    TPDFFont cellFont = font;
+    TOutfeedColAlign align = column->ColAlign();
+    TColor background = 0xFFFFFF;
+    if (OnGetPDFCellParams) {
+      OnGetPDFCellParams(this, RecordCounter(), i, values[i], align, cellFont, background);
+    } else {
+      unsigned bg = background;
+      GetCellParams(RecordCounter(), i, values[i], align, bg);
+      background = TColor(bg);
+    }
+    const int left = FEdges[size_t(i)], right = FEdges[size_t(i) + 1];
+    const int valueLines = FBreakString == bscNone ? 1 : LineCount(values[i], i);
+    if (background != 0xFFFFFF) {
+      const double top = baseline - font.Size() * FOptions.RowSpacing / 2;
+      const double height = font.Size() * (FOptions.RowSpacing + 1) + (lines - 1) * HalfStep(font) -
+                            FOptions.GridLineWidth / 2.0;
+      doc.FillRect(left, top - (lines - 1) * HalfStep(font), right - left, height, background);
+    }
+    int y = baseline;
+    const QStringList pieces = Pieces(values[i], valueLines);
+    for (qsizetype p = 0; p < pieces.size(); ++p) {
+      if (p > 0)
+        y -= HalfStep(font);
+      QString piece = pieces[p];
+      while (piece.endsWith(u'\n') || piece.endsWith(u'\r'))
+        piece.chop(1);
+      const int width = cellFont.TextWidth(piece);
+      int x = left + indent;
+      if (align == ecaCenter)
+        x += int(std::ceil(
+            (right - left - width - cellFont.AverageWidth(FOptions.ColSpacing * 1.5)) / 2.0));
+      else if (align == ecaRight)
+        x = right - cellFont.AverageWidth(FOptions.ColSpacing) - width;
+      doc.StringOut(x, y, cellFont.Color(), NormalString(piece));
+    }
+    lowest = qMin(lowest, y);
+  }
+  FPosition = lowest - Gap(font);
+  GridLine(FPosition);
+}
+
+void TOutfeed4PDF::EndExport() {
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  if (FPosition != trim.Top)
+    CloseTable();
+  if (!Footer().isEmpty())
+    WriteLines(Footer(), FOptions.FooterFont);
+  Document().EndDoc();
+  TOutfeed4FormatText::EndExport();
+}
