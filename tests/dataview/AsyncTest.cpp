@@ -65,7 +65,8 @@ TEST_F(AsyncTest, CancellingKillsTheStatementThroughTheDatabasesConnection) {
   TMyDataFrame *f = NewFrame();
   ASSERT_TRUE(f->IsAsyncExec());
   TEnd end;
-  const QString sleep = QStringLiteral("SELECT SLEEP(30) AS s");
+  // (an alias of its own: the other test runs its sleep on the same server at the same time)
+  const QString sleep = QStringLiteral("SELECT SLEEP(30) AS cancelled");
   Start(f, sleep, end);
   EXPECT_TRUE(f->Executing());
   const unsigned long session = WaitRunning(sleep);
