@@ -122,15 +122,30 @@ int TPDFFont::AverageWidth(double n) const {
 
 TPDFDocument::TPDFDocument(TStream *Stream) : FStream(Stream) {}
 
+// The document only appends: its bytes gather in a buffer that goes to the
+// stream in large blocks (a write per operator made a system call each).
 void TPDFDocument::Write(const QString &text) {
+  FBuffer += AnsiBytes(text);
+  if (FBuffer.size() >= (1 << 20))
+    Flush();
+}
+
+void TPDFDocument::Flush() {
+  if (FBuffer.isEmpty())
+    return;
   FStream->Seek(0, soEnd);
-  FStream->WriteBuffer(AnsiBytes(text));
+  FStream->WriteBuffer(FBuffer);
+  FFlushed += FBuffer.size();
+  FBuffer.clear();
+}
+
+qint64 TPDFDocument::Position() const {
+  return FFlushed + FBuffer.size();
 }
 
 int TPDFDocument::NextObject() {
   ++FObjNumber;
-  FStream->Seek(0, soEnd);
-  FOffsets.push_back(FStream->Size());
+  FOffsets.push_back(Position());
   return FObjNumber;
 }
 
@@ -142,6 +157,8 @@ void TPDFDocument::BeginDoc() {
   FObjNumber = 0;
   FLineWidth = FLineSpacing = 1.0;
   FLineColor = FFillColor = 0;
+  FBuffer.clear();
+  FFlushed = FStream->Size();
   Write(QStringLiteral("%PDF-1.3\r"));
 }
 
@@ -150,13 +167,13 @@ void TPDFDocument::NewPage() {
   const int n = NextObject();
   FPages << QStringLiteral("%1 0 R").arg(n);
   Write(QStringLiteral("%1 0 obj\r<< /Length %2 0 R >>\rstream\r").arg(n).arg(n + 1));
-  FContentStart = FStream->Size();
+  FContentStart = Position();
 }
 
 void TPDFDocument::EndPage() {
   if (FContentStart < 0)
     return;
-  const qint64 length = FStream->Size() - FContentStart;
+  const qint64 length = Position() - FContentStart;
   FContentStart = -1;
   Write(QStringLiteral("endstream\rendobj\r"));
   const int n = NextObject();
@@ -277,8 +294,7 @@ void TPDFDocument::EndDoc() {
             .arg(catalog)
             .arg(tree)
             .arg(outlines));
-  FStream->Seek(0, soEnd);
-  const qint64 xref = FStream->Size();
+  const qint64 xref = Position();
   QString table = QStringLiteral("xref\r0 %1\r0000000000 65535 f \r").arg(FObjNumber + 1);
   for (qint64 offset : FOffsets)
     table += QStringLiteral("%1 00000 n \r").arg(offset, 10, 10, QLatin1Char('0'));
@@ -287,6 +303,7 @@ void TPDFDocument::EndDoc() {
             .arg(FObjNumber + 1)
             .arg(catalog)
             .arg(xref));
+  Flush();
 }
 
 // ---------------------------------------------------------------------------

@@ -127,10 +127,14 @@ public:
 
 private:
   void Write(const QString &text);
+  void Flush();
+  qint64 Position() const;
   int NextObject();
   QString FontObject(const TPDFFont &font) const;
 
   TStream *FStream;
+  QByteArray FBuffer;
+  qint64 FFlushed = 0;
   QStringList FPages;
   qint64 FContentStart = -1;
   std::vector<qint64> FOffsets;

@@ -138,8 +138,25 @@ QString TOutfeed4RTF::EscapeText(const QString &S) {
     } else if (u == '\\') {
       out += QStringLiteral("\\\\");
     } else {
-      // \u takes a signed 16-bit number.
-      out += QStringLiteral("\\u") + QString::number(u > 32767 ? int(u) - 65536 : int(u)) + u'?';
+      // \u takes a signed 16-bit number; digits written in place (this
+      // runs for every character of a document).
+      int n = u > 32767 ? int(u) - 65536 : int(u);
+      char16_t digits[8];
+      int k = 0;
+      const bool negative = n < 0;
+      if (negative)
+        n = -n;
+      do {
+        digits[k++] = char16_t(u'0' + n % 10);
+        n /= 10;
+      } while (n > 0);
+      out += u'\\';
+      out += u'u';
+      if (negative)
+        out += u'-';
+      while (k > 0)
+        out += QChar(digits[--k]);
+      out += u'?';
     }
   }
   return out;

@@ -88,6 +88,7 @@ TEST(PdfDocument, ColoursAreWrittenOnlyWhenTheyChange) {
   doc.StringOut(10, 20, 0, QStringLiteral("a"));
   doc.StringOut(10, 20, 0x0000FF, QStringLiteral("b"));
   doc.Line(1, 2, 3, 4, 0);
+  doc.EndDoc();
   const QString pdf = Text(stream.Bytes());
   EXPECT_EQ(pdf.count(QStringLiteral(" rg\r")), 1);
   EXPECT_TRUE(
