@@ -177,12 +177,18 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
 }
 
 TBaseEditFrame::~TBaseEditFrame() {
-  // The lent status bar gives the macro tool bar (and the progress bar) back.
-  if (FStatus && FStatus->Owner() == this) {
-    FStatus->SetPanelControl(0, nullptr);
-    FStatus->SetOwner(nullptr);
+  // The window holding the frame may be going too, and its status bar
+  // before or after the frame: the lent macro bar is taken out of a living
+  // status bar and deleted, never put back under this frame (a widget put
+  // under a window in destruction breaks that window's focus chain).
+  if (FStatus) {
+    if (FStatus->PanelControl(0) == FtbMacroState)
+      FStatus->SetPanelControl(0, nullptr);
+    if (FStatus->Owner() == this)
+      FStatus->SetOwner(nullptr);
   }
-  FtbMacroState->setParent(this);
+  if (FtbMacroState && FtbMacroState->parentWidget() != this)
+    delete FtbMacroState;
   FreeLoader();
   DeleteTempFile();
 }

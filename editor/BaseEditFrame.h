@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QToolBar>
 #include <QStringList>
 
 #include <functional>
@@ -20,7 +21,6 @@
 class QAction;
 class QMenu;
 class QTimer;
-class QToolBar;
 class TBaseEditFrame;
 class TCodePageOpenDlg;
 class TCodePageSaveDlg;
@@ -113,7 +113,7 @@ public:
   // Components
   TSQLUniMemo *smmEdit() const { return FsmmEdit; }
   TWaitingFrame *frmWaiting() const { return FfrmWaiting; }
-  QToolBar *tbMacroState() const { return FtbMacroState; }
+  QToolBar *tbMacroState() const { return FtbMacroState.data(); }
   QAction *tbExecute() const { return FtbExecute; }
   QAction *tbRecord() const { return FtbRecord; }
   QAction *tbStop() const { return FtbStop; }
@@ -278,7 +278,6 @@ public:
   virtual void CheckFileBeforeLoad(const QString &FileName) {}
 
 protected:
-
   // Handlers the frame wires and leaves to subclasses: the completion
   // list's entries (texts to insert and texts shown; Display may stay
   // empty), the text a chosen entry puts in, and the parameter hint.
@@ -334,7 +333,9 @@ private:
 
   TSQLUniMemo *FsmmEdit;
   TWaitingFrame *FfrmWaiting;
-  QToolBar *FtbMacroState;
+  // Lent to the status bar while the frame serves it; without a parent
+  // while another frame serves the bar or after the bar went.
+  QPointer<QToolBar> FtbMacroState;
   QAction *FtbExecute;
   QAction *FtbRecord;
   QAction *FtbStop;

@@ -153,10 +153,7 @@ TfmBaseSQLMonitor::TfmBaseSQLMonitor(QWidget *Owner) : TfmBaseChildWithNavBar(Ow
   connect(FaAlwaysOnTop, &QAction::triggered, this, [this] { ToggleAlwaysOnTop(); });
 }
 
-TfmBaseSQLMonitor::~TfmBaseSQLMonitor() {
-  // The frame gives its macro bar back to itself while the status bar lives.
-  delete FfrmEdit;
-}
+TfmBaseSQLMonitor::~TfmBaseSQLMonitor() = default;
 
 void TfmBaseSQLMonitor::FormCreate() {
   TfmBaseChildWithNavBar::FormCreate();

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <csignal>
@@ -407,4 +408,56 @@ TEST(EditFrame, StatusPanelsFollowTheEditor) {
   f.frame->SetReadOnly(true);
   EXPECT_EQ(f.Panel(5), QString());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&f.window, QStringLiteral("EditFrame")));
+}
+
+// A window whose status bar and progress bar are lent to its editor frames
+// goes away in either order of its children, with the focus in a frame, and
+// a frame outlives its bar.
+TEST(EditFrame, LentBarsMayGoFirstOrLast) {
+  for (const bool barFirst : {true, false}) {
+    SCOPED_TRACE(barFirst ? "bar created first" : "frame created first");
+    auto *window = new QWidget;
+    auto *layout = new QVBoxLayout(window);
+    TStatusBar *bar = barFirst ? new TStatusBar(window) : nullptr;
+    auto *first = CreateFrame<TBaseEditFrame>();
+    auto *second = CreateFrame<TBaseEditFrame>();
+    layout->addWidget(first);
+    layout->addWidget(second);
+    if (!bar)
+      bar = new TStatusBar(window);
+    layout->addWidget(bar);
+    auto *progress = new QProgressBar(window);
+    first->SetStatus(bar);
+    first->SetProgress(progress);
+    second->SetStatus(bar);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    first->smmEdit()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->Owner(), first);
+    EXPECT_EQ(bar->PanelControl(0), static_cast<QWidget *>(first->tbMacroState()));
+    delete window;
+    QCoreApplication::processEvents();
+  }
+  // The bar goes while the frame lives on: the frame keeps its macro bar
+  // and writes to no status bar.
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *frame = CreateFrame<TBaseEditFrame>();
+  layout->addWidget(frame);
+  auto *bar = new TStatusBar(&window);
+  layout->addWidget(bar);
+  frame->SetStatus(bar);
+  window.show();
+  frame->smmEdit()->setFocus();
+  QCoreApplication::processEvents();
+  delete bar;
+  EXPECT_EQ(frame->Status(), nullptr);
+  ASSERT_NE(frame->tbMacroState(), nullptr);
+  QTest::keyClicks(frame->smmEdit(), QStringLiteral("select 1"));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(frame->Modified());
+  auto *another = new TStatusBar(&window);
+  frame->SetStatus(another);
+  EXPECT_EQ(another->PanelControl(0), static_cast<QWidget *>(frame->tbMacroState()));
 }
