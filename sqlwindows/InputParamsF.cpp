@@ -1,0 +1,66 @@
+#include "sqlwindows/InputParamsF.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "frames/InputParamsFm.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+TfmInputParams::TfmInputParams(QWidget *Owner)
+    : TfmDialog(Owner), FfrmParams(CreateFrame<TInputParamsFrame>()) {
+  setObjectName(QStringLiteral("fmInputParams"));
+  setWindowTitle(QStringLiteral("Input Parameters "));
+  FfrmParams->setObjectName(QStringLiteral("frmParams"));
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(FfrmParams, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto *buOK = new QPushButton(QStringLiteral("OK"), this);
+  buOK->setObjectName(QStringLiteral("buOK"));
+  buOK->setDefault(true);
+  auto *buCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  buCancel->setObjectName(QStringLiteral("buCancel"));
+  auto *buHelp = new QPushButton(QStringLiteral("Help"), this);
+  buHelp->setObjectName(QStringLiteral("buHelp"));
+  connect(buOK, &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(buCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(buHelp, &QPushButton::clicked, this, [] { QApplication::beep(); });
+  buttons->addWidget(buOK);
+  buttons->addWidget(buCancel);
+  buttons->addWidget(buHelp);
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  resize(420, 300);
+}
+
+void TfmInputParams::SetParams(TParams *Params) {
+  FfrmParams->SetInputVarList(Params);
+  FfrmParams->CreateParamsControls();
+  // A fixed border, tall enough for the rows up to a screenful.
+  const int rows = FfrmParams->paControls()->sizeHint().height();
+  setFixedSize(std::max(width(), FfrmParams->paControls()->sizeHint().width() + 40),
+               std::min(rows + 90, 600));
+  FfrmParams->setFocus();
+}
+
+void TfmInputParams::done(int Result) {
+  if (Result == mrOk)
+    FfrmParams->FillParams();
+  TfmDialog::done(Result);
+}
+
+void TfmInputParams::wheelEvent(QWheelEvent *Event) {
+  FfrmParams->HandleMouseWheel(Event->angleDelta().y());
+  Event->accept();
+}
+
+bool ShowQueryParamsDialog(TParams &Params) {
+  if (Params.Count() == 0)
+    return true;
+  std::unique_ptr<TfmInputParams> form(CreateForm<TfmInputParams>(QApplication::activeWindow()));
+  form->SetParams(&Params);
+  return RunModalDialog(form.get()) == mrOk;
+}
