@@ -3,7 +3,12 @@
 // The byte-size input: an edit that holds a number of bytes or "DEFAULT",
 // and the calculator that splits it into giga-, mega-, kilobytes and bytes.
 
+#include "platform/rtl/Classes.h"
+#include "shell/LocFm.h"
+
 #include <QString>
+
+#include <functional>
 
 struct TByteParts {
   int Gigabytes = 0;
@@ -22,3 +27,61 @@ int ByteValueOf(const QString &Text);
 bool SplitBytes(const QString &Text, TByteParts &Parts);
 // The calculator's result.
 qint64 TotalBytes(const TByteParts &Parts);
+
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TcxComboPopupEdit;
+
+// The byte-size input frame: a caption, the edit with its "DEFAULT" item
+// and the calculator that opens in the edit's pop-up.
+class TByteCalculatorFrame : public TLocalizedFrame {
+  Q_OBJECT
+public:
+  explicit TByteCalculatorFrame(QWidget *Parent = nullptr);
+
+  QLabel *laName() const { return FlaName; }
+  TcxComboPopupEdit *cpeBytes() const { return FcpeBytes; }
+  QWidget *paCalculator() const { return FpaCalculator; }
+  QSpinBox *seGigabytes() const { return FseGigabytes; }
+  QSpinBox *seMegabytes() const { return FseMegabytes; }
+  QSpinBox *seKilobytes() const { return FseKilobytes; }
+  QSpinBox *seBytes() const { return FseBytes; }
+  QLabel *laBValue() const { return FlaBValue; }
+  QPushButton *buOK() const { return FbuOK; }
+
+  // The edit's value; -1 for "DEFAULT" and for what is no 32-bit number.
+  int ByteValue() const;
+  void SetByteValue(int Value);
+  void SetEnabled(bool Value);
+  // Opens the calculator on the edit's value; nothing for a text that is
+  // no number.
+  void OpenCalculator();
+  // Closes the calculator; after OK its result goes into the edit.
+  void CloseCalculator(bool Ok);
+  // Setting it re-reads the caption.
+  void SetOnGetLabelCaption(std::function<void(TByteCalculatorFrame *, QString &)> Value);
+
+  TNotifyEvent OnChange;
+
+protected:
+  void AfterLocalize() override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+  void UpdateCaption();
+  void UpdateResult();
+  QString EditText() const;
+
+  QLabel *FlaName;
+  TcxComboPopupEdit *FcpeBytes;
+  QWidget *FpaCalculator;
+  QSpinBox *FseGigabytes;
+  QSpinBox *FseMegabytes;
+  QSpinBox *FseKilobytes;
+  QSpinBox *FseBytes;
+  QLabel *FlaBValue;
+  QPushButton *FbuOK;
+  bool FOkPressed = false;
+  std::function<void(TByteCalculatorFrame *, QString &)> FOnGetLabelCaption;
+};

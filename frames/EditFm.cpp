@@ -1,5 +1,7 @@
 #include "frames/EditFm.h"
 
+#include "frames/BaseInsertF.h"
+
 #include "appcore/BaseAppSettings.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ObjectTypeImages.h"
@@ -505,8 +507,8 @@ QString TEditFrame::InsertExplorerObject(const TExplorerObject *Object, const QS
     if (SourceName == QLatin1String("tlAssistant") && SelectedTexts.size() >= 2 &&
         Object->ObjType() == 4)
       text = SelectedTexts.join(u',');
-    else if (TBaseServer *kind = GetServerKind())
-      text = kind->FormatIdentifier(Object->Name(), Database());
+    else
+      InsertObjectText(const_cast<TExplorerObject *>(Object), Database(), text);
     break;
   }
   smmEdit()->SetCaretPos(caret);

@@ -17,15 +17,12 @@
 
 #include <memory>
 
-namespace {
-
-QString MruKey(const char *Name) {
+QString SearchMruKey(const QString &Name) {
   TBaseServer *kind = GetServerKind();
-  return (kind ? kind->GetMRUKey() : QString()) + QLatin1String(Name);
+  return (kind ? kind->GetMRUKey() : QString()) + Name;
 }
 
-// The list of the key into the box; a broken value leaves the box empty.
-void LoadMru(QComboBox *Box, const QString &Key) {
+void LoadMruBox(QComboBox *Box, const QString &Key) {
   TStringList list;
   try {
     LoadMruList(&list, Key);
@@ -40,7 +37,7 @@ void LoadMru(QComboBox *Box, const QString &Key) {
   Box->setEditText(current);
 }
 
-void SaveMru(const QString &Text, const QString &Key) {
+void SaveMruText(const QString &Text, const QString &Key) {
   if (Text.isEmpty())
     return;
   TStringList list;
@@ -52,6 +49,8 @@ void SaveMru(const QString &Text, const QString &Key) {
   SaveMruList(&list, Text, Key, QString(), SearchMruCount);
 }
 
+namespace {
+
 // Re-wires an action of the base window to our confirmation.
 void Rewire(QAction *Action, QObject *Receiver, const std::function<void()> &Handler) {
   QObject::disconnect(Action, &QAction::triggered, Receiver, nullptr);
@@ -61,11 +60,11 @@ void Rewire(QAction *Action, QObject *Receiver, const std::function<void()> &Han
 } // namespace
 
 QString FindTextMruKey() {
-  return MruKey("\\FindText");
+  return SearchMruKey(QStringLiteral("\\FindText"));
 }
 
 QString ReplaceTextMruKey() {
-  return MruKey("\\ReplaceText");
+  return SearchMruKey(QStringLiteral("\\ReplaceText"));
 }
 
 // ---------------------------------------------------------------------------
@@ -99,7 +98,7 @@ TfmFindText::TfmFindText(QWidget *Owner) : TfmBaseFindText(Owner) {
   connect(FPages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
   Rewire(FaOK, this, [this] { Confirm(mrOk); });
   Rewire(FaReplaceAll, this, [this] { Confirm(SearchResultAll); });
-  LoadMru(FcbFind, FindTextMruKey());
+  LoadMruBox(FcbFind, FindTextMruKey());
   LoadFromInfo();
 }
 
@@ -174,7 +173,7 @@ void TfmFindText::StoreToInfo() {
 void TfmFindText::Confirm(int Result) {
   if (TextToFind().isEmpty())
     return;
-  SaveMru(TextToFind(), FindTextMruKey());
+  SaveMruText(TextToFind(), FindTextMruKey());
   if (!FindInMetaData()) {
     Accept(Result);
     return;
@@ -197,16 +196,16 @@ void TfmFindText::Confirm(int Result) {
 TfmReplaceText::TfmReplaceText(QWidget *Owner) : TfmBaseReplaceText(Owner) {
   Rewire(FaOK, this, [this] { Confirm(mrOk); });
   Rewire(FaReplaceAll, this, [this] { Confirm(SearchResultAll); });
-  LoadMru(FcbFind, FindTextMruKey());
-  LoadMru(cbReplace(), ReplaceTextMruKey());
+  LoadMruBox(FcbFind, FindTextMruKey());
+  LoadMruBox(cbReplace(), ReplaceTextMruKey());
   LoadFromInfo();
 }
 
 void TfmReplaceText::Confirm(int Result) {
   if (TextToFind().isEmpty())
     return;
-  SaveMru(TextToFind(), FindTextMruKey());
-  SaveMru(TextToReplace(), ReplaceTextMruKey());
+  SaveMruText(TextToFind(), FindTextMruKey());
+  SaveMruText(TextToReplace(), ReplaceTextMruKey());
   Accept(Result);
 }
 

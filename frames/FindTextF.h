@@ -16,6 +16,12 @@ constexpr int SearchMruCount = 14;
 // The registry keys of the lists (below the server kind's MRU key).
 QString FindTextMruKey();
 QString ReplaceTextMruKey();
+// The server kind's MRU key followed by a list's name ("\FindText").
+QString SearchMruKey(const QString &Name);
+// The key's list into the box (a broken value gives none); its text stays.
+void LoadMruBox(QComboBox *Box, const QString &Key);
+// Puts a non-empty text on top of the key's list of 14 entries.
+void SaveMruText(const QString &Text, const QString &Key);
 // The dialog's answer for a confirmed metadata search.
 constexpr int SearchResultMetadata = -1;
 

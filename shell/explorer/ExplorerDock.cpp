@@ -1,6 +1,7 @@
 #include "shell/explorer/ExplorerDock.h"
 
 #include "appcore/GlobalDm.h"
+#include "frames/BaseInsertF.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Splitter.h"
@@ -188,6 +189,23 @@ void InstallDBExplorer() {
     if (TdmGlobal *dm = dmGlobal())
       dm->SetCurrentDatabase(db);
   };
+  // The statement kinds and scripts the editors' insert dialog offers.
+  InsertTextLinks().SqlSet = [](TExplorerObject *object) {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    return explorer ? explorer->GetSqlSetForScriptTo(object) : 1 << gtDefault;
+  };
+  InsertTextLinks().Script = [](TExplorerObject *object, TSqlGenerateType kind) {
+    QString text;
+    if (TfmBaseDBExplorer *explorer = DBExplorer()) {
+      if (kind == gtCreate)
+        explorer->GetCreateScriptTo(object, text);
+      else if (kind == gtAlter)
+        explorer->GetAlterScriptTo(object, text);
+      else
+        explorer->GetDropScriptTo(object, text);
+    }
+    return text;
+  };
 }
 
 void UninstallDBExplorer() {
@@ -195,4 +213,5 @@ void UninstallDBExplorer() {
   ExplorerWindowLinks() = TExplorerWindowLinks();
   ShellHooks().CurrentDatabase = nullptr;
   ShellHooks().SetCurrentDatabase = nullptr;
+  InsertTextLinks() = TInsertTextLinks();
 }

@@ -4,6 +4,8 @@
 
 #include "frames/EditFm.h"
 
+#include "frames/BaseInsertF.h"
+
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "editor/SQLUniMemo.h"
@@ -20,6 +22,8 @@
 #include "tests/support/TestServer.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -254,3 +258,56 @@ TEST_F(EditFrame, LargeFilesAskToDisableCodeFeatures) {
 }
 
 } // namespace
+
+// The insert dialog of a dropped table: the statement kinds of the
+// explorer's set, the alias and prefix edits by object kind, the preview
+// following the focused kind and the alias.
+class TestedInsert : public TfmBaseInsert {
+public:
+  int Set = 0;
+  int SqlSetOf(TExplorerObject *) override { return Set; }
+};
+
+TEST_F(EditFrame, TheInsertDialogPreviewsTheKindsAllowed) {
+  auto table = TExplorerObject::MakeWithInit(DB, 2, QStringLiteral("users"));
+  auto procedure = TExplorerObject::MakeWithInit(DB, 26, QStringLiteral("p"));
+  auto column = TExplorerObject::MakeWithInit(DB, 4, QStringLiteral("id"), QStringLiteral("users"));
+  TestedInsert dialog;
+  dialog.Set = 1 << gtDefault | 1 << gtSelect | 1 << gtUpdate;
+  dialog.SetExplorerObject(table.get());
+  dialog.SetManagerDatabase(DB);
+  QStringList kinds;
+  for (int i = 0; i < dialog.tlStatement()->topLevelItemCount(); ++i)
+    kinds << dialog.tlStatement()->topLevelItem(i)->text(0);
+  EXPECT_EQ(kinds, (QStringList{"Name", "SELECT", "UPDATE"}));
+  EXPECT_EQ(dialog.EditFrame()->GetText(), QStringLiteral("users"));
+  dialog.tlStatement()->setCurrentItem(dialog.tlStatement()->topLevelItem(1));
+  dialog.edAlias()->setText(QStringLiteral("u"));
+  EXPECT_TRUE(dialog.EditFrame()->GetText().contains(QStringLiteral("u.id")))
+      << dialog.EditFrame()->GetText().toStdString();
+  struct Case {
+    TExplorerObject *Object;
+    bool Alias, Prefix;
+  };
+  for (const Case &c : {Case{table.get(), true, true}, Case{procedure.get(), false, true},
+                        Case{column.get(), false, false}}) {
+    dialog.SetExplorerObject(c.Object);
+    EXPECT_EQ(dialog.edAlias()->isEnabled(), c.Alias) << c.Object->ObjType();
+    EXPECT_EQ(dialog.edPrefix()->isEnabled(), c.Prefix) << c.Object->ObjType();
+  }
+  dialog.Set = 0;
+  dialog.SetExplorerObject(table.get());
+  EXPECT_TRUE(dialog.StatementListIsEmpty());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&dialog, QStringLiteral("InsertDialog")));
+}
+
+// Without an explorer the set is the default text alone: a dropped table
+// inserts its name at once, asking nothing.
+TEST_F(EditFrame, ADroppedTableWithOnlyItsNameInsertsItAtOnce) {
+  TDialogAnswer answer([](QDialog *) {});
+  auto table = TExplorerObject::MakeWithInit(DB, 2, QStringLiteral("users"));
+  Frame->SetText(QString());
+  EXPECT_EQ(Frame->InsertExplorerObject(table.get(), QStringLiteral("tlExplorer"), {}),
+            QStringLiteral("users"));
+  EXPECT_EQ(answer.Runs, 0);
+}
