@@ -2,6 +2,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/FrameExplorerLinks.h"
 #include "frames/EditFm.h"
 
 #include <QFormLayout>
@@ -20,11 +21,6 @@ constexpr int KindRole = Qt::UserRole;
 constexpr int LastKind = gtCursor;
 
 } // namespace
-
-TInsertTextLinks &InsertTextLinks() {
-  static TInsertTextLinks links;
-  return links;
-}
 
 TfmBaseInsert::TfmBaseInsert(QWidget *Owner)
     : TfmDialog(Owner), FtlStatement(new QTreeWidget(this)), FedAlias(new QLineEdit(this)),
@@ -114,7 +110,7 @@ QString TfmBaseInsert::StatementCaption(TSqlGenerateType Kind) {
 }
 
 int TfmBaseInsert::SqlSetOf(TExplorerObject *Object) {
-  const TInsertTextLinks &links = InsertTextLinks();
+  const TFrameExplorerLinks &links = FrameExplorerLinks();
   return links.SqlSet ? links.SqlSet(Object) : 1 << gtDefault;
 }
 
@@ -125,7 +121,7 @@ QString TfmBaseInsert::GetTextByType(TSqlGenerateType Kind, TExplorerObject *Obj
   case gtCreate:
   case gtAlter:
   case gtDrop: {
-    const TInsertTextLinks &links = InsertTextLinks();
+    const TFrameExplorerLinks &links = FrameExplorerLinks();
     return links.Script ? links.Script(Object, Kind) : QString();
   }
   case gtFullObjectName:

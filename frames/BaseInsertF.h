@@ -7,23 +7,11 @@
 #include "appcore/BaseServer.h"
 #include "shell/DialogF.h"
 
-#include <functional>
-
 class QLineEdit;
 class QTreeWidget;
 class TEditFrame;
 class TExplorerObject;
 class TManagerDatabase;
-
-// What the insert dialog asks the database explorer (which lives in a
-// library above this one and fills these when it is installed): the
-// statement set of an object (bit n: kind n) and its CREATE, ALTER or DROP
-// script. Without them an object has its default text only.
-struct TInsertTextLinks {
-  std::function<int(TExplorerObject *Object)> SqlSet;
-  std::function<QString(TExplorerObject *Object, TSqlGenerateType Kind)> Script;
-};
-TInsertTextLinks &InsertTextLinks();
 
 class TfmBaseInsert : public TfmDialog {
   Q_OBJECT

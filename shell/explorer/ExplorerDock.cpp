@@ -1,7 +1,7 @@
 #include "shell/explorer/ExplorerDock.h"
 
 #include "appcore/GlobalDm.h"
-#include "frames/BaseInsertF.h"
+#include "frames/FrameExplorerLinks.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Splitter.h"
@@ -189,12 +189,14 @@ void InstallDBExplorer() {
     if (TdmGlobal *dm = dmGlobal())
       dm->SetCurrentDatabase(db);
   };
-  // The statement kinds and scripts the editors' insert dialog offers.
-  InsertTextLinks().SqlSet = [](TExplorerObject *object) {
+  // The statement kinds and scripts the editors' insert dialog offers, and
+  // the refresh after the dialogs that create objects.
+  TFrameExplorerLinks &frames = FrameExplorerLinks();
+  frames.SqlSet = [](TExplorerObject *object) {
     TfmBaseDBExplorer *explorer = DBExplorer();
     return explorer ? explorer->GetSqlSetForScriptTo(object) : 1 << gtDefault;
   };
-  InsertTextLinks().Script = [](TExplorerObject *object, TSqlGenerateType kind) {
+  frames.Script = [](TExplorerObject *object, TSqlGenerateType kind) {
     QString text;
     if (TfmBaseDBExplorer *explorer = DBExplorer()) {
       if (kind == gtCreate)
@@ -206,6 +208,10 @@ void InstallDBExplorer() {
     }
     return text;
   };
+  frames.RefreshObjects = [](int objectType, TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RefreshObjects(objectType, db, false, true, true, true);
+  };
 }
 
 void UninstallDBExplorer() {
@@ -213,5 +219,5 @@ void UninstallDBExplorer() {
   ExplorerWindowLinks() = TExplorerWindowLinks();
   ShellHooks().CurrentDatabase = nullptr;
   ShellHooks().SetCurrentDatabase = nullptr;
-  InsertTextLinks() = TInsertTextLinks();
+  FrameExplorerLinks() = TFrameExplorerLinks();
 }

@@ -1,0 +1,6 @@
+#include "frames/FrameExplorerLinks.h"
+
+TFrameExplorerLinks &FrameExplorerLinks() {
+  static TFrameExplorerLinks links;
+  return links;
+}
