@@ -258,6 +258,8 @@ public:
                                   TCharsetType &Charset);
 
 protected:
+  // Takes the editor settings again (after a subclass changed them).
+  void ReloadSettings() { ApplySettings(); }
   virtual void AddStaticCompletionItems(QStringList &Items, QStringList &Display) {}
   virtual void CaretMoved(QObject *Sender);
   virtual void BuildEditorMenu();

@@ -127,10 +127,16 @@ QString TfmBaseInsert::GetTextByType(TSqlGenerateType Kind, TExplorerObject *Obj
   case gtFullObjectName:
   case gtCursor:
     return QString();
-  default:
-    if (TBaseServer *kind = GetServerKind())
-      return kind->GetObjectSQLTextEx(Object, Database, Kind, Alias, Prefix);
-    return QString();
+  default: {
+    TBaseServer *kind = GetServerKind();
+    if (!kind)
+      return Kind == gtDefault ? Object->Name() : QString();
+    const QString text = kind->GetObjectSQLTextEx(Object, Database, Kind, Alias, Prefix);
+    // An object the model has not loaded yet still has its name.
+    if (text.isEmpty() && Kind == gtDefault)
+      return kind->FormatIdentifier(Object->Name(), Database);
+    return text;
+  }
   }
 }
 

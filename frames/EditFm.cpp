@@ -6,13 +6,18 @@
 #include "appcore/GlobalDm.h"
 #include "appcore/ObjectTypeImages.h"
 #include "editor/SQLUniMemo.h"
+#include "editor/SQLActns.h"
+#include "editor/core/EditorAutoCorrection.h"
 #include "editor/core/EditorOptions.h"
+#include "foundation/localization/MessageStrings.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
 #include "frames/FindTextF.h"
 #include "metadata/BaseMeta.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -527,4 +532,219 @@ void TEditFrame::CheckFileBeforeLoad(const QString &FileName) {
                                   "Disable all code features?"),
                    mtConfirmation, mbYesNo, 0) == mrYes)
     SetDisableLexer(true);
+}
+
+// ---------------------------------------------------------------------------
+// Misprint dictionary
+
+namespace {
+
+bool SameWord(const TEditorAutoCorrection *Correction, const QString &A, const QString &B) {
+  return A.compare(B, Correction->IgnoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+} // namespace
+
+bool IsListedMisprint(const TEditorAutoCorrection *Correction, const QString &Word) {
+  for (int i = 0; i < Correction->Count(); ++i) {
+    const TMisprints *misprints = Correction->GetSubstitution(i)->Misprints();
+    for (int j = 0; j < misprints->Count(); ++j)
+      if (SameWord(Correction, misprints->GetItems(j)->Name(), Word))
+        return true;
+  }
+  return false;
+}
+
+int RemoveMisprint(TEditorAutoCorrection *Correction, const QString &Word) {
+  int removed = 0;
+  for (int i = 0; i < Correction->Count(); ++i) {
+    TMisprints *misprints = Correction->GetSubstitution(i)->Misprints();
+    for (int j = misprints->Count() - 1; j >= 0; --j)
+      if (SameWord(Correction, misprints->GetItems(j)->Name(), Word)) {
+        misprints->Delete(j);
+        ++removed;
+      }
+  }
+  return removed;
+}
+
+TSubstitution *SubstitutionOf(TEditorAutoCorrection *Correction, const QString &Name) {
+  for (int i = 0; i < Correction->Count(); ++i)
+    if (SameWord(Correction, Correction->GetSubstitution(i)->Name(), Name))
+      return Correction->GetSubstitution(i);
+  TSubstitution *added = Correction->Substitutions()->Add();
+  added->SetName(Name);
+  return added;
+}
+
+bool TEditFrame::ConfirmMisprintRemoval(const QString &Word) {
+  TEditorProperties *settings = EditorProperties();
+  TBaseAppSettings *app = GetAppSettings();
+  if (!settings || !IsListedMisprint(settings->AutoCorrection(), Word))
+    return true;
+  bool noQuestions = false;
+  int answer = mrYes;
+  if (!app || app->Confirmations()->RemoveMisprint())
+    answer = MessageDlgCheck(
+        Format(GetMessageString(QStringLiteral("sRemoveMisprint"),
+                                QStringLiteral("Substitution '%s' was found in the dictionary as "
+                                               "misprint.")),
+               {Word}) +
+            QStringLiteral("\n") +
+            GetMessageString(QStringLiteral("sRemoveMisprint2"),
+                             QStringLiteral("Do you wish to delete it from misprints?")),
+        mtConfirmation, mbYesNo, QString(),
+        GetMessageString(QStringLiteral("sDeleteWoQuestions"),
+                         QStringLiteral("Delete without confirmation")),
+        noQuestions);
+  if (app)
+    app->Confirmations()->SetRemoveMisprint(!noQuestions);
+  if (answer == mrNo)
+    return false;
+  RemoveMisprint(settings->AutoCorrection(), Word);
+  return true;
+}
+
+void TEditFrame::AddWordToDictionary() {
+  TEditorProperties *settings = EditorProperties();
+  const QString word = CurrentWord();
+  if (!settings || word.isEmpty() || !ConfirmMisprintRemoval(word))
+    return;
+  SubstitutionOf(settings->AutoCorrection(), word);
+  ReloadSettings();
+}
+
+void TEditFrame::CorrectWordWith() {
+  TEditorProperties *settings = EditorProperties();
+  const QString word = CurrentWord();
+  if (!settings || word.isEmpty() || ReadOnly())
+    return;
+  const QString caption =
+      GetMessageString(QStringLiteral("sAddSubstitution"), QStringLiteral("Add Substitution"));
+  const QString prompt = GetMessageString(QStringLiteral("sSubstString"), QStringLiteral("Name"));
+  QString text;
+  const bool answered =
+      OnInputQuery ? OnInputQuery(caption, prompt, text) : InputQueryStr(caption, prompt, text);
+  text = text.trimmed();
+  if (!answered || text.isEmpty())
+    return;
+  // the word under the caret gives way to the text
+  const int caret = smmEdit()->CaretPos();
+  const int line = smmEdit()->LineOfPos(caret);
+  const int lineStart = smmEdit()->PosOfLine(line);
+  const QString lineText = smmEdit()->LineText(line);
+  int from = std::clamp(caret - lineStart, 0, int(lineText.size())), to = from;
+  while (from > 0 && IsEditWordChar(lineText[from - 1]))
+    --from;
+  while (to < lineText.size() && IsEditWordChar(lineText[to]))
+    ++to;
+  smmEdit()->SetSel(lineStart + from, lineStart + to);
+  smmEdit()->InsertText(text);
+  TBaseAppSettings *app = GetAppSettings();
+  if (!app || app->Confirmations()->AddToDictionary()) {
+    bool noQuestions = false;
+    const int answer = MessageDlgCheck(
+        GetMessageString(QStringLiteral("sAddToDictionary"),
+                         QStringLiteral("Do you wish to add this correction to the dictionary?")),
+        mtConfirmation, mbYesNo, QString(),
+        GetMessageString(QStringLiteral("sAddWoQuestions"),
+                         QStringLiteral("Add without confirmation")),
+        noQuestions);
+    if (app)
+      app->Confirmations()->SetAddToDictionary(!noQuestions);
+    if (answer == mrNo)
+      return;
+  }
+  if (!ConfirmMisprintRemoval(text))
+    return;
+  TSubstitution *substitution = SubstitutionOf(settings->AutoCorrection(), text);
+  substitution->Misprints()->Add()->SetName(word);
+  ReloadSettings();
+}
+
+// ---------------------------------------------------------------------------
+// Context menu
+
+void TEditFrame::BuildEditorMenu() {
+  TBaseEditFrame::BuildEditorMenu();
+  QMenu *menu = PopupMenu();
+  if (!menu || FDebugSubMenu)
+    return;
+  menu->setObjectName(QStringLiteral("EditorMenu"));
+  const QList<QAction *> items = menu->actions();
+  auto before = [&items](QAction *Action) {
+    const qsizetype i = items.indexOf(Action);
+    return i >= 0 && i + 1 < items.size() ? items[i + 1] : nullptr;
+  };
+  // The misprint group first, then the base's entries.
+  QAction *first = items.value(0);
+  for (const char *name : {"sqlSkip", "sqlSkipAll", "sqlCorrectAll"})
+    menu->insertAction(first, Action(QLatin1String(name)));
+  menu->insertSeparator(first);
+  for (const char *name : {"sqlAddToDictionary", "sqlCorrectWith"})
+    menu->insertAction(first, Action(QLatin1String(name)));
+  menu->insertSeparator(first);
+  // The debugger's entries after Go to Line Number.
+  FDebugSubMenu =
+      new QMenu(GetMessageString(QStringLiteral("sDebug"), QStringLiteral("Debug")), menu);
+  FDebugSubMenu->setObjectName(QStringLiteral("DebugSubMenu"));
+  for (const char *name :
+       {"sqlBreakpointToggle", "sqlBreakpointStyleToggle", "sqlBreakpointProperties"})
+    FDebugSubMenu->addAction(Action(QLatin1String(name)));
+  Action(QStringLiteral("sqlBreakpointStyleToggle"))->setCheckable(true);
+  if (QAction *gotoLine = Action(QStringLiteral("sqlGotoLine"))) {
+    QAction *next = before(gotoLine);
+    menu->insertSeparator(next);
+    menu->insertMenu(next, FDebugSubMenu);
+  }
+  // Save as favorite after Save, then Preview and Print as a group.
+  if (QAction *save = Action(QStringLiteral("sqlSaveToFile"))) {
+    QAction *next = before(save);
+    menu->insertAction(next, Action(QStringLiteral("sqlSaveAsFavorite")));
+    if (CanFormatAndPrint()) {
+      menu->insertSeparator(next);
+      menu->insertAction(next, Action(QStringLiteral("sqlExternalPreview")));
+      menu->insertAction(next, Action(QStringLiteral("sqlExternalPrint")));
+    }
+  }
+  menu->addSeparator();
+  menu->addAction(Action(QStringLiteral("sqlExternalProperties")));
+}
+
+void TEditFrame::EditorMenuPopup() {
+  TBaseEditFrame::EditorMenuPopup();
+  TEditorProperties *settings = EditorProperties();
+  const bool checking = settings && settings->AutoCorrection()->Mode() != scmdNone && !ReadOnly();
+  const QString word = CurrentWord();
+  const int caret = smmEdit()->CaretPos();
+  bool onMisprint = false;
+  const QList<QPair<int, int>> marks = MisprintMarks();
+  for (const auto &[pos, length] : marks)
+    onMisprint = onMisprint || (caret >= pos && caret <= pos + length);
+  bool known = false;
+  if (settings)
+    for (int i = 0; i < settings->AutoCorrection()->Count() && !known; ++i)
+      known = SameWord(settings->AutoCorrection(),
+                       settings->AutoCorrection()->GetSubstitution(i)->Name(), word);
+  Action(QStringLiteral("sqlSkip"))->setVisible(checking && onMisprint);
+  for (const char *name : {"sqlSkipAll", "sqlCorrectAll"})
+    Action(QLatin1String(name))->setVisible(checking && !marks.isEmpty());
+  for (const char *name : {"sqlAddToDictionary", "sqlCorrectWith"}) {
+    QAction *a = Action(QLatin1String(name));
+    a->setVisible(checking && !word.isEmpty() && !known);
+    a->setEnabled(a->isVisible());
+  }
+  // The debugger's entries in debug mode; the breakpoint's own ones only
+  // on a line with a breakpoint that is not merely possible.
+  const bool debug = DebugMode();
+  const TBreakpoint *breakpoint = smmEdit()->GetBreakpoint(smmEdit()->SelLine());
+  const bool own = debug && breakpoint && breakpoint->Style() != bpsAvailable;
+  Action(QStringLiteral("sqlBreakpointToggle"))->setVisible(debug);
+  QAction *enabled = Action(QStringLiteral("sqlBreakpointStyleToggle"));
+  enabled->setVisible(own);
+  enabled->setChecked(own && breakpoint->Style() == bpsEnabled);
+  Action(QStringLiteral("sqlBreakpointProperties"))->setVisible(own);
+  FDebugSubMenu->menuAction()->setVisible(debug && !FDebugSubMenu->isEmpty());
+  if (OnEditorPopup)
+    OnEditorPopup(this);
 }

@@ -13,7 +13,18 @@
 #include <QPointer>
 
 class IExplorerTreeNode;
+class QMenu;
+class TEditorAutoCorrection;
 class TExplorerObject;
+class TSubstitution;
+
+// The dictionary edits of the misprint commands (letter case as the
+// settings compare words): whether a word is listed as a misprint of any
+// substitution; taking it out of all of them (the number taken out); the
+// substitution of that name, added when there is none.
+bool IsListedMisprint(const TEditorAutoCorrection *Correction, const QString &Word);
+int RemoveMisprint(TEditorAutoCorrection *Correction, const QString &Word);
+TSubstitution *SubstitutionOf(TEditorAutoCorrection *Correction, const QString &Name);
 
 // A file larger than this many bytes is offered to be opened without code
 // features.
@@ -61,6 +72,13 @@ public:
   // entry of the list).
   QString AcceptItem(const QString &Item, int Image);
 
+  // Command 1022: the word under the caret becomes a substitution (and is
+  // no misprint any more, when the user agrees).
+  void AddWordToDictionary();
+  // Command 1023: replaces the word under the caret by a text asked for and
+  // records the word as a misprint of that text.
+  void CorrectWordWith();
+
   // Fired with the frame when a pop-up opens or closes.
   TNotifyEvent OnEditorPopup;
   TNotifyEvent OnEditorCloseUp;
@@ -80,6 +98,10 @@ protected:
   void DisableHighlitingIfNeed() override;
   void SaveAsFavorite() override;
   void PrepareComment(TEditComment &Comment) override;
+  void BuildEditorMenu() override;
+  void EditorMenuPopup() override;
+  void AddMisprintToDictionary() override { AddWordToDictionary(); }
+  void CorrectMisprintWith() override { CorrectWordWith(); }
 
 private:
   // Completion rules of the member context (after a full stop); false when
@@ -91,6 +113,11 @@ private:
   QString IdentifierBefore(int Pos, int *Start = nullptr) const;
   int ImageOfDisplay(const QString &Display) const;
   bool FindTextAtCursor() const;
+  // Asks before a word listed as a misprint leaves the dictionary; false
+  // when the user said No.
+  bool ConfirmMisprintRemoval(const QString &Word);
+
+  QMenu *FDebugSubMenu = nullptr;
 
   bool FDisableLexer = false;
   QList<int> FStaticImages;

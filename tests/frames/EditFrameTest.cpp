@@ -280,10 +280,11 @@ TEST_F(EditFrame, TheInsertDialogPreviewsTheKindsAllowed) {
   for (int i = 0; i < dialog.tlStatement()->topLevelItemCount(); ++i)
     kinds << dialog.tlStatement()->topLevelItem(i)->text(0);
   EXPECT_EQ(kinds, (QStringList{"Name", "SELECT", "UPDATE"}));
-  EXPECT_EQ(dialog.EditFrame()->GetText(), QStringLiteral("users"));
+  EXPECT_EQ(dialog.EditFrame()->GetText(), QStringLiteral("`users`"))
+      << dialog.EditFrame()->GetText().toStdString();
   dialog.tlStatement()->setCurrentItem(dialog.tlStatement()->topLevelItem(1));
   dialog.edAlias()->setText(QStringLiteral("u"));
-  EXPECT_TRUE(dialog.EditFrame()->GetText().contains(QStringLiteral("u.id")))
+  EXPECT_TRUE(dialog.EditFrame()->GetText().contains(QStringLiteral("`u`.`id`")))
       << dialog.EditFrame()->GetText().toStdString();
   struct Case {
     TExplorerObject *Object;
@@ -308,6 +309,6 @@ TEST_F(EditFrame, ADroppedTableWithOnlyItsNameInsertsItAtOnce) {
   auto table = TExplorerObject::MakeWithInit(DB, 2, QStringLiteral("users"));
   Frame->SetText(QString());
   EXPECT_EQ(Frame->InsertExplorerObject(table.get(), QStringLiteral("tlExplorer"), {}),
-            QStringLiteral("users"));
+            QStringLiteral("`users`"));
   EXPECT_EQ(answer.Runs, 0);
 }

@@ -1,0 +1,184 @@
+// The SQL edit frame's context menu in its order, the entries shown by the
+// misprint and debug state, and the dictionary commands with their
+// questions.
+
+#include "frames/EditFm.h"
+
+#include "editor/SQLUniMemo.h"
+#include "editor/core/EditorAutoCorrection.h"
+#include "editor/core/EditorOptions.h"
+#include "foundation/forms/krDialogs.h"
+
+#include "tests/frames/FramesTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A frame on settings of its own with one substitution "select" of the
+// misprint "slect".
+struct MenuFrame {
+  TEditorProperties Settings;
+  TEditFrame *Frame;
+  MenuFrame() {
+    Settings.AutoCorrection()->Clear();
+    TSubstitution *select = Settings.AutoCorrection()->Substitutions()->Add();
+    select->SetName(QStringLiteral("select"));
+    select->Misprints()->Add()->SetName(QStringLiteral("slect"));
+    Settings.AutoCorrection()->SetMode(scmdHighlight);
+    Frame = CreateFrame<TEditFrame>();
+    Frame->SetEditorProperties(&Settings);
+  }
+  ~MenuFrame() { delete Frame; }
+  QStringList Entries() const {
+    QStringList names;
+    for (QAction *a : Frame->PopupMenu()->actions())
+      names << (a->isSeparator() ? QStringLiteral("-")
+                : a->menu()      ? a->menu()->objectName()
+                                 : a->objectName());
+    return names;
+  }
+};
+
+// Answers the message boxes: the button of the result, the check box as
+// given; records the texts.
+struct MessageAnswers {
+  QStringList Texts;
+  explicit MessageAnswers(int Result, bool Check = false) {
+    SetDialogRunHook([this, Result, Check](QDialog *Dialog) {
+      QTimer::singleShot(0, Dialog, [this, Dialog, Result, Check] {
+        if (auto *form = qobject_cast<TMessageForm *>(Dialog)) {
+          Texts << form->Model().Message;
+          if (form->CheckBox())
+            form->CheckBox()->setChecked(Check);
+        }
+        Dialog->done(Result);
+      });
+    });
+  }
+  ~MessageAnswers() { SetDialogRunHook(nullptr); }
+};
+
+TEST(EditFrameMenu, EntriesInTheirOrder) {
+  MenuFrame f;
+  const QStringList entries = f.Entries();
+  const QStringList expected = {"sqlSkip",
+                                "sqlSkipAll",
+                                "sqlCorrectAll",
+                                "-",
+                                "sqlAddToDictionary",
+                                "sqlCorrectWith",
+                                "-",
+                                "MarkersSubMenu",
+                                "ToggleBookmarkSubMenu",
+                                "GotoBookmarkSubMenu",
+                                "sqlGotoLine",
+                                "-",
+                                "DebugSubMenu",
+                                "-",
+                                "sqlUndo",
+                                "sqlRedo",
+                                "-",
+                                "sqlCut",
+                                "sqlCopy",
+                                "sqlPaste",
+                                "sqlSelectAll",
+                                "-",
+                                "sqlSearch",
+                                "sqlReplace",
+                                "sqlSearchNext",
+                                "sqlIncrementalSearch",
+                                "-",
+                                "sqlLoadFromFile",
+                                "sqlSaveToFile",
+                                "sqlSaveAsFavorite",
+                                "-",
+                                "sqlExternalPreview",
+                                "sqlExternalPrint",
+                                "-",
+                                "QuickCodeSubMenu",
+                                "-",
+                                "sqlExternalProperties"};
+  EXPECT_EQ(entries, expected) << entries.join(u' ').toStdString();
+}
+
+TEST(EditFrameMenu, MisprintAndDebugEntriesFollowTheState) {
+  MenuFrame f;
+  QMenu *menu = f.Frame->PopupMenu();
+  f.Frame->SetText(QStringLiteral("slect 1"));
+  f.Frame->smmEdit()->SetCaretPos(2);
+  f.Frame->CheckMisprints();
+  Q_EMIT menu->aboutToShow();
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlSkip"))->isVisible());
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlCorrectAll"))->isVisible());
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlAddToDictionary"))->isVisible());
+  EXPECT_EQ(menu->actions().value(0)->text(), QStringLiteral("select")) << "the suggestion on top";
+  EXPECT_FALSE(f.Frame->Action(QStringLiteral("sqlBreakpointToggle"))->isVisible());
+  Q_EMIT menu->aboutToHide();
+  f.Frame->SetText(QStringLiteral("select 1"));
+  f.Frame->SetDebugMode(true);
+  TBreakpoints breakpoints(f.Frame->smmEdit()); // the debugger's
+  ASSERT_NE(f.Frame->smmEdit()->AddBreakpoint(0, bpsEnabled), nullptr);
+  ASSERT_EQ(f.Frame->smmEdit()->GetBreakpoint(0)->Style(), bpsEnabled);
+  f.Frame->CheckMisprints();
+  Q_EMIT menu->aboutToShow();
+  EXPECT_FALSE(f.Frame->Action(QStringLiteral("sqlSkip"))->isVisible());
+  EXPECT_FALSE(f.Frame->Action(QStringLiteral("sqlAddToDictionary"))->isVisible())
+      << "a substitution already";
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlBreakpointToggle"))->isVisible());
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlBreakpointStyleToggle"))->isVisible());
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlBreakpointStyleToggle"))->isCheckable());
+  EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlBreakpointStyleToggle"))->isChecked());
+  Q_EMIT menu->aboutToHide();
+}
+
+TEST(EditFrameMenu, AddingAMisprintToTheDictionaryAsksFirst) {
+  MenuFrame f;
+  TEditorAutoCorrection *correction = f.Settings.AutoCorrection();
+  f.Frame->SetText(QStringLiteral("slect"));
+  f.Frame->smmEdit()->SetCaretPos(2);
+  {
+    MessageAnswers no(mrNo);
+    f.Frame->AddWordToDictionary();
+    ASSERT_EQ(no.Texts.size(), 1);
+    EXPECT_TRUE(no.Texts[0].startsWith(
+        QStringLiteral("Substitution 'slect' was found in the dictionary as misprint.")));
+  }
+  EXPECT_TRUE(IsListedMisprint(correction, QStringLiteral("slect")));
+  EXPECT_EQ(correction->Count(), 1);
+  {
+    MessageAnswers yes(mrYes);
+    f.Frame->AddWordToDictionary();
+  }
+  EXPECT_FALSE(IsListedMisprint(correction, QStringLiteral("slect")));
+  ASSERT_EQ(correction->Count(), 2);
+  EXPECT_EQ(correction->GetSubstitution(1)->Name(), QStringLiteral("slect"));
+}
+
+TEST(EditFrameMenu, CorrectingAWordRecordsItAsAMisprint) {
+  MenuFrame f;
+  TEditorAutoCorrection *correction = f.Settings.AutoCorrection();
+  f.Frame->SetText(QStringLiteral("SELECT * FORM t"));
+  f.Frame->smmEdit()->SetCaretPos(10);
+  f.Frame->OnInputQuery = [](const QString &Caption, const QString &, QString &Value) {
+    EXPECT_EQ(Caption, QStringLiteral("Add Substitution"));
+    Value = QStringLiteral(" FROM ");
+    return true;
+  };
+  MessageAnswers yes(mrYes);
+  f.Frame->CorrectWordWith();
+  EXPECT_EQ(f.Frame->GetText(), QStringLiteral("SELECT * FROM t"));
+  ASSERT_EQ(yes.Texts.size(), 1);
+  EXPECT_EQ(yes.Texts[0], QStringLiteral("Do you wish to add this correction to the dictionary?"));
+  TSubstitution *from = SubstitutionOf(correction, QStringLiteral("FROM"));
+  ASSERT_EQ(from->Misprints()->Count(), 1);
+  EXPECT_EQ(from->Misprints()->GetItems(0)->Name(), QStringLiteral("FORM"));
+  EXPECT_EQ(f.Frame->Misprints().Suggestions(QStringLiteral("FORM")), QStringList{"FROM"});
+}
+
+} // namespace
