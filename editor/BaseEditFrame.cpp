@@ -77,7 +77,7 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
     : TLocalizedFrame(Parent), FsmmEdit(new TSQLUniMemo(this)),
       FfrmWaiting(new TWaitingFrame(this)), FtbMacroState(new QToolBar(this)),
       FCompletionTimer(new QTimer(this)), FMisprintTimer(new QTimer(this)),
-      FParamTimer(new QTimer(this)) {
+      FParamTimer(new QTimer(this)), FIncSearch(FsmmEdit) {
   setObjectName(QStringLiteral("BaseEditFrame"));
   FsmmEdit->setObjectName(QStringLiteral("smmEdit"));
   FfrmWaiting->setObjectName(QStringLiteral("frmWaiting"));
@@ -172,6 +172,10 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
       FMisprintTimer->start();
   });
   FfrmWaiting->OnCancel = [this](TWaitingFrame *) { StopLoading(); };
+  FIncSearch.OnTextChanged = [this] {
+    SetStatusText(FMessageStatusPanelIndex, QStringLiteral("Search: ") + FIncSearch.Text());
+  };
+  FIncSearch.OnEnded = [this] { SetStatusText(FMessageStatusPanelIndex, QString()); };
   SetDebugMode(false);
   FsmmEdit->setUtf8(true);
 }
@@ -496,9 +500,8 @@ void TBaseEditFrame::UpdateStatusBarText() {
 void TBaseEditFrame::CaretMoved(QObject *Sender) {
   FsmmEdit->SetShowErrors(false);
   SetStatusText(1, CaretXYAsString());
-  if (FIncSearchActive && !FChangeFromCompletion && FsmmEdit->CaretPos() != FIncSearchStart &&
-      !FsmmEdit->hasSelectedText())
-    StopIncrementalSearch();
+  if (!FChangeFromCompletion)
+    FIncSearch.CaretMoved();
   if (OnCaretXYChange)
     OnCaretXYChange(Sender, CaretXY());
 }
@@ -729,7 +732,7 @@ bool TBaseEditFrame::ExecuteCommand(int &Command, void *Data) {
   }
   switch (Command) {
   case 550:
-    StartIncrementalSearch();
+    FIncSearch.Begin();
     return true;
   case 703:
     ShowCharacterMap();
@@ -1025,7 +1028,7 @@ bool TBaseEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == FsmmEdit) {
     switch (Event->type()) {
     case QEvent::KeyPress:
-      if (FIncSearchActive && IncrementalSearchKey(static_cast<QKeyEvent *>(Event)))
+      if (FIncSearch.Key(static_cast<QKeyEvent *>(Event)))
         return true;
       break;
     case QEvent::FocusIn:
@@ -1034,8 +1037,7 @@ bool TBaseEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
         RebindStatus();
       break;
     case QEvent::MouseButtonPress:
-      if (FIncSearchActive)
-        StopIncrementalSearch();
+      FIncSearch.End();
       break;
     default:
       break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appcore/BaseServer.h"
+#include "editor/IncrementalSearch.h"
 #include "editor/core/EditFrameRules.h"
 #include "foundation/core/Charsets.h"
 #include "foundation/core/CompressedFileStream.h"
@@ -221,8 +222,8 @@ public:
   void CheckMisprints();
   QList<QPair<int, int>> MisprintMarks() const;
   // The text of the incremental search in progress; empty when none.
-  QString IncrementalSearchText() const { return FIncSearch; }
-  bool IncrementalSearchActive() const { return FIncSearchActive; }
+  QString IncrementalSearchText() const { return FIncSearch.Text(); }
+  bool IncrementalSearchActive() const { return FIncSearch.Active(); }
 
   // ISqlEditFrame
   QString CurrentWord() const override;
@@ -319,10 +320,6 @@ private:
   void CompletionChosen(int Id, const QString &Text);
   void ShowParamHint();
   void StartCompletionTimer();
-  void StartIncrementalSearch();
-  bool IncrementalSearchKey(QKeyEvent *Event);
-  void StopIncrementalSearch();
-  bool IncrementalFind(bool Next);
   void ShowCharacterMap();
   void UpdateMacroState();
   void MarkWords(int Indicator, const std::function<bool(const QString &)> &Marked);
@@ -399,8 +396,6 @@ private:
   QStringList FCompletionItems;
   QStringList FCompletionDisplay;
   int FCompletionWordStart = 0;
-  bool FIncSearchActive = false;
-  QString FIncSearch;
-  int FIncSearchStart = 0;
+  TIncrementalSearch FIncSearch;
   bool FMacroPlaying = false;
 };

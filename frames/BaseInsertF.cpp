@@ -3,6 +3,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/FrameExplorerLinks.h"
+#include "shell/OkCancelFr.h"
 #include "frames/EditFm.h"
 
 #include <QFormLayout>
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -26,6 +26,7 @@ TfmBaseInsert::TfmBaseInsert(QWidget *Owner)
     : TfmDialog(Owner), FtlStatement(new QTreeWidget(this)), FedAlias(new QLineEdit(this)),
       FedPrefix(new QLineEdit(this)), FEditFrame(CreateFrame<TEditFrame>()) {
   setObjectName(QStringLiteral("fmBaseInsert"));
+  AssignHelpContext(3030);
   setWindowTitle(QStringLiteral("Insert to Editor:"));
   FtlStatement->setObjectName(QStringLiteral("tlStatement"));
   FtlStatement->setHeaderLabels({QStringLiteral("Statement")});
@@ -51,16 +52,10 @@ TfmBaseInsert::TfmBaseInsert(QWidget *Owner)
   layout->addWidget(split, 1);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto *buOK = new QPushButton(QStringLiteral("OK"), this);
-  buOK->setObjectName(QStringLiteral("buOK"));
-  buOK->setDefault(true);
-  auto *buCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  buCancel->setObjectName(QStringLiteral("buCancel"));
-  buttons->addWidget(buOK);
-  buttons->addWidget(buCancel);
+  auto *okCancel = CreateFrame<TOkCancelFrame>(this);
+  okCancel->HideHelp();
+  buttons->addWidget(okCancel);
   layout->addLayout(buttons);
-  connect(buOK, &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(buCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(FtlStatement, &QTreeWidget::currentItemChanged, this, [this] { UpdatePreview(); });
   connect(FtlStatement, &QTreeWidget::itemDoubleClicked, this, [this] { done(mrOk); });
   connect(FedAlias, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });
@@ -143,6 +138,7 @@ QString TfmBaseInsert::GetTextByType(TSqlGenerateType Kind, TExplorerObject *Obj
 void TfmBaseInsert::SetExplorerObject(TExplorerObject *Object) {
   FExplorerObject = Object;
   FtlStatement->clear();
+  FEditFrame->SetText(QString());
   const int set = Object ? SqlSetOf(Object) : 0;
   for (int kind = 0; kind <= LastKind; ++kind)
     if (set & (1 << kind)) {

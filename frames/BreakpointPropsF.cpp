@@ -6,6 +6,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/FindTextF.h"
 #include "platform/rtl/SysUtils.h"
+#include "shell/OkCancelFr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -27,6 +27,7 @@ TfmBreakpointProps::TfmBreakpointProps(TBreakpoint *Breakpoint, QWidget *Owner)
       FsePasses(new QSpinBox(this)), FmeEval(new QComboBox(this)),
       FchBreak(new QCheckBox(QStringLiteral("&Break"), this)) {
   setObjectName(QStringLiteral("fmBreakpointProps"));
+  AssignHelpContext(5523);
   setWindowTitle(QStringLiteral("Breakpoint Properties"));
   FedAddress->setObjectName(QStringLiteral("edAddress"));
   FedAddress->setReadOnly(true);
@@ -56,15 +57,7 @@ TfmBreakpointProps::TfmBreakpointProps(TBreakpoint *Breakpoint, QWidget *Owner)
   actionsLayout->addRow(QString(), FchBreak);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto *buOK = new QPushButton(QStringLiteral("OK"), this);
-  buOK->setObjectName(QStringLiteral("buOK"));
-  buOK->setDefault(true);
-  auto *buCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  buCancel->setObjectName(QStringLiteral("buCancel"));
-  buttons->addWidget(buOK);
-  buttons->addWidget(buCancel);
-  connect(buOK, &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(buCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  buttons->addWidget(CreateFrame<TOkCancelFrame>(this));
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(place);
   layout->addWidget(conditions);

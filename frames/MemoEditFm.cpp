@@ -42,7 +42,8 @@ QString Msg(const char *Id, const char *Text) {
 } // namespace
 
 TMemoEditFrame::TMemoEditFrame(QWidget *Parent)
-    : TLocalizedFrame(Parent), FMemo(new TSQLUniMemo(this)), FStatusBar(new TStatusBar(this)) {
+    : TLocalizedFrame(Parent), FMemo(new TSQLUniMemo(this)), FStatusBar(new TStatusBar(this)),
+      FIncSearch(FMemo) {
   setObjectName(QStringLiteral("MemoEditFrame"));
   FMemo->setObjectName(QStringLiteral("Memo"));
   FStatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -88,11 +89,12 @@ TMemoEditFrame::TMemoEditFrame(QWidget *Parent)
     return MemoExtraCommand(Command, Data);
   };
   FMemo->OnCaretChanged = [this](QObject *, QPoint) {
-    if (FIncSearchActive && !FIncMoving)
-      StopIncrementalSearch();
-    if (!FIncSearchActive)
+    FIncSearch.CaretMoved();
+    if (!FIncSearch.Active())
       UpdateCaretPos();
   };
+  FIncSearch.OnTextChanged = [this] { ShowSearchText(); };
+  FIncSearch.OnEnded = [this] { ShowSearchEnd(); };
   AttachChangeHandler(true);
 
   CreateActions();
@@ -422,7 +424,7 @@ bool TMemoEditFrame::MemoExecuteCommand(int &Command, void *Data) {
   case cmPrint:
     return MemoExtraCommand(Command, Data);
   case cmIncrementalSearch:
-    StartIncrementalSearch();
+    FIncSearch.Begin();
     return true;
   case 371:
   case 372:
@@ -530,74 +532,13 @@ void TMemoEditFrame::Print() {
 // ---------------------------------------------------------------------------
 // Incremental search
 
-void TMemoEditFrame::StartIncrementalSearch() {
-  FIncSearchActive = true;
-  FIncSearch.clear();
-  FIncSearchStart = FMemo->CaretPos();
-  WritePanel(1, Msg("sSearch", "Search") + QStringLiteral(": "));
+void TMemoEditFrame::ShowSearchText() {
+  WritePanel(1, Msg("sSearch", "Search") + QStringLiteral(": ") + FIncSearch.Text());
 }
 
-void TMemoEditFrame::StopIncrementalSearch() {
-  if (!FIncSearchActive)
-    return;
-  FIncSearchActive = false;
-  FIncSearch.clear();
+void TMemoEditFrame::ShowSearchEnd() {
   WritePanel(1, Format(Msg("sColRowInfo", "Line: %3d   Col: %3d"),
                        {FMemo->CaretY() + 1, FMemo->CaretX() + 1}));
-}
-
-bool TMemoEditFrame::IncrementalFind() {
-  // Direction and letter case as the last search had them.
-  const TStringSearchOptions options =
-      FindSearchInfo().StringSearchOptions & (soDown | soMatchCase);
-  TSearchEngine engine;
-  engine.Init(std::make_shared<TSyntMemoStringsSearchSource>(FMemo),
-              std::make_shared<TTunedBoyerMooreMatcher>(), options, FIncSearch);
-  if (options & soDown)
-    engine.SetFindBounds(FIncSearchStart + 1, FMemo->TextLength());
-  else
-    engine.SetFindBounds(1, FIncSearchStart + int(FIncSearch.size()) - 1);
-  if (!engine.FindNext())
-    return false;
-  FIncMoving = true;
-  FMemo->SetSel(engine.MatchPos() - 1, engine.MatchPos() - 1 + engine.MatchLen());
-  FIncMoving = false;
-  FMemo->EnsureCursorPosVisible();
-  return true;
-}
-
-bool TMemoEditFrame::IncrementalSearchKey(QKeyEvent *Event) {
-  switch (Event->key()) {
-  case Qt::Key_Escape:
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    StopIncrementalSearch();
-    return true;
-  case Qt::Key_Backspace:
-    FIncSearch.chop(1);
-    if (FIncSearch.isEmpty()) {
-      FIncMoving = true;
-      FMemo->SetCaretPos(FIncSearchStart);
-      FIncMoving = false;
-    } else {
-      IncrementalFind();
-    }
-    WritePanel(1, Msg("sSearch", "Search") + QStringLiteral(": ") + FIncSearch);
-    return true;
-  default:
-    break;
-  }
-  const QString typed = Event->text();
-  if (typed.isEmpty() || !typed[0].isPrint() ||
-      (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    StopIncrementalSearch();
-    return false;
-  }
-  FIncSearch += typed;
-  if (!IncrementalFind())
-    QApplication::beep();
-  WritePanel(1, Msg("sSearch", "Search") + QStringLiteral(": ") + FIncSearch);
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +548,7 @@ bool TMemoEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
   if (Watched == FMemo) {
     switch (Event->type()) {
     case QEvent::KeyPress:
-      if (FIncSearchActive && IncrementalSearchKey(static_cast<QKeyEvent *>(Event)))
+      if (FIncSearch.Key(static_cast<QKeyEvent *>(Event)))
         return true;
       break;
     case QEvent::FocusIn:
@@ -616,7 +557,7 @@ bool TMemoEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
         SetStatus(FStatus);
       break;
     case QEvent::MouseButtonPress:
-      StopIncrementalSearch();
+      FIncSearch.End();
       break;
     default:
       break;

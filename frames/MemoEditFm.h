@@ -5,6 +5,7 @@
 // incremental search, word wrap and printing. It knows no database; the
 // server kind only says which editor commands are allowed.
 
+#include "editor/IncrementalSearch.h"
 #include "platform/rtl/Classes.h"
 #include "shell/LocFm.h"
 
@@ -79,7 +80,7 @@ public:
   // Command 630: the print dialog, then the text (or the selection) on the
   // printer.
   void Print();
-  bool IncrementalSearchActive() const { return FIncSearchActive; }
+  bool IncrementalSearchActive() const { return FIncSearch.Active(); }
 
   // Fired after each text change.
   TNotifyEvent OnChange;
@@ -107,10 +108,8 @@ private:
   bool MemoExtraCommand(int Command, void *Data);
   void MemoTextChanged();
   void AttachChangeHandler(bool Attach);
-  void StartIncrementalSearch();
-  bool IncrementalSearchKey(class QKeyEvent *Event);
-  void StopIncrementalSearch();
-  bool IncrementalFind();
+  void ShowSearchText();
+  void ShowSearchEnd();
   void ChooseAndLoad();
   void ChooseAndSave();
 
@@ -124,8 +123,5 @@ private:
   bool FLockChanges = false;
   int FUpdateCount = 0;
   bool FUnicode = true;
-  bool FIncSearchActive = false;
-  bool FIncMoving = false;
-  QString FIncSearch;
-  int FIncSearchStart = 0;
+  TIncrementalSearch FIncSearch;
 };

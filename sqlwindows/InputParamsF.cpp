@@ -2,10 +2,10 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "frames/InputParamsFm.h"
+#include "shell/OkCancelFr.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -16,21 +16,10 @@ TfmInputParams::TfmInputParams(QWidget *Owner)
   FfrmParams->setObjectName(QStringLiteral("frmParams"));
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FfrmParams, 1);
+  // OK, Cancel and Help centred below.
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto *buOK = new QPushButton(QStringLiteral("OK"), this);
-  buOK->setObjectName(QStringLiteral("buOK"));
-  buOK->setDefault(true);
-  auto *buCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  buCancel->setObjectName(QStringLiteral("buCancel"));
-  auto *buHelp = new QPushButton(QStringLiteral("Help"), this);
-  buHelp->setObjectName(QStringLiteral("buHelp"));
-  connect(buOK, &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(buCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  connect(buHelp, &QPushButton::clicked, this, [] { QApplication::beep(); });
-  buttons->addWidget(buOK);
-  buttons->addWidget(buCancel);
-  buttons->addWidget(buHelp);
+  buttons->addWidget(CreateFrame<TOkCancelFrame>(this));
   buttons->addStretch();
   layout->addLayout(buttons);
   resize(420, 300);

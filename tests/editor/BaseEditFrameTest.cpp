@@ -461,3 +461,22 @@ TEST(EditFrame, LentBarsMayGoFirstOrLast) {
   frame->SetStatus(another);
   EXPECT_EQ(another->PanelControl(0), static_cast<QWidget *>(frame->tbMacroState()));
 }
+
+// Incremental search: the typed keys find, the editor's caret report of the
+// match does not end it, a move of the user's does.
+TEST(EditFrame, IncrementalSearchRunsUntilTheUserMoves) {
+  Framed f;
+  f.frame->SetText(QStringLiteral("select a from b\nwhere a > 1"));
+  f.frame->smmEdit()->setFocus();
+  f.frame->smmEdit()->ExecCommand(550);
+  QTest::keyClicks(f.frame->smmEdit(), QStringLiteral("whe"));
+  QTest::qWait(50);
+  EXPECT_TRUE(f.frame->IncrementalSearchActive());
+  EXPECT_EQ(f.frame->smmEdit()->SelText(), QStringLiteral("whe"));
+  EXPECT_EQ(f.Panel(6), QStringLiteral("Search: whe"));
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("select a from b\nwhere a > 1"));
+  f.frame->smmEdit()->SetCaretPos(2);
+  QTest::qWait(50);
+  EXPECT_FALSE(f.frame->IncrementalSearchActive());
+  EXPECT_EQ(f.Panel(6), QString());
+}

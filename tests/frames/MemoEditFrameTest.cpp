@@ -152,6 +152,8 @@ TEST_F(MemoEditFrame, IncrementalSearchShowsWhatIsTypedAndTheCaretAfterwards) {
   EXPECT_EQ(Panel(1), QStringLiteral("Search: gam"));
   EXPECT_EQ(Frame->Memo()->SelText(), QStringLiteral("gam"));
   EXPECT_EQ(Frame->Text(), QStringLiteral("alpha\nbeta gamma\n")) << "the keys typed no text";
+  QTest::qWait(50); // the editor reports the caret at the match: the search goes on
+  EXPECT_TRUE(Frame->IncrementalSearchActive());
   QTest::keyClick(Frame->Memo(), Qt::Key_Escape);
   EXPECT_FALSE(Frame->IncrementalSearchActive());
   EXPECT_EQ(Panel(1), QStringLiteral("Line:   2   Col:   9"));

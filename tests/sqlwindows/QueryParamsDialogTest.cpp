@@ -7,35 +7,21 @@
 #include "frames/InputParamsFm.h"
 #include "platform/db/DB.h"
 
+#include "tests/frames/FramesTestSupport.h"
 #include "tests/support/Screenshots.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Answers every dialog run with the result of the step.
-struct DialogScript {
-  int Runs = 0;
-  explicit DialogScript(std::function<int(QDialog *)> step) {
-    SetDialogRunHook([this, step](QDialog *dialog) {
-      ++Runs;
-      QTimer::singleShot(0, dialog, [dialog, step] { dialog->done(step(dialog)); });
-    });
-  }
-  ~DialogScript() { SetDialogRunHook(nullptr); }
-};
 
 TEST(QueryParamsDialog, AsksOnlyForAListAndFillsItOnOK) {
   TParams empty;
   {
-    DialogScript script([](QDialog *) { return int(mrCancel); });
+    TDialogAnswer script([](QDialog *) {});
     EXPECT_TRUE(ShowQueryParamsDialog(empty));
     EXPECT_EQ(script.Runs, 0);
   }
@@ -43,7 +29,7 @@ TEST(QueryParamsDialog, AsksOnlyForAListAndFillsItOnOK) {
   params.CreateParam(ftString, QStringLiteral("customer_name"), ptInput);
   params.CreateParam(ftInteger, QStringLiteral("id"), ptInput)->SetValue(7);
   for (const int answer : {int(mrCancel), int(mrOk)}) {
-    DialogScript script([answer](QDialog *dialog) {
+    TDialogAnswer script([answer](QDialog *dialog) {
       auto *form = static_cast<TfmInputParams *>(dialog);
       EXPECT_EQ(form->windowTitle(), QStringLiteral("Input Parameters "));
       TInputParamsFrame *frame = form->frmParams();
@@ -51,7 +37,7 @@ TEST(QueryParamsDialog, AsksOnlyForAListAndFillsItOnOK) {
       frame->NullBoxes()[0]->setChecked(false);
       QTest::keyClicks(frame->Editors()[0], QStringLiteral("Smith"));
       EXPECT_TRUE(tessaly::test::SaveScreenshots(form, QStringLiteral("QueryParamsDialog")));
-      return answer;
+      form->done(answer);
     });
     EXPECT_EQ(ShowQueryParamsDialog(params), answer == mrOk);
     EXPECT_EQ(script.Runs, 1);
