@@ -2,9 +2,12 @@
 
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
+#include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+
+#include <QApplication>
 
 void BindMainEntryPoints() {
   TMainEntryPoints &entries = MainEntryPoints();
@@ -14,6 +17,7 @@ void BindMainEntryPoints() {
     return OpenSQLScript(fileName, ctUndefined, false, nullptr, false, newWindow, false);
   };
   entries.RecentScripts = [] { return RecentScriptFiles(); };
+  entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
 
   // The database-bound windows connect through the explorer, which fills
   // its tree and restores the database's desktop.
