@@ -1,0 +1,61 @@
+// The script destination frames: the choices enable their edits and tell
+// the change; the character sets with Unicode and the database default.
+
+#include "frames/ScriptDestinationExFm.h"
+
+#include "appcore/MyServer.h"
+#include "frames/controls/cxDvsEdit.h"
+
+#include "tests/support/Screenshots.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptDestination, ChoicesEnableTheirEditsAndTellTheChange) {
+  TScriptDestinationExFrame frame;
+  int changes = 0;
+  frame.OnChangeDestination = [&](QObject *) { ++changes; };
+  EXPECT_TRUE(frame.LoadToScript());
+  EXPECT_EQ(frame.ScriptDestinationType(), 0);
+  EXPECT_FALSE(frame.edFileName()->isEnabled());
+  EXPECT_FALSE(frame.deSeparateFiles()->isEnabled());
+  frame.rbFile()->click();
+  EXPECT_EQ(frame.ScriptDestinationType(), 1);
+  EXPECT_TRUE(frame.edFileName()->isEnabled());
+  EXPECT_FALSE(frame.deSeparateFiles()->isEnabled());
+  frame.rbSeparateFiles()->click();
+  EXPECT_EQ(frame.ScriptDestinationType(), 2);
+  EXPECT_FALSE(frame.edFileName()->isEnabled());
+  EXPECT_TRUE(frame.deSeparateFiles()->isEnabled());
+  EXPECT_TRUE(frame.laSeparateFiles()->isEnabled());
+  frame.SetSeparateDir(QStringLiteral("/tmp/scripts"));
+  EXPECT_EQ(frame.SeparateDir(), QStringLiteral("/tmp/scripts"));
+  const int before = changes;
+  frame.SetFileName(QStringLiteral("/tmp/one.sql"));
+  EXPECT_EQ(changes, before + 1) << "a file name change tells it too";
+  EXPECT_EQ(before, 2);
+  frame.rbScript()->click();
+  EXPECT_FALSE(frame.deSeparateFiles()->isEnabled());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&frame, QStringLiteral("ScriptDestinationEx")));
+}
+
+TEST(ScriptDestination, CharacterSetsOfTheServerKind) {
+  TMyServer kind;
+  TScriptDestinationFrame frame;
+  const bool perDatabase = kind.IsDBDefaultCharsetExists();
+  EXPECT_EQ(frame.cbFileCharset()->itemText(0),
+            perDatabase ? QStringLiteral("Database default") : QStringLiteral("Unicode (UCS-2)"));
+  EXPECT_TRUE(frame.HasCharSet(QStringLiteral("unicode (ucs-2)")));
+  frame.SetCharsetType(ctUndefined);
+  EXPECT_EQ(frame.CharsetString(), QStringLiteral("Unicode (UCS-2)"));
+  EXPECT_EQ(frame.CharsetType(), ctUndefined);
+  frame.SetCharSetVisible(false);
+  EXPECT_FALSE(frame.cbFileCharset()->isVisibleTo(&frame));
+}
+
+} // namespace
