@@ -2,6 +2,7 @@
 
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
+#include "shell/ExternalToolsF.h"
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/explorer/BaseDBExplorerF.h"
@@ -18,6 +19,7 @@ void BindMainEntryPoints() {
   };
   entries.RecentScripts = [] { return RecentScriptFiles(); };
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
+  entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
 
   // The database-bound windows connect through the explorer, which fills
   // its tree and restores the database's desktop.
