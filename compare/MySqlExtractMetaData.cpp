@@ -1,8 +1,12 @@
 #include "compare/MySqlExtractMetaData.h"
 
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "metadata/MySQLMetaPartitions.h"
 #include "metadata/MySqlMetaSession.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -25,22 +29,23 @@ QString Delimited(const QString &comment, QString definition) {
          kTwoCrLf + QStringLiteral("DELIMITER ;") + kTwoCrLf;
 }
 
-QString KindCommentFmt(TMyDepObjType kind) {
+// The message key and built-in text of an object's comment.
+std::pair<const char *, const char *> KindComment(TMyDepObjType kind) {
   switch (kind) {
   case mdotTable:
-    return QStringLiteral("Structure for the `%1` table :");
+    return {"sStructureForTableFmt", "Structure for the `%s` table :"};
   case mdotProcedure:
-    return QStringLiteral("Definition for the `%1` procedure :");
+    return {"sDepDefinitionForProcedureFmt", "Definition for the `%s` procedure :"};
   case mdotFunction:
-    return QStringLiteral("Definition for the `%1` function :");
+    return {"sDepDefinitionForFunctionFmt", "Definition for the `%s` function :"};
   case mdotUDF:
-    return QStringLiteral("Definition for the `%1` UDF :");
+    return {"sDefinitionForUDFFmt", "Definition for the `%s` UDF :"};
   case mdotView:
-    return QStringLiteral("Definition for the `%1` view :");
+    return {"sDepDefinitionForViewFmt", "Definition for the `%s` view :"};
   case mdotEvent:
-    return QStringLiteral("Definition for the `%1` event :");
+    return {"sDefinitionForEventFmt", "Definition for the `%s` event :"};
   default:
-    return QStringLiteral("%1");
+    return {"", "%s"};
   }
 }
 
@@ -51,6 +56,9 @@ TMyMetaData::TMyMetaData()
       FFunctionList(std::make_unique<TStringList>()), FViewList(std::make_unique<TStringList>()),
       FEventList(std::make_unique<TStringList>()), FTriggerList(std::make_unique<TStringList>()),
       FUDFList(std::make_unique<TStringList>()), FUserList(std::make_unique<TStringList>()),
+      FServerList(std::make_unique<TStringList>()),
+      FLogFileGroupList(std::make_unique<TStringList>()),
+      FTablespaceList(std::make_unique<TStringList>()),
       FRenameProc(std::make_unique<TStringList>()), FRenameViews(std::make_unique<TStringList>()),
       FRenameFuncs(std::make_unique<TStringList>()), FRenameEvents(std::make_unique<TStringList>()),
       FRenameUdfs(std::make_unique<TStringList>()) {
@@ -71,6 +79,15 @@ void TMyMetaData::AssignList(TStringList &List, const QStringList &Value) const 
     List.Sort();
 }
 
+void TMyMetaData::CopyList(TStringList &List, const QStringList &Value) {
+  List.Clear();
+  List.AddStrings(Value);
+}
+
+QString TMyMetaData::MessageText(const char *Ident, const char *Format, const TVarRecList &Args) {
+  return GetMessageStringFmt(QString::fromLatin1(Ident), QString::fromUtf8(Format), Args);
+}
+
 // Every name goes through the one quoting core: backquotes inside a name
 // are doubled, so a script never changes meaning at a name.
 QString TMyMetaData::QuoteObjectName(const QString &Name) const {
@@ -79,8 +96,9 @@ QString TMyMetaData::QuoteObjectName(const QString &Name) const {
 
 QString TMyMetaData::GetNativeInsertStatement(const QString &Table, const QString &Fields,
                                               const QString &Values) {
-  return QStringLiteral("INSERT INTO %1 (%2) VALUES").arg(QuoteObjectName(Table), Fields) + kCrLf +
-         Values + QLatin1Char(';');
+  // the base hands the table name over quoted already
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES").arg(Table, Fields) + kCrLf + Values +
+         QLatin1Char(';');
 }
 
 int TMyMetaData::GetNativeServerVersion() const {
@@ -88,10 +106,106 @@ int TMyMetaData::GetNativeServerVersion() const {
   return db ? db->ServerVersion() : FServerVersion;
 }
 
-// The rows of a table are written by the table data writer on the
-// extractor's own connection; a dataset of another layer is never re-read.
-bool TMyMetaData::OpenNextBlock(TDataSet *, const QString &, int, const QStringList &) {
-  return false;
+TMyTable *TMyMetaData::LoadedTable(const QString &Name) {
+  TMyDatabase *db = Database();
+  if (!db || Name.isEmpty())
+    return nullptr;
+  if (!db->Active())
+    db->Connect();
+  db->Tables()->RefreshNamesIfNeed();
+  TMyTable *table = db->Tables()->FindByName(Name);
+  if (table)
+    table->RefreshIfNeed();
+  return table;
+}
+
+QString TMyMetaData::GetNativeCreateStatement(TDataSet *, const QStringList &FieldNames,
+                                              const QString &SourceTable, const QString &NewTable) {
+  TMyDatabase *db = Database();
+  TMyTable *source = LoadedTable(SourceTable);
+  if (!source)
+    return QString();
+  // a copy of the table's model with only the listed columns, freed again
+  std::unique_ptr<TMyTable> copy(db->Tables()->Add());
+  copy->Assign(source);
+  if (!FieldNames.isEmpty()) {
+    QSet<QString> keep;
+    for (const QString &name : FieldNames)
+      keep.insert(DequoteName(name.trimmed(), QLatin1Char('`')));
+    TMyFields *fields = copy->Fields();
+    for (int i = fields->Count() - 1; i >= 0; --i)
+      if (!keep.contains(fields->GetItems(i)->Name()))
+        fields->Delete(i, false);
+    // an index over a column that is not written cannot be created
+    TMyIndices *indices = copy->Indices();
+    for (int i = indices->Count() - 1; i >= 0; --i)
+      for (const TMyIndexPart &part : indices->GetItems(i)->Parts())
+        if (!keep.contains(part.FieldName)) {
+          indices->Delete(i, false);
+          break;
+        }
+    // nor partitioned by an expression that may name one
+    if (fields->Count() < source->Fields()->Count())
+      copy->Partitions()->Load(TMyPartitionLayout());
+  }
+  copy->ForeignKeys()->Clear();
+  copy->Triggers()->Clear();
+  copy->SetName(NewTable.isEmpty() ? SourceTable : NewTable);
+  const TMySqlSupportedFeaturesPtr features =
+      ByVersion > 0 ? CreateMySqlSupportedFeatures(db->ServerInfo().ServerType, ByVersion)
+                    : db->SupportedFeatures();
+  return TMyDefinitionBuilder::GetTableDefinition(*copy, *features);
+}
+
+// Each block of a MySQL query dataset follows the table's key: the first
+// one after the caller's rows by their count, each later one after the key
+// of the block before it, so no block re-reads the rows before it.
+bool TMyMetaData::OpenNextBlock(TDataSet *DataSet, const QString &Table, int Offset,
+                                const QStringList &FieldNames) {
+  auto *query = dynamic_cast<TZMySqlQuery *>(DataSet);
+  if (!query || FieldNames.isEmpty())
+    return false;
+  QStringList columns;
+  for (const QString &name : FieldNames)
+    columns << QuoteMySqlIdentifier(DequoteName(name.trimmed(), QLatin1Char('`')));
+  TMyDatabase *db = Database();
+  TMyTable *table = LoadedTable(Table);
+  const QStringList keys = table ? KeyColumnsOf(table) : QStringList();
+  QStringList quotedKeys;
+  for (const QString &k : keys)
+    quotedKeys << QuoteMySqlIdentifier(k);
+  QString sql = QStringLiteral("SELECT %1 FROM %2")
+                    .arg(columns.join(QStringLiteral(", ")),
+                         db ? QuoteMySqlIdentifier(db->SchemaName()) + QLatin1Char('.') +
+                                  QuoteMySqlIdentifier(Table)
+                            : QuoteMySqlIdentifier(Table));
+  QString limit = QStringLiteral(" LIMIT %1, %2").arg(Offset).arg(FRecordBlockSize);
+  if (!keys.isEmpty()) {
+    bool keyed = query->Sql() == FBlockSql;
+    QList<QByteArray> values;
+    if (keyed) {
+      query->Last();
+      for (const QString &k : keys) {
+        TField *f = query->FindField(k);
+        if (!f || f->IsNull()) {
+          keyed = false;
+          break;
+        }
+        values << FieldValueText(f).toUtf8();
+      }
+    }
+    if (keyed) {
+      sql += QStringLiteral(" WHERE ") + QString::fromUtf8(KeysetCondition(quotedKeys, values));
+      limit = QStringLiteral(" LIMIT %1").arg(FRecordBlockSize);
+    }
+    sql += QStringLiteral(" ORDER BY ") + quotedKeys.join(QStringLiteral(", "));
+  }
+  sql += limit;
+  query->Close();
+  query->SetSql(sql);
+  FBlockSql = query->Sql();
+  query->Open();
+  return !query->IsEmpty();
 }
 
 void TMyMetaData::Write(const QString &Text) {
@@ -193,7 +307,8 @@ void TMyMetaData::WriteUsers() {
       return;
     QString text;
     if (InsertComments())
-      text += Comment(QStringLiteral("Definition for the %1 user :").arg(account));
+      text +=
+          Comment(MessageText("sDefinitionForUserFmt", "Definition for the %s user :", {account}));
     QString create;
     try {
       const TMyRows rows = FMyHost->ReadRows(QStringLiteral("SHOW CREATE USER ") + account);
@@ -202,9 +317,13 @@ void TMyMetaData::WriteUsers() {
     } catch (const Exception &) {
       // servers before CREATE USER ... IDENTIFIED BY PASSWORD reporting
     }
-    if (create.isEmpty())
-      text += Comment(QStringLiteral("The password of %1 is not known: the account is locked")
-                          .arg(account)) +
+    if (create.isEmpty() && !NewUserPassword.isEmpty())
+      text += QStringLiteral("CREATE USER %1 IDENTIFIED BY %2;")
+                  .arg(account, EscapeMySqlString(NewUserPassword, true));
+    else if (create.isEmpty())
+      text += Comment(MessageText("sUserPasswordUnknownFmt",
+                                  "The password of %s is not known: the account is locked",
+                                  {account})) +
               QStringLiteral("CREATE USER %1 ACCOUNT LOCK;").arg(account);
     else
       text += EnsureTrailingSemicolon(create);
@@ -220,7 +339,8 @@ void TMyMetaData::WriteGrants() {
       OnExtractPriv(this, account);
     QString text;
     if (InsertComments())
-      text += Comment(QStringLiteral("Grant privileges for %1 user :").arg(account));
+      text += Comment(
+          MessageText("sDefinitionForPrivilegesFmt", "Grant privileges for %s user :", {account}));
     try {
       const TMyRows rows = FMyHost->ReadRows(QStringLiteral("SHOW GRANTS FOR ") + account);
       for (const QStringList &row : rows.Rows)
@@ -238,6 +358,106 @@ void TMyMetaData::WriteGrants() {
   }
   if (OnExtractPrivStop)
     OnExtractPrivStop(this);
+}
+
+// Collections from which many objects are chosen are loaded whole, in one
+// refresh, instead of object by object.
+void TMyMetaData::LoadCollections() {
+  TMyDatabase *db = Database();
+  auto load = [&](TMetaItemsCollection *collection, const TStringList &chosen) {
+    if (chosen.Count() == 0 || FAborted)
+      return;
+    try {
+      if (collection->Count() == 0 && !collection->RefreshedNames())
+        collection->RefreshNames();
+      if (collection->Count() > 0 && chosen.Count() * 100 / collection->Count() > 10 &&
+          !collection->Refreshed())
+        collection->Refresh();
+    } catch (const std::exception &e) {
+      HandleError(QString(), e);
+    }
+  };
+  const auto features = db->SupportedFeatures();
+  load(db->Tables(), *FTableList);
+  if (features->IsStoredObjSupported()) {
+    load(db->Procedures(), *FProcedureList);
+    load(db->Functions(), *FFunctionList);
+  }
+  if (features->IsViewSupported())
+    load(db->Views(), *FViewList);
+  load(db->UDFs(), *FUDFList);
+  if (features->IsEventSupported())
+    load(db->Events(), *FEventList);
+  if (FTriggerList->Count() > 0 && !FAborted) {
+    try {
+      db->Tables()->RefreshNamesIfNeed();
+      db->Tables()->RefreshTriggers();
+    } catch (const std::exception &e) {
+      HandleError(QString(), e);
+    }
+  }
+}
+
+// Federated servers, then log-file groups, then tablespaces: the order in
+// which the server can create them.
+void TMyMetaData::WriteServerObjects() {
+  if (FServerList->Count() == 0 && FTablespaceList->Count() == 0 && FLogFileGroupList->Count() == 0)
+    return;
+  struct Kind {
+    TMyHostItemsCollection *Collection;
+    const TStringList *Names;
+    const char *Ident, *Format;
+  };
+  const Kind create[] = {{FMyHost->Servers(), FServerList.get(), "sStructureForServer",
+                          "Structure for the %s federated server"},
+                         {FMyHost->LogFileGroups(), FLogFileGroupList.get(), "sStructureForLFG",
+                          "Structure for the %s log file group"},
+                         {FMyHost->TableSpaces(), FTablespaceList.get(), "sStructureForTablespace",
+                          "Structure for the %s tablespace"}};
+  auto objectOf = [](const Kind &kind, const QString &name) -> TMyHostItem * {
+    kind.Collection->RefreshNamesIfNeed();
+    TMyHostItem *item = kind.Collection->FindByName(name);
+    if (item)
+      item->RefreshIfNeed();
+    return item;
+  };
+  if (GenerateDropObjects) {
+    // written whether or not comments are on; tablespaces go before the
+    // log-file groups they use
+    QString text = Comment(MessageText("sDroppingServObjects", "Dropping server objects"));
+    for (const Kind &kind : {create[0], create[2], create[1]})
+      for (int i = 0; i < kind.Names->Count(); ++i)
+        if (TMyHostItem *item = objectOf(kind, kind.Names->Strings(i)))
+          // the script may run where the server is not there yet
+          text += (qobject_cast<TMyFederatedServer *>(item)
+                       ? QStringLiteral("DROP SERVER IF EXISTS %1;")
+                             .arg(QuoteMySqlIdentifier(item->Name()))
+                       : item->GetDropSQL()) +
+                  kTwoCrLf;
+    Write(text);
+  }
+  Write(kCrLf);
+  bool abort = false;
+  for (const Kind &kind : create)
+    for (int i = 0; i < kind.Names->Count() && !abort; ++i) {
+      TMyHostItem *item = nullptr;
+      try {
+        item = objectOf(kind, kind.Names->Strings(i));
+        if (!item)
+          continue;
+        QString text;
+        if (InsertComments())
+          text +=
+              Comment(MessageText(kind.Ident, kind.Format, {QuoteMySqlIdentifier(item->Name())}));
+        text += EnsureTrailingSemicolon(item->GetDefinition().trimmed()) + kTwoCrLf;
+        Write(text);
+      } catch (const std::exception &e) {
+        HandleError(kind.Names->Strings(i), e);
+        continue;
+      }
+      if (OnExtractServerObjectEvent)
+        OnExtractServerObjectEvent(this, item, abort);
+    }
 }
 
 void TMyMetaData::BuildExtractList() {
@@ -354,7 +574,7 @@ void TMyMetaData::WriteDrops() {
     return;
   QString text;
   if (InsertComments())
-    text += Comment(QStringLiteral("Dropping database objects"));
+    text += Comment(MessageText("sDroppingDBObjects", "Dropping database objects"));
   static const QHash<int, QString> kinds{
       {mdotTable, QStringLiteral("TABLE")},         {mdotView, QStringLiteral("VIEW")},
       {mdotProcedure, QStringLiteral("PROCEDURE")}, {mdotFunction, QStringLiteral("FUNCTION")},
@@ -388,10 +608,13 @@ void TMyMetaData::WriteDefinitions() {
       if (table)
         table->SetDefinitionType(mtdtTable | mtdtIndices | mtdtForeignKeys);
       QString comment, text;
-      if (InsertComments())
-        comment = Comment(KindCommentFmt(entry.Kind).arg(object->Name()));
+      if (InsertComments()) {
+        const auto [ident, format] = KindComment(entry.Kind);
+        comment = Comment(MessageText(ident, format, {object->Name()}));
+      }
       if (object->Broken())
-        throw EBrokenError(QStringLiteral("Object is broken: %1").arg(object->BrokenReason()));
+        throw EBrokenError(
+            MessageText("SObjectIsBroken", "Object is broken: %s", {object->BrokenReason()}));
       QString definition;
       if (!TMyDefinitionBuilder(object).GetDefinition(*features, definition))
         definition = object->GetDefinition();
@@ -438,7 +661,8 @@ void TMyMetaData::WriteTriggers() {
       continue;
     try {
       const QString text = Delimited(
-          InsertComments() ? Comment(QStringLiteral("Definition for the `%1` trigger :").arg(name))
+          InsertComments() ? Comment(MessageText("sDefinitionForTriggerFmt",
+                                                 "Definition for the `%s` trigger :", {name}))
                            : QString(),
           trigger->GetDefinition());
       if (OnExtractMetadata)
@@ -457,7 +681,7 @@ void TMyMetaData::WriteTriggers() {
 void TMyMetaData::Extract(TStream *Stream) {
   TMyDatabase *db = Database();
   if (!db)
-    throw Exception(QStringLiteral("Database to extract is not specified"));
+    throw Exception(MessageText("sDatabaseNotSpecified", "Database to extract is not specified"));
   if (!Stream)
     return;
   FStream = Stream;
@@ -494,7 +718,9 @@ void TMyMetaData::Extract(TStream *Stream) {
   WriteUsers();
   if (FAborted)
     return;
+  LoadCollections();
   BuildExtractList();
+  WriteServerObjects();
   FExtractList = OrderByDependencies(FExtractList, WithDependencies);
   if (GenerateDropObjects)
     WriteDrops();
@@ -522,18 +748,20 @@ void TMyMetaData::Extract(TStream *Stream) {
 }
 
 void FillMySqlVersionList(TStrings *List) {
-  static const char *const texts[] = {"Current server version",
-                                      "Version 4.1",
-                                      "Version 5.0",
-                                      "Version 5.1",
-                                      "Version 5.5",
-                                      "Version 5.6",
-                                      "Version 5.7",
-                                      "Version 8.0"};
+  static const char *const texts[][2] = {{"sMvtCurrent", "Current server version"},
+                                         {"sMvt4_1", "Version 4.1"},
+                                         {"sMvt5_0", "Version 5.0"},
+                                         {"sMvt5_1", "Version 5.1"},
+                                         {"sMvt5_5", "Version 5.5"},
+                                         {"sMvt5_6", "Version 5.6"},
+                                         {"sMvt5_7", "Version 5.7"},
+                                         {"sMvt8_0", "Version 8.0"}};
   List->Clear();
   for (int i = 0; i < 8; ++i)
     // the index as a tag, never dereferenced
-    List->AddObject(QString::fromLatin1(texts[i]), reinterpret_cast<QObject *>(quintptr(i)));
+    List->AddObject(
+        GetMessageString(QString::fromLatin1(texts[i][0]), QString::fromLatin1(texts[i][1])),
+        reinterpret_cast<QObject *>(quintptr(i)));
 }
 
 int MySqlVersionByIndex(int Index) {

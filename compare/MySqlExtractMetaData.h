@@ -6,7 +6,8 @@
 // tables as multi-row INSERTs, the triggers and a closing block. The rows
 // are read on a connection of the extractor's own, one table per consistent
 // snapshot, page by page along the table's key, so that a table of any size
-// is read in linear time and bounded memory.
+// is read in linear time and bounded memory. Federated servers, log-file
+// groups and tablespaces of the server come before the definitions.
 
 #include "metadata/MetaData.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -20,6 +21,7 @@ class TMyDatabase;
 class TMyHost;
 class TServObjHost;
 class TMyTable;
+class TMyHostItem;
 
 // How RecordBlockSize is counted: rows per INSERT, or bytes per INSERT.
 enum TMyExtractRecordBlockType { merbtRecordCount, merbtBytes };
@@ -50,10 +52,18 @@ public:
   void SetUDFList(const QStringList &Value) { AssignList(*FUDFList, Value); }
   // Accounts to create, each as 'user'@'host'.
   TStringList *UserList() const { return FUserList.get(); }
-  void SetUserList(const QStringList &Value) {
-    FUserList->Clear();
-    FUserList->AddStrings(Value);
-  }
+  void SetUserList(const QStringList &Value) { CopyList(*FUserList, Value); }
+  // Server-level objects to extract: federated servers, log-file groups,
+  // tablespaces (kept in the given order).
+  TStringList *ServerList() const { return FServerList.get(); }
+  TStringList *LogFileGroupList() const { return FLogFileGroupList.get(); }
+  TStringList *TablespaceList() const { return FTablespaceList.get(); }
+  void SetServerList(const QStringList &Value) { CopyList(*FServerList, Value); }
+  void SetLogFileGroupList(const QStringList &Value) { CopyList(*FLogFileGroupList, Value); }
+  void SetTablespaceList(const QStringList &Value) { CopyList(*FTablespaceList, Value); }
+  // The password written for an account whose authentication the server
+  // does not report; without one such an account is created locked.
+  QString NewUserPassword;
   // name=value: an object of that kind is written under the new name.
   TStringList *RenameProc() const { return FRenameProc.get(); }
   TStringList *RenameViews() const { return FRenameViews.get(); }
@@ -77,11 +87,17 @@ public:
   bool ExtractDataFromMrgTables = true;
   bool AddSqlMode = false;
   TMyExtractRecordBlockType RecordBlockSizeType = merbtRecordCount;
+  // The character set in which merbtBytes counts a statement's bytes.
+  TCharsetType BlockSizeCharset = ctUtf8;
   // Above 0: table comments in the definitions are cut to that many characters.
   int TrimComments = 0;
 
   // After each INSERT: (sender, table, row number, Abort).
   TDataExtractionEvent OnDataBlock;
+  // After each server-level object: (sender, object, Abort); an abort ends
+  // only the server-level objects.
+  std::function<void(TAbstractMetaData *Sender, TMyHostItem *Object, bool &Abort)>
+      OnExtractServerObjectEvent;
   // Before each account: (sender, 'user'@'host', Abort).
   std::function<void(TAbstractMetaData *Sender, const QString &Account, bool &Abort)> OnExtractUser;
   // Around the GRANT part, and before each account's grants.
@@ -103,14 +119,38 @@ public:
 protected:
   QString GetNativeInsertStatement(const QString &Table, const QString &Fields,
                                    const QString &Values) override;
+  // CREATE TABLE of the listed columns of a table of the database under the
+  // new name; empty for a table the database does not hold.
+  QString GetNativeCreateStatement(TDataSet *DataSet, const QStringList &FieldNames,
+                                   const QString &SourceTable, const QString &NewTable) override;
   int GetNativeServerVersion() const override;
+  // A dataset of a named table is re-read block by block.
+  bool LimitedQuery(const QString &Table) const override { return !Table.isEmpty(); }
+  // The block after the rows read so far, for a MySQL query dataset: along
+  // the table's key after the last row's key when the dataset holds the key,
+  // else by offset in the key's order.
   bool OpenNextBlock(TDataSet *DataSet, const QString &Table, int Offset,
                      const QStringList &FieldNames) override;
 
 private:
   void AssignList(TStringList &List, const QStringList &Value) const;
+  static void CopyList(TStringList &List, const QStringList &Value);
+  // A comment or message text through the message-text lookup.
+  static QString MessageText(const char *Ident, const char *Format, const TVarRecList &Args = {});
   void Write(const QString &Text);
+  // UTF-8 text, written without a detour through UTF-16 into a UTF-8 script.
+  void WriteBytes(const QByteArray &Utf8);
   QString Comment(const QString &Text) const;
+  // The key that pages follow: the primary key, else a unique NOT NULL
+  // column; empty for a table without one.
+  static QStringList KeyColumnsOf(const TMyTable *Table);
+  // The rows after the key values (literals) in the key's order.
+  static QByteArray KeysetCondition(const QStringList &QuotedKeys, const QList<QByteArray> &Values);
+  // A table of the database, loaded; nullptr when the database has none of
+  // that name.
+  TMyTable *LoadedTable(const QString &Name);
+  void LoadCollections();
+  void WriteServerObjects();
   void RefreshNameLists();
   void WriteHeader();
   void WriteUsers();
@@ -132,15 +172,22 @@ private:
   void HandleError(const QString &ObjectName, const std::exception &Error);
 
   std::unique_ptr<TStringList> FProcedureList, FFunctionList, FViewList, FEventList, FTriggerList,
-      FUDFList, FUserList;
+      FUDFList, FUserList, FServerList, FLogFileGroupList, FTablespaceList;
   std::unique_ptr<TStringList> FRenameProc, FRenameViews, FRenameFuncs, FRenameEvents, FRenameUdfs;
   std::vector<TEntry> FExtractList;
   TStream *FStream = nullptr;
   std::unique_ptr<TServObjHost> FHost; // during Extract: the rows' own connection
   TMyHost *FMyHost = nullptr;
+  // The dataset path: the last block statement set, so that the next block
+  // can follow its key.
+  QString FBlockSql;
 };
 
 // The wizards' version choice: eight entries whose objects are their indexes.
 void FillMySqlVersionList(TStrings *List);
 // The ByVersion value of an entry of that list; 0 for any other index.
 int MySqlVersionByIndex(int Index);
+
+// Rows per page of the table data writer for a table's average row length:
+// about 50 MiB, rounded down to the leading digit.
+qint64 MySqlExtractPageSize(qint64 AvgRowLength);

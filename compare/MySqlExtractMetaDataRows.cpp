@@ -1,7 +1,16 @@
 // The table data writer: the rows of the data tables as multi-row INSERTs.
+//
+// A table is read on the extractor's own connection inside one consistent
+// snapshot, in pages along its key (the next page starts after the last key
+// read, so no row is read twice); each page streams from the server row by
+// row and the values go from the row's bytes into the statement text
+// without being decoded, so time and memory stay those of the block being
+// written.
 
 #include "compare/MySqlExtractMetaData.h"
 
+#include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySqlMetaSession.h"
@@ -41,12 +50,92 @@ TLiteralKind LiteralKindOf(const TMyField *field) {
   }
 }
 
-// Page size: about 50 MiB of rows by the average row length, rounded down
-// to its leading digit.
-qint64 PageSize(qint64 avgRowLength) {
-  if (avgRowLength < 1)
+// The literal of one value as the server sent it (UTF-8 text, or the raw
+// bytes of a binary or BIT column).
+void AppendLiteral(QByteArray &out, TLiteralKind kind, QByteArrayView bytes, bool isNull,
+                   TMySqlEscapeMode mode) {
+  static const char kHex[] = "0123456789ABCDEF";
+  if (isNull) {
+    out += "NULL";
+    return;
+  }
+  switch (kind) {
+  case lkNumber:
+    out += bytes;
+    break;
+  case lkText:
+    AppendMySqlStringUtf8(out, bytes, mode);
+    break;
+  case lkBinary: {
+    if (bytes.isEmpty()) {
+      out += "''";
+      break;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + 2 + 2 * bytes.size());
+    char *p = out.data() + at;
+    *p++ = '0';
+    *p++ = 'x';
+    for (char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      *p++ = kHex[b >> 4];
+      *p++ = kHex[b & 15];
+    }
+    break;
+  }
+  case lkBit: {
+    // the server sends a BIT value as its bytes, most significant first;
+    // written as b'...' without leading zeros
+    out += "b'";
+    bool any = false;
+    for (char c : bytes)
+      for (int bit = 7; bit >= 0; --bit) {
+        const bool one = (static_cast<unsigned char>(c) >> bit) & 1;
+        if (one || any) {
+          out += one ? '1' : '0';
+          any = true;
+        }
+      }
+    if (!any)
+      out += '0';
+    out += '\'';
+    break;
+  }
+  }
+}
+
+// The length of UTF-8 text in bytes of the character set.
+qint64 LengthIn(TCharsetType charset, QByteArrayView utf8) {
+  if (charset == ctUtf8)
+    return utf8.size();
+  bool ascii = true;
+  qint64 codePoints = 0;
+  for (char c : utf8) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }
+  switch (charset) {
+  case ctUndefined:
+  case ctUnicode:
+  case ctUtf16:
+    return ascii ? 2 * utf8.size() : 2 * QString::fromUtf8(utf8).size();
+  case ctUtf32:
+    return 4 * codePoints;
+  default:
+    if (ascii)
+      return utf8.size();
+    if (!IsMultiByteEncoding(charset))
+      return codePoints;
+    return UnicodeToEncoding(QString::fromUtf8(utf8), charset).size();
+  }
+}
+
+} // namespace
+
+qint64 MySqlExtractPageSize(qint64 AvgRowLength) {
+  if (AvgRowLength < 1)
     return 100000;
-  qint64 p = 52428800 / avgRowLength;
+  qint64 p = 52428800 / AvgRowLength;
   qint64 unit = 1;
   while (p >= 10) {
     p /= 10;
@@ -55,7 +144,44 @@ qint64 PageSize(qint64 avgRowLength) {
   return qMax<qint64>(1, p * unit);
 }
 
-} // namespace
+// (k1 > v1) OR (k1 = v1 AND k2 > v2) ...: the rows after the key along the
+// key's order, in a form the server's range scan reads directly.
+QByteArray TMyMetaData::KeysetCondition(const QStringList &QuotedKeys,
+                                        const QList<QByteArray> &Values) {
+  QByteArray result = "(";
+  for (int i = 0; i < QuotedKeys.size(); ++i) {
+    if (i)
+      result += " OR ";
+    result += '(';
+    for (int j = 0; j < i; ++j)
+      result += QuotedKeys[j].toUtf8() + " = " + Values[j] + " AND ";
+    result += QuotedKeys[i].toUtf8() + " > " + Values[i] + ')';
+  }
+  return result + ')';
+}
+
+QStringList TMyMetaData::KeyColumnsOf(const TMyTable *Table) {
+  QStringList keys;
+  const TMyFields *all = Table->Fields();
+  for (int i = 0; i < all->Count(); ++i)
+    if (all->GetItems(i)->Flags() & myffPriKey)
+      keys << all->GetItems(i)->Name();
+  for (int i = 0; i < all->Count() && keys.isEmpty(); ++i) {
+    const TMyField *f = all->GetItems(i);
+    if ((f->Flags() & myffUnique) && (f->Flags() & myffNotNull))
+      keys << f->Name();
+  }
+  return keys;
+}
+
+void TMyMetaData::WriteBytes(const QByteArray &Utf8) {
+  if (Utf8.isEmpty())
+    return;
+  if (FOutputCharset == ctUtf8)
+    FStream->WriteBuffer(Utf8.constData(), Utf8.size());
+  else
+    WriteBufToStream(QString::fromUtf8(Utf8), FStream);
+}
 
 void TMyMetaData::WriteAllTableRows() {
   std::vector<TEntry> tables;
@@ -117,40 +243,29 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   QStringList names, selects;
   const TMyField *autoInc = nullptr;
   for (const TMyField *f : fields) {
-    const QString q = QuoteMySqlIdentifier(f->Name());
+    names << QuoteMySqlIdentifier(f->Name());
     kinds.push_back(LiteralKindOf(f));
-    names << q;
-    selects << (kinds.back() == lkBinary ? QStringLiteral("HEX(%1)").arg(q)
-                : kinds.back() == lkBit  ? QStringLiteral("BIN(%1)").arg(q)
-                                         : q);
     if (f->Flags() & myffAutoIncrement)
       autoInc = f;
   }
-  // the key the pages follow: the primary key, else a unique NOT NULL column
-  QList<int> keyColumns; // positions in `fields`, added to the select when absent
-  QStringList keyNames;
-  for (int i = 0; i < all->Count(); ++i)
-    if (all->GetItems(i)->Flags() & myffPriKey)
-      keyNames << all->GetItems(i)->Name();
-  if (keyNames.isEmpty())
-    for (int i = 0; i < all->Count() && keyNames.isEmpty(); ++i) {
-      const TMyField *f = all->GetItems(i);
-      if ((f->Flags() & myffUnique) && (f->Flags() & myffNotNull))
-        keyNames << f->Name();
-    }
+  selects = names;
+  const QStringList keyNames = KeyColumnsOf(Table);
+  std::vector<int> keyColumns; // result columns; a key column not written is read beside
   std::vector<TLiteralKind> keyKinds;
+  QStringList quotedKeys;
   for (const QString &k : keyNames) {
     const TMyField *f = all->FindByName(k);
-    keyKinds.push_back(LiteralKindOf(f));
+    const auto at = std::find(fields.begin(), fields.end(), f);
     const QString q = QuoteMySqlIdentifier(k);
-    keyColumns << selects.size();
-    selects << (keyKinds.back() == lkBinary ? QStringLiteral("HEX(%1)").arg(q)
-                : keyKinds.back() == lkBit  ? QStringLiteral("BIN(%1)").arg(q)
-                                            : q);
+    if (at != fields.end()) {
+      keyColumns.push_back(int(at - fields.begin()));
+    } else {
+      keyColumns.push_back(int(selects.size()));
+      selects << q;
+    }
+    keyKinds.push_back(LiteralKindOf(f));
+    quotedKeys << q;
   }
-  QStringList quotedKeys;
-  for (const QString &k : keyNames)
-    quotedKeys << QuoteMySqlIdentifier(k);
 
   const QString where =
       FWhereList->IndexOfName(tableName) >= 0 ? FWhereList->Values(tableName) : QString();
@@ -164,13 +279,13 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   const int blockSize = Entry->RowCount() >= 1 && Entry->RowCount() < FRecordBlockSize
                             ? Entry->RowCount()
                             : qMax(1, FRecordBlockSize);
-  const qint64 page = PageSize(Table->Status().AvgRowLength);
+  const qint64 page = MySqlExtractPageSize(Table->Status().AvgRowLength);
+  // over the HTTP tunnel every request is a session of its own: the rows
+  // come stored, page by page
+  const bool streamed = !session.IsHttpTunnel();
 
-  QString text;
   if (DeleteAllRecords)
-    text += QStringLiteral("DELETE FROM %1;").arg(target) + kCrLf + kCrLf;
-  Write(text);
-  text.clear();
+    Write(QStringLiteral("DELETE FROM %1;").arg(target) + kCrLf + kCrLf);
 
   Entry->SetExtracted(true);
   struct Finish {
@@ -184,40 +299,48 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
   if (OnExtractDataStart)
     OnExtractDataStart(this, tableName);
   if (OnExtractDataRowCount) {
+    // the server's estimate: counting the rows would read the table twice
     qint64 estimate = Table->Status().Rows;
     if (limit > 0)
       estimate = qMin(estimate, limit);
     OnExtractDataRowCount(this, tableName, int(estimate));
   }
 
-  const QString insertHead =
-      QStringLiteral("INSERT INTO %1 (%2) VALUES").arg(target, names.join(QStringLiteral(", "))) +
-      kCrLf;
-  QString block;         // the rows of the open block
-  qint64 blockBytes = 0; // the whole statement's bytes in UTF-8
+  const QByteArray insertHead =
+      (QStringLiteral("INSERT INTO %1 (%2) VALUES").arg(target, names.join(QStringLiteral(", "))) +
+       kCrLf)
+          .toUtf8();
+  const QByteArray commit = FCommitBlock ? QByteArrayLiteral("COMMIT;\r\n") : QByteArray();
+  // a statement's bytes beside its rows: the head, ";" and its line end
+  const qint64 statementBytes =
+      LengthIn(BlockSizeCharset, insertHead) + LengthIn(BlockSizeCharset, ";\r\n");
+  const qint64 separatorBytes = LengthIn(BlockSizeCharset, ",\r\n");
+  QByteArray block = insertHead; // the open statement, one buffer for the table
+  qint64 blockBytes = 0;         // its rows and separators in BlockSizeCharset
   int blockRows = 0;
-  qint64 rowNo = 0; // rows written so far
-  const qint64 headBytes = insertHead.toUtf8().size() + 1;
+  qint64 rowNo = 0; // rows read so far
 
   auto closeBlock = [&](qint64 nextRow) {
     if (blockRows == 0)
       return;
-    QString out;
+    QByteArray comment;
     if (InsertComments()) {
       if (FRecordBlockSize > 1)
-        out += Comment(QStringLiteral("Data for the `%1` table  (LIMIT %2,%3)")
-                           .arg(targetName)
-                           .arg(qMax<qint64>(0, nextRow - FRecordBlockSize - 1))
-                           .arg(FRecordBlockSize));
+        comment =
+            Comment(MessageText("sDataForTableLimitFmt", "Data for the `%s` table  (LIMIT %d,%d)",
+                                {targetName, qMax<qint64>(0, nextRow - FRecordBlockSize - 1),
+                                 FRecordBlockSize}))
+                .toUtf8();
       else
-        out += Comment(QStringLiteral("Data for the `%1` table").arg(targetName));
+        comment = Comment(MessageText("sDataForTableFmt", "Data for the `%s` table", {targetName}))
+                      .toUtf8();
     }
-    out += insertHead + block + QLatin1Char(';') + kCrLf;
-    if (FCommitBlock)
-      out += QStringLiteral("COMMIT;") + kCrLf;
-    out += kCrLf;
-    Write(out);
-    block.clear();
+    block += ";\r\n";
+    block += commit;
+    block += "\r\n";
+    WriteBytes(comment);
+    WriteBytes(block);
+    block.truncate(insertHead.size());
     blockRows = 0;
     blockBytes = 0;
     if (OnDataBlock)
@@ -243,13 +366,13 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
     }
   } endSnapshot{session};
 
+  TDirMySqlTransact *transact = session.Transaction()->MySqlHandle();
   const QString selectHead =
       QStringLiteral("SELECT %1 FROM %2").arg(selects.join(QStringLiteral(", ")), source);
-  QString lastKeyCondition;
+  QByteArray lastKey; // the condition past the last key read
+  QByteArray row, scratch;
   qint64 offset = 0;
-  QString rowText;
-  bool done = false;
-  while (!done && !FAborted) {
+  for (bool done = false; !done && !FAborted;) {
     qint64 count = page;
     if (limit > 0)
       count = qMin(count, limit - rowNo);
@@ -258,95 +381,93 @@ void TMyMetaData::WriteTableRowsOf(TMyTable *Table, TDataTable *Entry) {
     QStringList conditions;
     if (!where.isEmpty())
       conditions << QLatin1Char('(') + where + QLatin1Char(')');
-    if (!lastKeyCondition.isEmpty())
-      conditions << lastKeyCondition;
+    if (!lastKey.isEmpty())
+      conditions << QString::fromUtf8(lastKey);
     QString sql = selectHead;
     if (!conditions.isEmpty())
       sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    // without a key the snapshot is read in one stream
+    const bool paged = !quotedKeys.isEmpty() || !streamed;
     if (!quotedKeys.isEmpty())
       sql += QStringLiteral(" ORDER BY ") + quotedKeys.join(QStringLiteral(", ")) +
              QStringLiteral(" LIMIT %1").arg(count);
-    else // no key: offsets inside the one snapshot
+    else if (!paged && limit > 0)
+      sql += QStringLiteral(" LIMIT %1").arg(limit);
+    else if (paged) // stored pages without a key: offsets
       sql += QStringLiteral(" LIMIT %1, %2").arg(offset).arg(count);
-    const TMyRows rows = session.ReadRows(sql);
-    for (const QStringList &row : rows.Rows) {
+
+    TDirMySqlQuery query(transact->MySqlConnect(), transact);
+    query.SetStoreResult(!streamed);
+    query.SetReleasePassedRows(true);
+    query.SetSql(sql);
+    query.Open();
+    if (query.Status() != qsTuplesOk)
+      RaiseDatabaseError(query.Error().isEmpty() ? QStringLiteral("The server sent no result")
+                                                 : query.Error(),
+                         query.ErrorCode());
+    qint64 pageRows = 0;
+    for (; !query.Eof(); query.Next()) {
       ++rowNo;
+      ++pageRows;
       if (OnExtractData)
         OnExtractData(this, tableName, FAborted, int(rowNo));
       if (FAborted)
         return;
-      rowText = QStringLiteral("  (");
+      row.truncate(0);
+      row += "  (";
       for (size_t c = 0; c < fields.size(); ++c) {
         if (c)
-          rowText += QLatin1Char(',');
-        const QString &v = row[int(c)];
-        if (v.isNull())
-          rowText += QStringLiteral("NULL");
-        else
-          switch (kinds[c]) {
-          case lkNumber:
-            rowText += v;
-            break;
-          case lkBinary:
-            if (v.isEmpty())
-              rowText += QStringLiteral("''");
-            else
-              rowText += QStringLiteral("0x") + v;
-            break;
-          case lkBit:
-            rowText += QStringLiteral("b'") + v + QLatin1Char('\'');
-            break;
-          case lkText:
-            rowText += EscapeMySqlString(v, true, escapeMode);
-            break;
-          }
+          row += ',';
+        const QByteArrayView bytes =
+            kinds[c] == lkText ? query.FieldUtf8(int(c), scratch) : query.FieldView(int(c));
+        AppendLiteral(row, kinds[c], bytes, query.FieldIsNull(int(c)), escapeMode);
       }
-      rowText += QLatin1Char(')');
+      row += ')';
       if (RecordBlockSizeType == merbtRecordCount) {
         if (blockRows > 0 && (rowNo - 1) % blockSize == 0)
           closeBlock(rowNo);
       } else {
-        const qint64 rowBytes = rowText.toUtf8().size() + 3; // with ",\r\n"
-        if (blockRows > 0 && headBytes + blockBytes + rowBytes > FRecordBlockSize)
+        // the whole statement counts, so that it fits the server's packet;
+        // a single longer row goes alone
+        const qint64 rowBytes = LengthIn(BlockSizeCharset, row);
+        if (blockRows > 0 &&
+            statementBytes + blockBytes + separatorBytes + rowBytes > FRecordBlockSize)
           closeBlock(rowNo);
+        blockBytes += (blockRows > 0 ? separatorBytes : 0) + rowBytes;
       }
       if (FAborted)
         return;
-      if (blockRows > 0) {
-        block += QLatin1Char(',');
-        block += kCrLf;
-        blockBytes += 3;
-      }
-      block += rowText;
-      if (RecordBlockSizeType == merbtBytes)
-        blockBytes += rowText.toUtf8().size();
+      if (blockRows > 0)
+        block += ",\r\n";
+      block += row;
       ++blockRows;
-    }
-    if (rows.Count() < count) {
-      done = true;
-    } else if (!quotedKeys.isEmpty()) {
-      const QStringList &last = rows.Rows.back();
-      QStringList values;
-      for (int k = 0; k < keyColumns.size(); ++k) {
-        const QString &v = last[keyColumns[k]];
-        values << (keyKinds[k] == lkBinary
-                       ? (v.isEmpty() ? QStringLiteral("''") : QStringLiteral("0x") + v)
-                   : keyKinds[k] == lkBit    ? QStringLiteral("b'") + v + QLatin1Char('\'')
-                   : keyKinds[k] == lkNumber ? v
-                                             : EscapeMySqlString(v, true, escapeMode));
+      if (!quotedKeys.isEmpty() && pageRows == count) {
+        // the page's last row: the next page starts after its key
+        QList<QByteArray> values;
+        for (size_t k = 0; k < keyColumns.size(); ++k) {
+          QByteArray v;
+          const int col = keyColumns[k];
+          AppendLiteral(v, keyKinds[k],
+                        keyKinds[k] == lkText ? query.FieldUtf8(col, scratch)
+                                              : query.FieldView(col),
+                        query.FieldIsNull(col), escapeMode);
+          values << v;
+        }
+        lastKey = KeysetCondition(quotedKeys, values);
       }
-      lastKeyCondition =
-          QStringLiteral("(%1) > (%2)")
-              .arg(quotedKeys.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    } else {
-      offset += rows.Count();
     }
+    // a stream that ended on an error is no shorter table
+    if (streamed && transact->ErrorCode() > 0)
+      RaiseDatabaseError(transact->Error(), transact->ErrorCode());
+    query.Close();
+    if (!paged || pageRows < count)
+      done = true;
+    else
+      offset += pageRows;
   }
   if (FAborted)
     return;
   closeBlock(rowNo + 1);
-  QString tail;
   if (autoInc)
-    tail += QStringLiteral("/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;") + kCrLf + kCrLf;
-  Write(tail);
+    Write(QStringLiteral("/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;") + kCrLf + kCrLf);
 }

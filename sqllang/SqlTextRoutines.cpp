@@ -104,6 +104,12 @@ QString EscapeMySqlString(const QString &text, bool addQuotes, TMySqlEscapeMode 
   return result;
 }
 
+void AppendMySqlStringUtf8(QByteArray &out, QByteArrayView utf8, TMySqlEscapeMode mode) {
+  out += '\'';
+  AppendMySqlEscapedUtf8(out, utf8, mode);
+  out += '\'';
+}
+
 QString EscapeMySqlLikePattern(const QString &text, TMySqlEscapeMode mode) {
   // The LIKE escape character is "\" in both modes; under backslash escapes
   // the literal needs it doubled once more, which EscapeMySqlString does.

@@ -58,6 +58,11 @@ QString EnsureTrailingSemicolon(const QString &sql);
 QString EscapeMySqlString(const QString &text, bool addQuotes = false,
                           TMySqlEscapeMode mode = emBackslashEscapes);
 
+// The same literal, in quotes, appended as UTF-8 to UTF-8 bytes: for
+// writers that move a server's bytes into a script without decoding them.
+void AppendMySqlStringUtf8(QByteArray &out, QByteArrayView utf8,
+                           TMySqlEscapeMode mode = emBackslashEscapes);
+
 // A LIKE pattern that matches exactly the text ("\", "%" and "_" escaped
 // with a backslash), escaped for a string literal, without quotes.
 QString EscapeMySqlLikePattern(const QString &text, TMySqlEscapeMode mode = emBackslashEscapes);

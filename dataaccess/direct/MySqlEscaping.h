@@ -5,6 +5,8 @@
 // services' quoting routines and the data layer's generated statements both
 // write their literals through it.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -23,6 +25,11 @@ TMySqlEscapeMode EscapeModeForSqlMode(const QString &sqlMode);
 // the text is encoded for the connection, so multi-byte character sets
 // cannot hide a quote.
 void AppendMySqlEscaped(QString &Out, QStringView Text, TMySqlEscapeMode Mode);
+
+// The same escaping of UTF-8 bytes, appended to bytes. Every character that
+// is escaped is ASCII, and no byte of a UTF-8 multi-byte character is, so
+// the bytes are escaped one by one without being decoded.
+void AppendMySqlEscapedUtf8(QByteArray &Out, QByteArrayView Utf8, TMySqlEscapeMode Mode);
 
 // The text escaped as above, without quotes.
 QString MySqlEscapeText(const QString &Text, TMySqlEscapeMode Mode = emBackslashEscapes);

@@ -1,8 +1,12 @@
 #include "compare/MySqlExtractMetaData.h"
 
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/dataaccess/MySqlTestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +335,216 @@ TEST(MySqlExtract, ABrokenObjectGoesToTheErrorHandlerAndTheRestIsWritten) {
   TMemoryStream stream;
   EXPECT_THROW(strict.Extract(&stream), std::exception);
   EXPECT_TRUE(strict.Aborted());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MySqlExtract, PagesHoldAboutFiftyMebibytesOfRows) {
+  EXPECT_EQ(MySqlExtractPageSize(300), 100000);
+  EXPECT_EQ(MySqlExtractPageSize(50), 1000000);
+  EXPECT_EQ(MySqlExtractPageSize(0), 100000);
+}
+
+// Each INSERT of merbtBytes, head and terminator included, fits the block
+// size in the counting character set; only a single row may exceed it.
+TEST(MySqlExtract, ByteBlocksCountTheWholeStatementInTheirCharacterSet) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.Dump.Source->Exec(QStringLiteral(
+                "CREATE TABLE wide (id INT PRIMARY KEY, t VARCHAR(200) CHARACTER SET utf8mb4); "
+                "INSERT INTO wide SELECT seq, REPEAT('é', seq % 50) FROM seq_1_to_300; "
+                "INSERT INTO wide VALUES (1000, REPEAT('x', 200))")),
+            QString());
+  const int size = 600;
+  for (const TCharsetType charset : {ctUtf8, ctUnicode, ctLatin1}) {
+    TMyMetaData e;
+    e.SetManagerDatabase(source.Db);
+    e.DataTables()->Add(QStringLiteral("wide"));
+    e.RecordBlockSizeType = merbtBytes;
+    e.BlockSizeCharset = charset;
+    e.SetRecordBlockSize(size);
+    e.SetInsertComments(false);
+    e.SetOutputCharset(ctUtf8);
+    e.SetUseExistStream(true);
+    const QString s = ExtractToText(e);
+    int rows = 0, statements = 0;
+    for (QString statement : s.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
+      if (!statement.startsWith(QStringLiteral("INSERT")))
+        continue;
+      statement += QStringLiteral("\r\n");
+      ++statements;
+      const int inStatement = statement.count(QStringLiteral("\r\n  ("));
+      rows += inStatement;
+      const qint64 bytes = charset == ctUtf8      ? statement.toUtf8().size()
+                           : charset == ctUnicode ? 2 * statement.size()
+                                                  : statement.size();
+      EXPECT_TRUE(bytes <= size || inStatement == 1) << charset << ": " << bytes;
+    }
+    EXPECT_EQ(rows, 301) << charset;
+    EXPECT_GT(statements, 301 * 30 / size) << charset;
+  }
+}
+
+// The dataset path of the export wizard: blocks of a query dataset follow
+// the key, and CREATE TABLE holds the listed columns only.
+TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  MySqlTestSession session(server, source.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetSql(QStringLiteral("SELECT id, v FROM parts ORDER BY id LIMIT 0, 500"));
+
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseMultiInsert(true);
+  e.SetInsertComments(false);
+  QStringList sql;
+  TMemoryStream stream;
+  const QStringList fields{QStringLiteral("id"), QStringLiteral("v")};
+  e.OnExtractData = [&](TAbstractMetaData *, const QString &, bool &, int recNo) {
+    if (recNo % 500 == 1)
+      sql << query.Sql();
+  };
+  e.ExtractDataSet(&stream, &query, QString(), fields, QStringLiteral("parts"),
+                   QStringLiteral("copy"));
+  const QString s =
+      QString::fromUtf8(static_cast<const char *>(stream.Memory()), int(stream.Size()));
+  int at = 0;
+  for (int id = 1; id <= 1200; ++id) {
+    at = s.indexOf(QStringLiteral("(%1,%2)").arg(id).arg(id * 2), at);
+    ASSERT_GE(at, 0) << id << s.left(600).toStdString();
+  }
+  EXPECT_EQ(s.count(QStringLiteral("(")), 1200 + 3) << s.left(400).toStdString();
+  ASSERT_EQ(sql.size(), 3);
+  EXPECT_TRUE(sql[1].endsWith(QStringLiteral("ORDER BY `id` LIMIT 500, 500")))
+      << sql[1].toStdString();
+  EXPECT_TRUE(sql[2].contains(QStringLiteral("WHERE ((`id` > 1000)) ORDER BY `id` LIMIT 500")))
+      << sql[2].toStdString();
+
+  QString create;
+  e.GetCreateStatement(&query, {QStringLiteral("v")}, create, QStringLiteral("parts"),
+                       QStringLiteral("parts_v"));
+  EXPECT_TRUE(create.startsWith(QStringLiteral("CREATE TABLE `parts_v` (")));
+  EXPECT_TRUE(create.contains(QStringLiteral("`v` INTEGER(11)"))) << create.toStdString();
+  // no column, key or partitioning over the column left out
+  EXPECT_FALSE(create.contains(QStringLiteral("id"))) << create.toStdString();
+  EXPECT_EQ(source.Db->Tables()->FindByName(QStringLiteral("parts_v")), nullptr);
+}
+
+TEST(MySqlExtract, FederatedServersAreDroppedAndCreatedBeforeTheDefinitions) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  const QString name = source.Name() + QStringLiteral("_srv");
+  ASSERT_EQ(source.Dump.Source->Exec(
+                QStringLiteral("CREATE SERVER `%1` FOREIGN DATA WRAPPER mysql OPTIONS (HOST "
+                               "'127.0.0.1', DATABASE 'shop', USER 'reader', PORT 3307)")
+                    .arg(name)),
+            QString());
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetServerList({name, QStringLiteral("no such server")});
+  e.SetTableList(QStringList{QStringLiteral("items")});
+  e.GenerateDropObjects = true;
+  QStringList written;
+  e.OnExtractServerObjectEvent = [&](TAbstractMetaData *, TMyHostItem *item, bool &) {
+    written << item->Name();
+  };
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  const QString s = ExtractToText(e);
+  const QString drop = QStringLiteral("DROP SERVER IF EXISTS `%1`;").arg(name);
+  const int create = s.indexOf(QStringLiteral("CREATE SERVER %1 FOREIGN").arg(name));
+  EXPECT_TRUE(s.startsWith(QStringLiteral("/* Dropping server objects */\r\n\r\n") + drop))
+      << s.toStdString();
+  EXPECT_GT(create, 0) << s.left(1500).toStdString();
+  EXPECT_LT(create, s.indexOf(QStringLiteral("CREATE TABLE `items`")));
+  EXPECT_TRUE(
+      s.contains(QStringLiteral("/* Structure for the `%1` federated server */").arg(name)));
+  EXPECT_EQ(written, QStringList{name});
+
+  // the script's part for the server makes it again as it was
+  const QString before =
+      ClientQuery(server, QStringLiteral("mysql"),
+                  QStringLiteral("SELECT Host, Db, Username, Port, Wrapper FROM servers WHERE "
+                                 "Server_name = '%1'")
+                      .arg(name));
+  source.Dump.Source->Exec(QStringLiteral("DROP SERVER `%1`").arg(name));
+  const QString part = s.left(s.indexOf(QStringLiteral("/* Structure for the `items`")));
+  ScratchDatabase target(server);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("s.sql"));
+  ASSERT_TRUE(WriteTestFile(file, part.toUtf8()));
+  const QString err = RunClient(server, ClientTool("mariadb", "mysql"), {target.Name()}, file);
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  EXPECT_EQ(ClientQuery(server, QStringLiteral("mysql"),
+                        QStringLiteral("SELECT Host, Db, Username, Port, Wrapper FROM servers "
+                                       "WHERE Server_name = '%1'")
+                            .arg(name))
+                .toStdString(),
+            before.toStdString());
+  source.Dump.Source->Exec(QStringLiteral("DROP SERVER IF EXISTS `%1`").arg(name));
+}
+
+QString TaggedMessage(const QString &ident, const QString &builtIn, const QString &) {
+  return ident == QStringLiteral("sStructureForTableFmt") ? QStringLiteral("Tabelle %s :")
+                                                          : builtIn;
+}
+
+TEST(MySqlExtract, CommentsComeFromTheMessageTexts) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.SetTableList(kTables);
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  SetMessageStringHook(&TaggedMessage);
+  const QString s = ExtractToText(e);
+  SetMessageStringHook(nullptr);
+  EXPECT_TRUE(s.contains(QStringLiteral("/* Tabelle parts : */\r\n\r\nCREATE TABLE `parts`")))
+      << s.left(500).toStdString();
+  // more than a tenth of the tables chosen: they were loaded in one go
+  EXPECT_TRUE(source.Db->Tables()->Refreshed());
+}
+
+// A connection lost in the middle of a table is an error: the script is
+// never a shorter one that passes for complete.
+TEST(MySqlExtract, AConnectionLostInsideATableFailsTheExtraction) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.Dump.Source->Exec(
+                QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, t CHAR(100)); "
+                               "INSERT INTO big SELECT seq, 'x' FROM seq_1_to_100000")),
+            QString());
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.DataTables()->Add(QStringLiteral("big"));
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  e.OnExtractData = [&](TAbstractMetaData *, const QString &, bool &, int recNo) {
+    if (recNo != 10)
+      return;
+    const QString id =
+        ClientQuery(server, source.Name(),
+                    QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE INFO "
+                                   "LIKE 'SELECT `id`, `t` FROM `%1`.`big`%'")
+                        .arg(source.Name()))
+            .trimmed();
+    ExecOnSandbox(server, QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
+  };
+  TMemoryStream stream;
+  EXPECT_THROW(e.Extract(&stream), std::exception);
+  EXPECT_TRUE(e.Aborted());
 }
 
 } // namespace

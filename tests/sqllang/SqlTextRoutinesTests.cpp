@@ -165,6 +165,20 @@ TEST(SqlTextRoutines, EnsuresATrailingSemicolonOutsideComments) {
     EXPECT_EQ(EnsureTrailingSemicolon(c.first), c.second) << c.first.toStdString();
 }
 
+// The byte form escapes UTF-8 exactly as the text form escapes the text.
+TEST(SqlTextRoutines, EscapesUtf8BytesAsTheText) {
+  const QString texts[] = {QStringLiteral("a") + QChar(0) + QStringLiteral("\b\t\n\r") + QChar(26) +
+                               QStringLiteral("\"\\'z"),
+                           QStringLiteral("Grüße 😀 'q' \\"), QString(), QStringLiteral("''")};
+  for (const QString &text : texts)
+    for (const TMySqlEscapeMode mode : {emBackslashEscapes, emNoBackslashEscapes}) {
+      QByteArray out = "x";
+      AppendMySqlStringUtf8(out, text.toUtf8(), mode);
+      EXPECT_EQ(QString::fromUtf8(out), QStringLiteral("x") + EscapeMySqlString(text, true, mode))
+          << text.toStdString() << mode;
+    }
+}
+
 TEST(SqlTextRoutines, EscapesStringsForBothSqlModes) {
   const QString text = QStringLiteral("a") + QChar(0) + QStringLiteral("\b\t\n\r") + QChar(26) +
                        QStringLiteral("\"\\'z");
