@@ -523,14 +523,17 @@ TEST(MySqlExtract, AConnectionLostInsideATableFailsTheExtraction) {
   Source source(server);
   ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
   ASSERT_EQ(source.Dump.Source->Exec(
-                QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, t CHAR(100)); "
-                               "INSERT INTO big SELECT seq, 'x' FROM seq_1_to_100000")),
+                // more than the sockets between server and client hold
+                QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, t VARCHAR(250)); "
+                               "INSERT INTO big SELECT seq, REPEAT('x', 250) "
+                               "FROM seq_1_to_200000")),
             QString());
   TMyMetaData e;
   e.SetManagerDatabase(source.Db);
   e.DataTables()->Add(QStringLiteral("big"));
   e.SetOutputCharset(ctUtf8);
   e.SetUseExistStream(true);
+  QString killed = QStringLiteral("not yet");
   e.OnExtractData = [&](TAbstractMetaData *, const QString &, bool &, int recNo) {
     if (recNo != 10)
       return;
@@ -540,10 +543,11 @@ TEST(MySqlExtract, AConnectionLostInsideATableFailsTheExtraction) {
                                    "LIKE 'SELECT `id`, `t` FROM `%1`.`big`%'")
                         .arg(source.Name()))
             .trimmed();
-    ExecOnSandbox(server, QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
+    killed = ExecOnSandbox(server, QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
   };
   TMemoryStream stream;
   EXPECT_THROW(e.Extract(&stream), std::exception);
+  EXPECT_EQ(killed, QString());
   EXPECT_TRUE(e.Aborted());
 }
 
