@@ -165,6 +165,11 @@ bool TMyMetaData::OpenNextBlock(TDataSet *DataSet, const QString &Table, int Off
   auto *query = dynamic_cast<TZMySqlQuery *>(DataSet);
   if (!query || FieldNames.isEmpty())
     return false;
+  // the caller's rows continue only when they were a whole first block: a
+  // dataset opened on all (or a filtered part) of the table would get the
+  // rest of the table again
+  if (query->Sql() != FBlockSql && Offset != FRecordBlockSize)
+    return false;
   QStringList columns;
   for (const QString &name : FieldNames)
     columns << QuoteMySqlIdentifier(DequoteName(name.trimmed(), QLatin1Char('`')));

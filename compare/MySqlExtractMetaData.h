@@ -126,9 +126,10 @@ protected:
   int GetNativeServerVersion() const override;
   // A dataset of a named table is re-read block by block.
   bool LimitedQuery(const QString &Table) const override { return !Table.isEmpty(); }
-  // The block after the rows read so far, for a MySQL query dataset: along
-  // the table's key after the last row's key when the dataset holds the key,
-  // else by offset in the key's order.
+  // The block after the rows read so far, for a MySQL query dataset whose
+  // first block held RecordBlockSize rows: along the table's key after the
+  // last row's key when the dataset holds the key, else by offset in the
+  // key's order.
   bool OpenNextBlock(TDataSet *DataSet, const QString &Table, int Offset,
                      const QStringList &FieldNames) override;
 

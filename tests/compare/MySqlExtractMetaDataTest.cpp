@@ -428,6 +428,17 @@ TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
   EXPECT_TRUE(sql[2].contains(QStringLiteral("WHERE ((`id` > 1000)) ORDER BY `id` LIMIT 500")))
       << sql[2].toStdString();
 
+  // a dataset of all the rows it wants is not continued
+  TMemoryStream whole;
+  sql.clear();
+  query.Close();
+  query.SetSql(QStringLiteral("SELECT id, v FROM parts WHERE id <= 700"));
+  e.ExtractDataSet(&whole, &query, QString(), fields, QStringLiteral("parts"),
+                   QStringLiteral("copy"));
+  EXPECT_EQ(QByteArray(static_cast<const char *>(whole.Memory()), int(whole.Size())).count("),"),
+            700 - 2);
+  EXPECT_EQ(sql.size(), 2);
+
   QString create;
   e.GetCreateStatement(&query, {QStringLiteral("v")}, create, QStringLiteral("parts"),
                        QStringLiteral("parts_v"));
