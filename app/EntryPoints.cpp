@@ -1,5 +1,6 @@
 #include "app/EntryPoints.h"
 
+#include "appcore/MyClassFactory.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
 #include "shell/ExternalToolsF.h"
@@ -7,11 +8,14 @@
 #include "shell/MainEntryPoints.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/MySQLEditorF.h"
 
 #include <QApplication>
 
 void BindMainEntryPoints() {
   TMainEntryPoints &entries = MainEntryPoints();
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->SQLEditorForm.Register<TfmMySQLEditor>();
   entries.OpenSQLScript = [](const QString &fileName, bool newWindow) -> QWidget * {
     // The character set is found from the file; an open script window is
     // reused unless a new one is asked for.
@@ -31,5 +35,16 @@ void BindMainEntryPoints() {
   DBDependLinks().AddRecent = [](QWidget *window) {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->AddRecent(window);
+  };
+
+  // Tool windows by kind: 3 is the SQL editor, reused per database unless a
+  // new one is asked for; the other kinds go to the window bound before,
+  // when there is one.
+  entries.OpenToolWindow = [previous = entries.OpenToolWindow](
+                               int kind, TManagerDatabase *database, bool newWindow) {
+    if (kind == 3)
+      OpenToolWindowEx(3, newWindow ? 1 : 0, database);
+    else if (previous)
+      previous(kind, database, newWindow);
   };
 }

@@ -1,0 +1,1900 @@
+#include "sqlwindows/BaseSQLEditorF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/BaseClassFactory.h"
+#include "appcore/BaseServer.h"
+#include "appcore/CoreFunx.h"
+#include "appcore/EnvironmentOptions.h"
+#include "appcore/ToolOptions.h"
+#include "dataview/BaseDataFm.h"
+#include "editor/SQLUniMemo.h"
+#include "foundation/core/SecretMask.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/EditFm.h"
+#include "metadata/BaseMeta.h"
+#include "platform/db/DB.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/StatusBar.h"
+#include "shell/ActionList.h"
+#include "shell/BaseFm.h"
+#include "shell/ShellHooks.h"
+#include "shell/explorer/BaseDBExplorerF.h"
+#include "sqlwindows/SQLEditorRules.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStringConverter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Msg(const char *ident, const char *text) {
+  return GetMessageString(QString::fromLatin1(ident), QString::fromUtf8(text));
+}
+
+QString Fmt(const char *ident, const char *text, const QString &arg) {
+  QString s = Msg(ident, text);
+  s.replace(QStringLiteral("%s"), arg);
+  return s;
+}
+
+const QString kYes = QStringLiteral("&Yes");
+const QString kNo = QStringLiteral("&No");
+
+// Rows of the editor as the server kind counts them for a first
+// non-comment line.
+int FirstNonCommentLine(const QString &text, int fromLine) {
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  if (TBaseServer *server = GetServerKind())
+    return server->GetFirstNonCommentLine(lines, fromLine);
+  return fromLine;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseChildWithNavBar(owner) {
+  setObjectName(QStringLiteral("fmSQLEditor"));
+  FSameQueriesForAllDb = EditorOptions()->SameQueriesForAllDb();
+  BuildWindow();
+  BuildActions();
+  BuildNavBar();
+  TBaseServer *server = GetServerKind();
+  FParser = server ? server->CreateSqlParser() : nullptr;
+  FQueries = std::make_unique<TEditorQueries>(nullptr, FSameQueriesForAllDb);
+  FQueries->OnStoreQuery = [this](int index, bool &stored) { StoreQueryFailed(index, stored); };
+  FQueries->OnNameConflict = [this](const QString &local, const QString &stored) {
+    const QString text =
+        Fmt("sNameOfQueryChanged",
+            "Name of the query is changed in the current (%s) and in another copy (%s) of SQL "
+            "Editor.",
+            local)
+            .replace(QStringLiteral("%s"), stored) +
+        QStringLiteral("\r\n") + Msg("sWhatQueryNameUse", "What query name to use?");
+    const QString use = Msg("sUse", "Use") + QLatin1Char(' ');
+    return Question(text, {use + QLatin1Char('\'') + local + QLatin1Char('\''),
+                           use + QLatin1Char('\'') + stored + QLatin1Char('\''),
+                           Msg("sCancel", "Cancel")});
+  };
+  FQueries->Add();
+  FillQueryTabs();
+  UpdateRunHints();
+  setAcceptDrops(true);
+  resize(900, 640);
+  FormatCaption();
+}
+
+TfmBaseSQLEditor::~TfmBaseSQLEditor() {
+  FThreadTimer->stop();
+  BaseSQLEditorF::TParserThread::Stop(FParserThread);
+  if (FDataFm)
+    FreeDataFrame(FDataFm);
+  // The frames give their controls back to the status bar while it stands.
+  delete FfrmEdit;
+  delete FfrmLog;
+}
+
+TSQLUniMemo *TfmBaseSQLEditor::smmEdit() const {
+  return FfrmEdit->smmEdit();
+}
+
+QAction *TfmBaseSQLEditor::Action(const QString &name) const {
+  return ObjectActions()->ActionByName(name);
+}
+
+QString TfmBaseSQLEditor::ObjectName() const {
+  return Msg("sSQLEditor", "SQL Editor");
+}
+
+TBaseSQLEditorOptions *TfmBaseSQLEditor::EditorOptions() const {
+  return SQLEditorOptions();
+}
+
+QString TfmBaseSQLEditor::GetSettingsKey() const {
+  TBaseServer *server = GetServerKind();
+  return (server ? server->GetToolFormsKey() : QStringLiteral("Software\\Tessaly\\Forms\\Tools")) +
+         QStringLiteral("\\SQLEditor");
+}
+
+void TfmBaseSQLEditor::BuildWindow() {
+  FPages = new QTabWidget;
+  FPages->setObjectName(QStringLiteral("Pages"));
+  // Edit: the editor, the query tabs below it, then the results panel.
+  FtsEdit = new QWidget;
+  FtsEdit->setObjectName(QStringLiteral("tsEdit"));
+  FspResults = new QSplitter(Qt::Vertical);
+  FspResults->setObjectName(QStringLiteral("spResults"));
+  FspResults->setChildrenCollapsible(false);
+  auto *editor = new QWidget;
+  auto *editorLayout = new QVBoxLayout(editor);
+  editorLayout->setContentsMargins(0, 0, 0, 0);
+  editorLayout->setSpacing(0);
+  FfrmEdit = CreateFrame<TEditFrame>();
+  FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
+  FfrmEdit->PrintingCaption = Msg("sContentOfSQLEditor", "Content of SQL editor");
+  FtcHistory = new QTabBar;
+  FtcHistory->setObjectName(QStringLiteral("tcHistory"));
+  FtcHistory->setShape(QTabBar::RoundedSouth);
+  FtcHistory->setMovable(true);
+  FtcHistory->setExpanding(false);
+  FtcHistory->setDocumentMode(true);
+  editorLayout->addWidget(FfrmEdit, 1);
+  editorLayout->addWidget(FtcHistory);
+  FpaResults = new QWidget;
+  FpaResults->setObjectName(QStringLiteral("paResults"));
+  auto *resultsLayout = new QVBoxLayout(FpaResults);
+  resultsLayout->setContentsMargins(0, 0, 0, 0);
+  FspResults->addWidget(editor);
+  FspResults->addWidget(FpaResults);
+  FpaResults->hide();
+  auto *editLayout = new QVBoxLayout(FtsEdit);
+  editLayout->setContentsMargins(0, 0, 0, 0);
+  editLayout->addWidget(FspResults);
+  connect(FspResults, &QSplitter::splitterMoved, this, [this] {
+    if (FpaResults->isVisible())
+      FResHeightKoef =
+          ResultsHeightKoef(FpaResults->height(), FtsEdit->height(), FspResults->handleWidth());
+  });
+
+  FtsDiagram = new QWidget;
+  FtsDiagram->setObjectName(QStringLiteral("tsDiagram"));
+  FtsResults = new QWidget;
+  FtsResults->setObjectName(QStringLiteral("tsResults"));
+  auto *resultsPage = new QVBoxLayout(FtsResults);
+  resultsPage->setContentsMargins(0, 0, 0, 0);
+  FtsLogs = new QWidget;
+  FtsLogs->setObjectName(QStringLiteral("tsLogs"));
+  FfrmLog = CreateFrame<TBaseEditFrame>();
+  FfrmLog->setObjectName(QStringLiteral("frmLog"));
+  FfrmLog->PrintingCaption = Msg("sContentOfSQLLog", "Content of SQL log");
+  FfrmLog->SetShowModified(false);
+  FfrmLog->SetReadOnly(true);
+  auto *logsLayout = new QVBoxLayout(FtsLogs);
+  logsLayout->setContentsMargins(0, 0, 0, 0);
+  logsLayout->addWidget(FfrmLog);
+  FPages->addTab(FtsEdit, QStringLiteral("&Edit"));
+  FPages->addTab(FtsDiagram, QStringLiteral("&Plan"));
+  FPages->addTab(FtsResults, QStringLiteral("Res&ults"));
+  FPages->addTab(FtsLogs, QStringLiteral("&Logs"));
+  FPages->setTabVisible(1, false);
+  FPages->setTabVisible(2, false);
+
+  // The message area below the pages: messages, and the plan of a statement.
+  FpaMessage = new QWidget;
+  FpaMessage->setObjectName(QStringLiteral("paMessage"));
+  FpcMessage = new QTabWidget;
+  FpcMessage->setObjectName(QStringLiteral("pcMessage"));
+  FpcMessage->setTabPosition(QTabWidget::West);
+  FtsMessage = new QWidget;
+  FtsMessage->setObjectName(QStringLiteral("tsMessage"));
+  auto *messageLayout = new QHBoxLayout(FtsMessage);
+  messageLayout->setContentsMargins(0, 0, 0, 0);
+  FErrorImg = new QLabel;
+  FErrorImg->setObjectName(QStringLiteral("ErrorImg"));
+  FErrorImg->setFixedWidth(40);
+  FErrorImg->setAlignment(Qt::AlignCenter);
+  FErrorImg->hide();
+  FmmMessage = new QPlainTextEdit;
+  FmmMessage->setObjectName(QStringLiteral("mmMessage"));
+  FmmMessage->setReadOnly(true);
+  FmmMessage->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  messageLayout->addWidget(FErrorImg, 0, Qt::AlignTop);
+  messageLayout->addWidget(FmmMessage, 1);
+  FtlPlan = new QTreeWidget;
+  FtlPlan->setObjectName(QStringLiteral("tlPlan"));
+  FtlPlan->setRootIsDecorated(false);
+  FtlPlan->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FpcMessage->addTab(FtsMessage, QStringLiteral("Message"));
+  FpcMessage->addTab(FtlPlan, QStringLiteral("Plan"));
+  FpcMessage->setTabVisible(1, false);
+  FpcMessage->tabBar()->hide();
+  auto *paMessageLayout = new QVBoxLayout(FpaMessage);
+  paMessageLayout->setContentsMargins(0, 0, 0, 0);
+  paMessageLayout->addWidget(FpcMessage);
+  FspMessage = new QSplitter(Qt::Vertical);
+  FspMessage->setObjectName(QStringLiteral("spMessage"));
+  FspMessage->addWidget(FPages);
+  FspMessage->addWidget(FpaMessage);
+  FspMessage->setCollapsible(0, false);
+  FspMessage->setStretchFactor(0, 4);
+  FpaMessage->hide();
+
+  FstEditor = new TStatusBar;
+  FstEditor->setObjectName(QStringLiteral("stEditor"));
+  FstEditor->SetPanelCount(7);
+  const int widths[] = {70, 155, 80, 80, 150, 150, -1};
+  for (int i = 0; i < 7; ++i)
+    FstEditor->SetPanelWidth(i, widths[i]);
+  FfrmEdit->SetStatus(FstEditor);
+  FfrmLog->SetStatus(FstEditor);
+
+  auto *work = new QVBoxLayout(WorkArea());
+  work->setContentsMargins(0, 0, 0, 0);
+  work->setSpacing(0);
+  work->addWidget(FspMessage, 1);
+  work->addWidget(FstEditor);
+
+  FThreadTimer = new QTimer(this);
+  FThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));
+  FThreadTimer->setInterval(1000);
+  FThreadTimer->setSingleShot(true);
+  connect(FThreadTimer, &QTimer::timeout, this, [this] { StartParse(); });
+  // The state of the actions follows the editor, the parse and the data
+  // frame's worker, which change without telling the window.
+  auto *actionsTimer = new QTimer(this);
+  actionsTimer->setInterval(250);
+  connect(actionsTimer, &QTimer::timeout, this, [this] { UpdateActions(); });
+  actionsTimer->start();
+  connect(smmEdit(), &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
+
+  FfrmEdit->OnChanging = [this](QObject *) {
+    if (FParserThread)
+      FParserThread->Terminate();
+  };
+  connect(smmEdit(), &QsciScintilla::textChanged, this, [this] { TextChanged(); });
+  FfrmEdit->OnExtraCommand = [this](int command, void *, bool &done) {
+    if (command == 1001) {
+      done = true;
+      Action(QStringLiteral("aLoadFile"))->trigger();
+    } else if (command == 1002) {
+      done = true;
+      Action(QStringLiteral("aSaveFile"))->trigger();
+    }
+  };
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+  connect(FtcHistory, &QTabBar::currentChanged, this, [this] {
+    if (!FChangingTab)
+      EnterTab();
+  });
+  connect(FtcHistory, &QTabBar::tabBarClicked, this, [this](int index) {
+    if (index >= 0 && index != FtcHistory->currentIndex() && !FChangingTab)
+      LeaveTab();
+  });
+  connect(FtcHistory, &QTabBar::tabMoved, this, [this](int from, int to) {
+    FQueries->Move(from, to);
+    if (from < FFileNames.size() || to < FFileNames.size()) {
+      while (FFileNames.size() <= std::max(from, to))
+        FFileNames << QString();
+      FFileNames.move(from, to);
+    }
+  });
+  connect(FtcHistory, &QTabBar::tabBarDoubleClicked, this, [this](int index) {
+    if (index < 0)
+      Action(QStringLiteral("aNewQuery"))->trigger();
+  });
+  connect(FmmMessage, &QPlainTextEdit::textChanged, this, [this] {
+    FpcMessage->setTabVisible(0, true);
+    FpcMessage->tabBar()->setVisible(FpcMessage->isTabVisible(1));
+    FpaMessage->setVisible(!FmmMessage->document()->isEmpty() || PlanVisible());
+  });
+}
+
+void TfmBaseSQLEditor::BuildActions() {
+  TActionList *actions = ObjectActions();
+  auto add = [&](const char *name, const char *caption, const QKeySequence &key,
+                 std::function<void()> run) {
+    QAction *a = actions->AddAction(QString::fromLatin1(name), QString::fromLatin1(caption), key);
+    if (run)
+      connect(a, &QAction::triggered, this, std::move(run));
+    return a;
+  };
+  add("aRunQuery", "Execute", QKeySequence(Qt::Key_F9),
+      [this] { StartRun(smmEdit()->hasSelectedText() && EditorOptions()->ExecuteSelText()); });
+  add("aRunSelected", "Execute Selected Only", QKeySequence(Qt::ALT | Qt::Key_F9), [this] {
+    if (smmEdit()->hasSelectedText())
+      StartRun(true);
+  });
+  add("aRunUnderCursor", "Execute under Cursor", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9),
+      [this] { RunUnderCursor(); });
+  add("aExplainQuery", "Explain Query", {}, [this] { ExplainQuery(); });
+  add("aResetExecPoint", "Reset Execution Point", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F2),
+      [this] { ResetExecutionPoint(); });
+  add("aCommit", "Commit Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+      [this] { CommitTransaction(); });
+  add("aRollback", "Rollback Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R),
+      [this] { RollbackTransaction(); });
+  add("aNewQuery", "Add New Query", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewQuery(); });
+  add("aDeleteQuery", "Delete Current Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
+    if (FPages->currentWidget() == FtsEdit &&
+        YesNo(Msg("sAskDeleteCurQuery", "Do you really want to delete current query page?")))
+      DeleteQuery(CurrentTab());
+  });
+  add("aClearHistory", "Delete All Queries", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
+      [this] { DeleteAllQueries(); });
+  add("aRenameQuery", "Rename Current Query", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] {
+    QString name = FtcHistory->tabText(CurrentTab());
+    const QString caption = Msg("sRenameTab", "Rename Query");
+    const QString prompt = Msg("sEnterNewTabName", "Enter new tab name");
+    if (OnInputQuery ? OnInputQuery(caption, prompt, name) : false)
+      RenameCurrentQuery(name);
+  });
+  add("aSaveHistory", "Save Queries", {}, [this] {
+    if (!YesNo(Msg("sSaveQueries", "Do you wish to save queries for the next session?")))
+      return;
+    SaveCurrentQuery(false);
+    SaveHistory(true);
+    UpdateModifiedState();
+  });
+  add("aRestoreHistory", "Restore Saved Queries", {}, [this] {
+    if (!YesNo(
+            Msg("sLoadSavedQueries", "Do you wish to load queries saved on the previous session?")))
+      return;
+    LoadHistory(true);
+    UpdateModifiedState();
+  });
+  add("aAddToFavorites", "Add to Favorite Queries", {}, nullptr)->setVisible(false);
+  add("aSaveChangesToFavorite", "Save Changes to Favorite Query", {}, nullptr)->setVisible(false);
+  add("aLoadFile", "Load from File...", QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+    const QString file =
+        OnChooseFile ? OnChooseFile(false, FFileNames.value(CurrentTab())) : QString();
+    if (!file.isEmpty())
+      LoadQueryFromFile(file);
+  });
+  add("aSaveFile", "Save to File", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    const QString current = FFileNames.value(CurrentTab());
+    if (!current.isEmpty()) {
+      SaveQueryToFile(current);
+      return;
+    }
+    Action(QStringLiteral("aSaveAs"))->trigger();
+  });
+  add("aSaveAs", "Save to File as...", {}, [this] {
+    QString proposed = FFileNames.value(CurrentTab());
+    if (proposed.isEmpty())
+      proposed = FileNameFromTabCaption(FtcHistory->tabText(CurrentTab()).trimmed());
+    const QString file = OnChooseFile ? OnChooseFile(true, proposed) : QString();
+    if (!file.isEmpty())
+      SaveQueryToFile(file);
+  });
+  add("aSaveAllToFile", "Save All...", {}, [this] {
+    const QString file =
+        OnChooseFile ? OnChooseFile(true, QStringLiteral("queries.sql")) : QString();
+    if (!file.isEmpty())
+      SaveAllQueriesToFile(file, "UTF-16LE", true);
+  });
+  add("aFindText", "Find Text", {}, [this] {
+    TBaseEditFrame *frame = FPages->currentWidget() == FtsLogs ? FfrmLog : FfrmEdit;
+    if (QAction *search = frame->Action(QStringLiteral("sqlSearch")))
+      search->trigger();
+  });
+  add("aClearLogs", "Clear Logs", {}, [this] { ClearLogs(); });
+  add("aExportData", "Export Data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), nullptr);
+  add("aExportAsInsert", "Export as SQL Script...", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I),
+      nullptr);
+  add("aImportData", "Import Data", {}, nullptr);
+  add("aVisualBuilder", "Run Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr)
+      ->setVisible(false);
+  FbbResultsOnSameTab = add("bbResultsOnSameTab", "Show Results on Edit Tab",
+                            QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
+  FbbResultsOnSameTab->setCheckable(true);
+  FbbResultsOnSameTab->setChecked(EditorOptions()->QueryResultsOnSameTab());
+  connect(FbbResultsOnSameTab, &QAction::triggered, this,
+          [this](bool on) { SetResultsOnSameTab(on); });
+  FbbSwitch = add("bbSwitch", "Switch to Results Tab", {}, nullptr);
+  FbbSwitch->setCheckable(true);
+  FbbSwitch->setChecked(true);
+  connect(FbbSwitch, &QAction::toggled, this, [this](bool on) { FSwitchToResults = on; });
+  FbbExplainOnExec = add("bbExplainOnExec", "Explain Query on Execution", {}, nullptr);
+  FbbExplainOnExec->setCheckable(true);
+  FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
+  connect(FbbExplainOnExec, &QAction::toggled, this,
+          [this](bool on) { EditorOptions()->SetExplainQuery(on); });
+  for (QAction *a :
+       {Action(QStringLiteral("aRunQuery")), Action(QStringLiteral("aResetExecPoint"))})
+    smmEdit()->addAction(a);
+
+  // The frame's own load, save and favorite items give way to the window's;
+  // Execute and Reset Execution Point lead the editor's menu, Clear Logs the
+  // log's.
+  QMenu *edit = FfrmEdit->PopupMenu();
+  for (const char *name : {"sqlLoadFromFile", "sqlSaveToFile", "sqlSaveAsFavorite"})
+    if (QAction *a = FfrmEdit->Action(QLatin1String(name)))
+      edit->removeAction(a);
+  auto lead = [](QMenu *menu, const QList<QAction *> &list) {
+    QAction *first = menu->actions().value(0);
+    auto *separator = new QAction(menu);
+    separator->setSeparator(true);
+    menu->insertAction(first, separator);
+    menu->insertActions(separator, list);
+  };
+  lead(edit, {Action(QStringLiteral("aRunQuery")), Action(QStringLiteral("aResetExecPoint"))});
+  lead(FfrmLog->PopupMenu(), {Action(QStringLiteral("aClearLogs"))});
+
+  TBarManager *bm = CreateBarManager();
+  FToolBar = bm->AddBar(QStringLiteral("bmBar1"), QStringLiteral("SQL Editor"));
+  bool group = false;
+  for (const char *name :
+       {"aRunQuery", "aExplainQuery", "aCancel", "|", "aCommit", "aRollback", "|", "aNewQuery",
+        "aDeleteQuery", "aRenameQuery", "|", "aLoadFile", "aSaveFile", "aSaveAllToFile", "|",
+        "bbResultsOnSameTab", "bbExplainOnExec"}) {
+    if (*name == '|') {
+      group = true;
+      continue;
+    }
+    QAction *a = Action(QString::fromLatin1(name));
+    if (!a)
+      continue;
+    TBarButton *b = bm->CreateActionButton(a);
+    b->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
+    FToolBar->ItemLinks()->Add(b, group);
+    group = false;
+  }
+}
+
+void TfmBaseSQLEditor::BuildNavBar() {
+  auto item = [this](TNavBarGroup *g, const char *name) {
+    QAction *a = Action(QString::fromLatin1(name));
+    if (!a)
+      return static_cast<TNavBarItem *>(nullptr);
+    TNavBarItem *i = NavBar()->CreateItem(NavItemCaption(a->text()),
+                                          QStringLiteral("nbi") + QLatin1String(name + 1));
+    i->SetAction(a);
+    g->CreateLink(i);
+    return i;
+  };
+  FngGeneral = NavBar()->AddGroup(QStringLiteral("General"), QStringLiteral("ngGeneral"));
+  for (const char *name :
+       {"aRunQuery", "aExplainQuery", "aRunSelected", "aRunUnderCursor", "aCancel"})
+    item(FngGeneral, name);
+  FnbiResultsOnEditTab = item(FngGeneral, "bbResultsOnSameTab");
+  FngGeneral->CreateLink(nbiShowOptions());
+  FngGeneral->CreateLink(nbiDefaultSize2());
+  TNavBarGroup *queries =
+      NavBar()->AddGroup(QStringLiteral("Queries"), QStringLiteral("ngQueries"));
+  for (const char *name :
+       {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameQuery", "aSaveHistory",
+        "aRestoreHistory", "aLoadFile", "aSaveFile", "aSaveAs", "aSaveAllToFile"})
+    item(queries, name);
+  TNavBarGroup *editGroup = NavBar()->AddGroup(QStringLiteral("Edit"), QStringLiteral("ngEdit"));
+  item(editGroup, "aFindText");
+  FngDataManagement =
+      NavBar()->AddGroup(QStringLiteral("Data Management"), QStringLiteral("ngDataManagement"));
+  for (const char *name : {"aCommit", "aRollback", "aExportData", "aExportAsInsert", "aImportData"})
+    item(FngDataManagement, name);
+  TNavBarGroup *logs = NavBar()->AddGroup(QStringLiteral("Logs"), QStringLiteral("ngLogs"));
+  item(logs, "aClearLogs");
+  item(logs, "aFindText");
+}
+
+// ---------------------------------------------------------------------------
+// Questions
+
+int TfmBaseSQLEditor::Question(const QString &text, const QStringList &buttons) {
+  if (OnQuestion)
+    return OnQuestion(text, buttons);
+  QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::NoButton, this);
+  QList<QAbstractButton *> added;
+  for (const QString &b : buttons)
+    added << box.addButton(b, QMessageBox::ActionRole);
+  box.exec();
+  return int(added.indexOf(box.clickedButton()));
+}
+
+bool TfmBaseSQLEditor::YesNo(const QString &text) {
+  return Question(text, {kYes, kNo}) == 0;
+}
+
+void TfmBaseSQLEditor::Information(const QString &text) {
+  if (OnInformation)
+    OnInformation(text);
+  else
+    QMessageBox::information(this, windowTitle(), text);
+}
+
+void TfmBaseSQLEditor::ShowErrorBox(const QString &text) {
+  if (OnInformation)
+    OnInformation(text);
+  else
+    QMessageBox::critical(this, windowTitle(), text);
+}
+
+// ---------------------------------------------------------------------------
+// Caption, modified state, options
+
+QString TfmBaseSQLEditor::MainCaption() const {
+  QWidget *main = QApplication::activeWindow();
+  return main && main != window() ? main->windowTitle() : QString();
+}
+
+void TfmBaseSQLEditor::FormatCaption() {
+  if (!FtcHistory)
+    return;
+  const QString alias = ManagerDatabase() ? ManagerDatabase()->Alias() : QString();
+  setWindowTitle(FormatSQLEditorCaption(alias, FFileNames.value(CurrentTab()), IsMdiChild(),
+                                        int(MainCaption().size())));
+  TfmBaseChildWithNavBar::FormatCaption();
+}
+
+bool TfmBaseSQLEditor::GetIsModified() const {
+  if (!FQueries)
+    return false;
+  const int current = CurrentTab();
+  for (int i = 0; i < FQueries->Count(); ++i) {
+    TEditorQuery *q = FQueries->Items(i);
+    if (!q->IsFavorite())
+      continue;
+    if (i == current ? FfrmEdit->Modified() : q->Modified())
+      return true;
+  }
+  return false;
+}
+
+void TfmBaseSQLEditor::RefreshOptions() {
+  TfmBaseChildWithNavBar::RefreshOptions();
+  FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
+  const bool keep = EditorOptions()->SQLEditorKeepContents();
+  Action(QStringLiteral("aSaveHistory"))->setVisible(!keep);
+  Action(QStringLiteral("aRestoreHistory"))->setVisible(!keep);
+  if (FbbResultsOnSameTab->isChecked() != EditorOptions()->QueryResultsOnSameTab())
+    SetResultsOnSameTab(EditorOptions()->QueryResultsOnSameTab());
+  if (!EditorOptions()->ShowEachResult())
+    ResetExecutionPoint();
+}
+
+void TfmBaseSQLEditor::UpdateRunHints() {
+  const bool batch = FDebugPos >= 0;
+  QAction *run = Action(QStringLiteral("aRunQuery"));
+  run->setToolTip(RunHint(batch));
+  run->setStatusTip(RunHint(batch));
+  QAction *explain = Action(QStringLiteral("aExplainQuery"));
+  explain->setToolTip(ExplainHint(batch));
+  explain->setStatusTip(ExplainHint(batch));
+}
+
+QString TfmBaseSQLEditor::RunHintText() const {
+  return Action(QStringLiteral("aRunQuery"))->toolTip();
+}
+
+void TfmBaseSQLEditor::SetBatchMode(bool batch) {
+  (void)batch;
+  UpdateRunHints();
+}
+
+// ---------------------------------------------------------------------------
+// Pages, results and messages
+
+void TfmBaseSQLEditor::PageChanged() {
+  for (int i = 1; i < FstEditor->PanelCount(); ++i)
+    FstEditor->SetPanelText(i, QString());
+  QWidget *page = FPages->currentWidget();
+  Action(QStringLiteral("aDeleteQuery"))->setEnabled(page == FtsEdit);
+  if (page == FtsEdit) {
+    FfrmEdit->UpdateStatusBarText();
+    smmEdit()->setFocus();
+  } else if (page == FtsLogs) {
+    FfrmLog->UpdateStatusBarText();
+    FfrmLog->smmEdit()->setFocus();
+  } else if (page == FtsResults && FDataFm) {
+    FDataFm->UpdateStatusBarText();
+    FDataFm->setFocus();
+  }
+}
+
+void TfmBaseSQLEditor::InitDataFrame() {
+  if (FDataFm)
+    return;
+  QWidget *parent = EditorOptions()->QueryResultsOnSameTab() ? FpaResults : FtsResults;
+  EnsureDataFrame(FDataFm, this, parent, ManagerDatabase());
+  if (FDataFm)
+    FDataFm->SetStatus(FstEditor);
+}
+
+void TfmBaseSQLEditor::PlaceResults() {
+  if (!FDataFm)
+    return;
+  const bool same = FbbResultsOnSameTab->isChecked();
+  QWidget *parent = same ? FpaResults : FtsResults;
+  if (FDataFm->parentWidget() == parent)
+    return;
+  const bool visible = ResultsPanelVisible();
+  const bool gridFocused = FDataFm->isAncestorOf(QApplication::focusWidget());
+  HideResultsPanel();
+  FDataFm->setParent(parent);
+  parent->layout()->addWidget(FDataFm);
+  FDataFm->show();
+  if (visible)
+    ShowResultsPanel();
+  if (gridFocused) {
+    if (same) {
+      smmEdit()->setFocus();
+    } else {
+      FPages->setCurrentWidget(FtsResults);
+      FDataFm->setFocus();
+    }
+  }
+}
+
+void TfmBaseSQLEditor::SetResultsOnSameTab(bool on) {
+  EditorOptions()->SetQueryResultsOnSameTab(on);
+  FbbResultsOnSameTab->setChecked(on);
+  if (FnbiResultsOnEditTab)
+    FnbiResultsOnEditTab->SetCaption(on ? Msg("sResultsOnSeparateTab", "Results on separate tab")
+                                        : Msg("sResultsOnEditTab", "Results on Edit tab"));
+  PlaceResults();
+}
+
+bool TfmBaseSQLEditor::ResultsPanelVisible() const {
+  return FPages->isTabVisible(FPages->indexOf(FtsResults)) || FpaResults->isVisibleTo(FtsEdit);
+}
+
+void TfmBaseSQLEditor::ShowResultsPanel() {
+  if (!FDataFm || ResultsPanelVisible())
+    return;
+  if (FDataFm->parentWidget() == FpaResults) {
+    FpaResults->show();
+    ApplyResultsHeight();
+  } else {
+    FPages->setTabVisible(FPages->indexOf(FtsResults), true);
+  }
+}
+
+void TfmBaseSQLEditor::HideResultsPanel() {
+  if (FPages->currentWidget() == FtsResults)
+    FPages->setCurrentWidget(FtsEdit);
+  FPages->setTabVisible(FPages->indexOf(FtsResults), false);
+  FpaResults->hide();
+}
+
+void TfmBaseSQLEditor::ApplyResultsHeight() {
+  if (!FpaResults->isVisibleTo(FtsEdit))
+    return;
+  const int total = FspResults->height();
+  const int results = ResultsPanelHeight(FResHeightKoef, total, FspResults->handleWidth());
+  FspResults->setSizes({total - results - FspResults->handleWidth(), results});
+}
+
+void TfmBaseSQLEditor::resizeEvent(QResizeEvent *event) {
+  TfmBaseChildWithNavBar::resizeEvent(event);
+  ApplyResultsHeight();
+}
+
+bool TfmBaseSQLEditor::MessageAreaOpen() const {
+  return FpaMessage->isVisibleTo(this);
+}
+
+bool TfmBaseSQLEditor::PlanVisible() const {
+  return FpcMessage->isTabVisible(1);
+}
+
+void TfmBaseSQLEditor::AddMessageText(const QString &text) {
+  if (text.trimmed().isEmpty())
+    return;
+  const bool wasOpen = MessageAreaOpen();
+  QString tail = text;
+  static const QRegularExpression trailing(QStringLiteral("[\\r\\n][\\r\\n \\t]*$"));
+  tail.remove(trailing);
+  const QString current = FmmMessage->toPlainText();
+  if (!current.isEmpty() && !current.section(QLatin1Char('\n'), -1).trimmed().isEmpty())
+    FmmMessage->appendPlainText(QString());
+  FmmMessage->appendPlainText(tail);
+  FpaMessage->show();
+  if (!wasOpen)
+    smmEdit()->ensureLineVisible(smmEdit()->CaretY());
+  FmmMessage->moveCursor(QTextCursor::End);
+  FmmMessage->verticalScrollBar()->setValue(FmmMessage->verticalScrollBar()->maximum());
+}
+
+void TfmBaseSQLEditor::ClearMessages(bool closeSplitter) {
+  FmmMessage->clear();
+  if (closeSplitter && !PlanVisible())
+    FpaMessage->hide();
+}
+
+void TfmBaseSQLEditor::ShowPlan() {
+  FpcMessage->setTabVisible(1, true);
+  FpcMessage->setCurrentIndex(1);
+  FpcMessage->tabBar()->setVisible(FpcMessage->isTabVisible(0));
+  FpaMessage->show();
+}
+
+void TfmBaseSQLEditor::HidePlan() {
+  FpcMessage->setTabVisible(1, false);
+  FpcMessage->setTabVisible(0, true);
+  FpcMessage->setCurrentIndex(0);
+  FpcMessage->tabBar()->hide();
+  if (FmmMessage->document()->isEmpty())
+    FpaMessage->hide();
+}
+
+void TfmBaseSQLEditor::ShowErrorIcon() {
+  FErrorImg->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+  FErrorImg->show();
+}
+
+void TfmBaseSQLEditor::ClearErrors(bool clearMarks) {
+  FErrorImg->hide();
+  if (clearMarks)
+    smmEdit()->ClearErrors();
+}
+
+QString TfmBaseSQLEditor::GetPlanStorageKey() const {
+  return QStringLiteral("\\SQLEditor\\SQLPlan");
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TfmBaseSQLEditor::LoadLayout() {
+  TRegistry reg(KEY_READ);
+  if (!reg.OpenKeyReadOnly(QLatin1Char('\\') + GetSettingsKey()))
+    return;
+  auto read = [&](const char *name, int fallback) {
+    try {
+      if (reg.ValueExists(QString::fromLatin1(name)))
+        return reg.ReadInteger(QString::fromLatin1(name));
+    } catch (const Exception &) {
+      // An unreadable value keeps its default.
+    }
+    return fallback;
+  };
+  FResHeightKoef = read("ResHeightKoef", 400);
+  FMessageHeight = std::min(read("MessageHeight", 120), std::max(1, height() / 2));
+  // The Plan page is never shown: it takes the size of the pages.
+  const QSize page = FPages->size();
+  const TStoredSplitter panel = DecodeStoredSplitter(read("DiagramPanelWidth", 200), page.width());
+  FDiagramPanelWidth = panel.Size;
+  FDiagramPanelClosed = panel.Closed;
+  const TStoredSplitter tree = DecodeStoredSplitter(read("DiagramTreeHeight", 200), page.height());
+  FDiagramTreeHeight = tree.Size;
+  FDiagramTreeClosed = tree.Closed;
+  FspMessage->setSizes({std::max(1, FspMessage->height() - FMessageHeight), FMessageHeight});
+}
+
+void TfmBaseSQLEditor::StoreLayout() {
+  TRegistry reg;
+  if (!reg.OpenKey(QLatin1Char('\\') + GetSettingsKey(), true))
+    return;
+  if (FpaMessage->isVisible() && FpaMessage->height() > 10)
+    FMessageHeight = FpaMessage->height();
+  reg.WriteInteger(QStringLiteral("ResHeightKoef"), FResHeightKoef);
+  reg.WriteInteger(QStringLiteral("MessageHeight"), FMessageHeight);
+  reg.WriteInteger(QStringLiteral("DiagramPanelWidth"),
+                   EncodeStoredSplitter(FDiagramPanelClosed, FDiagramPanelWidth));
+  reg.WriteInteger(QStringLiteral("DiagramTreeHeight"),
+                   EncodeStoredSplitter(FDiagramTreeClosed, FDiagramTreeHeight));
+}
+
+void TfmBaseSQLEditor::DoLoadSettings() {
+  TfmBaseChildWithNavBar::DoLoadSettings();
+  try {
+    LoadLayout();
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(QLatin1Char('\\') + GetSettingsKey()) &&
+        reg.ValueExists(QStringLiteral("LastDir")))
+      FLastDir = reg.ReadString(QStringLiteral("LastDir"));
+  } catch (const Exception &) {
+    // The defaults stay.
+  }
+}
+
+void TfmBaseSQLEditor::DoSaveSettings() {
+  TfmBaseChildWithNavBar::DoSaveSettings();
+  try {
+    StoreLayout();
+    TRegistry reg;
+    if (reg.OpenKey(QLatin1Char('\\') + GetSettingsKey(), true))
+      reg.WriteString(QStringLiteral("LastDir"), FLastDir);
+  } catch (const Exception &) {
+    // A lost layout is no reason to keep the window open.
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys, drops, actions
+
+void TfmBaseSQLEditor::keyPressEvent(QKeyEvent *event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+  if (mods == (Qt::ControlModifier | Qt::AltModifier)) {
+    switch (event->key()) {
+    case Qt::Key_Right:
+      SelectQueryTab(tdNext);
+      return;
+    case Qt::Key_Left:
+      SelectQueryTab(tdPrevious);
+      return;
+    case Qt::Key_PageUp:
+      SelectQueryTab(tdFirst);
+      return;
+    case Qt::Key_PageDown:
+      SelectQueryTab(tdLast);
+      return;
+    default:
+      break;
+    }
+  }
+  TfmBaseChildWithNavBar::keyPressEvent(event);
+}
+
+void TfmBaseSQLEditor::dragEnterEvent(QDragEnterEvent *event) {
+  if (event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+}
+
+void TfmBaseSQLEditor::dropEvent(QDropEvent *event) {
+  QStringList files;
+  for (const QUrl &url : event->mimeData()->urls())
+    if (url.isLocalFile())
+      files << url.toLocalFile();
+  DropFiles(files);
+  event->acceptProposedAction();
+}
+
+bool TfmBaseSQLEditor::DropFiles(const QStringList &files) {
+  if (files.size() != 1)
+    return false;
+  return LoadQueryFromFile(files.first().left(255));
+}
+
+bool TfmBaseSQLEditor::DataFrameBusy() const {
+  return FDataFm && (FDataFm->Executing() || FDataFm->IsAfterOpen());
+}
+
+void TfmBaseSQLEditor::UpdateEditorActions() {
+  const bool tran = FDataFm && FDataFm->InTransaction() && FDataFm->TransactSafe();
+  Action(QStringLiteral("aCommit"))->setEnabled(tran);
+  Action(QStringLiteral("aRollback"))->setEnabled(tran);
+  QWidget *page = FPages->currentWidget();
+  Action(QStringLiteral("aFindText"))->setEnabled(page == FtsEdit || page == FtsLogs);
+  Action(QStringLiteral("aRunSelected"))->setEnabled(FDataFm && smmEdit()->hasSelectedText());
+  Action(QStringLiteral("aRunUnderCursor"))
+      ->setEnabled(FParserThread && !FParserThread->Terminated());
+  const bool open = FDataFm && FDataFm->Active();
+  Action(QStringLiteral("aExportData"))->setEnabled(open && FDataFm->IsResultSet());
+  Action(QStringLiteral("aExportAsInsert"))->setEnabled(open && FDataFm->IsResultSet());
+  Action(QStringLiteral("aImportData"))->setEnabled(false);
+  Action(QStringLiteral("aSaveChangesToFavorite"))
+      ->setEnabled(CurrentTab() >= 0 && CurrentTab() < FQueries->Count() &&
+                   FQueries->Items(CurrentTab())->IsFavorite());
+}
+
+void TfmBaseSQLEditor::ObjectActionsUpdate() {
+  TfmBaseChildWithNavBar::ObjectActionsUpdate();
+  UpdateEditorActions();
+  FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
+  const bool same = FDataFm && FDataFm->parentWidget() == FpaResults;
+  if (FDataFm && FbbResultsOnSameTab->isChecked() != same)
+    FbbResultsOnSameTab->setChecked(same);
+}
+
+// ---------------------------------------------------------------------------
+// Background parse
+
+void TfmBaseSQLEditor::TextChanged() {
+  smmEdit()->SetShowErrors(false);
+  if (FParserThread)
+    FParserThread->Terminate();
+  FThreadTimer->stop();
+  FThreadTimer->start();
+  UpdateActions();
+  if (!FChangingTab && !FfrmEdit->Modified()) {
+    FfrmEdit->SetModified(true);
+    UpdateModifiedState();
+  }
+}
+
+void TfmBaseSQLEditor::StopParse() {
+  BaseSQLEditorF::TParserThread::Stop(FParserThread);
+}
+
+void TfmBaseSQLEditor::StartParse() {
+  FThreadTimer->stop();
+  StopParse();
+  FParserThread = std::make_unique<BaseSQLEditorF::TParserThread>(smmEdit()->text());
+  FParserThread->SetDatabase(ManagerDatabase());
+  FParserThread->start(QThread::LowPriority);
+  UpdateActions();
+}
+
+std::shared_ptr<TBaseStatement> TfmBaseSQLEditor::StatementUnderCursor() const {
+  if (!FParserThread || FParserThread->Terminated())
+    return nullptr;
+  return FParserThread->GetStatementByCharPosition(smmEdit()->CaretPos());
+}
+
+void TfmBaseSQLEditor::RunUnderCursor() {
+  if (!FDataFm || FDataFm->IsAfterOpen() || !FParserThread || FParserThread->Terminated())
+    return;
+  std::shared_ptr<TBaseStatement> statement = StatementUnderCursor();
+  if (!statement) {
+    Information(Msg("sCantFindCurrentStatement", "Can't find a statement under cursor."));
+    return;
+  }
+  smmEdit()->SetSel(int(statement->SourceBeginPos() - 1), int(statement->SourceEndPos() - 1));
+  StartRun(true);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+QString TfmBaseSQLEditor::StatusFileFolder() const {
+  QString folder = FLastDir;
+  if (ManagerDatabase()) {
+    const QString dbFolder = ManagerDatabase()->property("ScriptDir").toString();
+    if (!dbFolder.isEmpty())
+      folder = dbFolder;
+  }
+  return folder;
+}
+
+void TfmBaseSQLEditor::RememberFolder(const QString &fileName) {
+  FLastDir = QFileInfo(fileName).absolutePath();
+}
+
+void TfmBaseSQLEditor::SetTabFileName(int index, const QString &fileName) {
+  while (FFileNames.size() <= index)
+    FFileNames << QString();
+  FFileNames[index] = fileName;
+  FormatCaption();
+}
+
+bool TfmBaseSQLEditor::LoadQueryFromFile(const QString &fileName) {
+  QString name = fileName.trimmed();
+  if (!FfrmEdit->LoadFromFile(name, false, StatusFileFolder()))
+    return false;
+  FfrmEdit->WaitForLoader();
+  RememberFolder(name);
+  SetTabFileName(CurrentTab(), name);
+  return true;
+}
+
+bool TfmBaseSQLEditor::SaveQueryToFile(const QString &fileName) {
+  QString name = fileName;
+  if (!FfrmEdit->SaveToFile(name, false, StatusFileFolder()))
+    return false;
+  RememberFolder(name);
+  SetTabFileName(CurrentTab(), name);
+  UpdateModifiedState();
+  return true;
+}
+
+bool TfmBaseSQLEditor::SaveAllQueriesToFile(const QString &fileName, const QByteArray &codec,
+                                            bool bom) {
+  SaveCurrentQuery(false);
+  QList<QPair<QString, QString>> tabs;
+  for (int i = 0; i < FQueries->Count() && i < FtcHistory->count(); ++i)
+    tabs << qMakePair(FtcHistory->tabText(i).trimmed(), FQueries->Items(i)->SQL());
+  TBaseServer *server = GetServerKind();
+  const QString text =
+      SaveAllQueriesText(server ? server->GetProductName() : QStringLiteral("Tessaly"), tabs);
+  // The code page chosen is the one written.
+  auto encoding = QStringConverter::encodingForName(codec.constData());
+  QStringEncoder encoder(encoding.value_or(QStringConverter::Utf8),
+                         bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  const QByteArray bytes = encoder.encode(text);
+  return file.write(bytes) == bytes.size();
+}
+
+// ---------------------------------------------------------------------------
+// Query tabs
+
+int TfmBaseSQLEditor::CurrentTab() const {
+  return FtcHistory ? FtcHistory->currentIndex() : -1;
+}
+
+void TfmBaseSQLEditor::PadTabCaption(int index) {
+  QString caption = FtcHistory->tabText(index);
+  if (FtcHistory->tabRect(index).width() < 35 && !caption.startsWith(QStringLiteral("    ")))
+    FtcHistory->setTabText(index, QStringLiteral("    ") + caption + QStringLiteral("    "));
+}
+
+void TfmBaseSQLEditor::SaveCurrentQuery(bool store, int tabIndex) {
+  const int index = tabIndex < 0 ? CurrentTab() : tabIndex;
+  if (index < 0 || index >= FQueries->Count() || index >= FtcHistory->count())
+    return;
+  TEditorQuery *q = FQueries->Items(index);
+  if (index == CurrentTab())
+    q->SetSQL(smmEdit()->text());
+  if (store && EditorOptions()->SQLEditorKeepContents() && ManagerDatabase()) {
+    try {
+      q->Store(FQueries->StoreKey());
+    } catch (const Exception &) {
+      // The full store at closing takes it.
+    }
+  }
+}
+
+void TfmBaseSQLEditor::LeaveTab() {
+  const int index = CurrentTab();
+  if (index < 0 || index >= FQueries->Count())
+    return;
+  SaveCurrentQuery(true, index);
+  TEditorQuery *q = FQueries->Items(index);
+  q->SetSQL(smmEdit()->text());
+  q->SetTopLine(smmEdit()->FirstVisibleLine());
+  q->SetSelStart(smmEdit()->SelStart());
+  q->SetSelEnd(smmEdit()->SelEnd());
+  q->SetCurrentDebugLine(smmEdit()->CurrentDebugLine());
+  // The tab left was edited while the frame said so.
+  if (FfrmEdit->Modified() && !q->Modified())
+    q->SetLoadedSQL(q->LoadedSQL());
+}
+
+void TfmBaseSQLEditor::EnterTab() {
+  const int index = CurrentTab();
+  if (index < 0 || index >= FQueries->Count())
+    return;
+  TEditorQuery *q = FQueries->Items(index);
+  FChangingTab = true;
+  smmEdit()->ClearErrors();
+  smmEdit()->SetText(q->SQL());
+  FChangingTab = false;
+  FfrmEdit->SetModified(q->Modified() && q->IsFavorite());
+  FormatCaption();
+  if (!FDebugTab.isEmpty() && FtcHistory->tabText(index) == FDebugTab)
+    smmEdit()->SetCurrentDebugLine(FDebugPos);
+  else
+    smmEdit()->SetCurrentDebugLine(-1);
+  if (q->TopLine() < 0 || q->SelStart() < 0 || q->SelEnd() < 0) {
+    smmEdit()->SetSel(0, 0);
+    smmEdit()->SetFirstVisibleLine(0);
+  } else {
+    smmEdit()->SetSel(q->SelStart(), q->SelEnd());
+    smmEdit()->SetFirstVisibleLine(q->TopLine());
+  }
+  if (isVisible())
+    smmEdit()->setFocus();
+}
+
+void TfmBaseSQLEditor::FillQueryTabs() {
+  FChangingTab = true;
+  const QSignalBlocker block(FtcHistory);
+  while (FtcHistory->count())
+    FtcHistory->removeTab(0);
+  for (int i = 0; i < FQueries->Count(); ++i) {
+    FtcHistory->addTab(FQueries->Items(i)->Name());
+    PadTabCaption(i);
+  }
+  FtcHistory->setCurrentIndex(FQueries->Count() ? 0 : -1);
+  FChangingTab = false;
+  EnterTab();
+}
+
+void TfmBaseSQLEditor::LoadHistory(bool warningIfSavedEmpty) {
+  FQueries->Restore();
+  FFileNames.clear();
+  if (FQueries->Count() == 0) {
+    if (warningIfSavedEmpty)
+      Information(Fmt("sNoSavedQueries",
+                      "There are no queries saved on the previous session for '%s' database.",
+                      ManagerDatabase() ? ManagerDatabase()->Alias() : QString()));
+    FQueries->Add();
+  }
+  FillQueryTabs();
+}
+
+bool TfmBaseSQLEditor::SaveHistory(bool dontCheckOption) {
+  if (!dontCheckOption && !EditorOptions()->SQLEditorKeepContents())
+    return true;
+  if (!ManagerDatabase())
+    return true;
+  CheckFavoriteQueries();
+  const int before = FQueries->Count();
+  QString errors;
+  try {
+    errors = FQueries->Store();
+  } catch (const Exception &e) {
+    ShowErrorBox(e.Message());
+    return false;
+  }
+  if (FQueries->StoreCancelled())
+    return false;
+  if (!errors.isEmpty())
+    ShowErrorBox(errors);
+  // The merge may have brought queries of the other copies.
+  if (FQueries->Count() != before || FQueries->Count() != FtcHistory->count()) {
+    const int current = CurrentTab();
+    FillQueryTabs();
+    FtcHistory->setCurrentIndex(std::min(current, FtcHistory->count() - 1));
+  } else {
+    for (int i = 0; i < FQueries->Count(); ++i)
+      if (FtcHistory->tabText(i).trimmed() != FQueries->Items(i)->Name())
+        FtcHistory->setTabText(i, FQueries->Items(i)->Name());
+  }
+  return errors.isEmpty();
+}
+
+void TfmBaseSQLEditor::NewQuery(const QString &text, const QString &name, int imageIndex) {
+  LeaveTab();
+  TEditorQuery *q = nullptr;
+  if (!name.isEmpty()) {
+    for (int i = 0; i < FtcHistory->count(); ++i)
+      if (FtcHistory->tabText(i).trimmed() == name &&
+          FQueries->Items(i)->ImageIndex() == imageIndex)
+        return;
+    q = FQueries->Add(text, name);
+  } else {
+    q = FQueries->Add(text);
+  }
+  q->SetImageIndex(-1);
+  FChangingTab = true;
+  const int index = FtcHistory->addTab(q->Name());
+  FtcHistory->setCurrentIndex(index);
+  FChangingTab = false;
+  PadTabCaption(index);
+  EnterTab();
+  FPages->setCurrentWidget(FtsEdit);
+}
+
+void TfmBaseSQLEditor::SelectQueryTab(TTabDirection direction) {
+  const int current = CurrentTab();
+  int target = current;
+  switch (direction) {
+  case tdNext:
+    target = std::min(current + 1, FtcHistory->count() - 1);
+    break;
+  case tdPrevious:
+    target = std::max(current - 1, 0);
+    break;
+  case tdFirst:
+    target = 0;
+    break;
+  case tdLast:
+    target = FtcHistory->count() - 1;
+    break;
+  }
+  if (target == current)
+    return;
+  LeaveTab();
+  FChangingTab = true;
+  FtcHistory->setCurrentIndex(target);
+  FChangingTab = false;
+  EnterTab();
+}
+
+void TfmBaseSQLEditor::DeleteQuery(int index) {
+  if (index < 0 || index >= FQueries->Count())
+    return;
+  try {
+    if (FQueries->Items(index)->IsFavorite())
+      SaveCurrentQuery(false, index);
+    if (EditorOptions()->SQLEditorKeepContents() && ManagerDatabase())
+      FQueries->DeleteQueryFromRegistry(ManagerDatabase(), index);
+    FQueries->Delete(index);
+    FChangingTab = true;
+    if (FtcHistory->count() == 1) {
+      smmEdit()->ClearErrors();
+      smmEdit()->SetCurrentDebugLine(-1);
+      smmEdit()->SetText(QString());
+      TEditorQuery *q = FQueries->Add();
+      FtcHistory->setTabText(0, q->Name());
+    } else {
+      FtcHistory->removeTab(index);
+    }
+    if (index < FFileNames.size())
+      FFileNames.removeAt(index);
+    FtcHistory->setCurrentIndex(std::clamp(index - 1, 0, FtcHistory->count() - 1));
+    FChangingTab = false;
+    EnterTab();
+    UpdateModifiedState();
+  } catch (const Exception &) {
+    // A store locked by another copy leaves the query where it was.
+    FChangingTab = false;
+  }
+}
+
+void TfmBaseSQLEditor::DeleteAllQueries() {
+  if (Question(Msg("sAreYouSureClearHistory", "Are you sure to clear all queries?"),
+               {kYes, Msg("sCancel", "Cancel")}) != 0)
+    return;
+  for (int i = FtcHistory->count() - 1; i >= 0; --i)
+    DeleteQuery(i);
+  if (EditorOptions()->SQLEditorKeepContents() && ManagerDatabase()) {
+    CheckFavoriteQueries();
+    try {
+      FQueries->Store();
+    } catch (const Exception &) {
+      // Stored at closing.
+    }
+  }
+}
+
+void TfmBaseSQLEditor::RenameCurrentQuery(const QString &name) {
+  const int index = CurrentTab();
+  if (index < 0 || name == FtcHistory->tabText(index))
+    return;
+  const int existing = FQueries->FindByName(name, true);
+  if (existing >= 0 && existing != index &&
+      !YesNo(Fmt("sQueryWithNameExists",
+                 "A query with name '%s' already exists. Use this name nevertheless?",
+                 RemoveAccelerators(name))))
+    return;
+  FtcHistory->setTabText(index, name);
+  FQueries->Items(index)->SetName(name);
+  FfrmEdit->SetModified(true);
+}
+
+void TfmBaseSQLEditor::MoveQueryTab(int from, int to) {
+  SaveCurrentQuery(false);
+  FtcHistory->moveTab(from, to);
+}
+
+void TfmBaseSQLEditor::StoreQueryFailed(int index, bool &stored) {
+  FChangingTab = true;
+  FtcHistory->setCurrentIndex(index);
+  FChangingTab = false;
+  EnterTab();
+  stored = false;
+  if (YesNo(Fmt("sAskSaveQueryToFile", "Can't save the query from tab '%s'!\r\nSave it to file?",
+                FtcHistory->tabText(index).trimmed()))) {
+    Action(QStringLiteral("aSaveAs"))->trigger();
+    stored = !FFileNames.value(index).isEmpty();
+  }
+}
+
+void TfmBaseSQLEditor::CheckFavoriteQueries() {}
+
+bool TfmBaseSQLEditor::AskCommonRepository() {
+  if (FSameQueriesForAllDb || !EditorOptions()->SameQueriesForAllDb() ||
+      TEditorQueries::CommonStoreExists())
+    return true;
+  const int answer = Question(Msg("sSaveCurrentQueriesForAllDb",
+                                  "Copy current queries to query repository for all databases?"),
+                              {kYes, kNo, Msg("sCancel", "Cancel")});
+  if (answer == 0) {
+    CheckFavoriteQueries();
+    TEditorQueries common(ManagerDatabase(), true);
+    common.Assign(*FQueries);
+    common.Store(true, true);
+  } else if (answer == 1) {
+    TEditorQueries::CreateCommonStore();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Database change and closing
+
+void TfmBaseSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
+  if (database == ManagerDatabase() || FClosingDown)
+    return;
+  if (FDataFm) {
+    try {
+      if (!FDataFm->PostAllIfEditing(false))
+        return;
+    } catch (const EDatabaseError &e) {
+      ShowErrorBox(e.Message());
+    }
+  }
+  try {
+    if (!AskEndTransaction(false))
+      return;
+  } catch (const EDatabaseError &e) {
+    ShowErrorBox(e.Message());
+    return;
+  }
+  if (ManagerDatabase()) {
+    SaveCurrentQuery(false);
+    // A store refused (locked, or cancelled in the rename question) keeps the
+    // window on its database, so that the edits are not dropped.
+    if (!FSameQueriesForAllDb && !SaveHistory(false))
+      return;
+  }
+  if (FDataFm)
+    FreeDataFrame(FDataFm);
+  HideResultsPanel();
+  FPages->setCurrentWidget(FtsEdit);
+  TfmBaseChildWithNavBar::SetManagerDatabase(database);
+  FfrmEdit->SetDatabase(database);
+  if (database)
+    InitDataFrame();
+  HidePlan();
+  ClearErrors(true);
+  ClearMessages(true);
+  FQueries->SetDatabase(database);
+  if (database)
+    LoadHistory(false);
+  FfrmLog->SetText(QString());
+  if (database && database->property("SQLLog").toBool()) {
+    const QString logFile = database->property("SQLLogFile").toString();
+    if (!logFile.isEmpty() && QFileInfo::exists(logFile)) {
+      QString name = logFile;
+      try {
+        FfrmLog->LoadFromFile(name, false, QString());
+        FfrmLog->WaitForLoader();
+      } catch (const Exception &) {
+        // The log file is only shown.
+      }
+    }
+  }
+  FormatCaption();
+}
+
+bool TfmBaseSQLEditor::CloseQuery() {
+  if (!CloseWithoutQuestions() && FDataFm) {
+    try {
+      if (!FDataFm->PostAllIfEditing(false))
+        return false;
+    } catch (const EDatabaseError &e) {
+      if (Question(e.Message() + QStringLiteral("\r\n") +
+                       Msg("sDiscardChangesS", "Discard changes?"),
+                   {kYes, kNo}) != 0)
+        return false;
+      FDataFm->CancelAllIfEditing();
+    }
+  }
+  try {
+    if (!AskEndTransaction(true))
+      return false;
+  } catch (const EDatabaseError &e) {
+    if (Question(e.Message() + QStringLiteral("\r\n") + Msg("sDiscardChangesS", "Discard changes?"),
+                 {kYes, kNo}) != 0)
+      return false;
+  }
+  if (ManagerDatabase()) {
+    SaveCurrentQuery(false);
+    if (!SaveHistory(false) && !CloseWithoutQuestions())
+      return false;
+  }
+  if (!CloseWithoutQuestions() && !AskCommonRepository())
+    return false;
+  return TfmBaseChildWithNavBar::CloseQuery();
+}
+
+void TfmBaseSQLEditor::closeEvent(QCloseEvent *event) {
+  TfmBaseChildWithNavBar::closeEvent(event);
+  if (!event->isAccepted())
+    return;
+  FClosingDown = true;
+  if (FDataFm && !FDataFm->IsAfterOpen())
+    FreeDataFrame(FDataFm);
+}
+
+// ---------------------------------------------------------------------------
+// Running
+
+bool TfmBaseSQLEditor::UsesTransactions() const {
+  return ManagerDatabase() && ManagerDatabase()->property("UseTransactions").toBool();
+}
+
+void TfmBaseSQLEditor::StartRun(bool runSelection) {
+  if (!FDataFm || DataFrameBusy())
+    return;
+  if (FDebugPos < 0) {
+    try {
+      if (!AskEndTransaction(false))
+        return;
+    } catch (const EDatabaseError &e) {
+      ShowErrorBox(e.Message());
+      return;
+    }
+  }
+  FHadError = false;
+  RunStatements(runSelection);
+}
+
+void TfmBaseSQLEditor::CalcAbsolutePositions() {
+  FCurLineAbs = FCurLine;
+  FCurStatementBeginPosAbs = FCurStatementBeginPos;
+  FCurStatementEndPosAbs = FCurStatementEndPos;
+  if (FIsRunSel) {
+    FCurStatementBeginPosAbs += FSelStart - 1;
+    if (FCurStatementEndPosAbs > 0)
+      FCurStatementEndPosAbs += FSelStart - 1;
+    FCurLineAbs += FFirstLine - 1;
+  }
+}
+
+void TfmBaseSQLEditor::RunStatements(bool runSelection) {
+  if (DataFrameBusy() || !FParser)
+    return;
+  FExecTab = FtcHistory->tabText(CurrentTab());
+  FAsyncExecWhenRun = FDataFm->IsAsyncExec();
+  FHadError = false;
+  if (FAsyncExecWhenRun)
+    HideResultsPanel();
+  FAlreadyHasExplained = false;
+  FIsExecuting = true;
+  SaveCurrentQuery(true);
+  const QString text = runSelection ? smmEdit()->SelText() : smmEdit()->text();
+  ClearMessages(false);
+  FSelStart = smmEdit()->SelStart() + 1;
+  FIsRunSel = runSelection;
+  FFirstLine = runSelection ? smmEdit()->LineOfPos(smmEdit()->SelStart()) + 1 : 1;
+  FParser->ParseSqlStr(text);
+  ClearErrors(true);
+  HidePlan();
+  FCurLine = 1;
+  FCurStatementBeginPos = 1;
+  FCurStatementEndPos = -1;
+  CalcAbsolutePositions();
+  int start = 0;
+  if (FDebugPos >= 0) {
+    start = FParser->StatementCount();
+    for (int i = 0; i < FParser->StatementCount(); ++i)
+      if (FFirstLine + FParser->GetStatement(i)->SourceLine() - 2 > FDebugPos) {
+        start = i;
+        break;
+      }
+    if (start == FParser->StatementCount())
+      start = 0;
+  }
+  BeginRun();
+  try {
+    for (int i = start; i < FParser->StatementCount(); ++i) {
+      if (!BeginStatement(i))
+        continue;
+      bool stop = false;
+      ExecuteStatement(i, runSelection, stop);
+      if (stop)
+        break;
+    }
+  } catch (const EDatabaseError &e) {
+    FHadError = true;
+    HideResultsPanel();
+    ReportExecutionError(&e, e.Message(), true, QString(), FCurLineAbs, FCurStatementEndPosAbs,
+                         FCurStatementBeginPosAbs);
+  } catch (...) {
+    FIsExecuting = false;
+    throw;
+  }
+  FIsExecuting = false;
+  EndRun(FHadError);
+}
+
+bool TfmBaseSQLEditor::BeginStatement(int index) {
+  FLogStr.clear();
+  std::shared_ptr<TBaseStatement> s = FParser->GetStatement(index);
+  if (!s || s->GetEmpty())
+    return false;
+  FCurLine = s->SourceLine();
+  FCurStatementBeginPos = s->SourceBeginPos();
+  FCurStatementEndPos = s->SourceEndPos();
+  CalcAbsolutePositions();
+  if (s->IsNonexecutable())
+    return false;
+  FLogStr = SQLLogStatementEntry(QDateTime::currentDateTime(), s->Sql());
+  return true;
+}
+
+bool TfmBaseSQLEditor::HasNonEmptyStatementAfter(int index) const {
+  for (int i = index + 1; i < FParser->StatementCount(); ++i) {
+    std::shared_ptr<TBaseStatement> s = FParser->GetStatement(i);
+    if (s && !s->GetEmpty() && !s->IsNonexecutable())
+      return true;
+  }
+  return false;
+}
+
+void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop) {
+  (void)runSelection;
+  FCurStatementIdx = index;
+  std::shared_ptr<TBaseStatement> s = FParser->GetStatement(index);
+  FDataFm->SetSQL(s->GetSqlStatement());
+  FDataFm->SetSQLExtraData(s->SqlExtraData());
+  FDataFm->SetTableName(QString());
+  if (!FDataFm->CheckParams())
+    return;
+  QString errorText;
+  auto finished = [this](bool cancelled, const QString &message, const QString &) {
+    ExecutionFinished(cancelled, message);
+  };
+  auto progress = [this](double elapsed) { ExecutionProgress(elapsed); };
+  if (s->HasResult()) {
+    if (EditorOptions()->ExplainQuery() && !FAlreadyHasExplained)
+      ExplainStatement(s->Sql());
+    try {
+      FDataFm->ExecuteExt([this](QObject *) { ResultOpened(); }, finished, progress, this);
+      stop = FAsyncExecWhenRun ||
+             (EditorOptions()->ShowEachResult() && HasNonEmptyStatementAfter(index));
+    } catch (const EDatabaseError &e) {
+      HideResultsPanel();
+      errorText = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
+      stop = true;
+    }
+  } else {
+    if (ResultsPanelVisible())
+      HideResultsPanel();
+    try {
+      FDataFm->ExecQueryExt(finished, progress, this);
+      stop = FAsyncExecWhenRun;
+    } catch (const EDatabaseError &e) {
+      errorText = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
+      stop = true;
+    }
+  }
+  if (!FAsyncExecWhenRun || !errorText.isEmpty())
+    ExecutionFinished(false, errorText);
+}
+
+void TfmBaseSQLEditor::ShowLastResult() {
+  // A batch keeps each result set on a level of its own: the newest is shown.
+  if (TDataGrid *grid = FDataFm->dgData(); grid && grid->LevelCount() > 1)
+    grid->SetActiveLevel(grid->Levels(grid->LevelCount() - 1));
+}
+
+void TfmBaseSQLEditor::ResultOpened() {
+  std::shared_ptr<TBaseStatement> s = FParser->GetStatement(FCurStatementIdx);
+  if (!s || !s->HasResult())
+    return;
+  if (!EditorOptions()->ShowEachResult() && FParser->HasResultAfter(FCurStatementIdx))
+    return;
+  if (!FDataFm->Active())
+    return;
+  ShowLastResult();
+  ShowResultsPanel();
+  if (FSwitchToResults && FDataFm->parentWidget() == FtsResults)
+    FPages->setCurrentWidget(FtsResults);
+}
+
+void TfmBaseSQLEditor::ExecutionFinished(bool cancelled, const QString &errorText) {
+  FHadError = !errorText.isEmpty();
+  ClearExecutionPoint();
+  if (cancelled || FHadError) {
+    ReportFailure(errorText.trimmed());
+    if (FAsyncExecWhenRun)
+      DoEndRun(true);
+    return;
+  }
+  bool paused = false;
+  if (FDataFm->Active()) {
+    ShowLastResult();
+    ShowResultsPanel();
+    if (FSwitchToResults && FDataFm->parentWidget() == FtsResults)
+      FPages->setCurrentWidget(FtsResults);
+    if (FDataFm->IsResultSet() && EditorOptions()->ShowEachResult() &&
+        HasNonEmptyStatementAfter(FCurStatementIdx)) {
+      SetExecutionPoint(FCurLineAbs, FExecTab);
+      SetBatchMode(true);
+      paused = true;
+    }
+  } else {
+    HideResultsPanel();
+  }
+  bool warning = false;
+  const QString message = FDataFm->GetExecResultMsg(warning);
+  if (warning)
+    ShowErrorIcon();
+  ReportStatementResult(message);
+  if (std::shared_ptr<TBaseStatement> s = FParser->GetStatement(FCurStatementIdx))
+    FExecutedStatementTypes.insert(s->IntStatementType());
+  if (!FAsyncExecWhenRun)
+    return;
+  if (!paused)
+    for (int i = FCurStatementIdx + 1; i < FParser->StatementCount(); ++i)
+      if (BeginStatement(i)) {
+        bool stop = false;
+        ExecuteStatement(i, FIsRunSel, stop);
+        return;
+      }
+  DoEndRun(false);
+}
+
+void TfmBaseSQLEditor::ExecutionProgress(double elapsed) {
+  if (FHadError)
+    return;
+  const int seconds = int(elapsed * 86400.0 + 0.5);
+  FstEditor->SetPanelText(5, QStringLiteral("%1:%2:%3")
+                                 .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                                 .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void TfmBaseSQLEditor::EndRun(bool hadError) {
+  if (FAsyncExecWhenRun)
+    return;
+  DoEndRun(hadError);
+}
+
+void TfmBaseSQLEditor::DoEndRun(bool hadError) {
+  (void)hadError;
+  RefreshExplorerAfterRun();
+  UpdateActions();
+}
+
+void TfmBaseSQLEditor::RefreshExplorerAfterRun() {
+  if (EditorOptions()->RefreshDBExplorer() && ManagerDatabase()) {
+    QSet<int> types;
+    for (int kind : FExecutedStatementTypes) {
+      const int type = StatementTypeToObjectType(kind);
+      if (type >= 0)
+        types.insert(type);
+    }
+    for (int type : types) {
+      if (OnRefreshObjects) {
+        OnRefreshObjects(ManagerDatabase(), type);
+      } else if (ShellHooks().Explorer) {
+        if (auto *explorer = qobject_cast<TfmBaseDBExplorer *>(ShellHooks().Explorer()))
+          explorer->RefreshObjects(type, ManagerDatabase(), true, true, true, true);
+      }
+    }
+  }
+  FExecutedStatementTypes.clear();
+}
+
+void TfmBaseSQLEditor::ReportFailure(const QString &errorText) {
+  FHadError = true;
+  if (FDataFm->Active())
+    ShowResultsPanel();
+  else
+    HideResultsPanel();
+  QString prefix = FDataFm->InfoMessage();
+  if (errorText.isEmpty()) {
+    if (!prefix.isEmpty())
+      prefix += QStringLiteral("\r\n");
+    prefix += Msg("sCanceledByUser", "Query execution was canceled by user request.");
+  }
+  ReportExecutionError(nullptr, errorText, true, prefix, FCurLineAbs, FCurStatementEndPosAbs,
+                       FCurStatementBeginPosAbs);
+}
+
+void TfmBaseSQLEditor::ReportExecutionError(const Exception *error, const QString &text,
+                                            bool markPosition, const QString &prefix, int line,
+                                            qint64 endPos, qint64 beginPos) {
+  (void)error;
+  (void)endPos;
+  (void)beginPos;
+  ClearExecutionPoint();
+  if (markPosition) {
+    // The server counts the lines of the statement: "... at line N".
+    static const QRegularExpression atLine(QStringLiteral("at line (\\d+)"));
+    const QRegularExpressionMatch m = atLine.match(text);
+    const int errorLine = m.hasMatch() ? line - 1 + m.captured(1).toInt() - 1
+                                       : FirstNonCommentLine(smmEdit()->text(), line - 1);
+    smmEdit()->SetErrorLine(errorLine);
+  }
+  HidePlan();
+  ShowErrorIcon();
+  QString message = prefix;
+  if (!text.isEmpty()) {
+    if (!prefix.isEmpty())
+      message += QStringLiteral("\r\n\r\n");
+    message += text;
+  }
+  FLogStr += SQLLogErrorComment(message);
+  AddToLog(FLogStr, false);
+  if (FDataFm && FDataFm->OpenTime() > 299) {
+    if (!message.endsWith(QLatin1Char('\n')))
+      message += QStringLiteral("\r\n");
+    message += QLatin1Char('(') + FDataFm->OpenTimeAsStr() + QLatin1Char(')');
+  }
+  AddMessageText(message);
+}
+
+void TfmBaseSQLEditor::ReportStatementResult(const QString &text) {
+  AddMessageText(text);
+  FLogStr += SQLLogResultComment(text);
+  AddToLog(FLogStr, true);
+}
+
+void TfmBaseSQLEditor::AddToLog(const QString &text, bool isResult) {
+  TManagerDatabase *db = ManagerDatabase();
+  if (db && db->property("SQLLog").toBool() &&
+      (isResult || EditorOptions()->LogQueriesWithError())) {
+    const QString file = db->property("SQLLogFile").toString();
+    if (!file.isEmpty())
+      AppendTextToFile(file, text, db->property("SQLLogIsUnicode").toBool());
+  }
+  TSQLUniMemo *log = FfrmLog->smmEdit();
+  log->append(text);
+}
+
+QString TfmBaseSQLEditor::LogText() const {
+  return FfrmLog->smmEdit()->text();
+}
+
+void TfmBaseSQLEditor::ClearLogs() {
+  if (!YesNo(Msg("sAreYouSureClearLogs", "Are you sure that you want to clear logs?")))
+    return;
+  FfrmLog->SetText(QString());
+  TManagerDatabase *db = ManagerDatabase();
+  if (db && db->property("SQLLog").toBool()) {
+    const QString file = db->property("SQLLogFile").toString();
+    if (!file.isEmpty()) {
+      QFile f(file);
+      if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.close();
+    }
+  }
+}
+
+void TfmBaseSQLEditor::SetExecutionPoint(int line, const QString &tab) {
+  FDebugPos = line - 1;
+  FDebugTab = tab.isEmpty() ? FtcHistory->tabText(CurrentTab()) : tab;
+  if (FtcHistory->tabText(CurrentTab()) == FDebugTab)
+    smmEdit()->SetCurrentDebugLine(FDebugPos);
+}
+
+void TfmBaseSQLEditor::ClearExecutionPoint() {
+  FDebugPos = -1;
+  FDebugTab.clear();
+  smmEdit()->SetCurrentDebugLine(-1);
+  SetBatchMode(false);
+}
+
+void TfmBaseSQLEditor::ResetExecutionPoint() {
+  ClearExecutionPoint();
+}
+
+QString TfmBaseSQLEditor::SelectedOrCurrentText() const {
+  if (smmEdit()->hasSelectedText() && EditorOptions()->ExecuteSelText())
+    return smmEdit()->SelText();
+  if (std::shared_ptr<TBaseStatement> s = StatementUnderCursor())
+    return s->Sql();
+  return QString();
+}
+
+void TfmBaseSQLEditor::ExplainStatement(const QString &sql) {
+  FAlreadyHasExplained = true;
+  if (GetQueryPlan(sql))
+    ShowPlan();
+  else
+    HidePlan();
+}
+
+void TfmBaseSQLEditor::ExplainQuery() {
+  FGettingPlan = true;
+  ClearErrors(true);
+  ClearMessages(false);
+  const bool selected = smmEdit()->hasSelectedText() && EditorOptions()->ExecuteSelText();
+  const QString text = SelectedOrCurrentText();
+  if (!selected && text.isEmpty())
+    Information(Msg("sCantFindCurrentStatement", "Can't find a statement under cursor."));
+  else if (!text.trimmed().isEmpty())
+    ExplainStatement(text);
+  FGettingPlan = false;
+}
+
+// ---------------------------------------------------------------------------
+// The window's transaction
+
+bool TfmBaseSQLEditor::AskEndTransaction(bool closing) {
+  if (!ManagerDatabase() || !UsesTransactions() || !FDataFm ||
+      !(FDataFm->InTransaction() && FDataFm->TransactSafe()))
+    return true;
+  bool commit = true;
+  TBaseAppSettings *settings = GetAppSettings();
+  if (settings && settings->Tools()->DisableTransactConfirm()) {
+    commit = settings->Tools()->TransactDefaultAction() == AppOptionTypes::tcCommit;
+  } else {
+    const int answer = Question(
+        windowTitle() + QStringLiteral(": ") + Msg("sCommitTransaction", "Commit transaction?"),
+        {QStringLiteral("&") + Msg("sCommit", "Commit"),
+         QStringLiteral("&") + Msg("sRollback", "Rollback"), Msg("sCancel", "Cancel")});
+    if (answer != 0 && answer != 1)
+      return false;
+    commit = answer == 0;
+  }
+  FinishTransaction(commit, closing);
+  return true;
+}
+
+void TfmBaseSQLEditor::FinishTransaction(bool commit, bool closing) {
+  (void)closing;
+  if (commit)
+    FDataFm->PostAllIfEditing(false);
+  else
+    FDataFm->CancelAllIfEditing();
+  try {
+    EndDataTransaction(commit, true);
+  } catch (const EDatabaseError &e) {
+    ReportExecutionError(&e, e.Message(), false, QString(), 1, -1, 1);
+    throw;
+  }
+  HideResultsPanel();
+  FPages->setCurrentWidget(FtsEdit);
+  TBaseServer *server = GetServerKind();
+  const QString statement =
+      server ? (commit ? server->GetCommitStatement() : server->GetRollbackStatement())
+             : (commit ? QStringLiteral("COMMIT;") : QStringLiteral("ROLLBACK;"));
+  AddToLog(SQLLogTransactionEntry(QDateTime::currentDateTime(), statement), true);
+}
+
+void TfmBaseSQLEditor::EndDataTransaction(bool commit, bool closing) {
+  (void)closing;
+  if (commit)
+    FDataFm->Commit();
+  else
+    FDataFm->Rollback();
+  if (FDataFm->Active())
+    FDataFm->Close();
+}
+
+void TfmBaseSQLEditor::CommitTransaction() {
+  if (!FDataFm || DataFrameBusy())
+    return;
+  try {
+    if (!FDataFm->PostAllIfEditing(true))
+      return;
+    ClearExecutionPoint();
+    TBaseAppSettings *settings = GetAppSettings();
+    const bool confirm = !settings || (settings->Confirmations()->TranConfirmations() &
+                                       AppOptionTypes::etcTranCommit);
+    if (confirm && Question(Msg("sCommitTransaction", "Commit transaction?"),
+                            {QStringLiteral("OK"), Msg("sCancel", "Cancel")}) != 0)
+      return;
+    FinishTransaction(true, false);
+    HidePlan();
+    ClearErrors(true);
+    ClearMessages(true);
+  } catch (const EDatabaseError &e) {
+    ShowErrorBox(e.Message());
+  }
+}
+
+void TfmBaseSQLEditor::RollbackTransaction() {
+  if (!FDataFm || DataFrameBusy())
+    return;
+  try {
+    ClearExecutionPoint();
+    TBaseAppSettings *settings = GetAppSettings();
+    const bool confirm = !settings || (settings->Confirmations()->TranConfirmations() &
+                                       AppOptionTypes::etcTranRollback);
+    if (confirm && Question(Msg("sRollbackTransaction", "Rollback transaction?"),
+                            {QStringLiteral("OK"), Msg("sCancel", "Cancel")}) != 0)
+      return;
+    FinishTransaction(false, false);
+    HidePlan();
+    ClearErrors(true);
+    ClearMessages(true);
+  } catch (const EDatabaseError &e) {
+    ShowErrorBox(e.Message());
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TfmBaseSQLEditor *OpenSQLEditor(TManagerDatabase *database, bool newWindow) {
+  if (!newWindow)
+    for (QWidget *w : QApplication::topLevelWidgets() + QApplication::allWidgets())
+      if (auto *editor = qobject_cast<TfmBaseSQLEditor *>(w);
+          editor && editor->ManagerDatabase() == database) {
+        editor->show();
+        editor->raise();
+        return editor;
+      }
+  auto *editor = qobject_cast<TfmBaseSQLEditor *>(CreateToolForm(3, nullptr));
+  if (!editor)
+    return nullptr;
+  editor->AfterConstruction();
+  editor->SetManagerDatabase(database);
+  editor->show();
+  return editor;
+}

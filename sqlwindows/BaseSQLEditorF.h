@@ -1,0 +1,302 @@
+#pragma once
+
+// The "SQL Editor" window: the user's queries of one registered database in
+// tabs below the editor, run statement by statement through the data frame,
+// with their results, messages and plans, the window's transaction and a log
+// of what ran. The queries are kept in the shared store (EditorQuery.h), the
+// text is parsed in the background for "Execute under Cursor"
+// (SQLEditorParserThread.h), and the decisions that need no widget are in
+// SQLEditorRules.h. The threaded and MySQL windows build on it.
+
+#include "shell/BaseChildWithNavBarF.h"
+#include "sqlwindows/EditorQuery.h"
+#include "sqlwindows/SQLEditorParserThread.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+class TBaseDataFrame;
+class TBaseEditFrame;
+class TBaseParser;
+class TBaseSQLEditorOptions;
+class TBaseStatement;
+class TEditFrame;
+class TNavBarGroup;
+class TNavBarItem;
+class TSQLUniMemo;
+class TStatusBar;
+
+class TfmBaseSQLEditor : public TfmBaseChildWithNavBar {
+  Q_OBJECT
+public:
+  explicit TfmBaseSQLEditor(QWidget *owner = nullptr);
+  ~TfmBaseSQLEditor() override;
+
+  // Widgets and actions (tests and the main window reach them).
+  TEditFrame *frmEdit() const { return FfrmEdit; }
+  TSQLUniMemo *smmEdit() const;
+  TBaseEditFrame *frmLog() const { return FfrmLog; }
+  QTabWidget *Pages() const { return FPages; }
+  QWidget *tsEdit() const { return FtsEdit; }
+  QWidget *tsResults() const { return FtsResults; }
+  QWidget *tsLogs() const { return FtsLogs; }
+  QTabBar *tcHistory() const { return FtcHistory; }
+  QWidget *paResults() const { return FpaResults; }
+  QWidget *paMessage() const { return FpaMessage; }
+  QTabWidget *pcMessage() const { return FpcMessage; }
+  QPlainTextEdit *mmMessage() const { return FmmMessage; }
+  QTreeWidget *tlPlan() const { return FtlPlan; }
+  TStatusBar *stEditor() const { return FstEditor; }
+  QAction *Action(const QString &name) const;
+  TBaseDataFrame *DataFrame() const { return FDataFm; }
+  TEditorQueries *Queries() const { return FQueries.get(); }
+  BaseSQLEditorF::TParserThread *ParserThread() const { return FParserThread.get(); }
+  const QStringList &FileNames() const { return FFileNames; }
+  int DebugPos() const { return FDebugPos; }
+  QString RunHintText() const;
+  bool IsExecuting() const { return FIsExecuting; }
+  bool MessageAreaOpen() const;
+  bool PlanVisible() const;
+  bool ResultsPanelVisible() const;
+  int ResHeightKoef() const { return FResHeightKoef; }
+  // The Plan page's splitters: reopening size and whether closed.
+  int DiagramPanelWidth() const { return FDiagramPanelWidth; }
+  bool DiagramPanelClosed() const { return FDiagramPanelClosed; }
+
+  QString ObjectName() const override;
+  int ObjectType() const override { return 10; }
+  bool IsToolForm() const override { return true; }
+  bool CloseWhenDBDisconnect() const override { return false; }
+  bool GetIsModified() const override;
+  QString GetSettingsKey() const override;
+  void SetManagerDatabase(TManagerDatabase *database) override;
+  void FormatCaption() override;
+  void RefreshOptions() override;
+  TBar *ToolBar() const override { return FToolBar; }
+
+  // The SQL editor options (the application's or the process defaults).
+  TBaseSQLEditorOptions *EditorOptions() const;
+
+  // --- query tabs
+  void NewQuery(const QString &text = QString(), const QString &name = QString(),
+                int imageIndex = -1);
+  void SaveCurrentQuery(bool store, int tabIndex = -1);
+  void LeaveTab();
+  void EnterTab();
+  void FillQueryTabs();
+  void LoadHistory(bool warningIfSavedEmpty);
+  // False when the store was refused (locked, or cancelled in the rename
+  // question): the window's edits are not stored then.
+  bool SaveHistory(bool dontCheckOption);
+  enum TTabDirection { tdNext, tdPrevious, tdFirst, tdLast };
+  void SelectQueryTab(TTabDirection direction);
+  void DeleteQuery(int index);
+  void DeleteAllQueries();
+  void RenameCurrentQuery(const QString &name);
+  void MoveQueryTab(int from, int to);
+  int CurrentTab() const;
+
+  // --- files
+  bool LoadQueryFromFile(const QString &fileName);
+  bool SaveQueryToFile(const QString &fileName);
+  // All tabs into one file in the code page chosen (UTF-16 with a mark, or
+  // UTF-8 and the like).
+  bool SaveAllQueriesToFile(const QString &fileName, const QByteArray &codec, bool bom);
+  // One dropped file is loaded into the current tab; several are ignored.
+  bool DropFiles(const QStringList &files);
+
+  // --- running
+  void StartRun(bool runSelection);
+  void RunUnderCursor();
+  void ExplainQuery();
+  void ResetExecutionPoint();
+  void CommitTransaction();
+  void RollbackTransaction();
+  void ClearLogs();
+  void AddMessageText(const QString &text);
+  void ClearMessages(bool closeSplitter);
+  QString LogText() const;
+
+  // --- layout
+  void ShowResultsPanel();
+  void HideResultsPanel();
+  void SetResultsOnSameTab(bool on);
+  void LoadLayout();
+  void StoreLayout();
+
+  // Questions to the user; tests answer them. Answers the index of the
+  // button chosen, -1 for closing the box.
+  std::function<int(const QString &text, const QStringList &buttons)> OnQuestion;
+  std::function<void(const QString &text)> OnInformation;
+  std::function<bool(const QString &caption, const QString &prompt, QString &value)> OnInputQuery;
+  // The file a save or load dialog chose; empty for Cancel.
+  std::function<QString(bool save, const QString &proposed)> OnChooseFile;
+  // The explorer refresh a run asks for (object type of the database).
+  std::function<void(TManagerDatabase *database, int objectType)> OnRefreshObjects;
+
+protected:
+  virtual void InitDataFrame();
+  virtual QString GetPlanStorageKey() const;
+  virtual void ShowPlan();
+  void HidePlan();
+  virtual void ReportStatementResult(const QString &text);
+  virtual void ReportExecutionError(const Exception *error, const QString &text, bool markPosition,
+                                    const QString &prefix, int line, qint64 endPos,
+                                    qint64 beginPos);
+  virtual void UpdateEditorActions();
+  virtual void RunStatements(bool runSelection);
+  virtual void ExecuteStatement(int index, bool runSelection, bool &stop);
+  virtual void EndRun(bool hadError);
+  virtual void DoEndRun(bool hadError);
+  virtual void ExplainStatement(const QString &sql);
+  virtual bool GetQueryPlan(const QString &sql) = 0;
+  virtual void EndDataTransaction(bool commit, bool closing);
+  virtual void BeginRun() {}
+  virtual bool UsesTransactions() const;
+  virtual void SetBatchMode(bool batch);
+  virtual int StatementTypeToObjectType(int statementType) const = 0;
+  virtual void RefreshExplorerAfterRun();
+  virtual void ExecutionFinished(bool cancelled, const QString &errorText);
+  virtual void ExecutionProgress(double elapsed);
+  // The data frame may be busy: executing or opening a result.
+  bool DataFrameBusy() const;
+  bool IsAsyncRun() const { return FAsyncExecWhenRun; }
+  bool HadError() const { return FHadError; }
+  bool GettingPlan() const { return FGettingPlan; }
+  std::shared_ptr<TBaseStatement> StatementUnderCursor() const;
+  QString SelectedOrCurrentText() const;
+
+  bool CloseQuery() override;
+  void closeEvent(QCloseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void DoLoadSettings() override;
+  void DoSaveSettings() override;
+  void ObjectActionsUpdate() override;
+
+  int Question(const QString &text, const QStringList &buttons);
+  bool YesNo(const QString &text);
+  void Information(const QString &text);
+  // The data frame's commit or rollback with the window's questions; false:
+  // the caller stops.
+  bool AskEndTransaction(bool closing);
+  void FinishTransaction(bool commit, bool closing);
+  void ShowErrorBox(const QString &text);
+
+  TBaseParser *Parser() const { return FParser.get(); }
+  int CurStatementIdx() const { return FCurStatementIdx; }
+  bool BeginStatement(int index);
+  bool HasNonEmptyStatementAfter(int index) const;
+  void ResultOpened();
+  void ShowLastResult();
+
+  QAction *FaCancel = nullptr;
+  TNavBarGroup *FngGeneral = nullptr;
+  TNavBarGroup *FngDataManagement = nullptr;
+  TBar *FToolBar = nullptr;
+
+private:
+  void BuildWindow();
+  void BuildActions();
+  void BuildNavBar();
+  void TextChanged();
+  void StopParse();
+  void StartParse();
+  void PageChanged();
+  void PlaceResults();
+  void ApplyResultsHeight();
+  void SetExecutionPoint(int line, const QString &tab);
+  void ClearExecutionPoint();
+  void CalcAbsolutePositions();
+  void ReportFailure(const QString &errorText);
+  void AddToLog(const QString &text, bool isResult);
+  void ClearErrors(bool clearMarks);
+  void ShowErrorIcon();
+  void StoreQueryFailed(int index, bool &stored);
+  void CheckFavoriteQueries();
+  bool AskCommonRepository();
+  void UpdateRunHints();
+  QString StatusFileFolder() const;
+  void RememberFolder(const QString &fileName);
+  void SetTabFileName(int index, const QString &fileName);
+  void PadTabCaption(int index);
+  QString MainCaption() const;
+
+  TEditFrame *FfrmEdit = nullptr;
+  TBaseEditFrame *FfrmLog = nullptr;
+  QTabWidget *FPages = nullptr;
+  QWidget *FtsEdit = nullptr;
+  QWidget *FtsDiagram = nullptr;
+  QWidget *FtsResults = nullptr;
+  QWidget *FtsLogs = nullptr;
+  QSplitter *FspResults = nullptr;
+  QTabBar *FtcHistory = nullptr;
+  QWidget *FpaResults = nullptr;
+  QWidget *FpaMessage = nullptr;
+  QSplitter *FspMessage = nullptr;
+  QTabWidget *FpcMessage = nullptr;
+  QWidget *FtsMessage = nullptr;
+  QPlainTextEdit *FmmMessage = nullptr;
+  QLabel *FErrorImg = nullptr;
+  QTreeWidget *FtlPlan = nullptr;
+  TStatusBar *FstEditor = nullptr;
+  QTimer *FThreadTimer = nullptr;
+  TNavBarItem *FnbiResultsOnEditTab = nullptr;
+  QAction *FbbResultsOnSameTab = nullptr;
+  QAction *FbbSwitch = nullptr;
+  QAction *FbbExplainOnExec = nullptr;
+
+  std::unique_ptr<TEditorQueries> FQueries;
+  QStringList FFileNames;
+  QString FLastDir;
+  std::unique_ptr<TBaseParser> FParser;
+  std::unique_ptr<BaseSQLEditorF::TParserThread> FParserThread;
+  TBaseDataFrame *FDataFm = nullptr;
+  bool FSameQueriesForAllDb = false;
+  int FResHeightKoef = 400;
+  bool FSwitchToResults = true;
+  bool FChangingTab = false;
+  bool FIsExecuting = false;
+  bool FIsRunSel = false;
+  qint64 FSelStart = 1;
+  int FFirstLine = 1;
+  int FCurLine = 1;
+  qint64 FCurStatementBeginPos = 1;
+  qint64 FCurStatementEndPos = -1;
+  int FCurLineAbs = 1;
+  qint64 FCurStatementBeginPosAbs = 1;
+  qint64 FCurStatementEndPosAbs = -1;
+  int FCurStatementIdx = -1;
+  QString FExecTab;
+  bool FAsyncExecWhenRun = false;
+  bool FHadError = false;
+  bool FAlreadyHasExplained = false;
+  bool FGettingPlan = false;
+  int FDebugPos = -1;
+  QString FDebugTab;
+  QString FLogStr;
+  QSet<int> FExecutedStatementTypes;
+  int FMessageHeight = 120;
+  int FDiagramPanelWidth = 200;
+  bool FDiagramPanelClosed = false;
+  int FDiagramTreeHeight = 200;
+  bool FDiagramTreeClosed = false;
+  bool FClosingDown = false;
+};
+
+// Opens the SQL editor of the database (an open one of that database is
+// brought forward unless a new one is asked for).
+TfmBaseSQLEditor *OpenSQLEditor(TManagerDatabase *database, bool newWindow);

@@ -1,0 +1,119 @@
+#include "sqlwindows/MySQLEditorF.h"
+
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "dataview/MyDataFm.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/db/DB.h"
+#include "sqlwindows/SQLEditorRules.h"
+
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+// The statement without the delimiter that ended it in the editor.
+QString WithoutDelimiter(QString sql) {
+  sql = sql.trimmed();
+  while (sql.endsWith(QLatin1Char(';')))
+    sql = sql.chopped(1).trimmed();
+  return sql;
+}
+} // namespace
+
+TfmMySQLEditor::TfmMySQLEditor(QObject *owner)
+    : TfmThreadedSQLEditor(qobject_cast<QWidget *>(owner)),
+      FQuery(std::make_unique<TZMySqlQuery>()) {
+  FQuery->setObjectName(QStringLiteral("Query"));
+}
+
+TfmMySQLEditor::~TfmMySQLEditor() = default;
+
+void TfmMySQLEditor::SetManagerDatabase(TManagerDatabase *database) {
+  if (database == ManagerDatabase())
+    return;
+  TfmThreadedSQLEditor::SetManagerDatabase(database);
+  if (ManagerDatabase() != database)
+    return; // refused
+  FQuery->Close();
+  if (auto *db = qobject_cast<TMyDatabase *>(database)) {
+    FQuery->SetDatabase(db->Connection());
+    FQuery->SetTransaction(db->Transaction());
+  }
+}
+
+bool TfmMySQLEditor::GetQueryPlan(const QString &sql) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db)
+    return false;
+  try {
+    if (!db->Active())
+      db->Connect();
+    FQuery->Close();
+    FQuery->SetDatabase(db->Connection());
+    FQuery->SetTransaction(db->Transaction());
+    FQuery->SetSql(QStringLiteral("EXPLAIN ") + WithoutDelimiter(sql));
+    FQuery->Open();
+    QTreeWidget *plan = tlPlan();
+    plan->clear();
+    const int fields = FQuery->FieldCount();
+    if (fields == 0) {
+      FQuery->Close();
+      return false;
+    }
+    QStringList captions;
+    for (int i = 0; i < fields; ++i)
+      captions << FQuery->Fields()->Fields(i)->DisplayLabel();
+    plan->setColumnCount(fields);
+    plan->setHeaderLabels(captions);
+    const int room = plan->viewport()->width() - (pcMessage()->tabBar()->isVisible() ? 0 : 24);
+    for (int i = 0; i < fields; ++i)
+      plan->setColumnWidth(i, std::max(40, room / fields - 1));
+    for (; !FQuery->Eof(); FQuery->Next()) {
+      auto *row = new QTreeWidgetItem(plan);
+      for (int i = 0; i < fields; ++i) {
+        TField *field = FQuery->Fields()->Fields(i);
+        row->setText(i, i > 0 && field->IsNull() ? QStringLiteral("NULL") : field->AsString());
+      }
+    }
+    FQuery->Close();
+    return true;
+  } catch (const Exception &e) {
+    FQuery->Close();
+    if (GettingPlan()) {
+      const QString text = GetMessageString(QStringLiteral("sErrorOnGetPlan"),
+                                            QStringLiteral("Error on getting execution plan:")) +
+                           QStringLiteral("\r\n") + e.Message();
+      if (dynamic_cast<const EDatabaseError *>(&e))
+        ReportExecutionError(&e, text, false, QString(), 1, -1, 1);
+      else
+        ShowErrorBox(text);
+    }
+    return false;
+  }
+}
+
+int TfmMySQLEditor::StatementTypeToObjectType(int statementType) const {
+  return MyStatementTypeToObjectType(statementType);
+}
+
+void TfmMySQLEditor::BeginRun() {
+  if (auto *frame = qobject_cast<TMyDataFrame *>(DataFrame())) {
+    frame->CloseQuery(false);
+    frame->BeginBatchExecution();
+  }
+}
+
+void TfmMySQLEditor::DoEndRun(bool hadError) {
+  TfmThreadedSQLEditor::DoEndRun(hadError);
+  if (auto *frame = qobject_cast<TMyDataFrame *>(DataFrame()))
+    frame->EndBatchExecution();
+}
+
+void TfmMySQLEditor::EndDataTransaction(bool commit, bool closing) {
+  TfmThreadedSQLEditor::EndDataTransaction(commit, closing);
+  if (closing && DataFrame() && DataFrame()->InTransaction())
+    DataFrame()->Close();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The SQL editor of the MySQL program: plans by EXPLAIN on the database's
+// own session, a run as one batch of the MySQL data frame, and the explorer
+// refresh that the MySQL statement kinds ask for.
+
+#include "sqlwindows/ThreadedSQLEditorF.h"
+
+#include <memory>
+
+class TZMySqlQuery;
+
+class TfmMySQLEditor : public TfmThreadedSQLEditor {
+  Q_OBJECT
+public:
+  // The owner is the class factory's argument: a window or nothing.
+  explicit TfmMySQLEditor(QObject *owner = nullptr);
+  ~TfmMySQLEditor() override;
+
+  void SetManagerDatabase(TManagerDatabase *database) override;
+
+protected:
+  bool GetQueryPlan(const QString &sql) override;
+  int StatementTypeToObjectType(int statementType) const override;
+  void BeginRun() override;
+  void DoEndRun(bool hadError) override;
+  void EndDataTransaction(bool commit, bool closing) override;
+
+private:
+  std::unique_ptr<TZMySqlQuery> FQuery;
+};

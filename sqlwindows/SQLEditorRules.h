@@ -1,0 +1,54 @@
+#pragma once
+
+// What the SQL editor window decides without a widget: its caption, the
+// stored sizes of its splitters, the share of the results panel, the entries
+// of its SQL log, the text of "Save All", the file name a tab proposes and
+// the explorer refresh a statement kind asks for.
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// "SQL Editor - [alias]", then " - " and the file shortened to fit 160
+// characters (154 less the main window's caption in the MDI style).
+QString FormatSQLEditorCaption(const QString &alias, const QString &fileName, bool mdi,
+                               int mainCaptionLength);
+
+// A Plan-page splitter as stored: bit 15 marks it closed; a size not smaller
+// than the page is replaced by a third of the page.
+struct TStoredSplitter {
+  bool Closed = false;
+  int Size = 200;
+};
+TStoredSplitter DecodeStoredSplitter(int stored, int pageExtent);
+int EncodeStoredSplitter(bool closed, int size);
+
+// The results panel on the Edit page: its height from the share in
+// thousandths (kept within 200..900), and the share from a height.
+int ResultsPanelHeight(int koef, int pageHeight, int splitterHeight);
+int ResultsHeightKoef(int panelHeight, int pageHeight, int splitterHeight);
+
+// SQL log entries. Secrets (passwords of account statements) are masked:
+// the log file and the Logs page are for reading.
+QString SQLLogStatementEntry(const QDateTime &when, const QString &sql);
+QString SQLLogResultComment(const QString &result);
+QString SQLLogErrorComment(const QString &message);
+QString SQLLogTransactionEntry(const QDateTime &when, const QString &statement);
+
+// The one text of "Save All": a header, then each tab's caption and text.
+QString SaveAllQueriesText(const QString &productName,
+                           const QList<QPair<QString, QString>> &captionsAndTexts);
+
+// The file name a tab proposes: "&" removed, runs of * / : < > ? [ \ ] | "
+// as one blank, leading blanks dropped.
+QString FileNameFromTabCaption(const QString &caption);
+
+// The explorer object type a MySQL statement kind refreshes, -1 for none.
+int MyStatementTypeToObjectType(int statementType);
+
+// The texts of Execute and Explain Query while a batch is paused or not.
+QString RunHint(bool batch);
+QString ExplainHint(bool batch);
+// A navigation item's caption: every letter after the first in lower case.
+QString NavItemCaption(const QString &hint);

@@ -1,0 +1,68 @@
+#include "sqlwindows/ThreadedSQLEditorF.h"
+
+#include "dataview/BaseDataFm.h"
+#include "editor/SQLUniMemo.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/NavBar.h"
+#include "shell/ActionList.h"
+
+#include <QAction>
+
+TfmThreadedSQLEditor::TfmThreadedSQLEditor(QWidget *owner) : TfmBaseSQLEditor(owner) {
+  FaCancel = ObjectActions()->AddAction(QStringLiteral("aCancel"), QStringLiteral("Cancel"), {});
+  FaCancel->setToolTip(QStringLiteral("Cancel Query Execution"));
+  FaCancel->setEnabled(false);
+  connect(FaCancel, &QAction::triggered, this, [this] { CancelExecution(); });
+  TNavBarItem *item =
+      NavBar()->CreateItem(QStringLiteral("Cancel execution"), QStringLiteral("nbiCancel"));
+  item->SetAction(FaCancel);
+  FngGeneral->CreateLink(item);
+  if (FToolBar) {
+    TBarButton *b = FToolBar->BarManager()->CreateActionButton(FaCancel);
+    b->setObjectName(QStringLiteral("bbCancel"));
+    b->SetCaption(QStringLiteral("Cancel Execution"));
+    FToolBar->ItemLinks()->Add(b, false);
+  }
+}
+
+void TfmThreadedSQLEditor::CancelExecution() {
+  if (DataFrame() && DataFrame()->Executing())
+    DataFrame()->AskCancelAsyncExecution(false, false);
+}
+
+void TfmThreadedSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
+  if (DataFrameBusy())
+    return;
+  TfmBaseSQLEditor::SetManagerDatabase(database);
+}
+
+void TfmThreadedSQLEditor::UpdateEditorActions() {
+  TfmBaseSQLEditor::UpdateEditorActions();
+  TBaseDataFrame *frame = DataFrame();
+  const bool idle = frame && !frame->Executing() && !frame->Canceling() && !frame->IsAfterOpen();
+  const bool executing = frame && frame->Executing() && !frame->IsAfterOpen();
+  const bool tran = idle && frame->InTransaction() && frame->TransactSafe();
+  Action(QStringLiteral("aCommit"))->setEnabled(tran);
+  Action(QStringLiteral("aRollback"))->setEnabled(tran);
+  FaCancel->setEnabled(executing && frame->CancelSupported());
+  const bool run = !executing;
+  Action(QStringLiteral("aRunQuery"))->setEnabled(run);
+  Action(QStringLiteral("aRunSelected"))->setEnabled(run && smmEdit()->hasSelectedText());
+  Action(QStringLiteral("aRunUnderCursor"))
+      ->setEnabled(run && ParserThread() && !ParserThread()->Terminated());
+  for (const char *name : {"aDeleteQuery", "aClearHistory", "aExplainQuery"})
+    Action(QString::fromLatin1(name))->setEnabled(run);
+  const bool data = idle && frame->Active() && frame->IsResultSet();
+  Action(QStringLiteral("aExportData"))->setEnabled(data);
+  Action(QStringLiteral("aExportAsInsert"))->setEnabled(data);
+}
+
+bool TfmThreadedSQLEditor::CloseQuery() {
+  if (TBaseDataFrame *frame = DataFrame()) {
+    if (frame->Executing() && !frame->AskCancelAsyncExecution(!CloseWithoutQuestions(), true))
+      return false;
+    if (frame->IsAfterOpen())
+      return false;
+  }
+  return TfmBaseSQLEditor::CloseQuery();
+}
