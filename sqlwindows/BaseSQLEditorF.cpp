@@ -600,7 +600,10 @@ void TfmBaseSQLEditor::PageChanged() {
   for (int i = 1; i < FstEditor->PanelCount(); ++i)
     FstEditor->SetPanelText(i, QString());
   QWidget *page = FPages->currentWidget();
-  Action(QStringLiteral("aDeleteQuery"))->setEnabled(page == FtsEdit);
+  // Ctrl+Del deletes a query only where the queries are.
+  Action(QStringLiteral("aDeleteQuery"))
+      ->setShortcut(page == FtsEdit ? QKeySequence(Qt::CTRL | Qt::Key_Delete) : QKeySequence());
+  UpdateActions();
   if (page == FtsEdit) {
     FfrmEdit->UpdateStatusBarText();
     smmEdit()->setFocus();
@@ -1050,9 +1053,6 @@ void TfmBaseSQLEditor::LeaveTab() {
   q->SetSelStart(smmEdit()->SelStart());
   q->SetSelEnd(smmEdit()->SelEnd());
   q->SetCurrentDebugLine(smmEdit()->CurrentDebugLine());
-  // The tab left was edited while the frame said so.
-  if (FfrmEdit->Modified() && !q->Modified())
-    q->SetLoadedSQL(q->LoadedSQL());
 }
 
 void TfmBaseSQLEditor::EnterTab() {

@@ -1,6 +1,7 @@
 #include "sqlwindows/ThreadedSQLEditorF.h"
 
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataFrameRules.h"
 #include "editor/SQLUniMemo.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -59,8 +60,14 @@ void TfmThreadedSQLEditor::UpdateEditorActions() {
 
 bool TfmThreadedSQLEditor::CloseQuery() {
   if (TBaseDataFrame *frame = DataFrame()) {
-    if (frame->Executing() && !frame->AskCancelAsyncExecution(!CloseWithoutQuestions(), true))
-      return false;
+    if (frame->Executing()) {
+      if (!CloseWithoutQuestions() &&
+          Question(DataFrameTexts::CancelExecution(),
+                   {QStringLiteral("&Yes"), QStringLiteral("&No")}) != 0)
+        return false;
+      if (!frame->AskCancelAsyncExecution(false, true))
+        return false;
+    }
     if (frame->IsAfterOpen())
       return false;
   }

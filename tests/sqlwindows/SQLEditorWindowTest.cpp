@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -371,6 +372,99 @@ TEST_F(Editor, QueriesComeBackWithTheNextWindow) {
   ASSERT_EQ(w->tcHistory()->count(), 2);
   EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'kept'"));
   EXPECT_EQ(w->Queries()->Items(1)->SQL(), QStringLiteral("SELECT 'second'"));
+}
+
+TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
+  db->setProperty("AsyncQueryExecution", true);
+  Open();
+  ASSERT_TRUE(w->DataFrame()->IsAsyncExec());
+  SetText(QStringLiteral("SELECT SLEEP(30)"));
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  ASSERT_TRUE(WaitFor([this] { return w->DataFrame()->Executing(); }));
+  answers = {1}; // No
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(asked.value(0), QStringLiteral("Cancel execution?"));
+  EXPECT_TRUE(w->DataFrame()->Executing());
+  const QString running = ClientQuery(
+      server, QString(),
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                     "'SELECT SLEEP(30)%'"));
+  EXPECT_EQ(running.trimmed(), QStringLiteral("1"));
+  ASSERT_TRUE(WaitFor([this] { return w->Action(QStringLiteral("aCancel"))->isEnabled(); }));
+  w->Action(QStringLiteral("aCancel"))->trigger();
+  ASSERT_TRUE(WaitFor([this] { return !w->DataFrame()->Executing(); }, 10000));
+  EXPECT_TRUE(Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
+      << Messages().toStdString();
+}
+
+TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
+  Open();
+  SetText(QStringLiteral("SELECT 1"));
+  ASSERT_TRUE(w->close());
+  delete w;
+  auto open = [this] {
+    auto *e = new TfmMySQLEditor;
+    e->AfterConstruction();
+    e->OnQuestion = [this](const QString &text, const QStringList &) {
+      asked << text;
+      return answers.isEmpty() ? 0 : answers.takeFirst();
+    };
+    e->SetManagerDatabase(db);
+    return e;
+  };
+  w = open();
+  TfmMySQLEditor *other = open();
+  other->RenameCurrentQuery(QStringLiteral("theirs"));
+  ASSERT_TRUE(other->close());
+  delete other;
+  w->RenameCurrentQuery(QStringLiteral("mine"));
+  answers = {2}; // Cancel in "What query name to use?"
+  EXPECT_FALSE(w->close());
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(asked.last().contains(QStringLiteral("What query name to use?")));
+  // The other window's name is what the store holds; this one keeps its own.
+  TEditorQueries stored(db, false);
+  stored.Restore();
+  EXPECT_EQ(stored.Items(0)->Name(), QStringLiteral("theirs"));
+  EXPECT_EQ(w->Queries()->Items(0)->Name(), QStringLiteral("mine"));
+  // A database switch is refused the same way.
+  TMyDatabase *second = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  second->SetAlias(QStringLiteral("second"));
+  answers = {2};
+  w->SetManagerDatabase(second);
+  EXPECT_EQ(w->ManagerDatabase(), db);
+}
+
+TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
+  Open();
+  SetText(QStringLiteral("SELECT 'ä'"));
+  QTemporaryDir dir;
+  const QString utf8 = dir.filePath(QStringLiteral("a.sql"));
+  const QString utf16 = dir.filePath(QStringLiteral("b.sql"));
+  ASSERT_TRUE(w->SaveAllQueriesToFile(utf8, "UTF-8", false));
+  ASSERT_TRUE(w->SaveAllQueriesToFile(utf16, "UTF-16LE", true));
+  QFile a(utf8), b(utf16);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  const QByteArray bytes = a.readAll();
+  EXPECT_TRUE(bytes.startsWith("/* \r\n"));
+  EXPECT_TRUE(bytes.contains("SELECT '\xC3\xA4'"));
+  EXPECT_TRUE(b.readAll().startsWith("\xFF\xFE/\0*\0"));
+}
+
+TEST_F(Editor, TheWindowAsItLooks) {
+  Open();
+  SetText(QStringLiteral("SELECT 1 AS a, 'text' AS b;\nSELECT * FROM missing;\n"));
+  w->NewQuery(QStringLiteral("SELECT 2"));
+  w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
+  Run();
+  w->resize(1000, 700);
+  w->show();
+  Pump(200);
+  const QString file = QDir::temp().filePath(QStringLiteral("sqleditor-window.png"));
+  EXPECT_TRUE(w->grab().save(file));
+  EXPECT_EQ(w->tcHistory()->count(), 2);
+  EXPECT_TRUE(w->MessageAreaOpen());
 }
 
 } // namespace
