@@ -1,7 +1,6 @@
 #include "sqlwindows/BaseSQLEditorF.h"
 
 #include "appcore/BaseAppSettings.h"
-#include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
 #include "appcore/CoreFunx.h"
 #include "appcore/EnvironmentOptions.h"
@@ -1877,24 +1876,4 @@ void TfmBaseSQLEditor::RollbackTransaction() {
   } catch (const EDatabaseError &e) {
     ShowErrorBox(e.Message());
   }
-}
-
-// ---------------------------------------------------------------------------
-
-TfmBaseSQLEditor *OpenSQLEditor(TManagerDatabase *database, bool newWindow) {
-  if (!newWindow)
-    for (QWidget *w : QApplication::topLevelWidgets() + QApplication::allWidgets())
-      if (auto *editor = qobject_cast<TfmBaseSQLEditor *>(w);
-          editor && editor->ManagerDatabase() == database) {
-        editor->show();
-        editor->raise();
-        return editor;
-      }
-  auto *editor = qobject_cast<TfmBaseSQLEditor *>(CreateToolForm(3, nullptr));
-  if (!editor)
-    return nullptr;
-  editor->AfterConstruction();
-  editor->SetManagerDatabase(database);
-  editor->show();
-  return editor;
 }

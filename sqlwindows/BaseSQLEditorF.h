@@ -296,7 +296,3 @@ private:
   bool FDiagramTreeClosed = false;
   bool FClosingDown = false;
 };
-
-// Opens the SQL editor of the database (an open one of that database is
-// brought forward unless a new one is asked for).
-TfmBaseSQLEditor *OpenSQLEditor(TManagerDatabase *database, bool newWindow);
