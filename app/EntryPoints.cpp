@@ -7,6 +7,7 @@
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/explorer/BaseDBExplorerF.h"
+#include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/MySQLEditorF.h"
 
@@ -40,8 +41,24 @@ void BindMainEntryPoints() {
   // Tool windows by kind: 3 is the SQL editor, reused per database unless a
   // new one is asked for; the other kinds go to the window bound before,
   // when there is one.
-  entries.OpenToolWindow = [previous = entries.OpenToolWindow](
-                               int kind, TManagerDatabase *database, bool newWindow) {
+  // Favorite queries and generated scripts go to the database's editor: a
+  // new query tab, or the text of an editor that holds none yet.
+  ExplorerEntryPoints().OpenInSQLEditor = [](TManagerDatabase *db, const QString &sql) {
+    if (auto *editor = qobject_cast<TfmBaseSQLEditor *>(OpenToolWindowEx(3, 0, db)))
+      editor->NewQuery(sql);
+  };
+  ExplorerEntryPoints().ScriptToSQLEditor = [](TManagerDatabase *db, const QString &sql) {
+    auto *editor = qobject_cast<TfmBaseSQLEditor *>(OpenToolWindowEx(3, 0, db));
+    if (!editor)
+      return;
+    if (editor->smmEdit()->text().trimmed().isEmpty())
+      editor->smmEdit()->SetText(sql);
+    else
+      editor->NewQuery(sql);
+  };
+
+  entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *database,
+                                                               bool newWindow) {
     if (kind == 3)
       OpenToolWindowEx(3, newWindow ? 1 : 0, database);
     else if (previous)

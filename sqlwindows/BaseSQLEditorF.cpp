@@ -75,7 +75,7 @@ int FirstNonCommentLine(const QString &text, int fromLine) {
 // ---------------------------------------------------------------------------
 // Construction
 
-TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseChildWithNavBar(owner) {
+TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) {
   setObjectName(QStringLiteral("fmSQLEditor"));
   FSameQueriesForAllDb = EditorOptions()->SameQueriesForAllDb();
   BuildWindow();
@@ -400,10 +400,13 @@ void TfmBaseSQLEditor::BuildActions() {
       search->trigger();
   });
   add("aClearLogs", "Clear Logs", {}, [this] { ClearLogs(); });
-  add("aExportData", "Export Data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), nullptr);
+  // The data frame's export and import come with the export wizard.
+  add("aExportData", "Export Data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), nullptr)
+      ->setVisible(false);
   add("aExportAsInsert", "Export as SQL Script...", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I),
-      nullptr);
-  add("aImportData", "Import Data", {}, nullptr);
+      nullptr)
+      ->setVisible(false);
+  add("aImportData", "Import Data", {}, nullptr)->setVisible(false);
   add("aVisualBuilder", "Run Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr)
       ->setVisible(false);
   FbbResultsOnSameTab = add("bbResultsOnSameTab", "Show Results on Edit Tab",
@@ -424,6 +427,7 @@ void TfmBaseSQLEditor::BuildActions() {
   for (QAction *a :
        {Action(QStringLiteral("aRunQuery")), Action(QStringLiteral("aResetExecPoint"))})
     smmEdit()->addAction(a);
+  aCompile()->setVisible(false);
 
   // The frame's own load, save and favorite items give way to the window's;
   // Execute and Reset Execution Point lead the editor's menu, Clear Logs the
@@ -442,9 +446,9 @@ void TfmBaseSQLEditor::BuildActions() {
   lead(edit, {Action(QStringLiteral("aRunQuery")), Action(QStringLiteral("aResetExecPoint"))});
   lead(FfrmLog->PopupMenu(), {Action(QStringLiteral("aClearLogs"))});
 
-  TBarManager *bm = CreateBarManager();
-  FToolBar = bm->AddBar(QStringLiteral("bmBar1"), QStringLiteral("SQL Editor"));
-  bool group = false;
+  TBarManager *bm = BarManager();
+  bmBar1()->SetCaption(QStringLiteral("SQL Editor"));
+  bool group = true;
   for (const char *name :
        {"aRunQuery", "aExplainQuery", "aCancel", "|", "aCommit", "aRollback", "|", "aNewQuery",
         "aDeleteQuery", "aRenameQuery", "|", "aLoadFile", "aSaveFile", "aSaveAllToFile", "|",
@@ -458,7 +462,7 @@ void TfmBaseSQLEditor::BuildActions() {
       continue;
     TBarButton *b = bm->CreateActionButton(a);
     b->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
-    FToolBar->ItemLinks()->Add(b, group);
+    bmBar1()->ItemLinks()->Add(b, group);
     group = false;
   }
 }
@@ -468,34 +472,35 @@ void TfmBaseSQLEditor::BuildNavBar() {
     QAction *a = Action(QString::fromLatin1(name));
     if (!a)
       return static_cast<TNavBarItem *>(nullptr);
-    TNavBarItem *i = NavBar()->CreateItem(NavItemCaption(a->text()),
-                                          QStringLiteral("nbi") + QLatin1String(name + 1));
-    i->SetAction(a);
+    TNavBarItem *i = FNavItems.value(QString::fromLatin1(name));
+    if (!i) {
+      i = NavBar()->CreateItem(NavItemCaption(a->text()),
+                               QStringLiteral("nbi") + QLatin1String(name + 1));
+      i->SetAction(a);
+      FNavItems.insert(QString::fromLatin1(name), i);
+    }
     g->CreateLink(i);
     return i;
   };
-  FngGeneral = NavBar()->AddGroup(QStringLiteral("General"), QStringLiteral("ngGeneral"));
   for (const char *name :
        {"aRunQuery", "aExplainQuery", "aRunSelected", "aRunUnderCursor", "aCancel"})
-    item(FngGeneral, name);
-  FnbiResultsOnEditTab = item(FngGeneral, "bbResultsOnSameTab");
-  FngGeneral->CreateLink(nbiShowOptions());
-  FngGeneral->CreateLink(nbiDefaultSize2());
+    item(ngGeneral(), name);
+  FnbiResultsOnEditTab = item(ngGeneral(), "bbResultsOnSameTab");
   TNavBarGroup *queries =
       NavBar()->AddGroup(QStringLiteral("Queries"), QStringLiteral("ngQueries"));
   for (const char *name :
        {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameQuery", "aSaveHistory",
         "aRestoreHistory", "aLoadFile", "aSaveFile", "aSaveAs", "aSaveAllToFile"})
     item(queries, name);
-  TNavBarGroup *editGroup = NavBar()->AddGroup(QStringLiteral("Edit"), QStringLiteral("ngEdit"));
-  item(editGroup, "aFindText");
+  FngEdit = NavBar()->AddGroup(QStringLiteral("Edit"), QStringLiteral("ngEdit"));
+  item(FngEdit, "aFindText");
   FngDataManagement =
       NavBar()->AddGroup(QStringLiteral("Data Management"), QStringLiteral("ngDataManagement"));
   for (const char *name : {"aCommit", "aRollback", "aExportData", "aExportAsInsert", "aImportData"})
     item(FngDataManagement, name);
-  TNavBarGroup *logs = NavBar()->AddGroup(QStringLiteral("Logs"), QStringLiteral("ngLogs"));
-  item(logs, "aClearLogs");
-  item(logs, "aFindText");
+  FngLogs = NavBar()->AddGroup(QStringLiteral("Logs"), QStringLiteral("ngLogs"));
+  item(FngLogs, "aClearLogs");
+  item(FngLogs, "aFindText");
 }
 
 // ---------------------------------------------------------------------------
@@ -544,7 +549,7 @@ void TfmBaseSQLEditor::FormatCaption() {
   const QString alias = ManagerDatabase() ? ManagerDatabase()->Alias() : QString();
   setWindowTitle(FormatSQLEditorCaption(alias, FFileNames.value(CurrentTab()), IsMdiChild(),
                                         int(MainCaption().size())));
-  TfmBaseChildWithNavBar::FormatCaption();
+  TfmBaseDBDependTool::FormatCaption();
 }
 
 bool TfmBaseSQLEditor::GetIsModified() const {
@@ -562,7 +567,7 @@ bool TfmBaseSQLEditor::GetIsModified() const {
 }
 
 void TfmBaseSQLEditor::RefreshOptions() {
-  TfmBaseChildWithNavBar::RefreshOptions();
+  TfmBaseDBDependTool::RefreshOptions();
   FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
   const bool keep = EditorOptions()->SQLEditorKeepContents();
   Action(QStringLiteral("aSaveHistory"))->setVisible(!keep);
@@ -689,7 +694,7 @@ void TfmBaseSQLEditor::ApplyResultsHeight() {
 }
 
 void TfmBaseSQLEditor::resizeEvent(QResizeEvent *event) {
-  TfmBaseChildWithNavBar::resizeEvent(event);
+  TfmBaseDBDependTool::resizeEvent(event);
   ApplyResultsHeight();
 }
 
@@ -800,7 +805,7 @@ void TfmBaseSQLEditor::StoreLayout() {
 }
 
 void TfmBaseSQLEditor::DoLoadSettings() {
-  TfmBaseChildWithNavBar::DoLoadSettings();
+  TfmBaseDBDependTool::DoLoadSettings();
   try {
     LoadLayout();
     TRegistry reg(KEY_READ);
@@ -813,7 +818,7 @@ void TfmBaseSQLEditor::DoLoadSettings() {
 }
 
 void TfmBaseSQLEditor::DoSaveSettings() {
-  TfmBaseChildWithNavBar::DoSaveSettings();
+  TfmBaseDBDependTool::DoSaveSettings();
   try {
     StoreLayout();
     TRegistry reg;
@@ -847,7 +852,7 @@ void TfmBaseSQLEditor::keyPressEvent(QKeyEvent *event) {
       break;
     }
   }
-  TfmBaseChildWithNavBar::keyPressEvent(event);
+  TfmBaseDBDependTool::keyPressEvent(event);
 }
 
 void TfmBaseSQLEditor::dragEnterEvent(QDragEnterEvent *event) {
@@ -893,8 +898,16 @@ void TfmBaseSQLEditor::UpdateEditorActions() {
 }
 
 void TfmBaseSQLEditor::ObjectActionsUpdate() {
-  TfmBaseChildWithNavBar::ObjectActionsUpdate();
+  TfmBaseDBDependTool::ObjectActionsUpdate();
   UpdateEditorActions();
+  // These items are offered only while they can run.
+  for (const char *name : {"aCommit", "aRollback", "aRunQuery", "aRunSelected", "aRunUnderCursor",
+                           "aFindText", "aCancel"})
+    if (TNavBarItem *item = FNavItems.value(QString::fromLatin1(name)))
+      item->SetVisible(Action(QString::fromLatin1(name))->isEnabled());
+  FngEdit->SetVisible(FPages->currentWidget() == FtsEdit);
+  FngLogs->SetVisible(FPages->currentWidget() == FtsLogs);
+  FngDataManagement->SetVisible(Action(QStringLiteral("aCommit"))->isEnabled());
   FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
   const bool same = FDataFm && FDataFm->parentWidget() == FpaResults;
   if (FDataFm && FbbResultsOnSameTab->isChecked() != same)
@@ -1320,7 +1333,7 @@ void TfmBaseSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
     FreeDataFrame(FDataFm);
   HideResultsPanel();
   FPages->setCurrentWidget(FtsEdit);
-  TfmBaseChildWithNavBar::SetManagerDatabase(database);
+  TfmBaseDBDependTool::SetManagerDatabase(database);
   FfrmEdit->SetDatabase(database);
   if (database)
     InitDataFrame();
@@ -1344,6 +1357,12 @@ void TfmBaseSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
     }
   }
   FormatCaption();
+}
+
+bool TfmBaseSQLEditor::Compile() {
+  HidePlan();
+  ClearErrors(true);
+  return true;
 }
 
 bool TfmBaseSQLEditor::CloseQuery() {
@@ -1374,11 +1393,11 @@ bool TfmBaseSQLEditor::CloseQuery() {
   }
   if (!CloseWithoutQuestions() && !AskCommonRepository())
     return false;
-  return TfmBaseChildWithNavBar::CloseQuery();
+  return TfmBaseDBDependTool::CloseQuery();
 }
 
 void TfmBaseSQLEditor::closeEvent(QCloseEvent *event) {
-  TfmBaseChildWithNavBar::closeEvent(event);
+  TfmBaseDBDependTool::closeEvent(event);
   if (!event->isAccepted())
     return;
   FClosingDown = true;

@@ -8,10 +8,11 @@
 // (SQLEditorParserThread.h), and the decisions that need no widget are in
 // SQLEditorRules.h. The threaded and MySQL windows build on it.
 
-#include "shell/BaseChildWithNavBarF.h"
+#include "frames/BaseDBDependToolF.h"
 #include "sqlwindows/EditorQuery.h"
 #include "sqlwindows/SQLEditorParserThread.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -37,7 +38,7 @@ class TNavBarItem;
 class TSQLUniMemo;
 class TStatusBar;
 
-class TfmBaseSQLEditor : public TfmBaseChildWithNavBar {
+class TfmBaseSQLEditor : public TfmBaseDBDependTool {
   Q_OBJECT
 public:
   explicit TfmBaseSQLEditor(QWidget *owner = nullptr);
@@ -83,7 +84,6 @@ public:
   void SetManagerDatabase(TManagerDatabase *database) override;
   void FormatCaption() override;
   void RefreshOptions() override;
-  TBar *ToolBar() const override { return FToolBar; }
 
   // The SQL editor options (the application's or the process defaults).
   TBaseSQLEditorOptions *EditorOptions() const;
@@ -178,6 +178,8 @@ protected:
   QString SelectedOrCurrentText() const;
 
   bool CloseQuery() override;
+  // Hides the plan and clears the error marks.
+  bool Compile() override;
   void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
@@ -204,9 +206,9 @@ protected:
   void ShowLastResult();
 
   QAction *FaCancel = nullptr;
-  TNavBarGroup *FngGeneral = nullptr;
   TNavBarGroup *FngDataManagement = nullptr;
-  TBar *FToolBar = nullptr;
+  TNavBarGroup *FngEdit = nullptr;
+  TNavBarGroup *FngLogs = nullptr;
 
 private:
   void BuildWindow();
@@ -255,6 +257,7 @@ private:
   TStatusBar *FstEditor = nullptr;
   QTimer *FThreadTimer = nullptr;
   TNavBarItem *FnbiResultsOnEditTab = nullptr;
+  QHash<QString, TNavBarItem *> FNavItems;
   QAction *FbbResultsOnSameTab = nullptr;
   QAction *FbbSwitch = nullptr;
   QAction *FbbExplainOnExec = nullptr;

@@ -4,6 +4,7 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataview/MyDataFm.h"
+#include "editor/SQLUniMemo.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/db/DB.h"
@@ -116,4 +117,22 @@ void TfmMySQLEditor::EndDataTransaction(bool commit, bool closing) {
   TfmThreadedSQLEditor::EndDataTransaction(commit, closing);
   if (closing && DataFrame() && DataFrame()->InTransaction())
     DataFrame()->Close();
+}
+
+bool TfmMySQLEditor::Compile() {
+  TfmThreadedSQLEditor::Compile();
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db)
+    return false;
+  try {
+    FQuery->Close();
+    FQuery->SetDatabase(db->Connection());
+    FQuery->SetTransaction(db->Transaction());
+    FQuery->SetSql(smmEdit()->text());
+    FQuery->ExecSql();
+    return true;
+  } catch (const EDatabaseError &e) {
+    ReportExecutionError(&e, e.Message(), true, QString(), 1, -1, 1);
+    return false;
+  }
 }

@@ -25,6 +25,8 @@ protected:
   void BeginRun() override;
   void DoEndRun(bool hadError) override;
   void EndDataTransaction(bool commit, bool closing) override;
+  // Runs the whole text as one statement on the database's own session.
+  bool Compile() override;
 
 private:
   std::unique_ptr<TZMySqlQuery> FQuery;

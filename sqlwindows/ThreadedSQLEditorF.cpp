@@ -17,13 +17,11 @@ TfmThreadedSQLEditor::TfmThreadedSQLEditor(QWidget *owner) : TfmBaseSQLEditor(ow
   TNavBarItem *item =
       NavBar()->CreateItem(QStringLiteral("Cancel execution"), QStringLiteral("nbiCancel"));
   item->SetAction(FaCancel);
-  FngGeneral->CreateLink(item);
-  if (FToolBar) {
-    TBarButton *b = FToolBar->BarManager()->CreateActionButton(FaCancel);
-    b->setObjectName(QStringLiteral("bbCancel"));
-    b->SetCaption(QStringLiteral("Cancel Execution"));
-    FToolBar->ItemLinks()->Add(b, false);
-  }
+  ngGeneral()->CreateLink(item);
+  TBarButton *b = BarManager()->CreateActionButton(FaCancel);
+  b->setObjectName(QStringLiteral("bbCancel"));
+  b->SetCaption(QStringLiteral("Cancel Execution"));
+  bmBar1()->ItemLinks()->Add(b, false);
 }
 
 void TfmThreadedSQLEditor::CancelExecution() {

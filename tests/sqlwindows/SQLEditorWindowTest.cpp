@@ -454,12 +454,12 @@ TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
 
 TEST_F(Editor, TheWindowAsItLooks) {
   Open();
+  w->resize(1000, 700);
+  w->show();
   SetText(QStringLiteral("SELECT 1 AS a, 'text' AS b;\nSELECT * FROM missing;\n"));
   w->NewQuery(QStringLiteral("SELECT 2"));
   w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
   Run();
-  w->resize(1000, 700);
-  w->show();
   Pump(200);
   const QString file = QDir::temp().filePath(QStringLiteral("sqleditor-window.png"));
   EXPECT_TRUE(w->grab().save(file));
