@@ -100,7 +100,7 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
   };
   FQueries->Add();
   FillQueryTabs();
-  UpdateRunHints();
+  SetBatchMode(false);
   setAcceptDrops(true);
   resize(900, 640);
   FormatCaption();
@@ -578,23 +578,19 @@ void TfmBaseSQLEditor::RefreshOptions() {
     ResetExecutionPoint();
 }
 
-void TfmBaseSQLEditor::UpdateRunHints() {
-  const bool batch = FDebugPos >= 0;
-  QAction *run = Action(QStringLiteral("aRunQuery"));
-  run->setToolTip(RunHint(batch));
-  run->setStatusTip(RunHint(batch));
-  QAction *explain = Action(QStringLiteral("aExplainQuery"));
-  explain->setToolTip(ExplainHint(batch));
-  explain->setStatusTip(ExplainHint(batch));
-}
-
 QString TfmBaseSQLEditor::RunHintText() const {
   return Action(QStringLiteral("aRunQuery"))->toolTip();
 }
 
 void TfmBaseSQLEditor::SetBatchMode(bool batch) {
-  (void)batch;
-  UpdateRunHints();
+  for (const auto &[name, hint] :
+       {std::pair{"aRunQuery", RunHint(batch)}, std::pair{"aExplainQuery", ExplainHint(batch)}}) {
+    QAction *a = Action(QString::fromLatin1(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    if (TNavBarItem *item = FNavItems.value(QString::fromLatin1(name)))
+      item->SetCaption(NavItemCaption(hint));
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1856,39 +1852,28 @@ void TfmBaseSQLEditor::EndDataTransaction(bool commit, bool closing) {
 }
 
 void TfmBaseSQLEditor::CommitTransaction() {
-  if (!FDataFm || DataFrameBusy())
-    return;
-  try {
-    if (!FDataFm->PostAllIfEditing(true))
-      return;
-    ClearExecutionPoint();
-    TBaseAppSettings *settings = GetAppSettings();
-    const bool confirm = !settings || (settings->Confirmations()->TranConfirmations() &
-                                       AppOptionTypes::etcTranCommit);
-    if (confirm && Question(Msg("sCommitTransaction", "Commit transaction?"),
-                            {QStringLiteral("OK"), Msg("sCancel", "Cancel")}) != 0)
-      return;
-    FinishTransaction(true, false);
-    HidePlan();
-    ClearErrors(true);
-    ClearMessages(true);
-  } catch (const EDatabaseError &e) {
-    ShowErrorBox(e.Message());
-  }
+  EndTransactionCommand(true);
 }
 
 void TfmBaseSQLEditor::RollbackTransaction() {
+  EndTransactionCommand(false);
+}
+
+void TfmBaseSQLEditor::EndTransactionCommand(bool commit) {
   if (!FDataFm || DataFrameBusy())
     return;
   try {
+    if (commit && !FDataFm->PostAllIfEditing(true))
+      return;
     ClearExecutionPoint();
     TBaseAppSettings *settings = GetAppSettings();
-    const bool confirm = !settings || (settings->Confirmations()->TranConfirmations() &
-                                       AppOptionTypes::etcTranRollback);
-    if (confirm && Question(Msg("sRollbackTransaction", "Rollback transaction?"),
-                            {QStringLiteral("OK"), Msg("sCancel", "Cancel")}) != 0)
+    const auto member = commit ? AppOptionTypes::etcTranCommit : AppOptionTypes::etcTranRollback;
+    const bool confirm = !settings || (settings->Confirmations()->TranConfirmations() & member);
+    const QString text = commit ? Msg("sCommitTransaction", "Commit transaction?")
+                                : Msg("sRollbackTransaction", "Rollback transaction?");
+    if (confirm && Question(text, {QStringLiteral("OK"), Msg("sCancel", "Cancel")}) != 0)
       return;
-    FinishTransaction(false, false);
+    FinishTransaction(commit, false);
     HidePlan();
     ClearErrors(true);
     ClearMessages(true);

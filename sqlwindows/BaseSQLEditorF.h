@@ -197,6 +197,8 @@ protected:
   bool AskEndTransaction(bool closing);
   void FinishTransaction(bool commit, bool closing);
   void ShowErrorBox(const QString &text);
+  // Commit or Rollback Transaction with their confirmation.
+  void EndTransactionCommand(bool commit);
 
   TBaseParser *Parser() const { return FParser.get(); }
   int CurStatementIdx() const { return FCurStatementIdx; }
@@ -230,7 +232,6 @@ private:
   void StoreQueryFailed(int index, bool &stored);
   void CheckFavoriteQueries();
   bool AskCommonRepository();
-  void UpdateRunHints();
   QString StatusFileFolder() const;
   void RememberFolder(const QString &fileName);
   void SetTabFileName(int index, const QString &fileName);

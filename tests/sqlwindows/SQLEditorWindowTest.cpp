@@ -270,6 +270,7 @@ TEST_F(Editor, TheSQLLogKeepsStatementsResultsAndNoPasswords) {
   EXPECT_TRUE(written.contains(QStringLiteral("IDENTIFIED BY '***'")));
   EXPECT_FALSE(written.contains(QStringLiteral("secret")));
   EXPECT_FALSE(w->LogText().contains(QStringLiteral("secret")));
+  EXPECT_TRUE(w->LogText().contains(QStringLiteral("SELECT 1;"))) << w->LogText().toStdString();
   EXPECT_EQ(QFile::permissions(log) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
             QFileDevice::Permissions());
 }
