@@ -27,7 +27,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -347,7 +349,7 @@ void TfmBaseSQLEditor::BuildActions() {
     QString name = FtcHistory->tabText(CurrentTab());
     const QString caption = Msg("sRenameTab", "Rename Query");
     const QString prompt = Msg("sEnterNewTabName", "Enter new tab name");
-    if (OnInputQuery ? OnInputQuery(caption, prompt, name) : false)
+    if (InputQuery(caption, prompt, name))
       RenameCurrentQuery(name);
   });
   add("aSaveHistory", "Save Queries", {}, [this] {
@@ -367,8 +369,7 @@ void TfmBaseSQLEditor::BuildActions() {
   add("aAddToFavorites", "Add to Favorite Queries", {}, nullptr)->setVisible(false);
   add("aSaveChangesToFavorite", "Save Changes to Favorite Query", {}, nullptr)->setVisible(false);
   add("aLoadFile", "Load from File...", QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-    const QString file =
-        OnChooseFile ? OnChooseFile(false, FFileNames.value(CurrentTab())) : QString();
+    const QString file = ChooseFile(false, FFileNames.value(CurrentTab()));
     if (!file.isEmpty())
       LoadQueryFromFile(file);
   });
@@ -384,13 +385,12 @@ void TfmBaseSQLEditor::BuildActions() {
     QString proposed = FFileNames.value(CurrentTab());
     if (proposed.isEmpty())
       proposed = FileNameFromTabCaption(FtcHistory->tabText(CurrentTab()).trimmed());
-    const QString file = OnChooseFile ? OnChooseFile(true, proposed) : QString();
+    const QString file = ChooseFile(true, proposed);
     if (!file.isEmpty())
       SaveQueryToFile(file);
   });
   add("aSaveAllToFile", "Save All...", {}, [this] {
-    const QString file =
-        OnChooseFile ? OnChooseFile(true, QStringLiteral("queries.sql")) : QString();
+    const QString file = ChooseFile(true, QStringLiteral("queries.sql"));
     if (!file.isEmpty())
       SaveAllQueriesToFile(file, "UTF-16LE", true);
   });
@@ -515,6 +515,29 @@ int TfmBaseSQLEditor::Question(const QString &text, const QStringList &buttons) 
     added << box.addButton(b, QMessageBox::ActionRole);
   box.exec();
   return int(added.indexOf(box.clickedButton()));
+}
+
+QString TfmBaseSQLEditor::ChooseFile(bool save, const QString &proposed) {
+  if (OnChooseFile)
+    return OnChooseFile(save, proposed);
+  const QString folder = StatusFileFolder();
+  const QString start = QFileInfo(proposed).isAbsolute() ? proposed
+                        : folder.isEmpty()               ? proposed
+                                                         : folder + QLatin1Char('/') + proposed;
+  const QString filter = QStringLiteral("SQL scripts (*.sql);;Text files (*.txt);;All files (*)");
+  return save ? QFileDialog::getSaveFileName(this, QString(), start, filter)
+              : QFileDialog::getOpenFileName(this, QString(), start, filter);
+}
+
+bool TfmBaseSQLEditor::InputQuery(const QString &caption, const QString &prompt, QString &value) {
+  if (OnInputQuery)
+    return OnInputQuery(caption, prompt, value);
+  bool ok = false;
+  const QString answer =
+      QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value, &ok);
+  if (ok)
+    value = answer;
+  return ok;
 }
 
 bool TfmBaseSQLEditor::YesNo(const QString &text) {

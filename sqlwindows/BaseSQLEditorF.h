@@ -191,6 +191,9 @@ protected:
 
   int Question(const QString &text, const QStringList &buttons);
   bool YesNo(const QString &text);
+  // The file and text dialogs, or the hooks that stand in for them.
+  QString ChooseFile(bool save, const QString &proposed);
+  bool InputQuery(const QString &caption, const QString &prompt, QString &value);
   void Information(const QString &text);
   // The data frame's commit or rollback with the window's questions; false:
   // the caller stops.
