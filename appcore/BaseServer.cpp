@@ -3,6 +3,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "editor/core/SyntAnalyzer.h"
 
+#include "appcore/BaseFavorites.h"
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
@@ -32,13 +33,8 @@ ISqlEditFrame::~ISqlEditFrame() = default;
 ISqlSyntaxAnalysis::~ISqlSyntaxAnalysis() = default;
 IExplorerTreeNode::~IExplorerTreeNode() = default;
 IExplorerTreeList::~IExplorerTreeList() = default;
-TBaseFavorites::~TBaseFavorites() = default;
 TServObjAdapter::~TServObjAdapter() = default;
 TServObjCollectionAdapter::~TServObjCollectionAdapter() = default;
-
-QString TBaseFavorites::TableName() const {
-  return QStringLiteral("brnfavorites");
-}
 
 TCommentStr *TComments::Add() {
   FItems.push_back(std::make_unique<TCommentStr>());
@@ -190,7 +186,8 @@ void TBaseServer::ReportDatabaseLogin(QObject *) {}
 void TBaseServer::RepositoryLoadedStep() {}
 
 bool TBaseServer::IsManagerSysObject(const QString &Name) {
-  return Name.contains(Favorite()->TableName(), Qt::CaseInsensitive);
+  const QString table = Favorite()->GetTableName();
+  return !table.isEmpty() && Name.contains(table, Qt::CaseInsensitive);
 }
 
 bool TBaseServer::IsManagerSysObject(int ImageIndex) {

@@ -632,16 +632,6 @@ using TReportLoginHook = std::function<void(QObject *sender)>;
 const TReportLoginHook &ReportLoginHook();
 
 // ---------------------------------------------------------------------------
-// Favorites store base (the MySQL store keeps its queries in the database)
-
-class TBaseFavorites {
-public:
-  virtual ~TBaseFavorites();
-  // The name of the table the store keeps in a database ("brnfavorites").
-  virtual QString TableName() const;
-};
-
-// ---------------------------------------------------------------------------
 // Host-object adapters: the operations the host-object windows need of a
 // host object and of its collection, answered by the server family.
 

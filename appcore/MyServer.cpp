@@ -1,5 +1,6 @@
 #include "appcore/MyServer.h"
 
+#include "appcore/MyFavorites.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/OptionGroups.h"
 #include "foundation/core/Charsets.h"

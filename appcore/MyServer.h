@@ -228,9 +228,6 @@ public:
   TMetaObject *MoveToPosByName(TRefreshableMetaCollection *Coll, TMetaObject *Obj) const override;
 };
 
-// The MySQL favorites store (queries kept in the table "brnfavorites").
-class TMyFavorites : public TBaseFavorites {};
-
 // ---------------------------------------------------------------------------
 // Keyword and function information of completion hints
 

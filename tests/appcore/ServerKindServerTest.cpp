@@ -5,6 +5,7 @@
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/MyServer.h"
 #include "tests/appcore/ServerKindTestSupport.h"
+#include "tests/appcore/TestExplorerNodes.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
@@ -430,58 +431,6 @@ TEST_F(ServerKindOnServer, CurrentDatabaseOfAnotherRepositoryIsNotTaken) {
   EXPECT_EQ(Kind->MyCurrentDatabase(), DB);
   Kind->SetCurrentDatabase(nullptr);
   EXPECT_EQ(Kind->MyCurrentDatabase(), nullptr);
-}
-
-// A plain tree of nodes as the explorer's tree list offers it.
-class TTestNode : public IExplorerTreeNode {
-public:
-  explicit TTestNode(TTestNode *parent = nullptr, IExplorerTreeList *tree = nullptr)
-      : FParent(parent), FTree(tree) {}
-  QString Text() const override { return FText; }
-  void SetText(const QString &text) override { FText = text; }
-  int ImageIndex() const override { return FImage; }
-  void SetImageIndex(int image) override { FImage = image; }
-  TExplorerObject *Data() const override { return FData.get(); }
-  void SetData(std::unique_ptr<TExplorerObject> data) override { FData = std::move(data); }
-  int Count() const override { return int(FChildren.size()); }
-  IExplorerTreeNode *Items(int index) const override { return FChildren.at(size_t(index)).get(); }
-  IExplorerTreeNode *AddChild() override {
-    FChildren.push_back(std::make_unique<TTestNode>(this, FTree));
-    return FChildren.back().get();
-  }
-  void DeleteChildren() override { FChildren.clear(); }
-  bool HasChildren() const override { return FHasChildren || !FChildren.empty(); }
-  void SetHasChildren(bool value) override { FHasChildren = value; }
-  bool Expanded() const override { return FExpanded; }
-  void SetExpanded(bool value) override { FExpanded = value; }
-  IExplorerTreeNode *Parent() const override { return FParent; }
-  IExplorerTreeList *TreeList() const override { return FTree; }
-
-private:
-  QString FText;
-  int FImage = -1;
-  std::unique_ptr<TExplorerObject> FData;
-  std::vector<std::unique_ptr<TTestNode>> FChildren;
-  bool FHasChildren = false, FExpanded = false;
-  TTestNode *FParent;
-  IExplorerTreeList *FTree;
-};
-
-class TTestTree : public IExplorerTreeList {
-public:
-  IExplorerTreeNode *TopVisibleNode() const override { return FTop; }
-  void SetTopVisibleNode(IExplorerTreeNode *node) override { FTop = node; }
-  void BeginUpdate() override { ++Updates; }
-  void EndUpdate() override { --Updates; }
-  IExplorerTreeNode *FTop = nullptr;
-  int Updates = 0;
-};
-
-QStringList ChildTexts(const IExplorerTreeNode *node) {
-  QStringList texts;
-  for (int i = 0; i < node->Count(); ++i)
-    texts << node->Items(i)->Text();
-  return texts;
 }
 
 TEST_F(ServerKindOnServer, TableNodeGetsItsSubObjectFoldersAndKeepsThemOnRefresh) {
