@@ -30,8 +30,6 @@ bool TfmBaseDBExplorer::SaveDesktopOption() const {
   return settings && settings->EnvPreferences()->SaveDesktop();
 }
 
-void TfmBaseDBExplorer::SaveFavoriteObjects(TManagerDatabase *) {}
-
 bool TfmBaseDBExplorer::HasObjectProperties(TTreeListNode *node, TExplorerNodeKind) {
   return node && Server()->HasObjProps(node->ImageIndex());
 }

@@ -127,15 +127,6 @@ TBarPopupMenu *TfmBaseDBExplorer::MainTreeContextPopup(TExplorerTree *tree, TTre
 
 // --- drawing -----------------------------------------------------------------------------
 
-void TfmBaseDBExplorer::DrawNodeText(QPainter *painter, const QStyleOptionViewItem &option,
-                                     TTreeListNode *node, const QString &text, bool &done) {
-  QStyleOptionViewItem opt = option;
-  opt.text = text;
-  TTreeList *tree = node->TreeList();
-  tree->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, tree);
-  done = true;
-}
-
 void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter *painter,
                                                    const QStyleOptionViewItem &option,
                                                    TTreeListNode *node, bool &done) {
@@ -556,7 +547,7 @@ void TfmBaseDBExplorer::MainTreeDragDrop(TExplorerTree *tree, TTreeList *source,
     return;
   if ((dragged->ImageIndex() == 375 && target->ImageIndex() == 374) ||
       (OneOf(dragged->ImageIndex(), {377, 393}) && target->ImageIndex() == 376)) {
-    MissingEntry(QStringLiteral("MoveScriptFile"), dragged->Text());
+    MoveScript(target, dragged);
     return;
   }
 }
@@ -696,7 +687,7 @@ bool TfmBaseDBExplorer::RenameNodeInPlace() {
     if (CountSiblingsNamed(node, caption, image) < 2) {
       ApplyNodeRename(node, caption, FOldObjName);
       if (GetNodeCategory(node) == 187)
-        MissingEntry(QStringLiteral("TBaseFavorites.Change"), FOldObjName + " -> " + caption);
+        FavoriteRenamed(node, FOldObjName);
       return true;
     }
     node->SetText(FOldObjName);
@@ -861,9 +852,9 @@ void TfmBaseDBExplorer::aDropObjectExecute() {
     return;
   const int category = GetNodeCategory(node);
   if (category == 187)
-    MissingEntry(QStringLiteral("RemoveFavorite"), node->Text());
-  else if (category == 375)
-    MissingEntry(QStringLiteral("DropScript"), node->Text());
+    RemoveFavoriteSelection(true);
+  else if (category == 375 || category == 377)
+    DropScripts();
   else if (GetNodeKind(node) == enkDatabase)
     DropDB();
   else

@@ -1,4 +1,5 @@
 #include "shell/explorer/BaseDBExplorerF.h"
+#include "shell/explorer/ExplorerFavorites.h"
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ObjectTypeImages.h"
@@ -163,6 +164,7 @@ TfmBaseDBExplorer::TfmBaseDBExplorer(QWidget *owner) : TBaseForm(owner) {
 }
 
 TfmBaseDBExplorer::~TfmBaseDBExplorer() {
+  FFavorites.reset();
   // The trees go while the explorer is whole, without telling it of the
   // nodes that go with them.
   QList<TExplorerTree *> trees;
@@ -367,7 +369,7 @@ void TfmBaseDBExplorer::CreateActions() {
   add("aEditObject", "Edit Object...", {}, &TfmBaseDBExplorer::aEditObjectExecute);
   add("aDropObject", "Drop Object", QKeySequence(Qt::CTRL | Qt::Key_Delete),
       &TfmBaseDBExplorer::aDropObjectExecute);
-  add("aDeleteObject", "Remove Object");
+  add("aDeleteObject", "Remove Object", {}, &TfmBaseDBExplorer::RemoveFavoriteObjects);
   add("aNewObject", "New Object...", {}, &TfmBaseDBExplorer::aNewObjectExecute);
   add("aResize", "Resize", {}, &TfmBaseDBExplorer::aResizeExecute);
   add("aToggleSQLA", "View SQL Assistant", {}, &TfmBaseDBExplorer::aToggleSQLAExecute);
@@ -455,8 +457,8 @@ void TfmBaseDBExplorer::CreateBars() {
   FSearchPanel =
       bm->AddBar(QStringLiteral("bmDBExplorerBar3"), QStringLiteral("Search Panel"), dsBottom);
   FSearchPanel->SetOldName(QStringLiteral("Search Panel"));
-  // The search panel's commands come with the tree search.
   FSearchPanel->SetVisible(false);
+  CreateSearchPanel();
 
   for (const char *name :
        {"pmCreate", "pmAssistant", "pmFavoriteObjects", "pmDatabase", "pmOperations",
@@ -535,6 +537,7 @@ void TfmBaseDBExplorer::ShowError(const QString &text, const QString &details) {
 
 void TfmBaseDBExplorer::FormCreate() {
   InstallExplorerLinks();
+  FFavorites = std::make_unique<TExplorerFavorites>(this);
   // The window-list tab: its tree lists the open windows.
   auto *windowTree = CreateTabTreeList(nullptr);
   windowTree->setObjectName(QStringLiteral("tlWindowList"));
@@ -634,6 +637,7 @@ void TfmBaseDBExplorer::FormDestroy() {
 
 void TfmBaseDBExplorer::FormShow() {
   TBaseForm::FormShow();
+  BindSearchEdits();
   if (QAction *button = ExplorerWindowLinks().MainAction
                             ? ExplorerWindowLinks().MainAction(QStringLiteral("aDBExplorer"))
                             : nullptr)

@@ -40,6 +40,7 @@ class TNavBarGroup;
 class TSplitter;
 class TTabColl;
 class TWaitingFrame;
+class TExplorerFavorites;
 class TfmBaseDBExplorer;
 
 // The kind of an explorer node; menus, actions, drawing, double click and
@@ -187,6 +188,8 @@ struct TExplorerEntryPoints {
   // one that holds text already, else its text, else a new editor.
   std::function<void(TManagerDatabase *db, const QString &sql)> ScriptToSQLEditor;
   std::function<void(TManagerDatabase *db, const QString &fileName)> OpenScriptFile;
+  // Closes the script windows of the file; false when one refused.
+  std::function<bool(const QString &fileName)> CloseScriptWindows;
   // Copies an object into another database by drag and drop.
   std::function<void(TManagerDatabase *from, TManagerDatabase *to, int objectType,
                      const QString &name)>
@@ -281,6 +284,13 @@ public:
   bool RefreshingTree() const { return FRefreshingTree; }
   bool RestoringDesktop() const { return FRestoringDesktop; }
   QString SearchText() const { return FSearchText; }
+  // A different text is searched at once (from the focused node, selecting the match).
+  void SetSearchText(const QString &text);
+  // Enter in the search field: searches again even when the text is the same.
+  void SearchAgain(const QString &text);
+  // The match of the search text from the node (the focused one for none):
+  // direction 0 backward, 1 the node itself first, 2 forward.
+  TTreeListNode *SearchNode(TTreeListNode *startNode, int direction, bool select);
   const QStringList &RecentList() const { return FRecentList; }
   const QList<int> &RecentImages() const { return FRecentImages; }
   int RefreshObjImg() const { return FRefreshObjImg; }
@@ -477,8 +487,23 @@ public:
   void SaveRegistrations();
   // Whether a slow database keeps refreshing all its objects on connection.
   virtual void AskNotRefreshOnConnect(TManagerDatabase *db, bool &refreshOnConnect);
-  // Stores the favorite objects of a database (the favorites bring the store).
+  // Stores the favorite objects and the registry favorite queries of a
+  // database; a failure is shown.
   void SaveFavoriteObjects(TManagerDatabase *db);
+
+  // --- the user-kept folders of a database: favorites and scripts
+  TExplorerFavorites *Favorites() const { return FFavorites.get(); }
+  // Reads a favorite or script folder (kinds 111, 29, 170, 177) afresh.
+  void FillUserFolder(TTreeListNode *folder, int objectType, TManagerDatabase *db);
+  // The store hears of a favorite renamed in the tree.
+  void FavoriteRenamed(TTreeListNode *node, const QString &oldName);
+  // Remove Object (false) and Delete Favorite (true) on the selection.
+  void RemoveFavoriteSelection(bool forDeleteFavorite);
+  void RemoveFavoriteObjects() { RemoveFavoriteSelection(false); }
+  // Drop Script on the selected scripts.
+  void DropScripts();
+  // A script dragged onto a folder of its area.
+  void MoveScript(TTreeListNode *folder, TTreeListNode *script);
 
   // --- cascade refresh (6.175)
   void CascadeRefresh(const QString &changedObjectName, int changedObjectType,
@@ -517,6 +542,8 @@ public:
   TTreeListNode *TabNodeToMainTreeNode(TTreeListNode *node);
   // "name [alias]" as the recent list writes an entry.
   static QString RecentEntryText(const QString &objectName, const QString &alias);
+  // The entry moves to the top (made when new); beyond 100 times RecentCount the last goes.
+  void AddRecentItem(const QString &alias, const QString &name, int image);
 
   // --- IDBSubscriber
   void DatabaseConnected(TMetaDatabase *) override {}
@@ -804,6 +831,8 @@ private:
   void CreateComponents();
   void CreateActions();
   void CreateBars();
+  void CreateSearchPanel();
+  void BindSearchEdits();
   void BindTree(TExplorerTree *tree);
   void BindMainWindowButtons();
   TTreeListNode *FindDatabaseNodeInRow(TTreeListNode *parent, TManagerDatabase *db);
@@ -838,6 +867,7 @@ private:
   QTimer *FChangeTimer = nullptr;
   QTimer *FRefresh = nullptr;
   std::unique_ptr<TTabItem> FWindowListTab;
+  std::unique_ptr<TExplorerFavorites> FFavorites;
 };
 
 // The process-wide explorer (set while one exists).

@@ -546,15 +546,9 @@ void TfmBaseDBExplorer::RefreshSpecialFolder(int objectType, TManagerDatabase *d
       eo->SetName(DBScriptDir(db));
   }
   const bool wasExpanded = folder->Expanded();
-  if (DBStaticRefreshOnConnect(db) || reload) {
-    // Favorites and scripts fill their folders with their own windows; the
-    // folder is rebuilt empty until then.
-    folder->DeleteChildren();
-    if (wasExpanded)
-      folder->SetExpanded(true);
-  } else {
-    folder->SetHasChildren(true);
-  }
+  FillUserFolder(folder, objectType, db);
+  if (wasExpanded)
+    folder->SetExpanded(true);
 }
 
 // --- single objects --------------------------------------------------------------------

@@ -1,0 +1,213 @@
+// The explorer's user-kept folders below a database node: favorite queries,
+// favorite objects and the two script folders, read when the database node
+// is built and stored when it goes.
+
+#include "shell/explorer/BaseDBExplorerF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/BaseFavorites.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "shell/explorer/ExplorerDatabase.h"
+#include "shell/explorer/ExplorerFavorites.h"
+#include "shell/explorer/ExplorerScripts.h"
+
+#include <QDir>
+
+void TfmBaseDBExplorer::FillUserFolder(TTreeListNode *folder, int objectType,
+                                       TManagerDatabase *db) {
+  if (!folder || !db)
+    return;
+  switch (objectType) {
+  case 111:
+    FFavorites->LoadFavoriteQueries(folder, db);
+    break;
+  case 29:
+    TExplorerFavorites::LoadFavoriteObjects(db, folder);
+    break;
+  case skLocalScripts:
+  case skSharedScripts: {
+    TExplorerObject *eo = NodeObject(folder);
+    QString dir = eo && !eo->Name().trimmed().isEmpty() ? eo->Name().trimmed() : DBScriptDir(db);
+    folder->DeleteChildren();
+    if (dir.isEmpty())
+      break;
+    dir = TScriptFolders::WithDelimiter(QDir::fromNativeSeparators(dir));
+    // A missing local directory is made; a missing shared one stays empty.
+    if (objectType == skLocalScripts)
+      QDir().mkpath(dir);
+    TScriptFolders::LoadScriptRoot(folder, dir, objectType);
+    break;
+  }
+  default:
+    return;
+  }
+  MainTreeNodeChanged(folder);
+}
+
+void TfmBaseDBExplorer::SaveFavoriteObjects(TManagerDatabase *db) {
+  try {
+    TExplorerFavorites::SaveFavoriteObjects(db, GetObjectRootNode(FMainTree, db, 29, QString()));
+    FFavorites->SaveRegistryFavorites(db);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+// --- favorite queries and objects ------------------------------------------------
+
+void TfmBaseDBExplorer::FavoriteRenamed(TTreeListNode *node, const QString &oldName) {
+  try {
+    if (TBaseFavorites *store = FFavorites->Store())
+      store->Change(ExplorerNode(node), oldName, false, node->ImageIndex());
+    FFavorites->SaveRegistryFavorites(NodeDatabase(node));
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::RemoveFavoriteSelection(bool forDeleteFavorite) {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *focused = tree ? tree->FocusedNode() : nullptr;
+  if (!focused)
+    return;
+  TManagerDatabase *db = NodeDatabase(focused);
+  const bool objects = GetNodeCategory(focused) == 29;
+  auto text = [](const char *key, const char *builtIn, const QString &arg) {
+    return GetMessageString(QLatin1String(key), QLatin1String(builtIn))
+        .replace(QLatin1String("%s"), arg);
+  };
+  QList<TTreeListNode *> nodes = tree->SelectedNodes();
+  if (nodes.isEmpty())
+    nodes << focused;
+  QString question;
+  if (nodes.size() > 1)
+    question =
+        (objects ? GetMessageString(QStringLiteral("sDeleteFavoriteObjects"),
+                                    QStringLiteral("Are you sure to remove %d selected objects "
+                                                   "from the Favorite Objects?"))
+                 : GetMessageString(QStringLiteral("sDeleteFavoriteItems"),
+                                    QStringLiteral("Are you sure you wish to remove %d selected "
+                                                   "objects from the Favorite Queries?")))
+            .replace(QLatin1String("%d"), QString::number(nodes.size()));
+  else if (focused->ImageIndex() == fvFolder)
+    question = objects ? text("sDeleteFavoriteObjectsFolder", "Are you sure to delete folder '%s'?",
+                              focused->Text())
+                       : text("sDeleteFavoriteFolder",
+                              "Are you sure you wish to delete folder '%s'?", focused->Text());
+  else
+    question = objects
+                   ? text("sFavObjRemoveFrom", "Remove '%s' from Favorite Objects", focused->Text())
+                   : text("sRemoveFavoriteObject",
+                          "Are you sure you wish to remove object '%s' from Favorite Queries?    "
+                          "          ",
+                          focused->Text());
+  if (!ConfirmOkCancel(question))
+    return;
+  bool queriesRemoved = false;
+  tree->BeginUpdate();
+  for (TTreeListNode *node : nodes) {
+    const bool query = OneOf(node->ImageIndex(), {fvRegistryQuery, fvDatabaseQuery}) ||
+                       (node->ImageIndex() == fvFolder && GetNodeCategory(node) == 187);
+    if (forDeleteFavorite && objects && !query)
+      continue;
+    try {
+      if (query && !objects) {
+        FFavorites->RemoveFavoriteQuery(TabNodeToMainTreeNode(node));
+        queriesRemoved = true;
+      } else {
+        NodeDeleted(node, true);
+      }
+    } catch (const std::exception &) {
+      // A favorite whose row stays keeps its node.
+      tree->EndUpdate();
+      ShowError(ExceptionMessage(std::current_exception()));
+      tree->BeginUpdate();
+      break;
+    }
+  }
+  tree->EndUpdate();
+  if (objects)
+    SaveFavoriteObjects(db);
+  else if (queriesRemoved)
+    FFavorites->SaveRegistryFavorites(db);
+}
+
+// --- scripts -----------------------------------------------------------------
+
+void TfmBaseDBExplorer::DropScripts() {
+  TExplorerTree *tree = CurrentTree();
+  if (!tree)
+    return;
+  QList<TTreeListNode *> scripts;
+  for (TTreeListNode *node : tree->SelectedNodes()) {
+    if (!NodeObject(node))
+      return;
+    if (TScriptFolders::IsScriptImage(node->ImageIndex()))
+      scripts << node;
+  }
+  if (scripts.isEmpty() && tree->FocusedNode() &&
+      TScriptFolders::IsScriptImage(tree->FocusedNode()->ImageIndex()))
+    scripts << tree->FocusedNode();
+  if (scripts.isEmpty())
+    return;
+  const QString question =
+      scripts.size() == 1
+          ? GetMessageString(QStringLiteral("sDeleteScript"),
+                             QStringLiteral("Are you sure you wish to delete script '%s'?"))
+                .replace(QLatin1String("%s"), TScriptFolders::NodePath(scripts.first()))
+          : GetMessageString(QStringLiteral("sDeleteScripts"),
+                             QStringLiteral("Are you sure you wish to delete selected scripts?"));
+  if (!ConfirmYesNo(question))
+    return;
+  try {
+    TScriptFolders::DeleteScripts(
+        scripts,
+        [](const QString &path) {
+          return !ExplorerEntryPoints().CloseScriptWindows ||
+                 ExplorerEntryPoints().CloseScriptWindows(path);
+        },
+        [this](TTreeListNode *node) { NodeDeleted(node, true); });
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::MoveScript(TTreeListNode *folder, TTreeListNode *script) {
+  try {
+    TScriptFolders::MoveScriptFile(folder, script);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+    return;
+  }
+  // The root of the area is read again: the file left one folder for another.
+  TTreeListNode *root = folder;
+  while (TScriptFolders::ContainingFolder(root))
+    root = TScriptFolders::ContainingFolder(root);
+  TScriptFolders::RefreshScriptFolder(
+      root, root->ImageIndex() == siSharedFolder ? skSharedScripts : skLocalScripts,
+      DBScriptDir(NodeDatabase(root)), FMainTree);
+  MainTreeNodeChanged(root);
+}
+
+// --- recent objects --------------------------------------------------------------
+
+void TfmBaseDBExplorer::AddRecentItem(const QString &alias, const QString &name, int image) {
+  const QString entry = RecentEntryText(name, alias);
+  for (int i = 0; i < FRecentList.size(); ++i)
+    if (FRecentList[i] == entry && FRecentImages[i] == image) {
+      FRecentList.move(i, 0);
+      FRecentImages.move(i, 0);
+      return;
+    }
+  FRecentList.prepend(entry);
+  FRecentImages.prepend(image);
+  TBaseAppSettings *settings = GetAppSettings();
+  const int capacity = 100 * (settings ? settings->DBExplorer()->RecentCount() : 10);
+  while (FRecentList.size() > capacity) {
+    FRecentList.removeLast();
+    FRecentImages.removeLast();
+  }
+}

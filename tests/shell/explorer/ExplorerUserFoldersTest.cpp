@@ -1,0 +1,126 @@
+// The explorer with its script folders read from disk, scripts moved and
+// dropped through the tree, and the search bar, against the sandbox.
+
+#include "shell/explorer/ExplorerDatabase.h"
+#include "shell/explorer/ExplorerScripts.h"
+#include "platform/ui/BarManager.h"
+#include "tests/shell/explorer/ExplorerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+void Touch(const QString &path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << S(path);
+  file.write("select 1;");
+}
+
+class ExplorerUserFoldersTest : public ExplorerSandboxTest {
+protected:
+  void SetUp() override {
+    ExplorerSandboxTest::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+    Scripts = Dir.path() + "/scripts/";
+    SetDBStringSetting(Shop(), "ScriptDir", Scripts);
+  }
+  TTreeListNode *LocalScripts() { return Folder(Shop(), skLocalScripts); }
+
+  QTemporaryDir Dir;
+  QString Scripts;
+};
+
+TEST_F(ExplorerUserFoldersTest, MissingLocalScriptDirectoryIsMadeAndFilesShowAfterARefresh) {
+  ShowAndConnect(Shop());
+  ASSERT_NE(LocalScripts(), nullptr);
+  EXPECT_TRUE(QFileInfo(Scripts).isDir());
+  EXPECT_EQ(LocalScripts()->Count(), 0);
+  Touch(Scripts + "daily.sql");
+  Touch(Scripts + ".hidden.sql");
+  Touch(Scripts + "reports/monthly.sql");
+  Explorer()->FillUserFolder(LocalScripts(), skLocalScripts, Shop());
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"reports", "daily.sql"}));
+  EXPECT_EQ(Texts(Tree(), Child(LocalScripts(), "reports")), (QStringList{"monthly.sql"}));
+}
+
+TEST_F(ExplorerUserFoldersTest, AMoveOntoAnExistingScriptIsRefusedAndShown) {
+  Touch(Scripts + "a.sql");
+  Touch(Scripts + "sub/a.sql");
+  Touch(Scripts + "b.sql");
+  ShowAndConnect(Shop());
+  TTreeListNode *sub = Child(LocalScripts(), "sub");
+  ASSERT_NE(sub, nullptr);
+  Explorer()->MoveScript(sub, Child(LocalScripts(), "a.sql"));
+  EXPECT_EQ(Dialogs.Shown, (QStringList{"Script with the same name already exists!"}));
+  EXPECT_TRUE(QFile::exists(Scripts + "a.sql"));
+  EXPECT_NE(Child(LocalScripts(), "a.sql"), nullptr);
+
+  Explorer()->MoveScript(Child(LocalScripts(), "sub"), Child(LocalScripts(), "b.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "sub/b.sql"));
+  EXPECT_EQ(Child(LocalScripts(), "b.sql"), nullptr);
+  EXPECT_EQ(Texts(Tree(), Child(LocalScripts(), "sub")), (QStringList{"a.sql", "b.sql"}));
+}
+
+TEST_F(ExplorerUserFoldersTest, DroppingScriptsStopsAtTheWindowThatRefuses) {
+  for (const char *name : {"a.sql", "b.sql", "c.sql"})
+    Touch(Scripts + name);
+  ShowAndConnect(Shop());
+  ExplorerEntryPoints().CloseScriptWindows = [](const QString &path) {
+    return !path.endsWith("b.sql");
+  };
+  Tree()->SetMultiSelect(true);
+  Tree()->ClearSelectionOfNodes();
+  for (const char *name : {"a.sql", "b.sql", "c.sql"})
+    Tree()->SelectNode(Child(LocalScripts(), name), true);
+  Dialogs.Answers.push_back({mrYes});
+  Explorer()->DropScripts();
+  EXPECT_EQ(Dialogs.Shown, (QStringList{"Are you sure you wish to delete selected scripts?"}));
+  EXPECT_FALSE(QFile::exists(Scripts + "a.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "b.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "c.sql"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"b.sql", "c.sql"}));
+}
+
+TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
+  ShowAndConnect(Shop());
+  Explorer()->SearchPanel()->SetVisible(true);
+  Process();
+  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  ASSERT_NE(edit, nullptr);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  QTest::keyClicks(edit, "ORDERS");
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  EXPECT_EQ(S(Explorer()->SearchText()), "ORDERS");
+  TTreeListNode *first = Tree()->FocusedNode();
+  Explorer()->Action("aSearchNext")->trigger();
+  TTreeListNode *second = Tree()->FocusedNode();
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(second->Text().contains("orders", Qt::CaseInsensitive)) << S(second->Text());
+  // Enter searches again from the focused node, which matches.
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(Tree()->FocusedNode(), second);
+
+  // No caption holds the upper-case text.
+  Options()->SetUseCaseSensitiveSearch(true);
+  Explorer()->SearchAgain("ORDERS");
+  EXPECT_EQ(Tree()->FocusedNode(), second);
+  Options()->SetUseCaseSensitiveSearch(false);
+
+  TTreeListNode *focused = Tree()->FocusedNode();
+  Options()->SetRenameInPlace(true);
+  Tree()->SetEditing(true);
+  ASSERT_TRUE(Tree()->ShowEditor(focused)) << S(focused->Text());
+  EXPECT_EQ(Explorer()->SearchNode(nullptr, 1, true), nullptr);
+  EXPECT_EQ(Tree()->FocusedNode(), focused);
+}
+
+} // namespace
