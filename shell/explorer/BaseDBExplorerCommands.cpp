@@ -10,6 +10,7 @@
 #include "frames/CommonFunx.h"
 #include "platform/ui/Splitter.h"
 #include "shell/ShellHooks.h"
+#include "shell/explorer/ExplorerDatabase.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,10 +84,18 @@ bool TfmBaseDBExplorer::IsHostObject(TTreeListNode *node) {
 }
 
 void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
-  if (!FspBottom || !FspBottom->IsOpened())
-    return;
   TExplorerTree *tree = CurrentTree();
-  if (TTreeListNode *node = tree ? tree->FocusedNode() : nullptr)
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  // A collapsed panel asks nothing of the server; opening it shows the node again.
+  if (!node || !NodeObject(node) || !FspBottom || !FspBottom->IsOpened()) {
+    ClearAssistant();
+    return;
+  }
+  if (OneOf(node->ImageIndex(), {187, 224}))
+    ShowFavoriteQueryText(node);
+  else if (OneOf(node->ImageIndex(), {375, 377, 393}))
+    ShowScriptPreview(node);
+  else
     ShowObjectDetails(node);
 }
 

@@ -381,6 +381,7 @@ void TfmBaseDBExplorer::CreateActions() {
   image("aDropObject", 605);
   image("aToggleSQLA", 608);
   add("aToggleToolbar", "View Tool Bar", {}, &TfmBaseDBExplorer::aToggleToolbarExecute);
+  CreateUserFolderActions();
   // Unregistering goes through the command message, after the menu closed.
   connect(add("aRegisterDB", "Register Database..."), &QAction::triggered, this,
           [this] { ShowRegisterDBDialog(true); });

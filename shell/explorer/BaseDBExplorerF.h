@@ -504,6 +504,16 @@ public:
   void DropScripts();
   // A script dragged onto a folder of its area.
   void MoveScript(TTreeListNode *folder, TTreeListNode *script);
+  // The actions of favorites and scripts.
+  void aCreateScriptExecute();
+  void aRenameScriptExecute();
+  void aNewScriptFolderExecute();
+  void aRenameScriptFolderExecute();
+  void aDropScriptFolderExecute();
+  void aCreateFavoriteExecute();
+  void aEditFavoriteExecute();
+  void aDeleteFavoriteExecute();
+  void aCopyUserItemToClipboardExecute();
 
   // --- cascade refresh (6.175)
   void CascadeRefresh(const QString &changedObjectName, int changedObjectType,
@@ -759,6 +769,9 @@ protected:
   void ShowChildList(TTreeListNode *node, int image);
   void ShowObjectComment(TTreeListNode *node);
   void ShowObjectDDL(TTreeListNode *node);
+  // A favorite query's text, a script file's text (or that it is missing).
+  void ShowFavoriteQueryText(TTreeListNode *node);
+  void ShowScriptPreview(TTreeListNode *node);
   // The panel shows the node's text box; the node's object, or none.
   TMetaObject *ShowObjectText(TTreeListNode *node);
   void ClearAssistant();
@@ -832,6 +845,7 @@ private:
   void CreateActions();
   void CreateBars();
   void CreateSearchPanel();
+  void CreateUserFolderActions();
   void BindSearchEdits();
   void BindTree(TExplorerTree *tree);
   void BindMainWindowButtons();

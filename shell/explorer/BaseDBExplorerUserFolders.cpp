@@ -10,11 +10,18 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "shell/ActionList.h"
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerFavorites.h"
 #include "shell/explorer/ExplorerScripts.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
 
 void TfmBaseDBExplorer::FillUserFolder(TTreeListNode *folder, int objectType,
                                        TManagerDatabase *db) {
@@ -210,4 +217,214 @@ void TfmBaseDBExplorer::AddRecentItem(const QString &alias, const QString &name,
     FRecentList.removeLast();
     FRecentImages.removeLast();
   }
+}
+
+// --- the actions of the user-kept folders ------------------------------------------
+
+namespace {
+
+// The input dialog of the program; false when cancelled.
+bool AskName(const char *captionKey, const char *caption, const char *promptKey, const char *prompt,
+             QString &value) {
+  return InputQueryStr(GetMessageString(QLatin1String(captionKey), QLatin1String(caption)),
+                       GetMessageString(QLatin1String(promptKey), QLatin1String(prompt)), value);
+}
+
+} // namespace
+
+void TfmBaseDBExplorer::CreateUserFolderActions() {
+  auto add = [this](const char *name, const char *caption, void (TfmBaseDBExplorer::*handler)()) {
+    connect(FActionList->AddAction(QLatin1String(name), QLatin1String(caption)),
+            &QAction::triggered, this, handler);
+  };
+  add("aCreateScript", "New Script", &TfmBaseDBExplorer::aCreateScriptExecute);
+  add("aRenameScript", "Rename Script", &TfmBaseDBExplorer::aRenameScriptExecute);
+  add("aDropScript", "Drop Script", &TfmBaseDBExplorer::DropScripts);
+  add("aNewScriptFolder", "New Script Folder", &TfmBaseDBExplorer::aNewScriptFolderExecute);
+  add("aRenameScriptFolder", "Rename Script Folder",
+      &TfmBaseDBExplorer::aRenameScriptFolderExecute);
+  add("aDropScriptFolder", "Drop Script Folder", &TfmBaseDBExplorer::aDropScriptFolderExecute);
+  add("aCreateFavorite", "New Favorite Query", &TfmBaseDBExplorer::aCreateFavoriteExecute);
+  add("aEditFavorite", "Edit Favorite Query", &TfmBaseDBExplorer::aEditFavoriteExecute);
+  add("aDeleteFavorite", "Delete Favorite", &TfmBaseDBExplorer::aDeleteFavoriteExecute);
+  add("aCopyUserItemToClipboard", "Copy User Item to Clipboard",
+      &TfmBaseDBExplorer::aCopyUserItemToClipboardExecute);
+}
+
+void TfmBaseDBExplorer::aCreateScriptExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node || !NodeObject(node))
+    return;
+  TManagerDatabase *db = NodeDatabase(node);
+  if (!OneOf(node->ImageIndex(), {siLocalFolder, siLocalScript}))
+    node = GetObjectRootNode(FMainTree, db, skLocalScripts, QString());
+  TTreeListNode *folder = node && TScriptFolders::IsFolderImage(node->ImageIndex())
+                              ? node
+                              : TScriptFolders::ContainingFolder(node);
+  if (!folder)
+    return;
+  const QString dir = TScriptFolders::NodePath(folder);
+  QString name = TScriptFolders::ProposeScriptName(dir);
+  if (!AskName("sNewScript", "New Script", "sScriptName", "Enter the script's new name", name))
+    return;
+  try {
+    const QString path = TScriptFolders::CreateScriptFile(dir, name);
+    if (folder->ImageIndex() == siLocalFolder) {
+      const QString file = QFileInfo(path).fileName();
+      NodeAdded(TScriptFolders::AddScriptNode(file, path, false, QString(), siLocalScript, folder));
+    }
+    if (ExplorerEntryPoints().OpenScriptFile)
+      ExplorerEntryPoints().OpenScriptFile(db, path);
+    else
+      MissingEntry(QStringLiteral("OpenScriptFile"), path);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aRenameScriptExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node || !NodeObject(node) || !TScriptFolders::IsScriptImage(node->ImageIndex()))
+    return;
+  QString name = TScriptFolders::NodeFileName(node);
+  name.replace(name.indexOf(QLatin1String(".sql")), name.contains(QLatin1String(".sql")) ? 4 : 0,
+               QString());
+  if (!AskName("sRenameScript", "Rename script", "sEnterNewNameOfScript",
+               "Enter new name of the script", name))
+    return;
+  const QString oldName = node->Text();
+  try {
+    TScriptFolders::RenameScript(node, name);
+    NodeChanged(node, oldName, node->ImageIndex());
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aNewScriptFolderExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node)
+    return;
+  QString name = TScriptFolders::IsFolderImage(node->ImageIndex())
+                     ? TScriptFolders::ProposeFolderName(TScriptFolders::NodePath(node))
+                     : QStringLiteral("ScriptFolder");
+  if (!AskName("sNewScriptFolder", "New Script Folder", "sEnterNewScriptFolder",
+               "Enter the script's folder new name", name))
+    return;
+  try {
+    if (TTreeListNode *folder = TScriptFolders::NewScriptFolder(node, name))
+      NodeAdded(folder);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aRenameScriptFolderExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node || !NodeObject(node) || !TScriptFolders::IsFolderImage(node->ImageIndex()) ||
+      IsSystemObjectNode(node))
+    return;
+  QString name = node->Text();
+  if (!AskName("sRenameScriptFolder", "Rename Script folder", "sEnterNewScriptFolder",
+               "Enter the script's folder new name", name))
+    return;
+  const QString oldName = node->Text();
+  try {
+    TScriptFolders::RenameScriptFolder(node, name);
+    NodeChanged(node, oldName, node->ImageIndex());
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aDropScriptFolderExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node || !TScriptFolders::IsFolderImage(node->ImageIndex()) ||
+      !TScriptFolders::ContainingFolder(node))
+    return;
+  const QString path = TScriptFolders::NodePath(node);
+  if (!ConfirmYesNo(
+          GetMessageString(QStringLiteral("sDeleteScriptFolder"),
+                           QStringLiteral("Are you sure you wish to delete script folder '%s'?"))
+              .replace(QLatin1String("%s"), path)))
+    return;
+  try {
+    TScriptFolders::DeleteScriptDirectory(path);
+    NodeDeleted(node, true);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aCreateFavoriteExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (node && GetNodeKind(node) == enkItem)
+    node = node->Parent();
+  if (node && GetNodeCategory(node) != 187)
+    node = nullptr;
+  TManagerDatabase *db = node ? NodeDatabase(node) : CurrentNodeDB();
+  try {
+    FFavorites->CreateFavorite(node ? TabNodeToMainTreeNode(node) : nullptr, QString(), QString(),
+                               db, fsRegistry, true);
+    FFavorites->SaveRegistryFavorites(db);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aEditFavoriteExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node || !OneOf(node->ImageIndex(), {fvRegistryQuery, fvDatabaseQuery}))
+    return;
+  TTreeListNode *main = TabNodeToMainTreeNode(node);
+  try {
+    if (FFavorites->EditFavorite(main, QString(), QString(), fsRegistry, false))
+      FFavorites->SaveRegistryFavorites(NodeDatabase(main));
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+void TfmBaseDBExplorer::aDeleteFavoriteExecute() {
+  RemoveFavoriteSelection(true);
+}
+
+void TfmBaseDBExplorer::aCopyUserItemToClipboardExecute() {
+  const QString text = TExplorerFavorites::ClipboardReference(CurrentNodeEO());
+  if (!text.isEmpty())
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// --- the assistant panel for favorites and scripts --------------------------------
+
+void TfmBaseDBExplorer::ShowFavoriteQueryText(TTreeListNode *node) {
+  TExplorerObject *eo = NodeObject(node);
+  FpaObjects->setText(node->Text());
+  FtlAssistant->hide();
+  FmmComment->show();
+  FmmComment->setPlainText(eo ? eo->FavBody() : QString());
+}
+
+void TfmBaseDBExplorer::ShowScriptPreview(TTreeListNode *node) {
+  const QString path = TScriptFolders::NodePath(node);
+  FpaObjects->setText(node->Text());
+  FtlAssistant->hide();
+  FmmComment->show();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    FmmComment->setPlainText(
+        GetMessageString(QStringLiteral("sCouldNotFindScript"),
+                         QStringLiteral("Could not find the script file '%s'!"))
+            .replace(QLatin1String("%s"), path));
+    return;
+  }
+  // Scripts are UTF-8 unless they start with a UTF-16 mark.
+  FmmComment->setPlainText(QString::fromUtf8(file.readAll()));
 }

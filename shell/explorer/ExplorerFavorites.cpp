@@ -11,6 +11,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "shell/explorer/ExplorerDatabase.h"
+#include "shell/explorer/FavoriteEditorF.h"
 #include "shell/explorer/ExplorerNode.h"
 
 namespace {
@@ -96,11 +97,6 @@ TExplorerFavorites::~TExplorerFavorites() {
     dm->Hooks().CreateFavorite = nullptr;
     dm->Hooks().ShowObjectByName = nullptr;
   }
-}
-
-TExplorerFavorites::TFavoriteEditor &TExplorerFavorites::Editor() {
-  static TFavoriteEditor editor;
-  return editor;
 }
 
 TBaseFavorites *TExplorerFavorites::Store() const {
@@ -195,14 +191,8 @@ TTreeListNode *TExplorerFavorites::CreateFavorite(TTreeListNode *parent, QString
       name = DefaultName(settings ? settings->FavoriteName() : QString(),
                          [parent](const QString &c) { return IsFavoriteNameFree(parent, c); });
     }
-    storage = fsRegistry;
-    if (!Editor()) {
-      if (ExplorerEntryPoints().OnMissingEntryPoint)
-        ExplorerEntryPoints().OnMissingEntryPoint(QStringLiteral("CallFavoriteEditor"), name);
-      return nullptr;
-    }
-    if (!Editor()(db, name, sql, storage))
-      name.clear();
+    storage = TfmFavoriteEditor::NewFavorite;
+    TfmFavoriteEditor::CallFavoriteEditor(db, name, sql, storage);
   }
   if (name.isEmpty())
     return nullptr;
@@ -255,8 +245,7 @@ bool TExplorerFavorites::EditFavorite(TTreeListNode *node, QString newName, QStr
     newName = oldCaption;
     newSql = eo->FavBody();
     newStorage = oldClass;
-    if (!Editor() || !Editor()(NodeObject(node)->Database(), newName, newSql, newStorage))
-      newName.clear();
+    TfmFavoriteEditor::CallFavoriteEditor(eo->Database(), newName, newSql, newStorage);
   }
   if (newName.isEmpty()) {
     FExplorer->NodeAdded(node);

@@ -37,12 +37,6 @@ public:
   TExplorerFavorites(const TExplorerFavorites &) = delete;
   TExplorerFavorites &operator=(const TExplorerFavorites &) = delete;
 
-  // The favorite editor (a dialog of its own): edits name, text and storage
-  // (-1 registry, 0 database); false when cancelled.
-  using TFavoriteEditor =
-      std::function<bool(TManagerDatabase *db, QString &name, QString &sql, int &storage)>;
-  static TFavoriteEditor &Editor();
-
   // --- names
   // The text itself when no child of the node has it as caption with that
   // image, else the first free "text_1", "text_2" ...
@@ -61,8 +55,8 @@ public:
   // --- favorite queries
   // A favorite query node below the parent (the database's favorite queries
   // root when none is given); storage -1 registry, 0 database, 100 database
-  // at once. With showForm the favorite editor decides; nullptr when
-  // nothing was made.
+  // at once. With showForm the favorite editor decides (a default name
+  // from the settings' template proposed); nullptr when nothing was made.
   TTreeListNode *CreateFavorite(TTreeListNode *parent, QString name, QString sql,
                                 TManagerDatabase *db, int storage, bool showForm);
   // Changes name, text and storage (through the editor unless silent);

@@ -6,28 +6,50 @@
 
 namespace {
 
-TTreeListNode *LastNode(TTreeList *tree) {
+// The last node of the tree in display order; with visibleOnly the last one shown.
+TTreeListNode *LastNode(TTreeList *tree, bool visibleOnly) {
   TTreeListNode *node = tree->Count() ? tree->Items(tree->Count() - 1) : nullptr;
-  while (node && node->Count())
+  while (node && node->Count() && (!visibleOnly || node->Expanded()))
     node = node->GetLastChild();
   return node;
 }
 
-// The walk over a scope: the siblings of one parent, or the whole tree.
+// The walk over a scope: the siblings of one parent, or the whole tree in
+// display order (without the children of collapsed nodes when only shown
+// nodes count, so that they cost nothing).
 struct TScope {
   TTreeList *Tree;
   TTreeListNode *Parent; // nullptr: the whole tree
+  bool VisibleOnly;
   TTreeListNode *First() const {
     if (Parent)
       return Parent->GetFirstChild();
     return Tree->Count() ? Tree->Items(0) : nullptr;
   }
-  TTreeListNode *Last() const { return Parent ? Parent->GetLastChild() : LastNode(Tree); }
+  TTreeListNode *Last() const {
+    return Parent ? Parent->GetLastChild() : LastNode(Tree, VisibleOnly);
+  }
   TTreeListNode *Next(TTreeListNode *node) const {
-    return Parent ? node->GetNextSibling() : node->GetNext();
+    if (Parent)
+      return node->GetNextSibling();
+    if (!VisibleOnly || node->Expanded())
+      return node->GetNext();
+    for (TTreeListNode *n = node; n; n = n->Parent())
+      if (TTreeListNode *next = n->GetNextSibling())
+        return next;
+    return nullptr;
   }
   TTreeListNode *Prev(TTreeListNode *node) const {
-    return Parent ? node->GetPrevSibling() : node->GetPrev();
+    if (Parent)
+      return node->GetPrevSibling();
+    if (!VisibleOnly)
+      return node->GetPrev();
+    TTreeListNode *prev = node->GetPrevSibling();
+    if (!prev)
+      return node->Parent();
+    while (prev->Count() && prev->Expanded())
+      prev = prev->GetLastChild();
+    return prev;
   }
 };
 
@@ -52,11 +74,13 @@ TTreeListNode *TExplorerSearch::Find(TTreeList *tree, TTreeListNode *start, int 
   if (!start)
     start = tree->FocusedNode();
   if (!start)
-    start = direction == sdBackward ? LastNode(tree) : (tree->Count() ? tree->Items(0) : nullptr);
+    start = direction == sdBackward ? LastNode(tree, !options.InCollapsed)
+                                    : (tree->Count() ? tree->Items(0) : nullptr);
   if (!start)
     return nullptr;
   TTreeListNode *parent = start->Parent();
-  const TScope scope{tree, options.ByCategory ? (parent ? parent : tree->Root()) : nullptr};
+  const TScope scope{tree, options.ByCategory ? (parent ? parent : tree->Root()) : nullptr,
+                     !options.InCollapsed};
   const bool backward = direction == sdBackward;
   bool wrapped = backward ? start == scope.Last() : start == scope.First();
   TTreeListNode *node = start;

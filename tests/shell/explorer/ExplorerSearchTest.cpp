@@ -83,8 +83,11 @@ TEST_F(ExplorerSearchTest, CollapsedChildrenAreSkippedUnlessAsked) {
   Node("Tables", 1)->SetExpanded(false);
   Options.InCollapsed = false;
   EXPECT_EQ(Find(Node("v_orders"), sdForward, "orders").toStdString(), "orders");
+  EXPECT_EQ(Find(Node("shop"), sdBackward, "orders").toStdString(), "v_orders");
+  EXPECT_EQ(Find(Node("stock"), sdBackward, "order").toStdString(), "v_orders");
   Options.InCollapsed = true;
   EXPECT_EQ(Find(Node("v_orders"), sdForward, "orders").toStdString(), "ORDERS_archive");
+  EXPECT_EQ(Find(Node("shop"), sdBackward, "orders").toStdString(), "ORDERS_archive");
 }
 
 TEST_F(ExplorerSearchTest, FocusedNodeIsTheStartAndTheHighlightIgnoresCase) {

@@ -4,11 +4,16 @@
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerScripts.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/Splitter.h"
 #include "tests/shell/explorer/ExplorerTestSupport.h"
+
+#include "foundation/forms/krDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -121,6 +126,67 @@ TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
   ASSERT_TRUE(Tree()->ShowEditor(focused)) << S(focused->Text());
   EXPECT_EQ(Explorer()->SearchNode(nullptr, 1, true), nullptr);
   EXPECT_EQ(Tree()->FocusedNode(), focused);
+}
+
+// The input dialog answers with the next text; message boxes are recorded
+// and confirmed.
+void AnswerInputs(QStringList &answers, QStringList &shown) {
+  SetDialogRunHook([&answers, &shown](QDialog *dialog) {
+    int result = mrOk;
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog)) {
+      shown << dialog->windowTitle();
+      if (answers.isEmpty())
+        result = mrCancel;
+      else if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
+        edit->setText(answers.takeFirst());
+    } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+      shown << form->Model().Message;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+  });
+}
+
+TEST_F(ExplorerUserFoldersTest, NewScriptsAndFoldersComeFromTheirActions) {
+  ShowAndConnect(Shop());
+  QStringList answers{"notes", "notes", "Reports"}, shown;
+  AnswerInputs(answers, shown);
+  Tree()->SetFocusedNode(LocalScripts());
+  Explorer()->Action("aCreateScript")->trigger();
+  EXPECT_TRUE(QFile::exists(Scripts + "notes.sql"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"notes.sql"}));
+  EXPECT_EQ(Calls, (QStringList{"OpenScriptFile: " + Scripts + "notes.sql"}));
+  Explorer()->Action("aCreateScript")->trigger();
+  EXPECT_EQ(shown.last(), "Script with the same name already exists!");
+  Tree()->SetFocusedNode(LocalScripts());
+  Explorer()->Action("aNewScriptFolder")->trigger();
+  EXPECT_TRUE(QFileInfo(Scripts + "Reports").isDir());
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"Reports", "notes.sql"}));
+  EXPECT_EQ(shown.first(), "New Script");
+}
+
+TEST_F(ExplorerUserFoldersTest, TheAssistantShowsScriptsAndNothingWhileCollapsed) {
+  Touch(Scripts + "gone.sql");
+  ShowAndConnect(Shop());
+  TTreeListNode *script = Child(LocalScripts(), "gone.sql");
+  ASSERT_NE(script, nullptr);
+  if (!Explorer()->spBottom()->IsOpened())
+    Explorer()->aToggleSQLAExecute();
+  Tree()->SetFocusedNode(script);
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_EQ(S(Explorer()->mmComment()->toPlainText()), "select 1;");
+  QFile::remove(Scripts + "gone.sql");
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_EQ(S(Explorer()->mmComment()->toPlainText()),
+            S("Could not find the script file '" + Scripts + "gone.sql'!"));
+
+  Explorer()->aToggleSQLAExecute();
+  ASSERT_FALSE(Explorer()->spBottom()->IsOpened());
+  Tree()->SetFocusedNode(LocalScripts());
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_EQ(S(Explorer()->paObjects()->text()), "");
+  Explorer()->aToggleSQLAExecute();
+  EXPECT_EQ(S(Explorer()->paObjects()->text()), S(LocalScripts()->Text()));
 }
 
 } // namespace
