@@ -43,6 +43,12 @@ void TBaseFavorites::DeleteFromDatabase(IExplorerTreeNode *) {}
 
 // --- nodes ------------------------------------------------------------------
 
+void TBaseFavorites::CheckFolderName(const QString &name) {
+  if (name.contains(QLatin1Char('\\')))
+    throw EFavoritesError(
+        QStringLiteral("The folder name '%1' cannot be stored: it holds \"\\\".").arg(name));
+}
+
 bool TBaseFavorites::IsFolder(const IExplorerTreeNode *node) {
   return node && (node->ImageIndex() == fiFolder || node->ImageIndex() == fiRoot);
 }
@@ -268,10 +274,7 @@ void CheckFolderNames(const IExplorerTreeNode *node) {
     const IExplorerTreeNode *child = node->Items(i);
     if (!TBaseFavorites::IsFolder(child))
       continue;
-    if (child->Text().contains(QLatin1Char('\\')))
-      throw EFavoritesError(
-          QStringLiteral("The folder name '%1' cannot be stored: it holds \"\\\".")
-              .arg(child->Text()));
+    TBaseFavorites::CheckFolderName(child->Text());
     CheckFolderNames(child);
   }
 }

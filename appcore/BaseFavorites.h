@@ -117,6 +117,8 @@ public:
   void SaveFavoriteToRegistry(IExplorerTreeNode *root, TManagerDatabase *db);
 
   static bool IsFolder(const IExplorerTreeNode *node);
+  // A folder is one registry key: a name holding "\" raises EFavoritesError.
+  static void CheckFolderName(const QString &name);
   static bool IsMultiSelect(const IExplorerTreeNode *) { return false; }
   // ")#(" for the root, ")#(A)#(" for folder A below it, ")#(A)#(B)#(" ...: the
   // folders from the root to the node's folder (the node itself when it is

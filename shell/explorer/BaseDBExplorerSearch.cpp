@@ -79,7 +79,7 @@ void TfmBaseDBExplorer::CreateSearchPanel() {
   links->Add(bm->CreateStatic(QStringLiteral("bsSearch"), QStringLiteral("Search:")));
   TBarEdit *edit = bm->CreateEdit(QStringLiteral("beSearch"));
   edit->SetHint(QStringLiteral("Search in DBExplorer"));
-  edit->SetWidth(140);
+  edit->SetWidth(100);
   links->Add(edit);
   links->Add(bm->CreateActionButton(next));
   links->Add(bm->CreateActionButton(prev));

@@ -289,8 +289,8 @@ void TfmBaseDBExplorer::aRenameScriptExecute() {
   if (!node || !NodeObject(node) || !TScriptFolders::IsScriptImage(node->ImageIndex()))
     return;
   QString name = TScriptFolders::NodeFileName(node);
-  name.replace(name.indexOf(QLatin1String(".sql")), name.contains(QLatin1String(".sql")) ? 4 : 0,
-               QString());
+  if (const int at = name.indexOf(QLatin1String(".sql")); at >= 0)
+    name.remove(at, 4);
   if (!AskName("sRenameScript", "Rename script", "sEnterNewNameOfScript",
                "Enter new name of the script", name))
     return;

@@ -30,10 +30,7 @@ void CheckKeyCaptions(const TTreeListNode *node) {
     const TTreeListNode *child = node->Items(i);
     if (!IsKeyNode(child->ImageIndex()))
       continue;
-    if (child->Text().contains(QLatin1Char('\\')))
-      throw EFavoritesError(
-          QStringLiteral("The folder name '%1' cannot be stored: it holds \"\\\".")
-              .arg(child->Text()));
+    TBaseFavorites::CheckFolderName(child->Text());
     CheckKeyCaptions(child);
   }
 }

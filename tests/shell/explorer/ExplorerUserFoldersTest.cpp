@@ -6,6 +6,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/Splitter.h"
 #include "tests/shell/explorer/ExplorerTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include "foundation/forms/krDialogs.h"
 
@@ -105,6 +106,7 @@ TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
   ASSERT_NE(Tree()->FocusedNode(), nullptr);
   EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
   EXPECT_EQ(S(Explorer()->SearchText()), "ORDERS");
+  Shoot(Explorer(), "explorer-search");
   TTreeListNode *first = Tree()->FocusedNode();
   Explorer()->Action("aSearchNext")->trigger();
   TTreeListNode *second = Tree()->FocusedNode();
