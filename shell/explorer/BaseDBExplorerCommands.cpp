@@ -9,6 +9,7 @@
 #include "appcore/ObjectTypeImages.h"
 #include "frames/CommonFunx.h"
 #include "platform/ui/Splitter.h"
+#include "shell/explorer/ExplorerDatabase.h"
 #include "shell/ShellHooks.h"
 #include "shell/explorer/ExplorerDatabase.h"
 
@@ -31,12 +32,22 @@ bool TfmBaseDBExplorer::SaveDesktopOption() const {
   return settings && settings->EnvPreferences()->SaveDesktop();
 }
 
-bool TfmBaseDBExplorer::HasObjectProperties(TTreeListNode *node, TExplorerNodeKind) {
-  return node && Server()->HasObjProps(node->ImageIndex());
+bool TfmBaseDBExplorer::HasObjectProperties(TTreeListNode *node, TExplorerNodeKind kind) {
+  if (!node)
+    return false;
+  if (kind == enkProject)
+    return true;
+  if (kind == enkServer || kind == enkDatabase)
+    return Server()->HasObjProps(node->ImageIndex());
+  TExplorerObject *eo = NodeObject(node);
+  return (kind == enkItem || kind == enkSchemaItem) && eo && Server()->HasObjProps(eo->ObjType());
 }
 
 bool TfmBaseDBExplorer::CanDuplicateNode(TTreeListNode *node, TExplorerNodeKind kind) {
-  return node && kind == enkItem && Server()->CanDuplicateObject(node->ImageIndex());
+  TExplorerObject *eo = NodeObject(node);
+  return eo && OneOf(kind, {enkItem, enkSchemaItem, enkSubItem, enkProject}) &&
+         Server()->CanDuplicateObject(eo->ObjType()) && !IsSystemObjectNode(node) &&
+         Server()->IsObjectCreatable(ExplorerNode(node));
 }
 
 bool TfmBaseDBExplorer::IsMultiEditAllowed(TExplorerTree *tree) {

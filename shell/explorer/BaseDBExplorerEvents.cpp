@@ -91,7 +91,9 @@ void TfmBaseDBExplorer::MainTreeFocusedNodeChanged(TExplorerTree *tree, TTreeLis
   }
   if (focused != previous || wasActive)
     FChangeTimer->start();
-  Q_UNUSED(tree);
+  // The keys of the actions work on the new node at once, not after the next idle update.
+  if (tree == CurrentTree())
+    UpdateActions();
 }
 
 // --- context menus ---------------------------------------------------------------------

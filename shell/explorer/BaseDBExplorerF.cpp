@@ -477,9 +477,18 @@ void TfmBaseDBExplorer::CreateBars() {
       group = false;
     }
   };
-  fill("pmDatabase", {"aConnectToDb", "aDisconnectFromDB", "aTestConnect", "", "aNewObject",
-                      "aRefresh", "", "aShowHosts", "aHideDisconnected"});
-  fill("pmOperations", {"aNewObject", "aEditObject", "aDropObject", "", "aRefresh"});
+  fill("pmDatabase",
+       {"aConnectToDb", "aDisconnectFromDB", "aTestConnect", "", "aNewObject", "aRefresh", "",
+        "aRegisterDB", "aRegisterHost", "aUnregisterDB", "aUnregisterHost", "aDBRegInfo",
+        "aHostRegInfo", "aDropDB", "", "aShowHosts", "aHideDisconnected"});
+  fill("pmOperations",
+       {"aNewObject", "aEditObject", "aRenameObject", "aDropObject", "", "aRefresh"});
+  PopupMenu(QStringLiteral("pmOperations"))->OnPopup = [this](TBarPopupMenu *menu) {
+    pmOperationsPopup(menu);
+  };
+  PopupMenu(QStringLiteral("pmDatabase"))->OnPopup = [this](TBarPopupMenu *menu) {
+    pmDatabasePopup(menu);
+  };
   CreateScriptToMenus();
 }
 

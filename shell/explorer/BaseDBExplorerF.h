@@ -599,7 +599,17 @@ public:
   virtual bool ConnectDatabase(TManagerDatabase *db);
   virtual bool CanConnectDatabase(TManagerDatabase *) { return true; }
   virtual bool DisconnectDatabase(TManagerDatabase *db);
-  virtual void UpdateActions() {}
+  // Enables, checks and captions every action from the focused node.
+  virtual void UpdateActions();
+  // The captions naming the focused object (and the selection's size).
+  void UpdateActionCaptions(TTreeListNode *node, TExplorerNodeKind kind);
+  void UpdateRefreshCaption(TTreeListNode *node, TExplorerNodeKind kind, int category);
+  // The selected nodes are all folders, all favorite queries, all scripts or
+  // all other nodes.
+  bool IsSelectionHomogeneous();
+  // The operations and database menus prepare their entries as they open.
+  void pmOperationsPopup(TBarPopupMenu *menu);
+  void pmDatabasePopup(TBarPopupMenu *menu);
   virtual bool IsCreateButtonEnabled();
   virtual bool CanTestConnection(TTreeListNode *node);
   virtual TTreeListNode *CreateObjectRootNode(TExplorerTree *tree, TManagerDatabase *db,
@@ -637,8 +647,8 @@ public:
   virtual void RemoveHostNode(const QString &, const QString &, TDBConnectionType) {}
   virtual void DrawObjectNodeExtras(QPainter *, const QStyleOptionViewItem &, TTreeListNode *) {}
   virtual void UnregisterHostNode(TTreeListNode *node);
-  virtual void UpdateConnectionActions(TExplorerObject *, TExplorerNodeKind) {}
-  virtual void UpdateExtraActions(TTreeListNode *) {}
+  virtual void UpdateConnectionActions(TExplorerObject *object, TExplorerNodeKind kind);
+  virtual void UpdateExtraActions(TTreeListNode *node);
   virtual bool IsHostRegistrationSupported() { return false; }
   virtual bool ReconnectHost(const QString &, const QString &, TDBConnectionType) { return true; }
   virtual void AfterHostRegistrationChanged(TTreeListNode *, const QString &, const QString &,
@@ -737,6 +747,7 @@ public:
 protected:
   void FormCreate() override;
   void FormDestroy() override;
+  void DoUpdateActions() override;
   void FormShow() override;
   void LocalizerLanguageChanged() override;
   bool event(QEvent *event) override;

@@ -1,0 +1,146 @@
+// The explorer's action states and captions over the sandbox schema.
+
+#include "ExplorerTestSupport.h"
+
+#include "platform/ui/BarManager.h"
+
+#include <QAction>
+
+namespace {
+
+class ExplorerActionStatesTest : public ExplorerSandboxTest {
+protected:
+  QAction *A(const char *name) { return Explorer()->Action(QLatin1String(name)); }
+  void Update() { Explorer()->UpdateActions(); }
+  // Whether the menu shows an item's link.
+  bool Shows(const char *menu, const char *item) {
+    TBarItemLinks *links = Explorer()->PopupMenu(QLatin1String(menu))->ItemLinks();
+    for (int i = 0; i < links->Count(); ++i) {
+      TBarItem *bar = links->Items(i)->Item();
+      if (bar->Name() == QLatin1String(item) ||
+          (bar->Action() && bar->Action()->objectName() == QLatin1String(item)))
+        return links->Items(i)->Visible();
+    }
+    ADD_FAILURE() << item << " is not in " << menu;
+    return false;
+  }
+  void Select(const QList<TTreeListNode *> &nodes) {
+    Tree()->SetMultiSelect(true);
+    Tree()->SetFocusedNode(nodes.first());
+    for (TTreeListNode *node : nodes)
+      Tree()->SelectNode(node, true);
+  }
+};
+
+TEST_F(ExplorerActionStatesTest, NothingFocusedDisablesTheNodeActionsAndKeepsTheRefreshCaption) {
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(Folder(Shop(), 1));
+  Update();
+  EXPECT_EQ(A("aRefresh")->text(), QStringLiteral("Refresh Tables"));
+  Tree()->SetFocusedNode(nullptr);
+  Update();
+  for (const char *name :
+       {"aEditObject", "aRenameObject", "aDropObject", "aNewObject", "aDBRegInfo", "aDropDB",
+        "aConnectToDb", "aDisconnectFromDB", "aTestConnect", "aUnregisterHost", "aTruncateTable"})
+    EXPECT_FALSE(A(name)->isEnabled()) << name;
+  EXPECT_EQ(A("aRefresh")->text(), QStringLiteral("Refresh Tables"));
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  Update();
+  EXPECT_EQ(A("aRefresh")->text(), QStringLiteral("Refresh Database"));
+  EXPECT_TRUE(A("aDropDB")->isEnabled());
+  EXPECT_TRUE(A("aDBRegInfo")->isEnabled());
+}
+
+TEST_F(ExplorerActionStatesTest, ThreeTablesCaptionTheDropWithTheirNumber) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE third (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  Select({Object(Shop(), 1, "customers"), Object(Shop(), 1, "orders"), Object(Shop(), 1, "third")});
+  ASSERT_EQ(Tree()->SelectionCount(), 3);
+  Update();
+  EXPECT_EQ(A("aDropObject")->text(), QStringLiteral("Drop 3 Selected Objects..."));
+  EXPECT_TRUE(A("aDropObject")->isEnabled());
+  EXPECT_EQ(A("aEditObject")->isEnabled(), Explorer()->IsMultiEditAllowed(Tree()));
+  EXPECT_TRUE(A("aTruncateTable")->isEnabled());
+
+  // One table with the confirmation off: its own caption without dots.
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  Update();
+  EXPECT_EQ(A("aDropObject")->text(), QStringLiteral("Drop Table 'orders'"));
+  EXPECT_EQ(A("aEditObject")->text(), QStringLiteral("Edit Table 'orders'..."));
+}
+
+TEST_F(ExplorerActionStatesTest, AnEqualNodeElsewhereKeepsTheCaptions) {
+  TMyDatabase *other = Register(QStringLiteral("other"), Schema->Main.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(other, false));
+  Folder(other, 1)->SetExpanded(true);
+  Process();
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  Update();
+  EXPECT_EQ(A("aDropObject")->text(), QStringLiteral("Drop Table 'orders'..."));
+  // Kind, image and caption as before: the captions are not made again.
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  Tree()->SetFocusedNode(Object(other, 1, "orders"));
+  Update();
+  EXPECT_EQ(A("aDropObject")->text(), QStringLiteral("Drop Table 'orders'..."));
+  Tree()->SetFocusedNode(Object(other, 1, "customers"));
+  Update();
+  EXPECT_EQ(A("aDropObject")->text(), QStringLiteral("Drop Table 'customers'"));
+}
+
+TEST_F(ExplorerActionStatesTest, ProgramTablesAreNeitherEditedNorRenamed) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE brnfavorites (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(Object(Shop(), 1, "brnfavorites"));
+  Update();
+  EXPECT_FALSE(A("aEditObject")->isEnabled());
+  EXPECT_FALSE(A("aRenameObject")->isEnabled());
+  Tree()->SetFocusedNode(Object(Shop(), 1, "customers"));
+  Update();
+  EXPECT_TRUE(A("aEditObject")->isEnabled());
+  EXPECT_TRUE(A("aRenameObject")->isEnabled());
+}
+
+TEST_F(ExplorerActionStatesTest, TheDatabaseMenuOnHostAndDatabaseNodes) {
+  Options()->SetShowHosts(true);
+  ShowAndConnect(Shop());
+  TBarPopupMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmDatabase"));
+  TTreeListNode *host = DatabaseNode(Shop())->Parent();
+  ASSERT_NE(host, nullptr);
+  Tree()->SetFocusedNode(host);
+  Explorer()->pmDatabasePopup(menu);
+  EXPECT_FALSE(Shows("pmDatabase", "aUnregisterDB"));
+  EXPECT_FALSE(Shows("pmDatabase", "aRegisterHost"));
+  EXPECT_TRUE(Shows("pmDatabase", "aDisconnectFromDB"));
+  EXPECT_EQ(Explorer()->Action(QStringLiteral("aDisconnectFromDB"))->text(),
+            QStringLiteral("Disconnect from all databases on this host"));
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  Explorer()->pmDatabasePopup(menu);
+  EXPECT_TRUE(Shows("pmDatabase", "aUnregisterDB"));
+  EXPECT_TRUE(Explorer()->Action(QStringLiteral("aUnregisterDB"))->isEnabled());
+  EXPECT_FALSE(Shows("pmDatabase", "aRegisterHost"));
+  EXPECT_EQ(Explorer()->Action(QStringLiteral("aDisconnectFromDB"))->text(),
+            QStringLiteral("Disconnect from Database"));
+}
+
+TEST_F(ExplorerActionStatesTest, TheOperationsMenuOnFoldersAndObjects) {
+  ShowAndConnect(Shop());
+  TBarPopupMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmOperations"));
+  // A folder: the entries of actions it cannot take are not shown.
+  Tree()->SetFocusedNode(Folder(Shop(), 1));
+  Explorer()->pmOperationsPopup(menu);
+  EXPECT_FALSE(Shows("pmOperations", "aDropObject"));
+  EXPECT_FALSE(Shows("pmOperations", "aRenameObject"));
+  EXPECT_FALSE(Shows("pmOperations", "bsiScriptToCipboard"));
+  // A table with a current database: every entry, the script-to menus too.
+  ShellHooks().SetCurrentDatabase(Shop());
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  Explorer()->pmOperationsPopup(menu);
+  for (const char *item : {"aEditObject", "aDropObject", "aRenameObject", "bsiScriptToNewSQLEditor",
+                           "bsiScriptToCipboard"})
+    EXPECT_TRUE(Shows("pmOperations", item)) << item;
+}
+
+} // namespace
