@@ -11,8 +11,10 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "shell/DBObjectWindow.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace {
 
@@ -317,8 +319,16 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
       if (eo->ObjType() == 31) {
         MissingEntry(QStringLiteral("CloseReportWindow"), eo->DisplayName());
       } else if (QWidget *window = FindWindowOfObject(eo)) {
-        // An editor that refuses to close keeps its object.
-        if (!window->close())
+        // An editor that refuses to close, or whose user keeps the object, keeps it.
+        QPointer<QWidget> alive(window);
+        auto *objectWindow = dynamic_cast<IDBObjectWindow *>(window);
+        if (objectWindow)
+          objectWindow->SetIsDropObj(true);
+        const bool closed = window->close();
+        const bool agreed = !objectWindow || !alive || objectWindow->IsDropObj();
+        if (objectWindow && alive)
+          objectWindow->SetIsDropObj(false);
+        if (!closed || !agreed)
           continue;
       }
       if (!RemoveDroppedObject(object)) {

@@ -8,6 +8,7 @@
 #include "appcore/ServerKindPrompts.h"
 #include "dataaccess/components/ZConnect.h"
 #include "metadata/BaseMeta.h"
+#include "shell/DBObjectWindow.h"
 #include "shell/explorer/ExplorerNode.h"
 
 #include <QCloseEvent>
@@ -36,6 +37,27 @@ QStringList ClientQuery(const tessaly::test::MySqlServer &server, const QString 
 class TStubbornWindow : public QWidget {
 protected:
   void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+// An object editor whose user keeps the object when asked to close for its drop.
+class TKeepingEditor : public QWidget, public IDBObjectWindow {
+public:
+  bool IsDropObj() const override { return FDrop; }
+  void SetIsDropObj(bool value) override {
+    FDrop = value;
+    Asked = Asked || value;
+  }
+  void RefreshObjectsList() override {}
+  bool Asked = false;
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    FDrop = false;
+    event->accept();
+  }
+
+private:
+  bool FDrop = false;
 };
 
 // Counts the refreshes of sub-object nodes.
@@ -134,9 +156,12 @@ TEST_F(ExplorerDropTest, AnEditorThatRefusesToCloseKeepsItsTableWhileTheOthersGo
                   .isEmpty());
   Settings().Environment()->Confirmations()->SetDropObject(false);
   TStubbornWindow editor;
-  ExplorerEntryPoints().FindObjectWindow = [&editor](const QString &name, int,
-                                                     TManagerDatabase *) -> QWidget * {
-    return name == QStringLiteral("t1") ? &editor : nullptr;
+  TKeepingEditor keeping;
+  ExplorerEntryPoints().FindObjectWindow = [&editor, &keeping](const QString &name, int,
+                                                               TManagerDatabase *) -> QWidget * {
+    if (name == QStringLiteral("t1"))
+      return &editor;
+    return name == QStringLiteral("t3") ? &keeping : nullptr;
   };
   ShowAndConnect(Shop());
   Tree()->SetMultiSelect(true);
@@ -151,6 +176,13 @@ TEST_F(ExplorerDropTest, AnEditorThatRefusesToCloseKeepsItsTableWhileTheOthersGo
   EXPECT_EQ(Object(Shop(), 1, "t2"), nullptr);
   // The focus is on the nearest sibling that was not selected.
   EXPECT_EQ(Tree()->FocusedNode(), Object(Shop(), 1, "t3"));
+  // An editor that is told of the drop and whose user keeps the table.
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(Object(Shop(), 1, "t3"));
+  EXPECT_FALSE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_TRUE(keeping.Asked);
+  EXPECT_FALSE(keeping.IsDropObj());
+  EXPECT_TRUE(Tables(Schema->Main.Name()).contains("t3"));
 }
 
 TEST_F(ExplorerDropTest, DecliningTheStatementsLeavesEveryNodeAndTheModel) {
