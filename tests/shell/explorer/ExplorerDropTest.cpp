@@ -17,22 +17,6 @@
 
 namespace {
 
-// One query through the `mariadb` client program: the rows tab-separated.
-QStringList ClientQuery(const tessaly::test::MySqlServer &server, const QString &sql) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral("mariadb"),
-          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
-           QStringLiteral("-u"), server.User, QStringLiteral("-N"), QStringLiteral("-B"),
-           QStringLiteral("-e"), sql});
-  if (!p.waitForFinished(30000))
-    return {QStringLiteral("timeout")};
-  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
-
 // A window that refuses to close.
 class TStubbornWindow : public QWidget {
 protected:

@@ -13,26 +13,6 @@
 
 namespace {
 
-// Runs statements through the `mariadb` client in a database: its output
-// rows, or "ERROR ..." when the client failed.
-QStringList Client(const tessaly::test::MySqlServer &server, const QString &db,
-                   const QString &sql) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral("mariadb"),
-          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
-           QStringLiteral("-u"), server.User, QStringLiteral("-N"), QStringLiteral("-B"),
-           QStringLiteral("-D"), db, QStringLiteral("-e"), sql});
-  if (!p.waitForFinished(30000))
-    return {QStringLiteral("ERROR timeout")};
-  if (p.exitCode() != 0)
-    return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError()).trimmed()};
-  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
-
 class ExplorerScriptToTest : public ExplorerSandboxTest {
 protected:
   TBarItem *Button(const QString &name) { return Explorer()->bmDBExplorer()->ItemByName(name); }
@@ -58,8 +38,8 @@ TEST_F(ExplorerScriptToTest, DropToTheClipboardOpensNoWindowAndItsTextRuns) {
   const QString drop = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(drop.contains(QStringLiteral("DROP TABLE"))) << drop.toStdString();
   EXPECT_TRUE(Calls.isEmpty()) << Calls.join('\n').toStdString();
-  EXPECT_TRUE(Client(Server, Schema->Main.Name(), drop).isEmpty());
-  EXPECT_EQ(Client(Server, Schema->Main.Name(), "SHOW TABLES LIKE 'scrap'"), QStringList());
+  EXPECT_TRUE(ClientQuery(Server, drop, Schema->Main.Name()).isEmpty());
+  EXPECT_EQ(ClientQuery(Server, "SHOW TABLES LIKE 'scrap'", Schema->Main.Name()), QStringList());
 
   // The SELECT of a table runs as well; to the editor it goes through the editor's entry.
   Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
@@ -68,7 +48,7 @@ TEST_F(ExplorerScriptToTest, DropToTheClipboardOpensNoWindowAndItsTextRuns) {
   ASSERT_TRUE(Calls.first().startsWith(QStringLiteral("ScriptToSQLEditor: shop: ")));
   const QString select = Calls.first().mid(QStringLiteral("ScriptToSQLEditor: shop: ").size());
   EXPECT_TRUE(select.startsWith(QStringLiteral("SELECT"))) << select.toStdString();
-  EXPECT_FALSE(Client(Server, Schema->Main.Name(), select).value(0).startsWith("ERROR"))
+  EXPECT_FALSE(ClientQuery(Server, select, Schema->Main.Name()).value(0).startsWith("ERROR"))
       << select.toStdString();
 }
 
@@ -137,9 +117,9 @@ TEST_F(ExplorerScriptToTest, TruncatingTablesOfTheFirstDatabaseOnlyAndEveryOneRe
   EXPECT_EQ(report[0], QStringLiteral("Table 'we`ird' has been successfully truncated."));
   EXPECT_TRUE(report[1].startsWith(QStringLiteral("Can't truncate table 'gone_soon': ")))
       << report[1].toStdString();
-  EXPECT_EQ(Client(Server, Schema->Main.Name(), "SELECT COUNT(*) FROM `we``ird`"),
+  EXPECT_EQ(ClientQuery(Server, "SELECT COUNT(*) FROM `we``ird`", Schema->Main.Name()),
             QStringList{"0"});
-  EXPECT_EQ(Client(Server, Schema->Other.Name(), "SELECT COUNT(*) FROM products"),
+  EXPECT_EQ(ClientQuery(Server, "SELECT COUNT(*) FROM products", Schema->Other.Name()),
             QStringList{"1"});
 
   // One table: its own question; No truncates nothing.
@@ -151,7 +131,7 @@ TEST_F(ExplorerScriptToTest, TruncatingTablesOfTheFirstDatabaseOnlyAndEveryOneRe
   Explorer()->aTruncateTableExecute();
   EXPECT_EQ(Dialogs.Shown, QStringList{"All records from 'customers' table will be lost.\r\nDo "
                                        "you really want to truncate the table?\r\n"});
-  EXPECT_EQ(Client(Server, Schema->Main.Name(), "SELECT COUNT(*) FROM customers"),
+  EXPECT_EQ(ClientQuery(Server, "SELECT COUNT(*) FROM customers", Schema->Main.Name()),
             QStringList{"1"});
 }
 

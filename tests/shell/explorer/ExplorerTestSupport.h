@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -45,6 +47,28 @@ public:
   }
   QList<int> SchemaKinds;
 };
+
+// Statements through the `mariadb` client program, in a database when one
+// is named: the rows tab-separated, or "ERROR ..." when the client failed.
+inline QStringList ClientQuery(const tessaly::test::MySqlServer &server, const QString &sql,
+                               const QString &db = QString()) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  p.setProcessEnvironment(env);
+  QStringList args{QStringLiteral("-h"), server.Host, QStringLiteral("-P"),
+                   QString::number(server.Port), QStringLiteral("-u"), server.User,
+                   QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"), sql};
+  if (!db.isEmpty())
+    args << QStringLiteral("-D") << db;
+  p.start(QStringLiteral("mariadb"), args);
+  if (!p.waitForFinished(30000))
+    return {QStringLiteral("ERROR timeout")};
+  if (p.exitCode() != 0)
+    return {QStringLiteral("ERROR ") + QString::fromUtf8(p.readAllStandardError()).trimmed()};
+  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
 
 // The answers a test gives to the message dialogs the explorer shows, in
 // order; every dialog shown is recorded with its text.
