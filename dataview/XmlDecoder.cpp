@@ -1,0 +1,501 @@
+#include "dataview/XmlDecoder.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QFile>
+
+#include <functional>
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+namespace {
+
+bool IsBlank(QChar c) {
+  return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+         c == QLatin1Char('\n');
+}
+
+QString Quoted(const QString &s) {
+  QString q = s;
+  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString Unquoted(const QString &field) {
+  QString s = field;
+  if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"')))
+    s = s.mid(1, s.size() - 2);
+  s.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  return s;
+}
+
+QByteArray Utf16Bytes(const QString &s) {
+  QByteArray b(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+  if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+    for (int i = 0; i + 1 < b.size(); i += 2)
+      std::swap(b[i], b[i + 1]);
+  return b;
+}
+
+QString FromUtf16(const QByteArray &b) {
+  // A final single byte of an odd-length value has no character: it is left out.
+  QString s(b.size() / 2, Qt::Uninitialized);
+  for (int i = 0; i < s.size(); ++i)
+    s[i] = QChar(uchar(b[2 * i]) | (uchar(b[2 * i + 1]) << 8));
+  return s;
+}
+
+QString ParseError(xmlParserCtxtPtr ctxt) {
+  const xmlError *e = xmlCtxtGetLastError(ctxt);
+  if (!e || !e->message)
+    return QStringLiteral("The XML value is not well-formed");
+  return QStringLiteral("Line %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed());
+}
+
+// libxml2 without network, document types or entity substitution: the check
+// never reaches out of the value.
+QString CheckWithLibxml(const QByteArray &bytes, const char *encoding) {
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt)
+    return QStringLiteral("Out of memory");
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  xmlDocPtr doc =
+      xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), "value.xml", encoding, options);
+  QString error;
+  if (!doc || !ctxt->wellFormed)
+    error = ParseError(ctxt);
+  if (doc)
+    xmlFreeDoc(doc);
+  xmlFreeParserCtxt(ctxt);
+  return error;
+}
+
+} // namespace
+
+int TXmlNode::IndexOf(const TXmlNode *child) const {
+  for (size_t i = 0; i < FChildren.size(); ++i)
+    if (FChildren[i].get() == child)
+      return int(i);
+  return -1;
+}
+
+TXmlNode *TXmlNode::AddChild(int index) {
+  auto node = std::make_unique<TXmlNode>();
+  node->FParent = this;
+  TXmlNode *raw = node.get();
+  if (index < 0 || index >= int(FChildren.size()))
+    FChildren.push_back(std::move(node));
+  else
+    FChildren.insert(FChildren.begin() + index, std::move(node));
+  return raw;
+}
+
+void TXmlNode::RemoveChild(TXmlNode *child) {
+  const int i = IndexOf(child);
+  if (i >= 0)
+    FChildren.erase(FChildren.begin() + i);
+}
+
+int TXmlNode::Level() const {
+  int level = 0;
+  for (const TXmlNode *p = FParent; p; p = p->FParent)
+    ++level;
+  return level;
+}
+
+TXmlDecoder::TXmlDecoder() {
+  FRoot.Name = QStringLiteral("Root");
+}
+
+void TXmlDecoder::SetSource(const QString &source) {
+  FSource = source;
+  FPosition = 0;
+}
+
+void TXmlDecoder::LoadFromStream(const QByteArray &bytes, bool utf16,
+                                 TRootNodeRequirement requirement) {
+  FXmlError.clear();
+  if (utf16) {
+    SetSource(FromUtf16(bytes));
+    FXmlError = CheckText(FSource, requirement);
+  } else if (requirement != rnrRequire) {
+    SetSource(QString::fromUtf8(bytes));
+    FXmlError = CheckText(FSource, requirement);
+  } else {
+    // The check reads the bytes itself, so that a declared encoding counts.
+    FXmlError = CheckBytes(bytes);
+    SetSource(QString::fromUtf8(bytes));
+  }
+}
+
+QString TXmlDecoder::CheckText(const QString &text, TRootNodeRequirement requirement) {
+  if (text.isEmpty())
+    return QString();
+  auto check = [](const QString &s) { return CheckWithLibxml(Utf16Bytes(s), "UTF-16LE"); };
+  const QString enclosed = QStringLiteral("<root>") + text + QStringLiteral("</root>");
+  if (requirement == rnrNoRoot)
+    return check(enclosed);
+  QString error = check(text);
+  if (!error.isEmpty() && requirement == rnrNotRequire)
+    error = check(enclosed);
+  return error;
+}
+
+QString TXmlDecoder::CheckBytes(const QByteArray &bytes) {
+  if (bytes.isEmpty())
+    return QString();
+  return CheckWithLibxml(bytes, nullptr);
+}
+
+bool TXmlDecoder::ReadMarkup(QString &name, QString &text) {
+  struct TMarkup {
+    QLatin1String Begin, End, Name;
+  };
+  static const TMarkup markups[] = {
+      {QLatin1String("<!--"), QLatin1String("-->"), QLatin1String("!--")},
+      {QLatin1String("<![CDATA["), QLatin1String("]]>"), QLatin1String("![CDATA[")},
+  };
+  for (const TMarkup &m : markups) {
+    if (QStringView(FSource).mid(FPosition).startsWith(m.Begin)) {
+      const int end = FSource.indexOf(m.End, FPosition + m.Begin.size());
+      const int stop = end < 0 ? int(FSource.size()) : end + m.End.size();
+      name = m.Name;
+      text = FSource.mid(FPosition, stop - FPosition);
+      FPosition = stop;
+      return true;
+    }
+  }
+  if (QStringView(FSource).mid(FPosition).startsWith(QLatin1String("<!DOCTYPE"),
+                                                     Qt::CaseInsensitive)) {
+    // The internal subset in brackets may hold ">" of its own.
+    int depth = 0, i = FPosition;
+    for (; i < FSource.size(); ++i) {
+      const QChar c = FSource.at(i);
+      if (c == QLatin1Char('['))
+        ++depth;
+      else if (c == QLatin1Char(']'))
+        --depth;
+      else if (c == QLatin1Char('>') && depth <= 0)
+        break;
+    }
+    const int stop = std::min(i + 1, int(FSource.size()));
+    name = QStringLiteral("!DOCTYPE");
+    text = FSource.mid(FPosition, stop - FPosition);
+    FPosition = stop;
+    return true;
+  }
+  return false;
+}
+
+int TXmlDecoder::ReadToken(QString &name, QString &text) {
+  name.clear();
+  text.clear();
+  while (FPosition < FSource.size() &&
+         (FSource.at(FPosition) == QLatin1Char('\r') ||
+          (FSource.at(FPosition) == QLatin1Char('\n') && FPosition + 1 < FSource.size())))
+    ++FPosition;
+  if (IsEof())
+    return xnkCutOff;
+  const bool tag = FSource.at(FPosition) == QLatin1Char('<');
+  if (tag && ReadMarkup(name, text))
+    return xnkMarkup;
+  int kind =
+      QStringView(FSource).mid(FPosition).startsWith(QLatin1String("</")) ? xnkEndTag : xnkCutOff;
+  const QChar endChar = tag ? QLatin1Char('>') : QLatin1Char('<');
+  QString collected;
+  bool named = false;
+  while (true) {
+    if (FPosition >= FSource.size())
+      return kind;
+    const QChar c = FSource.at(FPosition);
+    if (c == endChar)
+      break;
+    collected.append(c);
+    ++FPosition;
+    if (tag && !named && FPosition < FSource.size() && IsBlank(FSource.at(FPosition))) {
+      name = collected;
+      named = true;
+      collected.clear();
+    }
+  }
+  if (tag) {
+    const QChar before = FSource.at(FPosition - 1);
+    text = collected + QLatin1Char('>');
+    if (!named) {
+      if (collected.endsWith(QLatin1Char('/')) || collected.endsWith(QLatin1Char('?')))
+        collected.chop(1);
+      name = collected;
+      text.clear();
+    }
+    if (before == QLatin1Char('/'))
+      kind = xnkEmptyTag;
+    else if (before == QLatin1Char('?'))
+      kind = xnkDeclaration;
+    else if (kind == xnkCutOff)
+      kind = xnkStartTag;
+    ++FPosition;
+    text = text.trimmed();
+    while (!text.isEmpty() && (text.endsWith(QLatin1Char('/')) || text.endsWith(QLatin1Char('>')) ||
+                               text.endsWith(QLatin1Char('?'))))
+      text.chop(1);
+    text = text.trimmed();
+  } else {
+    text = ReplaceEntities(collected);
+    kind = xnkText;
+  }
+  int lead = 0;
+  while (lead < name.size() &&
+         (name.at(lead) == QLatin1Char('/') || name.at(lead) == QLatin1Char('<') ||
+          name.at(lead) == QLatin1Char('?')))
+    ++lead;
+  name = name.mid(lead);
+  return kind;
+}
+
+QString TXmlDecoder::ReplaceEntities(const QString &text) {
+  static const QPair<QLatin1String, QChar> entities[] = {
+      {QLatin1String("&lt;"), QLatin1Char('<')},   {QLatin1String("&gt;"), QLatin1Char('>')},
+      {QLatin1String("&amp;"), QLatin1Char('&')},  {QLatin1String("&apos;"), QLatin1Char('\'')},
+      {QLatin1String("&quot;"), QLatin1Char('"')},
+  };
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size();) {
+    bool replaced = false;
+    if (text.at(i) == QLatin1Char('&')) {
+      for (const auto &e : entities) {
+        if (QStringView(text).mid(i).startsWith(e.first)) {
+          out.append(e.second);
+          i += e.first.size();
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced)
+      out.append(text.at(i++));
+  }
+  return out;
+}
+
+void TXmlDecoder::ParseXml() {
+  FPosition = 0;
+  FRoot.Clear();
+  FRoot.Value.clear();
+  TXmlNode *current = &FRoot;
+  if (FSource.isEmpty())
+    return;
+  while (FPosition < FSource.size() && IsBlank(FSource.at(FPosition)))
+    ++FPosition;
+  QString name, text;
+  while (!IsEof()) {
+    const int kind = ReadToken(name, text);
+    switch (kind) {
+    case xnkDeclaration:
+    case xnkStartTag:
+    case xnkEmptyTag:
+    case xnkMarkup: {
+      TXmlNode *node = current->AddChild();
+      node->Name = name;
+      node->Kind = kind;
+      node->Unique = kind == xnkDeclaration;
+      if (kind == xnkMarkup)
+        node->Value = text;
+      else
+        node->Attributes = text;
+      if (kind == xnkStartTag)
+        current = node;
+      break;
+    }
+    case xnkText:
+      if (!text.trimmed().isEmpty()) {
+        TXmlNode *node = current;
+        if (current == &FRoot || current->ChildCount() > 0)
+          node = current->AddChild();
+        node->Value = text;
+        node->Kind = xnkText;
+      }
+      break;
+    case xnkEndTag:
+      if (current->Parent())
+        current = current->Parent();
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+QString TXmlDecoder::EscapeValue(const QString &value) {
+  QString s = value;
+  s.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+  s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+  s.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+  s.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+  s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+  return s;
+}
+
+QString TXmlDecoder::NodeToText(const TXmlNode &node) {
+  if (node.Kind == xnkMarkup)
+    return node.Value;
+  const QString value = EscapeValue(node.Value);
+  if (node.Name.isEmpty() && node.Kind == xnkText)
+    return value;
+  QString s = QStringLiteral("<");
+  if (node.Kind == xnkDeclaration)
+    s += QLatin1Char('?');
+  s += node.Name;
+  if (!node.Attributes.isEmpty())
+    s += QLatin1Char(' ') + node.Attributes;
+  if (node.Kind == xnkDeclaration)
+    return s + QStringLiteral("?>");
+  if (node.ChildCount() == 0 && node.Value.isEmpty())
+    s += QStringLiteral(" /");
+  s += QLatin1Char('>') + value;
+  if (!node.Name.isEmpty() && node.ChildCount() == 0 && !node.Value.isEmpty() && !node.Unique)
+    s += QStringLiteral("</") + node.Name + QLatin1Char('>');
+  return s;
+}
+
+QString TXmlDecoder::NodeToXml(const TXmlNode &node) {
+  QString s = NodeToText(node);
+  for (int i = 0; i < node.ChildCount(); ++i)
+    s += NodeToXml(*node.Child(i));
+  if (!node.Name.isEmpty() && node.ChildCount() > 0 && node.Kind != xnkDeclaration &&
+      node.Kind != xnkMarkup)
+    s += QStringLiteral("</") + node.Name + QLatin1Char('>');
+  return s;
+}
+
+QByteArray TXmlDecoder::SaveToStream(bool utf16) const {
+  QString s;
+  for (int i = 0; i < FRoot.ChildCount(); ++i)
+    s += NodeToXml(*FRoot.Child(i));
+  return utf16 ? Utf16Bytes(s) : s.toUtf8();
+}
+
+void TXmlDecoder::SaveToFile(const QString &fileName, bool utf16) const {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(SaveToStream(utf16)) < 0)
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+QString TXmlDecoder::CopyBufferOf(const TXmlNode &node) {
+  QString s;
+  const int base = node.Level();
+  std::function<void(const TXmlNode &)> add = [&](const TXmlNode &n) {
+    s += QString::number(n.Level() - base) + QLatin1Char(';') + QString::number(n.Kind) +
+         QLatin1Char(';') + Quoted(n.Name) + QLatin1Char(';') + Quoted(n.Attributes) +
+         QLatin1Char(';') + Quoted(n.Value) + QLatin1Char(';');
+    for (int i = 0; i < n.ChildCount(); ++i)
+      add(*n.Child(i));
+  };
+  add(node);
+  return s;
+}
+
+void TXmlDecoder::PasteCopyBuffer(TXmlNode &target, const QString &buffer) {
+  QStringList fields;
+  QString field;
+  bool quoted = false;
+  for (QChar c : buffer) {
+    if (c == QLatin1Char('"'))
+      quoted = !quoted;
+    if (c == QLatin1Char(';') && !quoted) {
+      fields.append(field);
+      field.clear();
+    } else {
+      field.append(c);
+    }
+  }
+  auto number = [](const QString &s) {
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    if (!ok)
+      throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    return n;
+  };
+  if (fields.isEmpty() || fields.size() % 5 != 0)
+    number(fields.value(0));
+  struct TRecord {
+    int Level, Kind;
+    QString Name, Attributes, Value;
+  };
+  QList<TRecord> records;
+  for (int i = 0; i + 4 < fields.size(); i += 5)
+    records.append({number(fields[i]), number(fields[i + 1]), Unquoted(fields[i + 2]),
+                    Unquoted(fields[i + 3]), Unquoted(fields[i + 4])});
+  TXmlNode *last = nullptr;
+  int lastLevel = 0;
+  for (const TRecord &r : records) {
+    TXmlNode *node;
+    if (!last) {
+      node = target.AddChild(0);
+    } else if (r.Level > lastLevel) {
+      node = last->AddChild();
+    } else {
+      TXmlNode *sibling = last;
+      for (int l = lastLevel; l > r.Level && sibling->Parent() != &target; --l)
+        sibling = sibling->Parent();
+      node = sibling->Parent()->AddChild(sibling->Parent()->IndexOf(sibling) + 1);
+    }
+    node->Name = r.Name;
+    node->Attributes = r.Attributes;
+    node->Value = r.Value;
+    node->Kind = r.Kind;
+    node->Unique = r.Kind == xnkDeclaration;
+    last = node;
+    lastLevel = r.Level;
+  }
+}
+
+QList<QPair<QString, QString>> TXmlDecoder::SplitAttributes(const QString &attributes) {
+  QList<QPair<QString, QString>> result;
+  QString piece;
+  QChar quote;
+  auto flush = [&] {
+    if (piece.isEmpty())
+      return;
+    const int eq = piece.indexOf(QLatin1Char('='));
+    QString name = eq < 0 ? QString() : piece.left(eq).trimmed();
+    QString value = eq < 0 ? piece : piece.mid(eq + 1).trimmed();
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+      value = value.mid(1, value.size() - 2);
+    result.append({name, value});
+    piece.clear();
+  };
+  for (int i = 0; i < attributes.size(); ++i) {
+    const QChar c = attributes.at(i);
+    if (quote.isNull() && IsBlank(c)) {
+      // Blanks around "=" belong to the pair.
+      int next = i;
+      while (next < attributes.size() && IsBlank(attributes.at(next)))
+        ++next;
+      if (piece.endsWith(QLatin1Char('=')) ||
+          (next < attributes.size() && attributes.at(next) == QLatin1Char('='))) {
+        i = next - 1;
+        continue;
+      }
+      flush();
+      continue;
+    }
+    if (quote.isNull() && (c == QLatin1Char('"') || c == QLatin1Char('\'')))
+      quote = c;
+    else if (c == quote)
+      quote = QChar();
+    piece.append(c);
+  }
+  flush();
+  return result;
+}
+
+QString TXmlDecoder::JoinAttributes(const QList<QPair<QString, QString>> &attributes) {
+  QStringList parts;
+  for (const auto &a : attributes)
+    parts.append(a.first + QStringLiteral("=\"") + a.second + QLatin1Char('"'));
+  return parts.join(QLatin1Char(' '));
+}

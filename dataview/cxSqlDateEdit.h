@@ -1,0 +1,144 @@
+#pragma once
+// The drop-down date editor of the server's DATE, DATETIME and TIMESTAMP
+// values. The properties make the display format and the edit mask from the
+// system's date settings; TcxSqlDateEditCore holds the editor's value and the
+// rules for entering one (the zero date, today, the saved time of day, the
+// calendar's choice), so that they can be checked without a window.
+#include "dataview/cxSqlTimeEdit.h"
+
+#include <QVariant>
+
+#include <functional>
+
+enum TcxCalendarKind { ckDate, ckDateTime };
+enum TDateOnError { deNoChange, deToday, deNull };
+enum TDateButton { btnClear = 1, btnNow = 2, btnToday = 4 };
+enum TcxCalendarView { cavDefault, cavClassic, cavModern };
+
+class TcxCustomSqlDateEditProperties {
+public:
+  TcxCustomSqlDateEditProperties();
+  virtual ~TcxCustomSqlDateEditProperties() = default;
+
+  TcxCalendarKind Kind() const { return FKind; }
+  void SetKind(TcxCalendarKind value);
+  int FracSecondsDigits() const { return FFracSecondsDigits; }
+  void SetFracSecondsDigits(int value); // above 9 stored as 9
+  TDateOnError DateOnError() const { return FDateOnError; }
+  void SetDateOnError(TDateOnError value) { FDateOnError = value; }
+  bool SaveTime() const { return FSaveTime; }
+  void SetSaveTime(bool value) { FSaveTime = value; }
+  bool ShowTime() const { return FShowTime; }
+  void SetShowTime(bool value) { FShowTime = value; }
+  // Set of TDateButton; by kind and view until assigned.
+  int DateButtons() const;
+  void SetDateButtons(int value);
+  TcxCalendarView View() const { return FView; }
+  void SetView(TcxCalendarView value) { FView = value; }
+  // Zero: no limit.
+  const TSqlDateTime &MinDate() const { return FMinDate; }
+  void SetMinDate(const TSqlDateTime &value) { FMinDate = value; }
+  const TSqlDateTime &MaxDate() const { return FMaxDate; }
+  void SetMaxDate(const TSqlDateTime &value) { FMaxDate = value; }
+  void Assign(const TcxCustomSqlDateEditProperties &source);
+
+  // Rebuilt from the system settings on every property change.
+  const QString &DisplayFormat() const { return FDisplayFormat; }
+  const QString &EditMask() const { return FEditMask; }
+  const TEditMask &Mask() const { return FMask; }
+  // The length of the date part of the text.
+  int DateTextLength() const { return FDateTextLength; }
+  bool TimeIs24Hour() const;
+  // The time edit whose formats, mask and typing rules the time part of a
+  // date-time editor follows.
+  const TcxSqlTimeEditProperties &TimeProperties() const { return FTime; }
+
+  // NULL is the empty text; a foreign value raises EConvertError "Could not
+  // convert to date". While editing a date shows no time, a date-time always
+  // its time.
+  QString DoPrepareDisplayValue(const QVariant &value, bool editing) const;
+  bool IsEditValueValid(const QVariant &value) const;
+  bool IsDisplayValueValid(const QString &text) const;
+  // The text of the empty editor; a date-time editor shows the zero time.
+  QString EmptyText() const;
+  bool IsEmptyText(const QString &text) const;
+  // The typing rule of a character at the caret: the time part follows the
+  // time edit, the date part takes digits only.
+  bool CheckChar(QString &text, int &caret, QChar c) const;
+  // The system's date settings with "." before a fraction.
+  TFormatSettings DateSettings() const;
+
+private:
+  void Changed();
+
+  TcxCalendarKind FKind = ckDate;
+  int FFracSecondsDigits = 0;
+  TDateOnError FDateOnError = deNoChange;
+  bool FSaveTime = true;
+  bool FShowTime = true;
+  int FDateButtons = 0;
+  bool FDateButtonsAssigned = false;
+  TcxCalendarView FView = cavDefault;
+  TSqlDateTime FMinDate, FMaxDate;
+  QString FDisplayFormat, FEditMask, FDateFormat;
+  TEditMask FMask;
+  int FDateTextLength = 0;
+  TcxSqlTimeEditProperties FTime;
+};
+
+class TcxSqlDateEditProperties : public TcxCustomSqlDateEditProperties {};
+
+// The date a drop-down calendar opens on and its time of day.
+struct TSqlDateDropDown {
+  TSqlDateTime CalendarDate; // never zero: today stands in
+  TSqlDateTime Time;         // time of day of a date-time editor
+};
+
+class TcxSqlDateEditCore {
+public:
+  explicit TcxSqlDateEditCore(const TcxCustomSqlDateEditProperties &properties);
+
+  // NULL for an empty editor, else an SQL date-time Variant.
+  const QVariant &EditValue() const { return FEditValue; }
+  // Every value a date editor receives passes here: the zero value empties
+  // it, and the saved time of day is applied and taken over.
+  void SetEditValue(const QVariant &value);
+  void Clear() { SetEditValue(QVariant()); }
+  // An empty editor reads as the zero value.
+  TSqlDateTime Date() const;
+  void SetDate(const TSqlDateTime &value);
+  bool HasSavedTime() const { return FHasSavedTime; }
+  const TSqlDateTime &SavedTime() const { return FSavedTime; }
+
+  // Display text to edit value; raises EConvertError for text that does not
+  // parse.
+  QVariant PrepareEditValue(const QString &text) const;
+  // On leaving the editor. Returns false with "Invalid Date" (or the range
+  // error) when DateOnError is deNoChange; the text then shows the previous
+  // value again. On true the value is taken and the text rewritten.
+  bool ValidateDisplayValue(QString &text, QString &error);
+  QString DisplayText(bool editing) const;
+
+  // The calendar dropping down on the value (or on the text being edited).
+  TSqlDateDropDown DropDown(const TSqlDateTime &current);
+  // The value a choice in the calendar gives (NULL for the zero date).
+  QVariant ChosenValue(const TSqlDateTime &date, const TSqlDateTime &time) const;
+  // The bounds check after editing: clamps to MinDate and MaxDate.
+  void ClampToBounds();
+
+  // The current date and time; replaceable by tests.
+  std::function<TSqlDateTime()> Now;
+
+private:
+  TSqlDateTime Today() const;
+  TSqlDateTime WithSavedTime(const TSqlDateTime &date) const;
+
+  const TcxCustomSqlDateEditProperties &FProperties;
+  QVariant FEditValue;
+  TSqlDateTime FSavedTime;
+  bool FHasSavedTime = false;
+  TSqlDateTime FDropDownDate;
+};
+
+// Compares date-times field by field (negative, 0, positive).
+int CompareSqlDateTime(const TSqlDateTime &a, const TSqlDateTime &b);

@@ -1,0 +1,119 @@
+#pragma once
+// The masked spin editors of the server's TIME values: a time of day with up
+// to nine fraction digits in 24- or 12-hour form, and a TIME column as an
+// interval of -838:59:59 to 838:59:59. The properties hold everything that
+// needs no widget (formats, masks, the typing rules of each part, spinning,
+// parsing, validation); the editors apply them with their own key handling.
+#include "dataaccess/sqltime/SqlDateTime.h"
+#include "platform/rtl/MaskUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QVariant>
+
+enum class TSqlTimePart { Hours, Minutes, Seconds, Fraction, AmPm };
+
+class TcxCustomSqlTimeEditProperties {
+public:
+  TcxCustomSqlTimeEditProperties();
+  virtual ~TcxCustomSqlTimeEditProperties() = default;
+
+  int FracSecondsDigits() const { return FFracSecondsDigits; }
+  // Values above 9 are stored as 9.
+  void SetFracSecondsDigits(int value);
+  bool Use24HourFormat() const { return FUse24HourFormat; }
+  void SetUse24HourFormat(bool value);
+  bool Circular() const { return FCircular; }
+  void SetCircular(bool value) { FCircular = value; }
+  bool ImmediatePost() const { return FImmediatePost; }
+  void SetImmediatePost(bool value) { FImmediatePost = value; }
+  void Assign(const TcxCustomSqlTimeEditProperties &source);
+
+  const QString &DisplayFormat() const { return FDisplayFormat; }
+  const QString &EditMask() const { return FEditMask; }
+  const TEditMask &Mask() const { return FMask; }
+  // The time text without the AM/PM part.
+  int TimeTextLength() const { return FTimeTextLength; }
+  qint64 FractionUnit() const { return FFractionUnit; } // nanoseconds
+  qint64 MinValue() const { return FMinValue; }
+  qint64 MaxValue() const { return FMaxValue; }
+  virtual bool IsInterval() const { return false; }
+
+  // The part under a caret (0-based) and a part's place in the text.
+  TSqlTimePart PartAt(int caret) const;
+  void PartPlace(TSqlTimePart part, int &start, int &length, const QString &text) const;
+
+  // A value as the editor's Variant type, and the text of a value.
+  QVariant MakeValue(const TSqlDateTime &time) const;
+  bool IsOwnValue(const QVariant &value) const;
+  TSqlDateTime ValueOf(const QVariant &value) const;
+  QString FormatTime(const TSqlDateTime &time) const;
+  // Text of an edit value; NULL is the zero time while focused and empty
+  // otherwise. A foreign value raises EConvertError "Could not convert to
+  // time".
+  QString DoPrepareDisplayValue(const QVariant &value, bool focused) const;
+  // Display text to value; a text that does not parse is the zero time.
+  QVariant PrepareEditValue(const QString &text) const;
+  bool TryParse(const QString &text, TSqlDateTime &time) const;
+  // Valid when it parses; the text is then rewritten in the display format.
+  bool IsDisplayValueValid(QString &text) const;
+  bool IsEditValueValid(const QVariant &value) const;
+  // On leaving the editor: false with "Could not convert to time" for a text
+  // that does not parse.
+  bool ValidateDisplayValue(QString &text, QString &error) const;
+
+  // The character check of a typed character at the caret: false refuses
+  // it; otherwise the text and caret are updated.
+  bool CheckChar(QString &text, int &caret, QChar c) const;
+  // A spin step of the part under the caret. False when nothing changed;
+  // a text that does not parse raises EConvertError. On a change the
+  // selection is set to the last character of the part (the whole AM/PM
+  // designator).
+  bool Increment(QString &text, int caret, bool forward, bool fast, int &selStart,
+                 int &selLength) const;
+
+  // The settings the edits read and write times with: the system's own,
+  // except that the fraction always follows ".".
+  TFormatSettings TimeSettings() const;
+
+protected:
+  void Changed();
+  virtual QString MakeDisplayFormat() const;
+  virtual QString MakeEditMask() const;
+  virtual int HoursLength() const { return 2; }
+  bool CheckHoursChar(QString &text, int &caret, QChar c, int start, int length) const;
+
+private:
+  qint64 StepOf(TSqlTimePart part, bool fast) const;
+  qint64 ToNanoSeconds(const TSqlDateTime &time) const;
+
+  int FFracSecondsDigits = 0;
+  bool FUse24HourFormat = true;
+  bool FCircular = false;
+  bool FImmediatePost = false;
+  QString FDisplayFormat, FEditMask;
+  TEditMask FMask;
+  int FTimeTextLength = 8;
+  qint64 FFractionUnit = 1000000000;
+  qint64 FMinValue = 0, FMaxValue = 0;
+};
+
+class TcxSqlTimeEditProperties : public TcxCustomSqlTimeEditProperties {};
+
+// The interval form: four hour places (a sign or digit and three digits),
+// no AM/PM part, limits of the server's TIME type.
+class TcxCustomSqlTimeIntervalEditProperties : public TcxCustomSqlTimeEditProperties {
+public:
+  TcxCustomSqlTimeIntervalEditProperties();
+  bool IsInterval() const override { return true; }
+
+protected:
+  QString MakeDisplayFormat() const override;
+  QString MakeEditMask() const override;
+  int HoursLength() const override { return 4; }
+};
+
+class TcxSqlTimeIntervalEditProperties : public TcxCustomSqlTimeIntervalEditProperties {};
+
+// The AM/PM part of the 12-hour masks as the system settings write noon
+// (" cc" for a two-letter designator after a blank).
+QString SqlTimeAmPmMaskPart(const TFormatSettings &settings);

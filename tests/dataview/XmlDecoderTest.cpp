@@ -1,0 +1,140 @@
+#include "dataview/XmlDecoder.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TXmlDecoder Parsed(const QString &xml, TRootNodeRequirement requirement = rnrNotRequire) {
+  TXmlDecoder d;
+  d.LoadFromStream(xml.toUtf8(), false, requirement);
+  d.ParseXml();
+  return d;
+}
+
+QString Saved(const TXmlDecoder &d) {
+  return QString::fromUtf8(d.SaveToStream(false));
+}
+
+} // namespace
+
+TEST(XmlDecoder, ElementsTextAndEmptyTagsMakeTheTreeAndWriteBack) {
+  TXmlDecoder d;
+  d.LoadFromStream(QByteArray("<a>x<b/>y</a>"), false, rnrRequire);
+  d.ParseXml();
+  ASSERT_EQ(d.Root().ChildCount(), 1);
+  const TXmlNode *a = d.Root().Child(0);
+  EXPECT_EQ(a->Name, QStringLiteral("a"));
+  EXPECT_EQ(a->Value, QStringLiteral("x"));
+  ASSERT_EQ(a->ChildCount(), 2);
+  EXPECT_EQ(a->Child(0)->Name, QStringLiteral("b"));
+  EXPECT_EQ(a->Child(0)->Kind, 4);
+  EXPECT_TRUE(a->Child(1)->Name.isEmpty());
+  EXPECT_EQ(a->Child(1)->Value, QStringLiteral("y"));
+  EXPECT_EQ(Saved(d), QStringLiteral("<a>x<b />y</a>"));
+  EXPECT_TRUE(d.XmlError().isEmpty());
+}
+
+TEST(XmlDecoder, WritesBackWhatItReads) {
+  struct Case {
+    QString in, out;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><r/>", "<?xml version=\"1.0\"?><r />"},
+      {"<r>\n  <c k=\"1\">v</c>\n  <d></d>\n</r>", "<r><c k=\"1\">v</c><d /></r>"},
+      {"<r>a &lt; b</r>", "<r>a &lt; b</r>"},
+      {"<r><!-- a <b> comment --><![CDATA[<raw>&]]><s/></r>",
+       "<r><!-- a <b> comment --><![CDATA[<raw>&]]><s /></r>"},
+      {"<!DOCTYPE r [<!ENTITY e \"x\">]><r/>", "<!DOCTYPE r [<!ENTITY e \"x\">]><r />"},
+      {"<a title=\"a  b\" c='d'>t</a>", "<a title=\"a  b\" c='d'>t</a>"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Saved(Parsed(c.in)), c.out) << c.in.toStdString();
+}
+
+TEST(XmlDecoder, DeclarationIsAUniqueKindZeroNode) {
+  TXmlDecoder d = Parsed("<?xml version=\"1.0\"?>\n<doc/>");
+  ASSERT_EQ(d.Root().ChildCount(), 2);
+  const TXmlNode *decl = d.Root().Child(0);
+  EXPECT_EQ(decl->Kind, 0);
+  EXPECT_TRUE(decl->Unique);
+  EXPECT_EQ(decl->Name, QStringLiteral("xml"));
+  EXPECT_EQ(decl->Attributes, QStringLiteral("version=\"1.0\""));
+  EXPECT_EQ(d.Root().Child(1)->Name, QStringLiteral("doc"));
+}
+
+TEST(XmlDecoder, EntitiesAreReplacedOnceAndValuesEscapedOnSave) {
+  TXmlDecoder d = Parsed("<a>&amp;lt;</a>");
+  EXPECT_EQ(d.Root().Child(0)->Value, QStringLiteral("&lt;"));
+  d.Root().Child(0)->Value = QStringLiteral("1 < 2 & 'q'");
+  EXPECT_EQ(Saved(d), QStringLiteral("<a>1 &lt; 2 &amp; &apos;q&apos;</a>"));
+}
+
+TEST(XmlDecoder, RootRequirementDecidesAboutSeveralTopElements) {
+  const QString two = QStringLiteral("<a/><b/>");
+  EXPECT_FALSE(Parsed(two, rnrRequire).XmlError().isEmpty());
+  EXPECT_TRUE(Parsed(two, rnrNotRequire).XmlError().isEmpty());
+  EXPECT_TRUE(Parsed(two, rnrNoRoot).XmlError().isEmpty());
+  // A broken value is still shown as far as it reads.
+  TXmlDecoder broken = Parsed("<a><b>text</a", rnrRequire);
+  EXPECT_FALSE(broken.XmlError().isEmpty());
+  EXPECT_EQ(broken.Root().Child(0)->Child(0)->Value, QStringLiteral("text"));
+}
+
+TEST(XmlDecoder, CheckLoadsNoExternalEntity) {
+  // The entity's file is broken XML: were it loaded, the check would fail.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("entity.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("<unclosed");
+  file.close();
+  const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file://" +
+                         path.toUtf8() + "\">]><r>&x;</r>";
+  TXmlDecoder d;
+  d.LoadFromStream(xml, false, rnrRequire);
+  EXPECT_TRUE(d.XmlError().isEmpty()) << d.XmlError().toStdString();
+  EXPECT_TRUE(TXmlDecoder::CheckText(QString::fromUtf8(xml), rnrRequire).isEmpty());
+}
+
+TEST(XmlDecoder, WhitespaceBetweenElementsMakesNoNode) {
+  TXmlDecoder d = Parsed("<r>\r\n   <a/>\n\t <b/>  </r>");
+  ASSERT_EQ(d.Root().ChildCount(), 1);
+  EXPECT_EQ(d.Root().Child(0)->ChildCount(), 2);
+}
+
+TEST(XmlDecoder, Utf16ValuesReadAndWriteWithoutMark) {
+  const QString text = QStringLiteral("<a>\u00e9\u4e2d</a>");
+  QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  TXmlDecoder d;
+  d.LoadFromStream(bytes, true, rnrRequire);
+  d.ParseXml();
+  EXPECT_TRUE(d.XmlError().isEmpty()) << d.XmlError().toStdString();
+  EXPECT_EQ(d.Root().Child(0)->Value, QStringLiteral("\u00e9\u4e2d"));
+  EXPECT_EQ(d.SaveToStream(true), bytes);
+}
+
+TEST(XmlDecoder, CopiedSubtreePastedAtAnotherDepthKeepsItsShape) {
+  TXmlDecoder d = Parsed("<r><a k=\"q&quot;\"><b><c>1</c></b><d/></a><e><f/></e></r>");
+  TXmlNode *a = d.Root().Child(0)->Child(0);
+  const QString buffer = TXmlDecoder::CopyBufferOf(*a);
+  EXPECT_TRUE(buffer.startsWith(QStringLiteral("0;1;\"a\";\"k=\"\"q&quot;\"\"\";\"\";")));
+  TXmlNode *f = d.Root().Child(0)->Child(1)->Child(0);
+  TXmlDecoder::PasteCopyBuffer(*f, buffer);
+  EXPECT_EQ(TXmlDecoder::NodeToXml(*f->Child(0)), TXmlDecoder::NodeToXml(*a));
+  EXPECT_THROW(TXmlDecoder::PasteCopyBuffer(*f, QString()), EConvertError);
+  EXPECT_EQ(f->ChildCount(), 1);
+}
+
+TEST(XmlDecoder, AttributesSplitQuoteAwareAndKeepTheirValues) {
+  const auto pairs = TXmlDecoder::SplitAttributes("title=\"a  b\" x = 'y z'  flag");
+  ASSERT_EQ(pairs.size(), 3);
+  EXPECT_EQ(pairs[0], qMakePair(QStringLiteral("title"), QStringLiteral("a  b")));
+  EXPECT_EQ(pairs[1], qMakePair(QStringLiteral("x"), QStringLiteral("y z")));
+  EXPECT_EQ(pairs[2], qMakePair(QString(), QStringLiteral("flag")));
+  EXPECT_EQ(TXmlDecoder::JoinAttributes(pairs.mid(0, 2)),
+            QStringLiteral("title=\"a  b\" x=\"y z\""));
+}
