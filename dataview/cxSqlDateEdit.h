@@ -6,6 +6,7 @@
 // calendar's choice), so that they can be checked without a window.
 #include "dataview/cxSqlTimeEdit.h"
 
+#include <QFrame>
 #include <QVariant>
 
 #include <functional>
@@ -142,3 +143,110 @@ private:
 
 // Compares date-times field by field (negative, 0, positive).
 int CompareSqlDateTime(const TSqlDateTime &a, const TSqlDateTime &b);
+
+class QCalendarWidget;
+class QPushButton;
+
+// The drop-down calendar: the month view, the SQL time edit for the time of
+// a date-time editor, and the Clear, Now and Today buttons the properties
+// ask for; OK takes the choice of a date-time editor.
+class TcxPopupSqlCalendar : public QFrame {
+  Q_OBJECT
+public:
+  TcxPopupSqlCalendar(const TcxCustomSqlDateEditProperties &properties, QWidget *parent);
+
+  QCalendarWidget *Calendar() const { return FCalendar; }
+  TcxSqlTimeEdit *TimeEdit() const { return FTimeEdit; }
+  QPushButton *Button(int dateButton) const;
+  // The calendar's SQL time of day.
+  const TSqlDateTime &SqlTime() const { return FSqlTime; }
+  void SetSqlTime(const TSqlDateTime &time);
+  void Prepare(const TSqlDateDropDown &dropDown);
+
+  // The date chosen (zero: Clear) and the time of day with it.
+  std::function<void(const TSqlDateTime &date, const TSqlDateTime &time)> OnChoose;
+  std::function<TSqlDateTime()> Now;
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  void Choose(const QDate &date);
+
+  const TcxCustomSqlDateEditProperties &FProperties;
+  QCalendarWidget *FCalendar;
+  TcxSqlTimeEdit *FTimeEdit;
+  QPushButton *FButtons[3];
+  QPushButton *FOk;
+  TSqlDateTime FSqlTime;
+};
+
+// The date editor: the mask applied by its own key handling, the value
+// checked when it is left, the calendar dropping down on Alt+Down, F4 or
+// its button.
+class TcxCustomSqlDateEdit : public TMaskSpinEdit {
+  Q_OBJECT
+public:
+  explicit TcxCustomSqlDateEdit(QWidget *parent = nullptr);
+  ~TcxCustomSqlDateEdit() override;
+
+  TcxCustomSqlDateEditProperties &Properties() { return FProperties; }
+  TcxSqlDateEditCore &Core() { return FCore; }
+  void PropertiesChanged();
+
+  const QVariant &Value() const { return FCore.EditValue(); }
+  void SetValue(const QVariant &value);
+  // An empty editor reads as the zero value; the zero value empties it.
+  TSqlDateTime Date() const { return FCore.Date(); }
+  void SetDate(const TSqlDateTime &value);
+  void Clear() { SetValue(QVariant()); }
+  // The text being edited, converted, while focused and modified; else the
+  // value.
+  TSqlDateTime CurrentDate() const;
+  bool ValidateEdit();
+  void DropDown();
+  TcxPopupSqlCalendar *PopupCalendar() const { return FCalendar; }
+
+  std::function<void()> OnChange;
+  std::function<void()> OnPost;
+  std::function<void(const QString &message)> OnValidationError;
+
+protected:
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+
+private:
+  void ShowValue(bool editing);
+
+  TcxSqlDateEditProperties FProperties;
+  TcxSqlDateEditCore FCore;
+  QFrame *FPopup = nullptr;
+  TcxPopupSqlCalendar *FCalendar = nullptr;
+};
+
+class TcxSqlDateEdit : public TcxCustomSqlDateEdit {
+  Q_OBJECT
+public:
+  using TcxCustomSqlDateEdit::TcxCustomSqlDateEdit;
+};
+
+// The date editor bound to a field of a data source.
+class TcxDBSqlDateEdit : public TcxCustomSqlDateEdit {
+  Q_OBJECT
+public:
+  explicit TcxDBSqlDateEdit(QWidget *parent = nullptr);
+  ~TcxDBSqlDateEdit() override;
+
+  TDataSource *DataSource() const;
+  void SetDataSource(TDataSource *source);
+  const QString &DataField() const { return FDataField; }
+  void SetDataField(const QString &name);
+  TField *Field() const;
+  void RecordChanged();
+  void UpdateRecord();
+
+private:
+  class TDataBinding;
+  std::unique_ptr<TDataBinding> FBinding;
+  QString FDataField;
+};

@@ -7,8 +7,15 @@
 #include "dataaccess/sqltime/SqlDateTime.h"
 #include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/MaskSpinEdit.h"
 
 #include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class TDataSource;
+class TField;
 
 enum class TSqlTimePart { Hours, Minutes, Seconds, Fraction, AmPm };
 
@@ -117,3 +124,88 @@ class TcxSqlTimeIntervalEditProperties : public TcxCustomSqlTimeIntervalEditProp
 // The AM/PM part of the 12-hour masks as the system settings write noon
 // (" cc" for a two-letter designator after a blank).
 QString SqlTimeAmPmMaskPart(const TFormatSettings &settings);
+
+// The time edit control: the properties' mask applied by the edit's own key
+// handling, spinning by the part under the caret, the value read back when
+// the editor is left.
+class TcxCustomSqlTimeEdit : public TMaskSpinEdit {
+  Q_OBJECT
+public:
+  explicit TcxCustomSqlTimeEdit(QWidget *parent = nullptr);
+  ~TcxCustomSqlTimeEdit() override;
+
+  TcxCustomSqlTimeEditProperties &Properties() { return *FProperties; }
+  // After a property change: the mask and the text follow.
+  void PropertiesChanged();
+
+  // An SQL date-time (time edit) or SQL time-interval Variant; NULL and
+  // foreign values store the zero time.
+  const QVariant &Value() const { return FValue; }
+  void SetValue(const QVariant &value);
+  TSqlDateTime Time() const;
+  void SetTime(const TSqlDateTime &time);
+  void Clear() { SetTime(EmptySqlDateTime); }
+  // A spin step of the part under the caret; whether the value changed.
+  bool Increment(bool forward, bool fast = false);
+  // Takes the text as the value; false (the text restored) when it does not
+  // read as a time.
+  bool ValidateEdit();
+
+  std::function<void()> OnChange;
+  // With ImmediatePost: a spin posts the value at once.
+  std::function<void()> OnPost;
+  std::function<void(const QString &message)> OnValidationError;
+
+protected:
+  explicit TcxCustomSqlTimeEdit(std::unique_ptr<TcxCustomSqlTimeEditProperties> properties,
+                                QWidget *parent);
+  void focusInEvent(QFocusEvent *event) override;
+  void focusOutEvent(QFocusEvent *event) override;
+
+private:
+  void Init();
+  void ShowValue();
+
+  std::unique_ptr<TcxCustomSqlTimeEditProperties> FProperties;
+  QVariant FValue;
+};
+
+class TcxSqlTimeEdit : public TcxCustomSqlTimeEdit {
+  Q_OBJECT
+public:
+  using TcxCustomSqlTimeEdit::TcxCustomSqlTimeEdit;
+};
+
+class TcxCustomSqlTimeIntervalEdit : public TcxCustomSqlTimeEdit {
+  Q_OBJECT
+public:
+  explicit TcxCustomSqlTimeIntervalEdit(QWidget *parent = nullptr);
+};
+
+class TcxSqlTimeIntervalEdit : public TcxCustomSqlTimeIntervalEdit {
+  Q_OBJECT
+public:
+  using TcxCustomSqlTimeIntervalEdit::TcxCustomSqlTimeIntervalEdit;
+};
+
+// The interval edit bound to a field of a data source: shows the field of
+// the current record and writes the value back when the editor is left.
+class TcxDBSqlTimeIntervalEdit : public TcxCustomSqlTimeIntervalEdit {
+  Q_OBJECT
+public:
+  explicit TcxDBSqlTimeIntervalEdit(QWidget *parent = nullptr);
+  ~TcxDBSqlTimeIntervalEdit() override;
+
+  TDataSource *DataSource() const;
+  void SetDataSource(TDataSource *source);
+  const QString &DataField() const { return FDataField; }
+  void SetDataField(const QString &name);
+  TField *Field() const;
+  void RecordChanged();
+  void UpdateRecord();
+
+private:
+  class TDataBinding;
+  std::unique_ptr<TDataBinding> FBinding;
+  QString FDataField;
+};

@@ -1,0 +1,300 @@
+#include "dataview/cxSqlDateEdit.h"
+
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "platform/db/DB.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDate ToQDate(const TSqlDateTime &v) {
+  return QDate(v.Year, v.Month, v.Day);
+}
+
+TSqlDateTime FromQDate(const QDate &d) {
+  TSqlDateTime v;
+  EncodeSqlDate(uint16_t(d.year()), uint16_t(d.month()), uint16_t(d.day()), v);
+  return v;
+}
+
+} // namespace
+
+TcxPopupSqlCalendar::TcxPopupSqlCalendar(const TcxCustomSqlDateEditProperties &properties,
+                                         QWidget *parent)
+    : QFrame(parent), FProperties(properties) {
+  setFrameShape(QFrame::StyledPanel);
+  auto *layout = new QVBoxLayout(this);
+  FCalendar = new QCalendarWidget(this);
+  FCalendar->setGridVisible(false);
+  layout->addWidget(FCalendar);
+  FTimeEdit = new TcxSqlTimeEdit(this);
+  FTimeEdit->setObjectName(QStringLiteral("SqlTimeEdit"));
+  FTimeEdit->Properties().SetCircular(true);
+  FTimeEdit->setMinimumWidth(105);
+  layout->addWidget(FTimeEdit, 0, Qt::AlignHCenter);
+  auto *buttons = new QHBoxLayout;
+  const QString captions[] = {tr("Clear"), tr("Now"), tr("Today")};
+  for (int i = 0; i < 3; ++i) {
+    FButtons[i] = new QPushButton(captions[i], this);
+    buttons->addWidget(FButtons[i]);
+  }
+  FOk = new QPushButton(tr("OK"), this);
+  buttons->addWidget(FOk);
+  layout->addLayout(buttons);
+  Now = [] { return DateTimeToSqlDateTime(::Now()); };
+
+  FTimeEdit->OnChange = [this] {
+    FTimeEdit->ValidateEdit();
+    FSqlTime = FTimeEdit->Time();
+  };
+  connect(FButtons[0], &QPushButton::clicked, this, [this] {
+    SetSqlTime(EmptySqlDateTime);
+    if (OnChoose)
+      OnChoose(EmptySqlDateTime, EmptySqlDateTime);
+  });
+  connect(FButtons[1], &QPushButton::clicked, this, [this] {
+    const TSqlDateTime now = Now();
+    SetSqlTime(SqlDateTimeTimePart(now));
+    if (OnChoose)
+      OnChoose(SqlDateTimeDatePart(now), FSqlTime);
+  });
+  connect(FButtons[2], &QPushButton::clicked, this,
+          [this] { Choose(ToQDate(SqlDateTimeDatePart(Now()))); });
+  connect(FOk, &QPushButton::clicked, this, [this] { Choose(FCalendar->selectedDate()); });
+  connect(FCalendar, &QCalendarWidget::activated, this, &TcxPopupSqlCalendar::Choose);
+  connect(FCalendar, &QCalendarWidget::clicked, this, [this](const QDate &d) {
+    if (FProperties.Kind() == ckDate)
+      Choose(d);
+  });
+}
+
+QPushButton *TcxPopupSqlCalendar::Button(int dateButton) const {
+  return dateButton == btnClear ? FButtons[0] : dateButton == btnNow ? FButtons[1] : FButtons[2];
+}
+
+void TcxPopupSqlCalendar::SetSqlTime(const TSqlDateTime &time) {
+  FSqlTime = SqlDateTimeTimePart(time);
+  FTimeEdit->SetTime(FSqlTime);
+}
+
+void TcxPopupSqlCalendar::Prepare(const TSqlDateDropDown &dropDown) {
+  const int buttons = FProperties.DateButtons();
+  FButtons[0]->setVisible(buttons & btnClear);
+  FButtons[1]->setVisible(buttons & btnNow);
+  FButtons[2]->setVisible(buttons & btnToday);
+  const bool withTime = FProperties.Kind() == ckDateTime;
+  FOk->setVisible(withTime);
+  FTimeEdit->setVisible(withTime);
+  FTimeEdit->Properties().SetFracSecondsDigits(FProperties.FracSecondsDigits());
+  FTimeEdit->Properties().SetUse24HourFormat(FProperties.TimeIs24Hour());
+  FTimeEdit->PropertiesChanged();
+  SetSqlTime(dropDown.Time);
+  FCalendar->setSelectedDate(ToQDate(dropDown.CalendarDate));
+  FCalendar->setCurrentPage(dropDown.CalendarDate.Year, dropDown.CalendarDate.Month);
+}
+
+void TcxPopupSqlCalendar::Choose(const QDate &date) {
+  if (OnChoose && date.isValid())
+    OnChoose(FromQDate(date), FSqlTime);
+}
+
+void TcxPopupSqlCalendar::keyPressEvent(QKeyEvent *event) {
+  const bool alt = event->modifiers() & Qt::AltModifier;
+  if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_F4 && !alt) ||
+      (alt && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))) {
+    window()->close();
+    return;
+  }
+  QFrame::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+
+TcxCustomSqlDateEdit::TcxCustomSqlDateEdit(QWidget *parent)
+    : TMaskSpinEdit(parent), FCore(FProperties) {
+  SetSpinButtons(false);
+  SetDropDownButton(true);
+  CheckChar = [this](QString &text, int &caret, QChar c) {
+    return FProperties.CheckChar(text, caret, c);
+  };
+  OnDropDown = [this] { DropDown(); };
+  connect(this, &QLineEdit::textEdited, this, [this] {
+    if (OnChange)
+      OnChange();
+  });
+  PropertiesChanged();
+}
+
+TcxCustomSqlDateEdit::~TcxCustomSqlDateEdit() = default;
+
+void TcxCustomSqlDateEdit::PropertiesChanged() {
+  SetEditMask(FProperties.Mask());
+  ShowValue(hasFocus());
+}
+
+void TcxCustomSqlDateEdit::ShowValue(bool editing) {
+  setText(FCore.DisplayText(editing));
+  setModified(false);
+}
+
+void TcxCustomSqlDateEdit::SetValue(const QVariant &value) {
+  FCore.SetEditValue(value);
+  ShowValue(hasFocus());
+}
+
+void TcxCustomSqlDateEdit::SetDate(const TSqlDateTime &value) {
+  FCore.SetDate(value);
+  ShowValue(hasFocus());
+}
+
+TSqlDateTime TcxCustomSqlDateEdit::CurrentDate() const {
+  if (hasFocus() && isModified()) {
+    try {
+      const QVariant v = FCore.PrepareEditValue(text());
+      return VarIsSqlDateTime(v) ? VarToSqlDateTime(v) : EmptySqlDateTime;
+    } catch (const Exception &) {
+      return EmptySqlDateTime;
+    }
+  }
+  return FCore.Date();
+}
+
+bool TcxCustomSqlDateEdit::ValidateEdit() {
+  QString s = text(), error;
+  const bool ok = FCore.ValidateDisplayValue(s, error);
+  FCore.ClampToBounds();
+  setText(ok ? FCore.DisplayText(hasFocus()) : s);
+  setModified(false);
+  if (!ok && OnValidationError)
+    OnValidationError(error);
+  return ok;
+}
+
+void TcxCustomSqlDateEdit::DropDown() {
+  if (!FPopup) {
+    FPopup = new QFrame(this, Qt::Popup);
+    auto *l = new QVBoxLayout(FPopup);
+    l->setContentsMargins(0, 0, 0, 0);
+    FCalendar = new TcxPopupSqlCalendar(FProperties, FPopup);
+    l->addWidget(FCalendar);
+    FCalendar->OnChoose = [this](const TSqlDateTime &date, const TSqlDateTime &time) {
+      const QVariant v = FCore.ChosenValue(date, time);
+      FPopup->close();
+      if (isReadOnly())
+        return;
+      FCore.SetEditValue(v);
+      ShowValue(hasFocus());
+      setModified(true);
+      if (OnChange)
+        OnChange();
+      if (OnPost)
+        OnPost();
+      selectAll();
+    };
+  }
+  FCalendar->Now = FCore.Now;
+  FCalendar->Prepare(FCore.DropDown(CurrentDate()));
+  FPopup->adjustSize();
+  FPopup->move(mapToGlobal(QPoint(0, height())));
+  FPopup->show();
+  FCalendar->Calendar()->setFocus();
+}
+
+void TcxCustomSqlDateEdit::focusInEvent(QFocusEvent *event) {
+  TMaskSpinEdit::focusInEvent(event);
+  if (event->reason() != Qt::PopupFocusReason)
+    ShowValue(true);
+}
+
+void TcxCustomSqlDateEdit::focusOutEvent(QFocusEvent *event) {
+  if (event->reason() != Qt::PopupFocusReason) {
+    if (isModified())
+      ValidateEdit();
+    else
+      ShowValue(false);
+  }
+  TMaskSpinEdit::focusOutEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+
+class TcxDBSqlDateEdit::TDataBinding : public TDataLink {
+public:
+  explicit TDataBinding(TcxDBSqlDateEdit *edit) : FEdit(edit) {}
+
+protected:
+  void ActiveChanged() override { FEdit->RecordChanged(); }
+  void RecordChanged(TField *field) override {
+    if (!field || field == FEdit->Field())
+      FEdit->RecordChanged();
+  }
+  void UpdateData() override { FEdit->UpdateRecord(); }
+
+private:
+  TcxDBSqlDateEdit *FEdit;
+};
+
+TcxDBSqlDateEdit::TcxDBSqlDateEdit(QWidget *parent)
+    : TcxCustomSqlDateEdit(parent), FBinding(std::make_unique<TDataBinding>(this)) {
+  OnPost = [this] { UpdateRecord(); };
+}
+
+TcxDBSqlDateEdit::~TcxDBSqlDateEdit() {
+  FBinding->SetDataSource(nullptr);
+}
+
+TDataSource *TcxDBSqlDateEdit::DataSource() const {
+  return FBinding->DataSource();
+}
+
+void TcxDBSqlDateEdit::SetDataSource(TDataSource *source) {
+  FBinding->SetDataSource(source);
+  RecordChanged();
+}
+
+void TcxDBSqlDateEdit::SetDataField(const QString &name) {
+  FDataField = name;
+  RecordChanged();
+}
+
+TField *TcxDBSqlDateEdit::Field() const {
+  TDataSet *ds = FBinding->DataSet();
+  return ds && !FDataField.isEmpty() ? ds->FindField(FDataField) : nullptr;
+}
+
+void TcxDBSqlDateEdit::RecordChanged() {
+  TField *field = Field();
+  if (!field || field->IsNull()) {
+    SetValue(QVariant());
+    return;
+  }
+  const QVariant v = field->AsVariant();
+  if (VarIsSqlDateTime(v)) {
+    SetValue(v);
+    return;
+  }
+  TSqlDateTime parsed;
+  SetValue(TryStrToSqlDateTimeAsIs(field->AsString(), parsed, Properties().DateSettings())
+               ? VarSqlDateTimeCreate(parsed)
+               : QVariant());
+}
+
+void TcxDBSqlDateEdit::UpdateRecord() {
+  TField *field = Field();
+  if (!field)
+    return;
+  if (hasFocus() && isModified() && !ValidateEdit())
+    return;
+  if (FBinding->Edit()) {
+    if (Value().isNull())
+      field->Clear();
+    else
+      field->SetAsVariant(Value());
+  }
+}

@@ -1,0 +1,129 @@
+#include "dataview/cxSqlDateEdit.h"
+
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class Settings {
+public:
+  Settings() : FSaved(FormatSettings) {
+    FormatSettings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    FormatSettings.DateSeparator = QLatin1Char('-');
+    FormatSettings.TimeSeparator = QLatin1Char(':');
+    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  }
+  ~Settings() { FormatSettings = FSaved; }
+
+private:
+  TFormatSettings FSaved;
+};
+
+TSqlDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ns = 0) {
+  TSqlDateTime v;
+  EncodeSqlDate(uint16_t(y), uint16_t(mo), uint16_t(d), v);
+  v.Hour = int16_t(h);
+  v.Minute = int8_t(mi);
+  v.Second = int8_t(s);
+  v.Fractions = ns;
+  return v;
+}
+
+} // namespace
+
+TEST(SqlTimeEditControl, KeysTypeAndSpinThePartUnderTheCaret) {
+  Settings settings;
+  TcxSqlTimeEdit edit;
+  edit.show();
+  edit.setFocus();
+  EXPECT_EQ(edit.text(), QStringLiteral("00:00:00"));
+  edit.setCursorPosition(0);
+  QTest::keyClick(&edit, Qt::Key_7);
+  EXPECT_EQ(edit.text(), QStringLiteral("07:00:00"));
+  QTest::keyClicks(&edit, QStringLiteral("45"));
+  EXPECT_EQ(edit.text(), QStringLiteral("07:45:00"));
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit.text(), QStringLiteral("07:40:00"));
+  edit.setCursorPosition(1);
+  QTest::keyClick(&edit, Qt::Key_Up);
+  EXPECT_EQ(edit.text(), QStringLiteral("08:40:00"));
+  ASSERT_TRUE(edit.ValidateEdit());
+  EXPECT_TRUE(SameSqlDateTime(edit.Time(), At(0, 0, 0, 8, 40)));
+}
+
+TEST(SqlTimeEditControl, IntervalTakesSignedHoursToTheLimit) {
+  TcxSqlTimeIntervalEdit edit;
+  edit.show();
+  edit.setFocus();
+  edit.setCursorPosition(0);
+  QTest::keyClick(&edit, Qt::Key_9);
+  EXPECT_EQ(edit.text(), QStringLiteral("0838:00:00"));
+  edit.setCursorPosition(0);
+  QTest::keyClick(&edit, Qt::Key_Minus);
+  ASSERT_TRUE(edit.ValidateEdit());
+  EXPECT_TRUE(VarIsSqlTimeInterval(edit.Value()));
+  EXPECT_EQ(SqlTimeToNanoSeconds(edit.Time()), -838LL * 3600 * 1000000000);
+}
+
+TEST(SqlDateEditControl, EmptyDateTimeDropsDownOnTodayAndNowFillsTheTime) {
+  Settings settings;
+  TcxSqlDateEdit edit;
+  edit.Properties().SetKind(ckDateTime);
+  edit.Properties().SetFracSecondsDigits(6);
+  edit.PropertiesChanged();
+  const TSqlDateTime now = At(2021, 3, 4, 5, 6, 7, 123456789);
+  edit.Core().Now = [now] { return now; };
+  edit.show();
+  edit.DropDown();
+  TcxPopupSqlCalendar *calendar = edit.PopupCalendar();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->Calendar()->selectedDate(), QDate(2021, 3, 4));
+  EXPECT_EQ(calendar->TimeEdit()->text(), QStringLiteral("00:00:00.000000"));
+  EXPECT_TRUE(calendar->Button(btnNow)->isVisibleTo(calendar));
+  EXPECT_FALSE(calendar->Button(btnToday)->isVisibleTo(calendar));
+  calendar->Button(btnNow)->click();
+  EXPECT_TRUE(SameSqlDateTime(edit.Date(), now));
+  EXPECT_EQ(edit.text(), QStringLiteral("2021-03-04 05:06:07.123456"));
+}
+
+TEST(SqlDateEditControl, InvalidEntryShowsInvalidDateAndThePreviousTextReturns) {
+  Settings settings;
+  TcxSqlDateEdit edit;
+  edit.SetDate(At(2020, 5, 1));
+  QString shown;
+  edit.OnValidationError = [&](const QString &m) { shown = m; };
+  edit.show();
+  edit.setFocus();
+  edit.setCursorPosition(5);
+  QTest::keyClicks(&edit, QStringLiteral("1399"));
+  EXPECT_EQ(edit.text(), QStringLiteral("2020-13-99"));
+  EXPECT_FALSE(edit.ValidateEdit());
+  EXPECT_EQ(shown, QStringLiteral("Invalid Date"));
+  EXPECT_EQ(edit.text(), QStringLiteral("2020-05-01"));
+  QTest::keyClick(&edit, Qt::Key_X);
+  EXPECT_EQ(edit.text(), QStringLiteral("2020-05-01")); // letters are refused
+}
+
+#include "tests/support/WindowShots.h"
+
+TEST(SqlDateEditControl, CalendarShowsWithoutCutTexts) {
+  Settings settings;
+  TcxSqlDateEdit edit;
+  edit.Properties().SetKind(ckDateTime);
+  edit.Properties().SetFracSecondsDigits(3);
+  edit.PropertiesChanged();
+  edit.SetDate(At(2024, 2, 29, 13, 14, 15, 160000000));
+  edit.resize(260, edit.sizeHint().height());
+  edit.show();
+  edit.DropDown();
+  QWidget *popup = edit.PopupCalendar()->window();
+  EXPECT_TRUE(ClippedTexts(popup).isEmpty()) << ClippedTexts(popup).join(", ").toStdString();
+  Shoot(popup, QStringLiteral("sqldate-calendar"));
+  Shoot(&edit, QStringLiteral("sqldate-edit"));
+}
