@@ -97,29 +97,12 @@ QString BlobRules::HtmlExtension(const QByteArray &value) {
   return QStringLiteral(".htm");
 }
 
-QByteArray BlobRules::Utf16Bytes(const QString &text) {
-  QByteArray b;
-  b.reserve(text.size() * 2);
-  for (QChar c : text) {
-    b.append(char(c.unicode() & 0xFF));
-    b.append(char(c.unicode() >> 8));
-  }
-  return b;
-}
-
-QString BlobRules::FromUtf16(const QByteArray &bytes) {
-  QString s(bytes.size() / 2, Qt::Uninitialized);
-  for (int i = 0; i < s.size(); ++i)
-    s[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
-  return s;
-}
-
 QString BlobRules::Decode(const QByteArray &bytes, int charsetIndex) {
   switch (charsetIndex) {
   case 1:
     return QString::fromUtf8(bytes);
   case 2:
-    return FromUtf16(bytes);
+    return FromUtf16LeBytes(bytes);
   default:
     return AnsiToUnicode(bytes);
   }
@@ -130,7 +113,7 @@ QByteArray BlobRules::Encode(const QString &text, int charsetIndex) {
   case 1:
     return text.toUtf8();
   case 2:
-    return Utf16Bytes(text);
+    return Utf16LeBytes(text);
   default:
     return UnicodeToAnsi(text);
   }
@@ -607,7 +590,7 @@ void TBlobFrame::LoadData() {
 }
 
 QByteArray TBlobFrame::ReadWideField(TField *field) {
-  return BlobRules::Utf16Bytes(field->AsString());
+  return Utf16LeBytes(field->AsString());
 }
 
 void TBlobFrame::ClearViews() {
@@ -840,7 +823,7 @@ void TBlobFrame::WriteWideField(TField *field, const QByteArray &stream) {
     throw Exception(Msg("sOddWideValue", "The value has an odd number of bytes and is no "
                                          "UTF-16 text. It was not written to the column."));
   }
-  field->SetAsWideString(BlobRules::FromUtf16(stream));
+  field->SetAsWideString(FromUtf16LeBytes(stream));
 }
 
 void TBlobFrame::WriteStreamToField() {
@@ -947,7 +930,7 @@ void TBlobFrame::LoadFromFile(const QString &fileName) {
     if (ActivePage() == pgXml || coding == 1)
       text = QString::fromUtf8(rest);
     else if (coding == 2)
-      text = BlobRules::FromUtf16(rest);
+      text = FromUtf16LeBytes(rest);
     else if (coding == 3)
       text = QStringDecoder(QStringConverter::Utf16BE).decode(rest);
     else
@@ -958,7 +941,7 @@ void TBlobFrame::LoadFromFile(const QString &fileName) {
       FBlobFontCharsetCombo->SetItemIndex(2);
       FChangingField = false;
     }
-    stream = BlobRules::Utf16Bytes(text);
+    stream = Utf16LeBytes(text);
   } else {
     if (!IsBlobField(field) && !confirmSize(bytes.size()))
       return;
@@ -1048,7 +1031,7 @@ void TBlobFrame::SaveToFile(const QString &fileName) {
   case pgText: {
     const QString text = FfrmBlobMemo->toPlainText();
     bytes = FTextCoding == 1   ? QByteArray("\xEF\xBB\xBF") + text.toUtf8()
-            : FTextCoding == 2 ? QByteArray("\xFF\xFE") + BlobRules::Utf16Bytes(text)
+            : FTextCoding == 2 ? QByteArray("\xFF\xFE") + Utf16LeBytes(text)
                                : UnicodeToAnsi(text);
     break;
   }

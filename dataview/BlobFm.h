@@ -41,10 +41,6 @@ QString SizeText(qint64 size);
 // The extension of the temporary file the HTML page shows a value from:
 // ".htm", ".xml", ".mht", or none for binary content.
 QString HtmlExtension(const QByteArray &value);
-// Text as UTF-16 little-endian bytes without a mark, and back (a final odd
-// byte has no character).
-QByteArray Utf16Bytes(const QString &text);
-QString FromUtf16(const QByteArray &bytes);
 // The coding of the character-set selector: 0 ANSI, 1 UTF-8, 2 UTF-16.
 QString Decode(const QByteArray &bytes, int charsetIndex);
 QByteArray Encode(const QString &text, int charsetIndex);

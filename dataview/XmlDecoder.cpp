@@ -30,22 +30,6 @@ QString Unquoted(const QString &field) {
   return s;
 }
 
-QByteArray Utf16Bytes(const QString &s) {
-  QByteArray b(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
-  if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
-    for (int i = 0; i + 1 < b.size(); i += 2)
-      std::swap(b[i], b[i + 1]);
-  return b;
-}
-
-QString FromUtf16(const QByteArray &b) {
-  // A final single byte of an odd-length value has no character: it is left out.
-  QString s(b.size() / 2, Qt::Uninitialized);
-  for (int i = 0; i < s.size(); ++i)
-    s[i] = QChar(uchar(b[2 * i]) | (uchar(b[2 * i + 1]) << 8));
-  return s;
-}
-
 QString ParseError(xmlParserCtxtPtr ctxt) {
   const xmlError *e = xmlCtxtGetLastError(ctxt);
   if (!e || !e->message)
@@ -72,6 +56,23 @@ QString CheckWithLibxml(const QByteArray &bytes, const char *encoding) {
 }
 
 } // namespace
+
+QByteArray Utf16LeBytes(const QString &text) {
+  QByteArray b;
+  b.reserve(text.size() * 2);
+  for (QChar c : text) {
+    b.append(char(c.unicode() & 0xFF));
+    b.append(char(c.unicode() >> 8));
+  }
+  return b;
+}
+
+QString FromUtf16LeBytes(const QByteArray &bytes) {
+  QString s(bytes.size() / 2, Qt::Uninitialized);
+  for (int i = 0; i < s.size(); ++i)
+    s[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
+  return s;
+}
 
 int TXmlNode::IndexOf(const TXmlNode *child) const {
   for (size_t i = 0; i < FChildren.size(); ++i)
@@ -117,7 +118,7 @@ void TXmlDecoder::LoadFromStream(const QByteArray &bytes, bool utf16,
                                  TRootNodeRequirement requirement) {
   FXmlError.clear();
   if (utf16) {
-    SetSource(FromUtf16(bytes));
+    SetSource(FromUtf16LeBytes(bytes));
     FXmlError = CheckText(FSource, requirement);
   } else if (requirement != rnrRequire) {
     SetSource(QString::fromUtf8(bytes));
@@ -132,7 +133,7 @@ void TXmlDecoder::LoadFromStream(const QByteArray &bytes, bool utf16,
 QString TXmlDecoder::CheckText(const QString &text, TRootNodeRequirement requirement) {
   if (text.isEmpty())
     return QString();
-  auto check = [](const QString &s) { return CheckWithLibxml(Utf16Bytes(s), "UTF-16LE"); };
+  auto check = [](const QString &s) { return CheckWithLibxml(Utf16LeBytes(s), "UTF-16LE"); };
   const QString enclosed = QStringLiteral("<root>") + text + QStringLiteral("</root>");
   if (requirement == rnrNoRoot)
     return check(enclosed);
@@ -373,7 +374,7 @@ QByteArray TXmlDecoder::SaveToStream(bool utf16) const {
   QString s;
   for (int i = 0; i < FRoot.ChildCount(); ++i)
     s += NodeToXml(*FRoot.Child(i));
-  return utf16 ? Utf16Bytes(s) : s.toUtf8();
+  return utf16 ? Utf16LeBytes(s) : s.toUtf8();
 }
 
 void TXmlDecoder::SaveToFile(const QString &fileName, bool utf16) const {

@@ -12,6 +12,11 @@
 #include <memory>
 #include <vector>
 
+// Text as UTF-16 little-endian bytes without a mark, whatever the machine,
+// and back; a final odd byte has no character and is left out.
+QByteArray Utf16LeBytes(const QString &text);
+QString FromUtf16LeBytes(const QByteArray &bytes);
+
 enum TRootNodeRequirement { rnrRequire, rnrNotRequire, rnrNoRoot };
 
 // Node kinds, as the tokenizer names the tokens.

@@ -75,8 +75,8 @@ TEST(BlobRules, SizeHtmlExtensionAndUtf16) {
   for (const Case &c : cases)
     EXPECT_EQ(BlobRules::HtmlExtension(c.value), c.ext) << c.value.toStdString();
   const QString text = QStringLiteral("a\u00e9\u4e2d");
-  EXPECT_EQ(BlobRules::Utf16Bytes(text), QByteArray("a\x00\xe9\x00\x2d\x4e", 6));
-  EXPECT_EQ(BlobRules::FromUtf16(BlobRules::Utf16Bytes(text)), text);
+  EXPECT_EQ(Utf16LeBytes(text), QByteArray("a\x00\xe9\x00\x2d\x4e", 6));
+  EXPECT_EQ(FromUtf16LeBytes(Utf16LeBytes(text)), text);
   int coding;
   EXPECT_EQ(BlobRules::ByteOrderMark("\xEF\xBB\xBFx", coding), 3);
   EXPECT_EQ(coding, 1);
