@@ -12,18 +12,68 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QDropEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+// The structure tree: a dragged node marks the node under the mouse with a
+// line under its text, the frame's drop target; a drop moves nothing.
+class TXmlStructureTree : public QTreeWidget {
+public:
+  using QTreeWidget::QTreeWidget;
+  QTreeWidgetItem *DropTarget() const { return FTarget; }
+  void MarkDropTarget(QTreeWidgetItem *item) {
+    if (item == FTarget)
+      return;
+    FTarget = item;
+    viewport()->update();
+    if (OnDropTarget)
+      OnDropTarget(item);
+  }
+  std::function<void(QTreeWidgetItem *item)> OnDropTarget;
+
+protected:
+  void dragEnterEvent(QDragEnterEvent *e) override {
+    if (e->source() == this)
+      e->acceptProposedAction();
+    else
+      e->ignore();
+  }
+  void dragMoveEvent(QDragMoveEvent *e) override {
+    MarkDropTarget(itemAt(e->position().toPoint()));
+    e->acceptProposedAction();
+  }
+  void dragLeaveEvent(QDragLeaveEvent *) override { MarkDropTarget(nullptr); }
+  void dropEvent(QDropEvent *e) override {
+    MarkDropTarget(nullptr);
+    e->ignore(); // an ignored drop keeps the dragged row where it is
+  }
+  void paintEvent(QPaintEvent *e) override {
+    QTreeWidget::paintEvent(e);
+    if (!FTarget)
+      return;
+    const QRect r = visualItemRect(FTarget);
+    QPainter p(viewport());
+    p.setPen(QPen(palette().color(QPalette::PlaceholderText), 2));
+    p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+  }
+
+private:
+  QTreeWidgetItem *FTarget = nullptr;
+};
 
 TXmlEditorFm::TXmlEditorFm(QWidget *parent) : TLocalizedFrame(parent) {
   setObjectName(QStringLiteral("TXmlEditorFm"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  FTree = new QTreeWidget(this);
+  auto *tree = new TXmlStructureTree(this);
+  tree->OnDropTarget = [this](QTreeWidgetItem *item) { FCurrentNode = NodeOf(item); };
+  FTree = tree;
   FTree->setObjectName(QStringLiteral("tlXmlStructure"));
   FTree->setColumnCount(4);
   FTree->setHeaderLabels({tr("Name"), tr("Unique"), tr("Attributes"), tr("Value")});
@@ -32,7 +82,8 @@ TXmlEditorFm::TXmlEditorFm(QWidget *parent) : TLocalizedFrame(parent) {
   FTree->setColumnWidth(colId, 60);
   FTree->setColumnWidth(colAttributes, 200);
   FTree->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-  FTree->setDragEnabled(false);
+  FTree->setDragEnabled(true);
+  FTree->setDragDropMode(QAbstractItemView::DragDrop);
   layout->addWidget(FTree, 1);
   FErrors = new QPlainTextEdit(this);
   FErrors->setObjectName(QStringLiteral("edErrors"));
@@ -133,6 +184,7 @@ void TXmlEditorFm::AddItems(QTreeWidgetItem *parent, TXmlNode *node) {
 void TXmlEditorFm::Rebuild() {
   const TXmlNode *focused = NodeOf(FTree->currentItem());
   FFilling = true;
+  MarkDropTarget(nullptr);
   FTree->clear();
   AddItems(nullptr, &FDecoder.Root());
   FTree->expandAll();
@@ -192,6 +244,10 @@ void TXmlEditorFm::EndEdit() {
     FTree->setCurrentItem(nullptr);
     FTree->setCurrentItem(item);
   }
+}
+
+void TXmlEditorFm::MarkDropTarget(const TXmlNode *node) {
+  static_cast<TXmlStructureTree *>(FTree)->MarkDropTarget(node ? ItemOf(node) : nullptr);
 }
 
 void TXmlEditorFm::ItemChanged(QTreeWidgetItem *item, int column) {

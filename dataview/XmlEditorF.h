@@ -48,6 +48,9 @@ public:
   TXmlNode *NodeOf(QTreeWidgetItem *item) const;
   QTreeWidgetItem *ItemOf(const TXmlNode *node) const;
   void FocusNode(const TXmlNode *node);
+  // The node a dragged node is over (marked in the tree), or null.
+  TXmlNode *CurrentNode() const { return FCurrentNode; }
+  void MarkDropTarget(const TXmlNode *node);
 
   void aAddNodeExecute();
   void aRemoveNodeExecute();
@@ -81,6 +84,7 @@ private:
   QMenu *FPopupMenu;
   QAction *FaAddNode, *FaRemoveNode, *FaCopyNode, *FaCutNode, *FaPasteNode, *FaCopySource;
   QString FCopyBuffer;
+  TXmlNode *FCurrentNode = nullptr;
   bool FModified = false;
   bool FReadOnly = false;
   bool FFilling = false;

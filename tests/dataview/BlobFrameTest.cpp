@@ -350,3 +350,34 @@ TEST(BlobFrame, PagesShowWithoutCutTexts) {
   }
   EXPECT_EQ(frame.Stream(), png); // looking at every page changed nothing
 }
+
+#include "appcore/MyServer.h"
+#include "platform/registry/Registry.h"
+
+TEST(BlobFrame, CharsetChoiceIsStoredPerTable) {
+  TMyServer server; // the server kind names the per-database forms key
+  QWidget form;
+  TBarManager manager(&form);
+  TBar *bar = manager.AddBar(QStringLiteral("BlobTextBar"), QStringLiteral("Text"));
+  {
+    TBlobFrame frame;
+    frame.SetBarManager(&manager);
+    frame.SetTable(QStringLiteral("local\\one"), QStringLiteral("db.t"));
+    frame.CreateBlobTextBarItems(bar->ItemLinks(), 0);
+    EXPECT_EQ(frame.TextBar(), bar);
+    EXPECT_FALSE(bar->Visible());
+    EXPECT_EQ(frame.CharsetIndex(), 0);
+    frame.SetCharsetIndex(1);
+    frame.FreeBlobTextBarItems(bar->ItemLinks());
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(BlobRules::CharsetKey(
+      server.GetDBFormsKey(), QStringLiteral("local\\one"), QStringLiteral("db.t"))));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("BlobCharset")), 1);
+  TBlobFrame again;
+  again.SetBarManager(&manager);
+  again.SetTable(QStringLiteral("local\\one"), QStringLiteral("db.t"));
+  again.CreateBlobTextBarItems(bar->ItemLinks(), 0);
+  EXPECT_EQ(again.CharsetIndex(), 1);
+  again.FreeBlobTextBarItems(bar->ItemLinks());
+}

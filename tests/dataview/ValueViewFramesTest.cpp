@@ -119,3 +119,15 @@ TEST(XmlEditorFrame, BrokenValueShowsTheCheckErrorAndAnEmptyBufferRefusesToPaste
   EXPECT_FALSE(shown.isEmpty());
   EXPECT_FALSE(frame.Modified());
 }
+
+TEST(XmlEditorFrame, DragMarksTheTargetAndMovesNothing) {
+  TXmlEditorFm frame;
+  frame.OpenXmlExecute("<r><a/><b/></r>", false, rnrRequire);
+  TXmlNode *b = frame.Decoder().Root().Child(0)->Child(1);
+  frame.MarkDropTarget(b);
+  EXPECT_EQ(frame.CurrentNode(), b);
+  frame.MarkDropTarget(nullptr);
+  EXPECT_EQ(frame.CurrentNode(), nullptr);
+  EXPECT_EQ(frame.SaveXmlExecute(false), QByteArray("<r><a /><b /></r>"));
+  EXPECT_FALSE(frame.Modified());
+}
