@@ -8,7 +8,9 @@
 #include "exportlib/core/Outfeed4Common.h"
 #include "foundation/core/Charsets.h"
 #include "foundation/localization/MessageStrings.h"
+#include "editor/SQLUniMemo.h"
 #include "frames/CommonFunx.h"
+#include "frames/MemoEditFm.h"
 #include "platform/db/DB.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,7 +29,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -186,10 +187,8 @@ TBlobFrame::TBlobFrame(QWidget *parent) : TLocalizedFrame(parent) {
   }
   FfrmHexEditor = new THexEditorFm(FPages[pgHex]);
   FPages[pgHex]->layout()->addWidget(FfrmHexEditor);
-  FfrmBlobMemo = new QPlainTextEdit(FPages[pgText]);
+  FfrmBlobMemo = new TMemoEditFrame(FPages[pgText]);
   FfrmBlobMemo->setObjectName(QStringLiteral("frmBlobMemo"));
-  FfrmBlobMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  FfrmBlobMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   FPages[pgText]->layout()->addWidget(FfrmBlobMemo);
   FfrmRichEditor = new TRichEditorFm(FPages[pgRich]);
   FfrmRichEditor->Editor()->setTabChangesFocus(false);
@@ -240,11 +239,11 @@ TBlobFrame::TBlobFrame(QWidget *parent) : TLocalizedFrame(parent) {
   connect(FaPrint, &QAction::triggered, this, &TBlobFrame::Print);
 
   FfrmHexEditor->OnChange = [this] { DoChange(); };
-  connect(FfrmBlobMemo, &QPlainTextEdit::textChanged, this, [this] {
+  FfrmBlobMemo->OnChange = [this](QObject *) {
     if (!FLockUpdates)
       FTextModified = true;
     DoChange();
-  });
+  };
   FfrmRichEditor->OnChange = [this] { DoChange(); };
   FfrmRichEditor->OnSelectionChange = [this] {
     if (FBlobViewFontSpin)
@@ -485,7 +484,7 @@ void TBlobFrame::SetReadOnly(bool value) {
   FReadOnly = value;
   FfrmHexEditor->SetViewOnly(value);
   FfrmRichEditor->SetReadOnly(value);
-  FfrmBlobMemo->setReadOnly(value);
+  FfrmBlobMemo->SetReadOnly(value);
   FfrmXmlEditor->SetReadOnly(value);
 }
 
@@ -598,7 +597,7 @@ void TBlobFrame::ClearViews() {
   FLockUpdates = true;
   FStream.clear();
   FfrmHexEditor->Clear();
-  FfrmBlobMemo->clear();
+  FfrmBlobMemo->Clear();
   FTextModified = false;
   FfrmRichEditor->Clear();
   FfrmXmlEditor->Clear();
@@ -700,13 +699,13 @@ void TBlobFrame::SaveHexView() {
 
 void TBlobFrame::LoadTextView() {
   FTextCoding = FCharsetIndex;
-  FfrmBlobMemo->setPlainText(BlobRules::Decode(FStream, FCharsetIndex));
+  FfrmBlobMemo->SetText(BlobRules::Decode(FStream, FCharsetIndex));
   FTextModified = false;
 }
 
 void TBlobFrame::SaveTextView() {
   if (FTextModified)
-    FStream = BlobRules::Encode(FfrmBlobMemo->toPlainText(), FTextCoding);
+    FStream = BlobRules::Encode(FfrmBlobMemo->Text(), FTextCoding);
 }
 
 void TBlobFrame::LoadRichView() {
@@ -1029,7 +1028,7 @@ void TBlobFrame::SaveToFile(const QString &fileName) {
     bytes = FfrmHexEditor->Bytes();
     break;
   case pgText: {
-    const QString text = FfrmBlobMemo->toPlainText();
+    const QString text = FfrmBlobMemo->Text();
     bytes = FTextCoding == 1   ? QByteArray("\xEF\xBB\xBF") + text.toUtf8()
             : FTextCoding == 2 ? QByteArray("\xFF\xFE") + Utf16LeBytes(text)
                                : UnicodeToAnsi(text);
@@ -1063,13 +1062,13 @@ void TBlobFrame::CutCopyPaste(int what) {
   switch (ActivePage()) {
   case pgText:
     if (what == 0)
-      FfrmBlobMemo->cut();
+      FfrmBlobMemo->Memo()->cut();
     else if (what == 1)
-      FfrmBlobMemo->copy();
+      FfrmBlobMemo->Memo()->copy();
     else if (what == 2)
-      FfrmBlobMemo->paste();
+      FfrmBlobMemo->Memo()->paste();
     else
-      FfrmBlobMemo->undo();
+      FfrmBlobMemo->Memo()->undo();
     break;
   case pgRich: {
     QAction *a[] = {FfrmRichEditor->aRichCut(), FfrmRichEditor->aRichCopy(),
@@ -1098,8 +1097,8 @@ void TBlobFrame::Print() {
   QTextDocument *document = nullptr;
   switch (ActivePage()) {
   case pgText:
-    document = FfrmBlobMemo->document();
-    break;
+    FfrmBlobMemo->Print();
+    return;
   case pgRich:
     FfrmRichEditor->Print();
     return;
@@ -1120,8 +1119,8 @@ void TBlobFrame::ActionListUpdate() {
   FfrmRichEditor->ActionListUpdate();
   FfrmXmlEditor->UpdateNodeActions();
   const int page = ActivePage();
-  const bool textSelected = FfrmBlobMemo->textCursor().hasSelection();
-  const bool hasLines = !FfrmBlobMemo->document()->isEmpty();
+  const bool textSelected = FfrmBlobMemo->IsCopyEnabled();
+  const bool hasLines = !FfrmBlobMemo->Text().isEmpty();
   FaSaveFile->setEnabled((page == pgHex && FfrmHexEditor->HasData()) ||
                          (page == pgText && hasLines) ||
                          (page == pgRich && FfrmRichEditor->aSaveFile()->isEnabled()) ||
@@ -1137,10 +1136,9 @@ void TBlobFrame::ActionListUpdate() {
                       (page == pgText ||
                        (page == pgRich && FfrmRichEditor->aRichPaste()->isEnabled()) ||
                        (page == pgXml && FfrmXmlEditor->aPasteNode()->isEnabled())));
-  FaUndo->setEnabled(!FReadOnly &&
-                     ((page == pgHex && FfrmHexEditor->aUndo()->isEnabled()) ||
-                      (page == pgText && FfrmBlobMemo->document()->isUndoAvailable()) ||
-                      (page == pgRich && FfrmRichEditor->aRichUndo()->isEnabled())));
+  FaUndo->setEnabled(!FReadOnly && ((page == pgHex && FfrmHexEditor->aUndo()->isEnabled()) ||
+                                    (page == pgText && FfrmBlobMemo->IsUndoEnabled()) ||
+                                    (page == pgRich && FfrmRichEditor->aRichUndo()->isEnabled())));
   FaPrint->setEnabled((page == pgText && hasLines) ||
                       (page == pgRich && FfrmRichEditor->aRichPrint()->isEnabled()) ||
                       page == pgHtml);

@@ -17,7 +17,6 @@
 
 class QAction;
 class QLabel;
-class QPlainTextEdit;
 class QScrollArea;
 class QTextBrowser;
 class TBar;
@@ -27,6 +26,7 @@ class TBarItemLinks;
 class TBarManager;
 class TDataSource;
 class TField;
+class TMemoEditFrame;
 class THexEditorFm;
 class TPageControl;
 class TRichEditorFm;
@@ -104,7 +104,7 @@ public:
 
   TPageControl *pcBlob() const { return FpcBlob; }
   THexEditorFm *frmHexEditor() const { return FfrmHexEditor; }
-  QPlainTextEdit *frmBlobMemo() const { return FfrmBlobMemo; }
+  TMemoEditFrame *frmBlobMemo() const { return FfrmBlobMemo; }
   TRichEditorFm *frmRichEditor() const { return FfrmRichEditor; }
   TXmlEditorFm *frmXmlEditor() const { return FfrmXmlEditor; }
   QLabel *BlobImage() const { return FBlobImage; }
@@ -183,7 +183,7 @@ private:
   TPageControl *FpcBlob;
   TTabSheet *FPages[6];
   THexEditorFm *FfrmHexEditor;
-  QPlainTextEdit *FfrmBlobMemo;
+  TMemoEditFrame *FfrmBlobMemo;
   TRichEditorFm *FfrmRichEditor;
   QScrollArea *FsbImage;
   QLabel *FBlobImage;

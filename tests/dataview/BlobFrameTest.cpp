@@ -4,6 +4,8 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataview/HexEditorF.h"
 #include "dataview/XmlEditorF.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/MemoEditFm.h"
 #include "platform/db/DB.h"
 #include "platform/ui/HexEditGrid.h"
 #include "platform/ui/StatusBar.h"
@@ -49,10 +51,6 @@ struct BlobFixture {
     query.Open();
   }
 };
-
-QString Hex(const QByteArray &b) {
-  return QString::fromLatin1(b.toHex().toUpper());
-}
 
 } // namespace
 
@@ -125,7 +123,7 @@ TEST(BlobFrame, ReopeningWithoutANameKeepsTheColumnAndWideTextIsUtf16) {
   EXPECT_EQ(frame.FieldName(), QStringLiteral("w"));
   EXPECT_TRUE(frame.IsUnicodeField());
   frame.SetActivePage(TBlobFrame::pgText);
-  EXPECT_EQ(frame.frmBlobMemo()->toPlainText(), QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c"));
+  EXPECT_EQ(frame.frmBlobMemo()->Text(), QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c"));
   EXPECT_EQ(frame.CharsetIndex(), 2);
   EXPECT_FALSE(frame.CharsetEnabled());
   frame.SelectField(QStringLiteral("a"));
@@ -205,12 +203,11 @@ TEST(BlobFrame, TextEditsReachHexAtOnceAndTheColumnOnlyBySaveChanges) {
   f.Open("SELECT * FROM b");
   f.frame.OpenBlob(&f.source, QStringLiteral("bl"), false);
   f.frame.SetActivePage(TBlobFrame::pgText);
-  QPlainTextEdit *memo = f.frame.frmBlobMemo();
-  memo->moveCursor(QTextCursor::End);
-  memo->insertPlainText(QStringLiteral("X")); // the first change writes the column
+  TSQLUniMemo *memo = f.frame.frmBlobMemo()->Memo();
+  memo->append(QStringLiteral("X")); // the first change writes the column
   EXPECT_TRUE(f.frame.Modified());
   EXPECT_EQ(f.query.FieldByName(QStringLiteral("bl"))->AsBytes(), QByteArray("abcX"));
-  memo->insertPlainText(QStringLiteral("Y"));
+  memo->append(QStringLiteral("Y"));
   EXPECT_EQ(f.query.FieldByName(QStringLiteral("bl"))->AsBytes(), QByteArray("abcX"));
   f.frame.SetActivePage(TBlobFrame::pgHex);
   EXPECT_EQ(f.frame.frmHexEditor()->Bytes(), QByteArray("abcXY"));

@@ -84,8 +84,9 @@ TEST(SqlTimeEdit, TypingKeepsEachPartInRange) {
     int caret = c.caret;
     EXPECT_EQ(c.props->CheckChar(text, caret, c.typed), c.accepted) << c.text.toStdString();
     EXPECT_EQ(text, c.result) << c.text.toStdString() << " " << char(c.typed.unicode());
-    if (c.accepted)
+    if (c.accepted) {
       EXPECT_EQ(caret, c.caretAfter) << c.text.toStdString();
+    }
   }
 }
 
