@@ -235,18 +235,14 @@ class TcxDBSqlDateEdit : public TcxCustomSqlDateEdit {
   Q_OBJECT
 public:
   explicit TcxDBSqlDateEdit(QWidget *parent = nullptr);
-  ~TcxDBSqlDateEdit() override;
 
-  TDataSource *DataSource() const;
-  void SetDataSource(TDataSource *source);
-  const QString &DataField() const { return FDataField; }
-  void SetDataField(const QString &name);
-  TField *Field() const;
+  TcxDBTextEditDataBinding &DataBinding() { return FDataBinding; }
   void RecordChanged();
   void UpdateRecord();
 
+protected:
+  void focusOutEvent(QFocusEvent *event) override;
+
 private:
-  class TDataBinding;
-  std::unique_ptr<TDataBinding> FBinding;
-  QString FDataField;
+  TcxDBTextEditDataBinding FDataBinding;
 };

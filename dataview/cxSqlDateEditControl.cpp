@@ -224,52 +224,22 @@ void TcxCustomSqlDateEdit::focusOutEvent(QFocusEvent *event) {
 
 // ---------------------------------------------------------------------------
 
-class TcxDBSqlDateEdit::TDataBinding : public TDataLink {
-public:
-  explicit TDataBinding(TcxDBSqlDateEdit *edit) : FEdit(edit) {}
-
-protected:
-  void ActiveChanged() override { FEdit->RecordChanged(); }
-  void RecordChanged(TField *field) override {
-    if (!field || field == FEdit->Field())
-      FEdit->RecordChanged();
-  }
-  void UpdateData() override { FEdit->UpdateRecord(); }
-
-private:
-  TcxDBSqlDateEdit *FEdit;
-};
-
 TcxDBSqlDateEdit::TcxDBSqlDateEdit(QWidget *parent)
-    : TcxCustomSqlDateEdit(parent), FBinding(std::make_unique<TDataBinding>(this)) {
+    : TcxCustomSqlDateEdit(parent),
+      FDataBinding([this] { RecordChanged(); }, [this] { UpdateRecord(); }) {
   OnPost = [this] { UpdateRecord(); };
 }
 
-TcxDBSqlDateEdit::~TcxDBSqlDateEdit() {
-  FBinding->SetDataSource(nullptr);
-}
-
-TDataSource *TcxDBSqlDateEdit::DataSource() const {
-  return FBinding->DataSource();
-}
-
-void TcxDBSqlDateEdit::SetDataSource(TDataSource *source) {
-  FBinding->SetDataSource(source);
-  RecordChanged();
-}
-
-void TcxDBSqlDateEdit::SetDataField(const QString &name) {
-  FDataField = name;
-  RecordChanged();
-}
-
-TField *TcxDBSqlDateEdit::Field() const {
-  TDataSet *ds = FBinding->DataSet();
-  return ds && !FDataField.isEmpty() ? ds->FindField(FDataField) : nullptr;
+void TcxDBSqlDateEdit::focusOutEvent(QFocusEvent *event) {
+  // The base class takes the text as the value; then it goes to the field.
+  const bool modified = isModified();
+  TcxCustomSqlDateEdit::focusOutEvent(event);
+  if (modified && event->reason() != Qt::PopupFocusReason)
+    UpdateRecord();
 }
 
 void TcxDBSqlDateEdit::RecordChanged() {
-  TField *field = Field();
+  TField *field = FDataBinding.Field();
   if (!field || field->IsNull()) {
     SetValue(QVariant());
     return;
@@ -286,15 +256,17 @@ void TcxDBSqlDateEdit::RecordChanged() {
 }
 
 void TcxDBSqlDateEdit::UpdateRecord() {
-  TField *field = Field();
+  TField *field = FDataBinding.Field();
   if (!field)
     return;
   if (hasFocus() && isModified() && !ValidateEdit())
     return;
-  if (FBinding->Edit()) {
-    if (Value().isNull())
+  // Taken first: entering the edit state shows the field's value again.
+  const QVariant value = Value();
+  if (FDataBinding.Edit()) {
+    if (value.isNull())
       field->Clear();
     else
-      field->SetAsVariant(Value());
+      field->SetAsVariant(value);
   }
 }

@@ -5,6 +5,7 @@
 // needs no widget (formats, masks, the typing rules of each part, spinning,
 // parsing, validation); the editors apply them with their own key handling.
 #include "dataaccess/sqltime/SqlDateTime.h"
+#include "platform/db/DB.h"
 #include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/MaskSpinEdit.h"
@@ -13,9 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-class TDataSource;
-class TField;
 
 enum class TSqlTimePart { Hours, Minutes, Seconds, Fraction, AmPm };
 
@@ -188,24 +186,42 @@ public:
   using TcxCustomSqlTimeIntervalEdit::TcxCustomSqlTimeIntervalEdit;
 };
 
+// The link of a data-aware editor to a field of a data source: the editor
+// hears of record and field changes and is asked to write its value back.
+class TcxDBTextEditDataBinding : public TDataLink {
+public:
+  TcxDBTextEditDataBinding(std::function<void()> recordChanged, std::function<void()> updateRecord);
+  ~TcxDBTextEditDataBinding() override;
+
+  const QString &DataField() const { return FDataField; }
+  void SetDataField(const QString &name);
+  void SetSource(TDataSource *source);
+  TField *Field() const;
+
+protected:
+  void ActiveChanged() override { FRecordChanged(); }
+  void RecordChanged(TField *field) override;
+  void UpdateData() override { FUpdateRecord(); }
+
+private:
+  std::function<void()> FRecordChanged, FUpdateRecord;
+  QString FDataField;
+};
+
 // The interval edit bound to a field of a data source: shows the field of
 // the current record and writes the value back when the editor is left.
 class TcxDBSqlTimeIntervalEdit : public TcxCustomSqlTimeIntervalEdit {
   Q_OBJECT
 public:
   explicit TcxDBSqlTimeIntervalEdit(QWidget *parent = nullptr);
-  ~TcxDBSqlTimeIntervalEdit() override;
 
-  TDataSource *DataSource() const;
-  void SetDataSource(TDataSource *source);
-  const QString &DataField() const { return FDataField; }
-  void SetDataField(const QString &name);
-  TField *Field() const;
+  TcxDBTextEditDataBinding &DataBinding() { return FDataBinding; }
   void RecordChanged();
   void UpdateRecord();
 
+protected:
+  void focusOutEvent(QFocusEvent *event) override;
+
 private:
-  class TDataBinding;
-  std::unique_ptr<TDataBinding> FBinding;
-  QString FDataField;
+  TcxDBTextEditDataBinding FDataBinding;
 };

@@ -1,5 +1,6 @@
 #include "dataview/cxSqlTimeEdit.h"
 
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/db/DB.h"
@@ -107,55 +108,48 @@ TcxCustomSqlTimeIntervalEdit::TcxCustomSqlTimeIntervalEdit(QWidget *parent)
 
 // ---------------------------------------------------------------------------
 
-class TcxDBSqlTimeIntervalEdit::TDataBinding : public TDataLink {
-public:
-  explicit TDataBinding(TcxDBSqlTimeIntervalEdit *edit) : FEdit(edit) {}
+TcxDBTextEditDataBinding::TcxDBTextEditDataBinding(std::function<void()> recordChanged,
+                                                   std::function<void()> updateRecord)
+    : FRecordChanged(std::move(recordChanged)), FUpdateRecord(std::move(updateRecord)) {}
 
-protected:
-  void ActiveChanged() override { FEdit->RecordChanged(); }
-  void RecordChanged(TField *field) override {
-    if (!field || field == FEdit->Field())
-      FEdit->RecordChanged();
-  }
-  void UpdateData() override { FEdit->UpdateRecord(); }
-
-private:
-  TcxDBSqlTimeIntervalEdit *FEdit;
-};
-
-TcxDBSqlTimeIntervalEdit::TcxDBSqlTimeIntervalEdit(QWidget *parent)
-    : TcxCustomSqlTimeIntervalEdit(parent), FBinding(std::make_unique<TDataBinding>(this)) {
-  connect(this, &QLineEdit::editingFinished, this, [this] {
-    if (isModified())
-      UpdateRecord();
-  });
+TcxDBTextEditDataBinding::~TcxDBTextEditDataBinding() {
+  SetDataSource(nullptr);
 }
 
-TcxDBSqlTimeIntervalEdit::~TcxDBSqlTimeIntervalEdit() {
-  FBinding->SetDataSource(nullptr);
-}
-
-TDataSource *TcxDBSqlTimeIntervalEdit::DataSource() const {
-  return FBinding->DataSource();
-}
-
-void TcxDBSqlTimeIntervalEdit::SetDataSource(TDataSource *source) {
-  FBinding->SetDataSource(source);
-  RecordChanged();
-}
-
-void TcxDBSqlTimeIntervalEdit::SetDataField(const QString &name) {
+void TcxDBTextEditDataBinding::SetDataField(const QString &name) {
   FDataField = name;
-  RecordChanged();
+  FRecordChanged();
 }
 
-TField *TcxDBSqlTimeIntervalEdit::Field() const {
-  TDataSet *ds = FBinding->DataSet();
+void TcxDBTextEditDataBinding::SetSource(TDataSource *source) {
+  SetDataSource(source);
+  FRecordChanged();
+}
+
+TField *TcxDBTextEditDataBinding::Field() const {
+  TDataSet *ds = DataSet();
   return ds && !FDataField.isEmpty() ? ds->FindField(FDataField) : nullptr;
 }
 
+void TcxDBTextEditDataBinding::RecordChanged(TField *field) {
+  if (!field || field == Field())
+    FRecordChanged();
+}
+
+TcxDBSqlTimeIntervalEdit::TcxDBSqlTimeIntervalEdit(QWidget *parent)
+    : TcxCustomSqlTimeIntervalEdit(parent),
+      FDataBinding([this] { RecordChanged(); }, [this] { UpdateRecord(); }) {}
+
+void TcxDBSqlTimeIntervalEdit::focusOutEvent(QFocusEvent *event) {
+  // The base class takes the text as the value; then it goes to the field.
+  const bool modified = isModified();
+  TcxCustomSqlTimeIntervalEdit::focusOutEvent(event);
+  if (modified && event->reason() != Qt::PopupFocusReason)
+    UpdateRecord();
+}
+
 void TcxDBSqlTimeIntervalEdit::RecordChanged() {
-  TField *field = Field();
+  TField *field = FDataBinding.Field();
   if (!field || field->IsNull()) {
     SetValue(QVariant());
     return;
@@ -165,10 +159,14 @@ void TcxDBSqlTimeIntervalEdit::RecordChanged() {
 }
 
 void TcxDBSqlTimeIntervalEdit::UpdateRecord() {
-  TField *field = Field();
+  TField *field = FDataBinding.Field();
   if (!field || !ValidateEdit())
     return;
-  if (FBinding->Edit())
-    field->SetAsVariant(Value());
+  // Taken first: entering the edit state shows the field's value again.
+  // Written as the server's text: the MySQL dataset keeps TIME values as
+  // text, and an interval beyond 24 hours is no platform time.
+  const QString text = SqlTimeToSqlText(Time(), Properties().FracSecondsDigits());
+  if (FDataBinding.Edit())
+    field->SetAsString(text);
   setModified(false);
 }

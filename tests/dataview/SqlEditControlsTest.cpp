@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QTest>
@@ -126,4 +127,50 @@ TEST(SqlDateEditControl, CalendarShowsWithoutCutTexts) {
   EXPECT_TRUE(ClippedTexts(popup).isEmpty()) << ClippedTexts(popup).join(", ").toStdString();
   Shoot(popup, QStringLiteral("sqldate-calendar"));
   Shoot(&edit, QStringLiteral("sqldate-edit"));
+}
+
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "tests/dataaccess/MySqlTestSession.h"
+
+TEST(SqlEditControls, DataAwareEditorsShowAndWriteTheServersValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  Settings settings;
+  MySqlTestSession session(server, db.Name());
+  session.Transact->ExecSql("CREATE TABLE t (id INT PRIMARY KEY, dt DATETIME(6), tm TIME)");
+  session.Transact->ExecSql("INSERT INTO t VALUES (1, '2020-05-01 10:20:30.123456', '-12:30:00')");
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetRequestLive(true);
+  query.SetSql(QStringLiteral("SELECT * FROM t"));
+  query.Open();
+  TDataSource source;
+  source.SetDataSet(&query);
+  QWidget form;
+  auto *date = new TcxDBSqlDateEdit(&form);
+  date->Properties().SetKind(ckDateTime);
+  date->Properties().SetFracSecondsDigits(6);
+  date->PropertiesChanged();
+  date->DataBinding().SetSource(&source);
+  date->DataBinding().SetDataField(QStringLiteral("dt"));
+  auto *time = new TcxDBSqlTimeIntervalEdit(&form);
+  time->DataBinding().SetSource(&source);
+  time->DataBinding().SetDataField(QStringLiteral("tm"));
+  form.show();
+  QApplication::setActiveWindow(&form); // focus changes reach the editors
+  EXPECT_EQ(date->text(), QStringLiteral("2020-05-01 10:20:30.123456"));
+  EXPECT_EQ(time->text(), QStringLiteral("-012:30:00"));
+  time->setFocus();
+  time->setCursorPosition(0);
+  QTest::keyClick(time, Qt::Key_9);
+  EXPECT_EQ(time->text(), QStringLiteral("0838:30:00"));
+  date->setFocus(); // leaving the interval edit writes its field
+  EXPECT_EQ(query.FieldByName(QStringLiteral("tm"))->AsString(), QStringLiteral("838:30:00"));
+  date->setCursorPosition(0);
+  QTest::keyClicks(date, QStringLiteral("2021"));
+  time->setFocus();
+  query.Post();
+  EXPECT_EQ(session.Transact->ExecFunc("SELECT CONCAT(dt, '|', tm) FROM t", false),
+            QStringLiteral("2021-05-01 10:20:30.123456|838:30:00"));
 }
