@@ -1,8 +1,11 @@
 #include "app/EntryPoints.h"
 
+#include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
+#include "appcore/ObjectTypeImages.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
+#include "objecteditors/UDFViewF.h"
 #include "shell/ExternalToolsF.h"
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
@@ -64,4 +67,31 @@ void BindMainEntryPoints() {
     else if (previous)
       previous(kind, database, newWindow);
   };
+
+  // The object editors tell the explorer what they applied.
+  TfmDBDependObj::TExplorerLinks &links = TfmDBDependObj::ExplorerLinks();
+  links.CascadeRefresh = [](const QString &name, int objectType, QWidget *cause,
+                            TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->CascadeRefresh(name, objectType, 0, QString(), cause, db);
+  };
+  links.AddObject = [](const QString &name, int objectType, TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->AddObjectToObjectsTree(name, objectType, QString(),
+                                       GetObjectTypeImageIndex(objectType), QString(), db);
+  };
+  links.RemoveObject = [](const QString &name, int objectType, TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RemoveObjectFromObjectsTree(name, GetObjectTypeImageIndex(objectType), db);
+  };
+
+  // The editors the explorer and the desktop restore open.
+  TExplorerEntryPoints &explorer = ExplorerEntryPoints();
+  explorer.ShowUDFEditor = [](const QString &name, TManagerDatabase *db) {
+    ShowUDFEditor(name, db);
+  };
+  explorer.NewUDFEditor = [](TManagerDatabase *db) { NewUDFEditor(db); };
+  DesktopOpenRoutines().ShowObjectEditor.insert(2, [](const QString &name, TMetaDatabase *db) {
+    ShowUDFEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
 }

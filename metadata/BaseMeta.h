@@ -570,7 +570,8 @@ public:
 
   // A name not used in the collection: the start name followed by a number,
   // counting from startNumber (trailing digits of the start name are the first
-  // number). itemToSkip does not count as a user of a name.
+  // number). A start number of -1 or -2 offers the start name itself first,
+  // then counts from 0 or 1. itemToSkip does not count as a user of a name.
   QString GenerateIterativeName(const QString &startName, int startNumber = 1,
                                 bool hashSearch = true, int *resultIndex = nullptr,
                                 const TMetaNamedItem *itemToSkip = nullptr, int subType = -1,

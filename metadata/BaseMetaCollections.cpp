@@ -195,6 +195,16 @@ QString TMetaNamedItemCollection::GenerateIterativeName(const QString &startName
     }
     return false;
   };
+  // A negative start offers the start name itself first, then numbers from
+  // 0 (-1) or 1 (-2); never a minus sign in the name.
+  if (number < 0) {
+    if (!used(startName)) {
+      if (resultIndex)
+        *resultIndex = -1;
+      return startName;
+    }
+    number = number == -1 ? 0 : 1;
+  }
   for (;; ++number) {
     const QString candidate = base + QString::number(number);
     if (!used(candidate)) {

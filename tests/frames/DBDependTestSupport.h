@@ -12,6 +12,7 @@
 #include "frames/BaseDBDependF.h"
 #include "metadata/MySQLMeta.h"
 #include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
 
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -73,6 +74,11 @@ protected:
     ShellHooks().CurrentDatabase = [this] { return FCurrent.data(); };
     ShellHooks().SetCurrentDatabase = [this](TManagerDatabase *db) { FCurrent = db; };
     DBDependLinks() = TDBDependLinks();
+    // The window list, which the editors look each other up in.
+    FManager = std::make_unique<TWindowsManager>();
+    SetWindowsManager(FManager.get());
+    ShellHooks().AddWindow = [this](QWidget *w) { FManager->AddWindow(w); };
+    ShellHooks().RemoveWindow = [this](QWidget *w) { FManager->RemoveWindow(w); };
     Dialogs.Install();
     ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << WhyNot.toStdString();
   }
@@ -84,6 +90,8 @@ protected:
       if (db->Active())
         db->Disconnect();
     DBDependLinks() = TDBDependLinks();
+    SetWindowsManager(nullptr);
+    FManager.reset();
     FServerKind->InitMainRepository(nullptr);
     FRepository.reset();
     FServerKind.reset();
@@ -137,4 +145,5 @@ private:
   std::unique_ptr<TMyAppSettings> FSettings;
   std::unique_ptr<TDBDependTestServer> FServerKind;
   std::unique_ptr<TMyRepository> FRepository;
+  std::unique_ptr<TWindowsManager> FManager;
 };

@@ -480,7 +480,8 @@ TEST(MetaCollectionNames, QuotedFullNameDoublesBackquotes) {
 }
 
 TEST_F(TDatabaseFixture, GenerateIterativeNameSkipsUsedNames) {
-  loader->SetNames({QStringLiteral("Table1"), QStringLiteral("table2"), QStringLiteral("Field7")});
+  loader->SetNames({QStringLiteral("Table1"), QStringLiteral("table2"), QStringLiteral("Field7"),
+                    QStringLiteral("Orders"), QStringLiteral("Orders1")});
   objects->Refresh();
   struct Case {
     QString start;
@@ -497,6 +498,10 @@ TEST_F(TDatabaseFixture, GenerateIterativeNameSkipsUsedNames) {
       {QStringLiteral("Field7"), 1, true, true, QStringLiteral("Field8"), 8},
       {QStringLiteral("View"), 5, true, true, QStringLiteral("View5"), 5},
       {QStringLiteral("TABLE1"), 1, true, true, QStringLiteral("TABLE3"), 3},
+      // negative starts: the name itself first, then from 1 (-2) or 0 (-1)
+      {QStringLiteral("Items"), -2, true, true, QStringLiteral("Items"), -1},
+      {QStringLiteral("Orders"), -2, true, true, QStringLiteral("Orders2"), 2},
+      {QStringLiteral("Orders"), -1, false, true, QStringLiteral("Orders0"), 0},
   };
   for (const Case &c : cases) {
     int index = -1;

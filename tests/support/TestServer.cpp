@@ -200,4 +200,35 @@ void PrivateSshd::stop() {
   }
 }
 
+PrivateMariaDb::PrivateMariaDb(const QStringList &serverOptions) {
+  FDir = QDir::tempPath() + QStringLiteral("/tessaly-mariadb-") +
+         QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QProcess start;
+  start.start(QStringLiteral(TESSALY_SOURCE_DIR "/scripts/sandbox/mariadb"),
+              QStringList{QStringLiteral("start"), FDir} + serverOptions);
+  if (!start.waitForFinished(180000) || start.exitCode() != 0) {
+    FError = QString::fromLocal8Bit(start.readAllStandardError());
+    return;
+  }
+  for (const QString &line : QString::fromLocal8Bit(start.readAllStandardOutput()).split('\n')) {
+    const QString value = line.section(QLatin1Char('='), 1);
+    if (line.contains(QLatin1String("MYSQL_HOST=")))
+      FServer.Host = value;
+    else if (line.contains(QLatin1String("MYSQL_PORT=")))
+      FServer.Port = value.toInt();
+    else if (line.contains(QLatin1String("MYSQL_USER=")))
+      FServer.User = value;
+    else if (line.contains(QLatin1String("MYSQL_PASSWORD=")))
+      FServer.Password = value;
+    else if (line.contains(QLatin1String("MYSQL_SOCKET=")))
+      FServer.Socket = value;
+  }
+  FRunning = FServer.Port > 0;
+}
+
+PrivateMariaDb::~PrivateMariaDb() {
+  QProcess::execute(QStringLiteral(TESSALY_SOURCE_DIR "/scripts/sandbox/mariadb"),
+                    {QStringLiteral("stop"), FDir});
+}
+
 } // namespace tessaly::test

@@ -91,6 +91,27 @@ private:
   QByteArray FLog;
 };
 
+// A MariaDB of the test's own (scripts/sandbox/mariadb in a temporary
+// folder) started with further server options, e.g. its own plugin folder
+// or --lower-case-table-names=1; stopped when the object goes.
+class PrivateMariaDb {
+public:
+  explicit PrivateMariaDb(const QStringList &serverOptions);
+  ~PrivateMariaDb();
+  PrivateMariaDb(const PrivateMariaDb &) = delete;
+  PrivateMariaDb &operator=(const PrivateMariaDb &) = delete;
+  bool Running() const { return FRunning; }
+  const MySqlServer &Server() const { return FServer; }
+  // What the start script said when it failed.
+  const QString &Error() const { return FError; }
+
+private:
+  QString FDir;
+  MySqlServer FServer;
+  bool FRunning = false;
+  QString FError;
+};
+
 } // namespace tessaly::test
 
 #define TESSALY_REQUIRE_HTTP_TUNNEL(var)                                                           \

@@ -1,0 +1,370 @@
+#include "objecteditors/DBDependObjF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/MyServer.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
+#include "foundation/storage/VantixCommonFunx.h"
+#include "frames/DDLFrame.h"
+#include "frames/EditFm.h"
+#include "metadata/BaseMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+#include "shell/ActionList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+TfmDBDependObj::TExplorerLinks &TfmDBDependObj::ExplorerLinks() {
+  static TExplorerLinks links;
+  return links;
+}
+
+TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
+  auto *layout = new QVBoxLayout(WorkArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  FcxPages = new TPageControl(WorkArea());
+  FcxPages->setObjectName(QStringLiteral("cxPages"));
+  layout->addWidget(FcxPages);
+  FtsEdit = FcxPages->AddPage(QStringLiteral("&Edit"), QStringLiteral("tsEdit"));
+  FtsDescription =
+      FcxPages->AddPage(QStringLiteral("Description"), QStringLiteral("tsDescription"));
+  FtsDDL = FcxPages->AddPage(QStringLiteral("DD&L"), QStringLiteral("tsDDL"));
+  auto *descLayout = new QVBoxLayout(FtsDescription);
+  descLayout->setContentsMargins(0, 0, 0, 0);
+  FmmDesc = new QPlainTextEdit(FtsDescription);
+  FmmDesc->setObjectName(QStringLiteral("mmDesc"));
+  descLayout->addWidget(FmmDesc);
+  auto *ddlLayout = new QVBoxLayout(FtsDDL);
+  ddlLayout->setContentsMargins(0, 0, 0, 0);
+  FDDLFm = CreateFrame<TDDLFrame>(FtsDDL);
+  ddlLayout->addWidget(FDDLFm);
+  FcxPages->OnChange = [this] { cxPagesChange(); };
+  FcxPages->OnChanging = [this](TTabSheet *, bool &allow) { allow = !Refreshing() && !FLockPages; };
+  connect(FmmDesc, &QPlainTextEdit::textChanged, this, &TfmDBDependObj::mmDescPropertiesChange);
+
+  FngObject = NavBar()->AddGroup(QStringLiteral("Object"), QStringLiteral("ngObject"));
+  FaSaveDDLtoFile = ObjectActions()->AddAction(QStringLiteral("aSaveDDLtoFile"),
+                                               QStringLiteral("Save DDL to File..."));
+  connect(FaSaveDDLtoFile, &QAction::triggered, this, [this] {
+    QString name = ReplaceInvalidFileNameChars(ObjectName());
+    FDDLFm->EditFrame()->SaveToFile(name, true, QString());
+  });
+  FaCopyDescToClipboard = ObjectActions()->AddAction(
+      QStringLiteral("aCopyDescToClipboard"), QStringLiteral("Copy Description to Clipboard"));
+  connect(FaCopyDescToClipboard, &QAction::triggered, this,
+          [this] { QApplication::clipboard()->setText(FmmDesc->toPlainText()); });
+}
+
+TfmDBDependObj::~TfmDBDependObj() = default;
+
+TMyDatabase *TfmDBDependObj::Database() const {
+  return qobject_cast<TMyDatabase *>(ManagerDatabase());
+}
+
+void TfmDBDependObj::FormCreate() {
+  TfmBaseDBDependObject::FormCreate();
+  FtsDescription->SetTabVisible(HasDescriptionPage());
+  FtsDDL->SetTabVisible(HasDDLPage());
+  RefreshNavBar();
+  if (auto *first = findChild<QWidget *>(FirstControlName()))
+    first->setFocus();
+}
+
+// --- pages --------------------------------------------------------------------
+
+bool TfmDBDependObj::IsEditPageActive() const {
+  return FcxPages->ActivePage() == FtsEdit;
+}
+
+bool TfmDBDependObj::IsDescPageActive() const {
+  return FcxPages->ActivePage() == FtsDescription;
+}
+
+bool TfmDBDependObj::IsDDLPageActive() const {
+  return FcxPages->ActivePage() == FtsDDL;
+}
+
+void TfmDBDependObj::cxPagesChange() {
+  FLockPages = true;
+  if (!IsFormProcess(mfpLoadingSettings) && !IsEditMode() && IsDDLPageActive())
+    RefreshDDL();
+  RefreshNavBar();
+  FLockPages = false;
+}
+
+void TfmDBDependObj::RefreshNavBar() {
+  ClearNavBarGroup(FngObject, false);
+  auto add = [this](QAction *action) {
+    TNavBarItem *item = NavBar()->CreateItem(action->text(), QString());
+    item->SetAction(action);
+    FngObject->CreateLink(item);
+  };
+  if (IsDescPageActive()) {
+    FngObject->SetCaption(QStringLiteral("Description"));
+    add(FaCopyDescToClipboard);
+  } else if (IsDDLPageActive()) {
+    FngObject->SetCaption(QStringLiteral("DDL"));
+    add(FaSaveDDLtoFile);
+  }
+  FngObject->SetVisible(FngObject->LinkCount() > 0);
+}
+
+void TfmDBDependObj::SetIsEditMode(bool value) {
+  TfmBaseDBDependObject::SetIsEditMode(value);
+  FtsDescription->SetTabVisible(HasDescriptionPage());
+  FtsDDL->SetTabVisible(HasDDLPage());
+  FaSaveDDLtoFile->setVisible(HasDDLPage());
+  FaCopyDescToClipboard->setVisible(value && HasDescriptionPage());
+  CheckActiveTab(false);
+}
+
+void TfmDBDependObj::RefreshOptions() {
+  TfmBaseDBDependObject::RefreshOptions();
+  TBaseAppSettings *settings = GetAppSettings();
+  const bool wrap = settings && settings->Tools() && settings->Tools()->WordWrapDesc();
+  FmmDesc->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+// --- object and database ------------------------------------------------------
+
+void TfmDBDependObj::SetObjectName(const QString &name) {
+  TfmBaseDBDependObject::SetObjectName(name);
+}
+
+void TfmDBDependObj::SetManagerDatabase(TManagerDatabase *database) {
+  TfmBaseDBDependObject::SetManagerDatabase(database);
+  FDDLFm->SetDatabase(ManagerDatabase());
+}
+
+QString TfmDBDependObj::GetSettingsSection(int) const {
+  if (!ManagerDatabase())
+    return QString();
+  const QString section =
+      MyServerKind()->GetFormKeySectionByObjType(ManagerDatabase(), ObjectType());
+  if (section.isEmpty())
+    return QString();
+  return section + QLatin1Char('\\') +
+         (ObjectName().isEmpty() && !IsEditMode() ? QStringLiteral("newobjectkey") : ObjectName());
+}
+
+bool TfmDBDependObj::CheckDatabase(TManagerDatabase *database) {
+  if (!TfmBaseDBDependObject::CheckDatabase(database))
+    return false;
+  if (!IsEditMode() || !database)
+    return true;
+  TRefreshableMetaCollection *collection =
+      GetServerKind()->GetItemsByQDOType(ObjectType(), database);
+  if (!collection)
+    return true;
+  collection->RefreshNamesIfNeed();
+  if (collection->Count() > 0)
+    return true;
+  const QString kinds = GetObjectTypeNames(ObjectType()).toLower();
+  if (ManagerDatabase()) {
+    ShowInfoMessage(
+        QStringLiteral("The database '%1' has no %2. Previous database will be applied!")
+            .arg(database->Name(), kinds));
+  } else {
+    ShowInfoMessage(QStringLiteral("The database '%1' has no %2. The editor will be closed!")
+                        .arg(database->Name(), kinds));
+    StillClose();
+  }
+  return false;
+}
+
+void TfmDBDependObj::SelectDatabaseObject() {
+  if (!IsEditMode())
+    return;
+  FillObjectsList(false);
+  if (OpeningObject())
+    return;
+  if (!ObjectName().isEmpty() && SelectObjectInList(ObjectName(), false) &&
+      IsObjectKnown(ObjectName()))
+    return;
+  SelectFirstObject();
+  SelectDatabaseInCombo(ManagerDatabase());
+}
+
+bool TfmDBDependObj::IsObjectKnown(const QString &name) {
+  const QString objectName = ObjectNameFromDisplayName(name);
+  if (objectName.isEmpty() || !ManagerDatabase())
+    return false;
+  // The names come from the server again, so that an object dropped from
+  // outside is noticed.
+  if (TRefreshableMetaCollection *collection = RealCollection(); collection && !OpeningObject())
+    collection->RefreshNames();
+  TMetaObject *object = FindObjectByName(name);
+  if (!object) {
+    ShowErrorMessage(QStringLiteral("%1 '%2' not found in current database.\r\nProbably it has "
+                                    "been deleted or renamed from outside.")
+                         .arg(ObjectTypeName(), name));
+    // The window's own object is gone: nothing is left to edit.
+    if (IsEditMode() && name == ObjectName())
+      StillClose();
+    return false;
+  }
+  try {
+    object->Refresh();
+  } catch (...) {
+    ShowErrorMessage(
+        QStringLiteral("Can't refresh %1 '%2'.\r\n%3")
+            .arg(ObjectTypeName().toLower(), name, ExceptionMessage(std::current_exception())));
+    return false;
+  }
+  return ObjectLoaded(object);
+}
+
+bool TfmDBDependObj::CanRefreshObject() const {
+  return TfmBaseDBDependObject::CanRefreshObject() && !Refreshing() && !FLockPages;
+}
+
+bool TfmDBDependObj::CheckSaveBeforeSwitch(bool refreshAfter) {
+  return TfmBaseDBDependObject::CheckSaveBeforeSwitch(refreshAfter);
+}
+
+void TfmDBDependObj::ObjectPropertyChanged() {
+  if (!Refreshing())
+    SetIsObjectChanged(true);
+}
+
+void TfmDBDependObj::mmDescPropertiesChange() {
+  if (!Refreshing())
+    SetIsDescriptionSaved(false);
+}
+
+// --- refresh ------------------------------------------------------------------
+
+void TfmDBDependObj::DoRefreshObject() {
+  TfmBaseDBDependObject::DoRefreshObject();
+  if (IsEditMode() && !ObjectName().isEmpty()) {
+    TMetaObject *object = FindObjectByName(ObjectName());
+    if (!object) {
+      StillClose();
+      return;
+    }
+    LoadObjectToFields(object);
+    if (HasDescriptionPage())
+      RefreshDescription(object);
+    RefreshDDL();
+  } else if (IsDDLPageActive()) {
+    RefreshDDL();
+  }
+  RefreshNavBar();
+}
+
+void TfmDBDependObj::RefreshDescription(TMetaObject *item) {
+  const QSignalBlocker blocker(FmmDesc);
+  FmmDesc->setPlainText(item ? item->Comment() : QString());
+  SetIsDescriptionSaved(true);
+}
+
+void TfmDBDependObj::RefreshDDL() {
+  if (IsEditMode()) {
+    TMetaObject *object = FindObjectByName(ObjectName());
+    FDDLFm->SetText(object ? object->Definition() : QString());
+    return;
+  }
+  TMetaObject *object = CreateNewObject();
+  if (!object) {
+    FDDLFm->Clear();
+    return;
+  }
+  try {
+    ApplyFieldsToObject(object);
+    FDDLFm->SetText(object->Definition());
+  } catch (...) {
+    FDDLFm->Clear();
+  }
+  object->Rollback();
+  delete object;
+}
+
+bool TfmDBDependObj::SaveDescription(bool noCascade) {
+  if (!HasDescriptionPage() || !IsEditMode())
+    return false;
+  if (!IsDescriptionSaved()) {
+    TMetaObject *object = FindObjectByName(ObjectName());
+    if (!object)
+      return false;
+    try {
+      object->SetComment(FmmDesc->toPlainText());
+      object->Commit();
+      SetIsDescriptionSaved(true);
+      if (IsObjectKnown(ObjectName()))
+        RefreshObject();
+      if (!noCascade && ExplorerLinks().CascadeRefresh)
+        ExplorerLinks().CascadeRefresh(ObjectName(), ObjectType(), this, ManagerDatabase());
+    } catch (const Exception &e) {
+      object->Rollback();
+      ShowErrorMessage(e.Message());
+    }
+  }
+  return IsDescriptionSaved();
+}
+
+// --- apply --------------------------------------------------------------------
+
+bool TfmDBDependObj::Compile() {
+  const bool isNew = !IsEditMode();
+  TMetaObject *object = isNew ? CreateNewObject() : FindObjectByName(ObjectName());
+  if (!object)
+    return false;
+  try {
+    if (!ApplyFieldsToObject(object)) {
+      object->Rollback();
+      if (isNew)
+        delete object;
+      return false;
+    }
+    object->Commit();
+    AfterCommit();
+  } catch (...) {
+    // A declined compile window rolls back quietly; other errors are shown.
+    // The window keeps the user's fields either way.
+    if (isNew)
+      object->Rollback();
+    HandleObjectException(std::current_exception(), object, isNew);
+    return false;
+  }
+  TBaseServer *server = GetServerKind();
+  const QString displayName = server->GetObjectDisplayName(object);
+  if (isNew) {
+    SetIsEditMode(true);
+    SetObjectName(displayName);
+    RefreshObjectsList();
+    if (ObjectName().isEmpty()) {
+      StillClose();
+      return true;
+    }
+    if (ExplorerLinks().AddObject)
+      ExplorerLinks().AddObject(ObjectName(), ObjectType(), ManagerDatabase());
+    FormatCaption();
+    AfterApply();
+    return true;
+  }
+  if (displayName != ObjectName()) {
+    if (ExplorerLinks().RemoveObject)
+      ExplorerLinks().RemoveObject(ObjectName(), ObjectType(), ManagerDatabase());
+    FKeepCurrentTab = true;
+    RenameKeepingPlacement(displayName);
+    FKeepCurrentTab = false;
+    if (ExplorerLinks().AddObject)
+      ExplorerLinks().AddObject(ObjectName(), ObjectType(), ManagerDatabase());
+  } else if (IsObjectKnown(ObjectName())) {
+    RefreshObject();
+  }
+  AfterApply();
+  return true;
+}
+
+void TfmDBDependObj::AfterApply() {
+  if (ExplorerLinks().CascadeRefresh)
+    ExplorerLinks().CascadeRefresh(ObjectName(), ObjectType(), this, ManagerDatabase());
+}
