@@ -9,6 +9,7 @@
 #include "shell/ExternalToolsF.h"
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
@@ -91,6 +92,9 @@ void BindMainEntryPoints() {
     ShowUDFEditor(name, db);
   };
   explorer.NewUDFEditor = [](TManagerDatabase *db) { NewUDFEditor(db); };
+  explorer.FindObjectWindow = [](const QString &name, int objectType, TManagerDatabase *db) {
+    return FindObjectWindow(name, objectType, db, false);
+  };
   DesktopOpenRoutines().ShowObjectEditor.insert(2, [](const QString &name, TMetaDatabase *db) {
     ShowUDFEditor(name, qobject_cast<TManagerDatabase *>(db));
   });

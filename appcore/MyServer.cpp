@@ -52,8 +52,6 @@ const TMyServObjCollectionAdapter &TheServObjCollectionAdapter() {
 
 } // namespace
 
-TServObjServer::TServObjServer() = default;
-TServObjServer::~TServObjServer() = default;
 
 TMyServer::TMyServer() = default;
 TMyServer::~TMyServer() {

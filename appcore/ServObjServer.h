@@ -1,10 +1,17 @@
 #pragma once
 
-// The layer of the server kind that adds server-level ("host") objects such
-// as tablespaces and federated servers. It passes every operation through
-// for now; the host-object windows fill it in.
+// The layer of the server kind for servers that own host-level ("server")
+// objects such as tablespaces and federated servers: the routines the
+// host windows, the explorer and the duplication wizard share (host lookup
+// by caption, the current host, unique object names, the "Server Objects"
+// folder). The MySQL server kind supplies the kinds, collections and
+// adapters.
 
 #include "appcore/BaseServer.h"
+
+#include <functional>
+
+class TServObjHost;
 
 class TServObjServer : public TBaseServer {
   Q_OBJECT
@@ -14,4 +21,40 @@ public:
 
   // The base repairs, then the host list learns the registered databases.
   void RepositoryAfterLoad() override;
+  bool CanDuplicateObject(int ImgIndex) override;
+  // "Server Objects" for the folder image 225 when the base has no caption.
+  QString GetObjectNames(int ImageIndex) override;
+  // Nothing is created on the "Server Objects" folder itself.
+  bool IsObjectCreatable(IExplorerTreeNode *Node) override;
+
+  // The first registered host whose caption is the text (any letter case).
+  TServObjHost *FindHostByFullName(const QString &FullHostName);
+  using TBaseServer::FindHostObject;
+  // The host-level object of a kind (its image) and name on the host.
+  TMetaNamedItem *FindHostObject(THost *Host, int ImgIndex, const QString &ObjName);
+  int GetImageIndexByHostObject(TMetaObject *AObj);
+  bool HasActiveHost();
+  bool IsServerObjectTypeSupported(THost *Host, int ImgIndex);
+  // The host that commands without an explicit host act on: the first
+  // connected one of the explorer's focus, the active window, the current
+  // database and the host list; without a connected host the first
+  // candidate met, else the first registered host; none without hosts.
+  THost *CurrentHost();
+
+  // Where the current host is looked for in the windows, filled by the
+  // window libraries; empty entries are skipped.
+  struct TCurrentHostLinks {
+    // The host of the explorer's focused node (or of its database).
+    std::function<THost *()> ExplorerHost;
+    // The host of the active child window (or of its database).
+    std::function<THost *()> ActiveWindowHost;
+  };
+  static TCurrentHostLinks &CurrentHostLinks();
 };
+
+// A name no item of the collection has: with a negative start the name
+// itself when free, else the name followed by a counter from 1 (start -2)
+// or 0 (other negative starts); with a start of 0 or more the counter
+// begins there.
+QString MakeUniqueServerObjectName(TRefreshableMetaCollection *Coll, const QString &Name,
+                                   int Start);

@@ -1,0 +1,108 @@
+#include "appcore/ServObjServer.h"
+
+#include "appcore/ExplorerTreeNode.h"
+#include "appcore/GlobalDm.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/ServObjMeta.h"
+
+TServObjServer::TServObjServer() = default;
+TServObjServer::~TServObjServer() = default;
+
+TServObjServer::TCurrentHostLinks &TServObjServer::CurrentHostLinks() {
+  static TCurrentHostLinks links;
+  return links;
+}
+
+bool TServObjServer::CanDuplicateObject(int ImgIndex) {
+  return TBaseServer::CanDuplicateObject(ImgIndex) || IsHostObject(ImgIndex);
+}
+
+QString TServObjServer::GetObjectNames(int ImageIndex) {
+  const QString base = TBaseServer::GetObjectNames(ImageIndex);
+  if (base.isEmpty() && ImageIndex == 225)
+    return GetMessageString(QStringLiteral("sServerObjects"), QStringLiteral("Server Objects"));
+  return base;
+}
+
+bool TServObjServer::IsObjectCreatable(IExplorerTreeNode *Node) {
+  if (Node && Node->ImageIndex() == 225)
+    return false;
+  return TBaseServer::IsObjectCreatable(Node);
+}
+
+TServObjHost *TServObjServer::FindHostByFullName(const QString &FullHostName) {
+  TServObjHostList &hosts = HostList();
+  for (int i = 0; i < hosts.Count(); ++i)
+    if (GetHostDisplayName(hosts.Items(i)).compare(FullHostName, Qt::CaseInsensitive) == 0)
+      return hosts.Items(i);
+  return nullptr;
+}
+
+TMetaNamedItem *TServObjServer::FindHostObject(THost *Host, int ImgIndex, const QString &ObjName) {
+  if (!Host)
+    return nullptr;
+  std::unique_ptr<TExplorerObject> eo =
+      TExplorerObject::MakeForHostObject(Host->Name(), Host->Port(), Host->DBConnectionType());
+  eo->SetName(ObjName);
+  eo->SetObjType(ImgIndex);
+  return FindHostObject(eo.get(), true);
+}
+
+int TServObjServer::GetImageIndexByHostObject(TMetaObject *AObj) {
+  const TServObjAdapter *adapter = GetServerObjectAdapterClass();
+  return adapter && AObj ? adapter->GetImageIndex(AObj, false) : -1;
+}
+
+bool TServObjServer::HasActiveHost() {
+  TServObjHostList &hosts = HostList();
+  for (int i = 0; i < hosts.Count(); ++i)
+    if (hosts.Items(i)->Active())
+      return true;
+  return false;
+}
+
+bool TServObjServer::IsServerObjectTypeSupported(THost *Host, int ImgIndex) {
+  return GetServerObjectTypes(Host).contains(ImgIndex);
+}
+
+THost *TServObjServer::CurrentHost() {
+  TServObjHostList &hosts = HostList();
+  if (hosts.Count() == 0)
+    return nullptr;
+  THost *candidate = nullptr;
+  auto consider = [&](THost *host) {
+    if (host && !candidate)
+      candidate = host;
+    return host && host->Active() ? host : nullptr;
+  };
+  const TCurrentHostLinks &links = CurrentHostLinks();
+  if (links.ExplorerHost)
+    if (THost *host = consider(links.ExplorerHost()))
+      return host;
+  if (links.ActiveWindowHost)
+    if (THost *host = consider(links.ActiveWindowHost()))
+      return host;
+  if (TdmGlobal *global = dmGlobal())
+    if (TManagerDatabase *db = global->CurrentDatabase())
+      if (THost *host = consider(hosts.FindByDatabase(db)))
+        return host;
+  for (int i = 0; i < hosts.Count(); ++i)
+    if (hosts.Items(i)->Active())
+      return hosts.Items(i);
+  return candidate ? candidate : hosts.Items(0);
+}
+
+QString MakeUniqueServerObjectName(TRefreshableMetaCollection *Coll, const QString &Name,
+                                   int Start) {
+  if (!Coll)
+    return Name;
+  Coll->RefreshNamesIfNeed();
+  // Names compare as the collection compares them.
+  auto used = [Coll](const QString &candidate) { return Coll->IndexOf(candidate) >= 0; };
+  if (Start < 0 && !used(Name))
+    return Name;
+  qint64 counter = Start == -2 ? 1 : Start < 0 ? 0 : Start;
+  while (used(Name + QString::number(counter)))
+    ++counter;
+  return Name + QString::number(counter);
+}

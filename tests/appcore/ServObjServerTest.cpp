@@ -1,0 +1,130 @@
+// The server-object layer of the server kind: unique names, the current
+// host, host captions, the "Server Objects" folder and the pruning of the
+// host desktop keys against a sandbox host.
+
+#include "appcore/ServObjServer.h"
+
+#include "appcore/CoreFunx.h"
+
+#include "metadata/MySQLMeta.h"
+#include "metadata/ServObjMeta.h"
+#include "platform/registry/Registry.h"
+#include "tests/appcore/ServerKindTestSupport.h"
+
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TNamesLoader : public IMetaCollectionLoader {
+public:
+  QStringList Names;
+  QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &) override {
+    QList<TMetaNameEntry> entries;
+    for (const QString &name : Names)
+      entries.append({name, QString(), 1});
+    return entries;
+  }
+  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &) override {}
+};
+
+struct ServObjServerTest : ::testing::Test {
+  TSettingsServer Server;
+  TMyRepository Repository;
+  ServObjServerTest() { HostList().SetAllDatabases(Repository.Databases()); }
+  ~ServObjServerTest() override {
+    HostList().Clear();
+    HostList().SetAllDatabases(nullptr);
+  }
+  TServObjHost *AddHost(const QString &name, const QString &port) {
+    auto host = std::make_unique<TMyHost>();
+    host->SetName(name);
+    host->SetPort(port);
+    return HostList().Add(std::move(host));
+  }
+};
+
+} // namespace
+
+TEST_F(ServObjServerTest, UniqueNamesTryTheNameItselfForNegativeStarts) {
+  TManagerDatabase db;
+  auto *items = new TMetaItemsCollection(&db, CollectionItemClassOf<TMetaField>());
+  db.AddCollection(items);
+  auto loader = std::make_shared<TNamesLoader>();
+  items->SetLoader(loader);
+  const struct {
+    QStringList Names;
+    int Start;
+    const char *Expected;
+  } rows[] = {
+      {{"srv", "srv1"}, -2, "srv2"}, {{}, -2, "srv"},      {{}, -1, "srv"},
+      {{"srv"}, -1, "srv0"},         {{"srv"}, 5, "srv5"}, {{}, 0, "srv0"},
+  };
+  for (const auto &row : rows) {
+    loader->Names = row.Names;
+    items->RefreshNames();
+    EXPECT_EQ(MakeUniqueServerObjectName(items, "srv", row.Start), row.Expected) << row.Start;
+  }
+}
+
+TEST_F(ServObjServerTest, CurrentHostFallsBackToADisconnectedOneOrNone) {
+  EXPECT_EQ(Server.CurrentHost(), nullptr);
+  TServObjHost *host = AddHost("db1", "3306");
+  EXPECT_EQ(Server.CurrentHost(), host);
+  EXPECT_FALSE(Server.HasActiveHost());
+}
+
+TEST_F(ServObjServerTest, HostsAreFoundByCaptionInAnyCase) {
+  TServObjHost *host = AddHost("Db.Example", "3307");
+  EXPECT_EQ(Server.FindHostByFullName("db.example:3307"), host);
+  EXPECT_EQ(Server.FindHostByFullName("db.example"), nullptr);
+}
+
+TEST_F(ServObjServerTest, TheServerObjectsFolder) {
+  EXPECT_EQ(Server.GetObjectNames(225), "Server Objects");
+  EXPECT_TRUE(Server.CanDuplicateObject(343));
+}
+
+TEST_F(ServObjServerTest, PruningDropsTheKeysOfDroppedObjectsThenEmptyKeys) {
+  TESSALY_REQUIRE_MYSQL(sandbox);
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  auto *db = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
+  db->SetAlias("pack");
+  db->SetName(scratch.Name());
+  db->SetHost(sandbox.Host);
+  db->SetPort(QString::number(sandbox.Port));
+  db->SetLogin(sandbox.User);
+  db->SetPassword(sandbox.Password);
+  TServObjHost *host = HostList().GetByName(sandbox.Host, QString::number(sandbox.Port),
+                                            Repository.Databases(), dbctDirect);
+  ASSERT_TRUE(host);
+  ASSERT_TRUE(host->Connect());
+  const QString kept = "tess_kept_" + scratch.Name();
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(
+                sandbox, QString("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST "
+                                 "'127.0.0.1', DATABASE 'x', USER 'u', PORT 3306)")
+                             .arg(kept)),
+            QString());
+  const QString hostKey =
+      Server.GetHostFormsKey() + "\\" + EscapeRegKeyName(GetHostDisplayName(host));
+  {
+    TRegistry reg;
+    for (const QString &name : {kept, QString("tess_gone")}) {
+      ASSERT_TRUE(reg.OpenKey(hostKey + "\\Servers\\" + EscapeRegKeyName(name), true));
+      reg.WriteBool("IsActive", true);
+      reg.CloseKey();
+    }
+  }
+  Server.PackHostFormKeys(host);
+  TRegistry reg;
+  EXPECT_TRUE(reg.KeyExists(hostKey + "\\Servers\\" + EscapeRegKeyName(kept)));
+  EXPECT_FALSE(reg.KeyExists(hostKey + "\\Servers\\tess_gone"));
+
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(sandbox, "DROP SERVER " + kept), QString());
+  Server.GetHostItemsByQDOType(160, host)->RefreshNames();
+  Server.PackHostFormKeys(host);
+  EXPECT_FALSE(reg.KeyExists(hostKey + "\\Servers"));
+  EXPECT_FALSE(reg.KeyExists(hostKey));
+  host->Disconnect();
+}
