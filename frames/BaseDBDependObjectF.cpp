@@ -34,16 +34,17 @@ TBaseServer *Server() {
 // it back before it goes.
 class TObjectListHolder : public QWidget {
 public:
-  TObjectListHolder(QWidget *list, QWidget *parent) : QWidget(parent), FList(list) {
+  TObjectListHolder(QWidget *list, QWidget *owner, QWidget *parent)
+      : QWidget(parent), FList(list), FOwner(owner) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    FOwner = list->parentWidget();
     list->setParent(this);
     layout->addWidget(list);
     list->show();
   }
   ~TObjectListHolder() override {
-    if (FList) {
+    // A newer holder may hold the list already; it is given back only from here.
+    if (FList && FList->parentWidget() == this) {
       FList->hide();
       FList->setParent(FOwner);
     }
@@ -56,18 +57,21 @@ private:
 
 class TBarObjectListItem : public TBarControlItem {
 public:
-  TBarObjectListItem(TBarManager *manager, QWidget *list)
-      : TBarControlItem(manager, bikTreeCombo), FList(list) {
+  TBarObjectListItem(TBarManager *manager, QWidget *list, QWidget *owner)
+      : TBarControlItem(manager, bikTreeCombo), FList(list), FOwner(owner) {
     setObjectName(QStringLiteral("bccObject"));
     SetCaption(QStringLiteral("Object"));
   }
 
 protected:
-  QWidget *CreateControl(QWidget *parent) override { return new TObjectListHolder(FList, parent); }
+  QWidget *CreateControl(QWidget *parent) override {
+    return new TObjectListHolder(FList, FOwner, parent);
+  }
   void UpdateControl(QWidget *control) override { control->setMinimumWidth(Width()); }
 
 private:
   QPointer<QWidget> FList;
+  QPointer<QWidget> FOwner;
 };
 
 TcxTreeListComboBox *MakeObjectList(const QString &name, QWidget *parent) {
@@ -111,7 +115,7 @@ TfmBaseDBDependObject::TfmBaseDBDependObject(QWidget *owner) : TfmBaseDBDepend(o
   }
 
   TBarManager *manager = BarManager();
-  FbccObject = new TBarObjectListItem(manager, FtlcBarObject);
+  FbccObject = new TBarObjectListItem(manager, FtlcBarObject, this);
   FbccObject->SetWidth(180);
   auto addButton = [&](QAction *action, const QString &name) {
     TBarButton *button = manager->CreateActionButton(action);

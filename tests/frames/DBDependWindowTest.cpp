@@ -137,6 +137,21 @@ TEST_F(DBDependWindowTest, OpensAnObjectWithItsListAndCaption) {
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
 }
 
+TEST_F(DBDependWindowTest, TheToolbarObjectListOutlivesToolbarRebuilds) {
+  TMyDatabase *db = Connected("shop", Scratch->Name());
+  Open(db, "p_one");
+  Window->show();
+  Process();
+  QPointer<TcxTreeListComboBox> list = Window->tlcBarObject();
+  for (int i = 0; i < 3; ++i) {
+    Window->bmBar1()->Rebuild();
+    Process();
+  }
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisibleTo(Window));
+  EXPECT_EQ(list->Text(), "p_one");
+}
+
 TEST_F(DBDependWindowTest, AnUnknownObjectClosesTheWindow) {
   TMyDatabase *db = Connected("shop", Scratch->Name());
   Open(db, "p_missing");
