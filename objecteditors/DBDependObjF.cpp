@@ -7,6 +7,7 @@
 #include "frames/CommonFunx.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "frames/DDLFrame.h"
+#include "dataview/BaseDataFm.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -14,11 +15,13 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
+#include "shell/WindowMessages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfmDBDependObj::TExplorerLinks &TfmDBDependObj::ExplorerLinks() {
@@ -33,6 +36,9 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   FcxPages->setObjectName(QStringLiteral("cxPages"));
   layout->addWidget(FcxPages);
   FtsEdit = FcxPages->AddPage(QStringLiteral("&Edit"), QStringLiteral("tsEdit"));
+  FtsData = FcxPages->AddPage(QStringLiteral("Data"), QStringLiteral("tsData"));
+  auto *dataLayout = new QVBoxLayout(FtsData);
+  dataLayout->setContentsMargins(0, 0, 0, 0);
   FtsDescription =
       FcxPages->AddPage(QStringLiteral("Description"), QStringLiteral("tsDescription"));
   FtsDDL = FcxPages->AddPage(QStringLiteral("DD&L"), QStringLiteral("tsDDL"));
@@ -46,7 +52,9 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   FDDLFm = CreateFrame<TDDLFrame>(FtsDDL);
   ddlLayout->addWidget(FDDLFm);
   FcxPages->OnChange = [this] { cxPagesChange(); };
-  FcxPages->OnChanging = [this](TTabSheet *, bool &allow) { allow = !Refreshing() && !FLockPages; };
+  FcxPages->OnChanging = [this](TTabSheet *, bool &allow) {
+    allow = !Refreshing() && !FLockPages && !(FDataFm && FDataFm->Fetching());
+  };
   connect(FmmDesc, &QPlainTextEdit::textChanged, this, &TfmDBDependObj::mmDescPropertiesChange);
 
   FngObject = NavBar()->AddGroup(QStringLiteral("Object"), QStringLiteral("ngObject"));
@@ -70,6 +78,7 @@ TMyDatabase *TfmDBDependObj::Database() const {
 
 void TfmDBDependObj::FormCreate() {
   TfmBaseDBDependObject::FormCreate();
+  FtsData->SetTabVisible(false);
   FtsDescription->SetTabVisible(HasDescriptionPage());
   FtsDDL->SetTabVisible(HasDDLPage());
   RefreshNavBar();
@@ -83,6 +92,10 @@ bool TfmDBDependObj::IsEditPageActive() const {
   return FcxPages->ActivePage() == FtsEdit;
 }
 
+bool TfmDBDependObj::IsDataPageActive() const {
+  return FcxPages->ActivePage() == FtsData;
+}
+
 bool TfmDBDependObj::IsDescPageActive() const {
   return FcxPages->ActivePage() == FtsDescription;
 }
@@ -92,8 +105,19 @@ bool TfmDBDependObj::IsDDLPageActive() const {
 }
 
 void TfmDBDependObj::cxPagesChange() {
+  if (IsFormProcess(mfpLoadingSettings))
+    return;
   FLockPages = true;
-  if (!IsFormProcess(mfpLoadingSettings) && !IsEditMode() && IsDDLPageActive())
+  if (HasDataPage() && !IsDataBusy()) {
+    if (IsDataPageActive()) {
+      FLockPages = false;
+      RefreshData(QString(), false);
+      FLockPages = true;
+    } else {
+      FreeDataFrame(FDataFm);
+    }
+  }
+  if (!IsEditMode() && IsDDLPageActive())
     RefreshDDL();
   RefreshNavBar();
   FLockPages = false;
@@ -118,6 +142,7 @@ void TfmDBDependObj::RefreshNavBar() {
 
 void TfmDBDependObj::SetIsEditMode(bool value) {
   TfmBaseDBDependObject::SetIsEditMode(value);
+  FtsData->SetTabVisible(value && HasDataPage());
   FtsDescription->SetTabVisible(HasDescriptionPage());
   FtsDDL->SetTabVisible(HasDDLPage());
   FaSaveDDLtoFile->setVisible(HasDDLPage());
@@ -135,12 +160,35 @@ void TfmDBDependObj::RefreshOptions() {
 // --- object and database ------------------------------------------------------
 
 void TfmDBDependObj::SetObjectName(const QString &name) {
+  // While rows are coming the object stays.
+  if (name != ObjectName() && IsDataBusy())
+    return;
+  if (name != ObjectName())
+    FreeDataFrame(FDataFm);
   TfmBaseDBDependObject::SetObjectName(name);
+  FAsyncDataRefreshFinished = false;
 }
 
 void TfmDBDependObj::SetManagerDatabase(TManagerDatabase *database) {
+  if (IsDataBusy()) {
+    QApplication::beep();
+    return;
+  }
   TfmBaseDBDependObject::SetManagerDatabase(database);
   FDDLFm->SetDatabase(ManagerDatabase());
+  FAsyncDataRefreshFinished = false;
+}
+
+bool TfmDBDependObj::CanChangeDatabase() const {
+  return TfmBaseDBDependObject::CanChangeDatabase() && !(FDataFm && FDataFm->Executing());
+}
+
+bool TfmDBDependObj::CanCompile() const {
+  return TfmBaseDBDependObject::CanCompile() && !(FDataFm && FDataFm->Executing());
+}
+
+bool TfmDBDependObj::IsObjectListEnabled() const {
+  return TfmBaseDBDependObject::IsObjectListEnabled() && !(FDataFm && FDataFm->Executing());
 }
 
 QString TfmDBDependObj::GetSettingsSection(int) const {
@@ -222,7 +270,8 @@ bool TfmDBDependObj::IsObjectKnown(const QString &name) {
 }
 
 bool TfmDBDependObj::CanRefreshObject() const {
-  return TfmBaseDBDependObject::CanRefreshObject() && !Refreshing() && !FLockPages;
+  return TfmBaseDBDependObject::CanRefreshObject() && !Refreshing() && !FLockPages &&
+         !(IsDataPageActive() && FDataFm && (FDataFm->IsBusy() || FDataFm->Fetching()));
 }
 
 bool TfmDBDependObj::CheckSaveBeforeSwitch(bool refreshAfter) {
@@ -253,6 +302,8 @@ void TfmDBDependObj::DoRefreshObject() {
     if (HasDescriptionPage())
       RefreshDescription(object);
     RefreshDDL();
+    if (HasDataPage() && IsDataPageActive())
+      RefreshData(QString(), false);
   } else if (IsDDLPageActive()) {
     RefreshDDL();
   }
@@ -367,4 +418,120 @@ bool TfmDBDependObj::Compile() {
 void TfmDBDependObj::AfterApply() {
   if (ExplorerLinks().CascadeRefresh)
     ExplorerLinks().CascadeRefresh(ObjectName(), ObjectType(), this, ManagerDatabase());
+}
+
+// --- the data page ------------------------------------------------------------
+
+bool TfmDBDependObj::IsDataBusy() const {
+  return FDataRefreshing || (FDataFm && (FDataFm->Executing() || FDataFm->IsAfterOpen()));
+}
+
+void TfmDBDependObj::CreateDataFrame() {
+  EnsureDataFrame(FDataFm, this, FtsData, ManagerDatabase());
+}
+
+void TfmDBDependObj::RefreshData(const QString &sql, bool raiseOnError) {
+  if (IsDataBusy() || FAsyncDataRefreshFinished) {
+    FAsyncDataRefreshFinished = false;
+    return;
+  }
+  FLockPages = true;
+  try {
+    if (FDataFm && FDataFm->Database() != ManagerDatabase())
+      FreeDataFrame(FDataFm);
+    if (FDataFm) {
+      FDataFm->CloseTransaction();
+      FDataFm->CloseQuery(false);
+      FDataFm->SetRecordFrom(0);
+    } else {
+      CreateDataFrame();
+    }
+    FDataRefreshing = true;
+    FAsyncDataRefreshFinished = false;
+    if (sql.isEmpty()) {
+      FDataFm->SetSQL(QString());
+      FDataFm->SetTableName(ObjectNameFromDisplayName(ObjectName()));
+    } else {
+      FDataFm->SetSQL(sql);
+    }
+    QPointer<TfmDBDependObj> self(this);
+    FDataFm->ExecuteExt(
+        nullptr,
+        [self](bool cancelled, const QString &error, const QString &) {
+          if (self)
+            self->OnDataExecuted(cancelled, error);
+        },
+        nullptr, this);
+    if (FDataFm && FDataFm->IsSyncExec())
+      FDataRefreshing = false;
+  } catch (const Exception &e) {
+    FDataRefreshing = false;
+    FLockPages = false;
+    if (raiseOnError)
+      throw;
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  FLockPages = false;
+}
+
+void TfmDBDependObj::OnDataExecuted(bool, const QString &error) {
+  FDataRefreshing = false;
+  if (!IsDataPageActive())
+    FAsyncDataRefreshFinished = true;
+  if (!error.isEmpty())
+    ShowErrorBox(error);
+  if (FDataFm && FDataFm->Active() && FIsDataManipulate)
+    RunDataManipulation(FDataManipType);
+  FIsDataManipulate = false;
+  RefreshNavBar();
+}
+
+void TfmDBDependObj::ManipulateData(int type) {
+  FIsDataManipulate = false;
+  FcxPages->SetActivePage(FtsData);
+  if (!FDataFm)
+    return;
+  if (IsDataBusy()) {
+    FIsDataManipulate = true;
+    FDataManipType = type;
+    return;
+  }
+  RunDataManipulation(type);
+}
+
+TfmDBDependObj::TDataCommand &TfmDBDependObj::DataCommand() {
+  static TDataCommand command;
+  return command;
+}
+
+void TfmDBDependObj::RunDataManipulation(int type) {
+  if (FDataFm && DataCommand())
+    DataCommand()(this, FDataFm, type);
+}
+
+bool TfmDBDependObj::event(QEvent *event) {
+  if (TWindowMessageEvent::Is(event, wmRunEditorDataCommand)) {
+    ManipulateData(int(static_cast<TWindowMessageEvent *>(event)->WParam()));
+    return true;
+  }
+  return TfmBaseDBDependObject::event(event);
+}
+
+bool TfmDBDependObj::CloseQuery() {
+  if (!TfmBaseDBDependObject::CloseQuery())
+    return false;
+  // A frame handling the rows of an open cannot go yet: the window closes
+  // once that ends, without asking again.
+  if (FDataFm && FDataFm->IsAfterOpen()) {
+    SetCloseWithoutQuestions(true);
+    QTimer::singleShot(50, this, [this] { CloseForm(); });
+    return false;
+  }
+  return true;
+}
+
+void TfmDBDependObj::FormDestroy() {
+  FreeDataFrame(FDataFm);
+  TfmBaseDBDependObject::FormDestroy();
 }

@@ -9,6 +9,7 @@
 #include "frames/BaseDBDependObjectF.h"
 
 class QPlainTextEdit;
+class TBaseDataFrame;
 class TDDLFrame;
 class TMetaObject;
 class TMyDatabase;
@@ -22,11 +23,15 @@ public:
 
   TPageControl *cxPages() const { return FcxPages; }
   TTabSheet *tsEdit() const { return FtsEdit; }
+  TTabSheet *tsData() const { return FtsData; }
   TTabSheet *tsDescription() const { return FtsDescription; }
   TTabSheet *tsDDL() const { return FtsDDL; }
   QPlainTextEdit *mmDesc() const { return FmmDesc; }
   TDDLFrame *DDLFm() const { return FDDLFm; }
   TNavBarGroup *ngObject() const { return FngObject; }
+  // The data grid of the data page; exists only while that page is (or was
+  // last) shown.
+  TBaseDataFrame *DataFm() const { return FDataFm; }
   // The window's database as a MySQL database, or none.
   TMyDatabase *Database() const;
 
@@ -41,6 +46,10 @@ public:
   bool Compile() override;
   void Print() override {}
   bool IsObjectKnown(const QString &name) override;
+  bool CanChangeDatabase() const override;
+  bool CanCompile() const override;
+  bool IsObjectListEnabled() const override;
+  bool CloseQuery() override;
   bool SaveDescription(bool noCascade) override;
   bool CheckSaveBeforeSwitch(bool refreshAfter) override;
   bool CanRefreshObject() const override;
@@ -51,6 +60,7 @@ public:
   virtual bool ObjectLoaded(TMetaObject *) { return true; }
   // Writes the fields into the object as pending changes; false refuses.
   virtual bool ApplyFieldsToObject(TMetaObject *) { return true; }
+  virtual bool HasDataPage() const { return false; }
   virtual bool HasDescriptionPage() const { return false; }
   virtual bool HasDDLPage() const { return true; }
   virtual void LoadObjectToFields(TMetaObject *) {}
@@ -64,11 +74,31 @@ public:
   virtual TMetaObject *FindObjectByName(const QString &displayName) = 0;
   virtual QString FirstControlName() const { return QStringLiteral("edName"); }
   bool IsEditPageActive() const;
+  bool IsDataPageActive() const;
   bool IsDescPageActive() const;
   bool IsDDLPageActive() const;
   virtual void RefreshDescription(TMetaObject *item);
   virtual void RefreshDDL();
   void RefreshNavBar();
+
+  // --- the data page
+  virtual void CreateDataFrame();
+  // Shows the object's rows (or the rows of the text); a run still going or
+  // one that ended on another page is not started again.
+  virtual void RefreshData(const QString &sql, bool raiseOnError);
+  virtual void OnDataExecuted(bool cancelled, const QString &error);
+  // A data refresh runs, the frame executes, or it handles an open.
+  bool IsDataBusy() const;
+  // A data command of the explorer (0 export, 1 export as SQL, 2 import,
+  // 3 load, 4 save to file on the server, 5 PHP page): shows the data page
+  // and runs the command once the rows are there.
+  void ManipulateData(int type);
+  // Runs one data command on the frame through DataCommand.
+  void RunDataManipulation(int type);
+  // The data commands; the export and import wizards fill it (nothing runs
+  // while it is empty).
+  using TDataCommand = std::function<void(TfmDBDependObj *window, TBaseDataFrame *frame, int type)>;
+  static TDataCommand &DataCommand();
 
   // Marks the object changed (the edit page's controls call it).
   void ObjectPropertyChanged();
@@ -85,12 +115,15 @@ public:
 
 protected:
   void FormCreate() override;
+  void FormDestroy() override;
+  bool event(QEvent *event) override;
   void cxPagesChange();
   void mmDescPropertiesChange();
 
 private:
   TPageControl *FcxPages;
   TTabSheet *FtsEdit;
+  TTabSheet *FtsData;
   TTabSheet *FtsDescription;
   TTabSheet *FtsDDL;
   QPlainTextEdit *FmmDesc;
@@ -99,4 +132,9 @@ private:
   QAction *FaSaveDDLtoFile;
   QAction *FaCopyDescToClipboard;
   bool FLockPages = false;
+  TBaseDataFrame *FDataFm = nullptr;
+  bool FDataRefreshing = false;
+  bool FAsyncDataRefreshFinished = false;
+  bool FIsDataManipulate = false;
+  int FDataManipType = 0;
 };
