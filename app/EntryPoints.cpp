@@ -81,6 +81,15 @@ void BindMainEntryPoints() {
       explorer->AddObjectToObjectsTree(name, objectType, QString(),
                                        GetObjectTypeImageIndex(objectType), QString(), db);
   };
+  links.CascadeRefreshSubObject = [](const QString &table, const QString &subName, int subType,
+                                     QWidget *cause, TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->CascadeRefresh(table, 1, subType, subName, cause, db);
+  };
+  links.RefreshSubObjects = [](const QString &table, TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RefreshSubObjects(table, GetObjectTypeImageIndex(1), db);
+  };
   links.RemoveObject = [](const QString &name, int objectType, TManagerDatabase *db) {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RemoveObjectFromObjectsTree(name, GetObjectTypeImageIndex(objectType), db);

@@ -110,6 +110,12 @@ public:
         CascadeRefresh;
     std::function<void(const QString &name, int objectType, TManagerDatabase *db)> AddObject;
     std::function<void(const QString &name, int objectType, TManagerDatabase *db)> RemoveObject;
+    // A part of a table changed: the table (kind 1) with the part's name and kind.
+    std::function<void(const QString &table, const QString &subName, int subType, QWidget *cause,
+                       TManagerDatabase *db)>
+        CascadeRefreshSubObject;
+    // The explorer reloads the parts shown under the table's node.
+    std::function<void(const QString &table, TManagerDatabase *db)> RefreshSubObjects;
   };
   static TExplorerLinks &ExplorerLinks();
 
