@@ -11,6 +11,7 @@
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "sqllang/MySqlSupportedFeatures.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
@@ -205,7 +206,47 @@ QString TfmDBDependObj::GetSettingsSection(int) const {
 bool TfmDBDependObj::CheckDatabase(TManagerDatabase *database) {
   if (!TfmBaseDBDependObject::CheckDatabase(database))
     return false;
-  if (!IsEditMode() || !database)
+  if (!database)
+    return true;
+  // The server must know the kind at all.
+  if (auto *my = qobject_cast<TMyDatabase *>(database); my && my->Active()) {
+    const TMySqlSupportedFeaturesPtr features = my->SupportedFeatures();
+    bool supported = true;
+    if (features) {
+      switch (ObjectType()) {
+      case 8:
+      case 9:
+        supported = features->IsStoredObjSupported();
+        break;
+      case 30:
+        supported = features->IsViewSupported();
+        break;
+      case 39:
+        supported = features->IsTriggersSupported();
+        break;
+      case 85:
+        supported = features->IsEventSupported();
+        break;
+      default:
+        break;
+      }
+    }
+    if (!supported) {
+      const QString kinds = GetObjectTypeNames(ObjectType()).toLower();
+      if (ManagerDatabase()) {
+        ShowInfoMessage(
+            QStringLiteral("The database '%1' doesn't support the %2. Previous database will be "
+                           "applied.")
+                .arg(database->Name(), kinds));
+      } else {
+        ShowInfoMessage(QStringLiteral("The database '%1' doesn't support the %2.")
+                            .arg(database->Name(), kinds));
+        StillClose();
+      }
+      return false;
+    }
+  }
+  if (!IsEditMode())
     return true;
   TRefreshableMetaCollection *collection =
       GetServerKind()->GetItemsByQDOType(ObjectType(), database);

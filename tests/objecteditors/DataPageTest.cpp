@@ -154,3 +154,16 @@ TEST_F(DataPageTest, AWindowWhoseFrameHandlesAnOpenClosesWhenThatEnds) {
   frame->HoldAfterOpen(false);
   EXPECT_TRUE(WaitFor([this] { return Window.isNull() || !Window->isVisible(); }, 5000));
 }
+
+TEST_F(DataPageTest, ADatabaseWithoutObjectsOfTheKindKeepsThePreviousOne) {
+  TTableEditor *w = Open(false);
+  tessaly::test::ScratchDatabase empty(Sandbox);
+  TMyDatabase *other = Connected("empty", empty.Name());
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {mrOk};
+  EXPECT_THROW(w->SetManagerDatabase(other), EAbort);
+  EXPECT_EQ(w->ManagerDatabase(), Db);
+  EXPECT_EQ(Dialogs.Shown,
+            QStringList({QString("The database '%1' has no %2. Previous database will be applied!")
+                             .arg(empty.Name(), GetObjectTypeNames(1).toLower())}));
+}
