@@ -130,10 +130,6 @@ TfmBaseDBDependObject::TfmBaseDBDependObject(QWidget *owner) : TfmBaseDBDepend(o
 
 TfmBaseDBDependObject::~TfmBaseDBDependObject() = default;
 
-void TfmBaseDBDependObject::FormCreate() {
-  TfmBaseDBDepend::FormCreate();
-}
-
 QString TfmBaseDBDependObject::ObjectTypeName() const {
   return GetObjectTypeName(ObjectType());
 }

@@ -98,7 +98,6 @@ public:
   QString ObjectTypeName() const;
 
 protected:
-  void FormCreate() override;
   bool FormKeyDown(QKeyEvent *event) override;
   void ObjectActionsUpdate() override;
   void icbDatabasesPropertiesChange() override;

@@ -315,10 +315,6 @@ bool TfmDBDependObj::CanRefreshObject() const {
          !(IsDataPageActive() && FDataFm && (FDataFm->IsBusy() || FDataFm->Fetching()));
 }
 
-bool TfmDBDependObj::CheckSaveBeforeSwitch(bool refreshAfter) {
-  return TfmBaseDBDependObject::CheckSaveBeforeSwitch(refreshAfter);
-}
-
 void TfmDBDependObj::ObjectPropertyChanged() {
   if (!Refreshing())
     SetIsObjectChanged(true);

@@ -51,7 +51,6 @@ public:
   bool IsObjectListEnabled() const override;
   bool CloseQuery() override;
   bool SaveDescription(bool noCascade) override;
-  bool CheckSaveBeforeSwitch(bool refreshAfter) override;
   bool CanRefreshObject() const override;
   void SelectDatabaseObject() override;
   void RefreshOptions() override;
