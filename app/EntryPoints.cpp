@@ -61,6 +61,7 @@ void BindMainEntryPoints() {
       editor->NewQuery(sql);
   };
 
+  entries.ToolWindowKinds.insert(3);
   entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *database,
                                                                bool newWindow) {
     if (kind == 3)

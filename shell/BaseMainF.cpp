@@ -1084,24 +1084,24 @@ void TfmBaseMain::alMainUpdate() {
   TBaseServer *server = GetServerKind();
 
   const bool editor = currentConnected || anyConnected;
-  A("aSQLEditor")->setEnabled(editor && entries.OpenToolWindow);
-  A("aNewSQLEditor")->setEnabled(editor && entries.OpenToolWindow);
+  A("aSQLEditor")->setEnabled(editor && entries.CanOpenToolWindow(3));
+  A("aNewSQLEditor")->setEnabled(editor && entries.CanOpenToolWindow(3));
   A("aExtractMetaData")->setEnabled(CanExtractMetadata() && entries.ExtractMetadata);
   A("aFindMetadata")
       ->setEnabled(server && server->IsSearchMetadataSupported() && (editor || currentIsProject) &&
                    entries.ShowMetaSearch);
   A("aHTMLReport")->setEnabled(CanMakeHTMLReport() && entries.ShowHTMLReportWizard);
   A("aPrintMetadata")
-      ->setEnabled(CanPrintMetadata() && (entries.PrintMetadata || entries.OpenToolWindow));
-  A("aVisualDD")->setEnabled(currentConnected && entries.OpenToolWindow);
+      ->setEnabled(CanPrintMetadata() && (entries.PrintMetadata || entries.CanOpenToolWindow(1)));
+  A("aVisualDD")->setEnabled(currentConnected && entries.CanOpenToolWindow(6));
   const bool plain = currentConnected && !currentIsProject;
-  A("aQueryBuilder")->setEnabled(plain && entries.OpenToolWindow);
-  A("aNewQueryBuilder")->setEnabled(plain && entries.OpenToolWindow);
+  A("aQueryBuilder")->setEnabled(plain && entries.CanOpenToolWindow(2));
+  A("aNewQueryBuilder")->setEnabled(plain && entries.CanOpenToolWindow(2));
   A("aDepTree")->setEnabled(plain && entries.ShowDependencyTree);
   A("aGrantManager")->setEnabled(plain && entries.GrantManager);
   A("aNewObject")->setEnabled(CanCreateObjects() && entries.NewObject);
   A("aDuplObject")->setEnabled(CanCreateObjects() && entries.DuplicateObject);
-  A("aToDo")->setEnabled(!registered.isEmpty() && entries.OpenToolWindow);
+  A("aToDo")->setEnabled(!registered.isEmpty() && entries.CanOpenToolWindow(5));
   A("aDropDB")->setEnabled(FExplorer && FExplorer->CanDropDatabase());
   A("aDisconnectAll")->setEnabled(FExplorer != nullptr);
   const bool windows = FWindowsManager && FWindowsManager->Count() > 0;

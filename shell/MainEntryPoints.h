@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
+
 #include <functional>
 
 class QObject;
@@ -22,6 +24,11 @@ struct TMainEntryPoints {
   // 3 SQL editor, 4 SQL script, 5 to-do list, 6 visual designer), an open
   // one reused unless a new one is asked for.
   std::function<void(int kind, TManagerDatabase *database, bool newWindow)> OpenToolWindow;
+  // The kinds OpenToolWindow opens: the commands of the others stay disabled.
+  QSet<int> ToolWindowKinds;
+  bool CanOpenToolWindow(int kind) const {
+    return OpenToolWindow && ToolWindowKinds.contains(kind);
+  }
   // A script window for the file (none: an empty script), reusing an open
   // one unless a new one is asked for.
   std::function<QWidget *(const QString &fileName, bool newWindow)> OpenSQLScript;

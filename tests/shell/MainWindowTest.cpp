@@ -187,6 +187,25 @@ TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayPresentAndDisabled) {
             Main->BarItem(QStringLiteral("bbCreateDB"))->LinkAction());
 }
 
+// One opener serves every tool-window kind: only the kinds it opens enable
+// their commands.
+TEST_F(MainWindowTest, OnlyTheToolWindowKindsBoundEnableTheirCommands) {
+  Open();
+  TMyDatabase *db = Register(QStringLiteral("shop"));
+  ConnectToSandbox(db);
+  Current = db;
+  MainEntryPoints().OpenToolWindow = [](int, TManagerDatabase *, bool) {};
+  MainEntryPoints().ToolWindowKinds = {3};
+  Main->UpdateActions();
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aSQLEditor"))->isEnabled());
+  for (const char *name : {"aQueryBuilder", "aNewQueryBuilder", "aVisualDD", "aToDo"})
+    EXPECT_FALSE(Main->MainCommand(QLatin1String(name))->isEnabled()) << name;
+  MainEntryPoints().ToolWindowKinds.insert(2);
+  Main->UpdateActions();
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aQueryBuilder"))->isEnabled());
+  db->Disconnect();
+}
+
 TEST_F(MainWindowTest, TheQuitQuestionCanBeSwitchedOffAndARefusedCloseWritesNothing) {
   Settings->Confirmations()->SetAppExit(true);
   Open();
