@@ -3,21 +3,174 @@
 #include "platform/db/DB.h"
 #include "platform/db/DataSetTableModel.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include <climits>
 
-// ---------------------------------------------------------------------------
-// Table view
+namespace {
 
-TDataGridTableView::TDataGridTableView(QWidget *parent)
-    : QTableView(parent), FDataSource(new TDataSource(this)), FModel(new TDataSetTableModel(this)) {
+// Paints group rows across the view and, in a card view, a whole record
+// as a card of caption and value lines.
+class TDataGridDelegate : public QStyledItemDelegate {
+public:
+  explicit TDataGridDelegate(TDataGridTableView *view) : QStyledItemDelegate(view), FView(view) {}
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override {
+    const int kind = index.data(TDataGridGroupModel::RowKindRole).toInt();
+    if (kind == TDataGridGroupModel::rkGroup) {
+      PaintGroupRow(painter, option, index);
+      return;
+    }
+    if (FView->IsCardView() && kind == TDataGridGroupModel::rkData) {
+      PaintCard(painter, option, index);
+      return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (FView->IsCardView())
+      size.setWidth(qMax(size.width(), 280));
+    return size;
+  }
+
+private:
+  void PaintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) const {
+    if (index.column() != FirstShownColumn())
+      return;
+    const int level = index.data(TDataGridGroupModel::GroupLevelRole).toInt();
+    const bool expanded = index.data(TDataGridGroupModel::ExpandedRole).toBool();
+    QRect rect = option.rect;
+    rect.setRight(FView->viewport()->width());
+    painter->save();
+    painter->fillRect(rect, option.palette.alternateBase());
+    rect.adjust(4 + level * 16, 0, -4, 0);
+    const QString text = (expanded ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) +
+                         index.data().toString();
+    QFont font = option.font;
+    font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter->restore();
+  }
+
+  int FirstShownColumn() const {
+    QHeaderView *h = FView->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+      if (!h->isSectionHidden(h->logicalIndex(v)))
+        return h->logicalIndex(v);
+    return 0;
+  }
+
+  void PaintCard(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const {
+    painter->save();
+    const QRect card = option.rect.adjusted(4, 3, -4, -3);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(card, option.palette.base());
+    painter->setPen(selected ? option.palette.color(QPalette::Highlight)
+                             : option.palette.color(QPalette::Mid));
+    painter->drawRect(card.adjusted(0, 0, -1, -1));
+    const int lineHeight = option.fontMetrics.height() + 2;
+    const int captionWidth = qMin(card.width() / 2, 140);
+    int y = card.top() + 3;
+    QFont bold = option.font;
+    bold.setBold(true);
+    for (int item : FView->ItemOrder()) {
+      if (!FView->IsItemVisible(item))
+        continue;
+      const QRect line(card.left() + 6, y, card.width() - 12, lineHeight);
+      painter->setFont(bold);
+      painter->setPen(option.palette.color(QPalette::Text));
+      const QString caption = FView->ItemCaption(item) + QLatin1Char(':');
+      painter->drawText(line.adjusted(0, 0, -(line.width() - captionWidth), 0),
+                        Qt::AlignLeft | Qt::AlignVCenter,
+                        option.fontMetrics.elidedText(caption, Qt::ElideRight, captionWidth - 4));
+      painter->setFont(option.font);
+      const QString value = index.sibling(index.row(), item).data().toString();
+      const QRect valueRect = line.adjusted(captionWidth, 0, 0, 0);
+      painter->drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
+                        option.fontMetrics.elidedText(value, Qt::ElideRight, valueRect.width()));
+      y += lineHeight;
+    }
+    if (option.state & QStyle::State_HasFocus) {
+      QPen pen(option.palette.color(QPalette::Highlight));
+      pen.setWidth(2);
+      painter->setPen(pen);
+      painter->drawRect(card.adjusted(1, 1, -2, -2));
+    }
+    painter->restore();
+  }
+
+  TDataGridTableView *FView;
+};
+
+} // namespace
+
+// The footer row under a table view: the footer summary of each column,
+// aligned with the header's sections.
+class TDataGridFooter : public QWidget {
+public:
+  explicit TDataGridFooter(TDataGridTableView *view) : QWidget(view), FView(view) {
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+  }
+  void Refresh() {
+    FTexts.clear();
+    for (int item = 0; item < FView->ItemCount(); ++item)
+      FTexts << FView->FooterText(item);
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    QHeaderView *h = FView->horizontalHeader();
+    const int offset = FView->verticalHeader()->isVisible() ? FView->verticalHeader()->width() : 0;
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width(), 0);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    for (int item = 0; item < FTexts.size(); ++item) {
+      if (h->isSectionHidden(item) || FTexts[item].isEmpty())
+        continue;
+      const QRect r(offset + h->sectionViewportPosition(item) + 1, 1, h->sectionSize(item) - 6,
+                    height() - 2);
+      painter.drawText(r, Qt::AlignVCenter | Qt::AlignRight,
+                       fontMetrics().elidedText(FTexts[item], Qt::ElideRight, r.width()));
+    }
+  }
+
+private:
+  TDataGridTableView *FView;
+  QStringList FTexts;
+};
+
+// ---------------------------------------------------------------------------
+// View
+
+TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
+    : QTableView(parent), FKind(kind), FDataSource(new TDataSource(this)),
+      FModel(new TDataSetTableModel(this)), FProxy(new TDataGridProxyModel(this)),
+      FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)) {
   FModel->SetDataSource(FDataSource);
-  setModel(FModel);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
+  FProxy->setSourceModel(FModel);
+  FGroupModel->setSourceModel(FProxy);
+  setModel(FGroupModel);
+  setItemDelegate(new TDataGridDelegate(this));
   setAlternatingRowColors(true);
   setWordWrap(false);
   setTabKeyNavigation(false);
@@ -25,23 +178,54 @@ TDataGridTableView::TDataGridTableView(QWidget *parent)
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setSectionsMovable(true);
+  horizontalHeader()->setSortIndicatorShown(true);
+  horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  FFooter->hide();
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    ClickSortItem(section, QApplication::keyboardModifiers() & Qt::ControlModifier);
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { FFooter->update(); });
+  connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { FFooter->update(); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TDataGridTableView::CurrentChanged);
+  // The model resets whenever the rows change; the summaries follow.
+  connect(FGroupModel, &QAbstractItemModel::modelReset, this, [this] {
+    ApplyItemVisibility();
+    UpdateSummaries();
+  });
+  ApplyKind();
 }
 
 TDataGridTableView::~TDataGridTableView() {
+  OnSortingChanged = nullptr;
+  OnGroupingChanged = nullptr;
+  OnFocusedRecordChanged = nullptr;
+  OnFocusedItemChanged = nullptr;
+  FServerFilterHook = nullptr;
   // The model's link goes first, so that no notice of the source reaches
   // a model half destroyed.
   setModel(nullptr);
+  FGroupModel->setSourceModel(nullptr);
+  FProxy->setSourceModel(nullptr);
   delete FModel;
   FModel = nullptr;
   FDataSource->SetDataSet(nullptr);
 }
 
 TDataSet *TDataGridTableView::DataSet() const {
-  return FDataSource->DataSet();
+  return FModel->DataSource() ? FModel->DataSource()->DataSet() : nullptr;
 }
 
 void TDataGridTableView::SetDataSet(TDataSet *dataSet) {
+  if (FModel->DataSource() != FDataSource)
+    FModel->SetDataSource(FDataSource);
   FDataSource->SetDataSet(dataSet);
+  RebuildItems();
+}
+
+void TDataGridTableView::SetExternalDataSource(TDataSource *source) {
+  FModel->SetDataSource(source ? source : FDataSource);
   RebuildItems();
 }
 
@@ -57,45 +241,512 @@ int TDataGridTableView::RecordCount() const {
   return FModel->rowCount();
 }
 
+int TDataGridTableView::FilteredRecordCount() const {
+  return FProxy->rowCount();
+}
+
 void TDataGridTableView::LoadAllRecords() {
   const int step = FModel->FetchStep();
   FModel->SetFetchStep(INT_MAX);
   while (FModel->canFetchMore(QModelIndex()))
     FModel->fetchMore(QModelIndex());
   FModel->SetFetchStep(step);
+  FProxy->Refresh();
+}
+
+QModelIndex TDataGridTableView::SourceIndexOf(const QModelIndex &viewIndex) const {
+  return FProxy->mapToSource(FGroupModel->mapToSource(viewIndex));
+}
+
+QModelIndex TDataGridTableView::ViewIndexOfRecord(int row, int column) const {
+  return FGroupModel->mapFromSource(FProxy->mapFromSource(FModel->index(row, column)));
 }
 
 int TDataGridTableView::FocusedRecordIndex() const {
-  const QModelIndex current = currentIndex();
-  return current.isValid() ? current.row() : -1;
+  const QModelIndex source = SourceIndexOf(currentIndex());
+  return source.isValid() ? source.row() : -1;
 }
 
 void TDataGridTableView::SetFocusedRecordIndex(int row) {
   if (row < 0 || row >= FModel->rowCount() || FModel->columnCount() == 0)
     return;
-  setCurrentIndex(FModel->index(row, qMax(0, currentIndex().column())));
+  const QModelIndex index = ViewIndexOfRecord(row, qMax(0, currentIndex().column()));
+  if (index.isValid())
+    setCurrentIndex(index);
+}
+
+QList<int> TDataGridTableView::SelectedRecordIndexes() const {
+  QList<int> rows;
+  for (const QModelIndex &index : selectionModel()->selectedRows()) {
+    const QModelIndex source = SourceIndexOf(index);
+    if (source.isValid())
+      rows << source.row();
+  }
+  if (rows.isEmpty() && FocusedRecordIndex() >= 0 && selectionModel()->selectedIndexes().isEmpty())
+    rows << FocusedRecordIndex();
+  std::sort(rows.begin(), rows.end());
+  return rows;
 }
 
 void TDataGridTableView::RebuildItems() {
+  const int oldCount = FItemHidden.size();
   FModel->Reload();
   if (!FGridMode)
     LoadAllRecords();
-  resizeColumnsToContents();
-  // A long text never makes a column wider than a third of the view.
-  const int limit = qMax(120, viewport()->width() / 3);
-  for (int c = 0; c < FModel->columnCount(); ++c)
-    if (columnWidth(c) > limit)
-      setColumnWidth(c, limit);
+  if (FModel->columnCount() != oldCount) {
+    FItemHidden = QList<bool>(FModel->columnCount(), false);
+    FSorting.clear();
+    FGroupItems.clear();
+    for (auto &place : FSummaries)
+      place.clear();
+  }
+  ApplyFilterToModels();
+  ApplyProxySorting();
+  ApplyItemVisibility();
+  if (!IsCardView()) {
+    resizeColumnsToContents();
+    // A long text never makes a column wider than a third of the view.
+    const int limit = qMax(120, viewport()->width() / 3);
+    for (int c = 0; c < FModel->columnCount(); ++c)
+      if (columnWidth(c) > limit)
+        setColumnWidth(c, limit);
+  }
+  UpdateSummaries();
+}
+
+// --- items
+
+int TDataGridTableView::ItemCount() const {
+  return FModel->columnCount();
+}
+
+TField *TDataGridTableView::ItemField(int item) const {
+  return FModel->ColumnField(item);
+}
+
+int TDataGridTableView::ItemOfField(const QString &fieldName) const {
+  return FProxy->ColumnOfField(fieldName);
+}
+
+QString TDataGridTableView::ItemCaption(int item) const {
+  return FModel->headerData(item, Qt::Horizontal).toString();
+}
+
+bool TDataGridTableView::IsItemVisible(int item) const {
+  return item >= 0 && item < FItemHidden.size() && !FItemHidden[item];
+}
+
+void TDataGridTableView::SetItemVisible(int item, bool visible) {
+  if (item < 0 || item >= FItemHidden.size() || FItemHidden[item] == !visible)
+    return;
+  FItemHidden[item] = !visible;
+  ApplyItemVisibility();
+}
+
+QList<int> TDataGridTableView::ItemOrder() const {
+  QList<int> order;
+  QHeaderView *h = horizontalHeader();
+  for (int v = 0; v < h->count(); ++v)
+    order << h->logicalIndex(v);
+  return order;
+}
+
+void TDataGridTableView::SetItemOrder(const QList<int> &order) {
+  QHeaderView *h = horizontalHeader();
+  for (int v = 0; v < order.size(); ++v) {
+    const int logical = order[v];
+    if (logical < 0 || logical >= h->count())
+      continue;
+    const int from = h->visualIndex(logical);
+    if (from != v && v < h->count())
+      h->moveSection(from, v);
+  }
+  viewport()->update();
+}
+
+int TDataGridTableView::FocusedItem() const {
+  if (IsCardView())
+    return currentIndex().isValid() ? qMax(0, ItemOrder().value(0)) : -1;
+  return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void TDataGridTableView::SetFocusedItem(int item) {
+  if (item < 0 || item >= ItemCount())
+    return;
+  const QModelIndex current = currentIndex();
+  setCurrentIndex(model()->index(current.isValid() ? current.row() : 0, item));
+}
+
+QVariant TDataGridTableView::FocusedValue(int item) const {
+  const int row = FocusedRecordIndex();
+  if (row < 0 || item < 0)
+    return QVariant();
+  return FModel->index(row, item).data(Qt::EditRole);
+}
+
+void TDataGridTableView::ApplyItemVisibility() {
+  QHeaderView *h = horizontalHeader();
+  for (int c = 0; c < h->count(); ++c) {
+    const bool hidden = IsCardView() ? c != ItemOrder().value(0, 0) : FItemHidden.value(c, false);
+    h->setSectionHidden(c, hidden);
+  }
+  if (IsCardView()) {
+    verticalHeader()->setDefaultSectionSize(CardHeight());
+    for (int c = 0; c < h->count(); ++c)
+      if (!h->isSectionHidden(c))
+        setColumnWidth(c, qMax(280, viewport()->width() - 4));
+  }
+  FFooter->Refresh();
+}
+
+int TDataGridTableView::CardHeight() const {
+  int lines = 0;
+  for (bool hidden : FItemHidden)
+    lines += hidden ? 0 : 1;
+  return qMax(1, lines) * (fontMetrics().height() + 2) + 14;
+}
+
+void TDataGridTableView::ApplyKind() {
+  const bool card = IsCardView();
+  horizontalHeader()->setVisible(!card);
+  verticalHeader()->setVisible(!card);
+  setShowGrid(!card);
+  setAlternatingRowColors(!card);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  if (!card)
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  ApplyItemVisibility();
+}
+
+// --- keys
+
+void TDataGridTableView::ApplyMasterKeys(TDataGridTableView *master) {
+  const QStringList masterNames = FMasterKeyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  const QStringList detailNames = FDetailKeyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (!master || FGridMode || masterNames.isEmpty() || masterNames.size() != detailNames.size()) {
+    FProxy->ClearKeyFilter();
+    return;
+  }
+  QList<int> columns;
+  QList<QVariant> values;
+  for (int i = 0; i < masterNames.size(); ++i) {
+    columns << FProxy->ColumnOfField(detailNames[i].trimmed());
+    values << master->FocusedValue(master->ItemOfField(masterNames[i].trimmed()));
+  }
+  FProxy->SetKeyFilter(columns, values);
+}
+
+void TDataGridTableView::SetEditingRights(bool insert, bool del, bool edit, bool append) {
+  FAllowInsert = insert;
+  FAllowDelete = del;
+  FAllowEdit = edit;
+  FAllowAppend = append;
+  setEditTriggers(edit && !IsCardView()
+                      ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed
+                      : QAbstractItemView::NoEditTriggers);
+}
+
+// --- filter
+
+void TDataGridTableView::SetFilter(const TDataGridFilter &filter) {
+  FFilter = filter;
+  if (FServerFilterHook)
+    FServerFilterHook(this);
+  ApplyFilterToModels();
+  UpdateSummaries();
+}
+
+void TDataGridTableView::SetFilterActiveSilently(bool active) {
+  FFilter.SetActive(active);
+  ApplyFilterToModels();
+}
+
+void TDataGridTableView::SetServerFilterHook(TServerFilterHook hook) {
+  FServerFilterHook = std::move(hook);
+  ApplyFilterToModels();
+}
+
+void TDataGridTableView::ApplyFilterToModels() {
+  FProxy->SetFilter(FFilter, !FServerFilterHook);
+}
+
+// --- sorting and grouping
+
+QList<TDataGridSortColumn> TDataGridTableView::Sorting() const {
+  return FSorting;
+}
+
+void TDataGridTableView::SetSorting(const QList<TDataGridSortColumn> &sorting, bool notify) {
+  QList<TDataGridSortColumn> valid;
+  for (const TDataGridSortColumn &s : sorting)
+    if (s.Column >= 0 && s.Column < ItemCount())
+      valid << s;
+  if (valid == FSorting)
+    return;
+  FSorting = valid;
+  ApplyProxySorting();
+  if (notify && OnSortingChanged)
+    OnSortingChanged(this);
+}
+
+void TDataGridTableView::SetServerSorting(bool value) {
+  if (FServerSorting == value)
+    return;
+  FServerSorting = value;
+  ApplyProxySorting();
+}
+
+void TDataGridTableView::ApplyProxySorting() {
+  // Grouped items sort first, in grouping order.
+  QList<TDataGridSortColumn> order;
+  for (int item : FGroupItems) {
+    TDataGridSortColumn s{item, false};
+    for (const TDataGridSortColumn &own : FSorting)
+      if (own.Column == item)
+        s.Descending = own.Descending;
+    order << s;
+  }
+  for (const TDataGridSortColumn &s : FSorting)
+    if (!FGroupItems.contains(s.Column))
+      order << s;
+  FProxy->SetSortColumns(order, !FServerSorting);
+  const TDataGridSortColumn first = FSorting.value(0);
+  horizontalHeader()->setSortIndicator(first.Column,
+                                       first.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  FGroupModel->SetGroupColumns(FGroupItems);
+}
+
+void TDataGridTableView::ClickSortItem(int item, bool add) {
+  if (!FAllowSorting || item < 0 || item >= ItemCount())
+    return;
+  QList<TDataGridSortColumn> sorting = add ? FSorting : QList<TDataGridSortColumn>();
+  bool found = false;
+  for (TDataGridSortColumn &s : sorting)
+    if (s.Column == item) {
+      s.Descending = !s.Descending;
+      found = true;
+    }
+  if (!found) {
+    bool descending = false;
+    for (const TDataGridSortColumn &s : FSorting)
+      if (s.Column == item)
+        descending = !s.Descending;
+    sorting << TDataGridSortColumn{item, descending};
+  }
+  SetSorting(sorting, true);
+}
+
+void TDataGridTableView::SetGroupItems(const QList<int> &items, bool notify) {
+  if (IsCardView() || items == FGroupItems)
+    return;
+  FGroupItems = items;
+  ApplyProxySorting();
+  if (notify && OnGroupingChanged)
+    OnGroupingChanged(this);
+}
+
+void TDataGridTableView::ExpandAll(bool expanded) {
+  FGroupModel->ExpandAll(expanded);
+}
+
+// --- summaries
+
+TDataGridSummary TDataGridTableView::Summary(int item, TDataGridSummaryPlace place) const {
+  return FSummaries[place].value(item);
+}
+
+void TDataGridTableView::SetSummary(int item, TDataGridSummaryPlace place,
+                                    const TDataGridSummary &summary) {
+  if (summary.Kind == skNone && summary.Format.isEmpty())
+    FSummaries[place].remove(item);
+  else
+    FSummaries[place][item] = summary;
+  UpdateSummaries();
+}
+
+bool TDataGridTableView::HasSummaries(TDataGridSummaryPlace place) const {
+  for (const TDataGridSummary &s : FSummaries[place])
+    if (s.Kind != skNone)
+      return true;
+  return false;
+}
+
+void TDataGridTableView::SetFooterVisible(bool visible) {
+  if (FFooterVisible == visible)
+    return;
+  FFooterVisible = visible;
+  LayoutFooter();
+}
+
+void TDataGridTableView::SetGroupFootersVisible(bool visible) {
+  if (FGroupFootersVisible == visible)
+    return;
+  FGroupFootersVisible = visible;
+  UpdateSummaries();
+}
+
+QString TDataGridTableView::FooterText(int item) const {
+  const TDataGridSummary s = Summary(item, spFooter);
+  if (s.Kind == skNone)
+    return QString();
+  QList<QVariant> values;
+  const int rows = FProxy->rowCount();
+  values.reserve(rows);
+  for (int r = 0; r < rows; ++r)
+    values << FProxy->index(r, item).data(Qt::EditRole);
+  return FormatSummaryValue(s.Format, ComputeSummary(s.Kind, values));
+}
+
+void TDataGridTableView::UpdateSummaries() {
+  QHash<int, TDataGridSummary> groupRow, groupFooter;
+  for (auto it = FSummaries[spGroupRow].constBegin(); it != FSummaries[spGroupRow].constEnd(); ++it)
+    if (it->Kind != skNone)
+      groupRow[it.key()] = *it;
+  if (FGroupFootersVisible)
+    for (auto it = FSummaries[spGroupFooter].constBegin();
+         it != FSummaries[spGroupFooter].constEnd(); ++it)
+      if (it->Kind != skNone)
+        groupFooter[it.key()] = *it;
+  if (FGroupModel->IsGrouped())
+    FGroupModel->SetGroupSummaries(groupRow, groupFooter);
+  if (FFooterVisible)
+    FFooter->Refresh();
+}
+
+void TDataGridTableView::LayoutFooter() {
+  const int h = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
+  setViewportMargins(0, 0, 0, h);
+  FFooter->setVisible(FFooterVisible);
+  if (FFooterVisible) {
+    const QRect vp = viewport()->geometry();
+    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+    FFooter->Refresh();
+  }
+}
+
+// --- events
+
+void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  if (current.row() != previous.row()) {
+    if (FLevel && FLevel->ChildCount() > 0) {
+      // Detail datasets bound to this dataset follow its current record.
+      const int row = FocusedRecordIndex();
+      if (TDataSet *ds = DataSet(); ds && row >= 0 && ds->Active() && ds->RecNo() != row + 1) {
+        try {
+          ds->SetRecNo(row + 1);
+        } catch (...) {
+        }
+      }
+      if (FLevel->Grid())
+        FLevel->Grid()->MasterRecordChanged(this);
+    }
+    if (OnFocusedRecordChanged)
+      OnFocusedRecordChanged(this);
+  }
+  if (current.column() != previous.column() && OnFocusedItemChanged)
+    OnFocusedItemChanged(this);
+}
+
+void TDataGridTableView::focusInEvent(QFocusEvent *event) {
+  QTableView::focusInEvent(event);
+  if (FLevel && FLevel->Grid())
+    FLevel->Grid()->ViewFocused(this);
+}
+
+void TDataGridTableView::resizeEvent(QResizeEvent *event) {
+  QTableView::resizeEvent(event);
+  if (IsCardView())
+    ApplyItemVisibility();
+  LayoutFooter();
+}
+
+void TDataGridTableView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dx != 0)
+    FFooter->update();
+}
+
+void TDataGridTableView::updateGeometries() {
+  QTableView::updateGeometries();
+  if (FFooterVisible) {
+    const QRect vp = viewport()->geometry();
+    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(),
+                         verticalHeader()->defaultSectionSize());
+  }
+}
+
+void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
+  const int row = currentIndex().row();
+  if (FGroupModel->RowKind(row) == TDataGridGroupModel::rkGroup) {
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Right) {
+      FGroupModel->SetExpanded(row, true);
+      setCurrentIndex(model()->index(row, 0));
+      return;
+    }
+    if (event->key() == Qt::Key_Minus || event->key() == Qt::Key_Left) {
+      FGroupModel->SetExpanded(row, false);
+      setCurrentIndex(model()->index(row, 0));
+      return;
+    }
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TDataGridTableView::mouseDoubleClickEvent(QMouseEvent *event) {
+  const QModelIndex index = indexAt(event->pos());
+  if (index.isValid() && FGroupModel->RowKind(index.row()) == TDataGridGroupModel::rkGroup) {
+    FGroupModel->SetExpanded(index.row(), !FGroupModel->IsExpanded(index.row()));
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(event);
 }
 
 // ---------------------------------------------------------------------------
 // Level
 
-TDataGridLevel::TDataGridLevel(TDataGrid *grid, TDataGridTableView *view)
-    : QObject(grid), FGrid(grid), FView(view) {}
+TDataGridLevel::TDataGridLevel(TDataGrid *grid, TDataGridLevel *parentLevel,
+                               TDataGridTableView *view)
+    : QObject(grid), FGrid(grid), FParent(parentLevel), FSite(new QWidget),
+      FSplitter(new QSplitter(Qt::Vertical, FSite)), FDetailPane(new QWidget(FSplitter)),
+      FTabs(new QTabBar(FDetailPane)), FDetailStack(new QStackedWidget(FDetailPane)) {
+  auto *layout = new QVBoxLayout(FSite);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FSplitter);
+  FSplitter->setChildrenCollapsible(false);
+  FDetailLayout = new QBoxLayout(QBoxLayout::TopToBottom, FDetailPane);
+  FDetailLayout->setContentsMargins(0, 0, 0, 0);
+  FDetailLayout->setSpacing(0);
+  FDetailLayout->addWidget(FTabs);
+  FDetailLayout->addWidget(FDetailStack, 1);
+  FTabs->setDocumentMode(true);
+  FTabs->setExpanding(false);
+  FTabs->setFocusPolicy(Qt::NoFocus);
+  FDetailPane->hide();
+  connect(FTabs, &QTabBar::currentChanged, this, &TDataGridLevel::DetailTabChanged);
+  SetView(view);
+}
 
 TDataGridLevel::~TDataGridLevel() {
   delete FView.data();
+  delete FSite;
+}
+
+void TDataGridLevel::SetView(TDataGridTableView *view) {
+  if (FView == view)
+    return;
+  TDataGridTableView *old = FView;
+  FView = view;
+  if (view) {
+    view->FLevel = this;
+    FSplitter->insertWidget(0, view);
+    FSplitter->setStretchFactor(0, 3);
+    FSplitter->setStretchFactor(1, 2);
+  }
+  if (old) {
+    old->FLevel = nullptr;
+    delete old;
+  }
 }
 
 void TDataGridLevel::SetCaption(const QString &caption) {
@@ -106,7 +757,51 @@ void TDataGridLevel::SetCaption(const QString &caption) {
 }
 
 int TDataGridLevel::Index() const {
-  return FGrid->IndexOfLevel(this);
+  return FParent ? static_cast<int>(FParent->FChildren.indexOf(const_cast<TDataGridLevel *>(this)))
+                 : FGrid->IndexOfLevel(this);
+}
+
+void TDataGridLevel::SetDetailTabs(TDataGridDetailTabs value) {
+  if (FDetailTabs == value)
+    return;
+  FDetailTabs = value;
+  UpdateDetailTabs();
+}
+
+TDataGridLevel *TDataGridLevel::ActiveChild() const {
+  return FChildren.value(FTabs->currentIndex(), FChildren.value(0));
+}
+
+void TDataGridLevel::SetActiveChild(TDataGridLevel *child) {
+  const int index = FChildren.indexOf(child);
+  if (index >= 0)
+    FTabs->setCurrentIndex(index);
+}
+
+void TDataGridLevel::UpdateDetailTabs() {
+  FChangingTabs = true;
+  while (FTabs->count() > FChildren.size())
+    FTabs->removeTab(FTabs->count() - 1);
+  for (int i = 0; i < FChildren.size(); ++i) {
+    if (i >= FTabs->count())
+      FTabs->addTab(FChildren[i]->Caption());
+    else
+      FTabs->setTabText(i, FChildren[i]->Caption());
+  }
+  FChangingTabs = false;
+  FTabs->setShape(FDetailTabs == dtLeft ? QTabBar::RoundedWest : QTabBar::RoundedNorth);
+  FDetailLayout->setDirection(FDetailTabs == dtLeft ? QBoxLayout::LeftToRight
+                                                    : QBoxLayout::TopToBottom);
+  FTabs->setVisible(FDetailTabs != dtNone && !FChildren.isEmpty());
+  FDetailPane->setVisible(!FChildren.isEmpty());
+  DetailTabChanged(FTabs->currentIndex());
+}
+
+void TDataGridLevel::DetailTabChanged(int index) {
+  if (FChangingTabs)
+    return;
+  if (TDataGridLevel *child = FChildren.value(index, FChildren.value(0)))
+    FDetailStack->setCurrentWidget(child->Site());
 }
 
 // ---------------------------------------------------------------------------
@@ -130,36 +825,67 @@ TDataGrid::TDataGrid(QWidget *parent)
 TDataGrid::~TDataGrid() {
   OnActiveTabChanged = nullptr;
   OnFocusedViewChanged = nullptr;
+  OnViewCreated = nullptr;
   ClearLevels();
 }
 
-TDataGridLevel *TDataGrid::AddLevel(const QString &caption, TDataSet *dataSet) {
-  auto *view = new TDataGridTableView(FStack);
-  auto *level = new TDataGridLevel(this, view);
-  FLevels.append(level);
-  FStack->addWidget(view);
-  level->SetCaption(caption);
-  UpdateTabs();
+TDataGridLevel *TDataGrid::AddLevel(const QString &caption, TDataSet *dataSet,
+                                    TDataGridLevel *parentLevel, TDataGridViewKind kind) {
+  auto *view = new TDataGridTableView(nullptr, kind);
+  auto *level = new TDataGridLevel(this, parentLevel, view);
+  level->FCaption = caption;
+  if (parentLevel) {
+    parentLevel->FChildren.append(level);
+    parentLevel->FDetailStack->addWidget(level->Site());
+    parentLevel->UpdateDetailTabs();
+  } else {
+    FLevels.append(level);
+    FStack->addWidget(level->Site());
+    UpdateTabs();
+  }
+  if (OnViewCreated)
+    OnViewCreated(view);
   if (dataSet)
     view->SetDataSet(dataSet);
-  if (FLevels.size() == 1)
+  if (!parentLevel && FLevels.size() == 1)
     TabChanged(0);
   return level;
 }
 
-void TDataGrid::DeleteLevel(TDataGridLevel *level) {
-  const int index = FLevels.indexOf(level);
-  if (index < 0)
-    return;
+void TDataGrid::Detach(TDataGridLevel *level) {
+  while (!level->FChildren.isEmpty())
+    DeleteLevel(level->FChildren.last());
   TDataGridTableView *view = level->View();
-  if (view == FFocusedView)
+  if (FFocusedView && (view == FFocusedView || !FFocusedView->Level()))
     FFocusedView = nullptr;
-  FLevels.removeAt(index);
-  if (view)
-    FStack->removeWidget(view);
+  if (TDataGridLevel *parent = level->ParentLevel()) {
+    parent->FChildren.removeAll(level);
+    parent->FDetailStack->removeWidget(level->Site());
+    parent->UpdateDetailTabs();
+  } else {
+    FLevels.removeAll(level);
+    FStack->removeWidget(level->Site());
+  }
+}
+
+void TDataGrid::DeleteLevel(TDataGridLevel *level) {
+  if (!level || level->Grid() != this)
+    return;
+  const bool top = level->IsTopLevel();
+  if (top && !FLevels.contains(level))
+    return;
+  TDataGridTableView *previous = FFocusedView;
+  Detach(level);
   delete level;
-  UpdateTabs();
-  TabChanged(FTabs->currentIndex());
+  if (top) {
+    UpdateTabs();
+    TabChanged(FTabs->currentIndex());
+  } else if (previous && !FFocusedView) {
+    TDataGridLevel *active = ActiveLevel();
+    FFocusedView = active ? active->View() : nullptr;
+    if (OnFocusedViewChanged)
+      OnFocusedViewChanged(nullptr, FFocusedView);
+  }
 }
 
 void TDataGrid::ClearLevels() {
@@ -167,15 +893,27 @@ void TDataGrid::ClearLevels() {
     DeleteLevel(FLevels.last());
 }
 
-TDataGridLevel *TDataGrid::LevelOfView(const TDataGridTableView *view) const {
+QList<TDataGridLevel *> TDataGrid::AllLevels() const {
+  QList<TDataGridLevel *> result;
+  std::function<void(TDataGridLevel *)> walk = [&](TDataGridLevel *level) {
+    result << level;
+    for (TDataGridLevel *child : level->FChildren)
+      walk(child);
+  };
   for (TDataGridLevel *level : FLevels)
+    walk(level);
+  return result;
+}
+
+TDataGridLevel *TDataGrid::LevelOfView(const TDataGridTableView *view) const {
+  for (TDataGridLevel *level : AllLevels())
     if (level->View() == view)
       return level;
   return nullptr;
 }
 
 TDataGridLevel *TDataGrid::LevelOfDataSet(const TDataSet *dataSet) const {
-  for (TDataGridLevel *level : FLevels)
+  for (TDataGridLevel *level : AllLevels())
     if (level->View() && level->View()->DataSet() == dataSet)
       return level;
   return nullptr;
@@ -187,7 +925,11 @@ TDataGridLevel *TDataGrid::ActiveLevel() const {
 
 void TDataGrid::SetActiveLevel(TDataGridLevel *level) {
   const int index = FLevels.indexOf(level);
-  if (index >= 0)
+  if (index < 0)
+    return;
+  if (FTabs->currentIndex() == index)
+    TabChanged(index);
+  else
     FTabs->setCurrentIndex(index);
 }
 
@@ -195,8 +937,35 @@ TDataGridTableView *TDataGrid::FocusedView() const {
   return FFocusedView;
 }
 
+void TDataGrid::SetFocusedView(TDataGridTableView *view) {
+  if (view == FFocusedView)
+    return;
+  TDataGridTableView *previous = FFocusedView;
+  FFocusedView = view;
+  if (OnFocusedViewChanged)
+    OnFocusedViewChanged(previous, view);
+}
+
+void TDataGrid::ViewFocused(TDataGridTableView *view) {
+  SetFocusedView(view);
+}
+
+void TDataGrid::MasterRecordChanged(TDataGridTableView *master) {
+  TDataGridLevel *level = master->Level();
+  if (!level)
+    return;
+  for (TDataGridLevel *child : level->FChildren)
+    if (TDataGridTableView *view = child->View())
+      view->ApplyMasterKeys(master);
+}
+
 bool TDataGrid::TabsVisible() const {
   return !FTabs->isHidden();
+}
+
+void TDataGrid::SetTopTabsHidden(bool hidden) {
+  FTopTabsHidden = hidden;
+  UpdateTabs();
 }
 
 void TDataGrid::BeginUpdate() {
@@ -212,6 +981,10 @@ void TDataGrid::EndUpdate() {
 }
 
 void TDataGrid::LevelCaptionChanged(TDataGridLevel *level) {
+  if (TDataGridLevel *parent = level->ParentLevel()) {
+    parent->UpdateDetailTabs();
+    return;
+  }
   const int index = FLevels.indexOf(level);
   if (index >= 0 && index < FTabs->count())
     FTabs->setTabText(index, level->Caption());
@@ -228,7 +1001,7 @@ void TDataGrid::UpdateTabs() {
       FTabs->setTabText(i, FLevels[i]->Caption());
   }
   FChangingTabs = false;
-  FTabs->setVisible(FLevels.size() >= 2);
+  FTabs->setVisible(FLevels.size() >= 2 && !FTopTabsHidden);
 }
 
 void TDataGrid::TabChanged(int index) {
@@ -237,8 +1010,8 @@ void TDataGrid::TabChanged(int index) {
   TDataGridLevel *level = FLevels.value(index);
   TDataGridTableView *previous = FFocusedView;
   FFocusedView = level ? level->View() : nullptr;
-  if (level && level->View())
-    FStack->setCurrentWidget(level->View());
+  if (level)
+    FStack->setCurrentWidget(level->Site());
   if (level && OnActiveTabChanged)
     OnActiveTabChanged(level);
   if (previous != FFocusedView && OnFocusedViewChanged)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/ui/DataGridFilter.h"
+#include "platform/ui/DataGridModels.h"
+
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -8,96 +12,286 @@
 
 #include <functional>
 
+class QBoxLayout;
+class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class TDataSet;
 class TDataSource;
 class TDataSetTableModel;
 class TDataGrid;
+class TDataGridLevel;
+class TDataGridFooter;
+class TField;
 
-// The table view of one result in a data grid: a table view over a model
-// that reads each cell from the dataset's records when it is painted, with
-// a data source of its own. In grid mode rows are read from the server as
-// the view scrolls to them; otherwise the view reads every row when it is
-// bound.
+enum TDataGridViewKind { vkTable, vkCard };
+enum TDataGridDetailTabs { dtNone, dtLeft, dtTop };
+
+// A view of the records of one level: a table (a row per record) or cards
+// (a card per record with a line per field). It reads each cell from the
+// dataset's records when it is painted, through a data source of its own.
+// In grid mode rows are read from the server as the view scrolls to them;
+// otherwise the view reads every row when it is bound. Loaded rows are
+// filtered, sorted and grouped in memory, unless the server does it (the
+// hooks below).
 class TDataGridTableView : public QTableView {
   Q_OBJECT
 public:
-  explicit TDataGridTableView(QWidget *parent = nullptr);
+  explicit TDataGridTableView(QWidget *parent = nullptr, TDataGridViewKind kind = vkTable);
   ~TDataGridTableView() override;
+
+  TDataGridViewKind Kind() const { return FKind; }
+  bool IsCardView() const { return FKind == vkCard; }
+  TDataGridLevel *Level() const { return FLevel; }
 
   TDataSource *DataSource() const { return FDataSource; }
   TDataSet *DataSet() const;
   void SetDataSet(TDataSet *dataSet);
+  // Shows another data source's dataset (the frame's own or a detail
+  // level's); nullptr returns to the view's own source.
+  void SetExternalDataSource(TDataSource *source);
   TDataSetTableModel *DataModel() const { return FModel; }
+  TDataGridProxyModel *ProxyModel() const { return FProxy; }
+  TDataGridGroupModel *GroupModel() const { return FGroupModel; }
 
   bool GridMode() const { return FGridMode; }
   // Leaving grid mode reads the rows still missing.
   void SetGridMode(bool value);
-  // Rows the view holds now.
+  // Rows the dataset model holds now.
   int RecordCount() const;
+  // Rows that pass the filter (and the master row's keys).
+  int FilteredRecordCount() const;
   // Reads every row the dataset still has to read and shows them.
   void LoadAllRecords();
-  // The row of the focused cell, -1 for none.
+  // The dataset row of the focused record, -1 for none (or a group row).
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int row);
+  // Dataset rows of the selected records, in view order.
+  QList<int> SelectedRecordIndexes() const;
   // Rebuilds rows and columns from the dataset (after its fields changed).
   void RebuildItems();
 
   QString Name() const { return objectName(); }
 
+  // --- items: the columns of a table view, the rows of a card
+  int ItemCount() const;
+  TField *ItemField(int item) const;
+  int ItemOfField(const QString &fieldName) const;
+  QString ItemCaption(int item) const;
+  bool IsItemVisible(int item) const;
+  void SetItemVisible(int item, bool visible);
+  // Items in the order shown.
+  QList<int> ItemOrder() const;
+  void SetItemOrder(const QList<int> &order);
+  int FocusedItem() const;
+  void SetFocusedItem(int item);
+  QVariant FocusedValue(int item) const;
+
+  // --- master and detail keys (";"-separated field names)
+  QString MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
+  void SetMasterKeyFieldNames(const QString &value) { FMasterKeyFieldNames = value; }
+  QString DetailKeyFieldNames() const { return FDetailKeyFieldNames; }
+  void SetDetailKeyFieldNames(const QString &value) { FDetailKeyFieldNames = value; }
+  QString KeyFieldNames() const { return FKeyFieldNames; }
+  void SetKeyFieldNames(const QString &value) { FKeyFieldNames = value; }
+  // Shows only the rows whose detail keys equal the master row's values
+  // (in memory: when the detail's rows are not fetched per master row).
+  void ApplyMasterKeys(TDataGridTableView *master);
+
+  // --- editing rights
+  bool AllowInsert() const { return FAllowInsert; }
+  bool AllowDelete() const { return FAllowDelete; }
+  bool AllowEdit() const { return FAllowEdit; }
+  bool AllowAppend() const { return FAllowAppend; }
+  void SetEditingRights(bool insert, bool del, bool edit, bool append);
+
+  // --- filter
+  const TDataGridFilter &Filter() const { return FFilter; }
+  // Replaces the criteria; the server hook (when installed) sees them
+  // first, else the loaded rows are filtered.
+  void SetFilter(const TDataGridFilter &filter);
+  void ClearFilter() { SetFilter(TDataGridFilter()); }
+  // The filter's state without going through the hook again (a refused
+  // filter is made inactive).
+  void SetFilterActiveSilently(bool active);
+  using TServerFilterHook = std::function<void(TDataGridTableView *view)>;
+  void SetServerFilterHook(TServerFilterHook hook);
+  bool HasServerFilterHook() const { return static_cast<bool>(FServerFilterHook); }
+  TDataGridFilter::TValueFormatter ValueFormatter;
+  QString FilterText() const { return FFilter.FilterText(ValueFormatter); }
+  bool AllowFiltering() const { return FAllowFiltering; }
+  void SetAllowFiltering(bool value) { FAllowFiltering = value; }
+
+  // --- sorting (items by position) and grouping
+  QList<TDataGridSortColumn> Sorting() const;
+  void SetSorting(const QList<TDataGridSortColumn> &sorting, bool notify = false);
+  void ClearSorting(bool notify = true) { SetSorting({}, notify); }
+  // On: the server orders the rows (they keep the order they came in).
+  void SetServerSorting(bool value);
+  bool ServerSorting() const { return FServerSorting; }
+  bool AllowSorting() const { return FAllowSorting; }
+  void SetAllowSorting(bool value) { FAllowSorting = value; }
+  // A header click: sorts by that item; with Ctrl the item is added to or
+  // turned within the sorting.
+  void ClickSortItem(int item, bool add);
+  QList<int> GroupItems() const { return FGroupItems; }
+  void SetGroupItems(const QList<int> &items, bool notify = false);
+  void ExpandAll(bool expanded);
+  std::function<void(TDataGridTableView *view)> OnSortingChanged;
+  std::function<void(TDataGridTableView *view)> OnGroupingChanged;
+  std::function<void(TDataGridTableView *view)> OnFocusedRecordChanged;
+  std::function<void(TDataGridTableView *view)> OnFocusedItemChanged;
+
+  // --- summaries of the three places
+  TDataGridSummary Summary(int item, TDataGridSummaryPlace place) const;
+  void SetSummary(int item, TDataGridSummaryPlace place, const TDataGridSummary &summary);
+  bool HasSummaries(TDataGridSummaryPlace place) const;
+  // The footer row of the view (the footer summaries); hidden by default.
+  bool FooterVisible() const { return FFooterVisible; }
+  void SetFooterVisible(bool visible);
+  // The text the footer shows under an item.
+  QString FooterText(int item) const;
+  // Group footers (rows after each group) are shown only when on.
+  void SetGroupFootersVisible(bool visible);
+  bool GroupFootersVisible() const { return FGroupFootersVisible; }
+  void UpdateSummaries();
+
+protected:
+  void focusInEvent(QFocusEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void keyPressEvent(QKeyEvent *event) override;
+  void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void updateGeometries() override;
+
 private:
+  friend class TDataGrid;
+  friend class TDataGridLevel;
+  void ApplyKind();
+  void ApplyItemVisibility();
+  void ApplyProxySorting();
+  void ApplyFilterToModels();
+  void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+  QModelIndex SourceIndexOf(const QModelIndex &viewIndex) const;
+  QModelIndex ViewIndexOfRecord(int row, int column) const;
+  void LayoutFooter();
+  int CardHeight() const;
+
+  TDataGridViewKind FKind;
+  TDataGridLevel *FLevel = nullptr;
   TDataSource *FDataSource;
   TDataSetTableModel *FModel;
+  TDataGridProxyModel *FProxy;
+  TDataGridGroupModel *FGroupModel;
+  TDataGridFooter *FFooter;
   bool FGridMode = true;
+  QList<bool> FItemHidden;
+  QString FMasterKeyFieldNames;
+  QString FDetailKeyFieldNames;
+  QString FKeyFieldNames;
+  bool FAllowInsert = true;
+  bool FAllowDelete = true;
+  bool FAllowEdit = true;
+  bool FAllowAppend = true;
+  TDataGridFilter FFilter;
+  TServerFilterHook FServerFilterHook;
+  bool FAllowFiltering = true;
+  QList<TDataGridSortColumn> FSorting;
+  bool FServerSorting = false;
+  bool FAllowSorting = true;
+  QList<int> FGroupItems;
+  // By item: the summaries of the footer, group footer and group row.
+  QHash<int, TDataGridSummary> FSummaries[3];
+  bool FFooterVisible = false;
+  bool FGroupFootersVisible = false;
 };
 
-// One level of the grid: a caption (its tab) and the view that shows it.
+// One level of the grid: a caption (its tab), the view that shows it and
+// the detail levels below it, whose rows belong to the focused record of
+// this level's view. A level's site holds its view and, below it, the
+// detail pane with a tab per detail level.
 class TDataGridLevel : public QObject {
   Q_OBJECT
 public:
-  TDataGridLevel(TDataGrid *grid, TDataGridTableView *view);
+  TDataGridLevel(TDataGrid *grid, TDataGridLevel *parentLevel, TDataGridTableView *view);
   ~TDataGridLevel() override;
 
   TDataGrid *Grid() const { return FGrid; }
+  TDataGridLevel *ParentLevel() const { return FParent; }
+  bool IsTopLevel() const { return FParent == nullptr; }
   TDataGridTableView *View() const { return FView; }
+  // Replaces the view (kind switch); the old one is freed.
+  void SetView(TDataGridTableView *view);
   QString Caption() const { return FCaption; }
   void SetCaption(const QString &caption);
+  // Index among its siblings.
   int Index() const;
+  int ChildCount() const { return static_cast<int>(FChildren.size()); }
+  TDataGridLevel *Children(int index) const { return FChildren.value(index); }
+  TDataGridDetailTabs DetailTabs() const { return FDetailTabs; }
+  void SetDetailTabs(TDataGridDetailTabs value);
+  TDataGridLevel *ActiveChild() const;
+  void SetActiveChild(TDataGridLevel *child);
+  QWidget *Site() const { return FSite; }
+  QTabBar *DetailTabBar() const { return FTabs; }
 
 private:
+  friend class TDataGrid;
+  void UpdateDetailTabs();
+  void DetailTabChanged(int index);
+
   TDataGrid *FGrid;
+  TDataGridLevel *FParent;
   QPointer<TDataGridTableView> FView;
   QString FCaption;
+  QList<TDataGridLevel *> FChildren;
+  TDataGridDetailTabs FDetailTabs = dtTop;
+  QWidget *FSite;
+  QSplitter *FSplitter;
+  QWidget *FDetailPane;
+  QBoxLayout *FDetailLayout;
+  QTabBar *FTabs;
+  QStackedWidget *FDetailStack;
+  bool FChangingTabs = false;
 };
 
 // The data grid: its top levels side by side as tabs (a tab per result set
-// of a statement), one table view each. The tab row is shown above the
-// views once there are two levels or more.
+// of a statement), each with its view and detail levels. The top tab row
+// is shown once there are two top levels or more, unless hidden.
 class TDataGrid : public QWidget {
   Q_OBJECT
 public:
   explicit TDataGrid(QWidget *parent = nullptr);
   ~TDataGrid() override;
 
-  // A new level with a view showing the dataset (none for nullptr).
-  TDataGridLevel *AddLevel(const QString &caption, TDataSet *dataSet = nullptr);
+  // A new level with a view showing the dataset (none for nullptr), below
+  // the parent level (a top level for nullptr).
+  TDataGridLevel *AddLevel(const QString &caption, TDataSet *dataSet = nullptr,
+                           TDataGridLevel *parentLevel = nullptr, TDataGridViewKind kind = vkTable);
+  // Frees the level with its detail levels.
   void DeleteLevel(TDataGridLevel *level);
   void ClearLevels();
+  // The top levels.
   int LevelCount() const { return static_cast<int>(FLevels.size()); }
   TDataGridLevel *Levels(int index) const { return FLevels.value(index); }
   int IndexOfLevel(const TDataGridLevel *level) const {
     return static_cast<int>(FLevels.indexOf(const_cast<TDataGridLevel *>(level)));
   }
+  // Every level, depth first.
+  QList<TDataGridLevel *> AllLevels() const;
   TDataGridLevel *LevelOfView(const TDataGridTableView *view) const;
   TDataGridLevel *LevelOfDataSet(const TDataSet *dataSet) const;
 
   TDataGridLevel *ActiveLevel() const;
   void SetActiveLevel(TDataGridLevel *level);
+  // The view that has (or last had) the focus; the active top view before.
   TDataGridTableView *FocusedView() const;
+  void SetFocusedView(TDataGridTableView *view);
 
   QTabBar *TabBar() const { return FTabs; }
   bool TabsVisible() const;
+  // Top tabs: shown on top from two top levels on, unless hidden.
+  void SetTopTabsHidden(bool hidden);
 
   // Nested updates: the grid repaints once when the outermost one ends.
   void BeginUpdate();
@@ -107,13 +301,18 @@ public:
   std::function<void(TDataGridLevel *level)> OnActiveTabChanged;
   std::function<void(TDataGridTableView *previous, TDataGridTableView *focused)>
       OnFocusedViewChanged;
+  // A new view (of any level): the owner binds its hooks.
+  std::function<void(TDataGridTableView *view)> OnViewCreated;
 
-  // Called by the levels.
+  // Called by the levels and views.
   void LevelCaptionChanged(TDataGridLevel *level);
+  void ViewFocused(TDataGridTableView *view);
+  void MasterRecordChanged(TDataGridTableView *master);
 
 private:
   void TabChanged(int index);
   void UpdateTabs();
+  void Detach(TDataGridLevel *level);
 
   QTabBar *FTabs;
   QStackedWidget *FStack;
@@ -121,4 +320,5 @@ private:
   QPointer<TDataGridTableView> FFocusedView;
   int FUpdateCount = 0;
   bool FChangingTabs = false;
+  bool FTopTabsHidden = false;
 };

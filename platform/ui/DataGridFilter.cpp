@@ -1,0 +1,203 @@
+#include "platform/ui/DataGridFilter.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QIODevice>
+#include <QRegularExpression>
+
+namespace {
+
+const quint32 FilterStreamMagic = 0x54474631; // "TGF1"
+
+int CompareValues(const QVariant &a, const QVariant &b) {
+  const QPartialOrdering order = QVariant::compare(a, b);
+  if (order == QPartialOrdering::Less)
+    return -1;
+  if (order == QPartialOrdering::Greater)
+    return 1;
+  if (order == QPartialOrdering::Equivalent)
+    return 0;
+  // Unlike kinds (a number typed as text): compare as numbers when both
+  // read as one, else as texts.
+  bool okA = false, okB = false;
+  const double da = a.toString().toDouble(&okA), db = b.toString().toDouble(&okB);
+  if (okA && okB)
+    return da < db ? -1 : (da > db ? 1 : 0);
+  return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QString TDataGridFilter::FieldNameText(const QString &FieldName) {
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+  return plain.match(FieldName).hasMatch() ? FieldName
+                                           : QLatin1Char('[') + FieldName + QLatin1Char(']');
+}
+
+QString TDataGridFilter::DefaultValueText(const QVariant &Value) {
+  switch (Value.typeId()) {
+  case QMetaType::Bool:
+    return Value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+    return Value.toString();
+  case QMetaType::Double:
+  case QMetaType::Float:
+    return QString::number(Value.toDouble(), 'g', 17);
+  case QMetaType::QDate:
+    return QLatin1Char('\'') + Value.toDate().toString(Qt::ISODate) + QLatin1Char('\'');
+  case QMetaType::QTime:
+    return QLatin1Char('\'') + Value.toTime().toString(QStringLiteral("hh:mm:ss")) +
+           QLatin1Char('\'');
+  case QMetaType::QDateTime:
+    return QLatin1Char('\'') + Value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+           QLatin1Char('\'');
+  default: {
+    QString text = Value.toString();
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+  }
+  }
+}
+
+QString TDataGridFilter::ConditionText(const TDataGridFilterCondition &Condition,
+                                       const TValueFormatter &Formatter) {
+  const QString name = FieldNameText(Condition.FieldName);
+  if (Condition.Value.isNull()) {
+    const bool negated = Condition.Operator == foNotEqual || Condition.Operator == foNotLike;
+    return QLatin1Char('(') + name +
+           (negated ? QLatin1String(" IS NOT NULL)") : QLatin1String(" IS NULL)"));
+  }
+  static const char *const ops[] = {"=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"};
+  const QString value = Formatter ? Formatter(Condition) : DefaultValueText(Condition.Value);
+  return QLatin1Char('(') + name + QLatin1Char(' ') + QLatin1String(ops[Condition.Operator]) +
+         QLatin1Char(' ') + value + QLatin1Char(')');
+}
+
+QString TDataGridFilter::FilterText(const TValueFormatter &Formatter) const {
+  QStringList parts;
+  for (const TDataGridFilterCondition &c : FConditions)
+    parts << ConditionText(c, Formatter);
+  return parts.join(QLatin1String(" AND "));
+}
+
+bool TDataGridFilter::LikeMatches(const QString &Text, const QString &Pattern) {
+  // Iterative match with backtracking to the last %.
+  qsizetype t = 0, p = 0, starP = -1, starT = 0;
+  auto elementAt = [&](qsizetype &pi, QChar &ch, bool &any, bool &star) {
+    star = any = false;
+    if (Pattern[pi] == QLatin1Char('%')) {
+      star = true;
+      ++pi;
+      return;
+    }
+    if (Pattern[pi] == QLatin1Char('_')) {
+      any = true;
+      ++pi;
+      return;
+    }
+    if (Pattern[pi] == QLatin1Char('\\') && pi + 1 < Pattern.size())
+      ++pi;
+    ch = Pattern[pi++];
+  };
+  while (t < Text.size()) {
+    if (p < Pattern.size()) {
+      qsizetype next = p;
+      QChar ch;
+      bool any, star;
+      elementAt(next, ch, any, star);
+      if (star) {
+        starP = next;
+        starT = t;
+        p = next;
+        continue;
+      }
+      if (any || Text[t].toCaseFolded() == ch.toCaseFolded()) {
+        ++t;
+        p = next;
+        continue;
+      }
+    }
+    if (starP < 0)
+      return false;
+    p = starP;
+    t = ++starT;
+  }
+  while (p < Pattern.size() && Pattern[p] == QLatin1Char('%'))
+    ++p;
+  return p == Pattern.size();
+}
+
+bool TDataGridFilter::Matches(const TDataGridFilterCondition &Condition, const QVariant &Value) {
+  const bool valueNull = !Value.isValid() || Value.isNull();
+  if (Condition.Value.isNull()) {
+    const bool negated = Condition.Operator == foNotEqual || Condition.Operator == foNotLike;
+    return negated ? !valueNull : valueNull;
+  }
+  if (valueNull)
+    return false;
+  switch (Condition.Operator) {
+  case foLike:
+    return LikeMatches(Value.toString(), Condition.Value.toString());
+  case foNotLike:
+    return !LikeMatches(Value.toString(), Condition.Value.toString());
+  default:
+    break;
+  }
+  const int c = CompareValues(Value, Condition.Value);
+  switch (Condition.Operator) {
+  case foEqual:
+    return c == 0;
+  case foNotEqual:
+    return c != 0;
+  case foLess:
+    return c < 0;
+  case foGreater:
+    return c > 0;
+  case foLessEqual:
+    return c <= 0;
+  case foGreaterEqual:
+    return c >= 0;
+  default:
+    return false;
+  }
+}
+
+QByteArray TDataGridFilter::Save() const {
+  QByteArray data;
+  QDataStream out(&data, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_4);
+  out << FilterStreamMagic << FActive << qint32(FConditions.size());
+  for (const TDataGridFilterCondition &c : FConditions)
+    out << c.FieldName << qint32(c.Operator) << c.Value << c.DisplayText;
+  return data;
+}
+
+void TDataGridFilter::Load(const QByteArray &Data) {
+  QDataStream in(Data);
+  in.setVersion(QDataStream::Qt_6_4);
+  quint32 magic = 0;
+  bool active = false;
+  qint32 count = 0;
+  in >> magic >> active >> count;
+  if (in.status() != QDataStream::Ok || magic != FilterStreamMagic || count < 0 || count > 10000)
+    throw Exception(QStringLiteral("The stored filter cannot be read."));
+  QList<TDataGridFilterCondition> conditions;
+  for (qint32 i = 0; i < count; ++i) {
+    TDataGridFilterCondition c;
+    qint32 op = 0;
+    in >> c.FieldName >> op >> c.Value >> c.DisplayText;
+    if (in.status() != QDataStream::Ok || op < foEqual || op > foNotLike)
+      throw Exception(QStringLiteral("The stored filter cannot be read."));
+    c.Operator = static_cast<TDataGridFilterOperator>(op);
+    conditions << c;
+  }
+  FActive = active;
+  FConditions = conditions;
+}

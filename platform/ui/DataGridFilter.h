@@ -1,0 +1,77 @@
+#pragma once
+
+// The filter criteria of a grid view: conditions on its columns (operator,
+// value, display text), all of which a record must meet while the filter is
+// active. The grid filters its loaded rows by them in memory, or hands the
+// text of the criteria to the dataset, which puts it into its statement.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+enum TDataGridFilterOperator {
+  foEqual,
+  foNotEqual,
+  foLess,
+  foGreater,
+  foLessEqual,
+  foGreaterEqual,
+  foLike,
+  foNotLike
+};
+
+struct TDataGridFilterCondition {
+  QString FieldName;
+  TDataGridFilterOperator Operator = foEqual;
+  QVariant Value; // null: the column is (not) NULL
+  QString DisplayText;
+
+  bool operator==(const TDataGridFilterCondition &other) const = default;
+};
+
+class TDataGridFilter {
+public:
+  // The literal of a condition's value in the filter text. Without one
+  // texts are quoted with doubled single quotes and numbers written with a
+  // point; the data frame installs the server's quoting.
+  using TValueFormatter = std::function<QString(const TDataGridFilterCondition &Condition)>;
+  // How a field name is written into the text: the name itself when it is a
+  // plain identifier, else in square brackets.
+  static QString FieldNameText(const QString &FieldName);
+
+  bool Active() const { return FActive; }
+  void SetActive(bool Value) { FActive = Value; }
+  const QList<TDataGridFilterCondition> &Conditions() const { return FConditions; }
+  int Count() const { return static_cast<int>(FConditions.size()); }
+  void Add(const TDataGridFilterCondition &Condition) { FConditions << Condition; }
+  void Clear() { FConditions.clear(); }
+  bool IsEmpty() const { return FConditions.isEmpty(); }
+  // Active with at least one condition.
+  bool Filtering() const { return FActive && !FConditions.isEmpty(); }
+
+  // "(name = value) AND (other IS NULL)"; empty without conditions.
+  QString FilterText(const TValueFormatter &Formatter = nullptr) const;
+  static QString ConditionText(const TDataGridFilterCondition &Condition,
+                               const TValueFormatter &Formatter = nullptr);
+  static QString DefaultValueText(const QVariant &Value);
+
+  // Whether a value meets a condition (NULL meets only = NULL and <> NULL
+  // as IS NULL and IS NOT NULL; LIKE reads % and _ with \ as escape).
+  static bool Matches(const TDataGridFilterCondition &Condition, const QVariant &Value);
+  static bool LikeMatches(const QString &Text, const QString &Pattern);
+
+  // Our own stream form of the criteria, for keeping them while the views
+  // are rebuilt and for the stored layouts. Load raises on a broken stream
+  // and leaves the filter as it was.
+  QByteArray Save() const;
+  void Load(const QByteArray &Data);
+
+  bool operator==(const TDataGridFilter &other) const = default;
+
+private:
+  bool FActive = false;
+  QList<TDataGridFilterCondition> FConditions;
+};

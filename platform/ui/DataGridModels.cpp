@@ -1,0 +1,588 @@
+#include "platform/ui/DataGridModels.h"
+
+#include "platform/db/DB.h"
+#include "platform/db/DataSetTableModel.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// Summaries
+
+bool IsSummaryKindAllowed(TDataGridSummaryKind Kind, int FieldType) {
+  if (Kind == skNone || Kind == skCount)
+    return true;
+  switch (FieldType) {
+  case ftDate:
+  case ftTime:
+  case ftDateTime:
+  case ftTimeStamp:
+    return Kind != skSum;
+  case ftSmallint:
+  case ftInteger:
+  case ftWord:
+  case ftBoolean:
+  case ftFloat:
+  case ftCurrency:
+  case ftBCD:
+  case ftAutoInc:
+  case ftLargeint:
+  case ftVariant:
+  case ftFMTBcd:
+    return true;
+  default:
+    return false;
+  }
+}
+
+namespace {
+
+bool IsDateKind(const QVariant &v) {
+  const int t = v.typeId();
+  return t == QMetaType::QDate || t == QMetaType::QTime || t == QMetaType::QDateTime;
+}
+
+// Dates and times as numbers for the average: milliseconds since the epoch
+// (or since midnight).
+double DateNumber(const QVariant &v) {
+  switch (v.typeId()) {
+  case QMetaType::QDate:
+    return double(v.toDate().startOfDay(Qt::UTC).toMSecsSinceEpoch());
+  case QMetaType::QTime:
+    return double(v.toTime().msecsSinceStartOfDay());
+  default:
+    return double(v.toDateTime().toMSecsSinceEpoch());
+  }
+}
+
+QVariant FromDateNumber(int type, double n) {
+  switch (type) {
+  case QMetaType::QDate:
+    return QDateTime::fromMSecsSinceEpoch(qint64(n), Qt::UTC).date();
+  case QMetaType::QTime:
+    return QTime::fromMSecsSinceStartOfDay(int(n));
+  default:
+    return QDateTime::fromMSecsSinceEpoch(qint64(n));
+  }
+}
+
+} // namespace
+
+QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values) {
+  QList<QVariant> present;
+  for (const QVariant &v : Values)
+    if (v.isValid() && !v.isNull())
+      present << v;
+  switch (Kind) {
+  case skNone:
+    return QVariant();
+  case skCount:
+    return qlonglong(present.size());
+  case skMin:
+  case skMax: {
+    if (present.isEmpty())
+      return QVariant();
+    QVariant best = present.first();
+    for (const QVariant &v : present) {
+      const QPartialOrdering o = QVariant::compare(v, best);
+      if ((Kind == skMin && o == QPartialOrdering::Less) ||
+          (Kind == skMax && o == QPartialOrdering::Greater))
+        best = v;
+    }
+    return best;
+  }
+  case skSum:
+  case skAverage: {
+    if (present.isEmpty())
+      return QVariant();
+    if (IsDateKind(present.first())) {
+      if (Kind == skSum)
+        return QVariant();
+      double total = 0;
+      for (const QVariant &v : present)
+        total += DateNumber(v);
+      return FromDateNumber(present.first().typeId(), total / present.size());
+    }
+    bool integral = true;
+    qlonglong isum = 0;
+    double dsum = 0;
+    for (const QVariant &v : present) {
+      const int t = v.typeId();
+      const bool isInt = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+                         t == QMetaType::Short || t == QMetaType::Bool;
+      if (isInt)
+        isum += v.toLongLong();
+      else
+        integral = false;
+      dsum += v.toDouble();
+    }
+    if (Kind == skAverage)
+      return dsum / present.size();
+    return integral ? QVariant(isum) : QVariant(dsum);
+  }
+  }
+  return QVariant();
+}
+
+QString FormatSummaryValue(const QString &Format, const QVariant &Value) {
+  if (!Value.isValid() || Value.isNull())
+    return QString();
+  static const QRegularExpression picture(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
+  const QRegularExpressionMatch m =
+      Format.isEmpty() || IsDateKind(Value) ? QRegularExpressionMatch() : picture.match(Format);
+  QString text;
+  if (m.hasMatch()) {
+    const QString pic = m.captured(0);
+    const int dot = pic.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(pic.size() - dot - 1);
+    text = QString::number(Value.toDouble(), 'f', decimals);
+    if (pic.contains(QLatin1Char(','))) {
+      QString whole = text.section(QLatin1Char('.'), 0, 0);
+      const QString frac =
+          text.contains(QLatin1Char('.')) ? text.section(QLatin1Char('.'), 1) : QString();
+      const bool negative = whole.startsWith(QLatin1Char('-'));
+      if (negative)
+        whole.remove(0, 1);
+      for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+      text = (negative ? QStringLiteral("-") : QString()) + whole +
+             (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
+    }
+    return QString(Format).replace(m.capturedStart(0), m.capturedLength(0), text);
+  }
+  switch (Value.typeId()) {
+  case QMetaType::Double:
+    text = QString::number(Value.toDouble(), 'g', 15);
+    break;
+  case QMetaType::QDate:
+    text = Value.toDate().toString(Qt::ISODate);
+    break;
+  case QMetaType::QDateTime:
+    text = Value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    break;
+  case QMetaType::QTime:
+    text = Value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    break;
+  default:
+    text = Value.toString();
+  }
+  return Format.isEmpty() ? text : Format + text;
+}
+
+// ---------------------------------------------------------------------------
+// Filter and sort proxy
+
+TDataGridProxyModel::TDataGridProxyModel(QObject *Parent) : QSortFilterProxyModel(Parent) {
+  setDynamicSortFilter(false);
+}
+
+TDataSetTableModel *TDataGridProxyModel::TableModel() const {
+  return qobject_cast<TDataSetTableModel *>(sourceModel());
+}
+
+int TDataGridProxyModel::ColumnOfField(const QString &FieldName) const {
+  TDataSetTableModel *m = TableModel();
+  if (!m)
+    return -1;
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->ColumnField(c) &&
+        m->ColumnField(c)->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
+      return c;
+  return -1;
+}
+
+void TDataGridProxyModel::FillCache(const QList<int> &Columns) {
+  FCache.clear();
+  QAbstractItemModel *m = sourceModel();
+  if (!m)
+    return;
+  const int rows = m->rowCount();
+  for (int c : Columns) {
+    if (c < 0 || FCache.contains(c))
+      continue;
+    std::vector<QVariant> &values = FCache[c];
+    values.resize(size_t(rows));
+    for (int r = 0; r < rows; ++r)
+      values[size_t(r)] = m->index(r, c).data(Qt::EditRole);
+  }
+}
+
+const QVariant &TDataGridProxyModel::Cached(int Column, int Row) const {
+  static const QVariant none;
+  auto it = FCache.constFind(Column);
+  if (it == FCache.constEnd() || Row < 0 || size_t(Row) >= it->size())
+    return none;
+  return (*it)[size_t(Row)];
+}
+
+void TDataGridProxyModel::SetFilter(const TDataGridFilter &Filter, bool InMemory) {
+  FFilter = Filter;
+  FFilterInMemory = InMemory;
+  Refresh();
+}
+
+void TDataGridProxyModel::SetKeyFilter(const QList<int> &Columns, const QList<QVariant> &Values) {
+  if (FKeyColumns == Columns && FKeyValues == Values)
+    return;
+  FKeyColumns = Columns;
+  FKeyValues = Values;
+  Refresh();
+}
+
+void TDataGridProxyModel::SetSortColumns(const QList<TDataGridSortColumn> &Columns, bool InMemory) {
+  FSortColumns = Columns;
+  FSortInMemory = InMemory;
+  Refresh();
+}
+
+void TDataGridProxyModel::Refresh() {
+  QList<int> columns;
+  FFilterColumns.clear();
+  if (FFilterInMemory && FFilter.Filtering())
+    for (const TDataGridFilterCondition &c : FFilter.Conditions()) {
+      FFilterColumns << ColumnOfField(c.FieldName);
+      columns << FFilterColumns.last();
+    }
+  columns << FKeyColumns;
+  if (FSortInMemory)
+    for (const TDataGridSortColumn &s : FSortColumns)
+      columns << s.Column;
+  FillCache(columns);
+  invalidateFilter();
+  if (FSortInMemory && !FSortColumns.isEmpty())
+    sort(0, Qt::AscendingOrder);
+  else
+    sort(-1);
+  FCache.clear();
+}
+
+bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) const {
+  for (int i = 0; i < FKeyColumns.size(); ++i) {
+    // A NULL key links to nothing, as in a join.
+    const QVariant &v = Cached(FKeyColumns[i], SourceRow);
+    const QVariant &key = FKeyValues.value(i);
+    if (v.isNull() || key.isNull())
+      return false;
+    if (QVariant::compare(v, key) != QPartialOrdering::Equivalent && v.toString() != key.toString())
+      return false;
+  }
+  if (!FFilterInMemory || !FFilter.Filtering())
+    return true;
+  const QList<TDataGridFilterCondition> &conditions = FFilter.Conditions();
+  for (int i = 0; i < conditions.size(); ++i) {
+    const int column = FFilterColumns.value(i, -1);
+    if (column < 0)
+      continue;
+    if (!TDataGridFilter::Matches(conditions[i], Cached(column, SourceRow)))
+      return false;
+  }
+  return true;
+}
+
+bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &Right) const {
+  for (const TDataGridSortColumn &s : FSortColumns) {
+    const QVariant &a = Cached(s.Column, Left.row());
+    const QVariant &b = Cached(s.Column, Right.row());
+    // NULL sorts first, as on the server.
+    const bool na = a.isNull(), nb = b.isNull();
+    int c = 0;
+    if (na || nb)
+      c = na == nb ? 0 : (na ? -1 : 1);
+    else {
+      const QPartialOrdering o = QVariant::compare(a, b);
+      c = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
+      if (o == QPartialOrdering::Unordered)
+        c = QString::compare(a.toString(), b.toString());
+    }
+    if (c != 0)
+      return s.Descending ? c > 0 : c < 0;
+  }
+  return Left.row() < Right.row();
+}
+
+// ---------------------------------------------------------------------------
+// Grouping
+
+TDataGridGroupModel::TDataGridGroupModel(QObject *Parent) : QAbstractProxyModel(Parent) {}
+
+void TDataGridGroupModel::setSourceModel(QAbstractItemModel *Source) {
+  if (sourceModel())
+    disconnect(sourceModel(), nullptr, this, nullptr);
+  QAbstractProxyModel::setSourceModel(Source);
+  if (!Source)
+    return;
+  connect(Source, &QAbstractItemModel::modelReset, this, &TDataGridGroupModel::Rebuild);
+  connect(Source, &QAbstractItemModel::layoutChanged, this, &TDataGridGroupModel::Rebuild);
+  connect(Source, &QAbstractItemModel::rowsInserted, this, &TDataGridGroupModel::Rebuild);
+  connect(Source, &QAbstractItemModel::rowsRemoved, this, &TDataGridGroupModel::Rebuild);
+  connect(Source, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex &from, const QModelIndex &to) {
+            if (IsGrouped()) {
+              Rebuild();
+              return;
+            }
+            Q_EMIT dataChanged(mapFromSource(from), mapFromSource(to));
+          });
+  connect(Source, &QAbstractItemModel::headerDataChanged, this,
+          &QAbstractItemModel::headerDataChanged);
+  Rebuild();
+}
+
+void TDataGridGroupModel::SetGroupColumns(const QList<int> &Columns) {
+  if (FGroupColumns == Columns)
+    return;
+  FGroupColumns = Columns;
+  FCollapsed.clear();
+  Rebuild();
+}
+
+void TDataGridGroupModel::SetGroupSummaries(const QHash<int, TDataGridSummary> &GroupRow,
+                                            const QHash<int, TDataGridSummary> &GroupFooter) {
+  if (FGroupRowSummaries == GroupRow && FGroupFooterSummaries == GroupFooter)
+    return;
+  FGroupRowSummaries = GroupRow;
+  FGroupFooterSummaries = GroupFooter;
+  Rebuild();
+}
+
+QString TDataGridGroupModel::GroupKeyId(int Group) const {
+  // A group is known by the keys of its level and the levels above it.
+  QStringList parts;
+  int level = FGroups[Group].Level;
+  for (int g = Group; g >= 0 && level >= 0; --g)
+    if (FGroups[g].Level == level) {
+      parts.prepend(FGroups[g].Key.toString() + QLatin1Char(FGroups[g].Key.isNull() ? 'N' : 'V'));
+      --level;
+    }
+  return parts.join(QChar(0x1F));
+}
+
+void TDataGridGroupModel::Rebuild() {
+  beginResetModel();
+  FGroups.clear();
+  FRows.clear();
+  FSourceToRow.clear();
+  QAbstractItemModel *m = sourceModel();
+  const int rows = m ? m->rowCount() : 0;
+  FSourceToRow.fill(-1, rows);
+  if (!IsGrouped()) {
+    FRows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+      FSourceToRow[r] = r;
+      FRows.append({rkData, r});
+    }
+    endResetModel();
+    return;
+  }
+  // Groups per level: a new group starts where a key of its level or of a
+  // level above it changes.
+  const int levels = FGroupColumns.size();
+  QVector<QVariant> keys(levels);
+  QVector<int> open(levels, -1);
+  const bool footers = !FGroupFooterSummaries.isEmpty();
+  QVector<int> structure; // -1-g: header of group g; -(1<<30)-g: footer of g; r: data row r
+  auto closeFrom = [&](int level, int endRow) {
+    for (int l = levels - 1; l >= level; --l)
+      if (open[l] >= 0) {
+        FGroups[open[l]].SourceRowCount = endRow - FGroups[open[l]].FirstSourceRow;
+        if (footers)
+          structure.append(-(1 << 30) - open[l]);
+        open[l] = -1;
+      }
+  };
+  for (int r = 0; r < rows; ++r) {
+    int changed = r == 0 ? 0 : levels;
+    for (int l = 0; r > 0 && l < levels; ++l) {
+      const QVariant v = m->index(r, FGroupColumns[l]).data(Qt::EditRole);
+      if (v.isNull() != keys[l].isNull() ||
+          (!v.isNull() && QVariant::compare(v, keys[l]) != QPartialOrdering::Equivalent)) {
+        changed = l;
+        break;
+      }
+    }
+    if (changed < levels) {
+      closeFrom(changed, r);
+      for (int l = changed; l < levels; ++l) {
+        keys[l] = m->index(r, FGroupColumns[l]).data(Qt::EditRole);
+        FGroups.append({l, r, 0, keys[l]});
+        open[l] = FGroups.size() - 1;
+        structure.append(-1 - open[l]);
+      }
+    }
+    structure.append(r);
+  }
+  closeFrom(0, rows);
+  // Visible rows: contents of collapsed groups are left out.
+  int hiddenBelowLevel = INT_MAX; // level of the collapsed group being skipped
+  for (int item : structure) {
+    if (item >= 0) {
+      if (hiddenBelowLevel == INT_MAX) {
+        FSourceToRow[item] = FRows.size();
+        FRows.append({rkData, item});
+      }
+      continue;
+    }
+    if (item > -(1 << 30)) {
+      const int g = -1 - item;
+      const int level = FGroups[g].Level;
+      if (level <= hiddenBelowLevel && hiddenBelowLevel != INT_MAX)
+        hiddenBelowLevel = INT_MAX;
+      if (hiddenBelowLevel != INT_MAX)
+        continue;
+      FRows.append({rkGroup, g});
+      if (FCollapsed.contains(GroupKeyId(g)))
+        hiddenBelowLevel = level;
+      continue;
+    }
+    const int g = -(1 << 30) - item;
+    if (hiddenBelowLevel != INT_MAX) {
+      if (FGroups[g].Level == hiddenBelowLevel)
+        hiddenBelowLevel = INT_MAX; // the collapsed group ends; its footer stays hidden
+      continue;
+    }
+    FRows.append({rkGroupFooter, g});
+  }
+  endResetModel();
+}
+
+TDataGridGroupModel::TRowKind TDataGridGroupModel::RowKind(int Row) const {
+  return Row >= 0 && Row < FRows.size() ? FRows[Row].Kind : rkData;
+}
+
+bool TDataGridGroupModel::IsExpanded(int Row) const {
+  return RowKind(Row) == rkGroup && !FCollapsed.contains(GroupKeyId(FRows[Row].Ref));
+}
+
+void TDataGridGroupModel::SetExpanded(int Row, bool Expanded) {
+  if (RowKind(Row) != rkGroup || IsExpanded(Row) == Expanded)
+    return;
+  const QString id = GroupKeyId(FRows[Row].Ref);
+  if (Expanded)
+    FCollapsed.remove(id);
+  else
+    FCollapsed.insert(id);
+  Rebuild();
+}
+
+void TDataGridGroupModel::ExpandAll(bool Expanded) {
+  FCollapsed.clear();
+  if (!Expanded)
+    for (int g = 0; g < FGroups.size(); ++g)
+      FCollapsed.insert(GroupKeyId(g));
+  Rebuild();
+}
+
+int TDataGridGroupModel::GroupRowCount() const {
+  return FGroups.size();
+}
+
+QModelIndex TDataGridGroupModel::index(int Row, int Column, const QModelIndex &Parent) const {
+  if (Parent.isValid() || Row < 0 || Row >= FRows.size() || Column < 0 || Column >= columnCount())
+    return QModelIndex();
+  return createIndex(Row, Column);
+}
+
+QModelIndex TDataGridGroupModel::parent(const QModelIndex &) const {
+  return QModelIndex();
+}
+
+int TDataGridGroupModel::rowCount(const QModelIndex &Parent) const {
+  return Parent.isValid() ? 0 : FRows.size();
+}
+
+int TDataGridGroupModel::columnCount(const QModelIndex &Parent) const {
+  return Parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+QModelIndex TDataGridGroupModel::mapToSource(const QModelIndex &ProxyIndex) const {
+  if (!ProxyIndex.isValid() || !sourceModel() || ProxyIndex.row() >= FRows.size() ||
+      FRows[ProxyIndex.row()].Kind != rkData)
+    return QModelIndex();
+  return sourceModel()->index(FRows[ProxyIndex.row()].Ref, ProxyIndex.column());
+}
+
+QModelIndex TDataGridGroupModel::mapFromSource(const QModelIndex &SourceIndex) const {
+  if (!SourceIndex.isValid() || SourceIndex.row() >= FSourceToRow.size())
+    return QModelIndex();
+  const int row = FSourceToRow[SourceIndex.row()];
+  return row < 0 ? QModelIndex() : index(row, SourceIndex.column());
+}
+
+QVariant TDataGridGroupModel::GroupSummary(const TGroup &Group, int Column,
+                                           const TDataGridSummary &Summary) const {
+  QList<QVariant> values;
+  values.reserve(Group.SourceRowCount);
+  for (int r = Group.FirstSourceRow; r < Group.FirstSourceRow + Group.SourceRowCount; ++r)
+    values << sourceModel()->index(r, Column).data(Qt::EditRole);
+  return ComputeSummary(Summary.Kind, values);
+}
+
+QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
+  if (!Index.isValid() || Index.row() >= FRows.size())
+    return QVariant();
+  const TRow &row = FRows[Index.row()];
+  if (Role == RowKindRole)
+    return int(row.Kind);
+  if (row.Kind == rkData)
+    return Role == GroupLevelRole ? QVariant(FGroupColumns.size())
+                                  : sourceModel()->data(mapToSource(Index), Role);
+  const TGroup &group = FGroups[row.Ref];
+  if (Role == GroupLevelRole)
+    return group.Level;
+  if (Role == ExpandedRole)
+    return row.Kind == rkGroup && IsExpanded(Index.row());
+  if (Role != Qt::DisplayRole)
+    return QVariant();
+  const QHash<int, TDataGridSummary> &summaries =
+      row.Kind == rkGroup ? FGroupRowSummaries : FGroupFooterSummaries;
+  if (row.Kind == rkGroup && Index.column() == 0) {
+    const int column = FGroupColumns[group.Level];
+    const QString name = sourceModel()->headerData(column, Qt::Horizontal).toString();
+    const QString value = group.SourceRowCount > 0
+                              ? sourceModel()->index(group.FirstSourceRow, column).data().toString()
+                              : QString();
+    QString text =
+        name + QStringLiteral(" : ") + (group.Key.isNull() ? QStringLiteral("NULL") : value);
+    QStringList parts;
+    for (auto it = summaries.constBegin(); it != summaries.constEnd(); ++it)
+      if (it->Kind != skNone)
+        parts << FormatSummaryValue(it->Format, GroupSummary(group, it.key(), *it));
+    if (!parts.isEmpty())
+      text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+  }
+  auto it = summaries.constFind(Index.column());
+  if (row.Kind == rkGroupFooter && it != summaries.constEnd() && it->Kind != skNone)
+    return FormatSummaryValue(it->Format, GroupSummary(group, Index.column(), *it));
+  return QVariant();
+}
+
+Qt::ItemFlags TDataGridGroupModel::flags(const QModelIndex &Index) const {
+  if (!Index.isValid())
+    return Qt::NoItemFlags;
+  if (RowKind(Index.row()) != rkData)
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  return sourceModel()->flags(mapToSource(Index));
+}
+
+bool TDataGridGroupModel::setData(const QModelIndex &Index, const QVariant &Value, int Role) {
+  const QModelIndex source = mapToSource(Index);
+  return source.isValid() && sourceModel()->setData(source, Value, Role);
+}
+
+QVariant TDataGridGroupModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (!sourceModel())
+    return QVariant();
+  if (Orientation == Qt::Vertical) {
+    if (Role != Qt::DisplayRole)
+      return QVariant();
+    if (RowKind(Section) != rkData)
+      return QString();
+    const int ref = FRows.value(Section).Ref;
+    return ref + 1;
+  }
+  return sourceModel()->headerData(Section, Orientation, Role);
+}

@@ -1,0 +1,318 @@
+// The grid's views over loaded rows: filter criteria and their text, the
+// in-memory filter, sorting and grouping, the summaries of the three
+// places, card views, and detail levels that follow the master's row.
+
+#include "platform/ui/DataGrid.h"
+
+#include "platform/db/DataSetTableModel.h"
+#include "platform/rtl/SysUtils.h"
+
+#include "tests/support/MemoryDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTabBar>
+
+#include <memory>
+
+namespace {
+
+// Rows read by position, as the server's result sets are.
+class MemoryDataSet : public tessaly::test::MemoryDataSet {
+public:
+  bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override {
+    if (RecIndex < 0 || RecIndex >= static_cast<int>(Rows.size()))
+      return false;
+    Buffer.Values = Rows[RecIndex];
+    return true;
+  }
+};
+
+std::unique_ptr<MemoryDataSet> Orders() {
+  auto ds = std::make_unique<MemoryDataSet>();
+  ds->AddColumn(QStringLiteral("id"), ftInteger);
+  ds->AddColumn(QStringLiteral("customer"), ftString, 20);
+  ds->AddColumn(QStringLiteral("amount"), ftFloat);
+  ds->AddColumn(QStringLiteral("day"), ftDate);
+  const QDate d(2024, 5, 1);
+  ds->AddRow({1, QStringLiteral("ann"), 10.5, d});
+  ds->AddRow({2, QStringLiteral("bob"), 3.0, d.addDays(1)});
+  ds->AddRow({3, QStringLiteral("ann"), 7.0, QVariant()});
+  ds->AddRow({4, QVariant(), 1.5, d.addDays(3)});
+  ds->AddRow({5, QStringLiteral("O'Brien"), 2.0, d});
+  ds->Open();
+  return ds;
+}
+
+QStringList Column(TDataGridTableView *view, int column) {
+  QStringList texts;
+  QAbstractItemModel *m = view->model();
+  for (int r = 0; r < m->rowCount(); ++r)
+    texts << m->index(r, column).data().toString();
+  return texts;
+}
+
+TDataGridFilterCondition Cond(const QString &field, TDataGridFilterOperator op, const QVariant &v) {
+  return {field, op, v, v.isNull() ? QStringLiteral("NULL") : v.toString()};
+}
+
+} // namespace
+
+TEST(DataGridFilter, ConditionsBecomeFilterText) {
+  struct Case {
+    TDataGridFilterCondition condition;
+    const char *text;
+  } cases[] = {
+      {Cond("id", foEqual, 12), "(id = 12)"},
+      {Cond("id", foEqual, QVariant()), "(id IS NULL)"},
+      {Cond("id", foNotEqual, QVariant()), "(id IS NOT NULL)"},
+      {Cond("name", foLike, QStringLiteral("%abc%")), "(name LIKE '%abc%')"},
+      {Cond("name", foGreaterEqual, QStringLiteral("O'Brien")), "(name >= 'O''Brien')"},
+      {Cond("my col", foLess, 2.5), "([my col] < 2.5)"},
+      {Cond("d", foEqual, QDate(2020, 2, 29)), "(d = '2020-02-29')"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(TDataGridFilter::ConditionText(c.condition).toStdString(), c.text);
+  TDataGridFilter filter;
+  filter.Add(cases[0].condition);
+  filter.Add(cases[1].condition);
+  EXPECT_EQ(filter.FilterText(), QStringLiteral("(id = 12) AND (id IS NULL)"));
+  // The formatter writes every literal.
+  EXPECT_EQ(filter.FilterText([](const TDataGridFilterCondition &) { return QStringLiteral("?"); }),
+            QStringLiteral("(id = ?) AND (id IS NULL)"));
+}
+
+TEST(DataGridFilter, LikeAndComparisons) {
+  struct Case {
+    const char *text;
+    const char *pattern;
+    bool match;
+  } cases[] = {{"abcdef", "%cd%", true}, {"abcdef", "%CD%", true}, {"abc", "a_c", true},
+               {"abc", "a_", false},     {"50%", "%\\%", true},    {"500", "%\\%", false},
+               {"a_b", "a\\_b", true},   {"axb", "a\\_b", false},  {"", "%", true}};
+  for (const Case &c : cases)
+    EXPECT_EQ(TDataGridFilter::LikeMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)),
+              c.match)
+        << c.text << " LIKE " << c.pattern;
+  EXPECT_TRUE(TDataGridFilter::Matches(Cond("x", foEqual, QVariant()), QVariant()));
+  EXPECT_FALSE(TDataGridFilter::Matches(Cond("x", foLess, 3), QVariant()));
+  EXPECT_TRUE(TDataGridFilter::Matches(Cond("x", foLess, 3), 2));
+  EXPECT_TRUE(TDataGridFilter::Matches(Cond("x", foGreater, 3), qlonglong(10)));
+}
+
+TEST(DataGridFilter, StreamKeepsConditionsAndRefusesBrokenData) {
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.Add(Cond("d", foEqual, QDate(2020, 2, 29)));
+  filter.Add(Cond("t", foNotEqual, QVariant()));
+  filter.Add(Cond("s", foLike, QStringLiteral("%a\\%%")));
+  TDataGridFilter loaded;
+  loaded.Load(filter.Save());
+  EXPECT_EQ(loaded, filter);
+  QByteArray broken = filter.Save();
+  broken.truncate(broken.size() / 2);
+  TDataGridFilter kept;
+  kept.Add(Cond("k", foEqual, 1));
+  EXPECT_THROW(kept.Load(broken), Exception);
+  EXPECT_THROW(kept.Load(QByteArray("junk")), Exception);
+  EXPECT_EQ(kept.Count(), 1);
+}
+
+TEST(DataGridViews, FilterInMemoryUnlessTheServerHookTakesIt) {
+  TDataGrid grid;
+  auto ds = Orders();
+  TDataGridTableView *view = grid.AddLevel(QStringLiteral("orders"), ds.get())->View();
+  view->SetGridMode(false);
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.Add(Cond("customer", foEqual, QStringLiteral("ann")));
+  view->SetFilter(filter);
+  EXPECT_EQ(Column(view, 0), QStringList({"1", "3"}));
+  EXPECT_EQ(view->FilteredRecordCount(), 2);
+
+  filter.Clear();
+  filter.Add(Cond("customer", foEqual, QVariant()));
+  view->SetFilter(filter);
+  EXPECT_EQ(Column(view, 0), QStringList({"4"}));
+  view->SetFilterActiveSilently(false);
+  EXPECT_EQ(view->FilteredRecordCount(), 5);
+
+  int hookCalls = 0;
+  QString sent;
+  view->SetServerFilterHook([&](TDataGridTableView *v) {
+    ++hookCalls;
+    sent = v->FilterText();
+  });
+  filter.Clear();
+  filter.SetActive(true);
+  filter.Add(Cond("id", foGreater, 3));
+  view->SetFilter(filter);
+  EXPECT_EQ(hookCalls, 1);
+  EXPECT_EQ(sent, QStringLiteral("(id > 3)"));
+  // The server filters: the loaded rows are left as they are.
+  EXPECT_EQ(view->FilteredRecordCount(), 5);
+}
+
+TEST(DataGridViews, SortingInMemoryOrByTheServer) {
+  TDataGrid grid;
+  auto ds = Orders();
+  TDataGridTableView *view = grid.AddLevel(QStringLiteral("orders"), ds.get())->View();
+  view->SetGridMode(false);
+  int changes = 0;
+  view->OnSortingChanged = [&](TDataGridTableView *) { ++changes; };
+  view->ClickSortItem(2, false);
+  EXPECT_EQ(Column(view, 0), QStringList({"4", "5", "2", "3", "1"}));
+  view->ClickSortItem(2, false);
+  EXPECT_EQ(Column(view, 0), QStringList({"1", "3", "2", "5", "4"}));
+  // NULL first, then by a second item with Ctrl.
+  view->ClickSortItem(1, false);
+  view->ClickSortItem(0, true);
+  view->ClickSortItem(0, true);
+  EXPECT_EQ(Column(view, 0), QStringList({"4", "5", "3", "1", "2"}));
+  EXPECT_EQ(changes, 5);
+  ASSERT_EQ(view->Sorting().size(), 2);
+  EXPECT_TRUE(view->Sorting()[1].Descending);
+  // Rows the server ordered keep their order.
+  view->SetServerSorting(true);
+  EXPECT_EQ(Column(view, 0), QStringList({"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(view->Sorting().size(), 2);
+  view->ClearSorting();
+  EXPECT_TRUE(view->Sorting().isEmpty());
+}
+
+TEST(DataGridViews, GroupRowsFootersAndCollapsing) {
+  TDataGrid grid;
+  auto ds = Orders();
+  TDataGridTableView *view = grid.AddLevel(QStringLiteral("orders"), ds.get())->View();
+  view->SetGridMode(false);
+  view->SetSummary(2, spGroupRow, {skSum, QStringLiteral("0.00")});
+  view->SetSummary(2, spGroupFooter, {skCount, QString()});
+  view->SetGroupFootersVisible(true);
+  view->SetGroupItems({1});
+  TDataGridGroupModel *g = view->GroupModel();
+  // NULL, O'Brien, ann (2), bob: a group row, its rows and its footer each.
+  ASSERT_EQ(g->GroupRowCount(), 4);
+  ASSERT_EQ(g->rowCount(), 4 + 5 + 4);
+  EXPECT_EQ(g->RowKind(0), TDataGridGroupModel::rkGroup);
+  EXPECT_EQ(g->index(0, 0).data().toString(), QStringLiteral("customer : NULL (1.50)"));
+  EXPECT_EQ(g->index(6, 0).data().toString(), QStringLiteral("customer : ann (17.50)"));
+  EXPECT_EQ(g->RowKind(9), TDataGridGroupModel::rkGroupFooter);
+  EXPECT_EQ(g->index(9, 2).data().toString(), QStringLiteral("2"));
+  EXPECT_EQ(g->mapToSource(g->index(0, 0)), QModelIndex());
+
+  g->SetExpanded(6, false);
+  EXPECT_EQ(g->rowCount(), 13 - 3);
+  EXPECT_FALSE(g->IsExpanded(6));
+  EXPECT_EQ(g->RowKind(7), TDataGridGroupModel::rkGroup);
+  view->ExpandAll(true);
+  EXPECT_EQ(g->rowCount(), 13);
+  view->SetFocusedRecordIndex(2);
+  EXPECT_EQ(view->FocusedRecordIndex(), 2);
+  view->SetGroupItems({});
+  EXPECT_EQ(g->rowCount(), 5);
+}
+
+TEST(DataGridViews, SummariesByKindAndFooter) {
+  EXPECT_TRUE(IsSummaryKindAllowed(skCount, ftString));
+  EXPECT_FALSE(IsSummaryKindAllowed(skMin, ftString));
+  EXPECT_FALSE(IsSummaryKindAllowed(skSum, ftDate));
+  EXPECT_TRUE(IsSummaryKindAllowed(skAverage, ftDate));
+  EXPECT_TRUE(IsSummaryKindAllowed(skSum, ftFMTBcd));
+  EXPECT_EQ(ComputeSummary(skAverage, {1, 2, QVariant(), 6}).toDouble(), 3.0);
+  EXPECT_EQ(ComputeSummary(skCount, {1, QVariant(), 6}).toInt(), 2);
+  EXPECT_EQ(ComputeSummary(skMax, {QDate(2020, 1, 1), QDate(2021, 1, 1)}).toDate(),
+            QDate(2021, 1, 1));
+  EXPECT_EQ(FormatSummaryValue(QStringLiteral("SUM = #,##0.00"), 1234567.891),
+            QStringLiteral("SUM = 1,234,567.89"));
+  EXPECT_EQ(FormatSummaryValue(QString(), 7), QStringLiteral("7"));
+
+  TDataGrid grid;
+  auto ds = Orders();
+  TDataGridTableView *view = grid.AddLevel(QStringLiteral("orders"), ds.get())->View();
+  view->SetGridMode(false);
+  view->SetSummary(2, spFooter, {skSum, QStringLiteral("0.0")});
+  view->SetSummary(3, spFooter, {skMin, QString()});
+  EXPECT_TRUE(view->HasSummaries(spFooter));
+  EXPECT_FALSE(view->HasSummaries(spGroupRow));
+  EXPECT_EQ(view->FooterText(2), QStringLiteral("24.0"));
+  EXPECT_EQ(view->FooterText(3), QStringLiteral("2024-05-01"));
+  // The footer sums the rows that pass the filter.
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.Add(Cond("customer", foEqual, QStringLiteral("ann")));
+  view->SetFilter(filter);
+  EXPECT_EQ(view->FooterText(2), QStringLiteral("17.5"));
+}
+
+TEST(DataGridViews, CardViewsShowAllRecordsAsCards) {
+  TDataGrid grid;
+  auto ds = Orders();
+  TDataGridLevel *level = grid.AddLevel(QStringLiteral("orders"), ds.get(), nullptr, vkCard);
+  TDataGridTableView *view = level->View();
+  view->SetGridMode(false);
+  EXPECT_TRUE(view->IsCardView());
+  EXPECT_TRUE(view->horizontalHeader()->isHidden());
+  EXPECT_EQ(view->ItemCount(), 4);
+  // One column carries the card; the other items are its lines.
+  int shown = 0;
+  for (int c = 0; c < view->ItemCount(); ++c)
+    shown += view->isColumnHidden(c) ? 0 : 1;
+  EXPECT_EQ(shown, 1);
+  const int fourLines = view->verticalHeader()->defaultSectionSize();
+  view->SetItemVisible(3, false);
+  EXPECT_LT(view->verticalHeader()->defaultSectionSize(), fourLines);
+  EXPECT_FALSE(view->IsItemVisible(3));
+  // Cards are never grouped.
+  view->SetGroupItems({1});
+  EXPECT_TRUE(view->GroupItems().isEmpty());
+}
+
+TEST(DataGridViews, DetailLevelsFollowTheMasterRowAndPlaceTheirTabs) {
+  TDataGrid grid;
+  grid.resize(600, 400);
+  auto customers = std::make_unique<MemoryDataSet>();
+  customers->AddColumn(QStringLiteral("name"), ftString, 20);
+  customers->AddRow({QStringLiteral("ann")});
+  customers->AddRow({QStringLiteral("bob")});
+  customers->Open();
+  auto orders = Orders();
+  auto other = Orders();
+  TDataGridLevel *master = grid.AddLevel(QStringLiteral("customers"), customers.get());
+  master->View()->SetGridMode(false);
+  TDataGridLevel *detail = grid.AddLevel(QStringLiteral("orders"), orders.get(), master);
+  TDataGridTableView *dv = detail->View();
+  dv->SetGridMode(false);
+  dv->SetMasterKeyFieldNames(QStringLiteral("name"));
+  dv->SetDetailKeyFieldNames(QStringLiteral("customer"));
+  EXPECT_FALSE(detail->IsTopLevel());
+  EXPECT_EQ(detail->ParentLevel(), master);
+  EXPECT_EQ(grid.LevelCount(), 1);
+  EXPECT_EQ(grid.AllLevels().size(), 2);
+  EXPECT_EQ(grid.LevelOfDataSet(orders.get()), detail);
+  EXPECT_FALSE(grid.TabsVisible());
+
+  master->View()->SetFocusedRecordIndex(0);
+  EXPECT_EQ(Column(dv, 0), QStringList({"1", "3"}));
+  master->View()->SetFocusedRecordIndex(1);
+  EXPECT_EQ(Column(dv, 0), QStringList({"2"}));
+
+  TDataGridLevel *second = grid.AddLevel(QStringLiteral("other"), other.get(), master, vkCard);
+  EXPECT_EQ(second->Index(), 1);
+  EXPECT_EQ(master->DetailTabBar()->count(), 2);
+  EXPECT_EQ(master->DetailTabBar()->tabText(1), QStringLiteral("other"));
+  master->SetDetailTabs(dtLeft);
+  EXPECT_EQ(master->DetailTabBar()->shape(), QTabBar::RoundedWest);
+  master->SetDetailTabs(dtNone);
+  EXPECT_TRUE(master->DetailTabBar()->isHidden());
+  master->SetActiveChild(second);
+  EXPECT_EQ(master->ActiveChild(), second);
+
+  grid.SetFocusedView(dv);
+  grid.DeleteLevel(detail);
+  EXPECT_EQ(master->ChildCount(), 1);
+  // The focused view went with its level: the active top view is focused.
+  EXPECT_EQ(grid.FocusedView(), master->View());
+  grid.DeleteLevel(master);
+  EXPECT_EQ(grid.AllLevels().size(), 0);
+}
