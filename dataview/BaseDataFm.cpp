@@ -99,6 +99,7 @@ TBaseDataFrame::~TBaseDataFrame() {
   // which go with the widget tree.
   FdgData->OnActiveTabChanged = nullptr;
   FdgData->OnFocusedViewChanged = nullptr;
+  FdgData->OnViewCreated = nullptr;
   FDS->OnStateChange = nullptr;
   FDS->OnDataChange = nullptr;
   FDS->SetDataSet(nullptr);
@@ -173,9 +174,11 @@ void TBaseDataFrame::CreateComponents() {
   connect(FSetGridModeTimer, &QTimer::timeout, this, &TBaseDataFrame::SetGridModeTimerTimer);
 
   FdgData->OnActiveTabChanged = [this](TDataGridLevel *) { UpdateStatusBarText(); };
-  FdgData->OnFocusedViewChanged = [this](TDataGridTableView *, TDataGridTableView *) {
-    UpdateStatusBarText();
+  FdgData->OnFocusedViewChanged = [this](TDataGridTableView *previous,
+                                          TDataGridTableView *focused) {
+    FocusedViewChanged(previous, focused);
   };
+  FdgData->OnViewCreated = [this](TDataGridTableView *view) { ViewCreated(view); };
 }
 
 void TBaseDataFrame::CreateActions() {
@@ -383,15 +386,15 @@ QString TBaseDataFrame::SQL() const {
 
 int TBaseDataFrame::DatasetCount() const {
   int n = 0;
-  for (int i = 0; i < FdgData->LevelCount(); ++i)
-    if (FdgData->Levels(i)->View() && FdgData->Levels(i)->View()->DataSet())
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (level->View() && level->View()->DataSet())
       ++n;
   return n;
 }
 
 TDataSet *TBaseDataFrame::GetDatasets(int Index) const {
-  for (int i = 0; i < FdgData->LevelCount(); ++i)
-    if (TDataGridTableView *v = FdgData->Levels(i)->View())
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *v = level->View())
       if (v->DataSet() && Index-- == 0)
         return v->DataSet();
   return nullptr;
@@ -511,11 +514,6 @@ void TBaseDataFrame::UpdateModifiedText() {
   SetStatusText(1, modified ? DataFrameTexts::Modified() : QString());
 }
 
-void TBaseDataFrame::UpdateFilteredText() {
-  // Filters come with the grid's filter row; until then nothing is filtered.
-  SetStatusText(3, QString());
-}
-
 void TBaseDataFrame::UpdateTimeText() {
   if (!FLoadedAllRecs || FFetchTime == 0)
     FFetchTime = FStartTime ? TickCount() - FStartTime : 0;
@@ -615,6 +613,25 @@ bool TBaseDataFrame::event(QEvent *e) {
         ShowException(std::current_exception());
       }
       FIsInitGridMode = false;
+    } else if (!FDestroying) {
+      try {
+        RunFrameCommand(int(m->WParam()), m->LParam());
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    }
+    return true;
+  }
+  if (TWindowMessageEvent::Is(e, wmOpenDetailDataSet)) {
+    // A detail data set to open again (after the server's new order); only
+    // one still shown in the grid.
+    auto *ds = reinterpret_cast<TDataSet *>(static_cast<TWindowMessageEvent *>(e)->LParam());
+    if (!FDestroying && FdgData->LevelOfDataSet(ds)) {
+      try {
+        OpenLevelDataSet(ds);
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
     }
     return true;
   }
@@ -625,13 +642,17 @@ void TBaseDataFrame::HandleReopenMessage(bool IfIdle) {
   if (IsSessionBusy() || (!IfIdle && FIsAfterOpen))
     return;
   try {
-    if (FShowLimit)
-      FRecordFrom = 0;
-    if (!FTableName.isEmpty())
-      ReopenPage(!FShowLimit || DataStaticOptions()->SelectAll());
-    else
-      OpenQuery();
+    ReopenData();
   } catch (...) {
     ShowException(std::current_exception());
   }
+}
+
+void TBaseDataFrame::ReopenData() {
+  if (FShowLimit)
+    FRecordFrom = 0;
+  if (!FTableName.isEmpty())
+    ReopenPage(!FShowLimit || DataStaticOptions()->SelectAll());
+  else
+    OpenQuery();
 }

@@ -10,6 +10,9 @@
 
 #include "dataview/DataFrameRules.h"
 #include "dataview/DataSetInfo.h"
+#include "dataview/GridRules.h"
+
+#include "dataaccess/direct/MySqlEscaping.h"
 
 #include "platform/db/DB.h"
 #include "platform/ui/StatusBar.h"
@@ -25,6 +28,7 @@
 #include <vector>
 
 class QAction;
+class QLineEdit;
 class QSpinBox;
 class QTimer;
 class TBarManager;
@@ -33,6 +37,8 @@ class TDataGrid;
 class TDataGridLevel;
 class TDataGridTableView;
 class TFormStorage;
+class TBar;
+class TBarControlItem;
 class TManagerDatabase;
 class TPageControl;
 class TTabSheet;
@@ -324,6 +330,105 @@ public:
   virtual void PrepareForeignKeyDetail(const QString &DetailName, QString &SQL) = 0;
   virtual QString GetForeignKeyDetailSQL(const QString &DetailName) = 0;
 
+  // --- grid levels and views
+  TLevelInfoColl &Levels() { return FLevels; }
+  // A view of the table or card kind for the dataset under the parent
+  // view's level (a top level without one), bound to DS for the frame's
+  // query and to a data source of its own otherwise; named by GetViewName
+  // when no name is given.
+  TDataGridTableView *CreateGridView(TDataGridTableView *ParentView, TDataSet *DataSet,
+                                     const QString &Caption, const QString &Name,
+                                     bool TableView);
+  // The same for a level that has no view.
+  TDataGridTableView *CreateLevelView(TDataGridLevel *Level, TDataSet *DataSet,
+                                      const QString &Caption, const QString &Name,
+                                      bool TableView);
+  QString GetViewName(TDataGridTableView *ParentView, bool TableView) const;
+  // A detail level under the master view; its data set opened. An error
+  // removes the level again and reaches the caller.
+  TDataGridTableView *CreateDetailLevel(TDataGridTableView *MasterView, TDataSet *DataSet,
+                                        const QString &Caption, bool TableView,
+                                        const QString &MasterFields, const QString &DetailFields,
+                                        const QString &KeyFields, const QString &TableName,
+                                        const QString &SqlPar, const QString &Sql);
+  // Adds a detail level from a definition (what the add-level dialog
+  // returns): the data set from the plain or the parameterized query.
+  TDataGridTableView *AddDetailLevel(TDataGridLevel *MasterLevel, const QString &Caption,
+                                     bool TableView, const QString &MasterFields,
+                                     const QString &DetailFields, const QString &SqlPar,
+                                     const QString &Sql, const QString &TableName);
+  // Deletes the level with its children (never a top level's own query).
+  void DeleteLevel(TDataGridLevel *Level);
+  void DeleteAllDetailLevels();
+  // The view of records that has the focus; its focused item and field.
+  virtual TDataGridTableView *GetFocusedTableView() const;
+  int FocusedColumn() const;
+  TField *FocusedField() const;
+  bool HasBLOBs() const;
+  void SetDataSetReadOnly(TDataSet *DataSet, bool ReadOnly);
+  bool IsCardViewSelected() const { return FCardViewSelected; }
+  // Commands run after the current event (posted as wmDataFrameCommand).
+  void PostFrameCommand(int Code, qintptr Argument = 0);
+  void aAddLevelExecute();
+  // The level given, else the focused view's; nothing for the root view.
+  void aDeleteLevelExecute(TDataGridLevel *Level = nullptr);
+  void miTableViewClick(bool TableView);
+  void aNextTabExecute();
+  void aPrevTabExecute();
+  void aExpandAllExecute();
+  void aCollapseAllExecute();
+  // Runs the add-level dialog; the base frame has none.
+  virtual bool ExecuteAddGridLevel(TDataGridLevel *&MasterLevel, QString &Caption,
+                                   bool &TableView, QString &DetailFields, QString &MasterFields,
+                                   QString &SqlPar, QString &Sql, QString &TableName);
+  virtual QString GetQueryKeyFields(const QString &SQL) {
+    Q_UNUSED(SQL);
+    return QString();
+  }
+
+  // --- filters, sorting and summaries
+  // Codes: 0 clears, 1 =, 2 <>, 3 <, 4 >, 5 <=, 6 >=, 7 like; no value takes
+  // the focused one.
+  virtual void QuickFilter(int Code, int Column, const QVariant &Value = QVariant(),
+                           bool HasValue = false);
+  virtual bool IsServerQuickFilter() const { return false; }
+  virtual bool CanQuickFilter() const;
+  void aQFilterExecute(int Code) { QuickFilter(Code, FocusedColumn()); }
+  void aDisableFilterExecute();
+  // The find box's text as a quick filter on the focused column.
+  virtual void ApplyFindPanel();
+  QLineEdit *FindEdit() const { return FFindEdit; }
+  virtual QString MakeLikePattern(const QString &Text) const {
+    return GridRules::MakeLikePattern(Text);
+  }
+  virtual QString DateTimeToSQLText(const QDateTime &Value) const {
+    return GridRules::DateTimeToSQLText(Value);
+  }
+  // A condition's value as the server's literal.
+  virtual QString FormatFilterTextValue(TDataGridTableView *View,
+                                        const TDataGridFilterCondition &Condition) const;
+  // A finished value as the server's literal (texts quoted).
+  virtual QString FilterLiteral(const QVariant &Value, TFieldType FieldType) const;
+  virtual QString QuoteFilterFieldNames(TDataGridTableView *View, const QString &Text) const;
+  // How the session reads backslashes; a field name as the server's identifier.
+  virtual TMySqlEscapeMode FilterEscapeMode() const { return emBackslashEscapes; }
+  virtual QString FilterIdentifier(const QString &Name) const;
+  virtual void ApplySQLFilter(TDataGridTableView *View, const QString &Text);
+  QString GetFocusedViewFilterText() const;
+  virtual int GetFilteredRecordCount(TDataGridTableView *View) const;
+  void aClearSortingExecute();
+  // Records a view's sorting and has the server order the rows where it
+  // must; a database error clears the sorting.
+  void SortingChanged(TDataGridTableView *View);
+  void RestoreSorting(TDataGridTableView *View);
+  void GroupingChanged(TDataGridTableView *View);
+  virtual void ShowColumnSummary();
+  // The summary dialog; the base frame has none.
+  virtual bool ShowGridSummary(TDataGridTableView *View);
+  void UpdateFooters(TDataGridTableView *View);
+  // Filter, sort and footer abilities by the grid mode.
+  void ApplyGridModeOptions(TDataGridTableView *View);
+
   // --- errors
   // Shows the error in the program's error box on the main thread while
   // ShowExceptions is on, raises it again otherwise; call it in a catch block.
@@ -403,6 +508,26 @@ protected:
   void ShowOwnerWindow();
   void DataSetError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action);
 
+  // --- the grid's overridables
+  virtual void BeforeOpenLevelDataSet(TDataSet *DataSet) { Q_UNUSED(DataSet); }
+  virtual void OpenLevelDataSet(TDataSet *DataSet);
+  virtual void LevelDataSetOpened(TDataSet *DataSet);
+  virtual void LevelDataSetOpenEnd(TDataSet *DataSet, const QString &Error, bool Canceled);
+  virtual bool AskDeleteFailedLevel(TDataGridLevel *Level, const QString &Error);
+  virtual void OpenNextLevelDataSet();
+  virtual void AdjustGridModeSorting(TDataGridTableView *View) { Q_UNUSED(View); }
+  virtual void ApplyServerSorting(TDataGridTableView *View) { Q_UNUSED(View); }
+  virtual void ApplyLevelServerSorting(TDataGridTableView *View) { Q_UNUSED(View); }
+  virtual bool CanSortColumns() const { return true; }
+  virtual bool IsDBException(std::exception_ptr E) const;
+  void RunFrameCommand(int Code, qintptr Argument);
+  // Opens the frame's data again (a table from its first page); errors
+  // reach the caller.
+  void ReopenData();
+  void FocusedViewChanged(TDataGridTableView *Previous, TDataGridTableView *Focused);
+  void SaveRootFilter();
+  void RestoreRootFilter();
+
   bool event(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void InitFrame() override;
@@ -462,7 +587,15 @@ private:
   void DSStateChange();
   void DSDataChange();
   void DeleteAllLevels();
-  TDataGridTableView *CreateGridView(TDataSet *DataSet, const QString &Caption);
+  void DeleteLevelNow(TDataGridLevel *Level);
+  void SwitchViewKind(bool TableView);
+  void MoveTab(bool Next);
+  void AddGridLevelCommand();
+  void ViewCreated(TDataGridTableView *View);
+  void ServerFilterHook(TDataGridTableView *View);
+  void UpdateFindHint();
+  QString TopLevelCaption(int Index) const;
+  void CreateResultSetViews();
   void HandleReopenMessage(bool IfIdle);
   bool CallerAlive() const;
   bool TimeNotifyBelongsToOwner() const;
@@ -506,6 +639,21 @@ private:
   QTimer *FSetGridModeTimer = nullptr;
   bool FLimitBarVisible = false;
 
+  TLevelInfoColl FLevels;
+  bool FCardViewSelected = false;
+  bool FCreatingSublevel = false;
+  bool FNeedDeleteLevel = false;
+  bool FDestroyingGridViews = false;
+  bool FGroupingChanged = false;
+  bool FSortingChanging = false;
+  bool FNeedGroupingOnDataFetched = false;
+  bool FNeedSummaryOnDataFetched = false;
+  bool FNeedFilterOnDataFetched = false;
+  QByteArray FFilterParams;
+  QString FFilterParamsSQL;
+  QByteArray FFilterOnDataFetched;
+  QLineEdit *FFindEdit = nullptr;
+
   QList<QPointer<TBaseAsyncRunThread>> FThreadList;
   TFrameNotifyEvent FAsyncOpenEndNotify;
   TAsyncExecNotifyProc FAsyncExecEndNotify;
@@ -513,6 +661,10 @@ private:
   QPointer<QObject> FNotifyObject;
   bool FHasNotifyObject = false;
 };
+
+// The program's grid options (none before the settings exist).
+class TBaseGridOptions;
+TBaseGridOptions *DataFrameGridOptions();
 
 // Creates the frame once through the class factory, binds the database,
 // places it in Parent and gives it the owner window's bar manager.

@@ -177,26 +177,6 @@ void TBaseDataFrame::BeforeOpenQuery(TDataSet *DataSet) {
   UpdateRecordsText();
 }
 
-TDataGridTableView *TBaseDataFrame::CreateGridView(TDataSet *DataSet, const QString &Caption) {
-  TDataGridLevel *level = FdgData->AddLevel(Caption);
-  TDataGridTableView *view = level->View();
-  view->setObjectName(QStringLiteral("View%1").arg(FdgData->LevelCount()));
-  view->SetGridMode(!IsLoadAllRowsMode());
-  view->SetDataSet(DataSet);
-  // Rows the view reads as it scrolls count as fetched.
-  connect(view->DataModel(), &QAbstractItemModel::rowsInserted, this, [this, view] {
-    if (view->DataSet() != Query() || FDestroying)
-      return;
-    if (view->RecordCount() > FRecordsFetched) {
-      FRecordsFetched = view->RecordCount();
-      if (TDataSetInfo *info = FDataSetInfoMap.Get(Query()))
-        info->RecordsFetched = FRecordsFetched;
-      UpdateRecordsStatus();
-    }
-  });
-  return view;
-}
-
 void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   const auto end = qScopeGuard([&] {
     if (FAsyncReopening)
@@ -219,25 +199,25 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
     return;
   TDataGridLevel *level = FdgData->LevelOfDataSet(DataSet);
   TDataGridTableView *view = level ? level->View() : nullptr;
-  QString caption;
-  if (auto *child = qobject_cast<TfmBaseChild *>(Owner()))
-    caption = child->ObjectName();
-  if (caption.isEmpty())
-    caption = QStringLiteral("Result 1");
+  const QString caption = TopLevelCaption(0);
   if (view) {
     level->SetCaption(caption);
     view->RebuildItems();
+    ApplyGridModeOptions(view);
   } else {
     DataSet->DisableControls();
     try {
-      view = CreateGridView(DataSet, caption);
+      const bool table = !(FReopening && FCardViewSelected);
+      view = CreateGridView(nullptr, DataSet, caption, GridRules::TopViewName(0, table), table);
+      FLevels.AddLevel(view->Level(), caption, QString(), QString());
     } catch (...) {
       DataSet->EnableControls();
       throw;
     }
     DataSet->EnableControls();
-    view->RebuildItems();
   }
+  if (!DataStaticOptions()->DontRestoreSorting())
+    RestoreSorting(view);
   FLoadedAllRecs = AllRecordsLoaded(DataSet);
   UpdateRecordsTotal(DataSet);
   LimitChanged();
@@ -247,9 +227,18 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
       info->RecordsFetched = FRecordsFetched;
   }
   UpdateRecordsStatus();
-  for (int i = 0; i < FRecordSetList.size(); ++i)
-    CreateGridView(FRecordSetList[i], QStringLiteral("Result %1").arg(i + 2))->RebuildItems();
+  CreateResultSetViews();
   FdgData->SetActiveLevel(FdgData->Levels(0));
+  RestoreRootFilter();
+}
+
+void TBaseDataFrame::CreateResultSetViews() {
+  for (int i = 0; i < FRecordSetList.size(); ++i) {
+    const QString caption = TopLevelCaption(i + 1);
+    TDataGridTableView *view = CreateGridView(nullptr, FRecordSetList[i], caption,
+                                              GridRules::TopViewName(i + 1, true), true);
+    FLevels.AddLevel(view->Level(), caption, QString(), QString());
+  }
 }
 
 void TBaseDataFrame::AfterOpenQuery() {
@@ -340,11 +329,17 @@ void TBaseDataFrame::PrepareExec(TDataSet *DataSet) {
 void TBaseDataFrame::DeleteAllLevels() {
   TDataSet *q = Query();
   QList<TDataSet *> others;
-  for (int i = 0; i < FdgData->LevelCount(); ++i)
-    if (TDataGridTableView *v = FdgData->Levels(i)->View())
+  SaveRootFilter();
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *v = level->View())
       if (v->DataSet() && v->DataSet() != q && !others.contains(v->DataSet()))
         others << v->DataSet();
+  if (TDataGridTableView *root = RootView())
+    FCardViewSelected = root->IsCardView();
+  FDestroyingGridViews = true;
+  const auto destroyed = qScopeGuard([&] { FDestroyingGridViews = false; });
   FdgData->ClearLevels();
+  FLevels.Clear();
   for (TDataSet *ds : FRecordSetList)
     if (ds != q && !others.contains(ds))
       others << ds;
@@ -447,9 +442,11 @@ void TBaseDataFrame::BrowseDataset(TDataSet *ADataset) {
   CollectRecordSets();
   FdgData->BeginUpdate();
   const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
-  CreateGridView(ADataset, QStringLiteral("Result 1"))->RebuildItems();
-  for (int i = 0; i < FRecordSetList.size(); ++i)
-    CreateGridView(FRecordSetList[i], QStringLiteral("Result %1").arg(i + 2))->RebuildItems();
+  const QString caption = TopLevelCaption(0);
+  TDataGridTableView *view =
+      CreateGridView(nullptr, ADataset, caption, GridRules::TopViewName(0, true), true);
+  FLevels.AddLevel(view->Level(), caption, QString(), QString());
+  CreateResultSetViews();
 }
 
 QString TBaseDataFrame::GetExecResultMsg(bool &HasNonFatalError) {

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -279,11 +280,37 @@ void TBaseDataFrame::SetGridMode(TGridMode Value) {
 void TBaseDataFrame::InitGridMode(bool LoadAllRows) {
   FChangingGridMode = true;
   FdgData->BeginUpdate();
-  for (int i = 0; i < FdgData->LevelCount(); ++i)
-    if (TDataGridTableView *view = FdgData->Levels(i)->View())
+  const auto end = qScopeGuard([&] {
+    FdgData->EndUpdate();
+    FChangingGridMode = false;
+  });
+  for (TDataGridLevel *level : FdgData->AllLevels()) {
+    TDataGridTableView *view = level->View();
+    if (!view)
+      continue;
+    const bool modeChanged = view->GridMode() == LoadAllRows;
+    TLevelInfo *info = FLevels.GetLevelInfo(level);
+    TDataSet *ds = view->DataSet();
+    if (!level->IsTopLevel() && modeChanged && info && ds) {
+      // A detail reads its master row's rows on demand, or all rows at once.
+      ds->Close();
+      SetDataSetSQL(ds, LoadAllRows ? info->Sql() : info->SqlPar(), false);
+      TDataGridLevel *master = level->ParentLevel();
       view->SetGridMode(!LoadAllRows);
-  FdgData->EndUpdate();
-  FChangingGridMode = false;
+      if (!LoadAllRows) {
+        LinkMasterSource(ds, master && master->View() ? master->View()->DataSource() : nullptr);
+        OpenDataSet(ds);
+        if (ds->Active())
+          LevelDataSetOpened(ds);
+      } else {
+        LinkMasterSource(ds, nullptr);
+        OpenLevelDataSet(ds);
+      }
+    } else {
+      view->SetGridMode(!LoadAllRows);
+    }
+    ApplyGridModeOptions(view);
+  }
 }
 
 bool TBaseDataFrame::NeedsGridMode(TDataSet *DataSet) {

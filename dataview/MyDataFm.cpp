@@ -6,6 +6,7 @@
 #include "appcore/GridOptions.h"
 #include "appcore/ToolOptions.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
@@ -805,6 +806,10 @@ QString TMyDataFrame::GetTableKeyFields(const QString &TableName) {
   if (!db)
     return QString();
   TMyTable *table = db->Tables()->FindByName(TableName);
+  if (!table && !db->Tables()->Refreshed()) {
+    db->Tables()->Refresh();
+    table = db->Tables()->FindByName(TableName);
+  }
   if (!table)
     return QString();
   table->Refresh();
@@ -897,22 +902,13 @@ QString TMyDataFrame::GetDataSQL(bool LoadAll, bool ForImport) {
   return sql;
 }
 
-QString TMyDataFrame::LikePattern(const QString &Text) {
-  QString t = Text;
-  t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-  return QLatin1Char('%') + t + QLatin1Char('%');
+TMySqlEscapeMode TMyDataFrame::FilterEscapeMode() const {
+  // The escaping of the session the data set runs on.
+  if (auto *tr = dynamic_cast<TDirMySqlTransact *>(FtrData ? FtrData->Handle() : nullptr))
+    return tr->EscapeMode();
+  return emBackslashEscapes;
 }
 
-QString TMyDataFrame::QuoteFilterFieldNames(const QString &FilterText) {
-  QString t = FilterText;
-  t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-  return t;
-}
-
-QString TMyDataFrame::DateTimeToSQLText(const QDateTime &Value, bool HasDate, bool HasTime) {
-  if (HasDate && HasTime)
-    return Value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-  if (HasTime)
-    return Value.toString(QStringLiteral("hh:mm:ss"));
-  return Value.toString(QStringLiteral("yyyy-MM-dd"));
+QString TMyDataFrame::FilterIdentifier(const QString &Name) const {
+  return QuoteName(Name);
 }

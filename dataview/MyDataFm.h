@@ -122,10 +122,8 @@ public:
   void EndBatchExecution();
   bool BatchExecuting() const { return FBatchExecuting; }
 
-  // Filter and sort texts for the server.
-  static QString LikePattern(const QString &Text);
-  static QString QuoteFilterFieldNames(const QString &FilterText);
-  static QString DateTimeToSQLText(const QDateTime &Value, bool HasDate, bool HasTime);
+  TMySqlEscapeMode FilterEscapeMode() const override;
+  QString FilterIdentifier(const QString &Name) const override;
 
 protected:
   QString GetDataSetSQL(TDataSet *DataSet) const override;

@@ -61,11 +61,13 @@ void TZThreadedDataFrame::ApplyServerSort(TDataGridTableView *View) {
     if (sqlSort)
       ds->Close();
     ApplySortFields(ds, true);
+    // Reopened at once, so that an order the server refuses reaches the
+    // caller, which clears the view's sorting.
     if (sqlSort) {
       if (q == Query())
-        PostWindowMessage(this, wmReopenData);
+        ReopenData();
       else
-        PostWindowMessage(this, wmOpenDetailDataSet, 0, reinterpret_cast<qintptr>(q));
+        OpenLevelDataSet(q);
     }
   } catch (...) {
     dgData()->EndUpdate();
@@ -74,6 +76,22 @@ void TZThreadedDataFrame::ApplyServerSort(TDataGridTableView *View) {
   dgData()->EndUpdate();
   if (View && row >= 0)
     View->SetFocusedRecordIndex(row);
+}
+
+void TZThreadedDataFrame::AdjustGridModeSorting(TDataGridTableView *View) {
+  // Rows read on demand without the server's order: the dataset sorts by
+  // one column only, the last one chosen.
+  if (!View || !View->GridMode() || IsSQLSort() || View->Sorting().size() <= 1)
+    return;
+  View->SetSorting({View->Sorting().last()}, false);
+}
+
+void TZThreadedDataFrame::ApplyServerSorting(TDataGridTableView *View) {
+  ApplyServerSort(View);
+}
+
+void TZThreadedDataFrame::ApplyLevelServerSorting(TDataGridTableView *View) {
+  ApplyServerSort(View);
 }
 
 void TZThreadedDataFrame::SetFieldToEmptyString(TField *Field) {

@@ -28,6 +28,9 @@ public:
   void SetFieldToEmptyString(TField *Field);
 
 protected:
+  void AdjustGridModeSorting(TDataGridTableView *View) override;
+  void ApplyServerSorting(TDataGridTableView *View) override;
+  void ApplyLevelServerSorting(TDataGridTableView *View) override;
   // An identifier quoted for the frame's server.
   virtual QString QuoteName(const QString &Name) const;
   void UpdateDataSetEditable(TDataSet *DataSet) override;

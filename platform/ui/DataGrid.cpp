@@ -190,9 +190,25 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           &TDataGridTableView::CurrentChanged);
   // The model resets whenever the rows change; the summaries follow.
+  // A reset keeps the focused record and item where they still exist.
+  connect(FGroupModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (FResetDepth++ == 0) {
+      FSavedRecord = FocusedRecordIndex();
+      FSavedItem = currentIndex().column();
+    }
+  });
   connect(FGroupModel, &QAbstractItemModel::modelReset, this, [this] {
+    if (--FResetDepth > 0)
+      return;
     ApplyItemVisibility();
     UpdateSummaries();
+    if (FSavedRecord >= 0 && FSavedRecord < FModel->rowCount()) {
+      FRestoringCurrent = true;
+      const QModelIndex index = ViewIndexOfRecord(FSavedRecord, qMax(0, FSavedItem));
+      if (index.isValid())
+        setCurrentIndex(index);
+      FRestoringCurrent = false;
+    }
   });
   ApplyKind();
 }
@@ -628,7 +644,7 @@ void TDataGridTableView::LayoutFooter() {
 // --- events
 
 void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModelIndex &previous) {
-  if (current.row() != previous.row()) {
+  if (current.row() != previous.row() && !FRestoringCurrent) {
     if (FLevel && FLevel->ChildCount() > 0) {
       // Detail datasets bound to this dataset follow its current record.
       const int row = FocusedRecordIndex();

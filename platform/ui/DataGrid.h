@@ -204,6 +204,10 @@ private:
   QHash<int, TDataGridSummary> FSummaries[3];
   bool FFooterVisible = false;
   bool FGroupFootersVisible = false;
+  int FResetDepth = 0;
+  int FSavedRecord = -1;
+  int FSavedItem = -1;
+  bool FRestoringCurrent = false;
 };
 
 // One level of the grid: a caption (its tab), the view that shows it and

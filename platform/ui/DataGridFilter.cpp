@@ -1,6 +1,7 @@
 #include "platform/ui/DataGridFilter.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -11,7 +12,18 @@ namespace {
 
 const quint32 FilterStreamMagic = 0x54474631; // "TGF1"
 
-int CompareValues(const QVariant &a, const QVariant &b) {
+} // namespace
+
+int TDataGridFilter::CompareValues(const QVariant &a, const QVariant &b) {
+  // Values of the program's own variant types compare as their type says.
+  if (FindCustomVariantType(a.metaType().id()) || FindCustomVariantType(b.metaType().id())) {
+    try {
+      const TVarCompareResult r = VarCompare(a, b);
+      return r == crLessThan ? -1 : (r == crGreaterThan ? 1 : 0);
+    } catch (...) {
+      return QString::compare(a.toString(), b.toString());
+    }
+  }
   const QPartialOrdering order = QVariant::compare(a, b);
   if (order == QPartialOrdering::Less)
     return -1;
@@ -27,8 +39,6 @@ int CompareValues(const QVariant &a, const QVariant &b) {
     return da < db ? -1 : (da > db ? 1 : 0);
   return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
-
-} // namespace
 
 QString TDataGridFilter::FieldNameText(const QString &FieldName) {
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));

@@ -62,6 +62,9 @@ public:
   // as IS NULL and IS NOT NULL; LIKE reads % and _ with \ as escape).
   static bool Matches(const TDataGridFilterCondition &Condition, const QVariant &Value);
   static bool LikeMatches(const QString &Text, const QString &Pattern);
+  // -1, 0 or 1; the program's own variant types by their own order, a
+  // number typed as text as a number, else as texts.
+  static int CompareValues(const QVariant &a, const QVariant &b);
 
   // Our own stream form of the criteria, for keeping them while the views
   // are rebuilt and for the stored layouts. Load raises on a broken stream

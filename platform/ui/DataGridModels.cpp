@@ -87,9 +87,8 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
       return QVariant();
     QVariant best = present.first();
     for (const QVariant &v : present) {
-      const QPartialOrdering o = QVariant::compare(v, best);
-      if ((Kind == skMin && o == QPartialOrdering::Less) ||
-          (Kind == skMax && o == QPartialOrdering::Greater))
+      const int c = TDataGridFilter::CompareValues(v, best);
+      if ((Kind == skMin && c < 0) || (Kind == skMax && c > 0))
         best = v;
     }
     return best;
@@ -266,7 +265,7 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
     const QVariant &key = FKeyValues.value(i);
     if (v.isNull() || key.isNull())
       return false;
-    if (QVariant::compare(v, key) != QPartialOrdering::Equivalent && v.toString() != key.toString())
+    if (TDataGridFilter::CompareValues(v, key) != 0)
       return false;
   }
   if (!FFilterInMemory || !FFilter.Filtering())
@@ -291,12 +290,8 @@ bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &R
     int c = 0;
     if (na || nb)
       c = na == nb ? 0 : (na ? -1 : 1);
-    else {
-      const QPartialOrdering o = QVariant::compare(a, b);
-      c = o == QPartialOrdering::Less ? -1 : (o == QPartialOrdering::Greater ? 1 : 0);
-      if (o == QPartialOrdering::Unordered)
-        c = QString::compare(a.toString(), b.toString());
-    }
+    else
+      c = TDataGridFilter::CompareValues(a, b);
     if (c != 0)
       return s.Descending ? c > 0 : c < 0;
   }
@@ -398,7 +393,7 @@ void TDataGridGroupModel::Rebuild() {
     for (int l = 0; r > 0 && l < levels; ++l) {
       const QVariant v = m->index(r, FGroupColumns[l]).data(Qt::EditRole);
       if (v.isNull() != keys[l].isNull() ||
-          (!v.isNull() && QVariant::compare(v, keys[l]) != QPartialOrdering::Equivalent)) {
+          (!v.isNull() && TDataGridFilter::CompareValues(v, keys[l]) != 0)) {
         changed = l;
         break;
       }

@@ -101,7 +101,9 @@ TEST_F(FrameViewTest, ThreeResultSetsShowAsTabsWithTheirOwnColumns) {
   EXPECT_TRUE(second->isVisible());
   EXPECT_FALSE(f->RootView()->isVisible());
   EXPECT_EQ(S(second->model()->data(second->model()->index(0, 0)).toString()), "2500");
-  // The counts stay those of the statement's first result.
-  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 3/3");
+  // Each result keeps its own counts.
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1/1");
   Shoot(f, QStringLiteral("data-frame-results-2"));
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 3/3");
 }

@@ -1,0 +1,471 @@
+// The data frame's filters, sorting, grouping and summaries: quick filters
+// and the find box, the grid's filter as a condition of the statement when
+// the server filters, the sorted columns of each data set and the server's
+// order, and the footers.
+
+#include "dataview/BaseDataFm.h"
+
+#include "dataview/GridSummaryF.h"
+
+#include "appcore/GridOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "platform/ui/DataGrid.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QLineEdit>
+#include <QScopeGuard>
+
+namespace {
+
+TSqlValueType SqlValueType(TFieldType type, const QVariant &value) {
+  if (value.typeId() == QMetaType::QString)
+    return svtString;
+  switch (type) {
+  case ftSmallint:
+  case ftInteger:
+  case ftWord:
+  case ftAutoInc:
+  case ftLargeint:
+  case ftShortint:
+  case ftByte:
+  case ftLongWord:
+    return svtInteger;
+  case ftFloat:
+  case ftCurrency:
+  case ftExtended:
+  case ftSingle:
+    return svtFloat;
+  case ftBCD:
+  case ftFMTBcd:
+    return svtDecimal;
+  case ftBoolean:
+    return svtBoolean;
+  case ftDate:
+    return svtDate;
+  case ftTime:
+    return svtTime;
+  case ftDateTime:
+  case ftTimeStamp:
+    return svtDateTime;
+  case ftBytes:
+  case ftVarBytes:
+  case ftBlob:
+  case ftGraphic:
+    return svtBinary;
+  default:
+    return svtAuto;
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Abilities by grid mode
+
+void TBaseDataFrame::ApplyGridModeOptions(TDataGridTableView *View) {
+  if (!View)
+    return;
+  const bool top = View->Level() && View->Level()->IsTopLevel();
+  const bool loadAll = IsLoadAllRowsMode();
+  View->SetAllowSorting(!View->IsCardView());
+  View->SetAllowFiltering(!View->IsCardView() || View == RootView() || loadAll);
+  if (View->GridMode() || (top && IsSQLFilter()))
+    View->SetServerFilterHook([this](TDataGridTableView *v) { ServerFilterHook(v); });
+  else
+    View->SetServerFilterHook(nullptr);
+  View->SetServerSorting(View->GridMode() || (top && IsSQLSort()));
+  UpdateFooters(View);
+}
+
+void TBaseDataFrame::UpdateFooters(TDataGridTableView *View) {
+  if (!View || View->IsCardView())
+    return;
+  const bool loadAll = IsLoadAllRowsMode();
+  View->SetFooterVisible(loadAll && View->HasSummaries(spFooter));
+  View->SetGroupFootersVisible(loadAll && View->HasSummaries(spGroupFooter));
+}
+
+// ---------------------------------------------------------------------------
+// Filter text for the server
+
+QString TBaseDataFrame::FilterLiteral(const QVariant &Value, TFieldType FieldType) const {
+  return FieldValueToSqlLiteral(Value, SqlValueType(FieldType, Value), {FilterEscapeMode(), -1});
+}
+
+QString TBaseDataFrame::FormatFilterTextValue(TDataGridTableView *View,
+                                              const TDataGridFilterCondition &Condition) const {
+  const int item = View ? View->ItemOfField(Condition.FieldName) : -1;
+  TField *field = View ? View->ItemField(item) : nullptr;
+  const TFieldType type = GridRules::GridFieldType(field);
+  const bool server = IsSQLFilter() || (View && View->GridMode());
+  QString text =
+      GridRules::FilterValueText(Condition, type, server, [this](const QVariant &v, TFieldType t) {
+        return FilterLiteral(v, t);
+      });
+  // The pattern's escapes are read the same under every sql_mode.
+  if (Condition.Operator == foLike || Condition.Operator == foNotLike)
+    text += QStringLiteral(" ESCAPE ") + FilterLiteral(QStringLiteral("\\"), ftString);
+  return text;
+}
+
+QString TBaseDataFrame::QuoteFilterFieldNames(TDataGridTableView *View, const QString &Text) const {
+  QStringList names;
+  if (View)
+    for (int i = 0; i < View->ItemCount(); ++i)
+      if (TField *f = View->ItemField(i))
+        names << f->FieldName();
+  return GridRules::QuoteFilterFieldNames(
+      Text, names, [this](const QString &name) { return FilterIdentifier(name); });
+}
+
+QString TBaseDataFrame::FilterIdentifier(const QString &Name) const {
+  return QuoteMySqlIdentifier(Name);
+}
+
+void TBaseDataFrame::ServerFilterHook(TDataGridTableView *View) {
+  TDataSet *ds = View ? View->DataSet() : nullptr;
+  if (FDestroyingGridViews || !ds || (IsLoadAllRowsMode() && !IsSQLFilter() && !View->GridMode()))
+    return;
+  const QString text = View->FilterText();
+  if (View == RootView() && IsSQLFilter() && FShowLimit && FRecordFrom > 0) {
+    // The filtered rows start again at the first page; the filter comes
+    // back with the page's view.
+    SaveRootFilter();
+    try {
+      sbFirstClick();
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+    return;
+  }
+  ApplySQLFilter(View, text);
+}
+
+void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Text) {
+  TDataSet *ds = View ? View->DataSet() : nullptr;
+  if (!ds)
+    return;
+  const QString text = QuoteFilterFieldNames(View, Text);
+  const bool on = View->Filter().Active() && !text.trimmed().isEmpty();
+  if (ds->Filtered() && !on) {
+    try {
+      ds->SetFiltered(false);
+      ds->SetFilterText(text);
+    } catch (...) {
+    }
+    if (text.trimmed().isEmpty() && View == RootView())
+      FFilterParams.clear();
+    View->RebuildItems();
+  } else if (text != ds->Filter() || on != ds->Filtered()) {
+    try {
+      TWaitCursor cursor;
+      ds->SetFilterText(text);
+      ds->SetFiltered(on);
+    } catch (...) {
+      const std::exception_ptr error = std::current_exception();
+      // The grid shows no filter that is not applied; the rows come back.
+      View->SetFilterActiveSilently(false);
+      try {
+        ds->SetFiltered(false);
+        ds->SetFilterText(QString());
+        if (!ds->Active())
+          ds->Open();
+      } catch (...) {
+      }
+      View->RebuildItems();
+      UpdateFilteredText();
+      ShowException(error);
+      return;
+    }
+    View->RebuildItems();
+  }
+  UpdateFilteredText();
+}
+
+QString TBaseDataFrame::GetFocusedViewFilterText() const {
+  TDataGridTableView *view = FocusedView();
+  if (IsSQLFilter() || !view || view->HasServerFilterHook() || !view->Filter().Filtering())
+    return QString();
+  return QuoteFilterFieldNames(view, view->FilterText());
+}
+
+int TBaseDataFrame::GetFilteredRecordCount(TDataGridTableView *View) const {
+  if (!View || View->GridMode() || IsSQLFilter() || View->HasServerFilterHook())
+    return -1;
+  return View->FilteredRecordCount();
+}
+
+void TBaseDataFrame::UpdateFilteredText() {
+  TDataGridTableView *view = FocusedView();
+  if (!view || !view->Filter().Filtering()) {
+    SetStatusText(3, QString());
+    return;
+  }
+  const int count = GetFilteredRecordCount(view);
+  SetStatusText(3, count < 0
+                       ? GetMessageString(QStringLiteral("sFiltered"), QStringLiteral("Filtered"))
+                       : Format(GetMessageString(QStringLiteral("sRecordsFiltered"),
+                                                 QStringLiteral("Records filtered: %d")),
+                                {count}));
+}
+
+void TBaseDataFrame::SaveRootFilter() {
+  TDataGridTableView *root = RootView();
+  if (!root || root->IsCardView())
+    return;
+  FFilterParams = root->Filter().IsEmpty() ? QByteArray() : root->Filter().Save();
+  FFilterParamsSQL = SQL() + QLatin1Char('\n') + FTableName;
+}
+
+void TBaseDataFrame::RestoreRootFilter() {
+  TDataGridTableView *root = RootView();
+  if (FFilterParams.isEmpty() || !root || root->IsCardView() ||
+      FFilterParamsSQL != SQL() + QLatin1Char('\n') + FTableName)
+    return;
+  TDataGridFilter filter;
+  try {
+    filter.Load(FFilterParams);
+  } catch (...) {
+    FFilterParams.clear();
+    ShowException(std::current_exception());
+    return;
+  }
+  root->SetFilter(filter);
+}
+
+// ---------------------------------------------------------------------------
+// Quick filters and the find box
+
+bool TBaseDataFrame::CanQuickFilter() const {
+  TDataGridTableView *view = GetFocusedTableView();
+  return Active() && IsResultSet() && FocusedField() && view && view->FocusedRecordIndex() >= 0 &&
+         (!FFindEdit || FFindEdit->isEnabled());
+}
+
+void TBaseDataFrame::QuickFilter(int Code, int Column, const QVariant &Value, bool HasValue) {
+  TDataGridTableView *view = GetFocusedTableView();
+  TField *field = view ? view->ItemField(Column) : nullptr;
+  if (!field || !view->AllowFiltering())
+    return;
+  if (Code == 0) {
+    view->ClearFilter();
+    UpdateFilteredText();
+    return;
+  }
+  QVariant value = HasValue ? Value : view->FocusedValue(Column);
+  QString display;
+  if (!value.isValid() || value.isNull()) {
+    value = QVariant();
+    display = QStringLiteral("NULL");
+  } else {
+    const QString sqlText = GridRules::SqlDateTimeVariantText(value);
+    display = !sqlText.isEmpty() ? sqlText : HasValue ? value.toString() : field->TextOf(value);
+    if (Code == 7) {
+      display = MakeLikePattern(HasValue ? value.toString() : display);
+      value = display;
+    }
+  }
+  if ((IsSQLFilter() || view->GridMode()) && value.typeId() == QMetaType::QByteArray)
+    value = QString::fromLatin1(value.toByteArray());
+  TDataGridFilter filter;
+  filter.Add({field->FieldName(), GridRules::QuickFilterOperator(Code), value, display});
+  filter.SetActive(true);
+  view->SetFilter(filter);
+  UpdateFilteredText();
+}
+
+void TBaseDataFrame::aDisableFilterExecute() {
+  if (TDataGridTableView *view = FocusedView())
+    view->ClearFilter();
+  UpdateFilteredText();
+}
+
+void TBaseDataFrame::ApplyFindPanel() {
+  TDataGridTableView *view = GetFocusedTableView();
+  const int column = FocusedColumn();
+  TField *field = view ? view->ItemField(column) : nullptr;
+  if (!FFindEdit || FFindEdit->text().isEmpty() || !field)
+    return;
+  TBaseGridOptions *grid = DataFrameGridOptions();
+  const GridRules::TFindValue found = GridRules::FindPanelValue(
+      FFindEdit->text(), GridRules::GridFieldType(field), grid ? grid->DateFormat() : QString(),
+      grid ? grid->TimeFormat() : QString(), grid ? grid->DateTimeFormat() : QString());
+  if (!found.Ok)
+    throw EConvertError(found.Error);
+  const int code = found.Operator == foLike ? 7 : (found.Operator == foNotEqual ? 2 : 1);
+  QuickFilter(code, column, GridRules::GridCellValue(field, found.Value), true);
+}
+
+void TBaseDataFrame::UpdateFindHint() {
+  if (!FFindEdit) {
+    FFindEdit = new QLineEdit(this);
+    FFindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FFindEdit->hide();
+    connect(FFindEdit, &QLineEdit::returnPressed, this, [this] {
+      try {
+        ApplyFindPanel();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    });
+  }
+  TDataGridTableView *view = GetFocusedTableView();
+  const int item = view ? view->FocusedItem() : -1;
+  FFindEdit->setToolTip(
+      Format(GetMessageString(QStringLiteral("sFindIn"), QStringLiteral("Find in '%s'")),
+             {item >= 0 ? view->ItemCaption(item) : QString()}));
+}
+
+// ---------------------------------------------------------------------------
+// Sorting and grouping
+
+bool TBaseDataFrame::IsDBException(std::exception_ptr E) const {
+  try {
+    std::rethrow_exception(E);
+  } catch (const EDatabaseError &) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TBaseDataFrame::aClearSortingExecute() {
+  if (TDataGridTableView *view = FocusedView())
+    view->ClearSorting(true);
+}
+
+void TBaseDataFrame::SortingChanged(TDataGridTableView *View) {
+  if (FDestroyingGridViews || FSortingChanging || !View)
+    return;
+  TDataSet *ds = View->DataSet();
+  TDataSetInfo *info = FDataSetInfoMap.Get(ds);
+  const bool top = View->Level() && View->Level()->IsTopLevel();
+  if (top && View->IsCardView())
+    return;
+  FSortingChanging = true;
+  const auto end = qScopeGuard([&] { FSortingChanging = false; });
+  if (top)
+    AdjustGridModeSorting(View);
+  if (info) {
+    info->SortedFields().Clear();
+    for (const TDataGridSortColumn &s : View->Sorting())
+      if (TField *f = View->ItemField(s.Column))
+        AddSortedField(ds, f, s.Descending);
+  }
+  const auto rejected = [&](std::exception_ptr error) {
+    if (IsDBException(error)) {
+      View->ClearSorting(false);
+      if (info)
+        info->SortedFields().Clear();
+    }
+    std::rethrow_exception(error);
+  };
+  try {
+    if (top) {
+      if (View->GridMode() || IsSQLSort()) {
+        if (IsSQLSort() && FShowLimit && FRecordFrom > 0) {
+          sbFirstClick();
+        } else {
+          TWaitCursor cursor;
+          ApplyServerSorting(View);
+        }
+      }
+    } else if (View->GridMode() && CanSortColumns() && ds) {
+      if (!ds->Active())
+        OpenLevelDataSet(ds);
+      ApplyLevelServerSorting(View);
+    }
+  } catch (...) {
+    try {
+      rejected(std::current_exception());
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  }
+}
+
+void TBaseDataFrame::RestoreSorting(TDataGridTableView *View) {
+  TDataSetInfo *info = View ? FDataSetInfoMap.Get(View->DataSet()) : nullptr;
+  if (!info || info->SortedFields().Count() == 0)
+    return;
+  QList<TDataGridSortColumn> sorting;
+  for (int i = 0; i < info->SortedFields().Count(); ++i) {
+    const TSortedFieldItem *item = info->SortedFields().Items(i);
+    int column = -1;
+    if (item->FieldIndex() >= 0 && item->FieldIndex() < View->ItemCount() &&
+        View->ItemField(item->FieldIndex()) &&
+        View->ItemField(item->FieldIndex())->FieldName() == item->FieldName())
+      column = item->FieldIndex();
+    if (column < 0)
+      column = View->ItemOfField(item->FieldName());
+    if (column >= 0)
+      sorting << TDataGridSortColumn{column, item->Desc()};
+  }
+  FSortingChanging = true;
+  View->SetSorting(sorting, false);
+  FSortingChanging = false;
+}
+
+void TBaseDataFrame::GroupingChanged(TDataGridTableView *View) {
+  if (FDestroyingGridViews || FGroupingChanged || !View || View->IsCardView())
+    return;
+  FGroupingChanged = true;
+  const auto end = qScopeGuard([&] { FGroupingChanged = false; });
+  const QList<int> groups = View->GroupItems();
+  if (View->GridMode() || IsSQLSort()) {
+    // The server delivers the rows in group order.
+    QList<TDataGridSortColumn> sorting;
+    const QList<TDataGridSortColumn> old = View->Sorting();
+    for (int item : groups) {
+      TDataGridSortColumn s{item, false};
+      for (const TDataGridSortColumn &o : old)
+        if (o.Column == item)
+          s.Descending = o.Descending;
+      sorting << s;
+    }
+    for (const TDataGridSortColumn &o : old)
+      if (!groups.contains(o.Column))
+        sorting << o;
+    View->SetSorting(sorting, true);
+  }
+  FNeedGroupingOnDataFetched = !groups.isEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Summaries
+
+bool TBaseDataFrame::ShowGridSummary(TDataGridTableView *View) {
+  return ::ShowGridSummary(View);
+}
+
+void TBaseDataFrame::ShowColumnSummary() {
+  TDataGridTableView *view = GetFocusedTableView();
+  if (!view || view->IsCardView())
+    return;
+  auto openDialog = [&] {
+    ShowGridSummary(view);
+    UpdateFooters(view);
+  };
+  if (IsLoadAllRowsMode()) {
+    openDialog();
+    return;
+  }
+  QString text = GetMessageString(
+      QStringLiteral("sAskSwitchToLoadAllRowsMode"),
+      QStringLiteral("Grid summary works in grid mode Load All Rows only. Do you want to change "
+                     "grid mode?"));
+  if (FRecordsTotal < 0 || FRecordsTotal >= DataStaticOptions()->SwitchToGridModeRecs())
+    text += QStringLiteral("\r\n") +
+            GetMessageString(QStringLiteral("sMayTakeMuchTime"),
+                             QStringLiteral("Note that it may take much time."));
+  if (MessageDlgEx(text, mtConfirmation, MsgDlgButton(mbYes) | MsgDlgButton(mbCancel), 0) != mrYes)
+    return;
+  FNeedSummaryOnDataFetched = true;
+  SetGridMode(gmLoadAllRows);
+  if (IsLoadAllRowsMode() && !Executing()) {
+    FNeedSummaryOnDataFetched = false;
+    openDialog();
+  }
+}

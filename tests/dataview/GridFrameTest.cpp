@@ -1,0 +1,328 @@
+// The frame's grid against the server: result levels, detail levels bound
+// to the master's row, the view kind switch, quick filters and the find box
+// sent as conditions of the statement, the server's order, and the
+// summaries' question.
+
+#include "tests/dataview/DataViewTestSupport.h"
+
+#include "dataview/GridSummaryF.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
+
+using namespace dataview_test;
+
+namespace {
+
+class GridFrameTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name VARCHAR(40), "
+                        "note VARCHAR(40), founded DATE) ENGINE=InnoDB"));
+    Exec(QStringLiteral("INSERT INTO city VALUES (1, 'Alpha', 'up 50% off', '2020-02-29'), "
+                        "(2, 'Beta', 'up 500 off', NULL), (3, 'O''Brien', NULL, '2021-01-01'), "
+                        "(4, 'back\\\\slash', 'a_b', '2022-03-04')"));
+    Exec(QStringLiteral("CREATE TABLE street (id INT PRIMARY KEY, city_id INT, name VARCHAR(40), "
+                        "FOREIGN KEY (city_id) REFERENCES city (id)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("INSERT INTO street VALUES (10, 1, 'Main'), (11, 1, 'Side'), "
+                        "(20, 2, 'High')"));
+    Connect();
+  }
+  TMyDataFrame *QueryFrame(const QString &sql) {
+    TMyDataFrame *f = NewFrame();
+    f->resize(640, 420);
+    f->SetSQL(sql);
+    f->Execute();
+    return f;
+  }
+  static QStringList Column(TDataGridTableView *view, int column) {
+    QStringList texts;
+    for (int r = 0; r < view->model()->rowCount(); ++r)
+      texts << view->model()->index(r, column).data().toString();
+    return texts;
+  }
+};
+
+} // namespace
+
+TEST_F(GridFrameTest, ResultLevelsAreNamedAndCaptionedByTheOwnersObject) {
+  Exec(QStringLiteral("CREATE PROCEDURE three() BEGIN SELECT 1 AS a; SELECT 2 AS b; "
+                      "SELECT 3 AS c; END"));
+  TMyDataFrame *f = NewFrame(8);
+  static_cast<TfmBaseChild *>(f->Owner())->SetObjectName(QStringLiteral("three"));
+  f->SetSQL(QStringLiteral("CALL three()"));
+  f->Execute();
+  QTabBar *tabs = f->dgData()->TabBar();
+  ASSERT_EQ(tabs->count(), 3);
+  EXPECT_EQ(S(tabs->tabText(0)), "three");
+  EXPECT_EQ(S(tabs->tabText(1)), "three 2");
+  EXPECT_EQ(S(tabs->tabText(2)), "three 3");
+  EXPECT_EQ(S(f->RootView()->Name()), "View_0T");
+  EXPECT_EQ(S(f->dgData()->Levels(2)->View()->Name()), "View_2T");
+  EXPECT_EQ(f->Levels().Count(), 3);
+  EXPECT_EQ(S(f->Levels().GetLevelInfo(f->dgData()->Levels(1))->TableName()), "three 2");
+
+  TMyDataFrame *one = QueryFrame(QStringLiteral("SELECT * FROM city"));
+  EXPECT_FALSE(one->dgData()->TabsVisible());
+  // Deleting a level while the root view is focused does nothing.
+  one->aDeleteLevelExecute();
+  WaitUntil([] { return false; }, 30);
+  EXPECT_EQ(one->dgData()->AllLevels().size(), 1);
+}
+
+TEST_F(GridFrameTest, DetailLevelsFollowTheMasterRowInBothGridModes) {
+  Db->setProperty("LoadAllRowsMode", false);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT * FROM city ORDER BY id"));
+  f->show();
+  ASSERT_FALSE(f->IsLoadAllRowsMode());
+  TDataGridTableView *root = f->RootView();
+  root->LoadAllRecords();
+  TStatementLog log;
+  TDataGridTableView *detail = f->AddDetailLevel(
+      root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+      QStringLiteral("city_id"),
+      QStringLiteral("SELECT * FROM street WHERE city_id = :id ORDER BY city_id"),
+      QStringLiteral("SELECT * FROM street ORDER BY city_id"), QStringLiteral("street"));
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(S(detail->Name()), "View_0_0T");
+  EXPECT_EQ(S(detail->KeyFieldNames()), "id");
+  EXPECT_EQ(S(detail->MasterKeyFieldNames()), "id");
+  root->SetFocusedRecordIndex(0);
+  WaitUntil([&] { return Column(detail, 2).size() == 2; }, 3000);
+  EXPECT_EQ(S(Column(detail, 2).join(",")), "Main,Side");
+  root->SetFocusedRecordIndex(1);
+  WaitUntil([&] { return Column(detail, 2).size() == 1; }, 3000);
+  EXPECT_EQ(S(Column(detail, 2).join(",")), "High");
+  // The parameterized query ran once per master row.
+  EXPECT_GE(log.Matching(QStringLiteral("FROM street WHERE city_id = ")).size(), 2);
+
+  TDataGridTableView *second = f->AddDetailLevel(
+      root->Level(), QStringLiteral("again"), false, QStringLiteral("id"),
+      QStringLiteral("city_id"), QStringLiteral("SELECT * FROM street WHERE city_id = :id"),
+      QStringLiteral("SELECT * FROM street"), QString());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(S(second->Name()), "View_0_1C");
+  EXPECT_TRUE(root->Level()->DetailTabBar()->isVisibleTo(f));
+
+  // All rows: the plain query once, the master row's rows picked in memory.
+  log.Clear();
+  f->SetGridMode(gmLoadAllRows);
+  ASSERT_TRUE(f->IsLoadAllRowsMode());
+  root->SetFocusedRecordIndex(0);
+  EXPECT_EQ(S(Column(detail, 2).join(",")), "Main,Side");
+  root->SetFocusedRecordIndex(1);
+  EXPECT_EQ(S(Column(detail, 2).join(",")), "High");
+  EXPECT_TRUE(log.Matching(QStringLiteral("WHERE city_id")).isEmpty());
+
+  // Switching the kind keeps the keys and the visible columns.
+  detail->SetItemVisible(0, false);
+  f->dgData()->SetFocusedView(detail);
+  f->miTableViewClick(false);
+  WaitUntil([&] { return f->FocusedView() && f->FocusedView()->IsCardView(); }, 2000);
+  TDataGridTableView *card = f->FocusedView();
+  ASSERT_TRUE(card && card->IsCardView());
+  EXPECT_EQ(S(card->Name()), "View_0_0C");
+  EXPECT_EQ(S(card->DetailKeyFieldNames()), "city_id");
+  EXPECT_FALSE(card->IsItemVisible(0));
+  EXPECT_TRUE(card->IsItemVisible(2));
+
+  f->aDeleteLevelExecute();
+  WaitUntil([&] { return root->Level()->ChildCount() == 1; }, 2000);
+  EXPECT_EQ(root->Level()->ChildCount(), 1);
+  EXPECT_EQ(f->Levels().Count(), 2);
+}
+
+TEST_F(GridFrameTest, ADetailLevelWhoseQueryFailsIsRemovedAgain) {
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT * FROM city"));
+  TDataGridTableView *root = f->RootView();
+  EXPECT_THROW(f->AddDetailLevel(root->Level(), QStringLiteral("bad"), true, QStringLiteral("id"),
+                                 QStringLiteral("city_id"),
+                                 QStringLiteral("SELECT * FROM nowhere WHERE city_id = :id"),
+                                 QStringLiteral("SELECT * FROM nowhere"), QString()),
+               EDatabaseError);
+  EXPECT_EQ(root->Level()->ChildCount(), 0);
+  EXPECT_EQ(f->Levels().Count(), 1);
+}
+
+TEST_F(GridFrameTest, QuickFiltersReachTheServerAsSafeConditions) {
+  Db->setProperty("SQLFilter", true);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, note FROM city"));
+  ASSERT_TRUE(f->IsSQLFilter());
+  TDataGridTableView *root = f->RootView();
+  TStatementLog log;
+  struct Case {
+    int code;
+    int column;
+    QVariant value;
+    QStringList ids;
+  } cases[] = {
+      {1, 1, QStringLiteral("O'Brien"), {"3"}},
+      {1, 1, QStringLiteral("back\\slash"), {"4"}},
+      {7, 2, QStringLiteral("50%"), {"1"}},
+      {7, 2, QStringLiteral("a_"), {"4"}},
+      {2, 0, 3, {"1", "2", "4"}},
+      {1, 2, QVariant(), {"3"}},
+  };
+  for (const Case &c : cases) {
+    f->QuickFilter(c.code, c.column, c.value, true);
+    EXPECT_EQ(Column(root, 0), c.ids) << S(c.value.toString());
+    EXPECT_TRUE(f->qData()->Filtered());
+  }
+  EXPECT_EQ(S(f->StatusText(3)), "Filtered");
+  EXPECT_FALSE(log.Matching(QStringLiteral("`note` IS NULL")).isEmpty()) << S(log.Sql().join("\n"));
+
+  // A NULL cell's "= Value" is the condition IS NULL shown as NULL.
+  root->SetFocusedRecordIndex(0);
+  root->SetFocusedItem(2);
+  f->aQFilterExecute(1);
+  ASSERT_EQ(root->Filter().Count(), 1);
+  EXPECT_EQ(S(root->Filter().Conditions()[0].DisplayText), "NULL");
+  EXPECT_EQ(Column(root, 0), QStringList({"3"}));
+
+  // The filter survives a re-execution of the same query.
+  f->ReopenQuery();
+  root = f->RootView();
+  EXPECT_TRUE(root->Filter().Filtering());
+  EXPECT_EQ(Column(root, 0), QStringList({"3"}));
+
+  f->aDisableFilterExecute();
+  EXPECT_EQ(Column(root, 0).size(), 4);
+  EXPECT_FALSE(f->qData()->Filtered());
+  EXPECT_EQ(S(f->StatusText(3)), "");
+}
+
+TEST_F(GridFrameTest, UnderNoBackslashEscapesTheLiteralsStillHold) {
+  Db->setProperty("SQLFilter", true);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, note FROM city"));
+  TZMySqlQuery session;
+  session.SetDatabase(f->dbData());
+  session.SetTransaction(f->trData());
+  session.SetSql(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES'"));
+  session.ExecSql();
+  ASSERT_EQ(f->FilterEscapeMode(), emNoBackslashEscapes);
+  f->QuickFilter(1, 1, QStringLiteral("back\\slash"), true);
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"4"}));
+  f->QuickFilter(7, 2, QStringLiteral("50%"), true);
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1"}));
+  f->QuickFilter(1, 1, QStringLiteral("O'Brien"), true);
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"3"}));
+}
+
+TEST_F(GridFrameTest, TheFindBoxReadsItsTextByTheFocusedColumn) {
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
+  TDataGridTableView *root = f->RootView();
+  ASSERT_NE(f->FindEdit(), nullptr);
+  root->SetFocusedRecordIndex(0);
+  root->SetFocusedItem(0);
+  EXPECT_EQ(S(f->FindEdit()->toolTip()), "Find in 'id'");
+  f->FindEdit()->setText(QStringLiteral("12x"));
+  EXPECT_THROW(f->ApplyFindPanel(), EConvertError);
+  EXPECT_FALSE(root->Filter().Filtering());
+  f->FindEdit()->setText(QStringLiteral("2"));
+  f->ApplyFindPanel();
+  EXPECT_EQ(Column(root, 0), QStringList({"2"}));
+  f->FindEdit()->setText(QStringLiteral("not null"));
+  root->SetFocusedItem(2);
+  f->ApplyFindPanel();
+  EXPECT_EQ(Column(root, 0), QStringList({"1", "3", "4"}));
+  // The focused record went with the filter: the first one left is focused.
+  root->SetFocusedItem(2);
+  f->FindEdit()->setText(QStringLiteral("2020-02-29"));
+  f->ApplyFindPanel();
+  EXPECT_EQ(Column(root, 0), QStringList({"1"}));
+  f->aDisableFilterExecute();
+  root->SetFocusedItem(1);
+  f->FindEdit()->setText(QStringLiteral("ET"));
+  f->ApplyFindPanel();
+  EXPECT_EQ(Column(root, 1), QStringList({"Beta"}));
+  EXPECT_EQ(S(root->Filter().Conditions()[0].DisplayText), "%ET%");
+  // All rows loaded without server filtering: the grid filters itself.
+  EXPECT_FALSE(f->IsSQLFilter());
+  EXPECT_EQ(S(f->StatusText(3)), "Records filtered: 1");
+}
+
+TEST_F(GridFrameTest, TheServerSortsByTheGridAndARefusedOrderClearsIt) {
+  Db->setProperty("SQLSort", true);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
+  ASSERT_TRUE(f->IsSQLSort());
+  TStatementLog log;
+  TDataGridTableView *root = f->RootView();
+  root->ClickSortItem(2, false);
+  root->ClickSortItem(2, false);
+  root = f->RootView();
+  EXPECT_EQ(Column(root, 0), QStringList({"4", "3", "1", "2"}));
+  EXPECT_FALSE(log.Matching(QStringLiteral("ORDER BY 3 DESC")).isEmpty())
+      << S(log.Sql().join("\n"));
+  ASSERT_EQ(root->Sorting().size(), 1);
+  EXPECT_TRUE(root->Sorting()[0].Descending);
+  // Sorting comes back after the data was opened again.
+  f->ReopenQuery();
+  ASSERT_EQ(f->RootView()->Sorting().size(), 1);
+  EXPECT_EQ(f->RootView()->Sorting()[0].Column, 2);
+
+  TDialogLog dialogs;
+  f->SetShowExceptions(true);
+  Exec(QStringLiteral("ALTER TABLE city DROP COLUMN founded"));
+  f->RootView()->ClickSortItem(1, false);
+  ASSERT_FALSE(dialogs.Shown.isEmpty());
+  EXPECT_TRUE(f->RootView() == nullptr || f->RootView()->Sorting().isEmpty());
+}
+
+TEST_F(GridFrameTest, ASortedTablePageStartsAgainAtTheFirstPage) {
+  Exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v INT)"));
+  Exec(QStringLiteral("INSERT INTO big SELECT seq, 3000 - seq FROM seq_1_to_2500"));
+  Db->setProperty("SQLSort", true);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetTableName(QStringLiteral("big"));
+  f->Execute();
+  f->sbNextClick();
+  f->sbNextClick();
+  ASSERT_EQ(f->RecordFrom(), 2000);
+  f->RootView()->ClickSortItem(1, false);
+  EXPECT_EQ(f->RecordFrom(), 0);
+  EXPECT_EQ(S(f->RootView()->model()->index(0, 1).data().toString()), "500");
+}
+
+TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
+  Db->setProperty("LoadAllRowsMode", false);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
+  ASSERT_FALSE(f->IsLoadAllRowsMode());
+  TDialogLog dialogs;
+  dialogs.Answer(mrCancel);
+  f->ShowColumnSummary();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral(
+      "Grid summary works in grid mode Load All Rows only. Do you want to change grid mode?")))
+      << S(dialogs.Shown[0]);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Note that it may take much time.")));
+  EXPECT_FALSE(f->IsLoadAllRowsMode());
+
+  // Yes: all rows, then the dialog; a choice there takes effect at once and
+  // Cancel keeps it.
+  dialogs.Answer(mrYes);
+  dialogs.Answers.push_back({mrCancel, QString(), [](QDialog *d) {
+                               auto *dialog = static_cast<TfmGridSummary *>(d);
+                               dialog->tlColumn()->setCurrentRow(1);
+                               QList<QRadioButton *> name = dialog->Buttons(spFooter);
+                               EXPECT_TRUE(name[skNone]->isEnabled());
+                               EXPECT_TRUE(name[skCount]->isEnabled());
+                               EXPECT_FALSE(name[skSum]->isEnabled());
+                               EXPECT_FALSE(name[skMax]->isEnabled());
+                               name[skCount]->click();
+                               dialog->tlColumn()->setCurrentRow(2);
+                               QList<QRadioButton *> date = dialog->Buttons(spFooter);
+                               EXPECT_FALSE(date[skSum]->isEnabled());
+                               EXPECT_TRUE(date[skMax]->isEnabled());
+                             }});
+  f->ShowColumnSummary();
+  EXPECT_TRUE(f->IsLoadAllRowsMode());
+  EXPECT_EQ(f->RootView()->Summary(1, spFooter).Kind, skCount);
+  EXPECT_TRUE(f->RootView()->FooterVisible());
+  EXPECT_EQ(S(f->RootView()->FooterText(1)), "4");
+}
