@@ -376,7 +376,12 @@ TDataSet *TBaseDataFrame::Query() const {
 }
 
 void TBaseDataFrame::SetTableName(const QString &Value) {
+  // A detail level being made or removed leaves the frame's table alone.
+  if (FCreatingSublevel)
+    return;
   FTableName = Value;
+  if (TLevelInfo *root = FLevels.GetLevelInfo(FdgData->Levels(0)); root && !Value.isEmpty())
+    root->SetTableName(Value);
 }
 
 QString TBaseDataFrame::SQL() const {

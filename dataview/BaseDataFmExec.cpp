@@ -209,7 +209,8 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
     try {
       const bool table = !(FReopening && FCardViewSelected);
       view = CreateGridView(nullptr, DataSet, caption, GridRules::TopViewName(0, table), table);
-      FLevels.AddLevel(view->Level(), caption, QString(), QString());
+      FLevels.AddLevel(view->Level(), FTableName.isEmpty() ? caption : FTableName, QString(),
+                       QString());
     } catch (...) {
       DataSet->EnableControls();
       throw;

@@ -59,6 +59,13 @@ TSqlValueType SqlValueType(TFieldType type, const QVariant &value) {
   }
 }
 
+QStringList ItemNames(TDataGridTableView *View) {
+  QStringList names;
+  for (int i = 0; i < View->ItemCount(); ++i)
+    names << (View->ItemField(i) ? View->ItemField(i)->FieldName() : QString());
+  return names;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -215,7 +222,7 @@ void TBaseDataFrame::SaveRootFilter() {
   TDataGridTableView *root = RootView();
   if (!root || root->IsCardView())
     return;
-  FFilterParams = root->Filter().IsEmpty() ? QByteArray() : root->Filter().Save();
+  FFilterParams = root->Filter().IsEmpty() ? QByteArray() : root->Filter().Save(ItemNames(root));
   FFilterParamsSQL = SQL() + QLatin1Char('\n') + FTableName;
 }
 
@@ -227,6 +234,7 @@ void TBaseDataFrame::RestoreRootFilter() {
   TDataGridFilter filter;
   try {
     filter.Load(FFilterParams);
+    filter.ResolveLinks(ItemNames(root));
   } catch (...) {
     FFilterParams.clear();
     ShowException(std::current_exception());

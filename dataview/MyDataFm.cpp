@@ -1,5 +1,6 @@
 #include "dataview/MyDataFm.h"
 
+#include "dataview/MyAddGridLevelF.h"
 #include "dataview/MyAsyncRunTh.h"
 
 #include "appcore/BaseAppSettings.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QScopeGuard>
 #include <QTimer>
@@ -900,6 +902,15 @@ QString TMyDataFrame::GetDataSQL(bool LoadAll, bool ForImport) {
       sql = sql.left(at);
   }
   return sql;
+}
+
+bool TMyDataFrame::ExecuteAddGridLevel(TDataGridLevel *&MasterLevel, QString &Caption,
+                                       bool &TableView, QString &DetailFields,
+                                       QString &MasterFields, QString &SqlPar, QString &Sql,
+                                       QString &TableName) {
+  return ::ExecuteAddGridLevel(CreateForm<TfmMyAddGridLevel>(QApplication::activeWindow()),
+                               Database(), dgData(), MasterLevel, &Levels(), Caption, TableView,
+                               DetailFields, MasterFields, SqlPar, Sql, TableName);
 }
 
 TMySqlEscapeMode TMyDataFrame::FilterEscapeMode() const {

@@ -122,6 +122,9 @@ public:
   void EndBatchExecution();
   bool BatchExecuting() const { return FBatchExecuting; }
 
+  bool ExecuteAddGridLevel(TDataGridLevel *&MasterLevel, QString &Caption, bool &TableView,
+                           QString &DetailFields, QString &MasterFields, QString &SqlPar,
+                           QString &Sql, QString &TableName) override;
   TMySqlEscapeMode FilterEscapeMode() const override;
   QString FilterIdentifier(const QString &Name) const override;
 

@@ -631,14 +631,10 @@ void TDataGridTableView::UpdateSummaries() {
 }
 
 void TDataGridTableView::LayoutFooter() {
-  const int h = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
-  setViewportMargins(0, 0, 0, h);
   FFooter->setVisible(FFooterVisible);
-  if (FFooterVisible) {
-    const QRect vp = viewport()->geometry();
-    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+  updateGeometries();
+  if (FFooterVisible)
     FFooter->Refresh();
-  }
 }
 
 // --- events
@@ -684,12 +680,20 @@ void TDataGridTableView::scrollContentsBy(int dx, int dy) {
 }
 
 void TDataGridTableView::updateGeometries() {
+  // The table sets the margins of its headers; the footer takes the bottom.
   QTableView::updateGeometries();
+  if (FInGeometries)
+    return;
+  FInGeometries = true;
+  const int h = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
+  const QMargins m = viewportMargins();
+  if (m.bottom() != h)
+    setViewportMargins(m.left(), m.top(), m.right(), h);
   if (FFooterVisible) {
     const QRect vp = viewport()->geometry();
-    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(),
-                         verticalHeader()->defaultSectionSize());
+    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
   }
+  FInGeometries = false;
 }
 
 void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
@@ -810,6 +814,8 @@ void TDataGridLevel::UpdateDetailTabs() {
                                                     : QBoxLayout::TopToBottom);
   FTabs->setVisible(FDetailTabs != dtNone && !FChildren.isEmpty());
   FDetailPane->setVisible(!FChildren.isEmpty());
+  FTabs->updateGeometry();
+  FDetailLayout->invalidate();
   DetailTabChanged(FTabs->currentIndex());
 }
 

@@ -208,6 +208,7 @@ private:
   int FSavedRecord = -1;
   int FSavedItem = -1;
   bool FRestoringCurrent = false;
+  bool FInGeometries = false;
 };
 
 // One level of the grid: a caption (its tab), the view that shows it and

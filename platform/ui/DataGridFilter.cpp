@@ -179,14 +179,33 @@ bool TDataGridFilter::Matches(const TDataGridFilterCondition &Condition, const Q
   }
 }
 
-QByteArray TDataGridFilter::Save() const {
+QByteArray TDataGridFilter::Save(const QStringList &ItemNames) const {
   QByteArray data;
   QDataStream out(&data, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_4);
   out << FilterStreamMagic << FActive << qint32(FConditions.size());
-  for (const TDataGridFilterCondition &c : FConditions)
-    out << c.FieldName << qint32(c.Operator) << c.Value << c.DisplayText;
+  for (const TDataGridFilterCondition &c : FConditions) {
+    const int index = ItemNames.isEmpty() ? c.LinkIndex : int(ItemNames.indexOf(c.FieldName));
+    out << qint32(c.Operator) << c.DisplayText << qint32(index) << c.FieldName << c.Value;
+  }
   return data;
+}
+
+void TDataGridFilter::ResolveLinks(const QStringList &ItemNames) {
+  QList<TDataGridFilterCondition> bound;
+  for (TDataGridFilterCondition c : FConditions) {
+    const int byName = c.FieldName.isEmpty() ? -1 : int(ItemNames.indexOf(c.FieldName));
+    if (byName >= 0) {
+      c.LinkIndex = byName;
+    } else if (c.LinkIndex >= 0 && c.LinkIndex < ItemNames.size() &&
+               ItemNames[c.LinkIndex].isEmpty()) {
+      c.FieldName = ItemNames[c.LinkIndex];
+    } else {
+      continue;
+    }
+    bound << c;
+  }
+  FConditions = bound;
 }
 
 void TDataGridFilter::Load(const QByteArray &Data) {
@@ -202,7 +221,9 @@ void TDataGridFilter::Load(const QByteArray &Data) {
   for (qint32 i = 0; i < count; ++i) {
     TDataGridFilterCondition c;
     qint32 op = 0;
-    in >> c.FieldName >> op >> c.Value >> c.DisplayText;
+    qint32 index = -1;
+    in >> op >> c.DisplayText >> index >> c.FieldName >> c.Value;
+    c.LinkIndex = index;
     if (in.status() != QDataStream::Ok || op < foEqual || op > foNotLike)
       throw Exception(QStringLiteral("The stored filter cannot be read."));
     c.Operator = static_cast<TDataGridFilterOperator>(op);

@@ -28,6 +28,8 @@ struct TDataGridFilterCondition {
   TDataGridFilterOperator Operator = foEqual;
   QVariant Value; // null: the column is (not) NULL
   QString DisplayText;
+  // Position of the column among the view's items when stored (-1: none).
+  int LinkIndex = -1;
 
   bool operator==(const TDataGridFilterCondition &other) const = default;
 };
@@ -67,10 +69,17 @@ public:
   static int CompareValues(const QVariant &a, const QVariant &b);
 
   // Our own stream form of the criteria, for keeping them while the views
-  // are rebuilt and for the stored layouts. Load raises on a broken stream
-  // and leaves the filter as it was.
-  QByteArray Save() const;
+  // are rebuilt and for the stored layouts: per condition the operator, the
+  // display text, the column's position among the items given and its
+  // name, and the value (the program's own variant types in their own
+  // streamed form). Load raises on a broken stream and leaves the filter as
+  // it was.
+  QByteArray Save(const QStringList &ItemNames = QStringList()) const;
   void Load(const QByteArray &Data);
+  // Binds the loaded conditions to the view's items: by name, else by the
+  // stored position when the item there has no name; a condition that
+  // finds no item is dropped.
+  void ResolveLinks(const QStringList &ItemNames);
 
   bool operator==(const TDataGridFilter &other) const = default;
 

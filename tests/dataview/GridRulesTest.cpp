@@ -5,6 +5,8 @@
 #include "dataview/GridRules.h"
 
 #include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +175,26 @@ TEST(GridRules, SqlDateTimeFieldsFilterByTheirOwnValues) {
   const QVariant t = GridRules::GridCellValue(&time, QTime(10, 30));
   EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(t)), "10:30:00");
   EXPECT_EQ(S(GridRules::FilterValueText(Cond(d), ftDate, true, Lit)), "'2020-02-29'");
+}
+
+TEST(GridRules, SqlDateAndIntervalFiltersSurviveTheirStream) {
+  TSqlDateField date;
+  TSqlTimeIntervalField time;
+  TSqlDateTime minus10{};
+  minus10.Hour = -10;
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.Add({QStringLiteral("d"), foEqual, GridRules::GridCellValue(&date, QDate(2020, 2, 29)),
+              QStringLiteral("2020-02-29")});
+  filter.Add({QStringLiteral("t"), foEqual, VarSqlTimeIntervalCreate(minus10),
+              QStringLiteral("-10:00:00")});
+  TDataGridFilter loaded;
+  loaded.Load(filter.Save({"d", "t"}));
+  loaded.ResolveLinks({"d", "t"});
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_TRUE(VarIsSqlDateTime(loaded.Conditions()[0].Value));
+  EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(loaded.Conditions()[0].Value)), "2020-02-29");
+  EXPECT_TRUE(VarIsSqlTimeInterval(loaded.Conditions()[1].Value));
+  EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(loaded.Conditions()[1].Value)), "-10:00:00");
+  EXPECT_TRUE(TDataGridFilter::Matches(loaded.Conditions()[1], VarSqlTimeIntervalCreate(minus10)));
 }

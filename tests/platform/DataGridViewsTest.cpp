@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTabBar>
 
@@ -236,6 +237,13 @@ TEST(DataGridViews, SummariesByKindAndFooter) {
   EXPECT_TRUE(view->HasSummaries(spFooter));
   EXPECT_FALSE(view->HasSummaries(spGroupRow));
   EXPECT_EQ(view->FooterText(2), QStringLiteral("24.0"));
+  // The footer row sits under the rows; the header keeps its place above.
+  view->resize(400, 300);
+  view->show();
+  view->SetFooterVisible(true);
+  QCoreApplication::processEvents();
+  EXPECT_GT(view->viewport()->geometry().top(), 0);
+  EXPECT_LT(view->viewport()->geometry().bottom(), view->height() - 10);
   EXPECT_EQ(view->FooterText(3), QStringLiteral("2024-05-01"));
   // The footer sums the rows that pass the filter.
   TDataGridFilter filter;
@@ -315,4 +323,26 @@ TEST(DataGridViews, DetailLevelsFollowTheMasterRowAndPlaceTheirTabs) {
   EXPECT_EQ(grid.FocusedView(), master->View());
   grid.DeleteLevel(master);
   EXPECT_EQ(grid.AllLevels().size(), 0);
+}
+
+TEST(DataGridFilter, LinksResolveByNameThenByAnUnnamedPosition) {
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.Add(Cond("a", foEqual, 1));
+  filter.Add(Cond("b", foEqual, 2));
+  filter.Add(Cond("c", foEqual, 3));
+  TDataGridFilter loaded;
+  loaded.Load(filter.Save({"a", "b", "c"}));
+  // "a" moved, "b" was renamed, "c" gave its place to a column without a name.
+  loaded.ResolveLinks({"x", "a", "", "c2"});
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_EQ(loaded.Conditions()[0].FieldName, QStringLiteral("a"));
+  EXPECT_EQ(loaded.Conditions()[0].LinkIndex, 1);
+  EXPECT_EQ(loaded.Conditions()[1].FieldName, QString());
+  EXPECT_EQ(loaded.Conditions()[1].Value.toInt(), 3);
+  TDataGridFilter unnamed;
+  unnamed.Load(filter.Save({"a", "b", "c"}));
+  unnamed.ResolveLinks({"y", "", "z"});
+  ASSERT_EQ(unnamed.Count(), 1);
+  EXPECT_EQ(unnamed.Conditions()[0].Value.toInt(), 2);
 }
