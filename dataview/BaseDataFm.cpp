@@ -92,6 +92,7 @@ TBaseDataFrame::TBaseDataFrame(QObject *AOwner)
   FRecordsTotal = -1;
   CreateComponents();
   CreateActions();
+  CreateDataBars();
 }
 
 TBaseDataFrame::~TBaseDataFrame() {
@@ -238,6 +239,7 @@ void TBaseDataFrame::BeforeDestroy() {
     }
   }
   FDestroying = true;
+  ClearDataBars();
   try {
     Close();
   } catch (...) {

@@ -29,6 +29,7 @@
 
 class QAction;
 class QLineEdit;
+class QToolBar;
 class QSpinBox;
 class QTimer;
 class TBarManager;
@@ -337,12 +338,10 @@ public:
   // query and to a data source of its own otherwise; named by GetViewName
   // when no name is given.
   TDataGridTableView *CreateGridView(TDataGridTableView *ParentView, TDataSet *DataSet,
-                                     const QString &Caption, const QString &Name,
-                                     bool TableView);
+                                     const QString &Caption, const QString &Name, bool TableView);
   // The same for a level that has no view.
   TDataGridTableView *CreateLevelView(TDataGridLevel *Level, TDataSet *DataSet,
-                                      const QString &Caption, const QString &Name,
-                                      bool TableView);
+                                      const QString &Caption, const QString &Name, bool TableView);
   QString GetViewName(TDataGridTableView *ParentView, bool TableView) const;
   // A detail level under the master view; its data set opened. An error
   // removes the level again and reaches the caller.
@@ -378,9 +377,9 @@ public:
   void aExpandAllExecute();
   void aCollapseAllExecute();
   // Runs the add-level dialog; the base frame has none.
-  virtual bool ExecuteAddGridLevel(TDataGridLevel *&MasterLevel, QString &Caption,
-                                   bool &TableView, QString &DetailFields, QString &MasterFields,
-                                   QString &SqlPar, QString &Sql, QString &TableName);
+  virtual bool ExecuteAddGridLevel(TDataGridLevel *&MasterLevel, QString &Caption, bool &TableView,
+                                   QString &DetailFields, QString &MasterFields, QString &SqlPar,
+                                   QString &Sql, QString &TableName);
   virtual QString GetQueryKeyFields(const QString &SQL) {
     Q_UNUSED(SQL);
     return QString();
@@ -398,6 +397,13 @@ public:
   // The find box's text as a quick filter on the focused column.
   virtual void ApplyFindPanel();
   QLineEdit *FindEdit() const { return FFindEdit; }
+  // The frame's bars: "Data" (the find box) and "Limit" (the page buttons
+  // and the record limit), above its pages.
+  QToolBar *DataBar() const { return FDataBar; }
+  QToolBar *LimitBar() const { return FLimitBar; }
+  // Stores the find box's width as "FindPanelWidth" under the common bars
+  // key ("\Data").
+  void ClearDataBars();
   virtual QString MakeLikePattern(const QString &Text) const {
     return GridRules::MakeLikePattern(Text);
   }
@@ -428,6 +434,30 @@ public:
   void UpdateFooters(TDataGridTableView *View);
   // Filter, sort and footer abilities by the grid mode.
   void ApplyGridModeOptions(TDataGridTableView *View);
+
+  // --- clipboard
+  // The fields copied as records: every field the frame accepts but those
+  // of binary and structured types.
+  static bool IsCopyableField(const TField *Field);
+  virtual bool AcceptField(TField *Field, int Index, int Count) {
+    Q_UNUSED(Field);
+    Q_UNUSED(Index);
+    Q_UNUSED(Count);
+    return true;
+  }
+  QList<TField *> CopiedFields(TDataSet *DataSet);
+  virtual QString GetFieldDisplayText(TField *Field);
+  void aCopyExecute();
+  void aPasteExecute();
+  void aCopyAllExecute();
+  void aCopySelectedExecute();
+  void aPasteRecsExecute();
+  virtual void CopyRecords(bool SelectedOnly);
+  virtual void PasteRecords();
+  virtual bool AssociateClipboardColumns(const QStringList &ClipColumns,
+                                         const QStringList &GridColumns, QList<int> &Associations,
+                                         bool &FirstRowIsHeader);
+  virtual void RecordsPasted(const QList<int> &Associations) { Q_UNUSED(Associations); }
 
   // --- errors
   // Shows the error in the program's error box on the main thread while
@@ -594,6 +624,7 @@ private:
   void ViewCreated(TDataGridTableView *View);
   void ServerFilterHook(TDataGridTableView *View);
   void UpdateFindHint();
+  void CreateDataBars();
   QString TopLevelCaption(int Index) const;
   void CreateResultSetViews();
   void HandleReopenMessage(bool IfIdle);
@@ -653,6 +684,9 @@ private:
   QString FFilterParamsSQL;
   QByteArray FFilterOnDataFetched;
   QLineEdit *FFindEdit = nullptr;
+  QToolBar *FDataBar = nullptr;
+  QToolBar *FLimitBar = nullptr;
+  bool FDataBarsCleared = false;
 
   QList<QPointer<TBaseAsyncRunThread>> FThreadList;
   TFrameNotifyEvent FAsyncOpenEndNotify;

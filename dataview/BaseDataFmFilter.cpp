@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QToolBar>
 
 namespace {
 
@@ -308,9 +309,8 @@ void TBaseDataFrame::ApplyFindPanel() {
 
 void TBaseDataFrame::UpdateFindHint() {
   if (!FFindEdit) {
-    FFindEdit = new QLineEdit(this);
+    FFindEdit = new QLineEdit(FDataBar ? static_cast<QWidget *>(FDataBar) : this);
     FFindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FFindEdit->hide();
     connect(FFindEdit, &QLineEdit::returnPressed, this, [this] {
       try {
         ApplyFindPanel();

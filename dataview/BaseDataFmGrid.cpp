@@ -15,12 +15,19 @@
 #include "platform/db/DataSetTableModel.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/registry/Registry.h"
 #include "shell/BaseChildF.h"
+#include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QToolBar>
 
 namespace {
 
@@ -32,6 +39,25 @@ QStringList VisibleCaptions(TDataGridTableView *view) {
     if (view->IsItemVisible(i))
       captions << view->ItemCaption(i);
   return captions;
+}
+
+QString DataBarKey() {
+  return QLatin1Char('\\') + ShellCommonBarsKey() + QStringLiteral("\\Data");
+}
+
+// The stored width of the find box; 100 when none can be read or it is
+// below 10.
+int StoredFindPanelWidth() {
+  try {
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(DataBarKey()) && reg.ValueExists(QStringLiteral("FindPanelWidth"))) {
+      const int width = reg.ReadInteger(QStringLiteral("FindPanelWidth"));
+      if (width >= 10)
+        return width;
+    }
+  } catch (...) {
+  }
+  return 100;
 }
 
 } // namespace
@@ -542,4 +568,61 @@ void TBaseDataFrame::FocusedViewChanged(TDataGridTableView *Previous, TDataGridT
     }
   }
   UpdateStatusBarText();
+}
+
+// ---------------------------------------------------------------------------
+// Bars
+
+void TBaseDataFrame::CreateDataBars() {
+  auto *row = new QWidget(this);
+  row->setObjectName(QStringLiteral("dcData"));
+  auto *rowLayout = new QHBoxLayout(row);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->setSpacing(0);
+  FDataBar =
+      new QToolBar(GetMessageString(QStringLiteral("sDataBar"), QStringLiteral("Data")), row);
+  FDataBar->setObjectName(QStringLiteral("DataBar"));
+  FDataBar->setMovable(false);
+  UpdateFindHint();
+  // The toolbar shows the controls it holds; none of them is hidden before.
+  FLimitEditor->setVisible(true);
+  auto *find =
+      new QLabel(GetMessageString(QStringLiteral("sFind"), QStringLiteral("Find:")), FDataBar);
+  find->setObjectName(QStringLiteral("laFind"));
+  find->setBuddy(FFindEdit);
+  find->setContentsMargins(4, 0, 4, 0);
+  FDataBar->addWidget(find);
+  FFindEdit->setFixedWidth(StoredFindPanelWidth());
+  FDataBar->addWidget(FFindEdit);
+  FLimitBar =
+      new QToolBar(GetMessageString(QStringLiteral("sLimitBar"), QStringLiteral("Limit")), row);
+  FLimitBar->setObjectName(QStringLiteral("LimitBar"));
+  FLimitBar->setMovable(false);
+  FLimitBar->addSeparator();
+  FLimitBar->addAction(FaLimitFirst);
+  FLimitBar->addAction(FaLimitPrev);
+  FLimitEditor->setSingleStep(100);
+  FLimitEditor->setFixedWidth(qMax(60, FLimitEditor->sizeHint().width()));
+  FLimitBar->addWidget(FLimitEditor);
+  FLimitBar->addAction(FaLimitNext);
+  FLimitBar->addAction(FaLimitLast);
+  FLimitBar->setVisible(FLimitBarVisible);
+  rowLayout->addWidget(FDataBar);
+  rowLayout->addWidget(FLimitBar);
+  rowLayout->addStretch(1);
+  if (auto *frameLayout = qobject_cast<QBoxLayout *>(layout()))
+    frameLayout->insertWidget(0, row);
+}
+
+void TBaseDataFrame::ClearDataBars() {
+  if (FDataBarsCleared || !FFindEdit)
+    return;
+  FDataBarsCleared = true;
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(DataBarKey(), true))
+      reg.WriteInteger(QStringLiteral("FindPanelWidth"), FFindEdit->width());
+  } catch (...) {
+    // A store that cannot be written keeps the width it had.
+  }
 }

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -66,6 +67,8 @@ void TBaseDataFrame::ShowLimitBar(bool Show) {
   if (!IsLimitSupported())
     return;
   FLimitBarVisible = Show;
+  if (FLimitBar)
+    FLimitBar->setVisible(Show);
   if (Show)
     UpdateLimitActions();
 }

@@ -10,7 +10,12 @@
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 
+#include "platform/registry/Registry.h"
+#include "shell/ShellHooks.h"
+#include "tests/support/SettingsTestSupport.h"
+
 #include <QLineEdit>
+#include <QToolBar>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
@@ -325,4 +330,29 @@ TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
   EXPECT_EQ(f->RootView()->Summary(1, spFooter).Kind, skCount);
   EXPECT_TRUE(f->RootView()->FooterVisible());
   EXPECT_EQ(S(f->RootView()->FooterText(1)), "4");
+}
+
+TEST_F(GridFrameTest, TheFindBoxKeepsItsStoredWidthAndTheLimitBarShowsWithPages) {
+  TRegistryFileScope registry;
+  const QString key = QLatin1Char('\\') + ShellCommonBarsKey() + QStringLiteral("\\Data");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteInteger(QStringLiteral("FindPanelWidth"), 5);
+  }
+  TMyDataFrame *f = NewFrame(1);
+  EXPECT_EQ(f->FindEdit()->minimumWidth(), 100);
+  EXPECT_TRUE(f->DataBar()->isVisibleTo(f));
+  f->FindEdit()->setFixedWidth(150);
+  Free(f);
+  {
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("FindPanelWidth")), 150);
+  }
+  TMyDataFrame *table = NewFrame(1);
+  EXPECT_EQ(table->FindEdit()->minimumWidth(), 150);
+  table->SetTableName(QStringLiteral("city"));
+  table->Execute();
+  EXPECT_TRUE(table->LimitBar()->isVisibleTo(table));
 }

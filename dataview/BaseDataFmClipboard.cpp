@@ -1,0 +1,268 @@
+// The data frame's clipboard: a cell, the selected or all records of the
+// focused view as tab-separated text with a header of field names, and such
+// text pasted back into a cell or as new records.
+
+#include "dataview/BaseDataFm.h"
+
+#include "dataview/AssociateColumnsF.h"
+#include "dataview/ClipExportBuff.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QScopeGuard>
+
+bool TBaseDataFrame::IsCopyableField(const TField *Field) {
+  switch (Field->DataType()) {
+  case ftUnknown:
+  case ftBytes:
+  case ftBlob:
+  case ftGraphic:
+  case ftParadoxOle:
+  case ftDBaseOle:
+  case ftCursor:
+  case ftADT:
+  case ftArray:
+  case ftReference:
+  case ftDataSet:
+  case ftOraBlob:
+  case ftInterface:
+  case ftIDispatch:
+    return false;
+  default:
+    return true;
+  }
+}
+
+QString TBaseDataFrame::GetFieldDisplayText(TField *Field) {
+  if (!Field || Field->IsNull())
+    return QString();
+  const QVariant value = Field->AsVariant();
+  const QString sqlText = GridRules::SqlDateTimeVariantText(value);
+  if (!sqlText.isEmpty())
+    return sqlText;
+  if (Field->DataType() == ftDate || Field->DataType() == ftDateTime ||
+      Field->DataType() == ftTimeStamp)
+    return QLocale().toString(Field->AsDateTime(), QLocale::ShortFormat);
+  QString text = Field->AsString();
+  while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+    text.chop(1);
+  return text;
+}
+
+QList<TField *> TBaseDataFrame::CopiedFields(TDataSet *DataSet) {
+  QList<TField *> fields;
+  const int count = DataSet->FieldCount();
+  for (int i = 0; i < count; ++i) {
+    TField *f = DataSet->Fields()->Fields(i);
+    if (IsCopyableField(f) && AcceptField(f, i, count))
+      fields << f;
+  }
+  return fields;
+}
+
+void TBaseDataFrame::aCopyExecute() {
+  TField *field = FocusedField();
+  TDataSet *ds = field ? field->DataSet() : nullptr;
+  if (!ds || !ds->Active() || ds->IsEmpty())
+    return;
+  if (TDataGridTableView *view = GetFocusedTableView(); view && view->FocusedRecordIndex() >= 0)
+    ds->SetRecNo(view->FocusedRecordIndex() + 1);
+  QGuiApplication::clipboard()->setText(GetFieldDisplayText(field));
+}
+
+void TBaseDataFrame::aPasteExecute() {
+  TField *field = FocusedField();
+  TDataGridTableView *view = GetFocusedTableView();
+  TDataSet *ds = field ? field->DataSet() : nullptr;
+  if (!ds || !ds->Active() || !view || view->FocusedRecordIndex() < 0)
+    return;
+  const QString text = QGuiApplication::clipboard()->text();
+  if (ds->State() != dsEdit && ds->State() != dsInsert) {
+    ds->SetRecNo(view->FocusedRecordIndex() + 1);
+    ds->Edit();
+  }
+  // The record stays in edit state for the user to post or cancel.
+  field->SetAsString(text);
+}
+
+void TBaseDataFrame::aCopyAllExecute() {
+  if (!IsAsyncExec() && !LoadAllRecordsIfAsked())
+    return;
+  CopyRecords(false);
+}
+
+void TBaseDataFrame::aCopySelectedExecute() {
+  CopyRecords(true);
+}
+
+void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
+  TDataSet *q = Query();
+  TDataGridTableView *view = GetFocusedTableView();
+  TDataSet *ds = view ? view->DataSet() : nullptr;
+  if (!q || !q->Active() || !ds || !ds->Active())
+    return;
+  TWaitCursor cursor;
+  const TBookmark mark = ds->Bookmark();
+  FdgData->BeginUpdate();
+  if (!SelectedOnly)
+    ds->DisableControls();
+  const auto end = qScopeGuard([&] {
+    SetStatusText(4, QString());
+    try {
+      if (!mark.isEmpty())
+        ds->GotoBookmark(mark);
+    } catch (...) {
+    }
+    if (!SelectedOnly)
+      ds->EnableControls();
+    FdgData->EndUpdate();
+  });
+  const QList<TField *> fields = CopiedFields(ds);
+  TClipExportBuff buffer;
+  for (int i = 0; i < fields.size(); ++i) {
+    if (i > 0)
+      buffer.AddSeparator();
+    buffer.AddString(ClipText::QuoteValue(fields[i]->FieldName()));
+  }
+  const auto addRecord = [&] {
+    buffer.AddLineEnd();
+    for (int i = 0; i < fields.size(); ++i) {
+      if (i > 0)
+        buffer.AddSeparator();
+      ClipText::AddValue(buffer, GetFieldDisplayText(fields[i]), fields[i]->IsNull());
+    }
+  };
+  if (SelectedOnly) {
+    QList<int> rows = view->SelectedRecordIndexes();
+    for (int row : rows) {
+      ds->SetRecNo(row + 1);
+      addRecord();
+    }
+  } else {
+    int count = 0;
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      if (buffer.GetLength() > ClipText::MaxCopyLength) {
+        ShowMessageText(
+            Format(GetMessageString(QStringLiteral("sMaxCopyDataLength"),
+                                    QStringLiteral("Maximum amount of copying data is %d MB.")),
+                   {10}));
+        break;
+      }
+      addRecord();
+      if (++count % 100 == 0)
+        SetStatusText(4, QString::number(count));
+    }
+  }
+  QGuiApplication::clipboard()->setText(buffer.GetStr());
+}
+
+bool TBaseDataFrame::AssociateClipboardColumns(const QStringList &ClipColumns,
+                                               const QStringList &GridColumns,
+                                               QList<int> &Associations, bool &FirstRowIsHeader) {
+  return ExecuteAssociateColumns(ClipColumns, GridColumns, Associations, FirstRowIsHeader);
+}
+
+void TBaseDataFrame::aPasteRecsExecute() {
+  PasteRecords();
+}
+
+void TBaseDataFrame::PasteRecords() {
+  TDataGridTableView *view = GetFocusedTableView();
+  TDataSet *ds = view ? view->DataSet() : nullptr;
+  if (!ds || !ds->Active())
+    return;
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.isEmpty())
+    return;
+  ClipText::TReader reader(text);
+  QStringList names;
+  if (!reader.ReadHeader(names)) {
+    ShowMessageText(
+        GetMessageString(QStringLiteral("sBadRecFormat"), QStringLiteral("Wrong record format")));
+    return;
+  }
+  const QList<TField *> fields = CopiedFields(ds);
+  QStringList gridNames;
+  for (TField *f : fields)
+    gridNames << f->FieldName();
+  bool missingField = false, extraName = false;
+  for (const QString &g : gridNames)
+    missingField = missingField || !names.contains(g);
+  for (const QString &n : names)
+    extraName = extraName || !gridNames.contains(n);
+  QList<int> associations;
+  for (const QString &n : names)
+    associations << (missingField && extraName ? -1 : int(gridNames.indexOf(n)));
+  bool header = true;
+  if (!AssociateClipboardColumns(names, gridNames, associations, header))
+    return;
+  TWaitCursor cursor;
+  ds->DisableControls();
+  view->clearSelection();
+  const auto end = qScopeGuard([&] {
+    ds->EnableControls();
+    SetStatusText(4, QString());
+    view->RebuildItems();
+  });
+  if (!header)
+    reader.Restart();
+  const QString errorInData =
+      GetMessageString(QStringLiteral("sErrorInData"), QStringLiteral("Error in data"));
+  QStringList errors;
+  int lines = 0;
+  while (!reader.AtEnd()) {
+    QString error;
+    bool ended = false;
+    try {
+      ds->Append();
+      for (int c = 0; c < names.size() && error.isEmpty(); ++c) {
+        QString value;
+        const ClipText::TReader::TResult result = reader.ReadField(value, ended);
+        if (result == ClipText::TReader::rError || (ended && c < names.size() - 1)) {
+          error = errorInData;
+          break;
+        }
+        const int target = associations.value(c, -1);
+        if (target >= 0 && target < fields.size() && result == ClipText::TReader::rValue)
+          fields[target]->SetAsString(value);
+      }
+      if (!ended)
+        reader.SkipLine();
+      // The record the text ends in (no line end after it) stays inserting.
+      const bool last = reader.AtEnd() && !text.endsWith(QLatin1String("\r\n"));
+      if (error.isEmpty() && !last)
+        ds->Post();
+    } catch (const Exception &e) {
+      error = e.Message();
+      if (!ended)
+        reader.SkipLine();
+    }
+    if (!error.isEmpty()) {
+      errors << error;
+      try {
+        ds->Cancel();
+      } catch (...) {
+      }
+    }
+    if (++lines % 100 == 0)
+      SetStatusText(4, QString::number(lines));
+  }
+  if (!errors.isEmpty()) {
+    QString message =
+        Format(GetMessageString(QStringLiteral("sErrorsOnPasteRecs"),
+                                QStringLiteral("There were errors (%d) on pasting records.")),
+               {int(errors.size())});
+    for (int i = 0; i < errors.size() && i < 10; ++i)
+      message += QStringLiteral("\r\n") + errors[i];
+    if (errors.size() > 10)
+      message += QStringLiteral("\r\n...");
+    MessageDlgEx(message, mtError, mbOKButton, 0);
+  }
+  RecordsPasted(associations);
+}

@@ -1,0 +1,184 @@
+// The clipboard text of records: the value encoding, the buffer, the
+// lenient reader, and Copy All, Copy Selected and Paste Records against the
+// server (the clipboard under the offscreen platform).
+
+#include "tests/dataview/DataViewTestSupport.h"
+
+#include "dataview/AssociateColumnsF.h"
+#include "dataview/ClipExportBuff.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace dataview_test;
+
+TEST(ClipText, ValuesAreQuotedAndNulsEscaped) {
+  struct Case {
+    QString value;
+    bool null;
+    const char *text;
+  } cases[] = {
+      {QStringLiteral("a\"b"), false, "\"a\"\"b\""},
+      {QString(), true, ""},
+      {QStringLiteral(""), false, "\"\""},
+      {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false, "\"a#$00b\""},
+      {QStringLiteral("x#$00y"), false, "\"x#$23$00y\""},
+      {QStringLiteral("two\r\nlines\tand tab"), false, "\"two\r\nlines\tand tab\""},
+  };
+  for (const Case &c : cases) {
+    TClipExportBuff b;
+    ClipText::AddValue(b, c.value, c.null);
+    EXPECT_EQ(S(b.AsString()), c.text);
+    if (c.null)
+      continue;
+    // Every value reads back as it was.
+    ClipText::TReader reader(b.AsString());
+    QString back;
+    bool ended = false;
+    EXPECT_EQ(reader.ReadField(back, ended), ClipText::TReader::rValue);
+    EXPECT_EQ(back, c.value);
+    EXPECT_TRUE(ended);
+  }
+}
+
+TEST(ClipText, TheBufferGrowsInSteps) {
+  TClipExportBuff b;
+  b.AddSeparator();
+  EXPECT_EQ(b.Capacity(), 2560);
+  b.AddString(QString(3000, QLatin1Char('x')));
+  EXPECT_EQ(b.Capacity(), 2560 + 10240);
+  b.AddString(QString(20000, QLatin1Char('y')));
+  EXPECT_EQ(b.Capacity(), 2560 + 10240 + 20000);
+  b.AddString(QStringLiteral("abcdef"), 2, 4);
+  b.AddString(QStringLiteral("abc"), 2, 2);
+  EXPECT_EQ(b.GetLength(), 1 + 3000 + 20000 + 2);
+  EXPECT_TRUE(b.AsString().endsWith(QStringLiteral("ycd")));
+  b.Clear();
+  EXPECT_EQ(b.GetLength(), 0);
+  b.SetStr(QStringLiteral("set"));
+  b.AddLineEnd();
+  EXPECT_EQ(S(b.GetStr()), "set\r\n");
+}
+
+TEST(ClipText, TheReaderTakesUnquotedFieldsAndRefusesBrokenQuotes) {
+  ClipText::TReader reader(QStringLiteral("a\t\"b\"\"\"\t\tc\r\n\"x\"y\t\"open"));
+  QString v;
+  bool ended = false;
+  EXPECT_EQ(reader.ReadField(v, ended), ClipText::TReader::rValue);
+  EXPECT_EQ(S(v), "a");
+  EXPECT_EQ(reader.ReadField(v, ended), ClipText::TReader::rValue);
+  EXPECT_EQ(S(v), "b\"");
+  EXPECT_EQ(reader.ReadField(v, ended), ClipText::TReader::rNull);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(reader.ReadField(v, ended), ClipText::TReader::rValue);
+  EXPECT_TRUE(ended);
+  // A closing quote must end the field.
+  EXPECT_EQ(reader.ReadField(v, ended), ClipText::TReader::rError);
+  reader.SkipLine();
+  EXPECT_TRUE(reader.AtEnd());
+  ClipText::TReader open(QStringLiteral("\"open"));
+  EXPECT_EQ(open.ReadField(v, ended), ClipText::TReader::rError);
+  QStringList names;
+  ClipText::TReader header(QStringLiteral("\"id\"\t\t\"n\""));
+  EXPECT_FALSE(header.ReadHeader(names));
+}
+
+TEST(AssociateColumns, LinksByPlaceAndRefusesNone) {
+  TfmAssociateColumns dialog;
+  dialog.LoadLists({"a", "b", "x"}, {"a", "c"});
+  ASSERT_EQ(dialog.tlLinks()->count(), 1);
+  EXPECT_EQ(S(dialog.tlLinks()->item(0)->text()), "a = a");
+  EXPECT_EQ(dialog.Associations(), QList<int>({0, -1, -1}));
+  dialog.buAddAllClick();
+  EXPECT_EQ(dialog.tlLinks()->count(), 1);
+  dialog.buRemoveAllClick();
+  TDialogLog dialogs;
+  dialog.buOKClick();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("No associations")));
+  EXPECT_EQ(dialog.result(), 0);
+}
+
+namespace {
+
+class ClipboardTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20), note VARCHAR(40)) "
+                        "ENGINE=InnoDB"));
+    Exec(QStringLiteral("INSERT INTO t VALUES (1, 'a\"b', NULL), (2, '', 'x')"));
+    Connect();
+  }
+  TMyDataFrame *TableFrame() {
+    TMyDataFrame *f = NewFrame(1);
+    f->SetTableName(QStringLiteral("t"));
+    f->Execute();
+    return f;
+  }
+};
+
+} // namespace
+
+TEST_F(ClipboardTest, CopyAllAndSelectedWriteTheHeaderAndTheValues) {
+  TMyDataFrame *f = TableFrame();
+  f->aCopyAllExecute();
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()),
+            "\"id\"\t\"name\"\t\"note\"\r\n\"1\"\t\"a\"\"b\"\t\r\n\"2\"\t\"\"\t\"x\"");
+  f->RootView()->selectRow(1);
+  f->aCopySelectedExecute();
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()),
+            "\"id\"\t\"name\"\t\"note\"\r\n\"2\"\t\"\"\t\"x\"");
+}
+
+TEST_F(ClipboardTest, PastedRecordsArePostedButTheLastStaysInserting) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  QGuiApplication::clipboard()->setText(
+      QStringLiteral("\"id\"\t\"name\"\t\"note\"\r\n\"3\"\t\"c\"\t\r\n4\td\t\"y\"\r\n5\te\tz"));
+  TDialogLog dialogs;
+  dialogs.Answer(mrOk);
+  f->PasteRecords();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, IFNULL(note, 'NULL') FROM t ORDER BY id")),
+            QStringList({"1\ta\"b\tNULL", "2\t\tx", "3\tc\tNULL", "4\td\ty"}));
+  EXPECT_EQ(f->qData()->State(), dsInsert);
+  f->qData()->Cancel();
+
+  // A line with fewer fields fails; eleven failures show ten and "...".
+  QString text = QStringLiteral("id\tname\tnote");
+  for (int i = 0; i < 11; ++i)
+    text += QStringLiteral("\r\n%1\tonly").arg(100 + i);
+  text += QStringLiteral("\r\n200\tok\tfine\r\n");
+  QGuiApplication::clipboard()->setText(text);
+  dialogs.Shown.clear();
+  dialogs.Answer(mrOk);
+  f->PasteRecords();
+  ASSERT_GE(dialogs.Shown.size(), 2);
+  const QString report = dialogs.Shown.last();
+  EXPECT_TRUE(report.contains(QStringLiteral("There were errors (11) on pasting records.")))
+      << S(report);
+  EXPECT_EQ(report.count(QStringLiteral("Error in data")), 10);
+  EXPECT_TRUE(report.endsWith(QStringLiteral("...")));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 100")), QStringList({"1"}));
+}
+
+TEST_F(ClipboardTest, CopyAllStopsAtTenMegabytesAndStillCopies) {
+  Exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, v TEXT)"));
+  Exec(QStringLiteral("INSERT INTO big SELECT seq, REPEAT('x', 1000) FROM seq_1_to_11000"));
+  Db->setProperty("SelectAll", true);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetTableName(QStringLiteral("big"));
+  f->SetShowExceptions(true);
+  f->Execute();
+  TDialogLog dialogs;
+  f->aCopyAllExecute();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(
+      dialogs.Shown[0].contains(QStringLiteral("Maximum amount of copying data is 10 MB.")));
+  const QString text = QGuiApplication::clipboard()->text();
+  EXPECT_GT(text.size(), ClipText::MaxCopyLength);
+  EXPECT_LT(text.size(), ClipText::MaxCopyLength + 2000);
+}
