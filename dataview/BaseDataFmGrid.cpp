@@ -218,9 +218,9 @@ TDataGridTableView *TBaseDataFrame::CreateDetailLevel(
   if (TDataGridLevel *master = level->ParentLevel()) {
     TBaseGridOptions *grid = DataFrameGridOptions();
     if (!(master->ChildCount() <= 1 && grid && grid->HideDetailTabsForOne()))
-      master->SetDetailTabs(grid && !grid->DetailTabsOnTop() ? dtLeft : dtTop);
+      master->SetDetailTabs(grid && !grid->DetailTabsOnTop() ? dtabLeft : dtabTop);
     else
-      master->SetDetailTabs(dtNone);
+      master->SetDetailTabs(dtabNone);
     view->ApplyMasterKeys(master->View());
   }
   return view;

@@ -809,10 +809,10 @@ void TDataGridLevel::UpdateDetailTabs() {
       FTabs->setTabText(i, FChildren[i]->Caption());
   }
   FChangingTabs = false;
-  FTabs->setShape(FDetailTabs == dtLeft ? QTabBar::RoundedWest : QTabBar::RoundedNorth);
-  FDetailLayout->setDirection(FDetailTabs == dtLeft ? QBoxLayout::LeftToRight
-                                                    : QBoxLayout::TopToBottom);
-  FTabs->setVisible(FDetailTabs != dtNone && !FChildren.isEmpty());
+  FTabs->setShape(FDetailTabs == dtabLeft ? QTabBar::RoundedWest : QTabBar::RoundedNorth);
+  FDetailLayout->setDirection(FDetailTabs == dtabLeft ? QBoxLayout::LeftToRight
+                                                      : QBoxLayout::TopToBottom);
+  FTabs->setVisible(FDetailTabs != dtabNone && !FChildren.isEmpty());
   FDetailPane->setVisible(!FChildren.isEmpty());
   FTabs->updateGeometry();
   FDetailLayout->invalidate();

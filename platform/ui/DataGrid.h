@@ -25,7 +25,7 @@ class TDataGridFooter;
 class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
-enum TDataGridDetailTabs { dtNone, dtLeft, dtTop };
+enum TDataGridDetailTabs { dtabNone, dtabLeft, dtabTop };
 
 // A view of the records of one level: a table (a row per record) or cards
 // (a card per record with a line per field). It reads each cell from the
@@ -250,7 +250,7 @@ private:
   QPointer<TDataGridTableView> FView;
   QString FCaption;
   QList<TDataGridLevel *> FChildren;
-  TDataGridDetailTabs FDetailTabs = dtTop;
+  TDataGridDetailTabs FDetailTabs = dtabTop;
   QWidget *FSite;
   QSplitter *FSplitter;
   QWidget *FDetailPane;

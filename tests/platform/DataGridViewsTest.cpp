@@ -309,9 +309,9 @@ TEST(DataGridViews, DetailLevelsFollowTheMasterRowAndPlaceTheirTabs) {
   EXPECT_EQ(second->Index(), 1);
   EXPECT_EQ(master->DetailTabBar()->count(), 2);
   EXPECT_EQ(master->DetailTabBar()->tabText(1), QStringLiteral("other"));
-  master->SetDetailTabs(dtLeft);
+  master->SetDetailTabs(dtabLeft);
   EXPECT_EQ(master->DetailTabBar()->shape(), QTabBar::RoundedWest);
-  master->SetDetailTabs(dtNone);
+  master->SetDetailTabs(dtabNone);
   EXPECT_TRUE(master->DetailTabBar()->isHidden());
   master->SetActiveChild(second);
   EXPECT_EQ(master->ActiveChild(), second);
