@@ -250,11 +250,14 @@ void TDataGridProxyModel::Refresh() {
     for (const TDataGridSortColumn &s : FSortColumns)
       columns << s.Column;
   FillCache(columns);
-  invalidateFilter();
-  if (FSortInMemory && !FSortColumns.isEmpty())
-    sort(0, Qt::AscendingOrder);
-  else
-    sort(-1);
+  // One layout change for filter and order together: removing the rows
+  // that fail one range at a time would tell every listener of each range.
+  const int column = FSortInMemory && !FSortColumns.isEmpty() ? 0 : -1;
+  if (sortColumn() != column)
+    sort(column, Qt::AscendingOrder);
+  invalidate();
+  // The mapping is made now, while the values are at hand.
+  rowCount();
   FCache.clear();
 }
 
