@@ -3,6 +3,7 @@
 // server (the clipboard under the offscreen platform).
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include "dataview/AssociateColumnsF.h"
 #include "dataview/ClipExportBuff.h"
@@ -92,6 +93,9 @@ TEST(AssociateColumns, LinksByPlaceAndRefusesNone) {
   ASSERT_EQ(dialog.tlLinks()->count(), 1);
   EXPECT_EQ(S(dialog.tlLinks()->item(0)->text()), "a = a");
   EXPECT_EQ(dialog.Associations(), QList<int>({0, -1, -1}));
+  dialog.show();
+  EXPECT_TRUE(ClippedTexts(&dialog).isEmpty());
+  Shoot(&dialog, QStringLiteral("associate-columns"));
   dialog.buAddAllClick();
   EXPECT_EQ(dialog.tlLinks()->count(), 1);
   dialog.buRemoveAllClick();
