@@ -10,6 +10,8 @@
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "frames/CommonFunx.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Splitter.h"
 #include "shell/explorer/ExplorerDatabase.h"
@@ -88,6 +90,50 @@ void TfmBaseDBExplorer::UpdateActions() {
   }
   enable("aTestConnect", node && CanTestConnection(node));
   enable("aTruncateTable", eo && eo->ObjType() == 2);
+
+  UpdateCreateButton(node, kind, category);
+  const bool itemKind = kind == enkItem || kind == enkSchemaItem;
+  enable("aGrants", eo && itemKind && eo->Database() &&
+                        server->HasObjGrants(eo->Database(), FCreateButtonKind));
+  const bool addObject =
+      category == 29 && (kind == enkItem || kind == enkSchemaItem || kind == enkFolder);
+  enable("aAddObject", addObject);
+  const bool deleteFavorite =
+      (category == 187 || (category == 29 && OneOf(image, {187, 224}))) && IsSelectionHomogeneous();
+  enable("aDeleteFavorite", deleteFavorite);
+  // The user's key of Remove Object deletes the favorite inside the favorite queries.
+  if (QAction *remove = Action(QStringLiteral("aDeleteObject")))
+    if (QAction *favorite = Action(QStringLiteral("aDeleteFavorite"))) {
+      remove->setShortcut(category == 187 ? QKeySequence() : FDeleteObjectShortCut);
+      favorite->setShortcut(category == 187 ? FDeleteObjectShortCut : QKeySequence());
+    }
+  const bool objProps = node && HasObjectProperties(node, kind);
+  enable("aObjProps", objProps);
+  if (TBarItem *button = FbmDBExplorer->ItemByName(QStringLiteral("bbObjProps")))
+    button->SetEnabled(objProps);
+  if (TBarItem *props = FbmDBExplorer->ItemByName(QStringLiteral("bbProps")))
+    props->SetEnabled(objProps || (node && !server->HasObjProps(0) &&
+                                   (kind == enkDatabase ||
+                                    (kind == enkServer && IsHostRegistrationSupported()))));
+  enable("aDuplicate", node && CanDuplicateNode(node, kind));
+  const bool scriptNode = node && !sysParent && OneOf(image, {375, 377, 393});
+  enable("aOpenScript", scriptNode);
+  enable("aDropScript", scriptNode);
+  enable("aRenameScript", scriptNode && image == 375);
+  enable("aRenameScriptFolder", image == 374 && eo && !IsDatabaseImageIndex(ParentImage(node)));
+  enable("aNewScriptFolder", OneOf(image, {374, 375, 376, 377, 393}));
+  const bool exportData = node && itemKind && server->CanExportImportData(image) &&
+                          (tree ? tree->SelectionCount() : 0) <= 1;
+  enable("aExportData", exportData);
+  enable("aExportAsInsert", exportData);
+  enable("aImportData", exportData && !sysNode && !sysParent);
+  enable("aHtmlReport", eo && kind != enkServer && eo->Database() && eo->Database()->Active());
+  enable("aCreateSUIDProcs", eo && eo->ObjType() == 2);
+  enable("aCreateUIDView", eo && eo->ObjType() == 2);
+  enable("aCreateQueryProc", eo && OneOf(eo->ObjType(), {187, 224}));
+  enable("aCreateQueryView", eo && OneOf(eo->ObjType(), {187, 224}));
+  enable("aCreateDB", tree != FProjectsTree);
+  UpdateObjectListActions(node, kind, category, sysNode, sysParent);
   if (QAction *toggle = Action(QStringLiteral("aToggleSQLA")))
     toggle->setChecked(FspBottom && FspBottom->IsOpened());
   if (QAction *hide = Action(QStringLiteral("aHideDisconnected")))
@@ -136,6 +182,71 @@ void TfmBaseDBExplorer::UpdateActionCaptions(TTreeListNode *node, TExplorerNodeK
   caption("aDropObject", drop);
   caption("aNewObject", GetObjectActionCaption(0, captionKind, QString()));
   caption("aRenameObject", GetObjectActionCaption(3, captionKind, name));
+  // The pictures of the kind's commands, the general ones for kinds without.
+  auto picture = [this, captionKind](const char *action, int variant, int general) {
+    const int image = GetObjectKindImageIndex(captionKind, variant);
+    if (QAction *a = Action(QLatin1String(action)))
+      a->setIcon(SharedMenuImages()->Icon(SharedMenuImages()->HasImage(image) ? image : general));
+  };
+  picture("aNewObject", 1, 603);
+  picture("aEditObject", 2, 604);
+  picture("aDropObject", 3, 605);
+
+  TBaseServer *server = Server();
+  const int objectType = eo ? eo->ObjType() : -1;
+  if (objectNode && eo &&
+      (server->IsDBObject(objectType) || server->IsSubObject(objectType) ||
+       server->IsHostObject(objectType)))
+    caption("aGrants", GetObjectActionCaption(6, objectType, node->Text()));
+  else
+    caption("aGrants", GetMessageString(QStringLiteral("sGrants"), QStringLiteral("Grants...")));
+  const QString properties = GetObjectActionCaption(4, captionKind, name);
+  caption("aObjProps", properties);
+  if (TBarItem *button = FbmDBExplorer->ItemByName(QStringLiteral("bbObjProps")))
+    button->SetCaption(properties);
+  if (TBarItem *button = FbmDBExplorer->ItemByName(QStringLiteral("bbProps")))
+    button->SetHint(properties);
+  caption("aDuplicate", GetObjectActionCaption(7, captionKind, name));
+
+  auto text = [](const char *key, const char *fallback) {
+    return GetMessageString(QLatin1String(key), QLatin1String(fallback));
+  };
+  auto textFmt = [](const char *key, const char *fallback, const QVariant &value) {
+    return GetMessageStringFmt(QLatin1String(key), QLatin1String(fallback), {value});
+  };
+  const bool folder = node && node->ImageIndex() == 8;
+  if (QAction *remove = Action(QStringLiteral("aDeleteObject"))) {
+    if (!remove->isEnabled())
+      remove->setText(text("sFavObjRemoveObject", "Remove Object"));
+    else if (count > 1)
+      remove->setText(
+          textFmt("sSelFavObjRemoveFrom", "Remove %d Selected Favorite Objects", count));
+    else if (!node)
+      remove->setText(text("sFavObjRemoveObject", "Remove Object"));
+    else if (folder)
+      remove->setText(textFmt("sFavObjRemoveFolder", "Remove Folder '%s'", node->Text()));
+    else
+      remove->setText(
+          textFmt("sFavObjRemoveFrom", "Remove '%s' from Favorite Objects", node->Text()));
+    remove->setIcon(folder ? SharedMenuImages()->Icon(ImgRemoveFolder) : QIcon());
+  }
+  if (QAction *editFavorite = Action(QStringLiteral("aEditFavorite")))
+    editFavorite->setText(editFavorite->isEnabled() && node
+                              ? textFmt("sEditFavQueryX", "Edit Favorite Query '%s'", node->Text())
+                              : text("sEditFavQuery", "Edit Favorite Query"));
+  if (QAction *deleteFavorite = Action(QStringLiteral("aDeleteFavorite"))) {
+    if (!deleteFavorite->isEnabled() || !node)
+      deleteFavorite->setText(text("sDeleteFavQuery", "Delete Favorite Query"));
+    else if (count > 1)
+      deleteFavorite->setText(
+          textFmt("sSelFavoriteRemoveFrom", "Delete %d Selected Favorite Queries", count));
+    else if (folder)
+      deleteFavorite->setText(textFmt("sFavObjRemoveFolder", "Remove Folder '%s'", node->Text()));
+    else
+      deleteFavorite->setText(
+          textFmt("sFavoriteRemoveFrom", "Remove '%s' from Favorite Queries", node->Text()));
+    deleteFavorite->setIcon(SharedMenuImages()->Icon(folder ? ImgRemoveFolder : ImgRemoveFavorite));
+  }
 }
 
 void TfmBaseDBExplorer::UpdateRefreshCaption(TTreeListNode *node, TExplorerNodeKind kind,
@@ -163,6 +274,39 @@ void TfmBaseDBExplorer::UpdateRefreshCaption(TTreeListNode *node, TExplorerNodeK
         Format(format, {GetMessageString(QStringLiteral("sProject"), QStringLiteral("Project"))}));
   else
     refresh->setText(Format(format, {Server()->GetObjectNames(captionKind)}));
+}
+
+void TfmBaseDBExplorer::UpdateObjectListActions(TTreeListNode *node, TExplorerNodeKind kind,
+                                                int category, bool sysNode, bool sysParent) {
+  QAction *edit = Action(QStringLiteral("aEditObjects"));
+  QAction *drop = Action(QStringLiteral("aDropObjects"));
+  TTreeList *list = FtlAssistant;
+  const int listCount = list ? list->SelectionCount() : 0;
+  bool canEdit = false;
+  bool canDrop = false;
+  TTreeListNode *entry = list ? list->FocusedNode() : nullptr;
+  if (node && list && list->isVisible() && listCount > 0 && !sysNode && !sysParent) {
+    TBaseServer *server = Server();
+    const int image = node->ImageIndex();
+    TBaseAppSettings *settings = GetAppSettings();
+    const bool tableDetails =
+        image == 2 && (!settings || settings->DBExplorer()->TableDetails() != tdStatus);
+    const bool detailsNode = tableDetails || server->IsSubObjFolder(image);
+    const bool folder = kind == enkCategory || kind == enkSchemaCategory;
+    const bool queryFolderChoice =
+        image == 186 && ((entry && entry->ImageIndex() == 8) || listCount > 1);
+    if (folder && (server->IsDBObject(category) || server->IsHostObject(category)) && image != 29 &&
+        !queryFolderChoice) {
+      canEdit = server->IsObjectEditable(ExplorerNode(node));
+      canDrop = server->IsObjectDropable(ExplorerNode(node));
+    } else if (detailsNode) {
+      canEdit = (listCount == 1 || IsMultiEditAllowed(list)) &&
+                server->IsObjectEditable(ExplorerNode(node));
+      canDrop = server->IsObjectDropable(ExplorerNode(node));
+    }
+  }
+  edit->setEnabled(canEdit);
+  drop->setEnabled(canDrop);
 }
 
 bool TfmBaseDBExplorer::IsSelectionHomogeneous() {

@@ -50,7 +50,7 @@ bool TfmBaseDBExplorer::CanDuplicateNode(TTreeListNode *node, TExplorerNodeKind 
          Server()->IsObjectCreatable(ExplorerNode(node));
 }
 
-bool TfmBaseDBExplorer::IsMultiEditAllowed(TExplorerTree *tree) {
+bool TfmBaseDBExplorer::IsMultiEditAllowed(TTreeList *tree) {
   if (!tree)
     return false;
   TBaseServer *server = Server();
@@ -110,21 +110,9 @@ void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
     ShowObjectDetails(node);
 }
 
-bool TfmBaseDBExplorer::IsCreateButtonEnabled() {
-  return CurrentNodeDB() != nullptr;
-}
-
-void TfmBaseDBExplorer::RunDataTransfer(int mode) {
-  MissingEntry(QStringLiteral("RunDataTransfer"), QString::number(mode));
-}
-
 void TfmBaseDBExplorer::GetNodeDatabaseSuffix(TTreeListNode *node, QString &text) {
   TManagerDatabase *db = NodeDatabase(node);
   text = db ? QStringLiteral(" [") + db->Alias() + QLatin1Char(']') : QString();
-}
-
-void TfmBaseDBExplorer::OpenFocusedObject(int mode) {
-  MissingEntry(QStringLiteral("OpenFocusedObject"), QString::number(mode));
 }
 
 void TfmBaseDBExplorer::GetObjectNodeText(TExplorerObject *object, QString &text) {

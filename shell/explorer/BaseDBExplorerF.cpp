@@ -160,6 +160,7 @@ TfmBaseDBExplorer::TfmBaseDBExplorer(QWidget *owner) : TBaseForm(owner) {
   FTabs = std::make_unique<TTabColl>();
   CreateComponents();
   CreateActions();
+  CreateToolActions();
   CreateBars();
 }
 
@@ -490,6 +491,8 @@ void TfmBaseDBExplorer::CreateBars() {
     pmDatabasePopup(menu);
   };
   CreateScriptToMenus();
+  CreateCreateMenu();
+  CreateUserMenus();
 }
 
 TBarPopupMenu *TfmBaseDBExplorer::PopupMenu(const QString &name) const {
@@ -928,8 +931,7 @@ bool TfmBaseDBExplorer::event(QEvent *event) {
     return true;
   }
   if (TWindowMessageEvent::Is(event, wmWindowListChanged)) {
-    if (FTabs->Count() > 0)
-      FillWindowList(FTabs->Items(0));
+    WindowListChanged(int(static_cast<TWindowMessageEvent *>(event)->WParam()));
     event->accept();
     return true;
   }

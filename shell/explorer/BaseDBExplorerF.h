@@ -28,6 +28,10 @@ class QPlainTextEdit;
 class QTimer;
 class TActionList;
 class TBar;
+class TBarButton;
+class TBarItem;
+class TBarItemLinks;
+class TBarSubItem;
 class TBarManager;
 class TBarPopupMenu;
 class TBarRegistry;
@@ -60,6 +64,10 @@ enum TExplorerNodeKind {
   enkSubSubItem,
   enkProject
 };
+
+// Pictures of the favorite removal commands in the shared image list.
+constexpr int ImgRemoveFolder = 605;
+constexpr int ImgRemoveFavorite = 187;
 
 // Where a generated script goes.
 enum TDestinationType { dtNone, dtEditor, dtClipboard };
@@ -201,6 +209,36 @@ struct TExplorerEntryPoints {
   std::function<QWidget *(const QString &name, int objectType, TManagerDatabase *db)>
       FindObjectWindow;
 
+  // --- the tools the explorer's commands hand an object to
+  // The export wizard: the object qualified for its database, the proposed file name.
+  std::function<void(TManagerDatabase *db, const QString &objectName, const QString &fileName)>
+      ShowExportWizard;
+  std::function<void(TManagerDatabase *db, const QString &tableName)> ShowExportAsSQLWizard;
+  std::function<void(TManagerDatabase *db, const QString &objectName)> ShowImportWizard;
+  std::function<void(TManagerDatabase *db, int objectType, const QString &fullName)>
+      ShowDuplicateWizard;
+  std::function<void(TManagerDatabase *db)> ShowHTMLReportWizard;
+  // The generators of insert/update/delete procedures and of a view for a table.
+  std::function<void(TManagerDatabase *db, const QString &table)> ShowProcedureGenerator;
+  std::function<void(TManagerDatabase *db, const QString &table)> ShowViewGenerator;
+  // A procedure (8), function (9) or view (30) made from a table, for a
+  // statement kind.
+  std::function<void(TManagerDatabase *db, const QString &table, int objectType,
+                     TSqlGenerateType kind)>
+      CreateObjectFromTable;
+  std::function<void(const QString &table, TManagerDatabase *db)> ShowTableProperties;
+  // True on OK; the name may have been changed.
+  std::function<bool(TManagerDatabase *db, QString &name)> ShowDatabaseProperties;
+  std::function<void(TManagerDatabase *db, const QString &name, int objectType)> ShowGrantManager;
+  std::function<void(TManagerDatabase *db, const QString &table)> ShowLoadDataWindow;
+  std::function<void(TManagerDatabase *db, const QString &table)> ShowSaveDataWizard;
+  std::function<void(TManagerDatabase *db)> ShowServerProperties;
+  // New host-level objects on a host; their Create entries show only while
+  // the editor is built in.
+  std::function<void(QObject *host)> NewFederatedServerEditor;
+  std::function<void(QObject *host)> NewLogFileGroupEditor;
+  std::function<void(QObject *host)> NewTablespaceEditor;
+
   // Told of every call of an entry that nobody filled: its name and a text
   // of its arguments.
   std::function<void(const QString &entry, const QString &arguments)> OnMissingEntryPoint;
@@ -315,6 +353,8 @@ public:
   virtual TExplorerNodeKind GetNodeKind(TTreeListNode *node);
   int GetNodeCategory(TTreeListNode *node);
   int GetParentImage(TTreeListNode *node);
+  // The image of the node's parent, also for a top-level node of a tab.
+  int ParentImage(TTreeListNode *node);
   // The tab whose tree holds the node, or none (the main tree).
   TTabItem *TabOfTree(const TTreeList *tree) const;
   void FocusAndSelectNode(TTreeListNode *node);
@@ -373,7 +413,10 @@ public:
   TTreeListNode *FindChildByImage(TTreeListNode *parent, int image);
   // The fill-task counter (action menus wait while it is raised).
   void BeginFillTasks() { ++FFillTasksLockCounter; }
-  void EndFillTasks() { --FFillTasksLockCounter; }
+  // On reaching zero the Tasks sub-menu is filled for the focused node.
+  void EndFillTasks();
+  // The Tasks sub-menu for a node, unless locked or hidden.
+  void FillTasksMenu(TTreeListNode *node);
 
   // --- tree events (6.163)
   void MainTreeSelectionChanged(TExplorerTree *tree);
@@ -571,7 +614,7 @@ public:
   virtual void InitTabTree(TTabItem *tab);
   virtual void RefreshTab(TTabItem *tab);
   virtual void RefreshTabsOfDatabase(TManagerDatabase *db);
-  virtual bool IsMultiEditAllowed(TExplorerTree *tree);
+  virtual bool IsMultiEditAllowed(TTreeList *tree);
   virtual void ShowFocusedNodeDetails();
   virtual void ShowObjectDetails(TTreeListNode *node) = 0;
   virtual bool ReloadObjectsOnRefresh() { return false; }
@@ -608,9 +651,48 @@ public:
   // all other nodes.
   bool IsSelectionHomogeneous();
   // The operations and database menus prepare their entries as they open.
-  void pmOperationsPopup(TBarPopupMenu *menu);
-  void pmDatabasePopup(TBarPopupMenu *menu);
+  virtual void pmOperationsPopup(TBarPopupMenu *menu);
+  virtual void pmDatabasePopup(TBarPopupMenu *menu);
+  void pmFavoriteObjectsPopup(TBarPopupMenu *menu);
+  void pmFavoriteQueriesPopup(TBarPopupMenu *menu);
+  void pmFavoriteQueriesCloseUp();
+  void pmScriptsPopup(TBarPopupMenu *menu);
+  void pmDBProjectsPopup(TBarPopupMenu *menu);
+  void pmWindowListPopup(TBarPopupMenu *menu);
+  void UpdateScriptActions();
+  // The Properties buttons: project, object, registration or host properties.
+  void bbPropsClick();
+
+  // --- the Create button and its drop-down
+  // The entries of the drop-down for the focused node's database (the
+  // current database when it has none).
+  void pmCreatePopup();
+  // A Create entry or the Create button: what to create follows its kind.
+  void bbCreateTableClick(TBarItem *sender);
+  // The kind the Create button creates now (-1 none).
+  int CreateButtonKind() const { return FCreateButtonKind; }
   virtual bool IsCreateButtonEnabled();
+
+  // --- hand-overs to the tools
+  void bbDuplicateClick();
+  void aHtmlReportExecute();
+  void aCreateSUIDProcsExecute();
+  void aCreateUIDViewExecute();
+  void aCreateQueryProcExecute();
+  void aCreateQueryViewExecute();
+  void aObjPropsExecute();
+  // Closes the windows of the window list's focused database (the current
+  // database outside the window list).
+  void bbCloseDBWindowsClick();
+  void aCloseCurrentExecute();
+  void ClearRecentList(TManagerDatabase *db);
+  void ClearRecentButtons();
+  // The explorer's designed toolbar layout comes back.
+  void ResetToolBar();
+  // The tab of the window-list group.
+  TTabItem *WindowListTab() const;
+  // The window manager's 0x476: the window list is rebuilt while shown.
+  void WindowListChanged(int code);
   virtual bool CanTestConnection(TTreeListNode *node);
   virtual TTreeListNode *CreateObjectRootNode(TExplorerTree *tree, TManagerDatabase *db,
                                               const QString &nameSpace, int objectType);
@@ -623,7 +705,8 @@ public:
   virtual bool EditHostRegistration(QString &, QString &, TDBConnectionType &, bool &) {
     return true;
   }
-  virtual void UpdateCreateMenu(TManagerDatabase *) {}
+  // Enables the drop-down's entries for a database (none: nothing to create in).
+  virtual void UpdateCreateMenu(TManagerDatabase *db);
   virtual void FillObjectNodes(TTreeListNode *folderNode, TRefreshableMetaCollection *collection,
                                bool reload, int image) = 0;
   virtual void BeforeRefreshDatabase(TManagerDatabase *, bool) {}
@@ -757,6 +840,20 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
+  // A Create entry for a kind (its picture from the kind), clicked into bbCreateTableClick.
+  TBarButton *AddCreateEntry(const QString &name, const QString &caption, int kind);
+  // The bar button of that name on an action of the explorer (made once);
+  // none while the action does not exist.
+  TBarButton *ActionButton(const QString &buttonName, const QString &actionName);
+  TBarButton *ActionButton(const QString &buttonName, QAction *action);
+  // Appends buttons to links: pairs of button and action names, an empty
+  // button name starting a group; missing actions are left out.
+  void AddActionButtons(TBarItemLinks *links,
+                        std::initializer_list<std::pair<const char *, const char *>> buttons);
+  // The first item of the menu bound to the name or to an action of that name.
+  static TBarItem *MenuItem(TBarPopupMenu *menu, const QString &name);
+  // Shows an item's link in one menu only (while the item itself is visible).
+  static void SetMenuItemVisible(TBarPopupMenu *menu, const QString &name, bool visible);
   // A new tree of the explorer with the main tree's handlers.
   TExplorerTree *CreateTabTreeList(QWidget *parent);
   // The explorer object the server kind makes for a node.
@@ -844,6 +941,7 @@ protected:
   QSet<TManagerDatabase *> FClosingDatabases;
   QString FEditStartText;
   int FAssistantKindTag = 0;
+  int FCreateButtonKind = -1;
 
 private:
   // The server kind's and the data module's ways into the explorer.
@@ -852,6 +950,14 @@ private:
   TManagerDatabase *TemplateDatabase(const QString &hostName, const QString &dbName);
   TTreeListNode *FocusNodeAfterDrop(TTreeList *treeList, int &image);
   void CreateScriptToMenus();
+  void CreateToolActions();
+  void CreateCreateMenu();
+  void CreateUserMenus();
+  // The Create button's kind, image and state for the focused node.
+  void UpdateCreateButton(TTreeListNode *node, TExplorerNodeKind kind, int category);
+  // The object-list actions (edit and drop the list's selected entries).
+  void UpdateObjectListActions(TTreeListNode *node, TExplorerNodeKind kind, int category,
+                               bool sysNode, bool sysParent);
   void CreateComponents();
   void CreateActions();
   void CreateBars();

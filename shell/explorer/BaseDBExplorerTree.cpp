@@ -449,5 +449,3 @@ void TfmBaseDBExplorer::ClearRecent(const QString &alias) {
       FRecentImages.removeAt(i);
     }
 }
-
-void TfmBaseDBExplorer::AddRecent(QWidget *) {}

@@ -30,6 +30,24 @@ public:
   void aShowObjDDLExecute(QAction *sender);
   // Empties the selected tables of the first selected table's database.
   void aTruncateTableExecute();
+  void aGrantsExecute();
+  void aLoadDataExecute();
+  void aSaveDataExecute();
+  void aServerPropertiesExecute();
+  void aCreateFedServerExecute();
+  void aCreateLFGExecute();
+  void aCreateTablespaceExecute();
+  // A create-from-table entry: its tag is the object type, its statement kind the entry's.
+  void CreateFromTableClick(TBarItem *sender);
+
+  void UpdateActions() override;
+  void UpdateCreateMenu(TManagerDatabase *db) override;
+  void pmDatabasePopup(TBarPopupMenu *menu) override;
+  void pmOperationsPopup(TBarPopupMenu *menu) override;
+  void bbDataManipulationsPopup();
+  void AddToolItems() override;
+  void AddAdminToolItems() override;
+  void ShowObjectProperties(TExplorerObject *object) override;
 
   void ShowFocusedNodeDetails() override;
   void ShowObjectDetails(TTreeListNode *node) override;
@@ -83,6 +101,10 @@ protected:
 private:
   void CreateDetailActions();
   void CreateTableActions();
+  // The menus as this explorer lays them out.
+  void LayOutMenus();
+  // The table of the focused node of a MySQL database, or none.
+  TExplorerObject *FocusedTable();
   // The object the host-level node stands for, found among the registered hosts.
   QObject *FindHost(const QString &hostName, const QString &hostPort,
                     TDBConnectionType connectionType);

@@ -19,7 +19,7 @@ protected:
       TBarItem *bar = links->Items(i)->Item();
       if (bar->Name() == QLatin1String(item) ||
           (bar->Action() && bar->Action()->objectName() == QLatin1String(item)))
-        return links->Items(i)->Visible();
+        return links->Items(i)->Visible() && bar->Visible();
     }
     ADD_FAILURE() << item << " is not in " << menu;
     return false;

@@ -1,0 +1,443 @@
+// The explorer's Create button and drop-down, its popup menus as they open,
+// the hand-overs to the tools (recorded while those tools are not built in)
+// and the MySQL commands, over the sandbox schema.
+
+#include "ExplorerTestSupport.h"
+
+#include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
+#include "shell/WindowMessages.h"
+#include "shell/explorer/ExplorerDatabase.h"
+#include "shell/explorer/ExplorerFavorites.h"
+#include "shell/explorer/ExplorerScripts.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+// The explorer that counts its window-list rebuilds.
+class TCountingExplorer : public TfmDBExplorer {
+public:
+  using TfmDBExplorer::TfmDBExplorer;
+  void FillWindowList(TTabItem *tab) override {
+    ++Fills;
+    TfmDBExplorer::FillWindowList(tab);
+  }
+  int Fills = 0;
+};
+
+class ExplorerMenusTest : public ExplorerSandboxTest {
+protected:
+  TfmDBExplorer *MakeExplorer() override { return CreateForm<TCountingExplorer>(); }
+  QAction *A(const char *name) { return Explorer()->Action(QLatin1String(name)); }
+  TBarItem *Item(const char *name) {
+    return Explorer()->bmDBExplorer()->ItemByName(QLatin1String(name));
+  }
+  TBarPopupMenu *Menu(const char *name) { return Explorer()->PopupMenu(QLatin1String(name)); }
+  // Whether the menu shows the link of an item (by its name or its action's).
+  bool Shows(const char *menu, const char *name) {
+    TBarItemLinks *links = Menu(menu)->ItemLinks();
+    for (int i = 0; i < links->Count(); ++i) {
+      TBarItem *item = links->Items(i)->Item();
+      if (item->Name() == QLatin1String(name) ||
+          (item->Action() && item->Action()->objectName() == QLatin1String(name)))
+        return links->Items(i)->Visible() && item->Visible();
+    }
+    ADD_FAILURE() << name << " is not in " << menu;
+    return false;
+  }
+  void Focus(TTreeListNode *node) {
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+  }
+  QStringList TakeCalls() {
+    QStringList calls = Calls;
+    Calls.clear();
+    return calls;
+  }
+};
+
+// --- the Create button and its drop-down ---------------------------------------------------
+
+TEST_F(ExplorerMenusTest, TheDropDownFollowsTheConnectionAndTheServer) {
+  Shop();
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  // Disconnected: the server's kinds are offered, none of them usable.
+  ShellHooks().SetCurrentDatabase(Shop());
+  Focus(DatabaseNode(Shop()));
+  Explorer()->pmCreatePopup();
+  for (const char *name : {"bbCreateTrigger", "bbCreateView", "bbCreateProcedure",
+                           "bbCreateFunction", "bbCreateEvent", "bbCreateTable", "bbCreateUDF"}) {
+    EXPECT_TRUE(Shows("pmCreate", name)) << name;
+    EXPECT_FALSE(Item(name)->Enabled()) << name;
+  }
+  // Host-level kinds without their editors, shared scripts without version control.
+  for (const char *name :
+       {"bbCreateFedServer", "bbCreateLFG", "bbCreateTablespace", "bbCreateSharedScript"})
+    EXPECT_FALSE(Shows("pmCreate", name)) << name;
+
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false)) << S(Dialogs.Shown.join('|'));
+  Process();
+  ExplorerEntryPoints().NewLogFileGroupEditor = [](QObject *) {};
+  ExplorerEntryPoints().NewTablespaceEditor = [](QObject *) {};
+  ExplorerEntryPoints().NewFederatedServerEditor = [](QObject *) {};
+  Focus(Folder(Shop(), 1));
+  Explorer()->pmCreatePopup();
+  for (const char *name :
+       {"bbCreateTrigger", "bbCreateView", "bbCreateProcedure", "bbCreateFunction", "bbCreateEvent",
+        "bbCreateTable", "bbCreateUDF", "bbCreateReport", "bbCreateFavoriteQuery"}) {
+    EXPECT_TRUE(Shows("pmCreate", name)) << name;
+    EXPECT_TRUE(Item(name)->Enabled()) << name;
+  }
+  // The sandbox is no cluster server: no log file groups, no tablespaces.
+  EXPECT_FALSE(Shows("pmCreate", "bbCreateLFG"));
+  EXPECT_FALSE(Shows("pmCreate", "bbCreateTablespace"));
+  EXPECT_FALSE(Shows("pmCreate", "bbCreateSharedScript"));
+}
+
+TEST_F(ExplorerMenusTest, TheCreateButtonCreatesWhatTheFocusedNodeStandsFor) {
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  ExplorerEntryPoints().NewTableEditor = [this](TManagerDatabase *db, bool) {
+    Calls << "table in " + db->Alias();
+  };
+  ExplorerEntryPoints().ShowColumnDialog = [this](const QString &table, const QString &,
+                                                  TManagerDatabase *, int) {
+    Calls << "column of " + table;
+    return false;
+  };
+  TBarItem *create = Item("bbCreateObject");
+  ASSERT_NE(create, nullptr);
+
+  struct TCase {
+    std::function<TTreeListNode *()> Node;
+    int Kind;
+    const char *Call;
+  };
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  orders->SetExpanded(true);
+  Process();
+  TTreeListNode *columns = Child(orders, "Fields");
+  ASSERT_NE(columns, nullptr) << S(Texts(Tree(), orders).join(','));
+  columns->SetExpanded(true);
+  Process();
+  ASSERT_GT(columns->Count(), 0);
+  const TCase cases[] = {
+      {[&] { return Folder(Shop(), 1); }, 2, "table in shop"},
+      {[&] { return orders; }, 2, "table in shop"},
+      {[&] { return columns; }, 4, "column of orders"},
+      {[&] { return columns->Items(0); }, 4, "column of orders"},
+      {[&] { return DatabaseNode(Shop()); }, 0, "ShowCreateDatabaseDialog: "},
+  };
+  for (const TCase &c : cases) {
+    Focus(c.Node());
+    EXPECT_EQ(Explorer()->CreateButtonKind(), c.Kind) << c.Call;
+    EXPECT_TRUE(create->Enabled()) << c.Call;
+    create->Click();
+    const QStringList calls = TakeCalls();
+    ASSERT_FALSE(calls.isEmpty()) << c.Call;
+    EXPECT_TRUE(calls.first().startsWith(QLatin1String(c.Call))) << S(calls.join('|'));
+  }
+}
+
+TEST_F(ExplorerMenusTest, AFavoriteQueryFromTheDropDownGoesToTheCurrentDatabase) {
+  TMyDatabase *other = Register(QStringLiteral("other"), Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(other, false));
+  Process();
+  Focus(Folder(other, 1));
+  // Focusing made the other database current; the current one is chosen apart.
+  ShellHooks().SetCurrentDatabase(Shop());
+  const int before = Folder(Shop(), 111)->Count();
+  const int otherBefore = Folder(other, 111)->Count();
+  Item("bbCreateFavoriteQuery")->Click(); // the favorite editor is answered with OK
+  Process();
+  EXPECT_EQ(Folder(Shop(), 111)->Count(), before + 1) << S(Dialogs.Shown.join('|'));
+  EXPECT_EQ(Folder(other, 111)->Count(), otherBefore);
+}
+
+// --- state rules ---------------------------------------------------------------------------
+
+TEST_F(ExplorerMenusTest, TheDeleteKeyMovesBetweenRemoveObjectAndDeleteFavorite) {
+  ShowAndConnect(Shop());
+  // The user's key of Remove Object.
+  ShellSettings()->SetGlobalShortCut(QStringLiteral("aDeleteObject"), QKeySequence(Qt::Key_Delete));
+  Explorer()->LoadShortCuts();
+  Focus(Folder(Shop(), 111));
+  EXPECT_EQ(A("aDeleteFavorite")->shortcut(), QKeySequence(Qt::Key_Delete));
+  EXPECT_TRUE(A("aDeleteObject")->shortcut().isEmpty());
+  Focus(Folder(Shop(), 1));
+  EXPECT_TRUE(A("aDeleteFavorite")->shortcut().isEmpty());
+  EXPECT_EQ(A("aDeleteObject")->shortcut(), QKeySequence(Qt::Key_Delete));
+}
+
+TEST_F(ExplorerMenusTest, DataCommandsByKindAndTheRenameOfDatabases) {
+  ShowAndConnect(Shop());
+  for (int folder : {30, 8}) {
+    Folder(Shop(), folder)->SetExpanded(true);
+    Process();
+  }
+  struct TCase {
+    TTreeListNode *Node;
+    bool Export, Load, Truncate;
+  };
+  const TCase cases[] = {{Object(Shop(), 1, "orders"), true, true, true},
+                         {Object(Shop(), 30, "v_orders"), true, false, false},
+                         {Object(Shop(), 8, "p_count"), false, false, false},
+                         {Folder(Shop(), 1), false, false, false}};
+  for (const TCase &c : cases) {
+    ASSERT_NE(c.Node, nullptr);
+    Focus(c.Node);
+    EXPECT_EQ(A("aExportData")->isEnabled(), c.Export) << S(c.Node->Text());
+    EXPECT_EQ(A("aSaveData")->isEnabled(), c.Export) << S(c.Node->Text());
+    EXPECT_EQ(A("aLoadData")->isEnabled(), c.Load) << S(c.Node->Text());
+    EXPECT_EQ(A("aTruncateTable")->isEnabled(), c.Truncate) << S(c.Node->Text());
+    Explorer()->bbDataManipulationsPopup();
+    auto *data = qobject_cast<TBarSubItem *>(Item("bbDataManipulations"));
+    QStringList shown;
+    for (QAction *action : data->Menu()->actions())
+      if (!action->isSeparator())
+        shown << action->text();
+    EXPECT_EQ(shown.contains("Load Data..."), c.Load) << S(shown.join('|'));
+    EXPECT_EQ(shown.contains("Truncate Table"), c.Truncate) << S(shown.join('|'));
+  }
+  // The sandbox cannot rename databases: hidden while connected; a
+  // disconnected database shows the entry, disabled.
+  Focus(DatabaseNode(Shop()));
+  EXPECT_FALSE(A("aRenameObject")->isVisible());
+  TMyDatabase *off = RegisterOffline(QStringLiteral("offline"), QStringLiteral("192.0.2.1"));
+  Explorer()->FillObjectsTree();
+  Focus(DatabaseNode(off));
+  EXPECT_TRUE(A("aRenameObject")->isVisible());
+  EXPECT_FALSE(A("aRenameObject")->isEnabled());
+  EXPECT_FALSE(A("aRegisterHost")->isVisible());
+}
+
+// --- the menus as they open -----------------------------------------------------------------
+
+TEST_F(ExplorerMenusTest, TheOperationsMenuOfTablesViewsAndFavoriteObjects) {
+  ShowAndConnect(Shop());
+  ShellHooks().SetCurrentDatabase(Shop());
+  TBarPopupMenu *menu = Menu("pmOperations");
+  Focus(Object(Shop(), 1, "orders"));
+  Explorer()->pmOperationsPopup(menu);
+  for (const char *name :
+       {"bbDuplicate", "bbObjProps", "bbGrants", "bbDataManipulations", "bsiCreateFromTable"})
+    EXPECT_TRUE(Shows("pmOperations", name)) << name;
+  EXPECT_FALSE(Shows("pmOperations", "bbDeleteFolder"));
+  auto *fromTable = qobject_cast<TBarSubItem *>(Item("bsiCreateFromTable"));
+  // Rebuilt at every opening, always in one order.
+  Explorer()->pmOperationsPopup(menu);
+  QStringList entries;
+  for (int i = 0; i < fromTable->ItemLinks()->Count(); ++i)
+    entries << fromTable->ItemLinks()->Items(i)->Item()->Caption();
+  EXPECT_EQ(entries, (QStringList{"Procedure", "View", "Function"}));
+
+  Folder(Shop(), 30)->SetExpanded(true);
+  Process();
+  ASSERT_NE(Object(Shop(), 30, "v_orders"), nullptr);
+  Focus(Object(Shop(), 30, "v_orders"));
+  Explorer()->pmOperationsPopup(menu);
+  EXPECT_FALSE(Shows("pmOperations", "bsiCreateFromTable"));
+  EXPECT_FALSE(Shows("pmOperations", "bbObjProps"));
+
+  Focus(Folder(Shop(), 29));
+  Explorer()->pmOperationsPopup(menu);
+  EXPECT_TRUE(Shows("pmOperations", "bbDeleteFolder"));
+  EXPECT_FALSE(Shows("pmOperations", "aRefresh"));
+}
+
+TEST_F(ExplorerMenusTest, TheToolsSubMenuHoldsTheMainWindowsShowCommands) {
+  Options()->SetShowHosts(true);
+  ShowAndConnect(Shop());
+  QList<QAction *> actions;
+  ExplorerWindowLinks().MainAction = [&actions](const QString &name) -> QAction * {
+    if (!name.startsWith(QLatin1String("aShow")) && name != QLatin1String("aTransferDB"))
+      return nullptr;
+    for (QAction *a : actions)
+      if (a->objectName() == name)
+        return a;
+    auto *action = new QAction(name);
+    action->setObjectName(name);
+    actions << action;
+    return action;
+  };
+  auto shown = [this](const char *sub) {
+    QStringList names;
+    auto *item = qobject_cast<TBarSubItem *>(Item(sub));
+    for (int i = 0; i < item->ItemLinks()->Count(); ++i) {
+      TBarItem *entry = item->ItemLinks()->Items(i)->Item();
+      names << (entry->Action() ? entry->Action()->objectName() : entry->Name());
+    }
+    return names;
+  };
+  Focus(DatabaseNode(Shop()));
+  Explorer()->pmDatabasePopup(Menu("pmDatabase"));
+  EXPECT_EQ(Item("bsiTools")->Caption(), QStringLiteral("Database Tools"));
+  EXPECT_EQ(shown("bsiTools"), (QStringList{"aTransferDB", "bsiShow"}));
+  EXPECT_EQ(shown("bsiShow").size(), 6);
+  EXPECT_FALSE(Shows("pmDatabase", "aServerProperties"));
+
+  Focus(DatabaseNode(Shop())->Parent());
+  Explorer()->pmDatabasePopup(Menu("pmDatabase"));
+  EXPECT_EQ(Item("bsiTools")->Caption(), QStringLiteral("Server Tools"));
+  EXPECT_EQ(shown("bsiTools"), (QStringList{"bsiShow"}));
+  const QStringList server = shown("bsiShow");
+  ASSERT_EQ(server.size(), 16);
+  EXPECT_EQ(server.first(), QStringLiteral("aShowBinaryLogs"));
+  EXPECT_EQ(server.last(), QStringLiteral("aShowTriggers"));
+  EXPECT_TRUE(Shows("pmDatabase", "aServerProperties"));
+  qDeleteAll(actions);
+}
+
+TEST_F(ExplorerMenusTest, RootScriptFoldersOfferNeitherRenameNorDrop) {
+  QTemporaryDir dir;
+  const QString scripts = dir.path() + "/scripts/";
+  QDir().mkpath(scripts + "sub");
+  SetDBStringSetting(Shop(), "ScriptDir", scripts);
+  ShowAndConnect(Shop());
+  TTreeListNode *root = Folder(Shop(), skLocalScripts);
+  ASSERT_NE(root, nullptr);
+  Explorer()->FillUserFolder(root, skLocalScripts, Shop());
+  TTreeListNode *sub = Child(root, "sub");
+  ASSERT_NE(sub, nullptr);
+  TBarPopupMenu *menu = Menu("pmScripts");
+  Focus(root);
+  Explorer()->pmScriptsPopup(menu);
+  EXPECT_FALSE(Shows("pmScripts", "bbRenameScriptFolder"));
+  EXPECT_FALSE(Shows("pmScripts", "bbDropScriptFolder"));
+  EXPECT_TRUE(Shows("pmScripts", "bbCreateScriptFolder"));
+  EXPECT_FALSE(A("aDropScriptFolder")->isEnabled());
+  Focus(sub);
+  Explorer()->pmScriptsPopup(menu);
+  EXPECT_TRUE(Shows("pmScripts", "bbRenameScriptFolder"));
+  EXPECT_TRUE(Shows("pmScripts", "bbDropScriptFolder"));
+  EXPECT_TRUE(A("aDropScriptFolder")->isEnabled());
+}
+
+TEST_F(ExplorerMenusTest, TheFavoriteQueryMenuHidesEditingOnFolders) {
+  ShowAndConnect(Shop());
+  TBarPopupMenu *menu = Menu("pmFavoriteQueries");
+  TTreeListNode *root = Folder(Shop(), 111);
+  TTreeListNode *query =
+      Explorer()->Favorites()->CreateFavorite(root, "q", "select 1", Shop(), -1, false);
+  ASSERT_NE(query, nullptr);
+  Focus(root);
+  Explorer()->pmFavoriteQueriesPopup(menu);
+  EXPECT_FALSE(Shows("pmFavoriteQueries", "bbEditFavorite"));
+  Focus(query);
+  Explorer()->pmFavoriteQueriesPopup(menu);
+  EXPECT_TRUE(Shows("pmFavoriteQueries", "bbEditFavorite"));
+  EXPECT_EQ(A("aEditFavorite")->text(), QStringLiteral("Edit Favorite Query 'q'"));
+  EXPECT_EQ(A("aDeleteFavorite")->text(), QStringLiteral("Remove 'q' from Favorite Queries"));
+}
+
+TEST_F(ExplorerMenusTest, TheOperationsMenuOpenOverTheTree) {
+  ShowAndConnect(Shop());
+  ShellHooks().SetCurrentDatabase(Shop());
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  Focus(orders);
+  TBarPopupMenu *menu = Menu("pmOperations");
+  menu->Popup(Tree()->viewport()->mapToGlobal(Center(orders)));
+  Process();
+  ASSERT_TRUE(menu->Menu()->isVisible());
+  EXPECT_TRUE(ClippedTexts(menu->Menu()).isEmpty());
+  Shoot(Explorer(), QStringLiteral("explorer-operations-tree"));
+  Shoot(menu->Menu(), QStringLiteral("explorer-operations-menu"));
+  menu->Menu()->hide();
+}
+
+// --- hand-overs -----------------------------------------------------------------------------
+
+TEST_F(ExplorerMenusTest, HandOversNameTheFocusedObjectAndNeedADatabase) {
+  Options()->SetShowHosts(true);
+  ShowAndConnect(Shop());
+  ShellHooks().SetCurrentDatabase(Shop());
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  struct TCase {
+    const char *Action;
+    const char *Call;
+  };
+  const TCase cases[] = {
+      {"aExportData", "ShowExportWizard: shop orders"},
+      {"aExportAsInsert", "ShowExportAsSQLWizard: shop orders"},
+      {"aImportData", "ShowImportWizard: shop orders"},
+      {"aDuplicate", "ShowDuplicateWizard: shop orders"},
+      {"aHtmlReport", "ShowHTMLReportWizard: shop"},
+      {"aCreateSUIDProcs", "ShowProcedureGenerator: shop orders"},
+      {"aCreateUIDView", "ShowViewGenerator: shop orders"},
+      {"aGrants", "ShowGrantManager: orders"},
+      {"aLoadData", "ShowLoadDataWindow: orders"},
+      {"aSaveData", "ShowSaveDataWizard: orders"},
+      {"aServerProperties", "ShowServerProperties: shop"},
+      {"aObjProps", "ShowTableProperties: orders"},
+  };
+  for (const TCase &c : cases) {
+    Focus(orders);
+    A(c.Action)->trigger();
+    EXPECT_EQ(TakeCalls(), QStringList{QLatin1String(c.Call)}) << c.Action;
+  }
+  // The PHP page reads the table through the quoting core.
+  Focus(orders);
+  A("aExportAsPhp")->trigger();
+  EXPECT_EQ(TakeCalls(), QStringList{"ShowExportPHPPageWizard: SELECT * FROM `orders`; @ shop"});
+
+  // The INSERT entry of Create from table: a procedure (8) of statement kind 4.
+  Focus(orders);
+  Item("bbCreateFromTableProcInsert")->Click();
+  EXPECT_EQ(TakeCalls(), QStringList{"CreateObjectFromTable: orders 8 4"});
+
+  // No focused node, or a host node (its object has no database): nothing.
+  for (TTreeListNode *node :
+       {static_cast<TTreeListNode *>(nullptr), DatabaseNode(Shop())->Parent()}) {
+    Focus(node);
+    for (int mode : {0, 1, 2})
+      Explorer()->RunDataTransfer(mode);
+    Explorer()->aHtmlReportExecute();
+    Explorer()->aObjPropsExecute();
+    Explorer()->aGrantsExecute();
+    Explorer()->aLoadDataExecute();
+    Explorer()->aCreateSUIDProcsExecute();
+    const QStringList calls = TakeCalls();
+    EXPECT_TRUE(calls.isEmpty()) << S(calls.join('|'));
+  }
+}
+
+TEST_F(ExplorerMenusTest, TheWindowListIsRebuiltOnlyWhileShown) {
+  ShowAndConnect(Shop());
+  auto *explorer = static_cast<TCountingExplorer *>(Explorer());
+  explorer->Fills = 0;
+  SendWindowMessage(explorer, wmWindowListChanged, wlcWindowAdded);
+  EXPECT_EQ(explorer->Fills, 0);
+  explorer->nbgWindowsList()->SetVisible(true);
+  explorer->NavBar()->SetActiveGroup(explorer->nbgWindowsList());
+  Process();
+  ASSERT_EQ(explorer->NavBar()->ActiveGroup(), explorer->nbgWindowsList());
+  explorer->Fills = 0;
+  for (int code : {wlcWindowAdded, wlcWindowRemoved, wlcRepaintCaptions, 0x1234})
+    SendWindowMessage(explorer, wmWindowListChanged, code);
+  EXPECT_EQ(explorer->Fills, 3);
+
+  // Outside the window list the current database's windows close.
+  explorer->NavBar()->SetActiveGroup(explorer->nbgAllDB());
+  ShellHooks().SetCurrentDatabase(Shop());
+  QStringList closed;
+  ExplorerWindowLinks().CloseAllDBForms = [&closed](TManagerDatabase *db, bool) {
+    closed << db->Alias();
+    return true;
+  };
+  A("aCloseDBWindows")->trigger();
+  EXPECT_EQ(closed, QStringList{"shop"});
+}
+
+} // namespace
