@@ -34,6 +34,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 // ---------------------------------------------------------------------------
 // Options
@@ -122,6 +123,10 @@ void TBaseDataFrame::CreateComponents() {
                                       {"&Blob View", "tsBlobView"}})
     FPages->AddPage(QLatin1String(caption), QLatin1String(name))->SetTabVisible(false);
   FPages->SetShowTabs(false);
+  FPages->OnChanging = [this](TTabSheet *page, bool &allow) {
+    allow = PagesPageChanging(FPages->IndexOfPage(page));
+  };
+  FPages->OnChange = [this] { PagesChange(); };
   auto *gridLayout = new QVBoxLayout(FtsGrid);
   gridLayout->setContentsMargins(0, 0, 0, 0);
   FdgData = new TDataGrid(FtsGrid);
@@ -180,6 +185,7 @@ void TBaseDataFrame::CreateComponents() {
     FocusedViewChanged(previous, focused);
   };
   FdgData->OnViewCreated = [this](TDataGridTableView *view) { ViewCreated(view); };
+  ReadGridColors();
 }
 
 void TBaseDataFrame::CreateActions() {
@@ -213,6 +219,8 @@ void TBaseDataFrame::CreateActions() {
   connect(FaProperties, &QAction::triggered, this, [] { ShellShowToolOptions(1001); });
   for (QAction *a : {FaLimitFirst, FaLimitPrev, FaLimitNext, FaLimitLast})
     a->setEnabled(false);
+  CreateMenuActions();
+  CreatePopupMenus();
 }
 
 void TBaseDataFrame::InitFrame() {
@@ -557,6 +565,12 @@ void TBaseDataFrame::DSStateChange() {
 
 void TBaseDataFrame::DSDataChange() {
   UpdateModifiedText();
+  RefreshBlobView();
+}
+
+void TBaseDataFrame::wheelEvent(QWheelEvent *e) {
+  // The wheel stays in the frame and never scrolls the host window.
+  e->accept();
 }
 
 void TBaseDataFrame::RecsFetchedTimerTimer() {

@@ -15,9 +15,12 @@
 #include "dataaccess/direct/MySqlEscaping.h"
 
 #include "platform/db/DB.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/LocFm.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -28,7 +31,10 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLineEdit;
+class QMenu;
+class TBlobFrame;
 class QToolBar;
 class QSpinBox;
 class QTimer;
@@ -435,6 +441,109 @@ public:
   // Filter, sort and footer abilities by the grid mode.
   void ApplyGridModeOptions(TDataGridTableView *View);
 
+  // --- column editors, display formats and painting
+  // Display format and width of one field, by the grid options; the
+  // formats of fields without their own go to the frame's painting.
+  virtual void SetFieldDisplayFormat(TField *Field);
+  void RefreshFieldFormats();
+  // The format SetFieldDisplayFormat gave a field that has none of its own.
+  QString FieldDisplayFormat(const TField *Field) const { return FFieldFormats.value(Field); }
+  void SetFieldFormatText(const TField *Field, const QString &Format);
+  // The database's string width, else the options'.
+  int StrFldsWidth() const;
+  virtual TDataGridEditorKind GetEditPropertiesClass(TField *Field);
+  virtual void SetupEditProperties(TDataGridItemProperties &Properties, TField *Field);
+  virtual void SetupViewItem(TDataGridTableView *View, int Item);
+  // Gives each item its editor, name and settings; rebuilt from the fields
+  // when they no longer fit (ViewNeedsRebuild) or a full execution runs.
+  virtual void CreateViewItems(TDataGridTableView *View);
+  virtual bool ViewNeedsRebuild(TDataGridTableView *View, TDataSet *DataSet);
+  // The grid options applied to a view, its events connected.
+  virtual void ApplyViewOptions(TDataGridTableView *View);
+  virtual void ViewOptionsApplied(TDataGridTableView *View) { Q_UNUSED(View); }
+  // Everything again after the application options changed.
+  virtual void RefreshOptions();
+  virtual void CustomDrawCell(TDataGridCellDraw &Draw);
+  // The editors the frame makes itself (none in the base frame).
+  virtual TDataGridCustomEditor CreateItemEditor(TDataGridTableView *View, QWidget *Parent,
+                                                 int Item);
+  // The button of a BLOB cell.
+  virtual void GridEditButtonClick(TDataGridTableView *View, int Item);
+  void aBestFitExecute();
+  virtual void BestFitViews();
+  void BestFitView(TDataGridTableView *View);
+  virtual void GridViewsRebuilt();
+  virtual void FocusedItemChanged(TDataGridTableView *View);
+  // The theme's grid colours, read when the frame is made and by RefreshOptions.
+  struct TGridColors {
+    QColor Highlight, Inactive, NullValuesFont, Striped, Color, Text, TextHighlight;
+  };
+  const TGridColors &GridColors() const { return FGridColors; }
+  void ReadGridColors();
+
+  // --- data menus, actions and keys
+  QMenu *DataMenu() const { return FDataMenu; }
+  QMenu *FormViewMenu() const { return FFormViewMenu; }
+  QMenu *VisibleColumnsMenu() const { return FVisibleColumnsMenu; }
+  QMenu *QuickFilterMenu() const { return FFilterSubMenu; }
+  QMenu *SetToMenu() const { return FSetToSubMenu; }
+  QMenu *DataManipulationMenu() const { return FDataManipulationMenu; }
+  QMenu *GridModeMenu() const { return FGridModeSubMenu; }
+  // An action of the frame's list by name ("aCopy", "aSetToNull", ...).
+  QAction *FrameAction(const QString &Name) const;
+  // The data menu's state when it opens; false (no popup) without views.
+  bool PrepareDataMenu();
+  void pmDataPopup(const QPoint &GlobalPos);
+  void UpdatePopupState();
+  // Enables every action of the frame by the state of the data and views.
+  virtual void UpdateActions();
+  virtual bool CanExport() const { return true; }
+  virtual bool CanImport() const { return true; }
+  // Asks before records are deleted (unless the confirmation option is
+  // off); true: delete.
+  virtual bool ConfirmDeleteRecords(TDataGridTableView *View);
+  // Deletes the view's selected records after a confirmed deletion.
+  void DeleteSelectedRecords(TDataGridTableView *View);
+  // The keys of a grid view; true when the frame consumed the key.
+  virtual bool GridKeyDown(TDataGridTableView *View, QKeyEvent *Event);
+  // The navigator's hint of a button (0 First ... 15 Filter).
+  static QString NavigatorHint(int Button);
+
+  // --- value actions and BLOBs
+  // Runs a step on the focused field of each selected record of the focused
+  // view: a failing step cancels its record, is shown, and the others go on.
+  void ForEachSelectedRecord(const std::function<void(TField *Field)> &Step);
+  virtual bool CanSetNull(TField *Field);
+  virtual bool CanSetEmptyString(TField *Field);
+  virtual bool CanSetNow(TField *Field);
+  virtual bool IsGuidField(TField *Field);
+  virtual void SetFieldToEmptyString(TField *Field);
+  virtual void SetFieldToNow(TField *Field);
+  void aSetToNullExecute();
+  void aSetToEmptyStringExecute();
+  void aSetToNowExecute();
+  void aSetToGUIDExecute();
+  // Whether the server kind edits the field on the BLOB page.
+  virtual bool IsEditAsBlob(TField *Field) const;
+  bool DataSetHasBlobs(TDataSet *DataSet) const;
+  void aEditBlobExecute();
+  void aLoadBlobExecute();
+  void aSaveBlobExecute();
+  // Opens the Blob View page for a field after the current event.
+  void EditBlob(const QString &FieldName);
+  void EnableBlobTab(bool AEnable);
+  TBlobFrame *BlobView() const { return FBlobView; }
+  virtual void CreateBlobView();
+  virtual void DestroyBlobView();
+  virtual void RefreshBlobView();
+  // The file the load and save commands use; empty on Cancel. Tests
+  // replace it.
+  std::function<QString(bool Save)> AskBlobFileName;
+  // The raw bytes of BLOB values on the clipboard.
+  static QString BlobDataMimeType() { return QStringLiteral("application/x-blobdata"); }
+  virtual void CopyBlobToClipboard(TField *Field);
+  virtual void PasteBlobFromClipboard(TField *Field);
+
   // --- clipboard
   // The fields copied as records: every field the frame accepts but those
   // of binary and structured types.
@@ -525,6 +634,14 @@ protected:
   virtual void AsyncExecEnd(TDataSet *DataSet, const QString &ErrorText, const QString &Details);
   virtual void CancelClicked() {}
   virtual void HandleAsyncError(std::exception_ptr E);
+  virtual TBlobFrame *CreateBlobFrame();
+  void CreateMenuActions();
+  void CreatePopupMenus();
+  void FillVisibleColumnsMenu(TDataGridTableView *View);
+  void GridDblClick(TDataGridTableView *View);
+  void PagesChange();
+  bool PagesPageChanging(int NewPage);
+  void RunBlobCommand(qintptr Argument);
   void StartRunner(
       TDataSet *DataSet, bool ForExecSql,
       std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
@@ -560,6 +677,7 @@ protected:
 
   bool event(QEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
   void InitFrame() override;
   void AfterLocalize() override { LocalizerLanguageChanged(); }
 
@@ -683,6 +801,26 @@ private:
   QByteArray FFilterParams;
   QString FFilterParamsSQL;
   QByteArray FFilterOnDataFetched;
+  QHash<const TField *, QString> FFieldFormats;
+  QMenu *FDataMenu = nullptr;
+  QMenu *FFormViewMenu = nullptr;
+  QMenu *FVisibleColumnsMenu = nullptr;
+  QMenu *FFilterSubMenu = nullptr;
+  QMenu *FSetToSubMenu = nullptr;
+  QMenu *FDataManipulationMenu = nullptr;
+  QMenu *FGridModeSubMenu = nullptr;
+  QMenu *FLevelsSubMenu = nullptr;
+  QAction *FTableViewBtn = nullptr;
+  QAction *FCardViewBtn = nullptr;
+  QAction *FLoadAllRowsBtn = nullptr;
+  QAction *FLoadVisibleRowsBtn = nullptr;
+  QAction *FDefaultModeBtn = nullptr;
+  TBlobFrame *FBlobView = nullptr;
+  QString FBlobFieldNameToOpen;
+  QString FBlobFieldToOpen;
+  int FUpdateDataCount = 0;
+  int FPrevPage = 0;
+  TGridColors FGridColors;
   QLineEdit *FFindEdit = nullptr;
   QToolBar *FDataBar = nullptr;
   QToolBar *FLimitBar = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScopeGuard>
@@ -71,8 +72,13 @@ void TBaseDataFrame::aCopyExecute() {
   TDataSet *ds = field ? field->DataSet() : nullptr;
   if (!ds || !ds->Active() || ds->IsEmpty())
     return;
-  if (TDataGridTableView *view = GetFocusedTableView(); view && view->FocusedRecordIndex() >= 0)
+  if (TDataGridTableView *view = GetFocusedTableView();
+      view && view->FocusedRecordIndex() >= 0 && ds->State() != dsEdit && ds->State() != dsInsert)
     ds->SetRecNo(view->FocusedRecordIndex() + 1);
+  if (IsEditAsBlob(field) && !IsCopyableField(field)) {
+    CopyBlobToClipboard(field);
+    return;
+  }
   QGuiApplication::clipboard()->setText(GetFieldDisplayText(field));
 }
 
@@ -82,13 +88,18 @@ void TBaseDataFrame::aPasteExecute() {
   TDataSet *ds = field ? field->DataSet() : nullptr;
   if (!ds || !ds->Active() || !view || view->FocusedRecordIndex() < 0)
     return;
+  const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+  const bool blob = IsEditAsBlob(field) && mime && mime->hasFormat(BlobDataMimeType());
   const QString text = QGuiApplication::clipboard()->text();
   if (ds->State() != dsEdit && ds->State() != dsInsert) {
     ds->SetRecNo(view->FocusedRecordIndex() + 1);
     ds->Edit();
   }
   // The record stays in edit state for the user to post or cancel.
-  field->SetAsString(text);
+  if (blob)
+    PasteBlobFromClipboard(field);
+  else
+    field->SetAsString(text);
 }
 
 void TBaseDataFrame::aCopyAllExecute() {

@@ -231,6 +231,9 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   CreateResultSetViews();
   FdgData->SetActiveLevel(FdgData->Levels(0));
   RestoreRootFilter();
+  GridViewsRebuilt();
+  if (BarManager())
+    EnableBlobTab(HasBLOBs());
 }
 
 void TBaseDataFrame::CreateResultSetViews() {

@@ -73,10 +73,7 @@ TBaseGridOptions *DataFrameGridOptions() {
 void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
   View->OnSortingChanged = [this](TDataGridTableView *v) { SortingChanged(v); };
   View->OnGroupingChanged = [this](TDataGridTableView *v) { GroupingChanged(v); };
-  View->OnFocusedItemChanged = [this](TDataGridTableView *v) {
-    if (v == FocusedView())
-      UpdateFindHint();
-  };
+  ApplyViewOptions(View);
   View->ValueFormatter = [this, View](const TDataGridFilterCondition &c) {
     return FormatFilterTextValue(View, c);
   };
@@ -168,10 +165,8 @@ TField *TBaseDataFrame::FocusedField() const {
 
 bool TBaseDataFrame::HasBLOBs() const {
   for (int i = 0; i < DatasetCount(); ++i)
-    if (TDataSet *ds = GetDatasets(i))
-      for (int f = 0; f < ds->FieldCount(); ++f)
-        if (dynamic_cast<const TBlobField *>(ds->Fields()->Fields(f)))
-          return true;
+    if (DataSetHasBlobs(GetDatasets(i)))
+      return true;
   return false;
 }
 
@@ -288,6 +283,8 @@ void TBaseDataFrame::LevelDataSetOpened(TDataSet *DataSet) {
     }
   UpdateDataSetEditable(DataSet);
   SetDataSetReadOnly(DataSet, IsReadOnlyDataSet(DataSet));
+  if (BarManager())
+    EnableBlobTab(HasBLOBs());
 }
 
 void TBaseDataFrame::LevelDataSetOpenEnd(TDataSet *DataSet, const QString &Error, bool Canceled) {
@@ -389,6 +386,8 @@ void TBaseDataFrame::DeleteLevel(TDataGridLevel *Level) {
   if (!Level || Level->IsTopLevel())
     return;
   DeleteLevelNow(Level);
+  if (BarManager())
+    EnableBlobTab(HasBLOBs());
 }
 
 void TBaseDataFrame::DeleteAllDetailLevels() {
@@ -445,8 +444,14 @@ void TBaseDataFrame::aCollapseAllExecute() {
 
 void TBaseDataFrame::RunFrameCommand(int Code, qintptr Argument) {
   switch (Code) {
+  case 1:
+    RunBlobCommand(Argument);
+    break;
   case 2:
     SwitchViewKind(Argument != 0);
+    break;
+  case 4:
+    SetGridMode(TGridMode(Argument));
     break;
   case 3: {
     // The level may have gone meanwhile: only a level still in the grid.

@@ -6,6 +6,8 @@
 
 class QTimer;
 class TMyDatabase;
+class TMyField;
+class TMyTable;
 class TParams;
 class TZMySqlDatabase;
 class TZMySqlQuery;
@@ -128,6 +130,21 @@ public:
   TMySqlEscapeMode FilterEscapeMode() const override;
   QString FilterIdentifier(const QString &Name) const override;
 
+  // --- the value side: editors, formats and painting by MySQL field class
+  void SetFieldDisplayFormat(TField *Field) override;
+  TDataGridEditorKind GetEditPropertiesClass(TField *Field) override;
+  void SetupEditProperties(TDataGridItemProperties &Properties, TField *Field) override;
+  void CustomDrawCell(TDataGridCellDraw &Draw) override;
+  TDataGridCustomEditor CreateItemEditor(TDataGridTableView *View, QWidget *Parent,
+                                         int Item) override;
+  // The column of the frame's table that a field shows (by the field's
+  // name); nullptr without a table or column.
+  TMyField *TableColumn(const TField *Field);
+  // The members of the field's ENUM or SET column; none for other columns.
+  QStringList EnumSetValues(const TField *Field);
+  // A date the server stored that is no valid date: drawn in red.
+  static bool IsInvalidDateValue(const TField *Field, const QVariant &Value);
+
 protected:
   QString GetDataSetSQL(TDataSet *DataSet) const override;
   void SetDataSetSQL(TDataSet *DataSet, const QString &SQL, bool CheckParams) override;
@@ -162,6 +179,7 @@ private:
   void CountEnded(TBaseAsyncRunThread *Runner);
   void dgDataActiveTabChanged();
   TZMySqlQuery *MakeQuery(const QString &Name);
+  TMyTable *ColumnsTable();
 
   TZMySqlQuery *FqData;
   TZMySqlTransact *FtrData;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,105 +20,27 @@
 
 namespace {
 
-// Paints group rows across the view and, in a card view, a whole record
-// as a card of caption and value lines.
-class TDataGridDelegate : public QStyledItemDelegate {
+// A header that draws the focused item's caption in bold.
+class TDataGridHeader : public QHeaderView {
 public:
-  explicit TDataGridDelegate(TDataGridTableView *view) : QStyledItemDelegate(view), FView(view) {}
+  explicit TDataGridHeader(TDataGridTableView *view)
+      : QHeaderView(Qt::Horizontal, view), FView(view) {}
 
-  void paint(QPainter *painter, const QStyleOptionViewItem &option,
-             const QModelIndex &index) const override {
-    const int kind = index.data(TDataGridGroupModel::RowKindRole).toInt();
-    if (kind == TDataGridGroupModel::rkGroup) {
-      PaintGroupRow(painter, option, index);
-      return;
+protected:
+  void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
+    if (logicalIndex == FView->HeaderFocusedItem()) {
+      QFont font = painter->font();
+      font.setBold(true);
+      painter->setFont(font);
     }
-    if (FView->IsCardView() && kind == TDataGridGroupModel::rkData) {
-      PaintCard(painter, option, index);
-      return;
-    }
-    QStyledItemDelegate::paint(painter, option, index);
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (FView->IsCardView())
-      size.setWidth(qMax(size.width(), 280));
-    return size;
+    QHeaderView::paintSection(painter, rect, logicalIndex);
   }
 
 private:
-  void PaintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) const {
-    if (index.column() != FirstShownColumn())
-      return;
-    const int level = index.data(TDataGridGroupModel::GroupLevelRole).toInt();
-    const bool expanded = index.data(TDataGridGroupModel::ExpandedRole).toBool();
-    QRect rect = option.rect;
-    rect.setRight(FView->viewport()->width());
-    painter->save();
-    painter->fillRect(rect, option.palette.alternateBase());
-    rect.adjust(4 + level * 16, 0, -4, 0);
-    const QString text = (expanded ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) +
-                         index.data().toString();
-    QFont font = option.font;
-    font.setBold(true);
-    painter->setFont(font);
-    painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
-    painter->restore();
-  }
-
-  int FirstShownColumn() const {
-    QHeaderView *h = FView->horizontalHeader();
-    for (int v = 0; v < h->count(); ++v)
-      if (!h->isSectionHidden(h->logicalIndex(v)))
-        return h->logicalIndex(v);
-    return 0;
-  }
-
-  void PaintCard(QPainter *painter, const QStyleOptionViewItem &option,
-                 const QModelIndex &index) const {
-    painter->save();
-    const QRect card = option.rect.adjusted(4, 3, -4, -3);
-    const bool selected = option.state & QStyle::State_Selected;
-    painter->fillRect(card, option.palette.base());
-    painter->setPen(selected ? option.palette.color(QPalette::Highlight)
-                             : option.palette.color(QPalette::Mid));
-    painter->drawRect(card.adjusted(0, 0, -1, -1));
-    const int lineHeight = option.fontMetrics.height() + 2;
-    const int captionWidth = qMin(card.width() / 2, 140);
-    int y = card.top() + 3;
-    QFont bold = option.font;
-    bold.setBold(true);
-    for (int item : FView->ItemOrder()) {
-      if (!FView->IsItemVisible(item))
-        continue;
-      const QRect line(card.left() + 6, y, card.width() - 12, lineHeight);
-      painter->setFont(bold);
-      painter->setPen(option.palette.color(QPalette::Text));
-      const QString caption = FView->ItemCaption(item) + QLatin1Char(':');
-      painter->drawText(line.adjusted(0, 0, -(line.width() - captionWidth), 0),
-                        Qt::AlignLeft | Qt::AlignVCenter,
-                        option.fontMetrics.elidedText(caption, Qt::ElideRight, captionWidth - 4));
-      painter->setFont(option.font);
-      const QString value = index.sibling(index.row(), item).data().toString();
-      const QRect valueRect = line.adjusted(captionWidth, 0, 0, 0);
-      painter->drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
-                        option.fontMetrics.elidedText(value, Qt::ElideRight, valueRect.width()));
-      y += lineHeight;
-    }
-    if (option.state & QStyle::State_HasFocus) {
-      QPen pen(option.palette.color(QPalette::Highlight));
-      pen.setWidth(2);
-      painter->setPen(pen);
-      painter->drawRect(card.adjusted(1, 1, -2, -2));
-    }
-    painter->restore();
-  }
-
   TDataGridTableView *FView;
 };
+
+const TDataGridItemProperties NoItemProperties;
 
 } // namespace
 
@@ -165,13 +88,14 @@ private:
 TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
     : QTableView(parent), FKind(kind), FDataSource(new TDataSource(this)),
       FModel(new TDataSetTableModel(this)), FProxy(new TDataGridProxyModel(this)),
-      FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)) {
+      FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)),
+      FDelegate(new TDataGridDelegate(this)) {
+  setHorizontalHeader(new TDataGridHeader(this));
   FModel->SetDataSource(FDataSource);
   FProxy->setSourceModel(FModel);
   FGroupModel->setSourceModel(FProxy);
   setModel(FGroupModel);
-  setItemDelegate(new TDataGridDelegate(this));
-  setAlternatingRowColors(true);
+  setItemDelegate(FDelegate);
   setWordWrap(false);
   setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -218,6 +142,13 @@ TDataGridTableView::~TDataGridTableView() {
   OnGroupingChanged = nullptr;
   OnFocusedRecordChanged = nullptr;
   OnFocusedItemChanged = nullptr;
+  OnCustomDrawCell = nullptr;
+  OnCreateEditor = nullptr;
+  OnEditButtonClick = nullptr;
+  OnItemsRebuilt = nullptr;
+  OnKeyDown = nullptr;
+  OnDataCellDblClick = nullptr;
+  OnContextMenu = nullptr;
   FServerFilterHook = nullptr;
   // The model's link goes first, so that no notice of the source reaches
   // a model half destroyed.
@@ -311,6 +242,8 @@ void TDataGridTableView::RebuildItems() {
     LoadAllRecords();
   if (FModel->columnCount() != oldCount) {
     FItemHidden = QList<bool>(FModel->columnCount(), false);
+    FItemProperties = QList<TDataGridItemProperties>(FModel->columnCount());
+    FItemNames = QStringList(FModel->columnCount());
     FSorting.clear();
     FGroupItems.clear();
     for (auto &place : FSummaries)
@@ -319,6 +252,9 @@ void TDataGridTableView::RebuildItems() {
   ApplyFilterToModels();
   ApplyProxySorting();
   ApplyItemVisibility();
+  // The owner sets editors and formats before the widths are measured.
+  if (OnItemsRebuilt)
+    OnItemsRebuilt(this);
   if (!IsCardView()) {
     resizeColumnsToContents();
     // A long text never makes a column wider than a third of the view.
@@ -400,6 +336,92 @@ QVariant TDataGridTableView::FocusedValue(int item) const {
   return FModel->index(row, item).data(Qt::EditRole);
 }
 
+const TDataGridItemProperties &TDataGridTableView::ItemProperties(int item) const {
+  return item >= 0 && item < FItemProperties.size() ? FItemProperties[item] : NoItemProperties;
+}
+
+void TDataGridTableView::SetItemProperties(int item, const TDataGridItemProperties &properties) {
+  if (item < 0 || item >= FItemProperties.size() || FItemProperties[item] == properties)
+    return;
+  FItemProperties[item] = properties;
+  viewport()->update();
+}
+
+void TDataGridTableView::SetItemName(int item, const QString &name) {
+  if (item >= 0 && item < FItemNames.size())
+    FItemNames[item] = name;
+}
+
+QString TDataGridTableView::CellText(const QModelIndex &index) const {
+  QStyleOptionViewItem option;
+  option.initFrom(this);
+  return FDelegate->CellDraw(option, index).Text;
+}
+
+void TDataGridTableView::SetViewOptions(const TDataGridViewOptions &options) {
+  FViewOptions = options;
+  if (!IsCardView()) {
+    verticalHeader()->setVisible(options.Indicator);
+    setShowGrid(options.GridLines != dglNone);
+    horizontalHeader()->setSectionResizeMode(options.ColumnAutoWidth ? QHeaderView::Stretch
+                                                                     : QHeaderView::Interactive);
+    setWordWrap(options.CellAutoHeight);
+    if (options.CellAutoHeight) {
+      verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+      verticalHeader()->setMaximumSectionSize(
+          fontMetrics().height() * qMax(1, options.CellTextMaxLineCount) + 6);
+    } else {
+      verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    }
+  }
+  setTabKeyNavigation(options.TabMovesToNextCell);
+  ApplySelectionMode();
+  SetEditingRights(FAllowInsert, FAllowDelete, FAllowEdit, FAllowAppend);
+  if (IsCardView())
+    ApplyItemVisibility();
+  viewport()->update();
+}
+
+void TDataGridTableView::ApplySelectionMode() {
+  setSelectionMode(FViewOptions.MultiSelect ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+  setSelectionBehavior(FViewOptions.CellSelect && !IsCardView() ? QAbstractItemView::SelectItems
+                                                                : QAbstractItemView::SelectRows);
+}
+
+void TDataGridTableView::BestFit(int MaxRecords, const std::function<int(int item)> &MaxWidth,
+                                 const std::function<int(int item)> &MinWidth) {
+  if (IsCardView())
+    return;
+  QFont bold = font();
+  bold.setBold(true);
+  const QFontMetrics boldMetrics(bold);
+  const QFontMetrics metrics(font());
+  QStyleOptionViewItem option;
+  option.initFrom(this);
+  // Data rows only: group rows and footers do not count.
+  QList<int> rows;
+  for (int r = 0; r < model()->rowCount() && rows.size() < MaxRecords; ++r)
+    if (FGroupModel->RowKind(r) == TDataGridGroupModel::rkData)
+      rows << r;
+  QHeaderView *h = horizontalHeader();
+  for (int item = 0; item < ItemCount(); ++item) {
+    if (h->isSectionHidden(item))
+      continue;
+    // Caption, sort mark and margins.
+    int width = boldMetrics.horizontalAdvance(ItemCaption(item)) + 24;
+    for (int r : rows)
+      width = qMax(
+          width,
+          metrics.horizontalAdvance(FDelegate->CellDraw(option, model()->index(r, item)).Text) + 8);
+    if (const int max = MaxWidth ? MaxWidth(item) : 0; max > 0)
+      width = qMin(width, max);
+    if (const int min = MinWidth ? MinWidth(item) : 0; min > 0)
+      width = qMax(width, min);
+    setColumnWidth(item, width);
+  }
+}
+
 void TDataGridTableView::ApplyItemVisibility() {
   QHeaderView *h = horizontalHeader();
   for (int c = 0; c < h->count(); ++c) {
@@ -426,9 +448,9 @@ void TDataGridTableView::ApplyKind() {
   const bool card = IsCardView();
   horizontalHeader()->setVisible(!card);
   verticalHeader()->setVisible(!card);
-  setShowGrid(!card);
-  setAlternatingRowColors(!card);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setShowGrid(!card && FViewOptions.GridLines != dglNone);
+  setAlternatingRowColors(false);
+  ApplySelectionMode();
   if (!card)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   ApplyItemVisibility();
@@ -656,8 +678,12 @@ void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModel
     if (OnFocusedRecordChanged)
       OnFocusedRecordChanged(this);
   }
-  if (current.column() != previous.column() && OnFocusedItemChanged)
-    OnFocusedItemChanged(this);
+  if (current.column() != previous.column()) {
+    FHeaderFocusedItem = current.isValid() ? current.column() : -1;
+    horizontalHeader()->viewport()->update();
+    if (OnFocusedItemChanged)
+      OnFocusedItemChanged(this);
+  }
 }
 
 void TDataGridTableView::focusInEvent(QFocusEvent *event) {
@@ -697,6 +723,10 @@ void TDataGridTableView::updateGeometries() {
 }
 
 void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
+  if (OnKeyDown && state() != QAbstractItemView::EditingState && OnKeyDown(this, event)) {
+    event->accept();
+    return;
+  }
   const int row = currentIndex().row();
   if (FGroupModel->RowKind(row) == TDataGridGroupModel::rkGroup) {
     if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Right) {
@@ -719,7 +749,29 @@ void TDataGridTableView::mouseDoubleClickEvent(QMouseEvent *event) {
     FGroupModel->SetExpanded(index.row(), !FGroupModel->IsExpanded(index.row()));
     return;
   }
-  QTableView::mouseDoubleClickEvent(event);
+  const bool dataCell =
+      index.isValid() && FGroupModel->RowKind(index.row()) == TDataGridGroupModel::rkData;
+  const TDataGridItemProperties &p = ItemProperties(index.column());
+  if (dataCell && p.Kind == ekBlob && !p.BlobMemo) {
+    // A BLOB is edited on the owner's page, not in the cell.
+    setCurrentIndex(index);
+  } else {
+    QTableView::mouseDoubleClickEvent(event);
+  }
+  if (dataCell && OnDataCellDblClick)
+    OnDataCellDblClick(this);
+}
+
+void TDataGridTableView::contextMenuEvent(QContextMenuEvent *event) {
+  if (!OnContextMenu) {
+    QTableView::contextMenuEvent(event);
+    return;
+  }
+  const QModelIndex index = indexAt(event->pos());
+  if (index.isValid() && !selectionModel()->isSelected(index))
+    setCurrentIndex(index);
+  OnContextMenu(this, event->globalPos());
+  event->accept();
 }
 
 // ---------------------------------------------------------------------------

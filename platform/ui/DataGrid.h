@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/DataGridFilter.h"
 #include "platform/ui/DataGridModels.h"
 
@@ -26,6 +27,30 @@ class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
 enum TDataGridDetailTabs { dtabNone, dtabLeft, dtabTop };
+// By the indexes of the grid options.
+enum TDataGridLines { dglBoth, dglNone, dglVertical, dglHorizontal };
+
+// The look and behaviour of a view that its owner sets from its options.
+struct TDataGridViewOptions {
+  bool Indicator = true;
+  bool ColumnAutoWidth = false;
+  TDataGridLines GridLines = dglBoth;
+  bool MultiSelect = false;
+  // Off: a click selects the whole record.
+  bool CellSelect = false;
+  bool ImmediateEditor = true;
+  bool AlwaysShowEditor = false;
+  bool CellHints = false;
+  bool GoToNextCellOnEnter = false;
+  bool FocusFirstCellOnNewRecord = false;
+  bool TabMovesToNextCell = true;
+  // Moving past the last cell goes on in the next record.
+  bool FocusCellOnCycle = false;
+  bool CellAutoHeight = false;
+  int CellTextMaxLineCount = 0;
+  int CardWidth = 280;
+  bool operator==(const TDataGridViewOptions &other) const = default;
+};
 
 // A view of the records of one level: a table (a row per record) or cards
 // (a card per record with a line per field). It reads each cell from the
@@ -68,8 +93,10 @@ public:
   void SetFocusedRecordIndex(int row);
   // Dataset rows of the selected records, in view order.
   QList<int> SelectedRecordIndexes() const;
-  // Rebuilds rows and columns from the dataset (after its fields changed).
+  // Rebuilds rows and columns from the dataset (after its fields changed);
+  // OnItemsRebuilt runs before the columns are sized to their contents.
   void RebuildItems();
+  std::function<void(TDataGridTableView *view)> OnItemsRebuilt;
 
   QString Name() const { return objectName(); }
 
@@ -85,7 +112,39 @@ public:
   void SetItemOrder(const QList<int> &order);
   int FocusedItem() const;
   void SetFocusedItem(int item);
+  // Its header is drawn in bold.
+  int HeaderFocusedItem() const { return FHeaderFocusedItem; }
   QVariant FocusedValue(int item) const;
+  // The item's editor and its settings; its name (view name + "_Column" +
+  // index by the owner).
+  const TDataGridItemProperties &ItemProperties(int item) const;
+  void SetItemProperties(int item, const TDataGridItemProperties &properties);
+  QString ItemName(int item) const { return FItemNames.value(item); }
+  void SetItemName(int item, const QString &name);
+  // The owner's cell painting: called for every cell before it is drawn.
+  std::function<void(TDataGridCellDraw &draw)> OnCustomDrawCell;
+  // The owner's editors (ekSqlDate, ekSqlTimeInterval and any other kind it
+  // wants to make itself); a result without a widget takes the view's own.
+  std::function<TDataGridCustomEditor(QWidget *parent, int item)> OnCreateEditor;
+  // The button of a BLOB editor.
+  std::function<void(TDataGridTableView *view, int item)> OnEditButtonClick;
+  // A key pressed in the view: true when the owner consumed it.
+  std::function<bool(TDataGridTableView *view, QKeyEvent *event)> OnKeyDown;
+  // A double click on a data cell (after the view focused it).
+  std::function<void(TDataGridTableView *view)> OnDataCellDblClick;
+  // The view's context menu at a global position.
+  std::function<void(TDataGridTableView *view, const QPoint &globalPos)> OnContextMenu;
+  // The text a cell shows (view index), after the owner's hook.
+  QString CellText(const QModelIndex &index) const;
+  TDataGridDelegate *Delegate() const { return FDelegate; }
+
+  const TDataGridViewOptions &ViewOptions() const { return FViewOptions; }
+  void SetViewOptions(const TDataGridViewOptions &options);
+  // Fits the widths of the visible columns to their captions (in bold) and
+  // to the texts of the first MaxRecords records; each width then lies
+  // between the bounds the owner gives per item (0: none).
+  void BestFit(int MaxRecords, const std::function<int(int item)> &MaxWidth,
+               const std::function<int(int item)> &MinWidth);
 
   // --- master and detail keys (";"-separated field names)
   QString MasterKeyFieldNames() const { return FMasterKeyFieldNames; }
@@ -162,6 +221,7 @@ protected:
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void contextMenuEvent(QContextMenuEvent *event) override;
   void updateGeometries() override;
 
 private:
@@ -176,14 +236,20 @@ private:
   QModelIndex ViewIndexOfRecord(int row, int column) const;
   void LayoutFooter();
   int CardHeight() const;
+  void ApplySelectionMode();
 
   TDataGridViewKind FKind;
+  QList<TDataGridItemProperties> FItemProperties;
+  QStringList FItemNames;
+  TDataGridViewOptions FViewOptions;
+  int FHeaderFocusedItem = -1;
   TDataGridLevel *FLevel = nullptr;
   TDataSource *FDataSource;
   TDataSetTableModel *FModel;
   TDataGridProxyModel *FProxy;
   TDataGridGroupModel *FGroupModel;
   TDataGridFooter *FFooter;
+  TDataGridDelegate *FDelegate;
   bool FGridMode = true;
   QList<bool> FItemHidden;
   QString FMasterKeyFieldNames;

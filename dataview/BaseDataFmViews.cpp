@@ -1,0 +1,359 @@
+// The data frame's grid items: which editor each column gets, display
+// formats and widths, the grid options applied to the views, cell painting
+// and the fitting of column widths.
+
+#include "dataview/BaseDataFm.h"
+
+#include "dataview/GridItemRules.h"
+
+#include "appcore/AppearanceGridOptions.h"
+#include "appcore/BaseAppSettings.h"
+#include "appcore/GridOptions.h"
+#include "appcore/ManagerAppearanceOptions.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "exportlib/core/Outfeed4FormatSettings.h"
+#include "metadata/BaseMeta.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTabBar>
+
+namespace {
+
+TBaseGridOptions &GridOptionsOrDefaults() {
+  if (TBaseGridOptions *o = DataFrameGridOptions())
+    return *o;
+  static TBaseGridOptions defaults;
+  return defaults;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Formats
+
+int TBaseDataFrame::StrFldsWidth() const {
+  if (FDatabase) {
+    const QVariant v = FDatabase->property("StrFldsWidth");
+    if (v.isValid())
+      return v.toInt();
+  }
+  return GridOptionsOrDefaults().StrFldsWidth();
+}
+
+void TBaseDataFrame::SetFieldFormatText(const TField *Field, const QString &Format) {
+  if (Format.isEmpty())
+    FFieldFormats.remove(Field);
+  else
+    FFieldFormats.insert(Field, Format);
+}
+
+void TBaseDataFrame::SetFieldDisplayFormat(TField *Field) {
+  if (!Field)
+    return;
+  const GridItemRules::TFieldDisplay d =
+      GridItemRules::BaseFieldDisplay(Field, GridOptionsOrDefaults(), StrFldsWidth());
+  if (d.HasFormat)
+    SetFieldFormatText(Field, d.Format);
+  if (d.HasWidth)
+    Field->SetDisplayWidth(d.Width);
+}
+
+void TBaseDataFrame::RefreshFieldFormats() {
+  for (int i = 0; i < DatasetCount(); ++i)
+    if (TDataSet *ds = GetDatasets(i))
+      for (int f = 0; f < ds->Fields()->Count(); ++f)
+        SetFieldDisplayFormat(ds->Fields()->Fields(f));
+}
+
+// ---------------------------------------------------------------------------
+// Editors
+
+TDataGridEditorKind TBaseDataFrame::GetEditPropertiesClass(TField *Field) {
+  return GridItemRules::BaseEditorKind(Field, GridOptionsOrDefaults().ShowTextFields());
+}
+
+void TBaseDataFrame::SetupEditProperties(TDataGridItemProperties &Properties, TField *Field) {
+  const TBaseGridOptions &o = GridOptionsOrDefaults();
+  switch (Properties.Kind) {
+  case ekText:
+  case ekComboBox:
+  case ekCurrency:
+    Properties.AutoSelect = o.GridColAutoSelect();
+    Properties.HideSelection = o.GridColHideSelection();
+    if (auto *bcd = dynamic_cast<TFMTBCDField *>(Field); bcd && bcd->Precision() > 0)
+      Properties.MaxLength = bcd->Precision() + 2;
+    break;
+  case ekSpin:
+    Properties.AutoSelect = o.GridColAutoSelect();
+    Properties.HideSelection = o.GridColHideSelection();
+    Properties.UseCtrlIncrement = o.UseCtrlInc();
+    Properties.Increment = o.GridColSpinInc();
+    Properties.LargeIncrement = o.GridColSpinLargeInc();
+    Properties.SpinButtonPosition = int(o.GridColSpinButtonPos());
+    Properties.SpinFastButtons = o.GridColSpinFastButtons();
+    Properties.FloatValues = Field && (Field->DataType() == ftFloat || Field->DataType() == ftBCD ||
+                                       Field->DataType() == ftFMTBcd);
+    break;
+  case ekDate:
+    Properties.DateTimeKind = Field && Field->DataType() == ftDateTime;
+    break;
+  case ekMemo:
+    Properties.WantReturns = o.GridColMemoWantReturns();
+    Properties.WantTabs = o.GridColMemoWantTabs();
+    Properties.WordWrap = o.GridColMemoWordWrap();
+    break;
+  case ekTime:
+    Properties.UseCtrlIncrement = o.UseCtrlInc();
+    break;
+  case ekBlob:
+    Properties.BlobMemo = Field && GridItemRules::IsMemoType(Field->DataType());
+    if (Properties.BlobMemo) {
+      Properties.WantReturns = o.GridColMemoWantReturns();
+      Properties.WantTabs = o.GridColMemoWantTabs();
+      Properties.WordWrap = o.GridColMemoWordWrap();
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TBaseDataFrame::SetupViewItem(TDataGridTableView *View, int Item) {
+  TDataGridItemProperties p = View->ItemProperties(Item);
+  SetupEditProperties(p, View->ItemField(Item));
+  View->SetItemProperties(Item, p);
+}
+
+bool TBaseDataFrame::ViewNeedsRebuild(TDataGridTableView *View, TDataSet *DataSet) {
+  if (!DataSet)
+    return false;
+  if (View->ItemCount() != DataSet->Fields()->Count())
+    return true;
+  QStringList captions;
+  for (int i = 0; i < View->ItemCount(); ++i) {
+    TField *field = View->ItemField(i);
+    if (View->ItemName(i).isEmpty() ||
+        View->ItemProperties(i).Kind != GetEditPropertiesClass(field))
+      return true;
+    const QString caption = View->ItemCaption(i);
+    if (captions.contains(caption))
+      return true;
+    captions << caption;
+  }
+  return false;
+}
+
+void TBaseDataFrame::CreateViewItems(TDataGridTableView *View) {
+  TDataSet *ds = View->DataSet();
+  if (!ds)
+    return;
+  const bool rebuild = FIsExecuteMethod || ViewNeedsRebuild(View, ds);
+  for (int i = 0; i < View->ItemCount(); ++i) {
+    TField *field = View->ItemField(i);
+    SetFieldDisplayFormat(field);
+    if (rebuild) {
+      TDataGridItemProperties p;
+      p.Kind = GetEditPropertiesClass(field);
+      View->SetItemProperties(i, p);
+      View->SetItemName(
+          i, View->Name() +
+                 (View->IsCardView() ? QStringLiteral("_Row") : QStringLiteral("_Column")) +
+                 QString::number(field ? field->Index() : i));
+      if (!View->IsCardView() && field && !field->Visible())
+        View->SetItemVisible(i, false);
+    }
+    SetupViewItem(View, i);
+  }
+  ViewOptionsApplied(View);
+}
+
+TDataGridCustomEditor TBaseDataFrame::CreateItemEditor(TDataGridTableView *, QWidget *, int) {
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// View options
+
+void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
+  const TBaseGridOptions &o = GridOptionsOrDefaults();
+  const bool top = !View->Level() || View->Level()->IsTopLevel();
+  TDataGridViewOptions v = View->ViewOptions();
+  v.Indicator = top ? o.RootIndicator() : o.DetailIndicator();
+  v.ColumnAutoWidth = o.ColumnAutoWidth();
+  v.GridLines = TDataGridLines(o.GridLines());
+  v.FocusCellOnCycle = o.FocusCellOnCycle();
+  v.TabMovesToNextCell = true;
+  v.CardWidth = o.CardWidth() > 0 ? o.CardWidth() : 280;
+  v.ImmediateEditor = o.ImmediateEditor();
+  v.AlwaysShowEditor = o.AlwaysShowEditor();
+  v.CellHints = o.GridCellHints();
+  v.FocusFirstCellOnNewRecord = o.FocusFirstCellOnNewRecord();
+  v.GoToNextCellOnEnter = o.GoToNextCellOnEnter();
+  v.MultiSelect = o.RowMultiSelect();
+  v.CellSelect = !o.InvertSelect();
+  v.CellAutoHeight = o.CellAutoHeight();
+  v.CellTextMaxLineCount = o.CellTextMaxLineCount();
+  View->SetViewOptions(v);
+
+  View->OnCustomDrawCell = [this](TDataGridCellDraw &d) { CustomDrawCell(d); };
+  View->OnCreateEditor = [this, View](QWidget *parent, int item) {
+    return CreateItemEditor(View, parent, item);
+  };
+  View->OnEditButtonClick = [this](TDataGridTableView *v, int item) {
+    GridEditButtonClick(v, item);
+  };
+  View->OnFocusedItemChanged = [this](TDataGridTableView *v) { FocusedItemChanged(v); };
+  View->OnItemsRebuilt = [this](TDataGridTableView *v) { CreateViewItems(v); };
+  View->OnKeyDown = [this](TDataGridTableView *v, QKeyEvent *e) { return GridKeyDown(v, e); };
+  View->OnDataCellDblClick = [this](TDataGridTableView *v) { GridDblClick(v); };
+  View->OnContextMenu = [this](TDataGridTableView *, const QPoint &pos) { pmDataPopup(pos); };
+}
+
+void TBaseDataFrame::FocusedItemChanged(TDataGridTableView *View) {
+  if (View == FocusedView())
+    UpdateFindHint();
+}
+
+void TBaseDataFrame::ReadGridColors() {
+  const QPalette pal = QApplication::palette();
+  FGridColors.Highlight = pal.color(QPalette::Active, QPalette::Highlight);
+  FGridColors.Inactive = pal.color(QPalette::Inactive, QPalette::Highlight).lighter(115);
+  FGridColors.NullValuesFont = pal.color(QPalette::Disabled, QPalette::Text);
+  FGridColors.Color = pal.color(QPalette::Base);
+  FGridColors.Striped = pal.color(QPalette::AlternateBase);
+  FGridColors.Text = pal.color(QPalette::Text);
+  FGridColors.TextHighlight = pal.color(QPalette::Active, QPalette::HighlightedText);
+  TBaseAppSettings *settings = GetAppSettings();
+  TManagerAppearanceOptions *appearance = settings ? settings->Appearance() : nullptr;
+  auto *theme =
+      appearance ? dynamic_cast<TManagerAppearanceTheme *>(appearance->GetActiveTheme()) : nullptr;
+  if (!theme || !theme->DataGrid())
+    return;
+  const TAppearanceGridOptions *g = theme->DataGrid();
+  FGridColors.Highlight = GridItemRules::ThemeColor(g->HighlightColor(), FGridColors.Highlight);
+  FGridColors.Inactive = GridItemRules::ThemeColor(g->InactiveColor(), FGridColors.Inactive);
+  FGridColors.NullValuesFont =
+      GridItemRules::ThemeColor(g->NullValuesFontColor(), FGridColors.NullValuesFont);
+  FGridColors.Striped = GridItemRules::ThemeColor(g->StripedColor(), FGridColors.Striped);
+  FGridColors.Color = GridItemRules::ThemeColor(g->Color(), FGridColors.Color);
+}
+
+void TBaseDataFrame::RefreshOptions() {
+  ReadGridColors();
+  FdgData->BeginUpdate();
+  const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
+  const bool tabsOnTop = GridOptionsOrDefaults().DetailTabsOnTop();
+  for (TDataGridLevel *level : FdgData->AllLevels()) {
+    TDataGridTableView *view = level->View();
+    if (!view)
+      continue;
+    ApplyViewOptions(view);
+    if (TDataSet *ds = view->DataSet()) {
+      for (int f = 0; f < ds->Fields()->Count(); ++f)
+        SetFieldDisplayFormat(ds->Fields()->Fields(f));
+      if (ds->Active())
+        for (int i = 0; i < view->ItemCount(); ++i)
+          SetupViewItem(view, i);
+    }
+    if (level->ChildCount() > 0 && level->DetailTabs() != dtabNone)
+      level->SetDetailTabs(tabsOnTop ? dtabTop : dtabLeft);
+    view->viewport()->update();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void TBaseDataFrame::CustomDrawCell(TDataGridCellDraw &Draw) {
+  TDataGridTableView *view = Draw.View;
+  TDataSet *ds = view ? view->DataSet() : nullptr;
+  const bool inserting = ds && ds->State() == dsInsert;
+  if (Draw.Selected && view && !view->IsCardView() && !inserting) {
+    Draw.Background = Draw.ViewFocused ? FGridColors.Highlight : FGridColors.Inactive;
+    Draw.TextColor = Draw.ViewFocused ? FGridColors.TextHighlight : FGridColors.Text;
+  } else {
+    Draw.TextColor = Draw.IsNull ? FGridColors.NullValuesFont : FGridColors.Text;
+    if (view && !view->IsCardView())
+      Draw.Background = GridOptionsOrDefaults().StripyGrid() && Draw.Record % 2 == 1
+                            ? FGridColors.Striped
+                            : FGridColors.Color;
+  }
+  if (Draw.IsNull) {
+    if (!Draw.CardCaption)
+      Draw.Text = GridOptionsOrDefaults().NullText();
+    return;
+  }
+  TField *field = view ? view->ItemField(Draw.Item) : nullptr;
+  if (const TDataGridItemProperties &p = view->ItemProperties(Draw.Item); p.Kind == ekBlob) {
+    // The value itself is shown on the Blob View page.
+    Draw.Text = p.BlobMemo ? QStringLiteral("(MEMO)") : QStringLiteral("(BLOB)");
+    return;
+  }
+  const QString format = FieldDisplayFormat(field);
+  if (!field || format.isEmpty())
+    return;
+  if (dynamic_cast<TNumericField *>(field)) {
+    Draw.Text = GridItemRules::FormatNumber(field, format, Draw.Value);
+  } else if (dynamic_cast<TDateTimeField *>(field) && Draw.Value.canConvert<QDateTime>()) {
+    static const TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
+    const QDateTime dt = Draw.Value.toDateTime();
+    if (dt.isValid())
+      Draw.Text = OutfeedFormatDateTime(format, QDateTimeToDateTime(dt), fs);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Column widths
+
+void TBaseDataFrame::BestFitView(TDataGridTableView *View) {
+  if (!View || View->IsCardView())
+    return;
+  QFont bold = View->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  const int scrollBar = View->verticalScrollBar()->sizeHint().width();
+  const int zero = metrics.horizontalAdvance(QStringLiteral("0000"));
+  const int nullWidth = metrics.horizontalAdvance(GridOptionsOrDefaults().NullText());
+  View->BestFit(
+      200,
+      [&](int item) {
+        return GridItemRules::BestFitMaxWidth(View->ItemProperties(item).Kind == ekBlob,
+                                              FdgData->width(), scrollBar, zero);
+      },
+      [&](int item) {
+        TField *field = View->ItemField(item);
+        return GridItemRules::BestFitMinWidth(
+            metrics.horizontalAdvance(field ? field->FieldName() : View->ItemCaption(item)),
+            nullWidth);
+      });
+}
+
+void TBaseDataFrame::aBestFitExecute() {
+  FdgData->BeginUpdate();
+  const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
+  BestFitView(GetFocusedTableView());
+}
+
+void TBaseDataFrame::BestFitViews() {
+  FdgData->BeginUpdate();
+  const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
+  for (int i = 0; i < FdgData->LevelCount(); ++i)
+    if (TDataGridLevel *level = FdgData->Levels(i))
+      BestFitView(level->View());
+}
+
+void TBaseDataFrame::GridViewsRebuilt() {
+  if (FdgData->LevelCount() > 0 && !GridOptionsOrDefaults().SaveGridView()) {
+    try {
+      BestFitViews();
+    } catch (...) {
+      // The views keep their widths.
+    }
+  }
+  UpdateLimitActions();
+}

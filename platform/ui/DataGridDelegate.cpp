@@ -1,0 +1,408 @@
+#include "platform/ui/DataGridDelegate.h"
+
+#include "platform/db/DB.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Spin editor
+
+TDataGridSpinEdit::TDataGridSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  setAccelerated(true);
+}
+
+void TDataGridSpinEdit::SetIncrements(double increment, double largeIncrement) {
+  FIncrement = increment > 0 ? increment : 1;
+  FLargeIncrement = largeIncrement > 0 ? largeIncrement : FIncrement;
+}
+
+QVariant TDataGridSpinEdit::Value() const {
+  const QString text = lineEdit()->text().trimmed();
+  if (text.isEmpty())
+    return QVariant();
+  bool ok = false;
+  if (!FFloat) {
+    const qlonglong v = text.toLongLong(&ok);
+    if (ok)
+      return v;
+    // Beyond 64 bits: the text goes to the field, which refuses it.
+    return text;
+  }
+  const double v = QLocale().toDouble(text, &ok);
+  return ok ? QVariant(v) : QVariant(text.toDouble());
+}
+
+void TDataGridSpinEdit::SetValue(const QVariant &value) {
+  if (!value.isValid() || value.isNull())
+    lineEdit()->clear();
+  else if (FFloat)
+    lineEdit()->setText(QLocale().toString(value.toDouble(), 'g', 15));
+  else
+    lineEdit()->setText(value.toString());
+}
+
+void TDataGridSpinEdit::stepBy(int steps) {
+  const double step = (FLarge ? FLargeIncrement : FIncrement) * steps;
+  const QVariant v = Value();
+  if (!FFloat) {
+    const qlonglong current = v.toLongLong();
+    const double next = double(current) + step;
+    if (next > 9.2e18 || next < -9.2e18)
+      return;
+    lineEdit()->setText(QString::number(current + qlonglong(std::llround(step))));
+  } else {
+    lineEdit()->setText(QLocale().toString(v.toDouble() + step, 'g', 15));
+  }
+}
+
+QValidator::State TDataGridSpinEdit::validate(QString &input, int &) const {
+  if (input.isEmpty() || input == QLatin1String("-") || input == QLatin1String("+"))
+    return QValidator::Intermediate;
+  if (!FFloat) {
+    for (int i = 0; i < input.size(); ++i)
+      if (!input[i].isDigit() && !(i == 0 && (input[i] == u'-' || input[i] == u'+')))
+        return QValidator::Invalid;
+    return QValidator::Acceptable;
+  }
+  bool ok = false;
+  QLocale().toDouble(input, &ok);
+  if (ok)
+    return QValidator::Acceptable;
+  const QString allowed = QStringLiteral("0123456789+-eE") + QLocale().decimalPoint();
+  for (QChar c : input)
+    if (!allowed.contains(c))
+      return QValidator::Invalid;
+  return QValidator::Intermediate;
+}
+
+void TDataGridSpinEdit::keyPressEvent(QKeyEvent *event) {
+  FLarge = (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) ||
+           (FUseCtrl && (event->modifiers() & Qt::ControlModifier));
+  if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+    stepBy(event->key() == Qt::Key_PageUp ? 1 : -1);
+    FLarge = false;
+    return;
+  }
+  QAbstractSpinBox::keyPressEvent(event);
+  FLarge = false;
+}
+
+// ---------------------------------------------------------------------------
+// Delegate
+
+TDataGridDelegate::TDataGridDelegate(TDataGridTableView *view)
+    : QStyledItemDelegate(view), FView(view) {}
+
+TDataGridCellDraw TDataGridDelegate::CellDraw(const QStyleOptionViewItem &option,
+                                              const QModelIndex &index) const {
+  TDataGridCellDraw draw;
+  draw.View = FView;
+  draw.Item = index.column();
+  draw.Record = FView->ProxyModel()->mapToSource(FView->GroupModel()->mapToSource(index)).row();
+  draw.Value = index.data(Qt::EditRole);
+  draw.IsNull = !draw.Value.isValid() || draw.Value.isNull();
+  TField *field = FView->ItemField(draw.Item);
+  draw.Text = draw.IsNull ? QString() : (field ? field->TextOf(draw.Value) : draw.Value.toString());
+  if (field && dynamic_cast<const TNumericField *>(field))
+    draw.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+  draw.Selected = option.state & QStyle::State_Selected;
+  draw.ViewFocused = FView->hasFocus();
+  const QPalette &pal = option.palette;
+  if (draw.Selected) {
+    draw.Background =
+        pal.color(draw.ViewFocused ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+    draw.TextColor = pal.color(draw.ViewFocused ? QPalette::Active : QPalette::Inactive,
+                               QPalette::HighlightedText);
+  } else {
+    draw.Background = pal.color(QPalette::Base);
+    draw.TextColor = pal.color(QPalette::Text);
+  }
+  if (FView->OnCustomDrawCell)
+    FView->OnCustomDrawCell(draw);
+  return draw;
+}
+
+void TDataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const {
+  const int kind = index.data(TDataGridGroupModel::RowKindRole).toInt();
+  if (kind == TDataGridGroupModel::rkGroup) {
+    PaintGroupRow(painter, option, index);
+    return;
+  }
+  if (kind != TDataGridGroupModel::rkData) {
+    // Group footers carry summary texts of their own.
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  if (FView->IsCardView())
+    PaintCard(painter, option, index);
+  else
+    PaintCell(painter, option, index);
+}
+
+void TDataGridDelegate::PaintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const {
+  const TDataGridCellDraw draw = CellDraw(option, index);
+  painter->save();
+  painter->fillRect(option.rect, draw.Background);
+  QFont font = option.font;
+  font.setBold(draw.Bold);
+  painter->setFont(font);
+  const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+  const TDataGridItemProperties &props = FView->ItemProperties(draw.Item);
+  if (props.Kind == ekCheckBox && !draw.IsNull) {
+    QStyleOptionButton check;
+    check.state =
+        QStyle::State_Enabled | (draw.Value.toBool() ? QStyle::State_On : QStyle::State_Off);
+    const QSize size =
+        QApplication::style()->sizeFromContents(QStyle::CT_CheckBox, &check, QSize());
+    check.rect = QRect(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    QApplication::style()->drawControl(QStyle::CE_CheckBox, &check, painter);
+  } else {
+    painter->setPen(draw.TextColor);
+    QString text = draw.Text;
+    if (!FView->ViewOptions().CellAutoHeight)
+      text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    painter->drawText(textRect, int(draw.Alignment),
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+  }
+  if (option.state & QStyle::State_HasFocus) {
+    QPen pen(draw.TextColor);
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+  }
+  painter->restore();
+}
+
+QSize TDataGridDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  if (FView->IsCardView())
+    size.setWidth(qMax(size.width(), FView->ViewOptions().CardWidth));
+  else if (index.data(TDataGridGroupModel::RowKindRole).toInt() == TDataGridGroupModel::rkData)
+    size.setWidth(option.fontMetrics.horizontalAdvance(CellDraw(option, index).Text) + 8);
+  return size;
+}
+
+QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const {
+  const int item = index.column();
+  if (FView->OnCreateEditor) {
+    TDataGridCustomEditor custom = FView->OnCreateEditor(parent, item);
+    if (custom.Widget) {
+      QWidget *w = custom.Widget;
+      FCustomEditors.insert(w, std::move(custom));
+      connect(w, &QObject::destroyed, this, [this, w] { FCustomEditors.remove(w); });
+      return w;
+    }
+  }
+  const TDataGridItemProperties &p = FView->ItemProperties(item);
+  switch (p.Kind) {
+  case ekCheckBox: {
+    auto *box = new QCheckBox(parent);
+    box->setAutoFillBackground(true);
+    return box;
+  }
+  case ekSpin: {
+    auto *spin = new TDataGridSpinEdit(parent);
+    spin->SetFloatValues(p.FloatValues);
+    spin->SetIncrements(p.Increment, p.LargeIncrement);
+    spin->SetUseCtrlIncrement(p.UseCtrlIncrement);
+    return spin;
+  }
+  case ekComboBox: {
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(!p.FixedList);
+    combo->addItems(p.Items);
+    return combo;
+  }
+  case ekMemo: {
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setTabChangesFocus(!p.WantTabs);
+    memo->setLineWrapMode(p.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    return memo;
+  }
+  case ekBlob:
+    if (p.BlobMemo) {
+      auto *memo = new QPlainTextEdit(parent);
+      memo->setTabChangesFocus(!p.WantTabs);
+      memo->setLineWrapMode(p.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      return memo;
+    }
+    // The value is edited on the BLOB page; the editor only opens it.
+    if (FView->OnEditButtonClick)
+      QMetaObject::invokeMethod(
+          FView,
+          [view = QPointer<TDataGridTableView>(FView), item] {
+            if (view && view->OnEditButtonClick)
+              view->OnEditButtonClick(view, item);
+          },
+          Qt::QueuedConnection);
+    return nullptr;
+  default:
+    break;
+  }
+  QWidget *w = QStyledItemDelegate::createEditor(parent, option, index);
+  if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+    if (p.MaxLength > 0)
+      edit->setMaxLength(p.MaxLength);
+    if (!p.RegExpMask.isEmpty())
+      edit->setValidator(new QRegularExpressionValidator(
+          QRegularExpression(QRegularExpression::anchoredPattern(p.RegExpMask)), edit));
+  }
+  return w;
+}
+
+void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+  const QVariant value = index.data(Qt::EditRole);
+  if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd()) {
+    if (it->SetValue)
+      it->SetValue(value);
+    return;
+  }
+  const TDataGridItemProperties &p = FView->ItemProperties(index.column());
+  if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
+    spin->SetValue(value);
+  } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+    box->setChecked(value.toBool());
+  } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+    const int i = combo->findText(value.toString());
+    if (combo->isEditable())
+      combo->setCurrentText(value.toString());
+    else
+      combo->setCurrentIndex(i);
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
+    memo->setPlainText(value.toString());
+  } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    TField *field = FView->ItemField(index.column());
+    edit->setText(value.isNull() || !value.isValid() ? QString()
+                  : field                            ? field->TextOf(value)
+                                                     : value.toString());
+    if (p.AutoSelect)
+      edit->selectAll();
+  } else {
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+}
+
+void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                     const QModelIndex &index) const {
+  QVariant value;
+  if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd()) {
+    if (!it->Value)
+      return;
+    value = it->Value();
+  } else if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
+    value = spin->Value();
+  } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+    value = box->isChecked();
+  } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+    if (!combo->isEditable() && combo->currentIndex() < 0)
+      return;
+    value = combo->currentText();
+  } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
+    value = memo->toPlainText();
+  } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    value = edit->text();
+  } else {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    return;
+  }
+  model->setData(index, value, Qt::EditRole);
+}
+
+void TDataGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index) const {
+  QRect rect = option.rect;
+  const TDataGridItemProperties &p = FView->ItemProperties(index.column());
+  if (p.Kind == ekMemo || (p.Kind == ekBlob && p.BlobMemo))
+    rect.setHeight(qMax(rect.height(), option.fontMetrics.height() * 5 + 8));
+  editor->setGeometry(rect);
+}
+
+void TDataGridDelegate::PaintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const {
+  if (index.column() != FirstShownColumn())
+    return;
+  const int level = index.data(TDataGridGroupModel::GroupLevelRole).toInt();
+  const bool expanded = index.data(TDataGridGroupModel::ExpandedRole).toBool();
+  QRect rect = option.rect;
+  rect.setRight(FView->viewport()->width());
+  painter->save();
+  painter->fillRect(rect, option.palette.alternateBase());
+  rect.adjust(4 + level * 16, 0, -4, 0);
+  const QString text =
+      (expanded ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) + index.data().toString();
+  QFont font = option.font;
+  font.setBold(true);
+  painter->setFont(font);
+  painter->setPen(option.palette.color(QPalette::Text));
+  painter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, text);
+  painter->restore();
+}
+
+int TDataGridDelegate::FirstShownColumn() const {
+  QHeaderView *h = FView->horizontalHeader();
+  for (int v = 0; v < h->count(); ++v)
+    if (!h->isSectionHidden(h->logicalIndex(v)))
+      return h->logicalIndex(v);
+  return 0;
+}
+
+void TDataGridDelegate::PaintCard(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const {
+  painter->save();
+  const QRect card = option.rect.adjusted(4, 3, -4, -3);
+  const bool selected = option.state & QStyle::State_Selected;
+  painter->fillRect(card, option.palette.base());
+  painter->setPen(selected ? option.palette.color(QPalette::Highlight)
+                           : option.palette.color(QPalette::Mid));
+  painter->drawRect(card.adjusted(0, 0, -1, -1));
+  const int lineHeight = option.fontMetrics.height() + 2;
+  const int captionWidth = qMin(card.width() / 2, 140);
+  int y = card.top() + 3;
+  QFont bold = option.font;
+  bold.setBold(true);
+  QStyleOptionViewItem lineOption = option;
+  lineOption.state &= ~QStyle::State_Selected;
+  for (int item : FView->ItemOrder()) {
+    if (!FView->IsItemVisible(item))
+      continue;
+    const QRect line(card.left() + 6, y, card.width() - 12, lineHeight);
+    painter->setFont(bold);
+    painter->setPen(option.palette.color(QPalette::Text));
+    const QString caption = FView->ItemCaption(item) + QLatin1Char(':');
+    painter->drawText(line.adjusted(0, 0, -(line.width() - captionWidth), 0),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(caption, Qt::ElideRight, captionWidth - 4));
+    const TDataGridCellDraw draw = CellDraw(lineOption, index.sibling(index.row(), item));
+    QFont valueFont = option.font;
+    valueFont.setBold(draw.Bold);
+    painter->setFont(valueFont);
+    painter->setPen(draw.TextColor);
+    const QRect valueRect = line.adjusted(captionWidth, 0, 0, 0);
+    painter->drawText(valueRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(draw.Text, Qt::ElideRight, valueRect.width()));
+    y += lineHeight;
+  }
+  if (option.state & QStyle::State_HasFocus) {
+    QPen pen(option.palette.color(QPalette::Highlight));
+    pen.setWidth(2);
+    painter->setPen(pen);
+    painter->drawRect(card.adjusted(1, 1, -2, -2));
+  }
+  painter->restore();
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+// What each item (column, card row) of a grid view edits and shows: its
+// editor kind with the editor's settings, one delegate per view that paints
+// every cell and makes the in-place editor only for the cell being edited
+// (no widget per cell), and the cell's drawing settings that the view's
+// owner may change before a cell is painted.
+
+#include <QAbstractSpinBox>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QVariant>
+
+#include <functional>
+
+class TDataGridTableView;
+
+enum TDataGridEditorKind {
+  ekText,
+  ekCheckBox,
+  ekCurrency,
+  ekDate,
+  ekTime,
+  ekMemo,
+  ekBlob,
+  ekSpin,
+  ekComboBox,
+  // Editors of the owner (the SQL date, time and interval editors): made by
+  // the view's editor hook.
+  ekSqlDate,
+  ekSqlTimeInterval
+};
+
+struct TDataGridItemProperties {
+  TDataGridEditorKind Kind = ekText;
+  // Text-based editors.
+  bool AutoSelect = true;
+  bool HideSelection = true;
+  int MaxLength = 0;
+  // A regular expression the whole text must match while it is typed.
+  QString RegExpMask;
+  // Spin editor.
+  bool UseCtrlIncrement = false;
+  double Increment = 1;
+  double LargeIncrement = 10;
+  bool FloatValues = false;
+  int SpinButtonPosition = 0;
+  bool SpinFastButtons = false;
+  // Memo editor and the memo kind of the BLOB editor.
+  bool WantReturns = true;
+  bool WantTabs = false;
+  bool WordWrap = true;
+  // BLOB editor: a memo shows its text; otherwise the button opens the
+  // owner's BLOB page.
+  bool BlobMemo = false;
+  // Combo box: the list; a fixed list takes only its items.
+  QStringList Items;
+  bool FixedList = true;
+  // SQL date editor: with the time; fraction digits of both editors.
+  bool DateTimeKind = false;
+  int FractionDigits = 0;
+  bool operator==(const TDataGridItemProperties &other) const = default;
+};
+
+// One cell about to be painted. The view fills it in and hands it to its
+// owner's hook, which may change the text, the colours and the font.
+struct TDataGridCellDraw {
+  TDataGridTableView *View = nullptr;
+  int Item = -1;
+  int Record = -1; // the dataset row
+  QVariant Value;
+  bool IsNull = false;
+  QString Text;
+  bool Selected = false;
+  bool ViewFocused = false;
+  // The caption cell of a card row (the field's name).
+  bool CardCaption = false;
+  QColor Background;
+  QColor TextColor;
+  bool Bold = false;
+  Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// What the delegate needs of an editor the owner makes: the widget and how
+// its value is set and read.
+struct TDataGridCustomEditor {
+  QWidget *Widget = nullptr;
+  std::function<void(const QVariant &value)> SetValue;
+  std::function<QVariant()> Value;
+};
+
+// A spin editor for whole numbers of 64 bits (no precision lost to a
+// double) and for floating-point values.
+class TDataGridSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+public:
+  explicit TDataGridSpinEdit(QWidget *parent = nullptr);
+
+  void SetFloatValues(bool value) { FFloat = value; }
+  void SetIncrements(double increment, double largeIncrement);
+  // Ctrl with the arrows takes the large increment.
+  void SetUseCtrlIncrement(bool value) { FUseCtrl = value; }
+  // NULL for an empty text.
+  QVariant Value() const;
+  void SetValue(const QVariant &value);
+  void stepBy(int steps) override;
+
+protected:
+  QValidator::State validate(QString &input, int &pos) const override;
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+  void keyPressEvent(QKeyEvent *event) override;
+
+private:
+  bool FFloat = false;
+  bool FUseCtrl = false;
+  double FIncrement = 1;
+  double FLargeIncrement = 10;
+  bool FLarge = false;
+};
+
+// Paints the cells of a view (group rows across the view, a record as a
+// card in a card view) through the view's drawing hook, and makes the
+// editor of the item's kind when a cell is edited.
+class TDataGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TDataGridDelegate(TDataGridTableView *view);
+
+  void paint(QPainter *painter, const QStyleOptionViewItem &option,
+             const QModelIndex &index) const override;
+  QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const override;
+
+  // The drawing settings of a data cell (view index), the owner's hook applied.
+  TDataGridCellDraw CellDraw(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+private:
+  void PaintCell(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const;
+  void PaintGroupRow(QPainter *painter, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) const;
+  void PaintCard(QPainter *painter, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) const;
+  int FirstShownColumn() const;
+
+  TDataGridTableView *FView;
+  mutable QHash<QWidget *, TDataGridCustomEditor> FCustomEditors;
+};

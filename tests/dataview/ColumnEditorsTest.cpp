@@ -1,0 +1,223 @@
+// The data frame's column editors, formats and painting against the
+// server: a table of every column type, ENUM and SET columns, dates stored
+// under a mode that allows zero and invalid dates.
+
+#include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include "dataview/cxSqlDateEdit.h"
+#include "dataview/cxSqlTimeEdit.h"
+
+#include "appcore/GridOptions.h"
+#include "appcore/MyAppSettings.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace dataview_test;
+
+namespace {
+
+class ColumnEditorsTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    SetAppSettings(&Settings);
+    Settings.Grid()->SetShowTextFields(false);
+    Exec(QStringLiteral(
+        "CREATE TABLE every (id INT PRIMARY KEY, flag BOOL, s3 VARCHAR(3), s300 VARCHAR(300), "
+        "dec20 DECIMAL(20,2), dt3 DATETIME(3), d DATE, tm TIME, e ENUM('a','b,c','it''s'), "
+        "st SET('x','y'), tx TEXT, bl BLOB, u BIGINT UNSIGNED, f DOUBLE, y YEAR, "
+        "nothing VARCHAR(10))"));
+    Exec(QStringLiteral(
+        "SET SESSION sql_mode = 'ALLOW_INVALID_DATES'; INSERT INTO every VALUES "
+        "(1, 1, 'abc', 'long', 12345.67, '2021-03-04 05:06:07.891', '2021-03-04', '-800:10:20', "
+        "'b,c', 'x,y', 'text', 'bytes', 18446744073709551615, 1.5, 2021, NULL), "
+        "(2, 0, NULL, NULL, NULL, '0000-00-00 00:00:00', '0000-00-00', NULL, 'it''s', '', NULL, "
+        "NULL, 0, NULL, NULL, NULL), "
+        "(3, NULL, 'x', 'y', -1, '2021-02-30 00:00:00', '2021-02-30', '10:00:00', NULL, NULL, "
+        "'', '', 1, 2, 1999, NULL)"));
+    Connect();
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    SetAppSettings(nullptr);
+  }
+  TMyDataFrame *TableFrame() {
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(1100, 400);
+    f->SetTableName(QStringLiteral("every"));
+    f->Execute();
+    return f;
+  }
+  static int Item(TDataGridTableView *v, const char *name) {
+    return v->ItemOfField(QString::fromLatin1(name));
+  }
+  static TDataGridCellDraw Draw(TDataGridTableView *v, int record, int item) {
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    return v->Delegate()->CellDraw(option, v->model()->index(record, item));
+  }
+
+  TMyAppSettings Settings;
+};
+
+} // namespace
+
+TEST_F(ColumnEditorsTest, EachColumnGetsTheEditorOfItsType) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    const char *field;
+    TDataGridEditorKind kind;
+  } cases[] = {{"id", ekSpin},
+               {"s3", ekText},
+               {"dt3", ekSqlDate},
+               {"d", ekSqlDate},
+               {"tm", ekSqlTimeInterval},
+               {"e", ekComboBox},
+               {"st", ekComboBox},
+               {"tx", ekBlob},
+               {"bl", ekBlob},
+               {"f", ekSpin},
+               {"dec20", ekText}};
+  for (const Case &c : cases)
+    EXPECT_EQ(v->ItemProperties(Item(v, c.field)).Kind, c.kind) << c.field;
+  EXPECT_EQ(S(v->ItemName(Item(v, "d"))), "View_0T_Column6");
+  // The members are literals: the comma and the quote stay inside them.
+  EXPECT_EQ(v->ItemProperties(Item(v, "e")).Items, QStringList({"a", "b,c", "it's"}));
+  EXPECT_TRUE(v->ItemProperties(Item(v, "e")).FixedList);
+  EXPECT_EQ(v->ItemProperties(Item(v, "st")).Items, QStringList({"x", "y"}));
+  // DECIMAL(20,2) beyond a spin editor: a text of at most precision + 2.
+  EXPECT_EQ(v->ItemProperties(Item(v, "dec20")).MaxLength, 22);
+  EXPECT_TRUE(v->ItemProperties(Item(v, "dt3")).DateTimeKind);
+  EXPECT_EQ(v->ItemProperties(Item(v, "dt3")).FractionDigits, 3);
+  EXPECT_FALSE(v->ItemProperties(Item(v, "d")).DateTimeKind);
+  EXPECT_EQ(v->ItemProperties(Item(v, "d")).FractionDigits, 0);
+  EXPECT_TRUE(v->ItemProperties(Item(v, "tx")).BlobMemo);
+
+  // With text fields shown a TEXT column is a memo.
+  Settings.Grid()->SetShowTextFields(true);
+  f->RefreshOptions();
+  f->ReopenQuery();
+  v = f->RootView();
+  EXPECT_EQ(v->ItemProperties(Item(v, "tx")).Kind, ekMemo);
+  EXPECT_EQ(v->ItemProperties(Item(v, "bl")).Kind, ekBlob);
+}
+
+TEST_F(ColumnEditorsTest, WidthsAndFormatsFollowTheOptions) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  EXPECT_EQ(v->ItemField(Item(v, "s3"))->DisplayWidth(), 5);
+  // Longer than 254 with text fields hidden: at most 25.
+  EXPECT_EQ(v->ItemField(Item(v, "s300"))->DisplayWidth(), 25);
+  Settings.Grid()->SetShowTextFields(true);
+  f->RefreshOptions();
+  EXPECT_EQ(v->ItemField(Item(v, "s300"))->DisplayWidth(), 100);
+  // The year has no digit grouping; the unsigned BIGINT neither.
+  EXPECT_EQ(S(Draw(v, 0, Item(v, "y")).Text), "2021");
+  EXPECT_EQ(S(Draw(v, 0, Item(v, "u")).Text), "18446744073709551615");
+  EXPECT_EQ(S(Draw(v, 0, Item(v, "id")).Text), "1");
+  Settings.Grid()->SetIntFormat(QStringLiteral("000"));
+  f->RefreshOptions();
+  EXPECT_EQ(S(Draw(v, 0, Item(v, "id")).Text), "001");
+  // Three fraction digits of DATETIME(3).
+  EXPECT_TRUE(Draw(v, 0, Item(v, "dt3")).Text.contains(QStringLiteral("07.891")))
+      << S(Draw(v, 0, Item(v, "dt3")).Text);
+}
+
+TEST_F(ColumnEditorsTest, NullsStripesAndInvalidDatesArePainted) {
+  Settings.Grid()->SetNullText(QStringLiteral("(null)"));
+  Settings.Grid()->SetStripyGrid(true);
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  const TDataGridCellDraw null = Draw(v, 1, Item(v, "s3"));
+  EXPECT_TRUE(null.IsNull);
+  EXPECT_EQ(S(null.Text), "(null)");
+  EXPECT_EQ(null.TextColor, f->GridColors().NullValuesFont);
+  EXPECT_EQ(Draw(v, 1, Item(v, "id")).Background, f->GridColors().Striped);
+  EXPECT_EQ(Draw(v, 2, Item(v, "id")).Background, f->GridColors().Color);
+  const QColor red(255, 0, 0);
+  // The zero date and 30 February are red, a valid date is not.
+  EXPECT_EQ(Draw(v, 1, Item(v, "d")).TextColor, red);
+  EXPECT_EQ(Draw(v, 2, Item(v, "d")).TextColor, red);
+  EXPECT_EQ(Draw(v, 1, Item(v, "dt3")).TextColor, red);
+  EXPECT_NE(Draw(v, 0, Item(v, "d")).TextColor, red);
+  EXPECT_NE(Draw(v, 0, Item(v, "dt3")).TextColor, red);
+  EXPECT_EQ(S(Draw(v, 2, Item(v, "d")).Text), "2021-02-30");
+
+  v->show();
+  f->show();
+  Shoot(f, QStringLiteral("grid-every-column-type"));
+}
+
+TEST_F(ColumnEditorsTest, BestFitKeepsRoomForTheNameOfAnAllNullColumn) {
+  TMyDataFrame *f = TableFrame();
+  f->show();
+  TDataGridTableView *v = f->RootView();
+  const int nothing = Item(v, "nothing");
+  v->setColumnWidth(nothing, 5);
+  f->BestFitViews();
+  QFont bold = v->font();
+  bold.setBold(true);
+  EXPECT_GE(v->columnWidth(nothing), QFontMetrics(bold).horizontalAdvance("nothing") + 40);
+  // BLOB columns stay narrow.
+  EXPECT_LE(v->columnWidth(Item(v, "bl")), QFontMetrics(bold).horizontalAdvance("bl") + 40);
+}
+
+TEST_F(ColumnEditorsTest, TheEditorsWriteTheirValuesToTheServer) {
+  TMyDataFrame *f = TableFrame();
+  f->show();
+  TDataGridTableView *v = f->RootView();
+  auto edit = [&](const char *field, const std::function<void(QWidget *)> &change) {
+    const QModelIndex index = v->model()->index(0, Item(v, field));
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    std::unique_ptr<QWidget> editor(v->Delegate()->createEditor(v->viewport(), option, index));
+    EXPECT_NE(editor, nullptr) << field;
+    if (!editor)
+      return (QWidget *)nullptr;
+    v->Delegate()->setEditorData(editor.get(), index);
+    change(editor.get());
+    v->Delegate()->setModelData(editor.get(), v->model(), index);
+    return editor.get();
+  };
+  // The list's member with a comma is written whole.
+  edit("e", [](QWidget *w) {
+    auto *combo = qobject_cast<QComboBox *>(w);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    combo->setCurrentIndex(2);
+  });
+  edit("d", [](QWidget *w) {
+    auto *date = qobject_cast<TcxSqlDateEdit *>(w);
+    ASSERT_NE(date, nullptr);
+    TSqlDateTime value{};
+    EncodeSqlDate(2020, 2, 29, value);
+    date->SetDate(value);
+  });
+  edit("tm", [](QWidget *w) {
+    auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(w);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(S(time->text().trimmed()), "-800:10:20");
+  });
+  // An unsigned BIGINT is an exact decimal: no digit is lost on the way.
+  edit("u", [](QWidget *w) {
+    auto *line = qobject_cast<QLineEdit *>(w);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(S(line->text()), "18446744073709551615");
+    line->setText(QStringLiteral("18446744073709551614"));
+  });
+  edit("id", [](QWidget *w) {
+    auto *spin = qobject_cast<TDataGridSpinEdit *>(w);
+    ASSERT_NE(spin, nullptr);
+    spin->stepBy(4);
+  });
+  EXPECT_EQ(Rows(QStringLiteral("SELECT e, d, tm, u FROM every WHERE id = 5")),
+            QStringList({"it's\t2020-02-29\t-800:10:20\t18446744073709551614"}));
+}
