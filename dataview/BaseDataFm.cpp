@@ -181,7 +181,7 @@ void TBaseDataFrame::CreateComponents() {
 
   FdgData->OnActiveTabChanged = [this](TDataGridLevel *) { UpdateStatusBarText(); };
   FdgData->OnFocusedViewChanged = [this](TDataGridTableView *previous,
-                                          TDataGridTableView *focused) {
+                                         TDataGridTableView *focused) {
     FocusedViewChanged(previous, focused);
   };
   FdgData->OnViewCreated = [this](TDataGridTableView *view) { ViewCreated(view); };

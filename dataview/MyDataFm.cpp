@@ -116,6 +116,7 @@ TMyDataFrame::TMyDataFrame(QObject *AOwner) : TZThreadedDataFrame(AOwner) {
       tabChanged(level);
     dgDataActiveTabChanged();
   };
+  CreateValueActions();
 }
 
 TMyDataFrame::~TMyDataFrame() {
@@ -432,12 +433,18 @@ void TMyDataFrame::HookDataSetEvents(TDataSet *DataSet) {
   TZThreadedDataFrame::HookDataSetEvents(DataSet);
   if (DataSet)
     DataSet->OnNewRecord = [this](TDataSet *d) { BeforeInsertRecord(d); };
+  if (TZMySqlQuery *q = MyQuery(DataSet))
+    q->OnKeylessUpdateRecordEvent = [this](TDataSet *, const QString &table, bool &allow) {
+      allow = AskKeylessTableEdit(table);
+    };
 }
 
 void TMyDataFrame::UnhookDataSetEvents(TDataSet *DataSet) {
   TZThreadedDataFrame::UnhookDataSetEvents(DataSet);
   if (DataSet)
     DataSet->OnNewRecord = nullptr;
+  if (TZMySqlQuery *q = MyQuery(DataSet))
+    q->OnKeylessUpdateRecordEvent = nullptr;
 }
 
 void TMyDataFrame::BeforeDeleteRecord(TDataSet *DataSet) {

@@ -2,6 +2,8 @@
 
 #include "dataview/ZThreadedDataFm.h"
 
+#include <QDateTime>
+
 #include <functional>
 
 class QTimer;
@@ -145,6 +147,19 @@ public:
   // A date the server stored that is no valid date: drawn in red.
   static bool IsInvalidDateValue(const TField *Field, const QVariant &Value);
 
+  // --- value actions of the MySQL fields
+  bool CanSetEmptyString(TField *Field) override;
+  bool CanSetNow(TField *Field) override;
+  void SetFieldToNow(TField *Field) override;
+  void SetFieldToEmptyString(TField *Field) override;
+  void UpdateActions() override;
+  void aSetToZeroExecute();
+  void aSetToUnixTimeExecute();
+  // The Unix-time dialog; true on OK. Tests replace it.
+  std::function<bool(QDateTime &Value, bool &Now)> SelectUnixTimeHook;
+  // The question before a table without a unique key is edited; true: go on.
+  bool AskKeylessTableEdit(const QString &TableName);
+
 protected:
   QString GetDataSetSQL(TDataSet *DataSet) const override;
   void SetDataSetSQL(TDataSet *DataSet, const QString &SQL, bool CheckParams) override;
@@ -180,6 +195,7 @@ private:
   void dgDataActiveTabChanged();
   TZMySqlQuery *MakeQuery(const QString &Name);
   TMyTable *ColumnsTable();
+  void CreateValueActions();
 
   TZMySqlQuery *FqData;
   TZMySqlTransact *FtrData;

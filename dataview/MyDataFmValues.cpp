@@ -5,16 +5,27 @@
 #include "dataview/MyDataFm.h"
 
 #include "dataview/GridItemRules.h"
+#include "dataview/SetToUnixTimeF.h"
 #include "dataview/cxSqlDateEdit.h"
 #include "dataview/cxSqlTimeEdit.h"
 
+#include "appcore/BaseAppSettings.h"
 #include "appcore/GridOptions.h"
+#include "appcore/MyServer.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "sqllang/SqlTextRoutines.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DataGrid.h"
+#include "shell/ActionList.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace {
 
@@ -241,4 +252,193 @@ void TMyDataFrame::CustomDrawCell(TDataGridCellDraw &Draw) {
   TZThreadedDataFrame::CustomDrawCell(Draw);
   if (Draw.View && IsInvalidDateValue(Draw.View->ItemField(Draw.Item), Draw.Value))
     Draw.TextColor = QColor(0xFF, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Value actions
+
+namespace {
+
+bool IsDateAsString(const TField *Field, TFieldType &ServerType) {
+  auto *q = Field ? dynamic_cast<TZMySqlQuery *>(Field->DataSet()) : nullptr;
+  if (!q || !q->HasExtraOption(moDateTimeAsString))
+    return false;
+  ServerType = q->GetOriginalFieldType(Field);
+  return ServerType == ftDate || ServerType == ftTime || ServerType == ftDateTime;
+}
+
+TSqlDateTime SqlNow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  TSqlDateTime v;
+  v.Year = int16_t(now.date().year());
+  v.Month = uint8_t(now.date().month());
+  v.Day = uint8_t(now.date().day());
+  v.Hour = int16_t(now.time().hour());
+  v.Minute = int8_t(now.time().minute());
+  v.Second = int8_t(now.time().second());
+  v.Fractions = now.time().msec() * 1000000;
+  return v;
+}
+
+} // namespace
+
+void TMyDataFrame::CreateValueActions() {
+  const QString category = QStringLiteral("Set Field Value");
+  auto add = [&](const char *name, const QString &caption, void (TMyDataFrame::*handler)()) {
+    QAction *a = FrameActions()->AddAction(QLatin1String(name), caption);
+    a->setProperty("Category", category);
+    connect(a, &QAction::triggered, this, [this, handler] {
+      try {
+        (this->*handler)();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    });
+    SetToMenu()->addAction(a);
+  };
+  add("aSetToZero", QStringLiteral("Set to \"Zero\" ('0000-00-00')"),
+      &TMyDataFrame::aSetToZeroExecute);
+  add("aSetToUnixTime", QStringLiteral("Set to UNIX Time"), &TMyDataFrame::aSetToUnixTimeExecute);
+}
+
+bool TMyDataFrame::CanSetEmptyString(TField *Field) {
+  if (!TZThreadedDataFrame::CanSetEmptyString(Field))
+    return false;
+  TFieldType serverType = ftUnknown;
+  if (IsDateAsString(Field, serverType) || dynamic_cast<TZMySqlTimeStringField *>(Field))
+    return false;
+  return !TMyServer::IsJsonField(Field);
+}
+
+bool TMyDataFrame::CanSetNow(TField *Field) {
+  TFieldType serverType = ftUnknown;
+  return TZThreadedDataFrame::CanSetNow(Field) || IsDateAsString(Field, serverType) ||
+         dynamic_cast<TSqlDateTimeField *>(Field) || dynamic_cast<TZMySqlTimeStringField *>(Field);
+}
+
+void TMyDataFrame::SetFieldToNow(TField *Field) {
+  TFieldType serverType = ftUnknown;
+  const QDateTime now = QDateTime::currentDateTime();
+  if (IsDateAsString(Field, serverType)) {
+    Field->SetAsString(serverType == ftDate ? now.toString(QStringLiteral("yyyy-MM-dd"))
+                       : serverType == ftTime
+                           ? now.toString(QStringLiteral("HH:mm:ss"))
+                           : now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return;
+  }
+  if (auto *sql = dynamic_cast<TSqlDateTimeField *>(Field)) {
+    TSqlDateTime v = SqlNow();
+    if (dynamic_cast<TSqlTimeIntervalField *>(Field)) {
+      // The time of day only.
+      v.Year = 0;
+      v.Month = 0;
+      v.Day = 0;
+    } else if (dynamic_cast<TSqlDateField *>(Field)) {
+      v.Hour = 0;
+      v.Minute = 0;
+      v.Second = 0;
+      v.Fractions = 0;
+    }
+    sql->SetValue(v);
+    return;
+  }
+  if (auto *text = dynamic_cast<TZMySqlTimeStringField *>(Field)) {
+    text->SetAsString(now.toString(QStringLiteral("HH:mm:ss")));
+    return;
+  }
+  TZThreadedDataFrame::SetFieldToNow(Field);
+}
+
+void TMyDataFrame::SetFieldToEmptyString(TField *Field) {
+  if (dynamic_cast<TZWideMemoField *>(Field))
+    Field->SetAsWideString(QStringLiteral(""));
+  else
+    TZThreadedDataFrame::SetFieldToEmptyString(Field);
+}
+
+void TMyDataFrame::UpdateActions() {
+  TZThreadedDataFrame::UpdateActions();
+  TField *field = FocusedField();
+  QAction *now = FrameAction(QStringLiteral("aSetToNow"));
+  FrameAction(QStringLiteral("aSetToZero"))
+      ->setEnabled(now && now->isEnabled() && field &&
+                   !dynamic_cast<TZMySqlTimeStringField *>(field) &&
+                   !dynamic_cast<TSqlTimeIntervalField *>(field));
+  const TFieldType type = field ? field->DataType() : ftUnknown;
+  const bool unix = field && type != ftDate && type != ftTime && type != ftDateTime &&
+                    type != ftBlob && type != ftVariant &&
+                    !dynamic_cast<TZMySqlTimeStringField *>(field) &&
+                    !IsReadOnlyDataSet(field->DataSet());
+  FrameAction(QStringLiteral("aSetToUnixTime"))->setEnabled(unix);
+  QuickFilterMenu()->setEnabled(QuickFilterMenu()->isEnabled() && field && !IsEditAsBlob(field));
+}
+
+void TMyDataFrame::aSetToZeroExecute() {
+  ForEachSelectedRecord([](TField *f) {
+    TDataSet *ds = f->DataSet();
+    if (ds->State() != dsEdit && ds->State() != dsInsert)
+      ds->Edit();
+    if (auto *sql = dynamic_cast<TSqlDateTimeField *>(f))
+      sql->SetValue(EmptySqlDateTime);
+    else
+      f->SetAsString(QStringLiteral("0000-00-00"));
+    ds->Post();
+  });
+}
+
+void TMyDataFrame::aSetToUnixTimeExecute() {
+  ForEachSelectedRecord([this](TField *f) {
+    QDateTime value = QDateTime::currentDateTime();
+    bool now = false;
+    const bool ok =
+        SelectUnixTimeHook ? SelectUnixTimeHook(value, now) : SelectUnixTime(value, now);
+    if (!ok)
+      return;
+    const QString argument =
+        now ? QString()
+            : EscapeMySqlString(value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), true);
+    TDataSet *query = CreateLevelDataSet(QStringLiteral("SELECT UNIX_TIMESTAMP(%1)").arg(argument));
+    TDataSet *ds = f->DataSet();
+    try {
+      query->Open();
+      if (ds->State() != dsEdit && ds->State() != dsInsert)
+        ds->Edit();
+      f->SetAsVariant(query->Fields()->Fields(0)->AsVariant());
+      ds->Post();
+    } catch (...) {
+      FreeLevelDataSet(query);
+      throw;
+    }
+    FreeLevelDataSet(query);
+  });
+}
+
+bool TMyDataFrame::AskKeylessTableEdit(const QString &TableName) {
+  TBaseAppSettings *settings = GetAppSettings();
+  auto *tools = settings ? dynamic_cast<TMyToolOptions *>(settings->Tools()) : nullptr;
+  TMyTableEditorOptions *options = tools ? tools->MyTableEditor() : nullptr;
+  if (options && options->AllowEditTablesWithNoKey())
+    return true;
+  TMyDatabase *db = MyDatabase();
+  if (!db || !db->Tables()->FindByName(TableName))
+    return true;
+  bool allowAlways = false;
+  const int answer = MessageDlgCheck(
+      GetMessageStringFmt(
+          QStringLiteral("sEditTableWithoutUniqueKey"),
+          QStringLiteral("Table '%s' doesn't have PRIMARY KEY and UNIQUE indices and so the "
+                         "result of data editing or deleting cannot be predicted!\r\nIt's "
+                         "recommended to create primary keys for all your MySQL tables.\r\n\r\n"
+                         "Do you wish to continue data editing anyway?"),
+          {TVarRec(TableName)}),
+      mtWarning, MsgDlgButton(mbYes) | MsgDlgButton(mbNo), QString(),
+      GetMessageString(QStringLiteral("sAllowKeylessTableEditing"),
+                       QStringLiteral("Allow table edits without keys and don't show this "
+                                      "message again.")),
+      allowAlways);
+  if (answer != mrYes)
+    return false;
+  if (allowAlways && options)
+    options->SetAllowEditTablesWithNoKey(true);
+  return true;
 }

@@ -94,18 +94,6 @@ void TZThreadedDataFrame::ApplyLevelServerSorting(TDataGridTableView *View) {
   ApplyServerSort(View);
 }
 
-void TZThreadedDataFrame::SetFieldToEmptyString(TField *Field) {
-  TZDataset *ds = Field ? ZDataSet(Field->DataSet()) : nullptr;
-  if (ds && (Field->DataType() == ftBlob || Field->DataType() == ftMemo ||
-             Field->DataType() == ftWideMemo || Field->DataType() == ftGraphic)) {
-    // Opening a write stream empties the value; nothing is written to it.
-    ds->CreateBlobStream(Field, bmWrite);
-    return;
-  }
-  if (Field)
-    Field->SetAsString(QString());
-}
-
 void TZThreadedDataFrame::UpdateDataSetEditable(TDataSet *DataSet) {
   TZDataset *ds = ZDataSet(DataSet);
   if (!DataSet || !DataSet->Active())

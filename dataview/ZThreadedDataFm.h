@@ -24,8 +24,6 @@ public:
   void ApplySortFields(TDataSet *DataSet, bool QuoteNames);
   TSortedFieldItem *AddSortedField(TDataSet *DataSet, const TField *Field,
                                    bool Descending) override;
-  // A BLOB becomes empty (zero bytes, not NULL); other fields an empty text.
-  void SetFieldToEmptyString(TField *Field);
 
 protected:
   void AdjustGridModeSorting(TDataGridTableView *View) override;

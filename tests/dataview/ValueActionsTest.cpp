@@ -1,0 +1,292 @@
+// The data frame's commands against the server: the data menu and the
+// enabling of its actions, the deletion question and the grid keys, the
+// value actions over selected records, BLOB files and BLOB values on the
+// clipboard, and the question before a table without a key is edited.
+
+#include "tests/dataview/DataViewTestSupport.h"
+
+#include "appcore/EnvironmentOptions.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+using namespace dataview_test;
+
+namespace {
+
+class ValueActionsTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    SetAppSettings(&Settings);
+    Exec(QStringLiteral(
+        "CREATE TABLE v (id INT PRIMARY KEY, s VARCHAR(40) CHARACTER SET utf8mb4, b BLOB, "
+        "t TEXT, tm TIME, d DATE, n INT NOT NULL, u BIGINT, g CHAR(38))"));
+    Exec(QStringLiteral("INSERT INTO v VALUES (1, 'ab', 'x', 'one', '01:02:03', '2020-01-01', 1, "
+                        "NULL, NULL), (2, 'cd', 'y', 'two', NULL, NULL, 2, NULL, NULL), "
+                        "(3, 'ef', NULL, NULL, NULL, NULL, 3, NULL, NULL)"));
+    Connect();
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    SetAppSettings(nullptr);
+  }
+  TMyDataFrame *TableFrame(const QString &table = QStringLiteral("v")) {
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(900, 400);
+    f->SetTableName(table);
+    f->Execute();
+    return f;
+  }
+  // Focuses the field in the record and selects the records.
+  static void Focus(TMyDataFrame *f, const char *field, int record, QList<int> selected = {}) {
+    TDataGridTableView *v = f->RootView();
+    v->SetFocusedRecordIndex(record);
+    v->SetFocusedItem(v->ItemOfField(QString::fromLatin1(field)));
+    if (selected.isEmpty())
+      selected << record;
+    v->selectionModel()->clearSelection();
+    for (int r : selected)
+      v->selectionModel()->select(v->model()->index(r, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    f->UpdateActions();
+  }
+  static bool Enabled(TMyDataFrame *f, const char *action) {
+    return f->FrameAction(QString::fromLatin1(action))->isEnabled();
+  }
+
+  TMyAppSettings Settings;
+};
+
+} // namespace
+
+TEST_F(ValueActionsTest, TheDataMenuFollowsTheViewsAndTheSelection) {
+  TMyDataFrame *empty = NewFrame(1);
+  EXPECT_FALSE(empty->PrepareDataMenu());
+
+  TMyDataFrame *f = TableFrame();
+  ASSERT_TRUE(f->PrepareDataMenu());
+  QMenu *columns = f->VisibleColumnsMenu();
+  ASSERT_EQ(columns->actions().size(), 9);
+  EXPECT_EQ(S(columns->actions()[1]->text()), "s");
+  // Hiding all but one column disables the last one's entry.
+  for (int i = 1; i < 9; ++i)
+    columns->actions()[i]->setChecked(false);
+  EXPECT_FALSE(f->RootView()->IsItemVisible(1));
+  f->PrepareDataMenu();
+  EXPECT_FALSE(f->VisibleColumnsMenu()->actions()[0]->isEnabled());
+  EXPECT_TRUE(f->VisibleColumnsMenu()->actions()[1]->isEnabled());
+  f->VisibleColumnsMenu()->actions()[1]->setChecked(true);
+
+  // Quick filters only with exactly one selected record.
+  Focus(f, "s", 0, {0, 1});
+  EXPECT_FALSE(Enabled(f, "aQFilterEquals"));
+  Focus(f, "s", 0);
+  EXPECT_TRUE(Enabled(f, "aQFilterEquals"));
+  EXPECT_TRUE(Enabled(f, "aSetToNull"));
+  EXPECT_TRUE(Enabled(f, "aSetToEmptyString"));
+  EXPECT_FALSE(Enabled(f, "aSetToNow"));
+  EXPECT_FALSE(Enabled(f, "aEditBlob"));
+  // NOT NULL: no Set to NULL; a BLOB: no quick filter.
+  Focus(f, "n", 0);
+  EXPECT_FALSE(Enabled(f, "aSetToNull"));
+  Focus(f, "b", 0);
+  EXPECT_TRUE(Enabled(f, "aEditBlob"));
+  EXPECT_FALSE(f->QuickFilterMenu()->isEnabled());
+  // A TIME interval has Now but no zero; a DATE both.
+  Focus(f, "tm", 0);
+  EXPECT_TRUE(Enabled(f, "aSetToNow"));
+  EXPECT_FALSE(Enabled(f, "aSetToZero"));
+  EXPECT_FALSE(Enabled(f, "aSetToUnixTime"));
+  Focus(f, "d", 0);
+  EXPECT_TRUE(Enabled(f, "aSetToZero"));
+  Focus(f, "u", 0);
+  EXPECT_TRUE(Enabled(f, "aSetToUnixTime"));
+  // A single level has neither a next nor a previous tab.
+  EXPECT_FALSE(Enabled(f, "aNextTab"));
+  EXPECT_FALSE(Enabled(f, "aPrevTab"));
+}
+
+TEST_F(ValueActionsTest, DeleteAsksAboutAllSelectedRecordsAndNoKeepsThem) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  Focus(f, "s", 0, {0, 1});
+  TDialogLog dialogs;
+  dialogs.Answer(mrNo);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  EXPECT_TRUE(f->GridKeyDown(v, &del));
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(
+      QStringLiteral("Do you really want to delete all selected records (2)?")))
+      << S(dialogs.Shown[0]);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM v")), QStringList({"3"}));
+  // Yes with the box ticked deletes both and asks no more.
+  dialogs.Click(QStringLiteral("&Yes"), [](QDialog *d) {
+    for (QCheckBox *box : d->findChildren<QCheckBox *>())
+      box->setChecked(true);
+  });
+  EXPECT_TRUE(f->GridKeyDown(v, &del));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM v")), QStringList({"3"}));
+  EXPECT_FALSE(Settings.Confirmations()->DeletingRecords());
+  // Ctrl+Enter outside an edit is the grid's.
+  QKeyEvent post(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(f->GridKeyDown(v, &post));
+}
+
+TEST_F(ValueActionsTest, ValueActionsPostEachSelectedRecord) {
+  TMyDataFrame *f = TableFrame();
+  Focus(f, "s", 0, {0, 1});
+  f->aSetToNullExecute();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(s, 'NULL') FROM v ORDER BY id")),
+            QStringList({"NULL", "NULL", "ef"}));
+  // Empty, not NULL, for a BLOB and a TEXT.
+  Focus(f, "b", 0, {0, 2});
+  f->aSetToEmptyStringExecute();
+  Focus(f, "t", 2);
+  f->aSetToEmptyStringExecute();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, b IS NULL, LENGTH(b), t IS NULL, LENGTH(t) FROM v "
+                                "WHERE id IN (1, 3) ORDER BY id")),
+            QStringList({"1\t0\t0\t0\t3", "3\t0\t0\t0\t0"}));
+  // Now on a TIME is the time of day only.
+  Focus(f, "tm", 1);
+  f->aSetToNowExecute();
+  const QStringList time =
+      Rows(QStringLiteral("SELECT TIME_TO_SEC(tm) BETWEEN 0 AND 86399, "
+                          "ABS(TIME_TO_SEC(TIMEDIFF(tm, CURTIME()))) < 120 OR "
+                          "ABS(TIME_TO_SEC(TIMEDIFF(tm, CURTIME()))) > 86280 FROM v WHERE id = 2"));
+  EXPECT_EQ(time, QStringList({"1\t1"}));
+  // The zero date, and on a text column its text.
+  Focus(f, "d", 0);
+  f->aSetToZeroExecute();
+  Focus(f, "g", 0);
+  f->aSetToZeroExecute();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT d, g FROM v WHERE id = 1")),
+            QStringList({"0000-00-00\t0000-00-00"}));
+}
+
+TEST_F(ValueActionsTest, ANewGuidPostsTheInsertedRecord) {
+  TMyDataFrame *f = TableFrame();
+  f->qData()->Append();
+  f->qData()->FieldByName(QStringLiteral("id"))->SetAsInteger(9);
+  f->qData()->FieldByName(QStringLiteral("n"))->SetAsInteger(9);
+  TDataGridTableView *v = f->RootView();
+  v->SetFocusedItem(v->ItemOfField(QStringLiteral("g")));
+  f->aSetToGUIDExecute();
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  const QStringList rows = Rows(QStringLiteral("SELECT g FROM v WHERE id = 9"));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].size(), 38);
+  EXPECT_TRUE(rows[0].startsWith(QLatin1Char('{')) && rows[0].endsWith(QLatin1Char('}')));
+  EXPECT_EQ(rows[0], rows[0].toUpper());
+}
+
+TEST_F(ValueActionsTest, UnixTimeWithTheBoxTickedAsksTheServer) {
+  TMyDataFrame *f = TableFrame();
+  Focus(f, "u", 0);
+  f->SelectUnixTimeHook = [](QDateTime &, bool &now) {
+    now = true;
+    return true;
+  };
+  TStatementLog log;
+  f->aSetToUnixTimeExecute();
+  EXPECT_EQ(log.Matching(QStringLiteral("UNIX_TIMESTAMP")),
+            QStringList({"SELECT UNIX_TIMESTAMP()"}));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT ABS(u - UNIX_TIMESTAMP()) < 120 FROM v WHERE id = 1")),
+            QStringList({"1"}));
+  f->SelectUnixTimeHook = [](QDateTime &value, bool &now) {
+    now = false;
+    value = QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+    return true;
+  };
+  f->aSetToUnixTimeExecute();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT u = UNIX_TIMESTAMP('2001-02-03 04:05:06') FROM v WHERE "
+                                "id = 1")),
+            QStringList({"1"}));
+  // Cancel changes nothing.
+  f->SelectUnixTimeHook = [](QDateTime &, bool &) { return false; };
+  log.Clear();
+  f->aSetToUnixTimeExecute();
+  EXPECT_TRUE(log.Matching(QStringLiteral("UNIX_TIMESTAMP")).isEmpty());
+}
+
+TEST_F(ValueActionsTest, BlobValuesGoToFilesAndTheClipboardByteForByte) {
+  const QByteArray bytes("a\0b\xff\xfe\r\n", 7);
+  Exec(QStringLiteral("UPDATE v SET b = 0x610062FFFE0D0A WHERE id = 1"));
+  TMyDataFrame *f = TableFrame();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("value.blo"));
+  f->AskBlobFileName = [&](bool) { return file; };
+  Focus(f, "b", 0);
+  f->aSaveBlobExecute();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), bytes);
+  saved.close();
+  // A wide "ab" is four bytes of UTF-16.
+  Focus(f, "s", 0);
+  f->aSaveBlobExecute();
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("a\0b\0", 4));
+  saved.close();
+  // Loading writes the file's bytes.
+  QFile load(dir.filePath(QStringLiteral("in.blo")));
+  ASSERT_TRUE(load.open(QIODevice::WriteOnly));
+  load.write(QByteArray("\x00\x01\x02", 3));
+  load.close();
+  f->AskBlobFileName = [&](bool) { return load.fileName(); };
+  Focus(f, "b", 1);
+  f->aLoadBlobExecute();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(b) FROM v WHERE id = 2")), QStringList({"000102"}));
+
+  // Copy Cell of a BLOB carries its bytes; Paste Cell into another record.
+  Focus(f, "b", 0);
+  f->aCopyExecute();
+  const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(mime && mime->hasFormat(TBaseDataFrame::BlobDataMimeType()));
+  EXPECT_EQ(mime->data(TBaseDataFrame::BlobDataMimeType()), bytes);
+  Focus(f, "b", 2);
+  f->aPasteExecute();
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(b) FROM v WHERE id = 3")),
+            QStringList({"610062FFFE0D0A"}));
+}
+
+TEST_F(ValueActionsTest, AKeylessTableAsksBeforeEditing) {
+  Exec(QStringLiteral("CREATE TABLE nokey (a INT, b VARCHAR(10))"));
+  Exec(QStringLiteral("INSERT INTO nokey VALUES (1, 'x'), (2, 'y')"));
+  Db->Tables()->Refresh();
+  TMyDataFrame *f = TableFrame(QStringLiteral("nokey"));
+  TDialogLog dialogs;
+  dialogs.Answer(mrNo);
+  f->qData()->First();
+  f->qData()->Edit();
+  f->qData()->FieldByName(QStringLiteral("b"))->SetAsString(QStringLiteral("changed"));
+  EXPECT_ANY_THROW(f->qData()->Post());
+  f->qData()->Cancel();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Table 'nokey' doesn't have PRIMARY KEY")))
+      << S(dialogs.Shown[0]);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT b FROM nokey WHERE a = 1")), QStringList({"x"}));
+  // Yes with the box ticked allows it for good.
+  dialogs.Click(QStringLiteral("&Yes"), [](QDialog *d) {
+    for (QCheckBox *box : d->findChildren<QCheckBox *>())
+      box->setChecked(true);
+  });
+  f->qData()->Edit();
+  f->qData()->FieldByName(QStringLiteral("b"))->SetAsString(QStringLiteral("changed"));
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT b FROM nokey WHERE a = 1")), QStringList({"changed"}));
+  auto *tools = dynamic_cast<TMyToolOptions *>(Settings.Tools());
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->MyTableEditor()->AllowEditTablesWithNoKey());
+  EXPECT_EQ(dialogs.Shown.size(), 2);
+}
