@@ -13,8 +13,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <mysql.h>
 
 #include <benchmark/benchmark.h>
@@ -197,6 +200,34 @@ inline void BareClientLoop(benchmark::State &state, bool store) {
     measure.Done(state, store ? "C API store" : "C API use");
   }
   mysql_close(m);
+}
+
+// The `mariadb` client running sql with its output thrown away, recorded as
+// name. Its peak memory is the largest of any child so far (getrusage), so a
+// benchmark runs its client cases before the others.
+inline void ClientLoop(benchmark::State &state, const QByteArray &sql, const char *name) {
+  for (auto _ : state) {
+    Measure measure;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(gServer.password));
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("mariadb"),
+            {QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
+             QString::number(gServer.port), QStringLiteral("-u"), QString::fromUtf8(gServer.user),
+             QStringLiteral("--quick"), QStringLiteral("-B"), QString::fromUtf8(gServer.database),
+             QStringLiteral("-e"), QString::fromUtf8(sql)});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+      state.SkipWithError("mariadb failed");
+    measure.Done(state, name);
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["client_peak_rss_mb"] = mb;
+    // The ratios compare with the client's memory, not with this process's.
+    Measure::Figures()[name].peakMb = mb;
+  }
 }
 
 // "what: 1.23x the time, 1.05x the memory of peer" for two recorded runs.

@@ -23,9 +23,6 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QProcess>
-
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -60,33 +57,6 @@ std::unique_ptr<TMyDatabase> Registration(bool selectAll) {
     std::exit(1);
   }
   return db;
-}
-
-// The `mariadb` client with its output thrown away; its peak memory is the
-// largest of any child so far (getrusage), so it runs before the others.
-void Client(benchmark::State &state, const QByteArray &sql, const char *name) {
-  for (auto _ : state) {
-    Measure measure;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(gServer.password));
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("mariadb"),
-            {QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
-             QString::number(gServer.port), QStringLiteral("-u"), QString::fromUtf8(gServer.user),
-             QStringLiteral("--quick"), QStringLiteral("-B"), QString::fromUtf8(gServer.database),
-             QStringLiteral("-e"), QString::fromUtf8(sql)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-      state.SkipWithError("mariadb failed");
-    measure.Done(state, name);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["client_peak_rss_mb"] = mb;
-    // The ratios compare with the client's memory, not with this process's.
-    Measure::Figures()[name].peakMb = mb;
-  }
 }
 
 // Select All in a table window: Execute returns with the first rows in the
@@ -144,12 +114,12 @@ void FramePage(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Client, select_all, QByteArray("SELECT * FROM t"), "mariadb select all")
+BENCHMARK_CAPTURE(ClientLoop, select_all, QByteArray("SELECT * FROM t"), "mariadb select all")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BareClientLoop, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FrameSelectAll)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(Client, page, PageSQL(), "mariadb page")
+BENCHMARK_CAPTURE(ClientLoop, page, PageSQL(), "mariadb page")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(FramePage)->Unit(benchmark::kMillisecond)->Iterations(1);

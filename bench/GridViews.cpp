@@ -16,9 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QProcess>
-
-#include <sys/resource.h>
 
 #include <memory>
 
@@ -28,28 +25,6 @@ using namespace bench;
 
 std::unique_ptr<TMyDatabase> gDb;
 std::unique_ptr<TMyDataFrame> gFrame;
-
-void Client(benchmark::State &state, const QByteArray &sql, const char *name) {
-  for (auto _ : state) {
-    Measure measure;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(gServer.password));
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("mariadb"),
-            {QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
-             QString::number(gServer.port), QStringLiteral("-u"), QString::fromUtf8(gServer.user),
-             QStringLiteral("--quick"), QStringLiteral("-B"), QString::fromUtf8(gServer.database),
-             QStringLiteral("-e"), QString::fromUtf8(sql)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-      state.SkipWithError("mariadb failed");
-    measure.Done(state, name);
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    Measure::Figures()[name].peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  }
-}
 
 TDataGridTableView *Loaded() {
   if (!gFrame) {
@@ -112,14 +87,14 @@ void GridQuickFilter(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(Client, sort, QByteArray("SELECT * FROM t ORDER BY c DESC"), "mariadb sort")
+BENCHMARK_CAPTURE(ClientLoop, sort, QByteArray("SELECT * FROM t ORDER BY c DESC"), "mariadb sort")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(Client, group, QByteArray("SELECT m, COUNT(*) FROM t GROUP BY m"),
+BENCHMARK_CAPTURE(ClientLoop, group, QByteArray("SELECT m, COUNT(*) FROM t GROUP BY m"),
                   "mariadb group")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK_CAPTURE(Client, filter, QByteArray("SELECT * FROM t WHERE c LIKE '%99%'"),
+BENCHMARK_CAPTURE(ClientLoop, filter, QByteArray("SELECT * FROM t WHERE c LIKE '%99%'"),
                   "mariadb filter")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
