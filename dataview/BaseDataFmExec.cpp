@@ -12,6 +12,7 @@
 #include "shell/WaitingFm.h"
 #include "sqllang/SimpleSqlParser.h"
 
+#include <algorithm>
 #include <QScopeGuard>
 
 // ---------------------------------------------------------------------------
@@ -222,8 +223,12 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   FLoadedAllRecs = AllRecordsLoaded(DataSet);
   UpdateRecordsTotal(DataSet);
   LimitChanged();
-  if (view->RecordCount() > FRecordsFetched) {
-    FRecordsFetched = view->RecordCount();
+  // The view reads rows as it scrolls; the rows the data set already holds
+  // (all of a stored result) count as fetched too.
+  const int held = std::max(view->RecordCount(),
+                            DataSet->Filtered() ? 0 : GetDataSetRecordCount(DataSet));
+  if (held > FRecordsFetched) {
+    FRecordsFetched = held;
     if (TDataSetInfo *info = FDataSetInfoMap.Get(DataSet))
       info->RecordsFetched = FRecordsFetched;
   }

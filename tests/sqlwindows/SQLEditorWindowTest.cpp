@@ -208,6 +208,17 @@ TEST_F(Editor, WithoutShowEachResultTheLastResultShows) {
   }
 }
 
+TEST_F(Editor, TheMessageCountsEveryRowOfTheResult) {
+  Open();
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE c (id INT PRIMARY KEY); "
+                             "INSERT INTO c SELECT seq FROM seq_1_to_4"));
+  SetText(QStringLiteral("SELECT * FROM c"));
+  Run();
+  EXPECT_EQ(Rows().size(), 4);
+  EXPECT_TRUE(Messages().startsWith(QStringLiteral("4 rows fetched ("))) << Messages().toStdString();
+}
+
 TEST_F(Editor, AFailingStatementOfASelectionMarksItsLineInTheWholeText) {
   Open();
   QString text;
