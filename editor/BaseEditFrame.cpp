@@ -1039,6 +1039,13 @@ bool TBaseEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
     case QEvent::MouseButtonPress:
       FIncSearch.End();
       break;
+    case QEvent::Hide:
+      // The list is a window of its own: it would stay over whatever page or
+      // window replaces the editor (a query run switching to its results).
+      FCompletionTimer->stop();
+      if (CompletionActive())
+        FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
+      break;
     default:
       break;
     }

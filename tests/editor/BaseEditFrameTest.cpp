@@ -345,13 +345,21 @@ TEST(EditFrame, CompletionOpensAfterTheSensitivityIsReached) {
   QTest::keyClick(frame->smmEdit(), Qt::Key_Return);
   EXPECT_EQ(frame->GetText(), QStringLiteral("select"));
 
+  // A hidden editor (its page left, say) takes its open list away with it.
+  QTest::keyClicks(frame->smmEdit(), QStringLiteral(" sel"));
+  ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }, 5000));
+  frame->hide();
+  EXPECT_FALSE(frame->CompletionActive());
+  frame->show();
+  frame->smmEdit()->setFocus();
+
   // Typing in front of a word opens nothing.
   frame->SetText(QStringLiteral("ect"));
   frame->smmEdit()->SetCaretPos(0);
   QTest::keyClicks(frame->smmEdit(), QStringLiteral("sel"));
   QTest::qWait(20);
   EXPECT_FALSE(frame->CompletionActive());
-  EXPECT_EQ(frame->Lists, 1);
+  EXPECT_EQ(frame->Lists, 2);
 }
 
 TEST(EditFrame, TogglesCommentsAndGoesToLines) {
