@@ -5,6 +5,9 @@
 #include "appcore/ObjectTypeImages.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
+#include "objecteditors/EventViewF.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/UDFViewF.h"
 #include "shell/ExternalToolsF.h"
 #include "shell/KeyTempltsF.h"
@@ -102,10 +105,31 @@ void BindMainEntryPoints() {
     ShowUDFEditor(name, db);
   };
   explorer.NewUDFEditor = [](TManagerDatabase *db) { NewUDFEditor(db); };
+  explorer.ShowProcedureEditor = [](const QString &name, TManagerDatabase *db) {
+    ShowProcedureEditor(name, db);
+  };
+  explorer.NewProcedureEditor = [](TManagerDatabase *db) { NewProcedureEditor(db); };
+  explorer.ShowFunctionEditor = [](const QString &name, TManagerDatabase *db) {
+    ShowFunctionEditor(name, db);
+  };
+  explorer.NewFunctionEditor = [](TManagerDatabase *db) { NewFunctionEditor(db); };
+  explorer.ShowEventEditor = [](const QString &name, TManagerDatabase *db) {
+    ShowEventEditor(name, db);
+  };
+  explorer.NewEventEditor = [](TManagerDatabase *db) { NewEventEditor(db); };
   explorer.FindObjectWindow = [](const QString &name, int objectType, TManagerDatabase *db) {
     return FindObjectWindow(name, objectType, db, false);
   };
   DesktopOpenRoutines().ShowObjectEditor.insert(2, [](const QString &name, TMetaDatabase *db) {
     ShowUDFEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
+  DesktopOpenRoutines().ShowObjectEditor.insert(8, [](const QString &name, TMetaDatabase *db) {
+    ShowProcedureEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
+  DesktopOpenRoutines().ShowObjectEditor.insert(9, [](const QString &name, TMetaDatabase *db) {
+    ShowFunctionEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
+  DesktopOpenRoutines().ShowObjectEditor.insert(85, [](const QString &name, TMetaDatabase *db) {
+    ShowEventEditor(name, qobject_cast<TManagerDatabase *>(db));
   });
 }

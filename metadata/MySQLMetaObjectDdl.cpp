@@ -690,6 +690,14 @@ void TMyStoredObject::BuildScript(QStringList &statements) {
     statements += InSqlMode({MyDelimitedStatement(CreateStatement())});
     return;
   }
+  if (hard && ReplacesInPlace()) {
+    // The server swaps the routine in one statement and keeps the old one
+    // when the new text fails.
+    QString create = CreateStatement();
+    create.replace(0, 6, QStringLiteral("CREATE OR REPLACE"));
+    statements += InSqlMode({MyDelimitedStatement(create)});
+    return;
+  }
   if (hard) {
     statements += InSqlMode({RecreateCommentLine(KindKeyword(), QuoteName(GetOldName())) +
                                  QLatin1Char('\n') + BuildDropSQL(GetOldName()),
@@ -715,9 +723,17 @@ QString TMyStoredObject::BuildDropSQL(const QString &objectName) {
          QuoteName(objectName) + QLatin1Char(';');
 }
 
+bool TMyStoredObject::ReplacesInPlace() const {
+  // MariaDB has CREATE OR REPLACE for routines from 10.1.3; a new name still
+  // needs DROP and CREATE.
+  const IMySqlSupportedFeatures &features = FeaturesOf(*this);
+  return !IsNew() && !HasAction(*this, macRename) &&
+         features.ServerType() == TMyServerType::mystMariaDB && features.ServerVersion() >= 100103;
+}
+
 void TMyStoredObject::ExecuteScript(const QString &script) {
-  const bool replaces =
-      !IsNew() && (HasAction(*this, macHardModify) || HasAction(*this, macRename));
+  const bool replaces = !IsNew() && !ReplacesInPlace() &&
+                        (HasAction(*this, macHardModify) || HasAction(*this, macRename));
   ExecuteChangeScript(
       *this, script, [this](const QString &sql) { TMyMetaItem::ExecuteScript(sql); },
       replaces ? CurrentCreateText(*this, KindKeyword(), GetOldName(),

@@ -977,6 +977,9 @@ protected:
   QString KindKeyword() const;
   // The CREATE statement from the routine's values, without the final ";".
   QString CreateStatement() const;
+  // A changed routine is written by CREATE OR REPLACE (the server keeps the
+  // old one when that fails) rather than by DROP and CREATE.
+  bool ReplacesInPlace() const;
   mutable TMyParameters FParams;
   TMyReturnParameter FReturnParam;
 

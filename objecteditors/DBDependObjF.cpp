@@ -467,8 +467,15 @@ void TfmDBDependObj::CreateDataFrame() {
   EnsureDataFrame(FDataFm, this, FtsData, ManagerDatabase());
 }
 
+void TfmDBDependObj::ReleaseDataFrame() {
+  if (!IsDataBusy())
+    FreeDataFrame(FDataFm);
+}
+
 void TfmDBDependObj::RefreshData(const QString &sql, bool raiseOnError) {
-  if (IsDataBusy() || FAsyncDataRefreshFinished) {
+  // Rows that came while another page was active are not fetched again on
+  // the page's own refresh; a statement asked for always runs.
+  if (IsDataBusy() || (FAsyncDataRefreshFinished && sql.isEmpty())) {
     FAsyncDataRefreshFinished = false;
     return;
   }

@@ -82,6 +82,8 @@ public:
 
   // --- the data page
   virtual void CreateDataFrame();
+  // Frees the data page's frame (not while it runs).
+  void ReleaseDataFrame();
   // Shows the object's rows (or the rows of the text); a run still going or
   // one that ended on another page is not started again.
   virtual void RefreshData(const QString &sql, bool raiseOnError);

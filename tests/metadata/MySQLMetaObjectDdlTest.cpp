@@ -355,7 +355,7 @@ TEST(MyRoutineScript, CharacteristicsAlterTheRoutine) {
 }
 
 TEST(MyRoutineScript, BodyParametersAndNameDropAndCreateAgain) {
-  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  auto db = OfflineDatabase(MySql80.Type, MySql80.Version);
   TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p'#"));
   p->SetBody(QStringLiteral("BEGIN\n  SELECT a + 1;\nEND"));
   EXPECT_TRUE(p->ModifyList().ActionExists(macHardModify));
@@ -389,8 +389,23 @@ TEST(MyRoutineScript, BodyParametersAndNameDropAndCreateAgain) {
   EXPECT_TRUE(p->ModifyList().ActionExists(macHardModify));
 }
 
-TEST(MyRoutineScript, ANameWithALineBreakCannotLeaveTheCommentLine) {
+TEST(MyRoutineScript, MariaDBReplacesAChangedRoutineInOneStatement) {
   auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version);
+  TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("p'#"));
+  p->SetBody(QStringLiteral("BEGIN\n  SELECT a + 1;\nEND"));
+  EXPECT_EQ(S(p->Script()), "DELIMITER $$\nCREATE OR REPLACE DEFINER = 'root'@'localhost' "
+                            "PROCEDURE `p'#`(IN `a` INTEGER)\nCOMMENT 'old'\nNOT DETERMINISTIC\n"
+                            "READS SQL DATA\nSQL SECURITY DEFINER\nBEGIN\n  SELECT a + 1;\nEND$$\n"
+                            "DELIMITER ;");
+  // a new name cannot be replaced in place
+  p->SetName(QStringLiteral("q"));
+  EXPECT_TRUE(p->Script().startsWith(QStringLiteral("# PROCEDURE `p'#` is dropped")))
+      << S(p->Script());
+  p->Rollback();
+}
+
+TEST(MyRoutineScript, ANameWithALineBreakCannotLeaveTheCommentLine) {
+  auto db = OfflineDatabase(MySql80.Type, MySql80.Version);
   TMyProcedure *p = LoadedProcedure(*db, QStringLiteral("x\nDROP DATABASE shop; -- "));
   p->SetBody(QStringLiteral("SELECT 1"));
   // the comment keeps to its line; the name's line break stays inside the

@@ -1,0 +1,171 @@
+#include "objecteditors/EditReturnParamF.h"
+
+#include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/RoutineRules.h"
+#include "platform/rtl/Classes.h"
+#include "shell/OkCancelFr.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+void EnableWithLabel(QFormLayout *form, QWidget *field, bool enabled) {
+  field->setEnabled(enabled);
+  if (QWidget *label = form->labelForField(field))
+    label->setEnabled(enabled);
+}
+
+} // namespace
+
+TfmEditReturnParam::TfmEditReturnParam(QWidget *owner) : TfmDialog(owner) {
+  setObjectName(QStringLiteral("fmEditReturnParam"));
+  setWindowTitle(QStringLiteral("Edit parameter RETURNS "));
+  auto *paParams = new QWidget(this);
+  paParams->setObjectName(QStringLiteral("paParams"));
+  FForm = new QFormLayout(paParams);
+  FcbDataType = new QComboBox(paParams);
+  FcbDataType->setObjectName(QStringLiteral("cbDataType"));
+  FseDatasize = new QSpinBox(paParams);
+  FseDatasize->setObjectName(QStringLiteral("seDatasize"));
+  FseDataPrec = new QSpinBox(paParams);
+  FseDataPrec->setObjectName(QStringLiteral("seDataPrec"));
+  for (QSpinBox *box : {FseDatasize, FseDataPrec}) {
+    box->setRange(0, 2147483647);
+    box->setValue(1);
+  }
+  FedValues = new QLineEdit(paParams);
+  FedValues->setObjectName(QStringLiteral("edValues"));
+  FForm->addRow(QStringLiteral("Data type"), FcbDataType);
+  FForm->addRow(QStringLiteral("Data size"), FseDatasize);
+  FForm->addRow(QStringLiteral("Data precision"), FseDataPrec);
+  FForm->addRow(QStringLiteral("Enum values"), FedValues);
+
+  FgbFlages = new QGroupBox(QStringLiteral(" Parameter Flags "), paParams);
+  FgbFlages->setObjectName(QStringLiteral("gbFlages"));
+  FchUnsigned = new QCheckBox(QStringLiteral("Unsigned"), FgbFlages);
+  FchUnsigned->setObjectName(QStringLiteral("chUnsigned"));
+  FchZerofill = new QCheckBox(QStringLiteral("Zerofill"), FgbFlages);
+  FchZerofill->setObjectName(QStringLiteral("chZerofill"));
+  auto *flags = new QHBoxLayout(FgbFlages);
+  flags->addWidget(FchUnsigned);
+  flags->addWidget(FchZerofill);
+  flags->addStretch();
+
+  FgbCharSet = new QGroupBox(QStringLiteral(" Parameter Charset "), paParams);
+  FgbCharSet->setObjectName(QStringLiteral("gbCharSet"));
+  FcbUseDBCharset = new QCheckBox(QStringLiteral("Use database charset"), FgbCharSet);
+  FcbUseDBCharset->setObjectName(QStringLiteral("cbUseDBCharset"));
+  FcbCharSet = new QComboBox(FgbCharSet);
+  FcbCharSet->setObjectName(QStringLiteral("cbCharSet"));
+  auto *charsetForm = new QFormLayout(FgbCharSet);
+  charsetForm->addRow(FcbUseDBCharset);
+  charsetForm->addRow(QStringLiteral("&Character set"), FcbCharSet);
+
+  FOkCancel = CreateFrame<TOkCancelFrame>(this);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(FOkCancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(paParams);
+  layout->addWidget(FgbFlages);
+  layout->addWidget(FgbCharSet);
+  layout->addStretch();
+  layout->addLayout(buttons);
+
+  connect(FcbDataType, &QComboBox::currentIndexChanged, this, [this] { ActionListUpdate(); });
+  connect(FcbUseDBCharset, &QCheckBox::toggled, this, [this] { ActionListUpdate(); });
+  FcbDataType->setFocus();
+}
+
+void TfmEditReturnParam::SetDatabase(TMyDatabase *database) {
+  FDatabase = database;
+  FcbCharSet->clear();
+  FcbDataType->clear();
+  if (!database)
+    return;
+  TStringList charsets;
+  try {
+    database->Collations().GetCharsetList(&charsets);
+  } catch (...) {
+    // Without the server's list only the database's own set is offered.
+  }
+  FcbCharSet->addItems(charsets.ToStringList());
+  const QString own = database->DBCharacterSet();
+  if (!own.isEmpty() && FcbCharSet->findText(own) < 0)
+    FcbCharSet->addItem(own);
+  FcbCharSet->setCurrentIndex(FcbCharSet->findText(own));
+  FcbUseDBCharset->setChecked(true);
+  if (const TMySqlSupportedFeaturesPtr features = database->SupportedFeatures())
+    for (TMyFieldType type : SupportedParamTypes(*features))
+      FcbDataType->addItem(TMyField::GetFieldTypeAsString(type), int(type));
+  FcbDataType->setCurrentIndex(0);
+  ActionListUpdate();
+}
+
+TMyFieldType TfmEditReturnParam::SelectedType() const {
+  const QVariant data = FcbDataType->currentData();
+  return data.isValid() ? TMyFieldType(data.toInt()) : myftUnknown;
+}
+
+void TfmEditReturnParam::SetParam(TMyBaseParameter *param) {
+  FParam = param;
+  if (!param)
+    return;
+  const int typeIndex = FcbDataType->findData(int(param->DataType));
+  if (typeIndex >= 0)
+    FcbDataType->setCurrentIndex(typeIndex);
+  FseDatasize->setValue(std::max(param->DataSize, 0));
+  FseDataPrec->setValue(std::max(param->DataPrec, 0));
+  FedValues->setText(ValueListForDisplay(param->DataEnum));
+  FchUnsigned->setChecked(param->Flags & mypfUnsigned);
+  FchZerofill->setChecked(param->Flags & mypfZeroFill);
+  const QString own = FDatabase ? FDatabase->DBCharacterSet() : QString();
+  if (param->Charset.isEmpty() || param->Charset == own) {
+    FcbUseDBCharset->setChecked(true);
+  } else {
+    FcbUseDBCharset->setChecked(false);
+    if (FcbCharSet->findText(param->Charset) < 0)
+      FcbCharSet->addItem(param->Charset);
+    FcbCharSet->setCurrentIndex(FcbCharSet->findText(param->Charset));
+  }
+  ActionListUpdate();
+}
+
+void TfmEditReturnParam::SaveParam() {
+  if (!FParam)
+    return;
+  const TMyFieldType type = SelectedType();
+  FParam->DataType = type;
+  FParam->DataSize = FseDatasize->value();
+  FParam->DataPrec = FseDataPrec->value();
+  const TMySqlEscapeMode mode = FDatabase ? FDatabase->EscapeMode() : emBackslashEscapes;
+  FParam->DataEnum = ValueListForParam(FedValues->text(), mode);
+  FParam->Flags =
+      ParamFlagsAfterEdit(FParam->Flags, type, FchUnsigned->isChecked(), FchZerofill->isChecked());
+  FParam->Charset = FcbUseDBCharset->isChecked() || !FcbUseDBCharset->isEnabled()
+                        ? QString()
+                        : FcbCharSet->currentText();
+}
+
+void TfmEditReturnParam::ActionListUpdate() {
+  TParamTypeAbilities a;
+  if (FDatabase && FDatabase->SupportedFeatures())
+    a = ParamTypeAbilities(SelectedType(), *FDatabase->SupportedFeatures());
+  EnableWithLabel(FForm, FseDatasize, a.Size);
+  EnableWithLabel(FForm, FseDataPrec, a.Precision);
+  EnableWithLabel(FForm, FedValues, a.Values);
+  FchUnsigned->setEnabled(a.Unsigned);
+  FchZerofill->setEnabled(a.ZeroFill);
+  FcbUseDBCharset->setEnabled(a.Charset);
+  auto *charsetForm = static_cast<QFormLayout *>(FgbCharSet->layout());
+  EnableWithLabel(charsetForm, FcbCharSet, a.Charset && !FcbUseDBCharset->isChecked());
+}

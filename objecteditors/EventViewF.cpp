@@ -1,0 +1,429 @@
+#include "objecteditors/EventViewF.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/forms/SqlReferenceTopics.h"
+#include "editor/SQLUniMemo.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/EventRules.h"
+#include "objecteditors/StoredObjF.h"
+#include "platform/ui/PageControl.h"
+#include "shell/WinManager.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+// --- time boxes and calendar ---------------------------------------------------
+
+TEventTimeEdit::TEventTimeEdit(QWidget *parent) : TcxComboPopupEdit(parent) {
+  Combo()->setEditable(true);
+  Combo()->setInsertPolicy(QComboBox::NoInsert);
+  Combo()->addItem(QStringLiteral("CURRENT_TIMESTAMP"));
+  Combo()->setCurrentIndex(0);
+  Properties().PopupWidth = 250;
+}
+
+QString TEventTimeEdit::Text() const {
+  return Combo()->currentText();
+}
+
+void TEventTimeEdit::SetText(const QString &text) {
+  Combo()->setEditText(text);
+}
+
+bool TEventTimeEdit::CanDropDown() const {
+  if (PopupControlMode() && OnInitPopup)
+    OnInitPopup();
+  return TcxComboPopupEdit::CanDropDown();
+}
+
+TEventCalendar::TEventCalendar(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("EventCalendar"));
+  FCalendar = new QCalendarWidget(this);
+  FCalendar->setObjectName(QStringLiteral("Calendar"));
+  FTime = new QTimeEdit(this);
+  FTime->setObjectName(QStringLiteral("TimeEdit"));
+  FTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+  auto *ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("buOK"));
+  auto *row = new QHBoxLayout;
+  row->addWidget(FTime, 1);
+  row->addWidget(ok);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(FCalendar);
+  layout->addLayout(row);
+  auto confirm = [this] {
+    if (OnConfirm)
+      OnConfirm(Moment());
+  };
+  connect(ok, &QPushButton::clicked, this, confirm);
+  connect(FCalendar, &QCalendarWidget::activated, this, confirm);
+}
+
+QDateTime TEventCalendar::Moment() const {
+  return QDateTime(FCalendar->selectedDate(), FTime->time());
+}
+
+void TEventCalendar::SetMoment(const QDateTime &moment) {
+  FCalendar->setSelectedDate(moment.date());
+  FTime->setTime(QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+}
+
+// --- the window -------------------------------------------------------------------
+
+TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
+  setObjectName(QStringLiteral("fmEventView"));
+  setWindowTitle(QStringLiteral("Scheduled Event"));
+  auto *outer = new QVBoxLayout(tsEdit());
+
+  auto *top = new QFormLayout;
+  FedName = new QLineEdit(tsEdit());
+  FedName->setObjectName(QStringLiteral("edName"));
+  FedName->setMaxLength(64);
+  auto *laName = new QLabel(QStringLiteral("&Name"), tsEdit());
+  laName->setBuddy(FedName);
+  top->addRow(laName, FedName);
+  outer->addLayout(top);
+
+  FpaDefiner = new QWidget(tsEdit());
+  FpaDefiner->setObjectName(QStringLiteral("paDefiner"));
+  auto *definerForm = new QFormLayout(FpaDefiner);
+  definerForm->setContentsMargins(0, 0, 0, 0);
+  FcbDefiner = new TDefinerComboBox(FpaDefiner);
+  FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
+  FcbDefiner->OnInitPopup = [this] {
+    try {
+      FillDefinerList(FcbDefiner, ManagerDatabase());
+    } catch (...) {
+      HandleObjectException(std::current_exception(), nullptr, false);
+    }
+  };
+  definerForm->addRow(QStringLiteral("Definer"), FcbDefiner);
+  outer->addWidget(FpaDefiner);
+
+  auto *groups = new QHBoxLayout;
+  auto *schedule = new QGroupBox(QStringLiteral(" Schedule "), tsEdit());
+  schedule->setObjectName(QStringLiteral("gbSchedule"));
+  auto *grid = new QGridLayout(schedule);
+  FrbAt = new QRadioButton(QStringLiteral("At"), schedule);
+  FrbAt->setObjectName(QStringLiteral("rbAt"));
+  FrbEvery = new QRadioButton(QStringLiteral("Every"), schedule);
+  FrbEvery->setObjectName(QStringLiteral("rbEvery"));
+  FrbAt->setChecked(true);
+  FcpeAtTimestamp = new TEventTimeEdit(schedule);
+  FcpeAtTimestamp->setObjectName(QStringLiteral("cpeAtTimestamp"));
+  FlaAtInterval = new QLabel(QStringLiteral("Interval"), schedule);
+  FlaAtInterval->setObjectName(QStringLiteral("laAtInterval"));
+  FedAtIntervalQuantity = new QLineEdit(QStringLiteral("1"), schedule);
+  FedAtIntervalQuantity->setObjectName(QStringLiteral("edAtIntervalQuantity"));
+  FedAtIntervalQuantity->setMaxLength(64);
+  FcbAtInterval = new QComboBox(schedule);
+  FcbAtInterval->setObjectName(QStringLiteral("cbAtInterval"));
+  FedEveryIntervalQuantity = new QLineEdit(QStringLiteral("1"), schedule);
+  FedEveryIntervalQuantity->setObjectName(QStringLiteral("edEveryIntervalQuantity"));
+  FedEveryIntervalQuantity->setMaxLength(64);
+  FcbEveryInterval = new QComboBox(schedule);
+  FcbEveryInterval->setObjectName(QStringLiteral("cbEveryInterval"));
+  FcbStarts = new QCheckBox(QStringLiteral("Starts"), schedule);
+  FcbStarts->setObjectName(QStringLiteral("cbStarts"));
+  FcbEnds = new QCheckBox(QStringLiteral("Ends"), schedule);
+  FcbEnds->setObjectName(QStringLiteral("cbEnds"));
+  FcpeStart = new TEventTimeEdit(schedule);
+  FcpeStart->setObjectName(QStringLiteral("cpeStart"));
+  FcpeEnd = new TEventTimeEdit(schedule);
+  FcpeEnd->setObjectName(QStringLiteral("cpeEnd"));
+  FcbAtInterval->addItem(QString());
+  for (int i = myeiYear; i < myeiUnknown; ++i) {
+    FcbAtInterval->addItem(TMyEvent::GetEventIntervalAsString(TMyEventInterval(i)));
+    FcbEveryInterval->addItem(TMyEvent::GetEventIntervalAsString(TMyEventInterval(i)));
+  }
+  FcbEveryInterval->setCurrentIndex(0);
+  grid->addWidget(FrbAt, 0, 0);
+  grid->addWidget(FcpeAtTimestamp, 0, 1, 1, 3);
+  grid->addWidget(FlaAtInterval, 1, 1);
+  grid->addWidget(FedAtIntervalQuantity, 1, 2);
+  grid->addWidget(FcbAtInterval, 1, 3);
+  grid->addWidget(FrbEvery, 2, 0);
+  grid->addWidget(FedEveryIntervalQuantity, 2, 2);
+  grid->addWidget(FcbEveryInterval, 2, 3);
+  grid->addWidget(FcbStarts, 3, 1);
+  grid->addWidget(FcpeStart, 3, 2, 1, 2);
+  grid->addWidget(FcbEnds, 4, 1);
+  grid->addWidget(FcpeEnd, 4, 2, 1, 2);
+  grid->setColumnStretch(3, 1);
+  groups->addWidget(schedule, 1);
+
+  auto *options = new QGroupBox(QStringLiteral(" Options "), tsEdit());
+  options->setObjectName(QStringLiteral("gbOptions"));
+  auto *optionsLayout = new QVBoxLayout(options);
+  FcbEnabled = new QCheckBox(QStringLiteral("Enabled"), options);
+  FcbEnabled->setObjectName(QStringLiteral("cbEnabled"));
+  FcbNotPreserve = new QCheckBox(QStringLiteral("Don't preserve on completion"), options);
+  FcbNotPreserve->setObjectName(QStringLiteral("cbNotPreserve"));
+  optionsLayout->addWidget(FcbEnabled);
+  optionsLayout->addWidget(FcbNotPreserve);
+  optionsLayout->addStretch();
+  groups->addWidget(options);
+  outer->addLayout(groups);
+
+  // The drop-down of the three time boxes.
+  FpaCalendar = new QWidget(this);
+  FpaCalendar->setObjectName(QStringLiteral("paCalendar"));
+  new QVBoxLayout(FpaCalendar);
+  FpaCalendar->layout()->setContentsMargins(0, 0, 0, 0);
+  FpaCalendar->hide();
+  for (int i = 0; i < 3; ++i) {
+    TEventTimeEdit *box = TimeBox(i);
+    box->Properties().SetPopupControl(FpaCalendar);
+    box->OnInitPopup = [this, i] { PrepareCalendar(i); };
+  }
+
+  auto *laDefinition = new QLabel(QStringLiteral("&Definition"), tsEdit());
+  FBodyFrame = CreateFrame<TEditFrame>(tsEdit());
+  FBodyFrame->setObjectName(QStringLiteral("BodyFrame"));
+  laDefinition->setBuddy(FBodyFrame->smmEdit());
+  outer->addWidget(laDefinition);
+  outer->addWidget(FBodyFrame, 1);
+
+  auto changed = [this] { ObjectPropertyChanged(); };
+  FBodyFrame->OnChange = [this](QObject *) { ObjectPropertyChanged(); };
+  for (QLineEdit *e : {FedName, FedAtIntervalQuantity, FedEveryIntervalQuantity})
+    connect(e, &QLineEdit::textChanged, this, changed);
+  for (QComboBox *c : {FcbAtInterval, FcbEveryInterval})
+    connect(c, &QComboBox::currentIndexChanged, this, changed);
+  for (TEventTimeEdit *b : {FcpeAtTimestamp, FcpeStart, FcpeEnd})
+    connect(b->Combo(), &QComboBox::editTextChanged, this, changed);
+  connect(FcbDefiner, &QComboBox::editTextChanged, this, changed);
+  for (QCheckBox *c : {FcbEnabled, FcbNotPreserve})
+    connect(c, &QCheckBox::toggled, this, changed);
+  for (QRadioButton *r : {FrbAt, FrbEvery})
+    connect(r, &QRadioButton::clicked, this, [this] {
+      rbAtClick();
+      ObjectPropertyChanged();
+    });
+  for (QCheckBox *c : {FcbStarts, FcbEnds})
+    connect(c, &QCheckBox::toggled, this, [this] {
+      rbAtClick();
+      ObjectPropertyChanged();
+    });
+  rbAtClick();
+}
+
+TfmEventView::~TfmEventView() {
+  // The calendar panel may sit in a box's pop-up: it goes back first.
+  for (int i = 0; i < 3; ++i)
+    TimeBox(i)->ClosePopup();
+}
+
+TEventTimeEdit *TfmEventView::TimeBox(int index) const {
+  return index == 1 ? FcpeStart : index == 2 ? FcpeEnd : FcpeAtTimestamp;
+}
+
+QString TfmEventView::GetBarsKey() const {
+  TBaseServer *server = GetServerKind();
+  return server ? server->GetCommonBarsKey() + QStringLiteral("\\Events") : QString();
+}
+
+void TfmEventView::ShowSQLHelp() {
+  for (int i = 0; i < SqlReferenceTopicCount(); ++i)
+    if (GetSqlReferencePage(i).contains(QLatin1String("create-event"))) {
+      ShowSqlReferenceTopic(i);
+      return;
+    }
+}
+
+void TfmEventView::rbAtClick() {
+  const bool at = FrbAt->isChecked();
+  for (QWidget *w : std::initializer_list<QWidget *>{FcpeAtTimestamp, FlaAtInterval,
+                                                     FedAtIntervalQuantity, FcbAtInterval})
+    w->setEnabled(at);
+  for (QWidget *w : std::initializer_list<QWidget *>{FedEveryIntervalQuantity, FcbEveryInterval,
+                                                     FcbStarts, FcbEnds})
+    w->setEnabled(!at);
+  FcpeStart->setEnabled(FcbStarts->isEnabled() && FcbStarts->isChecked());
+  FcpeEnd->setEnabled(FcbEnds->isEnabled() && FcbEnds->isChecked());
+}
+
+void TfmEventView::PrepareCalendar(int box) {
+  delete FEventCalendar;
+  FpaCalendar->setProperty("Tag", box);
+  FEventCalendar = new TEventCalendar(FpaCalendar);
+  FpaCalendar->layout()->addWidget(FEventCalendar);
+  FEventCalendar->SetMoment(ReadEventTime(TimeBox(box)->Text()));
+  FEventCalendar->OnConfirm = [this, box](const QDateTime &moment) {
+    TimeBox(box)->SetText(FormatEventTime(moment));
+    TimeBox(box)->ClosePopup();
+    FpaCalendar->hide();
+  };
+}
+
+void TfmEventView::SetManagerDatabase(TManagerDatabase *database) {
+  TfmDBDependObj::SetManagerDatabase(database);
+  FBodyFrame->SetDatabase(ManagerDatabase());
+  TMyDatabase *db = Database();
+  const bool definers =
+      db && db->SupportedFeatures() && db->SupportedFeatures()->IsEventDefinerSupported();
+  FpaDefiner->setVisible(definers);
+  if (definers) {
+    const QSignalBlocker blocker(FcbDefiner);
+    FcbDefiner->clear();
+    FcbDefiner->addItem(QStringLiteral("CURRENT_USER"));
+    FcbDefiner->setCurrentIndex(0);
+  }
+}
+
+void TfmEventView::SetIsEditMode(bool value) {
+  TfmDBDependObj::SetIsEditMode(value);
+  if (!value) {
+    cxPages()->SetActivePage(tsEdit());
+    if (isVisible() && FBodyFrame->smmEdit()->isEnabled())
+      FBodyFrame->smmEdit()->setFocus();
+  }
+}
+
+void TfmEventView::NewObject(const QString &objectNameTemplate, TManagerDatabase *database) {
+  TfmDBDependObj::NewObject(objectNameTemplate, database);
+  FedName->setText(objectNameTemplate);
+  FedAtIntervalQuantity->setText(QStringLiteral("1"));
+  FcbEnabled->setChecked(true);
+  FcbNotPreserve->setChecked(true);
+  FBodyFrame->SetText(QStringLiteral("BEGIN\r\n\r\nEND"));
+  SetIsObjectChanged(false);
+}
+
+namespace {
+
+// A moment the server wrote ("2030-01-01 00:00:00") in the boxes' quoted form.
+QString BoxTime(const QString &serverText) {
+  const QDateTime moment =
+      QDateTime::fromString(serverText.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return moment.isValid() ? FormatEventTime(moment) : serverText;
+}
+
+} // namespace
+
+void TfmEventView::LoadObjectToFields(TMetaObject *object) {
+  TfmDBDependObj::LoadObjectToFields(object);
+  auto *event = qobject_cast<TMyEvent *>(object);
+  if (!event)
+    return;
+  FedName->setText(event->Name());
+  const QString unit = TMyEvent::GetEventIntervalAsString(event->Interval());
+  if (event->EventType() == myetOneTime) {
+    FrbAt->setChecked(true);
+    FcpeAtTimestamp->SetText(BoxTime(event->ExecuteAt()));
+    FedAtIntervalQuantity->setText(event->IntervalValue());
+    FcbAtInterval->setCurrentIndex(std::max(0, FcbAtInterval->findText(unit)));
+  } else {
+    FrbEvery->setChecked(true);
+    FedEveryIntervalQuantity->setText(event->IntervalValue());
+    FcbEveryInterval->setCurrentIndex(std::max(0, FcbEveryInterval->findText(unit)));
+    FcbStarts->setChecked(!event->Starts().isEmpty());
+    if (!event->Starts().isEmpty())
+      FcpeStart->SetText(BoxTime(event->Starts()));
+    FcbEnds->setChecked(!event->Ends().isEmpty());
+    if (!event->Ends().isEmpty())
+      FcpeEnd->SetText(BoxTime(event->Ends()));
+  }
+  rbAtClick();
+  FcbEnabled->setChecked(event->Enabled());
+  FcbNotPreserve->setChecked(!event->Preserve());
+  FBodyFrame->SetText(event->Body());
+  FcbDefiner->setEditText(event->Definer());
+}
+
+bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
+  auto *event = qobject_cast<TMyEvent *>(object);
+  if (!event)
+    return false;
+  event->SetName(FedName->text());
+  if (FrbAt->isChecked()) {
+    event->SetEventType(myetOneTime);
+    event->SetExecuteAt(FcpeAtTimestamp->Text());
+    event->SetIntervalValue(FedAtIntervalQuantity->text());
+    event->SetInterval(TMyEvent::GetEventIntervalByString(FcbAtInterval->currentText()));
+  } else {
+    event->SetEventType(myetRecurring);
+    event->SetIntervalValue(FedEveryIntervalQuantity->text());
+    event->SetInterval(TMyEvent::GetEventIntervalByString(FcbEveryInterval->currentText()));
+    event->SetStarts(FcbStarts->isChecked() ? FcpeStart->Text() : QString());
+    event->SetEnds(FcbEnds->isChecked() ? FcpeEnd->Text() : QString());
+  }
+  event->SetEnabled(FcbEnabled->isChecked());
+  event->SetPreserve(!FcbNotPreserve->isChecked());
+  event->SetBody(FBodyFrame->Text());
+  event->SetComment(mmDesc()->toPlainText());
+  event->SetDefiner(FcbDefiner->currentText());
+  if (IsEventExpired(*event)) {
+    ShowErrorMessage(GetMessageString(
+        QStringLiteral("sEventExpiredError"),
+        QStringLiteral(
+            "Event execution time is in the past and ON COMPLETION NOT PRESERVE is set.")));
+    return false;
+  }
+  return true;
+}
+
+TMetaObject *TfmEventView::CreateNewObject() {
+  TMyDatabase *db = Database();
+  return db ? qobject_cast<TMetaObject *>(db->Events()->Add()) : nullptr;
+}
+
+TMetaObject *TfmEventView::FindObjectByName(const QString &displayName) {
+  TMyDatabase *db = Database();
+  return db ? db->Events()->FindByName(ObjectNameFromDisplayName(displayName)) : nullptr;
+}
+
+// --- opening ---------------------------------------------------------------------
+
+TfmEventView *ShowEventEditor(const QString &name, TManagerDatabase *database) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db)
+    return nullptr;
+  db->Events()->RefreshNames();
+  if (!db->Events()->FindByName(name))
+    return nullptr;
+  if (auto *open = qobject_cast<TfmEventView *>(FindObjectWindow(name, 85, database, false))) {
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  auto *editor = CreateForm<TfmEventView>();
+  if (!editor->EditObject(name, database))
+    return nullptr;
+  EnforceEditorsLimit();
+  return editor;
+}
+
+TfmEventView *NewEventEditor(TManagerDatabase *database) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db)
+    return nullptr;
+  QString nameTemplate = QStringLiteral("new_event[num_for_dup]");
+  if (TMyAppSettings *settings = GetMyAppSettings();
+      settings && settings->ObjTemplates() && settings->ObjTemplates()->Events())
+    nameTemplate = settings->ObjTemplates()->Events()->Name();
+  auto *editor = CreateForm<TfmEventView>();
+  db->Events()->RefreshNamesIfNeed();
+  editor->NewObject(GenerateUniqueObjectName(db->Events(), nameTemplate), database);
+  EnforceEditorsLimit();
+  return editor;
+}

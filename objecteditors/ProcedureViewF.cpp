@@ -1,0 +1,302 @@
+#include "objecteditors/ProcedureViewF.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/MyAppSettings.h"
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataview/MyDataFm.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/CreateFromTableF.h"
+#include "objecteditors/EditProcParamF.h"
+#include "objecteditors/RoutineRules.h"
+#include "platform/ui/PageControl.h"
+#include "shell/WinManager.h"
+#include "sqlwindows/InputParamsF.h"
+
+#include <QElapsedTimer>
+
+TfmProcedureView::TfmProcedureView(QWidget *owner) : TfmStoredObj(owner) {
+  setObjectName(QStringLiteral("fmProcView"));
+}
+
+TfmProcedureView::~TfmProcedureView() = default;
+
+QString TfmProcedureView::GetBarsKey() const {
+  TBaseServer *server = GetServerKind();
+  return server ? server->GetCommonBarsKey() + QStringLiteral("\\StoredProcedures") : QString();
+}
+
+TMetaObject *TfmProcedureView::FindObjectByName(const QString &displayName) {
+  TMyDatabase *db = Database();
+  return db ? db->Procedures()->FindByName(ObjectNameFromDisplayName(displayName)) : nullptr;
+}
+
+TMetaObject *TfmProcedureView::CreateNewObject() {
+  TMyDatabase *db = Database();
+  return db ? qobject_cast<TMetaObject *>(db->Procedures()->Add()) : nullptr;
+}
+
+TfmEditFuncParam *TfmProcedureView::CreateParamDialog() {
+  return CreateForm<TfmEditProcParam>(window());
+}
+
+std::function<bool(TParams &, const QString &)> &TfmProcedureView::RoutineParamsPrompt() {
+  static std::function<bool(TParams &, const QString &)> prompt =
+      [](TParams &values, const QString &) { return ShowQueryParamsDialog(values); };
+  return prompt;
+}
+
+TMyProcedure *TfmProcedureView::EditedProcedure() {
+  return qobject_cast<TMyProcedure *>(FindObjectByName(ObjectName()));
+}
+
+// --- the data page --------------------------------------------------------------
+
+void TfmProcedureView::CreateDataFrame() {
+  TfmStoredObj::CreateDataFrame();
+  if (auto *frame = qobject_cast<TMyDataFrame *>(DataFm())) {
+    frame->MyStaticOptions()->SetForceDisableTransaction(true);
+    frame->OnInitTransaction = [this](QObject *) { PrepareOutParams(); };
+  }
+}
+
+void TfmProcedureView::ShowDataPage(bool show) {
+  if (show) {
+    tsData()->SetTabVisible(true);
+    if (!IsDataPageActive())
+      cxPages()->SetActivePage(tsData());
+    return;
+  }
+  if (IsDataPageActive())
+    cxPages()->SetActivePage(tsEdit());
+  ReleaseDataFrame();
+  tsData()->SetTabVisible(false);
+}
+
+// --- running ------------------------------------------------------------------------
+
+void TfmProcedureView::ExecuteRoutine() {
+  if (IsDataBusy())
+    return;
+  if (!CompileBeforeRun(QStringLiteral(
+          "The procedure has been changed. Do you want to compile it before execution?")))
+    return;
+  ShowDataPage(false);
+  TMyProcedure *proc = EditedProcedure();
+  if (!proc)
+    return;
+  const TMyParameters &params = *proc->Params();
+  bool fits = int(FParamInfo.size()) == params.Count();
+  for (int i = 0; fits && i < params.Count(); ++i) {
+    const TMyParameter *p = params.GetItems(i);
+    fits = FParamInfo[i].Name == p->Name &&
+           FParamInfo[i].ParamType == MyParamTypeToParamType(p->ParamType) &&
+           FParamInfo[i].DataType == MyFieldTypeToFieldType(p->DataType);
+  }
+  if (!fits) {
+    FParamInfo.clear();
+    for (int i = 0; i < params.Count(); ++i) {
+      const TMyParameter *p = params.GetItems(i);
+      FParamInfo.push_back(
+          {p->Name, MyParamTypeToParamType(p->ParamType), MyFieldTypeToFieldType(p->DataType)});
+    }
+    RebuildParamValues(params, ParamValues());
+  }
+  bool asks = false;
+  for (int i = 0; i < params.Count(); ++i)
+    asks = asks || params.GetItems(i)->ParamType != myptOut;
+  if (asks && !RoutineParamsPrompt()(ParamValues(), proc->Name()))
+    return;
+  FCallParams.Assign(params);
+  FOutProcParams.clear();
+  const TMySqlEscapeMode mode = Database()->EscapeMode();
+  const QString args =
+      BuildCallArguments(params, ParamValues(), ObjectName(), &FOutProcParams, mode);
+  const QString sql = QStringLiteral("CALL %1(%2)").arg(proc->QuoteName(proc->Name()), args);
+  try {
+    RefreshData(sql, true);
+  } catch (...) {
+    OnDataExecuted(false, ExceptionMessage(std::current_exception()));
+    return;
+  }
+  // A procedure's frame runs on this thread and tells no end of its own.
+  if (DataFm() && DataFm()->IsSyncExec())
+    OnDataExecuted(false, QString());
+}
+
+void TfmProcedureView::PrepareOutParams() {
+  auto *frame = qobject_cast<TMyDataFrame *>(DataFm());
+  if (!frame)
+    return;
+  const QString set =
+      BuildInOutSetStatement(FCallParams, ParamValues(), ObjectName(), Database()->EscapeMode());
+  if (set.isEmpty())
+    return;
+  try {
+    if (!FParamQuery)
+      FParamQuery = std::make_unique<TZMySqlQuery>();
+    FParamQuery->Close();
+    FParamQuery->SetDatabase(frame->Transaction()->Database());
+    FParamQuery->SetTransaction(frame->Transaction());
+    FParamQuery->SetSql(set);
+    FParamQuery->ExecSql();
+    FParamQuery->Close();
+  } catch (...) {
+    ShowMessagePanel(
+        true,
+        GetMessageStringFmt(QStringLiteral("sCannotPrepareParamsFmt"),
+                            QStringLiteral("Can't prepare the procedure parameters:\r%s"),
+                            {ExceptionMessage(std::current_exception())}),
+        true);
+  }
+}
+
+QString TfmProcedureView::ReadOutValues() {
+  auto *frame = qobject_cast<TMyDataFrame *>(DataFm());
+  if (FOutProcParams.isEmpty() || !frame)
+    return QString();
+  QString lines;
+  try {
+    if (!FParamQuery)
+      FParamQuery = std::make_unique<TZMySqlQuery>();
+    FParamQuery->Close();
+    FParamQuery->SetDatabase(frame->Transaction()->Database());
+    FParamQuery->SetTransaction(frame->Transaction());
+    FParamQuery->SetSql(BuildOutSelectStatement(ObjectName(), FOutProcParams));
+    FParamQuery->Open();
+    for (int i = 0; i < FOutProcParams.size() && i < FParamQuery->FieldCount(); ++i) {
+      const TField *field = FParamQuery->Fields()->Fields(i);
+      lines += QStringLiteral("\r\n  @%1 = %2")
+                   .arg(FOutProcParams[i],
+                        field->IsNull() ? QStringLiteral("NULL")
+                                        : FieldValueToSqlLiteral(field->Value(), svtAuto,
+                                                                 {Database()->EscapeMode()}));
+    }
+    FParamQuery->Close();
+  } catch (...) {
+    lines = GetMessageStringFmt(QStringLiteral("sCannotRetrieveParamValueFmt"),
+                                QStringLiteral("Can't retrieve the parameter value: %s"),
+                                {ExceptionMessage(std::current_exception())});
+  }
+  return lines;
+}
+
+void TfmProcedureView::OnDataExecuted(bool cancelled, const QString &runError) {
+  // The message panel shows the outcome instead of an error box.
+  TfmStoredObj::OnDataExecuted(cancelled, QString());
+  // A procedure that returns no rows ran all the same: the open of its CALL
+  // only found no result set.
+  const QString error =
+      runError == QLatin1String("The statement returned no result set") ? QString() : runError;
+  if (cancelled) {
+    ShowMessagePanel(
+        true,
+        GetMessageString(QStringLiteral("sCanceledByUser"),
+                         QStringLiteral("Query execution was canceled by user request.")),
+        true);
+    return;
+  }
+  const QString lines = error.isEmpty() ? ReadOutValues() : QString();
+  TBaseDataFrame *frame = DataFm();
+  if (frame && frame->Active())
+    ShowDataPage(true);
+  if (!error.isEmpty()) {
+    ShowMessagePanel(true, error, true);
+    return;
+  }
+  ShowMessagePanel(true,
+                   GetMessageStringFmt(QStringLiteral("sProcExecutedFmt"),
+                                       QStringLiteral("Executed OK (%s)"),
+                                       {FormatDuration(frame ? frame->OpenTime() : 0)}) +
+                       lines,
+                   false);
+}
+
+// --- from a table --------------------------------------------------------------------
+
+void TfmProcedureView::CreateFromTable() {
+  TMyTable *table = nullptr;
+  int operation = coSelect;
+  if (!ShowCreateFromTableDialog(Database(), table, operation) || !table)
+    return;
+  FillFromTable(table, operation);
+}
+
+void TfmProcedureView::FillFromTable(TMyTable *table, int operation) {
+  if (operation != coSelect)
+    table->RefreshIfNeed();
+  TMyParameters params;
+  ParametersFromTable(*table, operation, params);
+  SetListParams(params);
+  MarkParamsChanged();
+  const TSqlGenerateType kinds[] = {gtSelect, gtInsert, gtUpdate, gtDelete};
+  const int index = operation == coInsert   ? 1
+                    : operation == coUpdate ? 2
+                    : operation == coDelete ? 3
+                                            : 0;
+  QString statement;
+  if (TBaseServer *server = GetServerKind()) {
+    std::unique_ptr<TExplorerObject> eo = TExplorerObject::MakeByObj(table);
+    statement = server->GetObjectSQLTextEx(eo.get(), table->MyDatabase(), kinds[index], QString(),
+                                           QLatin1String(ProcParamPrefix));
+  }
+  DefinitionFm()->SetText(
+      IndentedBody(ProcedureStatementFromTemplate(statement, *table), QStringLiteral("\r\nEND")));
+}
+
+// --- opening ----------------------------------------------------------------------------
+
+namespace {
+
+QString ProcedureNameTemplate() {
+  TMyAppSettings *settings = GetMyAppSettings();
+  if (settings && settings->ObjTemplates() && settings->ObjTemplates()->Proc())
+    return settings->ObjTemplates()->Proc()->Name();
+  return QStringLiteral("new_proc[num_for_dup]");
+}
+
+} // namespace
+
+TfmProcedureView *ShowProcedureEditor(const QString &name, TManagerDatabase *database) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db)
+    return nullptr;
+  if (auto *open = qobject_cast<TfmProcedureView *>(FindObjectWindow(name, 8, database, false))) {
+    open->raise();
+    open->activateWindow();
+    return open;
+  }
+  db->Procedures()->RefreshNamesIfNeed();
+  if (!db->Procedures()->FindByName(name))
+    return nullptr;
+  auto *editor = CreateForm<TfmProcedureView>();
+  if (!editor->EditObject(name, database))
+    return nullptr;
+  EnforceEditorsLimit();
+  return editor;
+}
+
+TfmProcedureView *NewProcedureEditor(TManagerDatabase *database) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db)
+    return nullptr;
+  auto *editor = CreateForm<TfmProcedureView>();
+  editor->NewObject(GenerateUniqueObjectName(db->Procedures(), ProcedureNameTemplate()), database);
+  EnforceEditorsLimit();
+  return editor;
+}
+
+TfmProcedureView *NewProcedureFromTable(TMyTable *table, int operation) {
+  if (!table || !table->MyDatabase())
+    return nullptr;
+  TfmProcedureView *editor = NewProcedureEditor(table->MyDatabase());
+  if (editor)
+    editor->FillFromTable(table, operation);
+  return editor;
+}

@@ -1,0 +1,543 @@
+#include "objecteditors/StoredObjF.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/MyServer.h"
+#include "appcore/forms/SqlReferenceTopics.h"
+#include "editor/SQLUniMemo.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/EditFuncParamF.h"
+#include "objecteditors/RoutineRules.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/ActionList.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The copy of a parameter that a node of the list owns.
+class TParamNodeObject : public TTreeNodeObject {
+public:
+  TMyParameter Param;
+};
+
+} // namespace
+
+// --- definer lists ------------------------------------------------------------
+
+TDefinerComboBox::TDefinerComboBox(QWidget *parent) : QComboBox(parent) {
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+}
+
+void TDefinerComboBox::showPopup() {
+  if (OnInitPopup)
+    OnInitPopup();
+  QComboBox::showPopup();
+}
+
+void FillDefinerList(QComboBox *box, TManagerDatabase *database) {
+  const QString typed = box->currentText();
+  StartWaitCursor(true);
+  try {
+    TStringList users;
+    FillMySQLUserList(&users, database, true);
+    box->clear();
+    box->addItems(users.ToStringList());
+  } catch (...) {
+    StopWaitCursor();
+    box->setEditText(typed);
+    throw;
+  }
+  StopWaitCursor();
+  box->setEditText(typed);
+}
+
+// --- the window ---------------------------------------------------------------
+
+TfmStoredObj::TfmStoredObj(QWidget *owner) : TfmDBDependObj(owner) {
+  setWindowTitle(QString());
+  auto *objectActions = new TActionList(this, QStringLiteral("alObject"), QStringLiteral("Object"));
+  FaExecute = objectActions->AddAction(QStringLiteral("aExecute"),
+                                       QStringLiteral("Execute Procedure"), Qt::Key_F9);
+  FaCreateFromTable = objectActions->AddAction(QStringLiteral("aCreateFromTable"),
+                                               QStringLiteral("Create from table"));
+  auto *params = new TActionList(this, QStringLiteral("alParams"), QStringLiteral("Params"));
+  FaAddParam = params->AddAction(QStringLiteral("aAddParam"), QStringLiteral("Add Parameter"));
+  FaDelParam = params->AddAction(QStringLiteral("aDelParam"), QStringLiteral("Delete Parameter"));
+  FaMoveUp = params->AddAction(QStringLiteral("aMoveUp"), QStringLiteral("Move Up"));
+  FaMoveDown = params->AddAction(QStringLiteral("aMoveDown"), QStringLiteral("Move Down"));
+  for (QAction *a : {FaExecute, FaCreateFromTable, FaAddParam, FaDelParam, FaMoveUp, FaMoveDown})
+    addAction(a);
+  connect(FaExecute, &QAction::triggered, this, [this] {
+    if (IsEditMode())
+      ExecuteRoutine();
+  });
+  connect(FaCreateFromTable, &QAction::triggered, this, [this] { CreateFromTable(); });
+  connect(FaAddParam, &QAction::triggered, this, &TfmStoredObj::aAddParamExecute);
+  connect(FaDelParam, &QAction::triggered, this, &TfmStoredObj::aDelParamExecute);
+  connect(FaMoveUp, &QAction::triggered, this, &TfmStoredObj::aMoveUpExecute);
+  connect(FaMoveDown, &QAction::triggered, this, &TfmStoredObj::aMoveDownExecute);
+  BuildEditPage();
+
+  // The message panel goes under the pages.
+  auto *work = static_cast<QVBoxLayout *>(WorkArea()->layout());
+  work->removeWidget(cxPages());
+  FspMessage = new QSplitter(Qt::Vertical, WorkArea());
+  FspMessage->setObjectName(QStringLiteral("spMessage"));
+  FspMessage->addWidget(cxPages());
+  FpaMessage = new QWidget(FspMessage);
+  FpaMessage->setObjectName(QStringLiteral("paMessage"));
+  auto *messageLayout = new QHBoxLayout(FpaMessage);
+  messageLayout->setContentsMargins(2, 2, 2, 2);
+  FErrorImage = new QLabel(FpaMessage);
+  FErrorImage->setObjectName(QStringLiteral("ErrorImage"));
+  FErrorImage->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+  FErrorImage->setAlignment(Qt::AlignTop);
+  FmmMessage = new QPlainTextEdit(FpaMessage);
+  FmmMessage->setObjectName(QStringLiteral("mmMessage"));
+  FmmMessage->setReadOnly(true);
+  messageLayout->addWidget(FErrorImage);
+  messageLayout->addWidget(FmmMessage, 1);
+  FspMessage->addWidget(FpaMessage);
+  FspMessage->setStretchFactor(0, 4);
+  FspMessage->setStretchFactor(1, 1);
+  FpaMessage->hide();
+  work->addWidget(FspMessage);
+
+  aPrint()->setToolTip(QStringLiteral("Print Table Metadata"));
+
+  TNavBarItem *nbiExecute = NavBar()->CreateItem(FaExecute->text(), QStringLiteral("nbiExecute"));
+  nbiExecute->SetAction(FaExecute);
+  TNavBarItem *nbiCreateFromTable =
+      NavBar()->CreateItem(FaCreateFromTable->text(), QStringLiteral("nbiCreateFromTable"));
+  nbiCreateFromTable->SetAction(FaCreateFromTable);
+  ngGeneral()->CreateLink(nbiExecute);
+  ngGeneral()->CreateLink(nbiCreateFromTable);
+  TBarManager *manager = BarManager();
+  for (auto [action, name] :
+       {std::pair{FaExecute, "bbExceute"}, std::pair{FaCreateFromTable, "bbCreateFromTable"}}) {
+    TBarButton *button = manager->CreateActionButton(action);
+    button->setObjectName(QLatin1String(name));
+    bmBar1()->ItemLinks()->Add(button);
+  }
+}
+
+TfmStoredObj::~TfmStoredObj() = default;
+
+void TfmStoredObj::BuildEditPage() {
+  auto *outer = new QVBoxLayout(tsEdit());
+  auto *split = new QSplitter(Qt::Vertical, tsEdit());
+  split->setObjectName(QStringLiteral("spProcOptions"));
+  outer->addWidget(split);
+
+  auto *paProcOptions = new QWidget(split);
+  paProcOptions->setObjectName(QStringLiteral("paProcOptions"));
+  auto *options = new QVBoxLayout(paProcOptions);
+  options->setContentsMargins(0, 0, 0, 0);
+
+  auto *paAll = new QWidget(paProcOptions);
+  paAll->setObjectName(QStringLiteral("paAll"));
+  auto *allForm = new QFormLayout(paAll);
+  allForm->setContentsMargins(0, 0, 0, 0);
+  FedName = new QLineEdit(paAll);
+  FedName->setObjectName(QStringLiteral("edName"));
+  auto *laName = new QLabel(QStringLiteral("&Name"), paAll);
+  laName->setBuddy(FedName);
+  allForm->addRow(laName, FedName);
+  options->addWidget(paAll);
+
+  auto *paCharacteristic = new QWidget(paProcOptions);
+  paCharacteristic->setObjectName(QStringLiteral("paCharacteristic"));
+  auto *characteristic = new QHBoxLayout(paCharacteristic);
+  characteristic->setContentsMargins(0, 0, 0, 0);
+  auto *accessBox = new QVBoxLayout;
+  auto *laDataAccess = new QLabel(QStringLiteral("SQL Data Access"), paCharacteristic);
+  FcbDataAccess = new QComboBox(paCharacteristic);
+  FcbDataAccess->setObjectName(QStringLiteral("cbDataAccess"));
+  for (const char *access : {"CONTAINS SQL", "NO SQL", "READS SQL DATA", "MODIFIES SQL DATA"})
+    FcbDataAccess->addItem(QLatin1String(access), QLatin1String(access));
+  FcbDataAccess->setCurrentIndex(0);
+  laDataAccess->setBuddy(FcbDataAccess);
+  accessBox->addWidget(laDataAccess);
+  accessBox->addWidget(FcbDataAccess);
+  accessBox->addStretch();
+  characteristic->addLayout(accessBox);
+  auto radioGroup = [paCharacteristic](const QString &caption, const QString &name,
+                                       const QString &first, const QString &second,
+                                       QRadioButton *&a, QRadioButton *&b) {
+    auto *group = new QGroupBox(caption, paCharacteristic);
+    group->setObjectName(name);
+    a = new QRadioButton(first, group);
+    b = new QRadioButton(second, group);
+    auto *l = new QVBoxLayout(group);
+    l->addWidget(a);
+    l->addWidget(b);
+    return group;
+  };
+  FrgType = radioGroup(QStringLiteral(" Procedure type "), QStringLiteral("rgType"),
+                       QStringLiteral("Deterministic"), QStringLiteral("Not deterministic"),
+                       FrbDeterministic, FrbNotDeterministic);
+  FrgSQLSecurity =
+      radioGroup(QStringLiteral(" SQL security "), QStringLiteral("rgSQLSecurity"),
+                 QStringLiteral("Definer"), QStringLiteral("Invoker"), FrbDefiner, FrbInvoker);
+  FrbNotDeterministic->setChecked(true);
+  FrbDefiner->setChecked(true);
+  characteristic->addWidget(FrgType);
+  characteristic->addWidget(FrgSQLSecurity);
+  characteristic->addStretch();
+  options->addWidget(paCharacteristic);
+
+  FpaDefiner = new QWidget(paProcOptions);
+  FpaDefiner->setObjectName(QStringLiteral("paDefiner"));
+  auto *definerForm = new QFormLayout(FpaDefiner);
+  definerForm->setContentsMargins(0, 0, 0, 0);
+  FcbDefiner = new TDefinerComboBox(FpaDefiner);
+  FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
+  FcbDefiner->OnInitPopup = [this] {
+    try {
+      FillDefinerList(FcbDefiner, ManagerDatabase());
+    } catch (...) {
+      HandleObjectException(std::current_exception(), nullptr, false);
+    }
+  };
+  definerForm->addRow(QStringLiteral("Definer"), FcbDefiner);
+  options->addWidget(FpaDefiner);
+
+  // The function's RETURNS row sits here.
+  FpaReturnHolder = new QWidget(paProcOptions);
+  FpaReturnHolder->setObjectName(QStringLiteral("paReturnHolder"));
+  auto *returnLayout = new QVBoxLayout(FpaReturnHolder);
+  returnLayout->setContentsMargins(0, 0, 0, 0);
+  FpaReturnHolder->hide();
+  options->addWidget(FpaReturnHolder);
+
+  auto *paParamsContainer = new QWidget(paProcOptions);
+  paParamsContainer->setObjectName(QStringLiteral("paParamsContainer"));
+  auto *paramsLayout = new QVBoxLayout(paParamsContainer);
+  paramsLayout->setContentsMargins(0, 0, 0, 0);
+  auto *head = new QHBoxLayout;
+  auto *laParameters = new QLabel(QStringLiteral("&Parameters"), paParamsContainer);
+  head->addWidget(laParameters);
+  head->addStretch();
+  auto *paButtons = new QWidget(paParamsContainer);
+  paButtons->setObjectName(QStringLiteral("paButtons"));
+  auto *buttons = new QHBoxLayout(paButtons);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  head->addWidget(paButtons);
+  paramsLayout->addLayout(head);
+  FtlParameters = new TTreeList(paParamsContainer);
+  FtlParameters->setObjectName(QStringLiteral("tlParameters"));
+  FtlParameters->setRootIsDecorated(false);
+  for (const char *caption : {"Type", "Name", "Data Type"})
+    FtlParameters->CreateColumn(QLatin1String(caption))->SetEditable(false);
+  FtlParameters->OnNodeDblClick = [this](TTreeListNode *node) {
+    if (node)
+      EditParamNode(node);
+  };
+  FtlParameters->setContextMenuPolicy(Qt::ActionsContextMenu);
+  laParameters->setBuddy(FtlParameters);
+  paramsLayout->addWidget(FtlParameters);
+  options->addWidget(paParamsContainer, 1);
+
+  auto *paDefinition = new QWidget(split);
+  paDefinition->setObjectName(QStringLiteral("paDefinition"));
+  auto *definition = new QVBoxLayout(paDefinition);
+  definition->setContentsMargins(0, 0, 0, 0);
+  auto *laDefinition = new QLabel(QStringLiteral("&Definition"), paDefinition);
+  FDefinitionFm = CreateFrame<TEditFrame>(paDefinition);
+  FDefinitionFm->setObjectName(QStringLiteral("DefinitionFm"));
+  laDefinition->setBuddy(FDefinitionFm->smmEdit());
+  definition->addWidget(laDefinition);
+  definition->addWidget(FDefinitionFm, 1);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
+
+  // The list buttons: icons only, their texts as tips.
+  for (auto [action, name, icon] : {std::tuple{FaAddParam, "buAdd", QStyle::SP_FileDialogNewFolder},
+                                    std::tuple{FaMoveDown, "buDownParam", QStyle::SP_ArrowDown},
+                                    std::tuple{FaMoveUp, "buUpParam", QStyle::SP_ArrowUp},
+                                    std::tuple{FaDelParam, "buDel", QStyle::SP_TrashIcon}}) {
+    action->setIcon(style()->standardIcon(icon));
+    auto *b = new QToolButton(paButtons);
+    b->setObjectName(QLatin1String(name));
+    b->setDefaultAction(action);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    buttons->addWidget(b);
+  }
+  FtlParameters->addActions({FaAddParam, FaDelParam, FaMoveUp, FaMoveDown});
+
+  connect(FedName, &QLineEdit::textChanged, this, [this] { ObjectPropertyChanged(); });
+  connect(FcbDataAccess, &QComboBox::currentIndexChanged, this,
+          [this] { ObjectPropertyChanged(); });
+  connect(FcbDefiner, &QComboBox::editTextChanged, this, [this] { ObjectPropertyChanged(); });
+  for (QRadioButton *r : {FrbDeterministic, FrbNotDeterministic, FrbDefiner, FrbInvoker})
+    connect(r, &QRadioButton::toggled, this, [this](bool on) {
+      if (on)
+        ObjectPropertyChanged();
+    });
+  FDefinitionFm->OnChange = [this](QObject *) { ObjectPropertyChanged(); };
+}
+
+void TfmStoredObj::FormCreate() {
+  TfmDBDependObj::FormCreate();
+}
+
+// --- parameters ---------------------------------------------------------------
+
+TMyParameter *TfmStoredObj::NodeParam(TTreeListNode *node) {
+  auto *object = node ? dynamic_cast<TParamNodeObject *>(node->Object()) : nullptr;
+  return object ? &object->Param : nullptr;
+}
+
+void TfmStoredObj::UpdateParamNode(TTreeListNode *node) {
+  const TMyParameter *p = NodeParam(node);
+  if (!p)
+    return;
+  node->SetTexts(0, TMyParameter::GetParamTypeAsString(p->ParamType));
+  node->SetTexts(1, p->Name);
+  node->SetTexts(2, p->TypeDefinition());
+}
+
+void TfmStoredObj::ListParams(TMyParameters &params) const {
+  params.Clear();
+  for (int i = 0; i < FtlParameters->Count(); ++i)
+    if (const TMyParameter *p = NodeParam(FtlParameters->Items(i)))
+      params.Add()->Assign(*p);
+}
+
+void TfmStoredObj::SetListParams(const TMyParameters &params) {
+  FtlParameters->BeginUpdate();
+  FtlParameters->Clear();
+  for (int i = 0; i < params.Count(); ++i) {
+    auto object = std::make_unique<TParamNodeObject>();
+    object->Param.Assign(*params.GetItems(i));
+    TTreeListNode *node = FtlParameters->Add();
+    node->SetObject(std::move(object));
+    UpdateParamNode(node);
+  }
+  FtlParameters->EndUpdate();
+}
+
+void TfmStoredObj::MarkParamsChanged() {
+  FParamsChanged = true;
+  ObjectPropertyChanged();
+}
+
+bool TfmStoredObj::RunParamDialog(TfmEditReturnParam *dialog, TMyBaseParameter *param) {
+  std::unique_ptr<TfmEditReturnParam> owned(dialog);
+  dialog->SetDatabase(Database());
+  dialog->SetParam(param);
+  if (RunModalDialog(dialog) != mrOk)
+    return false;
+  dialog->SaveParam();
+  ObjectPropertyChanged();
+  return true;
+}
+
+void TfmStoredObj::aAddParamExecute() {
+  auto object = std::make_unique<TParamNodeObject>();
+  TfmEditFuncParam *dialog = CreateParamDialog();
+  dialog->SetEditMode(false);
+  if (!RunParamDialog(dialog, &object->Param))
+    return;
+  TTreeListNode *node = FtlParameters->Add();
+  node->SetObject(std::move(object));
+  UpdateParamNode(node);
+  FtlParameters->SetFocusedNode(node);
+  MarkParamsChanged();
+}
+
+void TfmStoredObj::EditParamNode(TTreeListNode *node) {
+  TMyParameter *p = NodeParam(node);
+  if (!p)
+    return;
+  TfmEditFuncParam *dialog = CreateParamDialog();
+  dialog->SetEditMode(true);
+  if (!RunParamDialog(dialog, p))
+    return;
+  UpdateParamNode(node);
+  MarkParamsChanged();
+}
+
+void TfmStoredObj::aDelParamExecute() {
+  TTreeListNode *node = FtlParameters->FocusedNode();
+  if (!node)
+    return;
+  node->Delete();
+  MarkParamsChanged();
+}
+
+void TfmStoredObj::aMoveUpExecute() {
+  TTreeListNode *node = FtlParameters->FocusedNode();
+  if (!node || !node->GetPrevSibling())
+    return;
+  MoveTreeListNode(FtlParameters, node, node->GetPrevSibling());
+  MarkParamsChanged();
+}
+
+void TfmStoredObj::aMoveDownExecute() {
+  TTreeListNode *node = FtlParameters->FocusedNode();
+  if (!node || !node->GetNextSibling())
+    return;
+  MoveTreeListNode(FtlParameters, node->GetNextSibling(), node);
+  MarkParamsChanged();
+}
+
+void TfmStoredObj::ObjectActionsUpdate() {
+  TfmDBDependObj::ObjectActionsUpdate();
+  TTreeListNode *node = FtlParameters->FocusedNode();
+  FaDelParam->setEnabled(node != nullptr);
+  FaMoveUp->setEnabled(node && node->GetPrevSibling());
+  FaMoveDown->setEnabled(node && node->GetNextSibling());
+  FaExecute->setVisible(IsEditMode());
+  FaExecute->setEnabled(IsEditMode() && !IsDataBusy());
+}
+
+// --- the message panel --------------------------------------------------------
+
+void TfmStoredObj::ShowMessagePanel(bool visible, const QString &text, bool isError) {
+  FpaMessage->setVisible(visible);
+  FmmMessage->setPlainText(text);
+  FErrorImage->setVisible(isError);
+  if (visible && FspMessage->sizes().value(1) == 0)
+    FspMessage->setSizes({FspMessage->height() * 4 / 5, FspMessage->height() / 5});
+}
+
+bool TfmStoredObj::MessagePanelShown() const {
+  return !FpaMessage->isHidden();
+}
+
+// --- object and database ------------------------------------------------------
+
+void TfmStoredObj::SetManagerDatabase(TManagerDatabase *database) {
+  TfmDBDependObj::SetManagerDatabase(database);
+  FDefinitionFm->SetDatabase(ManagerDatabase());
+  TMyDatabase *db = Database();
+  const bool definers =
+      db && db->SupportedFeatures() && db->SupportedFeatures()->IsStoredObjDefinerSupported();
+  FpaDefiner->setVisible(definers);
+  if (definers) {
+    const QSignalBlocker blocker(FcbDefiner);
+    FcbDefiner->clear();
+    FcbDefiner->addItem(QStringLiteral("CURRENT_USER"));
+    FcbDefiner->setCurrentIndex(0);
+  }
+}
+
+void TfmStoredObj::SetIsEditMode(bool value) {
+  TfmDBDependObj::SetIsEditMode(value);
+  FaCreateFromTable->setVisible(!value && OffersCreateFromTable());
+  if (!value) {
+    ShowMessagePanel(false, QString(), false);
+    cxPages()->SetActivePage(tsEdit());
+    if (FDefinitionFm->isVisible())
+      FDefinitionFm->smmEdit()->setFocus();
+  }
+}
+
+void TfmStoredObj::DoRefreshObject() {
+  TfmDBDependObj::DoRefreshObject();
+  ShowMessagePanel(false, QString(), false);
+}
+
+void TfmStoredObj::NewObject(const QString &objectNameTemplate, TManagerDatabase *database) {
+  TfmDBDependObj::NewObject(objectNameTemplate, database);
+  FedName->setText(objectNameTemplate);
+  FrbNotDeterministic->setChecked(true);
+  FrbDefiner->setChecked(true);
+  FDefinitionFm->SetText(NewRoutineBody());
+  SetIsObjectChanged(false);
+}
+
+bool TfmStoredObj::ObjectLoaded(TMetaObject *object) {
+  auto *routine = qobject_cast<TMyStoredObject *>(object);
+  if (routine && routine->AccessDeniedToMetadata()) {
+    ShowErrorMessage(
+        GetMessageStringFmt(QStringLiteral("sAccessDeniedToStorObjFmt"),
+                            QStringLiteral("Access denied to view and change metadata for %s '%s'"),
+                            {ObjectTypeName().toLower(), routine->Name()}));
+    return false;
+  }
+  return true;
+}
+
+void TfmStoredObj::LoadObjectToFields(TMetaObject *object) {
+  TfmDBDependObj::LoadObjectToFields(object);
+  auto *routine = qobject_cast<TMyStoredObject *>(object);
+  if (!routine)
+    return;
+  FedName->setText(routine->Name());
+  (routine->Deterministic() ? FrbDeterministic : FrbNotDeterministic)->setChecked(true);
+  (routine->SQLSecurity() == mysInvoker ? FrbInvoker : FrbDefiner)->setChecked(true);
+  FDefinitionFm->SetText(routine->Body());
+  FcbDefiner->setEditText(routine->Definer());
+  const int access = FcbDataAccess->findData(routine->SQLDataAccess().toUpper());
+  FcbDataAccess->setCurrentIndex(access >= 0 ? access : 0);
+  SetListParams(*routine->Params());
+  FParamsChanged = false;
+}
+
+bool TfmStoredObj::ApplyFieldsToObject(TMetaObject *object) {
+  auto *routine = qobject_cast<TMyStoredObject *>(object);
+  if (!routine)
+    return false;
+  routine->SetName(FedName->text());
+  routine->SetDeterministic(FrbDeterministic->isChecked());
+  routine->SetSQLSecurity(FrbInvoker->isChecked() ? mysInvoker : mysDefiner);
+  const QString body = BodyForApply(FDefinitionFm->Text());
+  if (BodiesDiffer(body, routine->Body()))
+    routine->SetBody(body);
+  routine->SetComment(mmDesc()->toPlainText());
+  if (FParamsChanged || !IsEditMode()) {
+    TMyParameters params;
+    ListParams(params);
+    routine->SetParams(params);
+  }
+  routine->SetSQLDataAccess(FcbDataAccess->currentData().toString());
+  routine->SetDefiner(FcbDefiner->currentText());
+  return true;
+}
+
+void TfmStoredObj::ShowSQLHelp() {
+  for (int i = 0; i < SqlReferenceTopicCount(); ++i)
+    if (GetSqlReferencePage(i) ==
+        QLatin1String("stored-programs-views.html#stored-routines-syntax")) {
+      ShowSqlReferenceTopic(i);
+      return;
+    }
+}
+
+bool TfmStoredObj::CompileBeforeRun(const QString &question) {
+  if (!IsObjectChanged())
+    return true;
+  switch (ConfirmYesNoCancel(question)) {
+  case mrYes:
+    return Compile();
+  case mrNo:
+    return true;
+  default:
+    return false;
+  }
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// The common editor of stored procedures and functions: name,
+// characteristics, definer, parameter list and body on the edit page, the
+// description and DDL pages, and a message panel under the pages that shows
+// what the last run of the routine gave.
+
+#include "objecteditors/DBDependObjF.h"
+
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/db/DB.h"
+
+#include <QComboBox>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QSplitter;
+class QToolButton;
+class TEditFrame;
+class TTreeList;
+class TTreeListNode;
+class TfmEditFuncParam;
+class TfmEditReturnParam;
+
+// An editable list whose items are filled just before it opens (the
+// definer lists: "CURRENT_USER" and the server's accounts).
+class TDefinerComboBox : public QComboBox {
+  Q_OBJECT
+public:
+  explicit TDefinerComboBox(QWidget *parent = nullptr);
+  std::function<void()> OnInitPopup;
+  void showPopup() override;
+};
+// Fills a definer list with "CURRENT_USER" and the database's accounts,
+// under the SQL wait cursor; the typed text stays.
+void FillDefinerList(QComboBox *box, TManagerDatabase *database);
+
+class TfmStoredObj : public TfmDBDependObj {
+  Q_OBJECT
+public:
+  explicit TfmStoredObj(QWidget *owner = nullptr);
+  ~TfmStoredObj() override;
+
+  QLineEdit *edName() const { return FedName; }
+  QComboBox *cbDataAccess() const { return FcbDataAccess; }
+  QGroupBox *rgType() const { return FrgType; }
+  QRadioButton *rbDeterministic() const { return FrbDeterministic; }
+  QRadioButton *rbNotDeterministic() const { return FrbNotDeterministic; }
+  QGroupBox *rgSQLSecurity() const { return FrgSQLSecurity; }
+  QRadioButton *rbDefiner() const { return FrbDefiner; }
+  QRadioButton *rbInvoker() const { return FrbInvoker; }
+  QWidget *paDefiner() const { return FpaDefiner; }
+  TDefinerComboBox *cbDefiner() const { return FcbDefiner; }
+  TTreeList *tlParameters() const { return FtlParameters; }
+  TEditFrame *DefinitionFm() const { return FDefinitionFm; }
+  QWidget *paMessage() const { return FpaMessage; }
+  QPlainTextEdit *mmMessage() const { return FmmMessage; }
+  QLabel *ErrorImage() const { return FErrorImage; }
+  QAction *aExecute() const { return FaExecute; }
+  QAction *aCreateFromTable() const { return FaCreateFromTable; }
+  QAction *aAddParam() const { return FaAddParam; }
+  QAction *aDelParam() const { return FaDelParam; }
+  QAction *aMoveUp() const { return FaMoveUp; }
+  QAction *aMoveDown() const { return FaMoveDown; }
+  TParams &ParamValues() { return FParamValues; }
+  bool ParamsChanged() const { return FParamsChanged; }
+
+  // The parameter a node of the list owns.
+  static TMyParameter *NodeParam(TTreeListNode *node);
+  // The parameters of the list, in order.
+  void ListParams(TMyParameters &params) const;
+  // Rebuilds the list from parameters (copies).
+  void SetListParams(const TMyParameters &params);
+  // The message panel under the pages.
+  void ShowMessagePanel(bool visible, const QString &text, bool isError);
+  bool MessagePanelShown() const;
+
+  // --- overrides
+  void SetManagerDatabase(TManagerDatabase *database) override;
+  void SetIsEditMode(bool value) override;
+  void NewObject(const QString &objectNameTemplate, TManagerDatabase *database) override;
+  void LoadObjectToFields(TMetaObject *object) override;
+  bool ApplyFieldsToObject(TMetaObject *object) override;
+  bool ObjectLoaded(TMetaObject *object) override;
+  bool HasDescriptionPage() const override { return true; }
+  void DoRefreshObject() override;
+  void ShowSQLHelp() override;
+
+  // --- the kind's own steps
+  virtual void ExecuteRoutine() = 0;
+  virtual void CreateFromTable() = 0;
+  // The dialog for an argument of the kind.
+  virtual TfmEditFuncParam *CreateParamDialog() = 0;
+  virtual QString NewRoutineBody() const = 0;
+  virtual bool OffersCreateFromTable() const { return false; }
+
+  // The list actions.
+  void aAddParamExecute();
+  void aDelParamExecute();
+  void aMoveUpExecute();
+  void aMoveDownExecute();
+  // Edits one node's parameter in the argument dialog.
+  void EditParamNode(TTreeListNode *node);
+  // Runs a parameter dialog on a parameter; true on OK (the dialog stored it).
+  bool RunParamDialog(TfmEditReturnParam *dialog, TMyBaseParameter *param);
+
+protected:
+  void FormCreate() override;
+  void ObjectActionsUpdate() override;
+  void MarkParamsChanged();
+  void UpdateParamNode(TTreeListNode *node);
+  // A routine with unsaved changes is compiled first when the user agrees;
+  // false stops the run.
+  bool CompileBeforeRun(const QString &question);
+  QWidget *paReturnHolder() const { return FpaReturnHolder; }
+
+private:
+  void BuildEditPage();
+
+  bool FParamsChanged = false;
+  TParams FParamValues;
+  QLineEdit *FedName;
+  QComboBox *FcbDataAccess;
+  QGroupBox *FrgType;
+  QRadioButton *FrbDeterministic;
+  QRadioButton *FrbNotDeterministic;
+  QGroupBox *FrgSQLSecurity;
+  QRadioButton *FrbDefiner;
+  QRadioButton *FrbInvoker;
+  QWidget *FpaDefiner;
+  TDefinerComboBox *FcbDefiner;
+  QWidget *FpaReturnHolder;
+  TTreeList *FtlParameters;
+  TEditFrame *FDefinitionFm;
+  QSplitter *FspMessage;
+  QWidget *FpaMessage;
+  QLabel *FErrorImage;
+  QPlainTextEdit *FmmMessage;
+  QAction *FaExecute;
+  QAction *FaCreateFromTable;
+  QAction *FaAddParam;
+  QAction *FaDelParam;
+  QAction *FaMoveUp;
+  QAction *FaMoveDown;
+};

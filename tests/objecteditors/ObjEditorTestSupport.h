@@ -1,0 +1,65 @@
+#pragma once
+
+// The editors of routines, events and databases against a scratch database
+// of the sandbox; every change is read back by the mariadb client.
+
+#include "tests/frames/DBDependTestSupport.h"
+
+#include "appcore/MyClassFactory.h"
+#include "dataview/MyDataFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "shell/BaseChildF.h"
+
+#include <QProcess>
+
+class ObjEditorTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory.DataFrame.Register<TMyDataFrame>();
+    SetClassFactory(&Factory);
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    Db = Connected(QStringLiteral("objed"), Scratch->Name());
+  }
+  void TearDown() override {
+    for (QPointer<QWidget> &w : Windows) {
+      if (auto *child = qobject_cast<TfmBaseChild *>(w.data()))
+        child->SetCloseWithoutQuestions(true);
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
+        form->Free();
+      else
+        delete w.data();
+    }
+    Process();
+    SetClassFactory(nullptr);
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+
+  // What the mariadb client answers in the scratch database, rows by tabs
+  // and lines (the client's own escaping of line breaks: "\n").
+  QString Client(const QString &sql, const QString &user = QString(),
+                 const QString &password = QString()) {
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                  user.isEmpty() ? Sandbox.User : user,
+                  "-p" + (user.isEmpty() ? Sandbox.Password : password), "-N", "-B", "-D",
+                  Scratch->Name(), "-e", sql});
+    EXPECT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  }
+  template <class T> T *Track(T *window) {
+    Windows << window;
+    return window;
+  }
+  QString Shown() const { return Dialogs.Shown.join('\n'); }
+
+  TMyClassFactory Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QList<QPointer<QWidget>> Windows;
+};

@@ -1,0 +1,359 @@
+// The procedure and function editors and their parameter dialogs against a
+// scratch database: what they create and change is read back by the mariadb
+// client, runs show their messages, and a refused change keeps both the
+// editor's text and the old routine.
+
+#include "objecteditors/CreateFromTableF.h"
+#include "objecteditors/EditFuncParamF.h"
+#include "objecteditors/EditProcParamF.h"
+#include "objecteditors/EditReturnParamF.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/RoutineRules.h"
+
+#include "frames/EditFm.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/OkCancelFr.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+TMyParameter Param(TMyParamType direction, const QString &name, TMyFieldType type, int size = -1) {
+  TMyParameter p;
+  p.ParamType = direction;
+  p.Name = name;
+  p.DataType = type;
+  p.DataSize = size;
+  return p;
+}
+
+class RoutineEditorTest : public ObjEditorTest {
+protected:
+  void SetUp() override {
+    ObjEditorTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    SavedPrompt = TfmProcedureView::RoutineParamsPrompt();
+    SavedFuncPrompt = TfmFunctionView::RoutineParamsPrompt();
+  }
+  void TearDown() override {
+    TfmProcedureView::RoutineParamsPrompt() = SavedPrompt;
+    TfmFunctionView::RoutineParamsPrompt() = SavedFuncPrompt;
+    ObjEditorTest::TearDown();
+  }
+  // The value prompt types the given values by parameter name and counts
+  // the times it was asked.
+  void TypeValues(const QMap<QString, QVariant> &values) {
+    auto prompt = [this, values](TParams &params, const QString &) {
+      ++Prompts;
+      for (int i = 0; i < params.Count(); ++i) {
+        LastOffered[params.Items(i)->Name()] = params.Items(i)->Value();
+        if (values.contains(params.Items(i)->Name()))
+          params.Items(i)->SetValue(values.value(params.Items(i)->Name()));
+      }
+      return true;
+    };
+    TfmProcedureView::RoutineParamsPrompt() = prompt;
+    TfmFunctionView::RoutineParamsPrompt() = prompt;
+  }
+  QString Message(TfmStoredObj *w) const { return w->mmMessage()->toPlainText(); }
+  QString Parameters(const QString &routine) {
+    return Client(QStringLiteral("SELECT PARAMETER_MODE, PARAMETER_NAME, DTD_IDENTIFIER FROM "
+                                 "information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = DATABASE() "
+                                 "AND SPECIFIC_NAME = '%1' AND ORDINAL_POSITION > 0 ORDER BY "
+                                 "ORDINAL_POSITION")
+                      .arg(routine));
+  }
+  QString Routine(const QString &name, const QString &columns) {
+    return Client(QStringLiteral("SELECT %1 FROM information_schema.ROUTINES WHERE "
+                                 "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '%2'")
+                      .arg(columns, name));
+  }
+
+  std::function<bool(TParams &, const QString &)> SavedPrompt, SavedFuncPrompt;
+  int Prompts = 0;
+  QMap<QString, QVariant> LastOffered;
+};
+
+} // namespace
+
+TEST_F(RoutineEditorTest, AProcedureWithEveryDirectionIsCreatedAndRuns) {
+  TfmProcedureView *w = Track(NewProcedureEditor(Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->edName()->text(), "new_proc1");
+  EXPECT_EQ(w->DefinitionFm()->Text(), "BEGIN\r\n\r\nEND");
+  EXPECT_TRUE(w->rbNotDeterministic()->isChecked());
+  EXPECT_TRUE(w->aCreateFromTable()->isVisible());
+  w->edName()->setText("p1");
+  TMyParameters params;
+  params.Add()->Assign(Param(myptIn, "a", myftInteger));
+  params.Add()->Assign(Param(myptOut, "b", myftVarChar, 10));
+  params.Add()->Assign(Param(myptInOut, "c", myftInteger));
+  w->SetListParams(params);
+  w->DefinitionFm()->SetText("BEGIN\r\n  SET b = CONCAT('x', a);\r\n  SET c = c + a;\r\nEND;\r\n");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Parameters("p1"), "IN\ta\tint(11)\nOUT\tb\tvarchar(10)\nINOUT\tc\tint(11)");
+  EXPECT_TRUE(w->IsEditMode());
+  EXPECT_FALSE(w->aCreateFromTable()->isVisible());
+
+  TypeValues({{"a", 2}, {"c", 10}});
+  w->ExecuteRoutine();
+  EXPECT_EQ(Prompts, 1);
+  ASSERT_TRUE(w->MessagePanelShown());
+  EXPECT_FALSE(w->ErrorImage()->isVisibleTo(w));
+  EXPECT_TRUE(Message(w).startsWith("Executed OK (")) << Message(w).toStdString();
+  EXPECT_TRUE(Message(w).endsWith(")\n  @b = 'x2'\n  @c = 12")) << Message(w).toStdString();
+  // A second run offers what was typed before.
+  TypeValues({});
+  w->ExecuteRoutine();
+  EXPECT_EQ(LastOffered.value("a").toInt(), 2);
+  EXPECT_EQ(LastOffered.value("c").toInt(), 10);
+  EXPECT_TRUE(Message(w).endsWith("@c = 12")) << Message(w).toStdString();
+  w->show();
+  Process();
+  Shoot(w, "procedure-editor");
+}
+
+TEST_F(RoutineEditorTest, OnlyOutParametersAskNothing) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE `my proc``x`(OUT o INT, OUT t VARCHAR(5)) BEGIN "
+                          "SET o = 5; SET t = NULL; END"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("my proc`x", Db));
+  ASSERT_TRUE(w) << Shown().toStdString();
+  TypeValues({});
+  w->ExecuteRoutine();
+  EXPECT_EQ(Prompts, 0);
+  EXPECT_EQ(w->OutProcParams(), QStringList({"o", "t"}));
+  EXPECT_TRUE(Message(w).endsWith(")\n  @o = 5\n  @t = NULL")) << Message(w).toStdString();
+}
+
+TEST_F(RoutineEditorTest, AResultSetShowsTheDataPage) {
+  Client("CREATE PROCEDURE rows_of(IN n INT) SELECT seq FROM seq_1_to_10 WHERE seq <= n");
+  TfmProcedureView *w = Track(ShowProcedureEditor("rows_of", Db));
+  ASSERT_TRUE(w);
+  TypeValues({{"n", 3}});
+  w->ExecuteRoutine();
+  EXPECT_FALSE(w->IsDataBusy());
+  EXPECT_TRUE(w->DataFm() && w->DataFm()->Active());
+  EXPECT_TRUE(w->tsData()->TabVisible()) << Message(w).toStdString();
+  EXPECT_TRUE(w->IsDataPageActive());
+  ASSERT_TRUE(w->DataFm());
+  EXPECT_TRUE(Message(w).startsWith("Executed OK")) << Message(w).toStdString();
+  // A failing run: its message, shown as an error.
+  Client("DROP TABLE IF EXISTS nothing_here");
+  Client("CREATE OR REPLACE PROCEDURE rows_of(IN n INT) SELECT * FROM nothing_here");
+  w->ExecuteRoutine();
+  EXPECT_TRUE(w->ErrorImage()->isVisibleTo(w));
+  EXPECT_TRUE(Message(w).contains("nothing_here")) << Message(w).toStdString();
+}
+
+TEST_F(RoutineEditorTest, ChangesAlterReplaceOrRecordNothing) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE r(IN a INT) COMMENT 'c' BEGIN\n  SELECT a;\nEND"), "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("r", Db));
+  ASSERT_TRUE(w);
+  auto *proc = Db->Procedures()->FindByName("r");
+  ASSERT_TRUE(proc);
+  // Line breaks alone record nothing.
+  w->DefinitionFm()->SetText("BEGIN\r\n  SELECT a;\r\nEND");
+  ASSERT_TRUE(w->ApplyFieldsToObject(proc));
+  EXPECT_FALSE(proc->Modified()) << proc->Script().toStdString();
+  proc->Rollback();
+  // SQL SECURITY alone is an ALTER.
+  w->rbInvoker()->setChecked(true);
+  ASSERT_TRUE(w->ApplyFieldsToObject(proc));
+  EXPECT_TRUE(proc->Script().startsWith("ALTER PROCEDURE `r` SQL SECURITY INVOKER"))
+      << proc->Script().toStdString();
+  proc->Rollback();
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Routine("r", "SECURITY_TYPE"), "INVOKER");
+  // A new body replaces the routine in one statement.
+  w->DefinitionFm()->SetText("BEGIN\r\n  SELECT a + 1;\r\nEND");
+  ASSERT_TRUE(w->ApplyFieldsToObject(proc));
+  EXPECT_TRUE(proc->Script().contains("CREATE OR REPLACE")) << proc->Script().toStdString();
+  proc->Rollback();
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Routine("r", "ROUTINE_DEFINITION"), QString("BEGIN\\n  SELECT a + 1;\\nEND"));
+  EXPECT_EQ(Routine("r", "ROUTINE_COMMENT"), "c");
+}
+
+TEST_F(RoutineEditorTest, ARefusedBodyKeepsTheTextAndTheOldRoutine) {
+  Client("CREATE PROCEDURE r() SELECT 1");
+  TfmProcedureView *w = Track(ShowProcedureEditor("r", Db));
+  ASSERT_TRUE(w);
+  w->DefinitionFm()->SetText("BEGIN\r\n  SELEC 1;\r\nEND");
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(w->Compile());
+  EXPECT_TRUE(Shown().contains("syntax")) << Shown().toStdString();
+  EXPECT_EQ(w->DefinitionFm()->Text(), "BEGIN\r\n  SELEC 1;\r\nEND");
+  EXPECT_TRUE(w->IsObjectChanged());
+  EXPECT_EQ(Routine("r", "ROUTINE_DEFINITION"), "SELECT 1");
+}
+
+TEST_F(RoutineEditorTest, AnAccountWithoutRightsSeesTheAccessMessage) {
+  Client("CREATE PROCEDURE secret() SELECT 1");
+  const QString user = "objed_lim";
+  Client(QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY 'pw1'; "
+                        "GRANT SELECT, EXECUTE ON `%2`.* TO '%1'@'%'")
+             .arg(user, Scratch->Name()));
+  TMyDatabase *limited = Register("lim", Scratch->Name());
+  limited->SetLogin(user);
+  limited->SetPassword("pw1");
+  ASSERT_TRUE(limited->Connect());
+  Dialogs.Answers = {mrOk};
+  EXPECT_EQ(ShowProcedureEditor("secret", limited), nullptr);
+  EXPECT_TRUE(Shown().contains("Access denied to view and change metadata for procedure 'secret'"))
+      << Shown().toStdString();
+  limited->Disconnect();
+  Client(QStringLiteral("DROP USER '%1'@'%'").arg(user));
+}
+
+TEST_F(RoutineEditorTest, AFunctionRunsWithSelect) {
+  TfmFunctionView *w = Track(NewFunctionEditor(Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->edName()->text(), "new_func1");
+  EXPECT_EQ(w->DefinitionFm()->Text(), "BEGIN\r\n\r\n  RETURN ;\r\nEND");
+  EXPECT_TRUE(w->tlParameters()->isColumnHidden(0));
+  w->edName()->setText("f1");
+  TMyParameters params;
+  params.Add()->Assign(Param(myptIn, "x", myftBigInt));
+  w->SetListParams(params);
+  w->RetParam().DataType = myftVarChar;
+  w->RetParam().DataSize = 20;
+  w->DefinitionFm()->SetText("BEGIN\r\n  RETURN IF(x > 0, CONCAT('n', x), NULL);\r\nEND");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Routine("f1", "DTD_IDENTIFIER"), "varchar(20)");
+  TypeValues({{"x", 4}});
+  w->ExecuteRoutine();
+  EXPECT_TRUE(Message(w).startsWith("Executed OK (")) << Message(w).toStdString();
+  EXPECT_TRUE(Message(w).endsWith(")\nReturn Value: n4")) << Message(w).toStdString();
+  TypeValues({{"x", 0}});
+  w->ExecuteRoutine();
+  EXPECT_TRUE(Message(w).endsWith("Return Value: NULL")) << Message(w).toStdString();
+}
+
+TEST_F(RoutineEditorTest, ANewFunctionWithABodyReadsData) {
+  TfmFunctionView *w = Track(NewFunctionWithBody(Db, "SELECT 1\r\nFROM dual"));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->DefinitionFm()->Text(), "BEGIN\r\n  SELECT 1\r\n  FROM dual;\r\nEND");
+  EXPECT_EQ(w->cbDataAccess()->currentText(), "READS SQL DATA");
+}
+
+TEST_F(RoutineEditorTest, ProceduresFromATable) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE items (id INT UNSIGNED PRIMARY KEY, name VARCHAR(20), "
+                          "kind ENUM('a','b'), price DECIMAL(8,2), qty INT);"
+                          "CREATE TABLE loose (v INT)"),
+            "");
+  Db->Tables()->RefreshNames();
+  TMyTable *items = Db->Tables()->FindByName("items");
+  ASSERT_TRUE(items);
+  TfmProcedureView *w = Track(NewProcedureFromTable(items, coUpdate));
+  ASSERT_TRUE(w);
+  TMyParameters params;
+  w->ListParams(params);
+  ASSERT_EQ(params.Count(), 5);
+  EXPECT_EQ(params.GetItems(0)->Name, "param_id");
+  EXPECT_TRUE(params.GetItems(0)->Flags & mypfUnsigned);
+  EXPECT_EQ(params.GetItems(2)->DataEnum, "('a','b')");
+  EXPECT_EQ(params.GetItems(3)->TypeDefinition(), "DECIMAL(8,2)");
+  EXPECT_TRUE(w->DefinitionFm()->Text().startsWith("BEGIN\r\n  UPDATE "))
+      << w->DefinitionFm()->Text().toStdString();
+  EXPECT_TRUE(w->DefinitionFm()->Text().contains("= param_name"))
+      << w->DefinitionFm()->Text().toStdString();
+  EXPECT_FALSE(w->DefinitionFm()->Text().contains(":param_"));
+  w->edName()->setText("upd_items");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = "
+                   "DATABASE() AND SPECIFIC_NAME = 'upd_items'"),
+            "5");
+
+  TMyTable *loose = Db->Tables()->FindByName("loose");
+  TfmProcedureView *d = Track(NewProcedureFromTable(loose, coDelete));
+  d->ListParams(params);
+  EXPECT_EQ(params.Count(), 0);
+  TfmProcedureView *s = Track(NewProcedureFromTable(items, coSelect));
+  s->ListParams(params);
+  EXPECT_EQ(params.Count(), 0);
+}
+
+TEST_F(RoutineEditorTest, TheTableChooserNeedsATable) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t1 (id INT)"), "");
+  Db->Tables()->RefreshNames();
+  std::unique_ptr<TfmCreateFromTable> dialog(CreateForm<TfmCreateFromTable>());
+  dialog->SetDatabase(Db);
+  ASSERT_EQ(dialog->tlTables()->Count(), 1);
+  dialog->SetTable(nullptr);
+  Dialogs.Answers = {mrOk};
+  dialog->done(mrOk);
+  EXPECT_EQ(Dialogs.Shown, QStringList({"Please, select the table"}));
+  EXPECT_EQ(dialog->result(), 0);
+  dialog->SetTable(Db->Tables()->FindByName("t1"));
+  dialog->Operations()->button(coUpdate)->setChecked(true);
+  EXPECT_EQ(dialog->Table(), Db->Tables()->FindByName("t1"));
+  EXPECT_EQ(dialog->Oper(), 5);
+}
+
+TEST_F(RoutineEditorTest, ParameterDialogs) {
+  std::unique_ptr<TfmEditProcParam> dialog(CreateForm<TfmEditProcParam>());
+  TMyParameter param = Param(myptIn, "", myftVarChar, 20);
+  param.Flags = mypfBinary;
+  param.Charset = Db->DBCharacterSet();
+  dialog->SetEditMode(false);
+  dialog->SetDatabase(Db);
+  dialog->SetParam(&param);
+  EXPECT_EQ(dialog->windowTitle(), "Add new parameter");
+  // A blank name cannot be confirmed.
+  dialog->edName()->setText("  ");
+  EXPECT_FALSE(dialog->OkCancelFrame()->buOK()->isEnabled());
+  dialog->edName()->setText("v");
+  EXPECT_TRUE(dialog->OkCancelFrame()->buOK()->isEnabled());
+  // The database's own character set: the box is ticked and stores nothing.
+  EXPECT_TRUE(dialog->cbUseDBCharset()->isChecked());
+  EXPECT_FALSE(dialog->chUnsigned()->isEnabled());
+  dialog->cbParamType()->setCurrentIndex(dialog->cbParamType()->findText("INOUT"));
+  dialog->SaveParam();
+  EXPECT_EQ(param.Charset, "");
+  EXPECT_EQ(param.Name, "v");
+  EXPECT_EQ(param.ParamType, myptInOut);
+  EXPECT_TRUE(param.Flags & mypfBinary);
+  // INT after VARCHAR: no character set, Unsigned and Zerofill possible.
+  dialog->cbDataType()->setCurrentIndex(dialog->cbDataType()->findText("INTEGER"));
+  EXPECT_FALSE(dialog->cbUseDBCharset()->isEnabled());
+  EXPECT_FALSE(dialog->cbCharSet()->isEnabled());
+  EXPECT_TRUE(dialog->chUnsigned()->isEnabled());
+  EXPECT_TRUE(dialog->chZerofill()->isEnabled());
+  dialog->cbUseDBCharset()->setChecked(false);
+  dialog->chUnsigned()->setChecked(true);
+  dialog->SaveParam();
+  EXPECT_EQ(param.Charset, "");
+  EXPECT_EQ(param.Flags, TMyParamFlags(mypfUnsigned));
+  // Value lists are SQL literals.
+  dialog->cbDataType()->setCurrentIndex(dialog->cbDataType()->findText("ENUM"));
+  EXPECT_TRUE(dialog->edValues()->isEnabled());
+  dialog->edValues()->setText("a,'b'");
+  dialog->SaveParam();
+  EXPECT_EQ(param.DataEnum, "('a','b')");
+  dialog->SetEditMode(true);
+  EXPECT_EQ(dialog->windowTitle(), "Edit parameter 'v'");
+  dialog->show();
+  Process();
+  EXPECT_TRUE(ClippedTexts(dialog.get()).isEmpty())
+      << ClippedTexts(dialog.get()).join('\n').toStdString();
+  Shoot(dialog.get(), "procedure-parameter");
+
+  // A type the server lacks is not offered.
+  std::unique_ptr<TfmEditReturnParam> ret(CreateForm<TfmEditReturnParam>());
+  ret->SetDatabase(Db);
+  EXPECT_EQ(ret->cbDataType()->itemText(0), "TINYINT");
+  EXPECT_EQ(ret->windowTitle(), "Edit parameter RETURNS ");
+}
