@@ -111,6 +111,7 @@ TfmCreateDatabase::TfmCreateDatabase(QWidget *owner) : TfmWizard(owner) {
   FmmRes = new TSQLUniMemo(tsFinish());
   FmmRes->setObjectName(QStringLiteral("mmRes"));
   FmmRes->setReadOnly(true);
+  FmmRes->setWrapMode(QsciScintilla::WrapWord);
   laRes->setBuddy(FmmRes);
   auto *finish = static_cast<QVBoxLayout *>(tsFinish()->layout());
   finish->insertWidget(0, laRes);
@@ -200,6 +201,7 @@ bool TfmCreateDatabase::buServCharsetClick() {
         QStringLiteral("SHOW VARIABLES WHERE Variable_name IN ('character_set_server', "
                        "'collation_server')"));
     FCollations = host->ReadRows(QStringLiteral("SHOW COLLATION"));
+    FFeatures = host->SupportedFeatures();
     host->Disconnect();
     QString charset, collation;
     for (const QStringList &row : vars.Rows) {
@@ -304,7 +306,7 @@ void TfmCreateDatabase::FillResult() {
   FDatabase->SetDBCharacterSet(BareCharsetName(FcbCharSet->currentText()));
   FDatabase->SetDBCollation(FcbCollation->currentText());
   FDatabase->SetCreateAction();
-  TMySqlSupportedFeaturesPtr features = FDatabase->ScriptFeatures();
+  const TMySqlSupportedFeaturesPtr features = FFeatures ? FFeatures : FDatabase->ScriptFeatures();
   FmmRes->SetText(features ? FDatabase->GetCreateDatabaseSQL(*features) : QString());
 }
 
@@ -317,7 +319,6 @@ void TfmCreateDatabase::aReadyExecute() {
     // The schema does not exist yet: the statement runs on a session of the
     // server without a default database.
     std::unique_ptr<TMyHost> host = PageHost();
-    FDatabase->PrepareHostInfo(host.get());
     host->Connect();
     const TMySqlSupportedFeaturesPtr features = host->SupportedFeatures();
     host->CommitDDL(FDatabase->GetCreateDatabaseSQL(*features));

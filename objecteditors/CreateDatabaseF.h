@@ -7,6 +7,7 @@
 #include "shell/WizardF.h"
 
 #include "metadata/MySqlMetaSession.h"
+#include "sqllang/MySqlSupportedFeatures.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +71,8 @@ private:
 
   TMyDatabase *FDatabase = nullptr;
   TMyRows FCollations;
+  // What the page's server can do, once it was reached.
+  TMySqlSupportedFeaturesPtr FFeatures;
   QLineEdit *FedDBName;
   QCheckBox *FchCreateProfile;
   TTabSheet *FtsConnectInfo;

@@ -1,0 +1,168 @@
+// The create-database wizard and the database properties dialog against the
+// sandbox (what they create and change read back by the mariadb client),
+// and the file list frame over a folder of the test's own.
+
+#include "objecteditors/CreateDatabaseF.h"
+#include "objecteditors/DatabasePropertiesF.h"
+#include "objecteditors/DatabaseRules.h"
+#include "objecteditors/FileListFm.h"
+
+#include "editor/SQLUniMemo.h"
+#include "frames/controls/krDualList.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/registration/ConnectFm.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+class DatabaseEditorsTest : public ObjEditorTest {
+protected:
+  void TearDown() override {
+    if (!Created.isEmpty())
+      Client(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Created));
+    ObjEditorTest::TearDown();
+  }
+  QString Created;
+};
+
+} // namespace
+
+TEST_F(DatabaseEditorsTest, TheWizardCreatesTheDatabaseWithItsCharacterSet) {
+  TMyDatabase fresh;
+  PrepareNewDatabase(fresh, Db);
+  std::unique_ptr<TfmCreateDatabase> w(CreateForm<TfmCreateDatabase>());
+  w->SetDatabase(&fresh);
+  EXPECT_EQ(w->edDBName()->text(), "new_db");
+  EXPECT_EQ(w->frmConnect()->Host(), Sandbox.Host);
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Shown().toStdString();
+  // A dot in the name keeps the wizard on its first page.
+  w->edDBName()->setText("a.b");
+  Dialogs.Answers = {mrOk};
+  w->NextPage();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].contains("a.b")) << Shown().toStdString();
+
+  Created = Scratch->Name() + "_new";
+  w->edDBName()->setText(Created);
+  w->NextPage();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsConnectInfo());
+  w->cbCharSet()->setCurrentIndex(w->cbCharSet()->findText(CharsetDisplayText("latin1")));
+  ASSERT_GT(w->cbCollation()->count(), 1);
+  EXPECT_EQ(w->cbCollation()->itemText(0), "latin1_swedish_ci");
+  w->cbCollation()->setCurrentIndex(w->cbCollation()->findText("latin1_german1_ci"));
+  w->NextPage();
+  // Without tunneling the tunnel page is stepped over.
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_EQ(w->mmRes()->text(), QStringLiteral("CREATE DATABASE `%1` DEFAULT CHARACTER SET latin1 "
+                                               "COLLATE latin1_german1_ci;")
+                                    .arg(Created));
+  w->show();
+  Process();
+  Shoot(w.get(), "create-database-result");
+  w->aReady()->trigger();
+  EXPECT_EQ(w->result(), mrOk) << Shown().toStdString();
+  EXPECT_EQ(Client(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
+                                  "information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
+                       .arg(Created)),
+            "latin1\tlatin1_german1_ci");
+  // Run again: the server's refusal is shown and the wizard stays.
+  TMyDatabase again;
+  PrepareNewDatabase(again, Db);
+  std::unique_ptr<TfmCreateDatabase> second(CreateForm<TfmCreateDatabase>());
+  second->SetDatabase(&again);
+  second->edDBName()->setText(Created);
+  second->NextPage();
+  second->NextPage();
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {mrOk};
+  second->aReady()->trigger();
+  EXPECT_NE(second->result(), mrOk);
+  EXPECT_TRUE(Shown().contains("exists")) << Shown().toStdString();
+}
+
+TEST_F(DatabaseEditorsTest, AnUnreachableServerProposesUtf8Silently) {
+  TMyDatabase fresh;
+  PrepareNewDatabase(fresh, nullptr);
+  fresh.SetHost("127.0.0.1");
+  fresh.SetPort("1");
+  std::unique_ptr<TfmCreateDatabase> w(CreateForm<TfmCreateDatabase>());
+  w->SetDatabase(&fresh);
+  EXPECT_EQ(w->cbCharSet()->currentText(), "utf8 (UTF-8 Unicode)");
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Shown().toStdString();
+  EXPECT_EQ(w->frmConnect()->Login(), "root");
+}
+
+TEST_F(DatabaseEditorsTest, PropertiesSaveACharacterSetWithTheDefaultCollation) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE a (id INT PRIMARY KEY, v INT, KEY (v));"
+                          "CREATE TABLE b (id INT);"
+                          "CREATE PROCEDURE p() SELECT 1"),
+            "");
+  std::unique_ptr<TfmDatabaseProperties> w(CreateForm<TfmDatabaseProperties>());
+  w->SetDatabase(Db);
+  w->FillOptions();
+  EXPECT_EQ(w->edDBName()->text(), Scratch->Name());
+  EXPECT_FALSE(w->laDBCharsetNotSupportedNote()->isVisibleTo(w.get()));
+  EXPECT_FALSE(w->HasChanges());
+  w->cbCharSet()->setCurrentIndex(w->cbCharSet()->findText(CharsetDisplayText("latin1")));
+  w->cbCollation()->setCurrentIndex(w->cbCollation()->findText("Default"));
+  EXPECT_TRUE(w->HasChanges());
+  ASSERT_TRUE(w->SaveChanges()) << Shown().toStdString();
+  EXPECT_EQ(Client(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
+                                  "information_schema.SCHEMATA WHERE SCHEMA_NAME = '%1'")
+                       .arg(Scratch->Name())),
+            "latin1\tlatin1_swedish_ci");
+
+  w->FillObjects();
+  TTreeList *tree = w->tlObjects();
+  ASSERT_GE(tree->Count(), 5);
+  TTreeListNode *tables = tree->Items(0);
+  EXPECT_EQ(tables->Texts(1), "2");
+  ASSERT_GE(tables->Count(), 1);
+  EXPECT_EQ(tables->Items(0)->Texts(1), "2"); // PRIMARY and v
+  EXPECT_TRUE(tables->Texts(2).endsWith(" KB")) << tables->Texts(2).toStdString();
+  EXPECT_EQ(tree->Items(1)->Texts(1), "1"); // the procedure
+  EXPECT_TRUE(w->laFooter()->text().startsWith("Database Size: "));
+  w->FillPage(w->tsDDL());
+  w->show();
+  Process();
+  Shoot(w.get(), "database-properties");
+}
+
+TEST(FileListFrame, TheFolderFilesAndTheChosenOnes) {
+  QTemporaryDir dir;
+  for (const char *name : {"t1.sql", "t2.sql", "notes.txt"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QDir(dir.path()).mkdir("d.sql");
+  TfrmFileList frame;
+  frame.SetPath(dir.path());
+  EXPECT_EQ(frame.Path(), dir.path() + "/");
+  frame.SetExtentions({"sql"});
+  frame.RefreshFiles();
+  TTreeList *left = frame.dlFiles()->LeftListView();
+  ASSERT_EQ(left->Count(), 2);
+  EXPECT_EQ(left->Items(0)->Text(), "t1");
+  EXPECT_EQ(left->Items(1)->Text(), "t2");
+  frame.FillRightNodes({"t2", "zz"}, 3);
+  QStringList chosen;
+  frame.GetFileList(chosen);
+  EXPECT_EQ(chosen, QStringList({"t2"}));
+  EXPECT_EQ(left->Count(), 1);
+  frame.SetShowExt(true);
+  EXPECT_EQ(left->Count(), 2);
+  EXPECT_EQ(left->Items(0)->Text(), "t1.sql");
+  frame.SetExtentions({});
+  frame.RefreshFiles();
+  EXPECT_EQ(left->Count(), 3);
+}

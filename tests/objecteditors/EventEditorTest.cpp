@@ -1,0 +1,134 @@
+// The event editor against a scratch database whose server runs no event
+// scheduler (one-time events stay): new events, schedules, renames and the
+// refusal of a passed one-time schedule, read back by the mariadb client.
+
+#include "objecteditors/EventViewF.h"
+
+#include "objecteditors/EventRules.h"
+#include "objecteditors/StoredObjF.h"
+
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaObjects.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+class EventEditorTest : public ObjEditorTest {
+protected:
+  QString EventRow(const QString &name) {
+    return Client(
+        QStringLiteral("SELECT EVENT_TYPE, INTERVAL_VALUE, INTERVAL_FIELD, ON_COMPLETION, "
+                       "STATUS, EVENT_DEFINITION FROM information_schema.EVENTS WHERE "
+                       "EVENT_SCHEMA = DATABASE() AND EVENT_NAME = '%1'")
+            .arg(name));
+  }
+};
+
+} // namespace
+
+TEST_F(EventEditorTest, ANewEventRunsOnceNowAndGoes) {
+  TfmEventView *w = Track(NewEventEditor(Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->edName()->text(), "new_event1");
+  EXPECT_TRUE(w->rbAt()->isChecked());
+  EXPECT_EQ(w->cpeAtTimestamp()->Text(), "CURRENT_TIMESTAMP");
+  EXPECT_TRUE(w->cbEnabled()->isChecked());
+  EXPECT_TRUE(w->cbNotPreserve()->isChecked());
+  EXPECT_EQ(w->BodyFrame()->Text(), "BEGIN\r\n\r\nEND");
+  EXPECT_FALSE(w->cbStarts()->isEnabled());
+  w->BodyFrame()->SetText("BEGIN\r\n  DO 1;\r\nEND");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(EventRow("new_event1"),
+            QString("ONE TIME\tNULL\tNULL\tNOT PRESERVE\tENABLED\tBEGIN\\n  DO 1;\\nEND"));
+  w->show();
+  Process();
+  EXPECT_TRUE(ClippedTexts(w).isEmpty()) << ClippedTexts(w).join('\n').toStdString();
+  Shoot(w, "event-editor");
+}
+
+TEST_F(EventEditorTest, EveryWithAClearedStartHasNoStarts) {
+  TfmEventView *w = Track(NewEventEditor(Db));
+  w->edName()->setText("ev");
+  w->rbEvery()->click();
+  EXPECT_FALSE(w->cpeAtTimestamp()->isEnabled());
+  EXPECT_TRUE(w->cbStarts()->isEnabled());
+  EXPECT_FALSE(w->cpeStart()->isEnabled());
+  w->cbStarts()->setChecked(true);
+  EXPECT_TRUE(w->cpeStart()->isEnabled());
+  w->cpeStart()->SetText("'2030-01-01 00:00:00'");
+  w->cbStarts()->setChecked(false);
+  w->edEveryIntervalQuantity()->setText("2");
+  w->cbEveryInterval()->setCurrentIndex(w->cbEveryInterval()->findText("DAY"));
+  TMyEvent *draft = qobject_cast<TMyEvent *>(w->CreateNewObject());
+  ASSERT_TRUE(w->ApplyFieldsToObject(draft));
+  EXPECT_TRUE(draft->Script().contains("  ON SCHEDULE EVERY 2 DAY\n"))
+      << draft->Script().toStdString();
+  EXPECT_FALSE(draft->Script().contains("STARTS"));
+  draft->Rollback();
+  delete draft;
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_TRUE(EventRow("ev").startsWith("RECURRING\t2\tDAY\tNOT PRESERVE\tENABLED"))
+      << EventRow("ev").toStdString();
+
+  // A new name goes by RENAME TO.
+  w->edName()->setText("ev2");
+  w->cbEnabled()->setChecked(false);
+  auto *stored = Db->Events()->FindByName("ev");
+  ASSERT_TRUE(w->ApplyFieldsToObject(stored));
+  EXPECT_TRUE(stored->Script().contains("\n  RENAME TO `ev2`\n  DISABLE"))
+      << stored->Script().toStdString();
+  stored->Rollback();
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(EventRow("ev"), "");
+  EXPECT_TRUE(EventRow("ev2").contains("DISABLED"));
+  EXPECT_EQ(w->ObjectName(), "ev2");
+}
+
+TEST_F(EventEditorTest, APassedOneTimeScheduleIsRefusedUnlessKept) {
+  TfmEventView *w = Track(NewEventEditor(Db));
+  w->edName()->setText("old");
+  w->cpeAtTimestamp()->SetText("'2001-01-01 00:00:00'");
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(w->Compile());
+  EXPECT_EQ(Dialogs.Shown,
+            QStringList({"Event execution time is in the past and ON COMPLETION NOT PRESERVE is "
+                         "set."}));
+  EXPECT_EQ(EventRow("old"), "");
+  EXPECT_FALSE(w->IsEditMode());
+  // Kept on completion, the event goes to the server.
+  w->cbNotPreserve()->setChecked(false);
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_TRUE(EventRow("old").startsWith("ONE TIME\tNULL\tNULL\tPRESERVE"));
+  // A loaded moment shows in the quoted form the calendar reads.
+  EXPECT_EQ(w->cpeAtTimestamp()->Text(), "'2001-01-01 00:00:00'");
+}
+
+TEST_F(EventEditorTest, TheCalendarStartsAtTheBoxMoment) {
+  TfmEventView *w = Track(NewEventEditor(Db));
+  w->cpeAtTimestamp()->SetText("'2031-05-06 07:08:09'");
+  w->PrepareCalendar(0);
+  ASSERT_TRUE(w->EventCalendar());
+  EXPECT_EQ(w->EventCalendar()->Moment(), QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)));
+  w->cpeAtTimestamp()->SetText("tomorrow");
+  w->PrepareCalendar(0);
+  EXPECT_EQ(w->EventCalendar()->Moment().date(), QDate::currentDate());
+  w->EventCalendar()->SetMoment(QDateTime(QDate(2032, 1, 2), QTime(3, 4, 5)));
+  w->EventCalendar()->OnConfirm(w->EventCalendar()->Moment());
+  EXPECT_EQ(w->cpeAtTimestamp()->Text(), "'2032-01-02 03:04:05'");
+  // The drop-down shows it.
+  w->show();
+  w->cpeStart()->setEnabled(true);
+  w->cpeStart()->ButtonClick(1);
+  Process();
+  EXPECT_TRUE(w->paCalendar()->isVisible());
+  Shoot(w->cpeStart()->PopupWindow(), "event-calendar");
+  w->cpeStart()->ClosePopup();
+}
