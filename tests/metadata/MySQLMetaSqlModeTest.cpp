@@ -229,10 +229,13 @@ TEST(StoredProgramSqlMode, GeneratedScriptsCarryTheModeByteForByte) {
   p->SetComment(QStringLiteral("new \\"));
   EXPECT_EQ(S(p->Script()), "ALTER PROCEDURE `p` COMMENT 'new \\\\';");
   p->Rollback();
-  // a new mode needs DROP and CREATE
+  // a new mode needs the routine created again: MariaDB replaces it in one
+  // statement under that mode
   p->SetSqlMode(QStringLiteral("ANSI_QUOTES"));
   EXPECT_TRUE(p->ModifyList().ActionExists(macHardModify));
-  EXPECT_NE(S(p->Script()).find("SET SESSION sql_mode = 'ANSI_QUOTES';\n# "), std::string::npos)
+  EXPECT_NE(S(p->Script()).find("SET SESSION sql_mode = 'ANSI_QUOTES';\nDELIMITER $$\n"
+                                "CREATE OR REPLACE PROCEDURE `p`()"),
+            std::string::npos)
       << S(p->Script());
   p->Rollback();
   EXPECT_EQ(S(p->SqlMode().value_or(QString())), S(mode));
