@@ -9,6 +9,7 @@
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/UDFViewF.h"
+#include "options/OptionWindows.h"
 #include "shell/ExternalToolsF.h"
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
@@ -32,6 +33,7 @@ void BindMainEntryPoints() {
   entries.RecentScripts = [] { return RecentScriptFiles(); };
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
   entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
+  RegisterOptionWindows();
 
   // The database-bound windows connect through the explorer, which fills
   // its tree and restores the database's desktop.

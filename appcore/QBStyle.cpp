@@ -198,7 +198,10 @@ void TQBStyle::Assign(TPersistent *Source) {
 }
 
 void TQBScriptFormat::Assign(TPersistent *Source) {
-  if (qobject_cast<TQBScriptFormat *>(Source))
+  if (auto *source = qobject_cast<TQBScriptFormat *>(Source)) {
+    FKeywordsFormat = source->FKeywordsFormat;
+    FFunctionsFormat = source->FFunctionsFormat;
     return;
+  }
   TPersistent::Assign(Source);
 }

@@ -22,6 +22,9 @@ enum TQBBorderKind { qbkBump, qbkEtched, qbkRaised, qbkSunken };
 Q_ENUM_NS(TQBBorderKind)
 enum TQBTableStyle { qtsStandard, qtsXPStyle };
 Q_ENUM_NS(TQBTableStyle)
+// How the built script writes keywords and function names.
+enum TQBFormatMode { qfmAsIs, qfmUpperCase, qfmLowerCase, qfmFirstUpper };
+Q_ENUM_NS(TQBFormatMode)
 } // namespace QBStyleTypes
 
 using namespace QBStyleTypes;
@@ -225,8 +228,23 @@ private:
 // which is not part of the program yet: for now it has none to store.
 class TQBScriptFormat : public TPersistent {
   Q_OBJECT
+  Q_PROPERTY(QBStyleTypes::TQBFormatMode KeywordsFormat READ KeywordsFormat WRITE SetKeywordsFormat)
+  Q_PROPERTY(
+      QBStyleTypes::TQBFormatMode FunctionsFormat READ FunctionsFormat WRITE SetFunctionsFormat)
 public:
   explicit TQBScriptFormat(QObject *parent = nullptr) : TPersistent(parent) {}
-  void Init() {}
+  void Init() {
+    FKeywordsFormat = qfmAsIs;
+    FFunctionsFormat = qfmAsIs;
+  }
   void Assign(TPersistent *Source) override;
+
+  TQBFormatMode KeywordsFormat() const { return FKeywordsFormat; }
+  void SetKeywordsFormat(TQBFormatMode Value) { FKeywordsFormat = Value; }
+  TQBFormatMode FunctionsFormat() const { return FFunctionsFormat; }
+  void SetFunctionsFormat(TQBFormatMode Value) { FFunctionsFormat = Value; }
+
+private:
+  TQBFormatMode FKeywordsFormat = qfmAsIs;
+  TQBFormatMode FFunctionsFormat = qfmAsIs;
 };

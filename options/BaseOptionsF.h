@@ -1,0 +1,181 @@
+#pragma once
+
+#include "options/OptionBindings.h"
+#include "shell/DialogTreeF.h"
+
+#include <QPointer>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTreeWidget;
+class QVBoxLayout;
+class TAppearanceFrame;
+class TBaseAppSettings;
+
+// "Environment Options": the category dialog over a working copy of the
+// application settings. Nothing reaches the running program before Apply
+// or OK; Cancel drops the copy. Apply and OK store the settings, tell the
+// open windows, and keep a newly chosen theme pending until the next start.
+// A server kind's dialog adds its pages and controls in CreatePages (after
+// the base's) and fills the hooks below.
+class TfmBaseOptions : public TfmDialogTree {
+  Q_OBJECT
+public:
+  // The category of each page (GetActiveCategory).
+  enum TCategory {
+    ocNone = 0,
+    ocFindOption = 1,
+    ocPreferences = 2,
+    ocConfirmations = 3,
+    ocTools = 4,
+    ocDBExplorer = 5,
+    ocTableEditor = 6,
+    ocSQLEditor = 7,
+    ocSQLScript = 8,
+    ocSQLMonitor = 9,
+    ocQueryBuilder = 10,
+    ocQBColors = 11,
+    ocVisualDD = 12,
+    ocPrintMetadata = 14,
+    ocDataExport = 15,
+    ocFonts = 16,
+    ocGrid = 17,
+    ocGridDataOptions = 18,
+    ocGridPrintData = 19,
+    ocGridFormats = 20,
+    ocGridAdvanced = 21,
+    ocGridColumns = 22,
+    ocLocalization = 23,
+    ocDependencies = 24,
+    ocGlobalShortcuts = 25,
+    ocProjects = 26,
+    ocAppearance = 27
+  };
+
+  explicit TfmBaseOptions(QWidget *owner = nullptr);
+  ~TfmBaseOptions() override;
+
+  bool Execute() override;
+  // Opens the dialog at the page of a tool type (1 table editor, 10 SQL
+  // editor, 11 SQL script, 12 query builder, 13 SQL monitor, 20 designer,
+  // 1001 grid; anything else the first page).
+  bool ShowToolOptions(int toolType);
+  bool ShowOptionsEx(const TFoundOption &option, const QString &name) override;
+  bool EnableFindOption() const override { return true; }
+  void SetHelpContext() override;
+  void ApplyActiveScheme(QObject *component) override;
+
+  // The working copy; made in FormCreate from the settings in force.
+  TBaseAppSettings *TmpSettings() const { return FTmpSettings; }
+  // The settings in force (the process-wide settings).
+  TBaseAppSettings *Settings() const;
+  bool CanResetCategory() const { return GetCanResetCategory(); }
+  bool ShortCutChanged() const { return FShortCutChanged; }
+  bool WindowsStyleChangedNotifyed() const { return FWindowsStyleChangedNotifyed; }
+
+  virtual void SaveOptions();
+  virtual void ApplyOptions();
+  virtual TBaseAppSettings *CreateTmpSettings() = 0;
+  virtual void ResetCategory();
+  virtual void ResetCustomCategory(int category) = 0;
+  virtual bool GetCanResetCategory() const;
+  virtual int GetActiveCategory() const;
+  virtual int GetToolPageIndex(int toolType) const;
+  virtual void PrepareControls();
+  virtual bool CheckCustomOptions() { return true; }
+  bool CheckOptions();
+  virtual void LoadOptions();
+
+  void buApplyClick();
+  void aResetCurrentExecute();
+  void aResetDefaultExecute();
+  bool CloseQuery() override;
+  void done(int result) override;
+
+  // A page by its name ("tsSQLEditor"); nullptr when there is none.
+  TTabSheet *Page(const QString &name) const;
+  TTabSheet *PageOfCategory(int category) const;
+  TAppearanceFrame *frmAppearance() const { return FfrmAppearance; }
+  QPushButton *buApply() const { return FbuApply; }
+  QPushButton *buDefaults() const { return FbuDefaults; }
+  QAction *aResetCurrent() const { return FaResetCurrent; }
+  QAction *aResetDefault() const { return FaResetDefault; }
+  QMenu *pmDefaults() const { return FpmDefaults; }
+  QLabel *paFontSample() const { return FpaFontSample; }
+
+protected:
+  void FormCreate() override;
+
+  // Builds the pages and binds their controls to the working copy.
+  virtual void CreatePages();
+  TOptionBindings &Bindings() { return FBindings; }
+  // The content layout of a page (its controls go there, top to bottom).
+  static QVBoxLayout *PageLayout(TTabSheet *page);
+  TTabSheet *NewPage(const char *name, const QString &caption, int tag, int image, int helpContext,
+                     int category);
+  static QGroupBox *NewGroup(QLayout *into, const char *name, const QString &caption);
+  static QCheckBox *NewCheck(QLayout *into, const char *name, const QString &caption);
+  QCheckBox *BoundCheck(QLayout *into, const char *name, const QString &caption, QObject *object,
+                        const char *property, bool inverted = false);
+  QSpinBox *BoundSpin(QLayout *into, const char *name, const QString &caption, int min, int max,
+                      QObject *object, const char *property);
+  static QRadioButton *NewRadio(QLayout *into, const char *name, const QString &caption);
+  static QSpinBox *NewSpin(const char *name, int min, int max);
+  // A label and a control side by side.
+  static QLabel *AddRow(QLayout *into, const QString &caption, QWidget *control);
+  // Controls side by side, left-aligned.
+  static void AddControls(QLayout *into, const QList<QWidget *> &controls);
+
+private:
+  void CreateGeneralPages();
+  void CreateToolPages();
+  void CreateGridPages();
+  void CreateLocalizationPages();
+  void NotifyOpenWindows();
+  void ShowRestartMessageIfNeeded();
+  void FontsChanged();
+  void UpdateFontSamples();
+  void ThemeChanged();
+  void LoadGridColors();
+  void SaveGridColors();
+  void FillLanguages();
+  void SaveLanguages();
+  void FillShortcuts();
+  void SaveShortcuts();
+  void UpdateEnabledStates();
+
+  TBaseAppSettings *FTmpSettings = nullptr;
+  TOptionBindings FBindings;
+  bool FShortCutChanged = false;
+  bool FWindowsStyleChangedNotifyed = false;
+  bool FIsPropertiesChangeLocked = false;
+  bool FSQLMonitorChanged = false;
+  TAppearanceFrame *FfrmAppearance = nullptr;
+  QPushButton *FbuApply;
+  QPushButton *FbuDefaults;
+  QMenu *FpmDefaults;
+  QAction *FaResetCurrent;
+  QAction *FaResetDefault;
+  QLabel *FpaFontSample = nullptr;
+  QLabel *FdgGridFontSample = nullptr;
+  QTreeWidget *FtlAvailLangs = nullptr;
+  QTreeWidget *FtlGlobalShortcuts = nullptr;
+};
+
+// What a font size box holds as a size: 8 when it is not a number, else
+// the number within low ... high.
+int OptionsFontSize(const QString &text, int low, int high);
+// The grid colour text "#RRGGBB" of a colour and back (an unreadable text
+// gives an invalid colour).
+QString GridColorText(const QColor &color);
+QColor GridColorFromText(const QString &text);

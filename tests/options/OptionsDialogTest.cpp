@@ -1,0 +1,492 @@
+#include "options/AppearanceFm.h"
+#include "options/MyOptionsF.h"
+#include "options/OptionWindows.h"
+#include "options/TimeoutsFm.h"
+
+#include "tests/options/OptionsTestSupport.h"
+#include "tests/support/TestServer.h"
+
+#include "appcore/MyClassFactory.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/MainEntryPoints.h"
+#include "shell/OkCancelFr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class OptionsDialog : public OptionsTest {
+protected:
+  // A dialog made and filled as Execute fills it, not shown.
+  std::unique_ptr<TfmMyOptions> Open() {
+    auto dialog = std::make_unique<TfmMyOptions>();
+    dialog->AfterConstruction();
+    dialog->LoadOptions();
+    return dialog;
+  }
+  // Runs the dialog modally: the action, then the button's result.
+  bool Run(TfmBaseOptions &dialog, const std::function<void(TfmBaseOptions &)> &action,
+           int result = mrOk) {
+    QTimer::singleShot(0, [&dialog, action, result] {
+      action(dialog);
+      if (dialog.isVisible())
+        dialog.done(result);
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog refused to close";
+        dialog.done(mrCancel);
+      }
+    });
+    return dialog.Execute();
+  }
+  static QStringList TopCategories(TfmBaseOptions &dialog) {
+    QStringList texts;
+    for (int i = 0; i < dialog.Categories()->Count(); ++i)
+      texts << dialog.Categories()->Items(i)->Text();
+    return texts;
+  }
+  static QStringList Children(TTreeListNode *node) {
+    QStringList texts;
+    for (int i = 0; node && i < node->Count(); ++i)
+      texts << node->Items(i)->Text();
+    return texts;
+  }
+};
+
+TEST_F(OptionsDialog, CategoriesFollowTheTagsOfTheVisiblePages) {
+  auto dialog = Open();
+  EXPECT_EQ(S(dialog->windowTitle()), "Environment Options");
+  EXPECT_EQ(TopCategories(*dialog),
+            QStringList({"Preferences", "Confirmations", "Appearance", "Tools", "Fonts", "Grid",
+                         "Localization", "Global Shortcuts", "Find Option"}));
+  TTreeListNode *tools = dialog->Categories()->Items(3);
+  EXPECT_EQ(Children(tools),
+            QStringList({"DB Explorer", "Table Editor", "SQL Editor", "SQL Monitor", "SQL Script",
+                         "Query Builder", "Print Metadata", "Server Properties", "Timeouts",
+                         "Data Export"}));
+  EXPECT_EQ(Children(tools->Items(0)), QStringList({"Search"}));
+  EXPECT_EQ(Children(tools->Items(5)), QStringList({"Style & Color Palette"}));
+  EXPECT_EQ(
+      Children(dialog->Categories()->Items(5)),
+      QStringList({"Data Options", "Print Data", "Color & Formats", "Advanced", "Column Options"}));
+}
+
+TEST_F(OptionsDialog, OkStoresAChangedSettingAndCancelDropsIt) {
+  Settings->Tools()->SQLEditor()->SetShowEachResult(true);
+  {
+    TfmMyOptions dialog;
+    EXPECT_FALSE(Run(
+        dialog, [](TfmBaseOptions &d) { Child<QCheckBox>(&d, "chShowResult")->setChecked(false); },
+        mrCancel));
+  }
+  EXPECT_TRUE(Settings->Tools()->SQLEditor()->ShowEachResult());
+  {
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+      EXPECT_TRUE(Child<QCheckBox>(&d, "chShowResult")->isChecked());
+      Child<QCheckBox>(&d, "chShowResult")->setChecked(false);
+      Child<QCheckBox>(&d, "chNotSearchInCollapsed")->setChecked(true);
+    }));
+  }
+  EXPECT_FALSE(Settings->Tools()->SQLEditor()->ShowEachResult());
+  EXPECT_FALSE(Settings->DBExplorer()->SearchInCollapsedNodes());
+  std::unique_ptr<TMyAppSettings> stored = Stored();
+  EXPECT_FALSE(stored->Tools()->SQLEditor()->ShowEachResult());
+  EXPECT_FALSE(stored->DBExplorer()->SearchInCollapsedNodes());
+  EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join('|'));
+}
+
+TEST_F(OptionsDialog, ApplyStoresAndKeepsTheDialogOpen) {
+  auto dialog = Open();
+  Child<QSpinBox>(dialog.get(), "edRecentCount")->setValue(33);
+  dialog->buApplyClick();
+  EXPECT_EQ(Settings->DBExplorer()->RecentCount(), 33);
+  EXPECT_EQ(Stored()->DBExplorer()->RecentCount(), 33);
+  Child<QSpinBox>(dialog.get(), "edRecentCount")->setValue(34);
+  dialog->buApplyClick();
+  EXPECT_EQ(Stored()->DBExplorer()->RecentCount(), 34);
+}
+
+TEST_F(OptionsDialog, ProcessListIntervalIsStoredInMilliseconds) {
+  const struct {
+    double Seconds;
+    int Stored;
+  } cases[] = {{2.5, 2500}, {2.3, 2300}, {0.001, 1}, {1000, 1000000}};
+  for (const auto &c : cases) {
+    auto dialog = Open();
+    Child<QDoubleSpinBox>(dialog.get(), "seProcRefreshTime")->setValue(c.Seconds);
+    Child<QDoubleSpinBox>(dialog.get(), "seLogsRefreshTime")->setValue(c.Seconds);
+    dialog->SaveOptions();
+    EXPECT_EQ(dialog->MyTmpSettings()->Tools()->ServerProperties()->ProcRefreshTime(), c.Stored)
+        << c.Seconds;
+    EXPECT_EQ(dialog->MyTmpSettings()->Tools()->ServerProperties()->LogsRefreshTime(), c.Stored);
+  }
+  Settings->Tools()->ServerProperties()->SetProcRefreshTime(7500);
+  auto dialog = Open();
+  EXPECT_DOUBLE_EQ(Child<QDoubleSpinBox>(dialog.get(), "seProcRefreshTime")->value(), 7.5);
+}
+
+TEST_F(OptionsDialog, GeneralLogLimitIsStoredOnlyWhileSelectOnlyIsChosen) {
+  Settings->Tools()->ServerProperties()->SetGeneralQueryLogLimitRecords(1000);
+  auto dialog = Open();
+  auto *limit = Child<QSpinBox>(dialog.get(), "seGeneralLogLimit");
+  EXPECT_TRUE(Child<QRadioButton>(dialog.get(), "rbGeneralLogLimit")->isChecked());
+  EXPECT_TRUE(limit->isEnabled());
+  Child<QRadioButton>(dialog.get(), "rbGeneralLogSelectAll")->setChecked(true);
+  EXPECT_FALSE(limit->isEnabled());
+  limit->setValue(50);
+  dialog->SaveOptions();
+  TMyServerProperties *server = dialog->MyTmpSettings()->Tools()->ServerProperties();
+  EXPECT_FALSE(server->GeneralQueryLogUseLimit());
+  EXPECT_EQ(server->GeneralQueryLogLimitRecords(), 1000);
+}
+
+TEST_F(OptionsDialog, SeparateConnectionsOffAndOnRestoreUseTransactions) {
+  for (bool stored : {true, false}) {
+    Settings->Grid()->SetSharedConnection(false);
+    Settings->Grid()->SetUseTransactions(stored);
+    auto dialog = Open();
+    auto *separate = Child<QCheckBox>(dialog.get(), "chSharedConnection");
+    auto *transactions = Child<QCheckBox>(dialog.get(), "cbUseTransactions");
+    ASSERT_TRUE(separate->isChecked());
+    EXPECT_EQ(transactions->isChecked(), stored);
+    separate->click();
+    EXPECT_FALSE(transactions->isEnabled());
+    EXPECT_FALSE(transactions->isChecked());
+    separate->click();
+    EXPECT_TRUE(transactions->isEnabled());
+    EXPECT_EQ(transactions->isChecked(), stored);
+  }
+  // Loaded with one shared connection: off and greyed, and switching
+  // separate connections on brings back the stored state.
+  Settings->Grid()->SetSharedConnection(true);
+  Settings->Grid()->SetUseTransactions(true);
+  auto dialog = Open();
+  auto *transactions = Child<QCheckBox>(dialog.get(), "cbUseTransactions");
+  EXPECT_FALSE(transactions->isEnabled());
+  EXPECT_FALSE(transactions->isChecked());
+  Child<QCheckBox>(dialog.get(), "chSharedConnection")->click();
+  EXPECT_TRUE(transactions->isChecked());
+}
+
+TEST_F(OptionsDialog, ServerEngineChoiceGreysTheListAndKeepsTheStoredEngine) {
+  TMyTableEditorOptions *table = Settings->Tools()->MyTableEditor();
+  table->SetServerDefStorageEngine(false);
+  table->SetDefaultStorageEngine(TMyTableType::myttAria);
+  auto dialog = Open();
+  auto *engines = Child<QComboBox>(dialog.get(), "cbUserStorageEngine");
+  EXPECT_EQ(engines->count(), 21);
+  EXPECT_EQ(S(engines->itemText(0)), "MyISAM");
+  EXPECT_EQ(S(engines->currentText()), "Aria");
+  EXPECT_TRUE(engines->isEnabled());
+  Child<QRadioButton>(dialog.get(), "rbEngineFromServer")->setChecked(true);
+  EXPECT_FALSE(engines->isEnabled());
+  EXPECT_FALSE(Child<QLabel>(dialog.get(), "laUserStorageEngine")->isEnabled());
+  dialog->SaveOptions();
+  TMyTableEditorOptions *saved = dialog->MyTmpSettings()->Tools()->MyTableEditor();
+  EXPECT_TRUE(saved->ServerDefStorageEngine());
+  EXPECT_EQ(saved->DefaultStorageEngine(), TMyTableType::myttAria);
+  Child<QRadioButton>(dialog.get(), "cbUserEngine")->setChecked(true);
+  engines->setCurrentIndex(engines->findText(QStringLiteral("InnoDB")));
+  dialog->SaveOptions();
+  EXPECT_EQ(saved->DefaultStorageEngine(), TMyTableType::myttInnoDB);
+}
+
+TEST_F(OptionsDialog, ConnectTimeoutReachesEveryRegisteredDatabaseAtOnce) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << S(why);
+  TMyDatabase *connected = Register(QStringLiteral("connected"));
+  connected->SetHost(sandbox.Host);
+  connected->SetPort(QString::number(sandbox.Port));
+  connected->SetLogin(sandbox.User);
+  connected->SetPassword(sandbox.Password);
+  connected->SetName(QString());
+  ASSERT_TRUE(connected->Connect());
+  TMyDatabase *idle = Register(QStringLiteral("idle"));
+  TfmMyOptions dialog;
+  EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+    auto &my = static_cast<TfmMyOptions &>(d);
+    my.frmTimeouts()->seConnectTimeout()->setValue(30);
+    my.frmTimeouts()->seLockWaitTimeout()->setValue(17);
+  }));
+  for (TMyDatabase *db : {connected, idle}) {
+    EXPECT_EQ(db->ConnectTimeout(), 30) << S(db->Alias());
+    EXPECT_EQ(db->LockWaitTimeout(), 17) << S(db->Alias());
+  }
+  // The open session took the lock-wait time-out at once.
+  EXPECT_EQ(S(connected->ReadRows(QStringLiteral("SELECT @@SESSION.lock_wait_timeout AS t"))
+                  .Value(0, QStringLiteral("t"))),
+            "17");
+  EXPECT_EQ(Stored()->Tools()->Timeouts()->ConnectTimeout(), 30u);
+}
+
+TEST_F(OptionsDialog, ResetCurrentCategoryOnTimeoutsRestoresTheDefaults) {
+  Settings->Tools()->Timeouts()->SetConnectTimeout(40);
+  Settings->Tools()->Timeouts()->SetLockWaitTimeout(90);
+  auto dialog = Open();
+  dialog->SelectPage(dialog->Page(QStringLiteral("tsTimeouts")));
+  EXPECT_EQ(dialog->GetActiveCategory(), int(TfmMyOptions::ocTimeouts));
+  EXPECT_TRUE(dialog->CanResetCategory());
+  Answers = {mrYes};
+  dialog->aResetCurrentExecute();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(S(Messages[0]), "Environment options in 'Timeouts' category will be set to default "
+                            "values. Proceed anyway?");
+  EXPECT_EQ(dialog->frmTimeouts()->seConnectTimeout()->value(), 5);
+  EXPECT_EQ(dialog->frmTimeouts()->seLockWaitTimeout()->value(), 5);
+  // Nothing reaches the settings in force before Apply.
+  EXPECT_EQ(Settings->Tools()->Timeouts()->ConnectTimeout(), 40u);
+}
+
+TEST_F(OptionsDialog, ResetIsOfferedByCategory) {
+  auto dialog = Open();
+  const struct {
+    const char *Page;
+    bool CanReset;
+  } cases[] = {{"tsQBColors", false},       {"tsGridDataOptions", false}, {"tsGridColumns", false},
+               {"tsGrids", true},           {"tsDBExplorerSearch", true}, {"tsSQLEditor", true},
+               {"tsServerProperties", true}};
+  for (const auto &c : cases) {
+    dialog->SelectPage(dialog->Page(QString::fromLatin1(c.Page)));
+    EXPECT_EQ(dialog->CanResetCategory(), c.CanReset) << c.Page;
+  }
+  dialog->SelectPage(dialog->tsFindOption());
+  EXPECT_FALSE(dialog->CanResetCategory());
+}
+
+TEST_F(OptionsDialog, ResetCurrentCategoryKeepsTheEditsOfOtherPages) {
+  Settings->Tools()->SQLScript()->SetMsgWhenDone(false);
+  auto dialog = Open();
+  Child<QCheckBox>(dialog.get(), "chShowResult")->setChecked(false);
+  dialog->SelectPage(dialog->Page(QStringLiteral("tsSQLScript")));
+  Answers = {mrYes};
+  dialog->aResetCurrentExecute();
+  EXPECT_TRUE(Child<QCheckBox>(dialog.get(), "chMsgWhenDone")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(dialog.get(), "chShowResult")->isChecked());
+  // No: nothing changes.
+  Child<QCheckBox>(dialog.get(), "chMsgWhenDone")->setChecked(false);
+  Answers = {mrNo};
+  dialog->aResetCurrentExecute();
+  EXPECT_FALSE(Child<QCheckBox>(dialog.get(), "chMsgWhenDone")->isChecked());
+}
+
+TEST_F(OptionsDialog, ResetAllCategoriesKeepsTheThemeNameButNotItsColours) {
+  Settings->Appearance()->SetTheme(QStringLiteral("Dark"));
+  Settings->Appearance()->Themes()->Dark()->SetControlColor(0x123456);
+  Settings->Tools()->SQLEditor()->SetExplainQuery(true);
+  auto dialog = Open();
+  Answers = {mrYes};
+  dialog->aResetDefaultExecute();
+  EXPECT_EQ(S(Messages.value(0)), "Environment options will be set to default values. Continue?");
+  TBaseAppSettings *tmp = dialog->TmpSettings();
+  EXPECT_EQ(S(tmp->Appearance()->Theme()), "Dark");
+  TManagerAppearanceThemes builtIn;
+  EXPECT_EQ(tmp->Appearance()->Themes()->Dark()->ControlColor(), builtIn.Dark()->ControlColor());
+  EXPECT_FALSE(Child<QCheckBox>(dialog.get(), "chExplainQuery")->isChecked());
+  EXPECT_TRUE(dialog->ShortCutChanged());
+}
+
+TEST_F(OptionsDialog, AnotherThemeWaitsForTheNextStart) {
+  Settings->Appearance()->SetTheme(QStringLiteral("Light"));
+  {
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+      d.frmAppearance()->cbTheme()->setCurrentText(QStringLiteral("Dark"));
+    }));
+  }
+  EXPECT_EQ(S(Settings->Appearance()->Theme()), "Light");
+  EXPECT_EQ(S(Settings->Appearance()->ThemeAfterRestart()), "Dark");
+  // The next start's load makes the pending theme the theme.
+  EXPECT_EQ(S(Stored()->Appearance()->Theme()), "Dark");
+  // A later dialog that keeps the running theme keeps the pending one.
+  {
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+      EXPECT_EQ(S(d.frmAppearance()->cbTheme()->currentText()), "Light");
+    }));
+  }
+  EXPECT_EQ(S(Settings->Appearance()->ThemeAfterRestart()), "Dark");
+  EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(OptionsDialog, ChangedEnvironmentStyleAsksForARestartOncePerDialog) {
+  const std::string restart =
+      "Environment style has been changed. Changes will take effect after the application is "
+      "restarted.";
+  {
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [&](TfmBaseOptions &d) {
+      d.frmAppearance()->EnvStyleItem(1)->click();
+      d.buApplyClick();
+      EXPECT_EQ(Messages.size(), 1);
+      EXPECT_TRUE(d.WindowsStyleChangedNotifyed());
+    }));
+  }
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(S(Messages[0]), restart);
+  EXPECT_FALSE(Settings->Windows()->NewMDIStyle());
+  TfmMyOptions dialog;
+  EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &) {}));
+  EXPECT_EQ(Messages.size(), 2);
+}
+
+TEST_F(OptionsDialog, FolderChecksKeepTheDialogOpen) {
+  QTemporaryDir dir;
+  Settings->Localization()->SetDefaultDir(QStringLiteral("/nowhere/stored/"));
+  auto dialog = Open();
+  auto *lang = Child<QLineEdit>(dialog.get(), "edLangDefDir");
+  const struct {
+    QString Folder;
+    bool Passes;
+  } langCases[] = {{QStringLiteral("/nowhere/stored/"), true},
+                   {QString(), true},
+                   {dir.path(), true},
+                   {QStringLiteral("/nowhere/else"), false}};
+  for (const auto &c : langCases) {
+    Messages.clear();
+    lang->setText(c.Folder);
+    EXPECT_EQ(dialog->CheckOptions(), c.Passes) << S(c.Folder);
+    EXPECT_EQ(Messages.isEmpty(), c.Passes);
+  }
+  EXPECT_EQ(S(Messages.value(0)), "The language directory '/nowhere/else' doesn't exist.");
+  EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->Page(QStringLiteral("tsLocalization")));
+  lang->setText(QString());
+
+  Settings->Tools()->SQLMonitor()->SetSQLLogFile(QStringLiteral("/gone/monitor.sql"));
+  dialog = Open();
+  auto *log = Child<QLineEdit>(dialog.get(), "edSQLLog");
+  auto *logging = Child<QCheckBox>(dialog.get(), "chLogSQLEvents");
+  const struct {
+    QString File;
+    bool Logging;
+    bool Passes;
+  } logCases[] = {{QStringLiteral("/gone/monitor.sql"), true, true},
+                  {QStringLiteral("/gone/other.sql"), false, true},
+                  {dir.filePath(QStringLiteral("m.sql")), true, true},
+                  {QStringLiteral("/gone/other.sql"), true, false}};
+  for (const auto &c : logCases) {
+    Messages.clear();
+    log->setText(c.File);
+    logging->setChecked(c.Logging);
+    EXPECT_EQ(dialog->CheckOptions(), c.Passes) << S(c.File);
+  }
+  EXPECT_EQ(S(Messages.value(0)), "The SQL monitor log file directory '/gone/' doesn't exist.");
+  // OK is refused on the failing page.
+  EXPECT_FALSE(dialog->CloseQuery());
+  EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->Page(QStringLiteral("tsSQLMonitor")));
+}
+
+TEST_F(OptionsDialog, PageBindingsFollowTheirRules) {
+  TMyAppSettings *s = Settings.get();
+  s->Grid()->SetGridLines(glHorizontal);
+  s->Grid()->SetGridColSpinButtonPos(sbpHorzLeftRight);
+  s->DBExplorer()->SetTableDetails(tdChecks);
+  s->Confirmations()->SetNotSaveQueries(false);
+  s->Tools()->SQLEditor()->SetSQLEditorKeepContents(true);
+  auto dialog = Open();
+  TfmMyOptions *d = dialog.get();
+  EXPECT_TRUE(Child<QCheckBox>(d, "chHorzLines")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(d, "chVertLines")->isChecked());
+  EXPECT_TRUE(Child<QRadioButton>(d, "rgGridColSpinButtonPosItem1")->isChecked());
+  // A table detail without an item shows none and is kept.
+  for (QRadioButton *item : Child<QGroupBox>(d, "rgTablesDetails")->findChildren<QRadioButton *>())
+    EXPECT_FALSE(item->isChecked()) << S(item->text());
+  Child<QCheckBox>(d, "chHorzLines")->setChecked(false);
+  Child<QRadioButton>(d, "rgGridColSpinButtonPosItem0")->setChecked(true);
+  Child<QCheckBox>(d, "chTranCommit")->setChecked(false);
+  Child<QCheckBox>(d, "chTranRollback")->setChecked(false);
+  Child<QCheckBox>(d, "chDontSaveSQLEditor")->setChecked(true);
+  for (QCheckBox *box : Child<QGroupBox>(d, "gbOperations")->findChildren<QCheckBox *>())
+    box->setChecked(box->objectName() == QLatin1String("chSQLMonPingServer"));
+  dialog->SaveOptions();
+  TMyAppSettings *tmp = dialog->MyTmpSettings();
+  EXPECT_EQ(tmp->Grid()->GridLines(), glNone);
+  EXPECT_EQ(tmp->Grid()->GridColSpinButtonPos(), sbpVert);
+  EXPECT_EQ(tmp->DBExplorer()->TableDetails(), tdChecks);
+  EXPECT_EQ(tmp->Confirmations()->TranConfirmations(), TEnvTranConfirms());
+  EXPECT_EQ(tmp->Tools()->SQLMonitor()->SQLMonitorOperations(),
+            TSQLMonitorOperations(sqlmPingServer));
+  // Switching the automatic saving of queries off stops asking to save them.
+  EXPECT_TRUE(tmp->Confirmations()->NotSaveQueries());
+  EXPECT_FALSE(tmp->Tools()->SQLEditor()->SQLEditorKeepContents());
+  tmp->Confirmations()->SetNotSaveQueries(false);
+  dialog->SaveOptions();
+  EXPECT_FALSE(tmp->Confirmations()->NotSaveQueries());
+  // The SQL assistant offers triggers after the foreign keys.
+  QStringList details;
+  QLayout *items = Child<QGroupBox>(d, "rgTablesDetails")->layout();
+  for (int i = 0; i < items->count(); ++i)
+    details << qobject_cast<QRadioButton *>(items->itemAt(i)->widget())->text();
+  EXPECT_EQ(details, QStringList({"Fields", "Indices", "Foreign keys", "Triggers", "Table status",
+                                  "Description", "Definition"}));
+}
+
+TEST_F(OptionsDialog, FontSizesAreNumbersWithinTheirLimits) {
+  const struct {
+    const char *Text;
+    int System, Grid;
+  } cases[] = {{"abc", 8, 8}, {"4", 6, 6}, {"30", 18, 24}, {"12", 12, 12}, {"", 8, 8}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(OptionsFontSize(QString::fromLatin1(c.Text), 6, 18), c.System) << c.Text;
+    EXPECT_EQ(OptionsFontSize(QString::fromLatin1(c.Text), 6, 24), c.Grid) << c.Text;
+  }
+  auto dialog = Open();
+  Child<QComboBox>(dialog.get(), "cbGridFontSize")->setEditText(QStringLiteral("30"));
+  EXPECT_EQ(dialog->TmpSettings()->Fonts()->GridFontSize(), 24);
+}
+
+TEST_F(OptionsDialog, GridColoursAreStoredAsRgbTexts) {
+  EXPECT_EQ(S(GridColorText(QColor(0x12, 0xAB, 0xEF))), "#12ABEF");
+  EXPECT_EQ(GridColorFromText(QStringLiteral("#12abef")), QColor(0x12, 0xAB, 0xEF));
+  EXPECT_FALSE(GridColorFromText(QStringLiteral("12abef")).isValid());
+  EXPECT_FALSE(GridColorFromText(QStringLiteral("#12")).isValid());
+}
+
+TEST_F(OptionsDialog, ToolOptionsOpenAtTheToolsPage) {
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  RegisterOptionWindows();
+  EXPECT_EQ(MyClassFactory()->OptionsForm.ProductClass(), &TfmMyOptions::staticMetaObject);
+  ASSERT_TRUE(MainEntryPoints().EnvironmentOptions);
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shown = dialog->Pages()->ActivePage()->objectName();
+    dialog->done(mrCancel);
+  });
+  EXPECT_FALSE(ShellShowToolOptions(17));
+  EXPECT_EQ(S(shown), "tsServerProperties");
+  UnregisterOptionWindows();
+  EXPECT_FALSE(factory.OptionsForm.Registered());
+  SetClassFactory(nullptr);
+}
+
+TEST_F(OptionsDialog, PicturesOfEveryPage) {
+  auto dialog = Open();
+  dialog->show();
+  for (int i = 0; i < dialog->Pages()->PageCount(); ++i) {
+    TTabSheet *page = dialog->Pages()->Pages(i);
+    if (!page->TabVisible())
+      continue;
+    dialog->SelectPage(page);
+    QApplication::processEvents();
+    const QString file = PictureDir() + QStringLiteral("/options-%1.png").arg(page->objectName());
+    EXPECT_TRUE(dialog->grab().save(file)) << S(file);
+  }
+}
+
+} // namespace

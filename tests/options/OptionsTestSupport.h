@@ -1,0 +1,102 @@
+#pragma once
+
+// The environment of the option dialogs' tests: this program's server kind
+// with a repository of its own, the settings in force stored in a registry
+// file of the test's own, and answers to the message boxes.
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyServer.h"
+#include "foundation/forms/krDialogs.h"
+#include "metadata/BaseMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "shell/ShellHooks.h"
+
+#include "tests/support/SettingsTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+inline std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os) {
+  *os << list.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Where the pictures of the windows go (the build folder).
+inline QString PictureDir() {
+  QDir dir(QDir::current().filePath(QStringLiteral("pictures")));
+  dir.mkpath(QStringLiteral("."));
+  return dir.path();
+}
+
+class OptionsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ShellHooks() = TShellHooks();
+    EnsureTestAppConsts();
+    Registry = std::make_unique<TRegistryFileScope>();
+    Server = std::make_unique<TMyServer>();
+    Repository.reset(Server->CreateRepository(nullptr));
+    Server->InitMainRepository(Repository.get());
+    Settings = std::make_unique<TMyAppSettings>();
+    Settings->SetRootKey(HKEY_CURRENT_USER);
+    Settings->SetKeyPath(Server->GetAppKeyPath());
+    SetAppSettings(Settings.get());
+    SetDialogRunHook([this](QDialog *box) {
+      auto *form = qobject_cast<TMessageForm *>(box);
+      Messages.append(form ? form->MessageLabel()->text() : box->windowTitle());
+      const int answer = Answers.empty() ? mrOk : Answers.front();
+      if (!Answers.empty())
+        Answers.pop_front();
+      QTimer::singleShot(0, box, [box, answer] { box->done(answer); });
+    });
+  }
+  void TearDown() override {
+    SetDialogRunHook(nullptr);
+    for (int i = 0; Repository && i < Repository->Databases()->GetCount(); ++i)
+      if (Repository->Databases()->GetItems(i)->Active())
+        Repository->Databases()->GetItems(i)->Disconnect();
+    SetAppSettings(nullptr);
+    Settings.reset();
+    Repository.reset();
+    Server.reset();
+    Registry.reset();
+    ShellHooks() = TShellHooks();
+  }
+  TMyDatabase *Register(const QString &alias) {
+    auto *db = qobject_cast<TMyDatabase *>(Repository->RegisterDatabase());
+    db->SetAlias(alias);
+    db->SetName(alias);
+    return db;
+  }
+  // The settings as the registry holds them now.
+  std::unique_ptr<TMyAppSettings> Stored() const {
+    auto stored = std::make_unique<TMyAppSettings>();
+    stored->SetRootKey(HKEY_CURRENT_USER);
+    stored->SetKeyPath(Server->GetAppKeyPath());
+    EXPECT_TRUE(stored->Load()) << S(stored->LastError());
+    return stored;
+  }
+  template <class T> static T *Child(QObject *root, const char *name) {
+    T *child = root->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+
+  std::unique_ptr<TRegistryFileScope> Registry;
+  std::unique_ptr<TMyServer> Server;
+  std::unique_ptr<TMetaRepository> Repository;
+  std::unique_ptr<TMyAppSettings> Settings;
+  QStringList Messages;
+  std::deque<int> Answers;
+};
