@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr const char *CategoryProperty = "OptionsCategory";
-
 // Whether any published value differs between two option groups.
 bool PublishedDiffer(const QObject *a, const QObject *b) {
   const QMetaObject *meta = a->metaObject();
@@ -49,39 +47,9 @@ struct TFlagScope {
 
 } // namespace
 
-TfmBaseOptions::TfmBaseOptions(QWidget *owner)
-    : TfmDialogTree(owner), FbuApply(new QPushButton(QStringLiteral("&Apply"))),
-      FbuDefaults(new QPushButton(QStringLiteral("&Reset to Defaults"))),
-      FpmDefaults(new QMenu(this)),
-      FaResetCurrent(new QAction(QStringLiteral("Reset Current Category"), this)),
-      FaResetDefault(new QAction(QStringLiteral("Reset All Categories"), this)) {
+TfmBaseOptions::TfmBaseOptions(QWidget *owner) : TfmOptionsDialog(owner) {
   setObjectName(QStringLiteral("fmBaseOptions"));
   setWindowTitle(QStringLiteral("Environment Options"));
-  FbuApply->setObjectName(QStringLiteral("buApply"));
-  FbuDefaults->setObjectName(QStringLiteral("buDefaults"));
-  FpmDefaults->setObjectName(QStringLiteral("pmDefaults"));
-  FaResetCurrent->setObjectName(QStringLiteral("aResetCurrent"));
-  FaResetDefault->setObjectName(QStringLiteral("aResetDefault"));
-  FpmDefaults->addAction(FaResetCurrent);
-  FpmDefaults->addAction(FaResetDefault);
-  // The button row of the tree dialog: Reset to Defaults at the left, Apply
-  // after OK and Cancel.
-  if (auto *buttons = findChild<QWidget *>(QStringLiteral("paButtons")))
-    if (auto *row = qobject_cast<QHBoxLayout *>(buttons->layout()->itemAt(1)->layout())) {
-      row->insertWidget(0, FbuDefaults);
-      row->addWidget(FbuApply);
-    }
-  connect(FbuApply, &QPushButton::clicked, this, [this] { buApplyClick(); });
-  connect(FbuDefaults, &QPushButton::clicked, this, [this] {
-    FaResetCurrent->setEnabled(CanResetCategory());
-    FpmDefaults->popup(FbuDefaults->mapToGlobal(QPoint(0, FbuDefaults->height())));
-  });
-  connect(FaResetCurrent, &QAction::triggered, this, [this] { aResetCurrentExecute(); });
-  connect(FaResetDefault, &QAction::triggered, this, [this] { aResetDefaultExecute(); });
-  // Room for the longest category captions.
-  if (auto *tree = findChild<QWidget *>(QStringLiteral("paTree")))
-    tree->setFixedWidth(210);
-  resize(920, 640);
 }
 
 TfmBaseOptions::~TfmBaseOptions() {
@@ -97,12 +65,7 @@ void TfmBaseOptions::FormCreate() {
   FTmpSettings = CreateTmpSettings();
   if (Settings())
     FTmpSettings->Assign(Settings());
-  CreatePages();
-  for (int i = 0; i < Pages()->PageCount(); ++i)
-    if (QVBoxLayout *layout = PageLayout(Pages()->Pages(i)))
-      layout->addStretch(1);
-  PrepareControls();
-  TfmDialogTree::FormCreate();
+  TfmOptionsDialog::FormCreate();
   FWindowsStyleChangedNotifyed = false;
 }
 
@@ -111,7 +74,7 @@ void TfmBaseOptions::SetHelpContext() {
 }
 
 void TfmBaseOptions::ApplyActiveScheme(QObject *component) {
-  TfmDialogTree::ApplyActiveScheme(component);
+  TfmOptionsDialog::ApplyActiveScheme(component);
   if (!FpaFontSample || !Settings())
     return;
   if (TAppearanceTheme *theme = Settings()->Appearance()->GetActiveTheme()) {
@@ -125,121 +88,12 @@ void TfmBaseOptions::ApplyActiveScheme(QObject *component) {
 
 // --- pages ---------------------------------------------------------------------
 
-QVBoxLayout *TfmBaseOptions::PageLayout(TTabSheet *page) {
-  if (!page)
-    return nullptr;
-  auto *content = page->findChild<QWidget *>(QStringLiteral("paContent"));
-  return content ? qobject_cast<QVBoxLayout *>(content->layout()) : nullptr;
-}
-
-TTabSheet *TfmBaseOptions::NewPage(const char *name, const QString &caption, int tag, int image,
-                                   int helpContext, int category) {
-  TTabSheet *page = AddPage(caption, tag, image, QString::fromLatin1(name));
-  page->SetHelpContext(helpContext);
-  page->setProperty(CategoryProperty, category);
-  // Long pages scroll rather than squeeze their controls.
-  auto *scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  auto *content = new QWidget;
-  content->setObjectName(QStringLiteral("paContent"));
-  auto *layout = new QVBoxLayout(content);
-  layout->setContentsMargins(6, 6, 6, 6);
-  scroll->setWidget(content);
-  auto *pageLayout = new QVBoxLayout(page);
-  pageLayout->setContentsMargins(0, 0, 0, 0);
-  pageLayout->addWidget(scroll);
-  return page;
-}
-
-TTabSheet *TfmBaseOptions::Page(const QString &name) const {
-  for (int i = 0; i < Pages()->PageCount(); ++i)
-    if (Pages()->Pages(i)->objectName() == name)
-      return Pages()->Pages(i);
-  return nullptr;
-}
-
-TTabSheet *TfmBaseOptions::PageOfCategory(int category) const {
-  for (int i = 0; i < Pages()->PageCount(); ++i)
-    if (Pages()->Pages(i)->property(CategoryProperty).toInt() == category)
-      return Pages()->Pages(i);
-  return nullptr;
-}
-
-QGroupBox *TfmBaseOptions::NewGroup(QLayout *into, const char *name, const QString &caption) {
-  auto *group = new QGroupBox(caption);
-  group->setObjectName(QString::fromLatin1(name));
-  new QVBoxLayout(group);
-  into->addWidget(group);
-  return group;
-}
-
-QCheckBox *TfmBaseOptions::NewCheck(QLayout *into, const char *name, const QString &caption) {
-  auto *box = new QCheckBox(caption);
-  box->setObjectName(QString::fromLatin1(name));
-  into->addWidget(box);
-  return box;
-}
-
-QCheckBox *TfmBaseOptions::BoundCheck(QLayout *into, const char *name, const QString &caption,
-                                      QObject *object, const char *property, bool inverted) {
-  QCheckBox *box = NewCheck(into, name, caption);
-  FBindings.Check(box, object, property, inverted);
-  return box;
-}
-
-QRadioButton *TfmBaseOptions::NewRadio(QLayout *into, const char *name, const QString &caption) {
-  auto *button = new QRadioButton(caption);
-  button->setObjectName(QString::fromLatin1(name));
-  into->addWidget(button);
-  return button;
-}
-
-QSpinBox *TfmBaseOptions::NewSpin(const char *name, int min, int max) {
-  auto *box = new QSpinBox;
-  box->setObjectName(QString::fromLatin1(name));
-  box->setRange(min, max);
-  box->setMinimumWidth(90);
-  return box;
-}
-
-QSpinBox *TfmBaseOptions::BoundSpin(QLayout *into, const char *name, const QString &caption,
-                                    int min, int max, QObject *object, const char *property) {
-  QSpinBox *box = NewSpin(name, min, max);
-  AddRow(into, caption, box);
-  FBindings.Spin(box, object, property);
-  return box;
-}
-
-QLabel *TfmBaseOptions::AddRow(QLayout *into, const QString &caption, QWidget *control) {
-  auto *row = new QWidget;
-  auto *layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto *label = new QLabel(caption);
-  label->setObjectName(QStringLiteral("la") + control->objectName().mid(2));
-  label->setBuddy(control);
-  layout->addWidget(label);
-  layout->addWidget(control);
-  layout->addStretch(1);
-  into->addWidget(row);
-  return label;
-}
-
-void TfmBaseOptions::AddControls(QLayout *into, const QList<QWidget *> &controls) {
-  auto *row = new QWidget;
-  auto *layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
-  for (QWidget *control : controls)
-    layout->addWidget(control);
-  layout->addStretch(1);
-  into->addWidget(row);
-}
-
 void TfmBaseOptions::CreatePages() {
   CreateGeneralPages();
   CreateToolPages();
   CreateGridPages();
   CreateLocalizationPages();
+  PrepareControls();
 }
 
 void TfmBaseOptions::PrepareControls() {
@@ -254,7 +108,7 @@ void TfmBaseOptions::PrepareControls() {
 bool TfmBaseOptions::Execute() {
   AfterConstruction();
   LoadOptions();
-  if (!TfmDialogTree::Execute())
+  if (!TfmOptionsDialog::Execute())
     return false;
   QApplication::processEvents();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -274,11 +128,7 @@ bool TfmBaseOptions::Execute() {
 
 bool TfmBaseOptions::ShowToolOptions(int toolType) {
   AfterConstruction();
-  return TfmDialogTree::Execute(GetToolPageIndex(toolType));
-}
-
-bool TfmBaseOptions::ShowOptionsEx(const TFoundOption &option, const QString &) {
-  return ExecuteEx(option);
+  return TfmOptionsDialog::Execute(GetToolPageIndex(toolType));
 }
 
 void TfmBaseOptions::ShowRestartMessageIfNeeded() {
@@ -307,7 +157,7 @@ bool TfmBaseOptions::CloseQuery() {
 void TfmBaseOptions::done(int result) {
   if (result == mrOk && !CloseQuery())
     return;
-  TfmDialogTree::done(result);
+  TfmOptionsDialog::done(result);
 }
 
 void TfmBaseOptions::ApplyOptions() {
@@ -395,7 +245,7 @@ bool TfmBaseOptions::CheckOptions() {
 void TfmBaseOptions::LoadOptions() {
   {
     TFlagScope locked(FIsPropertiesChangeLocked);
-    FBindings.Load();
+    Bindings().Load();
     LoadGridColors();
   }
   if (FfrmAppearance)
@@ -407,7 +257,7 @@ void TfmBaseOptions::LoadOptions() {
 }
 
 void TfmBaseOptions::SaveOptions() {
-  FBindings.Save();
+  Bindings().Save();
   SaveLanguages();
   SaveShortcuts();
   // The interface language may have changed.
@@ -417,12 +267,9 @@ void TfmBaseOptions::SaveOptions() {
 // --- reset -----------------------------------------------------------------------
 
 int TfmBaseOptions::GetActiveCategory() const {
-  TTabSheet *page = Pages()->ActivePage();
-  if (!page)
-    return ocNone;
-  if (page == tsFindOption())
+  if (Pages()->ActivePage() && Pages()->ActivePage() == tsFindOption())
     return ocFindOption;
-  return page->property(CategoryProperty).toInt();
+  return TfmOptionsDialog::GetActiveCategory();
 }
 
 bool TfmBaseOptions::GetCanResetCategory() const {

@@ -1,24 +1,9 @@
 #pragma once
 
-#include "options/OptionBindings.h"
-#include "shell/DialogTreeF.h"
+#include "options/OptionsDialogF.h"
 
-#include <QPointer>
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
-class QLayout;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QTreeWidget;
-class QVBoxLayout;
 class TAppearanceFrame;
 class TBaseAppSettings;
 
@@ -28,7 +13,7 @@ class TBaseAppSettings;
 // open windows, and keep a newly chosen theme pending until the next start.
 // A server kind's dialog adds its pages and controls in CreatePages (after
 // the base's) and fills the hooks below.
-class TfmBaseOptions : public TfmDialogTree {
+class TfmBaseOptions : public TfmOptionsDialog {
   Q_OBJECT
 public:
   // The category of each page (GetActiveCategory).
@@ -70,8 +55,6 @@ public:
   // editor, 11 SQL script, 12 query builder, 13 SQL monitor, 20 designer,
   // 1001 grid; anything else the first page).
   bool ShowToolOptions(int toolType);
-  bool ShowOptionsEx(const TFoundOption &option, const QString &name) override;
-  bool EnableFindOption() const override { return true; }
   void SetHelpContext() override;
   void ApplyActiveScheme(QObject *component) override;
 
@@ -88,53 +71,27 @@ public:
   virtual TBaseAppSettings *CreateTmpSettings() = 0;
   virtual void ResetCategory();
   virtual void ResetCustomCategory(int category) = 0;
-  virtual bool GetCanResetCategory() const;
-  virtual int GetActiveCategory() const;
+  bool GetCanResetCategory() const override;
+  int GetActiveCategory() const override;
   virtual int GetToolPageIndex(int toolType) const;
   virtual void PrepareControls();
   virtual bool CheckCustomOptions() { return true; }
   bool CheckOptions();
   virtual void LoadOptions();
 
-  void buApplyClick();
-  void aResetCurrentExecute();
-  void aResetDefaultExecute();
+  void buApplyClick() override;
+  void aResetCurrentExecute() override;
+  void aResetDefaultExecute() override;
   bool CloseQuery() override;
   void done(int result) override;
 
-  // A page by its name ("tsSQLEditor"); nullptr when there is none.
-  TTabSheet *Page(const QString &name) const;
-  TTabSheet *PageOfCategory(int category) const;
   TAppearanceFrame *frmAppearance() const { return FfrmAppearance; }
-  QPushButton *buApply() const { return FbuApply; }
-  QPushButton *buDefaults() const { return FbuDefaults; }
-  QAction *aResetCurrent() const { return FaResetCurrent; }
-  QAction *aResetDefault() const { return FaResetDefault; }
-  QMenu *pmDefaults() const { return FpmDefaults; }
   QLabel *paFontSample() const { return FpaFontSample; }
 
 protected:
   void FormCreate() override;
 
-  // Builds the pages and binds their controls to the working copy.
-  virtual void CreatePages();
-  TOptionBindings &Bindings() { return FBindings; }
-  // The content layout of a page (its controls go there, top to bottom).
-  static QVBoxLayout *PageLayout(TTabSheet *page);
-  TTabSheet *NewPage(const char *name, const QString &caption, int tag, int image, int helpContext,
-                     int category);
-  static QGroupBox *NewGroup(QLayout *into, const char *name, const QString &caption);
-  static QCheckBox *NewCheck(QLayout *into, const char *name, const QString &caption);
-  QCheckBox *BoundCheck(QLayout *into, const char *name, const QString &caption, QObject *object,
-                        const char *property, bool inverted = false);
-  QSpinBox *BoundSpin(QLayout *into, const char *name, const QString &caption, int min, int max,
-                      QObject *object, const char *property);
-  static QRadioButton *NewRadio(QLayout *into, const char *name, const QString &caption);
-  static QSpinBox *NewSpin(const char *name, int min, int max);
-  // A label and a control side by side.
-  static QLabel *AddRow(QLayout *into, const QString &caption, QWidget *control);
-  // Controls side by side, left-aligned.
-  static void AddControls(QLayout *into, const QList<QWidget *> &controls);
+  void CreatePages() override;
 
 private:
   void CreateGeneralPages();
@@ -155,17 +112,11 @@ private:
   void UpdateEnabledStates();
 
   TBaseAppSettings *FTmpSettings = nullptr;
-  TOptionBindings FBindings;
   bool FShortCutChanged = false;
   bool FWindowsStyleChangedNotifyed = false;
   bool FIsPropertiesChangeLocked = false;
   bool FSQLMonitorChanged = false;
   TAppearanceFrame *FfrmAppearance = nullptr;
-  QPushButton *FbuApply;
-  QPushButton *FbuDefaults;
-  QMenu *FpmDefaults;
-  QAction *FaResetCurrent;
-  QAction *FaResetDefault;
   QLabel *FpaFontSample = nullptr;
   QLabel *FdgGridFontSample = nullptr;
   QTreeWidget *FtlAvailLangs = nullptr;

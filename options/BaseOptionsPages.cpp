@@ -147,7 +147,7 @@ void TfmBaseOptions::CreateGeneralPages() {
       NewCheck(layout, "chTranCommit", QStringLiteral("Confirm transaction commit"));
   QCheckBox *chTranRollback =
       NewCheck(layout, "chTranRollback", QStringLiteral("Confirm transaction rollback"));
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         chTranCommit->setChecked(s->Confirmations()->TranConfirmations() & etcTranCommit);
         chTranRollback->setChecked(s->Confirmations()->TranConfirmations() & etcTranRollback);
@@ -222,7 +222,7 @@ void TfmBaseOptions::CreateLocalizationPages() {
       "<td>1984-03-12</td></tr><tr><td>2</td><td>Jonas</td><td>Lind</td><td>M</td><td>False</td>"
       "<td>3850.50</td><td>1979-11-02</td></tr></table>"));
   layout->addWidget(FdgGridFontSample);
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         cbFonts->setCurrentFont(QFont(s->Fonts()->SysFontName()));
         cbFontSize->setEditText(QString::number(s->Fonts()->SysFontSize()));
@@ -263,13 +263,13 @@ void TfmBaseOptions::CreateLocalizationPages() {
   langButtons->addWidget(buAddDefaults);
   langButtons->addStretch(1);
   qobject_cast<QVBoxLayout *>(gbLangs->layout())->addLayout(langButtons);
-  FBindings.Custom([=] { edLangDefDir->setText(s->Localization()->DefaultDir()); },
-                   [=] {
-                     QString folder = edLangDefDir->text();
-                     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-                       folder += QLatin1Char('/');
-                     s->Localization()->SetDefaultDir(folder);
-                   });
+  Bindings().Custom([=] { edLangDefDir->setText(s->Localization()->DefaultDir()); },
+                    [=] {
+                      QString folder = edLangDefDir->text();
+                      if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+                        folder += QLatin1Char('/');
+                      s->Localization()->SetDefaultDir(folder);
+                    });
   connect(FtlAvailLangs, &QTreeWidget::currentItemChanged, this, [this] { UpdateEnabledStates(); });
   connect(buDelete, &QPushButton::clicked, this, [this, cbActiveLanguage] {
     QTreeWidgetItem *item = FtlAvailLangs->currentItem();
@@ -463,11 +463,11 @@ void TfmBaseOptions::CreateToolPages() {
   edParamChar->parentWidget()->hide();
   edParamChar->setEnabled(false);
   laParamChar->setEnabled(false);
-  FBindings.Custom([=] { edParamChar->setText(QString(tools->SQLParamChar())); },
-                   [=] {
-                     if (edParamChar->isEnabled() && !edParamChar->text().isEmpty())
-                       tools->SetSQLParamChar(edParamChar->text().at(0));
-                   });
+  Bindings().Custom([=] { edParamChar->setText(QString(tools->SQLParamChar())); },
+                    [=] {
+                      if (edParamChar->isEnabled() && !edParamChar->text().isEmpty())
+                        tools->SetSQLParamChar(edParamChar->text().at(0));
+                    });
   connect(chAllowParams, &QCheckBox::toggled, this, [=](bool on) {
     edParamChar->setEnabled(on);
     laParamChar->setEnabled(on);
@@ -478,7 +478,7 @@ void TfmBaseOptions::CreateToolPages() {
                                      QStringLiteral("Database selected in currently focused form"));
   QRadioButton *rbExplorer = NewRadio(group->layout(), "rbActiveDbFromDbExplorer",
                                       QStringLiteral("Database currently selected in DB Explorer"));
-  FBindings.Radios({rbFocused, rbExplorer}, tools, "ActiveDatabaseFromDBExplorer");
+  Bindings().Radios({rbFocused, rbExplorer}, tools, "ActiveDatabaseFromDBExplorer");
 
   // DB Explorer and Search.
   QObject *explorer = s->DBExplorer();
@@ -496,7 +496,7 @@ void TfmBaseOptions::CreateToolPages() {
     item->setObjectName(QStringLiteral("rgTablesDetailsTag%1").arg(tag));
     item->setProperty("Tag", tag);
   }
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         const int value = int(s->DBExplorer()->TableDetails());
         const auto items = group->findChildren<QRadioButton *>();
@@ -577,13 +577,13 @@ void TfmBaseOptions::CreateToolPages() {
   QCheckBox *chDontSave =
       NewCheck(layout, "chDontSaveSQLEditor",
                QStringLiteral("Don't save queries automatically for the next session"));
-  FBindings.Custom([=] { chDontSave->setChecked(!tools->SQLEditor()->SQLEditorKeepContents()); },
-                   [=] {
-                     // Switching the automatic saving off also stops asking to save them.
-                     if (tools->SQLEditor()->SQLEditorKeepContents() && chDontSave->isChecked())
-                       s->Confirmations()->SetNotSaveQueries(true);
-                     tools->SQLEditor()->SetSQLEditorKeepContents(!chDontSave->isChecked());
-                   });
+  Bindings().Custom([=] { chDontSave->setChecked(!tools->SQLEditor()->SQLEditorKeepContents()); },
+                    [=] {
+                      // Switching the automatic saving off also stops asking to save them.
+                      if (tools->SQLEditor()->SQLEditorKeepContents() && chDontSave->isChecked())
+                        s->Confirmations()->SetNotSaveQueries(true);
+                      tools->SQLEditor()->SetSQLEditorKeepContents(!chDontSave->isChecked());
+                    });
   BoundCheck(layout, "chAlwaysSaveFavQueries",
              QStringLiteral("Always save changes in Favorite Queries before closing"), editor,
              "AlwaysSaveFavorite");
@@ -602,7 +602,7 @@ void TfmBaseOptions::CreateToolPages() {
   QComboBox *cbDefAction =
       NewCombo("cbDefAction", {QStringLiteral("Commit"), QStringLiteral("Rollback")});
   AddRow(group->layout(), QStringLiteral("Default action on closing the editor"), cbDefAction);
-  FBindings.Index(cbDefAction, tools, "TransactDefaultAction");
+  Bindings().Index(cbDefAction, tools, "TransactDefaultAction");
 
   // SQL monitor.
   TSQLMonitorOptions *monitor = tools->SQLMonitor();
@@ -619,15 +619,16 @@ void TfmBaseOptions::CreateToolPages() {
   for (const auto &[caption, operation] : operations) {
     QCheckBox *box = NewCheck(group->layout(), "", caption);
     box->setObjectName(QStringLiteral("chSQLMonOperation%1").arg(uint(operation)));
-    FBindings.Custom([=, op = operation] { box->setChecked(monitor->SQLMonitorOperations() & op); },
-                     [=, op = operation, first = operation == sqlmConnect] {
-                       // The set is rebuilt from the boxes.
-                       TSQLMonitorOperations set =
-                           first ? TSQLMonitorOperations() : monitor->SQLMonitorOperations();
-                       if (box->isChecked())
-                         set |= op;
-                       monitor->SetSQLMonitorOperations(set);
-                     });
+    Bindings().Custom(
+        [=, op = operation] { box->setChecked(monitor->SQLMonitorOperations() & op); },
+        [=, op = operation, first = operation == sqlmConnect] {
+          // The set is rebuilt from the boxes.
+          TSQLMonitorOperations set =
+              first ? TSQLMonitorOperations() : monitor->SQLMonitorOperations();
+          if (box->isChecked())
+            set |= op;
+          monitor->SetSQLMonitorOperations(set);
+        });
   }
   BoundCheck(layout, "chShowTime", QStringLiteral("Show time of operation"), monitor, "ShowTime");
   BoundCheck(layout, "chOnTop", QStringLiteral("Always show on top"), monitor, "OnTop");
@@ -638,7 +639,7 @@ void TfmBaseOptions::CreateToolPages() {
   QLineEdit *edSQLLog = NewEdit("edSQLLog");
   edSQLLog->setMinimumWidth(320);
   AddRow(group->layout(), QStringLiteral("File name"), edSQLLog);
-  FBindings.Text(edSQLLog, monitor, "SQLLogFile");
+  Bindings().Text(edSQLLog, monitor, "SQLLogFile");
   QCheckBox *chClear = BoundCheck(group->layout(), "chClearSQLLog",
                                   QStringLiteral("Clear log file when it is greater than (KB)"),
                                   monitor, "ClearSQLLog");
@@ -655,7 +656,7 @@ void TfmBaseOptions::CreateToolPages() {
   auto batchBox = [&](QLayout *into, const char *name, const QString &caption,
                       StoredTypes::TBaseScriptOption member, bool inverted) {
     QCheckBox *box = NewCheck(into, name, caption);
-    FBindings.Custom(
+    Bindings().Custom(
         [=] { box->setChecked(bool(script->StoredBatchOptions() & member) != inverted); },
         [=] {
           StoredTypes::TBaseScriptOptions set = script->StoredBatchOptions();
@@ -704,7 +705,7 @@ void TfmBaseOptions::CreateToolPages() {
   QList<QPair<QCheckBox *, TQBOption>> generalBoxes;
   for (const auto &[name, caption, option] : general)
     generalBoxes.append({NewCheck(group->layout(), name, caption), option});
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         for (const auto &[box, option] : generalBoxes)
           box->setChecked(qb->General() & option);
@@ -729,7 +730,7 @@ void TfmBaseOptions::CreateToolPages() {
   QList<QPair<QCheckBox *, TQBVisibleTab>> tabBoxes;
   for (const auto &[name, caption, tab] : tabs)
     tabBoxes.append({NewCheck(group->layout(), name, caption), tab});
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         for (const auto &[box, tab] : tabBoxes)
           box->setChecked(qb->Tabs() & tab);
@@ -746,10 +747,10 @@ void TfmBaseOptions::CreateToolPages() {
                                QStringLiteral("Lowercase"), QStringLiteral("First upper")};
   QComboBox *cbKeywords = NewCombo("cbKeywordsFormat", formats);
   AddRow(group->layout(), QStringLiteral("Keywords format"), cbKeywords);
-  FBindings.Index(cbKeywords, qb->ScriptFormat(), "KeywordsFormat");
+  Bindings().Index(cbKeywords, qb->ScriptFormat(), "KeywordsFormat");
   QComboBox *cbFunctions = NewCombo("cbFunctionsFormat", formats);
   AddRow(group->layout(), QStringLiteral("Functions format"), cbFunctions);
-  FBindings.Index(cbFunctions, qb->ScriptFormat(), "FunctionsFormat");
+  Bindings().Index(cbFunctions, qb->ScriptFormat(), "FunctionsFormat");
 
   page = NewPage("tsQBColors", QStringLiteral("Style && Color Palette"), 4502, 840, 1111407,
                  ocQBColors);
@@ -759,19 +760,19 @@ void TfmBaseOptions::CreateToolPages() {
       NewCombo("cbConditionButton",
                {QStringLiteral("3D-look"), QStringLiteral("Flat"), QStringLiteral("Raised")});
   AddRow(group->layout(), QStringLiteral("Condition button style"), cbButton);
-  FBindings.Index(cbButton, qb->Style(), "ButtonStyle");
+  Bindings().Index(cbButton, qb->Style(), "ButtonStyle");
   QComboBox *cbBorder =
       NewCombo("cbObjectBorderKind", {QStringLiteral("Bump"), QStringLiteral("Etched"),
                                       QStringLiteral("Raised"), QStringLiteral("Sunken")});
   AddRow(group->layout(), QStringLiteral("Object border kind"), cbBorder);
-  FBindings.Index(cbBorder, qb->Style()->ObjectStyle(), "BorderKind");
+  Bindings().Index(cbBorder, qb->Style()->ObjectStyle(), "BorderKind");
   BoundCheck(group->layout(), "chFlatObjects", QStringLiteral("Flat objects"),
              qb->Style()->ObjectStyle(), "Flat");
   BoundCheck(group->layout(), "chFlatObjectButtons", QStringLiteral("Flat object's buttons"),
              qb->Style()->ObjectStyle(), "FlatButtons");
   QCheckBox *cbXPTables =
       NewCheck(group->layout(), "cbXPTablesStyle", QStringLiteral("Windows style of tables"));
-  FBindings.Custom(
+  Bindings().Custom(
       [=] { cbXPTables->setChecked(qb->Style()->TableStyle() == qtsXPStyle); },
       [=] { qb->Style()->SetTableStyle(cbXPTables->isChecked() ? qtsXPStyle : qtsStandard); });
   BoundCheck(group->layout(), "cbShowIcons", QStringLiteral("Show icons on tabs"), qb, "UseIcons");
@@ -780,7 +781,7 @@ void TfmBaseOptions::CreateToolPages() {
   page = NewPage("tsPrintMetadata", QStringLiteral("Print Metadata"), 4700, 35, 1111410,
                  ocPrintMetadata);
   group = NewGroup(PageLayout(page), "raPaperSize", QStringLiteral(" Default paper size "));
-  FBindings.Radios(
+  Bindings().Radios(
       {NewRadio(group->layout(), "raPaperSizeA4", QStringLiteral("A4 (210 x 297 mm)")),
        NewRadio(group->layout(), "raPaperSizeLetter", QStringLiteral("Letter (8 1/2 x 11 '')"))},
       s->Reports(), "PaperSize");
@@ -820,7 +821,7 @@ void TfmBaseOptions::CreateToolPages() {
     QLineEdit *edit = NewEdit(name);
     formatGrid->addWidget(new QLabel(caption), row, 0);
     formatGrid->addWidget(edit, row++, 1);
-    FBindings.Text(edit, s->DataExport(), property);
+    Bindings().Text(edit, s->DataExport(), property);
   }
   qobject_cast<QVBoxLayout *>(group->layout())->addLayout(formatGrid);
   BoundCheck(layout, "chDEAutoSaveFormat", QStringLiteral("Auto save format strings"),
@@ -829,7 +830,7 @@ void TfmBaseOptions::CreateToolPages() {
   page = NewPage("tsProjects", QStringLiteral("Projects"), 4750, 0, 0, ocProjects);
   QLineEdit *edProjectsDir = NewEdit("edProjectsDir");
   AddRow(PageLayout(page), QStringLiteral("Default directory for &Projects"), edProjectsDir);
-  FBindings.Text(edProjectsDir, tools->Project(), "ProjectDir");
+  Bindings().Text(edProjectsDir, tools->Project(), "ProjectDir");
 }
 
 // --- grid pages --------------------------------------------------------------------
@@ -862,11 +863,11 @@ void TfmBaseOptions::CreateGridPages() {
       NewRadio(group->layout(), "rbAutoWidth", QStringLiteral("Autofit column widths"));
   BoundCheck(group->layout(), "chRestoreSort", QStringLiteral("Restore sorting (except SQL sort)"),
              grid, "DontRestoreSorting", true);
-  FBindings.Custom([=] { (grid->SaveGridView() ? rbSave : rbAuto)->setChecked(true); },
-                   [=] {
-                     grid->SetSaveGridView(rbSave->isChecked());
-                     grid->SetFitWidths(rbAuto->isChecked());
-                   });
+  Bindings().Custom([=] { (grid->SaveGridView() ? rbSave : rbAuto)->setChecked(true); },
+                    [=] {
+                      grid->SetSaveGridView(rbSave->isChecked());
+                      grid->SetFitWidths(rbAuto->isChecked());
+                    });
   connect(rbSave, &QRadioButton::toggled, this, [this] { UpdateEnabledStates(); });
   auto *levels = new QHBoxLayout;
   layout->addLayout(levels);
@@ -890,9 +891,9 @@ void TfmBaseOptions::CreateGridPages() {
   BoundCheck(layout, "chHideDetailTabsForOne", QStringLiteral("Hide tabs for single detail"), grid,
              "HideDetailTabsForOne");
   group = NewGroup(layout, "gbSelection", QStringLiteral(" Selection "));
-  FBindings.Radios({NewRadio(group->layout(), "rbSelRows", QStringLiteral("Row selection")),
-                    NewRadio(group->layout(), "rbSelCells", QStringLiteral("Cell selection"))},
-                   grid, "CellSelect");
+  Bindings().Radios({NewRadio(group->layout(), "rbSelRows", QStringLiteral("Row selection")),
+                     NewRadio(group->layout(), "rbSelCells", QStringLiteral("Cell selection"))},
+                    grid, "CellSelect");
   BoundCheck(group->layout(), "chRowMultiSelect", QStringLiteral("Row/cell multi-selection"), grid,
              "RowMultiSelect");
 
@@ -919,7 +920,7 @@ void TfmBaseOptions::CreateGridPages() {
   QCheckBox *chAsync =
       BoundCheck(group->layout(), "chAsyncExecution",
                  QStringLiteral("Asynchronous query execution"), grid, "AsyncQueryExecution");
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         if (grid->SharedConnection()) {
           chAsync->setEnabled(false);
@@ -939,12 +940,12 @@ void TfmBaseOptions::CreateGridPages() {
                                    QStringLiteral("Select all records from a table *"));
     raLimited = new QRadioButton(QStringLiteral("Select only"));
     raLimited->setObjectName(QStringLiteral("raSelectLimited"));
-    FBindings.Radios({raLimited, raAll}, grid, "SelectAll");
+    Bindings().Radios({raLimited, raAll}, grid, "SelectAll");
     QSpinBox *edLimit = NewSpin("edLimit", 1, INT_MAX);
     auto *laLimit = new QLabel(QStringLiteral("records *"));
     laLimit->setObjectName(QStringLiteral("laLimit"));
     AddControls(group->layout(), {raLimited, edLimit, laLimit});
-    FBindings.Spin(edLimit, grid, "LimitRecords");
+    Bindings().Spin(edLimit, grid, "LimitRecords");
     connect(raLimited, &QRadioButton::toggled, this, [this] { UpdateEnabledStates(); });
   }
   group = NewGroup(layout, "rgDefGridMode", QStringLiteral(" Default grid mode "));
@@ -952,8 +953,9 @@ void TfmBaseOptions::CreateGridPages() {
       NewRadio(group->layout(), "rgDefGridModeItem0", QStringLiteral("Load all rows *"));
   QRadioButton *rbVisibleRows =
       NewRadio(group->layout(), "rgDefGridModeItem1", QStringLiteral("Load visible rows *"));
-  FBindings.Custom([=] { (grid->LoadAllRowsMode() ? rbAllRows : rbVisibleRows)->setChecked(true); },
-                   [=] { grid->SetLoadAllRowsMode(!rbVisibleRows->isChecked()); });
+  Bindings().Custom(
+      [=] { (grid->LoadAllRowsMode() ? rbAllRows : rbVisibleRows)->setChecked(true); },
+      [=] { grid->SetLoadAllRowsMode(!rbVisibleRows->isChecked()); });
   group =
       NewGroup(layout, "gbRecordsCount", QStringLiteral(" Default records count retrieving mode"));
   QRadioButton *rbNever =
@@ -966,7 +968,7 @@ void TfmBaseOptions::CreateGridPages() {
   seLatency->setSingleStep(10);
   seLatency->setSuffix(QStringLiteral(" msec"));
   AddRow(group->layout(), QStringLiteral("Quick query latency"), seLatency);
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         switch (grid->GetRecordsCountMode()) {
         case grcNever:
@@ -1023,7 +1025,7 @@ void TfmBaseOptions::CreateGridPages() {
     box->setObjectName(QStringLiteral("chPrnSave%1").arg(i + 1));
     printBoxes.append(box);
   }
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         const TPrintDataOptions saved = s->Reports()->SavedPrintDataOpts();
         for (int i = 0; i < printBoxes.size(); ++i)
@@ -1056,7 +1058,7 @@ void TfmBaseOptions::CreateGridPages() {
     box->setEditable(true);
     maskGrid->addWidget(new QLabel(caption), row, 0);
     maskGrid->addWidget(box, row++, 1);
-    FBindings.Custom(
+    Bindings().Custom(
         [=, list = list, property = property] {
           box->clear();
           for (int i = 0; i < list->Count(); ++i)
@@ -1083,7 +1085,7 @@ void TfmBaseOptions::CreateGridPages() {
   group = NewGroup(layout, "gbNullValues", QStringLiteral(" NULL values "));
   QLineEdit *edNullText = NewEdit("edNullText");
   AddRow(group->layout(), QStringLiteral("Text"), edNullText);
-  FBindings.Text(edNullText, grid, "NullText");
+  Bindings().Text(edNullText, grid, "NullText");
   auto *cbNullColor = new TColorButton("cbNullColor");
   cbNullColor->OnChange = [this] { SaveGridColors(); };
   AddRow(group->layout(), QStringLiteral("Font color"), cbNullColor);
@@ -1092,7 +1094,7 @@ void TfmBaseOptions::CreateGridPages() {
   page = NewPage("tsGridAdvanced", QStringLiteral("Advanced"), 6400, 850, 1111604, ocGridAdvanced);
   layout = PageLayout(page);
   group = NewGroup(layout, "rgShowEditButtons", QStringLiteral(" Show cell buttons "));
-  FBindings.Radios(
+  Bindings().Radios(
       {NewRadio(group->layout(), "rgShowEditButtonsItem0",
                 QStringLiteral("On cell editor activation")),
        NewRadio(group->layout(), "rgShowEditButtonsItem1", QStringLiteral("For focused record")),
@@ -1101,7 +1103,7 @@ void TfmBaseOptions::CreateGridPages() {
   group = NewGroup(layout, "gbGridLines", QStringLiteral(" Grid lines "));
   QCheckBox *chHorz = NewCheck(group->layout(), "chHorzLines", QStringLiteral("Horizontal"));
   QCheckBox *chVert = NewCheck(group->layout(), "chVertLines", QStringLiteral("Vertical"));
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         const TcxGridLines lines = grid->GridLines();
         chHorz->setChecked(lines == glBoth || lines == glHorizontal);
@@ -1112,7 +1114,7 @@ void TfmBaseOptions::CreateGridPages() {
                                                : (chVert->isChecked() ? glVertical : glNone));
       });
   group = NewGroup(layout, "rgCardLayoutDirection", QStringLiteral(" Card layout direction "));
-  FBindings.Radios(
+  Bindings().Radios(
       {NewRadio(group->layout(), "rgCardLayoutDirectionItem0", QStringLiteral("Horizontal")),
        NewRadio(group->layout(), "rgCardLayoutDirectionItem1", QStringLiteral("Vertical"))},
       grid, "CardLayoutDirection");
@@ -1134,8 +1136,8 @@ void TfmBaseOptions::CreateGridPages() {
   group = NewGroup(layout, "rgSubLevelTabPos", QStringLiteral(" Detail tabs position "));
   QRadioButton *rbTop = NewRadio(group->layout(), "rgSubLevelTabPosItem0", QStringLiteral("Top"));
   QRadioButton *rbLeft = NewRadio(group->layout(), "rgSubLevelTabPosItem1", QStringLiteral("Left"));
-  FBindings.Custom([=] { (grid->DetailTabsOnTop() ? rbTop : rbLeft)->setChecked(true); },
-                   [=] { grid->SetDetailTabsOnTop(!rbLeft->isChecked()); });
+  Bindings().Custom([=] { (grid->DetailTabsOnTop() ? rbTop : rbLeft)->setChecked(true); },
+                    [=] { grid->SetDetailTabsOnTop(!rbLeft->isChecked()); });
   group = NewGroup(layout, "gbFormView", QStringLiteral(" Form view "));
   QCheckBox *chBigMemo = BoundCheck(group->layout(), "chBigMemo",
                                     QStringLiteral("Large memo editor"), grid, "FVBigMemo");
@@ -1170,7 +1172,7 @@ void TfmBaseOptions::CreateGridPages() {
   AddRow(group->layout(), QStringLiteral("Increment"), edInc);
   QSpinBox *edLargeInc = NewSpin("edGridColSpinLargeInc", 1, 10000);
   AddRow(group->layout(), QStringLiteral("Large increment"), edLargeInc);
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         edInc->setValue(int(grid->GridColSpinInc()));
         edLargeInc->setValue(int(grid->GridColSpinLargeInc()));
@@ -1195,7 +1197,7 @@ void TfmBaseOptions::CreateGridPages() {
       {NewRadio(group->layout(), "rgGridColSpinButtonPosItem2",
                 QStringLiteral("Horizontal / right")),
        sbpHorzRight}};
-  FBindings.Custom(
+  Bindings().Custom(
       [=] {
         for (const auto &[button, position] : positions)
           if (grid->GridColSpinButtonPos() == position)
@@ -1250,31 +1252,20 @@ void TfmBaseOptions::ThemeChanged() {
 }
 
 void TfmBaseOptions::UpdateEnabledStates() {
-  auto checked = [this](const char *name) {
-    auto *box = findChild<QAbstractButton *>(QString::fromLatin1(name));
-    return box && box->isChecked();
-  };
-  auto enable = [this](const char *name, bool on) {
-    if (auto *control = findChild<QWidget *>(QString::fromLatin1(name))) {
-      control->setEnabled(on);
-      // The label beside a spin box follows it.
-      if (auto *label = findChild<QLabel *>(QStringLiteral("la") + control->objectName().mid(2)))
-        label->setEnabled(on);
-    }
-  };
-  enable("chNotRestoreIfNoRefresh", checked("chSaveDesktop"));
-  enable("chAlwaysSaveFavQueries", !checked("chDontSaveSQLEditor"));
-  const bool logging = checked("chLogSQLEvents");
-  enable("edSQLLog", logging);
-  enable("chClearSQLLog", logging);
-  enable("edSQLLogLimit", logging && checked("chClearSQLLog"));
-  enable("edCellTextMaxLineCount", checked("chCellAutoHeight"));
-  enable("chRestoreSort", checked("rbSaveLayout"));
-  enable("edLimit", checked("raSelectLimited"));
-  enable("seQuickQueryLatency", !checked("rbAlwaysGetCount") && !checked("rbNeverGetCount"));
-  enable("edMemoLines", checked("chBigMemo"));
+  EnableControl("chNotRestoreIfNoRefresh", IsChecked("chSaveDesktop"));
+  EnableControl("chAlwaysSaveFavQueries", !IsChecked("chDontSaveSQLEditor"));
+  const bool logging = IsChecked("chLogSQLEvents");
+  EnableControl("edSQLLog", logging);
+  EnableControl("chClearSQLLog", logging);
+  EnableControl("edSQLLogLimit", logging && IsChecked("chClearSQLLog"));
+  EnableControl("edCellTextMaxLineCount", IsChecked("chCellAutoHeight"));
+  EnableControl("chRestoreSort", IsChecked("rbSaveLayout"));
+  EnableControl("edLimit", IsChecked("raSelectLimited"));
+  EnableControl("seQuickQueryLatency",
+                !IsChecked("rbAlwaysGetCount") && !IsChecked("rbNeverGetCount"));
+  EnableControl("edMemoLines", IsChecked("chBigMemo"));
   if (FtlAvailLangs) {
     QTreeWidgetItem *item = FtlAvailLangs->currentItem();
-    enable("buDelete", item && FtlAvailLangs->indexOfTopLevelItem(item) > 0);
+    EnableControl("buDelete", item && FtlAvailLangs->indexOfTopLevelItem(item) > 0);
   }
 }

@@ -92,8 +92,7 @@ void TfmMyOptions::CreatePages() {
   for (int i = 0; i < StorageEngineCount; ++i)
     cbEngine->addItem(TMyStorageEngine::GetTableTypeAsString(TMyTableType(i)));
   cbEngine->setMaxVisibleItems(StorageEngineCount);
-  QLabel *laEngine = AddRow(group->layout(), QStringLiteral("Default storage engine"), cbEngine);
-  laEngine->setObjectName(QStringLiteral("laUserStorageEngine"));
+  AddRow(group->layout(), QStringLiteral("Default storage engine"), cbEngine);
   bind.Custom(
       [=] {
         (table->ServerDefStorageEngine() ? rbServer : rbUser)->setChecked(true);
@@ -232,12 +231,10 @@ void TfmMyOptions::SharedConnectionClick(bool separate) {
 }
 
 void TfmMyOptions::UpdateMyEnabledStates() {
-  const bool user = Find<QRadioButton>(this, "cbUserEngine")->isChecked();
-  Find<QWidget>(this, "cbUserStorageEngine")->setEnabled(user);
-  Find<QWidget>(this, "laUserStorageEngine")->setEnabled(user);
-  const bool limit = Find<QRadioButton>(this, "rbGeneralLogLimit")->isChecked();
-  Find<QWidget>(this, "seGeneralLogLimit")->setEnabled(limit);
-  Find<QWidget>(this, "laGeneralLogRecords")->setEnabled(limit);
+  EnableControl("cbUserStorageEngine", IsChecked("cbUserEngine"));
+  const bool limit = IsChecked("rbGeneralLogLimit");
+  EnableControl("seGeneralLogLimit", limit);
+  EnableControl("laGeneralLogRecords", limit);
 }
 
 void TfmMyOptions::LoadOptions() {

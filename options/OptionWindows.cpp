@@ -1,29 +1,52 @@
 #include "options/OptionWindows.h"
 
 #include "appcore/MyClassFactory.h"
+#include "metadata/BaseMeta.h"
+#include "frames/CreateObjFromTableF.h"
+#include "options/MyEditorOptionsF.h"
 #include "options/MyOptionsF.h"
+#include "options/ObjectTemplatesF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
 
+namespace {
+
+// The dialogs take a window as owner; the factory hands an object.
+template <class TProduct, class TBase, class TSlot> void RegisterProduct(TSlot &slot) {
+  slot.Register(
+      [](QObject *owner) -> TBase * { return new TProduct(qobject_cast<QWidget *>(owner)); },
+      [](TBase *product) -> QObject * { return product; }, &TProduct::staticMetaObject,
+      &TBase::staticMetaObject);
+}
+
+} // namespace
+
 void RegisterOptionWindows() {
-  if (TMyClassFactory *factory = MyClassFactory())
-    factory->OptionsForm.Register(
-        [](QObject *owner) -> TfmBaseOptions * {
-          return new TfmMyOptions(qobject_cast<QWidget *>(owner));
-        },
-        [](TfmBaseOptions *product) -> QObject * { return product; },
-        &TfmMyOptions::staticMetaObject, &TfmBaseOptions::staticMetaObject);
+  if (TMyClassFactory *factory = MyClassFactory()) {
+    RegisterProduct<TfmMyOptions, TfmBaseOptions>(factory->OptionsForm);
+    RegisterProduct<TfmMyEditorOptions, TfmBaseEditorOptions>(factory->EditorOptionsForm);
+    RegisterProduct<TfmObjectTemplates, TfmBaseObjectTemplates>(factory->ObjectTemplatesForm);
+  }
   MainEntryPoints().EnvironmentOptions = [] {
     ShowEnvironmentOptions(QApplication::activeWindow());
   };
+  MainEntryPoints().EditorOptions = [] { ShowEditorOptionsDialog(); };
+  MainEntryPoints().ObjectTemplates = [] { ShowObjectTemplatesDialog(); };
+  ObjectTemplatesDialog() = [] { return ShowObjectTemplatesDialog(); };
   ShellHooks().ShowToolOptions = [](int toolType) { return ShowMyToolOptions(toolType); };
 }
 
 void UnregisterOptionWindows() {
-  if (TMyClassFactory *factory = MyClassFactory())
+  if (TMyClassFactory *factory = MyClassFactory()) {
     factory->OptionsForm.Unregister();
+    factory->EditorOptionsForm.Unregister();
+    factory->ObjectTemplatesForm.Unregister();
+  }
   MainEntryPoints().EnvironmentOptions = nullptr;
+  MainEntryPoints().EditorOptions = nullptr;
+  MainEntryPoints().ObjectTemplates = nullptr;
+  ObjectTemplatesDialog() = nullptr;
   ShellHooks().ShowToolOptions = nullptr;
 }

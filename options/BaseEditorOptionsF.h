@@ -1,0 +1,79 @@
+#pragma once
+
+#include "options/OptionsDialogF.h"
+
+#include <functional>
+
+class QComboBox;
+class QFontComboBox;
+class TBasePreferences;
+class TSQLUniMemo;
+
+// "Editor Options": everything about the SQL text editor, on a working copy
+// of the preferences (the editor and formatter settings). Nothing reaches
+// the running program before Apply or OK; then the settings are stored and
+// every open editor takes them.
+class TfmBaseEditorOptions : public TfmOptionsDialog {
+  Q_OBJECT
+public:
+  enum TCategory {
+    ecGeneral = 1,
+    ecDisplay,
+    ecColorScheme,
+    ecCodeCompletion,
+    ecFormatter,
+    ecSQLWords,
+    ecKeyMapping,
+    ecSpellChecking
+  };
+
+  explicit TfmBaseEditorOptions(QWidget *owner = nullptr);
+  ~TfmBaseEditorOptions() override;
+
+  bool Execute() override;
+  void SetHelpContext() override;
+
+  // The working copy of the preferences.
+  TBasePreferences *TmpPrefs() const { return FTmpPrefs; }
+  // Fills every page from the working copy.
+  void SetControls();
+  // Writes every page into the working copy, stores it and hands it to the
+  // open editors; the dialog stays open.
+  void buApplyClick() override;
+  void aResetCurrentExecute() override;
+  void aResetDefaultExecute() override;
+  bool GetCanResetCategory() const override;
+  void done(int result) override;
+
+  // The stored "disable all code features" of the SQL editor goes to the SQL
+  // script tool and to every open SQL edit frame.
+  static void ApplyDisableLexer();
+
+  TSQLUniMemo *smmFontSample() const { return FsmmFontSample; }
+
+protected:
+  // The class of the working copy: the server kind's preferences.
+  virtual TBasePreferences *CreateTmpPrefs();
+  void FormCreate() override;
+  void CreatePages() override;
+
+private:
+  void CreateGeneralPage();
+  void CreateDisplayPage();
+  void CreateCodeCompletionPage();
+  void CreateFormatterPages();
+  void FillComments();
+  void DisplayChange();
+  void UpdateFontSample();
+  void UpdateCompletionStates();
+  void ApplySettings();
+
+  TBasePreferences *FTmpPrefs = nullptr;
+  bool FIsPropertiesChangeLocked = false;
+  // Writes the Display page into the working copy.
+  std::function<void()> FDisplayChange;
+  TSQLUniMemo *FsmmFontSample = nullptr;
+};
+
+// A key filter of the number boxes: only Backspace and the digits pass.
+bool IsNumberBoxKey(int key, const QString &text);

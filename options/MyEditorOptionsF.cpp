@@ -1,0 +1,36 @@
+#include "options/MyEditorOptionsF.h"
+
+#include "appcore/EnvironmentOptions.h"
+#include "appcore/MyClassFactory.h"
+#include "platform/ui/PageControl.h"
+
+#include <memory>
+
+TfmMyEditorOptions::TfmMyEditorOptions(QWidget *owner) : TfmBaseEditorOptions(owner) {
+  setObjectName(QStringLiteral("fmMyEditorOptions"));
+}
+
+TBasePreferences *TfmMyEditorOptions::CreateTmpPrefs() {
+  return new TMyPreferences;
+}
+
+void TfmMyEditorOptions::SetHelpContext() {
+  setProperty("HelpContext", 11320);
+  // The topics of this program's help file, by page.
+  const QList<QPair<const char *, int>> topics = {
+      {"tsGeneral", 11321},   {"tsDisplay", 11322},   {"tsCodeCompletion", 113222},
+      {"tsFormatter", 11323}, {"tsSQLWords", 113231}, {"tsFindOption", 3790}};
+  for (const auto &[name, context] : topics)
+    if (TTabSheet *page = Page(QString::fromLatin1(name)))
+      page->SetHelpContext(context);
+}
+
+bool ShowEditorOptionsDialog() {
+  std::unique_ptr<TfmBaseEditorOptions> dialog;
+  TMyClassFactory *factory = MyClassFactory();
+  if (factory && factory->EditorOptionsForm.Registered())
+    dialog.reset(factory->CreateEditorOptionsForm(nullptr));
+  else
+    dialog = std::make_unique<TfmMyEditorOptions>();
+  return dialog->Execute();
+}
