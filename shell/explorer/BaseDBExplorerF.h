@@ -657,7 +657,6 @@ public:
   void pmFavoriteQueriesPopup(TBarPopupMenu *menu);
   void pmFavoriteQueriesCloseUp();
   void pmScriptsPopup(TBarPopupMenu *menu);
-  void pmDBProjectsPopup(TBarPopupMenu *menu);
   void pmWindowListPopup(TBarPopupMenu *menu);
   void UpdateScriptActions();
   // The Properties buttons: project, object, registration or host properties.
@@ -868,6 +867,15 @@ protected:
   void RunAction(const QString &name);
   // Reports an entry point that nobody filled.
   static void MissingEntry(const QString &entry, const QString &arguments);
+  // Calls a filled entry point, else reports it with the text of its arguments.
+  template <typename F, typename... A>
+  static void HandOver(const char *entry, const F &function, const QString &arguments,
+                       A &&...args) {
+    if (function)
+      function(std::forward<A>(args)...);
+    else
+      MissingEntry(QLatin1String(entry), arguments);
+  }
   // The message box of the explorer (information, error).
   static void ShowInformation(const QString &text);
   static void ShowError(const QString &text, const QString &details = QString());

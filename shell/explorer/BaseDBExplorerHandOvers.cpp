@@ -35,15 +35,6 @@ TManagerDatabase *GlobalCurrentDatabase() {
   return ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : nullptr;
 }
 
-// Calls a filled entry, else reports it with the text of its arguments.
-template <typename F, typename... A>
-void Hand(const char *entry, const F &function, const QString &arguments, A &&...args) {
-  if (function)
-    function(std::forward<A>(args)...);
-  else if (ExplorerEntryPoints().OnMissingEntryPoint)
-    ExplorerEntryPoints().OnMissingEntryPoint(QLatin1String(entry), arguments);
-}
-
 QString Arguments(TManagerDatabase *db, const QString &name) {
   return (db ? db->Alias() : QString()) + QLatin1Char(' ') + name;
 }
@@ -126,13 +117,13 @@ void TfmBaseDBExplorer::RunDataTransfer(int mode) {
   const TExplorerEntryPoints &e = ExplorerEntryPoints();
   switch (mode) {
   case 0:
-    Hand("ShowExportWizard", e.ShowExportWizard, Arguments(db, name), db, name, eo->FullName());
+    HandOver("ShowExportWizard", e.ShowExportWizard, Arguments(db, name), db, name, eo->FullName());
     break;
   case 1:
-    Hand("ShowExportAsSQLWizard", e.ShowExportAsSQLWizard, Arguments(db, name), db, name);
+    HandOver("ShowExportAsSQLWizard", e.ShowExportAsSQLWizard, Arguments(db, name), db, name);
     break;
   case 2:
-    Hand("ShowImportWizard", e.ShowImportWizard, Arguments(db, name), db, name);
+    HandOver("ShowImportWizard", e.ShowImportWizard, Arguments(db, name), db, name);
     break;
   default:
     OpenFocusedObject(mode);
@@ -157,8 +148,8 @@ void TfmBaseDBExplorer::bbDuplicateClick() {
     return;
   TManagerDatabase *db = eo->Database() ? eo->Database() : GlobalCurrentDatabase();
   const int type = ImageIndexToObjectType(tree->FocusedNode()->ImageIndex());
-  Hand("ShowDuplicateWizard", ExplorerEntryPoints().ShowDuplicateWizard,
-       Arguments(db, eo->FullName()), db, type, eo->FullName());
+  HandOver("ShowDuplicateWizard", ExplorerEntryPoints().ShowDuplicateWizard,
+           Arguments(db, eo->FullName()), db, type, eo->FullName());
   if (isVisible() && tree->isEnabled())
     tree->setFocus();
 }
@@ -167,8 +158,8 @@ void TfmBaseDBExplorer::aHtmlReportExecute() {
   TExplorerObject *eo = CurrentNodeEO();
   if (!eo || !eo->Database())
     return;
-  Hand("ShowHTMLReportWizard", ExplorerEntryPoints().ShowHTMLReportWizard, eo->Database()->Alias(),
-       eo->Database());
+  HandOver("ShowHTMLReportWizard", ExplorerEntryPoints().ShowHTMLReportWizard,
+           eo->Database()->Alias(), eo->Database());
 }
 
 void TfmBaseDBExplorer::aCreateSUIDProcsExecute() {
@@ -176,8 +167,8 @@ void TfmBaseDBExplorer::aCreateSUIDProcsExecute() {
   TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr);
   if (!eo || eo->ObjType() != 2 || !eo->Database())
     return;
-  Hand("ShowProcedureGenerator", ExplorerEntryPoints().ShowProcedureGenerator,
-       Arguments(eo->Database(), eo->FullName()), eo->Database(), eo->FullName());
+  HandOver("ShowProcedureGenerator", ExplorerEntryPoints().ShowProcedureGenerator,
+           Arguments(eo->Database(), eo->FullName()), eo->Database(), eo->FullName());
 }
 
 void TfmBaseDBExplorer::aCreateUIDViewExecute() {
@@ -185,8 +176,8 @@ void TfmBaseDBExplorer::aCreateUIDViewExecute() {
   TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr);
   if (!eo || eo->ObjType() != 2 || !eo->Database())
     return;
-  Hand("ShowViewGenerator", ExplorerEntryPoints().ShowViewGenerator,
-       Arguments(eo->Database(), eo->FullName()), eo->Database(), eo->FullName());
+  HandOver("ShowViewGenerator", ExplorerEntryPoints().ShowViewGenerator,
+           Arguments(eo->Database(), eo->FullName()), eo->Database(), eo->FullName());
 }
 
 void TfmBaseDBExplorer::aCreateQueryProcExecute() {

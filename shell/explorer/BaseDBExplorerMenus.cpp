@@ -391,10 +391,6 @@ void TfmBaseDBExplorer::pmScriptsPopup(TBarPopupMenu *menu) {
                      script && !shared && visible("aRenameScript"));
 }
 
-void TfmBaseDBExplorer::pmDBProjectsPopup(TBarPopupMenu *) {
-  UpdateActions();
-}
-
 // --- the Tasks sub-menu ---------------------------------------------------------------
 
 void TfmBaseDBExplorer::EndFillTasks() {

@@ -87,14 +87,6 @@ QAction *MainAction(const char *name) {
   return links.MainAction ? links.MainAction(QLatin1String(name)) : nullptr;
 }
 
-template <typename F, typename... A>
-void Hand(const char *entry, const F &function, const QString &arguments, A &&...args) {
-  if (function)
-    function(std::forward<A>(args)...);
-  else if (ExplorerEntryPoints().OnMissingEntryPoint)
-    ExplorerEntryPoints().OnMissingEntryPoint(QLatin1String(entry), arguments);
-}
-
 } // namespace
 
 void TfmDBExplorer::CreateTableActions() {
@@ -418,7 +410,8 @@ void TfmDBExplorer::ShowObjectProperties(TExplorerObject *object) {
   const TExplorerEntryPoints &e = ExplorerEntryPoints();
   if (object->ObjType() == 2) {
     // The dialog reports its changes itself.
-    Hand("ShowTableProperties", e.ShowTableProperties, object->FullName(), object->FullName(), db);
+    HandOver("ShowTableProperties", e.ShowTableProperties, object->FullName(), object->FullName(),
+             db);
   } else if (object->ObjType() == eoDatabase) {
     if (!e.ShowDatabaseProperties) {
       MissingEntry(QStringLiteral("ShowDatabaseProperties"), db->Alias());
@@ -432,20 +425,20 @@ void TfmDBExplorer::ShowObjectProperties(TExplorerObject *object) {
 
 void TfmDBExplorer::aGrantsExecute() {
   if (TExplorerObject *eo = FocusedTable())
-    Hand("ShowGrantManager", ExplorerEntryPoints().ShowGrantManager, eo->FullName(), eo->Database(),
-         eo->FullName(), 1);
+    HandOver("ShowGrantManager", ExplorerEntryPoints().ShowGrantManager, eo->FullName(),
+             eo->Database(), eo->FullName(), 1);
 }
 
 void TfmDBExplorer::aLoadDataExecute() {
   if (TExplorerObject *eo = FocusedTable())
-    Hand("ShowLoadDataWindow", ExplorerEntryPoints().ShowLoadDataWindow, eo->Name(), eo->Database(),
-         eo->Name());
+    HandOver("ShowLoadDataWindow", ExplorerEntryPoints().ShowLoadDataWindow, eo->Name(),
+             eo->Database(), eo->Name());
 }
 
 void TfmDBExplorer::aSaveDataExecute() {
   if (TExplorerObject *eo = FocusedTable())
-    Hand("ShowSaveDataWizard", ExplorerEntryPoints().ShowSaveDataWizard, eo->Name(), eo->Database(),
-         eo->Name());
+    HandOver("ShowSaveDataWizard", ExplorerEntryPoints().ShowSaveDataWizard, eo->Name(),
+             eo->Database(), eo->Name());
 }
 
 void TfmDBExplorer::aServerPropertiesExecute() {
@@ -475,23 +468,24 @@ void TfmDBExplorer::aServerPropertiesExecute() {
   if (!db && ShellHooks().CurrentDatabase)
     db = qobject_cast<TMyDatabase *>(ShellHooks().CurrentDatabase());
   if (db)
-    Hand("ShowServerProperties", ExplorerEntryPoints().ShowServerProperties, db->Alias(), db);
+    HandOver("ShowServerProperties", ExplorerEntryPoints().ShowServerProperties, db->Alias(), db);
 }
 
 void TfmDBExplorer::aCreateFedServerExecute() {
   if (TMyHost *host = CurrentMyHost())
-    Hand("NewFederatedServerEditor", ExplorerEntryPoints().NewFederatedServerEditor, host->Name(),
-         host);
+    HandOver("NewFederatedServerEditor", ExplorerEntryPoints().NewFederatedServerEditor,
+             host->Name(), host);
 }
 
 void TfmDBExplorer::aCreateLFGExecute() {
   if (TMyHost *host = CurrentMyHost())
-    Hand("NewLogFileGroupEditor", ExplorerEntryPoints().NewLogFileGroupEditor, host->Name(), host);
+    HandOver("NewLogFileGroupEditor", ExplorerEntryPoints().NewLogFileGroupEditor, host->Name(),
+             host);
 }
 
 void TfmDBExplorer::aCreateTablespaceExecute() {
   if (TMyHost *host = CurrentMyHost())
-    Hand("NewTablespaceEditor", ExplorerEntryPoints().NewTablespaceEditor, host->Name(), host);
+    HandOver("NewTablespaceEditor", ExplorerEntryPoints().NewTablespaceEditor, host->Name(), host);
 }
 
 void TfmDBExplorer::CreateFromTableClick(TBarItem *sender) {
@@ -502,10 +496,10 @@ void TfmDBExplorer::CreateFromTableClick(TBarItem *sender) {
   for (const TFromTableEntry &entry : FromTableProcEntries)
     if (sender->Name() == QLatin1String(entry.Name))
       kind = entry.Kind;
-  Hand("CreateObjectFromTable", ExplorerEntryPoints().CreateObjectFromTable,
-       eo->FullName() + QLatin1Char(' ') + QString::number(GetTag(sender)) + QLatin1Char(' ') +
-           QString::number(int(kind)),
-       eo->Database(), eo->FullName(), GetTag(sender), kind);
+  HandOver("CreateObjectFromTable", ExplorerEntryPoints().CreateObjectFromTable,
+           eo->FullName() + QLatin1Char(' ') + QString::number(GetTag(sender)) + QLatin1Char(' ') +
+               QString::number(int(kind)),
+           eo->Database(), eo->FullName(), GetTag(sender), kind);
 }
 
 // --- truncate -------------------------------------------------------------------------------

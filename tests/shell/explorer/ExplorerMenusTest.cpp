@@ -440,4 +440,60 @@ TEST_F(ExplorerMenusTest, TheWindowListIsRebuiltOnlyWhileShown) {
   EXPECT_EQ(closed, QStringList{"shop"});
 }
 
+TEST_F(ExplorerMenusTest, TheWindowListMenuActsOnTheLinkedWindow) {
+  ShowAndConnect(Shop());
+  auto *explorer = Explorer();
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("orders"));
+  window.show();
+  ExplorerWindowLinks().Windows = [&window] { return QList<QWidget *>{&window}; };
+  TTabItem *tab = explorer->WindowListTab();
+  ASSERT_NE(tab, nullptr);
+  TExplorerTree *list = tab->TreeList();
+  TTreeListNode *group = list->Add();
+  group->SetText(QStringLiteral("shop"));
+  TTreeListNode *entry = group->AddChild();
+  entry->SetText(QStringLiteral("orders"));
+  auto eo = TExplorerObject::MakeWithInit(Shop(), 2, QStringLiteral("orders"));
+  eo->SetLinkedObject(&window);
+  SetNodeObject(entry, std::move(eo));
+  explorer->nbgWindowsList()->SetVisible(true);
+  explorer->NavBar()->SetActiveGroup(explorer->nbgWindowsList());
+  Process();
+  explorer->SetCurrentTree(list);
+  list->SetFocusedNode(entry);
+  explorer->pmWindowListPopup(Menu("pmWindowList"));
+  EXPECT_TRUE(A("aCloseCurrent")->isEnabled());
+  EXPECT_TRUE(A("aBringToFront")->isEnabled());
+  // Close All Database Windows closes those of the group's database.
+  QStringList closed;
+  ExplorerWindowLinks().CloseAllDBForms = [&closed](TManagerDatabase *db, bool) {
+    closed << db->Alias();
+    return true;
+  };
+  A("aCloseDBWindows")->trigger();
+  EXPECT_EQ(closed, QStringList{"shop"});
+  A("aCloseCurrent")->trigger();
+  EXPECT_FALSE(window.isVisible());
+  // A window that closed meanwhile is not touched.
+  ExplorerWindowLinks().Windows = [] { return QList<QWidget *>(); };
+  explorer->pmWindowListPopup(Menu("pmWindowList"));
+  EXPECT_FALSE(A("aCloseCurrent")->isEnabled());
+  list->Clear();
+}
+
+TEST_F(ExplorerMenusTest, ThePropertiesButtonsFollowTheNode) {
+  ShowAndConnect(Shop());
+  TBarItem *props = Item("bbProps");
+  Focus(DatabaseNode(Shop()));
+  EXPECT_TRUE(props->Enabled());
+  props->Click();
+  EXPECT_EQ(TakeCalls(), QStringList{"ShowDatabaseProperties: shop"});
+  Focus(Object(Shop(), 1, "orders"));
+  Item("bbObjProps")->Click();
+  EXPECT_EQ(TakeCalls(), QStringList{"ShowTableProperties: orders"});
+  Focus(Folder(Shop(), 1));
+  EXPECT_FALSE(props->Enabled());
+}
+
 } // namespace

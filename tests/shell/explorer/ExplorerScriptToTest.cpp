@@ -103,8 +103,11 @@ TEST_F(ExplorerScriptToTest, TruncatingTablesOfTheFirstDatabaseOnlyAndEveryOneRe
   Process();
   TTreeListNode *weird = Object(Shop(), 1, "we`ird");
   ASSERT_NE(weird, nullptr);
-  Select({weird, Object(Shop(), 1, "gone_soon"), Object(other, 1, "products"),
-          Object(Shop(), 28, "v_orders")});
+  Folder(Shop(), 30)->SetExpanded(true);
+  Process();
+  TTreeListNode *view = Object(Shop(), 30, "v_orders");
+  ASSERT_NE(view, nullptr);
+  Select({weird, Object(Shop(), 1, "gone_soon"), Object(other, 1, "products"), view});
   // Dropped behind the explorer's back: its statement fails, the others still run.
   ASSERT_TRUE(Schema->Main.Exec("DROP TABLE gone_soon").isEmpty());
   Dialogs.Answers = {{mrYes}, {mrOk}};
