@@ -959,6 +959,10 @@ private:
   TTreeListNode *FocusNodeAfterDrop(TTreeList *treeList, int &image);
   void CreateScriptToMenus();
   void CreateToolActions();
+  // A generator of the focused table's procedures or view.
+  void ShowTableGenerator(
+      const char *entry,
+      const std::function<void(TManagerDatabase *db, const QString &table)> &generator);
   void CreateCreateMenu();
   void CreateUserMenus();
   // The Create button's kind, image and state for the focused node.

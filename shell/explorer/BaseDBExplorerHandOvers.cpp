@@ -162,22 +162,23 @@ void TfmBaseDBExplorer::aHtmlReportExecute() {
            eo->Database()->Alias(), eo->Database());
 }
 
-void TfmBaseDBExplorer::aCreateSUIDProcsExecute() {
+void TfmBaseDBExplorer::ShowTableGenerator(
+    const char *entry,
+    const std::function<void(TManagerDatabase *db, const QString &table)> &generator) {
   TExplorerTree *tree = CurrentTree();
   TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr);
   if (!eo || eo->ObjType() != 2 || !eo->Database())
     return;
-  HandOver("ShowProcedureGenerator", ExplorerEntryPoints().ShowProcedureGenerator,
-           Arguments(eo->Database(), eo->FullName()), eo->Database(), eo->FullName());
+  HandOver(entry, generator, Arguments(eo->Database(), eo->FullName()), eo->Database(),
+           eo->FullName());
+}
+
+void TfmBaseDBExplorer::aCreateSUIDProcsExecute() {
+  ShowTableGenerator("ShowProcedureGenerator", ExplorerEntryPoints().ShowProcedureGenerator);
 }
 
 void TfmBaseDBExplorer::aCreateUIDViewExecute() {
-  TExplorerTree *tree = CurrentTree();
-  TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr);
-  if (!eo || eo->ObjType() != 2 || !eo->Database())
-    return;
-  HandOver("ShowViewGenerator", ExplorerEntryPoints().ShowViewGenerator,
-           Arguments(eo->Database(), eo->FullName()), eo->Database(), eo->FullName());
+  ShowTableGenerator("ShowViewGenerator", ExplorerEntryPoints().ShowViewGenerator);
 }
 
 void TfmBaseDBExplorer::aCreateQueryProcExecute() {

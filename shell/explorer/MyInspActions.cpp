@@ -69,13 +69,13 @@ constexpr TFromTableEntry FromTableEntries[] = {{"bbCreateFromTableView", "View"
                                                 {"bbCreateFromTableFunc", "Function", 9, gtSelect}};
 
 // The main window's Show commands, for a database and for a server.
-constexpr const char *DatabaseShows[] = {"aShowCreateDatabase",  "aShowOpenTables",
-                                         "aShowProcedureStatus", "aShowTableStatus",
-                                         "aShowTables",          "aShowTriggers"};
-constexpr const char *ServerShows[] = {"aShowBinaryLogs", "aShowBinlogEvents", "aShowCharacterSet",
-                                       "aShowCollation",  "aShowDatabases",    "aShowEngines",
-                                       "aShowErrors",     "aShowPrivileges",   "aShowProcesslist",
-                                       "aShowWarnings"};
+const QList<const char *> DatabaseShows = {"aShowCreateDatabase",  "aShowOpenTables",
+                                           "aShowProcedureStatus", "aShowTableStatus",
+                                           "aShowTables",          "aShowTriggers"};
+const QList<const char *> ServerShows = {
+    "aShowBinaryLogs",  "aShowBinlogEvents", "aShowCharacterSet", "aShowCollation",
+    "aShowDatabases",   "aShowEngines",      "aShowErrors",       "aShowPrivileges",
+    "aShowProcesslist", "aShowWarnings"};
 
 TMyHost *CurrentMyHost() {
   auto *server = dynamic_cast<TServObjServer *>(GetServerKind());
@@ -364,6 +364,16 @@ void TfmDBExplorer::bbDataManipulationsPopup() {
   data->RebuildMenu();
 }
 
+void TfmDBExplorer::AddShowEntries(TBarSubItem *show, const QList<const char *> &names,
+                                   bool group) {
+  for (const char *name : names)
+    if (QAction *action = MainAction(name)) {
+      show->ItemLinks()->Add(ActionButton(QStringLiteral("bb") + QLatin1String(name + 1), action),
+                             group);
+      group = false;
+    }
+}
+
 void TfmDBExplorer::AddToolItems() {
   TfmServObjDBExplorer::AddToolItems();
   if (!ExplorerWindowLinks().MainAction)
@@ -374,9 +384,7 @@ void TfmDBExplorer::AddToolItems() {
   if (QAction *copy = MainAction("aTransferDB"))
     tools->ItemLinks()->Add(ActionButton(QStringLiteral("bbTransferDB"), copy));
   show->ItemLinks()->Clear();
-  for (const char *name : DatabaseShows)
-    if (QAction *action = MainAction(name))
-      show->ItemLinks()->Add(ActionButton(QStringLiteral("bb") + QLatin1String(name + 1), action));
+  AddShowEntries(show, DatabaseShows, false);
   tools->ItemLinks()->Add(show, true);
 }
 
@@ -388,16 +396,8 @@ void TfmDBExplorer::AddAdminToolItems() {
   auto *tools = qobject_cast<TBarSubItem *>(bm->ItemByName(QStringLiteral("bsiTools")));
   auto *show = qobject_cast<TBarSubItem *>(bm->ItemByName(QStringLiteral("bsiShow")));
   show->ItemLinks()->Clear();
-  for (const char *name : ServerShows)
-    if (QAction *action = MainAction(name))
-      show->ItemLinks()->Add(ActionButton(QStringLiteral("bb") + QLatin1String(name + 1), action));
-  bool group = true;
-  for (const char *name : DatabaseShows)
-    if (QAction *action = MainAction(name)) {
-      show->ItemLinks()->Add(ActionButton(QStringLiteral("bb") + QLatin1String(name + 1), action),
-                             group);
-      group = false;
-    }
+  AddShowEntries(show, ServerShows, false);
+  AddShowEntries(show, DatabaseShows, true);
   tools->ItemLinks()->Add(show, true);
 }
 

@@ -103,6 +103,8 @@ private:
   void CreateTableActions();
   // The menus as this explorer lays them out.
   void LayOutMenus();
+  // The main window's Show commands of those names, a group started before the first.
+  void AddShowEntries(TBarSubItem *show, const QList<const char *> &names, bool group);
   // The table of the focused node of a MySQL database, or none.
   TExplorerObject *FocusedTable();
   // The object the host-level node stands for, found among the registered hosts.

@@ -58,6 +58,14 @@ protected:
     Tree()->SetFocusedNode(node);
     Explorer()->UpdateActions();
   }
+  // The databases whose windows the window manager was asked to close.
+  void RecordClosedWindows() {
+    ExplorerWindowLinks().CloseAllDBForms = [this](TManagerDatabase *db, bool) {
+      Closed << db->Alias();
+      return true;
+    };
+  }
+  QStringList Closed;
   QStringList TakeCalls() {
     QStringList calls = Calls;
     Calls.clear();
@@ -431,13 +439,9 @@ TEST_F(ExplorerMenusTest, TheWindowListIsRebuiltOnlyWhileShown) {
   // Outside the window list the current database's windows close.
   explorer->NavBar()->SetActiveGroup(explorer->nbgAllDB());
   ShellHooks().SetCurrentDatabase(Shop());
-  QStringList closed;
-  ExplorerWindowLinks().CloseAllDBForms = [&closed](TManagerDatabase *db, bool) {
-    closed << db->Alias();
-    return true;
-  };
+  RecordClosedWindows();
   A("aCloseDBWindows")->trigger();
-  EXPECT_EQ(closed, QStringList{"shop"});
+  EXPECT_EQ(Closed, QStringList{"shop"});
 }
 
 TEST_F(ExplorerMenusTest, TheWindowListMenuActsOnTheLinkedWindow) {
@@ -466,13 +470,9 @@ TEST_F(ExplorerMenusTest, TheWindowListMenuActsOnTheLinkedWindow) {
   EXPECT_TRUE(A("aCloseCurrent")->isEnabled());
   EXPECT_TRUE(A("aBringToFront")->isEnabled());
   // Close All Database Windows closes those of the group's database.
-  QStringList closed;
-  ExplorerWindowLinks().CloseAllDBForms = [&closed](TManagerDatabase *db, bool) {
-    closed << db->Alias();
-    return true;
-  };
+  RecordClosedWindows();
   A("aCloseDBWindows")->trigger();
-  EXPECT_EQ(closed, QStringList{"shop"});
+  EXPECT_EQ(Closed, QStringList{"shop"});
   A("aCloseCurrent")->trigger();
   EXPECT_FALSE(window.isVisible());
   // A window that closed meanwhile is not touched.
