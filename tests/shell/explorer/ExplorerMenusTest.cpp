@@ -4,6 +4,7 @@
 
 #include "ExplorerTestSupport.h"
 
+#include "metadata/ServObjMeta.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 #include "shell/WindowMessages.h"
@@ -77,6 +78,17 @@ protected:
 
 TEST_F(ExplorerMenusTest, TheDropDownFollowsTheConnectionAndTheServer) {
   Shop();
+  // The sandbox host, as the explorer's host folders make it; the list is the process's.
+  struct TListedHost {
+    TListedHost(TManagerDatabases *databases, const QString &host, int port) {
+      HostList().SetAllDatabases(databases);
+      HostList().GetByName(host, QString::number(port), databases, dbctDirect);
+    }
+    ~TListedHost() {
+      HostList().Clear();
+      HostList().SetAllDatabases(nullptr);
+    }
+  } listed(Repository().Databases(), Server.Host, Server.Port);
   Explorer()->show();
   Explorer()->FillObjectsTree();
   // Disconnected: the server's kinds are offered, none of them usable.
@@ -110,6 +122,22 @@ TEST_F(ExplorerMenusTest, TheDropDownFollowsTheConnectionAndTheServer) {
   EXPECT_FALSE(Shows("pmCreate", "bbCreateLFG"));
   EXPECT_FALSE(Shows("pmCreate", "bbCreateTablespace"));
   EXPECT_FALSE(Shows("pmCreate", "bbCreateSharedScript"));
+
+  // The drop-down as it opens from the button.
+  QMenu *menu = Menu("pmCreate")->Menu();
+  menu->popup(Explorer()->mapToGlobal(QPoint(40, 30)));
+  Process();
+  ASSERT_TRUE(menu->isVisible());
+  EXPECT_TRUE(ClippedTexts(menu).isEmpty());
+  QStringList entries;
+  for (QAction *action : menu->actions())
+    if (!action->isSeparator())
+      entries << action->text();
+  EXPECT_EQ(entries.first(), QStringLiteral("Table"));
+  EXPECT_EQ(entries.last(), QStringLiteral("Database"));
+  EXPECT_TRUE(entries.contains(QStringLiteral("Federated Server"))) << S(entries.join('|'));
+  Shoot(menu, QStringLiteral("explorer-create-menu"));
+  menu->hide();
 }
 
 TEST_F(ExplorerMenusTest, TheCreateButtonCreatesWhatTheFocusedNodeStandsFor) {
