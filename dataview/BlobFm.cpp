@@ -589,7 +589,11 @@ void TBlobFrame::LoadData() {
 }
 
 QByteArray TBlobFrame::ReadWideField(TField *field) {
-  return Utf16LeBytes(field->AsString());
+  return WideTextToStream(field->AsString());
+}
+
+QByteArray TBlobFrame::WideTextToStream(const QString &text) {
+  return Utf16LeBytes(text);
 }
 
 void TBlobFrame::ClearViews() {
@@ -940,7 +944,7 @@ void TBlobFrame::LoadFromFile(const QString &fileName) {
       FBlobFontCharsetCombo->SetItemIndex(2);
       FChangingField = false;
     }
-    stream = Utf16LeBytes(text);
+    stream = WideTextToStream(text);
   } else {
     if (!IsBlobField(field) && !confirmSize(bytes.size()))
       return;

@@ -147,6 +147,9 @@ protected:
   // The wide column's text as UTF-16 little-endian bytes, and back.
   virtual QByteArray ReadWideField(TField *field);
   virtual void WriteWideField(TField *field, const QByteArray &stream);
+  // The bytes the value of a wide column is kept as (UTF-16 little-endian).
+  virtual QByteArray WideTextToStream(const QString &text);
+  void SetStream(const QByteArray &stream) { FStream = stream; }
   virtual void UpdateBars();
   virtual bool IsTextBarVisible();
   // Whether a column belongs in the BLOB page (the server kind decides).

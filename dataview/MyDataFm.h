@@ -186,6 +186,8 @@ protected:
   bool CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Failed) override;
   void AbandonRunner(TBaseAsyncRunThread *Runner) override;
   QString QuoteName(const QString &Name) const override;
+  // A MySQL BLOB page for the frame's table.
+  TBlobFrame *CreateBlobFrame() override;
 
 private:
   bool Shared() const;

@@ -5,6 +5,7 @@
 #include "dataview/MyDataFm.h"
 
 #include "dataview/GridItemRules.h"
+#include "dataview/MyBlobFm.h"
 #include "dataview/SetToUnixTimeF.h"
 #include "dataview/cxSqlDateEdit.h"
 #include "dataview/cxSqlTimeEdit.h"
@@ -441,4 +442,17 @@ bool TMyDataFrame::AskKeylessTableEdit(const QString &TableName) {
   if (allowAlways && options)
     options->SetAllowEditTablesWithNoKey(true);
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// BLOB page
+
+TBlobFrame *TMyDataFrame::CreateBlobFrame() {
+  auto *frame = new TMyBlobFrame();
+  if (TMyDatabase *db = MyDatabase()) {
+    frame->SetClientEncoding(db->ClientEncoding());
+    if (!FTableName.isEmpty() && db->Tables()->FindByName(FTableName))
+      frame->SetTable(db->Alias(), FTableName);
+  }
+  return frame;
 }

@@ -5,10 +5,16 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 
+#include "dataview/MyBlobFm.h"
+
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/ToolOptions.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/MemoEditFm.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,7 +36,7 @@ protected:
     SetAppSettings(&Settings);
     Exec(QStringLiteral(
         "CREATE TABLE v (id INT PRIMARY KEY, s VARCHAR(40) CHARACTER SET utf8mb4, b BLOB, "
-        "t TEXT, tm TIME, d DATE, n INT NOT NULL, u BIGINT, g CHAR(38))"));
+        "t TEXT CHARACTER SET utf8mb4, tm TIME, d DATE, n INT NOT NULL, u BIGINT, g CHAR(38))"));
     Exec(QStringLiteral("INSERT INTO v VALUES (1, 'ab', 'x', 'one', '01:02:03', '2020-01-01', 1, "
                         "NULL, NULL), (2, 'cd', 'y', 'two', NULL, NULL, 2, NULL, NULL), "
                         "(3, 'ef', NULL, NULL, NULL, NULL, 3, NULL, NULL)"));
@@ -289,4 +295,40 @@ TEST_F(ValueActionsTest, AKeylessTableAsksBeforeEditing) {
   ASSERT_NE(tools, nullptr);
   EXPECT_TRUE(tools->MyTableEditor()->AllowEditTablesWithNoKey());
   EXPECT_EQ(dialogs.Shown.size(), 2);
+}
+
+TEST_F(ValueActionsTest, TheBlobViewPageShowsTheServersBytesAndWritesTheEditBack) {
+  Exec(QStringLiteral("CREATE TABLE nb (id INT PRIMARY KEY, n INT)"));
+  QWidget form;
+  TBarManager manager(&form);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetBarManager(&manager);
+  f->SetTableName(QStringLiteral("nb"));
+  f->Execute();
+  TTabSheet *blobPage = f->Pages()->Pages(3);
+  EXPECT_FALSE(blobPage->TabVisible());
+
+  Exec(QString::fromUtf8("UPDATE v SET t = 'h\xC3\xA9' WHERE id = 1"));
+  f->SetTableName(QStringLiteral("v"));
+  f->Execute();
+  EXPECT_TRUE(blobPage->TabVisible());
+  Focus(f, "t", 0);
+  f->EditBlob(QStringLiteral("t"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+  ASSERT_NE(blob, nullptr);
+  EXPECT_EQ(S(blob->FieldName()), "t");
+  EXPECT_TRUE(blob->IsUnicodeField());
+  // The connection's UTF-8 bytes, not UTF-16.
+  EXPECT_EQ(blob->Stream(), QByteArray("h\xC3\xA9"));
+  blob->SetActivePage(TBlobFrame::pgText);
+  TSQLUniMemo *memo = blob->frmBlobMemo()->Memo();
+  memo->selectAll();
+  memo->replaceSelectedText(QString::fromUtf8("\xC3\xBC"
+                                              "ber"));
+  EXPECT_TRUE(blob->Modified());
+  // Leaving the page saves the edit into the field; the post writes it.
+  f->Pages()->SetActivePageIndex(0);
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(t) FROM v WHERE id = 1")), QStringList({"C3BC626572"}));
 }

@@ -1,0 +1,65 @@
+#include "dataview/MyBlobFm.h"
+
+#include "dataview/XmlEditorF.h"
+
+#include "platform/ui/StatusBar.h"
+
+#include "foundation/core/Charsets.h"
+#include "frames/MemoEditFm.h"
+#include "platform/db/DB.h"
+
+TMyBlobFrame::TMyBlobFrame(QWidget *parent) : TBlobFrame(parent) {}
+
+QByteArray TMyBlobFrame::TextToBytes(const QString &text) const {
+  if (FClientEncoding == 0)
+    return text.toUtf8();
+  return UnicodeToMySqlCharset(text, TMyCharsetType(FClientEncoding));
+}
+
+QString TMyBlobFrame::BytesToText(const QByteArray &bytes) const {
+  if (FClientEncoding == 0)
+    return QString::fromUtf8(bytes);
+  return EncodingToUnicode(bytes, MySqlCharsetToEncoding(FClientEncoding));
+}
+
+void TMyBlobFrame::LoadTextView() {
+  if (!IsUnicodeField()) {
+    TBlobFrame::LoadTextView();
+    return;
+  }
+  frmBlobMemo()->SetText(BytesToText(Stream()));
+  frmBlobMemo()->SetModified(false);
+}
+
+void TMyBlobFrame::SaveTextView() {
+  if (!IsUnicodeField()) {
+    TBlobFrame::SaveTextView();
+    return;
+  }
+  if (frmBlobMemo()->Modified())
+    SetStream(TextToBytes(frmBlobMemo()->Text()));
+}
+
+void TMyBlobFrame::LoadXmlView() {
+  // Never as UTF-16: the stream holds the server's bytes.
+  frmXmlEditor()->OpenXmlExecute(Stream(), false, rnrNotRequire);
+  frmXmlEditor()->SetModified(false);
+}
+
+void TMyBlobFrame::SaveXmlView() {
+  frmXmlEditor()->EndEdit();
+  if (frmXmlEditor()->Modified())
+    SetStream(frmXmlEditor()->SaveXmlExecute(false));
+}
+
+void TMyBlobFrame::WriteWideField(TField *field, const QByteArray &stream) {
+  field->SetAsWideString(BytesToText(stream));
+}
+
+bool TMyBlobFrame::IsTextBarVisible() {
+  return TBlobFrame::IsTextBarVisible() && !IsUnicodeField();
+}
+
+TRootNodeRequirement TMyBlobFrame::GetRootRequirement(TField *) {
+  return rnrNotRequire;
+}
