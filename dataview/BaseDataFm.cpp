@@ -127,6 +127,7 @@ void TBaseDataFrame::CreateComponents() {
     allow = PagesPageChanging(FPages->IndexOfPage(page));
   };
   FPages->OnChange = [this] { PagesChange(); };
+  CreateFormPage();
   auto *gridLayout = new QVBoxLayout(FtsGrid);
   gridLayout->setContentsMargins(0, 0, 0, 0);
   FdgData = new TDataGrid(FtsGrid);
@@ -565,6 +566,8 @@ void TBaseDataFrame::DSStateChange() {
 
 void TBaseDataFrame::DSDataChange() {
   UpdateModifiedText();
+  if (FDS->DataSet() && FDS->DataSet()->State() != dsEdit)
+    RefreshNullCheckBoxes();
   RefreshBlobView();
 }
 

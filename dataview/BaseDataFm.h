@@ -31,7 +31,10 @@
 #include <vector>
 
 class QAction;
+class QCheckBox;
 class QKeyEvent;
+class QScrollArea;
+class TMetaItem;
 class QLineEdit;
 class QMenu;
 class TBlobFrame;
@@ -544,6 +547,40 @@ public:
   virtual void CopyBlobToClipboard(TField *Field);
   virtual void PasteBlobFromClipboard(TField *Field);
 
+  // --- form view: the focused record as a form of labels, "Null" boxes
+  // and editors on the Form View page
+  QScrollArea *paForm() const { return FpaForm; }
+  QWidget *FormPanel() const { return FFormPanel; }
+  // The fields' "Null" boxes by field name.
+  const QList<QPair<QString, QCheckBox *>> &FormNullBoxes() const { return FFields; }
+  void BuildFormView(TDataSet *DataSet);
+  virtual void ClearFormView();
+  virtual void CreateFieldEditor(TField *Field, int &Top, TMetaItem *TableItem);
+  virtual void CreateFieldLabel(const QString &Caption, bool IsBlob, TMetaItem *TableItem, int Top);
+  virtual QCheckBox *CreateNullCheckBox(TField *Field, TMetaItem *TableItem, int Top);
+  virtual void PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &Top);
+  virtual QWidget *CreateEditorForField(TField *Field, TMetaItem *TableItem, bool &FullWidth);
+  virtual void NullCheckBoxToggled(QCheckBox *Box, TField *Field) {
+    Q_UNUSED(Box);
+    Q_UNUSED(Field);
+  }
+  // The column of the frame's table a field shows (none in the base frame).
+  virtual TMetaItem *FindTableColumnItem(TField *Field) {
+    Q_UNUSED(Field);
+    return nullptr;
+  }
+  virtual QString GetFieldTypeText(TMetaItem *TableItem) {
+    Q_UNUSED(TableItem);
+    return QString();
+  }
+  void NullCheckBoxClick(QCheckBox *Box);
+  void RefreshNullCheckBoxes();
+  // The system font's pixel height the form is laid out by.
+  int FormFontHeight() const;
+  // The form view's editors follow the word-wrap options; a record being
+  // edited is posted or discarded first (asked once).
+  void RefreshFormViewOptions();
+
   // --- clipboard
   // The fields copied as records: every field the frame accepts but those
   // of binary and structured types.
@@ -642,6 +679,9 @@ protected:
   void PagesChange();
   bool PagesPageChanging(int NewPage);
   void RunBlobCommand(qintptr Argument);
+  void CreateFormPage();
+  // The data source of the view that shows a data set.
+  TDataSource *SourceOfDataSet(TDataSet *DataSet) const;
   void StartRunner(
       TDataSet *DataSet, bool ForExecSql,
       std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
@@ -802,6 +842,10 @@ private:
   QString FFilterParamsSQL;
   QByteArray FFilterOnDataFetched;
   QHash<const TField *, QString> FFieldFormats;
+  QScrollArea *FpaForm = nullptr;
+  QWidget *FFormPanel = nullptr;
+  QList<QPair<QString, QCheckBox *>> FFields;
+  bool FNullBoxesLocked = false;
   QMenu *FDataMenu = nullptr;
   QMenu *FFormViewMenu = nullptr;
   QMenu *FVisibleColumnsMenu = nullptr;

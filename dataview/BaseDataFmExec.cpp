@@ -8,6 +8,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
 #include "shell/BaseChildF.h"
 #include "shell/WaitingFm.h"
 #include "sqllang/SimpleSqlParser.h"
@@ -237,8 +238,13 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   FdgData->SetActiveLevel(FdgData->Levels(0));
   RestoreRootFilter();
   GridViewsRebuilt();
+  FPages->Pages(1)->SetTabVisible(true);
   if (BarManager())
     EnableBlobTab(HasBLOBs());
+  else
+    FPages->SetShowTabs(true);
+  if (FPages->ActivePageIndex() == 1)
+    BuildFormView(FocusedDataset());
 }
 
 void TBaseDataFrame::CreateResultSetViews() {

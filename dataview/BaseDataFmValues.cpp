@@ -264,6 +264,10 @@ void TBaseDataFrame::PagesChange() {
   const int page = FPages->ActivePageIndex();
   if (page != pgBlob && FBlobView)
     FBlobView->CloseBlob();
+  if (page == pgForm)
+    BuildFormView(FocusedDataset());
+  else if (FormPanel())
+    ClearFormView();
   if (page == pgBlob && FPages->Pages(pgBlob)->TabVisible()) {
     CreateBlobView();
     TDataGridTableView *view = GetFocusedTableView();

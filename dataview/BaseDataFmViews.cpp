@@ -264,6 +264,7 @@ void TBaseDataFrame::RefreshOptions() {
       level->SetDetailTabs(tabsOnTop ? dtabTop : dtabLeft);
     view->viewport()->update();
   }
+  RefreshFormViewOptions();
 }
 
 // ---------------------------------------------------------------------------

@@ -157,6 +157,13 @@ public:
   void aSetToUnixTimeExecute();
   // The Unix-time dialog; true on OK. Tests replace it.
   std::function<bool(QDateTime &Value, bool &Now)> SelectUnixTimeHook;
+  // --- form view
+  TMetaItem *FindTableColumnItem(TField *Field) override;
+  QString GetFieldTypeText(TMetaItem *TableItem) override;
+  QCheckBox *CreateNullCheckBox(TField *Field, TMetaItem *TableItem, int Top) override;
+  QWidget *CreateEditorForField(TField *Field, TMetaItem *TableItem, bool &FullWidth) override;
+  void NullCheckBoxToggled(QCheckBox *Box, TField *Field) override;
+
   // The question before a table without a unique key is edited; true: go on.
   bool AskKeylessTableEdit(const QString &TableName);
 

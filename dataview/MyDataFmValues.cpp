@@ -4,6 +4,7 @@
 
 #include "dataview/MyDataFm.h"
 
+#include "dataview/FormViewEditors.h"
 #include "dataview/GridItemRules.h"
 #include "dataview/MyBlobFm.h"
 #include "dataview/SetToUnixTimeF.h"
@@ -26,7 +27,11 @@
 #include "shell/ActionList.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -455,4 +460,102 @@ TBlobFrame *TMyDataFrame::CreateBlobFrame() {
       frame->SetTable(db->Alias(), FTableName);
   }
   return frame;
+}
+
+// ---------------------------------------------------------------------------
+// Form view
+
+TMetaItem *TMyDataFrame::FindTableColumnItem(TField *Field) {
+  return TableColumn(Field);
+}
+
+QString TMyDataFrame::GetFieldTypeText(TMetaItem *TableItem) {
+  auto *column = dynamic_cast<TMyField *>(TableItem);
+  if (!column)
+    return QString();
+  // The type as the server states it: name and dimension.
+  return column->TypeAsIs().isEmpty() ? column->TypeAsString().toLower() + column->GetDimension()
+                                      : column->TypeAsIs();
+}
+
+QCheckBox *TMyDataFrame::CreateNullCheckBox(TField *Field, TMetaItem *TableItem, int Top) {
+  // A NOT NULL column cannot be set to NULL.
+  if (auto *column = dynamic_cast<TMyField *>(TableItem); column && (column->Flags() & myffNotNull))
+    return nullptr;
+  return TZThreadedDataFrame::CreateNullCheckBox(Field, TableItem, Top);
+}
+
+QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem, bool &FullWidth) {
+  TDataSet *ds = Field->DataSet();
+  TDataSource *source = SourceOfDataSet(ds);
+  const bool readOnly = IsReadOnlyDataSet(ds) || Field->ReadOnly();
+  FullWidth = false;
+  auto bindDate = [&](TcxDBSqlDateEdit *edit, TcxCalendarKind kind, int digits) {
+    edit->Properties().SetKind(kind);
+    edit->Properties().SetFracSecondsDigits(digits);
+    edit->PropertiesChanged();
+    edit->DataBinding().SetDataField(Field->FieldName());
+    edit->DataBinding().SetSource(source);
+    edit->setReadOnly(readOnly);
+    return edit;
+  };
+  auto *q = dynamic_cast<TZMySqlQuery *>(ds);
+  if (q && (Field->DataType() == ftString || Field->DataType() == ftWideString) &&
+      q->GetOriginalFieldType(Field) == ftLargeint) {
+    QWidget *editor = TZThreadedDataFrame::CreateEditorForField(Field, TableItem, FullWidth);
+    // Digits only, up to the 20 of an unsigned BIGINT.
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+      edit->setValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("^[0-9]{0,20}$")), edit));
+    FullWidth = false;
+    return editor;
+  }
+  if (dynamic_cast<TSqlDateField *>(Field))
+    return bindDate(new TcxDBSqlDateEdit(FormPanel()), ckDate, 0);
+  if (dynamic_cast<TSqlTimeIntervalField *>(Field)) {
+    auto *edit = new TcxDBSqlTimeIntervalEdit(FormPanel());
+    edit->Properties().SetFracSecondsDigits(Field->Size());
+    edit->PropertiesChanged();
+    edit->DataBinding().SetDataField(Field->FieldName());
+    edit->DataBinding().SetSource(source);
+    edit->setReadOnly(readOnly);
+    return edit;
+  }
+  if (dynamic_cast<TSqlDateTimeField *>(Field))
+    return bindDate(new TcxDBSqlDateEdit(FormPanel()), ckDateTime, Field->Size());
+  auto *column = dynamic_cast<TMyField *>(TableItem);
+  const TFieldType type = Field->DataType();
+  if (column && column->FieldType() == myftEnum &&
+      (type == ftString || type == ftMemo || type == ftWideString || type == ftWideMemo)) {
+    auto *combo = new QComboBox(FormPanel());
+    combo->addItems(EnumSetValues(Field));
+    combo->setEnabled(!readOnly);
+    auto *binding = new TFormFieldBinding(
+        combo, source, Field->FieldName(),
+        [combo](TField *f) {
+          combo->setCurrentIndex(f && !f->IsNull() ? combo->findText(f->AsString()) : -1);
+        },
+        [combo](TField *f) {
+          if (combo->currentIndex() >= 0)
+            f->SetAsString(combo->currentText());
+        });
+    connect(combo, &QComboBox::activated, binding, [this, binding] {
+      try {
+        binding->EditorChanged();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    });
+    return combo;
+  }
+  return TZThreadedDataFrame::CreateEditorForField(Field, TableItem, FullWidth);
+}
+
+void TMyDataFrame::NullCheckBoxToggled(QCheckBox *Box, TField *Field) {
+  TZThreadedDataFrame::NullCheckBoxToggled(Box, Field);
+  auto *sql = dynamic_cast<TSqlDateTimeField *>(Field);
+  if (Box->isChecked() || !sql || !Field->IsNull())
+    return;
+  // An SQL date field gets the current value of its kind instead of NULL.
+  SetFieldToNow(Field);
 }

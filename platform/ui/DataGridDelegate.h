@@ -7,6 +7,7 @@
 // owner may change before a cell is painted.
 
 #include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QColor>
 #include <QHash>
 #include <QPointer>
@@ -108,6 +109,8 @@ public:
   QVariant Value() const;
   void SetValue(const QVariant &value);
   void stepBy(int steps) override;
+  // Its text line (edits and steps show there).
+  QLineEdit *TextEdit() const { return lineEdit(); }
 
 protected:
   QValidator::State validate(QString &input, int &pos) const override;

@@ -1,0 +1,381 @@
+// The data frame's Form View page: the focused record as rows of a name
+// label, a type label, a "Null" box and an editor by the field's type.
+
+#include "dataview/BaseDataFm.h"
+
+#include "dataview/FormViewEditors.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/GridOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace FormViewRules;
+
+namespace {
+
+enum { pgForm = 1 };
+
+TBaseGridOptions &FormOptions() {
+  if (TBaseGridOptions *o = DataFrameGridOptions())
+    return *o;
+  static TBaseGridOptions defaults;
+  return defaults;
+}
+
+TField *BoxField(const QCheckBox *box) {
+  return reinterpret_cast<TField *>(box->property("Field").value<quintptr>());
+}
+
+bool IsStringLike(TFieldType type) {
+  return type == ftString || type == ftMemo || type == ftWideString || type == ftOraClob ||
+         type == ftWideMemo || type == ftFixedChar || type == ftFixedWideChar;
+}
+
+} // namespace
+
+void TBaseDataFrame::CreateFormPage() {
+  TTabSheet *page = FPages->Pages(pgForm);
+  auto *layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FpaForm = new QScrollArea(page);
+  FpaForm->setObjectName(QStringLiteral("paForm"));
+  FpaForm->setWidgetResizable(false);
+  FpaForm->setFrameShape(QFrame::NoFrame);
+  layout->addWidget(FpaForm);
+}
+
+int TBaseDataFrame::FormFontHeight() const {
+  return QFontInfo(QApplication::font()).pixelSize();
+}
+
+TDataSource *TBaseDataFrame::SourceOfDataSet(TDataSet *DataSet) const {
+  if (TDataGridLevel *level = FdgData->LevelOfDataSet(DataSet))
+    if (TDataGridTableView *view = level->View())
+      return view->DataModel()->DataSource() ? view->DataModel()->DataSource() : view->DataSource();
+  return FDS;
+}
+
+void TBaseDataFrame::ClearFormView() {
+  FFields.clear();
+  if (FFormPanel) {
+    FpaForm->takeWidget();
+    delete FFormPanel;
+    FFormPanel = nullptr;
+  }
+}
+
+void TBaseDataFrame::BuildFormView(TDataSet *DataSet) {
+  ClearFormView();
+  if (!DataSet || !DataSet->Active())
+    return;
+  FFormPanel = new QWidget();
+  FFormPanel->setObjectName(QStringLiteral("paFormPanel"));
+  QFont font = QApplication::font();
+  font.setBold(false);
+  FFormPanel->setFont(font);
+  FFormPanel->resize(FpaForm->viewport()->width(), 10);
+  int top = FirstTop;
+  const int count = DataSet->FieldCount();
+  for (int i = 0; i < count; ++i) {
+    TField *field = DataSet->Fields()->Fields(i);
+    if (AcceptField(field, i, count))
+      CreateFieldEditor(field, top, FindTableColumnItem(field));
+  }
+  FFormPanel->resize(FFormPanel->width(), top + RowGap);
+  FpaForm->setWidget(FFormPanel);
+  RefreshNullCheckBoxes();
+}
+
+void TBaseDataFrame::CreateFieldEditor(TField *Field, int &Top, TMetaItem *TableItem) {
+  if (Field->DataType() != ftBoolean) {
+    CreateFieldLabel(Field->FieldName(), IsEditAsBlob(Field), TableItem, Top);
+    CreateNullCheckBox(Field, TableItem, Top);
+  }
+  PlaceFieldEditor(Field, TableItem, Top);
+}
+
+void TBaseDataFrame::CreateFieldLabel(const QString &Caption, bool IsBlob, TMetaItem *TableItem,
+                                      int Top) {
+  Q_UNUSED(IsBlob);
+  auto *label = new QLabel(Caption, FFormPanel);
+  label->setObjectName(QStringLiteral("lbName_") + Caption);
+  QFont bold = FFormPanel->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  label->adjustSize();
+  label->move(LabelLeft, Top);
+  if (label->width() > LabelMaxWidth) {
+    label->setToolTip(Caption);
+    label->setText(label->fontMetrics().elidedText(Caption, Qt::ElideRight, LabelMaxWidth));
+    label->resize(LabelMaxWidth, label->height());
+  }
+  const int half = FormFontHeight() / 2;
+  if (!TableItem || label->width() >= LabelMaxWidth + half)
+    return;
+  const int room = LabelMaxWidth - label->width() - half;
+  if (room <= 0)
+    return;
+  auto *type = new QLabel(GetFieldTypeText(TableItem), FFormPanel);
+  type->setObjectName(QStringLiteral("lbType_") + Caption);
+  QPalette pal = type->palette();
+  pal.setColor(QPalette::WindowText, pal.color(QPalette::Disabled, QPalette::WindowText));
+  type->setPalette(pal);
+  type->move(label->x() + label->width() + half, Top);
+  type->resize(room, label->height());
+}
+
+QCheckBox *TBaseDataFrame::CreateNullCheckBox(TField *Field, TMetaItem *TableItem, int Top) {
+  Q_UNUSED(TableItem);
+  if (!Field)
+    return nullptr;
+  auto *box =
+      new QCheckBox(GetMessageString(QStringLiteral("sNull"), QStringLiteral("Null")), FFormPanel);
+  box->setObjectName(QStringLiteral("cbNull_") + Field->FieldName());
+  box->setGeometry(NullBoxLeft, Top, NullBoxWidth, NullBoxHeight);
+  box->setCursor(Qt::PointingHandCursor);
+  box->setProperty("Field", QVariant::fromValue(quintptr(Field)));
+  TDataSet *ds = Field->DataSet();
+  box->setEnabled(ds && ds->CanModify() && !Field->ReadOnly() && !IsReadOnlyDataSet(ds));
+  box->setChecked(Field->IsNull());
+  connect(box, &QCheckBox::toggled, this, [this, box] {
+    try {
+      NullCheckBoxClick(box);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  });
+  FFields.append({Field->FieldName(), box});
+  return box;
+}
+
+void TBaseDataFrame::NullCheckBoxClick(QCheckBox *Box) {
+  TField *field = BoxField(Box);
+  if (FNullBoxesLocked || !field || !Box->isEnabled())
+    return;
+  // The editors show the record again while it changes: the boxes keep
+  // the user's choice meanwhile.
+  const bool ticked = Box->isChecked();
+  FNullBoxesLocked = true;
+  const auto unlock = qScopeGuard([&] { FNullBoxesLocked = false; });
+  TDataSet *ds = field->DataSet();
+  if (ds->State() != dsEdit && ds->State() != dsInsert)
+    ds->Edit();
+  if (ticked) {
+    field->Clear();
+  } else if (field->IsNull()) {
+    const QVariant value = NeutralValue(field);
+    if (value.isValid())
+      field->SetAsVariant(value);
+  }
+  QPalette pal = Box->palette();
+  pal.setColor(QPalette::WindowText, ticked ? GridColors().NullValuesFont : GridColors().Text);
+  Box->setPalette(pal);
+  NullCheckBoxToggled(Box, field);
+}
+
+void TBaseDataFrame::RefreshNullCheckBoxes() {
+  if (FPages->ActivePageIndex() != pgForm)
+    return;
+  FNullBoxesLocked = true;
+  for (const auto &[name, box] : std::as_const(FFields)) {
+    TField *field = BoxField(box);
+    const bool tick = field && box->isEnabled() && field->IsNull();
+    box->setChecked(tick);
+  }
+  FNullBoxesLocked = false;
+}
+
+QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
+                                              bool &FullWidth) {
+  Q_UNUSED(TableItem);
+  TDataSet *ds = Field->DataSet();
+  TDataSource *source = SourceOfDataSet(ds);
+  const bool readOnly = IsReadOnlyDataSet(ds) || Field->ReadOnly();
+  const TBaseGridOptions &o = FormOptions();
+  const int h = FormFontHeight();
+  const TFieldType type = Field->DataType();
+  FullWidth = false;
+  TFormFieldBinding *binding = nullptr;
+  QWidget *editor = nullptr;
+  auto changed = [this](TFormFieldBinding *b) {
+    return [this, b] {
+      try {
+        b->EditorChanged();
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    };
+  };
+  if (IsStringLike(type)) {
+    auto *memo = new QPlainTextEdit(FFormPanel);
+    const bool memoLike = IsMemoLike(Field);
+    const bool wrap = memoLike ? o.FormColMemoWordWrap() : o.FormColStringWordWrap();
+    memo->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (memoLike && o.FVBigMemo()) {
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+      memo->setFixedHeight(BigMemoHeight(h, qMax(1, o.FVMemoLines())));
+    } else {
+      memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      memo->setFixedHeight(MemoHeight(h));
+    }
+    memo->setReadOnly(readOnly);
+    binding = new TFormFieldBinding(
+        memo, source, Field->FieldName(),
+        [memo](TField *f) { memo->setPlainText(f && !f->IsNull() ? f->AsString() : QString()); },
+        [memo](TField *f) { f->SetAsString(memo->toPlainText()); });
+    connect(memo, &QPlainTextEdit::textChanged, binding, changed(binding));
+    editor = memo;
+    FullWidth = true;
+  } else if (type == ftSmallint || type == ftInteger || type == ftWord || type == ftFloat ||
+             type == ftBCD || type == ftAutoInc || type == ftLargeint) {
+    auto *spin = new TDataGridSpinEdit(FFormPanel);
+    spin->SetFloatValues(type == ftFloat || type == ftBCD);
+    spin->setReadOnly(readOnly);
+    binding = new TFormFieldBinding(
+        spin, source, Field->FieldName(),
+        [spin](TField *f) { spin->SetValue(f ? f->AsVariant() : QVariant()); },
+        [spin](TField *f) {
+          const QVariant v = spin->Value();
+          if (v.isValid())
+            f->SetAsVariant(v);
+          else
+            f->Clear();
+        });
+    // Typing and the spin buttons both change the text.
+    connect(spin->TextEdit(), &QLineEdit::textChanged, binding, changed(binding));
+    editor = spin;
+  } else if (type == ftBoolean) {
+    auto *check = new QCheckBox(Field->FieldName(), FFormPanel);
+    check->setFixedHeight(10 + h);
+    check->setEnabled(!readOnly);
+    binding = new TFormFieldBinding(
+        check, source, Field->FieldName(),
+        [check](TField *f) { check->setChecked(f && !f->IsNull() && f->AsBoolean()); },
+        [check](TField *f) { f->SetAsBoolean(check->isChecked()); });
+    connect(check, &QCheckBox::clicked, binding, changed(binding));
+    editor = check;
+    FullWidth = true;
+  } else if (type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftFmtMemo ||
+             type == ftOraBlob || type == ftGraphic) {
+    // The value is edited on the Blob View page.
+    auto *button = new QPushButton(QStringLiteral("(BLOB)"), FFormPanel);
+    const QString name = Field->FieldName();
+    connect(button, &QPushButton::clicked, this, [this, name] { EditBlob(name); });
+    editor = button;
+  } else {
+    auto *edit = new QLineEdit(FFormPanel);
+    if (auto *bcd = dynamic_cast<TFMTBCDField *>(Field); bcd && bcd->Precision() > 0)
+      edit->setMaxLength(bcd->Precision() + 2);
+    edit->setReadOnly(readOnly);
+    binding = new TFormFieldBinding(
+        edit, source, Field->FieldName(),
+        [edit](TField *f) { edit->setText(f && !f->IsNull() ? f->AsString() : QString()); },
+        [edit](TField *f) { f->SetAsString(edit->text()); });
+    connect(edit, &QLineEdit::textEdited, binding, changed(binding));
+    editor = edit;
+    FullWidth = type == ftGuid;
+  }
+  if (binding) {
+    const QString name = Field->FieldName();
+    binding->OnValueChanged = [this, name](TField *f) {
+      if (FNullBoxesLocked)
+        return;
+      for (const auto &[boxName, box] : std::as_const(FFields))
+        if (boxName == name && BoxField(box) == f) {
+          FNullBoxesLocked = true;
+          box->setChecked(f->IsNull());
+          FNullBoxesLocked = false;
+        }
+    };
+  }
+  return editor;
+}
+
+void TBaseDataFrame::PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &Top) {
+  bool fullWidth = false;
+  QWidget *editor = CreateEditorForField(Field, TableItem, fullWidth);
+  if (!editor)
+    return;
+  editor->setObjectName(QStringLiteral("ed_") + Field->FieldName());
+  editor->setParent(FFormPanel);
+  editor->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(editor, &QWidget::customContextMenuRequested, this,
+          [this, editor](const QPoint &pos) { FFormViewMenu->popup(editor->mapToGlobal(pos)); });
+  const int h = FormFontHeight();
+  const int scroll = FpaForm->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int panelWidth = FpaForm->viewport()->width();
+  const bool ownLine =
+      IsMemoLike(Field) && FormOptions().FVBigMemo() && qobject_cast<QPlainTextEdit *>(editor);
+  int left = EditorLeft;
+  int top = Top;
+  int width;
+  if (ownLine) {
+    left = LabelLeft;
+    top = Top + (h * 21 + 5) / 11;
+    width = panelWidth - left - scroll - 7;
+  } else if (fullWidth && panelWidth >= scroll + left + 157) {
+    width = panelWidth - left - scroll - 7;
+  } else {
+    width = qobject_cast<QCheckBox *>(editor) ? 154 : 150;
+  }
+  const int height =
+      editor->minimumHeight() > 0 ? editor->minimumHeight() : editor->sizeHint().height();
+  editor->setGeometry(left, top, qMax(width, 20), height);
+  Top = top + height + RowGap;
+}
+
+void TBaseDataFrame::RefreshFormViewOptions() {
+  if (!FFormPanel)
+    return;
+  const TBaseGridOptions &o = FormOptions();
+  bool asked = false;
+  for (QPlainTextEdit *memo : FFormPanel->findChildren<QPlainTextEdit *>()) {
+    auto *binding = memo->findChild<TFormFieldBinding *>();
+    TField *field = binding ? binding->Field() : nullptr;
+    if (!field)
+      continue;
+    const bool memoLike = IsMemoLike(field);
+    const bool wrap = memoLike ? o.FormColMemoWordWrap() : o.FormColStringWordWrap();
+    const auto mode = wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+    if (memo->lineWrapMode() == mode)
+      continue;
+    TDataSet *ds = field->DataSet();
+    if (!asked && ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+      asked = true;
+      const int answer = ConfirmYesNoCancel(GetMessageString(
+          QStringLiteral("sConfirmPostRecord"),
+          QStringLiteral("To apply option changes you have to post data in the editing "
+                         "record.\r\nDo you want to post the record? Click 'No' to discard "
+                         "changes.")));
+      if (answer == mrCancel)
+        return;
+      if (answer == mrYes)
+        ds->Post();
+      else
+        ds->Cancel();
+    }
+    if (memoLike && memo->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+      memo->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    memo->setLineWrapMode(mode);
+  }
+}

@@ -1,0 +1,153 @@
+// The Form View page against the server: rows of labels, type labels,
+// "Null" boxes and editors by column type; NULL set and cleared through the
+// boxes; the word-wrap options applied to a record being edited.
+
+#include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include "dataview/FormViewEditors.h"
+#include "dataview/cxSqlDateEdit.h"
+
+#include "appcore/GridOptions.h"
+#include "appcore/MyAppSettings.h"
+#include "platform/ui/PageControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+using namespace dataview_test;
+
+namespace {
+
+class FormViewTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    SetAppSettings(&Settings);
+    Exec(QStringLiteral("CREATE TABLE f (id INT PRIMARY KEY, name VARCHAR(20), note TEXT, k INT, "
+                        "e ENUM('a','b,c'), d DATE, big BIGINT UNSIGNED, "
+                        "a_column_whose_name_is_far_too_long_for_the_label_of_the_form INT)"));
+    Exec(QStringLiteral("INSERT INTO f VALUES (1, 'one', 'some text', NULL, 'b,c', NULL, 5, 1)"));
+    Connect();
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    SetAppSettings(nullptr);
+  }
+  TMyDataFrame *FormFrame() {
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(800, 600);
+    f->show();
+    f->SetTableName(QStringLiteral("f"));
+    f->Execute();
+    f->Pages()->SetActivePageIndex(1);
+    return f;
+  }
+  template <class T> static T *Child(TMyDataFrame *f, const QString &name) {
+    return f->FormPanel() ? f->FormPanel()->findChild<T *>(name) : nullptr;
+  }
+
+  TMyAppSettings Settings;
+};
+
+} // namespace
+
+TEST(FormViewRules, NeutralValuesByFieldType) {
+  TIntegerField integer;
+  TStringField text;
+  TGuidField guid;
+  TFMTBCDField bcd;
+  TBooleanField boolean;
+  EXPECT_EQ(FormViewRules::NeutralValue(&integer), QVariant(0));
+  EXPECT_EQ(FormViewRules::NeutralValue(&text), QVariant(QStringLiteral("")));
+  EXPECT_EQ(FormViewRules::NeutralValue(&bcd), QVariant(QStringLiteral("0")));
+  EXPECT_EQ(FormViewRules::NeutralValue(&boolean), QVariant(false));
+  // A GUID stays NULL.
+  EXPECT_FALSE(FormViewRules::NeutralValue(&guid).isValid());
+  text.SetSize(79);
+  EXPECT_FALSE(FormViewRules::IsMemoLike(&text));
+  text.SetSize(80);
+  EXPECT_TRUE(FormViewRules::IsMemoLike(&text));
+}
+
+TEST_F(FormViewTest, RowsHaveLabelsTypesNullBoxesAndEditorsByType) {
+  TMyDataFrame *f = FormFrame();
+  ASSERT_NE(f->FormPanel(), nullptr);
+  auto *name = Child<QLabel>(f, QStringLiteral("lbName_name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->pos(), QPoint(7, 10 + 0) + QPoint(0, name->y() - 10));
+  EXPECT_TRUE(name->font().bold());
+  auto *type = Child<QLabel>(f, QStringLiteral("lbType_name"));
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(S(type->text()), "varchar(20)");
+  // The long name is cut to 220 pixels and shows no type.
+  const QString longName =
+      QStringLiteral("a_column_whose_name_is_far_too_long_for_the_label_of_the_form");
+  auto *cut = Child<QLabel>(f, QStringLiteral("lbName_") + longName);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->width(), 220);
+  EXPECT_EQ(Child<QLabel>(f, QStringLiteral("lbType_") + longName), nullptr);
+  // A primary key column is NOT NULL: no box.
+  EXPECT_EQ(Child<QCheckBox>(f, QStringLiteral("cbNull_id")), nullptr);
+  auto *nullK = Child<QCheckBox>(f, QStringLiteral("cbNull_k"));
+  ASSERT_NE(nullK, nullptr);
+  EXPECT_TRUE(nullK->isChecked());
+  EXPECT_EQ(nullK->geometry(), QRect(229, nullK->y(), 53, 21));
+  // Editors by type.
+  EXPECT_NE(Child<QPlainTextEdit>(f, QStringLiteral("ed_note")), nullptr);
+  EXPECT_NE(Child<TDataGridSpinEdit>(f, QStringLiteral("ed_k")), nullptr);
+  EXPECT_NE(Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_d")), nullptr);
+  auto *e = Child<QComboBox>(f, QStringLiteral("ed_e"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(S(e->currentText()), "b,c");
+  EXPECT_EQ(e->count(), 2);
+  EXPECT_EQ(S(Child<QPlainTextEdit>(f, QStringLiteral("ed_name"))->toPlainText()), "one");
+  EXPECT_TRUE(ClippedTexts(f->FormPanel()).isEmpty()) << S(ClippedTexts(f->FormPanel()).join(", "));
+  Shoot(f, QStringLiteral("form-view"));
+}
+
+TEST_F(FormViewTest, TheNullBoxesSetAndClearNull) {
+  TMyDataFrame *f = FormFrame();
+  auto *nullK = Child<QCheckBox>(f, QStringLiteral("cbNull_k"));
+  ASSERT_NE(nullK, nullptr);
+  nullK->setChecked(false);
+  EXPECT_EQ(f->qData()->State(), dsEdit);
+  EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("k"))->AsVariant(), QVariant(0));
+  // An SQL date gets today instead of NULL.
+  Child<QCheckBox>(f, QStringLiteral("cbNull_d"))->setChecked(false);
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT k, d = CURDATE() FROM f")), QStringList({"0\t1"}));
+  // Typing into an editor writes the record and keeps the box in step.
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  name->setPlainText(QStringLiteral("changed"));
+  auto *nullName = Child<QCheckBox>(f, QStringLiteral("cbNull_name"));
+  nullName->setChecked(true);
+  EXPECT_TRUE(f->qData()->FieldByName(QStringLiteral("name"))->IsNull());
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(name, 'NULL') FROM f")), QStringList({"NULL"}));
+  // A digit mask for the unsigned BIGINT when it arrives as text; else a
+  // text of precision + 2.
+  auto *big = Child<QLineEdit>(f, QStringLiteral("ed_big"));
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(S(big->text()), "5");
+}
+
+TEST_F(FormViewTest, AWordWrapChangeWhileEditingAsksOnceAndNoDiscards) {
+  TMyDataFrame *f = FormFrame();
+  Child<QPlainTextEdit>(f, QStringLiteral("ed_note"))->setPlainText(QStringLiteral("edited"));
+  ASSERT_EQ(f->qData()->State(), dsEdit);
+  TDialogLog dialogs;
+  dialogs.Answer(mrNo);
+  Settings.Grid()->SetFormColMemoWordWrap(!Settings.Grid()->FormColMemoWordWrap());
+  Settings.Grid()->SetFormColStringWordWrap(!Settings.Grid()->FormColStringWordWrap());
+  f->RefreshOptions();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(
+      QStringLiteral("To apply option changes you have to post data in the editing record.")));
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM f")), QStringList({"some text"}));
+}
