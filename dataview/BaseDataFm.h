@@ -581,6 +581,23 @@ public:
   // edited is posted or discarded first (asked once).
   void RefreshFormViewOptions();
 
+  // --- stored grid layouts (grid option SaveGridView), under the owner
+  // window's tool-forms key, its object type's name (for query windows the
+  // digest of the query) and "cxGrid"; empty without a child window owner.
+  QString GridLayoutKey(bool ForSaving);
+  QString CurrentLayoutSubKey();
+  virtual void StoreGridLayouts();
+  virtual void StoreViewLayout(TDataGridTableView *View, const QString &Key);
+  virtual void RestoreGridLayouts();
+  virtual void RestoreViewLayout(TDataGridTableView *View, const QString &Key);
+  // After an execution opened its data: the stored layouts once.
+  virtual void ApplyStoredGridLayouts();
+  virtual QString GetViewStorageName(const QString &Name) const { return Name; }
+  // The stored entry of a view: the frame's name, a point and the view's.
+  QString ViewEntryName(TDataGridTableView *View) const;
+  // The stored kind of the first top-level view: true for cards.
+  bool StoredRootViewIsCard();
+
   // --- clipboard
   // The fields copied as records: every field the frame accepts but those
   // of binary and structured types.
@@ -680,6 +697,7 @@ protected:
   bool PagesPageChanging(int NewPage);
   void RunBlobCommand(qintptr Argument);
   void CreateFormPage();
+  void RestoreDetailLevels(const QString &Key);
   // The data source of the view that shows a data set.
   TDataSource *SourceOfDataSet(TDataSet *DataSet) const;
   void StartRunner(
@@ -842,6 +860,8 @@ private:
   QString FFilterParamsSQL;
   QByteArray FFilterOnDataFetched;
   QHash<const TField *, QString> FFieldFormats;
+  QString FSavingSubKey;
+  bool FNeedLoadGrid = false;
   QScrollArea *FpaForm = nullptr;
   QWidget *FFormPanel = nullptr;
   QList<QPair<QString, QCheckBox *>> FFields;

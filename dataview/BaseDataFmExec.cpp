@@ -4,6 +4,7 @@
 #include "dataview/BaseDataFm.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/GridOptions.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "platform/db/DataSetTableModel.h"
@@ -87,6 +88,7 @@ void TBaseDataFrame::Execute() {
   FIsExecuteMethod = true;
   try {
     CloseQuery(false);
+    FNeedLoadGrid = true;
     InitUseTran();
     DataStaticOptions()->LoadAppSettings(FDatabase);
     if (TDataSet *q = Query())
@@ -209,7 +211,7 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   } else {
     DataSet->DisableControls();
     try {
-      const bool table = !(FReopening && FCardViewSelected);
+      const bool table = !(FReopening && FCardViewSelected) && !StoredRootViewIsCard();
       view = CreateGridView(nullptr, DataSet, caption, GridRules::TopViewName(0, table), table);
       FLevels.AddLevel(view->Level(), FTableName.isEmpty() ? caption : FTableName, QString(),
                        QString());
@@ -237,6 +239,9 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   CreateResultSetViews();
   FdgData->SetActiveLevel(FdgData->Levels(0));
   RestoreRootFilter();
+  FSavingSubKey = CurrentLayoutSubKey();
+  if (FIsExecuteMethod)
+    ApplyStoredGridLayouts();
   GridViewsRebuilt();
   FPages->Pages(1)->SetTabVisible(true);
   if (BarManager())
@@ -388,6 +393,15 @@ void TBaseDataFrame::CloseQuery(bool Reopen) {
   });
   FdgData->BeginUpdate();
   FdgData->EndUpdate();
+  if (TDataSet *q = Query(); q && q->Active() && FdgData->LevelCount() > 0) {
+    TBaseGridOptions *options = DataFrameGridOptions();
+    try {
+      if (options && options->SaveGridView())
+        StoreGridLayouts();
+    } catch (...) {
+      // A layout that cannot be stored never keeps the data from closing.
+    }
+  }
   for (int i = 0; i < DatasetCount(); ++i)
     if (TDataSet *ds = GetDatasets(i)) {
       if (auto *c = qobject_cast<TComponent *>(ds))
