@@ -17,6 +17,7 @@
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/ActionList.h"
@@ -133,6 +134,9 @@ void TBaseDataFrame::CreateComponents() {
   FdgData = new TDataGrid(FtsGrid);
   FdgData->setObjectName(QStringLiteral("dgData"));
   gridLayout->addWidget(FdgData);
+  FNavigator = new TDataGridNavigator(FtsGrid);
+  FNavigator->setObjectName(QStringLiteral("Navigator"));
+  gridLayout->addWidget(FNavigator);
   layout->addWidget(FPages, 1);
 
   FstData = new TStatusBar(this);
@@ -156,6 +160,27 @@ void TBaseDataFrame::CreateComponents() {
   FDS->setObjectName(QStringLiteral("DS"));
   FDS->OnStateChange = [this](TDataSource *) { DSStateChange(); };
   FDS->OnDataChange = [this](TDataSource *, TField *) { DSDataChange(); };
+  FNavigator->SetDataSource(FDS);
+  for (int i = 0; i < nbButtonCount; ++i)
+    FNavigator->SetHint(i, NavigatorHint(i));
+  FNavigator->OnButtonClick = [this](int button) {
+    // The frame asks before deleting.
+    if (button != nbDelete)
+      return false;
+    try {
+      DeleteSelectedRecords(GetFocusedTableView());
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+    return true;
+  };
+  FNavigator->OnError = [this](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  };
 
   // The record-limit editor; its bar comes with the frame's toolbars.
   FLimitEditor = new QSpinBox(this);
@@ -187,6 +212,7 @@ void TBaseDataFrame::CreateComponents() {
   };
   FdgData->OnViewCreated = [this](TDataGridTableView *view) { ViewCreated(view); };
   ReadGridColors();
+  ApplyNavigatorOptions();
 }
 
 void TBaseDataFrame::CreateActions() {

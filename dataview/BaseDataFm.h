@@ -46,6 +46,7 @@ class TBaseAsyncRunThread;
 class TDataGrid;
 class TDataGridLevel;
 class TDataGridTableView;
+class TDataGridNavigator;
 class TFormStorage;
 class TBar;
 class TBarControlItem;
@@ -483,9 +484,13 @@ public:
   };
   const TGridColors &GridColors() const { return FGridColors; }
   void ReadGridColors();
+  // The navigator's visibility and hints from the grid options.
+  void ApplyNavigatorOptions();
 
   // --- data menus, actions and keys
   QMenu *DataMenu() const { return FDataMenu; }
+  // The record navigator under the grid (shown with the RootNavigator option).
+  TDataGridNavigator *Navigator() const { return FNavigator; }
   QMenu *FormViewMenu() const { return FFormViewMenu; }
   QMenu *VisibleColumnsMenu() const { return FVisibleColumnsMenu; }
   QMenu *QuickFilterMenu() const { return FFilterSubMenu; }
@@ -867,6 +872,7 @@ private:
   QList<QPair<QString, QCheckBox *>> FFields;
   bool FNullBoxesLocked = false;
   QMenu *FDataMenu = nullptr;
+  TDataGridNavigator *FNavigator = nullptr;
   QMenu *FFormViewMenu = nullptr;
   QMenu *FVisibleColumnsMenu = nullptr;
   QMenu *FFilterSubMenu = nullptr;

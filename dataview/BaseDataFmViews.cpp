@@ -15,6 +15,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -214,6 +215,12 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   View->OnContextMenu = [this](TDataGridTableView *, const QPoint &pos) { pmDataPopup(pos); };
 }
 
+void TBaseDataFrame::ApplyNavigatorOptions() {
+  const TBaseGridOptions &o = GridOptionsOrDefaults();
+  FNavigator->setVisible(o.RootNavigator());
+  FNavigator->SetShowHints(o.ShowNavigatorHints());
+}
+
 void TBaseDataFrame::FocusedItemChanged(TDataGridTableView *View) {
   if (View == FocusedView())
     UpdateFindHint();
@@ -245,6 +252,7 @@ void TBaseDataFrame::ReadGridColors() {
 
 void TBaseDataFrame::RefreshOptions() {
   ReadGridColors();
+  ApplyNavigatorOptions();
   FdgData->BeginUpdate();
   const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
   const bool tabsOnTop = GridOptionsOrDefaults().DetailTabsOnTop();

@@ -14,6 +14,7 @@
 #include "frames/MemoEditFm.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
 
 #include <QAction>
@@ -331,4 +332,21 @@ TEST_F(ValueActionsTest, TheBlobViewPageShowsTheServersBytesAndWritesTheEditBack
   f->Pages()->SetActivePageIndex(0);
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(t) FROM v WHERE id = 1")), QStringList({"C3BC626572"}));
+}
+
+TEST_F(ValueActionsTest, TheNavigatorsDeleteAsksFirst) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridNavigator *nav = f->Navigator();
+  EXPECT_EQ(S(nav->Hint(nbDelete)), "Delete record (Ctrl+Del)");
+  EXPECT_EQ(S(nav->Hint(nbAppend)), "Append Record");
+  Focus(f, "s", 2);
+  TDialogLog dialogs;
+  dialogs.Answer(mrNo);
+  nav->Click(nbDelete);
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Delete record?")));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM v")), QStringList({"3"}));
+  dialogs.Answer(mrYes);
+  nav->Click(nbDelete);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM v ORDER BY id")), QStringList({"1", "2"}));
 }

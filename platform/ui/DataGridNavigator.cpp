@@ -1,0 +1,179 @@
+#include "platform/ui/DataGridNavigator.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+class TDataGridNavigator::TLink : public TDataLink {
+public:
+  explicit TLink(TDataGridNavigator *owner) : FOwner(owner) {}
+
+protected:
+  void ActiveChanged() override { FOwner->UpdateButtons(); }
+  void EditingChanged() override { FOwner->UpdateButtons(); }
+  void DataSetChanged() override { FOwner->UpdateButtons(); }
+  void RecordChanged(TField *) override { FOwner->UpdateButtons(); }
+
+private:
+  TDataGridNavigator *FOwner;
+};
+
+namespace {
+
+// Glyphs that need no pictures.
+const char16_t *const Glyphs[nbButtonCount] = {
+    u"\u23EE", u"\u23EA", u"\u25C0", u"\u25B6", u"\u23E9", u"\u23ED", u"+",      u"\u2795",
+    u"\u2212", u"\u270E", u"\u2714", u"\u2716", u"\u21BB", u"\u2691", u"\u2690", u"\u2A52"};
+
+} // namespace
+
+TDataGridNavigator::TDataGridNavigator(QWidget *parent)
+    : QWidget(parent), FLink(std::make_unique<TLink>(this)) {
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(2, 1, 2, 1);
+  layout->setSpacing(1);
+  for (int i = 0; i < nbButtonCount; ++i) {
+    auto *b = new QToolButton(this);
+    b->setText(QString::fromUtf16(Glyphs[i]));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [this, i] { Click(i); });
+    layout->addWidget(b);
+    FButtons[i] = b;
+  }
+  layout->addStretch(1);
+  UpdateButtons();
+}
+
+TDataGridNavigator::~TDataGridNavigator() {
+  OnButtonClick = nullptr;
+  OnError = nullptr;
+  FLink->SetDataSource(nullptr);
+}
+
+TDataSource *TDataGridNavigator::DataSource() const {
+  return FLink->DataSource();
+}
+
+void TDataGridNavigator::SetDataSource(TDataSource *source) {
+  FLink->SetDataSource(source);
+  UpdateButtons();
+}
+
+QToolButton *TDataGridNavigator::Button(int index) const {
+  return index >= 0 && index < nbButtonCount ? FButtons[index] : nullptr;
+}
+
+void TDataGridNavigator::SetHint(int index, const QString &hint) {
+  if (index < 0 || index >= nbButtonCount)
+    return;
+  FHints[index] = hint;
+  FButtons[index]->setToolTip(FShowHints ? hint : QString());
+}
+
+void TDataGridNavigator::SetShowHints(bool value) {
+  FShowHints = value;
+  for (int i = 0; i < nbButtonCount; ++i)
+    FButtons[i]->setToolTip(value ? FHints[i] : QString());
+}
+
+void TDataGridNavigator::SetButtonVisible(int index, bool visible) {
+  if (QToolButton *b = Button(index))
+    b->setVisible(visible);
+}
+
+void TDataGridNavigator::UpdateButtons() {
+  TDataSet *ds = FLink->DataSet();
+  const bool active = ds && ds->Active();
+  const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
+  const bool canModify = active && ds->CanModify();
+  const bool bof = !active || ds->Bof();
+  const bool eof = !active || ds->Eof();
+  const bool empty = !active || ds->IsEmpty();
+  const bool enabled[nbButtonCount] = {active && !bof,
+                                       active && !bof,
+                                       active && !bof,
+                                       active && !eof,
+                                       active && !eof,
+                                       active && !eof,
+                                       canModify,
+                                       canModify,
+                                       canModify && !empty,
+                                       canModify && !editing && !empty,
+                                       editing,
+                                       editing,
+                                       active && !editing,
+                                       active && !empty,
+                                       active && !FBookmark.isEmpty(),
+                                       active};
+  for (int i = 0; i < nbButtonCount; ++i)
+    FButtons[i]->setEnabled(enabled[i]);
+}
+
+void TDataGridNavigator::Click(int index) {
+  if (index < 0 || index >= nbButtonCount || !FButtons[index]->isEnabled())
+    return;
+  if (OnButtonClick && OnButtonClick(index))
+    return;
+  TDataSet *ds = FLink->DataSet();
+  if (!ds)
+    return;
+  try {
+    Run(ds, index);
+  } catch (...) {
+    if (OnError)
+      OnError(std::current_exception());
+  }
+  UpdateButtons();
+}
+
+void TDataGridNavigator::Run(TDataSet *ds, int index) {
+  switch (index) {
+  case nbFirst:
+    ds->First();
+    break;
+  case nbPriorPage:
+    ds->MoveBy(-FPageSize);
+    break;
+  case nbPrior:
+    ds->Prior();
+    break;
+  case nbNext:
+    ds->Next();
+    break;
+  case nbNextPage:
+    ds->MoveBy(FPageSize);
+    break;
+  case nbLast:
+    ds->Last();
+    break;
+  case nbInsert:
+    ds->Insert();
+    break;
+  case nbAppend:
+    ds->Append();
+    break;
+  case nbDelete:
+    ds->Delete();
+    break;
+  case nbEdit:
+    ds->Edit();
+    break;
+  case nbPost:
+    ds->Post();
+    break;
+  case nbCancel:
+    ds->Cancel();
+    break;
+  case nbRefresh:
+    ds->Refresh();
+    break;
+  case nbSaveBookmark:
+    FBookmark = ds->GetBookmark();
+    break;
+  case nbGotoBookmark:
+    ds->GotoBookmark(FBookmark);
+    break;
+  default:
+    break;
+  }
+}
