@@ -109,6 +109,7 @@ TEST(DataGridItems, BestFitStaysWithinTheOwnersBounds) {
   auto ds = People();
   TDataGridTableView v;
   v.resize(600, 300);
+  v.SetGridMode(false);
   v.SetDataSet(ds.get());
   v.BestFit(
       200, [](int item) { return item == 1 ? 90 : 0; },
