@@ -106,11 +106,15 @@ TEST(DataGridItems, EditorsFollowTheItemKind) {
 }
 
 TEST(DataGridItems, BestFitStaysWithinTheOwnersBounds) {
-  auto ds = People();
+  MemoryDataSet ds;
+  ds.AddColumn(QStringLiteral("id"), ftInteger);
+  ds.AddColumn(QStringLiteral("name"), ftString, 40);
+  ds.AddRow({1, QStringLiteral("ann")});
+  ds.AddRow({2, QStringLiteral("a much longer name than the others")});
+  ds.Open();
   TDataGridTableView v;
   v.resize(600, 300);
-  v.SetGridMode(false);
-  v.SetDataSet(ds.get());
+  v.SetDataSet(&ds);
   v.BestFit(
       200, [](int item) { return item == 1 ? 90 : 0; },
       [](int item) { return item == 0 ? 150 : 0; });
@@ -119,7 +123,7 @@ TEST(DataGridItems, BestFitStaysWithinTheOwnersBounds) {
   // Only the first records count.
   v.BestFit(1, nullptr, nullptr);
   const int fitted = v.columnWidth(1);
-  v.BestFit(3, nullptr, nullptr);
+  v.BestFit(2, nullptr, nullptr);
   EXPECT_GT(v.columnWidth(1), fitted);
 }
 
