@@ -22,8 +22,19 @@ using tessaly::test::MemoryDataSet;
 
 namespace {
 
+// Every row at hand by its index, as a stored result gives them.
+class StoredDataSet : public MemoryDataSet {
+public:
+  bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override {
+    if (RecIndex < 0 || RecIndex >= static_cast<int>(Rows.size()))
+      return false;
+    Buffer.Values = Rows[RecIndex];
+    return true;
+  }
+};
+
 std::unique_ptr<MemoryDataSet> People() {
-  auto ds = std::make_unique<MemoryDataSet>();
+  auto ds = std::make_unique<StoredDataSet>();
   ds->AddColumn(QStringLiteral("id"), ftInteger);
   ds->AddColumn(QStringLiteral("name"), ftString, 40);
   ds->AddRow({1, QStringLiteral("ann")});
@@ -47,6 +58,7 @@ TEST(DataGridItems, TheOwnersHookSetsTextsAndColoursOfEachCell) {
   v.SetDataSet(ds.get());
   EXPECT_TRUE(Draw(v, 1, 1).IsNull);
   EXPECT_EQ(Draw(v, 0, 1).Text, QStringLiteral("ann"));
+  EXPECT_EQ(Draw(v, 2, 1).Text, QStringLiteral("a much longer name than the others"));
   EXPECT_EQ(Draw(v, 0, 0).Alignment, Qt::AlignRight | Qt::AlignVCenter);
   v.OnCustomDrawCell = [](TDataGridCellDraw &d) {
     if (d.IsNull)
@@ -106,7 +118,7 @@ TEST(DataGridItems, EditorsFollowTheItemKind) {
 }
 
 TEST(DataGridItems, BestFitStaysWithinTheOwnersBounds) {
-  MemoryDataSet ds;
+  StoredDataSet ds;
   ds.AddColumn(QStringLiteral("id"), ftInteger);
   ds.AddColumn(QStringLiteral("name"), ftString, 40);
   ds.AddRow({1, QStringLiteral("ann")});
