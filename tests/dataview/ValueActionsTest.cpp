@@ -4,6 +4,7 @@
 // clipboard, and the question before a table without a key is edited.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include "dataview/MyBlobFm.h"
 
@@ -82,6 +83,8 @@ TEST_F(ValueActionsTest, TheDataMenuFollowsTheViewsAndTheSelection) {
 
   TMyDataFrame *f = TableFrame();
   ASSERT_TRUE(f->PrepareDataMenu());
+  f->DataMenu()->adjustSize();
+  Shoot(f->DataMenu(), QStringLiteral("data-menu"));
   QMenu *columns = f->VisibleColumnsMenu();
   ASSERT_EQ(columns->actions().size(), 9);
   EXPECT_EQ(S(columns->actions()[1]->text()), "s");
