@@ -612,6 +612,7 @@ void TBaseDataFrame::LocalizerLanguageChanged() {
   FRecFetchedStr = DataFrameTexts::RecordsFetchedFormat();
   FLimitEditor->setToolTip(
       GetMessageString(QStringLiteral("sLimitCount"), QStringLiteral("Record Limit")));
+  SetMenuCaptions();
   UpdateRecordsStatus();
 }
 

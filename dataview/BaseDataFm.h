@@ -696,6 +696,8 @@ protected:
   virtual TBlobFrame *CreateBlobFrame();
   void CreateMenuActions();
   void CreatePopupMenus();
+  // The captions of the submenus and of the kind and mode buttons.
+  void SetMenuCaptions();
   void FillVisibleColumnsMenu(TDataGridTableView *View);
   void GridDblClick(TDataGridTableView *View);
   void PagesChange();

@@ -148,7 +148,6 @@ void TBaseDataFrame::CreatePopupMenus() {
   auto action = [this](const char *name) { return FrameAction(QLatin1String(name)); };
   FDataMenu = new QMenu(this);
   FDataMenu->setObjectName(QStringLiteral("pmData"));
-  FDataMenu->setTitle(Msg("sDataMenu", "Data Menu"));
   for (const char *name : {"aCopy", "aPaste", "aCopyAll", "aCopySelected", "aPasteRecs"})
     FDataMenu->addAction(action(name));
   FDataMenu->addSeparator();
@@ -208,11 +207,32 @@ void TBaseDataFrame::CreatePopupMenus() {
   FLoadAllRowsBtn->setChecked(true);
   FDataMenu->addAction(aProperties());
 
+  // Its commands wait for the export and import wizards.
+  FDataManipulationMenu->menuAction()->setVisible(false);
+  SetMenuCaptions();
+
   FFormViewMenu = new QMenu(this);
   FFormViewMenu->setObjectName(QStringLiteral("pmFormView"));
   FFormViewMenu->setTitle(QStringLiteral("Form View Menu"));
   FFormViewMenu->addAction(action("aCopyFormView"));
   FFormViewMenu->addAction(action("aPasteFormView"));
+}
+
+void TBaseDataFrame::SetMenuCaptions() {
+  if (!FDataMenu)
+    return;
+  FDataMenu->setTitle(Msg("sDataMenu", "Data Menu"));
+  FDataManipulationMenu->setTitle(Msg("sDataManipulation", "&Data Manipulation"));
+  FFilterSubMenu->setTitle(Msg("sQuickFilter", "Quick &Filter"));
+  FSetToSubMenu->setTitle(Msg("sSetValue", "Set &Value"));
+  FLevelsSubMenu->setTitle(Msg("sGridLevels", "Grid &Levels"));
+  FTableViewBtn->setText(Msg("sTableView", "&Table View"));
+  FCardViewBtn->setText(Msg("sCardView", "&Card View"));
+  FVisibleColumnsMenu->setTitle(Msg("sVisibleColumns", "Visible &Columns"));
+  FGridModeSubMenu->setTitle(Msg("sGridMode", "Grid &Mode"));
+  FLoadAllRowsBtn->setText(Msg("sLoadAllRows", "Load &All Rows"));
+  FLoadVisibleRowsBtn->setText(Msg("sLoadVisibleRows", "Load &Visible Rows"));
+  FDefaultModeBtn->setText(Msg("sDefaultA", "&Default"));
 }
 
 bool TBaseDataFrame::PrepareDataMenu() {
