@@ -253,8 +253,10 @@ bool TBaseDataFrame::PagesPageChanging(int NewPage) {
       FBlobView->Modified())
     FBlobView->SaveChanges();
   if (NewPage == pgBlob && !DataSetHasBlobs(FocusedDataset())) {
-    ShowMessageText(GetMessageString(QStringLiteral("sLevelHasNoBlobs"),
-                                     QStringLiteral("The current level has no BLOB fields")));
+    // Shown only: the page control's event is no place to raise.
+    if (ShowExceptions())
+      ShowMessageText(GetMessageString(QStringLiteral("sLevelHasNoBlobs"),
+                                       QStringLiteral("The current level has no BLOB fields")));
     return false;
   }
   return true;

@@ -211,6 +211,16 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   View->OnFocusedItemChanged = [this](TDataGridTableView *v) { FocusedItemChanged(v); };
   View->OnItemsRebuilt = [this](TDataGridTableView *v) { CreateViewItems(v); };
   View->OnKeyDown = [this](TDataGridTableView *v, QKeyEvent *e) { return GridKeyDown(v, e); };
+  // Queued: the message box must not run inside the editor's commit.
+  View->OnEditError = [this](TDataGridTableView *, const QString &message) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, message] {
+          if (ShowExceptions())
+            ShowMessageText(message);
+        },
+        Qt::QueuedConnection);
+  };
   View->OnDataCellDblClick = [this](TDataGridTableView *v) { GridDblClick(v); };
   View->OnContextMenu = [this](TDataGridTableView *, const QPoint &pos) { pmDataPopup(pos); };
 }

@@ -147,6 +147,7 @@ TDataGridTableView::~TDataGridTableView() {
   OnEditButtonClick = nullptr;
   OnItemsRebuilt = nullptr;
   OnKeyDown = nullptr;
+  OnEditError = nullptr;
   OnDataCellDblClick = nullptr;
   OnContextMenu = nullptr;
   FServerFilterHook = nullptr;

@@ -128,6 +128,8 @@ public:
   std::function<TDataGridCustomEditor(QWidget *parent, int item)> OnCreateEditor;
   // The button of a BLOB editor.
   std::function<void(TDataGridTableView *view, int item)> OnEditButtonClick;
+  // An edited value the record refused (the record's edit was cancelled).
+  std::function<void(TDataGridTableView *view, const QString &message)> OnEditError;
   // A key pressed in the view: true when the owner consumed it.
   std::function<bool(TDataGridTableView *view, QKeyEvent *event)> OnKeyDown;
   // A double click on a data cell (after the view focused it).

@@ -1,6 +1,7 @@
 #include "platform/ui/DataGridDelegate.h"
 
 #include "platform/db/DB.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>
@@ -321,7 +322,9 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     QStyledItemDelegate::setModelData(editor, model, index);
     return;
   }
-  model->setData(index, value, Qt::EditRole);
+  if (!model->setData(index, value, Qt::EditRole) && FView->OnEditError &&
+      !FView->DataModel()->LastError().isEmpty())
+    FView->OnEditError(FView, FView->DataModel()->LastError());
 }
 
 void TDataGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

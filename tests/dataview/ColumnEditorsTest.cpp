@@ -221,3 +221,22 @@ TEST_F(ColumnEditorsTest, TheEditorsWriteTheirValuesToTheServer) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT e, d, tm, u FROM every WHERE id = 5")),
             QStringList({"it's\t2020-02-29\t-800:10:20\t18446744073709551614"}));
 }
+
+TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordCancelled) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  const QModelIndex index = v->model()->index(0, Item(v, "s3"));
+  QStyleOptionViewItem option;
+  option.initFrom(v);
+  std::unique_ptr<QWidget> editor(v->Delegate()->createEditor(v->viewport(), option, index));
+  auto *line = qobject_cast<QLineEdit *>(editor.get());
+  ASSERT_NE(line, nullptr);
+  // Longer than VARCHAR(3) under the strict mode: the server refuses it.
+  line->setText(QStringLiteral("far too long"));
+  TDialogLog dialogs;
+  v->Delegate()->setModelData(editor.get(), v->model(), index);
+  ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT s3 FROM every WHERE id = 1")), QStringList({"abc"}));
+}
