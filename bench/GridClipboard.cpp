@@ -73,16 +73,6 @@ bool RunClient(const QStringList &extra, const QString &sql) {
   return p.waitForFinished(600000) && p.exitCode() == 0;
 }
 
-void ClientSelect(benchmark::State &state) {
-  for (auto _ : state) {
-    Measure measure;
-    if (!RunClient({QStringLiteral("--quick"), QStringLiteral("-B")},
-                   QStringLiteral("SELECT * FROM t")))
-      state.SkipWithError("mariadb failed");
-    measure.Done(state, "mariadb -B");
-  }
-}
-
 void FrameCopyAll(benchmark::State &state) {
   auto db = Registration();
   TTableWindow window;
@@ -157,7 +147,9 @@ void FramePasteRecords(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(ClientSelect)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(ClientLoop, select, QByteArray("SELECT * FROM t"), "mariadb -B")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(FrameCopyAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ClientLoadData)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FramePasteRecords)->Unit(benchmark::kMillisecond)->Iterations(1);

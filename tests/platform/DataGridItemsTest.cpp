@@ -22,16 +22,7 @@ using tessaly::test::MemoryDataSet;
 
 namespace {
 
-// Every row at hand by its index, as a stored result gives them.
-class StoredDataSet : public MemoryDataSet {
-public:
-  bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override {
-    if (RecIndex < 0 || RecIndex >= static_cast<int>(Rows.size()))
-      return false;
-    Buffer.Values = Rows[RecIndex];
-    return true;
-  }
-};
+using StoredDataSet = tessaly::test::IndexedMemoryDataSet;
 
 std::unique_ptr<MemoryDataSet> People() {
   auto ds = std::make_unique<StoredDataSet>();

@@ -19,16 +19,7 @@
 
 namespace {
 
-// Rows read by position, as the server's result sets are.
-class MemoryDataSet : public tessaly::test::MemoryDataSet {
-public:
-  bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override {
-    if (RecIndex < 0 || RecIndex >= static_cast<int>(Rows.size()))
-      return false;
-    Buffer.Values = Rows[RecIndex];
-    return true;
-  }
-};
+using MemoryDataSet = tessaly::test::IndexedMemoryDataSet;
 
 std::unique_ptr<MemoryDataSet> Orders() {
   auto ds = std::make_unique<MemoryDataSet>();

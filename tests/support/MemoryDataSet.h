@@ -69,4 +69,15 @@ private:
   bool FOpen = false;
 };
 
+// Rows read by position, as the server's stored result sets are.
+class IndexedMemoryDataSet : public MemoryDataSet {
+public:
+  bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override {
+    if (RecIndex < 0 || RecIndex >= static_cast<int>(Rows.size()))
+      return false;
+    Buffer.Values = Rows[RecIndex];
+    return true;
+  }
+};
+
 } // namespace tessaly::test
