@@ -151,3 +151,23 @@ TEST_F(FormViewTest, AWordWrapChangeWhileEditingAsksOnceAndNoDiscards) {
   EXPECT_EQ(f->qData()->State(), dsBrowse);
   EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM f")), QStringList({"some text"}));
 }
+
+TEST_F(FormViewTest, ABooleanHasNoLabelAndNoNullBox) {
+  Exec(QStringLiteral("CREATE TABLE yn (id INT PRIMARY KEY, flag ENUM('Y','N'))"));
+  Exec(QStringLiteral("INSERT INTO yn VALUES (1, 'Y')"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 600);
+  f->show();
+  // The alternative view reads a Y/N list as a Boolean.
+  f->qData()->SetAlternativeView(true);
+  f->SetTableName(QStringLiteral("yn"));
+  f->Execute();
+  ASSERT_EQ(f->qData()->FieldByName(QStringLiteral("flag"))->DataType(), ftBoolean);
+  f->Pages()->SetActivePageIndex(1);
+  EXPECT_EQ(Child<QLabel>(f, QStringLiteral("lbName_flag")), nullptr);
+  EXPECT_EQ(Child<QCheckBox>(f, QStringLiteral("cbNull_flag")), nullptr);
+  auto *check = Child<QCheckBox>(f, QStringLiteral("ed_flag"));
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(S(check->text()), "flag");
+  EXPECT_TRUE(check->isChecked());
+}
