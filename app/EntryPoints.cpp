@@ -5,6 +5,8 @@
 #include "appcore/ObjectTypeImages.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/CreateDatabaseF.h"
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
@@ -119,6 +121,9 @@ void BindMainEntryPoints() {
     ShowEventEditor(name, db);
   };
   explorer.NewEventEditor = [](TManagerDatabase *db) { NewEventEditor(db); };
+  explorer.ShowCreateDatabaseDialog = [](TManagerDatabase *db, bool &registerIt) {
+    return ShowCreateDatabaseWizard(qobject_cast<TMyDatabase *>(db), registerIt);
+  };
   explorer.FindObjectWindow = [](const QString &name, int objectType, TManagerDatabase *db) {
     return FindObjectWindow(name, objectType, db, false);
   };

@@ -1,0 +1,235 @@
+// The optimize-field-types and change-engine wizards against a scratch
+// database: what the server proposes, what the worker threads change (read
+// back by the mariadb client), the engines offered and the templates.
+
+#include "objecteditors/OptimizeFieldTypesF.h"
+#include "objecteditors/SetTableEngineF.h"
+#include "objecteditors/TableWizardRules.h"
+
+#include "frames/controls/krDualList.h"
+#include "metadata/MySqlMetaSession.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/WindowMessages.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// A stand-in for the table editor that records the messages it gets.
+class TMessageTarget : public QWidget {
+public:
+  QList<qintptr> Reloads;
+
+protected:
+  bool event(QEvent *e) override {
+    if (TWindowMessageEvent::Is(e, 0x46C)) {
+      Reloads << static_cast<TWindowMessageEvent *>(e)->WParam();
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+class TableWizardsTest : public ObjEditorTest {
+protected:
+  QString Columns(const QString &table) {
+    return Client(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, COLUMN_KEY FROM "
+                                 "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                 "TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION")
+                      .arg(table));
+  }
+  QString Engine(const QString &table) {
+    return Client(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
+                                 "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'")
+                      .arg(table));
+  }
+};
+
+} // namespace
+
+TEST(TableWizardRules, TheAnalysisStatementAndItsAnswer) {
+  EXPECT_EQ(BuildAnalyseSql({"a", "b"}, "t", 256),
+            "SELECT `a`, `b` FROM `t` PROCEDURE ANALYSE(256)");
+  EXPECT_EQ(BuildAnalyseSql({"x`y"}, "t t", 9), "SELECT `x``y` FROM `t t` PROCEDURE ANALYSE(9)");
+  TMyRows rows;
+  rows.Columns =
+      QStringList{"Field_name", "Max_length", "Empties_or_zeros", "Nulls", "Optimal_fieldtype"};
+  rows.Rows = {{"shop.t.a", "1", "0", "0", "TINYINT(1) UNSIGNED NOT NULL"},
+               {"shop.t.other", "1", "0", "0", "CHAR(1)"},
+               {"sh.op.t.b", "1", "0", "1", "ENUM('x','y') NOT NULL"},
+               {"shop.t.c", "0", "0", "0", "CHAR(0) NOT NULL"}};
+  const auto list = ParseAnalyseRows(rows, {"a", "b", "c"});
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0], qMakePair(QString("a"), QString("TINYINT(1) UNSIGNED NOT NULL")));
+  EXPECT_EQ(list[1].first, "b");
+  EXPECT_EQ(EngineAlterSql("my`t", TMyTableType::myttArchive),
+            "ALTER TABLE `my``t` ENGINE=ARCHIVE");
+  EXPECT_TRUE(IsMergeOrFederatedEngine("MRG_MyISAM"));
+  EXPECT_TRUE(IsMergeOrFederatedEngine("federated"));
+  EXPECT_FALSE(IsMergeOrFederatedEngine("InnoDB"));
+}
+
+TEST(TableWizardRules, TemplatesKeepTheirKeys) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("engines.ini");
+  {
+    TMemIniFile ini(file);
+    SaveEngineTemplate(ini, {"db1:3306", "shop", {"t1", "t2"}, 9});
+    ini.UpdateFile();
+  }
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("General", "Host", ""), "db1:3306");
+  EXPECT_EQ(ini.ReadInteger("General", "Count", 0), 2);
+  EXPECT_EQ(ini.ReadString("Tables", "Table_1", ""), "t2");
+  const TEngineTemplate back = LoadEngineTemplate(ini);
+  EXPECT_EQ(back.Tables, QStringList({"t1", "t2"}));
+  EXPECT_EQ(back.Engine, 9);
+  TMemIniFile empty(dir.filePath("none.ini"));
+  EXPECT_EQ(LoadEngineTemplate(empty).Engine, int(TMyTableType::myttInnoDB));
+}
+
+TEST_F(TableWizardsTest, TheOptimizerChangesTheChosenColumnsAndKeepsTheirKeys) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT PRIMARY KEY, b VARCHAR(100), c BIGINT UNIQUE, "
+                          "d INT);"
+                          "INSERT INTO t VALUES (1, 'x', 1, 5), (2, 'y', 2, 6), (3, 'x', 3, 7)"),
+            "");
+  TMessageTarget editor;
+  std::unique_ptr<TfmOptimizeFieldTypes> w(CreateForm<TfmOptimizeFieldTypes>());
+  w->SetDatabase(Db);
+  w->SetTableName("t");
+  w->SetTableHandle(&editor);
+  ASSERT_EQ(w->frmSelectFields()->count(), 4);
+  w->frmSelectFields()->item(3)->setCheckState(Qt::Unchecked);
+  w->NextPage();
+  w->NextPage();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsSelectForOptimize()) << Shown().toStdString();
+  ASSERT_EQ(w->AnalyzeList().size(), 3);
+  EXPECT_FALSE(w->paTableEmpty()->isVisibleTo(w.get()));
+  EXPECT_EQ(w->IncludedFields(), QStringList({"a", "b", "c"}));
+  EXPECT_FALSE(w->dlSelectForOptimize()->RightListView()->Items(0)->Texts(1).isEmpty());
+  w->NextPage();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->show();
+  w->Run();
+  ASSERT_TRUE(WaitFor([&] { return !w->Thread(); }));
+  const QString after = Columns("t");
+  // the key columns changed type and stayed keys
+  EXPECT_TRUE(after.startsWith("a\tenum('1','2','3')\tPRI")) << after.toStdString();
+  EXPECT_TRUE(after.contains("c\tenum('1','2','3')\tUNI")) << after.toStdString();
+  EXPECT_TRUE(after.contains("b\tenum('x','y')")) << after.toStdString();
+  EXPECT_TRUE(after.contains("d\tint(11)")) << after.toStdString();
+  EXPECT_EQ(editor.Reloads, QList<qintptr>({45572})) << w->mmLog()->toPlainText().toStdString();
+  Shoot(w.get(), "optimize-field-types");
+}
+
+TEST_F(TableWizardsTest, AFailingChangeStopsTheRunAndTellsNoEditor) {
+  // The server proposes ENUM('10','20') for c, which its values cannot take.
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE f (a INT, c BIGINT);"
+                          "INSERT INTO f VALUES (1, 10), (2, 20), (1, 10)"),
+            "");
+  TMessageTarget editor;
+  std::unique_ptr<TfmOptimizeFieldTypes> w(CreateForm<TfmOptimizeFieldTypes>());
+  w->SetDatabase(Db);
+  w->SetTableName("f");
+  w->SetTableHandle(&editor);
+  w->NextPage();
+  w->NextPage();
+  w->NextPage();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish()) << Shown().toStdString();
+  w->Run();
+  ASSERT_TRUE(WaitFor([&] { return !w->Thread(); }));
+  EXPECT_TRUE(w->mmLog()->toPlainText().contains("Failed: "))
+      << w->mmLog()->toPlainText().toStdString();
+  EXPECT_TRUE(editor.Reloads.isEmpty());
+  // the column changed before the failure stays changed
+  EXPECT_TRUE(Columns("f").startsWith("a\tenum('1','2')")) << Columns("f").toStdString();
+}
+
+TEST_F(TableWizardsTest, AnEmptyTableHasNoProposals) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE e (a INT)"), "");
+  std::unique_ptr<TfmOptimizeFieldTypes> w(CreateForm<TfmOptimizeFieldTypes>());
+  w->SetDatabase(Db);
+  w->SetTableName("e");
+  w->NextPage();
+  w->NextPage();
+  EXPECT_TRUE(w->AnalyzeList().isEmpty());
+  EXPECT_TRUE(w->paTableEmpty()->isVisibleTo(w.get()));
+  EXPECT_FALSE(w->aNext()->isEnabled());
+}
+
+TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
+  if (Client("SELECT COUNT(*) FROM information_schema.ENGINES WHERE ENGINE = 'ARCHIVE'") == "0")
+    Client("INSTALL SONAME 'ha_archive'");
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE m1 (a INT) ENGINE=MyISAM;"
+                          "CREATE TABLE m2 (a INT) ENGINE=MyISAM;"
+                          "CREATE TABLE m3 (a INT) ENGINE=MyISAM;"
+                          "CREATE TABLE mm (a INT) ENGINE=MRG_MyISAM UNION=(m3)"),
+            "");
+  std::unique_ptr<TfmSetTableEngine> w(CreateForm<TfmSetTableEngine>());
+  w->SetDatabase(Db);
+  EXPECT_EQ(w->windowTitle(), "Change Table Engine Wizard - [Database: objed]");
+  w->NextPage();
+  w->NextPage();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
+  EXPECT_EQ(w->cbTableEngine()->currentText(), "InnoDB");
+  EXPECT_LT(w->cbTableEngine()->findText("FEDERATED"), 0);
+  EXPECT_LT(w->cbTableEngine()->findText("MERGE"), 0);
+  TTreeList *left = w->SelectFrame()->dlObjects()->LeftListView();
+  // the MERGE table is not offered
+  ASSERT_EQ(left->Count(), 3);
+  EXPECT_EQ(left->Items(0)->Texts(1), "MyISAM");
+
+  QTemporaryDir dir;
+  w->SelectFrame()->SelectTables({"m1", "m2"});
+  w->cbTableEngine()->setCurrentIndex(w->cbTableEngine()->findText("ARCHIVE"));
+  ASSERT_GE(w->cbTableEngine()->currentIndex(), 0);
+  w->SaveTemplate(dir.filePath("t.ini"));
+  {
+    TMemIniFile ini(dir.filePath("t.ini"));
+    EXPECT_EQ(ini.ReadInteger("General", "Engine", -1), 9);
+    ini.WriteString("General", "Host", "nowhere:1");
+    ini.UpdateFile();
+  }
+  QString error;
+  EXPECT_FALSE(w->LoadTemplate(dir.filePath("t.ini"), &error));
+  EXPECT_EQ(error, "Unknown host name 'nowhere:1' in the template file.");
+
+  std::unique_ptr<TfmSetTableEngine> second(CreateForm<TfmSetTableEngine>());
+  w->SaveTemplate(dir.filePath("t.ini"));
+  ASSERT_TRUE(second->LoadTemplate(dir.filePath("t.ini"), &error)) << error.toStdString();
+  second->NextPage();
+  second->NextPage();
+  EXPECT_EQ(second->cbTableEngine()->currentText(), "ARCHIVE");
+  EXPECT_EQ(second->SelectFrame()->SelectedTables(), QStringList({"m1", "m2"}));
+  second->cbTableEngine()->setCurrentIndex(second->cbTableEngine()->findText("InnoDB"));
+  second->NextPage();
+  second->show();
+  second->Run();
+  ASSERT_TRUE(WaitFor([&] { return !second->Thread(); }));
+  EXPECT_EQ(Engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
+  EXPECT_EQ(Engine("m2"), "InnoDB");
+  Shoot(second.get(), "change-table-engine");
+}
