@@ -1,7 +1,6 @@
 #include "objecteditors/EventViewF.h"
 
 #include "appcore/BaseServer.h"
-#include "appcore/MyAppSettings.h"
 #include "appcore/forms/SqlReferenceTopics.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
@@ -12,7 +11,6 @@
 #include "objecteditors/EventRules.h"
 #include "objecteditors/StoredObjF.h"
 #include "platform/ui/PageControl.h"
-#include "shell/WinManager.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
 #include <QCalendarWidget>
@@ -109,13 +107,7 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   definerForm->setContentsMargins(0, 0, 0, 0);
   FcbDefiner = new TDefinerComboBox(FpaDefiner);
   FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
-  FcbDefiner->OnInitPopup = [this] {
-    try {
-      FillDefinerList(FcbDefiner, ManagerDatabase());
-    } catch (...) {
-      HandleObjectException(std::current_exception(), nullptr, false);
-    }
-  };
+  FcbDefiner->Database = [this] { return ManagerDatabase(); };
   definerForm->addRow(QStringLiteral("Definer"), FcbDefiner);
   outer->addWidget(FpaDefiner);
 
@@ -282,12 +274,8 @@ void TfmEventView::SetManagerDatabase(TManagerDatabase *database) {
   const bool definers =
       db && db->SupportedFeatures() && db->SupportedFeatures()->IsEventDefinerSupported();
   FpaDefiner->setVisible(definers);
-  if (definers) {
-    const QSignalBlocker blocker(FcbDefiner);
-    FcbDefiner->clear();
-    FcbDefiner->addItem(QStringLiteral("CURRENT_USER"));
-    FcbDefiner->setCurrentIndex(0);
-  }
+  if (definers)
+    FcbDefiner->Reset();
 }
 
 void TfmEventView::SetIsEditMode(bool value) {
@@ -395,35 +383,9 @@ TMetaObject *TfmEventView::FindObjectByName(const QString &displayName) {
 // --- opening ---------------------------------------------------------------------
 
 TfmEventView *ShowEventEditor(const QString &name, TManagerDatabase *database) {
-  auto *db = qobject_cast<TMyDatabase *>(database);
-  if (!db)
-    return nullptr;
-  db->Events()->RefreshNames();
-  if (!db->Events()->FindByName(name))
-    return nullptr;
-  if (auto *open = qobject_cast<TfmEventView *>(FindObjectWindow(name, 85, database, false))) {
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  auto *editor = CreateForm<TfmEventView>();
-  if (!editor->EditObject(name, database))
-    return nullptr;
-  EnforceEditorsLimit();
-  return editor;
+  return OpenObjectEditor<TfmEventView>(name, database, 85);
 }
 
 TfmEventView *NewEventEditor(TManagerDatabase *database) {
-  auto *db = qobject_cast<TMyDatabase *>(database);
-  if (!db)
-    return nullptr;
-  QString nameTemplate = QStringLiteral("new_event[num_for_dup]");
-  if (TMyAppSettings *settings = GetMyAppSettings();
-      settings && settings->ObjTemplates() && settings->ObjTemplates()->Events())
-    nameTemplate = settings->ObjTemplates()->Events()->Name();
-  auto *editor = CreateForm<TfmEventView>();
-  db->Events()->RefreshNamesIfNeed();
-  editor->NewObject(GenerateUniqueObjectName(db->Events(), nameTemplate), database);
-  EnforceEditorsLimit();
-  return editor;
+  return NewObjectEditor<TfmEventView>(database, 85, MyObjectNameTemplate(85));
 }

@@ -1,7 +1,6 @@
 #include "objecteditors/FunctionViewF.h"
 
 #include "appcore/BaseServer.h"
-#include "appcore/MyAppSettings.h"
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
@@ -15,7 +14,6 @@
 #include "objecteditors/RoutineRules.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
-#include "shell/WinManager.h"
 #include "sqlwindows/InputParamsF.h"
 
 #include <QAction>
@@ -170,44 +168,12 @@ void TfmFunctionView::ExecuteRoutine() {
 
 // --- opening ----------------------------------------------------------------------------
 
-namespace {
-
-QString FunctionNameTemplate() {
-  TMyAppSettings *settings = GetMyAppSettings();
-  if (settings && settings->ObjTemplates() && settings->ObjTemplates()->Funcs())
-    return settings->ObjTemplates()->Funcs()->Name();
-  return QStringLiteral("new_func[num_for_dup]");
-}
-
-} // namespace
-
 TfmFunctionView *ShowFunctionEditor(const QString &name, TManagerDatabase *database) {
-  auto *db = qobject_cast<TMyDatabase *>(database);
-  if (!db)
-    return nullptr;
-  if (auto *open = qobject_cast<TfmFunctionView *>(FindObjectWindow(name, 9, database, false))) {
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  db->Functions()->RefreshNamesIfNeed();
-  if (!db->Functions()->FindByName(name))
-    return nullptr;
-  auto *editor = CreateForm<TfmFunctionView>();
-  if (!editor->EditObject(name, database))
-    return nullptr;
-  EnforceEditorsLimit();
-  return editor;
+  return OpenObjectEditor<TfmFunctionView>(name, database, 9);
 }
 
 TfmFunctionView *NewFunctionEditor(TManagerDatabase *database) {
-  auto *db = qobject_cast<TMyDatabase *>(database);
-  if (!db)
-    return nullptr;
-  auto *editor = CreateForm<TfmFunctionView>();
-  editor->NewObject(GenerateUniqueObjectName(db->Functions(), FunctionNameTemplate()), database);
-  EnforceEditorsLimit();
-  return editor;
+  return NewObjectEditor<TfmFunctionView>(database, 9, MyObjectNameTemplate(9));
 }
 
 TfmFunctionView *NewFunctionWithBody(TManagerDatabase *database, const QString &text) {

@@ -1,7 +1,6 @@
 #include "objecteditors/ProcedureViewF.h"
 
 #include "appcore/BaseServer.h"
-#include "appcore/MyAppSettings.h"
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
@@ -16,7 +15,6 @@
 #include "objecteditors/EditProcParamF.h"
 #include "objecteditors/RoutineRules.h"
 #include "platform/ui/PageControl.h"
-#include "shell/WinManager.h"
 #include "sqlwindows/InputParamsF.h"
 
 #include <QElapsedTimer>
@@ -130,6 +128,16 @@ void TfmProcedureView::ExecuteRoutine() {
     OnDataExecuted(false, QString());
 }
 
+TZMySqlQuery &TfmProcedureView::ParamQuery(TMyDataFrame *frame, const QString &sql) {
+  if (!FParamQuery)
+    FParamQuery = std::make_unique<TZMySqlQuery>();
+  FParamQuery->Close();
+  FParamQuery->SetDatabase(frame->Transaction()->Database());
+  FParamQuery->SetTransaction(frame->Transaction());
+  FParamQuery->SetSql(sql);
+  return *FParamQuery;
+}
+
 void TfmProcedureView::PrepareOutParams() {
   auto *frame = qobject_cast<TMyDataFrame *>(DataFm());
   if (!frame)
@@ -139,13 +147,7 @@ void TfmProcedureView::PrepareOutParams() {
   if (set.isEmpty())
     return;
   try {
-    if (!FParamQuery)
-      FParamQuery = std::make_unique<TZMySqlQuery>();
-    FParamQuery->Close();
-    FParamQuery->SetDatabase(frame->Transaction()->Database());
-    FParamQuery->SetTransaction(frame->Transaction());
-    FParamQuery->SetSql(set);
-    FParamQuery->ExecSql();
+    ParamQuery(frame, set).ExecSql();
     FParamQuery->Close();
   } catch (...) {
     ShowMessagePanel(
@@ -163,13 +165,7 @@ QString TfmProcedureView::ReadOutValues() {
     return QString();
   QString lines;
   try {
-    if (!FParamQuery)
-      FParamQuery = std::make_unique<TZMySqlQuery>();
-    FParamQuery->Close();
-    FParamQuery->SetDatabase(frame->Transaction()->Database());
-    FParamQuery->SetTransaction(frame->Transaction());
-    FParamQuery->SetSql(BuildOutSelectStatement(ObjectName(), FOutProcParams));
-    FParamQuery->Open();
+    ParamQuery(frame, BuildOutSelectStatement(ObjectName(), FOutProcParams)).Open();
     for (int i = 0; i < FOutProcParams.size() && i < FParamQuery->FieldCount(); ++i) {
       const TField *field = FParamQuery->Fields()->Fields(i);
       lines += QStringLiteral("\r\n  @%1 = %2")
@@ -252,44 +248,12 @@ void TfmProcedureView::FillFromTable(TMyTable *table, int operation) {
 
 // --- opening ----------------------------------------------------------------------------
 
-namespace {
-
-QString ProcedureNameTemplate() {
-  TMyAppSettings *settings = GetMyAppSettings();
-  if (settings && settings->ObjTemplates() && settings->ObjTemplates()->Proc())
-    return settings->ObjTemplates()->Proc()->Name();
-  return QStringLiteral("new_proc[num_for_dup]");
-}
-
-} // namespace
-
 TfmProcedureView *ShowProcedureEditor(const QString &name, TManagerDatabase *database) {
-  auto *db = qobject_cast<TMyDatabase *>(database);
-  if (!db)
-    return nullptr;
-  if (auto *open = qobject_cast<TfmProcedureView *>(FindObjectWindow(name, 8, database, false))) {
-    open->raise();
-    open->activateWindow();
-    return open;
-  }
-  db->Procedures()->RefreshNamesIfNeed();
-  if (!db->Procedures()->FindByName(name))
-    return nullptr;
-  auto *editor = CreateForm<TfmProcedureView>();
-  if (!editor->EditObject(name, database))
-    return nullptr;
-  EnforceEditorsLimit();
-  return editor;
+  return OpenObjectEditor<TfmProcedureView>(name, database, 8);
 }
 
 TfmProcedureView *NewProcedureEditor(TManagerDatabase *database) {
-  auto *db = qobject_cast<TMyDatabase *>(database);
-  if (!db)
-    return nullptr;
-  auto *editor = CreateForm<TfmProcedureView>();
-  editor->NewObject(GenerateUniqueObjectName(db->Procedures(), ProcedureNameTemplate()), database);
-  EnforceEditorsLimit();
-  return editor;
+  return NewObjectEditor<TfmProcedureView>(database, 8, MyObjectNameTemplate(8));
 }
 
 TfmProcedureView *NewProcedureFromTable(TMyTable *table, int operation) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TMyTable;
+class TMyDataFrame;
 class TZMySqlQuery;
 
 // The shape of one procedure parameter for which the value list was built.
@@ -54,6 +55,8 @@ public:
 
 private:
   QString ReadOutValues();
+  // The query on the data page's session that sets and reads the user variables.
+  TZMySqlQuery &ParamQuery(TMyDataFrame *frame, const QString &sql);
   TMyProcedure *EditedProcedure();
 
   QStringList FOutProcParams;

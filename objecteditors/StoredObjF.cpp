@@ -1,7 +1,9 @@
 #include "objecteditors/StoredObjF.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
+#include "appcore/ObjectTemplates.h"
 #include "appcore/forms/SqlReferenceTopics.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
@@ -51,26 +53,66 @@ TDefinerComboBox::TDefinerComboBox(QWidget *parent) : QComboBox(parent) {
 }
 
 void TDefinerComboBox::showPopup() {
-  if (OnInitPopup)
-    OnInitPopup();
+  if (TManagerDatabase *database = Database ? Database() : nullptr) {
+    const QString typed = currentText();
+    StartWaitCursor(true);
+    try {
+      TStringList users;
+      FillMySQLUserList(&users, database, true);
+      clear();
+      addItems(users.ToStringList());
+    } catch (...) {
+      StopWaitCursor();
+      setEditText(typed);
+      HandleObjectException(std::current_exception());
+      return;
+    }
+    StopWaitCursor();
+    setEditText(typed);
+  }
   QComboBox::showPopup();
 }
 
-void FillDefinerList(QComboBox *box, TManagerDatabase *database) {
-  const QString typed = box->currentText();
-  StartWaitCursor(true);
-  try {
-    TStringList users;
-    FillMySQLUserList(&users, database, true);
-    box->clear();
-    box->addItems(users.ToStringList());
-  } catch (...) {
-    StopWaitCursor();
-    box->setEditText(typed);
-    throw;
+void TDefinerComboBox::Reset() {
+  const QSignalBlocker blocker(this);
+  clear();
+  addItem(QStringLiteral("CURRENT_USER"));
+  setCurrentIndex(0);
+}
+
+QString MyObjectNameTemplate(int objectType) {
+  const TMyAppSettings *settings = GetMyAppSettings();
+  const TMyTemplates *templates = settings ? settings->ObjTemplates() : nullptr;
+  switch (objectType) {
+  case 8:
+    return templates && templates->Proc() ? templates->Proc()->Name()
+                                          : QStringLiteral("new_proc[num_for_dup]");
+  case 9:
+    return templates && templates->Funcs() ? templates->Funcs()->Name()
+                                           : QStringLiteral("new_func[num_for_dup]");
+  default:
+    return templates && templates->Events() ? templates->Events()->Name()
+                                            : QStringLiteral("new_event[num_for_dup]");
   }
-  StopWaitCursor();
-  box->setEditText(typed);
+}
+
+TRefreshableMetaCollection *EditorCollection(TManagerDatabase *database, int objectType) {
+  TBaseServer *server = GetServerKind();
+  if (!qobject_cast<TMyDatabase *>(database) || !server)
+    return nullptr;
+  TRefreshableMetaCollection *collection = server->GetItemsByQDOType(objectType, database);
+  if (collection)
+    collection->RefreshNames();
+  return collection;
+}
+
+QWidget *FindOpenEditor(const QString &name, int objectType, TManagerDatabase *database) {
+  QWidget *open = FindObjectWindow(name, objectType, database, false);
+  if (open) {
+    open->raise();
+    open->activateWindow();
+  }
+  return open;
 }
 
 // --- the window ---------------------------------------------------------------
@@ -214,13 +256,7 @@ void TfmStoredObj::BuildEditPage() {
   definerForm->setContentsMargins(0, 0, 0, 0);
   FcbDefiner = new TDefinerComboBox(FpaDefiner);
   FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
-  FcbDefiner->OnInitPopup = [this] {
-    try {
-      FillDefinerList(FcbDefiner, ManagerDatabase());
-    } catch (...) {
-      HandleObjectException(std::current_exception(), nullptr, false);
-    }
-  };
+  FcbDefiner->Database = [this] { return ManagerDatabase(); };
   definerForm->addRow(QStringLiteral("Definer"), FcbDefiner);
   options->addWidget(FpaDefiner);
 
@@ -438,12 +474,8 @@ void TfmStoredObj::SetManagerDatabase(TManagerDatabase *database) {
   const bool definers =
       db && db->SupportedFeatures() && db->SupportedFeatures()->IsStoredObjDefinerSupported();
   FpaDefiner->setVisible(definers);
-  if (definers) {
-    const QSignalBlocker blocker(FcbDefiner);
-    FcbDefiner->clear();
-    FcbDefiner->addItem(QStringLiteral("CURRENT_USER"));
-    FcbDefiner->setCurrentIndex(0);
-  }
+  if (definers)
+    FcbDefiner->Reset();
 }
 
 void TfmStoredObj::SetIsEditMode(bool value) {

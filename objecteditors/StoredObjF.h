@@ -7,6 +7,10 @@
 
 #include "objecteditors/DBDependObjF.h"
 
+#include "frames/CommonFunx.h"
+#include "metadata/BaseMeta.h"
+#include "shell/WinManager.h"
+
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/db/DB.h"
 
@@ -26,18 +30,31 @@ class TTreeListNode;
 class TfmEditFuncParam;
 class TfmEditReturnParam;
 
-// An editable list whose items are filled just before it opens (the
-// definer lists: "CURRENT_USER" and the server's accounts).
+// The editable definer list of the routine and event editors: just before
+// it opens it is filled with "CURRENT_USER" and the server's accounts (under
+// the SQL wait cursor); the typed text stays.
 class TDefinerComboBox : public QComboBox {
   Q_OBJECT
 public:
   explicit TDefinerComboBox(QWidget *parent = nullptr);
-  std::function<void()> OnInitPopup;
+  // The database whose accounts are listed.
+  std::function<TManagerDatabase *()> Database;
   void showPopup() override;
+  // Only "CURRENT_USER", chosen.
+  void Reset();
 };
-// Fills a definer list with "CURRENT_USER" and the database's accounts,
-// under the SQL wait cursor; the typed text stays.
-void FillDefinerList(QComboBox *box, TManagerDatabase *database);
+
+// The object name template of the settings for procedures (8), functions
+// (9) and events (85), with its default.
+QString MyObjectNameTemplate(int objectType);
+// Opens the editor of an existing object of the kind, or brings its open
+// one to the front; none when the database does not list the object.
+template <class TWindow>
+TWindow *OpenObjectEditor(const QString &name, TManagerDatabase *database, int objectType);
+// A new object of the kind, named by the template made unique in the
+// database's collection.
+template <class TWindow>
+TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate);
 
 class TfmStoredObj : public TfmDBDependObj {
   Q_OBJECT
@@ -147,3 +164,35 @@ private:
   QAction *FaMoveUp;
   QAction *FaMoveDown;
 };
+
+// --- the open routines --------------------------------------------------------
+
+TRefreshableMetaCollection *EditorCollection(TManagerDatabase *database, int objectType);
+QWidget *FindOpenEditor(const QString &name, int objectType, TManagerDatabase *database);
+
+template <class TWindow>
+TWindow *OpenObjectEditor(const QString &name, TManagerDatabase *database, int objectType) {
+  TRefreshableMetaCollection *collection = EditorCollection(database, objectType);
+  if (!collection)
+    return nullptr;
+  if (auto *open = qobject_cast<TWindow *>(FindOpenEditor(name, objectType, database)))
+    return open;
+  if (!collection->FindByName(name))
+    return nullptr;
+  auto *editor = CreateForm<TWindow>();
+  if (!editor->EditObject(name, database))
+    return nullptr;
+  EnforceEditorsLimit();
+  return editor;
+}
+
+template <class TWindow>
+TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate) {
+  TRefreshableMetaCollection *collection = EditorCollection(database, objectType);
+  if (!collection)
+    return nullptr;
+  auto *editor = CreateForm<TWindow>();
+  editor->NewObject(GenerateUniqueObjectName(collection, nameTemplate), database);
+  EnforceEditorsLimit();
+  return editor;
+}

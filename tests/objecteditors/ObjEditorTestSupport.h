@@ -10,7 +10,22 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/BaseChildF.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+
+// Waits (with events going) until the condition holds; false after ms.
+inline bool WaitFor(const std::function<bool()> &condition, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
 
 class ObjEditorTest : public DBDependTest {
 protected:

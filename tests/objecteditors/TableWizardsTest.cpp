@@ -17,26 +17,12 @@
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QThread>
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 // A stand-in for the table editor that records the messages it gets.
 class TMessageTarget : public QWidget {
