@@ -7,7 +7,9 @@
 #include "objecteditors/DatabaseRules.h"
 #include "objecteditors/FileListFm.h"
 
+#include "dataaccess/direct/SSHFwd.h"
 #include "editor/SQLUniMemo.h"
+#include "platform/registry/Registry.h"
 #include "frames/controls/krDualList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
@@ -16,11 +18,13 @@
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace {
 
@@ -165,4 +169,87 @@ TEST(FileListFrame, TheFolderFilesAndTheChosenOnes) {
   frame.SetExtentions({});
   frame.RefreshFiles();
   EXPECT_EQ(left->Count(), 3);
+}
+
+namespace {
+
+// The wizard's run through each tunnel; the SSH engine trusts the sandbox
+// sshd through a known_hosts file of the test's own.
+class CreateDatabaseTunnelTest : public DatabaseEditorsTest {
+protected:
+  void SetUp() override {
+    DatabaseEditorsTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(FKey, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), FDir.filePath(QStringLiteral("known_hosts")));
+    SSHInitEngine(HKEY_CURRENT_USER, FKey);
+  }
+  void TearDown() override {
+    SshFreeSessions();
+    DatabaseEditorsTest::TearDown();
+  }
+  void Trust(const tessaly::test::SshServer &ssh) {
+    QFile pub(ssh.HostKeyFile);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    const QList<QByteArray> parts = pub.readAll().trimmed().split(' ');
+    QFile kh(FDir.filePath(QStringLiteral("known_hosts")));
+    ASSERT_TRUE(kh.open(QIODevice::WriteOnly | QIODevice::Append));
+    kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + parts.value(0) +
+             " " + parts.value(1) + "\n");
+  }
+  // Runs the wizard over the prepared object; true when it closed with OK.
+  bool RunWizard(TMyDatabase &fresh, const QString &name) {
+    std::unique_ptr<TfmCreateDatabase> w(CreateForm<TfmCreateDatabase>());
+    w->SetDatabase(&fresh);
+    EXPECT_TRUE(w->cbUseTunneling()->isChecked());
+    w->edDBName()->setText(name);
+    w->NextPage();
+    w->NextPage();
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsTunneling());
+    w->NextPage();
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    w->aReady()->trigger();
+    return w->result() == mrOk;
+  }
+  QString Schema(const QString &name) {
+    return Client(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE "
+                                 "SCHEMA_NAME = '%1'")
+                      .arg(name));
+  }
+
+  QTemporaryDir FDir;
+  QString FKey = QStringLiteral("Software\\TessalyTest\\CreateDbSSH-") +
+                 QUuid::createUuid().toString(QUuid::Id128);
+};
+
+} // namespace
+
+TEST_F(CreateDatabaseTunnelTest, ThroughSshAndThroughHttp) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  Trust(ssh);
+  Created = Scratch->Name() + "_ssh";
+  TMyDatabase viaSsh;
+  PrepareNewDatabase(viaSsh, Db);
+  viaSsh.SetSSHEnabled(true);
+  viaSsh.SetSSHHost(ssh.Host);
+  viaSsh.SetSSHPort(ssh.Port);
+  viaSsh.SetSSHLogin(ssh.User);
+  viaSsh.SetSSHPassword(ssh.Password);
+  ASSERT_TRUE(RunWizard(viaSsh, Created)) << Shown().toStdString();
+  EXPECT_EQ(Schema(Created), Created);
+  EXPECT_EQ(viaSsh.DBConnectionType(), dbctSSH);
+
+  const QString viaHttpName = Scratch->Name() + "_http";
+  TMyDatabase viaHttp;
+  PrepareNewDatabase(viaHttp, Db);
+  viaHttp.SetHttpProxyEnable(true);
+  viaHttp.SetHttpProxy(url);
+  ASSERT_TRUE(RunWizard(viaHttp, viaHttpName)) << Shown().toStdString();
+  EXPECT_EQ(Schema(viaHttpName), viaHttpName);
+  EXPECT_EQ(viaHttp.DBConnectionType(), dbctHTTP);
+  Client(QStringLiteral("DROP DATABASE `%1`").arg(viaHttpName));
 }
