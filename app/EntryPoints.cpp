@@ -11,6 +11,7 @@
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/UDFViewF.h"
+#include "objecteditors/VViewF.h"
 #include "options/OptionWindows.h"
 #include "shell/ExternalToolsF.h"
 #include "shell/KeyTempltsF.h"
@@ -121,6 +122,10 @@ void BindMainEntryPoints() {
     ShowEventEditor(name, db);
   };
   explorer.NewEventEditor = [](TManagerDatabase *db) { NewEventEditor(db); };
+  explorer.ShowViewEditor = [](const QString &name, TManagerDatabase *db) {
+    return ShowViewEditor(name, db);
+  };
+  explorer.NewViewEditor = [](TManagerDatabase *db) { NewViewEditor(db); };
   explorer.ShowCreateDatabaseDialog = [](TManagerDatabase *db, bool &registerIt) {
     return ShowCreateDatabaseWizard(qobject_cast<TMyDatabase *>(db), registerIt);
   };
@@ -135,6 +140,9 @@ void BindMainEntryPoints() {
   });
   DesktopOpenRoutines().ShowObjectEditor.insert(9, [](const QString &name, TMetaDatabase *db) {
     ShowFunctionEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
+  DesktopOpenRoutines().ShowObjectEditor.insert(30, [](const QString &name, TMetaDatabase *db) {
+    ShowViewEditor(name, qobject_cast<TManagerDatabase *>(db));
   });
   DesktopOpenRoutines().ShowObjectEditor.insert(85, [](const QString &name, TMetaDatabase *db) {
     ShowEventEditor(name, qobject_cast<TManagerDatabase *>(db));

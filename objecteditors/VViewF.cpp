@@ -1,0 +1,203 @@
+#include "objecteditors/VViewF.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/ObjectTemplates.h"
+#include "appcore/forms/SqlReferenceTopics.h"
+#include "dataview/BaseDataFm.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "objecteditors/StoredObjF.h"
+#include "platform/ui/PageControl.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TfmViewView::TfmViewView(QWidget *owner) : TfmDBDependObj(owner) {
+  setObjectName(QStringLiteral("fmViewView"));
+  setWindowTitle(QStringLiteral("View"));
+  auto *outer = new QVBoxLayout(tsEdit());
+  auto *paOptions = new QWidget(tsEdit());
+  paOptions->setObjectName(QStringLiteral("paOptions"));
+  auto *options = new QFormLayout(paOptions);
+  options->setContentsMargins(0, 0, 0, 0);
+  FedView = new QLineEdit(paOptions);
+  FedView->setObjectName(QStringLiteral("edView"));
+  FcbAlgType = new QComboBox(paOptions);
+  FcbAlgType->setObjectName(QStringLiteral("cbAlgType"));
+  for (TMyViewAlgorithm a : {myvaUndefined, myvaMerge, myvaTempTable})
+    FcbAlgType->addItem(TMyView::GetAlgorithmTypeAsString(a), int(a));
+  FcbAlgType->setCurrentIndex(0);
+  auto *laView = new QLabel(QStringLiteral("View &name"), paOptions);
+  laView->setBuddy(FedView);
+  auto *laAlgType = new QLabel(QStringLiteral("&Algorithm type"), paOptions);
+  laAlgType->setBuddy(FcbAlgType);
+  options->addRow(laView, FedView);
+  options->addRow(laAlgType, FcbAlgType);
+  outer->addWidget(paOptions);
+
+  FpaDefiner = new QWidget(tsEdit());
+  FpaDefiner->setObjectName(QStringLiteral("paDefiner"));
+  auto *definer = new QFormLayout(FpaDefiner);
+  definer->setContentsMargins(0, 0, 0, 0);
+  FcbDefiner = new TDefinerComboBox(FpaDefiner);
+  FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
+  FcbDefiner->Database = [this] { return ManagerDatabase(); };
+  FcbSQLSecurity = new QComboBox(FpaDefiner);
+  FcbSQLSecurity->setObjectName(QStringLiteral("cbSQLSecurity"));
+  FcbSQLSecurity->addItems({QStringLiteral("Definer"), QStringLiteral("Invoker")});
+  auto *laDefiner = new QLabel(QStringLiteral("&Definer"), FpaDefiner);
+  laDefiner->setBuddy(FcbDefiner);
+  auto *laSQLSecurity = new QLabel(QStringLiteral("&SQL security"), FpaDefiner);
+  laSQLSecurity->setBuddy(FcbSQLSecurity);
+  definer->addRow(laDefiner, FcbDefiner);
+  definer->addRow(laSQLSecurity, FcbSQLSecurity);
+  outer->addWidget(FpaDefiner);
+  // The two panels' labels share one column.
+  int labelWidth = 0;
+  for (QLabel *l : {laView, laAlgType, laDefiner, laSQLSecurity})
+    labelWidth = std::max(labelWidth, l->sizeHint().width());
+  for (QLabel *l : {laView, laAlgType, laDefiner, laSQLSecurity})
+    l->setMinimumWidth(labelWidth);
+
+  auto *paDef = new QLabel(QStringLiteral("   Definition"), tsEdit());
+  paDef->setObjectName(QStringLiteral("paDef"));
+  FEditFm = CreateFrame<TEditFrame>(tsEdit());
+  FEditFm->setObjectName(QStringLiteral("EditFm"));
+  outer->addWidget(paDef);
+  outer->addWidget(FEditFm, 1);
+
+  auto changed = [this] { ObjectPropertyChanged(); };
+  connect(FedView, &QLineEdit::textChanged, this, changed);
+  connect(FcbAlgType, &QComboBox::currentIndexChanged, this, changed);
+  connect(FcbSQLSecurity, &QComboBox::currentIndexChanged, this, changed);
+  connect(FcbDefiner, &QComboBox::editTextChanged, this, changed);
+  FEditFm->OnChange = [this](QObject *) { ObjectPropertyChanged(); };
+}
+
+QString TfmViewView::GetBarsKey() const {
+  TBaseServer *server = GetServerKind();
+  return server ? server->GetCommonBarsKey() + QStringLiteral("\\Views") : QString();
+}
+
+void TfmViewView::ShowSQLHelp() {
+  for (int i = 0; i < SqlReferenceTopicCount(); ++i)
+    if (GetSqlReferencePage(i) == QLatin1String("sql-syntax.html#create-view")) {
+      ShowSqlReferenceTopic(i);
+      return;
+    }
+}
+
+TMetaObject *TfmViewView::FindObjectByName(const QString &displayName) {
+  TMyDatabase *db = Database();
+  return db ? db->Views()->FindByName(ObjectNameFromDisplayName(displayName)) : nullptr;
+}
+
+TMetaObject *TfmViewView::CreateNewObject() {
+  TMyDatabase *db = Database();
+  return db ? qobject_cast<TMetaObject *>(db->Views()->Add()) : nullptr;
+}
+
+void TfmViewView::SetManagerDatabase(TManagerDatabase *database) {
+  TfmDBDependObj::SetManagerDatabase(database);
+  FEditFm->SetDatabase(ManagerDatabase());
+  TMyDatabase *db = Database();
+  const bool definers =
+      db && db->SupportedFeatures() && db->SupportedFeatures()->IsViewDefinerSupported();
+  FpaDefiner->setVisible(definers);
+  if (definers)
+    FcbDefiner->Reset();
+}
+
+void TfmViewView::SetIsEditMode(bool value) {
+  TfmDBDependObj::SetIsEditMode(value);
+  if (!value) {
+    cxPages()->SetActivePage(tsEdit());
+    if (FEditFm->isVisible())
+      FEditFm->smmEdit()->setFocus();
+  }
+}
+
+void TfmViewView::NewObject(const QString &objectNameTemplate, TManagerDatabase *database) {
+  TfmDBDependObj::NewObject(objectNameTemplate, database);
+  FEditFm->SetText(QStringLiteral("  SELECT\r\n    *\r\n  FROM"));
+  FedView->setText(objectNameTemplate);
+  SetIsObjectChanged(false);
+}
+
+void TfmViewView::NewView(const QString &viewName, const QString &sql, TManagerDatabase *database) {
+  NewObject(viewName, database);
+  if (!sql.isEmpty()) {
+    FEditFm->SetText(sql);
+    SetIsObjectChanged(false);
+  }
+}
+
+void TfmViewView::LoadObjectToFields(TMetaObject *object) {
+  TfmDBDependObj::LoadObjectToFields(object);
+  auto *view = qobject_cast<TMyView *>(object);
+  if (!view)
+    return;
+  FedView->setText(view->Name());
+  FcbAlgType->setCurrentIndex(std::max(0, FcbAlgType->findData(int(view->AlgorithmType()))));
+  FcbDefiner->setEditText(view->Definer());
+  FcbSQLSecurity->setCurrentIndex(view->SQLSecurity() == mysInvoker ? 1 : 0);
+  FEditFm->SetText(view->Body());
+}
+
+bool TfmViewView::ApplyFieldsToObject(TMetaObject *object) {
+  auto *view = qobject_cast<TMyView *>(object);
+  if (!view)
+    return false;
+  view->SetAlgorithmType(TMyViewAlgorithm(FcbAlgType->currentData().toInt()));
+  view->SetDefiner(FcbDefiner->currentText());
+  view->SetSQLSecurity(FcbSQLSecurity->currentIndex() == 1 ? mysInvoker : mysDefiner);
+  QString name = FedView->text();
+  // A new view takes the server's letter case; a rename keeps the typed one.
+  if (!IsEditMode() && Database() && Database()->LowerCaseTableNames())
+    name = name.toLower();
+  view->SetName(name);
+  view->SetBody(FEditFm->Text());
+  return true;
+}
+
+void TfmViewView::RefreshData(const QString &sql, bool raiseOnError) {
+  TfmDBDependObj::RefreshData(sql, raiseOnError);
+  FollowUpdatable();
+}
+
+void TfmViewView::OnDataExecuted(bool cancelled, const QString &error) {
+  TfmDBDependObj::OnDataExecuted(cancelled, error);
+  FollowUpdatable();
+}
+
+void TfmViewView::FollowUpdatable() {
+  auto *view = qobject_cast<TMyView *>(FindObjectByName(ObjectName()));
+  if (DataFm() && view && DataFm()->Query())
+    DataFm()->SetDataSetReadOnly(DataFm()->Query(), !view->Updatable());
+}
+
+bool ShowViewEditor(const QString &name, TManagerDatabase *database) {
+  return OpenObjectEditor<TfmViewView>(name, database, 30) != nullptr;
+}
+
+TfmViewView *NewViewEditor(TManagerDatabase *database, const QString &sql) {
+  TRefreshableMetaCollection *collection = EditorCollection(database, 30);
+  if (!collection)
+    return nullptr;
+  const TMyAppSettings *settings = GetMyAppSettings();
+  const QString nameTemplate =
+      settings && settings->ObjTemplates() && settings->ObjTemplates()->View()
+          ? settings->ObjTemplates()->View()->Name()
+          : QStringLiteral("new_view[num_for_dup]");
+  auto *editor = CreateForm<TfmViewView>();
+  editor->NewView(GenerateUniqueObjectName(collection, nameTemplate), sql, database);
+  EnforceEditorsLimit();
+  return editor;
+}

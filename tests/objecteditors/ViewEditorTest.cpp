@@ -1,0 +1,113 @@
+// The view editor against a scratch database and against a server that
+// stores names in lower case: new views, their options read back by the
+// mariadb client, a refused SELECT that keeps the old view and the text,
+// and the split of a text before its first SELECT.
+
+#include "objecteditors/VViewF.h"
+
+#include "objecteditors/StoredObjF.h"
+#include "objecteditors/ViewRules.h"
+
+#include "dataview/BaseDataFm.h"
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/ui/PageControl.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+class ViewEditorTest : public ObjEditorTest {
+protected:
+  QString ViewRow(const QString &name) {
+    return Client(QStringLiteral("SELECT ALGORITHM, SECURITY_TYPE, VIEW_DEFINITION FROM "
+                                 "information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() AND "
+                                 "TABLE_NAME = '%1'")
+                      .arg(name));
+  }
+};
+
+} // namespace
+
+TEST(ViewText, ThePrefixBeforeTheFirstSelectStays) {
+  const TViewTextParts parts =
+      SplitViewText("-- select all\n/* SELECT no */ select a FROM t WHERE b IN (SELECT 1)");
+  EXPECT_EQ(parts.Prefix, "-- select all\n/* SELECT no */ ");
+  EXPECT_EQ(parts.Query, "select a FROM t WHERE b IN (SELECT 1)");
+  EXPECT_EQ(SplitViewText("VALUES (1)").Prefix, "VALUES (1)");
+  EXPECT_TRUE(SplitViewText("VALUES (1)").Query.isEmpty());
+}
+
+TEST_F(ViewEditorTest, ANewViewWithMergeAndInvokerReadsBack) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT, b INT); INSERT INTO t VALUES (1, 2)"), "");
+  TfmViewView *w = Track(NewViewEditor(Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->edView()->text(), "new_view1");
+  EXPECT_EQ(w->EditFm()->Text(), "  SELECT\r\n    *\r\n  FROM");
+  EXPECT_FALSE(w->tsDDL()->TabVisible());
+  w->edView()->setText("v1");
+  w->EditFm()->SetText("  SELECT\r\n    *\r\n  FROM t");
+  w->cbAlgType()->setCurrentIndex(w->cbAlgType()->findText("MERGE"));
+  w->cbSQLSecurity()->setCurrentIndex(1);
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_TRUE(ViewRow("v1").startsWith("MERGE\tINVOKER\t")) << ViewRow("v1").toStdString();
+  EXPECT_TRUE(w->tsDDL()->TabVisible());
+  EXPECT_TRUE(w->tsData()->TabVisible());
+
+  // A SELECT the server refuses: its message, the text stays, the old view too.
+  w->EditFm()->SetText("SELECT nothing_here FROM t");
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(w->Compile());
+  EXPECT_TRUE(Shown().contains("nothing_here")) << Shown().toStdString();
+  EXPECT_EQ(w->EditFm()->Text(), "SELECT nothing_here FROM t");
+  EXPECT_TRUE(ViewRow("v1").contains("`t`.`a`")) << ViewRow("v1").toStdString();
+
+  // A view of a grouped select cannot be updated: its rows are read-only.
+  ASSERT_EQ(Scratch->Exec("CREATE VIEW v2 AS SELECT COUNT(*) AS n FROM t"), "");
+  EXPECT_FALSE(ShowViewEditor("no_such_view", Db));
+  TfmViewView *g = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(g->EditObject("v2", Db)) << Shown().toStdString();
+  g->cxPages()->SetActivePage(g->tsData());
+  ASSERT_TRUE(WaitFor([g] { return g->DataFm() && g->DataFm()->Active() && !g->IsDataBusy(); }));
+  EXPECT_TRUE(TBaseDataFrame::IsReadOnlyDataSet(g->DataFm()->Query()));
+  w->show();
+  Process();
+  Shoot(w, "view-editor");
+}
+
+TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) {
+  static tessaly::test::PrivateMariaDb lower({QStringLiteral("--lower-case-table-names=1")});
+  ASSERT_TRUE(lower.Running()) << lower.Error().toStdString();
+  tessaly::test::ScratchDatabase scratch(lower.Server());
+  ASSERT_EQ(scratch.Exec("CREATE TABLE Orders (id INT)"), "");
+  auto *db = qobject_cast<TMyDatabase *>(Repository().Databases()->Add());
+  db->SetAlias("lower");
+  db->SetName(scratch.Name());
+  db->SetHost(lower.Server().Host);
+  db->SetPort(QString::number(lower.Server().Port));
+  db->SetLogin(lower.Server().User);
+  db->SetPassword(lower.Server().Password);
+  ASSERT_TRUE(db->Connect());
+  TfmViewView *w = Track(NewViewEditor(db, "SELECT id FROM orders"));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->EditFm()->Text(), "SELECT id FROM orders");
+  w->edView()->setText("Orders_v");
+  auto *draft = qobject_cast<TMyView *>(w->CreateNewObject());
+  ASSERT_TRUE(w->ApplyFieldsToObject(draft));
+  EXPECT_TRUE(draft->Script().contains("VIEW `orders_v`")) << draft->Script().toStdString();
+  draft->Rollback();
+  delete draft;
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(w->ObjectName(), "orders_v");
+  auto *view = db->Views()->FindByName("orders_v");
+  ASSERT_TRUE(view);
+  w->edView()->setText("Orders_V2");
+  ASSERT_TRUE(w->ApplyFieldsToObject(view));
+  EXPECT_TRUE(view->Script().contains("`Orders_V2`")) << view->Script().toStdString();
+  view->Rollback();
+  db->Disconnect();
+}
