@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSplitter>
@@ -334,10 +333,6 @@ void TfmStoredObj::BuildEditPage() {
         ObjectPropertyChanged();
     });
   FDefinitionFm->OnChange = [this](QObject *) { ObjectPropertyChanged(); };
-}
-
-void TfmStoredObj::FormCreate() {
-  TfmDBDependObj::FormCreate();
 }
 
 // --- parameters ---------------------------------------------------------------

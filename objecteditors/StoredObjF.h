@@ -16,14 +16,12 @@
 
 #include <QComboBox>
 
-class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QSplitter;
-class QToolButton;
 class TEditFrame;
 class TTreeList;
 class TTreeListNode;
@@ -126,7 +124,6 @@ public:
   bool RunParamDialog(TfmEditReturnParam *dialog, TMyBaseParameter *param);
 
 protected:
-  void FormCreate() override;
   void ObjectActionsUpdate() override;
   void MarkParamsChanged();
   void UpdateParamNode(TTreeListNode *node);
