@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/rtl/Graphics.h"
+
+#include <QString>
+
+// A font as the package formats' styles hold it: a plain value, compared
+// and copied field by field.
+struct TOfficeFont {
+  QString Name;
+  int Size = 10;
+  TFontStyles Style;
+  TColor Color = Graphics::clBlack;
+  int Charset = 1;
+
+  bool operator==(const TOfficeFont &other) const {
+    return Name == other.Name && Size == other.Size && Style == other.Style &&
+           Color == other.Color && Charset == other.Charset;
+  }
+  bool operator!=(const TOfficeFont &other) const { return !(*this == other); }
+  bool Bold() const { return Style.testFlag(Graphics::fsBold); }
+  bool Italic() const { return Style.testFlag(Graphics::fsItalic); }
+  bool Underline() const { return Style.testFlag(Graphics::fsUnderline); }
+  bool StrikeOut() const { return Style.testFlag(Graphics::fsStrikeOut); }
+};
+
+// An estimate of a text's width in pixels at 96 dots per inch: there is no
+// screen to measure on in the export library, so an average character of
+// half the font's height (a little more in bold) stands in.
+inline int EstimateTextWidth(const TOfficeFont &font, const QString &text) {
+  const double em = font.Size * 96.0 / 72.0;
+  return int(text.size() * em * (font.Bold() ? 0.55 : 0.5) + 0.5);
+}
