@@ -5,7 +5,9 @@
 # corpora from these elsewhere (see scripts/fuzz).
 import os
 import shutil
+import io
 import struct
+import zipfile
 import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "seeds")
@@ -203,6 +205,23 @@ def main():
     write("CompressedScript", "raw", bytes([0]) + header + bytes([40, 40]) + zlib.compress(script))
     write("CompressedScript", "compressed", bytes([1]) + header + bytes([40, 40]) + script)
     write("CompressedScript", "parts", bytes([9]) + header + bytes([30, 25]) + script)
+    # Office packages: stored and deflated entries, a folder, a ZIP64 archive.
+    def archive(entries, **options):
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w", **options) as z:
+            for name, data, method in entries:
+                z.writestr(zipfile.ZipInfo(name), data, compress_type=method)
+        return out.getvalue()
+    write("ZipReader", "package", archive([
+        ("mimetype", b"application/vnd.oasis.opendocument.text", zipfile.ZIP_STORED),
+        ("content.xml", b"<a>" * 200, zipfile.ZIP_DEFLATED),
+        ("META-INF/manifest.xml", b"<m/>", zipfile.ZIP_DEFLATED)]))
+    write("ZipReader", "empty", archive([]))
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", allowZip64=True) as z:
+        with z.open("big.bin", "w", force_zip64=True) as f:
+            f.write(b"\0" * 1000)
+    write("ZipReader", "zip64", out.getvalue())
 
 
 if __name__ == "__main__":

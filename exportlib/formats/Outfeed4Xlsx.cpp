@@ -2,15 +2,15 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/package/OfficeValues.h"
 #include "exportlib/package/Outfeed4ZipFile.h"
 #include "exportlib/package/QXMLWriter.h"
 
 #include <QFile>
 #include <QHash>
 
-#include <cmath>
-
 using namespace Outfeed4Common;
+using namespace OfficeValues;
 using QXMLWriter::TQXMLWriter;
 
 namespace {
@@ -36,88 +36,6 @@ bool IsTextType(TOutfeedColType t) {
 bool IsDecimalType(TOutfeedColType t) {
   return t == ectFloat || t == ectCurrency || t == ectDate || t == ectTime || t == ectDateTime ||
          t == ectNumeric;
-}
-
-// A number text that a reader takes as a number: an optional sign, digits,
-// a fraction and an exponent.
-bool IsNumberText(const QString &s) {
-  qsizetype i = 0;
-  const qsizetype n = s.size();
-  if (i < n && (s[i] == u'-' || s[i] == u'+'))
-    ++i;
-  qsizetype digits = 0;
-  while (i < n && s[i].isDigit() && s[i].unicode() < 128)
-    ++i, ++digits;
-  if (i < n && s[i] == u'.') {
-    ++i;
-    while (i < n && s[i].isDigit() && s[i].unicode() < 128)
-      ++i, ++digits;
-  }
-  if (digits == 0)
-    return false;
-  if (i < n && (s[i] == u'E' || s[i] == u'e')) {
-    ++i;
-    if (i < n && (s[i] == u'-' || s[i] == u'+'))
-      ++i;
-    qsizetype exp = 0;
-    while (i < n && s[i].isDigit() && s[i].unicode() < 128)
-      ++i, ++exp;
-    if (exp == 0)
-      return false;
-  }
-  return i == n;
-}
-
-// The exact decimal digits of an integer value; empty when it is none.
-QString IntegerDigits(const QVariant &data) {
-  switch (data.metaType().id()) {
-  case QMetaType::Int:
-  case QMetaType::Long:
-  case QMetaType::LongLong:
-  case QMetaType::Short:
-  case QMetaType::SChar:
-    return QString::number(data.toLongLong());
-  case QMetaType::UInt:
-  case QMetaType::ULong:
-  case QMetaType::ULongLong:
-  case QMetaType::UShort:
-  case QMetaType::UChar:
-    return QString::number(data.toULongLong());
-  case QMetaType::Bool:
-    return data.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-  case QMetaType::Double:
-  case QMetaType::Float: {
-    const double d = data.toDouble();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18)
-      return QString::number(qint64(d));
-    return QString();
-  }
-  default: {
-    QString text = data.metaType().id() == QMetaType::QByteArray
-                       ? QString::fromLatin1(data.toByteArray())
-                       : data.toString();
-    text = text.trimmed();
-    qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
-    if (i >= text.size())
-      return QString();
-    for (qsizetype k = i; k < text.size(); ++k)
-      if (text[k] < u'0' || text[k] > u'9')
-        return QString();
-    if (text.startsWith(u'+'))
-      text.remove(0, 1);
-    return text;
-  }
-  }
-}
-
-// Integers beyond 2^53 do not survive a reader's double: they go as text.
-bool FitsDouble(const QString &digits) {
-  const QString magnitude = digits.startsWith(u'-') ? digits.mid(1) : digits;
-  if (magnitude.size() < 16)
-    return true;
-  if (magnitude.size() > 16)
-    return false;
-  return magnitude <= QLatin1String("9007199254740992");
 }
 
 // A date format of the export (Delphi masks: "nn" minutes, "zzz"
@@ -966,27 +884,12 @@ void TXlsxFileMaker::CompressFile() {
 // ---------------------------------------------------------------------------
 // The exporter
 
-TOutfeed4Xlsx::TOutfeed4Xlsx(QObject *AOwner) : TOutfeed4FormatText(AOwner) {}
+TOutfeed4Xlsx::TOutfeed4Xlsx(QObject *AOwner) : TOutfeed4PackageText(AOwner) {}
 
 TOutfeed4Xlsx::~TOutfeed4Xlsx() = default;
 
-void TOutfeed4Xlsx::Execute() {
-  WaitForShowResult(5000);
-  StampFileName();
-  try {
-    FShownFileName = FileName();
-    RunExport();
-    StartShowResult();
-  } catch (...) {
-    FXlsxFile.reset();
-    RestoreFileName();
-    throw;
-  }
-  RestoreFileName();
-}
-
 void TOutfeed4Xlsx::BeginExport() {
-  TOutfeed4FormatText::BeginExport();
+  TOutfeed4PackageText::BeginExport();
   FCounter = 0;
   FDataRowCounter = 0;
   if (AutoWidths())
@@ -1112,7 +1015,7 @@ void TOutfeed4Xlsx::EndExport() {
     FXlsxFile->FinishExport(Columns());
     FXlsxFile->CompressFile();
   }
-  TOutfeed4FormatText::EndExport();
+  TOutfeed4PackageText::EndExport();
 }
 
 QString TOutfeed4Xlsx::GetExportedValue(TOutfeedCol *col) {
@@ -1153,19 +1056,19 @@ QString TOutfeed4Xlsx::GetExportedValue(TOutfeedCol *col) {
     return ok ? OutfeedFloatText(value, RunSettings()) : text;
   }
   default:
-    return TOutfeed4FormatText::GetExportedValue(col);
+    return TOutfeed4PackageText::GetExportedValue(col);
   }
 }
 
 void TOutfeed4Xlsx::SaveProperties(TQIniFile *iniFile) {
-  TOutfeed4FormatText::SaveProperties(iniFile);
+  TOutfeed4PackageText::SaveProperties(iniFile);
   iniFile->WriteBool(kSection, QStringLiteral("AutoTruncateValue"), FAutoTruncateValue);
   iniFile->WriteBool(kSection, QStringLiteral("AutoCalcColWidth"), AutoCalcColWidth());
   iniFile->WriteBool(kSection, QStringLiteral("RightToLeft"), FRightToLeftExcelMode);
 }
 
 void TOutfeed4Xlsx::LoadProperties(TQIniFile *iniFile) {
-  TOutfeed4FormatText::LoadProperties(iniFile);
+  TOutfeed4PackageText::LoadProperties(iniFile);
   FAutoTruncateValue =
       iniFile->ReadBool(kSection, QStringLiteral("AutoTruncateValue"), FAutoTruncateValue);
   SetAutoCalcColWidth(

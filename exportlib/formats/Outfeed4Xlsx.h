@@ -3,6 +3,7 @@
 #include "exportlib/core/Outfeed4.h"
 #include "exportlib/core/Outfeed4MSOfficeCommon.h"
 #include "exportlib/package/OfficeFont.h"
+#include "exportlib/package/Outfeed4PackageText.h"
 
 #include <QString>
 #include <QStringList>
@@ -171,7 +172,7 @@ private:
 // Writes the rows into an Office Open XML workbook with one sheet: header
 // lines, the caption row, the data rows and the footer lines, numbers as
 // numbers and texts as shared strings, with the styles of the options.
-class TOutfeed4Xlsx : public TOutfeed4FormatText {
+class TOutfeed4Xlsx : public TOutfeed4PackageText {
   Q_OBJECT
   Q_PROPERTY(QStringList ColumnsWidth READ ColumnsWidth WRITE SetColumnsWidth)
   Q_PROPERTY(bool AutoCalcColWidth READ AutoCalcColWidth WRITE SetAutoCalcColWidth)
@@ -182,7 +183,6 @@ public:
   explicit TOutfeed4Xlsx(QObject *AOwner = nullptr);
   ~TOutfeed4Xlsx() override;
 
-  void Execute() override;
   void BeginExport() override;
   void EndExport() override;
   void WriteCaptionRow() override;
@@ -206,8 +206,7 @@ public:
   TGetDataParamsEvent OnGetDataParams;
 
 protected:
-  QString GetShownFileName() override { return FShownFileName; }
-  QString GetPrintedFileName() override { return FShownFileName; }
+  void DropPackage() override { FXlsxFile.reset(); }
 
 private:
   bool AutoWidths() const { return AutoCalcColWidth() || FXlsxOptions.AutoCalcColWidth; }
@@ -222,7 +221,6 @@ private:
   QString FSheetName = QStringLiteral("sheet1");
   bool FAutoTruncateValue = false;
   bool FRightToLeftExcelMode = false;
-  QString FShownFileName;
 };
 
 // Column letters of a 1-based column number: 1 "A", 27 "AA", 703 "AAA".

@@ -58,16 +58,17 @@ std::vector<QStringList> ParseCsv(const QString &text, QChar separator) {
 }
 
 bool ReadWithLibreOffice(const QString &file, const QString &inFilter,
-                         std::vector<QStringList> &grid, QString &error) {
+                         std::vector<QStringList> &grid, QString &error, bool rawValues) {
   static QTemporaryDir profile; // one profile per test process
   QTemporaryDir out;
-  QStringList args{QStringLiteral("-env:UserInstallation=") +
-                       QUrl::fromLocalFile(profile.path()).toString(),
-                   QStringLiteral("--headless"),
-                   QStringLiteral("--convert-to"),
-                   QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
-                   QStringLiteral("--outdir"),
-                   out.path()};
+  QStringList args{
+      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+      QStringLiteral("--headless"),
+      QStringLiteral("--convert-to"),
+      rawValues ? QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false")
+                : QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
+      QStringLiteral("--outdir"),
+      out.path()};
   if (!inFilter.isEmpty())
     args << QStringLiteral("--infilter=") + inFilter;
   args << file;

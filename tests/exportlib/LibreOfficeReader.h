@@ -9,10 +9,12 @@
 #include <vector>
 
 // Converts `file` to CSV (";" separator, UTF-8) with LibreOffice and parses
-// the result. `inFilter` is passed as --infilter when not empty. Returns false
-// with a message when LibreOffice fails.
+// the result. `inFilter` is passed as --infilter when not empty. With
+// `rawValues` the cells are written as their values rather than as shown
+// (numbers in full, dates as "MM/DD/YYYY HH:MM:SS"). Returns false with a
+// message when LibreOffice fails.
 bool ReadWithLibreOffice(const QString &file, const QString &inFilter,
-                         std::vector<QStringList> &grid, QString &error);
+                         std::vector<QStringList> &grid, QString &error, bool rawValues = false);
 
 // Parses CSV text with the given separator and '"' quotes.
 std::vector<QStringList> ParseCsv(const QString &text, QChar separator);

@@ -19,5 +19,8 @@ void FillOfficeAwkward(MemoryDataSet &ds);
 void SetOfficeAwkwardFormats(TOutfeedFormats &formats);
 // The cell texts a reader gives back (caption row first), line breaks as LF.
 std::vector<QStringList> OfficeAwkwardGrid();
+// The same cells as a reader's raw values: numbers in their shortest form,
+// dates as "MM/dd/yyyy HH:mm:ss".
+std::vector<QStringList> OfficeAwkwardRawGrid();
 // The texts of the Text column alone.
 QStringList OfficeAwkwardTexts();

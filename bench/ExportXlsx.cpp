@@ -1,0 +1,147 @@
+// Writing rows to the office package formats beside the CSV text exporter,
+// from a source that makes its rows as they are read: 10^5 rows of ten
+// columns (integers, texts, floats, dates); TESSALY_BENCH_EXPORT_ROWS
+// changes the count, the smoke run uses 1000. The "peak_rss_mb" counter is
+// the process's peak resident memory after the run: the package writers
+// stream their parts to files, so it must not grow with the rows.
+
+#include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+int RowCount() {
+  if (qEnvironmentVariableIsSet("TESSALY_BENCH_SMOKE"))
+    return 1000;
+  bool ok = false;
+  const int n = qEnvironmentVariable("TESSALY_BENCH_EXPORT_ROWS").toInt(&ok);
+  return ok && n > 0 ? n : 100000;
+}
+
+constexpr int kColumns = 10;
+
+class GeneratedDataSet;
+
+class GeneratedField : public IOutfeedField {
+public:
+  GeneratedField(const GeneratedDataSet *owner, int index) : FOwner(owner), FIndex(index) {}
+  QString FieldName() const override { return QStringLiteral("c%1").arg(FIndex); }
+  TOutfeedFieldType DataType() const override {
+    static const TOutfeedFieldType types[] = {
+        TOutfeedFieldType::ftInteger, TOutfeedFieldType::ftString, TOutfeedFieldType::ftFloat,
+        TOutfeedFieldType::ftDate, TOutfeedFieldType::ftLargeint};
+    return types[FIndex % 5];
+  }
+  int DisplayWidth() const override { return 12; }
+  int Size() const override { return FIndex % 5 == 1 ? 30 : 0; }
+  int DataSize() const override { return 8; }
+  bool IsNull() const override { return false; }
+  QVariant Value() const override;
+
+private:
+  const GeneratedDataSet *FOwner;
+  int FIndex;
+};
+
+class GeneratedDataSet : public IOutfeedDataSet {
+public:
+  explicit GeneratedDataSet(int rows) : FRows(rows) {
+    for (int i = 0; i < kColumns; ++i)
+      FFields.push_back(std::make_unique<GeneratedField>(this, i));
+  }
+  int Row() const { return FCursor; }
+  bool Active() const override { return true; }
+  void Open() override {}
+  void Close() override {}
+  int FieldCount() const override { return int(FFields.size()); }
+  IOutfeedField *Field(int index) const override {
+    return index >= 0 && index < FieldCount() ? FFields[size_t(index)].get() : nullptr;
+  }
+  IOutfeedField *FindField(const QString &name) const override {
+    for (const auto &f : FFields)
+      if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        return f.get();
+    return nullptr;
+  }
+  bool IsEmpty() const override { return FRows == 0; }
+  int RecordCount() const override { return FRows; }
+  void First() override { FCursor = 0; }
+  void Next() override { ++FCursor; }
+  bool Eof() const override { return FCursor >= FRows; }
+  QByteArray GetBookmark() const override { return QByteArray::number(FCursor); }
+  void GotoBookmark(const QByteArray &b) override { FCursor = b.toInt(); }
+
+private:
+  int FRows;
+  int FCursor = 0;
+  std::vector<std::unique_ptr<GeneratedField>> FFields;
+};
+
+QVariant GeneratedField::Value() const {
+  const int row = FOwner->Row();
+  switch (FIndex % 5) {
+  case 0:
+    return row + FIndex;
+  case 1:
+    return QStringLiteral("Name %1 & <%2>").arg(row).arg(FIndex);
+  case 2:
+    return row * 1.25 + FIndex;
+  case 3:
+    return QDate(2020, 1, 1).addDays((row + FIndex) % 3000);
+  default:
+    return qint64(row) * 1000003;
+  }
+}
+
+const QString kOutput = QDir::temp().filePath(
+    QStringLiteral("tessaly-bench-office-%1").arg(QCoreApplication::applicationPid()));
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+template <class Exporter> void Export(benchmark::State &state) {
+  const QString file = kOutput + QStringLiteral(".out");
+  qint64 rows = 0;
+  for (auto _ : state) {
+    GeneratedDataSet source(RowCount());
+    Exporter exporter;
+    if constexpr (std::is_same_v<Exporter, TOutfeed4ASCII>)
+      exporter.SetExportType(etCSV);
+    exporter.SetDataSet(&source);
+    exporter.SetFileName(file);
+    exporter.Execute();
+    rows += exporter.RecordCounter();
+  }
+  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+  state.counters["bytes"] = double(QFileInfo(file).size());
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  QFile::remove(file);
+}
+
+// CSV first: the peak memory of the later runs can only be higher.
+BENCHMARK_TEMPLATE(Export, TOutfeed4ASCII)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(Export, TOutfeed4Xlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,308 @@
+#include "exportlib/formats/Outfeed4ODS.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kStyleName = QStringLiteral("style:name");
+const QString kFamily = QStringLiteral("style:family");
+
+// The strip number of a cell: k the column (1-based) or the data row.
+int StripNumber(int k, int count) {
+  if (count == 0)
+    return 0;
+  const int n = k % count;
+  return n == 0 ? count : n;
+}
+
+// A cell text as paragraphs, one per line, as spreadsheet readers expect.
+void WriteCellParagraphs(TBaseODFFile &f, const QString &text) {
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+  for (const QString &line : text.split(lineBreak))
+    f.WriteSpecificNode(18, EscapeODFText(line));
+}
+
+} // namespace
+
+QString ODFTextAlign(TODFTextAlignment alignment) {
+  switch (alignment) {
+  case taODFRight:
+    return QStringLiteral("end");
+  case taODFCenter:
+    return QStringLiteral("center");
+  case taODFJustify:
+    return QStringLiteral("justify");
+  default:
+    return QStringLiteral("start");
+  }
+}
+
+QString ODFVerticalAlign(TODFTextVerticalAligment alignment) {
+  switch (alignment) {
+  case taODFTop:
+    return QStringLiteral("top");
+  case taODFMiddle:
+    return QStringLiteral("middle");
+  default:
+    return QStringLiteral("bottom");
+  }
+}
+
+void ODFTextProperties(const TOfficeFont &font, QStringList &names, QStringList &values) {
+  names << QStringLiteral("style:font-name") << QStringLiteral("fo:font-size")
+        << QStringLiteral("fo:color");
+  values << EscapeODFAttribute(font.Name) << QString::number(font.Size) + QStringLiteral("pt")
+         << ColorToODF(font.Color);
+  if (font.Italic()) {
+    names << QStringLiteral("fo:font-style");
+    values << QStringLiteral("italic");
+  }
+  if (font.Bold()) {
+    names << QStringLiteral("fo:font-weight");
+    values << QStringLiteral("bold");
+  }
+  if (font.Underline()) {
+    names << QStringLiteral("style:text-underline-style")
+          << QStringLiteral("style:text-underline-width")
+          << QStringLiteral("style:text-underline-color");
+    values << QStringLiteral("solid") << QStringLiteral("auto") << QStringLiteral("font-color");
+  }
+  if (font.StrikeOut()) {
+    names << QStringLiteral("style:text-line-through-style");
+    values << QStringLiteral("solid");
+  }
+}
+
+void ODFDeclareFont(TBaseODFFile &file, QStringList &fontList, const QString &fontName) {
+  if (fontList.contains(fontName))
+    return;
+  const QString name = EscapeODFAttribute(fontName);
+  file.WriteSpecificNode(20, QString(),
+                         {QStringLiteral("style:name"), QStringLiteral("svg:font-family"),
+                          QStringLiteral("style:font-pitch")},
+                         {name, name, QStringLiteral("variable")});
+  fontList << fontName;
+}
+
+TOutfeed4ODS::TOutfeed4ODS(QObject *AOwner)
+    : TOutfeed4PackageText(AOwner), FODSFile(std::make_unique<TBaseODFFile>()),
+      FTableName(LoadExportString(34610)) {}
+
+TOutfeed4ODS::~TOutfeed4ODS() = default;
+
+void TOutfeed4ODS::CheckSettings() {
+  if (FTableName.isEmpty())
+    throw Exception(QStringLiteral("Sheet name is not defined"));
+}
+
+QString TOutfeed4ODS::WidthToCm(int Width) {
+  if (Width == 0)
+    return QStringLiteral("0cm");
+  return QString::number(Width * 0.0352, 'g', 15).left(5) + QStringLiteral("cm");
+}
+
+void TOutfeed4ODS::WriteLineRow(const QStringList &lines, const QString &style) {
+  TBaseODFFile &f = *FODSFile;
+  f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
+                      {QStringLiteral("DefaultRowStyle")});
+  f.WriteSpecificNode(17, QString(),
+                      {QStringLiteral("table:style-name"), QStringLiteral("office:value-type")},
+                      {style, QStringLiteral("string")});
+  for (const QString &line : lines)
+    WriteCellParagraphs(f, line);
+  f.WriteSpecificNode(1017);
+  f.WriteSpecificNode(1016);
+}
+
+void TOutfeed4ODS::BeginExport() {
+  TOutfeed4PackageText::BeginExport();
+  TBaseODFFile &f = *FODSFile;
+  f.Renew();
+  FRowCounter = 0;
+  f.SetTypeConvert(odfSpreadsheet);
+  f.MakeAll();
+  f.OpenStream(QStringLiteral("table.xml"));
+  f.OpenWriter();
+  f.CheckStatus();
+  f.WriteSpecificNode(15, QString(),
+                      {QStringLiteral("table:name"), QStringLiteral("table:style-name")},
+                      {EscapeODFAttribute(FTableName), QStringLiteral("DefaultTableStyle")});
+  for (int i = 0; i < Columns()->Count(); ++i)
+    f.WriteSpecificNode(19, QString(), {QStringLiteral("table:style-name")},
+                        {QStringLiteral("DefaultColumnStyle")});
+  if (!Header().isEmpty())
+    WriteLineRow(Header(), QStringLiteral("Header"));
+}
+
+void TOutfeed4ODS::WriteCaptionRow() {
+  TBaseODFFile &f = *FODSFile;
+  f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
+                      {QStringLiteral("DefaultRowStyle")});
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    f.WriteSpecificNode(17, QString(),
+                        {QStringLiteral("table:style-name"), QStringLiteral("office:value-type")},
+                        {QStringLiteral("CaptionRow"), QStringLiteral("string")});
+    WriteCellParagraphs(f, GetColCaption(i));
+    f.WriteSpecificNode(1017);
+  }
+  f.WriteSpecificNode(1016);
+}
+
+void TOutfeed4ODS::WriteDataRow() {
+  TBaseODFFile &f = *FODSFile;
+  ++FRowCounter;
+  f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
+                      {QStringLiteral("DefaultRowStyle")});
+  const int strips = int(FODSOptions.StripStylesList.size());
+  for (int i = 0; i < ExportRow()->Count(); ++i) {
+    TOutfeedCol *col = ExportRow()->Items(i);
+    const TOutfeedColumn *column = Columns()->Items(col->ColumnIndex());
+    const QString shown = GetExportedValue(col);
+    QString valueType;
+    QStringList names, values;
+    ODFCellValue(column->ColType(), col->Data(), shown, valueType, names, values);
+    QString style = QStringLiteral("DataStyle");
+    if (FODSOptions.StripStyle != sstNone)
+      style =
+          QStringLiteral("StripStyle%1")
+              .arg(StripNumber(FODSOptions.StripStyle == sstColumn ? i + 1 : FRowCounter, strips));
+    f.WriteSpecificNode(17, QString(),
+                        QStringList{QStringLiteral("office:value-type")} + names +
+                            QStringList{QStringLiteral("table:style-name")},
+                        QStringList{valueType} + values + QStringList{style});
+    WriteCellParagraphs(f, shown);
+    f.WriteSpecificNode(1017);
+  }
+  f.WriteSpecificNode(1016);
+}
+
+void TOutfeed4ODS::EndExport() {
+  TBaseODFFile &f = *FODSFile;
+  // The folder, a copy of the data, goes whatever happens.
+  struct Drop {
+    TBaseODFFile &file;
+    ~Drop() { file.DeleteTempFolder(); }
+  } drop{f};
+  if (f.Writer()) {
+    if (!Footer().isEmpty())
+      WriteLineRow(Footer(), QStringLiteral("Footer"));
+    f.WriteSpecificNode(1015);
+    f.CloseWriter();
+    f.CloseStream();
+    f.EndFormingContent();
+    WriteStyleParts();
+    f.AssemblePackage(FileName());
+  }
+  TOutfeed4PackageText::EndExport();
+}
+
+void TOutfeed4ODS::WriteStyleParts() {
+  TBaseODFFile &f = *FODSFile;
+  TOutfeedODSOptions &o = FODSOptions;
+  const TODSCellParagraphStyle *sources[] = {&o.HeaderStyle, &o.FooterStyle, &o.CaptionRowStyle,
+                                             &o.DataStyle};
+  const QString names[] = {QStringLiteral("Header"), QStringLiteral("Footer"),
+                           QStringLiteral("CaptionRow"), QStringLiteral("DataStyle")};
+  for (const char *fragment : {"facefont.xml", "facefontstyles.xml"}) {
+    f.OpenStream(QString::fromLatin1(fragment));
+    f.OpenWriter();
+    o.FontList.clear();
+    for (const TODSCellParagraphStyle *s : sources)
+      ODFDeclareFont(f, o.FontList, s->Font.Name);
+    for (const TODSStripCellParagraphStyle &s : o.StripStylesList)
+      ODFDeclareFont(f, o.FontList, s.Font.Name);
+    f.WriteSpecificNode(1010);
+    f.CloseWriter();
+    f.CloseStream();
+  }
+
+  const auto fixedStyle = [&f](const QString &name, const QString &family,
+                               const QStringList &extraNames, const QStringList &extraValues,
+                               int propertiesNode, const QStringList &propNames,
+                               const QStringList &propValues) {
+    f.WriteSpecificNode(21, QString(), QStringList{kStyleName, kFamily} + extraNames,
+                        QStringList{name, family} + extraValues);
+    f.WriteSpecificNode(propertiesNode, QString(), propNames, propValues);
+    f.WriteSpecificNode(1021);
+  };
+  const auto cellStyle = [&f](const TODSCellParagraphStyle &s, const QString &name,
+                              const TODFBorder &border) {
+    f.WriteSpecificNode(21, QString(),
+                        {kStyleName, kFamily, QStringLiteral("style:parent-style-name")},
+                        {name, QStringLiteral("table-cell"), QStringLiteral("Default")});
+    QStringList textNames, textValues;
+    ODFTextProperties(s.Font, textNames, textValues);
+    f.WriteSpecificNode(26, QString(), textNames, textValues);
+    f.WriteSpecificNode(29, QString(), {QStringLiteral("fo:text-align")},
+                        {ODFTextAlign(s.Alignment)});
+    QStringList cellNames{QStringLiteral("style:text-align-source"),
+                          QStringLiteral("style:repeat-content"), QStringLiteral("fo:border"),
+                          QStringLiteral("style:vertical-align")};
+    QStringList cellValues{QStringLiteral("fix"), QStringLiteral("false"),
+                           border.BorderStyle == bsODFSolid
+                               ? WidthToCm(border.BorderWidth()) + QStringLiteral(" solid ") +
+                                     ColorToODF(border.BorderColor)
+                               : QStringLiteral("none"),
+                           ODFVerticalAlign(s.VerticalAligment)};
+    if (s.AllowBackground) {
+      cellNames << QStringLiteral("fo:background-color");
+      cellValues << ColorToODF(s.BackgroundColor);
+    }
+    f.WriteSpecificNode(25, QString(), cellNames, cellValues);
+    f.WriteSpecificNode(1021);
+  };
+  const auto stripStyles = [&] {
+    for (size_t k = 0; k < o.StripStylesList.size(); ++k)
+      cellStyle(o.StripStylesList[k], QStringLiteral("StripStyle%1").arg(k + 1),
+                o.StripStylesList[k].StripBorder(o.DataStyle.Border));
+  };
+
+  f.OpenStream(QStringLiteral("auto.xml"));
+  f.OpenWriter();
+  f.WriteSpecificNode(11);
+  fixedStyle(QStringLiteral("DefaultTableStyle"), QStringLiteral("table"),
+             {QStringLiteral("style:master-page-name")}, {QStringLiteral("Default")}, 22,
+             {QStringLiteral("table:display"), QStringLiteral("style:writing-mode")},
+             {QStringLiteral("true"), QStringLiteral("lr-tb")});
+  fixedStyle(QStringLiteral("DefaultRowStyle"), QStringLiteral("table-row"), {}, {}, 24,
+             {QStringLiteral("style:row-height"), QStringLiteral("fo:break-before"),
+              QStringLiteral("style:use-optimal-row-height")},
+             {QStringLiteral("0.453cm"), QStringLiteral("auto"), QStringLiteral("true")});
+  fixedStyle(QStringLiteral("DefaultColumnStyle"), QStringLiteral("table-column"), {}, {}, 23,
+             {QStringLiteral("fo:break-before"), QStringLiteral("style:column-width")},
+             {QStringLiteral("auto"), QStringLiteral("2.267cm")});
+  stripStyles();
+  f.WriteSpecificNode(1011);
+  f.WriteSpecificNode(12);
+  f.WriteSpecificNode(13);
+  f.CloseWriter();
+  f.CloseStream();
+
+  f.OpenStream(QStringLiteral("autoStyles.xml"));
+  f.OpenWriter();
+  f.WriteSpecificNode(27);
+  f.WriteSpecificNode(
+      21, QString(), {kStyleName, kFamily, QStringLiteral("style:parent-style-name")},
+      {QStringLiteral("DefaultCell"), QStringLiteral("table-cell"), QStringLiteral("Default")});
+  f.WriteSpecificNode(26, QString(),
+                      {QStringLiteral("style:font-name"), QStringLiteral("fo:font-size"),
+                       QStringLiteral("fo:color")},
+                      {QStringLiteral("Arial"), QStringLiteral("10pt"), QStringLiteral("#000000")});
+  f.WriteSpecificNode(29, QString(), {QStringLiteral("fo:text-align")}, {QStringLiteral("start")});
+  f.WriteSpecificNode(
+      25, QString(),
+      {QStringLiteral("fo:background-color"), QStringLiteral("style:text-align-source"),
+       QStringLiteral("style:repeat-content"), QStringLiteral("style:vertical-align")},
+      {QStringLiteral("#FFFFFF"), QStringLiteral("fix"), QStringLiteral("false"),
+       QStringLiteral("bottom")});
+  f.WriteSpecificNode(1021);
+  for (int i = 0; i < 4; ++i)
+    cellStyle(*sources[i], names[i], sources[i]->Border);
+  stripStyles();
+  f.WriteSpecificNode(1027);
+  f.WriteSpecificNode(211);
+  f.WriteSpecificNode(311);
+  f.WriteSpecificNode(1028);
+  f.CloseWriter();
+  f.CloseStream();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "exportlib/core/Outfeed4.h"
+#include "exportlib/formats/Outfeed4BaseODFClass.h"
+#include "exportlib/package/Outfeed4PackageText.h"
+
+#include <QStringList>
+
+#include <memory>
+
+struct TOutfeedODSOptions {
+  TODSCellParagraphStyle HeaderStyle;
+  TODSCellParagraphStyle FooterStyle;
+  TODSCellParagraphStyle CaptionRowStyle;
+  TODSCellParagraphStyle DataStyle;
+  TODFStripStyleType StripStyle = sstNone;
+  TODSStylesList StripStylesList;
+  // The font names already declared in the fragment being written.
+  QStringList FontList;
+  bool CheckFontInList(const QString &FontName) const { return FontList.contains(FontName); }
+};
+
+// Writes the rows as one table of an OpenDocument spreadsheet: a header
+// row, the caption row, typed data cells (numbers, dates and times as
+// values a reader takes as such) and a footer row, with cell styles.
+class TOutfeed4ODS : public TOutfeed4PackageText {
+  Q_OBJECT
+  Q_PROPERTY(QString SheetName READ SheetName WRITE SetSheetName)
+public:
+  explicit TOutfeed4ODS(QObject *AOwner = nullptr);
+  ~TOutfeed4ODS() override;
+
+  void BeginExport() override;
+  void WriteCaptionRow() override;
+  void WriteDataRow() override;
+  void EndExport() override;
+
+  TBaseODFFile *ODSFile() const { return FODSFile.get(); }
+  const QString &SheetName() const { return FTableName; }
+  void SetSheetName(const QString &value) { FTableName = value; }
+  TOutfeedODSOptions &ODSOptions() { return FODSOptions; }
+  void SetODSOptions(const TOutfeedODSOptions &value) { FODSOptions = value; }
+
+  // The border width text: Width × 0.0352 cm, five characters at most.
+  static QString WidthToCm(int Width);
+
+protected:
+  void CheckSettings() override;
+  void DropPackage() override { FODSFile->DeleteTempFolder(); }
+
+private:
+  void WriteStyleParts();
+  void WriteLineRow(const QStringList &lines, const QString &style);
+
+  std::unique_ptr<TBaseODFFile> FODSFile;
+  QString FTableName;
+  TOutfeedODSOptions FODSOptions;
+  int FRowCounter = 0;
+};
+
+// The text properties of a paragraph or cell style (font, size, colour,
+// italic, bold, underline, strike-out) as attribute names and values.
+void ODFTextProperties(const TOfficeFont &font, QStringList &names, QStringList &values);
+// Declares the style's font in the open fragment once.
+void ODFDeclareFont(TBaseODFFile &file, QStringList &fontList, const QString &fontName);
+// "start", "end", "center" or "justify".
+QString ODFTextAlign(TODFTextAlignment alignment);
+QString ODFVerticalAlign(TODFTextVerticalAligment alignment);

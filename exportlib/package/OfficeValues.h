@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Value checks that the package formats share: whether a text is a number a
+// reader takes as one, and the exact digits of an integer value.
+namespace OfficeValues {
+
+// An optional sign, digits, a fraction and an exponent ("-1.5E+20").
+bool IsNumberText(const QString &s);
+// The exact decimal digits of an integer value; empty when it is none.
+QString IntegerDigits(const QVariant &data);
+// Integers beyond 2^53 do not survive a reader's double.
+bool FitsDouble(const QString &digits);
+// The text without the characters XML 1.0 forbids (controls other than
+// TAB, LF and CR, lone surrogates, U+FFFE and U+FFFF).
+QString DropXmlForbidden(const QString &s);
+
+} // namespace OfficeValues
