@@ -106,3 +106,127 @@ QString DropXmlForbidden(const QString &s) {
 }
 
 } // namespace OfficeValues
+
+namespace OfficeValues {
+
+namespace {
+quint32 LE16(const QByteArray &b, int at) {
+  return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8);
+}
+quint32 LE32(const QByteArray &b, int at) {
+  return LE16(b, at) | (LE16(b, at + 2) << 16);
+}
+quint32 BE16(const QByteArray &b, int at) {
+  return (quint32(quint8(b[at])) << 8) | quint32(quint8(b[at + 1]));
+}
+quint32 BE32(const QByteArray &b, int at) {
+  return (BE16(b, at) << 16) | BE16(b, at + 2);
+}
+} // namespace
+
+bool PicturePixelSize(const QByteArray &b, Outfeed4Common::TImagePictureType kind, int &width,
+                      int &height) {
+  using namespace Outfeed4Common;
+  qint64 w = 0, h = 0;
+  switch (kind) {
+  case iptPng:
+    if (b.size() >= 24 && b.mid(12, 4) == "IHDR") {
+      w = BE32(b, 16);
+      h = BE32(b, 20);
+    }
+    break;
+  case iptGif:
+    if (b.size() >= 10) {
+      w = LE16(b, 6);
+      h = LE16(b, 8);
+    }
+    break;
+  case iptBmp:
+    if (b.size() >= 26) {
+      w = qint32(LE32(b, 18));
+      h = qAbs(qint32(LE32(b, 22)));
+    }
+    break;
+  case iptIcon:
+    if (b.size() >= 8) {
+      w = quint8(b[6]) == 0 ? 256 : quint8(b[6]);
+      h = quint8(b[7]) == 0 ? 256 : quint8(b[7]);
+    }
+    break;
+  case iptPcx:
+    if (b.size() >= 12) {
+      w = qint64(LE16(b, 8)) - LE16(b, 4) + 1;
+      h = qint64(LE16(b, 10)) - LE16(b, 6) + 1;
+    }
+    break;
+  case iptJpeg:
+    // The frame header (SOFn) holds the size; walk the markers to it.
+    for (int at = 2; at + 9 < b.size();) {
+      if (quint8(b[at]) != 0xFF)
+        return false;
+      const quint8 marker = quint8(b[at + 1]);
+      if (marker == 0xFF) {
+        ++at;
+        continue;
+      }
+      const int length = int(BE16(b, at + 2));
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        h = BE16(b, at + 5);
+        w = BE16(b, at + 7);
+        break;
+      }
+      if (length < 2)
+        return false;
+      at += 2 + length;
+    }
+    break;
+  case iptEmf:
+    // The frame in 0.01 mm.
+    if (b.size() >= 40) {
+      const qint64 fw = qint64(qint32(LE32(b, 32))) - qint32(LE32(b, 24));
+      const qint64 fh = qint64(qint32(LE32(b, 36))) - qint32(LE32(b, 28));
+      w = fw * 96 / 2540;
+      h = fh * 96 / 2540;
+    }
+    break;
+  case iptWmf:
+    // Only the placeable form gives a size: its box in units per inch.
+    if (b.size() >= 22 && b.startsWith(QByteArray("\xD7\xCD\xC6\x9A", 4))) {
+      const qint64 units = LE16(b, 14);
+      if (units > 0) {
+        w = (qint64(qint16(LE16(b, 10))) - qint16(LE16(b, 6))) * 96 / units;
+        h = (qint64(qint16(LE16(b, 12))) - qint16(LE16(b, 8))) * 96 / units;
+      }
+    }
+    break;
+  case iptTiff:
+    if (b.size() >= 8) {
+      const bool little = b.startsWith("II");
+      auto u16 = [&](int at) { return little ? LE16(b, at) : BE16(b, at); };
+      auto u32 = [&](int at) { return little ? LE32(b, at) : BE32(b, at); };
+      const qint64 ifd = u32(4);
+      if (ifd + 2 > b.size())
+        return false;
+      const int entries = int(u16(int(ifd)));
+      for (int i = 0; i < entries && ifd + 2 + 12 * (i + 1) <= b.size(); ++i) {
+        const int e = int(ifd) + 2 + 12 * i;
+        const quint32 tag = u16(e), type = u16(e + 2);
+        const qint64 value = type == 3 ? u16(e + 8) : u32(e + 8);
+        if (tag == 256)
+          w = value;
+        else if (tag == 257)
+          h = value;
+      }
+    }
+    break;
+  default:
+    break;
+  }
+  if (w <= 0 || h <= 0 || w > 1000000 || h > 1000000)
+    return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
+} // namespace OfficeValues

@@ -18,3 +18,16 @@ bool FitsDouble(const QString &digits);
 QString DropXmlForbidden(const QString &s);
 
 } // namespace OfficeValues
+
+#include "exportlib/core/Outfeed4Common.h"
+
+namespace OfficeValues {
+
+// The pixel size of a picture from its header (the window layer decodes
+// pictures; the export library only needs their size). Metafiles give the
+// size of their frame at 96 dots per inch. False when the header does not
+// give one.
+bool PicturePixelSize(const QByteArray &bytes, Outfeed4Common::TImagePictureType kind, int &width,
+                      int &height);
+
+} // namespace OfficeValues
