@@ -612,6 +612,12 @@ QString EscapeODFAttribute(const QString &S) {
   return out;
 }
 
+QString ODFLengthCm(double value) {
+  if (value == 0)
+    return QStringLiteral("0cm");
+  return QString::number(value, 'g', 15).left(5) + QStringLiteral("cm");
+}
+
 QString ColorToODF(TColor Color) {
   QString hex = QStringLiteral("%1").arg(quint32(Color), 6, 16, QLatin1Char('0')).toUpper();
   std::swap(hex[0], hex[4]);

@@ -184,3 +184,15 @@ QString ColorToODF(TColor Color);
 // into "string" when the data is no value of the column's kind.
 void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &shownText,
                   QString &valueType, QStringList &attNames, QStringList &attValues);
+
+// A length in centimetres as the border texts give it: "0cm" for 0, else
+// the shortest text of the number cut to five characters, then "cm".
+QString ODFLengthCm(double value);
+// The strip number of a cell: k is the column (1-based) or the data row;
+// count strips cycle from 1, and 0 means there are none.
+inline int ODFStripNumber(int k, int count) {
+  if (count == 0)
+    return 0;
+  const int n = k % count;
+  return n == 0 ? count : n;
+}

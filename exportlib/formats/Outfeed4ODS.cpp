@@ -7,14 +7,6 @@ namespace {
 const QString kStyleName = QStringLiteral("style:name");
 const QString kFamily = QStringLiteral("style:family");
 
-// The strip number of a cell: k the column (1-based) or the data row.
-int StripNumber(int k, int count) {
-  if (count == 0)
-    return 0;
-  const int n = k % count;
-  return n == 0 ? count : n;
-}
-
 // A cell text as paragraphs, one per line, as spreadsheet readers expect.
 void WriteCellParagraphs(TBaseODFFile &f, const QString &text) {
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
@@ -96,9 +88,7 @@ void TOutfeed4ODS::CheckSettings() {
 }
 
 QString TOutfeed4ODS::WidthToCm(int Width) {
-  if (Width == 0)
-    return QStringLiteral("0cm");
-  return QString::number(Width * 0.0352, 'g', 15).left(5) + QStringLiteral("cm");
+  return ODFLengthCm(Width * 0.0352);
 }
 
 void TOutfeed4ODS::WriteLineRow(const QStringList &lines, const QString &style) {
@@ -163,9 +153,9 @@ void TOutfeed4ODS::WriteDataRow() {
     ODFCellValue(column->ColType(), col->Data(), shown, valueType, names, values);
     QString style = QStringLiteral("DataStyle");
     if (FODSOptions.StripStyle != sstNone)
-      style =
-          QStringLiteral("StripStyle%1")
-              .arg(StripNumber(FODSOptions.StripStyle == sstColumn ? i + 1 : FRowCounter, strips));
+      style = QStringLiteral("StripStyle%1")
+                  .arg(ODFStripNumber(FODSOptions.StripStyle == sstColumn ? i + 1 : FRowCounter,
+                                      strips));
     f.WriteSpecificNode(17, QString(),
                         QStringList{QStringLiteral("office:value-type")} + names +
                             QStringList{QStringLiteral("table:style-name")},

@@ -1,0 +1,178 @@
+#include "exportlib/formats/Outfeed4ODT.h"
+
+#include "MemoryDataSet.h"
+#include "OfficeAwkward.h"
+#include "PackageParts.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+class Odt : public ::testing::Test {
+protected:
+  void Run() {
+    file = dir.filePath(QStringLiteral("t.odt"));
+    exporter.SetDataSet(&ds);
+    exporter.SetFileName(file);
+    exporter.Execute();
+    parts = ReadPackageParts(file);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+      if (it.key().endsWith(QLatin1String(".xml")))
+        EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
+  }
+  QString Content() const { return QString::fromUtf8(parts.value(QStringLiteral("content.xml"))); }
+  QString Styles() const { return QString::fromUtf8(parts.value(QStringLiteral("styles.xml"))); }
+  // The cell style names of each table row.
+  std::vector<QStringList> RowStyles() const {
+    std::vector<QStringList> rows;
+    const QString content = Content();
+    auto it = QRegularExpression(QStringLiteral("<table:table-row>(.*?)</table:table-row>"),
+                                 QRegularExpression::DotMatchesEverythingOption)
+                  .globalMatch(content);
+    while (it.hasNext()) {
+      QStringList names;
+      auto cell =
+          QRegularExpression(QStringLiteral("<table:table-cell table:style-name=\"([^\"]+)\""))
+              .globalMatch(it.next().captured(1));
+      while (cell.hasNext())
+        names << cell.next().captured(1);
+      rows.push_back(names);
+    }
+    return rows;
+  }
+  bool Defines(const QString &style) const {
+    return Styles().contains(QStringLiteral("style:name=\"%1\"").arg(style));
+  }
+  void Fill(int columns, int rows) {
+    for (int c = 0; c < columns; ++c)
+      ds.AddField(QStringLiteral("C%1").arg(c), TOutfeedFieldType::ftInteger);
+    for (int r = 0; r < rows; ++r) {
+      QVariantList values;
+      for (int c = 0; c < columns; ++c)
+        values << r * 10 + c;
+      ds.AppendRow(values);
+    }
+  }
+
+  QTemporaryDir dir;
+  QString file;
+  MemoryDataSet ds;
+  TOutfeed4ODT exporter;
+  QMap<QString, QByteArray> parts;
+};
+
+TEST_F(Odt, EdgeCellsOfTheGridGetTheirVariants) {
+  Fill(2, 2);
+  Run();
+  const std::vector<QStringList> rows = RowStyles();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (QStringList{"CaptionCellRow", "EnderCaptionCellRow"}));
+  EXPECT_EQ(rows[1], (QStringList{"DataCellStyle", "EnderDataCellStyle"}));
+  EXPECT_EQ(rows[2], (QStringList{"LayerDataCellStyle", "LayerEnderDataCellStyle"}));
+  for (const QStringList &row : rows)
+    for (const QString &name : row)
+      EXPECT_TRUE(Defines(name)) << name.toStdString();
+  EXPECT_TRUE(Content().contains(QStringLiteral("<table:table-header-rows><table:table-row>")));
+  // the last cell draws all four lines, the first only top and left
+  EXPECT_TRUE(Styles().contains(QStringLiteral(
+      "style:name=\"LayerEnderDataCellStyle\" style:family=\"table-cell\" "
+      "><style:table-cell-properties "
+      "fo:padding=\"0.035cm\" fo:border-top=\"0.017cm solid #000000\" fo:border-left=\"0.017cm "
+      "solid "
+      "#000000\" style:vertical-align=\"bottom\" fo:border-bottom=\"0.017cm solid #000000\" "
+      "fo:border-right=\"0.017cm solid #000000\"")))
+      << Styles().toStdString();
+  EXPECT_TRUE(Styles().contains(QStringLiteral(
+      "style:name=\"DataCellStyle\" style:family=\"table-cell\" ><style:table-cell-properties "
+      "fo:padding=\"0.035cm\" fo:border-top=\"0.017cm solid #000000\" fo:border-left=\"0.017cm "
+      "solid "
+      "#000000\" style:vertical-align=\"bottom\" fo:border-bottom=\"none\" "
+      "fo:border-right=\"none\"")));
+}
+
+TEST_F(Odt, WithoutABorderThereAreNoVariants) {
+  Fill(2, 2);
+  exporter.ODTOptions().Border.BorderStyle = bsODFNone;
+  Run();
+  const std::vector<QStringList> rows = RowStyles();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2], (QStringList{"DataCellStyle", "DataCellStyle"}));
+  EXPECT_FALSE(Styles().contains(QStringLiteral("Ender")));
+  EXPECT_FALSE(Styles().contains(QStringLiteral("Layer")));
+}
+
+TEST_F(Odt, CaptionsAloneAndAnEmptyTable) {
+  Fill(2, 0);
+  Run();
+  std::vector<QStringList> rows = RowStyles();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (QStringList{"LayerCaptionCellRow", "LayerEnderCaptionCellRow"}));
+  EXPECT_TRUE(Defines(QStringLiteral("LayerEnderCaptionCellRow")));
+  exporter.SetAllowCaptions(false);
+  Run();
+  EXPECT_TRUE(RowStyles().empty());
+  EXPECT_EQ(Content().count(QStringLiteral("<table:table-column ")), 2);
+}
+
+TEST_F(Odt, StripsByRowWithTheirLastRowVariant) {
+  Fill(2, 5);
+  exporter.SetAllowCaptions(false);
+  exporter.ODTOptions().StripStyle = sstRow;
+  exporter.ODTOptions().StripStylesList.resize(3);
+  Run();
+  const std::vector<QStringList> rows = RowStyles();
+  ASSERT_EQ(rows.size(), 5u);
+  const int strips[] = {1, 2, 3, 1};
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(rows[size_t(r)],
+              (QStringList{QStringLiteral("StripCellStyle%1").arg(strips[r]),
+                           QStringLiteral("EnderStripCellStyle%1").arg(strips[r])}));
+  EXPECT_EQ(rows[4], (QStringList{"LayerStripCellStyle2", "LayerEnderStripCellStyle2"}));
+  for (const QStringList &row : rows)
+    for (const QString &name : row)
+      EXPECT_TRUE(Defines(name)) << name.toStdString();
+}
+
+TEST_F(Odt, HeaderAndFooterLinesAreParagraphsAroundTheTable) {
+  Fill(1, 1);
+  exporter.SetHeader({QStringLiteral("top  line")});
+  exporter.SetFooter({QStringLiteral("end")});
+  Run();
+  const QString content = Content();
+  const qsizetype header = content.indexOf(
+      QStringLiteral("<text:p text:style-name=\"Header\" >top <text:s/>line</text:p>"));
+  const qsizetype table = content.indexOf(QStringLiteral("<table:table "));
+  const qsizetype footer =
+      content.indexOf(QStringLiteral("<text:p text:style-name=\"Footer\" >end</text:p>"));
+  EXPECT_GE(header, 0);
+  EXPECT_LT(header, table);
+  EXPECT_GT(footer, content.indexOf(QStringLiteral("</table:table>")));
+  exporter.SetTableName(QString());
+  EXPECT_THROW(Run(), Exception);
+}
+
+TEST_F(Odt, AwkwardValuesComeBackThroughLibreOffice) {
+  FillOfficeAwkward(ds);
+  SetOfficeAwkwardFormats(*exporter.Formats());
+  const int before = PackageFoldersInTemp();
+  Run();
+  EXPECT_EQ(PackageFoldersInTemp(), before);
+  QString error;
+  const QByteArray text = ConvertWithLibreOffice(file, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                 QStringLiteral("txt"), error);
+  ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+  QStringList lines = QString::fromUtf8(text)
+                          .remove(QChar(0xFEFF))
+                          .split(QRegularExpression(QStringLiteral("\r?\n")));
+  SCOPED_TRACE(lines.join(u'|').toStdString());
+  for (const QStringList &row : OfficeAwkwardGrid())
+    for (const QString &cell : row)
+      for (const QString &line : cell.split(u'\n'))
+        if (!line.isEmpty())
+          EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+}
+
+} // namespace
