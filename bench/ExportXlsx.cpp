@@ -6,6 +6,9 @@
 // stream their parts to files, so it must not grow with the rows.
 
 #include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/formats/Outfeed4Docx.h"
+#include "exportlib/formats/Outfeed4ODS.h"
+#include "exportlib/formats/Outfeed4ODT.h"
 #include "exportlib/formats/Outfeed4Xlsx.h"
 
 #include <benchmark/benchmark.h>
@@ -135,6 +138,9 @@ template <class Exporter> void Export(benchmark::State &state) {
 // CSV first: the peak memory of the later runs can only be higher.
 BENCHMARK_TEMPLATE(Export, TOutfeed4ASCII)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(Export, TOutfeed4Xlsx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(Export, TOutfeed4ODS)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(Export, TOutfeed4Docx)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(Export, TOutfeed4ODT)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -78,6 +78,9 @@ void TOutfeed4ZipFile::Compress(const QString &AZipFileName, const QString &APat
     {
       TFileStream out(temporary, fmCreate, 0644);
       TZipWriter zip(&out);
+      // Markup packs well at a low level; the default one took a third of
+      // an export's time for an eighth less.
+      zip.SetLevel(3);
       for (const QString &name : files)
         zip.AddFile(name, APath + u'/' + name,
                     name == QLatin1String("mimetype") ? zmStored : zmDeflate);
