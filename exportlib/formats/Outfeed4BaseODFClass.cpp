@@ -1,6 +1,7 @@
 #include "exportlib/formats/Outfeed4BaseODFClass.h"
 
 #include "exportlib/core/Outfeed4.h"
+#include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4FormatSettings.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
 #include "exportlib/package/OfficeValues.h"
@@ -537,31 +538,10 @@ QString GetODFValueType(TOutfeedColType ColType) {
   }
 }
 
-namespace {
-
-void AppendEntity(QString &out, QChar c) {
-  switch (c.unicode()) {
-  case '&':
-    out += QStringLiteral("&amp;");
-    break;
-  case '<':
-    out += QStringLiteral("&lt;");
-    break;
-  case '>':
-    out += QStringLiteral("&gt;");
-    break;
-  case '"':
-    out += QStringLiteral("&quot;");
-    break;
-  default:
-    out += c;
-  }
-}
-
-} // namespace
-
+// Markup characters as entities first: no entity holds a blank, a tab or a
+// line break, so the whitespace steps below see only the text's own.
 QString EscapeODFText(const QString &S) {
-  const QString s = OfficeValues::DropXmlForbidden(S);
+  const QString s = Outfeed4Common::EscapeXmlText(OfficeValues::DropXmlForbidden(S), true);
   QString out;
   out.reserve(s.size() + 16);
   for (qsizetype i = 0; i < s.size(); ++i) {
@@ -589,14 +569,14 @@ QString EscapeODFText(const QString &S) {
         ++i;
       out += QStringLiteral("<text:line-break/>");
     } else {
-      AppendEntity(out, c);
+      out += c;
     }
   }
   return out;
 }
 
 QString EscapeODFAttribute(const QString &S) {
-  const QString s = OfficeValues::DropXmlForbidden(S);
+  const QString s = Outfeed4Common::EscapeXmlText(OfficeValues::DropXmlForbidden(S), true);
   QString out;
   out.reserve(s.size() + 16);
   for (QChar c : s) {
@@ -607,7 +587,7 @@ QString EscapeODFAttribute(const QString &S) {
     else if (c == u'\r')
       out += QStringLiteral("&#13;");
     else
-      AppendEntity(out, c);
+      out += c;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "exportlib/formats/Outfeed4Docx.h"
 
 #include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/package/OfficeOpenXml.h"
 #include "exportlib/package/OfficeValues.h"
 #include "exportlib/package/Outfeed4ZipFile.h"
 #include "exportlib/package/QXMLWriter.h"
@@ -15,10 +16,6 @@ namespace {
 const QString kW = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
 const QString kR =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kRelType =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
-const QString kPkgRels =
-    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 const QString kO = QStringLiteral("urn:schemas-microsoft-com:office:office");
 const QString kM = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
 const QString kV = QStringLiteral("urn:schemas-microsoft-com:vml");
@@ -132,34 +129,10 @@ void TDocxFileMaker::CreateDirsStructure() {
     FFolder->ForceDirectory(QString::fromLatin1(dir));
 }
 
-void TDocxFileMaker::WritePart(const QString &relative,
-                               const std::function<void(TQXMLWriter &)> &body) {
-  TFileStream stream(FFolder->FilePath(relative), fmCreate, 0600);
-  TQXMLWriter w(&stream);
-  w.CreateProcessingInstruction(QStringLiteral("1.0"), QStringLiteral("UTF-8"),
-                                QStringLiteral("yes"));
-  body(w);
-  w.Flush();
-}
-
 void TDocxFileMaker::PrepareCommonData() {
   const QStringList rel = L({"Id", "Type", "Target"});
-  WritePart(QStringLiteral("_rels/.rels"), [&](TQXMLWriter &w) {
-    w.BeginNode(QStringLiteral("Relationships"), {QStringLiteral("xmlns")}, {kPkgRels});
-    w.CreateFullNode(QStringLiteral("Relationship"), rel,
-                     {QStringLiteral("rId3"), kRelType + QStringLiteral("extended-properties"),
-                      QStringLiteral("docProps/app.xml")});
-    w.CreateFullNode(QStringLiteral("Relationship"), rel,
-                     {QStringLiteral("rId2"),
-                      QStringLiteral("http://schemas.openxmlformats.org/package/2006/"
-                                     "relationships/metadata/core-properties"),
-                      QStringLiteral("docProps/core.xml")});
-    w.CreateFullNode(QStringLiteral("Relationship"), rel,
-                     {QStringLiteral("rId1"), kRelType + QStringLiteral("officeDocument"),
-                      QStringLiteral("word/document.xml")});
-    w.EndNode(true);
-  });
-  WritePart(QStringLiteral("docProps/app.xml"), [&](TQXMLWriter &w) {
+  WritePackageRelationships(*FFolder, QStringLiteral("word/document.xml"));
+  WriteOpenXmlPart(*FFolder, QStringLiteral("docProps/app.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("Properties"), L({"xmlns", "xmlns:vt"}),
                 {QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/"
                                 "extended-properties"),
@@ -185,7 +158,7 @@ void TDocxFileMaker::PrepareCommonData() {
       w.CreateFullNode(QString::fromLatin1(name), QString::fromLatin1(value));
     w.EndNode(true);
   });
-  WritePart(QStringLiteral("docProps/core.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("docProps/core.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("cp:coreProperties"),
                 L({"xmlns:cp", "xmlns:dc", "xmlns:dcterms", "xmlns:dcmitype", "xmlns:xsi"}),
                 L({"http://schemas.openxmlformats.org/package/2006/metadata/core-properties",
@@ -210,18 +183,22 @@ void TDocxFileMaker::PrepareCommonData() {
   FRelsWriter = std::make_unique<TQXMLWriter>(FRelsStream.get());
   FRelsWriter->CreateProcessingInstruction(QStringLiteral("1.0"), QStringLiteral("UTF-8"),
                                            QStringLiteral("yes"));
-  FRelsWriter->BeginNode(QStringLiteral("Relationships"), {QStringLiteral("xmlns")}, {kPkgRels});
+  FRelsWriter->BeginNode(QStringLiteral("Relationships"), {QStringLiteral("xmlns")},
+                         {kPackageRelationshipsNs});
   FRelsWriter->CreateFullNode(QStringLiteral("Relationship"), rel,
-                              {QStringLiteral("rId3"), kRelType + QStringLiteral("webSettings"),
+                              {QStringLiteral("rId3"),
+                               kOpenXmlRelationshipType + QStringLiteral("webSettings"),
                                QStringLiteral("webSettings.xml")});
   FRelsWriter->CreateFullNode(QStringLiteral("Relationship"), rel,
-                              {QStringLiteral("rId2"), kRelType + QStringLiteral("settings"),
+                              {QStringLiteral("rId2"),
+                               kOpenXmlRelationshipType + QStringLiteral("settings"),
                                QStringLiteral("settings.xml")});
   FRelsWriter->CreateFullNode(QStringLiteral("Relationship"), rel,
-                              {QStringLiteral("rId4"), kRelType + QStringLiteral("fontTable"),
+                              {QStringLiteral("rId4"),
+                               kOpenXmlRelationshipType + QStringLiteral("fontTable"),
                                QStringLiteral("fontTable.xml")});
 
-  WritePart(QStringLiteral("word/fontTable.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("word/fontTable.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("w:fonts"), L({"xmlns:r", "xmlns:w"}), {kR, kW});
     struct TFontRow {
       const char *name, *panose, *family;
@@ -258,7 +235,7 @@ void TDocxFileMaker::PrepareCommonData() {
     }
     w.EndNode(true);
   });
-  WritePart(QStringLiteral("word/settings.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("word/settings.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("w:settings"),
                 L({"xmlns:o", "xmlns:r", "xmlns:m", "xmlns:v", "xmlns:w10", "xmlns:w", "xmlns:sl"}),
                 {kO, kR, kM, kV, kW10, kW,
@@ -294,7 +271,7 @@ void TDocxFileMaker::PrepareCommonData() {
     w.EndNode(true);
     w.EndNode(true);
   });
-  WritePart(QStringLiteral("word/webSettings.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("word/webSettings.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("w:webSettings"), L({"xmlns:r", "xmlns:w"}), {kR, kW});
     w.CreateFullNode(QStringLiteral("w:optimizeForBrowser"), QString());
     w.CreateFullNode(QStringLiteral("w:allowPNG"), QString());
@@ -493,7 +470,7 @@ void TDocxFileMaker::SavePicture(const QString &name, const QString &relId,
   const QString file = name + u'.' + PictureKindToExt(picture.Kind);
   FRelsWriter->CreateFullNode(
       QStringLiteral("Relationship"), L({"Id", "Type", "Target"}),
-      {relId, kRelType + QStringLiteral("image"), QStringLiteral("media/") + file});
+      {relId, kOpenXmlRelationshipType + QStringLiteral("image"), QStringLiteral("media/") + file});
   TFileStream out(FFolder->FilePath(QStringLiteral("word/media/") + file), fmCreate, 0600);
   out.WriteBuffer(picture.Bytes);
 }

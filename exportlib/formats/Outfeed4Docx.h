@@ -119,8 +119,6 @@ private:
   void WriteShading(const TDocxCellStyle &style);
   void WriteJustification(const TDocxCellStyle &style);
   void WriteRunProperties(const TDocxCellStyle &style);
-  void WritePart(const QString &relative,
-                 const std::function<void(QXMLWriter::TQXMLWriter &)> &body);
 
   int FBlobCounter = 0;
   std::unique_ptr<TPackageFolder> FFolder;

@@ -65,15 +65,26 @@ void ODFTextProperties(const TOfficeFont &font, QStringList &names, QStringList 
   }
 }
 
-void ODFDeclareFont(TBaseODFFile &file, QStringList &fontList, const QString &fontName) {
-  if (fontList.contains(fontName))
-    return;
-  const QString name = EscapeODFAttribute(fontName);
-  file.WriteSpecificNode(20, QString(),
-                         {QStringLiteral("style:name"), QStringLiteral("svg:font-family"),
-                          QStringLiteral("style:font-pitch")},
-                         {name, name, QStringLiteral("variable")});
-  fontList << fontName;
+void ODFWriteFontFragments(TBaseODFFile &file, QStringList &fontList,
+                           const QStringList &fontNames) {
+  for (const char *fragment : {"facefont.xml", "facefontstyles.xml"}) {
+    file.OpenStream(QString::fromLatin1(fragment));
+    file.OpenWriter();
+    fontList.clear();
+    for (const QString &fontName : fontNames) {
+      if (fontList.contains(fontName))
+        continue;
+      const QString name = EscapeODFAttribute(fontName);
+      file.WriteSpecificNode(20, QString(),
+                             {QStringLiteral("style:name"), QStringLiteral("svg:font-family"),
+                              QStringLiteral("style:font-pitch")},
+                             {name, name, QStringLiteral("variable")});
+      fontList << fontName;
+    }
+    file.WriteSpecificNode(1010);
+    file.CloseWriter();
+    file.CloseStream();
+  }
 }
 
 TOutfeed4ODS::TOutfeed4ODS(QObject *AOwner)
@@ -193,18 +204,12 @@ void TOutfeed4ODS::WriteStyleParts() {
                                              &o.DataStyle};
   const QString names[] = {QStringLiteral("Header"), QStringLiteral("Footer"),
                            QStringLiteral("CaptionRow"), QStringLiteral("DataStyle")};
-  for (const char *fragment : {"facefont.xml", "facefontstyles.xml"}) {
-    f.OpenStream(QString::fromLatin1(fragment));
-    f.OpenWriter();
-    o.FontList.clear();
-    for (const TODSCellParagraphStyle *s : sources)
-      ODFDeclareFont(f, o.FontList, s->Font.Name);
-    for (const TODSStripCellParagraphStyle &s : o.StripStylesList)
-      ODFDeclareFont(f, o.FontList, s.Font.Name);
-    f.WriteSpecificNode(1010);
-    f.CloseWriter();
-    f.CloseStream();
-  }
+  QStringList fonts;
+  for (const TODSCellParagraphStyle *s : sources)
+    fonts << s->Font.Name;
+  for (const TODSStripCellParagraphStyle &s : o.StripStylesList)
+    fonts << s.Font.Name;
+  ODFWriteFontFragments(f, o.FontList, fonts);
 
   const auto fixedStyle = [&f](const QString &name, const QString &family,
                                const QStringList &extraNames, const QStringList &extraValues,

@@ -61,8 +61,10 @@ private:
 // The text properties of a paragraph or cell style (font, size, colour,
 // italic, bold, underline, strike-out) as attribute names and values.
 void ODFTextProperties(const TOfficeFont &font, QStringList &names, QStringList &values);
-// Declares the style's font in the open fragment once.
-void ODFDeclareFont(TBaseODFFile &file, QStringList &fontList, const QString &fontName);
+// Writes "facefont.xml" and "facefontstyles.xml": each declares every font
+// of the styles once, in the order of first use (fontList is emptied for
+// each and ends with the names declared).
+void ODFWriteFontFragments(TBaseODFFile &file, QStringList &fontList, const QStringList &fontNames);
 // "start", "end", "center" or "justify".
 QString ODFTextAlign(TODFTextAlignment alignment);
 QString ODFVerticalAlign(TODFTextVerticalAligment alignment);

@@ -241,18 +241,12 @@ void TOutfeed4ODT::WriteStyleParts() {
                                          &o.DataStyle};
   const QString names[] = {QStringLiteral("Header"), QStringLiteral("Footer"),
                            QStringLiteral("CaptionRow"), QStringLiteral("DataStyle")};
-  for (const char *fragment : {"facefont.xml", "facefontstyles.xml"}) {
-    f.OpenStream(QString::fromLatin1(fragment));
-    f.OpenWriter();
-    o.FontList.clear();
-    for (const TODTParagraphStyle *s : sources)
-      ODFDeclareFont(f, o.FontList, s->Font.Name);
-    for (const TODTCellParagraphStyle &s : o.StripStylesList)
-      ODFDeclareFont(f, o.FontList, s.Font.Name);
-    f.WriteSpecificNode(1010);
-    f.CloseWriter();
-    f.CloseStream();
-  }
+  QStringList fonts;
+  for (const TODTParagraphStyle *s : sources)
+    fonts << s->Font.Name;
+  for (const TODTCellParagraphStyle &s : o.StripStylesList)
+    fonts << s.Font.Name;
+  ODFWriteFontFragments(f, o.FontList, fonts);
 
   f.OpenStream(QStringLiteral("auto.xml"));
   f.OpenWriter();

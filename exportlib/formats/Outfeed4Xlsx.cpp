@@ -2,6 +2,7 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/package/OfficeOpenXml.h"
 #include "exportlib/package/OfficeValues.h"
 #include "exportlib/package/Outfeed4ZipFile.h"
 #include "exportlib/package/QXMLWriter.h"
@@ -18,10 +19,6 @@ namespace {
 const QString kMainNs = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
 const QString kRelNs =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString kPkgRelNs =
-    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
-const QString kRelTypeBase =
-    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 const QString kSection = QStringLiteral("XLSX");
 constexpr int kMaxCellText = 32767;
 
@@ -290,37 +287,13 @@ void TXlsxFileMaker::CreateDirsStructure() {
     FFolder->ForceDirectory(QString::fromLatin1(dir));
 }
 
-void TXlsxFileMaker::WritePart(const QString &relative,
-                               const std::function<void(TQXMLWriter &)> &body) {
-  TFileStream stream(FFolder->FilePath(relative), fmCreate, 0600);
-  TQXMLWriter w(&stream);
-  w.CreateProcessingInstruction(QStringLiteral("1.0"), QStringLiteral("UTF-8"),
-                                QStringLiteral("yes"));
-  body(w);
-  w.Flush();
-}
-
 void TXlsxFileMaker::FillCommonData(const TOutfeedColumns *columns) {
   const QString sheetPart = SheetPartName();
   const QString sheetName = Attr(FSheetName);
   const QStringList relAttrs{QStringLiteral("Id"), QStringLiteral("Type"),
                              QStringLiteral("Target")};
-  WritePart(QStringLiteral("_rels/.rels"), [&](TQXMLWriter &w) {
-    w.BeginNode(QStringLiteral("Relationships"), {QStringLiteral("xmlns")}, {kPkgRelNs});
-    w.CreateFullNode(QStringLiteral("Relationship"), relAttrs,
-                     {QStringLiteral("rId3"), kRelTypeBase + QStringLiteral("extended-properties"),
-                      QStringLiteral("docProps/app.xml")});
-    w.CreateFullNode(QStringLiteral("Relationship"), relAttrs,
-                     {QStringLiteral("rId2"),
-                      QStringLiteral("http://schemas.openxmlformats.org/package/2006/"
-                                     "relationships/metadata/core-properties"),
-                      QStringLiteral("docProps/core.xml")});
-    w.CreateFullNode(QStringLiteral("Relationship"), relAttrs,
-                     {QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("officeDocument"),
-                      QStringLiteral("xl/workbook.xml")});
-    w.EndNode(true);
-  });
-  WritePart(QStringLiteral("docProps/app.xml"), [&](TQXMLWriter &w) {
+  WritePackageRelationships(*FFolder, QStringLiteral("xl/workbook.xml"));
+  WriteOpenXmlPart(*FFolder, QStringLiteral("docProps/app.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("Properties"), {QStringLiteral("xmlns"), QStringLiteral("xmlns:vt")},
                 {QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/"
                                 "extended-properties"),
@@ -353,7 +326,7 @@ void TXlsxFileMaker::FillCommonData(const TOutfeedColumns *columns) {
     w.CreateFullNode(QStringLiteral("AppVersion"), QStringLiteral("12.0000"));
     w.EndNode(true);
   });
-  WritePart(QStringLiteral("docProps/core.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("docProps/core.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(
         QStringLiteral("cp:coreProperties"),
         {QStringLiteral("xmlns:cp"), QStringLiteral("xmlns:dc"), QStringLiteral("xmlns:dcterms"),
@@ -371,21 +344,24 @@ void TXlsxFileMaker::FillCommonData(const TOutfeedColumns *columns) {
                      {QStringLiteral("dcterms:W3CDTF")}, QStringLiteral("2006-10-02T05:00:35Z"));
     w.EndNode(true);
   });
-  WritePart(QStringLiteral("xl/_rels/workbook.xml.rels"), [&](TQXMLWriter &w) {
-    w.BeginNode(QStringLiteral("Relationships"), {QStringLiteral("xmlns")}, {kPkgRelNs});
+  WriteOpenXmlPart(*FFolder, QStringLiteral("xl/_rels/workbook.xml.rels"), [&](TQXMLWriter &w) {
+    w.BeginNode(QStringLiteral("Relationships"), {QStringLiteral("xmlns")},
+                {kPackageRelationshipsNs});
     w.CreateFullNode(QStringLiteral("Relationship"), relAttrs,
-                     {QStringLiteral("rId3"), kRelTypeBase + QStringLiteral("styles"),
+                     {QStringLiteral("rId3"), kOpenXmlRelationshipType + QStringLiteral("styles"),
                       QStringLiteral("styles.xml")});
     w.CreateFullNode(QStringLiteral("Relationship"), relAttrs,
-                     {QStringLiteral("rId1"), kRelTypeBase + QStringLiteral("worksheet"),
+                     {QStringLiteral("rId1"),
+                      kOpenXmlRelationshipType + QStringLiteral("worksheet"),
                       QStringLiteral("worksheets/") + sheetPart + QStringLiteral(".xml")});
     w.CreateFullNode(QStringLiteral("Relationship"), relAttrs,
-                     {QStringLiteral("rId4"), kRelTypeBase + QStringLiteral("sharedStrings"),
+                     {QStringLiteral("rId4"),
+                      kOpenXmlRelationshipType + QStringLiteral("sharedStrings"),
                       QStringLiteral("sharedStrings.xml")});
     w.EndNode(true);
   });
   BuildStyleList(columns);
-  WritePart(QStringLiteral("xl/workbook.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("xl/workbook.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("workbook"), {QStringLiteral("xmlns"), QStringLiteral("xmlns:r")},
                 {kMainNs, kRelNs});
     w.CreateFullNode(
@@ -411,7 +387,7 @@ void TXlsxFileMaker::FillCommonData(const TOutfeedColumns *columns) {
                      {QStringLiteral("162913")});
     w.EndNode(true);
   });
-  WritePart(QStringLiteral("[Content_Types].xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("[Content_Types].xml"), [&](TQXMLWriter &w) {
     const QStringList over{QStringLiteral("PartName"), QStringLiteral("ContentType")};
     const QStringList def{QStringLiteral("Extension"), QStringLiteral("ContentType")};
     const QString office = QStringLiteral("application/vnd.openxmlformats-officedocument.");
@@ -659,7 +635,7 @@ void TXlsxFileMaker::WriteColumnsWidth(const TOutfeedColumns *columns, bool auto
 void TXlsxFileMaker::WriteStyles(const TOutfeedColumns *columns) {
   BuildStyleList(columns);
   const TXlsxStyleList &list = FStyleList;
-  WritePart(QStringLiteral("xl/styles.xml"), [&](TQXMLWriter &w) {
+  WriteOpenXmlPart(*FFolder, QStringLiteral("xl/styles.xml"), [&](TQXMLWriter &w) {
     w.BeginNode(QStringLiteral("styleSheet"), {QStringLiteral("xmlns")}, {kMainNs});
     if (list.FNumFmtsCount > 0) {
       w.BeginNode(QStringLiteral("numFmts"), {QStringLiteral("count")},

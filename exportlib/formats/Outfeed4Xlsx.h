@@ -146,8 +146,6 @@ public:
   const TOfficeFont &FontOfStyle(int styleId) const;
 
 private:
-  void WritePart(const QString &relative,
-                 const std::function<void(QXMLWriter::TQXMLWriter &)> &body);
   QString CellRef(int col, int row);
   QString SheetPartName() const;
 

@@ -57,18 +57,18 @@ std::vector<QStringList> ParseCsv(const QString &text, QChar separator) {
   return rows;
 }
 
-bool ReadWithLibreOffice(const QString &file, const QString &inFilter,
-                         std::vector<QStringList> &grid, QString &error, bool rawValues) {
+QByteArray ConvertWithLibreOffice(const QString &file, const QString &filter,
+                                  const QString &extension, QString &error,
+                                  const QString &inFilter) {
   static QTemporaryDir profile; // one profile per test process
   QTemporaryDir out;
-  QStringList args{
-      QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-      QStringLiteral("--headless"),
-      QStringLiteral("--convert-to"),
-      rawValues ? QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false")
-                : QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
-      QStringLiteral("--outdir"),
-      out.path()};
+  QStringList args{QStringLiteral("-env:UserInstallation=") +
+                       QUrl::fromLocalFile(profile.path()).toString(),
+                   QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"),
+                   filter,
+                   QStringLiteral("--outdir"),
+                   out.path()};
   if (!inFilter.isEmpty())
     args << QStringLiteral("--infilter=") + inFilter;
   args << file;
@@ -77,15 +77,28 @@ bool ReadWithLibreOffice(const QString &file, const QString &inFilter,
   if (!soffice.waitForFinished(120000) || soffice.exitCode() != 0) {
     error =
         QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(soffice.readAllStandardError());
-    return false;
+    return QByteArray();
   }
-  QFile result(out.filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".csv")));
+  QFile result(out.filePath(QFileInfo(file).completeBaseName() + u'.' + extension));
   if (!result.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("no converted file: ") +
-            QString::fromLocal8Bit(soffice.readAllStandardOutput());
-    return false;
+    error =
+        QStringLiteral("no converted file: ") +
+        QString::fromLocal8Bit(soffice.readAllStandardOutput() + soffice.readAllStandardError());
+    return QByteArray();
   }
-  QString text = QString::fromUtf8(result.readAll());
+  return result.readAll();
+}
+
+bool ReadWithLibreOffice(const QString &file, const QString &inFilter,
+                         std::vector<QStringList> &grid, QString &error, bool rawValues) {
+  const QByteArray csv = ConvertWithLibreOffice(
+      file,
+      rawValues ? QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false")
+                : QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"),
+      QStringLiteral("csv"), error, inFilter);
+  if (csv.isNull())
+    return false;
+  QString text = QString::fromUtf8(csv);
   if (text.startsWith(QChar(0xFEFF)))
     text.remove(0, 1);
   grid = ParseCsv(text, u';');

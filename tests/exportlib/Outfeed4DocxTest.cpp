@@ -45,40 +45,19 @@ QByteArray MakePng(int width, int height) {
          PngChunk("IEND", QByteArray());
 }
 
-class Docx : public ::testing::Test {
+class Docx : public PackageExport<TOutfeed4Docx> {
 protected:
-  void Run() {
-    file = dir.filePath(QStringLiteral("t.docx"));
-    exporter.SetDataSet(&ds);
-    exporter.SetFileName(file);
-    exporter.Execute();
-    parts = ReadPackageParts(file);
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-      if (it.key().endsWith(QLatin1String(".xml")) || it.key().endsWith(QLatin1String(".rels")))
-        EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
-  }
+  Docx() : PackageExport("t.docx") {}
   QString Document() const {
     return QString::fromUtf8(parts.value(QStringLiteral("word/document.xml")));
   }
-  QString Part(const QString &name) const { return QString::fromUtf8(parts.value(name)); }
-  // The document as LibreOffice reads it: its lines, without empty ones.
+  // The document as LibreOffice reads it.
   QStringList TextLines() {
     QString error;
-    const QByteArray text = ConvertWithLibreOffice(file, QStringLiteral("txt:Text (encoded):UTF8"),
-                                                   QStringLiteral("txt"), error);
-    EXPECT_FALSE(text.isEmpty()) << error.toStdString();
-    QStringList lines = QString::fromUtf8(text)
-                            .remove(QChar(0xFEFF))
-                            .split(QRegularExpression(QStringLiteral("\r?\n")));
-    lines.removeAll(QString());
+    const QStringList lines = DocumentTextLines(file, error);
+    EXPECT_FALSE(lines.isEmpty()) << error.toStdString();
     return lines;
   }
-
-  QTemporaryDir dir;
-  QString file;
-  MemoryDataSet ds;
-  TOutfeed4Docx exporter;
-  QMap<QString, QByteArray> parts;
 };
 
 TEST_F(Docx, HeaderCaptionsAndRowsMakeOneTable) {

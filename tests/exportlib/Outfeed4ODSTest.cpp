@@ -14,18 +14,9 @@
 
 namespace {
 
-class Ods : public ::testing::Test {
+class Ods : public PackageExport<TOutfeed4ODS> {
 protected:
-  void Run() {
-    file = dir.filePath(QStringLiteral("t.ods"));
-    exporter.SetDataSet(&ds);
-    exporter.SetFileName(file);
-    exporter.Execute();
-    parts = ReadPackageParts(file);
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-      if (it.key().endsWith(QLatin1String(".xml")))
-        EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
-  }
+  Ods() : PackageExport("t.ods") {}
   QString Content() const { return QString::fromUtf8(parts.value(QStringLiteral("content.xml"))); }
   QString Styles() const { return QString::fromUtf8(parts.value(QStringLiteral("styles.xml"))); }
   // The start tags of the data cells, in order.
@@ -36,12 +27,6 @@ protected:
       tags << it.next().captured(0);
     return tags;
   }
-
-  QTemporaryDir dir;
-  QString file;
-  MemoryDataSet ds;
-  TOutfeed4ODS exporter;
-  QMap<QString, QByteArray> parts;
 };
 
 TEST(OdfBorder, WidthIsClampedAlsoWhenRead) {
@@ -96,7 +81,7 @@ TEST(OdfText, EscapingKeepsBlanksAndDropsWhatXmlForbids) {
       {"a    b", "a <text:s text:c=\"3\"/>b"},
       {" lead", "<text:s/>lead"},
       {"trail  ", "trail<text:s text:c=\"2\"/>"},
-      {"x&y<z>\"'", "x&amp;y&lt;z&gt;&quot;'"},
+      {"x&y<z>\"'", "x&amp;y&lt;z&gt;&quot;&#39;"},
       {"t\tu", "t<text:tab/>u"},
       {"l1\r\nl2\nl3", "l1<text:line-break/>l2<text:line-break/>l3"},
       {"bell\x07!", "bell!"},

@@ -11,18 +11,9 @@
 
 namespace {
 
-class Odt : public ::testing::Test {
+class Odt : public PackageExport<TOutfeed4ODT> {
 protected:
-  void Run() {
-    file = dir.filePath(QStringLiteral("t.odt"));
-    exporter.SetDataSet(&ds);
-    exporter.SetFileName(file);
-    exporter.Execute();
-    parts = ReadPackageParts(file);
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-      if (it.key().endsWith(QLatin1String(".xml")))
-        EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
-  }
+  Odt() : PackageExport("t.odt") {}
   QString Content() const { return QString::fromUtf8(parts.value(QStringLiteral("content.xml"))); }
   QString Styles() const { return QString::fromUtf8(parts.value(QStringLiteral("styles.xml"))); }
   // The cell style names of each table row.
@@ -56,12 +47,6 @@ protected:
       ds.AppendRow(values);
     }
   }
-
-  QTemporaryDir dir;
-  QString file;
-  MemoryDataSet ds;
-  TOutfeed4ODT exporter;
-  QMap<QString, QByteArray> parts;
 };
 
 TEST_F(Odt, EdgeCellsOfTheGridGetTheirVariants) {
@@ -161,12 +146,8 @@ TEST_F(Odt, AwkwardValuesComeBackThroughLibreOffice) {
   Run();
   EXPECT_EQ(PackageFoldersInTemp(), before);
   QString error;
-  const QByteArray text = ConvertWithLibreOffice(file, QStringLiteral("txt:Text (encoded):UTF8"),
-                                                 QStringLiteral("txt"), error);
-  ASSERT_FALSE(text.isEmpty()) << error.toStdString();
-  QStringList lines = QString::fromUtf8(text)
-                          .remove(QChar(0xFEFF))
-                          .split(QRegularExpression(QStringLiteral("\r?\n")));
+  const QStringList lines = DocumentTextLines(file, error);
+  ASSERT_FALSE(lines.isEmpty()) << error.toStdString();
   SCOPED_TRACE(lines.join(u'|').toStdString());
   for (const QStringList &row : OfficeAwkwardGrid())
     for (const QString &cell : row)

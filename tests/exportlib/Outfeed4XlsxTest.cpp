@@ -15,18 +15,9 @@ namespace {
 
 const QString kSheet = QStringLiteral("xl/worksheets/sheet1.xml");
 
-class Xlsx : public ::testing::Test {
+class Xlsx : public PackageExport<TOutfeed4Xlsx> {
 protected:
-  void Run() {
-    file = dir.filePath(QStringLiteral("t.xlsx"));
-    exporter.SetDataSet(&ds);
-    exporter.SetFileName(file);
-    exporter.Execute();
-    parts = ReadPackageParts(file);
-    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-      EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
-  }
-  QString Part(const QString &name) const { return QString::fromUtf8(parts.value(name)); }
+  Xlsx() : PackageExport("t.xlsx") {}
   // The element of the cell `ref` in the sheet.
   QString Cell(const QString &ref) const {
     const QRegularExpression re(QStringLiteral("<c r=\"%1\"[^>]*(/>|>.*?</c>)").arg(ref),
@@ -52,12 +43,6 @@ protected:
     EXPECT_TRUE(cell.contains(QStringLiteral("t=\"s\""))) << cell.toStdString();
     return Shared(v.match(cell).captured(1).toInt());
   }
-
-  QTemporaryDir dir;
-  QString file;
-  MemoryDataSet ds;
-  TOutfeed4Xlsx exporter;
-  QMap<QString, QByteArray> parts;
 };
 
 TEST_F(Xlsx, PackageHoldsItsPartsAndTheSheetLayout) {

@@ -7,8 +7,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QUrl>
 
 QMap<QString, QByteArray> ReadPackageParts(const QString &file) {
   QMap<QString, QByteArray> parts;
@@ -38,29 +36,14 @@ QString XmlLintError(const QByteArray &xml) {
   return QString();
 }
 
-QByteArray ConvertWithLibreOffice(const QString &file, const QString &filter,
-                                  const QString &extension, QString &error) {
-  static QTemporaryDir profile; // one profile per test process
-  QTemporaryDir out;
-  QProcess soffice;
-  soffice.start(
-      QStringLiteral("soffice"),
-      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-       QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter,
-       QStringLiteral("--outdir"), out.path(), file});
-  if (!soffice.waitForFinished(120000) || soffice.exitCode() != 0) {
-    error =
-        QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(soffice.readAllStandardError());
-    return QByteArray();
-  }
-  QFile result(out.filePath(QFileInfo(file).completeBaseName() + u'.' + extension));
-  if (!result.open(QIODevice::ReadOnly)) {
-    error =
-        QStringLiteral("no converted file: ") +
-        QString::fromLocal8Bit(soffice.readAllStandardOutput() + soffice.readAllStandardError());
-    return QByteArray();
-  }
-  return result.readAll();
+QStringList DocumentTextLines(const QString &file, QString &error) {
+  const QByteArray text = ConvertWithLibreOffice(file, QStringLiteral("txt:Text (encoded):UTF8"),
+                                                 QStringLiteral("txt"), error);
+  QStringList lines = QString::fromUtf8(text)
+                          .remove(QChar(0xFEFF))
+                          .split(QRegularExpression(QStringLiteral("\r?\n")));
+  lines.removeAll(QString());
+  return lines;
 }
 
 int PackageFoldersInTemp() {

@@ -1,12 +1,14 @@
 #pragma once
 
 // Reading back the package formats we write (XLSX, DOCX, ODS, ODT): their
-// parts through the ZIP reader, each part checked by xmllint, and the whole
-// document through LibreOffice.
+// parts through the ZIP reader, each part checked by xmllint (the whole
+// document goes through LibreOfficeReader).
 
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+
+#include "LibreOfficeReader.h"
 
 // Every entry of the archive by name, in archive order of names.
 QMap<QString, QByteArray> ReadPackageParts(const QString &file);
@@ -17,11 +19,40 @@ QStringList PackageEntryNames(const QString &file);
 // complaint.
 QString XmlLintError(const QByteArray &xml);
 
-// Converts the document with LibreOffice (headless, private profile) to the
-// given filter ("txt:Text (encoded):UTF8", "odt") and gives the bytes of the
-// converted file; empty with `error` set when the conversion fails.
-QByteArray ConvertWithLibreOffice(const QString &file, const QString &filter,
-                                  const QString &extension, QString &error);
+// A text document as LibreOffice reads it: its lines, empty ones left out;
+// empty with `error` set when the conversion fails.
+QStringList DocumentTextLines(const QString &file, QString &error);
 
 // Counts the package folders (a GUID in braces) in the temporary folder.
 int PackageFoldersInTemp();
+
+#include "MemoryDataSet.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+// An export of a package format over an in-memory dataset into a
+// temporary folder; every XML part of the result is checked by xmllint.
+template <class Exporter> class PackageExport : public ::testing::Test {
+protected:
+  explicit PackageExport(const char *fileName)
+      : file(dir.filePath(QString::fromLatin1(fileName))) {}
+
+  void Run() {
+    exporter.SetDataSet(&ds);
+    exporter.SetFileName(file);
+    exporter.Execute();
+    parts = ReadPackageParts(file);
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it)
+      if (it.key().endsWith(QLatin1String(".xml")) || it.key().endsWith(QLatin1String(".rels")))
+        EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
+  }
+  QString Part(const QString &name) const { return QString::fromUtf8(parts.value(name)); }
+
+  QTemporaryDir dir;
+  QString file;
+  MemoryDataSet ds;
+  Exporter exporter;
+  QMap<QString, QByteArray> parts;
+};
