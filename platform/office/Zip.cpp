@@ -380,7 +380,7 @@ void TZipReader::ReadDirectory() {
     const QByteArray loc = FIn->ReadBytes(20);
     if (loc.size() == 20 && Get32(loc.constData()) == kLocator64Sig) {
       const quint64 end64 = Get64(loc.constData() + 8);
-      if (end64 > quint64(size - 56))
+      if (size < 56 || end64 > quint64(size) - 56)
         throw truncated();
       FIn->SetPosition(qint64(end64));
       const QByteArray rec = FIn->ReadBytes(56);

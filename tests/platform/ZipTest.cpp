@@ -173,8 +173,12 @@ TEST(ZipReader, CapsTotalSizeAndRatio) {
 
 TEST(ZipReader, BrokenArchivesGiveAnError) {
   const QByteArray good = ArchiveWithName("x.txt");
+  // A ZIP64 locator in an archive shorter than the record it points to
+  // (found by the fuzzer: the reader sought before the start).
+  const QByteArray shortZip64 = QByteArray::fromBase64(
+      "7e3t6e2TwREAUEsGB0lORi+JnpGWmZqL0W1sc3hQSwUGOgAAAAMAAwCyWwC6AAAAAAAAAA==");
   for (const QByteArray &bad : {QByteArray(), QByteArray("PK"), good.left(good.size() - 10),
-                                good.left(30), QByteArray(100, 'x')}) {
+                                good.left(30), QByteArray(100, 'x'), shortZip64}) {
     TBytesStream in(bad);
     EXPECT_THROW(TZipReader reader(&in), EZipError) << bad.size();
   }
