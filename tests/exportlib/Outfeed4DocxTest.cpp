@@ -66,9 +66,11 @@ TEST_F(Docx, HeaderCaptionsAndRowsMakeOneTable) {
   for (int i = 0; i < 3; ++i)
     ds.AppendRow({i, QStringLiteral("x<%1>").arg(i)});
   exporter.SetHeader({QStringLiteral("h1"), QStringLiteral("h2")});
-  const int before = PackageFoldersInTemp();
-  Run();
-  EXPECT_EQ(PackageFoldersInTemp(), before);
+  {
+    PrivateTemp temp;
+    Run();
+    EXPECT_EQ(temp.PackageFolders(), 0);
+  }
   const QString doc = Document();
   EXPECT_EQ(doc.count(QStringLiteral("<w:tr ")), 6);
   EXPECT_EQ(doc.count(QStringLiteral("<w:gridCol ")), 2);

@@ -101,9 +101,9 @@ TEST(OdfText, EscapingKeepsBlanksAndDropsWhatXmlForbids) {
 TEST_F(Ods, PackageStartsWithItsStoredMediaTypeAndListsOnlyItsParts) {
   ds.AddField(QStringLiteral("N"), TOutfeedFieldType::ftInteger);
   ds.AppendRow({1});
-  const int before = PackageFoldersInTemp();
+  PrivateTemp temp;
   Run();
-  EXPECT_EQ(PackageFoldersInTemp(), before);
+  EXPECT_EQ(temp.PackageFolders(), 0);
   EXPECT_EQ(PackageEntryNames(file), (QStringList{"mimetype", "META-INF/manifest.xml",
                                                   "content.xml", "meta.xml", "styles.xml"}));
   EXPECT_EQ(parts.value(QStringLiteral("mimetype")),

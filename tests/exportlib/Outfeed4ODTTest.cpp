@@ -142,9 +142,11 @@ TEST_F(Odt, HeaderAndFooterLinesAreParagraphsAroundTheTable) {
 TEST_F(Odt, AwkwardValuesComeBackThroughLibreOffice) {
   FillOfficeAwkward(ds);
   SetOfficeAwkwardFormats(*exporter.Formats());
-  const int before = PackageFoldersInTemp();
-  Run();
-  EXPECT_EQ(PackageFoldersInTemp(), before);
+  {
+    PrivateTemp temp;
+    Run();
+    EXPECT_EQ(temp.PackageFolders(), 0);
+  }
   QString error;
   const QStringList lines = DocumentTextLines(file, error);
   ASSERT_FALSE(lines.isEmpty()) << error.toStdString();

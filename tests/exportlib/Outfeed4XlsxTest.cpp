@@ -138,7 +138,7 @@ TEST_F(Xlsx, LongTextsAreCutOrRefused) {
   Run();
   EXPECT_EQ(SharedOf(QStringLiteral("A1")).size(), 32767);
   exporter.SetAutoTruncateValue(false);
-  const int before = PackageFoldersInTemp();
+  PrivateTemp temp;
   try {
     Run();
     FAIL() << "no error";
@@ -146,15 +146,15 @@ TEST_F(Xlsx, LongTextsAreCutOrRefused) {
     EXPECT_EQ(e.Message(), QStringLiteral("String too large!"));
   }
   // the package folder, a copy of the data, went with the failed run
-  EXPECT_EQ(PackageFoldersInTemp(), before);
+  EXPECT_EQ(temp.PackageFolders(), 0);
 }
 
 TEST_F(Xlsx, NoPackageFolderStaysBehind) {
   ds.AddField(QStringLiteral("T"), TOutfeedFieldType::ftWideString, 10);
   ds.AppendRow({QStringLiteral("x")});
-  const int before = PackageFoldersInTemp();
+  PrivateTemp temp;
   Run();
-  EXPECT_EQ(PackageFoldersInTemp(), before);
+  EXPECT_EQ(temp.PackageFolders(), 0);
 }
 
 TEST_F(Xlsx, BorderAndPerCellStylesGetRecordsOfTheirOwn) {

@@ -46,10 +46,21 @@ QStringList DocumentTextLines(const QString &file, QString &error) {
   return lines;
 }
 
-int PackageFoldersInTemp() {
+PrivateTemp::PrivateTemp() : FOld(qgetenv("TMPDIR")), FHadOld(qEnvironmentVariableIsSet("TMPDIR")) {
+  qputenv("TMPDIR", QFile::encodeName(FDir.path()));
+}
+
+PrivateTemp::~PrivateTemp() {
+  if (FHadOld)
+    qputenv("TMPDIR", FOld);
+  else
+    qunsetenv("TMPDIR");
+}
+
+int PrivateTemp::PackageFolders() const {
   static const QRegularExpression guid(QStringLiteral("^\\{[0-9a-fA-F-]{36}\\}$"));
   int n = 0;
-  for (const QString &name : QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+  for (const QString &name : QDir(FDir.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
     n += guid.match(name).hasMatch();
   return n;
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "LibreOfficeReader.h"
 
@@ -23,8 +24,21 @@ QString XmlLintError(const QByteArray &xml);
 // empty with `error` set when the conversion fails.
 QStringList DocumentTextLines(const QString &file, QString &error);
 
-// Counts the package folders (a GUID in braces) in the temporary folder.
-int PackageFoldersInTemp();
+// A private temporary folder that stands in for the system's while it lives
+// (TMPDIR), so that a test sees only its own package folders: tests run in
+// parallel.
+class PrivateTemp {
+public:
+  PrivateTemp();
+  ~PrivateTemp();
+  // The package folders (a GUID in braces) in it.
+  int PackageFolders() const;
+
+private:
+  QTemporaryDir FDir;
+  QByteArray FOld;
+  bool FHadOld;
+};
 
 #include "MemoryDataSet.h"
 
