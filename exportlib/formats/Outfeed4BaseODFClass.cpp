@@ -284,10 +284,6 @@ TBaseODFFile::~TBaseODFFile() {
   CloseStream();
 }
 
-QString TBaseODFFile::TempDir() const {
-  return FFolder ? FFolder->Path() : QString();
-}
-
 void TBaseODFFile::DeleteTempFolder() {
   CloseWriter();
   CloseStream();

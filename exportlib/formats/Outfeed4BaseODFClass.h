@@ -129,8 +129,6 @@ public:
 
   TBaseODFType TypeConvert() const { return FTypeConvert; }
   void SetTypeConvert(TBaseODFType value) { FTypeConvert = value; }
-  // The folder of the current export; empty between exports.
-  QString TempDir() const;
 
   // Drops the folder of the previous export and starts a new one.
   void Renew();

@@ -17,7 +17,6 @@ struct TOutfeedODSOptions {
   TODSStylesList StripStylesList;
   // The font names already declared in the fragment being written.
   QStringList FontList;
-  bool CheckFontInList(const QString &FontName) const { return FontList.contains(FontName); }
 };
 
 // Writes the rows as one table of an OpenDocument spreadsheet: a header

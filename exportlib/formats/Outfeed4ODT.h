@@ -20,7 +20,6 @@ struct TOutfeedODTOptions {
   QStringList FontList;
   // The grid every cell draws (solid, 1, black for a new exporter).
   TODFBorder Border;
-  bool CheckFontInList(const QString &FontName) const { return FontList.contains(FontName); }
 };
 
 // Writes the rows as one table of an OpenDocument text document: header

@@ -218,13 +218,6 @@ void TXlsxStyleList::AddList(const TXlsxStyleList &other) {
     FItems.push_back(other.GetItem(i));
 }
 
-int TXlsxStyleList::CountByColName(const QString &name) const {
-  int n = 0;
-  for (const TXlsxStyleItem &item : FItems)
-    n += item.Options.ColName == name;
-  return n;
-}
-
 const TXlsxStyleItem *TXlsxStyleList::FindByColName(const QString &name) const {
   for (const TXlsxStyleItem &item : FItems)
     if (item.Options.ColName == name)
@@ -270,10 +263,6 @@ TXlsxFileMaker::~TXlsxFileMaker() {
   FExportStream.reset();
   FSharedListWriter.reset();
   FSharedListStream.reset();
-}
-
-QString TXlsxFileMaker::TempDir() const {
-  return FFolder->Path();
 }
 
 // The part of the sheet is named apart from the sheet: a sheet name is the

@@ -79,7 +79,6 @@ public:
   void Clear() { FItems.clear(); }
   void AddList(const TXlsxStyleList &other);
 
-  int CountByColName(const QString &name) const;
   const TXlsxStyleItem *FindByColName(const QString &name) const;
   int StyleIdByColName(const QString &name) const;
   const TXlsxStyleItem *GetStyleByStyleID(int id) const;
@@ -123,7 +122,6 @@ public:
   const QString &ExportFileName() const { return FExportFileName; }
   bool RightToLeftExcelMode() const { return FRightToLeftExcelMode; }
   void SetRightToLeftExcelMode(bool value) { FRightToLeftExcelMode = value; }
-  QString TempDir() const;
 
   // Makes the folder tree; raises EOutfeedError naming a folder that cannot
   // be made.

@@ -90,8 +90,6 @@ public:
   void CreateFullNodeText(const QString &Name, const QString &Text, const QStringList &AttNames,
                           const QStringList &AttValues);
 
-  const TNodeStack &NodeStack() const { return FNodeStack; }
-
 private:
   static constexpr qsizetype kFlushAt = 32768;
   void FlushText();
