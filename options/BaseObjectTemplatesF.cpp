@@ -46,10 +46,15 @@ TObjTemplatesFrame *TfmBaseObjectTemplates::Frame(const char *name) const {
 
 TObjTemplatesFrame *TfmBaseObjectTemplates::AddTemplate(QLayout *into, const char *frameName,
                                                         const QString &label) {
-  if (!label.isEmpty())
-    into->addWidget(new QLabel(label));
   auto *frame = CreateFrame<TObjTemplatesFrame>();
   frame->setObjectName(QString::fromLatin1(frameName));
+  if (!label.isEmpty()) {
+    // The option search finds the template by its label.
+    auto *caption = new QLabel(label);
+    caption->setObjectName(QStringLiteral("la") + frame->objectName().mid(2));
+    caption->setBuddy(frame);
+    into->addWidget(caption);
+  }
   into->addWidget(frame);
   return frame;
 }
@@ -116,6 +121,15 @@ bool TfmBaseObjectTemplates::TemplatesOptions() {
   AfterConstruction();
   LoadTemplates();
   if (!Execute())
+    return false;
+  Apply();
+  return true;
+}
+
+bool TfmBaseObjectTemplates::ShowOptionsEx(const TFoundOption &option, const QString &) {
+  AfterConstruction();
+  LoadTemplates();
+  if (!ExecuteEx(option))
     return false;
   Apply();
   return true;

@@ -2,6 +2,8 @@
 
 #include "options/OptionsDialogF.h"
 
+#include <memory>
+
 class QLabel;
 class TBaseTemplates;
 class TObjTemplatesFrame;
@@ -25,6 +27,8 @@ public:
 
   // Fills the pages, runs the dialog and applies on OK.
   bool TemplatesOptions();
+  // Runs the dialog at a found option and applies on OK.
+  bool ShowOptionsEx(const TFoundOption &option, const QString &name) override;
   void LoadTemplates() { LoadTemplatePages(); }
   void SetHelpContext() override;
   QString GetSettingsSection(int index) const override;
@@ -60,5 +64,8 @@ private:
   TBaseTemplates *FTmpSettings = nullptr;
 };
 
+// A new object templates dialog (through the class factory when a class is
+// registered there).
+std::unique_ptr<TfmBaseObjectTemplates> CreateObjectTemplatesDialog(QWidget *owner);
 // Runs the object templates (through the class factory); true on OK.
 bool ShowObjectTemplatesDialog();

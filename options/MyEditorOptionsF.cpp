@@ -25,12 +25,13 @@ void TfmMyEditorOptions::SetHelpContext() {
       page->SetHelpContext(context);
 }
 
-bool ShowEditorOptionsDialog() {
-  std::unique_ptr<TfmBaseEditorOptions> dialog;
+std::unique_ptr<TfmBaseEditorOptions> CreateEditorOptionsDialog(QWidget *owner) {
   TMyClassFactory *factory = MyClassFactory();
   if (factory && factory->EditorOptionsForm.Registered())
-    dialog.reset(factory->CreateEditorOptionsForm(nullptr));
-  else
-    dialog = std::make_unique<TfmMyEditorOptions>();
-  return dialog->Execute();
+    return std::unique_ptr<TfmBaseEditorOptions>(factory->CreateEditorOptionsForm(owner));
+  return std::make_unique<TfmMyEditorOptions>(owner);
+}
+
+bool ShowEditorOptionsDialog() {
+  return CreateEditorOptionsDialog(nullptr)->Execute();
 }

@@ -2,6 +2,8 @@
 
 #include "options/BaseEditorOptionsF.h"
 
+#include <memory>
+
 // The editor options of this program: the base window on this program's
 // preferences, with help topics of its own.
 class TfmMyEditorOptions : public TfmBaseEditorOptions {
@@ -15,5 +17,8 @@ protected:
   TBasePreferences *CreateTmpPrefs() override;
 };
 
+// A new editor options dialog (through the class factory when a class is
+// registered there).
+std::unique_ptr<TfmBaseEditorOptions> CreateEditorOptionsDialog(QWidget *owner);
 // Runs the editor options (through the class factory); true on OK.
 bool ShowEditorOptionsDialog();

@@ -274,24 +274,20 @@ void TfmMyOptions::ApplyOptions() {
     }
 }
 
-namespace {
-
 // Through the class factory when a dialog class is registered there.
-std::unique_ptr<TfmBaseOptions> CreateOptionsDialog(QWidget *owner) {
+std::unique_ptr<TfmBaseOptions> CreateEnvironmentOptionsDialog(QWidget *owner) {
   TMyClassFactory *factory = MyClassFactory();
   if (factory && factory->OptionsForm.Registered())
     return std::unique_ptr<TfmBaseOptions>(factory->CreateOptionsForm(owner));
   return std::make_unique<TfmMyOptions>(owner);
 }
 
-} // namespace
-
 bool ShowMyToolOptions(int toolType) {
-  std::unique_ptr<TfmBaseOptions> dialog = CreateOptionsDialog(nullptr);
+  std::unique_ptr<TfmBaseOptions> dialog = CreateEnvironmentOptionsDialog(nullptr);
   return dialog->ShowToolOptions(toolType);
 }
 
 bool ShowEnvironmentOptions(QWidget *owner) {
-  std::unique_ptr<TfmBaseOptions> dialog = CreateOptionsDialog(owner);
+  std::unique_ptr<TfmBaseOptions> dialog = CreateEnvironmentOptionsDialog(owner);
   return dialog->Execute();
 }

@@ -2,6 +2,8 @@
 
 #include "options/BaseOptionsF.h"
 
+#include <memory>
+
 class TMyAppSettings;
 class TTimeoutsFrame;
 
@@ -38,6 +40,9 @@ private:
   bool FUseTransactionsState = true;
 };
 
+// A new environment options dialog (through the class factory when a class
+// is registered there).
+std::unique_ptr<TfmBaseOptions> CreateEnvironmentOptionsDialog(QWidget *owner);
 // Runs the environment options at the page of a tool type (17: server
 // properties); true when they were accepted.
 bool ShowMyToolOptions(int toolType);

@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -72,19 +71,18 @@ void TfmObjectTemplates::CreatePages() {
     NewTemplatePage(kind.Page, QString::fromLatin1(kind.Caption), kind.Tag, -1, kind.Category,
                     QString::fromLatin1(kind.Label), kind.Frame);
 
-  FpcSubObjects = new QTabWidget;
+  FpcSubObjects = new TPageControl;
   FpcSubObjects->setObjectName(QStringLiteral("pcSubObjects"));
   PageLayout(Page(QStringLiteral("tsTableSubobj")))->addWidget(FpcSubObjects);
-  auto *tsFK = new QWidget;
-  tsFK->setObjectName(QStringLiteral("tsForeignKeys"));
+  TTabSheet *tsFK =
+      FpcSubObjects->AddPage(QStringLiteral("Foreign keys"), QStringLiteral("tsForeignKeys"));
   auto *fkLayout = new QVBoxLayout(tsFK);
   AddTemplate(fkLayout, "fmFKNaming", QStringLiteral("Foreign key naming template"))
       ->SetTagTypes(otttOwnerName | otttSerialNumberDupl | otttReferencedTableName);
   fkLayout->addStretch(1);
-  FpcSubObjects->addTab(tsFK, QStringLiteral("Foreign keys"));
 
-  auto *tsTriggers = new QWidget;
-  tsTriggers->setObjectName(QStringLiteral("tsTriggers"));
+  TTabSheet *tsTriggers =
+      FpcSubObjects->AddPage(QStringLiteral("Triggers"), QStringLiteral("tsTriggers"));
   auto *trLayout = new QVBoxLayout(tsTriggers);
   AddTemplate(trLayout, "fmTriggerNaming", QStringLiteral("Trigger naming template"))
       ->SetTagTypes(otttOwnerName | otttSerialNumberDupl | otttTriggerType | otttTriggerEvents);
@@ -102,8 +100,7 @@ void TfmObjectTemplates::CreatePages() {
   groups->addWidget(gbEvents);
   trLayout->addLayout(groups);
   trLayout->addStretch(1);
-  FpcSubObjects->addTab(tsTriggers, QStringLiteral("Triggers"));
-  FpcSubObjects->setCurrentIndex(0);
+  FpcSubObjects->SetActivePageIndex(0);
 }
 
 void TfmObjectTemplates::LoadTemplatePages() {
@@ -166,12 +163,13 @@ void TfmObjectTemplates::ResetCustomCategory(int category) {
       item->Init();
 }
 
-bool ShowObjectTemplatesDialog() {
-  std::unique_ptr<TfmBaseObjectTemplates> dialog;
+std::unique_ptr<TfmBaseObjectTemplates> CreateObjectTemplatesDialog(QWidget *owner) {
   TMyClassFactory *factory = MyClassFactory();
   if (factory && factory->ObjectTemplatesForm.Registered())
-    dialog.reset(factory->CreateObjectTemplatesForm(nullptr));
-  else
-    dialog = std::make_unique<TfmObjectTemplates>();
-  return dialog->TemplatesOptions();
+    return std::unique_ptr<TfmBaseObjectTemplates>(factory->CreateObjectTemplatesForm(owner));
+  return std::make_unique<TfmObjectTemplates>(owner);
+}
+
+bool ShowObjectTemplatesDialog() {
+  return CreateObjectTemplatesDialog(nullptr)->TemplatesOptions();
 }

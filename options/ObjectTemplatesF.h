@@ -3,8 +3,8 @@
 #include "options/BaseObjectTemplatesF.h"
 
 class QLineEdit;
-class QTabWidget;
 class TMyTemplates;
+class TPageControl;
 
 // The object templates of this program: the base pages, the pages of the
 // MySQL object kinds, and the foreign-key and trigger templates with the
@@ -31,11 +31,11 @@ public:
   void SaveTemplatePages() override;
   void ResetCustomCategory(int category) override;
 
-  QTabWidget *pcSubObjects() const { return FpcSubObjects; }
+  TPageControl *pcSubObjects() const { return FpcSubObjects; }
 
 protected:
   void CreatePages() override;
 
 private:
-  QTabWidget *FpcSubObjects = nullptr;
+  TPageControl *FpcSubObjects = nullptr;
 };

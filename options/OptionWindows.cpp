@@ -3,6 +3,7 @@
 #include "appcore/MyClassFactory.h"
 #include "metadata/BaseMeta.h"
 #include "frames/CreateObjFromTableF.h"
+#include "options/FindOptionFm.h"
 #include "options/MyEditorOptionsF.h"
 #include "options/MyOptionsF.h"
 #include "options/ObjectTemplatesF.h"
@@ -36,6 +37,7 @@ void RegisterOptionWindows() {
   MainEntryPoints().ObjectTemplates = [] { ShowObjectTemplatesDialog(); };
   ObjectTemplatesDialog() = [] { return ShowObjectTemplatesDialog(); };
   ShellHooks().ShowToolOptions = [](int toolType) { return ShowMyToolOptions(toolType); };
+  ShellHooks().CreateFindOptionFrame = &CreateFindOptionFrame;
 }
 
 void UnregisterOptionWindows() {
@@ -49,4 +51,5 @@ void UnregisterOptionWindows() {
   MainEntryPoints().ObjectTemplates = nullptr;
   ObjectTemplatesDialog() = nullptr;
   ShellHooks().ShowToolOptions = nullptr;
+  ShellHooks().CreateFindOptionFrame = nullptr;
 }

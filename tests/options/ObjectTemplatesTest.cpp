@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <functional>
 
@@ -47,8 +46,8 @@ TEST_F(ObjectTemplates, PagesOfEveryKind) {
                               "Federated Servers", "Log File Groups", "Tablespaces", "Reports",
                               "Favorite Queries", "Favorite Objects", "Find Option"}));
   EXPECT_EQ(S(dialog->Categories()->Items(0)->Items(0)->Text()), "Subobjects");
-  EXPECT_EQ(dialog->pcSubObjects()->currentIndex(), 0);
-  EXPECT_EQ(S(dialog->pcSubObjects()->tabText(0)), "Foreign keys");
+  EXPECT_EQ(dialog->pcSubObjects()->ActivePageIndex(), 0);
+  EXPECT_EQ(S(dialog->pcSubObjects()->Pages(0)->Caption()), "Foreign keys");
 }
 
 TEST_F(ObjectTemplates, TagMenusOfferTheirTemplatesTags) {
@@ -146,7 +145,7 @@ TEST_F(ObjectTemplates, PicturesOfEveryPage) {
     EXPECT_TRUE(dialog->grab().save(file)) << S(file);
   }
   dialog->SelectPage(dialog->Page(QStringLiteral("tsTableSubobj")));
-  dialog->pcSubObjects()->setCurrentIndex(1);
+  dialog->pcSubObjects()->SetActivePageIndex(1);
   QApplication::processEvents();
   EXPECT_TRUE(dialog->grab().save(PictureDir() + QStringLiteral("/object-templates-triggers.png")));
 }

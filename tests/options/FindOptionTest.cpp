@@ -1,0 +1,151 @@
+#include "options/FindOptionFm.h"
+#include "options/MyEditorOptionsF.h"
+#include "options/MyOptionsF.h"
+#include "options/ObjectTemplatesF.h"
+#include "options/OptionWindows.h"
+
+#include "tests/options/OptionsTestSupport.h"
+
+#include "appcore/MyClassFactory.h"
+#include "platform/ui/PageControl.h"
+#include "shell/FindOptionF.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+class FindOption : public OptionsTest {
+protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    SetClassFactory(&Factory);
+    RegisterOptionWindows();
+  }
+  void TearDown() override {
+    UnregisterOptionWindows();
+    SetClassFactory(nullptr);
+    OptionsTest::TearDown();
+  }
+  // The texts found for a search, as "text | kind | category".
+  static QStringList Found(TFindOptionFrame &frame, const QString &text) {
+    frame.edOption()->setText(text);
+    frame.TimerTimer();
+    QStringList rows;
+    QTreeWidget *list = frame.tlAvailableOptions();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      rows << list->topLevelItem(i)->text(0) + QStringLiteral(" | ") +
+                  list->topLevelItem(i)->text(1) + QStringLiteral(" | ") +
+                  list->topLevelItem(i)->text(2);
+    return rows;
+  }
+  TMyClassFactory Factory;
+};
+
+TEST_F(FindOption, EveryOptionsDialogIsIndexed) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  EXPECT_FALSE(frame.EnvOptions().isEmpty());
+  EXPECT_FALSE(frame.EditorOptions().isEmpty());
+  EXPECT_FALSE(frame.ObjectTemplatesOptions().isEmpty());
+  EXPECT_TRUE(frame.findChild<QWidget *>(QStringLiteral("paBottom"))->isHidden());
+  EXPECT_EQ(Found(frame, QStringLiteral("explain query")),
+            QStringList({"Explain query on execution | Environment option | SQL Editor"}));
+  // The category shows a single ampersand; a found tag frame names its page.
+  EXPECT_TRUE(Found(frame, QStringLiteral("show icons on tabs"))
+                  .contains("Show icons on tabs | Environment option | Style & Color Palette"));
+  EXPECT_EQ(Found(frame, QStringLiteral("trigger naming")),
+            QStringList({"Trigger naming template | Object templates | Triggers, Subobjects"}));
+  EXPECT_TRUE(Found(frame, QStringLiteral("auto indent"))
+                  .contains("Auto indent | Editor option | General"));
+  // Buttons of the window itself, hidden controls and hidden pages are not found.
+  EXPECT_TRUE(Found(frame, QStringLiteral("reset to defaults")).isEmpty());
+  EXPECT_TRUE(Found(frame, QStringLiteral("fetch all data")).isEmpty());
+  EXPECT_TRUE(Found(frame, QStringLiteral("automatically expand")).isEmpty());
+  EXPECT_TRUE(Found(frame, QStringLiteral("directory for projects")).isEmpty());
+  EXPECT_TRUE(Found(frame, QString()).isEmpty());
+  EXPECT_FALSE(frame.CanShowOption());
+}
+
+TEST_F(FindOption, AHitOpensItsDialogAtTheControl) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  ASSERT_EQ(Found(frame, QStringLiteral("connect timeout")).size(), 1);
+  ASSERT_TRUE(frame.CanShowOption());
+  QString page, focused;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    page = dialog->Pages()->ActivePage()->objectName();
+    focused = dialog->FocusedControl() ? dialog->FocusedControl()->objectName() : QString();
+    dialog->done(mrCancel);
+  });
+  frame.Search();
+  EXPECT_EQ(S(page), "tsTimeouts");
+  // The label leads to the box it labels, inside its frame.
+  EXPECT_EQ(S(focused), "seConnectTimeout");
+  EXPECT_EQ(S(frame.FoundOption().FrameName), "frmTimeouts");
+
+  ASSERT_EQ(Found(frame, QStringLiteral("trigger naming")).size(), 1);
+  int nested = -1;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmObjectTemplates *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    nested = dialog->pcSubObjects()->ActivePageIndex();
+    page = dialog->Pages()->ActivePage()->objectName();
+    dialog->done(mrCancel);
+  });
+  frame.Search();
+  EXPECT_EQ(S(page), "tsTableSubobj");
+  EXPECT_EQ(nested, 1);
+}
+
+TEST_F(FindOption, TheDialogsOwnPageFindsInThatDialog) {
+  auto dialog = std::make_unique<TfmMyEditorOptions>();
+  dialog->AfterConstruction();
+  dialog->SelectPage(dialog->tsFindOption());
+  auto *frame = dialog->findChild<TFindOptionFrame *>();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_FALSE(frame->FindAllOptions());
+  EXPECT_TRUE(frame->EnvOptions().isEmpty());
+  QStringList rows = Found(*frame, QStringLiteral("word wrap"));
+  ASSERT_FALSE(rows.isEmpty());
+  EXPECT_TRUE(rows[0].contains(QStringLiteral("Editor Options"))) << S(rows[0]);
+  frame->Search();
+  EXPECT_EQ(dialog->Pages()->ActivePage(), dialog->Page(QStringLiteral("tsGeneral")));
+  ASSERT_NE(dialog->FocusedControl(), nullptr);
+  EXPECT_EQ(S(dialog->FocusedControl()->objectName()), "chWordWrap");
+}
+
+TEST_F(FindOption, TypingSearchesOnceASecondAfterTheFirstKey) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  frame.edOption()->setText(QStringLiteral("s"));
+  EXPECT_TRUE(frame.Timer()->isActive());
+  const int remaining = frame.Timer()->remainingTime();
+  frame.edOption()->setText(QStringLiteral("sa"));
+  EXPECT_LE(frame.Timer()->remainingTime(), remaining);
+  EXPECT_EQ(frame.Timer()->interval(), 1000);
+  EXPECT_EQ(S(SmartCaption(QStringLiteral("Style && Color"))), "Style & Color");
+  EXPECT_EQ(S(SmartCaption(QStringLiteral("&Fetch all"))), "Fetch all");
+}
+
+TEST_F(FindOption, TheFindOptionWindowUsesTheFrame) {
+  EXPECT_TRUE(ShellHooks().CreateFindOptionFrame);
+  TfmFindOption *window = ShowFindOptionWindow();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->Frame(), nullptr);
+  auto *frame = dynamic_cast<TFindOptionFrame *>(window->Frame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->FindAllOptions());
+  EXPECT_FALSE(Found(*frame, QStringLiteral("timeout")).isEmpty());
+  window->resize(700, 400);
+  window->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->grab().save(PictureDir() + QStringLiteral("/find-option.png")));
+  delete window;
+}
+
+} // namespace
