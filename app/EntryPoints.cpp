@@ -14,6 +14,7 @@
 #include "objecteditors/VViewF.h"
 #include "options/OptionWindows.h"
 #include "shell/ExternalToolsF.h"
+#include "shell/InstanceManagerF.h"
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/WinManager.h"
@@ -37,6 +38,7 @@ void BindMainEntryPoints() {
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
   entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
   RegisterOptionWindows();
+  RegisterInstanceManager();
 
   // The database-bound windows connect through the explorer, which fills
   // its tree and restores the database's desktop.
