@@ -243,7 +243,7 @@ void TfmBaseEditorOptions::CreateGeneralPage() {
   auto *cbComment = new QComboBox;
   cbComment->setObjectName(QStringLiteral("cbCommentSettings"));
   Bindings().Custom(
-      [=] {
+      [=, this] {
         FillComments();
         cbComment->setCurrentIndex(
             general->CommentIndex() < cbComment->count() ? general->CommentIndex() : -1);

@@ -134,7 +134,7 @@ void TfmMyOptions::CreatePages() {
     QCheckBox *cbUse = BoundCheck(advanced->layout(), "cbUseTransactions",
                                   QStringLiteral("Use transactions *"), grid, "UseTransactions");
     bind.Custom(
-        [=] {
+        [=, this] {
           FUseTransactionsState = cbUse->isChecked();
           if (grid->SharedConnection()) {
             cbUse->setEnabled(false);
@@ -194,8 +194,8 @@ void TfmMyOptions::CreatePages() {
   page = NewPage("tsTimeouts", QStringLiteral("Timeouts"), 4770, 846, 1111421, ocTimeouts);
   FfrmTimeouts = CreateFrame<TTimeoutsFrame>();
   PageLayout(page)->addWidget(FfrmTimeouts);
-  bind.Custom([=] { FfrmTimeouts->LoadOptions(s->Tools()->Timeouts()); },
-              [=] { FfrmTimeouts->SaveOptions(s->Tools()->Timeouts()); });
+  bind.Custom([=, this] { FfrmTimeouts->LoadOptions(s->Tools()->Timeouts()); },
+              [=, this] { FfrmTimeouts->SaveOptions(s->Tools()->Timeouts()); });
 }
 
 void TfmMyOptions::FormCreate() {

@@ -3,6 +3,7 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTemplates.h"
 #include "options/ObjTemplatesFm.h"
+#include "options/OptionBindings.h"
 #include "platform/ui/PageControl.h"
 
 #include <QFormLayout>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -21,24 +23,39 @@ struct TKindPage {
   int Category;
   const char *Label;
   const char *Frame;
+  TBaseItemTemplates *(*Item)(const TMyTemplates *templates);
 };
 
 // Between the table subobjects and the reports.
 constexpr TKindPage KindPages[] = {
     {"tsViews", "Views", 2000, TfmObjectTemplates::tcViews, "Set template for naming of new view",
-     "fmViews"},
+     "fmViews", [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->View(); }},
     {"tsProcedures", "Procedures", 3000, TfmObjectTemplates::tcProcedures,
-     "Set template for naming of new procedure", "fmProcedures"},
+     "Set template for naming of new procedure", "fmProcedures",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->Proc(); }},
     {"tsFunctions", "Functions", 4000, TfmObjectTemplates::tcFunctions,
-     "Set template for naming of new function", "fmFunctions"},
+     "Set template for naming of new function", "fmFunctions",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->Funcs(); }},
     {"tsEvents", "Events", 5000, TfmObjectTemplates::tcEvents,
-     "Set template for naming of new event", "fmEvents"},
+     "Set template for naming of new event", "fmEvents",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->Events(); }},
     {"tsFedServers", "Federated Servers", 6000, TfmObjectTemplates::tcFederatedServers,
-     "Set template for naming of new federated server", "fmFedServers"},
+     "Set template for naming of new federated server", "fmFedServers",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->FedServers(); }},
     {"tsLogFileGroups", "Log File Groups", 6100, TfmObjectTemplates::tcLogFileGroups,
-     "Set template for naming of new log file group", "fmLogFileGroups"},
+     "Set template for naming of new log file group", "fmLogFileGroups",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->LGS(); }},
     {"tsTablespaces", "Tablespaces", 6200, TfmObjectTemplates::tcTablespaces,
-     "Set template for naming of new tablespace", "fmTablespaces"}};
+     "Set template for naming of new tablespace", "fmTablespaces",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->TableSpaces(); }}};
+
+// The texts the trigger template's tags stand for: edit and setting.
+constexpr std::pair<const char *, const char *> TriggerTexts[] = {
+    {"edBeforeTrigAbb", "NamingBeforeTrigAbb"},
+    {"edAfterTrigAbb", "NamingAfterTrigAbb"},
+    {"edInsertTrigAbb", "NamingInsertTrigAbb"},
+    {"edUpdateTrigAbb", "NamingUpdateTrigAbb"},
+    {"edDeleteTrigAbb", "NamingDeleteTrigAbb"}};
 
 QLineEdit *AddEdit(QFormLayout *into, const char *name, const QString &caption) {
   auto *edit = new QLineEdit;
@@ -106,61 +123,31 @@ void TfmObjectTemplates::CreatePages() {
 void TfmObjectTemplates::LoadTemplatePages() {
   TfmBaseObjectTemplates::LoadTemplatePages();
   TMyTemplates *t = MyTmpSettings();
-  const QList<QPair<const char *, TBaseItemTemplates *>> kinds = {
-      {"fmViews", t->View()},
-      {"fmProcedures", t->Proc()},
-      {"fmFunctions", t->Funcs()},
-      {"fmEvents", t->Events()},
-      {"fmFedServers", t->FedServers()},
-      {"fmLogFileGroups", t->LGS()},
-      {"fmTablespaces", t->TableSpaces()}};
-  for (const auto &[frame, item] : kinds)
-    Frame(frame)->SetText(item->Name());
+  for (const TKindPage &kind : KindPages)
+    Frame(kind.Frame)->SetText(kind.Item(t)->Name());
   TMyTableSubItemTemplates *sub = t->MyTables()->MySubItems();
   Frame("fmFKNaming")->SetText(sub->FKNamingTempl());
   Frame("fmTriggerNaming")->SetText(sub->TriggerNamingTempl());
-  Find<QLineEdit>(this, "edBeforeTrigAbb")->setText(sub->NamingBeforeTrigAbb());
-  Find<QLineEdit>(this, "edAfterTrigAbb")->setText(sub->NamingAfterTrigAbb());
-  Find<QLineEdit>(this, "edInsertTrigAbb")->setText(sub->NamingInsertTrigAbb());
-  Find<QLineEdit>(this, "edUpdateTrigAbb")->setText(sub->NamingUpdateTrigAbb());
-  Find<QLineEdit>(this, "edDeleteTrigAbb")->setText(sub->NamingDeleteTrigAbb());
+  for (const auto &[edit, property] : TriggerTexts)
+    Find<QLineEdit>(this, edit)->setText(TOptionBindings::Read(sub, property).toString());
 }
 
 void TfmObjectTemplates::SaveTemplatePages() {
   TfmBaseObjectTemplates::SaveTemplatePages();
   TMyTemplates *t = MyTmpSettings();
-  const QList<QPair<const char *, TBaseItemTemplates *>> kinds = {
-      {"fmViews", t->View()},
-      {"fmProcedures", t->Proc()},
-      {"fmFunctions", t->Funcs()},
-      {"fmEvents", t->Events()},
-      {"fmFedServers", t->FedServers()},
-      {"fmLogFileGroups", t->LGS()},
-      {"fmTablespaces", t->TableSpaces()}};
-  for (const auto &[frame, item] : kinds)
-    item->SetName(Frame(frame)->Text());
+  for (const TKindPage &kind : KindPages)
+    kind.Item(t)->SetName(Frame(kind.Frame)->Text());
   TMyTableSubItemTemplates *sub = t->MyTables()->MySubItems();
   sub->SetFKNamingTempl(Frame("fmFKNaming")->Text());
   sub->SetTriggerNamingTempl(Frame("fmTriggerNaming")->Text());
-  sub->SetNamingBeforeTrigAbb(Find<QLineEdit>(this, "edBeforeTrigAbb")->text());
-  sub->SetNamingAfterTrigAbb(Find<QLineEdit>(this, "edAfterTrigAbb")->text());
-  sub->SetNamingInsertTrigAbb(Find<QLineEdit>(this, "edInsertTrigAbb")->text());
-  sub->SetNamingUpdateTrigAbb(Find<QLineEdit>(this, "edUpdateTrigAbb")->text());
-  sub->SetNamingDeleteTrigAbb(Find<QLineEdit>(this, "edDeleteTrigAbb")->text());
+  for (const auto &[edit, property] : TriggerTexts)
+    TOptionBindings::Write(sub, property, Find<QLineEdit>(this, edit)->text());
 }
 
 void TfmObjectTemplates::ResetCustomCategory(int category) {
-  TMyTemplates *t = MyTmpSettings();
-  const QList<QPair<int, TBaseItemTemplates *>> kinds = {{tcViews, t->View()},
-                                                         {tcProcedures, t->Proc()},
-                                                         {tcFunctions, t->Funcs()},
-                                                         {tcEvents, t->Events()},
-                                                         {tcFederatedServers, t->FedServers()},
-                                                         {tcLogFileGroups, t->LGS()},
-                                                         {tcTablespaces, t->TableSpaces()}};
-  for (const auto &[code, item] : kinds)
-    if (code == category)
-      item->Init();
+  for (const TKindPage &kind : KindPages)
+    if (kind.Category == category)
+      kind.Item(MyTmpSettings())->Init();
 }
 
 std::unique_ptr<TfmBaseObjectTemplates> CreateObjectTemplatesDialog(QWidget *owner) {

@@ -31,12 +31,7 @@ protected:
   }
   bool Run(const std::function<void(TfmMyEditorOptions &)> &action, int result = mrOk) {
     TfmMyEditorOptions dialog;
-    QTimer::singleShot(0, [&dialog, action, result] {
-      action(dialog);
-      if (dialog.isVisible())
-        dialog.done(result);
-    });
-    return dialog.Execute();
+    return RunModal(dialog, action, result, [&dialog] { return dialog.Execute(); });
   }
   TEditorProperties *Editor() const { return Settings->Editor2(); }
 };

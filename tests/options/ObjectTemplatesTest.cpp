@@ -26,12 +26,7 @@ protected:
   }
   bool Run(const std::function<void(TfmObjectTemplates &)> &action, int result = mrOk) {
     TfmObjectTemplates dialog;
-    QTimer::singleShot(0, [&dialog, action, result] {
-      action(dialog);
-      if (dialog.isVisible())
-        dialog.done(result);
-    });
-    return dialog.TemplatesOptions();
+    return RunModal(dialog, action, result, [&dialog] { return dialog.TemplatesOptions(); });
   }
   TMyTemplates *Templates() const { return Settings->ObjTemplates(); }
 };

@@ -40,16 +40,7 @@ protected:
   // Runs the dialog modally: the action, then the button's result.
   bool Run(TfmBaseOptions &dialog, const std::function<void(TfmBaseOptions &)> &action,
            int result = mrOk) {
-    QTimer::singleShot(0, [&dialog, action, result] {
-      action(dialog);
-      if (dialog.isVisible())
-        dialog.done(result);
-      if (dialog.isVisible()) {
-        ADD_FAILURE() << "the dialog refused to close";
-        dialog.done(mrCancel);
-      }
-    });
-    return dialog.Execute();
+    return RunModal(dialog, action, result, [&dialog] { return dialog.Execute(); });
   }
   static QStringList TopCategories(TfmBaseOptions &dialog) {
     QStringList texts;

@@ -39,6 +39,21 @@ inline QString PictureDir() {
   return dir.path();
 }
 
+// Runs a dialog modally through run: the action, then the button's result.
+template <class TDialog, class TAction, class TRun>
+bool RunModal(TDialog &dialog, TAction action, int result, TRun run) {
+  QTimer::singleShot(0, [&dialog, action, result] {
+    action(dialog);
+    if (dialog.isVisible())
+      dialog.done(result);
+    if (dialog.isVisible()) {
+      ADD_FAILURE() << "the dialog refused to close";
+      dialog.done(mrCancel);
+    }
+  });
+  return run();
+}
+
 class OptionsTest : public ::testing::Test {
 protected:
   void SetUp() override {
