@@ -10,6 +10,8 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
+#include "options/AutoReplaceFm.h"
+#include "options/EditorColorSchemeFm.h"
 #include "options/ControlStyleSQLUniMemo.h"
 #include "platform/ui/PageControl.h"
 
@@ -144,6 +146,16 @@ void TfmBaseEditorOptions::CreatePages() {
   CreateDisplayPage();
   CreateCodeCompletionPage();
   CreateFormatterPages();
+  TTabSheet *page =
+      NewPage("tsColorScheme", QStringLiteral("Color Scheme"), 210, 840, 111221, ecColorScheme);
+  FfrmEditorColorScheme = CreateFrame<TEditorColorSchemeFrame>();
+  PageLayout(page)->addWidget(FfrmEditorColorScheme, 1);
+  page = NewPage("tsSpellChecking", QStringLiteral("Spell Checking"), 700, 843, 11127,
+                 ecSpellChecking);
+  FfrmAutoReplace = CreateFrame<TAutoReplaceFrame>();
+  PageLayout(page)->addWidget(FfrmAutoReplace, 1);
+  FfrmAutoReplace->SetProperties(FTmpPrefs->Editor2()->AutoCorrection());
+  FfrmAutoReplace->Init();
 }
 
 // --- pages -----------------------------------------------------------------------
@@ -618,6 +630,7 @@ void TfmBaseEditorOptions::SetControls() {
   FIsPropertiesChangeLocked = locked;
   UpdateCompletionStates();
   UpdateFontSample();
+  FfrmEditorColorScheme->SetEditorProperties(FTmpPrefs->Editor2());
 }
 
 bool TfmBaseEditorOptions::Execute() {
@@ -633,6 +646,7 @@ void TfmBaseEditorOptions::done(int result) {
 
 void TfmBaseEditorOptions::buApplyClick() {
   Bindings().Save();
+  FfrmAutoReplace->OkApply();
   ApplySettings();
 }
 
@@ -687,6 +701,13 @@ void TfmBaseEditorOptions::aResetDefaultExecute() {
   builtIn.InitCodeCompletionStyles();
   editor->Schemes()->Assign(&builtIn);
   SetControls();
+  // The substitutions come back as last stored; mode and case options take
+  // their defaults.
+  FfrmAutoReplace->ResetToDefault();
+  if (TBaseAppSettings *settings = GetAppSettings())
+    editor->AutoCorrection()->Substitutions()->Assign(
+        settings->Editor2()->AutoCorrection()->Substitutions());
+  FfrmAutoReplace->Init();
 }
 
 void TfmBaseEditorOptions::aResetCurrentExecute() {
@@ -708,6 +729,16 @@ void TfmBaseEditorOptions::aResetCurrentExecute() {
     editor->General()->Init();
     editor->Display()->Init();
     break;
+  case ecColorScheme:
+    if (TEditorScheme *scheme = editor->GetActiveScheme()) {
+      TEditorSchemes builtIn;
+      if (TEditorScheme *fresh = builtIn.FindByName(scheme->Name())) {
+        scheme->General()->Assign(fresh->General());
+        scheme->SQL()->Assign(fresh->SQL());
+        scheme->Debugger()->Assign(fresh->Debugger());
+      }
+    }
+    break;
   case ecCodeCompletion:
     if (TEditorScheme *scheme = editor->GetActiveScheme()) {
       TEditorSchemes builtIn;
@@ -720,6 +751,9 @@ void TfmBaseEditorOptions::aResetCurrentExecute() {
   case ecFormatter:
   case ecSQLWords:
     FTmpPrefs->Formatter()->Init();
+    break;
+  case ecSpellChecking:
+    FfrmAutoReplace->ResetToDefault();
     break;
   default:
     break;

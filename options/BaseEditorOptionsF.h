@@ -5,6 +5,8 @@
 #include <functional>
 
 class QComboBox;
+class TAutoReplaceFrame;
+class TEditorColorSchemeFrame;
 class QFontComboBox;
 class TBasePreferences;
 class TSQLUniMemo;
@@ -50,6 +52,8 @@ public:
   static void ApplyDisableLexer();
 
   TSQLUniMemo *smmFontSample() const { return FsmmFontSample; }
+  TAutoReplaceFrame *frmAutoReplace() const { return FfrmAutoReplace; }
+  TEditorColorSchemeFrame *frmEditorColorScheme() const { return FfrmEditorColorScheme; }
 
 protected:
   // The class of the working copy: the server kind's preferences.
@@ -73,6 +77,8 @@ private:
   // Writes the Display page into the working copy.
   std::function<void()> FDisplayChange;
   TSQLUniMemo *FsmmFontSample = nullptr;
+  TAutoReplaceFrame *FfrmAutoReplace = nullptr;
+  TEditorColorSchemeFrame *FfrmEditorColorScheme = nullptr;
 };
 
 // A key filter of the number boxes: only Backspace and the digits pass.

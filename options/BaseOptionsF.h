@@ -126,7 +126,3 @@ private:
 // What a font size box holds as a size: 8 when it is not a number, else
 // the number within low ... high.
 int OptionsFontSize(const QString &text, int low, int high);
-// The grid colour text "#RRGGBB" of a colour and back (an unreadable text
-// gives an invalid colour).
-QString GridColorText(const QColor &color);
-QColor GridColorFromText(const QString &text);

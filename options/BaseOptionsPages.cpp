@@ -88,18 +88,6 @@ int OptionsFontSize(const QString &text, int low, int high) {
   return qBound(low, size, high);
 }
 
-QString GridColorText(const QColor &color) {
-  return QStringLiteral("#%1").arg(color.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-}
-
-QColor GridColorFromText(const QString &text) {
-  bool ok = false;
-  const uint value = text.mid(1, 6).toUInt(&ok, 16);
-  if (!text.startsWith(QLatin1Char('#')) || text.size() < 7 || !ok)
-    return QColor();
-  return QColor::fromRgb(QRgb(value));
-}
-
 // --- general pages -----------------------------------------------------------------
 
 void TfmBaseOptions::CreateGeneralPages() {
@@ -1225,7 +1213,7 @@ void TfmBaseOptions::LoadGridColors() {
       {"cbNullColor", colors->NullValuesFontColor()}};
   for (const auto &[name, text] : boxes)
     if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)))
-      static_cast<TColorButton *>(button)->SetColor(GridColorFromText(text));
+      static_cast<TColorButton *>(button)->SetColor(RgbColorFromText(text));
   FIsPropertiesChangeLocked = locked;
 }
 
@@ -1238,7 +1226,7 @@ void TfmBaseOptions::SaveGridColors() {
     return;
   auto color = [this](const char *name) {
     auto *button = findChild<QToolButton *>(QString::fromLatin1(name));
-    return GridColorText(static_cast<TColorButton *>(button)->Color());
+    return RgbColorText(static_cast<TColorButton *>(button)->Color());
   };
   TAppearanceGridOptions *colors = theme->DataGrid();
   colors->SetColor(color("cbGridColor"));

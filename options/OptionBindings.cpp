@@ -1,6 +1,7 @@
 #include "options/OptionBindings.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -31,6 +32,18 @@ QByteArray Checked(const QObject *object, const char *property) {
 }
 
 } // namespace
+
+QString RgbColorText(const QColor &color) {
+  return QStringLiteral("#%1").arg(color.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+QColor RgbColorFromText(const QString &text) {
+  bool ok = false;
+  const uint value = text.mid(1, 6).toUInt(&ok, 16);
+  if (!text.startsWith(QLatin1Char('#')) || text.size() < 7 || !ok)
+    return QColor();
+  return QColor::fromRgb(QRgb(value));
+}
 
 QVariant TOptionBindings::Read(const QObject *object, const char *property) {
   return FindProperty(object, property).read(object);

@@ -13,6 +13,12 @@ class QDoubleSpinBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class QColor;
+
+// A colour as the settings store it, "#RRGGBB", and back (an unreadable
+// text gives an invalid colour).
+QString RgbColorText(const QColor &color);
+QColor RgbColorFromText(const QString &text);
 
 // The controls of an options page bound to the published properties of a
 // working copy of the settings: Load fills every control, Save writes every

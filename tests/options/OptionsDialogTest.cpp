@@ -440,10 +440,10 @@ TEST_F(OptionsDialog, FontSizesAreNumbersWithinTheirLimits) {
 }
 
 TEST_F(OptionsDialog, GridColoursAreStoredAsRgbTexts) {
-  EXPECT_EQ(S(GridColorText(QColor(0x12, 0xAB, 0xEF))), "#12ABEF");
-  EXPECT_EQ(GridColorFromText(QStringLiteral("#12abef")), QColor(0x12, 0xAB, 0xEF));
-  EXPECT_FALSE(GridColorFromText(QStringLiteral("12abef")).isValid());
-  EXPECT_FALSE(GridColorFromText(QStringLiteral("#12")).isValid());
+  EXPECT_EQ(S(RgbColorText(QColor(0x12, 0xAB, 0xEF))), "#12ABEF");
+  EXPECT_EQ(RgbColorFromText(QStringLiteral("#12abef")), QColor(0x12, 0xAB, 0xEF));
+  EXPECT_FALSE(RgbColorFromText(QStringLiteral("12abef")).isValid());
+  EXPECT_FALSE(RgbColorFromText(QStringLiteral("#12")).isValid());
 }
 
 TEST_F(OptionsDialog, ToolOptionsOpenAtTheToolsPage) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -68,6 +69,13 @@ protected:
     Settings->SetKeyPath(Server->GetAppKeyPath());
     SetAppSettings(Settings.get());
     SetDialogRunHook([this](QDialog *box) {
+      // Input boxes take the next of the inputs.
+      if (auto *input = qobject_cast<TInputQueryForm *>(box)) {
+        if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
+          edit->setText(Inputs.isEmpty() ? QString() : Inputs.takeFirst());
+        QTimer::singleShot(0, box, [box] { box->done(mrOk); });
+        return;
+      }
       auto *form = qobject_cast<TMessageForm *>(box);
       Messages.append(form ? form->MessageLabel()->text() : box->windowTitle());
       const int answer = Answers.empty() ? mrOk : Answers.front();
@@ -114,4 +122,5 @@ protected:
   std::unique_ptr<TMyAppSettings> Settings;
   QStringList Messages;
   std::deque<int> Answers;
+  QStringList Inputs;
 };
