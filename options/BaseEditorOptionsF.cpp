@@ -12,6 +12,7 @@
 #include "frames/EditFm.h"
 #include "options/AutoReplaceFm.h"
 #include "options/EditorColorSchemeFm.h"
+#include "options/KeyMappingFm.h"
 #include "options/ControlStyleSQLUniMemo.h"
 #include "platform/ui/PageControl.h"
 
@@ -150,12 +151,22 @@ void TfmBaseEditorOptions::CreatePages() {
       NewPage("tsColorScheme", QStringLiteral("Color Scheme"), 210, 840, 111221, ecColorScheme);
   FfrmEditorColorScheme = CreateFrame<TEditorColorSchemeFrame>();
   PageLayout(page)->addWidget(FfrmEditorColorScheme, 1);
+  page = NewPage("tsKeyMapping", QStringLiteral("Key Mapping"), 600, 842, 11124, ecKeyMapping);
+  FKeyMapping = CreateFrame<TKeyMappingFrame>();
+  PageLayout(page)->addWidget(FKeyMapping, 1);
+  FTmpKeyMapping = std::make_unique<TKeyMapping>();
+  if (TdmGlobal *dm = dmGlobal(); dm && dm->KeyMapping())
+    FTmpKeyMapping->Assign(dm->KeyMapping());
+  FKeyMapping->SetProperties(FTmpKeyMapping.get());
+  FKeyMapping->Init();
+  FKeyMapping->DeleteDisabledCommand();
   page = NewPage("tsSpellChecking", QStringLiteral("Spell Checking"), 700, 843, 11127,
                  ecSpellChecking);
   FfrmAutoReplace = CreateFrame<TAutoReplaceFrame>();
   PageLayout(page)->addWidget(FfrmAutoReplace, 1);
   FfrmAutoReplace->SetProperties(FTmpPrefs->Editor2()->AutoCorrection());
   FfrmAutoReplace->Init();
+  FKeyMapping->ResetToDefaults();
 }
 
 // --- pages -----------------------------------------------------------------------
@@ -641,11 +652,14 @@ bool TfmBaseEditorOptions::Execute() {
 void TfmBaseEditorOptions::done(int result) {
   if (result == mrOk)
     buApplyClick();
+  else
+    FKeyMapping->CancelApply();
   TfmOptionsDialog::done(result);
 }
 
 void TfmBaseEditorOptions::buApplyClick() {
   Bindings().Save();
+  FKeyMapping->OkApply();
   FfrmAutoReplace->OkApply();
   ApplySettings();
 }
@@ -659,6 +673,8 @@ void TfmBaseEditorOptions::ApplySettings() {
     ShowErrorMessage(GetMessageStringFmt(QStringLiteral("sSettingsNotSavedFmt"),
                                          QStringLiteral("The settings could not be stored: %s"),
                                          {settings->LastError()}));
+  if (TdmGlobal *dm = dmGlobal(); dm && dm->KeyMapping())
+    dm->KeyMapping()->Assign(FTmpKeyMapping.get());
   ApplyDisableLexer();
   const QList<QWidget *> widgets = QApplication::allWidgets();
   if (TdmGlobal *dm = dmGlobal())
@@ -708,6 +724,7 @@ void TfmBaseEditorOptions::aResetDefaultExecute() {
     editor->AutoCorrection()->Substitutions()->Assign(
         settings->Editor2()->AutoCorrection()->Substitutions());
   FfrmAutoReplace->Init();
+  FKeyMapping->ResetToDefaults();
 }
 
 void TfmBaseEditorOptions::aResetCurrentExecute() {
@@ -754,6 +771,9 @@ void TfmBaseEditorOptions::aResetCurrentExecute() {
     break;
   case ecSpellChecking:
     FfrmAutoReplace->ResetToDefault();
+    break;
+  case ecKeyMapping:
+    FKeyMapping->ResetToDefaults();
     break;
   default:
     break;

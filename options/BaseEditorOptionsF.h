@@ -3,10 +3,13 @@
 #include "options/OptionsDialogF.h"
 
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class TAutoReplaceFrame;
 class TEditorColorSchemeFrame;
+class TKeyMapping;
+class TKeyMappingFrame;
 class QFontComboBox;
 class TBasePreferences;
 class TSQLUniMemo;
@@ -54,6 +57,8 @@ public:
   TSQLUniMemo *smmFontSample() const { return FsmmFontSample; }
   TAutoReplaceFrame *frmAutoReplace() const { return FfrmAutoReplace; }
   TEditorColorSchemeFrame *frmEditorColorScheme() const { return FfrmEditorColorScheme; }
+  TKeyMappingFrame *KeyMapping() const { return FKeyMapping; }
+  TKeyMapping *TmpKeyMapping() const { return FTmpKeyMapping.get(); }
 
 protected:
   // The class of the working copy: the server kind's preferences.
@@ -79,6 +84,8 @@ private:
   TSQLUniMemo *FsmmFontSample = nullptr;
   TAutoReplaceFrame *FfrmAutoReplace = nullptr;
   TEditorColorSchemeFrame *FfrmEditorColorScheme = nullptr;
+  std::unique_ptr<TKeyMapping> FTmpKeyMapping;
+  TKeyMappingFrame *FKeyMapping = nullptr;
 };
 
 // A key filter of the number boxes: only Backspace and the digits pass.

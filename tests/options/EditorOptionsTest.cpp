@@ -42,8 +42,8 @@ TEST_F(EditorOptions, CategoriesOfTheEditor) {
   QStringList top;
   for (int i = 0; i < dialog->Categories()->Count(); ++i)
     top << dialog->Categories()->Items(i)->Text();
-  EXPECT_EQ(top,
-            QStringList({"General", "Display", "SQL Formatter", "Spell Checking", "Find Option"}));
+  EXPECT_EQ(top, QStringList({"General", "Display", "SQL Formatter", "Key Mapping",
+                              "Spell Checking", "Find Option"}));
   EXPECT_EQ(S(dialog->Categories()->Items(1)->Items(0)->Text()), "Color Scheme");
   EXPECT_EQ(S(dialog->Categories()->Items(1)->Items(1)->Text()), "Code Completion");
   EXPECT_EQ(S(dialog->Categories()->Items(2)->Items(0)->Text()), "SQL Words");
