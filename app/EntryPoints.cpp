@@ -10,6 +10,8 @@
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/AddIndexF.h"
+#include "objecteditors/TriggerF.h"
 #include "objecteditors/UDFViewF.h"
 #include "objecteditors/VViewF.h"
 #include "options/OptionWindows.h"
@@ -131,6 +133,18 @@ void BindMainEntryPoints() {
   explorer.ShowCreateDatabaseDialog = [](TManagerDatabase *db, bool &registerIt) {
     return ShowCreateDatabaseWizard(qobject_cast<TMyDatabase *>(db), registerIt);
   };
+  explorer.ShowIndexDialog = [](const QString &table, const QString &index, TManagerDatabase *db) {
+    return ShowEditIndexDialog(table, index, db);
+  };
+  explorer.NewIndexDialog = [](const QString &table, TManagerDatabase *db) {
+    ShowAddIndexDialog(table, QString(), db);
+  };
+  explorer.ShowTriggerEditor = [](const QString &table, const QString &name, TManagerDatabase *db) {
+    ShowTriggerEditor(table, name, db);
+  };
+  explorer.NewTriggerEditor = [](const QString &table, TManagerDatabase *db) {
+    NewTriggerEditor(table, db);
+  };
   explorer.FindObjectWindow = [](const QString &name, int objectType, TManagerDatabase *db) {
     return FindObjectWindow(name, objectType, db, false);
   };
@@ -148,5 +162,8 @@ void BindMainEntryPoints() {
   });
   DesktopOpenRoutines().ShowObjectEditor.insert(85, [](const QString &name, TMetaDatabase *db) {
     ShowEventEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
+  DesktopOpenRoutines().ShowObjectEditor.insert(39, [](const QString &name, TMetaDatabase *db) {
+    ShowTriggerEditorByDisplayName(name, qobject_cast<TManagerDatabase *>(db));
   });
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+// What the pages and dialogs of a table's parts (indexes, foreign keys,
+// triggers, partitions) share: the server's capabilities, the names a drop
+// command works on, and telling the explorer that a part changed.
+
+#include "sqllang/MySqlSupportedFeatures.h"
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+class TManagerDatabase;
+class TMyDatabase;
+class TfrmSubitemList;
+
+// The capabilities of the database's server; every question answers false
+// without a database.
+const IMySqlSupportedFeatures &TablePartFeatures(const TMyDatabase *database);
+
+// The names of the selected rows, or the focused row's alone when none is
+// selected.
+QStringList SubitemDropNames(const TfrmSubitemList *frame);
+// The drop caption: the single form (naming the focused row) when a row is
+// focused and nothing or only that row is selected, else the plural form.
+QString SubitemDropCaption(const TfrmSubitemList *frame, const QString &singleText,
+                           const QString &pluralText);
+
+// The explorer refreshes the table's node for the changed part (its kind
+// and name) and the parts shown under the table.
+void NotifyTablePartChanged(const QString &table, const QString &partName, int partType,
+                            QWidget *cause, TManagerDatabase *database);
+
+// A list that is filled when it opens.
+class TPopupComboBox : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnInitPopup;
+  void showPopup() override {
+    if (OnInitPopup)
+      OnInitPopup();
+    QComboBox::showPopup();
+  }
+};

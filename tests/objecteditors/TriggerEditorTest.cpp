@@ -1,0 +1,180 @@
+// The trigger editor and the Triggers page over a sandbox table: names
+// proposed from the template, the guard before an apply, the stored body,
+// and a failed apply that leaves the trigger as it was.
+
+#include "objecteditors/TriggerF.h"
+#include "objecteditors/TriggersFm.h"
+
+#include "editor/BaseEditFrame.h"
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaPartitions.h"
+#include "platform/ui/TreeList.h"
+
+#include "tests/objecteditors/TablePartsTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+class TriggerEditorTest : public TablePartsTest {
+protected:
+  QString Fixture() const override {
+    return "CREATE TABLE orders (id INT, qty INT);"
+           "CREATE TRIGGER tr_orders_bi BEFORE INSERT ON orders FOR EACH ROW "
+           "SET NEW.qty = NEW.qty + 1";
+  }
+  void TearDown() override {
+    for (QPointer<TfmTriggerView> &w : Windows)
+      if (w)
+        w->Free();
+    TablePartsTest::TearDown();
+  }
+  TfmTriggerView *Track(TfmTriggerView *window) {
+    Windows << window;
+    return window;
+  }
+  QString Statement(const QString &trigger) {
+    return Client("SELECT ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE "
+                  "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = '" +
+                  trigger + "'");
+  }
+  QList<QPointer<TfmTriggerView>> Windows;
+};
+
+} // namespace
+
+TEST_F(TriggerEditorTest, NewTriggerNameFollowsTimingAndEventUntilTyped) {
+  TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->edName()->text(), "orders_before_ins_tr1");
+  EXPECT_EQ(w->DefinitionFm()->Text(), "BEGIN\r\n\r\nEND");
+  EXPECT_EQ(w->cbDefiner()->currentText(), "CURRENT_USER");
+  w->rgOnEvent()->button(1)->setChecked(true);
+  w->rgType()->button(1)->setChecked(true);
+  EXPECT_EQ(w->edName()->text(), "orders_after_upd_tr1");
+  w->edName()->setText("mine");
+  w->rgOnEvent()->button(2)->setChecked(true);
+  EXPECT_EQ(w->edName()->text(), "mine");
+
+  // with that name taken on the table, the next number
+  ASSERT_EQ(Scratch->Exec("CREATE TRIGGER orders_before_ins_tr1 BEFORE INSERT ON orders "
+                          "FOR EACH ROW SET NEW.qty = 0"),
+            QString());
+  Db->TriggerList()->RefreshNames();
+  TfmTriggerView *next = Track(NewTriggerEditor("orders", Db));
+  EXPECT_EQ(next->edName()->text(), "orders_before_ins_tr2");
+}
+
+TEST_F(TriggerEditorTest, ABlankNameIsRefusedBeforeAnything) {
+  TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
+  w->edName()->setText("  ");
+  EXPECT_FALSE(w->Compile());
+  EXPECT_EQ(Dialogs.Shown, QStringList({"Trigger name is not specified."}));
+  EXPECT_TRUE(Ddl->Shown.isEmpty());
+  EXPECT_EQ(w->edName()->text(), "  ");
+}
+
+TEST_F(TriggerEditorTest, TheBodyIsStoredWithoutItsTrailingTerminator) {
+  TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
+  w->DefinitionFm()->SetText("BEGIN\r\n  SET NEW.qty = 5;\r\nEND;\r\n");
+  ASSERT_TRUE(w->Compile()) << Dialogs.Shown.join('\n').toStdString();
+  // the client shows line breaks as \n; the terminator and the last line break are gone
+  EXPECT_EQ(Statement("orders_before_ins_tr1"), "BEGIN\\n  SET NEW.qty = 5;\\nEND");
+  EXPECT_TRUE(w->IsEditMode());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO orders VALUES (1, 1)"), QString());
+  EXPECT_EQ(Client("SELECT qty FROM orders"), "5");
+}
+
+TEST_F(TriggerEditorTest, AFailedApplyKeepsTheTriggerAsItWas) {
+  TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+  ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(w->edName()->text(), "tr_orders_bi");
+  EXPECT_EQ(w->DefinitionFm()->Text(), "SET NEW.qty = NEW.qty + 1");
+  // opening again brings the same window
+  WindowsManager()->AddWindow(w);
+  EXPECT_EQ(ShowTriggerEditor("orders", "tr_orders_bi", Db), w);
+  EXPECT_FALSE(ShowTriggerEditor("orders", "missing", Db));
+
+  w->DefinitionFm()->SetText("SET NEW.nope = 1");
+  EXPECT_FALSE(w->Compile());
+  // one message: the server's refusal, no second one from the restore
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().contains("nope")) << Dialogs.Shown.first().toStdString();
+  EXPECT_EQ(Statement("tr_orders_bi"), "SET NEW.qty = NEW.qty + 1");
+  // the window keeps what the user typed
+  EXPECT_EQ(w->DefinitionFm()->Text(), "SET NEW.nope = 1");
+}
+
+TEST_F(TriggerEditorTest, AFailedNewTriggerRunsNothingElse) {
+  TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
+  w->DefinitionFm()->SetText("SET NEW.nope = 1");
+  EXPECT_FALSE(w->Compile());
+  EXPECT_EQ(Dialogs.Shown.size(), 1);
+  ASSERT_EQ(Ddl->Shown.size(), 1);
+  EXPECT_TRUE(Ddl->Shown.first().contains("CREATE"));
+  EXPECT_EQ(Client("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
+                   "= DATABASE()"),
+            "tr_orders_bi");
+}
+
+TEST_F(TriggerEditorTest, FoundByDisplayNameAndByTableDotName) {
+  TfmTriggerView *w = Track(ShowTriggerEditorByDisplayName("tr_orders_bi on orders", Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->TableName(), "orders");
+  EXPECT_TRUE(w->FindObjectByName("tr_orders_bi on orders"));
+  EXPECT_TRUE(w->FindObjectByName("orders.tr_orders_bi"));
+  EXPECT_FALSE(w->FindObjectByName("orders.nothing"));
+}
+
+TEST_F(TriggerEditorTest, PageListsAndDropsTriggers) {
+  ASSERT_EQ(Scratch->Exec("CREATE TRIGGER tr_orders_ad AFTER DELETE ON orders FOR EACH ROW "
+                          "SET @x = 1"),
+            QString());
+  auto *frame = CreateFrame<TTriggersFrame>();
+  frame->RefreshItems("orders", Db, true);
+  ASSERT_EQ(frame->ItemCount(), 2);
+  TTreeList *list = frame->tlItems();
+  QStringList rows;
+  for (int i = 0; i < list->Count(); ++i)
+    rows << list->Items(i)->Texts(0) + " " + list->Items(i)->Texts(1) + " " +
+                list->Items(i)->Texts(2);
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({"tr_orders_ad AFTER DELETE", "tr_orders_bi BEFORE INSERT"}));
+  frame->SelectObject("tr_orders_ad");
+  frame->UpdateItemActions();
+  EXPECT_EQ(frame->aEditItem()->text(), "Edit Trigger tr_orders_ad...");
+  EXPECT_EQ(frame->aDropItem()->text(), "Drop Trigger tr_orders_ad");
+
+  Db->TriggerList()->RefreshNames();
+  ASSERT_TRUE(Db->TriggerList()->FindByName("tr_orders_ad"));
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(frame->DoDrop());
+  EXPECT_EQ(frame->ItemCount(), 1);
+  EXPECT_FALSE(Db->TriggerList()->FindByName("tr_orders_ad"));
+  EXPECT_EQ(Client("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA "
+                   "= DATABASE()"),
+            "tr_orders_bi");
+
+  // edit opens the editor window of the focused trigger
+  frame->SetItemIndex(0);
+  ASSERT_TRUE(frame->DoEdit());
+  Process();
+  auto *editor =
+      qobject_cast<TfmTriggerView *>(FindObjectWindow("tr_orders_bi on orders", 39, Db, false));
+  ASSERT_TRUE(editor);
+  Track(editor);
+  delete frame;
+}
+
+TEST_F(TriggerEditorTest, EditorShowsAllItsTexts) {
+  TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+  ASSERT_TRUE(w);
+  w->resize(700, 500);
+  Process();
+  EXPECT_TRUE(ClippedTexts(w).isEmpty()) << ClippedTexts(w).join('\n').toStdString();
+  Shoot(w, "trigger-editor");
+}
