@@ -65,7 +65,9 @@ TfmAddForeignKey::TfmAddForeignKey(QWidget *owner) : TfmDialog(owner) {
   FedTableName = new QLineEdit(this);
   FedTableName->setObjectName(QStringLiteral("edTableName"));
   FedTableName->setEnabled(false);
-  head->addRow(QStringLiteral("Table name"), FedTableName);
+  auto *laTableName = new QLabel(QStringLiteral("Table name"), this);
+  laTableName->setBuddy(FedTableName);
+  head->addRow(laTableName, FedTableName);
   layout->addLayout(head);
 
   FpaName = new QWidget(this);
@@ -114,8 +116,20 @@ TfmAddForeignKey::TfmAddForeignKey(QWidget *owner) : TfmDialog(owner) {
   FcbDeleteRule->setObjectName(QStringLiteral("cbDeleteRule"));
   FcbUpdateRule = new QComboBox(FpaDeleteRule);
   FcbUpdateRule->setObjectName(QStringLiteral("cbUpdateRule"));
-  rules->addRow(QStringLiteral("On delete rule"), FcbDeleteRule);
-  rules->addRow(QStringLiteral("On update rule"), FcbUpdateRule);
+  auto *laDeleteRule = new QLabel(QStringLiteral("On delete rule"), FpaDeleteRule);
+  laDeleteRule->setBuddy(FcbDeleteRule);
+  auto *laUpdateRule = new QLabel(QStringLiteral("On update rule"), FpaDeleteRule);
+  laUpdateRule->setBuddy(FcbUpdateRule);
+  rules->addRow(laDeleteRule, FcbDeleteRule);
+  rules->addRow(laUpdateRule, FcbUpdateRule);
+  // the label column of the separate panels lines up
+  const QList<QLabel *> labels{laTableName, laName,       laDatabase,
+                               laTable,     laDeleteRule, laUpdateRule};
+  int labelWidth = 0;
+  for (QLabel *label : labels)
+    labelWidth = std::max(labelWidth, label->sizeHint().width());
+  for (QLabel *label : labels)
+    label->setMinimumWidth(labelWidth);
   layout->addWidget(FpaDeleteRule);
 
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
@@ -147,7 +161,7 @@ TfmAddForeignKey::TfmAddForeignKey(QWidget *owner) : TfmDialog(owner) {
     list->OnAfterAddition = [this](QObject *) { Changed(); };
     list->OnAfterDeletion = [this](QObject *) { Changed(); };
   }
-  resize(560, 480);
+  resize(680, 480);
 }
 
 void TfmAddForeignKey::Changed() {
