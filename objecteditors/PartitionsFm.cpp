@@ -25,8 +25,8 @@ const char *const PartitionTypeTexts[] = {"No partition", "Range",       "List",
                                           "Hash",         "Linear Hash", "Key"};
 
 // Images of partition and sub-partition rows.
-constexpr int PartitionImage = 417;
-constexpr int SubPartitionImage = 420;
+constexpr int PartitionImage = 345;
+constexpr int SubPartitionImage = 346;
 
 } // namespace
 
@@ -75,6 +75,13 @@ TPartitionsFrame::TPartitionsFrame(QWidget *parent) : TfrmSubitemList(parent) {
   FlaSubPartExpression->setBuddy(FedSubPartExpression);
   sub->addRow(FlaSubPartExpression, FedSubPartExpression);
   options->addRow(FpaSubpartitioning);
+  // the label column of the sub-partition panel lines up with the others
+  const QList<QLabel *> labels = FgbPatrOptions->findChildren<QLabel *>();
+  int labelWidth = 0;
+  for (QLabel *label : labels)
+    labelWidth = std::max(labelWidth, label->sizeHint().width());
+  for (QLabel *label : labels)
+    label->setMinimumWidth(labelWidth);
   qobject_cast<QVBoxLayout *>(layout())->insertWidget(0, FgbPatrOptions);
 
   TTreeList *tree = tlItems();
@@ -224,8 +231,9 @@ void TPartitionsFrame::LoadFromPartitions() {
     }
     tlItems()->EndUpdate();
   }
-  FRefreshingControls = false;
+  // the enabling follows the loaded kinds; the rows stay
   cbPartitionTypeChange();
+  FRefreshingControls = false;
 }
 
 TMyPartition *TPartitionsFrame::PartitionOfNode(TTreeListNode *node) const {
@@ -317,7 +325,7 @@ bool TPartitionsFrame::NewPartitionEdit(TMyPartitions *partitions, TMyPartitionT
   TfmAddPart *dialog = CreatePartDialog(type);
   dialog->SetPartitions(partitions);
   dialog->edPartitionName()->setText(
-      GenerateIterativeItemName(partitions, QStringLiteral("part"), nullptr));
+      GenerateUniqueObjectName(partitions, QStringLiteral("part[num_for_dup]")));
   dialog->UpdateOk();
   const bool ok = RunModalDialog(dialog) == mrOk;
   if (ok) {
