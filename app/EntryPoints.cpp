@@ -3,14 +3,16 @@
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
+#include "editor/SQLUniMemo.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/CreateDatabaseF.h"
+#include "objecteditors/AddForeignKeyF.h"
+#include "objecteditors/AddIndexF.h"
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
-#include "objecteditors/AddIndexF.h"
 #include "objecteditors/TriggerF.h"
 #include "objecteditors/UDFViewF.h"
 #include "objecteditors/VViewF.h"
@@ -21,7 +23,6 @@
 #include "shell/MainEntryPoints.h"
 #include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
-#include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/MySQLEditorF.h"
 
@@ -138,6 +139,13 @@ void BindMainEntryPoints() {
   };
   explorer.NewIndexDialog = [](const QString &table, TManagerDatabase *db) {
     ShowAddIndexDialog(table, QString(), db);
+  };
+  explorer.ShowForeignKeyDialog = [](const QString &table, TManagerDatabase *db, const QString &key,
+                                     bool readOnly) {
+    return ShowForeignKeyDialog(table, db, key, readOnly);
+  };
+  explorer.NewForeignKeyDialog = [](const QString &table, TManagerDatabase *db) {
+    ShowAddForeignKeyDialog(table, db);
   };
   explorer.ShowTriggerEditor = [](const QString &table, const QString &name, TManagerDatabase *db) {
     ShowTriggerEditor(table, name, db);
