@@ -1,8 +1,6 @@
 #include "objecteditors/ForeignFm.h"
 
-#include "appcore/MyServer.h"
 #include "foundation/localization/MessageStrings.h"
-#include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/TablePartRoutines.h"
@@ -43,43 +41,23 @@ bool TForeignFrame::IsDropEnabled() const {
 }
 
 void TForeignFrame::FillItems(bool refresh) {
-  FForeignKeys = nullptr;
-  auto *table = qobject_cast<TMyTable *>(FindOwnerObject());
-  if (table) {
-    FForeignKeys = table->ForeignKeys();
-    if (refresh) {
-      try {
-        table->Refresh();
-      } catch (const std::exception &) {
-        // the model marks the table broken; the base frame says so
-      }
-    }
-  }
-  const int position = ItemIndex();
-  TWaitCursor wait;
-  tlItems()->BeginUpdate();
-  tlItems()->Clear();
+  TMyTable *table = SubitemTable(this, refresh);
+  FForeignKeys = table ? table->ForeignKeys() : nullptr;
   const QString own = Database() ? Database()->Name() : QString();
-  if (FForeignKeys)
-    for (int i = 0; i < FForeignKeys->Count(); ++i) {
-      TMyForeignKey *key = FForeignKeys->GetItems(i);
-      TTreeListNode *node = tlItems()->Add();
-      node->SetTexts(0, key->Name());
-      node->SetTexts(1, key->FieldNames().join(QStringLiteral(", ")));
-      node->SetTexts(2, key->RefDatabaseName().isEmpty() ? own : key->RefDatabaseName());
-      node->SetTexts(3, key->RefTableName());
-      node->SetTexts(4, key->RefFieldNames().join(QStringLiteral(", ")));
-      node->SetTexts(5, key->DeleteActionText().isEmpty()
-                            ? TMyForeignKey::GetForeignActionAsString(key->DeleteAction())
-                            : key->DeleteActionText());
-      node->SetTexts(6, key->UpdateActionText().isEmpty()
-                            ? TMyForeignKey::GetForeignActionAsString(key->UpdateAction())
-                            : key->UpdateActionText());
-      node->SetImageIndex(GetObjectTypeImageIndex(GetSubitemType()));
-    }
-  tlItems()->EndUpdate();
-  if (position >= 0)
-    SetItemIndex(std::min(position, ItemCount() - 1));
+  // an action the model does not know shows as the server wrote it
+  auto action = [](const QString &text, TMyForeignAction value) {
+    return text.isEmpty() ? TMyForeignKey::GetForeignActionAsString(value) : text;
+  };
+  FillSubitemRows(this, FForeignKeys ? FForeignKeys->Count() : 0, [&](int i) {
+    TMyForeignKey *key = FForeignKeys->GetItems(i);
+    return QStringList{key->Name(),
+                       key->FieldNames().join(QStringLiteral(", ")),
+                       key->RefDatabaseName().isEmpty() ? own : key->RefDatabaseName(),
+                       key->RefTableName(),
+                       key->RefFieldNames().join(QStringLiteral(", ")),
+                       action(key->DeleteActionText(), key->DeleteAction()),
+                       action(key->UpdateActionText(), key->UpdateAction())};
+  });
 }
 
 bool TForeignFrame::DoAdd() {
@@ -91,14 +69,7 @@ bool TForeignFrame::DoEdit() {
 }
 
 bool TForeignFrame::DoDrop() {
-  const QStringList names = SubitemDropNames(this);
-  if (names.isEmpty() || !DropTableSubObjects(Database(), TableName(), GetSubitemType(), names))
-    return false;
-  NotifyTablePartChanged(TableName(), QString(), GetSubitemType(), this, Database());
-  RefreshItems(TableName(), Database(), false);
-  if (OnChange)
-    OnChange(this);
-  return true;
+  return DropSubitems(this);
 }
 
 void TForeignFrame::UpdateItemActions() {

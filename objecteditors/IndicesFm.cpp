@@ -1,8 +1,6 @@
 #include "objecteditors/IndicesFm.h"
 
-#include "appcore/MyServer.h"
 #include "foundation/localization/MessageStrings.h"
-#include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/AddIndexF.h"
 #include "objecteditors/TablePartRoutines.h"
@@ -25,39 +23,17 @@ TIndicesFrame::TIndicesFrame(QWidget *parent) : TfrmSubitemList(parent) {
 }
 
 void TIndicesFrame::FillItems(bool refresh) {
-  FIndices = nullptr;
-  auto *table = qobject_cast<TMyTable *>(FindOwnerObject());
-  if (table) {
-    FIndices = table->Indices();
-    if (refresh) {
-      try {
-        table->Refresh();
-      } catch (const std::exception &) {
-        // the model marks the table broken; the base frame says so
-      }
-    }
-  }
-  const int position = ItemIndex();
-  TWaitCursor wait;
-  tlItems()->BeginUpdate();
-  tlItems()->Clear();
-  if (FIndices)
-    for (int i = 0; i < FIndices->Count(); ++i) {
-      TMyIndex *index = FIndices->GetItems(i);
-      TTreeListNode *node = tlItems()->Add();
-      node->SetTexts(0, index->Name());
-      node->SetTexts(1, index->GetPartsCommaText());
-      node->SetTexts(2, index->IndexType() == mitNone
-                            ? QString()
-                            : TMyIndex::GetIndexTypeAsString(index->IndexType()));
-      node->SetTexts(3, index->IndexUsing() == miuDefault
-                            ? QString()
-                            : TMyIndex::GetIndexUsingAsString(index->IndexUsing()));
-      node->SetImageIndex(GetObjectTypeImageIndex(GetSubitemType()));
-    }
-  tlItems()->EndUpdate();
-  if (position >= 0)
-    SetItemIndex(std::min(position, ItemCount() - 1));
+  TMyTable *table = SubitemTable(this, refresh);
+  FIndices = table ? table->Indices() : nullptr;
+  FillSubitemRows(this, FIndices ? FIndices->Count() : 0, [this](int i) {
+    TMyIndex *index = FIndices->GetItems(i);
+    return QStringList{
+        index->Name(), index->GetPartsCommaText(),
+        index->IndexType() == mitNone ? QString()
+                                      : TMyIndex::GetIndexTypeAsString(index->IndexType()),
+        index->IndexUsing() == miuDefault ? QString()
+                                          : TMyIndex::GetIndexUsingAsString(index->IndexUsing())};
+  });
 }
 
 bool TIndicesFrame::DoAdd() {
@@ -69,14 +45,7 @@ bool TIndicesFrame::DoEdit() {
 }
 
 bool TIndicesFrame::DoDrop() {
-  const QStringList names = SubitemDropNames(this);
-  if (names.isEmpty() || !DropTableSubObjects(Database(), TableName(), GetSubitemType(), names))
-    return false;
-  NotifyTablePartChanged(TableName(), QString(), GetSubitemType(), this, Database());
-  RefreshItems(TableName(), Database(), false);
-  if (OnChange)
-    OnChange(this);
-  return true;
+  return DropSubitems(this);
 }
 
 void TIndicesFrame::UpdateItemActions() {

@@ -289,9 +289,16 @@ TfmAddPart *TPartitionsFrame::CreatePartDialog(TMyPartitionType type) {
   return CreateForm<TfmAddPart>(window());
 }
 
-bool TPartitionsFrame::NewPartitionDesign(TMyPartitionType type, QString &name, QString &value,
-                                          QString &comment) {
+bool TPartitionsFrame::RunDesignDialog(TMyPartitionType type, bool edit, QString &name,
+                                       QString &value, QString &comment) {
   TfmAddPart *dialog = CreatePartDialog(type);
+  if (edit) {
+    dialog->edPartitionName()->setText(name);
+    dialog->SetValue(value);
+    dialog->meComment()->setPlainText(comment);
+    // a row of a new table keeps its value editable
+    dialog->PrepareForEdit(false);
+  }
   dialog->UpdateOk();
   const bool ok = RunModalDialog(dialog) == mrOk;
   if (ok) {
@@ -303,22 +310,14 @@ bool TPartitionsFrame::NewPartitionDesign(TMyPartitionType type, QString &name, 
   return ok;
 }
 
+bool TPartitionsFrame::NewPartitionDesign(TMyPartitionType type, QString &name, QString &value,
+                                          QString &comment) {
+  return RunDesignDialog(type, false, name, value, comment);
+}
+
 bool TPartitionsFrame::EditPartitionDesign(TMyPartitionType type, QString &name, QString &value,
                                            QString &comment) {
-  TfmAddPart *dialog = CreatePartDialog(type);
-  dialog->edPartitionName()->setText(name);
-  dialog->SetValue(value);
-  dialog->meComment()->setPlainText(comment);
-  dialog->PrepareForEdit(false);
-  dialog->UpdateOk();
-  const bool ok = RunModalDialog(dialog) == mrOk;
-  if (ok) {
-    name = dialog->edPartitionName()->text().trimmed();
-    value = dialog->GetValue();
-    comment = dialog->meComment()->toPlainText();
-  }
-  dialog->Free();
-  return ok;
+  return RunDesignDialog(type, true, name, value, comment);
 }
 
 bool TPartitionsFrame::NewPartitionEdit(TMyPartitions *partitions, TMyPartitionType type) {

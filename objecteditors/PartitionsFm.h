@@ -97,6 +97,8 @@ private:
   TTreeListNode *FocusedPartitionNode() const;
   TMyPartition *PartitionOfNode(TTreeListNode *node) const;
   TfmAddPart *CreatePartDialog(TMyPartitionType type);
+  bool RunDesignDialog(TMyPartitionType type, bool edit, QString &name, QString &value,
+                       QString &comment);
 
   QGroupBox *FgbPatrOptions;
   QComboBox *FcbPartitionType;

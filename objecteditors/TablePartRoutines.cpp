@@ -1,5 +1,8 @@
 #include "objecteditors/TablePartRoutines.h"
 
+#include "appcore/MyServer.h"
+#include "appcore/ObjectTypeImages.h"
+#include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/SubitemListFm.h"
@@ -12,6 +15,53 @@ const IMySqlSupportedFeatures &TablePartFeatures(const TMyDatabase *database) {
   const TMySqlSupportedFeaturesPtr features =
       database ? database->SupportedFeatures() : TMySqlSupportedFeaturesPtr();
   return features ? *features : *none;
+}
+
+TMyTable *SubitemTable(const TfrmSubitemList *frame, bool refresh) {
+  auto *table = qobject_cast<TMyTable *>(frame->FindOwnerObject());
+  if (table && refresh) {
+    try {
+      table->Refresh();
+    } catch (const std::exception &) {
+      // the model marks the table broken
+    }
+  }
+  return table;
+}
+
+void FillSubitemRows(TfrmSubitemList *frame, int count,
+                     const std::function<QStringList(int index)> &rowTexts) {
+  const int position = frame->ItemIndex();
+  TWaitCursor wait;
+  TTreeList *list = frame->tlItems();
+  const int image = GetObjectTypeImageIndex(frame->GetSubitemType());
+  list->BeginUpdate();
+  list->Clear();
+  for (int i = 0; i < count; ++i) {
+    TTreeListNode *node = list->Add();
+    const QStringList texts = rowTexts(i);
+    for (int column = 0; column < texts.size(); ++column)
+      node->SetTexts(column, texts[column]);
+    node->SetImageIndex(image);
+  }
+  list->EndUpdate();
+  if (position >= 0)
+    frame->SetItemIndex(std::min(position, frame->ItemCount() - 1));
+}
+
+bool DropSubitems(TfrmSubitemList *frame, const std::function<void()> &afterDrop) {
+  const QStringList names = SubitemDropNames(frame);
+  if (names.isEmpty() ||
+      !DropTableSubObjects(frame->Database(), frame->TableName(), frame->GetSubitemType(), names))
+    return false;
+  if (afterDrop)
+    afterDrop();
+  NotifyTablePartChanged(frame->TableName(), QString(), frame->GetSubitemType(), frame,
+                         frame->Database());
+  frame->RefreshItems(frame->TableName(), frame->Database(), false);
+  if (frame->OnChange)
+    frame->OnChange(frame);
+  return true;
 }
 
 QStringList SubitemDropNames(const TfrmSubitemList *frame) {

@@ -15,11 +15,24 @@
 class QWidget;
 class TManagerDatabase;
 class TMyDatabase;
+class TMyTable;
 class TfrmSubitemList;
 
 // The capabilities of the database's server; every question answers false
 // without a database.
 const IMySqlSupportedFeatures &TablePartFeatures(const TMyDatabase *database);
+
+// The page's table, reloaded first when asked (a failure marks it broken,
+// which the page shows); none when the database has no such table.
+TMyTable *SubitemTable(const TfrmSubitemList *frame, bool refresh);
+// Refills the grid under the wait cursor, one row of texts per item, each
+// with the kind's image; the focused position stays.
+void FillSubitemRows(TfrmSubitemList *frame, int count,
+                     const std::function<QStringList(int index)> &rowTexts);
+// The drop command of a page: the chosen parts after the question; on
+// success the explorer and the page are refreshed and the page reports a
+// change.
+bool DropSubitems(TfrmSubitemList *frame, const std::function<void()> &afterDrop = {});
 
 // The names of the selected rows, or the focused row's alone when none is
 // selected.

@@ -1,8 +1,6 @@
 #include "objecteditors/TriggersFm.h"
 
-#include "appcore/MyServer.h"
 #include "foundation/localization/MessageStrings.h"
-#include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
 #include "objecteditors/TablePartRoutines.h"
@@ -19,34 +17,13 @@ TTriggersFrame::TTriggersFrame(QWidget *parent) : TfrmSubitemList(parent) {
 }
 
 void TTriggersFrame::FillItems(bool refresh) {
-  FTriggers = nullptr;
-  auto *table = qobject_cast<TMyTable *>(FindOwnerObject());
-  if (table) {
-    FTriggers = table->Triggers();
-    if (refresh) {
-      try {
-        table->Refresh();
-      } catch (const std::exception &) {
-        // the model marks the table broken; the base frame says so
-      }
-    }
-  }
-  const int position = ItemIndex();
-  TWaitCursor wait;
-  tlItems()->BeginUpdate();
-  tlItems()->Clear();
-  if (FTriggers)
-    for (int i = 0; i < FTriggers->Count(); ++i) {
-      TMyTrigger *trigger = FTriggers->GetItems(i);
-      TTreeListNode *node = tlItems()->Add();
-      node->SetTexts(0, trigger->Name());
-      node->SetTexts(1, TMyTrigger::GetTriggerTypeAsString(trigger->TrigType()));
-      node->SetTexts(2, TMyTrigger::GetTriggerEventAsString(trigger->Event()));
-      node->SetImageIndex(GetObjectTypeImageIndex(GetSubitemType()));
-    }
-  tlItems()->EndUpdate();
-  if (position >= 0)
-    SetItemIndex(std::min(position, ItemCount() - 1));
+  TMyTable *table = SubitemTable(this, refresh);
+  FTriggers = table ? table->Triggers() : nullptr;
+  FillSubitemRows(this, FTriggers ? FTriggers->Count() : 0, [this](int i) {
+    TMyTrigger *trigger = FTriggers->GetItems(i);
+    return QStringList{trigger->Name(), TMyTrigger::GetTriggerTypeAsString(trigger->TrigType()),
+                       TMyTrigger::GetTriggerEventAsString(trigger->Event())};
+  });
 }
 
 bool TTriggersFrame::DoAdd() {
@@ -60,19 +37,13 @@ bool TTriggersFrame::DoEdit() {
 }
 
 bool TTriggersFrame::DoDrop() {
-  const QStringList names = SubitemDropNames(this);
-  if (names.isEmpty() || !DropTableSubObjects(Database(), TableName(), GetSubitemType(), names))
-    return false;
-  try {
-    Database()->TriggerList()->Refresh();
-  } catch (const std::exception &) {
-    // the explorer's next refresh reads the list again
-  }
-  NotifyTablePartChanged(TableName(), QString(), GetSubitemType(), this, Database());
-  RefreshItems(TableName(), Database(), false);
-  if (OnChange)
-    OnChange(this);
-  return true;
+  return DropSubitems(this, [this] {
+    // the explorer lists the database's triggers from this list
+    try {
+      Database()->TriggerList()->Refresh();
+    } catch (const std::exception &) {
+    }
+  });
 }
 
 void TTriggersFrame::UpdateItemActions() {
