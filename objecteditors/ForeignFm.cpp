@@ -61,11 +61,11 @@ void TForeignFrame::FillItems(bool refresh) {
 }
 
 bool TForeignFrame::DoAdd() {
-  return ShowAddForeignKeyDialog(TableName(), Database());
+  return SubitemChanged(this, ShowAddForeignKeyDialog(TableName(), Database()));
 }
 
 bool TForeignFrame::DoEdit() {
-  return ShowForeignKeyDialog(TableName(), Database(), ItemName(), false);
+  return SubitemChanged(this, ShowForeignKeyDialog(TableName(), Database(), ItemName(), false));
 }
 
 bool TForeignFrame::DoDrop() {

@@ -37,11 +37,11 @@ void TIndicesFrame::FillItems(bool refresh) {
 }
 
 bool TIndicesFrame::DoAdd() {
-  return ShowAddIndexDialog(TableName(), QString(), Database());
+  return SubitemChanged(this, ShowAddIndexDialog(TableName(), QString(), Database()));
 }
 
 bool TIndicesFrame::DoEdit() {
-  return ShowEditIndexDialog(TableName(), ItemName(), Database());
+  return SubitemChanged(this, ShowEditIndexDialog(TableName(), ItemName(), Database()));
 }
 
 bool TIndicesFrame::DoDrop() {

@@ -49,6 +49,15 @@ void FillSubitemRows(TfrmSubitemList *frame, int count,
     frame->SetItemIndex(std::min(position, frame->ItemCount() - 1));
 }
 
+bool SubitemChanged(TfrmSubitemList *frame, bool changed) {
+  if (!changed)
+    return false;
+  frame->RefreshItems(frame->TableName(), frame->Database(), false);
+  if (frame->OnChange)
+    frame->OnChange(frame);
+  return true;
+}
+
 bool DropSubitems(TfrmSubitemList *frame, const std::function<void()> &afterDrop) {
   const QStringList names = SubitemDropNames(frame);
   if (names.isEmpty() ||
@@ -58,10 +67,7 @@ bool DropSubitems(TfrmSubitemList *frame, const std::function<void()> &afterDrop
     afterDrop();
   NotifyTablePartChanged(frame->TableName(), QString(), frame->GetSubitemType(), frame,
                          frame->Database());
-  frame->RefreshItems(frame->TableName(), frame->Database(), false);
-  if (frame->OnChange)
-    frame->OnChange(frame);
-  return true;
+  return SubitemChanged(frame, true);
 }
 
 QStringList SubitemDropNames(const TfrmSubitemList *frame) {

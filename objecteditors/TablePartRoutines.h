@@ -34,6 +34,10 @@ void FillSubitemRows(TfrmSubitemList *frame, int count,
 // change.
 bool DropSubitems(TfrmSubitemList *frame, const std::function<void()> &afterDrop = {});
 
+// After a dialog of the page: when it changed the table, the page shows
+// the reloaded parts and reports a change. Answers `changed`.
+bool SubitemChanged(TfrmSubitemList *frame, bool changed);
+
 // The names of the selected rows, or the focused row's alone when none is
 // selected.
 QStringList SubitemDropNames(const TfrmSubitemList *frame);

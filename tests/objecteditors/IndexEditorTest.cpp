@@ -257,3 +257,30 @@ TEST_F(IndexEditorTest, DialogAndPageShowAllTheirTexts) {
   Shoot(frame, "indices-page");
   delete frame;
 }
+
+TEST_F(IndexEditorTest, NewFromThePageCommitsAndShowsTheIndex) {
+  auto *frame = CreateFrame<TIndicesFrame>();
+  frame->RefreshItems("orders", Db, true);
+  ASSERT_EQ(frame->ItemCount(), 1);
+  int changes = 0;
+  frame->OnChange = [&changes](QObject *) { ++changes; };
+  OnDialog = [](QDialog *d) {
+    auto *dialog = qobject_cast<TfmAddIndex *>(d);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->windowTitle(), "Add Index for orders");
+    dialog->frmIndexFields()->dlFieldsList()->MoveToRight("qty");
+    dialog->done(mrOk);
+  };
+  ASSERT_TRUE(frame->DoAdd());
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders ADD INDEX orders_idx1 (qty);"}));
+  ASSERT_EQ(frame->ItemCount(), 2);
+  EXPECT_EQ(frame->tlItems()->Items(1)->Texts(0), "orders_idx1");
+  EXPECT_GE(changes, 1);
+  // Cancel without changes asks nothing and runs nothing
+  Ddl->Shown.clear();
+  OnDialog = [](QDialog *d) { d->done(mrCancel); };
+  EXPECT_FALSE(frame->DoAdd());
+  EXPECT_TRUE(Ddl->Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+  delete frame;
+}
