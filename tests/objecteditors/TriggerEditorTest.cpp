@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -177,4 +178,20 @@ TEST_F(TriggerEditorTest, EditorShowsAllItsTexts) {
   Process();
   EXPECT_TRUE(ClippedTexts(w).isEmpty()) << ClippedTexts(w).join('\n').toStdString();
   Shoot(w, "trigger-editor");
+}
+
+TEST_F(TriggerEditorTest, DefinerListOffersTheServersAccounts) {
+  TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
+  EXPECT_FALSE(w->cbDefiner()->isHidden()); // the sandbox server has trigger definers
+  w->cbDefiner()->setCurrentText("someone@somewhere");
+  w->cbDefinerPropertiesInitPopup();
+  ASSERT_GE(w->cbDefiner()->count(), 2);
+  EXPECT_EQ(w->cbDefiner()->itemText(0), "CURRENT_USER");
+  QStringList accounts;
+  for (int i = 1; i < w->cbDefiner()->count(); ++i)
+    accounts << w->cbDefiner()->itemText(i);
+  EXPECT_TRUE(accounts.filter(QRegularExpression("^root@")).size() > 0)
+      << accounts.join(',').toStdString();
+  // the typed definer stays
+  EXPECT_EQ(w->cbDefiner()->currentText(), "someone@somewhere");
 }
