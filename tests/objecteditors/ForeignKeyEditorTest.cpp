@@ -134,6 +134,20 @@ TEST_F(ForeignKeyEditorTest, ARefusedKeyChangesNothing) {
   // the dialog keeps the user's choice
   EXPECT_EQ(dialog->dlFields()->RightText(), "note");
   EXPECT_EQ(dialog->cbForeignTable()->currentText(), "customers");
+
+  // a referenced column that is gone by the time of the commit
+  TfmAddForeignKey *gone = NewDialog("orders");
+  gone->PrepareAdd();
+  ChooseTable(gone, "customers");
+  ASSERT_TRUE(gone->dlFields()->MoveToRight("customer_id"));
+  ASSERT_TRUE(gone->dlForeignFields()->MoveToRight("code"));
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE customers DROP COLUMN code"), QString());
+  Dialogs.Answers = {mrNo}; // no key for the missing column
+  Dialogs.Shown.clear();
+  ASSERT_FALSE(gone->SaveForeignKey());
+  EXPECT_EQ(Dialogs.Shown.size(), 2) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(ShowCreate("orders"), before);
+  EXPECT_EQ(gone->dlForeignFields()->RightText(), "code");
 }
 
 TEST_F(ForeignKeyEditorTest, NamesThatNeedQuotesReachTheServerQuoted) {
