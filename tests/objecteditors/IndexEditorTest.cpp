@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -283,4 +284,29 @@ TEST_F(IndexEditorTest, NewFromThePageCommitsAndShowsTheIndex) {
   EXPECT_TRUE(Ddl->Shown.isEmpty());
   EXPECT_TRUE(Dialogs.Shown.isEmpty());
   delete frame;
+}
+
+TEST_F(IndexEditorTest, CommentAndFulltextParserPieces) {
+  TfmAddIndex *dialog = NewDialog();
+  dialog->PrepareNewIndex("orders", "by_qty");
+  Choose(dialog, {"qty"});
+  dialog->meComment()->setPlainText("it's by qty");
+  ASSERT_TRUE(dialog->SaveIndex()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Ddl->Shown,
+            QStringList({"ALTER TABLE orders ADD INDEX by_qty (qty) COMMENT 'it''s by qty';"}));
+  EXPECT_TRUE(ShowCreate("orders").contains("KEY `by_qty` (`qty`) COMMENT 'it''s by qty'"))
+      << ShowCreate("orders").toStdString();
+
+  // the parser box is for FULLTEXT only; FULLTEXT needs no method
+  TfmAddIndex *text = NewDialog();
+  text->PrepareNewIndex("orders", "ft_note");
+  text->TuneControls();
+  EXPECT_FALSE(text->edParser()->isEnabled());
+  text->cbIndexType()->setCurrentIndex(mitFullText);
+  text->TuneControls();
+  EXPECT_TRUE(text->edParser()->isEnabled());
+  Choose(text, {"note"});
+  Ddl->Shown.clear();
+  ASSERT_TRUE(text->SaveIndex()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders ADD FULLTEXT INDEX ft_note (note);"}));
 }
