@@ -3,7 +3,6 @@
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
-#include "editor/SQLUniMemo.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -23,6 +22,7 @@
 #include "shell/MainEntryPoints.h"
 #include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
+#include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/MySQLEditorF.h"
 
