@@ -13,6 +13,8 @@
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/TriggerF.h"
+#include "objecteditors/AddColumnF.h"
+#include "objecteditors/TableViewF.h"
 #include "objecteditors/UDFViewF.h"
 #include "objecteditors/VViewF.h"
 #include "options/OptionWindows.h"
@@ -153,9 +155,19 @@ void BindMainEntryPoints() {
   explorer.NewTriggerEditor = [](const QString &table, TManagerDatabase *db) {
     NewTriggerEditor(table, db);
   };
+  explorer.ShowTableEditor = [](const QString &name, TManagerDatabase *db) {
+    return ShowTableEditor(name, db);
+  };
+  explorer.ShowColumnDialog = [](const QString &table, const QString &column, TManagerDatabase *db,
+                                 int position) {
+    return ShowColumnDialog(table, column, db, position);
+  };
   explorer.FindObjectWindow = [](const QString &name, int objectType, TManagerDatabase *db) {
     return FindObjectWindow(name, objectType, db, false);
   };
+  DesktopOpenRoutines().ShowObjectEditor.insert(1, [](const QString &name, TMetaDatabase *db) {
+    ShowTableEditor(name, qobject_cast<TManagerDatabase *>(db));
+  });
   DesktopOpenRoutines().ShowObjectEditor.insert(2, [](const QString &name, TMetaDatabase *db) {
     ShowUDFEditor(name, qobject_cast<TManagerDatabase *>(db));
   });

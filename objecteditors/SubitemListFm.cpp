@@ -70,11 +70,10 @@ TfrmSubitemList::TfrmSubitemList(QWidget *parent) : TLocalizedFrame(parent) {
 }
 
 TfrmSubitemList::~TfrmSubitemList() {
-  if (FPopupMenu && FBarManager) {
-    TBarItemLinks *links = FPopupMenu->ItemLinks();
-    links->Clear();
-    delete FPopupMenu;
-  }
+  // The manager owns the menu and frees it with its list; only the links
+  // to this frame's actions go now.
+  if (FPopupMenu && FBarManager)
+    FPopupMenu->ItemLinks()->Clear();
 }
 
 void TfrmSubitemList::DoAfterConstruction() {

@@ -8,7 +8,10 @@
 // row is and what the four commands do belong to the subclass; each
 // command commits its change at once, so the frame holds nothing pending.
 
+#include "platform/ui/BarManager.h"
 #include "shell/LocFm.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -101,7 +104,8 @@ private:
   QString FTableName;
   TMyDatabase *FDatabase = nullptr;
   TBarManager *FBarManager = nullptr;
-  TBarPopupMenu *FPopupMenu = nullptr;
+  // The manager owns it; it may go first when the window is freed.
+  QPointer<TBarPopupMenu> FPopupMenu;
 };
 
 // Puts the frame into the panel, filling it.

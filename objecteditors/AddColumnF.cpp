@@ -1,0 +1,181 @@
+#include "objecteditors/AddColumnF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/DBDependObjF.h"
+#include "objecteditors/EditColumnFm.h"
+#include "shell/OkCancelFr.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmAddColumn::TfmAddColumn(QWidget *owner) : TfmDialog(owner) {
+  setObjectName(QStringLiteral("fmAddColumn"));
+  setWindowTitle(QStringLiteral("Add Column"));
+  FfrmEditColumn = CreateFrame<TfrmEditColumn>(this);
+  FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
+  FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 8);
+  layout->addWidget(FfrmEditColumn, 1);
+  layout->addWidget(FfrmOkCancel);
+  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
+  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
+  FfrmOkCancel->buOK()->setDefault(true);
+  FfrmEditColumn->OnChange = [this] { UpdateOk(); };
+  resize(520, 460);
+}
+
+void TfmAddColumn::SetDatabase(TMyDatabase *database) {
+  FDatabase = database;
+  FfrmEditColumn->SetDatabase(database);
+}
+
+int TfmAddColumn::FieldIndex() const {
+  return FfrmEditColumn->InsertAfter() + 1;
+}
+
+void TfmAddColumn::UpdateOk() {
+  FfrmOkCancel->buOK()->setEnabled(FfrmEditColumn->IsCanSave() && FfrmEditColumn->IsChanged());
+}
+
+bool TfmAddColumn::EditField(const QString &tableName, const QString &fieldName, int insertAfter) {
+  FDesignField = false;
+  if (!FDatabase)
+    return false;
+  FDatabase->Tables()->RefreshNamesIfNeed();
+  FTableInfo = FDatabase->Tables()->FindByName(tableName);
+  if (!FTableInfo)
+    return false;
+  FTableInfo->Refresh();
+  FNewField = fieldName.isEmpty();
+  QString name = fieldName;
+  if (FNewField) {
+    const QString nameTemplate = GetAppSettings() ? GetAppSettings()->FieldName() : QString();
+    name = GenerateUniqueSubObjectName(FTableInfo->Fields(),
+                                       nameTemplate.isEmpty() ? QStringLiteral("field[num_for_dup]")
+                                                              : nameTemplate,
+                                       FTableInfo->Name());
+  } else if (!FTableInfo->Fields()->FindByName(fieldName)) {
+    return false;
+  }
+  FFieldInfo = FNewField ? nullptr : FTableInfo->Fields()->FindByName(fieldName);
+  FfrmEditColumn->EditField(FTableInfo, name, false, FNewField, insertAfter);
+  setWindowTitle(FNewField ? QStringLiteral("Add new field")
+                           : QStringLiteral("Edit field '%1'").arg(fieldName));
+  UpdateOk();
+  return true;
+}
+
+bool TfmAddColumn::DesignField(TMyTable *table, const QString &fieldName, int insertAfter) {
+  FDesignField = true;
+  FTableInfo = table;
+  if (!table)
+    return false;
+  FNewField = fieldName.isEmpty();
+  QString name = fieldName;
+  if (FNewField) {
+    for (int i = table->Fields()->Count() + 1;; ++i) {
+      name = QStringLiteral("field%1").arg(i);
+      if (!table->Fields()->FindByName(name))
+        break;
+    }
+  } else if (!table->Fields()->FindByName(fieldName)) {
+    return false;
+  }
+  FFieldInfo = FNewField ? nullptr : table->Fields()->FindByName(fieldName);
+  FfrmEditColumn->EditField(table, name, true, FNewField, insertAfter);
+  setWindowTitle(FNewField ? QStringLiteral("Add new field")
+                           : QStringLiteral("Edit field '%1'").arg(fieldName));
+  UpdateOk();
+  return true;
+}
+
+bool TfmAddColumn::ApplyOk() {
+  if (!FTableInfo || !FfrmEditColumn->CheckFieldInfo())
+    return false;
+  TMyField *field = FFieldInfo;
+  if (FNewField)
+    field = FTableInfo->Fields()->Insert(FieldIndex());
+  if (!FfrmEditColumn->SaveFieldInfo(field)) {
+    // A stopped save leaves no pending column behind for the next OK.
+    if (FNewField)
+      delete field;
+    else
+      field->Rollback();
+    return false;
+  }
+  if (FDesignField) {
+    FFieldInfo = field;
+    return true;
+  }
+  if (!field->Modified() && !FNewField)
+    return true;
+  try {
+    field->Commit();
+  } catch (...) {
+    // A new column is freed; the model rolls a changed one back.
+    HandleObjectException(std::current_exception(), FNewField ? field : nullptr, FNewField);
+    return false;
+  }
+  if (TfmDBDependObj::ExplorerLinks().RefreshSubObjects)
+    TfmDBDependObj::ExplorerLinks().RefreshSubObjects(FTableInfo->Name(), FDatabase);
+  return true;
+}
+
+void TfmAddColumn::done(int result) {
+  if (result != mrOk && FfrmEditColumn->IsChanged()) {
+    const int answer =
+        ConfirmYesNoCancel(QStringLiteral("The column '%1' has been changed. Save changes?")
+                               .arg(FfrmEditColumn->edField()->text()));
+    if (answer == mrCancel)
+      return;
+    if (answer == mrYes)
+      result = mrOk;
+  }
+  if (result == mrOk && !ApplyOk())
+    return;
+  TfmDialog::done(result);
+}
+
+void TfmAddColumn::showEvent(QShowEvent *event) {
+  TfmDialog::showEvent(event);
+  FfrmEditColumn->edField()->setFocus();
+}
+
+bool ShowColumnDialog(const QString &tableName, const QString &fieldName,
+                      TManagerDatabase *database, int insertPosition) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db)
+    return false;
+  std::unique_ptr<TfmAddColumn> dialog(CreateForm<TfmAddColumn>(QApplication::activeWindow()));
+  dialog->SetDatabase(db);
+  try {
+    if (!dialog->EditField(tableName, fieldName, insertPosition))
+      return false;
+  } catch (...) {
+    HandleObjectException(std::current_exception());
+    return false;
+  }
+  if (RunModalDialog(dialog.get()) != mrOk)
+    return false;
+  if (TfmDBDependObj::ExplorerLinks().CascadeRefreshSubObject)
+    TfmDBDependObj::ExplorerLinks().CascadeRefreshSubObject(tableName, QString(), 4, nullptr, db);
+  return true;
+}
+
+int ShowColumnDesignDialog(TMyTable *table, QString &fieldName, TManagerDatabase *database,
+                           int insertPosition) {
+  std::unique_ptr<TfmAddColumn> dialog(CreateForm<TfmAddColumn>(QApplication::activeWindow()));
+  dialog->SetDatabase(qobject_cast<TMyDatabase *>(database));
+  if (!dialog->DesignField(table, fieldName, insertPosition))
+    return -1;
+  if (RunModalDialog(dialog.get()) != mrOk)
+    return -1;
+  fieldName = dialog->frmEditColumn()->edField()->text().trimmed();
+  return dialog->FieldIndex();
+}

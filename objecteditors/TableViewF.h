@@ -1,0 +1,146 @@
+#pragma once
+
+// The table editor: one table of a registered database with its
+// properties and status, columns, indexes, foreign keys, triggers and
+// partitions on their pages, its rows, DDL and dependencies, and the
+// table-level commands (truncate, objects from the table).
+
+#include "objecteditors/DBDependObjWithExplorerF.h"
+
+#include <QPointer>
+
+class QPlainTextEdit;
+class QLabel;
+class QToolButton;
+class QTimer;
+class TFieldsFrame;
+class TNavBarGroup;
+class TTabSheet;
+class TTreeList;
+class TTruncateThread;
+class TfrmSubitemList;
+class TfrmTableProp;
+class TMyTable;
+
+class TfmTableView : public TfmDBDependObjWithExplorer {
+  Q_OBJECT
+public:
+  explicit TfmTableView(QWidget *owner = nullptr);
+  ~TfmTableView() override;
+
+  TfrmTableProp *TablePropFrame() const { return FTablePropFrame; }
+  TFieldsFrame *FieldsFm() const { return FFieldsFm; }
+  TTreeList *tlTableStatus() const { return FtlTableStatus; }
+  QToolButton *buHideTableStatus() const { return FbuHideTableStatus; }
+  QPlainTextEdit *mmComment() const { return FmmComment; }
+  TTabSheet *tsFields() const { return FtsFields; }
+  TTabSheet *tsPartitions() const { return FtsPartitions; }
+  TTabSheet *tsIndices() const { return FtsIndices; }
+  TTabSheet *tsForeignKeys() const { return FtsForeignKeys; }
+  TTabSheet *tsTriggers() const { return FtsTriggers; }
+  QAction *aTruncate() const { return FaTruncate; }
+  QAction *aNewItem() const { return FaNewItem; }
+  QAction *aEditItem() const { return FaEditItem; }
+  QAction *aDeleteItem() const { return FaDeleteItem; }
+  QAction *aDuplicateItem() const { return FaDuplicateItem; }
+  TNavBarGroup *ToolsGroup() const { return FToolsGroup; }
+  TNavBarGroup *TablePropsGroup() const { return FTablePropsGroup; }
+  TTruncateThread *TruncateThread() const { return FTruncateThread; }
+  TMyTable *EditedTable() const;
+
+  int ObjectType() const override { return 1; }
+  QString GetLocalizationName() const override { return QStringLiteral("fmTableView"); }
+  QString GetBarsKey() const override;
+  void ShowSQLHelp() override;
+  bool HasDataPage() const override { return true; }
+  bool HasDescriptionPage() const override { return false; }
+  TMetaObject *CreateNewObject() override;
+  TMetaObject *FindObjectByName(const QString &displayName) override;
+  void LoadObjectToFields(TMetaObject *object) override;
+  bool ApplyFieldsToObject(TMetaObject *object) override;
+  void SetManagerDatabase(TManagerDatabase *database) override;
+  void SetObjectName(const QString &name) override;
+  void SetIsEditMode(bool value) override;
+  void DoRefreshObject() override;
+  void AfterCommit() override;
+  int GetDefaultPageIndex() const override;
+  void NeedRefresh(const QString &changedObjectName, const QString &changedSubObjectName,
+                   const QString &changedObjectOldName, QWidget *causeRefreshForm,
+                   int changedSubObjectType, int changedObjectType) override;
+  void CreateDataFrame() override;
+
+  bool IsFieldsPageActive() const;
+  bool IsIndicesPageActive() const;
+  bool IsForeignPageActive() const;
+  bool IsTriggersPageActive() const;
+  bool IsPartitionPageActive() const;
+  bool ForeignKeysAllowed() const;
+  bool TriggersAllowed() const;
+  bool PartitionsAllowed() const;
+
+  void RefreshFields();
+  void SelectObject(const QString &objectName, int imageIndex);
+  void UpdateTableStatusVisible();
+  void FillTableStatus(TMyTable *table);
+
+  // --- the explorer of the table's parts
+  // The kind (object type) of a node, or of the items of a root node.
+  static int NodeKind(TTreeListNode *node);
+  // The selection rule: root nodes never, other kinds than the selected never.
+  bool CanSelectExplorerNode(TTreeListNode *node) const;
+  void UpdateExplorerActions();
+  void bbNewItemClick();
+  void bbEditItemClick();
+  void bbDeleteItemClick();
+  void bbDuplicateItemClick();
+
+  // --- truncation
+  void aTruncateExecute();
+  // The lock check the timer runs 1.5 s after the start.
+  void TruncateTimerTimer();
+  // The worker ended (on the GUI thread).
+  void TruncateFinished(const QString &error);
+
+  // The part editors of other kinds, bound when their pages exist
+  // (index, foreign key, trigger dialogs and editors).
+  struct TPartEditors {
+    std::function<void(const QString &table, int kind, const QString &name, TMyDatabase *db)> New;
+    std::function<bool(const QString &table, int kind, const QString &name, TMyDatabase *db)> Edit;
+  };
+  static TPartEditors &PartEditors();
+
+protected:
+  void FormCreate() override;
+  void FormDestroy() override;
+  void ObjectActionsUpdate() override;
+  bool event(QEvent *event) override;
+  void CreateExplorerRootNodes() override;
+  void FillExplorerItems(int objectType) override;
+
+private:
+  void UpdatePages();
+  TTabSheet *InsertPageAfter(TTabSheet *after, const QString &caption, const QString &name);
+
+  TfrmTableProp *FTablePropFrame;
+  TFieldsFrame *FFieldsFm = nullptr;
+  TTreeList *FtlTableStatus;
+  QToolButton *FbuHideTableStatus;
+  QLabel *FlaComment;
+  QPlainTextEdit *FmmComment;
+  TTabSheet *FtsFields, *FtsPartitions, *FtsIndices, *FtsForeignKeys, *FtsTriggers;
+  QWidget *FpaFields;
+  QAction *FaTruncate, *FaCreateView, *FaCreateProc, *FaCreateFunc, *FaOptimizeFieldTypes;
+  QAction *FaNewItem, *FaEditItem, *FaDeleteItem, *FaDuplicateItem;
+  TNavBarGroup *FToolsGroup = nullptr;
+  TNavBarGroup *FTablePropsGroup = nullptr;
+  bool FIsDataFrameActiveBeforeTruncate = false;
+  TTruncateThread *FTruncateThread = nullptr;
+  QTimer *FTruncateTimer;
+  int FDeleteKind = -1;
+};
+
+// Opens the editor of an existing table (or brings its open one forward);
+// false for an unknown table.
+bool ShowTableEditor(const QString &tableName, TManagerDatabase *database);
+// The same, answering the window (none for an unknown table).
+QWidget *OpenTableEditor(const QString &tableName, TManagerDatabase *database);

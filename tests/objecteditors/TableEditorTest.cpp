@@ -1,0 +1,533 @@
+// The table editor against the sandbox: the open routine, its pages by
+// engine, the column dialog whose every change runs on the server and is
+// read back by the mariadb client, refusals that keep the dialog and the
+// table as they were, reordering and truncation.
+
+#include "objecteditors/AddColumnF.h"
+#include "objecteditors/EditColumnFm.h"
+#include "objecteditors/FieldsFm.h"
+#include "objecteditors/MyReorderF.h"
+#include "objecteditors/ReorderFields.h"
+#include "objecteditors/TablePropF.h"
+#include "objecteditors/TablePropFm.h"
+#include "objecteditors/TableViewF.h"
+#include "objecteditors/TruncateThread.h"
+
+#include "appcore/EnvironmentOptions.h"
+#include "appcore/ObjectTypeImages.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+class TableEditorTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(
+        Scratch->Exec("CREATE TABLE orders (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                      "customer_id INT NOT NULL, qty INT NOT NULL DEFAULT 0, note VARCHAR(20), "
+                      "code VARCHAR(10), UNIQUE KEY code_uq (code)) ENGINE=InnoDB;"
+                      "INSERT INTO orders (customer_id, qty, note, code) VALUES (1, 2, 'a', 'x'), "
+                      "(1, 3, 'a', 'y');"
+                      "CREATE TABLE plain (a INT, b INT, c INT) ENGINE=MyISAM;"),
+        QString());
+    Db = Connected("shop", Scratch->Name());
+    Db->Tables()->RefreshNames();
+    // Windows join the list once: offscreen, several top-level windows that
+    // bring themselves forward on every activation would take turns forever.
+    ShellHooks().AddWindow = [](QWidget *w) {
+      if (WindowsManager()->IndexOf(w) < 0)
+        WindowsManager()->AddWindow(w);
+    };
+    SetDDLExecutionHook([this](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+      Ddl << sql;
+      batch.ExecuteBatch(sql);
+    });
+  }
+  void TearDown() override {
+    SetDDLExecutionHook({});
+    for (QPointer<QWidget> &w : Windows)
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
+        form->Free();
+    Process();
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+
+  QString Client(const QString &sql) {
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                  Sandbox.User, "-p" + Sandbox.Password, "-N", "-B", Scratch->Name(), "-e", sql});
+    EXPECT_TRUE(client.waitForFinished(30000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  }
+  QString CreateText(const QString &table) {
+    return Client("SHOW CREATE TABLE " + table).section('\t', 1);
+  }
+  QStringList Columns(const QString &table) {
+    return Client("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                  "DATABASE() AND TABLE_NAME = '" +
+                  table + "' ORDER BY ORDINAL_POSITION")
+        .split('\n');
+  }
+  TfmTableView *Open(const QString &name) {
+    QWidget *window = OpenTableEditor(name, Db);
+    auto *w = qobject_cast<TfmTableView *>(window);
+    EXPECT_TRUE(window == nullptr || w) << window->metaObject()->className();
+    Windows << w;
+    return w;
+  }
+  // The column dialog as the explorer opens it, not yet shown.
+  std::unique_ptr<TfmAddColumn> ColumnDialog(const QString &table, const QString &column,
+                                             int position) {
+    std::unique_ptr<TfmAddColumn> dialog(CreateForm<TfmAddColumn>());
+    dialog->SetDatabase(Db);
+    EXPECT_TRUE(dialog->EditField(table, column, position));
+    return dialog;
+  }
+  QString LastDdl() const { return Ddl.isEmpty() ? QString() : Ddl.last().trimmed(); }
+
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QStringList Ddl;
+  QList<QPointer<QWidget>> Windows;
+};
+
+} // namespace
+
+TEST_F(TableEditorTest, OpensKnownTablesOnceAndNothingForUnknownOnes) {
+  const int before = WindowsManager()->Count();
+  EXPECT_FALSE(ShowTableEditor("missing", Db));
+  EXPECT_EQ(WindowsManager()->Count(), before);
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->IsEditMode());
+  EXPECT_TRUE(ShowTableEditor("orders", Db));
+  EXPECT_EQ(WindowsManager()->Count(), before + 1);
+  EXPECT_EQ(w->TablePropFrame()->TableName(), "orders");
+  EXPECT_EQ(w->FieldsFm()->ItemCount(), 5);
+  EXPECT_EQ(w->mmComment()->toPlainText(), "");
+  // pages in order, the Description page never shown
+  EXPECT_FALSE(w->tsDescription()->TabVisible());
+  EXPECT_LT(w->cxPages()->IndexOfPage(w->tsEdit()), w->cxPages()->IndexOfPage(w->tsFields()));
+  EXPECT_LT(w->cxPages()->IndexOfPage(w->tsFields()), w->cxPages()->IndexOfPage(w->tsData()));
+  EXPECT_EQ(w->cxPages()->ActivePage(), w->tsFields()); // the option OpenFieldsTab
+  Shoot(w, "TableEditorFields");
+  w->cxPages()->SetActivePage(w->tsEdit());
+  Shoot(w, "TableEditorProperties");
+  auto dialog = ColumnDialog("orders", "note", -2);
+  Shoot(dialog.get(), "ColumnDialog");
+  auto added = ColumnDialog("orders", QString(), 1);
+  EXPECT_TRUE(added->frmEditColumn()->rbInsertAfter()->isChecked());
+  EXPECT_EQ(added->frmEditColumn()->cbFields()->currentText(), "customer_id");
+  Shoot(added.get(), "NewColumnDialog");
+}
+
+TEST_F(TableEditorTest, TheEditorLimitClosesTheOldestWindow) {
+  auto *windows = qobject_cast<TBaseWindows *>(Settings().Windows());
+  ASSERT_TRUE(windows);
+  windows->SetEditorsRestricted(true);
+  windows->SetEditorsCount(3);
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t1 (a INT); CREATE TABLE t2 (a INT); CREATE TABLE t3 (a "
+                          "INT);"),
+            QString());
+  QPointer<TfmTableView> first = Open("t1");
+  Open("t2");
+  Open("t3");
+  ASSERT_TRUE(first);
+  TfmTableView *fourth = Open("plain");
+  ASSERT_TRUE(fourth);
+  EXPECT_TRUE(first.isNull() || !first->isVisible());
+  EXPECT_EQ(WindowsManager()->Count(), 3);
+}
+
+TEST_F(TableEditorTest, ForeignKeysShowOnlyForEnginesThatHaveThem) {
+  TfmTableView *innodb = Open("orders");
+  TfmTableView *myisam = Open("plain");
+  ASSERT_TRUE(innodb && myisam);
+  EXPECT_TRUE(innodb->ForeignKeysAllowed());
+  EXPECT_FALSE(myisam->ForeignKeysAllowed());
+  EXPECT_TRUE(innodb->FindExplorerRootNode(GetObjectTypeImageIndex(7)));
+  EXPECT_FALSE(myisam->FindExplorerRootNode(GetObjectTypeImageIndex(7)));
+  EXPECT_FALSE(innodb->PartitionsAllowed());
+  EXPECT_FALSE(innodb->tsPartitions()->TabVisible());
+  // the column items carry the server's type
+  TTreeListNode *fields = innodb->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  ASSERT_TRUE(fields);
+  ASSERT_EQ(fields->Count(), 5);
+  EXPECT_EQ(fields->Items(1)->Text(), "customer_id (INT(11))");
+}
+
+TEST_F(TableEditorTest, NewColumnsGoFirstInTheMiddleOrLast) {
+  struct Case {
+    int position;
+    QString name, clause;
+    QStringList order;
+  };
+  const QList<Case> cases = {
+      {2, "mid", " AFTER `qty`;", {"id", "customer_id", "qty", "mid", "note", "code"}},
+      {-1, "top", " FIRST;", {"top", "id", "customer_id", "qty", "mid", "note", "code"}},
+      {-2,
+       "tail",
+       "`tail` INTEGER NULL;",
+       {"top", "id", "customer_id", "qty", "mid", "note", "code", "tail"}}};
+  for (const Case &c : cases) {
+    auto dialog = ColumnDialog("orders", QString(), c.position);
+    TfrmEditColumn *frame = dialog->frmEditColumn();
+    frame->edField()->setText(c.name);
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(LastDdl().startsWith("ALTER TABLE `orders` ADD COLUMN `" + c.name + "` "))
+        << LastDdl().toStdString();
+    EXPECT_TRUE(LastDdl().endsWith(c.clause, Qt::CaseInsensitive)) << LastDdl().toStdString();
+    EXPECT_EQ(Columns("orders"), c.order);
+  }
+}
+
+TEST_F(TableEditorTest, RenameChangesAndOtherEditsModify) {
+  {
+    auto dialog = ColumnDialog("orders", "note", -2);
+    dialog->frmEditColumn()->edField()->setText("remark");
+    ASSERT_TRUE(dialog->ApplyOk());
+    EXPECT_TRUE(LastDdl().startsWith(
+        "ALTER TABLE `orders` CHANGE COLUMN `note` `remark` varchar(20)", Qt::CaseInsensitive))
+        << LastDdl().toStdString();
+  }
+  {
+    auto dialog = ColumnDialog("orders", "remark", -2);
+    dialog->frmEditColumn()->edSize()->setValue(40);
+    ASSERT_TRUE(dialog->ApplyOk());
+    EXPECT_TRUE(LastDdl().startsWith("ALTER TABLE `orders` MODIFY COLUMN `remark` varchar(40)",
+                                     Qt::CaseInsensitive))
+        << LastDdl().toStdString();
+  }
+  EXPECT_TRUE(CreateText("orders").contains("`remark` varchar(40)"));
+}
+
+TEST_F(TableEditorTest, ClearingUniqueDropsTheOneColumnIndexInTheSameCommit) {
+  auto dialog = ColumnDialog("orders", "code", -2);
+  TfrmEditColumn *frame = dialog->frmEditColumn();
+  ASSERT_TRUE(frame->chUnique()->isChecked());
+  frame->chUnique()->setChecked(false);
+  const int before = Ddl.size();
+  ASSERT_TRUE(dialog->ApplyOk());
+  ASSERT_EQ(Ddl.size(), before + 1);
+  EXPECT_TRUE(LastDdl().contains("DROP INDEX `code_uq`")) << LastDdl().toStdString();
+  EXPECT_FALSE(CreateText("orders").contains("code_uq"));
+}
+
+TEST_F(TableEditorTest, ARefusedChangeKeepsTheDialogAndTheTable) {
+  const QString before = CreateText("orders");
+  // both rows hold note 'a': the server refuses a unique key over them
+  auto dialog = ColumnDialog("orders", "note", -2);
+  TfrmEditColumn *frame = dialog->frmEditColumn();
+  frame->chUnique()->setChecked(true);
+  frame->edDefault()->setText("n/a");
+  EXPECT_FALSE(dialog->ApplyOk());
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.last().contains("Duplicate entry"))
+      << Dialogs.Shown.last().toStdString();
+  EXPECT_TRUE(frame->chUnique()->isChecked());
+  EXPECT_EQ(frame->edDefault()->text(), "n/a");
+  EXPECT_EQ(CreateText("orders"), before);
+  // a new column that the server refuses leaves no pending column behind
+  auto added = ColumnDialog("orders", QString(), -2);
+  added->frmEditColumn()->edField()->setText("qty");
+  EXPECT_FALSE(added->ApplyOk());
+  EXPECT_EQ(Db->Tables()->FindByName("orders")->Fields()->Count(), 5);
+  added->frmEditColumn()->edField()->setText("qty2");
+  EXPECT_TRUE(added->ApplyOk());
+  EXPECT_EQ(Columns("orders").size(), 6);
+}
+
+TEST_F(TableEditorTest, CancelAtTheSizeQuestionLeavesOneColumnAfterTheNextOk) {
+  auto dialog = ColumnDialog("orders", QString(), -2);
+  TfrmEditColumn *frame = dialog->frmEditColumn();
+  frame->edField()->setText("big");
+  frame->cbType()->setCurrentText("DECIMAL");
+  frame->cbTypePropertiesOnCloseUp();
+  frame->chUseSize()->setChecked(true);
+  frame->edSize()->setValue(70);
+  Dialogs.Answers = {mrCancel};
+  EXPECT_FALSE(dialog->ApplyOk());
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.last().startsWith("The field size value is out of bounds."))
+      << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Db->Tables()->FindByName("orders")->Fields()->Count(), 5);
+  Dialogs.Answers = {mrYes};
+  EXPECT_TRUE(dialog->ApplyOk());
+  EXPECT_EQ(Columns("orders").size(), 6);
+  EXPECT_TRUE(CreateText("orders").contains("`big` decimal(65,0)"));
+}
+
+TEST_F(TableEditorTest, TheLastColumnCannotBeDropped) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE single (a INT)"), QString());
+  Db->Tables()->RefreshNames();
+  TFieldsFrame *frame = CreateFrame<TFieldsFrame>();
+  frame->SetDatabase(Db);
+  frame->RefreshItems("single", Db, false);
+  EXPECT_EQ(frame->ItemCount(), 1);
+  EXPECT_FALSE(frame->IsDropEnabled());
+  frame->RefreshItems("plain", Db, false);
+  EXPECT_TRUE(frame->IsDropEnabled());
+  // names go to the clipboard quoted
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE odd (`a``b #` INT, c INT)"), QString());
+  Db->Tables()->RefreshNames();
+  frame->RefreshItems("odd", Db, false);
+  EXPECT_EQ(frame->FieldNamesText().toStdString(), "`a``b #`\r\n`c`\r\n");
+  delete frame;
+}
+
+TEST_F(TableEditorTest, EngineAndCommentGoThroughTheWindow) {
+  TfmTableView *w = Open("plain");
+  ASSERT_TRUE(w);
+  TfrmTableProp *props = w->TablePropFrame();
+  props->cbTableType()->setCurrentIndex(props->cbTableType()->findText("InnoDB"));
+  w->mmComment()->setPlainText("it's #1");
+  EXPECT_TRUE(w->IsObjectChanged());
+  ASSERT_TRUE(w->Compile()) << Dialogs.Shown.join('\n').toStdString();
+  const QString text = CreateText("plain");
+  EXPECT_TRUE(text.contains("ENGINE=InnoDB")) << text.toStdString();
+  EXPECT_TRUE(text.contains("COMMENT='it''s #1'")) << text.toStdString();
+}
+
+TEST_F(TableEditorTest, MergeIsOfferedAndItsUnionResolves) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE p2 (a INT, b INT, c INT) ENGINE=MyISAM;"
+                          "CREATE TABLE m (a INT, b INT, c INT) ENGINE=MERGE UNION=(plain, p2) "
+                          "INSERT_METHOD=LAST;"),
+            QString());
+  Db->Tables()->RefreshNames();
+  EXPECT_TRUE(IsTableEngineOffered(Db, TMyTableType::myttMerge));
+  const QList<TMyTable *> parts = ResolveMergeUnionTables(Db, "`plain`,`p2`, missing");
+  ASSERT_EQ(parts.size(), 2);
+  EXPECT_EQ(parts.at(1)->Name(), "p2");
+  TfmTableView *w = Open("m");
+  ASSERT_TRUE(w);
+  TfrmTableProp *props = w->TablePropFrame();
+  EXPECT_EQ(props->cbMrgFirstTable()->currentText(), "plain");
+  ASSERT_EQ(props->clbMrgSecondTables()->count(), 1);
+  EXPECT_EQ(props->clbMrgSecondTables()->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(props->cbInsertMethod()->currentText(), "LAST");
+}
+
+// --- reorder ------------------------------------------------------------------
+
+TEST_F(TableEditorTest, MovesAreOneStatementPerColumnOutOfPlace) {
+  Db->Tables()->RefreshNames();
+  TMyTable *t = Db->Tables()->FindByName("plain");
+  t->Refresh();
+  EXPECT_EQ(TReorderFields(t, {"c", "a", "b"}).MoveScript().toStdString(),
+            "ALTER TABLE `plain` MODIFY COLUMN `c` INTEGER(11) NULL DEFAULT NULL FIRST;");
+  EXPECT_EQ(TReorderFields(t, {"b", "c", "a"}).MoveScript().toStdString(),
+            "ALTER TABLE `plain` MODIFY COLUMN `b` INTEGER(11) NULL DEFAULT NULL FIRST;\r\n"
+            "ALTER TABLE `plain` MODIFY COLUMN `c` INTEGER(11) NULL DEFAULT NULL AFTER `b`;");
+  EXPECT_EQ(TReorderFields(t, {"a", "b", "c"}).MoveScript(), "");
+  EXPECT_FALSE(TReorderFields(t, {"a", "b", "c"}).Reorder());
+  EXPECT_FALSE(TReorderFields(t, {"a", "b"}).Reorder());
+}
+
+TEST_F(TableEditorTest, MovingTheKeyKeepsItAndTheRows) {
+  TMyTable *t = Db->Tables()->FindByName("orders");
+  t->Refresh();
+  const QString sum = Client("CHECKSUM TABLE orders");
+  const QString rows = Client("SELECT id, customer_id, qty, note, code FROM orders ORDER BY id");
+  const QStringList order = {"customer_id", "qty", "note", "code", "id"};
+  const QString script = TReorderFields(t, order).MoveScript();
+  EXPECT_FALSE(script.contains(" PRIMARY KEY")) << script.toStdString();
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(TReorderFields(t, order).Reorder()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Columns("orders"), order);
+  EXPECT_TRUE(CreateText("orders").contains("PRIMARY KEY (`id`)"));
+  EXPECT_EQ(Client("SELECT id, customer_id, qty, note, code FROM orders ORDER BY id"), rows);
+  // the checksum follows the column order: back in the old order it is the old one
+  t->Refresh();
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(TReorderFields(t, {"id", "customer_id", "qty", "note", "code"}).Reorder());
+  EXPECT_EQ(Client("CHECKSUM TABLE orders"), sum);
+}
+
+TEST_F(TableEditorTest, TheRebuildOfAnOldServerKeepsTheTableWhole) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE tmp_plain (x INT); INSERT INTO plain VALUES (1, 2, 3), (4, "
+                          "5, 6);"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TMyTable *t = Db->Tables()->FindByName("plain");
+  t->Refresh();
+  const QString sum = Client("SELECT GROUP_CONCAT(a, b, c ORDER BY a) FROM plain");
+  TReorderFields reorder(t, {"c", "b", "a"});
+  reorder.SetFeatures(std::make_shared<TMySQLSupportedFeatures>(32300));
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(reorder.Reorder()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith(
+      "To reorder the table fields the following operations will be executed:"));
+  EXPECT_EQ(Columns("plain"), QStringList({"c", "b", "a"}));
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(a, b, c ORDER BY a) FROM plain"), sum);
+  // the copy took the next free name and nothing is left behind
+  EXPECT_EQ(Client("SHOW TABLES LIKE 'tmp\\_plain%'"), "tmp_plain");
+  EXPECT_EQ(Client("SHOW TABLES LIKE 'bak\\_plain%'"), "");
+}
+
+TEST_F(TableEditorTest, AFailedRebuildLeavesTheSourceAsItWas) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE src (a INT, b VARCHAR(5)) ENGINE=MyISAM; INSERT INTO src "
+                          "VALUES (1, 'x');"
+                          "CREATE TRIGGER src_guard BEFORE INSERT ON src FOR EACH ROW SET @x = 1;"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TMyTable *t = Db->Tables()->FindByName("src");
+  t->Refresh();
+  // the copy's CREATE fails on a view that already has the copy's name
+  ASSERT_EQ(Scratch->Exec("CREATE VIEW tmp_src AS SELECT 1 AS one"), QString());
+  Db->Tables()->RefreshNames();
+  TReorderFields reorder(t, {"b", "a"});
+  reorder.SetFeatures(std::make_shared<TMySQLSupportedFeatures>(32300));
+  Dialogs.Answers = {mrYes};
+  EXPECT_FALSE(reorder.Reorder());
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.last().startsWith("Can't reorder the fields: "))
+      << Dialogs.Shown.last().toStdString();
+  EXPECT_EQ(Columns("src"), QStringList({"a", "b"}));
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM src"), "1");
+  EXPECT_EQ(Client("SHOW TRIGGERS LIKE 'src'").section('\t', 0, 0), "src_guard");
+}
+
+// --- truncation ---------------------------------------------------------------
+
+TEST_F(TableEditorTest, TruncateEmptiesTheTableAndSaysSo) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  Dialogs.Answers = {mrYes, mrOk};
+  w->aTruncateExecute();
+  ASSERT_TRUE(w->TruncateThread());
+  QElapsedTimer clock;
+  clock.start();
+  while (w->TruncateThread() && clock.elapsed() < 20000)
+    Process();
+  EXPECT_FALSE(w->TruncateThread());
+  ASSERT_EQ(Dialogs.Shown.size(), 2);
+  EXPECT_EQ(Dialogs.Shown.at(0), "All records from 'orders' table will be lost.\r\nDo you really "
+                                 "want to truncate the table?\r\n");
+  EXPECT_EQ(Dialogs.Shown.at(1), "Table 'orders' has been successfully truncated.");
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders"), "0");
+}
+
+TEST_F(TableEditorTest, ALockedTableIsEmptiedByDeleteAfterTheKill) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  // a second session holds the table's metadata lock in an open transaction
+  QProcess holder;
+  holder.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                Sandbox.User, "-p" + Sandbox.Password, "-N", "-B", Scratch->Name()});
+  ASSERT_TRUE(holder.waitForStarted());
+  holder.write("BEGIN; SELECT * FROM orders; SELECT SLEEP(20);\n");
+  QThread::msleep(800);
+  Dialogs.Answers = {mrYes, mrOk};
+  QElapsedTimer clock;
+  clock.start();
+  w->aTruncateExecute();
+  while (w->TruncateThread() && clock.elapsed() < 15000)
+    Process();
+  const qint64 took = clock.elapsed();
+  holder.kill();
+  holder.waitForFinished();
+  EXPECT_FALSE(w->TruncateThread());
+  EXPECT_GE(took, 1400);
+  EXPECT_LT(took, 15000);
+  ASSERT_EQ(Dialogs.Shown.size(), 2);
+  EXPECT_EQ(Dialogs.Shown.at(1), "Table 'orders' has been successfully truncated.");
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders"), "0");
+}
+
+TEST_F(TableEditorTest, ARefusedTruncateShowsTheServersText) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE child (o INT, FOREIGN KEY (o) REFERENCES orders (id)) "
+                          "ENGINE=InnoDB"),
+            QString());
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  Dialogs.Answers = {mrYes, mrOk};
+  w->aTruncateExecute();
+  QElapsedTimer clock;
+  clock.start();
+  while (w->TruncateThread() && clock.elapsed() < 20000)
+    Process();
+  ASSERT_EQ(Dialogs.Shown.size(), 2);
+  EXPECT_TRUE(Dialogs.Shown.at(1).startsWith("Can't truncate table orders"))
+      << Dialogs.Shown.at(1).toStdString();
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders"), "2");
+}
+
+TEST_F(TableEditorTest, TruncateQuotesTheName) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `o``d #1` (a INT); INSERT INTO `o``d #1` VALUES (1);"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TTruncateThread thread("o`d #1", Db);
+  thread.wait();
+  EXPECT_EQ(thread.Error(), "");
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM `o``d #1`"), "0");
+}
+
+TEST_F(TableEditorTest, ThePropertiesDialogKeepsARefusedEngine) {
+  const QString before = CreateText("orders");
+  std::unique_ptr<TfmTableProp> dialog(CreateForm<TfmTableProp>());
+  dialog->SetDatabase(Db);
+  ASSERT_TRUE(dialog->EditTable("orders"));
+  EXPECT_EQ(dialog->windowTitle(), "Table 'orders' properties");
+  TfrmTableProp *frame = dialog->frmTableProp();
+  EXPECT_EQ(frame->cbTableType()->currentText(), "InnoDB");
+  Shoot(dialog.get(), "TableProperties");
+  // CSV takes neither keys nor nullable columns: the server refuses
+  const int csv = frame->cbTableType()->findText("CSV");
+  ASSERT_GE(csv, 0);
+  frame->cbTableType()->setCurrentIndex(csv);
+  dialog->show();
+  QMetaObject::invokeMethod(
+      dialog.get(), [&] { static_cast<QDialog *>(dialog.get())->done(mrOk); },
+      Qt::QueuedConnection);
+  Process();
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(frame->cbTableType()->currentText(), "CSV");
+  EXPECT_EQ(CreateText("orders"), before);
+  // a change the server takes closes the dialog
+  frame->cbTableType()->setCurrentIndex(frame->cbTableType()->findText("MyISAM"));
+  static_cast<QDialog *>(dialog.get())->done(mrOk);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(CreateText("orders").contains("ENGINE=MyISAM"));
+}
+
+TEST_F(TableEditorTest, TheReorderDialogAppliesOnlyAChangedOrder) {
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(ShowReorderFieldsDialog("plain", Db));
+  TfmMyReorder dialog;
+  dialog.SetDatabase(Db);
+  dialog.SetTableName("plain");
+  dialog.LoadColumns();
+  ASSERT_EQ(dialog.GridOrder(), QStringList({"a", "b", "c"}));
+  dialog.MoveRow(2, 0);
+  EXPECT_EQ(dialog.GridOrder(), QStringList({"c", "a", "b"}));
+  Shoot(&dialog, "ReorderFields");
+  Dialogs.Answers = {mrYes};
+  static_cast<QDialog &>(dialog).done(mrOk);
+  EXPECT_EQ(dialog.result(), mrOk);
+  EXPECT_EQ(Columns("plain"), QStringList({"c", "a", "b"}));
+}
