@@ -155,6 +155,22 @@ TfmTableView::TfmTableView(QWidget *owner) : TfmDBDependObjWithExplorer(owner) {
   connect(FaEditItem, &QAction::triggered, this, &TfmTableView::bbEditItemClick);
   connect(FaDeleteItem, &QAction::triggered, this, &TfmTableView::bbDeleteItemClick);
   connect(FaDuplicateItem, &QAction::triggered, this, &TfmTableView::bbDuplicateItemClick);
+  FaNavBarAddItem =
+      actions->AddAction(QStringLiteral("aNavBarAddItem"), QStringLiteral("Add Item"));
+  FaNavBarEditItem = actions->AddAction(QStringLiteral("aNavBarEditItem"), QStringLiteral("Edit"));
+  FaNavBarDropItem = actions->AddAction(QStringLiteral("aNavBarDropItem"), QStringLiteral("Drop"));
+  connect(FaNavBarAddItem, &QAction::triggered, this, [this] {
+    if (TfrmSubitemList *frame = ActiveListFrame())
+      frame->Add();
+  });
+  connect(FaNavBarEditItem, &QAction::triggered, this, [this] {
+    if (TfrmSubitemList *frame = ActiveListFrame())
+      frame->Edit();
+  });
+  connect(FaNavBarDropItem, &QAction::triggered, this, [this] {
+    if (TfrmSubitemList *frame = ActiveListFrame())
+      frame->Drop();
+  });
 
   TTreeList *tree = tlExplorerTree();
   tree->SetMultiSelect(true);
@@ -207,8 +223,19 @@ TTabSheet *TfmTableView::InsertPageAfter(TTabSheet *after, const QString &captio
 
 void TfmTableView::FormCreate() {
   CreateFieldsFrame(FFieldsFm, this, FpaFields, BarManager(), false, QString(), Database());
-  FFieldsFm->OnChange = [this](QObject *) { RefreshNavBar(); };
+  FFieldsFm->OnChange = [this](QObject *) { FillTableNavBar(); };
   TfmDBDependObjWithExplorer::FormCreate();
+  // The Object group also lists the commands of the active list page.
+  cxPages()->OnChange = [this, pagesChanged = cxPages()->OnChange] {
+    if (pagesChanged)
+      pagesChanged();
+    FillTableNavBar();
+  };
+  for (QAction *action : {FaNavBarAddItem, FaNavBarEditItem, FaNavBarDropItem}) {
+    TNavBarItem *item = NavBar()->CreateItem(action->text(), action->objectName());
+    item->SetAction(action);
+    FNavBarListItems << item;
+  }
   FToolsGroup = NavBar()->AddGroup(QStringLiteral("Tools"), QStringLiteral("FToolsGroup"));
   TNavBarItem *truncate =
       NavBar()->CreateItem(QStringLiteral("Truncate table"), QStringLiteral("nbiTruncate"));
@@ -383,6 +410,60 @@ void TfmTableView::DoRefreshObject() {
   TfmDBDependObjWithExplorer::DoRefreshObject();
   RefreshFields();
   UpdatePages();
+  FillTableNavBar();
+}
+
+TfrmSubitemList *TfmTableView::ActiveListFrame() const {
+  TTabSheet *page = cxPages()->ActivePage();
+  if (page == FtsFields)
+    return FFieldsFm;
+  if (page == FtsIndices || page == FtsForeignKeys || page == FtsTriggers)
+    return page->findChild<TfrmSubitemList *>();
+  return nullptr;
+}
+
+void TfmTableView::FillTableNavBar() {
+  RefreshNavBar();
+  TfrmSubitemList *frame = ActiveListFrame();
+  if (!frame || FNavBarListItems.size() != 3)
+    return;
+  TNavBarGroup *group = ngObject();
+  const int kind = frame->GetSubitemType();
+  group->SetCaption(GetObjectTypeNames(kind));
+  const QString name = GetObjectTypeName(kind).toLower();
+  QString drop;
+  switch (kind) {
+  case 4:
+    drop = QStringLiteral("Drop Selected Field(s)");
+    break;
+  case 3:
+    drop = QStringLiteral("Drop Selected Index(es)");
+    break;
+  case 7:
+    drop = QStringLiteral("Drop Selected Foreign Key(s)");
+    break;
+  case 39:
+    drop = QStringLiteral("Drop Selected Triggers(s)");
+    break;
+  default:
+    drop = QStringLiteral("Drop");
+    break;
+  }
+  auto link = [&](int at, const QString &caption) {
+    FNavBarListItems.at(at)->SetCaption(caption);
+    group->CreateLink(FNavBarListItems.at(at));
+  };
+  FaNavBarAddItem->setText(QStringLiteral("Add new %1").arg(name));
+  link(0, FaNavBarAddItem->text());
+  if (frame->IsEditEnabled()) {
+    FaNavBarEditItem->setText(QStringLiteral("Edit Selected %1").arg(name));
+    link(1, FaNavBarEditItem->text());
+  }
+  if (frame->IsDropEnabled()) {
+    FaNavBarDropItem->setText(drop);
+    link(2, drop);
+  }
+  group->SetVisible(group->LinkCount() > 0);
 }
 
 void TfmTableView::AfterCommit() {

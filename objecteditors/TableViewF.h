@@ -15,6 +15,7 @@ class QToolButton;
 class QTimer;
 class TFieldsFrame;
 class TNavBarGroup;
+class TNavBarItem;
 class TTabSheet;
 class TTreeList;
 class TTruncateThread;
@@ -79,6 +80,14 @@ public:
   bool PartitionsAllowed() const;
 
   void RefreshFields();
+  // The list frame of the active page (columns, indexes, foreign keys,
+  // triggers), or none.
+  TfrmSubitemList *ActiveListFrame() const;
+  // The Object group with the commands of the active list page.
+  void FillTableNavBar();
+  QAction *aNavBarAddItem() const { return FaNavBarAddItem; }
+  QAction *aNavBarEditItem() const { return FaNavBarEditItem; }
+  QAction *aNavBarDropItem() const { return FaNavBarDropItem; }
   void SelectObject(const QString &objectName, int imageIndex);
   void UpdateTableStatusVisible();
   void FillTableStatus(TMyTable *table);
@@ -131,6 +140,8 @@ private:
   QWidget *FpaFields;
   QAction *FaTruncate, *FaCreateView, *FaCreateProc, *FaCreateFunc, *FaOptimizeFieldTypes;
   QAction *FaNewItem, *FaEditItem, *FaDeleteItem, *FaDuplicateItem;
+  QAction *FaNavBarAddItem, *FaNavBarEditItem, *FaNavBarDropItem;
+  QList<TNavBarItem *> FNavBarListItems;
   TNavBarGroup *FToolsGroup = nullptr;
   TNavBarGroup *FTablePropsGroup = nullptr;
   bool FIsDataFrameActiveBeforeTruncate = false;

@@ -13,10 +13,15 @@
 #include "objecteditors/TableViewF.h"
 #include "objecteditors/TruncateThread.h"
 
+#include "appcore/BaseServer.h"
 #include "appcore/EnvironmentOptions.h"
+#include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
+#include "dataview/MyDataFm.h"
+#include "shell/WindowMessages.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 
@@ -32,6 +37,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -530,4 +536,126 @@ TEST_F(TableEditorTest, TheReorderDialogAppliesOnlyAChangedOrder) {
   static_cast<QDialog &>(dialog).done(mrOk);
   EXPECT_EQ(dialog.result(), mrOk);
   EXPECT_EQ(Columns("plain"), QStringList({"c", "a", "b"}));
+}
+
+TEST_F(TableEditorTest, TheExplorerSelectionNeverMixesKindsOrTakesRoots) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  TTreeList *tree = w->tlExplorerTree();
+  TTreeListNode *fields = w->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  TTreeListNode *indices = w->FindExplorerRootNode(GetObjectTypeImageIndex(3));
+  ASSERT_TRUE(fields && indices);
+  tree->ClearSelectionOfNodes();
+  EXPECT_TRUE(w->CanSelectExplorerNode(fields)); // nothing selected: anything goes
+  tree->SelectNode(fields->Items(0), true);
+  EXPECT_TRUE(w->CanSelectExplorerNode(fields->Items(1)));
+  EXPECT_FALSE(w->CanSelectExplorerNode(indices->Items(0)));
+  EXPECT_FALSE(w->CanSelectExplorerNode(fields));
+  // a mixed selection is cut back to the kind selected last
+  tree->SelectNode(indices->Items(0), true);
+  for (TTreeListNode *node : tree->SelectedNodes())
+    EXPECT_EQ(TfmTableView::NodeKind(node), 3);
+  // the commands follow the focused node
+  tree->ClearSelectionOfNodes();
+  tree->SetFocusedNode(fields->Items(2));
+  w->UpdateExplorerActions();
+  EXPECT_EQ(w->aEditItem()->text(), "&Edit Field 'qty'...");
+  EXPECT_EQ(w->aDeleteItem()->text(), "&Drop Field 'qty'");
+  EXPECT_TRUE(w->aDuplicateItem()->isVisible());
+  tree->SetFocusedNode(indices->Items(0));
+  w->UpdateExplorerActions();
+  EXPECT_FALSE(w->aDuplicateItem()->isVisible());
+}
+
+TEST_F(TableEditorTest, AReorderRequestReloadsTheWindow) {
+  TfmTableView *w = Open("plain");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE plain MODIFY COLUMN c INT FIRST"), QString());
+  SendWindowMessage(w, TfmBaseDBDepend::wmRefreshObject, RefreshAfterReorder);
+  ASSERT_EQ(w->FieldsFm()->ItemCount(), 3);
+  EXPECT_EQ(w->FieldsFm()->tlItems()->Items(0)->Text(), "c");
+}
+
+TEST_F(TableEditorTest, ATableWithoutTransactionsIsEditedWithoutOne) {
+  TMyClassFactory factory;
+  factory.DataFrame.Register<TMyDataFrame>();
+  SetClassFactory(&factory);
+  for (const bool transactional : {false, true}) {
+    TfmTableView *w = Open(transactional ? "orders" : "plain");
+    ASSERT_TRUE(w);
+    w->CreateDataFrame();
+    auto *frame = qobject_cast<TMyDataFrame *>(w->DataFm());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->MyStaticOptions()->ForceDisableTransaction(), !transactional);
+    w->Free();
+  }
+  Process();
+  SetClassFactory(nullptr);
+}
+
+namespace {
+
+// A server of the tests' own that stores table names in lower case.
+tessaly::test::PrivateMariaDb &LowerCaseServer() {
+  static tessaly::test::PrivateMariaDb server({QStringLiteral("--lower-case-table-names=1")});
+  return server;
+}
+
+class TableEditorLowerCaseTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(LowerCaseServer().Running()) << LowerCaseServer().Error().toStdString();
+    Sandbox = LowerCaseServer().Server();
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec("CREATE TABLE Orders (id INT)"), QString());
+    Db = Connected("lower", Scratch->Name());
+    ShellHooks().AddWindow = [](QWidget *w) {
+      if (WindowsManager()->IndexOf(w) < 0)
+        WindowsManager()->AddWindow(w);
+    };
+  }
+  void TearDown() override {
+    for (QPointer<QWidget> &w : Windows)
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
+        form->Free();
+    Process();
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QList<QPointer<QWidget>> Windows;
+};
+
+} // namespace
+
+TEST_F(TableEditorLowerCaseTest, AnyCaseFindsTheTableAndItsWindow) {
+  ASSERT_TRUE(Db->LowerCaseTableNames());
+  QWidget *w = OpenTableEditor("Orders", Db);
+  Windows << w;
+  ASSERT_TRUE(qobject_cast<TfmTableView *>(w));
+  EXPECT_EQ(qobject_cast<TfmTableView *>(w)->ObjectName(), "orders");
+  EXPECT_EQ(OpenTableEditor("ORDERS", Db), w);
+  EXPECT_EQ(WindowsManager()->Count(), 1);
+  // the name box takes the server's case
+  TfrmTableProp *props = qobject_cast<TfmTableView *>(w)->TablePropFrame();
+  props->edTable()->clear();
+  QTest::keyClicks(props->edTable(), "NewName");
+  EXPECT_EQ(props->edTable()->text(), "newname");
+}
+
+TEST_F(TableEditorTest, TheObjectGroupListsTheCommandsOfTheListPage) {
+  TfmTableView *w = Open("plain");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsFields());
+  EXPECT_EQ(w->ngObject()->Caption(), GetObjectTypeNames(4));
+  EXPECT_EQ(w->aNavBarAddItem()->text(), "Add new " + GetObjectTypeName(4).toLower());
+  EXPECT_EQ(w->aNavBarDropItem()->text(), "Drop Selected Field(s)");
+  EXPECT_EQ(w->ngObject()->LinkCount(), 3);
+  w->cxPages()->SetActivePage(w->tsDDL());
+  EXPECT_EQ(w->ngObject()->Caption(), "DDL");
+  EXPECT_EQ(w->ngObject()->LinkCount(), 1);
 }
