@@ -575,7 +575,6 @@ void TfrmEditColumn::cbTypePropertiesOnCloseUp() {
   FpaTimestampDefault->setVisible(r.TimestampPanel);
   FpaStringDefault->setVisible(r.EmptyStringPanel);
   UpdateDefaultBox();
-  FPrevFieldType = t;
   Changed();
 }
 
@@ -658,9 +657,7 @@ void TfrmEditColumn::EditField(TMyTable *table, const QString &fieldName, bool d
                                int insertAfter) {
   FTableInfo = table;
   FFieldName = fieldName;
-  FDesignField = design;
   FNewField = isNew;
-  FInsertAfter = insertAfter;
   FFieldInfo = nullptr;
   if (!table)
     return;
@@ -842,7 +839,6 @@ bool TfrmEditColumn::SaveFieldInfo(TMyField *field) {
   const IMySqlSupportedFeatures &f = Features();
   const TMyFieldType t = ChosenType();
   if (FFieldInfo && !FNewField) {
-    const QString q;
     if (FFieldInfo->FieldType() != t) {
       if (!ConfirmYesNo(QStringLiteral("You have changed \"%1\" data type to \"%2\". Data can be "
                                        "truncated!\r\nDo you wish to save changes?")

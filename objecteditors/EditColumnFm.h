@@ -151,15 +151,12 @@ private:
   TMyDatabase *FDatabase = nullptr;
   TMyTable *FTableInfo = nullptr;
   TMyField *FFieldInfo = nullptr;
-  bool FDesignField = false;
   QString FFieldName;
-  int FInsertAfter = -2;
   bool FTuning = false;
   bool FIsChanged = false;
   bool FPrimaryKeyEnable = true;
   bool FAutoIncEnable = true;
   bool FNewField = false;
-  TMyFieldType FPrevFieldType = myftUnknown;
   bool FPrimaryKeyByIndex = false;
   bool FUniqueKeyByIndex = false;
   QString FDropPrimaryKeySQL;
