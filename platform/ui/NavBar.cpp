@@ -445,8 +445,11 @@ void TNavBar::SetViewStyle(TViewStyle style) {
 void TNavBar::SetActiveGroup(TNavBarGroup *group) {
   if (group && IndexOfGroup(group) < 0)
     return;
+  const bool changed = FActiveGroup != group;
   FActiveGroup = group;
   Rebuild();
+  if (changed && OnActiveGroupChanged)
+    OnActiveGroupChanged();
 }
 
 void TNavBar::SetSmallImages(TImageList *images) {

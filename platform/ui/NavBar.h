@@ -167,6 +167,8 @@ public:
   int GroupHeight(const TNavBarGroup *group) const;
 
   std::function<void(TNavBarItemLink *link)> OnLinkClick;
+  // SetActiveGroup made another group the active one.
+  std::function<void()> OnActiveGroupChanged;
   // Asked for the content height of a control group (height starts as ClientHeight).
   std::function<void(TNavBarGroup *group, int &height)> OnCalcGroupClientHeight;
 

@@ -94,22 +94,6 @@ bool TfmBaseDBExplorer::IsHostObject(TTreeListNode *node) {
   return eo && !eo->Database() && (kind == enkItem || kind == enkSubItem);
 }
 
-void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
-  TExplorerTree *tree = CurrentTree();
-  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
-  // A collapsed panel asks nothing of the server; opening it shows the node again.
-  if (!node || !NodeObject(node) || !FspBottom || !FspBottom->IsOpened()) {
-    ClearAssistant();
-    return;
-  }
-  if (OneOf(node->ImageIndex(), {187, 224}))
-    ShowFavoriteQueryText(node);
-  else if (OneOf(node->ImageIndex(), {375, 377, 393}))
-    ShowScriptPreview(node);
-  else
-    ShowObjectDetails(node);
-}
-
 void TfmBaseDBExplorer::GetNodeDatabaseSuffix(TTreeListNode *node, QString &text) {
   TManagerDatabase *db = NodeDatabase(node);
   text = db ? QStringLiteral(" [") + db->Alias() + QLatin1Char(']') : QString();
@@ -241,74 +225,4 @@ TTreeListNode *TfmBaseDBExplorer::GetHostRootNode(const QString &hostName, const
         FMainTree->Items(i)->Text().compare(caption, Qt::CaseInsensitive) == 0)
       return FMainTree->Items(i);
   return nullptr;
-}
-
-// --- the panel under the tree ---------------------------------------------------------
-
-void TfmBaseDBExplorer::ClearAssistant() {
-  FtlAssistant->Clear();
-  FmmComment->clear();
-  FmmComment->hide();
-  FtlAssistant->show();
-  FpaObjects->clear();
-}
-
-void TfmBaseDBExplorer::ShowChildList(TTreeListNode *node, int image) {
-  if (!node)
-    return;
-  FmmComment->hide();
-  FtlAssistant->show();
-  FpaObjects->setText(node->Text());
-  TExplorerObject *eo = NodeObject(node);
-  FtlAssistant->BeginUpdate();
-  FtlAssistant->Clear();
-  if (image == 2 && eo && eo->Database()) {
-    if (FAssistantKindTag != 2) {
-      while (FtlAssistant->ColumnCount() < 2)
-        FtlAssistant->CreateColumn();
-      CreateAssistantColumns(2);
-      FAssistantKindTag = 2;
-    }
-    FtlAssistant->SetShowHeader(true);
-    FillAssistantObjectList(eo->Database(), eo->Name(), 2);
-  } else {
-    FAssistantKindTag = -1;
-    if (FtlAssistant->ColumnCount() == 0)
-      FtlAssistant->CreateColumn();
-    FtlAssistant->SetShowHeader(false);
-    for (int i = 0; i < node->Count(); ++i) {
-      TTreeListNode *child = node->Items(i);
-      TTreeListNode *row = FtlAssistant->Add();
-      row->SetText(child->Text());
-      SetNodeImage(row, child->ImageIndex());
-    }
-  }
-  FtlAssistant->EndUpdate();
-}
-
-TMetaObject *TfmBaseDBExplorer::ShowObjectText(TTreeListNode *node) {
-  TExplorerObject *eo = NodeObject(node);
-  TMetaNamedItem *item = eo ? Server()->FindObject(eo, eo->Database()) : nullptr;
-  FpaObjects->setText(node ? node->Text() : QString());
-  FtlAssistant->hide();
-  FmmComment->show();
-  return qobject_cast<TMetaObject *>(item);
-}
-
-void TfmBaseDBExplorer::ShowObjectComment(TTreeListNode *node) {
-  TMetaObject *meta = ShowObjectText(node);
-  FmmComment->setPlainText(meta ? meta->Comment() : QString());
-}
-
-void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
-  TMetaObject *meta = ShowObjectText(node);
-  QString text;
-  if (meta)
-    try {
-      meta->RefreshIfNeed();
-      text = meta->Definition();
-    } catch (const std::exception &) {
-      text = ExceptionMessage(std::current_exception());
-    }
-  FmmComment->setPlainText(text);
 }

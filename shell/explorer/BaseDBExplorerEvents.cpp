@@ -196,8 +196,12 @@ void TfmBaseDBExplorer::MainTreeDblClick(TExplorerTree *tree) {
     TExplorerObject *eo = NodeObject(tree->Items(0));
     return eo && eo->ObjType() == eoPlaceholder;
   };
+  if (tab && tab->Group() == FnbgWindowsList) {
+    ActivateWindowOfNode();
+    return;
+  }
   if (tabPlaceholder()) {
-    RefreshTab(tab);
+    LoadTabBranch(tab);
     return;
   }
   const TExplorerNodeKind kind = GetNodeKind(node);

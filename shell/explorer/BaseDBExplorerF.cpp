@@ -493,6 +493,8 @@ void TfmBaseDBExplorer::CreateBars() {
   CreateScriptToMenus();
   CreateCreateMenu();
   CreateUserMenus();
+  CreateTabActions();
+  CreateAssistantActions();
 }
 
 TBarPopupMenu *TfmBaseDBExplorer::PopupMenu(const QString &name) const {
@@ -719,6 +721,7 @@ void TfmBaseDBExplorer::LoadSettings() {
   Action(QStringLiteral("aToggleToolbar"))->setChecked(FToolBar->Visible());
   Action(QStringLiteral("aToggleSQLA"))->setCheckable(true);
   Action(QStringLiteral("aToggleSQLA"))->setChecked(FspBottom->IsOpened());
+  LoadTabs(TabsKey());
 }
 
 void TfmBaseDBExplorer::ApplyAssistantHeight(const QVariant &height) {
@@ -741,6 +744,7 @@ void TfmBaseDBExplorer::SaveSettings() {
     FFormStorage->SaveFormPlacement();
   if (FBarRegistry)
     FBarRegistry->Save();
+  SaveTabs(TabsKey());
 }
 
 QString TfmBaseDBExplorer::GetLastSelectedDB() {
@@ -829,6 +833,7 @@ void TfmBaseDBExplorer::aResizeExecute() {
 void TfmBaseDBExplorer::aToggleSQLAExecute() {
   FspBottom->Toggle();
   Action(QStringLiteral("aToggleSQLA"))->setChecked(FspBottom->IsOpened());
+  LoadTabs(TabsKey());
 }
 
 void TfmBaseDBExplorer::aToggleToolbarExecute() {
@@ -980,7 +985,12 @@ TExplorerTree *TfmBaseDBExplorer::CurrentTree() {
 }
 
 void TfmBaseDBExplorer::SetCurrentTree(TExplorerTree *tree) {
+  if (tree == FCurrentTree)
+    return;
   FCurrentTree = tree;
+  // The actions and the assistant follow the new tree's focused node.
+  if (tree)
+    MainTreeFocusedNodeChanged(tree, nullptr, tree->FocusedNode());
 }
 
 TTabItem *TfmBaseDBExplorer::CurrentTab() {

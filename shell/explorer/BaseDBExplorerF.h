@@ -32,6 +32,7 @@ class TBarButton;
 class TBarItem;
 class TBarItemLinks;
 class TBarSubItem;
+class TBaseDDLFrame;
 class TBarManager;
 class TBarPopupMenu;
 class TBarRegistry;
@@ -587,16 +588,98 @@ public:
   void RefreshAllDatabases();
   void RefreshObjectRootNodes();
 
-  // --- tabs and copies (their behaviour arrives with the tabs)
+  // --- user tabs: each shows one branch of the main tree and follows it
+  // A tab of the node's branch. Without a name the user is asked, the
+  // generated one proposed; none when cancelled or the node has no
+  // counterpart in the main tree.
+  TTabItem *CreateTabFromNode(TTreeListNode *node, const QString &name = QString());
+  void CloseTab(TTabItem *tab);
+  // The tab's navigation group with its tree.
+  void CreateTabGroup(TTabItem *tab, int image);
+  // The node's children become the tree's top level.
+  void FillTabTree(TExplorerTree *tree, TTreeListNode *node);
+  // The tab shows only the node "Double click here to load objects".
+  void ResetTabTree(TTabItem *tab);
+  // Resolves the tab's path with loading, then refreshes it (a double
+  // click on the load node).
+  void LoadTabBranch(TTabItem *tab);
+  // The generated name and the path of a tab made from the node.
+  void NameNewTab(TTabItem *tab, TTreeListNode *node);
+  void BuildNodePath(TTreeListNode *node, QList<TPathEntry> &path, bool foldersAsEmpty);
+  // The node of a path in a tree; placeholderHit tells that the walk met a
+  // node whose children were not loaded (loaded when loadPlaceholders).
+  TTreeListNode *FindNodeByPath(TExplorerTree *tree, const QList<TPathEntry> &path,
+                                bool loadPlaceholders, bool &placeholderHit);
+  // The main-tree node a tab is rooted at, or none.
+  TTreeListNode *TabRootNode(TTabItem *tab);
+  TTabItem *FindTabByTree(const TTreeList *tree) const { return TabOfTree(tree); }
+  // The tab of a group; none for the databases group.
+  TTabItem *FindTabByGroup(const TNavBarGroup *group) const;
+  // A tab's copy of a main-tree node; isRoot when the node is the tab's root
+  // (the copy is then none: the root is the whole tree).
+  TTreeListNode *FindTabNode(TTreeListNode *mainNode, TTabItem *tab, bool &isRoot);
+  // A node's main-tree counterpart and its copies in the other tabs
+  // (Nodes, the main node first), and the tabs that show the node as a
+  // whole: rooted at it (withRootTabs) or below it (withSubTabs). With only
+  // a tab, the tab's root stands for the node.
+  struct TNodeCopies {
+    QList<TTreeListNode *> Nodes;
+    QList<TTabItem *> WholeTabs;
+  };
+  TNodeCopies GetNodeCopies(TTabItem *tab, TTreeListNode *node, bool withSubTabs,
+                            bool withRootTabs);
+  // The node and its copies.
   QList<TTreeListNode *> GetNodeCopies(TTreeListNode *node);
+  // The node to focus when a node goes: next sibling, previous, else parent.
+  static TTreeListNode *GetNodeAfterDeletion(TTreeListNode *node);
+  // The tabs hear of a node added, deleted or rebuilt in a tree.
   void NodeAdded(TTreeListNode *node);
   void NodeDeleted(TTreeListNode *node, bool freeNode = true);
   void MainTreeNodeChanged(TTreeListNode *node);
   TTreeListNode *TabNodeToMainTreeNode(TTreeListNode *node);
+  // The navigation pane's active group changed.
+  void NavBarActiveGroupChanged();
+  // The user tabs under a key, and all of them at once under the explorer's.
+  void LoadTabs(const QString &key);
+  void SaveTabs(const QString &key);
+  void StoreTabs();
+  QString TabsKey() const;
+  void aNewTabExecute();
+  void aDeleteTabExecute();
+  void aRenameTabExecute();
+  // The window list's focused window becomes the active one.
+  void ActivateWindowOfNode();
+  // The Recent sub-menu as it opens: one button per entry of a connected
+  // database (entries of others go); the number of buttons.
+  int bsiRecentPopup();
+  void RecentItemClick(TBarItem *item);
+  void OpenObjectByDisplayName(const QString &alias, const QString &displayName, int image);
+  // Quick Jump to Database: one button per registered database.
+  void bsiDBsPopup();
+  void QuickJumpClick(TBarItem *item);
   // "name [alias]" as the recent list writes an entry.
   static QString RecentEntryText(const QString &objectName, const QString &alias);
   // The entry moves to the top (made when new); beyond 100 times RecentCount the last goes.
   void AddRecentItem(const QString &alias, const QString &name, int image);
+
+  // --- the SQL assistant panel
+  // The caption line: the node's path (a tab's path in front).
+  void SetAssistantCaption(TTreeListNode *node);
+  // The list's columns for a kind code (node kind * 1000 + image).
+  void CreateAssistantColumnsFor(int code, int category, TExplorerNodeKind kind);
+  // The list's rows for a node of the kind.
+  void FillAssistantList(TExplorerTree *tree, TExplorerNodeKind kind, int image,
+                         TTreeListNode *node);
+  // Focuses a table's node ("schema.table" or "table"); false when not found.
+  bool GetTableInAssistant(TManagerDatabase *db, const QString &fullTableName);
+  void tlAssistantDblClick();
+  void aEditObjectsExecute();
+  void aDropObjectsExecute();
+  void aAddObjectsExecute();
+  void pmAssistantPopup(TBarPopupMenu *menu);
+  // The panel's DDL frame (made when asked), shown for DDL, favorite texts
+  // and script previews.
+  TBaseDDLFrame *DDLFrame(bool create = false);
 
   // --- IDBSubscriber
   void DatabaseConnected(TMetaDatabase *) override {}
@@ -888,8 +971,6 @@ protected:
   // A favorite query's text, a script file's text (or that it is missing).
   void ShowFavoriteQueryText(TTreeListNode *node);
   void ShowScriptPreview(TTreeListNode *node);
-  // The panel shows the node's text box; the node's object, or none.
-  TMetaObject *ShowObjectText(TTreeListNode *node);
   void ClearAssistant();
   // The kind the object list's columns were made for (0: rebuild them).
   int AssistantKindTag() const { return FAssistantKindTag; }
@@ -950,6 +1031,8 @@ protected:
   QString FEditStartText;
   int FAssistantKindTag = 0;
   int FCreateButtonKind = -1;
+  int FNavPaneMaxVisibleGroups = -1;
+  QPointer<TBaseDDLFrame> FDDLFm;
 
 private:
   // The server kind's and the data module's ways into the explorer.
@@ -975,6 +1058,11 @@ private:
   void CreateBars();
   void CreateSearchPanel();
   void CreateUserFolderActions();
+  void CreateTabActions();
+  void CreateAssistantActions();
+  void FreeDDLFrame();
+  void tlAssistantDrawExtras(QPainter *painter, const QStyleOptionViewItem &option,
+                             TTreeListNode *row);
   void BindSearchEdits();
   void BindTree(TExplorerTree *tree);
   void BindMainWindowButtons();

@@ -524,9 +524,10 @@ void TfmBaseDBExplorer::RefreshObjectTypeNode(int objectType, TManagerDatabase *
           MainTreeNodeChanged(node);
         }
       }
-    for (TTreeListNode *kindFolder : folders)
-      MainTreeNodeChanged(kindFolder);
   }
+  // The tabs showing the folders follow their new content.
+  for (TTreeListNode *kindFolder : folders)
+    MainTreeNodeChanged(kindFolder);
   if (!focusedPath.isEmpty())
     if (TTreeListNode *again = NodeOfPath(tree, focusedPath))
       tree->SetFocusedNode(again);
@@ -714,7 +715,7 @@ void TfmBaseDBExplorer::AddDatabaseToTree(TManagerDatabase *db, bool addTab) {
   }
   FMainTree->EndUpdate();
   if (addTab)
-    MissingEntry(QStringLiteral("CreateTabFromNode"), db->Alias());
+    CreateTabFromNode(node, db->Alias());
   const QString hostCaption = GetDatabaseHostDisplayName(db);
   for (int i = 0; i < FTabs->Count(); ++i) {
     TTabItem *tab = FTabs->Items(i);

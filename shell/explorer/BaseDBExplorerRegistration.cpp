@@ -64,7 +64,10 @@ void TfmBaseDBExplorer::ExplorerCommand(int code, const QVariant &argument) {
   TTreeListNode *focused = tree ? tree->FocusedNode() : nullptr;
   switch (code) {
   case 1:
-    MissingEntry(QStringLiteral("CloseTab"), argument.toString());
+    // The tab by its address: it may have gone since the command was posted.
+    for (int i = 0; i < FTabs->Count(); ++i)
+      if (reinterpret_cast<quintptr>(FTabs->Items(i)) == argument.value<quintptr>())
+        CloseTab(FTabs->Items(i));
     break;
   case 2:
     if (TManagerDatabase *db = NodeDatabase(focused)) {

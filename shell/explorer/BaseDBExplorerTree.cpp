@@ -403,39 +403,6 @@ void TfmBaseDBExplorer::FillProjects(TTabItem *tab) {
     tab->TreeList()->SortChildren(nullptr, 0, Qt::AscendingOrder, false);
 }
 
-// --- copies of nodes in the tabs ---------------------------------------------------
-// Without user tabs every node has no copy; the tabs bring their own
-// mirroring.
-
-QList<TTreeListNode *> TfmBaseDBExplorer::GetNodeCopies(TTreeListNode *node) {
-  return node ? QList<TTreeListNode *>{node} : QList<TTreeListNode *>{};
-}
-
-void TfmBaseDBExplorer::NodeAdded(TTreeListNode *) {}
-
-void TfmBaseDBExplorer::NodeDeleted(TTreeListNode *node, bool freeNode) {
-  if (node && freeNode)
-    node->Delete();
-}
-
-void TfmBaseDBExplorer::MainTreeNodeChanged(TTreeListNode *) {}
-
-TTreeListNode *TfmBaseDBExplorer::TabNodeToMainTreeNode(TTreeListNode *node) {
-  return node;
-}
-
-void TfmBaseDBExplorer::InitTabTree(TTabItem *) {}
-
-void TfmBaseDBExplorer::RefreshTab(TTabItem *) {}
-
-void TfmBaseDBExplorer::InitTabRootNode(TTabItem *, TTreeListNode *, int) {}
-
-void TfmBaseDBExplorer::FillWindowList(TTabItem *) {}
-
-TTreeListNode *TfmBaseDBExplorer::AddWindowListNode(TTabItem *, QWidget *, TTreeListNode *) {
-  return nullptr;
-}
-
 void TfmBaseDBExplorer::ClearRecent(const QString &alias) {
   if (alias.isEmpty()) {
     FRecentList.clear();

@@ -401,30 +401,3 @@ void TfmBaseDBExplorer::aCopyUserItemToClipboardExecute() {
   if (!text.isEmpty())
     QGuiApplication::clipboard()->setText(text);
 }
-
-// --- the assistant panel for favorites and scripts --------------------------------
-
-void TfmBaseDBExplorer::ShowFavoriteQueryText(TTreeListNode *node) {
-  TExplorerObject *eo = NodeObject(node);
-  FpaObjects->setText(node->Text());
-  FtlAssistant->hide();
-  FmmComment->show();
-  FmmComment->setPlainText(eo ? eo->FavBody() : QString());
-}
-
-void TfmBaseDBExplorer::ShowScriptPreview(TTreeListNode *node) {
-  const QString path = TScriptFolders::NodePath(node);
-  FpaObjects->setText(node->Text());
-  FtlAssistant->hide();
-  FmmComment->show();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    FmmComment->setPlainText(
-        GetMessageString(QStringLiteral("sCouldNotFindScript"),
-                         QStringLiteral("Could not find the script file '%s'!"))
-            .replace(QLatin1String("%s"), path));
-    return;
-  }
-  // Scripts are UTF-8 unless they start with a UTF-16 mark.
-  FmmComment->setPlainText(QString::fromUtf8(file.readAll()));
-}

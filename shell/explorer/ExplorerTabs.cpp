@@ -1,9 +1,11 @@
 #include "shell/explorer/ExplorerTabs.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/TreeList.h"
+#include "shell/explorer/ExplorerNode.h"
 
 int TExplorerTabs::PathImage(int image) {
   if (image == 1 || image == 330)
@@ -27,6 +29,123 @@ QList<TPathEntry> TExplorerTabs::BuildNodePath(TTreeListNode *node, bool folders
     path.prepend(entry);
   }
   return path;
+}
+
+TTreeListNode *TExplorerTabs::GetAncestorAtLevel(TTreeListNode *node, int level) {
+  if (!node || level < 0 || node->Level() < level)
+    return nullptr;
+  while (node && node->Level() > level)
+    node = node->Parent();
+  return node;
+}
+
+bool TExplorerTabs::IsSameBaseKind(int image1, int image2) {
+  if (GetBaseImageIndex(image1) == GetBaseImageIndex(image2))
+    return true;
+  const int type1 = ImageIndexToObjectType(image1);
+  return (type1 == 0 || type1 == 6) && type1 == ImageIndexToObjectType(image2);
+}
+
+bool TExplorerTabs::IsNodeOfSameKind(int image1, int image2, TBaseServer *server) {
+  if (IsSameBaseKind(image1, image2))
+    return true;
+  if (!server)
+    return false;
+  return (server->IsSubObjFolder(image1) && ItemIconToFolderIcon(image2) == image1) ||
+         (server->IsSubObjFolder(image2) && ItemIconToFolderIcon(image1) == image2);
+}
+
+TTreeListNode *TExplorerTabs::FindChildForPath(TTreeListNode *parent, const QString &text,
+                                               int image, TBaseServer *server) {
+  if (!parent)
+    return nullptr;
+  const bool folderImage = image == 225 || image == 226 || (server && server->IsFolder(image));
+  for (int i = 0; i < parent->Count(); ++i) {
+    TTreeListNode *child = parent->Items(i);
+    if ((text.isEmpty() || child->Text() == text) &&
+        IsNodeOfSameKind(child->ImageIndex(), image, server))
+      return child;
+    if (folderImage && child->ImageIndex() == image)
+      return child;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The text a path step looks for: none for an object folder (any caption).
+QString StepText(TTreeListNode *node, TBaseServer *server) {
+  return server && server->IsObjFolder(node->ImageIndex()) ? QString() : node->Text();
+}
+
+} // namespace
+
+TTreeListNode *TExplorerTabs::FindNodeAtSamePosition(TTreeListNode *start, TTreeListNode *node,
+                                                     bool skipTopLevel, TBaseServer *server) {
+  if (!node)
+    return nullptr;
+  const int level = node->Level();
+  const int first = skipTopLevel ? 1 : 0;
+  for (int i = first; i <= level && start; ++i) {
+    TTreeListNode *step = GetAncestorAtLevel(node, i);
+    start = FindChildForPath(start, StepText(step, server), step->ImageIndex(), server);
+  }
+  return start;
+}
+
+TTreeListNode *TExplorerTabs::FindTabCopyBelow(TTreeListNode *rootNode, TTreeListNode *node,
+                                               TTreeList *tabTree, TBaseServer *server) {
+  if (!rootNode || !node || !tabTree || node == rootNode || !node->HasAsParent(rootNode))
+    return nullptr;
+  TTreeListNode *first = GetAncestorAtLevel(node, rootNode->Level() + 1);
+  const QString text = StepText(first, server);
+  TTreeListNode *current = nullptr;
+  for (int i = 0; i < tabTree->Count() && !current; ++i) {
+    TTreeListNode *top = tabTree->Items(i);
+    if (IsSameBaseKind(top->ImageIndex(), first->ImageIndex()) &&
+        (text.isEmpty() || top->Text() == text))
+      current = top;
+  }
+  for (int level = first->Level() + 1; current && level <= node->Level(); ++level) {
+    TTreeListNode *step = GetAncestorAtLevel(node, level);
+    current = FindChildForPath(current, StepText(step, server), step->ImageIndex(), server);
+  }
+  return current;
+}
+
+void TExplorerTabs::CopyNode(TTreeList *toList, TTreeListNode *toNode, TTreeListNode *fromNode) {
+  if (!fromNode)
+    return;
+  bool wasExpanded = false;
+  if (toNode) {
+    wasExpanded = toNode->Expanded();
+    toNode->DeleteChildren();
+    toNode->SetText(fromNode->Text());
+    toNode->SetImageIndex(fromNode->ImageIndex());
+    toNode->SetSelectedIndex(fromNode->SelectedIndex());
+    const TExplorerObject *object = NodeObject(fromNode);
+    SetNodeObject(toNode, object ? TExplorerObject::MakeClone(object) : nullptr);
+    toNode->SetHasChildren(fromNode->HasChildren());
+  }
+  for (int i = 0; i < fromNode->Count(); ++i) {
+    TTreeListNode *child = toNode ? toNode->AddChild() : toList->Add();
+    CopyNode(toList, child, fromNode->Items(i));
+  }
+  if (toNode && wasExpanded && toNode->Count())
+    toNode->SetExpanded(true);
+}
+
+void TExplorerTabs::SplitNameAndBracketPart(const QString &entry, QString &name, QString &alias) {
+  const int open = entry.lastIndexOf(QLatin1Char('['));
+  if (!entry.endsWith(QLatin1Char(']')) || open < 0) {
+    name = entry;
+    alias.clear();
+    return;
+  }
+  alias = entry.mid(open + 1, entry.size() - open - 2);
+  name = entry.left(open);
+  if (name.endsWith(QLatin1Char(' ')))
+    name.chop(1);
 }
 
 void TExplorerTabs::SaveTabs(const QString &key, const QList<TStoredTab> &tabs,

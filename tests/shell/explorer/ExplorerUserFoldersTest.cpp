@@ -1,6 +1,8 @@
 // The explorer with its script folders read from disk, scripts moved and
 // dropped through the tree, and the search bar, against the sandbox.
 
+#include "frames/DDLFrame.h"
+#include "frames/EditFm.h"
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerScripts.h"
 #include "platform/ui/BarManager.h"
@@ -176,11 +178,13 @@ TEST_F(ExplorerUserFoldersTest, TheAssistantShowsScriptsAndNothingWhileCollapsed
     Explorer()->aToggleSQLAExecute();
   Tree()->SetFocusedNode(script);
   Explorer()->ShowFocusedNodeDetails();
-  EXPECT_EQ(S(Explorer()->mmComment()->toPlainText()), "select 1;");
+  TBaseDDLFrame *frame = Explorer()->DDLFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->EditFrame()->WaitForLoader();
+  EXPECT_EQ(S(frame->Text()), "select 1;");
   QFile::remove(Scripts + "gone.sql");
   Explorer()->ShowFocusedNodeDetails();
-  EXPECT_EQ(S(Explorer()->mmComment()->toPlainText()),
-            S("Could not find the script file '" + Scripts + "gone.sql'!"));
+  EXPECT_EQ(S(frame->Text()), S("Could not find the script file '" + Scripts + "gone.sql'!"));
 
   Explorer()->aToggleSQLAExecute();
   ASSERT_FALSE(Explorer()->spBottom()->IsOpened());
@@ -188,7 +192,7 @@ TEST_F(ExplorerUserFoldersTest, TheAssistantShowsScriptsAndNothingWhileCollapsed
   Explorer()->ShowFocusedNodeDetails();
   EXPECT_EQ(S(Explorer()->paObjects()->text()), "");
   Explorer()->aToggleSQLAExecute();
-  EXPECT_EQ(S(Explorer()->paObjects()->text()), S(LocalScripts()->Text()));
+  EXPECT_EQ(S(Explorer()->paObjects()->text()), S(" shop\\" + LocalScripts()->Text()));
 }
 
 } // namespace
