@@ -17,6 +17,7 @@
 #include "shell/WindowBarForm.h"
 #include "shell/WindowMessages.h"
 #include "shell/explorer/ExplorerDatabase.h"
+#include "shell/explorer/ExplorerFavorites.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -532,16 +533,30 @@ void TfmBaseDBExplorer::MainTreeDragDrop(TExplorerTree *tree, TTreeList *source,
     return;
   if (!source && tree->DragHasText()) {
     const QString text = tree->DragText();
-    if (OneOf(GetNodeKind(target), {enkCategory, enkFolder}))
-      MissingEntry(QStringLiteral("CreateFavorite"), text);
-    else if (OneOf(target->ImageIndex(), {187, 224})) {
+    TTreeListNode *main = TabNodeToMainTreeNode(target);
+    auto create = [&](TTreeListNode *parent) {
+      try {
+        if (FFavorites->CreateFavorite(
+                parent, QString(), text,
+                (ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : nullptr), -1,
+                true))
+          FFavorites->SaveRegistryFavorites(NodeDatabase(parent));
+      } catch (const std::exception &) {
+        ShowError(ExceptionMessage(std::current_exception()));
+      }
+    };
+    if (!main)
+      return;
+    if (OneOf(GetNodeKind(main), {enkCategory, enkFolder})) {
+      create(main);
+    } else if (OneOf(main->ImageIndex(), {187, 224})) {
       const int answer = ConfirmYesNoCancel(
           GetMessageString(QStringLiteral("sAppendToFavorite"),
                            QStringLiteral("Append to existing Favorite Query?")));
       if (answer == mrYes)
-        MissingEntry(QStringLiteral("AppendFavorite"), text);
+        FFavorites->AppendFavorite(main, text);
       else if (answer == mrNo)
-        MissingEntry(QStringLiteral("CreateFavorite"), text);
+        create(main->Parent());
     }
     return;
   }
@@ -574,6 +589,10 @@ void TfmBaseDBExplorer::MainTreeMoveTo(TExplorerTree *tree, TTreeListNode *attac
   }
   TManagerDatabase *from = NodeDatabase(first);
   TManagerDatabase *to = NodeDatabase(attachNode);
+  if (from == to && MoveIntoFavorites(attachNode, nodes)) {
+    done = true;
+    return;
+  }
   if (nodes.size() == 1 && GetNodeKind(first) == enkItem && from && to && from != to) {
     TExplorerObject *eo = NodeObject(first);
     if (ExplorerEntryPoints().DragCopyObject)

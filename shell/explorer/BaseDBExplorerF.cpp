@@ -1,5 +1,6 @@
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "shell/explorer/ExplorerFavorites.h"
+#include "shell/explorer/ExplorerSearch.h"
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ObjectTypeImages.h"

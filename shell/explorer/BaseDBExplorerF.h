@@ -33,6 +33,7 @@ class TBarItem;
 class TBarItemLinks;
 class TBarSubItem;
 class TBaseDDLFrame;
+class TSearchTreeList;
 class TBarManager;
 class TBarPopupMenu;
 class TBarRegistry;
@@ -193,6 +194,9 @@ struct TExplorerEntryPoints {
   std::function<bool(TManagerDatabase *db, bool &registerIt)> ShowCreateDatabaseDialog;
   // Favorites and scripts.
   std::function<void(TManagerDatabase *db, const QString &sql)> OpenInSQLEditor;
+  // The object selection dialog of a database: the chosen objects as image
+  // and display name; false when cancelled.
+  std::function<bool(TManagerDatabase *db, QList<QPair<int, QString>> &chosen)> SelectObjects;
   // A generated text into an SQL editor of the database: a new query tab of
   // one that holds text already, else its text, else a new editor.
   std::function<void(TManagerDatabase *db, const QString &sql)> ScriptToSQLEditor;
@@ -330,6 +334,11 @@ public:
   // The match of the search text from the node (the focused one for none):
   // direction 0 backward, 1 the node itself first, 2 forward.
   TTreeListNode *SearchNode(TTreeListNode *startNode, int direction, bool select);
+  // Find Object... over the current tree with the program's find window,
+  // and Find Next Object.
+  void aFindExecute();
+  void aFindNextExecute();
+  TSearchTreeList *Finder() const { return FFinder.get(); }
   const QStringList &RecentList() const { return FRecentList; }
   const QList<int> &RecentImages() const { return FRecentImages; }
   int RefreshObjImg() const { return FRefreshObjImg; }
@@ -558,6 +567,20 @@ public:
   void aEditFavoriteExecute();
   void aDeleteFavoriteExecute();
   void aCopyUserItemToClipboardExecute();
+  // A user folder in a favorites branch: below the focused node, or at the
+  // top of the database's favorite objects.
+  void NewFavoriteFolder(bool rootLevel);
+  void aNewSubFolderExecute();
+  void aNewRootFolderExecute();
+  void aRenameFolderExecute();
+  // Objects the user picks go into the focused favorite-objects folder.
+  void aAddObjectExecute();
+  // Set Directory for Local Scripts...: the database's script directory.
+  void aSelectScriptDirExecute();
+  // Nodes dragged onto a favorites root or folder: favorites move there,
+  // other objects are added as favorite objects; false when the target
+  // takes no favorites.
+  bool MoveIntoFavorites(TTreeListNode *target, const QList<TTreeListNode *> &nodes);
 
   // --- cascade refresh (6.175)
   void CascadeRefresh(const QString &changedObjectName, int changedObjectType,
@@ -1033,6 +1056,7 @@ protected:
   int FCreateButtonKind = -1;
   int FNavPaneMaxVisibleGroups = -1;
   QPointer<TBaseDDLFrame> FDDLFm;
+  std::unique_ptr<TSearchTreeList> FFinder;
 
 private:
   // The server kind's and the data module's ways into the explorer.

@@ -6,6 +6,8 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
+#include "editor/core/SearchTypes.h"
+#include "frames/FindTextF.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
 #include "shell/explorer/ExplorerSearch.h"
@@ -75,6 +77,12 @@ void TfmBaseDBExplorer::CreateSearchPanel() {
   QAction *prev = FActionList->AddAction(QStringLiteral("aSearchPrev"), QStringLiteral("Prev"));
   connect(next, &QAction::triggered, this, [this] { SearchNode(nullptr, sdForward, true); });
   connect(prev, &QAction::triggered, this, [this] { SearchNode(nullptr, sdBackward, true); });
+  connect(FActionList->AddAction(QStringLiteral("aFind"), QStringLiteral("Find Object..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F)),
+          &QAction::triggered, this, &TfmBaseDBExplorer::aFindExecute);
+  connect(FActionList->AddAction(QStringLiteral("aFindNext"), QStringLiteral("Find Next Object"),
+                                 QKeySequence(Qt::Key_F3)),
+          &QAction::triggered, this, &TfmBaseDBExplorer::aFindNextExecute);
   TBarItemLinks *links = SearchPanel()->ItemLinks();
   links->Add(bm->CreateStatic(QStringLiteral("bsSearch"), QStringLiteral("Search:")));
   TBarEdit *edit = bm->CreateEdit(QStringLiteral("beSearch"));
@@ -161,4 +169,35 @@ void TfmBaseDBExplorer::DrawNodeText(QPainter *painter, const QStyleOptionViewIt
                     after);
   painter->restore();
   done = true;
+}
+
+// --- Find Object... ------------------------------------------------------------------
+
+void TfmBaseDBExplorer::aFindExecute() {
+  TExplorerTree *tree = CurrentTree();
+  if (!tree)
+    return;
+  FFinder = std::make_unique<TSearchTreeList>(tree);
+  FFinder->OnShowSearchForm = [this](TSearchTreeList *finder) {
+    if (!ShowFindDialog(this, true))
+      return false;
+    const TSearchInfo &info = FindSearchInfo();
+    finder->Text = info.TextToSearch;
+    finder->CaseSensitive = info.Has(soMatchCase);
+    finder->Forward = info.Has(soDown);
+    finder->FromStart = info.Origin == soEntireScope;
+    return true;
+  };
+  FFinder->OnNodeFound = [this](TSearchTreeList *, TTreeListNode *node) {
+    return int(GetNodeKind(node));
+  };
+  FFinder->Search();
+}
+
+void TfmBaseDBExplorer::aFindNextExecute() {
+  // The last search goes on in the tree it was made for.
+  if (FFinder && FFinder->Tree() == CurrentTree())
+    FFinder->FindNext();
+  else
+    aFindExecute();
 }

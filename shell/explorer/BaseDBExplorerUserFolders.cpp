@@ -10,7 +10,9 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "shell/ActionList.h"
+#include "shell/ShellHooks.h"
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerFavorites.h"
 #include "shell/explorer/ExplorerScripts.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -249,6 +252,15 @@ void TfmBaseDBExplorer::CreateUserFolderActions() {
   add("aDeleteFavorite", "Delete Favorite", &TfmBaseDBExplorer::aDeleteFavoriteExecute);
   add("aCopyUserItemToClipboard", "Copy User Item to Clipboard",
       &TfmBaseDBExplorer::aCopyUserItemToClipboardExecute);
+  add("aSelectScriptDir", "Set Directory for Local Scripts...",
+      &TfmBaseDBExplorer::aSelectScriptDirExecute);
+  Action(QStringLiteral("aSelectScriptDir"))
+      ->setToolTip(GetMessageString(QStringLiteral("sSelectLocalScriptDir"),
+                                    QStringLiteral("Select Local Script Directory")));
+  add("aAddObject", "Add Object...", &TfmBaseDBExplorer::aAddObjectExecute);
+  add("aNewSubFolder", "New Sub Folder...", &TfmBaseDBExplorer::aNewSubFolderExecute);
+  add("aNewRootFolder", "New Root Folder...", &TfmBaseDBExplorer::aNewRootFolderExecute);
+  add("aRenameFolder", "Rename Folder...", &TfmBaseDBExplorer::aRenameFolderExecute);
 }
 
 void TfmBaseDBExplorer::aCreateScriptExecute() {
@@ -400,4 +412,229 @@ void TfmBaseDBExplorer::aCopyUserItemToClipboardExecute() {
   const QString text = TExplorerFavorites::ClipboardReference(CurrentNodeEO());
   if (!text.isEmpty())
     QGuiApplication::clipboard()->setText(text);
+}
+
+// --- favorite folders, objects added and moved -------------------------------------
+
+void TfmBaseDBExplorer::NewFavoriteFolder(bool rootLevel) {
+  TExplorerTree *tree = CurrentTree();
+  if (!tree)
+    return;
+  TTreeListNode *focused = tree->FocusedNode();
+  TManagerDatabase *db = NodeDatabase(focused);
+  if (!db && tree->Count() == 0)
+    if (TTabItem *tab = CurrentTab())
+      for (TManagerDatabase *candidate : RegisteredDatabases())
+        if (candidate->Alias() == tab->DBAlias())
+          db = candidate;
+  if (!db)
+    db = (ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : nullptr);
+  // The folder is made in the main tree; the tabs get their copies.
+  TTreeListNode *parent = rootLevel || !focused ? GetObjectRootNode(FMainTree, db, 29, QString())
+                                                : TabNodeToMainTreeNode(focused);
+  if (!parent)
+    return;
+  const int category = GetNodeCategory(parent);
+  QString name = category == 187  ? QStringLiteral("New_Favorite_Queries")
+                 : category == 29 ? QStringLiteral("New_Favorite_Objects")
+                                  : QString();
+  QString answer = name;
+  if (!AskName("sprjNewFolder", "New Folder", "sNewFolderName", "New folder name", answer))
+    return;
+  if (!answer.trimmed().isEmpty())
+    name = answer.trimmed();
+  if (name.isEmpty())
+    return;
+  try {
+    TBaseFavorites::CheckFolderName(name);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+    return;
+  }
+  name = TExplorerFavorites::UniqueFolderName(parent, name);
+  TTreeListNode *container = parent;
+  int at = -1;
+  for (int i = 0; i < parent->Count() && parent->Items(i)->ImageIndex() == fvFolder; ++i)
+    if (parent->Items(i)->Text().compare(name, Qt::CaseInsensitive) > 0) {
+      at = i;
+      break;
+    }
+  const TExplorerNodeKind kind = GetNodeKind(parent);
+  if (at < 0) {
+    if (kind == enkItem)
+      container = parent->Parent();
+    else if (kind != enkCategory && kind != enkFolder)
+      container = nullptr;
+    if (!container)
+      return;
+    at = container->Count();
+  }
+  TTreeListNode *folder = container->InsertChild(at);
+  folder->SetText(name);
+  SetNodeImage(folder, fvFolder);
+  SetNodeObject(folder, TExplorerObject::MakeWithInit(db, fvFolder, name));
+  if (NodeObject(container))
+    container->SetExpanded(true);
+  FMainTree->SetFocusedNode(folder);
+  NodeAdded(folder);
+  if (GetNodeCategory(folder) == 29)
+    SaveFavoriteObjects(db);
+  tree->setFocus();
+}
+
+void TfmBaseDBExplorer::aNewSubFolderExecute() {
+  NewFavoriteFolder(false);
+}
+
+void TfmBaseDBExplorer::aNewRootFolderExecute() {
+  NewFavoriteFolder(true);
+}
+
+void TfmBaseDBExplorer::aRenameFolderExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  TExplorerObject *eo = NodeObject(node);
+  if (!eo || node->ImageIndex() != fvFolder)
+    return;
+  FOldObjName = node->Text();
+  QString name = FOldObjName;
+  if (!AskName("sRename", "Rename", "sFolderNewName", "Enter the folder's new name", name))
+    return;
+  try {
+    TBaseFavorites::CheckFolderName(name);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+    return;
+  }
+  node->SetText(name);
+  eo->SetName(name);
+  // The tree's own rename checks the siblings and puts the old caption back.
+  FEditStartText = FOldObjName;
+  MainTreeEdited(tree, node, name);
+  if (node->Text() != name)
+    eo->SetName(FOldObjName);
+  else if (GetNodeCategory(node) == 29)
+    SaveFavoriteObjects(NodeDatabase(node));
+}
+
+void TfmBaseDBExplorer::aAddObjectExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *folder = TabNodeToMainTreeNode(tree ? tree->FocusedNode() : nullptr);
+  if (folder && GetNodeKind(folder) != enkFolder)
+    folder = folder->Parent();
+  if (!folder || GetNodeKind(folder) != enkFolder || GetNodeCategory(folder) != 29)
+    return;
+  TManagerDatabase *db = NodeDatabase(folder);
+  QList<QPair<int, QString>> chosen;
+  if (!ExplorerEntryPoints().SelectObjects) {
+    MissingEntry(QStringLiteral("SelectObjects"), db ? db->Alias() : QString());
+    return;
+  }
+  if (!ExplorerEntryPoints().SelectObjects(db, chosen))
+    return;
+  TBaseServer *server = Server();
+  auto present = [folder](const QString &name, int image) {
+    for (int i = 0; i < folder->Count(); ++i)
+      if (folder->Items(i)->Text() == name && folder->Items(i)->ImageIndex() == image)
+        return true;
+    return false;
+  };
+  for (const auto &[image, name] : chosen)
+    if (!present(name, image))
+      server->LoadFavoriteObjectsItem(ExplorerNode(folder), name, db, image);
+  for (int i = 0; i < folder->Count(); ++i)
+    if (server->HasSubObjects(folder->Items(i)->ImageIndex(), false))
+      RefreshSubObjectsOfNode(folder->Items(i));
+  MainTreeNodeChanged(folder);
+  SaveFavoriteObjects(db);
+}
+
+bool TfmBaseDBExplorer::MoveIntoFavorites(TTreeListNode *target,
+                                          const QList<TTreeListNode *> &nodes) {
+  target = TabNodeToMainTreeNode(target);
+  const int category = GetNodeCategory(target);
+  if (!target || !OneOf(target->ImageIndex(), {fvFolder, fvObjectsRoot, fvQueriesRoot}) ||
+      !OneOf(category, {29, 187}))
+    return false;
+  TBaseServer *server = Server();
+  TBaseFavorites *store = FFavorites->Store();
+  TManagerDatabase *db = NodeDatabase(target);
+  bool focusedTwin = false;
+  for (TTreeListNode *dragged : nodes) {
+    TTreeListNode *node = TabNodeToMainTreeNode(dragged);
+    TExplorerObject *eo = NodeObject(node);
+    if (!eo || node == target || target->HasAsParent(node))
+      continue;
+    const bool isFolder = node->ImageIndex() == fvFolder;
+    const QString name = isFolder || category == 187 ? node->Text() : eo->DisplayName();
+    if (TTreeListNode *twin = [&]() -> TTreeListNode * {
+          for (int i = 0; i < target->Count(); ++i)
+            if (target->Items(i) != node && target->Items(i)->ImageIndex() == node->ImageIndex() &&
+                target->Items(i)->Text() == name)
+              return target->Items(i);
+          return nullptr;
+        }()) {
+      if (!focusedTwin)
+        FMainTree->SetFocusedNode(twin);
+      focusedTwin = true;
+      QApplication::beep();
+      continue;
+    }
+    int at = target->Count();
+    for (int i = 0; i < target->Count(); ++i)
+      if (target->Items(i) != node &&
+          TExplorerFavorites::FavoriteSortsAfter(target->Items(i), name, isFolder)) {
+        at = i;
+        break;
+      }
+    const int from = GetNodeCategory(node);
+    if (OneOf(from, {29, 187, 374, 375, 376, 377, 393})) {
+      NodeDeleted(node, false);
+      if (at < target->Count())
+        node->MoveTo(target->Items(at), tlamInsert);
+      else
+        node->MoveTo(target, tlamAddChild);
+      NodeAdded(node);
+      if (category == 187 && store) {
+        store->SaveFavoriteToRegistry(
+            ExplorerNode(GetObjectRootNode(FMainTree, db, 111, QString())), db);
+        store->Move(ExplorerNode(node), ExplorerNode(target));
+      }
+    } else {
+      TTreeListNode *copy = target->InsertChild(at);
+      copy->SetText(name);
+      SetNodeImage(copy, node->ImageIndex());
+      SetNodeObject(copy, TExplorerObject::MakeClone(eo));
+      if (server->HasSubObjects(copy->ImageIndex(), false))
+        server->RefreshNodeSubObjects(ExplorerNode(copy), nullptr);
+      NodeAdded(copy);
+    }
+  }
+  if (category == 29)
+    SaveFavoriteObjects(db);
+  target->SetExpanded(true);
+  FDragProcessed = true;
+  return true;
+}
+
+// --- the local script directory ----------------------------------------------------
+
+void TfmBaseDBExplorer::aSelectScriptDirExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TManagerDatabase *db = NodeDatabase(tree ? tree->FocusedNode() : nullptr);
+  if (!db)
+    return;
+  TTreeListNode *folder = GetObjectRootNode(FMainTree, db, skLocalScripts, QString());
+  TcxBrowseFolder browse(this);
+  browse.SetTitle(Action(QStringLiteral("aSelectScriptDir"))->toolTip());
+  browse.SetDirectory(DBScriptDir(db));
+  if (!folder || !browse.Execute())
+    return;
+  const QString dir = browse.Directory();
+  if (TExplorerObject *eo = NodeObject(folder))
+    eo->SetName(dir);
+  SetDBStringSetting(db, "ScriptDir", dir);
+  // The registration keeps the directory.
+  SaveRegistrations();
+  FillUserFolder(folder, skLocalScripts, db);
 }

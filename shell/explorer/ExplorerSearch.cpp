@@ -101,3 +101,38 @@ TTreeListNode *TExplorerSearch::Find(TTreeList *tree, TTreeListNode *start, int 
     node = backward ? scope.Last() : scope.First();
   }
 }
+
+// --- the tree finder ---------------------------------------------------------------
+
+bool TSearchTreeList::Search() {
+  if (!FTree || (OnShowSearchForm && !OnShowSearchForm(this)) || Text.isEmpty())
+    return false;
+  // From the start: forward the first node itself is a candidate, backward
+  // the walk wraps to the last one. From the focused node it moves on.
+  TTreeListNode *focused = FTree->FocusedNode();
+  if (FromStart || !focused) {
+    TTreeListNode *first = FTree->Count() ? FTree->Items(0) : nullptr;
+    return Find(first, Forward ? sdFirst : sdBackward);
+  }
+  return Find(focused, Forward ? sdForward : sdBackward);
+}
+
+bool TSearchTreeList::FindNext() {
+  if (!FTree || Text.isEmpty())
+    return false;
+  return Find(FTree->FocusedNode(), Forward ? sdForward : sdBackward);
+}
+
+bool TSearchTreeList::Find(TTreeListNode *start, int direction) {
+  TExplorerSearchOptions options;
+  options.CaseSensitive = CaseSensitive;
+  TTreeListNode *found = TExplorerSearch::Find(FTree, start, direction, Text, options);
+  if (!found)
+    return false;
+  FTree->ClearSelectionOfNodes();
+  FTree->SetFocusedNode(found);
+  FTree->SelectNode(found, true);
+  found->MakeVisible();
+  FFoundKind = OnNodeFound ? OnNodeFound(this, found) : -1;
+  return true;
+}

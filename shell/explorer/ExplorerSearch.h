@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TTreeList;
 class TTreeListNode;
 
@@ -30,4 +32,35 @@ public:
   // Where the highlight of the text starts in the caption (always without
   // regard to case); -1 when it does not occur.
   static int HighlightPosition(const QString &caption, const QString &text);
+};
+
+// The tree finder of "Find Object..." and "Find Next Object": the owner's
+// search form supplies the text and options, and the owner is told of every
+// node found (its answer, the node's kind, is kept).
+class TSearchTreeList {
+public:
+  explicit TSearchTreeList(TTreeList *tree) : FTree(tree) {}
+
+  TTreeList *Tree() const { return FTree; }
+  QString Text;
+  bool CaseSensitive = false;
+  bool Forward = true;
+  bool FromStart = false; // from the first (last, backward) node, not the focused one
+
+  // Asks for the text (false when the form was not confirmed), then focuses
+  // the first match; false when nothing matched.
+  bool Search();
+  // The next match after the focused node, wrapping once; false without a
+  // text or a match.
+  bool FindNext();
+  int FoundKind() const { return FFoundKind; }
+
+  std::function<bool(TSearchTreeList *finder)> OnShowSearchForm;
+  std::function<int(TSearchTreeList *finder, TTreeListNode *node)> OnNodeFound;
+
+private:
+  bool Find(TTreeListNode *start, int direction);
+
+  TTreeList *FTree;
+  int FFoundKind = -1;
 };

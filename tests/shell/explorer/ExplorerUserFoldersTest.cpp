@@ -3,6 +3,8 @@
 
 #include "frames/DDLFrame.h"
 #include "frames/EditFm.h"
+#include "frames/FindTextF.h"
+#include "shell/explorer/ExplorerSearch.h"
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerScripts.h"
 #include "platform/ui/BarManager.h"
@@ -12,7 +14,11 @@
 
 #include "foundation/forms/krDialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,6 +199,62 @@ TEST_F(ExplorerUserFoldersTest, TheAssistantShowsScriptsAndNothingWhileCollapsed
   EXPECT_EQ(S(Explorer()->paObjects()->text()), "");
   Explorer()->aToggleSQLAExecute();
   EXPECT_EQ(S(Explorer()->paObjects()->text()), S(" shop\\" + LocalScripts()->Text()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExplorerUserFoldersTest, TheLocalScriptDirectoryIsChosenAndReadAtOnce) {
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  Touch(other.path() + "/elsewhere.sql");
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(LocalScripts());
+  QString title;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    ASSERT_NE(files, nullptr);
+    title = files->windowTitle();
+    files->setDirectory(other.path());
+    files->selectFile(other.path());
+    QMetaObject::invokeMethod(
+        files, [files] { static_cast<QDialog *>(files)->done(QDialog::Accepted); },
+        Qt::QueuedConnection);
+  });
+  Explorer()->aSelectScriptDirExecute();
+  Dialogs.Install();
+  EXPECT_EQ(S(title), "Select Local Script Directory");
+  EXPECT_EQ(S(DBScriptDir(Shop())), S(other.path() + "/"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), QStringList{"elsewhere.sql"});
+}
+
+TEST_F(ExplorerUserFoldersTest, FindObjectFocusesMatchesOneAfterAnother) {
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  SetDialogRunHook([](QDialog *dialog) {
+    auto *find = qobject_cast<TfmFindText *>(dialog);
+    ASSERT_NE(find, nullptr);
+    // Once shown (showing loads the last search), the text is typed and Find Next pressed.
+    QMetaObject::invokeMethod(
+        find,
+        [find] {
+          find->cbFind()->setEditText("ORD");
+          find->chCase()->setChecked(false);
+          find->buNext()->click();
+          if (find->isVisible())
+            find->done(mrCancel);
+        },
+        Qt::QueuedConnection);
+  });
+  Explorer()->aFindExecute();
+  Dialogs.Install();
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  ASSERT_NE(Explorer()->Finder(), nullptr);
+  EXPECT_EQ(Explorer()->Finder()->FoundKind(), int(enkItem));
+  Explorer()->aFindNextExecute();
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "v_orders");
 }
 
 } // namespace
