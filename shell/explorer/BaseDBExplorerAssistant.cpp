@@ -212,6 +212,11 @@ void TfmBaseDBExplorer::FillAssistantList(TExplorerTree *tree, TExplorerNodeKind
     break;
   }
   list->EndUpdate();
+  // An object's details fit their columns once the rows are in.
+  if (OneOf(kind, {enkItem, enkSchemaItem}) && list->Count() > 0)
+    for (int i = 0; i < list->ColumnCount(); ++i)
+      if (list->Columns(i)->Visible())
+        list->resizeColumnToContents(i);
 }
 
 // --- the display modes ---------------------------------------------------------------------

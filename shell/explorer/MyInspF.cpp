@@ -845,8 +845,6 @@ void TfmDBExplorer::CreateAssistantColumns(int image) {
   list->Columns(1)->SetCaption(second);
   list->Columns(0)->SetWidth(100);
   list->Columns(1)->SetWidth(100);
-  // The names fit their column once the rows are in.
-  QTimer::singleShot(0, list, [list] { list->resizeColumnToContents(0); });
 }
 
 void TfmDBExplorer::AddDetailRow(const QString &label, const QString &value) {

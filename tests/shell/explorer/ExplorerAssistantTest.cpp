@@ -53,6 +53,7 @@ TEST_F(ExplorerAssistantTest, ACollapsedPanelAsksNothingAndShowsTheNodeWhenOpene
   EXPECT_EQ(S(Explorer()->paObjects()->text()),
             S(" shop\\" + Folder(Shop(), 1)->Text() + "\\orders"));
   EXPECT_EQ(Rows(), (QStringList{"id", "customer_id", "product_id", "qty"}));
+
   TTreeListColumn *first = Explorer()->tlAssistant()->Columns(0);
   const QString caption = first->Caption();
   EXPECT_FALSE(caption.isEmpty());
@@ -69,6 +70,20 @@ TEST_F(ExplorerAssistantTest, ACollapsedPanelAsksNothingAndShowsTheNodeWhenOpene
             S(ServerKind().GetObjectNames(Folder(Shop(), 1)->ImageIndex())));
   Focus(DatabaseNode(Shop()));
   EXPECT_EQ(Rows(), Texts(Tree(), DatabaseNode(Shop())));
+}
+
+TEST_F(ExplorerAssistantTest, AFieldListFitsItsNames) {
+  const QString name = "a_column_name_far_wider_than_its_header";
+  ASSERT_TRUE(
+      ClientQuery(Server, "CREATE TABLE wide (" + name + " INT)", Schema->Main.Name()).isEmpty());
+  ShowAndConnect(Shop());
+  OpenPanel();
+  Focus(Table("wide"));
+  Process();
+  EXPECT_EQ(Rows(), QStringList{name});
+  TTreeList *details = Explorer()->tlAssistant();
+  // It was as wide as its header ("Field"): only the icons showed.
+  EXPECT_GE(details->Columns(0)->Width(), details->fontMetrics().horizontalAdvance(name));
 }
 
 TEST_F(ExplorerAssistantTest, AnObjectDroppedElsewhereLosesItsNodeAndItsEditor) {
