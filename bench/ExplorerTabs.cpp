@@ -7,24 +7,16 @@
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them) for one empty schema.
 
-#include "appcore/MyAppSettings.h"
-#include "appcore/MyServer.h"
-#include "appcore/MyVantixAppConsts.h"
-#include "appcore/ToolOptions.h"
-#include "metadata/MySQLMetaDatabase.h"
-#include "shell/AppShellSettings.h"
-#include "shell/ShellHooks.h"
 #include "shell/explorer/MyInspF.h"
 
 #include "bench/BenchServer.h"
+#include "bench/ExplorerWorld.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-
-#include <memory>
 
 namespace {
 
@@ -33,59 +25,13 @@ using namespace bench;
 long gNodes = 10000;
 QByteArray gSchema;
 
-struct TExplorerWorld {
-  TExplorerWorld() {
-    CreateAppConsts<TMyVantixAppConsts>();
-    Settings = std::make_unique<TMyAppSettings>();
-    SetAppSettings(Settings.get());
-    SetShellSettings(std::make_unique<TAppShellSettings>());
-    Server = std::make_unique<TMyServer>();
-    Repository.reset(Server->CreateRepository(nullptr));
-    Server->InitMainRepository(Repository.get());
-    ShellHooks().CurrentDatabase = [this] { return Current; };
-    ShellHooks().SetCurrentDatabase = [this](TManagerDatabase *db) { Current = db; };
-    Settings->DBExplorer()->SetShowHosts(false);
-    Explorer = CreateForm<TfmDBExplorer>();
-    Explorer->resize(320, 600);
-    Explorer->show();
-  }
-  ~TExplorerWorld() {
-    Explorer->Free();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (int i = 0; i < Repository->Databases()->GetCount(); ++i)
-      if (Repository->Databases()->GetItems(i)->Active())
-        Repository->Databases()->GetItems(i)->Disconnect();
-    Server->InitMainRepository(nullptr);
-    Repository.reset();
-    Server.reset();
-    SetShellSettings(nullptr);
-    SetAppSettings(nullptr);
-  }
-  TMyDatabase *Register() {
-    auto *db = qobject_cast<TMyDatabase *>(Repository->RegisterDatabase());
-    db->SetAlias(QStringLiteral("bench"));
-    db->SetName(QString::fromUtf8(gSchema));
-    db->SetHost(QString::fromUtf8(gServer.host));
-    db->SetPort(QString::number(gServer.port));
-    db->SetLogin(QString::fromUtf8(gServer.user));
-    db->SetPassword(QString::fromUtf8(gServer.password));
-    return db;
-  }
-
-  std::unique_ptr<TMyAppSettings> Settings;
-  std::unique_ptr<TMyServer> Server;
-  std::unique_ptr<TMetaRepository> Repository;
-  TManagerDatabase *Current = nullptr;
-  TfmDBExplorer *Explorer = nullptr;
-};
-
 QString NodeName(long i) {
   return QStringLiteral("object_%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
 void ExplorerFolderMirroredIntoFiveTabs(benchmark::State &state) {
   TExplorerWorld world;
-  TMyDatabase *db = world.Register();
+  TMyDatabase *db = world.Register(QStringLiteral("bench"), gSchema);
   world.Explorer->FillObjectsTree();
   if (!world.Explorer->OpenDatabase(db, false)) {
     state.SkipWithError("the database did not connect");

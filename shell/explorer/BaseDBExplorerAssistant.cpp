@@ -284,12 +284,17 @@ void TfmBaseDBExplorer::ShowObjectComment(TTreeListNode *node) {
   FmmComment->setPlainText(text);
 }
 
-void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
+TBaseDDLFrame *TfmBaseDBExplorer::ShowDDLFrame(TTreeListNode *node) {
   SetAssistantCaption(node);
   FmmComment->hide();
   FtlAssistant->hide();
   TBaseDDLFrame *frame = DDLFrame(true);
   frame->show();
+  return frame;
+}
+
+void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
+  TBaseDDLFrame *frame = ShowDDLFrame(node);
   TExplorerObject *eo = NodeObject(node);
   frame->SetDatabase(eo ? eo->Database() : nullptr);
   try {
@@ -311,11 +316,7 @@ void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
 }
 
 void TfmBaseDBExplorer::ShowFavoriteQueryText(TTreeListNode *node) {
-  SetAssistantCaption(node);
-  FmmComment->hide();
-  FtlAssistant->hide();
-  TBaseDDLFrame *frame = DDLFrame(true);
-  frame->show();
+  TBaseDDLFrame *frame = ShowDDLFrame(node);
   TExplorerObject *eo = NodeObject(node);
   try {
     frame->SetDatabase(NodeDatabase(node));
@@ -330,11 +331,7 @@ void TfmBaseDBExplorer::ShowFavoriteQueryText(TTreeListNode *node) {
 }
 
 void TfmBaseDBExplorer::ShowScriptPreview(TTreeListNode *node) {
-  SetAssistantCaption(node);
-  FmmComment->hide();
-  FtlAssistant->hide();
-  TBaseDDLFrame *frame = DDLFrame(true);
-  frame->show();
+  TBaseDDLFrame *frame = ShowDDLFrame(node);
   frame->SetDatabase(NodeDatabase(node));
   TEditFrame *editor = frame->EditFrame();
   if (editor->IsLoadingFile())
@@ -375,17 +372,8 @@ void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
     }
     if (!found) {
       // The object went behind our back: its node goes, and its editor.
-      if (TTreeListNode *stale = FindObjectNode(image, db, eo->NameSpace(), eo->DisplayName())) {
-        NodeDeleted(stale, true);
-        ShowInformation(GetMessageStringFmt(
-            QStringLiteral("sObjectUnavailable"),
-            QStringLiteral("%s '%s' is unavailable in the database.\r\nPossibly the object was "
-                           "dropped or it's broken or you don't have permissions for it.\r\nPush "
-                           "the Refresh button or F5 key to refresh the database tree."),
-            {Server()->GetObjectName(image), eo->DisplayName()}));
-        if (QWidget *window = FindWindowOfObject(eo.get()))
-          window->close();
-      }
+      if (TTreeListNode *stale = FindObjectNode(image, db, eo->NameSpace(), eo->DisplayName()))
+        RemoveUnavailableObject(stale, eo.get(), image);
       return;
     }
   }
@@ -395,6 +383,19 @@ void TfmBaseDBExplorer::ShowFocusedNodeDetails() {
     ShowScriptPreview(node);
   else
     ShowObjectDetails(node);
+}
+
+void TfmBaseDBExplorer::RemoveUnavailableObject(TTreeListNode *node, TExplorerObject *object,
+                                                int image) {
+  NodeDeleted(node, true);
+  ShowInformation(GetMessageStringFmt(
+      QStringLiteral("sObjectUnavailable"),
+      QStringLiteral("%s '%s' is unavailable in the database.\r\nPossibly the object was "
+                     "dropped or it's broken or you don't have permissions for it.\r\nPush "
+                     "the Refresh button or F5 key to refresh the database tree."),
+      {Server()->GetObjectName(image), object->DisplayName()}));
+  if (QWidget *window = FindWindowOfObject(object))
+    window->close();
 }
 
 // --- list events ------------------------------------------------------------------------------

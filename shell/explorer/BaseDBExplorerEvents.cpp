@@ -283,17 +283,8 @@ bool TfmBaseDBExplorer::EditNode(TTreeListNode *node) {
   if (db->Active()) {
     // The object is gone (dropped elsewhere, broken or not ours to see): its
     // node goes, and so does an editor still open on it.
-    if (TTreeListNode *again = GetObjectNode(db, image, clone->NameSpace(), clone->DisplayName())) {
-      NodeDeleted(again);
-      ShowInformation(GetMessageStringFmt(
-          QStringLiteral("sObjectUnavailable"),
-          QStringLiteral("%s '%s' is unavailable in the database.\r\nPossibly the object was "
-                         "dropped or it's broken or you don't have permissions for it.\r\nPush "
-                         "the Refresh button or F5 key to refresh the database tree."),
-          {Server()->GetObjectName(image), clone->DisplayName()}));
-      if (QWidget *window = FindWindowOfObject(clone.get()))
-        window->close();
-    }
+    if (TTreeListNode *again = GetObjectNode(db, image, clone->NameSpace(), clone->DisplayName()))
+      RemoveUnavailableObject(again, clone.get(), image);
   } else {
     FChangeTimer->stop();
   }

@@ -1085,6 +1085,11 @@ private:
   void CreateTabActions();
   void CreateAssistantActions();
   void FreeDDLFrame();
+  // The DDL frame alone in the panel, with the node's caption.
+  TBaseDDLFrame *ShowDDLFrame(TTreeListNode *node);
+  // An object gone from the server: its node goes (with the user told) and
+  // so does its editor.
+  void RemoveUnavailableObject(TTreeListNode *node, TExplorerObject *object, int image);
   void tlAssistantDrawExtras(QPainter *painter, const QStyleOptionViewItem &option,
                              TTreeListNode *row);
   void BindSearchEdits();

@@ -416,6 +416,21 @@ void TfmBaseDBExplorer::aCopyUserItemToClipboardExecute() {
 
 // --- favorite folders, objects added and moved -------------------------------------
 
+namespace {
+
+// A folder caption is one registry key name: a backslash is refused, with the reason shown.
+bool IsStorableFolderName(const QString &name) {
+  try {
+    TBaseFavorites::CheckFolderName(name);
+    return true;
+  } catch (const std::exception &) {
+    ShowErrorBox(ExceptionMessage(std::current_exception()));
+    return false;
+  }
+}
+
+} // namespace
+
 void TfmBaseDBExplorer::NewFavoriteFolder(bool rootLevel) {
   TExplorerTree *tree = CurrentTree();
   if (!tree)
@@ -445,12 +460,8 @@ void TfmBaseDBExplorer::NewFavoriteFolder(bool rootLevel) {
     name = answer.trimmed();
   if (name.isEmpty())
     return;
-  try {
-    TBaseFavorites::CheckFolderName(name);
-  } catch (const std::exception &) {
-    ShowError(ExceptionMessage(std::current_exception()));
+  if (!IsStorableFolderName(name))
     return;
-  }
   name = TExplorerFavorites::UniqueFolderName(parent, name);
   TTreeListNode *container = parent;
   int at = -1;
@@ -500,12 +511,8 @@ void TfmBaseDBExplorer::aRenameFolderExecute() {
   QString name = FOldObjName;
   if (!AskName("sRename", "Rename", "sFolderNewName", "Enter the folder's new name", name))
     return;
-  try {
-    TBaseFavorites::CheckFolderName(name);
-  } catch (const std::exception &) {
-    ShowError(ExceptionMessage(std::current_exception()));
+  if (!IsStorableFolderName(name))
     return;
-  }
   node->SetText(name);
   eo->SetName(name);
   // The tree's own rename checks the siblings and puts the old caption back.
