@@ -526,7 +526,11 @@ void TfmBaseDBExplorer::aDropObjectsExecute() {
     else
       DropScripts();
   } else {
-    DropSelNodes(FtlAssistant, true);
+    try {
+      DropSelNodes(FtlAssistant, true);
+    } catch (const std::exception &) {
+      ShowError(ExceptionMessage(std::current_exception()));
+    }
   }
   FChangeTimer->start();
 }

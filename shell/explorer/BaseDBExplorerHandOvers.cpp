@@ -89,18 +89,7 @@ void TfmBaseDBExplorer::CreateToolActions() {
     }
   });
   add("aCloseCurrent", "Close Window", {}, [this] { aCloseCurrentExecute(); });
-  add("aEditObjects", "Edit Objects", {}, [this] {
-    const QList<TTreeListNode *> selected = FtlAssistant->SelectedNodes();
-    for (TTreeListNode *node : selected)
-      EditNode(node);
-  });
-  add("aDropObjects", "Drop Objects", {}, [this] {
-    try {
-      DropSelNodes(FtlAssistant, true);
-    } catch (const std::exception &) {
-      ShowError(ExceptionMessage(std::current_exception()));
-    }
-  });
+  // The assistant's list actions are made with the assistant panel.
   for (const auto &[name, image] : {std::pair{"aHtmlReport", 514}, {"aGrants", 518}})
     Action(QLatin1String(name))->setIcon(SharedMenuImages()->Icon(image));
 }

@@ -723,9 +723,7 @@ int TfmBaseDBExplorer::bsiRecentPopup() {
   auto *sub = qobject_cast<TBarSubItem *>(FbmDBExplorer->ItemByName(QStringLiteral("bsiRecent")));
   if (!sub)
     return 0;
-  for (int i = FbmDBExplorer->ItemCount() - 1; i >= 0; --i)
-    if (FbmDBExplorer->Items(i)->Name().startsWith(QLatin1String("bbRecent")))
-      FbmDBExplorer->DeleteItem(FbmDBExplorer->Items(i));
+  ClearRecentButtons();
   int category = FbmDBExplorer->IndexOfCategory(sub->Caption());
   if (category < 0)
     category = FbmDBExplorer->AddCategory(sub->Caption());
