@@ -418,10 +418,7 @@ void TfmBaseDBExplorer::tlAssistantDblClick() {
     if (rows.size() < 2)
       rows = {focused};
     for (TTreeListNode *row : rows) {
-      TManagerDatabase *db = nullptr;
-      for (TManagerDatabase *candidate : RegisteredDatabases())
-        if (candidate->Alias() == row->Text())
-          db = candidate;
+      TManagerDatabase *db = RegisteredDatabase(row->Text());
       if (row->ImageIndex() == 1 && db)
         OpenDatabase(db, true);
     }

@@ -834,7 +834,6 @@ void TfmBaseDBExplorer::aResizeExecute() {
 void TfmBaseDBExplorer::aToggleSQLAExecute() {
   FspBottom->Toggle();
   Action(QStringLiteral("aToggleSQLA"))->setChecked(FspBottom->IsOpened());
-  LoadTabs(TabsKey());
 }
 
 void TfmBaseDBExplorer::aToggleToolbarExecute() {

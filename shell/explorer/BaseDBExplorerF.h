@@ -373,6 +373,8 @@ public:
   TManagerDatabase *NodeDatabase(TTreeListNode *node) const;
   // The registered databases of the repository.
   static QList<TManagerDatabase *> RegisteredDatabases();
+  // The registered database of an alias (compared exactly), or none.
+  static TManagerDatabase *RegisteredDatabase(const QString &alias);
 
   // --- life cycle, settings, appearance (6.161)
   void ShowInspector(bool visible);

@@ -30,13 +30,6 @@ QString Msg(const char *key, const char *text) {
   return GetMessageString(QLatin1String(key), QLatin1String(text));
 }
 
-TManagerDatabase *DatabaseByAlias(const QString &alias) {
-  for (TManagerDatabase *db : TfmBaseDBExplorer::RegisteredDatabases())
-    if (db->Alias() == alias)
-      return db;
-  return nullptr;
-}
-
 // Closes an open in-place editor of the tree without taking its text.
 void CancelEditing(TExplorerTree *tree) {
   if (!tree || !tree->IsEditing())
@@ -48,6 +41,13 @@ void CancelEditing(TExplorerTree *tree) {
 }
 
 } // namespace
+
+TManagerDatabase *TfmBaseDBExplorer::RegisteredDatabase(const QString &alias) {
+  for (TManagerDatabase *db : RegisteredDatabases())
+    if (db->Alias() == alias)
+      return db;
+  return nullptr;
+}
 
 // --- creating, closing, naming -----------------------------------------------------
 
@@ -228,7 +228,7 @@ void TfmBaseDBExplorer::ResetTabTree(TTabItem *tab) {
   node->SetText(Msg("sDblClickToLoad", "Double click here to load objects"));
   SetNodeImage(node, -1);
   auto eo = NewExplorerObject();
-  eo->CreateWithInit(DatabaseByAlias(tab->DBAlias()), eoPlaceholder, QString(), QString(),
+  eo->CreateWithInit(RegisteredDatabase(tab->DBAlias()), eoPlaceholder, QString(), QString(),
                      QString(), QString(), QString(), -1);
   SetNodeObject(node, std::move(eo));
   tree->EndUpdate();
@@ -278,7 +278,7 @@ void TfmBaseDBExplorer::RefreshTab(TTabItem *tab) {
     ResetTabTree(tab);
     return;
   }
-  TManagerDatabase *db = DatabaseByAlias(tab->DBAlias());
+  TManagerDatabase *db = RegisteredDatabase(tab->DBAlias());
   if (found && (tree->Count() > 0 || !db || db->Active()))
     return;
   if (db && !db->Active()) {
@@ -317,7 +317,7 @@ TTreeListNode *TfmBaseDBExplorer::FindNodeByPath(TExplorerTree *tree, const QLis
   TTreeListNode *node = nullptr;
   int next = 1;
   if (treeHasHosts && !pathHasHost) {
-    node = GetDBRootNode(tree, DatabaseByAlias(path.first().Text));
+    node = GetDBRootNode(tree, RegisteredDatabase(path.first().Text));
   } else if (treeHasHosts == pathHasHost) {
     for (int i = 0; i < tree->Count() && !node; ++i)
       if (tree->Items(i)->Text() == path.first().Text)
@@ -325,7 +325,7 @@ TTreeListNode *TfmBaseDBExplorer::FindNodeByPath(TExplorerTree *tree, const QLis
   } else {
     if (path.size() == 1)
       return nullptr;
-    node = GetDBRootNode(tree, DatabaseByAlias(path.at(1).Text));
+    node = GetDBRootNode(tree, RegisteredDatabase(path.at(1).Text));
     next = 2;
   }
   for (int i = next; i < path.size() && node; ++i) {
@@ -733,7 +733,7 @@ int TfmBaseDBExplorer::bsiRecentPopup() {
   for (int i = 0; i < FRecentList.size() && made < shown;) {
     QString name, alias;
     TExplorerTabs::SplitNameAndBracketPart(FRecentList.at(i), name, alias);
-    TManagerDatabase *db = DatabaseByAlias(alias);
+    TManagerDatabase *db = RegisteredDatabase(alias);
     if (!db || !db->Active()) {
       FRecentList.removeAt(i);
       FRecentImages.removeAt(i);
@@ -761,7 +761,7 @@ void TfmBaseDBExplorer::RecentItemClick(TBarItem *item) {
 
 void TfmBaseDBExplorer::OpenObjectByDisplayName(const QString &alias, const QString &displayName,
                                                 int image) {
-  TManagerDatabase *db = DatabaseByAlias(alias);
+  TManagerDatabase *db = RegisteredDatabase(alias);
   if (!db)
     return;
   auto eo = NewExplorerObject();

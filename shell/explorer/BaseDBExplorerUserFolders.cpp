@@ -439,9 +439,7 @@ void TfmBaseDBExplorer::NewFavoriteFolder(bool rootLevel) {
   TManagerDatabase *db = NodeDatabase(focused);
   if (!db && tree->Count() == 0)
     if (TTabItem *tab = CurrentTab())
-      for (TManagerDatabase *candidate : RegisteredDatabases())
-        if (candidate->Alias() == tab->DBAlias())
-          db = candidate;
+      db = RegisteredDatabase(tab->DBAlias());
   if (!db)
     db = (ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : nullptr);
   // The folder is made in the main tree; the tabs get their copies.

@@ -157,6 +157,11 @@ TEST_F(ExplorerUserTabsTest, StoredTabsComeBackAndFindTheirRootWhenConnected) {
   EXPECT_EQ(Texts(tablesTab->TreeList()), Texts(Tree(), Tables()));
   EXPECT_TRUE(Texts(tablesTab->TreeList()).contains("orders"));
 
+  // Only the explorer's start reads the stored tabs.
+  Explorer()->aToggleSQLAExecute();
+  Explorer()->aToggleSQLAExecute();
+  EXPECT_EQ(UserTabCount(), 2);
+
   // The window list is never stored; the hidden tab stays hidden.
   Explorer()->StoreTabs();
   int visible = 0;
