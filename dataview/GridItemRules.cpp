@@ -179,6 +179,19 @@ QStringList EnumSetValues(const QString &TypeText) {
     ++i;
     while (i < n) {
       const QChar c = text[i];
+      if (c == QLatin1Char('\\') && i + 1 < n) {
+        // The server writes a member's backslash and control characters
+        // escaped.
+        const QChar e = text[i + 1];
+        value += e == u'n'   ? QChar(u'\n')
+                 : e == u't' ? QChar(u'\t')
+                 : e == u'r' ? QChar(u'\r')
+                 : e == u'0' ? QChar(u'\0')
+                 : e == u'Z' ? QChar(0x1A)
+                             : e;
+        i += 2;
+        continue;
+      }
       if (c == quote) {
         if (i + 1 < n && text[i + 1] == quote) {
           value += quote;

@@ -30,7 +30,8 @@ protected:
     Settings.Grid()->SetShowTextFields(false);
     Exec(QStringLiteral(
         "CREATE TABLE every (id INT PRIMARY KEY, flag BOOL, s3 VARCHAR(3), s300 VARCHAR(300), "
-        "dec20 DECIMAL(20,2), dt3 DATETIME(3), d DATE, tm TIME, e ENUM('a','b,c','it''s'), "
+        "dec20 DECIMAL(20,2), dt3 DATETIME(3), d DATE, tm TIME, e "
+        "ENUM('a','b,c','it''s','back\\\\slash'), "
         "st SET('x','y'), tx TEXT, bl BLOB, u BIGINT UNSIGNED, f DOUBLE, y YEAR, "
         "nothing VARCHAR(10))"));
     Exec(QStringLiteral(
@@ -90,7 +91,8 @@ TEST_F(ColumnEditorsTest, EachColumnGetsTheEditorOfItsType) {
     EXPECT_EQ(v->ItemProperties(Item(v, c.field)).Kind, c.kind) << c.field;
   EXPECT_EQ(S(v->ItemName(Item(v, "d"))), "View_0T_Column6");
   // The members are literals: the comma and the quote stay inside them.
-  EXPECT_EQ(v->ItemProperties(Item(v, "e")).Items, QStringList({"a", "b,c", "it's"}));
+  EXPECT_EQ(v->ItemProperties(Item(v, "e")).Items,
+            QStringList({"a", "b,c", "it's", "back\\slash"}));
   EXPECT_TRUE(v->ItemProperties(Item(v, "e")).FixedList);
   EXPECT_EQ(v->ItemProperties(Item(v, "st")).Items, QStringList({"x", "y"}));
   // DECIMAL(20,2) beyond a spin editor: a text of at most precision + 2.

@@ -141,6 +141,7 @@ TEST(GridItemRules, EnumAndSetMembersAreStringLiterals) {
       {"enum('a','b,c','it''s')", {"a", "b,c", "it's"}},
       {" set('x', 'y' ,'')", {"x", "y", ""}},
       {"ENUM('(',')')", {"(", ")"}},
+      {"enum('a\\\\b','q\"r','x\\'y')", {"a\\b", "q\"r", "x'y"}},
       {"int(11)", {}},
       {"varchar(20)", {}},
   };
