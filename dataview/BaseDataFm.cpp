@@ -588,10 +588,12 @@ void TBaseDataFrame::UpdateRecordsStatus() {
 
 void TBaseDataFrame::DSStateChange() {
   UpdateModifiedText();
+  ScheduleUpdateActions();
 }
 
 void TBaseDataFrame::DSDataChange() {
   UpdateModifiedText();
+  ScheduleUpdateActions();
   if (FDS->DataSet() && FDS->DataSet()->State() != dsEdit)
     RefreshNullCheckBoxes();
   RefreshBlobView();

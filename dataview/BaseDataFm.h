@@ -505,6 +505,8 @@ public:
   void UpdatePopupState();
   // Enables every action of the frame by the state of the data and views.
   virtual void UpdateActions();
+  // UpdateActions once the current event is done (many changes, one update).
+  void ScheduleUpdateActions();
   virtual bool CanExport() const { return true; }
   virtual bool CanImport() const { return true; }
   // Asks before records are deleted (unless the confirmation option is
@@ -875,6 +877,7 @@ private:
   bool FNullBoxesLocked = false;
   QMenu *FDataMenu = nullptr;
   TDataGridNavigator *FNavigator = nullptr;
+  QTimer *FActionsTimer = nullptr;
   QMenu *FFormViewMenu = nullptr;
   QMenu *FVisibleColumnsMenu = nullptr;
   QMenu *FFilterSubMenu = nullptr;

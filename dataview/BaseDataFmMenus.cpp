@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTimer>
 
 namespace {
 
@@ -294,6 +295,19 @@ void TBaseDataFrame::UpdatePopupState() {
 
 // ---------------------------------------------------------------------------
 // Enabling
+
+void TBaseDataFrame::ScheduleUpdateActions() {
+  if (!FActionsTimer) {
+    FActionsTimer = new QTimer(this);
+    FActionsTimer->setSingleShot(true);
+    FActionsTimer->setInterval(0);
+    connect(FActionsTimer, &QTimer::timeout, this, [this] {
+      if (!FDestroying)
+        UpdateActions();
+    });
+  }
+  FActionsTimer->start();
+}
 
 void TBaseDataFrame::UpdateActions() {
   if (FdgData->UpdateCount() > 0 || FFetching || (IsAsyncExec() && Executing()))

@@ -210,6 +210,9 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   };
   View->OnFocusedItemChanged = [this](TDataGridTableView *v) { FocusedItemChanged(v); };
   View->OnItemsRebuilt = [this](TDataGridTableView *v) { CreateViewItems(v); };
+  // Selection and focus decide what the actions may do.
+  connect(View->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TBaseDataFrame::ScheduleUpdateActions, Qt::UniqueConnection);
   View->OnKeyDown = [this](TDataGridTableView *v, QKeyEvent *e) { return GridKeyDown(v, e); };
   // Queued: the message box must not run inside the editor's commit.
   View->OnEditError = [this](TDataGridTableView *, const QString &message) {
@@ -234,6 +237,7 @@ void TBaseDataFrame::ApplyNavigatorOptions() {
 void TBaseDataFrame::FocusedItemChanged(TDataGridTableView *View) {
   if (View == FocusedView())
     UpdateFindHint();
+  ScheduleUpdateActions();
 }
 
 void TBaseDataFrame::ReadGridColors() {
@@ -375,4 +379,5 @@ void TBaseDataFrame::GridViewsRebuilt() {
     }
   }
   UpdateLimitActions();
+  UpdateActions();
 }
