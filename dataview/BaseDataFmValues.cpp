@@ -9,7 +9,6 @@
 #include "appcore/BaseServer.h"
 #include "dataaccess/dataset/ZQuery.h"
 #include "foundation/localization/MessageStrings.h"
-#include "platform/db/DataSetTableModel.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
@@ -272,11 +271,8 @@ void TBaseDataFrame::PagesChange() {
     ClearFormView();
   if (page == pgBlob && FPages->Pages(pgBlob)->TabVisible()) {
     CreateBlobView();
-    TDataGridTableView *view = GetFocusedTableView();
-    TDataSource *source = view ? view->DataSource() : FDS;
-    if (view && view->DataModel()->DataSource())
-      source = view->DataModel()->DataSource();
-    FBlobView->OpenBlob(source, FBlobFieldToOpen, IsReadOnlyDataSet(Query()));
+    FBlobView->OpenBlob(SourceOfDataSet(FocusedDataset()), FBlobFieldToOpen,
+                        IsReadOnlyDataSet(Query()));
   }
 }
 
