@@ -508,9 +508,20 @@ void TBaseDataFrame::SetStatus(TStatusBar *Value) {
   FstData->setVisible(Value == FstData);
 }
 
+int TBaseDataFrame::StatusPanelOf(int Index) const {
+  // A host's bar whose first panel holds a control of the host (the SQL
+  // editor's macro indicator) takes the frame's texts one panel further on,
+  // where they can be seen.
+  if (FActiveStatusBar && FActiveStatusBar != FstData && FActiveStatusBar->PanelControl(0) &&
+      Index + 1 < FActiveStatusBar->PanelCount())
+    return Index + 1;
+  return Index;
+}
+
 void TBaseDataFrame::SetStatusText(int Index, const QString &Text) {
   if (!FActiveStatusBar)
     FActiveStatusBar = FstData;
+  Index = StatusPanelOf(Index);
   if (Index >= FActiveStatusBar->PanelCount())
     return;
   FActiveStatusBar->SetPanelText(Index, Text);
@@ -528,7 +539,7 @@ void TBaseDataFrame::SetStatusText(int Index, const QString &Text) {
 }
 
 QString TBaseDataFrame::StatusText(int Index) const {
-  return FActiveStatusBar ? FActiveStatusBar->PanelText(Index) : QString();
+  return FActiveStatusBar ? FActiveStatusBar->PanelText(StatusPanelOf(Index)) : QString();
 }
 
 void TBaseDataFrame::UpdateRecordsText() {

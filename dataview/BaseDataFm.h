@@ -320,6 +320,8 @@ public:
   // --- status
   void SetStatusText(int Index, const QString &Text);
   QString StatusText(int Index) const;
+  // The panel of the target bar that shows the frame's panel Index.
+  int StatusPanelOf(int Index) const;
   virtual void UpdateRecordsStatus();
   void UpdateStatusBarText();
 
@@ -870,6 +872,8 @@ private:
   QByteArray FFilterOnDataFetched;
   QHash<const TField *, QString> FFieldFormats;
   QString FSavingSubKey;
+  // Views whose stored layout was applied at this execution.
+  QStringList FRestoredViews;
   bool FNeedLoadGrid = false;
   QScrollArea *FpaForm = nullptr;
   QWidget *FFormPanel = nullptr;

@@ -233,6 +233,7 @@ void TBaseDataFrame::RestoreViewLayout(TDataGridTableView *View, const QString &
   }
   if (!loaded)
     return;
+  FRestoredViews << View->Name();
   QStringList itemFields;
   for (int i = 0; i < View->ItemCount(); ++i)
     itemFields << (View->ItemField(i) ? View->ItemField(i)->FieldName() : QString());
@@ -295,6 +296,7 @@ void TBaseDataFrame::RestoreViewLayout(TDataGridTableView *View, const QString &
 }
 
 void TBaseDataFrame::ApplyStoredGridLayouts() {
+  FRestoredViews.clear();
   if (SaveGridViewOn() && FNeedLoadGrid)
     RestoreGridLayouts();
   FNeedLoadGrid = false;

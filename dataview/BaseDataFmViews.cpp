@@ -371,12 +371,18 @@ void TBaseDataFrame::BestFitViews() {
 }
 
 void TBaseDataFrame::GridViewsRebuilt() {
-  if (FdgData->LevelCount() > 0 && !GridOptionsOrDefaults().SaveGridView()) {
-    try {
-      BestFitViews();
-    } catch (...) {
-      // The views keep their widths.
-    }
+  // With stored layouts on, the views that had none are fitted all the
+  // same: a fresh view never shows its values cut.
+  const bool all = !GridOptionsOrDefaults().SaveGridView();
+  try {
+    FdgData->BeginUpdate();
+    const auto end = qScopeGuard([&] { FdgData->EndUpdate(); });
+    for (int i = 0; i < FdgData->LevelCount(); ++i)
+      if (TDataGridTableView *view = FdgData->Levels(i)->View();
+          view && (all || !FRestoredViews.contains(view->Name())))
+        BestFitView(view);
+  } catch (...) {
+    // The views keep their widths.
   }
   UpdateLimitActions();
   UpdateActions();
