@@ -342,11 +342,14 @@ void TBaseDataFrame::BestFitView(TDataGridTableView *View) {
   const int scrollBar = View->verticalScrollBar()->sizeHint().width();
   const int zero = metrics.horizontalAdvance(QStringLiteral("0000"));
   const int nullWidth = metrics.horizontalAdvance(GridOptionsOrDefaults().NullText());
+  // A grid not laid out yet (its page still hidden) gets the window's width.
+  const int gridWidth =
+      FdgData->isVisible() ? FdgData->width() : qMax(FdgData->width(), window()->width());
   View->BestFit(
       200,
       [&](int item) {
         return GridItemRules::BestFitMaxWidth(View->ItemProperties(item).Kind == ekBlob,
-                                              FdgData->width(), scrollBar, zero);
+                                              gridWidth, scrollBar, zero);
       },
       [&](int item) {
         TField *field = View->ItemField(item);
