@@ -12,6 +12,7 @@
 #include "appcore/MyAppSettings.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/StatusBar.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -241,4 +242,27 @@ TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordCancelled) {
   ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
   EXPECT_EQ(f->qData()->State(), dsBrowse);
   EXPECT_EQ(Rows(QStringLiteral("SELECT s3 FROM every WHERE id = 1")), QStringList({"abc"}));
+}
+
+TEST_F(ColumnEditorsTest, AFreshViewIsFittedAndAHostsBarShowsTheCounts) {
+  Settings.Grid()->SetSaveGridView(true);
+  Exec(QStringLiteral("UPDATE every SET s300 = 'a value much longer than its column name' "
+                      "WHERE id = 1"));
+  QWidget host;
+  TStatusBar bar(&host);
+  bar.SetPanelCount(7);
+  QWidget indicator;
+  bar.SetPanelControl(0, &indicator);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetStatus(&bar);
+  f->SetTableName(QStringLiteral("every"));
+  f->Execute();
+  TDataGridTableView *v = f->RootView();
+  // No stored layout yet: fitted to the values although layouts are kept.
+  EXPECT_GE(v->columnWidth(Item(v, "s300")),
+            v->fontMetrics().horizontalAdvance(QStringLiteral("a value much longer")));
+  // The host's first panel holds its own control: the counts go next to it.
+  EXPECT_TRUE(bar.PanelText(1).startsWith(QStringLiteral("Fetched: 3"))) << S(bar.PanelText(1));
+  EXPECT_EQ(f->StatusText(0), bar.PanelText(1));
+  bar.SetPanelControl(0, nullptr);
 }
