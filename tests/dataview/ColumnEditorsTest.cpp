@@ -254,6 +254,7 @@ TEST_F(ColumnEditorsTest, AFreshViewIsFittedAndAHostsBarShowsTheCounts) {
   QWidget indicator;
   bar.SetPanelControl(0, &indicator);
   TMyDataFrame *f = NewFrame(1);
+  f->resize(900, 400);
   f->SetStatus(&bar);
   f->SetTableName(QStringLiteral("every"));
   f->Execute();
