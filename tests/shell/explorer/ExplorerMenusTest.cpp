@@ -482,6 +482,11 @@ TEST_F(ExplorerMenusTest, TheWindowListMenuActsOnTheLinkedWindow) {
   TTabItem *tab = explorer->WindowListTab();
   ASSERT_NE(tab, nullptr);
   TExplorerTree *list = tab->TreeList();
+  // Showing the group fills the list anew: the entries go in after it.
+  explorer->nbgWindowsList()->SetVisible(true);
+  explorer->NavBar()->SetActiveGroup(explorer->nbgWindowsList());
+  Process();
+  list->Clear();
   TTreeListNode *group = list->Add();
   group->SetText(QStringLiteral("shop"));
   TTreeListNode *entry = group->AddChild();
@@ -489,9 +494,6 @@ TEST_F(ExplorerMenusTest, TheWindowListMenuActsOnTheLinkedWindow) {
   auto eo = TExplorerObject::MakeWithInit(Shop(), 2, QStringLiteral("orders"));
   eo->SetLinkedObject(&window);
   SetNodeObject(entry, std::move(eo));
-  explorer->nbgWindowsList()->SetVisible(true);
-  explorer->NavBar()->SetActiveGroup(explorer->nbgWindowsList());
-  Process();
   explorer->SetCurrentTree(list);
   list->SetFocusedNode(entry);
   explorer->pmWindowListPopup(Menu("pmWindowList"));
