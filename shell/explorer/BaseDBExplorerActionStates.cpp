@@ -115,7 +115,9 @@ void TfmBaseDBExplorer::UpdateActions() {
     props->SetEnabled(objProps || (node && !server->HasObjProps(0) &&
                                    (kind == enkDatabase ||
                                     (kind == enkServer && IsHostRegistrationSupported()))));
-  enable("aDuplicate", node && CanDuplicateNode(node, kind));
+  // A hand-over stays disabled while its tool is not built into the program.
+  const TExplorerEntryPoints &tools = ExplorerEntryPoints();
+  enable("aDuplicate", node && CanDuplicateNode(node, kind) && tools.ShowDuplicateWizard);
   const bool scriptNode = node && !sysParent && OneOf(image, {375, 377, 393});
   enable("aOpenScript", scriptNode);
   enable("aDropScript", scriptNode);
@@ -124,12 +126,14 @@ void TfmBaseDBExplorer::UpdateActions() {
   enable("aNewScriptFolder", OneOf(image, {374, 375, 376, 377, 393}));
   const bool exportData = node && itemKind && server->CanExportImportData(image) &&
                           (tree ? tree->SelectionCount() : 0) <= 1;
-  enable("aExportData", exportData);
-  enable("aExportAsInsert", exportData);
-  enable("aImportData", exportData && !sysNode && !sysParent);
-  enable("aHtmlReport", eo && kind != enkServer && eo->Database() && eo->Database()->Active());
-  enable("aCreateSUIDProcs", eo && eo->ObjType() == 2);
-  enable("aCreateUIDView", eo && eo->ObjType() == 2);
+  FCanTransferData = exportData;
+  enable("aExportData", exportData && tools.ShowExportWizard);
+  enable("aExportAsInsert", exportData && tools.ShowExportAsSQLWizard);
+  enable("aImportData", exportData && !sysNode && !sysParent && tools.ShowImportWizard);
+  enable("aHtmlReport", eo && kind != enkServer && eo->Database() && eo->Database()->Active() &&
+                            tools.ShowHTMLReportWizard);
+  enable("aCreateSUIDProcs", eo && eo->ObjType() == 2 && tools.ShowProcedureGenerator);
+  enable("aCreateUIDView", eo && eo->ObjType() == 2 && tools.ShowViewGenerator);
   enable("aCreateQueryProc", eo && OneOf(eo->ObjType(), {187, 224}));
   enable("aCreateQueryView", eo && OneOf(eo->ObjType(), {187, 224}));
   enable("aCreateDB", tree != FProjectsTree);

@@ -1059,6 +1059,8 @@ protected:
   int FNavPaneMaxVisibleGroups = -1;
   QPointer<TBaseDDLFrame> FDDLFm;
   std::unique_ptr<TSearchTreeList> FFinder;
+  // The focused node's data may be exported and imported (whatever tools are built in).
+  bool FCanTransferData = false;
 
 private:
   // The server kind's and the data module's ways into the explorer.

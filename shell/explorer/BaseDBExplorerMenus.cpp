@@ -256,7 +256,7 @@ void TfmBaseDBExplorer::pmOperationsPopup(TBarPopupMenu *menu) {
   SetMenuItemVisible(menu, QStringLiteral("bbDeleteFolder"), favoriteObjects);
   // Shown as the menu opens (hiding the items themselves would rebuild every bar).
   SetMenuItemVisible(menu, QStringLiteral("bbAddObject2"), enabled("aAddObject"));
-  SetMenuItemVisible(menu, QStringLiteral("bbDataManipulations"), enabled("aExportData"));
+  SetMenuItemVisible(menu, QStringLiteral("bbDataManipulations"), FCanTransferData);
   SetMenuItemVisible(menu, QStringLiteral("aRefresh"), !favoriteObjects);
   for (const char *name : {"aEditObject", "aDropObject", "aRenameObject"})
     SetMenuItemVisible(menu, QLatin1String(name), !category || enabled(name));
@@ -271,7 +271,7 @@ void TfmBaseDBExplorer::pmOperationsPopup(TBarPopupMenu *menu) {
   FillTasksMenu(node);
   SetMenuItemVisible(menu, QStringLiteral("bsiTasks"),
                      FbmDBExplorer->ItemByName(QStringLiteral("bsiTasks"))->Enabled());
-  if (!enabled("aExportData") || category || system)
+  if (!FCanTransferData || category || system)
     SetMenuItemVisible(menu, QStringLiteral("bbDataManipulations"), false);
 }
 

@@ -235,16 +235,39 @@ TExplorerObject *TfmDBExplorer::FocusedTable() {
 void TfmDBExplorer::UpdateActions() {
   TfmServObjDBExplorer::UpdateActions();
   TMyHost *host = CurrentMyHost();
-  for (const char *name : {"aCreateFedServer", "aCreateLFG", "aCreateTablespace"})
-    Action(QLatin1String(name))->setEnabled(host);
-  Action(QStringLiteral("aServerProperties"))
-      ->setEnabled(Action(QStringLiteral("aUnregisterHost"))->isEnabled());
+  const TExplorerEntryPoints &editors = ExplorerEntryPoints();
+  Action(QStringLiteral("aCreateFedServer"))->setEnabled(host && editors.NewFederatedServerEditor);
+  Action(QStringLiteral("aCreateLFG"))->setEnabled(host && editors.NewLogFileGroupEditor);
+  Action(QStringLiteral("aCreateTablespace"))->setEnabled(host && editors.NewTablespaceEditor);
   TExplorerTree *tree = CurrentTree();
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
-  const bool exportData = Action(QStringLiteral("aExportData"))->isEnabled();
-  const bool loadData = exportData && node && node->ImageIndex() == 2;
-  Action(QStringLiteral("aLoadData"))->setEnabled(loadData);
-  Action(QStringLiteral("aSaveData"))->setEnabled(exportData);
+  const TExplorerEntryPoints &tools = ExplorerEntryPoints();
+  const bool loadData = FCanTransferData && node && node->ImageIndex() == 2;
+  Action(QStringLiteral("aLoadData"))->setEnabled(loadData && tools.ShowLoadDataWindow);
+  Action(QStringLiteral("aSaveData"))->setEnabled(FCanTransferData && tools.ShowSaveDataWizard);
+  Action(QStringLiteral("aExportAsPhp"))
+      ->setEnabled(FCanTransferData && tools.ShowExportPHPPageWizard);
+  TExplorerObject *focused = NodeObject(node);
+  if (focused && Action(QStringLiteral("aObjProps"))->isEnabled())
+    Action(QStringLiteral("aObjProps"))
+        ->setEnabled(focused->ObjType() == 2 ? bool(tools.ShowTableProperties)
+                                             : bool(tools.ShowDatabaseProperties));
+  Action(QStringLiteral("aGrants"))
+      ->setEnabled(Action(QStringLiteral("aGrants"))->isEnabled() && FocusedTable() &&
+                   tools.ShowGrantManager);
+  Action(QStringLiteral("aServerProperties"))
+      ->setEnabled(Action(QStringLiteral("aUnregisterHost"))->isEnabled() &&
+                   tools.ShowServerProperties);
+  const bool objProps = Action(QStringLiteral("aObjProps"))->isEnabled();
+  bmDBExplorer()->ItemByName(QStringLiteral("bbObjProps"))->SetEnabled(objProps);
+  // Without the database properties the button shows the registration.
+  bmDBExplorer()
+      ->ItemByName(QStringLiteral("bbProps"))
+      ->SetEnabled(objProps ||
+                   (node && GetNodeKind(node) == enkDatabase && !tools.ShowDatabaseProperties));
+  // Procedures and views made from a favorite query are not built in yet.
+  for (const char *name : {"aCreateQueryProc", "aCreateQueryView"})
+    Action(QLatin1String(name))->setEnabled(false);
   // Several selected tables are truncated together (the state of Load Data
   // would allow one only).
   const int selected = tree ? tree->SelectionCount() : 0;

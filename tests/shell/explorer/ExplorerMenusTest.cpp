@@ -74,6 +74,64 @@ protected:
   }
 };
 
+// The tools of the hand-overs, each recording its call as "entry: arguments".
+void RecordTools(QStringList &calls) {
+  TExplorerEntryPoints &e = ExplorerEntryPoints();
+  auto name = [](TManagerDatabase *db) { return db ? db->Alias() : QStringLiteral("-"); };
+  e.ShowExportWizard = [&calls, name](TManagerDatabase *db, const QString &object,
+                                      const QString &) {
+    calls << "ShowExportWizard: " + name(db) + " " + object;
+  };
+  e.ShowExportAsSQLWizard = [&calls, name](TManagerDatabase *db, const QString &table) {
+    calls << "ShowExportAsSQLWizard: " + name(db) + " " + table;
+  };
+  e.ShowImportWizard = [&calls, name](TManagerDatabase *db, const QString &object) {
+    calls << "ShowImportWizard: " + name(db) + " " + object;
+  };
+  e.ShowDuplicateWizard = [&calls, name](TManagerDatabase *db, int type, const QString &object) {
+    calls << QStringLiteral("ShowDuplicateWizard: %1 %2 %3").arg(name(db)).arg(type).arg(object);
+  };
+  e.ShowHTMLReportWizard = [&calls, name](TManagerDatabase *db) {
+    calls << "ShowHTMLReportWizard: " + name(db);
+  };
+  e.ShowProcedureGenerator = [&calls, name](TManagerDatabase *db, const QString &table) {
+    calls << "ShowProcedureGenerator: " + name(db) + " " + table;
+  };
+  e.ShowViewGenerator = [&calls, name](TManagerDatabase *db, const QString &table) {
+    calls << "ShowViewGenerator: " + name(db) + " " + table;
+  };
+  e.ShowGrantManager = [&calls, name](TManagerDatabase *db, const QString &object, int type) {
+    calls << QStringLiteral("ShowGrantManager: %1 %2 %3").arg(name(db), object).arg(type);
+  };
+  e.ShowLoadDataWindow = [&calls, name](TManagerDatabase *db, const QString &table) {
+    calls << "ShowLoadDataWindow: " + name(db) + " " + table;
+  };
+  e.ShowSaveDataWizard = [&calls, name](TManagerDatabase *db, const QString &table) {
+    calls << "ShowSaveDataWizard: " + name(db) + " " + table;
+  };
+  e.ShowServerProperties = [&calls, name](TManagerDatabase *db) {
+    calls << "ShowServerProperties: " + name(db);
+  };
+  e.ShowTableProperties = [&calls, name](const QString &table, TManagerDatabase *db) {
+    calls << "ShowTableProperties: " + name(db) + " " + table;
+  };
+  e.ShowDatabaseProperties = [&calls, name](TManagerDatabase *db, QString &) {
+    calls << "ShowDatabaseProperties: " + name(db);
+    return false;
+  };
+  e.ShowExportPHPPageWizard = [&calls, name](const QString &sql, const QString &,
+                                             TManagerDatabase *db) {
+    calls << "ShowExportPHPPageWizard: " + name(db) + " " + sql;
+  };
+  e.CreateObjectFromTable = [&calls, name](TManagerDatabase *db, const QString &table, int type,
+                                           TSqlGenerateType kind) {
+    calls << QStringLiteral("CreateObjectFromTable: %1 %2 %3 %4")
+                 .arg(name(db), table)
+                 .arg(type)
+                 .arg(int(kind));
+  };
+}
+
 // --- the Create button and its drop-down ---------------------------------------------------
 
 TEST_F(ExplorerMenusTest, TheDropDownFollowsTheConnectionAndTheServer) {
@@ -219,6 +277,7 @@ TEST_F(ExplorerMenusTest, TheDeleteKeyMovesBetweenRemoveObjectAndDeleteFavorite)
 
 TEST_F(ExplorerMenusTest, DataCommandsByKindAndTheRenameOfDatabases) {
   ShowAndConnect(Shop());
+  RecordTools(Calls);
   for (int folder : {30, 8}) {
     Folder(Shop(), folder)->SetExpanded(true);
     Process();
@@ -263,6 +322,7 @@ TEST_F(ExplorerMenusTest, DataCommandsByKindAndTheRenameOfDatabases) {
 
 TEST_F(ExplorerMenusTest, TheOperationsMenuOfTablesViewsAndFavoriteObjects) {
   ShowAndConnect(Shop());
+  RecordTools(Calls);
   ShellHooks().SetCurrentDatabase(Shop());
   TBarPopupMenu *menu = Menu("pmOperations");
   Focus(Object(Shop(), 1, "orders"));
@@ -296,6 +356,7 @@ TEST_F(ExplorerMenusTest, TheOperationsMenuOfTablesViewsAndFavoriteObjects) {
 TEST_F(ExplorerMenusTest, TheToolsSubMenuHoldsTheMainWindowsShowCommands) {
   Options()->SetShowHosts(true);
   ShowAndConnect(Shop());
+  RecordTools(Calls);
   QList<QAction *> actions;
   ExplorerWindowLinks().MainAction = [&actions](const QString &name) -> QAction * {
     if (!name.startsWith(QLatin1String("aShow")) && name != QLatin1String("aTransferDB"))
@@ -380,6 +441,7 @@ TEST_F(ExplorerMenusTest, TheFavoriteQueryMenuHidesEditingOnFolders) {
 
 TEST_F(ExplorerMenusTest, TheOperationsMenuOpenOverTheTree) {
   ShowAndConnect(Shop());
+  RecordTools(Calls);
   ShellHooks().SetCurrentDatabase(Shop());
   TTreeListNode *orders = Object(Shop(), 1, "orders");
   Focus(orders);
@@ -395,10 +457,30 @@ TEST_F(ExplorerMenusTest, TheOperationsMenuOpenOverTheTree) {
 
 // --- hand-overs -----------------------------------------------------------------------------
 
+TEST_F(ExplorerMenusTest, AHandOverStaysDisabledUntilItsToolIsBuiltIn) {
+  ShowAndConnect(Shop());
+  Focus(Object(Shop(), 1, "orders"));
+  for (const char *name :
+       {"aExportData", "aImportData", "aDuplicate", "aHtmlReport", "aGrants", "aLoadData",
+        "aSaveData", "aExportAsPhp", "aServerProperties", "aObjProps", "aCreateSUIDProcs"})
+    EXPECT_FALSE(A(name)->isEnabled()) << name;
+  // The data commands stay offered as a group while the node's data can move.
+  ShellHooks().SetCurrentDatabase(Shop());
+  Explorer()->pmOperationsPopup(Menu("pmOperations"));
+  EXPECT_TRUE(Shows("pmOperations", "bbDataManipulations"));
+  RecordTools(Calls);
+  Focus(Object(Shop(), 1, "orders"));
+  for (const char *name :
+       {"aExportData", "aImportData", "aDuplicate", "aHtmlReport", "aGrants", "aLoadData",
+        "aSaveData", "aExportAsPhp", "aServerProperties", "aObjProps", "aCreateSUIDProcs"})
+    EXPECT_TRUE(A(name)->isEnabled()) << name;
+}
+
 TEST_F(ExplorerMenusTest, HandOversNameTheFocusedObjectAndNeedADatabase) {
   Options()->SetShowHosts(true);
   ShowAndConnect(Shop());
   ShellHooks().SetCurrentDatabase(Shop());
+  RecordTools(Calls);
   TTreeListNode *orders = Object(Shop(), 1, "orders");
   struct TCase {
     const char *Action;
@@ -408,30 +490,31 @@ TEST_F(ExplorerMenusTest, HandOversNameTheFocusedObjectAndNeedADatabase) {
       {"aExportData", "ShowExportWizard: shop orders"},
       {"aExportAsInsert", "ShowExportAsSQLWizard: shop orders"},
       {"aImportData", "ShowImportWizard: shop orders"},
-      {"aDuplicate", "ShowDuplicateWizard: shop orders"},
+      {"aDuplicate", "ShowDuplicateWizard: shop 1 orders"},
       {"aHtmlReport", "ShowHTMLReportWizard: shop"},
       {"aCreateSUIDProcs", "ShowProcedureGenerator: shop orders"},
       {"aCreateUIDView", "ShowViewGenerator: shop orders"},
-      {"aGrants", "ShowGrantManager: orders"},
-      {"aLoadData", "ShowLoadDataWindow: orders"},
-      {"aSaveData", "ShowSaveDataWizard: orders"},
+      {"aGrants", "ShowGrantManager: shop orders 1"},
+      {"aLoadData", "ShowLoadDataWindow: shop orders"},
+      {"aSaveData", "ShowSaveDataWizard: shop orders"},
       {"aServerProperties", "ShowServerProperties: shop"},
-      {"aObjProps", "ShowTableProperties: orders"},
+      {"aObjProps", "ShowTableProperties: shop orders"},
+      // The PHP page reads the table through the quoting core.
+      {"aExportAsPhp", "ShowExportPHPPageWizard: shop SELECT * FROM `orders`;"},
   };
   for (const TCase &c : cases) {
     Focus(orders);
     A(c.Action)->trigger();
     EXPECT_EQ(TakeCalls(), QStringList{QLatin1String(c.Call)}) << c.Action;
   }
-  // The PHP page reads the table through the quoting core.
-  Focus(orders);
-  A("aExportAsPhp")->trigger();
-  EXPECT_EQ(TakeCalls(), QStringList{"ShowExportPHPPageWizard: SELECT * FROM `orders`; @ shop"});
-
   // The INSERT entry of Create from table: a procedure (8) of statement kind 4.
   Focus(orders);
   Item("bbCreateFromTableProcInsert")->Click();
-  EXPECT_EQ(TakeCalls(), QStringList{"CreateObjectFromTable: orders 8 4"});
+  EXPECT_EQ(TakeCalls(), QStringList{"CreateObjectFromTable: shop orders 8 4"});
+  // Server properties on the host: the first database registered on it.
+  Focus(DatabaseNode(Shop())->Parent());
+  A("aServerProperties")->trigger();
+  EXPECT_EQ(TakeCalls(), QStringList{"ShowServerProperties: shop"});
 
   // No focused node, or a host node (its object has no database): nothing.
   for (TTreeListNode *node :
@@ -514,6 +597,7 @@ TEST_F(ExplorerMenusTest, TheWindowListMenuActsOnTheLinkedWindow) {
 
 TEST_F(ExplorerMenusTest, ThePropertiesButtonsFollowTheNode) {
   ShowAndConnect(Shop());
+  RecordTools(Calls);
   TBarItem *props = Item("bbProps");
   Focus(DatabaseNode(Shop()));
   EXPECT_TRUE(props->Enabled());
@@ -521,7 +605,7 @@ TEST_F(ExplorerMenusTest, ThePropertiesButtonsFollowTheNode) {
   EXPECT_EQ(TakeCalls(), QStringList{"ShowDatabaseProperties: shop"});
   Focus(Object(Shop(), 1, "orders"));
   Item("bbObjProps")->Click();
-  EXPECT_EQ(TakeCalls(), QStringList{"ShowTableProperties: orders"});
+  EXPECT_EQ(TakeCalls(), QStringList{"ShowTableProperties: shop orders"});
   Focus(Folder(Shop(), 1));
   EXPECT_FALSE(props->Enabled());
 }
