@@ -163,6 +163,7 @@ TfmStoredObj::TfmStoredObj(QWidget *owner) : TfmDBDependObj(owner) {
   FspMessage->addWidget(FpaMessage);
   FspMessage->setStretchFactor(0, 4);
   FspMessage->setStretchFactor(1, 1);
+  FspMessage->setCollapsible(0, false);
   FpaMessage->hide();
   work->addWidget(FspMessage);
 
@@ -452,8 +453,13 @@ void TfmStoredObj::ShowMessagePanel(bool visible, const QString &text, bool isEr
   FpaMessage->setVisible(visible);
   FmmMessage->setPlainText(text);
   FErrorImage->setVisible(isError);
-  if (visible && FspMessage->sizes().value(1) == 0)
-    FspMessage->setSizes({FspMessage->height() * 4 / 5, FspMessage->height() / 5});
+  // Without a message the panel takes no room at all; with one it opens
+  // below the pages at a fifth of the height.
+  const int total = std::max(FspMessage->height(), 100);
+  if (!visible)
+    FspMessage->setSizes({total, 0});
+  else if (FspMessage->sizes().value(1) == 0)
+    FspMessage->setSizes({total * 4 / 5, total / 5});
 }
 
 bool TfmStoredObj::MessagePanelShown() const {

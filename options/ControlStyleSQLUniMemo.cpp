@@ -166,9 +166,11 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
 
   SetGutterBands(editor, EditorProperties, paper);
 
+  // The column first: setting it switches the line on, and only the
+  // setting decides whether it shows.
+  editor->SetRightEdge(display->RightMargin());
   editor->setEdgeMode(display->VisibleRightMargin() ? QsciScintilla::EdgeLine
                                                     : QsciScintilla::EdgeNone);
-  editor->SetRightEdge(display->RightMargin());
   editor->SetRightEdgeColor(SchemeColor(colors->RightMargin()->ForegroundColor()));
 
   // The block staples are the editor's indentation guides.

@@ -210,6 +210,17 @@ TEST_F(ControlStyleTest, CodeEditorsTakeTheGutterBandsOfTheSettings) {
   EXPECT_EQ(editor.marginWidth(2), 0);
 }
 
+TEST_F(ControlStyleTest, TheRightMarginLineShowsOnlyWhenSetVisible) {
+  TSQLUniMemo editor;
+  Editor.Display()->SetVisibleRightMargin(false);
+  ApplyThemeToComponents(&editor, Theme("Light"), &Editor);
+  EXPECT_EQ(editor.edgeMode(), QsciScintilla::EdgeNone);
+  Editor.Display()->SetVisibleRightMargin(true);
+  ApplyThemeToComponents(&editor, Theme("Light"), &Editor);
+  EXPECT_EQ(editor.edgeMode(), QsciScintilla::EdgeLine);
+  EXPECT_EQ(editor.edgeColumn(), Editor.Display()->RightMargin());
+}
+
 TEST_F(ControlStyleTest, AnUnknownGutterLayoutKeepsItsBands) {
   TSQLUniMemo editor;
   editor.setMargins(3); // three bands, but the line numbers in band 1
