@@ -27,6 +27,14 @@ inline bool WaitFor(const std::function<bool()> &condition, int ms = 30000) {
   return true;
 }
 
+// A server of these tests' own for what changes a server as a whole
+// (accounts, engine plugins), so that the shared sandbox keeps its state;
+// it stores names in lower case, which the view editor's tests need too.
+inline tessaly::test::PrivateMariaDb &ObjEditorPrivateServer() {
+  static tessaly::test::PrivateMariaDb server({QStringLiteral("--lower-case-table-names=1")});
+  return server;
+}
+
 class ObjEditorTest : public DBDependTest {
 protected:
   void SetUp() override {
@@ -55,17 +63,27 @@ protected:
 
   // What the mariadb client answers in the scratch database, rows by tabs
   // and lines (the client's own escaping of line breaks: "\n").
-  QString Client(const QString &sql, const QString &user = QString(),
-                 const QString &password = QString()) {
+  QString Client(const QString &sql) { return ClientOn(Sandbox, Scratch->Name(), sql); }
+  static QString ClientOn(const tessaly::test::MySqlServer &server, const QString &database,
+                          const QString &sql) {
     QProcess client;
     client.start(QStringLiteral("mariadb"),
-                 {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
-                  user.isEmpty() ? Sandbox.User : user,
-                  "-p" + (user.isEmpty() ? Sandbox.Password : password), "-N", "-B", "-D",
-                  Scratch->Name(), "-e", sql});
+                 {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
+                  server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
     EXPECT_TRUE(client.waitForFinished(30000));
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  }
+  // A registration of a database of another server, connected.
+  TMyDatabase *ConnectedOn(const tessaly::test::MySqlServer &server, const QString &alias,
+                           const QString &name) {
+    TMyDatabase *db = Register(alias, name);
+    db->SetHost(server.Host);
+    db->SetPort(QString::number(server.Port));
+    db->SetLogin(server.User);
+    db->SetPassword(server.Password);
+    EXPECT_TRUE(db->Connect());
+    return db;
   }
   template <class T> T *Track(T *window) {
     Windows << window;

@@ -201,21 +201,26 @@ TEST_F(RoutineEditorTest, ARefusedBodyKeepsTheTextAndTheOldRoutine) {
 }
 
 TEST_F(RoutineEditorTest, AnAccountWithoutRightsSeesTheAccessMessage) {
-  Client("CREATE PROCEDURE secret() SELECT 1");
+  // The account lives on the tests' own server.
+  tessaly::test::PrivateMariaDb &own = ObjEditorPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase scratch(own.Server());
+  ASSERT_EQ(scratch.Exec("CREATE PROCEDURE secret() SELECT 1"), "");
   const QString user = "objed_lim";
-  Client(QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY 'pw1'; "
-                        "GRANT SELECT, EXECUTE ON `%2`.* TO '%1'@'%'")
-             .arg(user, Scratch->Name()));
-  TMyDatabase *limited = Register("lim", Scratch->Name());
-  limited->SetLogin(user);
-  limited->SetPassword("pw1");
-  ASSERT_TRUE(limited->Connect());
+  ClientOn(own.Server(), scratch.Name(),
+           QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY "
+                          "'pw1'; GRANT SELECT, EXECUTE ON `%2`.* TO '%1'@'%'")
+               .arg(user, scratch.Name()));
+  tessaly::test::MySqlServer limitedServer = own.Server();
+  limitedServer.User = user;
+  limitedServer.Password = "pw1";
+  TMyDatabase *limited = ConnectedOn(limitedServer, "lim", scratch.Name());
   Dialogs.Answers = {mrOk};
   EXPECT_EQ(ShowProcedureEditor("secret", limited), nullptr);
   EXPECT_TRUE(Shown().contains("Access denied to view and change metadata for procedure 'secret'"))
       << Shown().toStdString();
   limited->Disconnect();
-  Client(QStringLiteral("DROP USER '%1'@'%'").arg(user));
+  ClientOn(own.Server(), scratch.Name(), QStringLiteral("DROP USER '%1'@'%'").arg(user));
 }
 
 TEST_F(RoutineEditorTest, AFunctionRunsWithSelect) {

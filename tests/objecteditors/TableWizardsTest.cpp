@@ -47,11 +47,6 @@ protected:
                                  "TABLE_NAME = '%1' ORDER BY ORDINAL_POSITION")
                       .arg(table));
   }
-  QString Engine(const QString &table) {
-    return Client(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
-                                 "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'")
-                      .arg(table));
-  }
 };
 
 } // namespace
@@ -167,16 +162,28 @@ TEST_F(TableWizardsTest, AnEmptyTableHasNoProposals) {
 }
 
 TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
-  if (Client("SELECT COUNT(*) FROM information_schema.ENGINES WHERE ENGINE = 'ARCHIVE'") == "0")
-    Client("INSTALL SONAME 'ha_archive'");
-  ASSERT_EQ(Scratch->Exec("CREATE TABLE m1 (a INT) ENGINE=MyISAM;"
-                          "CREATE TABLE m2 (a INT) ENGINE=MyISAM;"
-                          "CREATE TABLE m3 (a INT) ENGINE=MyISAM;"
-                          "CREATE TABLE mm (a INT) ENGINE=MRG_MyISAM UNION=(m3)"),
+  // ARCHIVE is a plugin: it is installed on the tests' own server.
+  tessaly::test::PrivateMariaDb &own = ObjEditorPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase scratch(own.Server());
+  if (ClientOn(own.Server(), scratch.Name(),
+               "SELECT COUNT(*) FROM information_schema.ENGINES WHERE ENGINE = 'ARCHIVE'") == "0")
+    ClientOn(own.Server(), scratch.Name(), "INSTALL SONAME 'ha_archive'");
+  TMyDatabase *db = ConnectedOn(own.Server(), "engines", scratch.Name());
+  auto engine = [&](const QString &table) {
+    return ClientOn(own.Server(), scratch.Name(),
+                    QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE "
+                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'")
+                        .arg(table));
+  };
+  ASSERT_EQ(scratch.Exec("CREATE TABLE m1 (a INT) ENGINE=MyISAM;"
+                         "CREATE TABLE m2 (a INT) ENGINE=MyISAM;"
+                         "CREATE TABLE m3 (a INT) ENGINE=MyISAM;"
+                         "CREATE TABLE mm (a INT) ENGINE=MRG_MyISAM UNION=(m3)"),
             "");
   std::unique_ptr<TfmSetTableEngine> w(CreateForm<TfmSetTableEngine>());
-  w->SetDatabase(Db);
-  EXPECT_EQ(w->windowTitle(), "Change Table Engine Wizard - [Database: objed]");
+  w->SetDatabase(db);
+  EXPECT_EQ(w->windowTitle(), "Change Table Engine Wizard - [Database: engines]");
   w->NextPage();
   w->NextPage();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
@@ -215,7 +222,7 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   second->show();
   second->Run();
   ASSERT_TRUE(WaitFor([&] { return !second->Thread(); }));
-  EXPECT_EQ(Engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
-  EXPECT_EQ(Engine("m2"), "InnoDB");
+  EXPECT_EQ(engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
+  EXPECT_EQ(engine("m2"), "InnoDB");
   Shoot(second.get(), "change-table-engine");
 }

@@ -80,18 +80,11 @@ TEST_F(ViewEditorTest, ANewViewWithMergeAndInvokerReadsBack) {
 }
 
 TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) {
-  static tessaly::test::PrivateMariaDb lower({QStringLiteral("--lower-case-table-names=1")});
+  tessaly::test::PrivateMariaDb &lower = ObjEditorPrivateServer();
   ASSERT_TRUE(lower.Running()) << lower.Error().toStdString();
   tessaly::test::ScratchDatabase scratch(lower.Server());
   ASSERT_EQ(scratch.Exec("CREATE TABLE Orders (id INT)"), "");
-  auto *db = qobject_cast<TMyDatabase *>(Repository().Databases()->Add());
-  db->SetAlias("lower");
-  db->SetName(scratch.Name());
-  db->SetHost(lower.Server().Host);
-  db->SetPort(QString::number(lower.Server().Port));
-  db->SetLogin(lower.Server().User);
-  db->SetPassword(lower.Server().Password);
-  ASSERT_TRUE(db->Connect());
+  TMyDatabase *db = ConnectedOn(lower.Server(), "lower", scratch.Name());
   TfmViewView *w = Track(NewViewEditor(db, "SELECT id FROM orders"));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->EditFm()->Text(), "SELECT id FROM orders");
