@@ -274,6 +274,40 @@ void TODTCellParagraphStyle::LoadFromIniFile(TQIniFile &ini, const QString &sect
   VerticalAligment = ReadVertical(ini, section);
 }
 
+namespace {
+
+TStyleSample ODFSample(const TODSParagraphStyle &style, TODFTextVerticalAligment vertical,
+                       QSize box, QSize text) {
+  TStyleSample sample;
+  sample.Fill = style.AllowBackground ? style.BackgroundColor : Graphics::clWhite;
+  sample.Font = style.Font;
+  const int x = style.Alignment == taODFRight    ? box.width() - text.width() - 5
+                : style.Alignment == taODFCenter ? (box.width() - text.width()) / 2
+                                                 : 5;
+  const int y = vertical == taODFTop      ? 5
+                : vertical == taODFMiddle ? (box.height() - text.height()) / 2
+                                          : box.height() - text.height() - 5;
+  sample.TextAt = QPoint(x, y);
+  return sample;
+}
+
+} // namespace
+
+TStyleSample ODSStyleSample(const TODSCellParagraphStyle &style, QSize box, QSize text) {
+  return ODFSample(style, style.VerticalAligment, box, text);
+}
+
+TStyleSample ODTStyleSample(const TODTCellParagraphStyle &style, QSize box, QSize text) {
+  TStyleSample sample = ODFSample(style, style.VerticalAligment, box, text);
+  if (style.AllowHighlight && style.HighlightColor != style.BackgroundColor) {
+    sample.Highlight = true;
+    sample.HighlightColor = style.HighlightColor;
+    sample.HighlightRect = QRect(
+        sample.TextAt, QSize(qMin(box.width(), text.width()), qMin(box.height(), text.height())));
+  }
+  return sample;
+}
+
 // ---------------------------------------------------------------------------
 // Package builder
 

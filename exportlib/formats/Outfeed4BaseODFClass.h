@@ -118,6 +118,12 @@ public:
 using TODSStylesList = std::vector<TODSStripCellParagraphStyle>;
 using TODTStylesList = std::vector<TODTCellParagraphStyle>;
 
+// The style samples of the wizard's ODS and ODT style pages (`text`: the
+// size of the sample text in the style's font); the ODT one has the
+// highlight behind the text.
+TStyleSample ODSStyleSample(const TODSCellParagraphStyle &style, QSize box, QSize text);
+TStyleSample ODTStyleSample(const TODTCellParagraphStyle &style, QSize box, QSize text);
+
 // Builds one OpenDocument package: the fixed parts, the fragments that the
 // exporter writes through WriteSpecificNode, their joining into content.xml
 // and styles.xml, and the zipping. The parts live in a private package

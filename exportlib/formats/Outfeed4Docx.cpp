@@ -108,6 +108,17 @@ void TDocxCellStyle::LoadFromIni(TQIniFile &ini, const QString &section) {
       highlight >= hcNone && highlight <= hcBlack ? TMSHighlightColor(highlight) : hcNone;
 }
 
+TStyleSample DocxStyleSample(const TDocxCellStyle &style, QSize box, QSize text) {
+  TStyleSample sample;
+  sample.Fill = style.UseBackground ? style.BackgroundColor : Graphics::clWhite;
+  sample.Font = style.Font;
+  const int x = style.Alignment == caRight    ? box.width() - text.width() - 5
+                : style.Alignment == caCenter ? (box.width() - text.width()) / 2
+                                              : 5;
+  sample.TextAt = QPoint(x, 0);
+  return sample;
+}
+
 // ---------------------------------------------------------------------------
 // The package writer
 

@@ -76,6 +76,10 @@ struct TDocxPictureCell {
 };
 Q_DECLARE_METATYPE(TDocxPictureCell)
 
+// The style preview of the wizard's DOCX style page (`text`: the size of
+// the sample text in the style's font).
+TStyleSample DocxStyleSample(const TDocxCellStyle &style, QSize box, QSize text);
+
 // Writes the parts of one document into a private package folder and zips
 // them into the target; alive for one run.
 class TDocxFileMaker {

@@ -247,6 +247,21 @@ int TXlsxStyleList::GetStyleIDByStyle(const TXlsxCellStyle &style) const {
 
 TOutfeed4XlsxOptions::TOutfeed4XlsxOptions() = default;
 
+TStyleSample XlsxStyleSample(const TXlsxCellStyle &style, QSize box, QSize text) {
+  TStyleSample sample;
+  sample.Fill = style.UseBackground ? style.BackgroundColor : Graphics::clWhite;
+  sample.Font = style.Font;
+  const int x = style.Alignment == caLeft     ? 5
+                : style.Alignment == caRight  ? box.width() - text.width() - 5
+                : style.Alignment == caCenter ? (box.width() - text.width()) / 2
+                                              : 0;
+  const int y = style.VerticalAligment == cvaTop      ? 5
+                : style.VerticalAligment == cvaMiddle ? (box.height() - text.height()) / 2
+                                                      : box.height() - text.height() - 5;
+  sample.TextAt = QPoint(x, y);
+  return sample;
+}
+
 // ---------------------------------------------------------------------------
 // The package writer
 

@@ -219,5 +219,9 @@ private:
   bool FRightToLeftExcelMode = false;
 };
 
+// The style preview of the wizard's XLSX style page in a box of that size
+// (`text`: the size of the sample text in the style's font).
+TStyleSample XlsxStyleSample(const TXlsxCellStyle &style, QSize box, QSize text);
+
 // Column letters of a 1-based column number: 1 "A", 27 "AA", 703 "AAA".
 QString XlsxColumnLetters(int column);

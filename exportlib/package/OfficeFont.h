@@ -31,3 +31,23 @@ inline int EstimateTextWidth(const TOfficeFont &font, const QString &text) {
   const double em = font.Size * 96.0 / 72.0;
   return int(text.size() * em * (font.Bold() ? 0.55 : 0.5) + 0.5);
 }
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// What a style page of the export wizard paints for a style: the box filled
+// with one colour, the sample text "Aa Zz" in the style's font at a place
+// that follows the style's alignment, and for text-document styles an
+// optional highlight behind the text. The window measures the text in the
+// font and paints; the placement rules live here.
+struct TStyleSample {
+  TColor Fill = Graphics::clWhite;
+  TOfficeFont Font;
+  QPoint TextAt;
+  bool Highlight = false;
+  QRect HighlightRect;
+  TColor HighlightColor = Graphics::clWhite;
+
+  static QString Text() { return QStringLiteral("Aa Zz"); }
+};

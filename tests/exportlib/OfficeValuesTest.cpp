@@ -1,3 +1,6 @@
+#include "exportlib/formats/Outfeed4BaseODFClass.h"
+#include "exportlib/formats/Outfeed4Docx.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
 #include "exportlib/package/OfficeValues.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,42 @@ TEST(OfficeValues, NumbersAndIntegerDigits) {
   EXPECT_EQ(OfficeValues::DropXmlForbidden(QStringLiteral("a\x01\tb") + QChar(0xD800) + u'c' +
                                            QStringLiteral("😀")),
             QStringLiteral("a\tbc😀"));
+}
+
+TEST(OfficeStyleSamples, TextFollowsTheAlignment) {
+  const QSize box(200, 50), text(40, 10);
+  TXlsxCellStyle xlsx;
+  EXPECT_EQ(XlsxStyleSample(xlsx, box, text).TextAt, QPoint(5, 35));
+  xlsx.Alignment = caRight;
+  xlsx.VerticalAligment = cvaMiddle;
+  xlsx.UseBackground = true;
+  xlsx.BackgroundColor = Graphics::clYellow;
+  const TStyleSample x = XlsxStyleSample(xlsx, box, text);
+  EXPECT_EQ(x.TextAt, QPoint(155, 20));
+  EXPECT_EQ(x.Fill, Graphics::clYellow);
+  xlsx.Alignment = caJustify;
+  EXPECT_EQ(XlsxStyleSample(xlsx, box, text).TextAt.x(), 0);
+
+  TDocxCellStyle docx;
+  docx.Alignment = caCenter;
+  EXPECT_EQ(DocxStyleSample(docx, box, text).TextAt, QPoint(80, 0));
+  docx.BackgroundColor = Graphics::clRed; // without UseBackground: white
+  EXPECT_EQ(DocxStyleSample(docx, box, text).Fill, Graphics::clWhite);
+
+  TODSCellParagraphStyle ods;
+  ods.Alignment = taODFRight;
+  ods.VerticalAligment = taODFMiddle;
+  EXPECT_EQ(ODSStyleSample(ods, box, text).TextAt, QPoint(155, 20));
+  TODTCellParagraphStyle odt;
+  odt.VerticalAligment = taODFTop;
+  odt.AllowHighlight = true;
+  odt.HighlightColor = Graphics::clLime;
+  const TStyleSample t = ODTStyleSample(odt, QSize(30, 8), text);
+  EXPECT_EQ(t.TextAt, QPoint(5, 5));
+  EXPECT_TRUE(t.Highlight);
+  EXPECT_EQ(t.HighlightRect, QRect(5, 5, 30, 8));
+  odt.HighlightColor = odt.BackgroundColor;
+  EXPECT_FALSE(ODTStyleSample(odt, box, text).Highlight);
 }
 
 } // namespace
