@@ -125,7 +125,8 @@ TBasePreferences *TfmBaseEditorOptions::CreateTmpPrefs() {
 }
 
 void TfmBaseEditorOptions::SetHelpContext() {
-  setProperty("HelpContext", 11120);
+  TfmOptionsDialog::SetHelpContext();
+  AssignHelpContext(11120);
 }
 
 void TfmBaseEditorOptions::FormCreate() {
@@ -143,6 +144,7 @@ void TfmBaseEditorOptions::FormCreate() {
 }
 
 void TfmBaseEditorOptions::CreatePages() {
+  tsFindOption()->SetHelpContext(3790);
   CreateGeneralPage();
   CreateDisplayPage();
   CreateCodeCompletionPage();

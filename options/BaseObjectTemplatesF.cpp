@@ -23,7 +23,8 @@ TfmBaseObjectTemplates::~TfmBaseObjectTemplates() {
 }
 
 void TfmBaseObjectTemplates::SetHelpContext() {
-  setProperty("HelpContext", 11350);
+  TfmOptionsDialog::SetHelpContext();
+  AssignHelpContext(11350);
 }
 
 QString TfmBaseObjectTemplates::GetSettingsSection(int) const {
@@ -68,6 +69,7 @@ TTabSheet *TfmBaseObjectTemplates::NewTemplatePage(const char *name, const QStri
 }
 
 void TfmBaseObjectTemplates::CreatePages() {
+  tsFindOption()->SetHelpContext(3790);
   NewTemplatePage("tsTables", QStringLiteral("Tables"), 1001, 36, tcTables,
                   QStringLiteral("Set template for naming of new table"), "fmTables");
   TTabSheet *page =

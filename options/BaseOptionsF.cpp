@@ -8,22 +8,13 @@
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMetaProperty>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -70,7 +61,8 @@ void TfmBaseOptions::FormCreate() {
 }
 
 void TfmBaseOptions::SetHelpContext() {
-  setProperty("HelpContext", 11110);
+  TfmOptionsDialog::SetHelpContext();
+  AssignHelpContext(11110);
 }
 
 void TfmBaseOptions::ApplyActiveScheme(QObject *component) {
@@ -89,6 +81,7 @@ void TfmBaseOptions::ApplyActiveScheme(QObject *component) {
 // --- pages ---------------------------------------------------------------------
 
 void TfmBaseOptions::CreatePages() {
+  tsFindOption()->SetHelpContext(11118);
   CreateGeneralPages();
   CreateToolPages();
   CreateGridPages();

@@ -15,11 +15,16 @@ TBasePreferences *TfmMyEditorOptions::CreateTmpPrefs() {
 }
 
 void TfmMyEditorOptions::SetHelpContext() {
-  setProperty("HelpContext", 11320);
-  // The topics of this program's help file, by page.
+  TfmBaseEditorOptions::SetHelpContext();
+  AssignHelpContext(11320);
+}
+
+void TfmMyEditorOptions::CreatePages() {
+  TfmBaseEditorOptions::CreatePages();
   const QList<QPair<const char *, int>> topics = {
-      {"tsGeneral", 11321},   {"tsDisplay", 11322},   {"tsCodeCompletion", 113222},
-      {"tsFormatter", 11323}, {"tsSQLWords", 113231}, {"tsFindOption", 3790}};
+      {"tsGeneral", 11321},         {"tsDisplay", 11322},      {"tsColorScheme", 113221},
+      {"tsCodeCompletion", 113222}, {"tsFormatter", 11323},    {"tsSQLWords", 113231},
+      {"tsKeyMapping", 11324},      {"tsSpellChecking", 11327}};
   for (const auto &[name, context] : topics)
     if (TTabSheet *page = Page(QString::fromLatin1(name)))
       page->SetHelpContext(context);

@@ -15,6 +15,8 @@ public:
 
 protected:
   TBasePreferences *CreateTmpPrefs() override;
+  // The base pages with this program's help topics.
+  void CreatePages() override;
 };
 
 // A new editor options dialog (through the class factory when a class is
