@@ -104,6 +104,8 @@ private:
   void UpdateFontSamples();
   void ThemeChanged();
   void LoadGridColors();
+  void LoadQBColors();
+  void SaveQBColors();
   void SaveGridColors();
   void FillLanguages();
   void SaveLanguages();

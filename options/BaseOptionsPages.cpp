@@ -5,6 +5,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "editor/core/ShortCuts.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/QCustomLanguageSource.h"
 #include "options/AppearanceFm.h"
 #include "platform/ui/PageControl.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <tuple>
 
 namespace {
 
@@ -56,7 +58,10 @@ public:
     setObjectName(QString::fromLatin1(name));
     setFixedSize(64, 22);
     connect(this, &QToolButton::clicked, this, [this] {
-      const QColor chosen = QColorDialog::getColor(FColor, this);
+      QColorDialog dialog(FColor, this);
+      if (RunModalDialog(&dialog) != QDialog::Accepted)
+        return;
+      const QColor chosen = dialog.selectedColor();
       if (chosen.isValid() && chosen != FColor) {
         SetColor(chosen);
         if (OnChange)
@@ -75,6 +80,26 @@ public:
 private:
   QColor FColor;
 };
+
+// The query builder colours a swatch shows, in the page's order: label,
+// swatch and colour of the theme's query builder set.
+constexpr std::tuple<const char *, const char *, const char *> QBSwatches[] = {
+    {"Active condition row", "pxActiveCondition", "ActiveCondition"},
+    {"Condition text", "pxConditionText", "ConditionText"},
+    {"Condition item text", "pxConditionItemText", "ConditionItemText"},
+    {"Table client area", "pxTableClient", "TableClient"},
+    {"Active table caption*", "pxActiveCaption", "ActiveCaption"},
+    {"Inactive table caption*", "pxInactiveCaption", "InactiveCaption"},
+    {"Field text", "pxFieldText", "ItemText"},
+    {"Selected field text", "pxSelectedFieldText", "SelectedItemText"},
+    {"Work space", "pxWorkSpace", "WorkSpace"},
+    {"Field", "pxField", "Field"},
+    {"Operation", "pxOperation", "Operation"},
+    {"Group", "pxGroup", "Group"},
+    {"Predicate", "pxPredicate", "Predicate"},
+    {"Subquery", "pxSubQuery", "SubQuery"},
+    {"Active table caption text*", "pxActiveCaptionText", "ActiveCaptionText"},
+    {"Inactive table caption text*", "pxInactiveCaptionText", "InactiveCaptionText"}};
 
 constexpr int FontSizes[] = {8, 10, 11, 12, 14, 16, 18, 19, 20, 21, 22, 23, 24};
 
@@ -764,6 +789,28 @@ void TfmBaseOptions::CreateToolPages() {
       [=] { cbXPTables->setChecked(qb->Style()->TableStyle() == qtsXPStyle); },
       [=] { qb->Style()->SetTableStyle(cbXPTables->isChecked() ? qtsXPStyle : qtsStandard); });
   BoundCheck(group->layout(), "cbShowIcons", QStringLiteral("Show icons on tabs"), qb, "UseIcons");
+  group = NewGroup(layout, "gbQBColors", QStringLiteral(" Color palette "));
+  auto *palette = new QGridLayout;
+  int swatch = 0;
+  for (const auto &[caption, name, color] : QBSwatches) {
+    auto *button = new TColorButton(name);
+    auto *label = new QLabel(QString::fromLatin1(caption));
+    label->setObjectName(QStringLiteral("la") + button->objectName().mid(2));
+    label->setBuddy(button);
+    button->setToolTip(label->text());
+    palette->addWidget(label, swatch / 2, (swatch % 2) * 2);
+    palette->addWidget(button, swatch / 2, (swatch % 2) * 2 + 1);
+    ++swatch;
+  }
+  qobject_cast<QVBoxLayout *>(group->layout())->addLayout(palette);
+  auto *laNote = new QLabel(QStringLiteral(
+      "Note: If the option 'Windows style of tables' is turned on, values of the options marked "
+      "with the asterisk (*) symbol are ignored."));
+  laNote->setObjectName(QStringLiteral("laQBColorsNote"));
+  laNote->setWordWrap(true);
+  group->layout()->addWidget(laNote);
+  // Written into the working copy's theme when the dialog saves its pages.
+  Bindings().Custom([this] { LoadQBColors(); }, [this] { SaveQBColors(); });
 
   // Print metadata and data export.
   page = NewPage("tsPrintMetadata", QStringLiteral("Print Metadata"), 4700, 35, 1111410,
@@ -1237,6 +1284,30 @@ void TfmBaseOptions::SaveGridColors() {
 
 void TfmBaseOptions::ThemeChanged() {
   LoadGridColors();
+  LoadQBColors();
+}
+
+void TfmBaseOptions::LoadQBColors() {
+  auto *theme =
+      qobject_cast<TManagerAppearanceTheme *>(FTmpSettings->Appearance()->GetActiveTheme());
+  if (!theme)
+    return;
+  for (const auto &[caption, name, color] : QBSwatches)
+    if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)))
+      static_cast<TColorButton *>(button)->SetColor(
+          RgbColorFromText(TOptionBindings::Read(theme->QueryBuilder(), color).toString()));
+}
+
+void TfmBaseOptions::SaveQBColors() {
+  auto *theme =
+      qobject_cast<TManagerAppearanceTheme *>(FTmpSettings->Appearance()->GetActiveTheme());
+  if (!theme)
+    return;
+  // The colours no swatch shows keep the theme's values.
+  for (const auto &[caption, name, color] : QBSwatches)
+    if (auto *button = findChild<QToolButton *>(QString::fromLatin1(name)))
+      TOptionBindings::Write(theme->QueryBuilder(), color,
+                             RgbColorText(static_cast<TColorButton *>(button)->Color()));
 }
 
 void TfmBaseOptions::UpdateEnabledStates() {

@@ -1,5 +1,6 @@
 #include "options/EditorCustomColorFm.h"
 
+#include "foundation/forms/krDialogs.h"
 #include "options/OptionBindings.h"
 
 #include <QCheckBox>
@@ -75,7 +76,10 @@ void TEditorCustomColorFrame::RefreshSwatch() {
 }
 
 void TEditorCustomColorFrame::PickColor() {
-  const QColor picked = QColorDialog::getColor(FCustomColor, this);
+  QColorDialog dialog(FCustomColor, this);
+  if (RunModalDialog(&dialog) != QDialog::Accepted)
+    return;
+  const QColor picked = dialog.selectedColor();
   if (!picked.isValid())
     return;
   SetCustomColor(picked);

@@ -124,6 +124,16 @@ TPagePlace GetPageIndex(const QWidget *control, const QWidget *form) {
   return place;
 }
 
+// A label that names no control counts only in the two colour palettes,
+// whose labels name colour swatches.
+bool InColorPalette(const QWidget *control) {
+  for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
+    if (auto *group = qobject_cast<const QGroupBox *>(w))
+      return group->objectName() == QLatin1String("gbQBColors") ||
+             group->objectName() == QLatin1String("gbVDDColors");
+  return false;
+}
+
 QString GroupBoxCaption(const QWidget *control) {
   for (const QWidget *w = control->parentWidget(); w; w = w->parentWidget())
     if (auto *group = qobject_cast<const QGroupBox *>(w))
@@ -177,9 +187,10 @@ void CollectOptions(QWidget *root, QWidget *form, const QString &frameName, TOpt
     const TControlKind controlKind = ControlKind(child);
     const bool inFrame = !frameName.isEmpty();
     const auto *label = qobject_cast<const QLabel *>(child);
-    bool skip = controlKind == ckUnknown || (controlKind == ckButton && !inFrame) ||
-                (label && !label->buddy() && (inFrame || !labelsAdmitted)) ||
-                (child->objectName().isEmpty() && !inFrame) || !IsVisibility(child, form);
+    bool skip =
+        controlKind == ckUnknown || (controlKind == ckButton && !inFrame) ||
+        (label && !label->buddy() && (inFrame || !labelsAdmitted || !InColorPalette(child))) ||
+        (child->objectName().isEmpty() && !inFrame) || !IsVisibility(child, form);
     if (!skip) {
       const TPagePlace place = GetPageIndex(child, form);
       if (place.PageIndex >= 0) {

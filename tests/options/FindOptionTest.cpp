@@ -66,6 +66,11 @@ TEST_F(FindOption, EveryOptionsDialogIsIndexed) {
   EXPECT_TRUE(Found(frame, QStringLiteral("automatically expand")).isEmpty());
   EXPECT_TRUE(Found(frame, QStringLiteral("directory for projects")).isEmpty());
   EXPECT_TRUE(Found(frame, QString()).isEmpty());
+  // A label found leads to what it names: a palette swatch; a label that
+  // names nothing is no option.
+  EXPECT_EQ(Found(frame, QStringLiteral("active condition row")),
+            QStringList({"Active condition row | Environment option | Style & Color Palette"}));
+  EXPECT_TRUE(Found(frame, QStringLiteral("use database registration info")).isEmpty());
   EXPECT_FALSE(frame.CanShowOption());
 }
 

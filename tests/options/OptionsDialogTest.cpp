@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -437,6 +438,32 @@ TEST_F(OptionsDialog, FontSizesAreNumbersWithinTheirLimits) {
   auto dialog = Open();
   Child<QComboBox>(dialog.get(), "cbGridFontSize")->setEditText(QStringLiteral("30"));
   EXPECT_EQ(dialog->TmpSettings()->Fonts()->GridFontSize(), 24);
+}
+
+TEST_F(OptionsDialog, PaletteSwatchesReachTheThemeOnlyWhenApplied) {
+  auto *theme = qobject_cast<TManagerAppearanceTheme *>(Settings->Appearance()->GetActiveTheme());
+  ASSERT_NE(theme, nullptr);
+  const QString before = theme->QueryBuilder()->Field();
+  const QString other =
+      before == QLatin1String("#123456") ? QStringLiteral("#654321") : QStringLiteral("#123456");
+  NextColor = RgbColorFromText(other);
+  auto pick = [](TfmBaseOptions &d) {
+    auto *swatch = Child<QToolButton>(&d, "pxField");
+    EXPECT_EQ(Child<QLabel>(&d, "laField")->buddy(), swatch);
+    swatch->click();
+  };
+  {
+    TfmMyOptions dialog;
+    EXPECT_FALSE(Run(dialog, pick, mrCancel));
+  }
+  EXPECT_EQ(theme->QueryBuilder()->Field(), before);
+  {
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, pick));
+  }
+  EXPECT_EQ(theme->QueryBuilder()->Field(), other);
+  // The colours no swatch shows stay.
+  EXPECT_FALSE(theme->QueryBuilder()->Aggragate().isEmpty());
 }
 
 TEST_F(OptionsDialog, GridColoursAreStoredAsRgbTexts) {

@@ -14,6 +14,7 @@
 #include "tests/support/SettingsTestSupport.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,12 @@ protected:
     Settings->SetKeyPath(Server->GetAppKeyPath());
     SetAppSettings(Settings.get());
     SetDialogRunHook([this](QDialog *box) {
+      // A colour dialog picks NextColor.
+      if (auto *colors = qobject_cast<QColorDialog *>(box)) {
+        colors->setCurrentColor(NextColor);
+        QTimer::singleShot(0, box, [box] { box->done(QDialog::Accepted); });
+        return;
+      }
       // Input boxes take the next of the inputs.
       if (auto *input = qobject_cast<TInputQueryForm *>(box)) {
         if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
@@ -123,4 +130,5 @@ protected:
   QStringList Messages;
   std::deque<int> Answers;
   QStringList Inputs;
+  QColor NextColor;
 };
