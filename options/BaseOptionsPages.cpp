@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,6 +102,16 @@ constexpr std::tuple<const char *, const char *, const char *> QBSwatches[] = {
     {"Subquery", "pxSubQuery", "SubQuery"},
     {"Active table caption text*", "pxActiveCaptionText", "ActiveCaptionText"},
     {"Inactive table caption text*", "pxInactiveCaptionText", "InactiveCaptionText"}};
+
+// The "..." button of a file or folder box.
+QToolButton *BrowseButton(QLineEdit *edit, const std::function<void()> &browse) {
+  auto *button = new QToolButton;
+  button->setObjectName(QStringLiteral("bu") + edit->objectName().mid(2) +
+                        QStringLiteral("Browse"));
+  button->setText(QStringLiteral("..."));
+  QObject::connect(button, &QToolButton::clicked, button, browse);
+  return button;
+}
 
 constexpr int FontSizes[] = {8, 10, 11, 12, 14, 16, 18, 19, 20, 21, 22, 23, 24};
 
@@ -252,8 +264,16 @@ void TfmBaseOptions::CreateLocalizationPages() {
       NewPage("tsLocalization", QStringLiteral("Localization"), 7000, 529, 11117, ocLocalization);
   layout = PageLayout(page);
   QLineEdit *edLangDefDir = NewEdit("edLangDefDir");
-  AddRow(layout, QStringLiteral("Default directory"), edLangDefDir);
   edLangDefDir->setMinimumWidth(320);
+  auto *laLangDefDir = new QLabel(QStringLiteral("Default directory"));
+  laLangDefDir->setObjectName(QStringLiteral("laLangDefDir"));
+  laLangDefDir->setBuddy(edLangDefDir);
+  AddControls(layout, {laLangDefDir, edLangDefDir, BrowseButton(edLangDefDir, [edLangDefDir] {
+                         const QString folder = QFileDialog::getExistingDirectory(
+                             edLangDefDir, QStringLiteral("Browse"), edLangDefDir->text());
+                         if (!folder.isEmpty())
+                           edLangDefDir->setText(folder);
+                       })});
   QComboBox *cbActiveLanguage = NewCombo("cbActiveLanguage", {});
   cbActiveLanguage->setMinimumWidth(200);
   AddRow(layout, QStringLiteral("Choose program language"), cbActiveLanguage);
@@ -651,7 +671,19 @@ void TfmBaseOptions::CreateToolPages() {
                  QStringLiteral("Log SQL Monitor events to file"), monitor, "LogSQLEvents");
   QLineEdit *edSQLLog = NewEdit("edSQLLog");
   edSQLLog->setMinimumWidth(320);
-  AddRow(group->layout(), QStringLiteral("File name"), edSQLLog);
+  auto *laSQLLog = new QLabel(QStringLiteral("File name"));
+  laSQLLog->setObjectName(QStringLiteral("laSQLLog"));
+  laSQLLog->setBuddy(edSQLLog);
+  AddControls(group->layout(), {laSQLLog, edSQLLog, BrowseButton(edSQLLog, [edSQLLog] {
+                                  QString file = QFileDialog::getSaveFileName(
+                                      edSQLLog, QStringLiteral("Browse"), edSQLLog->text(),
+                                      QStringLiteral("Script files (*.sql);;All files (*.*)"));
+                                  if (file.isEmpty())
+                                    return;
+                                  if (QFileInfo(file).suffix().isEmpty())
+                                    file += QStringLiteral(".sql");
+                                  edSQLLog->setText(file);
+                                })});
   Bindings().Text(edSQLLog, monitor, "SQLLogFile");
   QCheckBox *chClear = BoundCheck(group->layout(), "chClearSQLLog",
                                   QStringLiteral("Clear log file when it is greater than (KB)"),
@@ -1315,6 +1347,7 @@ void TfmBaseOptions::UpdateEnabledStates() {
   EnableControl("chAlwaysSaveFavQueries", !IsChecked("chDontSaveSQLEditor"));
   const bool logging = IsChecked("chLogSQLEvents");
   EnableControl("edSQLLog", logging);
+  EnableControl("buSQLLogBrowse", logging);
   EnableControl("chClearSQLLog", logging);
   EnableControl("edSQLLogLimit", logging && IsChecked("chClearSQLLog"));
   EnableControl("edCellTextMaxLineCount", IsChecked("chCellAutoHeight"));
