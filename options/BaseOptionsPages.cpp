@@ -103,6 +103,33 @@ constexpr std::tuple<const char *, const char *, const char *> QBSwatches[] = {
     {"Active table caption text*", "pxActiveCaptionText", "ActiveCaptionText"},
     {"Inactive table caption text*", "pxInactiveCaptionText", "InactiveCaptionText"}};
 
+// Check boxes for the members of a set; saving sets it to exactly the
+// members ticked.
+template <class TSet, class TGet, class TPut>
+void BindExactSet(TOptionBindings &bindings, QLayout *into,
+                  const QList<std::tuple<const char *, QString, typename TSet::enum_type>> &members,
+                  TGet get, TPut put) {
+  QList<QPair<QCheckBox *, typename TSet::enum_type>> boxes;
+  for (const auto &[name, caption, member] : members) {
+    auto *box = new QCheckBox(caption);
+    box->setObjectName(QString::fromLatin1(name));
+    into->addWidget(box);
+    boxes.append({box, member});
+  }
+  bindings.Custom(
+      [=] {
+        for (const auto &[box, member] : boxes)
+          box->setChecked(get().testFlag(member));
+      },
+      [=] {
+        TSet set;
+        for (const auto &[box, member] : boxes)
+          if (box->isChecked())
+            set |= member;
+        put(set);
+      });
+}
+
 // The "..." button of a file or folder box.
 QToolButton *BrowseButton(QLineEdit *edit, const std::function<void()> &browse) {
   auto *button = new QToolButton;
@@ -168,23 +195,12 @@ void TfmBaseOptions::CreateGeneralPages() {
   BoundCheck(layout, "chSuccess", QStringLiteral("Confirm s&uccessful compilation"), conf,
              "SuccessCompile")
       ->hide();
-  QCheckBox *chTranCommit =
-      NewCheck(layout, "chTranCommit", QStringLiteral("Confirm transaction commit"));
-  QCheckBox *chTranRollback =
-      NewCheck(layout, "chTranRollback", QStringLiteral("Confirm transaction rollback"));
-  Bindings().Custom(
-      [=] {
-        chTranCommit->setChecked(s->Confirmations()->TranConfirmations() & etcTranCommit);
-        chTranRollback->setChecked(s->Confirmations()->TranConfirmations() & etcTranRollback);
-      },
-      [=] {
-        TEnvTranConfirms confirms;
-        if (chTranCommit->isChecked())
-          confirms |= etcTranCommit;
-        if (chTranRollback->isChecked())
-          confirms |= etcTranRollback;
-        s->Confirmations()->SetTranConfirmations(confirms);
-      });
+  BindExactSet<TEnvTranConfirms>(
+      Bindings(), layout,
+      {{"chTranCommit", QStringLiteral("Confirm transaction commit"), etcTranCommit},
+       {"chTranRollback", QStringLiteral("Confirm transaction rollback"), etcTranRollback}},
+      [s] { return s->Confirmations()->TranConfirmations(); },
+      [s](TEnvTranConfirms v) { s->Confirmations()->SetTranConfirmations(v); });
   BoundCheck(layout, "cbConfirmDeletingRecords", QStringLiteral("Confirm deleting records"), conf,
              "DeletingRecords");
   BoundCheck(layout, "chAddToDictionary",
@@ -742,51 +758,26 @@ void TfmBaseOptions::CreateToolPages() {
       NewPage("tsQueryBuilder", QStringLiteral("Query Builder"), 4501, 26, 1111406, ocQueryBuilder);
   layout = PageLayout(page);
   group = NewGroup(layout, "gbQBGeneral", QStringLiteral(" General options "));
-  const QList<std::tuple<const char *, QString, TQBOption>> general = {
-      {"chRowSelect", QStringLiteral("Select condition row"), qboRowSelect},
-      {"chDragFieldName", QStringLiteral("Drag field name"), qboDragFieldName},
-      {"chHideSelection", QStringLiteral("Hide selection when inactive"), qboHideSelection},
-      {"chShowFieldTypes", QStringLiteral("Show field types"), qboShowFieldTypes}};
-  QList<QPair<QCheckBox *, TQBOption>> generalBoxes;
-  for (const auto &[name, caption, option] : general)
-    generalBoxes.append({NewCheck(group->layout(), name, caption), option});
-  Bindings().Custom(
-      [=] {
-        for (const auto &[box, option] : generalBoxes)
-          box->setChecked(qb->General() & option);
-      },
-      [=] {
-        TQBOptions set;
-        for (const auto &[box, option] : generalBoxes)
-          if (box->isChecked())
-            set |= option;
-        qb->SetGeneral(set);
-      });
+  // Saving sets the options to exactly the members ticked.
+  BindExactSet<TQBOptions>(
+      Bindings(), group->layout(),
+      {{"chRowSelect", QStringLiteral("Select condition row"), qboRowSelect},
+       {"chDragFieldName", QStringLiteral("Drag field name"), qboDragFieldName},
+       {"chHideSelection", QStringLiteral("Hide selection when inactive"), qboHideSelection},
+       {"chShowFieldTypes", QStringLiteral("Show field types"), qboShowFieldTypes}},
+      [qb] { return qb->General(); }, [qb](TQBOptions v) { qb->SetGeneral(v); });
   BoundCheck(group->layout(), "cbSelectOnly", QStringLiteral("Allow SELECT queries only"), qb,
              "OnlySelect");
   BoundCheck(group->layout(), "cbUnionAllByDef", QStringLiteral("Union all by default"), qb,
              "UnionAllByDefault");
   group = NewGroup(layout, "gbVisibleTabs", QStringLiteral(" Visible tabs "));
-  const QList<std::tuple<const char *, QString, TQBVisibleTab>> tabs = {
-      {"chCriterions", QStringLiteral("Criteria"), qbtCriterions},
-      {"chSelection", QStringLiteral("Selection"), qbtSelection},
-      {"chGroupCriterions", QStringLiteral("Group criteria"), qbtGroupCriterions},
-      {"chSorting", QStringLiteral("Sorting"), qbtSorting}};
-  QList<QPair<QCheckBox *, TQBVisibleTab>> tabBoxes;
-  for (const auto &[name, caption, tab] : tabs)
-    tabBoxes.append({NewCheck(group->layout(), name, caption), tab});
-  Bindings().Custom(
-      [=] {
-        for (const auto &[box, tab] : tabBoxes)
-          box->setChecked(qb->Tabs() & tab);
-      },
-      [=] {
-        TQBVisibleTabs set;
-        for (const auto &[box, tab] : tabBoxes)
-          if (box->isChecked())
-            set |= tab;
-        qb->SetTabs(set);
-      });
+  BindExactSet<TQBVisibleTabs>(
+      Bindings(), group->layout(),
+      {{"chCriterions", QStringLiteral("Criteria"), qbtCriterions},
+       {"chSelection", QStringLiteral("Selection"), qbtSelection},
+       {"chGroupCriterions", QStringLiteral("Group criteria"), qbtGroupCriterions},
+       {"chSorting", QStringLiteral("Sorting"), qbtSorting}},
+      [qb] { return qb->Tabs(); }, [qb](TQBVisibleTabs v) { qb->SetTabs(v); });
   group = NewGroup(layout, "gbScriptFormat", QStringLiteral(" Script format "));
   const QStringList formats = {QStringLiteral("As is"), QStringLiteral("Uppercase"),
                                QStringLiteral("Lowercase"), QStringLiteral("First upper")};
