@@ -191,7 +191,8 @@ void TfmBaseOptions::CreateGeneralPages() {
       ->hide();
   BoundCheck(layout, "chObjectDrop", QStringLiteral("Confirm &dropping of object"), conf,
              "DropObject");
-  BoundCheck(layout, "chExit", QStringLiteral("Confirm e&xit from Tessaly"), conf, "AppExit");
+  BoundCheck(layout, "chExit", QStringLiteral("Confirm e&xit from %1").arg(ShellShortAppName()),
+             conf, "AppExit");
   BoundCheck(layout, "chSuccess", QStringLiteral("Confirm s&uccessful compilation"), conf,
              "SuccessCompile")
       ->hide();
