@@ -2,6 +2,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "objecteditors/TablePropFm.h"
 #include "objecteditors/ValuesEditorF.h"
 #include "platform/rtl/Classes.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -399,7 +400,7 @@ TfrmEditColumn::TfrmEditColumn(QWidget *parent) : TLocalizedFrame(parent) {
     Changed();
   });
   connect(FcbCharSet, &QComboBox::activated, this, [this] {
-    FillCollations(FcbCharSet->currentText());
+    FillCollationCombo(FcbCollation, FDatabase, FcbCharSet->currentText());
     Changed();
   });
   connect(FcbGeneratedType, &QComboBox::activated, this, [this] {
@@ -469,20 +470,8 @@ void TfrmEditColumn::SetDatabase(TMyDatabase *database) {
   const bool comments = !database || f.IsFieldCommentSupported();
   FmmDesc->setEnabled(comments);
   FlaDesc->setEnabled(comments);
-  FcbCharSet->clear();
-  FcbCharSet->addItem(sDefault);
-  if (database && f.IsFieldCollationSupported()) {
-    TStringList charsets;
-    try {
-      database->Collations().GetCharsetList(&charsets);
-    } catch (...) {
-      // without the list only "Default" is offered
-    }
-    for (int i = 0; i < charsets.Count(); ++i)
-      FcbCharSet->addItem(charsets.Strings(i));
-  }
-  FcbCharSet->setCurrentIndex(0);
-  FillCollations(sDefault);
+  FillCharsetCombo(FcbCharSet, f.IsFieldCollationSupported() ? database : nullptr);
+  FillCollationCombo(FcbCollation, database, sDefault);
   FpaBinary->setVisible(!database || f.IsBinaryFieldFlagSupported());
   const bool generated = !database || f.IsGeneratedFieldSupported();
   FpaExpression->setVisible(generated);
@@ -496,25 +485,6 @@ void TfrmEditColumn::SetDatabase(TMyDatabase *database) {
   FcbGeneratedType->setCurrentIndex(0);
   UpdateGeneratedExpression();
   FTuning = tuning;
-}
-
-void TfrmEditColumn::FillCollations(const QString &charset) {
-  FcbCollation->clear();
-  if (charset.isEmpty() || charset == sDefault || !FDatabase) {
-    FcbCollation->addItem(sDefault);
-    FcbCollation->setCurrentIndex(0);
-    return;
-  }
-  TStringList collations;
-  QString preferred;
-  try {
-    FDatabase->Collations().GetCollationList(charset, &collations);
-    preferred = FDatabase->Collations().GetDefaultCollation(charset);
-  } catch (...) {
-  }
-  for (int i = 0; i < collations.Count(); ++i)
-    FcbCollation->addItem(collations.Strings(i));
-  FcbCollation->setCurrentIndex(std::max(0, FcbCollation->findText(preferred)));
 }
 
 TMyFieldType TfrmEditColumn::ChosenType() const {
@@ -569,7 +539,7 @@ void TfrmEditColumn::cbTypePropertiesOnCloseUp() {
     w->setEnabled(r.CharsetEnabled);
   if (!r.CharsetEnabled && FcbCharSet->currentIndex() != 0) {
     FcbCharSet->setCurrentIndex(0);
-    FillCollations(sDefault);
+    FillCollationCombo(FcbCollation, FDatabase, sDefault);
   }
   FpaDefault->setEnabled(r.DefaultEnabled);
   FpaTimestampDefault->setVisible(r.TimestampPanel);
@@ -796,11 +766,11 @@ void TfrmEditColumn::LoadFieldInfo() {
       IsCharacterFieldType(field->FieldType()) && FDatabase) {
     const QString charset = FDatabase->Collations().GetCharsetByCollation(field->Collation());
     FcbCharSet->setCurrentIndex(std::max(0, FcbCharSet->findText(charset)));
-    FillCollations(FcbCharSet->currentText());
+    FillCollationCombo(FcbCollation, FDatabase, FcbCharSet->currentText());
     FcbCollation->setCurrentIndex(std::max(0, FcbCollation->findText(field->Collation())));
   } else {
     FcbCharSet->setCurrentIndex(0);
-    FillCollations(sDefault);
+    FillCollationCombo(FcbCollation, FDatabase, sDefault);
   }
   if (FmmDesc->isEnabled())
     FmmDesc->setPlainText(field->Comment());

@@ -142,7 +142,6 @@ private:
   void Changed();
   void UpdateDefaultBox();
   void SetKeptEnabled(QCheckBox *box, bool enabled, bool &kept);
-  void FillCollations(const QString &charset);
   void chUseSizeClick();
   void chPrimKeyClick();
   void chAutoIncClick();

@@ -111,6 +111,40 @@ QList<TMyRowFormat> OfferedRowFormats(const IMySqlSupportedFeatures &features) {
   return formats;
 }
 
+void FillCharsetCombo(QComboBox *box, TMyDatabase *database) {
+  box->clear();
+  box->addItem(sDefault);
+  TStringList charsets;
+  try {
+    if (database)
+      database->Collations().GetCharsetList(&charsets);
+  } catch (...) {
+    // without the server's list only "Default" is offered
+  }
+  for (int i = 0; i < charsets.Count(); ++i)
+    box->addItem(charsets.Strings(i));
+  box->setCurrentIndex(0);
+}
+
+void FillCollationCombo(QComboBox *box, TMyDatabase *database, const QString &charset) {
+  box->clear();
+  if (charset.isEmpty() || charset == sDefault || !database) {
+    box->addItem(sDefault);
+    box->setCurrentIndex(0);
+    return;
+  }
+  TStringList collations;
+  QString preferred;
+  try {
+    database->Collations().GetCollationList(charset, &collations);
+    preferred = database->Collations().GetDefaultCollation(charset);
+  } catch (...) {
+  }
+  for (int i = 0; i < collations.Count(); ++i)
+    box->addItem(collations.Strings(i));
+  box->setCurrentIndex(std::max(0, box->findText(preferred)));
+}
+
 bool AreTablesIdentical(const TMyTable *a, const TMyTable *b) {
   if (!a || !b || a->Fields()->Count() != b->Fields()->Count())
     return false;
@@ -319,7 +353,7 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
     Changed();
   });
   connect(FcbCharSet, &QComboBox::activated, this, [this] {
-    FillCollations(FcbCharSet->currentText());
+    FillCollationCombo(FcbCollation, FDatabase, FcbCharSet->currentText());
     Changed();
   });
   connect(FrbConnectionString, &QRadioButton::toggled, this, [this] { ConnectionTypeChange(); });
@@ -380,17 +414,8 @@ void TfrmTableProp::SetDatabase(TMyDatabase *database) {
     FcbTableType->setMaxVisibleItems(std::max(1, FcbTableType->count()));
     FcbTableType->setCurrentIndex(0);
     FpcOptions->setTabVisible(FpcOptions->indexOf(FtsCharsets), f.IsCollationSupported());
-    FcbCharSet->clear();
-    FcbCharSet->addItem(sDefault);
-    TStringList charsets;
-    try {
-      database->Collations().GetCharsetList(&charsets);
-    } catch (...) {
-    }
-    for (int i = 0; i < charsets.Count(); ++i)
-      FcbCharSet->addItem(charsets.Strings(i));
-    FcbCharSet->setCurrentIndex(0);
-    FillCollations(sDefault);
+    FillCharsetCombo(FcbCharSet, database);
+    FillCollationCombo(FcbCollation, database, sDefault);
     EnableFeatures();
     FTuning = false;
   } else if (!database) {
@@ -399,25 +424,6 @@ void TfrmTableProp::SetDatabase(TMyDatabase *database) {
   const bool servers = FDatabase && Features().IsFederatedServerSupported();
   FpaConnectionType->setVisible(servers);
   FpaFedServer->setVisible(servers);
-}
-
-void TfrmTableProp::FillCollations(const QString &charset) {
-  FcbCollation->clear();
-  if (charset.isEmpty() || charset == sDefault || !FDatabase) {
-    FcbCollation->addItem(sDefault);
-    FcbCollation->setCurrentIndex(0);
-    return;
-  }
-  TStringList collations;
-  QString preferred;
-  try {
-    FDatabase->Collations().GetCollationList(charset, &collations);
-    preferred = FDatabase->Collations().GetDefaultCollation(charset);
-  } catch (...) {
-  }
-  for (int i = 0; i < collations.Count(); ++i)
-    FcbCollation->addItem(collations.Strings(i));
-  FcbCollation->setCurrentIndex(std::max(0, FcbCollation->findText(preferred)));
 }
 
 void TfrmTableProp::EnableFeatures() {
@@ -593,11 +599,11 @@ void TfrmTableProp::EditTable(TMyTable *table) {
       } catch (...) {
       }
       FcbCharSet->setCurrentIndex(std::max(0, FcbCharSet->findText(charset)));
-      FillCollations(FcbCharSet->currentText());
+      FillCollationCombo(FcbCollation, FDatabase, FcbCharSet->currentText());
       FcbCollation->setCurrentIndex(std::max(0, FcbCollation->findText(o.Collation)));
     } else {
       FcbCharSet->setCurrentIndex(0);
-      FillCollations(sDefault);
+      FillCollationCombo(FcbCollation, FDatabase, sDefault);
     }
   } else {
     FcbCharSet->clear();

@@ -33,6 +33,14 @@ bool IsTableEngineOffered(TMyDatabase *database, TMyTableType type);
 bool IsAutoIncrementSupportedFor(TMyTableType type, int serverVersion);
 // The row formats offered for the server, in order.
 QList<TMyRowFormat> OfferedRowFormats(const IMySqlSupportedFeatures &features);
+// The character set boxes of the table and column editors: "Default"
+// followed by the server's character sets (only "Default" without a
+// database), "Default" selected.
+void FillCharsetCombo(QComboBox *box, TMyDatabase *database);
+// The collations of the character set with its default one selected;
+// "Default" alone for "Default" or without a database.
+void FillCollationCombo(QComboBox *box, TMyDatabase *database, const QString &charset);
+
 // Two MyISAM tables a MERGE table can join: the same columns in the same
 // order with the same names, types, sizes, scales and flags.
 bool AreTablesIdentical(const TMyTable *a, const TMyTable *b);
@@ -100,7 +108,6 @@ private:
   void EnableFeatures();
   void ConnectionTypeChange();
   void FillMergeFirstTables();
-  void FillCollations(const QString &charset);
   const IMySqlSupportedFeatures &Features() const;
 
   TMyDatabase *FDatabase = nullptr;

@@ -41,22 +41,14 @@
 
 namespace {
 
-class TableEditorTest : public DBDependTest {
+// Table editor windows on a scratch database of a server: the windows the
+// test opened are freed after it.
+class TableWindowTest : public DBDependTest {
 protected:
-  void SetUp() override {
-    DBDependTest::SetUp();
-    if (HasFatalFailure())
-      return;
+  void Start(const QString &createSql, const QString &alias) {
     Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
-    ASSERT_EQ(
-        Scratch->Exec("CREATE TABLE orders (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                      "customer_id INT NOT NULL, qty INT NOT NULL DEFAULT 0, note VARCHAR(20), "
-                      "code VARCHAR(10), UNIQUE KEY code_uq (code)) ENGINE=InnoDB;"
-                      "INSERT INTO orders (customer_id, qty, note, code) VALUES (1, 2, 'a', 'x'), "
-                      "(1, 3, 'a', 'y');"
-                      "CREATE TABLE plain (a INT, b INT, c INT) ENGINE=MyISAM;"),
-        QString());
-    Db = Connected("shop", Scratch->Name());
+    ASSERT_EQ(Scratch->Exec(createSql), QString());
+    Db = Connected(alias, Scratch->Name());
     Db->Tables()->RefreshNames();
     // Windows join the list once: offscreen, several top-level windows that
     // bring themselves forward on every activation would take turns forever.
@@ -64,6 +56,41 @@ protected:
       if (WindowsManager()->IndexOf(w) < 0)
         WindowsManager()->AddWindow(w);
     };
+  }
+  void TearDown() override {
+    for (QPointer<QWidget> &w : Windows)
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
+        form->Free();
+    Process();
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+  TfmTableView *Open(const QString &name) {
+    QWidget *window = OpenTableEditor(name, Db);
+    auto *w = qobject_cast<TfmTableView *>(window);
+    EXPECT_TRUE(window == nullptr || w) << window->metaObject()->className();
+    Windows << w;
+    return w;
+  }
+
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QList<QPointer<QWidget>> Windows;
+};
+
+class TableEditorTest : public TableWindowTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Start("CREATE TABLE orders (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+          "customer_id INT NOT NULL, qty INT NOT NULL DEFAULT 0, note VARCHAR(20), "
+          "code VARCHAR(10), UNIQUE KEY code_uq (code)) ENGINE=InnoDB;"
+          "INSERT INTO orders (customer_id, qty, note, code) VALUES (1, 2, 'a', 'x'), "
+          "(1, 3, 'a', 'y');"
+          "CREATE TABLE plain (a INT, b INT, c INT) ENGINE=MyISAM;",
+          "shop");
     SetDDLExecutionHook([this](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
       Ddl << sql;
       batch.ExecuteBatch(sql);
@@ -71,12 +98,7 @@ protected:
   }
   void TearDown() override {
     SetDDLExecutionHook({});
-    for (QPointer<QWidget> &w : Windows)
-      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
-        form->Free();
-    Process();
-    DBDependTest::TearDown();
-    Scratch.reset();
+    TableWindowTest::TearDown();
   }
 
   QString Client(const QString &sql) {
@@ -97,13 +119,6 @@ protected:
                   table + "' ORDER BY ORDINAL_POSITION")
         .split('\n');
   }
-  TfmTableView *Open(const QString &name) {
-    QWidget *window = OpenTableEditor(name, Db);
-    auto *w = qobject_cast<TfmTableView *>(window);
-    EXPECT_TRUE(window == nullptr || w) << window->metaObject()->className();
-    Windows << w;
-    return w;
-  }
   // The column dialog as the explorer opens it, not yet shown.
   std::unique_ptr<TfmAddColumn> ColumnDialog(const QString &table, const QString &column,
                                              int position) {
@@ -114,10 +129,7 @@ protected:
   }
   QString LastDdl() const { return Ddl.isEmpty() ? QString() : Ddl.last().trimmed(); }
 
-  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
-  TMyDatabase *Db = nullptr;
   QStringList Ddl;
-  QList<QPointer<QWidget>> Windows;
 };
 
 } // namespace
@@ -601,7 +613,7 @@ tessaly::test::PrivateMariaDb &LowerCaseServer() {
   return server;
 }
 
-class TableEditorLowerCaseTest : public DBDependTest {
+class TableEditorLowerCaseTest : public TableWindowTest {
 protected:
   void SetUp() override {
     DBDependTest::SetUp();
@@ -609,39 +621,21 @@ protected:
       return;
     ASSERT_TRUE(LowerCaseServer().Running()) << LowerCaseServer().Error().toStdString();
     Sandbox = LowerCaseServer().Server();
-    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
-    ASSERT_EQ(Scratch->Exec("CREATE TABLE Orders (id INT)"), QString());
-    Db = Connected("lower", Scratch->Name());
-    ShellHooks().AddWindow = [](QWidget *w) {
-      if (WindowsManager()->IndexOf(w) < 0)
-        WindowsManager()->AddWindow(w);
-    };
+    Start("CREATE TABLE Orders (id INT)", "lower");
   }
-  void TearDown() override {
-    for (QPointer<QWidget> &w : Windows)
-      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
-        form->Free();
-    Process();
-    DBDependTest::TearDown();
-    Scratch.reset();
-  }
-  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
-  TMyDatabase *Db = nullptr;
-  QList<QPointer<QWidget>> Windows;
 };
 
 } // namespace
 
 TEST_F(TableEditorLowerCaseTest, AnyCaseFindsTheTableAndItsWindow) {
   ASSERT_TRUE(Db->LowerCaseTableNames());
-  QWidget *w = OpenTableEditor("Orders", Db);
-  Windows << w;
-  ASSERT_TRUE(qobject_cast<TfmTableView *>(w));
-  EXPECT_EQ(qobject_cast<TfmTableView *>(w)->ObjectName(), "orders");
+  TfmTableView *w = Open("Orders");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->ObjectName(), "orders");
   EXPECT_EQ(OpenTableEditor("ORDERS", Db), w);
   EXPECT_EQ(WindowsManager()->Count(), 1);
   // the name box takes the server's case
-  TfrmTableProp *props = qobject_cast<TfmTableView *>(w)->TablePropFrame();
+  TfrmTableProp *props = w->TablePropFrame();
   props->edTable()->clear();
   QTest::keyClicks(props->edTable(), "NewName");
   EXPECT_EQ(props->edTable()->text(), "newname");
