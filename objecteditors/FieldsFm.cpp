@@ -355,15 +355,8 @@ void TFieldsFrame::UpdateItemActions() {
 void CreateFieldsFrame(TFieldsFrame *&frame, QWidget *owner, QWidget *parent,
                        TBarManager *barManager, bool isView, const QString &tableName,
                        TMyDatabase *database) {
-  if (!frame) {
-    frame = CreateFrame<TFieldsFrame>(owner);
-    frame->SetIsView(isView);
-    PlaceSubitemListFrame(frame, parent);
-    frame->SetDatabase(database);
-    frame->SetBarManager(barManager);
-    frame->show();
-  }
+  CreateSubitemListFrame(frame, owner, barManager, QString(), database, parent);
+  frame->SetIsView(isView);
   if (!tableName.isEmpty())
     frame->RefreshItems(tableName, database, false);
-  frame->UpdateControls();
 }
