@@ -310,3 +310,34 @@ TEST_F(IndexEditorTest, CommentAndFulltextParserPieces) {
   ASSERT_TRUE(text->SaveIndex()) << Dialogs.Shown.join('\n').toStdString();
   EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders ADD FULLTEXT INDEX ft_note (note);"}));
 }
+
+TEST_F(IndexEditorTest, ClosingAfterChangesAsksFirst) {
+  TfmAddIndex *dialog = NewDialog();
+  dialog->PrepareNewIndex("orders", "by_qty");
+  Choose(dialog, {"qty"});
+  ASSERT_TRUE(dialog->Modified());
+  dialog->show();
+  // Cancel keeps the dialog and its values
+  Dialogs.Answers = {mrCancel};
+  dialog->done(mrCancel);
+  EXPECT_EQ(Dialogs.Shown, QStringList({"The index 'by_qty' has been changed. Save changes?"}));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(Ddl->Shown.isEmpty());
+  // Yes saves as OK does
+  Dialogs.Answers = {mrYes};
+  dialog->done(mrCancel);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), mrOk);
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders ADD INDEX by_qty (qty);"}));
+
+  // No closes without saving
+  TfmAddIndex *other = NewDialog();
+  other->PrepareNewIndex("orders", "by_note");
+  Choose(other, {"note"});
+  other->show();
+  Dialogs.Answers = {mrNo};
+  Ddl->Shown.clear();
+  other->done(mrCancel);
+  EXPECT_FALSE(other->isVisible());
+  EXPECT_TRUE(Ddl->Shown.isEmpty());
+}
