@@ -20,5 +20,13 @@ struct TFrameExplorerLinks {
   // Refreshes the nodes of an object type of the database (forced, with
   // the collection changed and the same nodes refreshed).
   std::function<void(int ObjectType, TManagerDatabase *Database)> RefreshObjects;
+  // Opens the object's editor (brought to the front when open already).
+  std::function<bool(TExplorerObject *Object, bool BringToFront)> OpenObject;
+  // Connects a registered database without restoring its desktop; true
+  // when it is active afterwards.
+  std::function<bool(TManagerDatabase *Database)> ConnectDatabase;
+  // Registers a copy of the database (through the registration dialog
+  // when asked); the caller keeps the one given.
+  std::function<void(TManagerDatabase *Database, bool ShowDialog)> RegisterNewDatabase;
 };
 TFrameExplorerLinks &FrameExplorerLinks();

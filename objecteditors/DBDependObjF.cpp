@@ -7,6 +7,7 @@
 #include "frames/CommonFunx.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "frames/DDLFrame.h"
+#include "objecteditors/DependencyFm.h"
 #include "dataview/BaseDataFm.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
@@ -40,6 +41,10 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   FtsData = FcxPages->AddPage(QStringLiteral("Data"), QStringLiteral("tsData"));
   auto *dataLayout = new QVBoxLayout(FtsData);
   dataLayout->setContentsMargins(0, 0, 0, 0);
+  FtsDependencies =
+      FcxPages->AddPage(QStringLiteral("Dependen&cies"), QStringLiteral("tsDependencies"));
+  auto *dependenciesLayout = new QVBoxLayout(FtsDependencies);
+  dependenciesLayout->setContentsMargins(0, 0, 0, 0);
   FtsDescription =
       FcxPages->AddPage(QStringLiteral("Description"), QStringLiteral("tsDescription"));
   FtsDDL = FcxPages->AddPage(QStringLiteral("DD&L"), QStringLiteral("tsDDL"));
@@ -82,6 +87,13 @@ void TfmDBDependObj::FormCreate() {
   FtsData->SetTabVisible(false);
   FtsDescription->SetTabVisible(HasDescriptionPage());
   FtsDDL->SetTabVisible(HasDDLPage());
+  FtsDependencies->SetTabVisible(IsEditMode() && HasDependenciesPage());
+  if (HasDependenciesPage()) {
+    TBaseServer *server = GetServerKind();
+    FDependenciesFm = CreateFrame<TDependencyFrame>(
+        FtsDependencies, server ? server->DepTypeByQDOType(ObjectType()) : dtBoth);
+    FtsDependencies->layout()->addWidget(FDependenciesFm);
+  }
   RefreshNavBar();
   if (auto *first = findChild<QWidget *>(FirstControlName()))
     first->setFocus();
@@ -105,6 +117,21 @@ bool TfmDBDependObj::IsDDLPageActive() const {
   return FcxPages->ActivePage() == FtsDDL;
 }
 
+bool TfmDBDependObj::IsDependenciesPageActive() const {
+  return FcxPages->ActivePage() == FtsDependencies;
+}
+
+void TfmDBDependObj::RefreshDependencies() {
+  if (!FDependenciesFm)
+    return;
+  if (FDependenciesFm->NeedRefresh() || FForceRefreshDependencies ||
+      FDependenciesFm->Database() != ManagerDatabase() ||
+      FDependenciesFm->ObjectType() != ObjectType() ||
+      FDependenciesFm->ObjectName() != ObjectName())
+    FDependenciesFm->RefreshDependency(ObjectName(), ObjectType(), ManagerDatabase(), 0);
+  FForceRefreshDependencies = false;
+}
+
 void TfmDBDependObj::cxPagesChange() {
   if (IsFormProcess(mfpLoadingSettings))
     return;
@@ -120,6 +147,8 @@ void TfmDBDependObj::cxPagesChange() {
   }
   if (!IsEditMode() && IsDDLPageActive())
     RefreshDDL();
+  else if (IsEditMode() && IsDependenciesPageActive())
+    RefreshDependencies();
   RefreshNavBar();
   FLockPages = false;
 }
@@ -146,6 +175,7 @@ void TfmDBDependObj::SetIsEditMode(bool value) {
   FtsData->SetTabVisible(value && HasDataPage());
   FtsDescription->SetTabVisible(HasDescriptionPage());
   FtsDDL->SetTabVisible(HasDDLPage());
+  FtsDependencies->SetTabVisible(value && HasDependenciesPage());
   FaSaveDDLtoFile->setVisible(HasDDLPage());
   FaCopyDescToClipboard->setVisible(value && HasDescriptionPage());
   CheckActiveTab(false);
@@ -168,6 +198,8 @@ void TfmDBDependObj::SetObjectName(const QString &name) {
     FreeDataFrame(FDataFm);
   TfmBaseDBDependObject::SetObjectName(name);
   FAsyncDataRefreshFinished = false;
+  if (OpeningObject() && IsDependenciesPageActive())
+    RefreshDependencies();
 }
 
 void TfmDBDependObj::SetManagerDatabase(TManagerDatabase *database) {
@@ -341,6 +373,8 @@ void TfmDBDependObj::DoRefreshObject() {
     RefreshDDL();
     if (HasDataPage() && IsDataPageActive())
       RefreshData(QString(), false);
+    if (IsDependenciesPageActive() && !OpeningObject())
+      RefreshDependencies();
   } else if (IsDDLPageActive()) {
     RefreshDDL();
   }
@@ -453,6 +487,7 @@ bool TfmDBDependObj::Compile() {
 }
 
 void TfmDBDependObj::AfterApply() {
+  FForceRefreshDependencies = true;
   if (ExplorerLinks().CascadeRefresh)
     ExplorerLinks().CascadeRefresh(ObjectName(), ObjectType(), this, ManagerDatabase());
 }
@@ -576,6 +611,8 @@ bool TfmDBDependObj::CloseQuery() {
 }
 
 void TfmDBDependObj::FormDestroy() {
+  delete FDependenciesFm;
+  FDependenciesFm = nullptr;
   FreeDataFrame(FDataFm);
   TfmBaseDBDependObject::FormDestroy();
 }

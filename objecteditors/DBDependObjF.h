@@ -10,6 +10,7 @@
 
 class QPlainTextEdit;
 class TBaseDataFrame;
+class TBaseDependencyFrame;
 class TDDLFrame;
 class TMetaObject;
 class TMyDatabase;
@@ -24,7 +25,10 @@ public:
   TPageControl *cxPages() const { return FcxPages; }
   TTabSheet *tsEdit() const { return FtsEdit; }
   TTabSheet *tsData() const { return FtsData; }
+  TTabSheet *tsDependencies() const { return FtsDependencies; }
   TTabSheet *tsDescription() const { return FtsDescription; }
+  // The dependencies page's frame; none when the editor has no such page.
+  TBaseDependencyFrame *DependenciesFm() const { return FDependenciesFm; }
   TTabSheet *tsDDL() const { return FtsDDL; }
   QPlainTextEdit *mmDesc() const { return FmmDesc; }
   TDDLFrame *DDLFm() const { return FDDLFm; }
@@ -62,6 +66,7 @@ public:
   virtual bool HasDataPage() const { return false; }
   virtual bool HasDescriptionPage() const { return false; }
   virtual bool HasDDLPage() const { return true; }
+  virtual bool HasDependenciesPage() const { return true; }
   virtual void LoadObjectToFields(TMetaObject *) {}
   virtual QString ObjectNameFromDisplayName(const QString &displayName) const {
     return displayName;
@@ -76,6 +81,10 @@ public:
   bool IsDataPageActive() const;
   bool IsDescPageActive() const;
   bool IsDDLPageActive() const;
+  bool IsDependenciesPageActive() const;
+  // The dependencies page reloads unless it shows this object already
+  // (and nothing was applied since).
+  void RefreshDependencies();
   virtual void RefreshDescription(TMetaObject *item);
   virtual void RefreshDDL();
   void RefreshNavBar();
@@ -131,10 +140,13 @@ private:
   TPageControl *FcxPages;
   TTabSheet *FtsEdit;
   TTabSheet *FtsData;
+  TTabSheet *FtsDependencies;
   TTabSheet *FtsDescription;
   TTabSheet *FtsDDL;
   QPlainTextEdit *FmmDesc;
   TDDLFrame *FDDLFm;
+  TBaseDependencyFrame *FDependenciesFm = nullptr;
+  bool FForceRefreshDependencies = false;
   TNavBarGroup *FngObject;
   QAction *FaSaveDDLtoFile;
   QAction *FaCopyDescToClipboard;

@@ -212,6 +212,19 @@ void InstallDBExplorer() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RefreshObjects(objectType, db, false, true, true, true);
   };
+  frames.OpenObject = [](TExplorerObject *object, bool bringToFront) {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    return explorer && explorer->OpenObject(object, bringToFront);
+  };
+  frames.ConnectDatabase = [](TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      return explorer->OpenDatabase(db, false);
+    return db->Connect();
+  };
+  frames.RegisterNewDatabase = [](TManagerDatabase *db, bool showDialog) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RegisterNewDatabase(db, showDialog);
+  };
 }
 
 void UninstallDBExplorer() {

@@ -1,0 +1,267 @@
+#include "objecteditors/DependencyFm.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/BaseDBDependF.h"
+#include "frames/DDLFrame.h"
+#include "frames/FrameExplorerLinks.h"
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaPartitions.h"
+#include "platform/ui/TreeList.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+// --- the thread ---------------------------------------------------------------
+
+std::unique_ptr<TMetaRepository> TMyDependencyThread::CreateRepository() {
+  return std::make_unique<TMyRepository>();
+}
+
+TManagerDatabase *TMyDependencyThread::CopyDatabase(TMetaRepository *repository,
+                                                    TManagerDatabase *source) {
+  auto *my = qobject_cast<TMyRepository *>(repository);
+  auto *db = qobject_cast<TMyDatabase *>(source);
+  if (my && db)
+    return my->AddDatabaseCopy(db);
+  return TDependencyThread::CopyDatabase(repository, source);
+}
+
+void TMyDependencyThread::RefreshCollections(TRefreshableMetaCollection *collection) {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  if (!db) {
+    TDependencyThread::RefreshCollections(collection);
+    return;
+  }
+  const QList<TRefreshableMetaCollection *> lists = {db->Tables(), db->Views(), db->Procedures(),
+                                                     db->Functions(), db->Events()};
+  for (TRefreshableMetaCollection *list : lists) {
+    if (Terminated())
+      return;
+    HookRefresh(list);
+    try {
+      list->RefreshIfNeed();
+    } catch (...) {
+      UnhookRefresh(list);
+      throw;
+    }
+    UnhookRefresh(list);
+  }
+}
+
+void TMyDependencyThread::ProcessObject(TMetaNamedItem *item) {
+  auto *depended = dynamic_cast<IMyDependedObject *>(item);
+  if (!depended)
+    return;
+  TMyDepInfoList dependents, dependsOn;
+  depended->GetDependency(dependents, dependsOn, false);
+  auto report = [this](const TMyDepInfoList &list, int side) {
+    for (const auto &info : list) {
+      if (Terminated())
+        return;
+      ReportDependency(info->ObjDataBase(), info->ObjName(), info->ObjectType(), info->ParentName(),
+                       side);
+    }
+  };
+  if (ViewType() != dtDependOn)
+    report(dependents, -1);
+  if (ViewType() != dtDependent)
+    report(dependsOn, 0);
+}
+
+// --- the frame ----------------------------------------------------------------
+
+TDependencyFrame::TDependencyFrame(QWidget *parent, TDependencyType viewType)
+    : TBaseDependencyFrame(parent, viewType) {
+  FfrmDDL = CreateFrame<TDDLFrame>(paDDL());
+  FfrmDDL->setObjectName(QStringLiteral("frmDDL"));
+  static_cast<QVBoxLayout *>(paDDL()->layout())->addWidget(FfrmDDL, 1);
+}
+
+TDependencyThread *TDependencyFrame::CreateThread() {
+  return new TMyDependencyThread(this);
+}
+
+TBaseDDLFrame *TDependencyFrame::GetDDLFrame() {
+  return FfrmDDL;
+}
+
+int TDependencyFrame::DepKindImage(TMyDepObjType kind) {
+  switch (kind) {
+  case mdotTable:
+    return 2;
+  case mdotTrigger:
+    return 60;
+  case mdotField:
+    return 4;
+  case mdotProcedure:
+    return 26;
+  case mdotUDF:
+    return 3;
+  case mdotFunction:
+    return 27;
+  case mdotView:
+    return 28;
+  case mdotForeignKey:
+    return 7;
+  case mdotEvent:
+    return 137;
+  case mdotPartition:
+    return 223;
+  case mdotFederatedServer:
+    return 343;
+  case mdotIndex:
+    return 5;
+  default:
+    return -1;
+  }
+}
+
+TMetaNamedItem *TDependencyFrame::FindObjectByDepKind(TMyDatabase *database, TMyDepObjType kind,
+                                                      const QString &name) {
+  if (!database)
+    return nullptr;
+  auto find = [&](TRefreshableMetaCollection *list) -> TMetaNamedItem * {
+    list->RefreshNamesIfNeed();
+    return list->FindByName(name);
+  };
+  switch (kind) {
+  case mdotTable:
+  case mdotView:
+    if (TMetaNamedItem *table = find(database->Tables()))
+      return table;
+    return find(database->Views());
+  case mdotTrigger: {
+    TMyTriggerList *triggers = database->TriggerList();
+    triggers->RefreshNamesIfNeed();
+    TMyTriggerItem *entry = triggers->FindByName(name);
+    return entry ? entry->GetTrigger() : nullptr;
+  }
+  case mdotProcedure:
+  case mdotFunction:
+  case mdotUDF:
+    if (TMetaNamedItem *procedure = find(database->Procedures()))
+      return procedure;
+    if (TMetaNamedItem *function = find(database->Functions()))
+      return function;
+    return find(database->UDFs());
+  case mdotEvent:
+    return find(database->Events());
+  default:
+    return nullptr;
+  }
+}
+
+TMyDatabase *TDependencyFrame::OtherDatabase(const QString &name) {
+  auto *own = qobject_cast<TMyDatabase *>(Database());
+  TMetaRepository *repository = own ? own->Repository() : nullptr;
+  if (!repository)
+    return nullptr;
+  auto lookup = [&] {
+    return qobject_cast<TMyDatabase *>(
+        repository->Databases()->FindDatabase(name, own->Host(), own->Port(), dbctDirect));
+  };
+  TMyDatabase *other = lookup();
+  if (!other) {
+    if (!ConfirmYesNoDefault(
+            GetMessageString(QStringLiteral("sDepNonRegDB"),
+                             QStringLiteral("There are dependencies in unregistered database. "
+                                            "Would you like to register that database?")),
+            true))
+      return nullptr;
+    if (!FrameExplorerLinks().RegisterNewDatabase)
+      return nullptr;
+    TMyDatabase registration;
+    registration.SetHost(own->Host());
+    registration.SetPort(own->Port());
+    registration.SetLogin(own->Login());
+    registration.SetPassword(own->Password());
+    registration.SetName(name);
+    registration.SetAlias(name);
+    FrameExplorerLinks().RegisterNewDatabase(&registration, true);
+    other = lookup();
+    if (!other)
+      return nullptr;
+  }
+  if (!other->Active()) {
+    if (!ConfirmYesNoDefault(
+            GetMessageString(QStringLiteral("sDepNonConnectedDB"),
+                             QStringLiteral("There are dependencies in another database. Would "
+                                            "you like to connect that database?")),
+            true))
+      return nullptr;
+    if (FrameExplorerLinks().ConnectDatabase)
+      FrameExplorerLinks().ConnectDatabase(other);
+    else
+      other->Connect();
+  }
+  return other->Active() ? other : nullptr;
+}
+
+void TDependencyFrame::AddDependency(const QString &name, const QString &parentName,
+                                     TTreeList *tree, int kind) {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  TBaseServer *server = GetServerKind();
+  const auto type = TMyDepObjType(kind);
+  if (!db || !server || type == mdotFederatedServer)
+    return;
+  TMetaNamedItem *object = nullptr;
+  if (!FDbName.isEmpty() && FDbName.compare(db->Name(), Qt::CaseInsensitive) != 0) {
+    if (!ShowDepsFromOtherDB())
+      return;
+    object = FindObjectByDepKind(OtherDatabase(FDbName), type, name);
+  } else {
+    const int image = DepKindImage(type);
+    if (image < 0)
+      return;
+    object = server->GetItemByQDOType(ImageIndexToObjectType(image), db, name, parentName,
+                                      QString(), QString());
+  }
+  if (!object)
+    return;
+  AddObjectNode(tree, GetCategoryNode(tree, object), false, object);
+}
+
+void TDependencyFrame::tlOnObjCustomDrawDataCell(TTreeList *tree, QPainter *painter,
+                                                 const QStyleOptionViewItem &option,
+                                                 TTreeListNode *node, bool &done) {
+  QStyleOptionViewItem cell(option);
+  cell.font.setBold(node->ImageIndex() == 0);
+  TBaseServer *server = GetServerKind();
+  const bool folder = server && node->ImageIndex() != 0 && server->IsFolder(node->ImageIndex());
+  if (!folder || node->Count() == 0) {
+    tree->DefaultDrawCell(painter, cell, tree->Model()->IndexOf(node));
+    done = true;
+    return;
+  }
+  // A category: its caption in bold and the count of its objects after it.
+  QStyleOptionViewItem empty(cell);
+  empty.text.clear();
+  tree->style()->drawControl(QStyle::CE_ItemViewItem, &empty, painter, tree);
+  const QRect text = tree->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, tree);
+  QFont bold = cell.font;
+  bold.setBold(true);
+  painter->save();
+  const bool selected = cell.state & QStyle::State_Selected;
+  const QPalette &pal = cell.palette;
+  painter->setFont(bold);
+  painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+  const QString caption = node->Text();
+  painter->drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+  const int after =
+      text.left() + 2 + QFontMetrics(bold).horizontalAdvance(caption + QLatin1Char(' '));
+  QFont regular = cell.font;
+  regular.setBold(false);
+  painter->setFont(regular);
+  const bool focusedTree = tree->hasFocus() && node->Focused();
+  painter->setPen(selected || focusedTree ? pal.color(QPalette::HighlightedText)
+                                          : pal.color(QPalette::Link));
+  painter->drawText(QRect(after, text.top(), std::max(0, text.right() - after), text.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("(%1)").arg(node->Count()));
+  painter->restore();
+  done = true;
+}

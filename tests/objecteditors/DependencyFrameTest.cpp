@@ -1,0 +1,326 @@
+// The dependencies frame against scratch databases of the sandbox: both
+// trees of views, routines and tables, the end states of a run (done,
+// nothing found, error, stopped), a run started over another, and the
+// dependencies page of the editors.
+
+#include "objecteditors/DependencyFm.h"
+
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/TriggerF.h"
+#include "objecteditors/VViewF.h"
+
+#include "appcore/ToolOptions.h"
+#include "frames/DDLFrame.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/WaitingFm.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+// A tree as text: captions, children in braces.
+QString DumpText(TTreeListNode *parent) {
+  QStringList items;
+  for (int i = 0; i < parent->Count(); ++i) {
+    TTreeListNode *node = parent->Items(i);
+    items << (node->Count() ? node->Text() + QLatin1Char('{') + DumpText(node) + QLatin1Char('}')
+                            : node->Text());
+  }
+  return items.join(QLatin1Char(','));
+}
+std::string Dump(TTreeList *tree) {
+  return DumpText(tree->Root()).toStdString();
+}
+
+// The frame with its placing steps open to the tests.
+class TPlacingFrame : public TDependencyFrame {
+public:
+  using TDependencyFrame::AddObjectNode;
+  using TDependencyFrame::GetCategoryNode;
+  using TDependencyFrame::TDependencyFrame;
+};
+
+class DependencyFrameTest : public ObjEditorTest {
+protected:
+  void SetUp() override {
+    ObjEditorTest::SetUp();
+    if (!HasFatalFailure())
+      Settings().Tools()->SetShowDepsFromOtherDB(false);
+  }
+  void TearDown() override {
+    delete FFrame;
+    ObjEditorTest::TearDown();
+  }
+  TDependencyFrame *Frame(TDependencyType type = dtBoth) {
+    delete FFrame;
+    FFrame = CreateFrame<TDependencyFrame>(nullptr, type);
+    FFrame->resize(700, 500);
+    return FFrame;
+  }
+  // Runs an analysis to its end.
+  static bool Analyse(TBaseDependencyFrame *frame, const QString &name, int type,
+                      TManagerDatabase *db) {
+    frame->RefreshDependency(name, type, db);
+    return WaitFor([frame] { return frame->ThreadTerminated(); });
+  }
+  static QString Status(TBaseDependencyFrame *frame) { return frame->sbStatusBar()->PanelText(0); }
+  // The sessions the server has open on a database.
+  QString Sessions(const QString &database) {
+    return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = "
+                                 "'%1'")
+                      .arg(database));
+  }
+  TDependencyFrame *FFrame = nullptr;
+};
+
+} // namespace
+
+TEST_F(DependencyFrameTest, BothTreesOfViewsRoutinesAndTables) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE TABLE log (m INT); "
+                          "CREATE VIEW v AS SELECT a FROM t; "
+                          "CREATE PROCEDURE p2() INSERT INTO log VALUES (1); "
+                          "CREATE PROCEDURE p1() BEGIN CALL p2(); SELECT * FROM v; END"),
+            "");
+  TDependencyFrame *f = Frame();
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "Procedures{p1}");
+  EXPECT_EQ(Status(f), "Process completed successfully!");
+  EXPECT_EQ(f->frmOnObjCapt()->text(), " Objects that depend on <v>");
+  EXPECT_EQ(f->frmObjOnCapt()->text(), " Objects that <v> depends on");
+  EXPECT_FALSE(f->NeedRefresh());
+
+  ASSERT_TRUE(Analyse(f, "p1", 8, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Views{v},Procedures{p2}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "");
+  ASSERT_TRUE(Analyse(f, "p2", 8, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{log}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "Procedures{p1}");
+  ASSERT_TRUE(Analyse(f, "t", 1, Db));
+  EXPECT_EQ(Dump(f->tlOnObj()), "Views{v}");
+
+  // The focused object shows its definition below the trees.
+  f->tlOnObj()->SetFocusedNode(f->tlOnObj()->Items(0)->Items(0));
+  EXPECT_EQ(f->frmDDLCapt()->text(), " [v]");
+  EXPECT_TRUE(f->frmDDL()->Text().contains("VIEW")) << f->frmDDL()->Text().toStdString();
+  // ... and is focused again after the next analysis of the same object.
+  ASSERT_TRUE(Analyse(f, "t", 1, Db));
+  ASSERT_NE(f->tlOnObj()->FocusedNode(), nullptr);
+  EXPECT_EQ(f->tlOnObj()->FocusedNode()->Text(), "v");
+  f->show();
+  Process();
+  Shoot(f, "dependencies-frame");
+}
+
+TEST_F(DependencyFrameTest, ColumnsAndKeysSitUnderTheirTableAndTriggersInTheirCategory) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB; "
+                          "CREATE TABLE child (id INT, pid INT, CONSTRAINT fk_p FOREIGN KEY (pid) "
+                          "REFERENCES parent (id)) ENGINE=InnoDB; "
+                          "CREATE TABLE audit (m INT); "
+                          "CREATE TRIGGER tr_parent AFTER INSERT ON parent FOR EACH ROW "
+                          "INSERT INTO audit VALUES (1)"),
+            "");
+  TDependencyFrame *f = Frame();
+  ASSERT_TRUE(Analyse(f, "parent", 1, Db));
+  EXPECT_EQ(Dump(f->tlOnObj()), "Tables{child},Triggers{tr_parent on parent}");
+  ASSERT_TRUE(Analyse(f, "tr_parent", 39, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{audit,parent}");
+}
+
+TEST_F(DependencyFrameTest, EqualCaptionsShareANodeAndCaseMakesTwoUpperFirst) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `abc` (a INT); CREATE TABLE `Abc` (a INT); "
+                          "CREATE TABLE b (a INT); CREATE VIEW a_view AS SELECT 1 AS x"),
+            "");
+  TPlacingFrame *f = CreateFrame<TPlacingFrame>();
+  FFrame = f;
+  f->RefreshDependency("b", 1, Db);
+  ASSERT_TRUE(WaitFor([f] { return f->ThreadTerminated(); }));
+  Db->Tables()->RefreshNames();
+  Db->Views()->RefreshNames();
+  ASSERT_EQ(Db->Tables()->Count(), 3);
+  // Every table twice, the view first: one node per caption, ordinal order.
+  TTreeList *tree = f->tlObjOn();
+  TMetaNamedItem *view = Db->Views()->FindByName(QStringLiteral("a_view"));
+  ASSERT_NE(view, nullptr);
+  f->AddObjectNode(tree, f->GetCategoryNode(tree, view), false, view);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < Db->Tables()->Count(); ++i) {
+      TMetaNamedItem *table = Db->Tables()->GetItems(i);
+      f->AddObjectNode(tree, f->GetCategoryNode(tree, table), false, table);
+    }
+  EXPECT_EQ(Dump(tree), "Tables{Abc,abc,b},Views{a_view}");
+  // A dependency the frame's database does not hold, or one without a
+  // name, adds nothing.
+  for (const char *name : {"no_such", ""}) {
+    f->ThreadMessage(wmDependencyDatabase, 0, 0, Scratch->Name());
+    f->ThreadMessage(wmDependencyName, 0, mdotTable, QString::fromUtf8(name));
+    f->ThreadMessage(wmDependencyAdd, 0, 0, QString());
+  }
+  EXPECT_EQ(Dump(tree), "Tables{Abc,abc,b},Views{a_view}");
+  // A reported one goes to its place.
+  f->ThreadMessage(wmDependencyName, 0, mdotView, QStringLiteral("a_view"));
+  f->ThreadMessage(wmDependencyAdd, 0, -1, QString());
+  EXPECT_EQ(Dump(f->tlOnObj()), "Views{a_view}");
+}
+
+TEST_F(DependencyFrameTest, EndStatesOfARun) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE unused (a INT)"), "");
+  TDependencyFrame *f = Frame();
+  ASSERT_TRUE(Analyse(f, "unused", 1, Db));
+  EXPECT_TRUE(f->frmWaiting()->isVisibleTo(f));
+  EXPECT_EQ(f->frmWaiting()->Message(), "There are no dependencies for table 'unused'.");
+
+  // An error of several lines shows its first.
+  f->ThreadMessage(wmDependencyProgress, dpcEnd, 1, "Lost connection\r\nwhile reading");
+  EXPECT_EQ(Status(f), "Error: Lost connection");
+
+  // A database that cannot be reached says so instead of a success.
+  TMyDatabase *offline = RegisterOffline(QStringLiteral("offline"));
+  ASSERT_TRUE(Analyse(f, "unused", 1, offline));
+  EXPECT_TRUE(Status(f).startsWith("Error: ")) << Status(f).toStdString();
+
+  // A vanished object ends as a run without dependencies.
+  ASSERT_TRUE(Analyse(f, "gone", 1, Db));
+  EXPECT_EQ(Status(f), "Process completed successfully!");
+  EXPECT_EQ(f->frmWaiting()->Message(), "There are no dependencies for table 'gone'.");
+}
+
+TEST_F(DependencyFrameTest, TheThreadWorksOnASessionOfItsOwnThatEndsWithTheRun) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t"), "");
+  const QString before = Sessions(Scratch->Name());
+  TDependencyFrame *f = Frame();
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  ASSERT_NE(f->Thread(), nullptr);
+  EXPECT_NE(f->Thread()->Database(), Db);
+  EXPECT_FALSE(f->Thread()->Database()->Active());
+  EXPECT_EQ(Sessions(Scratch->Name()), before);
+}
+
+TEST_F(DependencyFrameTest, AStoppedRunSaysSoAndNeedsARefresh) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t"), "");
+  TDependencyFrame *f = Frame();
+  f->RefreshDependency("v", 30, Db);
+  f->StopThread(true);
+  ASSERT_TRUE(WaitFor([f] { return f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Status(f), "Interrupted by user!");
+  EXPECT_TRUE(f->NeedRefresh());
+  EXPECT_FALSE(f->frmWaiting()->Started());
+
+  // Started again while running: the first run is stopped, only the second
+  // one's nodes appear.
+  f->RefreshDependency("t", 1, Db);
+  f->RefreshDependency("v", 30, Db);
+  ASSERT_TRUE(WaitFor([f] { return f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "");
+  EXPECT_FALSE(f->NeedRefresh());
+
+  // A frame that goes away while its run goes on stops it first.
+  f->RefreshDependency("v", 30, Db);
+  delete FFrame;
+  FFrame = nullptr;
+  Process();
+}
+
+TEST_F(DependencyFrameTest, AStopBeforeTheFrameIsCompleteEndsTheRunWithoutAWord) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT)"), "");
+  // Made without its construction step, the frame is not complete yet.
+  auto frame = std::make_unique<TDependencyFrame>();
+  frame->RefreshDependency("t", 1, Db);
+  ASSERT_NE(frame->Thread(), nullptr);
+  QThread::msleep(50);
+  frame->StopThread(true);
+  EXPECT_TRUE(frame->Thread()->isFinished());
+  Process();
+  EXPECT_EQ(Status(frame.get()), "Interrupted by user!");
+  EXPECT_FALSE(frame->frmWaiting()->Started());
+  EXPECT_EQ(frame->pbProgress()->maximum(), 100); // the start was never shown
+}
+
+TEST_F(DependencyFrameTest, OnlyTheSideOfTheViewTypeIsShownAndFilled) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t; "
+                          "CREATE VIEW w AS SELECT a FROM v"),
+            "");
+  TDependencyFrame *f = Frame(dtDependOn);
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  EXPECT_FALSE(f->paLeft()->isVisibleTo(f));
+  EXPECT_TRUE(f->paRight()->isVisibleTo(f));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "");
+  f = Frame(dtDependent);
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  EXPECT_FALSE(f->paRight()->isVisibleTo(f));
+  EXPECT_EQ(Dump(f->tlOnObj()), "Views{w}");
+  EXPECT_EQ(Dump(f->tlObjOn()), "");
+}
+
+TEST_F(DependencyFrameTest, AnotherDatabaseShowsUnderItsNodeWhenAsked) {
+  tessaly::test::ScratchDatabase other(Sandbox);
+  ASSERT_EQ(other.Exec("CREATE TABLE remote (id INT)"), "");
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT "
+                                         "r.id FROM `%1`.remote r JOIN t")
+                              .arg(other.Name())),
+            "");
+  TDependencyFrame *f = Frame();
+  // Off: left out without a question.
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+
+  Settings().Tools()->SetShowDepsFromOtherDB(true);
+  TMyDatabase *registered = Register(QStringLiteral("other"), other.Name());
+  // Declined: the dependency is dropped, the run goes on.
+  Dialogs.Answers = {mrNo};
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  EXPECT_EQ(Dump(f->tlObjOn()), (Scratch->Name() + "{Tables{t}}").toStdString());
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(Dialogs.Shown[0],
+            "There are dependencies in another database. Would you like to connect that "
+            "database?");
+  // Accepted: connected, the table under that database's node.
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(Analyse(f, "v", 30, Db));
+  EXPECT_TRUE(registered->Active());
+  QStringList expected = {other.Name() + "{Tables{remote}}", Scratch->Name() + "{Tables{t}}"};
+  expected.sort();
+  EXPECT_EQ(Dump(f->tlObjOn()), expected.join(',').toStdString());
+}
+
+TEST_F(DependencyFrameTest, TheEditorsShowTheirDependenciesPage) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t; "
+                          "CREATE PROCEDURE p() SELECT * FROM v"),
+            "");
+  TfmViewView *w = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(w->EditObject("v", Db)) << Shown().toStdString();
+  ASSERT_TRUE(w->tsDependencies()->TabVisible());
+  w->cxPages()->SetActivePage(w->tsDependencies());
+  TBaseDependencyFrame *f = w->DependenciesFm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(WaitFor([f] { return f->Thread() && f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
+  EXPECT_EQ(Dump(f->tlOnObj()), "Procedures{p}");
+  EXPECT_FALSE(w->windowTitle().contains('%')) << w->windowTitle().toStdString();
+  // The same object again starts nothing.
+  TDependencyThread *first = f->Thread();
+  w->RefreshDependencies();
+  EXPECT_EQ(f->Thread(), first);
+  w->show();
+  Process();
+  Shoot(w, "view-editor-dependencies");
+
+  // A new, unsaved object starts nothing and shows no such page.
+  TfmViewView *n = Track(NewViewEditor(Db));
+  ASSERT_TRUE(n);
+  EXPECT_FALSE(n->tsDependencies()->TabVisible());
+  n->DependenciesFm()->RefreshDependency("v", 30, Db);
+  EXPECT_EQ(n->DependenciesFm()->Thread(), nullptr);
+}
