@@ -5,8 +5,6 @@
 
 #include "objecteditors/DependencyFm.h"
 
-#include "objecteditors/ProcedureViewF.h"
-#include "objecteditors/TriggerF.h"
 #include "objecteditors/VViewF.h"
 
 #include "appcore/ToolOptions.h"
