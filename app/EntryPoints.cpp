@@ -4,6 +4,9 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
 #include "frames/BaseDBDependF.h"
+#include "frames/BaseSelObjectF.h"
+#include "frames/MySelObjectF.h"
+#include "frames/NewObjectF.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/CreateDatabaseF.h"
@@ -44,6 +47,12 @@ void BindMainEntryPoints() {
   entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
   RegisterOptionWindows();
   RegisterInstanceManager();
+  RegisterSelectionWindows();
+  entries.NewObject = [](TManagerDatabase *database, QObject *) { ShowNewObjectDialog(database); };
+  ExplorerEntryPoints().SelectObjects = [](TManagerDatabase *db,
+                                           QList<QPair<int, QString>> &chosen) {
+    return AddObjectsToFolder(db, chosen);
+  };
 
   // The database-bound windows connect through the explorer, which fills
   // its tree and restores the database's desktop.

@@ -28,5 +28,7 @@ struct TFrameExplorerLinks {
   // Registers a copy of the database (through the registration dialog
   // when asked); the caller keeps the one given.
   std::function<void(TManagerDatabase *Database, bool ShowDialog)> RegisterNewDatabase;
+  // Starts the creation of an object of a kind (an image) in the database.
+  std::function<void(TManagerDatabase *Database, int ImageIndex)> CreateObject;
 };
 TFrameExplorerLinks &FrameExplorerLinks();

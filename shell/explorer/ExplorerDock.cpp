@@ -225,6 +225,10 @@ void InstallDBExplorer() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RegisterNewDatabase(db, showDialog);
   };
+  frames.CreateObject = [](TManagerDatabase *db, int image) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->CreateObject(db, image, -1, QString(), nullptr);
+  };
 }
 
 void UninstallDBExplorer() {

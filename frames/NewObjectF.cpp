@@ -1,0 +1,163 @@
+#include "frames/NewObjectF.h"
+
+#include "appcore/BaseClassFactory.h"
+#include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
+#include "frames/FrameExplorerLinks.h"
+#include "metadata/BaseMeta.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/ImageList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/OkCancelFr.h"
+#include "shell/VantixBaseF.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TypeRole = Qt::UserRole;
+
+} // namespace
+
+TfmNewObject::TfmNewObject(QWidget *owner)
+    : TfmDialog(owner), FcbDatabase(new TAdvancedImageComboBox(this)),
+      FtpSelectType(new QLabel(this)), FlvNew(new QListWidget(this)) {
+  setObjectName(QStringLiteral("fmNewObject"));
+  setWindowTitle(QStringLiteral("Create New Object"));
+  AssignHelpContext(5100);
+  resize(323, 323);
+  auto *laDatabase = new QLabel(QStringLiteral("&Database"), this);
+  laDatabase->setObjectName(QStringLiteral("laDatabase"));
+  laDatabase->setBuddy(FcbDatabase);
+  FcbDatabase->setObjectName(QStringLiteral("cbDatabase"));
+  FcbDatabase->SetImageList(SharedMenuImages());
+  connect(FcbDatabase, &QComboBox::activated, this,
+          [this] { SetManagerDatabase(GetSelectedComboDatabase(FcbDatabase)); });
+  FtpSelectType->setObjectName(QStringLiteral("tpSelectType"));
+  FtpSelectType->setText(QStringLiteral(" Select the type of object to create"));
+  FtpSelectType->setAutoFillBackground(true);
+  FtpSelectType->setBackgroundRole(QPalette::Dark);
+  FtpSelectType->setForegroundRole(QPalette::Base);
+  FlvNew->setObjectName(QStringLiteral("lvNew"));
+  FlvNew->setViewMode(QListView::IconMode);
+  FlvNew->setIconSize(QSize(32, 32));
+  FlvNew->setGridSize(QSize(96, 64));
+  FlvNew->setResizeMode(QListView::Adjust);
+  FlvNew->setMovement(QListView::Static);
+  FlvNew->setWordWrap(true);
+  FlvNew->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FlvNew->installEventFilter(this);
+  connect(FlvNew, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+    if (item && item->isSelected())
+      done(mrOk);
+  });
+  FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
+  FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
+
+  auto *top = new QHBoxLayout;
+  top->addWidget(laDatabase);
+  top->addWidget(FcbDatabase, 1);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(FfrmOkCancel);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(FtpSelectType);
+  layout->addWidget(FlvNew, 1);
+  layout->addLayout(buttons);
+  FlvNew->setFocus();
+}
+
+void TfmNewObject::FormCreate() {
+  TfmDialog::FormCreate();
+  TStringList databases;
+  FillDatabaseList(&databases, true, 0, false);
+  FillImageComboBox(FcbDatabase, &databases, 0, false, true, true);
+  FlvNew->setFocus();
+}
+
+void TfmNewObject::SyncDatabaseCombo() {
+  if (FManagerDatabase) {
+    int found = -1;
+    for (int i = 0; i < FcbDatabase->count() && found < 0; ++i)
+      if (FcbDatabase->ItemValue(i).value<QObject *>() == FManagerDatabase)
+        found = i;
+    FcbDatabase->setCurrentIndex(found);
+  } else if (FcbDatabase->count() > 0) {
+    FcbDatabase->setCurrentIndex(0);
+    FManagerDatabase = GetSelectedComboDatabase(FcbDatabase);
+  }
+}
+
+void TfmNewObject::SetManagerDatabase(TManagerDatabase *database) {
+  FManagerDatabase = database;
+  SyncDatabaseCombo();
+  const int row = std::max(0, FlvNew->currentRow());
+  FlvNew->setUpdatesEnabled(false);
+  FlvNew->clear();
+  if (FManagerDatabase) {
+    AddObjectTypes();
+    if (FlvNew->count() > 0)
+      FlvNew->setCurrentRow(row < FlvNew->count() ? row : 0);
+  }
+  FlvNew->setUpdatesEnabled(true);
+}
+
+void TfmNewObject::AddObjectTypes() {
+  TBaseServer *server = GetServerKind();
+  if (!server)
+    return;
+  QList<int> images;
+  server->FillDBObjectTypes(FManagerDatabase, images, false, false);
+  for (int image : images)
+    AddObjectTypeItem(ImageIndexToObjectType(image));
+  AddObjectTypeItem(31);
+}
+
+QListWidgetItem *TfmNewObject::AddObjectTypeItem(int objectType) {
+  auto *item = new QListWidgetItem(SharedLargeImages()->Icon(GetObjectTypeImageIndex(objectType)),
+                                   GetObjectTypeName(objectType), FlvNew);
+  item->setData(TypeRole, objectType);
+  return item;
+}
+
+int TfmNewObject::GetObjectType() const {
+  QListWidgetItem *item = FlvNew->currentItem();
+  return item && item->isSelected() ? item->data(TypeRole).toInt() : -1;
+}
+
+bool TfmNewObject::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FlvNew && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      done(mrOk);
+      return true;
+    }
+  }
+  return TfmDialog::eventFilter(watched, event);
+}
+
+void ShowNewObjectDialog(TManagerDatabase *database) {
+  TBaseClassFactory *factory = ClassFactory();
+  std::unique_ptr<TfmNewObject> dialog;
+  try {
+    dialog.reset(factory ? factory->CreateNewObjectForm(nullptr) : nullptr);
+  } catch (const EClassFactoryError &) {
+  }
+  if (!dialog)
+    dialog.reset(CreateForm<TfmNewObject>());
+  dialog->SetManagerDatabase(database);
+  if (RunModalDialog(dialog.get()) != mrOk)
+    return;
+  // Enter on no kind asks for nothing.
+  const int objectType = dialog->GetObjectType();
+  if (objectType >= 0 && dialog->ManagerDatabase() && FrameExplorerLinks().CreateObject)
+    FrameExplorerLinks().CreateObject(dialog->ManagerDatabase(),
+                                      GetObjectTypeImageIndex(objectType));
+}

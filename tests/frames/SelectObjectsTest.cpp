@@ -1,0 +1,209 @@
+// The object choosers against scratch databases of the sandbox: the dual
+// list frame of the wizards with its choice across kinds, the "Select
+// Object" dialog in both of its uses, and the new-object dialog.
+
+#include "frames/BaseSelectObjectsFm.h"
+#include "frames/MySelObjectF.h"
+#include "frames/NewObjectF.h"
+
+#include "appcore/MyClassFactory.h"
+#include "frames/CommonFunx.h"
+#include "frames/FrameExplorerLinks.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/VantixBaseF.h"
+
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QListWidget>
+
+namespace {
+
+QStringList Captions(TTreeList *list) {
+  QStringList out;
+  for (int i = 0; i < list->Count(); ++i)
+    out << list->Items(i)->Text();
+  return out;
+}
+
+std::string Join(const QStringList &list) {
+  return list.join(',').toStdString();
+}
+
+class SelectObjectsTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    SetClassFactory(&Factory);
+    RegisterSelectionWindows();
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec("CREATE TABLE a (x INT); CREATE TABLE b (x INT); "
+                            "CREATE VIEW v1 AS SELECT x FROM a; CREATE VIEW v2 AS SELECT x FROM b"),
+              "");
+  }
+  void TearDown() override {
+    FrameExplorerLinks() = TFrameExplorerLinks();
+    SetClassFactory(nullptr);
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+  TMyClassFactory Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+};
+
+} // namespace
+
+TEST_F(SelectObjectsTest, TheChoiceOfEachKindOutlivesSwitchingTheKindShown) {
+  TMyDatabase *db = Register(QStringLiteral("sel"), Scratch->Name());
+  TBaseSelectObjectsFrame frame;
+  EXPECT_EQ(frame.ObjectsType(), 19);
+  frame.SetDatabase(db);
+  EXPECT_FALSE(db->Active()); // kind 19 never connects
+  frame.SetObjectsType(2);
+  // Listing connected for it and disconnected again.
+  EXPECT_FALSE(db->Active());
+  EXPECT_EQ(Join(Captions(frame.dlObjects()->LeftListView())), "a,b");
+  ASSERT_TRUE(frame.dlObjects()->MoveToRight("b"));
+  frame.SetObjectsType(28);
+  EXPECT_EQ(Join(Captions(frame.dlObjects()->LeftListView())), "v1,v2");
+  EXPECT_EQ(Join(Captions(frame.dlObjects()->RightListView())), "");
+  QStringList chosen;
+  frame.GetObjects(2, &chosen, false);
+  EXPECT_EQ(Join(chosen), "b");
+  frame.SetObjectsType(2);
+  EXPECT_EQ(Join(Captions(frame.dlObjects()->RightListView())), "b");
+  EXPECT_EQ(frame.GetObjectCount(2), 1);
+
+  // Names that are not offered are left out; the kind shown stays.
+  frame.SetObjectsType(28);
+  frame.SetObjects(2, {"a", "no_such"});
+  EXPECT_EQ(frame.ObjectsType(), 28);
+  frame.GetObjects(2, &chosen, false);
+  EXPECT_EQ(Join(chosen), "a");
+  frame.SetAllObjects(28);
+  frame.GetObjects(28, &chosen, false);
+  EXPECT_EQ(Join(chosen), "v2,v1");
+
+  // A connected database stays connected; listing databases never connects.
+  ASSERT_TRUE(db->Connect());
+  frame.RefreshObjects(true);
+  EXPECT_TRUE(db->Active());
+  db->Disconnect();
+  frame.SetObjectsType(1);
+  EXPECT_FALSE(db->Active());
+  EXPECT_TRUE(
+      Captions(frame.dlObjects()->LeftListView()).contains("sel [" + Scratch->Name() + "]"));
+
+  // Another database drops the choice.
+  frame.SetDatabase(Register(QStringLiteral("other"), Scratch->Name()));
+  EXPECT_EQ(frame.ObjectsList().size(), 0);
+}
+
+TEST_F(SelectObjectsTest, TheSelectionDialogPressesItsKindAndAnswersTheObject) {
+  TMyDatabase *db = Connected(QStringLiteral("sel"), Scratch->Name());
+  std::unique_ptr<TfmBaseSelDBObject> dialog(CreateSelDBObjectDialog(nullptr));
+  ASSERT_TRUE(dialog);
+  dialog->SetManagerDatabase(db);
+  dialog->SetSelObject(QString(), 0);
+  EXPECT_EQ(dialog->GetCurrentKindImage(), 2);
+  EXPECT_EQ(dialog->lvObj()->count(), 2);
+  EXPECT_EQ(dialog->laObjType()->text(), " Tables");
+  // An image no button carries changes nothing.
+  dialog->SetSelObject("v1", 345);
+  EXPECT_EQ(dialog->GetCurrentKindImage(), 2);
+  dialog->SetSelObject("v2", 28);
+  QString name;
+  int image = 0;
+  dialog->GetSelObject(name, image);
+  EXPECT_EQ(name, "v2");
+  EXPECT_EQ(image, 28);
+  // OK needs a focused object.
+  dialog->lvObj()->setCurrentItem(nullptr);
+  dialog->done(mrOk);
+  EXPECT_EQ(dialog->result(), 0);
+  dialog->show();
+  Process();
+  Shoot(dialog.get(), "select-object");
+
+  // Through the routine, with the dialog answered: the object and its kind.
+  SetDialogRunHook([](QDialog *d) {
+    auto *sel = qobject_cast<TfmBaseSelDBObject *>(d);
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(sel->windowTitle().toStdString(),
+              ("Select Object - sel [" + sel->ManagerDatabase()->Name() + "]").toStdString());
+    EXPECT_FALSE(sel->FindKindButtonLink(39)->isVisible()); // sub-objects hidden
+    QMetaObject::invokeMethod(
+        sel, [sel] { sel->done(mrOk); }, Qt::QueuedConnection);
+  });
+  name = "v1";
+  image = 28;
+  ASSERT_TRUE(SelectDBObject(db, name, image, true));
+  EXPECT_EQ(name, "v1");
+  EXPECT_EQ(image, 28);
+  EXPECT_FALSE(SelectDBObject(nullptr, name, image, false));
+
+  // Several for a folder.
+  SetDialogRunHook([](QDialog *d) {
+    auto *sel = qobject_cast<TfmBaseSelDBObject *>(d);
+    sel->lvObj()->selectAll();
+    QMetaObject::invokeMethod(
+        sel, [sel] { sel->done(mrOk); }, Qt::QueuedConnection);
+  });
+  QList<QPair<int, QString>> chosen;
+  ASSERT_TRUE(AddObjectsToFolder(db, chosen));
+  ASSERT_EQ(chosen.size(), 2);
+  EXPECT_EQ(chosen[0], qMakePair(2, QStringLiteral("a")));
+  EXPECT_EQ(chosen[1], qMakePair(2, QStringLiteral("b")));
+}
+
+TEST_F(SelectObjectsTest, TheNewObjectDialogListsKindsWithReportsLast) {
+  TMyDatabase *db = Connected(QStringLiteral("sel"), Scratch->Name());
+  TMyDatabase *other = Connected(QStringLiteral("sel2"), Scratch->Name());
+  std::unique_ptr<TfmNewObject> dialog(CreateForm<TfmNewObject>());
+  dialog->SetManagerDatabase(db);
+  ASSERT_GT(dialog->lvNew()->count(), 2);
+  EXPECT_EQ(dialog->lvNew()->item(0)->text(), "Table");
+  EXPECT_EQ(dialog->lvNew()->item(dialog->lvNew()->count() - 1)->text(), "Report");
+  EXPECT_EQ(dialog->GetObjectType(), 1);
+  EXPECT_EQ(GetSelectedComboDatabase(dialog->cbDatabase()), db);
+  // Another database keeps the row.
+  dialog->lvNew()->setCurrentRow(2);
+  dialog->SetManagerDatabase(other);
+  EXPECT_EQ(dialog->lvNew()->currentRow(), 2);
+  EXPECT_EQ(GetSelectedComboDatabase(dialog->cbDatabase()), other);
+  dialog->show();
+  Process();
+  Shoot(dialog.get(), "new-object");
+
+  // Through the routine: the explorer creates the kind in the database; Enter
+  // with nothing selected creates nothing.
+  QList<int> created;
+  FrameExplorerLinks().CreateObject = [&](TManagerDatabase *, int image) { created << image; };
+  SetDialogRunHook([](QDialog *d) {
+    auto *dlg = qobject_cast<TfmNewObject *>(d);
+    dlg->lvNew()->setCurrentRow(1);
+    QMetaObject::invokeMethod(
+        dlg, [dlg] { dlg->done(mrOk); }, Qt::QueuedConnection);
+  });
+  ShowNewObjectDialog(db);
+  ASSERT_EQ(created.size(), 1);
+  EXPECT_EQ(created[0], 28); // views follow tables
+  SetDialogRunHook([](QDialog *d) {
+    auto *dlg = qobject_cast<TfmNewObject *>(d);
+    dlg->lvNew()->clearSelection();
+    QMetaObject::invokeMethod(
+        dlg,
+        [dlg] {
+          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+          QCoreApplication::sendEvent(dlg->lvNew(), &enter);
+        },
+        Qt::QueuedConnection);
+  });
+  ShowNewObjectDialog(db);
+  EXPECT_EQ(created.size(), 1);
+}
