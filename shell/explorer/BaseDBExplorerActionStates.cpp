@@ -137,6 +137,25 @@ void TfmBaseDBExplorer::UpdateActions() {
   enable("aCreateQueryProc", eo && OneOf(eo->ObjType(), {187, 224}));
   enable("aCreateQueryView", eo && OneOf(eo->ObjType(), {187, 224}));
   enable("aCreateDB", tree != FProjectsTree);
+  enable("aNewTab", node && (node->HasChildren() || kind < enkItem ||
+                             OneOf(int(kind), {enkSchemaCategory, enkSubItemCategory, enkFolder})));
+  const bool userTab = tree && tree != FMainTree && ownGroup;
+  enable("aDeleteTab", userTab);
+  enable("aRenameTab", userTab);
+  const bool scriptCategory = OneOf(category, {375, 377, 393});
+  enable("aNewSubFolder",
+         (category == 29 && (kind == enkCategory || kind == enkFolder)) ||
+             (category == 187 && (kind == enkCategory || kind == enkItem || kind == enkFolder)) ||
+             (scriptCategory && (kind == enkCategory || kind == enkItem)));
+  const TTabItem *tab = userTab ? FindTabByTree(tree) : nullptr;
+  const bool rootFolder =
+      tab && !tab->Path().isEmpty() && OneOf(tab->Path().last().Image, {8, 29, 187});
+  if (QAction *action = Action(QStringLiteral("aNewRootFolder"))) {
+    action->setVisible(rootFolder);
+    action->setEnabled(rootFolder);
+  }
+  enable("aRenameFolder", ((category == 29 || category == 187) && kind == enkFolder) ||
+                              (scriptCategory && kind == enkCategory));
   UpdateObjectListActions(node, kind, category, sysNode, sysParent);
   if (QAction *toggle = Action(QStringLiteral("aToggleSQLA")))
     toggle->setChecked(FspBottom && FspBottom->IsOpened());

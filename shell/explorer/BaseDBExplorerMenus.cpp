@@ -121,6 +121,7 @@ void TfmBaseDBExplorer::CreateUserMenus() {
   TBarPopupMenu *objects = PopupMenu(QStringLiteral("pmFavoriteObjects"));
   AddActionButtons(objects->ItemLinks(), {{"bbAddObject", "aAddObject"},
                                           {"bbNewSubFolder", "aNewSubFolder"},
+                                          {"bbNewRootFolder", "aNewRootFolder"},
                                           {"bbRenameFolder", "aRenameFolder"},
                                           {"bbDeleteFolder", "aDeleteObject"},
                                           {"", ""},
@@ -137,6 +138,7 @@ void TfmBaseDBExplorer::CreateUserMenus() {
                                           {"bbCreateQueryView", "aCreateQueryView"},
                                           {"", ""},
                                           {"bbNewSubFolder", "aNewSubFolder"},
+                                          {"bbNewRootFolder", "aNewRootFolder"},
                                           {"bbRenameFolder", "aRenameFolder"},
                                           {"bbDeleteFolder", "aDeleteObject"},
                                           {"", ""},

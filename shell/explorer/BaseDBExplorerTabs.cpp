@@ -681,6 +681,10 @@ TTreeListNode *TfmBaseDBExplorer::AddWindowListNode(TTabItem *tab, QWidget *wind
       SetNodeObject(group, NewExplorerObject());
     }
     container = group;
+  } else if (bar->IsToolForm()) {
+    // A tool window of no database runs in the background, as in the main
+    // window's Windows menu.
+    container = root;
   } else {
     // Windows of no database follow the group nodes.
     while (first < tree->Count() && !StandsForWindow(tree->Items(first)))

@@ -167,6 +167,19 @@ void TfmDBExplorer::LayOutMenus() {
           "bbCreateFavoriteQuery", "bbCreateLocalScript", "bbCreateSharedScript", "",
           "bbCreateFedServer", "bbCreateLFG", "bbCreateTablespace", "", "bbCreateDatabase"});
   ActionButton(QStringLiteral("bbRenameDB"), QStringLiteral("aRenameObject"));
+  ActionButton(QStringLiteral("bbFindItem"), QStringLiteral("aFind"));
+  ActionButton(QStringLiteral("bbFindNext"), QStringLiteral("aFindNext"));
+  auto subMenu = [bm, item, layOut](const char *name, const QString &caption,
+                                    std::initializer_list<const char *> names) {
+    auto *sub = qobject_cast<TBarSubItem *>(item(name));
+    if (!sub)
+      sub = bm->CreateSubItem(QLatin1String(name), caption);
+    layOut(sub->ItemLinks(), names);
+  };
+  subMenu("bsiViewMode", GetMessageString(QStringLiteral("sViewMode"), QStringLiteral("View Mode")),
+          {"aShowHosts", "aSortByAlias", "aHideDisconnected"});
+  subMenu("bsiTabs", GetMessageString(QStringLiteral("sTabs"), QStringLiteral("Tabs")),
+          {"aNewTab", "aRenameTab", "aDeleteTab"});
   layOut(PopupMenu(QStringLiteral("pmDatabase"))->ItemLinks(), {"aConnectToDb",
                                                                 "aDisconnectFromDB",
                                                                 "aTestConnect",
@@ -188,10 +201,14 @@ void TfmDBExplorer::LayOutMenus() {
                                                                 "",
                                                                 "bsiTasks",
                                                                 "",
-                                                                "aShowHosts",
-                                                                "aHideDisconnected",
+                                                                "bsiViewMode",
                                                                 "",
                                                                 "aRefresh",
+                                                                "",
+                                                                "bsiTabs",
+                                                                "",
+                                                                "bbFindItem",
+                                                                "bbFindNext",
                                                                 "",
                                                                 "bsiScriptToNewSQLEditor",
                                                                 "bsiScriptToCipboard",
@@ -217,6 +234,11 @@ void TfmDBExplorer::LayOutMenus() {
                                                                   "bbDeleteFolder",
                                                                   "aRefresh",
                                                                   "aDBRegInfo",
+                                                                  "",
+                                                                  "bsiTabs",
+                                                                  "",
+                                                                  "bbFindItem",
+                                                                  "bbFindNext",
                                                                   "",
                                                                   "bsiTasks"});
   auto *data = qobject_cast<TBarSubItem *>(item("bbDataManipulations"));

@@ -610,4 +610,51 @@ TEST_F(ExplorerMenusTest, ThePropertiesButtonsFollowTheNode) {
   EXPECT_FALSE(props->Enabled());
 }
 
+TEST_F(ExplorerMenusTest, TabFindAndViewEntriesFollowTheLayoutAndTheCurrentTree) {
+  ShowAndConnect(Shop());
+  ShellHooks().SetCurrentDatabase(Shop());
+  auto entries = [this](const char *name) {
+    QStringList texts;
+    auto *sub = qobject_cast<TBarSubItem *>(Item(name));
+    for (int i = 0; sub && i < sub->ItemLinks()->Count(); ++i)
+      texts << sub->ItemLinks()->Items(i)->Item()->Caption();
+    return texts;
+  };
+  EXPECT_EQ(entries("bsiTabs"),
+            (QStringList{"New Tab from Here...", "Rename Current Tab...", "Delete Current Tab"}));
+  EXPECT_EQ(entries("bsiViewMode"),
+            (QStringList{"Show Hosts", "Sort by Aliases", "Hide Disconnected Databases"}));
+  Focus(Folder(Shop(), 1));
+  Explorer()->pmOperationsPopup(Menu("pmOperations"));
+  for (const char *name : {"bsiTabs", "bbFindItem", "bbFindNext"})
+    EXPECT_TRUE(Shows("pmOperations", name)) << name;
+  Focus(DatabaseNode(Shop()));
+  Explorer()->pmDatabasePopup(Menu("pmDatabase"));
+  for (const char *name : {"bsiViewMode", "bsiTabs", "bbFindItem", "bbFindNext"})
+    EXPECT_TRUE(Shows("pmDatabase", name)) << name;
+
+  // In the main tree a tab can be made but not renamed or deleted; a root
+  // folder only belongs to a tab of favorites.
+  EXPECT_TRUE(A("aNewTab")->isEnabled());
+  EXPECT_FALSE(A("aRenameTab")->isEnabled());
+  EXPECT_FALSE(A("aDeleteTab")->isEnabled());
+  Focus(Folder(Shop(), 29));
+  EXPECT_TRUE(A("aNewSubFolder")->isEnabled());
+  EXPECT_FALSE(A("aRenameFolder")->isEnabled());
+  EXPECT_FALSE(A("aNewRootFolder")->isVisible());
+  Focus(Folder(Shop(), 1));
+  EXPECT_FALSE(A("aNewSubFolder")->isEnabled());
+
+  ASSERT_NE(Explorer()->CreateTabFromNode(Folder(Shop(), 29), "Work"), nullptr);
+  Process();
+  ASSERT_NE(Explorer()->CurrentTree(), Tree());
+  Explorer()->UpdateActions();
+  EXPECT_TRUE(A("aRenameTab")->isEnabled());
+  EXPECT_TRUE(A("aDeleteTab")->isEnabled());
+  EXPECT_TRUE(A("aNewRootFolder")->isVisible());
+  EXPECT_TRUE(A("aNewRootFolder")->isEnabled());
+  Explorer()->pmFavoriteObjectsPopup(Menu("pmFavoriteObjects"));
+  EXPECT_TRUE(Shows("pmFavoriteObjects", "bbNewRootFolder"));
+}
+
 } // namespace

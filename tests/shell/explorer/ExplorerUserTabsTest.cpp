@@ -224,7 +224,8 @@ TEST_F(ExplorerUserTabsTest, RenamingAndDeletingTheCurrentTabAreStored) {
 
 class TListedWindow : public QWidget, public IWindowBarForm {
 public:
-  TListedWindow(const QString &caption, TManagerDatabase *db) : FCaption(caption), FDB(db) {}
+  TListedWindow(const QString &caption, TManagerDatabase *db, bool tool = false)
+      : FCaption(caption), FDB(db), FTool(tool) {}
   TManagerDatabase *GetManagerDatabase() const override { return FDB; }
   void SetManagerDatabase(TManagerDatabase *db) override { FDB = db; }
   int GetIconIndex() const override { return 2; }
@@ -233,27 +234,32 @@ public:
   bool IsModified() const override { return false; }
   QString GetWindowBarButtonCaption() const override { return FCaption; }
   void StillClose() override {}
-  bool IsToolForm() const override { return false; }
+  bool IsToolForm() const override { return FTool; }
   void SetDefaults() override {}
   bool IsSameDatabase(TManagerDatabase *db) const override { return db == FDB; }
 
 private:
   QString FCaption;
   TManagerDatabase *FDB;
+  bool FTool;
 };
 
 TEST_F(ExplorerUserTabsTest, TheWindowListGroupsWindowsByDatabaseInCaptionOrder) {
   TMyDatabase *other = Register("other", Schema->Other.Name(), Server);
   TListedWindow b("b table", Shop()), a("a table", Shop()), c("C view", other),
-      z("z editor", nullptr), y("Y editor", nullptr);
-  QList<QWidget *> windows{&b, &z, &a, &c, &y};
+      z("z editor", nullptr), y("Y editor", nullptr), export2("Export 2", nullptr, true),
+      export1("Export 1", nullptr, true), dump("Dump", Shop(), true);
+  QList<QWidget *> windows{&b, &z, &export2, &a, &c, &y, &dump, &export1};
   ExplorerWindowLinks().Windows = [&windows] { return windows; };
   TTabItem *list = Explorer()->Tabs()->Items(0);
   Explorer()->FillWindowList(list);
   TExplorerTree *tree = list->TreeList();
   EXPECT_EQ(Texts(tree),
             (QStringList{"Background Processes", "other", "shop", "Y editor", "z editor"}));
-  EXPECT_EQ(Texts(tree, tree->Items(2)), (QStringList{"a table", "b table"}));
+  // Tool windows of no database are background processes; one of a
+  // database belongs to its group.
+  EXPECT_EQ(Texts(tree, tree->Items(0)), (QStringList{"Export 1", "Export 2"}));
+  EXPECT_EQ(Texts(tree, tree->Items(2)), (QStringList{"Dump", "a table", "b table"}));
   EXPECT_EQ(Texts(tree, tree->Items(1)), QStringList{"C view"});
   EXPECT_TRUE(list->Group()->Visible());
   EXPECT_EQ(tree->FocusedNode(), tree->Items(0));
