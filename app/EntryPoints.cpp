@@ -25,6 +25,7 @@
 #include "shell/InstanceManagerF.h"
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/VantixDirectF.h"
 #include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "editor/SQLUniMemo.h"
@@ -53,6 +54,7 @@ void BindMainEntryPoints() {
                                            QList<QPair<int, QString>> &chosen) {
     return AddObjectsToFolder(db, chosen);
   };
+  RegisterNewsWindow();
 
   // The database-bound windows connect through the explorer, which fills
   // its tree and restores the database's desktop.

@@ -121,6 +121,7 @@ class TBaseInfoDirect : public TPersistent {
   Q_PROPERTY(bool AutoPoll READ AutoPoll WRITE SetAutoPoll)
   Q_PROPERTY(quint8 PollInterval READ PollInterval WRITE SetPollInterval)
   Q_PROPERTY(double LastUpdate READ LastUpdate WRITE SetLastUpdate)
+  Q_PROPERTY(QString UpdateSignatureKey READ UpdateSignatureKey WRITE SetUpdateSignatureKey)
 public:
   explicit TBaseInfoDirect(QObject *parent = nullptr) : TPersistent(parent) {}
   void Init();
@@ -129,6 +130,10 @@ public:
   TESSALY_OPTION(bool, AutoPoll, true)
   TESSALY_OPTION(quint8, PollInterval, 7) // days
   TESSALY_OPTION(double, LastUpdate, 0.0) // date-time of the last poll
+  // The publisher's Ed25519 public key (Base64 of the 32 key bytes) that
+  // update packages must be signed with.
+  TESSALY_OPTION(QString, UpdateSignatureKey,
+                 QStringLiteral("NIqmqA1ezvNS3X9/b7w6eresclfcotrBITGZ/kD4zxw="))
 };
 
 class TBaseDataViewOptions : public TPersistent {

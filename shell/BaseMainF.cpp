@@ -109,7 +109,7 @@ TfmBaseMain::TfmBaseMain(QWidget *owner)
   FtmHideSplash.setInterval(500);
   connect(&FtmHideSplash, &QTimer::timeout, this, &TfmBaseMain::TimerTimer);
   FArguments = QCoreApplication::arguments().mid(1);
-  connect(&FNetDetector, &QTimer::timeout, this, &TfmBaseMain::PollCheck);
+  FNetDetector.OnChanged = [this] { PollCheck(); };
 
   FpaClient->setObjectName(QStringLiteral("paClient"));
   FbmMain->InstallDockControls(FpaClient);
@@ -1016,8 +1016,8 @@ void TfmBaseMain::TimerTimer() {
       else
         database->Connect();
     }
-  FNetDetector.setInterval(3000);
-  FNetDetector.start();
+  FNetDetector.SetDispatchInterval(3000);
+  FNetDetector.SetEnabled(true);
   if (!FArguments.isEmpty()) {
     const QString file = FArguments.first();
     if (QFileInfo(file).suffix().compare(QLatin1String("sql"), Qt::CaseInsensitive) == 0 &&
@@ -1029,18 +1029,19 @@ void TfmBaseMain::TimerTimer() {
 }
 
 void TfmBaseMain::PollCheck() {
-  FNetDetector.setInterval(30000);
+  FNetDetector.SetDispatchInterval(30000);
   TBaseAppSettings *settings = Settings();
-  if (!isVisible() || !settings || !MainEntryPoints().ShowNews ||
+  if (!isVisible() || !settings || !MainEntryPoints().ShowNews || !FNetDetector.Online() ||
       !settings->InfoDirect()->AutoPoll())
     return;
   const double days = Now() - settings->InfoDirect()->LastUpdate();
   if (days < settings->InfoDirect()->PollInterval())
     return;
-  // While a pop-up may not show, the next round asks again.
-  if (ModalPopupWindowsLocked())
+  // While a pop-up may not show, the next tick asks again.
+  if (ModalPopupWindowsLocked()) {
+    FNetDetector.RunNextTime();
     return;
-  FNetDetector.stop();
+  }
   MainEntryPoints().ShowNews(true);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Splitter.h"
 #include "shell/BaseF.h"
 #include "shell/DesktopPanelFm.h"
+#include "shell/VantixDirect.h"
 
 #include <QMap>
 #include <QPointer>
@@ -113,7 +114,7 @@ public:
   // The news poller's round: the news window polls in the background when
   // automatic polling is on and the interval has passed since the last poll.
   void PollCheck();
-  QTimer *NetDetector() { return &FNetDetector; }
+  TNetDetector *NetDetector() { return &FNetDetector; }
   // The command line the start-up timer reads (the program's by default).
   void SetCommandLine(const QStringList &arguments) { FArguments = arguments; }
   // Shows a help topic (the F1 handler's work); false when it did not.
@@ -247,8 +248,9 @@ private:
   QList<QPointer<QObject>> FWindowMenuItems;
   QPointer<TBarManager> FMergedMenu;
   QTimer FtmHideSplash;
-  // The news poller's check: every 3 s until its first round, every 30 s after.
-  QTimer FNetDetector;
+  // Online detection for the news poll: every 3 s until its first
+  // notification, every 30 s after.
+  TNetDetector FNetDetector;
   bool FUseCtrlF1ForHelp = true;
   int FModalPopupWindowsLocks = 0;
   bool FShowingAbout = false;
