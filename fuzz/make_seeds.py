@@ -157,6 +157,55 @@ def text(s):
     return s.encode("utf-8")
 
 
+def compound_file(streams):
+    """A version-3 compound file: streams under 4096 bytes in the mini stream,
+    the rest in sectors of their own; one FAT sector (small files only)."""
+    sectors, fat, mini, minifat, entries = [], [], b"", [], []
+
+    def chain(data):
+        start = len(sectors)
+        count = max(1, (len(data) + 511) // 512)
+        for i in range(count):
+            sectors.append(data[i * 512:(i + 1) * 512].ljust(512, b"\0"))
+            fat.append(start + i + 1 if i + 1 < count else 0xFFFFFFFE)
+        return start
+
+    for name, data in streams:
+        if len(data) >= 4096:
+            entries.append((name, 2, chain(data), len(data)))
+        else:
+            first = len(mini) // 64
+            count = (len(data) + 63) // 64
+            mini += data.ljust(count * 64, b"\0")
+            minifat += [first + i + 1 if i + 1 < count else 0xFFFFFFFE for i in range(count)]
+            entries.append((name, 2, first if data else 0xFFFFFFFE, len(data)))
+    root_start = chain(mini) if mini else 0xFFFFFFFE
+    minifat_start = chain(b"".join(struct.pack("<I", x) for x in minifat)) if minifat else 0xFFFFFFFE
+
+    def entry(name, kind, start, size, right=0xFFFFFFFF, child=0xFFFFFFFF):
+        raw = name.encode("utf-16-le")
+        return (raw.ljust(64, b"\0") + struct.pack("<HBBIII", len(raw) + 2, kind, 1, 0xFFFFFFFF, right, child)
+                + b"\0" * 36 + struct.pack("<IQ", start, size))
+
+    # The streams as a chain of right siblings, in the format's name order.
+    order = sorted(range(len(entries)), key=lambda i: (len(entries[i][0]), entries[i][0].upper()))
+    directory = [entry("Root Entry", 5, root_start, len(mini), child=order[0] + 1 if order else 0xFFFFFFFF)]
+    for i, (name, kind, start, size) in enumerate(entries):
+        k = order.index(i)
+        right = order[k + 1] + 1 if k + 1 < len(order) else 0xFFFFFFFF
+        directory.append(entry(name, kind, start, size, right=right))
+    dir_start = chain(b"".join(directory))
+    fat_sector = len(sectors)
+    fat.append(0xFFFFFFFD)
+    sectors.append(b"".join(struct.pack("<I", x) for x in fat).ljust(512, b"\xff"))
+    header = (b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\0" * 16
+              + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, 1, dir_start, 0, 4096, minifat_start, len(minifat) and
+                            (len(minifat) * 4 + 511) // 512, 0xFFFFFFFE, 0)
+              + struct.pack("<I", fat_sector) + b"\xff" * 4 * 108)
+    return header + b"".join(sectors)
+
+
 def main():
     if os.path.isdir(ROOT):
         shutil.rmtree(ROOT)
@@ -222,6 +271,9 @@ def main():
         with z.open("big.bin", "w", force_zip64=True) as f:
             f.write(b"\0" * 1000)
     write("ZipReader", "zip64", out.getvalue())
+    write("CompoundFile", "workbook", compound_file([
+        ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
+        ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))
 
 
 if __name__ == "__main__":
