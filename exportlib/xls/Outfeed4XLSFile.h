@@ -1,0 +1,207 @@
+#pragma once
+
+#include "exportlib/xls/Outfeed4XLSCommon.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// The workbook-global records the spreadsheet writer builds as objects
+// (typed fields over fixed places of a record's data), the column widths of
+// a sheet, and the shared string table.
+namespace Outfeed4Xls {
+
+constexpr quint16 kBiffFont = 0x0031;
+constexpr quint16 kBiffFormat = 0x041E;
+constexpr quint16 kBiffXF = 0x00E0;
+constexpr quint16 kBiffStyle = 0x0293;
+constexpr quint16 kBiffBoundSheet = 0x0085;
+constexpr quint16 kBiffCountry = 0x008C;
+constexpr quint16 kBiffSupbook = 0x01AE;
+constexpr quint16 kBiffExternSheet = 0x0017;
+constexpr quint16 kBiffMsoDrawingGroup = 0x00EB;
+constexpr quint16 kBiffColInfo = 0x007D;
+constexpr quint16 kBiffSST = 0x00FC;
+
+// FONT: 16 bytes and the name's UTF-16 code units. The setters do not
+// check; set NameLen from the very name given to SetName next.
+class TbiffFont : public TbiffRecord {
+public:
+  explicit TbiffFont(int nameLength) : TbiffRecord(kBiffFont, 16 + 2 * nameLength) {}
+  quint16 Height() const { return Word(0); }
+  void SetHeight(quint16 v) { SetWordAt(0, v); }
+  quint16 Option() const { return Word(2); }
+  void SetOption(quint16 v) { SetWordAt(2, v); }
+  quint16 PaletteIndex() const { return Word(4); }
+  void SetPaletteIndex(quint16 v) { SetWordAt(4, v); }
+  quint16 Boldness() const { return Word(6); }
+  void SetBoldness(quint16 v) { SetWordAt(6, v); }
+  quint16 Script() const { return Word(8); }
+  void SetScript(quint16 v) { SetWordAt(8, v); }
+  quint8 Underline() const { return Byte(10); }
+  void SetUnderline(quint8 v) { SetByte(10, v); }
+  quint8 Family() const { return Byte(11); }
+  void SetFamily(quint8 v) { SetByte(11, v); }
+  quint8 Charset() const { return Byte(12); }
+  void SetCharset(quint8 v) { SetByte(12, v); }
+  quint8 NotUsed() const { return Byte(13); }
+  void SetNotUsed(quint8) { SetByte(13, 0); }
+  quint8 NameLen() const { return Byte(14); }
+  void SetNameLen(quint8 v) { SetByte(14, v); }
+  quint8 NameOpt() const { return Byte(15); }
+  void SetNameOpt(quint8 v) { SetByte(15, v); }
+  QString Name() const { return Text(16, NameLen()); }
+  void SetName(const QString &v) { SetText(16, NameLen(), v); }
+};
+
+// FORMAT: a format index and its format string.
+class TbiffFormat : public TbiffRecord {
+public:
+  explicit TbiffFormat(int formatLength) : TbiffRecord(kBiffFormat, 5 + 2 * formatLength) {}
+  quint16 FormatID() const { return Word(0); }
+  void SetFormatID(quint16 v) { SetWordAt(0, v); }
+  quint16 FormatLen() const { return Word(2); }
+  void SetFormatLen(quint16 v) { SetWordAt(2, v); }
+  quint8 FormatOpt() const { return Byte(4); }
+  void SetFormatOpt(quint8 v) { SetByte(4, v); }
+  QString Format() const { return Text(5, FormatLen()); }
+  void SetFormat(const QString &v) { SetText(5, FormatLen(), v); }
+};
+
+// XF: the raw words of a cell format; the cell formats compose their bits.
+class TbiffXF : public TbiffRecord {
+public:
+  TbiffXF() : TbiffRecord(kBiffXF, 20) {}
+  quint16 FontIndex() const { return Word(0); }
+  void SetFontIndex(quint16 v) { SetWordAt(0, v); }
+  quint16 FormatIndex() const { return Word(2); }
+  void SetFormatIndex(quint16 v) { SetWordAt(2, v); }
+  quint16 Data1() const { return Word(4); }
+  void SetData1(quint16 v) { SetWordAt(4, v); }
+  quint16 Data2() const { return Word(6); }
+  void SetData2(quint16 v) { SetWordAt(6, v); }
+  quint16 Data3() const { return Word(8); }
+  void SetData3(quint16 v) { SetWordAt(8, v); }
+  quint16 Data4() const { return Word(10); }
+  void SetData4(quint16 v) { SetWordAt(10, v); }
+  quint16 Data5() const { return Word(12); }
+  void SetData5(quint16 v) { SetWordAt(12, v); }
+  quint32 Data6() const { return DWord(14); }
+  void SetData6(quint32 v) { SetDWordAt(14, v); }
+  quint16 Data7() const { return Word(18); }
+  void SetData7(quint16 v) { SetWordAt(18, v); }
+};
+
+// STYLE: the writer copies the four bytes of a built-in style into Data().
+class TbiffStyle : public TbiffRecord {
+public:
+  TbiffStyle() : TbiffRecord(kBiffStyle, 4) {}
+};
+
+// BOUNDSHEET: where a sheet's BOF lies in the stream, and the sheet's name.
+class TbiffBoundSheet : public TbiffRecord {
+public:
+  explicit TbiffBoundSheet(int nameLength) : TbiffRecord(kBiffBoundSheet, 8 + 2 * nameLength) {}
+  quint32 BOFPos() const { return DWord(0); }
+  void SetBOFPos(quint32 v) { SetDWordAt(0, v); }
+  quint8 Visibility() const { return Byte(4); }
+  void SetVisibility(quint8 v) { SetByte(4, v); }
+  quint8 SheetType() const { return Byte(5); }
+  void SetSheetType(quint8 v) { SetByte(5, v); }
+  quint8 NameLen() const { return Byte(6); }
+  void SetNameLen(quint8 v) { SetByte(6, v); }
+  quint8 NameOpt() const { return Byte(7); }
+  void SetNameOpt(quint8 v) { SetByte(7, v); }
+  QString Name() const { return Text(8, NameLen()); }
+  void SetName(const QString &v) { SetText(8, NameLen(), v); }
+};
+
+class TbiffCountry : public TbiffRecord {
+public:
+  TbiffCountry() : TbiffRecord(kBiffCountry, 4) {}
+  quint16 CountryDef() const { return Word(0); }
+  void SetCountryDef(quint16 v) { SetWordAt(0, v); }
+  quint16 CountryWinIni() const { return Word(2); }
+  void SetCountryWinIni(quint16 v) { SetWordAt(2, v); }
+};
+
+// The SUPBOOK that refers to the workbook's own sheets (marker 0x0401).
+class TbiffSupbookInternal : public TbiffRecord {
+public:
+  TbiffSupbookInternal() : TbiffRecord(kBiffSupbook, 4) { SetWordAt(2, 0x0401); }
+  quint16 SheetCount() const { return Word(0); }
+  void SetSheetCount(quint16 v) { SetWordAt(0, v); }
+};
+
+// EXTERNSHEET: a count and that many 6-byte references, which the caller
+// stores into Data() from offset 2.
+class TbiffExternSheet : public TbiffRecord {
+public:
+  explicit TbiffExternSheet(int refCount) : TbiffRecord(kBiffExternSheet, 2 + 6 * refCount) {}
+  quint16 RefCount() const { return Word(0); }
+  void SetRefCount(quint16 v) { SetWordAt(0, v); }
+};
+
+// One column's layout: width in 1/256 of a zero's width, XF, option bits.
+struct TxlsColInfo {
+  quint16 Column = 0;
+  quint16 Width = 0;
+  quint16 XF = 0;
+  quint16 Options = 0;
+};
+
+// The column widths of a sheet, written as one COLINFO record per column
+// (first and last column equal), in column order.
+class TxlsColInfoList {
+public:
+  int Add(const TxlsColInfo &item);
+  void Sort();
+  // Raises Exception "Error writing output file" on a short write.
+  void Save(TStream *stream);
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TxlsColInfo &Item(int index) const { return FItems.at(index); }
+
+private:
+  std::vector<TxlsColInfo> FItems;
+  bool FSorted = false;
+};
+
+// The shared string table: each distinct text once, in the order of first
+// use, with the split of the SST into CONTINUE records planned while the
+// texts come, so that Save writes in one pass and splits no string that
+// fits a record.
+class TsstStrings {
+public:
+  // Cut a text over 32767 code units instead of failing.
+  bool AutoTruncateValue() const { return FAutoTruncateValue; }
+  void SetAutoTruncateValue(bool value) { FAutoTruncateValue = value; }
+
+  // The 0-based index of the text, added on its first use. Line breaks are
+  // stored as LF. Raises ExlsFileError "String too large!" for a text over
+  // 32767 code units without AutoTruncateValue, changing nothing.
+  qint32 AddString(const QString &value);
+
+  // Writes the SST and its CONTINUE records; once, after the last text.
+  // Raises Exception "Error writing output file" on a short write.
+  void Save(TStream *stream);
+
+  qint32 TotalCount() const { return FTotalCount; }
+  qint32 UniqueCount() const { return FUniqueCount; }
+  int Count() const { return static_cast<int>(FPlain.size()); }
+  const QString &String(int index) const { return FPlain.at(index); }
+  // The planned data sizes of the SST record and of each CONTINUE after it.
+  const std::vector<quint32> &ContinueList() const { return FContinueList; }
+
+private:
+  std::vector<QString> FPlain;
+  QHash<QString, qint32> FIndex;
+  std::vector<quint32> FContinueList;
+  quint32 FCurrentSize = 8;
+  qint32 FTotalCount = 0;
+  qint32 FUniqueCount = 0;
+  bool FAutoTruncateValue = false;
+};
+
+} // namespace Outfeed4Xls

@@ -1,0 +1,403 @@
+#include "exportlib/xls/Outfeed4XLSFile.h"
+
+#include "../LibreOfficeReader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstring>
+
+using namespace Outfeed4Xls;
+
+namespace {
+
+struct TRecord {
+  quint16 id;
+  QByteArray data;
+};
+
+// Takes a BIFF stream apart into its records.
+std::vector<TRecord> Records(const QByteArray &bytes) {
+  std::vector<TRecord> records;
+  qsizetype at = 0;
+  while (at + 4 <= bytes.size()) {
+    const quint16 id = qFromLittleEndian<quint16>(bytes.constData() + at);
+    const quint16 len = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+    records.push_back({id, bytes.mid(at + 4, len)});
+    at += 4 + len;
+  }
+  EXPECT_EQ(at, bytes.size()) << "the stream ends inside a record";
+  return records;
+}
+
+// Takes the stream's bytes back from a memory stream.
+QByteArray Written(TMemoryStream &s) {
+  return QByteArray(static_cast<const char *>(s.Memory()), s.Size());
+}
+
+// A stream that takes `room` bytes and then comes up short: a full disk.
+class TFullDiskStream : public TMemoryStream {
+public:
+  explicit TFullDiskStream(qint64 room) : FRoom(room) {}
+  qint64 Write(const void *buffer, qint64 count) override {
+    const qint64 n = std::min(count, FRoom);
+    FRoom -= n;
+    return n > 0 ? TMemoryStream::Write(buffer, n) : 0;
+  }
+
+private:
+  qint64 FRoom;
+};
+
+TEST(XlsRecord, LongDataIsSplitIntoContinueRecordsOf8220Bytes) {
+  const struct {
+    int size;
+    std::vector<int> chunks;
+  } cases[] = {
+      {0, {0}},
+      {8220, {8220}},
+      {8221, {8220, 1}},
+      {16441, {8220, 8220, 1}},
+      {70000, {8220, 8220, 8220, 8220, 8220, 8220, 8220, 8220, 4240}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    TbiffMSODrawingGroup record(kBiffMsoDrawingGroup, c.size);
+    for (int i = 0; i < c.size; ++i)
+      record.Data()[i] = quint8(i * 7);
+    TMemoryStream out;
+    record.Save(&out);
+    const std::vector<TRecord> records = Records(Written(out));
+    ASSERT_EQ(records.size(), c.chunks.size());
+    QByteArray joined;
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].id, i == 0 ? kBiffMsoDrawingGroup : kBiffContinue);
+      EXPECT_EQ(records[i].data.size(), c.chunks[i]);
+      joined += records[i].data;
+    }
+    EXPECT_EQ(joined, QByteArray(reinterpret_cast<const char *>(record.Data()), c.size));
+  }
+  TbiffRecord none(0x0809, 16);
+  EXPECT_NO_THROW(none.Save(nullptr));
+}
+
+// A full disk must not give a broken workbook reported as written.
+TEST(XlsRecord, EveryShortWriteRaises) {
+  TFullDiskStream recordOut(10);
+  TbiffXF xf;
+  EXPECT_NO_THROW(TbiffStyle().Save(&recordOut)); // 8 bytes fit
+  try {
+    xf.Save(&recordOut);
+    FAIL() << "no exception";
+  } catch (const ExlsFileError &) {
+    FAIL() << "the short write is the platform's error, not the writer's";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Error writing output file"));
+  }
+  EXPECT_EQ(recordOut.Size(), 10); // what was written before stays
+
+  TFullDiskStream columnsOut(20);
+  TxlsColInfoList columns;
+  columns.Add({1, 100, 15, 0});
+  columns.Add({2, 100, 15, 0});
+  EXPECT_THROW(columns.Save(&columnsOut), Exception);
+
+  TFullDiskStream stringsOut(100);
+  TsstStrings strings;
+  strings.AddString(QString(200, u'x'));
+  EXPECT_THROW(strings.Save(&stringsOut), Exception);
+}
+
+TEST(XlsRecord, LayoutsOfTheGlobalRecords) {
+  TbiffFont font(5);
+  font.SetNameLen(5);
+  font.SetNameOpt(1);
+  font.SetName(QStringLiteral("Arial"));
+  font.SetNotUsed(0x55);
+  font.SetBoldness(700);
+  EXPECT_EQ(font.GetDataSize(), 26);
+  EXPECT_EQ(font.NotUsed(), 0);
+  EXPECT_EQ(font.Name(), QStringLiteral("Arial"));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(font.Data()) + 16, 10),
+            QByteArray("A\0r\0i\0a\0l\0", 10));
+  EXPECT_EQ(font.Data()[6], 0xBC); // 700 low byte first
+  EXPECT_EQ(font.Data()[7], 0x02);
+
+  EXPECT_EQ(TbiffFormat(0).GetDataSize(), 5);
+  TbiffSupbookInternal supbook;
+  EXPECT_EQ(supbook.Data()[2], 0x01);
+  EXPECT_EQ(supbook.Data()[3], 0x04);
+  TbiffExternSheet extern3(3);
+  extern3.SetRefCount(3);
+  EXPECT_EQ(extern3.GetDataSize(), 20);
+  EXPECT_EQ(extern3.RefCount(), 3);
+  TbiffXF xf;
+  xf.SetData6(0x04030201);
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(xf.Data()) + 14, 4),
+            QByteArray("\x01\x02\x03\x04"));
+
+  TxlsColInfoList columns;
+  TMemoryStream empty;
+  columns.Save(&empty);
+  EXPECT_EQ(empty.Size(), 0);
+  for (quint16 c : {5, 2, 3})
+    columns.Add({c, quint16(c * 256), 15, 0});
+  TMemoryStream out;
+  columns.Save(&out);
+  EXPECT_EQ(out.Size(), 45);
+  const std::vector<TRecord> records = Records(Written(out));
+  ASSERT_EQ(records.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const quint16 expected = std::vector<quint16>{2, 3, 5}[i];
+    EXPECT_EQ(records[i].id, kBiffColInfo);
+    ASSERT_EQ(records[i].data.size(), 11);
+    EXPECT_EQ(qFromLittleEndian<quint16>(records[i].data.constData()), expected);
+    EXPECT_EQ(qFromLittleEndian<quint16>(records[i].data.constData() + 2), expected);
+    EXPECT_EQ(qFromLittleEndian<quint16>(records[i].data.constData() + 4), expected * 256);
+  }
+}
+
+TEST(XlsRecord, ColumnNamesAreBase26) {
+  const std::pair<const char *, int> cases[] = {{"A", 1},    {"Z", 26},    {"AA", 27},
+                                                {"IV", 256}, {"ABC", 731}, {"XFD", 16384},
+                                                {"", 0},     {"a", 0}};
+  for (const auto &[name, number] : cases)
+    EXPECT_EQ(ColumnNameToNumber(QString::fromLatin1(name)), number) << name;
+}
+
+// Reads an SST record and its CONTINUE records back into texts, the way a
+// reader of the format does: a string split at a record end goes on after
+// an option byte at the start of the next record.
+std::vector<QString> DecodeSst(const std::vector<TRecord> &records, quint32 &total,
+                               quint32 &unique) {
+  EXPECT_FALSE(records.empty());
+  EXPECT_EQ(records[0].id, kBiffSST);
+  total = qFromLittleEndian<quint32>(records[0].data.constData());
+  unique = qFromLittleEndian<quint32>(records[0].data.constData() + 4);
+  size_t r = 0;
+  qsizetype at = 8;
+  auto avail = [&] { return records[r].data.size() - at; };
+  auto next = [&] {
+    ++r;
+    at = 0;
+    EXPECT_LT(r, records.size());
+    EXPECT_EQ(records[r].id, kBiffContinue);
+  };
+  std::vector<QString> texts;
+  for (quint32 i = 0; i < unique; ++i) {
+    if (avail() == 0)
+      next();
+    EXPECT_GE(avail(), 3) << "a string header split over records";
+    const quint16 len = qFromLittleEndian<quint16>(records[r].data.constData() + at);
+    EXPECT_EQ(records[r].data[at + 2], '\x01');
+    at += 3;
+    QString text;
+    while (text.size() < len) {
+      if (avail() == 0) {
+        next();
+        EXPECT_EQ(records[r].data[at], '\x01');
+        ++at;
+      }
+      const qsizetype take = std::min<qsizetype>(avail() / 2, len - text.size());
+      EXPECT_GT(take, 0);
+      for (qsizetype k = 0; k < take; ++k)
+        text += QChar(qFromLittleEndian<quint16>(records[r].data.constData() + at + 2 * k));
+      at += 2 * take;
+    }
+    texts.push_back(text);
+  }
+  EXPECT_EQ(r + 1, records.size());
+  EXPECT_EQ(avail(), 0);
+  return texts;
+}
+
+std::vector<int> Lengths(const std::vector<TRecord> &records) {
+  std::vector<int> lengths;
+  for (const TRecord &r : records)
+    lengths.push_back(int(r.data.size()));
+  return lengths;
+}
+
+TEST(XlsStrings, EachTextOnceInTheOrderOfFirstUse) {
+  TsstStrings sst;
+  EXPECT_EQ(sst.AddString(QStringLiteral("a\r\nb")), 0);
+  EXPECT_EQ(sst.AddString(QStringLiteral("Abc")), 1);
+  EXPECT_EQ(sst.AddString(QStringLiteral("a\rb")), 0);
+  EXPECT_EQ(sst.AddString(QStringLiteral("abc")), 2);
+  EXPECT_EQ(sst.AddString(QStringLiteral("a\nb")), 0);
+  EXPECT_EQ(sst.AddString(QString()), 3);
+  EXPECT_EQ(sst.TotalCount(), 6);
+  EXPECT_EQ(sst.UniqueCount(), 4);
+  TMemoryStream out;
+  sst.Save(&out);
+  const std::vector<TRecord> records = Records(Written(out));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].data.size(), 8 + (3 + 6) + (3 + 6) + (3 + 6) + 3);
+  quint32 total = 0, unique = 0;
+  EXPECT_EQ(DecodeSst(records, total, unique),
+            (std::vector<QString>{QStringLiteral("a\nb"), QStringLiteral("Abc"),
+                                  QStringLiteral("abc"), QString()}));
+  EXPECT_EQ(total, 6u);
+
+  TsstStrings none;
+  TMemoryStream emptyOut;
+  none.Save(&emptyOut);
+  EXPECT_EQ(Lengths(Records(Written(emptyOut))), std::vector<int>{8});
+}
+
+TEST(XlsStrings, LongTextsAreSplitWhereTheyDoNotFitARecord) {
+  const struct {
+    const char *label;
+    std::vector<int> lengths; // code units of the texts added
+    bool truncate;
+    std::vector<int> records; // data lengths of SST and CONTINUE records
+  } cases[] = {
+      {"4110 units fit a record of their own", {4110}, false, {8, 8223}},
+      {"4111 units are split", {4111}, false, {8, 8223, 3}},
+      // 8 + 3 + 2 * 4106 = 8223: an empty string (3 bytes) no longer fits.
+      {"one byte short", {4106, 0}, false, {8223, 3}},
+      {"filled to 8224 exactly", {4104, 1, 0}, false, {8224, 3}},
+      {"32767 units as 4110, six of 4111 and 3991",
+       {32768},
+       true,
+       {8, 8223, 8223, 8223, 8223, 8223, 8223, 8223, 1 + 2 * 3991}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    TsstStrings sst;
+    sst.SetAutoTruncateValue(c.truncate);
+    std::vector<QString> texts;
+    for (size_t i = 0; i < c.lengths.size(); ++i) {
+      QString text(c.lengths[i], QChar(u'a' + int(i)));
+      for (int k = 0; k < text.size(); k += 97)
+        text[k] = QChar(0x0416 + k % 5); // not only ASCII
+      sst.AddString(text);
+      texts.push_back(text.left(32767));
+    }
+    TMemoryStream out;
+    sst.Save(&out);
+    const std::vector<TRecord> records = Records(Written(out));
+    EXPECT_EQ(Lengths(records), c.records);
+    quint32 total = 0, unique = 0;
+    EXPECT_EQ(DecodeSst(records, total, unique), texts);
+  }
+}
+
+TEST(XlsStrings, ATextOverTheLimitFailsAndChangesNothing) {
+  TsstStrings sst;
+  sst.AddString(QStringLiteral("kept"));
+  try {
+    sst.AddString(QString(32768, u'x'));
+    FAIL() << "no exception";
+  } catch (const ExlsFileError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("String too large!"));
+  }
+  EXPECT_EQ(sst.TotalCount(), 1);
+  EXPECT_EQ(sst.AddString(QString(32767, u'x')), 1);
+}
+
+// The smallest workbook this layer can make: the globals, one sheet with a
+// text, a number and a text with a CR LF. LibreOffice must read its cells.
+TEST(XlsWorkbook, AMinimalWorkbookOpensInLibreOfficeWithItsCells) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("min.xls"));
+  auto plain = [](TStream *s, quint16 id, const QByteArray &data) {
+    TbiffRecord r(id, int(data.size()));
+    std::memcpy(r.Data(), data.constData(), data.size());
+    r.Save(s);
+  };
+  auto bof = [&](TStream *s, quint16 kind) {
+    QByteArray d(16, '\0');
+    SetWord(d.data(), 0, 0x0600);
+    SetWord(d.data(), 2, kind);
+    SetWord(d.data(), 4, 0x0DBB);
+    SetWord(d.data(), 6, 0x07CC);
+    plain(s, 0x0809, d);
+  };
+  {
+    TStream *s = nullptr;
+    auto writer = OpenWorkbookStream(file, s);
+    bof(s, 0x0005);
+    plain(s, 0x0042, QByteArray("\xB0\x04", 2)); // CODEPAGE 1200: UTF-16
+    for (int i = 0; i < 5; ++i) {
+      TbiffFont font(5);
+      font.SetHeight(200);
+      font.SetPaletteIndex(0x7FFF);
+      font.SetBoldness(400);
+      font.SetNameLen(5);
+      font.SetNameOpt(1);
+      font.SetName(QStringLiteral("Arial"));
+      font.Save(s);
+    }
+    for (int i = 0; i < 16; ++i) {
+      TbiffXF xf;
+      xf.SetData1(i < 15 ? 0xFFF5 : 0x0001);
+      xf.SetData2(0x0020);
+      xf.SetData7(0x20C0);
+      xf.Save(s);
+    }
+    TbiffStyle style;
+    std::memcpy(style.Data(), "\x00\x80\x00\xFF", 4);
+    style.Save(s);
+    TbiffBoundSheet sheet(6);
+    sheet.SetNameLen(6);
+    sheet.SetNameOpt(1);
+    sheet.SetName(QStringLiteral("Sheet1"));
+    const qint64 boundSheetAt = s->Position();
+    sheet.Save(s);
+    TsstStrings sst;
+    const qint32 name = sst.AddString(QStringLiteral("name"));
+    const qint32 amount = sst.AddString(QStringLiteral("amount"));
+    const qint32 greeting = sst.AddString(QStringLiteral("Grüße"));
+    const qint32 lines = sst.AddString(QStringLiteral("line1\r\nline2"));
+    sst.Save(s);
+    plain(s, 0x000A, QByteArray());
+
+    // The sheet's BOF position is known only now: patched in place.
+    const quint32 sheetAt = quint32(s->Position());
+    sheet.SetBOFPos(sheetAt);
+    s->SetPosition(boundSheetAt);
+    sheet.Save(s);
+    s->Seek(0, soEnd);
+    bof(s, 0x0010);
+    QByteArray dim(14, '\0');
+    SetWord(dim.data(), 4, 3);
+    SetWord(dim.data(), 10, 2);
+    plain(s, 0x0200, dim);
+    auto label = [&](quint16 row, quint16 col, qint32 index) {
+      QByteArray d(10, '\0');
+      SetWord(d.data(), 0, row);
+      SetWord(d.data(), 2, col);
+      SetWord(d.data(), 4, 15);
+      qToLittleEndian<quint32>(quint32(index), d.data() + 6);
+      plain(s, 0x00FD, d);
+    };
+    auto number = [&](quint16 row, quint16 col, double value) {
+      QByteArray d(14, '\0');
+      SetWord(d.data(), 0, row);
+      SetWord(d.data(), 2, col);
+      SetWord(d.data(), 4, 15);
+      std::memcpy(d.data() + 6, &value, 8);
+      plain(s, 0x0203, d);
+    };
+    label(0, 0, name);
+    label(0, 1, amount);
+    label(1, 0, greeting);
+    number(1, 1, 42);
+    label(2, 0, lines);
+    number(2, 1, -1.5);
+    plain(s, 0x000A, QByteArray());
+    writer->Close();
+  }
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << error.toStdString();
+  ASSERT_EQ(grid.size(), 3u);
+  EXPECT_EQ(grid[0], (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
+  EXPECT_EQ(grid[1], (QStringList{QStringLiteral("Grüße"), QStringLiteral("42")}));
+  EXPECT_EQ(grid[2], (QStringList{QStringLiteral("line1\nline2"), QStringLiteral("-1.5")}));
+}
+
+} // namespace
