@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The workbook-global records the spreadsheet writer builds as objects
@@ -203,5 +204,234 @@ private:
   qint32 FUniqueCount = 0;
   bool FAutoTruncateValue = false;
 };
+
+// ---- Office drawing records (notes, pictures, charts)
+
+// One drawing record: an 8-byte header (version and instance, type, length)
+// and its data. Save and AssignToByteArray give the same bytes.
+class TmsoObject {
+public:
+  TmsoObject(quint16 version, quint16 instance) : FVersion(version), FInstance(instance) {}
+  virtual ~TmsoObject();
+  TmsoObject(const TmsoObject &) = delete;
+  TmsoObject &operator=(const TmsoObject &) = delete;
+
+  quint16 Version() const { return FVersion; }
+  quint16 Instance() const { return FInstance; }
+  void SetInstance(quint16 value) { FInstance = value; }
+  // The whole record, header included.
+  virtual quint32 Size() const = 0;
+  quint32 DataSize() const { return Size() - 8; }
+  // Writes the record into `buffer` (grown when short) from `position`,
+  // which moves past the bytes written.
+  virtual void AssignToByteArray(QByteArray &buffer, qint64 &position) = 0;
+  // Raises Exception "Error writing output file" on a short write.
+  void Save(TStream *stream);
+
+protected:
+  void PutHeader(QByteArray &buffer, qint64 &position, quint16 type, quint32 length) const;
+
+  quint16 FVersion;
+  quint16 FInstance;
+};
+
+// A record of records; AddSize covers content that later MSODRAWING records
+// carry, so the header announces it while Size leaves it out.
+class TmsoContainer : public TmsoObject {
+public:
+  TmsoContainer(quint16 fbt, quint16 version, quint16 instance)
+      : TmsoObject(version, instance), FFBT(fbt) {}
+  quint16 FBT() const { return FFBT; }
+  quint32 AddSize() const { return FAddSize; }
+  void SetAddSize(quint32 value) { FAddSize = value; }
+  // Takes the child; the result is the child, for filling it in.
+  template <class T> T *Add(std::unique_ptr<T> child) {
+    T *raw = child.get();
+    FChildren.push_back(std::move(child));
+    return raw;
+  }
+  int Count() const { return static_cast<int>(FChildren.size()); }
+  TmsoObject *Child(int index) const { return FChildren.at(index).get(); }
+  quint32 Size() const override;
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+private:
+  quint16 FFBT;
+  quint32 FAddSize = 0;
+  std::vector<std::unique_ptr<TmsoObject>> FChildren;
+};
+
+// The drawing group atom for PicCount drawing objects in one drawing.
+class TmsoDgg : public TmsoObject {
+public:
+  TmsoDgg(quint16 version, quint16 instance, quint32 picCount)
+      : TmsoObject(version, instance), FPicCount(picCount) {}
+  quint32 Size() const override { return 32; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+private:
+  quint32 FPicCount;
+};
+
+class TmsoDg : public TmsoObject {
+public:
+  using TmsoObject::TmsoObject;
+  quint32 Size() const override { return 16; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+};
+
+class TmsoSpgr : public TmsoObject {
+public:
+  using TmsoObject::TmsoObject;
+  quint32 Size() const override { return 24; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+};
+
+// A shape: its id and flags; the instance is the shape type.
+class TmsoSp : public TmsoObject {
+public:
+  TmsoSp(quint16 version, quint16 instance, quint16 id, quint16 flags)
+      : TmsoObject(version, instance), FID(id), FFlags(flags) {}
+  quint32 Size() const override { return 16; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+private:
+  quint16 FID;
+  quint16 FFlags;
+};
+
+// One property: an identifier with the picture (0x4000) and complex
+// (0x8000) bits, and a value or, for a complex one, its text's byte length.
+struct TmsoOPTData {
+  TmsoOPTData(quint16 options, quint32 value) : Options(options), Value(value) {}
+  // A complex property: the text and a terminating NUL.
+  TmsoOPTData(quint16 options, const QString &text)
+      : Options(options), Value(2 * quint32(text.size()) + 2), StrValue(text) {}
+  bool Complex() const { return Options & 0x8000; }
+  quint16 Options;
+  quint32 Value;
+  QString StrValue;
+};
+
+// A property table; its instance is the number of properties.
+class TmsoOPT : public TmsoObject {
+public:
+  using TmsoObject::TmsoObject;
+  int Add(const TmsoOPTData &value) {
+    FValues.push_back(value);
+    return static_cast<int>(FValues.size()) - 1;
+  }
+  const std::vector<TmsoOPTData> &Values() const { return FValues; }
+  quint32 Size() const override;
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+private:
+  std::vector<TmsoOPTData> FValues;
+};
+
+// Corners of a shape in cells and the offsets within them (1/1024 of the
+// column width, 1/256 of the row height).
+struct TMSO_Anchor {
+  quint16 Options = 0, Col1 = 0, Col1Offset = 0, Row1 = 0, Row1Offset = 0, Col2 = 0, Col2Offset = 0,
+          Row2 = 0, Row2Offset = 0;
+};
+
+class TmsoClientAnchor : public TmsoObject {
+public:
+  // Options: 0 move and size with the cells, 2 move only, 3 neither.
+  TmsoClientAnchor(quint16 version, quint16 instance, quint16 options, const TMSO_Anchor &anchor)
+      : TmsoObject(version, instance), FAnchor(anchor) {
+    FAnchor.Options = options;
+  }
+  quint32 Size() const override { return 26; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+private:
+  TMSO_Anchor FAnchor;
+};
+
+class TmsoClientData : public TmsoObject {
+public:
+  using TmsoObject::TmsoObject;
+  quint32 Size() const override { return 8; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+};
+
+class TmsoClientTextBox : public TmsoObject {
+public:
+  using TmsoObject::TmsoObject;
+  quint32 Size() const override { return 8; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+};
+
+// Picture types of the picture store.
+enum : quint32 { kBlipWmf = 2, kBlipEmf = 3, kBlipJpeg = 5, kBlipPng = 6, kBlipDib = 7 };
+
+// A picture from a file: the file's bytes (a bitmap without its 14-byte
+// file header) behind a 17-byte prefix.
+class TmsoBLIPData : public TmsoObject {
+public:
+  TmsoBLIPData(quint16 version, quint16 instance, const QString &fileName, quint32 pictureType);
+  // The picture's bytes as stored; 0 when the file cannot be read.
+  quint32 PictureSize() const { return FPictureSize; }
+  quint32 Size() const override { return FPictureSize + 25; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+protected:
+  QString FFileName;
+  quint32 FPictureType;
+  quint32 FPictureSize = 0;
+};
+
+// The picture store's entry for a picture; the picture itself is the
+// BLIP record that follows it in the store.
+class TmsoBSEData : public TmsoBLIPData {
+public:
+  TmsoBSEData(quint16 version, quint16 instance, const QString &fileName, quint32 pictureType,
+              quint32 refCount)
+      : TmsoBLIPData(version, instance, fileName, pictureType), FRefCount(refCount) {}
+  quint32 Size() const override { return 44; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+
+private:
+  quint32 FRefCount;
+};
+
+class TmsoSplitMenuColors : public TmsoObject {
+public:
+  using TmsoObject::TmsoObject;
+  quint32 Size() const override { return 24; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+};
+
+// One sheet's drawing: the fixed Dg and group containers, and the shapes,
+// each written as an MSODRAWING record of its own so that the OBJ and TXO
+// records of a shape can go between them. Record 0 also carries the
+// containers, whose lengths cover every shape written after them.
+class TxlsMSODrawing {
+public:
+  TxlsMSODrawing();
+  ~TxlsMSODrawing();
+
+  TmsoContainer *DgContainer() const { return FDgContainer.get(); }
+  TmsoContainer *SpgrContainer() const { return FSpgrContainer; }
+  template <class T> T *Add(std::unique_ptr<T> shape) {
+    T *raw = shape.get();
+    FData.push_back(std::move(shape));
+    return raw;
+  }
+  int Count() const { return static_cast<int>(FData.size()); }
+
+  quint32 GetSize(int index);
+  // Raises Exception "Error writing output file" on a short write.
+  void Save(TStream *stream, int index);
+
+private:
+  std::unique_ptr<TmsoContainer> FDgContainer;
+  TmsoContainer *FSpgrContainer = nullptr;
+  std::vector<std::unique_ptr<TmsoObject>> FData;
+};
+
+constexpr quint16 kBiffMsoDrawing = 0x00EC;
 
 } // namespace Outfeed4Xls

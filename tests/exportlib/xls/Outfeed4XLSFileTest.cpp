@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -398,6 +399,156 @@ TEST(XlsWorkbook, AMinimalWorkbookOpensInLibreOfficeWithItsCells) {
   EXPECT_EQ(grid[0], (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
   EXPECT_EQ(grid[1], (QStringList{QStringLiteral("Grüße"), QStringLiteral("42")}));
   EXPECT_EQ(grid[2], (QStringList{QStringLiteral("line1\nline2"), QStringLiteral("-1.5")}));
+}
+
+// A shape of a given size for the sheet drawing's sums.
+class TSizedShape : public TmsoObject {
+public:
+  explicit TSizedShape(quint32 size) : TmsoObject(15, 0), FSize(size) {}
+  quint32 Size() const override { return FSize; }
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override {
+    PutHeader(buffer, position, 0xF004, FSize - 8);
+    buffer.resize(std::max<qint64>(buffer.size(), position + FSize - 8));
+    position += FSize - 8;
+  }
+
+private:
+  quint32 FSize;
+};
+
+struct THeader {
+  quint16 verInst, type;
+  quint32 length;
+};
+THeader HeaderAt(const QByteArray &b, qsizetype at) {
+  return {qFromLittleEndian<quint16>(b.constData() + at),
+          qFromLittleEndian<quint16>(b.constData() + at + 2),
+          qFromLittleEndian<quint32>(b.constData() + at + 4)};
+}
+
+TEST(XlsDrawing, TheFirstRecordsContainersCoverEveryShapeWrittenLater) {
+  TxlsMSODrawing drawing;
+  for (quint32 size : {100u, 8u, 120u})
+    drawing.Add(std::make_unique<TSizedShape>(size));
+  TMemoryStream out;
+  for (int i = 0; i < drawing.Count(); ++i)
+    drawing.Save(&out, i);
+  const std::vector<TRecord> records = Records(Written(out));
+  ASSERT_EQ(Lengths(records), (std::vector<int>{180, 8, 120}));
+  for (const TRecord &r : records)
+    EXPECT_EQ(r.id, kBiffMsoDrawing);
+  const QByteArray &first = records[0].data;
+  EXPECT_EQ(HeaderAt(first, 0).type, 0xF002);
+  EXPECT_EQ(HeaderAt(first, 0).length, 300u);
+  EXPECT_EQ(HeaderAt(first, 8).type, 0xF008);
+  EXPECT_EQ(HeaderAt(first, 8).verInst, 0x10); // instance 1: the drawing id
+  EXPECT_EQ(qFromLittleEndian<quint32>(first.constData() + 16), 2u);
+  EXPECT_EQ(qFromLittleEndian<quint32>(first.constData() + 20), 0x401u);
+  EXPECT_EQ(HeaderAt(first, 24).type, 0xF003);
+  EXPECT_EQ(HeaderAt(first, 24).length, 276u);
+  EXPECT_EQ(HeaderAt(first, 32).type, 0xF004);
+  EXPECT_EQ(HeaderAt(first, 32).length, 40u);
+  EXPECT_EQ(HeaderAt(first, 64).type, 0xF00A);
+  EXPECT_EQ(qFromLittleEndian<quint32>(first.constData() + 72), 0x400u);
+  EXPECT_EQ(qFromLittleEndian<quint32>(first.constData() + 76), 5u);
+
+  TxlsMSODrawing one;
+  one.Add(std::make_unique<TSizedShape>(100));
+  EXPECT_EQ(one.GetSize(0), 180u);
+  TMemoryStream oneOut;
+  one.Save(&oneOut, 0);
+  const QByteArray bytes = Written(oneOut);
+  EXPECT_EQ(HeaderAt(bytes, 4).length, 172u);
+  EXPECT_EQ(HeaderAt(bytes, 28).length, 148u);
+}
+
+TEST(XlsDrawing, PropertyTablesAnchorsAndTheGroupAtom) {
+  TmsoOPT plain(3, 0);
+  plain.Add({0x0080, 1});
+  plain.Add({0x00BF, 0x00080008});
+  EXPECT_EQ(plain.Size(), 20u);
+  QByteArray b;
+  qint64 at = 0;
+  plain.AssignToByteArray(b, at);
+  EXPECT_EQ(at, 20);
+  EXPECT_EQ(HeaderAt(b, 0).verInst, 3 + 16 * 2);
+
+  TmsoOPT complex(3, 0);
+  complex.Add(TmsoOPTData(0xC105, QStringLiteral("Image_1")));
+  complex.Add(TmsoOPTData(0xC380, QString()));
+  EXPECT_EQ(complex.Values()[0].Value, 16u);
+  QByteArray c;
+  at = 0;
+  complex.AssignToByteArray(c, at);
+  EXPECT_EQ(at, 8 + 12 + 16 + 2);
+  EXPECT_EQ(c.mid(20), QByteArray("I\0m\0a\0g\0e\0_\0001\0\0\0\0\0", 18));
+
+  TMSO_Anchor anchor;
+  anchor.Options = 7;
+  anchor.Col1 = 2;
+  TmsoClientAnchor clientAnchor(0, 0, 3, anchor);
+  QByteArray a;
+  at = 0;
+  clientAnchor.AssignToByteArray(a, at);
+  EXPECT_EQ(at, 26);
+  EXPECT_EQ(qFromLittleEndian<quint16>(a.constData() + 8), 3);
+  EXPECT_EQ(qFromLittleEndian<quint16>(a.constData() + 10), 2);
+
+  TmsoDgg dgg(0, 0, 3);
+  QByteArray d;
+  at = 0;
+  dgg.AssignToByteArray(d, at);
+  std::vector<quint32> values;
+  for (int i = 0; i < 6; ++i)
+    values.push_back(qFromLittleEndian<quint32>(d.constData() + 8 + 4 * i));
+  EXPECT_EQ(values, (std::vector<quint32>{0x404, 2, 4, 1, 1, 4}));
+}
+
+TEST(XlsDrawing, PicturesAreStoredFromTheirFiles) {
+  QTemporaryDir dir;
+  auto makeFile = [&](const QString &name, int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+      bytes[i] = char(i);
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return bytes;
+  };
+  const struct {
+    const char *name;
+    quint32 type;
+    int fileSize;
+    quint16 recordType, instance;
+    int skipped;
+  } cases[] = {{"p.jpg", kBlipJpeg, 1000, 0xF01D, 0x46A, 0},
+               {"p.bmp", kBlipDib, 1014, 0xF01F, 0x7A8, 14},
+               {"p.png", kBlipPng, 300, 0xF01E, 0x6E0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray file = makeFile(QString::fromLatin1(c.name), c.fileSize);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    TmsoBLIPData blip(0, 0, path, c.type);
+    QByteArray b;
+    qint64 at = 0;
+    blip.AssignToByteArray(b, at);
+    EXPECT_EQ(at, qint64(blip.Size()));
+    EXPECT_EQ(HeaderAt(b, 0).type, c.recordType);
+    EXPECT_EQ(HeaderAt(b, 0).verInst, c.instance * 16);
+    EXPECT_EQ(HeaderAt(b, 0).length, quint32(c.fileSize - c.skipped + 17));
+    EXPECT_EQ(b.mid(8, 17), QByteArray(17, '\0'));
+    EXPECT_EQ(b.mid(25), file.mid(c.skipped));
+
+    TmsoBSEData bse(2, 0, path, c.type, 1);
+    QByteArray e;
+    at = 0;
+    bse.AssignToByteArray(e, at);
+    EXPECT_EQ(at, 44);
+    EXPECT_EQ(qFromLittleEndian<quint32>(e.constData() + 8 + 20), blip.Size());
+    EXPECT_EQ(e[8], char(c.type));
+  }
+  TmsoBLIPData missing(0, 0, dir.filePath(QStringLiteral("none.jpg")), kBlipJpeg);
+  EXPECT_EQ(missing.Size(), 25u);
 }
 
 } // namespace
