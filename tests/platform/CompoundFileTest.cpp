@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtEndian>
 
 #include <functional>
@@ -236,53 +233,5 @@ INSTANTIATE_TEST_SUITE_P(
                       TDamage{"FatSectorPastTheEnd", [](QByteArray &b) { SetField(b, 76, 99999); },
                               true}),
     [](const auto &info) { return std::string(info.param.label); });
-
-// LibreOffice is the independent side: the reader finds the "Workbook" of a
-// file it wrote, and a workbook re-wrapped by our writer opens there with the
-// same cells.
-TEST(CompoundFile, WorkbooksOfLibreOfficeComeBackAndOursOpenThere) {
-  QTemporaryDir dir;
-  QTemporaryDir profile;
-  auto convert = [&](const QString &file, const QString &filter, const QString &inFilter) {
-    QStringList args{QStringLiteral("-env:UserInstallation=") +
-                         QUrl::fromLocalFile(profile.path()).toString(),
-                     QStringLiteral("--headless"),
-                     QStringLiteral("--convert-to"),
-                     filter,
-                     QStringLiteral("--outdir"),
-                     dir.path()};
-    if (!inFilter.isEmpty())
-      args << QStringLiteral("--infilter=") + inFilter;
-    QProcess soffice;
-    soffice.start(QStringLiteral("soffice"), args << file);
-    ASSERT_TRUE(soffice.waitForFinished(120000));
-    ASSERT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();
-  };
-  const QByteArray csv = "name,amount\n\"Grüße\",42\nlast,-1.5\n";
-  SetFileBytes(dir.filePath(QStringLiteral("in.csv")), csv);
-  convert(dir.filePath(QStringLiteral("in.csv")), QStringLiteral("xls:MS Excel 97"),
-          QStringLiteral("CSV:44,34,76"));
-
-  QByteArray workbook;
-  {
-    TCompoundFileReader reader(dir.filePath(QStringLiteral("in.xls")));
-    ASSERT_TRUE(reader.Contains(QStringLiteral("Workbook")));
-    workbook = reader.ReadStream(QStringLiteral("Workbook"));
-  }
-  ASSERT_GE(workbook.size(), 8);
-  EXPECT_EQ(qFromLittleEndian<quint16>(workbook.constData()), 0x0809);     // BOF
-  EXPECT_EQ(qFromLittleEndian<quint16>(workbook.constData() + 4), 0x0600); // BIFF8
-
-  {
-    TCompoundFileWriter writer(dir.filePath(QStringLiteral("ours.xls")));
-    writer.CreateStream(QStringLiteral("Workbook"))->WriteBuffer(workbook);
-    writer.Close();
-  }
-  convert(dir.filePath(QStringLiteral("ours.xls")),
-          QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QString());
-  QByteArray back = FileBytes(dir.filePath(QStringLiteral("ours.csv")));
-  back.replace("\r\n", "\n");
-  EXPECT_EQ(back, "name,amount\nGrüße,42\nlast,-1.5\n");
-}
 
 } // namespace

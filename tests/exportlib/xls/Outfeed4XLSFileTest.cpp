@@ -401,6 +401,43 @@ TEST(XlsWorkbook, AMinimalWorkbookOpensInLibreOfficeWithItsCells) {
   EXPECT_EQ(grid[2], (QStringList{QStringLiteral("line1\nline2"), QStringLiteral("-1.5")}));
 }
 
+// LibreOffice is the independent side of the compound file: the reader finds
+// the "Workbook" of a file it wrote, and that workbook re-wrapped by our
+// writer opens there with the same cells.
+TEST(XlsWorkbook, WorkbooksOfLibreOfficeComeBackAndOursOpenThere) {
+  QTemporaryDir dir;
+  const QString csvFile = dir.filePath(QStringLiteral("in.csv"));
+  {
+    QFile f(csvFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("name,amount\n\"Grüße\",42\nlast,-1.5\n");
+  }
+  QString error;
+  const QByteArray xls =
+      ConvertWithLibreOffice(csvFile, QStringLiteral("xls:MS Excel 97"), QStringLiteral("xls"),
+                             error, QStringLiteral("CSV:44,34,76"));
+  ASSERT_FALSE(xls.isNull()) << error.toStdString();
+  TBytesStream xlsStream(xls);
+  TCompoundFileReader reader(&xlsStream);
+  ASSERT_TRUE(reader.Contains(QStringLiteral("Workbook")));
+  const QByteArray workbook = reader.ReadStream(QStringLiteral("Workbook"));
+  ASSERT_GE(workbook.size(), 8);
+  EXPECT_EQ(qFromLittleEndian<quint16>(workbook.constData()), 0x0809);     // BOF
+  EXPECT_EQ(qFromLittleEndian<quint16>(workbook.constData() + 4), 0x0600); // BIFF8
+
+  const QString ours = dir.filePath(QStringLiteral("ours.xls"));
+  {
+    TCompoundFileWriter writer(ours);
+    writer.CreateStream(QStringLiteral("Workbook"))->WriteBuffer(workbook);
+    writer.Close();
+  }
+  std::vector<QStringList> grid;
+  ASSERT_TRUE(ReadWithLibreOffice(ours, QString(), grid, error)) << error.toStdString();
+  ASSERT_EQ(grid.size(), 3u);
+  EXPECT_EQ(grid[1], (QStringList{QStringLiteral("Grüße"), QStringLiteral("42")}));
+  EXPECT_EQ(grid[2], (QStringList{QStringLiteral("last"), QStringLiteral("-1.5")}));
+}
+
 // A shape of a given size for the sheet drawing's sums.
 class TSizedShape : public TmsoObject {
 public:
