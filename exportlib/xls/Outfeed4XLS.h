@@ -493,3 +493,15 @@ private:
 };
 
 } // namespace Outfeed4Xls
+
+// Small helpers of the export wizard's format editors.
+namespace Outfeed4Common {
+
+// Includes or removes one style of a platform font.
+void SetFontStyleFlag(TFont *font, Graphics::TFontStyle style, bool on);
+// Includes or removes one style of a spreadsheet font.
+void SetXlsFontStyle(Outfeed4Xls::TxlsFont *font, Outfeed4Xls::TxlsFontStyle style, bool on);
+// The default caption format: the defaults with a bold font.
+void ResetToBoldFormat(Outfeed4Xls::TxlsFormat *format);
+
+} // namespace Outfeed4Common

@@ -731,3 +731,23 @@ void TxlsFormatTables::RegisterStandardFormats(const QStringList &formatTexts,
 }
 
 } // namespace Outfeed4Xls
+
+namespace Outfeed4Common {
+
+void SetFontStyleFlag(TFont *font, Graphics::TFontStyle style, bool on) {
+  Graphics::TFontStyles styles = font->Style();
+  styles.setFlag(style, on);
+  font->SetStyle(styles);
+}
+
+void SetXlsFontStyle(Outfeed4Xls::TxlsFont *font, Outfeed4Xls::TxlsFontStyle style, bool on) {
+  const Outfeed4Xls::TxlsFontStyles bit = Outfeed4Xls::XlsStyleBit(style);
+  font->SetStyle(on ? font->Style() | bit : font->Style() & ~bit);
+}
+
+void ResetToBoldFormat(Outfeed4Xls::TxlsFormat *format) {
+  format->SetDefault();
+  SetXlsFontStyle(format->Font(), Outfeed4Xls::xfsBold, true);
+}
+
+} // namespace Outfeed4Common
