@@ -92,7 +92,8 @@ const char *const kBuiltInFormats[50] = {
     "0.00%",
     "0.00E+00",
     "# ?/?",
-    "# ??/??",
+    "# ?"
+    "?/??", // split: no trigraph
     "m/d/yy",
     "d-mmm-y",
     "d-mmm",

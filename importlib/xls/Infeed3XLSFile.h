@@ -2,6 +2,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QVariant>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -123,5 +125,168 @@ int XlsColLettersToNumber(const QString &letters);
 QString RowNumberToStr(int row);
 // The A1 name of a zero-based cell.
 QString CellName(int row, int col);
+
+// ---------------------------------------------------------------- cells
+
+class TxlsGlobals;
+
+enum TbiffCellType { bctString, bctBoolean, bctNumeric, bctDateTime, bctUnknown };
+
+// A cell record: row and column (zero-based) at offsets 0 and 2, the XF
+// index at 4, and what the record's class makes of the rest.
+class TbiffCell : public TbiffRecord {
+public:
+  // Refuses data too short for row, column and XF index.
+  TbiffCell(quint16 id, QByteArray data, const TxlsGlobals *globals);
+  int Row() const { return Word(0); }
+  int Col() const { return Word(2); }
+  quint16 XFIndex() const { return Word(4); }
+  // The format index of the cell's XF (remapped as the globals hold it).
+  int FormatIndex() const;
+  QString CellName() const { return Infeed3Xls::CellName(Row(), Col()); }
+
+  virtual TbiffCellType CellType() const { return bctUnknown; }
+  virtual bool IsFormula() const { return false; }
+  virtual QString AsString() const { return QString(); }
+  // These raise "Cannot access cell '%s' as type %s" where the class has no
+  // such value.
+  virtual bool AsBoolean() const;
+  virtual double AsFloat() const;
+  virtual double AsDateTime() const;
+  virtual QVariant AsVariant() const { return QVariant(); }
+  bool IsDateOnly() const;
+  bool IsTimeOnly() const;
+
+protected:
+  [[noreturn]] void TypeError(const char *type) const;
+  const TxlsGlobals *FGlobals;
+};
+
+// NUMBER and RK: a number, or a date-time when the format is a date format.
+class TbiffNumber : public TbiffCell {
+public:
+  TbiffNumber(quint16 id, QByteArray data, const TxlsGlobals *globals);
+  TbiffCellType CellType() const override;
+  QString AsString() const override;
+  double AsFloat() const override { return FValue; }
+  double AsDateTime() const override;
+  QVariant AsVariant() const override { return FValue; }
+
+private:
+  double FValue;
+};
+
+// LABEL (its own string) and LABELSST (an entry of the shared strings).
+class TbiffLabel : public TbiffCell {
+public:
+  // `chain` is the record as read, with its CONTINUE records.
+  TbiffLabel(quint16 id, QByteArray data, const TxlsGlobals *globals,
+             const TbiffRecord *chain = nullptr);
+  TbiffCellType CellType() const override { return bctString; }
+  QString AsString() const override { return FText; }
+  QVariant AsVariant() const override { return FText; }
+
+private:
+  QString FText;
+};
+
+// BOOLERR: a boolean, or an error cell with its error text.
+class TbiffBoolErr : public TbiffCell {
+public:
+  using TbiffCell::TbiffCell;
+  bool IsError() const { return Data().size() > 7 && Data()[7] != 0; }
+  TbiffCellType CellType() const override { return bctBoolean; }
+  QString AsString() const override;
+  bool AsBoolean() const override;
+  QVariant AsVariant() const override;
+};
+
+// FORMULA: its cached result; a string result comes with the STRING record
+// that follows it.
+class TbiffFormula : public TbiffCell {
+public:
+  TbiffFormula(quint16 id, QByteArray data, const TxlsGlobals *globals);
+  bool IsFormula() const override { return true; }
+  QString AsString() const override;
+  QVariant AsVariant() const override { return FValue; }
+  void SetStringResult(const QString &text) { FValue = text; }
+  // A reference to a shared formula, and the key of the SHRFMLA it names.
+  bool IsExp() const;
+  quint32 Key() const;
+  // Takes the shared formula's tokens and makes its relative references
+  // absolute for this cell. Raises for a token it does not know.
+  void MixShared(const QByteArray &sharedData);
+  QByteArray Tokens() const { return Data().mid(22); }
+
+private:
+  QVariant FValue;
+};
+
+// ---------------------------------------------------------------- workbook
+
+// The globals: shared strings, XF format indexes, FORMAT texts, sheet names,
+// defined names and the date system. The date system and the format
+// settings belong to the workbook, so that two workbooks read at once do not
+// change each other's dates.
+class TxlsGlobals {
+public:
+  std::vector<QString> SST;
+  std::vector<quint16> XFFormatIndexes; // remapped: a FORMAT's index is 49 + its position
+  std::vector<std::pair<quint16, QString>> Formats; // FORMAT records in file order
+  QStringList SheetNames;
+  struct TName {
+    QString Name;
+    int Row1 = -1, Row2 = -1, Col1 = -1, Col2 = -1;
+  };
+  std::vector<TName> Names;
+  bool DateMode1904 = false;
+  TFormatSettings Settings = FormatSettings;
+
+  QStringList FormatTexts() const;
+  // The text of the FORMAT of that id, else the built-in format (0..49).
+  QString GetFormat(int id) const;
+};
+
+// One worksheet: its cells by row and by column.
+class TxlsWorkSheet {
+public:
+  QString Name;
+  int RowCount() const { return static_cast<int>(FRows.size()); }
+  int ColCount() const { return static_cast<int>(FCols.size()); }
+  // Zero-based; nullptr where there is no cell. "Invalid Row (%d)" and
+  // "Invalid Column (%d)" outside the format's limits.
+  TbiffCell *GetCells(int row, int col) const;
+  // The cells of a row, in column order.
+  const std::vector<std::unique_ptr<TbiffCell>> &RowCells(int row) const { return FRows.at(row); }
+
+private:
+  friend class TxlsFile;
+  void AddCell(std::unique_ptr<TbiffCell> cell);
+  std::vector<std::vector<std::unique_ptr<TbiffCell>>> FRows;
+  std::vector<std::vector<TbiffCell *>> FCols;
+};
+
+// Reads a BIFF8 workbook: the "Workbook" stream of a compound file, or a
+// file that is a plain record stream.
+class TxlsFile {
+public:
+  QString FileName;
+  // Reads the file; every failure raises and leaves Loaded() false.
+  void Load();
+  // Reads a record stream from memory.
+  void LoadStream(const QByteArray &stream);
+  void Clear();
+  bool Loaded() const { return FLoaded; }
+  const TxlsGlobals &Globals() const { return FGlobals; }
+  int SheetCount() const { return static_cast<int>(FSheets.size()); }
+  TxlsWorkSheet &Sheet(int index) const { return *FSheets.at(index); }
+  // The first worksheet of that name, ignoring case; -1 when none.
+  int IndexOfName(const QString &name) const;
+
+private:
+  TxlsGlobals FGlobals;
+  std::vector<std::unique_ptr<TxlsWorkSheet>> FSheets;
+  bool FLoaded = false;
+};
 
 } // namespace Infeed3Xls

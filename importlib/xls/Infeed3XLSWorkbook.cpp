@@ -1,0 +1,601 @@
+// The cells and the workbook of the BIFF8 reader.
+
+#include "importlib/xls/Infeed3XLSFile.h"
+
+#include "platform/office/CompoundFile.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Infeed3Xls {
+
+namespace {
+
+[[noreturn]] void Invalid() {
+  throw ExlsFileError(QStringLiteral("Error reading Excel records. File invalid"));
+}
+
+double DoubleAt(const QByteArray &data, int offset) {
+  if (offset + 8 > data.size())
+    Invalid();
+  double v;
+  std::memcpy(&v, data.constData() + offset, 8);
+  return v;
+}
+
+QString NumberText(double v, const TFormatSettings &settings) {
+  return FloatToStr(v, settings);
+}
+
+constexpr quint16 idFormula = 0x0006, idEOF = 0x000A, idName = 0x0018, idDateMode = 0x0022,
+                  idBoundSheet = 0x0085, idMulRK = 0x00BD, idMulBlank = 0x00BE, idXF = 0x00E0,
+                  idSST = 0x00FC, idLabelSST = 0x00FD, idBlank = 0x0201, idNumber = 0x0203,
+                  idLabel = 0x0204, idBoolErr = 0x0205, idString = 0x0207, idBOF2 = 0x0209,
+                  idRK = 0x027E, idFormat = 0x041E, idShrFmla = 0x04BC, idBOF8 = 0x0809,
+                  idChartFrtInfo = 0x0850;
+
+} // namespace
+
+// ---------------------------------------------------------------- cells
+
+TbiffCell::TbiffCell(quint16 id, QByteArray data, const TxlsGlobals *globals)
+    : TbiffRecord(id, std::move(data)), FGlobals(globals) {
+  if (FData.size() < 6)
+    throw ExlsFileError(QStringLiteral("Record with ID 0x%1 is invalid").arg(id, 0, 16));
+}
+
+int TbiffCell::FormatIndex() const {
+  const quint16 xf = XFIndex();
+  return FGlobals && xf < FGlobals->XFFormatIndexes.size() ? FGlobals->XFFormatIndexes[xf] : 0;
+}
+
+void TbiffCell::TypeError(const char *type) const {
+  throw ExlsFileError(
+      QStringLiteral("Cannot access cell '%1' as type %2").arg(CellName(), QLatin1String(type)));
+}
+
+bool TbiffCell::AsBoolean() const {
+  TypeError("Boolean");
+}
+
+double TbiffCell::AsFloat() const {
+  TypeError("Float");
+}
+
+double TbiffCell::AsDateTime() const {
+  TypeError("DateTime");
+}
+
+bool TbiffCell::IsDateOnly() const {
+  if (CellType() != bctDateTime)
+    return false;
+  const double v = AsDateTime();
+  return v == std::floor(v);
+}
+
+bool TbiffCell::IsTimeOnly() const {
+  return CellType() == bctDateTime && std::trunc(AsDateTime()) == 0;
+}
+
+TbiffNumber::TbiffNumber(quint16 id, QByteArray data, const TxlsGlobals *globals)
+    : TbiffCell(id, std::move(data), globals) {
+  FValue = id == idRK ? DecodeRK(DWord(6)) : DoubleAt(FData, 6);
+}
+
+TbiffCellType TbiffNumber::CellType() const {
+  return FGlobals && CellHasDateFormat(FormatIndex(), FGlobals->FormatTexts()) ? bctDateTime
+                                                                               : bctNumeric;
+}
+
+double TbiffNumber::AsDateTime() const {
+  return XlsSerialToDateTime(FValue, FGlobals && FGlobals->DateMode1904);
+}
+
+QString TbiffNumber::AsString() const {
+  const TFormatSettings &settings = FGlobals ? FGlobals->Settings : FormatSettings;
+  if (CellType() == bctNumeric)
+    return NumberText(FValue, settings);
+  // Date-only is tested first: 0 is both.
+  if (IsDateOnly())
+    return DateToStr(AsDateTime(), settings);
+  if (IsTimeOnly())
+    return TimeToStr(AsDateTime(), settings);
+  return DateTimeToStr(AsDateTime(), settings);
+}
+
+TbiffLabel::TbiffLabel(quint16 id, QByteArray data, const TxlsGlobals *globals,
+                       const TbiffRecord *chain)
+    : TbiffCell(id, std::move(data), globals) {
+  if (id == idLabelSST) {
+    const quint32 index = DWord(6);
+    if (!FGlobals || index >= FGlobals->SST.size())
+      Invalid();
+    FText = FGlobals->SST[index];
+  } else {
+    // A long label goes on in the CONTINUE records of the record read.
+    TRecordCursor c{chain ? chain : this, 6};
+    FText = TxlsString::CreateR(true, c).Value();
+  }
+}
+
+QString TbiffBoolErr::AsString() const {
+  if (Data().size() < 8)
+    Invalid();
+  if (IsError())
+    return ErrorCodeToText(quint8(Data()[6]));
+  return Data()[6] ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+bool TbiffBoolErr::AsBoolean() const {
+  return Data().size() > 6 && Data()[6] != 0;
+}
+
+QVariant TbiffBoolErr::AsVariant() const {
+  return IsError() ? QVariant(AsString()) : QVariant(AsBoolean());
+}
+
+TbiffFormula::TbiffFormula(quint16 id, QByteArray data, const TxlsGlobals *globals)
+    : TbiffCell(id, std::move(data), globals) {
+  if (FData.size() < 22)
+    throw ExlsFileError(QStringLiteral("Record with ID 0x%1 is invalid").arg(id, 0, 16));
+  if (Word(12) == 0xFFFF) {
+    switch (quint8(FData[6])) {
+    case 0:
+      FValue = QString();
+      break;
+    case 1:
+      FValue = quint8(FData[8]) == 1;
+      break;
+    default:
+      break; // an error or an empty result: no value
+    }
+  } else {
+    FValue = DoubleAt(FData, 6);
+  }
+}
+
+QString TbiffFormula::AsString() const {
+  switch (FValue.typeId()) {
+  case QMetaType::Double:
+    return NumberText(FValue.toDouble(), FGlobals ? FGlobals->Settings : FormatSettings);
+  case QMetaType::Bool:
+    return FValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+  default:
+    return FValue.toString();
+  }
+}
+
+bool TbiffFormula::IsExp() const {
+  return FData.size() == 27 && Word(20) == 5 && quint8(FData[22]) == 0x01;
+}
+
+quint32 TbiffFormula::Key() const {
+  return quint32(Word(23)) + 65536u * Word(25);
+}
+
+void TbiffFormula::MixShared(const QByteArray &sharedData) {
+  if (sharedData.size() < 10)
+    Invalid();
+  FData = FData.left(20) + sharedData.mid(8);
+  const int row = Row();
+  const int col = Col();
+  const int end = 22 + Word(20);
+  if (end > FData.size())
+    Invalid();
+  auto unsupported = [&](quint8 token) {
+    throw Exception(QStringLiteral("Formula at Row %1, column %2 is not supported. Token Id: 0x%3")
+                        .arg(row + 1)
+                        .arg(col + 1)
+                        .arg(token, 2, 16, QChar(u'0')));
+  };
+  auto absolute = [&](int rowAt, int colAt) {
+    if (colAt + 2 > end)
+      Invalid();
+    quint16 r = qFromLittleEndian<quint16>(FData.constData() + rowAt);
+    quint16 c = qFromLittleEndian<quint16>(FData.constData() + colAt);
+    if (c & 0x8000)
+      r = quint16(r + row);
+    if (c & 0x4000)
+      c = quint16((c & 0xFF00) | ((c + col) & 0xFF));
+    qToLittleEndian(r, FData.data() + rowAt);
+    qToLittleEndian(c, FData.data() + colAt);
+  };
+  int pos = 22;
+  while (pos < end) {
+    const quint8 t = quint8(FData[pos]);
+    int size = 0;
+    if (t >= 0x03 && t <= 0x16) {
+      size = 1;
+    } else if (t == 0x17) {
+      size = 1 + GetXlsStrSize(FData, pos + 1, 1);
+    } else if (t == 0x19) {
+      if (pos + 4 > FData.size())
+        Invalid();
+      size = 4;
+      if (quint8(FData[pos + 1]) & 0x04)
+        size += 2 * (qFromLittleEndian<quint16>(FData.constData() + pos + 2) + 1);
+    } else if (t == 0x1C || t == 0x1D) {
+      size = 2;
+    } else if (t == 0x1E) {
+      size = 3;
+    } else if (t == 0x1F) {
+      size = 9;
+    } else if (t == 0x21 || t == 0x41 || t == 0x61) {
+      size = 3;
+    } else if (t == 0x22 || t == 0x42 || t == 0x62) {
+      size = 4;
+    } else if (t == 0x20 || t == 0x40) {
+      size = 8;
+    } else if (t == 0x23 || t == 0x43 || t == 0x63) {
+      size = 5;
+    } else if (t == 0x24 || t == 0x44 || t == 0x64 || t == 0x2A || t == 0x4A || t == 0x6A ||
+               t == 0x2C || t == 0x4C || t == 0x6C) {
+      size = 5;
+      if ((t & 0x1F) == 0x0C)
+        FData[pos] = char(t - 8);
+      absolute(pos + 1, pos + 3);
+    } else if (t == 0x25 || t == 0x45 || t == 0x65 || t == 0x2B || t == 0x4B || t == 0x6B ||
+               t == 0x2D || t == 0x4D || t == 0x6D) {
+      size = 9;
+      if ((t & 0x1F) == 0x0D)
+        FData[pos] = char(t - 8);
+      absolute(pos + 1, pos + 5);
+      absolute(pos + 3, pos + 7);
+    } else if (t == 0x39 || t == 0x59 || t == 0x79) {
+      size = 7;
+    } else if (t == 0x3A || t == 0x5A || t == 0x7A || t == 0x3C || t == 0x5C || t == 0x7C) {
+      size = 7;
+      absolute(pos + 3, pos + 5);
+    } else if (t == 0x3B || t == 0x5B || t == 0x7B || t == 0x3D || t == 0x5D || t == 0x7D) {
+      size = 11;
+      absolute(pos + 3, pos + 7);
+      absolute(pos + 5, pos + 9);
+    } else {
+      unsupported(t);
+    }
+    pos += size;
+  }
+}
+
+// ---------------------------------------------------------------- globals
+
+QStringList TxlsGlobals::FormatTexts() const {
+  QStringList texts;
+  for (const auto &f : Formats)
+    texts << f.second;
+  return texts;
+}
+
+QString TxlsGlobals::GetFormat(int id) const {
+  for (const auto &f : Formats)
+    if (f.first == id)
+      return f.second;
+  return BuiltInNumberFormat(id);
+}
+
+// ---------------------------------------------------------------- sheets
+
+TbiffCell *TxlsWorkSheet::GetCells(int row, int col) const {
+  if (row < 0 || row > 65535)
+    throw ExlsFileError(QStringLiteral("Invalid Row (%1)").arg(row));
+  if (col < 0 || col > 255)
+    throw ExlsFileError(QStringLiteral("Invalid Column (%1)").arg(col));
+  if (row >= RowCount() || col >= ColCount())
+    return nullptr;
+  const auto &cells = FRows[row];
+  const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                   [](const auto &cell, int c) { return cell->Col() < c; });
+  return it != cells.end() && (*it)->Col() == col ? it->get() : nullptr;
+}
+
+void TxlsWorkSheet::AddCell(std::unique_ptr<TbiffCell> cell) {
+  const int row = cell->Row();
+  const int col = cell->Col();
+  if (row >= RowCount())
+    FRows.resize(row + 1);
+  if (col >= ColCount())
+    FCols.resize(col + 1);
+  auto &cells = FRows[row];
+  // Cells come in column order; a later cell of the same place replaces it.
+  auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                             [](const auto &c, int n) { return c->Col() < n; });
+  auto &column = FCols[col];
+  if (it != cells.end() && (*it)->Col() == col) {
+    column.erase(std::remove(column.begin(), column.end(), it->get()), column.end());
+    *it = std::move(cell);
+  } else {
+    it = cells.insert(it, std::move(cell));
+  }
+  column.push_back(it->get());
+}
+
+// ---------------------------------------------------------------- file
+
+namespace {
+
+// The record stream of a workbook, read record by record with the CONTINUE
+// records gathered onto the record before them.
+class TRecordStream {
+public:
+  explicit TRecordStream(const QByteArray &bytes) : FBytes(bytes) {}
+  bool HasHeader() const { return FPos + 4 <= FBytes.size(); }
+  quint16 PeekId() const { return qFromLittleEndian<quint16>(FBytes.constData() + FPos); }
+  std::unique_ptr<TbiffRecord> Read() {
+    auto record = ReadOne();
+    while (HasHeader()) {
+      const quint16 next = PeekId();
+      if (next == kBiffContinueId) {
+        record->LastOfChain()->AddContinue(ReadOne());
+      } else {
+        if (next == idString && record->ID() != idFormula && record->ID() != idShrFmla)
+          Invalid();
+        break;
+      }
+    }
+    return record;
+  }
+  // Reads a record within a substream: a stream that ends inside it is broken.
+  std::unique_ptr<TbiffRecord> ReadInSubstream() {
+    if (!HasHeader())
+      Invalid();
+    return Read();
+  }
+  void SkipSubstream() {
+    for (;;) {
+      if (!HasHeader())
+        Invalid();
+      const quint16 id = PeekId();
+      const quint16 size = qFromLittleEndian<quint16>(FBytes.constData() + FPos + 2);
+      if (FPos + 4 + size > FBytes.size())
+        Invalid();
+      FPos += 4 + size;
+      if (id == idEOF)
+        return;
+    }
+  }
+
+private:
+  std::unique_ptr<TbiffRecord> ReadOne() {
+    const quint16 id = PeekId();
+    const quint16 size = qFromLittleEndian<quint16>(FBytes.constData() + FPos + 2);
+    if (FPos + 4 + size > FBytes.size())
+      Invalid();
+    auto record = std::make_unique<TbiffRecord>(id, FBytes.mid(FPos + 4, size));
+    FPos += 4 + size;
+    return record;
+  }
+
+  const QByteArray &FBytes;
+  qsizetype FPos = 0;
+};
+
+void CheckBof(const TbiffRecord &bof) {
+  if (bof.Word(0) != 0x0600)
+    throw Exception(QStringLiteral("File is saved with an invalid Excel version"));
+}
+
+// The cell object of a record; nullptr for a record that is no cell.
+std::unique_ptr<TbiffCell> MakeCell(TbiffRecord &raw, const TxlsGlobals *globals) {
+  QByteArray data = raw.Data();
+  std::unique_ptr<TbiffCell> cell;
+  switch (raw.ID()) {
+  case idBlank:
+    cell = std::make_unique<TbiffCell>(raw.ID(), data, globals);
+    break;
+  case idNumber:
+  case idRK:
+    cell = std::make_unique<TbiffNumber>(raw.ID(), data, globals);
+    break;
+  case idBoolErr:
+    cell = std::make_unique<TbiffBoolErr>(raw.ID(), data, globals);
+    break;
+  case idFormula:
+    cell = std::make_unique<TbiffFormula>(raw.ID(), data, globals);
+    break;
+  case idLabel:
+  case idLabelSST:
+    cell = std::make_unique<TbiffLabel>(raw.ID(), data, globals, &raw);
+    break;
+  default:
+    break;
+  }
+  return cell;
+}
+
+} // namespace
+
+int TxlsFile::IndexOfName(const QString &name) const {
+  for (size_t i = 0; i < FSheets.size(); ++i)
+    if (FSheets[i]->Name.compare(name, Qt::CaseInsensitive) == 0)
+      return int(i);
+  return -1;
+}
+
+void TxlsFile::Clear() {
+  const TFormatSettings settings = FGlobals.Settings;
+  FGlobals = TxlsGlobals();
+  FGlobals.Settings = settings;
+  FSheets.clear();
+  FLoaded = false;
+}
+
+void TxlsFile::Load() {
+  if (FileName.isEmpty())
+    throw ExlsFileError(QStringLiteral("File name is not defined"));
+  if (!QFileInfo(FileName).isFile())
+    throw ExlsFileError(QStringLiteral("File %1 does not exist").arg(FileName));
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ExlsFileError(file.errorString());
+  const QByteArray head = file.peek(8);
+  if (head != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
+    LoadStream(file.readAll());
+    return;
+  }
+  file.close();
+  QByteArray stream;
+  {
+    TCompoundFileReader reader(FileName);
+    // The root storage's "Workbook", by its exact name.
+    if (!reader.StreamNames().contains(QStringLiteral("Workbook"), Qt::CaseSensitive))
+      throw ExlsFileError(QStringLiteral("File %1 is not an Excel Workbook").arg(FileName));
+    stream = reader.ReadStream(QStringLiteral("Workbook"));
+  }
+  LoadStream(stream);
+}
+
+void TxlsFile::LoadStream(const QByteArray &bytes) {
+  Clear();
+  TRecordStream in(bytes);
+  while (in.HasHeader() && in.PeekId() != idEOF && in.PeekId() != 0) {
+    auto record = in.Read();
+    const quint16 id = record->ID();
+    if (id == idBOF8 || id == idBOF2) {
+      CheckBof(*record);
+      const quint16 type = record->Word(2);
+      if (type == 0x0005) {
+        // The globals.
+        for (;;) {
+          auto r = in.ReadInSubstream();
+          switch (r->ID()) {
+          case idEOF:
+            break;
+          case idName: {
+            TxlsGlobals::TName name;
+            const QByteArray &d = r->Data();
+            if (d.size() < 15)
+              Invalid();
+            const int length = quint8(d[3]);
+            const bool wide = quint8(d[14]) & 1;
+            if (15 + length * (wide ? 2 : 1) > d.size())
+              Invalid();
+            for (int i = 0; i < length; ++i)
+              name.Name += wide ? QChar(qFromLittleEndian<quint16>(d.constData() + 15 + 2 * i))
+                                : QChar(quint8(d[15 + i]));
+            const int nameSize = GetXlsStrSize(d, 14, 0, length);
+            const int token = 14 + nameSize;
+            if (token < d.size() &&
+                (quint8(d[token]) == 0x3B || quint8(d[token]) == 0x5B ||
+                 quint8(d[token]) == 0x7B) &&
+                nameSize + 25 <= d.size()) {
+              name.Row1 = r->Word(nameSize + 17);
+              name.Row2 = r->Word(nameSize + 19);
+              name.Col1 = r->Word(nameSize + 21);
+              name.Col2 = r->Word(nameSize + 23);
+            }
+            FGlobals.Names.push_back(name);
+            break;
+          }
+          case idDateMode:
+            FGlobals.DateMode1904 = r->Word(0) == 1;
+            break;
+          case idBoundSheet: {
+            TRecordCursor c{r.get(), 6};
+            FGlobals.SheetNames << TxlsString::CreateR(false, c).Value();
+            break;
+          }
+          case idXF:
+            FGlobals.XFFormatIndexes.push_back(r->Word(2));
+            break;
+          case idSST: {
+            std::vector<QString> strings = LoadSharedStrings(*r);
+            FGlobals.SST.insert(FGlobals.SST.end(), strings.begin(), strings.end());
+            break;
+          }
+          case idFormat: {
+            TRecordCursor c{r.get(), 2};
+            FGlobals.Formats.emplace_back(r->Word(0), TxlsString::CreateR(true, c).Value());
+            break;
+          }
+          case idBOF8:
+            Invalid();
+          default:
+            break;
+          }
+          if (r->ID() == idEOF)
+            break;
+        }
+        // A FORMAT's index becomes 49 + its position, compared with the XF's
+        // index as it stands after the formats before it.
+        for (quint16 &xf : FGlobals.XFFormatIndexes)
+          for (size_t j = 0; j < FGlobals.Formats.size(); ++j)
+            if (xf == FGlobals.Formats[j].first)
+              xf = quint16(49 + j);
+      } else if (type == 0x0010) {
+        auto sheet = std::make_unique<TxlsWorkSheet>();
+        sheet->Name = FGlobals.SheetNames.value(int(FSheets.size()));
+        std::vector<std::unique_ptr<TbiffRecord>> shared;
+        TbiffFormula *current = nullptr;
+        for (;;) {
+          auto r = in.ReadInSubstream();
+          const quint16 rid = r->ID();
+          if (rid == idEOF)
+            break;
+          if (rid == idBOF8 || rid == idBOF2)
+            Invalid();
+          if (rid == idMulRK || rid == idMulBlank) {
+            const QByteArray &d = r->Data();
+            if (d.size() < 6)
+              throw ExlsFileError(QStringLiteral("Record with ID 0x%1 is invalid").arg(rid, 0, 16));
+            const int entry = rid == idMulRK ? 6 : 2;
+            const int first = r->Word(2);
+            const int count = (int(d.size()) - 6) / entry;
+            for (int k = 0; k < count; ++k) {
+              QByteArray cell = d.left(2) + QByteArray(2, '\0') + d.mid(4 + entry * k, entry);
+              qToLittleEndian<quint16>(quint16(first + k), cell.data() + 2);
+              TbiffRecord raw(rid == idMulRK ? idRK : idBlank, cell);
+              sheet->AddCell(MakeCell(raw, &FGlobals));
+            }
+          } else if (rid == idShrFmla) {
+            shared.push_back(std::move(r));
+          } else if (rid == idString) {
+            if (!current)
+              Invalid();
+            TRecordCursor c{r.get(), 0};
+            current->SetStringResult(TxlsString::CreateR(true, c).Value());
+          } else if (auto cell = MakeCell(*r, &FGlobals)) {
+            if (rid == idFormula)
+              current = static_cast<TbiffFormula *>(cell.get());
+            sheet->AddCell(std::move(cell));
+          }
+        }
+        // Shared formulas: each reference takes the tokens of its SHRFMLA.
+        for (auto &row : sheet->FRows)
+          for (auto &cell : row) {
+            if (!cell->IsFormula())
+              continue;
+            auto *formula = static_cast<TbiffFormula *>(cell.get());
+            if (!formula->IsExp())
+              continue;
+            const auto found = std::find_if(shared.begin(), shared.end(), [&](const auto &s) {
+              return s->DataSize() >= 10 &&
+                     quint32(s->Word(0)) + 65536u * quint8(s->Data()[4]) == formula->Key();
+            });
+            if (found == shared.end())
+              throw Exception(QStringLiteral("Shared Formula not found"));
+            formula->MixShared((*found)->Data());
+          }
+        FSheets.push_back(std::move(sheet));
+      } else if (type != 0x0020) {
+        Invalid();
+      }
+    } else if (id == idChartFrtInfo) {
+      // A chart sheet: an empty worksheet keeps the later sheets' names.
+      in.SkipSubstream();
+      auto sheet = std::make_unique<TxlsWorkSheet>();
+      sheet->Name = FGlobals.SheetNames.value(int(FSheets.size()));
+      FSheets.push_back(std::move(sheet));
+    } else {
+      Invalid();
+    }
+  }
+  FLoaded = true;
+}
+
+} // namespace Infeed3Xls

@@ -1,0 +1,260 @@
+#include "importlib/xls/Infeed3XLSFile.h"
+
+#include "platform/office/CompoundFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtEndian>
+
+using namespace Infeed3Xls;
+
+namespace {
+
+QByteArray U16(quint16 v) {
+  QByteArray b(2, '\0');
+  qToLittleEndian(v, b.data());
+  return b;
+}
+QByteArray U32(quint32 v) {
+  QByteArray b(4, '\0');
+  qToLittleEndian(v, b.data());
+  return b;
+}
+QByteArray Rec(quint16 id, const QByteArray &data) {
+  return U16(id) + U16(quint16(data.size())) + data;
+}
+QByteArray Bof(quint16 type) {
+  return Rec(0x0809, U16(0x0600) + U16(type) + QByteArray(12, '\0'));
+}
+QByteArray Eof() {
+  return Rec(0x000A, QByteArray());
+}
+QByteArray Cell(quint16 row, quint16 col, quint16 xf) {
+  return U16(row) + U16(col) + U16(xf);
+}
+QByteArray Number(quint16 row, quint16 col, double v, quint16 xf = 0) {
+  QByteArray d(8, '\0');
+  std::memcpy(d.data(), &v, 8);
+  return Rec(0x0203, Cell(row, col, xf) + d);
+}
+QByteArray Str8(const QByteArray &s) {
+  return U16(quint16(s.size())) + QByteArray("\x00", 1) + s;
+}
+QByteArray BoundSheet(const QByteArray &name) {
+  return Rec(0x0085,
+             U32(0) + U16(0) + QByteArray(1, char(name.size())) + QByteArray("\x00", 1) + name);
+}
+
+// Globals with the given FORMAT records and XFs, one sheet name, and the SST.
+QByteArray Globals(const QByteArray &extra = QByteArray()) {
+  QByteArray g = Bof(0x0005) + extra;
+  for (int i = 0; i < 16; ++i)
+    g += Rec(0x00E0, U16(0) + U16(i == 15 ? 14 : 0) + QByteArray(16, '\0'));
+  g += BoundSheet("Data");
+  g += Rec(0x00FC, U32(2) + U32(2) + Str8("one") + Str8("two"));
+  return g + Eof();
+}
+
+QByteArray GapSheet() {
+  QByteArray s = Bof(0x0010);
+  for (int row : {0, 1, 2, 4, 5, 6}) {
+    s += Number(quint16(row), 0, row);
+    s += Rec(0x00FD, Cell(quint16(row), 2, 0) + U32(row % 2));
+  }
+  // MULRK over columns 3 and 4 of row 6: 50 and 123.45.
+  s += Rec(0x00BD, U16(6) + U16(3) + U16(0) + U32((50u << 2) | 2) + U16(0) +
+                       U32((12345u << 2) | 3) + U16(4));
+  s += Number(1, 5, 36526, 15);                                // XF 15: format 14, a date
+  s += Rec(0x0205, Cell(2, 5, 0) + QByteArray("\x07\x01", 2)); // #DIV/0!
+  s += Rec(0x0205, Cell(4, 5, 0) + QByteArray("\x01\x00", 2)); // true
+  return s + Eof();
+}
+
+TEST(XlsReadWorkbook, RowsWithAGapAndEveryKindOfCell) {
+  TxlsFile file;
+  file.LoadStream(Globals() + GapSheet());
+  ASSERT_TRUE(file.Loaded());
+  ASSERT_EQ(file.SheetCount(), 1);
+  const TxlsWorkSheet &sheet = file.Sheet(0);
+  EXPECT_EQ(sheet.Name, QStringLiteral("Data"));
+  EXPECT_EQ(sheet.RowCount(), 7);
+  EXPECT_TRUE(sheet.RowCells(3).empty());
+  EXPECT_EQ(sheet.GetCells(3, 0), nullptr);
+  EXPECT_EQ(sheet.GetCells(5, 0)->AsFloat(), 5);
+  EXPECT_EQ(sheet.GetCells(5, 2)->AsString(), QStringLiteral("two"));
+  EXPECT_EQ(sheet.GetCells(6, 3)->AsFloat(), 50);
+  EXPECT_DOUBLE_EQ(sheet.GetCells(6, 4)->AsFloat(), 123.45);
+  TbiffCell *date = sheet.GetCells(1, 5);
+  EXPECT_EQ(date->CellType(), bctDateTime);
+  EXPECT_TRUE(date->IsDateOnly());
+  EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(date->AsDateTime())), QDate(2000, 1, 1));
+  EXPECT_EQ(sheet.GetCells(2, 5)->AsString(), QStringLiteral("#DIV/0!"));
+  EXPECT_EQ(sheet.GetCells(4, 5)->AsString(), QStringLiteral("true"));
+  EXPECT_EQ(sheet.GetCells(0, 0)->CellType(), bctNumeric);
+  try {
+    sheet.GetCells(0, 2)->AsFloat();
+    FAIL();
+  } catch (const ExlsFileError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot access cell 'C1' as type Float"));
+  }
+  EXPECT_THROW(sheet.GetCells(65536, 0), ExlsFileError);
+  EXPECT_THROW(sheet.GetCells(0, 256), ExlsFileError);
+  EXPECT_EQ(sheet.GetCells(65535, 255), nullptr);
+}
+
+TEST(XlsReadWorkbook, CompoundFormAndPlainStreamLoadAlikeAndOthersAreRefused) {
+  QTemporaryDir dir;
+  const QByteArray stream = Globals() + GapSheet();
+  auto write = [&](const QString &name, const QString &streamName) {
+    TCompoundFileWriter w(dir.filePath(name));
+    w.CreateStream(streamName)->WriteBuffer(stream);
+    w.Close();
+    return dir.filePath(name);
+  };
+  TxlsFile compound;
+  compound.FileName = write(QStringLiteral("a.xls"), QStringLiteral("Workbook"));
+  compound.Load();
+  TxlsFile plain;
+  {
+    QFile f(dir.filePath(QStringLiteral("plain.xls")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(stream);
+  }
+  plain.FileName = dir.filePath(QStringLiteral("plain.xls"));
+  plain.Load();
+  EXPECT_EQ(plain.Sheet(0).RowCount(), compound.Sheet(0).RowCount());
+  EXPECT_EQ(plain.Sheet(0).GetCells(6, 4)->AsString(),
+            compound.Sheet(0).GetCells(6, 4)->AsString());
+
+  TxlsFile book;
+  book.FileName = write(QStringLiteral("b.xls"), QStringLiteral("Book"));
+  try {
+    book.Load();
+    FAIL();
+  } catch (const ExlsFileError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("File %1 is not an Excel Workbook").arg(book.FileName));
+  }
+  EXPECT_FALSE(book.Loaded());
+  TxlsFile none;
+  EXPECT_THROW(none.Load(), ExlsFileError);
+  none.FileName = dir.filePath(QStringLiteral("missing.xls"));
+  EXPECT_THROW(none.Load(), ExlsFileError);
+
+  const struct {
+    const char *label;
+    QByteArray stream;
+  } broken[] = {
+      {"cut inside a record", stream.left(stream.size() - 3)},
+      {"no EOF of the sheet", Globals() + GapSheet().chopped(4)},
+      {"a BOF inside a sheet", Globals() + Bof(0x0010) + Bof(0x0010) + Eof()},
+      {"STRING after a number",
+       Globals() + Bof(0x0010) + Number(0, 0, 1) + Rec(0x0207, Str8("x")) + Eof()},
+      {"LABELSST past the strings",
+       Globals() + Bof(0x0010) + Rec(0x00FD, Cell(0, 0, 0) + U32(9)) + Eof()},
+      {"a short cell", Globals() + Bof(0x0010) + Rec(0x0203, U16(0)) + Eof()},
+      {"an unknown top-level record", Globals() + Rec(0x0031, QByteArray(4, '\0'))},
+  };
+  for (const auto &b : broken) {
+    TxlsFile f;
+    EXPECT_THROW(f.LoadStream(b.stream), Exception) << b.label;
+    EXPECT_FALSE(f.Loaded()) << b.label;
+  }
+}
+
+TEST(XlsReadWorkbook, FormatIndexesAreRemappedAndSharedFormulasExpanded) {
+  QByteArray formats;
+  for (quint16 id : {5, 6, 7, 8, 42, 41, 44, 43, 164})
+    formats += Rec(0x041E, U16(id) + Str8(id == 164 ? "yyyy-mm-dd" : "0.00"));
+  QByteArray g = Bof(0x0005) + formats;
+  g += Rec(0x00E0, U16(0) + U16(164) + QByteArray(16, '\0'));
+  g += BoundSheet("S") + Eof();
+  TxlsFile file;
+  // A shared formula for A300:A301 whose token refers one row up (a relative
+  // row offset of -1 in a refN token), and a formula with a string result.
+  QByteArray s = Bof(0x0010);
+  QByteArray exp = Cell(299, 0, 0) + QByteArray(8, '\0') + U16(0) + U32(0) + U16(5) +
+                   QByteArray("\x01", 1) + U16(299) + U16(0);
+  s += Rec(0x0006, exp);
+  s += Rec(0x04BC, U16(299) + U16(300) + QByteArray("\x00\x00", 2) + U16(0) + U16(5) +
+                       QByteArray("\x2C", 1) + U16(0xFFFF) + U16(0xC000));
+  QByteArray stringResult =
+      Cell(0, 1, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + U16(0) + U32(0) + U16(0);
+  s += Rec(0x0006, stringResult) + Rec(0x0207, Str8("text result"));
+  s += Number(0, 2, 45000, 0) + Eof();
+  file.LoadStream(g + s);
+  EXPECT_EQ(file.Globals().XFFormatIndexes.at(0), 57);
+  EXPECT_EQ(file.Sheet(0).GetCells(0, 2)->CellType(), bctDateTime);
+  auto *formula = static_cast<TbiffFormula *>(file.Sheet(0).GetCells(299, 0));
+  const QByteArray tokens = formula->Tokens();
+  ASSERT_EQ(tokens.size(), 5);
+  EXPECT_EQ(quint8(tokens[0]), 0x24);
+  EXPECT_EQ(qFromLittleEndian<quint16>(tokens.constData() + 1), 298) << "one row up from row 300";
+  EXPECT_EQ(file.Sheet(0).GetCells(0, 1)->AsString(), QStringLiteral("text result"));
+
+  // A reference without its SHRFMLA record ends the load.
+  TxlsFile missing;
+  EXPECT_THROW(missing.LoadStream(g + Bof(0x0010) + Rec(0x0006, exp) + Eof()), Exception);
+}
+
+// LibreOffice writes the workbook: typed cells, a formula, two sheets.
+TEST(XlsReadWorkbook, AWorkbookOfLibreOffice) {
+  QTemporaryDir dir;
+  QTemporaryDir profile;
+  const QString fods = dir.filePath(QStringLiteral("in.fods"));
+  {
+    QFile f(fods);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet>
+<table:table table:name="Daten">
+<table:table-row>
+<table:table-cell office:value-type="string"><text:p>Grüße</text:p></table:table-cell>
+<table:table-cell office:value-type="float" office:value="42.5"><text:p>42.5</text:p></table:table-cell>
+<table:table-cell table:formula="of:=[.B1]*2" office:value-type="float" office:value="85"><text:p>85</text:p></table:table-cell>
+</table:table-row>
+<table:table-row>
+<table:table-cell office:value-type="string"><text:p>line1</text:p><text:p>line2</text:p></table:table-cell>
+<table:table-cell office:value-type="float" office:value="-7"><text:p>-7</text:p></table:table-cell>
+</table:table-row>
+</table:table>
+<table:table table:name="Second"><table:table-row>
+<table:table-cell office:value-type="string"><text:p>second sheet</text:p></table:table-cell>
+</table:table-row></table:table>
+</office:spreadsheet></office:body></office:document>
+)");
+  }
+  QProcess soffice;
+  soffice.start(
+      QStringLiteral("soffice"),
+      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+       QStringLiteral("xls:MS Excel 97"), QStringLiteral("--outdir"), dir.path(), fods});
+  ASSERT_TRUE(soffice.waitForFinished(120000));
+  ASSERT_EQ(soffice.exitCode(), 0);
+  TxlsFile file;
+  file.FileName = dir.filePath(QStringLiteral("in.xls"));
+  file.Load();
+  ASSERT_EQ(file.SheetCount(), 2);
+  EXPECT_EQ(file.IndexOfName(QStringLiteral("second")), 1);
+  const TxlsWorkSheet &s = file.Sheet(0);
+  EXPECT_EQ(s.Name, QStringLiteral("Daten"));
+  EXPECT_EQ(s.GetCells(0, 0)->AsString(), QStringLiteral("Grüße"));
+  EXPECT_DOUBLE_EQ(s.GetCells(0, 1)->AsFloat(), 42.5);
+  EXPECT_TRUE(s.GetCells(0, 2)->IsFormula());
+  EXPECT_EQ(s.GetCells(0, 2)->AsVariant().toDouble(), 85);
+  EXPECT_EQ(s.GetCells(1, 0)->AsString(), QStringLiteral("line1\nline2"));
+  EXPECT_EQ(s.GetCells(1, 1)->AsFloat(), -7);
+  EXPECT_EQ(file.Sheet(1).GetCells(0, 0)->AsString(), QStringLiteral("second sheet"));
+}
+
+} // namespace
