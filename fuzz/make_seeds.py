@@ -271,6 +271,29 @@ def main():
         with z.open("big.bin", "w", force_zip64=True) as f:
             f.write(b"\0" * 1000)
     write("ZipReader", "zip64", out.getvalue())
+    def rec(rid, data):
+        return struct.pack("<HH", rid, len(data)) + data
+
+    def bof(kind):
+        return rec(0x0809, struct.pack("<HH", 0x0600, kind) + b"\0" * 12)
+
+    def s8(text):
+        return struct.pack("<HB", len(text), 0) + text
+
+    book = bof(5) + rec(0x041E, struct.pack("<H", 164) + s8(b"yyyy-mm-dd"))
+    book += b"".join(rec(0x00E0, struct.pack("<HH", 0, 164 if i == 15 else 0) + b"\0" * 16) for i in range(16))
+    book += rec(0x0085, b"\0" * 6 + bytes([4, 0]) + b"Data") + rec(0x0022, struct.pack("<H", 1))
+    book += rec(0x00FC, struct.pack("<II", 2, 2) + s8(b"one")) + rec(0x003C, s8(b"two")) + rec(0x000A, b"")
+    sheet = bof(0x10) + rec(0x0203, struct.pack("<HHHd", 0, 0, 15, 45000.5))
+    sheet += rec(0x00FD, struct.pack("<HHHI", 1, 0, 0, 1)) + rec(0x027E, struct.pack("<HHHI", 2, 0, 0, (12345 << 2) | 3))
+    sheet += rec(0x00BD, struct.pack("<HHHIHIH", 3, 0, 0, 2 | (5 << 2), 0, 2 | (6 << 2), 1))
+    sheet += rec(0x0205, struct.pack("<HHHBB", 4, 0, 0, 7, 1))
+    sheet += rec(0x0006, struct.pack("<HHHdHIH", 5, 0, 0, 0.0, 0, 0, 5) + bytes([1]) + struct.pack("<HH", 5, 0))
+    sheet += rec(0x04BC, struct.pack("<HHBBHH", 5, 6, 0, 0, 0, 5) + bytes([0x2C]) + struct.pack("<HH", 0xFFFF, 0xC000))
+    sheet += rec(0x0006, struct.pack("<HHH", 6, 1, 0) + b"\0" * 6 + b"\xff\xff" + struct.pack("<HIH", 0, 0, 0))
+    sheet += rec(0x0207, s8(b"result")) + rec(0x000A, b"")
+    write("XlsWorkbook", "stream", book + sheet)
+    write("XlsWorkbook", "compound", compound_file([("Workbook", (book + sheet) * 4)]))
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))

@@ -219,6 +219,7 @@ public:
   QByteArray Tokens() const { return Data().mid(22); }
 
 private:
+  void ArrangeSharedTokens();
   QVariant FValue;
 };
 

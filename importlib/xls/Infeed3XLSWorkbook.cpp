@@ -182,7 +182,18 @@ quint32 TbiffFormula::Key() const {
 void TbiffFormula::MixShared(const QByteArray &sharedData) {
   if (sharedData.size() < 10)
     Invalid();
+  // Built on a copy: a failure leaves the formula as it was read.
+  const QByteArray original = FData;
   FData = FData.left(20) + sharedData.mid(8);
+  try {
+    ArrangeSharedTokens();
+  } catch (...) {
+    FData = original;
+    throw;
+  }
+}
+
+void TbiffFormula::ArrangeSharedTokens() {
   const int row = Row();
   const int col = Col();
   const int end = 22 + Word(20);
@@ -537,8 +548,11 @@ void TxlsFile::LoadStream(const QByteArray &bytes) {
           const quint16 rid = r->ID();
           if (rid == idEOF)
             break;
-          if (rid == idBOF8 || rid == idBOF2)
-            Invalid();
+          if (rid == idBOF8 || rid == idBOF2) {
+            // An embedded chart: its substream holds no cells of the sheet.
+            in.SkipSubstream();
+            continue;
+          }
           if (rid == idMulRK || rid == idMulBlank) {
             const QByteArray &d = r->Data();
             if (d.size() < 6)
@@ -577,9 +591,14 @@ void TxlsFile::LoadStream(const QByteArray &bytes) {
               return s->DataSize() >= 10 &&
                      quint32(s->Word(0)) + 65536u * quint8(s->Data()[4]) == formula->Key();
             });
-            if (found == shared.end())
-              throw Exception(QStringLiteral("Shared Formula not found"));
-            formula->MixShared((*found)->Data());
+            // Only cached results are imported: a formula that cannot be
+            // expanded (an array formula, a token not known here) keeps its own.
+            if (found != shared.end()) {
+              try {
+                formula->MixShared((*found)->Data());
+              } catch (const Exception &) {
+              }
+            }
           }
         FSheets.push_back(std::move(sheet));
       } else if (type != 0x0020) {

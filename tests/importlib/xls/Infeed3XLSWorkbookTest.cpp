@@ -151,7 +151,6 @@ TEST(XlsReadWorkbook, CompoundFormAndPlainStreamLoadAlikeAndOthersAreRefused) {
   } broken[] = {
       {"cut inside a record", stream.left(stream.size() - 3)},
       {"no EOF of the sheet", Globals() + GapSheet().chopped(4)},
-      {"a BOF inside a sheet", Globals() + Bof(0x0010) + Bof(0x0010) + Eof()},
       {"STRING after a number",
        Globals() + Bof(0x0010) + Number(0, 0, 1) + Rec(0x0207, Str8("x")) + Eof()},
       {"LABELSST past the strings",
@@ -196,9 +195,24 @@ TEST(XlsReadWorkbook, FormatIndexesAreRemappedAndSharedFormulasExpanded) {
   EXPECT_EQ(qFromLittleEndian<quint16>(tokens.constData() + 1), 298) << "one row up from row 300";
   EXPECT_EQ(file.Sheet(0).GetCells(0, 1)->AsString(), QStringLiteral("text result"));
 
-  // A reference without its SHRFMLA record ends the load.
-  TxlsFile missing;
-  EXPECT_THROW(missing.LoadStream(g + Bof(0x0010) + Rec(0x0006, exp) + Eof()), Exception);
+  // Only cached results are imported: a formula without its SHRFMLA (an
+  // array formula) or with a token not known here keeps its own, and an
+  // embedded chart's substream inside a sheet is passed over.
+  QByteArray cached = exp;
+  const double value = 17;
+  std::memcpy(cached.data() + 6, &value, 8);
+  QByteArray chart = Bof(0x0020) + Rec(0x1001, QByteArray(2, '\0')) + Eof();
+  TxlsFile kept;
+  kept.LoadStream(g + Bof(0x0010) + Rec(0x0006, cached) + chart + Number(1, 1, 3) +
+                  Rec(0x0006, Cell(400, 0, 0) + cached.mid(6, 8) + U16(0) + U32(0) + U16(5) +
+                                  QByteArray("\x01", 1) + U16(400) + U16(0)) +
+                  Rec(0x04BC, U16(400) + U16(400) + QByteArray(2, '\0') + U16(0) + U16(1) +
+                                  QByteArray("\x02", 1)) +
+                  Eof());
+  EXPECT_EQ(kept.Sheet(0).GetCells(299, 0)->AsString(), QStringLiteral("17"));
+  EXPECT_EQ(kept.Sheet(0).GetCells(1, 1)->AsFloat(), 3);
+  EXPECT_EQ(static_cast<TbiffFormula *>(kept.Sheet(0).GetCells(400, 0))->Tokens().size(), 5)
+      << "token 0x02 is not known: the formula stays as read";
 }
 
 // LibreOffice writes the workbook: typed cells, a formula, two sheets.
