@@ -257,6 +257,12 @@ public:
   // Zero-based; nullptr where there is no cell. "Invalid Row (%d)" and
   // "Invalid Column (%d)" outside the format's limits.
   TbiffCell *GetCells(int row, int col) const;
+  // The first and last column (0-based) with a cell in a row, the first and
+  // last row with a cell in a column; -1 where there is none.
+  int FirstCol(int row) const;
+  int LastCol(int row) const;
+  int FirstRow(int col) const;
+  int LastRow(int col) const;
   // The cells of a row, in column order.
   const std::vector<std::unique_ptr<TbiffCell>> &RowCells(int row) const { return FRows.at(row); }
 

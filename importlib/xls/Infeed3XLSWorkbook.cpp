@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -303,6 +304,32 @@ TbiffCell *TxlsWorkSheet::GetCells(int row, int col) const {
   const auto it = std::lower_bound(cells.begin(), cells.end(), col,
                                    [](const auto &cell, int c) { return cell->Col() < c; });
   return it != cells.end() && (*it)->Col() == col ? it->get() : nullptr;
+}
+
+int TxlsWorkSheet::FirstCol(int row) const {
+  return row >= 0 && row < RowCount() && !FRows[row].empty() ? FRows[row].front()->Col() : -1;
+}
+
+int TxlsWorkSheet::LastCol(int row) const {
+  return row >= 0 && row < RowCount() && !FRows[row].empty() ? FRows[row].back()->Col() : -1;
+}
+
+int TxlsWorkSheet::FirstRow(int col) const {
+  if (col < 0 || col >= ColCount() || FCols[col].empty())
+    return -1;
+  int best = INT_MAX;
+  for (const TbiffCell *c : FCols[col])
+    best = std::min(best, c->Row());
+  return best;
+}
+
+int TxlsWorkSheet::LastRow(int col) const {
+  if (col < 0 || col >= ColCount() || FCols[col].empty())
+    return -1;
+  int best = -1;
+  for (const TbiffCell *c : FCols[col])
+    best = std::max(best, c->Row());
+  return best;
 }
 
 void TxlsWorkSheet::AddCell(std::unique_ptr<TbiffCell> cell) {
