@@ -285,6 +285,8 @@ public:
   void Clear();
   bool Loaded() const { return FLoaded; }
   const TxlsGlobals &Globals() const { return FGlobals; }
+  // The number and date formats of cell texts (the process's by default).
+  void SetFormatSettings(const TFormatSettings &settings) { FGlobals.Settings = settings; }
   int SheetCount() const { return static_cast<int>(FSheets.size()); }
   TxlsWorkSheet &Sheet(int index) const { return *FSheets.at(index); }
   // The first worksheet of that name, ignoring case; -1 when none.

@@ -1,0 +1,148 @@
+#include "importlib/xls/Infeed3XLS.h"
+
+#include "tests/importlib/ImportFixture.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+QByteArray U16(quint16 v) {
+  QByteArray b(2, '\0');
+  qToLittleEndian(v, b.data());
+  return b;
+}
+QByteArray Rec(quint16 id, const QByteArray &data) {
+  return U16(id) + U16(quint16(data.size())) + data;
+}
+QByteArray Bof(quint16 type) {
+  return Rec(0x0809, U16(0x0600) + U16(type) + QByteArray(12, '\0'));
+}
+QByteArray Cell(int row, int col, int xf) {
+  return U16(quint16(row)) + U16(quint16(col)) + U16(quint16(xf));
+}
+QByteArray Number(int row, int col, double v, int xf = 0) {
+  QByteArray d(8, '\0');
+  std::memcpy(d.data(), &v, 8);
+  return Rec(0x0203, Cell(row, col, xf) + d);
+}
+QByteArray Label(int row, int col, const QByteArray &text) {
+  return Rec(0x0204, Cell(row, col, 0) + U16(quint16(text.size())) + QByteArray("\x00", 1) + text);
+}
+
+// Sheet "Data": A1 a caption, A2..A10 = 2..10; B2..B4 texts; C2 a date
+// (XF 1: format 14), C3 a formula with the cached result 42, C4 #N/A.
+QByteArray Workbook() {
+  QByteArray g = Bof(0x0005);
+  g += Rec(0x00E0, QByteArray(20, '\0'));
+  g += Rec(0x00E0, U16(0) + U16(14) + QByteArray(16, '\0'));
+  g += Rec(0x0085, QByteArray(6, '\0') + QByteArray("\x04\x00", 2) + "Data");
+  g += Rec(0x000A, {});
+  QByteArray s = Bof(0x0010) + Label(0, 0, "caption");
+  for (int r = 1; r < 10; ++r)
+    s += Number(r, 0, r + 1);
+  s += Label(1, 1, "one") + Label(2, 1, "two") + Label(3, 1, "three");
+  s += Number(1, 2, 45366, 1); // 2024-03-15
+  QByteArray formula = Cell(2, 2, 0);
+  const double cached = 42;
+  formula += QByteArray(reinterpret_cast<const char *>(&cached), 8) + U16(0) + QByteArray(4, '\0') +
+             U16(3) + QByteArray("\x1E\x2A\x00", 3);
+  s += Rec(0x0006, formula);
+  s += Rec(0x0205, Cell(3, 2, 0) + QByteArray("\x2A\x01", 2));
+  return g + s + Rec(0x000A, {});
+}
+
+class Infeed3XLS : public ImportFixture {
+protected:
+  void PrepareXls(TInfeed3XLS &importer, TMemoryDataSet &table, const QStringList &map) {
+    importer.SetDataSet(&table);
+    importer.SetFileName(Write(QStringLiteral("book.xls"), Workbook()));
+    importer.SetMap(map);
+    importer.SetAddType(TInfeedAddType::Append);
+    importer.Formats().SetDecimalSeparator(QLatin1Char('.'));
+    importer.Formats().SetDateSeparator(QLatin1Char('-'));
+    importer.Formats().SetShortDateFormat(QStringLiteral("yyyy/mm/dd"));
+  }
+};
+
+TEST_F(Infeed3XLS, RecordsFollowTheLongestOrShortestRangeList) {
+  {
+    TMemoryDataSet table({{"a", F::ftInteger}, {"b", F::ftWideString}});
+    TInfeed3XLS importer;
+    PrepareXls(importer, table, {"a=A2-COLFINISH", "b=B2-B4"});
+    importer.Execute();
+    ASSERT_EQ(table.Rows.size(), 9u);
+    EXPECT_EQ(table.Value(0, "a"), QVariant(qint64(2)));
+    EXPECT_EQ(table.Value(8, "a"), QVariant(qint64(10)));
+    EXPECT_EQ(table.Value(2, "b"), QVariant(QStringLiteral("three")));
+    EXPECT_EQ(table.Value(3, "b"), QVariant(QString())) << "B is empty from the fourth record on";
+    EXPECT_EQ(importer.TotalRecCount(), 9);
+  }
+  {
+    TMemoryDataSet table({{"a", F::ftInteger}, {"b", F::ftWideString}});
+    TInfeed3XLS importer;
+    PrepareXls(importer, table, {"a=A2-COLFINISH", "b=B2-B4"});
+    importer.SetImportRange(TInfeedRange::rangeMin);
+    importer.Execute();
+    EXPECT_EQ(table.Rows.size(), 3u);
+  }
+  {
+    TMemoryDataSet table({{"a", F::ftInteger}});
+    TInfeed3XLS importer;
+    PrepareXls(importer, table, {"a=A2-COLFINISH"});
+    importer.SetImportRecCount(5);
+    importer.Execute();
+    EXPECT_EQ(table.Rows.size(), 5u);
+  }
+  {
+    TMemoryDataSet table({{"a", F::ftWideString}});
+    TInfeed3XLS importer;
+    PrepareXls(importer, table, {"a=A1-COLFINISH"});
+    importer.SetSkipFirstRows(1);
+    importer.Execute();
+    ASSERT_EQ(table.Rows.size(), 9u);
+    EXPECT_EQ(table.Value(0, "a"), QVariant(QStringLiteral("2")));
+  }
+}
+
+TEST_F(Infeed3XLS, CellsImportAsTheirTexts) {
+  TMemoryDataSet table({{"d", F::ftWideString}, {"when", F::ftDate}});
+  TInfeed3XLS importer;
+  PrepareXls(importer, table, {"d=C2-C4", "when=C2"});
+  importer.Execute();
+  ASSERT_EQ(table.Rows.size(), 3u);
+  EXPECT_EQ(table.Value(0, "d"), QVariant(QStringLiteral("2024-03-15")));
+  EXPECT_EQ(table.Value(0, "when").toDate(), QDate(2024, 3, 15))
+      << "read back in the run's formats";
+  EXPECT_EQ(table.Value(1, "d"), QVariant(QStringLiteral("42"))) << "a formula's cached result";
+  EXPECT_EQ(table.Value(2, "d"), QVariant(QStringLiteral("#N/A")));
+}
+
+TEST_F(Infeed3XLS, BadMapsFailBeforeTheFirstRecord) {
+  TMemoryDataSet table({{"a", F::ftWideString}});
+  TInfeed3XLS importer;
+  PrepareXls(importer, table, {"a=[Nowhere]A1"});
+  EXPECT_EQ(ErrorOf([&] { importer.Execute(); }),
+            QStringLiteral("Sheet with name NOWHERE is not found in the source file"));
+  EXPECT_TRUE(table.Rows.empty());
+  importer.SetMap({"a=A1-B2"});
+  EXPECT_EQ(ErrorOf([&] { importer.Execute(); }),
+            QStringLiteral("Range A1-B2 is fail. It must be COL or ROW"));
+  // An empty map: the import's own check refuses the run, and nothing is written.
+  importer.SetMap({});
+  EXPECT_EQ(ErrorOf([&] { importer.Execute(); }), QStringLiteral("Map is empty"));
+  EXPECT_TRUE(table.Rows.empty());
+
+  importer.SetSkipFirstCols(2);
+  importer.SetSkipFirstRows(3);
+  const QString config = FDir.filePath(QStringLiteral("xls.ini"));
+  importer.SaveConfiguration(config);
+  TInfeed3XLS back;
+  back.LoadConfiguration(config);
+  EXPECT_EQ(back.SkipFirstCols(), 2);
+  EXPECT_EQ(back.SkipFirstRows(), 3);
+  EXPECT_TRUE(ReadFile(config).contains(QStringLiteral("[XLS_OPTIONS]")));
+}
+
+} // namespace
