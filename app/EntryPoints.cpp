@@ -10,6 +10,9 @@
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/CreateDatabaseF.h"
+#include "objecteditors/CreateTableF.h"
+#include "objecteditors/DatabasePropertiesF.h"
+#include "objecteditors/SetTableEngineF.h"
 #include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/AddIndexF.h"
 #include "objecteditors/EventViewF.h"
@@ -26,6 +29,7 @@
 #include "shell/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/VantixDirectF.h"
+#include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "editor/SQLUniMemo.h"
@@ -46,6 +50,9 @@ void BindMainEntryPoints() {
   entries.RecentScripts = [] { return RecentScriptFiles(); };
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
   entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
+  entries.ChangeTablesEngine = [](TManagerDatabase *db) { ShowSetTableEngineWizard(db); };
+  // The main window's Create Table.
+  ShellHooks().CreateTable = [](TManagerDatabase *db) { NewTableEditor(db, true); };
   RegisterOptionWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();
@@ -144,6 +151,11 @@ void BindMainEntryPoints() {
     return ShowViewEditor(name, db);
   };
   explorer.NewViewEditor = [](TManagerDatabase *db) { NewViewEditor(db); };
+  explorer.NewTableEditor = [](TManagerDatabase *db, bool) { NewTableEditor(db, true); };
+  explorer.ShowDatabaseProperties = [](TManagerDatabase *db, QString &name) {
+    auto *my = qobject_cast<TMyDatabase *>(db);
+    return my && ShowDatabaseProperties(my, name);
+  };
   explorer.ShowCreateDatabaseDialog = [](TManagerDatabase *db, bool &registerIt) {
     return ShowCreateDatabaseWizard(qobject_cast<TMyDatabase *>(db), registerIt);
   };

@@ -2,6 +2,7 @@
 
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/RoutineRules.h"
+#include "objecteditors/ValuesEditorF.h"
 #include "platform/rtl/Classes.h"
 #include "shell/OkCancelFr.h"
 #include "sqllang/MySqlSupportedFeatures.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,12 +44,24 @@ TfmEditReturnParam::TfmEditReturnParam(QWidget *owner) : TfmDialog(owner) {
     box->setRange(0, 2147483647);
     box->setValue(1);
   }
-  FedValues = new QLineEdit(paParams);
+  FpaValues = new QWidget(paParams);
+  FpaValues->setObjectName(QStringLiteral("paValues"));
+  auto *values = new QHBoxLayout(FpaValues);
+  values->setContentsMargins(0, 0, 0, 0);
+  values->setSpacing(2);
+  FedValues = new QLineEdit(FpaValues);
   FedValues->setObjectName(QStringLiteral("edValues"));
+  FbuValues = new QToolButton(FpaValues);
+  FbuValues->setObjectName(QStringLiteral("buValues"));
+  FbuValues->setText(QStringLiteral("..."));
+  FbuValues->setToolTip(QStringLiteral("Values List"));
+  values->addWidget(FedValues, 1);
+  values->addWidget(FbuValues);
+  connect(FbuValues, &QToolButton::clicked, this, &TfmEditReturnParam::buValuesClick);
   FForm->addRow(QStringLiteral("Data type"), FcbDataType);
   FForm->addRow(QStringLiteral("Data size"), FseDatasize);
   FForm->addRow(QStringLiteral("Data precision"), FseDataPrec);
-  FForm->addRow(QStringLiteral("Enum values"), FedValues);
+  FForm->addRow(QStringLiteral("Enum values"), FpaValues);
 
   FgbFlages = new QGroupBox(QStringLiteral(" Parameter Flags "), paParams);
   FgbFlages->setObjectName(QStringLiteral("gbFlages"));
@@ -162,10 +176,19 @@ void TfmEditReturnParam::ActionListUpdate() {
     a = ParamTypeAbilities(SelectedType(), *FDatabase->SupportedFeatures());
   EnableWithLabel(FForm, FseDatasize, a.Size);
   EnableWithLabel(FForm, FseDataPrec, a.Precision);
-  EnableWithLabel(FForm, FedValues, a.Values);
+  EnableWithLabel(FForm, FpaValues, a.Values);
   FchUnsigned->setEnabled(a.Unsigned);
   FchZerofill->setEnabled(a.ZeroFill);
   FcbUseDBCharset->setEnabled(a.Charset);
   auto *charsetForm = static_cast<QFormLayout *>(FgbCharSet->layout());
   EnableWithLabel(charsetForm, FcbCharSet, a.Charset && !FcbUseDBCharset->isChecked());
+}
+
+void TfmEditReturnParam::buValuesClick() {
+  const TMySqlEscapeMode mode = FDatabase ? FDatabase->EscapeMode() : emBackslashEscapes;
+  QString result;
+  ShowValuesEditor(QuoteSqlValueList(FedValues->text(), mode), QString(), QStringLiteral("Value"),
+                   result, 12, true, vtString, QStringLiteral("Values List"),
+                   QStringLiteral("Values"));
+  FedValues->setText(result);
 }

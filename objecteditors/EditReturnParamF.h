@@ -16,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QToolButton;
 class TMyDatabase;
 class TOkCancelFrame;
 
@@ -28,6 +29,7 @@ public:
   QSpinBox *seDatasize() const { return FseDatasize; }
   QSpinBox *seDataPrec() const { return FseDataPrec; }
   QLineEdit *edValues() const { return FedValues; }
+  QToolButton *buValues() const { return FbuValues; }
   QCheckBox *chUnsigned() const { return FchUnsigned; }
   QCheckBox *chZerofill() const { return FchZerofill; }
   QComboBox *cbCharSet() const { return FcbCharSet; }
@@ -45,6 +47,8 @@ public:
   TMyFieldType SelectedType() const;
   // Enables the controls for the selected type.
   virtual void ActionListUpdate();
+  // The value-list editor over the list box's items.
+  void buValuesClick();
 
 protected:
   QFormLayout *ParamsForm() const { return FForm; }
@@ -56,7 +60,9 @@ private:
   QComboBox *FcbDataType;
   QSpinBox *FseDatasize;
   QSpinBox *FseDataPrec;
+  QWidget *FpaValues;
   QLineEdit *FedValues;
+  QToolButton *FbuValues;
   QGroupBox *FgbFlages;
   QCheckBox *FchUnsigned;
   QCheckBox *FchZerofill;

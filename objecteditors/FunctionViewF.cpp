@@ -14,7 +14,7 @@
 #include "objecteditors/RoutineRules.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
-#include "sqlwindows/InputParamsF.h"
+#include "sqlwindows/InputFuncParamsF.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -72,9 +72,11 @@ TfmEditFuncParam *TfmFunctionView::CreateParamDialog() {
   return CreateForm<TfmEditFuncParam>(window());
 }
 
-std::function<bool(TParams &, const QString &)> &TfmFunctionView::RoutineParamsPrompt() {
-  static std::function<bool(TParams &, const QString &)> prompt =
-      [](TParams &values, const QString &) { return ShowQueryParamsDialog(values); };
+TRoutineParamsPrompt &TfmFunctionView::RoutineParamsPrompt() {
+  static TRoutineParamsPrompt prompt = [](const TMyParameters &params, TParams &values,
+                                          TMyDatabase *database, const QString &routine) {
+    return ShowRoutineParamsDialog(params, values, database, mpotFunc, routine);
+  };
   return prompt;
 }
 
@@ -127,7 +129,8 @@ void TfmFunctionView::ExecuteRoutine() {
   const TMyParameters &params = *function->Params();
   if (!ParamValuesFit(params, ParamValues(), true))
     RebuildParamValues(params, ParamValues());
-  if (ParamValues().Count() > 0 && !RoutineParamsPrompt()(ParamValues(), function->Name()))
+  if (ParamValues().Count() > 0 &&
+      !RoutineParamsPrompt()(params, ParamValues(), Database(), function->Name()))
     return;
   TMyDatabase *db = Database();
   QStringList args;

@@ -33,9 +33,8 @@ public:
   }
   // Edits the RETURNS type.
   void beReturnsPropertiesButtonClick();
-  // Asks for the argument values; false on Cancel. The program's parameter
-  // input replaces it.
-  static std::function<bool(TParams &values, const QString &caption)> &RoutineParamsPrompt();
+  // The routine parameter dialog; tests replace it.
+  static TRoutineParamsPrompt &RoutineParamsPrompt();
 
 private:
   QLineEdit *FbeReturns;

@@ -15,7 +15,7 @@
 #include "objecteditors/EditProcParamF.h"
 #include "objecteditors/RoutineRules.h"
 #include "platform/ui/PageControl.h"
-#include "sqlwindows/InputParamsF.h"
+#include "sqlwindows/InputFuncParamsF.h"
 
 #include <QElapsedTimer>
 
@@ -44,9 +44,11 @@ TfmEditFuncParam *TfmProcedureView::CreateParamDialog() {
   return CreateForm<TfmEditProcParam>(window());
 }
 
-std::function<bool(TParams &, const QString &)> &TfmProcedureView::RoutineParamsPrompt() {
-  static std::function<bool(TParams &, const QString &)> prompt =
-      [](TParams &values, const QString &) { return ShowQueryParamsDialog(values); };
+TRoutineParamsPrompt &TfmProcedureView::RoutineParamsPrompt() {
+  static TRoutineParamsPrompt prompt = [](const TMyParameters &params, TParams &values,
+                                          TMyDatabase *database, const QString &routine) {
+    return ShowRoutineParamsDialog(params, values, database, mpotProc, routine);
+  };
   return prompt;
 }
 
@@ -109,7 +111,7 @@ void TfmProcedureView::ExecuteRoutine() {
   bool asks = false;
   for (int i = 0; i < params.Count(); ++i)
     asks = asks || params.GetItems(i)->ParamType != myptOut;
-  if (asks && !RoutineParamsPrompt()(ParamValues(), proc->Name()))
+  if (asks && !RoutineParamsPrompt()(params, ParamValues(), Database(), proc->Name()))
     return;
   FCallParams.Assign(params);
   FOutProcParams.clear();

@@ -49,9 +49,8 @@ public:
   void ShowDataPage(bool show);
   // The SET of the INOUT values on the data page's session, before CALL.
   void PrepareOutParams();
-  // Asks for the values of the parameters that are not OUT; false on Cancel.
-  // The program's parameter input replaces it.
-  static std::function<bool(TParams &values, const QString &caption)> &RoutineParamsPrompt();
+  // The routine parameter dialog; tests replace it.
+  static TRoutineParamsPrompt &RoutineParamsPrompt();
 
 private:
   QString ReadOutValues();

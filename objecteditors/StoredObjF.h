@@ -54,6 +54,11 @@ TWindow *OpenObjectEditor(const QString &name, TManagerDatabase *database, int o
 template <class TWindow>
 TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate);
 
+// Asks for the values of a routine's parameters that are not OUT, the
+// routine's own history of earlier values offered; false on Cancel.
+using TRoutineParamsPrompt = std::function<bool(const TMyParameters &params, TParams &values,
+                                                TMyDatabase *database, const QString &routine)>;
+
 class TfmStoredObj : public TfmDBDependObj {
   Q_OBJECT
 public:

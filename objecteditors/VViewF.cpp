@@ -9,6 +9,7 @@
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
+#include "objecteditors/FieldsFm.h"
 #include "objecteditors/StoredObjF.h"
 #include "platform/ui/PageControl.h"
 #include "sqllang/MySqlSupportedFeatures.h"
@@ -79,6 +80,16 @@ TfmViewView::TfmViewView(QWidget *owner) : TfmDBDependObj(owner) {
   connect(FcbSQLSecurity, &QComboBox::currentIndexChanged, this, changed);
   connect(FcbDefiner, &QComboBox::editTextChanged, this, changed);
   FEditFm->OnChange = [this](QObject *) { ObjectPropertyChanged(); };
+
+  FtsFields = new TTabSheet(QStringLiteral("&Fields"));
+  FtsFields->setObjectName(QStringLiteral("tsFields"));
+  cxPages()->InsertPage(cxPages()->IndexOfPage(tsEdit()) + 1, FtsFields);
+  FtsFields->SetTabVisible(false);
+}
+
+void TfmViewView::FormCreate() {
+  CreateFieldsFrame(FFieldsFm, this, FtsFields, BarManager(), true, QString(), Database());
+  TfmDBDependObj::FormCreate();
 }
 
 QString TfmViewView::GetBarsKey() const {
@@ -117,6 +128,8 @@ void TfmViewView::SetManagerDatabase(TManagerDatabase *database) {
 
 void TfmViewView::SetIsEditMode(bool value) {
   TfmDBDependObj::SetIsEditMode(value);
+  // A view has columns once it exists on the server.
+  FtsFields->SetTabVisible(value);
   if (!value) {
     cxPages()->SetActivePage(tsEdit());
     if (FEditFm->isVisible())
@@ -149,6 +162,9 @@ void TfmViewView::LoadObjectToFields(TMetaObject *object) {
   FcbDefiner->setEditText(view->Definer());
   FcbSQLSecurity->setCurrentIndex(view->SQLSecurity() == mysInvoker ? 1 : 0);
   FEditFm->SetText(view->Body());
+  // The view's columns were read with it.
+  if (FFieldsFm && IsEditMode())
+    FFieldsFm->RefreshItems(view->Name(), Database(), false);
 }
 
 bool TfmViewView::ApplyFieldsToObject(TMetaObject *object) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor of a view: its name, algorithm, definer, SQL security and
-// SELECT text on the edit page and its rows on the data page.
+// SELECT text on the edit page, its columns (read-only) on the fields page
+// and its rows on the data page.
 
 #include "objecteditors/DBDependObjF.h"
 
@@ -9,6 +10,8 @@ class QComboBox;
 class QLineEdit;
 class TDefinerComboBox;
 class TEditFrame;
+class TFieldsFrame;
+class TTabSheet;
 
 class TfmViewView : public TfmDBDependObj {
   Q_OBJECT
@@ -21,6 +24,8 @@ public:
   TDefinerComboBox *cbDefiner() const { return FcbDefiner; }
   QComboBox *cbSQLSecurity() const { return FcbSQLSecurity; }
   TEditFrame *EditFm() const { return FEditFm; }
+  TTabSheet *tsFields() const { return FtsFields; }
+  TFieldsFrame *FieldsFm() const { return FFieldsFm; }
 
   int ObjectType() const override { return 30; }
   QString GetLocalizationName() const override { return QStringLiteral("fmViewView"); }
@@ -41,6 +46,9 @@ public:
   // A new view; a SELECT text replaces the default one.
   void NewView(const QString &viewName, const QString &sql, TManagerDatabase *database);
 
+protected:
+  void FormCreate() override;
+
 private:
   // The data page of a view that cannot be updated is read-only.
   void FollowUpdatable();
@@ -51,6 +59,8 @@ private:
   TDefinerComboBox *FcbDefiner;
   QComboBox *FcbSQLSecurity;
   TEditFrame *FEditFm;
+  TTabSheet *FtsFields;
+  TFieldsFrame *FFieldsFm = nullptr;
 };
 
 bool ShowViewEditor(const QString &name, TManagerDatabase *database);

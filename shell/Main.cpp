@@ -143,7 +143,9 @@ void TfmMain::CreateMyActions() {
     connect(action, &QAction::triggered, this, [this, name, service] {
       TMainEntryPoints &entries = MainEntryPoints();
       TMyDatabase *database = MyCurrentDatabase();
-      if (!service.isEmpty()) {
+      if (service == QLatin1String("ChangeEngine") && entries.ChangeTablesEngine) {
+        entries.ChangeTablesEngine(database);
+      } else if (!service.isEmpty()) {
         if (entries.TableService)
           entries.TableService(service, database);
       } else if (name == QLatin1String("aDumpDatabase")) {
@@ -430,6 +432,8 @@ void TfmMain::alMainUpdate() {
   for (const char *name : {"aBackup", "aRestore", "aAnalyze", "aCheck", "aRepair", "aOptimize",
                            "aTruncate", "aChangeTableEngine"})
     A(name)->setEnabled(any && entries.TableService);
+  if (entries.ChangeTablesEngine)
+    A("aChangeTableEngine")->setEnabled(any);
   A("aServerProperties")->setEnabled(any && entries.ServerProperties);
   A("aRunMySQLConsole")->setEnabled(any);
   if (TBarItem *flush = B("bbFlush"))

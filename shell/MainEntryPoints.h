@@ -71,6 +71,9 @@ struct TMainEntryPoints {
   // The table service wizards: "Backup", "Restore", "Analyze", "Check",
   // "Repair", "Optimize", "Truncate", "ChangeEngine".
   std::function<void(const QString &service, TManagerDatabase *database)> TableService;
+  // The engine wizard, which Change Tables Engine opens while the other
+  // table services are not there.
+  std::function<void(TManagerDatabase *database)> ChangeTablesEngine;
   std::function<void(TManagerDatabase *database)> ServerProperties;
   std::function<void(TManagerDatabase *database)> UserManager;
   std::function<void(TManagerDatabase *database)> GrantManager;

@@ -10,11 +10,14 @@
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/RoutineRules.h"
+#include "objecteditors/ValuesEditorF.h"
+#include "objecteditors/ValuesFm.h"
 
 #include "frames/EditFm.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
+#include "sqlwindows/InputFuncParamsF.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -26,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -55,7 +59,8 @@ protected:
   // The value prompt types the given values by parameter name and counts
   // the times it was asked.
   void TypeValues(const QMap<QString, QVariant> &values) {
-    auto prompt = [this, values](TParams &params, const QString &) {
+    auto prompt = [this, values](const TMyParameters &, TParams &params, TMyDatabase *,
+                                 const QString &) {
       ++Prompts;
       for (int i = 0; i < params.Count(); ++i) {
         LastOffered[params.Items(i)->Name()] = params.Items(i)->Value();
@@ -81,7 +86,7 @@ protected:
                       .arg(columns, name));
   }
 
-  std::function<bool(TParams &, const QString &)> SavedPrompt, SavedFuncPrompt;
+  TRoutineParamsPrompt SavedPrompt, SavedFuncPrompt;
   int Prompts = 0;
   QMap<QString, QVariant> LastOffered;
 };
@@ -123,6 +128,46 @@ TEST_F(RoutineEditorTest, AProcedureWithEveryDirectionIsCreatedAndRuns) {
   w->show();
   Process();
   Shoot(w, "procedure-editor");
+}
+
+TEST_F(RoutineEditorTest, RunsAskThroughTheRoutineDialogAndItsHistory) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_hist(IN a INT, INOUT c INT) SET c = c + a"), "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_hist", Db));
+  ASSERT_TRUE(w);
+  CreateMyParamHistory();
+  QStringList offered;
+  // The dialog as the user fills it: what it offers is noted, then a and c
+  // are typed (on the first run only) and OK is pressed.
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *form = qobject_cast<TfmInputProcParams *>(dialog);
+    ASSERT_TRUE(form) << dialog->metaObject()->className();
+    EXPECT_EQ(form->windowTitle(), "Enter parameter values");
+    ASSERT_EQ(form->EditControls().size(), 2);
+    QStringList texts;
+    for (QWidget *editor : form->EditControls())
+      texts << TfmInputProcParams::EditorText(editor);
+    offered << texts.join(',');
+    if (offered.size() == 1) {
+      static_cast<TIntSpinEdit *>(form->EditControls()[0])->SetValue(3);
+      static_cast<TIntSpinEdit *>(form->EditControls()[1])->SetValue(4);
+      for (QCheckBox *null : form->NullControls())
+        null->setChecked(false);
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  w->ExecuteRoutine();
+  EXPECT_TRUE(Message(w).endsWith(")\n  @c = 7")) << Message(w).toStdString();
+  w->ExecuteRoutine();
+  Dialogs.Install();
+  ASSERT_EQ(offered.size(), 2);
+  EXPECT_EQ(offered[1], "3,4"); // the last values typed, not the read-back ones
+  // one set recorded for the routine of this server and database
+  const TParamHistoryTable table = MyParamHistory()->Table(
+      ParamHistoryDBFullName(Db), "p_hist",
+      *qobject_cast<TMyProcedure *>(w->FindObjectByName("p_hist"))->Params(), mpotProc);
+  EXPECT_EQ(table.Rows.size(), 1);
+  FreeMyParamHistory();
 }
 
 TEST_F(RoutineEditorTest, OnlyOutParametersAskNothing) {
@@ -348,6 +393,19 @@ TEST_F(RoutineEditorTest, ParameterDialogs) {
   dialog->edValues()->setText("a,'b'");
   dialog->SaveParam();
   EXPECT_EQ(param.DataEnum, "('a','b')");
+  // The value-list button edits the items one per row, written back as literals.
+  dialog->edValues()->setText("a,'x,y'");
+  QStringList rows;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *editor = qobject_cast<TfmValuesEditor *>(d))
+      rows = editor->fmValues()->Rows();
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  dialog->buValues()->click();
+  Dialogs.Install();
+  EXPECT_EQ(rows, QStringList({"a", "x,y"}));
+  EXPECT_EQ(dialog->edValues()->text(), "'a','x,y'");
   dialog->SetEditMode(true);
   EXPECT_EQ(dialog->windowTitle(), "Edit parameter 'v'");
   dialog->show();

@@ -5,6 +5,7 @@
 
 #include "objecteditors/VViewF.h"
 
+#include "objecteditors/FieldsFm.h"
 #include "objecteditors/StoredObjF.h"
 #include "objecteditors/ViewRules.h"
 
@@ -12,6 +13,7 @@
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -77,6 +79,33 @@ TEST_F(ViewEditorTest, ANewViewWithMergeAndInvokerReadsBack) {
   w->show();
   Process();
   Shoot(w, "view-editor");
+}
+
+TEST_F(ViewEditorTest, TheFieldsPageListsTheColumnsReadOnlyAndFollowsTheSelect) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT NOT NULL, b VARCHAR(5)); "
+                          "CREATE VIEW v AS SELECT a, b FROM t"),
+            "");
+  const auto names = [](TfmViewView *w) {
+    QStringList list;
+    for (int i = 0; i < w->FieldsFm()->tlItems()->Count(); ++i)
+      list << w->FieldsFm()->tlItems()->Items(i)->Texts(0);
+    return list;
+  };
+  TfmViewView *fresh = Track(NewViewEditor(Db));
+  EXPECT_FALSE(fresh->tsFields()->TabVisible()); // a new view has no columns yet
+  TfmViewView *w = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(w->EditObject("v", Db)) << Shown().toStdString();
+  ASSERT_TRUE(w->tsFields()->TabVisible());
+  EXPECT_EQ(w->cxPages()->IndexOfPage(w->tsFields()), w->cxPages()->IndexOfPage(w->tsEdit()) + 1);
+  EXPECT_EQ(names(w), QStringList({"a", "b"}));
+  EXPECT_EQ(w->FieldsFm()->tlItems()->Items(1)->Texts(1), "VARCHAR(5)");
+  w->FieldsFm()->UpdateItemActions();
+  EXPECT_FALSE(w->FieldsFm()->aNewItem()->isEnabled());
+  EXPECT_FALSE(w->FieldsFm()->aDropItem()->isEnabled());
+  // a changed SELECT shows its own columns after the compile
+  w->EditFm()->SetText("SELECT b, a AS c, 1 AS d FROM t");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(names(w), QStringList({"b", "c", "d"}));
 }
 
 TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) {

@@ -206,6 +206,22 @@ TEST_F(MainWindowTest, OnlyTheToolWindowKindsBoundEnableTheirCommands) {
   db->Disconnect();
 }
 
+// The engine wizard alone enables Change Tables Engine and nothing of the
+// other table services.
+TEST_F(MainWindowTest, TheEngineWizardAloneServesChangeTablesEngine) {
+  Open();
+  Register(QStringLiteral("shop"));
+  int asked = 0;
+  MainEntryPoints().ChangeTablesEngine = [&](TManagerDatabase *) { ++asked; };
+  Main->UpdateActions();
+  QAction *engine = Main->MainCommand(QStringLiteral("aChangeTableEngine"));
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(engine->isEnabled());
+  EXPECT_FALSE(Main->MainCommand(QStringLiteral("aOptimize"))->isEnabled());
+  engine->trigger();
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(MainWindowTest, TheQuitQuestionCanBeSwitchedOffAndARefusedCloseWritesNothing) {
   Settings->Confirmations()->SetAppExit(true);
   Open();

@@ -1,0 +1,289 @@
+// A new table from the create-table frame against the sandbox: rows typed
+// in the grid, key marks, the DDL preview, the created table read back by
+// the mariadb client, and refusals that keep everything typed.
+
+#include "objecteditors/CreateTableF.h"
+#include "objecteditors/DBDependObjF.h"
+#include "objecteditors/TablePropFm.h"
+
+#include "frames/DDLFrame.h"
+#include "shell/OkCancelFr.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace CreateTableRules;
+using G = TCreateTableGrid;
+
+TEST(CreateTableRulesTest, KeyMarksRenumberAndNamesCountOn) {
+  struct Case {
+    QList<int> Marks;
+    int Row;
+    QList<int> After;
+    bool Marked;
+  };
+  const Case cases[] = {
+      {{-1, -1, -1}, 1, {-1, 0, -1}, true},
+      {{0, 1, 2}, 1, {0, -1, 1}, false}, // the third moves down to place 1
+      {{2, -1, 0, 1}, 1, {2, 3, 0, 1}, true},
+      {{2, -1, 0, 1}, 2, {1, -1, -1, 0}, false},
+      {{0}, 5, {0}, false}, // outside the rows nothing changes
+  };
+  for (const Case &c : cases) {
+    QList<int> marks = c.Marks;
+    EXPECT_EQ(ToggleKeyMark(marks, c.Row), c.Marked);
+    EXPECT_EQ(marks, c.After);
+  }
+  EXPECT_EQ(ProposedFieldNumber(1, {}), 1);
+  EXPECT_EQ(ProposedFieldNumber(3, {"field1", "id"}), 3);
+  EXPECT_EQ(ProposedFieldNumber(3, {"field7", "fieldx"}), 8);
+  EXPECT_EQ(ProposedFieldNumber(2, {"Field9"}), 2); // the prefix is case-sensitive
+}
+
+class CreateTableTest : public ObjEditorTest {
+protected:
+  TfmCreateTbl *OpenWindow(bool showEditor = false) {
+    TfmCreateTbl *w = NewTableEditor(Db, showEditor);
+    EXPECT_NE(w, nullptr);
+    Track(w);
+    return w;
+  }
+  // Types a character into a cell of a row, as the user starts an edit.
+  static void TypeInto(TCreateTableGrid *grid, int row, int column, const QString &text) {
+    grid->setCurrentIndex(grid->Model()->IndexOf(grid->Items(row), column));
+    // The first key opens the editor, which takes the rest.
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    grid->CloseEditor();
+  }
+  static QStringList Row(TCreateTableGrid *grid, int row) {
+    QStringList texts;
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+      texts << grid->Items(row)->Texts(c);
+    return texts;
+  }
+  // Adds a column row by typing its name into the entry row.
+  static void AddColumn(TCreateTableGrid *grid, const QString &name) {
+    const int row = grid->Count() - 1;
+    TypeInto(grid, row, G::colName, name);
+  }
+};
+
+TEST_F(CreateTableTest, TypingInTheEntryRowMakesAColumnAndANewEntryRow) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  EXPECT_EQ(w->windowTitle(), "New Table - [objed]");
+  EXPECT_EQ(f->TableName(), "new_table1");
+  ASSERT_EQ(grid->Count(), 1);
+  EXPECT_EQ(Row(grid, 0), QStringList({"", "", "", "", "", "False", ""}));
+  EXPECT_FALSE(f->aEditField()->isEnabled());
+  EXPECT_FALSE(f->IsCompileEnable());
+
+  TypeInto(grid, 0, G::colDefault, "7");
+  ASSERT_EQ(grid->Count(), 2);
+  EXPECT_EQ(Row(grid, 0), QStringList({"", "field1", "INTEGER", "11", "0", "False", "7"}));
+  EXPECT_EQ(Row(grid, 1), QStringList({"", "", "", "", "", "False", ""}));
+  EXPECT_TRUE(f->IsColumnRow(grid->Items(0)));
+  EXPECT_FALSE(f->IsColumnRow(grid->Items(1)));
+  EXPECT_TRUE(f->IsCompileEnable());
+  EXPECT_TRUE(w->IsObjectChanged());
+
+  // the name the user types is kept; the number counts on past the others
+  TypeInto(grid, 1, G::colName, "qty");
+  TypeInto(grid, 2, G::colPrec, "2");
+  EXPECT_EQ(Row(grid, 1).mid(1, 2), QStringList({"qty", "INTEGER"}));
+  EXPECT_EQ(Row(grid, 2).at(1), "field3");
+  // a changed type brings its size and scale; a type without a scale refuses the cell
+  bool accept = true;
+  grid->OnEdited(grid->Items(2), G::colType, "DECIMAL", accept);
+  grid->Items(2)->SetTexts(G::colType, "DECIMAL");
+  EXPECT_EQ(Row(grid, 2).mid(3, 2), QStringList({"11", "0"}));
+  bool allow = true;
+  grid->OnEditing(grid->Items(1), G::colPrec, allow);
+  EXPECT_FALSE(allow);
+  grid->OnEditing(grid->Items(2), G::colPrec, allow = true);
+  EXPECT_TRUE(allow);
+
+  // the DDL page previews the statement; the Fields group shows on its page only
+  f->pcTableInfo()->SetActivePage(f->tsFields());
+  EXPECT_TRUE(w->ngFields()->Visible());
+  f->pcTableInfo()->SetActivePage(f->tsDDL());
+  EXPECT_FALSE(w->ngFields()->Visible());
+  EXPECT_TRUE(f->frmTableDDL()->Text().startsWith("CREATE TABLE `new_table1`"))
+      << f->frmTableDDL()->Text().toStdString();
+  EXPECT_TRUE(f->frmTableDDL()->Text().contains("`qty`")) << f->frmTableDDL()->Text().toStdString();
+  // the preview left nothing behind in the model
+  EXPECT_EQ(Db->Tables()->FindByName("new_table1"), nullptr);
+  f->frmTableProp()->edTable()->clear();
+  f->pcTableInfo()->SetActivePage(f->tsTable());
+  f->pcTableInfo()->SetActivePage(f->tsDDL());
+  EXPECT_EQ(f->frmTableDDL()->Text(), QString());
+
+  f->pcTableInfo()->SetActivePage(f->tsFields());
+  f->frmTableProp()->edTable()->setText("shot");
+  w->resize(900, 560);
+  Shoot(w, "create-table-fields");
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+}
+
+TEST_F(CreateTableTest, KeyMarksRenumberAndCreateThePrimaryKeyInMarkingOrder) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  f->frmTableProp()->edTable()->setText("keyed");
+  for (const char *name : {"a", "b", "c", "d"})
+    AddColumn(grid, name);
+  ASSERT_EQ(f->ColumnRowCount(), 4);
+  // the entry row cannot be marked
+  f->ToggleKeyMark(grid->Items(4));
+  EXPECT_EQ(f->KeyMark(grid->Items(4)), -1);
+  // c, then a, then b (Space on the focused row); then b goes again
+  f->ToggleKeyMark(grid->Items(2));
+  f->ToggleKeyMark(grid->Items(0));
+  grid->SetFocusedNode(grid->Items(1));
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_EQ(f->KeyMark(grid->Items(1)), 2);
+  EXPECT_EQ(Row(grid, 1).at(G::colNotNull), "True");
+  f->ToggleKeyMark(grid->Items(1));
+  f->ToggleKeyMark(grid->Items(3));
+  EXPECT_EQ(f->KeyMark(grid->Items(2)), 0);
+  EXPECT_EQ(f->KeyMark(grid->Items(0)), 1);
+  EXPECT_EQ(f->KeyMark(grid->Items(1)), -1);
+  EXPECT_EQ(f->KeyMark(grid->Items(3)), 2);
+  // unmarking keeps the Not Null the mark set
+  EXPECT_EQ(Row(grid, 1).at(G::colNotNull), "True");
+  f->ToggleKeyMark(grid->Items(0));
+  EXPECT_EQ(f->KeyMark(grid->Items(3)), 1); // shown as 2
+
+  // moving a row keeps its mark; deleting a marked row renumbers the rest
+  grid->SetFocusedNode(grid->Items(3));
+  f->MoveUp();
+  EXPECT_EQ(Row(grid, 2).at(G::colName), "d");
+  EXPECT_EQ(f->KeyMark(grid->Items(2)), 1);
+  grid->SetFocusedNode(grid->Items(3));
+  f->DeleteField(); // c, the first key column
+  EXPECT_EQ(f->ColumnRowCount(), 3);
+  EXPECT_EQ(Row(grid, 2).at(G::colName), "d");
+  EXPECT_EQ(f->KeyMark(grid->Items(2)), 0);
+  EXPECT_EQ(grid->FocusedNode(), grid->Items(2)); // the last column row
+  f->ToggleKeyMark(grid->Items(0));
+
+  w->resize(900, 560);
+  f->pcTableInfo()->SetActivePage(f->tsFields());
+  Process();
+  Shoot(w, "create-table-keys");
+  f->pcTableInfo()->SetActivePage(f->tsTable());
+  Shoot(w, "create-table-properties");
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+
+  QStringList added;
+  TfmDBDependObj::ExplorerLinks().AddObject = [&](const QString &name, int type,
+                                                  TManagerDatabase *) {
+    added << QStringLiteral("%1/%2").arg(name).arg(type);
+  };
+  QPointer<TfmCreateTbl> alive = w;
+  w->aCompile()->trigger();
+  Process();
+  TfmDBDependObj::ExplorerLinks().AddObject = nullptr;
+  EXPECT_EQ(Shown(), QString());
+  EXPECT_EQ(added, QStringList({"keyed/1"}));
+  EXPECT_TRUE(!alive || !alive->isVisible());
+  const QString ddl = Client("SHOW CREATE TABLE keyed");
+  EXPECT_TRUE(ddl.contains("PRIMARY KEY (`d`,`a`)")) << ddl.toStdString();
+  EXPECT_TRUE(ddl.contains("`d` int(11) NOT NULL")) << ddl.toStdString();
+  EXPECT_TRUE(ddl.contains("`b` int(11) NOT NULL")) << ddl.toStdString();
+}
+
+TEST_F(CreateTableTest, NoColumnsAndRefusalsLoseNothing) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  f->frmTableProp()->edTable()->setText("refused");
+  w->aCompile()->trigger();
+  EXPECT_EQ(Shown(), "Table fields are not specified.");
+  EXPECT_TRUE(w->isVisible());
+
+  // two columns of one name: the server refuses, the rows stay
+  Dialogs.Shown.clear();
+  AddColumn(grid, "x");
+  AddColumn(grid, "x");
+  f->mmDesc()->setPlainText("kept");
+  w->aCompile()->trigger();
+  Process();
+  EXPECT_TRUE(Shown().contains("Duplicate column name")) << Shown().toStdString();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->IsCompiled());
+  EXPECT_EQ(f->ColumnRowCount(), 2);
+  EXPECT_EQ(f->mmDesc()->toPlainText(), "kept");
+  EXPECT_EQ(Db->Tables()->FindByName("refused"), nullptr);
+  EXPECT_EQ(Client("SHOW TABLES LIKE 'refused'"), QString());
+
+  // mended, it goes; a failed try before leaves nothing in the way
+  grid->Items(1)->SetTexts(G::colName, "y");
+  w->aCompile()->trigger();
+  Process();
+  EXPECT_EQ(Client("SHOW TABLES LIKE 'refused'"), "refused");
+  EXPECT_EQ(Client("SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                   "DATABASE() AND TABLE_NAME = 'refused'"),
+            "kept");
+}
+
+TEST_F(CreateTableTest, ClosingAsksWhetherToCreate) {
+  struct Case {
+    int Answer;
+    bool Closed;
+    bool Created;
+  };
+  const Case cases[] = {{mrCancel, false, false}, {mrNo, true, false}, {mrYes, true, true}};
+  int n = 0;
+  for (const Case &c : cases) {
+    TfmCreateTbl *w = OpenWindow();
+    const QString name = QStringLiteral("asked%1").arg(++n);
+    w->CreateTableFm()->frmTableProp()->edTable()->setText(name);
+    AddColumn(w->CreateTableFm()->tlField(), "id");
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {c.Answer};
+    EXPECT_EQ(w->CloseQuery(), c.Closed);
+    EXPECT_EQ(Shown(), "Do you wish to create the new table?");
+    EXPECT_EQ(Client("SHOW TABLES LIKE '" + name + "'"), c.Created ? name : QString());
+  }
+  // an empty grid closes without a question
+  TfmCreateTbl *w = OpenWindow();
+  Dialogs.Shown.clear();
+  EXPECT_TRUE(w->CloseQuery());
+  EXPECT_EQ(Shown(), QString());
+}
+
+TEST_F(CreateTableTest, TheModalDialogCreatesAndAnswersTheName) {
+  auto *dialog = Track(CreateForm<TfmCreateTableM>());
+  dialog->SetDatabase(Db);
+  dialog->CreateTableFm()->NewTable("from_designer");
+  EXPECT_EQ(dialog->windowTitle(), "New Table - [objed]");
+  EXPECT_FALSE(dialog->frmOkCancel()->buOK()->isDefault());
+  EXPECT_FALSE(dialog->ApplyOk());
+  EXPECT_EQ(Shown(), "Table fields are not specified.");
+  AddColumn(dialog->CreateTableFm()->tlField(), "id");
+  // a temporary table is created on this session and the dialog stays
+  dialog->CreateTableFm()->frmTableProp()->chTemporary()->setChecked(true);
+  EXPECT_FALSE(dialog->ApplyOk());
+  dialog->CreateTableFm()->frmTableProp()->chTemporary()->setChecked(false);
+  dialog->CreateTableFm()->frmTableProp()->edTable()->setText("from_designer2");
+  EXPECT_TRUE(dialog->ApplyOk());
+  EXPECT_EQ(Client("SHOW TABLES LIKE 'from_designer%'"), "from_designer2");
+}
+
+} // namespace
