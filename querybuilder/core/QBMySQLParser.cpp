@@ -1,0 +1,411 @@
+#include "querybuilder/core/QBMySQLParser.h"
+
+#include "querybuilder/core/QBUtils.h"
+
+#include "sqllang/SqlTextRoutines.h"
+
+// ---------------------------------------------------------------------------
+// TQBMySQLScanner
+
+bool TQBMySQLScanner::IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, QChar Quote) const {
+  if (Ch != Quote || NextCh == Quote)
+    return false;
+  // Walk the text read so far: a backslash escapes the character after it,
+  // a doubled quote stands for one. A quote is left over when Ch is the
+  // second of a doubled pair; a backslash is left over when it escapes Ch.
+  bool pending = false;
+  for (int i = 0; i < Token.size();) {
+    const QChar c = Token[i];
+    pending = false;
+    if (c == QLatin1Char('\\') && Quote != QLatin1Char('`')) {
+      if (i + 1 >= Token.size())
+        return false;
+      i += 2;
+    } else if (c == Quote) {
+      if (i + 1 < Token.size() && Token[i + 1] == Quote) {
+        i += 2;
+      } else {
+        pending = true;
+        ++i;
+      }
+    } else {
+      ++i;
+    }
+  }
+  return !pending;
+}
+
+QString TQBMySQLScanner::CommaKeywords() const {
+  return QStringLiteral(
+      "ACTION,ADD,AGGREGATE,ALL,ALTER,AFTER,AND,AS,ASC,AVG_ROW_LENGTH,AUTO_INCREMENT,BETWEEN,"
+      "BIGINT,BIT,BINARY,BLOB,BOOL,BOTH,BY,CASCADE,CASE,CHAR,CHARACTER,CHANGE,CHECK,CHECKSUM,"
+      "COLUMN,COLUMNS,COMMENT,CONSTRAINT,CREATE,CROSS,CURRENT_DATE,CURRENT_TIME,CURRENT_TIMESTAMP,"
+      "DATA,DATABASE,DATABASES,DATE,DATETIME,DAY,DAY_HOUR,DAY_MINUTE,DAY_SECOND,DAYOFMONTH,"
+      "DAYOFWEEK,DAYOFYEAR,DEC,DECIMAL,DEFAULT,DELAYED,DELAY_KEY_WRITE,DELETE,DESC,DESCRIBE,"
+      "DISTINCT,DISTINCTROW,DOUBLE,DROP,END,ELSE,ESCAPE,ESCAPED,ENCLOSED,ENUM,EXPLAIN,EXISTS,"
+      "FIELDS,FILE,FIRST,FLOAT,FLOAT4,FLOAT8,FLUSH,FOREIGN,FROM,FOR,FULL,FUNCTION,GLOBAL,GRANT,"
+      "GRANTS,GROUP,HAVING,HEAP,HIGH_PRIORITY,HOUR,HOUR_MINUTE,HOUR_SECOND,HOSTS,IDENTIFIED,"
+      "IGNORE,IN,INDEX,INFILE,INNER,INSERT,INSERT_ID,INT,INTEGER,INTERVAL,INT1,INT2,INT3,INT4,INT8,"
+      "INTO,IS,ISAM,JOIN,KEY,KEYS,KILL,LAST_INSERT_ID,LEADING,LEFT,LENGTH,LIKE,LINES,LIMIT,LOAD,"
+      "LOCAL,LOCK,LOGS,LONG,LONGBLOB,LONGTEXT,LOW_PRIORITY,MAX,MAX_ROWS,MATCH,MEDIUMBLOB,"
+      "MEDIUMTEXT,MEDIUMINT,MIDDLEINT,MIN_ROWS,MINUTE,MINUTE_SECOND,MODIFY,MONTHNAME,MYISAM,"
+      "NATURAL,NUMERIC,NO,NOT,NULL,ON,OPTIMIZE,OPTION,OPTIONALLY,OR,ORDER,OUTER,OUTFILE,PACK_KEYS,"
+      "PARTIAL,PRECISION,PRIMARY,PROCEDURE,PROCESS,PROCESSLIST,PRIVILEGES,READ,REAL,REFERENCES,"
+      "RELOAD,REGEXP,RENAME,REPLACE,RESTRICT,RETURNS,REVOKE,RIGHT,RLIKE,ROW,ROWS,SECOND,SELECT,"
+      "SET,SHOW,SHUTDOWN,SMALLINT,SONAME,SQL_BIG_TABLES,SQL_BIG_SELECTS,SQL_LOW_PRIORITY_UPDATES,"
+      "SQL_LOG_OFF,SQL_LOG_UPDATE,SQL_SELECT_LIMIT,SQL_SMALL_RESULT,SQL_BIG_RESULT,SQL_WARNINGS,"
+      "STRAIGHT_JOIN,STARTING,STATUS,STRING,TABLE,TABLES,TEMPORARY,TERMINATED,TEXT,THEN,TIME,"
+      "TIMESTAMP,TINYBLOB,TINYTEXT,TINYINT,TRAILING,TO,TYPE,USE,USING,UNIQUE,UNLOCK,UNSIGNED,"
+      "UPDATE,USAGE,VALUES,VARCHAR,VARIABLES,VARYING,VARBINARY,WITH,WRITE,WHEN,WHERE,YEAR_MONTH,"
+      "ZEROFILL,UNION");
+}
+
+QString TQBMySQLScanner::CommaFunctions() const {
+  return QStringLiteral(
+      "ABS,ACOS,ADDDATE,ADDTIME,AES_DECRYPT,AES_ENCRYPT,AREA,ASBINARY,ASIN,ASTEXT,ASWKB,ASWKT,"
+      "ATAN,ATAN2,BENCHMARK,BIN,BIT_AND,BIT_COUNT,BIT_LENGTH,BIT_OR,BIT_XOR,CAST,CEIL,CEILING,"
+      "CENTROID,CHARACTER_LENGTH,CHAR_LENGTH,COALESCE,COERCIBILITY,COMPRESS,CONCAT,CONCAT_WS,"
+      "CONNECTION_ID,CONV,CONVERT_TZ,COS,COT,COUNT,CRC32,CROSSES,CURDATE,CURTIME,DATE,DATEDIFF,"
+      "DATE_ADD,DATE_FORMAT,DATE_SUB,DAYNAME,DAYOFMONTH,DAYOFWEEK,DAYOFYEAR,DECODE,DEGREES,"
+      "DES_DECRYPT,DES_ENCRYPT,DIMENSION,DISJOINT,ELT,ENCODE,ENCRYPT,ENDPOINT,ENVELOPE,EQUALS,EXP,"
+      "EXPORT_SET,EXTERIORRING,EXTRACT,FIELD,FIND_IN_SET,FLOOR,FORMAT,FOUND_ROWS,FROM_DAYS,"
+      "FROM_UNIXTIME,GEOMCOLLFROMTEXT,GEOMCOLLFROMWKB,GEOMETRYCOLLECTIONFROMTEXT,"
+      "GEOMETRYCOLLECTIONFROMWKB,GEOMETRYFROMTEXT,GEOMETRYFROMWKB,GEOMETRYN,GEOMETRYTYPE,"
+      "GEOMFROMTEXT,GEOMFROMWKB,GET_LOCK,GLENGTH,GREATEST,GROUP_CONCAT,GROUP_UNIQUE_USERS,HEX,IF,"
+      "IFNULL,INET_ATON,INET_NTOA,INSTR,INTERIORRINGN,INTERSECTS,ISCLOSED,ISEMPTY,ISNULL,ISSIMPLE,"
+      "IS_FREE_LOCK,IS_USED_LOCK,LAST_DAY,LAST_INSERT_ID,LCASE,LEAST,LEFT,LENGTH,LINEFROMTEXT,"
+      "LINEFROMWKB,LINESTRINGFROMTEXT,LINESTRINGFROMWKB,LN,LOAD_FILE,LOCATE,LOG,LOG10,LOG2,LOWER,"
+      "LPAD,LTRIM,MAKEDATE,MAKETIME,MAKE_SET,MASTER_POS_WAIT,MAX,MBRCONTAINS,MBRDISJOINT,MBREQUAL,"
+      "MBRINTERSECTS,MBROVERLAPS,MBRTOUCHES,MBRWITHIN,MD5,MID,MIN,MLINEFROMTEXT,MLINEFROMWKB,"
+      "MONTHNAME,MPOINTFROMTEXT,MPOINTFROMWKB,MPOLYFROMTEXT,MPOLYFROMWKB,MULTILINESTRINGFROMTEXT,"
+      "MULTILINESTRINGFROMWKB,MULTIPOINTFROMTEXT,MULTIPOINTFROMWKB,MULTIPOLYGONFROMTEXT,"
+      "MULTIPOLYGONFROMWKB,NOW,NULLIF,NUMGEOMETRIES,NUMINTERIORRINGS,NUMPOINTS,OCT,OCTET_LENGTH,"
+      "ORD,OVERLAPS,PERIOD_ADD,PERIOD_DIFF,PI,POINTFROMTEXT,POINTFROMWKB,POINTN,POLYFROMTEXT,"
+      "POLYFROMWKB,POLYGONFROMTEXT,POLYGONFROMWKB,POSITION,POW,POWER,QUOTE,RADIANS,RAND,"
+      "RELEASE_LOCK,REVERSE,ROUND,ROW_COUNT,RPAD,RTRIM,SEC_TO_TIME,SESSION_USER,SHA,SHA1,SIGN,SIN,"
+      "SOUNDEX,SPACE,SQRT,SRID,STARTPOINT,STD,STDDEV,STRCMP,STR_TO_DATE,SUBDATE,SUBSTR,SUBSTRING,"
+      "SUBSTRING_INDEX,SUBTIME,SUM,SYSDATE,SYSTEM_USER,TAN,TIMEDIFF,TIME_FORMAT,TIME_TO_SEC,"
+      "TOUCHES,TO_DAYS,TRIM,UCASE,UNCOMPRESS,UNCOMPRESSED_LENGTH,UNHEX,UNIQUE_USERS,"
+      "UNIX_TIMESTAMP,UPPER,UUID,VARIANCE,VERSION,WEEKDAY,WEEKOFYEAR,WITHIN,X,Y,YEARWEEK,YEAR,"
+      "MONTH");
+}
+
+QString TQBMySQLScanner::CommaCompareOperators() const {
+  return QStringLiteral("=,<>,!=,<,<=,>,>=,\" LIKE \"");
+}
+
+bool TQBMySQLScanner::IsWellQuoted(const QString &S) {
+  if (S.size() < 2 || S.front() != QLatin1Char('`') || S.back() != QLatin1Char('`'))
+    return false;
+  for (int i = 1; i < S.size() - 1; ++i) {
+    if (S[i] != QLatin1Char('`'))
+      continue;
+    if (i + 1 < S.size() - 1 && S[i + 1] == QLatin1Char('`'))
+      ++i;
+    else
+      return false;
+  }
+  return true;
+}
+
+bool TQBMySQLScanner::NeedQuotes(const QString &Ident) const {
+  return !IsWellQuoted(Ident);
+}
+
+QString TQBMySQLScanner::QuoteName(const QString &S) const {
+  if (S.isEmpty() || S == QLatin1String("*"))
+    return S;
+  if (IsWellQuoted(S))
+    return QuoteIdentifiers() ? S : DequoteName(S, QLatin1Char('`'));
+  return QuoteIdentifiers() ? QuoteMySqlIdentifier(S) : S;
+}
+
+QString TQBMySQLScanner::ProcessName(const QString &S) const {
+  if (!QuoteIdentifiers() || S.isEmpty() || S == QLatin1String("*") || IsWellQuoted(S))
+    return S;
+  // Parts at the dots outside well-formed quoted parts; a part that is not
+  // a well-formed quoted name is quoted whole, its backquotes doubled.
+  QStringList parts;
+  QString part;
+  bool inQuote = false;
+  for (int i = 0; i < S.size(); ++i) {
+    const QChar c = S[i];
+    if (c == QLatin1Char('`')) {
+      if (inQuote && i + 1 < S.size() && S[i + 1] == QLatin1Char('`')) {
+        part += c;
+        part += c;
+        ++i;
+        continue;
+      }
+      inQuote = part.isEmpty() ? true : (inQuote ? false : inQuote);
+      part += c;
+      continue;
+    }
+    if (c == QLatin1Char('.') && !inQuote) {
+      parts << part;
+      part.clear();
+      continue;
+    }
+    part += c;
+  }
+  parts << part;
+  for (QString &p : parts)
+    if (!IsWellQuoted(p))
+      p = QuoteMySqlIdentifier(p);
+  return parts.join(QLatin1Char('.'));
+}
+
+QString TQBMySQLScanner::QuoteStr(const QString &S) const {
+  // A literal as typed stays as it is; any other text is made one.
+  if (S.size() > 1 && (S.front() == QLatin1Char('\'') || S.front() == QLatin1Char('"')) &&
+      S.back() == S.front()) {
+    const QChar q = S.front();
+    const QString inner = S.mid(1, S.size() - 2);
+    bool whole = true;
+    for (int i = 0; i < inner.size() && whole; ++i) {
+      if (inner[i] == QLatin1Char('\\'))
+        ++i;
+      else if (inner[i] == q)
+        whole = i + 1 < inner.size() && inner[++i] == q;
+    }
+    if (whole)
+      return S;
+  }
+  return EscapeMySqlString(S, true);
+}
+
+bool TQBMySQLScanner::IsValueWord(const QString &S) const {
+  for (const char *w : {"TRUE", "FALSE", "UNKNOWN", "CURRENT_USER", "LOCALTIME", "LOCALTIMESTAMP",
+                        "UTC_DATE", "UTC_TIME", "UTC_TIMESTAMP"})
+    if (S.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// TQBMySQLOptions
+
+QString TQBMySQLOptions::Keyword(const QString &S) const {
+  return FParser ? FParser->ProcessKeyword(S) : S;
+}
+
+QString TQBMySQLOptions::OptionsScript() const {
+  static const char *const words[] = {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
+                                      "SQL_BUFFER_RESULT", "HIGH_PRIORITY"};
+  QStringList present;
+  for (int o = mysoStraightJoin; o <= mysoHighPriority; ++o)
+    if (FSelectOptions.Has(TQBMySQLSelectOption(o)))
+      present << Keyword(QString::fromLatin1(words[o]));
+  return present.isEmpty() ? QString() : present.join(QLatin1Char(' ')) + QLatin1Char(' ');
+}
+
+QString TQBMySQLOptions::FilterScript() const {
+  switch (FFilter) {
+  case myfoDistinct:
+    return Keyword(QStringLiteral("DISTINCT")) + QLatin1Char(' ');
+  case myfoDistinctRow:
+    return Keyword(QStringLiteral("DISTINCTROW")) + QLatin1Char(' ');
+  case myfoAll:
+    return Keyword(QStringLiteral("ALL")) + QLatin1Char(' ');
+  case myfoNone:
+    break;
+  }
+  return QString();
+}
+
+QString TQBMySQLOptions::LimitScript() const {
+  const QString LIMIT = Keyword(QStringLiteral("LIMIT"));
+  if (FLimitOffset > 0)
+    return LIMIT + QStringLiteral(" %1, %2").arg(FLimitOffset).arg(FLimitRows);
+  if (FLimitRows > 0 || FLimitGiven)
+    return LIMIT + QStringLiteral(" %1").arg(FLimitRows);
+  return QString();
+}
+
+void TQBMySQLOptions::Clear() {
+  FLimitRows = 0;
+  FLimitOffset = 0;
+  FSelectOptions = TQBMySQLSelectOptions();
+  FFilter = myfoNone;
+  FLimitGiven = false;
+}
+
+void TQBMySQLOptions::Assign(TPersistent *Source) {
+  if (auto *src = dynamic_cast<TQBMySQLOptions *>(Source)) {
+    FFilter = src->FFilter;
+    FLimitRows = src->FLimitRows;
+    FLimitOffset = src->FLimitOffset;
+    FSelectOptions = src->FSelectOptions;
+    FLimitGiven = src->FLimitGiven;
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+// ---------------------------------------------------------------------------
+// TQBMySelectParser
+
+TQBMySelectParser::TQBMySelectParser(TQBQueryPage *AParent)
+    : TQBSelectParser(AParent), FMySQLOptions(std::make_unique<TQBMySQLOptions>(this)) {}
+
+TQBMySelectParser::~TQBMySelectParser() = default;
+
+void TQBMySelectParser::SetMySQLOptions(TQBMySQLOptions *Value) {
+  if (Value != FMySQLOptions.get())
+    FMySQLOptions->Assign(Value);
+}
+
+std::unique_ptr<TQBSQLScanner> TQBMySelectParser::CreateScanner() {
+  return std::make_unique<TQBMySQLScanner>();
+}
+
+QString TQBMySelectParser::CommaAggregates() const {
+  return QStringLiteral("COUNT,AVG,MIN,MAX,SUM,GROUP_CONCAT,VARIANCE,STD,STDDEV,BIT_OR,BIT_AND");
+}
+
+void TQBMySelectParser::InitOperators() {
+  FOperators->Clear();
+  for (const char *op : {"=", "<>", "!=", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"})
+    FOperators->Add(QString::fromLatin1(op));
+  FOperators->Add(QStringLiteral("IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
+                  true);
+  FOperators->Add(QStringLiteral("NOT IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
+                  true);
+  FOperators->Add(QStringLiteral("BETWEEN"), 2, QString(), QString(), QStringLiteral("AND"));
+  FOperators->Add(QStringLiteral("NOT BETWEEN"), 2, QString(), QString(), QStringLiteral("AND"));
+  FOperators->Add(QStringLiteral("IS NULL"), 0);
+  FOperators->Add(QStringLiteral("IS NOT NULL"), 0);
+}
+
+void TQBMySelectParser::SetDistinct(bool Value) {
+  TQBSelectParser::SetDistinct(Value);
+  FMySQLOptions->SetFilter(Value ? myfoDistinct : myfoNone);
+}
+
+void TQBMySelectParser::ClearModel() {
+  TQBSelectParser::ClearModel();
+  if (FMySQLOptions)
+    FMySQLOptions->Clear();
+}
+
+namespace {
+
+const char *const kOptionWords[] = {"STRAIGHT_JOIN", "SQL_SMALL_RESULT", "SQL_BIG_RESULT",
+                                    "SQL_BUFFER_RESULT", "HIGH_PRIORITY"};
+
+int OptionOf(const QString &Token) {
+  for (int o = 0; o < 5; ++o)
+    if (Token.compare(QLatin1String(kOptionWords[o]), Qt::CaseInsensitive) == 0)
+      return o;
+  return -1;
+}
+
+} // namespace
+
+void TQBMySelectParser::DoSelect() {
+  TQBSelectParser::DoSelect();
+  if (FState != ssError)
+    return;
+  if (OptionOf(Tok()) >= 0)
+    ProcessSelectOptions();
+  else if (TokIs("DISTINCT") || TokIs("DISTINCTROW") || TokIs("ALL"))
+    ProcessFilter();
+}
+
+void TQBMySelectParser::ProcessSelectOptions() {
+  TQBMySQLSelectOptions seen;
+  for (;;) {
+    const int o = OptionOf(Tok());
+    if (o < 0)
+      break;
+    if (seen.Has(TQBMySQLSelectOption(o))) {
+      FState = ssError; // an option given twice
+      return;
+    }
+    seen.Include(TQBMySQLSelectOption(o));
+    TQBMySQLSelectOptions options = FMySQLOptions->SelectOptions();
+    options.Include(TQBMySQLSelectOption(o));
+    FMySQLOptions->SetSelectOptions(options);
+    NextToken();
+  }
+  if (TokIs("DISTINCT") || TokIs("DISTINCTROW") || TokIs("ALL"))
+    ProcessFilter();
+  else
+    FState = ssFieldDefs;
+}
+
+void TQBMySelectParser::ProcessFilter() {
+  FState = ssFieldDefs;
+  if (TokIs("DISTINCT"))
+    FMySQLOptions->SetFilter(myfoDistinct);
+  else if (TokIs("DISTINCTROW"))
+    FMySQLOptions->SetFilter(myfoDistinctRow);
+  else if (TokIs("ALL"))
+    FMySQLOptions->SetFilter(myfoAll);
+  else
+    FState = ssError;
+  if (FState != ssError)
+    NextToken();
+}
+
+void TQBMySelectParser::DoAppendix() {
+  if (!TokIs("LIMIT")) {
+    TQBSelectParser::DoAppendix();
+    return;
+  }
+  FState = ssError;
+  NextToken();
+  if (!Kind().Has(tkInteger))
+    return;
+  const int first = Tok().toInt();
+  NextToken();
+  if (Tok() == QLatin1String(",")) {
+    NextToken();
+    if (!Kind().Has(tkInteger))
+      return;
+    FMySQLOptions->SetLimitOffset(first);
+    FMySQLOptions->SetLimitRows(Tok().toInt());
+    NextToken();
+  } else if (TokIs("OFFSET")) {
+    NextToken();
+    if (!Kind().Has(tkInteger))
+      return;
+    FMySQLOptions->SetLimitOffset(Tok().toInt());
+    FMySQLOptions->SetLimitRows(first);
+    NextToken();
+  } else {
+    FMySQLOptions->SetLimitOffset(0);
+    FMySQLOptions->SetLimitRows(first);
+  }
+  FMySQLOptions->SetLimitGiven(true);
+  // Nothing the model does not hold may follow, so that the statement is
+  // never changed without notice.
+  if (IsEnd())
+    FState = ssEnd;
+}
+
+QString TQBMySelectParser::GetExpression() {
+  const QString T = FTableDefs->Script();
+  if (T.isEmpty())
+    return QString();
+  switch (FTypeQuery) {
+  case tqSelect: {
+    QString text = ProcessKeyword(QStringLiteral("SELECT")) + QLatin1Char(' ') +
+                   FMySQLOptions->OptionsScript() + FMySQLOptions->FilterScript() + T +
+                   FWhereItems->Script();
+    text += FGroupByItems->Script();
+    text += FHavingItems->Script();
+    text += FOrderByItems->Script();
+    return text + FMySQLOptions->LimitScript();
+  }
+  case tqInsert:
+    return TQBSelectParser::GetExpression();
+  case tqUpdate:
+    return ProcessKeyword(QStringLiteral("UPDATE")) + T + FWhereItems->Script() +
+           FMySQLOptions->LimitScript();
+  case tqDelete:
+    return ProcessKeyword(QStringLiteral("DELETE")) + T + FWhereItems->Script() +
+           FMySQLOptions->LimitScript();
+  }
+  return QString();
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "querybuilder/core/QBParser.h"
+
+// The MySQL dialect of the query builder: backquoted names, backslash
+// escapes in quoted text, MySQL's word lists and operators, the select
+// options, DISTINCTROW and LIMIT.
+
+enum TQBMySQLSelectOption {
+  mysoStraightJoin,
+  mysoSQLSmallResult,
+  mysoSQLBigResult,
+  mysoSQLBufferResult,
+  mysoHighPriority
+};
+enum TQBMySQLFilter { myfoNone, myfoDistinct, myfoDistinctRow, myfoAll };
+
+// A set of select options, option n in bit n.
+class TQBMySQLSelectOptions {
+public:
+  constexpr TQBMySQLSelectOptions() = default;
+  constexpr TQBMySQLSelectOptions(std::initializer_list<TQBMySQLSelectOption> options) {
+    for (TQBMySQLSelectOption o : options)
+      FBits |= quint8(1u << o);
+  }
+  constexpr bool Has(TQBMySQLSelectOption o) const { return FBits & (1u << o); }
+  constexpr void Include(TQBMySQLSelectOption o) { FBits |= quint8(1u << o); }
+  constexpr bool operator==(const TQBMySQLSelectOptions &) const = default;
+  constexpr quint8 Bits() const { return FBits; }
+
+private:
+  quint8 FBits = 0;
+};
+
+class TQBMySQLScanner : public TQBSQLScanner {
+public:
+  bool IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, QChar Quote) const override;
+  QChar IdentQuote() const override { return QLatin1Char('`'); }
+  bool ProcessAliases() const override { return QuoteIdentifiers(); }
+  QString CommaKeywords() const override;
+  QString CommaFunctions() const override;
+  QString CommaCompareOperators() const override;
+  void InitBooleans() override {}
+  bool NeedQuotes(const QString &Ident) const override;
+  bool IsIdentQuote(QChar Ch) const override { return Ch == QLatin1Char('`'); }
+  QString QuoteName(const QString &S) const override;
+  QString ProcessName(const QString &S) const override;
+  QString QuoteStr(const QString &S) const override;
+  bool IsValueWord(const QString &S) const override;
+  // A name in backquotes with every inner backquote doubled.
+  static bool IsWellQuoted(const QString &S);
+};
+
+class TQBMySelectParser;
+
+class TQBMySQLOptions : public TPersistent {
+public:
+  explicit TQBMySQLOptions(TQBSelectParser *AParser = nullptr) : FParser(AParser) {}
+  TQBMySQLFilter Filter() const { return FFilter; }
+  void SetFilter(TQBMySQLFilter V) { FFilter = V; }
+  int LimitOffset() const { return FLimitOffset; }
+  void SetLimitOffset(int V) { FLimitOffset = V; }
+  int LimitRows() const { return FLimitRows; }
+  void SetLimitRows(int V) { FLimitRows = V; }
+  // The statement had a LIMIT clause (LIMIT 0 included).
+  bool LimitGiven() const { return FLimitGiven; }
+  void SetLimitGiven(bool V) { FLimitGiven = V; }
+  TQBMySQLSelectOptions SelectOptions() const { return FSelectOptions; }
+  void SetSelectOptions(TQBMySQLSelectOptions V) { FSelectOptions = V; }
+  TQBSelectParser *Parser() const { return FParser; }
+  QString OptionsScript() const;
+  QString FilterScript() const;
+  QString LimitScript() const;
+  void Clear();
+  void Assign(TPersistent *Source) override;
+
+private:
+  QString Keyword(const QString &S) const;
+  int FLimitRows = 0;
+  int FLimitOffset = 0;
+  TQBMySQLSelectOptions FSelectOptions;
+  TQBMySQLFilter FFilter = myfoNone;
+  TQBSelectParser *FParser;
+  bool FLimitGiven = false;
+};
+
+class TQBMySelectParser : public TQBSelectParser {
+public:
+  explicit TQBMySelectParser(TQBQueryPage *AParent = nullptr);
+  ~TQBMySelectParser() override;
+
+  TQBMySQLOptions *MySQLOptions() const { return FMySQLOptions.get(); }
+  void SetMySQLOptions(TQBMySQLOptions *Value);
+
+  std::unique_ptr<TQBSQLScanner> CreateScanner() override;
+  QString CommaAggregates() const override;
+  QString GetExpression() override;
+  void InitOperators() override;
+  bool Distinct() const override { return FMySQLOptions->Filter() == myfoDistinct; }
+  void SetDistinct(bool Value) override;
+  bool CaseSensitiveIdentifiers() const override { return false; }
+  bool AllowConstJoins() const override { return true; }
+  void ClearModel() override;
+  bool IsFullOuterJoinSupported() const override { return false; }
+
+protected:
+  void DoSelect() override;
+  void DoAppendix() override;
+  void ProcessSelectOptions();
+  void ProcessFilter();
+
+private:
+  std::unique_ptr<TQBMySQLOptions> FMySQLOptions;
+};

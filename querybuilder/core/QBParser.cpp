@@ -1,0 +1,929 @@
+// The SELECT parser: creation, the state machine over the clauses and the
+// clause handlers. Expressions and conditions are read in
+// QBParserExpr.cpp, sub-queries and data-changing statements in
+// QBParserSubQuery.cpp, the SQL text in QBParserScript.cpp.
+
+#include "querybuilder/core/QBParser.h"
+
+#include "querybuilder/core/QBUtils.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+TQBSelectParser::TQBSelectParser(TQBQueryPage *AParent) : FParent(AParent) {}
+
+TQBSelectParser::~TQBSelectParser() {
+  // The tables go first: their fields and cascades look at the other lists.
+  FClearing = true;
+  FJoinDefs.reset();
+  FTableDefs.reset();
+}
+
+void TQBSelectParser::Init() {
+  FScanner = CreateScanner();
+  FScanner->Init();
+  FTableDefs = std::make_unique<TQBTableDefs>(this);
+  FFields = std::make_unique<TStringList>();
+  FWhereItems = std::make_unique<TQBWhereItems>(this, CollectionItemClassOf<TQBCriterion>(), this);
+  FHavingItems =
+      std::make_unique<TQBHavingItems>(this, CollectionItemClassOf<TQBCriterion>(), this);
+  FGroupByItems = std::make_unique<TQBGroupByItems>(this);
+  FOrderByItems = std::make_unique<TQBOrderByItems>(this);
+  FValuesItems = std::make_unique<TQBValuesItems>(this);
+  FOperators = std::make_unique<TQBOperators>();
+  InitAggregates();
+  InitOperators();
+  FSuccess = true;
+  FScriptFormat = std::make_unique<TQBScriptFormat>();
+  FCaseSensitiveIdentifiers = false;
+  FJoinDefs = std::make_unique<TQBJoinDefs>(this);
+}
+
+std::unique_ptr<TQBSQLScanner> TQBSelectParser::CreateScanner() {
+  return std::make_unique<TQBSQLScanner>();
+}
+
+QString TQBSelectParser::CommaAggregates() const {
+  return QStringLiteral("SUM,MIN,MAX,AVG,COUNT");
+}
+
+void TQBSelectParser::InitAggregates() {
+  QStringList list = CommaAggregates().split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (TQBFullQueryBuilder *full = FullBuilder())
+    for (const QString &name : full->Aggregates())
+      if (!list.contains(name, Qt::CaseInsensitive))
+        list << name.toUpper();
+  list.sort(Qt::CaseInsensitive);
+  FAggregates = list;
+}
+
+void TQBSelectParser::SetAggregates(const QStringList &Value) {
+  QStringList list = Value;
+  UpperCaseStrings(list);
+  list.sort();
+  FAggregates = list;
+}
+
+void TQBSelectParser::InitOperators() {
+  FOperators->Clear();
+  for (const char *op : {"=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"})
+    FOperators->Add(QString::fromLatin1(op));
+  FOperators->Add(QStringLiteral("IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
+                  true);
+  FOperators->Add(QStringLiteral("NOT IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
+                  true);
+  FOperators->Add(QStringLiteral("BETWEEN"), 2, QString(), QString(), QStringLiteral("AND"));
+  FOperators->Add(QStringLiteral("NOT BETWEEN"), 2, QString(), QString(), QStringLiteral("AND"));
+  FOperators->Add(QStringLiteral("IS NULL"), 0);
+  FOperators->Add(QStringLiteral("IS NOT NULL"), 0);
+}
+
+TQBFullQueryBuilder *TQBSelectParser::FullBuilder() const {
+  return FParent ? FParent->GetOwnFullQueryBuilder() : nullptr;
+}
+
+bool TQBSelectParser::IsJoinKeyword(const QString &S) const {
+  for (const char *w : {"INNER", "OUTER", "LEFT", "RIGHT", "FULL", "JOIN"})
+    if (S.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+bool TQBSelectParser::TokIs(const char *Word) const {
+  return FScanner->Token().compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
+}
+
+bool TQBSelectParser::PlusIs(const char *Word) {
+  return FScanner->TokenPlus().compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
+}
+
+QString TQBSelectParser::TokenLiteral() const {
+  const QChar q = FScanner->TokenQuote();
+  if (q.isNull())
+    return FScanner->QuoteStr(Tok());
+  return q + Tok() + FScanner->GetQuotePair(q);
+}
+
+void TQBSelectParser::ClearModel() {
+  FClearing = true;
+  FJoinDefs->Clear();
+  FTableDefs->Clear();
+  FWhereItems->Clear();
+  FWhereItems->SetFilter(cfAll);
+  FGroupByItems->Clear();
+  FHavingItems->Clear();
+  FHavingItems->SetFilter(cfAll);
+  FOrderByItems->Clear();
+  FValuesItems->Clear();
+  FClearing = false;
+}
+
+void TQBSelectParser::Clear() {
+  ClearModel();
+  FScanner->SetExpression(QString());
+  FSuccess = true;
+}
+
+void TQBSelectParser::SetExpression(const QString &Text) {
+  FLastErrorCode = 0;
+  FHasErrorAt = false;
+  FLastError = TQBParseError();
+  try {
+    FScanner->SetExpression(Text);
+  } catch (const EQBScannerError &) {
+    // An unterminated quote right at the start: reported by the parse.
+  }
+  if (FScanner->TokenKind().Has(tkEnd) && FScanner->Token().isEmpty() && !FScanner->InQuote()) {
+    ClearModel();
+    FSuccess = true;
+    return;
+  }
+  Parse();
+}
+
+void TQBSelectParser::Parse() {
+  FSuccess = true;
+  int passes = 0;
+  ClearModel();
+  FUnionAll = false;
+  FPrevJoinKind = qbjInnerJoin;
+  FLastTableAlias.clear();
+  FLeftTableAlias.clear();
+  FRightTableAlias.clear();
+  FState = ssBegin;
+  try {
+    FScanner->GetFirstToken();
+    while (FState != ssError && FState != ssEnd && passes <= 999) {
+      ++passes;
+      switch (FState) {
+      case ssBegin:
+        DoBegin();
+        break;
+      case ssSelect:
+        DoSelect();
+        break;
+      case ssFieldDefs:
+        DoFieldDefs();
+        break;
+      case ssInto:
+        DoInto();
+        break;
+      case ssFrom:
+        DoFrom();
+        break;
+      case ssTableDefs:
+        DoTableDefs();
+        break;
+      case ssWhere:
+        DoWhere();
+        break;
+      case ssGroupBy:
+        DoGroupBy();
+        break;
+      case ssHaving:
+        DoHaving();
+        break;
+      case ssOrderBy:
+        DoOrderBy();
+        break;
+      case ssAppendix:
+        DoAppendix();
+        break;
+      case ssUnion:
+        DoUnion();
+        break;
+      case ssOneTableDefs:
+        DoOneTableDefs();
+        break;
+      case ssValues:
+        DoValues();
+        break;
+      default:
+        FState = ssError;
+        break;
+      }
+      if (FState == ssError || FState == ssUnion)
+        break;
+      if (IsEnd()) {
+        FState = ssEnd;
+      } else if (FState != ssFieldDefs && FState != ssTableDefs && FState != ssAppendix &&
+                 FState != ssOneTableDefs && FState != ssValues && FState != ssEnd) {
+        NextToken();
+      }
+    }
+  } catch (const EPassCountError &) {
+    FState = ssError;
+    FLastErrorCode = 6;
+  } catch (const EQBScannerError &) {
+    FState = ssError;
+  }
+  if (FState == ssError || passes > 999) {
+    FState = ssError;
+    if (FHasErrorAt) {
+      DoError(FErrorAt.Code, FErrorAt.Token, FErrorAt.LinePos + int(FErrorAt.Token.size()),
+              FErrorAt.LineNo);
+      return;
+    }
+    const int code = FLastErrorCode != 0 ? FLastErrorCode : GetErrorCode(Tok());
+    DoError(code, Tok(), FScanner->TokenColumn() + int(Tok().size()), FScanner->LineNo());
+  }
+}
+
+int TQBSelectParser::GetErrorCode(const QString &Token) const {
+  if (Token.isEmpty())
+    return 2;
+  if (FTypeQuery == tqSelect)
+    for (const char *w : {"INSERT", "UPDATE", "DELETE"})
+      if (Token.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+        return 8;
+  return 1;
+}
+
+void TQBSelectParser::DoError(int Code, const QString &Token, int LinePos, int LineNo) {
+  FSuccess = false;
+  const int column = LinePos - int(Token.size());
+  EQBParserError error(Code, Token, LineNo, column);
+  FLastError = {Code, Token, LineNo, column, error.Message()};
+  if (OnError) {
+    OnError(this, error.Message(), Token, LineNo, column);
+    return;
+  }
+  throw error;
+}
+
+void TQBSelectParser::RaiseError(int ErrorType, const QString &Token, int LinePos, int LineNo) {
+  DoError(ErrorType, Token, LinePos, LineNo);
+}
+
+bool TQBSelectParser::OnlySelect() const {
+  if (TQBFullQueryBuilder *full = FullBuilder())
+    return full->OnlySelect();
+  return FOnlySelect;
+}
+
+void TQBSelectParser::DoBegin() {
+  FState = ssError;
+  if (TokIs("SELECT")) {
+    FTypeQuery = tqSelect;
+    FState = ssSelect;
+    return;
+  }
+  if (OnlySelect()) {
+    FTypeQuery = tqSelect;
+    return;
+  }
+  if (TokIs("INSERT")) {
+    if (PlusIs("INTO")) {
+      NextToken();
+      FTypeQuery = tqInsert;
+      FState = ssSelect;
+    }
+  } else if (TokIs("UPDATE")) {
+    FTypeQuery = tqUpdate;
+    FState = ssSelect;
+  } else if (TokIs("DELETE")) {
+    FTypeQuery = tqDelete;
+    FState = ssSelect;
+  }
+}
+
+bool TQBSelectParser::IsFieldStart() const {
+  const TTokenKinds k = Kind();
+  return Tok() == QLatin1String("*") || Tok() == QLatin1String("(") || k.Has(tkFunction) ||
+         k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkString) || k.Has(tkIdent) ||
+         k.Has(tkBoolean) || TokIs("CASE") || Tok() == QLatin1String("-") ||
+         Tok() == QLatin1String(":");
+}
+
+void TQBSelectParser::DoSelect() {
+  const bool distinct = TokIs("DISTINCT");
+  const bool all = TokIs("ALL");
+  SetDistinct(distinct);
+  SetAll(all);
+  if (distinct || all)
+    NextToken();
+  FState = ssError;
+  switch (FTypeQuery) {
+  case tqSelect:
+    if (IsFieldStart())
+      FState = ssFieldDefs;
+    break;
+  case tqInsert:
+  case tqUpdate:
+    if (Kind().Has(tkString) || Kind().Has(tkIdent))
+      FState = ssOneTableDefs;
+    break;
+  case tqDelete:
+    if (TokIs("FROM"))
+      FState = ssOneTableDefs;
+    break;
+  }
+}
+
+void TQBSelectParser::DoInto() {
+  FState = ssError;
+}
+
+void TQBSelectParser::DoFrom() {
+  FState = ssTableDefs;
+}
+
+void TQBSelectParser::DoFieldDefs() {
+  if ((FTypeQuery == tqInsert && Tok() == QLatin1String("(")) ||
+      (FTypeQuery == tqUpdate && TokIs("SET")))
+    NextToken();
+  int steps = 0;
+  auto listEnds = [this]() {
+    return FState == ssError || FState == ssEnd || FState == ssInto || FState == ssFrom ||
+           FState == ssWhere || FState == ssAppendix || FState == ssValues;
+  };
+  while (!listEnds()) {
+    if (++steps > 1000)
+      throw EPassCountError();
+    if (IsEnd()) {
+      FState = ssEnd;
+      break;
+    }
+    // CASE starts an item in dialects that list it as a keyword.
+    if (IsOnlyKeyword() && !TokIs("NULL") && !(FTypeQuery == tqSelect && TokIs("CASE"))) {
+      if (FTypeQuery == tqSelect) {
+        if (TokIs("FROM"))
+          FState = ssFrom;
+        else if (TokIs("INTO"))
+          FState = ssInto;
+      } else if (FTypeQuery == tqUpdate) {
+        FState = TokIs("WHERE") ? ssWhere : ssAppendix;
+      } else {
+        FState = ssError;
+      }
+      continue;
+    }
+    if (FTypeQuery == tqInsert || FTypeQuery == tqUpdate) {
+      ReadTargetItem();
+    } else if (Tok() == QLatin1String("(") && PlusIs("SELECT")) {
+      ReadSelectListSubQuery();
+    } else {
+      ParseField();
+    }
+    if (listEnds())
+      break;
+    if (Tok() == QLatin1String(",")) {
+      NextToken();
+    } else if (Tok() == QLatin1String(")")) {
+      if (FTypeQuery == tqInsert) {
+        NextToken();
+        FState = (TokIs("VALUES") || TokIs("VALUE") || TokIs("SELECT")) ? ssValues : ssError;
+      } else {
+        FState = ssError;
+      }
+    }
+  }
+  if (FState == ssError) {
+    FClearing = true;
+    FTableDefs->Clear();
+    FClearing = false;
+  } else if (FTableDefs->Count() == 1 && FTableDefs->Items(0)->FieldDefs()->Count() == 1 &&
+             FTableDefs->Items(0)->FieldDefs()->Items(0)->Name().trimmed() == QLatin1String("*")) {
+    FTableDefs->Items(0)->FieldDefs()->Clear();
+  }
+}
+
+void TQBSelectParser::CheckUnion() {
+  NextToken();
+  FUnionAll = TokIs("ALL");
+  if (FUnionAll)
+    NextToken();
+  FState = TokIs("SELECT") ? ssUnion : ssError;
+}
+
+TQBTableDef *TQBSelectParser::HolderTable() {
+  for (int i = 0; i < FTableDefs->Count(); ++i)
+    if (FTableDefs->Items(i)->Alias().isEmpty() && FTableDefs->Items(i)->Name().isEmpty())
+      return FTableDefs->Items(i);
+  return FTableDefs->Add();
+}
+
+TQBTableDef *TQBSelectParser::MergeTable(TQBTableDef *Item) {
+  TQBTableDef *found = !Item->Alias().isEmpty() ? FTableDefs->FindByAlias(Item->Alias())
+                                                : FTableDefs->FindByName(Item->Name());
+  if (!found && Item->Alias().isEmpty())
+    found = FTableDefs->FindByAlias(Item->Name());
+  if (!found)
+    for (int i = 0; i < FTableDefs->Count() && !found; ++i)
+      if (FTableDefs->Items(i)->Name().isEmpty())
+        found = FTableDefs->Items(i);
+  if (!found)
+    found = FTableDefs->Add();
+  for (int f = 0; f < Item->FieldDefs()->Count(); ++f) {
+    TQBFieldDef *copy = found->FieldDefs()->Add();
+    const int abs = copy->AbsIndex();
+    copy->Assign(Item->FieldDefs()->Items(f));
+    copy->SetRawAbsIndex(abs);
+    copy->SetParser(this);
+  }
+  found->SetTableDefType(Item->TableDefType());
+  found->SetName(Item->Name());
+  // A table without an alias of its own is known by its name, so that
+  // qualified columns find it.
+  found->SetAlias(Item->Alias().isEmpty()
+                      ? (found->Alias().isEmpty() ? Item->Name() : found->Alias())
+                      : Item->Alias());
+  FLastTableAlias = found->Alias().isEmpty() ? found->Name() : found->Alias();
+  return found;
+}
+
+bool TQBSelectParser::ReadDottedName(QString &Name) {
+  Name = Tok();
+  while (PlusIs(".")) {
+    NextToken();
+    NextToken();
+    if (!Kind().Has(tkIdent) && !Kind().Has(tkString) && Tok() != QLatin1String("*")) {
+      FState = ssError;
+      return false;
+    }
+    Name += QLatin1Char('.') + Tok();
+  }
+  return true;
+}
+
+TQBTableDef *TQBSelectParser::ParseTable() {
+  if (IsEnd())
+    return nullptr;
+  if (Tok() == QLatin1String("(")) {
+    NextToken();
+    if (!TokIs("SELECT"))
+      return nullptr; // a bracket around FROM items: only skipped
+  }
+  if (TokIs("SELECT")) {
+    ReadFromSubQuery(FInJoin);
+    if (FState == ssError)
+      return nullptr;
+    TQBTableDef *table = FTableDefs->FindByAlias(FLastTableAlias);
+    if (!table) {
+      // The derived table stands in the model as a table of its own: it
+      // takes the unqualified columns, and brings all its columns when it
+      // is the only table and nothing is selected.
+      const bool alone = FTableDefs->Count() <= 1;
+      for (int i = 0; i < FTableDefs->Count() && !table; ++i)
+        if (FTableDefs->Items(i)->IsEmptyName())
+          table = FTableDefs->Items(i);
+      if (!table)
+        table = FTableDefs->Add();
+      table->SetName(FLastTableAlias);
+      if (alone && table->FieldDefs()->Count() == 0)
+        table->FieldDefs()->Add()->SetRealName(QStringLiteral("*"));
+    }
+    table->SetDataParser(FLastSubQueryParser);
+    NextToken();
+    return table;
+  }
+  TQBTableDef item(nullptr);
+  item.SetParser(this);
+  QString name;
+  if (!ReadDottedName(name))
+    return nullptr;
+  item.SetName(name);
+  NextToken();
+  const bool allowed = Tok() == QLatin1String(",") || Tok() == QLatin1String("(") || IsEnd() ||
+                       Kind().Has(tkKeyword) || Kind().Has(tkIdent) || Tok() == QLatin1String(")");
+  if (!allowed) {
+    FState = ssError;
+    return nullptr;
+  }
+  if (Tok() == QLatin1String("(")) {
+    item.SetTableDefType(qttStoredProc);
+    ParseProcParams(&item);
+    if (Tok() == QLatin1String(")"))
+      NextToken();
+  }
+  if (TokIs("AS"))
+    NextToken();
+  if (Kind().Has(tkIdent) && !Kind().Has(tkKeyword) && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
+    item.SetAlias(Tok());
+    NextToken();
+  }
+  if (item.Alias() == item.Name())
+    item.SetAlias(QString());
+  TQBTableDef *table = MergeTable(&item);
+  if (TokIs("CROSS") && PlusIs("JOIN")) {
+    NextToken();
+    NextToken();
+  }
+  return table;
+}
+
+void TQBSelectParser::ParseJoin() {
+  bool andMode = false;
+  TQBJoinKind kind = qbjInnerJoin;
+  if (TokIs("AND")) {
+    kind = FPrevJoinKind;
+    andMode = true;
+  } else if (TokIs("LEFT")) {
+    kind = qbjLOuterJoin;
+  } else if (TokIs("RIGHT")) {
+    kind = qbjROuterJoin;
+  } else if (TokIs("FULL")) {
+    kind = qbjFOuterJoin;
+  }
+  if (TokIs("LEFT") || TokIs("RIGHT") || TokIs("FULL")) {
+    NextToken();
+    if (TokIs("OUTER"))
+      NextToken();
+  } else if (TokIs("INNER")) {
+    NextToken();
+  }
+  const bool known =
+      FTableDefs->FindByAlias(FLastTableAlias) || FTableDefs->FindByName(FLastTableAlias);
+  if (!(TokIs("JOIN") || andMode) || !known) {
+    // A join form that is not understood stays an error, so that the text is
+    // not changed without notice.
+    FState = ssError;
+    return;
+  }
+  if (!andMode) {
+    NextToken();
+    FLeftTableAlias = FLastTableAlias;
+    if (Tok() == QLatin1String("(") && !PlusIs("SELECT")) {
+      // A bracketed join: the first item inside is the right table.
+      NextToken();
+      TQBTableDef *right = ParseTable();
+      FRightTableAlias = right ? FLastTableAlias : QString();
+      const QString left = FLeftTableAlias;
+      while (FState != ssError && Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) {
+        ParseJoin();
+      }
+      if (Tok() == QLatin1String(")"))
+        NextToken();
+      FLeftTableAlias = left;
+      FRightTableAlias = right ? right->Alias() : QString();
+    } else {
+      FInJoin = true;
+      TQBTableDef *right = ParseTable();
+      FInJoin = false;
+      FRightTableAlias =
+          right ? (right->Alias().isEmpty() ? right->Name() : right->Alias()) : FLastTableAlias;
+    }
+    FLastTableAlias = FLeftTableAlias;
+  }
+  if (FState != ssError && (TokIs("AND") || TokIs("ON")))
+    ParseJoinCondition(kind, andMode);
+  else if (FState != ssError && !andMode && !(TokIs("CROSS")))
+    FState = ssError; // a JOIN without ON
+  FPrevJoinKind = kind;
+}
+
+void TQBSelectParser::DoTableDefs() {
+  while (Tok() == QLatin1String("("))
+    NextToken();
+  if (!Kind().Has(tkIdent) && !Kind().Has(tkString) && !TokIs("SELECT")) {
+    bool plain = FTableDefs->Count() == 0;
+    if (FTableDefs->Count() == 1) {
+      TQBTableDef *t = FTableDefs->Items(0);
+      plain = t->Name().isEmpty() &&
+              (t->FieldDefs()->Count() == 0 ||
+               (t->FieldDefs()->Count() == 1 && t->FieldDefs()->Items(0)->Name() == "*"));
+    }
+    FState = TokIs("WHERE") && plain ? ssWhere : ssError;
+    return;
+  }
+  auto done = [this]() {
+    return FState == ssError || FState == ssEnd || (FState >= ssWhere && FState <= ssUnion);
+  };
+  int steps = 0;
+  while (!done()) {
+    if (++steps > 1000)
+      throw EPassCountError();
+    if (IsEnd()) {
+      FState = ssEnd;
+    } else if (TokIs("UNION")) {
+      // UNION is no word of the generic keyword list, but it ends the FROM
+      // clause all the same.
+      CheckUnion();
+    } else if (Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) {
+      do {
+        ParseJoin();
+      } while (FState != ssError && TokIs("AND"));
+      if (Tok() == QLatin1String(","))
+        NextToken();
+    } else if (!Kind().Has(tkKeyword) || TokIs("SELECT")) {
+      while (Tok() == QLatin1String(")"))
+        NextToken();
+      if (!IsEnd()) {
+        if (Tok() == QLatin1String(",") || (!Kind().Has(tkIdent) && !Kind().Has(tkString) &&
+                                            Tok() != QLatin1String("(") && !TokIs("SELECT"))) {
+          FState = ssError;
+          break;
+        }
+        ParseTable();
+        if (FState == ssError)
+          break;
+        if (Tok() == QLatin1String(","))
+          NextToken();
+        while (Tok() == QLatin1String(")"))
+          NextToken();
+      }
+    } else if (TokIs("WHERE")) {
+      FState = ssWhere;
+    } else if (TokIs("GROUP") && PlusIs("BY")) {
+      FState = ssGroupBy;
+      NextToken();
+    } else if (TokIs("HAVING")) {
+      FState = ssHaving;
+    } else if (TokIs("ORDER") && PlusIs("BY")) {
+      FState = ssOrderBy;
+      NextToken();
+    } else if (TokIs("AS") && FState == ssTableDefs) {
+      NextToken();
+    } else if (TokIs("ON") && FState == ssTableDefs) {
+      TQBJoinKind kind = qbjInnerJoin;
+      ParseJoinCondition(kind, false);
+      FPrevJoinKind = kind;
+    } else if (TokIs("PLAN") && FState == ssTableDefs) {
+      DoPlan();
+    } else {
+      FState = ssAppendix;
+    }
+  }
+  if (FState == ssError) {
+    FClearing = true;
+    FTableDefs->Clear();
+    FClearing = false;
+    return;
+  }
+  try {
+    FJoinDefs->BindJoins();
+  } catch (const EQBJoinError &) {
+    FState = ssError;
+    return;
+  }
+  if (Tok() == QLatin1String(")"))
+    NextToken();
+}
+
+void TQBSelectParser::DoPlan() {
+  FState = ssError;
+}
+
+void TQBSelectParser::DoWhere() {
+  ParseCriteria(FWhereItems.get());
+  if (FState == ssError)
+    return;
+  if (FTypeQuery == tqUpdate || FTypeQuery == tqDelete) {
+    FState = IsEnd() ? ssEnd : ssAppendix;
+    return;
+  }
+  if (IsEnd()) {
+    FState = ssEnd;
+  } else if (TokIs("UNION")) {
+    CheckUnion();
+  } else if (TokIs("GROUP") && PlusIs("BY")) {
+    FState = ssGroupBy;
+    NextToken();
+  } else if (TokIs("HAVING")) {
+    FState = ssHaving;
+  } else if (TokIs("ORDER") && PlusIs("BY")) {
+    NextToken();
+    FState = ssOrderBy;
+  } else {
+    FState = ssAppendix;
+  }
+}
+
+bool TQBSelectParser::NamesSelectField(const QString &S) const {
+  for (int t = 0; t < FTableDefs->Count(); ++t) {
+    TQBFieldDefs *fields = FTableDefs->Items(t)->FieldDefs();
+    for (int f = 0; f < fields->Count(); ++f)
+      if (fields->Items(f)->Name().compare(S, Qt::CaseInsensitive) == 0 ||
+          fields->Items(f)->Alias().compare(S, Qt::CaseInsensitive) == 0 ||
+          fields->Items(f)->Alias().compare(Dequote(S, QLatin1Char('"'), QLatin1Char('"')),
+                                            Qt::CaseInsensitive) == 0)
+        return true;
+  }
+  return false;
+}
+
+void TQBSelectParser::AfterGroupOrOrder(bool AllowHaving) {
+  if (IsEnd()) {
+    FState = ssEnd;
+  } else if (TokIs("UNION")) {
+    CheckUnion();
+  } else if (AllowHaving && TokIs("HAVING")) {
+    FState = ssHaving;
+  } else if (AllowHaving && TokIs("ORDER") && PlusIs("BY")) {
+    FState = ssOrderBy;
+    NextToken();
+  } else {
+    FState = ssAppendix;
+  }
+}
+
+QString TQBSelectParser::TokenForEntry() const {
+  // Names typed without quotes stay as typed; quoted ones are quoted again.
+  if (Kind().Has(tkIdent))
+    return FScanner->TokenQuote().isNull() ? Tok() : FScanner->QuoteName(Tok());
+  if (Kind().Has(tkString))
+    return TokenLiteral();
+  return Tok();
+}
+
+void TQBSelectParser::DoGroupBy() {
+  QString entry;
+  int steps = 0;
+  auto isClauseWord = [this]() {
+    return IsEnd() || TokIs("UNION") ||
+           (Kind().Has(tkKeyword) && !Kind().Has(tkFunction) && !NamesSelectField(Tok()));
+  };
+  while ((!Kind().Has(tkKeyword) && !IsEnd() && !TokIs("UNION")) || !entry.isEmpty() ||
+         (!IsEnd() && NamesSelectField(Tok()))) {
+    if (++steps > 1000)
+      throw EPassCountError();
+    if (entry.isEmpty() && Kind().Has(tkFunction) && PlusIs("(")) {
+      // A function call: read whole, up to the next entry or clause.
+      TQBFunctionDef scratch(nullptr);
+      scratch.SetParser(this);
+      TQBTableDef *table = nullptr;
+      ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
+      if (FState == ssError)
+        return;
+      entry = scratch.Script();
+      continue;
+    }
+    if ((entry.isEmpty() || entry.endsWith(QLatin1Char('.'))) && !Kind().Has(tkDelim) && !IsEnd() &&
+        !(Kind().Has(tkKeyword) && !entry.isEmpty() && isClauseWord())) {
+      entry += TokenForEntry();
+      NextToken();
+      continue;
+    }
+    if (Tok() == QLatin1String(".") && !entry.isEmpty()) {
+      entry += QLatin1Char('.');
+      NextToken();
+      continue;
+    }
+    if (Tok() == QLatin1String(",") || isClauseWord()) {
+      if (!entry.isEmpty() && FGroupByItems->IndexOf(entry) < 0)
+        FGroupByItems->Add(entry);
+      entry.clear();
+      if (Tok() == QLatin1String(",")) {
+        NextToken();
+        continue;
+      }
+      break;
+    }
+    FState = ssError;
+    return;
+  }
+  AfterGroupOrOrder(true);
+}
+
+void TQBSelectParser::DoHaving() {
+  ParseCriteria(FHavingItems.get());
+  if (FState == ssError)
+    return;
+  if (IsEnd()) {
+    FState = ssEnd;
+  } else if (TokIs("UNION")) {
+    CheckUnion();
+  } else if (TokIs("ORDER")) {
+    NextToken();
+    const QString by = Dequote(Tok(), QLatin1Char('"'), QLatin1Char('"'));
+    FState = by.compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0 ? ssOrderBy : ssAppendix;
+  } else {
+    FState = ssAppendix;
+  }
+}
+
+void TQBSelectParser::DoOrderBy() {
+  int steps = 0;
+  for (;;) {
+    if (++steps > 1000)
+      throw EPassCountError();
+    const bool word = Kind().Has(tkKeyword) || IsEnd();
+    if (word && !Kind().Has(tkFunction) && !TokIs("ASC") && !TokIs("DESC"))
+      break;
+    TQBFunctionDef scratch(nullptr);
+    scratch.SetParser(this);
+    TQBTableDef *table = nullptr;
+    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
+    if (FState == ssError)
+      return;
+    const QString text = scratch.Script();
+    if (Tok() != QLatin1String(",") && !Kind().Has(tkKeyword) && !IsEnd()) {
+      FState = ssError;
+      return;
+    }
+    TQBOrderKind order = okAsc;
+    if (TokIs("ASC") || TokIs("DESC")) {
+      order = TokIs("DESC") ? okDesc : okAsc;
+      NextToken();
+    }
+    if (text.isEmpty()) {
+      FState = ssError;
+      return;
+    }
+    if (FOrderByItems->IndexOf(text) < 0)
+      FOrderByItems->AddOrdered(text, order);
+    if (Kind().Has(tkKeyword) || IsEnd())
+      break;
+    if (Tok() == QLatin1String(","))
+      NextToken();
+  }
+  AfterGroupOrOrder(false);
+}
+
+void TQBSelectParser::DoAppendix() {
+  FState = ssError;
+}
+
+// ---------------------------------------------------------------------------
+// Text case, pages, copying
+
+namespace {
+
+QString ApplyFormat(TQBFormatMode Mode, const QString &S) {
+  switch (Mode) {
+  case qfmAsIs:
+    return S;
+  case qfmUpperCase:
+    return QLocale().toUpper(S);
+  case qfmLowerCase:
+    return QLocale().toLower(S);
+  case qfmFirstUpper: {
+    QString result = S;
+    for (int i = 0; i < result.size(); ++i) {
+      const bool up = i == 0 || result[i - 1] == QLatin1Char('_');
+      result[i] = up ? result[i].toUpper() : result[i].toLower();
+    }
+    return result;
+  }
+  }
+  return S;
+}
+
+} // namespace
+
+QString TQBSelectParser::ProcessKeyword(const QString &S) const {
+  return FScriptFormat ? ApplyFormat(FScriptFormat->KeywordsFormat(), S) : S;
+}
+
+QString TQBSelectParser::ProcessFunction(const QString &S) const {
+  return FScriptFormat ? ApplyFormat(FScriptFormat->FunctionsFormat(), S) : S;
+}
+
+bool TQBSelectParser::IsSubQueryAlias(const QString &AQueryAlias) const {
+  TQBFullQueryBuilder *full = FullBuilder();
+  if (AQueryAlias.isEmpty() || !full)
+    return false;
+  for (TQBQueryPage *page : full->QueryPages()) {
+    const QString alias = page->QueryAlias();
+    if (alias.isEmpty())
+      continue;
+    if (alias.compare(AQueryAlias, Qt::CaseInsensitive) == 0 ||
+        FScanner->ProcessName(alias) == AQueryAlias)
+      return true;
+  }
+  return false;
+}
+
+void TQBSelectParser::ChangeSuccess(bool FromFullBuilder, bool Value) {
+  if (Value != FSuccess && (!Value || FromFullBuilder))
+    FSuccess = Value;
+}
+
+bool TQBSelectParser::IsFieldAliasUsed(const QString &Alias) const {
+  for (int t = 0; t < FTableDefs->Count(); ++t) {
+    TQBFieldDefs *fields = FTableDefs->Items(t)->FieldDefs();
+    for (int f = 0; f < fields->Count(); ++f)
+      if (fields->SameIdentifier(fields->Items(f)->Alias(), Alias))
+        return true;
+  }
+  return false;
+}
+
+QString TQBSelectParser::GetParamAsString(TFieldType, const QVariant &) const {
+  return QString();
+}
+
+void TQBSelectParser::Assign(TPersistent *Source) {
+  auto *src = dynamic_cast<TQBSelectParser *>(Source);
+  if (!src) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FTableDefs->Assign(src->FTableDefs.get());
+  FTableDefs->SetParser(this);
+  FWhereItems->Assign(src->FWhereItems.get());
+  FWhereItems->SetParser(this);
+  FOrderByItems->Assign(src->FOrderByItems.get());
+  FValuesItems->Assign(src->FValuesItems.get());
+  FGroupByItems->Assign(src->FGroupByItems.get());
+  FHavingItems->Assign(src->FHavingItems.get());
+  FHavingItems->SetParser(this);
+  FAggregates = src->FAggregates;
+  FOperators->Assign(src->FOperators.get());
+  SetDistinct(src->Distinct());
+  SetAll(src->All());
+  OnError = src->OnError;
+  FScriptFormat->Assign(src->FScriptFormat.get());
+  FScanner->SetKeywords(src->FScanner->Keywords());
+}

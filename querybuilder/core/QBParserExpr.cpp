@@ -1,0 +1,839 @@
+// Reading operands, select-list items, CASE items, procedure parameters,
+// join conditions and WHERE/HAVING conditions into the query model.
+
+#include "querybuilder/core/QBParser.h"
+
+#include "querybuilder/core/QBUtils.h"
+
+#include "platform/rtl/Variants.h"
+
+namespace {
+
+bool IsLiteralKind(TQBFunctionKind K) {
+  return K == fkInteger || K == fkFloat || K == fkString;
+}
+
+QString WithoutOuterBrackets(const QString &S) {
+  if (S.size() >= 2 && S.front() == QLatin1Char('(') && S.back() == QLatin1Char(')'))
+    return S.mid(1, S.size() - 2);
+  return S;
+}
+
+const TTokenKinds kOperandStops{tkKeyword, tkComparison, tkSpecial};
+
+} // namespace
+
+bool TQBSelectParser::NeedSpace(const QString &PrevToken, const QString &Token, TTokenKinds Kind,
+                                TTokenKinds PrevKind) const {
+  if (PrevKind.IsEmpty())
+    return false;
+  if (PrevToken.size() == 1 && QStringLiteral(".([{:#@&").contains(PrevToken))
+    return false;
+  if (Token.size() == 1 && QStringLiteral(".,)]}").contains(Token))
+    return false;
+  if (Token.size() == 1 && QStringLiteral("([{").contains(Token))
+    return PrevKind.Has(tkComparison) || PrevKind.Has(tkOperation);
+  const bool op = Kind.Has(tkComparison) || Kind.Has(tkOperation);
+  const bool prevOp = PrevKind.Has(tkComparison) || PrevKind.Has(tkOperation);
+  if (op && prevOp)
+    return false;
+  if (PrevToken == QLatin1String("-") && PrevKind.Has(tkOperation) &&
+      (Kind.Has(tkInteger) || Kind.Has(tkFloat)))
+    return false;
+  return true;
+}
+
+QString TQBSelectParser::TokenText(const QString &Token, TTokenKinds Kind) const {
+  if (Kind.Has(tkFunction))
+    return ProcessFunction(Token);
+  if (Kind.Has(tkKeyword))
+    return ProcessKeyword(Token);
+  if (Kind.Has(tkIdent)) {
+    // A name typed without quotes is read by the server as typed (a
+    // function, a character set, a date unit); a quoted one is quoted again.
+    if (FScanner->TokenQuote().isNull())
+      return Token;
+    return FScanner->QuoteName(Token);
+  }
+  if (Kind.Has(tkString))
+    return TokenLiteral();
+  if (Kind.Has(tkComparison))
+    return Token.trimmed();
+  return Token;
+}
+
+void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Table,
+                                      TTokenKinds StopKinds, const QString &StopWords, int Flags) {
+  Table = nullptr;
+  FLastExprText.clear();
+  if (!Target) {
+    FState = ssError;
+    return;
+  }
+  auto *field = dynamic_cast<TQBFieldDef *>(Target);
+  const QStringList stopWords = StopWords.toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const bool aliases = Flags & 2;
+  int depth = 0;
+  QString alias;
+  QString path;
+  bool broken = false;
+  QString expr;
+  QString funcName;
+  TQBFunctionKind kind = fkUnknown;
+  bool expectAlias = false;
+  QString prevTok;
+  TTokenKinds prevKind;
+  bool first = true;
+  bool stringValueSet = false;
+  QString stringValue;
+  for (int steps = 0;; ++steps) {
+    if (steps >= 1000)
+      throw EPassCountError();
+    const QString tok = Tok();
+    const TTokenKinds k = Kind();
+    if (!first && depth == 0 && Kind().Has(tkKeyword) && IsJoinKeyword(tok)) {
+      const QString plus = FScanner->TokenPlus();
+      if (plus.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0 ||
+          plus.compare(QLatin1String("OUTER"), Qt::CaseInsensitive) == 0)
+        break;
+    }
+    const bool namePart = prevTok == QLatin1String(".") && !path.isEmpty() && !broken &&
+                          (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkIdent));
+    if (k.Meets(StopKinds) && !namePart && !stopWords.contains(tok.trimmed().toUpper())) {
+      const bool both = k.Has(tkKeyword) && k.Has(tkFunction) &&
+                        !(StopKinds.Has(tkKeyword) && StopKinds.Has(tkFunction));
+      const bool afterColon = k.Has(tkKeyword) && prevTok == QLatin1String(":");
+      if (!both && depth == 0 && !afterColon)
+        break;
+    }
+    if (IsEnd())
+      break;
+    if (tok == QLatin1String(",") && depth == 0)
+      break;
+    if (depth == 0 && StopKinds.Has(tkKeyword) && TokIs("UNION"))
+      break;
+    if (k.Has(tkKeyword) && TokIs("HAVING")) {
+      FState = ssHaving;
+      break;
+    }
+    if (tok == QLatin1String("(")) {
+      ++depth;
+    } else if (tok == QLatin1String(")")) {
+      if (--depth < 0)
+        break;
+    }
+    if (aliases && depth == 0 && !first) {
+      if (k.Has(tkKeyword) && TokIs("AS")) {
+        expectAlias = true;
+        NextToken();
+        continue;
+      }
+      const bool prevValue = prevKind.Has(tkInteger) || prevKind.Has(tkFloat) ||
+                             prevKind.Has(tkString) || prevKind.Has(tkIdent) ||
+                             prevKind.Has(tkBoolean);
+      if (expectAlias ||
+          (k.Has(tkIdent) && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
+        alias = tok;
+        expectAlias = false;
+        prevTok = tok;
+        prevKind = k;
+        NextToken();
+        continue;
+      }
+    }
+    if (!first) {
+      if (aliases && depth == 0 && tok != QLatin1String(".") && tok != QLatin1String(":") &&
+          !k.Has(tkOperation) && !k.Has(tkComparison) && alias.isEmpty() &&
+          (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkDelim) || k.Has(tkInteger) ||
+           k.Has(tkFloat) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean)) &&
+          FScanner->TokenPlusKind().Has(tkIdent) && !FScanner->TokenPlusKind().Has(tkKeyword))
+        expectAlias = true;
+      const bool skipPath = (tok == QLatin1String(")") && prevKind.Has(tkIdent)) ||
+                            (tok == QLatin1String("(") && prevKind.Has(tkFunction));
+      if (!broken && !skipPath) {
+        if (!path.isEmpty() &&
+            ((prevTok == QLatin1String(".") && (namePart || tok == QLatin1String("*"))) ||
+             (prevTok != QLatin1String(".") && tok == QLatin1String(".")))) {
+          path += tok == QLatin1String(".") || tok == QLatin1String("*") ? tok : QuotedPart(tok);
+        } else if (path.isEmpty() && k.Has(tkIdent)) {
+          path = QuotedPart(tok);
+        } else {
+          path.clear();
+          broken = true;
+        }
+      }
+      if (kind == fkFunction && depth == 0 && tok != QLatin1String(")"))
+        kind = fkExpression;
+      else if (IsLiteralKind(kind) && !k.Has(tkOperation) && KindOfToken(k) != kind)
+        kind = fkExpression;
+      if (NeedSpace(prevTok, tok, k, prevKind) && !expr.isEmpty())
+        expr += QLatin1Char(' ');
+      expr += TokenText(tok, k);
+    } else {
+      kind = KindOfToken(k);
+      if (kind == fkIdentifier && FScanner->TokenQuote().isNull() && FScanner->IsValueWord(tok))
+        kind = fkExpression;
+      // A function's name without a call is a column of that name.
+      if (kind == fkFunction && FScanner->TokenPlus() != QLatin1String("("))
+        kind = k.Has(tkKeyword) ? fkExpression : fkIdentifier;
+      if (kind == fkFunction) {
+        funcName = ProcessFunction(tok);
+      } else if (kind == fkUnknown) {
+        if (tok == QLatin1String(":"))
+          kind = fkParameter;
+        else if (tok != QLatin1String("*"))
+          kind = fkExpression;
+      }
+      if (kind != fkFunction && kind != fkParameter) {
+        path = kind == fkExpression                          ? QString()
+               : k.Has(tkIdent) || tok == QLatin1String("*") ? QuotedPart(tok)
+                                                             : tok;
+        broken = kind == fkExpression;
+        expr = TokenText(tok, k);
+      }
+      if (kind == fkString) {
+        // The value of the literal, its quotes undone.
+        const QChar q = FScanner->TokenQuote();
+        stringValue = q.isNull() ? tok : QString(tok).replace(QString(q) + q, QString(q));
+        stringValueSet = true;
+      }
+      first = false;
+    }
+    prevTok = tok;
+    prevKind = k;
+    NextToken();
+  }
+  if (path.trimmed().isEmpty() || path.endsWith(QLatin1Char('.'))) {
+    path.clear();
+    if (kind == fkIdentifier)
+      kind = fkExpression;
+  }
+  const QChar open = FScanner->IdentQuote();
+  const QChar close = FScanner->GetQuotePair(open);
+  const bool split = !path.isEmpty() && kind != fkString;
+  const QString qualifier = split ? ExtractTablePart(path, open, close) : QString();
+  const QString column = split ? ExtractFieldPart(path, open, close) : QString();
+  FLastExprText = funcName + expr;
+  Target->Arguments()->Clear();
+  if (kind == fkFunction) {
+    Target->SetRealName(funcName);
+    if (!path.isEmpty()) {
+      TQBFunctionDef *arg = Target->Arguments()->Add();
+      arg->SetKind(fkIdentifier);
+      arg->SetRealName(field ? column : path);
+    } else if (UseFunctionBrackets() || !expr.isEmpty()) {
+      TQBFunctionDef *arg = Target->Arguments()->Add();
+      arg->SetKind(fkExpression);
+      arg->SetRealName(WithoutOuterBrackets(expr));
+    }
+    Target->SetKind(fkFunction);
+  } else if (kind == fkIdentifier) {
+    Target->SetRealName(field ? column : path);
+    Target->SetKind(fkIdentifier);
+  } else {
+    if (kind == fkString && !AllowConstJoins() && stringValueSet)
+      Target->SetRealName(stringValue);
+    else
+      Target->SetRealName(funcName + expr);
+    Target->SetKind(kind);
+  }
+  if (field && !qualifier.isEmpty()) {
+    const QString &q = qualifier;
+    Table = FTableDefs->FindByAlias(q);
+    if (!Table && (Flags & 1)) {
+      Table = FTableDefs->Add();
+      Table->SetName(q);
+    }
+  }
+  if (field && !alias.isEmpty())
+    field->SetAlias(alias);
+  if (depth > 0)
+    FState = ssError;
+}
+
+QString TQBSelectParser::QuotedPart(const QString &Token) const {
+  // A name part that holds a dot stays quoted, so that the path can be
+  // split at its own dots only.
+  if (Token.contains(QLatin1Char('.')) && !FScanner->IsIdentQuote(Token.front())) {
+    const QChar open = FScanner->IdentQuote();
+    return QuoteWith(Token, open, FScanner->GetQuotePair(open));
+  }
+  return Token;
+}
+
+void TQBSelectParser::ParseField() {
+  TQBFieldDef scratch(nullptr);
+  scratch.SetParser(this);
+  TQBTableDef *table = nullptr;
+  if (TokIs("CASE"))
+    ParseCase(&scratch, table);
+  else
+    ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QStringLiteral("AS,NULL"), 3);
+  if (FState == ssError)
+    return;
+  bool usedExactly = false;
+  for (int t = 0; t < FTableDefs->Count(); ++t)
+    for (int f = 0; f < FTableDefs->Items(t)->FieldDefs()->Count(); ++f)
+      if (FTableDefs->Items(t)->FieldDefs()->Items(f)->StoredAlias() == scratch.StoredAlias())
+        usedExactly = true;
+  if ((scratch.StoredAlias().isEmpty() || usedExactly) && scratch.Kind() != fkUnknown &&
+      scratch.Kind() != fkIdentifier)
+    scratch.SetAlias(FTableDefs->MakeUniqueFieldAlias(QStringLiteral("FIELD_"), true));
+  TQBTableDef *owner = table ? table : HolderTable();
+  TQBFieldDef *added = owner->FieldDefs()->Add();
+  const int abs = added->AbsIndex();
+  added->Assign(&scratch);
+  added->SetRawAbsIndex(abs);
+  added->SetParser(this);
+}
+
+void TQBSelectParser::ParseCase(TQBFieldDef *Field, TQBTableDef *&Table) {
+  Field->SetIsCase(true);
+  Field->Conditions()->Clear();
+  Field->Values()->Clear();
+  NextToken();
+  if (!TokIs("WHEN")) {
+    TQBFieldDef operand(nullptr);
+    operand.SetParser(this);
+    TQBTableDef *t = nullptr;
+    ParseExpression(&operand, t, TTokenKinds{tkKeyword}, QString(), 1);
+    if (FState == ssError)
+      return;
+    if (t)
+      Field->SetRealName(FScanner->ProcessName(t->Alias().isEmpty() ? t->Name() : t->Alias()) +
+                         QLatin1Char('.') + FScanner->ProcessName(operand.RealName()));
+    else
+      Field->SetRealName(FLastExprText);
+  }
+  Field->SetKind(fkExpression);
+  for (int steps = 0;; ++steps) {
+    if (steps >= 1000)
+      throw EPassCountError();
+    TQBCriterions *group = nullptr;
+    if (TokIs("WHEN")) {
+      NextToken();
+      group = Field->Conditions()->Add();
+      ParseCriteria(group);
+      if (FState == ssError)
+        return;
+      if (!TokIs("THEN")) {
+        FState = ssError;
+        return;
+      }
+      NextToken();
+    } else if (TokIs("ELSE")) {
+      NextToken();
+      group = Field->Conditions()->Add();
+    } else if (TokIs("END") || IsEnd()) {
+      break;
+    } else {
+      FState = ssError;
+      return;
+    }
+    TQBFunctionDef *value = Field->Values()->Add();
+    TQBTableDef *t = nullptr;
+    ParseExpression(value, t, TTokenKinds{tkKeyword}, QString(), 1);
+    if (FState == ssError)
+      return;
+  }
+  if (IsEnd()) {
+    FState = ssError;
+    return;
+  }
+  NextToken();
+  if (TokIs("AS")) {
+    NextToken();
+    Field->SetAlias(Tok());
+    NextToken();
+  } else if (Kind() == tkIdent) {
+    Field->SetAlias(Tok());
+    NextToken();
+  }
+  Table = nullptr;
+}
+
+void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
+  Table->SetTableDefType(qttStoredProc);
+  NextToken();
+  for (int steps = 0; Tok() != QLatin1String(")") && !IsEnd() && FState != ssError; ++steps) {
+    if (steps >= 1000)
+      throw EPassCountError();
+    bool reference = false;
+    if (Tok() == QLatin1String(":")) {
+      reference = true;
+      NextToken();
+    }
+    TQBFunctionDef operand(nullptr);
+    operand.SetParser(this);
+    TQBTableDef *t = nullptr;
+    ParseExpression(&operand, t, TTokenKinds(), QStringLiteral("NULL"), 1);
+    TQBFieldDef *param = Table->FieldDefs()->Add();
+    param->SetRealName(operand.Name());
+    param->SetKind(fkIdentifier);
+    if (reference) {
+      param->SetValue(Unassigned());
+    } else if (operand.Kind() != fkString &&
+               operand.Name().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+      param->SetValue(Null());
+    } else if (operand.Kind() == fkInteger) {
+      bool ok = false;
+      const qlonglong v = operand.Name().toLongLong(&ok);
+      param->SetValue(ok ? v : 0);
+      param->SetDataType(ftInteger);
+    } else if (operand.Kind() == fkString) {
+      param->SetValue(operand.Name());
+      param->SetDataType(ftString);
+    } else {
+      param->SetValue(operand.Name());
+      param->SetDataType(ftUnknown);
+    }
+    param->SetScope(ptInput);
+    if (Tok() == QLatin1String(","))
+      NextToken();
+  }
+}
+
+bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
+  NextToken();
+  int brackets = 0;
+  while (Tok() == QLatin1String("(")) {
+    NextToken();
+    ++brackets;
+  }
+  auto readOperand = [this](TQBFieldDef &operand, TQBTableDef *&table, QString &text) {
+    operand.SetParser(this);
+    ParseExpression(&operand, table, kOperandStops, QStringLiteral("not"), 1);
+    if (table && table->Name().isEmpty())
+      table = nullptr;
+    text = operand.Kind() == fkIdentifier ? operand.RealName() : FLastExprText;
+  };
+  TQBFieldDef left(nullptr), right(nullptr);
+  TQBTableDef *lt = nullptr, *rt = nullptr;
+  QString leftText, rightText;
+  readOperand(left, lt, leftText);
+  if (FState == ssError)
+    return false;
+  if (!this->Kind().Has(tkComparison)) {
+    FState = ssError;
+    return false;
+  }
+  const QString op = Tok().trimmed();
+  NextToken();
+  readOperand(right, rt, rightText);
+  if (FState == ssError)
+    return false;
+  for (; brackets > 0 && Tok() == QLatin1String(")"); --brackets)
+    NextToken();
+  auto byAlias = [this](const QString &a) {
+    TQBTableDef *t = FTableDefs->FindByAlias(a);
+    return t ? t : FTableDefs->FindByName(a);
+  };
+  TQBTableDef *joinLeft = byAlias(FLeftTableAlias);
+  TQBTableDef *joinRight = byAlias(FRightTableAlias);
+  bool constSide = false;
+  if (AllowConstJoins()) {
+    if (lt && !rt) {
+      rt = joinRight != lt ? joinRight : joinLeft;
+      constSide = true;
+    } else if (rt && !lt) {
+      lt = joinRight != rt ? joinRight : joinLeft;
+      constSide = true;
+    } else if (!lt && !rt) {
+      lt = joinLeft;
+      rt = joinRight;
+      constSide = true;
+    }
+  }
+  const auto isExpr = [](const TQBFieldDef &f) {
+    return f.Kind() == fkInteger || f.Kind() == fkFloat || f.Kind() == fkString ||
+           f.Kind() == fkExpression || f.Kind() == fkFunction || f.Kind() == fkParameter;
+  };
+  if (lt && rt && !leftText.isEmpty() && !rightText.isEmpty()) {
+    FLastTableAlias = lt->Alias().isEmpty() ? lt->Name() : lt->Alias();
+    auto aliasOf = [](TQBTableDef *t) { return t->Alias().isEmpty() ? t->Name() : t->Alias(); };
+    bool swap = false;
+    if (AndMode)
+      swap = lt == joinRight;
+    else
+      swap = (lt == joinRight || rt == joinLeft) && rt != joinRight;
+    TQBJoinDef *j = FJoinDefs->Add();
+    TQBTableDef *first = swap ? rt : lt, *second = swap ? lt : rt;
+    const TQBFieldDef &firstOp = swap ? right : left, &secondOp = swap ? left : right;
+    j->SetTableLeft(aliasOf(first));
+    j->SetFieldLeftName(swap ? rightText : leftText);
+    j->SetLeftIsExpr(isExpr(firstOp));
+    j->SetTableRight(aliasOf(second));
+    j->SetFieldRightName(swap ? leftText : rightText);
+    j->SetRightIsExpr(isExpr(secondOp));
+    j->SetOperator(op);
+    j->SetPreferredTable(aliasOf(second));
+    j->SetKind(Kind);
+    j->SetReverseFields(swap);
+    j->SetSelfIsConst(constSide && (isExpr(left) || isExpr(right)));
+    return true;
+  }
+  FLastErrorCode = 5;
+  FState = ssError;
+  return false;
+}
+
+bool TQBSelectParser::IsOperandToken() const {
+  const TTokenKinds k = Kind();
+  return k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkString) ||
+         k.Has(tkIdent) || k.Has(tkBoolean) || Tok() == QLatin1String(":") ||
+         (k.Has(tkOperation) && (Tok() == QLatin1String("-") || Tok() == QLatin1String("+")));
+}
+
+void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
+  TQBFunctionDef *operand = Criterion->RightSide()->Add();
+  TQBTableDef *t = nullptr;
+  ParseExpression(operand, t, kOperandStops, QStringLiteral("."), 1);
+  if (Tok() == QStringLiteral("(+)")) {
+    operand->SetOraclePlus(true);
+    NextToken();
+  }
+}
+
+void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
+  TQBFunctionDef *left = Criterion->LeftSide();
+  bool leftDone = false;
+  if (Criterion->Operator() == QLatin1String("()") && !left->Name().isEmpty()) {
+    Criterion->SetOperator(QStringLiteral("="));
+    leftDone = true;
+  } else {
+    Criterion->SetOperator(QString());
+  }
+  QString opText;
+  TQBSQLScanner::TScanState opStart;
+  TQBOperator *pending = nullptr;
+  bool closed = false;
+  for (int steps = 0; !IsEnd() && !closed; ++steps) {
+    if (steps >= 1000)
+      throw EPassCountError();
+    if (TokIs("UNION"))
+      break;
+    const TTokenKinds k = Kind();
+    TQBOperator *op = nullptr;
+    bool predicate = false;
+    if (k.Has(tkFunction) && FScanner->IsPredicate(Tok())) {
+      if (pending) {
+        FState = ssError;
+        return;
+      }
+      predicate = true;
+    } else if ((k.Has(tkKeyword) || k.Has(tkComparison)) && !k.Has(tkFunction)) {
+      if (opText.isEmpty())
+        opStart = FScanner->SaveState();
+      else if (FScanner->SpacesSkipped() > 0 || Tok().startsWith(QLatin1Char(' ')))
+        opText += QLatin1Char(' ');
+      opText += Tok().trimmed();
+      bool partial = false;
+      TQBOperator *found = FOperators->FindNearest(opText.toUpper().trimmed(), partial);
+      if (!found || !leftDone || left->Name().isEmpty()) {
+        // Not an operator (AND, OR, a clause): the words go back.
+        FScanner->RestoreState(opStart);
+        if (pending)
+          FState = ssError;
+        return;
+      }
+      NextToken();
+      if (partial) {
+        pending = found;
+        continue;
+      }
+      op = found;
+    } else if (!IsOperandToken()) {
+      if (pending)
+        FState = ssError; // an operator left incomplete
+      return;
+    } else {
+      if (pending || leftDone) {
+        // An operand where an operator is due, or after an incomplete one.
+        FState = ssError;
+        return;
+      }
+      TQBTableDef *t = nullptr;
+      ParseExpression(left, t, kOperandStops, QString(), 1);
+      if (FState == ssError)
+        return;
+      leftDone = true;
+      if (Tok() == QLatin1String(")")) {
+        Criterion->SetOperator(QStringLiteral("()"));
+        return;
+      }
+      if (Tok() == QStringLiteral("(+)")) {
+        left->SetOraclePlus(true);
+        NextToken();
+      }
+      continue;
+    }
+    // The right side.
+    pending = nullptr;
+    opText.clear();
+    TQBFunctionDefs *right = Criterion->RightSide();
+    if (FScanner->IsQualifier(Tok())) {
+      right->Clear();
+      right->SetName(ProcessKeyword(Tok()));
+      NextToken();
+    }
+    if (FScanner->IsPredicate(Tok())) {
+      right->Clear();
+      right->SetName(ProcessKeyword(Tok()));
+      NextToken();
+    }
+    if (Tok() == QLatin1String("(") && PlusIs("SELECT")) {
+      TQBSelectParser *sub = ReadBracketedSubQuery();
+      if (!sub)
+        return;
+      right->SetIsQuery(true);
+      right->SetDataParser(sub);
+      NextToken();
+    } else if (op) {
+      for (int i = 0; i < op->Count() && FState != ssError; ++i) {
+        if (!op->Prefix().isEmpty()) {
+          if (Tok() != op->Prefix()) {
+            FState = ssError;
+            return;
+          }
+          NextToken();
+        }
+        if (op->CommaList()) {
+          ReadRightOperand(Criterion);
+          while (FState != ssError && Tok() == QLatin1String(",")) {
+            NextToken();
+            ReadRightOperand(Criterion);
+          }
+        } else {
+          ReadRightOperand(Criterion);
+        }
+        if (FState == ssError)
+          return;
+        if (!op->Postfix().isEmpty()) {
+          if (Tok() != op->Postfix()) {
+            FState = ssError;
+            return;
+          }
+          NextToken();
+        } else if (Tok() == QLatin1String(")")) {
+          closed = true;
+        }
+        if (i < op->Count() - 1 && !op->Relate().isEmpty()) {
+          if (!TokIs(op->Relate().toLatin1().constData())) {
+            FState = ssError;
+            return;
+          }
+          NextToken();
+        }
+      }
+    } else if (predicate || !right->Name().isEmpty()) {
+      if (Tok() != QLatin1String("(")) {
+        FState = ssError;
+        return;
+      }
+      NextToken();
+      TQBFunctionDef *operand = right->Add();
+      TQBTableDef *t = nullptr;
+      ParseExpression(operand, t, kOperandStops, QString(), 1);
+      if (Tok() != QLatin1String(")")) {
+        FState = ssError;
+        return;
+      }
+      NextToken();
+    }
+    // What follows (a connective, a clause, a closing bracket) is the
+    // caller's.
+    Criterion->SetOperator(op ? op->Caption() : QString());
+    return;
+  }
+  if (pending)
+    FState = ssError;
+}
+
+void TQBSelectParser::ParseCriteria(TQBCriterions *Target) {
+  enum { cNot = 0, cAnd = 1, cOr = 2, cClose = 3, cOpen = 4 };
+  auto precedence = [](int c) {
+    switch (c) {
+    case cNot:
+      return 4;
+    case cAnd:
+      return 3;
+    case cOr:
+      return 2;
+    case cClose:
+      return 1;
+    default:
+      return 0;
+    }
+  };
+  struct TConnective {
+    int Code;
+    QString Token;
+    int LineNo, LinePos;
+  };
+  TQBCriterions work(nullptr, CollectionItemClassOf<TQBCriterion>(), this);
+  QList<TQBCriterion *> output;
+  QList<TConnective> stack;
+  QHash<TQBCriterion *, TConnective> where;
+  const bool bracketsCount = FState != ssTableDefs && FState != ssChildFromSubquery;
+  auto failAt = [this](const QString &token, int lineNo, int linePos) {
+    FState = ssError;
+    FLastErrorCode = 1;
+    FErrorAt = {1, token, lineNo, linePos, QString()};
+    FHasErrorAt = true;
+  };
+  auto emit = [&](const TConnective &c) {
+    TQBCriterion *item = work.Add();
+    item->SetObjCode(c.Code);
+    where.insert(item, c);
+    output << item;
+  };
+  auto push = [&](TConnective c) -> bool {
+    if (c.Code == cOpen) {
+      stack << c;
+      return true;
+    }
+    if (c.Code == cClose) {
+      while (!stack.isEmpty() && stack.back().Code != cOpen)
+        emit(stack.takeLast());
+      if (stack.isEmpty()) {
+        FState = ssError;
+        FLastErrorCode = 1;
+        return false;
+      }
+      stack.removeLast();
+      return true;
+    }
+    while (!stack.isEmpty() && precedence(stack.back().Code) >= precedence(c.Code))
+      emit(stack.takeLast());
+    stack << c;
+    return true;
+  };
+  auto here = [this](int code) {
+    return TConnective{code, Tok(), FScanner->LineNo(), FScanner->TokenColumn()};
+  };
+  for (int steps = 0; !IsEnd(); ++steps) {
+    if (steps >= 100000)
+      throw EPassCountError();
+    const TTokenKinds k = Kind();
+    if (TokIs("UNION"))
+      break;
+    if (k.Has(tkKeyword) && (TokIs("NOT") || TokIs("AND") || TokIs("OR"))) {
+      push(here(TokIs("NOT") ? cNot : TokIs("AND") ? cAnd : cOr));
+      NextToken();
+      continue;
+    }
+    if (IsOperandToken() || (k.Has(tkFunction) && !k.Has(tkKeyword))) {
+      TQBCriterion *c = work.Add();
+      c->SetObjCode(-1);
+      ParseCriterion(c);
+      while (FState != ssError && c->Operator() == QLatin1String("()")) {
+        if (Tok() == QLatin1String(")") && bracketsCount && !push(here(cClose)))
+          return;
+        NextToken();
+        c->LeftSide()->SetRealName(QLatin1Char('(') + c->LeftSide()->Script() + QLatin1Char(')'));
+        c->LeftSide()->Arguments()->Clear();
+        c->LeftSide()->SetKind(fkExpression);
+        ParseCriterion(c);
+      }
+      if (FState == ssError)
+        return;
+      output << c;
+      continue;
+    }
+    if (k.Has(tkKeyword))
+      break;
+    if (Tok() == QLatin1String("(")) {
+      if (bracketsCount)
+        push(here(cOpen));
+      NextToken();
+      continue;
+    }
+    if (Tok() == QLatin1String(")")) {
+      if (!bracketsCount)
+        break;
+      if (!push(here(cClose)))
+        return; // an unmatched ")": reported at that token
+      NextToken();
+      continue;
+    }
+    // Anything else cannot stand in a condition.
+    FState = ssError;
+    return;
+  }
+  while (!stack.isEmpty()) {
+    const TConnective c = stack.takeLast();
+    if (c.Code == cOpen) {
+      failAt(c.Token, c.LineNo, c.LinePos);
+      return;
+    }
+    emit(c);
+  }
+  // Fold the postfix list into groups.
+  QList<TQBCriterion *> list;
+  for (TQBCriterion *item : output) {
+    const int code = item->ObjCode();
+    if (code < 0) {
+      list << item;
+      continue;
+    }
+    const int need = code == cNot ? 1 : 2;
+    if (list.size() < need) {
+      // A connective without its operands would be lost: the text stays as
+      // it is typed.
+      const TConnective c = where.value(item);
+      failAt(c.Token, c.LineNo, c.LinePos);
+      return;
+    }
+    const TQBCriterionFilter filter = code == cNot ? cfNot : code == cAnd ? cfAll : cfAny;
+    item->SubItems()->SetFilter(filter);
+    const QList<TQBCriterion *> operands = list.mid(list.size() - need);
+    list.resize(list.size() - need);
+    for (TQBCriterion *operand : operands) {
+      if (operand->SubItems()->Count() > 0 && operand->SubItems()->Filter() == filter &&
+          filter != cfNot) {
+        while (operand->SubItems()->Count() > 0)
+          operand->SubItems()->Items(0)->SetCollection(item->SubItems());
+        delete operand;
+      } else {
+        operand->SetCollection(item->SubItems());
+      }
+    }
+    item->SetObjCode(-1);
+    list << item;
+  }
+  if (list.isEmpty())
+    return;
+  if (list.size() > 1) {
+    FState = ssError;
+    return;
+  }
+  TQBCriterion *root = list.front();
+  std::function<void(TQBCriterion *)> negate = [&](TQBCriterion *g) {
+    TQBCriterions *items = g->SubItems();
+    if (items->Filter() == cfNot && items->Count() == 1 &&
+        items->Items(0)->SubItems()->Count() > 0) {
+      TQBCriterion *inner = items->Items(0);
+      const TQBCriterionFilter f = inner->SubItems()->Filter();
+      if (f == cfAll || f == cfAny) {
+        while (inner->SubItems()->Count() > 0)
+          inner->SubItems()->Items(0)->SetCollection(items);
+        delete inner;
+        items->SetFilter(f == cfAll ? cfNotAll : cfNone);
+      }
+    }
+    for (int i = 0; i < items->Count(); ++i)
+      negate(items->Items(i));
+  };
+  negate(root);
+  Target->BeginUpdate();
+  Target->Clear();
+  if (root->SubItems()->Count() > 0) {
+    Target->SetFilter(root->SubItems()->Filter());
+    while (root->SubItems()->Count() > 0)
+      root->SubItems()->Items(0)->SetCollection(Target);
+  } else {
+    Target->SetFilter(cfAll);
+    root->SetCollection(Target);
+  }
+  Target->EndUpdate();
+}

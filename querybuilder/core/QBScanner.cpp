@@ -1,0 +1,681 @@
+#include "querybuilder/core/QBScanner.h"
+
+#include "querybuilder/core/QBUtils.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------
+// TQBScanner
+
+TQBScanner::TQBScanner() {
+  Reset();
+}
+
+TQBScanner::~TQBScanner() = default;
+
+void TQBScanner::SetExpression(const QString &Value) {
+  FExpression = Value;
+  FExprLen = int(Value.size());
+  GetFirstToken();
+}
+
+bool TQBScanner::IsAlphaChar(QChar Ch) const {
+  return TVantixCharacter::IsAlpha(Ch);
+}
+
+bool TQBScanner::IsDelimiter(QChar Ch) const {
+  return Ch == QChar(13) || QStringLiteral(".,/\\;:(){}[]*+-<=>!~").contains(Ch);
+}
+
+bool TQBScanner::IsDigitChar(QChar Ch) const {
+  return TVantixCharacter::IsDigit(Ch);
+}
+
+bool TQBScanner::IsQuote(QChar Ch) const {
+  return Ch == QLatin1Char('"') || Ch == QLatin1Char('\'');
+}
+
+bool TQBScanner::IsSpace(QChar Ch) const {
+  return Ch == QLatin1Char(' ') || Ch == QLatin1Char('\t');
+}
+
+bool TQBScanner::IsOpenBracket(QChar Ch) const {
+  return Ch == QLatin1Char('(');
+}
+
+bool TQBScanner::IsCloseBracket(QChar Ch) const {
+  return Ch == QLatin1Char(')');
+}
+
+void TQBScanner::Reset() {
+  FToken.clear();
+  FPosition = 1;
+  FInQuote = false;
+  FPrevQuote = QChar();
+  FLevel = 0;
+}
+
+QString TQBScanner::GetFirstToken() {
+  Reset();
+  return GetNextToken();
+}
+
+QChar TQBScanner::GetQuotePair(QChar Quote) const {
+  return Quote;
+}
+
+void TQBScanner::MoveBy(int Offset) {
+  if (Offset == 0)
+    return;
+  FToken.clear();
+  const int step = Offset < 0 ? -1 : 1;
+  for (int n = std::abs(Offset); n > 0; --n) {
+    const int next = FPosition + step;
+    if (next < 1 || next > FExprLen + 1)
+      break;
+    const QChar c = step < 0 ? At(next) : At(FPosition);
+    FPosition = next;
+    if (IsQuoteChar(c)) {
+      if (!FInQuote) {
+        FInQuote = true;
+        FPrevQuote = c;
+      } else if (c == FPrevQuote) {
+        FInQuote = false;
+        FPrevQuote = QChar();
+      }
+    } else if (!FInQuote && IsOpenBracket(c)) {
+      FLevel -= step;
+    } else if (!FInQuote && IsCloseBracket(c)) {
+      FLevel += step;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TQBSQLScanner
+
+void TQBSQLScanner::TWordList::Set(const QStringList &V) {
+  Items = V;
+  UpperItems.clear();
+  Upper.clear();
+  for (const QString &s : V) {
+    UpperItems << s.toUpper();
+    Upper.insert(UpperItems.back());
+  }
+}
+
+void TQBSQLScanner::TWordList::Load(const QString &CommaText) {
+  // Comma text: items separated by commas, a double-quoted item keeps its
+  // blanks.
+  QStringList items;
+  QString item;
+  bool quoted = false;
+  for (int i = 0; i < CommaText.size(); ++i) {
+    const QChar c = CommaText[i];
+    if (c == QLatin1Char('"')) {
+      if (quoted && i + 1 < CommaText.size() && CommaText[i + 1] == QLatin1Char('"')) {
+        item += c;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == QLatin1Char(',') && !quoted) {
+      items << item;
+      item.clear();
+    } else {
+      item += c;
+    }
+  }
+  if (!item.isEmpty() || !items.isEmpty())
+    items << item;
+  std::sort(items.begin(), items.end(), [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  Set(items);
+}
+
+bool TQBSQLScanner::TWordList::HasPrefix(const QString &UpperPrefix) const {
+  for (const QString &s : UpperItems)
+    if (s.startsWith(UpperPrefix))
+      return true;
+  return false;
+}
+
+TQBSQLScanner::TQBSQLScanner() = default;
+
+TQBSQLScanner::~TQBSQLScanner() = default;
+
+void TQBSQLScanner::Init() {
+  FFunctions.Load(CommaFunctions());
+  FKeywords.Load(CommaKeywords());
+  FOperations.Load(CommaOperations());
+  FComplexOperators.Load(CommaComplexOperators());
+  FCompareOperators.Load(CommaCompareOperators());
+  FJoinOperators.Load(CommaJoinOperators());
+  InitBooleans();
+  FQualifiers.Load(CommaQualifiers());
+  FPredicates.Load(CommaPredicates());
+  FQuoteIdentifiers = true;
+  Reset();
+}
+
+QString TQBSQLScanner::CommaKeywords() const {
+  return QStringLiteral(
+      "SELECT,DISTINCT,INTO,FROM,WHERE,GROUP,BY,HAVING,ORDER,ASC,DESC,AS,LEFT,RIGHT,FULL,INNER,"
+      "OUTER,JOIN,ON,AND,OR,NOT,LIKE,BETWEEN,IN,IS,NULL,DATE,SIZE,ALL,ALTER,ANY,ASCENDING,AT,BLOB,"
+      "CHAR,CHARACTER,COLLATE,COLLATION,COLUMN,COMMIT,COMPUTED,CONNECT,CONSTRAINT,CONTINUE,"
+      "CREATE,DAY,DEFAULT,DELETE,DESCENDING,DOUBLE,DROP,EXECUTE,FILTER,FIRST,FLOAT,FOR,FOREIGN,"
+      "FROM,FUNCTION,INDEX,INT,INTEGER,LENGTH,MONTH,NUMERIC,TIME,TIMESTAMP,TRIM,UNIQUE,VARCHAR");
+}
+
+QString TQBSQLScanner::CommaFunctions() const {
+  return QStringLiteral("SUM,MIN,MAX,AVG,COUNT");
+}
+
+QString TQBSQLScanner::CommaOperations() const {
+  return QStringLiteral("+,-,*,/,||");
+}
+
+QString TQBSQLScanner::CommaComplexOperators() const {
+  return QString();
+}
+
+QString TQBSQLScanner::CommaCompareOperators() const {
+  return QStringLiteral("=,<>,<,<=,>,>=,\" LIKE \"");
+}
+
+QString TQBSQLScanner::CommaJoinOperators() const {
+  return CommaCompareOperators();
+}
+
+QString TQBSQLScanner::CommaQualifiers() const {
+  return QStringLiteral("ALL,SOME,ANY");
+}
+
+QString TQBSQLScanner::CommaPredicates() const {
+  return QStringLiteral("EXISTS");
+}
+
+bool TQBSQLScanner::IsIdentChar(QChar Ch) const {
+  return IsAlphaChar(Ch) || IsDigitChar(Ch) || Ch == QLatin1Char('_');
+}
+
+bool TQBSQLScanner::IsIdent(const QString &S) const {
+  if (S.isEmpty() || !IsAlphaChar(S[0]))
+    return false;
+  for (int i = 1; i < S.size(); ++i)
+    if (!IsIdentChar(S[i]))
+      return false;
+  return true;
+}
+
+bool TQBSQLScanner::IsNumber(const QString &S) const {
+  if (S.isEmpty())
+    return false;
+  for (QChar c : S)
+    if (!IsDigitChar(c))
+      return false;
+  return true;
+}
+
+bool TQBSQLScanner::IsBoolean(const QString &S) const {
+  return (!FBoolFalse.isEmpty() && S.compare(FBoolFalse, Qt::CaseInsensitive) == 0) ||
+         (!FBoolTrue.isEmpty() && S.compare(FBoolTrue, Qt::CaseInsensitive) == 0);
+}
+
+bool TQBSQLScanner::IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, QChar Quote) const {
+  if (Ch != GetQuotePair(Quote) || NextCh == Quote)
+    return false;
+  if (Ch != Quote)
+    return true;
+  int n = 0;
+  for (int i = int(Token.size()) - 1; i >= 0 && Token[i] == Quote; --i)
+    ++n;
+  return n % 2 == 0;
+}
+
+void TQBSQLScanner::InitBooleans() {
+  FBoolFalse = QStringLiteral("False");
+  FBoolTrue = QStringLiteral("True");
+}
+
+QString TQBSQLScanner::QuoteDottedIdent(const QString &S, bool InQuote) const {
+  const QChar open = IdentQuote();
+  const QChar close = GetQuotePair(open);
+  if (InQuote && QuoteIdentifiers() && S.contains(QLatin1Char('.')) && S.size() > 1 &&
+      !(S.front() == open && S.back() == close))
+    return QuoteWith(S, open, close);
+  return S;
+}
+
+bool TQBSQLScanner::NeedQuotes(const QString &Ident) const {
+  const QChar open = IdentQuote();
+  const QChar close = GetQuotePair(open);
+  if (Ident.isEmpty() || Ident.trimmed() == QLatin1String("*"))
+    return false;
+  if (Ident.contains(QString(QLatin1Char('.')) + open) ||
+      Ident.contains(QString(close) + QLatin1Char('.')))
+    return false;
+  if (Ident.size() >= 2 && IsIdentQuote(Ident.front()) && IsIdentQuote(Ident.back()))
+    return false;
+  if (!IsAlphaChar(Ident[0]))
+    return true;
+  for (QChar c : Ident)
+    if (!IsIdentChar(c))
+      return true;
+  return IsFunction(Ident) || IsKeyword(Ident);
+}
+
+QString TQBSQLScanner::QuoteName(const QString &S) const {
+  const QChar open = IdentQuote();
+  const QChar close = GetQuotePair(open);
+  QString result = S;
+  // An already quoted name is taken apart first (its doubled quotes made
+  // single), so that quoting it again doubles them only once.
+  if (S.size() >= 3 && IsIdentQuote(S.front()) && S.back() == GetQuotePair(S.front()))
+    result = Dequote(S, S.front(), S.back());
+  if (QuoteIdentifiers() && NeedQuotes(result))
+    return QuoteWith(result, open, close);
+  return result;
+}
+
+QString TQBSQLScanner::ProcessName(const QString &S) const {
+  if (!QuoteIdentifiers() || !NeedQuotes(S))
+    return S;
+  QString result;
+  QString part;
+  bool partQuoted = false;
+  QChar quote, pair;
+  int count = 0;
+  auto flush = [&]() {
+    QString p = part;
+    if (partQuoted)
+      p = Dequote(p, quote, pair);
+    if (!result.isEmpty())
+      result += QLatin1Char('.');
+    result += QuoteName(p);
+    part.clear();
+    partQuoted = false;
+    count = 0;
+  };
+  for (int i = 0; i < S.size(); ++i) {
+    const QChar c = S[i];
+    if (part.isEmpty() && !partQuoted && IsIdentQuote(c)) {
+      partQuoted = true;
+      quote = c;
+      pair = GetQuotePair(c);
+      count = 0;
+    }
+    if (partQuoted) {
+      if (quote == pair) {
+        if (c == quote)
+          ++count;
+      } else if (c == quote) {
+        ++count;
+      } else if (c == pair) {
+        --count;
+      }
+    }
+    if (c == QLatin1Char('.')) {
+      const bool inside = partQuoted && (quote == pair ? count % 2 == 1 : count != 0);
+      if (!inside) {
+        flush();
+        continue;
+      }
+    }
+    part += c;
+  }
+  flush();
+  return result;
+}
+
+QString TQBSQLScanner::QuoteStr(const QString &S) const {
+  const QChar q = StringQuote();
+  if (S.size() > 1 && S.front() == q && S.back() == q)
+    return S;
+  return QuoteWith(S, q, q);
+}
+
+QString TQBSQLScanner::ProcessIdent(const QString &S) const {
+  if (S.size() >= 2 && IsIdentQuote(S.front()) && IsIdentQuote(S.back()) &&
+      S.back() == GetQuotePair(S.front()))
+    return Dequote(S, S.front(), S.back());
+  return S;
+}
+
+void TQBSQLScanner::Reset() {
+  TQBScanner::Reset();
+  FLineNo = FPrevLineNo + 1;
+  FLinePos = FPrevLinePos + 1;
+  FLineStart = 1;
+  FSpacesSkipped = 0;
+  FEmptyString = false;
+  FTokenKind = TTokenKinds();
+  FTokenQuote = QChar();
+}
+
+bool TQBSQLScanner::IsLineBreakAt(int Pos) const {
+  const QChar c = At(Pos);
+  return (c == QChar(13) && At(Pos + 1) == QChar(10)) || c == QChar(10);
+}
+
+void TQBSQLScanner::PassLineBreak() {
+  if (At(FPosition) == QChar(13))
+    ++FPosition;
+  ++FPosition; // the line feed
+  ++FLineNo;
+  FLineStart = FPosition;
+}
+
+void TQBSQLScanner::UpdateLinePos() {
+  // The column of the reading position; the first line of a cut-out text
+  // starts where the text stood in the statement it came from.
+  FLinePos = FPosition - FLineStart + 1 + (FLineNo == FPrevLineNo + 1 ? FPrevLinePos : 0);
+}
+
+bool TQBSQLScanner::MatchOperator(const TWordList &List, bool Upper, QString &Text) const {
+  const QStringList &items = Upper ? List.UpperItems : List.Items;
+  if (items.isEmpty())
+    return false;
+  auto norm = [Upper](const QString &s) { return Upper ? s.toUpper() : s; };
+  QString candidate = At(FPosition);
+  int p = FPosition + 1;
+  while (p <= FExprLen) {
+    const QString longer = norm(candidate + At(p));
+    bool prefix = false;
+    for (const QString &item : items)
+      if (item.startsWith(longer)) {
+        prefix = true;
+        break;
+      }
+    if (!prefix)
+      break;
+    candidate += At(p);
+    ++p;
+  }
+  if (items.contains(norm(candidate))) {
+    Text = candidate;
+    return true;
+  }
+  return false;
+}
+
+void TQBSQLScanner::SkipBlockComment() {
+  // FPosition stands after "/*"; nested comments are skipped the same way,
+  // however long they are.
+  while (FPosition <= FExprLen) {
+    const QChar c = At(FPosition);
+    if (c == QLatin1Char('*') && At(FPosition + 1) == QLatin1Char('/')) {
+      FPosition += 2;
+      return;
+    }
+    if (c == QLatin1Char('/') && At(FPosition + 1) == QLatin1Char('*')) {
+      FPosition += 2;
+      SkipBlockComment();
+      continue;
+    }
+    if (IsLineBreakAt(FPosition)) {
+      PassLineBreak();
+      continue;
+    }
+    ++FPosition;
+  }
+}
+
+QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
+  QString S;
+  Kind = TTokenKinds();
+  while (FPosition <= FExprLen) {
+    const QChar C = At(FPosition);
+    const QChar next = At(FPosition + 1);
+    if (IsQuote(C) || IsIdentQuote(C)) {
+      bool closes = false;
+      if (!FPrevQuote.isNull())
+        closes = C == GetQuotePair(FPrevQuote) &&
+                 (FPosition == FExprLen || IsQuoteEnd(C, S, next, FPrevQuote));
+      if (FPrevQuote.isNull() || closes) {
+        if (!S.isEmpty() || FEmptyString) {
+          if (!FPrevQuote.isNull()) {
+            if (IsIdentQuote(C)) {
+              Kind.Include(tkIdent);
+              if (IsQuote(C))
+                Kind.Include(tkString);
+            } else if (IsQuote(C)) {
+              Kind.Include(tkString);
+            }
+          }
+          FEmptyString = false;
+          return S;
+        }
+        const bool opening = FPrevQuote.isNull();
+        FPrevQuote = opening ? C : QChar();
+        FInQuote = !FPrevQuote.isNull();
+        FEmptyString = opening && GetQuotePair(C) == C && next == C &&
+                       (FPosition + 1 == FExprLen || At(FPosition + 2) != C);
+        Kind.Include(tkQuote);
+        ++FPosition;
+        return QString(C);
+      }
+    }
+    if (!FInQuote) {
+      if (C == QLatin1Char('-') && next == QLatin1Char('-') && S.isEmpty()) {
+        FPosition += 2;
+        while (FPosition <= FExprLen && !IsLineBreakAt(FPosition))
+          ++FPosition;
+        if (FPosition <= FExprLen) {
+          PassLineBreak();
+          Kind.Include(tkEol);
+        } else {
+          Kind.Include(tkSpace); // a comment at the end: nothing follows
+        }
+        return QString();
+      }
+      if (C == QLatin1Char('/') && next == QLatin1Char('*') && S.isEmpty()) {
+        FPosition += 2;
+        SkipBlockComment();
+        Kind.Include(tkSpace);
+        return QString();
+      }
+      if (C == QLatin1Char('.') && IsNumber(S)) {
+        int p = FPosition + 1;
+        while (p <= FExprLen && IsDigitChar(At(p)))
+          ++p;
+        const QChar after = At(p);
+        if (p > FExprLen || IsSpace(after) || IsLineBreakAt(p) ||
+            (IsDelimiter(after) && after != QLatin1Char('.'))) {
+          S += FExpression.mid(FPosition - 1, p - FPosition);
+          FPosition = p;
+          Kind.Include(tkFloat);
+          return S;
+        }
+      }
+      if (IsDelimiter(C) || IsSpace(C) || C == QChar(10)) {
+        if (!S.isEmpty())
+          return S;
+        QString op;
+        if (MatchOperator(FCompareOperators, true, op)) {
+          Kind.Include(tkComparison);
+          FPosition += int(op.size());
+          return op;
+        }
+        if (MatchOperator(FComplexOperators, false, op)) {
+          Kind.Include(tkSpecial);
+          FPosition += int(op.size());
+          return op;
+        }
+        if (MatchOperator(FOperations, false, op)) {
+          Kind.Include(tkOperation);
+          if (IsDelimiter(C))
+            Kind.Include(tkDelim);
+          FPosition += int(op.size());
+          return op;
+        }
+        if (IsLineBreakAt(FPosition)) {
+          PassLineBreak();
+          Kind.Include(tkEol);
+          return C == QChar(13) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        }
+        if (IsDelimiter(C))
+          Kind.Include(tkDelim);
+        if (IsSpace(C))
+          Kind.Include(tkSpace);
+        ++FPosition;
+        return QString(C);
+      }
+    }
+    S += C;
+    ++FPosition;
+    if (C == QChar(10)) {
+      // A line break inside a quoted text still counts as one.
+      ++FLineNo;
+      FLineStart = FPosition;
+    }
+  }
+  return S;
+}
+
+QString TQBSQLScanner::GetNextToken() {
+  const TTokenKinds prevKind = FTokenKind;
+  const int prevStart = FTokenStart;
+  if (!prevKind.Has(tkSpace) && !prevKind.Has(tkEol))
+    FSpacesSkipped = 0;
+  QString S;
+  TTokenKinds kind;
+  for (;;) {
+    FTokenStart = FPosition;
+    S = ReadOneToken(kind);
+    // Classification.
+    if (!kind.IsEmpty()) {
+      if (S == QLatin1String(";"))
+        kind = TTokenKinds{tkEnd};
+    } else if (S.isEmpty()) {
+      kind = TTokenKinds{tkEnd};
+    } else if (IsBoolean(S)) {
+      kind = TTokenKinds{tkBoolean};
+    } else if (IsFunction(S) || IsKeyword(S) || IsQualifier(S) || IsPredicate(S)) {
+      if (IsFunction(S) || IsQualifier(S) || IsPredicate(S))
+        kind.Include(tkFunction);
+      if (IsKeyword(S))
+        kind.Include(tkKeyword);
+    } else if (IsNumber(S)) {
+      kind = TTokenKinds{tkInteger};
+    } else if (IsIdent(S) || IsIdent(ProcessIdent(S))) {
+      kind = TTokenKinds{tkIdent};
+    }
+    if (IsOperation(S))
+      kind.Include(tkOperation);
+    UpdateLinePos();
+    if (kind.Has(tkQuote) || kind.Has(tkSpace) || kind.Has(tkEol)) {
+      if (kind.Has(tkSpace) || kind.Has(tkEol))
+        ++FSpacesSkipped;
+      FTokenKind = kind;
+      continue;
+    }
+    break;
+  }
+  if (!FInQuote && !S.isEmpty()) {
+    if (IsOpenBracket(S.back()) && S.size() == 1)
+      ++FLevel;
+    else if (IsCloseBracket(S.back()) && S.size() == 1)
+      --FLevel;
+  }
+  if (kind.Has(tkEnd) && FInQuote) {
+    // The last token read stays the current one.
+    FTokenKind = prevKind;
+    FTokenStart = prevStart;
+    throw EQBScannerError(QStringLiteral("Unterminated string."));
+  }
+  FTokenQuote = FInQuote ? FPrevQuote : QChar();
+  if ((kind.Has(tkString) || kind.Has(tkIdent)) &&
+      ((S.contains(QLatin1Char('.')) && S.contains(QLatin1Char(' '))) ||
+       (S.contains(QLatin1Char('.')) && S.indexOf(QLatin1Char('.')) == S.size() - 1)))
+    kind.Exclude(tkIdent);
+  if (kind.Has(tkIdent)) {
+    // A quoted name arrives as the name itself: its doubled quotes made single.
+    if (!FTokenQuote.isNull() && IsIdentQuote(FTokenQuote)) {
+      const QChar pair = GetQuotePair(FTokenQuote);
+      S.replace(QString(pair) + pair, QString(pair));
+    }
+    S = QuoteDottedIdent(S, FInQuote);
+  }
+  if (prevKind.Has(tkComparison) && kind.Has(tkKeyword) &&
+      S.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+    kind.Exclude(tkKeyword);
+    kind.Include(tkInteger);
+  }
+  FTokenKind = kind;
+  FToken = S;
+  return S;
+}
+
+TQBSQLScanner::TScanState TQBSQLScanner::SaveState() const {
+  TScanState st;
+  st.Token = FToken;
+  st.Position = FPosition;
+  st.Level = FLevel;
+  st.LineNo = FLineNo;
+  st.LinePos = FLinePos;
+  st.LineStart = FLineStart;
+  st.SpacesSkipped = FSpacesSkipped;
+  st.InQuote = FInQuote;
+  st.EmptyString = FEmptyString;
+  st.PrevQuote = FPrevQuote;
+  st.TokenQuote = FTokenQuote;
+  st.Kind = FTokenKind;
+  st.TokenStart = FTokenStart;
+  return st;
+}
+
+void TQBSQLScanner::RestoreState(const TScanState &st) {
+  FToken = st.Token;
+  FPosition = st.Position;
+  FLevel = st.Level;
+  FLineNo = st.LineNo;
+  FLinePos = st.LinePos;
+  FLineStart = st.LineStart;
+  FSpacesSkipped = st.SpacesSkipped;
+  FInQuote = st.InQuote;
+  FEmptyString = st.EmptyString;
+  FPrevQuote = st.PrevQuote;
+  FTokenQuote = st.TokenQuote;
+  FTokenKind = st.Kind;
+  FTokenStart = st.TokenStart;
+}
+
+QString TQBSQLScanner::GetTokenPlus() {
+  TScanState st = SaveState();
+  QString result;
+  try {
+    result = GetNextToken();
+    FTokenKindPlus = FTokenKind;
+  } catch (...) {
+    FTokenKindPlus = TTokenKinds{tkEnd};
+    RestoreState(st);
+    throw;
+  }
+  RestoreState(st);
+  return result;
+}
+
+TTokenKinds TQBSQLScanner::TokenPlusKind() {
+  GetTokenPlus();
+  return FTokenKindPlus;
+}
+
+void TQBSQLScanner::MoveBy(int Offset) {
+  const int before = FPosition;
+  TQBScanner::MoveBy(Offset);
+  // Line breaks passed backwards give the line back.
+  if (FPosition < before) {
+    for (int p = FPosition; p < before; ++p)
+      if (At(p) == QChar(10))
+        --FLineNo;
+    FLineStart = 1;
+    for (int p = FPosition - 1; p >= 1; --p)
+      if (At(p) == QChar(10)) {
+        FLineStart = p + 1;
+        break;
+      }
+  }
+  UpdateLinePos();
+}
