@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -164,13 +165,17 @@ public:
     FBefore = statusKb("VmRSS");
     FStart = std::chrono::steady_clock::now();
   }
-  // Records the run under a name for the ratios printed at the end.
+  // Records the run under a name for the ratios printed at the end: of
+  // repeated runs (--benchmark_repetitions) the fastest time, which other
+  // work on the machine disturbed least, and the largest peak.
   void Done(benchmark::State &state, const std::string &name) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
     const double mb = static_cast<double>(statusKb("VmHWM") - FBefore) / 1024.0;
     state.counters["peak_rss_mb"] = mb;
-    Figures()[name] = {seconds, mb};
+    auto [it, added] = Figures().try_emplace(name, Figure{seconds, mb});
+    if (!added)
+      it->second = {std::min(it->second.seconds, seconds), std::max(it->second.peakMb, mb)};
   }
   struct Figure {
     double seconds = 0, peakMb = 0;

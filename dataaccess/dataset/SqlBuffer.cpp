@@ -707,6 +707,11 @@ QString TSqlBuffer::WideValue(const TFieldDesc *FieldDesc, const TRecordData *Re
   return wideValueOf(wideSlot(FieldBlock(FieldDesc, RecordData) + 1));
 }
 
+QString TSqlBuffer::WideValueAt(const uint8_t *Value) {
+  const uintptr_t slot = wideSlot(Value);
+  return slot ? wideValueOf(slot) : QStringLiteral("");
+}
+
 QString *TSqlBuffer::OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData) {
   uint8_t *value = FieldBlock(FieldDesc, RecordData) + 1;
   const uintptr_t slot = wideSlot(value);
@@ -1096,10 +1101,8 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
   case ftLargeint:
     return QVariant(qlonglong(load<int64_t>(p)));
   case ftWideString:
-  case ftWideMemo: {
-    const uintptr_t slot = wideSlot(p);
-    return QVariant(slot ? wideValueOf(slot) : QStringLiteral(""));
-  }
+  case ftWideMemo:
+    return QVariant(WideValueAt(p));
   case ftFMTBcd:
     return QVariant(BcdToDecimalText(p));
   case ftVariant: {

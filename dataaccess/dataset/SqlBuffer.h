@@ -159,6 +159,9 @@ public:
   static QString *WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
   // A wide column's text, wherever it is kept; empty when there is none.
   static QString WideValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
+  // The text of a not-NULL wide column from its value block (after the null
+  // byte), as GetFieldValue gives it: an empty, not a null, text for none.
+  static QString WideValueAt(const uint8_t *Value);
   // Makes the column's text the record's own (a copy of a shared text, or
   // an empty one) and gives it for changing in place.
   static QString *OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData);

@@ -538,7 +538,28 @@ QVariant TZMySqlDateTimeField::ValueOf(const QVariant &Stored) const {
   return QDateTime(date, TimeOfSql(v));
 }
 
+TZDataset *TZMySqlDateTimeField::Source() const {
+  if (FSourceOf != FDataSet) {
+    FSourceOf = FDataSet;
+    FSource = dynamic_cast<TZDataset *>(FDataSet);
+  }
+  return FSource;
+}
+
 QVariant TZMySqlDateTimeField::AsVariant() const {
+  // A value in the server's own form is read where the record keeps it:
+  // an export asks for the value of every row.
+  QByteArrayView text;
+  TSqlDateTime v;
+  if (Source() && FSource->StoredText(this, text) && ParseServerForm(text, FDataType, v) &&
+      KindOfValue(v) == tkValue) {
+    if (FDataType == ftTime)
+      return TimeOfSql(v);
+    const QDate date(v.Year, v.Month, v.Day);
+    if (FDataType == ftDate)
+      return date;
+    return QDateTime(date, TimeOfSql(v));
+  }
   QVariant stored;
   if (!FDataSet || !FDataSet->GetFieldData(this, stored))
     return Null();
@@ -591,13 +612,9 @@ QDateTime TZMySqlDateTimeField::AsDateTime() const {
 QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
   // The server's own form of a value of this kind, read where the record
   // keeps it: a grid shows a text of every row.
-  if (FSourceOf != FDataSet) {
-    FSourceOf = FDataSet;
-    FSource = dynamic_cast<TZDataset *>(FDataSet);
-  }
   QByteArrayView stored;
   TSqlDateTime parsed;
-  if (FDecimals >= 0 && FSource && FSource->StoredText(this, stored) &&
+  if (FDecimals >= 0 && Source() && FSource->StoredText(this, stored) &&
       ParseServerForm(stored, FDataType, parsed) && KindOfValue(parsed) == tkValue &&
       (!DisplayText || FDisplayFormat.isEmpty()))
     return EditTextOf(parsed, FDataType, DigitsOf(QString()));

@@ -63,6 +63,8 @@ protected:
   int DigitsOf(const QString &Text) const;
   QString ServerText(const TSqlDateTime &Value, int Digits) const;
   void WriteText(const QString &Text);
+  // The dataset whose record keeps the server's text, or nullptr.
+  TZDataset *Source() const;
 
   QString FDisplayFormat;
   int FDecimals = -1;

@@ -20,11 +20,131 @@
 // ---------------------------------------------------------------------------
 // Field classes
 
+namespace {
+template <class T> T LoadValue(const uint8_t *p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// A currency as the BCD field holds it: four decimal places.
+double CurrencyOf(const uint8_t *p) {
+  return std::round(double(LoadValue<int64_t>(p)) / 10000.0 * 10000.0) / 10000.0;
+}
+} // namespace
+
+bool TZFieldReader::Read(const TField *Field, TFieldType Type, const uint8_t *&Value,
+                         const TFieldDesc **Desc) const {
+  const TDataSet *dataSet = Field->DataSet();
+  if (dataSet != FOf) {
+    FOf = dataSet;
+    FSource = dynamic_cast<TZDataset *>(const_cast<TDataSet *>(dataSet));
+  }
+  if (!FSource)
+    return false;
+  const TFieldDesc *d = nullptr;
+  const TRecordData *record = FSource->FieldRecord(Field, d);
+  if (!record || d->FieldType != Type)
+    return false;
+  const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
+  Value = block[0] ? nullptr : block + 1;
+  if (Desc)
+    *Desc = d;
+  return true;
+}
+
 QVariant TZBCDField::AsVariant() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftBCD, p))
+    return p ? QVariant(CurrencyOf(p)) : Null();
   QVariant stored;
   if (!FDataSet || !FDataSet->GetFieldData(this, stored))
     return Null();
   return ValueOf(stored);
+}
+
+double TZBCDField::AsFloat() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftBCD, p))
+    return p ? CurrencyOf(p) : 0;
+  return TBCDField::AsFloat();
+}
+
+QVariant TZIntegerField::AsVariant() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftInteger, p))
+    return p ? QVariant(LoadValue<int32_t>(p)) : Null();
+  return TIntegerField::AsVariant();
+}
+
+QString TZIntegerField::AsString() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftInteger, p))
+    return p ? QString::number(LoadValue<int32_t>(p)) : QString();
+  return TIntegerField::AsString();
+}
+
+int TZIntegerField::AsInteger() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftInteger, p))
+    return p ? LoadValue<int32_t>(p) : 0;
+  return TIntegerField::AsInteger();
+}
+
+QVariant TZLargeintField::AsVariant() const {
+  const uint8_t *p;
+  if (FReader.Read(this, FDataType, p))
+    return p ? QVariant::fromValue<qlonglong>(LoadValue<int64_t>(p)) : Null();
+  return TLargeintField::AsVariant();
+}
+
+QString TZLargeintField::AsString() const {
+  const uint8_t *p;
+  if (FReader.Read(this, FDataType, p))
+    return p ? QString::number(qlonglong(LoadValue<int64_t>(p))) : QString();
+  return TLargeintField::AsString();
+}
+
+qint64 TZLargeintField::AsLargeInt() const {
+  const uint8_t *p;
+  if (FReader.Read(this, FDataType, p))
+    return p ? LoadValue<int64_t>(p) : 0;
+  return TLargeintField::AsLargeInt();
+}
+
+QVariant TZFloatField::AsVariant() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftFloat, p))
+    return p ? QVariant(LoadValue<double>(p)) : Null();
+  return TFloatField::AsVariant();
+}
+
+QString TZFloatField::AsString() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftFloat, p))
+    return p ? FloatToStr(LoadValue<double>(p)) : QString();
+  return TFloatField::AsString();
+}
+
+double TZFloatField::AsFloat() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftFloat, p))
+    return p ? LoadValue<double>(p) : 0;
+  return TFloatField::AsFloat();
+}
+
+QVariant TZWideStringField::AsVariant() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftWideString, p))
+    return p ? QVariant(TSqlBuffer::WideValueAt(p)) : Null();
+  return TWideStringField::AsVariant();
+}
+
+QString TZWideStringField::AsString() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftWideString, p))
+    return p ? TSqlBuffer::WideValueAt(p) : QString();
+  return TWideStringField::AsString();
 }
 
 QByteArray TZWideStringField::AsBytes() const {
@@ -410,6 +530,20 @@ bool TZDataset::StoredText(const TField *Field, QByteArrayView &Text) {
   return true;
 }
 
+const TRecordData *TZDataset::FieldRecord(const TField *Field, const TFieldDesc *&Desc) {
+  const TDataSetState state = FNewValueState ? dsNewValue : State();
+  if (state == dsNewValue || state == dsCurValue || state == dsOldValue)
+    return nullptr;
+  // As GetRecordFieldData finds the value for the general way.
+  const TRecordBuffer *buffer = GetActiveRecBuf();
+  const int offset = Field->Offset();
+  if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count() ||
+      offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])
+    return nullptr;
+  Desc = FOffsetDescs[offset];
+  return static_cast<const TRecordData *>(buffer->Record);
+}
+
 PRecordData TZDataset::CurrentRecord() const {
   if (FCurRec < 0 || FCurRec >= FSqlBuffer->Count())
     return nullptr;
@@ -784,6 +918,8 @@ std::unique_ptr<TField> TZDataset::CreateFieldOfType(TFieldType DataType) {
     return std::make_unique<TZWideStringField>();
   case ftLargeint:
     return std::make_unique<TZLargeintField>();
+  case ftFloat:
+    return std::make_unique<TZFloatField>();
   case ftWideMemo:
     return std::make_unique<TZWideMemoField>();
   default:

@@ -95,21 +95,46 @@ private:
   int FOriginalFieldType;
 };
 
+// How a field of the dataset finds the record it reads without the general
+// way (a variant made by the dataset, then converted by the field): while
+// the dataset browses, the fields below read their value from the record's
+// bytes; while it edits, or shows old and new values, they go the general way.
+class TZFieldReader {
+public:
+  // The value block of the field's column in the record it reads now
+  // (after the null byte), with the column; nullptr for NULL. False when
+  // the general way must decide, or when the column is not kept as Type.
+  bool Read(const TField *Field, TFieldType Type, const uint8_t *&Value,
+            const TFieldDesc **Desc = nullptr) const;
+
+private:
+  mutable const TDataSet *FOf = nullptr; // the dataset FSource was found for
+  mutable TZDataset *FSource = nullptr;
+};
+
 // A fixed-point value that travels as a currency: four decimal places.
 class TZBCDField : public TBCDField {
 public:
   TZBCDField() { FSize = 4; }
   int DataSize() const override { return 8; }
   QVariant AsVariant() const override;
+  double AsFloat() const override;
+
+private:
+  TZFieldReader FReader;
 };
 
 class TZIntegerField : public TIntegerField {
 public:
   int OriginalFieldType() const { return FOriginalFieldType; }
   void SetOriginalFieldType(int Value) { FOriginalFieldType = Value; }
+  QVariant AsVariant() const override;
+  QString AsString() const override;
+  int AsInteger() const override;
 
 private:
   int FOriginalFieldType = 0;
+  TZFieldReader FReader;
 };
 
 class TZLargeintField : public TLargeintField {
@@ -117,9 +142,23 @@ public:
   explicit TZLargeintField(TFieldType DataType = ftLargeint) : TLargeintField(DataType) {}
   int OriginalFieldType() const { return FOriginalFieldType; }
   void SetOriginalFieldType(int Value) { FOriginalFieldType = Value; }
+  QVariant AsVariant() const override;
+  QString AsString() const override;
+  qint64 AsLargeInt() const override;
 
 private:
   int FOriginalFieldType = 0;
+  TZFieldReader FReader;
+};
+
+class TZFloatField : public TFloatField {
+public:
+  QVariant AsVariant() const override;
+  QString AsString() const override;
+  double AsFloat() const override;
+
+private:
+  TZFieldReader FReader;
 };
 
 // Auto-increment values are 64-bit: a column above 2147483647 reads whole.
@@ -133,6 +172,11 @@ class TZWideStringField : public TWideStringField {
 public:
   int DataSize() const override { return 4; }
   QByteArray AsBytes() const override;
+  QVariant AsVariant() const override;
+  QString AsString() const override;
+
+private:
+  TZFieldReader FReader;
 };
 
 // NULL reads as an empty string, never as a NULL variant.
@@ -310,6 +354,10 @@ public:
   // changes. False for NULL, for other columns and while the values are
   // being edited.
   bool StoredText(const TField *Field, QByteArrayView &Text);
+  // The record of the main or cache buffer that a data field reads as it
+  // stands (browsing, filtering, calculating), with the field's column;
+  // nullptr when its value comes another way (editing, old and new values).
+  const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc);
 
   // TZDatasetLink
   void CloseDataset() override { Close(); }
