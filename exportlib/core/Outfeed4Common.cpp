@@ -385,19 +385,19 @@ QString WideQuote(const QString &S, QChar Quote) {
   return out;
 }
 
+// Written in one pass into room made at once: a CSV export quotes most values.
 void AppendWideQuoted(QString &Out, QStringView S, QChar Quote) {
-  const qsizetype doubled = S.count(Quote);
-  Out.reserve(Out.size() + S.size() + doubled + 2);
-  Out += Quote;
-  qsizetype from = 0;
-  for (qsizetype i = 0; i < doubled; ++i) {
-    const qsizetype at = S.indexOf(Quote, from);
-    Out += S.mid(from, at + 1 - from);
-    Out += Quote;
-    from = at + 1;
+  const qsizetype start = Out.size();
+  Out.resize(start + 2 * S.size() + 2);
+  QChar *out = Out.data() + start;
+  *out++ = Quote;
+  for (const QChar c : S) {
+    *out++ = c;
+    if (c == Quote)
+      *out++ = Quote;
   }
-  Out += S.mid(from);
-  Out += Quote;
+  *out++ = Quote;
+  Out.truncate(out - Out.constData());
 }
 
 QString ReplaceWideText(const QString &S, const QString &Old, const QString &New, int Flags) {

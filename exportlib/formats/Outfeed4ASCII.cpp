@@ -292,19 +292,46 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
 
 QString TOutfeed4ASCII::GetDataRow() {
   FColumnIndex = 0;
+  if (FExportType == etCSV) {
+    QString row;
+    AppendCSVRow(row);
+    return row;
+  }
   QString row = TOutfeed4FormatText::GetDataRow();
   if (FExportType == etTXT)
     row += kCRLF;
-  else if (FExportType == etCSV) {
-    if (!row.isEmpty())
-      row.chop(1);
-    row += kCRLF;
-  }
   return row;
 }
 
+// The fields go straight into the row, without a text of their own each:
+// this runs for every value of a CSV export.
+void TOutfeed4ASCII::AppendCSVRow(QString &Row) {
+  const TOutfeedRow *values = ExportRow();
+  const qsizetype start = Row.size();
+  for (int i = 0; i < values->Count(); ++i) {
+    const TOutfeedCol *col = values->Items(i);
+    TOutfeedColumn *column = col->ColumnIndex() >= 0 && col->ColumnIndex() < Columns()->Count()
+                                 ? Columns()->Items(col->ColumnIndex())
+                                 : nullptr;
+    const bool stringType =
+        !column || column->ColType() == ectString || column->ColType() == ectUnknown;
+    AppendCSVField(Row, TOutfeed4FormatText::GetColData(NormalString(col->Value()), column),
+                   FCSVQuoteStrings && stringType);
+    Row += FCSVComma;
+  }
+  if (Row.size() > start)
+    Row.chop(1);
+  Row += kCRLF;
+}
+
 void TOutfeed4ASCII::WriteDataRow() {
-  GetWriter()->Write(GetDataRow());
+  if (FExportType != etCSV) {
+    GetWriter()->Write(GetDataRow());
+    return;
+  }
+  FRowText.resize(0);
+  AppendCSVRow(FRowText);
+  GetWriter()->Write(FRowText);
 }
 
 void TOutfeed4ASCII::EndExport() {

@@ -71,6 +71,8 @@ public:
 
 private:
   bool CountDIFRows(); // false when a stop ended the run
+  // The CSV text of the export row appended to Row, line end included.
+  void AppendCSVRow(QString &Row);
   QString FitToWidth(const QString &text, int width, TOutfeedColAlign align) const;
 
   TOutfeedASCIIType FExportType = etTXT;
@@ -85,6 +87,7 @@ private:
   bool FDIFFetching = true;
   bool FStoppedWhileCounting = false;
   int FColumnIndex = 0; // column of the caption or value being built
+  QString FRowText;     // a CSV row being written, its room kept from row to row
 };
 
 // The writer of the text formats, in the exporter's WrittenCharsetType; DIF

@@ -181,6 +181,12 @@ TEST(ExportHelpers, ConvertCharCodesNamesAndLiterals) {
                             rfReplaceAll | rfIgnoreCase),
             QStringLiteral("a-b-c"));
   EXPECT_EQ(WideQuote(QStringLiteral("a\"b"), u'"'), QStringLiteral("\"a\"\"b\""));
+  EXPECT_EQ(WideQuote(QString(), u'"'), QStringLiteral("\"\""));
+  EXPECT_EQ(WideQuote(QStringLiteral("\"\"x\""), u'"'), QStringLiteral("\"\"\"\"\"x\"\"\""));
+  EXPECT_EQ(WideQuote(QStringLiteral("'\U0001F600'"), u'\''), QStringLiteral("'''\U0001F600'''"));
+  QString row = QStringLiteral("1,");
+  AppendWideQuoted(row, u"b\"", u'"');
+  EXPECT_EQ(row, QStringLiteral("1,\"b\"\"\""));
   EXPECT_EQ(EscapeXmlText(QStringLiteral("<a&'\">\x01"), true),
             QStringLiteral("&lt;a&amp;&#39;&quot;&gt;"));
 }

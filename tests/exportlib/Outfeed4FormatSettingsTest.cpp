@@ -1,5 +1,7 @@
 #include "exportlib/core/Outfeed4FormatSettings.h"
 
+#include "platform/rtl/DateUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
@@ -192,3 +194,64 @@ TEST(OutfeedFormatDecimal, RoundsExactDecimalsWithoutLosingDigits) {
         << c.value;
 }
 } // namespace
+
+namespace {
+
+// The dates and times an export formats, at the edges of the calendar and
+// of the day, with milliseconds.
+std::vector<TDateTime> DateTimeSamples() {
+  std::vector<TDateTime> values = {0,       1,        -1.25,  -693593.0, 2958465.0 + 0.99999,
+                                   36526.5, 45000.75, 45292.0};
+  QRandomGenerator random(42);
+  for (int i = 0; i < 300; ++i)
+    values.push_back(random.generateDouble() * 3658465.0 - 700000.0);
+  values.push_back(45292.0 + (23 * 3600 + 59 * 60 + 59.999) / 86400.0);
+  return values;
+}
+
+} // namespace
+
+// A format is read once for a run; the text of every value is the general
+// writer's, for formats of numbers only and for those it leaves to it.
+TEST(OutfeedFormatDateTime, WritesWhatTheGeneralWriterWrites) {
+  const char *formats[] = {"yyyy-mm-dd",
+                           "dd/mm/yyyy",
+                           "m/d/yy",
+                           "d.m.y hh:nn:ss",
+                           "yyyy-mm-dd hh:mm:ss.zzz",
+                           "h:m:s.z",
+                           "hh 'h' nn \"min\" ss",
+                           "yyyymmddhhnnss",
+                           "dd mmm yyyy",
+                           "d MMM yyyy",
+                           "ddd dd/MM/yy",
+                           "dddd, mmmm d",
+                           "h:nn am/pm",
+                           "c",
+                           "ddddd t",
+                           "x-y-q 'it''s'",
+                           "mm:hh:mm",
+                           "'unclosed"};
+  // The locale's month and day names, and long ones that fill the line.
+  TOutfeedFormatSettings settings = TOutfeedFormatSettings::System();
+  ASSERT_EQ(settings.LongMonthNames.size(), 12);
+  TOutfeedFormatSettings longNames = settings;
+  for (QString &name : longNames.LongMonthNames)
+    name = QString(70, u'm');
+  for (const char *format : {"mmmm d, yyyy mmmm", "dddd mmmm"})
+    for (const TDateTime value : DateTimeSamples())
+      ASSERT_EQ(OutfeedFormatDateTime(QString::fromLatin1(format), value, longNames),
+                FormatDateTime(QString::fromLatin1(format), value, longNames))
+          << format;
+  for (const QChar dateSep : {QChar(u'/'), QChar(u'.'), QChar()}) {
+    settings.DateSeparator = dateSep;
+    settings.TimeSeparator = dateSep.isNull() ? QChar(u':') : QChar(u'-');
+    for (const char *format : formats) {
+      const QString f = QString::fromLatin1(format);
+      for (const TDateTime value : DateTimeSamples())
+        ASSERT_EQ(OutfeedFormatDateTime(f, value, settings).toStdString(),
+                  FormatDateTime(f, value, settings).toStdString())
+            << format << " " << std::setprecision(17) << value;
+    }
+  }
+}
