@@ -178,6 +178,12 @@ void BindMainEntryPoints() {
   explorer.NewTriggerEditor = [](const QString &table, TManagerDatabase *db) {
     NewTriggerEditor(table, db);
   };
+  // The statement kinds 1, 4, 5, 6 are the procedure's operations.
+  explorer.CreateObjectFromTable = [](TManagerDatabase *db, const QString &table, int objectType,
+                                      TSqlGenerateType kind) {
+    if (auto *my = qobject_cast<TMyDatabase *>(db))
+      CreateObjectFromTable(my->Tables()->FindByName(table), objectType, int(kind));
+  };
   explorer.ShowTableEditor = [](const QString &name, TManagerDatabase *db) {
     return ShowTableEditor(name, db);
   };

@@ -2,6 +2,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "objecteditors/ValuesEditorF.h"
 #include "shell/OkCancelFr.h"
 
 #include <QFormLayout>
@@ -112,11 +113,6 @@ TfmListAddPart::TfmListAddPart(QWidget *owner) : TfmAddPart(owner) {
   UpdateOk();
 }
 
-TfmListAddPart::TValuesEditor &TfmListAddPart::ValuesEditor() {
-  static TValuesEditor editor;
-  return editor;
-}
-
 QString TfmListAddPart::GetValue() const {
   return FedValues->text();
 }
@@ -140,9 +136,8 @@ void TfmListAddPart::edValuesButtonClick() {
                                            QStringLiteral("Partitioning values list"));
   const QString label = GetMessageString(QStringLiteral("sValueName"), QStringLiteral("Value"));
   QString result = FedValues->text();
-  const bool ok = ValuesEditor() ? ValuesEditor()(FedValues->text(), caption, label,
-                                                  QStringLiteral("Value"), result)
-                                 : InputQueryStr(caption, label, result);
-  if (ok)
-    FedValues->setText(result);
+  // numbers, unquoted: the values go into VALUES IN (...) as typed
+  ShowValuesEditor(FedValues->text(), QString(), label, result, -1, false, vtInteger, caption,
+                   QStringLiteral("Value"));
+  FedValues->setText(result);
 }

@@ -6,8 +6,6 @@
 
 #include "shell/DialogF.h"
 
-#include <functional>
-
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,16 +72,9 @@ public:
   void PrepareForEdit(bool editMode) override;
   bool CanAccept() const override;
   QString GetLocalizationName() const override { return QStringLiteral("fmListAddPart"); }
-  // The ellipsis: the value list editor with the box's text.
+  // The ellipsis: the value list editor with the box's text; OK puts its
+  // comma-separated list into the box.
   void edValuesButtonClick();
-
-  // The value list editor (values, window caption, label, column caption,
-  // var result) → true on OK. Until the program binds its editor, a text
-  // prompt takes the comma-separated list.
-  using TValuesEditor =
-      std::function<bool(const QString &values, const QString &caption, const QString &label,
-                         const QString &column, QString &result)>;
-  static TValuesEditor &ValuesEditor();
 
 private:
   QLineEdit *FedValues;

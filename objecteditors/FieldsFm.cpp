@@ -1,6 +1,7 @@
 #include "objecteditors/FieldsFm.h"
 
 #include "appcore/MyServer.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -8,7 +9,9 @@
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/MyReorderF.h"
 #include "objecteditors/ReorderFields.h"
+#include "objecteditors/TablePartRoutines.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "shell/WindowMessages.h"
@@ -19,6 +22,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 
 namespace {
 
@@ -108,14 +112,33 @@ TFieldsFrame::TFieldsFrame(QWidget *parent) : TfrmSubitemList(parent) {
     FDragNode = nullptr;
     DropRowOn(dragged.isEmpty() ? tlItems()->FocusedNode() : dragged.first(), target);
   };
-  // The row under a drag is drawn inverted.
+  // The row under a drag is drawn inverted; the name cell shows the key
+  // state (primary, unique, foreign, none) before the column image.
   grid->OnCustomDrawCell = [this](QPainter *painter, const QStyleOptionViewItem &option,
-                                  TTreeListNode *node, int, bool &done) {
-    if (!node || node != FDragNode)
+                                  TTreeListNode *node, int column, bool &done) {
+    if (!node)
       return;
-    const QColor base = option.palette.color(QPalette::Base);
-    painter->fillRect(option.rect, QColor::fromRgb(base.rgb() ^ 0xFFFFFF));
-    done = false;
+    if (node == FDragNode) {
+      const QColor base = option.palette.color(QPalette::Base);
+      painter->fillRect(option.rect, QColor::fromRgb(base.rgb() ^ 0xFFFFFF));
+    }
+    TImageList *images = tlItems()->Images();
+    const int state = node->Data().isValid() ? node->Data().toInt() : -1;
+    if (column != 0 || !images || state < 0 || state >= images->Count())
+      return;
+    QStyleOptionViewItem cell = option;
+    const QWidget *view = cell.widget;
+    QStyle *style = view ? view->style() : QApplication::style();
+    if (node != FDragNode)
+      style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, view);
+    const QSize size = images->ImageSize();
+    const QRect stateRect(cell.rect.left() + 2,
+                          cell.rect.top() + (cell.rect.height() - size.height()) / 2, size.width(),
+                          size.height());
+    images->Icon(state).paint(painter, stateRect);
+    cell.rect.setLeft(stateRect.right() + 3);
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, view);
+    done = true;
   };
   connect(grid->header(), &QHeaderView::sortIndicatorChanged, this,
           [this](int section, Qt::SortOrder) {
@@ -359,4 +382,11 @@ void CreateFieldsFrame(TFieldsFrame *&frame, QWidget *owner, QWidget *parent,
   frame->SetIsView(isView);
   if (!tableName.isEmpty())
     frame->RefreshItems(tableName, database, false);
+}
+
+void TFieldsFrame::ExportMetadata() {
+  ExportSubitemList(this,
+                    GetMessageString(QStringLiteral("sExportFieldsFrom"),
+                                     QStringLiteral("Export fields from [%s]")),
+                    QStringLiteral("_fields"));
 }

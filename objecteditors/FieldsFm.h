@@ -46,6 +46,8 @@ public:
   int GetDropImageIndex() const override { return 150; }
   void FillPopupMenu(TBarPopupMenu *popup, int category) override;
   void UpdateItemActions() override;
+  // Export List: the rows into a CSV file.
+  void ExportMetadata() override;
   TTreeListColumn *GetNameCol() const override;
   bool IsAddEnabled() const override;
   bool IsEditEnabled() const override;

@@ -89,3 +89,10 @@ TForeignFrame *CreateForeignFrame(TForeignFrame *&frame, QWidget *owner, QWidget
                                   TMyDatabase *database) {
   return CreateSubitemListFrame(frame, owner, barManager, tableName, database, parent);
 }
+
+void TForeignFrame::ExportMetadata() {
+  ExportSubitemList(this,
+                    GetMessageString(QStringLiteral("sExportForeignFrom"),
+                                     QStringLiteral("Export foreign keys from [%s]")),
+                    QStringLiteral("_foreignkeys"));
+}

@@ -25,6 +25,8 @@ public:
   bool DoEdit() override;
   bool DoDrop() override;
   void UpdateItemActions() override;
+  // Export List: the rows into a CSV file.
+  void ExportMetadata() override;
   bool IsEditEnabled() const override;
   bool IsDropEnabled() const override;
   TTreeListColumn *GetNameCol() const override { return FtlItemsName; }

@@ -61,3 +61,10 @@ void TIndicesFrame::UpdateItemActions() {
                          GetMessageString(QStringLiteral("sDropSelectedIndices"),
                                           QStringLiteral("Drop Selected Index(es)"))));
 }
+
+void TIndicesFrame::ExportMetadata() {
+  ExportSubitemList(this,
+                    GetMessageString(QStringLiteral("sExportIndicesFrom"),
+                                     QStringLiteral("Export indices from [%s]")),
+                    QStringLiteral("_indices"));
+}

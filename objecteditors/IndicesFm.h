@@ -23,6 +23,8 @@ public:
   bool DoEdit() override;
   bool DoDrop() override;
   void UpdateItemActions() override;
+  // Export List: the rows into a CSV file.
+  void ExportMetadata() override;
   TTreeListColumn *GetNameCol() const override { return FtlItemsName; }
   int GetSubitemType() const override { return 3; }
 

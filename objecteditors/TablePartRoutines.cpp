@@ -2,11 +2,16 @@
 
 #include "appcore/MyServer.h"
 #include "appcore/ObjectTypeImages.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/storage/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/SubitemListFm.h"
 #include "platform/ui/TreeList.h"
+
+#include <QFileDialog>
+#include <QSaveFile>
 
 const IMySqlSupportedFeatures &TablePartFeatures(const TMyDatabase *database) {
   // version 0 of the plain server kind knows none of the features asked here
@@ -45,6 +50,9 @@ void FillSubitemRows(TfrmSubitemList *frame, int count,
     node->SetImageIndex(image);
   }
   list->EndUpdate();
+  // column lists and rules are read whole; the last column takes the rest
+  for (int column = 0; column + 1 < list->ColumnCount(); ++column)
+    list->resizeColumnToContents(column);
   if (position >= 0)
     frame->SetItemIndex(std::min(position, frame->ItemCount() - 1));
 }
@@ -98,4 +106,68 @@ void NotifyTablePartChanged(const QString &table, const QString &partName, int p
     links.CascadeRefreshSubObject(table, partName, partType, cause, database);
   if (links.RefreshSubObjects)
     links.RefreshSubObjects(table, database);
+}
+
+namespace {
+
+QString CsvField(const QString &text) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+      !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    return text;
+  QString quoted = text;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void AddCsvRows(QString &out, TTreeListNode *parent, const QList<int> &columns) {
+  for (int i = 0; i < parent->Count(); ++i) {
+    TTreeListNode *node = parent->Items(i);
+    QStringList fields;
+    for (int column : columns)
+      fields << CsvField(node->Texts(column));
+    out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    AddCsvRows(out, node, columns);
+  }
+}
+
+} // namespace
+
+QString SubitemListAsCsv(const TfrmSubitemList *frame) {
+  TTreeList *list = frame->tlItems();
+  QList<int> columns;
+  QStringList captions;
+  for (int i = 0; i < list->ColumnCount(); ++i)
+    if (list->Columns(i)->Visible()) {
+      columns << i;
+      captions << CsvField(list->Columns(i)->Caption());
+    }
+  QString out = captions.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+  AddCsvRows(out, list->Root(), columns);
+  return out;
+}
+
+TExportFileQuery &ExportFileQuery() {
+  static TExportFileQuery query;
+  return query;
+}
+
+bool ExportSubitemList(const TfrmSubitemList *frame, const QString &captionFormat,
+                       const QString &fileSuffix) {
+  const QString caption = QString(captionFormat).replace(QStringLiteral("%s"), frame->TableName());
+  const QString proposed = frame->TableName() + fileSuffix + QStringLiteral(".csv");
+  const QString file =
+      ExportFileQuery()
+          ? ExportFileQuery()(caption, proposed)
+          : QFileDialog::getSaveFileName(
+                frame->window(), caption, proposed,
+                MakeFileDialogFilter(QStringLiteral("CSV file"), QStringLiteral("csv")));
+  if (file.isEmpty())
+    return false;
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly) || out.write(SubitemListAsCsv(frame).toUtf8()) < 0 ||
+      !out.commit()) {
+    ShowErrorMessage(QStringLiteral("Can't write file %1").arg(file), out.errorString());
+    return false;
+  }
+  return true;
 }

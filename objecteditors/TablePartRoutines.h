@@ -51,6 +51,21 @@ QString SubitemDropCaption(const TfrmSubitemList *frame, const QString &singleTe
 void NotifyTablePartChanged(const QString &table, const QString &partName, int partType,
                             QWidget *cause, TManagerDatabase *database);
 
+// The page's rows as comma-separated text: a line of the shown columns'
+// captions, then one line per row (sub-rows follow their row); a field
+// holding a comma, a quote or a line break is quoted, its quotes doubled.
+QString SubitemListAsCsv(const TfrmSubitemList *frame);
+// Export List: asks for a file (proposed: the table name and the suffix,
+// ".csv") under the caption ("Export indices from [%s]" with the table) and
+// writes the list there as UTF-8; a file that cannot be written is
+// reported. False when nothing was written.
+bool ExportSubitemList(const TfrmSubitemList *frame, const QString &captionFormat,
+                       const QString &fileSuffix);
+// The file dialog of Export List (caption, proposed name) → the chosen
+// file, empty when cancelled; tests answer it.
+using TExportFileQuery = std::function<QString(const QString &caption, const QString &proposed)>;
+TExportFileQuery &ExportFileQuery();
+
 // A list that is filled when it opens.
 class TPopupComboBox : public QComboBox {
 public:

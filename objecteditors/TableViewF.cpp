@@ -14,9 +14,23 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "metadata/MySQLMetaPartitions.h"
 #include "objecteditors/AddColumnF.h"
+#include "objecteditors/AddForeignKeyF.h"
+#include "objecteditors/AddIndexF.h"
+#include "objecteditors/CreateFromTableF.h"
 #include "objecteditors/FieldsFm.h"
+#include "objecteditors/ForeignFm.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/IndicesFm.h"
+#include "objecteditors/OptimizeFieldTypesF.h"
+#include "objecteditors/PartitionsFm.h"
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/RoutineRules.h"
+#include "objecteditors/TriggerF.h"
+#include "objecteditors/TriggersFm.h"
+#include "objecteditors/VViewF.h"
 #include "objecteditors/TablePropFm.h"
 #include "objecteditors/TruncateThread.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
@@ -52,11 +66,6 @@ int KindImage(int kind) {
 }
 
 } // namespace
-
-TfmTableView::TPartEditors &TfmTableView::PartEditors() {
-  static TPartEditors editors;
-  return editors;
-}
 
 TfmTableView::TfmTableView(QWidget *owner) : TfmDBDependObjWithExplorer(owner) {
   setWindowTitle(QStringLiteral("Table Editor"));
@@ -120,14 +129,29 @@ TfmTableView::TfmTableView(QWidget *owner) : TfmDBDependObjWithExplorer(owner) {
   FtsTriggers =
       InsertPageAfter(FtsForeignKeys, QStringLiteral("T&riggers"), QStringLiteral("tsTriggers"));
   tsData()->SetCaption(QStringLiteral("D&ata"));
-  FpaFields = new QWidget(FtsFields);
-  FpaFields->setObjectName(QStringLiteral("paFields"));
-  auto *fieldsLayout = new QVBoxLayout(FtsFields);
-  fieldsLayout->setContentsMargins(0, 0, 0, 0);
-  fieldsLayout->addWidget(FpaFields);
-  // The pages of the other parts show once their frames are built in.
-  for (TTabSheet *page : {FtsPartitions, FtsIndices, FtsForeignKeys, FtsTriggers})
-    page->SetTabVisible(false);
+  auto panel = [](TTabSheet *page, const QString &name) {
+    auto *panel = new QWidget(page);
+    panel->setObjectName(name);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel);
+    return panel;
+  };
+  FpaFields = panel(FtsFields, QStringLiteral("paFields"));
+  FpaIndices = panel(FtsIndices, QStringLiteral("paIndices"));
+  FpaForeign = panel(FtsForeignKeys, QStringLiteral("paForeign"));
+  FpaTriggers = panel(FtsTriggers, QStringLiteral("paTriggers"));
+  FfrmPartitions = CreateFrame<TPartitionsFrame>(FtsPartitions);
+  FfrmPartitions->setObjectName(QStringLiteral("frmPartitions"));
+  auto *partitions = new QVBoxLayout(FtsPartitions);
+  partitions->setContentsMargins(0, 0, 0, 0);
+  partitions->addWidget(FfrmPartitions);
+  tsEdit()->SetHelpContext(207);
+  FtsFields->SetHelpContext(5432);
+  FtsIndices->SetHelpContext(5434);
+  FtsForeignKeys->SetHelpContext(5435);
+  FtsTriggers->SetHelpContext(5436);
+  tsData()->SetHelpContext(5437);
 
   TActionList *actions = ObjectActions();
   FaTruncate = actions->AddAction(QStringLiteral("aTruncate"), QStringLiteral("Truncate Table"));
@@ -142,10 +166,23 @@ TfmTableView::TfmTableView(QWidget *owner) : TfmDBDependObjWithExplorer(owner) {
   FaCreateFunc->setToolTip(QStringLiteral("Create new function from this table"));
   FaOptimizeFieldTypes = actions->AddAction(QStringLiteral("aOptimizeFieldTypes"),
                                             QStringLiteral("Optimize Field types"));
-  // Their windows are not part of the program yet.
-  for (QAction *a : {FaCreateView, FaCreateProc, FaCreateFunc, FaOptimizeFieldTypes})
-    a->setVisible(false);
   connect(FaTruncate, &QAction::triggered, this, &TfmTableView::aTruncateExecute);
+  // The table commands close the tool bar, in one group.
+  const std::tuple<QAction *, const char *, int> buttons[] = {{FaTruncate, "bTruncate", 236},
+                                                              {FaCreateView, "bbCreateView", 281},
+                                                              {FaCreateProc, "bbCreateProc", 280},
+                                                              {FaCreateFunc, "bbCreateFunc", 366}};
+  for (const auto &[action, name, image] : buttons) {
+    TBarButton *button = BarManager()->CreateActionButton(action);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetImageIndex(image);
+    bmBar1()->ItemLinks()->Add(button, action == FaTruncate);
+  }
+  connect(FaCreateView, &QAction::triggered, this, [this] { CreateFromThisTable(30); });
+  connect(FaCreateFunc, &QAction::triggered, this, [this] { CreateFromThisTable(9); });
+  connect(FaCreateProc, &QAction::triggered, this, &TfmTableView::aCreateProcExecute);
+  connect(FaOptimizeFieldTypes, &QAction::triggered, this,
+          &TfmTableView::aOptimizeFieldTypesExecute);
   FaNewItem = actions->AddAction(QStringLiteral("bbNewItem"), QStringLiteral("New"));
   FaEditItem = actions->AddAction(QStringLiteral("bbEditItem"), QStringLiteral("Edit"));
   FaDeleteItem = actions->AddAction(QStringLiteral("bbDeleteItem"), QStringLiteral("Delete"));
@@ -223,24 +260,52 @@ TTabSheet *TfmTableView::InsertPageAfter(TTabSheet *after, const QString &captio
 
 void TfmTableView::FormCreate() {
   CreateFieldsFrame(FFieldsFm, this, FpaFields, BarManager(), false, QString(), Database());
-  FFieldsFm->OnChange = [this](QObject *) { FillTableNavBar(); };
+  CreateSubitemListFrame(FIndicesFm, this, BarManager(), QString(), Database(), FpaIndices);
+  CreateSubitemListFrame(FTriggersFm, this, BarManager(), QString(), Database(), FpaTriggers);
+  CreateForeignFrame(FForeignFm, this, FpaForeign, BarManager(), QString(), Database());
+  // A change made on a page shows in the explorer and the Object group.
+  for (TfrmSubitemList *frame : ListFrames())
+    frame->OnChange = [this](QObject *sender) {
+      if (auto *frame = qobject_cast<TfrmSubitemList *>(sender))
+        if (frame->GetSubitemType() == 4)
+          RefreshExplorerItems(-1);
+        else
+          RefreshExplorerItems(frame->GetSubitemType());
+      FillTableNavBar();
+    };
   TfmDBDependObjWithExplorer::FormCreate();
+  FfrmPartitions->SetBarManager(BarManager());
+  FfrmPartitions->OnActionsChange = [this](QObject *) {
+    if (IsPartitionPageActive())
+      FillTableNavBar();
+  };
+  FfrmPartitions->OnCommitted = [this] { RefreshObject(); };
   // The Object group also lists the commands of the active list page.
   cxPages()->OnChange = [this, pagesChanged = cxPages()->OnChange] {
     if (pagesChanged)
       pagesChanged();
+    ActivePageChanged();
     FillTableNavBar();
   };
-  for (QAction *action : {FaNavBarAddItem, FaNavBarEditItem, FaNavBarDropItem}) {
+  ActivePageChanged();
+  for (QAction *action : {FaNavBarAddItem, FaNavBarEditItem, FaNavBarDropItem,
+                          FfrmPartitions->aCoalescePart(), FaOptimizeFieldTypes}) {
     TNavBarItem *item = NavBar()->CreateItem(action->text(), action->objectName());
     item->SetAction(action);
     FNavBarListItems << item;
   }
   FToolsGroup = NavBar()->AddGroup(QStringLiteral("Tools"), QStringLiteral("FToolsGroup"));
-  TNavBarItem *truncate =
-      NavBar()->CreateItem(QStringLiteral("Truncate table"), QStringLiteral("nbiTruncate"));
-  truncate->SetAction(FaTruncate);
-  FToolsGroup->CreateLink(truncate);
+  const std::pair<QAction *, const char *> tools[] = {{FaTruncate, "Truncate table"},
+                                                      {FaCreateView, "Create view"},
+                                                      {FaCreateProc, "Create procedure"},
+                                                      {FaCreateFunc, "Create function"}};
+  for (const auto &[action, caption] : tools) {
+    TNavBarItem *item = NavBar()->CreateItem(
+        QString::fromLatin1(caption),
+        QStringLiteral("nbi") + action->objectName().mid(1)); // nbiTruncate, nbiCreateView, ...
+    item->SetAction(action);
+    FToolsGroup->CreateLink(item);
+  }
   FToolsGroup->SetVisible(false);
   FTablePropsGroup =
       NavBar()->AddGroup(QStringLiteral("Properties"), QStringLiteral("FTablePropsGroup"));
@@ -335,14 +400,28 @@ bool TfmTableView::PartitionsAllowed() const {
 }
 
 void TfmTableView::UpdatePages() {
-  // A page shows once its frame exists in the window.
-  auto hosts = [](TTabSheet *page) { return page->findChild<TfrmSubitemList *>() != nullptr; };
-  FtsForeignKeys->SetTabVisible(hosts(FtsForeignKeys) && ForeignKeysAllowed());
-  FtsTriggers->SetTabVisible(hosts(FtsTriggers) && TriggersAllowed());
-  FtsIndices->SetTabVisible(hosts(FtsIndices));
-  FtsPartitions->SetTabVisible(FtsPartitions->findChild<QWidget *>() != nullptr &&
-                               PartitionsAllowed());
+  FtsForeignKeys->SetTabVisible(ForeignKeysAllowed());
+  FtsTriggers->SetTabVisible(TriggersAllowed());
+  FtsPartitions->SetTabVisible(PartitionsAllowed());
   tsDescription()->SetTabVisible(false);
+}
+
+QList<TfrmSubitemList *> TfmTableView::ListFrames() const {
+  QList<TfrmSubitemList *> frames;
+  for (TfrmSubitemList *frame :
+       std::initializer_list<TfrmSubitemList *>{FFieldsFm, FIndicesFm, FForeignFm, FTriggersFm})
+    if (frame)
+      frames << frame;
+  return frames;
+}
+
+void TfmTableView::ActivePageChanged() {
+  // Each list page's keys work only while it is shown (they share keys).
+  for (TfrmSubitemList *frame : ListFrames())
+    frame->EnableShortCuts(frame->parentWidget() &&
+                           frame->parentWidget()->parentWidget() == cxPages()->ActivePage());
+  TTabSheet *page = cxPages()->ActivePage();
+  AssignHelpContext(page && page->HelpContext() > 0 ? page->HelpContext() : 207);
 }
 
 int TfmTableView::GetDefaultPageIndex() const {
@@ -357,8 +436,8 @@ void TfmTableView::SetManagerDatabase(TManagerDatabase *database) {
     FToolsGroup->SetVisible(db && db->SupportedFeatures()->IsTruncateTableSupported());
   FTablePropFrame->SetDatabase(db);
   FTablePropFrame->OnTablePropChange = [this](QObject *, bool) { ObjectPropertyChanged(); };
-  if (FFieldsFm)
-    FFieldsFm->SetDatabase(db);
+  for (TfrmSubitemList *frame : ListFrames())
+    frame->SetDatabase(db);
   UpdatePages();
   CheckActiveTab(false);
   UpdateTableStatusVisible();
@@ -367,6 +446,8 @@ void TfmTableView::SetManagerDatabase(TManagerDatabase *database) {
 void TfmTableView::SetObjectName(const QString &name) {
   TfmDBDependObjWithExplorer::SetObjectName(name);
   UpdatePages();
+  if (FtsPartitions->TabVisible())
+    FfrmPartitions->SetDatabase(Database());
   CheckActiveTab(false);
 }
 
@@ -374,6 +455,7 @@ void TfmTableView::SetIsEditMode(bool value) {
   TfmDBDependObjWithExplorer::SetIsEditMode(value);
   FTablePropFrame->SetEditMode(value);
   FaTruncate->setVisible(value);
+  FaOptimizeFieldTypes->setVisible(value);
 }
 
 void TfmTableView::LoadObjectToFields(TMetaObject *object) {
@@ -382,13 +464,15 @@ void TfmTableView::LoadObjectToFields(TMetaObject *object) {
   if (!table)
     return;
   FTablePropFrame->EditTable(table);
+  if (IsEditMode()) {
+    FfrmPartitions->EditPartitions(table);
+    FfrmPartitions->UpdateControls();
+  }
   {
     const QSignalBlocker blocker(FmmComment);
     FmmComment->setPlainText(table->Comment());
   }
   FillTableStatus(table);
-  if (FFieldsFm)
-    FFieldsFm->RefreshItems(table->Name(), Database(), false);
 }
 
 bool TfmTableView::ApplyFieldsToObject(TMetaObject *object) {
@@ -401,14 +485,34 @@ bool TfmTableView::ApplyFieldsToObject(TMetaObject *object) {
   return true;
 }
 
+namespace {
+
+void RefreshListFrame(TfrmSubitemList *frame, const QString &table, TMyDatabase *db) {
+  if (frame)
+    frame->RefreshItems(table, db, false);
+}
+
+} // namespace
+
 void TfmTableView::RefreshFields() {
-  if (FFieldsFm)
-    FFieldsFm->RefreshItems(ObjectName(), Database(), false);
+  RefreshListFrame(FFieldsFm, ObjectName(), Database());
+}
+void TfmTableView::RefreshIndices() {
+  RefreshListFrame(FIndicesFm, ObjectName(), Database());
+}
+void TfmTableView::RefreshForeignKeys() {
+  RefreshListFrame(FForeignFm, ObjectName(), Database());
+}
+void TfmTableView::RefreshTriggers() {
+  RefreshListFrame(FTriggersFm, ObjectName(), Database());
 }
 
 void TfmTableView::DoRefreshObject() {
   TfmDBDependObjWithExplorer::DoRefreshObject();
   RefreshFields();
+  RefreshIndices();
+  RefreshForeignKeys();
+  RefreshTriggers();
   UpdatePages();
   FillTableNavBar();
 }
@@ -417,15 +521,21 @@ TfrmSubitemList *TfmTableView::ActiveListFrame() const {
   TTabSheet *page = cxPages()->ActivePage();
   if (page == FtsFields)
     return FFieldsFm;
-  if (page == FtsIndices || page == FtsForeignKeys || page == FtsTriggers)
-    return page->findChild<TfrmSubitemList *>();
+  if (page == FtsPartitions)
+    return FfrmPartitions;
+  if (page == FtsIndices)
+    return FIndicesFm;
+  if (page == FtsForeignKeys)
+    return FForeignFm;
+  if (page == FtsTriggers)
+    return FTriggersFm;
   return nullptr;
 }
 
 void TfmTableView::FillTableNavBar() {
   RefreshNavBar();
   TfrmSubitemList *frame = ActiveListFrame();
-  if (!frame || FNavBarListItems.size() != 3)
+  if (!frame || FNavBarListItems.size() != 5)
     return;
   TNavBarGroup *group = ngObject();
   const int kind = frame->GetSubitemType();
@@ -445,6 +555,9 @@ void TfmTableView::FillTableNavBar() {
   case 39:
     drop = QStringLiteral("Drop Selected Triggers(s)");
     break;
+  case 159:
+    drop = QStringLiteral("Drop Selected Partition");
+    break;
   default:
     drop = QStringLiteral("Drop");
     break;
@@ -463,6 +576,13 @@ void TfmTableView::FillTableNavBar() {
     FaNavBarDropItem->setText(drop);
     link(2, drop);
   }
+  if (frame == FfrmPartitions) {
+    const TMyPartitionType type = FfrmPartitions->PartitionType();
+    if (type != mptRange && type != mptList)
+      link(3, FfrmPartitions->aCoalescePart()->text());
+  } else if (frame == FFieldsFm) {
+    link(4, FaOptimizeFieldTypes->text());
+  }
   group->SetVisible(group->LinkCount() > 0);
 }
 
@@ -478,25 +598,43 @@ void TfmTableView::NeedRefresh(const QString &changedObjectName,
   TfmDBDependObjWithExplorer::NeedRefresh(changedObjectName, changedSubObjectName,
                                           changedObjectOldName, causeRefreshForm,
                                           changedSubObjectType, changedObjectType);
+  if (changedObjectType == 39 && FTriggersFm && TriggersAllowed() && !ObjectName().isEmpty()) {
+    // A trigger saved in its own window may be one of this table's: the
+    // notice names the trigger, not its table, so the table's are reread.
+    FTriggersFm->RefreshItems(ObjectName(), Database(), true);
+    RefreshExplorerItems(39);
+    return;
+  }
   if (changedObjectName != ObjectName() || changedObjectType != 1)
     return;
   UpdatePages();
   CheckActiveTab(false);
+  // The explorer kinds and the page the changed part touches.
   switch (changedSubObjectType) {
   case 4:
     RefreshExplorerItems(4);
     RefreshExplorerItems(3);
     RefreshExplorerItems(7);
     RefreshFields();
+    RefreshIndices();
+    RefreshForeignKeys();
     break;
   case 3:
+    RefreshExplorerItems(3);
+    RefreshIndices();
+    break;
   case 7:
+    RefreshExplorerItems(7);
+    RefreshForeignKeys();
+    break;
   case 39:
-    RefreshExplorerItems(changedSubObjectType);
+    RefreshExplorerItems(39);
+    RefreshTriggers();
     break;
   default:
     break;
   }
+  FillTableNavBar();
 }
 
 void TfmTableView::CreateDataFrame() {
@@ -527,18 +665,19 @@ void TfmTableView::SelectObject(const QString &objectName, int imageIndex) {
     break;
   case 5:
     page = FtsIndices;
+    frame = FIndicesFm;
     break;
   case 7:
     page = FtsForeignKeys;
+    frame = FForeignFm;
     break;
   case 60:
     page = FtsTriggers;
+    frame = FTriggersFm;
     break;
   default:
     return;
   }
-  if (!frame)
-    frame = page->findChild<TfrmSubitemList *>();
   if (!page->TabVisible() || !frame)
     return;
   cxPages()->SetActivePage(page);
@@ -710,11 +849,21 @@ void TfmTableView::UpdateExplorerActions() {
 }
 
 void TfmTableView::bbNewItemClick() {
-  const int kind = NodeKind(tlExplorerTree()->FocusedNode());
-  if (kind == 4) {
+  switch (NodeKind(tlExplorerTree()->FocusedNode())) {
+  case 3:
+    ShowAddIndexDialog(ObjectName(), QString(), Database());
+    break;
+  case 4:
     ShowColumnDialog(ObjectName(), QString(), Database(), -2);
-  } else if (PartEditors().New) {
-    PartEditors().New(ObjectName(), kind, QString(), Database());
+    break;
+  case 7:
+    ShowAddForeignKeyDialog(ObjectName(), Database());
+    break;
+  case 39:
+    NewTriggerEditor(ObjectName(), Database());
+    break;
+  default:
+    break;
   }
 }
 
@@ -723,12 +872,23 @@ void TfmTableView::bbEditItemClick() {
   TExplObject *o = ExplObjectOf(node);
   if (!o)
     return;
-  if (o->ObjType == 4) {
+  switch (o->ObjType) {
+  case 3:
+    ShowEditIndexDialog(ObjectName(), o->ObjName, Database());
+    break;
+  case 4:
     if (ShowColumnDialog(ObjectName(), o->ObjName, Database(), -2) &&
         ExplorerLinks().CascadeRefreshSubObject)
       ExplorerLinks().CascadeRefreshSubObject(ObjectName(), o->ObjName, 4, nullptr, Database());
-  } else if (PartEditors().Edit) {
-    PartEditors().Edit(ObjectName(), int(o->ObjType), o->ObjName, Database());
+    break;
+  case 7:
+    ShowForeignKeyDialog(ObjectName(), Database(), o->ObjName, false);
+    break;
+  case 39:
+    ShowTriggerEditor(ObjectName(), o->ObjName, Database());
+    break;
+  default:
+    break;
   }
 }
 
@@ -772,9 +932,32 @@ void TfmTableView::ObjectActionsUpdate() {
                          db->SupportedFeatures()->IsTruncateTableSupported() && !FTruncateThread &&
                          !Refreshing());
   FaTruncate->setVisible(IsEditMode());
+  FaOptimizeFieldTypes->setVisible(IsEditMode());
+  FaOptimizeFieldTypes->setEnabled(db && !ObjectName().isEmpty() && !Refreshing());
+  const bool fromTable = db && EditedTable() && !Refreshing();
+  for (QAction *a : {FaCreateView, FaCreateProc, FaCreateFunc})
+    a->setEnabled(fromTable);
   if (nbiCompile())
     nbiCompile()->SetVisible(aCompile()->isEnabled());
   UpdateTableStatusVisible();
+}
+
+// --- objects from the table ---------------------------------------------------
+
+void TfmTableView::CreateFromThisTable(int objectType) {
+  CreateObjectFromTable(EditedTable(), objectType, coSelect);
+}
+
+void TfmTableView::aCreateProcExecute() {
+  TMyTable *table = EditedTable();
+  int operation = coSelect;
+  if (Database() && ShowCreateFromTableDialog(Database(), table, operation))
+    CreateObjectFromTable(table, 8, operation);
+}
+
+void TfmTableView::aOptimizeFieldTypesExecute() {
+  if (Database())
+    ShowOptimizeFieldTypesWizard(FTablePropFrame->TableName(), Database(), this);
 }
 
 // --- truncation ---------------------------------------------------------------
@@ -870,6 +1053,39 @@ void TfmTableView::TruncateFinished(const QString &error) {
 }
 
 // --- the open routine ---------------------------------------------------------
+
+QString CountRowsFunctionBody(TMyTable *table) {
+  return QStringLiteral("DECLARE ret_param integer;\r\nSELECT\r\n   COUNT(*) INTO "
+                        "ret_param\r\nFROM\r\n   %1;\r\nRETURN ret_param")
+      .arg(table->QuoteName(table->Name()));
+}
+
+QWidget *CreateObjectFromTable(TMyTable *table, int objectType, int operation) {
+  TMyDatabase *db = table ? table->MyDatabase() : nullptr;
+  if (!db)
+    return nullptr;
+  QWidget *editor = nullptr;
+  switch (objectType) {
+  case 8:
+    editor = NewProcedureFromTable(table, operation);
+    break;
+  case 9:
+    editor = NewFunctionWithBody(db, CountRowsFunctionBody(table));
+    break;
+  case 30:
+    if (TBaseServer *server = GetServerKind()) {
+      std::unique_ptr<TExplorerObject> eo = TExplorerObject::MakeByObj(table);
+      editor = NewViewEditor(
+          db, server->GetObjectSQLTextEx(eo.get(), db, gtSelect, QString(), QString()));
+    }
+    break;
+  default:
+    break;
+  }
+  if (editor)
+    EnforceEditorsLimit();
+  return editor;
+}
 
 bool ShowTableEditor(const QString &tableName, TManagerDatabase *database) {
   return OpenTableEditor(tableName, database) != nullptr;

@@ -14,6 +14,10 @@ class QLabel;
 class QToolButton;
 class QTimer;
 class TFieldsFrame;
+class TForeignFrame;
+class TIndicesFrame;
+class TPartitionsFrame;
+class TTriggersFrame;
 class TNavBarGroup;
 class TNavBarItem;
 class TTabSheet;
@@ -31,6 +35,10 @@ public:
 
   TfrmTableProp *TablePropFrame() const { return FTablePropFrame; }
   TFieldsFrame *FieldsFm() const { return FFieldsFm; }
+  TIndicesFrame *IndicesFm() const { return FIndicesFm; }
+  TForeignFrame *ForeignFm() const { return FForeignFm; }
+  TTriggersFrame *TriggersFm() const { return FTriggersFm; }
+  TPartitionsFrame *frmPartitions() const { return FfrmPartitions; }
   TTreeList *tlTableStatus() const { return FtlTableStatus; }
   QToolButton *buHideTableStatus() const { return FbuHideTableStatus; }
   QPlainTextEdit *mmComment() const { return FmmComment; }
@@ -40,6 +48,10 @@ public:
   TTabSheet *tsForeignKeys() const { return FtsForeignKeys; }
   TTabSheet *tsTriggers() const { return FtsTriggers; }
   QAction *aTruncate() const { return FaTruncate; }
+  QAction *aCreateView() const { return FaCreateView; }
+  QAction *aCreateProc() const { return FaCreateProc; }
+  QAction *aCreateFunc() const { return FaCreateFunc; }
+  QAction *aOptimizeFieldTypes() const { return FaOptimizeFieldTypes; }
   QAction *aNewItem() const { return FaNewItem; }
   QAction *aEditItem() const { return FaEditItem; }
   QAction *aDeleteItem() const { return FaDeleteItem; }
@@ -80,8 +92,11 @@ public:
   bool PartitionsAllowed() const;
 
   void RefreshFields();
-  // The list frame of the active page (columns, indexes, foreign keys,
-  // triggers), or none.
+  void RefreshIndices();
+  void RefreshForeignKeys();
+  void RefreshTriggers();
+  // The list frame of the active page (columns, partitions, indexes,
+  // foreign keys, triggers), or none.
   TfrmSubitemList *ActiveListFrame() const;
   // The Object group with the commands of the active list page.
   void FillTableNavBar();
@@ -103,20 +118,19 @@ public:
   void bbDeleteItemClick();
   void bbDuplicateItemClick();
 
+  // --- objects from the table
+  // A new view (30) or function (9) editor made from the table.
+  void CreateFromThisTable(int objectType);
+  // The table and operation chosen, a new procedure editor.
+  void aCreateProcExecute();
+  void aOptimizeFieldTypesExecute();
+
   // --- truncation
   void aTruncateExecute();
   // The lock check the timer runs 1.5 s after the start.
   void TruncateTimerTimer();
   // The worker ended (on the GUI thread).
   void TruncateFinished(const QString &error);
-
-  // The part editors of other kinds, bound when their pages exist
-  // (index, foreign key, trigger dialogs and editors).
-  struct TPartEditors {
-    std::function<void(const QString &table, int kind, const QString &name, TMyDatabase *db)> New;
-    std::function<bool(const QString &table, int kind, const QString &name, TMyDatabase *db)> Edit;
-  };
-  static TPartEditors &PartEditors();
 
 protected:
   void FormCreate() override;
@@ -128,16 +142,24 @@ protected:
 
 private:
   void UpdatePages();
+  // The list frames that exist (columns, indexes, foreign keys, triggers).
+  QList<TfrmSubitemList *> ListFrames() const;
+  // Shortcuts and help follow the active page.
+  void ActivePageChanged();
   TTabSheet *InsertPageAfter(TTabSheet *after, const QString &caption, const QString &name);
 
   TfrmTableProp *FTablePropFrame;
   TFieldsFrame *FFieldsFm = nullptr;
+  TIndicesFrame *FIndicesFm = nullptr;
+  TForeignFrame *FForeignFm = nullptr;
+  TTriggersFrame *FTriggersFm = nullptr;
+  TPartitionsFrame *FfrmPartitions;
   TTreeList *FtlTableStatus;
   QToolButton *FbuHideTableStatus;
   QLabel *FlaComment;
   QPlainTextEdit *FmmComment;
   TTabSheet *FtsFields, *FtsPartitions, *FtsIndices, *FtsForeignKeys, *FtsTriggers;
-  QWidget *FpaFields;
+  QWidget *FpaFields, *FpaIndices, *FpaForeign, *FpaTriggers;
   QAction *FaTruncate, *FaCreateView, *FaCreateProc, *FaCreateFunc, *FaOptimizeFieldTypes;
   QAction *FaNewItem, *FaEditItem, *FaDeleteItem, *FaDuplicateItem;
   QAction *FaNavBarAddItem, *FaNavBarEditItem, *FaNavBarDropItem;
@@ -155,3 +177,11 @@ private:
 bool ShowTableEditor(const QString &tableName, TManagerDatabase *database);
 // The same, answering the window (none for an unknown table).
 QWidget *OpenTableEditor(const QString &tableName, TManagerDatabase *database);
+
+// The body of a function that counts the table's rows.
+QString CountRowsFunctionBody(TMyTable *table);
+// Opens a new editor of an object made from the table: a procedure (8) for
+// the operation (1 select, 4 insert, 5 update, 6 delete), a function (9)
+// counting its rows, or a view (30) selecting its columns; none for another
+// kind.
+QWidget *CreateObjectFromTable(TMyTable *table, int objectType, int operation);

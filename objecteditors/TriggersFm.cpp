@@ -59,3 +59,10 @@ void TTriggersFrame::UpdateItemActions() {
                          GetMessageString(QStringLiteral("sDropSelectedTriggers"),
                                           QStringLiteral("Drop Selected Triggers(s)"))));
 }
+
+void TTriggersFrame::ExportMetadata() {
+  ExportSubitemList(this,
+                    GetMessageString(QStringLiteral("sExportTriggersFrom"),
+                                     QStringLiteral("Export triggers from [%s]")),
+                    QStringLiteral("_triggers"));
+}

@@ -648,7 +648,9 @@ TEST_F(TableEditorTest, TheObjectGroupListsTheCommandsOfTheListPage) {
   EXPECT_EQ(w->ngObject()->Caption(), GetObjectTypeNames(4));
   EXPECT_EQ(w->aNavBarAddItem()->text(), "Add new " + GetObjectTypeName(4).toLower());
   EXPECT_EQ(w->aNavBarDropItem()->text(), "Drop Selected Field(s)");
-  EXPECT_EQ(w->ngObject()->LinkCount(), 3);
+  // add, edit, drop and the field type optimizer
+  ASSERT_EQ(w->ngObject()->LinkCount(), 4);
+  EXPECT_EQ(w->ngObject()->Links(3)->Item()->Action(), w->aOptimizeFieldTypes());
   w->cxPages()->SetActivePage(w->tsDDL());
   EXPECT_EQ(w->ngObject()->Caption(), "DDL");
   EXPECT_EQ(w->ngObject()->LinkCount(), 1);

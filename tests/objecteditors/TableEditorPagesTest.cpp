@@ -1,0 +1,423 @@
+// The part pages inside the table editor window against the sandbox: which
+// pages a table gets, changes made from a page or the window's explorer
+// run on the server and show on the page and in the explorer, the
+// Partitions page in edit mode, the objects made from the table, Export
+// List and the help of each page.
+
+#include "objecteditors/AddForeignKeyF.h"
+#include "objecteditors/AddIndexF.h"
+#include "objecteditors/AddPartF.h"
+#include "objecteditors/CreateFromTableF.h"
+#include "objecteditors/FieldsFm.h"
+#include "objecteditors/ForeignFm.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/IndicesFm.h"
+#include "objecteditors/OptimizeFieldTypesF.h"
+#include "objecteditors/PartitionsFm.h"
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/TablePartRoutines.h"
+#include "objecteditors/TableViewF.h"
+#include "objecteditors/TriggerF.h"
+#include "objecteditors/TriggersFm.h"
+#include "objecteditors/VViewF.h"
+#include "objecteditors/ValuesEditorF.h"
+
+#include "appcore/ObjectTypeImages.h"
+#include "dataview/FieldsAddFm.h"
+#include "frames/EditFm.h"
+#include "frames/controls/krDualList.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/OkCancelFr.h"
+
+#include "tests/objecteditors/TablePartsTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class TableEditorPagesTest : public TablePartsTest {
+protected:
+  QString Fixture() const override {
+    return "CREATE TABLE customers (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB;"
+           "CREATE TABLE orders (id INT NOT NULL PRIMARY KEY, customer_id INT NOT NULL, "
+           "qty INT, note VARCHAR(20), KEY pair (customer_id, qty)) ENGINE=InnoDB;"
+           "CREATE TRIGGER orders_bi BEFORE INSERT ON orders FOR EACH ROW SET NEW.qty = 1;"
+           "CREATE TABLE plain (a INT) ENGINE=MyISAM;"
+           "CREATE TABLE sales (yr INT) PARTITION BY RANGE (yr) (PARTITION p0 VALUES LESS "
+           "THAN (2000), PARTITION p1 VALUES LESS THAN (2010));"
+           "CREATE TABLE hashed (id INT) PARTITION BY HASH (id) PARTITIONS 3;"
+           "CREATE TABLE listed (id INT) PARTITION BY LIST (id) (PARTITION l0 VALUES IN (1, 2))";
+  }
+  void SetUp() override {
+    TablePartsTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    // Windows join the list once (see the table editor tests).
+    ShellHooks().AddWindow = [](QWidget *w) {
+      if (WindowsManager()->IndexOf(w) < 0)
+        WindowsManager()->AddWindow(w);
+    };
+    // The explorer passes a changed part on to the open windows.
+    TfmDBDependObj::ExplorerLinks().CascadeRefreshSubObject =
+        [](const QString &table, const QString &subName, int subType, QWidget *cause,
+           TManagerDatabase *db) {
+          WindowsManager()->PostNeedRefresh(table, subName, QString(), db, cause, subType, 1);
+        };
+    TfmDBDependObj::ExplorerLinks().CascadeRefresh = [](const QString &name, int type,
+                                                        QWidget *cause, TManagerDatabase *db) {
+      WindowsManager()->PostNeedRefresh(name, QString(), QString(), db, cause, 0, type);
+    };
+  }
+  void TearDown() override {
+    TfmDBDependObj::ExplorerLinks() = TfmDBDependObj::TExplorerLinks();
+    ExportFileQuery() = nullptr;
+    for (int i = WindowsManager()->Count() - 1; i >= 0; --i)
+      if (auto *form = qobject_cast<TVantixBaseForm *>(WindowsManager()->GetWindow(i)))
+        form->Free();
+    for (QPointer<QWidget> &w : Windows)
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w.data()))
+        form->Free();
+    Process();
+    TablePartsTest::TearDown();
+  }
+  TfmTableView *Open(const QString &name) {
+    auto *w = qobject_cast<TfmTableView *>(OpenTableEditor(name, Db));
+    Windows << w;
+    if (w) {
+      w->resize(900, 560);
+      w->show();
+      Process();
+    }
+    return w;
+  }
+  // The open windows of a class (made by the commands under test).
+  template <class T> QList<T *> OpenWindows() {
+    QList<T *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *t = qobject_cast<T *>(w))
+        found << t;
+    for (T *t : found)
+      Windows << t;
+    return found;
+  }
+  static QStringList Links(TNavBarGroup *group) {
+    QStringList captions;
+    for (int i = 0; i < group->LinkCount(); ++i)
+      captions << group->Links(i)->Item()->Caption();
+    return captions;
+  }
+  QList<QPointer<QWidget>> Windows;
+};
+
+} // namespace
+
+TEST_F(TableEditorPagesTest, PagesFollowTheServerTheEngineAndThePartitioning) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  TPageControl *pages = w->cxPages();
+  const QList<TTabSheet *> order = {w->tsEdit(),    w->tsFields(),      w->tsPartitions(),
+                                    w->tsIndices(), w->tsForeignKeys(), w->tsTriggers(),
+                                    w->tsData()};
+  for (int i = 1; i < order.size(); ++i)
+    EXPECT_LT(pages->IndexOfPage(order[i - 1]), pages->IndexOfPage(order[i])) << i;
+  EXPECT_EQ(w->tsIndices()->Caption(), "&Indices");
+  EXPECT_EQ(w->tsForeignKeys()->Caption(), "Foreign &Keys");
+  EXPECT_EQ(w->tsTriggers()->Caption(), "T&riggers");
+  EXPECT_EQ(w->tsPartitions()->Caption(), "Partiti&ons");
+  EXPECT_TRUE(w->tsIndices()->TabVisible());
+  EXPECT_TRUE(w->tsForeignKeys()->TabVisible());
+  EXPECT_TRUE(w->tsTriggers()->TabVisible());
+  EXPECT_FALSE(w->tsPartitions()->TabVisible());
+  // each page holds its frame, loaded with the table's parts
+  ASSERT_TRUE(w->IndicesFm() && w->ForeignFm() && w->TriggersFm());
+  EXPECT_EQ(w->IndicesFm()->parentWidget()->objectName(), "paIndices");
+  EXPECT_EQ(w->IndicesFm()->ItemCount(), 2);
+  EXPECT_EQ(w->ForeignFm()->ItemCount(), 0);
+  ASSERT_EQ(w->TriggersFm()->ItemCount(), 1);
+  EXPECT_EQ(w->TriggersFm()->tlItems()->Items(0)->Texts(0), "orders_bi");
+  for (TTabSheet *page : {w->tsIndices(), w->tsForeignKeys(), w->tsTriggers()}) {
+    pages->SetActivePage(page);
+    Process();
+    EXPECT_EQ(ClippedTexts(w), QStringList());
+    Shoot(w, "TableEditor" + page->objectName().mid(2));
+  }
+
+  TfmTableView *myisam = Open("plain");
+  ASSERT_TRUE(myisam);
+  EXPECT_FALSE(myisam->tsForeignKeys()->TabVisible());
+  EXPECT_TRUE(myisam->tsIndices()->TabVisible());
+
+  TfmTableView *sales = Open("sales");
+  ASSERT_TRUE(sales);
+  ASSERT_TRUE(sales->tsPartitions()->TabVisible());
+  TPartitionsFrame *parts = sales->frmPartitions();
+  EXPECT_TRUE(parts->EditMode());
+  EXPECT_EQ(parts->Database(), Db);
+  EXPECT_EQ(parts->tlItems()->Count(), 2);
+  sales->cxPages()->SetActivePage(sales->tsPartitions());
+  Process();
+  Shoot(sales, "TableEditorPartitions");
+}
+
+TEST_F(TableEditorPagesTest, AnIndexAddedOnThePageRunsAndShowsInTheWholeWindow) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsIndices());
+  EXPECT_EQ(w->ngObject()->Caption(), GetObjectTypeNames(3));
+  EXPECT_EQ(Links(w->ngObject()), QStringList({"Add new " + GetObjectTypeName(3).toLower(),
+                                               "Edit Selected " + GetObjectTypeName(3).toLower(),
+                                               "Drop Selected Index(es)"}));
+  OnDialog = [](QDialog *d) {
+    auto *dialog = qobject_cast<TfmAddIndex *>(d);
+    ASSERT_TRUE(dialog);
+    dialog->frmIndexFields()->dlFieldsList()->MoveToRight("customer_id");
+    dialog->done(mrOk);
+  };
+  w->aNavBarAddItem()->trigger();
+  Process();
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders ADD INDEX orders_idx1 (customer_id);"}));
+  EXPECT_TRUE(ShowCreate("orders").contains("KEY `orders_idx1` (`customer_id`)"));
+  ASSERT_EQ(w->IndicesFm()->ItemCount(), 3);
+  EXPECT_EQ(w->IndicesFm()->tlItems()->Items(2)->Texts(0), "orders_idx1");
+  TTreeListNode *indices = w->FindExplorerRootNode(GetObjectTypeImageIndex(3));
+  ASSERT_TRUE(indices);
+  EXPECT_EQ(indices->Count(), 3);
+
+  // dropped from the explorer, it leaves the page as well
+  Ddl->Shown.clear();
+  w->tlExplorerTree()->ClearSelectionOfNodes();
+  w->tlExplorerTree()->SetFocusedNode(indices->Items(2));
+  w->UpdateExplorerActions();
+  EXPECT_EQ(w->aDeleteItem()->text(), "&Drop " + GetObjectTypeName(3) + " 'orders_idx1'");
+  OnDialog = nullptr;
+  Dialogs.Answers = {mrYes};
+  w->bbDeleteItemClick();
+  Process();
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders DROP INDEX orders_idx1;"}));
+  EXPECT_FALSE(ShowCreate("orders").contains("orders_idx1"));
+  EXPECT_EQ(w->IndicesFm()->ItemCount(), 2);
+}
+
+TEST_F(TableEditorPagesTest, TheExplorerOpensTheEditorOfEachKind) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  QStringList seen;
+  OnDialog = [&seen](QDialog *d) {
+    seen << QString::fromLatin1(d->metaObject()->className()) + ": " + d->windowTitle();
+    d->done(mrCancel);
+  };
+  struct TCase {
+    int Kind;
+    bool Item;
+    QString Dialog;
+  } cases[] = {{3, false, "TfmAddIndex: Add Index for orders"},
+               {3, true, "TfmAddIndex: Edit Index PRIMARY..."},
+               {7, false, "TfmAddForeignKey: Add Foreign Key For 'orders'"}};
+  for (const TCase &c : cases) {
+    seen.clear();
+    TTreeListNode *root = w->FindExplorerRootNode(GetObjectTypeImageIndex(c.Kind));
+    ASSERT_TRUE(root) << c.Kind;
+    w->tlExplorerTree()->ClearSelectionOfNodes();
+    w->tlExplorerTree()->SetFocusedNode(c.Item ? root->Items(0) : root);
+    if (c.Item)
+      w->bbEditItemClick();
+    else
+      w->bbNewItemClick();
+    EXPECT_EQ(seen, QStringList({c.Dialog}));
+  }
+  // a trigger opens in its own window
+  TTreeListNode *triggers = w->FindExplorerRootNode(GetObjectTypeImageIndex(39));
+  ASSERT_TRUE(triggers);
+  ASSERT_EQ(triggers->Count(), 1);
+  w->tlExplorerTree()->SetFocusedNode(triggers->Items(0));
+  w->bbEditItemClick();
+  Process();
+  const QList<TfmTriggerView *> editors = OpenWindows<TfmTriggerView>();
+  ASSERT_EQ(editors.size(), 1);
+  EXPECT_TRUE(editors.first()->ObjectName().startsWith("orders_bi"))
+      << editors.first()->ObjectName().toStdString();
+}
+
+TEST_F(TableEditorPagesTest, ThePartitionsPageCommitsAndTheWindowFollows) {
+  TfmTableView *w = Open("sales");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsPartitions());
+  // no coalescing for RANGE
+  EXPECT_EQ(Links(w->ngObject()).size(), 3);
+  EXPECT_EQ(Links(w->ngObject()).last().toStdString(), "Drop Selected Partition");
+  OnDialog = [](QDialog *d) {
+    auto *dialog = qobject_cast<TfmRangeAddPart *>(d);
+    ASSERT_TRUE(dialog);
+    dialog->edPartitionName()->setText("p2");
+    dialog->SetValue("2020");
+    dialog->done(mrOk);
+  };
+  w->aNavBarAddItem()->trigger();
+  Process();
+  EXPECT_EQ(
+      Ddl->Shown,
+      QStringList({"ALTER TABLE sales ADD PARTITION (PARTITION p2 VALUES LESS THAN (2020));"}));
+  EXPECT_TRUE(ShowCreate("sales").contains("PARTITION `p2` VALUES LESS THAN (2020)"));
+  EXPECT_EQ(w->frmPartitions()->tlItems()->Count(), 3);
+  // the window reloaded the table: its DDL shows the new partition
+  EXPECT_TRUE(w->EditedTable()->Partitions()->Count() == 3);
+
+  TfmTableView *hashed = Open("hashed");
+  ASSERT_TRUE(hashed);
+  hashed->cxPages()->SetActivePage(hashed->tsPartitions());
+  EXPECT_TRUE(Links(hashed->ngObject()).contains("Coalesce partitions"));
+  OnDialog = [](QDialog *d) { d->done(mrOk); };
+  Ddl->Shown.clear();
+  hashed->frmPartitions()->aCoalescePart()->trigger();
+  Process();
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE hashed COALESCE PARTITION 2;"}));
+  EXPECT_EQ(hashed->frmPartitions()->tlItems()->Count(), 1);
+}
+
+TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor) {
+  TfmTableView *w = Open("listed");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsPartitions());
+  QString valuesCaption;
+  OnDialog = [&valuesCaption](QDialog *d) {
+    auto *dialog = qobject_cast<TfmListAddPart *>(d);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->frmOkCancel()->buOK()->isEnabled());
+    dialog->edPartitionName()->setText("l1");
+    // the ellipsis opens the value list editor, modal in its turn
+    SetDialogRunHook([&valuesCaption](QDialog *inner) {
+      auto *editor = qobject_cast<TfmValuesEditor *>(inner);
+      ASSERT_TRUE(editor);
+      valuesCaption = editor->windowTitle();
+      for (const QString &v : {"3", "4"}) {
+        editor->fmValues()->SetCurrentValue(v);
+        editor->fmValues()->aAddExecute();
+      }
+      QMetaObject::invokeMethod(
+          inner, [inner] { inner->done(mrOk); }, Qt::QueuedConnection);
+    });
+    dialog->buValues()->click();
+    EXPECT_EQ(dialog->edValues()->text(), "3,4");
+    EXPECT_TRUE(dialog->frmOkCancel()->buOK()->isEnabled());
+    dialog->done(mrOk);
+  };
+  w->aNavBarAddItem()->trigger();
+  Process();
+  EXPECT_EQ(valuesCaption, "Partitioning values list");
+  EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE listed ADD PARTITION (PARTITION l1 VALUES IN "
+                                     "(3,4));"}));
+  EXPECT_TRUE(ShowCreate("listed").contains("PARTITION `l1` VALUES IN (3,4)"));
+}
+
+TEST_F(TableEditorPagesTest, ExportListWritesTheRowsAsCsv) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  QTemporaryDir dir;
+  QString askedCaption, askedName;
+  const QString file = dir.filePath("out.csv");
+  ExportFileQuery() = [&](const QString &caption, const QString &proposed) {
+    askedCaption = caption;
+    askedName = proposed;
+    return file;
+  };
+  w->IndicesFm()->UpdateItemActions();
+  ASSERT_TRUE(w->IndicesFm()->aExportList()->isEnabled());
+  w->IndicesFm()->aExportList()->trigger();
+  EXPECT_EQ(askedCaption, "Export indices from [orders]");
+  EXPECT_EQ(askedName, "orders_indices.csv");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  // a value with a comma is quoted
+  EXPECT_EQ(out.readAll().toStdString(), "Index Name,On Fields(s),Index Type,Index Using\r\n"
+                                         "PRIMARY,id,UNIQUE,\r\n"
+                                         "pair,\"customer_id, qty\",,\r\n");
+  // cancelled: nothing written, no message
+  ExportFileQuery() = [](const QString &, const QString &) { return QString(); };
+  EXPECT_FALSE(ExportSubitemList(w->TriggersFm(), "Export triggers from [%s]", "_triggers"));
+  // a folder that does not exist is reported
+  ExportFileQuery() = [&](const QString &, const QString &) {
+    return dir.filePath("missing/x.csv");
+  };
+  EXPECT_FALSE(ExportSubitemList(w->TriggersFm(), "Export triggers from [%s]", "_triggers"));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("Can't write file "))
+      << Dialogs.Shown.first().toStdString();
+}
+
+TEST_F(TableEditorPagesTest, ObjectsMadeFromTheTableOpenInTheirEditors) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  w->UpdateActions();
+  for (QAction *a : {w->aCreateView(), w->aCreateProc(), w->aCreateFunc()})
+    EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+
+  w->aCreateFunc()->trigger();
+  Process();
+  ASSERT_EQ(OpenWindows<TfmFunctionView>().size(), 1);
+  const QString body = OpenWindows<TfmFunctionView>().first()->DefinitionFm()->Text();
+  // the body as the routine editor indents it
+  EXPECT_TRUE(body.contains("  DECLARE ret_param integer;\r\n  SELECT\r\n     COUNT(*) INTO "
+                            "ret_param\r\n  FROM\r\n     orders;\r\n  RETURN ret_param;"))
+      << body.toStdString();
+
+  w->aCreateView()->trigger();
+  Process();
+  const QList<TfmViewView *> views = OpenWindows<TfmViewView>();
+  ASSERT_EQ(views.size(), 1);
+  TfmViewView *view = views.first();
+  EXPECT_TRUE(view->EditFm()->Text().contains("FROM \r\n  orders;"))
+      << view->EditFm()->Text().toStdString();
+  // the view the editor proposes is one the server takes
+  const QString viewName = view->edView()->text();
+  ASSERT_TRUE(view->Compile());
+  EXPECT_TRUE(Client("SHOW CREATE VIEW `" + viewName + "`").contains("`orders`"));
+
+  // the procedure: the table and operation are chosen first
+  OnDialog = [](QDialog *d) {
+    auto *dialog = qobject_cast<TfmCreateFromTable *>(d);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->Table());
+    EXPECT_EQ(dialog->Table()->Name(), "orders");
+    dialog->Operations()->button(4)->click();
+    dialog->done(mrOk);
+  };
+  w->aCreateProc()->trigger();
+  Process();
+  const QList<TfmProcedureView *> procs = OpenWindows<TfmProcedureView>();
+  ASSERT_EQ(procs.size(), 1);
+  EXPECT_TRUE(procs.first()->DefinitionFm()->Text().contains("INSERT INTO orders"))
+      << procs.first()->DefinitionFm()->Text().toStdString();
+}
+
+TEST_F(TableEditorPagesTest, OptimizeFieldTypesOpensForTheTableOnTheFieldsPage) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsFields());
+  EXPECT_TRUE(Links(w->ngObject()).contains("Optimize Field types"));
+  w->aOptimizeFieldTypes()->trigger();
+  Process();
+  const QList<TfmOptimizeFieldTypes *> wizards = OpenWindows<TfmOptimizeFieldTypes>();
+  ASSERT_EQ(wizards.size(), 1);
+  EXPECT_EQ(wizards.first()->TableName(), "orders");
+}
+
+TEST_F(TableEditorPagesTest, HelpFollowsTheActivePage) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  const std::pair<TTabSheet *, int> cases[] = {{w->tsEdit(), 207},      {w->tsFields(), 5432},
+                                               {w->tsIndices(), 5434},  {w->tsForeignKeys(), 5435},
+                                               {w->tsTriggers(), 5436}, {w->tsData(), 5437}};
+  for (const auto &[page, topic] : cases) {
+    w->cxPages()->SetActivePage(page);
+    EXPECT_EQ(w->HelpContext(), topic) << page->objectName().toStdString();
+  }
+}
