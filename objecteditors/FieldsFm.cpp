@@ -224,6 +224,10 @@ void TFieldsFrame::FillItems(bool refresh) {
     node->SetData(FieldStateImage(table, field->Name(), flags, FIsView));
   }
   grid->EndUpdate();
+  // the name column also holds the key state image
+  grid->resizeColumnToContents(0);
+  if (TImageList *images = grid->Images())
+    grid->setColumnWidth(0, grid->columnWidth(0) + images->Width() + 3);
   StopWaitCursor();
   if (grid->Count() > 0)
     SetItemIndex(std::min(position, grid->Count() - 1));

@@ -51,6 +51,8 @@ protected:
            "CREATE TABLE orders (id INT NOT NULL PRIMARY KEY, customer_id INT NOT NULL, "
            "qty INT, note VARCHAR(20), KEY pair (customer_id, qty)) ENGINE=InnoDB;"
            "CREATE TRIGGER orders_bi BEFORE INSERT ON orders FOR EACH ROW SET NEW.qty = 1;"
+           "CREATE TABLE keyed (id INT NOT NULL PRIMARY KEY, c INT, u INT UNIQUE, n INT, "
+           "FOREIGN KEY (c) REFERENCES customers (id)) ENGINE=InnoDB;"
            "CREATE TABLE plain (a INT) ENGINE=MyISAM;"
            "CREATE TABLE sales (yr INT) PARTITION BY RANGE (yr) (PARTITION p0 VALUES LESS "
            "THAN (2000), PARTITION p1 VALUES LESS THAN (2010));"
@@ -420,4 +422,18 @@ TEST_F(TableEditorPagesTest, HelpFollowsTheActivePage) {
     w->cxPages()->SetActivePage(page);
     EXPECT_EQ(w->HelpContext(), topic) << page->objectName().toStdString();
   }
+}
+
+TEST_F(TableEditorPagesTest, ColumnRowsShowTheirKeyState) {
+  TfmTableView *w = Open("keyed");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->FieldsFm()->ItemCount(), 4);
+  // primary, foreign, unique, none
+  const int states[] = {46, 47, 49, 21};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(w->FieldsFm()->tlItems()->Items(i)->Data().toInt(), states[i]) << i;
+  EXPECT_EQ(w->ForeignFm()->ItemCount(), 1);
+  w->cxPages()->SetActivePage(w->tsFields());
+  Process();
+  Shoot(w, "TableEditorColumnStates");
 }
