@@ -3,7 +3,12 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "frames/CommonFunx.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "objecteditors/TablePartRoutines.h"
+#include "platform/ui/ImageList.h"
 #include "platform/rtl/Classes.h"
 #include "shell/registration/ConnectStringBuilderF.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -272,10 +277,12 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
   FpaFedServer = named(new QWidget(FtsFederated1), "paFedServer");
   auto *fs = new QFormLayout(FpaFedServer);
   fs->setContentsMargins(0, 0, 0, 0);
-  FtlcbServer = named(new QComboBox(FpaFedServer), "tlcbServer");
+  FtlcbServer = named(new TPopupComboBox(FpaFedServer), "tlcbServer");
   FtlcbServer->setEditable(true);
-  FtlcbFedTableName = named(new QComboBox(FpaFedServer), "tlcbFedTableName");
+  FtlcbServer->OnInitPopup = [this] { FillFederatedServers(); };
+  FtlcbFedTableName = named(new TPopupComboBox(FpaFedServer), "tlcbFedTableName");
   FtlcbFedTableName->setEditable(true);
+  FtlcbFedTableName->OnInitPopup = [this] { FillFederatedTables(); };
   fs->addRow(QStringLiteral("Federated server"), FtlcbServer);
   fs->addRow(QStringLiteral("Table name"), FtlcbFedTableName);
   fed->addWidget(FpaFedServer);
@@ -368,7 +375,8 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
     connect(s, &QSpinBox::valueChanged, this, [this] { Changed(); });
   for (QCheckBox *c : {FchCheckSum, FchDelayKeyWrite, FchPackKeys, FchTemporary})
     connect(c, &QCheckBox::toggled, this, [this] { Changed(); });
-  for (QComboBox *c : {FcbRowFormat, FcbInsertMethod, FcbCollation, FtlcbServer, FtlcbFedTableName})
+  for (QComboBox *c : std::initializer_list<QComboBox *>{
+           FcbRowFormat, FcbInsertMethod, FcbCollation, FtlcbServer, FtlcbFedTableName})
     connect(c, &QComboBox::currentTextChanged, this, [this] { Changed(); });
   connect(FclbMrgSecondTables, &QListWidget::itemChanged, this, [this] { Changed(); });
   SetEditMode(false);
@@ -683,6 +691,46 @@ void TfrmTableProp::SaveTableInfo(TMyTable *table) {
     table->SetTemporary(FchTemporary->isChecked());
 }
 
+namespace {
+
+void CopyColumns(TMyTable *from, TMyTable *to) {
+  for (int i = 0; i < from->Fields()->Count(); ++i)
+    to->Fields()->Insert(-1)->Assign(from->Fields()->GetItems(i));
+}
+
+// A session of its own to the server of a federated server definition (or
+// of a connection string's parts); no login prompt.
+std::unique_ptr<TMyDatabase> LinkedDatabase(const QString &host, const QString &port,
+                                            const QString &login, const QString &password,
+                                            const QString &database) {
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetHost(host);
+  db->SetPort(port);
+  db->SetLogin(login);
+  db->SetPassword(password);
+  db->SetName(database);
+  db->SetLoginPrompt(false);
+  return db;
+}
+
+std::unique_ptr<TMyDatabase> LinkedDatabase(const TMyFederatedServer *server) {
+  return LinkedDatabase(server->HostName(),
+                        QString::number(server->Port() > 0 ? server->Port() : 3306),
+                        server->UserName(), server->Password(), server->Database());
+}
+
+} // namespace
+
+TfrmTableProp::~TfrmTableProp() = default;
+
+QComboBox *TfrmTableProp::tlcbServer() const {
+  return FtlcbServer;
+}
+
+QComboBox *TfrmTableProp::tlcbFedTableName() const {
+  return FtlcbFedTableName;
+}
+
 bool TfrmTableProp::SetMergeFields(TMyTable *table) {
   if (!table || !FDatabase)
     return false;
@@ -690,11 +738,116 @@ bool TfrmTableProp::SetMergeFields(TMyTable *table) {
   if (!first)
     return false;
   first->RefreshIfNeed();
-  for (int i = 0; i < first->Fields()->Count(); ++i) {
-    TMyField *field = table->Fields()->Insert(-1);
-    field->Assign(first->Fields()->GetItems(i));
-  }
+  CopyColumns(first, table);
   return true;
+}
+
+void TfrmTableProp::FillFederatedServers() {
+  if (!FDatabase)
+    return;
+  if (!FFedHost) {
+    // the host of the database's server, reached as the database is
+    auto host = std::make_unique<TMyHost>();
+    host->TMetaNamedItem::SetName(FDatabase->Host());
+    host->SetPort(FDatabase->Port());
+    host->SetLogin(FDatabase->Login());
+    host->SetPassword(FDatabase->Password());
+    host->SetDBConnectionType(FDatabase->DBConnectionType());
+    host->SetTunnelSettings(FDatabase->TunnelSettings());
+    host->SetLoginPrompt(false);
+    if (!host->Connect())
+      return;
+    FFedHost = std::move(host);
+    if (FFedHost->SupportedFeatures() &&
+        FFedHost->SupportedFeatures()->IsFederatedServerSupported())
+      FFedHost->Servers()->Refresh();
+  }
+  const QString text = FtlcbServer->currentText();
+  const bool tuning = FTuning;
+  FTuning = true;
+  FtlcbServer->clear();
+  for (int i = 0; i < FFedHost->Servers()->Count(); ++i) {
+    TMyFederatedServer *server = FFedHost->Servers()->GetItems(i);
+    FtlcbServer->addItem(SharedMenuImages()->Icon(343), server->Name(),
+                         QVariant::fromValue(static_cast<QObject *>(server)));
+  }
+  FtlcbServer->setEditText(text);
+  FTuning = tuning;
+}
+
+TMyFederatedServer *TfrmTableProp::SelectedFederatedServer() const {
+  if (!FFedHost)
+    return nullptr;
+  return FFedHost->Servers()->FindByName(FtlcbServer->currentText().trimmed());
+}
+
+void TfrmTableProp::FillFederatedTables() {
+  if (!FrbFederatedServer->isChecked())
+    return;
+  if (!FFedHost)
+    FillFederatedServers();
+  TMyFederatedServer *server = SelectedFederatedServer();
+  if (!server)
+    return;
+  const QString text = FtlcbFedTableName->currentText();
+  const bool tuning = FTuning;
+  FTuning = true;
+  FtlcbFedTableName->clear();
+  std::unique_ptr<TMyDatabase> linked = LinkedDatabase(server);
+  TWaitCursor wait;
+  try {
+    if (linked->Connect()) {
+      linked->Tables()->RefreshNames();
+      for (int i = 0; i < linked->Tables()->Count(); ++i)
+        FtlcbFedTableName->addItem(SharedMenuImages()->Icon(2),
+                                   linked->Tables()->GetItems(i)->Name());
+    }
+  } catch (const std::exception &e) {
+    ShowErrorMessage(QString::fromUtf8(e.what()));
+  }
+  FtlcbFedTableName->setEditText(text);
+  FTuning = tuning;
+}
+
+bool TfrmTableProp::SetFederatedFields(TMyTable *table) {
+  if (!table || !FDatabase)
+    return false;
+  std::unique_ptr<TMyDatabase> linked;
+  QString linkedTable;
+  if (FrbFederatedServer->isChecked() && Features().IsFederatedServerSupported()) {
+    if (!FFedHost)
+      FillFederatedServers();
+    TMyFederatedServer *server = SelectedFederatedServer();
+    if (!server)
+      return false;
+    linked = LinkedDatabase(server);
+    linkedTable = FtlcbFedTableName->currentText().trimmed();
+  } else {
+    QString user, password, database, port, host;
+    ParseMySqlConnectionUrl(FedConnectStr->text(), user, password, linkedTable, database, port,
+                            host);
+    linked = LinkedDatabase(host, port, user, password, database);
+  }
+  try {
+    if (!linked->Connect())
+      return false;
+    linked->Tables()->RefreshNames();
+    TMyTable *source = linked->Tables()->FindByName(linkedTable);
+    if (!source) {
+      ShowErrorMessage(GetMessageStringFmt(QStringLiteral("sLinkedTableNotFound"),
+                                           QStringLiteral("Linked table '%s' not found"),
+                                           {linkedTable}));
+      return false;
+    }
+    source->Refresh();
+    CopyColumns(source, table);
+    return true;
+  } catch (const std::exception &e) {
+    ShowErrorMessage(GetMessageString(QStringLiteral("sFederatedError"),
+                                      QStringLiteral("Error of Federated tables create")),
+                     QString::fromUtf8(e.what()));
+    return false;
+  }
 }
 
 int TfrmTableProp::GetFrameHeight() const {

@@ -9,6 +9,7 @@
 #include "shell/LocFm.h"
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,9 @@ class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class TMyDatabase;
+class TMyFederatedServer;
+class TMyHost;
+class TPopupComboBox;
 
 // The tables a MERGE union text names, in order: items split at commas,
 // unquoted, looked up by name; unknown names skipped.
@@ -49,6 +53,7 @@ class TfrmTableProp : public TLocalizedFrame {
   Q_OBJECT
 public:
   explicit TfrmTableProp(QWidget *parent = nullptr);
+  ~TfrmTableProp() override;
 
   TMyDatabase *Database() const { return FDatabase; }
   void SetDatabase(TMyDatabase *database);
@@ -63,6 +68,14 @@ public:
   void NewTable(const QString &name);
   void SaveTableInfo(TMyTable *table);
   bool SetMergeFields(TMyTable *table);
+  // A new FEDERATED table takes the columns of the table it links to, read
+  // from that server; false (with the error shown) when it cannot.
+  bool SetFederatedFields(TMyTable *table);
+  // The lists of the federated server boxes, filled when they open.
+  void FillFederatedServers();
+  void FillFederatedTables();
+  // The server chosen in the box (a listed one), or none.
+  TMyFederatedServer *SelectedFederatedServer() const;
   int GetFrameHeight() const;
 
   // (sender, name box not empty)
@@ -88,8 +101,8 @@ public:
   QRadioButton *rbConnectionString() const { return FrbConnectionString; }
   QRadioButton *rbFederatedServer() const { return FrbFederatedServer; }
   QLineEdit *edConnectStr() const { return FedConnectStr; }
-  QComboBox *tlcbServer() const { return FtlcbServer; }
-  QComboBox *tlcbFedTableName() const { return FtlcbFedTableName; }
+  QComboBox *tlcbServer() const;
+  QComboBox *tlcbFedTableName() const;
   QComboBox *cbInsertMethod() const { return FcbInsertMethod; }
   QComboBox *cbMrgFirstTable() const { return FcbMrgFirstTable; }
   QListWidget *clbMrgSecondTables() const { return FclbMrgSecondTables; }
@@ -132,7 +145,10 @@ private:
   QRadioButton *FrbConnectionString, *FrbFederatedServer;
   QLineEdit *FedConnectStr;
   QToolButton *FbuConnectStr;
-  QComboBox *FtlcbServer, *FtlcbFedTableName;
+  TPopupComboBox *FtlcbServer, *FtlcbFedTableName;
+  // The database's server as a host of the frame's own, for its federated
+  // servers; made when the list first opens.
+  std::unique_ptr<TMyHost> FFedHost;
   QComboBox *FcbInsertMethod, *FcbMrgFirstTable;
   QLabel *FlaMrgFirstTable;
   QWidget *FpaSecTables;

@@ -16,6 +16,7 @@
 #include "objecteditors/PartitionsFm.h"
 #include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/TablePartRoutines.h"
+#include "objecteditors/TablePropFm.h"
 #include "objecteditors/TableViewF.h"
 #include "objecteditors/TriggerF.h"
 #include "objecteditors/TriggersFm.h"
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -436,4 +438,57 @@ TEST_F(TableEditorPagesTest, ColumnRowsShowTheirKeyState) {
   w->cxPages()->SetActivePage(w->tsFields());
   Process();
   Shoot(w, "TableEditorColumnStates");
+}
+
+TEST_F(TableEditorPagesTest, ANewFederatedTableTakesTheColumnsOfItsLinkedTable) {
+  // a federated server pointing back at the scratch database
+  const QString server = "fs_" + Scratch->Name();
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER `%1` FOREIGN DATA WRAPPER mysql OPTIONS "
+                                         "(HOST '%2', PORT %3, USER '%4', PASSWORD '%5', "
+                                         "DATABASE '%6')")
+                              .arg(server, Sandbox.Host, QString::number(Sandbox.Port),
+                                   Sandbox.User, Sandbox.Password, Scratch->Name())),
+            QString());
+  struct TDropServer {
+    tessaly::test::ScratchDatabase *Db;
+    QString Name;
+    ~TDropServer() { Db->Exec("DROP SERVER IF EXISTS `" + Name + "`"); }
+  } dropServer{Scratch.get(), server};
+
+  auto frame = std::make_unique<TfrmTableProp>();
+  frame->SetDatabase(Db);
+  frame->NewTable("linked");
+  frame->FillFederatedServers();
+  const int at = frame->tlcbServer()->findText(server);
+  ASSERT_GE(at, 0);
+  EXPECT_FALSE(frame->tlcbServer()->itemIcon(at).isNull());
+  frame->tlcbServer()->setCurrentIndex(at);
+  frame->rbFederatedServer()->setChecked(true);
+  frame->FillFederatedTables();
+  EXPECT_GE(frame->tlcbFedTableName()->findText("orders"), 0);
+
+  TMyTable *table = Db->Tables()->Add();
+  frame->tlcbFedTableName()->setEditText("orders");
+  ASSERT_TRUE(frame->SetFederatedFields(table));
+  QStringList names;
+  for (int i = 0; i < table->Fields()->Count(); ++i)
+    names << table->Fields()->GetItems(i)->Name();
+  EXPECT_EQ(names, QStringList({"id", "customer_id", "qty", "note"}));
+
+  // a table the server does not have is reported and adds nothing
+  TMyTable *other = Db->Tables()->Add();
+  frame->tlcbFedTableName()->setEditText("nope");
+  EXPECT_FALSE(frame->SetFederatedFields(other));
+  EXPECT_EQ(other->Fields()->Count(), 0);
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(Dialogs.Shown.last(), "Linked table 'nope' not found");
+
+  // the same through a connection string
+  frame->rbConnectionString()->setChecked(true);
+  frame->edConnectStr()->setText(
+      BuildMySqlConnectionUrl(Sandbox.User, Sandbox.Password, Sandbox.Host,
+                              QString::number(Sandbox.Port), Scratch->Name(), "keyed"));
+  TMyTable *third = Db->Tables()->Add();
+  ASSERT_TRUE(frame->SetFederatedFields(third));
+  EXPECT_EQ(third->Fields()->Count(), 4);
 }
