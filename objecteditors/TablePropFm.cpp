@@ -3,6 +3,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "frames/CommonFunx.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -332,8 +333,11 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
   chars->addRow(label(QStringLiteral("Co&llation"), FcbCollation, FtsCharsets), FcbCollation);
   FtsFileOptions = named(new QWidget(FpcOptions), "tsFileOptions");
   auto *files = new QFormLayout(FtsFileOptions);
-  FfeDataDirectory = named(new QLineEdit(FtsFileOptions), "feDataDirectory");
-  FfeIndexDirectory = named(new QLineEdit(FtsFileOptions), "feIndexDirectory");
+  // paths on the server's machine; the button browses this one's folders
+  FfeDataDirectory = named(new TcxDirectoryEdit(FtsFileOptions), "feDataDirectory");
+  FfeDataDirectory->SetTitle(QStringLiteral("Data directory"));
+  FfeIndexDirectory = named(new TcxDirectoryEdit(FtsFileOptions), "feIndexDirectory");
+  FfeIndexDirectory->SetTitle(QStringLiteral("Index directory"));
   files->addRow(label(QStringLiteral("&Data directory"), FfeDataDirectory, FtsFileOptions),
                 FfeDataDirectory);
   files->addRow(label(QStringLiteral("&Index directory"), FfeIndexDirectory, FtsFileOptions),
@@ -369,8 +373,10 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
     if (BuildConnectionString(window(), text))
       FedConnectStr->setText(text);
   });
-  for (QLineEdit *e : {FseAutoIncrement, FedConnectStr, FfeDataDirectory, FfeIndexDirectory})
+  for (QLineEdit *e : {FseAutoIncrement, FedConnectStr})
     connect(e, &QLineEdit::textChanged, this, [this] { Changed(); });
+  for (TcxDirectoryEdit *e : {FfeDataDirectory, FfeIndexDirectory})
+    connect(e, &TcxDirectoryEdit::TextChanged, this, [this] { Changed(); });
   for (QSpinBox *s : {FseAvgRowLength, FseKeyBlockSize, FedMaxRows, FedMinRows})
     connect(s, &QSpinBox::valueChanged, this, [this] { Changed(); });
   for (QCheckBox *c : {FchCheckSum, FchDelayKeyWrite, FchPackKeys, FchTemporary})
@@ -580,8 +586,8 @@ void TfrmTableProp::EditTable(TMyTable *table) {
   FcbInsertMethod->setCurrentIndex(std::max(0, FcbInsertMethod->findData(int(o.InsertMethod))));
   FLoadedInsertMethod = o.InsertMethod;
   FLoadedInsertMethodGiven = o.InsertMethodGiven;
-  FfeDataDirectory->setText(o.DataDirectory);
-  FfeIndexDirectory->setText(o.IndexDirectory);
+  FfeDataDirectory->SetDirectory(o.DataDirectory);
+  FfeIndexDirectory->SetDirectory(o.IndexDirectory);
   FseKeyBlockSize->setValue(o.KeyBlockSize);
   if (table->TableType() == TMyTableType::myttFederated) {
     const bool isString = o.ConnectStr.contains(QStringLiteral("MYSQL://"), Qt::CaseInsensitive);
@@ -670,8 +676,8 @@ void TfrmTableProp::SaveTableInfo(TMyTable *table) {
   }
   o.AutoIncrement = FseAutoIncrement->text().toLongLong();
   o.AvgRowLength = FseAvgRowLength->value();
-  o.DataDirectory = FfeDataDirectory->text();
-  o.IndexDirectory = FfeIndexDirectory->text();
+  o.DataDirectory = FfeDataDirectory->Directory();
+  o.IndexDirectory = FfeIndexDirectory->Directory();
   if (TableType() == TMyTableType::myttFederated)
     o.ConnectStr =
         FrbFederatedServer->isChecked() && FpaFedServer->isVisibleTo(this)

@@ -22,6 +22,7 @@ class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class TcxDirectoryEdit;
 class TMyDatabase;
 class TMyFederatedServer;
 class TMyHost;
@@ -110,8 +111,8 @@ public:
   QTabWidget *pcOptions() const { return FpcOptions; }
   QComboBox *cbCharSet() const { return FcbCharSet; }
   QComboBox *cbCollation() const { return FcbCollation; }
-  QLineEdit *feDataDirectory() const { return FfeDataDirectory; }
-  QLineEdit *feIndexDirectory() const { return FfeIndexDirectory; }
+  TcxDirectoryEdit *feDataDirectory() const { return FfeDataDirectory; }
+  TcxDirectoryEdit *feIndexDirectory() const { return FfeIndexDirectory; }
 
   void cbTableTypePropertiesChange();
   void cbMrgFirstTablePropertiesChange();
@@ -157,5 +158,5 @@ private:
   QTabWidget *FpcOptions;
   QWidget *FtsCharsets, *FtsFileOptions;
   QComboBox *FcbCharSet, *FcbCollation;
-  QLineEdit *FfeDataDirectory, *FfeIndexDirectory;
+  TcxDirectoryEdit *FfeDataDirectory, *FfeIndexDirectory;
 };

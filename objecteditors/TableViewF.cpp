@@ -263,16 +263,10 @@ void TfmTableView::FormCreate() {
   CreateSubitemListFrame(FIndicesFm, this, BarManager(), QString(), Database(), FpaIndices);
   CreateSubitemListFrame(FTriggersFm, this, BarManager(), QString(), Database(), FpaTriggers);
   CreateForeignFrame(FForeignFm, this, FpaForeign, BarManager(), QString(), Database());
-  // A change made on a page shows in the explorer and the Object group.
+  // The Object group follows the focused row; the explorer learns of a
+  // committed change through the explorer's notice (NeedRefresh).
   for (TfrmSubitemList *frame : ListFrames())
-    frame->OnChange = [this](QObject *sender) {
-      if (auto *frame = qobject_cast<TfrmSubitemList *>(sender))
-        if (frame->GetSubitemType() == 4)
-          RefreshExplorerItems(-1);
-        else
-          RefreshExplorerItems(frame->GetSubitemType());
-      FillTableNavBar();
-    };
+    frame->OnChange = [this](QObject *) { FillTableNavBar(); };
   TfmDBDependObjWithExplorer::FormCreate();
   FfrmPartitions->SetBarManager(BarManager());
   FfrmPartitions->OnActionsChange = [this](QObject *) {
@@ -473,6 +467,7 @@ void TfmTableView::LoadObjectToFields(TMetaObject *object) {
     FmmComment->setPlainText(table->Comment());
   }
   FillTableStatus(table);
+  RefreshFields();
 }
 
 bool TfmTableView::ApplyFieldsToObject(TMetaObject *object) {
