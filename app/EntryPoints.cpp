@@ -7,6 +7,8 @@
 #include "frames/BaseSelObjectF.h"
 #include "frames/MySelObjectF.h"
 #include "frames/NewObjectF.h"
+#include "frames/SearchMetaDataF.h"
+#include "frames/ToDoF.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/CreateDatabaseF.h"
@@ -56,6 +58,9 @@ void BindMainEntryPoints() {
   RegisterOptionWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();
+  RegisterMetaSearchWindow();
+  RegisterToDoWindow();
+  entries.ShowMetaSearch = [] { SearchInMetadata(QString()); };
   entries.NewObject = [](TManagerDatabase *database, QObject *) { ShowNewObjectDialog(database); };
   ExplorerEntryPoints().SelectObjects = [](TManagerDatabase *db,
                                            QList<QPair<int, QString>> &chosen) {
@@ -95,10 +100,11 @@ void BindMainEntryPoints() {
   };
 
   entries.ToolWindowKinds.insert(3);
+  entries.ToolWindowKinds.insert(5);
   entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *database,
                                                                bool newWindow) {
-    if (kind == 3)
-      OpenToolWindowEx(3, newWindow ? 1 : 0, database);
+    if (kind == 3 || kind == 5)
+      OpenToolWindowEx(kind, newWindow ? 1 : 0, database);
     else if (previous)
       previous(kind, database, newWindow);
   };

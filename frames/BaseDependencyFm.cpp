@@ -234,15 +234,10 @@ void TBaseDependencyFrame::RefreshDependency(const QString &objectName, int obje
   FThreadTerminated = false;
   FThread.reset(CreateThread());
   if (!FThread) {
-    ThreadTerminate(nullptr);
+    ThreadEnded(nullptr);
     return;
   }
-  // The end of a run that reaches the main thread after the frame let the
-  // thread go finds nothing.
-  FThread->OnTerminate = [channel = FThread->Channel()](TSafeThread *thread) {
-    if (channel->Owner)
-      channel->Owner->ThreadTerminate(thread);
-  };
+  RouteThreadEnd(FThread.get(), FThread->Channel());
   FThread->SetObjectName(objectName);
   FThread->SetObjectType(objectType);
   FThread->SetViewType(FViewType);
@@ -358,7 +353,7 @@ void TBaseDependencyFrame::EndAnalysis(qint64 value, const QString &text) {
   }
 }
 
-void TBaseDependencyFrame::ThreadTerminate(TSafeThread *) {
+void TBaseDependencyFrame::ThreadEnded(TSafeThread *) {
   FThreadTerminated = true;
   if (FThreadStopped) {
     FsbStatusBar->SetPanelText(0, GetMessageString(QStringLiteral("sInterrupted"),

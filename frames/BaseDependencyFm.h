@@ -32,7 +32,7 @@ class TTreeList;
 class TTreeListNode;
 class TWaitingFrame;
 
-class TBaseDependencyFrame : public TLocalizedFrame {
+class TBaseDependencyFrame : public TLocalizedFrame, public IThreadMessageReceiver {
   Q_OBJECT
 public:
   // The trees the view type shows: both, only the left (dtDependent) or
@@ -71,7 +71,8 @@ public:
   QWidget *paRight() const { return FpaRight; }
 
   // A message of the current thread (main thread).
-  void ThreadMessage(int message, int code, qint64 value, const QString &text);
+  void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
+  void ThreadEnded(TSafeThread *thread) override;
   // The explorer object a node carries (nullptr for structural nodes).
   static TExplorerObject *NodeObject(TTreeListNode *node);
   // The frame's tree of a reported side: negative the left one.
@@ -127,7 +128,6 @@ protected:
   int FType = -1;
 
 private:
-  void ThreadTerminate(TSafeThread *thread);
   void EndAnalysis(qint64 value, const QString &text);
   void SaveFocusPaths();
   void RestoreFocusPaths();

@@ -5,8 +5,6 @@
 #include "frames/BaseDependencyFm.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <QCoreApplication>
-
 namespace {
 
 QString ErrorText(std::exception_ptr error) {
@@ -40,7 +38,7 @@ QString CollectionKindNames(TRefreshableMetaCollection *collection) {
 } // namespace
 
 TDependencyThread::TDependencyThread(TBaseDependencyFrame *owner)
-    : FChannel(std::make_shared<TDependencyChannel>()) {
+    : FChannel(std::make_shared<TThreadChannel>()) {
   FChannel->Owner = owner;
   FSource = owner ? owner->Database() : nullptr;
 }
@@ -82,24 +80,11 @@ TManagerDatabase *TDependencyThread::CopyDatabase(TMetaRepository *repository,
 }
 
 void TDependencyThread::Post(int message, int code, qint64 value) {
-  std::shared_ptr<TDependencyChannel> channel = FChannel;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [channel, message, code, value] {
-        if (channel->Owner)
-          channel->Owner->ThreadMessage(message, code, value, QString());
-      },
-      Qt::QueuedConnection);
+  PostThreadMessage(FChannel, message, code, value);
 }
 
 void TDependencyThread::Send(int message, int code, qint64 value, const QString &text) {
-  if (Terminated())
-    return;
-  std::shared_ptr<TDependencyChannel> channel = FChannel;
-  Synchronize([channel, message, code, value, text] {
-    if (channel->Owner)
-      channel->Owner->ThreadMessage(message, code, value, text);
-  });
+  SendThreadMessage(this, FChannel, message, code, value, text);
 }
 
 void TDependencyThread::ReportDependency(const QString &database, const QString &name, int kind,

@@ -8,11 +8,11 @@
 // and waited for), and nothing reaches a frame that has let it go.
 
 #include "foundation/core/SafeThread.h"
+#include "frames/ThreadChannel.h"
 #include "metadata/BaseMeta.h"
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 class TBaseDependencyFrame;
@@ -29,14 +29,6 @@ enum TDependencyMessage {
   wmDependencyAdd = 0xB207       // its parent name and side: add it
 };
 enum TDependencyProgressCode { dpcStart = 1, dpcStep = 2, dpcStatus = 3, dpcEnd = 7 };
-
-// What a thread and its frame share; read and written on the main thread
-// only, except Ready.
-struct TDependencyChannel {
-  TBaseDependencyFrame *Owner = nullptr;
-  // The frame is complete and may receive messages.
-  std::atomic<bool> Ready{false};
-};
 
 class TDependencyThread : public TSafeThread {
   Q_OBJECT
@@ -57,7 +49,7 @@ public:
   TDependencyType ViewType() const { return FViewType; }
   void SetViewType(TDependencyType value) { FViewType = value; }
 
-  const std::shared_ptr<TDependencyChannel> &Channel() const { return FChannel; }
+  const TThreadChannelPtr &Channel() const { return FChannel; }
   // The frame lets the thread go: nothing the thread reports reaches it
   // any more (main thread).
   void DetachOwner() { FChannel->Owner = nullptr; }
@@ -92,7 +84,7 @@ private:
   void HookDatabase(bool on);
   void CloseSession();
 
-  std::shared_ptr<TDependencyChannel> FChannel;
+  TThreadChannelPtr FChannel;
   std::unique_ptr<TMetaRepository> FRepository;
   TManagerDatabase *FDatabase = nullptr;
   TManagerDatabase *FSource = nullptr;

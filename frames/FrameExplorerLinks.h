@@ -30,5 +30,7 @@ struct TFrameExplorerLinks {
   std::function<void(TManagerDatabase *Database, bool ShowDialog)> RegisterNewDatabase;
   // Starts the creation of an object of a kind (an image) in the database.
   std::function<void(TManagerDatabase *Database, int ImageIndex)> CreateObject;
+  // Focuses the object of that display name in the explorer's tree.
+  std::function<void(const QString &Name, TManagerDatabase *Database)> ShowObjectByName;
 };
 TFrameExplorerLinks &FrameExplorerLinks();

@@ -7,6 +7,7 @@
 #include "frames/BaseDBDependF.h"
 #include "frames/DDLFrame.h"
 #include "frames/FrameExplorerLinks.h"
+#include "frames/TreeCountCell.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
@@ -238,30 +239,6 @@ void TDependencyFrame::tlOnObjCustomDrawDataCell(TTreeList *tree, QPainter *pain
     done = true;
     return;
   }
-  // A category: its caption in bold and the count of its objects after it.
-  QStyleOptionViewItem empty(cell);
-  empty.text.clear();
-  tree->style()->drawControl(QStyle::CE_ItemViewItem, &empty, painter, tree);
-  const QRect text = tree->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, tree);
-  QFont bold = cell.font;
-  bold.setBold(true);
-  painter->save();
-  const bool selected = cell.state & QStyle::State_Selected;
-  const QPalette &pal = cell.palette;
-  painter->setFont(bold);
-  painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
-  const QString caption = node->Text();
-  painter->drawText(text.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
-  const int after =
-      text.left() + 2 + QFontMetrics(bold).horizontalAdvance(caption + QLatin1Char(' '));
-  QFont regular = cell.font;
-  regular.setBold(false);
-  painter->setFont(regular);
-  const bool focusedTree = tree->hasFocus() && node->Focused();
-  painter->setPen(selected || focusedTree ? pal.color(QPalette::HighlightedText)
-                                          : pal.color(QPalette::Link));
-  painter->drawText(QRect(after, text.top(), std::max(0, text.right() - after), text.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("(%1)").arg(node->Count()));
-  painter->restore();
+  DrawCountedCell(tree, painter, cell, node);
   done = true;
 }

@@ -229,6 +229,10 @@ void InstallDBExplorer() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->CreateObject(db, image, -1, QString(), nullptr);
   };
+  frames.ShowObjectByName = [](const QString &name, TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->ShowObjectByName(name, db);
+  };
 }
 
 void UninstallDBExplorer() {

@@ -1,0 +1,704 @@
+#include "frames/BaseMetaSearchF.h"
+
+#include "appcore/BaseClassFactory.h"
+#include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
+#include "editor/SQLUniMemo.h"
+#include "editor/core/SearchEngine.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/DDLFrame.h"
+#include "frames/EditFm.h"
+#include "frames/FindTextF.h"
+#include "frames/FrameExplorerLinks.h"
+#include "frames/TreeCountCell.h"
+#include "metadata/BaseMeta.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/ActionList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A match node's place in the definition.
+class TMatchData : public TTreeNodeObject {
+public:
+  TMatchData(int pos, int len) : Pos(pos), Len(len) {}
+  int Pos, Len;
+};
+
+QString FirstLine(const QString &text) {
+  const int end = int(text.indexOf(QLatin1String("\r\n")));
+  return end < 0 ? text : text.left(end);
+}
+
+QString ErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception &e) {
+    return e.Message();
+  } catch (const std::exception &e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+bool IsLineBreak(QChar c) {
+  return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+} // namespace
+
+// --- matching lines -----------------------------------------------------------
+
+QList<TMetaSearchMatch> FindMatchLines(IStringMatcher &matcher, const QString &text,
+                                       const QString &pattern, TStringSearchOptions options) {
+  QList<TMetaSearchMatch> matches;
+  if (text.isEmpty() || pattern.isEmpty())
+    return matches;
+  matcher.Init(text, pattern, options | soDown);
+  while (matcher.FindNext()) {
+    const int pos = matcher.MatchPos() - 1;
+    int start = pos;
+    while (start > 0 && !IsLineBreak(text[start - 1]))
+      --start;
+    int end = pos;
+    while (end < text.size() && !IsLineBreak(text[end]))
+      ++end;
+    matches.append({pos, matcher.MatchLen(), text.mid(start, end - start).trimmed()});
+  }
+  return matches;
+}
+
+std::unique_ptr<IStringMatcher> CreateSearchMatcher(const TSearchInfo &info) {
+  if (info.Has(soRegExpr))
+    return std::make_unique<TRegExMatcher>();
+  return std::make_unique<TTunedBoyerMooreMatcher>();
+}
+
+// --- the thread ---------------------------------------------------------------
+
+TSearchMetadataThread::TSearchMetadataThread(TfmBaseMetaSearch *owner)
+    : FChannel(std::make_shared<TThreadChannel>()) {
+  FChannel->Owner = owner;
+  if (owner) {
+    FSource = owner->ManagerDatabase();
+    FInfo = owner->SearchInfo();
+  }
+  FMatcher = CreateSearchMatcher(FInfo);
+}
+
+TSearchMetadataThread::~TSearchMetadataThread() {
+  if (isRunning()) {
+    Terminate();
+    wait();
+  }
+  CloseSession();
+  FRepository.reset();
+}
+
+void TSearchMetadataThread::Init() {
+  if (FRepository)
+    return;
+  FRepository = CreateRepository();
+  if (!FRepository || !FSource)
+    return;
+  FDatabase = CopyDatabase(FRepository.get(), FSource);
+  FDatabase->SetLoginPrompt(false);
+}
+
+TManagerDatabase *TSearchMetadataThread::CopyDatabase(TMetaRepository *repository,
+                                                      TManagerDatabase *source) {
+  TManagerDatabase *copy = repository->RegisterDatabase();
+  copy->AssignProperties(source);
+  return copy;
+}
+
+void TSearchMetadataThread::CloseSession() {
+  try {
+    if (FDatabase && FDatabase->Active())
+      FDatabase->Disconnect();
+  } catch (...) {
+    // a lost connection has nothing left to close
+  }
+}
+
+QString TSearchMetadataThread::GetSearchText(TMetaNamedItem *object) {
+  auto *meta = qobject_cast<TMetaObject *>(object);
+  return meta ? meta->Definition() : QString();
+}
+
+bool TSearchMetadataThread::IsSearchable(TMetaNamedItem *object) {
+  TBaseServer *server = GetServerKind();
+  return object && (!server || server->IsObjVisible(object));
+}
+
+void TSearchMetadataThread::ProgressStart(int count) {
+  Post(1, count);
+  SendStatus(GetMessageString(QStringLiteral("sPreparing"), QStringLiteral("Preparing...")));
+}
+
+void TSearchMetadataThread::SearchItems(TRefreshableMetaCollection *collection) {
+  TBaseServer *server = GetServerKind();
+  const int count = collection->Count();
+  ProgressStart(count);
+  const bool down = FInfo.Has(soDown);
+  const bool items = qobject_cast<TMetaNamedItemCollection *>(collection) != nullptr;
+  for (int n = 0; n < count && !Terminated(); ++n) {
+    const int i = down ? n : count - 1 - n;
+    TMetaNamedItem *item = items ? collection->GetItems(i) : GetCollectionItem(collection, i);
+    if (!IsSearchable(item))
+      continue;
+    const int image = server ? server->GetObjectImgIndex(item, false) : -1;
+    SendStatus(
+        GetMessageStringFmt(QStringLiteral("sSearching"), QStringLiteral("Searching in %s - %s"),
+                            {server ? server->GetObjectNames(image) : QString(), item->Name()}));
+    Post(2, -1);
+    const QString text = image == 31 || image == 32 ? item->Name() : GetSearchText(item);
+    FMatcher->Init(text, FInfo.TextToSearch, FInfo.StringSearchOptions);
+    if (FMatcher->FindNext()) {
+      const std::unique_ptr<TExplorerObject> object = TExplorerObject::MakeByObj(item);
+      Send(wmSearchFound, 0, ImageIndexToObjectType(image), object->GetDisplayName());
+    }
+  }
+}
+
+void TSearchMetadataThread::Execute() {
+  if (Terminated() || !FDatabase)
+    return;
+  while (!FChannel->Ready.load() && !Terminated())
+    QThread::msleep(1);
+  TBaseServer *server = GetServerKind();
+  try {
+    if (!FDatabase->Active() && !FDatabase->Connect())
+      throw Exception(DatabaseNotOpenedText(FDatabase->Alias()));
+    SendStatus(GetMessageStringFmt(QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
+                                   {FDatabase->Alias()}));
+    const int kinds = server ? server->GetSearchTypeCount(FDatabase) : 0;
+    for (int k = 0; k < kinds && !Terminated(); ++k) {
+      const int image = server->GetSearchTypes(FDatabase, k);
+      TRefreshableMetaCollection *collection =
+          server->GetItemsByQDOType(ImageIndexToObjectType(image), FDatabase);
+      if (!collection)
+        continue;
+      collection->OnBeforeRefresh = [this](TRefreshableMetaCollection *, int count) {
+        ProgressStart(count);
+      };
+      collection->OnRefreshing = [this, server](QObject *, TMetaNamedItem *object, int, bool &stop,
+                                                const QVariant &) {
+        stop = Terminated();
+        SendStatus(GetMessageStringFmt(
+            QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
+            {object ? server->GetObjectNames(server->GetObjectImgIndex(object, false))
+                    : QString()}));
+        Post(2, -1);
+      };
+      auto unhook = [collection] {
+        collection->OnBeforeRefresh = nullptr;
+        collection->OnRefreshing = nullptr;
+      };
+      try {
+        if (!collection->Refreshed()) {
+          BeforeCollectionRefresh(collection);
+          collection->RefreshIfNeed();
+        }
+        SearchCollection(collection);
+      } catch (...) {
+        unhook();
+        throw;
+      }
+      unhook();
+    }
+    if (!Terminated())
+      Send(wmSearchProgress, 7, 0, QString());
+  } catch (...) {
+    if (!Terminated())
+      Send(wmSearchProgress, 7, 1, ErrorText(std::current_exception()));
+  }
+  CloseSession();
+}
+
+// --- the window ---------------------------------------------------------------
+
+TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
+    : TfmBaseDBDependTool(owner), FtlResults(new TTreeList), FpaScriptHeader(new QLabel),
+      FsbStatus(new TStatusBar), FpbProgress(new QProgressBar), FTimer(new QTimer(this)),
+      FMatcher(std::make_unique<TTunedBoyerMooreMatcher>()) {
+  setObjectName(QStringLiteral("fmBaseMetaSearch"));
+  AssignHelpContext(919010);
+  auto *layout = new QVBoxLayout(WorkArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FpaScriptHeader->setObjectName(QStringLiteral("paScriptHeader"));
+  FpaScriptHeader->setAutoFillBackground(true);
+  FpaScriptHeader->setBackgroundRole(QPalette::Dark);
+  FpaScriptHeader->setForegroundRole(QPalette::Base);
+  FpaScriptHeader->setContentsMargins(4, 2, 4, 2);
+  layout->addWidget(FpaScriptHeader);
+  FfrmDDL = CreateFrame<TBaseDDLFrame>(WorkArea());
+  FfrmDDL->setObjectName(QStringLiteral("frmDDL"));
+  layout->addWidget(FfrmDDL, 1);
+  FsbStatus->setObjectName(QStringLiteral("sbStatus"));
+  FsbStatus->SetPanelCount(2);
+  FsbStatus->SetPanelWidth(0, -1);
+  FsbStatus->SetPanelWidth(1, 80);
+  FpbProgress->setObjectName(QStringLiteral("pbProgress"));
+  FpbProgress->setTextVisible(false);
+  FsbStatus->SetPanelControl(1, FpbProgress);
+  FsbStatus->SetPanelVisible(1, false);
+  layout->addWidget(FsbStatus);
+
+  FtlResults->setObjectName(QStringLiteral("tlResults"));
+  FtlResults->CreateColumn()->setObjectName(QStringLiteral("tlResultsData"));
+  FtlResults->SetShowHeader(false);
+  FtlResults->SetImages(SharedMenuImages());
+  FtlResults->setExpandsOnDoubleClick(false);
+  FtlResults->setMinimumHeight(100);
+  FtlResults->installEventFilter(this);
+  FtlResults->OnFocusedNodeChanged = [this](TTreeListNode *, TTreeListNode *node) {
+    ResultFocused(node);
+  };
+  FtlResults->OnNodeDblClick = [this](TTreeListNode *node) { ResultDblClick(node); };
+  FtlResults->OnCustomDrawCell = [this](QPainter *painter, const QStyleOptionViewItem &option,
+                                        TTreeListNode *node, int, bool &done) {
+    if (node->Level() > 1)
+      return;
+    QStyleOptionViewItem cell(option);
+    cell.font.setBold(node->Level() == 0 || node->Count() > 0);
+    if (node->Level() == 1 && node->Count() > 0)
+      DrawCountedCell(FtlResults, painter, cell, node);
+    else
+      FtlResults->DefaultDrawCell(painter, cell, FtlResults->Model()->IndexOf(node));
+    done = true;
+  };
+  FngExplorer = NavBar()->AddGroup(QStringLiteral("Explorer"), QStringLiteral("ngExplorer"));
+  FngExplorer->SetControl(FtlResults);
+  FngExplorer->SetVisible(false);
+
+  FaSearch = ObjectActions()->AddAction(QStringLiteral("aSearch"), QStringLiteral("Search..."),
+                                        QKeySequence(), QStringLiteral("Search"));
+  FaNextMatch = ObjectActions()->AddAction(
+      QStringLiteral("aNextMatch"), QStringLiteral("Next Search Match"),
+      QKeySequence(Qt::CTRL | Qt::Key_F3), QStringLiteral("Next Search Match"));
+  connect(FaSearch, &QAction::triggered, this, &TfmBaseMetaSearch::aSearchExecute);
+  connect(FaNextMatch, &QAction::triggered, this, &TfmBaseMetaSearch::aNextMatchExecute);
+  TBarManager *manager = BarManager();
+  for (QAction *action : {FaSearch, FaNextMatch})
+    bmBar1()->ItemLinks()->Add(manager->CreateActionButton(action));
+  auto addItem = [&](QAction *action, const QString &caption, const QString &name) {
+    TNavBarItem *item = NavBar()->CreateItem(caption, name);
+    item->SetAction(action);
+    item->SetCaption(caption);
+    ngGeneral()->CreateLink(item);
+  };
+  addItem(FaSearch, QStringLiteral("Search"), QStringLiteral("nbiSearch"));
+  addItem(FaNextMatch, QStringLiteral("Next search match"), QStringLiteral("nbiNextMatch"));
+
+  FTimer->setInterval(500);
+  FTimer->setSingleShot(true);
+  connect(FTimer, &QTimer::timeout, this, [this] {
+    TTreeListNode *node = FtlResults->FocusedNode();
+    if (node && node->Level() >= 2)
+      ShowResult(node);
+  });
+  FfrmDDL->EditFrame()->setObjectName(QStringLiteral("frmEdit"));
+  SetBusy(false);
+}
+
+TfmBaseMetaSearch::~TfmBaseMetaSearch() {
+  FtlResults->OnFocusedNodeChanged = nullptr;
+  FtlResults->OnCustomDrawCell = nullptr;
+  FtlResults->removeEventFilter(this);
+  if (FThread) {
+    FThread->DetachOwner();
+    StopThread(true);
+  }
+  FThread.reset();
+}
+
+QString TfmBaseMetaSearch::ObjectName() const {
+  return GetMessageString(QStringLiteral("sSearchMetadata"), QStringLiteral("Search in Metadata"));
+}
+
+QString TfmBaseMetaSearch::WindowBarButtonCaption() const {
+  return ObjectName();
+}
+
+QString TfmBaseMetaSearch::StatusText() const {
+  return FsbStatus->PanelText(0);
+}
+
+bool TfmBaseMetaSearch::CanChangeDatabase() const {
+  return FThreadTerminated;
+}
+
+void TfmBaseMetaSearch::FormatCaption() {
+  QString text = QStringLiteral("[%1]").arg(FSearchInfo.TextToSearch);
+  if (ManagerDatabase())
+    text += QStringLiteral(" - [%1]").arg(ManagerDatabase()->Alias());
+  text = GetMessageStringFmt(QStringLiteral("sMetaSearchCaption"),
+                             QStringLiteral("Search In Metadata - %s"), {text});
+  if (!FThreadTerminated && ShowProgress())
+    text = QStringLiteral("%1 - %2%").arg(text, FExecPercent);
+  setWindowTitle(text);
+  TfmBaseDBDependTool::FormatCaption();
+}
+
+void TfmBaseMetaSearch::SetSearchInfo(const TSearchInfo &info) {
+  FSameInfo = info == FSearchInfo;
+  FSearchInfo = info;
+  FMatcher = CreateSearchMatcher(info);
+}
+
+void TfmBaseMetaSearch::SetManagerDatabase(TManagerDatabase *database) {
+  if (database && database == ManagerDatabase() && FSameInfo && !FThreadStopped)
+    return;
+  TfmBaseDBDependTool::SetManagerDatabase(database);
+  FfrmDDL->SetDatabase(database);
+  FindSearchInfo().Database = database;
+  FSearchInfo.Database = database;
+  FSameInfo = true;
+  FormatCaption();
+  if (database)
+    StartSearch();
+}
+
+void TfmBaseMetaSearch::ClearResults() {
+  FShownNode = nullptr;
+  FtlResults->Clear();
+  FDatabaseNode = nullptr;
+  FSomethingFound = false;
+}
+
+void TfmBaseMetaSearch::StartSearch() {
+  ClearResults();
+  StopThread(true);
+  FThread.reset();
+  FThreadTerminated = false;
+  FThread.reset(CreateThread());
+  if (!FThread) {
+    FThreadTerminated = true;
+    return;
+  }
+  RouteThreadEnd(FThread.get(), FThread->Channel());
+  FThread->Init();
+  FThreadStopped = false;
+  SetBusy(true);
+  FormatCaption();
+  FThread->Channel()->Ready = true;
+  FThread->Start();
+}
+
+void TfmBaseMetaSearch::StopThread(bool wait) {
+  if (!FThread || FThreadTerminated)
+    return;
+  FThreadStopped = true;
+  FThread->Resume();
+  FThread->Terminate();
+  if (wait)
+    FThread->WaitFor();
+}
+
+void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const QString &text) {
+  if (message == wmSearchFound) {
+    FSomethingFound = true;
+    TBaseServer *server = GetServerKind();
+    const QString kind =
+        server ? server->GetObjectName(GetObjectTypeImageIndex(int(value))) : QString();
+    FfrmDDL->Start(GetMessageStringFmt(QStringLiteral("sObjectFound"),
+                                       QStringLiteral("%s %s found"), {kind, text}));
+    AddResult(text, int(value));
+    return;
+  }
+  switch (code) {
+  case 1:
+    FfrmDDL->Start(
+        GetMessageString(QStringLiteral("sPleaseWait"), QStringLiteral("Please wait...")));
+    if (ShowProgress()) {
+      FsbStatus->SetPanelVisible(1, true);
+      FExecPercent = QStringLiteral("0");
+      FormatCaption();
+    }
+    FpbProgress->setRange(0, int(std::max<qint64>(value, 0)));
+    FpbProgress->setValue(0);
+    break;
+  case 2:
+    FpbProgress->setValue(value < 0 ? FpbProgress->value() + 1 : int(value));
+    if (ShowProgress() && FpbProgress->maximum() > 0) {
+      FExecPercent =
+          QString::number(std::lround(100.0 * FpbProgress->value() / FpbProgress->maximum()));
+      FormatCaption();
+    }
+    break;
+  case 3:
+    FsbStatus->SetPanelText(0, FirstLine(text));
+    FsbStatus->repaint();
+    break;
+  case 7:
+    FsbStatus->SetPanelText(
+        0, value <= 0 ? GetMessageString(QStringLiteral("sCompletedSuccessfully"),
+                                         QStringLiteral("Process completed successfully!"))
+                      : GetMessageStringFmt(QStringLiteral("sErrorFmt"),
+                                            QStringLiteral("Error: %s"), {FirstLine(text)}));
+    break;
+  }
+}
+
+void TfmBaseMetaSearch::ThreadEnded(TSafeThread *) {
+  FThreadTerminated = true;
+  FpbProgress->setValue(FpbProgress->maximum());
+  FsbStatus->SetPanelVisible(1, false);
+  const QString interrupted =
+      GetMessageString(QStringLiteral("sInterrupted"), QStringLiteral("Interrupted by user!"));
+  if (FThreadStopped)
+    FsbStatus->SetPanelText(0, interrupted);
+  FsbStatus->repaint();
+  FExecPercent = QStringLiteral("0");
+  FormatCaption();
+  SetBusy(false);
+  FfrmDDL->Stop();
+  if (FThreadStopped) {
+    QApplication::beep();
+    FfrmDDL->Info(interrupted);
+    if (!FSomethingFound)
+      return;
+  } else if (!FSomethingFound) {
+    QApplication::beep();
+    FfrmDDL->Info(GetMessageStringFmt(QStringLiteral("sMetadataNotFound"),
+                                      QStringLiteral("String '%s' was not found in metadata."),
+                                      {FSearchInfo.TextToSearch}));
+    return;
+  }
+  if (FtlResults->isVisible() && FtlResults->isEnabled())
+    FtlResults->setFocus();
+  if (FDatabaseNode)
+    for (int i = 0; i < FDatabaseNode->Count(); ++i)
+      if (FDatabaseNode->Items(i)->Count() > 0) {
+        FtlResults->SetFocusedNode(FDatabaseNode->Items(i)->Items(0));
+        break;
+      }
+  FTimer->start();
+}
+
+void TfmBaseMetaSearch::SetBusy(bool busy) {
+  FngExplorer->SetVisible(!busy && FSomethingFound);
+  if (!busy && FSomethingFound)
+    FngExplorer->SetExpanded(true);
+  FaSearch->setEnabled(!busy);
+  FaNextMatch->setEnabled(!busy && FSomethingFound);
+  icbDatabases()->setEnabled(!busy);
+  UpdateNavBarGroupVisible(ngGeneral());
+}
+
+TTreeListNode *TfmBaseMetaSearch::AddResultNode(TTreeListNode *kindNode, const QString &caption) {
+  TTreeListNode *node = kindNode->AddChild();
+  node->SetText(caption);
+  return node;
+}
+
+void TfmBaseMetaSearch::AddResult(const QString &name, int objectType) {
+  TBaseServer *server = GetServerKind();
+  if (!FDatabaseNode) {
+    FDatabaseNode = FtlResults->Add();
+    FDatabaseNode->SetText(ManagerDatabase() ? ManagerDatabase()->Alias() : QString());
+    FDatabaseNode->SetImageIndex(0);
+    FDatabaseNode->SetSelectedIndex(0);
+    const int kinds = server ? server->GetSearchTypeCount(ManagerDatabase()) : 0;
+    for (int k = 0; k < kinds; ++k) {
+      const int image = server->GetSearchTypes(ManagerDatabase(), k);
+      TTreeListNode *kind = FDatabaseNode->AddChild();
+      kind->SetText(server->GetObjectNames(image));
+      kind->SetImageIndex(ItemIconToFolderIcon(image));
+      kind->SetSelectedIndex(kind->ImageIndex());
+      kind->SetData(ImageIndexToObjectType(image));
+    }
+    FDatabaseNode->SetExpanded(true);
+  }
+  for (TTreeListNode *node = FDatabaseNode; node; node = node->GetNext())
+    if (node->Level() == 1 && node->Data().toInt() == objectType) {
+      TTreeListNode *result = AddResultNode(node, name);
+      const int image = GetObjectTypeImageIndex(objectType);
+      result->SetImageIndex(image);
+      result->SetSelectedIndex(image);
+      return;
+    }
+}
+
+void TfmBaseMetaSearch::AddMatchLines(TTreeListNode *objectNode) {
+  if (objectNode->Count() > 0)
+    return;
+  for (const TMetaSearchMatch &match : FindMatchLines(
+           *FMatcher, FfrmDDL->Text(), FSearchInfo.TextToSearch, FSearchInfo.StringSearchOptions)) {
+    TTreeListNode *line = objectNode->AddChild();
+    line->SetText(match.Line);
+    line->SetImageIndex(9);
+    line->SetSelectedIndex(9);
+    line->SetObject(std::make_unique<TMatchData>(match.Pos, match.Len));
+  }
+}
+
+void TfmBaseMetaSearch::ShowResult(TTreeListNode *node) {
+  if (!node || node->Level() < 2)
+    return;
+  TTreeListNode *object = node->Level() == 3 ? node->Parent() : node;
+  if (object != FShownNode) {
+    TBaseServer *server = GetServerKind();
+    const int image = object->ImageIndex();
+    FpaScriptHeader->setText(
+        QStringLiteral(" %1 [%2]")
+            .arg(server ? server->GetObjectName(image) : QString(), object->Text()));
+    const std::unique_ptr<TExplorerObject> eo =
+        TExplorerObject::MakeByDisplayName(ManagerDatabase(), image, object->Text());
+    TMetaNamedItem *item = server ? server->FindObject(eo.get(), ManagerDatabase()) : nullptr;
+    auto *meta = qobject_cast<TMetaObject *>(item);
+    FfrmDDL->Stop();
+    try {
+      if (meta)
+        meta->RefreshIfNeed();
+      FfrmDDL->SetText(meta ? meta->Definition() : QString());
+    } catch (const Exception &e) {
+      FfrmDDL->SetText(QString());
+      FfrmDDL->Info(e.Message());
+    }
+    FShownNode = object;
+    AddMatchLines(object);
+  }
+  if (auto *match = dynamic_cast<TMatchData *>(node->Object())) {
+    TSQLUniMemo *memo = FfrmDDL->EditFrame()->smmEdit();
+    memo->SetCaretPos(match->Pos);
+    memo->SetSearchMark(match->Pos, match->Len);
+  }
+}
+
+void TfmBaseMetaSearch::ResultFocused(TTreeListNode *node) {
+  if (node && node->Level() == 3 && node->Parent() == FShownNode) {
+    FfrmDDL->Stop();
+    ShowResult(node);
+    return;
+  }
+  FTimer->start();
+}
+
+void TfmBaseMetaSearch::ResultDblClick(TTreeListNode *node) {
+  if (!node || node->Level() < 2 || !FrameExplorerLinks().ShowObjectByName)
+    return;
+  TTreeListNode *object = node->Level() == 3 ? node->Parent() : node;
+  FrameExplorerLinks().ShowObjectByName(object->Text(), ManagerDatabase());
+}
+
+void TfmBaseMetaSearch::aNextMatchExecute() {
+  TTreeListNode *focused = FtlResults->FocusedNode();
+  auto deep = [](TTreeListNode *n) { return n && n->Level() >= 2; };
+  TTreeListNode *next = focused               ? focused->GetNext()
+                        : FtlResults->Count() ? FtlResults->Items(0)
+                                              : nullptr;
+  while (next && !deep(next))
+    next = next->GetNext();
+  if (!next && focused)
+    for (next = FtlResults->Count() ? FtlResults->Items(0) : nullptr; next && !deep(next);)
+      next = next->GetNext();
+  if (!next)
+    return;
+  // An object that lists its matches stands for its first one.
+  if (next->Level() == 2 && next->Count() > 0)
+    next = next->Items(0);
+  ShowResult(next);
+  if (next->Level() == 2 && next->Count() > 0) {
+    next = next->Items(0);
+    ShowResult(next);
+  }
+  next->Parent()->SetExpanded(true);
+  FtlResults->SetFocusedNode(next);
+  FtlResults->ClearSelectionOfNodes();
+  FtlResults->SelectNode(next, true);
+}
+
+void TfmBaseMetaSearch::aSearchExecute() {
+  TSearchInfo &shared = FindSearchInfo();
+  shared.SearchInMetaData = true;
+  shared.Database = ManagerDatabase();
+  ShowFindDialog(this, false, [] { OpenMetadataSearch(); });
+  shared.SearchInMetaData = false;
+}
+
+bool TfmBaseMetaSearch::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FtlResults && event->type() == QEvent::FocusIn)
+    ResultFocused(FtlResults->FocusedNode());
+  return TfmBaseDBDependTool::eventFilter(watched, event);
+}
+
+void TfmBaseMetaSearch::closeEvent(QCloseEvent *event) {
+  StopThread(true);
+  TfmBaseDBDependTool::closeEvent(event);
+}
+
+// --- the routines -------------------------------------------------------------
+
+void OpenMetadataSearch() {
+  TfmBaseMetaSearch *window = nullptr;
+  if (TWindowsManager *manager = WindowsManager())
+    for (int i = 0; i < manager->Count() && !window; ++i)
+      window = qobject_cast<TfmBaseMetaSearch *>(manager->GetWindow(i));
+  if (!window) {
+    TBaseClassFactory *factory = ClassFactory();
+    try {
+      window = factory ? factory->CreateMetaSearchForm(qApp) : nullptr;
+    } catch (const EClassFactoryError &) {
+      return; // no search window in this program
+    }
+    if (!window)
+      return;
+    if (!window->Constructed())
+      window->AfterConstruction();
+  }
+  const TSearchInfo &shared = FindSearchInfo();
+  window->SetSearchInfo(shared);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  window->SetManagerDatabase(qobject_cast<TManagerDatabase *>(shared.Database));
+}
+
+bool SearchInMetadata(const QString &text) {
+  TSearchInfo &shared = FindSearchInfo();
+  shared.SearchInMetaData = true;
+  struct TReset {
+    TSearchInfo &Info;
+    ~TReset() { Info.SearchInMetaData = false; }
+  } reset{shared};
+  if (!text.isEmpty()) {
+    shared.TextToSearch = text;
+    OpenMetadataSearch();
+    return true;
+  }
+  return ShowFindDialog(QApplication::activeWindow(), false, [] { OpenMetadataSearch(); });
+}
+
+bool SearchObjectInMetadata(TExplorerObject *object) {
+  if (!object || !object->Database())
+    return false;
+  TSearchInfo &shared = FindSearchInfo();
+  shared.SearchInMetaData = true;
+  shared.TextToSearch = object->Name();
+  shared.Database = object->Database();
+  OpenMetadataSearch();
+  shared.SearchInMetaData = false;
+  return true;
+}

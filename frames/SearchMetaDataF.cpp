@@ -1,0 +1,40 @@
+#include "frames/SearchMetaDataF.h"
+
+#include "appcore/MyClassFactory.h"
+#include "metadata/MySQLMetaDatabase.h"
+
+std::unique_ptr<TMetaRepository> TMySearchMetadataThread::CreateRepository() {
+  return std::make_unique<TMyRepository>();
+}
+
+TManagerDatabase *TMySearchMetadataThread::CopyDatabase(TMetaRepository *repository,
+                                                        TManagerDatabase *source) {
+  auto *my = qobject_cast<TMyRepository *>(repository);
+  auto *db = qobject_cast<TMyDatabase *>(source);
+  if (my && db)
+    return my->AddDatabaseCopy(db);
+  return TSearchMetadataThread::CopyDatabase(repository, source);
+}
+
+void TMySearchMetadataThread::SearchCollection(TRefreshableMetaCollection *collection) {
+  if (!Terminated())
+    SearchItems(collection);
+}
+
+TfmMyMetaSearch::TfmMyMetaSearch(QWidget *owner) : TfmBaseMetaSearch(owner) {
+  setObjectName(QStringLiteral("fmMyMetaSearch"));
+}
+
+TSearchMetadataThread *TfmMyMetaSearch::CreateThread() {
+  return new TMySearchMetadataThread(this);
+}
+
+void RegisterMetaSearchWindow() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->MetaSearchForm.Register(
+        [](QObject *owner) -> TfmBaseMetaSearch * {
+          return new TfmMyMetaSearch(qobject_cast<QWidget *>(owner));
+        },
+        [](TfmBaseMetaSearch *form) -> QObject * { return form; },
+        &TfmMyMetaSearch::staticMetaObject, &TfmBaseMetaSearch::staticMetaObject);
+}

@@ -1,0 +1,166 @@
+// Search in metadata against scratch databases of the sandbox: the results
+// tree and its matching lines, the search order, Next Search Match, the end
+// states of a search, and the lines of a definition without a window.
+
+#include "frames/SearchMetaDataF.h"
+
+#include "editor/core/SearchEngine.h"
+#include "frames/DDLFrame.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/VantixBaseF.h"
+
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()> &condition, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+std::string Dump(TTreeListNode *parent) {
+  QStringList items;
+  for (int i = 0; i < parent->Count(); ++i) {
+    TTreeListNode *node = parent->Items(i);
+    if (node->Level() == 1 && node->Count() == 0)
+      continue; // kinds without results
+    items << (node->Count() ? node->Text() + '{' + QString::fromStdString(Dump(node)) + '}'
+                            : node->Text());
+  }
+  return items.join(',').toStdString();
+}
+
+class MetaSearchTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec("CREATE TABLE orders (id INT, total INT); "
+                            "CREATE PROCEDURE p_first()\nBEGIN\n  SELECT * FROM orders\n"
+                            "  order by id;\n  SELECT 1 -- Order\n;\nEND; "
+                            "CREATE PROCEDURE p_second() SELECT total FROM orders; "
+                            "CREATE VIEW v_plain AS SELECT 1 AS x"),
+              "");
+    Db = Connected(QStringLiteral("search"), Scratch->Name());
+    Window = CreateForm<TfmMyMetaSearch>();
+    Window->resize(800, 500);
+  }
+  void TearDown() override {
+    if (Window)
+      Window->Free();
+    Process();
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+  bool Search(const QString &text, TStringSearchOptions options = soDown) {
+    TSearchInfo info;
+    info.TextToSearch = text;
+    info.StringSearchOptions = options;
+    Window->SetSearchInfo(info);
+    Window->SetManagerDatabase(Db);
+    return WaitUntil([this] { return Window->ThreadTerminated(); });
+  }
+  TTreeList *Results() { return Window->tlResults(); }
+
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  TfmMyMetaSearch *Window = nullptr;
+};
+
+} // namespace
+
+TEST(MetaSearchLines, EachMatchGivesItsTrimmedLine) {
+  TTunedBoyerMooreMatcher matcher;
+  const QString text = QStringLiteral("select *\r\n  from t ORDER by a\n\tlast order");
+  const QList<TMetaSearchMatch> matches = FindMatchLines(matcher, text, "order", 0);
+  ASSERT_EQ(matches.size(), 2);
+  EXPECT_EQ(matches[0].Line, "from t ORDER by a");
+  EXPECT_EQ(text.mid(matches[0].Pos, matches[0].Len), "ORDER");
+  // The last line has no break after it: it ends with the text's end.
+  EXPECT_EQ(matches[1].Line, "last order");
+  EXPECT_TRUE(FindMatchLines(matcher, text, "order", soMatchCase).size() == 1);
+  TRegExMatcher regex;
+  EXPECT_EQ(FindMatchLines(regex, text, "ord[e]r\\s+by", 0).size(), 1);
+}
+
+TEST_F(MetaSearchTest, FoundObjectsListTheirMatchingLines) {
+  ASSERT_TRUE(Search("ORDER"));
+  EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
+  EXPECT_FALSE(Window->windowTitle().contains('%'));
+  const std::string db = Db->Alias().toStdString();
+  EXPECT_EQ(Dump(Results()->Root()), db + "{Tables{orders},Procedures{p_first,p_second}}");
+  TTreeListNode *first = Results()->Items(0)->Items(2)->Items(0);
+  ASSERT_EQ(first->Text(), "p_first");
+  Window->ShowResult(first);
+  ASSERT_EQ(first->Count(), 3);
+  EXPECT_EQ(first->Items(0)->Text(), "SELECT * FROM orders");
+  EXPECT_EQ(first->Items(1)->Text(), "order by id;");
+  EXPECT_EQ(first->Items(2)->Text(), "SELECT 1 -- Order");
+  EXPECT_EQ(Window->paScriptHeader()->text(), " Procedure [p_first]");
+  EXPECT_TRUE(Window->frmDDL()->Text().contains("p_first"));
+
+  // Next Search Match goes through the matches and wraps.
+  // An object reached lists its matches and stands for the first.
+  Results()->SetFocusedNode(first->Items(2));
+  Window->aNextMatchExecute();
+  ASSERT_NE(Results()->FocusedNode(), nullptr);
+  EXPECT_EQ(Results()->FocusedNode()->Text(), "SELECT total FROM orders");
+  EXPECT_EQ(Results()->FocusedNode()->Parent()->Text(), "p_second");
+  Window->aNextMatchExecute();
+  ASSERT_NE(Results()->FocusedNode(), nullptr);
+  EXPECT_EQ(Results()->FocusedNode()->Parent()->Text(), "orders");
+  Window->show();
+  Process();
+  Shoot(Window, "metadata-search");
+
+  // The same database with the same settings is not searched again.
+  Window->SetSearchInfo(Window->SearchInfo());
+  Window->SetManagerDatabase(Db);
+  EXPECT_TRUE(Window->ThreadTerminated());
+  EXPECT_EQ(Results()->Count(), 1);
+}
+
+TEST_F(MetaSearchTest, AnUpwardSearchReversesEachKind) {
+  ASSERT_TRUE(Search("orders", 0));
+  const std::string db = Db->Alias().toStdString();
+  EXPECT_EQ(Dump(Results()->Root()), db + "{Tables{orders},Procedures{p_second,p_first}}");
+}
+
+TEST_F(MetaSearchTest, EndStatesOfASearch) {
+  ASSERT_TRUE(Search("no such text"));
+  EXPECT_EQ(Window->frmDDL()->Status(), "String 'no such text' was not found in metadata.");
+  EXPECT_EQ(Results()->Count(), 0);
+  EXPECT_FALSE(Window->aNextMatch()->isEnabled());
+
+  // Stopped at once: only the interruption is reported, and the same
+  // settings search again.
+  TSearchInfo info = Window->SearchInfo();
+  info.TextToSearch = QStringLiteral("orders");
+  Window->SetSearchInfo(info);
+  Window->SetManagerDatabase(Db);
+  Window->StopThread(true);
+  ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Window->StatusText(), "Interrupted by user!");
+  EXPECT_TRUE(Window->ThreadStopped());
+  Window->SetSearchInfo(info);
+  Window->SetManagerDatabase(Db);
+  EXPECT_FALSE(Window->ThreadStopped());
+  ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
+  EXPECT_TRUE(Window->SomethingFound());
+}
