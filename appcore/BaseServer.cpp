@@ -819,7 +819,8 @@ bool TBaseServer::IsProjectDatabase(TMetaDatabase *) {
 }
 
 quint32 TBaseServer::GetSupportedVDDElements() {
-  RaiseNotAvailable("GetSupportedVDDElements");
+  // The page, relations, tables, the selection, fields and comments.
+  return (1u << 0) | (1u << 1) | (1u << 2) | (1u << 6) | (1u << 7) | (1u << 13);
 }
 
 bool TBaseServer::DebuggerExists() {

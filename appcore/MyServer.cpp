@@ -468,7 +468,8 @@ bool TMyServer::IsProjectDatabase(TMetaDatabase *) {
 }
 
 quint32 TMyServer::GetSupportedVDDElements() {
-  RaiseNotAvailable("GetSupportedVDDElements");
+  // All fourteen element kinds.
+  return (1u << 14) - 1;
 }
 
 bool TMyServer::DebuggerExists() {

@@ -86,6 +86,9 @@ public:
   void done(int result) override;
 
   TAppearanceFrame *frmAppearance() const { return FfrmAppearance; }
+  class TVDBDOptionsFrame *frmVDBDOptions() const {
+    return FfrmVDBDOptions;
+  }
   QLabel *paFontSample() const { return FpaFontSample; }
 
 protected:
@@ -105,6 +108,7 @@ private:
   void ThemeChanged();
   void LoadGridColors();
   void LoadQBColors();
+  void LoadVDBDOptions();
   void SaveQBColors();
   void SaveGridColors();
   void FillLanguages();
@@ -119,6 +123,7 @@ private:
   bool FIsPropertiesChangeLocked = false;
   bool FSQLMonitorChanged = false;
   TAppearanceFrame *FfrmAppearance = nullptr;
+  class TVDBDOptionsFrame *FfrmVDBDOptions = nullptr;
   QLabel *FpaFontSample = nullptr;
   QLabel *FdgGridFontSample = nullptr;
   QTreeWidget *FtlAvailLangs = nullptr;

@@ -7,7 +7,9 @@
 #include "editor/core/ShortCuts.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/QCustomLanguageSource.h"
+#include "options/AddLangF.h"
 #include "options/AppearanceFm.h"
+#include "options/VDBDOptionsFm.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ShellHooks.h"
 
@@ -21,7 +23,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -305,10 +306,16 @@ void TfmBaseOptions::CreateLocalizationPages() {
   FtlAvailLangs->setColumnWidth(0, 220);
   gbLangs->layout()->addWidget(FtlAvailLangs);
   auto *langButtons = new QHBoxLayout;
+  auto *buAdd = new QPushButton(QStringLiteral("&Add"));
+  buAdd->setObjectName(QStringLiteral("buAdd"));
+  auto *buEdit = new QPushButton(QStringLiteral("&Edit"));
+  buEdit->setObjectName(QStringLiteral("buEdit"));
   auto *buDelete = new QPushButton(QStringLiteral("&Delete"));
   buDelete->setObjectName(QStringLiteral("buDelete"));
   auto *buAddDefaults = new QPushButton(QStringLiteral("Add De&faults"));
   buAddDefaults->setObjectName(QStringLiteral("buAddDefaults"));
+  langButtons->addWidget(buAdd);
+  langButtons->addWidget(buEdit);
   langButtons->addWidget(buDelete);
   langButtons->addWidget(buAddDefaults);
   langButtons->addStretch(1);
@@ -321,6 +328,39 @@ void TfmBaseOptions::CreateLocalizationPages() {
                       s->Localization()->SetDefaultDir(folder);
                     });
   connect(FtlAvailLangs, &QTreeWidget::currentItemChanged, this, [this] { UpdateEnabledStates(); });
+  connect(buAdd, &QPushButton::clicked, this, [this, cbActiveLanguage, edLangDefDir] {
+    TAppLanguage language;
+    if (!AddLanguage(&language, edLangDefDir->text()))
+      return;
+    // A name listed already takes the new file.
+    const int row = cbActiveLanguage->findText(language.Name());
+    if (row < 0) {
+      FtlAvailLangs->addTopLevelItem(new QTreeWidgetItem({language.Name(), language.FileName()}));
+      cbActiveLanguage->addItem(language.Name());
+    } else if (QTreeWidgetItem *item = FtlAvailLangs->topLevelItem(row)) {
+      item->setText(1, language.FileName());
+    }
+    UpdateEnabledStates();
+  });
+  auto editLanguage = [this, cbActiveLanguage, edLangDefDir] {
+    QTreeWidgetItem *item = FtlAvailLangs->currentItem();
+    const int row = item ? FtlAvailLangs->indexOfTopLevelItem(item) : -1;
+    if (row <= 0)
+      return;
+    TAppLanguage language;
+    language.SetName(item->text(0));
+    language.SetFileName(item->text(1));
+    if (!EditLanguage(&language, edLangDefDir->text()))
+      return;
+    item->setText(0, language.Name());
+    item->setText(1, language.FileName());
+    cbActiveLanguage->setItemText(row, language.Name());
+  };
+  connect(buEdit, &QPushButton::clicked, this, editLanguage);
+  connect(FtlAvailLangs, &QTreeWidget::itemDoubleClicked, this, [this, editLanguage] {
+    if (Find<QPushButton>(this, "buEdit")->isEnabled())
+      editLanguage();
+  });
   connect(buDelete, &QPushButton::clicked, this, [this, cbActiveLanguage] {
     QTreeWidgetItem *item = FtlAvailLangs->currentItem();
     const int row = item ? FtlAvailLangs->indexOfTopLevelItem(item) : -1;
@@ -355,25 +395,25 @@ void TfmBaseOptions::CreateLocalizationPages() {
   FtlGlobalShortcuts->setMinimumHeight(320);
   layout->addWidget(FtlGlobalShortcuts, 1);
   auto *shortcutRow = new QHBoxLayout;
-  auto *edShortcut = new QKeySequenceEdit;
-  edShortcut->setObjectName(QStringLiteral("edShortcut"));
-  auto *buSetShortcut = new QPushButton(QStringLiteral("&Set"));
-  buSetShortcut->setObjectName(QStringLiteral("buSetShortcut"));
-  shortcutRow->addWidget(new QLabel(QStringLiteral("Shortcut")));
-  shortcutRow->addWidget(edShortcut, 1);
-  shortcutRow->addWidget(buSetShortcut);
+  auto *buEditShortcut = new QPushButton(QStringLiteral("&Change Shortcut..."));
+  buEditShortcut->setObjectName(QStringLiteral("buEditShortcut"));
+  shortcutRow->addStretch(1);
+  shortcutRow->addWidget(buEditShortcut);
   layout->addLayout(shortcutRow);
-  connect(FtlGlobalShortcuts, &QTreeWidget::currentItemChanged, this,
-          [edShortcut](QTreeWidgetItem *item) {
-            edShortcut->setKeySequence(item ? QKeySequence(item->text(1)) : QKeySequence());
-          });
-  connect(buSetShortcut, &QPushButton::clicked, this, [this, edShortcut] {
+  auto editShortcut = [this] {
     QTreeWidgetItem *item = FtlGlobalShortcuts->currentItem();
     if (!item || !item->parent())
       return;
-    item->setText(1, ShortCutToText(KeySequenceToShortCut(edShortcut->keySequence())));
+    TShortCut shortCut = TextToShortCut(item->text(1));
+    if (!EditShortCut(shortCut, this))
+      return;
+    item->setText(1, ShortCutToText(shortCut));
     FShortCutChanged = true;
-  });
+  };
+  connect(buEditShortcut, &QPushButton::clicked, this, editShortcut);
+  connect(FtlGlobalShortcuts, &QTreeWidget::itemDoubleClicked, this, editShortcut);
+  connect(FtlGlobalShortcuts, &QTreeWidget::currentItemChanged, this,
+          [this] { UpdateEnabledStates(); });
 }
 
 void TfmBaseOptions::FontsChanged() {
@@ -835,6 +875,14 @@ void TfmBaseOptions::CreateToolPages() {
   group->layout()->addWidget(laNote);
   // Written into the working copy's theme when the dialog saves its pages.
   Bindings().Custom([this] { LoadQBColors(); }, [this] { SaveQBColors(); });
+
+  // The designer's defaults for new diagram pages: the frame writes into the
+  // working copy and its theme at once.
+  page = NewPage("tsVisualDD", QStringLiteral("Visual Database Designer"), 4600, 56, 1111408,
+                 ocVisualDD);
+  FfrmVDBDOptions = CreateFrame<TVDBDOptionsFrame>(page);
+  PageLayout(page)->addWidget(FfrmVDBDOptions, 1);
+  Bindings().Custom([this] { LoadVDBDOptions(); }, [] {});
 
   // Print metadata and data export.
   page = NewPage("tsPrintMetadata", QStringLiteral("Print Metadata"), 4700, 35, 1111410,
@@ -1309,6 +1357,16 @@ void TfmBaseOptions::SaveGridColors() {
 void TfmBaseOptions::ThemeChanged() {
   LoadGridColors();
   LoadQBColors();
+  LoadVDBDOptions();
+}
+
+void TfmBaseOptions::LoadVDBDOptions() {
+  if (!FfrmVDBDOptions)
+    return;
+  auto *theme =
+      qobject_cast<TManagerAppearanceTheme *>(FTmpSettings->Appearance()->GetActiveTheme());
+  FfrmVDBDOptions->SetOptions(FTmpSettings->VisualDD(),
+                              theme ? theme->VisualDBDesigner() : nullptr);
 }
 
 void TfmBaseOptions::LoadQBColors() {
@@ -1351,5 +1409,10 @@ void TfmBaseOptions::UpdateEnabledStates() {
   if (FtlAvailLangs) {
     QTreeWidgetItem *item = FtlAvailLangs->currentItem();
     EnableControl("buDelete", item && FtlAvailLangs->indexOfTopLevelItem(item) > 0);
+    EnableControl("buEdit", item && FtlAvailLangs->indexOfTopLevelItem(item) > 0);
+  }
+  if (FtlGlobalShortcuts) {
+    QTreeWidgetItem *item = FtlGlobalShortcuts->currentItem();
+    EnableControl("buEditShortcut", item && item->parent());
   }
 }

@@ -66,8 +66,8 @@ TEST_F(OptionsDialog, CategoriesFollowTheTagsOfTheVisiblePages) {
   TTreeListNode *tools = dialog->Categories()->Items(3);
   EXPECT_EQ(Children(tools),
             QStringList({"DB Explorer", "Table Editor", "SQL Editor", "SQL Monitor", "SQL Script",
-                         "Query Builder", "Print Metadata", "Server Properties", "Timeouts",
-                         "Data Export"}));
+                         "Query Builder", "Visual Database Designer", "Print Metadata",
+                         "Server Properties", "Timeouts", "Data Export"}));
   EXPECT_EQ(Children(tools->Items(0)), QStringList({"Search"}));
   EXPECT_EQ(Children(tools->Items(5)), QStringList({"Style & Color Palette"}));
   EXPECT_EQ(
