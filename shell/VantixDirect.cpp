@@ -305,16 +305,6 @@ bool TVantixDirectUiOperations::YesNoDialog(const QString &question) {
   return ConfirmYesNo(question);
 }
 
-bool TVantixDirectUiOperations::ShowInfoMessage(const QString &text) {
-  ::ShowInfoMessage(text);
-  return true;
-}
-
-bool TVantixDirectUiOperations::ShowErrorMessage(const QString &text) {
-  ::ShowErrorMessage(text);
-  return true;
-}
-
 void TVantixDirectUiOperations::OfferPackage(const QString &packageFile,
                                              const QString &downloadPage) {
   QMessageBox box(QMessageBox::Information, Msg("sUpdateReady", "Update"),
@@ -440,14 +430,14 @@ void TVantixDirectAsyncGetter::InetGetAsync(const QString &url, TCallback callba
   connect(thread, &QThread::finished, this, [this, thread] {
     if (FThread != thread)
       return;
-    FBuffer = thread->FBuffer;
-    FErrorMessage = thread->FErrorMessage;
+    const QByteArray buffer = thread->FBuffer;
+    const QString error = thread->FErrorMessage;
     FThread = nullptr;
     thread->deleteLater();
     TCallback callback = std::move(FCallback);
     FCallback = nullptr;
     if (callback)
-      callback(FBuffer, FErrorMessage, FCancelled);
+      callback(buffer, error, FCancelled);
   });
   thread->start();
 }
@@ -461,14 +451,6 @@ void TVantixDirectAsyncGetter::Cancel() {
     thread->LetGo();
   }
   FThread = nullptr;
-}
-
-void TVantixDirectAsyncGetter::Wait() {
-  if (QThread *thread = FThread.data()) {
-    thread->wait();
-    // The finished signal is still queued: deliver it now.
-    QCoreApplication::sendPostedEvents(this);
-  }
 }
 
 // --- the upgrade offer -------------------------------------------------------------------
@@ -530,8 +512,6 @@ void TProductUpgrader::Download(const TUpdateInfo &info) {
                 return;
               }
               QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-              if (OnAfterFileSaved)
-                OnAfterFileSaved(name);
               PackageSaved(name, QByteArray::fromBase64(signature.trimmed()));
             });
       });
@@ -554,10 +534,6 @@ void TProductUpgrader::PackageSaved(const QString &fileName, const QByteArray &s
   FUiOperations->OfferPackage(fileName, FProductInfo->GetDownloadPageURL());
   if (OnAfterUpgrade)
     OnAfterUpgrade(false);
-}
-
-void TProductUpgrader::Wait() {
-  FAsyncGetter->Wait();
 }
 
 // --- the updater -------------------------------------------------------------------------

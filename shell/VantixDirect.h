@@ -102,8 +102,6 @@ class IUiOperations {
 public:
   virtual ~IUiOperations() = default;
   virtual bool YesNoDialog(const QString &question) = 0;
-  virtual bool ShowInfoMessage(const QString &text) = 0;
-  virtual bool ShowErrorMessage(const QString &text) = 0;
   // A verified package is ready: its folder and the download page are offered.
   virtual void OfferPackage(const QString &packageFile, const QString &downloadPage) = 0;
 };
@@ -111,8 +109,6 @@ public:
 class TVantixDirectUiOperations : public IUiOperations {
 public:
   bool YesNoDialog(const QString &question) override;
-  bool ShowInfoMessage(const QString &text) override;
-  bool ShowErrorMessage(const QString &text) override;
   void OfferPackage(const QString &packageFile, const QString &downloadPage) override;
 };
 
@@ -148,19 +144,13 @@ public:
   void InetGetAsync(const QString &url, TCallback callback);
   // Stops the running download; its callback does not run.
   void Cancel();
-  // Waits for the running download (its callback then runs).
-  void Wait();
   bool Running() const { return FThread != nullptr; }
-  QByteArray Buffer() const { return FBuffer; }
-  QString ErrorMessage() const { return FErrorMessage; }
 
   std::function<void(qint64 received, qint64 total)> OnProgress;
 
 private:
   QPointer<QThread> FThread;
   TCallback FCallback;
-  QByteArray FBuffer;
-  QString FErrorMessage;
   bool FCancelled = false;
 };
 
@@ -173,10 +163,8 @@ public:
                    QObject *parent = nullptr);
   // Raises like ParseUpdateAnnouncements; a download starts at most once.
   void TryToUpgrade(const QByteArray &document);
-  void Wait();
   TVantixDirectAsyncGetter *Getter() const { return FAsyncGetter; }
 
-  std::function<void(const QString &fileName)> OnAfterFileSaved;
   std::function<void(const QString &message)> OnError;
   std::function<void(bool needClose)> OnAfterUpgrade;
 

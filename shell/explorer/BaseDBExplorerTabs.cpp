@@ -9,6 +9,7 @@
 #include "appcore/BaseFavorites.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ToolOptions.h"
+#include "foundation/core/ObjectKindImages.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "shell/ActionList.h"
@@ -769,8 +770,10 @@ void TfmBaseDBExplorer::OpenObjectByDisplayName(const QString &alias, const QStr
   if (!db)
     return;
   auto eo = NewExplorerObject();
-  // Explorer objects carry the image of their kind as their type.
-  eo->CreateByDisplayName(db, image, displayName);
+  // Editors enter their kind's picture, the tree its node image; explorer
+  // objects carry the kind's image as their type.
+  const int kind = GetObjectKindFromImageIndex(image);
+  eo->CreateByDisplayName(db, kind >= 0 ? kind : image, displayName);
   OpenObject(eo.get(), true);
 }
 

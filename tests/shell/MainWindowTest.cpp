@@ -1,6 +1,8 @@
 #include "MainTestSupport.h"
 
+#include "appcore/EnvironmentOptions.h"
 #include "platform/registry/Registry.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
 #include "shell/AppHelp.h"
@@ -607,4 +609,38 @@ TEST_F(MainWindowTest, ResettingAllToolbarsRestoresTheDesignLayout) {
   ProcessEvents();
   TRegistry reg(KEY_READ);
   EXPECT_FALSE(reg.KeyExists(ShellFormsKey() + QStringLiteral("\\MainForm\\Bars_5_0")));
+}
+
+TEST_F(MainWindowTest, TheNewsPollRunsOnceOnlineAndDue) {
+  QList<bool> polls;
+  MainEntryPoints().ShowNews = [&polls](bool force) { polls << force; };
+  Open();
+  TNetDetector *detector = Main->NetDetector();
+  QString address;
+  detector->AddressSource = [&address] { return address; };
+  Settings->InfoDirect()->SetLastUpdate(0);
+  detector->Tick(); // offline
+  EXPECT_TRUE(polls.isEmpty());
+  address = QStringLiteral("10.1.2.3");
+  detector->Tick(); // online now, and the last poll is long ago
+  EXPECT_EQ(polls, QList<bool>{true});
+  EXPECT_EQ(detector->DispatchInterval(), 30000);
+  detector->Tick(); // still online: no new notification
+  EXPECT_EQ(polls.size(), 1);
+
+  // Not due yet: nothing.
+  Settings->InfoDirect()->SetLastUpdate(Now());
+  detector->RunNextTime();
+  detector->Tick();
+  EXPECT_EQ(polls.size(), 1);
+
+  // Due while a pop-up may not show: the next tick asks again.
+  Settings->InfoDirect()->SetLastUpdate(0);
+  Main->LockModalPopupWindows();
+  detector->RunNextTime();
+  detector->Tick();
+  EXPECT_EQ(polls.size(), 1);
+  Main->UnlockModalPopupWindows();
+  detector->Tick();
+  EXPECT_EQ(polls.size(), 2);
 }

@@ -171,19 +171,11 @@ public:
     Questions << question;
     return Answer;
   }
-  bool ShowInfoMessage(const QString &text) override {
-    Infos << text;
-    return true;
-  }
-  bool ShowErrorMessage(const QString &text) override {
-    Errors << text;
-    return true;
-  }
   void OfferPackage(const QString &packageFile, const QString &downloadPage) override {
     Offers << packageFile + QLatin1Char(' ') + downloadPage;
   }
   bool Answer = true;
-  QStringList Questions, Infos, Errors, Offers;
+  QStringList Questions, Offers;
 };
 
 class VantixDirectTest : public ShellTest {

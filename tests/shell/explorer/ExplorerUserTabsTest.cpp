@@ -4,6 +4,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
+#include "shell/BaseChildF.h"
 #include "shell/WindowBarForm.h"
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerFavorites.h"
@@ -319,3 +320,32 @@ TEST_F(ExplorerUserTabsTest, QuickJumpToAHiddenDisconnectedDatabaseShowsThemAgai
 }
 
 } // namespace
+
+// An object window of a table, as the table editor is.
+class TRecentEditor : public TfmBaseChild {
+public:
+  int ObjectType() const override { return 1; }
+  bool HasStoredSettings() const override { return false; }
+};
+
+TEST_F(ExplorerUserTabsTest, AnEditorWindowPutsItsObjectOnTheRecentList) {
+  ShowAndConnect(Shop());
+  std::unique_ptr<TRecentEditor> editor(CreateForm<TRecentEditor>());
+  editor->SetObjectName(QStringLiteral("orders"));
+  // Without a database there is nothing to open again.
+  Explorer()->AddRecent(editor.get());
+  EXPECT_TRUE(Explorer()->RecentList().isEmpty());
+  editor->SetManagerDatabase(Shop());
+  Explorer()->AddRecent(editor.get());
+  Explorer()->AddRecent(editor.get());
+  EXPECT_EQ(Explorer()->RecentList(), QStringList{"orders [shop]"});
+  // The entry (with the kind's picture) opens the table again.
+  QString opened;
+  ExplorerEntryPoints().ShowTableEditor = [&opened](const QString &name, TManagerDatabase *) {
+    opened = name;
+    return true;
+  };
+  ASSERT_EQ(Explorer()->bsiRecentPopup(), 1);
+  Explorer()->bmDBExplorer()->ItemByName("bbRecent0")->Click();
+  EXPECT_EQ(S(opened), "orders");
+}
