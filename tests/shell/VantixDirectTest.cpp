@@ -65,18 +65,21 @@ public:
       FProcess.setProcessChannelMode(QProcess::MergedChannels);
       FProcess.start(QStringLiteral("openssl"),
                      {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(Port), "-cert",
-                      FCert, "-key", key, "-WWW", "-quiet"});
+                      FCert, "-key", key, "-WWW"});
       if (!FProcess.waitForStarted())
         continue;
-      // Ready once it takes a connection.
-      for (int i = 0; i < 100 && !FRunning && FProcess.state() == QProcess::Running; ++i) {
-        QProcess probe;
-        probe.start(QStringLiteral("bash"),
-                    {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1").arg(Port)});
-        probe.waitForFinished(2000);
-        FRunning = probe.exitCode() == 0;
-        if (!FRunning)
-          QThread::msleep(50);
+      // It says ACCEPT once it listens; a taken port ends it.
+      QByteArray out;
+      QElapsedTimer waited;
+      waited.start();
+      while (!FRunning && FProcess.state() == QProcess::Running && waited.elapsed() < 30000) {
+        FProcess.waitForReadyRead(100);
+        out += FProcess.readAll();
+        FRunning = out.contains("ACCEPT");
+      }
+      if (!FRunning) {
+        FProcess.kill();
+        FProcess.waitForFinished();
       }
     }
     THttpSettings settings = GetHttpSettings();
