@@ -7,6 +7,7 @@
 #include "options/ControlStyleUpdaters.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
+#include "shell/WinManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ bool TfmBaseOptions::Execute() {
   try {
     SaveOptions();
     ApplyOptions();
+    EnforceEditorsLimit();
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;
@@ -137,6 +139,7 @@ void TfmBaseOptions::buApplyClick() {
     return;
   SaveOptions();
   ApplyOptions();
+  EnforceEditorsLimit();
   NotifyOpenWindows();
   ShowRestartMessageIfNeeded();
   if (Settings() && Settings()->Windows()->MDIStyle() != Settings()->Windows()->NewMDIStyle())

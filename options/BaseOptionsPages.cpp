@@ -11,6 +11,7 @@
 #include "options/AppearanceFm.h"
 #include "options/VDBDOptionsFm.h"
 #include "platform/ui/PageControl.h"
+#include "shell/BaseMainF.h"
 #include "shell/ShellHooks.h"
 
 #include <QCheckBox>
@@ -179,6 +180,21 @@ void TfmBaseOptions::CreateGeneralPages() {
              QStringLiteral("Show desktop panel (for MDI environment only)"), prefs,
              "ShowDesktopPanel");
   connect(chSaveDesktop, &QCheckBox::toggled, this, [this] { UpdateEnabledStates(); });
+  auto *buResetToolBars = new QPushButton(QStringLiteral("Reset all toolbars and menus"));
+  buResetToolBars->setObjectName(QStringLiteral("buResetToolBars"));
+  auto *resetRow = new QHBoxLayout;
+  resetRow->addWidget(buResetToolBars);
+  resetRow->addStretch(1);
+  layout->addLayout(resetRow);
+  connect(buResetToolBars, &QPushButton::clicked, this, [buResetToolBars] {
+    buResetToolBars->setEnabled(false);
+    try {
+      ResetAllToolBars();
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+    }
+    buResetToolBars->setEnabled(true);
+  });
 
   page = NewPage("tsConfirmations", QStringLiteral("Confirmations"), 2000, 845, 11112,
                  ocConfirmations);

@@ -1062,13 +1062,24 @@ void TfmBaseMain::ResetAllToolbars() {
   ResetToolBar();
   if (FExplorer)
     FExplorer->ResetToolBar();
+  DeleteAllStoredToolbarLayouts();
+}
+
+void DeleteAllStoredToolbarLayouts() {
   TBaseServer *server = GetServerKind();
-  QString appKey, commonBars = ShellCommonBarsKey();
+  QString appKey;
   if (server)
     appKey = server->GetAppKeyPath();
   if (appKey.isEmpty())
     appKey = QStringLiteral("\\Software\\Vantix\\Tessaly");
-  DeleteStoredToolbarLayouts(appKey, ShellFormsKey(), commonBars);
+  DeleteStoredToolbarLayouts(appKey, ShellFormsKey(), ShellCommonBarsKey());
+}
+
+void ResetAllToolBars() {
+  if (TfmBaseMain *main = GetMainForm())
+    main->ResetAllToolbars();
+  else
+    DeleteAllStoredToolbarLayouts();
 }
 
 void TfmBaseMain::ResetToolBar() {

@@ -268,3 +268,8 @@ private:
 
 // The main window, set at the start of its creation.
 TfmBaseMain *GetMainForm();
+// Deletes every stored toolbar and menu layout of the program.
+void DeleteAllStoredToolbarLayouts();
+// The toolbars and menus of every window back to their design, the stored
+// layouts gone (only those without a main window).
+void ResetAllToolBars();

@@ -6,7 +6,9 @@
 #include "appcore/AppearanceVDBDOptions.h"
 #include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/ToolOptions.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/PageControl.h"
+#include "shell/ShellHooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,4 +121,22 @@ TEST_F(VDBDOptions, TheOptionsPageEditsTheWorkingCopyAndItsTheme) {
       mrOk, [&dialog] { return dialog->Execute(); }));
   EXPECT_EQ(Settings->VisualDD()->GridXSize(), 33);
   EXPECT_EQ(Stored()->VisualDD()->GridXSize(), 33);
+}
+
+TEST_F(OptionsTest, ResetAllToolbarsRemovesTheStoredLayouts) {
+  const QString key = ShellFormsKey() + QStringLiteral("\\Tools\\Table Editor\\Bars");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteBinaryData(QStringLiteral("Layout"), QByteArray("layout"));
+  }
+  auto dialog = std::make_unique<TfmMyOptions>();
+  dialog->AfterConstruction();
+  dialog->LoadOptions();
+  auto *reset = Child<QPushButton>(dialog.get(), "buResetToolBars");
+  reset->click();
+  EXPECT_TRUE(reset->isEnabled());
+  TRegistry reg(KEY_READ);
+  EXPECT_FALSE(reg.KeyExists(key));
+  EXPECT_TRUE(reg.KeyExists(ShellFormsKey() + QStringLiteral("\\Tools\\Table Editor")));
 }
