@@ -9,13 +9,13 @@
 #include "foundation/localization/QCustomLanguageSource.h"
 #include "options/AddLangF.h"
 #include "options/AppearanceFm.h"
+#include "options/ColorButton.h"
 #include "options/VDBDOptionsFm.h"
 #include "platform/ui/PageControl.h"
 #include "shell/BaseMainF.h"
 #include "shell/ShellHooks.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,36 +54,6 @@ QLineEdit *NewEdit(const char *name) {
 template <class T> T *Find(const QObject *root, const char *name) {
   return root->findChild<T *>(QString::fromLatin1(name));
 }
-
-// A colour swatch button: shows its colour, a click picks another.
-class TColorButton : public QToolButton {
-public:
-  explicit TColorButton(const char *name) {
-    setObjectName(QString::fromLatin1(name));
-    setFixedSize(64, 22);
-    connect(this, &QToolButton::clicked, this, [this] {
-      QColorDialog dialog(FColor, this);
-      if (RunModalDialog(&dialog) != QDialog::Accepted)
-        return;
-      const QColor chosen = dialog.selectedColor();
-      if (chosen.isValid() && chosen != FColor) {
-        SetColor(chosen);
-        if (OnChange)
-          OnChange();
-      }
-    });
-  }
-  QColor Color() const { return FColor; }
-  void SetColor(const QColor &color) {
-    FColor = color;
-    setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name()));
-    setToolTip(color.name().toUpper());
-  }
-  std::function<void()> OnChange;
-
-private:
-  QColor FColor;
-};
 
 // The query builder colours a swatch shows, in the page's order: label,
 // swatch and colour of the theme's query builder set.

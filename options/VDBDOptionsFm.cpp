@@ -3,10 +3,9 @@
 #include "appcore/AppearanceVDBDOptions.h"
 #include "appcore/BaseServer.h"
 #include "appcore/ToolOptions.h"
-#include "foundation/forms/krDialogs.h"
+#include "options/ColorButton.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QGridLayout>
@@ -63,31 +62,6 @@ QString StyleColorText(const QColor &color) {
 }
 
 } // namespace
-
-TColorSwatchButton::TColorSwatchButton(const QString &name, QWidget *parent) : QToolButton(parent) {
-  setObjectName(name);
-  setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  setMinimumWidth(110);
-  connect(this, &QToolButton::clicked, this, [this] {
-    QColorDialog dialog(FColor, this);
-    if (RunModalDialog(&dialog) != QDialog::Accepted)
-      return;
-    const QColor chosen = dialog.selectedColor();
-    if (chosen.isValid() && chosen != FColor) {
-      SetColor(chosen);
-      if (OnChange)
-        OnChange();
-    }
-  });
-}
-
-void TColorSwatchButton::SetColor(const QColor &color) {
-  FColor = color;
-  QPixmap swatch(16, 12);
-  swatch.fill(color.isValid() ? color : QColor(Qt::transparent));
-  setIcon(QIcon(swatch));
-  setText(color.isValid() ? StyleColorText(color) : QStringLiteral("Default"));
-}
 
 TVDBDOptionsFrame::TVDBDOptionsFrame(QWidget *parent) : TLocalizedFrame(parent) {
   setObjectName(QStringLiteral("frmVDBDOptions"));
@@ -166,9 +140,9 @@ TVDBDOptionsFrame::TVDBDOptionsFrame(QWidget *parent) : TLocalizedFrame(parent) 
   for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
     FcbFontSize->addItem(QString::number(size));
   FcbFontSize->lineEdit()->setValidator(new QIntValidator(0, 999, FcbFontSize));
-  FedFontColor = new TColorSwatchButton(QStringLiteral("edFontColor"));
-  FedBrushColor = new TColorSwatchButton(QStringLiteral("edBrushColor"));
-  FedPenColor = new TColorSwatchButton(QStringLiteral("edPenColor"));
+  FedFontColor = new TColorButton(QStringLiteral("edFontColor"), true);
+  FedBrushColor = new TColorButton(QStringLiteral("edBrushColor"), true);
+  FedPenColor = new TColorButton(QStringLiteral("edPenColor"), true);
   FlaFontName = new QLabel(QStringLiteral("Font name"));
   FlaFontSize = new QLabel(QStringLiteral("Font size"));
   FlaFontColor = new QLabel(QStringLiteral("Font color"));
@@ -209,7 +183,7 @@ TVDBDOptionsFrame::TVDBDOptionsFrame(QWidget *parent) : TLocalizedFrame(parent) 
 
   connect(FcbFontName, &QFontComboBox::currentFontChanged, this, [this] { StyleChange(); });
   connect(FcbFontSize, &QComboBox::currentTextChanged, this, [this] { StyleChange(); });
-  for (TColorSwatchButton *color : {FedFontColor, FedBrushColor, FedPenColor})
+  for (TColorButton *color : {FedFontColor, FedBrushColor, FedPenColor})
     color->OnChange = [this] { StyleChange(); };
   connect(FbuApplyToAll, &QPushButton::clicked, this, [this] { buApplyToAllClick(); });
   PrepareElementList();

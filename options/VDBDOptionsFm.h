@@ -6,12 +6,8 @@
 
 #include "shell/LocFm.h"
 
-#include <QColor>
-#include <QToolButton>
-
-#include <functional>
-
 class QCheckBox;
+class TColorButton;
 class QComboBox;
 class QFontComboBox;
 class QGroupBox;
@@ -22,19 +18,6 @@ class QSpinBox;
 class TAppearanceVDBDElementStyle;
 class TAppearanceVDBDOptions;
 class TBaseVDDOptions;
-
-// A colour box: the swatch and its hexadecimal value; a click picks another.
-class TColorSwatchButton : public QToolButton {
-  Q_OBJECT
-public:
-  explicit TColorSwatchButton(const QString &name, QWidget *parent = nullptr);
-  QColor Color() const { return FColor; }
-  void SetColor(const QColor &color);
-  std::function<void()> OnChange;
-
-private:
-  QColor FColor;
-};
 
 class TVDBDOptionsFrame : public TLocalizedFrame {
   Q_OBJECT
@@ -58,9 +41,9 @@ public:
   QSpinBox *seGridYSize() const { return FseGridY; }
   QFontComboBox *cbFontName() const { return FcbFontName; }
   QComboBox *cbFontSize() const { return FcbFontSize; }
-  TColorSwatchButton *edFontColor() const { return FedFontColor; }
-  TColorSwatchButton *edBrushColor() const { return FedBrushColor; }
-  TColorSwatchButton *edPenColor() const { return FedPenColor; }
+  TColorButton *edFontColor() const { return FedFontColor; }
+  TColorButton *edBrushColor() const { return FedBrushColor; }
+  TColorButton *edPenColor() const { return FedPenColor; }
   QCheckBox *chBold() const { return FchBold; }
   QCheckBox *chItalic() const { return FchItalic; }
   QCheckBox *chUnderline() const { return FchUnderline; }
@@ -84,9 +67,9 @@ private:
   QListWidget *FlstElements;
   QFontComboBox *FcbFontName;
   QComboBox *FcbFontSize;
-  TColorSwatchButton *FedFontColor;
-  TColorSwatchButton *FedBrushColor;
-  TColorSwatchButton *FedPenColor;
+  TColorButton *FedFontColor;
+  TColorButton *FedBrushColor;
+  TColorButton *FedPenColor;
   QCheckBox *FchBold;
   QCheckBox *FchItalic;
   QCheckBox *FchUnderline;

@@ -1,3 +1,4 @@
+#include "options/ColorButton.h"
 #include "options/MyOptionsF.h"
 #include "options/VDBDOptionsFm.h"
 
