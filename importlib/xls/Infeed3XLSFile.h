@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -277,7 +278,12 @@ private:
 // file that is a plain record stream.
 class TxlsFile {
 public:
+  // Evaluates a formula function the calculator does not know: the
+  // function's name, its arguments (first at index 0), the result to set.
+  using TFunctionEvent = std::function<void(TxlsFile *sender, const QString &name,
+                                            const QVariantList &args, QVariant &result)>;
   QString FileName;
+  TFunctionEvent OnFunction;
   // Reads the file; every failure raises and leaves Loaded() false.
   void Load();
   // Reads a record stream from memory.
