@@ -2,6 +2,9 @@
 
 #include "tests/importlib/ImportFixture.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 
 #include <cstring>
@@ -143,6 +146,59 @@ TEST_F(Infeed3XLS, BadMapsFailBeforeTheFirstRecord) {
   EXPECT_EQ(back.SkipFirstCols(), 2);
   EXPECT_EQ(back.SkipFirstRows(), 3);
   EXPECT_TRUE(ReadFile(config).contains(QStringLiteral("[XLS_OPTIONS]")));
+}
+
+// A workbook LibreOffice wrote imports with the values it holds.
+TEST_F(Infeed3XLS, AWorkbookOfLibreOfficeImports) {
+  const QString fods = Write(QStringLiteral("in.fods"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Orders">
+<table:table-row>
+<table:table-cell office:value-type="string"><text:p>id</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>name</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>amount</text:p></table:table-cell>
+</table:table-row>
+<table:table-row>
+<table:table-cell office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>Grüße, "quoted"</text:p></table:table-cell>
+<table:table-cell office:value-type="float" office:value="12.5"><text:p>12.5</text:p></table:table-cell>
+</table:table-row>
+<table:table-row>
+<table:table-cell office:value-type="float" office:value="2"><text:p>2</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>Ж</text:p></table:table-cell>
+<table:table-cell table:formula="of:=[.C2]*2" office:value-type="float" office:value="25"><text:p>25</text:p></table:table-cell>
+</table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)");
+  QTemporaryDir profile;
+  QProcess soffice;
+  soffice.start(
+      QStringLiteral("soffice"),
+      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+       QStringLiteral("xls:MS Excel 97"), QStringLiteral("--outdir"), FDir.path(), fods});
+  ASSERT_TRUE(soffice.waitForFinished(120000));
+  ASSERT_EQ(soffice.exitCode(), 0);
+  TMemoryDataSet table({{"id", F::ftInteger}, {"name", F::ftWideString}, {"amount", F::ftFloat}});
+  TInfeed3XLS importer;
+  importer.SetDataSet(&table);
+  importer.SetFileName(FDir.filePath(QStringLiteral("in.xls")));
+  importer.SetMap(
+      {"id=[Orders]A2-COLFINISH", "name=[orders]B2-COLFINISH", "amount=[:1]C2-COLFINISH"});
+  importer.SetAddType(TInfeedAddType::Append);
+  importer.Formats().SetDecimalSeparator(QLatin1Char('.'));
+  importer.Execute();
+  ASSERT_EQ(table.Rows.size(), 2u);
+  EXPECT_EQ(table.Value(0, "id"), QVariant(qint64(1)));
+  EXPECT_EQ(table.Value(0, "name"), QVariant(QStringLiteral("Grüße, \"quoted\"")));
+  EXPECT_EQ(table.Value(0, "amount").toDouble(), 12.5);
+  EXPECT_EQ(table.Value(1, "name"), QVariant(QStringLiteral("Ж")));
+  EXPECT_EQ(table.Value(1, "amount").toDouble(), 25) << "the formula's cached result";
+  EXPECT_FALSE(importer.HasErrors());
 }
 
 } // namespace
