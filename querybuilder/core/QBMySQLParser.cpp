@@ -359,7 +359,7 @@ void TQBMySelectParser::DoAppendix() {
     return;
   const int first = Tok().toInt();
   NextToken();
-  if (Tok() == QLatin1String(",")) {
+  if (Punct(",")) {
     NextToken();
     if (!Kind().Has(tkInteger))
       return;

@@ -290,10 +290,9 @@ void TQBSelectParser::DoBegin() {
 
 bool TQBSelectParser::IsFieldStart() const {
   const TTokenKinds k = Kind();
-  return Tok() == QLatin1String("*") || Tok() == QLatin1String("(") || k.Has(tkFunction) ||
-         k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkString) || k.Has(tkIdent) ||
-         k.Has(tkBoolean) || TokIs("CASE") || Tok() == QLatin1String("-") ||
-         Tok() == QLatin1String(":");
+  return Punct("*") || Punct("(") || k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) ||
+         k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) || TokIs("CASE") || Punct("-") ||
+         Punct(":");
 }
 
 void TQBSelectParser::DoSelect() {
@@ -330,8 +329,7 @@ void TQBSelectParser::DoFrom() {
 }
 
 void TQBSelectParser::DoFieldDefs() {
-  if ((FTypeQuery == tqInsert && Tok() == QLatin1String("(")) ||
-      (FTypeQuery == tqUpdate && TokIs("SET")))
+  if ((FTypeQuery == tqInsert && Punct("(")) || (FTypeQuery == tqUpdate && TokIs("SET")))
     NextToken();
   int steps = 0;
   auto listEnds = [this]() {
@@ -361,16 +359,16 @@ void TQBSelectParser::DoFieldDefs() {
     }
     if (FTypeQuery == tqInsert || FTypeQuery == tqUpdate) {
       ReadTargetItem();
-    } else if (Tok() == QLatin1String("(") && PlusIs("SELECT")) {
+    } else if (Punct("(") && PlusIs("SELECT")) {
       ReadSelectListSubQuery();
     } else {
       ParseField();
     }
     if (listEnds())
       break;
-    if (Tok() == QLatin1String(",")) {
+    if (Punct(",")) {
       NextToken();
-    } else if (Tok() == QLatin1String(")")) {
+    } else if (Punct(")")) {
       if (FTypeQuery == tqInsert) {
         NextToken();
         FState = (TokIs("VALUES") || TokIs("VALUE") || TokIs("SELECT")) ? ssValues : ssError;
@@ -438,7 +436,8 @@ bool TQBSelectParser::ReadDottedName(QString &Name) {
   while (PlusIs(".")) {
     NextToken();
     NextToken();
-    if (!Kind().Has(tkIdent) && !Kind().Has(tkString) && Tok() != QLatin1String("*")) {
+    if (!Kind().Has(tkIdent) && !Kind().Has(tkString) && !Kind().Has(tkFunction) &&
+        !Kind().Has(tkKeyword) && !Punct("*")) {
       FState = ssError;
       return false;
     }
@@ -450,7 +449,7 @@ bool TQBSelectParser::ReadDottedName(QString &Name) {
 TQBTableDef *TQBSelectParser::ParseTable() {
   if (IsEnd())
     return nullptr;
-  if (Tok() == QLatin1String("(")) {
+  if (Punct("(")) {
     NextToken();
     if (!TokIs("SELECT"))
       return nullptr; // a bracket around FROM items: only skipped
@@ -485,21 +484,21 @@ TQBTableDef *TQBSelectParser::ParseTable() {
     return nullptr;
   item.SetName(name);
   NextToken();
-  const bool allowed = Tok() == QLatin1String(",") || Tok() == QLatin1String("(") || IsEnd() ||
-                       Kind().Has(tkKeyword) || Kind().Has(tkIdent) || Tok() == QLatin1String(")");
+  const bool allowed =
+      Punct(",") || Punct("(") || IsEnd() || Kind().Has(tkKeyword) || IsNameToken() || Punct(")");
   if (!allowed) {
     FState = ssError;
     return nullptr;
   }
-  if (Tok() == QLatin1String("(")) {
+  if (Punct("(")) {
     item.SetTableDefType(qttStoredProc);
     ParseProcParams(&item);
-    if (Tok() == QLatin1String(")"))
+    if (Punct(")"))
       NextToken();
   }
   if (TokIs("AS"))
     NextToken();
-  if (Kind().Has(tkIdent) && !Kind().Has(tkKeyword) && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
+  if (IsNameToken() && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
     item.SetAlias(Tok());
     NextToken();
   }
@@ -544,7 +543,7 @@ void TQBSelectParser::ParseJoin() {
   if (!andMode) {
     NextToken();
     FLeftTableAlias = FLastTableAlias;
-    if (Tok() == QLatin1String("(") && !PlusIs("SELECT")) {
+    if (Punct("(") && !PlusIs("SELECT")) {
       // A bracketed join: the first item inside is the right table.
       NextToken();
       TQBTableDef *right = ParseTable();
@@ -553,7 +552,7 @@ void TQBSelectParser::ParseJoin() {
       while (FState != ssError && Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) {
         ParseJoin();
       }
-      if (Tok() == QLatin1String(")"))
+      if (Punct(")"))
         NextToken();
       FLeftTableAlias = left;
       FRightTableAlias = right ? right->Alias() : QString();
@@ -574,9 +573,9 @@ void TQBSelectParser::ParseJoin() {
 }
 
 void TQBSelectParser::DoTableDefs() {
-  while (Tok() == QLatin1String("("))
+  while (Punct("("))
     NextToken();
-  if (!Kind().Has(tkIdent) && !Kind().Has(tkString) && !TokIs("SELECT")) {
+  if (!IsNameToken() && !Kind().Has(tkString) && !TokIs("SELECT")) {
     bool plain = FTableDefs->Count() == 0;
     if (FTableDefs->Count() == 1) {
       TQBTableDef *t = FTableDefs->Items(0);
@@ -604,23 +603,23 @@ void TQBSelectParser::DoTableDefs() {
       do {
         ParseJoin();
       } while (FState != ssError && TokIs("AND"));
-      if (Tok() == QLatin1String(","))
+      if (Punct(","))
         NextToken();
     } else if (!Kind().Has(tkKeyword) || TokIs("SELECT")) {
-      while (Tok() == QLatin1String(")"))
+      while (Punct(")"))
         NextToken();
       if (!IsEnd()) {
-        if (Tok() == QLatin1String(",") || (!Kind().Has(tkIdent) && !Kind().Has(tkString) &&
-                                            Tok() != QLatin1String("(") && !TokIs("SELECT"))) {
+        if (Punct(",") ||
+            (!IsNameToken() && !Kind().Has(tkString) && !Punct("(") && !TokIs("SELECT"))) {
           FState = ssError;
           break;
         }
         ParseTable();
         if (FState == ssError)
           break;
-        if (Tok() == QLatin1String(","))
+        if (Punct(","))
           NextToken();
-        while (Tok() == QLatin1String(")"))
+        while (Punct(")"))
           NextToken();
       }
     } else if (TokIs("WHERE")) {
@@ -657,7 +656,7 @@ void TQBSelectParser::DoTableDefs() {
     FState = ssError;
     return;
   }
-  if (Tok() == QLatin1String(")"))
+  if (Punct(")"))
     NextToken();
 }
 
@@ -755,16 +754,16 @@ void TQBSelectParser::DoGroupBy() {
       NextToken();
       continue;
     }
-    if (Tok() == QLatin1String(".") && !entry.isEmpty()) {
+    if (Punct(".") && !entry.isEmpty()) {
       entry += QLatin1Char('.');
       NextToken();
       continue;
     }
-    if (Tok() == QLatin1String(",") || isClauseWord()) {
+    if (Punct(",") || isClauseWord()) {
       if (!entry.isEmpty() && FGroupByItems->IndexOf(entry) < 0)
         FGroupByItems->Add(entry);
       entry.clear();
-      if (Tok() == QLatin1String(",")) {
+      if (Punct(",")) {
         NextToken();
         continue;
       }
@@ -808,7 +807,7 @@ void TQBSelectParser::DoOrderBy() {
     if (FState == ssError)
       return;
     const QString text = scratch.Script();
-    if (Tok() != QLatin1String(",") && !Kind().Has(tkKeyword) && !IsEnd()) {
+    if (!Punct(",") && !Kind().Has(tkKeyword) && !IsEnd()) {
       FState = ssError;
       return;
     }
@@ -825,7 +824,7 @@ void TQBSelectParser::DoOrderBy() {
       FOrderByItems->AddOrdered(text, order);
     if (Kind().Has(tkKeyword) || IsEnd())
       break;
-    if (Tok() == QLatin1String(","))
+    if (Punct(","))
       NextToken();
   }
   AfterGroupOrOrder(false);

@@ -820,6 +820,16 @@ protected:
   TTokenKinds Kind() const { return FScanner->TokenKind(); }
   bool IsEnd() const { return FScanner->TokenKind().Has(tkEnd); }
   bool TokIs(const char *Word) const;
+  // The current token is that punctuation, outside quotes.
+  bool Punct(const char *P) const {
+    return FScanner->TokenQuote().isNull() && FScanner->Token() == QLatin1String(P);
+  }
+  // A word that can name a table, a column or an alias: a name, or a
+  // function's name that is no keyword.
+  bool IsNameToken() const {
+    const TTokenKinds k = Kind();
+    return (k.Has(tkIdent) || k.Has(tkFunction)) && !k.Has(tkKeyword);
+  }
   bool PlusIs(const char *Word);
   bool IsOnlyKeyword() const { return FScanner->TokenKind() == tkKeyword; }
   void CheckUnion();

@@ -91,6 +91,8 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       throw EPassCountError();
     const QString tok = Tok();
     const TTokenKinds k = Kind();
+    // Punctuation only outside quotes: a string ')' is no bracket.
+    const bool bare = FScanner->TokenQuote().isNull();
     if (!first && depth == 0 && Kind().Has(tkKeyword) && IsJoinKeyword(tok)) {
       const QString plus = FScanner->TokenPlus();
       if (plus.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0 ||
@@ -108,7 +110,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     }
     if (IsEnd())
       break;
-    if (tok == QLatin1String(",") && depth == 0)
+    if (bare && tok == QLatin1String(",") && depth == 0)
       break;
     if (depth == 0 && StopKinds.Has(tkKeyword) && TokIs("UNION"))
       break;
@@ -116,9 +118,9 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       FState = ssHaving;
       break;
     }
-    if (tok == QLatin1String("(")) {
+    if (bare && tok == QLatin1String("(")) {
       ++depth;
-    } else if (tok == QLatin1String(")")) {
+    } else if (bare && tok == QLatin1String(")")) {
       if (--depth < 0)
         break;
     }
@@ -132,7 +134,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
                              prevKind.Has(tkString) || prevKind.Has(tkIdent) ||
                              prevKind.Has(tkBoolean);
       if (expectAlias ||
-          (k.Has(tkIdent) && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
+          (IsNameToken() && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
         alias = tok;
         expectAlias = false;
         prevTok = tok;
@@ -146,10 +148,11 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
           !k.Has(tkOperation) && !k.Has(tkComparison) && alias.isEmpty() &&
           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkDelim) || k.Has(tkInteger) ||
            k.Has(tkFloat) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean)) &&
-          FScanner->TokenPlusKind().Has(tkIdent) && !FScanner->TokenPlusKind().Has(tkKeyword))
+          (FScanner->TokenPlusKind().Has(tkIdent) || FScanner->TokenPlusKind().Has(tkFunction)) &&
+          !FScanner->TokenPlusKind().Has(tkKeyword) && FScanner->TokenPlus() != QLatin1String("("))
         expectAlias = true;
-      const bool skipPath = (tok == QLatin1String(")") && prevKind.Has(tkIdent)) ||
-                            (tok == QLatin1String("(") && prevKind.Has(tkFunction));
+      const bool skipPath = bare && ((tok == QLatin1String(")") && prevKind.Has(tkIdent)) ||
+                                     (tok == QLatin1String("(") && prevKind.Has(tkFunction)));
       if (!broken && !skipPath) {
         if (!path.isEmpty() &&
             ((prevTok == QLatin1String(".") && (namePart || tok == QLatin1String("*"))) ||
@@ -162,7 +165,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
           broken = true;
         }
       }
-      if (kind == fkFunction && depth == 0 && tok != QLatin1String(")"))
+      if (kind == fkFunction && depth == 0 && !(bare && tok == QLatin1String(")")))
         kind = fkExpression;
       else if (IsLiteralKind(kind) && !k.Has(tkOperation) && KindOfToken(k) != kind)
         kind = fkExpression;
@@ -252,12 +255,13 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
 }
 
 QString TQBSelectParser::QuotedPart(const QString &Token) const {
-  // A name part that holds a dot stays quoted, so that the path can be
-  // split at its own dots only.
-  if (Token.contains(QLatin1Char('.')) && !FScanner->IsIdentQuote(Token.front())) {
-    const QChar open = FScanner->IdentQuote();
-    return QuoteWith(Token, open, FScanner->GetQuotePair(open));
-  }
+  // A quoted name part that holds a dot or a quote character stays quoted
+  // in the path, so that the path is split at its own dots only.
+  const QChar open = FScanner->IdentQuote();
+  const QChar close = FScanner->GetQuotePair(open);
+  if (!FScanner->TokenQuote().isNull() && !Token.startsWith(open) &&
+      (Token.contains(QLatin1Char('.')) || Token.contains(open) || Token.contains(close)))
+    return QuoteWith(Token, open, close);
   return Token;
 }
 
@@ -345,7 +349,7 @@ void TQBSelectParser::ParseCase(TQBFieldDef *Field, TQBTableDef *&Table) {
     NextToken();
     Field->SetAlias(Tok());
     NextToken();
-  } else if (Kind() == tkIdent) {
+  } else if (IsNameToken()) {
     Field->SetAlias(Tok());
     NextToken();
   }
@@ -355,11 +359,11 @@ void TQBSelectParser::ParseCase(TQBFieldDef *Field, TQBTableDef *&Table) {
 void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
   Table->SetTableDefType(qttStoredProc);
   NextToken();
-  for (int steps = 0; Tok() != QLatin1String(")") && !IsEnd() && FState != ssError; ++steps) {
+  for (int steps = 0; !Punct(")") && !IsEnd() && FState != ssError; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
     bool reference = false;
-    if (Tok() == QLatin1String(":")) {
+    if (Punct(":")) {
       reference = true;
       NextToken();
     }
@@ -388,7 +392,7 @@ void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
       param->SetDataType(ftUnknown);
     }
     param->SetScope(ptInput);
-    if (Tok() == QLatin1String(","))
+    if (Punct(","))
       NextToken();
   }
 }
@@ -396,7 +400,7 @@ void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
 bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   NextToken();
   int brackets = 0;
-  while (Tok() == QLatin1String("(")) {
+  while (Punct("(")) {
     NextToken();
     ++brackets;
   }
@@ -422,7 +426,7 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   readOperand(right, rt, rightText);
   if (FState == ssError)
     return false;
-  for (; brackets > 0 && Tok() == QLatin1String(")"); --brackets)
+  for (; brackets > 0 && Punct(")"); --brackets)
     NextToken();
   auto byAlias = [this](const QString &a) {
     TQBTableDef *t = FTableDefs->FindByAlias(a);
@@ -480,15 +484,15 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
 bool TQBSelectParser::IsOperandToken() const {
   const TTokenKinds k = Kind();
   return k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkString) ||
-         k.Has(tkIdent) || k.Has(tkBoolean) || Tok() == QLatin1String(":") ||
-         (k.Has(tkOperation) && (Tok() == QLatin1String("-") || Tok() == QLatin1String("+")));
+         k.Has(tkIdent) || k.Has(tkBoolean) || Punct(":") ||
+         (k.Has(tkOperation) && (Punct("-") || Punct("+")));
 }
 
 void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
   TQBFunctionDef *operand = Criterion->RightSide()->Add();
   TQBTableDef *t = nullptr;
   ParseExpression(operand, t, kOperandStops, QStringLiteral("."), 1);
-  if (Tok() == QStringLiteral("(+)")) {
+  if (Punct("(+)")) {
     operand->SetOraclePlus(true);
     NextToken();
   }
@@ -557,11 +561,11 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
       if (FState == ssError)
         return;
       leftDone = true;
-      if (Tok() == QLatin1String(")")) {
+      if (Punct(")")) {
         Criterion->SetOperator(QStringLiteral("()"));
         return;
       }
-      if (Tok() == QStringLiteral("(+)")) {
+      if (Punct("(+)")) {
         left->SetOraclePlus(true);
         NextToken();
       }
@@ -581,7 +585,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
       right->SetName(ProcessKeyword(Tok()));
       NextToken();
     }
-    if (Tok() == QLatin1String("(") && PlusIs("SELECT")) {
+    if (Punct("(") && PlusIs("SELECT")) {
       TQBSelectParser *sub = ReadBracketedSubQuery();
       if (!sub)
         return;
@@ -599,7 +603,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
         }
         if (op->CommaList()) {
           ReadRightOperand(Criterion);
-          while (FState != ssError && Tok() == QLatin1String(",")) {
+          while (FState != ssError && Punct(",")) {
             NextToken();
             ReadRightOperand(Criterion);
           }
@@ -614,7 +618,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
             return;
           }
           NextToken();
-        } else if (Tok() == QLatin1String(")")) {
+        } else if (Punct(")")) {
           closed = true;
         }
         if (i < op->Count() - 1 && !op->Relate().isEmpty()) {
@@ -626,7 +630,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
         }
       }
     } else if (predicate || !right->Name().isEmpty()) {
-      if (Tok() != QLatin1String("(")) {
+      if (!Punct("(")) {
         FState = ssError;
         return;
       }
@@ -634,7 +638,7 @@ void TQBSelectParser::ParseCriterion(TQBCriterion *Criterion) {
       TQBFunctionDef *operand = right->Add();
       TQBTableDef *t = nullptr;
       ParseExpression(operand, t, kOperandStops, QString(), 1);
-      if (Tok() != QLatin1String(")")) {
+      if (!Punct(")")) {
         FState = ssError;
         return;
       }
@@ -727,7 +731,7 @@ void TQBSelectParser::ParseCriteria(TQBCriterions *Target) {
       c->SetObjCode(-1);
       ParseCriterion(c);
       while (FState != ssError && c->Operator() == QLatin1String("()")) {
-        if (Tok() == QLatin1String(")") && bracketsCount && !push(here(cClose)))
+        if (Punct(")") && bracketsCount && !push(here(cClose)))
           return;
         NextToken();
         c->LeftSide()->SetRealName(QLatin1Char('(') + c->LeftSide()->Script() + QLatin1Char(')'));
@@ -742,13 +746,13 @@ void TQBSelectParser::ParseCriteria(TQBCriterions *Target) {
     }
     if (k.Has(tkKeyword))
       break;
-    if (Tok() == QLatin1String("(")) {
+    if (Punct("(")) {
       if (bracketsCount)
         push(here(cOpen));
       NextToken();
       continue;
     }
-    if (Tok() == QLatin1String(")")) {
+    if (Punct(")")) {
       if (!bracketsCount)
         break;
       if (!push(here(cClose)))

@@ -11,10 +11,6 @@
 
 namespace {
 
-QString LocaleUpper(const QString &S) {
-  return QLocale().toUpper(S);
-}
-
 QChar IdentOpen(const TQBSelectParser *Parser) {
   return Parser && Parser->Scanner() ? Parser->Scanner()->IdentQuote() : QLatin1Char('"');
 }
@@ -140,7 +136,7 @@ void TQBCollection::SetParser(TQBSelectParser *Value) {
 
 bool TQBCollection::SameIdentifier(const QString &A, const QString &B) const {
   const bool exact = !FParser || FParser->CaseSensitiveIdentifiers();
-  if (exact ? A == B : LocaleUpper(A) == LocaleUpper(B))
+  if (exact ? A == B : A.compare(B, Qt::CaseInsensitive) == 0)
     return true;
   // A quoted and a bare spelling of one name are the same identifier.
   auto strip = [this](QString s) {

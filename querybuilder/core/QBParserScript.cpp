@@ -198,14 +198,15 @@ QString TQBFieldDef::Script() {
       text += ProcessKeyword(QStringLiteral(" AS ")) + ProcessAlias(FAlias);
     return text;
   }
-  if (!FAlias.isEmpty() && FAlias.toUpper() != Name().toUpper())
-    return B + QLatin1Char(' ') + ProcessKeyword(QStringLiteral("AS")) + QLatin1Char(' ') +
-           ProcessAlias(FAlias);
-  if (FAlias.isEmpty() && p && p->Parent() && !p->Parent()->IsFirstQueryBuilder()) {
+  // The items of a sub-query are always named, so that the enclosing query
+  // can refer to them; the alias, once made, is written every time.
+  const bool subQuery =
+      p && p->Parent() && !p->Parent()->IsFirstQueryBuilder() && Name() != QLatin1String("*");
+  if (FAlias.isEmpty() && subQuery)
     FAlias = GenerateAlias(Name(), false);
+  if (!FAlias.isEmpty() && (subQuery || FAlias.toUpper() != Name().toUpper()))
     return B + QLatin1Char(' ') + ProcessKeyword(QStringLiteral("AS")) + QLatin1Char(' ') +
            ProcessAlias(FAlias);
-  }
   return B;
 }
 

@@ -83,7 +83,7 @@ void TQBSelectParser::ReadSelectListSubQuery() {
   NextToken();
   if (TokIs("AS"))
     NextToken();
-  else if (Kind() != tkIdent) {
+  else if (!IsNameToken()) {
     FState = ssError;
     return;
   }
@@ -102,7 +102,7 @@ void TQBSelectParser::ReadFromSubQuery(bool InJoin) {
   if (TokIs("AS"))
     NextToken();
   // A derived table needs a name of its own.
-  if (!Kind().Has(tkIdent) || Kind().Has(tkKeyword)) {
+  if (!IsNameToken()) {
     FState = ssError;
     return;
   }
@@ -128,15 +128,15 @@ QString TQBSelectParser::ReadValueText(bool StopAtKeyword) {
   int depth = 0;
   bool first = true;
   while (!IsEnd()) {
-    if (depth == 0 && (Tok() == QLatin1String(",") || Tok() == QLatin1String(")")))
+    if (depth == 0 && (Punct(",") || Punct(")")))
       break;
     if (StopAtKeyword && depth == 0 && IsOnlyKeyword() && !TokIs("NULL")) {
       FState = TokIs("WHERE") ? ssWhere : ssAppendix;
       break;
     }
-    if (Tok() == QLatin1String("("))
+    if (Punct("("))
       ++depth;
-    else if (Tok() == QLatin1String(")"))
+    else if (Punct(")"))
       --depth;
     if (!first)
       text += QString(FScanner->SpacesSkipped(), QLatin1Char(' '));
@@ -169,7 +169,7 @@ void TQBSelectParser::ReadTargetItem() {
   NextToken();
   QString data;
   if (FTypeQuery == tqUpdate) {
-    if (Tok() != QLatin1String("=")) {
+    if (!Punct("=")) {
       FState = ssError;
       return;
     }
@@ -189,7 +189,7 @@ void TQBSelectParser::DoOneTableDefs() {
   FState = ssError;
   if (FTypeQuery == tqDelete && TokIs("FROM"))
     NextToken();
-  if (!Kind().Has(tkIdent) && !Kind().Has(tkString))
+  if (!IsNameToken() && !Kind().Has(tkString))
     return;
   QString name;
   if (!ReadDottedName(name))
@@ -215,14 +215,14 @@ void TQBSelectParser::DoOneTableDefs() {
       (FTypeQuery == tqUpdate && TokIs("SET")) || (FTypeQuery == tqDelete && TokIs("WHERE")) ||
       (FTypeQuery == tqInsert &&
        (TokIs("VALUES") || TokIs("VALUE") || TokIs("SELECT") || TokIs("DEFAULT")));
-  if (Kind().Has(tkIdent) && !Kind().Has(tkKeyword) && !reserved) {
+  if (IsNameToken() && !reserved) {
     table->SetAlias(Tok());
     FLastTableAlias = Tok();
     NextToken();
   }
   switch (FTypeQuery) {
   case tqInsert:
-    if (Tok() == QLatin1String("(")) {
+    if (Punct("(")) {
       FState = ssFieldDefs;
     } else if (TokIs("SELECT")) {
       FState = ssValues;
@@ -280,7 +280,7 @@ void TQBSelectParser::DoValues() {
     return;
   }
   NextToken();
-  if (Tok() != QLatin1String("(")) {
+  if (!Punct("(")) {
     FState = ssError;
     return;
   }
@@ -301,11 +301,11 @@ void TQBSelectParser::DoValues() {
     targets[index++]->SetData(
         value.compare(ProcessKeyword(QStringLiteral("NULL")), Qt::CaseInsensitive) == 0 ? QString()
                                                                                         : value);
-    if (Tok() == QLatin1String(",")) {
+    if (Punct(",")) {
       NextToken();
       continue;
     }
-    if (Tok() == QLatin1String(")")) {
+    if (Punct(")")) {
       NextToken();
       break;
     }

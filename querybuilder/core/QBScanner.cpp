@@ -2,6 +2,8 @@
 
 #include "querybuilder/core/QBUtils.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 // ---------------------------------------------------------------------------
@@ -98,13 +100,22 @@ void TQBSQLScanner::TWordList::Set(const QStringList &V) {
   Items = V;
   UpperItems.clear();
   Upper.clear();
+  FirstUpper.clear();
   for (const QString &s : V) {
     UpperItems << s.toUpper();
     Upper.insert(UpperItems.back());
+    if (!s.isEmpty())
+      FirstUpper.insert(UpperItems.back().front());
   }
 }
 
 void TQBSQLScanner::TWordList::Load(const QString &CommaText) {
+  // Every parser of a dialect loads the same lists: they are read once.
+  static thread_local QHash<QString, TWordList> loaded;
+  if (const auto it = loaded.constFind(CommaText); it != loaded.constEnd()) {
+    *this = it.value();
+    return;
+  }
   // Comma text: items separated by commas, a double-quoted item keeps its
   // blanks.
   QStringList items;
@@ -375,7 +386,7 @@ void TQBSQLScanner::UpdateLinePos() {
 
 bool TQBSQLScanner::MatchOperator(const TWordList &List, bool Upper, QString &Text) const {
   const QStringList &items = Upper ? List.UpperItems : List.Items;
-  if (items.isEmpty())
+  if (items.isEmpty() || !List.FirstUpper.contains(At(FPosition).toUpper()))
     return false;
   auto norm = [Upper](const QString &s) { return Upper ? s.toUpper() : s; };
   QString candidate = At(FPosition);
@@ -552,10 +563,12 @@ QString TQBSQLScanner::GetNextToken() {
       kind = TTokenKinds{tkEnd};
     } else if (IsBoolean(S)) {
       kind = TTokenKinds{tkBoolean};
-    } else if (IsFunction(S) || IsKeyword(S) || IsQualifier(S) || IsPredicate(S)) {
-      if (IsFunction(S) || IsQualifier(S) || IsPredicate(S))
+    } else if (const QString up = S.toUpper(); FFunctions.HasUpper(up) || FKeywords.HasUpper(up) ||
+                                               FQualifiers.HasUpper(up) ||
+                                               FPredicates.HasUpper(up)) {
+      if (FFunctions.HasUpper(up) || FQualifiers.HasUpper(up) || FPredicates.HasUpper(up))
         kind.Include(tkFunction);
-      if (IsKeyword(S))
+      if (FKeywords.HasUpper(up))
         kind.Include(tkKeyword);
     } else if (IsNumber(S)) {
       kind = TTokenKinds{tkInteger};

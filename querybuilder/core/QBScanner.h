@@ -229,9 +229,13 @@ protected:
     QStringList Items;
     QStringList UpperItems;
     QSet<QString> Upper;
+    // The first characters of the items, upper-cased: a quick test before
+    // the prefix search of an operator.
+    QSet<QChar> FirstUpper;
     void Set(const QStringList &V);
     void Load(const QString &CommaText);
     bool Has(const QString &S) const { return Upper.contains(S.toUpper()); }
+    bool HasUpper(const QString &UpperS) const { return Upper.contains(UpperS); }
     bool HasPrefix(const QString &UpperPrefix) const;
   };
 

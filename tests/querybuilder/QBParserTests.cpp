@@ -145,8 +145,9 @@ TEST(QBParser, ErrorsWithCodesAndPositions) {
     EXPECT_EQ(q.Errors[0].Token, QString::fromUtf8(c.Token));
     EXPECT_EQ(q.Errors[0].LineNo, c.LineNo);
     EXPECT_EQ(q.Errors[0].LinePos, c.LinePos);
-    if (c.Message)
+    if (c.Message) {
       EXPECT_EQ(q.Errors[0].Message, QString::fromUtf8(c.Message));
+    }
   }
 }
 

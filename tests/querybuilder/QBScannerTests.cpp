@@ -78,10 +78,11 @@ TEST(QBScanner, TokenTable) {
     const QList<Tok> t = Tokens(QString::fromUtf8(c.Text));
     ASSERT_GT(t.size(), c.Index);
     EXPECT_EQ(t[c.Index].Text, QString::fromUtf8(c.Token));
-    if (QLatin1String(c.Text) == QLatin1String("a||b"))
+    if (QLatin1String(c.Text) == QLatin1String("a||b")) {
       EXPECT_FALSE(t[0].Kind.Has(tkOperation));
-    else
+    } else {
       EXPECT_TRUE(t[c.Index].Kind.Has(c.Kind));
+    }
   }
 }
 

@@ -1,0 +1,154 @@
+// Sub-queries on pages of their own and the data-changing statements.
+
+#include "QBTestSupport.h"
+
+#include "querybuilder/core/QBMySQLParser.h"
+
+#include <gtest/gtest.h>
+
+using qbtest::TParsed;
+
+TEST(QBStatements, InsertUpdateDeleteShapes) {
+  {
+    TParsed<> q(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'x')"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    EXPECT_EQ(q.P()->TypeQuery(), tqInsert);
+    TQBFieldDefs *f = q.Tables()->Items(0)->FieldDefs();
+    ASSERT_EQ(f->Count(), 2);
+    EXPECT_EQ(f->Items(0)->Data(), QStringLiteral("1"));
+    EXPECT_EQ(f->Items(1)->Data(), QStringLiteral("'x'"));
+  }
+  {
+    TParsed<> q(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'x', 3)"));
+    EXPECT_EQ(q.Errors.size(), 1);
+  }
+  {
+    TParsed<> q(QStringLiteral("INSERT INTO t DEFAULT VALUES"));
+    EXPECT_TRUE(q.Errors.isEmpty());
+    EXPECT_EQ(q.P()->State(), ssEnd);
+  }
+  {
+    TParsed<> q(QStringLiteral("UPDATE t SET a = NULL, b = b + 1 WHERE id = 5"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    TQBFieldDefs *f = q.Tables()->Items(0)->FieldDefs();
+    ASSERT_EQ(f->Count(), 2);
+    EXPECT_EQ(f->Items(0)->Data(), QString());
+    EXPECT_EQ(f->Items(1)->Data(), QStringLiteral("b + 1"));
+    EXPECT_EQ(q.P()->WhereItems()->Count(), 1);
+  }
+  {
+    TParsed<> q(QStringLiteral("DELETE FROM t WHERE id = 1"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    EXPECT_EQ(q.Tables()->Items(0)->Name(), QStringLiteral("t"));
+    EXPECT_EQ(q.Tables()->Items(0)->FieldDefs()->Count(), 0);
+    EXPECT_EQ(q.P()->WhereItems()->Count(), 1);
+  }
+  {
+    TParsed<> q(QStringLiteral("UPDATE t SET u.a = 1"));
+    EXPECT_EQ(q.Errors.size(), 1); // a column of another table
+  }
+}
+
+TEST(QBStatements, SubQueriesGoToPagesOfTheirOwn) {
+  {
+    TParsed<> q(QStringLiteral("INSERT INTO t SELECT * FROM u"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    ASSERT_TRUE(q.P()->ValuesItems()->IsQuery());
+    TQBSelectParser *sub = q.P()->ValuesItems()->DataParser();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->TableDefs()->Items(0)->Name(), QStringLiteral("u"));
+  }
+  {
+    TParsed<> q(QStringLiteral("SELECT (SELECT MAX(b) FROM u) AS m FROM t"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    TQBFieldDef *m = q.Tables()->GetFieldDefs(0);
+    EXPECT_TRUE(m->IsQuery());
+    EXPECT_EQ(m->Kind(), fkExpression);
+    EXPECT_EQ(m->Alias(), QStringLiteral("m"));
+    EXPECT_TRUE(m->Name().startsWith(QLatin1Char('_')));
+    ASSERT_TRUE(m->DataParser());
+    EXPECT_EQ(m->DataParser()->TableDefs()->Items(0)->Name(), QStringLiteral("u"));
+  }
+  {
+    TParsed<> q(QStringLiteral("SELECT * FROM (SELECT a FROM t) s"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    EXPECT_EQ(q.P()->LastTableAlias(), QStringLiteral("s"));
+    TQBTableDef *s = q.Tables()->FindByAlias(QStringLiteral("s"));
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->FieldDefs()->Count(), 1);
+    EXPECT_EQ(s->FieldDefs()->Items(0)->Name(), QStringLiteral("*"));
+    ASSERT_TRUE(q.Pages.FindPage(QStringLiteral("s")));
+    EXPECT_EQ(q.Pages.FindPage(QStringLiteral("s"))->QueryAlias(), QStringLiteral("s"));
+    EXPECT_EQ(q.Pages.ActivePage(), QStringLiteral("Main"));
+  }
+  {
+    // The sub-query's own conditions stay on its page.
+    TParsed<> q(QStringLiteral("SELECT * FROM (SELECT a FROM t WHERE a > 1) s"));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    EXPECT_EQ(q.P()->WhereItems()->Count(), 0);
+    EXPECT_EQ(q.Pages.FindPage(QStringLiteral("s"))->Parser()->WhereItems()->Count(), 1);
+  }
+}
+
+TEST(QBStatements, ErrorsInsideSubQueriesArePlacedInTheWholeText) {
+  TParsed<> q(QStringLiteral("SELECT a,\r\n  (SELECT MAX(b) FROM u WHERE b = = 1) AS m\r\nFROM t"));
+  ASSERT_EQ(q.Errors.size(), 1);
+  EXPECT_EQ(q.Errors[0].Token, QStringLiteral("="));
+  EXPECT_EQ(q.Errors[0].LineNo, 2);
+  EXPECT_EQ(q.Errors[0].LinePos, 35);
+  EXPECT_FALSE(q.P()->Success());
+
+  TParsed<> inner(QStringLiteral("SELECT x FROM t\r\nWHERE x IN (SELECT y FROM u FOR UPDATE)"));
+  ASSERT_EQ(inner.Errors.size(), 1);
+  EXPECT_EQ(inner.Errors[0].Token, QStringLiteral("FOR"));
+  EXPECT_EQ(inner.Errors[0].LineNo, 2);
+  EXPECT_EQ(inner.Errors[0].LinePos, 29);
+  EXPECT_FALSE(inner.P()->Success());
+  EXPECT_FALSE(inner.Pages.Success());
+}
+
+TEST(QBStatements, ProcedureInFrom) {
+  TParsed<> q(QStringLiteral("SELECT * FROM proc(1, 'x', :p, NULL) r"));
+  ASSERT_TRUE(q.Errors.isEmpty());
+  TQBTableDef *r = q.Tables()->FindByAlias(QStringLiteral("r"));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->TableDefType(), qttStoredProc);
+  EXPECT_TRUE(q.Tables()->IsProcUsed());
+  EXPECT_EQ(r->GetProcParamString(), QStringLiteral("(1, 'x', :p, NULL)"));
+}
+
+TEST(QBModel, ColumnsWithoutPrefixMoveToTheirTable) {
+  TParsed<> q(QStringLiteral("SELECT a, b, u.c FROM t, u ORDER BY a"));
+  ASSERT_TRUE(q.Errors.isEmpty());
+  // t took the unqualified columns; a fresh holder gives them up to u.
+  TQBTableDef *t = q.Tables()->FindByAlias(QStringLiteral("t"));
+  TQBTableDef *holder = q.Tables()->Add();
+  while (t->FieldDefs()->Count() > 0)
+    t->FieldDefs()->Items(0)->SetCollection(holder->FieldDefs());
+  TQBTableDef *u = q.Tables()->FindByAlias(QStringLiteral("u"));
+  u->FindFieldsWOPrefix(QStringList{QStringLiteral("b"), QStringLiteral("c")});
+  ASSERT_EQ(u->FieldDefs()->Count(), 2);
+  EXPECT_EQ(u->FieldDefs()->Items(0)->Name(), QStringLiteral("b"));
+  EXPECT_EQ(u->FieldDefs()->Items(0)->AbsIndex(), 1);
+  EXPECT_EQ(holder->FieldDefs()->Count(), 1);
+  EXPECT_EQ(q.P()->OrderByItems()->Count(), 1);
+}
+
+TEST(QBModel, DrawnLinkReplacesConstantJoins) {
+  TParsed<TQBMySelectParser> q(
+      QStringLiteral("SELECT * FROM a JOIN b ON a.id = b.aid AND b.kind = 'x'"));
+  ASSERT_TRUE(q.Errors.isEmpty());
+  TQBJoinDefs *joins = q.P()->JoinDefs();
+  ASSERT_EQ(joins->Count(), 2);
+  EXPECT_TRUE(joins->Items(1)->SelfIsConst());
+  // Another link between a and b: the constant condition does not block it,
+  // the real one does.
+  TQBJoinDef *drawn = joins->Add();
+  drawn->SetTableLeft(QStringLiteral("a"));
+  drawn->SetTableRight(QStringLiteral("b"));
+  joins->DeleteCorrespondedJoinsWithConst(drawn);
+  EXPECT_EQ(joins->Count(), 3);
+  delete joins->Items(0);
+  joins->DeleteCorrespondedJoinsWithConst(joins->Items(1));
+  EXPECT_EQ(joins->Count(), 1);
+}
