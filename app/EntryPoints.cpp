@@ -25,6 +25,8 @@
 #include "objecteditors/TableViewF.h"
 #include "objecteditors/UDFViewF.h"
 #include "objecteditors/VViewF.h"
+#include "objecteditors/serverobjects/FedServersViewF.h"
+#include "objecteditors/serverobjects/TableSpaceViewF.h"
 #include "options/OptionWindows.h"
 #include "shell/ExternalToolsF.h"
 #include "shell/InstanceManagerF.h"
@@ -34,11 +36,81 @@
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
+#include "shell/explorer/ServObjDBExplorerF.h"
 #include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/MySQLEditorF.h"
 
 #include <QApplication>
+
+namespace {
+
+void OpenHostObjectEditorOfKind(THost *host, int objectType, const QString &name) {
+  switch (objectType) {
+  case 43:
+    ShowTablespaceEditor(name, host);
+    break;
+  case 160:
+    ShowFederatedServerEditor(name, host);
+    break;
+  case 169:
+    ShowLogFileGroupEditor(name, host);
+    break;
+  default:
+    break;
+  }
+}
+
+void NewHostObjectEditorOfKind(THost *host, int objectType) {
+  switch (objectType) {
+  case 43:
+    NewTablespaceEditor(host);
+    break;
+  case 160:
+    NewFederatedServerEditor(host);
+    break;
+  case 169:
+    NewLogFileGroupEditor(host);
+    break;
+  default:
+    break;
+  }
+}
+
+void BindHostObjectEditors() {
+  TExplorerEntryPoints &explorer = ExplorerEntryPoints();
+  explorer.ShowHostObjectEditor = [](QObject *host, int image, const QString &name) {
+    OpenHostObjectEditorOfKind(qobject_cast<THost *>(host), ImageIndexToObjectType(image), name);
+  };
+  explorer.NewHostObjectEditor = [](QObject *host, int image) {
+    NewHostObjectEditorOfKind(qobject_cast<THost *>(host), ImageIndexToObjectType(image));
+  };
+  explorer.NewFederatedServerEditor = [](QObject *host) {
+    NewFederatedServerEditor(qobject_cast<THost *>(host));
+  };
+  explorer.NewLogFileGroupEditor = [](QObject *host) {
+    NewLogFileGroupEditor(qobject_cast<THost *>(host));
+  };
+  explorer.NewTablespaceEditor = [](QObject *host) {
+    NewTablespaceEditor(qobject_cast<THost *>(host));
+  };
+  DesktopOpenRoutines().OpenHostObject = &OpenHostObjectEditorOfKind;
+
+  // The host-object windows tell the explorer what they saved.
+  THostObjectLinks &links = HostObjectLinks();
+  links.AddRecent = [](QWidget *window) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->AddRecent(window);
+  };
+  links.CascadeRefresh = [](const QString &name, int objectType, int subObjectType,
+                            QWidget *cause) {
+    if (TWindowsManager *manager = WindowsManager())
+      manager->PostNeedRefresh(name, QString(), QString(), nullptr, cause, subObjectType,
+                               objectType);
+  };
+}
+
+} // namespace
 
 void BindMainEntryPoints() {
   TMainEntryPoints &entries = MainEntryPoints();
@@ -134,6 +206,10 @@ void BindMainEntryPoints() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RemoveObjectFromObjectsTree(name, GetObjectTypeImageIndex(objectType), db);
   };
+
+  // The editors of host-level objects by their kind's image (65
+  // tablespaces, 343 federated servers, 363 log-file groups).
+  BindHostObjectEditors();
 
   // The editors the explorer and the desktop restore open.
   TExplorerEntryPoints &explorer = ExplorerEntryPoints();

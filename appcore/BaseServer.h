@@ -647,6 +647,8 @@ public:
   virtual THost *GetHost(TMetaObject *ServObj) const = 0;
   virtual int GetImageIndex(TMetaObject *ServObj, bool ForShow) const = 0;
   virtual void Commit(TMetaObject *ServObj) const = 0;
+  // Discards the changes a failed save left in an existing object.
+  virtual void Rollback(TMetaObject *ServObj) const = 0;
   virtual void Drop(TMetaObject *ServObj) const = 0;
 };
 

@@ -577,6 +577,10 @@ void TMyServObjAdapter::Commit(TMetaObject *ServObj) const {
   if (ServObj)
     ServObj->Commit();
 }
+void TMyServObjAdapter::Rollback(TMetaObject *ServObj) const {
+  if (ServObj)
+    ServObj->Rollback();
+}
 void TMyServObjAdapter::Drop(TMetaObject *ServObj) const {
   if (auto *item = qobject_cast<TMyHostItem *>(ServObj))
     item->Drop();

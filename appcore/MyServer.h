@@ -212,6 +212,7 @@ public:
   THost *GetHost(TMetaObject *ServObj) const override;
   int GetImageIndex(TMetaObject *ServObj, bool ForShow) const override;
   void Commit(TMetaObject *ServObj) const override;
+  void Rollback(TMetaObject *ServObj) const override;
   void Drop(TMetaObject *ServObj) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "appcore/ServObjServer.h"
 
 #include "appcore/ExplorerTreeNode.h"
+#include "appcore/ObjectTypeImages.h"
 #include "appcore/GlobalDm.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/ServObjMeta.h"
@@ -46,6 +47,20 @@ TMetaNamedItem *TServObjServer::FindHostObject(THost *Host, int ImgIndex, const 
   eo->SetName(ObjName);
   eo->SetObjType(ImgIndex);
   return FindHostObject(eo.get(), true);
+}
+
+TMetaNamedItem *TServObjServer::FindHostObject(const TExplorerObject *EO, bool RefreshIfNeed) {
+  if (!EO)
+    return nullptr;
+  THost *host = HostList().FindByName(EO->HostName(), EO->HostPort(), EO->HostConnectionType());
+  TRefreshableMetaCollection *coll =
+      host ? GetHostItemsByQDOType(ImageIndexToObjectType(EO->ObjType()), host, false) : nullptr;
+  const TServObjCollectionAdapter *adapter = GetServerObjectCollectionAdapterClass();
+  if (!coll || !adapter)
+    return nullptr;
+  if (RefreshIfNeed && !adapter->GetRefreshedNames(coll))
+    adapter->RefreshNames(coll);
+  return qobject_cast<TMetaNamedItem *>(adapter->FindByName(coll, EO->Name()));
 }
 
 int TServObjServer::GetImageIndexByHostObject(TMetaObject *AObj) {

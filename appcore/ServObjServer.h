@@ -29,7 +29,11 @@ public:
 
   // The first registered host whose caption is the text (any letter case).
   TServObjHost *FindHostByFullName(const QString &FullHostName);
-  using TBaseServer::FindHostObject;
+  // The host-level object a node description names: by its host (name,
+  // port, connection type) in the host list and its kind's collection there;
+  // names are loaded first when asked and not yet loaded. None, with
+  // nothing loaded, for a host or kind the list does not have.
+  TMetaNamedItem *FindHostObject(const TExplorerObject *EO, bool RefreshIfNeed) override;
   // The host-level object of a kind (its image) and name on the host.
   TMetaNamedItem *FindHostObject(THost *Host, int ImgIndex, const QString &ObjName);
   int GetImageIndexByHostObject(TMetaObject *AObj);

@@ -7,6 +7,8 @@
 
 #include "shell/explorer/BaseDBExplorerF.h"
 
+class THost;
+
 class TfmServObjDBExplorer : public TfmBaseDBExplorer {
   Q_OBJECT
 public:
@@ -18,4 +20,12 @@ public:
   virtual void SetRefreshOnConnectHost(const QString &hostName, bool on) = 0;
   // A host node whose host could not be opened loses its expand button.
   virtual void ClearHostNodeChildren(TTreeListNode *node) = 0;
+
+  // A host-object window's object goes into the recent list under its
+  // host's caption; other windows as the base has them.
+  void AddRecent(QWidget *editorWindow) override;
+  // Closes every window bound to the host, from the last to the first; a
+  // host-object window is first told whether to come back with its host
+  // (the desktop option).
+  bool CloseHostWindows(THost *host);
 };

@@ -1,0 +1,334 @@
+#include "objecteditors/serverobjects/DuplicateRules.h"
+
+#include "compare/MySqlExtractMetaData.h"
+#include "frames/CommonFunx.h"
+#include "metadata/MyDefinitionBuilder.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/rtl/Streams.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace TDuplicateRules {
+
+QString NameSuffix(const QString &sourceName) {
+  return sourceName.toUpper() != sourceName ? QStringLiteral("_new") : QStringLiteral("_NEW");
+}
+
+QString SubObjectName(const QString &orgName, const QString &sourceTable, const QString &newTable,
+                      bool rename) {
+  if (!rename || orgName.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0)
+    return orgName;
+  if (!sourceTable.isEmpty() && orgName.count(sourceTable, Qt::CaseInsensitive) == 1) {
+    QString result = orgName;
+    result.replace(result.indexOf(sourceTable, 0, Qt::CaseInsensitive), sourceTable.size(),
+                   newTable);
+    return result;
+  }
+  QString pattern = QStringLiteral("%s_new");
+  const int at = sourceTable.isEmpty() ? -1 : newTable.indexOf(sourceTable, 0, Qt::CaseInsensitive);
+  if (at >= 0)
+    pattern = QString(newTable).replace(at, sourceTable.size(), QStringLiteral("%s"));
+  return QString(pattern).replace(QStringLiteral("%s"), orgName);
+}
+
+} // namespace TDuplicateRules
+
+namespace {
+
+QString Q(const QString &name) {
+  return QuoteMySqlIdentifier(name);
+}
+
+// The name qualified with its database when the other side is another one.
+QString Qualified(const QString &name, TMyDatabase *db, bool qualify) {
+  return qualify && db ? Q(db->Name()) + QLatin1Char('.') + Q(name) : Q(name);
+}
+
+QString TrimEnd(QString text) {
+  while (!text.isEmpty() && text.back().isSpace())
+    text.chop(1);
+  return text;
+}
+
+// The trigger's statement on the new table: the model names the table it
+// belongs to, so the ON clause is moved.
+QString TriggerOnNewTable(QString text, const QString &table, const QString &newName) {
+  for (const QString &quoted : {Q(table), table}) {
+    const QString from = QStringLiteral(" ON ") + quoted + QStringLiteral(" FOR EACH ROW ");
+    const int at = text.indexOf(from);
+    if (at >= 0)
+      return text.replace(at, from.size(),
+                          QStringLiteral(" ON ") + Q(newName) + QStringLiteral(" FOR EACH ROW "));
+  }
+  return text;
+}
+
+} // namespace
+
+QList<TDuplicateSubObject> TableDuplicateSubObjects(TMyTable *table, const QString &newName,
+                                                    bool rename) {
+  QList<TDuplicateSubObject> result;
+  if (!table)
+    return result;
+  table->RefreshIfNeed();
+  auto add = [&](int image, const QString &name) {
+    result.append(
+        {image, name, TDuplicateRules::SubObjectName(name, table->Name(), newName, rename), true});
+  };
+  for (int i = 0; i < table->Indices()->Count(); ++i)
+    add(5, table->Indices()->GetItems(i)->Name());
+  for (int i = 0; i < table->ForeignKeys()->Count(); ++i)
+    add(7, table->ForeignKeys()->GetItems(i)->Name());
+  table->Triggers()->RefreshIfNeed();
+  for (int i = 0; i < table->Triggers()->Count(); ++i)
+    add(60, table->Triggers()->GetItems(i)->Name());
+  return result;
+}
+
+QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions &options) {
+  if (!table)
+    return QString();
+  table->RefreshIfNeed();
+  const TMySqlSupportedFeaturesPtr features =
+      options.Source ? options.Source->SupportedFeatures() : nullptr;
+  if (!features)
+    return QString();
+  TMyField *autoInc = nullptr;
+  for (int i = 0; i < table->Fields()->Count() && !autoInc; ++i)
+    if (table->Fields()->GetItems(i)->Flags() & myffAutoIncrement)
+      autoInc = table->Fields()->GetItems(i);
+  QString modifyColumn;
+  QString create;
+  const TMyTableDefTypes oldTypes = table->DefinitionType();
+  // The attribute comes back last, after the rows and the key are in place.
+  if (autoInc) {
+    modifyColumn = TMyDefinitionBuilder::GetAlterFieldScript(*autoInc, *features);
+    autoInc->SetFlags(autoInc->Flags() & ~TMyFieldFlags(myffAutoIncrement));
+  }
+  try {
+    table->SetDefinitionType(mtdtTable);
+    table->SetDefinitionAsName(options.NewName);
+    create = table->Definition();
+  } catch (...) {
+    table->SetDefinitionType(oldTypes);
+    table->SetDefinitionAsName(QString());
+    if (autoInc)
+      table->Rollback();
+    throw;
+  }
+  table->SetDefinitionType(oldTypes);
+  table->SetDefinitionAsName(QString());
+  if (autoInc)
+    table->Rollback();
+
+  const bool otherDatabase = options.Target && options.Target != options.Source &&
+                             options.Target->Name() != options.Source->Name();
+  QString data;
+  if (options.CopyData) {
+    data = QStringLiteral("\n\n");
+    const bool sameServer = options.Target && options.Source &&
+                            options.Target->IsHostConnectionInfoEqual(options.Source);
+    if (sameServer) {
+      QStringList columns;
+      for (int i = 0; i < table->Fields()->Count(); ++i) {
+        TMyField *field = table->Fields()->GetItems(i);
+        if (field == autoInc && !options.CopyAutoInc)
+          continue;
+        if (!field->GeneratedExpression().isEmpty())
+          continue; // generated columns take no values
+        columns << Q(field->Name());
+      }
+      const QString list = columns.join(QStringLiteral(", "));
+      data += QStringLiteral("INSERT INTO %1 (%2) %3;")
+                  .arg(Qualified(options.NewName, options.Target, otherDatabase), list,
+                       QStringLiteral("\nSELECT %1 FROM %2")
+                           .arg(list, Qualified(table->Name(), options.Source, otherDatabase))) +
+              QLatin1Char('\n');
+    } else {
+      data += TDuplicateRules::InsertMarker() + QLatin1Char('\n');
+    }
+  }
+
+  QString parts;
+  table->SetDefinitionAsName(options.NewName);
+  try {
+    for (const TDuplicateSubObject &sub : options.SubObjects) {
+      if (!sub.Checked)
+        continue;
+      QString text;
+      if (sub.Image == 5) {
+        if (TMyIndex *index = table->Indices()->FindByName(sub.OrgName)) {
+          index->SetDefinitionAsName(sub.NewName);
+          text = QStringLiteral("ALTER TABLE %1 ADD %2;")
+                     .arg(Q(options.NewName),
+                          TMyDefinitionBuilder::GetCreateIndexDefinition(*index, *features, true));
+          index->SetDefinitionAsName(QString());
+        }
+      } else if (sub.Image == 7) {
+        if (TMyForeignKey *key = table->ForeignKeys()->FindByName(sub.OrgName)) {
+          key->SetDefinitionAsName(sub.NewName);
+          text = QStringLiteral("ALTER TABLE %1 ADD %2;")
+                     .arg(Q(options.NewName),
+                          TMyDefinitionBuilder::GetForeignKeyClause(*key, *features));
+          key->SetDefinitionAsName(QString());
+        }
+      } else if (sub.Image == 60) {
+        if (TMyTrigger *trigger = table->Triggers()->FindByName(sub.OrgName)) {
+          trigger->SetDefinitionAsName(sub.NewName);
+          text = TriggerOnNewTable(EnsureTrailingSemicolon(trigger->Definition()), table->Name(),
+                                   options.NewName);
+          trigger->SetDefinitionAsName(QString());
+        }
+      }
+      if (!text.isEmpty())
+        parts += QLatin1Char('\n') + text + QLatin1Char('\n');
+    }
+  } catch (...) {
+    table->SetDefinitionAsName(QString());
+    throw;
+  }
+  table->SetDefinitionAsName(QString());
+
+  QString alter;
+  if (autoInc) {
+    const int primary = modifyColumn.indexOf(QLatin1String(" PRIMARY KEY"));
+    if (primary >= 0)
+      modifyColumn.remove(primary, 12);
+    alter =
+        QStringLiteral("\nALTER TABLE %1 MODIFY COLUMN %2;").arg(Q(options.NewName), modifyColumn);
+  }
+  return TrimEnd(EnsureTrailingSemicolon(TrimEnd(create)) + data + parts + alter);
+}
+
+QString BuildObjectDuplicateScript(TMetaObject *object, const QString &newName) {
+  if (!object)
+    return QString();
+  object->RefreshIfNeed();
+  object->SetDefinitionAsName(newName);
+  QString text;
+  try {
+    text = object->Definition();
+  } catch (...) {
+    object->SetDefinitionAsName(QString());
+    throw;
+  }
+  object->SetDefinitionAsName(QString());
+  return TrimEnd(text);
+}
+
+// ---------------------------------------------------------------------------
+
+TDuplicateRunner::TDuplicateRunner(const QString &script, TMyDatabase *target, TMyHost *targetHost,
+                                   QObject *parent)
+    : QThread(parent), FScript(script) {
+  // The run works on copies of its own, which live in the thread.
+  if (target) {
+    FTarget = new TMyDatabase;
+    FTarget->AssignProperties(target);
+    FTarget->moveToThread(this);
+  }
+  if (targetHost) {
+    FTargetHost = new TMyHost;
+    FTargetHost->AssignProperties(targetHost);
+    FTargetHost->moveToThread(this);
+  }
+}
+
+TDuplicateRunner::~TDuplicateRunner() {
+  wait();
+  delete FTarget;
+  delete FTargetHost;
+  delete FSource;
+}
+
+void TDuplicateRunner::SetDataSource(TMyDatabase *source, const QString &table,
+                                     const QString &newName, const QStringList &fields) {
+  delete FSource;
+  FSource = new TMyDatabase;
+  FSource->AssignProperties(source);
+  FSource->moveToThread(this);
+  FTable = table;
+  FNewName = newName;
+  FFields = fields;
+}
+
+QString TDuplicateRunner::DataScript(TMyDatabase &source) {
+  const int marker = FScript.indexOf(TDuplicateRules::InsertMarker());
+  FTempFileName = GetTempFileNameExt(QStringLiteral("table_data"), QStringLiteral(".sql"));
+  if (FTempFileName.isEmpty())
+    throw Exception(QStringLiteral("Can't create a temporary file for the table data."));
+  {
+    TFileStream stream(FTempFileName, fmOpenWrite, 0600);
+    const QByteArray head = FScript.left(marker).toUtf8();
+    stream.Write(head.constData(), head.size());
+    TMyMetaData meta;
+    meta.SetManagerDatabase(&source);
+    meta.DataTables()->Add(FTable, FFields);
+    meta.RenameTables()->Add(FTable + QLatin1Char('=') + FNewName);
+    meta.SetInsertComments(false);
+    meta.SetExtractBLOBData(true);
+    meta.SetOutputCharset(ctUtf8);
+    meta.SetUseExistStream(true);
+    meta.SetRecordBlockSize(500);
+    meta.SetCommitBlock(FTarget && FTarget->property("UseTransactions").toBool());
+    meta.OnDataBlock = [this](TAbstractMetaData *, const QString &, bool &abort, int) {
+      abort = FCancelled;
+    };
+    meta.Extract(&stream);
+    if (FCancelled)
+      throw EAbort(QStringLiteral("Cancelled"));
+    const QByteArray tail = (QLatin1Char('\n') + FScript.mid(marker)).toUtf8();
+    stream.Write(tail.constData(), tail.size());
+  }
+  QFile file(FTempFileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Exception(QStringLiteral("Can't read the temporary file %1.").arg(FTempFileName));
+  return QString::fromUtf8(file.readAll());
+}
+
+void TDuplicateRunner::run() {
+  try {
+    QString script = FScript;
+    if (FTargetHost) {
+      Q_EMIT Progress(QStringLiteral("Connecting..."));
+      FTargetHost->Connect();
+      FTargetHost->ExecBatch(script);
+    } else if (FTarget) {
+      Q_EMIT Progress(QStringLiteral("Connecting..."));
+      FTarget->Connect();
+      if (FSource && script.contains(TDuplicateRules::InsertMarker())) {
+        Q_EMIT Progress(QStringLiteral("Reading the rows..."));
+        FSource->Connect();
+        script = DataScript(*FSource);
+      }
+      if (FCancelled)
+        throw EAbort(QStringLiteral("Cancelled"));
+      Q_EMIT Progress(QStringLiteral("Running the script..."));
+      FTarget->ExecBatch(script);
+    }
+  } catch (...) {
+    FError = ExceptionMessage(std::current_exception());
+    if (FError.isEmpty())
+      FError = QStringLiteral("Cancelled");
+  }
+  if (!FTempFileName.isEmpty())
+    QFile::remove(FTempFileName);
+  try {
+    if (FSource && FSource->Active())
+      FSource->Disconnect();
+    if (FTarget && FTarget->Active())
+      FTarget->Disconnect();
+    if (FTargetHost && FTargetHost->Active())
+      FTargetHost->Disconnect();
+  } catch (...) {
+  }
+  // The copies go back to the window's thread, which frees them.
+  for (QObject *copy : std::initializer_list<QObject *>{FSource, FTarget, FTargetHost})
+    if (copy)
+      copy->moveToThread(QCoreApplication::instance()->thread());
+}

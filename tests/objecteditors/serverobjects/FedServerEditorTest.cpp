@@ -1,0 +1,231 @@
+// The federated-server editor and the host-object window bases on the
+// sandbox: every save is read back from mysql.servers by the mariadb client.
+
+#include "objecteditors/serverobjects/FedServersViewF.h"
+
+#include "appcore/CoreFunx.h"
+#include "appcore/EnvironmentOptions.h"
+#include "frames/DDLFrame.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/PageControl.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/registration/ConnectFm.h"
+
+#include "tests/objecteditors/serverobjects/HostObjectTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+class FedServerEditorTest : public HostObjectTest {
+protected:
+  // A new server's editor with the values of a remote server entered.
+  TfmFedServersView *NewServer(const QString &name, const QString &host, const QString &port,
+                               const QString &password) {
+    TfmFedServersView *w = Track(NewFederatedServerEditor(Host));
+    EXPECT_NE(w, nullptr);
+    w->edName()->setText(name);
+    w->frConnect()->SetHost(host);
+    w->frConnect()->SetPort(port);
+    w->frConnect()->SetLogin(QStringLiteral("u"));
+    w->frConnect()->SetPassword(password);
+    w->cbDBName()->setEditText(QStringLiteral("d"));
+    w->SetIsObjectChanged(true);
+    return w;
+  }
+  // A server made by the client, and its editor.
+  TfmFedServersView *Existing(const QString &name) {
+    EXPECT_EQ(tessaly::test::ExecOnSandbox(
+                  Sandbox, QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
+                                          "(HOST '10.0.0.1', PORT 3307, USER 'u', DATABASE 'd')")
+                               .arg(name)),
+              QString());
+    Host->Servers()->RefreshNames();
+    return Track(ShowFederatedServerEditor(name, Host));
+  }
+  // One window at a time: a second window in the window list takes the
+  // activation from a modal box on the offscreen screen, endlessly.
+  static void CloseWindow(TfmBaseChild *w) {
+    w->SetCloseWithoutQuestions(true);
+    w->close();
+    Process();
+  }
+  static void PressF5(QWidget *w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    Process();
+  }
+};
+
+TEST_F(FedServerEditorTest, ANewServerIsCreatedWithItsEscapedOptions) {
+  const QString name = ServerName("fs");
+  TfmFedServersView *w = NewServer(name, "127.0.0.1", "3307", "p'q");
+  EXPECT_TRUE(w->edName()->text().isEmpty() == false);
+  EXPECT_EQ(w->DDLFromControls(),
+            QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST '127.0.0.1', "
+                           "PORT 3307, USER 'u', PASSWORD 'p''q', DATABASE 'd');")
+                .arg(name));
+  // The DDL page of a new server shows the statement of the controls, its
+  // password masked.
+  w->Pages()->SetActivePage(w->tsDDL());
+  EXPECT_TRUE(w->DDLFm()->Text().contains("PASSWORD '***'")) << w->DDLFm()->Text().toStdString();
+  EXPECT_FALSE(w->DDLFm()->Text().contains("p''q"));
+
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(ServerRow(name), QStringLiteral("127.0.0.1\t3307\tu\tp'q\td"));
+  w->resize(760, 480);
+  w->Pages()->SetActivePage(w->tsObject());
+  Process();
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+  Shoot(w, QStringLiteral("FedServerEditor"));
+  EXPECT_TRUE(w->IsEditMode());
+  EXPECT_EQ(w->ObjectName(), name);
+  EXPECT_FALSE(w->IsObjectChanged());
+  EXPECT_EQ(w->windowTitle(),
+            GetObjectTypeName(160) +
+                QStringLiteral(" - [%1] - [%2]").arg(name, GetHostDisplayName(Host)));
+  EXPECT_TRUE(w->frConnect()->edPassword()->echoMode() == QLineEdit::Password);
+
+  // A changed port alters only the port.
+  w->frConnect()->SetPort("3308");
+  w->SetIsObjectChanged(true);
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(ServerRow(name), QStringLiteral("127.0.0.1\t3308\tu\tp'q\td"));
+}
+
+TEST_F(FedServerEditorTest, AServerWithoutHostIsRefusedAtTheHostBox) {
+  const QString name = ServerName("nohost");
+  TfmFedServersView *w = NewServer(name, "", "3307", "x");
+  w->show();
+  try {
+    w->Compile();
+    FAIL() << "no error";
+  } catch (const EInvalidInputError &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("There is an error in entry field 'Host name'."));
+  }
+  QWidget *focus = w->focusWidget();
+  EXPECT_TRUE(focus == w->frConnect()->cbHost() ||
+              (focus && focus->parentWidget() == w->frConnect()->cbHost()));
+  EXPECT_EQ(ServerRow(name), QString());
+  EXPECT_FALSE(w->IsEditMode());
+}
+
+TEST_F(FedServerEditorTest, AFailedCreateFreesTheNewObjectAndKeepsCreateMode) {
+  const QString name = ServerName("taken");
+  CloseWindow(Existing(name));
+  TfmFedServersView *w = NewServer(name, "127.0.0.2", "3307", "x");
+  const int before = Host->Servers()->Count();
+  EXPECT_FALSE(w->Compile());
+  EXPECT_FALSE(w->IsEditMode());
+  EXPECT_EQ(w->edName()->text(), name);
+  EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("127.0.0.2"));
+  EXPECT_EQ(Host->Servers()->Count(), before);
+  EXPECT_EQ(ServerRow(name), QStringLiteral("10.0.0.1\t3307\tu\t\td"));
+}
+
+TEST_F(FedServerEditorTest, TestConnectSaysConnectedOrTheServersMessage) {
+  TfmFedServersView *w = Track(NewFederatedServerEditor(Host));
+  w->frConnect()->SetHost(Sandbox.Host);
+  w->frConnect()->SetPort(QString::number(Sandbox.Port));
+  w->frConnect()->SetLogin(Sandbox.User);
+  w->frConnect()->SetPassword(Sandbox.Password);
+  w->TestConnect();
+  EXPECT_EQ(Dialogs.Shown.value(0), QStringLiteral("Connected!"));
+  w->frConnect()->SetPassword(Sandbox.Password + "-wrong");
+  w->TestConnect();
+  EXPECT_TRUE(Dialogs.Shown.value(1).contains("Access denied")) << Shown().toStdString();
+}
+
+TEST_F(FedServerEditorTest, RefreshAsksBeforeItDropsEditsAndDoesNothingForANewServer) {
+  TfmFedServersView *fresh = NewServer(ServerName("fresh"), "h", "1", "x");
+  PressF5(fresh);
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(fresh->frConnect()->Host(), QStringLiteral("h"));
+  CloseWindow(fresh);
+
+  const QString name = ServerName("f5");
+  TfmFedServersView *w = Existing(name);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("10.0.0.1"));
+  w->frConnect()->SetHost(QStringLiteral("10.9.9.9"));
+  w->SetIsObjectChanged(true);
+  Dialogs.Answers = {mrCancel};
+  PressF5(w);
+  EXPECT_EQ(Dialogs.Shown.value(0),
+            QStringLiteral("%1 '%2' has been changed. Do you wish to save it right now?")
+                .arg(GetObjectTypeName(160), name));
+  EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("10.9.9.9"));
+  Dialogs.Answers = {mrNo};
+  PressF5(w);
+  EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("10.0.0.1"));
+  EXPECT_FALSE(w->IsObjectChanged());
+}
+
+TEST_F(FedServerEditorTest, SwitchingObjectsAsksAndAFailedSaveKeepsTheEdits) {
+  const QString first = ServerName("a");
+  const QString second = ServerName("b");
+  CloseWindow(Existing(second));
+  TfmFedServersView *w = Existing(first);
+  ASSERT_NE(w, nullptr);
+  ASSERT_GE(IndexOfImageComboItem(w->cbObject(), second), 0);
+  w->frConnect()->SetHost(QString());
+  w->SetIsObjectChanged(true);
+  // Cancel keeps the object and its changes.
+  Dialogs.Answers = {mrCancel};
+  w->cbObject()->setCurrentIndex(IndexOfImageComboItem(w->cbObject(), second));
+  EXPECT_EQ(w->ObjectName(), first);
+  EXPECT_EQ(w->cbObject()->currentText(), first);
+  EXPECT_TRUE(w->IsObjectChanged());
+  // Yes with a save that fails (no host) stays too.
+  Dialogs.Answers = {mrYes};
+  w->cbObject()->setCurrentIndex(IndexOfImageComboItem(w->cbObject(), second));
+  EXPECT_EQ(w->ObjectName(), first);
+  EXPECT_TRUE(w->IsObjectChanged());
+  EXPECT_TRUE(Shown().contains("There is an error in entry field 'Host name'."))
+      << Shown().toStdString();
+  // No goes to the other object.
+  Dialogs.Answers = {mrNo};
+  w->cbObject()->setCurrentIndex(IndexOfImageComboItem(w->cbObject(), second));
+  EXPECT_EQ(w->ObjectName(), second);
+  EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("10.0.0.1"));
+  EXPECT_EQ(ServerRow(first), QStringLiteral("10.0.0.1\t3307\tu\t\td"));
+}
+
+TEST_F(FedServerEditorTest, AWindowClosedByTheUserIsNotReopenedWithItsHost) {
+  const QString name = ServerName("desk");
+  TfmFedServersView *w = Existing(name);
+  ASSERT_NE(w, nullptr);
+  const QString key = GetServerKind()->GetHostFormsKey() + "\\" +
+                      EscapeRegKeyName(GetHostDisplayName(Host)) + "\\Servers\\" + name;
+  w->SetSaveDesktop(true);
+  w->SaveSettings();
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+    EXPECT_TRUE(reg.ReadBool("IsActive"));
+  }
+  w->SetSaveDesktop(false);
+  w->close();
+  Process();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+  EXPECT_FALSE(reg.ReadBool("IsActive"));
+}
+
+TEST_F(FedServerEditorTest, OpeningTwiceBringsTheOpenEditorForward) {
+  const QString name = ServerName("twice");
+  TfmFedServersView *w = Existing(name);
+  ASSERT_NE(w, nullptr);
+  // The window list learns of a window when it is first activated.
+  w->activateWindow();
+  Process();
+  EXPECT_EQ(ShowFederatedServerEditor(name, Host), w);
+  EXPECT_EQ(ShowFederatedServerEditor(name + "_missing", Host), nullptr);
+  EXPECT_EQ(FindHostObjectWindow(name, 160, Host), w);
+}
+
+} // namespace
