@@ -272,7 +272,7 @@ private:
         Overflow = true;
         return;
       }
-      std::memcpy(Chars + Size, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
+      std::memcpy(Chars + Size, Text.constData(), size_t(Text.size()) * sizeof(char16_t));
       Size += int(Text.size());
     }
     // The value (not negative) with zeros before it up to Digits digits.
@@ -285,8 +285,9 @@ private:
     }
   };
 
-  static QString NameAt(const QStringList &Names, int Index) {
-    return Index >= 0 && Index < Names.size() ? Names[Index] : QString();
+  static const QString &NameAt(const QStringList &Names, int Index) {
+    static const QString none;
+    return Index >= 0 && Index < Names.size() ? Names[Index] : none;
   }
 
   bool StartsWith(qsizetype Pos, QLatin1StringView What) const {

@@ -112,6 +112,20 @@ qint64 TZLargeintField::AsLargeInt() const {
   return TLargeintField::AsLargeInt();
 }
 
+QVariant TZFMTBCDField::AsVariant() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftFMTBcd, p))
+    return p ? QVariant(BcdToDecimalText(p)) : Null();
+  return TFMTBCDField::AsVariant();
+}
+
+QString TZFMTBCDField::AsString() const {
+  const uint8_t *p;
+  if (FReader.Read(this, ftFMTBcd, p))
+    return p ? BcdToDecimalText(p) : QString();
+  return TFMTBCDField::AsString();
+}
+
 QVariant TZFloatField::AsVariant() const {
   const uint8_t *p;
   if (FReader.Read(this, ftFloat, p))
@@ -920,6 +934,8 @@ std::unique_ptr<TField> TZDataset::CreateFieldOfType(TFieldType DataType) {
     return std::make_unique<TZLargeintField>();
   case ftFloat:
     return std::make_unique<TZFloatField>();
+  case ftFMTBcd:
+    return std::make_unique<TZFMTBCDField>();
   case ftWideMemo:
     return std::make_unique<TZWideMemoField>();
   default:

@@ -151,6 +151,16 @@ private:
   TZFieldReader FReader;
 };
 
+// An exact decimal: its text, every digit kept.
+class TZFMTBCDField : public TFMTBCDField {
+public:
+  QVariant AsVariant() const override;
+  QString AsString() const override;
+
+private:
+  TZFieldReader FReader;
+};
+
 class TZFloatField : public TFloatField {
 public:
   QVariant AsVariant() const override;

@@ -119,7 +119,16 @@ QString FieldToText(const IOutfeedField *field, const TOutfeedFormatSettings &se
 
 QString FormatBigInt(const QVariant &value, const QString &format,
                      const TOutfeedFormatSettings &settings) {
-  return OutfeedFormatInteger(format, IntegerText(value), settings);
+  switch (value.metaType().id()) {
+  case QMetaType::LongLong:
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+    return OutfeedFormatInteger(format, value.toLongLong(), settings);
+  default:
+    return OutfeedFormatInteger(format, IntegerText(value), settings);
+  }
 }
 
 TOutfeedColType GuessColType(const QString &text, const QString &trueText, const QString &falseText,

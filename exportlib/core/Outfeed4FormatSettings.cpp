@@ -36,6 +36,7 @@ struct NumberMask {
   bool scientific = false;
   int expDigits = 0;
   QString expSign;
+  bool placeholdersOnly = false; // digits and a point, nothing else
 
   explicit NumberMask(const QString &s) {
     bool afterPoint = false;
@@ -87,6 +88,9 @@ struct NumberMask {
     }
     minInt = firstZeroInt < 0 ? 0 : intPlaces - firstZeroInt;
     minDec = lastZeroDec + 1;
+    placeholdersOnly = std::all_of(items.begin(), items.end(), [](const Item &item) {
+      return item.kind == Digit || item.kind == Point;
+    });
   }
 };
 
@@ -296,6 +300,17 @@ QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDi
     if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
       out.append(separator);
   };
+  if (m.placeholdersOnly) {
+    // What the walk below gives for such a mask: every integer digit in
+    // order, then the point and the fraction digits where there are any.
+    while (nextDigit < intDigits.size())
+      emitIntDigit(nextDigit++);
+    if (!fracDigits.isEmpty()) {
+      out.append(fs.DecimalSeparator.unicode());
+      out.append(reinterpret_cast<const char16_t *>(fracDigits.data()), fracDigits.size());
+    }
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+  }
   for (const NumberMask::Item &item : m.items) {
     switch (item.kind) {
     case NumberMask::Literal:
@@ -446,6 +461,32 @@ QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFo
   return text;
 }
 
+namespace {
+
+// An integer by its digits without leading zeros (none for zero) and its
+// sign; Value is what a scientific mask formats.
+QString FormatIntegerDigits(const QString &format, QStringView digits, bool negative, double value,
+                            const TOutfeedFormatSettings &fs) {
+  const bool zero = digits.isEmpty();
+  if (format.isEmpty())
+    return (negative && !zero ? QStringLiteral("-") : QString()) +
+           (zero ? QStringLiteral("0") : digits.toString());
+  const NumberFormat &parsed = ParsedFormat(format);
+  int section = 0;
+  if (negative && !zero && parsed.Has(1))
+    section = 1;
+  if (zero && parsed.Has(2))
+    section = 2;
+  const NumberMask &mask = parsed.masks[section];
+  if (mask.scientific)
+    return OutfeedFormatFloat(format, value, fs);
+  TDigits zeros;
+  SetZeros(zeros, mask.decPlaces);
+  return ApplyMask(mask, digits, ViewOf(zeros), 0, fs, negative && !zero && section == 0);
+}
+
+} // namespace
+
 QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
                              const TOutfeedFormatSettings &fs) {
   QStringView digits = QStringView(decimalText).trimmed();
@@ -462,22 +503,18 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
     return decimalText;
   while (digits.startsWith(u'0'))
     digits = digits.mid(1);
-  const bool zero = digits.isEmpty();
-  if (format.isEmpty())
-    return (negative && !zero ? QStringLiteral("-") : QString()) +
-           (zero ? QStringLiteral("0") : digits.toString());
-  const NumberFormat &parsed = ParsedFormat(format);
-  int section = 0;
-  if (negative && !zero && parsed.Has(1))
-    section = 1;
-  if (zero && parsed.Has(2))
-    section = 2;
-  const NumberMask &mask = parsed.masks[section];
-  if (mask.scientific)
-    return OutfeedFormatFloat(format, decimalText.toDouble(), fs);
-  TDigits zeros;
-  SetZeros(zeros, mask.decPlaces);
-  return ApplyMask(mask, digits, ViewOf(zeros), 0, fs, negative && !zero && section == 0);
+  return FormatIntegerDigits(format, digits, negative, decimalText.toDouble(), fs);
+}
+
+QString OutfeedFormatInteger(const QString &format, qint64 value,
+                             const TOutfeedFormatSettings &fs) {
+  char16_t buffer[20];
+  int n = 0;
+  // The magnitude as unsigned: the lowest value has no positive twin.
+  for (quint64 v = value < 0 ? 0 - quint64(value) : quint64(value); v > 0; v /= 10)
+    buffer[sizeof buffer / sizeof *buffer - 1 - n++] = char16_t(u'0' + v % 10);
+  const QStringView digits(buffer + sizeof buffer / sizeof *buffer - n, n);
+  return FormatIntegerDigits(format, digits, value < 0, double(value), fs);
 }
 
 QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
@@ -590,7 +627,7 @@ public:
     auto add = [&](const QString &Text) {
       if (size + Text.size() > qsizetype(std::size(out)))
         return false;
-      std::memcpy(out + size, Text.utf16(), size_t(Text.size()) * sizeof(char16_t));
+      std::memcpy(out + size, Text.constData(), size_t(Text.size()) * sizeof(char16_t));
       size += int(Text.size());
       return true;
     };

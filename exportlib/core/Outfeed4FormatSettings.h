@@ -35,6 +35,8 @@ QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFo
 // arithmetic however long the number is.
 QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
                              const TOutfeedFormatSettings &fs);
+// The same for a 64-bit integer.
+QString OutfeedFormatInteger(const QString &format, qint64 value, const TOutfeedFormatSettings &fs);
 
 // Formats an exact decimal text ("-123.456") by a number mask, rounding half
 // away from zero in decimal: no digit is lost to floating arithmetic.

@@ -397,6 +397,87 @@ TEST(ZMySqlQuery, IsNullAgreesWithTheValueInEveryState) {
   EXPECT_EQ(filtered, (std::set<std::string>{expected, expected + 3}));
 }
 
+// Fields read their value straight from the record while the dataset
+// browses: every kind of value, NULL and the edges of each read as it does
+// while the record is being edited (where the values come the general way),
+// and an edited row shows its new values once posted, in both fetch modes.
+TEST(ZMySqlQuery, FieldsReadTheRecordAsTheGeneralWayDoes) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE rd (id INT PRIMARY KEY, i INT, bi BIGINT, dbl DOUBLE, m DECIMAL(12,2), "
+         "de DECIMAL(40,20), vc VARCHAR(40), tx TEXT, d DATE, dt DATETIME(6), t TIME) "
+         "CHARACTER SET utf8mb4");
+  f.Exec("INSERT INTO rd VALUES "
+         "(1, -2147483648, -9223372036854775808, -1.5e-300, -9999999999.99, "
+         "'-12345678901234567890.12345678901234567890', 'Grüße 😀', 'a\\nb', '1000-01-01', "
+         "'9999-12-31 23:59:59.999999', '-838:59:59'), "
+         "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+         "(3, 2147483647, 9223372036854775807, 0.1, 0.00, 0, '', '', '0000-00-00', "
+         "'2024-02-29 00:00:00', '00:00:00')");
+  auto texts = [&f] {
+    QStringList out;
+    for (int i = 0; i < f.query.FieldCount(); ++i) {
+      const TField *field = f.query.Fields()->Fields(i);
+      const QVariant v = field->AsVariant();
+      out << QStringLiteral("%1=%2/%3/%4/%5")
+                 .arg(field->FieldName(), field->AsString(),
+                      VarIsNull(v) ? QStringLiteral("N") : v.toString())
+                 .arg(int(field->IsNull()))
+                 .arg(field->AsFloat());
+    }
+    return out;
+  };
+  for (const TZMySqlOptions options : {MyOpt(moStoreResult), MyOpt(moDontCacheRecords)}) {
+    SCOPED_TRACE(options);
+    f.query.Close();
+    f.query.SetExtraOptions(options);
+    f.query.SetSql("SELECT * FROM rd ORDER BY id");
+    f.query.Open();
+    std::vector<QStringList> browsed;
+    for (; !f.query.Eof(); f.query.Next()) {
+      browsed.push_back(texts());
+      if (options & MyOpt(moDontCacheRecords))
+        continue;
+      f.query.Edit();
+      EXPECT_EQ(texts(), browsed.back());
+      f.query.Cancel();
+    }
+    ASSERT_EQ(browsed.size(), 3u);
+    EXPECT_EQ(browsed[0][1], QStringLiteral("i=-2147483648/-2147483648/0/-2.14748e+09"));
+    EXPECT_EQ(browsed[0][2].section(u'/', 0, 1),
+              QStringLiteral("bi=-9223372036854775808/-9223372036854775808"));
+    EXPECT_EQ(browsed[0][5].section(u'/', 0, 1).toStdString(),
+              "de=-12345678901234567890.1234567890123456789/"
+              "-12345678901234567890.1234567890123456789");
+    EXPECT_EQ(browsed[0][6].section(u'/', 0, 2), QString::fromUtf8("vc=Grüße 😀/Grüße 😀/0"));
+    for (int i = 1; i < browsed[1].size(); ++i)
+      EXPECT_EQ(browsed[1][i].section(u'/', 2, 2), QStringLiteral("1"))
+          << browsed[1][i].toStdString();
+  }
+  // A posted change is what the record shows afterwards.
+  f.query.Close();
+  f.query.SetExtraOptions(MyOpt(moStoreResult));
+  f.query.Open();
+  f.query.Edit();
+  f.query.FieldByName("i")->SetAsInteger(17);
+  f.query.FieldByName("vc")->SetAsString(QStringLiteral("neu"));
+  f.query.FieldByName("m")->Clear();
+  f.query.FieldByName("dbl")->SetAsFloat(2.25);
+  f.query.FieldByName("de")->SetAsString(QStringLiteral("1.5"));
+  f.query.Post();
+  EXPECT_EQ(f.query.FieldByName("i")->AsString(), QStringLiteral("17"));
+  EXPECT_EQ(f.query.FieldByName("vc")->AsVariant(), QVariant(QStringLiteral("neu")));
+  EXPECT_TRUE(f.query.FieldByName("m")->IsNull());
+  EXPECT_TRUE(VarIsNull(f.query.FieldByName("m")->AsVariant()));
+  EXPECT_EQ(f.query.FieldByName("dbl")->AsFloat(), 2.25);
+  EXPECT_EQ(f.query.FieldByName("de")->AsString(), QStringLiteral("1.5"));
+  f.query.Refresh();
+  EXPECT_EQ(f.query.FieldByName("i")->AsInteger(), 17);
+  EXPECT_EQ(f.Scalar("SELECT CONCAT(i, vc, IFNULL(m, 'N'), dbl) FROM rd WHERE id = 1"),
+            QStringLiteral("17neuN2.25"));
+}
+
 // The time 00:00:00 and the date-time 0 are values, not NULL.
 TEST(ZMySqlQuery, ZeroTimeIsAValueNotNull) {
   TESSALY_REQUIRE_MYSQL(server);

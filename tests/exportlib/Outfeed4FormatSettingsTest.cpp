@@ -255,3 +255,17 @@ TEST(OutfeedFormatDateTime, WritesWhatTheGeneralWriterWrites) {
     }
   }
 }
+
+// A 64-bit integer is written as its decimal text is, by every kind of mask.
+TEST(OutfeedFormatInteger, NumbersGoAsTheirDecimalText) {
+  const qint64 values[] = {0,       7,         -7,        999, 1000, -1234567, 10000000000LL,
+                           -100000, INT64_MIN, INT64_MAX, -1,  42};
+  const char *formats[] = {"",        "#,###,##0", "0.00",        "#,##0;(#,##0);\"zero\"",
+                           "0.0E+00", "000000",    "\"n=\"#,##0", "#"};
+  for (const char *format : formats)
+    for (const qint64 value : values)
+      EXPECT_EQ(
+          OutfeedFormatInteger(QString::fromLatin1(format), value, Settings()),
+          OutfeedFormatInteger(QString::fromLatin1(format), QString::number(value), Settings()))
+          << format << " " << value;
+}
