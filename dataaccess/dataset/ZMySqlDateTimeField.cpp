@@ -539,20 +539,13 @@ QVariant TZMySqlDateTimeField::ValueOf(const QVariant &Stored) const {
   return QDateTime(date, TimeOfSql(v));
 }
 
-TZDataset *TZMySqlDateTimeField::Source() const {
-  if (FSourceOf != FDataSet) {
-    FSourceOf = FDataSet;
-    FSource = dynamic_cast<TZDataset *>(FDataSet);
-  }
-  return FSource;
-}
-
 QVariant TZMySqlDateTimeField::AsVariant() const {
   // A value in the server's own form is read where the record keeps it:
   // an export asks for the value of every row.
   QByteArrayView text;
   TSqlDateTime v;
-  if (Source() && FSource->StoredText(this, text) && ParseServerForm(text, FDataType, v) &&
+  TZDataset *source = FReader.Source(this);
+  if (source && source->StoredText(this, text) && ParseServerForm(text, FDataType, v) &&
       KindOfValue(v) == tkValue) {
     if (FDataType == ftTime)
       return TimeOfSql(v);
@@ -615,7 +608,8 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
   // keeps it: a grid shows a text of every row.
   QByteArrayView stored;
   TSqlDateTime parsed;
-  if (FDecimals >= 0 && Source() && FSource->StoredText(this, stored) &&
+  TZDataset *source = FReader.Source(this);
+  if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
       ParseServerForm(stored, FDataType, parsed) && KindOfValue(parsed) == tkValue &&
       (!DisplayText || FDisplayFormat.isEmpty()))
     return EditTextOf(parsed, FDataType, DigitsOf(QString()));

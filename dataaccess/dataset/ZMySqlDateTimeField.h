@@ -63,13 +63,10 @@ protected:
   int DigitsOf(const QString &Text) const;
   QString ServerText(const TSqlDateTime &Value, int Digits) const;
   void WriteText(const QString &Text);
-  // The dataset whose record keeps the server's text, or nullptr.
-  TZDataset *Source() const;
 
   QString FDisplayFormat;
   int FDecimals = -1;
-  mutable const TDataSet *FSourceOf = nullptr; // the dataset FSource was found for
-  mutable TZDataset *FSource = nullptr;
+  TZFieldReader FReader; // finds the dataset whose record keeps the server's text
 };
 
 class TZMySqlDateField : public TZMySqlDateTimeField {

@@ -33,23 +33,23 @@ double CurrencyOf(const uint8_t *p) {
 }
 } // namespace
 
-bool TZFieldReader::Read(const TField *Field, TFieldType Type, const uint8_t *&Value,
-                         const TFieldDesc **Desc) const {
+TZDataset *TZFieldReader::Source(const TField *Field) const {
   const TDataSet *dataSet = Field->DataSet();
   if (dataSet != FOf) {
     FOf = dataSet;
     FSource = dynamic_cast<TZDataset *>(const_cast<TDataSet *>(dataSet));
   }
-  if (!FSource)
-    return false;
+  return FSource;
+}
+
+bool TZFieldReader::Read(const TField *Field, TFieldType Type, const uint8_t *&Value) const {
+  TZDataset *source = Source(Field);
   const TFieldDesc *d = nullptr;
-  const TRecordData *record = FSource->FieldRecord(Field, d);
+  const TRecordData *record = source ? source->FieldRecord(Field, d) : nullptr;
   if (!record || d->FieldType != Type)
     return false;
   const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
   Value = block[0] ? nullptr : block + 1;
-  if (Desc)
-    *Desc = d;
   return true;
 }
 

@@ -102,10 +102,11 @@ private:
 class TZFieldReader {
 public:
   // The value block of the field's column in the record it reads now
-  // (after the null byte), with the column; nullptr for NULL. False when
-  // the general way must decide, or when the column is not kept as Type.
-  bool Read(const TField *Field, TFieldType Type, const uint8_t *&Value,
-            const TFieldDesc **Desc = nullptr) const;
+  // (after the null byte); nullptr for NULL. False when the general way
+  // must decide, or when the column is not kept as Type.
+  bool Read(const TField *Field, TFieldType Type, const uint8_t *&Value) const;
+  // The field's dataset when it is one of these, found once.
+  TZDataset *Source(const TField *Field) const;
 
 private:
   mutable const TDataSet *FOf = nullptr; // the dataset FSource was found for
