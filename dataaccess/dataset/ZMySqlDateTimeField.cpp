@@ -531,12 +531,16 @@ QVariant TZMySqlDateTimeField::ValueOf(const QVariant &Stored) const {
   case tkValue:
     break;
   }
+  return PlatformValue(v);
+}
+
+QVariant TZMySqlDateTimeField::PlatformValue(const TSqlDateTime &Value) const {
   if (FDataType == ftTime)
-    return TimeOfSql(v);
-  const QDate date(v.Year, v.Month, v.Day);
+    return TimeOfSql(Value);
+  const QDate date(Value.Year, Value.Month, Value.Day);
   if (FDataType == ftDate)
     return date;
-  return QDateTime(date, TimeOfSql(v));
+  return QDateTime(date, TimeOfSql(Value));
 }
 
 QVariant TZMySqlDateTimeField::AsVariant() const {
@@ -546,14 +550,8 @@ QVariant TZMySqlDateTimeField::AsVariant() const {
   TSqlDateTime v;
   TZDataset *source = FReader.Source(this);
   if (source && source->StoredText(this, text) && ParseServerForm(text, FDataType, v) &&
-      KindOfValue(v) == tkValue) {
-    if (FDataType == ftTime)
-      return TimeOfSql(v);
-    const QDate date(v.Year, v.Month, v.Day);
-    if (FDataType == ftDate)
-      return date;
-    return QDateTime(date, TimeOfSql(v));
-  }
+      KindOfValue(v) == tkValue)
+    return PlatformValue(v);
   QVariant stored;
   if (!FDataSet || !FDataSet->GetFieldData(this, stored))
     return Null();

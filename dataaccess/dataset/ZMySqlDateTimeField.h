@@ -60,6 +60,8 @@ protected:
   TTextKind KindOfText(const QString &Text, TSqlDateTime &Value) const;
   // What a value read in one of the forms of this kind is (no zero date).
   TTextKind KindOfValue(const TSqlDateTime &Value) const;
+  // A value of this kind (no zero date) as a Qt date, time or date-time.
+  QVariant PlatformValue(const TSqlDateTime &Value) const;
   int DigitsOf(const QString &Text) const;
   QString ServerText(const TSqlDateTime &Value, int Digits) const;
   void WriteText(const QString &Text);
