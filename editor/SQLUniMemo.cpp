@@ -12,7 +12,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -1060,6 +1062,61 @@ void TSQLUniMemo::RemoveBookmark(int Index) {
   FBookmarks[size_t(Index)].Handle = -1;
 }
 
+QList<int> TSQLUniMemo::BookmarkPositions() const {
+  QList<int> positions;
+  for (int n = 0; n < 10; ++n)
+    positions << BookmarkPos(n);
+  return positions;
+}
+
+void TSQLUniMemo::SetBookmarkPositions(const QList<int> &Positions) {
+  for (int n = 0; n < 10; ++n) {
+    const int pos = Positions.value(n, -1);
+    if (pos >= 0 && pos <= TextLength())
+      SetBookmark(n, pos);
+    else
+      RemoveBookmark(n);
+  }
+}
+
+QList<int> TSQLUniMemo::MarkerPositions() const {
+  return QList<int>(FMarkerStack.begin(), FMarkerStack.end());
+}
+
+void TSQLUniMemo::SetMarkerPositions(const QList<int> &Positions) {
+  FMarkerStack.clear();
+  for (int pos : Positions)
+    if (pos >= 0 && pos <= TextLength())
+      FMarkerStack.push_back(pos);
+}
+
+QsciDocument TSQLUniMemo::SwapDocument(const QsciDocument *Next) {
+  const QsciDocument previous = document();
+  FReplacingText = true;
+  setDocument(Next ? *Next : QsciDocument());
+  FReplacingText = false;
+  if (!Next) {
+    // Code page and character index belong to the document.
+    setUtf8(true);
+    Sci(SB::SCI_ALLOCATELINECHARACTERINDEX, SB::SC_LINECHARACTERINDEX_UTF16);
+  }
+  // The marks of the other document stay with it, unseen.
+  for (int n = 0; n < 10; ++n) {
+    markerDeleteAll(n);
+    FBookmarks[size_t(n)].Handle = -1;
+  }
+  FMarkerStack.clear();
+  if (FClient)
+    FClient->SetText(text());
+  AdjustMarks(-1, 0);
+  SetHighlightedToken(-1);
+  ClearErrors();
+  if (OnChange)
+    OnChange(this);
+  RequestAnalysis();
+  return previous;
+}
+
 void TSQLUniMemo::GotoBookmark(int Index) {
   const int pos = BookmarkPos(Index);
   if (pos < 0)
@@ -1489,10 +1546,41 @@ void TSQLUniMemo::mousePressEvent(QMouseEvent *E) {
 bool TSQLUniMemo::viewportEvent(QEvent *E) {
   if (E->type() == QEvent::Enter)
     SetHighlightedToken(-1);
+  if (E->type() == QEvent::ToolTip) {
+    const auto *help = static_cast<QHelpEvent *>(E);
+    const QString hint = GutterHintAt(help->pos());
+    if (!hint.isEmpty()) {
+      QToolTip::showText(help->globalPos(), hint, viewport());
+      return true;
+    }
+  }
   return QsciScintilla::viewportEvent(E);
 }
 
+QString TSQLUniMemo::GutterHintAt(const QPoint &Pos) const {
+  if (!OnBookmarkHint || Pos.x() < 0 || Pos.x() >= marginWidth(kLeadingMargin))
+    return QString();
+  const int line = int(Sci(SB::SCI_GETFIRSTVISIBLELINE)) + Pos.y() / std::max(1, textHeight(0));
+  const unsigned marks = markersAtLine(line);
+  for (int n = 0; n < 10; ++n)
+    if (marks & (1u << n))
+      return OnBookmarkHint(n);
+  return QString();
+}
+
+void TSQLUniMemo::SetGutterImage(int Mark, const QPixmap &Image) {
+  if (Image.isNull() || Mark < 0 || Mark > gmExecutionPoint || Mark == kErrorLineMarker)
+    return;
+  markerDefine(Image, Mark);
+}
+
+bool TSQLUniMemo::ContextMenuOnLeadingBand() const {
+  return FContextMenuPos.x() >= 0 && FContextMenuPos.x() < marginWidth(kLeadingMargin);
+}
+
 void TSQLUniMemo::contextMenuEvent(QContextMenuEvent *E) {
+  // Keyboard requests come at the caret, not over the gutter.
+  FContextMenuPos = E->reason() == QContextMenuEvent::Mouse ? E->pos() : QPoint(-1, -1);
   if (FPopupMenu) {
     FPopupMenu->popup(E->globalPos());
     E->accept();

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPair>
 #include <QPoint>
+#include <QPixmap>
 #include <QPointer>
 
 #include <array>
@@ -256,6 +257,31 @@ public:
   void RemoveBookmark(int Index);
   int BookmarkPos(int Index) const; // -1 when not set
   void GotoBookmark(int Index);
+  // The positions of bookmarks 0 to 9 (-1 when not set), and back.
+  QList<int> BookmarkPositions() const;
+  void SetBookmarkPositions(const QList<int> &Positions);
+  // The positions of the dropped markers, the last dropped last.
+  QList<int> MarkerPositions() const;
+  void SetMarkerPositions(const QList<int> &Positions);
+
+  // Gutter pictures instead of the drawn symbols: bookmarks 0 to 9 are
+  // marks 0 to 9, breakpoints gmBreakpoint plus their style, the execution
+  // point gmExecutionPoint. A null picture keeps the symbol.
+  enum : int { gmBreakpoint = 10, gmExecutionPoint = 15 };
+  void SetGutterImage(int Mark, const QPixmap &Image);
+  // The hint over a bookmark in the leading gutter band; none when empty.
+  std::function<QString(int Bookmark)> OnBookmarkHint;
+  // The hint at a point of the viewport; empty off a bookmark.
+  QString GutterHintAt(const QPoint &Pos) const;
+  // Where the last context menu was asked for (viewport coordinates), and
+  // whether that was on the leading gutter band (bookmarks, breakpoints).
+  QPoint ContextMenuPos() const { return FContextMenuPos; }
+  bool ContextMenuOnLeadingBand() const;
+
+  // Shows another document (a new empty one when Next is nullptr) and
+  // answers the one shown before, which keeps its text and undo history
+  // while it is held. Bookmarks and markers do not go along.
+  QsciDocument SwapDocument(const QsciDocument *Next);
 
   // Tokens and links
   QString CurrentWord(int X = -1, int Y = -1) const;
@@ -388,6 +414,7 @@ private:
   QsciMacro *FMacro = nullptr;
   bool FRecording = false;
   QPoint FLastCaret{-1, -1};
+  QPoint FContextMenuPos{-1, -1};
   // The ranges of the analysis of that version, named for the server kind.
   mutable std::vector<TSqlSyntaxRange> FNamedRanges;
   mutable quint64 FNamedRangesVersion = ~quint64(0);

@@ -14,6 +14,8 @@
 #include "frames/CommonFunx.h"
 #include "frames/FindTextF.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/ImageList.h"
+#include "shell/ImagesDm.h"
 
 #include <QAction>
 #include <QFile>
@@ -76,6 +78,48 @@ TEditFrame::TEditFrame(QWidget *Parent) : TBaseEditFrame(Parent) {
     if (dmGlobal() && dmGlobal()->Hooks().ShowObjectByName)
       dmGlobal()->Hooks().ShowObjectByName(db, Name);
   };
+  smmEdit()->OnBookmarkHint = [](int Bookmark) {
+    return GetMessageString(QStringLiteral("sBookmark"), QStringLiteral("Bookmark")) +
+           QLatin1Char(' ') + QString::number(Bookmark);
+  };
+  SetGutterImages();
+}
+
+void TEditFrame::SetGutterImages() {
+  TImageList *images = dmImages()->MenuImages();
+  const int size = 16; // the leading band's width
+  auto picture = [&](int Index) {
+    const QIcon icon = images ? images->Icon(Index) : QIcon();
+    return icon.isNull() ? QPixmap() : icon.pixmap(QSize(size, size), devicePixelRatioF());
+  };
+  TSQLUniMemo *memo = smmEdit();
+  for (int n = 0; n < 10; ++n)
+    memo->SetGutterImage(n, picture(375 + n));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsUnknown, picture(234));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsAvailable, picture(234));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsEnabled, picture(221));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsDisabled, picture(498));
+  memo->SetGutterImage(TSQLUniMemo::gmExecutionPoint, picture(233));
+}
+
+void TEditFrame::AfterLocalize() {
+  TBaseEditFrame::AfterLocalize();
+  RefreshMenuCaptions();
+}
+
+void TEditFrame::RefreshMenuCaptions() {
+  QMenu *menu = PopupMenu();
+  if (!menu)
+    return;
+  const std::pair<const char *, std::pair<const char *, const char *>> captions[] = {
+      {"MarkersSubMenu", {"sMarkers", "Markers"}},
+      {"ToggleBookmarkSubMenu", {"sToggleBookmarks", "Toggle Bookmarks"}},
+      {"GotoBookmarkSubMenu", {"sGotoBookmarks", "Go to Bookmarks"}},
+      {"DebugSubMenu", {"sDebug", "Debug"}},
+      {"QuickCodeSubMenu", {"sQuickCode", "Quick Code"}}};
+  for (const auto &[object, text] : captions)
+    if (auto *sub = menu->findChild<QMenu *>(QLatin1String(object)))
+      sub->setTitle(GetMessageString(QLatin1String(text.first), QString::fromLatin1(text.second)));
 }
 
 TEditFrame::~TEditFrame() = default;
@@ -709,12 +753,16 @@ void TEditFrame::BuildEditorMenu() {
   }
   menu->addSeparator();
   menu->addAction(Action(QStringLiteral("sqlExternalProperties")));
+  RefreshMenuCaptions();
 }
 
 void TEditFrame::EditorMenuPopup() {
   TBaseEditFrame::EditorMenuPopup();
   TEditorProperties *settings = EditorProperties();
-  const bool checking = settings && settings->AutoCorrection()->Mode() != scmdNone && !ReadOnly();
+  // A click on the breakpoint band (debug mode) is about breakpoints only.
+  const bool onBand = DebugMode() && smmEdit()->ContextMenuOnLeadingBand();
+  const bool checking =
+      settings && settings->AutoCorrection()->Mode() != scmdNone && !ReadOnly() && !onBand;
   const QString word = CurrentWord();
   const int caret = smmEdit()->CaretPos();
   bool onMisprint = false;
@@ -744,7 +792,32 @@ void TEditFrame::EditorMenuPopup() {
   enabled->setVisible(own);
   enabled->setChecked(own && breakpoint->Style() == bpsEnabled);
   Action(QStringLiteral("sqlBreakpointProperties"))->setVisible(own);
-  FDebugSubMenu->menuAction()->setVisible(debug && !FDebugSubMenu->isEmpty());
+  // A click on the breakpoint band puts the breakpoint entries at the top of
+  // the menu; anywhere else they live in the Debug sub-menu.
+  const QStringList debugNames = {QStringLiteral("sqlBreakpointToggle"),
+                                  QStringLiteral("sqlBreakpointStyleToggle"),
+                                  QStringLiteral("sqlBreakpointProperties")};
+  QMenu *menu = PopupMenu();
+  for (const QString &name : debugNames) {
+    menu->removeAction(Action(name));
+    FDebugSubMenu->removeAction(Action(name));
+  }
+  if (onBand) {
+    QAction *first = menu->actions().value(0);
+    for (const QString &name : debugNames)
+      menu->insertAction(first, Action(name));
+    if (!FBandSeparator) {
+      FBandSeparator = new QAction(menu);
+      FBandSeparator->setSeparator(true);
+    }
+    menu->insertAction(first, FBandSeparator);
+  } else {
+    for (const QString &name : debugNames)
+      FDebugSubMenu->addAction(Action(name));
+    if (FBandSeparator)
+      menu->removeAction(FBandSeparator);
+  }
+  FDebugSubMenu->menuAction()->setVisible(debug && !onBand && !FDebugSubMenu->isEmpty());
   if (OnEditorPopup)
     OnEditorPopup(this);
 }

@@ -102,6 +102,8 @@ protected:
   void EditorMenuPopup() override;
   void AddMisprintToDictionary() override { AddWordToDictionary(); }
   void CorrectMisprintWith() override { CorrectWordWith(); }
+  // The sub-menu captions follow the interface language.
+  void AfterLocalize() override;
 
 private:
   // Completion rules of the member context (after a full stop); false when
@@ -116,8 +118,13 @@ private:
   // Asks before a word listed as a misprint leaves the dictionary; false
   // when the user said No.
   bool ConfirmMisprintRemoval(const QString &Word);
+  // Bookmarks, breakpoints and the execution point drawn with the menu
+  // images.
+  void SetGutterImages();
+  void RefreshMenuCaptions();
 
   QMenu *FDebugSubMenu = nullptr;
+  QAction *FBandSeparator = nullptr;
 
   bool FDisableLexer = false;
   QList<int> FStaticImages;

@@ -8,10 +8,16 @@
 #include "editor/core/EditorAutoCorrection.h"
 #include "editor/core/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/QFormLocalizer.h"
 
 #include "tests/frames/FramesTestSupport.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -135,6 +141,74 @@ TEST(EditFrameMenu, MisprintAndDebugEntriesFollowTheState) {
   EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlBreakpointStyleToggle"))->isCheckable());
   EXPECT_TRUE(f.Frame->Action(QStringLiteral("sqlBreakpointStyleToggle"))->isChecked());
   Q_EMIT menu->aboutToHide();
+}
+
+TEST(EditFrameMenu, ARightClickOnTheBreakpointBandLeadsWithTheBreakpointEntries) {
+  MenuFrame f;
+  f.Frame->resize(400, 200);
+  f.Frame->show();
+  QMenu *menu = f.Frame->PopupMenu();
+  TSQLUniMemo *memo = f.Frame->smmEdit();
+  f.Frame->SetText(QStringLiteral("slect 1\nselect 2"));
+  f.Frame->SetDebugMode(true);
+  TBreakpoints breakpoints(memo);
+  ASSERT_NE(memo->AddBreakpoint(0, bpsEnabled), nullptr);
+  auto request = [&](QContextMenuEvent::Reason reason, int x) {
+    QContextMenuEvent event(reason, QPoint(x, 4), memo->viewport()->mapToGlobal(QPoint(x, 4)));
+    QCoreApplication::sendEvent(memo->viewport(), &event);
+  };
+  const QStringList debugNames = {"sqlBreakpointToggle", "sqlBreakpointStyleToggle",
+                                  "sqlBreakpointProperties"};
+  request(QContextMenuEvent::Mouse, 3);
+  ASSERT_TRUE(menu->isVisible());
+  QStringList top;
+  for (int i = 0; i < 3; ++i)
+    top << menu->actions().value(i)->objectName();
+  EXPECT_EQ(top, debugNames);
+  auto *debug = menu->findChild<QMenu *>(QStringLiteral("DebugSubMenu"));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_FALSE(debug->menuAction()->isVisible());
+  EXPECT_FALSE(f.Frame->Action(QStringLiteral("sqlSkipAll"))->isVisible()) << "misprints aside";
+  menu->hide();
+  // On the text (and from the keyboard) they are in the Debug sub-menu again.
+  for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+    request(reason, memo->viewport()->width() / 2);
+    EXPECT_NE(menu->actions().value(0)->objectName(), debugNames[0]);
+    EXPECT_TRUE(debug->menuAction()->isVisible());
+    EXPECT_EQ(debug->actions().size(), 3);
+    menu->hide();
+  }
+}
+
+TEST(EditFrameMenu, SubMenuCaptionsFollowTheLanguage) {
+  MenuFrame f;
+  auto *markers = f.Frame->PopupMenu()->findChild<QMenu *>(QStringLiteral("MarkersSubMenu"));
+  ASSERT_NE(markers, nullptr);
+  markers->setTitle(QStringLiteral("stale"));
+  const TMessageStringHook previous = GetMessageStringHook();
+  SetMessageStringHook([](const QString &ident, const QString &builtIn, const QString &) {
+    return ident == QLatin1String("sMarkers") ? QStringLiteral("Marken") : builtIn;
+  });
+  f.Frame->Localizer()->DoLanguageChanged(); // what a language change ends with
+  SetMessageStringHook(previous);
+  EXPECT_EQ(markers->title(), QStringLiteral("Marken"));
+}
+
+TEST(EditFrameMenu, ABookmarkInTheGutterShowsItsHint) {
+  MenuFrame f;
+  f.Frame->resize(400, 200);
+  f.Frame->show();
+  TSQLUniMemo *memo = f.Frame->smmEdit();
+  f.Frame->SetText(QStringLiteral("select 1\nselect 2"));
+  memo->SetBookmark(3, memo->PosOfLine(1));
+  memo->setMarginWidth(0, 16); // the leading band as the editor options show it
+  const int y = memo->textHeight(0) + memo->textHeight(1) / 2;
+  EXPECT_EQ(memo->GutterHintAt(QPoint(4, y)), QStringLiteral("Bookmark 3"));
+  EXPECT_EQ(memo->GutterHintAt(QPoint(4, 2)), QString()) << "the line above";
+  EXPECT_EQ(memo->GutterHintAt(QPoint(memo->marginWidth(0) + 40, y)), QString()) << "the text";
+  QHelpEvent help(QEvent::ToolTip, QPoint(4, y), memo->viewport()->mapToGlobal(QPoint(4, y)));
+  QCoreApplication::sendEvent(memo->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Bookmark 3"));
 }
 
 TEST(EditFrameMenu, AddingAMisprintToTheDictionaryAsksFirst) {
