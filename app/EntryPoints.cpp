@@ -3,6 +3,7 @@
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
+#include "dataview/MyDataFm.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/BaseSelObjectF.h"
 #include "frames/MySelObjectF.h"
@@ -39,6 +40,7 @@
 #include "shell/explorer/ServObjDBExplorerF.h"
 #include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
 
 #include <QApplication>
@@ -160,6 +162,11 @@ void BindMainEntryPoints() {
   ExplorerEntryPoints().OpenInSQLEditor = [](TManagerDatabase *db, const QString &sql) {
     if (auto *editor = qobject_cast<TfmBaseSQLEditor *>(OpenToolWindowEx(3, 0, db)))
       editor->NewQuery(sql);
+  };
+  // A statement with parameters asks for their values before it runs.
+  SetQueryParamsPrompt([](TParams *params) { return ShowQueryParamsDialog(*params); });
+  ExplorerEntryPoints().OpenFavoriteQuery = [](IExplorerTreeNode *node) {
+    TfmBaseSQLEditor::OpenFavoriteQuery(node);
   };
   ExplorerEntryPoints().ScriptToSQLEditor = [](TManagerDatabase *db, const QString &sql) {
     auto *editor = qobject_cast<TfmBaseSQLEditor *>(OpenToolWindowEx(3, 0, db));

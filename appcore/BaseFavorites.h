@@ -159,10 +159,11 @@ public:
   // The registry key of the favorites of a database ("...\Favorites2\<alias>").
   static QString RegistryKey(TManagerDatabase *db, bool oldFormat = false);
 
-protected:
   // A favorite node as the explorer would make it (through the link when set).
   IExplorerTreeNode *AddFavorite(IExplorerTreeNode *folder, const QString &name, const QString &sql,
                                  TManagerDatabase *db, int storage);
+
+protected:
   IExplorerTreeNode *AddFolder(IExplorerTreeNode *parent, const QString &name);
   void Notify(const std::function<void(IExplorerTreeNode *)> &hook, IExplorerTreeNode *node) const;
   void ReportError(const QString &text) const;

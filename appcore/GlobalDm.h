@@ -74,6 +74,14 @@ struct TdmGlobalHooks {
   // The explorer stores a text as a new favorite query of the database and
   // answers its node (nullptr when it made none).
   std::function<IExplorerTreeNode *(TManagerDatabase *db, const QString &sql)> CreateFavorite;
+  // The explorer changes a favorite query without its dialog (storage -1
+  // registry, 0 the database's table) and keeps the registry favorites of
+  // its database; false when nothing was changed.
+  std::function<bool(IExplorerTreeNode *node, const QString &name, const QString &sql, int storage)>
+      EditFavorite;
+  // The explorer writes the registry favorites of the database (nothing
+  // while its favorites were never read whole).
+  std::function<void(TManagerDatabase *db)> SaveRegistryFavorites;
   // The explorer selects the object of that name in the database.
   std::function<void(TManagerDatabase *db, const QString &name)> ShowObjectByName;
   // The metadata search window over the shared find record.

@@ -1,12 +1,16 @@
 #include "sqlwindows/BaseSQLEditorF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/BaseFavorites.h"
 #include "appcore/BaseServer.h"
 #include "appcore/CoreFunx.h"
 #include "appcore/EnvironmentOptions.h"
+#include "appcore/ExplorerTreeNode.h"
+#include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/BaseDataFm.h"
 #include "editor/SQLUniMemo.h"
+#include "editor/VantixDialogs.h"
 #include "foundation/core/SecretMask.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
@@ -21,9 +25,11 @@
 #include "shell/BaseFm.h"
 #include "shell/ShellHooks.h"
 #include "shell/explorer/BaseDBExplorerF.h"
+#include "sqlwindows/FavoriteObserver.h"
 #include "sqlwindows/SQLEditorRules.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -33,6 +39,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -65,6 +72,21 @@ const QString kNo = QStringLiteral("&No");
 
 // Rows of the editor as the server kind counts them for a first
 // non-comment line.
+// A query's editor document while another tab is shown, with the text it
+// had when it was left.
+class TQueryDocument : public TEditorQueryState {
+public:
+  TQueryDocument(const QsciDocument &doc, const QString &text) : Doc(doc), Text(text) {}
+  QsciDocument Doc;
+  QString Text;
+};
+
+// The open SQL editors in the order they were made.
+QList<TfmBaseSQLEditor *> &AllEditors() {
+  static QList<TfmBaseSQLEditor *> editors;
+  return editors;
+}
+
 int FirstNonCommentLine(const QString &text, int fromLine) {
   const QStringList lines = text.split(QLatin1Char('\n'));
   if (TBaseServer *server = GetServerKind())
@@ -100,6 +122,28 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
                            use + QLatin1Char('\'') + stored + QLatin1Char('\''),
                            Msg("sCancel", "Cancel")});
   };
+  // Stored favorite tabs take their text from the favorite itself.
+  FQueries->OnFavoriteText = [this](const QString &regName, int image, const QString &path,
+                                    QString &text) {
+    TBaseServer *kind = GetServerKind();
+    TBaseFavorites *store = kind ? kind->Favorite() : nullptr;
+    IExplorerTreeNode *node =
+        store ? store->FindFavoriteNode(FQueries->Database(), regName, image, path) : nullptr;
+    if (!node || !node->Data())
+      return false;
+    text = node->Data()->FavBody();
+    return true;
+  };
+  FQueries->OnFavoriteExists = [this](const QString &name, const QString &path) {
+    TBaseServer *kind = GetServerKind();
+    TBaseFavorites *store = kind ? kind->Favorite() : nullptr;
+    return store && store->FindFavoriteNode(FQueries->Database(), name, -1, path);
+  };
+  FfrmEdit->OnSaveAsFavorite = [this](IExplorerTreeNode *node, bool selectionOnly) {
+    FavoriteAdded(node, selectionOnly);
+  };
+  TFavoriteObserver::Install();
+  AllEditors().append(this);
   FQueries->Add();
   FillQueryTabs();
   SetBatchMode(false);
@@ -109,6 +153,9 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
 }
 
 TfmBaseSQLEditor::~TfmBaseSQLEditor() {
+  AllEditors().removeAll(this);
+  // The queries' kept documents are released through a living editor.
+  FQueries.reset();
   FThreadTimer->stop();
   BaseSQLEditorF::TParserThread::Stop(FParserThread);
   if (FDataFm)
@@ -116,6 +163,14 @@ TfmBaseSQLEditor::~TfmBaseSQLEditor() {
   // The frames give their controls back to the status bar while it stands.
   delete FfrmEdit;
   delete FfrmLog;
+}
+
+QList<TfmBaseSQLEditor *> TfmBaseSQLEditor::OpenEditors(TManagerDatabase *db) {
+  QList<TfmBaseSQLEditor *> list;
+  for (TfmBaseSQLEditor *editor : AllEditors())
+    if (editor->ManagerDatabase() == db && !editor->FClosingDown)
+      list << editor;
+  return list;
 }
 
 TSQLUniMemo *TfmBaseSQLEditor::smmEdit() const {
@@ -228,6 +283,28 @@ void TfmBaseSQLEditor::BuildWindow() {
   FtlPlan->setObjectName(QStringLiteral("tlPlan"));
   FtlPlan->setRootIsDecorated(false);
   FtlPlan->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The plan's menu: its columns shown or hidden. Export Plan waits for the
+  // data export wizard, and the tree has no bands to choose from.
+  FpmPlan = new QMenu(this);
+  FpmPlan->setObjectName(QStringLiteral("pmPlan"));
+  QMenu *columns = FpmPlan->addMenu(Msg("sVisiblePlanColumns", "Visible Columns"));
+  columns->setObjectName(QStringLiteral("bsiVisiblePlanColumns"));
+  connect(columns, &QMenu::aboutToShow, this, [this, columns] {
+    columns->clear();
+    QTreeWidgetItem *header = FtlPlan->headerItem();
+    for (int i = 0; i < FtlPlan->columnCount(); ++i) {
+      QAction *a = columns->addAction(header->text(i));
+      a->setCheckable(true);
+      a->setChecked(!FtlPlan->isColumnHidden(i));
+      connect(a, &QAction::toggled, this, [this, i](bool on) { FtlPlan->setColumnHidden(i, !on); });
+    }
+  });
+  for (QWidget *area :
+       {static_cast<QWidget *>(FtlPlan), static_cast<QWidget *>(FtlPlan->header())}) {
+    area->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(area, &QWidget::customContextMenuRequested, this,
+            [this, area](const QPoint &pos) { FpmPlan->popup(area->mapToGlobal(pos)); });
+  }
   FpcMessage->addTab(FtsMessage, QStringLiteral("Message"));
   FpcMessage->addTab(FtlPlan, QStringLiteral("Plan"));
   FpcMessage->setTabVisible(1, false);
@@ -366,8 +443,12 @@ void TfmBaseSQLEditor::BuildActions() {
     LoadHistory(true);
     UpdateModifiedState();
   });
-  add("aAddToFavorites", "Add to Favorite Queries", {}, nullptr)->setVisible(false);
-  add("aSaveChangesToFavorite", "Save Changes to Favorite Query", {}, nullptr)->setVisible(false);
+  add("aAddToFavorites", "Add to Favorite Queries", {}, [this] {
+    if (QAction *save = FfrmEdit->Action(QStringLiteral("sqlSaveAsFavorite")))
+      save->trigger();
+  });
+  add("aSaveChangesToFavorite", "Save Changes to Favorite Query", {},
+      [this] { SaveChangesToFavorite(); });
   add("aLoadFile", "Load from File...", QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
     const QString file = ChooseFile(false, FFileNames.value(CurrentTab()));
     if (!file.isEmpty())
@@ -490,7 +571,8 @@ void TfmBaseSQLEditor::BuildNavBar() {
       NavBar()->AddGroup(QStringLiteral("Queries"), QStringLiteral("ngQueries"));
   for (const char *name :
        {"aNewQuery", "aDeleteQuery", "aClearHistory", "aRenameQuery", "aSaveHistory",
-        "aRestoreHistory", "aLoadFile", "aSaveFile", "aSaveAs", "aSaveAllToFile"})
+        "aRestoreHistory", "aAddToFavorites", "aSaveChangesToFavorite", "aLoadFile", "aSaveFile",
+        "aSaveAs", "aSaveAllToFile"})
     item(queries, name);
   FngEdit = NavBar()->AddGroup(QStringLiteral("Edit"), QStringLiteral("ngEdit"));
   item(FngEdit, "aFindText");
@@ -514,6 +596,22 @@ int TfmBaseSQLEditor::Question(const QString &text, const QStringList &buttons) 
   for (const QString &b : buttons)
     added << box.addButton(b, QMessageBox::ActionRole);
   box.exec();
+  return int(added.indexOf(box.clickedButton()));
+}
+
+int TfmBaseSQLEditor::Question(const QString &text, const QStringList &buttons,
+                               const QString &check, bool &checked) {
+  if (OnCheckQuestion)
+    return OnCheckQuestion(text, buttons, check, checked);
+  QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::NoButton, this);
+  QList<QAbstractButton *> added;
+  for (const QString &b : buttons)
+    added << box.addButton(b, QMessageBox::ActionRole);
+  auto *box2 = new QCheckBox(check, &box);
+  box2->setChecked(checked);
+  box.setCheckBox(box2);
+  box.exec();
+  checked = box2->isChecked();
   return int(added.indexOf(box.clickedButton()));
 }
 
@@ -911,6 +1009,8 @@ void TfmBaseSQLEditor::UpdateEditorActions() {
   Action(QStringLiteral("aExportData"))->setEnabled(open && FDataFm->IsResultSet());
   Action(QStringLiteral("aExportAsInsert"))->setEnabled(open && FDataFm->IsResultSet());
   Action(QStringLiteral("aImportData"))->setEnabled(false);
+  Action(QStringLiteral("aAddToFavorites"))
+      ->setEnabled(ManagerDatabase() && dmGlobal() && dmGlobal()->Hooks().CreateFavorite);
   Action(QStringLiteral("aSaveChangesToFavorite"))
       ->setEnabled(CurrentTab() >= 0 && CurrentTab() < FQueries->Count() &&
                    FQueries->Items(CurrentTab())->IsFavorite());
@@ -921,7 +1021,7 @@ void TfmBaseSQLEditor::ObjectActionsUpdate() {
   UpdateEditorActions();
   // These items are offered only while they can run.
   for (const char *name : {"aCommit", "aRollback", "aRunQuery", "aRunSelected", "aRunUnderCursor",
-                           "aFindText", "aCancel"})
+                           "aFindText", "aCancel", "aSaveChangesToFavorite"})
     if (TNavBarItem *item = FNavItems.value(QString::fromLatin1(name)))
       item->SetVisible(Action(QString::fromLatin1(name))->isEnabled());
   FngEdit->SetVisible(FPages->currentWidget() == FtsEdit);
@@ -1075,25 +1175,51 @@ void TfmBaseSQLEditor::SaveCurrentQuery(bool store, int tabIndex) {
 
 void TfmBaseSQLEditor::LeaveTab() {
   const int index = CurrentTab();
-  if (index < 0 || index >= FQueries->Count())
+  if (!FQueries || index < 0 || index >= FQueries->Count())
     return;
   SaveCurrentQuery(true, index);
   TEditorQuery *q = FQueries->Items(index);
-  q->SetSQL(smmEdit()->text());
-  q->SetTopLine(smmEdit()->FirstVisibleLine());
-  q->SetSelStart(smmEdit()->SelStart());
-  q->SetSelEnd(smmEdit()->SelEnd());
-  q->SetCurrentDebugLine(smmEdit()->CurrentDebugLine());
+  TSQLUniMemo *memo = smmEdit();
+  q->SetSQL(memo->text());
+  q->SetTopLine(memo->FirstVisibleLine());
+  q->SetSelStart(memo->SelStart());
+  q->SetSelEnd(memo->SelEnd());
+  q->SetCurrentDebugLine(memo->CurrentDebugLine());
+  q->SetBookmarks(memo->BookmarkPositions());
+  q->SetMarkers(memo->MarkerPositions());
+  QList<int> breakpoints;
+  if (TBreakpoints *list = memo->Breakpoints())
+    for (int i = 0; i < list->Count(); ++i)
+      breakpoints << list->GetItem(i)->Line() * 4 + int(list->GetItem(i)->Style());
+  q->SetBreakpoints(breakpoints);
+  if (const QString charset = FfrmEdit->dlgOpen()->CharsetName(); !charset.isEmpty())
+    q->SetCharsetString(charset);
+  // The editor's document goes with the query: its undo history comes back
+  // with the tab.
+  q->SetUndoList(std::make_shared<TQueryDocument>(memo->document(), q->SQL()));
 }
 
 void TfmBaseSQLEditor::EnterTab() {
   const int index = CurrentTab();
-  if (index < 0 || index >= FQueries->Count())
+  if (!FQueries || index < 0 || index >= FQueries->Count())
     return;
   TEditorQuery *q = FQueries->Items(index);
+  TSQLUniMemo *memo = smmEdit();
   FChangingTab = true;
-  smmEdit()->ClearErrors();
-  smmEdit()->SetText(q->SQL());
+  memo->ClearErrors();
+  memo->ClearBreakpoints();
+  // The document kept with the query, unless its text was changed from
+  // outside meanwhile (a favorite, another copy's store).
+  const auto *kept = dynamic_cast<const TQueryDocument *>(q->UndoList().get());
+  if (kept && kept->Text == q->SQL()) {
+    memo->SwapDocument(&kept->Doc);
+  } else {
+    memo->SwapDocument(nullptr);
+    memo->SetText(q->SQL());
+    memo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  }
+  for (int b : q->Breakpoints())
+    memo->AddBreakpoint(b / 4, TBreakpointStyle(b % 4));
   FChangingTab = false;
   FfrmEdit->SetModified(q->Modified() && q->IsFavorite());
   FormatCaption();
@@ -1107,7 +1233,10 @@ void TfmBaseSQLEditor::EnterTab() {
   } else {
     smmEdit()->SetSel(q->SelStart(), q->SelEnd());
     smmEdit()->SetFirstVisibleLine(q->TopLine());
+    memo->SetBookmarkPositions(q->Bookmarks());
+    memo->SetMarkerPositions(q->Markers());
   }
+  FfrmEdit->dlgOpen()->SetCharsetName(q->CharsetString());
   if (isVisible())
     smmEdit()->setFocus();
 }
@@ -1119,7 +1248,7 @@ void TfmBaseSQLEditor::FillQueryTabs() {
     FtcHistory->removeTab(0);
   for (int i = 0; i < FQueries->Count(); ++i) {
     FtcHistory->addTab(FQueries->Items(i)->Name());
-    PadTabCaption(i);
+    RefreshTab(i);
   }
   FtcHistory->setCurrentIndex(FQueries->Count() ? 0 : -1);
   FChangingTab = false;
@@ -1140,11 +1269,13 @@ void TfmBaseSQLEditor::LoadHistory(bool warningIfSavedEmpty) {
 }
 
 bool TfmBaseSQLEditor::SaveHistory(bool dontCheckOption) {
-  if (!dontCheckOption && !EditorOptions()->SQLEditorKeepContents())
-    return true;
   if (!ManagerDatabase())
     return true;
+  // A changed favorite is offered for saving even when the queries are not
+  // kept: its favorite is where the text lives.
   CheckFavoriteQueries();
+  if (!dontCheckOption && !EditorOptions()->SQLEditorKeepContents())
+    return true;
   const int before = FQueries->Count();
   QString errors;
   try {
@@ -1165,7 +1296,7 @@ bool TfmBaseSQLEditor::SaveHistory(bool dontCheckOption) {
   } else {
     for (int i = 0; i < FQueries->Count(); ++i)
       if (FtcHistory->tabText(i).trimmed() != FQueries->Items(i)->Name())
-        FtcHistory->setTabText(i, FQueries->Items(i)->Name());
+        RefreshTab(i);
   }
   return errors.isEmpty();
 }
@@ -1222,8 +1353,10 @@ void TfmBaseSQLEditor::DeleteQuery(int index) {
   if (index < 0 || index >= FQueries->Count())
     return;
   try {
-    if (FQueries->Items(index)->IsFavorite())
+    if (FQueries->Items(index)->IsFavorite()) {
       SaveCurrentQuery(false, index);
+      CheckFavoriteQuery(index);
+    }
     if (EditorOptions()->SQLEditorKeepContents() && ManagerDatabase())
       FQueries->DeleteQueryFromRegistry(ManagerDatabase(), index);
     FQueries->Delete(index);
@@ -1275,8 +1408,16 @@ void TfmBaseSQLEditor::RenameCurrentQuery(const QString &name) {
                  "A query with name '%s' already exists. Use this name nevertheless?",
                  RemoveAccelerators(name))))
     return;
-  FtcHistory->setTabText(index, name);
-  FQueries->Items(index)->SetName(name);
+  TEditorQuery *q = FQueries->Items(index);
+  q->SetName(name);
+  // A favorite's tab renames its favorite, which may make the name unique.
+  if (q->IsFavorite()) {
+    TBaseServer *kind = GetServerKind();
+    if (IExplorerTreeNode *node = TFavoriteObserver::Instance().Change(q, ManagerDatabase(), this))
+      if (kind && kind->Favorite())
+        kind->Favorite()->QueryRenamed(node);
+  }
+  RefreshTab(index);
   FfrmEdit->SetModified(true);
 }
 
@@ -1297,8 +1438,6 @@ void TfmBaseSQLEditor::StoreQueryFailed(int index, bool &stored) {
     stored = !FFileNames.value(index).isEmpty();
   }
 }
-
-void TfmBaseSQLEditor::CheckFavoriteQueries() {}
 
 bool TfmBaseSQLEditor::AskCommonRepository() {
   if (FSameQueriesForAllDb || !EditorOptions()->SameQueriesForAllDb() ||
@@ -1347,6 +1486,9 @@ void TfmBaseSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
     // window on its database, so that the edits are not dropped.
     if (!FSameQueriesForAllDb && !SaveHistory(false))
       return;
+    // The common store keeps no favorites: they belong to one database.
+    if (FSameQueriesForAllDb)
+      DeleteFavoriteQueries();
   }
   if (FDataFm)
     FreeDataFrame(FDataFm);
@@ -1894,8 +2036,22 @@ void TfmBaseSQLEditor::EndTransactionCommand(bool commit) {
     const bool confirm = !settings || (settings->Confirmations()->TranConfirmations() & member);
     const QString text = commit ? Msg("sCommitTransaction", "Commit transaction?")
                                 : Msg("sRollbackTransaction", "Rollback transaction?");
-    if (confirm && Question(text, {QStringLiteral("OK"), Msg("sCancel", "Cancel")}) != 0)
-      return;
+    if (confirm) {
+      bool withoutConfirmation = false;
+      const int answer =
+          Question(text, {QStringLiteral("OK"), Msg("sCancel", "Cancel")},
+                   commit ? Msg("sCommitWoQuestions", "Commit without confirmation")
+                          : Msg("sRollbackWoQuestions", "Rollback without confirmation"),
+                   withoutConfirmation);
+      // A ticked box switches the question off, whatever the answer.
+      if (withoutConfirmation && settings) {
+        AppOptionTypes::TEnvTranConfirms kept = settings->Confirmations()->TranConfirmations();
+        kept.setFlag(member, false);
+        settings->Confirmations()->SetTranConfirmations(kept);
+      }
+      if (answer != 0)
+        return;
+    }
     FinishTransaction(commit, false);
     HidePlan();
     ClearErrors(true);

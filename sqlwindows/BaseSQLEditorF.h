@@ -20,7 +20,9 @@
 #include <functional>
 #include <memory>
 
+class IExplorerTreeNode;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabBar;
@@ -58,6 +60,7 @@ public:
   QTabWidget *pcMessage() const { return FpcMessage; }
   QPlainTextEdit *mmMessage() const { return FmmMessage; }
   QTreeWidget *tlPlan() const { return FtlPlan; }
+  QMenu *pmPlan() const { return FpmPlan; }
   TStatusBar *stEditor() const { return FstEditor; }
   QAction *Action(const QString &name) const;
   TBaseDataFrame *DataFrame() const { return FDataFm; }
@@ -107,6 +110,27 @@ public:
   void MoveQueryTab(int from, int to);
   int CurrentTab() const;
 
+  // --- favorite queries (a tab linked to its favorite by image, name and path)
+  // The favorite in the first SQL editor open on its database, else in a new
+  // one; nullptr when none could be opened.
+  static TfmBaseSQLEditor *OpenFavoriteQuery(IExplorerTreeNode *node);
+  // The SQL editors open on the database, in the order they were made.
+  static QList<TfmBaseSQLEditor *> OpenEditors(TManagerDatabase *db);
+  // Selects the favorite's tab, else adds one.
+  void NewFavoriteQuery(IExplorerTreeNode *node);
+  int FindFavoriteQueryTab(int image, const QString &regName, const QString &path) const;
+  // After Add to Favorite Queries made the node (nullptr: none was made).
+  void FavoriteAdded(IExplorerTreeNode *node, bool selectionOnly);
+  void SaveChangesToFavorite();
+  // Asks to save (or recreate) the modified favorite tabs; nothing while the
+  // favorites observer applies a change.
+  void CheckFavoriteQueries();
+  void CheckFavoriteQuery(int index);
+  // Closes every favorite tab (a window on the common store changes database).
+  void DeleteFavoriteQueries();
+  // The tab shows its query's name and image again.
+  void RefreshTab(int index);
+
   // --- files
   bool LoadQueryFromFile(const QString &fileName);
   bool SaveQueryToFile(const QString &fileName);
@@ -138,6 +162,10 @@ public:
   // Questions to the user; tests answer them. Answers the index of the
   // button chosen, -1 for closing the box.
   std::function<int(const QString &text, const QStringList &buttons)> OnQuestion;
+  // A question with a check box (its state in and out).
+  std::function<int(const QString &text, const QStringList &buttons, const QString &check,
+                    bool &checked)>
+      OnCheckQuestion;
   std::function<void(const QString &text)> OnInformation;
   std::function<bool(const QString &caption, const QString &prompt, QString &value)> OnInputQuery;
   // The file a save or load dialog chose; empty for Cancel.
@@ -190,6 +218,8 @@ protected:
   void ObjectActionsUpdate() override;
 
   int Question(const QString &text, const QStringList &buttons);
+  int Question(const QString &text, const QStringList &buttons, const QString &check,
+               bool &checked);
   bool YesNo(const QString &text);
   // The file and text dialogs, or the hooks that stand in for them.
   QString ChooseFile(bool save, const QString &proposed);
@@ -233,7 +263,16 @@ private:
   void ClearErrors(bool clearMarks);
   void ShowErrorIcon();
   void StoreQueryFailed(int index, bool &stored);
-  void CheckFavoriteQueries();
+  // The favorites root of the window's database, nullptr without one.
+  IExplorerTreeNode *FavoritesRoot() const;
+  IExplorerTreeNode *FindFavoriteNode(const TEditorQuery *query) const;
+  // Asks to recreate a favorite gone from the explorer; true when it was.
+  bool AskRecreateFavorite(TEditorQuery *query, IExplorerTreeNode *root);
+  void RecreateFavorite(TEditorQuery *query, IExplorerTreeNode *root);
+  void StoreFavorite(TEditorQuery *query, IExplorerTreeNode *node);
+  // Selects the tab and shows its query.
+  void GoToTab(int index);
+  int AppendQueryTab(TEditorQuery *query);
   bool AskCommonRepository();
   QString StatusFileFolder() const;
   void RememberFolder(const QString &fileName);
@@ -258,6 +297,7 @@ private:
   QPlainTextEdit *FmmMessage = nullptr;
   QLabel *FErrorImg = nullptr;
   QTreeWidget *FtlPlan = nullptr;
+  QMenu *FpmPlan = nullptr;
   TStatusBar *FstEditor = nullptr;
   QTimer *FThreadTimer = nullptr;
   TNavBarItem *FnbiResultsOnEditTab = nullptr;

@@ -3,11 +3,15 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "appcore/BaseAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "dataview/BaseDataFm.h"
 #include "dataview/MyDataFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/db/DB.h"
+#include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/SQLEditorRules.h"
 
 #include <QHeaderView>
@@ -55,7 +59,20 @@ bool TfmMySQLEditor::GetQueryPlan(const QString &sql) {
     FQuery->Close();
     FQuery->SetDatabase(db->Connection());
     FQuery->SetTransaction(db->Transaction());
+    TBaseAppSettings *settings = GetAppSettings();
+    const bool params = !settings || settings->Tools()->AllowParams();
+    FQuery->SetParamCheck(params);
+    FQuery->SetOptions(params ? FQuery->Options() & ~ZOpt(doParamsAsIs)
+                              : FQuery->Options() | ZOpt(doParamsAsIs));
     FQuery->SetSql(QStringLiteral("EXPLAIN ") + WithoutDelimiter(sql));
+    if (FQuery->ParamCount() > 0) {
+      // The values the statement ran with; asked for when explained alone.
+      if (auto *frame = dynamic_cast<TZDataset *>(DataFrame() ? DataFrame()->Query() : nullptr))
+        FQuery->Params()->AssignValues(frame->Params());
+      if (GettingPlan() && !(OnPlanParams ? OnPlanParams(FQuery->Params())
+                                          : ShowQueryParamsDialog(*FQuery->Params())))
+        return false;
+    }
     FQuery->Open();
     QTreeWidget *plan = tlPlan();
     plan->clear();

@@ -6,8 +6,10 @@
 
 #include "sqlwindows/ThreadedSQLEditorF.h"
 
+#include <functional>
 #include <memory>
 
+class TParams;
 class TZMySqlQuery;
 
 class TfmMySQLEditor : public TfmThreadedSQLEditor {
@@ -18,6 +20,10 @@ public:
   ~TfmMySQLEditor() override;
 
   void SetManagerDatabase(TManagerDatabase *database) override;
+
+  // The values of a plan's parameters for Explain Query (the query parameter
+  // dialog unless set); false cancels the plan.
+  std::function<bool(TParams *params)> OnPlanParams;
 
 protected:
   bool GetQueryPlan(const QString &sql) override;

@@ -18,6 +18,7 @@
 #include "shell/WindowMessages.h"
 #include "shell/explorer/ExplorerDatabase.h"
 #include "shell/explorer/ExplorerFavorites.h"
+#include "shell/explorer/ExplorerNode.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -256,7 +257,9 @@ bool TfmBaseDBExplorer::EditNode(TTreeListNode *node) {
   bool opened = false;
   const int image = clone->ObjType();
   if (image == 187 || image == 224) {
-    if (ExplorerEntryPoints().OpenInSQLEditor)
+    if (ExplorerEntryPoints().OpenFavoriteQuery)
+      ExplorerEntryPoints().OpenFavoriteQuery(ExplorerNode(TabNodeToMainTreeNode(node)));
+    else if (ExplorerEntryPoints().OpenInSQLEditor)
       ExplorerEntryPoints().OpenInSQLEditor(db, clone->FavBody());
     else
       MissingEntry(QStringLiteral("OpenInSQLEditor"), clone->Name());

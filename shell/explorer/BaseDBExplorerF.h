@@ -38,6 +38,7 @@ class TBarManager;
 class TBarPopupMenu;
 class TBarRegistry;
 class TFormStorage;
+class IExplorerTreeNode;
 class TImageList;
 class TManagerDatabase;
 class TMetaDatabase;
@@ -194,6 +195,8 @@ struct TExplorerEntryPoints {
   std::function<bool(TManagerDatabase *db, bool &registerIt)> ShowCreateDatabaseDialog;
   // Favorites and scripts.
   std::function<void(TManagerDatabase *db, const QString &sql)> OpenInSQLEditor;
+  // A favorite query as its own tab of an SQL editor of its database.
+  std::function<void(IExplorerTreeNode *node)> OpenFavoriteQuery;
   // The object selection dialog of a database: the chosen objects as image
   // and display name; false when cancelled.
   std::function<bool(TManagerDatabase *db, QList<QPair<int, QString>> &chosen)> SelectObjects;

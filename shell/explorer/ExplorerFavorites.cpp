@@ -84,6 +84,15 @@ TExplorerFavorites::TExplorerFavorites(TfmBaseDBExplorer *explorer) : FExplorer(
     dm->Hooks().ShowObjectByName = [this](TManagerDatabase *db, const QString &name) {
       FExplorer->ShowObjectByName(name, db);
     };
+    dm->Hooks().EditFavorite = [this](IExplorerTreeNode *node, const QString &name,
+                                      const QString &sql, int storage) {
+      TTreeListNode *tree = node ? TreeNodeOf(node) : nullptr;
+      if (!tree || !EditFavorite(tree, name, sql, storage, true))
+        return false;
+      SaveRegistryFavorites(FExplorer->NodeDatabase(tree));
+      return true;
+    };
+    dm->Hooks().SaveRegistryFavorites = [this](TManagerDatabase *db) { SaveRegistryFavorites(db); };
   }
 }
 
@@ -93,6 +102,8 @@ TExplorerFavorites::~TExplorerFavorites() {
   if (TdmGlobal *dm = dmGlobal()) {
     dm->Hooks().CreateFavorite = nullptr;
     dm->Hooks().ShowObjectByName = nullptr;
+    dm->Hooks().EditFavorite = nullptr;
+    dm->Hooks().SaveRegistryFavorites = nullptr;
   }
 }
 

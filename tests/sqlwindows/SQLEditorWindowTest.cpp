@@ -1,17 +1,22 @@
 #include "sqlwindows/MySQLEditorF.h"
 #include "sqlwindows/SQLEditorRules.h"
 
+#include "appcore/BaseFavorites.h"
+#include "appcore/GlobalDm.h"
+#include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
 #include "editor/SQLUniMemo.h"
+#include "editor/VantixDialogs.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
 #include "platform/db/DB.h"
 #include "platform/registry/Registry.h"
+#include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/TestServer.h"
 
@@ -21,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -80,6 +86,11 @@ struct Editor : ::testing::Test {
     w = new TfmMySQLEditor;
     w->AfterConstruction();
     w->OnQuestion = [this](const QString &text, const QStringList &) {
+      asked << text;
+      return answers.isEmpty() ? 0 : answers.takeFirst();
+    };
+    w->OnCheckQuestion = [this](const QString &text, const QStringList &, const QString &,
+                                bool &) {
       asked << text;
       return answers.isEmpty() ? 0 : answers.takeFirst();
     };
@@ -216,7 +227,8 @@ TEST_F(Editor, TheMessageCountsEveryRowOfTheResult) {
   SetText(QStringLiteral("SELECT * FROM c"));
   Run();
   EXPECT_EQ(Rows().size(), 4);
-  EXPECT_TRUE(Messages().startsWith(QStringLiteral("4 rows fetched ("))) << Messages().toStdString();
+  EXPECT_TRUE(Messages().startsWith(QStringLiteral("4 rows fetched (")))
+      << Messages().toStdString();
 }
 
 TEST_F(Editor, AFailingStatementOfASelectionMarksItsLineInTheWholeText) {
@@ -326,6 +338,38 @@ TEST_F(Editor, AnOpenTransactionIsAskedAboutBeforeARun) {
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
 }
 
+TEST_F(Editor, ATickedBoxSwitchesTheCommitQuestionOffWhateverTheAnswer) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
+  SetText(QStringLiteral("INSERT INTO t VALUES (1)"));
+  Run();
+  ASSERT_TRUE(w->DataFrame()->InTransaction());
+  QStringList boxes;
+  w->OnCheckQuestion = [&](const QString &text, const QStringList &, const QString &check,
+                           bool &checked) {
+    asked << text;
+    boxes << check;
+    checked = true;
+    return 1; // Cancel
+  };
+  w->CommitTransaction();
+  EXPECT_EQ(asked, QStringList{"Commit transaction?"});
+  EXPECT_EQ(boxes, QStringList{"Commit without confirmation"});
+  EXPECT_EQ(Values(server, scratch->Name()), QString());
+  w->CommitTransaction(); // asks no more
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+  EXPECT_FALSE(settings.Confirmations()->TranConfirmations() & AppOptionTypes::etcTranCommit);
+  EXPECT_TRUE(settings.Confirmations()->TranConfirmations() & AppOptionTypes::etcTranRollback);
+}
+
 TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
   Open();
   SQLEditorOptions()->SetRefreshDBExplorer(true);
@@ -340,6 +384,29 @@ TEST_F(Editor, CreateTableRefreshesTheExplorerAndAlterViewNothing) {
   Run();
   EXPECT_TRUE(refreshed.isEmpty());
   SQLEditorOptions()->SetRefreshDBExplorer(false);
+}
+
+TEST_F(Editor, ExplainingAStatementWithParametersAsksForTheirValues) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY)"));
+  SetText(QStringLiteral("SELECT * FROM t WHERE a = :a"));
+  ASSERT_TRUE(WaitFor([this] { return Parsed(); }, 5000));
+  QStringList names;
+  bool answer = false;
+  w->OnPlanParams = [&](TParams *params) {
+    for (int i = 0; i < params->Count(); ++i)
+      names << params->Items(i)->Name();
+    params->Items(0)->SetAsInteger(5);
+    return answer;
+  };
+  w->ExplainQuery(); // cancelled: no plan
+  EXPECT_EQ(names, QStringList{"a"});
+  EXPECT_FALSE(w->PlanVisible());
+  answer = true;
+  w->ExplainQuery();
+  EXPECT_TRUE(w->PlanVisible());
+  ASSERT_GT(w->tlPlan()->topLevelItemCount(), 0);
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().toStdString();
 }
 
 TEST_F(Editor, ThePlanShowsNull) {
@@ -447,6 +514,40 @@ TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
   EXPECT_EQ(w->ManagerDatabase(), db);
 }
 
+TEST_F(Editor, EachTabKeepsItsUndoHistoryBookmarksMarkersAndCodePage) {
+  Open();
+  TSQLUniMemo *memo = w->smmEdit();
+  SetText(QStringLiteral("SELECT 1"));
+  memo->SetCaretPos(8);
+  memo->InsertText(QStringLiteral(", 2"));
+  memo->SetBookmark(3, 2);
+  memo->ExecCommand(430); // Drop Marker at the caret
+  w->frmEdit()->dlgOpen()->SetCharsetName(QStringLiteral("cp1251"));
+  w->NewQuery(QStringLiteral("SELECT 'b'"));
+  EXPECT_FALSE(memo->isUndoAvailable()) << "a new tab starts without history";
+  EXPECT_EQ(memo->BookmarkPos(3), -1);
+  EXPECT_TRUE(memo->MarkerPositions().isEmpty());
+  memo->InsertText(QStringLiteral("-- b\n"));
+  w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
+  EXPECT_EQ(memo->text(), QStringLiteral("SELECT 1, 2"));
+  EXPECT_EQ(memo->BookmarkPos(3), 2);
+  EXPECT_EQ(memo->MarkerPositions(), QList<int>{11});
+  EXPECT_EQ(w->frmEdit()->dlgOpen()->CharsetName(), QStringLiteral("cp1251"));
+  ASSERT_TRUE(memo->isUndoAvailable());
+  memo->undo();
+  EXPECT_EQ(memo->text(), QStringLiteral("SELECT 1"));
+  w->SelectQueryTab(TfmBaseSQLEditor::tdLast);
+  EXPECT_EQ(memo->text(), QStringLiteral("-- b\nSELECT 'b'"));
+  memo->undo();
+  EXPECT_EQ(memo->text(), QStringLiteral("SELECT 'b'"));
+  EXPECT_FALSE(memo->isUndoAvailable());
+  // The parse of the shown text follows the swapped document.
+  ASSERT_TRUE(WaitFor([this] { return Parsed(); }, 5000));
+  w->Action(QStringLiteral("aRunUnderCursor"))->trigger();
+  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Rows(), QStringList{"b"});
+}
+
 TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
   Open();
   SetText(QStringLiteral("SELECT 'ä'"));
@@ -462,6 +563,270 @@ TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
   EXPECT_TRUE(bytes.startsWith("/* \r\n"));
   EXPECT_TRUE(bytes.contains("SELECT '\xC3\xA4'"));
   EXPECT_TRUE(b.readAll().startsWith("\xFF\xFE/\0*\0"));
+}
+
+// --- favorite tabs --------------------------------------------------------
+
+// Two databases with their favorites trees as the explorer holds them; the
+// store finds them through its link.
+struct Favorites : Editor {
+  TTestNode tree;
+  TTestNode *dbNode = nullptr, *otherNode = nullptr;
+  IExplorerTreeNode *root = nullptr, *otherRoot = nullptr;
+  TMyDatabase *other = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  std::vector<TfmMySQLEditor *> more;
+  TBaseFavorites *store = nullptr;
+
+  void SetUp() override {
+    Editor::SetUp();
+    PointAtSandbox(other, server, scratch->Name());
+    other->SetAlias(QStringLiteral("other"));
+    store = kind->Favorite();
+    dbNode = static_cast<TTestNode *>(tree.AddChild());
+    otherNode = static_cast<TTestNode *>(tree.AddChild());
+    root = Add(dbNode, "Favorite Queries", fiRoot, db);
+    otherRoot = Add(otherNode, "Favorite Queries", fiRoot, other);
+    store->Link().DatabaseNode = [this](TManagerDatabase *d) -> IExplorerTreeNode * {
+      return d == db ? dbNode : d == other ? otherNode : nullptr;
+    };
+  }
+  void TearDown() override {
+    for (TfmMySQLEditor *e : more) {
+      e->SetCloseWithoutQuestions(true);
+      delete e;
+    }
+    store->Link() = TFavoritesExplorerLink();
+    if (other->Active())
+      other->Disconnect();
+    Editor::TearDown();
+  }
+
+  IExplorerTreeNode *Add(IExplorerTreeNode *parent, const char *text, int image,
+                         TManagerDatabase *d, const QString &sql = QString()) {
+    IExplorerTreeNode *node = parent->AddChild();
+    node->SetText(QString::fromUtf8(text));
+    node->SetImageIndex(image);
+    auto eo = TExplorerObject::MakeWithInit(d, image, node->Text());
+    eo->SetFavBody(sql);
+    eo->SetParentObjType(image == fiFolder || image == fiRoot ? 0 : fsRegistry);
+    eo->SetParentName(TBaseFavorites::GetFolderPath(node));
+    node->SetData(std::move(eo));
+    return node;
+  }
+  TfmMySQLEditor *OpenAnother(TManagerDatabase *d) {
+    if (!d->Active())
+      d->Connect();
+    auto *e = new TfmMySQLEditor;
+    e->AfterConstruction();
+    e->OnQuestion = w->OnQuestion;
+    e->SetManagerDatabase(d);
+    more.push_back(e);
+    return e;
+  }
+  static QStringList Tabs(TfmBaseSQLEditor *e) {
+    QStringList names;
+    for (int i = 0; i < e->tcHistory()->count(); ++i)
+      names << e->tcHistory()->tabText(i).trimmed();
+    return names;
+  }
+};
+
+TEST_F(Favorites, ARenamedFavoriteRenamesItsTabsInEveryWindowOfItsDatabaseOnly) {
+  Open();
+  IExplorerTreeNode *fav = Add(root, "fav", fiRegistry, db, QStringLiteral("SELECT 'fav'"));
+  IExplorerTreeNode *otherFav =
+      Add(otherRoot, "fav", fiRegistry, other, QStringLiteral("SELECT 'other'"));
+  w->NewFavoriteQuery(fav);
+  TfmMySQLEditor *second = OpenAnother(db);
+  second->NewFavoriteQuery(fav);
+  TfmMySQLEditor *third = OpenAnother(other);
+  third->NewFavoriteQuery(otherFav);
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'fav'"));
+  // Opening it again selects the tab it has.
+  w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
+  w->NewFavoriteQuery(fav);
+  EXPECT_EQ(w->CurrentTab(), 1);
+  EXPECT_EQ(w->tcHistory()->count(), 2);
+  ASSERT_TRUE(w->SaveHistory(true));
+
+  fav->SetText(QStringLiteral("renamed"));
+  store->Change(fav, QStringLiteral("fav"), false, fiRegistry);
+  EXPECT_EQ(Tabs(w).last(), QStringLiteral("renamed"));
+  EXPECT_EQ(Tabs(second).last(), QStringLiteral("renamed"));
+  EXPECT_EQ(Tabs(third).last(), QStringLiteral("fav"));
+  EXPECT_FALSE(w->Queries()->Items(1)->Modified());
+  TEditorQueries stored(db, false);
+  stored.Restore();
+  ASSERT_EQ(stored.Count(), 2);
+  EXPECT_EQ(stored.Items(1)->RegName(), QStringLiteral("renamed"));
+
+  // Renamed from a tab: the favorite and the other window's tab follow, the
+  // name made unique beside the favorites of its folder.
+  Add(root, "taken", fiRegistry, db);
+  w->RenameCurrentQuery(QStringLiteral("taken"));
+  EXPECT_EQ(fav->Text(), QStringLiteral("taken_1"));
+  EXPECT_EQ(Tabs(w).last(), QStringLiteral("taken_1"));
+  EXPECT_EQ(Tabs(second).last(), QStringLiteral("taken_1"));
+  EXPECT_EQ(otherFav->Text(), QStringLiteral("fav"));
+}
+
+TEST_F(Favorites, DeletingAFolderClosesTheTabsOfItsFavoritesAndMovingOneKeepsItsTab) {
+  Open();
+  IExplorerTreeNode *a = Add(root, "A", fiFolder, db);
+  IExplorerTreeNode *b = Add(root, "B", fiFolder, db);
+  IExplorerTreeNode *inA = Add(a, "one", fiRegistry, db, QStringLiteral("SELECT 1"));
+  IExplorerTreeNode *inB = Add(Add(a, "C", fiFolder, db), "two", fiDatabase, db);
+  IExplorerTreeNode *kept = Add(b, "three", fiRegistry, db, QStringLiteral("SELECT 3"));
+  for (IExplorerTreeNode *node : {inA, inB, kept})
+    w->NewFavoriteQuery(node);
+  ASSERT_EQ(w->tcHistory()->count(), 4);
+  store->Delete(a);
+  EXPECT_EQ(Tabs(w), (QStringList{"&1", "three"}));
+
+  // Moved into the root: the tab keeps it by its new path.
+  store->Move(kept, root);
+  EXPECT_EQ(w->Queries()->Items(1)->FavPath(), QStringLiteral(")#("));
+}
+
+TEST_F(Favorites, SavingAFavoriteWhoseNodeWasDeletedRecreatesItWithItsFolders) {
+  Open();
+  IExplorerTreeNode *a = Add(root, "A", fiFolder, db);
+  IExplorerTreeNode *fav =
+      Add(Add(a, "B", fiFolder, db), "fav", fiRegistry, db, QStringLiteral("SELECT 'old'"));
+  w->NewFavoriteQuery(fav);
+  root->DeleteChildren(); // gone from the explorer without a word
+  SetText(QStringLiteral("SELECT 'new'"));
+  answers = {0}; // Yes
+  ASSERT_TRUE(w->Action(QStringLiteral("aSaveChangesToFavorite"))->isEnabled());
+  w->Action(QStringLiteral("aSaveChangesToFavorite"))->trigger();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(asked[0],
+            QStringLiteral("Favorite Query 'fav' has been deleted or moved.\r\nRecreate?"));
+  IExplorerTreeNode *again =
+      TBaseFavorites::GetFavoriteNodeEx(root, QStringLiteral("fav"), fiRegistry, ")#(A)#(B)#(");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Data()->FavBody(), QStringLiteral("SELECT 'new'"));
+  EXPECT_FALSE(w->frmEdit()->Modified());
+  EXPECT_FALSE(w->GetIsModified());
+  // Saved again, it finds the node and asks nothing.
+  SetText(QStringLiteral("SELECT 'newer'"));
+  w->Action(QStringLiteral("aSaveChangesToFavorite"))->trigger();
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(again->Data()->FavBody(), QStringLiteral("SELECT 'newer'"));
+}
+
+TEST_F(Favorites, ClosingAsksOncePerChangedFavoriteUnlessAlwaysSaved) {
+  SQLEditorOptions()->SetAlwaysSaveFavorite(false);
+  Open();
+  IExplorerTreeNode *one = Add(root, "one", fiRegistry, db, QStringLiteral("SELECT 1"));
+  IExplorerTreeNode *two = Add(root, "two", fiRegistry, db, QStringLiteral("SELECT 2"));
+  IExplorerTreeNode *same = Add(root, "same", fiRegistry, db, QStringLiteral("SELECT 0"));
+  w->NewFavoriteQuery(same);
+  w->NewFavoriteQuery(one);
+  SetText(QStringLiteral("SELECT 11"));
+  w->NewFavoriteQuery(two);
+  SetText(QStringLiteral("SELECT 22"));
+  EXPECT_TRUE(w->GetIsModified());
+  answers = {0, 1}; // Yes for the first, No for the second
+  ASSERT_TRUE(w->close());
+  delete w;
+  w = nullptr;
+  EXPECT_EQ(asked, (QStringList{"Favorite Query 'one' has been changed.\r\nSave changes?",
+                                "Favorite Query 'two' has been changed.\r\nSave changes?"}));
+  EXPECT_EQ(one->Data()->FavBody(), QStringLiteral("SELECT 11"));
+  EXPECT_EQ(two->Data()->FavBody(), QStringLiteral("SELECT 2"));
+  EXPECT_FALSE(SQLEditorOptions()->AlwaysSaveFavorite());
+
+  // The next window takes the favorites' texts; with the box ticked no more
+  // questions, the changes saved.
+  w = new TfmMySQLEditor;
+  w->AfterConstruction();
+  w->OnQuestion = [this](const QString &text, const QStringList &) {
+    asked << text;
+    return 0;
+  };
+  w->OnCheckQuestion = [this](const QString &text, const QStringList &, const QString &,
+                              bool &checked) {
+    asked << text;
+    checked = true;
+    return 0;
+  };
+  w->SetManagerDatabase(db);
+  ASSERT_EQ(Tabs(w), (QStringList{"&1", "same", "one", "two"}));
+  EXPECT_EQ(w->Queries()->Items(2)->SQL(), QStringLiteral("SELECT 11"));
+  EXPECT_EQ(w->Queries()->Items(3)->SQL(), QStringLiteral("SELECT 2"));
+  w->SelectQueryTab(TfmBaseSQLEditor::tdLast);
+  SetText(QStringLiteral("SELECT 222"));
+  asked.clear();
+  ASSERT_TRUE(w->SaveHistory(false));
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_TRUE(SQLEditorOptions()->AlwaysSaveFavorite());
+  SetText(QStringLiteral("SELECT 2222"));
+  ASSERT_TRUE(w->SaveHistory(false));
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(two->Data()->FavBody(), QStringLiteral("SELECT 2222"));
+  SQLEditorOptions()->SetAlwaysSaveFavorite(false);
+}
+
+TEST_F(Favorites, AddedFavoriteTakesTheTabOrOpensItsOwn) {
+  TdmGlobal global;
+  Open();
+  int made = 0;
+  global.Hooks().CreateFavorite = [&](TManagerDatabase *d, const QString &sql) {
+    ++made;
+    return store->AddFavorite(root, QStringLiteral("added%1").arg(made), sql, d, fsRegistry);
+  };
+  w->UpdateActions();
+  ASSERT_TRUE(w->Action(QStringLiteral("aAddToFavorites"))->isEnabled());
+  SetText(QStringLiteral("SELECT 'whole'"));
+  w->Action(QStringLiteral("aAddToFavorites"))->trigger();
+  ASSERT_EQ(Tabs(w), QStringList{"added1"});
+  EXPECT_TRUE(w->Queries()->Items(0)->IsFavorite());
+  EXPECT_EQ(w->Queries()->Items(0)->FavPath(), QStringLiteral(")#("));
+  EXPECT_FALSE(w->GetIsModified());
+  EXPECT_TRUE(asked.isEmpty());
+
+  // Only the selection: asked whether to open it, Yes opens its own tab.
+  w->NewQuery(QStringLiteral("SELECT 'part' FROM dual"));
+  w->smmEdit()->SetSel(0, 13);
+  answers = {0};
+  w->Action(QStringLiteral("aAddToFavorites"))->trigger();
+  EXPECT_EQ(asked.value(0),
+            QStringLiteral("Open added Favorite Query as new query in SQL Editor?"));
+  EXPECT_EQ(Tabs(w), (QStringList{"added1", "&1", "added2"}));
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'part'"));
+  global.Hooks().CreateFavorite = nullptr;
+}
+
+TEST_F(Favorites, TheWindowWithAFavoriteTabAndAPlan) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY, b TEXT)"));
+  IExplorerTreeNode *fav = Add(Add(root, "Reports", fiFolder, db), "monthly", fiRegistry, db,
+                               QStringLiteral("SELECT a, b\nFROM t\nWHERE a > 10;"));
+  w->resize(1000, 700);
+  w->show();
+  SetText(QStringLiteral("SELECT 1"));
+  w->NewQuery(QStringLiteral("SELECT 2"));
+  w->NewFavoriteQuery(fav);
+  w->smmEdit()->SetBookmark(1, 0);
+  ASSERT_TRUE(WaitFor([this] { return Parsed(); }, 5000));
+  w->ExplainQuery();
+  Pump(300);
+  EXPECT_FALSE(w->tcHistory()->tabIcon(2).isNull()) << "the favorite's image";
+  EXPECT_TRUE(w->tcHistory()->tabIcon(0).isNull());
+  EXPECT_TRUE(w->PlanVisible());
+  const QString file = QDir::temp().filePath(QStringLiteral("sqleditor-favorite.png"));
+  EXPECT_TRUE(w->grab().save(file));
+  // The plan's columns are chosen from its menu.
+  auto *columns = w->pmPlan()->findChild<QMenu *>(QStringLiteral("bsiVisiblePlanColumns"));
+  ASSERT_NE(columns, nullptr);
+  Q_EMIT columns->aboutToShow();
+  ASSERT_EQ(columns->actions().size(), w->tlPlan()->columnCount());
+  EXPECT_EQ(columns->actions()[1]->text(), QStringLiteral("select_type"));
+  columns->actions()[1]->setChecked(false);
+  EXPECT_TRUE(w->tlPlan()->isColumnHidden(1));
+  Q_EMIT columns->aboutToShow();
+  EXPECT_FALSE(columns->actions()[1]->isChecked());
 }
 
 TEST_F(Editor, TheWindowAsItLooks) {
