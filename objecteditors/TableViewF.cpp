@@ -301,8 +301,10 @@ void TfmTableView::FormCreate() {
     FToolsGroup->CreateLink(item);
   }
   FToolsGroup->SetVisible(false);
+  NavBar()->MoveGroup(FToolsGroup, NavBar()->IndexOfGroup(ngGeneral()) + 1);
   FTablePropsGroup =
       NavBar()->AddGroup(QStringLiteral("Properties"), QStringLiteral("FTablePropsGroup"));
+  NavBar()->MoveGroup(FTablePropsGroup, NavBar()->IndexOfGroup(FToolsGroup) + 1);
   auto *showStatus = new QAction(QStringLiteral("Show table status"), this);
   connect(showStatus, &QAction::triggered, this, [this] {
     if (TMyTableEditorOptions *o = TableEditorOptions())

@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 // A link of the bar (left-aligned picture and text, underlined under the
 // mouse) or a group's caption (bold on the button colour, with an arrow
@@ -407,6 +409,14 @@ void TNavBar::RemoveGroup(TNavBarGroup *group) {
   if (FActiveGroup == group)
     FActiveGroup = FGroups.value(0);
   group->deleteLater();
+  Rebuild();
+}
+
+void TNavBar::MoveGroup(TNavBarGroup *group, int index) {
+  const int from = FGroups.indexOf(group);
+  if (from < 0)
+    return;
+  FGroups.move(from, std::clamp(index, 0, int(FGroups.size()) - 1));
   Rebuild();
 }
 

@@ -140,6 +140,8 @@ public:
 
   TNavBarGroup *AddGroup(const QString &caption, const QString &name = QString());
   void RemoveGroup(TNavBarGroup *group);
+  // Puts the group at the index (clipped to the groups there are).
+  void MoveGroup(TNavBarGroup *group, int index);
   int GroupCount() const { return static_cast<int>(FGroups.size()); }
   TNavBarGroup *Groups(int index) const { return FGroups.value(index); }
   int IndexOfGroup(const TNavBarGroup *group) const;

@@ -364,6 +364,12 @@ TEST_F(TableEditorPagesTest, ObjectsMadeFromTheTableOpenInTheirEditors) {
   for (QAction *a : {w->aCreateView(), w->aCreateProc(), w->aCreateFunc()})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 
+  // the Tools group follows the General group and links the table commands
+  EXPECT_EQ(w->NavBar()->IndexOfGroup(w->ToolsGroup()),
+            w->NavBar()->IndexOfGroup(w->ngGeneral()) + 1);
+  EXPECT_EQ(Links(w->ToolsGroup()), QStringList({"Truncate Table", "Create View...",
+                                                 "Create Procedure...", "Create Function..."}));
+
   w->aCreateFunc()->trigger();
   Process();
   ASSERT_EQ(OpenWindows<TfmFunctionView>().size(), 1);

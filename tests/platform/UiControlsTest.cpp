@@ -105,6 +105,24 @@ TEST(NavBar, LinksFollowTheirActionsAndRunThem) {
   EXPECT_EQ(bar.LinkButton(link), button);
 }
 
+TEST(NavBar, AMovedGroupIsShownInItsNewPlace) {
+  TNavBar bar;
+  bar.resize(200, 400);
+  TNavBarGroup *a = bar.AddGroup(QStringLiteral("A"));
+  TNavBarGroup *b = bar.AddGroup(QStringLiteral("B"));
+  TNavBarGroup *c = bar.AddGroup(QStringLiteral("C"));
+  bar.show();
+  bar.MoveGroup(c, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(bar.IndexOfGroup(c), 1);
+  EXPECT_EQ(bar.IndexOfGroup(b), 2);
+  EXPECT_LT(c->View()->y(), b->View()->y());
+  bar.MoveGroup(a, 99); // clipped to the last place
+  QApplication::processEvents();
+  EXPECT_EQ(bar.IndexOfGroup(a), 2);
+  EXPECT_GT(a->View()->y(), b->View()->y());
+}
+
 TEST(NavBar, GroupsShowLinksOrOneControlAndThePaneShowsOneGroup) {
   TNavBar bar;
   bar.resize(200, 400);
