@@ -77,6 +77,8 @@ TFieldsFrame::TFieldsFrame(QWidget *parent) : TfrmSubitemList(parent) {
     FColumns << column;
   }
   grid->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // sized by FillItems: the key state image is drawn beside the contents
+  grid->header()->setSectionResizeMode(0, QHeaderView::Interactive);
   grid->SetDragMode(tdmAutomatic);
   grid->setSortingEnabled(true);
   grid->header()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -224,10 +226,7 @@ void TFieldsFrame::FillItems(bool refresh) {
     node->SetData(FieldStateImage(table, field->Name(), flags, FIsView));
   }
   grid->EndUpdate();
-  // the name column also holds the key state image
-  grid->resizeColumnToContents(0);
-  if (TImageList *images = grid->Images())
-    grid->setColumnWidth(0, grid->columnWidth(0) + images->Width() + 3);
+  FitNameColumn();
   StopWaitCursor();
   if (grid->Count() > 0)
     SetItemIndex(std::min(position, grid->Count() - 1));
@@ -393,4 +392,17 @@ void TFieldsFrame::ExportMetadata() {
                     GetMessageString(QStringLiteral("sExportFieldsFrom"),
                                      QStringLiteral("Export fields from [%s]")),
                     QStringLiteral("_fields"));
+}
+
+void TFieldsFrame::FitNameColumn() {
+  TTreeList *grid = tlItems();
+  grid->resizeColumnToContents(0);
+  if (TImageList *images = grid->Images())
+    grid->setColumnWidth(0, grid->columnWidth(0) + images->Width() + 4);
+}
+
+void TFieldsFrame::showEvent(QShowEvent *event) {
+  TfrmSubitemList::showEvent(event);
+  // the fonts of a shown window may differ from those the rows were measured in
+  FitNameColumn();
 }

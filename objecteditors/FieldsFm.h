@@ -69,7 +69,14 @@ public:
   static std::function<void(const QString &table, const QString &column, TMyDatabase *db)> &
   CreateForeignKeyDialog();
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  // The name column as wide as its names, the key state image and the
+  // column image.
+  void FitNameColumn();
+
   bool Editable() const;
   void RequestOwnerRefresh();
 

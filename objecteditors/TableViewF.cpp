@@ -69,6 +69,7 @@ int KindImage(int kind) {
 
 TfmTableView::TfmTableView(QWidget *owner) : TfmDBDependObjWithExplorer(owner) {
   setWindowTitle(QStringLiteral("Table Editor"));
+  aShowOptions()->setText(QStringLiteral("Table Editor Options"));
   tsEdit()->SetCaption(QStringLiteral("&Properties"));
   auto *edit = new QVBoxLayout(tsEdit());
   edit->setContentsMargins(4, 4, 4, 4);
@@ -695,7 +696,11 @@ void TfmTableView::FillTableStatus(TMyTable *table) {
   FtlTableStatus->BeginUpdate();
   FtlTableStatus->Clear();
   const TMyTableStatus &s = table->Status();
-  auto row = [this](const QString &label, const QString &value) {
+  const QFontMetrics metrics = FtlTableStatus->fontMetrics();
+  int labelWidth = 0, valueWidth = 0;
+  auto row = [&](const QString &label, const QString &value) {
+    labelWidth = std::max(labelWidth, metrics.horizontalAdvance(label));
+    valueWidth = std::max(valueWidth, metrics.horizontalAdvance(value));
     TTreeListNode *node = FtlTableStatus->Add();
     node->SetTexts(0, label);
     node->SetTexts(1, value);
@@ -715,6 +720,9 @@ void TfmTableView::FillTableStatus(TMyTable *table) {
   row(QStringLiteral("Check Time"), time(s.CheckTime));
   row(QStringLiteral("Checksum"), s.Checksum);
   FtlTableStatus->EndUpdate();
+  // wide enough for the longest label and value (dates in the user's format)
+  FtlTableStatus->parentWidget()->setMinimumWidth(
+      std::max(240, labelWidth + valueWidth + 2 * FtlTableStatus->frameWidth() + 24));
 }
 
 // --- explorer -----------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
@@ -497,4 +498,29 @@ TEST_F(TableEditorPagesTest, ANewFederatedTableTakesTheColumnsOfItsLinkedTable) 
   TMyTable *third = Db->Tables()->Add();
   ASSERT_TRUE(frame->SetFederatedFields(third));
   EXPECT_EQ(third->Fields()->Count(), 4);
+}
+
+TEST_F(TableEditorPagesTest, ATriggerSavedInItsOwnWindowShowsOnTheTriggersPage) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->TriggersFm()->ItemCount(), 1);
+  w->cxPages()->SetActivePage(w->tsTriggers());
+  w->aNavBarAddItem()->trigger();
+  Process();
+  const QList<TfmTriggerView *> editors = OpenWindows<TfmTriggerView>();
+  ASSERT_EQ(editors.size(), 1);
+  TfmTriggerView *editor = editors.first();
+  editor->rgType()->button(1)->setChecked(true); // AFTER: BEFORE INSERT is taken
+  editor->DefinitionFm()->SetText("BEGIN\r\n  SET @n = 1;\r\nEND");
+  ASSERT_TRUE(editor->Compile()) << Dialogs.Shown.join('\n').toStdString();
+  Process();
+  ASSERT_EQ(w->TriggersFm()->ItemCount(), 2);
+  QStringList names;
+  for (int i = 0; i < 2; ++i)
+    names << w->TriggersFm()->tlItems()->Items(i)->Texts(0);
+  names.sort();
+  EXPECT_EQ(names, QStringList({"orders_after_ins_tr1", "orders_bi"}));
+  TTreeListNode *triggers = w->FindExplorerRootNode(GetObjectTypeImageIndex(39));
+  ASSERT_TRUE(triggers);
+  EXPECT_EQ(triggers->Count(), 2);
 }

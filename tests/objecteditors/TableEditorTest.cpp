@@ -153,6 +153,7 @@ TEST_F(TableEditorTest, OpensKnownTablesOnceAndNothingForUnknownOnes) {
   EXPECT_EQ(w->cxPages()->ActivePage(), w->tsFields()); // the option OpenFieldsTab
   Shoot(w, "TableEditorFields");
   w->cxPages()->SetActivePage(w->tsEdit());
+  Process();
   Shoot(w, "TableEditorProperties");
   auto dialog = ColumnDialog("orders", "note", -2);
   Shoot(dialog.get(), "ColumnDialog");
