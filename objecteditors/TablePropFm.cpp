@@ -761,12 +761,17 @@ void TfrmTableProp::FillFederatedServers() {
     host->SetDBConnectionType(FDatabase->DBConnectionType());
     host->SetTunnelSettings(FDatabase->TunnelSettings());
     host->SetLoginPrompt(false);
-    if (!host->Connect())
+    try {
+      TWaitCursor wait;
+      host->Connect();
+      if (host->SupportedFeatures() && host->SupportedFeatures()->IsFederatedServerSupported())
+        host->Servers()->Refresh();
+    } catch (const std::exception &e) {
+      // the list opens from a click: the error is shown, not raised
+      ShowErrorMessage(QString::fromUtf8(e.what()));
       return;
+    }
     FFedHost = std::move(host);
-    if (FFedHost->SupportedFeatures() &&
-        FFedHost->SupportedFeatures()->IsFederatedServerSupported())
-      FFedHost->Servers()->Refresh();
   }
   const QString text = FtlcbServer->currentText();
   const bool tuning = FTuning;

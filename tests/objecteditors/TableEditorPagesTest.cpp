@@ -465,6 +465,15 @@ TEST_F(TableEditorPagesTest, ANewFederatedTableTakesTheColumnsOfItsLinkedTable) 
   auto frame = std::make_unique<TfrmTableProp>();
   frame->SetDatabase(Db);
   frame->NewTable("linked");
+  // a refused login is shown when the list opens, and the list stays empty
+  const QString password = Db->Password();
+  Db->SetPassword("wrong " + password);
+  frame->FillFederatedServers();
+  Db->SetPassword(password);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().contains("Access denied"))
+      << Dialogs.Shown.first().toStdString();
+  EXPECT_EQ(frame->tlcbServer()->count(), 0);
   frame->FillFederatedServers();
   const int at = frame->tlcbServer()->findText(server);
   ASSERT_GE(at, 0);
