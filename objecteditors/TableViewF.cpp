@@ -560,19 +560,20 @@ void TfmTableView::FillTableNavBar() {
     drop = QStringLiteral("Drop");
     break;
   }
-  auto link = [&](int at, const QString &caption) {
+  auto link = [&](int at, const QString &caption, int image = -1) {
     FNavBarListItems.at(at)->SetCaption(caption);
+    FNavBarListItems.at(at)->SetSmallImageIndex(image);
     group->CreateLink(FNavBarListItems.at(at));
   };
   FaNavBarAddItem->setText(QStringLiteral("Add new %1").arg(name));
-  link(0, FaNavBarAddItem->text());
+  link(0, FaNavBarAddItem->text(), frame->AddImageIndex());
   if (frame->IsEditEnabled()) {
     FaNavBarEditItem->setText(QStringLiteral("Edit Selected %1").arg(name));
-    link(1, FaNavBarEditItem->text());
+    link(1, FaNavBarEditItem->text(), frame->EditImageIndex());
   }
   if (frame->IsDropEnabled()) {
     FaNavBarDropItem->setText(drop);
-    link(2, drop);
+    link(2, drop, frame->DropImageIndex());
   }
   if (frame == FfrmPartitions) {
     const TMyPartitionType type = FfrmPartitions->PartitionType();
@@ -833,6 +834,13 @@ void TfmTableView::UpdateExplorerActions() {
                                    focused->Text().section(QStringLiteral(" ("), 0, 0) +
                                    QLatin1Char('\'')
                              : kindName;
+  // the pictures of the page of that kind
+  for (TfrmSubitemList *frame : ListFrames())
+    if (frame->GetSubitemType() == kind) {
+      FaNewItem->setIcon(SharedMenuImages()->Icon(frame->AddImageIndex()));
+      FaEditItem->setIcon(SharedMenuImages()->Icon(frame->EditImageIndex()));
+      FaDeleteItem->setIcon(SharedMenuImages()->Icon(frame->DropImageIndex()));
+    }
   FaNewItem->setEnabled(focused != nullptr);
   FaNewItem->setText(QStringLiteral("&New %1...").arg(kindName));
   FaEditItem->setEnabled(item && (kind != 7 || (f && f->IsForeignNamesSupported())));
