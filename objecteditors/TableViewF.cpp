@@ -933,7 +933,17 @@ void TfmTableView::bbDuplicateItemClick() {
   TMyTable *table = EditedTable();
   if (!o || o->ObjType != 4 || !table)
     return;
-  MyServerKind()->DuplicateField(Database(), ObjectName(), o->ObjName, table->Fields());
+  try {
+    MyServerKind()->DuplicateField(Database(), ObjectName(), o->ObjName, table->Fields());
+  } catch (const std::exception &) {
+    // Shown by the server kind, which leaves the refused copy among the
+    // columns as a new one: it goes, so the pages show the server's.
+    for (int i = table->Fields()->Count() - 1; i >= 0; --i)
+      if (table->Fields()->GetItems(i)->IsNew())
+        delete table->Fields()->GetItems(i);
+  }
+  if (ExplorerLinks().CascadeRefreshSubObject)
+    ExplorerLinks().CascadeRefreshSubObject(ObjectName(), QString(), 4, nullptr, Database());
 }
 
 // --- actions ------------------------------------------------------------------

@@ -533,3 +533,51 @@ TEST_F(TableEditorPagesTest, ATriggerSavedInItsOwnWindowShowsOnTheTriggersPage) 
   ASSERT_TRUE(triggers);
   EXPECT_EQ(triggers->Count(), 2);
 }
+
+TEST_F(TableEditorPagesTest, DuplicatingAColumnFromTheExplorerCopiesItAndItsData) {
+  ASSERT_EQ(Scratch->Exec("INSERT INTO customers VALUES (7); INSERT INTO orders VALUES (1, 7, 2, "
+                          "'x')"),
+            QString());
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  TTreeListNode *fields = w->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  ASSERT_TRUE(fields);
+  auto duplicate = [&](int row) {
+    w->tlExplorerTree()->ClearSelectionOfNodes();
+    w->tlExplorerTree()->SetFocusedNode(fields->Items(row));
+    w->UpdateExplorerActions();
+    ASSERT_TRUE(w->aDuplicateItem()->isEnabled());
+    w->aDuplicateItem()->trigger();
+    Process();
+  };
+  QString proposed;
+  OnDialog = [&proposed](QDialog *d) {
+    auto *prompt = qobject_cast<TInputQueryForm *>(d);
+    ASSERT_TRUE(prompt);
+    proposed = prompt->Text();
+    d->done(mrOk);
+  };
+  Dialogs.Answers = {mrYes}; // copy the data
+  duplicate(3);
+  EXPECT_EQ(proposed, "note_new");
+  EXPECT_EQ(Client("SELECT note_new FROM orders"), "x");
+  EXPECT_EQ(w->FieldsFm()->ItemCount(), 5);
+  fields = w->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  EXPECT_EQ(fields->Count(), 5);
+
+  // a copy the server refuses (the row would grow too large) is reported
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE wide (a VARCHAR(40000)) CHARACTER SET latin1"), QString());
+  Db->Tables()->RefreshNames();
+  TfmTableView *wide = Open("wide");
+  ASSERT_TRUE(wide);
+  w = wide;
+  fields = w->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  ASSERT_TRUE(fields);
+  Dialogs.Shown.clear();
+  duplicate(0);
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.join('\n').contains("Row size too large"))
+      << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_FALSE(ShowCreate("wide").contains("a_new"));
+  EXPECT_EQ(w->FieldsFm()->ItemCount(), 1);
+}
