@@ -6,6 +6,7 @@
 #include "dataview/MyDataFm.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/BaseSelObjectF.h"
+#include "frames/MyDepTreeF.h"
 #include "frames/MySelObjectF.h"
 #include "frames/NewObjectF.h"
 #include "frames/SearchMetaDataF.h"
@@ -134,6 +135,10 @@ void BindMainEntryPoints() {
   RegisterSelectionWindows();
   RegisterMetaSearchWindow();
   RegisterToDoWindow();
+  RegisterDepTreeWindow();
+  entries.ShowDependencyTree = [](TManagerDatabase *database) {
+    ShowDependencyTree(database, QString(), 0);
+  };
   entries.ShowMetaSearch = [] { SearchInMetadata(QString()); };
   entries.NewObject = [](TManagerDatabase *database, QObject *) { ShowNewObjectDialog(database); };
   ExplorerEntryPoints().SelectObjects = [](TManagerDatabase *db,

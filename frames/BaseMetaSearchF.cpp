@@ -243,6 +243,8 @@ TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
       FMatcher(std::make_unique<TTunedBoyerMooreMatcher>()) {
   setObjectName(QStringLiteral("fmBaseMetaSearch"));
   AssignHelpContext(919010);
+  // Nothing here is compiled.
+  aCompile()->setVisible(false);
   auto *layout = new QVBoxLayout(WorkArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -23,6 +23,8 @@
 TfmToDo::TfmToDo(QWidget *owner) : TfmBaseDBDependTool(owner), FtlActions(new TTreeList) {
   setObjectName(QStringLiteral("fmToDo"));
   AssignHelpContext(22);
+  // Nothing here is compiled.
+  aCompile()->setVisible(false);
   auto *layout = new QVBoxLayout(WorkArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FtlActions);

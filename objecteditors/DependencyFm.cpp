@@ -7,6 +7,7 @@
 #include "frames/BaseDBDependF.h"
 #include "frames/DDLFrame.h"
 #include "frames/FrameExplorerLinks.h"
+#include "frames/MyDepTreeF.h"
 #include "frames/TreeCountCell.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -89,37 +90,6 @@ TDependencyThread *TDependencyFrame::CreateThread() {
 
 TBaseDDLFrame *TDependencyFrame::GetDDLFrame() {
   return FfrmDDL;
-}
-
-int TDependencyFrame::DepKindImage(TMyDepObjType kind) {
-  switch (kind) {
-  case mdotTable:
-    return 2;
-  case mdotTrigger:
-    return 60;
-  case mdotField:
-    return 4;
-  case mdotProcedure:
-    return 26;
-  case mdotUDF:
-    return 3;
-  case mdotFunction:
-    return 27;
-  case mdotView:
-    return 28;
-  case mdotForeignKey:
-    return 7;
-  case mdotEvent:
-    return 137;
-  case mdotPartition:
-    return 223;
-  case mdotFederatedServer:
-    return 343;
-  case mdotIndex:
-    return 5;
-  default:
-    return -1;
-  }
 }
 
 TMetaNamedItem *TDependencyFrame::FindObjectByDepKind(TMyDatabase *database, TMyDepObjType kind,
@@ -216,7 +186,7 @@ void TDependencyFrame::AddDependency(const QString &name, const QString &parentN
       return;
     object = FindObjectByDepKind(OtherDatabase(FDbName), type, name);
   } else {
-    const int image = DepKindImage(type);
+    const int image = MyDepKindImage(type);
     if (image < 0)
       return;
     object = server->GetItemByQDOType(ImageIndexToObjectType(image), db, name, parentName,

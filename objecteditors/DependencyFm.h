@@ -32,8 +32,6 @@ public:
   explicit TDependencyFrame(QWidget *parent = nullptr, TDependencyType viewType = dtBoth);
 
   TDDLFrame *frmDDL() const { return FfrmDDL; }
-  // The image of a dependency kind (-1 for none).
-  static int DepKindImage(TMyDepObjType kind);
   // The object of a kind and name in the database: a table, else a view;
   // a trigger; a procedure, else a function, else a user-defined function;
   // an event. Other kinds are not looked up.

@@ -1,0 +1,674 @@
+#include "frames/BaseDepTreeF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/BaseClassFactory.h"
+#include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/BaseSelObjectF.h"
+#include "frames/DepTreeView.h"
+#include "frames/FrameExplorerLinks.h"
+#include "metadata/BaseMeta.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/StatusBar.h"
+#include "shell/ActionList.h"
+#include "shell/ShellHooks.h"
+#include "shell/WaitingFm.h"
+#include "shell/WinManager.h"
+#include "shell/WindowMessages.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+TBaseToolOptions *Tools() {
+  TBaseAppSettings *settings = GetAppSettings();
+  return settings ? settings->Tools() : nullptr;
+}
+
+QString ErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception &e) {
+    return e.Message();
+  } catch (const std::exception &e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+QString FirstLine(const QString &text) {
+  const int end = int(text.indexOf(QLatin1String("\r\n")));
+  return end < 0 ? text : text.left(end);
+}
+
+QString DefaultObjectName() {
+  return GetMessageString(QStringLiteral("sDependencyTree"), QStringLiteral("Dependency Tree"));
+}
+
+} // namespace
+
+// --- the thread ---------------------------------------------------------------
+
+TDepTreeThread::TDepTreeThread(TfmBaseDepTree *owner)
+    : FChannel(std::make_shared<TThreadChannel>()) {
+  FChannel->Owner = owner;
+  FSource = owner ? owner->ManagerDatabase() : nullptr;
+  if (TBaseToolOptions *tools = Tools()) {
+    FShowSubObjects = tools->ShowSubObjectsInDepTree();
+    FShowDepsFromOtherDB = tools->ShowDepsFromOtherDB();
+  }
+}
+
+TDepTreeThread::~TDepTreeThread() {
+  if (isRunning()) {
+    Terminate();
+    wait();
+  }
+  CloseSession();
+  FRepository.reset();
+}
+
+void TDepTreeThread::Init() {
+  if (FRepository)
+    return;
+  FRepository = CreateRepository();
+  if (!FRepository || !FSource)
+    return;
+  FDatabase = CopyDatabase(FRepository.get(), FSource);
+  FDatabase->SetLoginPrompt(false);
+}
+
+TManagerDatabase *TDepTreeThread::CopyDatabase(TMetaRepository *repository,
+                                               TManagerDatabase *source) {
+  TManagerDatabase *copy = repository->RegisterDatabase();
+  copy->AssignProperties(source);
+  return copy;
+}
+
+void TDepTreeThread::CloseSession() {
+  try {
+    if (FDatabase && FDatabase->Active())
+      FDatabase->Disconnect();
+  } catch (...) {
+    // a lost connection has nothing left to close
+  }
+}
+
+void TDepTreeThread::Execute() {
+  if (!FDatabase)
+    return;
+  while (!FChannel->Ready.load() && !Terminated())
+    QThread::msleep(1);
+  if (Terminated())
+    return;
+  Post(1, 0);
+  QString error;
+  try {
+    // A failed connect is reported like any other error.
+    if (!FDatabase->Active() && !FDatabase->Connect())
+      throw Exception(DatabaseNotOpenedText(FDatabase->Alias()));
+    Send(wmDepTreeProgress, 3, 0,
+         GetMessageStringFmt(QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
+                             {FDatabase->Alias()}));
+    Analyse(FObjects, FDependsOn, FShowSubObjects);
+    if (!Terminated()) {
+      Send(wmDepTreeProgress, 3, 0,
+           GetMessageString(QStringLiteral("sLoadingTree"), QStringLiteral("Loading Tree...")));
+      Send(wmDepTreeData, 0, 0, QString());
+    }
+  } catch (...) {
+    error = ErrorText(std::current_exception());
+  }
+  CloseSession();
+  if (!error.isEmpty())
+    Send(wmDepTreeProgress, 7, 1, error);
+  else
+    Post(7, 0);
+}
+
+// --- the window ---------------------------------------------------------------
+
+TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
+    : TfmBaseDBDepend(owner), FdtvDep(new TImgObjDepTreeView), FStatus(new TStatusBar),
+      FpbProgress(new QProgressBar) {
+  setObjectName(QStringLiteral("fmBaseDepTree"));
+  AssignHelpContext(9110);
+  SetCloseWithoutQuestions(true);
+  // Nothing here is compiled.
+  aCompile()->setVisible(false);
+  auto *layout = new QVBoxLayout(WorkArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto *paDep = new QWidget(WorkArea());
+  paDep->setObjectName(QStringLiteral("paDep"));
+  auto *depLayout = new QVBoxLayout(paDep);
+  depLayout->setContentsMargins(0, 0, 0, 0);
+  depLayout->addWidget(FdtvDep);
+  FfrmWaiting = new TWaitingFrame(paDep);
+  FfrmWaiting->setObjectName(QStringLiteral("frmWaiting"));
+  FfrmWaiting->hide();
+  FfrmWaiting->OnCancel = [this](TWaitingFrame *) { StopThread(false); };
+  layout->addWidget(paDep, 1);
+  FStatus->setObjectName(QStringLiteral("Status"));
+  FStatus->SetPanelCount(2);
+  FStatus->SetPanelWidth(0, -1);
+  FStatus->SetPanelWidth(1, 80);
+  FpbProgress->setObjectName(QStringLiteral("pbProgress"));
+  FpbProgress->setTextVisible(false);
+  FStatus->SetPanelControl(1, FpbProgress);
+  FStatus->SetPanelVisible(1, false);
+  layout->addWidget(FStatus);
+  paDep->installEventFilter(this);
+
+  FdtvDep->SetImages(SharedMenuImages());
+  FdtvDep->SetRootInView(false);
+  FdtvDep->OnItemClick = [this](TDepTreeView *, TDepItem *item) { ItemClick(item); };
+  FdtvDep->OnItemDblClick = [this](TDepTreeView *, TDepItem *item) { OpenEditor(item); };
+  FdtvDep->OnContextPopup = [this](TDepTreeView *, const QPoint &pos) { ContextPopup(pos); };
+
+  TActionList *actions = ObjectActions();
+  auto add = [&](const char *name, const char *caption, const char *hint, QKeySequence key = {}) {
+    return actions->AddAction(QString::fromLatin1(name), QString::fromLatin1(caption), key,
+                              QString::fromLatin1(hint));
+  };
+  // The layout actions are captioned by what they show.
+  FaBoth = add("aBoth", "Show All", "Show All Objects");
+  FaDependent =
+      add("aDependent", "Show Root Depends On", "Show Only Objects That Root Object Depends On");
+  FaDependOn =
+      add("aDependOn", "Show Depending On Root", "Show Only Objects That Depend On Root Object");
+  FaStyle = add("aStyle", "Layout", "Dependency Tree View Style");
+  FaPrevObj =
+      add("aPrevObj", "Previous Object", "Previous Object", QKeySequence(Qt::CTRL | Qt::Key_P));
+  FaNextObj = add("aNextObj", "Next Object", "Next Object", QKeySequence(Qt::CTRL | Qt::Key_N));
+  FaSelObj =
+      add("aSelObj", "Select Object...", "Select Object", QKeySequence(Qt::CTRL | Qt::Key_S));
+  FaShowSubObj = add("aShowSubObj", "Show Subobjects", "Show Subobjects");
+  FaRefresh = add("aRefresh", "Refresh", "Refresh", QKeySequence(Qt::Key_F5));
+  FaSetAsRoot = add("aSetAsRoot", "Set as Root", "Set as Root");
+  FaOpenEditor = add("aOpenEditor", "Open Editor...", "Open Editor");
+  FaSaveAsImage = add("aSaveAsImage", "Save as Picture...", "Save as Picture");
+  auto *styles = new QActionGroup(this);
+  int tag = 0;
+  for (QAction *action : {FaBoth, FaDependent, FaDependOn}) {
+    action->setCheckable(true);
+    styles->addAction(action);
+    const auto style = TDependencyType(tag++);
+    connect(action, &QAction::triggered, this, [this, style] { SetStyle(style); });
+  }
+  FaShowSubObj->setCheckable(true);
+  connect(FaStyle, &QAction::triggered, this, [this] {
+    SetStyle(FCurrentStyle == dtDependent  ? dtDependOn
+             : FCurrentStyle == dtDependOn ? dtBoth
+                                           : dtDependent);
+  });
+  connect(FaPrevObj, &QAction::triggered, this, [this] { MoveInHistory(true, 0); });
+  connect(FaNextObj, &QAction::triggered, this, [this] { MoveInHistory(false, 0); });
+  connect(FaSelObj, &QAction::triggered, this, &TfmBaseDepTree::SelectObject);
+  connect(FaShowSubObj, &QAction::triggered, this, &TfmBaseDepTree::ShowSubObjectsToggled);
+  connect(FaRefresh, &QAction::triggered, this, &TfmBaseDepTree::Reload);
+  connect(FaSetAsRoot, &QAction::triggered, this, [this] {
+    if (FPopuppedItem)
+      ItemClick(FPopuppedItem);
+  });
+  connect(FaOpenEditor, &QAction::triggered, this,
+          [this] { OpenEditor(FPopuppedItem ? FPopuppedItem : FdtvDep->Root()); });
+  connect(FaSaveAsImage, &QAction::triggered, this, [this] {
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save as Picture"), ObjectName(),
+        QStringLiteral("PNG images (*.png);;JPEG images (*.jpg *.jpeg);;Bitmaps (*.bmp);;"
+                       "PDF documents (*.pdf)"));
+    if (!file.isEmpty())
+      SaveAsPicture(file);
+  });
+
+  TBarManager *manager = BarManager();
+  for (QAction *action :
+       {FaRefresh, FaSaveAsImage, FaPrevObj, FaNextObj, FaShowSubObj, FaSelObj, FaStyle})
+    bmBar1()->ItemLinks()->Add(manager->CreateActionButton(action));
+  TNavBarGroup *object = NavBar()->AddGroup(QStringLiteral("Object"), QStringLiteral("ngObject"));
+  TNavBarGroup *layoutGroup =
+      NavBar()->AddGroup(QStringLiteral("Diagram Layout"), QStringLiteral("ngStyle"));
+  auto link = [&](TNavBarGroup *group, QAction *action, const QString &name) {
+    TNavBarItem *item = NavBar()->CreateItem(action->text(), name);
+    item->SetAction(action);
+    group->CreateLink(item);
+  };
+  link(ngGeneral(), FaRefresh, QStringLiteral("nbiRefresh"));
+  link(ngGeneral(), FaSaveAsImage, QStringLiteral("nbiSaveAsImage"));
+  link(object, FaPrevObj, QStringLiteral("nbiPrevObj"));
+  link(object, FaNextObj, QStringLiteral("nbiNextObj"));
+  link(object, FaShowSubObj, QStringLiteral("nbiShowSubObj"));
+  link(object, FaSelObj, QStringLiteral("nbiSelObj"));
+  link(layoutGroup, FaBoth, QStringLiteral("nbiBoth"));
+  link(layoutGroup, FaDependent, QStringLiteral("nbiDependent"));
+  link(layoutGroup, FaDependOn, QStringLiteral("nbiDependOn"));
+
+  TBaseToolOptions *tools = Tools();
+  FaShowSubObj->setChecked(tools && tools->ShowSubObjectsInDepTree());
+  SetStyle(tools ? tools->DepTreeViewStyle() : dtBoth);
+  SetObjectName(DefaultObjectName());
+}
+
+TfmBaseDepTree::~TfmBaseDepTree() {
+  if (FThread) {
+    FThread->DetachOwner();
+    StopThread(true);
+  }
+  FThread.reset();
+}
+
+QString TfmBaseDepTree::WindowBarButtonCaption() const {
+  return DefaultObjectName();
+}
+
+QString TfmBaseDepTree::StatusText() const {
+  return FStatus->PanelText(0);
+}
+
+void TfmBaseDepTree::FormatCaption() {
+  TBaseServer *server = GetServerKind();
+  QString text = FObjImgIndex != 0 && ObjectName() != DefaultObjectName()
+                     ? QStringLiteral("[%1 %2]").arg(
+                           server ? server->GetObjectName(FObjImgIndex) : QString(), ObjectName())
+                     : GetMessageString(QStringLiteral("sNoObject"), QStringLiteral("No Object"));
+  if (ManagerDatabase())
+    text += QStringLiteral(" - [%1]").arg(ManagerDatabase()->Alias());
+  text = GetMessageStringFmt(QStringLiteral("sDepTreeCaption"),
+                             QStringLiteral("Dependency Tree - %s"), {text});
+  if (!FThreadTerminated && ShowProgress())
+    text = QStringLiteral("%1 - %2%").arg(text, FExecPercent);
+  setWindowTitle(text);
+  TfmBaseDBDepend::FormatCaption();
+}
+
+void TfmBaseDepTree::SetManagerDatabase(TManagerDatabase *database) {
+  if (database == ManagerDatabase())
+    return;
+  TfmBaseDBDepend::SetManagerDatabase(database);
+  FPrevObjs.clear();
+  FNextObjs.clear();
+  if (database && FThreadTerminated)
+    Reload();
+  FormatCaption();
+}
+
+void TfmBaseDepTree::RefreshOptions() {
+  TfmBaseDBDepend::RefreshOptions();
+  TBaseToolOptions *tools = Tools();
+  if (!tools)
+    return;
+  FdtvDep->SetRootInView(tools->DepTreeRootInView());
+  if (tools->ShowSubObjectsInDepTree() != FaShowSubObj->isChecked()) {
+    FaShowSubObj->setChecked(tools->ShowSubObjectsInDepTree());
+    Reload();
+  } else if (tools->DepTreeViewStyle() != FCurrentStyle) {
+    SetStyle(tools->DepTreeViewStyle());
+  }
+}
+
+void TfmBaseDepTree::SetStyle(TDependencyType style) {
+  FCurrentStyle = style;
+  (style == dtDependent  ? FaDependent
+   : style == dtDependOn ? FaDependOn
+                         : FaBoth)
+      ->setChecked(true);
+  if (TBaseToolOptions *tools = Tools())
+    tools->SetDepTreeViewStyle(style);
+  FdtvDep->SetViewStyle(style);
+}
+
+void TfmBaseDepTree::ShowSubObjectsToggled() {
+  if (TBaseToolOptions *tools = Tools())
+    tools->SetShowSubObjectsInDepTree(FaShowSubObj->isChecked());
+  Reload();
+}
+
+// --- loading ------------------------------------------------------------------
+
+void TfmBaseDepTree::Reload() {
+  FdtvDep->ClearTree();
+  FPopuppedItem = nullptr;
+  StopThread(true);
+  FThread.reset();
+  FLoaded = false;
+  FThreadTerminated = false;
+  FThread.reset(CreateThread());
+  if (!FThread || !ManagerDatabase()) {
+    FThread.reset();
+    FThreadTerminated = true;
+    AfterLoad();
+    return;
+  }
+  RouteThreadEnd(FThread.get(), FThread->Channel());
+  FThread->Init();
+  FThreadStopped = false;
+  FaShowSubObj->setEnabled(false);
+  FormatCaption();
+  FThread->Channel()->Ready = true;
+  FThread->Start();
+}
+
+void TfmBaseDepTree::StopThread(bool wait) {
+  if (!FThread || FThreadTerminated)
+    return;
+  FThreadStopped = true;
+  FThread->Resume();
+  FThread->Terminate();
+  if (wait)
+    FThread->WaitFor();
+}
+
+void TfmBaseDepTree::ThreadMessage(int message, int code, qint64 value, const QString &text) {
+  if (message == wmDepTreeData) {
+    const QList<TDepTreeEntry> &objects = FThread->Objects();
+    const QList<TDepTreeEntry> &dependsOn = FThread->DependsOn();
+    for (int i = 0; i < objects.size() && i < dependsOn.size(); ++i)
+      FdtvDep->AddDependency(objects[i].first, objects[i].second, dependsOn[i].first,
+                             dependsOn[i].second);
+    FLoaded = true;
+    return;
+  }
+  switch (code) {
+  case 1:
+    FfrmWaiting->SetStoppable(ShowProgress());
+    FfrmWaiting->setGeometry(FfrmWaiting->parentWidget()->rect());
+    FfrmWaiting->show();
+    FfrmWaiting->Start();
+    if (ShowProgress()) {
+      FStatus->SetPanelVisible(1, true);
+      FExecPercent = QStringLiteral("0");
+      FormatCaption();
+    }
+    FpbProgress->setRange(0, int(std::max<qint64>(value, 0)));
+    FpbProgress->setValue(0);
+    break;
+  case 2:
+    FpbProgress->setValue(value < 0 ? FpbProgress->value() + 1 : int(value));
+    if (ShowProgress() && FpbProgress->maximum() > 0) {
+      FExecPercent =
+          QString::number(std::lround(100.0 * FpbProgress->value() / FpbProgress->maximum()));
+      FormatCaption();
+    }
+    break;
+  case 3:
+    FStatus->SetPanelText(0, FirstLine(text));
+    FStatus->repaint();
+    break;
+  case 7:
+    FStatus->SetPanelText(
+        0, value <= 0 ? GetMessageString(QStringLiteral("sCompletedSuccessfully"),
+                                         QStringLiteral("Process completed successfully!"))
+                      : GetMessageStringFmt(QStringLiteral("sErrorFmt"),
+                                            QStringLiteral("Error: %s"), {FirstLine(text)}));
+    break;
+  }
+}
+
+void TfmBaseDepTree::ThreadEnded(TSafeThread *) {
+  FThreadTerminated = true;
+  if (FThreadStopped) {
+    FStatus->SetPanelText(0, GetMessageString(QStringLiteral("sInterrupted"),
+                                              QStringLiteral("Interrupted by user!")));
+    FormatCaption();
+  }
+  AfterLoad();
+}
+
+void TfmBaseDepTree::AfterLoad() {
+  FpbProgress->setValue(FpbProgress->maximum());
+  FaShowSubObj->setEnabled(true);
+  FfrmWaiting->Stop();
+  FfrmWaiting->hide();
+  FStatus->SetPanelVisible(1, false);
+  FStatus->repaint();
+  FExecPercent = QStringLiteral("0");
+  FormatCaption();
+  if (FObjImgIndex != 0 && ObjectName() != DefaultObjectName())
+    ChooseRoot();
+}
+
+void TfmBaseDepTree::ChooseRoot() {
+  if (TBaseToolOptions *tools = Tools())
+    FdtvDep->SetViewStyle(tools->DepTreeViewStyle());
+  if (TDepItem *item = FdtvDep->FindItem(ObjectName(), FObjImgIndex))
+    ItemClick(item);
+  else
+    ShowNoDependencies();
+}
+
+void TfmBaseDepTree::ShowNoDependencies() {
+  if (ObjectName().isEmpty())
+    return;
+  QApplication::beep();
+  TBaseServer *server = GetServerKind();
+  const QString kind = server ? server->GetObjectName(FObjImgIndex).toLower() : QString();
+  FfrmWaiting->setGeometry(FfrmWaiting->parentWidget()->rect());
+  FfrmWaiting->show();
+  FfrmWaiting->Info(GetMessageStringFmt(QStringLiteral("sNoDependencies"),
+                                        QStringLiteral("There are no dependencies for %s '%s'."),
+                                        {kind, ObjectName()}));
+  FdtvDep->SetRoot(nullptr);
+}
+
+bool TfmBaseDepTree::SetObject(const QString &name, int imgIndex) {
+  FObjImgIndex = imgIndex;
+  SetObjectName(name);
+  if (!FThreadTerminated)
+    return false; // the running load chooses the root when it ends
+  if (FThreadStopped || !FLoaded) {
+    Reload();
+    return false;
+  }
+  const bool found = FdtvDep->SetCurrentObject(name, imgIndex);
+  if (found) {
+    FfrmWaiting->Stop();
+    FfrmWaiting->hide();
+  } else {
+    FdtvDep->SetRoot(nullptr);
+  }
+  FormatCaption();
+  return found;
+}
+
+// --- roots and history --------------------------------------------------------
+
+void TfmBaseDepTree::PushFront(QList<TDepTreeEntry> &history, const TDepTreeEntry &entry) {
+  if (history.isEmpty() || history.first().first != entry.first)
+    history.prepend(entry);
+}
+
+void TfmBaseDepTree::ItemClick(TDepItem *item) {
+  if (!item)
+    return;
+  if (TDepItem *root = FdtvDep->Root(); root && root != item) {
+    PushFront(FPrevObjs, {root->Title(), root->Image()});
+    FNextObjs.clear();
+  }
+  FdtvDep->SetRoot(item);
+  FObjImgIndex = item->Image();
+  SetObjectName(item->Title());
+  FfrmWaiting->Stop();
+  FfrmWaiting->hide();
+  FormatCaption();
+}
+
+void TfmBaseDepTree::MoveInHistory(bool back, int n) {
+  QList<TDepTreeEntry> &from = back ? FPrevObjs : FNextObjs;
+  QList<TDepTreeEntry> &to = back ? FNextObjs : FPrevObjs;
+  if (n < 0 || n >= from.size())
+    return;
+  if (TDepItem *root = FdtvDep->Root())
+    PushFront(to, {root->Title(), root->Image()});
+  const TDepTreeEntry target = from[n];
+  SetObject(target.first, target.second);
+  for (int i = 0; i < n; ++i)
+    PushFront(to, from[i]);
+  from.erase(from.begin(), from.begin() + n + 1);
+}
+
+QList<TDepTreeEntry> TfmBaseDepTree::HistoryMenu(bool back) const {
+  TBaseToolOptions *tools = Tools();
+  const int limit = tools ? tools->HistItemNumInDepTree() : 10;
+  return (back ? FPrevObjs : FNextObjs).mid(0, std::max(0, limit));
+}
+
+void TfmBaseDepTree::SelectObject() {
+  if (!FdtvDep->Root() && FThreadTerminated && !FLoaded)
+    Reload();
+  QString name = ObjectName() == DefaultObjectName() ? QString() : ObjectName();
+  int image = FObjImgIndex;
+  TBaseToolOptions *tools = Tools();
+  if (SelectDBObject(ManagerDatabase(), name, image,
+                     !(tools && tools->ShowSubObjectsInDepTree()))) {
+    FObjImgIndex = image;
+    SetObjectName(name);
+    if (FThreadTerminated)
+      ChooseRoot();
+  } else {
+    StopThread(true);
+  }
+  FormatCaption();
+}
+
+void TfmBaseDepTree::OpenEditor(TDepItem *item) {
+  TBaseServer *server = GetServerKind();
+  if (!item || !server || !ManagerDatabase() || !FrameExplorerLinks().OpenObject)
+    return;
+  QString name, args, parent, nameSpace, parentNameSpace;
+  int parentImage = -1;
+  server->GetDisplayNameParts(ManagerDatabase(), item->Image(), item->Title(), name, args, parent,
+                              nameSpace, parentNameSpace, parentImage);
+  if (server->IsManagerSysObject(item->Title()))
+    return;
+  std::unique_ptr<TExplorerObject> object =
+      TExplorerObject::MakeWithInit(ManagerDatabase(), item->Image(), name, parent, nameSpace,
+                                    parentNameSpace, args, parentImage);
+  FrameExplorerLinks().OpenObject(object.get(), true);
+}
+
+void TfmBaseDepTree::ContextPopup(const QPoint &pos) {
+  QMenu menu(this);
+  FPopuppedItem = FdtvDep->PopupItem();
+  if (FPopuppedItem) {
+    menu.setObjectName(QStringLiteral("pmItem"));
+    menu.addAction(FaSetAsRoot);
+    menu.addAction(FaOpenEditor);
+  } else {
+    menu.setObjectName(QStringLiteral("pmArea"));
+    menu.addActions({FaRefresh, FaPrevObj, FaNextObj, FaSelObj, FaShowSubObj});
+  }
+  menu.exec(FdtvDep->viewport()->mapToGlobal(pos));
+}
+
+void TfmBaseDepTree::ObjectActionsUpdate() {
+  TfmBaseDBDepend::ObjectActionsUpdate();
+  const bool idle = FThreadTerminated;
+  for (QAction *action :
+       {FaRefresh, FaSelObj, FaShowSubObj, FaBoth, FaDependent, FaDependOn, FaStyle})
+    action->setEnabled(idle);
+  FaPrevObj->setEnabled(idle && !FPrevObjs.isEmpty());
+  FaNextObj->setEnabled(idle && !FNextObjs.isEmpty());
+  FaSaveAsImage->setEnabled(idle && FdtvDep->FieldSize().width() > 0);
+  FaOpenEditor->setEnabled(idle && FdtvDep->Root());
+}
+
+bool TfmBaseDepTree::SaveAsPicture(const QString &fileName) {
+  const QSize field = FdtvDep->FieldSize();
+  if (field.isEmpty())
+    return false;
+  if (fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+    QPdfWriter writer(fileName);
+    writer.setResolution(96);
+    writer.setPageSize(QPageSize(field, QPageSize::Point));
+    writer.setPageMargins(QMarginsF());
+    QPainter painter(&writer);
+    return painter.isActive() && FdtvDep->Draw(&painter, 0, 0);
+  }
+  QImage image(field, QImage::Format_RGB32);
+  image.fill(FdtvDep->Color);
+  {
+    QPainter painter(&image);
+    FdtvDep->Draw(&painter, 0, 0);
+  }
+  return image.save(fileName);
+}
+
+bool TfmBaseDepTree::event(QEvent *event) {
+  if (TWindowMessageEvent::Is(event, wmObjectRenamed)) {
+    auto *message = static_cast<TWindowMessageEvent *>(event);
+    auto *oldObject = reinterpret_cast<TExplorerObject *>(message->WParam());
+    auto *newObject = reinterpret_cast<TExplorerObject *>(message->LParam());
+    if (oldObject && newObject && oldObject->Database() == ManagerDatabase())
+      if (TDepItem *item = FdtvDep->FindItem(oldObject->GetDisplayName(), oldObject->ObjType())) {
+        FdtvDep->RenameItem(item, newObject->GetDisplayName());
+        if (ObjectName() == oldObject->GetDisplayName())
+          SetObjectName(newObject->GetDisplayName());
+      }
+    return TfmBaseDBDepend::event(event);
+  }
+  return TfmBaseDBDepend::event(event);
+}
+
+void TfmBaseDepTree::closeEvent(QCloseEvent *event) {
+  StopThread(true);
+  TfmBaseDBDepend::closeEvent(event);
+}
+
+// --- the routine --------------------------------------------------------------
+
+void ShowDependencyTree(TManagerDatabase *database, const QString &name, int imageIndex) {
+  if (!database)
+    return;
+  TBaseServer *server = GetServerKind();
+  if (server && server->IsSubObject(imageIndex) && !server->IsDBObject(imageIndex))
+    if (TBaseToolOptions *tools = Tools())
+      tools->SetShowSubObjectsInDepTree(true);
+  TfmBaseDepTree *window = nullptr;
+  if (TWindowsManager *manager = WindowsManager())
+    for (int i = 0; i < manager->Count() && !window; ++i)
+      if (auto *w = qobject_cast<TfmBaseDepTree *>(manager->GetWindow(i));
+          w && w->ManagerDatabase() == database)
+        window = w;
+  if (window) {
+    window->show();
+    window->raise();
+  } else {
+    TBaseClassFactory *factory = ClassFactory();
+    try {
+      window = factory ? factory->CreateDepTreeForm(qApp) : nullptr;
+    } catch (const EClassFactoryError &) {
+      return;
+    }
+    if (!window)
+      return;
+    if (!window->Constructed())
+      window->AfterConstruction();
+    window->SetObjectName(name.isEmpty() ? DefaultObjectName() : name);
+    window->SetManagerDatabase(database);
+    window->show();
+    if (ShellHooks().ReloadWindowsCaptions)
+      ShellHooks().ReloadWindowsCaptions();
+  }
+  // A load that runs chooses the root itself when it ends.
+  if (!name.isEmpty() && !window->SetObject(name, imageIndex) && window->ThreadTerminated())
+    window->ShowNoDependencies();
+}

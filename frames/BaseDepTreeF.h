@@ -1,0 +1,165 @@
+#pragma once
+
+// The dependency tree of one registered database: a worker thread loads
+// the dependencies of every object once (on its own database copy); the
+// user then moves the root freely without asking the server again, by
+// clicking a box, through the back and forward history or the object
+// selection dialog, switches between both sides and one side, and saves
+// the picture as an image or a PDF file.
+
+#include "foundation/core/SafeThread.h"
+#include "frames/BaseDBDependF.h"
+#include "frames/ThreadChannel.h"
+#include "metadata/BaseMeta.h"
+
+#include <QList>
+#include <QPair>
+
+#include <memory>
+
+class QAction;
+class QProgressBar;
+class TDepItem;
+class TImgObjDepTreeView;
+class TMetaRepository;
+class TStatusBar;
+class TWaitingFrame;
+class TfmBaseDepTree;
+
+enum TDepTreeMessage {
+  wmDepTreeProgress = 0xB100, // code: 1 start, 2 step, 3 status, 7 end
+  wmDepTreeData = 0xB20B      // the pairs are ready (the window reads them while the thread waits)
+};
+
+// An object of the graph: its title and image.
+using TDepTreeEntry = QPair<QString, int>;
+
+class TDepTreeThread : public TSafeThread {
+  Q_OBJECT
+public:
+  explicit TDepTreeThread(TfmBaseDepTree *owner);
+  ~TDepTreeThread() override;
+  void Init();
+
+  TManagerDatabase *Database() const { return FDatabase; }
+  const TThreadChannelPtr &Channel() const { return FChannel; }
+  void DetachOwner() { FChannel->Owner = nullptr; }
+  // Entry i of the first list depends on entry i of the second.
+  const QList<TDepTreeEntry> &Objects() const { return FObjects; }
+  const QList<TDepTreeEntry> &DependsOn() const { return FDependsOn; }
+
+protected:
+  virtual std::unique_ptr<TMetaRepository> CreateRepository() = 0;
+  virtual TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source);
+  virtual void Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntry> &dependsOn,
+                       bool showSubObjects) = 0;
+  void Execute() override;
+  void Post(int code, qint64 value) { PostThreadMessage(FChannel, wmDepTreeProgress, code, value); }
+  void Send(int message, int code, qint64 value, const QString &text) {
+    SendThreadMessage(this, FChannel, message, code, value, text);
+  }
+  bool ShowSubObjects() const { return FShowSubObjects; }
+  bool ShowDepsFromOtherDB() const { return FShowDepsFromOtherDB; }
+
+private:
+  void CloseSession();
+
+  TThreadChannelPtr FChannel;
+  std::unique_ptr<TMetaRepository> FRepository;
+  TManagerDatabase *FSource = nullptr;
+  TManagerDatabase *FDatabase = nullptr;
+  QList<TDepTreeEntry> FObjects;
+  QList<TDepTreeEntry> FDependsOn;
+  bool FShowSubObjects = false;
+  bool FShowDepsFromOtherDB = false;
+};
+
+class TfmBaseDepTree : public TfmBaseDBDepend, public IThreadMessageReceiver {
+  Q_OBJECT
+public:
+  explicit TfmBaseDepTree(QWidget *owner = nullptr);
+  ~TfmBaseDepTree() override;
+
+  TImgObjDepTreeView *dtvDep() const { return FdtvDep; }
+  TWaitingFrame *frmWaiting() const { return FfrmWaiting; }
+  TStatusBar *Status() const { return FStatus; }
+  QAction *aBoth() const { return FaBoth; }
+  QAction *aDependent() const { return FaDependent; }
+  QAction *aDependOn() const { return FaDependOn; }
+  QAction *aPrevObj() const { return FaPrevObj; }
+  QAction *aNextObj() const { return FaNextObj; }
+  QAction *aShowSubObj() const { return FaShowSubObj; }
+  QAction *aRefresh() const { return FaRefresh; }
+  QAction *aSaveAsImage() const { return FaSaveAsImage; }
+  TDepTreeThread *Thread() const { return FThread.get(); }
+  bool ThreadTerminated() const { return FThreadTerminated; }
+  QString StatusText() const;
+  int ObjImgIndex() const { return FObjImgIndex; }
+  const QList<TDepTreeEntry> &PrevObjs() const { return FPrevObjs; }
+  const QList<TDepTreeEntry> &NextObjs() const { return FNextObjs; }
+  // The entries a history's drop-down lists (at most the tools option's count).
+  QList<TDepTreeEntry> HistoryMenu(bool back) const;
+
+  int ObjectType() const override { return 46; }
+  QString WindowBarButtonCaption() const override;
+  bool Compile() override { return true; }
+  void Print() override {}
+  void ShowSQLHelp() override {}
+  void SetManagerDatabase(TManagerDatabase *database) override;
+  bool CanChangeDatabase() const override { return FThreadTerminated; }
+  void FormatCaption() override;
+  void RefreshOptions() override;
+
+  // The named object becomes the root when the loaded graph has it.
+  bool SetObject(const QString &name, int imgIndex);
+  void Reload();
+  void StopThread(bool wait);
+  // A box clicked: the root moves there, the old one into the history.
+  void ItemClick(TDepItem *item);
+  // Entry n of the back (or forward) history becomes the root.
+  void MoveInHistory(bool back, int n);
+  void SetStyle(TDependencyType style);
+  void ShowSubObjectsToggled();
+  virtual void SelectObject();
+  virtual void OpenEditor(TDepItem *item);
+  // "There are no dependencies for ..." over the picture, without a root.
+  void ShowNoDependencies();
+  // The picture as an image file (PNG, JPEG, BMP by the suffix) or a PDF.
+  bool SaveAsPicture(const QString &fileName);
+
+  void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
+  void ThreadEnded(TSafeThread *thread) override;
+
+protected:
+  virtual TDepTreeThread *CreateThread() = 0;
+  virtual bool ShowProgress() const { return false; }
+  bool event(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  void ObjectActionsUpdate() override;
+
+private:
+  void AfterLoad();
+  void ChooseRoot();
+  static void PushFront(QList<TDepTreeEntry> &history, const TDepTreeEntry &entry);
+  void ContextPopup(const QPoint &pos);
+
+  TImgObjDepTreeView *FdtvDep;
+  TWaitingFrame *FfrmWaiting;
+  TStatusBar *FStatus;
+  QProgressBar *FpbProgress;
+  QAction *FaBoth, *FaDependent, *FaDependOn, *FaStyle, *FaPrevObj, *FaNextObj, *FaSelObj,
+      *FaShowSubObj, *FaRefresh, *FaSetAsRoot, *FaOpenEditor, *FaSaveAsImage;
+  TDependencyType FCurrentStyle = dtBoth;
+  QString FExecPercent = QStringLiteral("0");
+  int FObjImgIndex = 0;
+  QList<TDepTreeEntry> FPrevObjs, FNextObjs;
+  TDepItem *FPopuppedItem = nullptr;
+  std::unique_ptr<TDepTreeThread> FThread;
+  bool FThreadStopped = false;
+  bool FThreadTerminated = true;
+  bool FLoaded = false;
+};
+
+// Brings the database's dependency tree forward (or opens one) and makes
+// the object its root.
+void ShowDependencyTree(TManagerDatabase *database, const QString &name, int imageIndex);

@@ -1,0 +1,167 @@
+// The dependency tree window against a scratch database of the sandbox:
+// one load of the whole graph, roots by click and through the history,
+// layouts, a rename from the explorer, pictures written and read back, and
+// a database that cannot be reached.
+
+#include "frames/MyDepTreeF.h"
+
+#include "appcore/ToolOptions.h"
+#include "frames/DepTreeView.h"
+#include "platform/ui/StatusBar.h"
+#include "shell/VantixBaseF.h"
+#include "shell/WindowMessages.h"
+
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()> &condition, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition()) {
+    if (t.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+std::string Titles(const QList<TDepTreeEntry> &entries) {
+  QStringList out;
+  for (const TDepTreeEntry &e : entries)
+    out << e.first;
+  return out.join(',').toStdString();
+}
+
+class DepTreeWindowTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Settings().Tools()->SetShowDepsFromOtherDB(false);
+    Settings().Tools()->SetDepTreeViewStyle(dtBoth);
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t; "
+                            "CREATE VIEW w AS SELECT a FROM v; "
+                            "CREATE PROCEDURE p() SELECT * FROM w"),
+              "");
+    Db = Connected(QStringLiteral("deps"), Scratch->Name());
+    Window = CreateForm<TfmMyDepTree>();
+    Window->resize(700, 420);
+  }
+  void TearDown() override {
+    if (Window)
+      Window->Free();
+    Process();
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+  bool Load() {
+    Window->SetManagerDatabase(Db);
+    return WaitUntil([this] { return Window->ThreadTerminated(); });
+  }
+  QString Root() const {
+    return Window->dtvDep()->Root() ? Window->dtvDep()->Root()->Title() : QString();
+  }
+  void Click(const char *title, int image) {
+    Window->ItemClick(Window->dtvDep()->FindItem(QString::fromUtf8(title), image));
+  }
+
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  TfmMyDepTree *Window = nullptr;
+};
+
+} // namespace
+
+TEST_F(DepTreeWindowTest, OneLoadThenRootsByClickAndHistory) {
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
+  ASSERT_TRUE(Window->SetObject("v", 28));
+  EXPECT_EQ(Root(), "v");
+  // What v depends on to the left, what depends on it to the right.
+  QStringList boxes;
+  for (const TDepBox &box : Window->dtvDep()->Layout().Boxes())
+    boxes << box.Item->Title() + (box.Left ? "<" : ">");
+  EXPECT_EQ(boxes.join(' ').toStdString(), "v> w> p> t<");
+  EXPECT_TRUE(Window->windowTitle().startsWith("Dependency Tree - [View v] - [deps]"))
+      << Window->windowTitle().toStdString();
+
+  Click("t", 2);
+  Click("w", 28);
+  Click("p", 26);
+  EXPECT_EQ(Titles(Window->PrevObjs()), "w,t,v");
+  Window->MoveInHistory(true, 0);
+  Window->MoveInHistory(true, 0);
+  EXPECT_EQ(Root(), "t");
+  EXPECT_EQ(Titles(Window->NextObjs()), "w,p");
+  EXPECT_EQ(Titles(Window->PrevObjs()), "v");
+  // Two steps forward at once.
+  Window->MoveInHistory(false, 1);
+  EXPECT_EQ(Root(), "p");
+  EXPECT_EQ(Titles(Window->PrevObjs()), "w,t,v");
+  Settings().Tools()->SetHistItemNumInDepTree(2);
+  EXPECT_EQ(Titles(Window->HistoryMenu(true)), "w,t");
+
+  // One side: only what the root depends on.
+  Window->aDependent()->trigger();
+  EXPECT_EQ(Settings().Tools()->DepTreeViewStyle(), dtDependent);
+  EXPECT_EQ(Window->dtvDep()->Layout().Boxes().size(), 4u); // p < w < v < t
+  Window->aBoth()->trigger();
+  Window->show();
+  Process();
+  Shoot(Window, "dependency-tree");
+
+  // An object the graph does not hold says so.
+  EXPECT_FALSE(Window->SetObject("nothing", 2));
+  EXPECT_EQ(Window->dtvDep()->Root(), nullptr);
+}
+
+TEST_F(DepTreeWindowTest, ARenameInTheExplorerRelabelsTheBox) {
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Window->SetObject("v", 28));
+  auto oldObject = TExplorerObject::MakeWithInit(Db, 2, "t");
+  auto newObject = TExplorerObject::MakeWithInit(Db, 2, "t_renamed");
+  SendWindowMessage(Window, wmObjectRenamed, reinterpret_cast<qintptr>(oldObject.get()),
+                    reinterpret_cast<qintptr>(newObject.get()));
+  EXPECT_EQ(Window->dtvDep()->FindItem("t", 2), nullptr);
+  ASSERT_NE(Window->dtvDep()->FindItem("t_renamed", 2), nullptr);
+  QStringList titles;
+  for (const TDepBox &box : Window->dtvDep()->Layout().Boxes())
+    titles << box.Item->Title();
+  EXPECT_TRUE(titles.contains("t_renamed"));
+}
+
+TEST_F(DepTreeWindowTest, ThePictureIsWrittenAsImageAndPdf) {
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Window->SetObject("w", 28));
+  QTemporaryDir dir;
+  const QString png = dir.filePath("tree.png");
+  ASSERT_TRUE(Window->SaveAsPicture(png));
+  EXPECT_EQ(QImage(png).size(), Window->dtvDep()->FieldSize());
+  const QString pdf = dir.filePath("tree.pdf");
+  ASSERT_TRUE(Window->SaveAsPicture(pdf));
+  QProcess text;
+  text.start("pdftotext", {pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString words = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char *title : {"w", "v", "p"})
+    EXPECT_TRUE(words.split(QRegularExpression("\\s+")).contains(title)) << words.toStdString();
+}
+
+TEST_F(DepTreeWindowTest, ACopyThatCannotConnectEndsWithItsError) {
+  // The window's session stays; the thread's own one is refused.
+  Db->SetPassword(QStringLiteral("not the password"));
+  ASSERT_TRUE(Load());
+  EXPECT_TRUE(Window->StatusText().startsWith("Error: ")) << Window->StatusText().toStdString();
+}
