@@ -42,18 +42,6 @@ TBaseToolOptions *Tools() {
   return settings ? settings->Tools() : nullptr;
 }
 
-QString ErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception &e) {
-    return e.Message();
-  } catch (const std::exception &e) {
-    return QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
 QString FirstLine(const QString &text) {
   const int end = int(text.indexOf(QLatin1String("\r\n")));
   return end < 0 ? text : text.left(end);
@@ -68,66 +56,24 @@ QString DefaultObjectName() {
 // --- the thread ---------------------------------------------------------------
 
 TDepTreeThread::TDepTreeThread(TfmBaseDepTree *owner)
-    : FChannel(std::make_shared<TThreadChannel>()) {
-  FChannel->Owner = owner;
-  FSource = owner ? owner->ManagerDatabase() : nullptr;
+    : TDatabaseCopyThread(owner, owner ? owner->ManagerDatabase() : nullptr) {
   if (TBaseToolOptions *tools = Tools()) {
     FShowSubObjects = tools->ShowSubObjectsInDepTree();
     FShowDepsFromOtherDB = tools->ShowDepsFromOtherDB();
   }
 }
 
-TDepTreeThread::~TDepTreeThread() {
-  if (isRunning()) {
-    Terminate();
-    wait();
-  }
-  CloseSession();
-  FRepository.reset();
-}
-
-void TDepTreeThread::Init() {
-  if (FRepository)
-    return;
-  FRepository = CreateRepository();
-  if (!FRepository || !FSource)
-    return;
-  FDatabase = CopyDatabase(FRepository.get(), FSource);
-  FDatabase->SetLoginPrompt(false);
-}
-
-TManagerDatabase *TDepTreeThread::CopyDatabase(TMetaRepository *repository,
-                                               TManagerDatabase *source) {
-  TManagerDatabase *copy = repository->RegisterDatabase();
-  copy->AssignProperties(source);
-  return copy;
-}
-
-void TDepTreeThread::CloseSession() {
-  try {
-    if (FDatabase && FDatabase->Active())
-      FDatabase->Disconnect();
-  } catch (...) {
-    // a lost connection has nothing left to close
-  }
-}
-
 void TDepTreeThread::Execute() {
-  if (!FDatabase)
+  if (!Database() || !WaitForOwner())
     return;
-  while (!FChannel->Ready.load() && !Terminated())
-    QThread::msleep(1);
-  if (Terminated())
-    return;
-  Post(1, 0);
+  Post(wmDepTreeProgress, 1, 0);
   QString error;
   try {
     // A failed connect is reported like any other error.
-    if (!FDatabase->Active() && !FDatabase->Connect())
-      throw Exception(DatabaseNotOpenedText(FDatabase->Alias()));
+    ConnectCopy();
     Send(wmDepTreeProgress, 3, 0,
          GetMessageStringFmt(QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
-                             {FDatabase->Alias()}));
+                             {Database()->Alias()}));
     Analyse(FObjects, FDependsOn, FShowSubObjects);
     if (!Terminated()) {
       Send(wmDepTreeProgress, 3, 0,
@@ -135,13 +81,13 @@ void TDepTreeThread::Execute() {
       Send(wmDepTreeData, 0, 0, QString());
     }
   } catch (...) {
-    error = ErrorText(std::current_exception());
+    error = ThreadErrorText(std::current_exception());
   }
   CloseSession();
   if (!error.isEmpty())
     Send(wmDepTreeProgress, 7, 1, error);
   else
-    Post(7, 0);
+    Post(wmDepTreeProgress, 7, 0);
 }
 
 // --- the window ---------------------------------------------------------------

@@ -7,7 +7,6 @@
 // selection dialog, switches between both sides and one side, and saves
 // the picture as an image or a PDF file.
 
-#include "foundation/core/SafeThread.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/ThreadChannel.h"
 #include "metadata/BaseMeta.h"
@@ -34,40 +33,23 @@ enum TDepTreeMessage {
 // An object of the graph: its title and image.
 using TDepTreeEntry = QPair<QString, int>;
 
-class TDepTreeThread : public TSafeThread {
+class TDepTreeThread : public TDatabaseCopyThread {
   Q_OBJECT
 public:
   explicit TDepTreeThread(TfmBaseDepTree *owner);
-  ~TDepTreeThread() override;
-  void Init();
 
-  TManagerDatabase *Database() const { return FDatabase; }
-  const TThreadChannelPtr &Channel() const { return FChannel; }
-  void DetachOwner() { FChannel->Owner = nullptr; }
   // Entry i of the first list depends on entry i of the second.
   const QList<TDepTreeEntry> &Objects() const { return FObjects; }
   const QList<TDepTreeEntry> &DependsOn() const { return FDependsOn; }
 
 protected:
-  virtual std::unique_ptr<TMetaRepository> CreateRepository() = 0;
-  virtual TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source);
   virtual void Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntry> &dependsOn,
                        bool showSubObjects) = 0;
   void Execute() override;
-  void Post(int code, qint64 value) { PostThreadMessage(FChannel, wmDepTreeProgress, code, value); }
-  void Send(int message, int code, qint64 value, const QString &text) {
-    SendThreadMessage(this, FChannel, message, code, value, text);
-  }
   bool ShowSubObjects() const { return FShowSubObjects; }
   bool ShowDepsFromOtherDB() const { return FShowDepsFromOtherDB; }
 
 private:
-  void CloseSession();
-
-  TThreadChannelPtr FChannel;
-  std::unique_ptr<TMetaRepository> FRepository;
-  TManagerDatabase *FSource = nullptr;
-  TManagerDatabase *FDatabase = nullptr;
   QList<TDepTreeEntry> FObjects;
   QList<TDepTreeEntry> FDependsOn;
   bool FShowSubObjects = false;

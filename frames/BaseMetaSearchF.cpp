@@ -48,18 +48,6 @@ QString FirstLine(const QString &text) {
   return end < 0 ? text : text.left(end);
 }
 
-QString ErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception &e) {
-    return e.Message();
-  } catch (const std::exception &e) {
-    return QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
-
 bool IsLineBreak(QChar c) {
   return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
@@ -96,49 +84,13 @@ std::unique_ptr<IStringMatcher> CreateSearchMatcher(const TSearchInfo &info) {
 // --- the thread ---------------------------------------------------------------
 
 TSearchMetadataThread::TSearchMetadataThread(TfmBaseMetaSearch *owner)
-    : FChannel(std::make_shared<TThreadChannel>()) {
-  FChannel->Owner = owner;
-  if (owner) {
-    FSource = owner->ManagerDatabase();
+    : TDatabaseCopyThread(owner, owner ? owner->ManagerDatabase() : nullptr) {
+  if (owner)
     FInfo = owner->SearchInfo();
-  }
   FMatcher = CreateSearchMatcher(FInfo);
 }
 
-TSearchMetadataThread::~TSearchMetadataThread() {
-  if (isRunning()) {
-    Terminate();
-    wait();
-  }
-  CloseSession();
-  FRepository.reset();
-}
-
-void TSearchMetadataThread::Init() {
-  if (FRepository)
-    return;
-  FRepository = CreateRepository();
-  if (!FRepository || !FSource)
-    return;
-  FDatabase = CopyDatabase(FRepository.get(), FSource);
-  FDatabase->SetLoginPrompt(false);
-}
-
-TManagerDatabase *TSearchMetadataThread::CopyDatabase(TMetaRepository *repository,
-                                                      TManagerDatabase *source) {
-  TManagerDatabase *copy = repository->RegisterDatabase();
-  copy->AssignProperties(source);
-  return copy;
-}
-
-void TSearchMetadataThread::CloseSession() {
-  try {
-    if (FDatabase && FDatabase->Active())
-      FDatabase->Disconnect();
-  } catch (...) {
-    // a lost connection has nothing left to close
-  }
-}
+TSearchMetadataThread::~TSearchMetadataThread() = default;
 
 QString TSearchMetadataThread::GetSearchText(TMetaNamedItem *object) {
   auto *meta = qobject_cast<TMetaObject *>(object);
@@ -151,7 +103,7 @@ bool TSearchMetadataThread::IsSearchable(TMetaNamedItem *object) {
 }
 
 void TSearchMetadataThread::ProgressStart(int count) {
-  Post(1, count);
+  Post(wmSearchProgress, 1, count);
   SendStatus(GetMessageString(QStringLiteral("sPreparing"), QStringLiteral("Preparing...")));
 }
 
@@ -170,7 +122,7 @@ void TSearchMetadataThread::SearchItems(TRefreshableMetaCollection *collection) 
     SendStatus(
         GetMessageStringFmt(QStringLiteral("sSearching"), QStringLiteral("Searching in %s - %s"),
                             {server ? server->GetObjectNames(image) : QString(), item->Name()}));
-    Post(2, -1);
+    Post(wmSearchProgress, 2, -1);
     const QString text = image == 31 || image == 32 ? item->Name() : GetSearchText(item);
     FMatcher->Init(text, FInfo.TextToSearch, FInfo.StringSearchOptions);
     if (FMatcher->FindNext()) {
@@ -181,21 +133,19 @@ void TSearchMetadataThread::SearchItems(TRefreshableMetaCollection *collection) 
 }
 
 void TSearchMetadataThread::Execute() {
-  if (Terminated() || !FDatabase)
+  if (!Database() || !WaitForOwner())
     return;
-  while (!FChannel->Ready.load() && !Terminated())
-    QThread::msleep(1);
+  TManagerDatabase *db = Database();
   TBaseServer *server = GetServerKind();
   try {
-    if (!FDatabase->Active() && !FDatabase->Connect())
-      throw Exception(DatabaseNotOpenedText(FDatabase->Alias()));
+    ConnectCopy();
     SendStatus(GetMessageStringFmt(QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
-                                   {FDatabase->Alias()}));
-    const int kinds = server ? server->GetSearchTypeCount(FDatabase) : 0;
+                                   {db->Alias()}));
+    const int kinds = server ? server->GetSearchTypeCount(db) : 0;
     for (int k = 0; k < kinds && !Terminated(); ++k) {
-      const int image = server->GetSearchTypes(FDatabase, k);
+      const int image = server->GetSearchTypes(db, k);
       TRefreshableMetaCollection *collection =
-          server->GetItemsByQDOType(ImageIndexToObjectType(image), FDatabase);
+          server->GetItemsByQDOType(ImageIndexToObjectType(image), db);
       if (!collection)
         continue;
       collection->OnBeforeRefresh = [this](TRefreshableMetaCollection *, int count) {
@@ -208,7 +158,7 @@ void TSearchMetadataThread::Execute() {
             QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
             {object ? server->GetObjectNames(server->GetObjectImgIndex(object, false))
                     : QString()}));
-        Post(2, -1);
+        Post(wmSearchProgress, 2, -1);
       };
       auto unhook = [collection] {
         collection->OnBeforeRefresh = nullptr;
@@ -230,7 +180,7 @@ void TSearchMetadataThread::Execute() {
       Send(wmSearchProgress, 7, 0, QString());
   } catch (...) {
     if (!Terminated())
-      Send(wmSearchProgress, 7, 1, ErrorText(std::current_exception()));
+      Send(wmSearchProgress, 7, 1, ThreadErrorText(std::current_exception()));
   }
   CloseSession();
 }

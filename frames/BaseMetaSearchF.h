@@ -8,7 +8,6 @@
 // lines below it and in the read-only definition view.
 
 #include "editor/core/SearchTypes.h"
-#include "foundation/core/SafeThread.h"
 #include "frames/BaseDBDependToolF.h"
 #include "frames/ThreadChannel.h"
 
@@ -47,24 +46,16 @@ QList<TMetaSearchMatch> FindMatchLines(IStringMatcher &matcher, const QString &t
 // The matcher the settings ask for: a regular expression or Boyer-Moore.
 std::unique_ptr<IStringMatcher> CreateSearchMatcher(const TSearchInfo &info);
 
-class TSearchMetadataThread : public TSafeThread {
+class TSearchMetadataThread : public TDatabaseCopyThread {
   Q_OBJECT
 public:
   explicit TSearchMetadataThread(TfmBaseMetaSearch *owner);
   ~TSearchMetadataThread() override;
-  // The repository and the copy of the window's database (main thread,
-  // after construction).
-  void Init();
 
-  TManagerDatabase *Database() const { return FDatabase; }
   const TSearchInfo &Info() const { return FInfo; }
-  const TThreadChannelPtr &Channel() const { return FChannel; }
-  void DetachOwner() { FChannel->Owner = nullptr; }
 
 protected:
   virtual QString GetSearchText(TMetaNamedItem *object);
-  virtual std::unique_ptr<TMetaRepository> CreateRepository() = 0;
-  virtual TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source);
   // An item of a collection that holds no metadata items (none by default).
   virtual TMetaNamedItem *GetCollectionItem(TRefreshableMetaCollection *, int) { return nullptr; }
   virtual void SearchCollection(TRefreshableMetaCollection *collection) = 0;
@@ -74,20 +65,10 @@ protected:
 
   // The base's search of a collection's items.
   void SearchItems(TRefreshableMetaCollection *collection);
-  void Post(int code, qint64 value) { PostThreadMessage(FChannel, wmSearchProgress, code, value); }
-  void Send(int message, int code, qint64 value, const QString &text) {
-    SendThreadMessage(this, FChannel, message, code, value, text);
-  }
   void SendStatus(const QString &text) { Send(wmSearchProgress, 3, 0, text); }
   void ProgressStart(int count);
 
 private:
-  void CloseSession();
-
-  TThreadChannelPtr FChannel;
-  std::unique_ptr<TMetaRepository> FRepository;
-  TManagerDatabase *FSource = nullptr;
-  TManagerDatabase *FDatabase = nullptr;
   TSearchInfo FInfo;
   std::unique_ptr<IStringMatcher> FMatcher;
 };

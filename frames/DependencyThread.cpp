@@ -3,21 +3,8 @@
 #include "appcore/BaseServer.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDependencyFm.h"
-#include "platform/rtl/SysUtils.h"
 
 namespace {
-
-QString ErrorText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception &e) {
-    return e.Message();
-  } catch (const std::exception &e) {
-    return QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
-}
 
 // The plural name of the kind a collection holds ("Tables").
 QString CollectionKindNames(TRefreshableMetaCollection *collection) {
@@ -38,54 +25,7 @@ QString CollectionKindNames(TRefreshableMetaCollection *collection) {
 } // namespace
 
 TDependencyThread::TDependencyThread(TBaseDependencyFrame *owner)
-    : FChannel(std::make_shared<TThreadChannel>()) {
-  FChannel->Owner = owner;
-  FSource = owner ? owner->Database() : nullptr;
-}
-
-TDependencyThread::~TDependencyThread() {
-  if (isRunning()) {
-    Terminate();
-    wait();
-  }
-  CloseSession();
-  FRepository.reset();
-}
-
-void TDependencyThread::CloseSession() {
-  try {
-    if (FDatabase && FDatabase->Active())
-      FDatabase->Disconnect();
-  } catch (...) {
-    // a lost connection has nothing left to close
-  }
-}
-
-void TDependencyThread::Init() {
-  if (FRepository)
-    return;
-  FRepository = CreateRepository();
-  if (!FRepository || !FSource)
-    return;
-  FDatabase = CopyDatabase(FRepository.get(), FSource);
-  FDatabase->SetLoginPrompt(false);
-  FDatabase->SetModified(false);
-}
-
-TManagerDatabase *TDependencyThread::CopyDatabase(TMetaRepository *repository,
-                                                  TManagerDatabase *source) {
-  TManagerDatabase *copy = repository->RegisterDatabase();
-  copy->AssignProperties(source);
-  return copy;
-}
-
-void TDependencyThread::Post(int message, int code, qint64 value) {
-  PostThreadMessage(FChannel, message, code, value);
-}
-
-void TDependencyThread::Send(int message, int code, qint64 value, const QString &text) {
-  SendThreadMessage(this, FChannel, message, code, value, text);
-}
+    : TDatabaseCopyThread(owner, owner ? owner->Database() : nullptr) {}
 
 void TDependencyThread::ReportDependency(const QString &database, const QString &name, int kind,
                                          const QString &parentName, int side) {
@@ -100,7 +40,7 @@ void TDependencyThread::ProcessObject(TMetaNamedItem *) {
 
 void TDependencyThread::RefreshCollections(TRefreshableMetaCollection *collection) {
   SendStatus(GetMessageStringFmt(QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
-                                 {FDatabase->Alias()}));
+                                 {Database()->Alias()}));
   collection->RefreshIfNeed();
 }
 
@@ -138,47 +78,35 @@ void TDependencyThread::UnhookRefresh(TRefreshableMetaCollection *collection) {
 
 void TDependencyThread::HookDatabase(bool on) {
   if (!on) {
-    FDatabase->OnBeforeRefresh = nullptr;
-    FDatabase->OnAfterRefresh = nullptr;
-    FDatabase->OnRefreshing = nullptr;
+    Database()->OnBeforeRefresh = nullptr;
+    Database()->OnAfterRefresh = nullptr;
+    Database()->OnRefreshing = nullptr;
     return;
   }
-  FDatabase->OnBeforeRefresh = [this](TRefreshableMetaCollection *sender, int count) {
+  Database()->OnBeforeRefresh = [this](TRefreshableMetaCollection *sender, int count) {
     BeforeRefresh(sender, count);
   };
-  FDatabase->OnAfterRefresh = [this](TRefreshableMetaCollection *, int) { AfterRefresh(); };
-  FDatabase->OnRefreshing = [this](QObject *, TMetaNamedItem *, int, bool &stop, const QVariant &) {
-    stop = Terminated();
-  };
+  Database()->OnAfterRefresh = [this](TRefreshableMetaCollection *, int) { AfterRefresh(); };
+  Database()->OnRefreshing = [this](QObject *, TMetaNamedItem *, int, bool &stop,
+                                    const QVariant &) { stop = Terminated(); };
 }
 
 void TDependencyThread::Execute() {
-  if (!FDatabase)
-    return;
-  // A stop that comes while the frame is not yet complete ends the run
-  // without a word to it.
-  while (!FChannel->Ready.load() && !Terminated())
-    QThread::msleep(1);
-  if (Terminated())
+  if (!Database() || !WaitForOwner())
     return;
   Post(wmDependencyProgress, dpcStart, 0);
   auto fail = [this](std::exception_ptr error) {
     if (Terminated())
       Post(wmDependencyProgress, dpcEnd, 0);
     else
-      Send(wmDependencyProgress, dpcEnd, 1, ErrorText(error));
+      Send(wmDependencyProgress, dpcEnd, 1, ThreadErrorText(error));
   };
-  try {
-    if (!FDatabase->Active() && !FDatabase->Connect())
-      throw Exception(DatabaseNotOpenedText(FDatabase->Alias()));
-  } catch (...) {
-    fail(std::current_exception());
-    return;
-  }
   TBaseServer *server = GetServerKind();
   TRefreshableMetaCollection *collection = nullptr;
   try {
-    collection = server ? server->GetItemsByQDOType(FObjectType, FDatabase) : nullptr;
+    // A refused connect and a failed look-up are errors, not successes.
+    ConnectCopy();
+    collection = server ? server->GetItemsByQDOType(FObjectType, Database()) : nullptr;
   } catch (...) {
     fail(std::current_exception());
     CloseSession();
@@ -202,7 +130,7 @@ void TDependencyThread::Execute() {
       UnhookRefresh(collection);
     }
     if (!Terminated())
-      if (TMetaNamedItem *item = server->GetItemByQDOType(FObjectType, FDatabase, FObjectName,
+      if (TMetaNamedItem *item = server->GetItemByQDOType(FObjectType, Database(), FObjectName,
                                                           QString(), QString(), QString()))
         ProcessObject(item);
     HookDatabase(false);

@@ -3,21 +3,15 @@
 // The worker of the dependencies frame: on a repository and a database copy
 // of its own (its own server session), it refreshes the object lists, finds
 // the analysed object and reports what depends on it and what it depends
-// on. It never touches the frame's controls: it reports through calls
-// queued to the main thread (numbers posted, texts and dependencies sent
-// and waited for), and nothing reaches a frame that has let it go.
+// on, through the channel to the frame (numbers posted, texts and
+// dependencies sent and waited for).
 
-#include "foundation/core/SafeThread.h"
 #include "frames/ThreadChannel.h"
 #include "metadata/BaseMeta.h"
 
 #include <QString>
 
-#include <memory>
-
 class TBaseDependencyFrame;
-class TMetaRepository;
-class TManagerDatabase;
 class TMetaNamedItem;
 class TRefreshableMetaCollection;
 
@@ -30,18 +24,11 @@ enum TDependencyMessage {
 };
 enum TDependencyProgressCode { dpcStart = 1, dpcStep = 2, dpcStatus = 3, dpcEnd = 7 };
 
-class TDependencyThread : public TSafeThread {
+class TDependencyThread : public TDatabaseCopyThread {
   Q_OBJECT
 public:
   explicit TDependencyThread(TBaseDependencyFrame *owner);
-  ~TDependencyThread() override;
 
-  // Creates the repository and the copy of the frame's database (after
-  // construction, since CreateRepository is the derived thread's).
-  void Init();
-
-  TManagerDatabase *Database() const { return FDatabase; }
-  TMetaRepository *Repository() const { return FRepository.get(); }
   QString ObjectName() const { return FObjectName; }
   void SetObjectName(const QString &value) { FObjectName = value; }
   int ObjectType() const { return FObjectType; }
@@ -49,25 +36,13 @@ public:
   TDependencyType ViewType() const { return FViewType; }
   void SetViewType(TDependencyType value) { FViewType = value; }
 
-  const TThreadChannelPtr &Channel() const { return FChannel; }
-  // The frame lets the thread go: nothing the thread reports reaches it
-  // any more (main thread).
-  void DetachOwner() { FChannel->Owner = nullptr; }
-
 protected:
-  virtual std::unique_ptr<TMetaRepository> CreateRepository() = 0;
-  // The thread's registration of the source in its repository: one with
-  // the source's settings.
-  virtual TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source);
   // Reports the dependencies of the found object; the base only says so.
   virtual void ProcessObject(TMetaNamedItem *item);
   virtual bool SkipRefresh() = 0;
   virtual void RefreshCollections(TRefreshableMetaCollection *collection);
   void Execute() override;
 
-  // The messages (none once the thread was told to stop).
-  void Post(int message, int code, qint64 value);
-  void Send(int message, int code, qint64 value, const QString &text);
   void SendStatus(const QString &text) { Send(wmDependencyProgress, dpcStatus, 0, text); }
   // One dependency: its database, name and kind, parent and side (negative:
   // the left tree, the objects that depend on the object).
@@ -82,12 +57,7 @@ protected:
 
 private:
   void HookDatabase(bool on);
-  void CloseSession();
 
-  TThreadChannelPtr FChannel;
-  std::unique_ptr<TMetaRepository> FRepository;
-  TManagerDatabase *FDatabase = nullptr;
-  TManagerDatabase *FSource = nullptr;
   QString FObjectName;
   int FObjectType = 0;
   TDependencyType FViewType = dtBoth;

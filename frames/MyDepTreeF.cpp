@@ -65,15 +65,6 @@ std::unique_ptr<TMetaRepository> TMyDepTreeThread::CreateRepository() {
   return std::make_unique<TMyRepository>();
 }
 
-TManagerDatabase *TMyDepTreeThread::CopyDatabase(TMetaRepository *repository,
-                                                 TManagerDatabase *source) {
-  auto *my = qobject_cast<TMyRepository *>(repository);
-  auto *db = qobject_cast<TMyDatabase *>(source);
-  if (my && db)
-    return my->AddDatabaseCopy(db);
-  return TDepTreeThread::CopyDatabase(repository, source);
-}
-
 void TMyDepTreeThread::Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntry> &dependsOn,
                                bool showSubObjects) {
   auto *db = qobject_cast<TMyDatabase *>(Database());

@@ -18,7 +18,6 @@ public:
 
 protected:
   std::unique_ptr<TMetaRepository> CreateRepository() override;
-  TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source) override;
   void Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntry> &dependsOn,
                bool showSubObjects) override;
 };

@@ -7,15 +7,6 @@ std::unique_ptr<TMetaRepository> TMySearchMetadataThread::CreateRepository() {
   return std::make_unique<TMyRepository>();
 }
 
-TManagerDatabase *TMySearchMetadataThread::CopyDatabase(TMetaRepository *repository,
-                                                        TManagerDatabase *source) {
-  auto *my = qobject_cast<TMyRepository *>(repository);
-  auto *db = qobject_cast<TMyDatabase *>(source);
-  if (my && db)
-    return my->AddDatabaseCopy(db);
-  return TSearchMetadataThread::CopyDatabase(repository, source);
-}
-
 void TMySearchMetadataThread::SearchCollection(TRefreshableMetaCollection *collection) {
   if (!Terminated())
     SearchItems(collection);

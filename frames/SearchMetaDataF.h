@@ -12,7 +12,6 @@ public:
 
 protected:
   std::unique_ptr<TMetaRepository> CreateRepository() override;
-  TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source) override;
   void SearchCollection(TRefreshableMetaCollection *collection) override;
 };
 

@@ -5,12 +5,16 @@
 // sent and waited for (the window copies them); nothing reaches a window
 // that has let the channel go, and a thread told to stop sends nothing.
 
+#include "foundation/core/SafeThread.h"
+
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <memory>
 
-class TSafeThread;
+class TManagerDatabase;
+class TMetaRepository;
 
 class IThreadMessageReceiver {
 public:
@@ -37,3 +41,50 @@ void SendThreadMessage(TSafeThread *thread, const TThreadChannelPtr &channel, in
                        qint64 value, const QString &text);
 // The thread's end goes to the channel's owner, while it has one.
 void RouteThreadEnd(TSafeThread *thread, const TThreadChannelPtr &channel);
+
+// The base of the tool windows' workers: a repository and a copy of the
+// window's database of their own (their own server session, closed when
+// the run ends), and the channel to the window.
+class TDatabaseCopyThread : public TSafeThread {
+  Q_OBJECT
+public:
+  TDatabaseCopyThread(IThreadMessageReceiver *owner, TManagerDatabase *source);
+  ~TDatabaseCopyThread() override;
+  // Creates the repository and the copy (main thread, after construction,
+  // since CreateRepository is the derived thread's).
+  void Init();
+
+  TManagerDatabase *Database() const { return FDatabase; }
+  TMetaRepository *Repository() const { return FRepository.get(); }
+  const TThreadChannelPtr &Channel() const { return FChannel; }
+  // The window lets the thread go: nothing reaches it any more.
+  void DetachOwner() { FChannel->Owner = nullptr; }
+
+protected:
+  virtual std::unique_ptr<TMetaRepository> CreateRepository() = 0;
+  // Waits until the window is complete; false when told to stop meanwhile
+  // (the run then ends without a word to it).
+  bool WaitForOwner();
+  void Post(int message, int code, qint64 value) {
+    PostThreadMessage(FChannel, message, code, value);
+  }
+  void Send(int message, int code, qint64 value, const QString &text) {
+    SendThreadMessage(this, FChannel, message, code, value, text);
+  }
+  // Connects the copy when it is not; a refusal raises.
+  void ConnectCopy();
+  void CloseSession();
+
+private:
+  TThreadChannelPtr FChannel;
+  std::unique_ptr<TMetaRepository> FRepository;
+  TManagerDatabase *FSource;
+  TManagerDatabase *FDatabase = nullptr;
+};
+
+// The thread's registration of the source in its repository: a MySQL copy
+// with the tunnel settings, else one with the source's properties; no login
+// prompt.
+TManagerDatabase *CopyRegisteredDatabase(TMetaRepository *repository, TManagerDatabase *source);
+// The message of an exception that ended a run.
+QString ThreadErrorText(std::exception_ptr error);

@@ -24,15 +24,6 @@ std::unique_ptr<TMetaRepository> TMyDependencyThread::CreateRepository() {
   return std::make_unique<TMyRepository>();
 }
 
-TManagerDatabase *TMyDependencyThread::CopyDatabase(TMetaRepository *repository,
-                                                    TManagerDatabase *source) {
-  auto *my = qobject_cast<TMyRepository *>(repository);
-  auto *db = qobject_cast<TMyDatabase *>(source);
-  if (my && db)
-    return my->AddDatabaseCopy(db);
-  return TDependencyThread::CopyDatabase(repository, source);
-}
-
 void TMyDependencyThread::RefreshCollections(TRefreshableMetaCollection *collection) {
   auto *db = qobject_cast<TMyDatabase *>(Database());
   if (!db) {

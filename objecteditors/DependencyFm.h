@@ -20,7 +20,6 @@ public:
 
 protected:
   std::unique_ptr<TMetaRepository> CreateRepository() override;
-  TManagerDatabase *CopyDatabase(TMetaRepository *repository, TManagerDatabase *source) override;
   void ProcessObject(TMetaNamedItem *item) override;
   bool SkipRefresh() override { return false; }
   void RefreshCollections(TRefreshableMetaCollection *collection) override;
