@@ -564,7 +564,12 @@ TVantixDirectUpdater::~TVantixDirectUpdater() {
 }
 
 void TVantixDirectUpdater::StartDownload() {
-  const QString url = FProductInfo->GetUpdateURL();
+  const QString url = FProductInfo->GetUpdateURL().trimmed();
+  if (url.isEmpty()) {
+    // No feed is set up: the cached or built-in page, and nothing to report.
+    ProcessCached();
+    return;
+  }
   if (!IsHttpsUrl(url)) {
     DownloadFinished(QByteArray(),
                      MsgFmt("sHttpsOnly", "Only https addresses are accepted: %s", url), false);
@@ -784,6 +789,10 @@ void TVantixDirectController::ShowError(const QString &message) {
 }
 
 void ShowVantixDirect(bool forceDownload) {
+  // The automatic poll has nothing to fetch without a feed address.
+  if (forceDownload && !CurrentController() &&
+      TVantixDirectProductInfo().GetUpdateURL().trimmed().isEmpty())
+    return;
   ShowVantixDirect(forceDownload, std::make_unique<TVantixDirectProductInfo>(),
                    std::make_unique<TVantixDirectUiOperations>(), nullptr);
 }

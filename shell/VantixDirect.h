@@ -259,7 +259,8 @@ private:
 };
 
 // Shows the news window: an existing one updates, otherwise the object
-// graph is built with the program's own parts.
+// graph is built with the program's own parts. Without a feed address the
+// automatic poll (forceDownload) opens nothing.
 void ShowVantixDirect(bool forceDownload);
 // The same with given parts (the tests' feed and answers).
 void ShowVantixDirect(bool forceDownload, std::unique_ptr<IProductInfo> productInfo,

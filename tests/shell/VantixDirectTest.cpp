@@ -429,6 +429,20 @@ TEST_F(VantixDirectTest, OnlyHttpsFeedsAreFetched) {
   Shoot(Window(), QStringLiteral("news-window-built-in-page-dark"));
 }
 
+TEST_F(VantixDirectTest, WithoutAFeedAddressThePageShowsWithoutAnError) {
+  // The automatic poll of the program's own parts opens nothing.
+  ShowVantixDirect(true);
+  EXPECT_EQ(Window(), nullptr);
+  Info->FeedUrl = QStringLiteral("  ");
+  Show(true);
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_FALSE(Updater()->Downloading());
+  EXPECT_TRUE(Window()->StatusText()->text().isEmpty())
+      << Window()->StatusText()->text().toStdString();
+  EXPECT_TRUE(ShownHtml().contains("could not be fetched"));
+  EXPECT_EQ(Info->LastUpdates, 0);
+}
+
 TEST_F(VantixDirectTest, CancelShowsTheCachedDocument) {
   TNewsServer server;
   ASSERT_TRUE(server.Running());
