@@ -212,19 +212,13 @@ void TCreateTableGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEd
     FocusNextCell(true);
 }
 
-void TCreateTableGrid::keyPressEvent(QKeyEvent *event) {
-  if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) {
-    FocusNextCell(true);
-    event->accept();
-    return;
-  }
-  TTreeList::keyPressEvent(event);
-}
-
 bool TCreateTableGrid::focusNextPrevChild(bool next) {
-  // Tab moves between cells; Shift+Tab leaves the grid.
-  if (next && state() != EditingState && !(QApplication::keyboardModifiers() & Qt::ShiftModifier))
+  // Tab moves between the cells (round to the first row); Shift+Tab leaves
+  // the grid.
+  if (next && state() != EditingState && Count() > 0) {
+    FocusNextCell(true);
     return true;
+  }
   return TTreeList::focusNextPrevChild(next);
 }
 
@@ -940,11 +934,9 @@ bool TfmCreateTbl::Compile() {
   return FIsCompiled;
 }
 
-void TfmCreateTbl::CompileTable() {
-  if (!FCreateTableFm->CheckFields())
-    return;
-  if (!Compile())
-    return;
+bool TfmCreateTbl::CreateTable() {
+  if (!FCreateTableFm->CheckFields() || !Compile())
+    return false;
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   QString name = FCreateTableFm->TableName();
   if (db && db->LowerCaseTableNames())
@@ -955,6 +947,12 @@ void TfmCreateTbl::CompileTable() {
     if (FShowEditor)
       ShowTableEditor(name, db);
   }
+  return true;
+}
+
+void TfmCreateTbl::CompileTable() {
+  if (!CreateTable())
+    return;
   SetCloseWithoutQuestions(true);
   close();
 }
@@ -968,8 +966,7 @@ bool TfmCreateTbl::CloseQuery() {
   case mrCancel:
     return false;
   case mrYes:
-    CompileTable();
-    return FIsCompiled;
+    return CreateTable();
   default:
     return true;
   }

@@ -60,7 +60,6 @@ public:
 protected:
   bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
   void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-  void keyPressEvent(QKeyEvent *event) override;
   bool focusNextPrevChild(bool next) override;
 
 private:
@@ -187,8 +186,10 @@ public:
   void FormatCaption() override;
   void DoLoadSettings() override;
   void DoSaveSettings() override;
-  // The Compile action: check, create, add to the explorer, open the table
-  // editor when asked, close.
+  // Checks and creates the table, adds it to the explorer and opens the
+  // table editor when asked; false when nothing was created.
+  bool CreateTable();
+  // The Compile action: creates the table and closes the window.
   void CompileTable();
 
 private:

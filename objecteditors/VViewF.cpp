@@ -11,9 +11,11 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "objecteditors/FieldsFm.h"
 #include "objecteditors/StoredObjF.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -90,6 +92,26 @@ TfmViewView::TfmViewView(QWidget *owner) : TfmDBDependObj(owner) {
 void TfmViewView::FormCreate() {
   CreateFieldsFrame(FFieldsFm, this, FtsFields, BarManager(), true, QString(), Database());
   TfmDBDependObj::FormCreate();
+  FnbiCopyList = NavBar()->CreateItem(FFieldsFm->aCopyListToClipboard()->text(),
+                                      QStringLiteral("nbiCopyList"));
+  FnbiCopyList->SetAction(FFieldsFm->aCopyListToClipboard());
+  cxPages()->OnChange = [this, pagesChanged = cxPages()->OnChange] {
+    if (pagesChanged)
+      pagesChanged();
+    FillObjectNavBarGroup();
+  };
+  FFieldsFm->OnChange = [this](QObject *) { FillObjectNavBarGroup(); };
+}
+
+void TfmViewView::FillObjectNavBarGroup() {
+  if (cxPages()->ActivePage() != FtsFields)
+    return;
+  RefreshNavBar();
+  ngObject()->SetCaption(GetObjectTypeNames(4));
+  FFieldsFm->aCopyListToClipboard()->setEnabled(FFieldsFm->ItemCount() > 0);
+  if (FFieldsFm->ItemCount() > 0)
+    ngObject()->CreateLink(FnbiCopyList);
+  ngObject()->SetVisible(ngObject()->LinkCount() > 0);
 }
 
 QString TfmViewView::GetBarsKey() const {

@@ -11,6 +11,7 @@ class QLineEdit;
 class TDefinerComboBox;
 class TEditFrame;
 class TFieldsFrame;
+class TNavBarItem;
 class TTabSheet;
 
 class TfmViewView : public TfmDBDependObj {
@@ -50,6 +51,8 @@ protected:
   void FormCreate() override;
 
 private:
+  // On the fields page the Object group holds the column list's commands.
+  void FillObjectNavBarGroup();
   // The data page of a view that cannot be updated is read-only.
   void FollowUpdatable();
 
@@ -61,6 +64,7 @@ private:
   TEditFrame *FEditFm;
   TTabSheet *FtsFields;
   TFieldsFrame *FFieldsFm = nullptr;
+  TNavBarItem *FnbiCopyList = nullptr;
 };
 
 bool ShowViewEditor(const QString &name, TManagerDatabase *database);

@@ -107,6 +107,13 @@ TEST_F(CreateTableTest, TypingInTheEntryRowMakesAColumnAndANewEntryRow) {
   TypeInto(grid, 2, G::colPrec, "2");
   EXPECT_EQ(Row(grid, 1).mid(1, 2), QStringList({"qty", "INTEGER"}));
   EXPECT_EQ(Row(grid, 2).at(1), "field3");
+  // Tab walks the cells, from the last one of a row to the next row's first
+  grid->setCurrentIndex(grid->Model()->IndexOf(grid->Items(0), G::colDefault));
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
+  EXPECT_EQ(grid->currentIndex().column(), int(G::colPrimary));
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_EQ(grid->currentIndex().column(), int(G::colName));
   // a changed type brings its size and scale; a type without a scale refuses the cell
   bool accept = true;
   grid->OnEdited(grid->Items(2), G::colType, "DECIMAL", accept);

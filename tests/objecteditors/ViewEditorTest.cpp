@@ -12,12 +12,15 @@
 #include "dataview/BaseDataFm.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaObjects.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -102,6 +105,14 @@ TEST_F(ViewEditorTest, TheFieldsPageListsTheColumnsReadOnlyAndFollowsTheSelect) 
   w->FieldsFm()->UpdateItemActions();
   EXPECT_FALSE(w->FieldsFm()->aNewItem()->isEnabled());
   EXPECT_FALSE(w->FieldsFm()->aDropItem()->isEnabled());
+  // on the page the Object group copies the quoted names
+  w->cxPages()->SetActivePage(w->tsFields());
+  EXPECT_EQ(w->ngObject()->Caption(), GetObjectTypeNames(4));
+  ASSERT_EQ(w->ngObject()->LinkCount(), 1);
+  EXPECT_TRUE(w->ngObject()->Visible());
+  w->ngObject()->Links(0)->Item()->Action()->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "`a`\r\n`b`\r\n");
+  w->cxPages()->SetActivePage(w->tsEdit());
   // a changed SELECT shows its own columns after the compile
   w->EditFm()->SetText("SELECT b, a AS c, 1 AS d FROM t");
   ASSERT_TRUE(w->Compile()) << Shown().toStdString();
