@@ -617,18 +617,20 @@ void TCreateTableFm::FillRowFromField(TTreeListNode *node, const TMyField *field
 TMyTable *TCreateTableFm::BuildTable() {
   if (!FDatabase)
     return nullptr;
-  TMyTable *table = FDatabase->Tables()->Add();
-  FfrmTableProp->SaveTableInfo(table);
+  // Freed again when anything below fails.
+  std::unique_ptr<TMyTable> table(FDatabase->Tables()->Add());
+  FfrmTableProp->SaveTableInfo(table.get());
   if (FDatabase->LowerCaseTableNames())
     table->SetName(table->Name().toLower());
   table->SetComment(FmmDesc->toPlainText());
   const TMyTableType type = FfrmTableProp->TableType();
-  // A FEDERATED table takes its columns from the linked table on the server.
-  if (type == TMyTableType::myttFederated)
-    return table;
+  if (type == TMyTableType::myttFederated) {
+    // The columns of the linked table; one that cannot be read creates nothing.
+    return FfrmTableProp->SetFederatedFields(table.get()) ? table.release() : nullptr;
+  }
   if (type == TMyTableType::myttMerge) {
-    FfrmTableProp->SetMergeFields(table);
-    return table;
+    FfrmTableProp->SetMergeFields(table.get());
+    return table.release();
   }
   QList<QPair<int, QString>> keyColumns;
   for (int i = 0; i < FtlField->Count(); ++i) {
@@ -650,8 +652,8 @@ TMyTable *TCreateTableFm::BuildTable() {
     primary->SetIndexType(mitUnique);
     primary->SetParts(parts);
   }
-  FfrmPartitions->SaveToTable(table);
-  return table;
+  FfrmPartitions->SaveToTable(table.get());
+  return table.release();
 }
 
 void TCreateTableFm::InsertField() {

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -247,6 +248,33 @@ TEST_F(CreateTableTest, NoColumnsAndRefusalsLoseNothing) {
   EXPECT_EQ(Client("SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
                    "DATABASE() AND TABLE_NAME = 'refused'"),
             "kept");
+}
+
+TEST_F(CreateTableTest, AMergeTableHidesTheFieldsAndTakesTheColumnsOfItsFirstTable) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE m1 (id INT NOT NULL, v VARCHAR(5)) ENGINE=MyISAM; "
+                          "CREATE TABLE m2 (id INT NOT NULL, v VARCHAR(5)) ENGINE=MyISAM"),
+            "");
+  Db->Tables()->RefreshNames();
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TfrmTableProp *props = f->frmTableProp();
+  props->edTable()->setText("merged");
+  props->cbTableType()->setCurrentIndex(
+      props->cbTableType()->findData(int(TMyTableType::myttMerge)));
+  ASSERT_EQ(props->TableType(), TMyTableType::myttMerge);
+  EXPECT_FALSE(f->tsFields()->TabVisible());
+  EXPECT_FALSE(f->tsPartitions()->TabVisible());
+  props->cbMrgFirstTable()->setCurrentText("m1");
+  for (int i = 0; i < props->clbMrgSecondTables()->count(); ++i)
+    if (props->clbMrgSecondTables()->item(i)->text() == "m2")
+      props->clbMrgSecondTables()->item(i)->setCheckState(Qt::Checked);
+  EXPECT_TRUE(f->CheckFields()); // no rows needed
+  w->aCompile()->trigger();
+  Process();
+  EXPECT_EQ(Shown(), QString());
+  const QString ddl = Client("SHOW CREATE TABLE merged");
+  EXPECT_TRUE(ddl.contains("`v` varchar(5)")) << ddl.toStdString();
+  EXPECT_TRUE(ddl.contains("UNION=(`m1`,`m2`)")) << ddl.toStdString();
 }
 
 TEST_F(CreateTableTest, ClosingAsksWhetherToCreate) {
