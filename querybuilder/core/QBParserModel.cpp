@@ -139,9 +139,12 @@ bool TQBCollection::SameIdentifier(const QString &A, const QString &B) const {
   if (exact ? A == B : A.compare(B, Qt::CaseInsensitive) == 0)
     return true;
   // A quoted and a bare spelling of one name are the same identifier.
-  auto strip = [this](QString s) {
+  const QChar q = IdentOpen(FParser);
+  auto quoted = [q](const QString &s) { return s.contains(QLatin1Char('"')) || s.contains(q); };
+  if (!quoted(A) && !quoted(B))
+    return false;
+  auto strip = [this, q](QString s) {
     s.remove(QLatin1Char('"'));
-    const QChar q = IdentOpen(FParser);
     if (q != QLatin1Char('"')) {
       s.remove(q);
       s.remove(IdentClose(FParser));

@@ -101,11 +101,17 @@ void TQBSQLScanner::TWordList::Set(const QStringList &V) {
   UpperItems.clear();
   Upper.clear();
   FirstUpper.clear();
+  Prefixes.clear();
+  UpperPrefixes.clear();
   for (const QString &s : V) {
     UpperItems << s.toUpper();
     Upper.insert(UpperItems.back());
     if (!s.isEmpty())
       FirstUpper.insert(UpperItems.back().front());
+    for (int n = 1; n <= s.size(); ++n) {
+      Prefixes.insert(s.left(n));
+      UpperPrefixes.insert(UpperItems.back().left(n));
+    }
   }
 }
 
@@ -143,13 +149,7 @@ void TQBSQLScanner::TWordList::Load(const QString &CommaText) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });
   Set(items);
-}
-
-bool TQBSQLScanner::TWordList::HasPrefix(const QString &UpperPrefix) const {
-  for (const QString &s : UpperItems)
-    if (s.startsWith(UpperPrefix))
-      return true;
-  return false;
+  loaded.insert(CommaText, *this);
 }
 
 TQBSQLScanner::TQBSQLScanner() = default;
@@ -385,26 +385,14 @@ void TQBSQLScanner::UpdateLinePos() {
 }
 
 bool TQBSQLScanner::MatchOperator(const TWordList &List, bool Upper, QString &Text) const {
-  const QStringList &items = Upper ? List.UpperItems : List.Items;
-  if (items.isEmpty() || !List.FirstUpper.contains(At(FPosition).toUpper()))
+  if (List.Items.isEmpty() || !List.FirstUpper.contains(At(FPosition).toUpper()))
     return false;
+  const QSet<QString> &prefixes = Upper ? List.UpperPrefixes : List.Prefixes;
   auto norm = [Upper](const QString &s) { return Upper ? s.toUpper() : s; };
   QString candidate = At(FPosition);
-  int p = FPosition + 1;
-  while (p <= FExprLen) {
-    const QString longer = norm(candidate + At(p));
-    bool prefix = false;
-    for (const QString &item : items)
-      if (item.startsWith(longer)) {
-        prefix = true;
-        break;
-      }
-    if (!prefix)
-      break;
+  for (int p = FPosition + 1; p <= FExprLen && prefixes.contains(norm(candidate + At(p))); ++p)
     candidate += At(p);
-    ++p;
-  }
-  if (items.contains(norm(candidate))) {
+  if (Upper ? List.Upper.contains(candidate.toUpper()) : List.Items.contains(candidate)) {
     Text = candidate;
     return true;
   }

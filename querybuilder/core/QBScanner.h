@@ -232,11 +232,12 @@ protected:
     // The first characters of the items, upper-cased: a quick test before
     // the prefix search of an operator.
     QSet<QChar> FirstUpper;
+    // Every beginning of an item (as it is and upper-cased).
+    QSet<QString> Prefixes, UpperPrefixes;
     void Set(const QStringList &V);
     void Load(const QString &CommaText);
     bool Has(const QString &S) const { return Upper.contains(S.toUpper()); }
     bool HasUpper(const QString &UpperS) const { return Upper.contains(UpperS); }
-    bool HasPrefix(const QString &UpperPrefix) const;
   };
 
   TTokenKinds FTokenKind;

@@ -250,3 +250,23 @@ TEST(QBMySQL, ScannerQuotes) {
   EXPECT_EQ(s.GetNextToken(), QStringLiteral("!="));
   EXPECT_TRUE(s.TokenKind().Has(tkComparison));
 }
+
+TEST(QBScript, KeywordAndFunctionCase) {
+  TParsed<TQBMySelectParser> q(QStringLiteral("select group_concat(a) from t where a is not null"));
+  ASSERT_TRUE(q.Errors.isEmpty());
+  q.P()->ScriptFormat()->SetFunctionsFormat(qfmFirstUpper);
+  q.P()->ScriptFormat()->SetKeywordsFormat(qfmLowerCase);
+  EXPECT_EQ(q.P()->ProcessFunction(QStringLiteral("group_concat")), QStringLiteral("Group_Concat"));
+  const QString text = q.P()->Expression();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("select \r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\nfrom\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("is not null"))) << text.toStdString();
+}
+
+TEST(QBScript, ExtendedTextOfAQueryWithoutTables) {
+  TModel m;
+  m.P->GroupByItems()->Add(QStringLiteral("a"));
+  EXPECT_EQ(m.P->Expression(), QString());
+  EXPECT_EQ(m.P->GetExpressionEx().toStdString(),
+            std::string("SELECT * FROM\r\nGROUP BY\r\n  a\r\n"));
+}
