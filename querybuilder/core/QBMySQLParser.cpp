@@ -264,17 +264,7 @@ QString TQBMySelectParser::CommaAggregates() const {
 }
 
 void TQBMySelectParser::InitOperators() {
-  FOperators->Clear();
-  for (const char *op : {"=", "<>", "!=", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"})
-    FOperators->Add(QString::fromLatin1(op));
-  FOperators->Add(QStringLiteral("IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
-                  true);
-  FOperators->Add(QStringLiteral("NOT IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
-                  true);
-  FOperators->Add(QStringLiteral("BETWEEN"), 2, QString(), QString(), QStringLiteral("AND"));
-  FOperators->Add(QStringLiteral("NOT BETWEEN"), 2, QString(), QString(), QStringLiteral("AND"));
-  FOperators->Add(QStringLiteral("IS NULL"), 0);
-  FOperators->Add(QStringLiteral("IS NOT NULL"), 0);
+  FillOperators({"=", "<>", "!=", "<", ">", "<=", ">="});
 }
 
 void TQBMySelectParser::SetDistinct(bool Value) {

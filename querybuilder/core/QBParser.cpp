@@ -66,9 +66,15 @@ void TQBSelectParser::SetAggregates(const QStringList &Value) {
 }
 
 void TQBSelectParser::InitOperators() {
+  FillOperators({"=", "<>", "<", ">", "<=", ">="});
+}
+
+void TQBSelectParser::FillOperators(std::initializer_list<const char *> Comparisons) {
   FOperators->Clear();
-  for (const char *op : {"=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"})
+  for (const char *op : Comparisons)
     FOperators->Add(QString::fromLatin1(op));
+  FOperators->Add(QStringLiteral("LIKE"));
+  FOperators->Add(QStringLiteral("NOT LIKE"));
   FOperators->Add(QStringLiteral("IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
                   true);
   FOperators->Add(QStringLiteral("NOT IN"), 1, QStringLiteral("("), QStringLiteral(")"), QString(),
@@ -116,6 +122,12 @@ void TQBSelectParser::ClearModel() {
   FHavingItems->SetFilter(cfAll);
   FOrderByItems->Clear();
   FValuesItems->Clear();
+  FClearing = false;
+}
+
+void TQBSelectParser::DropTables() {
+  FClearing = true;
+  FTableDefs->Clear();
   FClearing = false;
 }
 
@@ -378,9 +390,7 @@ void TQBSelectParser::DoFieldDefs() {
     }
   }
   if (FState == ssError) {
-    FClearing = true;
-    FTableDefs->Clear();
-    FClearing = false;
+    DropTables();
   } else if (FTableDefs->Count() == 1 && FTableDefs->Items(0)->FieldDefs()->Count() == 1 &&
              FTableDefs->Items(0)->FieldDefs()->Items(0)->Name().trimmed() == QLatin1String("*")) {
     FTableDefs->Items(0)->FieldDefs()->Clear();
@@ -645,9 +655,7 @@ void TQBSelectParser::DoTableDefs() {
     }
   }
   if (FState == ssError) {
-    FClearing = true;
-    FTableDefs->Clear();
-    FClearing = false;
+    DropTables();
     return;
   }
   try {
@@ -672,21 +680,7 @@ void TQBSelectParser::DoWhere() {
     FState = IsEnd() ? ssEnd : ssAppendix;
     return;
   }
-  if (IsEnd()) {
-    FState = ssEnd;
-  } else if (TokIs("UNION")) {
-    CheckUnion();
-  } else if (TokIs("GROUP") && PlusIs("BY")) {
-    FState = ssGroupBy;
-    NextToken();
-  } else if (TokIs("HAVING")) {
-    FState = ssHaving;
-  } else if (TokIs("ORDER") && PlusIs("BY")) {
-    NextToken();
-    FState = ssOrderBy;
-  } else {
-    FState = ssAppendix;
-  }
+  NextClause(true, true, true);
 }
 
 bool TQBSelectParser::NamesSelectField(const QString &S) const {
@@ -702,14 +696,17 @@ bool TQBSelectParser::NamesSelectField(const QString &S) const {
   return false;
 }
 
-void TQBSelectParser::AfterGroupOrOrder(bool AllowHaving) {
+void TQBSelectParser::NextClause(bool AllowGroup, bool AllowHaving, bool AllowOrder) {
   if (IsEnd()) {
     FState = ssEnd;
   } else if (TokIs("UNION")) {
     CheckUnion();
+  } else if (AllowGroup && TokIs("GROUP") && PlusIs("BY")) {
+    FState = ssGroupBy;
+    NextToken();
   } else if (AllowHaving && TokIs("HAVING")) {
     FState = ssHaving;
-  } else if (AllowHaving && TokIs("ORDER") && PlusIs("BY")) {
+  } else if (AllowOrder && TokIs("ORDER") && PlusIs("BY")) {
     FState = ssOrderBy;
     NextToken();
   } else {
@@ -772,24 +769,13 @@ void TQBSelectParser::DoGroupBy() {
     FState = ssError;
     return;
   }
-  AfterGroupOrOrder(true);
+  NextClause(false, true, true);
 }
 
 void TQBSelectParser::DoHaving() {
   ParseCriteria(FHavingItems.get());
-  if (FState == ssError)
-    return;
-  if (IsEnd()) {
-    FState = ssEnd;
-  } else if (TokIs("UNION")) {
-    CheckUnion();
-  } else if (TokIs("ORDER")) {
-    NextToken();
-    const QString by = Dequote(Tok(), QLatin1Char('"'), QLatin1Char('"'));
-    FState = by.compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0 ? ssOrderBy : ssAppendix;
-  } else {
-    FState = ssAppendix;
-  }
+  if (FState != ssError)
+    NextClause(false, false, true);
 }
 
 void TQBSelectParser::DoOrderBy() {
@@ -827,7 +813,7 @@ void TQBSelectParser::DoOrderBy() {
     if (Punct(","))
       NextToken();
   }
-  AfterGroupOrOrder(false);
+  NextClause(false, false, false);
 }
 
 void TQBSelectParser::DoAppendix() {

@@ -838,7 +838,13 @@ protected:
   TQBTableDef *MergeTable(TQBTableDef *Item);
   bool ReadDottedName(QString &Name);
   bool NamesSelectField(const QString &S) const;
-  void AfterGroupOrOrder(bool AllowHaving);
+  // The clause that follows the one just read.
+  void NextClause(bool AllowGroup, bool AllowHaving, bool AllowOrder);
+  // Empties the table list after an error, without cascades.
+  void DropTables();
+  // The operator list: the comparisons, then LIKE, IN, BETWEEN, IS NULL and
+  // their negations.
+  void FillOperators(std::initializer_list<const char *> Comparisons);
   QString TokenForEntry() const;
   void ReadTargetItem();
   void ReadSelectListSubQuery();
@@ -877,8 +883,8 @@ protected:
   TQBJoinKind FPrevJoinKind = qbjInnerJoin;
   bool FCaseSensitiveIdentifiers = false;
   int FLastErrorCode = 0;
-  // Inside a FROM sub-query walk or a join bracket: sub-query pages are
-  // placed under the shared parent page.
+  // Reading the table of a join: its FROM sub-query page is placed under the
+  // shared parent page, not beside it.
   bool FInJoin = false;
   bool FClearing = false;
   bool FOnlySelect = false;
@@ -890,7 +896,6 @@ protected:
   // An error found at a token before the current one.
   bool FHasErrorAt = false;
   TQBParseError FErrorAt;
-  int FFromSubQueryDepth = 0;
 };
 
 // Makes a parser of the given class and initialises it.
