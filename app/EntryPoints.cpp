@@ -28,6 +28,7 @@
 #include "objecteditors/UDFViewF.h"
 #include "objecteditors/VViewF.h"
 #include "objecteditors/serverobjects/FedServersViewF.h"
+#include "objecteditors/serverobjects/MyDuplicateWizardF.h"
 #include "objecteditors/serverobjects/TableSpaceViewF.h"
 #include "options/OptionWindows.h"
 #include "shell/ExternalToolsF.h"
@@ -98,6 +99,29 @@ void BindHostObjectEditors() {
     NewTablespaceEditor(qobject_cast<THost *>(host));
   };
   DesktopOpenRoutines().OpenHostObject = &OpenHostObjectEditorOfKind;
+
+  // The duplication wizard for the explorer's Duplicate command and for
+  // objects dragged to another database.
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DuplicateWizard.Register<TfmMyDuplicateWizard>();
+  explorer.ShowDuplicateWizard = [](TManagerDatabase *db, int objectType, const QString &fullName) {
+    DuplicateObject(db, objectType, fullName);
+  };
+  explorer.DragCopyObject = [](TManagerDatabase *from, TManagerDatabase *to, int objectType,
+                               const QString &name) {
+    DuplicateObjectTo(from, to, objectType, name);
+  };
+  TDuplicateWizardLinks &duplicates = DuplicateWizardLinks();
+  duplicates.RefreshObjects = [](TManagerDatabase *db, int objectType) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RefreshObjects(objectType, db, false, true, true, true);
+  };
+  duplicates.OpenObject = [](TManagerDatabase *db, int objectType, const QString &name) {
+    const auto &routines = DesktopOpenRoutines().ShowObjectEditor;
+    if (routines.contains(objectType))
+      routines.value(objectType)(name, db);
+  };
+  duplicates.OpenHostObject = &OpenHostObjectEditorOfKind;
 
   // The host-object windows tell the explorer what they saved.
   THostObjectLinks &links = HostObjectLinks();

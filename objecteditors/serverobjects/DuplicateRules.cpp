@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace TDuplicateRules {
 
@@ -102,29 +103,34 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
   for (int i = 0; i < table->Fields()->Count() && !autoInc; ++i)
     if (table->Fields()->GetItems(i)->Flags() & myffAutoIncrement)
       autoInc = table->Fields()->GetItems(i);
-  QString modifyColumn;
-  QString create;
-  const TMyTableDefTypes oldTypes = table->DefinitionType();
-  // The attribute comes back last, after the rows and the key are in place.
-  if (autoInc) {
-    modifyColumn = TMyDefinitionBuilder::GetAlterFieldScript(*autoInc, *features);
-    autoInc->SetFlags(autoInc->Flags() & ~TMyFieldFlags(myffAutoIncrement));
-  }
-  try {
-    table->SetDefinitionType(mtdtTable);
-    table->SetDefinitionAsName(options.NewName);
-    create = table->Definition();
-  } catch (...) {
-    table->SetDefinitionType(oldTypes);
-    table->SetDefinitionAsName(QString());
-    if (autoInc)
-      table->Rollback();
-    throw;
-  }
-  table->SetDefinitionType(oldTypes);
-  table->SetDefinitionAsName(QString());
-  if (autoInc)
-    table->Rollback();
+  // The table alone: keys come as the chosen parts, the auto-increment
+  // attribute last, after the rows and the key are in place.
+  TMyFieldDefOptions fieldOptions = TMyFieldDefOptions::ForDatabase(options.Source);
+  fieldOptions.SkipUniqueAlreadyThere = false;
+  fieldOptions.ExcludePrimaryKey = true;
+  fieldOptions.ExcludeUnique = true;
+  TMyFieldDefOptions columnOptions = fieldOptions;
+  columnOptions.ExcludeAutoIncrement = true;
+  QStringList columns;
+  for (int i = 0; i < table->Fields()->Count(); ++i)
+    columns << TMyDefinitionBuilder::GetAlterFieldScript(*table->Fields()->GetItems(i), *features,
+                                                         columnOptions);
+  const TMySqlEscapeMode mode = fieldOptions.EscapeMode;
+  QString create = QStringLiteral("CREATE TABLE %1 (\n  ").arg(Q(options.NewName)) +
+                   columns.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+  // The source's counter is no option of the copy.
+  const QString tableOptions =
+      TMyDefinitionBuilder::GetTableOptionsText(*table, *features, 0, mode)
+          .remove(QRegularExpression(QStringLiteral("\\bAUTO_INCREMENT=\\d+ ?")))
+          .trimmed();
+  if (!tableOptions.isEmpty())
+    create += QLatin1Char(' ') + tableOptions;
+  const QString partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table, mode);
+  if (!partitions.isEmpty())
+    create += QLatin1Char('\n') + partitions;
+  const QString modifyColumn =
+      autoInc ? TMyDefinitionBuilder::GetAlterFieldScript(*autoInc, *features, fieldOptions)
+              : QString();
 
   const bool otherDatabase = options.Target && options.Target != options.Source &&
                              options.Target->Name() != options.Source->Name();
@@ -155,8 +161,7 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
   }
 
   QString parts;
-  table->SetDefinitionAsName(options.NewName);
-  try {
+  {
     for (const TDuplicateSubObject &sub : options.SubObjects) {
       if (!sub.Checked)
         continue;
@@ -188,20 +193,11 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
       if (!text.isEmpty())
         parts += QLatin1Char('\n') + text + QLatin1Char('\n');
     }
-  } catch (...) {
-    table->SetDefinitionAsName(QString());
-    throw;
   }
-  table->SetDefinitionAsName(QString());
 
-  QString alter;
-  if (autoInc) {
-    const int primary = modifyColumn.indexOf(QLatin1String(" PRIMARY KEY"));
-    if (primary >= 0)
-      modifyColumn.remove(primary, 12);
-    alter =
-        QStringLiteral("\nALTER TABLE %1 MODIFY COLUMN %2;").arg(Q(options.NewName), modifyColumn);
-  }
+  const QString alter = autoInc ? QStringLiteral("\nALTER TABLE %1 MODIFY COLUMN %2;")
+                                      .arg(Q(options.NewName), modifyColumn)
+                                : QString();
   return TrimEnd(EnsureTrailingSemicolon(TrimEnd(create)) + data + parts + alter);
 }
 

@@ -1,0 +1,141 @@
+// The duplication wizard on the sandbox: the names it suggests, a taken
+// name refused, and copies of a table and of a federated server run from
+// its last page and read back by the mariadb client.
+
+#include "objecteditors/serverobjects/MyDuplicateWizardF.h"
+
+#include "frames/EditFm.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "metadata/ServObjMeta.h"
+#include "platform/ui/PageControl.h"
+#include "shell/AdvancedImageComboBox.h"
+
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+class DuplicateWizardTest : public ObjEditorTest {
+protected:
+  void SetUp() override {
+    ObjEditorTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    HostList().SetAllDatabases(Repository().Databases());
+    Client("CREATE TABLE MixedT (id INT); CREATE TABLE MixedT_new (id INT);"
+           "CREATE TABLE UPPERT (id INT);"
+           "CREATE TABLE orders (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, d DATE, "
+           "KEY idx_date (d)); INSERT INTO orders (d) VALUES ('2024-01-01'), (NULL);");
+  }
+  void TearDown() override {
+    Wizard.reset();
+    for (const QString &name : Servers)
+      tessaly::test::ExecOnSandbox(Sandbox, "DROP SERVER IF EXISTS " + name);
+    HostList().Clear();
+    HostList().SetAllDatabases(nullptr);
+    ObjEditorTest::TearDown();
+  }
+  TfmMyDuplicateWizard &Open(const QString &table, TManagerDatabase *toDB = nullptr) {
+    Wizard = std::make_unique<TfmMyDuplicateWizard>();
+    Wizard->Prepare(Db, 1, toDB, table);
+    return *Wizard;
+  }
+  void RunToTheEnd(TfmMyDuplicateWizard &w) {
+    w.cbCloseWizard()->setChecked(false);
+    w.aReady()->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !w.Running(); }, 60000));
+    Process();
+  }
+
+  std::unique_ptr<TfmMyDuplicateWizard> Wizard;
+  QStringList Servers;
+};
+
+TEST_F(DuplicateWizardTest, ACopySuggestsAFreeNameAndRefusesATakenOne) {
+  TfmMyDuplicateWizard &w = Open("MixedT");
+  EXPECT_EQ(w.pcWizard()->ActivePage(), w.tsNewObjectParam());
+  EXPECT_EQ(w.edName()->text(), "MixedT_new1");
+  // The MySQL wizard gives database objects "_new" whatever their case.
+  EXPECT_EQ(Open("UPPERT").edName()->text(), "UPPERT_new");
+  // Into another database the name stays while it is free there.
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  EXPECT_EQ(Open("MixedT", other).edName()->text(), "MixedT");
+
+  TfmMyDuplicateWizard &typed = Open("MixedT");
+  typed.edName()->setText("UPPERT");
+  typed.NextPage();
+  EXPECT_EQ(Dialogs.Shown.value(0), "Object 'UPPERT' already exists!");
+  EXPECT_EQ(typed.pcWizard()->ActivePage(), typed.tsNewObjectParam());
+  Wizard.reset();
+  other->Disconnect();
+}
+
+TEST_F(DuplicateWizardTest, ATableIsCopiedFromTheLastPage) {
+  TfmMyDuplicateWizard &w = Open("orders");
+  EXPECT_EQ(w.edName()->text(), "orders_new");
+  EXPECT_TRUE(w.chCopyAutoInc()->isEnabled());
+  w.edName()->setText("orders_copy");
+  w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsObjectDetails());
+  QStringList names;
+  for (QTreeWidgetItem *item :
+       w.tlDetails()->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive, 1))
+    if (item->parent())
+      names << item->text(1);
+  EXPECT_EQ(names, QStringList({"PRIMARY", "idx_date_copy"}));
+  w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+  EXPECT_TRUE(w.EditFrame()->Text().startsWith("CREATE TABLE `orders_copy`"));
+  w.resize(640, 480);
+  Process();
+  Shoot(&w, "DuplicateWizardFinish");
+  RunToTheEnd(w);
+  EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+  EXPECT_TRUE(Shown().contains("New object has been successfully created"));
+  EXPECT_EQ(Client("CHECKSUM TABLE orders").section('\t', 1),
+            Client("CHECKSUM TABLE orders_copy").section('\t', 1));
+
+  // The same copy again: the server refuses, the wizard stays and says why.
+  Dialogs.Shown.clear();
+  RunToTheEnd(w);
+  EXPECT_FALSE(w.DuplicateSuccessfully());
+  EXPECT_TRUE(Shown().contains("already exists")) << Shown().toStdString();
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders_copy"), "2");
+}
+
+TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
+  const QString name = QStringLiteral("tess_dup_%1").arg(QCoreApplication::applicationPid());
+  Servers << name << name + "_new";
+  tessaly::test::ExecOnSandbox(Sandbox, "DROP SERVER IF EXISTS " + name + "_new");
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(
+                Sandbox, "CREATE SERVER " + name +
+                             " FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PORT 3307, USER 'u')"),
+            QString());
+  auto *host = qobject_cast<TMyHost *>(
+      HostList().GetByName(Db->Host(), Db->Port(), Repository().Databases(), dbctDirect));
+  ASSERT_NE(host, nullptr);
+  ASSERT_TRUE(host->Active() || host->Connect());
+  Wizard = std::make_unique<TfmMyDuplicateWizard>();
+  TfmMyDuplicateWizard &w = *Wizard;
+  w.DuplicateServObject(Db, host, 160, nullptr, name, false);
+  EXPECT_TRUE(w.rbServerObject()->isChecked());
+  EXPECT_EQ(w.edName()->text(), name + "_new");
+  w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+  EXPECT_EQ(w.EditFrame()->Text(), "CREATE SERVER " + name +
+                                       "_new FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', PORT "
+                                       "3307, USER 'u');");
+  RunToTheEnd(w);
+  EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+  EXPECT_EQ(Client("SELECT Host, Port FROM mysql.servers WHERE Server_name = '" + name + "_new'"),
+            "h\t3307");
+}
+
+} // namespace
