@@ -1,13 +1,16 @@
 #include "frames/BaseCreateProcFromTableF.h"
 
+#include "foundation/forms/FormPlacement.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
+#include "shell/VantixGUICommonFunx.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -15,6 +18,9 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 TfmBaseProcFromTable::TfmBaseProcFromTable(QWidget *Owner) : TfmObjFromTable(Owner) {
   setObjectName(QStringLiteral("fmBaseProcFromTable"));
@@ -57,6 +63,13 @@ TfmBaseProcFromTable::TfmBaseProcFromTable(QWidget *Owner) : TfmObjFromTable(Own
     split->addWidget(p.Fields);
     split->addWidget(p.Frame);
     layout->addWidget(split, 1);
+    p.Splitter = split;
+    connect(split, &QSplitter::splitterMoved, this, [this, kind] {
+      TKindPage &page = FPages[kind];
+      if (page.Page->height() > 0)
+        page.Ratio = double(page.Frame->height()) / page.Page->height();
+    });
+    p.Page->installEventFilter(this);
     connect(p.Name, &QLineEdit::textChanged, this, [this, kind] {
       if (FLoaded)
         Generate(TProcType(kind));
@@ -71,6 +84,53 @@ TfmBaseProcFromTable::TfmBaseProcFromTable(QWidget *Owner) : TfmObjFromTable(Own
 void TfmBaseProcFromTable::FormCreate() {
   TfmObjFromTable::FormCreate();
   Pages()->OnChange = [this] { PageChanged(); };
+}
+
+namespace {
+const char *const RatioNames[] = {"SelectSplRatio", "InsertSplRatio", "UpdateSplRatio",
+                                  "DeleteSplRatio"};
+} // namespace
+
+QString TfmBaseProcFromTable::GetSettingsSection(int) const {
+  return QStringLiteral("CreateProcFromTable");
+}
+
+void TfmBaseProcFromTable::DoLoadSettings() {
+  TfmObjFromTable::DoLoadSettings();
+  for (int kind = ptSelect; kind <= ptDelete; ++kind) {
+    bool number = false;
+    const double ratio =
+        EnsureStoredValue(FormStorage(), QLatin1String(RatioNames[kind]), -1).toDouble(&number);
+    // Anything but a share strictly between 0 and 1 keeps the designed height.
+    FPages[kind].Ratio = number && ratio > 0 && ratio < 1 ? ratio : 0;
+    ApplyRatio(FPages[kind]);
+  }
+}
+
+void TfmBaseProcFromTable::DoSaveSettings() {
+  for (int kind = ptSelect; kind <= ptDelete; ++kind)
+    if (FPages[kind].Ratio > 0)
+      FormStorage()->SetStoredValue(QLatin1String(RatioNames[kind]), FPages[kind].Ratio);
+  TfmObjFromTable::DoSaveSettings();
+}
+
+bool TfmBaseProcFromTable::eventFilter(QObject *Watched, QEvent *Event) {
+  if (Event->type() == QEvent::Resize)
+    for (TKindPage &p : FPages)
+      if (p.Page == Watched)
+        ApplyRatio(p);
+  return TfmObjFromTable::eventFilter(Watched, Event);
+}
+
+void TfmBaseProcFromTable::ApplyRatio(TKindPage &Page) {
+  const int total = Page.Splitter->height();
+  if (Page.Ratio <= 0 || total <= 0)
+    return;
+  // Never more than leaves the column list and 20 pixels of the page.
+  const int limit = Page.Page->height() - Page.Splitter->y() - Page.Splitter->handleWidth() - 20;
+  const int pane =
+      std::clamp(int(std::lround(Page.Page->height() * Page.Ratio)), 0, std::max(0, limit));
+  Page.Splitter->setSizes({std::max(0, total - Page.Splitter->handleWidth() - pane), pane});
 }
 
 void TfmBaseProcFromTable::SetDatabase(TManagerDatabase *Value) {

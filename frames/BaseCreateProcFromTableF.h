@@ -9,6 +9,8 @@
 
 #include <array>
 
+class QSplitter;
+
 enum TProcType { ptSelect, ptInsert, ptUpdate, ptDelete };
 
 class TfmBaseProcFromTable : public TfmObjFromTable {
@@ -22,9 +24,14 @@ public:
   QTreeWidget *tlFields(TProcType Kind) const { return FPages[Kind].Fields; }
   TEditFrame *frmKind(TProcType Kind) const { return FPages[Kind].Frame; }
   TProcType CurrentType() const { return FCurrentType; }
+  QSplitter *spKind(TProcType Kind) const { return FPages[Kind].Splitter; }
+  // The SQL pane's height as a share of its page's (0 while not set).
+  double SplitRatio(TProcType Kind) const { return FPages[Kind].Ratio; }
 
   void SetDatabase(TManagerDatabase *Value) override;
   void SetTableName(const QString &Value) override;
+  // The placement and the panes' shares are kept.
+  QString GetSettingsSection(int Index) const override;
 
 protected:
   virtual void GenerateDeleteText() = 0;
@@ -40,6 +47,10 @@ protected:
   void GenerateTexts() override;
   void FieldsChanged(QTreeWidget *List) override;
   void FormCreate() override;
+  // The SQL panes keep their share of the page ("SelectSplRatio" ...).
+  void DoLoadSettings() override;
+  void DoSaveSettings() override;
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
   struct TKindPage {
@@ -48,7 +59,10 @@ private:
     QLineEdit *Name = nullptr;
     QTreeWidget *Fields = nullptr;
     TEditFrame *Frame = nullptr;
+    QSplitter *Splitter = nullptr;
+    double Ratio = 0;
   };
+  void ApplyRatio(TKindPage &Page);
   void Generate(TProcType Kind);
   void KindChoiceChanged();
   void PageChanged();

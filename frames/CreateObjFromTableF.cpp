@@ -2,12 +2,16 @@
 
 #include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
+#include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/BaseCreateProcFromTableF.h"
 #include "frames/BaseCreateViewFromTableF.h"
 #include "appcore/ObjectTypeImages.h"
+#include "frames/EditFm.h"
 #include "frames/FrameExplorerLinks.h"
 #include "metadata/BaseMeta.h"
+#include "platform/db/DB.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 
@@ -18,9 +22,27 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+bool DerivedTextErrorPos(const Exception &Error, int &Line, int &Col) {
+  if (const auto *own = dynamic_cast<const EDerivedTextError *>(&Error)) {
+    Line = own->Line();
+    Col = own->Col();
+    return Line > 0;
+  }
+  if (!dynamic_cast<const EDatabaseError *>(&Error))
+    return false;
+  static const QRegularExpression atLine(QStringLiteral("\\bat line (\\d+)\\s*$"));
+  const QRegularExpressionMatch match = atLine.match(Error.Message());
+  if (!match.hasMatch())
+    return false;
+  Line = match.captured(1).toInt();
+  Col = 1;
+  return Line > 0;
+}
 
 std::function<bool()> &ObjectTemplatesDialog() {
   static std::function<bool()> dialog;
@@ -212,7 +234,21 @@ bool TfmObjFromTable::CreateOnOk() {
   } catch (const ETransactionRollback &) {
     // the user declined the commit: nothing to say
   } catch (const Exception &e) {
-    ShowErrorMessage(e.Message());
+    int line = 0, col = 0;
+    if (DerivedTextErrorPos(e, line, col)) {
+      // The page of the text in error, its place marked.
+      SelectPage(GetCurrentPage());
+      ShowErrorMessage(Format(GetMessageString(QStringLiteral("sScriptError"),
+                                               QStringLiteral("Error occured in %s")),
+                              {GetDerivedKindName()}),
+                       Format(GetMessageString(QStringLiteral("sErrorPos"),
+                                               QStringLiteral("%s\r\n\r\nLine: %d\r\nCol: %d")),
+                              {e.Message(), line, col}));
+      if (TEditFrame *frame = GetCurrentEditFrame())
+        frame->smmEdit()->SetErrorPos(line - 1, col - 1);
+    } else {
+      ShowErrorMessage(e.Message());
+    }
   }
   AfterCreateDerived();
   return created;
@@ -235,7 +271,10 @@ bool ShowFromTable(TDialog *Dialog, TManagerDatabase *Database, const QString &T
   dialog->SetTableName(TableName);
   if (TBaseServer *kind = GetServerKind())
     dialog->SetTable(qobject_cast<TMetaObject *>(kind->GetItemByQDOType(1, Database, TableName)));
-  return RunModalDialog(dialog.get()) == mrOk;
+  const bool ok = RunModalDialog(dialog.get()) == mrOk;
+  // Freed as a form, so that its settings are stored on the way out.
+  dialog.release()->Free();
+  return ok;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // themselves come from a server kind's subclasses; the MySQL class factory
 // makes none, so the show routines answer false there.
 
+#include "platform/rtl/SysUtils.h"
 #include "shell/DialogTreeF.h"
 
 #include <QPointer>
@@ -26,6 +27,22 @@ class TMetaItemsCollection;
 class TMetaNamedItem;
 class TMetaObject;
 class TTabSheet;
+
+// An error at a place of a generated text (line and column from 1).
+class EDerivedTextError : public Exception {
+public:
+  EDerivedTextError(const QString &Message, int Line, int Col)
+      : Exception(Message), FLine(Line), FCol(Col) {}
+  int Line() const { return FLine; }
+  int Col() const { return FCol; }
+
+private:
+  int FLine, FCol;
+};
+
+// The place an error names in the generated text: its own, or the line of
+// a server's "... at line N" (column 1); false when it names none.
+bool DerivedTextErrorPos(const Exception &Error, int &Line, int &Col);
 
 // The modes of SetFieldsChecked.
 enum TFieldsCheckMode { fcmSelectAll, fcmUnselectAll, fcmInvert };

@@ -7,8 +7,11 @@
 #include "frames/BaseCreateViewFromTableF.h"
 
 #include "appcore/MyClassFactory.h"
+#include "editor/SQLUniMemo.h"
+#include "foundation/forms/krDialogs.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
+#include "platform/db/DB.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 
@@ -16,7 +19,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include "foundation/forms/FormPlacement.h"
+
 #include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -54,6 +62,15 @@ protected:
   void GenerateInsertText() override {}
   void GenerateSelectText() override {}
   void GenerateUpdateText() override {}
+};
+
+// Creating its procedure fails at a place of the update text.
+class FailingProcs : public TestedProcs {
+protected:
+  bool CreateDerivedObject(TMetaNamedItem *) override {
+    throw EDerivedTextError(QStringLiteral("Unknown column 'x'"), 2, 7);
+  }
+  QString GetDerivedKindName() override { return QStringLiteral("procedure"); }
 };
 
 TEST(CreateFromTable, AtLeastTheFocusedColumnStaysChecked) {
@@ -111,6 +128,83 @@ TEST(CreateFromTable, OkNeedsAProcedureKind) {
   EXPECT_TRUE(dialog->OkCancel()->buOK()->isEnabled());
   EXPECT_TRUE(dialog->tsKind(ptInsert)->TabVisible());
   delete dialog;
+}
+
+TEST(CreateFromTable, TheSqlPanesKeepTheirShareOfThePage) {
+  auto open = [] {
+    auto *dialog = CreateForm<TestedProcs>();
+    dialog->resize(720, 520);
+    dialog->show();
+    dialog->SelectPage(dialog->tsKind(ptSelect));
+    QCoreApplication::processEvents();
+    return dialog;
+  };
+  TestedProcs *first = open();
+  // Shares another session stored; text that is no number keeps the design.
+  first->FormStorage()->SetStoredValue(QStringLiteral("SelectSplRatio"), 0.25);
+  first->FormStorage()->SetStoredValue(QStringLiteral("InsertSplRatio"), QStringLiteral("abc"));
+  first->Free(); // stores the settings as the program's dialogs do
+  TestedProcs *second = open();
+  EXPECT_DOUBLE_EQ(second->SplitRatio(ptSelect), 0.25);
+  EXPECT_NEAR(second->frmKind(ptSelect)->height(), second->tsKind(ptSelect)->height() / 4, 2);
+  EXPECT_EQ(second->SplitRatio(ptInsert), 0);
+  // A moved splitter keeps its new share for the next time.
+  QSplitter *split = second->spKind(ptSelect);
+  split->setSizes({100, split->height() - 100 - split->handleWidth()});
+  Q_EMIT split->splitterMoved(100, 1);
+  const double moved = second->SplitRatio(ptSelect);
+  EXPECT_GT(moved, 0.5);
+  second->Free();
+  TestedProcs *third = open();
+  EXPECT_DOUBLE_EQ(third->SplitRatio(ptSelect), moved);
+  third->Free();
+}
+
+TEST(CreateFromTable, AnErrorAtALineOfTheTextMarksIt) {
+  struct Case {
+    std::function<void()> Raise;
+    bool Positioned;
+    int Line, Col;
+  } cases[] = {
+      {[] { throw EDerivedTextError(QStringLiteral("bad"), 3, 5); }, true, 3, 5},
+      {[] { throw EDatabaseError(QStringLiteral("You have an error near 'x' at line 2")); }, true,
+       2, 1},
+      {[] { throw EDatabaseError(QStringLiteral("Table 't' already exists")); }, false, 0, 0},
+      {[] { throw Exception(QStringLiteral("at line 4")); }, false, 0, 0},
+  };
+  for (const Case &c : cases) {
+    int line = 0, col = 0;
+    try {
+      c.Raise();
+    } catch (const Exception &e) {
+      EXPECT_EQ(DerivedTextErrorPos(e, line, col), c.Positioned) << e.Message().toStdString();
+    }
+    EXPECT_EQ(line, c.Line);
+    EXPECT_EQ(col, c.Col);
+  }
+}
+
+TEST(CreateFromTable, AFailedCreationShowsAndMarksThePlaceInItsText) {
+  auto *dialog = CreateForm<FailingProcs>();
+  dialog->show();
+  dialog->SelectPage(dialog->tsKind(ptUpdate));
+  dialog->frmKind(ptUpdate)->SetText(QStringLiteral("UPDATE t\nSET x = 1\nWHERE a = 1"));
+  QList<TMessageFormModel> shown;
+  SetDialogRunHook([&shown](QDialog *box) {
+    if (auto *form = qobject_cast<TMessageForm *>(box))
+      shown << form->Model();
+    QTimer::singleShot(0, box, [box] { box->done(mrOk); });
+  });
+  dialog->OkCancel()->buOK()->click();
+  SetDialogRunHook(nullptr);
+  EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].Message, QStringLiteral("Error occured in procedure"));
+  EXPECT_EQ(shown[0].Details, QStringLiteral("Unknown column 'x'\r\n\r\nLine: 2\r\nCol: 7"));
+  TSQLUniMemo *memo = dialog->frmKind(ptUpdate)->smmEdit();
+  EXPECT_EQ(memo->ErrorLine(), 1);
+  EXPECT_EQ(memo->CaretPos(), memo->PosOfLine(1) + 6);
+  dialog->Free();
 }
 
 TEST(CreateFromTable, TheMySqlFactoryGivesNoDialog) {
