@@ -1413,9 +1413,12 @@ void TfmBaseSQLEditor::RenameCurrentQuery(const QString &name) {
   // A favorite's tab renames its favorite, which may make the name unique.
   if (q->IsFavorite()) {
     TBaseServer *kind = GetServerKind();
-    if (IExplorerTreeNode *node = TFavoriteObserver::Instance().Change(q, ManagerDatabase(), this))
+    if (IExplorerTreeNode *node =
+            TFavoriteObserver::Instance().Change(q, ManagerDatabase(), this)) {
       if (kind && kind->Favorite())
         kind->Favorite()->QueryRenamed(node);
+      KeepRegistryFavorite(node);
+    }
   }
   RefreshTab(index);
   FfrmEdit->SetModified(true);

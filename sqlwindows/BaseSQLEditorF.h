@@ -263,6 +263,8 @@ private:
   void ClearErrors(bool clearMarks);
   void ShowErrorIcon();
   void StoreQueryFailed(int index, bool &stored);
+  // A registry favorite made or renamed here is written to the registry now.
+  void KeepRegistryFavorite(IExplorerTreeNode *node);
   // The favorites root of the window's database, nullptr without one.
   IExplorerTreeNode *FavoritesRoot() const;
   IExplorerTreeNode *FindFavoriteNode(const TEditorQuery *query) const;

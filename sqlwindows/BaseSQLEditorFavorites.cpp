@@ -153,10 +153,7 @@ void TfmBaseSQLEditor::FavoriteAdded(IExplorerTreeNode *node, bool selectionOnly
   if (!node || !store || index < 0 || index >= FQueries->Count())
     return;
   FfrmEdit->SetModified(false);
-  // A registry favorite is written at once: the explorer would keep it only
-  // until its database is closed.
-  if (node->ImageIndex() == fiRegistry && dmGlobal() && dmGlobal()->Hooks().SaveRegistryFavorites)
-    dmGlobal()->Hooks().SaveRegistryFavorites(ManagerDatabase());
+  KeepRegistryFavorite(node);
   if (selectionOnly || FQueries->Items(index)->IsFavorite()) {
     if (YesNo(Msg("sShowNewFavQuery", "Open added Favorite Query as new query in SQL Editor?")))
       NewFavoriteQuery(node);
@@ -190,6 +187,14 @@ void TfmBaseSQLEditor::SaveChangesToFavorite() {
     return;
   FfrmEdit->SetModified(false);
   UpdateModifiedState();
+}
+
+void TfmBaseSQLEditor::KeepRegistryFavorite(IExplorerTreeNode *node) {
+  // The explorer would write registry favorites only when their database
+  // closes; a crash until then would lose this one.
+  TdmGlobal *dm = dmGlobal();
+  if (node && node->ImageIndex() == fiRegistry && dm && dm->Hooks().SaveRegistryFavorites)
+    dm->Hooks().SaveRegistryFavorites(ManagerDatabase());
 }
 
 IExplorerTreeNode *TfmBaseSQLEditor::FavoritesRoot() const {
@@ -230,8 +235,7 @@ void TfmBaseSQLEditor::RecreateFavorite(TEditorQuery *query, IExplorerTreeNode *
   query->SetImageIndex(node->ImageIndex());
   query->SetFavPath(store->GetPathEx(node));
   query->SetLoadedProps();
-  if (node->ImageIndex() == fiRegistry && dmGlobal() && dmGlobal()->Hooks().SaveRegistryFavorites)
-    dmGlobal()->Hooks().SaveRegistryFavorites(ManagerDatabase());
+  KeepRegistryFavorite(node);
   RefreshTab(FQueries->IndexOf(query));
 }
 

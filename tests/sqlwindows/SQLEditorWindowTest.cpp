@@ -776,6 +776,8 @@ TEST_F(Favorites, AddedFavoriteTakesTheTabOrOpensItsOwn) {
     ++made;
     return store->AddFavorite(root, QStringLiteral("added%1").arg(made), sql, d, fsRegistry);
   };
+  int written = 0; // registry favorites are written at once
+  global.Hooks().SaveRegistryFavorites = [&](TManagerDatabase *d) { written += d == db; };
   w->UpdateActions();
   ASSERT_TRUE(w->Action(QStringLiteral("aAddToFavorites"))->isEnabled());
   SetText(QStringLiteral("SELECT 'whole'"));
@@ -795,7 +797,8 @@ TEST_F(Favorites, AddedFavoriteTakesTheTabOrOpensItsOwn) {
             QStringLiteral("Open added Favorite Query as new query in SQL Editor?"));
   EXPECT_EQ(Tabs(w), (QStringList{"added1", "&1", "added2"}));
   EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'part'"));
-  global.Hooks().CreateFavorite = nullptr;
+  EXPECT_EQ(written, 2);
+  global.Hooks() = TdmGlobalHooks();
 }
 
 TEST_F(Favorites, TheWindowWithAFavoriteTabAndAPlan) {
