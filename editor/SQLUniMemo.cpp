@@ -665,6 +665,10 @@ void TSQLUniMemo::SetText(const QString &Value) {
   FReplacingText = true;
   setText(Value);
   FReplacingText = false;
+  WholeTextReplaced(Value);
+}
+
+void TSQLUniMemo::WholeTextReplaced(const QString &Value) {
   if (FClient)
     FClient->SetText(Value);
   AdjustMarks(-1, 0);
@@ -1106,14 +1110,7 @@ QsciDocument TSQLUniMemo::SwapDocument(const QsciDocument *Next) {
     FBookmarks[size_t(n)].Handle = -1;
   }
   FMarkerStack.clear();
-  if (FClient)
-    FClient->SetText(text());
-  AdjustMarks(-1, 0);
-  SetHighlightedToken(-1);
-  ClearErrors();
-  if (OnChange)
-    OnChange(this);
-  RequestAnalysis();
+  WholeTextReplaced(text());
   return previous;
 }
 

@@ -360,6 +360,8 @@ private:
   void TextModified(int Position, int ModificationType, const char *Text, int Length,
                     int LinesAdded, int Line);
   void AdjustMarks(int Pos, int LineChange);
+  // The analysis, marks and listeners after the whole text changed at once.
+  void WholeTextReplaced(const QString &Value);
   void ApplyAnalysis();
   void RequestAnalysis();
   void UpdateTextWindow();

@@ -15,6 +15,7 @@
 #include "platform/ui/ImageList.h"
 #include "shell/ImagesDm.h"
 #include "sqlwindows/FavoriteObserver.h"
+#include "sqlwindows/SQLEditorRules.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,15 +24,8 @@
 
 namespace {
 
-QString Msg(const char *ident, const char *text) {
-  return GetMessageString(QString::fromLatin1(ident), QString::fromUtf8(text));
-}
-
-QString Fmt(const char *ident, const char *text, const QString &arg) {
-  QString s = Msg(ident, text);
-  s.replace(QStringLiteral("%s"), arg);
-  return s;
-}
+const auto Msg = EditorMsg;
+const auto Fmt = EditorFmt;
 
 const QString kYes = QStringLiteral("&Yes");
 const QString kNo = QStringLiteral("&No");

@@ -38,20 +38,6 @@ QString UniqueSiblingName(const IExplorerTreeNode *node, const QString &name) {
   return candidate;
 }
 
-// Calls fn(editor, tab) for the first tab of every editor of the database
-// that shows the favorite.
-template <typename Fn>
-void ForEachTab(TManagerDatabase *db, int image, const QString &name, const QString &path, Fn fn,
-                const TfmBaseSQLEditor *except = nullptr) {
-  for (TfmBaseSQLEditor *editor : TfmBaseSQLEditor::OpenEditors(db)) {
-    if (editor == except)
-      continue;
-    const int tab = editor->FindFavoriteQueryTab(image, name, path);
-    if (tab >= 0)
-      fn(editor, tab);
-  }
-}
-
 } // namespace
 
 TFavoriteObserver &TFavoriteObserver::Instance() {
@@ -64,28 +50,34 @@ void TFavoriteObserver::Install() {
     store->SetObserver(&Instance());
 }
 
-template <typename Fn> void TFavoriteObserver::UpdateStored(TManagerDatabase *db, Fn fn) {
+// The first tab showing the favorite in every editor of its database (but
+// except), then the first such stored query, stored again when found.
+template <typename OnTab, typename OnStored>
+void TFavoriteObserver::Follow(const TFavoriteKey &key, OnTab onTab, OnStored onStored,
+                               const TfmBaseSQLEditor *except) {
+  for (TfmBaseSQLEditor *editor : TfmBaseSQLEditor::OpenEditors(key.Db)) {
+    const int tab =
+        editor == except ? -1 : editor->FindFavoriteQueryTab(key.Image, key.Name, key.Path);
+    if (tab >= 0)
+      onTab(editor, tab);
+  }
   TBaseSQLEditorOptions *options = SQLEditorOptions();
-  if (!db || !options->SQLEditorKeepContents())
+  if (!key.Db || !options->SQLEditorKeepContents())
     return;
-  TEditorQueries queries(db, options->SameQueriesForAllDb());
+  TEditorQueries queries(key.Db, options->SameQueriesForAllDb());
   try {
     queries.Restore();
-    if (fn(queries))
-      queries.Store(true, true);
+    for (int i = 0; i < queries.Count(); ++i) {
+      const TEditorQuery *q = queries.Items(i);
+      if (q->ImageIndex() == key.Image && q->RegName() == key.Name && q->FavPath() == key.Path) {
+        onStored(queries, i);
+        queries.Store(true, true);
+        return;
+      }
+    }
   } catch (const Exception &) {
     // A store locked by another copy: the open windows store their own tabs.
   }
-}
-
-int TFavoriteObserver::FindStored(const TEditorQueries &queries, int image, const QString &name,
-                                  const QString &path) {
-  for (int i = 0; i < queries.Count(); ++i) {
-    const TEditorQuery *q = queries.Items(i);
-    if (q->ImageIndex() == image && q->RegName() == name && q->FavPath() == path)
-      return i;
-  }
-  return -1;
 }
 
 IExplorerTreeNode *TFavoriteObserver::Change(TEditorQuery *query, TManagerDatabase *db,
@@ -94,12 +86,11 @@ IExplorerTreeNode *TFavoriteObserver::Change(TEditorQuery *query, TManagerDataba
   if (!store || !query || !db)
     return nullptr;
   const TInProgress busy;
-  const int image = query->ImageIndex();
-  const QString path = query->FavPath();
-  IExplorerTreeNode *node = store->FindFavoriteNode(db, query->RegName(), image, path);
+  IExplorerTreeNode *node =
+      store->FindFavoriteNode(db, query->RegName(), query->ImageIndex(), query->FavPath());
   if (!node)
     return nullptr;
-  const QString oldName = node->Text();
+  const TFavoriteKey old{db, query->ImageIndex(), node->Text(), query->FavPath()};
   if (store->Link().NodeDeleting)
     store->Link().NodeDeleting(node);
   const QString name = UniqueSiblingName(node, query->Name());
@@ -109,19 +100,13 @@ IExplorerTreeNode *TFavoriteObserver::Change(TEditorQuery *query, TManagerDataba
     eo->SetName(name);
   // The other tabs take the name as loaded too: they show the favorite, not
   // a change of their own.
-  ForEachTab(
-      db, image, oldName, path,
+  Follow(
+      old,
       [&](TfmBaseSQLEditor *editor, int tab) {
         editor->Queries()->Items(tab)->Rename(name, name, true);
         editor->RefreshTab(tab);
       },
-      owner);
-  UpdateStored(db, [&](TEditorQueries &queries) {
-    const int i = FindStored(queries, image, oldName, path);
-    if (i >= 0)
-      queries.Items(i)->Rename(name, name, true);
-    return i >= 0;
-  });
+      [&](TEditorQueries &queries, int i) { queries.Items(i)->Rename(name, name, true); }, owner);
   if (store->Link().NodeAdded)
     store->Link().NodeAdded(node);
   return node;
@@ -132,58 +117,40 @@ void TFavoriteObserver::Move(IExplorerTreeNode *node, const QString &newPath) {
   if (!eo)
     return;
   const TInProgress busy;
-  const QString oldPath = eo->ParentName();
-  const int image = node->ImageIndex();
-  const QString name = node->Text();
-  ForEachTab(eo->Database(), image, name, oldPath, [&](TfmBaseSQLEditor *editor, int tab) {
-    editor->Queries()->Items(tab)->SetFavPath(newPath);
-  });
-  UpdateStored(eo->Database(), [&](TEditorQueries &queries) {
-    const int i = FindStored(queries, image, name, oldPath);
-    if (i >= 0)
-      queries.Items(i)->SetFavPath(newPath);
-    return i >= 0;
-  });
+  // The old path is still the one its explorer object keeps.
+  Follow(
+      {eo->Database(), node->ImageIndex(), node->Text(), eo->ParentName()},
+      [&](TfmBaseSQLEditor *editor, int tab) {
+        editor->Queries()->Items(tab)->SetFavPath(newPath);
+      },
+      [&](TEditorQueries &queries, int i) { queries.Items(i)->SetFavPath(newPath); });
 }
 
 void TFavoriteObserver::Change(IExplorerTreeNode *node, const QString &oldName, int oldIcon) {
   if (FInProgress || !node)
     return;
   const TInProgress busy;
-  TManagerDatabase *db = NodeDatabase(node);
-  const QString path = TBaseFavorites::GetFolderPath(node);
   const QString name = node->Text();
   const int image = node->ImageIndex();
   auto apply = [&](TEditorQuery *q) {
     q->Rename(name, name, true);
     q->SetImageIndex(image);
   };
-  ForEachTab(db, oldIcon, oldName, path, [&](TfmBaseSQLEditor *editor, int tab) {
-    apply(editor->Queries()->Items(tab));
-    editor->RefreshTab(tab);
-  });
-  UpdateStored(db, [&](TEditorQueries &queries) {
-    const int i = FindStored(queries, oldIcon, oldName, path);
-    if (i >= 0)
-      apply(queries.Items(i));
-    return i >= 0;
-  });
+  Follow(
+      {NodeDatabase(node), oldIcon, oldName, TBaseFavorites::GetFolderPath(node)},
+      [&](TfmBaseSQLEditor *editor, int tab) {
+        apply(editor->Queries()->Items(tab));
+        editor->RefreshTab(tab);
+      },
+      [&](TEditorQueries &queries, int i) { apply(queries.Items(i)); });
 }
 
 void TFavoriteObserver::Delete(IExplorerTreeNode *node) {
   if (!node)
     return;
   const TInProgress busy;
-  TManagerDatabase *db = NodeDatabase(node);
-  const QString path = TBaseFavorites::GetFolderPath(node);
-  const QString name = node->Text();
-  const int image = node->ImageIndex();
-  ForEachTab(db, image, name, path,
-             [&](TfmBaseSQLEditor *editor, int tab) { editor->DeleteQuery(tab); });
-  UpdateStored(db, [&](TEditorQueries &queries) {
-    const int i = FindStored(queries, image, name, path);
-    if (i >= 0)
-      queries.Delete(i);
-    return i >= 0;
-  });
+  Follow(
+      {NodeDatabase(node), node->ImageIndex(), node->Text(), TBaseFavorites::GetFolderPath(node)},
+      [](TfmBaseSQLEditor *editor, int tab) { editor->DeleteQuery(tab); },
+      [](TEditorQueries &queries, int i) { queries.Delete(i); });
 }

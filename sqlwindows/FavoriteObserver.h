@@ -9,7 +9,7 @@
 
 #include "appcore/BaseFavorites.h"
 
-#include <QList>
+#include <QString>
 
 class TEditorQueries;
 class TEditorQuery;
@@ -49,11 +49,15 @@ public:
   };
 
 private:
-  // The stored queries of the database: fn changes them and answers whether
-  // they are to be stored (forced, without merge).
-  template <typename Fn> static void UpdateStored(TManagerDatabase *db, Fn fn);
-  static int FindStored(const TEditorQueries &queries, int image, const QString &name,
-                        const QString &path);
+  // A favorite tab as it is found: database, image, name and folder path.
+  struct TFavoriteKey {
+    TManagerDatabase *Db;
+    int Image;
+    QString Name, Path;
+  };
+  template <typename OnTab, typename OnStored>
+  static void Follow(const TFavoriteKey &key, OnTab onTab, OnStored onStored,
+                     const TfmBaseSQLEditor *except = nullptr);
 
   bool FInProgress = false;
 };

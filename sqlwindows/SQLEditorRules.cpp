@@ -152,3 +152,13 @@ QString ExplainHint(bool batch) {
 QString NavItemCaption(const QString &hint) {
   return hint.left(1) + hint.mid(1).toLower();
 }
+
+QString EditorMsg(const char *ident, const char *text) {
+  return GetMessageString(QString::fromLatin1(ident), QString::fromUtf8(text));
+}
+
+QString EditorFmt(const char *ident, const char *text, const QString &arg) {
+  QString s = EditorMsg(ident, text);
+  s.replace(QStringLiteral("%s"), arg);
+  return s;
+}

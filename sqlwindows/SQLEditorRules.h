@@ -52,3 +52,7 @@ QString RunHint(bool batch);
 QString ExplainHint(bool batch);
 // A navigation item's caption: every letter after the first in lower case.
 QString NavItemCaption(const QString &hint);
+
+// Message texts of the active language: as they stand, and with "%s" filled.
+QString EditorMsg(const char *ident, const char *text);
+QString EditorFmt(const char *ident, const char *text, const QString &arg);

@@ -113,6 +113,15 @@ struct Editor : ::testing::Test {
     ASSERT_NE(w->DataFrame(), nullptr);
   }
   void SetText(const QString &text) { w->smmEdit()->SetText(text); }
+  // A row of t inserted in the window's open transaction.
+  void InsertInATransaction() {
+    db->setProperty("UseTransactions", true);
+    db->setProperty("AutoCommit", false);
+    Open();
+    scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
+    SetText(QStringLiteral("INSERT INTO t VALUES (1)"));
+    Run();
+  }
   void Run(const char *action = "aRunQuery") {
     w->Action(QString::fromLatin1(action))->trigger();
     WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
@@ -314,12 +323,7 @@ TEST_F(Editor, ASlowFailureShowsItsOpenTime) {
 }
 
 TEST_F(Editor, AnOpenTransactionIsAskedAboutBeforeARun) {
-  db->setProperty("UseTransactions", true);
-  db->setProperty("AutoCommit", false);
-  Open();
-  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
-  SetText(QStringLiteral("INSERT INTO t VALUES (1)"));
-  Run();
+  InsertInATransaction();
   ASSERT_TRUE(w->DataFrame()->InTransaction());
   EXPECT_EQ(Values(server, scratch->Name()), QString());
   // Cancel runs nothing.
@@ -344,12 +348,7 @@ TEST_F(Editor, ATickedBoxSwitchesTheCommitQuestionOffWhateverTheAnswer) {
   struct Reset {
     ~Reset() { SetAppSettings(nullptr); }
   } reset;
-  db->setProperty("UseTransactions", true);
-  db->setProperty("AutoCommit", false);
-  Open();
-  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
-  SetText(QStringLiteral("INSERT INTO t VALUES (1)"));
-  Run();
+  InsertInATransaction();
   ASSERT_TRUE(w->DataFrame()->InTransaction());
   QStringList boxes;
   w->OnCheckQuestion = [&](const QString &text, const QStringList &, const QString &check,
