@@ -27,6 +27,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace FormViewRules;
 
 namespace {
@@ -337,6 +339,9 @@ void TBaseDataFrame::PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &
     width = panelWidth - left - scroll - 7;
   } else {
     width = qobject_cast<QCheckBox *>(editor) ? 154 : 150;
+    // An editor that needs more (a date and time with fractions) is not cut.
+    width = std::min(std::max(width, editor->sizeHint().width()),
+                     std::max(150, panelWidth - left - scroll - 7));
   }
   const int height =
       editor->minimumHeight() > 0 ? editor->minimumHeight() : editor->sizeHint().height();

@@ -5,6 +5,9 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 TMaskSpinEdit::TMaskSpinEdit(QWidget *parent) : QLineEdit(parent) {
   FDrop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -152,4 +155,22 @@ void TMaskSpinEdit::wheelEvent(QWheelEvent *event) {
     return;
   }
   QLineEdit::wheelEvent(event);
+}
+
+QSize TMaskSpinEdit::sizeHint() const {
+  QSize size = QLineEdit::sizeHint();
+  if (FMask.Length() == 0)
+    return size;
+  // A digit's width for every place: masks hold digits and separators.
+  int text = fontMetrics().horizontalAdvance(QString(FMask.Length(), QLatin1Char('0')));
+  int buttons = 0;
+  for (const QAction *a : {FUp, FDown, FDrop})
+    if (a && a->isVisible())
+      buttons += style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 6;
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QSize needed = style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                 QSize(text + buttons + 8, size.height()), this);
+  size.setWidth(std::max(size.width(), needed.width()));
+  return size;
 }

@@ -33,6 +33,9 @@ public:
   // Typing as a key press would (for the handler tests and for paste).
   bool TypeChar(QChar c);
 
+  // Wide enough for the mask's whole text and the visible buttons.
+  QSize sizeHint() const override;
+
 protected:
   void keyPressEvent(QKeyEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
