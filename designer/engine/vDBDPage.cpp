@@ -128,7 +128,9 @@ int TvDBDCustomModelPage::RemoveObjFromSelectionList(TvDBDFloatObject *obj) {
 
 void TvDBDCustomModelPage::SelectAll() {
   // Selecting changes no order, so one ordered pass selects what a rescan
-  // from the start after each object would, in the same order.
+  // from the start after each object would, in the same order. The page's
+  // bracket recomputes the area and repaints once, not once per object.
+  TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
   for (int i = 0; i < FObjects.Count(); ++i)
     if (qobject_cast<TvDBDComplexFloatObject *>(GetObject(i)))
       GetObject(i)->SetSelected(true);
@@ -149,6 +151,7 @@ void TvDBDCustomModelPage::UnselectAll() {
   // Removal moves the last entry into the freed place; the entries before
   // the scan position are never complex, so staying at the position visits
   // the complex objects in the order a rescan from the start would.
+  TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
   for (int i = 0; i < FSelectedObjs.Count();) {
     TvDBDFloatObject *obj = GetSelection(i);
     if (qobject_cast<TvDBDComplexFloatObject *>(obj))

@@ -139,6 +139,15 @@ TEST_F(ConnectorTest, NormalizeTakesOutPointsInsideTheBeginBox) {
   EXPECT_NEAR(conn->BeginRatio(), 25.0 / 150.0, 1e-9);
 }
 
+TEST_F(ConnectorTest, RatioOnASideOfNoLengthIsTheMiddle) {
+  auto *a = AddBox(TRect(100, 0, 100, 50));
+  auto *b = AddBox(TRect(50, 200, 150, 260));
+  auto *conn = Connect(a, b);
+  ASSERT_EQ(Points(conn).first(), QPoint(100, 50));
+  conn->MoveSegment(0, 100);
+  EXPECT_DOUBLE_EQ(conn->BeginRatio(), 0.5);
+}
+
 TEST_F(ConnectorTest, HitTestNamesTheSegmentDirection) {
   auto *a = AddBox(TRect(0, 0, 100, 50));
   auto *b = AddBox(TRect(200, 20, 300, 80));

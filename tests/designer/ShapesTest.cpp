@@ -103,6 +103,18 @@ TEST_F(ShapesTest, TextIsScaledOnceByTheDrawingsZoom) {
   EXPECT_LT(at200.bottom(), 40);
 }
 
+TEST_F(ShapesTest, TextTooSmallToShowIsGreeked) {
+  page->Options()->SetDrawGrid(false);
+  auto *box = AddBox(TRect(0, 0, 400, 400));
+  box->SetText(QStringLiteral("x"));
+  box->SetTextRectLP(TRect(0, 0, 400, 400));
+  // At zoom 5 the 10-point font rounds to nothing: a checkerboard of the font colour.
+  const QImage image = DrawScreen(5, QSize(40, 40));
+  for (int y = 4; y < 8; ++y)
+    for (int x = 4; x < 8; ++x)
+      EXPECT_EQ(IsDark(image, x, y), (x + y) % 2 == 0) << x << "," << y;
+}
+
 TEST_F(ShapesTest, PolylinePointsAndHits) {
   auto *line = TvDBDFloatObject::Create<TvDBDPolyLineFloatObject>(page, nullptr);
   line->SetVisible(true);
