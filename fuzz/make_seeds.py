@@ -294,6 +294,30 @@ def main():
     sheet += rec(0x0207, s8(b"result")) + rec(0x000A, b"")
     write("XlsWorkbook", "stream", book + sheet)
     write("XlsWorkbook", "compound", compound_file([("Workbook", (book + sheet) * 4)]))
+    # Tables: option byte (bit 0: .dbt memo; the rest a character set),
+    # the table length, the table, then the memo file.
+    def dbf(version, fields, records, tail=0):
+        size = 1 + sum(f[2] for f in fields)
+        head = struct.pack("<B3sIHH20s", version, b"\x7c\x0c\x1b", len(records),
+                           32 + 32 * len(fields) + 1 + tail, size, b"")
+        for name, kind, width in fields:
+            head += name.ljust(11, b"\0") + kind + b"\0" * 4 + bytes([width, 0]) + b"\0" * 14
+        body = b"".join(flag + b"".join(v.ljust(f[2], b" ") for v, f in zip(vals, fields))
+                        for flag, vals in records)
+        return head + b"\x0d" + b"\0" * tail + body + b"\x1a"
+
+    def dbf_seed(options, table, memo):
+        return bytes([options]) + struct.pack("<H", len(table)) + table + memo
+
+    plain = dbf(0x83, [(b"NAME", b"C", 6), (b"DAY", b"D", 8), (b"M", b"M", 10)],
+                [(b" ", [b"alpha", b"20240229", b"1"]), (b"*", [b"\x80\xae", b"        ", b"2"])])
+    dbt = b"\x03" + b"\0" * 511 + (b"text\x1a\x1a").ljust(512, b"\0") + b"more\x8d\x1a\x00"
+    write("DbfRead", "dbase", dbf_seed(1 | (6 << 1), plain, dbt))
+    fox = dbf(0x30, [(b"ID", b"I", 4), (b"M", b"M", 4)],
+              [(b" ", [struct.pack("<i", -5), struct.pack("<I", 8)]), (b" ", [b"\1\0\0\0", struct.pack("<I", 9)])], 263)
+    fpt = struct.pack(">IHH", 10, 0, 64) + b"\0" * 504
+    fpt += (struct.pack(">II", 1, 5) + b"hello").ljust(64, b"\0") + struct.pack(">II", 0, 4) + b"\x89PNG"
+    write("DbfRead", "foxpro", dbf_seed(25 << 1, fox, fpt))
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))

@@ -1,0 +1,288 @@
+#include "importlib/files/Infeed3DBF.h"
+
+#include "foundation/core/Charsets.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+const QString SDbfOptions = QStringLiteral("DBF_OPTIONS");
+
+// By ordinal of TDBFCharSet. The sets listed without a code page of their
+// own use the character set of that name.
+constexpr std::array<const char *, DBFCharSetCount> ConverterNames = {nullptr,
+                                                                      "CP1252",
+                                                                      "ARMSCII-8",
+                                                                      "ANSI_X3.4-1968",
+                                                                      "CP850",
+                                                                      "CP852",
+                                                                      "CP866",
+                                                                      "CP1250",
+                                                                      "CP1251",
+                                                                      "CP1256",
+                                                                      "CP1257",
+                                                                      "DEC-MCS",
+                                                                      "GEORGIAN-PS",
+                                                                      "ISO-8859-7",
+                                                                      "ISO-8859-8",
+                                                                      "HP-ROMAN8",
+                                                                      nullptr,
+                                                                      "KOI8-R",
+                                                                      "KOI8-U",
+                                                                      "IBM870",
+                                                                      "IBM1026",
+                                                                      "ISO-8859-13",
+                                                                      "MAC-CENTRALEUROPE",
+                                                                      "MACINTOSH",
+                                                                      "SEN_850200_B",
+                                                                      nullptr,
+                                                                      "ISO-8859-3",
+                                                                      "ISO-8859-4",
+                                                                      "ISO-8859-10",
+                                                                      "ISO-8859-14",
+                                                                      "ISO-8859-5",
+                                                                      "ISO-8859-6",
+                                                                      "IBM1026",
+                                                                      "CP1254",
+                                                                      "CP1255",
+                                                                      "CP1258",
+                                                                      "CP437",
+                                                                      "IBM500",
+                                                                      "CP737",
+                                                                      "CP855",
+                                                                      "IBM856",
+                                                                      "CP857",
+                                                                      "CP860",
+                                                                      "CP862",
+                                                                      "CP863",
+                                                                      "CP864",
+                                                                      "CP865",
+                                                                      "CP869",
+                                                                      "CP874",
+                                                                      "IBM875",
+                                                                      "IBM871",
+                                                                      "CP950",
+                                                                      "CP949",
+                                                                      "EUC-JP",
+                                                                      "CP936",
+                                                                      "SHIFT_JIS",
+                                                                      "ISO-8859-9",
+                                                                      "ISO-8859-4",
+                                                                      "CP1252",
+                                                                      "CP1253",
+                                                                      "CP775",
+                                                                      "CP858"};
+
+} // namespace
+
+// ----------------------------------------------------------- TDBFTextDecoder
+
+const char *TDBFTextDecoder::ConverterName(TDBFCharSet CharSet) {
+  return CharSet >= 0 && CharSet < DBFCharSetCount ? ConverterNames[size_t(CharSet)] : nullptr;
+}
+
+TDBFTextDecoder::TDBFTextDecoder(TDBFCharSet CharSet) : FCharSet(CharSet), FIconv(nullptr) {
+  if (const char *name = ConverterName(CharSet)) {
+    iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == iconv_t(-1))
+      throw EConversionError(
+          QStringLiteral("No converter for the character set %1").arg(QLatin1String(name)));
+    FIconv = cd;
+  }
+}
+
+TDBFTextDecoder::~TDBFTextDecoder() {
+  if (FIconv)
+    iconv_close(iconv_t(FIconv));
+}
+
+QString TDBFTextDecoder::Decode(const QByteArray &Bytes) const {
+  if (Bytes.isEmpty())
+    return QString();
+  if (!FIconv) {
+    if (FCharSet == dcsUtf8)
+      return QString::fromUtf8(Bytes);
+    // Kamenicky has no glibc converter; the character set of that name
+    // has its own table.
+    if (FCharSet == dcsKeybcs2)
+      return EncodingToUnicode(Bytes, ctKeybcs2);
+    return AnsiToText(Bytes);
+  }
+  iconv_t cd = iconv_t(FIconv);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  QString out(Bytes.size() * 2 + 4, Qt::Uninitialized);
+  char *in = const_cast<char *>(Bytes.constData());
+  size_t inLeft = size_t(Bytes.size());
+  char *dest = reinterpret_cast<char *>(out.data());
+  size_t destLeft = size_t(out.size()) * 2;
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &dest, &destLeft) != size_t(-1))
+      break;
+    if (errno == E2BIG)
+      break; // cannot happen: two units per byte is enough for these sets
+    // A byte the set does not define, or a sequence cut at the end.
+    if (destLeft < 2)
+      break;
+    *dest++ = '?';
+    *dest++ = '\0';
+    destLeft -= 2;
+    ++in;
+    --inLeft;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  out.truncate(qsizetype(out.size() - qsizetype(destLeft / 2)));
+  return out;
+}
+
+// --------------------------------------------------------------- TInfeed3DBF
+
+TInfeed3DBF::TInfeed3DBF(QObject *Owner) : TInfeed3(Owner) {}
+
+TInfeed3DBF::~TInfeed3DBF() = default;
+
+TDateTime TInfeed3DBF::DBFDateToDateTime(const QString &Text) {
+  auto part = [&](int From, int Count) {
+    bool ok = false;
+    const int n = Text.mid(From, Count).toInt(&ok);
+    return ok ? n : 0;
+  };
+  TDateTime date = 0;
+  if (!TryEncodeDate(part(0, 4), part(4, 2), part(6, 2), date))
+    return 0;
+  return date;
+}
+
+void TInfeed3DBF::BeforeImportRun() {
+  FDBF = std::make_unique<TDBFRead>(FileName());
+  FDecoder = std::make_unique<TDBFTextDecoder>(FCharSet);
+  FTotalRecCount = FDBF->RecordCount();
+  if (!Formats().BooleanTrue().contains(QLatin1String("T")))
+    Formats().BooleanTrue().append(QStringLiteral("T"));
+  if (!Formats().BooleanFalse().contains(QLatin1String("F")))
+    Formats().BooleanFalse().append(QStringLiteral("F"));
+  TInfeed3::BeforeImportRun();
+}
+
+void TInfeed3DBF::AfterImportRun() {
+  FDBF.reset();
+  FDecoder.reset();
+  TInfeed3::AfterImportRun();
+}
+
+void TInfeed3DBF::BeginRead() {
+  FFieldColumns.assign(size_t(std::max(0, FDBF->FieldCount())), {});
+  FRuleColumns.clear();
+  const TInfeedRow &row = *ImportRow();
+  std::vector<bool> mapped(size_t(row.Count()), false);
+  for (int k = 0; k < row.Count() && k < Map().size(); ++k) {
+    std::intptr_t index = -1;
+    if (!row.MapNameIdxHash().TryGetValue(MapLineName(Map()[k]), index) || index != k)
+      continue;
+    mapped[size_t(k)] = true;
+    // Table field names are upper case; the map may name them in any case.
+    const int field = FDBF->GetNumField(MapLineValue(Map()[k]));
+    if (field >= 0)
+      FFieldColumns[size_t(field)].push_back(k);
+  }
+  for (int i = 0; i < row.Count(); ++i)
+    if (!mapped[size_t(i)])
+      FRuleColumns.push_back(i);
+}
+
+QString TInfeed3DBF::FieldText(int Field, const QByteArray &Bytes, bool Binary) const {
+  // Bytes for a binary column go one character per byte, as the base
+  // writes them.
+  QString text = Binary ? QString::fromLatin1(Bytes) : FDecoder->Decode(Bytes);
+  if (FDBF->GetFieldType(Field) == 'D' && !text.isEmpty()) {
+    // A blank date is dBASE's empty date, not a day.
+    if (text.trimmed().isEmpty())
+      return QString();
+    text = FormatDateTime(RunSettings().ShortDateFormat, DBFDateToDateTime(text),
+                          RunSettings().PlatformSettings());
+  }
+  return text;
+}
+
+void TInfeed3DBF::LoadCurrentRecord() {
+  TInfeedRow &row = *ImportRow();
+  row.ClearValues();
+  FRowIsEmpty = true;
+  FRecordError = nullptr;
+  for (int i = 0; i < FDBF->FieldCount(); ++i) {
+    QByteArray bytes;
+    try {
+      bytes = FDBF->GetData(i);
+    } catch (const EDBFError &e) {
+      // A memo that cannot be read spoils its record only; the table
+      // itself failing ends the run.
+      if (FDBF->GetFieldType(i) != 'M' || i == 0)
+        throw;
+      if (!FRecordError)
+        FRecordError = std::current_exception();
+      continue;
+    }
+    for (const int k : FFieldColumns[size_t(i)]) {
+      TInfeedCol *col = row.Get(k);
+      const bool binary = IsBinaryColumn(col->ColumnIndex());
+      QString text = FieldText(i, bytes, binary);
+      if (AutoTrimValue())
+        text = text.trimmed();
+      if (!text.isEmpty())
+        FRowIsEmpty = false;
+      row.SetValue(col->Name(), text, binary);
+      ApplyFieldFormat(col);
+    }
+  }
+  for (const int k : FRuleColumns)
+    ApplyFieldFormat(row.Get(k));
+  // Error lines name the record.
+  SetCurrentLineNumber(FDBF->RecNo() - 1);
+}
+
+TInfeedRowResult TInfeed3DBF::StoreCurrentRecord() {
+  if (Canceled() && !CanContinue())
+    return rrStop;
+  const int record = FDBF->RecNo() - 1;
+  if (SkipFirstRows() > 0 && record <= SkipFirstRows()) {
+    CancelPendingChange();
+    return rrPassed;
+  }
+  if (FSkipDeleted && FDBF->Deleted())
+    return rrPassed;
+  if (FRecordError) {
+    try {
+      std::rethrow_exception(FRecordError);
+    } catch (const std::exception &e) {
+      HandleImportError(e, TInfeedStage::Import);
+    }
+    FRecordError = nullptr;
+    return rrPassed;
+  }
+  return StoreRowByCommonPattern();
+}
+
+void TInfeed3DBF::EndRead() {
+  RequestFinalCommit();
+  FFieldColumns.clear();
+  FRuleColumns.clear();
+}
+
+void TInfeed3DBF::ReadReaderSettings(TCustomIniFile &Ini) {
+  TInfeed3::ReadReaderSettings(Ini);
+  SetSkipFirstRows(Ini.ReadInteger(SDbfOptions, QStringLiteral("SkipLines"), SkipFirstRows()));
+  // A number outside the sets names none: the current set stays.
+  const int charset = Ini.ReadInteger(SDbfOptions, QStringLiteral("CharSet"), FCharSet);
+  if (charset >= 0 && charset < DBFCharSetCount)
+    FCharSet = TDBFCharSet(charset);
+}
+
+void TInfeed3DBF::WriteReaderSettings(TCustomIniFile &Ini) {
+  TInfeed3::WriteReaderSettings(Ini);
+  Ini.WriteInteger(SDbfOptions, QStringLiteral("SkipLines"), SkipFirstRows());
+  Ini.WriteInteger(SDbfOptions, QStringLiteral("CharSet"), FCharSet);
+}
