@@ -318,6 +318,13 @@ def main():
     fpt = struct.pack(">IHH", 10, 0, 64) + b"\0" * 504
     fpt += (struct.pack(">II", 1, 5) + b"hello").ljust(64, b"\0") + struct.pack(">II", 0, 4) + b"\x89PNG"
     write("DbfRead", "foxpro", dbf_seed(25 << 1, fox, fpt))
+    write("HtmlTables", "page", bytes([0]) + "<html><head><meta charset=windows-1251><script>x()</script></head>"
+          "<body><table><thead><tr><th>a</th></tr></thead><tr><td>1<br>2</td><td><table><tr><td>in</td></tr>"
+          "</table></td></tr></table><p>\xc2\xa0</body></html>".encode("latin-1"))
+    write("HtmlTables", "limit", bytes([2]) + b"<table>" + b"<tr><td>x</td><td>&amp;&lt;</td></tr>" * 5 + b"</table>")
+    write("XmlDocMatrix", "items", bytes([2]) + b'<?xml version="1.0" encoding="windows-1251"?>'
+          b'<r><i id="1" n="\xc0"/><i id="2"><n>x</n><!--c--></i></r>')
+    write("XmlDocMatrix", "ns", bytes([1]) + b'<a:r xmlns:a="u"><a:i a:x="1">t<![CDATA[c]]></a:i></a:r>')
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))

@@ -4,10 +4,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/IniFiles.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 
 namespace {
 
@@ -86,57 +83,23 @@ const char *TDBFTextDecoder::ConverterName(TDBFCharSet CharSet) {
   return CharSet >= 0 && CharSet < DBFCharSetCount ? ConverterNames[size_t(CharSet)] : nullptr;
 }
 
-TDBFTextDecoder::TDBFTextDecoder(TDBFCharSet CharSet) : FCharSet(CharSet), FIconv(nullptr) {
-  if (const char *name = ConverterName(CharSet)) {
-    iconv_t cd = iconv_open("UTF-16LE", name);
-    if (cd == iconv_t(-1))
-      throw EConversionError(
-          QStringLiteral("No converter for the character set %1").arg(QLatin1String(name)));
-    FIconv = cd;
-  }
-}
-
-TDBFTextDecoder::~TDBFTextDecoder() {
-  if (FIconv)
-    iconv_close(iconv_t(FIconv));
+TDBFTextDecoder::TDBFTextDecoder(TDBFCharSet CharSet) : FCharSet(CharSet) {
+  if (const char *name = ConverterName(CharSet))
+    FIconv = std::make_unique<TIconvDecoder>(name);
 }
 
 QString TDBFTextDecoder::Decode(const QByteArray &Bytes) const {
   if (Bytes.isEmpty())
     return QString();
-  if (!FIconv) {
-    if (FCharSet == dcsUtf8)
-      return QString::fromUtf8(Bytes);
-    // Kamenicky has no glibc converter; the character set of that name
-    // has its own table.
-    if (FCharSet == dcsKeybcs2)
-      return EncodingToUnicode(Bytes, ctKeybcs2);
-    return AnsiToText(Bytes);
-  }
-  iconv_t cd = iconv_t(FIconv);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  QString out(Bytes.size() * 2 + 4, Qt::Uninitialized);
-  char *in = const_cast<char *>(Bytes.constData());
-  size_t inLeft = size_t(Bytes.size());
-  char *dest = reinterpret_cast<char *>(out.data());
-  size_t destLeft = size_t(out.size()) * 2;
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &dest, &destLeft) != size_t(-1))
-      break;
-    if (errno == E2BIG)
-      break; // cannot happen: two units per byte is enough for these sets
-    // A byte the set does not define, or a sequence cut at the end.
-    if (destLeft < 2)
-      break;
-    *dest++ = '?';
-    *dest++ = '\0';
-    destLeft -= 2;
-    ++in;
-    --inLeft;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  out.truncate(qsizetype(out.size() - qsizetype(destLeft / 2)));
-  return out;
+  if (FIconv)
+    return FIconv->Decode(Bytes);
+  if (FCharSet == dcsUtf8)
+    return QString::fromUtf8(Bytes);
+  // Kamenicky has no glibc converter; the character set of that name has
+  // its own table.
+  if (FCharSet == dcsKeybcs2)
+    return EncodingToUnicode(Bytes, ctKeybcs2);
+  return AnsiToText(Bytes);
 }
 
 // --------------------------------------------------------------- TInfeed3DBF

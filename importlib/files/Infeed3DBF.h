@@ -2,6 +2,7 @@
 
 #include "importlib/Infeed3.h"
 #include "importlib/files/Infeed3DBFFile.h"
+#include "importlib/files/Infeed3FileSupport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -80,24 +81,20 @@ constexpr int DBFCharSetCount = dcsCp858 + 1;
 
 // Decodes field bytes in one TDBFCharSet: the system ANSI code page for
 // dcsNone, UTF-8 for dcsUtf8, else the set's code page through iconv
-// (bytes it cannot map become "?"). One decoder per run: it keeps its
-// converter open.
+// (bytes it cannot map become "?"). One decoder per run.
 class TDBFTextDecoder {
 public:
   explicit TDBFTextDecoder(TDBFCharSet CharSet);
-  ~TDBFTextDecoder();
-  TDBFTextDecoder(const TDBFTextDecoder &) = delete;
-  TDBFTextDecoder &operator=(const TDBFTextDecoder &) = delete;
 
   QString Decode(const QByteArray &Bytes) const;
   // The converter name of a set (a code page of its own or, for the sets
-  // without one, the character set of that name); null for dcsNone and
-  // dcsUtf8.
+  // without one, the character set of that name); null for dcsNone,
+  // dcsUtf8 and dcsKeybcs2.
   static const char *ConverterName(TDBFCharSet CharSet);
 
 private:
   TDBFCharSet FCharSet;
-  void *FIconv;
+  std::unique_ptr<TIconvDecoder> FIconv;
 };
 
 // The import component for dBASE and FoxPro tables: a map line

@@ -1,6 +1,6 @@
 #include "importlib/files/Infeed3DBFFile.h"
 
-#include "importlib/files/Infeed3FileLookup.h"
+#include "importlib/files/Infeed3FileSupport.h"
 
 #include <QFileInfo>
 #include <QtEndian>
