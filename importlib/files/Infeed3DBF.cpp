@@ -160,7 +160,7 @@ void TInfeed3DBF::BeginRead() {
 QString TInfeed3DBF::FieldText(int Field, const QByteArray &Bytes, bool Binary) const {
   // Bytes for a binary column go one character per byte, as the base
   // writes them.
-  QString text = Binary ? QString::fromLatin1(Bytes) : FDecoder->Decode(Bytes);
+  QString text = Binary ? AnsiToText(Bytes) : FDecoder->Decode(Bytes);
   if (FDBF->GetFieldType(Field) == 'D' && !text.isEmpty()) {
     // A blank date is dBASE's empty date, not a day.
     if (text.trimmed().isEmpty())
