@@ -325,6 +325,13 @@ def main():
     write("XmlDocMatrix", "items", bytes([2]) + b'<?xml version="1.0" encoding="windows-1251"?>'
           b'<r><i id="1" n="\xc0"/><i id="2"><n>x</n><!--c--></i></r>')
     write("XmlDocMatrix", "ns", bytes([1]) + b'<a:r xmlns:a="u"><a:i a:x="1">t<![CDATA[c]]></a:i></a:r>')
+    packet = (b'\xef\xbb\xbf <?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n<DATAPACKET Version="2.0">'
+              b'<METADATA><FIELDS><FIELD FieldName="a" FieldType="String"/></FIELDS></METADATA><ROWDATA>'
+              b'<ROW a="x&amp;lt;&#10;&#160;&#x263A;" b="2"/><ROW a=""/></ROWDATA></DATAPACKET>\r\n')
+    write("XmlScanner", "packet", bytes([0]) + packet)
+    write("XmlScanner", "onfly", bytes([2]) + packet)
+    write("XmlScanner", "office", bytes([1]) + b'<?xml version="1.0"?><dataroot xmlns:od="urn:schemas-microsoft-com:officedata">'
+          b'<t><a>1</a><b>x &amp; y</b></t><t><a>2</a></t><!-- c --></dataroot>')
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))

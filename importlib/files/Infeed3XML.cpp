@@ -131,9 +131,15 @@ void TXMLFile::Open() {
 }
 
 void TXMLFile::OpenText(const QString &Text) {
-  FData = Text;
   // Line ends as XML reads them; the breaks themselves stay part of values.
-  FData.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // One pass: replacing in place moves the rest of a large text each time.
+  FData.clear();
+  FData.reserve(Text.size());
+  const QChar *p = Text.constData();
+  const QChar *end = p + Text.size();
+  for (; p < end; ++p)
+    if (!(*p == u'\r' && p + 1 < end && p[1] == u'\n'))
+      FData += *p;
   FPosition = 0;
   FEof = false;
 }
