@@ -158,8 +158,8 @@ void TInfeed3DBF::BeginRead() {
 }
 
 QString TInfeed3DBF::FieldText(int Field, const QByteArray &Bytes, bool Binary) const {
-  // Bytes for a binary column go one character per byte, as the base
-  // writes them.
+  // Bytes for a binary column go one character per byte of the system
+  // ANSI code page, which the base writes back unchanged.
   QString text = Binary ? AnsiToText(Bytes) : FDecoder->Decode(Bytes);
   if (FDBF->GetFieldType(Field) == 'D' && !text.isEmpty()) {
     // A blank date is dBASE's empty date, not a day.
