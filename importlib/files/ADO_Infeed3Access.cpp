@@ -419,16 +419,10 @@ void TADO_Infeed3Access::BeginRead() {
   FSource = std::make_unique<TAccessSource>(FileName(), FSourceType, SourceText());
   FSkipCounter = std::max(0, SkipFirstRows());
   FSources.clear();
-  const TInfeedRow &row = *ImportRow();
-  for (int i = 0; i < row.Count() && i < Map().size(); ++i) {
-    const QString mapName = MapLineName(Map()[i]);
-    std::intptr_t index = -1;
-    if (!row.MapNameIdxHash().TryGetValue(mapName, index) || index != i)
-      continue;
+  for (const TMappedLine &line : MappedLines(*this))
     // "a=b=c" reads field b.
-    const QString source = MapLineValue(Map()[i]).section(QLatin1Char('='), 0, 0);
-    FSources.push_back({i, mapName, FSource->FieldIndex(source)});
-  }
+    FSources.push_back(
+        {line.RowIndex, line.MapName, FSource->FieldIndex(line.Source.section(u'=', 0, 0))});
   FHaveRow = FSource->Fetch();
 }
 

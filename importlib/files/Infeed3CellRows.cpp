@@ -1,20 +1,16 @@
 #include "importlib/files/Infeed3CellRows.h"
 
+#include "importlib/files/Infeed3FileSupport.h"
 #include "platform/rtl/IniFiles.h"
 
 void TInfeed3CellRows::BeginRead() {
   FCounter = 0;
   FSources.clear();
-  const TInfeedRow &row = *ImportRow();
-  for (int i = 0; i < row.Count() && i < Map().size(); ++i) {
-    const QString mapName = MapLineName(Map()[i]);
-    std::intptr_t index = -1;
-    if (!row.MapNameIdxHash().TryGetValue(mapName, index) || index != i)
-      continue;
+  for (const TMappedLine &line : MappedLines(*this)) {
     // A source that is no number (or below 1) names no cell: empty values.
     bool ok = false;
-    const int column = MapLineValue(Map()[i]).trimmed().toInt(&ok);
-    FSources.push_back({i, mapName, ok ? column : 0});
+    const int column = line.Source.trimmed().toInt(&ok);
+    FSources.push_back({line.RowIndex, line.MapName, ok ? column : 0});
   }
 }
 

@@ -142,15 +142,12 @@ void TInfeed3DBF::BeginRead() {
   FRuleColumns.clear();
   const TInfeedRow &row = *ImportRow();
   std::vector<bool> mapped(size_t(row.Count()), false);
-  for (int k = 0; k < row.Count() && k < Map().size(); ++k) {
-    std::intptr_t index = -1;
-    if (!row.MapNameIdxHash().TryGetValue(MapLineName(Map()[k]), index) || index != k)
-      continue;
-    mapped[size_t(k)] = true;
+  for (const TMappedLine &line : MappedLines(*this)) {
+    mapped[size_t(line.RowIndex)] = true;
     // Table field names are upper case; the map may name them in any case.
-    const int field = FDBF->GetNumField(MapLineValue(Map()[k]));
+    const int field = FDBF->GetNumField(line.Source);
     if (field >= 0)
-      FFieldColumns[size_t(field)].push_back(k);
+      FFieldColumns[size_t(field)].push_back(line.RowIndex);
   }
   for (int i = 0; i < row.Count(); ++i)
     if (!mapped[size_t(i)])

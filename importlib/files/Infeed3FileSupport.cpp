@@ -32,6 +32,19 @@ void CheckSourceFile(const QString &FileName) {
     throw EInfeedError(QStringLiteral("File %1 not found").arg(FileName));
 }
 
+std::vector<TMappedLine> MappedLines(const TInfeed3 &Importer) {
+  std::vector<TMappedLine> lines;
+  const TInfeedRow &row = *Importer.ImportRow();
+  const QStringList &map = Importer.Map();
+  for (int i = 0; i < row.Count() && i < map.size(); ++i) {
+    const QString name = TInfeed3::MapLineName(map[i]);
+    std::intptr_t index = -1;
+    if (row.MapNameIdxHash().TryGetValue(name, index) && index == i)
+      lines.push_back({i, name, TInfeed3::MapLineValue(map[i])});
+  }
+  return lines;
+}
+
 TIconvDecoder::TIconvDecoder(const char *Name) {
   iconv_t cd = iconv_open("UTF-16LE", Name);
   if (cd == iconv_t(-1))

@@ -671,13 +671,8 @@ void TInfeed3XML::AfterImportRun() {
 void TInfeed3XML::BeginRead() {
   FCounter = 0;
   FSources.clear();
-  const TInfeedRow &row = *ImportRow();
-  for (int i = 0; i < row.Count() && i < Map().size(); ++i) {
-    const QString mapName = MapLineName(Map()[i]);
-    std::intptr_t index = -1;
-    if (row.MapNameIdxHash().TryGetValue(mapName, index) && index == i)
-      FSources.push_back({i, mapName, MapLineValue(Map()[i]).trimmed()});
-  }
+  for (const TMappedLine &line : MappedLines(*this))
+    FSources.push_back({line.RowIndex, line.MapName, line.Source.trimmed()});
 }
 
 bool TInfeed3XML::HasMoreRecords() {

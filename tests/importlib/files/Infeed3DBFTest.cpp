@@ -2,11 +2,8 @@
 
 #include "platform/rtl/IniFiles.h"
 #include "tests/importlib/ImportFixture.h"
+#include "tests/importlib/files/LibreOfficeConvert.h"
 #include "tests/importlib/files/DbfFixture.h"
-
-#include <QDir>
-#include <QProcess>
-#include <QUrl>
 
 using namespace dbffix;
 
@@ -275,17 +272,10 @@ TEST_F(Infeed3DBF, TableWrittenByLibreOffice) {
                                "\"  two  blanks\",3,1.5,2024-02-29,TRUE\n"
                                "Вода,-7,0.25,1999-12-31,FALSE\n"
                                "\"a<b & \"\"c\"\"\",10,,,TRUE\n"));
-  static QTemporaryDir profile;
-  QProcess soffice;
-  soffice.start(
-      QStringLiteral("soffice"),
-      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-       QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1,,0,false,true"),
-       QStringLiteral("--convert-to"), QStringLiteral("dbf:dBase:76"), QStringLiteral("--outdir"),
-       FDir.path(), FDir.filePath("grid.csv")});
-  ASSERT_TRUE(soffice.waitForFinished(120000));
-  ASSERT_TRUE(QFile::exists(FDir.filePath("grid.dbf")))
-      << soffice.readAllStandardError().toStdString();
+  QString error;
+  const QString converted = ConvertWithLibreOffice(
+      FDir.filePath("grid.csv"), "CSV:44,34,76,1,,0,false,true", "dbf", "dBase:76", error);
+  ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
 
   TMemoryDataSet table({{"name", F::ftWideString},
                         {"qty", F::ftInteger},
@@ -293,7 +283,7 @@ TEST_F(Infeed3DBF, TableWrittenByLibreOffice) {
                         {"day", F::ftDate},
                         {"flag", F::ftBoolean}});
   TInfeed3DBF importer;
-  PrepareDbf(importer, table, FDir.filePath("grid.dbf"),
+  PrepareDbf(importer, table, converted,
              {"name=NAME", "qty=QTY", "price=PRICE", "day=DAY", "flag=FLAG"});
   importer.SetCharSet(dcsUtf8);
   importer.Execute();

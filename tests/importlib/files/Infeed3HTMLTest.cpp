@@ -1,9 +1,7 @@
 #include "importlib/files/Infeed3HTML.h"
 
 #include "tests/importlib/ImportFixture.h"
-
-#include <QProcess>
-#include <QUrl>
+#include "tests/importlib/files/LibreOfficeConvert.h"
 
 namespace {
 
@@ -105,20 +103,12 @@ TEST_F(Infeed3HTML, TableWrittenByLibreOffice) {
                                "\"a<b & \"\"c\"\"\",3,Вода\n"
                                "Ёлка,-7.25,\n"
                                "x,,\"line one\nline two\"\n"));
-  static QTemporaryDir profile;
-  QProcess soffice;
-  soffice.start(
-      QStringLiteral("soffice"),
-      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-       QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1,,0,false,true"),
-       QStringLiteral("--convert-to"), QStringLiteral("html:HTML (StarCalc)"),
-       QStringLiteral("--outdir"), FDir.path(), FDir.filePath("grid.csv")});
-  ASSERT_TRUE(soffice.waitForFinished(120000));
-  ASSERT_TRUE(QFile::exists(FDir.filePath("grid.html")))
-      << soffice.readAllStandardError().toStdString();
-  EXPECT_EQ(
-      Import(FDir.filePath("grid.html"), 1, 3),
-      QStringList({"name|qty|note", "a<b & \"c\"|3|Вода", "Ёлка|-7.25|", "x||line one\nline two"}));
+  QString error;
+  const QString converted = ConvertWithLibreOffice(
+      FDir.filePath("grid.csv"), "CSV:44,34,76,1,,0,false,true", "html", "HTML (StarCalc)", error);
+  ASSERT_FALSE(converted.isEmpty()) << error.toStdString();
+  EXPECT_EQ(Import(converted, 1, 3), QStringList({"name|qty|note", "a<b & \"c\"|3|Вода",
+                                                  "Ёлка|-7.25|", "x||line one\nline two"}));
 }
 
 } // namespace
