@@ -124,14 +124,15 @@ void TXMLDocFile::Put(int Col, int Row, const QString &Text) {
   col[size_t(Row)] = Text;
 }
 
-int TXMLDocFile::ColumnOf(const QString &Name, std::vector<QString> &Names) {
-  for (size_t i = 0; i < Names.size(); ++i)
-    if (Names[i] == Name)
-      return int(i) + 2;
-  Names.push_back(Name);
+int TXMLDocFile::ColumnOf(const QString &Name, QHash<QString, int> &Columns) {
+  const auto it = Columns.constFind(Name);
+  if (it != Columns.constEnd())
+    return it.value();
   FCells.emplace_back();
-  Put(int(FCells.size()) - 1, 0, Name);
-  return int(FCells.size()) - 1;
+  const int column = int(FCells.size()) - 1;
+  Put(column, 0, Name);
+  Columns.insert(Name, column);
+  return column;
 }
 
 void TXMLDocFile::Fill() {
@@ -147,7 +148,7 @@ void TXMLDocFile::Fill() {
     return;
   const QByteArray path = FXPath.toUtf8();
   xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path.constData(), context);
-  std::vector<QString> names;
+  QHash<QString, int> names;
   int row = 1;
   if (result && result->type == XPATH_NODESET && result->nodesetval) {
     const xmlNodeSet *set = result->nodesetval;

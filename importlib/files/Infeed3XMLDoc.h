@@ -2,6 +2,7 @@
 
 #include "importlib/files/Infeed3CellRows.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -44,7 +45,8 @@ public:
 private:
   void Fill();
   void Put(int Col, int Row, const QString &Text);
-  int ColumnOf(const QString &Name, std::vector<QString> &Names);
+  // The column of a value name, added at the end when new.
+  int ColumnOf(const QString &Name, QHash<QString, int> &Columns);
   void Release();
 
   QString FFileName;
