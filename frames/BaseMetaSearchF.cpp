@@ -188,9 +188,9 @@ void TSearchMetadataThread::Execute() {
 // --- the window ---------------------------------------------------------------
 
 TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
-    : TfmBaseDBDependTool(owner), FtlResults(new TTreeList), FpaScriptHeader(new QLabel),
-      FsbStatus(new TStatusBar), FpbProgress(new QProgressBar), FTimer(new QTimer(this)),
-      FMatcher(std::make_unique<TTunedBoyerMooreMatcher>()) {
+    : TfmBaseDBDependTool(owner), FtlResults(new TTreeList), FbccResults(nullptr),
+      FpaScriptHeader(new QLabel), FsbStatus(new TStatusBar), FpbProgress(new QProgressBar),
+      FTimer(new QTimer(this)), FMatcher(std::make_unique<TTunedBoyerMooreMatcher>()) {
   setObjectName(QStringLiteral("fmBaseMetaSearch"));
   AssignHelpContext(919010);
   // Nothing here is compiled.
@@ -240,6 +240,28 @@ TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
       FtlResults->DefaultDrawCell(painter, cell, FtlResults->Model()->IndexOf(node));
     done = true;
   };
+  // The results box: the same tree, reachable while the navigation bar is
+  // closed. Drawn as the results tree is.
+  FbccResults = new TBarTreeCombo(BarManager());
+  FbccResults->setObjectName(QStringLiteral("bccResults"));
+  FbccResults->SetCaption(QStringLiteral("Results"));
+  FbccResults->SetWidth(200);
+  TTreeList *dropDown = FbccResults->Tree();
+  dropDown->setObjectName(QStringLiteral("tlcResultsTree"));
+  dropDown->SetImages(SharedMenuImages());
+  dropDown->OnCustomDrawCell = [dropDown](QPainter *painter, const QStyleOptionViewItem &option,
+                                          TTreeListNode *node, int, bool &done) {
+    if (node->Level() > 1)
+      return;
+    QStyleOptionViewItem cell(option);
+    cell.font.setBold(node->Level() == 0 || node->Count() > 0);
+    if (node->Level() == 1 && node->Count() > 0)
+      DrawCountedCell(dropDown, painter, cell, node);
+    else
+      dropDown->DefaultDrawCell(painter, cell, dropDown->Model()->IndexOf(node));
+    done = true;
+  };
+  FbccResults->OnChange = [this](TBarControlItem *) { DropDownChosen(); };
   FngExplorer = NavBar()->AddGroup(QStringLiteral("Explorer"), QStringLiteral("ngExplorer"));
   FngExplorer->SetControl(FtlResults);
   FngExplorer->SetVisible(false);
@@ -254,6 +276,7 @@ TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
   TBarManager *manager = BarManager();
   for (QAction *action : {FaSearch, FaNextMatch})
     bmBar1()->ItemLinks()->Add(manager->CreateActionButton(action));
+  bmBar1()->ItemLinks()->Add(FbccResults, true);
   auto addItem = [&](QAction *action, const QString &caption, const QString &name) {
     TNavBarItem *item = NavBar()->CreateItem(caption, name);
     item->SetAction(action);
@@ -335,12 +358,15 @@ void TfmBaseMetaSearch::SetManagerDatabase(TManagerDatabase *database) {
 void TfmBaseMetaSearch::ClearResults() {
   FShownNode = nullptr;
   FtlResults->Clear();
+  FbccResults->Tree()->Clear();
+  FbccResults->SetText(QString());
   FDatabaseNode = nullptr;
   FSomethingFound = false;
 }
 
 void TfmBaseMetaSearch::StartSearch() {
   ClearResults();
+  ShowResultsBox(false);
   StopThread(true);
   FThread.reset();
   FThreadTerminated = false;
@@ -438,6 +464,7 @@ void TfmBaseMetaSearch::ThreadEnded(TSafeThread *) {
                                       {FSearchInfo.TextToSearch}));
     return;
   }
+  ShowResultsBox(true);
   if (FtlResults->isVisible() && FtlResults->isEnabled())
     FtlResults->setFocus();
   if (FDatabaseNode)
@@ -482,6 +509,10 @@ void TfmBaseMetaSearch::AddResult(const QString &name, int objectType) {
       kind->SetData(ImageIndexToObjectType(image));
     }
     FDatabaseNode->SetExpanded(true);
+    for (TTreeListNode *node = FDatabaseNode; node; node = node->GetNext())
+      MirrorNode(node);
+    if (TTreeListNode *copy = CorrespondingNode(FbccResults->Tree(), FDatabaseNode))
+      copy->SetExpanded(true);
   }
   for (TTreeListNode *node = FDatabaseNode; node; node = node->GetNext())
     if (node->Level() == 1 && node->Data().toInt() == objectType) {
@@ -489,6 +520,7 @@ void TfmBaseMetaSearch::AddResult(const QString &name, int objectType) {
       const int image = GetObjectTypeImageIndex(objectType);
       result->SetImageIndex(image);
       result->SetSelectedIndex(image);
+      MirrorNode(result);
       return;
     }
 }
@@ -503,6 +535,7 @@ void TfmBaseMetaSearch::AddMatchLines(TTreeListNode *objectNode) {
     line->SetImageIndex(9);
     line->SetSelectedIndex(9);
     line->SetObject(std::make_unique<TMatchData>(match.Pos, match.Len));
+    MirrorNode(line);
   }
 }
 
@@ -539,7 +572,73 @@ void TfmBaseMetaSearch::ShowResult(TTreeListNode *node) {
   }
 }
 
+TTreeListNode *TfmBaseMetaSearch::CorrespondingNode(TTreeList *other, TTreeListNode *node) const {
+  if (!node)
+    return nullptr;
+  QList<TTreeListNode *> path;
+  for (TTreeListNode *n = node; n; n = n->Parent())
+    path.prepend(n);
+  TTreeListNode *found = nullptr;
+  for (TTreeListNode *step : std::as_const(path)) {
+    const int count = found ? found->Count() : other->Count();
+    TTreeListNode *next = nullptr;
+    for (int i = 0; i < count && !next; ++i) {
+      TTreeListNode *candidate = found ? found->Items(i) : other->Items(i);
+      if (candidate->Text() == step->Text() && candidate->ImageIndex() == step->ImageIndex())
+        next = candidate;
+    }
+    if (!next)
+      return nullptr;
+    found = next;
+  }
+  return found;
+}
+
+void TfmBaseMetaSearch::MirrorNode(TTreeListNode *node) {
+  TTreeList *dropDown = FbccResults->Tree();
+  TTreeListNode *parent = node->Parent() ? CorrespondingNode(dropDown, node->Parent()) : nullptr;
+  if (node->Parent() && !parent)
+    return;
+  TTreeListNode *copy = parent ? parent->AddChild() : dropDown->Add();
+  copy->SetText(node->Text());
+  copy->SetImageIndex(node->ImageIndex());
+  copy->SetSelectedIndex(node->SelectedIndex());
+  copy->SetData(node->Data());
+}
+
+void TfmBaseMetaSearch::ShowResultsBox(bool visible) {
+  FbccResults->SetVisible(visible && ShellSettings()->BarType() != krbtNav);
+}
+
+void TfmBaseMetaSearch::RefreshOptions() {
+  TfmBaseDBDependTool::RefreshOptions();
+  ShowResultsBox(FSomethingFound && FThreadTerminated);
+}
+
+// A node chosen in the drop-down focuses its place in the results tree,
+// which shows it as a click there would.
+void TfmBaseMetaSearch::DropDownChosen() {
+  if (FSyncingResults || !FThreadTerminated)
+    return;
+  TTreeListNode *node = CorrespondingNode(FtlResults, FbccResults->Tree()->FocusedNode());
+  if (!node)
+    return;
+  FSyncingResults = true;
+  if (FtlResults->FocusedNode() != node)
+    FtlResults->SetFocusedNode(node); // reports the focus change itself
+  else
+    ResultFocused(node);
+  FSyncingResults = false;
+}
+
 void TfmBaseMetaSearch::ResultFocused(TTreeListNode *node) {
+  if (!FSyncingResults) {
+    FSyncingResults = true;
+    TTreeListNode *copy = CorrespondingNode(FbccResults->Tree(), node);
+    FbccResults->Tree()->SetFocusedNode(copy);
+    FbccResults->SetText(copy ? copy->Text() : QString());
+    FSyncingResults = false;
+  }
   if (node && node->Level() == 3 && node->Parent() == FShownNode) {
     FfrmDDL->Stop();
     ShowResult(node);

@@ -17,6 +17,7 @@ class IStringMatcher;
 class QLabel;
 class QProgressBar;
 class QTimer;
+class TBarTreeCombo;
 class TBaseDDLFrame;
 class TExplorerObject;
 class TMetaNamedItem;
@@ -80,6 +81,11 @@ public:
   ~TfmBaseMetaSearch() override;
 
   TTreeList *tlResults() const { return FtlResults; }
+  // The results box on the toolbar: the same tree in a drop-down.
+  TBarTreeCombo *bccResults() const { return FbccResults; }
+  // The node of the other results tree at the same place (same images,
+  // levels and captions); null when it has none.
+  TTreeListNode *CorrespondingNode(TTreeList *other, TTreeListNode *node) const;
   TBaseDDLFrame *frmDDL() const { return FfrmDDL; }
   QLabel *paScriptHeader() const { return FpaScriptHeader; }
   TStatusBar *sbStatus() const { return FsbStatus; }
@@ -121,6 +127,7 @@ protected:
   virtual bool ShowProgress() const { return false; }
   virtual TTreeListNode *AddResultNode(TTreeListNode *kindNode, const QString &caption);
   void closeEvent(QCloseEvent *event) override;
+  void RefreshOptions() override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -131,8 +138,13 @@ private:
   void SetBusy(bool busy);
   void ResultFocused(TTreeListNode *node);
   void ResultDblClick(TTreeListNode *node);
+  // Adds a copy of a node of the results tree to the drop-down's tree.
+  void MirrorNode(TTreeListNode *node);
+  void DropDownChosen();
+  void ShowResultsBox(bool visible);
 
   TTreeList *FtlResults;
+  TBarTreeCombo *FbccResults;
   TBaseDDLFrame *FfrmDDL;
   QLabel *FpaScriptHeader;
   TStatusBar *FsbStatus;
@@ -148,6 +160,8 @@ private:
   QString FExecPercent = QStringLiteral("0");
   bool FSameInfo = false;
   bool FSomethingFound = false;
+  // Focus follows from one results tree to the other, never back.
+  bool FSyncingResults = false;
   std::unique_ptr<TSearchMetadataThread> FThread;
   bool FThreadStopped = false;
   bool FThreadTerminated = true;

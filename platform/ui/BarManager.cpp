@@ -449,12 +449,16 @@ TBarTreeCombo::TBarTreeCombo(TBarManager *manager)
   layout->addWidget(FTree);
   FTree->SetShowHeader(false);
   FTree->setHeaderHidden(true);
-  connect(FTree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-    if (TTreeListNode *node = FTree->Model()->NodeOf(index)) {
-      FPopup->hide();
-      TextEdited(node->Text());
-    }
-  });
+  // A click or Enter chooses; once (the popup is gone after the first).
+  auto choose = [this](const QModelIndex &index) {
+    TTreeListNode *node = FTree->Model()->NodeOf(index);
+    if (!node || !FPopup->isVisible())
+      return;
+    FPopup->hide();
+    TextEdited(node->Text());
+  };
+  connect(FTree, &QTreeView::clicked, this, choose);
+  connect(FTree, &QTreeView::activated, this, choose);
 }
 
 TBarTreeCombo::~TBarTreeCombo() {
@@ -470,22 +474,38 @@ void TBarTreeCombo::ShowPopup(QWidget *anchor) {
   FTree->setFocus();
 }
 
+namespace {
+// Looks and is reached from the keyboard like a combo box; its drop-down is
+// the item's tree.
+class TBarTreeComboControl : public QComboBox {
+public:
+  TBarTreeComboControl(QWidget *parent, TBarTreeCombo *item) : QComboBox(parent), FItem(item) {}
+  void showPopup() override { FItem->ShowPopup(this); }
+
+private:
+  TBarTreeCombo *FItem;
+};
+} // namespace
+
 QWidget *TBarTreeCombo::CreateControl(QWidget *parent) {
-  auto *button = new QToolButton(parent);
-  button->setObjectName(Name() + QStringLiteral("Control"));
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setArrowType(Qt::NoArrow);
-  button->setPopupMode(QToolButton::InstantPopup);
-  connect(button, &QToolButton::clicked, this, [this, button] { ShowPopup(button); });
-  return button;
+  auto *box = new TBarTreeComboControl(parent, this);
+  box->setObjectName(Name() + QStringLiteral("Control"));
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  return box;
 }
 
 void TBarTreeCombo::UpdateControl(QWidget *control) {
-  auto *button = static_cast<QToolButton *>(control);
-  button->setText(Text().isEmpty() ? Caption() : Text());
-  button->setMinimumWidth(Width());
-  button->setToolTip(Hint());
-  button->setEnabled(Enabled());
+  auto *box = static_cast<QComboBox *>(control);
+  // The chosen node's image beside its text; the caption while none is.
+  QIcon icon;
+  const TTreeListNode *node = FTree->FocusedNode();
+  if (!Text().isEmpty() && node && node->Text() == Text() && FTree->Images())
+    icon = FTree->Images()->Icon(node->ImageIndex());
+  box->clear();
+  box->addItem(icon, Text().isEmpty() ? Caption() : Text());
+  box->setMinimumWidth(Width());
+  box->setToolTip(Hint());
+  box->setEnabled(Enabled());
 }
 
 // --- bars -------------------------------------------------------------------------------

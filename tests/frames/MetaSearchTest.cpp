@@ -6,6 +6,9 @@
 
 #include "editor/core/SearchEngine.h"
 #include "frames/DDLFrame.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/EditFm.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/VantixBaseF.h"
@@ -163,4 +166,45 @@ TEST_F(MetaSearchTest, EndStatesOfASearch) {
   EXPECT_FALSE(Window->ThreadStopped());
   ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
   EXPECT_TRUE(Window->SomethingFound());
+}
+
+// The results box on the toolbar holds the same tree; a focus in either
+// tree moves to the same place in the other.
+TEST_F(MetaSearchTest, TheResultsBoxFollowsTheResultsTree) {
+  ASSERT_TRUE(Search("ORDER"));
+  TBarTreeCombo *box = Window->bccResults();
+  TTreeList *dropDown = box->Tree();
+  EXPECT_TRUE(box->Visible());
+  EXPECT_EQ(Dump(dropDown->Root()), Dump(Results()->Root()));
+
+  TTreeListNode *first = Results()->Items(0)->Items(2)->Items(0);
+  Results()->SetFocusedNode(first);
+  ASSERT_NE(dropDown->FocusedNode(), nullptr);
+  EXPECT_EQ(dropDown->FocusedNode(), Window->CorrespondingNode(dropDown, first));
+  EXPECT_EQ(box->Text(), "p_first");
+
+  // The matching lines appear in both trees once the object is shown.
+  Window->ShowResult(first);
+  TTreeListNode *copy = Window->CorrespondingNode(dropDown, first);
+  ASSERT_EQ(copy->Count(), 3);
+  EXPECT_EQ(copy->Items(1)->Text(), "order by id;");
+
+  // Choosing a match in the drop-down focuses it in the results and moves
+  // the editor to it.
+  dropDown->SetFocusedNode(copy->Items(1));
+  box->OnChange(box);
+  ASSERT_EQ(Results()->FocusedNode(), first->Items(1));
+  EXPECT_EQ(Window->frmDDL()->Text().mid(
+                Window->frmDDL()->EditFrame()->smmEdit()->CaretPos(), 5),
+            "order");
+
+  // A new search empties and hides the box until something is found.
+  TSearchInfo info = Window->SearchInfo();
+  info.TextToSearch = QStringLiteral("no such text");
+  Window->SetSearchInfo(info);
+  Window->SetManagerDatabase(Db);
+  EXPECT_FALSE(box->Visible());
+  ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
+  EXPECT_FALSE(box->Visible());
+  EXPECT_EQ(dropDown->Count(), 0);
 }

@@ -1,5 +1,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,37 @@ TEST(BarManager, ControlItemsKeepOneValueForAllTheirControls) {
   combo->SetItemIndex(0); // from code: no change event
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(first->currentText(), QStringLiteral("one"));
+}
+
+// A tree combo is a combo box whose drop-down is the item's tree: a click
+// or Enter on a node chooses it once and the box shows its text.
+TEST(BarManager, TreeComboChoosesANodeOfItsDropDownOnce) {
+  BarWindow w;
+  auto *item = new TBarTreeCombo(w.bm);
+  item->setObjectName(QStringLiteral("btvPlaces"));
+  item->SetCaption(QStringLiteral("Places"));
+  w.toolBar->ItemLinks()->Add(item);
+  w.form->show();
+  ASSERT_EQ(item->Controls().size(), 1);
+  auto *box = qobject_cast<QComboBox *>(item->Controls().at(0));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentText(), QStringLiteral("Places"));
+  TTreeListNode *top = item->Tree()->Add();
+  top->SetText(QStringLiteral("host"));
+  TTreeListNode *leaf = top->AddChild();
+  leaf->SetText(QStringLiteral("db"));
+  int changes = 0;
+  item->OnChange = [&](TBarControlItem *) { ++changes; };
+
+  box->showPopup();
+  ASSERT_TRUE(item->Tree()->isVisible());
+  top->SetExpanded(true);
+  item->Tree()->SetFocusedNode(leaf);
+  QTest::keyClick(item->Tree(), Qt::Key_Return);
+  EXPECT_FALSE(item->Tree()->isVisible());
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(item->Text(), QStringLiteral("db"));
+  EXPECT_EQ(box->currentText(), QStringLiteral("db"));
 }
 
 TEST(BarManager, LayoutStreamCarriesDockPlacesVisibilityAndLinks) {
