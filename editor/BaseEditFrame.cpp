@@ -50,6 +50,15 @@ QColor SchemeColor(const TCustomEditorFontStyle *Style, const QColor &Fallback) 
   return Fallback;
 }
 
+// The background colour of a scheme's style; invalid when the style has none.
+QColor SchemeBackground(const TCustomEditorFontStyle *Style) {
+  TColor c = 0;
+  if (Style->UseBackgroundColor() && TryEditorColorTextToColor(Style->BackgroundColor(), c) &&
+      c >= 0)
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return QColor();
+}
+
 // A red dot: the record button.
 QIcon RecordIcon() {
   QPixmap pixmap(12, 12);
@@ -314,6 +323,12 @@ void TBaseEditFrame::ApplySettings() {
     indicator(5, scheme->SQL()->WrongSymbol(), SB::INDIC_SQUIGGLE);
     indicator(6, scheme->SQL()->TableAlias(), SB::INDIC_TEXTFORE);
     indicator(7, scheme->SQL()->Variable(), SB::INDIC_TEXTFORE);
+    // The debugger's line marks in the scheme's background colours.
+    const TEditorColorsDebugger *debugger = scheme->Debugger();
+    FsmmEdit->SetDebugLineColors({SchemeBackground(debugger->ExecutionPoint()),
+                                  SchemeBackground(debugger->Breakpoint()),
+                                  SchemeBackground(debugger->DisabledBreakpoint()),
+                                  SchemeBackground(debugger->ErrorLine())});
   }
   UpdateStatusBarText();
   FMisprintTimer->start();

@@ -29,6 +29,7 @@ constexpr int kDebugArrowMarker = 15;
 constexpr int kDebugLineMarker = 16;
 constexpr int kBreakpointLineMarker = 17;
 constexpr int kLineStateMarker = 18;
+constexpr int kDisabledBreakpointLineMarker = 19;
 constexpr int kLeadingMarkers = 0x3FFF | (1 << kDebugArrowMarker); // bookmarks, breakpoints
 
 // Indicators of the link ranges and of the search mark.
@@ -480,6 +481,7 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   markerDefine(RightArrow, kDebugArrowMarker);
   markerDefine(Background, kDebugLineMarker);
   markerDefine(Background, kBreakpointLineMarker);
+  markerDefine(Background, kDisabledBreakpointLineMarker);
   markerDefine(FullRectangle, kLineStateMarker);
   Sci(SB::SCI_INDICSETSTYLE, kLinkColorIndicator, SB::INDIC_TEXTFORE);
   Sci(SB::SCI_INDICSETSTYLE, kLinkLineIndicator, SB::INDIC_PLAIN);
@@ -601,13 +603,22 @@ void TSQLUniMemo::ApplyFormats() {
     c.setAlpha(80);
     return c;
   };
-  setMarkerBackgroundColor(tint(formatColor(QStringLiteral("Exception"), true, QColor(0x80, 0, 0))),
-                           kErrorLineMarker);
-  setMarkerBackgroundColor(
-      tint(formatColor(QStringLiteral("Debug line"), true, p.color(QPalette::Link))),
-      kDebugLineMarker);
-  setMarkerBackgroundColor(tint(formatColor(QStringLiteral("Breakpoint"), true, red)),
-                           kBreakpointLineMarker);
+  // The scheme's colour first, then the highlighter's style, then our own.
+  auto lineColor = [&](const QColor &scheme, const char *style, const QColor &fallback) {
+    return tint(scheme.isValid() ? scheme : formatColor(QLatin1String(style), true, fallback));
+  };
+  FDrawnLineColors[dlmErrorLine] =
+      lineColor(FDebugLineColors.ErrorLine, "Exception", QColor(0x80, 0, 0));
+  FDrawnLineColors[dlmExecutionPoint] =
+      lineColor(FDebugLineColors.ExecutionPoint, "Debug line", p.color(QPalette::Link));
+  FDrawnLineColors[dlmBreakpoint] = lineColor(FDebugLineColors.Breakpoint, "Breakpoint", red);
+  FDrawnLineColors[dlmDisabledBreakpoint] =
+      lineColor(FDebugLineColors.DisabledBreakpoint, "Disabled breakpoint",
+                p.color(QPalette::PlaceholderText));
+  setMarkerBackgroundColor(FDrawnLineColors[dlmErrorLine], kErrorLineMarker);
+  setMarkerBackgroundColor(FDrawnLineColors[dlmExecutionPoint], kDebugLineMarker);
+  setMarkerBackgroundColor(FDrawnLineColors[dlmBreakpoint], kBreakpointLineMarker);
+  setMarkerBackgroundColor(FDrawnLineColors[dlmDisabledBreakpoint], kDisabledBreakpointLineMarker);
   setMarkerBackgroundColor(red, kBreakpointMarker[bpsEnabled]);
   setMarkerForegroundColor(red.darker(), kBreakpointMarker[bpsEnabled]);
   setMarkerBackgroundColor(p.color(QPalette::Window), kBreakpointMarker[bpsDisabled]);
@@ -824,6 +835,11 @@ QList<QPair<int, int>> TSQLUniMemo::SearchMarks() const {
 // ---------------------------------------------------------------------------
 // Properties
 
+void TSQLUniMemo::SetDebugLineColors(const TDebugLineColors &Colors) {
+  FDebugLineColors = Colors;
+  ApplyFormats();
+}
+
 void TSQLUniMemo::SetErrorLine(int Value) {
   FErrorLine = Value;
   FShowErrors = Value >= 0;
@@ -887,7 +903,8 @@ void TSQLUniMemo::SetShowErrors(bool Value) {
 void TSQLUniMemo::UpdateMarkers() {
   for (int m : kBreakpointMarker)
     markerDeleteAll(m);
-  for (int m : {kErrorLineMarker, kDebugArrowMarker, kDebugLineMarker, kBreakpointLineMarker})
+  for (int m : {kErrorLineMarker, kDebugArrowMarker, kDebugLineMarker, kBreakpointLineMarker,
+                kDisabledBreakpointLineMarker})
     markerDeleteAll(m);
   const int count = lines();
   if (FShowErrors && FErrorLine >= 0 && FErrorLine < count)
@@ -904,8 +921,12 @@ void TSQLUniMemo::UpdateMarkers() {
       if (!b || b->Line() < 0 || b->Line() >= count)
         continue;
       markerAdd(b->Line(), kBreakpointMarker[b->Style()]);
-      if (b->Style() == bpsEnabled && b->Line() != FCurrentDebugLine)
+      if (b->Line() == FCurrentDebugLine)
+        continue;
+      if (b->Style() == bpsEnabled)
         markerAdd(b->Line(), kBreakpointLineMarker);
+      else if (b->Style() == bpsDisabled)
+        markerAdd(b->Line(), kDisabledBreakpointLineMarker);
     }
   }
   // Breakpoints go into the band their list names.

@@ -269,6 +269,18 @@ public:
   // point gmExecutionPoint. A null picture keeps the symbol.
   enum : int { gmBreakpoint = 10, gmExecutionPoint = 15 };
   void SetGutterImage(int Mark, const QPixmap &Image);
+  // The background colours of the debugger's line marks, from the colour
+  // scheme; an invalid colour leaves the highlighter's (or the built-in) one.
+  struct TDebugLineColors {
+    QColor ExecutionPoint;
+    QColor Breakpoint;
+    QColor DisabledBreakpoint;
+    QColor ErrorLine;
+  };
+  void SetDebugLineColors(const TDebugLineColors &Colors);
+  // The colour a line mark is drawn in now.
+  enum TDebugLineMark { dlmExecutionPoint, dlmBreakpoint, dlmDisabledBreakpoint, dlmErrorLine };
+  QColor DebugLineColor(TDebugLineMark Mark) const { return FDrawnLineColors[Mark]; }
   // The hint over a bookmark in the leading gutter band; none when empty.
   std::function<QString(int Bookmark)> OnBookmarkHint;
   // The hint at a point of the viewport; empty off a bookmark.
@@ -394,6 +406,8 @@ private:
   bool FShowErrors = false;
   bool FDebugMode = false;
   int FErrorLine = -1;
+  TDebugLineColors FDebugLineColors;
+  QColor FDrawnLineColors[4];
   int FCurrentDebugLine = -1;
   bool FHideSelection = false;
   int FMaxUndo = 0;

@@ -3,6 +3,7 @@
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
 #include "editor/core/EditorOptions.h"
+#include "editor/core/EditorSchemes.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/WindowMessages.h"
@@ -416,6 +417,33 @@ TEST(EditFrame, StatusPanelsFollowTheEditor) {
   f.frame->SetReadOnly(true);
   EXPECT_EQ(f.Panel(5), QString());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&f.window, QStringLiteral("EditFrame")));
+}
+
+// The debugger's line marks take the colour scheme's backgrounds where the
+// scheme gives one; a style without a background keeps the built-in colour.
+TEST(EditFrame, DebugLineMarksUseTheSchemeColours) {
+  TEditorProperties settings;
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  TEditorColorsDebugger *debugger = settings.GetActiveScheme()->Debugger();
+  for (TEditorFgBgFontStyle *style : {debugger->ExecutionPoint(), debugger->Breakpoint()})
+    style->SetUseBackgroundColor(false);
+  f.frame->SetEditorProperties(&settings);
+  const QColor builtIn = memo->DebugLineColor(TSQLUniMemo::dlmBreakpoint);
+
+  debugger->ExecutionPoint()->SetUseBackgroundColor(true);
+  debugger->ExecutionPoint()->SetBackgroundColor(QStringLiteral("#102030"));
+  debugger->Breakpoint()->SetBackgroundColor(QStringLiteral("#A0B0C0"));
+  f.frame->SetEditorProperties(&settings);
+  // Red first in the colour text; the mark tints the line.
+  const QColor execution = memo->DebugLineColor(TSQLUniMemo::dlmExecutionPoint);
+  EXPECT_EQ(execution.rgb(), QColor(0x10, 0x20, 0x30).rgb());
+  EXPECT_LT(execution.alpha(), 255);
+  // A colour the style does not use is not taken.
+  EXPECT_EQ(memo->DebugLineColor(TSQLUniMemo::dlmBreakpoint), builtIn);
+  debugger->Breakpoint()->SetUseBackgroundColor(true);
+  f.frame->SetEditorProperties(&settings);
+  EXPECT_EQ(memo->DebugLineColor(TSQLUniMemo::dlmBreakpoint).rgb(), QColor(0xA0, 0xB0, 0xC0).rgb());
 }
 
 // A window whose status bar and progress bar are lent to its editor frames
