@@ -173,7 +173,9 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
   connect(FsmmEdit, &QsciScintillaBase::SCN_AUTOCCANCELLED, this, [this] { FComplPos = 0; });
   connect(FsmmEdit, &QsciScintillaBase::SCN_MARGINCLICK, this,
           [this](int position, int, int margin) {
-            if (margin == 1 || margin == 2 || margin == 3)
+            // The editor itself answers clicks on the line numbers (its
+            // gutter bag is there).
+            if (margin == 2 || margin == 3)
               FsmmEdit->SetCaretPos(FsmmEdit->ByteToPos(position));
           });
   connect(FsmmEdit, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
@@ -351,7 +353,7 @@ void TBaseEditFrame::SetDebugMode(bool Value) {
   FsmmEdit->SetBreakpointsBand(0);
   FsmmEdit->setMarginWidth(0, Value ? 16 : 0);
   // Without the breakpoint band the bookmarks show in the numbers' band.
-  FsmmEdit->setMarginMarkerMask(1, Value ? 0 : 0x3FF);
+  FsmmEdit->setMarginMarkerMask(1, (Value ? 0 : 0x3FF) | TSQLUniMemo::NumberBandMarks);
   if (Value && EditorProperties())
     if (TEditorScheme *scheme = EditorProperties()->GetActiveScheme())
       FsmmEdit->setMarginsForegroundColor(
@@ -938,8 +940,74 @@ void TBaseEditFrame::BuildEditorMenu() {
   add(FQuickCodeSubMenu, "sqlUnindent");
   FQuickCodeSubMenu->menuAction()->setVisible(!FReadOnly);
   FsmmEdit->SetPopupMenu(FPopupMenu);
+  FsmmEdit->OnGutterBagClick = [this](int Line, const QPoint &GlobalPos) {
+    ShowGutterBagMenu(Line, GlobalPos);
+  };
   connect(FPopupMenu, &QMenu::aboutToShow, this, [this] { EditorMenuPopup(); });
   connect(FPopupMenu, &QMenu::aboutToHide, this, [this] { EditorMenuCloseUp(); });
+}
+
+QMenu *TBaseEditFrame::GutterBagPopupMenu() {
+  if (FGutterBagPopupMenu)
+    return FGutterBagPopupMenu;
+  FGutterBagPopupMenu = new QMenu(this);
+  FGutterBagPopupMenu->setObjectName(QStringLiteral("pmGutterBag"));
+  auto *toggle = FGutterBagPopupMenu->addMenu(QStringLiteral("Toggle Bookmarks"));
+  toggle->setObjectName(QStringLiteral("GutterBagToggleBookmarks"));
+  auto *go = FGutterBagPopupMenu->addMenu(QStringLiteral("Go to Bookmarks"));
+  go->setObjectName(QStringLiteral("GutterBagGotoBookmarks"));
+  bool group = true;
+  for (const char *name :
+       {"sqlCut", "sqlCopy", "sqlPaste", "", "sqlLowerCase", "sqlUpperCase", "sqlToggleCase", "",
+        "sqlIndent", "sqlUnindent", "", "sqlToggleComment"}) {
+    if (!*name) {
+      group = true;
+      continue;
+    }
+    if (QAction *a = Action(QLatin1String(name))) {
+      if (group)
+        FGutterBagPopupMenu->addSeparator();
+      FGutterBagPopupMenu->addAction(a);
+      group = false;
+    }
+  }
+  return FGutterBagPopupMenu;
+}
+
+void TBaseEditFrame::ShowGutterBagMenu(int Line, const QPoint &GlobalPos) {
+  QMenu *menu = GutterBagPopupMenu();
+  TsqlBaseAction::UpdateActions();
+  // The bag's bookmarks: those on the lines of its selection.
+  int lineFrom = Line, indexFrom = 0, lineTo = Line, indexTo = 0;
+  if (FsmmEdit->hasSelectedText())
+    FsmmEdit->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  auto *toggle = menu->findChild<QMenu *>(QStringLiteral("GutterBagToggleBookmarks"));
+  auto *go = menu->findChild<QMenu *>(QStringLiteral("GutterBagGotoBookmarks"));
+  toggle->clear();
+  go->clear();
+  for (int n = 0; n < 10; ++n) {
+    const int pos = FsmmEdit->BookmarkPos(n);
+    if (pos < 0)
+      continue;
+    const int line = FsmmEdit->LineOfPos(pos);
+    if (line < lineFrom || line > lineTo)
+      continue;
+    QAction *t = Action(QStringLiteral("sqlBookmarkToggleAction%1").arg(n));
+    t->setCheckable(true);
+    t->setChecked(true);
+    toggle->addAction(t);
+    go->addAction(Action(QStringLiteral("sqlBookmarkGotoAction%1").arg(n)));
+  }
+  toggle->menuAction()->setVisible(!toggle->isEmpty());
+  go->menuAction()->setVisible(!go->isEmpty());
+  // A bag stands for a selection: its commands show their keys.
+  for (QAction *a : menu->actions())
+    if (auto *command = qobject_cast<TsqlCustomCommandAction *>(a)) {
+      const QKeySequence keys = CommandShortcut(FsmmEdit, command->Command());
+      if (a->shortcut().isEmpty() && !keys.isEmpty())
+        a->setShortcut(keys);
+    }
+  menu->popup(GlobalPos);
 }
 
 void TBaseEditFrame::EditorMenuPopup() {

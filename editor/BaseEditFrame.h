@@ -147,6 +147,10 @@ public:
   bool IsLoadingFile() const { return !FThreadTerminated; }
   bool ErrorOnLoading() const { return FErrorOnLoading; }
   QMenu *PopupMenu() const { return FPopupMenu; }
+  // The menu of a click on the gutter bag: the bag's bookmarks and the
+  // editing commands for its selection. Built on first use.
+  QMenu *GutterBagPopupMenu();
+  void ShowGutterBagMenu(int Line, const QPoint &GlobalPos);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
   bool ShowModified() const { return FShowModified; }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QCursor>
 #include <QHelpEvent>
 #include <QTimer>
 #include <QToolTip>
@@ -30,6 +31,7 @@ constexpr int kDebugLineMarker = 16;
 constexpr int kBreakpointLineMarker = 17;
 constexpr int kLineStateMarker = 18;
 constexpr int kDisabledBreakpointLineMarker = 19;
+constexpr int kGutterBagMarker = TSQLUniMemo::gmGutterBag;
 constexpr int kLeadingMarkers = 0x3FFF | (1 << kDebugArrowMarker); // bookmarks, breakpoints
 
 // Indicators of the link ranges and of the search mark.
@@ -465,7 +467,8 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   setMarginWidth(kLeadingMargin, 16);
   setMarginMarkerMask(kLeadingMargin, kLeadingMarkers);
   setMarginType(kNumberMargin, NumberMargin);
-  setMarginMarkerMask(kNumberMargin, 0);
+  setMarginMarkerMask(kNumberMargin, NumberBandMarks);
+  setMarginSensitivity(kNumberMargin, true);
   setMarginLineNumbers(kNumberMargin, true);
   setMarginType(kLineStateMargin, SymbolMargin);
   setMarginWidth(kLineStateMargin, 3);
@@ -483,6 +486,12 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   markerDefine(Background, kBreakpointLineMarker);
   markerDefine(Background, kDisabledBreakpointLineMarker);
   markerDefine(FullRectangle, kLineStateMarker);
+  markerDefine(RightTriangle, kGutterBagMarker);
+  connect(this, &QsciScintilla::marginClicked, this, [this](int margin, int line) {
+    if (margin == kNumberMargin)
+      NumberBandClicked(line);
+  });
+  connect(this, &QsciScintilla::selectionChanged, this, [this] { UpdateGutterBag(); });
   Sci(SB::SCI_INDICSETSTYLE, kLinkColorIndicator, SB::INDIC_TEXTFORE);
   Sci(SB::SCI_INDICSETSTYLE, kLinkLineIndicator, SB::INDIC_PLAIN);
   Sci(SB::SCI_INDICSETSTYLE, kSearchIndicator, SB::INDIC_ROUNDBOX);
@@ -1587,9 +1596,36 @@ QString TSQLUniMemo::GutterHintAt(const QPoint &Pos) const {
 }
 
 void TSQLUniMemo::SetGutterImage(int Mark, const QPixmap &Image) {
-  if (Image.isNull() || Mark < 0 || Mark > gmExecutionPoint || Mark == kErrorLineMarker)
+  if (Image.isNull() || Mark < 0 || (Mark > gmExecutionPoint && Mark != gmGutterBag) ||
+      Mark == kErrorLineMarker)
     return;
   markerDefine(Image, Mark);
+}
+
+void TSQLUniMemo::UpdateGutterBag() {
+  int line = -1;
+  if (hasSelectedText() && OnSetGutterBag) {
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (OnSetGutterBag(lineFrom))
+      line = lineFrom;
+  }
+  if (line == FGutterBagLine)
+    return;
+  markerDeleteAll(kGutterBagMarker);
+  FGutterBagLine = line;
+  if (line >= 0)
+    markerAdd(line, kGutterBagMarker);
+}
+
+void TSQLUniMemo::NumberBandClicked(int Line) {
+  // The bag moves with the text: ask the editor where it is now.
+  const bool onBag = FGutterBagLine >= 0 && (markersAtLine(Line) & (1 << kGutterBagMarker));
+  if (onBag && OnGutterBagClick) {
+    OnGutterBagClick(Line, QCursor::pos());
+    return;
+  }
+  setCursorPosition(Line, 0);
 }
 
 bool TSQLUniMemo::ContextMenuOnLeadingBand() const {

@@ -267,7 +267,9 @@ public:
   // Gutter pictures instead of the drawn symbols: bookmarks 0 to 9 are
   // marks 0 to 9, breakpoints gmBreakpoint plus their style, the execution
   // point gmExecutionPoint. A null picture keeps the symbol.
-  enum : int { gmBreakpoint = 10, gmExecutionPoint = 15 };
+  enum : int { gmBreakpoint = 10, gmExecutionPoint = 15, gmGutterBag = 20 };
+  // The line-number band's marks: the gutter bag.
+  static constexpr int NumberBandMarks = 1 << gmGutterBag;
   void SetGutterImage(int Mark, const QPixmap &Image);
   // The background colours of the debugger's line marks, from the colour
   // scheme; an invalid colour leaves the highlighter's (or the built-in) one.
@@ -281,6 +283,15 @@ public:
   // The colour a line mark is drawn in now.
   enum TDebugLineMark { dlmExecutionPoint, dlmBreakpoint, dlmDisabledBreakpoint, dlmErrorLine };
   QColor DebugLineColor(TDebugLineMark Mark) const { return FDrawnLineColors[Mark]; }
+  // A selection's gutter bag: a mark in the line-number band at the
+  // selection's first line, shown when the handler accepts it; a click on
+  // it reports the line and the screen point. Other clicks in that band
+  // move the caret to the clicked line.
+  std::function<bool(int Line)> OnSetGutterBag;
+  std::function<void(int Line, const QPoint &GlobalPos)> OnGutterBagClick;
+  int GutterBagLine() const { return FGutterBagLine; }
+  // What a click in the line-number band at a line does.
+  void NumberBandClicked(int Line);
   // The hint over a bookmark in the leading gutter band; none when empty.
   std::function<QString(int Bookmark)> OnBookmarkHint;
   // The hint at a point of the viewport; empty off a bookmark.
@@ -406,6 +417,8 @@ private:
   bool FShowErrors = false;
   bool FDebugMode = false;
   int FErrorLine = -1;
+  int FGutterBagLine = -1;
+  void UpdateGutterBag();
   TDebugLineColors FDebugLineColors;
   QColor FDrawnLineColors[4];
   int FCurrentDebugLine = -1;

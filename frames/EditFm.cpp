@@ -100,6 +100,9 @@ void TEditFrame::SetGutterImages() {
   memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsEnabled, picture(221));
   memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsDisabled, picture(498));
   memo->SetGutterImage(TSQLUniMemo::gmExecutionPoint, picture(233));
+  memo->SetGutterImage(TSQLUniMemo::gmGutterBag, picture(65));
+  // Every selection gets its bag.
+  memo->OnSetGutterBag = [](int) { return true; };
 }
 
 void TEditFrame::AfterLocalize() {

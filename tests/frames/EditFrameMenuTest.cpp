@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QTest>
 #include <QToolTip>
 #include <QCheckBox>
 #include <QMenu>
@@ -209,6 +210,51 @@ TEST(EditFrameMenu, ABookmarkInTheGutterShowsItsHint) {
   QHelpEvent help(QEvent::ToolTip, QPoint(4, y), memo->viewport()->mapToGlobal(QPoint(4, y)));
   QCoreApplication::sendEvent(memo->viewport(), &help);
   EXPECT_EQ(QToolTip::text(), QStringLiteral("Bookmark 3"));
+}
+
+// A selection shows its bag in the line-number band at its first line; a
+// click on the bag opens the bag's menu with the bookmarks of its lines, a
+// click on another line number moves the caret there.
+TEST(EditFrameMenu, ASelectionsGutterBagOpensItsMenu) {
+  MenuFrame f;
+  f.Frame->resize(400, 200);
+  f.Frame->show();
+  TSQLUniMemo *memo = f.Frame->smmEdit();
+  f.Frame->SetText(QStringLiteral("select 1\nselect 2\nselect 3\nselect 4"));
+  memo->SetBookmark(3, memo->PosOfLine(2));
+  memo->SetBookmark(5, memo->PosOfLine(3));
+  EXPECT_EQ(memo->GutterBagLine(), -1);
+  memo->SetSel(memo->PosOfLine(1) + 2, memo->PosOfLine(2) + 3);
+  ASSERT_EQ(memo->GutterBagLine(), 1);
+  EXPECT_TRUE(memo->markersAtLine(1) & TSQLUniMemo::NumberBandMarks);
+
+  memo->setMarginWidth(1, QStringLiteral("00000")); // line numbers shown, as the options do
+  auto numberBand = [memo](int line) {
+    const int x = memo->marginWidth(0) + memo->marginWidth(1) / 2;
+    int y = memo->textHeight(0) / 2;
+    for (int l = 0; l < line; ++l)
+      y += memo->textHeight(l);
+    return QPoint(x, y);
+  };
+  QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, numberBand(1));
+  QMenu *menu = f.Frame->GutterBagPopupMenu();
+  ASSERT_TRUE(menu->isVisible());
+  auto *toggle = menu->findChild<QMenu *>(QStringLiteral("GutterBagToggleBookmarks"));
+  ASSERT_EQ(toggle->actions().size(), 1) << "only the bookmark on the selection's lines";
+  EXPECT_TRUE(toggle->actions().at(0)->isChecked());
+  QStringList names;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator() && !a->menu())
+      names << a->objectName();
+  EXPECT_EQ(names, QStringList({"sqlCut", "sqlCopy", "sqlPaste", "sqlLowerCase", "sqlUpperCase",
+                                "sqlToggleCase", "sqlIndent", "sqlUnindent", "sqlToggleComment"}));
+  EXPECT_TRUE(memo->hasSelectedText()) << "the click keeps the selection";
+  menu->hide();
+
+  QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, numberBand(3));
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_EQ(memo->LineOfPos(memo->CaretPos()), 3);
+  EXPECT_EQ(memo->GutterBagLine(), -1);
 }
 
 TEST(EditFrameMenu, AddingAMisprintToTheDictionaryAsksFirst) {
