@@ -3,6 +3,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
+#include "appcore/ExplorerTreeNode.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ToolOptions.h"
 #include "foundation/localization/MessageStrings.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "shell/ActionList.h"
 #include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
@@ -25,6 +28,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenu>
@@ -187,9 +192,26 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   });
 
   TBarManager *manager = BarManager();
+  FpmPrevObjs = manager->CreatePopupMenu(QStringLiteral("pmPrevObjs"));
+  FpmPrevObjs->OnPopup = [this](TBarPopupMenu *) { FillHistoryDropDown(true); };
+  FpmNextObjs = manager->CreatePopupMenu(QStringLiteral("pmNextObjs"));
+  FpmNextObjs->OnPopup = [this](TBarPopupMenu *) { FillHistoryDropDown(false); };
+  FpmStyles = manager->CreatePopupMenu(QStringLiteral("pmStyles"));
+  for (QAction *action : {FaBoth, FaDependent, FaDependOn})
+    FpmStyles->ItemLinks()->Add(manager->CreateActionButton(action));
   for (QAction *action :
-       {FaRefresh, FaSaveAsImage, FaPrevObj, FaNextObj, FaShowSubObj, FaSelObj, FaStyle})
-    bmBar1()->ItemLinks()->Add(manager->CreateActionButton(action));
+       {FaRefresh, FaSaveAsImage, FaPrevObj, FaNextObj, FaShowSubObj, FaSelObj, FaStyle}) {
+    TBarButton *button = manager->CreateActionButton(action);
+    TBarPopupMenu *dropDown = action == FaPrevObj   ? FpmPrevObjs
+                              : action == FaNextObj ? FpmNextObjs
+                              : action == FaStyle   ? FpmStyles
+                                                    : nullptr;
+    if (dropDown) {
+      button->SetButtonStyle(TBarButton::bsDropDown);
+      button->SetDropDownMenu(dropDown);
+    }
+    bmBar1()->ItemLinks()->Add(button);
+  }
   TNavBarGroup *object = NavBar()->AddGroup(QStringLiteral("Object"), QStringLiteral("ngObject"));
   TNavBarGroup *layoutGroup =
       NavBar()->AddGroup(QStringLiteral("Diagram Layout"), QStringLiteral("ngStyle"));
@@ -204,9 +226,34 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   link(object, FaNextObj, QStringLiteral("nbiNextObj"));
   link(object, FaShowSubObj, QStringLiteral("nbiShowSubObj"));
   link(object, FaSelObj, QStringLiteral("nbiSelObj"));
-  link(layoutGroup, FaBoth, QStringLiteral("nbiBoth"));
-  link(layoutGroup, FaDependent, QStringLiteral("nbiDependent"));
-  link(layoutGroup, FaDependOn, QStringLiteral("nbiDependOn"));
+  // The layout group holds the layout choice; choosing runs its action.
+  FicbStyle = new TAdvancedImageComboBox;
+  FicbStyle->setObjectName(QStringLiteral("icbStyle"));
+  FicbStyle->SetImageList(SharedMenuImages());
+  AddImageComboItem(FicbStyle, QStringLiteral("Show all"), MenuImageIndex(607), int(dtBoth));
+  AddImageComboItem(FicbStyle, QStringLiteral("Show Root depends on"), MenuImageIndex(608),
+                    int(dtDependent));
+  AddImageComboItem(FicbStyle, QStringLiteral("Show depending on Root"), MenuImageIndex(609),
+                    int(dtDependOn));
+  auto *styleControl = new QWidget;
+  auto *styleLayout = new QVBoxLayout(styleControl);
+  styleLayout->setContentsMargins(4, 4, 4, 4);
+  styleLayout->addWidget(FicbStyle);
+  layoutGroup->SetControl(styleControl);
+  connect(FicbStyle, &QComboBox::currentIndexChanged, this, [this](int index) {
+    const int value = FicbStyle->ItemValue(index).toInt();
+    QAction *action = value == dtDependent  ? FaDependent
+                      : value == dtDependOn ? FaDependOn
+                                            : FaBoth;
+    FStyleFromCombo = true;
+    action->trigger();
+    FStyleFromCombo = false;
+  });
+
+  // Nodes dragged from the explorer set the root.
+  FdtvDep->setAcceptDrops(true);
+  FdtvDep->viewport()->setAcceptDrops(true);
+  FdtvDep->viewport()->installEventFilter(this);
 
   TBaseToolOptions *tools = Tools();
   FaShowSubObj->setChecked(tools && tools->ShowSubObjectsInDepTree());
@@ -277,9 +324,84 @@ void TfmBaseDepTree::SetStyle(TDependencyType style) {
    : style == dtDependOn ? FaDependOn
                          : FaBoth)
       ->setChecked(true);
+  const int image = style == dtDependent ? 608 : style == dtDependOn ? 609 : 607;
+  FaStyle->setIcon(SharedMenuImages()->Icon(MenuImageIndex(image)));
+  if (!FStyleFromCombo)
+    for (int i = 0; i < FicbStyle->count(); ++i)
+      if (FicbStyle->ItemValue(i).toInt() == int(style)) {
+        const QSignalBlocker blocker(FicbStyle);
+        FicbStyle->setCurrentIndex(i);
+      }
   if (TBaseToolOptions *tools = Tools())
     tools->SetDepTreeViewStyle(style);
   FdtvDep->SetViewStyle(style);
+}
+
+void TfmBaseDepTree::FillHistoryDropDown(bool back) {
+  TBarPopupMenu *menu = back ? FpmPrevObjs : FpmNextObjs;
+  // The buttons of the last opening go; the history may have changed since.
+  QList<TBarItem *> old;
+  for (int i = 0; i < menu->ItemLinks()->Count(); ++i)
+    old << menu->ItemLinks()->Items(i)->Item();
+  menu->ItemLinks()->Clear();
+  for (TBarItem *item : std::as_const(old))
+    BarManager()->DeleteItem(item);
+  int category = BarManager()->IndexOfCategory(QStringLiteral("Objects"));
+  if (category < 0)
+    category = BarManager()->AddCategory(QStringLiteral("Objects"));
+  const QList<TDepTreeEntry> entries = HistoryMenu(back);
+  for (int n = 0; n < entries.size(); ++n) {
+    TBarButton *button =
+        BarManager()->CreateButton(QStringLiteral("bb%1History%2")
+                                       .arg(back ? QLatin1String("Prev") : QLatin1String("Next"))
+                                       .arg(n),
+                                   entries[n].first, category);
+    button->LinkAction()->setIcon(SharedMenuImages()->Icon(MenuImageIndex(entries[n].second)));
+    button->OnClick = [this, back, n](TBarItem *) { MoveInHistory(back, n); };
+    menu->ItemLinks()->Add(button);
+  }
+  menu->RebuildMenu();
+}
+
+bool TfmBaseDepTree::CanDropNode(const TTreeListNode *node) const {
+  if (!node)
+    return false;
+  const auto *explorerNode = dynamic_cast<const IExplorerTreeNode *>(node->Object());
+  const TExplorerObject *object = explorerNode ? explorerNode->Data() : nullptr;
+  TBaseServer *server = GetServerKind();
+  return server && server->IsDBObject(object ? object->ObjType() : node->ImageIndex());
+}
+
+void TfmBaseDepTree::DropNode(const TTreeListNode *node) {
+  if (!CanDropNode(node))
+    return;
+  const auto *explorerNode = dynamic_cast<const IExplorerTreeNode *>(node->Object());
+  const TExplorerObject *object = explorerNode ? explorerNode->Data() : nullptr;
+  const QString name = object ? object->GetDisplayName() : node->Text();
+  const int image = object ? object->ObjType() : node->ImageIndex();
+  if (!SetObject(name, image) && FThreadTerminated)
+    ShowNoDependencies();
+}
+
+bool TfmBaseDepTree::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FdtvDep->viewport()) {
+    const auto type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+      auto *drop = static_cast<QDropEvent *>(event);
+      auto *source = qobject_cast<TTreeList *>(drop->source());
+      const QList<TTreeListNode *> nodes = source ? source->DragNodes() : QList<TTreeListNode *>();
+      const TTreeListNode *node = nodes.isEmpty() ? nullptr : nodes.first();
+      if (!CanDropNode(node)) {
+        drop->ignore();
+        return true;
+      }
+      drop->acceptProposedAction();
+      if (type == QEvent::Drop)
+        DropNode(node);
+      return true;
+    }
+  }
+  return TfmBaseDBDepend::eventFilter(watched, event);
 }
 
 void TfmBaseDepTree::ShowSubObjectsToggled() {

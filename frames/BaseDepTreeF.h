@@ -18,10 +18,13 @@
 
 class QAction;
 class QProgressBar;
+class TAdvancedImageComboBox;
+class TBarPopupMenu;
 class TDepItem;
 class TImgObjDepTreeView;
 class TMetaRepository;
 class TStatusBar;
+class TTreeListNode;
 class TWaitingFrame;
 class TfmBaseDepTree;
 
@@ -73,6 +76,18 @@ public:
   QAction *aShowSubObj() const { return FaShowSubObj; }
   QAction *aRefresh() const { return FaRefresh; }
   QAction *aSaveAsImage() const { return FaSaveAsImage; }
+  QAction *aStyle() const { return FaStyle; }
+  // The layout choice of the navigation bar: "Show all", "Show Root depends
+  // on", "Show depending on Root" (values 0, 1, 2).
+  TAdvancedImageComboBox *icbStyle() const { return FicbStyle; }
+  // The drop-downs of Previous and Next (rebuilt each time they open) and
+  // of the layout button.
+  TBarPopupMenu *HistoryDropDown(bool back) const { return back ? FpmPrevObjs : FpmNextObjs; }
+  TBarPopupMenu *StyleDropDown() const { return FpmStyles; }
+  // Whether a node dragged from an explorer tree may be dropped on the
+  // picture, and the drop itself: the node's object becomes the root.
+  bool CanDropNode(const TTreeListNode *node) const;
+  void DropNode(const TTreeListNode *node);
   TDepTreeThread *Thread() const { return FThread.get(); }
   bool ThreadTerminated() const { return FThreadTerminated; }
   QString StatusText() const;
@@ -124,8 +139,15 @@ private:
   void ChooseRoot();
   static void PushFront(QList<TDepTreeEntry> &history, const TDepTreeEntry &entry);
   void ContextPopup(const QPoint &pos);
+  void FillHistoryDropDown(bool back);
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
   TImgObjDepTreeView *FdtvDep;
+  TAdvancedImageComboBox *FicbStyle;
+  TBarPopupMenu *FpmPrevObjs;
+  TBarPopupMenu *FpmNextObjs;
+  TBarPopupMenu *FpmStyles;
+  bool FStyleFromCombo = false;
   TWaitingFrame *FfrmWaiting;
   TStatusBar *FStatus;
   QProgressBar *FpbProgress;

@@ -7,7 +7,10 @@
 
 #include "appcore/ToolOptions.h"
 #include "frames/DepTreeView.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "shell/VantixBaseF.h"
 #include "shell/WindowMessages.h"
 
@@ -125,6 +128,54 @@ TEST_F(DepTreeWindowTest, OneLoadThenRootsByClickAndHistory) {
   // An object the graph does not hold says so.
   EXPECT_FALSE(Window->SetObject("nothing", 2));
   EXPECT_EQ(Window->dtvDep()->Root(), nullptr);
+}
+
+// The history drop-downs list the history and move along it; the layout
+// choice of the navigation bar, the layout button and the layout actions
+// agree; a node dragged from a tree sets the root.
+TEST_F(DepTreeWindowTest, DropDownsLayoutChoiceAndDroppedNodes) {
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Window->SetObject("v", 28));
+  Click("t", 2);
+  Click("w", 28);
+  TBarPopupMenu *back = Window->HistoryDropDown(true);
+  back->OnPopup(back);
+  ASSERT_EQ(back->ItemLinks()->Count(), 2);
+  EXPECT_EQ(back->ItemLinks()->Items(0)->Item()->Caption(), "t");
+  back->ItemLinks()->Items(1)->Item()->Click();
+  EXPECT_EQ(Root(), "v");
+  EXPECT_EQ(Titles(Window->NextObjs()), "t,w");
+  // Opened again, it lists the history as it is now.
+  back->OnPopup(back);
+  EXPECT_EQ(back->ItemLinks()->Count(), 0);
+  TBarPopupMenu *forward = Window->HistoryDropDown(false);
+  forward->OnPopup(forward);
+  ASSERT_EQ(forward->ItemLinks()->Count(), 2);
+  EXPECT_EQ(forward->ItemLinks()->Items(1)->Item()->Caption(), "w");
+
+  TAdvancedImageComboBox *choice = Window->icbStyle();
+  ASSERT_EQ(choice->count(), 3);
+  choice->setCurrentIndex(1);
+  EXPECT_TRUE(Window->aDependent()->isChecked());
+  EXPECT_EQ(Settings().Tools()->DepTreeViewStyle(), dtDependent);
+  Window->aBoth()->trigger();
+  EXPECT_EQ(choice->currentIndex(), 0);
+  Window->aStyle()->trigger(); // the layout button goes on to the next layout
+  EXPECT_EQ(choice->currentIndex(), 1);
+  EXPECT_EQ(Window->StyleDropDown()->ItemLinks()->Count(), 3);
+  Window->aBoth()->trigger();
+
+  TTreeList source;
+  TTreeListNode *view = source.Add();
+  view->SetText("w");
+  view->SetImageIndex(28);
+  TTreeListNode *database = source.Add();
+  database->SetText("deps");
+  database->SetImageIndex(0);
+  EXPECT_TRUE(Window->CanDropNode(view));
+  EXPECT_FALSE(Window->CanDropNode(database));
+  Window->DropNode(view);
+  EXPECT_EQ(Root(), "w");
 }
 
 TEST_F(DepTreeWindowTest, ARenameInTheExplorerRelabelsTheBox) {
