@@ -95,6 +95,9 @@ void TfmViewView::FormCreate() {
   FnbiCopyList = NavBar()->CreateItem(FFieldsFm->aCopyListToClipboard()->text(),
                                       QStringLiteral("nbiCopyList"));
   FnbiCopyList->SetAction(FFieldsFm->aCopyListToClipboard());
+  FnbiExportList =
+      NavBar()->CreateItem(FFieldsFm->aExportList()->text(), QStringLiteral("nbiExportList"));
+  FnbiExportList->SetAction(FFieldsFm->aExportList());
   cxPages()->OnChange = [this, pagesChanged = cxPages()->OnChange] {
     if (pagesChanged)
       pagesChanged();
@@ -109,8 +112,11 @@ void TfmViewView::FillObjectNavBarGroup() {
   RefreshNavBar();
   ngObject()->SetCaption(GetObjectTypeNames(4));
   FFieldsFm->aCopyListToClipboard()->setEnabled(FFieldsFm->ItemCount() > 0);
-  if (FFieldsFm->ItemCount() > 0)
+  FFieldsFm->aExportList()->setEnabled(FFieldsFm->ItemCount() > 0);
+  if (FFieldsFm->ItemCount() > 0) {
     ngObject()->CreateLink(FnbiCopyList);
+    ngObject()->CreateLink(FnbiExportList);
+  }
   ngObject()->SetVisible(ngObject()->LinkCount() > 0);
 }
 

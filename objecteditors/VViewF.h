@@ -65,6 +65,7 @@ private:
   TTabSheet *FtsFields;
   TFieldsFrame *FFieldsFm = nullptr;
   TNavBarItem *FnbiCopyList = nullptr;
+  TNavBarItem *FnbiExportList = nullptr;
 };
 
 bool ShowViewEditor(const QString &name, TManagerDatabase *database);

@@ -108,7 +108,9 @@ TEST_F(ViewEditorTest, TheFieldsPageListsTheColumnsReadOnlyAndFollowsTheSelect) 
   // on the page the Object group copies the quoted names
   w->cxPages()->SetActivePage(w->tsFields());
   EXPECT_EQ(w->ngObject()->Caption(), GetObjectTypeNames(4));
-  ASSERT_EQ(w->ngObject()->LinkCount(), 1);
+  ASSERT_EQ(w->ngObject()->LinkCount(), 2);
+  EXPECT_EQ(w->ngObject()->Links(1)->Item()->Action(), w->FieldsFm()->aExportList());
+  EXPECT_TRUE(w->FieldsFm()->aExportList()->isEnabled());
   EXPECT_TRUE(w->ngObject()->Visible());
   w->ngObject()->Links(0)->Item()->Action()->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "`a`\r\n`b`\r\n");
