@@ -29,6 +29,7 @@ const QHash<int, QString> &Texts() {
       {36860, QStringLiteral("%d error(s) found")},
       {36870, QStringLiteral("No error found")},
       {38140, QStringLiteral("%s - Line %d: %s")},
+      {38223, QStringLiteral("Map value %s is not valid")},
       {38224, QStringLiteral("The value \"%s\" is not a boolean value")},
       {38225, QStringLiteral("CSV parse error:")},
       {38226, QStringLiteral("Line: %d")},

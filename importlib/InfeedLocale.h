@@ -31,6 +31,7 @@ enum : int {
   ErrorsFound = 36860,
   NoErrorFound = 36870,
   ErrorLine = 38140,
+  MapValueNotValid = 38223,
   NotBoolean = 38224,
   CSVParseError = 38225,
   CSVLine = 38226,

@@ -1,0 +1,73 @@
+#include "importlib/office/Infeed3BaseDocumentFile.h"
+
+#include "platform/office/Zip.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+TBaseDocumentFile::~TBaseDocumentFile() = default;
+
+void TBaseDocumentFile::SetFileName(const QString &Value) {
+  FFileName = Value;
+  FLoaded = false;
+}
+
+void TBaseDocumentFile::Clear() {
+  FFileName.clear();
+  FLoaded = false;
+}
+
+void TBaseDocumentFile::Load() {
+  if (FFileName.isEmpty())
+    throw EInfeedError(QStringLiteral("File name is not defined"));
+  if (!QFileInfo(FFileName).isFile())
+    throw EInfeedError(QStringLiteral("File %1 not found").arg(FFileName));
+  if (FLoaded)
+    return;
+  TZipReader package(FFileName, FMaxPackageSize);
+  if (package.Count() == 0)
+    return;
+  LoadFromPackage(package);
+  FLoaded = true;
+}
+
+QString TBaseDocumentFile::ResolveTarget(const QString &SourcePart, const QString &Target) {
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+  QString target = Target;
+  // Some writers use the Windows delimiter; a part name never holds one.
+  target.replace(u'\\', u'/');
+  if (target.isEmpty() || scheme.match(target).hasMatch() || target.startsWith(QLatin1String("//")))
+    throw EDocumentFileError(
+        QStringLiteral("The target \"%1\" is not a part of the package").arg(Target));
+  QStringList parts;
+  if (!target.startsWith(u'/')) {
+    parts = SourcePart.split(u'/', Qt::SkipEmptyParts);
+    if (!parts.isEmpty())
+      parts.removeLast();
+  }
+  // A fragment or query never names a part.
+  target = target.section(u'#', 0, 0).section(u'?', 0, 0);
+  for (const QString &segment : target.split(u'/', Qt::SkipEmptyParts)) {
+    if (segment == QLatin1String("."))
+      continue;
+    if (segment == QLatin1String("..")) {
+      if (parts.isEmpty())
+        throw EDocumentFileError(
+            QStringLiteral("The target \"%1\" is outside the package").arg(Target));
+      parts.removeLast();
+      continue;
+    }
+    parts.append(segment);
+  }
+  if (parts.isEmpty())
+    throw EDocumentFileError(
+        QStringLiteral("The target \"%1\" is not a part of the package").arg(Target));
+  return parts.join(u'/');
+}
+
+QByteArray TBaseDocumentFile::ReadPart(TZipReader &Package, const QString &Name) {
+  const int index = Package.IndexOf(Name);
+  if (index < 0)
+    throw EDocumentFileError(QStringLiteral("The package has no part %1").arg(Name));
+  return Package.Read(index);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "importlib/Infeed3.h"
+
+#include <QByteArray>
+#include <QString>
+
+class TZipReader;
+
+// The base of the office documents the import reads (XLSX, DOCX, ODS, ODT):
+// zip packages of XML parts. Load opens the package and hands it to the
+// format's reader, which reads the parts it needs by name, in memory; nothing
+// of the package is written to disk. The package reader refuses entry names
+// that climb out of the package or are absolute, checks every part against
+// its CRC and caps what the package may unpack to.
+class TBaseDocumentFile {
+public:
+  TBaseDocumentFile() = default;
+  virtual ~TBaseDocumentFile();
+  TBaseDocumentFile(const TBaseDocumentFile &) = delete;
+  TBaseDocumentFile &operator=(const TBaseDocumentFile &) = delete;
+
+  const QString &FileName() const { return FFileName; }
+  // Always clears Loaded, also for the same name.
+  void SetFileName(const QString &Value);
+  // The format reader has run on a package with entries.
+  bool Loaded() const { return FLoaded; }
+  void Clear();
+  // Raises "File name is not defined" or "File %s not found"; a second Load
+  // of the same file reads nothing again; a package without entries leaves
+  // Loaded false. Errors of the package or of its parts reach the caller.
+  void Load();
+
+  // The cap on the package's unpacked size (the sum of its parts).
+  qint64 MaxPackageSize() const { return FMaxPackageSize; }
+  void SetMaxPackageSize(qint64 Value) { FMaxPackageSize = Value; }
+
+  // The part a relationship target names, as an entry name of the package:
+  // a target starting with "/" from the package root, any other from the
+  // folder of SourcePart; "." and ".." are resolved. A target that leaves
+  // the package (a scheme, or ".." above the root) raises.
+  static QString ResolveTarget(const QString &SourcePart, const QString &Target);
+  // The bytes of a part; raises when the package has no part of that name.
+  static QByteArray ReadPart(TZipReader &Package, const QString &Name);
+
+protected:
+  // Reads the format's parts from the package.
+  virtual void LoadFromPackage(TZipReader &Package) = 0;
+
+private:
+  QString FFileName;
+  bool FLoaded = false;
+  qint64 FMaxPackageSize = qint64(1) << 31;
+};
+
+// A document that is not of its format (a part missing, a part not readable).
+class EDocumentFileError : public EInfeedError {
+public:
+  using EInfeedError::EInfeedError;
+};

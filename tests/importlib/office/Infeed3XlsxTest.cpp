@@ -1,0 +1,414 @@
+#include "importlib/office/Infeed3Xlsx.h"
+
+#include "platform/rtl/DateUtils.h"
+#include "tests/importlib/office/OfficeFixture.h"
+
+namespace {
+
+QByteArray Xml(const QByteArray &Body) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + Body;
+}
+
+const QByteArray kMain =
+    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+QByteArray Worksheet(const QByteArray &Rows, const QByteArray &Tail = {}) {
+  return Xml("<worksheet " + kMain + "><sheetData>" + Rows + "</sheetData>" + Tail +
+             "</worksheet>");
+}
+
+// A workbook part, its relationships (sheet n is rId(n + 1), the shared
+// strings and styles rId1) and the parts of the sheets.
+struct TBook {
+  struct TSheet {
+    QByteArray Name, State, Target, Part;
+  };
+  std::vector<TSheet> Sheets;
+  QByteArray Shared, Styles, WorkbookPr;
+
+  OfficeFixture::TParts Parts() const {
+    QByteArray sheets, rels;
+    OfficeFixture::TParts parts;
+    for (size_t i = 0; i < Sheets.size(); ++i) {
+      const QByteArray id = "rId" + QByteArray::number(int(i) + 2);
+      sheets += "<sheet name=\"" + Sheets[i].Name + "\" sheetId=\"" +
+                QByteArray::number(int(i) + 1) + "\"" +
+                (Sheets[i].State.isEmpty() ? "" : " state=\"" + Sheets[i].State + "\"") +
+                " r:id=\"" + id + "\"/>";
+      const QByteArray target = Sheets[i].Target.isEmpty()
+                                    ? "worksheets/sheet" + QByteArray::number(int(i) + 1) + ".xml"
+                                    : Sheets[i].Target;
+      rels += "<Relationship Id=\"" + id +
+              "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "worksheet\" Target=\"" +
+              target + "\"/>";
+      if (!Sheets[i].Part.isNull()) {
+        QString name = QString::fromUtf8(target);
+        name = name.startsWith(u'/') ? name.mid(1) : QStringLiteral("xl/") + name;
+        parts.push_back({name, Sheets[i].Part});
+      }
+    }
+    parts.push_back(
+        {QStringLiteral("xl/workbook.xml"), Xml("<workbook " + kMain + ">" + WorkbookPr +
+                                                "<sheets>" + sheets + "</sheets></workbook>")});
+    parts.push_back({QStringLiteral("xl/_rels/workbook.xml.rels"),
+                     Xml("<Relationships "
+                         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" +
+                         rels + "</Relationships>")});
+    if (!Shared.isEmpty())
+      parts.push_back(
+          {QStringLiteral("xl/sharedStrings.xml"), Xml("<sst " + kMain + ">" + Shared + "</sst>")});
+    if (!Styles.isEmpty())
+      parts.push_back({QStringLiteral("xl/styles.xml"),
+                       Xml("<styleSheet " + kMain + ">" + Styles + "</styleSheet>")});
+    return parts;
+  }
+};
+
+// Styles by index: 0 general, 1 date (14), 2 date and time (22), 3 percent
+// (10), 4 custom dd/mm/yyyy (165), 5 custom 0.000 (166), 6 custom date
+// code above the custom range (200), 7 time (20).
+const QByteArray kStyles =
+    "<numFmts count=\"3\"><numFmt numFmtId=\"165\" formatCode=\"dd/mm/yyyy\"/>"
+    "<numFmt numFmtId=\"166\" formatCode=\"0.000\"/><numFmt numFmtId=\"200\" "
+    "formatCode=\"dd/mm/yyyy\"/></numFmts><cellXfs count=\"8\"><xf numFmtId=\"0\"/><xf "
+    "numFmtId=\"14\"/><xf numFmtId=\"22\"/><xf numFmtId=\"10\"/><xf numFmtId=\"165\"/><xf "
+    "numFmtId=\"166\"/><xf numFmtId=\"200\"/><xf numFmtId=\"20\"/></cellXfs>";
+
+TFormatSettings RunSettings() {
+  TFormatSettings s;
+  s.DecimalSeparator = u',';
+  s.DateSeparator = u'-';
+  s.TimeSeparator = u':';
+  s.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+  s.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  return s;
+}
+
+class Infeed3Xlsx : public OfficeFixture {
+protected:
+  // Loads the package with the run settings above.
+  std::unique_ptr<TXlsxFile> Open(const TBook &Book, bool Hidden = false, bool Fill = false) {
+    auto file = std::make_unique<TXlsxFile>();
+    file->Workbook().SetSettings(RunSettings());
+    file->Workbook().SetLoadHiddenSheets(Hidden);
+    file->Workbook().SetNeedFillMerge(Fill);
+    file->SetFileName(Package(QStringLiteral("book.xlsx"), Book.Parts()));
+    file->Load();
+    return file;
+  }
+
+  void PrepareImport(TInfeed3Xlsx &Importer, TMemoryDataSet &Table, const QString &File,
+                     const QStringList &Map) {
+    Importer.SetDataSet(&Table);
+    Importer.SetFileName(File);
+    Importer.SetMap(Map);
+    Importer.SetAddType(TInfeedAddType::Append);
+    Importer.Formats().SetDecimalSeparator(QLatin1Char('.'));
+  }
+};
+
+} // namespace
+
+TEST_F(Infeed3Xlsx, CellsGiveTheirDisplayTexts) {
+  struct {
+    QByteArray Cell;
+    QString Text;
+  } cases[] = {
+      {"t=\"s\"><v>0</v>", QStringLiteral("a\rb")},
+      {"t=\"s\"><v>1</v>", QStringLiteral("a_x000d_b")},
+      {"t=\"s\"><v>2</v>", QStringLiteral("rich text")},
+      {"t=\"s\"><v>3</v>", QStringLiteral("漢字")},
+      {"t=\"s\"><v>99</v>", QString()},
+      {"t=\"b\"><v>1</v>", QStringLiteral("True")},
+      {"t=\"b\"><v>0</v>", QStringLiteral("False")},
+      {"s=\"1\"><v>45000</v>", QStringLiteral("2023-03-15")},
+      {"s=\"2\"><v>45000.5</v>", QStringLiteral("2023-03-15 12:00:00")},
+      {"s=\"2\"><v>45000</v>", QStringLiteral("2023-03-15")},
+      {"s=\"3\"><v>0.1234</v>", QStringLiteral("12,34%")},
+      {"s=\"3\"><v>0.5</v>", QStringLiteral("50,00%")},
+      {"s=\"3\"><v>1.2E-3</v>", QStringLiteral("0,12%")},
+      {"s=\"4\"><v>45000</v>", QStringLiteral("2023-03-15")},
+      {"s=\"5\"><v>1.5</v>", QStringLiteral("1,5")},
+      {"s=\"6\"><v>45000</v>", QStringLiteral("45000")},
+      {"s=\"7\"><v>0.75</v>", QStringLiteral("18:00:00")},
+      {"s=\"7\" t=\"e\"><v>#VALUE!</v>", QStringLiteral("#VALUE!")},
+      {"t=\"str\"><v>abc</v>", QStringLiteral("abc")},
+      {"t=\"inlineStr\"><is><t>xyz</t></is>", QStringLiteral("xyz")},
+      {"t=\"inlineStr\"><is><r><t>Hel</t></r><r><t xml:space=\"preserve\">lo _x000D_</t></r>"
+       "<rPh><t>ignored</t></rPh></is>",
+       QStringLiteral("Hello \r")},
+      {"><v>12.5</v>", QStringLiteral("12,5")},
+      {"s=\"1\"><v>not a number</v>", QStringLiteral("not a number")},
+  };
+  QByteArray rows;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    rows += "<row r=\"" + QByteArray::number(int(i) + 1) + "\"><c r=\"A" +
+            QByteArray::number(int(i) + 1) + "\" " + cases[i].Cell + "</c></row>";
+  TBook book;
+  book.Shared = "<si><t>a_x000D_b</t></si><si><t>a_x000d_b</t></si>"
+                "<si><r><t xml:space=\"preserve\">rich </t></r><r><t>text</t></r></si>"
+                "<si><t>漢字</t><rPh sb=\"0\" eb=\"2\"><t>かんじ</t></rPh></si>";
+  book.Styles = kStyles;
+  book.Sheets = {{"Data", {}, {}, Worksheet(rows)}};
+  auto file = Open(book);
+  ASSERT_TRUE(file->Loaded());
+  const TXlsxWorkSheet &sheet = *file->Workbook().WorkSheets().GetFirstSheet();
+  EXPECT_EQ(sheet.RowCount(), int(std::size(cases)));
+  EXPECT_EQ(sheet.ColCount(), 1);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(sheet.DataCells().Cells(0, int(i)), cases[i].Text) << cases[i].Cell.constData();
+
+  // The 1904 date system counts from 1904-01-01.
+  book.WorkbookPr = "<workbookPr date1904=\"1\"/>";
+  book.Sheets = {{"Data", {}, {}, Worksheet("<row><c r=\"A1\" s=\"1\"><v>0</v></c></row>")}};
+  auto file1904 = Open(book);
+  EXPECT_TRUE(file1904->Workbook().Date1904());
+  EXPECT_EQ(file1904->Workbook().WorkSheets().Items(0)->DataCells().Cells(0, 0),
+            QStringLiteral("1904-01-01"));
+}
+
+TEST_F(Infeed3Xlsx, SheetsFollowTheWorkbookAndItsRelationships) {
+  TBook book;
+  book.Shared = "<si><t>top</t></si>";
+  book.Sheets = {
+      {"First",
+       {},
+       "/xl/worksheets/one.xml",
+       Worksheet("<row r=\"2\"><c r=\"C2\"><v>7</v></c></row>")},
+      {"Secret", "hidden", {}, Worksheet("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>")},
+      {"Deep", "veryHidden", {}, Worksheet("<row><c r=\"A1\"><v>1</v></c></row>")},
+      {"Chart",
+       {},
+       "chartsheets/sheet1.xml",
+       Xml("<chartsheet " + kMain + "><drawing r:id=\"rId1\"/></chartsheet>")},
+      {"Merged",
+       "visible",
+       {},
+       Worksheet("<row r=\"2\"><c r=\"B2\"><v>5</v></c><c r=\"C2\"/><c r=\"D2\"><v>9</v></c></row>"
+                 "<row r=\"3\"><c><v>1</v></c><c><v>2</v></c></row>",
+                 "<mergeCells count=\"1\"><mergeCell ref=\"B2:D2\"/></mergeCells>")},
+  };
+  auto shown = Open(book);
+  const TXlsxWorkSheetList &sheets = shown->Workbook().WorkSheets();
+  ASSERT_EQ(sheets.Count(), 3);
+  EXPECT_EQ(sheets.GetSheetByName(QStringLiteral("first"))->DataCells().Cells(2, 1),
+            QStringLiteral("7"))
+      << "a target from the package root";
+  EXPECT_EQ(sheets.GetSheetByName(QStringLiteral("Secret")), nullptr);
+  const TXlsxWorkSheet &chart = *sheets.GetSheetByName(QStringLiteral("Chart"));
+  EXPECT_EQ(chart.RowCount(), 0);
+  EXPECT_EQ(chart.ColCount(), 0);
+  const TXlsxWorkSheet &merged = *sheets.GetSheetByID(6);
+  ASSERT_EQ(merged.MergeCells().size(), 1u);
+  EXPECT_EQ(merged.MergeCells()[0].Value, QStringLiteral("5"));
+  EXPECT_EQ(merged.DataCells().Cells(2, 1), QString());
+  EXPECT_EQ(merged.DataCells().Cells(3, 1), QStringLiteral("9"));
+  EXPECT_EQ(RowOf(merged.DataCells(), 2, 2), (QStringList{"1", "2"}))
+      << "cells without a reference follow one another in their row";
+
+  auto all = Open(book, true, true);
+  const TXlsxWorkSheetList &every = all->Workbook().WorkSheets();
+  ASSERT_EQ(every.Count(), 4);
+  const TXlsxWorkSheet &secret = *every.GetSheetByName(QStringLiteral("SECRET"));
+  EXPECT_TRUE(secret.IsHidden());
+  EXPECT_EQ(secret.DataCells().Cells(0, 0), QStringLiteral("top"));
+  EXPECT_EQ(every.GetSheetByName(QStringLiteral("Deep")), nullptr) << "very hidden, never";
+  const TXlsxWorkSheet &filled = *every.GetSheetByName(QStringLiteral("Merged"));
+  EXPECT_EQ(filled.DataCells().Cells(2, 1), QStringLiteral("5"));
+  EXPECT_EQ(filled.DataCells().Cells(3, 1), QStringLiteral("5"));
+}
+
+TEST_F(Infeed3Xlsx, BrokenAndHostilePackagesAreRefused) {
+  auto error = [&](const TParts &parts) {
+    TXlsxFile file;
+    file.SetFileName(Package(QStringLiteral("bad.xlsx"), parts));
+    const QString message = ErrorOf([&] { file.Load(); });
+    EXPECT_FALSE(file.Loaded());
+    return message;
+  };
+  auto sheet = [](const QByteArray &target, const QByteArray &part) {
+    TBook book;
+    book.Sheets = {{"S", {}, target, part}};
+    return book.Parts();
+  };
+  TParts escaping = sheet("../../outside.xml", QByteArray());
+  EXPECT_EQ(error(escaping),
+            QStringLiteral("The target \"../../outside.xml\" is outside the package"));
+  EXPECT_EQ(error(sheet("file:///etc/passwd", QByteArray())),
+            QStringLiteral("The target \"file:///etc/passwd\" is not a part of the package"));
+  EXPECT_EQ(error(sheet("worksheets/missing.xml", QByteArray())),
+            QStringLiteral("The package has no part xl/worksheets/missing.xml"));
+  EXPECT_TRUE(
+      error(sheet({}, "<worksheet><sheetData><row>"))
+          .startsWith(QStringLiteral("The part xl/worksheets/sheet1.xml is not well-formed XML")));
+  EXPECT_EQ(error(sheet({}, Worksheet("<row><c r=\"A1048577\"><v>1</v></c></row>"))),
+            QStringLiteral("The cell A1048577 of xl/worksheets/sheet1.xml is outside the "
+                           "worksheet's range"));
+  EXPECT_TRUE(error({{QStringLiteral("../evil.xml"), "x"}}).contains(QStringLiteral("unsafe")));
+  {
+    // Entities of a document type are not expanded.
+    TXlsxFile file;
+    file.SetFileName(Package(QStringLiteral("laughs.xlsx"),
+                             sheet({}, Xml("<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+                                           "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><worksheet " +
+                                           kMain +
+                                           "><sheetData><row><c r=\"A1\" t=\"str\"><v>&b;</v>"
+                                           "</c></row></sheetData></worksheet>"))));
+    ErrorOf([&] { file.Load(); });
+    if (file.Loaded())
+      EXPECT_FALSE(file.Workbook().WorkSheets().Items(0)->DataCells().Cells(0, 0).contains(
+          QStringLiteral("aaaa")));
+  }
+
+  TXlsxFile file;
+  EXPECT_EQ(ErrorOf([&] { file.Load(); }), QStringLiteral("File name is not defined"));
+  file.SetFileName(FDir.filePath(QStringLiteral("none.xlsx")));
+  EXPECT_EQ(ErrorOf([&] { file.Load(); }),
+            QStringLiteral("File %1 not found").arg(FDir.filePath(QStringLiteral("none.xlsx"))));
+  file.SetFileName(Write(QStringLiteral("plain.xlsx"), "not a zip archive at all, not at all"));
+  EXPECT_FALSE(ErrorOf([&] { file.Load(); }).isEmpty());
+  file.SetFileName(Package(QStringLiteral("empty.xlsx"), {}));
+  file.Load();
+  EXPECT_FALSE(file.Loaded()) << "a package without parts";
+  EXPECT_EQ(ErrorOf([&] { file.Workbook().WorkSheets().GetFirstSheet(); }),
+            QStringLiteral("Sheets Count must be > 0!"));
+}
+
+TEST_F(Infeed3Xlsx, RecordsRunToTheLastRowOfTheirSheet) {
+  QByteArray rows;
+  for (int r = 1; r <= 10; ++r)
+    if (r != 4)
+      rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) +
+              "\"><v>" + QByteArray::number(r * 10) + "</v></c>" +
+              (r <= 3 ? "<c r=\"B" + QByteArray::number(r) + "\" t=\"str\"><v>b" +
+                            QByteArray::number(r) + "</v></c>"
+                      : "") +
+              "</row>";
+  TBook book;
+  book.Sheets = {{"Data", {}, {}, Worksheet(rows)},
+                 {"Other", {}, {}, Worksheet("<row><c r=\"A1\"><v>1</v></c></row>")}};
+  const QString path = Package(QStringLiteral("run.xlsx"), book.Parts());
+  {
+    TMemoryDataSet table({{"a", F::ftWideString}});
+    TInfeed3Xlsx importer;
+    PrepareImport(importer, table, path, {"a=A1-COLFINISH"});
+    importer.Execute();
+    ASSERT_EQ(table.Rows.size(), 10u);
+    EXPECT_EQ(table.Value(0, "a"), QVariant(QStringLiteral("10")));
+    EXPECT_EQ(table.Value(3, "a"), QVariant(QString())) << "an empty cell inside the rows";
+    EXPECT_EQ(table.Value(9, "a"), QVariant(QStringLiteral("100")));
+    EXPECT_EQ(importer.ImportedRecs(), 10);
+    EXPECT_EQ(importer.TotalRecCount(), 10);
+  }
+  {
+    TMemoryDataSet table({{"a", F::ftWideString}, {"b", F::ftWideString}});
+    TInfeed3Xlsx importer;
+    PrepareImport(importer, table, path, {"a=A1-COLFINISH", "b=[Data]B1-B3"});
+    importer.SetSkipFirstRows(2);
+    importer.SetImportEmptyRows(false);
+    importer.Execute();
+    ASSERT_EQ(table.Rows.size(), 7u) << "rows 3 to 10, less the empty fourth";
+    EXPECT_EQ(table.Value(0, "a"), QVariant(QStringLiteral("30")));
+    EXPECT_EQ(table.Value(0, "b"), QVariant(QStringLiteral("b3")))
+        << "the first range of every line is moved by skipped rows";
+    EXPECT_EQ(table.Value(1, "b"), QVariant(QString()));
+  }
+  {
+    TMemoryDataSet table({{"a", F::ftWideString}});
+    TInfeed3Xlsx importer;
+    PrepareImport(importer, table, path, {"a=[Nowhere]A1-COLFINISH"});
+    importer.Execute();
+    EXPECT_TRUE(table.Rows.empty()) << "a sheet that is not there ends the field";
+    importer.SetMap({"a=[:3]A1-A5"});
+    importer.Execute();
+    EXPECT_EQ(table.Rows.size(), 1u) << "sheet number 3 is the relationship rId3, Other";
+  }
+  {
+    TMemoryDataSet table({{"a", F::ftWideString}});
+    TInfeed3Xlsx importer;
+    PrepareImport(importer, table, path, {"a=ROWSTART"});
+    EXPECT_EQ(ErrorOf([&] { importer.Execute(); }),
+              QStringLiteral("Map value ROWSTART1-COLFINISH is not valid"));
+    EXPECT_TRUE(table.Rows.empty());
+  }
+
+  TInfeed3Xlsx settings;
+  settings.SetSheetName(QStringLiteral("Data"));
+  settings.SetLoadHiddenSheet(true);
+  settings.SetNeedFillMerge(true);
+  settings.SetSkipFirstRows(3);
+  const QString config = FDir.filePath(QStringLiteral("xlsx.ini"));
+  settings.SaveConfiguration(config);
+  TInfeed3Xlsx back;
+  back.LoadConfiguration(config);
+  EXPECT_EQ(back.SheetName(), QStringLiteral("Data"));
+  EXPECT_TRUE(back.LoadHiddenSheet());
+  EXPECT_TRUE(back.NeedFillMerge());
+  EXPECT_EQ(back.SkipFirstRows(), 3);
+  EXPECT_TRUE(ReadFile(config).contains(QStringLiteral("[XLSX_OPTIONS]")));
+}
+
+// The awkward values of a sheet LibreOffice wrote come back unchanged.
+TEST_F(Infeed3Xlsx, AWorkbookOfLibreOfficeImports) {
+  const QString fods =
+      Write(QStringLiteral("awkward.fods"), R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+ <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ta2" style:family="table"><style:table-properties table:display="false"/></style:style>
+</office:automatic-styles>
+<office:body><office:spreadsheet>
+<table:table table:name="Awkward">
+<table:table-row>
+<table:table-cell office:value-type="string"><text:p>plain</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>a<text:s text:c="2"/>b</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>line1</text:p><text:p>line2</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>smile 😀 Ж</text:p></table:table-cell>
+</table:table-row>
+<table:table-row>
+<table:table-cell office:value-type="float" office:value="12.5"><text:p>12.5</text:p></table:table-cell>
+<table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="2023-03-15"><text:p>2023-03-15</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p><text:s/>lead and trail<text:s/></text:p></table:table-cell>
+<table:table-cell/>
+</table:table-row>
+<table:table-row>
+<table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="1" office:value-type="string"><text:p>merged</text:p></table:table-cell>
+<table:covered-table-cell/>
+</table:table-row>
+</table:table>
+<table:table table:name="Hidden" table:style-name="ta2">
+<table:table-row><table:table-cell office:value-type="string"><text:p>secret</text:p></table:table-cell></table:table-row>
+</table:table>
+</office:spreadsheet></office:body></office:document>
+)");
+  const QString xlsx = Convert(fods, QStringLiteral("xlsx"), QStringLiteral("xlsx"));
+  TXlsxFile file;
+  file.Workbook().SetSettings(RunSettings());
+  file.Workbook().SetNeedFillMerge(true);
+  file.SetFileName(xlsx);
+  file.Load();
+  const TXlsxWorkSheetList &sheets = file.Workbook().WorkSheets();
+  ASSERT_EQ(sheets.Count(), 1) << "the hidden sheet is left out";
+  const TVantixWideStringGrid &cells = sheets.Items(0)->DataCells();
+  EXPECT_EQ(RowOf(cells, 0, 4),
+            (QStringList{"plain", "a  b", "line1\nline2", QStringLiteral("smile 😀 Ж")}));
+  EXPECT_EQ(RowOf(cells, 1, 3), (QStringList{"12,5", "2023-03-15", " lead and trail "}));
+  EXPECT_EQ(RowOf(cells, 2, 2), (QStringList{"merged", "merged"}));
+
+  TMemoryDataSet table({{"name", F::ftWideString}, {"amount", F::ftFloat}});
+  TInfeed3Xlsx importer;
+  PrepareImport(importer, table, xlsx, {"name=[awkward]D1-D2", "amount=A2"});
+  importer.SetLoadHiddenSheet(true);
+  importer.Execute();
+  ASSERT_EQ(table.Rows.size(), 2u);
+  EXPECT_EQ(table.Value(0, "name"), QVariant(QStringLiteral("smile 😀 Ж")));
+  EXPECT_EQ(table.Value(0, "amount").toDouble(), 12.5);
+}
