@@ -197,9 +197,5 @@ QString TXmlPartReader::Value() const {
   return FromXml(xmlTextReaderConstValue(FReader));
 }
 
-void TXmlPartReader::Skip() {
-  if (xmlTextReaderNext(FReader) < 0)
-    Fail();
-}
 
 } // namespace DocumentXml

@@ -69,8 +69,6 @@ public:
   QByteArray AttrBytes(const char *LocalName) const;
   bool HasAttr(const char *LocalName) const;
   QString Value() const;
-  // Skips the current element's subtree.
-  void Skip();
 
 private:
   [[noreturn]] void Fail() const;
