@@ -5,6 +5,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+bool SameNameAZ(const QString &A, const QString &B) {
+  if (A.size() != B.size())
+    return false;
+  auto fold = [](QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c; };
+  for (qsizetype i = 0; i < A.size(); ++i)
+    if (fold(A[i]) != fold(B[i]))
+      return false;
+  return true;
+}
+
 TBaseDocumentFile::~TBaseDocumentFile() = default;
 
 void TBaseDocumentFile::SetFileName(const QString &Value) {
@@ -25,6 +35,15 @@ void TBaseDocumentFile::Load() {
   if (FLoaded)
     return;
   TZipReader package(FFileName, FMaxPackageSize);
+  if (package.Count() == 0)
+    return;
+  LoadFromPackage(package);
+  FLoaded = true;
+}
+
+void TBaseDocumentFile::LoadStream(TStream &Stream) {
+  FLoaded = false;
+  TZipReader package(&Stream, FMaxPackageSize);
   if (package.Count() == 0)
     return;
   LoadFromPackage(package);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+class TStream;
 class TZipReader;
 
 // The base of the office documents the import reads (XLSX, DOCX, ODS, ODT):
@@ -30,6 +31,8 @@ public:
   // of the same file reads nothing again; a package without entries leaves
   // Loaded false. Errors of the package or of its parts reach the caller.
   void Load();
+  // Reads a package from a stream (not owned) in place of the file.
+  void LoadStream(TStream &Stream);
 
   // The cap on the package's unpacked size (the sum of its parts).
   qint64 MaxPackageSize() const { return FMaxPackageSize; }
@@ -52,6 +55,10 @@ private:
   bool FLoaded = false;
   qint64 FMaxPackageSize = qint64(1) << 31;
 };
+
+// Sheet and table names compare with the letters a to z folded to upper
+// case; other letters compare as they are.
+bool SameNameAZ(const QString &A, const QString &B);
 
 // A document that is not of its format (a part missing, a part not readable).
 class EDocumentFileError : public EInfeedError {

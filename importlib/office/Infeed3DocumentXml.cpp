@@ -197,5 +197,8 @@ QString TXmlPartReader::Value() const {
   return FromXml(xmlTextReaderConstValue(FReader));
 }
 
+QByteArray TXmlPartReader::ValueBytes() const {
+  return QByteArray(reinterpret_cast<const char *>(xmlTextReaderConstValue(FReader)));
+}
 
 } // namespace DocumentXml

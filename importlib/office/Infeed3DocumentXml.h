@@ -69,6 +69,8 @@ public:
   QByteArray AttrBytes(const char *LocalName) const;
   bool HasAttr(const char *LocalName) const;
   QString Value() const;
+  // The node's text as UTF-8, as the part holds it.
+  QByteArray ValueBytes() const;
 
 private:
   [[noreturn]] void Fail() const;

@@ -17,22 +17,6 @@ const QString SWorkbookPart = QStringLiteral("xl/workbook.xml");
 const QString SWorkbookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
 constexpr int kDays1904 = 1462;
 
-// The letters a to z fold; other letters compare as they are.
-bool SameNameAZ(const QString &A, const QString &B) {
-  if (A.size() != B.size())
-    return false;
-  for (qsizetype i = 0; i < A.size(); ++i) {
-    QChar a = A[i], b = B[i];
-    if (a >= u'a' && a <= u'z')
-      a = QChar(a.unicode() - 32);
-    if (b >= u'a' && b <= u'z')
-      b = QChar(b.unicode() - 32);
-    if (a != b)
-      return false;
-  }
-  return true;
-}
-
 bool ParseNumber(const QByteArray &Text, double &Value) {
   bool ok = false;
   Value = Text.trimmed().toDouble(&ok);
@@ -477,7 +461,7 @@ void TXlsxWorkbook::LoadSheet(TZipReader &Package, const QString &Part, TXlsxWor
         finishCell();
     } else if (reader.IsText()) {
       if (inValue)
-        value += reader.Value().toUtf8();
+        value += reader.ValueBytes();
       else if (inText && phonetic == 0)
         inlineText += reader.Value();
     }

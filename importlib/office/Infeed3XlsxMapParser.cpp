@@ -2,6 +2,7 @@
 
 #include "importlib/Infeed3.h"
 #include "importlib/InfeedLocale.h"
+#include "importlib/office/Infeed3BaseDocumentFile.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ QString TXlsxRangeItem::AsString() const {
 
 bool TXlsxRangeItem::CellInRange(const TXlsxCellPoint &Cell, int ASheetIndex,
                                  const QString &ASheetName) const {
-  const bool sheet = UpperAZ(SheetName) == UpperAZ(ASheetName) || SheetIndex == ASheetIndex ||
+  const bool sheet = SameNameAZ(SheetName, ASheetName) || SheetIndex == ASheetIndex ||
                      (SheetName.isEmpty() && SheetIndex <= 0);
   if (!sheet)
     return false;
