@@ -1,0 +1,388 @@
+#include "importlib/office/Infeed3ODS.h"
+
+#include "importlib/office/Infeed3DocumentXml.h"
+#include "platform/office/Zip.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <algorithm>
+
+using namespace DocumentXml;
+
+namespace {
+
+const QString SOdsOptions = QStringLiteral("ODS_OPTIONS");
+const QString SContentPart = QStringLiteral("content.xml");
+// Cells placed in one document at most: repeat counts multiply, and a few
+// bytes of XML must not stand for billions of cells.
+constexpr qint64 kMaxPlacedCells = qint64(1) << 26;
+constexpr qint64 kMaxBlanks = 65536;
+const QString SLineBreak = QStringLiteral("\r\n");
+
+} // namespace
+
+TODSSpreadSheet *TODSSpreadSheetList::Add() {
+  FItems.push_back(std::make_unique<TODSSpreadSheet>());
+  return FItems.back().get();
+}
+
+TODSSpreadSheet *TODSSpreadSheetList::GetSheetByName(const QString &Name) const {
+  if (Name.isEmpty())
+    return FItems.empty() ? nullptr : FItems.front().get();
+  for (const auto &sheet : FItems)
+    if (SameNameAZ(sheet->Name(), Name))
+      return sheet.get();
+  return nullptr;
+}
+
+// Walks the content part once, table by table. A table inside a cell is a
+// table of its own, except a sub-table, which is laid out inside the cell
+// that holds it.
+class TOdfTableWalk {
+public:
+  TOdfTableWalk(TODSSpreadSheetList &Sheets, bool Expand) : FSheets(Sheets), FExpand(Expand) {}
+
+  void Run(TXmlPartReader &Reader);
+
+private:
+  struct TCell {
+    qint64 Col = 0;
+    qint64 Repeat = 1;
+    qint64 ColSpan = 1;
+    qint64 RowSpan = 1;
+    qint64 SubCols = 0;
+    bool Ignored = false;
+    QString Text;
+    int Paragraphs = 0;
+  };
+  struct TTable {
+    TODSSpreadSheet *Sheet = nullptr;
+    std::unique_ptr<TODSSpreadSheet> Own;
+    qint64 NextRow = 0;
+    qint64 PendingEmpty = 0;
+    qint64 SubFilledUntil = 0;
+    bool InRow = false;
+    qint64 RowStart = 0;
+    qint64 RowRepeat = 1;
+    bool RowHasContent = false;
+    bool AfterSubTable = false;
+    qint64 X = 0;
+    std::vector<TCell> RowCells;
+    bool InCell = false;
+    TCell Cell;
+    bool InParagraph = false;
+    QString Paragraph;
+  };
+
+  qint64 Count(TXmlPartReader &Reader, const char *Name, qint64 Limit) const;
+  void StartTable(TXmlPartReader &Reader);
+  void EndTable();
+  void StartRow(TXmlPartReader &Reader);
+  void EndRow();
+  void StartCell(TXmlPartReader &Reader, bool Covered);
+  void EndCell();
+  void EndParagraph();
+  void Put(TTable &Table, qint64 Col, qint64 Row, const QString &Text);
+  void Place(TTable &Table, const TCell &Cell, qint64 Row);
+  [[noreturn]] void TooLarge() const;
+  QString TableName() const;
+
+  TODSSpreadSheetList &FSheets;
+  bool FExpand;
+  std::vector<std::unique_ptr<TTable>> FStack;
+  qint64 FPlaced = 0;
+};
+
+QString TOdfTableWalk::TableName() const {
+  return FStack.empty() ? QString() : FStack.back()->Sheet->FName;
+}
+
+void TOdfTableWalk::TooLarge() const {
+  throw EDocumentFileError(
+      QStringLiteral("The table %1 is larger than a worksheet can hold").arg(TableName()));
+}
+
+qint64 TOdfTableWalk::Count(TXmlPartReader &Reader, const char *Name, qint64 Limit) const {
+  const QByteArray text = Reader.AttrBytes(Name);
+  if (text.isEmpty())
+    return 1;
+  bool ok = false;
+  const qint64 value = text.trimmed().toLongLong(&ok);
+  if (!ok || value < 1)
+    throw EDocumentFileError(QStringLiteral("The count \"%1\" of %2 in the table %3 is not valid")
+                                 .arg(QString::fromUtf8(text), QLatin1String(Name), TableName()));
+  // Counts beyond the limit matter only where they hold content.
+  return std::min(value, Limit);
+}
+
+void TOdfTableWalk::StartTable(TXmlPartReader &Reader) {
+  auto table = std::make_unique<TTable>();
+  TTable *parent = FStack.empty() ? nullptr : FStack.back().get();
+  if (Reader.HasAttr("is-sub-table") && parent && parent->InCell) {
+    table->Own = std::make_unique<TODSSpreadSheet>();
+    table->Sheet = table->Own.get();
+  } else
+    table->Sheet = FSheets.Add();
+  table->Sheet->FName = Reader.Attr("name");
+  FStack.push_back(std::move(table));
+}
+
+void TOdfTableWalk::EndTable() {
+  std::unique_ptr<TTable> table = std::move(FStack.back());
+  FStack.pop_back();
+  TODSSpreadSheet &sheet = *table->Sheet;
+  sheet.FDataCells.SetColCount(sheet.FColCount);
+  sheet.FDataCells.SetRowCount(sheet.FRowCount);
+  if (!table->Own)
+    return;
+  // A sub-table's top left lies at the cell that holds it.
+  TTable &parent = *FStack.back();
+  parent.Sheet->FIsComplexTable = true;
+  const TVantixWideStringGrid &cells = sheet.FDataCells;
+  for (int r = 0; r < cells.DataRowCount(); ++r)
+    for (int c = 0; c < cells.RowCellCount(r); ++c)
+      if (!cells.CellIsEmpty(c, r))
+        Put(parent, parent.Cell.Col + c, parent.RowStart + r, cells.Cells(c, r));
+  if (sheet.FRowCount > 0 || sheet.FColCount > 0)
+    parent.RowHasContent = true;
+  parent.Cell.SubCols = std::max<qint64>(parent.Cell.SubCols, sheet.FColCount);
+  parent.SubFilledUntil = std::max(parent.SubFilledUntil, parent.RowStart + sheet.FRowCount);
+  parent.AfterSubTable = true;
+}
+
+void TOdfTableWalk::StartRow(TXmlPartReader &Reader) {
+  TTable &t = *FStack.back();
+  t.InRow = true;
+  t.RowRepeat = Count(Reader, "number-rows-repeated", TVantixWideStringGrid::kMaxRows + 1);
+  t.RowStart = std::max(t.NextRow + t.PendingEmpty, t.SubFilledUntil);
+  t.X = 0;
+  t.RowCells.clear();
+  t.RowHasContent = false;
+  t.AfterSubTable = false;
+}
+
+void TOdfTableWalk::EndRow() {
+  TTable &t = *FStack.back();
+  t.InRow = false;
+  if (t.RowCells.empty() && !t.RowHasContent) {
+    // Empty rows count only when content follows them.
+    t.PendingEmpty = std::min<qint64>(t.RowStart + t.RowRepeat - t.NextRow, qint64(1) << 40);
+    return;
+  }
+  if (t.RowStart + t.RowRepeat > TVantixWideStringGrid::kMaxRows)
+    TooLarge();
+  for (qint64 rep = 0; rep < t.RowRepeat; ++rep)
+    for (const TCell &cell : t.RowCells)
+      Place(t, cell, t.RowStart + rep);
+  t.NextRow = t.RowStart + t.RowRepeat;
+  t.PendingEmpty = 0;
+  t.Sheet->FRowCount = std::max<qint64>(t.Sheet->FRowCount, t.NextRow);
+}
+
+void TOdfTableWalk::StartCell(TXmlPartReader &Reader, bool Covered) {
+  TTable &t = *FStack.back();
+  t.InCell = true;
+  t.Cell = TCell();
+  t.Cell.Col = t.X;
+  // After a sub-table its covered neighbours do not move the cursor: the
+  // sub-table moved it across its width.
+  t.Cell.Ignored = Covered && t.AfterSubTable;
+  if (!Covered)
+    t.AfterSubTable = false;
+  constexpr qint64 limit = TVantixWideStringGrid::kMaxCols + 1;
+  t.Cell.Repeat = Count(Reader, "number-columns-repeated", limit);
+  if (!Covered) {
+    t.Cell.ColSpan = Count(Reader, "number-columns-spanned", limit);
+    t.Cell.RowSpan = Count(Reader, "number-rows-spanned", TVantixWideStringGrid::kMaxRows + 1);
+  }
+}
+
+void TOdfTableWalk::EndCell() {
+  TTable &t = *FStack.back();
+  t.InCell = false;
+  if (t.Cell.Ignored)
+    return;
+  t.X = std::min<qint64>(t.X + (t.Cell.SubCols > 0 ? t.Cell.SubCols : t.Cell.Repeat),
+                         TVantixWideStringGrid::kMaxCols + 1);
+  if (!t.Cell.Text.isEmpty())
+    t.RowCells.push_back(std::move(t.Cell));
+}
+
+void TOdfTableWalk::EndParagraph() {
+  TTable &t = *FStack.back();
+  t.InParagraph = false;
+  if (t.Cell.Paragraphs++ > 0)
+    t.Cell.Text += SLineBreak;
+  t.Cell.Text += t.Paragraph;
+  t.Paragraph.clear();
+}
+
+void TOdfTableWalk::Put(TTable &Table, qint64 Col, qint64 Row, const QString &Text) {
+  if (Col >= TVantixWideStringGrid::kMaxCols || Row >= TVantixWideStringGrid::kMaxRows)
+    TooLarge();
+  if (++FPlaced > kMaxPlacedCells)
+    throw EDocumentFileError(
+        QStringLiteral("The document holds more cells than can be read (%1)").arg(kMaxPlacedCells));
+  TODSSpreadSheet &sheet = *Table.Sheet;
+  sheet.FDataCells.SetCells(int(Col), int(Row), Text);
+  sheet.FColCount = std::max<qint64>(sheet.FColCount, Col + 1);
+  sheet.FRowCount = std::max<qint64>(sheet.FRowCount, Row + 1);
+}
+
+void TOdfTableWalk::Place(TTable &Table, const TCell &Cell, qint64 Row) {
+  TODSSpreadSheet &sheet = *Table.Sheet;
+  for (qint64 k = 0; k < Cell.Repeat; ++k) {
+    const qint64 col = Cell.Col + k;
+    if (col + Cell.ColSpan > TVantixWideStringGrid::kMaxCols ||
+        Row + Cell.RowSpan > TVantixWideStringGrid::kMaxRows)
+      TooLarge();
+    const bool spanned = Cell.ColSpan > 1 || Cell.RowSpan > 1;
+    if (spanned && FExpand) {
+      for (qint64 j = 0; j < Cell.ColSpan; ++j)
+        for (qint64 i = 0; i < Cell.RowSpan; ++i)
+          Put(Table, col + j, Row + i, Cell.Text);
+    } else
+      Put(Table, col, Row, Cell.Text);
+    sheet.FColCount = std::max<qint64>(sheet.FColCount, col + Cell.ColSpan);
+    sheet.FRowCount = std::max<qint64>(sheet.FRowCount, Row + Cell.RowSpan);
+  }
+}
+
+void TOdfTableWalk::Run(TXmlPartReader &Reader) {
+  // Notes, comments and frames inside a cell are not its text.
+  int skipDepth = -1;
+  while (Reader.Read()) {
+    const bool start = Reader.IsStart();
+    const bool end = Reader.IsEnd() || (start && Reader.IsEmptyElement());
+    if (skipDepth >= 0) {
+      if (Reader.IsEnd() && Reader.Depth() == skipDepth)
+        skipDepth = -1;
+      continue;
+    }
+    TTable *t = FStack.empty() ? nullptr : FStack.back().get();
+    if (start) {
+      if (Reader.Is("table")) {
+        if (Reader.HasAttr("is-sub-table") && !(t && t->InCell)) {
+          // A sub-table outside a cell has no place to be laid out in.
+          if (!Reader.IsEmptyElement())
+            skipDepth = Reader.Depth();
+          continue;
+        }
+        StartTable(Reader);
+      } else if (!t)
+        continue;
+      else if (t->InCell && (Reader.Is("annotation") || Reader.Is("note") || Reader.Is("frame"))) {
+        if (!Reader.IsEmptyElement())
+          skipDepth = Reader.Depth();
+        continue;
+      } else if (!t->InCell && Reader.Is("table-row"))
+        StartRow(Reader);
+      else if (t->InRow && !t->InCell && Reader.Is("table-cell"))
+        StartCell(Reader, false);
+      else if (t->InRow && !t->InCell && Reader.Is("covered-table-cell"))
+        StartCell(Reader, true);
+      else if (t->InCell && !t->InParagraph && (Reader.Is("p") || Reader.Is("h"))) {
+        t->InParagraph = true;
+        t->Paragraph.clear();
+      } else if (t->InParagraph && Reader.Is("s")) {
+        const qint64 blanks = Count(Reader, "c", kMaxBlanks + 1);
+        if (blanks > kMaxBlanks)
+          throw EDocumentFileError(QStringLiteral("A run of %1 blanks in the table %2 is too long")
+                                       .arg(blanks)
+                                       .arg(TableName()));
+        t->Paragraph += QString(blanks, u' ');
+      } else if (t->InParagraph && Reader.Is("tab"))
+        t->Paragraph += u'\t';
+      else if (t->InParagraph && Reader.Is("line-break"))
+        t->Paragraph += SLineBreak;
+    }
+    if (end && !FStack.empty()) {
+      t = FStack.back().get();
+      if (Reader.Is("table"))
+        EndTable();
+      else if (t->InParagraph && (Reader.Is("p") || Reader.Is("h")))
+        EndParagraph();
+      else if (t->InCell && !t->InParagraph &&
+               (Reader.Is("table-cell") || Reader.Is("covered-table-cell")))
+        EndCell();
+      else if (t->InRow && !t->InCell && Reader.Is("table-row"))
+        EndRow();
+    } else if (!start && t && t->InParagraph && Reader.IsText())
+      t->Paragraph += Reader.Value();
+  }
+}
+
+void TODSWorkbook::Load(TZipReader &Package) {
+  FSpreadSheets.Clear();
+  if (Package.Contains(SContentPart)) {
+    TXmlPartReader reader(TBaseDocumentFile::ReadPart(Package, SContentPart), SContentPart);
+    TOdfTableWalk(FSpreadSheets, !FIsNotExpanding).Run(reader);
+  }
+  if (FSpreadSheets.Count() == 0)
+    throw EDocumentFileError(NoTablesMessage());
+}
+
+// --------------------------------------------------------------- importer
+
+void TInfeed3OdfTables::BeforeImportRun() {
+  // The document is read before the run takes the destination over, so that
+  // a file that does not load leaves the destination as it was. A table
+  // that is not there gives no records.
+  FSheet = LoadTables().GetSheetByName(FSheetName);
+  FTotalRecCount = FSheet ? std::max(0, FSheet->RowCount() - SkipFirstRows()) : 0;
+  TInfeed3::BeforeImportRun();
+}
+
+void TInfeed3OdfTables::AfterImportRun() {
+  FSheet = nullptr;
+  ReleaseTables();
+  TInfeed3::AfterImportRun();
+}
+
+void TInfeed3OdfTables::LoadCurrentRecord() {
+  TInfeedRow &row = *ImportRow();
+  row.ClearValues();
+  FRowIsEmpty = true;
+  for (int i = 0; i < row.Count(); ++i) {
+    TInfeedCol *col = row.Get(i);
+    std::intptr_t k = -1;
+    if (row.MapNameIdxHash().TryGetValue(col->Name(), k) && k >= 0 && k < Map().size()) {
+      const QString &line = Map()[int(k)];
+      const int column = ColLettersToNumber(MapLineValue(line));
+      QString text =
+          FSheet && column > 0 ? FSheet->DataCells().Cells(column - 1, FCounter) : QString();
+      if (AutoTrimValue())
+        text = text.trimmed();
+      if (!text.isEmpty())
+        FRowIsEmpty = false;
+      row.SetValue(MapLineName(line), text, IsBinaryColumn(col->ColumnIndex()));
+    }
+    ApplyFieldFormat(col);
+  }
+}
+
+TInfeed3ODS::TInfeed3ODS(QObject *Owner) : TInfeed3OdfTables(Owner) {}
+
+TInfeed3ODS::~TInfeed3ODS() = default;
+
+const TODSSpreadSheetList &TInfeed3ODS::LoadTables() {
+  FODSFile = std::make_unique<TODSFile>();
+  FODSFile->Workbook().SetIsNotExpanding(FNotExpandMergedValue);
+  FODSFile->SetFileName(FileName());
+  FODSFile->Load();
+  return FODSFile->Workbook().SpreadSheets();
+}
+
+void TInfeed3ODS::ReadReaderSettings(TCustomIniFile &Ini) {
+  TInfeed3::ReadReaderSettings(Ini);
+  SetSkipFirstRows(Ini.ReadInteger(SOdsOptions, QStringLiteral("SkipRows"), SkipFirstRows()));
+  SetSheetName(Ini.ReadString(SOdsOptions, QStringLiteral("SheetName"), SheetName()));
+  FNotExpandMergedValue =
+      Ini.ReadBool(SOdsOptions, QStringLiteral("NotExpandMergedValue"), FNotExpandMergedValue);
+}
+
+void TInfeed3ODS::WriteReaderSettings(TCustomIniFile &Ini) {
+  TInfeed3::WriteReaderSettings(Ini);
+  Ini.WriteInteger(SOdsOptions, QStringLiteral("SkipRows"), SkipFirstRows());
+  Ini.WriteString(SOdsOptions, QStringLiteral("SheetName"), SheetName());
+  Ini.WriteBool(SOdsOptions, QStringLiteral("NotExpandMergedValue"), FNotExpandMergedValue);
+}
