@@ -1,0 +1,169 @@
+#include "importlib/office/Infeed3Docx.h"
+
+#include "tests/importlib/office/OfficeFixture.h"
+
+namespace {
+
+const QByteArray kPng = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUl"
+                                               "EQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+
+QByteArray P(const QByteArray &Runs) {
+  return "<w:p>" + Runs + "</w:p>";
+}
+QByteArray R(const QByteArray &Text) {
+  return "<w:r><w:t xml:space=\"preserve\">" + Text + "</w:t></w:r>";
+}
+QByteArray Tc(const QByteArray &Content, const QByteArray &Props = {}) {
+  return "<w:tc>" + (Props.isEmpty() ? QByteArray() : "<w:tcPr>" + Props + "</w:tcPr>") + Content +
+         "</w:tc>";
+}
+QByteArray Tr(const QByteArray &Cells) {
+  return "<w:tr>" + Cells + "</w:tr>";
+}
+QByteArray Tbl(const QByteArray &Rows) {
+  return "<w:tbl><w:tblGrid/>" + Rows + "</w:tbl>";
+}
+QByteArray Picture(const QByteArray &Id) {
+  return "<w:r><w:drawing><wp:inline><wp:docPr id=\"1\" name=\"*\"/><a:graphic><a:graphicData>"
+         "<pic:pic><pic:blipFill><a:blip r:embed=\"" +
+         Id +
+         "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+OfficeFixture::TParts Docx(const QByteArray &Body, const QByteArray &Rels = {}) {
+  OfficeFixture::TParts parts = {
+      {QStringLiteral("word/document.xml"),
+       "<?xml version=\"1.0\"?><w:document "
+       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+       "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+       "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>" +
+           Body + "</w:body></w:document>"}};
+  if (!Rels.isEmpty())
+    parts.push_back({QStringLiteral("word/_rels/document.xml.rels"),
+                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                     "relationships\">" +
+                         Rels + "</Relationships>"});
+  return parts;
+}
+
+OfficeFixture::TParts With(OfficeFixture::TParts Parts, const QString &Name,
+                           const QByteArray &Bytes) {
+  Parts.push_back({Name, Bytes});
+  return Parts;
+}
+
+QByteArray Rel(const QByteArray &Id, const QByteArray &Target, const QByteArray &Mode = {}) {
+  return "<Relationship Id=\"" + Id + "\" Type=\"http://x/image\" Target=\"" + Target + "\"" +
+         (Mode.isEmpty() ? QByteArray() : " TargetMode=\"" + Mode + "\"") + "/>";
+}
+
+class Infeed3Docx : public OfficeFixture {
+protected:
+  std::unique_ptr<TDocxFile> Open(const TParts &Parts, bool Fill) {
+    auto file = std::make_unique<TDocxFile>();
+    file->SetNeedFillMerge(Fill);
+    file->SetFileName(Package(QStringLiteral("doc%1.docx").arg(++FCount), Parts));
+    file->Load();
+    return file;
+  }
+  static QStringList Texts(const TDocxRow &Row) {
+    QStringList texts;
+    for (const TDocxCol &col : Row.Cols)
+      texts.append(col.Text);
+    return texts;
+  }
+  int FCount = 0;
+};
+
+} // namespace
+
+TEST_F(Infeed3Docx, CellsGiveTheirTextsPerGridColumn) {
+  const QByteArray inner = Tbl(Tr(Tc(P(R("inner")))));
+  const QByteArray body =
+      Tbl(Tr(Tc(P(R("First")) + P(R("Second"))) + Tc(P(R("Hel") + R("lo"))) +
+             Tc(P("<w:r><w:tab/></w:r>" + R("X"))) +
+             Tc(P("<w:hyperlink r:id=\"rId9\">" + R("link") + "</w:hyperlink>"))) +
+          Tr(Tc(P(R("A")), "<w:gridSpan w:val=\"3\"/>") + Tc(P(R("B")))) +
+          Tr(Tc(P({}), "<w:gridSpan w:val=\"3\"/><w:vMerge/>") + Tc(P(R("own")) + inner))) +
+      Tbl(Tr(Tc(P(Picture("rId5"))))) + P(R("after"));
+  for (bool fill : {false, true}) {
+    auto file = Open(With(Docx(body, Rel("rId5", "media/image1.png")),
+                          QStringLiteral("word/media/image1.png"), kPng),
+                     fill);
+    const std::vector<TDocxTable> &tables = file->Tables();
+    ASSERT_EQ(tables.size(), 3u);
+    const std::vector<TDocxRow> &rows = tables[0].Rows;
+    EXPECT_EQ(Texts(rows[0]), (QStringList{"First\rSecond", "Hello", "X", "link"}));
+    EXPECT_EQ(Texts(rows[1]),
+              (fill ? QStringList{"A", "A", "A", "B"} : QStringList{"A", "", "", "B"}));
+    EXPECT_EQ(Texts(rows[2]),
+              (fill ? QStringList{"A", "A", "A", "own"} : QStringList{"", "", "", "own"}))
+        << "a cell going on with a vertical merge";
+    EXPECT_EQ(tables[1].Rows[0].Cols[0].Text, QStringLiteral("inner"))
+        << "a nested table is table 2";
+    const TDocxCol &picture = tables[2].Rows[0].Cols[0];
+    EXPECT_TRUE(picture.DisplayAsIcon);
+    EXPECT_EQ(QByteArray::fromBase64(picture.Text.toLatin1()), kPng);
+  }
+}
+
+TEST_F(Infeed3Docx, PicturesComeFromInsideThePackageOnly) {
+  auto error = [&](const QByteArray &Rels) {
+    TDocxFile file;
+    file.SetFileName(
+        Package(QStringLiteral("bad.docx"), Docx(Tbl(Tr(Tc(P(Picture("rId5"))))), Rels)));
+    return ErrorOf([&] { file.Load(); });
+  };
+  EXPECT_EQ(error(Rel("rId5", "../../../etc/passwd")),
+            QStringLiteral("The target \"../../../etc/passwd\" is outside the package"));
+  EXPECT_EQ(error(Rel("rId5", "file:///etc/passwd", "External")),
+            QStringLiteral("The picture rId5 links to \"file:///etc/passwd\" outside the package"));
+  EXPECT_EQ(error(Rel("rId6", "media/x.png")),
+            QStringLiteral("The picture rId5 has no relationship"));
+  EXPECT_EQ(error(Rel("rId5", "media/none.png")),
+            QStringLiteral("The package has no part word/media/none.png"));
+}
+
+TEST_F(Infeed3Docx, RecordsAreTheRowsOfTheChosenTable) {
+  QByteArray rows;
+  for (int r = 1; r <= 5; ++r)
+    rows += Tr(Tc(P(R("row" + QByteArray::number(r)))) + Tc(P(Picture("rId5"))));
+  const QString path = Package(
+      QStringLiteral("rows.docx"),
+      With(Docx(Tbl(Tr(Tc(P(R("other"))))) + Tbl(rows), Rel("rId5", "/word/media/image1.png")),
+           QStringLiteral("word/media/image1.png"), kPng));
+  TMemoryDataSet table({{"name", F::ftWideString}, {"picture", F::ftBlob}});
+  TInfeed3Docx importer;
+  importer.SetDataSet(&table);
+  importer.SetFileName(path);
+  importer.SetMap({"name=1", "picture=2"});
+  importer.SetAddType(TInfeedAddType::Append);
+  importer.SetTableNumber(2);
+  importer.SetSkipFirstRows(1);
+  importer.Execute();
+  EXPECT_EQ(importer.TotalRecCount(), 4);
+  ASSERT_EQ(table.Rows.size(), 4u);
+  EXPECT_EQ(table.Value(0, "name"), QVariant(QStringLiteral("row2")));
+  EXPECT_EQ(table.Value(3, "picture").toByteArray(), kPng) << "the picture's exact bytes";
+
+  importer.SetTableNumber(3);
+  EXPECT_EQ(ErrorOf([&] { importer.Execute(); }),
+            QStringLiteral("Table 3 is not in the document, which has 2 tables"));
+  importer.SetTableNumber(1);
+  importer.SetSkipFirstRows(0);
+  importer.SetMap({"name=first"});
+  EXPECT_EQ(ErrorOf([&] { importer.Execute(); }),
+            QStringLiteral("'first' is not a valid integer value"));
+
+  importer.SetNeedFillMerge(true);
+  const QString config = FDir.filePath(QStringLiteral("docx.ini"));
+  importer.SaveConfiguration(config);
+  TInfeed3Docx back;
+  back.LoadConfiguration(config);
+  EXPECT_EQ(back.TableNumber(), 1);
+  EXPECT_EQ(back.SkipFirstRows(), 0);
+  EXPECT_TRUE(back.NeedFillMerge());
+  EXPECT_TRUE(ReadFile(config).contains(QStringLiteral("[DOCX_OPTIONS]")));
+}
