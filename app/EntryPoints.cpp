@@ -44,8 +44,13 @@
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
+#include "reports/FRCommon.h"
+#include "appcore/BaseAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "editor/BaseEditFrame.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace {
 
@@ -154,6 +159,14 @@ void BindMainEntryPoints() {
   entries.ChangeTablesEngine = [](TManagerDatabase *db) { ShowSetTableEngineWizard(db); };
   // The main window's Create Table.
   ShellHooks().CreateTable = [](TManagerDatabase *db) { NewTableEditor(db, true); };
+  // The editor frames' Print and Preview: the SQL text reports.
+  EditFramePrintHook() = [](TBaseEditFrame *frame, bool preview) {
+    TBaseAppSettings *settings = GetAppSettings();
+    QString error;
+    if (!PrintSQLText(frame->smmEdit(), frame->PrintingCaption, frame->Database(), preview, error,
+                      settings ? settings->Reports()->PaperSize() : 0))
+      QMessageBox::critical(frame, QStringLiteral("Print"), error);
+  };
   RegisterOptionWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();

@@ -830,9 +830,20 @@ bool TBaseEditFrame::ExtraCommand(int Command, void *Data) {
   case 1023:
     CorrectMisprintWith();
     return true;
+  case 1004:
+  case 1005:
+    if (!EditFramePrintHook())
+      return false;
+    EditFramePrintHook()(this, Command == 1005);
+    return true;
   default:
     return false;
   }
+}
+
+std::function<void(TBaseEditFrame *Frame, bool Preview)> &EditFramePrintHook() {
+  static std::function<void(TBaseEditFrame *, bool)> hook;
+  return hook;
 }
 
 bool TBaseEditFrame::IsShortCutAction(QAction *Action) const {

@@ -403,3 +403,7 @@ private:
   TIncrementalSearch FIncSearch;
   bool FMacroPlaying = false;
 };
+
+// Prints or previews a frame's text (its Print and Preview commands); the
+// report layer installs it at start-up.
+std::function<void(TBaseEditFrame *Frame, bool Preview)> &EditFramePrintHook();

@@ -1,0 +1,535 @@
+// Laying a report out into prepared pages.
+
+#include "platform/report/Report.h"
+#include "platform/rtl/DateUtils.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+// Texts holding "[TotalPages]" get this mark; it is replaced once the page
+// count is known, so one pass is enough.
+const QChar TotalPagesMark(0xE000);
+
+// The device texts are measured on: 96 pixels per inch whatever the screen.
+QImage &MeasureDevice() {
+  static QImage image = [] {
+    QImage i(1, 1, QImage::Format_ARGB32);
+    i.setDotsPerMeterX(qRound(96 / 0.0254));
+    i.setDotsPerMeterY(qRound(96 / 0.0254));
+    return i;
+  }();
+  return image;
+}
+
+TDateTime ToDateTime(const QDateTime &dt) {
+  const QDate d = dt.date();
+  const QTime t = dt.time();
+  return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+constexpr double TextGapX = 2;
+constexpr double TextGapY = 1;
+
+int TextFlags(const TReportMemoView *m) {
+  return int(m->HAlign() | m->VAlign()) | (m->WordWrap() ? int(Qt::TextWordWrap) : 0);
+}
+
+} // namespace
+
+// The one-pass layout of a report: pages from the report pages, bands in
+// their order, data bands walking their data sets.
+class TReportEngine {
+public:
+  explicit TReportEngine(TReport &Report) : R(Report) {}
+  void Run();
+
+private:
+  struct TPlaced {
+    TReportView *View;
+    QString Text;
+    QColor Fill;
+    std::shared_ptr<QTextDocument> Document;
+    double Height;
+  };
+
+  void StartPage();
+  void EndPage();
+  void PrintBand(TReportBand *Band);
+  void PrintDataBand(TReportBand *Band, TReportBandKind DetailKind);
+  QList<TPlaced> Layout(TReportBand *Band, double &BandHeight);
+  void Emit(const QList<TPlaced> &Items, double BandHeight, double From, double To, double Y,
+            double Left);
+  double CutAt(const QList<TPlaced> &Items, double Cut);
+  bool HighlightHolds(const TReportMemoView *Memo) const;
+  TReportDataSet *DataSetOf(TReportBand *Band);
+  void CheckTerminated() const;
+
+  TReport &R;
+  TReportPage *FPage = nullptr;
+  double FY = 0;
+  double FBottom = 0;
+  bool FFresh = true;
+  bool FInFooter = false;
+};
+
+void TReportEngine::CheckTerminated() const {
+  if (R.FTerminated)
+    throw EReportError(QStringLiteral("Preparing the report was stopped"));
+}
+
+TReportDataSet *TReportEngine::DataSetOf(TReportBand *Band) {
+  if (Band->DataSetName().isEmpty())
+    return nullptr;
+  TReportDataSet *ds = R.FindDataSet(Band->DataSetName());
+  if (!ds)
+    throw EReportError(
+        QStringLiteral("The band %1 names the data set \"%2\", which the report does not have")
+            .arg(Band->Name(), Band->DataSetName()));
+  return ds;
+}
+
+void TReportEngine::Run() {
+  for (TReportBasePage *base : R.Pages())
+    if (auto *data = qobject_cast<TReportDataPage *>(base))
+      for (TReportDataComponent *c : data->Components()) {
+        QString error;
+        if (!c->PrepareData(error))
+          throw EReportError(error);
+      }
+  for (TReportBasePage *base : R.Pages())
+    if (auto *page = qobject_cast<TReportPage *>(base))
+      for (TReportBand *band : page->Bands())
+        if (TReportDataSet *ds = DataSetOf(band)) {
+          QString error;
+          if (!ds->Prepare(error))
+            throw EReportError(error);
+        }
+  if (R.OnBeginDoc)
+    R.OnBeginDoc();
+
+  const int firstPage = R.FPrepared.size();
+  bool started = false;
+  for (TReportBasePage *base : R.Pages()) {
+    auto *page = qobject_cast<TReportPage *>(base);
+    if (!page)
+      continue;
+    const bool continuing = started && page->PrintOnPreviousPage();
+    if (started && !continuing)
+      EndPage();
+    FPage = page;
+    if (!continuing)
+      StartPage();
+    started = true;
+    QList<TReportBand *> bands = page->Bands();
+    std::stable_sort(bands.begin(), bands.end(),
+                     [](TReportBand *a, TReportBand *b) { return a->Top() < b->Top(); });
+    PrintBand(page->FindBand(bkReportTitle));
+    for (TReportBand *band : bands)
+      if (band->Kind() == bkMasterData)
+        PrintDataBand(band, bkDetailData);
+    PrintBand(page->FindBand(bkReportSummary));
+  }
+  if (started)
+    EndPage();
+
+  const QString total = QString::number(R.FPrepared.size());
+  for (int i = firstPage; i < R.FPrepared.size(); ++i)
+    for (TPreparedObject &o : R.FPrepared[i].Objects)
+      o.Text.replace(TotalPagesMark, total);
+}
+
+void TReportEngine::StartPage() {
+  CheckTerminated();
+  TPreparedPage prepared;
+  prepared.PaperSize = FPage->PaperSize();
+  prepared.Landscape = FPage->Landscape();
+  prepared.WidthMm = FPage->PaperWidth();
+  prepared.HeightMm = FPage->PaperHeight();
+  R.FPrepared.append(prepared);
+  R.FPageNo = R.FPrepared.size();
+  if (R.OnProgress)
+    R.OnProgress(R.FPageNo);
+  FY = FPage->TopMargin() * ReportPixelsPerMm;
+  FBottom = (FPage->PaperHeight() - FPage->BottomMargin()) * ReportPixelsPerMm;
+  if (TReportBand *footer = FPage->FindBand(bkPageFooter)) {
+    double height = 0;
+    Layout(footer, height);
+    FBottom -= height;
+  }
+  // Views on the page itself, at their place on every page.
+  if (!FPage->Views().isEmpty()) {
+    QList<TPlaced> items;
+    for (TReportView *v : FPage->Views()) {
+      if (R.OnBeforePrint)
+        R.OnBeforePrint(v);
+      TPlaced p{v, QString(), v->Color(), nullptr, v->Height()};
+      if (auto *m = qobject_cast<TReportMemoView *>(v))
+        p.Text = R.EvaluateText(m, m->Text());
+      else if (auto *rich = qobject_cast<TReportRichView *>(v))
+        p.Document.reset(rich->Document()->clone());
+      items << p;
+    }
+    const double pageHeight = FPage->PaperHeight() * ReportPixelsPerMm;
+    Emit(items, pageHeight, 0, pageHeight, FPage->TopMargin() * ReportPixelsPerMm,
+         FPage->LeftMargin() * ReportPixelsPerMm);
+  }
+  if (TReportBand *header = FPage->FindBand(bkPageHeader)) {
+    double height = 0;
+    const QList<TPlaced> items = Layout(header, height);
+    Emit(items, height, 0, height, FY, FPage->LeftMargin() * ReportPixelsPerMm);
+    FY += height;
+  }
+  FFresh = true;
+}
+
+void TReportEngine::EndPage() {
+  if (TReportBand *footer = FPage->FindBand(bkPageFooter)) {
+    double height = 0;
+    const QList<TPlaced> items = Layout(footer, height);
+    Emit(items, height, 0, height, FBottom, FPage->LeftMargin() * ReportPixelsPerMm);
+  }
+}
+
+bool TReportEngine::HighlightHolds(const TReportMemoView *Memo) const {
+  static const QRegularExpression line(
+      QStringLiteral("^\\s*<Line#>\\s+MOD\\s+(\\d+)\\s*=\\s*(\\d+)\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = line.match(Memo->HighlightCondition());
+  if (!m.hasMatch())
+    return false;
+  const int divisor = m.captured(1).toInt();
+  return divisor > 0 && R.FLineNo % divisor == m.captured(2).toInt();
+}
+
+QList<TReportEngine::TPlaced> TReportEngine::Layout(TReportBand *Band, double &BandHeight) {
+  if (R.OnBeforePrint)
+    R.OnBeforePrint(Band);
+  QList<TPlaced> items;
+  BandHeight = Band->Height();
+  for (TReportView *v : Band->Views()) {
+    if (R.OnBeforePrint)
+      R.OnBeforePrint(v);
+    TPlaced p{v, QString(), v->Color(), nullptr, v->Height()};
+    if (auto *m = qobject_cast<TReportMemoView *>(v)) {
+      p.Text = R.EvaluateText(m, m->Text());
+      if (m->HighlightColor().isValid() && HighlightHolds(m))
+        p.Fill = m->HighlightColor();
+      if (v->Stretched()) {
+        const QFontMetricsF fm(m->Font(), &MeasureDevice());
+        const QRectF box = fm.boundingRect(
+            QRectF(0, 0, std::max(1.0, v->Width() - 2 * TextGapX), 1e7), TextFlags(m), p.Text);
+        p.Height = std::max(v->Height(), box.height() + 2 * TextGapY);
+      }
+    } else if (auto *rich = qobject_cast<TReportRichView *>(v)) {
+      p.Document.reset(rich->Document()->clone());
+      p.Document->documentLayout()->setPaintDevice(&MeasureDevice());
+      p.Document->setTextWidth(v->Width());
+      if (v->Stretched())
+        p.Height = std::max(v->Height(), p.Document->size().height());
+    }
+    if (Band->Stretched())
+      BandHeight = std::max(BandHeight, v->Top() + p.Height);
+    items << p;
+  }
+  return items;
+}
+
+double TReportEngine::CutAt(const QList<TPlaced> &Items, double Cut) {
+  // A rich view is cut between lines: the band piece ends at the top of
+  // the first line that would not fit.
+  double cut = Cut;
+  for (const TPlaced &p : Items) {
+    if (!p.Document)
+      continue;
+    const double top = p.View->Top();
+    if (Cut <= top || Cut >= top + p.Height)
+      continue;
+    const double y = Cut - top;
+    QAbstractTextDocumentLayout *layout = p.Document->documentLayout();
+    for (QTextBlock b = p.Document->begin(); b.isValid(); b = b.next()) {
+      const QRectF blockRect = layout->blockBoundingRect(b);
+      const QTextLayout *lines = b.layout();
+      bool cutHere = false;
+      for (int i = 0; i < lines->lineCount(); ++i) {
+        const QRectF r = lines->lineAt(i).rect().translated(blockRect.topLeft());
+        if (r.bottom() > y) {
+          cut = std::min(cut, top + r.top());
+          cutHere = true;
+          break;
+        }
+      }
+      if (cutHere)
+        break;
+    }
+  }
+  return cut;
+}
+
+void TReportEngine::Emit(const QList<TPlaced> &Items, double BandHeight, double From, double To,
+                         double Y, double Left) {
+  TPreparedPage &page = R.FPrepared.last();
+  for (const TPlaced &p : Items) {
+    TReportView *v = p.View;
+    const double top = v->Top();
+    const double bottom = top + p.Height;
+    if (bottom <= From || top >= To)
+      continue;
+    TPreparedObject o;
+    o.Name = v->Name();
+    o.Fill = p.Fill;
+    o.FrameTyp = v->FrameTyp();
+    o.FrameWidth = v->FrameWidth();
+    o.FrameColor = v->FrameColor();
+    if (p.Document) {
+      // A rich view prints the part of its text inside the piece.
+      o.Kind = TPreparedObject::pkRich;
+      o.Document = p.Document;
+      const double start = std::max(top, From);
+      const double end = std::min(bottom, To);
+      o.DocumentOffset = start - top;
+      o.Rect = QRectF(Left + v->Left(), Y + start - From, v->Width(), end - start);
+      // The frame closes only where the view really begins and ends.
+      if (top < From)
+        o.FrameTyp &= ~TReportView::ftTop;
+      if (bottom > To)
+        o.FrameTyp &= ~TReportView::ftBottom;
+    } else {
+      // Other views print whole in the piece where they begin.
+      if (top < From)
+        continue;
+      auto *m = qobject_cast<TReportMemoView *>(v);
+      o.Rect = QRectF(Left + v->Left(), Y + top - From, v->Width(), std::min(p.Height, To - top));
+      if (m) {
+        o.Text = p.Text;
+        o.Font = m->Font();
+        o.FontColor = m->FontColor();
+        o.Align = m->HAlign() | m->VAlign();
+        o.WordWrap = m->WordWrap();
+      }
+    }
+    page.Objects.append(o);
+  }
+  (void)BandHeight;
+}
+
+void TReportEngine::PrintBand(TReportBand *Band) {
+  if (!Band)
+    return;
+  CheckTerminated();
+  double height = 0;
+  const QList<TPlaced> items = Layout(Band, height);
+  const double left = FPage->LeftMargin() * ReportPixelsPerMm;
+  if (Band->StartNewPage() && !FFresh) {
+    EndPage();
+    StartPage();
+  }
+  double done = 0;
+  for (;;) {
+    const double avail = FBottom - FY;
+    if (height - done <= avail) {
+      Emit(items, height, done, height, FY, left);
+      FY += height - done;
+      break;
+    }
+    if (!Band->AllowSplit()) {
+      if (!FFresh) {
+        EndPage();
+        StartPage();
+        continue;
+      }
+      // Taller than a whole page: it prints cut off at the page's end.
+      Emit(items, height, done, done + avail, FY, left);
+      FY += avail;
+      break;
+    }
+    double cut = CutAt(items, done + avail);
+    if (cut <= done) {
+      if (!FFresh) {
+        EndPage();
+        StartPage();
+        continue;
+      }
+      cut = done + avail; // not even one line fits an empty page
+    }
+    Emit(items, height, done, cut, FY, left);
+    done = cut;
+    EndPage();
+    StartPage();
+  }
+  FFresh = false;
+}
+
+void TReportEngine::PrintDataBand(TReportBand *Band, TReportBandKind DetailKind) {
+  TReportDataSet *ds = DataSetOf(Band);
+  auto walk = [&](auto &&body) {
+    if (ds) {
+      ds->DoFirst();
+      while (!ds->DoEof()) {
+        CheckTerminated();
+        R.FLineNo = ds->RecNo();
+        body();
+        ds->DoNext();
+      }
+    } else {
+      for (int i = 1; i <= Band->RowCount(); ++i) {
+        CheckTerminated();
+        R.FLineNo = i;
+        body();
+      }
+    }
+  };
+  // A data set at its end at once prints neither the band nor its
+  // header and footer.
+  bool any = false;
+  if (ds) {
+    ds->DoFirst();
+    any = !ds->DoEof();
+  } else {
+    any = Band->RowCount() > 0;
+  }
+  if (!any)
+    return;
+
+  const bool master = Band->Kind() == bkMasterData;
+  TReportBand *groupHeader = master ? FPage->FindBand(bkGroupHeader) : nullptr;
+  TReportBand *groupFooter = master ? FPage->FindBand(bkGroupFooter) : nullptr;
+  TReportBand *detail = nullptr;
+  if (Band->Kind() != bkSubdetailData)
+    detail = FPage->FindBand(DetailKind);
+  if (master)
+    PrintBand(FPage->FindBand(bkHeader));
+  QString group;
+  bool inGroup = false;
+  walk([&] {
+    if (groupHeader) {
+      const QString value = R.EvaluateText(nullptr, groupHeader->Condition());
+      if (!inGroup || value != group) {
+        if (inGroup)
+          PrintBand(groupFooter);
+        PrintBand(groupHeader);
+        group = value;
+        inGroup = true;
+      }
+    }
+    PrintBand(Band);
+    if (detail) {
+      const int line = R.FLineNo;
+      PrintDataBand(detail, bkSubdetailData);
+      R.FLineNo = line;
+    }
+  });
+  if (inGroup)
+    PrintBand(groupFooter);
+  if (master)
+    PrintBand(FPage->FindBand(bkFooter));
+}
+
+// ---------------------------------------------------------------------------
+
+bool TReport::PrepareReport(bool ClearLastReport) {
+  if (FPreparing)
+    return false;
+  FPreparing = true;
+  FTerminated = false;
+  FError.clear();
+  const QList<TPreparedPage> kept = FPrepared;
+  if (ClearLastReport)
+    FPrepared.clear();
+  bool ok = true;
+  try {
+    TReportEngine engine(*this);
+    engine.Run();
+  } catch (const Exception &e) {
+    FError = e.Message();
+    ok = false;
+    // A failed run keeps the pages prepared before it; a stopped one the
+    // pages it made so far.
+    if (!FTerminated)
+      FPrepared = kept;
+  }
+  FPageNo = 0;
+  FLineNo = 0;
+  FPreparing = false;
+  return ok;
+}
+
+QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
+  if (Memo && !Memo->AllowExpressions())
+    return Text;
+  static const QRegularExpression fieldRef(QStringLiteral("^\\s*([^.\"]+)\\.\"(.*)\"\\s*$"));
+  QString out;
+  int i = 0;
+  while (i < Text.size()) {
+    const int open = Text.indexOf(QLatin1Char('['), i);
+    if (open < 0) {
+      out += Text.mid(i);
+      break;
+    }
+    // The closing bracket outside quotes.
+    int close = -1;
+    bool quoted = false;
+    for (int j = open + 1; j < Text.size(); ++j) {
+      if (Text[j] == QLatin1Char('"'))
+        quoted = !quoted;
+      else if (Text[j] == QLatin1Char(']') && !quoted) {
+        close = j;
+        break;
+      }
+    }
+    if (close < 0) {
+      out += Text.mid(i);
+      break;
+    }
+    out += Text.mid(i, open - i);
+    const QString expr = Text.mid(open + 1, close - open - 1).trimmed();
+    QVariant value;
+    if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
+      value = FPageNo;
+    else if (expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+      value = QString(TotalPagesMark);
+    else if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
+      value = FLineNo;
+    else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+      value = QDate::currentDate();
+    else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
+      value = QTime::currentTime();
+    else if (const QRegularExpressionMatch m = fieldRef.match(expr); m.hasMatch()) {
+      if (TReportDataSet *ds = FindDataSet(m.captured(1).trimmed()))
+        value = ds->Value(m.captured(2));
+    } else if (const int v = IndexOfVariable(expr); v >= 0 && !FVariables[v].Value.isNull()) {
+      value = FVariables[v].Value;
+    } else if (OnGetValue) {
+      OnGetValue(expr, value);
+    }
+    QString text;
+    const QString format = Memo ? Memo->FormatStr() : QString();
+    if (value.metaType().id() == QMetaType::QDateTime ||
+        value.metaType().id() == QMetaType::QDate) {
+      const QDateTime dt = value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
+                                                                     : value.toDateTime();
+      text = Memo && Memo->FormatKind() == TReportMemoView::fkDateTime && !format.isEmpty()
+                 ? FormatDateTime(format, ToDateTime(dt))
+                 : (value.metaType().id() == QMetaType::QDate ? DateToStr(ToDateTime(dt))
+                                                              : DateTimeToStr(ToDateTime(dt)));
+    } else if (value.metaType().id() == QMetaType::QTime) {
+      const QTime t = value.toTime();
+      text = TimeToStr(EncodeDateTime(1899, 12, 30, t.hour(), t.minute(), t.second(), t.msec()));
+    } else if (Memo && Memo->FormatKind() == TReportMemoView::fkNumeric && !format.isEmpty() &&
+               value.canConvert<double>()) {
+      text = Format(format, {value.toDouble()});
+    } else {
+      text = value.toString();
+    }
+    out += text;
+    i = close + 1;
+  }
+  return out;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/report/Report.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QListWidget;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class TReportDesignCanvas;
+
+// The commands a host may refuse the designer.
+enum TDesignerRestriction {
+  drDontCreateReport = 0x1,
+  drDontLoadReport = 0x2,
+  drDontSaveReport = 0x4,
+  drDontPreviewReport = 0x8
+};
+
+// The report designer: the report page with its bands and views (add,
+// remove, move, resize), the properties of the selected object, the data
+// page with its components and their SQL, File and Edit menus a host may
+// hide or extend, and the modified flag.
+class TReportDesigner : public QWidget {
+  Q_OBJECT
+public:
+  explicit TReportDesigner(QWidget *parent = nullptr);
+  ~TReportDesigner() override;
+
+  TReport *Report() const { return FReport; }
+  void SetReport(TReport *Report);
+
+  int Restrictions() const { return FRestrictions; }
+  void SetRestrictions(int Value);
+  bool Modified() const { return FModified; }
+  void SetModified(bool Value);
+
+  QMenuBar *MainMenu() const { return FMainMenu; }
+  QMenu *FileMenu() const { return FFileMenu; }
+  QMenu *EditMenu() const { return FEditMenu; }
+  QAction *aNew() const { return FaNew; }
+  QAction *aOpen() const { return FaOpen; }
+  QAction *aSave() const { return FaSave; }
+  QAction *aSaveAs() const { return FaSaveAs; }
+  QAction *aPreview() const { return FaPreview; }
+  QAction *aClose() const { return FaClose; }
+  QAction *aDelete() const { return FaDelete; }
+
+  // Editing; each marks the report modified.
+  TReportBand *AddBand(TReportBandKind Kind);
+  TReportView *AddView(const QString &TypeName);
+  TReportDataComponent *AddDataComponent(const QString &TypeName);
+  void DeleteSelected();
+  void MoveSelected(double DX, double DY);
+  void ResizeSelected(double DW, double DH);
+  // False (with the reason in Error) when the value is refused.
+  bool SetProperty(TReportComponent *Object, const QString &Name, const QString &Value,
+                   QString *Error = nullptr);
+  TReportComponent *Selected() const { return FSelected; }
+  void Select(TReportComponent *Object);
+  TReportPage *CurrentPage() const;
+
+  // Commands (the File menu's), with the restrictions and events applied.
+  void NewReport();
+  void OpenReport();
+  bool SaveReport(bool SaveAs);
+  void PreviewReport();
+  // Asks OnCloseQuery; true when the designer may close.
+  bool CloseQuery();
+
+  // Events. Load and save are the host's when it handles them (Done true);
+  // otherwise the designer asks for a file.
+  std::function<void(bool &Done)> OnLoadReport;
+  std::function<void(bool SaveAs, bool &Done)> OnSaveReport;
+  std::function<void()> OnPreview;
+  std::function<void(bool &CanClose)> OnCloseQuery;
+  std::function<void()> OnClose;
+  std::function<void()> OnShow;
+  std::function<void()> OnModifiedChange;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+
+private:
+  void Changed();
+  void RefreshTree();
+  void RefreshProperties();
+  void RefreshData();
+  void UpdateActions();
+  void PropertyEdited(int Row, int Column);
+
+  QPointer<TReport> FReport;
+  QPointer<TReportComponent> FSelected;
+  int FRestrictions = 0;
+  bool FModified = false;
+  bool FRefreshing = false;
+  QMenuBar *FMainMenu;
+  QMenu *FFileMenu, *FEditMenu;
+  QAction *FaNew, *FaOpen, *FaSave, *FaSaveAs, *FaPreview, *FaClose;
+  QAction *FaDelete;
+  QTabWidget *FPages;
+  QTreeWidget *FTree;
+  TReportDesignCanvas *FCanvas;
+  QTableWidget *FProps;
+  QListWidget *FComponents;
+  QPlainTextEdit *FSQL;
+  friend class TReportDesignCanvas;
+};

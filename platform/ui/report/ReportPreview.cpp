@@ -1,0 +1,325 @@
+#include "platform/ui/report/ReportPreview.h"
+
+#include "platform/report/Report.h"
+#include "platform/report/ReportExport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int PageGap = 10;
+
+class TPagesCanvas : public QWidget {
+public:
+  TPagesCanvas(std::function<void(QPainter &, const QRect &)> paint, QWidget *parent)
+      : QWidget(parent), FPaint(std::move(paint)) {}
+
+protected:
+  void paintEvent(QPaintEvent *event) override {
+    QPainter painter(this);
+    FPaint(painter, event->rect());
+  }
+
+private:
+  std::function<void(QPainter &, const QRect &)> FPaint;
+};
+
+} // namespace
+
+TReportPreview::TReportPreview(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ReportPreview"));
+  auto *root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  FToolBar = new QToolBar(this);
+  FToolBar->setObjectName(QStringLiteral("tbPreview"));
+  FToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  FaPrint = FToolBar->addAction(QStringLiteral("Print..."));
+  FaPrint->setObjectName(QStringLiteral("aPrint"));
+  FaPrint->setShortcut(QKeySequence::Print);
+  FaExport = FToolBar->addAction(QStringLiteral("Export..."));
+  FaExport->setObjectName(QStringLiteral("aExport"));
+  FToolBar->addSeparator();
+  FaZoomOut = FToolBar->addAction(QStringLiteral("Zoom out"));
+  FaZoomOut->setObjectName(QStringLiteral("aZoomOut"));
+  FsZoom = new QSpinBox(FToolBar);
+  FsZoom->setObjectName(QStringLiteral("sZoom"));
+  FsZoom->setRange(10, 1000);
+  FsZoom->setSingleStep(10);
+  FsZoom->setSuffix(QStringLiteral("%"));
+  FsZoom->setToolTip(QStringLiteral("Zoom"));
+  FaZoomEdit = FToolBar->addWidget(FsZoom);
+  FaZoomIn = FToolBar->addAction(QStringLiteral("Zoom in"));
+  FaZoomIn->setObjectName(QStringLiteral("aZoomIn"));
+  FToolBar->addSeparator();
+  FaFirst = FToolBar->addAction(QStringLiteral("First"));
+  FaFirst->setObjectName(QStringLiteral("aFirst"));
+  FaPrior = FToolBar->addAction(QStringLiteral("Prior"));
+  FaPrior->setObjectName(QStringLiteral("aPrior"));
+  FsPage = new QSpinBox(FToolBar);
+  FsPage->setObjectName(QStringLiteral("sPage"));
+  FsPage->setToolTip(QStringLiteral("Page"));
+  FsPage->setRange(1, 1);
+  FaPageEdit = FToolBar->addWidget(FsPage);
+  FlaPages = new QLabel(FToolBar);
+  FToolBar->addWidget(FlaPages);
+  FaNext = FToolBar->addAction(QStringLiteral("Next"));
+  FaNext->setObjectName(QStringLiteral("aNext"));
+  FaLast = FToolBar->addAction(QStringLiteral("Last"));
+  FaLast->setObjectName(QStringLiteral("aLast"));
+  FToolBar->addSeparator();
+  FaClose = FToolBar->addAction(QStringLiteral("Close"));
+  FaClose->setObjectName(QStringLiteral("aClose"));
+  root->addWidget(FToolBar);
+
+  FScroll = new QScrollArea(this);
+  FScroll->setObjectName(QStringLiteral("sbPages"));
+  FScroll->setBackgroundRole(QPalette::Dark);
+  FScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  FCanvas = new TPagesCanvas([this](QPainter &p, const QRect &r) { PaintPages(p, r); }, nullptr);
+  FCanvas->setObjectName(QStringLiteral("pbPages"));
+  FScroll->setWidget(FCanvas);
+  FScroll->viewport()->installEventFilter(this);
+  root->addWidget(FScroll, 1);
+  FsZoom->setValue(FZoom);
+
+  connect(FsZoom, &QSpinBox::valueChanged, this, [this](int v) { SetZoom(v); });
+  connect(FaZoomIn, &QAction::triggered, this, [this] { SetZoom(FZoom + 10); });
+  connect(FaZoomOut, &QAction::triggered, this, [this] { SetZoom(FZoom - 10); });
+  connect(FaFirst, &QAction::triggered, this, [this] { SetPageNo(1); });
+  connect(FaPrior, &QAction::triggered, this, [this] { SetPageNo(PageNo() - 1); });
+  connect(FaNext, &QAction::triggered, this, [this] { SetPageNo(PageNo() + 1); });
+  connect(FaLast, &QAction::triggered, this, [this] { SetPageNo(PageCount()); });
+  connect(FsPage, &QSpinBox::editingFinished, this, [this] { SetPageNo(FsPage->value()); });
+  connect(FScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this] { UpdateActions(); });
+  connect(FaPrint, &QAction::triggered, this, &TReportPreview::PrintExecute);
+  connect(FaExport, &QAction::triggered, this, &TReportPreview::ExportExecute);
+  connect(FaClose, &QAction::triggered, this, [this] {
+    if (OnClose)
+      OnClose();
+  });
+  UpdateCanvas();
+}
+
+void TReportPreview::SetReport(TReport *Report) {
+  FReport = Report;
+  if (Report) {
+    const int buttons = Report->PreviewOptions().Buttons;
+    FaPrint->setVisible(buttons & pbPrint);
+    FaExport->setVisible(buttons & (pbExport | pbSave));
+    const bool zoom = buttons & pbZoom;
+    FaZoomIn->setVisible(zoom);
+    FaZoomOut->setVisible(zoom);
+    FaZoomEdit->setVisible(zoom);
+    const bool navigator = buttons & pbNavigator;
+    for (QAction *a : {FaFirst, FaPrior, FaNext, FaLast, FaPageEdit})
+      a->setVisible(navigator);
+    FaClose->setVisible(!(buttons & pbNoClose));
+    FZoom = std::clamp(Report->PreviewOptions().Zoom, 10, 1000);
+  }
+  RefreshPages();
+}
+
+void TReportPreview::RefreshPages() {
+  UpdateCanvas();
+}
+
+int TReportPreview::PageCount() const {
+  return FReport ? FReport->PreparedPageCount() : 0;
+}
+
+QRect TReportPreview::PageRect(int Index) const {
+  if (!FReport || Index < 0 || Index >= PageCount())
+    return {};
+  int y = PageGap;
+  int width = 0;
+  for (int i = 0; i < PageCount(); ++i)
+    width =
+        std::max(width, qRound(FReport->PreparedPages()[i].SizePixels().width() * FZoom / 100.0));
+  for (int i = 0; i < Index; ++i)
+    y += qRound(FReport->PreparedPages()[i].SizePixels().height() * FZoom / 100.0) + PageGap;
+  const QSizeF size = FReport->PreparedPages()[Index].SizePixels() * (FZoom / 100.0);
+  const int x = PageGap + (width - qRound(size.width())) / 2;
+  return QRect(x, y, qRound(size.width()), qRound(size.height()));
+}
+
+void TReportPreview::UpdateCanvas() {
+  QSize size(2 * PageGap, PageGap);
+  for (int i = 0; i < PageCount(); ++i) {
+    const QRect r = PageRect(i);
+    size.setWidth(std::max(size.width(), r.right() + 1 + PageGap));
+    size.setHeight(r.bottom() + 1 + PageGap);
+  }
+  FCanvas->resize(size);
+  FsZoom->blockSignals(true);
+  FsZoom->setValue(FZoom);
+  FsZoom->blockSignals(false);
+  FsPage->setRange(1, std::max(1, PageCount()));
+  FlaPages->setText(QStringLiteral(" of %1 ").arg(PageCount()));
+  FCanvas->update();
+  UpdateActions();
+}
+
+void TReportPreview::UpdateActions() {
+  const int page = PageNo();
+  const int count = PageCount();
+  FsPage->blockSignals(true);
+  FsPage->setValue(std::max(1, page));
+  FsPage->blockSignals(false);
+  FaFirst->setEnabled(page > 1);
+  FaPrior->setEnabled(page > 1);
+  FaNext->setEnabled(page < count);
+  FaLast->setEnabled(page < count);
+  FsPage->setEnabled(count > 1);
+  FaPrint->setEnabled(count > 0);
+  FaExport->setEnabled(count > 0);
+}
+
+void TReportPreview::SetZoom(int Value) {
+  Value = std::clamp(Value, 10, 1000);
+  if (Value == FZoom)
+    return;
+  // The page at the top stays at the top.
+  const int page = PageNo();
+  FZoom = Value;
+  UpdateCanvas();
+  SetPageNo(page);
+}
+
+int TReportPreview::PageNo() const {
+  const int top = FScroll->verticalScrollBar()->value();
+  int best = PageCount() > 0 ? 1 : 0;
+  for (int i = 0; i < PageCount(); ++i)
+    if (PageRect(i).top() - PageGap <= top)
+      best = i + 1;
+  return best;
+}
+
+void TReportPreview::SetPageNo(int Value) {
+  if (PageCount() == 0)
+    return;
+  Value = std::clamp(Value, 1, PageCount());
+  FScroll->verticalScrollBar()->setValue(PageRect(Value - 1).top() - PageGap);
+  UpdateActions();
+}
+
+void TReportPreview::PaintPages(QPainter &Painter, const QRect &Area) {
+  Painter.fillRect(Area, palette().color(QPalette::Dark));
+  if (!FReport)
+    return;
+  for (int i = 0; i < PageCount(); ++i) {
+    const QRect r = PageRect(i);
+    if (!r.intersects(Area))
+      continue;
+    Painter.fillRect(r.translated(3, 3), QColor(0, 0, 0, 80));
+    Painter.fillRect(r, Qt::white);
+    Painter.save();
+    Painter.translate(r.topLeft());
+    Painter.setClipRect(QRect(QPoint(0, 0), r.size()));
+    FReport->DrawPage(Painter, i, FZoom / 100.0);
+    Painter.restore();
+  }
+}
+
+bool TReportPreview::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FScroll->viewport()) {
+    if (event->type() == QEvent::Wheel) {
+      auto *wheel = static_cast<QWheelEvent *>(event);
+      if (wheel->modifiers() & Qt::ControlModifier) {
+        SetZoom(FZoom + (wheel->angleDelta().y() > 0 ? 10 : -10));
+        return true;
+      }
+    } else if (event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && FaClose->isVisible()) {
+      FaClose->trigger();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TReportPreview::PrintExecute() {
+  if (!FReport || PageCount() == 0)
+    return;
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, PageCount());
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  try {
+    FReport->Print(printer, dialog.fromPage(), dialog.toPage());
+  } catch (const EReportError &e) {
+    QMessageBox::critical(this, QStringLiteral("Print"), e.Message());
+  }
+}
+
+bool TReportPreview::ExportTo(int Kind, const QString &FileName, QString &Error) {
+  if (!FReport)
+    return false;
+  try {
+    ExportReport(*FReport, TReportExportKind(Kind), FileName);
+  } catch (const EReportError &e) {
+    Error = e.Message();
+    return false;
+  }
+  return true;
+}
+
+void TReportPreview::ExportExecute() {
+  QStringList filters;
+  for (const TReportExportFilter &f : ReportExportFilters())
+    filters << QStringLiteral("%1 (*.%2)").arg(f.Caption, f.Extension);
+  QString selected;
+  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
+                                                    filters.join(QStringLiteral(";;")), &selected);
+  if (file.isEmpty())
+    return;
+  const int index = std::max<qsizetype>(0, filters.indexOf(selected));
+  QString error;
+  if (!ExportTo(ReportExportFilters()[index].Kind, file, error))
+    QMessageBox::critical(this, QStringLiteral("Export"), error);
+}
+
+void ShowReportPreview(TReport *Report, QWidget *Parent) {
+  if (!Report)
+    return;
+  auto *dialog = new QDialog(Parent);
+  dialog->setObjectName(QStringLiteral("fmReportPreview"));
+  dialog->setWindowTitle(Report->ReportName().isEmpty() ? QStringLiteral("Preview")
+                                                        : Report->ReportName());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto *layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *preview = new TReportPreview(dialog);
+  preview->SetReport(Report);
+  preview->OnClose = [dialog] { dialog->close(); };
+  layout->addWidget(preview);
+  dialog->resize(900, 700);
+  if (Report->PreviewOptions().Maximized)
+    dialog->setWindowState(Qt::WindowMaximized);
+  QObject::connect(dialog, &QDialog::finished, dialog, [Report = QPointer<TReport>(Report)] {
+    if (Report && Report->OnClosePreview)
+      Report->OnClosePreview();
+  });
+  if (Report->OnPreview)
+    Report->OnPreview(preview);
+  if (Report->PreviewOptions().Modal)
+    dialog->exec();
+  else
+    dialog->show();
+}

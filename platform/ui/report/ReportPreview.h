@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QToolBar;
+class TReport;
+
+// The prepared pages of a report, one under the other, zoomed; Ctrl+wheel
+// zooms. A toolbar offers the commands the report's preview buttons allow:
+// print, export, zoom, page navigation and close.
+class TReportPreview : public QWidget {
+  Q_OBJECT
+public:
+  explicit TReportPreview(QWidget *parent = nullptr);
+
+  TReport *Report() const { return FReport; }
+  // Shows the report's prepared pages and takes its preview buttons.
+  void SetReport(TReport *Report);
+  // Re-reads the pages (after the report was prepared again).
+  void RefreshPages();
+
+  // Percent, 10 to 1000.
+  int Zoom() const { return FZoom; }
+  void SetZoom(int Value);
+  // 1-based; the page whose top is nearest the view's top.
+  int PageNo() const;
+  void SetPageNo(int Value);
+  int PageCount() const;
+  // Where a page lies in the page area (for the view's own use and tests).
+  QRect PageRect(int Index) const;
+
+  QToolBar *ToolBar() const { return FToolBar; }
+  QAction *aPrint() const { return FaPrint; }
+  QAction *aExport() const { return FaExport; }
+  QAction *aClose() const { return FaClose; }
+  QAction *aZoomIn() const { return FaZoomIn; }
+  QAction *aZoomOut() const { return FaZoomOut; }
+  QAction *aFirst() const { return FaFirst; }
+  QAction *aPrior() const { return FaPrior; }
+  QAction *aNext() const { return FaNext; }
+  QAction *aLast() const { return FaLast; }
+
+  // Writes the prepared pages in a format of the export list; false with
+  // the reason shown to the user (Error) when it fails.
+  bool ExportTo(int Kind, const QString &FileName, QString &Error);
+
+  // Close asked for (the Close button, Esc).
+  std::function<void()> OnClose;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void UpdateCanvas();
+  void UpdateActions();
+  void PaintPages(QPainter &Painter, const QRect &Area);
+  void PrintExecute();
+  void ExportExecute();
+
+  QPointer<TReport> FReport;
+  int FZoom = 100;
+  QToolBar *FToolBar;
+  QScrollArea *FScroll;
+  QWidget *FCanvas;
+  QSpinBox *FsPage;
+  QLabel *FlaPages;
+  QSpinBox *FsZoom;
+  QAction *FaPrint, *FaExport, *FaClose, *FaZoomIn, *FaZoomOut, *FaFirst, *FaPrior, *FaNext,
+      *FaLast;
+  QAction *FaZoomEdit, *FaPageEdit;
+};
+
+// The preview in a window of its own: modal when the report's preview
+// options say so (the call then returns when the window closes).
+void ShowReportPreview(TReport *Report, QWidget *Parent = nullptr);

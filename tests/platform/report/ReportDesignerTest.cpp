@@ -1,0 +1,132 @@
+#include "ReportTestSupport.h"
+
+#include "platform/ui/report/ReportDesigner.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A query component as the program's data components are: a data set with
+// an SQL text.
+class TTestQuery : public TReportDataComponent {
+public:
+  using TReportDataComponent::TReportDataComponent;
+  QString TypeName() const override { return QStringLiteral("TestQuery"); }
+  TReportProperties Properties() override {
+    TReportProperties list = TReportDataComponent::Properties();
+    list << TReportProperty{QStringLiteral("SQL"), [this] { return FSQL; },
+                            [this](const QString &v) { FSQL = v; }, QString()};
+    return list;
+  }
+  bool HasSQL() const override { return true; }
+  QString SQL() const override { return FSQL; }
+  void SetSQL(const QString &Value) override { FSQL = Value; }
+
+private:
+  QString FSQL;
+};
+
+} // namespace
+
+TEST(ReportDesigner, RestrictionsDisableTheFourCommands) {
+  TReport report;
+  report.AddPage();
+  TReportDesigner designer;
+  designer.SetReport(&report);
+  for (QAction *a : {designer.aNew(), designer.aOpen(), designer.aSave(), designer.aPreview()})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  designer.SetRestrictions(drDontCreateReport | drDontLoadReport | drDontSaveReport |
+                           drDontPreviewReport);
+  for (QAction *a : {designer.aNew(), designer.aOpen(), designer.aSave(), designer.aSaveAs(),
+                     designer.aPreview()})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  // Refused even when called directly.
+  EXPECT_FALSE(designer.SaveReport(false));
+  designer.NewReport();
+  EXPECT_EQ(report.Pages().size(), 1);
+}
+
+TEST(ReportDesigner, TheModifiedFlagFollowsEdits) {
+  TReport report;
+  report.AddPage();
+  TReportDesigner designer;
+  designer.SetReport(&report);
+  int changes = 0;
+  designer.OnModifiedChange = [&] { ++changes; };
+  EXPECT_FALSE(designer.Modified());
+  TReportBand *band = designer.AddBand(bkMasterData);
+  ASSERT_TRUE(band);
+  EXPECT_TRUE(designer.Modified());
+  EXPECT_EQ(band->Name(), QStringLiteral("MasterData1"));
+  TReportView *memo = designer.AddView(QStringLiteral("Memo"));
+  ASSERT_TRUE(memo);
+  EXPECT_EQ(memo->parent(), band);
+  designer.MoveSelected(10, 5);
+  designer.ResizeSelected(50, 0);
+  EXPECT_EQ(memo->Bounds(), QRectF(10, 5, 150, 20));
+  EXPECT_TRUE(designer.SetProperty(memo, QStringLiteral("Text"), QStringLiteral("[Line#]")));
+  EXPECT_EQ(qobject_cast<TReportMemoView *>(memo)->Text(), QStringLiteral("[Line#]"));
+  // A bad value is refused and changes nothing.
+  EXPECT_FALSE(designer.SetProperty(memo, QStringLiteral("HAlign"), QStringLiteral("Sideways")));
+  designer.SetModified(false);
+  designer.DeleteSelected();
+  EXPECT_TRUE(designer.Modified());
+  EXPECT_TRUE(band->Views().isEmpty());
+  EXPECT_EQ(changes, 3);
+}
+
+TEST(ReportDesigner, AHostHidesFileAndExtendsEdit) {
+  TReport report;
+  report.AddPage();
+  TReportDesigner designer;
+  designer.SetReport(&report);
+  bool shown = false;
+  designer.OnShow = [&] {
+    shown = true;
+    designer.FileMenu()->menuAction()->setVisible(false);
+    auto *query = new QAction(QStringLiteral("Edit Query"), &designer);
+    designer.EditMenu()->insertAction(designer.EditMenu()->actions().value(12), query);
+  };
+  designer.resize(1000, 600);
+  designer.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(designer.FileMenu()->menuAction()->isVisible());
+  ASSERT_GT(designer.EditMenu()->actions().size(), 12);
+  EXPECT_EQ(designer.EditMenu()->actions()[12]->text(), QStringLiteral("Edit Query"));
+  designer.AddBand(bkPageHeader);
+  designer.AddView(QStringLiteral("Memo"));
+  designer.AddBand(bkMasterData);
+  designer.AddView(QStringLiteral("Rich"));
+  Shoot(&designer, QStringLiteral("ReportDesigner"));
+}
+
+TEST(ReportDesigner, DataComponentsCarryTheirSql) {
+  RegisterReportDataComponent(QStringLiteral("TestQuery"),
+                              [](QObject *parent) { return new TTestQuery(parent); });
+  TReport report;
+  report.AddPage();
+  TReportDesigner designer;
+  designer.SetReport(&report);
+  TReportDataComponent *query = designer.AddDataComponent(QStringLiteral("TestQuery"));
+  ASSERT_TRUE(query);
+  EXPECT_EQ(query->parent(), report.DataPage());
+  auto *sql = designer.findChild<QPlainTextEdit *>(QStringLiteral("mmSQL"));
+  ASSERT_TRUE(sql && sql->isEnabled());
+  sql->setPlainText(QStringLiteral("SELECT * FROM t"));
+  EXPECT_EQ(query->SQL(), QStringLiteral("SELECT * FROM t"));
+  // The component and its SQL are kept by the template.
+  TReport copy;
+  copy.LoadFromXml(report.SaveToXml());
+  ASSERT_TRUE(copy.DataPage());
+  ASSERT_EQ(copy.DataPage()->Components().size(), 1);
+  EXPECT_EQ(copy.DataPage()->Components()[0]->SQL(), QStringLiteral("SELECT * FROM t"));
+}

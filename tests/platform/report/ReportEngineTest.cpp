@@ -1,0 +1,254 @@
+#include "ReportTestSupport.h"
+
+#include "platform/report/Report.h"
+#include "tests/support/MemoryDataSet.h"
+
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list report: title, page header and footer, a master data band over a
+// user data set of numbered rows, and a summary.
+struct ListReport {
+  TReport report;
+  TUserDataSet rows;
+  int count = 250;
+  int current = 0;
+  TReportPage *page = nullptr;
+
+  ListReport() {
+    rows.SetUserName(QStringLiteral("Rows"));
+    rows.OnFirst = [this] { current = 0; };
+    rows.OnNext = [this] { ++current; };
+    rows.OnCheckEOF = [this] { return current >= count; };
+    rows.OnGetValue = [this](const QString &field) -> QVariant {
+      return field == QLatin1String("N") ? QVariant(current + 1)
+                                         : QVariant(QStringLiteral("row %1").arg(current + 1));
+    };
+    report.AddDataSet(&rows);
+    page = report.AddPage();
+    AddMemo(AddBand(page, bkReportTitle, 0, 30), QStringLiteral("List of rows"), 0, 0, 300, 30);
+    AddMemo(AddBand(page, bkPageHeader, 40, 20), QStringLiteral("Header"), 0, 0, 300, 20);
+    auto *data = AddBand(page, bkMasterData, 80, 18);
+    data->SetDataSetName(QStringLiteral("Rows"));
+    AddMemo(data, QStringLiteral("[Rows.\"Name\"] is number [Rows.\"N\"]"), 0, 0, 400, 18);
+    AddMemo(AddBand(page, bkReportSummary, 120, 20), QStringLiteral("End of list"), 0, 0, 300, 20);
+    AddMemo(AddBand(page, bkPageFooter, 160, 20), QStringLiteral("page [page#] from [totalpages]"),
+            400, 0, 300, 20);
+  }
+};
+
+QString PdfOf(TReport &report, const QTemporaryDir &dir,
+              const QString &name = QStringLiteral("r.pdf")) {
+  const QString file = dir.filePath(name);
+  report.ExportToPdf(file);
+  return file;
+}
+
+} // namespace
+
+TEST(ReportEngine, PreparedPagesMatchThePdfAndKeepTheRowOrder) {
+  ListReport r;
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Error().toStdString();
+  const int pages = r.report.PreparedPageCount();
+  ASSERT_GT(pages, 2);
+  QTemporaryDir dir;
+  const QString pdf = PdfOf(r.report, dir);
+  EXPECT_EQ(PdfPageCount(pdf), pages);
+
+  const QString text = PdfText(pdf);
+  int last = -1;
+  for (int i = 1; i <= 250; ++i) {
+    const int at = text.indexOf(QStringLiteral("row %1 is number %1\n").arg(i).left(20));
+    ASSERT_GT(at, last) << "row " << i;
+    last = at;
+  }
+  EXPECT_EQ(text.count(QStringLiteral("List of rows")), 1);
+  EXPECT_GT(text.indexOf(QStringLiteral("End of list")), last);
+  for (int p = 1; p <= pages; ++p) {
+    const QString pageText = PdfText(pdf, p);
+    EXPECT_TRUE(pageText.contains(QStringLiteral("page %1 from %2").arg(p).arg(pages))) << p;
+    EXPECT_TRUE(pageText.contains(QStringLiteral("Header")));
+  }
+}
+
+TEST(ReportEngine, ADataSetAtItsEndPrintsNoDataBand) {
+  ListReport r;
+  r.count = 0;
+  auto *header = AddBand(r.page, bkHeader, 70, 20);
+  AddMemo(header, QStringLiteral("Column"), 0, 0, 100, 20);
+  ASSERT_TRUE(r.report.PrepareReport());
+  ASSERT_EQ(r.report.PreparedPageCount(), 1);
+  for (const TPreparedObject &o : r.report.PreparedPages()[0].Objects) {
+    EXPECT_FALSE(o.Text.contains(QStringLiteral("is number")));
+    EXPECT_NE(o.Text, QStringLiteral("Column"));
+  }
+}
+
+TEST(ReportEngine, ARangeByCountEndsTheWalk) {
+  ListReport r;
+  r.rows.SetRangeEnd(TReportDataSet::reCount);
+  r.rows.SetRangeEndCount(3);
+  ASSERT_TRUE(r.report.PrepareReport());
+  int rows = 0;
+  for (const TPreparedObject &o : r.report.PreparedPages()[0].Objects)
+    rows += o.Text.contains(QStringLiteral("is number"));
+  EXPECT_EQ(rows, 3);
+}
+
+TEST(ReportEngine, AStretchingRichBandSplitsWithoutLosingALine) {
+  TReport report;
+  TReportPage *page = report.AddPage();
+  auto *band = AddBand(page, bkMasterData, 0, 20);
+  band->SetRowCount(1);
+  band->SetStretched(true);
+  band->SetAllowSplit(true);
+  auto *rich = new TReportRichView(band);
+  rich->CreateUniqueName();
+  rich->SetBounds(0, 0, 600, 20);
+  rich->SetStretched(true);
+  QStringList lines;
+  for (int i = 1; i <= 300; ++i)
+    lines << QStringLiteral("<p>line %1 of the text</p>").arg(i);
+  rich->SetRichText(lines.join(QString()));
+  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_GT(report.PreparedPageCount(), 2);
+  QTemporaryDir dir;
+  const QString pdf = PdfOf(report, dir);
+  EXPECT_EQ(PdfPageCount(pdf), report.PreparedPageCount());
+  const QString text = PdfText(pdf);
+  int last = -1;
+  for (int i = 1; i <= 300; ++i) {
+    const QString line = QStringLiteral("line %1 of the text").arg(i);
+    EXPECT_EQ(text.count(line + QLatin1Char('\n')) + text.count(line + QLatin1Char(' ')), 1) << i;
+    const int at = text.indexOf(line);
+    EXPECT_GT(at, last) << i;
+    last = at;
+  }
+}
+
+TEST(ReportEngine, AppendedReportsKeepTheirPageOrder) {
+  ListReport r;
+  r.count = 10;
+  ASSERT_TRUE(r.report.PrepareReport());
+  r.count = 5;
+  ASSERT_TRUE(r.report.PrepareReport(false));
+  ASSERT_EQ(r.report.PreparedPageCount(), 2);
+  QTemporaryDir dir;
+  const QString pdf = PdfOf(r.report, dir);
+  EXPECT_TRUE(PdfText(pdf, 1).contains(QStringLiteral("row 10 is")));
+  EXPECT_FALSE(PdfText(pdf, 2).contains(QStringLiteral("row 6 is")));
+  EXPECT_TRUE(PdfText(pdf, 2).contains(QStringLiteral("row 5 is")));
+  // A new run without appending starts again from the first page.
+  ASSERT_TRUE(r.report.PrepareReport());
+  EXPECT_EQ(r.report.PreparedPageCount(), 1);
+}
+
+TEST(ReportEngine, PaperCodesGiveTheirPageSizes) {
+  struct Case {
+    int code;
+    bool landscape;
+    const char *points;
+  } cases[] = {{9, false, "595 x 842"}, {1, false, "612 x 792"}, {9, true, "842 x 595"}};
+  QTemporaryDir dir;
+  for (const Case &c : cases) {
+    TReport report;
+    TReportPage *page = report.AddPage();
+    page->SetLandscape(c.landscape);
+    page->SetPaperSize(c.code);
+    AddMemo(AddBand(page, bkReportTitle, 0, 20), QStringLiteral("x"), 0, 0, 50, 20);
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_EQ(PdfPageSize(PdfOf(report, dir)), QLatin1String(c.points)) << c.code;
+  }
+}
+
+TEST(ReportEngine, ValuesFormatsAndHighlight) {
+  TReport report;
+  report.SetVariable(QStringLiteral("Caption"), QStringLiteral("it's [not] evaluated"));
+  report.OnGetValue = [](const QString &name, QVariant &value) {
+    if (name == QLatin1String("WHEN"))
+      value = QDateTime(QDate(2024, 3, 5), QTime(10, 0));
+  };
+  TReportPage *page = report.AddPage();
+  auto *band = AddBand(page, bkMasterData, 0, 20);
+  band->SetRowCount(4);
+  auto *memo =
+      AddMemo(band, QStringLiteral("[Caption] on [WHEN] #[Line#] [UNKNOWN]."), 0, 0, 500, 20);
+  memo->SetFormatKind(TReportMemoView::fkDateTime);
+  memo->SetFormatStr(QStringLiteral("dd mmmm yyyy"));
+  memo->SetHighlightColor(Qt::yellow);
+  memo->SetHighlightCondition(QStringLiteral("<Line#> MOD 2 = 0"));
+  auto *raw = AddMemo(band, QStringLiteral("[Caption]"), 0, 0, 500, 20);
+  raw->SetAllowExpressions(false);
+  ASSERT_TRUE(report.PrepareReport());
+  const QList<TPreparedObject> &objects = report.PreparedPages()[0].Objects;
+  ASSERT_EQ(objects.size(), 8);
+  EXPECT_EQ(objects[0].Text, QStringLiteral("it's [not] evaluated on 05 March 2024 #1 ."));
+  EXPECT_EQ(objects[1].Text, QStringLiteral("[Caption]"));
+  EXPECT_FALSE(objects[0].Fill.isValid());
+  EXPECT_EQ(objects[2].Fill, QColor(Qt::yellow));
+  EXPECT_FALSE(objects[4].Fill.isValid());
+  EXPECT_EQ(objects[6].Fill, QColor(Qt::yellow));
+}
+
+TEST(ReportEngine, AFailedRunKeepsThePagesOfTheRunBefore) {
+  ListReport r;
+  r.count = 5;
+  ASSERT_TRUE(r.report.PrepareReport());
+  ASSERT_EQ(r.report.PreparedPageCount(), 1);
+  r.page->Bands()[2]->SetDataSetName(QStringLiteral("Missing"));
+  EXPECT_FALSE(r.report.PrepareReport());
+  EXPECT_TRUE(r.report.Error().contains(QStringLiteral("Missing")));
+  EXPECT_EQ(r.report.PreparedPageCount(), 1);
+}
+
+TEST(ReportEngine, StoppingEndsThePreparation) {
+  ListReport r;
+  r.report.OnProgress = [&](int page) {
+    if (page == 2)
+      r.report.Terminate();
+  };
+  EXPECT_FALSE(r.report.PrepareReport());
+  EXPECT_TRUE(r.report.Terminated());
+  EXPECT_EQ(r.report.PreparedPageCount(), 2);
+}
+
+TEST(ReportEngine, AnUnwritablePdfPathIsAnError) {
+  ListReport r;
+  r.count = 2;
+  ASSERT_TRUE(r.report.PrepareReport());
+  EXPECT_THROW(r.report.ExportToPdf(QStringLiteral("/nonexistent-folder/x.pdf")), EReportError);
+  EXPECT_EQ(r.report.PreparedPageCount(), 1);
+}
+
+TEST(ReportEngine, ADataSetOfTheDataLayerFeedsADataBand) {
+  tessaly::test::MemoryDataSet data;
+  data.AddColumn(QStringLiteral("id"), ftInteger);
+  data.AddColumn(QStringLiteral("name"), ftString, 20);
+  data.AddRow({1, QStringLiteral("one")});
+  data.AddRow({2, QStringLiteral("two")});
+  data.AddRow({3, QStringLiteral("three")});
+  TDBReportDataSet link;
+  link.SetUserName(QStringLiteral("Query"));
+  link.SetDataSet(&data);
+  TReport report;
+  report.AddDataSet(&link);
+  TReportPage *page = report.AddPage();
+  auto *band = AddBand(page, bkMasterData, 0, 20);
+  band->SetDataSetName(QStringLiteral("Query"));
+  AddMemo(band, QStringLiteral("[Query.\"id\"]=[Query.\"name\"]"), 0, 0, 300, 20);
+  ASSERT_TRUE(report.PrepareReport()) << report.Error().toStdString();
+  QStringList texts;
+  for (const TPreparedObject &o : report.PreparedPages()[0].Objects)
+    texts << o.Text;
+  EXPECT_EQ(texts, (QStringList{"1=one", "2=two", "3=three"}));
+  EXPECT_EQ(link.FieldNames(), (QStringList{"id", "name"}));
+  // Unlinked, the run fails with the reason and keeps nothing half made.
+  link.SetDataSet(nullptr);
+  EXPECT_FALSE(report.PrepareReport());
+  EXPECT_TRUE(report.Error().contains(QStringLiteral("Query")));
+  EXPECT_EQ(report.PreparedPageCount(), 1);
+}

@@ -1,0 +1,97 @@
+#include "ReportTestSupport.h"
+
+#include "platform/report/ReportExport.h"
+#include "platform/ui/report/ReportPreview.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void BuildPages(TReport &report, int rows) {
+  TReportPage *page = report.AddPage();
+  auto *data = AddBand(page, bkMasterData, 0, 40);
+  data->SetRowCount(rows);
+  auto *memo = AddMemo(data, QStringLiteral("Row [Line#] of the preview"), 0, 0, 400, 36);
+  memo->SetFrameTyp(15);
+  AddMemo(AddBand(page, bkPageFooter, 100, 20), QStringLiteral("page [Page#]"), 0, 0, 200, 20);
+}
+
+} // namespace
+
+TEST(ReportPreview, ShowsPagesZoomsAndNavigates) {
+  TReport report;
+  BuildPages(report, 60);
+  ASSERT_TRUE(report.PrepareReport());
+  ASSERT_EQ(report.PreparedPageCount(), 3);
+  TReportPreview preview;
+  preview.resize(900, 700);
+  preview.SetReport(&report);
+  preview.show();
+  QApplication::processEvents();
+  EXPECT_EQ(preview.PageCount(), 3);
+  EXPECT_EQ(preview.PageNo(), 1);
+  EXPECT_FALSE(preview.aPrior()->isEnabled());
+  preview.aNext()->trigger();
+  EXPECT_EQ(preview.PageNo(), 2);
+  preview.aLast()->trigger();
+  EXPECT_EQ(preview.PageNo(), 3);
+  EXPECT_FALSE(preview.aNext()->isEnabled());
+
+  // Ctrl+wheel zooms and keeps the page at the top.
+  const int width = preview.PageRect(0).width();
+  QWidget *viewport = preview.findChild<QScrollArea *>()->viewport();
+  QWheelEvent up(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                 Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &up);
+  EXPECT_EQ(preview.Zoom(), 110);
+  EXPECT_NEAR(preview.PageRect(0).width(), width * 1.1, 1);
+  EXPECT_EQ(preview.PageNo(), 3);
+  preview.SetZoom(5);
+  EXPECT_EQ(preview.Zoom(), 10);
+  preview.SetZoom(60);
+  preview.aFirst()->trigger();
+  Shoot(&preview, QStringLiteral("ReportPreview"));
+}
+
+TEST(ReportPreview, ButtonOptionsAndClose) {
+  TReport report;
+  BuildPages(report, 2);
+  ASSERT_TRUE(report.PrepareReport());
+  report.PreviewOptions().Buttons = pbPrint | pbNoClose;
+  TReportPreview preview;
+  preview.SetReport(&report);
+  EXPECT_TRUE(preview.aPrint()->isVisible());
+  EXPECT_FALSE(preview.aExport()->isVisible());
+  EXPECT_FALSE(preview.aClose()->isVisible());
+  EXPECT_FALSE(preview.aNext()->isVisible());
+  report.PreviewOptions().Buttons = pbExport | pbNavigator | pbZoom;
+  preview.SetReport(&report);
+  EXPECT_TRUE(preview.aClose()->isVisible());
+  EXPECT_TRUE(preview.aExport()->isVisible());
+  int closed = 0;
+  preview.OnClose = [&] { ++closed; };
+  preview.aClose()->trigger();
+  EXPECT_EQ(closed, 1);
+}
+
+TEST(ReportPreview, ExportReportsAFailureAndWritesPdf) {
+  TReport report;
+  BuildPages(report, 2);
+  ASSERT_TRUE(report.PrepareReport());
+  TReportPreview preview;
+  preview.SetReport(&report);
+  QString error;
+  EXPECT_FALSE(preview.ExportTo(rePdf, QStringLiteral("/nonexistent-folder/x.pdf"), error));
+  EXPECT_FALSE(error.isEmpty());
+  QTemporaryDir dir;
+  ASSERT_TRUE(preview.ExportTo(rePdf, dir.filePath(QStringLiteral("x.pdf")), error));
+  EXPECT_EQ(PdfPageCount(dir.filePath(QStringLiteral("x.pdf"))), 1);
+}
