@@ -1,0 +1,161 @@
+#include "shell/NonModalWizardF.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/ui/ActionButton.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/PageControl.h"
+#include "shell/ActionList.h"
+#include "shell/ShellHooks.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QPushButton>
+
+QRect NonModalWizardPlacement(const QRect &area, const QSize &size) {
+  const int left =
+      size.width() > area.width() ? area.left() : area.left() + (area.width() - size.width()) / 2;
+  const int top =
+      size.height() > area.height() ? area.top() : area.top() + (area.height() - size.height()) / 2;
+  return QRect(QPoint(left, top), size);
+}
+
+TfmNonModalWizard::TfmNonModalWizard(QWidget *owner)
+    : TfmWizardWithTemplate(owner), FcbCloseWizard(new QCheckBox) {
+  setObjectName(QStringLiteral("fmNonModalWizard"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setModal(false);
+  setAttribute(Qt::WA_DeleteOnClose); // a closed wizard frees itself
+
+  auto *actions = new TActionList(this, QStringLiteral("alNonModal"));
+  FaStop = actions->AddAction(QStringLiteral("aStop"), QStringLiteral("Stop"));
+  connect(FaStop, &QAction::triggered, this, [this] { aStopExecute(); });
+
+  FcbCloseWizard->setObjectName(QStringLiteral("cbCloseWizard"));
+  FcbCloseWizard->setText(QStringLiteral("Close the Wizard after successful completion"));
+  FcbCloseWizard->hide();
+  if (QLayout *finish = tsFinish()->layout())
+    finish->addWidget(FcbCloseWizard);
+
+  // Cancel closes the window, through its close question.
+  disconnect(buCancel(), &QPushButton::clicked, this, nullptr);
+  connect(buCancel(), &QPushButton::clicked, this, [this] { close(); });
+
+  const std::function<void()> baseChange = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, baseChange] {
+    if (baseChange)
+      baseChange();
+    FAskForNewExecuting = false;
+  };
+}
+
+void TfmNonModalWizard::FormCreate() {
+  if (IconIndex() >= 0) {
+    setWindowIcon(SharedMenuImages()->Icon(IconIndex()));
+    if (ShellHooks().ReloadWindowsCaptions)
+      ShellHooks().ReloadWindowsCaptions();
+  }
+  TfmWizardWithTemplate::FormCreate();
+  FormatCaption();
+  FManageNextButton = true;
+}
+
+void TfmNonModalWizard::SetManagerDatabaseValue(TManagerDatabase *database) {
+  FManagerDatabase = database;
+  FormatCaption();
+}
+
+QString TfmNonModalWizard::GetWindowBarButtonCaption() const {
+  QString caption;
+  GetWizardCaption(caption);
+  return caption;
+}
+
+void TfmNonModalWizard::FormatCaption() {
+  setWindowTitle(GetWindowBarButtonCaption());
+  if (ShellHooks().ReloadWindowsCaptions)
+    ShellHooks().ReloadWindowsCaptions();
+}
+
+void TfmNonModalWizard::aReadyExecute() {
+  if (!FinishOnNextButton() && pcWizard()->ActivePage() != tsFinish())
+    pcWizard()->SetActivePage(tsFinish());
+  if (FAskForNewExecuting &&
+      !ConfirmYesNo(GetMessageString(QStringLiteral("sAskForNewWizardExecuting"),
+                                     QStringLiteral("Do you wish to start the process again?"))))
+    return;
+  if (CanStartProcess()) {
+    StartProcess();
+    FAskForNewExecuting = true;
+  }
+}
+
+bool TfmNonModalWizard::CanGoBack() const {
+  return !IsProcessRunning() && TfmWizardWithTemplate::CanGoBack();
+}
+
+void TfmNonModalWizard::UpdateButtons() {
+  TfmWizardWithTemplate::UpdateButtons();
+  const bool running = IsProcessRunning();
+  buCancel()->setEnabled(!running);
+  bTemplates()->setEnabled(!running);
+  FaStop->setEnabled(CanStop());
+  aReady()->setEnabled(CanRun());
+  if (FManageNextButton)
+    aNext()->setEnabled(CanGoNext());
+  if (ShellHooks().ReloadWindowsCaptions)
+    ShellHooks().ReloadWindowsCaptions();
+}
+
+void TfmNonModalWizard::ScaleWizardImage() {
+  // Qt scales by the screen density itself: the sizes are logical pixels.
+  const QSize size(GetDefaultWidth(), GetDefaultHeight());
+  QRect area;
+  if (ShellHooks().WorkingArea)
+    area = ShellHooks().WorkingArea();
+  if (!area.isValid()) {
+    resize(size);
+    return;
+  }
+  setGeometry(NonModalWizardPlacement(area, size));
+}
+
+void TfmNonModalWizard::StillClose() {
+  FCloseWithoutQuestions = true;
+  PostClose();
+}
+
+bool TfmNonModalWizard::CloseQuery() {
+  return TfmWizardWithTemplate::CloseQuery() && CanCloseWizard();
+}
+
+void TfmNonModalWizard::reject() {
+  // Escape closes the window like Cancel; inside the close itself the
+  // dialog's own reject hides it.
+  if (IsFormProcess(mfpClosure))
+    TfmWizardWithTemplate::reject();
+  else
+    close();
+}
+
+void TfmNonModalWizard::closeEvent(QCloseEvent *event) {
+  AddFormProcess(mfpClosure);
+  TfmWizardWithTemplate::closeEvent(event);
+  if (!event->isAccepted())
+    RemoveFormProcess(mfpClosure);
+}
+
+void TfmNonModalWizard::changeEvent(QEvent *event) {
+  TfmWizardWithTemplate::changeEvent(event);
+  // A minimized wizard leaves the screen; its window-bar button brings it back.
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (windowState() & Qt::WindowMinimized)
+            hide();
+        },
+        Qt::QueuedConnection);
+}
