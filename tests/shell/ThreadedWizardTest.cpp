@@ -4,6 +4,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/ThreadedWizardF.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TestServer.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -362,6 +363,73 @@ TEST_F(ThreadedWizardTest, TheThreadAsksForTheLoginOfANotConnectedDatabase) {
     EXPECT_EQ(db->Login(), QStringLiteral("stored"));
     EXPECT_TRUE(db->LoginPrompt());
   }
+  wizard->Free();
+}
+
+namespace {
+
+// Works on its own copy of the wizard's registration: connects it, makes a
+// table of its own session and waits until the test lets it end.
+class TSessionThread : public TWizardThread {
+public:
+  using TWizardThread::TWizardThread;
+  QSemaphore Go;
+  std::atomic<bool> Ready{false};
+  QString Error;
+  bool Worked = false;
+
+protected:
+  void Execute() override {
+    try {
+      if (!ManagerDatabase()->Connect())
+        throw Exception(QStringLiteral("no connection"));
+      ManagerDatabase()->ExecBatch(QStringLiteral(
+          "CREATE TEMPORARY TABLE tmp_wizard (x INT); INSERT INTO tmp_wizard VALUES (1)"));
+      Worked = true;
+    } catch (const Exception &e) {
+      Error = e.Message();
+    }
+    Ready = true;
+    Go.acquire();
+    ManagerDatabase()->Disconnect();
+  }
+};
+
+} // namespace
+
+TEST_F(ThreadedWizardTest, TheThreadWorksOnItsOwnSessionOfAConnectedDatabase) {
+  tessaly::test::MySqlServer server;
+  QString whyNot;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(server, whyNot)) << whyNot.toStdString();
+  tessaly::test::ScratchDatabase scratch(server);
+  TMyDatabase *db = Register(QStringLiteral("sandbox"), server.Host, QString::number(server.Port));
+  db->SetName(scratch.Name());
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  ASSERT_TRUE(db->Connect());
+  db->SetLoginPrompt(true); // asked at the next connection
+  int asked = 0;
+  MainEntryPoints().DatabaseLoginPrompt = [&](TMetaDatabase *, QString &, QString &) {
+    ++asked;
+    return false;
+  };
+  auto *wizard = CreateForm<TfmTestThreadedWizard>();
+  {
+    TSessionThread thread(wizard, wizard->Progress);
+    thread.SetManagerDatabase(db); // connected: its login serves the copy
+    EXPECT_EQ(asked, 0);
+    ASSERT_NE(thread.ManagerDatabase(), nullptr);
+    EXPECT_FALSE(thread.ManagerDatabase()->LoginPrompt());
+    thread.Start();
+    ASSERT_TRUE(WaitUntil([&] { return thread.Ready.load(); }));
+    EXPECT_EQ(thread.Error.toStdString(), "");
+    EXPECT_TRUE(thread.Worked);
+    // The thread's temporary table is not the main session's.
+    EXPECT_ANY_THROW(db->ExecBatch(QStringLiteral("INSERT INTO tmp_wizard VALUES (2)")));
+    thread.Go.release();
+    thread.WaitFor();
+  }
+  db->Disconnect();
   wizard->Free();
 }
 
