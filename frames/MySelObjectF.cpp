@@ -2,6 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/MyClassFactory.h"
+#include "frames/MySelectObjectsFm.h"
 #include "frames/NewObjectF.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/VantixBaseF.h"
@@ -81,4 +82,10 @@ void RegisterSelectionWindows() {
       },
       [](TfmNewObject *form) -> QObject * { return form; }, &TfmNewObject::staticMetaObject,
       &TfmNewObject::staticMetaObject);
+  factory->BaseSelectObjectsFrame.Register(
+      [](QObject *owner) -> TBaseSelectObjectsFrame * {
+        return CreateFrame<TMySelectObjectsFrame>(qobject_cast<QWidget *>(owner));
+      },
+      [](TBaseSelectObjectsFrame *frame) -> QObject * { return frame; },
+      &TMySelectObjectsFrame::staticMetaObject, &TBaseSelectObjectsFrame::staticMetaObject);
 }

@@ -4,6 +4,7 @@
 
 #include "frames/BaseSelectObjectsFm.h"
 #include "frames/MySelObjectF.h"
+#include "frames/MySelectObjectsFm.h"
 #include "frames/NewObjectF.h"
 
 #include "appcore/MyClassFactory.h"
@@ -206,4 +207,43 @@ TEST_F(SelectObjectsTest, TheNewObjectDialogListsKindsWithReportsLast) {
   });
   ShowNewObjectDialog(db);
   EXPECT_EQ(created.size(), 1);
+}
+
+TEST_F(SelectObjectsTest, TheServersAccountsAreChosenLikeObjects) {
+  const QString user = QStringLiteral("tsel_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(Sandbox,
+                                         QStringLiteral("CREATE USER '%1'@'localhost'").arg(user)),
+            "");
+  struct TDropUser {
+    const tessaly::test::MySqlServer &Server;
+    QString User;
+    ~TDropUser() {
+      tessaly::test::ExecOnSandbox(
+          Server, QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(User));
+    }
+  } dropUser{Sandbox, user};
+  const QString full = QStringLiteral("'%1'@'localhost'").arg(user);
+
+  std::unique_ptr<TBaseSelectObjectsFrame> made(Factory.CreateSelectObjectsFrame(nullptr));
+  EXPECT_NE(qobject_cast<TMySelectObjectsFrame *>(made.get()), nullptr);
+  TMyDatabase *db = Register(QStringLiteral("users"), Scratch->Name());
+  TMySelectObjectsFrame frame;
+  frame.SetDatabase(db);
+  auto *host = qobject_cast<TMyHost *>(db->GetHostObject());
+  ASSERT_NE(host, nullptr);
+  EXPECT_FALSE(host->Active());
+  frame.SetObjectsType(TMySelectObjectsFrame::UsersKind);
+  EXPECT_TRUE(host->Active()); // connected to list its accounts
+  EXPECT_EQ(frame.ObjectsType(), TMySelectObjectsFrame::UsersKind);
+  const QStringList offered = Captions(frame.dlObjects()->LeftListView());
+  EXPECT_TRUE(offered.contains(full)) << Join(offered);
+  ASSERT_TRUE(frame.dlObjects()->MoveToRight(full));
+  // Shown again (after another kind), the chosen account is on the right.
+  frame.SetObjectsType(2);
+  frame.SetObjectsType(TMySelectObjectsFrame::UsersKind);
+  EXPECT_EQ(Join(Captions(frame.dlObjects()->RightListView())), full.toStdString());
+  QStringList chosen;
+  frame.GetObjects(TMySelectObjectsFrame::UsersKind, &chosen, false);
+  EXPECT_EQ(Join(chosen), full.toStdString());
+  host->Disconnect();
 }

@@ -1,0 +1,37 @@
+#include "frames/MySelectObjectsFm.h"
+
+#include "metadata/MySQLMetaAccounts.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/ServObjMeta.h"
+
+void TMySelectObjectsFrame::SetObjectsType(int value) {
+  if (value != UsersKind) {
+    TServSelectObjectsFrame::SetObjectsType(value);
+    return;
+  }
+  auto *db = qobject_cast<TServObjDatabase *>(Database());
+  auto *host = db ? qobject_cast<TMyHost *>(db->GetHostObject()) : nullptr;
+  if (!host)
+    return; // nothing changes without a MySQL host
+  SetObjectsTypeField(value);
+  if (!host->Active())
+    host->Connect();
+  TMyUsers *users = host->Users();
+  // Every server has at least the account we logged in with.
+  if (users->Count() == 0)
+    users->Refresh();
+  TExtraDualList *list = dlObjects();
+  list->BeginUpdate();
+  struct TUnlock {
+    TExtraDualList *List;
+    ~TUnlock() { List->EndUpdate(); }
+  } unlock{list};
+  list->Clear();
+  for (int i = 0; i < users->Count(); ++i) {
+    const QString name = users->GetItems(i)->FullUserName();
+    if (IndexOfRecord(name, value) >= 0)
+      list->AddItemToRight(name, value, i);
+    else
+      list->AddItemToLeft(name, value, i);
+  }
+}
