@@ -4,7 +4,8 @@
 // the same names shifted by a tenth (so a tenth of each side is one-sided)
 // with every other comment changed. Matching pairs the objects by name;
 // comparing copies each differing comment onto the target, takes its pending
-// script and restores it, and scripts the creates and drops.
+// script and restores it, and scripts the creates and drops; the assembly
+// orders the statements without pairs (dependency path) and in item order.
 
 #include "compare/engine/BaseDbComparer.h"
 #include "compare/engine/MyCompareResStrs.h"
@@ -16,6 +17,21 @@
 namespace {
 
 long gRows = 10000;
+
+// A table that writes one statement per pending change.
+class TBenchTable : public TMetaItem {
+public:
+  explicit TBenchTable(TCollection *c = nullptr) : TMetaItem(c) {}
+
+protected:
+  void BuildScript(QStringList &statements) override {
+    statements << (IsNew() ? QStringLiteral("CREATE TABLE %1 (id INT);").arg(Name())
+                           : QStringLiteral("ALTER TABLE %1 COMMENT '%2';").arg(Name(), Comment()));
+  }
+  QString BuildDropSQL(const QString &name) override {
+    return QStringLiteral("DROP TABLE %1;").arg(name);
+  }
+};
 
 class TBenchItem : public TdbcCompareItem {
 public:
@@ -35,6 +51,14 @@ public:
   std::unique_ptr<TdbcDepsCalculator> CreateDepsCalculator() override {
     return std::make_unique<TdbcDepsCalculator>(this);
   }
+  void DoSortDependenciesByPositions(TdbcDirection direction, const TdbcSortedItems &,
+                                     TdbcDepsCalculator *calculator) override {
+    const TdbcSortedItems *sorted =
+        calculator->GetSortedItems(direction == dSource2Target ? hSource : hTarget);
+    for (int i = 0; i < sorted->Count(); ++i)
+      for (TdbcScriptType type : {soDrop, soCreate, soAlter})
+        EmitItemScripts(type, sorted->Get(i), direction);
+  }
 
 private:
   TMetaItemsCollection *FSource, *FTarget;
@@ -44,7 +68,7 @@ struct TSide {
   TManagerDatabase db;
   TMetaItemsCollection *tables;
   TSide(long first, long count, bool changeComments) {
-    tables = new TMetaItemsCollection(&db, CollectionItemClassOf<TMetaItem>());
+    tables = new TMetaItemsCollection(&db, CollectionItemClassOf<TBenchTable>());
     db.AddCollection(tables);
     db.SetWorkOffline(true);
     for (long i = first; i < first + count; ++i) {
@@ -94,22 +118,28 @@ void MatchAndCompare(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * gRows * 2);
 }
 
-void BuildFinalScript(benchmark::State &state) {
+void AssembleScript(benchmark::State &state) {
+  const bool useDependency = state.range(0) != 0;
   TBenchPair pair;
   pair.Tables()->MatchItems();
   pair.Tables()->Compare(dSource2Target);
-  pair.options.SetUseDependency(false);
+  pair.options.SetUseDependency(useDependency);
   for (auto _ : state) {
-    pair.root->BuildFinalScript(dSource2Target, nullptr);
-    benchmark::DoNotOptimize(pair.root->FinalScript(dSource2Target).Count());
+    std::unique_ptr<TdbcDepsCalculator> calculator = pair.root->CreateDepsCalculator();
+    calculator->Execute(dSource2Target, nullptr, nullptr);
+    pair.root->BuildFinalScript(dSource2Target, calculator.get());
+    // creates and drops of a tenth of each side, an alter of every other pair
+    if (pair.root->FinalScript(dSource2Target).Count() < gRows / 5)
+      state.SkipWithError("statements missing");
   }
+  state.SetLabel(useDependency ? "dependency order" : "item order");
 }
 
 } // namespace
 
 BENCHMARK(MatchItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(MatchAndCompare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildFinalScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(AssembleScript)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);

@@ -78,6 +78,46 @@ TEST(CompareDrivers, ExplicitPairsFillTheCollections) {
             (QStringList{"RENAME TABLE y TO x;\nALTER TABLE x COMMENT '1' ENGINE=InnoDB;"}));
 }
 
+TEST(CompareDrivers, RefreshHandlerReplacesTheEnginesRefresh) {
+  TTextsInstalled texts;
+  for (bool handler : {false, true}) {
+    TCmpDatabase source("src"), target("tgt");
+    source.AddTable("a");
+    source.AddTable("keep");
+    TCmpDatabaseComparer comparer;
+    comparer.SetSourceDatabase(&source);
+    comparer.SetTargetDatabase(&target);
+    comparer.SetSourceIsDeserialized(true);
+    comparer.SetTargetIsDeserialized(true);
+    comparer.SetCompareType(dSource2Target);
+    comparer.OnOptions = [](TdbcCompareOptions *o) {
+      o->GetItem(otTableList)->ExcludeAlways()->Add("a");
+      o->GetItem(otTableList)->Filter()->SetFilter("a*, k*");
+    };
+    int refreshes = 0;
+    if (handler)
+      comparer.OnRefresh = [&](QObject *) { ++refreshes; };
+    comparer.Compare();
+    // the handler's metadata is only matched: the exclude list is not applied
+    EXPECT_EQ(comparer.Script()->Count(), handler ? 3 : 1) << handler;
+    EXPECT_EQ(refreshes, handler ? 1 : 0);
+  }
+}
+
+TEST(CompareDrivers, ObjectPathsNameEveryContainer) {
+  TComparePair p;
+  TCmpTable *t = p.source.AddTable("t");
+  TCmpColumn *c = p.source.AddColumn(t, "id", "INT");
+  QString path;
+  p.root->GetObjectFullPath(c, path);
+  EXPECT_EQ(path, "`t`.`id`");
+  p.Tables()->MatchItems();
+  TdbcSortedItems items;
+  p.root->CollectItems(p.root->SubCollections(), items);
+  EXPECT_EQ(p.root->FindSortedItem(items, c), items.Get(1));
+  EXPECT_EQ(p.root->FindSortedItem(items, p.target.AddTable("t")), nullptr);
+}
+
 TEST(CompareDrivers, TerminateDuringRefreshSkipsTheRest) {
   TComparePair p;
   p.source.AddTable("a");

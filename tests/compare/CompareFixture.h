@@ -148,10 +148,12 @@ private:
 class TCmpDatabase : public TManagerDatabase {
   Q_OBJECT
 public:
-  explicit TCmpDatabase(const QString &name) : TManagerDatabase(nullptr) {
+  explicit TCmpDatabase(const QString &name, bool schemas = false) : TManagerDatabase(nullptr) {
     SetName(name);
     FTables = new TMetaItemsCollection(this, CollectionItemClassOf<TCmpTable>());
     FViews = new TMetaItemsCollection(this, CollectionItemClassOf<TCmpView>());
+    FTables->SetNameSpaceSupported(schemas);
+    FViews->SetNameSpaceSupported(schemas);
     AddCollection(FTables);
     AddCollection(FViews);
     SetWorkOffline(true);
@@ -161,11 +163,17 @@ public:
   int Connects = 0;
 
   // Objects as a refresh would load them: no pending creation.
+  // "schema.name" with schemas.
   TCmpTable *AddTable(const QString &name, const QString &comment = QString(),
                       const QString &engine = QStringLiteral("InnoDB")) {
     auto *t = qobject_cast<TCmpTable *>(FTables->TCollection::Add());
     TMetaLoadingScope loading(t);
-    t->SetName(name);
+    if (FTables->NameSpaceSupported() && name.contains(QLatin1Char('.'))) {
+      t->SetNameSpace(name.section(QLatin1Char('.'), 0, 0));
+      t->SetName(name.section(QLatin1Char('.'), 1));
+    } else {
+      t->SetName(name);
+    }
     t->SetComment(comment);
     t->SetEngine(engine);
     return t;
@@ -205,6 +213,20 @@ public:
   }
 };
 
+// The three operations on one text property of a fixture object.
+template <class T>
+QString TextProperty(TdbcPropertyOperation op, TMetaObject *source, TMetaObject *target,
+                     QString (T::*get)() const, void (T::*set)(const QString &)) {
+  auto *s = qobject_cast<T *>(source);
+  if (op == poGetValue)
+    return (s->*get)();
+  auto *t = qobject_cast<T *>(target);
+  if (op == poIsEqual)
+    return (s->*get)() == (t->*get)() ? QStringLiteral("T") : QString();
+  (t->*set)((s->*get)());
+  return QString();
+}
+
 class TCmpColumnItem : public TdbcCompareItem {
   Q_OBJECT
 public:
@@ -214,14 +236,7 @@ public:
                             TdbcPropertyIndex property) override {
     if (property != piDataType)
       return TdbcCompareItem::PropertyOperation(op, source, target, property);
-    auto *s = qobject_cast<TCmpColumn *>(source);
-    auto *t = qobject_cast<TCmpColumn *>(target);
-    if (op == poGetValue)
-      return s->DataType();
-    if (op == poIsEqual)
-      return s->DataType() == t->DataType() ? QStringLiteral("T") : QString();
-    t->SetDataType(s->DataType());
-    return QString();
+    return TextProperty(op, source, target, &TCmpColumn::DataType, &TCmpColumn::SetDataType);
   }
 };
 
@@ -230,6 +245,10 @@ class TCmpTableItem : public TdbcCompareItem {
 public:
   explicit TCmpTableItem(TCollection *c = nullptr) : TdbcCompareItem(c) {}
   bool IsSubCollectionsHolder() const override { return true; }
+  QStringList SchemaChanges; // "old>new" per copy moved to another schema
+  void ChangeObjectSchema(TMetaObject *, const QString &from, const QString &to) override {
+    SchemaChanges << from + QLatin1Char('>') + to;
+  }
   void CreateSubCollections() override {
     TdbcCompareItem::CreateSubCollections();
     auto columns = [this](TdbcWhose w) {
@@ -243,14 +262,7 @@ public:
                             TdbcPropertyIndex property) override {
     if (property != piType)
       return TdbcCompareItem::PropertyOperation(op, source, target, property);
-    auto *s = qobject_cast<TCmpTable *>(source);
-    auto *t = qobject_cast<TCmpTable *>(target);
-    if (op == poGetValue)
-      return s->Engine();
-    if (op == poIsEqual)
-      return s->Engine() == t->Engine() ? QStringLiteral("T") : QString();
-    t->SetEngine(s->Engine());
-    return QString();
+    return TextProperty(op, source, target, &TCmpTable::Engine, &TCmpTable::SetEngine);
   }
 };
 
@@ -263,14 +275,7 @@ public:
                             TdbcPropertyIndex property) override {
     if (property != piDefinition)
       return TdbcCompareItem::PropertyOperation(op, source, target, property);
-    auto *s = qobject_cast<TCmpView *>(source);
-    auto *t = qobject_cast<TCmpView *>(target);
-    if (op == poGetValue)
-      return s->Body();
-    if (op == poIsEqual)
-      return s->Body() == t->Body() ? QStringLiteral("T") : QString();
-    t->SetBody(s->Body());
-    return QString();
+    return TextProperty(op, source, target, &TCmpView::Body, &TCmpView::SetBody);
   }
 };
 

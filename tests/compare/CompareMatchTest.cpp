@@ -251,3 +251,60 @@ TEST(CompareMatch, CommentLinesFollowTheOption) {
 }
 
 } // namespace
+
+namespace {
+
+// Databases whose objects live in schemas, compared schema to schema.
+struct SchemaPair {
+  TTextsInstalled texts;
+  TCmpDatabase source{"src", true};
+  TCmpDatabase target{"tgt", true};
+  TCmpOptions options;
+  std::unique_ptr<TCmpDatabaseItem> root;
+  SchemaPair() {
+    options.SetSourceSchema("s1");
+    options.SetTargetSchema("s2");
+    root = TdbcDatabaseItem::Make<TCmpDatabaseItem>(&source, &target, &options);
+  }
+  TdbcCompareItemsCollection *Tables() const { return root->SubCollections()->GetItem(0); }
+};
+
+TEST(CompareSchemas, MappedSchemaThinsPairsAndMovesCopies) {
+  SchemaPair p;
+  p.source.AddTable("s1.a");
+  p.source.AddTable("s1.b");
+  p.source.AddTable("other.c");
+  p.target.AddTable("s2.a");
+  p.target.AddTable("s2.x");
+  p.target.AddTable("s1.y"); // not the target's mapped schema
+  p.root->Refresh(nullptr);
+  EXPECT_EQ(ItemNames(p.Tables()), (QStringList{"s1.a:B", "s1.b:S", "s2.x:T"}));
+  p.Tables()->Compare(dSource2Target);
+  auto *b = qobject_cast<TCmpTableItem *>(p.Tables()->GetItem(1));
+  EXPECT_EQ(b->GetScript(dSource2Target)->GetItem(0)->ScriptText(), "CREATE TABLE s2.b (id INT);");
+  EXPECT_EQ(b->SchemaChanges, QStringList{"s1>s2"});
+  p.Tables()->Compare(dTarget2Source);
+  auto *x = qobject_cast<TCmpTableItem *>(p.Tables()->GetItem(2));
+  EXPECT_EQ(x->GetScript(dTarget2Source)->GetItem(0)->ScriptText(), "CREATE TABLE s1.x (id INT);");
+  EXPECT_EQ(x->SchemaChanges, QStringList{"s2>s1"});
+}
+
+TEST(CompareSchemas, SchemaFilterAndSchemaExcludesRestrictEveryKind) {
+  SchemaPair p;
+  p.options.SetSourceSchema(QString()); // no mapping: every schema takes part
+  p.options.AddItems(otSchemaList, {});
+  TdbcCompareOptionsCollection *schemas = p.options.GetItem(otSchemaList);
+  schemas->Filter()->SetFilter("s*");
+  schemas->ExcludeAlways()->Add("S3");
+  p.options.GetItem(otTableList)->ExcludeAlways()->Add("s1.skip");
+  p.source.AddTable("s1.a");
+  p.source.AddTable("s1.skip");
+  p.source.AddTable("s2.skip");
+  p.source.AddTable("s3.a");
+  p.source.AddTable("other.a");
+  EXPECT_TRUE(p.options.GetItem(otTableList)->FilterEnabled()); // through the schemas
+  p.root->Refresh(nullptr);
+  EXPECT_EQ(ItemNames(p.Tables()), (QStringList{"s1.a:S", "s2.skip:S"}));
+}
+
+} // namespace
