@@ -65,7 +65,6 @@ class TdbcScriptPositions {
 public:
   void Include(TdbcScriptPosition p) { FBits |= 1u << p; }
   bool Contains(TdbcScriptPosition p) const { return FBits & (1u << p); }
-  bool operator==(const TdbcScriptPositions &other) const { return FBits == other.FBits; }
 
 private:
   unsigned FBits = 0;

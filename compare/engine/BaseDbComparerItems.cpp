@@ -1,6 +1,5 @@
 #include "compare/engine/BaseDbComparer.h"
 
-#include "foundation/core/ObjectKindImages.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 
 namespace {
@@ -227,6 +226,8 @@ void TdbcCompareItem::Compare(TdbcDirection direction, TdbcCompareOptions *optio
         PropertyOperation(poAssign, scratch, relTarget, p);
     }
     relTarget->SetModified(false);
+    if (scratch) // its recorded changes would only pile up
+      scratch->SetModified(false);
   };
   try {
     for (int i = 0; kindOptions && i < kindOptions->Count(); ++i) {

@@ -195,7 +195,6 @@ public:
   bool InSet(TdbcPropertyIndex property) const { return FItems.contains(property); }
   int Count() const { return int(FItems.size()); }
   void Clear() { FItems.clear(); }
-  bool operator==(const TdbcPropertiesList &other) const { return FItems == other.FItems; }
 
 private:
   QList<TdbcPropertyIndex> FItems;
