@@ -53,6 +53,7 @@ TEST(CompareTexts, KindNamesAndSectionNames) {
   EXPECT_EQ(viewFields->InternalName, "ViewFields");
   EXPECT_EQ(EnsureObjectInfo(otTableList)->InternalName, "Tables");
   EXPECT_EQ(EnsureObjectInfo(otEventList)->IconIndex, 138);
+  EXPECT_EQ(EnsureObjectInfo(otTableList)->ItemIconIndex, 2); // the table image of the folder
 
   TCmpOptions options;
   EXPECT_EQ(options.GetItem(otTableList)->FixedName(), "Tables Compare Options");
