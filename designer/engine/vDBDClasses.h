@@ -106,6 +106,9 @@ enum TCanvasStateFlag { csFontValid = 0x1, csPenValid = 0x2, csBrushValid = 0x4 
 Q_DECLARE_FLAGS(TCanvasState, TCanvasStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCanvasState)
 
+// An index of a page, window or view port list; raises EListError out of range.
+int CheckListIndex(int index, qsizetype count);
+
 // ---------------------------------------------------------------------------
 // Scaling
 
@@ -787,8 +790,6 @@ private:
   bool FBeginObjChanged = false;
   bool FEndObjChanged = false;
   TvDBDPolyLineFloatObject *FLine = nullptr;
-  int FBeginSegmMin = 20;
-  int FEndSegmMin = 20;
 };
 
 // ---------------------------------------------------------------------------
@@ -925,7 +926,9 @@ public:
   TvDBDCustomModelPage *Last() const {
     return FModelPages.isEmpty() ? nullptr : FModelPages.last();
   }
-  TvDBDCustomModelPage *GetPages(int index) const { return FModelPages.at(index); }
+  TvDBDCustomModelPage *GetPages(int index) const {
+    return FModelPages.at(CheckListIndex(index, FModelPages.size()));
+  }
   int PagesCount() const { return int(FModelPages.size()); }
   void Delete(int index);
   int Remove(TvDBDCustomModelPage *page);
@@ -962,7 +965,9 @@ public:
   void AddDesignWindow(TvDBDDesignView *window);
   void RemoveDesignWindow(TvDBDDesignView *window) { FDesignWindows.removeOne(window); }
   int WindowsCount() const { return int(FDesignWindows.size()); }
-  TvDBDDesignView *GetDesignWindow(int i) const { return FDesignWindows.at(i); }
+  TvDBDDesignView *GetDesignWindow(int i) const {
+    return FDesignWindows.at(CheckListIndex(i, FDesignWindows.size()));
+  }
   void Invalidate();
 
   // Update bracket
@@ -1136,7 +1141,9 @@ public:
 
   // View ports
   int ViewPortsCount() const { return int(FViewPorts.size()); }
-  TvDBDPageViewPort *ViewPorts(int i) const { return FViewPorts.at(size_t(i)).get(); }
+  TvDBDPageViewPort *ViewPorts(int i) const {
+    return FViewPorts.at(size_t(CheckListIndex(i, qsizetype(FViewPorts.size())))).get();
+  }
   TvDBDPageViewPort *GetViewPort(TvDBDDesignView *window);
   void AddViewPort(std::unique_ptr<TvDBDPageViewPort> viewPort) {
     FViewPorts.push_back(std::move(viewPort));
@@ -1152,8 +1159,12 @@ public:
   // 20-pixel margin; both raise EvDBDError for a zoom of 0 or less.
   int DrawToBMP(QImage &bitmap, int zoom, const TRect &drawRectL = TRect(),
                 const QList<TvDBDFloatObject *> *drawList = nullptr);
+  // Size is the picture's extent (the drawing plus one pixel).
   int DrawToEMF(QPicture &picture, QSize &size, int zoom, const TRect &drawRectL = TRect(),
                 const QList<TvDBDFloatObject *> *drawList = nullptr);
+  // DrawToBMP saved as a bitmap file; raises EFCreateError when it cannot be written.
+  int ExportToBMP(const QString &fileName, int zoom, const TRect &exportRectL = TRect(),
+                  const QList<TvDBDFloatObject *> *drawList = nullptr);
 
 private:
   int DrawContent(TvDBDCanvas &canvas, const QRegion &region, TvDBDBuffer *buffer,

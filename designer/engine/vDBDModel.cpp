@@ -3,6 +3,12 @@
 
 TvDBDDesignView::~TvDBDDesignView() = default;
 
+int CheckListIndex(int index, qsizetype count) {
+  if (index < 0 || index >= count)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+  return index;
+}
+
 TvDBDCustomModel::TvDBDCustomModel(QObject *AOwner, const OptionsFactory &optionsClass)
     : QObject(AOwner) {
   FOptions = optionsClass ? optionsClass(this) : std::make_unique<TvDBDCustomModelOptions>(this);
@@ -42,7 +48,7 @@ TvDBDCustomModelPage *TvDBDCustomModel::Insert(int index, const PageFactory &pag
 }
 
 void TvDBDCustomModel::Delete(int index) {
-  delete FModelPages.at(index);
+  delete GetPages(index);
 }
 
 int TvDBDCustomModel::Remove(TvDBDCustomModelPage *page) {
@@ -58,12 +64,14 @@ void TvDBDCustomModel::Clear() {
 }
 
 void TvDBDCustomModel::Exchange(int index1, int index2) {
-  FModelPages.swapItemsAt(index1, index2);
+  FModelPages.swapItemsAt(CheckListIndex(index1, FModelPages.size()),
+                          CheckListIndex(index2, FModelPages.size()));
   PagesSetChanged();
 }
 
 void TvDBDCustomModel::Move(int curIndex, int newIndex) {
-  FModelPages.move(curIndex, newIndex);
+  FModelPages.move(CheckListIndex(curIndex, FModelPages.size()),
+                   CheckListIndex(newIndex, FModelPages.size()));
   PagesSetChanged();
 }
 
@@ -95,7 +103,7 @@ void TvDBDCustomModel::UnregisterPage(TvDBDCustomModelPage *page) {
     else
       SetCurrentPage(FModelPages.at(index + 1 < FModelPages.size() ? index + 1 : index - 1));
   }
-  if (OnPageBeforeUnregister && !FDestroying)
+  if (OnPageBeforeUnregister)
     OnPageBeforeUnregister(page);
   if (index >= 0)
     FModelPages.removeAt(index);

@@ -464,3 +464,12 @@ int TvDBDCustomModelPage::DrawToEMF(QPicture &picture, QSize &size, int zoom,
   picture.setBoundingRect(QRect(QPoint(0, 0), size));
   return count;
 }
+
+int TvDBDCustomModelPage::ExportToBMP(const QString &fileName, int zoom, const TRect &exportRectL,
+                                      const QList<TvDBDFloatObject *> *drawList) {
+  QImage bitmap;
+  const int count = DrawToBMP(bitmap, zoom, exportRectL, drawList);
+  if (!bitmap.convertToFormat(QImage::Format_RGB888).save(fileName, "BMP"))
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(fileName));
+  return count;
+}

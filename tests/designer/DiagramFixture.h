@@ -23,6 +23,11 @@ public:
   bool ReadOnly() const override { return false; }
   TvDBDFloatObject *MouseOwner() const override { return Owner; }
   void StartMoving() override { ++StartedMoving; }
+  void PopupMenu(QObject *menu, QPoint ptD) override {
+    PoppedUp = menu;
+    PopupAt = ptD;
+  }
+  void UpdateScrollBars() override { ++ScrollBarUpdates; }
   TRect ViewRectL() const override { return View; }
 
   TvDBDCustomModelPage *FPage = nullptr;
@@ -30,6 +35,9 @@ public:
   QRegion Invalidated;
   int WindowInvalidates = 0;
   int StartedMoving = 0;
+  int ScrollBarUpdates = 0;
+  QObject *PoppedUp = nullptr;
+  QPoint PopupAt;
   bool Detached = false;
   TvDBDFloatObject *Owner = nullptr;
   TRect View{0, 0, 800, 600};

@@ -129,6 +129,62 @@ TEST_F(FloatObjectTest, DraggingStartsPastFourPixels) {
   EXPECT_EQ(view.StartedMoving, 1);
 }
 
+TEST_F(FloatObjectTest, RightClickPopsUpTheObjectsMenu) {
+  TestDesignView view;
+  auto *box = AddBox(TRect(0, 0, 50, 50));
+  box->MouseUp(&view, mbLeft, {}, QPoint(5, 5), QPoint(5, 5), htTCaption);
+  EXPECT_EQ(view.PoppedUp, nullptr);
+  QObject menu;
+  box->SetPopupMenu(&menu);
+  box->MouseUp(&view, mbRight, {}, QPoint(5, 5), QPoint(7, 9), htTCaption);
+  EXPECT_EQ(view.PoppedUp, &menu);
+  EXPECT_EQ(view.PopupAt, QPoint(7, 9));
+  EXPECT_EQ(view.WindowInvalidates, 2);
+}
+
+TEST_F(FloatObjectTest, ClosingTheEditorFormRecordsNoUndo) {
+  auto *box = AddBox(TRect(0, 0, 50, 50));
+  model.ClearUndoList(0);
+  int calls = 0;
+  {
+    QObject form;
+    box->SetModelessEditorForm(&form, [&](QObject *sender, TCloseAction &action) {
+      ++calls;
+      EXPECT_EQ(sender, &form);
+      EXPECT_TRUE(model.UndoBlocked());
+      box->SetBrushColor(Graphics::clRed);
+      action = caFree;
+    });
+    TCloseAction action = caHide;
+    box->EditorFormClosed(&form, action);
+    EXPECT_EQ(action, caFree);
+    EXPECT_EQ(box->ModelessEditorForm(), nullptr);
+    box->EditorFormClosed(&form, action);
+    box->SetModelessEditorForm(&form, nullptr);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(model.UndoBlocked());
+  EXPECT_EQ(model.UndoCount(), 0);
+  EXPECT_EQ(box->ModelessEditorForm(), nullptr); // the form went away
+}
+
+TEST_F(FloatObjectTest, MakeVisibleScrollsEveryViewPort) {
+  TestDesignView first, second;
+  page->GetViewPort(&first);
+  page->GetViewPort(&second);
+  auto *box = AddBox(TRect(1000, 40, 1050, 60));
+  second.View = TRect(0, 0, 500, 400);
+  box->MakeVisible();
+  EXPECT_EQ(page->ViewPorts(0)->XOrgD(), 950);
+  EXPECT_EQ(page->ViewPorts(1)->YOrgD(), 0);
+  EXPECT_EQ(second.ScrollBarUpdates, 1);
+  // Partly in view: nothing moves.
+  second.View = TRect(990, 0, 1500, 400);
+  page->ViewPorts(0)->Scale().SetXOrgD(0);
+  box->MakeVisible();
+  EXPECT_EQ(page->ViewPorts(0)->XOrgD(), 0);
+}
+
 TEST_F(FloatObjectTest, SubscribersHearChangesAndDestruction) {
   auto *box = AddBox(TRect(0, 0, 50, 50));
   auto *listener = AddBox<Listener>(TRect(100, 0, 150, 50));

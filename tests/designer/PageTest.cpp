@@ -1,5 +1,8 @@
 #include "DiagramFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QPicture>
 
 namespace {
@@ -63,6 +66,28 @@ TEST_F(PageTest, AreaRectAndBitmapSize) {
   picture.play(&painter);
   painter.end();
   EXPECT_EQ(replay.pixel(20 + 50, 20 + 25), qRgb(255, 0, 0));
+}
+
+TEST_F(PageTest, ExportsABitmapFile) {
+  auto *box = AddBox(TRect(0, 0, 60, 30));
+  box->SetBrushColor(Graphics::clBlue);
+  const QString file = QDir::temp().filePath(
+      QStringLiteral("tessaly-diagram-%1.bmp").arg(QCoreApplication::applicationPid()));
+  EXPECT_EQ(page->ExportToBMP(file, 100), 1);
+  QImage read(file);
+  QFile::remove(file);
+  ASSERT_EQ(read.size(), QSize(102, 72));
+  EXPECT_EQ(read.pixel(40, 35), qRgb(0, 0, 255));
+  EXPECT_THROW(page->ExportToBMP(QStringLiteral("/nonexistent-folder/x.bmp"), 100), EFCreateError);
+}
+
+TEST_F(PageTest, ListIndexesAreChecked) {
+  EXPECT_THROW(model.GetPages(1), EListError);
+  EXPECT_THROW(model.Delete(-1), EListError);
+  EXPECT_THROW(model.Exchange(0, 3), EListError);
+  EXPECT_THROW(page->ViewPorts(0), EListError);
+  EXPECT_THROW(model.GetDesignWindow(0), EListError);
+  EXPECT_THROW(page->GetObject(0), EListError);
 }
 
 TEST_F(PageTest, GridSizesAreChecked) {
