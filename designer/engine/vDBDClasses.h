@@ -632,9 +632,8 @@ public:
   bool InRegion(const QRegion &rgn, const TvDBDScalingSystem &scale) const override;
   QRegion GetObjInvalidateRgn(const TvDBDScalingSystem &scale) const override;
 
-protected:
+private:
   TPointArray FPointsLP;
-  friend class TvDBDConnector;
 };
 
 class TvDBDPolygonObject : public TvDBDPolyLineFloatObject {
@@ -720,9 +719,9 @@ public:
   ~TvDBDConnector() override;
 
   TvDBDFloatObject *BeginObj() const { return FBeginObject; }
-  void SetBeginObj(TvDBDFloatObject *value);
+  void SetBeginObj(TvDBDFloatObject *value) { SetEndObject(true, value); }
   TvDBDFloatObject *EndObj() const { return FEndObject; }
-  void SetEndObj(TvDBDFloatObject *value);
+  void SetEndObj(TvDBDFloatObject *value) { SetEndObject(false, value); }
   int BeginSide() const { return FBeginSide; }
   int EndSide() const { return FEndSide; }
   double BeginRatio() const { return FBeginRatio; }
@@ -768,6 +767,9 @@ private:
     double BeginRatio, EndRatio;
   };
   RouteState CurrentRoute() const;
+  void StoreRoute(const RouteState &s);
+  // Attaches one end (the begin when atBegin) and routes the line anew.
+  void SetEndObject(bool atBegin, TvDBDFloatObject *value);
   void RouteConnector();
   void NormalizeRoute(RouteState &s) const;
   void SetSegmentPos(RouteState &s, int index, int newPos) const;

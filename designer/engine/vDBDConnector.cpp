@@ -136,31 +136,24 @@ TvDBDConnector::~TvDBDConnector() {
   SetEndObj(nullptr);
 }
 
-void TvDBDConnector::SetBeginObj(TvDBDFloatObject *value) {
-  if (value == FBeginObject)
+void TvDBDConnector::SetEndObject(bool atBegin, TvDBDFloatObject *value) {
+  TvDBDFloatObject *&field = atBegin ? FBeginObject : FEndObject;
+  if (value == field)
     return;
   Bracket bracket(this);
-  if (FBeginObject)
-    FBeginObject->RemoveBeginConnector(this);
-  FBeginObject = value;
-  if (value) {
-    value->AddBeginConnector(this);
-    FBeginRectLP = L2LP(value->ObjRectL());
-    RouteConnector();
+  if (field) {
+    if (atBegin)
+      field->RemoveBeginConnector(this);
+    else
+      field->RemoveEndConnector(this);
   }
-  MarkPropertiesChanged();
-}
-
-void TvDBDConnector::SetEndObj(TvDBDFloatObject *value) {
-  if (value == FEndObject)
-    return;
-  Bracket bracket(this);
-  if (FEndObject)
-    FEndObject->RemoveEndConnector(this);
-  FEndObject = value;
+  field = value;
   if (value) {
-    value->AddEndConnector(this);
-    FEndRectLP = L2LP(value->ObjRectL());
+    if (atBegin)
+      value->AddBeginConnector(this);
+    else
+      value->AddEndConnector(this);
+    (atBegin ? FBeginRectLP : FEndRectLP) = L2LP(value->ObjRectL());
     RouteConnector();
   }
   MarkPropertiesChanged();
@@ -216,6 +209,15 @@ QPoint TvDBDConnector::CalcSidePoint(int side, const TRect &r, double ratio) con
 
 TvDBDConnector::RouteState TvDBDConnector::CurrentRoute() const {
   return RouteState{FLine->PointsLP(), FBeginSide, FEndSide, FCapturedInd, FBeginRatio, FEndRatio};
+}
+
+void TvDBDConnector::StoreRoute(const RouteState &s) {
+  FLine->SetPointsLP(s.Points);
+  FBeginSide = s.BeginSide;
+  FEndSide = s.EndSide;
+  FCapturedInd = s.CapturedInd;
+  FBeginRatio = s.BeginRatio;
+  FEndRatio = s.EndRatio;
 }
 
 void TvDBDConnector::RouteConnector() {
@@ -296,12 +298,7 @@ void TvDBDConnector::RouteConnector() {
       s.Points = {p0, QPoint(p0.x(), y1), QPoint(x2, y1), QPoint(x2, p3.y()), p3};
     }
     NormalizeRoute(s);
-    FLine->SetPointsLP(s.Points);
-    FBeginSide = s.BeginSide;
-    FEndSide = s.EndSide;
-    FCapturedInd = s.CapturedInd;
-    FBeginRatio = s.BeginRatio;
-    FEndRatio = s.EndRatio;
+    StoreRoute(s);
   }
   RouteChanged();
 }
@@ -362,12 +359,7 @@ void TvDBDConnector::ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParen
   }
   FEndObjChanged = false;
   NormalizeRoute(s);
-  FLine->SetPointsLP(s.Points);
-  FBeginSide = s.BeginSide;
-  FEndSide = s.EndSide;
-  FCapturedInd = s.CapturedInd;
-  FBeginRatio = s.BeginRatio;
-  FEndRatio = s.EndRatio;
+  StoreRoute(s);
 }
 
 void TvDBDConnector::NormalizeRoute(RouteState &s) const {
@@ -397,61 +389,40 @@ void TvDBDConnector::NormalizeRoute(RouteState &s) const {
       }
     }
   }
-  // The begin end inside the begin object moves to its edge.
+  // An end whose next point lies inside its object moves onto the object's
+  // edge facing that point, with a new side and ratio.
+  auto toEdge = [](QPoint &end, QPoint next, const TRect &r, int &side, double &ratio) {
+    if (end.x() == next.x()) {
+      if (r.Top < next.y()) {
+        side = 3;
+        end.setY(r.Bottom);
+      } else {
+        side = 1;
+        end.setY(r.Top);
+      }
+      ratio = Ratio(end.x(), r.Left, r.Right);
+    } else {
+      if (r.Left < next.x()) {
+        side = 2;
+        end.setX(r.Right);
+      } else {
+        side = 0;
+        end.setX(r.Left);
+      }
+      ratio = Ratio(end.y(), r.Top, r.Bottom);
+    }
+  };
   while (pts.size() > 2 && b.Contains(pts[1])) {
     pts.remove(0);
-    QPoint a = pts[0];
-    const QPoint c = pts[1];
-    if (a.x() == c.x()) {
-      if (b.Top < c.y()) {
-        s.BeginSide = 3;
-        a.setY(b.Bottom);
-      } else {
-        s.BeginSide = 1;
-        a.setY(b.Top);
-      }
-      s.BeginRatio = Ratio(a.x(), b.Left, b.Right);
-    } else {
-      if (b.Left < c.x()) {
-        s.BeginSide = 2;
-        a.setX(b.Right);
-      } else {
-        s.BeginSide = 0;
-        a.setX(b.Left);
-      }
-      s.BeginRatio = Ratio(a.y(), b.Top, b.Bottom);
-    }
-    pts[0] = a;
+    toEdge(pts[0], pts[1], b, s.BeginSide, s.BeginRatio);
     if (s.CapturedInd != -1)
       --s.CapturedInd;
   }
-  // The same at the end object.
   while (pts.size() > 2 && e.Contains(pts[pts.size() - 2])) {
     pts.removeLast();
     if (s.CapturedInd >= pts.size() - 1)
       s.CapturedInd = -1;
-    QPoint l = pts.last();
-    const QPoint c = pts[pts.size() - 2];
-    if (l.x() == c.x()) {
-      if (e.Top < c.y()) {
-        s.EndSide = 3;
-        l.setY(e.Bottom);
-      } else {
-        s.EndSide = 1;
-        l.setY(e.Top);
-      }
-      s.EndRatio = Ratio(l.x(), e.Left, e.Right);
-    } else {
-      if (e.Left < c.x()) {
-        s.EndSide = 2;
-        l.setX(e.Right);
-      } else {
-        s.EndSide = 0;
-        l.setX(e.Left);
-      }
-      s.EndRatio = Ratio(l.y(), e.Top, e.Bottom);
-    }
-    pts.last() = l;
+    toEdge(pts.last(), pts[pts.size() - 2], e, s.EndSide, s.EndRatio);
   }
   // Ends that cross an edge of their object stop at it.
   if (pts.size() >= 2) {
@@ -597,12 +568,7 @@ void TvDBDConnector::MoveSegment(int index, int newPos) {
     return;
   {
     Bracket line(FLine);
-    FLine->SetPointsLP(pts);
-    FCapturedInd = s.CapturedInd;
-    FBeginSide = s.BeginSide;
-    FEndSide = s.EndSide;
-    FBeginRatio = s.BeginRatio;
-    FEndRatio = s.EndRatio;
+    StoreRoute(s);
     FLine->MarkPropertiesChanged();
   }
   RouteChanged();
