@@ -25,8 +25,7 @@ struct Diagram {
   TvDBDCustomModelPage *Page = Model.Add();
   QList<TvDBDRectObject *> Boxes;
 
-  // Boxes in rows of 40, each joined to its right neighbour and every
-  // second one to the box below: about 1.5 connectors per box.
+  // Boxes in rows of 40 with 1.5 connectors per box.
   Diagram(int boxes, bool connect) {
     Page->BeginUpdate();
     for (int i = 0; i < boxes; ++i) {
@@ -40,18 +39,19 @@ struct Diagram {
       box->EndUpdate();
       Boxes.append(box);
     }
-    for (int i = 0; connect && i < boxes; ++i) {
-      auto link = [&](int j) {
+    // Right neighbours, then the boxes below, then two rows down, until
+    // there are one and a half connectors per box.
+    int links = connect ? boxes * 3 / 2 : 0;
+    for (int step : {1, 40, 80})
+      for (int i = 0; links > 0 && i + step < boxes; ++i) {
+        if (step == 1 && i % 40 == 39)
+          continue;
         auto *c = TvDBDFloatObject::Create<TvDBDConnector>(Page, nullptr);
         c->SetVisible(true);
         c->SetBeginObj(Boxes[i]);
-        c->SetEndObj(Boxes[j]);
-      };
-      if (i % 40 != 39 && i + 1 < boxes)
-        link(i + 1);
-      if (i % 2 == 0 && i + 40 < boxes)
-        link(i + 40);
-    }
+        c->SetEndObj(Boxes[i + step]);
+        --links;
+      }
     Page->EndUpdate();
   }
 };
