@@ -146,7 +146,6 @@ public:
   TvDBDFont Font;
   TvDBDPen Pen;
   TvDBDBrush Brush;
-  bool TransparentBackground = false;
 
   void Rectangle(const TRect &r);
   void RoundRect(const TRect &r, int ellipseWidth, int ellipseHeight);

@@ -82,11 +82,9 @@ void TvDBDLookCash::AssignToCanvas(TvDBDCanvas &canvas, TCanvasState requiredSta
     canvas.Font = item->Font;
   if (requiredState & csBrushValid)
     canvas.Brush = FBrush;
-  if (requiredState & csPenValid) {
-    if (item->Pen.Style != psSolid)
-      canvas.TransparentBackground = true;
+  // Dash gaps and text backgrounds always stay clear on our canvas.
+  if (requiredState & csPenValid)
     canvas.Pen = item->Pen;
-  }
   if (requiredState & csFontValid) {
     canvas.Font.SetSize(scale.L2D(FOwner->FontSize()));
     canvas.Font.Color = FOwner->FontColor();

@@ -57,10 +57,8 @@ void DrawObjectText(TvDBDCanvas &canvas, const QString &text, const TRect &rectL
   const int size = canvas.Font.Size();
   const TRect r = scale.LR2DR(rectL);
   if (mode == pmPrint || size > 0) {
-    if (size > 0) {
-      canvas.TransparentBackground = true;
+    if (size > 0)
       canvas.DrawText(text, r, textFlags);
-    }
     return;
   }
   if (r.Left >= r.Right)

@@ -348,7 +348,6 @@ int TvDBDCustomModelPage::DrawTo(QPainter &painter, const QRegion &clipRgn,
 int TvDBDCustomModelPage::DrawContent(TvDBDCanvas &canvas, const QRegion &region,
                                       TvDBDBuffer *buffer, const TvDBDScalingSystem &scale,
                                       TvdPaintMode mode, const QList<TvDBDFloatObject *> *objList) {
-  canvas.TransparentBackground = true;
   const QColor background =
       QColor::fromRgba(ColorToRgb32(FOptions->Attributes(vdbdPage)->BackgroundColor()));
   for (const QRect &r : region)
