@@ -68,10 +68,20 @@ QString ReadXmlFile(const QString &FileName) {
 
 // -------------------------------------------------------------------- TXMLTag
 
-TXMLTag::TXMLTag(TXMLTag *Parent)
-    : FParent(Parent), FChildren(std::make_unique<TXMLTagList>(this)) {}
+TXMLTag::TXMLTag(TXMLTag *Parent) : FParent(Parent) {}
 
 TXMLTag::~TXMLTag() = default;
+
+TXMLTagList &TXMLTag::Children() {
+  if (!FChildren)
+    FChildren = std::make_unique<TXMLTagList>(this);
+  return *FChildren;
+}
+
+const TXMLTagList &TXMLTag::Children() const {
+  static const TXMLTagList none;
+  return FChildren ? *FChildren : none;
+}
 
 QString TXMLTag::Attribute(const QString &Name) const {
   for (const auto &[name, value] : FAttributes)
@@ -106,7 +116,7 @@ void TXMLTag::Clear() {
   FName.clear();
   FAttributes.clear();
   FAttrNames.clear();
-  FChildren->Clear();
+  FChildren.reset();
 }
 
 TXMLTag *TXMLTagList::Add() {
@@ -130,16 +140,16 @@ void TXMLFile::Open() {
   OpenText(ReadXmlFile(FFileName));
 }
 
-void TXMLFile::OpenText(const QString &Text) {
+void TXMLFile::OpenText(QString Text) {
   // Line ends as XML reads them; the breaks themselves stay part of values.
-  // One pass: replacing in place moves the rest of a large text each time.
-  FData.clear();
-  FData.reserve(Text.size());
-  const QChar *p = Text.constData();
-  const QChar *end = p + Text.size();
-  for (; p < end; ++p)
-    if (!(*p == u'\r' && p + 1 < end && p[1] == u'\n'))
-      FData += *p;
+  // In place and in one pass: the text may be large.
+  FData = std::move(Text);
+  QChar *data = FData.data();
+  qsizetype out = 0;
+  for (qsizetype i = 0, n = FData.size(); i < n; ++i)
+    if (!(data[i] == u'\r' && i + 1 < n && data[i + 1] == u'\n'))
+      data[out++] = data[i];
+  FData.truncate(out);
   FPosition = 0;
   FEof = false;
 }
@@ -262,7 +272,8 @@ void TXMLFile::ParseDeclaration(const QString &Text, bool Silent) {
 void TXMLFile::ParseTagAttributes(QString Text, TXMLTag *Target) {
   for (qsizetype eq = Text.indexOf(QLatin1String("=\"")); eq >= 0;
        eq = Text.indexOf(QLatin1String("=\""))) {
-    const QString name = Text.left(eq).trimmed();
+    QString name = Text.left(eq).trimmed();
+    name = *FNames.insert(name);
     Text = Text.mid(eq + 2);
     const qsizetype close = Text.indexOf(u'"');
     const QString value = close < 0 ? Text : Text.left(close);
@@ -500,7 +511,7 @@ void TXMLFile::ReadAccess(bool FieldsOnly) {
   // Elements from the root on: depth 1 the root, 2 a record, 3 a value.
   qsizetype pos = 0;
   int depth = 0;
-  TXMLTag *row = nullptr;
+  std::unique_ptr<TXMLTag> row;
   bool rootSeen = false;
   while (pos < FData.size() && !FParsingFailed) {
     const qsizetype open = FData.indexOf(u'<', pos);
@@ -549,8 +560,7 @@ void TXMLFile::ReadAccess(bool FieldsOnly) {
           for (const QString &n : row->AttrNames())
             target->SetAttribute(n, row->Attribute(n));
         }
-        delete row;
-        row = nullptr;
+        row.reset();
       }
       depth = std::max(0, depth - 1);
       continue;
@@ -558,7 +568,7 @@ void TXMLFile::ReadAccess(bool FieldsOnly) {
     if (depth == 1) {
       if (!empty) {
         depth = 2;
-        row = new TXMLTag();
+        row = std::make_unique<TXMLTag>();
       }
       continue;
     }
@@ -595,7 +605,6 @@ void TXMLFile::ReadAccess(bool FieldsOnly) {
     if (!empty)
       ++depth;
   }
-  delete row;
   if (!rootSeen ||
       (FieldsOnly ? fieldsTag->Children().Count() == 0 : rowdata->Children().Count() == 0))
     FParsingFailed = true;

@@ -2,6 +2,7 @@
 
 #include "importlib/Infeed3.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,9 @@ public:
   // stays in AttrNames).
   void SetAttribute(const QString &Name, const QString &Value);
   int AttributeCount() const { return int(FAttributes.size()); }
-  TXMLTagList &Children() { return *FChildren; }
-  const TXMLTagList &Children() const { return *FChildren; }
+  // Made on first use: the many ROW tags of a packet have none.
+  TXMLTagList &Children();
+  const TXMLTagList &Children() const;
   void Clear();
 
 private:
@@ -83,7 +85,7 @@ public:
   // EInfeedError for a missing name or file.
   void Open();
   // The same for a text in memory (FileName names the folder of a schema).
-  void OpenText(const QString &Text);
+  void OpenText(QString Text);
   void Close() { FEof = true; }
   // The next opening element from the current position as a tag of the
   // caller's, or null at a closing tag or the end.
@@ -113,7 +115,7 @@ private:
   void ParseDeclaration(const QString &Text, bool Silent);
   bool ParseTag(const QString &Text, bool Silent, TScanMode Mode, bool FieldsOnly,
                 TXMLTag *&Current, TXMLTag *&Result, std::unique_ptr<TXMLTag> *Single);
-  static void ParseTagAttributes(QString Text, TXMLTag *Target);
+  void ParseTagAttributes(QString Text, TXMLTag *Target);
   void ReadAccess(bool FieldsOnly);
   void ReadSchema(const QString &SchemaPath, TXMLTag *FieldsTag);
   void Fail(bool Silent, const QString &Message);
@@ -129,6 +131,9 @@ private:
   TZfdXMLDocType FFileType = TZfdXMLDocType::xtDataPacket2;
   bool FParsingFailed = false;
   std::unique_ptr<TXMLTag> FPending; // single-tag mode result
+  // Attribute names shared by every tag that has them (a packet repeats
+  // the same few names on each of its rows).
+  QSet<QString> FNames;
 };
 
 // The import component for the tabular XML forms: a map line
