@@ -112,6 +112,9 @@ void BindHostObjectEditors() {
   explorer.ShowDuplicateWizard = [](TManagerDatabase *db, int objectType, const QString &fullName) {
     DuplicateObject(db, objectType, fullName);
   };
+  explorer.ShowHostDuplicateWizard = [](QObject *host, int objectType, const QString &name) {
+    DuplicateServObject(nullptr, qobject_cast<THost *>(host), objectType, nullptr, name);
+  };
   explorer.DragCopyObject = [](TManagerDatabase *from, TManagerDatabase *to, int objectType,
                                const QString &name) {
     DuplicateObjectTo(from, to, objectType, name);

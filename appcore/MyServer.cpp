@@ -606,7 +606,7 @@ bool TMyServObjCollectionAdapter::GetRefreshed(TRefreshableMetaCollection *) con
   return true;
 }
 bool TMyServObjCollectionAdapter::GetRefreshedNames(TRefreshableMetaCollection *Coll) const {
-  return Coll && Coll->Refreshed();
+  return Coll && Coll->RefreshedNames();
 }
 TMetaObject *TMyServObjCollectionAdapter::MoveToPosByName(TRefreshableMetaCollection *,
                                                           TMetaObject *Obj) const {

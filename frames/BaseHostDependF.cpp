@@ -103,20 +103,29 @@ int TfmBaseHostDepend::HostCaptionImage(const QString &, int registeredImage) co
 
 void TfmBaseHostDepend::FillHostsCombo() {
   const QString selected = SelectedHostCaption();
-  const QList<THostCaption> captions = RegisteredHostCaptions();
-  QStringList texts;
   {
     const QSignalBlocker blocker(FcbServers);
     FcbServers->clear();
-    for (const THostCaption &c : captions) {
-      texts << c.Caption;
+    for (const auto &fixed : FixedHostItems())
+      AddImageComboItem(FcbServers, fixed.first, fixed.second, FcbServers->count());
+    for (const THostCaption &c : RegisteredHostCaptions())
       AddImageComboItem(FcbServers, c.Caption, HostCaptionImage(c.Caption, c.Image),
                         FcbServers->count());
-    }
     FcbServers->setCurrentIndex(-1);
   }
-  FbcbHosts->SetItems(texts);
+  SyncBarHosts();
   SelectHostCaption(selected);
+}
+
+void TfmBaseHostDepend::SyncBarHosts() {
+  QStringList texts;
+  for (int i = 0; i < FcbServers->count(); ++i)
+    texts << FcbServers->itemText(i);
+  const bool locked = FChangeHostLocked;
+  FChangeHostLocked = true;
+  FbcbHosts->SetItems(texts);
+  FbcbHosts->SetItemIndex(FcbServers->currentIndex());
+  FChangeHostLocked = locked;
 }
 
 QString TfmBaseHostDepend::SelectedHostCaption() const {
@@ -183,5 +192,32 @@ void TfmBaseHostDepend::aRefreshExecute() {
 
 void TfmBaseHostDepend::DBListChanged() {
   TfmBaseChildWithNavBar::DBListChanged();
-  FillHostsCombo();
+  const QList<THostCaption> captions = RegisteredHostCaptions();
+  const int fixed = GetFixedHostItemCount();
+  const QSignalBlocker blocker(FcbServers);
+  // Hosts no registration names any more go, except the one shown.
+  for (int i = FcbServers->count() - 1; i >= fixed; --i) {
+    const QString text = FcbServers->itemText(i);
+    const bool registered = std::any_of(captions.cbegin(), captions.cend(),
+                                        [&](const THostCaption &c) { return c.Caption == text; });
+    if (!registered && i != FcbServers->currentIndex())
+      FcbServers->removeItem(i);
+  }
+  // New hosts go to their sorted place after the fixed entries.
+  for (const THostCaption &c : captions) {
+    if (FcbServers->findText(c.Caption, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+      continue;
+    int position = FcbServers->count();
+    for (int i = fixed; i < FcbServers->count(); ++i)
+      if (FcbServers->itemText(i).compare(c.Caption) > 0) {
+        position = i;
+        break;
+      }
+    const int image = HostCaptionImage(c.Caption, c.Image == 0 ? 11 : c.Image);
+    FcbServers->insertItem(position, c.Caption);
+    FcbServers->setItemData(position, image, Qt::UserRole + 1);
+    if (TImageList *images = FcbServers->ImageList())
+      FcbServers->setItemIcon(position, images->Icon(image));
+  }
+  SyncBarHosts();
 }

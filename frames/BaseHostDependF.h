@@ -38,9 +38,12 @@ public:
   virtual void SetHost(THost *host);
   bool Refreshing() const { return FRefreshing; }
 
-  // Rebuilds both host lists from the hosts of the registered databases,
-  // keeping the selected caption.
+  // Rebuilds both host lists: the fixed entries, then the hosts of the
+  // registered databases in alphabetical order; the selected caption stays.
   virtual void FillHostsCombo();
+  // The entries before the hosts (caption and image), e.g. "(Select the server)".
+  virtual QList<QPair<QString, int>> FixedHostItems() const { return {}; }
+  int GetFixedHostItemCount() const { return int(FixedHostItems().size()); }
   virtual bool CanChangeHost() const { return true; }
   virtual bool CanRefresh() const { return true; }
   virtual void DoRefresh() {}
@@ -65,6 +68,8 @@ protected:
 private:
   void ServersChanged();
   void BarHostsChanged();
+  // The bar's list as the servers box has it.
+  void SyncBarHosts();
 
   THost *FHost = nullptr;
   bool FRefreshing = false;

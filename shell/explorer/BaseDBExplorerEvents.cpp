@@ -138,7 +138,7 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
     return;
   QStyleOptionViewItem opt = option;
   TExplorerObject *eo = NodeObject(node);
-  if (node->ImageIndex() == -1 && eo && eo->ObjType() == eoPlaceholder) {
+  if (IsGreyPlaceholder(node)) {
     opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Dark));
     DrawNodeText(painter, opt, node, opt.text, done);
     return;
@@ -153,7 +153,7 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
                    enkFolder}) &&
       node->HasChildren()) {
     count = kind == enkServer ? CountConnectedDatabases(node) : node->Count();
-    opt.font.setBold(count >= 1);
+    opt.font.setBold(IsNodeCaptionBold(node, kind, count));
     showCount = count != 0 && (kind != enkServer || !node->Expanded());
   }
   // The program's own tables are drawn in the shadow colour.
@@ -182,6 +182,11 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
   if (kind == enkItem || kind == enkSubItem)
     DrawObjectNodeExtras(painter, opt, node);
   done = true;
+}
+
+bool TfmBaseDBExplorer::IsGreyPlaceholder(TTreeListNode *node) {
+  TExplorerObject *eo = NodeObject(node);
+  return node && node->ImageIndex() == -1 && eo && eo->ObjType() == eoPlaceholder;
 }
 
 // --- double click and opening --------------------------------------------------------
@@ -251,6 +256,8 @@ bool TfmBaseDBExplorer::EditNode(TTreeListNode *node) {
   std::unique_ptr<TExplorerObject> clone = TExplorerObject::MakeClone(eo);
   TManagerDatabase *db = clone->Database();
   if (!db) {
+    if (!IsHostObjectAvailable(node))
+      return false;
     return OpenHostObject(clone->HostName(), clone->HostPort(), clone->HostConnectionType(),
                           clone.get());
   }

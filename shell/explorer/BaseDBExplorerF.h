@@ -225,6 +225,8 @@ struct TExplorerEntryPoints {
   std::function<void(TManagerDatabase *db, const QString &objectName)> ShowImportWizard;
   std::function<void(TManagerDatabase *db, int objectType, const QString &fullName)>
       ShowDuplicateWizard;
+  // The duplication wizard on a host-level object of a host.
+  std::function<void(QObject *host, int objectType, const QString &name)> ShowHostDuplicateWizard;
   std::function<void(TManagerDatabase *db)> ShowHTMLReportWizard;
   // The generators of insert/update/delete procedures and of a view for a table.
   std::function<void(TManagerDatabase *db, const QString &table)> ShowProcedureGenerator;
@@ -408,7 +410,7 @@ public:
   void ApplyShowTableSubObjects();
   void SyncHostDatabaseNodes(TTreeListNode *hostNode, const QString &hostCaption);
   void SyncHostNodeAndSort(TTreeListNode *node, const QString &hostCaption);
-  int MainTreeCompare(TTreeListNode *node1, TTreeListNode *node2);
+  virtual int MainTreeCompare(TTreeListNode *node1, TTreeListNode *node2);
   void MainTreeExpanding(TTreeListNode *node, bool &allow);
   void ExpandNodeCopies(TTreeListNode *node);
   void SetHintTimer(int interval, bool enabled, const std::function<void()> &handler);
@@ -421,7 +423,8 @@ public:
   void RefreshSpecialFolder(int objectType, TManagerDatabase *db, bool reload);
   void AddObjectToObjectsTree(TExplorerObject *object, int nodeImgIndex, const QString &fileName);
   void AddObjectToObjectsTree(TMetaNamedItem *object, const QString &fileName);
-  void ShowLoadingProgress(const QString &text, int count);
+  // The waiting frame's loading text while the progress panel shows.
+  virtual void ShowLoadingProgress(const QString &text, int count);
   // The child of a node found by its text: binary search in the node's sort
   // mode, in the other mode, then a linear search.
   TTreeListNode *FindChildByText(TTreeListNode *parent, const QString &text);
@@ -437,11 +440,17 @@ public:
   void MainTreeSelectionChanged(TExplorerTree *tree);
   void MainTreeFocusedNodeChanged(TExplorerTree *tree, TTreeListNode *previous,
                                   TTreeListNode *focused);
-  TBarPopupMenu *MainTreeContextPopup(TExplorerTree *tree, TTreeListNode *node);
+  virtual TBarPopupMenu *MainTreeContextPopup(TExplorerTree *tree, TTreeListNode *node);
   void MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter *painter,
                                   const QStyleOptionViewItem &option, TTreeListNode *node,
                                   bool &done);
-  void MainTreeDblClick(TExplorerTree *tree);
+  // A node drawn in the shadow colour as a placeholder.
+  virtual bool IsGreyPlaceholder(TTreeListNode *node);
+  // A folder-like node with loaded children: bold as the count says.
+  virtual bool IsNodeCaptionBold(TTreeListNode *, TExplorerNodeKind, int count) {
+    return count >= 1;
+  }
+  virtual void MainTreeDblClick(TExplorerTree *tree);
   // True when the key was consumed.
   bool MainTreeKeyDown(TExplorerTree *tree, QKeyEvent *event);
   void MainTreeMouseMove(TExplorerTree *tree, const QPoint &pos);
@@ -524,10 +533,10 @@ public:
 
   // --- connecting, closing, refreshing (6.164, 6.187)
   bool CloseDatabase(TManagerDatabase *db);
-  void aConnectToDbExecute();
-  void aDisconnectFromDBExecute();
+  virtual void aConnectToDbExecute();
+  virtual void aDisconnectFromDBExecute();
   void aRefreshExecute();
-  void aTestConnectExecute();
+  virtual void aTestConnectExecute();
   void ConnectToDatabases(const QList<TManagerDatabase *> &databases);
   bool DisconnectFromAll();
   QList<TManagerDatabase *> GetConnectedDatabases();
@@ -681,7 +690,10 @@ public:
   // database (entries of others go); the number of buttons.
   int bsiRecentPopup();
   void RecentItemClick(TBarItem *item);
-  void OpenObjectByDisplayName(const QString &alias, const QString &displayName, int image);
+  virtual void OpenObjectByDisplayName(const QString &alias, const QString &displayName, int image);
+  // Whether a recent entry (its context in brackets, its image) is offered
+  // now: 1 yes, 0 not now, -1 never again (the entry goes).
+  virtual int RecentEntryAvailability(const QString &context, int image);
   // Quick Jump to Database: one button per registered database.
   void bsiDBsPopup();
   void QuickJumpClick(TBarItem *item);
@@ -784,7 +796,7 @@ public:
   virtual bool IsCreateButtonEnabled();
 
   // --- hand-overs to the tools
-  void bbDuplicateClick();
+  virtual void bbDuplicateClick();
   void aHtmlReportExecute();
   void aCreateSUIDProcsExecute();
   void aCreateUIDViewExecute();
@@ -808,6 +820,8 @@ public:
                                               const QString &nameSpace, int objectType);
   virtual TTreeListNode *FindHostNode(TExplorerTree *tree, TManagerDatabase *db);
   virtual TTreeListNode *GetDatabaseParentNode(TManagerDatabase *db);
+  // What goes when a database node goes: its host too when it holds nothing else.
+  virtual TTreeListNode *RemovableDatabaseNode(TTreeListNode *node);
   virtual TTreeListNode *InsertObjectNode(TTreeListNode *parentNode, TTreeListNode *beforeNode,
                                           const QString &displayName, int objectType,
                                           TManagerDatabase *db, const QString &nameSpace,
@@ -910,6 +924,9 @@ public:
   virtual bool OpenObject(TExplorerObject *object, bool setActiveIfOpened) = 0;
   virtual bool OpenHostObject(const QString &hostName, const QString &hostPort,
                               TDBConnectionType connectionType, TExplorerObject *object);
+  // A host-level node about to be opened still has its object (else the
+  // user is told and the node goes).
+  virtual bool IsHostObjectAvailable(TTreeListNode *) { return true; }
   virtual void ShowObjectByName(const QString &linkName, TManagerDatabase *db) = 0;
   virtual void RefreshSubObjects(const QString &displName, int imgIndex, TManagerDatabase *db);
   virtual void AddObjectToObjectsTree(const QString &name, int objectType, const QString &fileName,

@@ -730,6 +730,11 @@ void TfmBaseDBExplorer::AddDatabaseToTree(TManagerDatabase *db, bool addTab) {
 
 // --- hiding disconnected databases -----------------------------------------------------
 
+TTreeListNode *TfmBaseDBExplorer::RemovableDatabaseNode(TTreeListNode *node) {
+  TTreeListNode *parent = node ? node->Parent() : nullptr;
+  return parent && parent->Count() == 1 && IsHostImageIndex(parent->ImageIndex()) ? parent : node;
+}
+
 void TfmBaseDBExplorer::DeleteDisconnectedNodes(TExplorerTree *tree) {
   const QList<TManagerDatabase *> dbs = RegisteredDatabases();
   QList<TTreeListNode *> doomed;
@@ -743,9 +748,7 @@ void TfmBaseDBExplorer::DeleteDisconnectedNodes(TExplorerTree *tree) {
     }
     if (!node)
       continue;
-    TTreeListNode *parent = node->Parent();
-    if (parent && parent->Count() == 1 && IsHostImageIndex(parent->ImageIndex()))
-      node = parent;
+    node = RemovableDatabaseNode(node);
     if (!doomed.contains(node))
       doomed.append(node);
   }

@@ -390,13 +390,8 @@ void TfmBaseDBExplorer::ApplyRegistrationChange(TManagerDatabase *db, const QStr
                 failures.join(QStringLiteral("\r\n")));
   }
   if (hostCaption != oldHostCaption) {
-    if (node) {
-      TTreeListNode *parent = node->Parent();
-      if (parent && parent->Count() == 1)
-        NodeDeleted(parent, true);
-      else
-        NodeDeleted(node, true);
-    }
+    if (node)
+      NodeDeleted(RemovableDatabaseNode(node), true);
     AddDatabaseToTree(db, false);
   } else if (node) {
     node->SetText(alias);

@@ -738,10 +738,14 @@ int TfmBaseDBExplorer::bsiRecentPopup() {
   for (int i = 0; i < FRecentList.size() && made < shown;) {
     QString name, alias;
     TExplorerTabs::SplitNameAndBracketPart(FRecentList.at(i), name, alias);
-    TManagerDatabase *db = RegisteredDatabase(alias);
-    if (!db || !db->Active()) {
+    const int available = RecentEntryAvailability(alias, FRecentImages.at(i));
+    if (available < 0) {
       FRecentList.removeAt(i);
       FRecentImages.removeAt(i);
+      continue;
+    }
+    if (available == 0) {
+      ++i;
       continue;
     }
     TBarButton *button = FbmDBExplorer->CreateButton(QStringLiteral("bbRecent%1").arg(i),
@@ -754,6 +758,11 @@ int TfmBaseDBExplorer::bsiRecentPopup() {
   }
   sub->RebuildMenu();
   return made;
+}
+
+int TfmBaseDBExplorer::RecentEntryAvailability(const QString &context, int) {
+  TManagerDatabase *db = RegisteredDatabase(context);
+  return db && db->Active() ? 1 : -1;
 }
 
 void TfmBaseDBExplorer::RecentItemClick(TBarItem *item) {

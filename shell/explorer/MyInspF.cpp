@@ -567,24 +567,24 @@ void TfmDBExplorer::GetBarsRegistryKey(QString &key) {
   key = FormsKey() + QLatin1Char('\\') + section + QStringLiteral("\\Bars_5_0");
 }
 
-bool TfmDBExplorer::IsRefreshOnConnectHost(const QString &hostName) {
+bool TfmDBExplorer::IsRefreshOnConnection(const QString &hostCaption) {
   TMyDBExplorerOptions *options = MyOptions();
-  return options && options->RefreshOnConnHosts()->IndexOf(hostName) >= 0;
+  return options && options->RefreshOnConnHosts()->IndexOf(hostCaption) >= 0;
 }
 
-void TfmDBExplorer::SetRefreshOnConnectHost(const QString &hostName, bool on) {
+void TfmDBExplorer::SetRefreshOnConnection(const QString &hostCaption, bool value) {
   TMyDBExplorerOptions *options = MyOptions();
   if (!options)
     return;
   TStrings *hosts = options->RefreshOnConnHosts();
-  const int i = hosts->IndexOf(hostName);
-  if (on && i < 0)
-    hosts->Add(hostName);
-  else if (!on && i >= 0)
+  const int i = hosts->IndexOf(hostCaption);
+  if (value && i < 0)
+    hosts->Add(hostCaption);
+  else if (!value && i >= 0)
     hosts->Delete(i);
 }
 
-void TfmDBExplorer::ClearHostNodeChildren(TTreeListNode *node) {
+void TfmDBExplorer::ServerObjectsUnavailable(TTreeListNode *node) {
   if (node)
     node->SetHasChildren(false);
 }

@@ -84,9 +84,10 @@ public:
                       const QList<TTreeListNode *> &nodes, bool &isCopy, bool &done) override;
   void RefreshOptions() override;
 
-  bool IsRefreshOnConnectHost(const QString &hostName) override;
-  void SetRefreshOnConnectHost(const QString &hostName, bool on) override;
-  void ClearHostNodeChildren(TTreeListNode *node) override;
+  bool IsRefreshOnConnection(const QString &hostCaption) override;
+  void SetRefreshOnConnection(const QString &hostCaption, bool value) override;
+  // A host without host-level kinds: its "Server Objects" node loses its expand mark.
+  void ServerObjectsUnavailable(TTreeListNode *node) override;
 
   // The MySQL name of a registration's client character set, "DEFAULT" when unset.
   static QString ClientCharsetName(TMyDatabase *db);

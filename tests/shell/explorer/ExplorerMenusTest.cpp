@@ -385,7 +385,7 @@ TEST_F(ExplorerMenusTest, TheToolsSubMenuHoldsTheMainWindowsShowCommands) {
   EXPECT_EQ(shown("bsiShow").size(), 6);
   EXPECT_FALSE(Shows("pmDatabase", "aServerProperties"));
 
-  Focus(DatabaseNode(Shop())->Parent());
+  Focus(DatabaseNode(Shop())->Parent()->Parent());
   Explorer()->pmDatabasePopup(Menu("pmDatabase"));
   EXPECT_EQ(Item("bsiTools")->Caption(), QStringLiteral("Server Tools"));
   EXPECT_EQ(shown("bsiTools"), (QStringList{"bsiShow"}));
@@ -512,7 +512,7 @@ TEST_F(ExplorerMenusTest, HandOversNameTheFocusedObjectAndNeedADatabase) {
   Item("bbCreateFromTableProcInsert")->Click();
   EXPECT_EQ(TakeCalls(), QStringList{"CreateObjectFromTable: shop orders 8 4"});
   // Server properties on the host: the first database registered on it.
-  Focus(DatabaseNode(Shop())->Parent());
+  Focus(DatabaseNode(Shop())->Parent()->Parent());
   A("aServerProperties")->trigger();
   EXPECT_EQ(TakeCalls(), QStringList{"ShowServerProperties: shop"});
 

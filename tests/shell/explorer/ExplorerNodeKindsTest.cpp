@@ -87,7 +87,8 @@ TEST_F(ExplorerNodeKindsTest, HostsSitAboveTheDatabaseLevel) {
   TExplorerTree *t = Tree();
   TMyDatabase *db = RegisterOffline(QStringLiteral("A"), QStringLiteral("h1"));
   TTreeListNode *host = Add(nullptr, t, QStringLiteral("h1"), 11, 11);
-  TTreeListNode *a = Add(host, t, QStringLiteral("A"), 1, eoDatabase, db);
+  TTreeListNode *databases = Add(host, t, QStringLiteral("Databases"), 226, 226);
+  TTreeListNode *a = Add(databases, t, QStringLiteral("A"), 1, eoDatabase, db);
   TTreeListNode *tables = Add(a, t, QStringLiteral("Tables"), 36, eoFolder, db);
   EXPECT_EQ(e->GetNodeLevelKind(host), -1);
   EXPECT_EQ(e->GetNodeKind(host), enkServer);
@@ -98,11 +99,11 @@ TEST_F(ExplorerNodeKindsTest, HostsSitAboveTheDatabaseLevel) {
 TEST_F(ExplorerNodeKindsTest, TabTreesCountTheirPath) {
   TfmDBExplorer *e = Explorer();
   TMyDatabase *db = RegisterOffline(QStringLiteral("A"), QStringLiteral("h1"));
-  // A tab rooted at a host shows the host's databases on its top level.
+  // A tab rooted at a host's databases shows them on its top level.
   TTabItem *hostTab = e->Tabs()->Add();
   auto *hostTree = new TExplorerTree(e);
   hostTab->SetTreeList(hostTree);
-  hostTab->Path() = {{QStringLiteral("h1"), 11}};
+  hostTab->Path() = {{QStringLiteral("h1"), 11}, {QStringLiteral("Databases"), 226}};
   TTreeListNode *a = Add(nullptr, hostTree, QStringLiteral("A"), 0, eoDatabase, db);
   TTreeListNode *tables = Add(a, hostTree, QStringLiteral("Tables"), 36, eoFolder, db);
   EXPECT_EQ(e->GetNodeLevelKind(a), 0);

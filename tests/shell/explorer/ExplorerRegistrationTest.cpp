@@ -305,7 +305,8 @@ TEST_F(ExplorerRegistrationTest, ARegistrationMovedToAnotherHostFollowsWithItsTa
   Explorer()->ApplyRegistrationChange(moved, oldHost, QStringLiteral("sales#1\\eu"), node);
 
   EXPECT_EQ(Texts(Tree()), QStringList{"h2.example"});
-  EXPECT_TRUE(Texts(Tree(), Top(QStringLiteral("h2.example"))).contains("sales#2\\eu"));
+  EXPECT_TRUE(
+      Texts(Tree(), Top(QStringLiteral("h2.example"))->GetFirstChild()).contains("sales#2\\eu"));
   EXPECT_EQ(tab->DBAlias(), QStringLiteral("sales#2\\eu"));
   EXPECT_EQ(tab->DBHost(), QStringLiteral("h2.example"));
   TRegistry registry;

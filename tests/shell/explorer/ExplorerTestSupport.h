@@ -226,6 +226,10 @@ protected:
     return nullptr;
   }
   TTreeListNode *Top(const QString &text) { return Child(Tree()->Root(), text); }
+  // The "Databases" folder of a host node.
+  TTreeListNode *Databases(const QString &host) {
+    return TfmServObjDBExplorer::HostFolder(Top(host), ImgDatabasesFolder);
+  }
   TTreeListNode *DatabaseNode(TManagerDatabase *db) {
     return Explorer()->GetDBRootNode(Tree(), db);
   }

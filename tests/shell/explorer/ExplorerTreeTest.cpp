@@ -20,13 +20,13 @@ TEST_F(ExplorerTreeTest, HostModeGroupsDatabasesUnderHostsInTheOrderTheyFirstOcc
   RegisterOffline(QStringLiteral("C"), QStringLiteral("x.invalid"));
   Explorer()->FillObjectsTree();
   EXPECT_EQ(Texts(Tree()), QStringList({"x.invalid", "y.invalid"}));
-  EXPECT_EQ(Texts(Tree(), Top("x.invalid")), QStringList({"A", "C"}));
-  EXPECT_EQ(Texts(Tree(), Top("y.invalid")), QStringList({"B"}));
+  EXPECT_EQ(Texts(Tree(), Databases("x.invalid")), QStringList({"A", "C"}));
+  EXPECT_EQ(Texts(Tree(), Databases("y.invalid")), QStringList({"B"}));
   EXPECT_EQ(Top("x.invalid")->ImageIndex(), 11);
-  EXPECT_EQ(Child(Top("x.invalid"), "A")->ImageIndex(), 1);
+  EXPECT_EQ(Child(Databases("x.invalid"), "A")->ImageIndex(), 1);
 
   // Back to the flat tree: the same database nodes, in registration order.
-  TTreeListNode *c = Child(Top("x.invalid"), "C");
+  TTreeListNode *c = Child(Databases("x.invalid"), "C");
   Options()->SetShowHosts(false);
   Explorer()->FillObjectsTree();
   EXPECT_EQ(Texts(Tree()), QStringList({"A", "B", "C"}));
@@ -263,7 +263,7 @@ TEST_F(ExplorerDatabaseTest, HidingDisconnectedDatabasesFreesAHostWithNothingEls
   EXPECT_EQ(Texts(Tree()), QStringList({sandboxHost, "far.invalid"}));
   Explorer()->SetDisconnectedInvisible(true);
   EXPECT_EQ(Texts(Tree()), QStringList({sandboxHost}));
-  EXPECT_EQ(Texts(Tree(), Top(sandboxHost)), QStringList({"shop"}));
+  EXPECT_EQ(Texts(Tree(), Databases(sandboxHost)), QStringList({"shop"}));
   Explorer()->SetDisconnectedInvisible(false);
   EXPECT_EQ(Texts(Tree()), QStringList({sandboxHost, "far.invalid"}));
 }
@@ -278,7 +278,7 @@ TEST_F(ExplorerDatabaseTest, ARebuildMovesConnectedSubtrees) {
   Options()->SetShowHosts(true);
   Explorer()->FillObjectsTree();
   EXPECT_EQ(DatabaseNode(db), node);
-  EXPECT_EQ(node->Parent(), Top(GetDatabaseHostDisplayName(db)));
+  EXPECT_EQ(node->Parent(), Databases(GetDatabaseHostDisplayName(db)));
   EXPECT_EQ(node->Count(), folders);
   EXPECT_EQ(Folder(db, 1), tables);
   EXPECT_EQ(Tree()->FocusedNode(), node);
