@@ -3,10 +3,12 @@
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/ServObjServer.h"
 #include "dataview/MyDataFm.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/BaseSelObjectF.h"
 #include "frames/MyDepTreeF.h"
+#include "frames/MyHostDatabaseF.h"
 #include "frames/MySelObjectF.h"
 #include "frames/NewObjectF.h"
 #include "frames/SearchMetaDataF.h"
@@ -40,6 +42,7 @@
 #include "shell/WinManager.h"
 #include "shell/explorer/BaseDBExplorerF.h"
 #include "shell/explorer/ServObjDBExplorerF.h"
+#include "shell/registration/BaseHostLoginF.h"
 #include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/InputParamsF.h"
@@ -143,6 +146,41 @@ void BindHostObjectEditors() {
       manager->PostNeedRefresh(name, QString(), QString(), nullptr, cause, subObjectType,
                                objectType);
   };
+  // ... and keep its host branches in step.
+  links.ConnectHost = [](THost *host) {
+    if (TfmServObjDBExplorer *explorer = TfmServObjDBExplorer::GetServObjExplorer())
+      explorer->OpenServObjHost(host, false);
+  };
+  links.AddObject = [](const QString &name, int objectType, THost *host) {
+    TfmServObjDBExplorer *explorer = TfmServObjDBExplorer::GetServObjExplorer();
+    auto *server = qobject_cast<TServObjServer *>(GetServerKind());
+    if (!explorer || !server)
+      return;
+    const int kindImage = GetObjectTypeImageIndex(objectType);
+    auto *object = qobject_cast<TMetaObject *>(server->FindHostObject(host, kindImage, name));
+    const int image =
+        object ? server->GetServerObjectAdapterClass()->GetImageIndex(object, true) : kindImage;
+    explorer->AddServerObjectToTree(name, objectType, host, image);
+  };
+  links.RemoveObject = [](const QString &name, int objectType, THost *host) {
+    if (TfmServObjDBExplorer *explorer = TfmServObjDBExplorer::GetServObjExplorer())
+      explorer->RemoveServerObjectFromTree(name, objectType, host);
+  };
+  links.UpdateObject = [](const QString &name, int objectType, THost *host) {
+    TfmServObjDBExplorer *explorer = TfmServObjDBExplorer::GetServObjExplorer();
+    auto *server = qobject_cast<TServObjServer *>(GetServerKind());
+    if (explorer && server)
+      explorer->UpdateServerObjectState(
+          server->FindHostObject(host, GetObjectTypeImageIndex(objectType), name));
+  };
+  // The current host as the explorer's focus names it.
+  TServObjServer::CurrentHostLinks().ExplorerHost = []() -> THost * {
+    TfmServObjDBExplorer *explorer = TfmServObjDBExplorer::GetServObjExplorer();
+    TExplorerTree *tree = explorer ? explorer->CurrentTree() : nullptr;
+    return tree ? explorer->NodeHost(tree->FocusedNode(), false) : nullptr;
+  };
+  // The host-or-database windows ask for a host's login in the server kind's dialog.
+  TfmMyHostDatabase::HostLoginHook() = [](THost *host) { return ShowHostLogin(host); };
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "metadata/BaseMeta.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
@@ -326,6 +327,59 @@ void TfmServObjDBExplorer::bbDuplicateClick() {
            host, ImageIndexToObjectType(node->ImageIndex()), eo->Name());
   if (isVisible() && tree->isEnabled())
     tree->setFocus();
+}
+
+// --- drop ---------------------------------------------------------------------------------
+
+bool TfmServObjDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TManagerDatabase *db,
+                                           const QString &hostName, const QString &port,
+                                           TDBConnectionType connectionType) {
+  if (db)
+    return TfmBaseDBExplorer::DropNodeObjects(list, db, hostName, port, connectionType);
+  auto *server = qobject_cast<TServObjServer *>(Server());
+  if (!server || !HostList().FindByName(hostName, port, connectionType))
+    return true;
+  const TServObjAdapter *adapter = server->GetServerObjectAdapterClass();
+  QList<TRefreshableMetaCollection *> collections;
+  QList<TTreeListNode *> dropped;
+  try {
+    for (TTreeListNode *node : list) {
+      auto *object = qobject_cast<TMetaObject *>(server->FindHostObject(NodeObject(node), false));
+      if (!object)
+        continue;
+      if (QWidget *window = FindWindowOfObject(NodeObject(node))) {
+        if (auto *objectForm = dynamic_cast<IHostObjectForm *>(window))
+          objectForm->SetIsDropObj(true);
+        window->close();
+      }
+      auto *collection = qobject_cast<TRefreshableMetaCollection *>(object->Collection());
+      adapter->Drop(object);
+      if (collection && !collections.contains(collection))
+        collections << collection;
+      dropped << node;
+    }
+  } catch (...) {
+    // What the server has now is what the folders show.
+    const TServObjCollectionAdapter *collAdapter = server->GetServerObjectCollectionAdapterClass();
+    try {
+      for (TRefreshableMetaCollection *collection : collections)
+        collAdapter->RefreshNames(collection);
+    } catch (const std::exception &) {
+    }
+    throw;
+  }
+  if (dropped.isEmpty())
+    return false;
+  try {
+    DoDropHostCommit(hostName, port, connectionType, dropped);
+  } catch (const ETransactionRollback &) {
+    return false;
+  }
+  QMap<QString, int> refreshed;
+  bool wasNotification = false;
+  for (TTreeListNode *node : dropped)
+    DeleteNodeFromTree(node, &refreshed, wasNotification);
+  return true;
 }
 
 // --- recent objects --------------------------------------------------------------------------

@@ -105,6 +105,10 @@ public:
   QWidget *FindWindowOfObject(TExplorerObject *object) override;
   bool IsHostObjectAvailable(TTreeListNode *node) override;
   void bbDuplicateClick() override;
+  // Host-level objects are dropped on their host at once, each through its adapter.
+  bool DropNodeObjects(const QList<TTreeListNode *> &list, TManagerDatabase *db,
+                       const QString &hostName, const QString &port,
+                       TDBConnectionType connectionType) override;
   void AddRecent(QWidget *editorWindow) override;
   void ClearRecent(const QString &alias) override;
   int RecentEntryAvailability(const QString &context, int image) override;

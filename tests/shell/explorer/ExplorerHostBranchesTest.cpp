@@ -311,6 +311,58 @@ TEST_F(ExplorerServerObjectsTest, TheConnectionTestOfAnUnlistedHostLeavesTheHost
   EXPECT_EQ(HostList().Count(), 0);
 }
 
+TEST_F(ExplorerServerObjectsTest, DroppingTwoServersRemovesThemAndTheirNodes) {
+  const QString p = CreateServer(QStringLiteral("p"));
+  const QString q = CreateServer(QStringLiteral("q"));
+  CreateServer(QStringLiteral("r"));
+  ShowAndConnect(Shop());
+  TfmDBExplorer *e = Explorer();
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SelectNode(Child(ServersFolder(), p), true);
+  Tree()->SelectNode(Child(ServersFolder(), q), true);
+  EXPECT_TRUE(e->DropSelNodes(Tree(), false)) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(OwnServers(), QStringList({"r"}));
+  EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT Server_name FROM mysql.servers WHERE "
+                                               "Server_name LIKE '%1%%' ORDER BY 1")
+                                    .arg(Prefix)),
+            QStringList({Prefix + "r"}));
+}
+
+TEST_F(ExplorerServerObjectsTest, AFailingDropReloadsTheNamesAndReachesTheCaller) {
+  const QString p = CreateServer(QStringLiteral("p"));
+  const QString q = CreateServer(QStringLiteral("q"));
+  ShowAndConnect(Shop());
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  // Dropped by someone else meanwhile: the second drop fails.
+  ClientQuery(Server, QStringLiteral("DROP SERVER %1").arg(q));
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SelectNode(Child(ServersFolder(), p), true);
+  Tree()->SelectNode(Child(ServersFolder(), q), true);
+  EXPECT_ANY_THROW(Explorer()->DropSelNodes(Tree(), false));
+  EXPECT_EQ(Host()->Servers()->FindByName(p), nullptr);
+  EXPECT_EQ(Host()->Servers()->FindByName(q), nullptr);
+  EXPECT_TRUE(ClientQuery(Server, QStringLiteral("SELECT Server_name FROM mysql.servers WHERE "
+                                                 "Server_name LIKE '%1%%'")
+                                      .arg(Prefix))
+                  .isEmpty());
+}
+
+TEST_F(ExplorerServerObjectsTest, HidingHostsClosesTheServerObjectsOfConnectedHosts) {
+  ShowAndConnect(Shop());
+  TfmDBExplorer *e = Explorer();
+  ServerObjects()->SetExpanded(true);
+  ASSERT_TRUE(Host() && Host()->Active());
+  Options()->SetShowHosts(false);
+  e->FillObjectsTree();
+  ASSERT_NE(Host(), nullptr); // kept: a database of it is connected
+  EXPECT_FALSE(Host()->Active());
+  EXPECT_TRUE(Shop()->Active());
+  EXPECT_EQ(Texts(Tree()), QStringList({"shop"}));
+}
+
 // --- a server of the test's own: many objects ---------------------------------------------
 
 tessaly::test::PrivateMariaDb &HostsPrivateServer() {
