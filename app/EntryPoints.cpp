@@ -47,6 +47,8 @@
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
+#include "frames/BaseDepTreeF.h"
+#include "reports/DepTreePrintPreviewF.h"
 #include "reports/FRCommon.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
@@ -208,6 +210,9 @@ void BindMainEntryPoints() {
                       settings ? settings->Reports()->PaperSize() : 0))
       QMessageBox::critical(frame, QStringLiteral("Print"), error);
   };
+  // The dependency tree's Print and Print Setup.
+  DepTreePrintHooks().Print = [](TfmBaseDepTree *window) { ShowDepTreePrintPreview(window); };
+  DepTreePrintHooks().PrintSetup = [](TfmBaseDepTree *window) { EditDepTreePrintOptions(window); };
   RegisterOptionWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();

@@ -157,6 +157,14 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   FaSetAsRoot = add("aSetAsRoot", "Set as Root", "Set as Root");
   FaOpenEditor = add("aOpenEditor", "Open Editor...", "Open Editor");
   FaSaveAsImage = add("aSaveAsImage", "Save as Picture...", "Save as Picture");
+  FaPrintSetup = add("aPrintSetup", "Print Setup...", "Print Setup");
+  connect(FaPrintSetup, &QAction::triggered, this, [this] {
+    if (DepTreePrintHooks().PrintSetup)
+      DepTreePrintHooks().PrintSetup(this);
+  });
+  // The picture prints once the printing layer is there.
+  aPrint()->setVisible(bool(DepTreePrintHooks().Print));
+  FaPrintSetup->setVisible(bool(DepTreePrintHooks().PrintSetup));
   auto *styles = new QActionGroup(this);
   int tag = 0;
   for (QAction *action : {FaBoth, FaDependent, FaDependOn}) {
@@ -199,8 +207,8 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   FpmStyles = manager->CreatePopupMenu(QStringLiteral("pmStyles"));
   for (QAction *action : {FaBoth, FaDependent, FaDependOn})
     FpmStyles->ItemLinks()->Add(manager->CreateActionButton(action));
-  for (QAction *action :
-       {FaRefresh, FaSaveAsImage, FaPrevObj, FaNextObj, FaShowSubObj, FaSelObj, FaStyle}) {
+  for (QAction *action : {FaRefresh, FaPrintSetup, FaSaveAsImage, FaPrevObj, FaNextObj,
+                          FaShowSubObj, FaSelObj, FaStyle}) {
     TBarButton *button = manager->CreateActionButton(action);
     TBarPopupMenu *dropDown = action == FaPrevObj   ? FpmPrevObjs
                               : action == FaNextObj ? FpmNextObjs
@@ -221,6 +229,7 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
     group->CreateLink(item);
   };
   link(ngGeneral(), FaRefresh, QStringLiteral("nbiRefresh"));
+  link(ngGeneral(), FaPrintSetup, QStringLiteral("nbiPrintSetup"));
   link(ngGeneral(), FaSaveAsImage, QStringLiteral("nbiSaveAsImage"));
   link(object, FaPrevObj, QStringLiteral("nbiPrevObj"));
   link(object, FaNextObj, QStringLiteral("nbiNextObj"));
@@ -655,8 +664,22 @@ void TfmBaseDepTree::ObjectActionsUpdate() {
     action->setEnabled(idle);
   FaPrevObj->setEnabled(idle && !FPrevObjs.isEmpty());
   FaNextObj->setEnabled(idle && !FNextObjs.isEmpty());
-  FaSaveAsImage->setEnabled(idle && FdtvDep->FieldSize().width() > 0);
+  const bool picture = idle && FdtvDep->FieldSize().width() > 0;
+  FaSaveAsImage->setEnabled(picture);
+  aPrint()->setEnabled(picture);
+  FaPrintSetup->setEnabled(picture);
+  nbiPrint()->SetVisible(aPrint()->isVisible() && picture);
   FaOpenEditor->setEnabled(idle && FdtvDep->Root());
+}
+
+void TfmBaseDepTree::Print() {
+  if (DepTreePrintHooks().Print && FdtvDep->FieldSize().width() > 0)
+    DepTreePrintHooks().Print(this);
+}
+
+TDepTreePrintHooks &DepTreePrintHooks() {
+  static TDepTreePrintHooks hooks;
+  return hooks;
 }
 
 bool TfmBaseDepTree::SaveAsPicture(const QString &fileName) {

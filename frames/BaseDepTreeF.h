@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -77,6 +78,7 @@ public:
   QAction *aRefresh() const { return FaRefresh; }
   QAction *aSaveAsImage() const { return FaSaveAsImage; }
   QAction *aStyle() const { return FaStyle; }
+  QAction *aPrintSetup() const { return FaPrintSetup; }
   // The layout choice of the navigation bar: "Show all", "Show Root depends
   // on", "Show depending on Root" (values 0, 1, 2).
   TAdvancedImageComboBox *icbStyle() const { return FicbStyle; }
@@ -100,7 +102,8 @@ public:
   int ObjectType() const override { return 46; }
   QString WindowBarButtonCaption() const override;
   bool Compile() override { return true; }
-  void Print() override {}
+  // Print opens the print preview (through the print hooks below).
+  void Print() override;
   void ShowSQLHelp() override {}
   void SetManagerDatabase(TManagerDatabase *database) override;
   bool CanChangeDatabase() const override { return FThreadTerminated; }
@@ -151,6 +154,7 @@ private:
   TWaitingFrame *FfrmWaiting;
   TStatusBar *FStatus;
   QProgressBar *FpbProgress;
+  QAction *FaPrintSetup;
   QAction *FaBoth, *FaDependent, *FaDependOn, *FaStyle, *FaPrevObj, *FaNextObj, *FaSelObj,
       *FaShowSubObj, *FaRefresh, *FaSetAsRoot, *FaOpenEditor, *FaSaveAsImage;
   TDependencyType FCurrentStyle = dtBoth;
@@ -167,3 +171,12 @@ private:
 // Brings the database's dependency tree forward (or opens one) and makes
 // the object its root.
 void ShowDependencyTree(TManagerDatabase *database, const QString &name, int imageIndex);
+
+// What printing the picture needs from the printing layer above the frames:
+// the preview (Print) and the print options dialog (Print Setup). Without
+// them both actions stay hidden.
+struct TDepTreePrintHooks {
+  std::function<void(TfmBaseDepTree *Window)> Print;
+  std::function<void(TfmBaseDepTree *Window)> PrintSetup;
+};
+TDepTreePrintHooks &DepTreePrintHooks();

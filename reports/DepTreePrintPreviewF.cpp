@@ -1,0 +1,191 @@
+#include "reports/DepTreePrintPreviewF.h"
+
+#include "frames/BaseDepTreeF.h"
+#include "frames/DepTreeView.h"
+#include "foundation/forms/krDialogs.h"
+
+#include <QDate>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTime>
+
+#include <cmath>
+
+using namespace BasePrintOptionsF;
+
+QString ReplacePrintMacros(const QString &Text, int Page, int PageCount) {
+  QString out = Text;
+  const QLocale locale = QLocale::system();
+  // "#PCOUNT" before "#PAGE": neither is a prefix of the other, but the
+  // order keeps a replaced number from meeting the next macro.
+  const std::pair<const char *, QString> macros[] = {
+      {"#PCOUNT", QString::number(PageCount)},
+      {"#PAGE", QString::number(Page)},
+      {"#DATE", locale.toString(QDate::currentDate(), QLocale::ShortFormat)},
+      {"#TIME", locale.toString(QTime::currentTime(), QLocale::ShortFormat)}};
+  for (const auto &[macro, value] : macros)
+    out.replace(QLatin1String(macro), value, Qt::CaseInsensitive);
+  return out;
+}
+
+TfmBaseDepTreePrintPreview::TfmBaseDepTreePrintPreview(QWidget *owner)
+    : TfmBasePrintPreview(owner) {
+  setObjectName(QStringLiteral("fmBaseDepTreePrintPreview"));
+}
+
+bool TfmBaseDepTreePrintPreview::SkipEmpty() const {
+  return FOptions && FOptions->SkipEmptyPages;
+}
+
+void TfmBaseDepTreePrintPreview::PreparePreview() {
+  QPrinter *printer = ProgramPrinter();
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const double sx = screen ? screen->logicalDotsPerInchX() : 96;
+  const double sy = screen ? screen->logicalDotsPerInchY() : 96;
+  const double px = std::max(1, printer->logicalDpiX());
+  const double py = std::max(1, printer->logicalDpiY());
+  const QRect paint = printer->pageLayout().paintRectPixels(printer->resolution());
+  const QRect full = printer->pageLayout().fullRectPixels(printer->resolution());
+  FPrinterRect = QRect(0, 0, paint.width(), paint.height());
+  FPageSize =
+      QSize(std::max(1, int(paint.width() * sx / px)), std::max(1, int(paint.height() * sy / py)));
+  // A margin in millimetres, at least the printer's own offset, in screen
+  // pixels.
+  auto margin = [&](int mm, int offset, double p, double s) {
+    const int printerPixels = std::max(int(p * 10 * mm / 254), offset);
+    return int(s * printerPixels / p) + 1;
+  };
+  const TPrintOptions defaults;
+  const TPrintOptions &o = FOptions ? *FOptions : defaults;
+  const int offsetX = paint.left() - full.left();
+  const int offsetY = paint.top() - full.top();
+  int left = margin(o.LeftMargin, offsetX, px, sx);
+  int right = margin(o.RightMargin, offsetX, px, sx);
+  int top = margin(o.TopMargin, offsetY, py, sy);
+  int bottom = margin(o.BottomMargin, offsetY, py, sy);
+  const int textHeight = QFontMetrics(FView ? FView->font() : font()).height();
+  if (!o.TopColText.isEmpty())
+    top += textHeight + 2;
+  if (!o.BotColText.isEmpty())
+    bottom += textHeight + 2;
+  FPart = QRect(left, top, std::max(1, FPageSize.width() - left - right),
+                std::max(1, FPageSize.height() - top - bottom));
+  const QSize field = FView ? FView->FieldSize() : QSize();
+  FAcross = std::max(1, int(std::ceil(double(field.width()) / FPart.width())));
+  FDown = std::max(1, int(std::ceil(double(field.height()) / FPart.height())));
+  TfmBasePrintPreview::PreparePreview();
+}
+
+bool TfmBaseDepTreePrintPreview::RenderPage(int Page) {
+  const int column = (Page - 1) % FAcross;
+  const int row = (Page - 1) / FAcross;
+  const int dx = column * FPart.width() - FPart.left();
+  const int dy = row * FPart.height() - FPart.top();
+  mf() = QPicture();
+  QPainter painter(&mf());
+  painter.setClipRect(QRect(QPoint(0, 0), FPageSize));
+  painter.setPen(QPen(Qt::black, 0));
+  const TPrintOptions defaults;
+  const TPrintOptions &o = FOptions ? *FOptions : defaults;
+  if (o.ShowBounds)
+    painter.drawRect(FPart.adjusted(-1, -1, 0, 0));
+  if (FView)
+    painter.setFont(FView->font());
+  const int band = FPageSize.width() - FPart.left() - (FPageSize.width() - FPart.right() - 1);
+  if (!o.TopColText.isEmpty())
+    painter.drawText(QRect(FPart.left(), 0, band, FPart.top() - 2),
+                     int(QtAlignmentOfFlags(o.TopColAlign)),
+                     ReplacePrintMacros(o.TopColText, Page, GetPageCount()));
+  if (!o.BotColText.isEmpty()) {
+    const int start = FPart.bottom() + 1 + 2;
+    painter.drawText(QRect(FPart.left(), start, band, FPageSize.height() - start),
+                     int(QtAlignmentOfFlags(o.BotColAlign)),
+                     ReplacePrintMacros(o.BotColText, Page, GetPageCount()));
+  }
+  painter.setClipRect(FPart);
+  const bool shown = FView && FView->Draw(&painter, dx, dy);
+  painter.end();
+  mf().setBoundingRect(QRect(QPoint(0, 0), FPageSize));
+  return shown;
+}
+
+int TfmBaseDepTreePrintPreview::GetNextPage(int Page) {
+  const int count = GetPageCount();
+  if (Page >= count)
+    return Page;
+  for (int n = Page + 1; n <= count; ++n)
+    if (RenderPage(n) || !SkipEmpty())
+      return n;
+  RenderPage(Page);
+  return Page;
+}
+
+int TfmBaseDepTreePrintPreview::GetPrevPage(int Page) {
+  if (Page <= 1) {
+    RenderPage(1);
+    return 1;
+  }
+  for (int n = Page - 1; n >= 1; --n)
+    if (RenderPage(n) || !SkipEmpty())
+      return n;
+  RenderPage(Page);
+  return Page;
+}
+
+void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
+  const int count = GetPageCount();
+  QList<int> pages;
+  if (Page > 0) {
+    pages << Page;
+  } else {
+    const TPrintOptions defaults;
+    const TPrintOptions &o = FOptions ? *FOptions : defaults;
+    const int from = o.PrintAllPages ? 1 : o.PageFrom;
+    const int to = o.PrintAllPages ? count : o.PageTo;
+    for (int n = std::max(1, from); n <= std::min(count, to); ++n)
+      pages << n;
+  }
+  QPrinter *printer = ProgramPrinter();
+  for (int n : std::as_const(pages)) {
+    if (!RenderPage(n) && SkipEmpty())
+      continue;
+    // Each page is a print job of its own.
+    QPainter painter(printer);
+    if (!painter.isActive())
+      return;
+    // The picture is recorded at the screen's resolution; played on the
+    // printer it is scaled to the printer's, which stretches the page over
+    // the printable rectangle.
+    painter.drawPicture(0, 0, mf());
+  }
+}
+
+// --- the window's printing ------------------------------------------------------
+
+TPrintOptions *DepTreePrintOptions(TfmBaseDepTree *Window) {
+  auto *options = Window->findChild<TPrintOptions *>(QStringLiteral("DepTreePrintOptions"),
+                                                     Qt::FindDirectChildrenOnly);
+  if (!options) {
+    options = new TPrintOptions(Window);
+    options->setObjectName(QStringLiteral("DepTreePrintOptions"));
+  }
+  return options;
+}
+
+void ShowDepTreePrintPreview(TfmBaseDepTree *Window) {
+  auto *preview = CreateForm<TfmBaseDepTreePrintPreview>(Window);
+  preview->SetView(Window->dtvDep());
+  preview->SetPrintOptions(DepTreePrintOptions(Window));
+  preview->PreparePreview();
+  RunModalDialog(preview);
+  preview->Free();
+}
+
+void EditDepTreePrintOptions(TfmBaseDepTree *Window) {
+  EditPrintOptions(DepTreePrintOptions(Window), false, true, false);
+}

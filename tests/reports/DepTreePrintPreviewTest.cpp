@@ -1,0 +1,121 @@
+// The dependency tree's print preview: the picture cut into pages of the
+// printer's size, header and footer macros, empty pages passed over on
+// request, and a picture that fits printed as one page (read back from the
+// PDF by poppler).
+
+#include "reports/DepTreePrintPreviewF.h"
+
+#include "frames/DepTreeView.h"
+#include "shell/VantixBaseF.h"
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace BasePrintOptionsF;
+
+namespace {
+
+QString Tool(const QString &program, const QStringList &args) {
+  QProcess p;
+  p.start(program, args);
+  EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << program.toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A4 at the printer's resolution, printed into a PDF file.
+struct PdfPrinter {
+  QTemporaryDir Dir;
+  QString File = Dir.filePath(QStringLiteral("tree.pdf"));
+  PdfPrinter() {
+    QPrinter *printer = ProgramPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(File);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+  }
+  ~PdfPrinter() { ProgramPrinter()->setOutputFileName(QString()); }
+};
+
+// Whether a box of the layout lies on page n of the preview.
+bool PageHasBox(TfmBaseDepTreePrintPreview *preview, const TDepTreeView &view, int page) {
+  const QRect part = preview->PrintablePart();
+  const int column = (page - 1) % preview->PagesAcross();
+  const int row = (page - 1) / preview->PagesAcross();
+  const QRect area(column * part.width(), row * part.height(), part.width(), part.height());
+  for (const TDepBox &box : view.Layout().Boxes())
+    if (box.Rect.intersects(area))
+      return true;
+  return false;
+}
+
+} // namespace
+
+TEST(DepTreePrint, MacrosAreReplacedInAnyLetterCase) {
+  EXPECT_EQ(ReplacePrintMacros(QStringLiteral("#page of #PCOUNT"), 2, 6), "2 of 6");
+  EXPECT_EQ(ReplacePrintMacros(QStringLiteral("Page #Page/#pcount"), 10, 12), "Page 10/12");
+  EXPECT_FALSE(ReplacePrintMacros(QStringLiteral("#DATE #TIME"), 1, 1).contains('#'));
+}
+
+// A tall column of what the root uses on the left and one very wide object
+// using it on the right: two pages across, two down, the lower right one
+// without a box.
+TEST(DepTreePrint, APictureLargerThanAPageIsCutIntoPagesAndEmptyOnesSkipped) {
+  PdfPrinter printer;
+  TImgObjDepTreeView view;
+  for (int i = 0; i < 40; ++i)
+    view.AddDependency(QStringLiteral("root"), 28, QStringLiteral("t%1").arg(i, 2, 10, QChar('0')),
+                       2);
+  view.AddDependency(QString(100, QChar('w')), 28, QStringLiteral("root"), 28);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("root"), 28));
+  TPrintOptions options;
+  options.SkipEmptyPages = false;
+  auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
+  preview->SetView(&view);
+  preview->SetPrintOptions(&options);
+  preview->PreparePreview();
+  ASSERT_EQ(preview->PagesAcross(), 2);
+  ASSERT_EQ(preview->PagesDown(), 2);
+  EXPECT_EQ(preview->GetPageCount(), 4);
+  for (int page = 1; page <= 4; ++page)
+    EXPECT_EQ(preview->RenderPage(page), PageHasBox(preview, view, page)) << page;
+  ASSERT_FALSE(PageHasBox(preview, view, 4));
+  ASSERT_TRUE(PageHasBox(preview, view, 3));
+  EXPECT_EQ(preview->GetNextPage(3), 4);
+  options.SkipEmptyPages = true;
+  EXPECT_EQ(preview->GetNextPage(3), 3) << "only an empty page follows";
+  EXPECT_EQ(preview->GetPrevPage(4), 3);
+
+  // Printing every page with empty ones skipped: each page is a job of its
+  // own, so the file holds the last printed page, page 3.
+  preview->PrintPage(0);
+  const QString text = Tool(QStringLiteral("pdftotext"), {printer.File, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 3 of 4"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("t39"))) << text.toStdString();
+  preview->Free();
+}
+
+TEST(DepTreePrint, APictureThatFitsPrintsAsOnePage) {
+  PdfPrinter printer;
+  TImgObjDepTreeView view;
+  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  TPrintOptions options;
+  options.TopColText = QStringLiteral("Dependencies of v");
+  auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
+  preview->SetView(&view);
+  preview->SetPrintOptions(&options);
+  preview->PreparePreview();
+  EXPECT_EQ(preview->GetPageCount(), 1);
+  preview->PrintPage(0);
+  EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {printer.File})
+                  .contains(QRegularExpression("Pages:\\s+1\\n")));
+  const QString text = Tool(QStringLiteral("pdftotext"), {printer.File, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("Dependencies of v")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+  preview->Free();
+}
