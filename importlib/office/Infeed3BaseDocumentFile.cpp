@@ -90,3 +90,23 @@ QByteArray TBaseDocumentFile::ReadPart(TZipReader &Package, const QString &Name)
     throw EDocumentFileError(QStringLiteral("The package has no part %1").arg(Name));
   return Package.Read(index);
 }
+
+void TInfeed3DocumentImport::LoadMappedRecord(
+    const std::function<QString(int MapIndex)> &CellText) {
+  TInfeedRow &row = *ImportRow();
+  row.ClearValues();
+  FRowIsEmpty = true;
+  for (int i = 0; i < row.Count(); ++i) {
+    TInfeedCol *col = row.Get(i);
+    std::intptr_t k = -1;
+    if (row.MapNameIdxHash().TryGetValue(col->Name(), k) && k >= 0 && k < Map().size()) {
+      QString text = CellText(int(k));
+      if (AutoTrimValue())
+        text = text.trimmed();
+      if (!text.isEmpty())
+        FRowIsEmpty = false;
+      row.SetValue(MapLineName(Map()[int(k)]), text, IsBinaryColumn(col->ColumnIndex()));
+    }
+    ApplyFieldFormat(col);
+  }
+}

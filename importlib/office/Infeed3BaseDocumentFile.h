@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class TStream;
 class TZipReader;
 
@@ -64,4 +66,17 @@ bool SameNameAZ(const QString &A, const QString &B);
 class EDocumentFileError : public EInfeedError {
 public:
   using EInfeedError::EInfeedError;
+};
+
+// The base of the office document importers: one text per mapped column
+// and record, by the column's map line.
+class TInfeed3DocumentImport : public TInfeed3 {
+public:
+  using TInfeed3::TInfeed3;
+
+protected:
+  // Fills the import row with the text CellText gives for each map line of
+  // a column (trimmed with AutoTrimValue), then applies every column's value
+  // rules; FRowIsEmpty tells whether every text was empty.
+  void LoadMappedRecord(const std::function<QString(int MapIndex)> &CellText);
 };

@@ -158,7 +158,7 @@ void TDocxFile::LoadFromPackage(TZipReader &Package) {
 
 // --------------------------------------------------------------- importer
 
-TInfeed3Docx::TInfeed3Docx(QObject *Owner) : TInfeed3(Owner) {}
+TInfeed3Docx::TInfeed3Docx(QObject *Owner) : TInfeed3DocumentImport(Owner) {}
 
 TInfeed3Docx::~TInfeed3Docx() = default;
 
@@ -194,33 +194,17 @@ void TInfeed3Docx::AfterImportRun() {
 }
 
 void TInfeed3Docx::LoadCurrentRecord() {
-  TInfeedRow &row = *ImportRow();
-  row.ClearValues();
-  FRowIsEmpty = true;
-  for (int i = 0; i < row.Count(); ++i) {
-    TInfeedCol *col = row.Get(i);
-    std::intptr_t k = -1;
-    if (row.MapNameIdxHash().TryGetValue(col->Name(), k) && k >= 0 && k < Map().size()) {
-      const QString &line = Map()[int(k)];
-      bool ok = false;
-      const int n = MapLineValue(line).trimmed().toInt(&ok);
-      if (!ok)
-        throw EConvertError(
-            QStringLiteral("'%1' is not a valid integer value").arg(MapLineValue(line)));
-      QString text;
-      if (FTable && FCounter < int(FTable->Rows.size())) {
-        const TDocxRow &source = FTable->Rows[FCounter];
-        if (n >= 1 && n <= int(source.Cols.size()))
-          text = source.Cols[n - 1].Text;
-      }
-      if (AutoTrimValue())
-        text = text.trimmed();
-      if (!text.isEmpty())
-        FRowIsEmpty = false;
-      row.SetValue(MapLineName(line), text, IsBinaryColumn(col->ColumnIndex()));
-    }
-    ApplyFieldFormat(col);
-  }
+  LoadMappedRecord([&](int MapIndex) {
+    const QString value = MapLineValue(Map()[MapIndex]);
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok)
+      throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(value));
+    if (!FTable || FCounter >= int(FTable->Rows.size()))
+      return QString();
+    const TDocxRow &source = FTable->Rows[FCounter];
+    return n >= 1 && n <= int(source.Cols.size()) ? source.Cols[n - 1].Text : QString();
+  });
 }
 
 void TInfeed3Docx::ReadReaderSettings(TCustomIniFile &Ini) {

@@ -43,7 +43,7 @@ private:
   bool FNeedFillMerge = false;
 };
 
-class TInfeed3Docx : public TInfeed3 {
+class TInfeed3Docx : public TInfeed3DocumentImport {
 public:
   explicit TInfeed3Docx(QObject *Owner = nullptr);
   ~TInfeed3Docx() override;

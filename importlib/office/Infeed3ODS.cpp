@@ -339,25 +339,10 @@ void TInfeed3OdfTables::AfterImportRun() {
 }
 
 void TInfeed3OdfTables::LoadCurrentRecord() {
-  TInfeedRow &row = *ImportRow();
-  row.ClearValues();
-  FRowIsEmpty = true;
-  for (int i = 0; i < row.Count(); ++i) {
-    TInfeedCol *col = row.Get(i);
-    std::intptr_t k = -1;
-    if (row.MapNameIdxHash().TryGetValue(col->Name(), k) && k >= 0 && k < Map().size()) {
-      const QString &line = Map()[int(k)];
-      const int column = ColLettersToNumber(MapLineValue(line));
-      QString text =
-          FSheet && column > 0 ? FSheet->DataCells().Cells(column - 1, FCounter) : QString();
-      if (AutoTrimValue())
-        text = text.trimmed();
-      if (!text.isEmpty())
-        FRowIsEmpty = false;
-      row.SetValue(MapLineName(line), text, IsBinaryColumn(col->ColumnIndex()));
-    }
-    ApplyFieldFormat(col);
-  }
+  LoadMappedRecord([&](int MapIndex) {
+    const int column = ColLettersToNumber(MapLineValue(Map()[MapIndex]));
+    return FSheet && column > 0 ? FSheet->DataCells().Cells(column - 1, FCounter) : QString();
+  });
 }
 
 TInfeed3ODS::TInfeed3ODS(QObject *Owner) : TInfeed3OdfTables(Owner) {}

@@ -83,9 +83,9 @@ private:
 
 // The importer of ODS and ODT tables: record n reads row n of the table
 // named SheetName; each map line's value is the column's letters.
-class TInfeed3OdfTables : public TInfeed3 {
+class TInfeed3OdfTables : public TInfeed3DocumentImport {
 public:
-  using TInfeed3::TInfeed3;
+  using TInfeed3DocumentImport::TInfeed3DocumentImport;
 
   const QString &SheetName() const { return FSheetName; }
   void SetSheetName(const QString &Value) { FSheetName = Value; }

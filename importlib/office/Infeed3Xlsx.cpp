@@ -489,7 +489,7 @@ void TXlsxFile::LoadFromPackage(TZipReader &Package) {
 
 // --------------------------------------------------------------- importer
 
-TInfeed3Xlsx::TInfeed3Xlsx(QObject *Owner) : TInfeed3(Owner) {}
+TInfeed3Xlsx::TInfeed3Xlsx(QObject *Owner) : TInfeed3DocumentImport(Owner) {}
 
 TInfeed3Xlsx::~TInfeed3Xlsx() = default;
 
@@ -522,42 +522,31 @@ void TInfeed3Xlsx::AfterImportRun() {
 }
 
 void TInfeed3Xlsx::LoadCurrentRecord() {
-  TInfeedRow &row = *ImportRow();
-  row.ClearValues();
   FEndImportFlag = true;
-  FRowIsEmpty = true;
   const TXlsxWorkSheetList &sheets = FXlsxFile->Workbook().WorkSheets();
-  for (int i = 0; i < row.Count(); ++i) {
-    TInfeedCol *col = row.Get(i);
-    std::intptr_t k = -1;
-    if (row.MapNameIdxHash().TryGetValue(col->Name(), k) && k >= 0 && k < FMapParserRows.Count()) {
-      QString text;
-      int cellRow = 0, cellCol = 0, sheetIndex = 0;
-      QString sheetName;
-      const TXlsxWorkSheet *sheet = nullptr;
-      if (FMapParserRows.Items(int(k))->GetNextRange(cellRow, cellCol, sheetName, sheetIndex)) {
-        if (sheetName.isEmpty())
-          sheetName = FSheetName;
-        if (sheetIndex <= 0)
+  LoadMappedRecord([&](int MapIndex) {
+    QString text;
+    int cellRow = 0, cellCol = 0, sheetIndex = 0;
+    QString sheetName;
+    const TXlsxWorkSheet *sheet = nullptr;
+    if (FMapParserRows.Items(MapIndex)->GetNextRange(cellRow, cellCol, sheetName, sheetIndex)) {
+      if (sheetName.isEmpty())
+        sheetName = FSheetName;
+      if (sheetIndex <= 0)
+        sheet = sheets.GetSheetByName(sheetName);
+      else {
+        sheet = sheets.GetSheetByID(sheetIndex);
+        if (!sheet)
           sheet = sheets.GetSheetByName(sheetName);
-        else {
-          sheet = sheets.GetSheetByID(sheetIndex);
-          if (!sheet)
-            sheet = sheets.GetSheetByName(sheetName);
-        }
-        if (sheet && sheet->RowCount() >= cellRow && sheet->ColCount() >= cellCol)
-          text = sheet->DataCells().Cells(cellCol - 1, cellRow - 1);
       }
-      if (!text.isEmpty() || (sheet && sheet->RowCount() >= cellRow))
-        FEndImportFlag = false;
-      if (AutoTrimValue())
-        text = text.trimmed();
-      if (!text.isEmpty())
-        FRowIsEmpty = false;
-      row.SetValue(MapLineName(Map()[int(k)]), text, IsBinaryColumn(col->ColumnIndex()));
+      if (sheet && sheet->RowCount() >= cellRow && sheet->ColCount() >= cellCol)
+        text = sheet->DataCells().Cells(cellCol - 1, cellRow - 1);
     }
-    ApplyFieldFormat(col);
-  }
+    // The run goes on while a field has a cell within its sheet's rows.
+    if (!text.isEmpty() || (sheet && sheet->RowCount() >= cellRow))
+      FEndImportFlag = false;
+    return text;
+  });
   // The record past the data reaches StoreCurrentRecord, which drops it,
   // rather than being counted as an empty row.
   if (FEndImportFlag)

@@ -165,7 +165,7 @@ private:
 // digits only) in a spreadsheet text.
 QString DecodeXlsxEscapes(const QString &Text);
 
-class TInfeed3Xlsx : public TInfeed3 {
+class TInfeed3Xlsx : public TInfeed3DocumentImport {
 public:
   explicit TInfeed3Xlsx(QObject *Owner = nullptr);
   ~TInfeed3Xlsx() override;
