@@ -322,8 +322,8 @@ bool TXlsxMapParserItem::GetNextRange(int &Row, int &Col, QString &SheetName, in
     SheetName = range.SheetName;
     SheetIndex = range.SheetIndex;
     const int n = FCounter;
-    bool atEnd = false;
-    bool beyond = false;
+    // One step of the walk: down, up, right or left.
+    int dc = 0, dr = 0;
     switch (range.Direction()) {
     case xdCell:
       Col = range.FirstCol;
@@ -331,33 +331,27 @@ bool TXlsxMapParserItem::GetNextRange(int &Row, int &Col, QString &SheetName, in
       PackRanges();
       return true;
     case xdColDown:
-      Col = range.FirstCol;
-      Row = range.FirstRow + n;
-      atEnd = Row == range.LastRow;
-      beyond = Row > range.LastRow;
+      dr = 1;
       break;
     case xdColUp:
-      Col = range.FirstCol;
-      Row = range.FirstRow - n;
-      atEnd = Row == range.LastRow;
-      beyond = Row < range.LastRow;
+      dr = -1;
       break;
     case xdRowRight:
-      Row = range.FirstRow;
-      Col = range.FirstCol + n;
-      atEnd = Col == range.LastCol;
-      beyond = Col > range.LastCol;
+      dc = 1;
       break;
     case xdRowLeft:
-      Row = range.FirstRow;
-      Col = range.FirstCol - n;
-      atEnd = Col == range.LastCol;
-      beyond = Col < range.LastCol;
+      dc = -1;
       break;
     default:
-      beyond = true;
-      break;
+      PackRanges();
+      continue;
     }
+    Col = range.FirstCol + dc * n;
+    Row = range.FirstRow + dr * n;
+    const int pos = dc != 0 ? Col : Row;
+    const int last = dc != 0 ? range.LastCol : range.LastRow;
+    const bool atEnd = pos == last;
+    const bool beyond = (pos - last) * (dc + dr) > 0;
     ++FCounter;
     if (beyond) {
       PackRanges();
