@@ -43,7 +43,9 @@ struct TFixture {
   QTemporaryDir dir, profile;
   QString xlsx, ods;
   TFixture() {
-    const int rows = Smoke() ? 100 : 100000;
+    // TESSALY_BENCH_ROWS sets another size (10^6 rows for the full figure).
+    const char *wanted = std::getenv("TESSALY_BENCH_ROWS");
+    const int rows = Smoke() ? 100 : wanted ? std::atoi(wanted) : 100000;
     const QString fods = dir.filePath(QStringLiteral("big.fods"));
     QFile f(fods);
     f.open(QIODevice::WriteOnly);
