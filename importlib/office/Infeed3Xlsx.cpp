@@ -188,6 +188,7 @@ TXlsxWorkbook::TXlsxWorkbook() : FSettings(FormatSettings) {}
 void TXlsxWorkbook::Load(TZipReader &Package) {
   FWorkSheets.Clear();
   FStyles.Clear();
+  FStyleKinds.clear();
   FSharedStrings.clear();
   FDate1904 = false;
   // The workbook's relationships name its parts; a package without them
@@ -278,6 +279,8 @@ void TXlsxWorkbook::LoadStyles(TZipReader &Package, const QString &Part) {
   if (xmlNode *formats = Child(doc.Root(), "numFmts"))
     for (xmlNode *f = FirstElement(formats); f; f = NextElement(f))
       FStyles.SetFormatStringByNumFmtId(Attr(f, "numFmtId").toInt(), Attr(f, "formatCode"));
+  for (int i = 0; i < FStyles.Count(); ++i)
+    FStyleKinds.push_back(KindOf(FStyles.Items(i)));
 }
 
 void TXlsxWorkbook::LoadSheetList(TZipReader &Package, const QString &Part) {
@@ -315,9 +318,9 @@ QString TXlsxWorkbook::GetSharedString(int Index) const {
 }
 
 QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) const {
-  if (Style < 0 || Style >= FStyles.Count())
+  if (Style < 0 || Style >= int(FStyleKinds.size()))
     return QString();
-  const TNumberKind kind = KindOf(FStyles.Items(Style));
+  const auto kind = static_cast<TNumberKind>(FStyleKinds[Style]);
   double v = 0;
   if (kind == nkNone || !ParseNumber(Value, v))
     return QString();

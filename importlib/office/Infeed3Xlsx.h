@@ -141,6 +141,8 @@ private:
 
   TXlsxWorkSheetList FWorkSheets;
   TXlsxStyleList FStyles;
+  // The number format kind of every style, worked out once.
+  std::vector<int> FStyleKinds;
   std::vector<QString> FSharedStrings;
   bool FLoadHiddenSheets = false;
   bool FNeedFillMerge = false;
