@@ -16,6 +16,8 @@ const QString SXlsxOptions = QStringLiteral("XLSX_OPTIONS");
 const QString SWorkbookPart = QStringLiteral("xl/workbook.xml");
 const QString SWorkbookRels = QStringLiteral("xl/_rels/workbook.xml.rels");
 constexpr int kDays1904 = 1462;
+// Cell visits that filling the merged areas of one sheet may take.
+constexpr qint64 kMaxMergeWork = qint64(1) << 24;
 
 bool ParseNumber(const QByteArray &Text, double &Value) {
   bool ok = false;
@@ -470,17 +472,39 @@ void TXlsxWorkbook::LoadSheet(TZipReader &Package, const QString &Part, TXlsxWor
     }
   }
   std::sort(present.begin(), present.end());
+  // Each area visits the present cells of its rows, row by row where the
+  // area is narrow; a sheet of areas that would cost more than a bounded
+  // amount of work is refused.
+  qint64 budget = kMaxMergeWork;
+  auto fill = [&](const TXlsxMerge &Merge, std::vector<quint64>::const_iterator From,
+                  std::vector<quint64>::const_iterator To) {
+    for (auto it = From; it != To; ++it) {
+      const int row = int(*it >> 16), col = int(*it & 0xFFFF);
+      if (col >= Merge.BeginCol() && col <= Merge.EndCol() &&
+          (row != Merge.BeginRow() || col != Merge.BeginCol()))
+        grid.SetCells(col - 1, row - 1, Merge.Value);
+    }
+  };
+  const auto key = [](qint64 Row, qint64 Col) { return quint64(Row) << 16 | quint64(Col); };
   for (TXlsxMerge &merge : Sheet.FMergeCells) {
     merge.Value = grid.Cells(merge.BeginCol() - 1, merge.BeginRow() - 1);
     if (!FNeedFillMerge)
       continue;
-    auto from = std::lower_bound(present.begin(), present.end(), quint64(merge.BeginRow()) << 16);
-    for (auto it = from; it != present.end() && int(*it >> 16) <= merge.EndRow(); ++it) {
-      const int row = int(*it >> 16), col = int(*it & 0xFFFF);
-      if (col >= merge.BeginCol() && col <= merge.EndCol() &&
-          (row != merge.BeginRow() || col != merge.BeginCol()))
-        grid.SetCells(col - 1, row - 1, merge.Value);
-    }
+    const auto from = std::lower_bound(present.cbegin(), present.cend(), key(merge.BeginRow(), 0));
+    const auto to = std::lower_bound(from, present.cend(), key(merge.EndRow() + 1, 0));
+    const qint64 rows = merge.EndRow() - merge.BeginRow() + 1;
+    const bool byRow = to - from > rows * 32;
+    budget -= byRow ? rows * 32 : to - from;
+    if (budget < 0)
+      throw EDocumentFileError(
+          QStringLiteral("The merged areas of %1 are too many to fill").arg(Part));
+    if (!byRow)
+      fill(merge, from, to);
+    else
+      for (qint64 r = merge.BeginRow(); r <= merge.EndRow(); ++r) {
+        const auto a = std::lower_bound(from, to, key(r, merge.BeginCol()));
+        fill(merge, a, std::upper_bound(a, to, key(r, merge.EndCol())));
+      }
   }
   grid.SetColCount(Sheet.FColCount);
   grid.SetRowCount(Sheet.FRowCount);

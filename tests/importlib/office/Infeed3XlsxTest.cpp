@@ -262,6 +262,23 @@ TEST_F(Infeed3Xlsx, BrokenAndHostilePackagesAreRefused) {
           QStringLiteral("aaaa")));
   }
 
+  {
+    // Merged areas that would each visit every cell of the sheet.
+    QByteArray rows, merges;
+    for (int r = 1; r <= 2000; ++r)
+      rows += "<row><c r=\"A" + QByteArray::number(r) + "\"><v>1</v></c><c r=\"B" +
+              QByteArray::number(r) + "\"/></row>";
+    for (int m = 0; m < 5000; ++m)
+      merges += "<mergeCell ref=\"A1:B2000\"/>";
+    TXlsxFile file;
+    file.Workbook().SetNeedFillMerge(true);
+    file.SetFileName(
+        Package(QStringLiteral("merges.xlsx"),
+                sheet({}, Worksheet(rows, "<mergeCells>" + merges + "</mergeCells>"))));
+    EXPECT_EQ(ErrorOf([&] { file.Load(); }),
+              QStringLiteral("The merged areas of xl/worksheets/sheet1.xml are too many to fill"));
+  }
+
   TXlsxFile file;
   EXPECT_EQ(ErrorOf([&] { file.Load(); }), QStringLiteral("File name is not defined"));
   file.SetFileName(FDir.filePath(QStringLiteral("none.xlsx")));
