@@ -14,8 +14,10 @@ namespace {
 const QString SDocxOptions = QStringLiteral("DOCX_OPTIONS");
 const QString SDocumentPart = QStringLiteral("word/document.xml");
 const QString SDocumentRels = QStringLiteral("word/_rels/document.xml.rels");
-// More grid columns than a table can have (the format allows 63).
+// More grid columns than a table can have (the format allows 63), and the
+// cell entries a document may give at most: a span repeats its cell.
 constexpr int kMaxGridSpan = 16384;
+constexpr qint64 kMaxCells = qint64(1) << 22;
 
 // The picture relationships of the main part: id to target.
 using TRelations = std::map<QString, std::pair<QString, bool>>;
@@ -79,6 +81,10 @@ private:
           span = Attr(grid, "val").toInt();
         if (span > kMaxGridSpan)
           throw EDocumentFileError(QStringLiteral("A cell spans %1 columns").arg(span));
+        FCells += std::max(span, 1);
+        if (FCells > kMaxCells)
+          throw EDocumentFileError(
+              QStringLiteral("The document holds more cells than can be read (%1)").arg(kMaxCells));
         row.Cols.push_back(col);
         for (int i = 1; i < span; ++i)
           row.Cols.push_back(FFill ? TDocxCol{col.Text, false} : TDocxCol());
@@ -144,6 +150,7 @@ private:
   std::vector<TDocxTable> &FTables;
   bool FFill;
   TRelations FRelations;
+  qint64 FCells = 0;
 };
 
 } // namespace

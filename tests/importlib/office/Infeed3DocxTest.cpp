@@ -124,6 +124,13 @@ TEST_F(Infeed3Docx, PicturesComeFromInsideThePackageOnly) {
             QStringLiteral("The picture rId5 has no relationship"));
   EXPECT_EQ(error(Rel("rId5", "media/none.png")),
             QStringLiteral("The package has no part word/media/none.png"));
+  QByteArray wide;
+  for (int i = 0; i < 300; ++i)
+    wide += Tc(P(R("w")), "<w:gridSpan w:val=\"16384\"/>");
+  TDocxFile file;
+  file.SetFileName(Package(QStringLiteral("wide.docx"), Docx(Tbl(Tr(wide)))));
+  EXPECT_EQ(ErrorOf([&] { file.Load(); }),
+            QStringLiteral("The document holds more cells than can be read (4194304)"));
 }
 
 TEST_F(Infeed3Docx, RecordsAreTheRowsOfTheChosenTable) {
