@@ -9,68 +9,79 @@ const QString SInsertDelete = QStringLiteral("Cannot insert or delete rows from 
 
 // ------------------------------------------------------------------ row
 
+template <class TList> auto TVantixWideStringGrid::TRow::Find(TList &List, int Col) {
+  return std::lower_bound(List.begin(), List.end(), Col, [](const auto &Item, int C) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(Item)>, TEntry>)
+      return Item.Col < C;
+    else
+      return Item.first < C;
+  });
+}
+
+int TVantixWideStringGrid::TRow::Count() const {
+  int n = Cells.empty() ? 0 : Cells.back().Col + 1;
+  if (Objects && !Objects->empty())
+    n = std::max(n, Objects->back().first + 1);
+  return n;
+}
+
+bool TVantixWideStringGrid::TRow::Has(int Col) const {
+  const auto it = Find(Cells, Col);
+  return it != Cells.end() && it->Col == Col;
+}
+
 QString TVantixWideStringGrid::TRow::Get(int Col) const {
-  if (Col >= Count())
+  const auto it = Find(Cells, Col);
+  if (it == Cells.end() || it->Col != Col)
     return QString();
-  const quint32 start = Col > 0 ? Ends[Col - 1] : 0;
-  return Text.mid(start, Ends[Col] - start);
+  const quint32 start = it == Cells.begin() ? 0 : (it - 1)->End;
+  return Text.mid(start, it->End - start);
 }
 
 void TVantixWideStringGrid::TRow::Put(int Col, const QString &S) {
-  if (Col >= Count()) {
-    if (S.isEmpty())
-      return;
-    Ends.resize(Col, static_cast<quint32>(Text.size()));
-    Text += S;
-    Ends.push_back(static_cast<quint32>(Text.size()));
+  auto it = Find(Cells, Col);
+  const quint32 start = it == Cells.begin() ? 0 : (it - 1)->End;
+  const bool exists = it != Cells.end() && it->Col == Col;
+  if (!exists && S.isEmpty())
     return;
-  }
-  const quint32 start = Col > 0 ? Ends[Col - 1] : 0;
-  const qsizetype old = Ends[Col] - start;
+  const qsizetype old = exists ? it->End - start : 0;
   Text.replace(start, old, S);
   const qsizetype delta = S.size() - old;
-  if (delta != 0)
-    for (size_t i = Col; i < Ends.size(); ++i)
-      Ends[i] = static_cast<quint32>(Ends[i] + delta);
-  Trim();
+  if (!exists)
+    it = Cells.insert(it, TEntry{Col, start});
+  else if (S.isEmpty())
+    it = Cells.erase(it) - 1;
+  if (!S.isEmpty())
+    it->End = static_cast<quint32>(start + S.size());
+  for (auto next = it + 1; delta != 0 && next != Cells.end(); ++next)
+    next->End = static_cast<quint32>(next->End + delta);
+  if (Cells.empty())
+    Text.clear();
 }
 
 QObject *TVantixWideStringGrid::TRow::Object(int Col) const {
-  if (!Objects || Col >= static_cast<int>(Objects->size()))
+  if (!Objects)
     return nullptr;
-  return (*Objects)[Col];
+  const auto it = Find(*Objects, Col);
+  return it != Objects->end() && it->first == Col ? it->second : nullptr;
 }
 
 void TVantixWideStringGrid::TRow::PutObject(int Col, QObject *Object) {
-  if (!Object && Col >= static_cast<int>(Objects ? Objects->size() : 0))
-    return;
-  if (!Objects)
-    Objects = std::make_unique<std::vector<QObject *>>();
-  if (Col >= static_cast<int>(Objects->size()))
-    Objects->resize(Col + 1, nullptr);
-  (*Objects)[Col] = Object;
-  // A cell with an object counts as used even without text.
-  if (Object && Col >= Count())
-    Ends.resize(Col + 1, static_cast<quint32>(Text.size()));
-  Trim();
-}
-
-void TVantixWideStringGrid::TRow::Trim() {
-  if (Objects) {
-    while (!Objects->empty() && !Objects->back())
-      Objects->pop_back();
-    if (Objects->empty())
-      Objects.reset();
+  if (!Objects) {
+    if (!Object)
+      return;
+    Objects = std::make_unique<std::vector<std::pair<int, QObject *>>>();
   }
-  const int objects = Objects ? static_cast<int>(Objects->size()) : 0;
-  while (Count() > objects) {
-    const quint32 start = Count() > 1 ? Ends[Count() - 2] : 0;
-    if (Ends.back() != start)
-      break;
-    Ends.pop_back();
-  }
-  if (Ends.empty())
-    Text.clear();
+  const auto it = Find(*Objects, Col);
+  const bool exists = it != Objects->end() && it->first == Col;
+  if (Object && exists)
+    it->second = Object;
+  else if (Object)
+    Objects->insert(it, {Col, Object});
+  else if (exists)
+    Objects->erase(it);
+  if (Objects->empty())
+    Objects.reset();
 }
 
 // ----------------------------------------------------------------- grid
@@ -138,10 +149,7 @@ QString TVantixWideStringGrid::Cells(int ACol, int ARow) const {
 bool TVantixWideStringGrid::CellIsEmpty(int ACol, int ARow) const {
   if (ACol < 0 || ARow < 0 || ARow >= DataRowCount())
     return true;
-  const TRow &row = FData[ARow];
-  if (ACol >= row.Count())
-    return true;
-  return row.Ends[ACol] == (ACol > 0 ? row.Ends[ACol - 1] : 0);
+  return !FData[ARow].Has(ACol);
 }
 
 void TVantixWideStringGrid::SetCells(int ACol, int ARow, const QString &Value) {
@@ -185,30 +193,41 @@ void TVantixWideStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   CheckIndex(ToIndex, 0);
   if (FromIndex == ToIndex)
     return;
-  const int width = std::max(FromIndex, ToIndex) + 1;
+  const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+  // Where a column between the two goes: the moved one to ToIndex, the
+  // others one place towards FromIndex.
+  auto target = [&](int Col) {
+    if (Col == FromIndex)
+      return ToIndex;
+    return FromIndex < ToIndex ? Col - 1 : Col + 1;
+  };
   for (TRow &row : FData) {
-    if (row.Count() <= std::min(FromIndex, ToIndex))
-      continue;
-    std::vector<QString> texts(width);
-    std::vector<QObject *> objects(width, nullptr);
-    for (int c = 0; c < width; ++c) {
-      texts[c] = row.Get(c);
-      objects[c] = row.Object(c);
-    }
-    auto rotate = [&](auto &v) {
-      if (FromIndex < ToIndex)
-        std::rotate(v.begin() + FromIndex, v.begin() + FromIndex + 1, v.begin() + ToIndex + 1);
-      else
-        std::rotate(v.begin() + ToIndex, v.begin() + FromIndex, v.begin() + FromIndex + 1);
+    struct TMoved {
+      int Col;
+      QString Text;
+      QObject *Object;
     };
-    rotate(texts);
-    rotate(objects);
-    for (int c = 0; c < width; ++c) {
-      row.Put(c, texts[c]);
-      row.PutObject(c, objects[c]);
+    std::vector<TMoved> moved;
+    for (const TEntry &e : row.Cells)
+      if (e.Col >= lo && e.Col <= hi)
+        moved.push_back({e.Col, QString(), nullptr});
+    if (row.Objects)
+      for (const auto &[col, object] : *row.Objects)
+        if (col >= lo && col <= hi && !row.Has(col))
+          moved.push_back({col, QString(), nullptr});
+    for (TMoved &m : moved) {
+      m.Text = row.Get(m.Col);
+      m.Object = row.Object(m.Col);
+    }
+    for (const TMoved &m : moved) {
+      row.Put(m.Col, QString());
+      row.PutObject(m.Col, nullptr);
+    }
+    for (const TMoved &m : moved) {
+      row.Put(target(m.Col), m.Text);
+      row.PutObject(target(m.Col), m.Object);
     }
   }
-  TrimData();
 }
 
 void TVantixWideStringGrid::RowMoved(int FromIndex, int ToIndex) {

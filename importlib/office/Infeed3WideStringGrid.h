@@ -57,8 +57,8 @@ private:
 // The cell store of the office readers: the cell texts (and an object
 // reference per cell, never owned) of one worksheet or table, by column and
 // row. The grid is never shown; it keeps each data row as one text buffer
-// with the end offsets of its cells, so a sheet of a million rows costs two
-// allocations a row, not one per cell. Cells outside the counts stay stored
+// with the columns and end offsets of its cells, so a sheet of a million rows
+// costs two allocations a row, not one per cell. Cells outside the counts stay stored
 // and readable; an index beyond the store's range is refused.
 class TVantixWideStringGrid {
 public:
@@ -105,18 +105,26 @@ public:
   bool Updating() const { return FUpdating; }
 
 private:
+  // The cells of a row that hold text, in column order: their texts one
+  // after another in Text, each entry giving its column and where its text
+  // ends. Columns without text cost nothing, however far apart the others.
+  struct TEntry {
+    int Col;
+    quint32 End;
+  };
   struct TRow {
     QString Text;
-    // End offset in Text of every column's text, up to the highest used one.
-    std::vector<quint32> Ends;
+    std::vector<TEntry> Cells;
     // Cell objects by column; only rows that hold one have the table.
-    std::unique_ptr<std::vector<QObject *>> Objects;
-    int Count() const { return static_cast<int>(Ends.size()); }
+    std::unique_ptr<std::vector<std::pair<int, QObject *>>> Objects;
+    int Count() const;
     QString Get(int Col) const;
+    bool Has(int Col) const;
     void Put(int Col, const QString &S);
     QObject *Object(int Col) const;
     void PutObject(int Col, QObject *Object);
-    void Trim();
+    // The first item of a column-sorted list at or past Col.
+    template <class TList> static auto Find(TList &List, int Col);
   };
 
   static void CheckIndex(int ACol, int ARow);
