@@ -94,14 +94,8 @@ TReport *TdmFRCommon::LoadTemplate(const QString &Name, bool Highlighted) {
   report->LoadFromXml(file.readAll());
   if (Highlighted) {
     report->OnBeforePrint = [this](TReportComponent *sender) { frxEditorA4BeforePrint(sender); };
-    report->OnGetValue = [this, report](const QString &name, QVariant &value) {
-      if (name == QLatin1String("PAGE_NUMBER")) {
-        // The number of the page being printed: every view on a page
-        // shows the same number, however often the engine asks.
-        value = report->PageNo();
-        FPageNumber = std::max(FPageNumber, report->PageNo() + 1);
-        return;
-      }
+    report->OnBeginDoc = [this, report] { FRunning = report; };
+    report->OnGetValue = [this](const QString &name, QVariant &value) {
       frxEditorA4GetValue(name, value);
     };
   } else {
@@ -149,8 +143,13 @@ void TdmFRCommon::frxEditorA4GetValue(const QString &VarName, QVariant &Value) {
     Value = QDateTime::currentDateTime();
   else if (VarName == QLatin1String("DATABASE_NAME"))
     Value = FDatabase ? FDatabase->Alias() : QString();
-  else if (VarName == QLatin1String("PAGE_NUMBER"))
-    Value = FPageNumber++;
+  else if (VarName == QLatin1String("PAGE_NUMBER")) {
+    // The number of the page being printed: every view on a page shows the
+    // same number, however often the engine asks.
+    const int page = FRunning ? FRunning->PageNo() : FPageNumber;
+    Value = page;
+    FPageNumber = std::max(FPageNumber, page + 1);
+  }
 }
 
 void TdmFRCommon::frxMemoA4BeforePrint(TReportComponent *Sender) {

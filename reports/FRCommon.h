@@ -57,7 +57,7 @@ private:
   QPointer<TSQLUniMemo> FLines;
   QPointer<TManagerDatabase> FDatabase;
   int FPageNumber = 1;
-  int FLastPage = 0;
+  QPointer<TReport> FRunning; // the report being prepared
   QPointer<TReportRichView> FRichLoaded;
   int FRichLoads = 0;
 };

@@ -52,6 +52,28 @@ TReportProperty ColorProp(const QString &name, std::function<QColor()> get,
           ColorText(def)};
 }
 
+// The same for a plain field.
+TReportProperty IntRef(const QString &name, int &field, int def) {
+  return IntProp(
+      name, [&field] { return field; }, [&field](int v) { field = v; }, def);
+}
+TReportProperty RealRef(const QString &name, double &field, double def) {
+  return RealProp(
+      name, [&field] { return field; }, [&field](double v) { field = v; }, def);
+}
+TReportProperty BoolRef(const QString &name, bool &field, bool def) {
+  return BoolProp(
+      name, [&field] { return field; }, [&field](bool v) { field = v; }, def);
+}
+TReportProperty TextRef(const QString &name, QString &field) {
+  return TextProp(
+      name, [&field] { return field; }, [&field](const QString &v) { field = v; });
+}
+TReportProperty ColorRef(const QString &name, QColor &field, const QColor &def) {
+  return ColorProp(
+      name, [&field] { return field; }, [&field](QColor v) { field = v; }, def);
+}
+
 const QList<QPair<Qt::Alignment, QString>> &HAlignNames() {
   static const QList<QPair<Qt::Alignment, QString>> names = {
       {Qt::AlignLeft, QStringLiteral("Left")},
@@ -228,24 +250,12 @@ void TReportComponent::CreateUniqueName() {
 
 TReportProperties TReportView::Properties() {
   TReportProperties list = TReportComponent::Properties();
-  list << IntProp(
-              QStringLiteral("Frame"), [this] { return FFrameTyp; },
-              [this](int v) { FFrameTyp = v; }, 0)
-       << RealProp(
-              QStringLiteral("FrameWidth"), [this] { return FFrameWidth; },
-              [this](double v) { FFrameWidth = v; }, 1)
-       << ColorProp(
-              QStringLiteral("FrameColor"), [this] { return FFrameColor; },
-              [this](QColor v) { FFrameColor = v; }, Qt::black)
-       << ColorProp(
-              QStringLiteral("Color"), [this] { return FColor; }, [this](QColor v) { FColor = v; },
-              QColor())
-       << BoolProp(
-              QStringLiteral("Stretched"), [this] { return FStretched; },
-              [this](bool v) { FStretched = v; }, false)
-       << TextProp(
-              QStringLiteral("TagStr"), [this] { return FTagStr; },
-              [this](const QString &v) { FTagStr = v; });
+  list << IntRef(QStringLiteral("Frame"), FFrameTyp, 0)
+       << RealRef(QStringLiteral("FrameWidth"), FFrameWidth, 1)
+       << ColorRef(QStringLiteral("FrameColor"), FFrameColor, Qt::black)
+       << ColorRef(QStringLiteral("Color"), FColor, QColor())
+       << BoolRef(QStringLiteral("Stretched"), FStretched, false)
+       << TextRef(QStringLiteral("TagStr"), FTagStr);
   return list;
 }
 
@@ -254,9 +264,7 @@ TReportMemoView::TReportMemoView(QObject *parent) : TReportView(parent), FFont(D
 TReportProperties TReportMemoView::Properties() {
   const QFont def = DefaultMemoFont();
   TReportProperties list = TReportView::Properties();
-  list << TextProp(
-              QStringLiteral("Text"), [this] { return FText; },
-              [this](const QString &v) { FText = v; })
+  list << TextRef(QStringLiteral("Text"), FText)
        << TextProp(
               QStringLiteral("Font.Name"), [this] { return FFont.family(); },
               [this](const QString &v) { FFont.setFamily(v); }, def.family())
@@ -276,36 +284,22 @@ TReportProperties TReportMemoView::Properties() {
                 FFont.setStrikeOut(v & 8);
               },
               0)
-       << ColorProp(
-              QStringLiteral("Font.Color"), [this] { return FFontColor; },
-              [this](QColor v) { FFontColor = v; }, Qt::black)
+       << ColorRef(QStringLiteral("Font.Color"), FFontColor, Qt::black)
        << AlignProp(
               QStringLiteral("HAlign"), HAlignNames(), [this] { return FHAlign; },
               [this](Qt::Alignment v) { FHAlign = v; })
        << AlignProp(
               QStringLiteral("VAlign"), VAlignNames(), [this] { return FVAlign; },
               [this](Qt::Alignment v) { FVAlign = v; })
-       << BoolProp(
-              QStringLiteral("WordWrap"), [this] { return FWordWrap; },
-              [this](bool v) { FWordWrap = v; }, true)
-       << BoolProp(
-              QStringLiteral("AllowExpressions"), [this] { return FAllowExpressions; },
-              [this](bool v) { FAllowExpressions = v; }, true)
+       << BoolRef(QStringLiteral("WordWrap"), FWordWrap, true)
+       << BoolRef(QStringLiteral("AllowExpressions"), FAllowExpressions, true)
        << IntProp(
               QStringLiteral("DisplayFormat.Kind"), [this] { return int(FFormatKind); },
               [this](int v) { FFormatKind = TFormatKind(std::clamp(v, 0, 2)); }, 0)
-       << TextProp(
-              QStringLiteral("DisplayFormat.FormatStr"), [this] { return FFormatStr; },
-              [this](const QString &v) { FFormatStr = v; })
-       << ColorProp(
-              QStringLiteral("Highlight.Color"), [this] { return FHighlightColor; },
-              [this](QColor v) { FHighlightColor = v; }, QColor())
-       << TextProp(
-              QStringLiteral("Highlight.Condition"), [this] { return FHighlightCondition; },
-              [this](const QString &v) { FHighlightCondition = v; })
-       << IntProp(
-              QStringLiteral("Font.Charset"), [this] { return FCharSet; },
-              [this](int v) { FCharSet = v; }, 1);
+       << TextRef(QStringLiteral("DisplayFormat.FormatStr"), FFormatStr)
+       << ColorRef(QStringLiteral("Highlight.Color"), FHighlightColor, QColor())
+       << TextRef(QStringLiteral("Highlight.Condition"), FHighlightCondition)
+       << IntRef(QStringLiteral("Font.Charset"), FCharSet, 1);
   return list;
 }
 
@@ -353,24 +347,14 @@ TReportProperties TReportBand::Properties() {
       },
       QString()); // the band's identity: always written
   list << TReportComponent::Properties();
-  list << BoolProp(
-              QStringLiteral("Stretched"), [this] { return FStretched; },
-              [this](bool v) { FStretched = v; }, false)
-       << BoolProp(
-              QStringLiteral("AllowSplit"), [this] { return FAllowSplit; },
-              [this](bool v) { FAllowSplit = v; }, false)
-       << TextProp(
-              QStringLiteral("DataSet"), [this] { return FDataSetName; },
-              [this](const QString &v) { FDataSetName = v; })
+  list << BoolRef(QStringLiteral("Stretched"), FStretched, false)
+       << BoolRef(QStringLiteral("AllowSplit"), FAllowSplit, false)
+       << TextRef(QStringLiteral("DataSet"), FDataSetName)
        << IntProp(
               QStringLiteral("RowCount"), [this] { return FRowCount; },
               [this](int v) { FRowCount = std::max(0, v); }, 0)
-       << TextProp(
-              QStringLiteral("Condition"), [this] { return FCondition; },
-              [this](const QString &v) { FCondition = v; })
-       << BoolProp(
-              QStringLiteral("StartNewPage"), [this] { return FStartNewPage; },
-              [this](bool v) { FStartNewPage = v; }, false);
+       << TextRef(QStringLiteral("Condition"), FCondition)
+       << BoolRef(QStringLiteral("StartNewPage"), FStartNewPage, false);
   return list;
 }
 
@@ -416,18 +400,12 @@ TReportProperties TReportPage::Properties() {
               QStringLiteral("Tag"), [this] { return Tag(); }, [this](int v) { SetTag(v); }, 0)
        // Orientation before the paper: reading the paper code sets the size
        // for the orientation already read.
-       << BoolProp(
-              QStringLiteral("Landscape"), [this] { return FLandscape; },
-              [this](bool v) { FLandscape = v; }, false)
+       << BoolRef(QStringLiteral("Landscape"), FLandscape, false)
        << IntProp(
               QStringLiteral("PaperSize"), [this] { return FPaperSize; },
               [this](int v) { SetPaperSize(v); }, 9)
-       << RealProp(
-              QStringLiteral("PaperWidth"), [this] { return FPaperWidth; },
-              [this](double v) { FPaperWidth = v; }, 210)
-       << RealProp(
-              QStringLiteral("PaperHeight"), [this] { return FPaperHeight; },
-              [this](double v) { FPaperHeight = v; }, 297);
+       << RealRef(QStringLiteral("PaperWidth"), FPaperWidth, 210)
+       << RealRef(QStringLiteral("PaperHeight"), FPaperHeight, 297);
   const char *margins[] = {"LeftMargin", "TopMargin", "RightMargin", "BottomMargin"};
   for (int i = 0; i < 4; ++i)
     list << RealProp(
@@ -436,12 +414,8 @@ TReportProperties TReportPage::Properties() {
   list << IntProp(
               QStringLiteral("Columns"), [this] { return FColumns; },
               [this](int v) { FColumns = std::max(0, v); }, 0)
-       << RealProp(
-              QStringLiteral("ColumnGap"), [this] { return FColumnGap; },
-              [this](double v) { FColumnGap = v; }, 0)
-       << BoolProp(
-              QStringLiteral("PrintOnPreviousPage"), [this] { return FPrintOnPreviousPage; },
-              [this](bool v) { FPrintOnPreviousPage = v; }, false);
+       << RealRef(QStringLiteral("ColumnGap"), FColumnGap, 0)
+       << BoolRef(QStringLiteral("PrintOnPreviousPage"), FPrintOnPreviousPage, false);
   return list;
 }
 

@@ -18,7 +18,6 @@
 class QPainter;
 class QPrinter;
 class QTextDocument;
-class QXmlStreamReader;
 class TReport;
 
 // The report engine's own errors: a template that cannot be read, a page
@@ -488,7 +487,6 @@ public:
 
 private:
   friend class TReportEngine;
-  void ReadPage(QXmlStreamReader &Reader, QObject *Holder);
 
   QList<TReportVariable> FVariables;
   QList<QPointer<TReportDataSet>> FDataSets;

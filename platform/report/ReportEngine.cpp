@@ -63,10 +63,13 @@ private:
   void StartPage();
   void EndPage();
   void PrintBand(TReportBand *Band);
+  // Goes on in the next column, or on a new page.
+  void Advance(TReportBand *Band);
+  bool InColumns(TReportBand *Band) const { return FPage->Columns() > 1 && Band->IsDataBand(); }
+  double BandLeft(TReportBand *Band) const;
   void PrintDataBand(TReportBand *Band, TReportBandKind DetailKind);
   QList<TPlaced> Layout(TReportBand *Band, double &BandHeight);
-  void Emit(const QList<TPlaced> &Items, double BandHeight, double From, double To, double Y,
-            double Left);
+  void Emit(const QList<TPlaced> &Items, double From, double To, double Y, double Left);
   double CutAt(const QList<TPlaced> &Items, double Cut);
   bool HighlightHolds(const TReportMemoView *Memo) const;
   TReportDataSet *DataSetOf(TReportBand *Band);
@@ -77,7 +80,10 @@ private:
   double FY = 0;
   double FBottom = 0;
   bool FFresh = true;
-  bool FInFooter = false;
+  // Data bands of a page with columns fill one column after the other.
+  int FColumn = 0;
+  double FColumnTop = -1;
+  double FColumnBottom = 0;
 };
 
 void TReportEngine::CheckTerminated() const {
@@ -178,23 +184,26 @@ void TReportEngine::StartPage() {
       items << p;
     }
     const double pageHeight = FPage->PaperHeight() * ReportPixelsPerMm;
-    Emit(items, pageHeight, 0, pageHeight, FPage->TopMargin() * ReportPixelsPerMm,
+    Emit(items, 0, pageHeight, FPage->TopMargin() * ReportPixelsPerMm,
          FPage->LeftMargin() * ReportPixelsPerMm);
   }
   if (TReportBand *header = FPage->FindBand(bkPageHeader)) {
     double height = 0;
     const QList<TPlaced> items = Layout(header, height);
-    Emit(items, height, 0, height, FY, FPage->LeftMargin() * ReportPixelsPerMm);
+    Emit(items, 0, height, FY, FPage->LeftMargin() * ReportPixelsPerMm);
     FY += height;
   }
   FFresh = true;
+  FColumn = 0;
+  FColumnTop = -1;
+  FColumnBottom = 0;
 }
 
 void TReportEngine::EndPage() {
   if (TReportBand *footer = FPage->FindBand(bkPageFooter)) {
     double height = 0;
     const QList<TPlaced> items = Layout(footer, height);
-    Emit(items, height, 0, height, FBottom, FPage->LeftMargin() * ReportPixelsPerMm);
+    Emit(items, 0, height, FBottom, FPage->LeftMargin() * ReportPixelsPerMm);
   }
 }
 
@@ -273,8 +282,8 @@ double TReportEngine::CutAt(const QList<TPlaced> &Items, double Cut) {
   return cut;
 }
 
-void TReportEngine::Emit(const QList<TPlaced> &Items, double BandHeight, double From, double To,
-                         double Y, double Left) {
+void TReportEngine::Emit(const QList<TPlaced> &Items, double From, double To, double Y,
+                         double Left) {
   TPreparedPage &page = R.FPrepared.last();
   for (const TPlaced &p : Items) {
     TReportView *v = p.View;
@@ -317,7 +326,33 @@ void TReportEngine::Emit(const QList<TPlaced> &Items, double BandHeight, double 
     }
     page.Objects.append(o);
   }
-  (void)BandHeight;
+}
+
+void TReportEngine::Advance(TReportBand *Band) {
+  if (InColumns(Band) && FColumn + 1 < FPage->Columns()) {
+    FColumnBottom = std::max(FColumnBottom, FY);
+    ++FColumn;
+    FY = FColumnTop;
+    FFresh = true;
+    return;
+  }
+  EndPage();
+  StartPage();
+  if (InColumns(Band)) {
+    FColumnTop = FY;
+    FColumnBottom = FY;
+  }
+}
+
+double TReportEngine::BandLeft(TReportBand *Band) const {
+  const double margin = FPage->LeftMargin() * ReportPixelsPerMm;
+  if (!InColumns(Band))
+    return margin;
+  const double gap = FPage->ColumnGap() * ReportPixelsPerMm;
+  const double printable =
+      (FPage->PaperWidth() - FPage->LeftMargin() - FPage->RightMargin()) * ReportPixelsPerMm;
+  const double width = (printable - gap * (FPage->Columns() - 1)) / FPage->Columns();
+  return margin + FColumn * (width + gap);
 }
 
 void TReportEngine::PrintBand(TReportBand *Band) {
@@ -326,43 +361,54 @@ void TReportEngine::PrintBand(TReportBand *Band) {
   CheckTerminated();
   double height = 0;
   const QList<TPlaced> items = Layout(Band, height);
-  const double left = FPage->LeftMargin() * ReportPixelsPerMm;
   if (Band->StartNewPage() && !FFresh) {
     EndPage();
     StartPage();
   }
+  if (InColumns(Band)) {
+    if (FColumnTop < 0) {
+      FColumnTop = FY;
+      FColumn = 0;
+      FColumnBottom = FY;
+    }
+  } else if (FColumnTop >= 0) {
+    // The bands after the columns go on below the longest column.
+    FY = std::max(FY, FColumnBottom);
+    FColumnTop = -1;
+    FColumn = 0;
+  }
   double done = 0;
   for (;;) {
     const double avail = FBottom - FY;
+    const double left = BandLeft(Band);
     if (height - done <= avail) {
-      Emit(items, height, done, height, FY, left);
+      Emit(items, done, height, FY, left);
       FY += height - done;
+      FColumnBottom = std::max(FColumnBottom, FY);
       break;
     }
     if (!Band->AllowSplit()) {
       if (!FFresh) {
-        EndPage();
-        StartPage();
+        Advance(Band);
         continue;
       }
       // Taller than a whole page: it prints cut off at the page's end.
-      Emit(items, height, done, done + avail, FY, left);
+      Emit(items, done, done + avail, FY, left);
       FY += avail;
       break;
     }
     double cut = CutAt(items, done + avail);
     if (cut <= done) {
       if (!FFresh) {
-        EndPage();
-        StartPage();
+        Advance(Band);
         continue;
       }
       cut = done + avail; // not even one line fits an empty page
     }
-    Emit(items, height, done, cut, FY, left);
+    Emit(items, done, cut, FY, left);
     done = cut;
-    EndPage();
-    StartPage();
+    FY = FBottom;
+    Advance(Band);
   }
   FFresh = false;
 }

@@ -1,12 +1,15 @@
 #include "reports/FRCommon.h"
 
+#include "editor/BaseEditFrame.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/core/SQLUniSyn.h"
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -195,4 +198,38 @@ TEST(SQLTextPrint, ABlankTextIsNotPreviewed) {
   closePreview();
   EXPECT_TRUE(PrintSQLText(&text.memo, QString(), nullptr, true, error, 0)) << error.toStdString();
   EXPECT_EQ(previews, 1);
+}
+
+TEST(SQLTextPrint, TheEditorFramesPrintAndPreviewCommandsReachTheReports) {
+  auto *frame = CreateFrame<TBaseEditFrame>();
+  frame->resize(600, 300);
+  frame->show();
+  frame->SetText(QStringLiteral("SELECT 1;"));
+  QList<bool> calls;
+  auto saved = EditFramePrintHook();
+  EditFramePrintHook() = [&](TBaseEditFrame *sender, bool preview) {
+    EXPECT_EQ(sender, frame);
+    calls << preview;
+  };
+  frame->Action(QStringLiteral("sqlExternalPreview"))->trigger();
+  frame->Action(QStringLiteral("sqlExternalPrint"))->trigger();
+  EditFramePrintHook() = saved;
+  EXPECT_EQ(calls, (QList<bool>{true, false}));
+  delete frame;
+}
+
+TEST(SQLTextPrint, AMissingPrinterIsAClearError) {
+  Editor editor(QStringLiteral("SELECT 1;"));
+  TdmFRCommon module;
+  module.SetLines(&editor.memo);
+  ASSERT_TRUE(module.frxEditorA4()->PrepareReport());
+  QPrinter printer;
+  printer.setPrinterName(QStringLiteral("tessaly-no-such-printer"));
+  try {
+    module.frxEditorA4()->Print(printer);
+    ADD_FAILURE() << "printed on a missing printer";
+  } catch (const EReportError &e) {
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+  EXPECT_EQ(module.frxEditorA4()->PreparedPageCount(), 1);
 }

@@ -252,3 +252,39 @@ TEST(ReportEngine, ADataSetOfTheDataLayerFeedsADataBand) {
   EXPECT_TRUE(report.Error().contains(QStringLiteral("Query")));
   EXPECT_EQ(report.PreparedPageCount(), 1);
 }
+
+TEST(ReportEngine, DataBandsFillTheColumnsOfAPage) {
+  ListReport r;
+  r.count = 120;
+  r.page->SetColumns(2);
+  r.page->SetColumnGap(10);
+  ASSERT_TRUE(r.report.PrepareReport());
+  const int pages = r.report.PreparedPageCount();
+  ASSERT_GE(pages, 2);
+  // The rows of a page run down the left column, then the right one; the
+  // summary comes below the longest column.
+  const double margin = 10 * ReportPixelsPerMm;
+  const double column = ((210 - 20 - 10) / 2.0 + 10) * ReportPixelsPerMm;
+  QList<double> lefts, tops;
+  double summaryTop = 0, lastRowBottom = 0;
+  for (const TPreparedObject &o : r.report.PreparedPages()[0].Objects)
+    if (o.Text.contains(QStringLiteral("is number"))) {
+      lefts << o.Rect.left();
+      tops << o.Rect.top();
+    }
+  ASSERT_GT(lefts.size(), 4);
+  const int perColumn = lefts.count(margin);
+  EXPECT_EQ(lefts.count(margin + column), lefts.size() - perColumn);
+  EXPECT_GT(perColumn, 1);
+  EXPECT_DOUBLE_EQ(tops[perColumn], tops[0]);
+  for (const TPreparedObject &o : r.report.PreparedPages().last().Objects) {
+    if (o.Text.contains(QStringLiteral("is number")))
+      lastRowBottom = std::max(lastRowBottom, o.Rect.bottom());
+    if (o.Text == QLatin1String("End of list"))
+      summaryTop = o.Rect.top();
+  }
+  EXPECT_GE(summaryTop, lastRowBottom);
+  QTemporaryDir dir;
+  const QString text = PdfText(PdfOf(r.report, dir), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("row 1 is number 1")));
+}
