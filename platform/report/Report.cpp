@@ -560,6 +560,50 @@ bool TReport::ConnectOnStart() const {
   return script.contains(QLatin1String("Connected:=True"), Qt::CaseInsensitive);
 }
 
+namespace {
+int LoadingDepth = 0;
+} // namespace
+
+bool TReportDataComponent::Loading() {
+  return LoadingDepth > 0;
+}
+
+TReportProperties TReportCustomDatabase::Properties() {
+  TReportProperties list = TReportComponent::Properties();
+  list << TextProp(
+              QStringLiteral("DatabaseName"), [this] { return DatabaseName(); },
+              [this](const QString &v) { SetDatabaseName(v); })
+       << BoolRef(QStringLiteral("LoginPrompt"), FLoginPrompt, false)
+       << TextProp(
+              QStringLiteral("Params"), [this] { return FParams.join(QLatin1Char('\n')); },
+              [this](const QString &v) {
+                FParams = v.isEmpty() ? QStringList() : v.split(QLatin1Char('\n'));
+              })
+       << BoolProp(
+              QStringLiteral("Connected"), [this] { return Connected(); },
+              [this](bool v) {
+                if (!Loading())
+                  SetConnected(v);
+              },
+              false);
+  return list;
+}
+
+TReportCustomQuery::TReportCustomQuery(QObject *parent) : TReportDataComponent(parent) {}
+
+TReportProperties TReportCustomQuery::Properties() {
+  TReportProperties list = TReportComponent::Properties();
+  list << TextProp(
+      QStringLiteral("SQL"), [this] { return SQL(); }, [this](const QString &v) { SetSQL(v); });
+  return list;
+}
+
+TReportDataSet *TReportCustomQuery::DataSet() {
+  FLink.SetUserName(Name());
+  FLink.SetDataSet(QueryDataSet());
+  return &FLink;
+}
+
 // ---------------------------------------------------------------------------
 // Templates
 
@@ -668,6 +712,10 @@ void TReport::LoadFromXml(const QByteArray &Xml) {
   QString name, description, script;
   bool twoPass = false;
   QXmlStreamReader r(Xml);
+  ++LoadingDepth;
+  struct TLoaded {
+    ~TLoaded() { --LoadingDepth; }
+  } loaded;
   try {
     if (!r.readNextStartElement() || r.name() != RootElement)
       throw EReportError(

@@ -255,6 +255,49 @@ public:
   virtual void SetSQL(const QString &Value) {}
   // The data set the component supplies to data bands, if any.
   virtual TReportDataSet *DataSet() { return nullptr; }
+  // The designer dropped the component on the data page.
+  virtual void DesignCreate() {}
+  // True while a template is being read (a stored "Connected" is ignored
+  // then).
+  static bool Loading();
+};
+
+// The base of the database components: the connection settings a template
+// keeps; the program's component opens the session.
+class TReportCustomDatabase : public TReportDataComponent {
+  Q_OBJECT
+public:
+  using TReportDataComponent::TReportDataComponent;
+  TReportProperties Properties() override;
+  virtual bool Connected() const = 0;
+  virtual void SetConnected(bool Value) = 0;
+  virtual QString DatabaseName() const = 0;
+  virtual void SetDatabaseName(const QString &Value) = 0;
+  bool LoginPrompt() const { return FLoginPrompt; }
+  void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+  QStringList Params() const { return FParams; }
+  void SetParams(const QStringList &Value) { FParams = Value; }
+
+private:
+  bool FLoginPrompt = false;
+  QStringList FParams;
+};
+
+// The base of the query components: an SQL text run through a database
+// component, whose result a data band walks (by the component's name).
+class TReportCustomQuery : public TReportDataComponent {
+  Q_OBJECT
+public:
+  explicit TReportCustomQuery(QObject *parent = nullptr);
+  TReportProperties Properties() override;
+  bool HasSQL() const override { return true; }
+  TReportDataSet *DataSet() override;
+  // The data set of the data layer the query fills; the link opens it
+  // before the report starts.
+  virtual TDataSet *QueryDataSet() = 0;
+
+private:
+  TDBReportDataSet FLink;
 };
 
 // Creates data components by type name when a template is read; the

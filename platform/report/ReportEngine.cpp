@@ -103,6 +103,11 @@ TReportDataSet *TReportEngine::DataSetOf(TReportBand *Band) {
 }
 
 void TReportEngine::Run() {
+  // The one script line a template may hold: connect the databases first.
+  if (R.ConnectOnStart())
+    for (TReportComponent *c : R.AllObjects())
+      if (auto *database = qobject_cast<TReportCustomDatabase *>(c))
+        database->SetConnected(true);
   for (TReportBasePage *base : R.Pages())
     if (auto *data = qobject_cast<TReportDataPage *>(base))
       for (TReportDataComponent *c : data->Components()) {

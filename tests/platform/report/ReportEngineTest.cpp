@@ -288,3 +288,72 @@ TEST(ReportEngine, DataBandsFillTheColumnsOfAPage) {
   const QString text = PdfText(PdfOf(r.report, dir), 1);
   EXPECT_TRUE(text.contains(QStringLiteral("row 1 is number 1")));
 }
+
+namespace {
+
+class TMemDatabase : public TReportCustomDatabase {
+public:
+  using TReportCustomDatabase::TReportCustomDatabase;
+  QString TypeName() const override { return QStringLiteral("MemDatabase"); }
+  bool Connected() const override { return FConnected; }
+  void SetConnected(bool Value) override { FConnected = Value; }
+  QString DatabaseName() const override { return FName; }
+  void SetDatabaseName(const QString &Value) override { FName = Value; }
+  bool FConnected = false;
+  QString FName;
+};
+
+class TMemQuery : public TReportCustomQuery {
+public:
+  using TReportCustomQuery::TReportCustomQuery;
+  QString TypeName() const override { return QStringLiteral("MemQuery"); }
+  QString SQL() const override { return FSQL; }
+  void SetSQL(const QString &Value) override { FSQL = Value; }
+  TDataSet *QueryDataSet() override {
+    if (FData.Columns.empty()) {
+      FData.AddColumn(QStringLiteral("n"), ftInteger);
+      for (int i = 1; i <= 4; ++i)
+        FData.AddRow({i * 10});
+    }
+    return &FData;
+  }
+  QString FSQL;
+  tessaly::test::MemoryDataSet FData;
+};
+
+} // namespace
+
+TEST(ReportEngine, DataComponentsLoadFromTemplatesAndConnectOnStart) {
+  RegisterReportDataComponent(QStringLiteral("MemDatabase"),
+                              [](QObject *p) { return new TMemDatabase(p); });
+  RegisterReportDataComponent(QStringLiteral("MemQuery"),
+                              [](QObject *p) { return new TMemQuery(p); });
+  const QByteArray xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<TessalyReport Version="1">
+ <Script>Connected:=True</Script>
+ <DataPage Name="Data">
+  <MemDatabase Name="MemDatabase1" DatabaseName="shop" Connected="true"/>
+  <MemQuery Name="Orders" SQL="SELECT n FROM t"/>
+ </DataPage>
+ <Page Name="Page1">
+  <Band Kind="MasterData" Name="MasterData1" Height="20" DataSet="Orders">
+   <Memo Name="Memo1" Width="200" Height="20" Text="n=[Orders.&quot;n&quot;]"/>
+  </Band>
+ </Page>
+</TessalyReport>
+)";
+  TReport report;
+  report.LoadFromXml(xml);
+  auto *database = dynamic_cast<TMemDatabase *>(report.FindObject(QStringLiteral("MemDatabase1")));
+  ASSERT_TRUE(database);
+  // A stored connection is not opened by reading the template.
+  EXPECT_FALSE(database->Connected());
+  EXPECT_EQ(database->DatabaseName(), QStringLiteral("shop"));
+  ASSERT_TRUE(report.PrepareReport()) << report.Error().toStdString();
+  EXPECT_TRUE(database->Connected());
+  QStringList texts;
+  for (const TPreparedObject &o : report.PreparedPages()[0].Objects)
+    texts << o.Text;
+  EXPECT_EQ(texts, (QStringList{"n=10", "n=20", "n=30", "n=40"}));
+  EXPECT_TRUE(report.SaveToXml().contains("SQL=\"SELECT n FROM t\""));
+}
