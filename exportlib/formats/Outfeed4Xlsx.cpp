@@ -35,40 +35,6 @@ bool IsDecimalType(TOutfeedColType t) {
          t == ectNumeric;
 }
 
-// A date format of the export (Delphi masks: "nn" minutes, "zzz"
-// milliseconds, "ampm") as a spreadsheet number format code.
-QString SpreadsheetFormatCode(const QString &format) {
-  QString code;
-  bool quoted = false;
-  for (qsizetype i = 0; i < format.size(); ++i) {
-    const QChar c = format[i];
-    if (c == u'"' || c == u'\'') {
-      quoted = !quoted;
-      code += u'"';
-      continue;
-    }
-    if (quoted) {
-      code += c;
-      continue;
-    }
-    if (c == u'n' || c == u'N') {
-      code += u'm';
-      if (i + 1 < format.size() && (format[i + 1] == u'n' || format[i + 1] == u'N')) {
-        code += u'm';
-        ++i;
-      }
-    } else if (c == u'z' || c == u'Z') {
-      code += u'0';
-    } else if (format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
-      code += QStringLiteral("AM/PM");
-      i += 3;
-    } else {
-      code += c;
-    }
-  }
-  return code;
-}
-
 QString FontDescription(const TOfficeFont &f) {
   return QStringLiteral("%1|%2|%3|%4|%5%6%7")
       .arg(f.Name)
@@ -525,7 +491,7 @@ void TXlsxFileMaker::BuildStyleList(const TOutfeedColumns *columns) {
   auto addColumnStyle = [&](const TXlsxCellStyle &source, const TOutfeedColumn *column) {
     TXlsxCellStyle &style = list.Add().Options;
     style.Assign(source);
-    style.NumericFormat = SpreadsheetFormatCode(column->Format());
+    style.NumericFormat = OfficeValues::SpreadsheetFormatCode(column->Format());
     style.ColName = column->Name();
   };
   if (strips && o.StripStyleType == ssColumn) {

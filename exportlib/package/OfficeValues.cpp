@@ -105,6 +105,38 @@ QString DropXmlForbidden(const QString &s) {
   return out;
 }
 
+QString SpreadsheetFormatCode(const QString &format) {
+  QString code;
+  bool quoted = false;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c == u'"' || c == u'\'') {
+      quoted = !quoted;
+      code += u'"';
+      continue;
+    }
+    if (quoted) {
+      code += c;
+      continue;
+    }
+    if (c == u'n' || c == u'N') {
+      code += u'm';
+      if (i + 1 < format.size() && (format[i + 1] == u'n' || format[i + 1] == u'N')) {
+        code += u'm';
+        ++i;
+      }
+    } else if (c == u'z' || c == u'Z') {
+      code += u'0';
+    } else if (format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+      code += QStringLiteral("AM/PM");
+      i += 3;
+    } else {
+      code += c;
+    }
+  }
+  return code;
+}
+
 } // namespace OfficeValues
 
 namespace OfficeValues {

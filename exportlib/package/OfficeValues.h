@@ -16,6 +16,9 @@ bool FitsDouble(const QString &digits);
 // The text without the characters XML 1.0 forbids (controls other than
 // TAB, LF and CR, lone surrogates, U+FFFE and U+FFFF).
 QString DropXmlForbidden(const QString &s);
+// An export date or number mask ("nn" minutes, "zzz" milliseconds, "ampm")
+// as a spreadsheet number format code.
+QString SpreadsheetFormatCode(const QString &format);
 
 } // namespace OfficeValues
 

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "exportlib/core/Outfeed4.h"
 #include "exportlib/xls/Outfeed4XLSFile.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Graphics.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -490,6 +492,581 @@ private:
   quint16 FLastFont = 4;
   quint16 FLastFormat = 49;
   quint16 FLastXF = 20;
+};
+
+// ---------------------------------------------------------------------------
+// Text measures
+
+// Widths and heights of cell texts. The export library has no screen: the
+// program installs metrics over its fonts (SetXlsTextMetrics); without them
+// an estimate from the font size answers, which tests rely on.
+class IXlsTextMetrics {
+public:
+  virtual ~IXlsTextMetrics() = default;
+  // Width in pixels of the text in the font.
+  virtual double TextWidth(const TxlsFont &font, const QString &text) const = 0;
+  // The height of a line of the font in twips.
+  virtual int LineHeightTwips(const TxlsFont &font) const = 0;
+};
+void SetXlsTextMetrics(std::shared_ptr<const IXlsTextMetrics> metrics);
+const IXlsTextMetrics &XlsTextMetrics();
+// A width in characters as 1/256 of the default font's digit width, 0xFFFF
+// when it does not fit.
+quint16 XlsCharsToWidth(int chars);
+
+// ---------------------------------------------------------------------------
+// Sheet model
+
+class TOutfeed4XLS;
+class TxlsSheet;
+
+enum TxlsCellType { ctBoolean, ctDateTime, ctNumeric, ctString };
+enum TxlsExportStage { esNone, esHeader, esCaption, esData, esAggregate, esFooter };
+enum TxlsHyperlinkStyle { hlsURL, hlsLocalFile };
+
+// The page header and footer, the sheet title and the fixed formats of the
+// header, caption, data, aggregate, footer, hyperlink and note cells.
+class TXLSOptions : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TXLSOptions(QObject *parent = nullptr);
+  void Assign(TPersistent *source) override;
+
+  QString PageHeader;
+  QString PageFooter = QStringLiteral("Page &P of &N");
+  const QString &SheetTitle() const { return FSheetTitle; }
+  void SetSheetTitle(const QString &value);
+  TxlsFormat *HeaderFormat() const { return FFormats[0]; }
+  TxlsFormat *CaptionsFormat() const { return FFormats[1]; }
+  TxlsFormat *DataFormat() const { return FFormats[2]; }
+  TxlsFormat *AggregateFormat() const { return FFormats[3]; }
+  TxlsFormat *FooterFormat() const { return FFormats[4]; }
+  TxlsFormat *HyperlinkFormat() const { return FFormats[5]; }
+  TxlsNoteFormat *NoteFormat() const { return FNoteFormat; }
+
+private:
+  QString FSheetTitle = QStringLiteral("Sheet 1");
+  TxlsFormat *FFormats[6];
+  TxlsNoteFormat *FNoteFormat;
+};
+
+// A collection of items whose holder (an exporter or a sheet) the items use.
+class TxlsHeldCollection : public TCollection {
+  Q_OBJECT
+public:
+  TxlsHeldCollection(TCollectionItemClass itemClass, QObject *holder)
+      : TCollection(std::move(itemClass)), FHolder(holder) {}
+  QObject *GetOwner() const override { return FHolder; }
+
+private:
+  QObject *FHolder;
+};
+
+template <class T> class TxlsItems : public TxlsHeldCollection {
+public:
+  explicit TxlsItems(QObject *holder) : TxlsHeldCollection(CollectionItemClassOf<T>(), holder) {}
+  T *Add() { return static_cast<T *>(TCollection::Add()); }
+  T *Item(int i) const { return static_cast<T *>(Items(i)); }
+};
+
+// The options of the holder of an item's collection (the exporter's or a
+// sheet's), nullptr when it has none.
+TXLSOptions *HolderOptions(TCollection *collection);
+
+// An extra cell that the sheet writes after its data (1-based place).
+class TxlsCell : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  explicit TxlsCell(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itCell; }
+  void Assign(TPersistent *source) override;
+  bool IsValid() const { return Col != 0 && Row != 0; }
+  QVariant Value() const;
+  // A value that does not convert to the cell's type resets its field.
+  void SetValue(const QVariant &value);
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  TxlsFormat *Format() const { return FFormat; }
+
+  TxlsCellType CellType = ctString;
+  quint16 Col = 0;
+  quint16 Row = 0;
+  QString DateTimeFormat;
+  QString NumericFormat = QStringLiteral("###,###,#0.00");
+  bool BooleanValue = false;
+  TDateTime DateTimeValue;
+  double NumericValue = 0;
+  QString StringValue;
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  TxlsFormat *FFormat;
+};
+using TxlsCells = TxlsItems<TxlsCell>;
+
+class TxlsMergedCells : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  using TxlsCustomItem::TxlsCustomItem;
+  TxlsItemType GetItemType() const override { return itMergedCells; }
+  void Assign(TPersistent *source) override;
+  bool IsValid() const { return FirstCol && FirstRow && LastCol && LastRow; }
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  quint16 FirstCol = 0, FirstRow = 0, LastCol = 0, LastRow = 0;
+
+protected:
+  QString GetDisplayName() const override;
+};
+using TxlsMergedCellList = TxlsItems<TxlsMergedCells>;
+
+// A link in a cell (1-based place) to a web address or a file.
+class TxlsHyperlink : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  explicit TxlsHyperlink(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itHyperlink; }
+  void Assign(TPersistent *source) override;
+  bool IsValid() const {
+    return Col >= 1 && Col <= 256 && Row != 0 && !Title.isEmpty() && !Target.isEmpty();
+  }
+  // The 8-bit form of the target path: the path itself (there are no short
+  // names here), empty when the file does not exist.
+  QByteArray ShortTarget() const;
+  // The byte size of the link's HLINK record body.
+  int Size() const;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  TxlsFormat *Format() const { return FFormat; }
+
+  quint16 Col = 0;
+  quint16 Row = 0;
+  TxlsHyperlinkStyle Style = hlsURL;
+  QString Target;
+  QString Title;
+  QString ScreenTip;
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  TxlsFormat *FFormat;
+};
+using TxlsHyperlinks = TxlsItems<TxlsHyperlink>;
+
+// A comment box on a cell (1-based place).
+class TxlsNote : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  explicit TxlsNote(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itNote; }
+  void Assign(TPersistent *source) override;
+  bool IsValid() const {
+    return Col >= 1 && Col <= 255 && Row != 0 && !Lines.join(QString()).isEmpty();
+  }
+  // The box: two columns right of the cell, five rows from one above it.
+  void GetAnchor(TMSO_Anchor &anchor) const;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  TxlsNoteFormat *Format() const { return FFormat; }
+
+  quint16 Row = 0;
+  quint16 Col = 0;
+  QStringList Lines;
+
+private:
+  TxlsNoteFormat *FFormat;
+};
+using TxlsNotes = TxlsItems<TxlsNote>;
+
+// A formula cell over a range, all 0-based.
+class TXLSAggregateItem : public TCollectionItem {
+  Q_OBJECT
+public:
+  using TCollectionItem::TCollectionItem;
+  void Assign(TPersistent *source) override;
+  quint16 Col = 0, Row = 0, StartCol = 0, FinishCol = 0, StartRow = 0, FinishRow = 0;
+  TxlsAggregate Aggregate = aggNone;
+};
+using TXLSAggregateList = TxlsItems<TXLSAggregateItem>;
+
+struct TXlsSubAggregate {
+  quint16 StartRow = 0;
+  quint16 PosRow = 0;
+};
+
+// The sheets' page settings.
+class TXlsPageSetup : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TXlsPageSetup(QObject *parent = nullptr) : TPersistent(parent) {}
+  void Assign(TPersistent *source) override;
+  void SetDefault() { V = TValues(); }
+
+  int PaperSize() const { return V.PaperSize; }
+  void SetPaperSize(int v) { V.PaperSize = v >= 1 && v <= 118 ? v : 9; }
+  int Scale() const { return V.Scale; }
+  void SetScale(int v) { V.Scale = qMax(v, 0); }
+  int PageStart() const { return V.PageStart; }
+  void SetPageStart(int v) { V.PageStart = qMax(v, 0); }
+  int FitWidth() const { return V.FitWidth; }
+  void SetFitWidth(int v) { V.FitWidth = v >= 1 && v <= 32767 ? v : 0; }
+  int FitHeight() const { return V.FitHeight; }
+  void SetFitHeight(int v) { V.FitHeight = v >= 1 && v <= 32767 ? v : 0; }
+  int CopiesCount() const { return V.CopiesCount; }
+  void SetCopiesCount(int v) { V.CopiesCount = qMax(v, 0); }
+  bool LeftToRight() const { return V.LeftToRight; }
+  void SetLeftToRight(bool v) { V.LeftToRight = v; }
+  bool PortraitOrient() const { return V.PortraitOrient; }
+  void SetPortraitOrient(bool v) { V.PortraitOrient = v; }
+  bool NoColor() const { return V.NoColor; }
+  void SetNoColor(bool v) { V.NoColor = v; }
+  bool DraftQuality() const { return V.DraftQuality; }
+  void SetDraftQuality(bool v) { V.DraftQuality = v; }
+  bool PrintNotes() const { return V.PrintNotes; }
+  void SetPrintNotes(bool v) { V.PrintNotes = v; }
+  bool PrintNotesAtEnd() const { return V.PrintNotesAtEnd; }
+  void SetPrintNotesAtEnd(bool v) { V.PrintNotesAtEnd = v && V.PrintNotes; }
+  bool NoPlsDef() const {
+    return V.PaperSize == 9 && V.Scale == 100 && V.CopiesCount == 1 && V.PortraitOrient;
+  }
+  bool UsePageDef() const { return V.PageStart == 1; }
+
+private:
+  struct TValues {
+    int PaperSize = 9, Scale = 100, PageStart = 1, FitWidth = 0, FitHeight = 0, CopiesCount = 1;
+    bool LeftToRight = true, PortraitOrient = true, NoColor = false, DraftQuality = false,
+         PrintNotes = false, PrintNotesAtEnd = false;
+  };
+  TValues V;
+};
+
+// The extent of the cells written for one exported column (0-based, -1
+// while none).
+struct TxlsColumn {
+  QString Name;
+  int Col1 = -1, Row1 = -1, Col2 = -1, Row2 = -1;
+};
+
+class TxlsColumnList {
+public:
+  int IndexOf(const QString &name) const;
+  void CheckCell(const QString &name, int row, int col);
+  void Clear() { FItems.clear(); }
+  int Count() const { return int(FItems.size()); }
+  const TxlsColumn &Item(int i) const { return FItems.at(i); }
+
+private:
+  std::vector<TxlsColumn> FItems;
+};
+
+// One written sheet of the workbook: its stream places and cell extent.
+struct TxlsBoundSheet {
+  int Index = 0;
+  QString Title;
+  qint64 BOFPos = 0;
+  qint64 DimensionPos = 0;
+  int FirstRow = -1, LastRow = -1, FirstCol = -1, LastCol = -1;
+};
+
+class TxlsBoundSheetList {
+public:
+  void Add(TxlsBoundSheet sheet) { FItems.push_back(std::move(sheet)); }
+  void CheckCell(int sheetIndex, int row, int col);
+  int IndexOfSheetIndex(int sheetIndex) const;
+  int Count() const { return int(FItems.size()); }
+  TxlsBoundSheet &Item(int i) { return FItems.at(i); }
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<TxlsBoundSheet> FItems;
+};
+
+// Everything one worksheet receives, and the per-sheet steps of the run.
+// Its published names are what the column list reads from its holder.
+class TxlsSheet : public TCollectionItem {
+  Q_OBJECT
+  Q_PROPERTY(bool AutoCalcColWidth MEMBER AutoCalcColWidth)
+  Q_PROPERTY(TOutfeedSource ExportSource MEMBER ExportSource)
+  Q_PROPERTY(IOutfeedDataSet *DataSet MEMBER DataSet)
+  Q_PROPERTY(TyrtCustomSource4 *CustomSource MEMBER CustomSource)
+  Q_PROPERTY(QStringList ExportedFields MEMBER ExportedFields)
+  Q_PROPERTY(QStringList Captions MEMBER Captions)
+  Q_PROPERTY(TOutfeedFormats *Formats READ Formats)
+  Q_PROPERTY(QStringList UserFormats MEMBER UserFormats)
+  Q_PROPERTY(QStringList ColumnsWidth MEMBER ColumnsWidth)
+  Q_PROPERTY(int ExportRecCount MEMBER ExportRecCount)
+  Q_PROPERTY(int SkipRecCount MEMBER SkipRecCount)
+  Q_PROPERTY(bool OnlyVisibleFields MEMBER OnlyVisibleFields)
+  Q_PROPERTY(bool AutoCalcStrType MEMBER AutoCalcStrType)
+  Q_PROPERTY(int CaptionRow MEMBER CaptionRow)
+public:
+  explicit TxlsSheet(TCollection *collection = nullptr);
+  ~TxlsSheet() override;
+
+  void Assign(TPersistent *source) override;
+  void LoadFromOutfeedXLS(TOutfeed4XLS *xls);
+  void SaveToOutfeedXLS(TOutfeed4XLS *xls) const;
+
+  // The exporter of the sheets' collection; nullptr outside one.
+  TOutfeed4XLS *OutfeedXLS() const;
+  int SheetIndex() const { return Index(); }
+
+  // Extra cells (1-based), reusing a cell at the same place.
+  TxlsCell *AddBooleanCell(quint16 col, quint16 row, bool value);
+  TxlsCell *AddDateTimeCell(quint16 col, quint16 row, const QString &format, TDateTime value);
+  TxlsCell *AddNumericCell(quint16 col, quint16 row, const QString &format, double value);
+  TxlsCell *AddStringCell(quint16 col, quint16 row, const QString &value);
+  TxlsMergedCells *AddMergedCells(quint16 firstRow, quint16 lastRow, quint16 firstCol,
+                                  quint16 lastCol);
+  int FindCell(quint16 col, quint16 row) const;
+  int GetDataStartRow() const;
+  TOutfeedSourceRef SourceRef() const;
+  void CheckDataSourceActivity() { IsDataSourceActive = SourceRef().Active(); }
+
+  // The row steps, in the order the run calls them.
+  void PrepareExport();
+  void WriteHeader();
+  void WriteCaptions();
+  void ReadRecord();
+  void WriteRecord();
+  void WriteAggregates();
+  void WriteFooter();
+
+  TOutfeedFormats *Formats() const { return FFormats; }
+  TOutfeedColumns *Columns() const { return FColumns.get(); }
+  TOutfeedRow *ExportRow() const { return FExportRow.get(); }
+  const TxlsColumnList &ColumnList() const { return FColumnList; }
+  int CurrentRow() const { return FCurrentRow; }
+  int RecordCounter() const { return FRecordCounter; }
+  void SetRecordCounter(int v) { FRecordCounter = v; }
+  int TotalCols() const { return FTotalCols; }
+  void SetTotalCols(int v) { FTotalCols = v; }
+  const TOutfeedFormatSettings &RunSettings() const { return FRunSettings; }
+  const QString &SubAggControlColumn() const { return FSubAggControlColumn; }
+  void SetSubAggControlColumn(const QString &v) {
+    if (v != FSubAggControlColumn)
+      FSubAggControlColumn = v;
+  }
+
+  // --- settings
+  bool AutoCalcColWidth = false;
+  QString Title;
+  TXLSOptions *Options;
+  TxlsFieldFormats *FieldFormats;
+  TxlsFormats *StripStyles;
+  TxlsStripType StripType = xstNone;
+  TxlsHyperlinks *Hyperlinks;
+  TxlsNotes *Notes;
+  TxlsCells *Cells;
+  TXLSAggregateList *Aggregates;
+  TxlsMergedCellList *MergedCells;
+  TOutfeedSource ExportSource = esDataSet;
+  IOutfeedDataSet *DataSet = nullptr;
+  TyrtCustomSource4 *CustomSource = nullptr;
+  quint16 HeaderRows = 0;
+  quint8 StartDataCol = 0;
+  quint16 FooterRows = 0;
+  QStringList ExportedFields;
+  QStringList Header;
+  QStringList Captions;
+  QStringList Footer;
+  QStringList UserFormats;
+  QStringList ColumnsWidth;
+  double DefRowHeight = 12.75;
+  int DefColWidth = 8;
+  bool AllowCaptions = true;
+  bool GoToFirstRecord = true;
+  int ExportRecCount = 0;
+  int SkipRecCount = 0;
+  bool CurrentRecordOnly = false;
+  bool OnlyVisibleFields = true;
+  bool AutoCalcStrType = false;
+  int CaptionRow = -1;
+  bool Exported = true;
+  int Tag = 0;
+  int SplitByRows = 0;
+  bool IsDataSourceActive = false;
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  using TTextEvent = std::function<void(QObject *, int, int, int, TxlsFormat *, QString &)>;
+  void WriteTextRows(const QStringList &lines, int count, TxlsFormat *format,
+                     const TTextEvent &event);
+  void WriteBeforeData();
+  bool Occupied(int col) const { return FindCell(quint16(col + 1), quint16(FCurrentRow + 1)) >= 0; }
+  TxlsSheetFormats SheetFormats();
+  void AggregateWidth(const QString &formatText, const QString &value, quint16 xf, int column);
+  quint16 AggregateXF(const QString &formatText, TxlsFormat *format);
+
+  TOutfeedFormats *FFormats;
+  std::unique_ptr<TOutfeedColumns> FColumns;
+  std::unique_ptr<TOutfeedRow> FExportRow;
+  TOutfeedFormatSettings FRunSettings;
+  TxlsSheetFormats FSheetFormats;
+  QString FSubAggControlColumn;
+  int FCurrentRow = 0;
+  int FRecordCounter = 0;
+  int FTotalCols = 0;
+  bool FNeedCheckRowHeight = false;
+  TxlsColumnList FColumnList;
+  QString FPreviousColumnValue;
+  quint16 FSubAggStartRow = 0;
+  std::vector<TXlsSubAggregate> FSubAggregates;
+};
+
+// The sheets of an exporter; a sheet's position is its index in events and
+// in the format tables.
+class TxlsSheets : public TxlsItems<TxlsSheet> {
+public:
+  explicit TxlsSheets(TOutfeed4XLS *xls);
+  TOutfeed4XLS *OutfeedXLS() const { return FOutfeedXLS; }
+
+private:
+  TOutfeed4XLS *FOutfeedXLS;
+};
+
+// ---------------------------------------------------------------------------
+// The exporter
+
+using TGetHeaderFooterParamsEvent = std::function<void(QObject *sender, int sheet, int col, int row,
+                                                       TxlsFormat *format, QString &s)>;
+using TGetCaptionParamsEvent =
+    std::function<void(QObject *sender, int sheet, int col, TxlsFormat *format, QString &caption)>;
+using TGetAggregateParamsEvent = std::function<void(
+    QObject *sender, int sheet, int col, TxlsFormat *format, QString &formatText, QString &value)>;
+using TxlsGetExportTextEvent =
+    std::function<void(QObject *sender, int sheet, int colNo, QString &text)>;
+using TxlsGetExportDataEvent =
+    std::function<void(QObject *sender, int sheet, int colNo, QVariant &data)>;
+using TxlsGetHyperlinkParamsEvent = std::function<void(QObject *sender, int sheet, int rowNo,
+                                                       int colNo, QString &title, QString &url)>;
+using TxlsSheetEvent = std::function<void(TOutfeed4XLS *sender, int sheet)>;
+using TxlsSheetRecordEvent = std::function<void(TOutfeed4XLS *sender, int sheet, int recNo)>;
+using TxlsBeforeExportRowEvent =
+    std::function<void(TOutfeed4XLS *sender, int sheet, bool &allow, TOutfeedRow *row)>;
+
+// Writes one or more sources into a workbook of the 97-2003 format: a
+// compound file whose "Workbook" stream holds the records.
+class TOutfeed4XLS : public TOutfeed4FormatText {
+  Q_OBJECT
+  Q_PROPERTY(bool AutoCalcColWidth READ AutoCalcColWidth WRITE SetAutoCalcColWidth)
+  Q_PROPERTY(QStringList ColumnsWidth READ ColumnsWidth WRITE SetColumnsWidth)
+public:
+  explicit TOutfeed4XLS(QObject *owner = nullptr);
+  ~TOutfeed4XLS() override;
+
+  void Execute() override;
+  void SaveProperties(TQIniFile *iniFile) override;
+  void LoadProperties(TQIniFile *iniFile) override;
+
+  TxlsCell *AddBooleanCell(quint16 col, quint16 row, bool value);
+  TxlsCell *AddDateTimeCell(quint16 col, quint16 row, const QString &format, TDateTime value);
+  TxlsCell *AddNumericCell(quint16 col, quint16 row, const QString &format, double value);
+  TxlsCell *AddStringCell(quint16 col, quint16 row, const QString &value);
+  TxlsMergedCells *AddMergedCells(quint16 firstRow, quint16 lastRow, quint16 firstCol,
+                                  quint16 lastCol);
+  void DefineExtendedColor(int index, TColor color);
+
+  // --- settings of the implicit sheet and of the workbook
+  TXLSOptions *Options;
+  TxlsFieldFormats *FieldFormats;
+  TxlsFormats *StripStyles;
+  TxlsStripType StripType = xstNone;
+  TxlsHyperlinks *Hyperlinks;
+  TxlsNotes *Notes;
+  TxlsCells *Cells;
+  TXLSAggregateList *Aggregates;
+  TxlsMergedCellList *MergedCells;
+  TXlsPageSetup *PageSetup;
+  TxlsSheets *Sheets;
+  quint16 HeaderRows = 0;
+  quint16 FooterRows = 0;
+  quint8 StartDataCol = 0;
+  QString SubAggControlColumn;
+  double DefRowHeight = 0;
+  bool AutoAddSheet = true;
+  bool AutoTruncateValue = false;
+  int SplitByRows = 0;
+
+  TxlsExportStage ExportStage() const { return FExportStage; }
+  void SetExportStage(TxlsExportStage stage) { FExportStage = stage; }
+
+  // --- events (Sender of the sheet events is the sheet)
+  TxlsGetExportDataEvent OnAdvancedGetExportData;
+  TxlsSheetRecordEvent OnAdvancedExportedRecord;
+  TxlsGetExportTextEvent OnAdvancedGetExportText;
+  TxlsGetHyperlinkParamsEvent OnGetHyperlinkParams;
+  TxlsBeforeExportRowEvent OnAdvancedBeforeExportRow;
+  TGetHeaderFooterParamsEvent OnGetHeaderParams;
+  TGetCaptionParamsEvent OnGetCaptionParams;
+  TGetHeaderFooterParamsEvent OnGetBeforeDataParams;
+  TGetDataParamsEvent OnGetDataParams;
+  TGetAggregateParamsEvent OnGetAggregateParams;
+  TGetHeaderFooterParamsEvent OnGetFooterParams;
+  TxlsSheetEvent OnBeforeExportSheet;
+  TxlsSheetEvent OnAfterExportSheet;
+
+  // --- the cell writers of the sheet steps (0-based places); each checks
+  // the sheet's limits first, so no cell wraps onto another.
+  void WriteStringCell(int row, int col, const QString &text, quint16 xf);
+  void WriteBooleanCell(int row, int col, bool value, quint16 xf);
+  void WriteNumberCell(int row, int col, double value, quint16 xf);
+  void WriteBlankCell(int row, int col, quint16 xf);
+  void WriteAggregateCell(int row, int col, quint16 xf, TxlsAggregate aggregate, int lastCol,
+                          int firstCol, int lastRow, int firstRow);
+  void CheckColumnWidth(const QString &text, quint16 xf, int column);
+  void CheckRowHeight(quint16 xf, int row);
+  // The run's width list entry of a column (1/256 characters); growing it
+  // by half leaves room for a formula result.
+  void GrowColumnWidthByHalf(int column);
+  void AnnounceCell(int sheetIndex, int row, int col) {
+    FBoundSheets.CheckCell(sheetIndex, row, col);
+  }
+  TxlsFormatTables &FormatTables() { return *FTables; }
+  const std::vector<quint16> &ColumnWidths() const { return FColumnWidths; }
+
+private:
+  // False when the run stopped before the sheets: no workbook then.
+  bool ExportSheets();
+  void ExportSheet(TxlsSheet *sheet);
+  void SplitSheet(TxlsSheet *sheet);
+  void WriteEarlyGlobals();
+  void BeginSheet(TxlsSheet *sheet);
+  void EndSheet(TxlsSheet *sheet);
+  void FillColumnWidths(TxlsSheet *sheet);
+  void WriteLateGlobals(TStream *out, std::vector<qint64> &boundSheetPositions);
+  void FinishWorkbook(const QString &fileName, TStream *sheets);
+  void WriteHyperlinkRecords(const TxlsHyperlink *link);
+  // The note boxes, their texts and NOTE records of a sheet.
+  void WriteDrawings(TxlsSheet *sheet);
+  void WriteDrawingGroup(TStream *out);
+  // The FONT number of a note's font, registered when new.
+  quint16 NoteFontIndex(const TxlsFont &font, const TxlsFormat &dataFormat);
+  void CheckPlace(int row, int col) const;
+  // Writes one record whose body was filled into the record buffer.
+  void Record(quint16 id, int length);
+  void RecordWord(quint16 id, quint16 value);
+
+  TxlsExportStage FExportStage = esNone;
+  TColor FExtendedPalette[16];
+  std::unique_ptr<TxlsFormatTables> FTables;
+  std::unique_ptr<TsstStrings> FSST;
+  TxlsBoundSheetList FBoundSheets;
+  std::vector<quint16> FColumnWidths;
+  qint64 FColInfoPos = -1;
+  std::map<int, int> FRowHeights; // row -> greatest height in twips
+  bool FFirstSheet = true;
+  int FDrawingCount = 0;      // notes, images and charts of all sheets
+  TStream *FStream = nullptr; // where records go: the sheets' file while they are written
+  QByteArray FEarlyGlobals;
+  QSet<const TxlsSheet *> FContinuations; // sheets that go on from a split
+  quint8 FBuffer[8224 + 4];
+  const TxlsSheet *FCurrentSheet = nullptr;
 };
 
 } // namespace Outfeed4Xls

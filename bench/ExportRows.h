@@ -1,0 +1,113 @@
+#pragma once
+
+// The rows the export benchmarks write: a source that makes its rows as
+// they are read, ten columns of integers, texts, floats, dates and large
+// integers; 10^5 rows, TESSALY_BENCH_EXPORT_ROWS changes the count and the
+// smoke run uses 1000.
+
+#include "exportlib/core/Outfeed4DataSet.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QString>
+
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace bench_export {
+
+inline int RowCount() {
+  if (qEnvironmentVariableIsSet("TESSALY_BENCH_SMOKE"))
+    return 1000;
+  bool ok = false;
+  const int n = qEnvironmentVariable("TESSALY_BENCH_EXPORT_ROWS").toInt(&ok);
+  return ok && n > 0 ? n : 100000;
+}
+
+constexpr int kColumns = 10;
+
+class GeneratedDataSet;
+
+class GeneratedField : public IOutfeedField {
+public:
+  GeneratedField(const GeneratedDataSet *owner, int index) : FOwner(owner), FIndex(index) {}
+  QString FieldName() const override { return QStringLiteral("c%1").arg(FIndex); }
+  TOutfeedFieldType DataType() const override {
+    static const TOutfeedFieldType types[] = {
+        TOutfeedFieldType::ftInteger, TOutfeedFieldType::ftString, TOutfeedFieldType::ftFloat,
+        TOutfeedFieldType::ftDate, TOutfeedFieldType::ftLargeint};
+    return types[FIndex % 5];
+  }
+  int DisplayWidth() const override { return 12; }
+  int Size() const override { return FIndex % 5 == 1 ? 30 : 0; }
+  int DataSize() const override { return 8; }
+  bool IsNull() const override { return false; }
+  QVariant Value() const override;
+
+private:
+  const GeneratedDataSet *FOwner;
+  int FIndex;
+};
+
+class GeneratedDataSet : public IOutfeedDataSet {
+public:
+  explicit GeneratedDataSet(int rows) : FRows(rows) {
+    for (int i = 0; i < kColumns; ++i)
+      FFields.push_back(std::make_unique<GeneratedField>(this, i));
+  }
+  int Row() const { return FCursor; }
+  bool Active() const override { return true; }
+  void Open() override {}
+  void Close() override {}
+  int FieldCount() const override { return int(FFields.size()); }
+  IOutfeedField *Field(int index) const override {
+    return index >= 0 && index < FieldCount() ? FFields[size_t(index)].get() : nullptr;
+  }
+  IOutfeedField *FindField(const QString &name) const override {
+    for (const auto &f : FFields)
+      if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+        return f.get();
+    return nullptr;
+  }
+  bool IsEmpty() const override { return FRows == 0; }
+  int RecordCount() const override { return FRows; }
+  void First() override { FCursor = 0; }
+  void Next() override { ++FCursor; }
+  bool Eof() const override { return FCursor >= FRows; }
+  QByteArray GetBookmark() const override { return QByteArray::number(FCursor); }
+  void GotoBookmark(const QByteArray &b) override { FCursor = b.toInt(); }
+
+private:
+  int FRows;
+  int FCursor = 0;
+  std::vector<std::unique_ptr<GeneratedField>> FFields;
+};
+
+inline QVariant GeneratedField::Value() const {
+  const int row = FOwner->Row();
+  switch (FIndex % 5) {
+  case 0:
+    return row + FIndex;
+  case 1:
+    return QStringLiteral("Name %1 & <%2>").arg(row).arg(FIndex);
+  case 2:
+    return row * 1.25 + FIndex;
+  case 3:
+    return QDate(2020, 1, 1).addDays((row + FIndex) % 3000);
+  default:
+    return qint64(row) * 1000003;
+  }
+}
+
+inline const QString kOutput = QDir::temp().filePath(
+    QStringLiteral("tessaly-bench-office-%1").arg(QCoreApplication::applicationPid()));
+
+inline double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+} // namespace bench_export

@@ -1,0 +1,85 @@
+// Writing the benchmark rows (ExportRows.h) to a 97-2003 workbook beside
+// the CSV text exporter, and beside LibreOffice converting the same rows
+// from CSV to that format. With TESSALY_BENCH_EXPORT_ROWS beyond 65,535
+// the workbook goes on over several sheets. "peak_rss_mb" is the process's
+// peak resident memory after the run: the sheets' records stream to a
+// temporary file, so only the shared strings grow with the rows; the
+// LibreOffice figure is the peak of the converting child process.
+
+#include "ExportRows.h"
+#include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/xls/Outfeed4XLS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace {
+
+using namespace bench_export;
+
+template <class Exporter> void Export(benchmark::State &state) {
+  const QString file = kOutput + QStringLiteral(".out");
+  qint64 rows = 0;
+  for (auto _ : state) {
+    GeneratedDataSet source(RowCount());
+    Exporter exporter;
+    if constexpr (std::is_same_v<Exporter, TOutfeed4ASCII>)
+      exporter.SetExportType(etCSV);
+    exporter.SetDataSet(&source);
+    exporter.SetFileName(file);
+    exporter.Execute();
+    rows += exporter.RecordCounter();
+  }
+  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+  state.counters["bytes"] = double(QFileInfo(file).size());
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  QFile::remove(file);
+}
+
+// soffice --convert-to xls of the same rows written as CSV (not timed).
+void LibreOfficeFromCsv(benchmark::State &state) {
+  QTemporaryDir dir;
+  const QString csv = dir.filePath(QStringLiteral("rows.csv"));
+  {
+    GeneratedDataSet source(RowCount());
+    TOutfeed4ASCII exporter;
+    exporter.SetExportType(etCSV);
+    exporter.SetDataSet(&source);
+    exporter.SetFileName(csv);
+    exporter.Execute();
+  }
+  QTemporaryDir profile;
+  for (auto _ : state) {
+    QProcess soffice;
+    soffice.start(
+        QStringLiteral("soffice"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xls"),
+         QStringLiteral("--outdir"), dir.path(), csv});
+    if (!soffice.waitForFinished(-1) || soffice.exitCode() != 0)
+      state.SkipWithError("soffice could not convert the rows");
+  }
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  state.counters["bytes"] = double(QFileInfo(dir.filePath(QStringLiteral("rows.xls"))).size());
+  state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
+}
+
+BENCHMARK_TEMPLATE(Export, TOutfeed4ASCII)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(Export, Outfeed4Xls::TOutfeed4XLS)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibreOfficeFromCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,192 @@
+// What the spreadsheet exporter draws over a sheet: the note boxes with
+// their texts, and the workbook's drawing group.
+
+#include "exportlib/xls/Outfeed4XLS.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace Outfeed4Xls {
+
+namespace {
+
+constexpr quint16 kOBJ = 0x005D;
+constexpr quint16 kTXO = 0x01B6;
+constexpr quint16 kNOTE = 0x001C;
+
+void PutWord(quint8 *p, quint16 v) {
+  qToLittleEndian<quint16>(v, p);
+}
+
+// The note box's fill, as the note format asks for it.
+void AddNoteFill(TmsoOPT &opt, const TxlsNoteFormat &f) {
+  const quint32 foreground = quint32(f.ForegroundColor) & 0xFFFFFF;
+  const quint32 background = quint32(f.BackgroundColor) & 0xFFFFFF;
+  auto colours = [&] {
+    opt.Add({0x0181, foreground});
+    if (f.Transparency != 0)
+      opt.Add({0x0182, quint32(65537 - f.Transparency * 656)});
+  };
+  if (f.FillType == nftSolid) {
+    colours();
+    return;
+  }
+  quint32 kind = 7;
+  if (f.Gradient == ngrFromCorner)
+    kind = 5;
+  else if (f.Gradient == ngrFromCenter)
+    kind = 6;
+  opt.Add({0x0180, kind});
+  colours();
+  opt.Add({0x0183, background});
+  switch (f.Gradient) {
+  case ngrHorizontal:
+    break;
+  case ngrVertical:
+    opt.Add({0x018B, 0xFFA60000});
+    break;
+  case ngrDiagonalUp:
+    opt.Add({0x018B, 0xFF790000});
+    break;
+  case ngrDiagonalDown:
+  case ngrFromCorner:
+  case ngrFromCenter:
+    opt.Add({0x018B, 0xFFD30000});
+    break;
+  }
+  opt.Add({0x018C, 100});
+  if (f.Gradient == ngrFromCenter)
+    for (quint16 id : {0x018D, 0x018E, 0x018F, 0x0190})
+      opt.Add({id, 0x8000});
+  opt.Add({0x0196, 0x009D0000});
+}
+
+// A shape container: the shape, its properties, its anchor, client data.
+std::unique_ptr<TmsoContainer> ShapeContainer(quint16 type, quint16 id, quint16 anchorOptions,
+                                              const TMSO_Anchor &anchor, TmsoOPT *&opt) {
+  auto container = std::make_unique<TmsoContainer>(0xF004, 15, 0);
+  container->Add(std::make_unique<TmsoSp>(2, type, id, 0x0A00));
+  opt = container->Add(std::make_unique<TmsoOPT>(3, 0));
+  container->Add(std::make_unique<TmsoClientAnchor>(0, 0, anchorOptions, anchor));
+  container->Add(std::make_unique<TmsoClientData>(0, 0));
+  return container;
+}
+
+QString NoteText(const TxlsNote &note) {
+  QString text = note.Lines.join(u'\n').trimmed();
+  text.remove(u'\r');
+  return text;
+}
+
+} // namespace
+
+void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
+  std::vector<const TxlsNote *> notes;
+  for (int i = 0; i < sheet->Notes->Count(); ++i)
+    if (sheet->Notes->Item(i)->IsValid())
+      notes.push_back(sheet->Notes->Item(i));
+  if (notes.empty())
+    return;
+  FDrawingCount += int(notes.size());
+
+  TxlsMSODrawing drawing;
+  for (size_t k = 0; k < notes.size(); ++k) {
+    const TxlsNote &note = *notes[k];
+    TMSO_Anchor anchor;
+    note.GetAnchor(anchor);
+    TmsoOPT *opt = nullptr;
+    auto shape = ShapeContainer(202, quint16(1025 + k), 3, anchor, opt);
+    opt->Add({0x0080, quint32(k + 1)});
+    opt->Add({0x007D, 1});
+    opt->Add({0x00BF, 0x00080008});
+    opt->Add({0x0158, 0});
+    AddNoteFill(*opt, *note.Format());
+    opt->Add({0x01BF, 0x00110010});
+    opt->Add({0x0201, 0});
+    opt->Add({0x023F, 0x00030003});
+    opt->Add({0x03BF, 0x000A0002});
+    // The text box record belongs to the shape: its container announces
+    // it, though the box comes in the next MSODRAWING, after the OBJ.
+    shape->SetAddSize(8);
+    drawing.Add(std::move(shape));
+    drawing.Add(std::make_unique<TmsoClientTextBox>(0, 0));
+  }
+
+  quint8 *b = FBuffer + 4;
+  for (size_t k = 0; k < notes.size(); ++k) {
+    const TxlsNote &note = *notes[k];
+    drawing.Save(FStream, int(2 * k));
+    std::memset(b, 0, 30);
+    PutWord(b, 0x0015);
+    PutWord(b + 2, 18);
+    PutWord(b + 4, 0x0019);
+    PutWord(b + 6, quint16(k + 1));
+    PutWord(b + 8, 0x0011);
+    PutWord(b + 22, 0x000D);
+    Record(kOBJ, 30);
+    drawing.Save(FStream, int(2 * k + 1));
+
+    const QString text = NoteText(note);
+    const TxlsNoteFormat &format = *note.Format();
+    static const quint16 horizontal[] = {0x0002, 0x0002, 0x0004, 0x0006, 0x0008};
+    static const quint16 vertical[] = {0x0010, 0x0020, 0x0030, 0x0040};
+    std::memset(b, 0, 18);
+    PutWord(b, horizontal[format.Alignment.Horizontal] | vertical[format.Alignment.Vertical]);
+    PutWord(b + 2, quint16(format.Orientation));
+    PutWord(b + 10, quint16(text.size()));
+    PutWord(b + 12, 16);
+    Record(kTXO, 18);
+    // The text in CONTINUE records that each start with their own flags.
+    constexpr qsizetype kChars = (kBiffChunk - 1) / 2;
+    for (qsizetype from = 0; from < text.size(); from += kChars) {
+      const QString part = text.mid(from, kChars);
+      b[0] = 1;
+      for (qsizetype i = 0; i < part.size(); ++i)
+        PutWord(b + 1 + 2 * i, part[i].unicode());
+      Record(kBiffContinue, int(1 + 2 * part.size()));
+    }
+    std::memset(b, 0, 16);
+    PutWord(b + 2, NoteFontIndex(*format.Font(), *sheet->Options->DataFormat()));
+    PutWord(b + 8, quint16(text.size()));
+    Record(kBiffContinue, 16);
+  }
+  for (size_t k = 0; k < notes.size(); ++k) {
+    // Row, column, options, object id and an empty author.
+    std::memset(b, 0, 12);
+    PutWord(b, notes[k]->Row - 1);
+    PutWord(b + 2, notes[k]->Col - 1);
+    PutWord(b + 6, quint16(k + 1));
+    Record(kNOTE, 12);
+  }
+}
+
+quint16 TOutfeed4XLS::NoteFontIndex(const TxlsFont &font, const TxlsFormat &dataFormat) {
+  TxlsFormat carrier;
+  carrier.SetFont(&font);
+  FTables->GetXFIndex(QStringLiteral("General"), &carrier, dataFormat);
+  for (const auto &known : FTables->Fonts())
+    if (known->IsEqual(&font))
+      return known->FontIndex();
+  return 0;
+}
+
+void TOutfeed4XLS::WriteDrawingGroup(TStream *out) {
+  if (FDrawingCount == 0)
+    return;
+  TmsoContainer group(0xF000, 15, 0);
+  group.Add(std::make_unique<TmsoDgg>(0, 0, quint32(FDrawingCount)));
+  TmsoOPT *opt = group.Add(std::make_unique<TmsoOPT>(3, 0));
+  opt->Add({0x00BF, 0x00080008});
+  opt->Add({0x0181, 0x08000009});
+  opt->Add({0x01C0, 0x08000040});
+  group.Add(std::make_unique<TmsoSplitMenuColors>(0, 4));
+  QByteArray bytes;
+  qint64 position = 0;
+  group.AssignToByteArray(bytes, position);
+  TbiffMSODrawingGroup record(kBiffMsoDrawingGroup, int(position));
+  std::memcpy(record.Data(), bytes.constData(), size_t(position));
+  record.Save(out);
+}
+
+} // namespace Outfeed4Xls
