@@ -154,7 +154,8 @@ enum TxlsItemType {
   itPicture,
   itImage,
   itCell,
-  itMergedCells
+  itMergedCells,
+  itGraphic
 };
 
 // The base of every item of the sheet model.
@@ -681,6 +682,115 @@ private:
 };
 using TxlsNotes = TxlsItems<TxlsNote>;
 
+// ---------------------------------------------------------------------------
+// Pictures
+
+enum TxlsGraphicType { gtUnknown, gtWMF, gtEMF, gtJPG, gtPNG, gtGIF, gtBMP, gtICO };
+// The picture kinds of the drawing store.
+enum TxlsPictureType { ptUndefined, ptUndefined2, ptWMF, ptEMF, ptPICT, ptJPEG, ptPNG, ptDIB };
+
+TxlsGraphicType GraphicTypeOfFile(const QString &fileName);
+TxlsPictureType GetPictureType(const QString &fileName);
+
+// What decoding pictures needs of the program: the export library has no
+// image codecs (they are Qt Gui's). Without a decoder GIF pictures are not
+// stored and only bitmap files serve as backgrounds.
+class IXlsPictureDecoder {
+public:
+  virtual ~IXlsPictureDecoder() = default;
+  // The picture file's content as a PNG file; empty when it cannot be read.
+  virtual QByteArray ToPng(const QByteArray &file) const = 0;
+  // The picture drawn onto a 24-bit bitmap, as a BMP file; empty on failure.
+  virtual QByteArray ToBitmap24(const QByteArray &file) const = 0;
+};
+void SetXlsPictureDecoder(std::shared_ptr<const IXlsPictureDecoder> decoder);
+std::shared_ptr<const IXlsPictureDecoder> XlsPictureDecoder();
+
+// A picture source: a file, or data held in memory with its pixel size.
+class TxlsGraphic : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  using TxlsCustomItem::TxlsCustomItem;
+  TxlsItemType GetItemType() const override { return itGraphic; }
+  void Assign(TPersistent *source) override;
+  bool IsFileSource() const { return Data.isEmpty(); }
+  const QString &FileName() const { return FFileName; }
+  void SetFileName(const QString &value);
+  TxlsGraphicType GraphicType() const { return FGraphicType; }
+
+  int Height = 0;
+  int Width = 0;
+  QByteArray Data; // in-memory picture data
+
+private:
+  QString FFileName;
+  TxlsGraphicType FGraphicType = gtUnknown;
+};
+
+// A picture declared once per workbook, shown by images through its name.
+class TxlsPicture : public TxlsGraphic {
+  Q_OBJECT
+public:
+  explicit TxlsPicture(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itPicture; }
+  void Assign(TPersistent *source) override;
+  const QString &Name() const { return FName; }
+  // Raises ExlsFileError for an empty name or one the collection has.
+  void SetName(const QString &value);
+  // The images of all sheets of the exporter that show this picture.
+  int GetUseCount() const;
+  // Pixels; 0 x 0 without data and without a file.
+  void GetPictureSize(int &height, int &width) const;
+
+  TxlsPictureType PictureType = ptUndefined;
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  QString FName;
+};
+
+class TxlsPictures : public TxlsItems<TxlsPicture> {
+public:
+  using TxlsItems<TxlsPicture>::TxlsItems;
+  bool Find(const QString &name, int &index) const;
+};
+
+// One placement of a picture at a cell (0-based), scaled by a zoom.
+class TxlsImage : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  explicit TxlsImage(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itImage; }
+  void Assign(TPersistent *source) override;
+  // The 1-based position of the picture in the exporter's Pictures; -1
+  // when there is none.
+  int PictureIndex() const;
+  // From the picture's size, the zoom and the sheet's column widths and
+  // row heights of the run; nothing without a sheet or a picture.
+  void GetAnchor(TMSO_Anchor &anchor) const;
+
+  quint16 Col = 0;
+  QString PictureName;
+  quint16 Row = 0;
+  QString Title;
+  int Zoom = 100; // percent, 0..1000
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  TxlsSheet *FSheet = nullptr;
+  TOutfeed4XLS *FOutfeedXLS = nullptr;
+};
+
+class TxlsImages : public TxlsItems<TxlsImage> {
+public:
+  using TxlsItems<TxlsImage>::TxlsItems;
+  bool Find(const QString &title, int &index) const;
+};
+
 // A formula cell over a range, all 0-based.
 class TXLSAggregateItem : public TCollectionItem {
   Q_OBJECT
@@ -860,9 +970,11 @@ public:
   TxlsStripType StripType = xstNone;
   TxlsHyperlinks *Hyperlinks;
   TxlsNotes *Notes;
+  TxlsImages *Images;
   TxlsCells *Cells;
   TXLSAggregateList *Aggregates;
   TxlsMergedCellList *MergedCells;
+  TxlsGraphic *Background;
   TOutfeedSource ExportSource = esDataSet;
   IOutfeedDataSet *DataSet = nullptr;
   TyrtCustomSource4 *CustomSource = nullptr;
@@ -950,6 +1062,19 @@ using TxlsSheetRecordEvent = std::function<void(TOutfeed4XLS *sender, int sheet,
 using TxlsBeforeExportRowEvent =
     std::function<void(TOutfeed4XLS *sender, int sheet, bool &allow, TOutfeedRow *row)>;
 
+// A private temporary file of a run (mode 0600), removed with the object.
+class TXlsTempFile {
+public:
+  TXlsTempFile();
+  ~TXlsTempFile();
+  TStream *Stream() const { return FStream.get(); }
+  const QString &Name() const { return FName; }
+
+private:
+  QString FName;
+  std::unique_ptr<TStream> FStream;
+};
+
 // Writes one or more sources into a workbook of the 97-2003 format: a
 // compound file whose "Workbook" stream holds the records.
 class TOutfeed4XLS : public TOutfeed4FormatText {
@@ -979,9 +1104,12 @@ public:
   TxlsStripType StripType = xstNone;
   TxlsHyperlinks *Hyperlinks;
   TxlsNotes *Notes;
+  TxlsPictures *Pictures;
+  TxlsImages *Images;
   TxlsCells *Cells;
   TXLSAggregateList *Aggregates;
   TxlsMergedCellList *MergedCells;
+  TxlsGraphic *Background;
   TXlsPageSetup *PageSetup;
   TxlsSheets *Sheets;
   quint16 HeaderRows = 0;
@@ -1029,6 +1157,8 @@ public:
   }
   TxlsFormatTables &FormatTables() { return *FTables; }
   const std::vector<quint16> &ColumnWidths() const { return FColumnWidths; }
+  // The greatest height in twips of each row written with a font of its own.
+  const std::map<int, int> &RowHeights() const { return FRowHeights; }
 
 private:
   // False when the run stopped before the sheets: no workbook then.
@@ -1045,6 +1175,9 @@ private:
   // The note boxes, their texts and NOTE records of a sheet.
   void WriteDrawings(TxlsSheet *sheet);
   void WriteDrawingGroup(TStream *out);
+  // The pictures the drawing group stores, each given its number.
+  void PreparePictures();
+  void WriteBackground(TxlsSheet *sheet);
   // The FONT number of a note's font, registered when new.
   quint16 NoteFontIndex(const TxlsFont &font, const TxlsFormat &dataFormat);
   void CheckPlace(int row, int col) const;
@@ -1061,7 +1194,15 @@ private:
   qint64 FColInfoPos = -1;
   std::map<int, int> FRowHeights; // row -> greatest height in twips
   bool FFirstSheet = true;
-  int FDrawingCount = 0;      // notes, images and charts of all sheets
+  int FDrawingCount = 0; // notes, images and charts of all sheets
+  struct TStoredPicture {
+    QString FileName; // the file stored: the picture's own or a converted copy
+    quint32 Type;
+    int Picture; // its position in Pictures
+  };
+  std::vector<TStoredPicture> FStored;
+  std::vector<int> FBlipNumbers; // per picture: its number in the store, 0 when not stored
+  std::vector<std::unique_ptr<TXlsTempFile>> FConverted;
   TStream *FStream = nullptr; // where records go: the sheets' file while they are written
   QByteArray FEarlyGlobals;
   QSet<const TxlsSheet *> FContinuations; // sheets that go on from a split

@@ -1,8 +1,11 @@
 // What the spreadsheet exporter draws over a sheet: the note boxes with
-// their texts, and the workbook's drawing group.
+// their texts, the images, the background picture, and the workbook's
+// drawing group with its picture store.
 
 #include "exportlib/xls/Outfeed4XLS.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <cstring>
@@ -86,9 +89,17 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
   for (int i = 0; i < sheet->Notes->Count(); ++i)
     if (sheet->Notes->Item(i)->IsValid())
       notes.push_back(sheet->Notes->Item(i));
-  if (notes.empty())
+  // Images of pictures the workbook stores, with their shape numbers.
+  std::vector<std::pair<const TxlsImage *, int>> images;
+  for (int i = 0; i < sheet->Images->Count(); ++i) {
+    const TxlsImage *image = sheet->Images->Item(i);
+    const int picture = image->PictureIndex();
+    if (picture > 0 && FBlipNumbers[picture - 1] > 0)
+      images.emplace_back(image, i);
+  }
+  if (notes.empty() && images.empty())
     return;
-  FDrawingCount += int(notes.size());
+  FDrawingCount += int(notes.size() + images.size());
 
   TxlsMSODrawing drawing;
   for (size_t k = 0; k < notes.size(); ++k) {
@@ -111,6 +122,20 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     shape->SetAddSize(8);
     drawing.Add(std::move(shape));
     drawing.Add(std::make_unique<TmsoClientTextBox>(0, 0));
+  }
+  for (const auto &[image, index] : images) {
+    TMSO_Anchor anchor;
+    image->GetAnchor(anchor);
+    TmsoOPT *opt = nullptr;
+    auto shape = ShapeContainer(75, quint16(1025 + index), 2, anchor, opt);
+    opt->Add({0x007F, 0x00800000});
+    opt->Add({0x4104, quint32(FBlipNumbers[image->PictureIndex() - 1])});
+    opt->Add(TmsoOPTData(0xC105, image->Title));
+    opt->Add({0x01BF, 0x00010000});
+    opt->Add({0x033F, 0x00100000});
+    opt->Add(TmsoOPTData(0xC380, image->Title));
+    opt->Add({0x03BF, 0x00080000});
+    drawing.Add(std::move(shape));
   }
 
   quint8 *b = FBuffer + 4;
@@ -151,6 +176,21 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     PutWord(b + 8, quint16(text.size()));
     Record(kBiffContinue, 16);
   }
+  for (size_t j = 0; j < images.size(); ++j) {
+    drawing.Save(FStream, int(2 * notes.size() + j));
+    std::memset(b, 0, 38);
+    PutWord(b, 0x0015);
+    PutWord(b + 2, 18);
+    PutWord(b + 4, 0x0008);
+    PutWord(b + 6, quint16(notes.size() + j + 1));
+    PutWord(b + 8, 0x0011);
+    PutWord(b + 22, 0x0007);
+    PutWord(b + 24, 2);
+    PutWord(b + 26, 0x0009);
+    PutWord(b + 28, 0x0008);
+    PutWord(b + 30, 2);
+    Record(kOBJ, 38);
+  }
   for (size_t k = 0; k < notes.size(); ++k) {
     // Row, column, options, object id and an empty author.
     std::memset(b, 0, 12);
@@ -176,6 +216,15 @@ void TOutfeed4XLS::WriteDrawingGroup(TStream *out) {
     return;
   TmsoContainer group(0xF000, 15, 0);
   group.Add(std::make_unique<TmsoDgg>(0, 0, quint32(FDrawingCount)));
+  if (!FStored.empty()) {
+    TmsoContainer *store =
+        group.Add(std::make_unique<TmsoContainer>(0xF001, 15, quint16(FStored.size())));
+    for (const TStoredPicture &p : FStored) {
+      store->Add(std::make_unique<TmsoBSEData>(2, 0, p.FileName, p.Type,
+                                               quint32(Pictures->Item(p.Picture)->GetUseCount())));
+      store->Add(std::make_unique<TmsoBLIPData>(0, 0, p.FileName, p.Type));
+    }
+  }
   TmsoOPT *opt = group.Add(std::make_unique<TmsoOPT>(3, 0));
   opt->Add({0x00BF, 0x00080008});
   opt->Add({0x0181, 0x08000009});
@@ -187,6 +236,87 @@ void TOutfeed4XLS::WriteDrawingGroup(TStream *out) {
   TbiffMSODrawingGroup record(kBiffMsoDrawingGroup, int(position));
   std::memcpy(record.Data(), bytes.constData(), size_t(position));
   record.Save(out);
+}
+
+void TOutfeed4XLS::PreparePictures() {
+  FStored.clear();
+  FConverted.clear();
+  FBlipNumbers.assign(size_t(Pictures->Count()), 0);
+  const std::shared_ptr<const IXlsPictureDecoder> decoder = XlsPictureDecoder();
+  for (int i = 0; i < Pictures->Count(); ++i) {
+    const TxlsPicture *picture = Pictures->Item(i);
+    const TxlsPictureType type = GetPictureType(picture->FileName());
+    if (!picture->IsFileSource() || type == ptUndefined || !QFileInfo(picture->FileName()).isFile())
+      continue;
+    QString file = picture->FileName();
+    if (picture->GraphicType() == gtGIF) {
+      // Spreadsheet programs show no GIF from the store: it goes as PNG.
+      QFile gif(file);
+      const QByteArray png =
+          decoder && gif.open(QIODevice::ReadOnly) ? decoder->ToPng(gif.readAll()) : QByteArray();
+      if (png.isEmpty())
+        continue;
+      auto converted = std::make_unique<TXlsTempFile>();
+      WriteChecked(converted->Stream(), png.constData(), png.size());
+      file = converted->Name();
+      FConverted.push_back(std::move(converted));
+    }
+    FStored.push_back({file, quint32(type), i});
+    FBlipNumbers[size_t(i)] = int(FStored.size());
+  }
+}
+
+void TOutfeed4XLS::WriteBackground(TxlsSheet *sheet) {
+  const TxlsGraphic &g = *sheet->Background;
+  QByteArray pixels;
+  int width = g.Width, height = g.Height;
+  if (!g.IsFileSource()) {
+    pixels = g.Data;
+  } else {
+    // Metafiles cannot be drawn here, PNG and unknown kinds are not taken.
+    const TxlsGraphicType type = g.GraphicType();
+    if (type != gtJPG && type != gtGIF && type != gtBMP && type != gtICO)
+      return;
+    QFile file(g.FileName());
+    if (!file.open(QIODevice::ReadOnly))
+      return;
+    QByteArray bmp = file.readAll();
+    auto word = [&](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
+    auto dword = [&](int at) { return qFromLittleEndian<quint32>(bmp.constData() + at); };
+    const bool bitmap24 = bmp.size() >= 54 && bmp.startsWith("BM") && word(28) == 24 &&
+                          dword(30) == 0 && dword(14) >= 40;
+    if (!bitmap24) {
+      const std::shared_ptr<const IXlsPictureDecoder> decoder = XlsPictureDecoder();
+      bmp = decoder ? decoder->ToBitmap24(bmp) : QByteArray();
+      if (bmp.size() < 54 || !bmp.startsWith("BM") || word(28) != 24)
+        return;
+    }
+    const quint32 offset = dword(10);
+    width = int(dword(18));
+    height = int(qint32(dword(22)));
+    if (offset >= quint32(bmp.size()) || width <= 0 || height <= 0)
+      return;
+    pixels = bmp.mid(offset);
+  }
+  if (pixels.isEmpty())
+    return;
+  quint8 *b = FBuffer + 4;
+  PutWord(b, 0x0009);
+  PutWord(b + 2, 0x0001);
+  qToLittleEndian<quint32>(quint32(pixels.size() + 12), b + 4);
+  qToLittleEndian<quint32>(12, b + 8);
+  PutWord(b + 12, quint16(width));
+  PutWord(b + 14, quint16(height));
+  PutWord(b + 16, 1);
+  PutWord(b + 18, 24);
+  const qsizetype first = qMin<qsizetype>(pixels.size(), 8200);
+  std::memcpy(b + 20, pixels.constData(), size_t(first));
+  Record(0x00E9, int(20 + first));
+  for (qsizetype at = first; at < pixels.size(); at += 8212) {
+    const qsizetype n = qMin<qsizetype>(pixels.size() - at, 8212);
+    std::memcpy(b, pixels.constData() + at, size_t(n));
+    Record(kBiffContinue, int(n));
+  }
 }
 
 } // namespace Outfeed4Xls

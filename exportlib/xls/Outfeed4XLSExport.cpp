@@ -30,26 +30,6 @@ constexpr int kMaxRow = 65535;
 constexpr int kMaxCol = 255;
 const QString kSection = QStringLiteral("XLS");
 
-// A temporary file of the run, removed whatever happens.
-class TTempFile {
-public:
-  TTempFile()
-      : FName(Outfeed4Common::GetTempFileNameExt(QStringLiteral("xls"), QStringLiteral(".tmp"))) {
-    if (FName.isEmpty())
-      throw ExlsFileError(QStringLiteral("Cannot create a temporary file"));
-    FStream = std::make_unique<TFileStream>(FName, fmOpenReadWrite);
-  }
-  ~TTempFile() {
-    FStream.reset();
-    QFile::remove(FName);
-  }
-  TStream *Stream() const { return FStream.get(); }
-
-private:
-  QString FName;
-  std::unique_ptr<TStream> FStream;
-};
-
 void PutWord(quint8 *p, quint16 v) {
   qToLittleEndian<quint16>(v, p);
 }
@@ -90,18 +70,33 @@ const quint8 kGuidFileMoniker[16] = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0
 
 } // namespace
 
+TXlsTempFile::TXlsTempFile()
+    : FName(Outfeed4Common::GetTempFileNameExt(QStringLiteral("xls"), QStringLiteral(".tmp"))) {
+  if (FName.isEmpty())
+    throw ExlsFileError(QStringLiteral("Cannot create a temporary file"));
+  FStream = std::make_unique<TFileStream>(FName, fmOpenReadWrite);
+}
+
+TXlsTempFile::~TXlsTempFile() {
+  FStream.reset();
+  QFile::remove(FName);
+}
+
 // ---------------------------------------------------------------------------
 // The component
 
 TOutfeed4XLS::TOutfeed4XLS(QObject *owner)
     : TOutfeed4FormatText(owner), Options(new TXLSOptions(this)),
       FieldFormats(new TxlsFieldFormats(this)), StripStyles(new TxlsFormats(this)),
-      Hyperlinks(new TxlsHyperlinks(this)), Notes(new TxlsNotes(this)), Cells(new TxlsCells(this)),
+      Hyperlinks(new TxlsHyperlinks(this)), Notes(new TxlsNotes(this)),
+      Pictures(new TxlsPictures(this)), Images(new TxlsImages(this)), Cells(new TxlsCells(this)),
       Aggregates(new TXLSAggregateList(this)), MergedCells(new TxlsMergedCellList(this)),
-      PageSetup(new TXlsPageSetup(this)), Sheets(new TxlsSheets(this)) {
-  for (TCollection *c : std::initializer_list<TCollection *>{Hyperlinks, Notes, Cells, Aggregates,
-                                                             MergedCells, Sheets})
+      Background(new TxlsGraphic), PageSetup(new TXlsPageSetup(this)),
+      Sheets(new TxlsSheets(this)) {
+  for (TCollection *c : std::initializer_list<TCollection *>{
+           Hyperlinks, Notes, Pictures, Images, Cells, Aggregates, MergedCells, Sheets})
     c->setParent(this);
+  Background->setParent(this);
   const std::vector<TColor> &palette = XlsDefaultPalette();
   for (int i = 0; i < 16; ++i)
     FExtendedPalette[i] = palette.at(16 + i);
@@ -340,7 +335,8 @@ void TOutfeed4XLS::Execute() {
       FRowHeights.clear();
       FFirstSheet = true;
       FDrawingCount = 0;
-      TTempFile sheets;
+      PreparePictures();
+      TXlsTempFile sheets;
       FStream = sheets.Stream();
       finished = ExportSheets();
       if (finished)
@@ -348,6 +344,7 @@ void TOutfeed4XLS::Execute() {
       FStream = nullptr;
       FTables.reset();
       FSST.reset();
+      FConverted.clear();
       if (finished && std::rename(QFile::encodeName(temporary).constData(),
                                   QFile::encodeName(FileName()).constData()) != 0)
         throw EOutfeedError(QStringLiteral("Cannot create file %1").arg(FileName()));
@@ -355,6 +352,7 @@ void TOutfeed4XLS::Execute() {
       FStream = nullptr;
       FTables.reset();
       FSST.reset();
+      FConverted.clear();
       FCurrentSheet = nullptr;
       QFile::remove(temporary);
       throw;
@@ -674,6 +672,7 @@ void TOutfeed4XLS::BeginSheet(TxlsSheet *sheet) {
   PutDouble(b + 24, 0.0);
   PutWord(b + 32, quint16(p.CopiesCount()));
   Record(0x00A1, 34);
+  WriteBackground(sheet);
 
   TxlsColInfoList infos;
   const TOutfeedColumns *columns = sheet->Columns();
@@ -941,7 +940,7 @@ void TOutfeed4XLS::FinishWorkbook(const QString &fileName, TStream *sheets) {
     sheets->SetPosition(bound.DimensionPos + 4);
     WriteChecked(sheets, b, 14);
   }
-  TTempFile late;
+  TXlsTempFile late;
   std::vector<qint64> positions;
   WriteLateGlobals(late.Stream(), positions);
   const qint64 globals = FEarlyGlobals.size() + late.Stream()->Size() + 4;

@@ -450,12 +450,14 @@ TxlsSheets::TxlsSheets(TOutfeed4XLS *xls) : TxlsItems<TxlsSheet>(xls), FOutfeedX
 TxlsSheet::TxlsSheet(TCollection *collection)
     : TCollectionItem(collection), Options(new TXLSOptions(this)),
       FieldFormats(new TxlsFieldFormats(this)), StripStyles(new TxlsFormats(this)),
-      Hyperlinks(new TxlsHyperlinks(this)), Notes(new TxlsNotes(this)), Cells(new TxlsCells(this)),
+      Hyperlinks(new TxlsHyperlinks(this)), Notes(new TxlsNotes(this)),
+      Images(new TxlsImages(this)), Cells(new TxlsCells(this)),
       Aggregates(new TXLSAggregateList(this)), MergedCells(new TxlsMergedCellList(this)),
-      FFormats(new TOutfeedFormats(this)) {
-  for (TCollection *c :
-       std::initializer_list<TCollection *>{Hyperlinks, Notes, Cells, Aggregates, MergedCells})
+      Background(new TxlsGraphic), FFormats(new TOutfeedFormats(this)) {
+  for (TCollection *c : std::initializer_list<TCollection *>{Hyperlinks, Notes, Images, Cells,
+                                                             Aggregates, MergedCells})
     c->setParent(this);
+  Background->setParent(this);
   if (collection && OutfeedXLS()) {
     Title = QStringLiteral("Sheet %1").arg(collection->Count());
     FColumns = std::make_unique<TOutfeedColumns>(
@@ -486,9 +488,11 @@ void TxlsSheet::Assign(TPersistent *source) {
   StripType = s->StripType;
   Hyperlinks->Assign(s->Hyperlinks);
   Notes->Assign(s->Notes);
+  Images->Assign(s->Images);
   Cells->Assign(s->Cells);
   Aggregates->Assign(s->Aggregates);
   MergedCells->Assign(s->MergedCells);
+  Background->Assign(s->Background);
   ExportSource = s->ExportSource;
   DataSet = s->DataSet;
   CustomSource = s->CustomSource;
@@ -525,9 +529,11 @@ void TxlsSheet::LoadFromOutfeedXLS(TOutfeed4XLS *x) {
   StripStyles->Assign(x->StripStyles);
   Hyperlinks->Assign(x->Hyperlinks);
   Notes->Assign(x->Notes);
+  Images->Assign(x->Images);
   Cells->Assign(x->Cells);
   Aggregates->Assign(x->Aggregates);
   MergedCells->Assign(x->MergedCells);
+  Background->Assign(x->Background);
   ExportSource = x->ExportSource();
   DataSet = x->DataSet();
   CustomSource = x->CustomSource();
@@ -563,9 +569,11 @@ void TxlsSheet::SaveToOutfeedXLS(TOutfeed4XLS *x) const {
   x->StripStyles->Assign(StripStyles);
   x->Hyperlinks->Assign(Hyperlinks);
   x->Notes->Assign(Notes);
+  x->Images->Assign(Images);
   x->Cells->Assign(Cells);
   x->Aggregates->Assign(Aggregates);
   x->MergedCells->Assign(MergedCells);
+  x->Background->Assign(Background);
   x->SetExportSource(ExportSource);
   x->SetDataSet(DataSet);
   x->SetCustomSource(CustomSource);
@@ -719,8 +727,10 @@ void TxlsSheet::PrepareExport() {
   if (StripType == xstNone || StripStyles->Count() == 0)
     for (int i = 0; i < FColumns->Count(); ++i)
       tables.RegisterFieldFormat(FSheetFormats, i);
-  // Row heights place pictures; nothing on this sheet needs them yet.
+  // Row heights place the images, when the sheet shows a picture.
   FNeedCheckRowHeight = false;
+  for (int i = 0; i < Images->Count(); ++i)
+    FNeedCheckRowHeight |= Images->Item(i)->PictureIndex() > 0;
 }
 
 void TxlsSheet::WriteTextRows(const QStringList &lines, int count, TxlsFormat *format,

@@ -10,14 +10,17 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/forms/XlsGuiServices.h"
 #include "platform/office/CompoundFile.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -533,6 +536,149 @@ TEST_F(XlsExport, PageSetupAndTheOptionSection) {
   EXPECT_FALSE(loaded.AutoAddSheet);
   EXPECT_EQ(loaded.SplitByRows, 7);
   EXPECT_EQ(loaded.DefRowHeight, 15.5);
+}
+
+// A PNG of the given size (its header is what the size is read from).
+QByteArray PngOf(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray out;
+  QBuffer buffer(&out);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return out;
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
+  QFile f(dir.filePath(name));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  return f.fileName();
+}
+
+TEST(XlsPictures, NamesTypesUseCountsAndAnchors) {
+  TOutfeed4XLS xls;
+  TxlsPicture *p0 = xls.Pictures->Add();
+  TxlsPicture *p1 = xls.Pictures->Add();
+  EXPECT_EQ(p0->Name(), QStringLiteral("Picture_0"));
+  EXPECT_EQ(p1->Name(), QStringLiteral("Picture_1"));
+  p0->SetName(QStringLiteral("logo"));
+  EXPECT_EQ(xls.Pictures->Add()->Name(), QStringLiteral("Picture_0"));
+  EXPECT_THROW(p1->SetName(QString()), ExlsFileError);
+  EXPECT_THROW(p1->SetName(QStringLiteral("LOGO")), ExlsFileError);
+  const struct {
+    const char *file;
+    TxlsGraphicType graphic;
+    TxlsPictureType stored;
+  } types[] = {{"a.QbMp", gtBMP, ptUndefined},
+               {"a.jpeg", gtJPG, ptJPEG},
+               {"a.gif", gtGIF, ptPNG},
+               {"a.emf", gtEMF, ptEMF},
+               {"a.txt", gtUnknown, ptUndefined}};
+  for (const auto &t : types) {
+    TxlsGraphic g;
+    g.SetFileName(QString::fromLatin1(t.file));
+    EXPECT_EQ(g.GraphicType(), t.graphic) << t.file;
+    EXPECT_EQ(GetPictureType(QString::fromLatin1(t.file)), t.stored) << t.file;
+  }
+
+  QTemporaryDir dir;
+  p0->SetFileName(WriteFile(dir, QStringLiteral("p.png"), PngOf(200, 100)));
+  TxlsSheet *a = xls.Sheets->Add();
+  TxlsSheet *b = xls.Sheets->Add();
+  TxlsImage *image = a->Images->Add();
+  image->PictureName = QStringLiteral("LOGO");
+  b->Images->Add()->PictureName = QStringLiteral("logo");
+  EXPECT_EQ(image->Title, QStringLiteral("Image_0"));
+  EXPECT_EQ(a->Images->Add()->Title, QStringLiteral("Image_1"));
+  EXPECT_EQ(p0->GetUseCount(), 2);
+  EXPECT_EQ(image->PictureIndex(), 1);
+
+  // 200 x 100 at zoom 50 over 64-pixel columns and 255-twip rows
+  image->Col = 2;
+  image->Row = 4;
+  image->Zoom = 50;
+  TMSO_Anchor anchor;
+  image->GetAnchor(anchor);
+  EXPECT_EQ(anchor.Col1, 2);
+  EXPECT_EQ(anchor.Col2, 3);
+  EXPECT_EQ(anchor.Col2Offset, 576);
+  EXPECT_EQ(anchor.Row1, 4);
+  EXPECT_EQ(anchor.Row2, 6);
+  EXPECT_EQ(anchor.Row2Offset, 241);
+  image->Zoom = 0;
+  image->GetAnchor(anchor);
+  EXPECT_EQ(anchor.Col2, 2);
+  EXPECT_EQ(anchor.Row2, 4);
+}
+
+TEST_F(XlsExport, ImagesAndTheBackgroundGoIntoTheWorkbook) {
+  SetXlsPictureDecoder(std::make_shared<TXlsImageDecoder>());
+  Numbers(3);
+  TxlsPicture *png = exporter.Pictures->Add();
+  png->SetFileName(WriteFile(dir, QStringLiteral("p.png"), PngOf(40, 30)));
+  TxlsPicture *gif = exporter.Pictures->Add();
+  // a 1 x 1 GIF (Qt writes none)
+  const QByteArray gifBytes("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04"
+                            "\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+                            "D\x01\x00;",
+                            43);
+  gif->SetFileName(WriteFile(dir, QStringLiteral("p.gif"), gifBytes));
+  TxlsPicture *missing = exporter.Pictures->Add();
+  missing->SetFileName(dir.filePath(QStringLiteral("none.png")));
+  for (TxlsPicture *p : {png, gif, missing}) {
+    TxlsImage *image = exporter.Images->Add();
+    image->PictureName = p->Name();
+    image->Col = 3;
+  }
+  // a background of 10,000 bytes of pixel data
+  exporter.Background->Data = QByteArray(10000, '\x7F');
+  exporter.Background->Width = 50;
+  exporter.Background->Height = 66;
+  Run();
+  const std::vector<TRecord> sheet = SheetRecords(0);
+  const std::vector<TRecord> objs = OfId(sheet, 0x005D);
+  ASSERT_EQ(objs.size(), 2u); // the missing picture shows nothing
+  EXPECT_EQ(objs[0].W(4), 0x0008);
+  EXPECT_EQ(objs[1].W(6), 2);
+  for (size_t i = 0; i + 1 < sheet.size(); ++i)
+    if (sheet[i].Id == 0x00E9) {
+      EXPECT_EQ(sheet[i].Data.size(), 8220);
+      EXPECT_EQ(sheet[i + 1].Id, 0x003C);
+      EXPECT_EQ(sheet[i + 1].Data.size(), 1800);
+    }
+  EXPECT_EQ(OfId(sheet, 0x00E9).size(), 1u);
+  const TRecord group = OfId(Records(), 0x00EB).at(0);
+  // the GIF is stored as a PNG
+  EXPECT_EQ(group.Data.count(QByteArray("\x89PNG", 4)), 2);
+  EXPECT_FALSE(group.Data.contains(QByteArray("GIF8")));
+  QString error;
+  const QString content = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error));
+  EXPECT_EQ(content.count(QStringLiteral("<draw:image")), 2) << error.toStdString();
+  SetXlsPictureDecoder(nullptr);
+}
+
+TEST_F(XlsExport, APngBackgroundFileIsNotTakenAJpegIsDrawn) {
+  SetXlsPictureDecoder(std::make_shared<TXlsImageDecoder>());
+  Numbers(1);
+  exporter.Background->SetFileName(WriteFile(dir, QStringLiteral("b.png"), PngOf(8, 8)));
+  Run();
+  EXPECT_TRUE(OfId(SheetRecords(0), 0x00E9).empty());
+  QImage image(8, 4, QImage::Format_RGB32);
+  image.fill(Qt::green);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPEG"));
+  exporter.Background->SetFileName(WriteFile(dir, QStringLiteral("b.jpg"), jpeg));
+  Run();
+  const TRecord bitmap = OfId(SheetRecords(0), 0x00E9).at(0);
+  EXPECT_EQ(bitmap.W(12), 8);
+  EXPECT_EQ(bitmap.W(14), 4);
+  EXPECT_EQ(bitmap.W(18), 24);
+  EXPECT_EQ(bitmap.D(4), quint32(4 * 24 + 12)); // rows of 8 x 3 bytes
+  SetXlsPictureDecoder(nullptr);
 }
 
 TEST(XlsSheetModel, ItemsValidityAnchorsAndSizes) {
