@@ -607,6 +607,10 @@ private:
 };
 using TxlsCells = TxlsItems<TxlsCell>;
 
+// The extra cell at position `found` of the cells (a new one for -1), placed
+// and made of that kind: format texts the kind does not use are dropped.
+TxlsCell *PlaceXlsCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type);
+
 class TxlsMergedCells : public TxlsCustomItem {
   Q_OBJECT
 public:
@@ -1069,10 +1073,13 @@ public:
   ~TXlsTempFile();
   TStream *Stream() const { return FStream.get(); }
   const QString &Name() const { return FName; }
+  // Hands what was written to the file, for readers of the file by name.
+  void Flush();
 
 private:
   QString FName;
-  std::unique_ptr<TStream> FStream;
+  std::unique_ptr<TStream> FFile;
+  std::unique_ptr<TStream> FStream; // the file behind a write buffer
 };
 
 // Writes one or more sources into a workbook of the 97-2003 format: a

@@ -258,6 +258,7 @@ void TOutfeed4XLS::PreparePictures() {
         continue;
       auto converted = std::make_unique<TXlsTempFile>();
       WriteChecked(converted->Stream(), png.constData(), png.size());
+      converted->Flush();
       file = converted->Name();
       FConverted.push_back(std::move(converted));
     }

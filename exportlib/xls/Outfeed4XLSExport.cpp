@@ -30,6 +30,45 @@ constexpr int kMaxRow = 65535;
 constexpr int kMaxCol = 255;
 const QString kSection = QStringLiteral("XLS");
 
+// Gathers the many small records into blocks for the file under it; a
+// seek, a read or a size hands the block over first.
+class TBufferedStream : public TStream {
+public:
+  explicit TBufferedStream(TStream *inner) : FInner(inner) { FBuffer.reserve(kBlock); }
+  qint64 Write(const void *buffer, qint64 count) override {
+    if (FBuffer.size() + count > kBlock)
+      Flush();
+    if (count >= kBlock) {
+      WriteChecked(FInner, buffer, count);
+      return count;
+    }
+    FBuffer.append(static_cast<const char *>(buffer), count);
+    return count;
+  }
+  qint64 Read(void *buffer, qint64 count) override {
+    Flush();
+    return FInner->Read(buffer, count);
+  }
+  qint64 Seek(qint64 offset, TSeekOrigin origin) override {
+    if (origin == soCurrent && offset == 0)
+      return FInner->Seek(0, soCurrent) + FBuffer.size();
+    Flush();
+    return FInner->Seek(offset, origin);
+  }
+
+  void Flush() {
+    if (FBuffer.isEmpty())
+      return;
+    WriteChecked(FInner, FBuffer.constData(), FBuffer.size());
+    FBuffer.resize(0); // keeps the block's memory
+  }
+
+private:
+  static constexpr qint64 kBlock = 1 << 16;
+  TStream *FInner;
+  QByteArray FBuffer;
+};
+
 void PutWord(quint8 *p, quint16 v) {
   qToLittleEndian<quint16>(v, p);
 }
@@ -74,11 +113,17 @@ TXlsTempFile::TXlsTempFile()
     : FName(Outfeed4Common::GetTempFileNameExt(QStringLiteral("xls"), QStringLiteral(".tmp"))) {
   if (FName.isEmpty())
     throw ExlsFileError(QStringLiteral("Cannot create a temporary file"));
-  FStream = std::make_unique<TFileStream>(FName, fmOpenReadWrite);
+  FFile = std::make_unique<TFileStream>(FName, fmOpenReadWrite);
+  FStream = std::make_unique<TBufferedStream>(FFile.get());
+}
+
+void TXlsTempFile::Flush() {
+  static_cast<TBufferedStream *>(FStream.get())->Flush();
 }
 
 TXlsTempFile::~TXlsTempFile() {
   FStream.reset();
+  FFile.reset();
   QFile::remove(FName);
 }
 
@@ -105,20 +150,14 @@ TOutfeed4XLS::TOutfeed4XLS(QObject *owner)
 TOutfeed4XLS::~TOutfeed4XLS() = default;
 
 TxlsCell *TOutfeed4XLS::AddBooleanCell(quint16 col, quint16 row, bool value) {
-  TxlsCell *c = Cells->Add();
-  c->Col = col;
-  c->Row = row;
-  c->CellType = ctBoolean;
+  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctBoolean);
   c->SetValue(value);
   return c;
 }
 
 TxlsCell *TOutfeed4XLS::AddDateTimeCell(quint16 col, quint16 row, const QString &format,
                                         TDateTime value) {
-  TxlsCell *c = Cells->Add();
-  c->Col = col;
-  c->Row = row;
-  c->CellType = ctDateTime;
+  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctDateTime);
   c->DateTimeFormat = format;
   c->SetValue(value);
   return c;
@@ -126,20 +165,14 @@ TxlsCell *TOutfeed4XLS::AddDateTimeCell(quint16 col, quint16 row, const QString 
 
 TxlsCell *TOutfeed4XLS::AddNumericCell(quint16 col, quint16 row, const QString &format,
                                        double value) {
-  TxlsCell *c = Cells->Add();
-  c->Col = col;
-  c->Row = row;
-  c->CellType = ctNumeric;
+  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctNumeric);
   c->NumericFormat = format;
   c->SetValue(value);
   return c;
 }
 
 TxlsCell *TOutfeed4XLS::AddStringCell(quint16 col, quint16 row, const QString &value) {
-  TxlsCell *c = Cells->Add();
-  c->Col = col;
-  c->Row = row;
-  c->CellType = ctString;
+  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctString);
   c->SetValue(value);
   return c;
 }

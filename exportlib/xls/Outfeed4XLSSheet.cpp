@@ -599,11 +599,7 @@ void TxlsSheet::SaveToOutfeedXLS(TOutfeed4XLS *x) const {
   x->DefRowHeight = DefRowHeight;
 }
 
-namespace {
-
-// The extra cell at the place (an existing one reused), made of that kind:
-// format texts the kind does not use are dropped.
-TxlsCell *PlaceCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type) {
+TxlsCell *PlaceXlsCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type) {
   TxlsCell *cell = found >= 0 ? cells->Item(found) : cells->Add();
   cell->Col = col;
   cell->Row = row;
@@ -615,8 +611,6 @@ TxlsCell *PlaceCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsC
   return cell;
 }
 
-} // namespace
-
 int TxlsSheet::FindCell(quint16 col, quint16 row) const {
   for (int i = 0; i < Cells->Count(); ++i) {
     const TxlsCell *c = Cells->Item(i);
@@ -627,28 +621,28 @@ int TxlsSheet::FindCell(quint16 col, quint16 row) const {
 }
 
 TxlsCell *TxlsSheet::AddBooleanCell(quint16 col, quint16 row, bool value) {
-  TxlsCell *cell = PlaceCell(Cells, FindCell(col, row), col, row, ctBoolean);
+  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctBoolean);
   cell->SetValue(value);
   return cell;
 }
 
 TxlsCell *TxlsSheet::AddDateTimeCell(quint16 col, quint16 row, const QString &format,
                                      TDateTime value) {
-  TxlsCell *cell = PlaceCell(Cells, FindCell(col, row), col, row, ctDateTime);
+  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctDateTime);
   cell->DateTimeFormat = format;
   cell->SetValue(value);
   return cell;
 }
 
 TxlsCell *TxlsSheet::AddNumericCell(quint16 col, quint16 row, const QString &format, double value) {
-  TxlsCell *cell = PlaceCell(Cells, FindCell(col, row), col, row, ctNumeric);
+  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctNumeric);
   cell->NumericFormat = format;
   cell->SetValue(value);
   return cell;
 }
 
 TxlsCell *TxlsSheet::AddStringCell(quint16 col, quint16 row, const QString &value) {
-  TxlsCell *cell = PlaceCell(Cells, FindCell(col, row), col, row, ctString);
+  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctString);
   cell->SetValue(value);
   return cell;
 }
