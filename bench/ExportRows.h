@@ -6,10 +6,15 @@
 // smoke run uses 1000.
 
 #include "exportlib/core/Outfeed4DataSet.h"
+#include "exportlib/formats/Outfeed4ASCII.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <memory>
@@ -108,6 +113,27 @@ inline double PeakRssMb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
+}
+
+// One export of the rows to a file per iteration: rows per second, the
+// file's size and the peak memory.
+template <class Exporter> void Export(benchmark::State &state) {
+  const QString file = kOutput + QStringLiteral(".out");
+  qint64 rows = 0;
+  for (auto _ : state) {
+    GeneratedDataSet source(RowCount());
+    Exporter exporter;
+    if constexpr (std::is_same_v<Exporter, TOutfeed4ASCII>)
+      exporter.SetExportType(etCSV);
+    exporter.SetDataSet(&source);
+    exporter.SetFileName(file);
+    exporter.Execute();
+    rows += exporter.RecordCounter();
+  }
+  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+  state.counters["bytes"] = double(QFileInfo(file).size());
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  QFile::remove(file);
 }
 
 } // namespace bench_export

@@ -22,25 +22,6 @@ namespace {
 
 using namespace bench_export;
 
-template <class Exporter> void Export(benchmark::State &state) {
-  const QString file = kOutput + QStringLiteral(".out");
-  qint64 rows = 0;
-  for (auto _ : state) {
-    GeneratedDataSet source(RowCount());
-    Exporter exporter;
-    if constexpr (std::is_same_v<Exporter, TOutfeed4ASCII>)
-      exporter.SetExportType(etCSV);
-    exporter.SetDataSet(&source);
-    exporter.SetFileName(file);
-    exporter.Execute();
-    rows += exporter.RecordCounter();
-  }
-  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
-  state.counters["bytes"] = double(QFileInfo(file).size());
-  state.counters["peak_rss_mb"] = PeakRssMb();
-  QFile::remove(file);
-}
-
 // soffice --convert-to xls of the same rows written as CSV (not timed).
 void LibreOfficeFromCsv(benchmark::State &state) {
   QTemporaryDir dir;

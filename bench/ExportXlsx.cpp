@@ -31,25 +31,6 @@ namespace {
 
 using namespace bench_export;
 
-template <class Exporter> void Export(benchmark::State &state) {
-  const QString file = kOutput + QStringLiteral(".out");
-  qint64 rows = 0;
-  for (auto _ : state) {
-    GeneratedDataSet source(RowCount());
-    Exporter exporter;
-    if constexpr (std::is_same_v<Exporter, TOutfeed4ASCII>)
-      exporter.SetExportType(etCSV);
-    exporter.SetDataSet(&source);
-    exporter.SetFileName(file);
-    exporter.Execute();
-    rows += exporter.RecordCounter();
-  }
-  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
-  state.counters["bytes"] = double(QFileInfo(file).size());
-  state.counters["peak_rss_mb"] = PeakRssMb();
-  QFile::remove(file);
-}
-
 // The same cells through libxlsxwriter: numbers, texts and dates (day
 // numbers with a date format), one row at a time.
 void Libxlsxwriter(benchmark::State &state) {

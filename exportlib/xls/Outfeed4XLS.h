@@ -608,8 +608,10 @@ private:
 using TxlsCells = TxlsItems<TxlsCell>;
 
 // The extra cell at position `found` of the cells (a new one for -1), placed
-// and made of that kind: format texts the kind does not use are dropped.
-TxlsCell *PlaceXlsCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type);
+// and made of that kind with the format text (date-time and numeric kinds)
+// and the value: format texts the kind does not use are dropped.
+TxlsCell *PlaceXlsCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type,
+                       const QString &format, const QVariant &value);
 
 class TxlsMergedCells : public TxlsCustomItem {
   Q_OBJECT
@@ -626,6 +628,8 @@ protected:
   QString GetDisplayName() const override;
 };
 using TxlsMergedCellList = TxlsItems<TxlsMergedCells>;
+TxlsMergedCells *AddXlsMergedCells(TxlsMergedCellList *list, quint16 firstRow, quint16 lastRow,
+                                   quint16 firstCol, quint16 lastCol);
 
 // A link in a cell (1-based place) to a web address or a file.
 class TxlsHyperlink : public TxlsCustomItem {

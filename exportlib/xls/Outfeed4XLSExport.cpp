@@ -150,41 +150,26 @@ TOutfeed4XLS::TOutfeed4XLS(QObject *owner)
 TOutfeed4XLS::~TOutfeed4XLS() = default;
 
 TxlsCell *TOutfeed4XLS::AddBooleanCell(quint16 col, quint16 row, bool value) {
-  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctBoolean);
-  c->SetValue(value);
-  return c;
+  return PlaceXlsCell(Cells, -1, col, row, ctBoolean, QString(), value);
 }
 
 TxlsCell *TOutfeed4XLS::AddDateTimeCell(quint16 col, quint16 row, const QString &format,
                                         TDateTime value) {
-  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctDateTime);
-  c->DateTimeFormat = format;
-  c->SetValue(value);
-  return c;
+  return PlaceXlsCell(Cells, -1, col, row, ctDateTime, format, value);
 }
 
 TxlsCell *TOutfeed4XLS::AddNumericCell(quint16 col, quint16 row, const QString &format,
                                        double value) {
-  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctNumeric);
-  c->NumericFormat = format;
-  c->SetValue(value);
-  return c;
+  return PlaceXlsCell(Cells, -1, col, row, ctNumeric, format, value);
 }
 
 TxlsCell *TOutfeed4XLS::AddStringCell(quint16 col, quint16 row, const QString &value) {
-  TxlsCell *c = PlaceXlsCell(Cells, -1, col, row, ctString);
-  c->SetValue(value);
-  return c;
+  return PlaceXlsCell(Cells, -1, col, row, ctString, QString(), value);
 }
 
 TxlsMergedCells *TOutfeed4XLS::AddMergedCells(quint16 firstRow, quint16 lastRow, quint16 firstCol,
                                               quint16 lastCol) {
-  TxlsMergedCells *m = MergedCells->Add();
-  m->FirstRow = firstRow;
-  m->LastRow = lastRow;
-  m->FirstCol = firstCol;
-  m->LastCol = lastCol;
-  return m;
+  return AddXlsMergedCells(MergedCells, firstRow, lastRow, firstCol, lastCol);
 }
 
 void TOutfeed4XLS::DefineExtendedColor(int index, TColor color) {

@@ -599,16 +599,26 @@ void TxlsSheet::SaveToOutfeedXLS(TOutfeed4XLS *x) const {
   x->DefRowHeight = DefRowHeight;
 }
 
-TxlsCell *PlaceXlsCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type) {
+TxlsCell *PlaceXlsCell(TxlsCells *cells, int found, quint16 col, quint16 row, TxlsCellType type,
+                       const QString &format, const QVariant &value) {
   TxlsCell *cell = found >= 0 ? cells->Item(found) : cells->Add();
   cell->Col = col;
   cell->Row = row;
-  if (type != ctDateTime)
-    cell->DateTimeFormat.clear();
-  if (type != ctNumeric)
-    cell->NumericFormat.clear();
+  cell->DateTimeFormat = type == ctDateTime ? format : QString();
+  cell->NumericFormat = type == ctNumeric ? format : QString();
   cell->CellType = type;
+  cell->SetValue(value);
   return cell;
+}
+
+TxlsMergedCells *AddXlsMergedCells(TxlsMergedCellList *list, quint16 firstRow, quint16 lastRow,
+                                   quint16 firstCol, quint16 lastCol) {
+  TxlsMergedCells *m = list->Add();
+  m->FirstRow = firstRow;
+  m->LastRow = lastRow;
+  m->FirstCol = firstCol;
+  m->LastCol = lastCol;
+  return m;
 }
 
 int TxlsSheet::FindCell(quint16 col, quint16 row) const {
@@ -621,40 +631,25 @@ int TxlsSheet::FindCell(quint16 col, quint16 row) const {
 }
 
 TxlsCell *TxlsSheet::AddBooleanCell(quint16 col, quint16 row, bool value) {
-  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctBoolean);
-  cell->SetValue(value);
-  return cell;
+  return PlaceXlsCell(Cells, FindCell(col, row), col, row, ctBoolean, QString(), value);
 }
 
 TxlsCell *TxlsSheet::AddDateTimeCell(quint16 col, quint16 row, const QString &format,
                                      TDateTime value) {
-  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctDateTime);
-  cell->DateTimeFormat = format;
-  cell->SetValue(value);
-  return cell;
+  return PlaceXlsCell(Cells, FindCell(col, row), col, row, ctDateTime, format, value);
 }
 
 TxlsCell *TxlsSheet::AddNumericCell(quint16 col, quint16 row, const QString &format, double value) {
-  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctNumeric);
-  cell->NumericFormat = format;
-  cell->SetValue(value);
-  return cell;
+  return PlaceXlsCell(Cells, FindCell(col, row), col, row, ctNumeric, format, value);
 }
 
 TxlsCell *TxlsSheet::AddStringCell(quint16 col, quint16 row, const QString &value) {
-  TxlsCell *cell = PlaceXlsCell(Cells, FindCell(col, row), col, row, ctString);
-  cell->SetValue(value);
-  return cell;
+  return PlaceXlsCell(Cells, FindCell(col, row), col, row, ctString, QString(), value);
 }
 
 TxlsMergedCells *TxlsSheet::AddMergedCells(quint16 firstRow, quint16 lastRow, quint16 firstCol,
                                            quint16 lastCol) {
-  TxlsMergedCells *m = MergedCells->Add();
-  m->FirstRow = firstRow;
-  m->LastRow = lastRow;
-  m->FirstCol = firstCol;
-  m->LastCol = lastCol;
-  return m;
+  return AddXlsMergedCells(MergedCells, firstRow, lastRow, firstCol, lastCol);
 }
 
 int TxlsSheet::GetDataStartRow() const {
