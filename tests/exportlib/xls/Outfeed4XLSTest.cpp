@@ -681,6 +681,17 @@ TEST_F(XlsExport, APngBackgroundFileIsNotTakenAJpegIsDrawn) {
   SetXlsPictureDecoder(nullptr);
 }
 
+TEST(XlsGuiServices, ScreenFontsMeasureTexts) {
+  const TXlsFontMetrics metrics;
+  TxlsFont plain, big;
+  big.SetSize(20);
+  EXPECT_GT(metrics.TextWidth(plain, QStringLiteral("0")), 3.0);
+  EXPECT_GT(metrics.TextWidth(plain, QStringLiteral("0000000000")),
+            9 * metrics.TextWidth(plain, QStringLiteral("0")));
+  EXPECT_GT(metrics.LineHeightTwips(big), metrics.LineHeightTwips(plain));
+  EXPECT_GT(metrics.LineHeightTwips(plain), 150);
+}
+
 TEST(XlsSheetModel, ItemsValidityAnchorsAndSizes) {
   TOutfeed4XLS xls;
   TxlsHyperlink *link = xls.Hyperlinks->Add();
