@@ -90,13 +90,7 @@ void TfmBaseHostWithList::FormCreate() {
 
 void TfmBaseHostWithList::FormDestroy() {
   TfmBaseHost::FormDestroy();
-  TBarItemLinks *links = FbsiColumns->ItemLinks();
-  QList<TBarItem *> items;
-  for (int i = 0; i < links->Count(); ++i)
-    items << links->Items(i)->Item();
-  links->Clear();
-  for (TBarItem *item : items)
-    BarManager()->DeleteItem(item);
+  ClearColumnsMenu();
   FColWidths.clear();
 }
 
@@ -147,14 +141,19 @@ void TfmBaseHostWithList::aExportListExecute() {
 
 // --- the Columns menu -------------------------------------------------------------------------
 
-void TfmBaseHostWithList::BuildColumnsMenu() {
+void TfmBaseHostWithList::ClearColumnsMenu() {
   TBarItemLinks *links = FbsiColumns->ItemLinks();
-  QList<TBarItem *> old;
+  QList<TBarItem *> items;
   for (int i = 0; i < links->Count(); ++i)
-    old << links->Items(i)->Item();
+    items << links->Items(i)->Item();
   links->Clear();
-  for (TBarItem *item : old)
+  for (TBarItem *item : items)
     BarManager()->DeleteItem(item);
+}
+
+void TfmBaseHostWithList::BuildColumnsMenu() {
+  ClearColumnsMenu();
+  TBarItemLinks *links = FbsiColumns->ItemLinks();
   for (int i = 0; i < FtlList->ColumnCount(); ++i) {
     if (IsColumnFixed(i) || IsColumnExcluded(i))
       continue;

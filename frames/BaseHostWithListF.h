@@ -69,6 +69,8 @@ protected:
   QString ColumnsKey() const;
 
 private:
+  // Removes the Columns menu's buttons with their items.
+  void ClearColumnsMenu();
   void ColumnMenuItemClick(TBarItem *item);
   void aExportListExecute();
 

@@ -378,6 +378,8 @@ public:
   TManagerDatabase *NodeDatabase(TTreeListNode *node) const;
   // The registered databases of the repository.
   static QList<TManagerDatabase *> RegisteredDatabases();
+  // The registered databases in order, those of one host moved together.
+  static QList<TManagerDatabase *> DatabasesGroupedByHost();
   // The registered database of an alias (compared exactly), or none.
   static TManagerDatabase *RegisteredDatabase(const QString &alias);
 

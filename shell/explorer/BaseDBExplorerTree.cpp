@@ -119,7 +119,7 @@ void TfmBaseDBExplorer::FillObjectsTree() {
       FocusAndSelectNode(node);
 }
 
-void TfmBaseDBExplorer::FillHostNodes() {
+QList<TManagerDatabase *> TfmBaseDBExplorer::DatabasesGroupedByHost() {
   QList<TManagerDatabase *> dbs = RegisteredDatabases();
   // The databases of one host come together, in the order hosts first occur.
   for (int i = 1; i < dbs.size(); ++i) {
@@ -132,6 +132,11 @@ void TfmBaseDBExplorer::FillHostNodes() {
         break;
       }
   }
+  return dbs;
+}
+
+void TfmBaseDBExplorer::FillHostNodes() {
+  const QList<TManagerDatabase *> dbs = DatabasesGroupedByHost();
   QString lastHost;
   int position = 0;
   for (TManagerDatabase *db : dbs) {

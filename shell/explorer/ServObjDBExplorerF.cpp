@@ -71,6 +71,22 @@ QList<QWidget *> HostWindows() {
 
 } // namespace
 
+// Hides the explorer's progress panel on every way out, when asked.
+class TfmServObjDBExplorer::TPanelHider {
+public:
+  TPanelHider(TfmServObjDBExplorer *explorer, bool hide) : FExplorer(explorer), FHide(hide) {}
+  ~TPanelHider() {
+    if (FHide)
+      FExplorer->HidePanel();
+  }
+  TPanelHider(const TPanelHider &) = delete;
+  TPanelHider &operator=(const TPanelHider &) = delete;
+
+private:
+  TfmServObjDBExplorer *FExplorer;
+  bool FHide;
+};
+
 TfmServObjDBExplorer::TfmServObjDBExplorer(QWidget *owner) : TfmBaseDBExplorer(owner) {}
 
 TfmServObjDBExplorer::~TfmServObjDBExplorer() = default;
@@ -204,18 +220,7 @@ static TTreeListNode *BoundDatabaseNode(TfmServObjDBExplorer *explorer, TManager
 }
 
 void TfmServObjDBExplorer::FillHostNodes() {
-  QList<TManagerDatabase *> dbs = RegisteredDatabases();
-  // The databases of one host come together, in the order hosts first occur.
-  for (int i = 2; i < dbs.size(); ++i) {
-    const QString caption = GetDatabaseHostDisplayName(dbs.at(i));
-    if (SameCaption(caption, GetDatabaseHostDisplayName(dbs.at(i - 1))))
-      continue;
-    for (int j = i - 2; j >= 0; --j)
-      if (SameCaption(caption, GetDatabaseHostDisplayName(dbs.at(j)))) {
-        dbs.move(i, j + 1);
-        break;
-      }
-  }
+  const QList<TManagerDatabase *> dbs = DatabasesGroupedByHost();
   TExplorerTree *tree = MainTree();
   QString lastHost;
   int position = 0;
@@ -419,14 +424,7 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
     ShowPanel(GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
                                   QStringLiteral("Connecting to %s..."),
                                   {GetHostDisplayName(host)}));
-  struct THide {
-    TfmServObjDBExplorer *E;
-    bool Hide;
-    ~THide() {
-      if (Hide)
-        E->HidePanel();
-    }
-  } hide{this, hideProgress};
+  TPanelHider hide(this, hideProgress);
   try {
     host->Connect();
   } catch (const EAbort &) {
@@ -466,10 +464,7 @@ bool TfmServObjDBExplorer::OpenServObjHost(THost *host, bool forceRefresh) {
   const QString caption = GetHostDisplayName(host);
   const bool full = forceRefresh || IsRefreshOnConnection(caption);
   TWaitCursor wait;
-  struct THide {
-    TfmServObjDBExplorer *E;
-    ~THide() { E->HidePanel(); }
-  } hide{this};
+  TPanelHider hide(this, true);
   if (!ConnectHost(host, full, false))
     return false;
   TBaseServer *server = Server();
@@ -628,14 +623,7 @@ void TfmServObjDBExplorer::FillKindFolder(TTreeListNode *folder,
 
 void TfmServObjDBExplorer::RefreshKindFolder(int objectType, THost *host, bool loadNames,
                                              bool fullReload, bool hideProgress) {
-  struct THide {
-    TfmServObjDBExplorer *E;
-    bool Hide;
-    ~THide() {
-      if (Hide)
-        E->HidePanel();
-    }
-  } hide{this, hideProgress};
+  TPanelHider hide(this, hideProgress);
   TBaseServer *server = Server();
   TTreeListNode *folder = KindFolder(host, objectType);
   if (!folder)
@@ -691,14 +679,7 @@ void TfmServObjDBExplorer::RefreshAllHostKinds(THost *host, bool refresh) {
   TWaitCursor wait;
   const QString caption = GetHostDisplayName(host);
   const bool panel = refresh || IsRefreshOnConnection(caption);
-  struct THide {
-    TfmServObjDBExplorer *E;
-    bool Hide;
-    ~THide() {
-      if (Hide)
-        E->HidePanel();
-    }
-  } hide{this, panel};
+  TPanelHider hide(this, panel);
   if (panel)
     ShowPanel(GetMessageStringFmt(QStringLiteral("sRefreshingHost"),
                                   QStringLiteral("Refreshing Host %s"), {caption}));

@@ -165,6 +165,7 @@ private:
   void AddHostFolders(TTreeListNode *hostNode);
   // The -120 node as the tab tree's only node.
   void SetCantShowHostObjects(TTabItem *tab);
+  class TPanelHider;
   void HidePanel();
   void ShowPanel(const QString &message);
 
