@@ -132,6 +132,9 @@ void TfmBaseDBExplorer::UpdateActions() {
   enable("aImportData", exportData && !sysNode && !sysParent && tools.ShowImportWizard);
   enable("aHtmlReport", eo && kind != enkServer && eo->Database() && eo->Database()->Active() &&
                             tools.ShowHTMLReportWizard);
+  enable("aDepTree", eo && kind != enkServer && eo->Database() && eo->Database()->Active());
+  enable("aSearchMetadata", eo && eo->Database());
+  enable("aToDoList", eo && eo->Database());
   enable("aCreateSUIDProcs", eo && eo->ObjType() == 2 && tools.ShowProcedureGenerator);
   enable("aCreateUIDView", eo && eo->ObjType() == 2 && tools.ShowViewGenerator);
   enable("aCreateQueryProc", eo && OneOf(eo->ObjType(), {187, 224}));

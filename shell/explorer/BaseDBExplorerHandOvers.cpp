@@ -9,6 +9,9 @@
 
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/core/ObjectKindImages.h"
+#include "frames/BaseDBDependF.h"
+#include "frames/BaseDepTreeF.h"
+#include "frames/BaseMetaSearchF.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/BarManager.h"
@@ -64,6 +67,22 @@ void TfmBaseDBExplorer::CreateToolActions() {
   add("aImportData", "Import Data...", {}, [this] { RunDataTransfer(2); });
   add("aDuplicate", "D&uplicate Object...", {}, [this] { bbDuplicateClick(); });
   add("aHtmlReport", "HTML Report...", {}, [this] { aHtmlReportExecute(); });
+  // The focused object in the shared tool windows.
+  add("aDepTree", "Dependency Tree", {}, [this] {
+    TExplorerTree *tree = CurrentTree();
+    if (TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr))
+      ShowDependencyTree(eo->Database(), eo->DisplayName(), eo->ObjType());
+  });
+  add("aSearchMetadata", "Search in Metadata", {}, [this] {
+    TExplorerTree *tree = CurrentTree();
+    SearchObjectInMetadata(NodeObject(tree ? tree->FocusedNode() : nullptr));
+  });
+  add("aToDoList", "To-Do List", {}, [this] {
+    TExplorerTree *tree = CurrentTree();
+    if (TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr))
+      if (eo->Database())
+        OpenToolWindowEx(5, 0, eo->Database());
+  });
   add("aCreateSUIDProcs", "Create SIUD Procedures...", QKeySequence(QStringLiteral("Ctrl+Shift+P")),
       [this] { aCreateSUIDProcsExecute(); });
   add("aCreateUIDView", "Create View...", QKeySequence(QStringLiteral("Ctrl+Shift+V")),

@@ -106,7 +106,8 @@ void TfmBaseDBExplorer::CreateUserMenus() {
   tasks->SetEnabled(false);
   bm->CreateSubItem(QStringLiteral("bsiTools"), QStringLiteral("Database Tools"));
 
-  AddActionButtons(operations->ItemLinks(), {{"bbDuplicate", "aDuplicate"}});
+  AddActionButtons(operations->ItemLinks(),
+                   {{"bbDuplicate", "aDuplicate"}, {"bbDepTree", "aDepTree"}});
   operations->ItemLinks()->Add(data, true);
   operations->ItemLinks()->Add(objProps, true);
   AddActionButtons(operations->ItemLinks(), {{"bbGrants", "aGrants"},

@@ -219,6 +219,7 @@ void TfmDBExplorer::LayOutMenus() {
                                                                   "aRenameObject",
                                                                   "aDropObject",
                                                                   "bbDuplicate",
+                                                                  "bbDepTree",
                                                                   "",
                                                                   "bbDataManipulations",
                                                                   "",

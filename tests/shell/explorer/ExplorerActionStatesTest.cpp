@@ -2,9 +2,13 @@
 
 #include "ExplorerTestSupport.h"
 
+#include "appcore/MyClassFactory.h"
+#include "frames/BaseDepTreeF.h"
+#include "frames/MyDepTreeF.h"
 #include "platform/ui/BarManager.h"
 
 #include <QAction>
+#include <QApplication>
 
 namespace {
 
@@ -144,3 +148,48 @@ TEST_F(ExplorerActionStatesTest, TheOperationsMenuOnFoldersAndObjects) {
 }
 
 } // namespace
+
+// The focused object goes to the dependency tree, the metadata search and
+// the to-do list; the tree is offered on connected objects only, in the
+// operations menu after Duplicate.
+TEST_F(ExplorerActionStatesTest, TheFocusedObjectOpensTheDependencyTree) {
+  TBaseClassFactory *previous = ClassFactory();
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  RegisterDepTreeWindow();
+  struct Restore {
+    TBaseClassFactory *Factory;
+    ~Restore() { SetClassFactory(Factory); }
+  } restore{previous};
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  Update();
+  for (const char *name : {"aDepTree", "aSearchMetadata", "aToDoList"})
+    EXPECT_TRUE(A(name)->isEnabled()) << name;
+  TBarPopupMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmOperations"));
+  Explorer()->pmOperationsPopup(menu);
+  EXPECT_TRUE(Shows("pmOperations", "bbDepTree"));
+  int duplicate = -1, tree = -1;
+  for (int i = 0; i < menu->ItemLinks()->Count(); ++i) {
+    const QString name = menu->ItemLinks()->Items(i)->Item()->Name();
+    duplicate = name == QLatin1String("bbDuplicate") ? i : duplicate;
+    tree = name == QLatin1String("bbDepTree") ? i : tree;
+  }
+  EXPECT_EQ(tree, duplicate + 1);
+
+  A("aDepTree")->trigger();
+  TfmBaseDepTree *window = nullptr;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *found = qobject_cast<TfmBaseDepTree *>(w); found && found->ManagerDatabase() == Shop())
+      window = found;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ObjectName(), QStringLiteral("orders"));
+  window->StopThread(true);
+  window->Free();
+
+  // A disconnected database has no tree to show.
+  Explorer()->DisconnectDatabase(Shop());
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  Update();
+  EXPECT_FALSE(A("aDepTree")->isEnabled());
+}
