@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -243,8 +244,18 @@ void TfmBasePrintPreview::pbPaint(QPainter &Painter) {
   const QSize page = GetPageSize();
   if (page.isEmpty())
     return;
-  Painter.scale(double(Fpb->width()) / page.width(), double(Fpb->height()) / page.height());
-  Painter.drawPicture(0, 0, Fmf);
+  // The picture is played into an image first: played straight onto the
+  // widget, its texts are lost.
+  const qreal ratio = Fpb->devicePixelRatioF();
+  QImage image((QSizeF(Fpb->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  {
+    QPainter picture(&image);
+    picture.scale(double(Fpb->width()) / page.width(), double(Fpb->height()) / page.height());
+    picture.drawPicture(0, 0, Fmf);
+  }
+  Painter.drawImage(0, 0, image);
 }
 
 void TfmBasePrintPreview::sZoomPropertiesChange() {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +33,9 @@ public:
   void ShowPage(int Page) override {
     Shown << Page;
     QPainter p(&mf());
+    QFont font = p.font();
+    font.setPixelSize(60);
+    p.setFont(font);
     p.drawText(QRect(0, 0, 800, 1000), Qt::AlignCenter, QStringLiteral("page %1").arg(Page));
   }
   void PrintPage(int Page) override { Printed << Page; }
@@ -195,4 +199,21 @@ TEST(PrintOptions, EditPrintOptionsWritesBackOnlyOnOk) {
   answer(true);
   EXPECT_TRUE(EditPrintOptions(&options, false, true, false));
   EXPECT_EQ(options.PrintZoom, 250);
+}
+
+TEST(PrintPreviewBase, ThePageShowsTheTextTheDescendantDrew) {
+  TTestPreview *preview = OpenPreview(2);
+  auto dark = [&] {
+    const QImage image = preview->pb()->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        count += qGray(image.pixel(x, y)) < 128;
+    return count;
+  };
+  EXPECT_GT(dark(), 100);
+  preview->mf() = QPicture();
+  preview->pb()->update();
+  EXPECT_EQ(dark(), 0);
+  preview->Free();
 }

@@ -244,7 +244,10 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
   band(QStringLiteral("Add page header"), bkPageHeader);
   band(QStringLiteral("Add header"), bkHeader);
   band(QStringLiteral("Add master data"), bkMasterData);
+  band(QStringLiteral("Add group header"), bkGroupHeader);
   band(QStringLiteral("Add detail data"), bkDetailData);
+  band(QStringLiteral("Add subdetail data"), bkSubdetailData);
+  band(QStringLiteral("Add group footer"), bkGroupFooter);
   band(QStringLiteral("Add footer"), bkFooter);
   band(QStringLiteral("Add page footer"), bkPageFooter);
   band(QStringLiteral("Add report summary"), bkReportSummary);
