@@ -45,9 +45,10 @@ struct TDBManagerRow {
 // What applying asks of the program around it (the explorer and the
 // global data module); each may be empty.
 struct TDBManagerApplyHooks {
-  // Unregisters without a question; false when it was refused (another
-  // running instance holds the registration).
-  std::function<bool(TManagerDatabase *registered)> UnregisterDatabase;
+  // Unregisters without a question; the explorer refuses (with its own
+  // message) a registration another running instance holds, and the rows
+  // go on.
+  std::function<void(TManagerDatabase *registered)> UnregisterDatabase;
   // A registration was added to the repository.
   std::function<void(TManagerDatabase *registered)> DatabaseRegistered;
   // The registrations are saved once, after all rows.

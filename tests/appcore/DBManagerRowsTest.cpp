@@ -144,7 +144,6 @@ TEST_F(DBManagerRowsTest, ApplyRegistersAndUnregistersTheMarkedRowsAndSavesOnce)
   hooks.UnregisterDatabase = [&](TManagerDatabase *db) {
     unregistered << db->Alias();
     Repository->Databases()->Delete(Repository->Databases()->IndexOf(db));
-    return true;
   };
   hooks.DatabaseRegistered = [&](TManagerDatabase *db) { registered << db->Alias(); };
   hooks.SaveRegistrations = [&] {

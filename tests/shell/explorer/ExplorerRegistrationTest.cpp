@@ -6,6 +6,7 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/CoreFunx.h"
+#include "appcore/DBManagerRows.h"
 #include "metadata/CrossProcessLock.h"
 #include "platform/registry/Registry.h"
 #include "shell/BaseChildF.h"
@@ -502,3 +503,38 @@ TEST_F(ExplorerRegistrationTest, TheTwoDialogsCutNoTexts) {
 }
 
 } // namespace
+
+TEST_F(ExplorerRegistrationTest, TheRegistrationManagerSkipsARegistrationHeldElsewhere) {
+  TMyDatabase *held = RegisterOffline(QStringLiteral("held"), QStringLiteral("db.example"));
+  RegisterOffline(QStringLiteral("dropped"), QStringLiteral("db.example"));
+  Explorer()->FillObjectsTree();
+  TOtherInstance other(held->HoldName());
+  ASSERT_TRUE(other.WaitReady());
+  // The server of db.example has neither database any more.
+  class TServerList : public TDBManagerRows {
+  public:
+    using TDBManagerRows::TDBManagerRows;
+    void GetServerDatabaseNames(QStringList &names) const override {
+      names << QStringLiteral("shop");
+    }
+  } rows(&Repository());
+  TMyHost host;
+  host.SetName(QStringLiteral("db.example"));
+  host.SetPort(QStringLiteral("3306"));
+  rows.SetHost(&host);
+  ASSERT_EQ(rows.RefreshDatabaseList().toStdString(), "");
+  rows.SetRegisterMarks(DeletedDBImage, false);
+  TDBManagerApplyHooks hooks;
+  hooks.UnregisterDatabase = [this](TManagerDatabase *db) {
+    Explorer()->UnregisterDatabase(db, false);
+  };
+  hooks.SaveRegistrations = [this] { ++Saves; };
+  Explorer()->BeginUnregisteringHost();
+  rows.Apply(hooks);
+  Explorer()->EndUnregisteringHost();
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("Registered database 'held' is used or edited"));
+  EXPECT_TRUE(TfmBaseDBExplorer::RegisteredDatabases().contains(held));
+  EXPECT_EQ(Repository().Databases()->FindByAlias(QStringLiteral("dropped"), true), nullptr);
+  EXPECT_EQ(Saves, 1); // once, after all rows
+}
