@@ -5,12 +5,14 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
 #include "shell/NonModalWizardF.h"
+#include "shell/WinManager.h"
 #include "shell/WindowBarForm.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -129,14 +131,15 @@ TEST_F(WizardTemplateTest, WithoutAShownMainWindowSavingATemplateEndsTheWizard) 
   const QString key = TestKey(QStringLiteral("Templates"));
   QPointer<TfmTemplateWizard> wizard = CreateForm<TfmTemplateWizard>(key);
   wizard->show();
+  int result = -1;
+  QObject::connect(wizard, &QDialog::finished, [&](int r) { result = r; });
   TChooseFile chooser;
   chooser.File = File(1);
   wizard->aSaveTemplate()->trigger();
   EXPECT_EQ(Stored(key), QStringList{File(1)});
   ProcessEvents();
-  EXPECT_TRUE(wizard.isNull() || wizard->result() == mrOk);
-  if (wizard)
-    wizard->Free();
+  EXPECT_EQ(result, mrOk);
+  EXPECT_TRUE(wizard.isNull()); // a closed wizard frees itself
 }
 
 TEST_F(WizardTemplateTest, ReopenOffersOnlyTemplatesThatStillExist) {
@@ -214,6 +217,30 @@ TEST_F(WizardTemplateTest, ANonModalWizardIsAWindowBarToolWindow) {
   EXPECT_FALSE(wizard->isModal());
   EXPECT_TRUE(wizard->testAttribute(Qt::WA_DeleteOnClose));
   wizard->Free();
+}
+
+TEST_F(WizardTemplateTest, AMinimizedWizardLeavesTheScreenAndItsWindowBarEntryBringsItBack) {
+  TWindowsManager manager;
+  SetWindowsManager(&manager);
+  ShellHooks().AddWindow = [&](QWidget *w) { manager.AddWindow(w); };
+  ShellHooks().RemoveWindow = [&](QWidget *w) { manager.RemoveWindow(w); };
+  QPointer<TfmTemplateWizard> wizard = CreateForm<TfmTemplateWizard>(QString());
+  wizard->show();
+  ProcessEvents();
+  EXPECT_EQ(manager.IndexOf(wizard), 0);
+  wizard->setWindowState(Qt::WindowMinimized);
+  ProcessEvents();
+  EXPECT_FALSE(wizard->isVisible());
+  manager.SetActiveWindow(wizard);
+  ProcessEvents();
+  EXPECT_TRUE(wizard->isVisible());
+  EXPECT_FALSE(wizard->windowState() & Qt::WindowMinimized);
+  // Closing frees it and takes it off the list.
+  wizard->buCancel()->click();
+  ProcessEvents();
+  EXPECT_TRUE(wizard.isNull());
+  EXPECT_EQ(manager.Count(), 0);
+  SetWindowsManager(nullptr);
 }
 
 TEST_F(WizardTemplateTest, TheDefaultPlacementIsCentredOrFromTheEdgeOfASmallArea) {
