@@ -10,6 +10,7 @@
 #include "frames/BaseSelObjectF.h"
 #include "frames/DepTreeView.h"
 #include "frames/FrameExplorerLinks.h"
+#include "frames/ThreadProgress.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
@@ -45,11 +46,6 @@ namespace {
 TBaseToolOptions *Tools() {
   TBaseAppSettings *settings = GetAppSettings();
   return settings ? settings->Tools() : nullptr;
-}
-
-QString FirstLine(const QString &text) {
-  const int end = int(text.indexOf(QLatin1String("\r\n")));
-  return end < 0 ? text : text.left(end);
 }
 
 QString DefaultObjectName() {
@@ -475,27 +471,17 @@ void TfmBaseDepTree::ThreadMessage(int message, int code, qint64 value, const QS
       FExecPercent = QStringLiteral("0");
       FormatCaption();
     }
-    FpbProgress->setRange(0, int(std::max<qint64>(value, 0)));
-    FpbProgress->setValue(0);
+    ShowThreadProgress(FpbProgress, FStatus, code, value, text);
     break;
   case 2:
-    FpbProgress->setValue(value < 0 ? FpbProgress->value() + 1 : int(value));
-    if (ShowProgress() && FpbProgress->maximum() > 0) {
-      FExecPercent =
-          QString::number(std::lround(100.0 * FpbProgress->value() / FpbProgress->maximum()));
+    if (const int percent = ShowThreadProgress(FpbProgress, FStatus, code, value, text);
+        ShowProgress() && percent >= 0) {
+      FExecPercent = QString::number(percent);
       FormatCaption();
     }
     break;
-  case 3:
-    FStatus->SetPanelText(0, FirstLine(text));
-    FStatus->repaint();
-    break;
-  case 7:
-    FStatus->SetPanelText(
-        0, value <= 0 ? GetMessageString(QStringLiteral("sCompletedSuccessfully"),
-                                         QStringLiteral("Process completed successfully!"))
-                      : GetMessageStringFmt(QStringLiteral("sErrorFmt"),
-                                            QStringLiteral("Error: %s"), {FirstLine(text)}));
+  default:
+    ShowThreadProgress(FpbProgress, FStatus, code, value, text);
     break;
   }
 }

@@ -11,6 +11,7 @@
 #include "frames/EditFm.h"
 #include "frames/FindTextF.h"
 #include "frames/FrameExplorerLinks.h"
+#include "frames/ThreadProgress.h"
 #include "frames/TreeCountCell.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
@@ -42,11 +43,6 @@ public:
   TMatchData(int pos, int len) : Pos(pos), Len(len) {}
   int Pos, Len;
 };
-
-QString FirstLine(const QString &text) {
-  const int end = int(text.indexOf(QLatin1String("\r\n")));
-  return end < 0 ? text : text.left(end);
-}
 
 bool IsLineBreak(QChar c) {
   return c == QLatin1Char('\r') || c == QLatin1Char('\n');
@@ -414,27 +410,17 @@ void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const
       FExecPercent = QStringLiteral("0");
       FormatCaption();
     }
-    FpbProgress->setRange(0, int(std::max<qint64>(value, 0)));
-    FpbProgress->setValue(0);
+    ShowThreadProgress(FpbProgress, FsbStatus, code, value, text);
     break;
   case 2:
-    FpbProgress->setValue(value < 0 ? FpbProgress->value() + 1 : int(value));
-    if (ShowProgress() && FpbProgress->maximum() > 0) {
-      FExecPercent =
-          QString::number(std::lround(100.0 * FpbProgress->value() / FpbProgress->maximum()));
+    if (const int percent = ShowThreadProgress(FpbProgress, FsbStatus, code, value, text);
+        ShowProgress() && percent >= 0) {
+      FExecPercent = QString::number(percent);
       FormatCaption();
     }
     break;
-  case 3:
-    FsbStatus->SetPanelText(0, FirstLine(text));
-    FsbStatus->repaint();
-    break;
-  case 7:
-    FsbStatus->SetPanelText(
-        0, value <= 0 ? GetMessageString(QStringLiteral("sCompletedSuccessfully"),
-                                         QStringLiteral("Process completed successfully!"))
-                      : GetMessageStringFmt(QStringLiteral("sErrorFmt"),
-                                            QStringLiteral("Error: %s"), {FirstLine(text)}));
+  default:
+    ShowThreadProgress(FpbProgress, FsbStatus, code, value, text);
     break;
   }
 }
