@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QSet>
 #include <QMouseEvent>
@@ -79,6 +80,19 @@ bool TTreeListNode::HasAsParent(const TTreeListNode *node) const {
 
 QString TTreeListNode::Texts(int column) const {
   return FTexts.value(column);
+}
+
+bool TTreeListNode::Checked(int column) const {
+  return column >= 0 && column < int(FChecked.size()) && FChecked[column];
+}
+
+void TTreeListNode::SetChecked(int column, bool value) {
+  if (column < 0 || Checked(column) == value)
+    return;
+  if (int(FChecked.size()) <= column)
+    FChecked.resize(column + 1, false);
+  FChecked[column] = value;
+  FModel->NodeChanged(this, column);
 }
 
 void TTreeListNode::SetTexts(int column, const QString &text) {
@@ -468,6 +482,13 @@ QVariant TTreeListModel::data(const QModelIndex &index, int role) const {
   const TTreeListNode *node = NodeOf(index);
   if (!node)
     return QVariant();
+  const TTreeListColumn *column = FTree->Columns(index.column());
+  if (column && column->CheckBox()) {
+    if (role == Qt::CheckStateRole)
+      return node->Checked(index.column()) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+      return QVariant();
+  }
   switch (role) {
   case Qt::DisplayRole:
   case Qt::EditRole:
@@ -483,6 +504,18 @@ QVariant TTreeListModel::data(const QModelIndex &index, int role) const {
 
 bool TTreeListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
   TTreeListNode *node = NodeOf(index);
+  if (node && role == Qt::CheckStateRole) {
+    const TTreeListColumn *column = FTree->Columns(index.column());
+    if (!column || !column->UserCheckable())
+      return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    if (node->Checked(index.column()) == checked)
+      return true;
+    node->SetChecked(index.column(), checked);
+    if (FTree->OnCheckChanged)
+      FTree->OnCheckChanged(node, index.column());
+    return true;
+  }
   if (!node || role != Qt::EditRole)
     return false;
   const QString text = value.toString();
@@ -506,10 +539,12 @@ Qt::ItemFlags TTreeListModel::flags(const QModelIndex &index) const {
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
   if (FTree->DragMode() == tdmAutomatic)
     result |= Qt::ItemIsDragEnabled;
-  if (FTree->Editing()) {
-    const TTreeListColumn *column = FTree->Columns(index.column());
-    if (!column || column->Editable())
-      result |= Qt::ItemIsEditable;
+  const TTreeListColumn *column = FTree->Columns(index.column());
+  if (column && column->CheckBox()) {
+    if (column->UserCheckable())
+      result |= Qt::ItemIsUserCheckable;
+  } else if (FTree->Editing() && (!column || column->Editable())) {
+    result |= Qt::ItemIsEditable;
   }
   return result;
 }
@@ -533,6 +568,13 @@ int TTreeListColumn::Width() const {
 
 void TTreeListColumn::SetWidth(int width) {
   FTree->setColumnWidth(FIndex, width);
+}
+
+void TTreeListColumn::SetCheckBox(bool value) {
+  if (FCheckBox == value)
+    return;
+  FCheckBox = value;
+  FTree->viewport()->update();
 }
 
 bool TTreeListColumn::Visible() const {
@@ -966,6 +1008,33 @@ void TTreeList::mouseDoubleClickEvent(QMouseEvent *event) {
     OnNodeDblClick(node);
 }
 
+bool TTreeList::ToggleCheck(TTreeListNode *node, int column) {
+  if (!node)
+    return false;
+  if (column < 0 || !Columns(column) || !Columns(column)->UserCheckable()) {
+    column = -1;
+    for (TTreeListColumn *c : std::as_const(FColumns))
+      if (c->UserCheckable() && c->Visible()) {
+        column = c->Index();
+        break;
+      }
+  }
+  if (column < 0)
+    return false;
+  return FModel->setData(FModel->IndexOf(node, column),
+                         node->Checked(column) ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void TTreeList::keyPressEvent(QKeyEvent *event) {
+  // Space toggles the focused row's box whichever cell has the focus.
+  if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier) &&
+      state() != EditingState && ToggleCheck(FocusedNode(), currentIndex().column())) {
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
 void TTreeList::startDrag(Qt::DropActions supportedActions) {
   FDragNodes = SelectedNodes();
   if (FDragNodes.isEmpty())
@@ -1049,4 +1118,20 @@ void TTreeListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
       return;
   }
   QStyledItemDelegate::paint(painter, option, index);
+  const TTreeListColumn *column = FTree->Columns(index.column());
+  if (!column || !column->CheckBox() || option.palette.color(QPalette::Base).lightness() >= 128)
+    return;
+  // On a dark base the style's box outline all but vanishes: draw it plainly.
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  const QWidget *widget = opt.widget ? opt.widget : FTree;
+  const QRect box =
+      widget->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+  QColor outline = opt.palette.color(QPalette::Text);
+  outline.setAlpha(150);
+  painter->save();
+  painter->setPen(outline);
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRect(box.adjusted(0, 0, -1, -1));
+  painter->restore();
 }

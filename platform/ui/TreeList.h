@@ -64,6 +64,9 @@ public:
   void SetTexts(int column, const QString &text);
   QString Text() const { return Texts(0); }
   void SetText(const QString &text) { SetTexts(0, text); }
+  // The box of a check-box column (set from code: no change hook runs).
+  bool Checked(int column) const;
+  void SetChecked(int column, bool value);
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int index);
   // The image while the node is selected; -1 shows ImageIndex.
@@ -111,6 +114,7 @@ private:
   int FIndex = 0;
   std::vector<std::unique_ptr<TTreeListNode>> FChildren;
   QStringList FTexts;
+  std::vector<bool> FChecked;
   int FImageIndex = -1;
   int FSelectedIndex = -1;
   QVariant FData;
@@ -188,11 +192,17 @@ public:
   void SetVisible(bool visible);
   bool Editable() const { return FEditable; }
   void SetEditable(bool value) { FEditable = value; }
+  // A check-box column shows each node's box instead of a text; while the
+  // column is editable the user toggles it by mouse or Space.
+  bool CheckBox() const { return FCheckBox; }
+  void SetCheckBox(bool value);
+  bool UserCheckable() const { return FCheckBox && FEditable; }
 
 private:
   TTreeList *FTree;
   int FIndex;
   bool FEditable = true;
+  bool FCheckBox = false;
 };
 
 // Where a point of the tree lies.
@@ -284,8 +294,14 @@ public:
   void DefaultDrawCell(QPainter *painter, const QStyleOptionViewItem &option,
                        const QModelIndex &index) const;
 
+  // Toggles the box of the node in a user-checkable column (the focused
+  // column, else the first such one) as the user does; false when there is none.
+  bool ToggleCheck(TTreeListNode *node, int column = -1);
+
   // Hooks.
   std::function<void(TTreeListNode *previous, TTreeListNode *focused)> OnFocusedNodeChanged;
+  // The user ticked or cleared a node's box (the node holds the new state).
+  std::function<void(TTreeListNode *node, int column)> OnCheckChanged;
   std::function<void()> OnSelectionChanged;
   // Before a node expands (fill lazily loaded children here); allow = false keeps it closed.
   std::function<void(TTreeListNode *node, bool &allow)> OnExpanding;
@@ -323,6 +339,7 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void keyPressEvent(QKeyEvent *event) override;
   void startDrag(Qt::DropActions supportedActions) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;

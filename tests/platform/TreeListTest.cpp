@@ -341,3 +341,66 @@ TEST(TreeList, PaintingShowsTheSelectedImageAndRunsTheCustomDrawHook) {
   EXPECT_TRUE(drawn.contains(QStringLiteral("A red")));
   EXPECT_TRUE(drawn.contains(QStringLiteral("B* blue")));
 }
+
+namespace {
+
+// The middle of the box a cell of a check-box column draws.
+QPoint CheckIndicatorCenter(TTreeList &tree, const QModelIndex &index) {
+  QStyleOptionViewItem option;
+  option.initFrom(&tree);
+  option.rect = tree.visualRect(index);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  return tree.style()
+      ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree)
+      .center();
+}
+
+} // namespace
+
+TEST(TreeList, ACheckBoxColumnIsToggledByMouseAndSpaceAndTellsTheHook) {
+  TTreeList tree;
+  tree.CreateColumn(QStringLiteral("Name"));
+  TTreeListColumn *check = tree.CreateColumn(QStringLiteral("Register"));
+  check->SetCheckBox(true);
+  Fill(tree, 3, 0);
+  tree.Items(1)->SetTexts(1, QStringLiteral("hidden text"));
+  tree.resize(300, 200);
+  tree.show();
+  QApplication::processEvents();
+  QList<QPair<QString, bool>> changes;
+  tree.OnCheckChanged = [&](TTreeListNode *node, int column) {
+    EXPECT_EQ(column, 1);
+    changes.append({node->Text(), node->Checked(column)});
+  };
+  TTreeListModel *model = tree.Model();
+  const QModelIndex b = model->IndexOf(tree.Items(1), 1);
+  EXPECT_EQ(b.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_FALSE(b.data().isValid()); // a box, no text
+  EXPECT_TRUE(model->flags(b) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(model->flags(model->IndexOf(tree.Items(1), 0)) & Qt::ItemIsUserCheckable);
+
+  // Set from code: shown, but no hook.
+  tree.Items(0)->SetChecked(1, true);
+  EXPECT_EQ(model->IndexOf(tree.Items(0), 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_TRUE(changes.isEmpty());
+
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckIndicatorCenter(tree, b));
+  EXPECT_TRUE(tree.Items(1)->Checked(1));
+  // Space on the focused row toggles its box though the name cell has the focus.
+  tree.setCurrentIndex(model->IndexOf(tree.Items(2), 0));
+  QTest::keyClick(&tree, Qt::Key_Space);
+  EXPECT_TRUE(tree.Items(2)->Checked(1));
+  QTest::keyClick(&tree, Qt::Key_Space);
+  EXPECT_FALSE(tree.Items(2)->Checked(1));
+  EXPECT_EQ(changes, (QList<QPair<QString, bool>>{{"B", true}, {"C", true}, {"C", false}}));
+
+  // A read-only box column stays as it is.
+  check->SetEditable(false);
+  changes.clear();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, CheckIndicatorCenter(tree, b));
+  QTest::keyClick(&tree, Qt::Key_Space);
+  EXPECT_FALSE(tree.ToggleCheck(tree.Items(1)));
+  EXPECT_TRUE(tree.Items(1)->Checked(1));
+  EXPECT_FALSE(tree.Items(2)->Checked(1));
+  EXPECT_TRUE(changes.isEmpty());
+}
