@@ -7,6 +7,7 @@
 #include "dataview/MyDataFm.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/BaseSelObjectF.h"
+#include "frames/DBManagerF.h"
 #include "frames/MyDepTreeF.h"
 #include "frames/MyHostDatabaseF.h"
 #include "frames/MySelObjectF.h"
@@ -219,6 +220,7 @@ void BindMainEntryPoints() {
   RegisterMetaSearchWindow();
   RegisterToDoWindow();
   RegisterDepTreeWindow();
+  RegisterDBManagerWindow();
   entries.ShowDependencyTree = [](TManagerDatabase *database) {
     ShowDependencyTree(database, QString(), 0);
   };

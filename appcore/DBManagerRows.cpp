@@ -161,6 +161,12 @@ void TDBManagerRows::SetRegisterMarks(int imageFilter, bool value) {
       SetRegister(i, value);
 }
 
+void TDBManagerRows::ClearMarks() {
+  for (TDBManagerRow &row : FRows)
+    row.Container->SetAction(dbaNone);
+  FModified = false;
+}
+
 TManagerDatabase *TDBManagerRows::FindRegistered(const QString &alias) const {
   return FRepository ? FRepository->Databases()->FindByAlias(alias, true) : nullptr;
 }

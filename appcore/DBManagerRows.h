@@ -88,6 +88,8 @@ public:
   void SetRegister(int index, bool value);
   // Every row with the image (all with -1) gets the mark.
   void SetRegisterMarks(int imageFilter, bool value);
+  // Drops every mark: no row has an action any more.
+  void ClearMarks();
 
   // Registers the rows marked for it and unregisters the others marked,
   // then saves once; the rows are rebuilt afterwards.

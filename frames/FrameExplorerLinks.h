@@ -32,5 +32,19 @@ struct TFrameExplorerLinks {
   std::function<void(TManagerDatabase *Database, int ImageIndex)> CreateObject;
   // Focuses the object of that display name in the explorer's tree.
   std::function<void(const QString &Name, TManagerDatabase *Database)> ShowObjectByName;
+
+  // The registration manager. Between the two, unregistering a database
+  // does not save the registrations (the manager saves once at the end).
+  std::function<void()> BeginUnregisteringHost;
+  std::function<void()> EndUnregisteringHost;
+  // A database the manager registered: into the tree, and the windows hear of it.
+  std::function<void(TManagerDatabase *Database)> DatabaseRegistered;
+  // The registration properties of a registered database; on OK its nodes,
+  // tabs and keys follow a changed alias or host. True when confirmed.
+  std::function<bool(TManagerDatabase *Database)> EditRegistration;
+  // The registrations were changed outside the explorer.
+  std::function<void()> ExternalRegistrationChanged;
+  // The database of the explorer's focused node (none: nullptr).
+  std::function<TManagerDatabase *()> FocusedDatabase;
 };
 TFrameExplorerLinks &FrameExplorerLinks();

@@ -107,10 +107,6 @@ void TfmBaseDBExplorer::GetNodeParentName(TExplorerObject *object, QString &name
   name = object ? object->ParentDisplayName() : QString();
 }
 
-void TfmBaseDBExplorer::ShowRegisterDBManagerDialog() {
-  MissingEntry(QStringLiteral("ShowRegisterDBManagerDialog"), QString());
-}
-
 void TfmBaseDBExplorer::ShowHostRegistrationPropsEx() {
   MissingEntry(QStringLiteral("ShowHostRegistrationPropsEx"), QString());
 }

@@ -391,8 +391,8 @@ void TfmBaseDBExplorer::CreateActions() {
           [this] { SendWindowMessage(this, wmExplorerCommand, 2); });
   connect(add("aDBRegInfo", "Database Registration Info..."), &QAction::triggered, this,
           [this] { ExecuteRegistrationInfo(-1); });
-  add("aRegManager", "Database Registration Manager...", {},
-      &TfmBaseDBExplorer::ShowRegisterDBManagerDialog);
+  connect(add("aRegManager", "Database Registration Manager..."), &QAction::triggered, this,
+          [this] { ShowRegisterDBManagerDialog(); });
   connect(add("aRegisterHost", "Register Host..."), &QAction::triggered, this,
           [this] { ShowRegisterDBDialog(false); });
   connect(add("aUnregisterHost", "Unregister Host"), &QAction::triggered, this,

@@ -525,6 +525,11 @@ public:
   void ApplyRegistrationChange(TManagerDatabase *db, const QString &oldHostCaption,
                                const QString &oldAlias, TTreeListNode *node);
   void ExternalRegistrationChanged() { NotifyDBListChanged(); }
+  // The registration manager's ways into the tree: a database it registered,
+  // and the properties of a registration edited from its list (true when
+  // confirmed; its nodes, tabs and keys follow then).
+  void AddRegisteredDatabase(TManagerDatabase *db);
+  bool EditRegistrationFromManager(TManagerDatabase *db);
   void NotifyDBListChanged();
   void RemoveDatabaseFromExplorer(TManagerDatabase *db);
   void UnregisterHost(const QString &hostName, const QString &hostPort,
@@ -920,7 +925,9 @@ public:
   virtual void RegisterNewDatabase(TManagerDatabase *db, bool showDialog);
   virtual void ShowRegisterDBDialog(bool singleDB = true, const QString &hostName = QString(),
                                     const QString &dbName = QString());
-  virtual void ShowRegisterDBManagerDialog();
+  // Opens the registration manager on the template database.
+  virtual void ShowRegisterDBManagerDialog(const QString &hostName = QString(),
+                                           const QString &dbName = QString());
   virtual void CreateDB() = 0;
   virtual void ShowHostRegistrationPropsEx();
   virtual bool OpenObject(TExplorerObject *object, bool setActiveIfOpened) = 0;

@@ -10,6 +10,7 @@
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/BaseDBManagerF.h"
 #include "frames/CommonFunx.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/registry/Registry.h"
@@ -226,6 +227,28 @@ bool TfmBaseDBExplorer::RegisterWizardDatabases(const QList<TManagerDatabase *> 
   if (isVisible() && CurrentTree())
     CurrentTree()->setFocus();
   return completed;
+}
+
+void TfmBaseDBExplorer::ShowRegisterDBManagerDialog(const QString &hostName,
+                                                    const QString &dbName) {
+  ShowDBRegistrationManager(TemplateDatabase(hostName, dbName));
+}
+
+void TfmBaseDBExplorer::AddRegisteredDatabase(TManagerDatabase *db) {
+  AddDatabaseToTree(db, false);
+  NotifyObjectChanged(db->Alias(), 0);
+}
+
+bool TfmBaseDBExplorer::EditRegistrationFromManager(TManagerDatabase *db) {
+  const QString oldHost = GetDatabaseHostDisplayName(db);
+  const QString oldAlias = db->Alias();
+  TTreeListNode *dbNode = GetDBRootNode(FMainTree, db);
+  bool needOpen = false;
+  bool needRefresh = false;
+  if (!ShowDBRegistrationProps(db, needOpen, needRefresh, -1))
+    return false;
+  ApplyRegistrationChange(db, oldHost, oldAlias, dbNode);
+  return true;
 }
 
 void TfmBaseDBExplorer::RegisterNewDatabase(TManagerDatabase *db, bool showDialog) {

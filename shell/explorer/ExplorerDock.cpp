@@ -233,6 +233,31 @@ void InstallDBExplorer() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->ShowObjectByName(name, db);
   };
+  // The registration manager's changes go through the explorer's tree.
+  frames.BeginUnregisteringHost = [] {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->BeginUnregisteringHost();
+  };
+  frames.EndUnregisteringHost = [] {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->EndUnregisteringHost();
+  };
+  frames.DatabaseRegistered = [](TManagerDatabase *db) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->AddRegisteredDatabase(db);
+  };
+  frames.EditRegistration = [](TManagerDatabase *db) {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    return explorer && explorer->EditRegistrationFromManager(db);
+  };
+  frames.ExternalRegistrationChanged = [] {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->ExternalRegistrationChanged();
+  };
+  frames.FocusedDatabase = []() -> TManagerDatabase * {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    return explorer ? explorer->GetFocusedDatabase() : nullptr;
+  };
 }
 
 void UninstallDBExplorer() {

@@ -4,12 +4,18 @@
 
 #include "tests/shell/MainTestSupport.h"
 
+#include "appcore/DBManagerRows.h"
+#include "appcore/MyClassFactory.h"
+#include "frames/DBManagerF.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "shell/Main.h"
 #include "shell/WinManager.h"
 #include "shell/explorer/ExplorerDock.h"
 #include "shell/explorer/MyInspF.h"
 
+#include "appcore/RegistrationRules.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -99,6 +105,69 @@ TEST_F(ExplorerDockTest, ChangesReachTheOtherWindowsOfTheDatabase) {
   Explorer()->CascadeRefresh(QStringLiteral("v"), 28, 0, QString(), causing, nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Told.isEmpty(); }, 5000));
   EXPECT_EQ(other->Told, QStringList({"v/28"}));
+}
+
+TEST_F(ExplorerDockTest, TheRegistrationManagerOpensOnTheFocusedDatabaseAndChangesTheTree) {
+  tessaly::test::MySqlServer sandbox;
+  QString whyNot;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, whyNot)) << whyNot.toStdString();
+  tessaly::test::ScratchDatabase fresh(sandbox);
+  const QString port = QString::number(sandbox.Port);
+  auto onSandbox = [&](const QString &alias, const QString &name) {
+    TMyDatabase *db = Register(alias, sandbox.Host, port);
+    db->SetName(name);
+    db->SetLogin(sandbox.User);
+    db->SetPassword(sandbox.Password);
+    return db;
+  };
+  TMyDatabase *sand = onSandbox(QStringLiteral("sand"), QStringLiteral("mysql"));
+  onSandbox(QStringLiteral("gone"), fresh.Name() + QStringLiteral("_dropped"));
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  RegisterDBManagerWindow();
+  Open();
+  TfmDBExplorer *explorer = Explorer();
+  ASSERT_NE(explorer, nullptr);
+  TTreeListNode *node = explorer->MainTree()->FindNodeByText(QStringLiteral("sand"));
+  ASSERT_NE(node, nullptr);
+  explorer->MainTree()->SetFocusedNode(node);
+  TBarItem *button = Main->findChild<TBarItem *>(QStringLiteral("bbRegistrationManager"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->Action(), explorer->Action(QStringLiteral("aRegManager")));
+  button->Action()->trigger();
+  ProcessEvents();
+  TfmBaseDBManager *window = Main->findChild<TfmBaseDBManager *>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ManagerDatabase(), sand);
+  ASSERT_TRUE(window->IsHostActive()) << window->cbServers()->currentText().toStdString();
+
+  int freshRow = -1;
+  for (int i = 0; i < window->DatabasesCount(); ++i)
+    if (window->Rows().Row(i).Name == fresh.Name())
+      freshRow = i;
+  ASSERT_GE(freshRow, 0);
+  window->tlList()->ToggleCheck(window->tlList()->Items(freshRow));
+  window->aUncheckDeletedDB()->trigger();
+  window->aApplyChange()->trigger();
+  ProcessEvents();
+  if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+      !shots.isEmpty() && QDir().mkpath(shots))
+    Main->grab().save(shots + QStringLiteral("/registration-manager.png"));
+
+  // The dropped registration left the tree; the new one is in it.
+  EXPECT_EQ(explorer->MainTree()->FindNodeByText(QStringLiteral("gone")), nullptr);
+  EXPECT_EQ(Repository->Databases()->FindByAlias(QStringLiteral("gone"), true), nullptr);
+  const QString alias = MakeTemplateAlias(sandbox.Host, port, fresh.Name());
+  EXPECT_NE(Repository->Databases()->FindByAlias(alias, true), nullptr);
+  EXPECT_NE(explorer->MainTree()->FindNodeByText(alias), nullptr);
+  EXPECT_FALSE(explorer->IsUnregisteringHost());
+  // A second command brings the open manager back.
+  button->Action()->trigger();
+  ProcessEvents();
+  EXPECT_EQ(Main->findChildren<TfmBaseDBManager *>().size(), 1);
+  window->Free();
+  ProcessEvents();
+  SetClassFactory(nullptr);
 }
 
 } // namespace

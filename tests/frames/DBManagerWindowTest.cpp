@@ -1,0 +1,456 @@
+// The registration manager window against the sandbox MariaDB: the rows of
+// a host with their marks, applying them with one save that the other
+// instances hear of, the question on closing, a host reached through
+// "(Register from new host)" and editing a row's registration. The
+// registrations are read back from the registry file of the test.
+
+#include "frames/DBManagerF.h"
+
+#include "appcore/GlobalDm.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "appcore/RegistrationRules.h"
+#include "appcore/RegistrationSync.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/DbManNewHostF.h"
+#include "frames/FrameExplorerLinks.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/ui/StatusBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/OkCancelFr.h"
+#include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
+
+#include "tests/support/Screenshots.h"
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << s.toStdString();
+}
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+class TManagerTestServer : public TMyServer {
+public:
+  QString GetFormsKey() override {
+    return QStringLiteral("\\Software\\Vantix\\DBManagerTest\\Forms");
+  }
+};
+
+class DBManagerWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QDir().mkpath(FRuntime.filePath("run"));
+    qputenv("XDG_RUNTIME_DIR", FRuntime.filePath("run").toUtf8());
+    EnsureTestAppConsts();
+    ShellHooks() = TShellHooks();
+    SetShellSettings(nullptr);
+    FSettings = std::make_unique<TMyAppSettings>();
+    FSettings->SetKeyPath("\\Software\\Vantix\\Tessaly");
+    SetAppSettings(FSettings.get());
+    FKind = std::make_unique<TManagerTestServer>();
+    SetClassFactory(&FFactory);
+    RegisterDBManagerWindow();
+    FDm = std::make_unique<TdmGlobal>();
+    FManager = std::make_unique<TWindowsManager>();
+    SetWindowsManager(FManager.get());
+    ShellHooks().AddWindow = [this](QWidget *w) { FManager->AddWindow(w); };
+    ShellHooks().RemoveWindow = [this](QWidget *w) { FManager->RemoveWindow(w); };
+    FrameExplorerLinks() = TFrameExplorerLinks();
+    // The explorer's part of unregistering, as far as the manager sees it.
+    FKind->Links().UnregisterDatabase = [this](TManagerDatabase *db, bool ask) {
+      EXPECT_FALSE(ask);
+      Unregistered << db->Alias();
+      Databases()->Delete(Databases()->IndexOf(db));
+    };
+    FrameExplorerLinks().DatabaseRegistered = [this](TManagerDatabase *db) {
+      Registered << db->Alias();
+    };
+    FrameExplorerLinks().BeginUnregisteringHost = [this] { Bulk << "begin"; };
+    FrameExplorerLinks().EndUnregisteringHost = [this] { Bulk << "end"; };
+    FrameExplorerLinks().ExternalRegistrationChanged = [this] { Bulk << "changed"; };
+    SetDialogRunHook([this](QDialog *dialog) { RunDialog(dialog); });
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << S(WhyNot);
+  }
+
+  void TearDown() override {
+    if (Window)
+      Window->Free();
+    Process();
+    SetDialogRunHook(nullptr);
+    SetHostLoginPromptHook(nullptr);
+    for (int i = 0; i < Databases()->Count(); ++i)
+      if (Databases()->GetItems(i)->Active())
+        Databases()->GetItems(i)->Disconnect();
+    FrameExplorerLinks() = TFrameExplorerLinks();
+    FKind->Links().UnregisterDatabase = nullptr;
+    SetWindowsManager(nullptr);
+    FManager.reset();
+    FDm.reset();
+    SetClassFactory(nullptr);
+    FKind.reset();
+    SetAppSettings(nullptr);
+    FSettings.reset();
+    ShellHooks() = TShellHooks();
+    qputenv("XDG_RUNTIME_DIR", FOldRuntime);
+  }
+
+  // Message dialogs take the scripted answers (else their Cancel or OK);
+  // the new-host dialog takes the host and port of Answers' front when it
+  // is a host answer.
+  void RunDialog(QDialog *dialog) {
+    if (auto *host = qobject_cast<TfmDbManNewHostF *>(dialog)) {
+      Shown << host->windowTitle();
+      const bool ok = !NewHostAnswers.empty() && !NewHostAnswers.front().isEmpty();
+      if (ok) {
+        host->edHost()->setText(NewHostAnswers.front());
+        host->sePort()->setValue(Sandbox.Port);
+      }
+      if (!NewHostAnswers.empty())
+        NewHostAnswers.pop_front();
+      QPushButton *button = ok ? host->frmOkCancel()->buOK() : host->frmOkCancel()->buCancel();
+      QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+      return;
+    }
+    auto *form = qobject_cast<TMessageForm *>(dialog);
+    Shown << (form ? form->Model().Message : dialog->windowTitle());
+    int result = mrOk;
+    if (!Answers.empty()) {
+      result = Answers.front();
+      Answers.pop_front();
+    } else if (form && form->Model().CancelIndex >= 0) {
+      result = form->Model().CancelResult();
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+  }
+
+  TManagerDatabases *Databases() const { return FDm->Databases(); }
+  QString Port() const { return QString::number(Sandbox.Port); }
+  QString HostCaption() const { return Sandbox.Host + QLatin1Char(':') + Port(); }
+
+  TManagerDatabase *Register(const QString &alias, const QString &name,
+                             const QString &port = QString()) {
+    TManagerDatabase *db = FDm->Repository()->RegisterDatabase();
+    db->SetAlias(alias);
+    db->SetName(name);
+    db->SetHost(Sandbox.Host);
+    db->SetPort(port.isEmpty() ? Port() : port);
+    db->SetLogin(Sandbox.User);
+    db->SetPassword(Sandbox.Password);
+    return db;
+  }
+  // The aliases with their database names as the registry file has them.
+  QStringList StoredRegistrations() const {
+    std::unique_ptr<TMetaRepository> stored(FKind->CreateRepository(nullptr));
+    stored->SetRootKey(HKEY_CURRENT_USER);
+    stored->SetKeyPath(FKind->GetRepositoryKey());
+    EXPECT_TRUE(stored->Load()) << S(stored->LastError());
+    QStringList list;
+    for (int i = 0; i < stored->Databases()->Count(); ++i)
+      list << stored->Databases()->GetItems(i)->Alias() + QLatin1Char('=') +
+                  stored->Databases()->GetItems(i)->Name();
+    list.sort();
+    return list;
+  }
+
+  TfmBaseDBManager *Open(TManagerDatabase *db) {
+    ShowDBRegistrationManager(db);
+    Process();
+    for (int i = 0; i < FManager->Count() && !Window; ++i)
+      Window = qobject_cast<TfmBaseDBManager *>(FManager->GetWindow(i));
+    EXPECT_NE(Window, nullptr);
+    if (Window)
+      Window->resize(760, 520);
+    return Window;
+  }
+  int RowOf(const QString &name) const {
+    for (int i = 0; i < Window->DatabasesCount(); ++i)
+      if (Window->Rows().Row(i).Name == name)
+        return i;
+    return -1;
+  }
+  TTreeListNode *Node(const QString &name) const {
+    const int row = RowOf(name);
+    return row < 0 ? nullptr : Window->tlList()->Items(row);
+  }
+  bool Ticked(const QString &name) const {
+    TTreeListNode *node = Node(name);
+    return node && node->Checked(Window->tlDatabasesIsReg()->Index());
+  }
+  void Update() {
+    Window->UpdateActions();
+    Process();
+  }
+  QStringList Servers() const {
+    QStringList texts;
+    for (int i = 0; i < Window->cbServers()->count(); ++i)
+      texts << Window->cbServers()->itemText(i);
+    return texts;
+  }
+  static void Process() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  tessaly::test::MySqlServer Sandbox;
+  QString WhyNot;
+  std::deque<int> Answers;
+  std::deque<QString> NewHostAnswers;
+  QStringList Shown;
+  QStringList Unregistered;
+  QStringList Registered;
+  QStringList Bulk;
+  QPointer<TfmBaseDBManager> Window;
+
+private:
+  QTemporaryDir FRuntime;
+  QByteArray FOldRuntime;
+  TRegistryFileScope FRegistry;
+  TMyClassFactory FFactory;
+  std::unique_ptr<TMyAppSettings> FSettings;
+  std::unique_ptr<TManagerTestServer> FKind;
+  std::unique_ptr<TdmGlobal> FDm;
+  std::unique_ptr<TWindowsManager> FManager;
+};
+
+} // namespace
+
+TEST_F(DBManagerWindowTest, TheHostsDatabasesShowWithTheirMarksAndTheDroppedRegistration) {
+  tessaly::test::ScratchDatabase kept(Sandbox);
+  const QString gone = kept.Name() + QStringLiteral("_dropped");
+  TManagerDatabase *db = Register(QStringLiteral("kept"), kept.Name());
+  Register(QStringLiteral("gone"), gone);
+  ASSERT_TRUE(Open(db));
+  Window->show();
+  Process();
+  EXPECT_EQ(Servers(),
+            (QStringList{"(Select the server)", "(Register from new host)", HostCaption()}));
+  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  EXPECT_EQ(S(Window->windowTitle()),
+            S(QStringLiteral("Database Registration Manager - [%1]").arg(HostCaption())));
+  EXPECT_EQ(Window->ManagerDatabase(), db);
+
+  struct TExpected {
+    QString Name;
+    bool Ticked;
+    QString Alias;
+    int Image;
+  };
+  for (const TExpected &e :
+       {TExpected{kept.Name(), true, "kept", 0}, TExpected{gone, true, "gone", DeletedDBImage},
+        TExpected{"information_schema", false, "", 0}}) {
+    SCOPED_TRACE(S(e.Name));
+    TTreeListNode *node = Node(e.Name);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(Ticked(e.Name), e.Ticked);
+    EXPECT_EQ(node->Texts(Window->tlDatabasesRegWithAlias()->Index()), e.Alias);
+    EXPECT_EQ(node->ImageIndex(), e.Image);
+  }
+  EXPECT_EQ(Window->tlList()->Count(), Window->DatabasesCount());
+  Update();
+  EXPECT_FALSE(Window->aApplyChange()->isEnabled());
+  EXPECT_TRUE(Window->aCheckAll()->isEnabled());
+  EXPECT_TRUE(Window->aUncheckDeletedDB()->isEnabled());
+  EXPECT_FALSE(Window->aAdd()->isVisible());
+  EXPECT_FALSE(Window->pbProgress()->isVisible());
+
+  // "Uncheck Deleted DB" clears exactly the dropped one and marks it.
+  Window->aUncheckDeletedDB()->trigger();
+  Update();
+  for (int i = 0; i < Window->DatabasesCount(); ++i)
+    EXPECT_EQ(Window->GetDBAction(i), i == RowOf(gone) ? dbaRemove : dbaNone) << i;
+  EXPECT_FALSE(Ticked(gone));
+  EXPECT_TRUE(Ticked(kept.Name()));
+  EXPECT_TRUE(Window->aApplyChange()->isEnabled());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(Window, QStringLiteral("DBManager")));
+}
+
+TEST_F(DBManagerWindowTest, ApplyRegistersTheTickedUnregistersTheClearedAndSavesOnce) {
+  tessaly::test::ScratchDatabase kept(Sandbox), fresh(Sandbox), again(Sandbox);
+  const QString gone = kept.Name() + QStringLiteral("_dropped");
+  TManagerDatabase *db = Register(QStringLiteral("kept"), kept.Name());
+  Register(QStringLiteral("gone"), gone);
+  // The template alias of "fresh" is taken by a registration elsewhere.
+  const QString templ = MakeTemplateAlias(Sandbox.Host, Port(), fresh.Name());
+  Register(templ, QStringLiteral("elsewhere"), QStringLiteral("1"));
+  // Told apart only by letter case: ticked, but without alias.
+  Register(QStringLiteral("upper"), again.Name().toUpper());
+  ASSERT_TRUE(Open(db));
+  Window->show();
+  Process();
+  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  EXPECT_TRUE(Ticked(again.Name()));
+  EXPECT_EQ(Node(again.Name())->Texts(1), QString());
+
+  // Another instance's channel, which counts what it is told.
+  QLocalServer otherInstance;
+  ASSERT_TRUE(otherInstance.listen(InstanceChannelFolder() + QStringLiteral("/sync-1")));
+  int heard = 0;
+  QObject::connect(&otherInstance, &QLocalServer::newConnection, [&] {
+    QLocalSocket *peer = otherInstance.nextPendingConnection();
+    QObject::connect(peer, &QLocalSocket::readyRead,
+                     [&heard, peer] { heard += peer->readAll() == TRegistrationSync::Message(); });
+  });
+
+  // The keyboard ticks "fresh"; the mouse's way is the tree list's own.
+  Window->tlList()->setFocus();
+  Window->tlList()->SetFocusedNode(Node(fresh.Name()));
+  QTest::keyClick(Window->tlList(), Qt::Key_Space);
+  EXPECT_TRUE(Ticked(fresh.Name()));
+  EXPECT_EQ(Window->GetDBAction(RowOf(fresh.Name())), dbaAdd);
+  Window->aUncheckDeletedDB()->trigger();
+  Update();
+  ASSERT_TRUE(Window->aApplyChange()->isEnabled());
+  Window->aApplyChange()->trigger();
+  Process();
+
+  EXPECT_EQ(Unregistered, QStringList{"gone"});
+  EXPECT_EQ(S(Registered.join('|')), S(templ + QStringLiteral("(1)")));
+  EXPECT_EQ(Bulk, (QStringList{"begin", "changed", "end"}));
+  QElapsedTimer wait;
+  wait.start();
+  while (heard < 1 && wait.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(heard, 1); // one save, one notice
+  QStringList expected{"kept=" + kept.Name(), templ + "=elsewhere", templ + "(1)=" + fresh.Name(),
+                       "upper=" + again.Name().toUpper()};
+  expected.sort();
+  EXPECT_EQ(S(StoredRegistrations().join('|')), S(expected.join('|')));
+  TManagerDatabase *added = Databases()->FindByAlias(templ + QStringLiteral("(1)"), true);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Host(), Sandbox.Host);
+  EXPECT_EQ(added->Port(), Port());
+  EXPECT_EQ(added->Login(), Sandbox.User);
+
+  // The list anew: the dropped one is gone, "fresh" shows its alias, nothing pending.
+  EXPECT_EQ(RowOf(gone), -1);
+  EXPECT_EQ(Node(fresh.Name())->Texts(1), templ + QStringLiteral("(1)"));
+  EXPECT_FALSE(Window->Modified());
+  EXPECT_EQ(Window->sbStatusBar()->PanelText(1), QStringLiteral("Done"));
+  EXPECT_FALSE(Window->pbProgress()->isVisible());
+  Update();
+  EXPECT_FALSE(Window->aApplyChange()->isEnabled());
+}
+
+TEST_F(DBManagerWindowTest, ClosingWithPendingMarksAsksOnceAndNoDropsThem) {
+  tessaly::test::ScratchDatabase kept(Sandbox), fresh(Sandbox);
+  TManagerDatabase *db = Register(QStringLiteral("kept"), kept.Name());
+  for (int answer : {mrNo, mrYes}) {
+    SCOPED_TRACE(answer == mrYes ? "Yes" : "No");
+    ASSERT_TRUE(Open(db));
+    Window->show();
+    Process();
+    ASSERT_TRUE(Window->IsHostActive());
+    Window->tlList()->ToggleCheck(Node(fresh.Name()));
+    ASSERT_TRUE(Window->Modified());
+    Shown.clear();
+    Answers = {answer};
+    EXPECT_TRUE(Window->close());
+    Process();
+    EXPECT_EQ(Shown, QStringList{"Do you wish to apply the changes?"});
+    EXPECT_EQ(Window, nullptr); // closed and freed
+    EXPECT_EQ(Registered.size(), answer == mrYes ? 1 : 0);
+  }
+  EXPECT_EQ(StoredRegistrations().size(), 2);
+}
+
+TEST_F(DBManagerWindowTest, ANewHostIsAskedForAndAfterApplyItIsARegisteredHost) {
+  tessaly::test::ScratchDatabase kept(Sandbox);
+  ASSERT_TRUE(Open(nullptr));
+  Window->show();
+  Process();
+  EXPECT_EQ(Servers(), (QStringList{"(Select the server)", "(Register from new host)"}));
+  // Cancelled: back to the first entry without a connection.
+  NewHostAnswers = {QString()};
+  Window->cbServers()->setCurrentIndex(1);
+  Process();
+  EXPECT_EQ(Shown, QStringList{"Connect to New Host"});
+  EXPECT_EQ(Window->cbServers()->currentIndex(), 0);
+  EXPECT_EQ(Window->NewHost(), nullptr);
+  EXPECT_FALSE(Window->IsHostActive());
+
+  // Nothing registered knows the login: the user is asked for it.
+  int asked = 0;
+  SetHostLoginPromptHook([&](THost *, QString &login, QString &password) {
+    ++asked;
+    login = Sandbox.User;
+    password = Sandbox.Password;
+    return true;
+  });
+  NewHostAnswers = {Sandbox.Host};
+  Window->cbServers()->setCurrentIndex(1);
+  Process();
+  ASSERT_NE(Window->NewHost(), nullptr);
+  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Window->Host(), Window->NewHost());
+  ASSERT_NE(Node(kept.Name()), nullptr);
+  Window->tlList()->ToggleCheck(Node(kept.Name()));
+  Window->aApplyChange()->trigger();
+  Process();
+
+  // The new host is a registered one now, and the window is on it.
+  EXPECT_EQ(Window->NewHost(), nullptr);
+  EXPECT_EQ(Servers(),
+            (QStringList{"(Select the server)", "(Register from new host)", HostCaption()}));
+  EXPECT_EQ(Window->cbServers()->currentText(), HostCaption());
+  EXPECT_TRUE(Window->IsHostActive());
+  EXPECT_TRUE(Ticked(kept.Name()));
+  const QString alias = MakeTemplateAlias(Sandbox.Host, Port(), kept.Name());
+  EXPECT_EQ(StoredRegistrations(), QStringList{alias + QLatin1Char('=') + kept.Name()});
+  EXPECT_EQ(Databases()->GetItems(0)->Login(), Sandbox.User);
+}
+
+TEST_F(DBManagerWindowTest, OnlyATickedUnchangedRowOpensItsRegistration) {
+  tessaly::test::ScratchDatabase kept(Sandbox), fresh(Sandbox);
+  TManagerDatabase *db = Register(QStringLiteral("kept"), kept.Name());
+  QList<TManagerDatabase *> edited;
+  FrameExplorerLinks().EditRegistration = [&](TManagerDatabase *registered) {
+    edited << registered;
+    registered->SetAlias(QStringLiteral("renamed"));
+    return true;
+  };
+  ASSERT_TRUE(Open(db));
+  Window->show();
+  Process();
+  ASSERT_TRUE(Window->IsHostActive());
+  Window->tlDatabasesDblClick(Node(fresh.Name())); // not registered
+  EXPECT_TRUE(edited.isEmpty());
+  Window->tlDatabasesDblClick(Node(kept.Name()));
+  EXPECT_EQ(edited, QList<TManagerDatabase *>{db});
+  // The list was refreshed with the new alias.
+  EXPECT_EQ(Node(kept.Name())->Texts(1), QStringLiteral("renamed"));
+  // A row changed since the refresh does nothing.
+  Window->tlList()->ToggleCheck(Node(kept.Name()));
+  Window->tlList()->ToggleCheck(Node(kept.Name()));
+  Window->tlDatabasesDblClick(Node(kept.Name()));
+  EXPECT_EQ(edited.size(), 1);
+  Answers = {mrNo};
+}
