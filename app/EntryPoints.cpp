@@ -25,6 +25,7 @@
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/RoutineDebugAction.h"
 #include "objecteditors/TriggerF.h"
 #include "objecteditors/AddColumnF.h"
 #include "objecteditors/TableViewF.h"
@@ -46,6 +47,7 @@
 #include "shell/registration/BaseHostLoginF.h"
 #include "editor/SQLUniMemo.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/DebugF.h"
 #include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
 #include "frames/BaseDepTreeF.h"
@@ -214,6 +216,10 @@ void BindMainEntryPoints() {
   // The dependency tree's Print and Print Setup.
   DepTreePrintHooks().Print = [](TfmBaseDepTree *window) { ShowDepTreePrintPreview(window); };
   DepTreePrintHooks().PrintSetup = [](TfmBaseDepTree *window) { EditDepTreePrintOptions(window); };
+  // The routine editors' Debug action opens the routine debugger.
+  RoutineDebuggerHook() = [](TManagerDatabase *db, TMetaObject *object, const QString &editor) {
+    ShowRoutineDebugger(db, object, editor);
+  };
   RegisterOptionWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();

@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/EventRules.h"
 #include "objecteditors/StoredObjF.h"
+#include "objecteditors/RoutineDebugAction.h"
 #include "platform/ui/PageControl.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
@@ -217,6 +218,7 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
       ObjectPropertyChanged();
     });
   rbAtClick();
+  AddRoutineDebugAction(this);
 }
 
 TfmEventView::~TfmEventView() {

@@ -13,6 +13,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/EditFuncParamF.h"
 #include "objecteditors/RoutineRules.h"
+#include "objecteditors/RoutineDebugAction.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -183,6 +184,7 @@ TfmStoredObj::TfmStoredObj(QWidget *owner) : TfmDBDependObj(owner) {
     button->setObjectName(QLatin1String(name));
     bmBar1()->ItemLinks()->Add(button);
   }
+  AddRoutineDebugAction(this);
 }
 
 TfmStoredObj::~TfmStoredObj() = default;

@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
 #include "objecteditors/TablePartRoutines.h"
+#include "objecteditors/RoutineDebugAction.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/WinManager.h"
@@ -102,6 +103,7 @@ TfmTriggerView::TfmTriggerView(QWidget *owner) : TfmDBDependSubObj(owner) {
       TimingOrEventChanged();
   });
   connect(FcbDefiner, &QComboBox::currentTextChanged, this, [this] { ObjectPropertyChanged(); });
+  AddRoutineDebugAction(this);
 }
 
 void TfmTriggerView::FormCreate() {

@@ -1,0 +1,82 @@
+#include "sqlwindows/DebugF.h"
+
+#include "editor/SQLUniMemo.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
+#include "sqlwindows/InputFuncParamsF.h"
+
+#include <QAction>
+#include <QApplication>
+
+TfmDebug::TfmDebug(QWidget *owner) : TfmBaseZDebugFunc(owner) {
+  setObjectName(QStringLiteral("fmDebug"));
+  tlVariables()->Columns(2)->SetVisible(false);
+  tlVariables()->Columns(3)->SetVisible(true);
+  tsResults()->SetTabVisible(false);
+  aRunToCursor()->setShortcut(QKeySequence(Qt::Key_F4));
+  // Commit Retaining lives in the navigation bar only.
+  for (int i = bmBar1()->ItemLinks()->Count() - 1; i >= 0; --i) {
+    TBarItem *item = bmBar1()->ItemLinks()->Items(i)->Item();
+    if (item && item->Action() == aCommit())
+      bmBar1()->ItemLinks()->Delete(i);
+  }
+  FSession.OnRoutineParams = [](const TMyParameters &params, TParams &values, TMetaDatabase *db,
+                                TMyParamObjType kind, const QString &name) {
+    return ShowRoutineParamsDialog(params, values, db, kind, name);
+  };
+  SetSession(&FSession);
+}
+
+TfmDebug::~TfmDebug() = default;
+
+void TfmDebug::SetManagerDatabase(TManagerDatabase *database) {
+  FSession.SetDatabase(qobject_cast<TMyDatabase *>(database));
+  TfmBaseZDebugFunc::SetManagerDatabase(database);
+}
+
+void TfmDebug::SetObject(TMetaObject *Object) {
+  if (!Object || !ConfirmFuncName(Object->Name()))
+    return;
+  FSession.SetObject(Object);
+  FuncNameTaken();
+  FormatCaption();
+}
+
+void TfmDebug::FormatCaption() {
+  setWindowTitle(FSession.FuncName().isEmpty() ? QStringLiteral("Function Debugger")
+                                               : FSession.Caption());
+  TfmBaseZDebugFunc::FormatCaption();
+}
+
+bool TfmDebug::Debugs(TManagerDatabase *database, TMyParamObjType kind, const QString &name) const {
+  return FSession.Database() == database && FSession.DebugObjType() == kind &&
+         FSession.FuncName() == name.trimmed();
+}
+
+TfmDebug *ShowRoutineDebugger(TManagerDatabase *database, TMetaObject *object,
+                              const QString &editorName) {
+  if (!database || !object)
+    return nullptr;
+  // The same routine of another database gets a window of its own.
+  if (TWindowsManager *manager = WindowsManager())
+    for (int i = 0; i < manager->Count(); ++i)
+      if (auto *w = qobject_cast<TfmDebug *>(manager->GetWindow(i));
+          w && w->Debugs(database, TMyDebugSession::KindOf(object), object->Name())) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return w;
+      }
+  auto *window = CreateForm<TfmDebug>();
+  window->SetManagerDatabase(database);
+  window->SetObject(object);
+  window->SetEditorObjName(editorName);
+  window->show();
+  if (ShellHooks().ReloadWindowsCaptions)
+    ShellHooks().ReloadWindowsCaptions();
+  return window;
+}

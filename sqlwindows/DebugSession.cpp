@@ -1,0 +1,421 @@
+#include "sqlwindows/DebugSession.h"
+
+#include "dataaccess/components/ZTransact.h"
+#include "editor/SQLUniMemo.h"
+#include "platform/db/DB.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+
+TZDebugSession::TZDebugSession()
+    : FOwnBreakpoints(std::make_unique<TBreakpoints>()), FBreakpoints(FOwnBreakpoints.get()) {}
+
+TZDebugSession::~TZDebugSession() = default;
+
+void TZDebugSession::SetFuncText(const QString &Value) {
+  if (Value == FFuncText && FParseCtx)
+    return;
+  FFuncText = Value;
+  // The statements of the old parse go with it, and so do the marks that
+  // point at them.
+  FCurSt = nullptr;
+  FLastExecutedSt = nullptr;
+  FStatements.clear();
+  FBreakpointRows.clear();
+  FBreakpoints->Clear();
+  FParseCtx.reset();
+  FStepEnabled = false;
+  FRunState = rsStop;
+}
+
+int TZDebugSession::LineOfPos(int Pos) const {
+  return int(FFuncText.left(qMax(0, Pos)).count(QLatin1Char('\n')));
+}
+
+int TZDebugSession::ColOfPos(int Pos) const {
+  Pos = qBound(0, Pos, int(FFuncText.size()));
+  return Pos - int(FFuncText.lastIndexOf(QLatin1Char('\n'), Pos - 1)) - 1;
+}
+
+QString TZDebugSession::StatementText(const TZStatement *St) const {
+  return St ? FFuncText.mid(St->src_pos(), St->src_len()) : QString();
+}
+
+void TZDebugSession::SetBreakpoints(TBreakpoints *Value) {
+  TBreakpoints *list = Value ? Value : FOwnBreakpoints.get();
+  if (list == FBreakpoints)
+    return;
+  FBreakpoints = list;
+  FBreakpointRows.clear();
+  FStatements.clear();
+}
+
+TBreakpoint *TZDebugSession::BreakpointOf(const TZStatement *St) const {
+  return St ? FBreakpoints->GetByLine(LineOfPos(St->src_pos())) : nullptr;
+}
+
+QList<TBreakpoint *> TZDebugSession::BreakpointRows() const {
+  QList<TBreakpoint *> rows;
+  for (const QPointer<TBreakpoint> &b : FBreakpointRows)
+    if (b)
+      rows << b.data();
+  return rows;
+}
+
+void TZDebugSession::BreakpointStyleChanged(TBreakpoint *Breakpoint) {
+  const qsizetype i = FBreakpointRows.indexOf(Breakpoint);
+  if (Breakpoint->Style() == bpsEnabled) {
+    Breakpoint->Passes = 0;
+    if (i < 0)
+      FBreakpointRows << Breakpoint;
+  } else if (i >= 0) {
+    FBreakpointRows.removeAt(i);
+  }
+  Changed();
+}
+
+void TZDebugSession::Changed() {
+  if (OnChanged)
+    OnChanged();
+}
+
+void TZDebugSession::ShowPosition(const TZStatement *St) {
+  if (St && OnShowPosition)
+    OnShowPosition(St->src_pos());
+}
+
+void TZDebugSession::ShowEndPosition() {
+  if (OnShowPosition)
+    OnShowPosition(-1);
+}
+
+void TZDebugSession::ProcessEvents() {
+  if (OnProcessEvents)
+    OnProcessEvents();
+  else
+    QCoreApplication::processEvents();
+}
+
+bool TZDebugSession::RunToCursorEnabled(int Line) const {
+  return FStepEnabled && !FLooping && FBreakpoints->GetByLine(Line);
+}
+
+bool TZDebugSession::CommitEnabled() const {
+  TZTransact *tr = const_cast<TZDebugSession *>(this)->GetTransaction();
+  return tr && tr->Connected() && CanCommit();
+}
+
+// ---------------------------------------------------------------------------
+// Reset
+
+bool TZDebugSession::Reset() {
+  FInpRequested = false;
+  if (TZTransact *tr = GetTransaction()) {
+    try {
+      if (tr->Connected())
+        tr->Rollback();
+      else
+        tr->Connect();
+    } catch (const Exception &e) {
+      // Without a session nothing can run; the next Reset tries again.
+      FMessages.clear();
+      AddMessage(QStringLiteral("Error"), e.Message());
+      FCurSt = nullptr;
+      FRunState = rsError;
+      FStepEnabled = false;
+      if (OnError)
+        OnError(e.Message());
+      Changed();
+      return false;
+    }
+  }
+  FMessages.clear();
+  FLastStatement.clear();
+  for (int i = 0; i < FBreakpoints->Count(); ++i)
+    FBreakpoints->GetItem(i)->Passes = 0;
+
+  CreateParser();
+  FLastExecutedSt = nullptr;
+  if (!FParseCtx || !FParseCtx->Error().isEmpty()) {
+    const QString error =
+        FParseCtx ? FParseCtx->Error() : QStringLiteral("The routine could not be parsed");
+    FCurSt = nullptr;
+    FRunState = rsStop;
+    FStepEnabled = false;
+    if (OnParseError)
+      OnParseError(error, FParseCtx ? FParseCtx->errpos() : 0, FParseCtx ? FParseCtx->errlen() : 0);
+    Changed();
+    return false;
+  }
+  TZStatement *root = FParseCtx->Statements();
+  FCurSt = nullptr;
+  if (root) {
+    root->SetFirstExecute(true);
+    FCurSt = root->NextStatement();
+  }
+  FStatements.clear();
+  Walk(root);
+  ShowPosition(FCurSt);
+  ClearVariables();
+  RefreshWatches();
+  FRunState = rsReady;
+  FStepEnabled = true;
+  const QString notice = RunNotice();
+  if (!notice.isEmpty())
+    AddMessage(QStringLiteral("Information"), notice);
+  Changed();
+  return true;
+}
+
+// Every statement once; each line gets at most one marker, for the first
+// statement that starts on it. A statement met again is not walked again.
+void TZDebugSession::Walk(TZStatement *St) {
+  for (; St; St = St->Next()) {
+    St->SetPasses(0);
+    if (FStatements.contains(St))
+      return;
+    FStatements << St;
+    if (CanSetBreakpoint(St)) {
+      const int line = LineOfPos(St->src_pos());
+      if (!FBreakpoints->GetByLine(line)) {
+        TBreakpoint *b = FBreakpoints->Add(line, bpsAvailable);
+        b->SetLine(line);
+        b->SetName(StatementText(St));
+        b->ObjType = -1;
+        b->CommonStatement = St;
+      }
+    }
+    Walk(St->Child1());
+    Walk(St->Child2());
+    if (TStringList *handlers = St->Exceptions())
+      for (int i = 0; i < handlers->Count(); ++i)
+        Walk(static_cast<TZStatement *>(handlers->Objects(i)));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Steps
+
+bool TZDebugSession::RequestInputValues(TParams &Params) {
+  return !OnQueryParams || OnQueryParams(Params);
+}
+
+void TZDebugSession::StepOver() {
+  if (FLooping)
+    return;
+  DoStep();
+  Changed();
+}
+
+void TZDebugSession::DoStep() {
+  if (!FInpRequested) {
+    try {
+      std::unique_ptr<TParams> params = CreateInputParams();
+      const bool given = RequestInputValues(*params);
+      // A cancelled dialog sends nothing; the next step asks again.
+      if (given)
+        AssignInputParams(*params);
+      FInpRequested = given;
+    } catch (const Exception &e) {
+      Fail(e.Message());
+      return;
+    }
+    if (!FInpRequested)
+      return;
+  }
+  if (FRunState == rsStop || FRunState == rsError || !FCurSt) {
+    ShowEndPosition();
+    return;
+  }
+  if (FRunState == rsRunning)
+    return;
+  FCurSt->SetPasses(FCurSt->Passes() + 1);
+  ExecuteCurrent();
+}
+
+void TZDebugSession::ExecuteCurrent() {
+  FRunState = rsRunning;
+  if (TBreakpoint *b = BreakpointOf(FCurSt);
+      b && (b->Style() == bpsEnabled || b->Style() == bpsDisabled))
+    ++b->Passes;
+  TZStatement *executing = FCurSt;
+  FLastExecutedSt = FCurSt;
+  try {
+    FCurSt = executing->Execute();
+    FLastStatement = StatementText(executing);
+    RefreshVariables();
+    RefreshWatches();
+  } catch (const Exception &e) {
+    FCurSt = nullptr;
+    FLastExecutedSt = nullptr;
+    ShowPosition(executing);
+    Fail(e.Message());
+    return;
+  }
+  if (FCurSt) {
+    FRunState = rsReady;
+    if (FDebugKind != dkRun)
+      ShowPosition(FCurSt);
+    return;
+  }
+  FRunState = rsStop;
+  ShowEndPosition();
+  EndSession();
+}
+
+void TZDebugSession::Fail(const QString &Text) {
+  FCurSt = nullptr;
+  FLastExecutedSt = nullptr;
+  FRunState = rsError;
+  AddMessage(QStringLiteral("Error"), Text);
+  if (OnError)
+    OnError(Text);
+  EndSession();
+}
+
+void TZDebugSession::EndSession() {
+  FStepEnabled = false;
+  TZTransact *tr = GetTransaction();
+  if (!tr)
+    return;
+  try {
+    if (tr->Connected())
+      tr->Rollback();
+  } catch (const Exception &e) {
+    AddMessage(QStringLiteral("Error"), e.Message());
+  }
+  try {
+    tr->Disconnect();
+  } catch (const Exception &e) {
+    AddMessage(QStringLiteral("Error"), e.Message());
+  }
+}
+
+bool TZDebugSession::StopsAt(const TZStatement *St) const {
+  const TBreakpoint *b = FBreakpoints->FindByCommonStatement(const_cast<TZStatement *>(St));
+  return b && b->Style() == bpsEnabled;
+}
+
+void TZDebugSession::Run() {
+  if (FLooping)
+    return;
+  FLooping = true;
+  FStopLoop = false;
+  FDebugKind = dkRun;
+  Changed();
+  for (;;) {
+    DoStep();
+    if (!FInpRequested)
+      break;
+    Changed();
+    ProcessEvents();
+    if (FStopLoop || (FRunState != rsReady && FRunState != rsRunning) || !FCurSt || StopsAt(FCurSt))
+      break;
+  }
+  FLooping = false;
+  FDebugKind = dkStep;
+  FinishRun();
+}
+
+void TZDebugSession::RunToCursor(int Line) {
+  if (FLooping || !RunToCursorEnabled(Line))
+    return;
+  FLooping = true;
+  FStopLoop = false;
+  FDebugKind = dkRun;
+  Changed();
+  for (;;) {
+    DoStep();
+    Changed();
+    ProcessEvents();
+    if (!FInpRequested || FStopLoop || FRunState == rsStop || FRunState == rsPause ||
+        FRunState == rsError || !FCurSt || StopsAt(FCurSt) || LineOfPos(FCurSt->src_pos()) == Line)
+      break;
+  }
+  FLooping = false;
+  FDebugKind = dkStep;
+  FinishRun();
+}
+
+void TZDebugSession::FinishRun() {
+  if (FRunState == rsStop || FRunState == rsError) {
+    if (FRunState == rsStop)
+      ShowEndPosition();
+    EndSession();
+  } else {
+    ShowPosition(FCurSt);
+  }
+  Changed();
+}
+
+void TZDebugSession::Pause() {
+  if (FLooping)
+    FRunState = rsPause;
+}
+
+void TZDebugSession::CommitRetaining() {
+  if (!CommitEnabled())
+    return;
+  try {
+    GetTransaction()->Commit();
+  } catch (const Exception &e) {
+    AddMessage(QStringLiteral("Error"), e.Message());
+    if (OnError)
+      OnError(e.Message());
+  }
+  Changed();
+}
+
+QString TZDebugSession::CloseSession() {
+  FStopLoop = true;
+  TZTransact *tr = GetTransaction();
+  if (!tr || !tr->Connected())
+    return QString();
+  QString error;
+  try {
+    tr->Rollback();
+  } catch (const Exception &e) {
+    error = e.Message();
+  }
+  try {
+    tr->Disconnect();
+  } catch (const Exception &) {
+  }
+  return error;
+}
+
+// ---------------------------------------------------------------------------
+// Watches and messages
+
+void TZDebugSession::AddWatch(const QString &Expression) {
+  if (Expression.trimmed().isEmpty())
+    return;
+  FWatches << TDebugWatch{Expression, QString()};
+  RefreshWatches();
+  Changed();
+}
+
+void TZDebugSession::EditWatch(int Index, const QString &Expression) {
+  if (Index < 0 || Index >= FWatches.size() || Expression.trimmed().isEmpty())
+    return;
+  FWatches[Index].Name = Expression;
+  RefreshWatches();
+  Changed();
+}
+
+void TZDebugSession::DeleteWatch(int Index) {
+  if (Index < 0 || Index >= FWatches.size())
+    return;
+  FWatches.removeAt(Index);
+  Changed();
+}
+
+void TZDebugSession::DeleteAllWatches() {
+  FWatches.clear();
+  Changed();
+}
+
+void TZDebugSession::AddMessage(const QString &Type, const QString &Text) {
+  FMessages << TDebugMessage{int(FMessages.size()) + 1, Type, Text};
+}

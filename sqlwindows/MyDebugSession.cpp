@@ -1,0 +1,604 @@
+#include "sqlwindows/MyDebugSession.h"
+
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "metadata/MySQLMetaPartitions.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "sqllang/uMyParser.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using uMyParser::TMyHandler;
+using uMyParser::TMyParserContext;
+using uMyParser::TMyStatement;
+using uMyParser::TMyVarKind;
+using MyVar = uMyParser::TMyVariable;
+
+// ---------------------------------------------------------------------------
+// The statements and the parse
+
+bool TMyZStatement::FirstExecute() const {
+  return FctxStatement->firstExecute;
+}
+
+void TMyZStatement::SetFirstExecute(bool Value) {
+  FctxStatement->firstExecute = Value;
+}
+
+int TMyZStatement::Passes() const {
+  return FctxStatement->Passes;
+}
+
+void TMyZStatement::SetPasses(int Value) {
+  FctxStatement->Passes = Value;
+}
+
+TZStatement *TMyZStatement::NextStatement() {
+  return FParser->Wrap(FctxStatement->NextStatement());
+}
+
+int TMyZStatement::src_pos() const {
+  return FctxStatement->SourceStart;
+}
+
+int TMyZStatement::src_len() const {
+  return FctxStatement->SourceLength;
+}
+
+TZStatement *TMyZStatement::Execute() {
+  return FParser->Wrap(FctxStatement->Execute());
+}
+
+TMyZParser::TMyZParser(const QString &Text) : FCtx(uMyParser::ParseMyRoutine(Text, true)) {
+  if (FCtx->Error().isEmpty() && FCtx->Statements())
+    FStatements = Wrap(FCtx->Statements());
+}
+
+TMyZParser::~TMyZParser() = default;
+
+QString TMyZParser::Error() const {
+  return FCtx->Error();
+}
+
+int TMyZParser::errpos() const {
+  return FCtx->ErrorPos();
+}
+
+int TMyZParser::errlen() const {
+  return FCtx->ErrorLen();
+}
+
+TMyZStatement *TMyZParser::Wrap(TMyStatement *St) {
+  if (!St)
+    return nullptr;
+  if (TMyZStatement *w = FWrappers.value(St))
+    return w;
+  FSttmList.push_back(std::make_unique<TMyZStatement>(this, St));
+  TMyZStatement *w = FSttmList.back().get();
+  FWrappers.insert(St, w);
+  w->FExceptions = std::make_unique<TStringList>();
+  w->FChild1 = Wrap(St->Stmt1);
+  w->FChild2 = Wrap(St->Stmt2);
+  w->FNext = Wrap(St->Next);
+  for (const TMyHandler &h : St->Handlers())
+    if (h.Body)
+      w->FExceptions->AddObject(h.Conditions.join(QStringLiteral(", ")), Wrap(h.Body));
+  return w;
+}
+
+// ---------------------------------------------------------------------------
+// The session
+
+TMyDebugSession::TMyDebugSession()
+    : FTransact(std::make_unique<TZMySqlTransact>()),
+      FDebugQuery(std::make_unique<TZMySqlQuery>()) {
+  FTransact->setObjectName(QStringLiteral("Transact"));
+  FTransact->SetOptions(toHourGlass);
+  // Every stepped change stays in one transaction, so that the rollbacks
+  // of reset, end, failure and close undo it.
+  FTransact->SetAutoCommit(false);
+  FTransact->SetTransactSafe(true);
+  FDebugQuery->setObjectName(QStringLiteral("DebugQuery"));
+  FDebugQuery->SetTransaction(FTransact.get());
+  FDebugQuery->SetRequestLive(false);
+}
+
+TMyDebugSession::~TMyDebugSession() {
+  try {
+    if (FDebugQuery->Active())
+      FDebugQuery->Close();
+    CloseSession();
+  } catch (...) {
+  }
+  // The parse holds cursors of the session: it goes first.
+  FParseCtx.reset();
+}
+
+TMyDatabase *TMyDebugSession::Database() const {
+  return FDatabase.data();
+}
+
+void TMyDebugSession::SetDatabase(TMyDatabase *Value) {
+  if (Value == FDatabase)
+    return;
+  CloseSession();
+  FDatabase = Value;
+  TZMySqlDatabase *connection = Value ? Value->Connection() : nullptr;
+  FTransact->SetDatabase(connection);
+  FDebugQuery->SetDatabase(connection);
+}
+
+void TMyDebugSession::SetObject(TMetaObject *Object) {
+  if (!Object)
+    return;
+  FDebugObjType = KindOf(Object);
+  // A listed object knows its name only; the text comes with its details.
+  Object->RefreshIfNeed();
+  SetFuncText(Object->Definition());
+  SetFuncName(Object->Name());
+}
+
+TMyParamObjType TMyDebugSession::KindOf(const TMetaObject *Object) {
+  if (qobject_cast<const TMyProcedure *>(Object))
+    return mpotProc;
+  if (qobject_cast<const TMyFunction *>(Object))
+    return mpotFunc;
+  if (qobject_cast<const TMyTrigger *>(Object))
+    return mpotTrigger;
+  if (qobject_cast<const TMyEvent *>(Object))
+    return mpotEvent;
+  return mpotUnknown;
+}
+
+TMetaObject *TMyDebugSession::FindObject() const {
+  if (!FDatabase || FuncName().isEmpty())
+    return nullptr;
+  switch (FDebugObjType) {
+  case mpotProc:
+    FDatabase->Procedures()->RefreshNamesIfNeed();
+    return FDatabase->Procedures()->FindByName(FuncName());
+  case mpotFunc:
+    FDatabase->Functions()->RefreshNamesIfNeed();
+    return FDatabase->Functions()->FindByName(FuncName());
+  case mpotEvent:
+    FDatabase->Events()->RefreshNamesIfNeed();
+    return FDatabase->Events()->FindByName(FuncName());
+  case mpotTrigger: {
+    TMyTriggerList *list = FDatabase->TriggerList();
+    if (!list)
+      return nullptr;
+    list->RefreshNamesIfNeed();
+    TMyTriggerItem *item = list->FindByName(FuncName());
+    return item ? item->GetTrigger() : nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
+QString TMyDebugSession::KindCaption(TMyParamObjType Kind) {
+  switch (Kind) {
+  case mpotProc:
+    return GetMessageString(QStringLiteral("sProcedureDebug"), QStringLiteral("Procedure Debug"));
+  case mpotTrigger:
+    return GetMessageString(QStringLiteral("sTriggerDebug"), QStringLiteral("Trigger Debug"));
+  case mpotEvent:
+    return GetMessageString(QStringLiteral("sEventDebug"), QStringLiteral("Event Debug"));
+  default:
+    return GetMessageString(QStringLiteral("sFunctionDebug"), QStringLiteral("Function Debug"));
+  }
+}
+
+QString TMyDebugSession::Caption() const {
+  return KindCaption(FDebugObjType) +
+         QStringLiteral(" - [%1] - [%2]")
+             .arg(FuncName(), FDatabase ? FDatabase->Alias() : QString());
+}
+
+TMyParserContext *TMyDebugSession::Context() const {
+  auto *parser = static_cast<TMyZParser *>(FParseCtx.get());
+  return parser ? parser->Ctx() : nullptr;
+}
+
+TZTransact *TMyDebugSession::GetTransaction() {
+  return FTransact->Database() ? FTransact.get() : nullptr;
+}
+
+void TMyDebugSession::CreateParser() {
+  if (FParseCtx)
+    return;
+  auto parser = std::make_unique<TMyZParser>(FuncText());
+  parser->Ctx()->SetCommonQuery(FTransact.get());
+  FParseCtx = std::move(parser);
+  // A trigger's NEW and OLD values are of their columns' types.
+  if (FDebugObjType == mpotTrigger)
+    for (MyVar *v : Context()->AllVars())
+      if (v->Kind() == TMyVarKind::mvkTriggerValue)
+        if (TMyField *column = TriggerColumn(v->Name()))
+          v->SetTypeStr(column->TypeAsIs());
+}
+
+bool TMyDebugSession::CanSetBreakpoint(TZStatement *St) {
+  return static_cast<TMyZStatement *>(St)->ctxStatement()->id != uMyParser::STMT_BLOCK;
+}
+
+QString TMyDebugSession::RunNotice() const {
+  return QStringLiteral("The debugger runs the routine in a transaction that Reset, the end of the "
+                        "routine, an error and closing the window roll back; DDL statements, "
+                        "changes of non-transactional tables and the routine's own COMMIT are not "
+                        "undone.");
+}
+
+// ---------------------------------------------------------------------------
+// Input values
+
+TMyParameters *TMyDebugSession::RoutineParams() const {
+  auto *routine = qobject_cast<TMyStoredObject *>(FindObject());
+  if (!routine)
+    return nullptr;
+  routine->RefreshIfNeed();
+  return routine->Params();
+}
+
+TMyField *TMyDebugSession::TriggerColumn(const QString &VarName) const {
+  TMyParserContext *ctx = Context();
+  if (!FDatabase || !ctx || VarName.size() <= 4)
+    return nullptr;
+  const QString lower = VarName.toLower();
+  if (!lower.startsWith(QLatin1String("new.")) && !lower.startsWith(QLatin1String("old.")))
+    return nullptr;
+  TMyTables *tables = FDatabase->Tables();
+  tables->RefreshNamesIfNeed();
+  TMyTable *table = tables->FindByName(ctx->TriggerTable());
+  for (int i = 0; !table && i < tables->Count(); ++i)
+    if (tables->GetItems(i)->Name().compare(ctx->TriggerTable(), Qt::CaseInsensitive) == 0)
+      table = tables->GetItems(i);
+  if (!table)
+    return nullptr;
+  table->RefreshIfNeed();
+  const QString column = lower.mid(4);
+  for (int i = 0; i < table->Fields()->Count(); ++i) {
+    auto *field = qobject_cast<TMyField *>(table->Fields()->Items(i));
+    if (field && field->Name().toLower() == column)
+      return field;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TParams> TMyDebugSession::CreateInputParams() {
+  auto params = std::make_unique<TParams>();
+  FDebugParams.clear();
+  auto add = [&](const QString &name, const QString &typeText, TMyFieldType myType) {
+    TDebugParam p;
+    p.OriginalName = name;
+    p.Name = QString(name).replace(QLatin1Char('.'), QLatin1Char('_'));
+    // A trigger's value is asked for as "new_price" however NEW is written.
+    if (FDebugObjType == mpotTrigger)
+      p.Name = p.Name.left(4).toLower() + p.Name.mid(4);
+    p.MyDataType = myType;
+    p.TypeText = typeText;
+    int size = 0, precision = 0, decimals = 0, extra = 0;
+    params->CreateParam(MySqlTypeToFieldType(typeText, false, size, precision, decimals, extra),
+                        p.Name, ptInput);
+    FDebugParams << p;
+  };
+  if (FDebugObjType == mpotProc || FDebugObjType == mpotFunc) {
+    if (TMyParameters *routineParams = RoutineParams())
+      for (int i = 0; i < routineParams->Count(); ++i) {
+        const TMyParameter *p = routineParams->GetItems(i);
+        if (p->ParamType != myptOut)
+          add(p->Name, p->TypeDefinition(), p->DataType);
+      }
+  } else if (FDebugObjType == mpotTrigger && Context()) {
+    for (MyVar *v : Context()->AllVars())
+      if (TMyField *column = TriggerColumn(v->Name()))
+        add(v->Name(), column->TypeAsIs(), column->FieldType());
+  }
+  return params;
+}
+
+bool TMyDebugSession::RequestInputValues(TParams &Params) {
+  TMyParameters dialogParams;
+  if (FDebugObjType == mpotProc || FDebugObjType == mpotFunc) {
+    if (TMyParameters *routineParams = RoutineParams())
+      dialogParams.Assign(*routineParams);
+  } else if (FDebugObjType == mpotTrigger) {
+    for (const TDebugParam &p : FDebugParams) {
+      TMyParameter *param = dialogParams.Add();
+      param->Name = p.Name;
+      param->SetTypeFromText(p.TypeText);
+      param->DataType = p.MyDataType;
+    }
+  }
+  if (dialogParams.Count() == 0 || !OnRoutineParams)
+    return true;
+  return OnRoutineParams(dialogParams, Params, FDatabase, FDebugObjType, FuncName());
+}
+
+void TMyDebugSession::AssignInputParams(TParams &Params) {
+  TMyParserContext *ctx = Context();
+  if (!ctx)
+    return;
+  // Every value from outside starts a run afresh: what was not asked for
+  // (OUT parameters, the result) is NULL, as a call of the routine has it.
+  QList<QPair<MyVar *, QVariant>> values;
+  for (MyVar *v : ctx->AllVars()) {
+    if (v->Kind() == TMyVarKind::mvkLocal || v->Kind() == TMyVarKind::mvkCursor)
+      continue;
+    QVariant value;
+    for (const TDebugParam &p : FDebugParams)
+      if (p.OriginalName.compare(v->Name(), Qt::CaseInsensitive) == 0) {
+        if (const TParam *given = Params.FindParam(p.Name); given && !given->IsNull())
+          value = given->Value();
+        break;
+      }
+    values << qMakePair(v, value);
+  }
+  ctx->SetValues(values);
+}
+
+// ---------------------------------------------------------------------------
+// Variables, watches and hints
+
+namespace {
+
+QString ValueText(const QVariant &v) {
+  if (v.typeId() == QMetaType::QByteArray)
+    return QString::fromUtf8(v.toByteArray());
+  return v.toString();
+}
+
+bool IsNumericType(const QString &TypeStr) {
+  static const QStringList numeric{"int",    "integer", "tinyint", "smallint", "mediumint",
+                                   "bigint", "decimal", "dec",     "numeric",  "fixed",
+                                   "float",  "double",  "real",    "bit",      "serial"};
+  QString t = TypeStr.trimmed().toLower();
+  const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[^a-z]")));
+  if (cut >= 0)
+    t.truncate(cut);
+  return numeric.contains(t);
+}
+
+bool IsIdentChar(QChar c) {
+  return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 0x7F;
+}
+
+} // namespace
+
+QList<MyVar *> TMyDebugSession::VisibleVars() const {
+  auto *last = static_cast<TMyZStatement *>(LastExecutedSt());
+  if (!last)
+    return {};
+  QList<MyVar *> vars = last->ctxStatement()->VisibleVars();
+  // A function's result is one of its variables; a trigger's values and
+  // the routine's parameters belong to every statement.
+  if (TMyParserContext *ctx = Context())
+    for (MyVar *v : ctx->AllVars()) {
+      if (v->Kind() == TMyVarKind::mvkLocal || v->Kind() == TMyVarKind::mvkCursor)
+        continue;
+      const bool hidden = std::any_of(vars.cbegin(), vars.cend(), [v](const MyVar *w) {
+        return w->Name().compare(v->Name(), Qt::CaseInsensitive) == 0;
+      });
+      if (!hidden)
+        vars << v;
+    }
+  return vars;
+}
+
+void TMyDebugSession::RefreshVariables() {
+  TMyParserContext *ctx = Context();
+  if (!LastExecutedSt() || !ctx)
+    return;
+  ctx->RefreshVars();
+  FVariables.clear();
+  QString returnType = ctx->ReturnType();
+  if (auto *function =
+          qobject_cast<TMyFunction *>(FDebugObjType == mpotFunc ? FindObject() : nullptr))
+    returnType = function->RetTypeAsString();
+  for (MyVar *v : VisibleVars()) {
+    const bool isReturn = v == ctx->ReturnValue() || v->Kind() == TMyVarKind::mvkReturnValue;
+    if (isReturn && FDebugObjType != mpotFunc)
+      continue;
+    TDebugVariable row;
+    row.Name = v->Name();
+    row.Type = isReturn ? returnType : v->typeStr();
+    row.IsParam = (FDebugObjType == mpotTrigger || FDebugObjType == mpotEvent) ||
+                  v->Kind() == TMyVarKind::mvkParam;
+    row.Changed = v->Changed();
+    row.Raw = v->Value();
+    if (v->Value().isNull())
+      row.Value =
+          v->typeStr().compare(QLatin1String("cursor"), Qt::CaseInsensitive) == 0
+              ? GetMessageString(QStringLiteral("sCursorVarValue"), QStringLiteral("< Cursor >"))
+              : QStringLiteral("Null");
+    else
+      row.Value = ValueText(v->Value());
+    FVariables << row;
+  }
+}
+
+QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyVar *> &Vars) {
+  QHash<QString, QString> names;
+  for (MyVar *v : Vars)
+    if (!names.contains(v->Name().toLower()))
+      names.insert(v->Name().toLower(), QStringLiteral("@") + v->GlobalName());
+  const QString &s = Expression;
+  const qsizetype n = s.size();
+  QString out;
+  qsizetype i = 0;
+  auto copyUntil = [&](qsizetype end) {
+    out += s.mid(i, end - i);
+    i = end;
+  };
+  // Names after "." or "@" are members and user variables, not routine variables.
+  auto qualifiedBefore = [&](qsizetype at) {
+    return at > 0 && (s[at - 1] == u'.' || s[at - 1] == u'@');
+  };
+  while (i < n) {
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"') {
+      qsizetype j = i + 1;
+      while (j < n) {
+        if (s[j] == u'\\') {
+          j += 2;
+          continue;
+        }
+        if (s[j] == c) {
+          if (j + 1 < n && s[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      copyUntil(qMin(j, n));
+      continue;
+    }
+    if (c == u'`') {
+      qsizetype j = i + 1;
+      QString name;
+      while (j < n) {
+        if (s[j] == u'`') {
+          if (j + 1 < n && s[j + 1] == u'`') {
+            name += u'`';
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        name += s[j++];
+      }
+      const bool member = qualifiedBefore(i) || (j < n && s[j] == u'.');
+      if (!member && names.contains(name.toLower())) {
+        out += names.value(name.toLower());
+        i = j;
+      } else {
+        copyUntil(qMin(j, n));
+      }
+      continue;
+    }
+    if ((c == u'-' && i + 1 < n && s[i + 1] == u'-' && (i + 2 >= n || s[i + 2].isSpace())) ||
+        c == u'#') {
+      const qsizetype eol = s.indexOf(u'\n', i);
+      copyUntil(eol < 0 ? n : eol);
+      continue;
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+      const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+      copyUntil(end < 0 ? n : end + 2);
+      continue;
+    }
+    if (c == u'@') {
+      qsizetype j = i + 1;
+      while (j < n && (IsIdentChar(s[j]) || s[j] == u'@' || s[j] == u'.'))
+        ++j;
+      copyUntil(j);
+      continue;
+    }
+    if (c.isDigit()) {
+      qsizetype j = i + 1;
+      while (j < n && (IsIdentChar(s[j]) || s[j] == u'.'))
+        ++j;
+      copyUntil(j);
+      continue;
+    }
+    if (IsIdentChar(c)) {
+      // A name with its qualifiers: "NEW.price" may be a variable as a whole.
+      qsizetype j = i;
+      while (j < n && IsIdentChar(s[j]))
+        ++j;
+      qsizetype end = j;
+      while (end + 1 < n && s[end] == u'.' && IsIdentChar(s[end + 1])) {
+        ++end;
+        while (end < n && IsIdentChar(s[end]))
+          ++end;
+      }
+      const QString whole = s.mid(i, end - i).toLower();
+      if (!qualifiedBefore(i) && names.contains(whole)) {
+        out += names.value(whole);
+        i = end;
+      } else {
+        copyUntil(end);
+      }
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<MyVar *> &Vars) {
+  try {
+    FDebugQuery->SetSql(QStringLiteral("select ") + PrepareWatch(Expression, Vars));
+    FDebugQuery->Open();
+    QString value;
+    if (FDebugQuery->FieldCount() > 0 && !FDebugQuery->Eof()) {
+      const TField *field = FDebugQuery->Fields()->Fields(0);
+      if (field->IsNull())
+        value = QStringLiteral("Null");
+      else if (field->DataType() == ftBoolean)
+        value = field->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+      else
+        value = field->AsString();
+    }
+    FDebugQuery->Close();
+    return value;
+  } catch (const Exception &e) {
+    if (FDebugQuery->Active())
+      FDebugQuery->Close();
+    return e.Message();
+  }
+}
+
+void TMyDebugSession::RefreshWatches() {
+  if (!LastExecutedSt()) {
+    for (TDebugWatch &w : FWatches)
+      w.Value.clear();
+    return;
+  }
+  const QList<MyVar *> vars = VisibleVars();
+  for (TDebugWatch &w : FWatches)
+    w.Value = EvaluateWatch(w.Name, vars);
+}
+
+QString TMyDebugSession::GetVariableHint(const QString &Token) {
+  for (qsizetype i = FVariables.size() - 1; i >= 0; --i) {
+    const TDebugVariable &row = FVariables[i];
+    if (row.Name.compare(Token, Qt::CaseInsensitive) != 0)
+      continue;
+    const QVariant &v = row.Raw;
+    if (v.isNull() || ValueText(v).isEmpty())
+      return QStringLiteral("Null");
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+      return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QString:
+      if (IsNumericType(row.Type))
+        return v.toString();
+      [[fallthrough]];
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
+      return QLatin1Char('\'') + ValueText(v).replace(QLatin1Char('\''), QLatin1String("''")) +
+             QLatin1Char('\'');
+    default:
+      return v.toString();
+    }
+  }
+  return QString();
+}

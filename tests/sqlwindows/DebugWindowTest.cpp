@@ -1,0 +1,231 @@
+// The routine debugger window on the sandbox MariaDB: opening from an editor,
+// its pages, keys and captions, the watch questions, a routine that does
+// not parse, closing during a run, and the splitter settings.
+
+#include "sqlwindows/DebugF.h"
+
+#include "editor/SQLUniMemo.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/EditFm.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Splitter.h"
+#include "platform/ui/TreeList.h"
+#include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
+#include "sqlwindows/InputFuncParamsF.h"
+
+#include "tests/sqlwindows/DebugTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+class DebugWindow : public DebugTest {
+protected:
+  void SetUp() override {
+    DebugTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ShellHooks() = TShellHooks();
+    Manager = std::make_unique<TWindowsManager>();
+    SetWindowsManager(Manager.get());
+    ShellHooks().AddWindow = [this](QWidget *w) { Manager->AddWindow(w); };
+    ShellHooks().RemoveWindow = [this](QWidget *w) { Manager->RemoveWindow(w); };
+    // Message boxes take the next answer (Yes when none is left); the
+    // parameter dialog is confirmed as it stands.
+    SetDialogRunHook([this](QDialog *dialog) {
+      int result = mrOk;
+      if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+        Shown << box->Model().Message;
+        result = Answers.isEmpty() ? mrYes : Answers.takeFirst();
+      } else if (qobject_cast<TfmInputProcParams *>(dialog)) {
+        Shown << QStringLiteral("params");
+      } else {
+        Shown << dialog->windowTitle();
+        if (Input)
+          Input(dialog);
+      }
+      QTimer::singleShot(0, dialog, [dialog, result] { dialog->done(result); });
+    });
+  }
+  void TearDown() override {
+    for (QPointer<TfmDebug> &w : Windows)
+      delete w.data();
+    Process();
+    SetDialogRunHook(nullptr);
+    SetWindowsManager(nullptr);
+    Manager.reset();
+    ShellHooks() = TShellHooks();
+    DebugTest::TearDown();
+  }
+  static void Process() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  TfmDebug *Open(TMyDatabase *db, TMetaObject *object) {
+    TfmDebug *w = ShowRoutineDebugger(db, object, QStringLiteral("fmProcView"));
+    Windows << w;
+    Process();
+    return w;
+  }
+
+  std::unique_ptr<TWindowsManager> Manager;
+  QList<QPointer<TfmDebug>> Windows;
+  QStringList Shown;
+  QList<int> Answers;
+  std::function<void(QDialog *)> Input;
+};
+
+TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
+  TMyProcedure *walk = Proc(QStringLiteral("walk"));
+  TfmDebug *w = Open(DB, walk);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Procedure Debug - [walk] - [debugged]"));
+  EXPECT_EQ(w->ObjectName(), QStringLiteral("Function Debug - walk"));
+  EXPECT_EQ(w->ObjectType(), 47);
+  EXPECT_EQ(w->Memo()->Text(), w->MySession()->FuncText());
+  EXPECT_TRUE(w->aStepOver()->isEnabled());
+  EXPECT_FALSE(w->aPause()->isEnabled());
+  EXPECT_EQ(Open(DB, walk), w);
+
+  // the same routine of another registration is debugged in a window of its own
+  TMyDatabase *other = Register(QStringLiteral("other"));
+  TfmDebug *second = Open(other, Proc(QStringLiteral("walk"), other));
+  EXPECT_NE(second, w);
+  EXPECT_EQ(second->windowTitle(), QStringLiteral("Procedure Debug - [walk] - [other]"));
+
+  QStringList pages;
+  for (int i = 0; i < w->pcPages()->PageCount(); ++i)
+    if (w->pcPages()->Pages(i)->TabVisible())
+      pages << w->pcPages()->Pages(i)->Caption();
+  EXPECT_EQ(pages, QStringList({"&Parameters and Variables", "&Watch", "Last &Statement",
+                                "&Breakpoints", "&Messages"}));
+  EXPECT_FALSE(w->tlVariables()->Columns(2)->Visible());
+  EXPECT_TRUE(w->tlVariables()->Columns(3)->Visible());
+  const struct {
+    QAction *action;
+    QKeySequence key;
+  } keys[] = {{w->aStepOver(), QKeySequence(Qt::Key_F8)},
+              {w->aRun(), QKeySequence(Qt::Key_F9)},
+              {w->aRunToCursor(), QKeySequence(Qt::Key_F4)},
+              {w->aReset(), QKeySequence(Qt::CTRL | Qt::Key_F2)},
+              {w->aPause(), QKeySequence(Qt::CTRL | Qt::Key_P)},
+              {w->aToggleBreakpoint(), QKeySequence(Qt::CTRL | Qt::Key_F8)},
+              {w->aAddWatchFromEdit(), QKeySequence(Qt::CTRL | Qt::Key_F7)}};
+  for (const auto &k : keys)
+    EXPECT_EQ(k.action->shortcut(), k.key) << k.action->text().toStdString();
+  QStringList toolbar;
+  for (int i = 0; i < w->bmBar1()->ItemLinks()->Count(); ++i)
+    if (QAction *a = w->bmBar1()->ItemLinks()->Items(i)->Item()->Action(); a && a->isVisible())
+      toolbar << a->text();
+  EXPECT_FALSE(toolbar.contains(QStringLiteral("Commit Retaining")))
+      << toolbar.join(",").toStdString();
+  EXPECT_TRUE(toolbar.contains(QStringLiteral("Run to Cursor")));
+
+  // a step through the window: the dialog, the variables, the last statement
+  w->aStepOver()->trigger();
+  EXPECT_EQ(Shown, QStringList(QStringLiteral("params")));
+  EXPECT_FALSE(w->smmLastStatement()->Text().isEmpty());
+  EXPECT_GT(w->tlVariables()->Count(), 0);
+  EXPECT_EQ(w->Memo()->CurrentDebugLine(),
+            w->MySession()->LineOfPos(w->MySession()->CurSt()->src_pos()));
+  EXPECT_TRUE(w->aCommit()->isEnabled());
+  w->resize(900, 650);
+  Process();
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+  Shoot(w, QStringLiteral("routine-debugger"));
+}
+
+TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
+  TfmDebug *w = Open(DB, Func(QStringLiteral("price_of")));
+  ASSERT_NE(w, nullptr);
+  Input = [](QDialog *dialog) {
+    if (auto *edit = dialog->findChild<QLineEdit *>())
+      edit->setText(edit->text().isEmpty() ? QStringLiteral("i * 2") : edit->text());
+  };
+  w->aAddWatch()->trigger();
+  w->AddWatch(QStringLiteral("n"));
+  ASSERT_EQ(w->tlWatch()->Count(), 2);
+  EXPECT_EQ(w->tlWatch()->Items(0)->Texts(0), QStringLiteral("i * 2"));
+  Shown.clear();
+  Answers << mrNo;
+  w->tlWatch()->SetFocusedNode(w->tlWatch()->Items(0));
+  w->aDeleteWatch()->trigger();
+  EXPECT_EQ(w->tlWatch()->Count(), 2);
+  w->aDeleteWatch()->trigger();
+  EXPECT_EQ(w->tlWatch()->Count(), 1);
+  EXPECT_EQ(Shown, QStringList({"Are you sure you wish to delete selected watch?",
+                                "Are you sure you wish to delete selected watch?"}));
+  Shown.clear();
+  w->AddWatch(QStringLiteral("n + 1"));
+  w->aDeleteAllWatches()->trigger();
+  EXPECT_EQ(w->tlWatch()->Count(), 0);
+  EXPECT_EQ(Shown, QStringList({"Add Watch"}));
+}
+
+TEST_F(DebugWindow, ARoutineThatDoesNotParseSelectsItsErrorAndResetRepeatsIt) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("bump")));
+  ASSERT_NE(w, nullptr);
+  const QString broken = QStringLiteral("CREATE PROCEDURE bump()\nBEGIN\n  SELECT 1;\nEND IF");
+  w->MySession()->SetFuncText(broken);
+  w->frEdit()->SetText(broken);
+  Shown.clear();
+  EXPECT_FALSE(w->Reset());
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_FALSE(w->aStepOver()->isEnabled());
+  EXPECT_FALSE(w->aRun()->isEnabled());
+  EXPECT_FALSE(w->aRunToCursor()->isEnabled());
+  const auto *parse = w->MySession()->ParseCtx();
+  EXPECT_EQ(w->Memo()->SelStart(), parse->errpos());
+  EXPECT_EQ(w->Memo()->SelLength(), parse->errlen());
+  w->aReset()->trigger();
+  EXPECT_EQ(Shown.size(), 2);
+  EXPECT_EQ(Shown[1], Shown[0]);
+}
+
+TEST_F(DebugWindow, ClosingDuringARunEndsTheLoopAndRollsBack) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  QPointer<TfmDebug> alive(w);
+  int steps = 0;
+  w->MySession()->OnProcessEvents = [&] {
+    if (++steps == 12)
+      w->close();
+    QCoreApplication::processEvents();
+  };
+  w->aRun()->trigger();
+  EXPECT_EQ(steps, 12);
+  Process();
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
+}
+
+TEST_F(DebugWindow, TheSplitterStateIsKeptPerDatabase) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("bump")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->SplitterKey(1).endsWith(QStringLiteral("\\debugged\\DebugFunction\\PagesHeight")))
+      << w->SplitterKey(1).toStdString();
+  EXPECT_TRUE(w->SplitterKey(2).endsWith(QStringLiteral("\\DebugFunction\\MessagesHeight")));
+  w->spPages()->CloseSplitter();
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(w->SplitterKey(1)));
+    EXPECT_FALSE(reg.ReadBool(QStringLiteral("Visible")));
+    EXPECT_GT(reg.ReadInteger(QStringLiteral("Height")), 0);
+  }
+  w->close();
+  Process();
+  TfmDebug *again = Open(DB, Proc(QStringLiteral("bump")));
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->spPages()->IsOpened());
+}
+
+} // namespace
