@@ -24,10 +24,22 @@ protected:
     RoutineDebuggerHook() = nullptr;
     ObjEditorTest::TearDown();
   }
+  static QAction *Debug(TfmDBDependObj *w) {
+    return w->ObjectActions()->ActionByName(QStringLiteral("aDebug"));
+  }
   QStringList Opened;
 };
 
 } // namespace
+
+TEST_F(RoutineDebugActionTest, ANewRoutineIsCompiledBeforeItIsDebugged) {
+  TfmProcedureView *fresh = Track(NewProcedureEditor(Db));
+  ASSERT_TRUE(fresh);
+  ASSERT_TRUE(Debug(fresh));
+  Debug(fresh)->trigger();
+  EXPECT_TRUE(Opened.isEmpty());
+  EXPECT_EQ(Shown(), QStringLiteral("Compile the object before debugging it."));
+}
 
 TEST_F(RoutineDebugActionTest, DebugOpensTheDebuggerOnTheEditedObject) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE t (id INT)"), "");
@@ -39,17 +51,9 @@ TEST_F(RoutineDebugActionTest, DebugOpensTheDebuggerOnTheEditedObject) {
                                         Track(ShowTriggerEditor("t", "tr", Db))};
   for (TfmDBDependObj *w : editors) {
     ASSERT_TRUE(w);
-    QAction *debug = w->ObjectActions()->ActionByName(QStringLiteral("aDebug"));
-    ASSERT_TRUE(debug);
-    EXPECT_TRUE(debug->isVisible());
-    debug->trigger();
+    ASSERT_TRUE(Debug(w));
+    EXPECT_TRUE(Debug(w)->isVisible());
+    Debug(w)->trigger();
   }
   EXPECT_EQ(Opened, QStringList({"objed p", "objed e", "objed tr"}));
-
-  // A new procedure is not on the server yet: nothing to debug.
-  TfmProcedureView *fresh = Track(NewProcedureEditor(Db));
-  ASSERT_TRUE(fresh);
-  fresh->ObjectActions()->ActionByName(QStringLiteral("aDebug"))->trigger();
-  EXPECT_EQ(Opened.size(), 3);
-  EXPECT_TRUE(Shown().contains("Compile the object before debugging it.")) << Shown().toStdString();
 }
