@@ -178,12 +178,6 @@ void BindHostObjectEditors() {
       explorer->UpdateServerObjectState(
           server->FindHostObject(host, GetObjectTypeImageIndex(objectType), name));
   };
-  // The current host as the explorer's focus names it.
-  TServObjServer::CurrentHostLinks().ExplorerHost = []() -> THost * {
-    TfmServObjDBExplorer *explorer = TfmServObjDBExplorer::GetServObjExplorer();
-    TExplorerTree *tree = explorer ? explorer->CurrentTree() : nullptr;
-    return tree ? explorer->NodeHost(tree->FocusedNode(), false) : nullptr;
-  };
   // The host-or-database windows ask for a host's login in the server kind's dialog.
   TfmMyHostDatabase::HostLoginHook() = [](THost *host) { return ShowHostLogin(host); };
 }

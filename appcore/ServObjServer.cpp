@@ -5,6 +5,7 @@
 #include "appcore/GlobalDm.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/ServObjMeta.h"
+#include "platform/rtl/Classes.h"
 
 TServObjServer::TServObjServer() = default;
 TServObjServer::~TServObjServer() = default;
@@ -105,6 +106,60 @@ THost *TServObjServer::CurrentHost() {
     if (hosts.Items(i)->Active())
       return hosts.Items(i);
   return candidate ? candidate : hosts.Items(0);
+}
+
+QList<THostChoice> HostChoices() {
+  QList<THostChoice> result;
+  auto indexOf = [&result](const QString &caption) {
+    for (int i = 0; i < result.size(); ++i)
+      if (result.at(i).Caption == caption)
+        return i;
+    return -1;
+  };
+  TStringList connected;
+  FillHostNameList(&connected, true, false);
+  for (int i = 0; i < connected.Count(); ++i)
+    result.append({connected.Strings(i), 11, nullptr});
+  TServObjHostList &hosts = HostList();
+  for (int i = 0; i < hosts.Count(); ++i) {
+    const QString caption = GetHostDisplayName(hosts.Items(i));
+    int index = indexOf(caption);
+    if (index < 0) {
+      result.append({caption, 11, nullptr});
+      index = int(result.size()) - 1;
+    }
+    result[index].Host = hosts.Items(i);
+  }
+  return result;
+}
+
+TServObjHost *FindListedHost(const QObject *Host) {
+  TServObjHostList &hosts = HostList();
+  for (int i = 0; Host && i < hosts.Count(); ++i)
+    if (hosts.Items(i) == Host)
+      return hosts.Items(i);
+  return nullptr;
+}
+
+bool ResolveHostByFullName(const QString &FullHostName, QString &HostName, QString &Port,
+                           TDBConnectionType &ConnectionType) {
+  auto *server = qobject_cast<TServObjServer *>(GetServerKind());
+  if (TServObjHost *host = server ? server->FindHostByFullName(FullHostName) : nullptr) {
+    HostName = host->Name();
+    Port = host->Port();
+    ConnectionType = host->DBConnectionType();
+    return true;
+  }
+  if (TManagerDatabase *db = FindDatabaseByHostDisplayName(FullHostName)) {
+    HostName = db->Host();
+    Port = db->Port();
+    ConnectionType = db->DBConnectionType();
+    return true;
+  }
+  HostName.clear();
+  Port.clear();
+  ConnectionType = dbctDirect;
+  return false;
 }
 
 QString MakeUniqueServerObjectName(TRefreshableMetaCollection *Coll, const QString &Name,

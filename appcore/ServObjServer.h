@@ -9,6 +9,8 @@
 
 #include "appcore/BaseServer.h"
 
+#include <QList>
+
 #include <functional>
 
 class TServObjHost;
@@ -55,6 +57,27 @@ public:
   };
   static TCurrentHostLinks &CurrentHostLinks();
 };
+
+// One entry of a host choice box: the caption, its picture and the listed
+// host of that caption (none when the host list has no such host).
+struct THostChoice {
+  QString Caption;
+  int ImageIndex = 11;
+  TServObjHost *Host = nullptr;
+};
+
+// The choices of a host box: the hosts of the connected registered
+// databases, then every listed host not among them; each entry carries its
+// listed host.
+QList<THostChoice> HostChoices();
+// The host of the host list at that address. The pointer is compared,
+// never followed, so a host removed from the list meanwhile is none.
+TServObjHost *FindListedHost(const QObject *Host);
+// The name, port and connection type of a host caption: of the listed host
+// of that caption, else of a registered database whose host has it. False,
+// with empty texts and a direct connection, for an unknown caption.
+bool ResolveHostByFullName(const QString &FullHostName, QString &HostName, QString &Port,
+                           TDBConnectionType &ConnectionType);
 
 // A name no item of the collection has: with a negative start the name
 // itself when free, else the name followed by a counter from 1 (start -2)

@@ -2,11 +2,13 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/RegistrationSync.h"
+#include "appcore/ServObjServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "frames/controls/cxTreeListComboBox.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/ServObjMeta.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -961,6 +963,22 @@ TManagerDatabase *GetSelectedComboDatabase(const TAdvancedImageComboBox *box) {
     return nullptr;
   const QVariant value = box->ItemValue(box->currentIndex());
   return qobject_cast<TManagerDatabase *>(value.value<QObject *>());
+}
+
+void FillHostsCombo(TAdvancedImageComboBox *box) {
+  if (!box)
+    return;
+  TStringList choices;
+  for (const THostChoice &choice : HostChoices())
+    choices.AddObject(choice.Caption, choice.Host);
+  FillImageComboBox(box, &choices, 11, false, true, true);
+}
+
+TServObjHost *GetSelectedComboHost(const TAdvancedImageComboBox *box) {
+  if (!box || box->currentIndex() < 0)
+    return nullptr;
+  // Looked up in the list before use: the item may outlive its host.
+  return FindListedHost(box->ItemValue(box->currentIndex()).value<QObject *>());
 }
 
 int ImageComboIndexOfText(const TAdvancedImageComboBox *box, const QString &text,

@@ -34,6 +34,7 @@ class TMetaDatabase;
 class TMetaNamedItem;
 class TMetaNamedItemCollection;
 class TNavBarGroup;
+class TServObjHost;
 class TStrings;
 class TTreeList;
 class TTreeListNode;
@@ -269,6 +270,12 @@ void FillImageComboBox(TAdvancedImageComboBox *box, const TStrings *strings, int
                        bool useObjectsAsImages, bool clearFirst, bool useObjectsAsValues);
 // The registered database the selected item refers to; nullptr for none.
 TManagerDatabase *GetSelectedComboDatabase(const TAdvancedImageComboBox *box);
+// The host choices (HostChoices) with image 11, a listed host as the
+// item's value (0 without one); the selection is kept when it still exists.
+void FillHostsCombo(TAdvancedImageComboBox *box);
+// The listed host of the selected item; nullptr for none, for an item
+// without host and for a host that has left the host list.
+TServObjHost *GetSelectedComboHost(const TAdvancedImageComboBox *box);
 int ImageComboIndexOfText(const TAdvancedImageComboBox *box, const QString &text,
                           bool caseSensitive);
 // The first item whose integer value is above 0 and equals value; -1 for none.

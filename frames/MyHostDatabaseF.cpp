@@ -67,6 +67,11 @@ TfmMyHostDatabase::TfmMyHostDatabase(QWidget *owner) : TfmBaseChildWithNavBar(ow
     if (node)
       SelectConnection(node->Text(), node->ImageIndex(), 1);
   };
+  // Refilled each time it opens, as wide as its place on the toolbar.
+  FbtvConnect->OnDropDown = [this](QWidget *anchor) {
+    FbtvConnect->SetDropDownWidth(anchor->width());
+    FillConnectionLists();
+  };
   FToolBar->ItemLinks()->Add(FbtvConnect);
 
   TNavBarGroup *group = ngDatabase();

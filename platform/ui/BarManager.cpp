@@ -468,7 +468,9 @@ TBarTreeCombo::~TBarTreeCombo() {
 void TBarTreeCombo::ShowPopup(QWidget *anchor) {
   if (!anchor)
     return;
-  FPopup->resize(std::max(anchor->width(), 200), 260);
+  if (OnDropDown)
+    OnDropDown(anchor);
+  FPopup->resize(FDropDownWidth > 0 ? FDropDownWidth : std::max(anchor->width(), 200), 260);
   FPopup->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
   FPopup->show();
   FTree->setFocus();

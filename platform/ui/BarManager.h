@@ -288,6 +288,11 @@ public:
   ~TBarTreeCombo() override;
   TTreeList *Tree() const { return FTree; }
   void ShowPopup(QWidget *anchor);
+  // The drop-down's width; 0: as wide as the control, at least 200 pixels.
+  int DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int width) { FDropDownWidth = width; }
+  // Runs before the drop-down opens below the control (to refill the tree).
+  std::function<void(QWidget *anchor)> OnDropDown;
 
 protected:
   QWidget *CreateControl(QWidget *parent) override;
@@ -296,6 +301,7 @@ protected:
 private:
   QWidget *FPopup;
   TTreeList *FTree;
+  int FDropDownWidth = 0;
 };
 
 // A toolbar, the menu bar or the window bar of the manager.

@@ -720,7 +720,7 @@ public:
   // Focuses a table's node ("schema.table" or "table"); false when not found.
   bool GetTableInAssistant(TManagerDatabase *db, const QString &fullTableName);
   void tlAssistantDblClick();
-  void aEditObjectsExecute();
+  virtual void aEditObjectsExecute();
   void aDropObjectsExecute();
   void aAddObjectsExecute();
   void pmAssistantPopup(TBarPopupMenu *menu);
@@ -986,6 +986,9 @@ protected:
   // button name starting a group; missing actions are left out.
   void AddActionButtons(TBarItemLinks *links,
                         std::initializer_list<std::pair<const char *, const char *>> buttons);
+  // Lays the links out anew: item or action names (an action gets its
+  // "bb" button), an empty name starting a group; unknown names are left out.
+  void LayOutLinks(TBarItemLinks *links, std::initializer_list<const char *> names);
   // The first item of the menu bound to the name or to an action of that name.
   static TBarItem *MenuItem(TBarPopupMenu *menu, const QString &name);
   // Shows an item's link in one menu only (while the item itself is visible).

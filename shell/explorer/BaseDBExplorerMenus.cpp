@@ -60,6 +60,25 @@ TBarButton *TfmBaseDBExplorer::ActionButton(const QString &buttonName, QAction *
   return button;
 }
 
+void TfmBaseDBExplorer::LayOutLinks(TBarItemLinks *links,
+                                    std::initializer_list<const char *> names) {
+  links->Clear();
+  bool group = false;
+  for (const char *name : names) {
+    if (!*name) {
+      group = links->Count() > 0;
+      continue;
+    }
+    TBarItem *entry = FbmDBExplorer->ItemByName(QLatin1String(name));
+    if (!entry && Action(QLatin1String(name)))
+      entry = ActionButton(QStringLiteral("bb") + QLatin1String(name + 1), QLatin1String(name));
+    if (!entry)
+      continue;
+    links->Add(entry, group);
+    group = false;
+  }
+}
+
 void TfmBaseDBExplorer::AddActionButtons(
     TBarItemLinks *links, std::initializer_list<std::pair<const char *, const char *>> buttons) {
   bool group = false;

@@ -143,108 +143,92 @@ void TfmDBExplorer::CreateTableActions() {
 void TfmDBExplorer::LayOutMenus() {
   TBarManager *bm = bmDBExplorer();
   auto item = [bm](const char *name) { return bm->ItemByName(QLatin1String(name)); };
-  // Lays the links out anew: item or action names, an empty name starting a group.
-  auto layOut = [this, item](TBarItemLinks *links, std::initializer_list<const char *> names) {
-    links->Clear();
-    bool group = false;
-    for (const char *name : names) {
-      if (!*name) {
-        group = links->Count() > 0;
-        continue;
-      }
-      TBarItem *entry = item(name);
-      if (!entry && Action(QLatin1String(name)))
-        entry = ActionButton(QStringLiteral("bb") + QLatin1String(name + 1), QLatin1String(name));
-      if (!entry)
-        continue;
-      links->Add(entry, group);
-      group = false;
-    }
-  };
-  layOut(PopupMenu(QStringLiteral("pmCreate"))->ItemLinks(),
-         {"bbCreateTable", "bbCreateTrigger", "bbCreateView", "bbCreateProcedure",
-          "bbCreateFunction", "bbCreateEvent", "bbCreateUDF", "bbCreateReport",
-          "bbCreateFavoriteQuery", "bbCreateLocalScript", "bbCreateSharedScript", "",
-          "bbCreateFedServer", "bbCreateLFG", "bbCreateTablespace", "", "bbCreateDatabase"});
+  LayOutLinks(PopupMenu(QStringLiteral("pmCreate"))->ItemLinks(),
+              {"bbCreateTable", "bbCreateTrigger", "bbCreateView", "bbCreateProcedure",
+               "bbCreateFunction", "bbCreateEvent", "bbCreateUDF", "bbCreateReport",
+               "bbCreateFavoriteQuery", "bbCreateLocalScript", "bbCreateSharedScript", "",
+               "bbCreateFedServer", "bbCreateLFG", "bbCreateTablespace", "", "bbCreateDatabase"});
   ActionButton(QStringLiteral("bbRenameDB"), QStringLiteral("aRenameObject"));
   ActionButton(QStringLiteral("bbFindItem"), QStringLiteral("aFind"));
   ActionButton(QStringLiteral("bbFindNext"), QStringLiteral("aFindNext"));
-  auto subMenu = [bm, item, layOut](const char *name, const QString &caption,
-                                    std::initializer_list<const char *> names) {
+  auto subMenu = [this, bm, item](const char *name, const QString &caption,
+                                  std::initializer_list<const char *> names) {
     auto *sub = qobject_cast<TBarSubItem *>(item(name));
     if (!sub)
       sub = bm->CreateSubItem(QLatin1String(name), caption);
-    layOut(sub->ItemLinks(), names);
+    LayOutLinks(sub->ItemLinks(), names);
   };
   subMenu("bsiViewMode", GetMessageString(QStringLiteral("sViewMode"), QStringLiteral("View Mode")),
           {"aShowHosts", "aSortByAlias", "aHideDisconnected"});
   subMenu("bsiTabs", GetMessageString(QStringLiteral("sTabs"), QStringLiteral("Tabs")),
           {"aNewTab", "aRenameTab", "aDeleteTab"});
-  layOut(PopupMenu(QStringLiteral("pmDatabase"))->ItemLinks(), {"aConnectToDb",
-                                                                "aDisconnectFromDB",
-                                                                "aTestConnect",
-                                                                "aHostRegInfo",
-                                                                "",
-                                                                "bbObjProps",
-                                                                "",
-                                                                "aCreateDB",
-                                                                "",
-                                                                "aDBRegInfo",
-                                                                "bbRenameDB",
-                                                                "aRegisterDB",
-                                                                "aUnregisterDB",
-                                                                "aDropDB",
-                                                                "",
-                                                                "aRegisterHost",
-                                                                "aUnregisterHost",
-                                                                "aServerProperties",
-                                                                "",
-                                                                "bsiTasks",
-                                                                "",
-                                                                "bsiViewMode",
-                                                                "",
-                                                                "aRefresh",
-                                                                "",
-                                                                "bsiTabs",
-                                                                "",
-                                                                "bbFindItem",
-                                                                "bbFindNext",
-                                                                "",
-                                                                "bsiScriptToNewSQLEditor",
-                                                                "bsiScriptToCipboard",
-                                                                "",
-                                                                "bsiTools"});
-  layOut(PopupMenu(QStringLiteral("pmOperations"))->ItemLinks(), {"aNewObject",
-                                                                  "aEditObject",
-                                                                  "aRenameObject",
-                                                                  "aDropObject",
-                                                                  "bbDuplicate",
-                                                                  "bbDepTree",
-                                                                  "",
-                                                                  "bbDataManipulations",
-                                                                  "",
-                                                                  "bsiScriptToNewSQLEditor",
-                                                                  "bsiScriptToCipboard",
-                                                                  "",
-                                                                  "bsiCreateFromTable",
-                                                                  "",
-                                                                  "bbObjProps",
-                                                                  "bbGrants",
-                                                                  "",
-                                                                  "bbAddObject2",
-                                                                  "bbDeleteFolder",
-                                                                  "aRefresh",
-                                                                  "aDBRegInfo",
-                                                                  "",
-                                                                  "bsiTabs",
-                                                                  "",
-                                                                  "bbFindItem",
-                                                                  "bbFindNext",
-                                                                  "",
-                                                                  "bsiTasks"});
+  LayOutLinks(PopupMenu(QStringLiteral("pmDatabase"))->ItemLinks(), {"aConnectToDb",
+                                                                     "aDisconnectFromDB",
+                                                                     "aTestConnect",
+                                                                     "aHostRegInfo",
+                                                                     "",
+                                                                     "bbObjProps",
+                                                                     "",
+                                                                     "aCreateDB",
+                                                                     "",
+                                                                     "aDBRegInfo",
+                                                                     "bbRenameDB",
+                                                                     "aRegisterDB",
+                                                                     "aUnregisterDB",
+                                                                     "aDropDB",
+                                                                     "",
+                                                                     "aRegisterHost",
+                                                                     "aUnregisterHost",
+                                                                     "aServerProperties",
+                                                                     "",
+                                                                     "bsiTasks",
+                                                                     "",
+                                                                     "bsiViewMode",
+                                                                     "",
+                                                                     "aRefresh",
+                                                                     "bbRefreshServObjOnConn",
+                                                                     "",
+                                                                     "bsiTabs",
+                                                                     "",
+                                                                     "bbFindItem",
+                                                                     "bbFindNext",
+                                                                     "",
+                                                                     "bsiScriptToNewSQLEditor",
+                                                                     "bsiScriptToCipboard",
+                                                                     "",
+                                                                     "bsiTools"});
+  LayOutLinks(PopupMenu(QStringLiteral("pmOperations"))->ItemLinks(), {"aNewObject",
+                                                                       "aEditObject",
+                                                                       "aRenameObject",
+                                                                       "aDropObject",
+                                                                       "bbDuplicate",
+                                                                       "bbDepTree",
+                                                                       "",
+                                                                       "bbDataManipulations",
+                                                                       "",
+                                                                       "bsiScriptToNewSQLEditor",
+                                                                       "bsiScriptToCipboard",
+                                                                       "",
+                                                                       "bsiCreateFromTable",
+                                                                       "",
+                                                                       "bbObjProps",
+                                                                       "bbGrants",
+                                                                       "",
+                                                                       "bbAddObject2",
+                                                                       "bbDeleteFolder",
+                                                                       "aRefresh",
+                                                                       "aDBRegInfo",
+                                                                       "",
+                                                                       "bsiTabs",
+                                                                       "",
+                                                                       "bbFindItem",
+                                                                       "bbFindNext",
+                                                                       "",
+                                                                       "bsiTasks"});
   auto *data = qobject_cast<TBarSubItem *>(item("bbDataManipulations"));
-  layOut(data->ItemLinks(), {"bbExportData", "bbExportAsInsert", "aExportAsPhp", "bbImportData", "",
-                             "aSaveData", "aLoadData", "", "aTruncateTable"});
+  LayOutLinks(data->ItemLinks(),
+              {"bbExportData", "bbExportAsInsert", "aExportAsPhp", "bbImportData", "", "aSaveData",
+               "aLoadData", "", "aTruncateTable"});
 }
 
 // --- states --------------------------------------------------------------------------------
@@ -495,11 +479,11 @@ void TfmDBExplorer::aServerPropertiesExecute() {
   TExplorerObject *eo = NodeObject(node);
   TMyDatabase *db = nullptr;
   if (GetNodeKind(node) == enkServer) {
-    // The first registered database on that host.
+    // The first registered database on the host of the node's caption.
     QString hostName;
     QString hostPort;
     TDBConnectionType connectionType = dbctDirect;
-    if (GetNodeHost(node, hostName, hostPort, connectionType))
+    if (ResolveHostByFullName(node->Text(), hostName, hostPort, connectionType))
       for (TManagerDatabase *candidate : RegisteredDatabases()) {
         auto *my = qobject_cast<TMyDatabase *>(candidate);
         if (my && my->Host().compare(hostName, Qt::CaseInsensitive) == 0 &&

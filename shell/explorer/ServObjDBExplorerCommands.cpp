@@ -22,6 +22,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 namespace {
 
 QString Msg(const char *ident, const char *text) {
@@ -37,8 +39,7 @@ void SetCaption(QAction *action, const QString &text) {
 
 } // namespace
 
-void TfmServObjDBExplorer::FormCreate() {
-  TfmBaseDBExplorer::FormCreate();
+void TfmServObjDBExplorer::CreateHostActions() {
   TBarManager *bm = bmDBExplorer();
   QAction *refreshOnConn = ActionList()->AddAction(
       QStringLiteral("aRefreshServObjOnConn"),
@@ -46,21 +47,43 @@ void TfmServObjDBExplorer::FormCreate() {
   refreshOnConn->setCheckable(true);
   connect(refreshOnConn, &QAction::triggered, this,
           &TfmServObjDBExplorer::aRefreshServObjOnConnExecute);
-  TBarButton *button = bm->CreateActionButton(refreshOnConn);
-  button->setObjectName(QStringLiteral("bbRefreshServObjOnConn"));
-  if (TBarPopupMenu *database = PopupMenu(QStringLiteral("pmDatabase"))) {
-    int after = -1;
-    for (int i = 0; i < database->ItemLinks()->Count(); ++i)
-      if (database->ItemLinks()->Items(i)->Item()->LinkAction() ==
-          Action(QStringLiteral("aRefresh")))
-        after = i;
-    if (after >= 0)
-      database->ItemLinks()->Insert(after + 1, button);
-    else
-      database->ItemLinks()->Add(button);
-  }
+  ActionButton(QStringLiteral("bbRefreshServObjOnConn"), refreshOnConn);
+  ActionButton(QStringLiteral("bbFindItem"), QStringLiteral("aFind"));
+  LayOutLinks(PopupMenu(QStringLiteral("pmDatabase"))->ItemLinks(), {"aConnectToDb",
+                                                                     "aDisconnectFromDB",
+                                                                     "aHostRegInfo",
+                                                                     "",
+                                                                     "aRegisterDB",
+                                                                     "aUnregisterDB",
+                                                                     "aDBRegInfo",
+                                                                     "bbObjProps",
+                                                                     "",
+                                                                     "aRegisterHost",
+                                                                     "aUnregisterHost",
+                                                                     "",
+                                                                     "bsiTasks",
+                                                                     "",
+                                                                     "aShowHosts",
+                                                                     "aSortByAlias",
+                                                                     "aHideDisconnected",
+                                                                     "",
+                                                                     "aRefresh",
+                                                                     "bbRefreshServObjOnConn",
+                                                                     "",
+                                                                     "aNewTab",
+                                                                     "aRenameTab",
+                                                                     "aDeleteTab",
+                                                                     "bbFindItem",
+                                                                     "",
+                                                                     "bsiTools"});
   TBarPopupMenu *needShowHosts = bm->CreatePopupMenu(QStringLiteral("pmNeedShowHosts"));
-  needShowHosts->ItemLinks()->Add(bm->CreateActionButton(Action(QStringLiteral("aShowHosts"))));
+  needShowHosts->ItemLinks()->Add(
+      ActionButton(QStringLiteral("bbShowHosts"), QStringLiteral("aShowHosts")));
+}
+
+void TfmServObjDBExplorer::FormCreate() {
+  TfmBaseDBExplorer::FormCreate();
+  InstallCurrentHostLinks();
   LoadHostCaptions();
   UpdateRefreshServObjOnConnAction(true);
 }
@@ -267,6 +290,34 @@ void TfmServObjDBExplorer::OpenServerObject(THost *host, int objectType, const Q
     return;
   auto eo = CreateHostObjectDescription(name, GetObjectTypeImageIndex(objectType), host);
   OpenHostObject(host->Name(), host->Port(), host->DBConnectionType(), eo.get());
+}
+
+void TfmServObjDBExplorer::aEditObjectsExecute() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *focusedNode = tree ? tree->FocusedNode() : nullptr;
+  TBaseServer *server = Server();
+  if (!focusedNode || !server->IsHostObject(GetNodeCategory(focusedNode))) {
+    TfmBaseDBExplorer::aEditObjectsExecute();
+    return;
+  }
+  auto editable = [server](TTreeListNode *row) {
+    TExplorerObject *eo = NodeObject(row);
+    const int image = eo ? eo->ObjType() : row->ImageIndex();
+    return (server->IsSubObject(image) || server->IsDBObject(image) ||
+            server->IsHostObject(image)) &&
+           server->IsObjectEditable(ExplorerNode(row));
+  };
+  QList<TTreeListNode *> rows = tlAssistant()->SelectedNodes();
+  if (rows.isEmpty() || !std::all_of(rows.begin(), rows.end(), editable)) {
+    rows.clear();
+    if (TTreeListNode *focusedRow = tlAssistant()->FocusedNode())
+      rows << focusedRow;
+  }
+  for (TTreeListNode *row : rows)
+    if (TExplorerObject *eo = NodeObject(row))
+      OpenServerObject(
+          HostList().FindByName(eo->HostName(), eo->HostPort(), eo->HostConnectionType()),
+          ImageIndexToObjectType(eo->ObjType()), eo->Name());
 }
 
 QWidget *TfmServObjDBExplorer::FindWindowOfObject(TExplorerObject *object) {

@@ -7,6 +7,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
 #include "appcore/EnvironmentOptions.h"
+#include "appcore/GlobalDm.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ServObjServer.h"
 #include "appcore/ToolOptions.h"
@@ -18,10 +19,13 @@
 #include "platform/ui/NavBar.h"
 #include "shell/BaseChildF.h"
 #include "shell/HostForm.h"
+#include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
+#include "shell/WinManager.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -87,12 +91,38 @@ private:
   bool FHide;
 };
 
-TfmServObjDBExplorer::TfmServObjDBExplorer(QWidget *owner) : TfmBaseDBExplorer(owner) {}
+TfmServObjDBExplorer::TfmServObjDBExplorer(QWidget *owner) : TfmBaseDBExplorer(owner) {
+  CreateHostActions();
+}
 
 TfmServObjDBExplorer::~TfmServObjDBExplorer() = default;
 
 TfmServObjDBExplorer *TfmServObjDBExplorer::GetServObjExplorer() {
   return qobject_cast<TfmServObjDBExplorer *>(DBExplorer());
+}
+
+void TfmServObjDBExplorer::InstallCurrentHostLinks() {
+  TServObjServer::TCurrentHostLinks &links = TServObjServer::CurrentHostLinks();
+  // Only hosts already listed count: looking never adds a host to the list.
+  links.ExplorerHost = []() -> THost * {
+    TfmServObjDBExplorer *explorer = GetServObjExplorer();
+    TExplorerTree *tree = explorer ? explorer->CurrentTree() : nullptr;
+    TExplorerObject *eo = NodeObject(tree ? tree->FocusedNode() : nullptr);
+    if (!eo)
+      return nullptr;
+    if (TManagerDatabase *db = eo->Database())
+      return HostList().FindByDatabase(db);
+    return HostList().FindByName(eo->HostName(), eo->HostPort(), eo->HostConnectionType());
+  };
+  links.ActiveWindowHost = []() -> THost * {
+    TWindowsManager *manager = WindowsManager();
+    QWidget *active = ShellSettings()->MDIStyle() ? (manager ? manager->ActiveWindow() : nullptr)
+                                                  : QApplication::activeWindow();
+    if (auto *hostForm = dynamic_cast<IHostForm *>(active))
+      return hostForm->GetHost();
+    auto *child = qobject_cast<TfmBaseChild *>(active);
+    return child ? HostList().FindByDatabase(child->ManagerDatabase()) : nullptr;
+  };
 }
 
 // --- lookups --------------------------------------------------------------------------------
@@ -880,8 +910,19 @@ bool TfmServObjDBExplorer::IsGreyPlaceholder(TTreeListNode *node) {
   return TfmBaseDBExplorer::IsGreyPlaceholder(node);
 }
 
+bool TfmServObjDBExplorer::IsHostNodeActive(TTreeListNode *node) {
+  TExplorerObject *eo = NodeObject(node);
+  if (!eo || !IsHostImageIndex(node->ImageIndex()))
+    return false;
+  THost *host = HostList().FindByName(eo->HostName(), eo->HostPort(), eo->HostConnectionType());
+  return (host && host->Active()) ||
+         FindDatabaseByHostPort(eo->HostName(), eo->HostPort(), eo->HostConnectionType(), true);
+}
+
 bool TfmServObjDBExplorer::IsNodeCaptionBold(TTreeListNode *node, TExplorerNodeKind kind,
                                              int count) {
+  if (kind == enkServer && !node->Parent())
+    return IsHostNodeActive(node);
   if (node->ImageIndex() == ImgServerObjectsFolder)
     return true;
   if (node->ImageIndex() == ImgDatabasesFolder) {
@@ -1002,6 +1043,11 @@ void TfmServObjDBExplorer::RefreshTab(TTabItem *tab) {
   }
   bool placeholderHit = false;
   TTreeListNode *found = FindNodeByPath(MainTree(), path, false, placeholderHit);
+  // A path that runs into a branch not loaded yet waits to be loaded.
+  if (placeholderHit || (found && !IsNodeFilled(found))) {
+    ResetTabTree(tab);
+    return;
+  }
   if (!found) {
     tree->Clear();
     if (MessageDlgEx(GetMessageStringFmt(QStringLiteral("sTabRootNodeNotFound"),
@@ -1010,10 +1056,8 @@ void TfmServObjDBExplorer::RefreshTab(TTabItem *tab) {
                                          {tab->Name()}),
                      mtConfirmation, MsgDlgButton(mbYes) | MsgDlgButton(mbNo), 0) == mrYes)
       CloseTab(tab);
-    return;
-  }
-  if (placeholderHit || !IsNodeFilled(found)) {
-    ResetTabTree(tab);
+    else if (path.size() > 2)
+      InitTabTree(tab);
     return;
   }
   FillTabTree(tree, found);
@@ -1043,14 +1087,29 @@ bool TfmServObjDBExplorer::CloseHostWindows(THost *host) {
   TBaseAppSettings *settings = GetAppSettings();
   const bool saveDesktop =
       !settings || !settings->EnvPreferences() || settings->EnvPreferences()->SaveDesktop();
-  const QList<QWidget *> forms = HostWindows();
+  // While the program shuts down in MDI style, the windows are marked as
+  // closing so that nothing takes them up again before they are freed.
+  TdmGlobal *global = dmGlobal();
+  const bool shuttingDownMdi =
+      ShellSettings()->MDIStyle() && global && global->ClosingApplication();
+  // A window may close others as it closes: those are skipped.
+  QList<QPointer<QWidget>> forms;
+  for (QWidget *window : HostWindows())
+    forms << window;
   for (int i = int(forms.size()) - 1; i >= 0; --i) {
-    auto *hostForm = dynamic_cast<IHostForm *>(forms.at(i));
+    QWidget *form = forms.at(i);
+    auto *hostForm = dynamic_cast<IHostForm *>(form);
     if (!hostForm || hostForm->GetHost() != host)
       continue;
-    if (auto *objectForm = dynamic_cast<IHostObjectForm *>(forms.at(i)))
+    if (auto *objectForm = dynamic_cast<IHostObjectForm *>(form))
       objectForm->SetSaveDesktop(saveDesktop);
-    forms.at(i)->close();
+    auto *base = qobject_cast<TVantixBaseForm *>(form);
+    if (shuttingDownMdi && base)
+      base->AddFormProcess(mfpClosure);
+    if (!form->close() && base && shuttingDownMdi)
+      base->RemoveFormProcess(mfpClosure);
   }
+  if (shuttingDownMdi)
+    QCoreApplication::processEvents();
   return true;
 }

@@ -28,6 +28,9 @@ public:
 
   // The application's explorer when it is one of this class.
   static TfmServObjDBExplorer *GetServObjExplorer();
+  // Fills the server kind's current-host links: the focused node of the
+  // explorer's current tree, the active child window. Done at creation.
+  static void InstallCurrentHostLinks();
 
   // --- the operations of this class, in slot order
   // Whether a host's server objects load as soon as the host connects.
@@ -68,6 +71,9 @@ public:
   bool IsHostConnected(THost *host);
   // Connected, or an open host-bound window works on it.
   bool IsHostUsed(THost *host);
+  // A host node whose host is connected, or one of whose registered
+  // databases is; its caption is bold.
+  bool IsHostNodeActive(TTreeListNode *node);
   // Every host-bound window hears that the host connected or disconnected.
   void HostConnectionChanged(THost *host);
 
@@ -100,6 +106,8 @@ public:
   void aTestConnectExecute() override;
   // The focused node's host loads (or no longer loads) its server objects on connection.
   void aRefreshServObjOnConnExecute();
+  // The SQL assistant's Edit Objects: host-level objects open in their editors on their host.
+  void aEditObjectsExecute() override;
   void UpdateActions() override;
   void UpdateConnectionActions(TExplorerObject *object, TExplorerNodeKind kind) override;
   QWidget *FindWindowOfObject(TExplorerObject *object) override;
@@ -141,6 +149,9 @@ protected:
   void LocalizerLanguageChanged() override;
 
 private:
+  // The refresh-on-connection action, the database menu in its order and
+  // the menu of the -120 placeholder.
+  void CreateHostActions();
   void LoadHostCaptions();
   // The caption, check mark and state of aRefreshServObjOnConn for the
   // focused node's host (always when forced, else when the host changed).

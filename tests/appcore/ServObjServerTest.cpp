@@ -81,6 +81,70 @@ TEST_F(ServObjServerTest, HostsAreFoundByCaptionInAnyCase) {
   EXPECT_EQ(Server.FindHostByFullName("db.example"), nullptr);
 }
 
+TEST_F(ServObjServerTest, HostChoicesAndCaptionsResolveToListedHostsThenRegistrations) {
+  TESSALY_REQUIRE_MYSQL(sandbox);
+  Server.InitMainRepository(&Repository);
+  struct TUnbind {
+    TSettingsServer &S;
+    ~TUnbind() { S.InitMainRepository(nullptr); }
+  } unbind{Server};
+  auto *shop = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
+  shop->SetAlias("shop");
+  shop->SetName("mysql");
+  shop->SetHost(sandbox.Host);
+  shop->SetPort(QString::number(sandbox.Port));
+  shop->SetLogin(sandbox.User);
+  shop->SetPassword(sandbox.Password);
+  ASSERT_TRUE(shop->Connect());
+  auto *far = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
+  far->SetAlias("far");
+  far->SetHost("far.invalid");
+  far->SetPort("3311");
+  far->SetDBConnectionType(dbctSSH);
+  TServObjHost *listed = AddHost("Other.Invalid", "3310");
+  const QString shopCaption = GetDatabaseHostDisplayName(shop);
+
+  // Connected registrations first (the disconnected one is left out), then
+  // listed hosts; only listed hosts carry a host.
+  QList<THostChoice> choices = HostChoices();
+  ASSERT_EQ(choices.size(), 2);
+  EXPECT_EQ(choices[0].Caption, shopCaption);
+  EXPECT_EQ(choices[0].Host, nullptr);
+  EXPECT_EQ(choices[1].Caption, "Other.Invalid:3310");
+  EXPECT_EQ(choices[1].Host, listed);
+  TServObjHost *shopHost =
+      HostList().GetByName(shop->Host(), shop->Port(), Repository.Databases(), dbctDirect);
+  choices = HostChoices();
+  ASSERT_EQ(choices.size(), 2);
+  EXPECT_EQ(choices[0].Host, shopHost);
+
+  QString name, port;
+  TDBConnectionType type = dbctHTTP;
+  const struct {
+    QString Caption;
+    bool Found;
+    QString Name, Port;
+    TDBConnectionType Type;
+  } rows[] = {
+      {"other.invalid:3310", true, "Other.Invalid", "3310", dbctDirect},
+      {GetDatabaseHostDisplayName(far), true, "far.invalid", "3311", dbctSSH},
+      {"nowhere.invalid", false, "", "", dbctDirect},
+  };
+  for (const auto &row : rows) {
+    EXPECT_EQ(ResolveHostByFullName(row.Caption, name, port, type), row.Found)
+        << row.Caption.toStdString();
+    EXPECT_EQ(name, row.Name);
+    EXPECT_EQ(port, row.Port);
+    EXPECT_EQ(type, row.Type);
+  }
+
+  TMyHost stranger;
+  EXPECT_EQ(FindListedHost(listed), listed);
+  EXPECT_EQ(FindListedHost(&stranger), nullptr);
+  EXPECT_EQ(FindListedHost(nullptr), nullptr);
+  shop->Disconnect();
+}
+
 TEST_F(ServObjServerTest, TheServerObjectsFolder) {
   EXPECT_EQ(Server.GetObjectNames(225), "Server Objects");
   EXPECT_TRUE(Server.CanDuplicateObject(343));

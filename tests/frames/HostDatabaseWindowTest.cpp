@@ -66,7 +66,14 @@ TEST_F(HostDatabaseWindowTest, BothListsOfferHostsAndTheirConnectedDatabasesAndO
   // A database connected meanwhile joins its host; one disconnected stays.
   ASSERT_TRUE(other->Connect());
   shop->Disconnect();
-  Window->FillConnectionLists();
+  // Opening the toolbar's drop-down refills both lists; it is as wide as
+  // its place on the toolbar.
+  QWidget anchor;
+  anchor.resize(150, 22);
+  Window->btvConnect()->ShowPopup(&anchor);
+  QWidget *popup = Window->btvConnect()->Tree()->window();
+  EXPECT_EQ(popup->width(), 150);
+  popup->hide();
   const QStringList later{"(Select Host or Database)/-1", Caption() + "/11", "shop/0", "other/0"};
   EXPECT_EQ(Entries(Window->tlcConnect()->PopupTreeList()), later);
   EXPECT_EQ(Entries(Window->btvConnect()->Tree()), later);

@@ -4,6 +4,10 @@
 
 #include "frames/MyHostWithListF.h"
 
+#include "frames/CommonFunx.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/ServObjMeta.h"
+
 #include "foundation/forms/FormPlacement.h"
 #include "foundation/storage/PropRoutines.h"
 #include "platform/registry/Registry.h"
@@ -215,6 +219,46 @@ TEST_F(HostWindowsTest, TheColumnsMenuOffersEveryColumnButTheFirst) {
   Window->tlList()->Columns(1)->SetVisible(true);
   Window->bsiColumnsPopup();
   EXPECT_TRUE(host->Down());
+}
+
+// --- the host box of the host-level windows --------------------------------------------------
+
+TEST_F(HostWindowsTest, AHostBoxOffersConnectedHostsThenListedOnesAndAnswersOnlyListedHosts) {
+  TMyDatabase *shop = Connected(QStringLiteral("shop"), QStringLiteral("mysql"));
+  RegisterOffline(QStringLiteral("far")); // not connected: not offered
+  auto made = std::make_unique<TMyHost>();
+  made->SetName(QStringLiteral("other.invalid"));
+  made->SetPort(QStringLiteral("3310"));
+  TServObjHost *other = HostList().Add(std::move(made));
+  struct TClear {
+    ~TClear() { HostList().Clear(); }
+  } clear;
+  TAdvancedImageComboBox box;
+  FillHostsCombo(&box);
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.itemText(0), SandboxCaption());
+  EXPECT_EQ(box.itemText(1), QStringLiteral("other.invalid:3310"));
+  EXPECT_EQ(box.ItemImageIndex(0), 11);
+  EXPECT_EQ(box.ItemImageIndex(1), 11);
+  // The connected registration's host is not listed yet: no host.
+  box.setCurrentIndex(0);
+  EXPECT_EQ(GetSelectedComboHost(&box), nullptr);
+  box.setCurrentIndex(1);
+  EXPECT_EQ(GetSelectedComboHost(&box), other);
+  // Listed meanwhile, it carries its host; a refill keeps the selection.
+  TServObjHost *sandboxHost =
+      HostList().GetByName(shop->Host(), shop->Port(), Repository().Databases(), dbctDirect);
+  ASSERT_NE(sandboxHost, nullptr);
+  FillHostsCombo(&box);
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.currentIndex(), 1);
+  box.setCurrentIndex(0);
+  EXPECT_EQ(GetSelectedComboHost(&box), sandboxHost);
+  // A host that left the list is never answered, though its item stays.
+  box.setCurrentIndex(1);
+  HostList().Remove(other);
+  EXPECT_EQ(GetSelectedComboHost(&box), nullptr);
+  EXPECT_EQ(GetSelectedComboHost(nullptr), nullptr);
 }
 
 } // namespace

@@ -4,10 +4,20 @@
 // with hosts hidden.
 
 #include "tests/shell/explorer/ExplorerTestSupport.h"
+#include "tests/support/WindowShots.h"
 
+#include <QMenu>
+
+#include "appcore/GlobalDm.h"
+#include "appcore/ServObjServer.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/Splitter.h"
+#include "shell/BaseChildF.h"
+#include "shell/HostForm.h"
+#include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
 
 namespace {
 
@@ -21,6 +31,29 @@ public:
     TfmDBExplorer::ShowLoadingProgress(text, count);
   }
   QStringList Progress;
+};
+
+// A window bound to a host, as the host-object editors are; what it was
+// told when it was asked to close goes to the log.
+class THostWindow : public TfmBaseChild, public IHostForm, public IHostObjectForm {
+public:
+  THost *GetHost() const override { return Host; }
+  void HostConnectionChanged(THost *) override {}
+  void RefreshObjectsList() override {}
+  void SetSaveDesktop(bool value) override { SaveDesktop = value; }
+  bool IsDropObj() const override { return false; }
+  void SetIsDropObj(bool) override {}
+  bool CloseQuery() override {
+    if (Log)
+      *Log << QStringLiteral("%1 desktop=%2 marked=%3")
+                  .arg(objectName())
+                  .arg(SaveDesktop)
+                  .arg(IsFormProcess(mfpClosure));
+    return TfmBaseChild::CloseQuery();
+  }
+  THost *Host = nullptr;
+  bool SaveDesktop = false;
+  QStringList *Log = nullptr;
 };
 
 class ExplorerHostBranchesTest : public ExplorerTest {
@@ -115,6 +148,132 @@ TEST_F(ExplorerHostBranchesTest, WithHostsHiddenATabOfServerObjectsAsksForThem) 
   e->FillObjectsTree();
   ASSERT_EQ(tab->TreeList()->Count(), 1);
   EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->ObjType(), eoPlaceholder);
+}
+
+TEST_F(ExplorerHostBranchesTest, AHostNodeIsBoldWhileItsHostOrOneOfItsDatabasesIsConnected) {
+  RegisterOffline(QStringLiteral("A"), QStringLiteral("x.invalid"));
+  TfmDBExplorer *e = Explorer();
+  e->FillObjectsTree();
+  TTreeListNode *x = Top(QStringLiteral("x.invalid"));
+  EXPECT_FALSE(e->IsHostNodeActive(x));
+  EXPECT_FALSE(e->IsNodeCaptionBold(x, enkServer, 0));
+  // Listed but not connected: still plain.
+  auto made = std::make_unique<TMyHost>();
+  made->SetName(QStringLiteral("x.invalid"));
+  made->SetPort(QStringLiteral("3306"));
+  HostList().Add(std::move(made));
+  EXPECT_FALSE(e->IsNodeCaptionBold(x, enkServer, 0));
+  // The folders keep their own rule.
+  EXPECT_TRUE(e->IsNodeCaptionBold(ServerObjects(x), enkServerCategory, 0));
+}
+
+TEST_F(ExplorerHostBranchesTest, ATabBelowServerObjectsNotLoadedWaitsToBeLoadedWithoutAQuestion) {
+  RegisterOffline(QStringLiteral("A"), QStringLiteral("x.invalid"));
+  TfmDBExplorer *e = Explorer();
+  e->FillObjectsTree();
+  TTreeListNode *x = Top(QStringLiteral("x.invalid"));
+  // A tab stored for a kind folder below "Server Objects".
+  TTabItem *tab = e->CreateTabFromNode(ServerObjects(x), QStringLiteral("servers"));
+  ASSERT_NE(tab, nullptr);
+  tab->Path().append(
+      {QStringLiteral("Federated servers"), TfmServObjDBExplorer::KindFolderImage(160)});
+  Dialogs.Shown.clear();
+  e->RefreshTab(tab);
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  ASSERT_EQ(tab->TreeList()->Count(), 1);
+  EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->ObjType(), eoPlaceholder);
+  // A host that is gone asks; No keeps the tab, waiting to be loaded.
+  tab->Path()[0].Text = QStringLiteral("gone.invalid");
+  Dialogs.Answers.push_back({mrNo});
+  e->RefreshTab(tab);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("Root node of the tab 'servers' is not found"));
+  ASSERT_EQ(tab->TreeList()->Count(), 1);
+  EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->ObjType(), eoPlaceholder);
+}
+
+TEST_F(ExplorerHostBranchesTest, TheCurrentHostLinksOnlyFindListedHosts) {
+  TMyDatabase *a = RegisterOffline(QStringLiteral("A"), QStringLiteral("x.invalid"));
+  TfmDBExplorer *e = Explorer();
+  e->FillObjectsTree();
+  const TServObjServer::TCurrentHostLinks &links = TServObjServer::CurrentHostLinks();
+  ASSERT_TRUE(links.ExplorerHost && links.ActiveWindowHost);
+  TTreeListNode *x = Top(QStringLiteral("x.invalid"));
+  Tree()->SetFocusedNode(x);
+  EXPECT_EQ(links.ExplorerHost(), nullptr);
+  EXPECT_EQ(HostList().Count(), 0); // looking made no host
+  auto made = std::make_unique<TMyHost>();
+  made->SetName(QStringLiteral("x.invalid"));
+  made->SetPort(QStringLiteral("3306"));
+  TServObjHost *host = HostList().Add(std::move(made));
+  EXPECT_EQ(links.ExplorerHost(), host);
+  Tree()->SetFocusedNode(Child(Databases(x), QStringLiteral("A")));
+  EXPECT_EQ(links.ExplorerHost(), host);
+  Tree()->SetFocusedNode(nullptr);
+  EXPECT_EQ(links.ExplorerHost(), nullptr);
+
+  // The active child window in MDI style: a host window's host, else the
+  // host of the window's database.
+  ShellSettings()->SetMDIStyle(true);
+  TWindowsManager manager;
+  SetWindowsManager(&manager);
+  TMyHost other;
+  auto *hostWindow = CreateForm<THostWindow>();
+  hostWindow->Host = &other;
+  auto *dbWindow = CreateForm<TfmBaseChild>();
+  dbWindow->SetManagerDatabase(a);
+  manager.AddWindow(hostWindow);
+  manager.AddWindow(dbWindow);
+  manager.SetActiveWindow(hostWindow);
+  EXPECT_EQ(links.ActiveWindowHost(), &other);
+  manager.SetActiveWindow(dbWindow);
+  EXPECT_EQ(links.ActiveWindowHost(), host);
+  hostWindow->Free();
+  dbWindow->Free();
+  SetWindowsManager(nullptr);
+}
+
+TEST_F(ExplorerHostBranchesTest, ClosingAHostsWindowsKeepsThemForItsDesktopAndMarksThemAtShutdown) {
+  Explorer();
+  TMyHost mine, theirs;
+  QStringList log;
+  auto open = [&log](THost *host, const QString &name) {
+    auto *window = CreateForm<THostWindow>();
+    window->setObjectName(name);
+    window->Host = host;
+    window->Log = &log;
+    window->show();
+    return QPointer<THostWindow>(window);
+  };
+  QPointer<THostWindow> first = open(&mine, "first"), second = open(&mine, "second");
+  QPointer<THostWindow> other = open(&theirs, "other");
+  Settings().EnvPreferences()->SetSaveDesktop(true);
+  EXPECT_TRUE(Explorer()->CloseHostWindows(&mine));
+  Process();
+  // Both told to come back with the host; the other host's window stays.
+  log.sort();
+  EXPECT_EQ(log, QStringList({"first desktop=1 marked=0", "second desktop=1 marked=0"}));
+  EXPECT_FALSE(first || second);
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(other->isVisible());
+
+  // While the program shuts down in MDI style a window is marked as closing
+  // before it is asked.
+  log.clear();
+  QPointer<THostWindow> third = open(&mine, "third");
+  Settings().EnvPreferences()->SetSaveDesktop(false);
+  ShellSettings()->SetMDIStyle(true);
+  TManagerDatabases *allDatabases = HostList().AllDatabases();
+  {
+    // The program's data module takes the registrations over while it lives.
+    TdmGlobal global;
+    global.SetClosingApplication(true);
+    Explorer()->CloseHostWindows(&mine);
+  }
+  ServerKind().InitMainRepository(&Repository());
+  HostList().SetAllDatabases(allDatabases);
+  EXPECT_EQ(log, QStringList({"third desktop=0 marked=1"}));
+  other->Free();
 }
 
 // --- server objects of the sandbox ----------------------------------------------------------
@@ -361,6 +520,80 @@ TEST_F(ExplorerServerObjectsTest, HidingHostsClosesTheServerObjectsOfConnectedHo
   EXPECT_FALSE(Host()->Active());
   EXPECT_TRUE(Shop()->Active());
   EXPECT_EQ(Texts(Tree()), QStringList({"shop"}));
+}
+
+TEST_F(ExplorerServerObjectsTest, AHostNodeIsBoldWhileOnlyItsServerObjectsAreConnected) {
+  CreateServer(QStringLiteral("s"));
+  Shop();
+  TfmDBExplorer *e = Explorer();
+  e->show();
+  e->FillObjectsTree();
+  EXPECT_FALSE(e->IsNodeCaptionBold(HostTop(), enkServer, 0));
+  // The host connects for its server objects; its database stays closed.
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  Process();
+  ASSERT_TRUE(Host() && Host()->Active());
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_TRUE(e->IsNodeCaptionBold(HostTop(), enkServer, 0));
+  Shoot(e, QStringLiteral("explorer-host-server-objects-only"));
+  Tree()->SetFocusedNode(HostTop());
+  e->UpdateActions();
+  TBarPopupMenu *menu = e->PopupMenu(QStringLiteral("pmDatabase"));
+  menu->Popup(Tree()->viewport()->mapToGlobal(QPoint(20, 10)));
+  Process();
+  Shoot(menu->Menu(), QStringLiteral("explorer-host-database-menu"));
+  menu->Menu()->hide();
+  e->CloseServerObjects(Host());
+  EXPECT_FALSE(e->IsNodeCaptionBold(HostTop(), enkServer, 0));
+}
+
+TEST_F(ExplorerServerObjectsTest, TheAssistantsEditCommandOpensTheChosenServersOnTheirHost) {
+  const QString a = CreateServer(QStringLiteral("a"));
+  const QString b = CreateServer(QStringLiteral("b"));
+  const QString c = CreateServer(QStringLiteral("c"));
+  QStringList opened;
+  ExplorerEntryPoints().ShowHostObjectEditor = [&opened, this](QObject *host, int image,
+                                                               const QString &name) {
+    opened << QStringLiteral("%1 %2").arg(image).arg(name);
+    EXPECT_EQ(host, Host());
+  };
+  ShowAndConnect(Shop());
+  TfmDBExplorer *e = Explorer();
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  if (!e->spBottom()->IsOpened())
+    e->aToggleSQLAExecute();
+  Tree()->SetFocusedNode(ServersFolder());
+  e->ShowFocusedNodeDetails();
+  TTreeList *list = e->tlAssistant();
+  auto row = [list](const QString &text) { return Child(list->Root(), text); };
+  ASSERT_TRUE(row(a) && row(b) && row(c)) << Texts(list).join(',').toStdString();
+  list->ClearSelectionOfNodes();
+  list->SelectNode(row(a), true);
+  list->SelectNode(row(b), true);
+  e->UpdateActions();
+  ASSERT_TRUE(e->Action("aEditObjects")->isEnabled());
+  e->Action("aEditObjects")->trigger();
+  EXPECT_EQ(opened, QStringList({"343 " + a, "343 " + b}));
+  // Without a selection the focused row opens.
+  opened.clear();
+  list->SetFocusedNode(row(c));
+  list->ClearSelectionOfNodes();
+  e->Action("aEditObjects")->trigger();
+  EXPECT_EQ(opened, QStringList({"343 " + c}));
+}
+
+TEST_F(ExplorerHostBranchesTest, TheDatabaseMenuOffersTheLoadOnConnectionOptionAfterRefresh) {
+  TBarItemLinks *links = Explorer()->PopupMenu(QStringLiteral("pmDatabase"))->ItemLinks();
+  int refresh = -1;
+  for (int i = 0; i < links->Count(); ++i)
+    if (links->Items(i)->Item()->LinkAction() == Explorer()->Action("aRefresh"))
+      refresh = i;
+  ASSERT_GE(refresh, 0);
+  ASSERT_LT(refresh + 1, links->Count());
+  EXPECT_EQ(links->Items(refresh + 1)->Item()->LinkAction(),
+            Explorer()->Action("aRefreshServObjOnConn"));
 }
 
 // --- a server of the test's own: many objects ---------------------------------------------
