@@ -11,7 +11,7 @@
 #include "frames/MyDepTreeF.h"
 #include "frames/MyHostDatabaseF.h"
 #include "frames/MySelObjectF.h"
-#include "frames/NewObjectF.h"
+#include "frames/ServObjNewObjectF.h"
 #include "frames/SearchMetaDataF.h"
 #include "frames/ToDoF.h"
 #include "metadata/BaseMeta.h"
@@ -225,7 +225,12 @@ void BindMainEntryPoints() {
     ShowDependencyTree(database, QString(), 0);
   };
   entries.ShowMetaSearch = [] { SearchInMetadata(QString()); };
-  entries.NewObject = [](TManagerDatabase *database, QObject *) { ShowNewObjectDialog(database); };
+  // Without a host from the caller the dialog offers the current one.
+  entries.NewObject = [](TManagerDatabase *database, QObject *host) {
+    auto *server = qobject_cast<TServObjServer *>(GetServerKind());
+    auto *chosen = qobject_cast<THost *>(host);
+    ShowNewObjectDialog(database, chosen || !server ? chosen : server->CurrentHost());
+  };
   ExplorerEntryPoints().SelectObjects = [](TManagerDatabase *db,
                                            QList<QPair<int, QString>> &chosen) {
     return AddObjectsToFolder(db, chosen);

@@ -197,6 +197,11 @@ TExplorerObject *TBaseDependencyFrame::NodeObject(TTreeListNode *node) {
   return data ? data->Object.get() : nullptr;
 }
 
+void TBaseDependencyFrame::SetNodeObject(TTreeListNode *node,
+                                         std::unique_ptr<TExplorerObject> object) {
+  node->SetObject(std::make_unique<TDepNodeObject>(std::move(object)));
+}
+
 TTreeList *TBaseDependencyFrame::TreeOfSide(qint64 side) const {
   return side < 0 ? FtlOnObj : FtlObjOn;
 }
@@ -509,7 +514,7 @@ TTreeListNode *TBaseDependencyFrame::AddObjectNode(TTreeList *tree, TTreeListNod
       const int itemImage = server->GetObjectImgIndex(item, false);
       node->SetImageIndex(itemImage);
       node->SetSelectedIndex(itemImage);
-      node->SetObject(std::make_unique<TDepNodeObject>(TExplorerObject::MakeByObj(item)));
+      SetNodeObject(node, TExplorerObject::MakeByObj(item));
     }
     return node;
   };

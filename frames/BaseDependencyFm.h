@@ -75,6 +75,7 @@ public:
   void ThreadEnded(TSafeThread *thread) override;
   // The explorer object a node carries (nullptr for structural nodes).
   static TExplorerObject *NodeObject(TTreeListNode *node);
+  static void SetNodeObject(TTreeListNode *node, std::unique_ptr<TExplorerObject> object);
   // The frame's tree of a reported side: negative the left one.
   TTreeList *TreeOfSide(qint64 side) const;
 

@@ -30,6 +30,17 @@ struct TFrameExplorerLinks {
   std::function<void(TManagerDatabase *Database, bool ShowDialog)> RegisterNewDatabase;
   // Starts the creation of an object of a kind (an image) in the database.
   std::function<void(TManagerDatabase *Database, int ImageIndex)> CreateObject;
+  // Starts the creation of a host-level object of a kind (an image) on the
+  // registered host of that name, port and connection type.
+  std::function<void(const QString &HostName, const QString &Port, TDBConnectionType ConnectionType,
+                     int ImageIndex)>
+      CreateHostObject;
+  // Connects the host when needed and reloads its server objects.
+  std::function<void(const QString &HostName, const QString &Port,
+                     TDBConnectionType ConnectionType)>
+      RefreshHostObjects;
+  // Opens the editor of a host-level object (its description names the host).
+  std::function<void(TExplorerObject *Object)> OpenHostObject;
   // Focuses the object of that display name in the explorer's tree.
   std::function<void(const QString &Name, TManagerDatabase *Database)> ShowObjectByName;
 

@@ -3,7 +3,7 @@
 #include "appcore/BaseServer.h"
 #include "appcore/MyClassFactory.h"
 #include "frames/MySelectObjectsFm.h"
-#include "frames/NewObjectF.h"
+#include "frames/ServObjNewObjectF.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/VantixBaseF.h"
 #include "sqllang/MySqlSupportedFeatures.h"
@@ -78,10 +78,10 @@ void RegisterSelectionWindows() {
       &TfmMySelDBObject::staticMetaObject, &TfmBaseSelDBObject::staticMetaObject);
   factory->NewObjectForm.Register(
       [](QObject *owner) -> TfmNewObject * {
-        return CreateForm<TfmNewObject>(qobject_cast<QWidget *>(owner));
+        return CreateForm<TfmServObjNewObject>(qobject_cast<QWidget *>(owner));
       },
-      [](TfmNewObject *form) -> QObject * { return form; }, &TfmNewObject::staticMetaObject,
-      &TfmNewObject::staticMetaObject);
+      [](TfmNewObject *form) -> QObject * { return form; },
+      &TfmServObjNewObject::staticMetaObject, &TfmNewObject::staticMetaObject);
   factory->BaseSelectObjectsFrame.Register(
       [](QObject *owner) -> TBaseSelectObjectsFrame * {
         return CreateFrame<TMySelectObjectsFrame>(qobject_cast<QWidget *>(owner));

@@ -1,11 +1,9 @@
 #include "frames/NewObjectF.h"
 
-#include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
-#include "frames/FrameExplorerLinks.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/ImageList.h"
@@ -27,14 +25,14 @@ constexpr int TypeRole = Qt::UserRole;
 
 TfmNewObject::TfmNewObject(QWidget *owner)
     : TfmDialog(owner), FcbDatabase(new TAdvancedImageComboBox(this)),
-      FtpSelectType(new QLabel(this)), FlvNew(new QListWidget(this)) {
+      FlaDatabase(new QLabel(QStringLiteral("&Database"), this)), FtpSelectType(new QLabel(this)),
+      FlvNew(new QListWidget(this)) {
   setObjectName(QStringLiteral("fmNewObject"));
   setWindowTitle(QStringLiteral("Create New Object"));
   AssignHelpContext(5100);
   resize(323, 323);
-  auto *laDatabase = new QLabel(QStringLiteral("&Database"), this);
-  laDatabase->setObjectName(QStringLiteral("laDatabase"));
-  laDatabase->setBuddy(FcbDatabase);
+  FlaDatabase->setObjectName(QStringLiteral("laDatabase"));
+  FlaDatabase->setBuddy(FcbDatabase);
   FcbDatabase->setObjectName(QStringLiteral("cbDatabase"));
   FcbDatabase->SetImageList(SharedMenuImages());
   connect(FcbDatabase, &QComboBox::activated, this,
@@ -61,7 +59,7 @@ TfmNewObject::TfmNewObject(QWidget *owner)
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
 
   auto *top = new QHBoxLayout;
-  top->addWidget(laDatabase);
+  top->addWidget(FlaDatabase);
   top->addWidget(FcbDatabase, 1);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -127,6 +125,15 @@ QListWidgetItem *TfmNewObject::AddObjectTypeItem(int objectType) {
   return item;
 }
 
+bool TfmNewObject::SelectObjectType(int objectType) {
+  for (int i = 0; i < FlvNew->count(); ++i)
+    if (FlvNew->item(i)->data(TypeRole).toInt() == objectType) {
+      FlvNew->setCurrentRow(i);
+      return true;
+    }
+  return false;
+}
+
 int TfmNewObject::GetObjectType() const {
   QListWidgetItem *item = FlvNew->currentItem();
   return item && item->isSelected() ? item->data(TypeRole).toInt() : -1;
@@ -141,23 +148,4 @@ bool TfmNewObject::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return TfmDialog::eventFilter(watched, event);
-}
-
-void ShowNewObjectDialog(TManagerDatabase *database) {
-  TBaseClassFactory *factory = ClassFactory();
-  std::unique_ptr<TfmNewObject> dialog;
-  try {
-    dialog.reset(factory ? factory->CreateNewObjectForm(nullptr) : nullptr);
-  } catch (const EClassFactoryError &) {
-  }
-  if (!dialog)
-    dialog.reset(CreateForm<TfmNewObject>());
-  dialog->SetManagerDatabase(database);
-  if (RunModalDialog(dialog.get()) != mrOk)
-    return;
-  // Enter on no kind asks for nothing.
-  const int objectType = dialog->GetObjectType();
-  if (objectType >= 0 && dialog->ManagerDatabase() && FrameExplorerLinks().CreateObject)
-    FrameExplorerLinks().CreateObject(dialog->ManagerDatabase(),
-                                      GetObjectTypeImageIndex(objectType));
 }

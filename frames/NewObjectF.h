@@ -18,6 +18,7 @@ public:
   explicit TfmNewObject(QWidget *owner = nullptr);
 
   TAdvancedImageComboBox *cbDatabase() const { return FcbDatabase; }
+  QLabel *laDatabase() const { return FlaDatabase; }
   QLabel *tpSelectType() const { return FtpSelectType; }
   QListWidget *lvNew() const { return FlvNew; }
   TOkCancelFrame *frmOkCancel() const { return FfrmOkCancel; }
@@ -34,15 +35,16 @@ protected:
   virtual void AddObjectTypes();
   virtual QListWidgetItem *AddObjectTypeItem(int objectType);
   void SyncDatabaseCombo();
+  // Takes the database without listing its kinds.
+  void StoreManagerDatabase(TManagerDatabase *database) { FManagerDatabase = database; }
+  // Selects the entry of the object-type code; false when none has it.
+  bool SelectObjectType(int objectType);
 
 private:
   TAdvancedImageComboBox *FcbDatabase;
+  QLabel *FlaDatabase;
   QLabel *FtpSelectType;
   QListWidget *FlvNew;
   TOkCancelFrame *FfrmOkCancel;
   TManagerDatabase *FManagerDatabase = nullptr;
 };
-
-// Runs the dialog for the database and has the explorer create an object
-// of the chosen kind in the chosen database.
-void ShowNewObjectDialog(TManagerDatabase *database);

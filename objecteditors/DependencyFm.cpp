@@ -1,6 +1,7 @@
 #include "objecteditors/DependencyFm.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/MyServer.h"
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -12,6 +13,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
+#include "metadata/ServObjMeta.h"
 #include "platform/ui/TreeList.h"
 
 #include <QLabel>
@@ -164,13 +166,72 @@ TMyDatabase *TDependencyFrame::OtherDatabase(const QString &name) {
   return other->Active() ? other : nullptr;
 }
 
+void TDependencyFrame::AddFederatedServer(const QString &name, TTreeList *tree) {
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  TBaseServer *server = GetServerKind();
+  TServObjHost *host = HostList().FindByDatabase(db);
+  if (!host || !host->Active()) {
+    if (!ConfirmYesNo(
+            GetMessageStringFmt(QStringLiteral("sNotActiveServerConnect"),
+                                QStringLiteral("The server '%s' is not active. Do you "
+                                               "wish to connect to the server right now?"),
+                                {GetDatabaseHostDisplayName(db)})))
+      return;
+    if (FrameExplorerLinks().RefreshHostObjects) {
+      FrameExplorerLinks().RefreshHostObjects(db->Host(), db->Port(), db->DBConnectionType());
+    } else {
+      // Without an explorer the frame connects the database's host itself.
+      try {
+        if (TServObjHost *own = db->GetHostObject(); own && !own->Active())
+          own->Connect();
+      } catch (const Exception &e) {
+        ShowErrorMessage(e.Message());
+      }
+    }
+    host = HostList().FindByDatabase(db);
+    // Its servers cannot be read on a host that is still not connected.
+    if (!host || !host->Active())
+      return;
+  }
+  constexpr int serverImage = 343;
+  constexpr int serverFolderImage = 344;
+  TMetaNamedItem *found = nullptr;
+  try {
+    TRefreshableMetaCollection *servers =
+        server->GetHostItemsByQDOType(ImageIndexToObjectType(serverImage), host);
+    if (servers) {
+      servers->RefreshNamesIfNeed();
+      found = FindHostItemByName(servers, name);
+    }
+  } catch (const Exception &) {
+    found = nullptr; // an unreadable list shows the host without the server
+  }
+  TTreeListNode *hostNode = tree->Add();
+  InitNode(hostNode, 11, GetHostDisplayName(host));
+  TTreeListNode *folder = hostNode->AddChild();
+  InitNode(folder, serverFolderImage, QString());
+  if (!found)
+    return;
+  TTreeListNode *serverNode = folder->AddChild();
+  InitNode(serverNode, serverImage, found->Name());
+  auto object =
+      TExplorerObject::MakeForHostObject(host->Name(), host->Port(), host->DBConnectionType());
+  object->SetName(found->Name());
+  object->SetObjType(serverImage);
+  SetNodeObject(serverNode, std::move(object));
+}
+
 void TDependencyFrame::AddDependency(const QString &name, const QString &parentName,
                                      TTreeList *tree, int kind) {
   auto *db = qobject_cast<TMyDatabase *>(Database());
   TBaseServer *server = GetServerKind();
   const auto type = TMyDepObjType(kind);
-  if (!db || !server || type == mdotFederatedServer)
+  if (!db || !server)
     return;
+  if (type == mdotFederatedServer) {
+    AddFederatedServer(name, tree);
+    return;
+  }
   TMetaNamedItem *object = nullptr;
   if (!FDbName.isEmpty() && FDbName.compare(db->Name(), Qt::CaseInsensitive) != 0) {
     if (!ShowDepsFromOtherDB())
@@ -202,4 +263,39 @@ void TDependencyFrame::tlOnObjCustomDrawDataCell(TTreeList *tree, QPainter *pain
   }
   DrawCountedCell(tree, painter, cell, node);
   done = true;
+}
+
+void TDependencyFrame::tlOnObjChangeNode(TTreeList *tree, TTreeListNode *node) {
+  TExplorerObject *object = NodeObject(node);
+  TBaseServer *server = GetServerKind();
+  if (!object || object->Database() || !server || !server->IsHostObject(object->ObjType())) {
+    TBaseDependencyFrame::tlOnObjChangeNode(tree, node);
+    return;
+  }
+  auto *item = qobject_cast<TMetaObject *>(server->FindHostObject(object, true));
+  const TServObjAdapter *adapter = server->GetServerObjectAdapterClass();
+  if (!item || !adapter) {
+    ClearDDL();
+    return;
+  }
+  FfrmDDL->SetDatabase(nullptr);
+  try {
+    adapter->Refresh(item);
+    FfrmDDL->SetText(MaskSecretsInSql(adapter->GetDefinition(item)));
+  } catch (const Exception &e) {
+    FfrmDDL->SetText(QString());
+    FfrmDDL->Info(e.Message());
+  }
+  frmDDLCapt()->setText(GetMessageStringFmt(QStringLiteral("sDepndDDLCapt"),
+                                            QStringLiteral(" [%s]"), {object->Name()}));
+}
+
+void TDependencyFrame::tlOnObjDblClick(TTreeList *tree, TTreeListNode *node) {
+  TExplorerObject *object = NodeObject(node);
+  if (object && !object->Database()) {
+    if (FrameExplorerLinks().OpenHostObject)
+      FrameExplorerLinks().OpenHostObject(object);
+    return;
+  }
+  TBaseDependencyFrame::tlOnObjDblClick(tree, node);
 }

@@ -5,7 +5,8 @@
 // finds in the loaded definitions (no statement of its own); the frame
 // places each dependency under its category, offers to register or connect
 // another database a dependency lives in, paints the categories with their
-// counts and opens objects on a double click.
+// counts and opens objects on a double click. A FEDERATED table's server
+// shows under its host and the host's federated-servers folder.
 
 #include "frames/BaseDependencyFm.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -45,8 +46,16 @@ protected:
   void tlOnObjCustomDrawDataCell(TTreeList *tree, QPainter *painter,
                                  const QStyleOptionViewItem &option, TTreeListNode *node,
                                  bool &done) override;
+  // A host-level object shows its definition (secrets masked).
+  void tlOnObjChangeNode(TTreeList *tree, TTreeListNode *node) override;
+  // A host-level object opens through the explorer's server objects.
+  void tlOnObjDblClick(TTreeList *tree, TTreeListNode *node) override;
 
 private:
+  // The host node, its federated-servers folder and the server named by
+  // the dependency; a host that is not connected is offered for connecting
+  // first, and a declined or failed connection adds nothing.
+  void AddFederatedServer(const QString &name, TTreeList *tree);
   // The registered, connected database of a dependency in another
   // database of the same server, after the questions; nullptr drops it.
   TMyDatabase *OtherDatabase(const QString &name);

@@ -229,6 +229,21 @@ void InstallDBExplorer() {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->CreateObject(db, image, -1, QString(), nullptr);
   };
+  frames.CreateHostObject = [](const QString &hostName, const QString &port,
+                              TDBConnectionType connectionType, int image) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->CreateHostObject(hostName, port, connectionType, image);
+  };
+  frames.RefreshHostObjects = [](const QString &hostName, const QString &port,
+                                 TDBConnectionType connectionType) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RefreshHostObjects(hostName, port, true, connectionType);
+  };
+  frames.OpenHostObject = [](TExplorerObject *object) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->OpenHostObject(object->HostName(), object->HostPort(),
+                               object->HostConnectionType(), object);
+  };
   frames.ShowObjectByName = [](const QString &name, TManagerDatabase *db) {
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->ShowObjectByName(name, db);

@@ -5,7 +5,7 @@
 #include "frames/BaseSelectObjectsFm.h"
 #include "frames/MySelObjectF.h"
 #include "frames/MySelectObjectsFm.h"
-#include "frames/NewObjectF.h"
+#include "frames/ServObjNewObjectF.h"
 
 #include "appcore/MyClassFactory.h"
 #include "frames/CommonFunx.h"

@@ -8,6 +8,8 @@
 #include "objecteditors/VViewF.h"
 
 #include "appcore/ToolOptions.h"
+#include "frames/FrameExplorerLinks.h"
+#include "metadata/ServObjMeta.h"
 #include "frames/DDLFrame.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StatusBar.h"
@@ -17,6 +19,7 @@
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -52,6 +55,7 @@ protected:
       Settings().Tools()->SetShowDepsFromOtherDB(false);
   }
   void TearDown() override {
+    FrameExplorerLinks() = TFrameExplorerLinks();
     delete FFrame;
     ObjEditorTest::TearDown();
   }
@@ -290,6 +294,111 @@ TEST_F(DependencyFrameTest, AnotherDatabaseShowsUnderItsNodeWhenAsked) {
   QStringList expected = {other.Name() + "{Tables{remote}}", Scratch->Name() + "{Tables{t}}"};
   expected.sort();
   EXPECT_EQ(Dump(f->tlObjOn()), expected.join(',').toStdString());
+}
+
+TEST_F(DependencyFrameTest, AFederatedTableShowsHostFolderAndServer) {
+  // Federated servers and the engine are the server's own: a server of the
+  // tests' own.
+  tessaly::test::PrivateMariaDb &own = ObjEditorPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase scratch(own.Server());
+  if (ClientOn(own.Server(), scratch.Name(),
+               "SELECT COUNT(*) FROM information_schema.ENGINES WHERE ENGINE = 'FEDERATED' AND "
+               "SUPPORT IN ('YES', 'DEFAULT')") == "0")
+    ClientOn(own.Server(), scratch.Name(), "INSTALL SONAME 'ha_federatedx'");
+  const tessaly::test::MySqlServer &srv = own.Server();
+  const QString server = QStringLiteral("fs_dep_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE base (a INT); "
+                                        "CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
+                                        "(HOST '%2', PORT %3, USER '%4', PASSWORD '%5', "
+                                        "DATABASE '%6'); "
+                                        "CREATE TABLE fed (a INT) ENGINE=FEDERATED "
+                                        "CONNECTION='%1/base'")
+                             .arg(server, srv.Host, QString::number(srv.Port), srv.User,
+                                  srv.Password, scratch.Name())),
+            "");
+  struct TDropServer {
+    const tessaly::test::MySqlServer &Server;
+    QString Database, Name;
+    ~TDropServer() {
+      ClientOn(Server, Database,
+               QStringLiteral("DROP TABLE IF EXISTS fed; DROP SERVER IF EXISTS %1").arg(Name));
+      TServObjHostList &hosts = HostList();
+      for (int i = 0; i < hosts.Count(); ++i)
+        if (hosts.Items(i)->Active())
+          hosts.Items(i)->Disconnect();
+      hosts.Clear();
+      hosts.SetAllDatabases(nullptr);
+    }
+  } dropServer{srv, scratch.Name(), server};
+  // As in the program: a host stays connected while a registered database
+  // of its server is.
+  HostList().SetAllDatabases(Repository().Databases());
+  TMyDatabase *db = ConnectedOn(srv, "fed", scratch.Name());
+  const QString hostCaption = QStringLiteral("%1:%2").arg(srv.Host).arg(srv.Port);
+  QStringList refreshed;
+  FrameExplorerLinks().RefreshHostObjects = [&](const QString &host, const QString &port,
+                                                TDBConnectionType) {
+    refreshed << host + ':' + port;
+    db->GetHostObject()->Connect();
+  };
+  QList<std::pair<QString, int>> opened;
+  FrameExplorerLinks().OpenHostObject = [&](TExplorerObject *object) {
+    opened << std::make_pair(object->HostName() + '/' + object->Name(), object->ObjType());
+  };
+  TDependencyFrame *f = Frame();
+
+  // The host is not connected: declined, the right tree has nothing of it.
+  Dialogs.Answers = {mrNo};
+  ASSERT_TRUE(Analyse(f, "fed", 1, db));
+  EXPECT_EQ(Dump(f->tlObjOn()), "");
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(Dialogs.Shown[0], "The server '" + hostCaption +
+                                  "' is not active. Do you wish to connect to the server right "
+                                  "now?");
+  EXPECT_TRUE(refreshed.isEmpty());
+
+  // Accepted: the explorer connects the host and the server shows below it.
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(Analyse(f, "fed", 1, db));
+  EXPECT_EQ(refreshed, QStringList{hostCaption});
+  EXPECT_EQ(Dump(f->tlObjOn()),
+            (hostCaption + "{Federated servers{" + server + "}}").toStdString());
+  // Connected now: no question the next time.
+  Dialogs.Shown.clear();
+  ASSERT_TRUE(Analyse(f, "fed", 1, db));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Shown().toStdString();
+  ASSERT_EQ(f->tlObjOn()->Count(), 1);
+  TTreeListNode *hostNode = f->tlObjOn()->Items(0);
+  EXPECT_EQ(hostNode->ImageIndex(), 11);
+  ASSERT_EQ(hostNode->Count(), 1);
+  EXPECT_EQ(hostNode->Items(0)->ImageIndex(), 344);
+  ASSERT_EQ(hostNode->Items(0)->Count(), 1);
+  TTreeListNode *serverNode = hostNode->Items(0)->Items(0);
+  EXPECT_EQ(serverNode->ImageIndex(), 343);
+
+  // Its definition shows below the trees without the password.
+  f->tlObjOn()->SetFocusedNode(serverNode);
+  EXPECT_EQ(f->frmDDLCapt()->text(), " [" + server + "]");
+  const QString ddl = f->frmDDL()->Text();
+  EXPECT_TRUE(ddl.contains("CREATE SERVER")) << ddl.toStdString();
+  EXPECT_FALSE(ddl.contains(srv.Password)) << ddl.toStdString();
+  // Enter opens it through the explorer's server objects; on the host node
+  // it opens nothing.
+  f->tlObjOn()->setFocus();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(f->tlObjOn(), &enter);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].first, srv.Host + '/' + server);
+  EXPECT_EQ(opened[0].second, 343);
+  f->tlObjOn()->SetFocusedNode(hostNode);
+  QCoreApplication::sendEvent(f->tlObjOn(), &enter);
+  EXPECT_EQ(opened.size(), 1);
+  f->tlObjOn()->FullExpand();
+  f->tlObjOn()->SetFocusedNode(serverNode);
+  f->show();
+  Process();
+  Shoot(f, "dependencies-federated");
 }
 
 TEST_F(DependencyFrameTest, TheEditorsShowTheirDependenciesPage) {
