@@ -5,9 +5,14 @@
 // text colour while the cell is selected or focused in a focused tree).
 
 class QPainter;
+class QString;
 class QStyleOptionViewItem;
 class TTreeList;
 class TTreeListNode;
 
 void DrawCountedCell(TTreeList *tree, QPainter *painter, const QStyleOptionViewItem &option,
                      TTreeListNode *node);
+// The same cell with any note after the caption ("[int]"), the caption
+// bold only when asked.
+void DrawNotedCell(TTreeList *tree, QPainter *painter, const QStyleOptionViewItem &option,
+                   TTreeListNode *node, bool bold, const QString &note);

@@ -1,9 +1,11 @@
 #include "objecteditors/DBDependObjF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/EnvironmentOptions.h"
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "foundation/storage/VantixCommonFunx.h"
 #include "frames/DDLFrame.h"
@@ -18,11 +20,16 @@
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
 #include "shell/WindowMessages.h"
+#include "sqlwindows/BaseSQLEditorF.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,14 +71,60 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   connect(FmmDesc, &QPlainTextEdit::textChanged, this, &TfmDBDependObj::mmDescPropertiesChange);
 
   FngObject = NavBar()->AddGroup(QStringLiteral("Object"), QStringLiteral("ngObject"));
-  FaSaveDDLtoFile = ObjectActions()->AddAction(QStringLiteral("aSaveDDLtoFile"),
-                                               QStringLiteral("Save DDL to File..."));
+  FalObject = new TActionList(this, QStringLiteral("alDBDependObj"), QStringLiteral("Object"));
+  auto add = [this](const char *name, const char *caption) {
+    return FalObject->AddAction(QLatin1String(name), QLatin1String(caption));
+  };
+  FaCommitData = add("aCommitData", "Commit Transaction");
+  FaRollbackData = add("aRollbackData", "Rollback Transaction");
+  FaExportData = add("aExportData", "Export Data...");
+  FaExportAsInsert = add("aExportAsInsert", "Export as SQL Script...");
+  FaExportAsPHPPage = add("aExportAsPHPPage", "Export as PHP Page...");
+  FaImportData = add("aImportData", "Import Data...");
+  FaLoadData = add("aLoadData", "Load Data...");
+  FaSaveData = add("aSaveData", "Save Data to File on Server...");
+  FaSaveDDLtoFile = add("aSaveDDLtoFile", "Save DDL to File...");
+  FaOpenDDLinSQLEditor = add("aOpenDDLinSQLEditor", "Open DDL in SQL Editor");
+  FaSaveDescriptionToFile = add("aSaveDescriptionToFile", "Save Description to File...");
+  FaCopyDescToClipboard = add("aCopyDescToClipboard", "Copy Description to Clipboard");
+  ApplyGlobalShortcuts(FalObject);
+
+  connect(FaCommitData, &QAction::triggered, this, &TfmDBDependObj::aCommitDataExecute);
+  connect(FaRollbackData, &QAction::triggered, this, &TfmDBDependObj::aRollbackDataExecute);
+  // The data commands in the order of the explorer's message.
+  const QAction *commands[] = {FaExportData, FaExportAsInsert, FaImportData,
+                               FaLoadData,   FaSaveData,       FaExportAsPHPPage};
+  for (int type = 0; type < 6; ++type)
+    connect(commands[type], &QAction::triggered, this, [this, type] { RunDataManipulation(type); });
   connect(FaSaveDDLtoFile, &QAction::triggered, this, [this] {
     QString name = ReplaceInvalidFileNameChars(ObjectName());
     FDDLFm->EditFrame()->SaveToFile(name, true, QString());
   });
-  FaCopyDescToClipboard = ObjectActions()->AddAction(
-      QStringLiteral("aCopyDescToClipboard"), QStringLiteral("Copy Description to Clipboard"));
+  connect(FaOpenDDLinSQLEditor, &QAction::triggered, this, [this] {
+    auto *editor =
+        qobject_cast<TfmBaseSQLEditor *>(OpenToolWindow(3, false, ManagerDatabase(), true, false));
+    if (editor)
+      editor->NewQuery(FDDLFm->Text());
+  });
+  connect(FaSaveDescriptionToFile, &QAction::triggered, this, [this] {
+    const QString proposed =
+        ReplaceInvalidFileNameChars(ObjectName()) + QLatin1Char('_') +
+        GetMessageString(QStringLiteral("sDescription"), QStringLiteral("Description"));
+    QFileDialog dialog(this, QString(), proposed,
+                       QStringLiteral("Text Files (*.txt);;All Files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgSave"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return;
+    const QString file = dialog.selectedFiles().constFirst();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(FmmDesc->toPlainText().toUtf8()) < 0 ||
+        !out.commit())
+      ShowErrorMessage(QStringLiteral("Cannot write the file '%1'.\r\n%2")
+                           .arg(QDir::toNativeSeparators(file), out.errorString()));
+  });
   connect(FaCopyDescToClipboard, &QAction::triggered, this,
           [this] { QApplication::clipboard()->setText(FmmDesc->toPlainText()); });
 }
@@ -94,6 +147,11 @@ void TfmDBDependObj::FormCreate() {
         FtsDependencies, server ? server->DepTypeByQDOType(ObjectType()) : dtBoth);
     FtsDependencies->layout()->addWidget(FDependenciesFm);
   }
+  if (QMenu *menu = FDDLFm->EditFrame()->PopupMenu()) {
+    menu->addSeparator();
+    menu->addAction(FaOpenDDLinSQLEditor);
+  }
+  UpdateActionsVisibility();
   RefreshNavBar();
   if (auto *first = findChild<QWidget *>(FirstControlName()))
     first->setFocus();
@@ -151,23 +209,74 @@ void TfmDBDependObj::cxPagesChange() {
     RefreshDependencies();
   RefreshNavBar();
   FLockPages = false;
+  if (TTabSheet *page = FcxPages->ActivePage(); page && page->HelpContext() != 0)
+    AssignHelpContext(page->HelpContext());
+}
+
+void TfmDBDependObj::SetHelpContext() {
+  TfmBaseDBDependObject::SetHelpContext();
+  FtsDDL->SetHelpContext(10);
+  FtsDescription->SetHelpContext(11);
+  FtsDependencies->SetHelpContext(12);
+}
+
+bool TfmDBDependObj::CheckSaveBeforeSwitch(bool refreshAfter) {
+  // As on a refresh, the page on show reads the object's dependencies again
+  // first.
+  if (FDependenciesFm && IsDependenciesPageActive())
+    FDependenciesFm->RefreshDependency(ObjectName(), ObjectType(), ManagerDatabase(), 0);
+  return TfmBaseDBDependObject::CheckSaveBeforeSwitch(refreshAfter);
+}
+
+TNavBarItem *TfmDBDependObj::CreateNavBarItem(QAction *action, const QString &caption,
+                                              int imageIndex) {
+  TNavBarItem *item = NavBar()->CreateItem(
+      caption.isEmpty() ? MakeCaptionFromName(action->text()) : caption, QString());
+  item->SetAction(action);
+  if (imageIndex != -1)
+    item->SetSmallImageIndex(imageIndex);
+  FObjectGroupItems << item;
+  return item;
 }
 
 void TfmDBDependObj::RefreshNavBar() {
+  // Only the items made here are freed; editors link items of their own
+  // into the group after this fill.
   ClearNavBarGroup(FngObject, false);
-  auto add = [this](QAction *action) {
-    TNavBarItem *item = NavBar()->CreateItem(action->text(), QString());
-    item->SetAction(action);
-    FngObject->CreateLink(item);
-  };
-  if (IsDescPageActive()) {
-    FngObject->SetCaption(QStringLiteral("Description"));
+  for (TNavBarItem *item : std::as_const(FObjectGroupItems))
+    NavBar()->RemoveItem(item);
+  FObjectGroupItems.clear();
+  auto add = [this](QAction *action) { FngObject->CreateLink(CreateNavBarItem(action)); };
+  if (IsDataPageActive()) {
+    FngObject->SetCaption(GetMessageString(QStringLiteral("sDataManipulation"),
+                                           QStringLiteral("&Data Manipulation")));
+    if (FDataFm && FDataFm->TransactSafe() && ShowsTransactionActions()) {
+      add(FaCommitData);
+      add(FaRollbackData);
+    }
+    if (FDataFm && FDataFm->IsResultSet()) {
+      for (QAction *action : {FaExportData, FaExportAsInsert, FaExportAsPHPPage})
+        if (action->isVisible())
+          add(action);
+      if (!TBaseDataFrame::IsReadOnlyDataSet(FDataFm->Query()))
+        for (QAction *action : {FaImportData, FaLoadData})
+          if (action->isVisible())
+            add(action);
+      if (FaSaveData->isVisible())
+        add(FaSaveData);
+    }
+  } else if (IsDescPageActive()) {
+    FngObject->SetCaption(
+        GetMessageString(QStringLiteral("sDescription"), QStringLiteral("Description")));
+    add(FaSaveDescriptionToFile);
     add(FaCopyDescToClipboard);
   } else if (IsDDLPageActive()) {
-    FngObject->SetCaption(QStringLiteral("DDL"));
+    FngObject->SetCaption(GetMessageString(QStringLiteral("sDDL"), QStringLiteral("DDL")));
     add(FaSaveDDLtoFile);
+    add(FaOpenDDLinSQLEditor);
   }
   FngObject->SetVisible(FngObject->LinkCount() > 0);
+  UpdateDataActions();
 }
 
 void TfmDBDependObj::SetIsEditMode(bool value) {
@@ -176,9 +285,32 @@ void TfmDBDependObj::SetIsEditMode(bool value) {
   FtsDescription->SetTabVisible(HasDescriptionPage());
   FtsDDL->SetTabVisible(HasDDLPage());
   FtsDependencies->SetTabVisible(value && HasDependenciesPage());
-  FaSaveDDLtoFile->setVisible(HasDDLPage());
-  FaCopyDescToClipboard->setVisible(value && HasDescriptionPage());
+  UpdateActionsVisibility();
   CheckActiveTab(false);
+}
+
+bool TfmDBDependObj::IsActionAvailable(QAction *action) const {
+  if (IsExtraAction(action))
+    return true;
+  if (!IsEditMode())
+    return false;
+  if (action == FaSaveDDLtoFile || action == FaOpenDDLinSQLEditor)
+    return HasDDLPage();
+  if (action == FaSaveDescriptionToFile || action == FaCopyDescToClipboard)
+    return HasDescriptionPage();
+  if (action == FaCommitData || action == FaRollbackData)
+    return HasDataPage();
+  // The export, import, load and save commands are there once a data
+  // command service is.
+  if (action == FaExportData || action == FaExportAsInsert || action == FaImportData ||
+      action == FaSaveData || action == FaLoadData || action == FaExportAsPHPPage)
+    return HasDataPage() && bool(DataCommand());
+  return false;
+}
+
+void TfmDBDependObj::UpdateActionsVisibility() {
+  for (QAction *action : FalObject->Actions())
+    action->setVisible(IsActionAvailable(action));
 }
 
 void TfmDBDependObj::RefreshOptions() {
@@ -186,6 +318,17 @@ void TfmDBDependObj::RefreshOptions() {
   TBaseAppSettings *settings = GetAppSettings();
   const bool wrap = settings && settings->Tools() && settings->Tools()->WordWrapDesc();
   FmmDesc->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  FmmDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  FmmDesc->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (FDataFm)
+    FDataFm->RefreshOptions();
+}
+
+// The data frame's bars sit inside the frame, so a reset or load of the
+// window's bars leaves them in place; only the find box's width is stored.
+void TfmDBDependObj::ClearFrameDataBars() {
+  if (FDataFm)
+    FDataFm->ClearDataBars();
 }
 
 // --- object and database ------------------------------------------------------
@@ -490,6 +633,17 @@ void TfmDBDependObj::AfterApply() {
   FForceRefreshDependencies = true;
   if (ExplorerLinks().CascadeRefresh)
     ExplorerLinks().CascadeRefresh(ObjectName(), ObjectType(), this, ManagerDatabase());
+  // The designer hears of its new object once; the request ends here.
+  if (FVDBDHandle) {
+    SendWindowMessage(FVDBDHandle, wmDesignerObjectCreated, FVDBDEditorID, 0, ObjectName());
+    FVDBDHandle = nullptr;
+    FVDBDEditorID = 0;
+  }
+}
+
+void TfmDBDependObj::SetDesignerRequest(QObject *designer, int editorId) {
+  FVDBDHandle = designer;
+  FVDBDEditorID = designer ? editorId : 0;
 }
 
 // --- the data page ------------------------------------------------------------
@@ -587,6 +741,80 @@ TfmDBDependObj::TDataCommand &TfmDBDependObj::DataCommand() {
 void TfmDBDependObj::RunDataManipulation(int type) {
   if (FDataFm && DataCommand())
     DataCommand()(this, FDataFm, type);
+}
+
+namespace {
+
+// The question a transaction confirmation asks; false unless Yes. A ticked
+// box switches the question off for the next time.
+bool ConfirmTransactionEnd(bool commit) {
+  TBaseAppSettings *settings = GetAppSettings();
+  const auto member = commit ? AppOptionTypes::etcTranCommit : AppOptionTypes::etcTranRollback;
+  if (settings && !(settings->Confirmations()->TranConfirmations() & member))
+    return true;
+  bool withoutQuestions = false;
+  const int answer =
+      MessageDlgCheck(commit ? GetMessageString(QStringLiteral("sCommitTransaction"),
+                                                QStringLiteral("Commit transaction?"))
+                             : GetMessageString(QStringLiteral("sRollbackTransaction"),
+                                                QStringLiteral("Rollback transaction?")),
+                      mtConfirmation, mbYesNo, QString(),
+                      commit ? GetMessageString(QStringLiteral("sCommitWoQuestions"),
+                                                QStringLiteral("Commit without confirmation"))
+                             : GetMessageString(QStringLiteral("sRollbackWoQuestions"),
+                                                QStringLiteral("Rollback without confirmation")),
+                      withoutQuestions);
+  if (withoutQuestions && settings) {
+    AppOptionTypes::TEnvTranConfirms kept = settings->Confirmations()->TranConfirmations();
+    kept.setFlag(member, false);
+    settings->Confirmations()->SetTranConfirmations(kept);
+  }
+  return answer == mrYes;
+}
+
+} // namespace
+
+void TfmDBDependObj::aCommitDataExecute() {
+  if (!FDataFm || !FDataFm->InTransaction() || !ConfirmTransactionEnd(true))
+    return;
+  FDataFm->Commit();
+  // A commit that did not go through (its error was shown) keeps the rows
+  // and the pending changes as they are.
+  if (FDataFm->HasUncommitedChanges())
+    return;
+  AfterTransactionEnd();
+}
+
+void TfmDBDependObj::aRollbackDataExecute() {
+  if (!FDataFm || !FDataFm->InTransaction() || !ConfirmTransactionEnd(false))
+    return;
+  FDataFm->Rollback();
+  AfterTransactionEnd();
+}
+
+void TfmDBDependObj::AfterTransactionEnd() {
+  if (IsDataPageActive())
+    RefreshData(QString(), false);
+  else
+    ReleaseDataFrame();
+}
+
+void TfmDBDependObj::ObjectActionsUpdate() {
+  TfmBaseDBDependObject::ObjectActionsUpdate();
+  UpdateDataActions();
+}
+
+void TfmDBDependObj::UpdateDataActions() {
+  const bool idle = FDataFm && !IsDataBusy() && !Refreshing();
+  FaCommitData->setEnabled(FaCommitData->isVisible() && idle && FDataFm->InTransaction() &&
+                           FDataFm->TransactSafe());
+  FaRollbackData->setEnabled(FaCommitData->isEnabled());
+  FaExportData->setEnabled(FaExportData->isVisible() && idle && FDataFm->IsResultSet());
+  for (QAction *action : {FaExportAsInsert, FaExportAsPHPPage, FaSaveData})
+    action->setEnabled(action->isVisible() && FaExportData->isEnabled());
+  FaImportData->setEnabled(FaImportData->isVisible() && FaExportData->isEnabled() &&
+                           !TBaseDataFrame::IsReadOnlyDataSet(FDataFm->Query()));
+  FaLoadData->setEnabled(FaLoadData->isVisible() && FaImportData->isEnabled());
 }
 
 bool TfmDBDependObj::event(QEvent *event) {

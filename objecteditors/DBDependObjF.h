@@ -1,12 +1,14 @@
 #pragma once
 
 // The common editor window of one schema object: an edit page that each
-// editor fills with its own fields, a description page and a DDL page, a
-// navigation group whose items follow the active page, and the apply flow
-// from the edited fields through the object's pending changes and the
-// DDL commit hook to a refreshed window and explorer.
+// editor fills with its own fields, a data page, a description page and a
+// DDL page, a navigation group whose items follow the active page, and the
+// apply flow from the edited fields through the object's pending changes
+// and the DDL commit hook to a refreshed window and explorer.
 
 #include "frames/BaseDBDependObjectF.h"
+
+#include <QPointer>
 
 class QPlainTextEdit;
 class TBaseDataFrame;
@@ -14,6 +16,7 @@ class TBaseDependencyFrame;
 class TDDLFrame;
 class TMetaObject;
 class TMyDatabase;
+class TActionList;
 class TTabSheet;
 
 class TfmDBDependObj : public TfmBaseDBDependObject {
@@ -39,6 +42,21 @@ public:
   // The window's database as a MySQL database, or none.
   TMyDatabase *Database() const;
 
+  // --- the object actions (category "Object")
+  TActionList *alObject() const { return FalObject; }
+  QAction *aCommitData() const { return FaCommitData; }
+  QAction *aRollbackData() const { return FaRollbackData; }
+  QAction *aExportData() const { return FaExportData; }
+  QAction *aExportAsInsert() const { return FaExportAsInsert; }
+  QAction *aExportAsPHPPage() const { return FaExportAsPHPPage; }
+  QAction *aImportData() const { return FaImportData; }
+  QAction *aLoadData() const { return FaLoadData; }
+  QAction *aSaveData() const { return FaSaveData; }
+  QAction *aSaveDDLtoFile() const { return FaSaveDDLtoFile; }
+  QAction *aOpenDDLinSQLEditor() const { return FaOpenDDLinSQLEditor; }
+  QAction *aSaveDescriptionToFile() const { return FaSaveDescriptionToFile; }
+  QAction *aCopyDescToClipboard() const { return FaCopyDescToClipboard; }
+
   // --- overrides
   void SetObjectName(const QString &name) override;
   void SetManagerDatabase(TManagerDatabase *database) override;
@@ -58,6 +76,9 @@ public:
   bool CanRefreshObject() const override;
   void SelectDatabaseObject() override;
   void RefreshOptions() override;
+  void ClearFrameDataBars() override;
+  void SetHelpContext() override;
+  bool CheckSaveBeforeSwitch(bool refreshAfter) override;
 
   // --- operations the editors replace
   virtual bool ObjectLoaded(TMetaObject *) { return true; }
@@ -67,6 +88,17 @@ public:
   virtual bool HasDescriptionPage() const { return false; }
   virtual bool HasDDLPage() const { return true; }
   virtual bool HasDependenciesPage() const { return true; }
+  // Whether the data page's navigation group lists commit and rollback.
+  virtual bool ShowsTransactionActions() const { return true; }
+  // After a commit or rollback of the data page: the rows are read again
+  // on the data page, else the frame goes.
+  virtual void AfterTransactionEnd();
+  // Actions of the editor that are available whatever the page and mode.
+  virtual bool IsExtraAction(QAction *) const { return false; }
+  // Whether an action of the object list belongs to this editor now.
+  bool IsActionAvailable(QAction *action) const;
+  // Each object action is visible when it is available.
+  virtual void UpdateActionsVisibility();
   virtual void LoadObjectToFields(TMetaObject *) {}
   virtual QString ObjectNameFromDisplayName(const QString &displayName) const {
     return displayName;
@@ -88,6 +120,11 @@ public:
   virtual void RefreshDescription(TMetaObject *item);
   virtual void RefreshDDL();
   void RefreshNavBar();
+  // A navigation item bound to the action, captioned by the caption or else
+  // by the action's readable caption; it lives until the next refresh of
+  // the Object group.
+  TNavBarItem *CreateNavBarItem(QAction *action, const QString &caption = QString(),
+                                int imageIndex = -1);
 
   // --- the data page
   virtual void CreateDataFrame();
@@ -105,6 +142,10 @@ public:
   void ManipulateData(int type);
   // Runs one data command on the frame through DataCommand.
   void RunDataManipulation(int type);
+  // Commit and rollback of the data page's transaction, with the question
+  // the transaction confirmations ask for.
+  void aCommitDataExecute();
+  void aRollbackDataExecute();
   // The data commands; the export and import wizards fill it (nothing runs
   // while it is empty).
   using TDataCommand = std::function<void(TfmDBDependObj *window, TBaseDataFrame *frame, int type)>;
@@ -129,14 +170,27 @@ public:
   };
   static TExplorerLinks &ExplorerLinks();
 
+  // The visual designer window that asked for this new object, with its id
+  // for the request; told once the object exists: a window message
+  // wmDesignerObjectCreated with the id as first parameter and the object
+  // name as data.
+  static constexpr int wmDesignerObjectCreated = 0x477;
+  void SetDesignerRequest(QObject *designer, int editorId);
+  QObject *DesignerWindow() const { return FVDBDHandle; }
+  int DesignerEditorId() const { return FVDBDEditorID; }
+
 protected:
   void FormCreate() override;
   void FormDestroy() override;
   bool event(QEvent *event) override;
+  void ObjectActionsUpdate() override;
   void cxPagesChange();
   void mmDescPropertiesChange();
 
 private:
+  // The enabled states of the data page's actions.
+  void UpdateDataActions();
+
   TPageControl *FcxPages;
   TTabSheet *FtsEdit;
   TTabSheet *FtsData;
@@ -148,9 +202,24 @@ private:
   TBaseDependencyFrame *FDependenciesFm = nullptr;
   bool FForceRefreshDependencies = false;
   TNavBarGroup *FngObject;
+  // The items the Object group was last filled with.
+  QList<TNavBarItem *> FObjectGroupItems;
+  TActionList *FalObject;
+  QAction *FaCommitData;
+  QAction *FaRollbackData;
+  QAction *FaExportData;
+  QAction *FaExportAsInsert;
+  QAction *FaExportAsPHPPage;
+  QAction *FaImportData;
+  QAction *FaLoadData;
+  QAction *FaSaveData;
   QAction *FaSaveDDLtoFile;
+  QAction *FaOpenDDLinSQLEditor;
+  QAction *FaSaveDescriptionToFile;
   QAction *FaCopyDescToClipboard;
   bool FLockPages = false;
+  QPointer<QObject> FVDBDHandle;
+  int FVDBDEditorID = 0;
   TBaseDataFrame *FDataFm = nullptr;
   bool FDataRefreshing = false;
   bool FAsyncDataRefreshFinished = false;

@@ -2,10 +2,13 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
+#include "frames/TreeCountCell.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
+#include "shell/ShellHooks.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +32,14 @@ TfmDBDependObjWithExplorer::TfmDBDependObjWithExplorer(QWidget *owner) : TfmDBDe
   FtlExplorerTree->CreateColumn();
   FtlExplorerTree->SetShowHeader(false);
   FtlExplorerTree->SetImages(SharedMenuImages());
+  FtlExplorerTree->OnCustomDrawCell = [this](QPainter *painter, const QStyleOptionViewItem &option,
+                                             TTreeListNode *node, int, bool &done) {
+    const QString note = ExplorerNodeNote(node);
+    if (note.isEmpty())
+      return;
+    DrawNotedCell(FtlExplorerTree, painter, option, node, node->Level() == 0, note);
+    done = true;
+  };
   layout->addWidget(FtlExplorerTree);
   FngExplorer->SetControl(FngExplorerControl);
   FngExplorer->SetClientHeight(NavBarStretchGroupHeight(FngExplorer, 100));
@@ -55,6 +66,29 @@ bool TfmDBDependObjWithExplorer::ExplorerVisible() const {
 
 void TfmDBDependObjWithExplorer::SetExplorerVisible(bool value) {
   FngExplorer->SetVisible(value);
+}
+
+QString TfmDBDependObjWithExplorer::ExplorerNodeNote(TTreeListNode *node) {
+  if (!node)
+    return QString();
+  if (node->Level() == 0)
+    return node->Count() > 0 ? QStringLiteral("(%1)").arg(node->Count()) : QString();
+  const TExplObject *object = ExplObjectOf(node);
+  if (!object || object->ObjDescription.trimmed().isEmpty())
+    return QString();
+  return QLatin1Char('[') + object->ObjDescription + QLatin1Char(']');
+}
+
+void TfmDBDependObjWithExplorer::FormActivate() {
+  TfmDBDependObj::FormActivate();
+  QAction *command = ShellHooks().MainCommand
+                         ? ShellHooks().MainCommand(QStringLiteral("aViewObjExplorer"))
+                         : nullptr;
+  if (!command)
+    return;
+  command->setText(QStringLiteral("Object Explorer - \"%1\"").arg(ObjectName()));
+  command->setCheckable(true);
+  command->setChecked(ExplorerVisible());
 }
 
 void TfmDBDependObjWithExplorer::DoLoadSettings() {

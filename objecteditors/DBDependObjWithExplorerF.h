@@ -3,7 +3,8 @@
 // The editor window with a small object explorer in its navigation bar
 // (the table editor's list of the table's parts): root nodes per kind with
 // their items, refreshed with the window's object, the focused node's
-// place kept across refreshes.
+// place kept across refreshes. A root shows how many items it holds, an
+// item its description.
 
 #include "objecteditors/DBDependObjF.h"
 
@@ -46,8 +47,14 @@ public:
   // a full refresh runs.
   void RefreshExplorerItems(int objectType);
   TTreeListNode *FindExplorerRootNode(int imageIndex) const;
+  // What the cell of a node shows after its caption: "(count)" for a root
+  // with items, "[description]" for an item that has one, else nothing.
+  static QString ExplorerNodeNote(TTreeListNode *node);
 
 protected:
+  // Names the main window's explorer command after the object and checks
+  // it while the explorer shows.
+  void FormActivate() override;
   virtual void FillExplorerItems(int) {}
   virtual void CreateExplorerRootNodes() {}
   void LocalizerLanguageChanged() override;

@@ -1,34 +1,27 @@
 // The data page of the editor window, on a test editor of a sandbox table:
 // the rows show once per visit, a run that ended on another page is not
 // repeated, a data command asked while the rows load runs when they arrive,
-// and a window whose frame still handles an open closes once that ends.
+// a window whose frame still handles an open closes once that ends, and the
+// page's commit and rollback reach the server as another session sees it.
 
 #include "objecteditors/DBDependObjF.h"
 
 #include "appcore/MyClassFactory.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataview/MyDataFm.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/ui/PageControl.h"
 #include "shell/WindowMessages.h"
 
-#include "tests/frames/DBDependTestSupport.h"
+#include "platform/ui/NavBar.h"
 
-#include <QElapsedTimer>
-#include <QThread>
+#include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
+#include <QCheckBox>
 
 namespace {
-
-bool WaitFor(const std::function<bool()> &condition, int ms = 15000) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 // A frame whose open handling a test can hold.
 class THeldDataFrame : public TMyDataFrame {
@@ -85,6 +78,27 @@ protected:
   bool RowsShown() {
     return WaitFor(
         [this] { return Window->DataFm() && Window->DataFm()->Active() && !Window->IsDataBusy(); });
+  }
+  QString Client(const QString &sql) { return MariaDbClient(Sandbox, Scratch->Name(), sql); }
+  // The captions the Object group lists.
+  QStringList Links() const {
+    QStringList captions;
+    for (int i = 0; i < Window->ngObject()->LinkCount(); ++i)
+      captions << Window->ngObject()->Links(i)->Item()->Caption();
+    return captions;
+  }
+  // Changes a row through the grid's data set, as typing in the grid does.
+  void SetQty(int id, int qty) {
+    TDataSet *q = qobject_cast<TMyDataFrame *>(Window->DataFm())->qData();
+    ASSERT_TRUE(q->Locate("id", id, 0));
+    q->Edit();
+    q->FieldByName("qty")->SetAsInteger(qty);
+    q->Post();
+  }
+  int ShownQty(int id) {
+    TDataSet *q = qobject_cast<TMyDataFrame *>(Window->DataFm())->qData();
+    EXPECT_TRUE(q->Locate("id", id, 0));
+    return q->FieldByName("qty")->AsInteger();
   }
 
   TMyClassFactory Factory;
@@ -166,4 +180,111 @@ TEST_F(DataPageTest, ADatabaseWithoutObjectsOfTheKindKeepsThePreviousOne) {
   EXPECT_EQ(Dialogs.Shown,
             QStringList({QString("The database '%1' has no %2. Previous database will be applied!")
                              .arg(empty.Name(), GetObjectTypeNames(1).toLower())}));
+}
+
+TEST_F(DataPageTest, CommitAndRollbackReachTheServerAsAnotherSessionSeesIt) {
+  Db->setProperty("UseTransactions", true);
+  TTableEditor *w = Open(false);
+  w->cxPages()->SetActivePage(w->tsData());
+  ASSERT_TRUE(RowsShown());
+  ASSERT_TRUE(w->DataFm()->InTransaction());
+  EXPECT_EQ(w->ngObject()->Caption(), "&Data Manipulation");
+  EXPECT_EQ(Links(), QStringList({"Commit Transaction", "Rollback Transaction"}));
+  w->UpdateActions();
+  EXPECT_TRUE(w->aCommitData()->isVisible() && w->aCommitData()->isEnabled());
+  EXPECT_TRUE(w->aRollbackData()->isEnabled());
+
+  SetQty(1, 20);
+  EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "2");
+  // The question is asked; its ticked box switches only the commit
+  // question off.
+  QStringList asked;
+  SetDialogRunHook([&asked](QDialog *dialog) {
+    auto *form = qobject_cast<TMessageForm *>(dialog);
+    asked << form->Model().Message;
+    form->CheckBox()->setChecked(true);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+  });
+  w->aCommitData()->trigger();
+  Dialogs.Install();
+  EXPECT_EQ(asked, QStringList({"Commit transaction?"}));
+  EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "20");
+  EXPECT_FALSE(Settings().Confirmations()->TranConfirmations() & AppOptionTypes::etcTranCommit);
+  EXPECT_TRUE(Settings().Confirmations()->TranConfirmations() & AppOptionTypes::etcTranRollback);
+  ASSERT_TRUE(RowsShown());
+
+  // No to the rollback question keeps the change pending; Yes drops it and
+  // the page reads the rows again.
+  SetQty(1, 30);
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {mrNo};
+  w->aRollbackData()->trigger();
+  EXPECT_EQ(Dialogs.Shown, QStringList({"Rollback transaction?"}));
+  EXPECT_TRUE(w->DataFm()->HasUncommitedChanges());
+  Dialogs.Answers = {mrYes};
+  w->aRollbackData()->trigger();
+  ASSERT_TRUE(RowsShown());
+  EXPECT_EQ(ShownQty(1), 20);
+  EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "20");
+  // Without the question the commit goes at once.
+  SetQty(2, 7);
+  Dialogs.Shown.clear();
+  w->aCommitData()->trigger();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 2"), "7");
+
+  w->resize(760, 460);
+  w->show();
+  Process();
+  Shoot(w, "editor-data-page");
+}
+
+TEST_F(DataPageTest, TheObjectGroupListsWhatThePageCanRun) {
+  // Without transactions and without a data command service the data page
+  // has nothing to list.
+  TTableEditor *w = Open(false);
+  w->cxPages()->SetActivePage(w->tsData());
+  ASSERT_TRUE(RowsShown());
+  EXPECT_TRUE(Links().isEmpty());
+  EXPECT_FALSE(w->ngObject()->Visible());
+  EXPECT_FALSE(w->aExportData()->isVisible());
+  w->cxPages()->SetActivePage(w->tsDDL());
+  EXPECT_EQ(w->ngObject()->Caption(), "DDL");
+  EXPECT_EQ(Links(), QStringList({"Save DDL to File...", "Open DDL in SQL Editor"}));
+  Window->Free();
+  Process();
+
+  // A data command service brings the export, import, load and save items.
+  TfmDBDependObj::DataCommand() = [](TfmDBDependObj *, TBaseDataFrame *, int) {};
+  w = Open(false);
+  w->cxPages()->SetActivePage(w->tsData());
+  ASSERT_TRUE(RowsShown());
+  EXPECT_EQ(Links(),
+            QStringList({"Export Data...", "Export as SQL Script...", "Export as PHP Page...",
+                         "Import Data...", "Load Data...", "Save Data to File on Server..."}));
+  w->UpdateActions();
+  EXPECT_TRUE(w->aExportData()->isEnabled());
+  EXPECT_TRUE(w->aImportData()->isEnabled());
+}
+
+TEST_F(DataPageTest, ACommitThatCannotPostKeepsTheEditAndThePendingChanges) {
+  Db->setProperty("UseTransactions", true);
+  Settings().Confirmations()->SetTranConfirmations({});
+  TTableEditor *w = Open(false);
+  w->cxPages()->SetActivePage(w->tsData());
+  ASSERT_TRUE(RowsShown());
+  SetQty(1, 40);
+  // An edit the server refuses (a duplicate key) is still open.
+  TDataSet *q = qobject_cast<TMyDataFrame *>(w->DataFm())->qData();
+  ASSERT_TRUE(q->Locate("id", 2, 0));
+  q->Edit();
+  q->FieldByName("id")->SetAsInteger(1);
+  Dialogs.Shown.clear();
+  w->aCommitData()->trigger();
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(q->State(), dsEdit);
+  EXPECT_EQ(q->FieldByName("id")->AsInteger(), 1);
+  EXPECT_TRUE(w->DataFm()->HasUncommitedChanges());
+  EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "2");
 }

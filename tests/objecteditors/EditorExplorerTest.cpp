@@ -1,6 +1,7 @@
 // The small explorer of the editor window: its nodes are rebuilt with the
-// focused node's place kept (or clamped when the tree shrank), and it shows
-// by the table editor's option.
+// focused node's place kept (or clamped when the tree shrank), it shows by
+// the table editor's option, roots show their counts and items their
+// descriptions, and the main window's explorer command follows the window.
 
 #include "objecteditors/DBDependObjWithExplorerF.h"
 
@@ -9,6 +10,9 @@
 #include "platform/ui/TreeList.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QAction>
 
 namespace {
 
@@ -19,6 +23,8 @@ public:
   void ShowSQLHelp() override {}
   TMetaObject *FindObjectByName(const QString &) override { return nullptr; }
   TMetaObject *CreateNewObject() override { return nullptr; }
+  bool IsObjectKnown(const QString &) override { return true; }
+  using TfmDBDependObjWithExplorer::FormActivate;
   int Children = 3;
 
 protected:
@@ -36,7 +42,8 @@ protected:
       for (int c = 0; c < Children; ++c) {
         TTreeListNode *child = root->AddChild();
         child->SetText(QString("item%1").arg(c));
-        SetExplObject(child, {QString("item%1").arg(c), QString(), QString(), 4, unsigned(c)});
+        SetExplObject(
+            child, {QString("item%1").arg(c), QString(), c == 1 ? "int(11)" : " ", 4, unsigned(c)});
       }
     }
   }
@@ -71,5 +78,43 @@ TEST_F(EditorExplorerTest, ShowsByTheTableEditorOption) {
   Settings().Tools()->TableEditor()->SetShowObjExplorer(true);
   w->LoadSettings();
   EXPECT_TRUE(w->ExplorerVisible());
+  w->Free();
+}
+
+TEST_F(EditorExplorerTest, RootsShowTheirCountsAndItemsTheirDescriptions) {
+  auto *w = CreateForm<TExplorerEditor>();
+  w->RefreshExplorer();
+  TTreeList *tree = w->tlExplorerTree();
+  EXPECT_EQ(TfmDBDependObjWithExplorer::ExplorerNodeNote(tree->Items(0)), "(3)");
+  EXPECT_EQ(TfmDBDependObjWithExplorer::ExplorerNodeNote(tree->Items(0)->Items(1)), "[int(11)]");
+  // A blank description and a node without a record show nothing more.
+  EXPECT_EQ(TfmDBDependObjWithExplorer::ExplorerNodeNote(tree->Items(0)->Items(0)), "");
+  tree->Items(1)->AddChild()->SetText("bare");
+  EXPECT_EQ(TfmDBDependObjWithExplorer::ExplorerNodeNote(tree->Items(1)->Items(3)), "");
+  tree->Items(0)->SetExpanded(true);
+  w->resize(640, 420);
+  w->show();
+  Process();
+  Shoot(w, "editor-explorer");
+  w->Children = 0;
+  w->RefreshExplorerItems(-1);
+  EXPECT_EQ(TfmDBDependObjWithExplorer::ExplorerNodeNote(tree->Items(0)), "");
+  w->Free();
+}
+
+TEST_F(EditorExplorerTest, TheMainExplorerCommandNamesTheObjectAndFollowsTheExplorer) {
+  QAction command("Object Explorer");
+  ShellHooks().MainCommand = [&command](const QString &name) {
+    return name == "aViewObjExplorer" ? &command : nullptr;
+  };
+  auto *w = CreateForm<TExplorerEditor>();
+  w->SetObjectName("orders");
+  w->SetExplorerVisible(true);
+  w->FormActivate();
+  EXPECT_EQ(command.text(), "Object Explorer - \"orders\"");
+  EXPECT_TRUE(command.isChecked());
+  w->SetExplorerVisible(false);
+  w->FormActivate();
+  EXPECT_FALSE(command.isChecked());
   w->Free();
 }

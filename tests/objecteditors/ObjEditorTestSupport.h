@@ -27,6 +27,19 @@ inline bool WaitFor(const std::function<bool()> &condition, int ms = 30000) {
   return true;
 }
 
+// What the mariadb client, a session of its own, answers in the database:
+// rows by tabs and lines (the client's own escaping of line breaks: "\n").
+inline QString MariaDbClient(const tessaly::test::MySqlServer &server, const QString &database,
+                             const QString &sql) {
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
+                server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
+  EXPECT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+}
+
 // A server of these tests' own for what changes a server as a whole
 // (accounts, engine plugins), so that the shared sandbox keeps its state;
 // it stores names in lower case, which the view editor's tests need too.
@@ -66,13 +79,7 @@ protected:
   QString Client(const QString &sql) { return ClientOn(Sandbox, Scratch->Name(), sql); }
   static QString ClientOn(const tessaly::test::MySqlServer &server, const QString &database,
                           const QString &sql) {
-    QProcess client;
-    client.start(QStringLiteral("mariadb"),
-                 {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
-                  server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
-    EXPECT_TRUE(client.waitForFinished(30000));
-    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
-    return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+    return MariaDbClient(server, database, sql);
   }
   // A registration of a database of another server, connected.
   TMyDatabase *ConnectedOn(const tessaly::test::MySqlServer &server, const QString &alias,

@@ -654,5 +654,6 @@ TEST_F(TableEditorTest, TheObjectGroupListsTheCommandsOfTheListPage) {
   EXPECT_EQ(w->ngObject()->Links(3)->Item()->Action(), w->aOptimizeFieldTypes());
   w->cxPages()->SetActivePage(w->tsDDL());
   EXPECT_EQ(w->ngObject()->Caption(), "DDL");
-  EXPECT_EQ(w->ngObject()->LinkCount(), 1);
+  // save to a file and open in an SQL editor
+  EXPECT_EQ(w->ngObject()->LinkCount(), 2);
 }
