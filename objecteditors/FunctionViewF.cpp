@@ -175,8 +175,9 @@ TfmFunctionView *ShowFunctionEditor(const QString &name, TManagerDatabase *datab
   return OpenObjectEditor<TfmFunctionView>(name, database, 9);
 }
 
-TfmFunctionView *NewFunctionEditor(TManagerDatabase *database) {
-  return NewObjectEditor<TfmFunctionView>(database, 9, MyObjectNameTemplate(9));
+TfmFunctionView *NewFunctionEditor(TManagerDatabase *database, QObject *designer, int designerId) {
+  return NewObjectEditor<TfmFunctionView>(database, 9, MyObjectNameTemplate(9), designer,
+                                          designerId);
 }
 
 TfmFunctionView *NewFunctionWithBody(TManagerDatabase *database, const QString &text) {

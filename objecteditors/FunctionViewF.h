@@ -43,6 +43,8 @@ private:
 };
 
 TfmFunctionView *ShowFunctionEditor(const QString &name, TManagerDatabase *database);
-TfmFunctionView *NewFunctionEditor(TManagerDatabase *database);
+// A designer that asked for the new routine is told once it exists.
+TfmFunctionView *NewFunctionEditor(TManagerDatabase *database, QObject *designer = nullptr,
+                                   int designerId = 0);
 // A new function whose body holds the text, indented, and reads SQL data.
 TfmFunctionView *NewFunctionWithBody(TManagerDatabase *database, const QString &text);

@@ -66,19 +66,6 @@ void TfmProcedureView::CreateDataFrame() {
   }
 }
 
-void TfmProcedureView::ShowDataPage(bool show) {
-  if (show) {
-    tsData()->SetTabVisible(true);
-    if (!IsDataPageActive())
-      cxPages()->SetActivePage(tsData());
-    return;
-  }
-  if (IsDataPageActive())
-    cxPages()->SetActivePage(tsEdit());
-  ReleaseDataFrame();
-  tsData()->SetTabVisible(false);
-}
-
 // --- running ------------------------------------------------------------------------
 
 void TfmProcedureView::ExecuteRoutine() {
@@ -254,8 +241,10 @@ TfmProcedureView *ShowProcedureEditor(const QString &name, TManagerDatabase *dat
   return OpenObjectEditor<TfmProcedureView>(name, database, 8);
 }
 
-TfmProcedureView *NewProcedureEditor(TManagerDatabase *database) {
-  return NewObjectEditor<TfmProcedureView>(database, 8, MyObjectNameTemplate(8));
+TfmProcedureView *NewProcedureEditor(TManagerDatabase *database, QObject *designer,
+                                     int designerId) {
+  return NewObjectEditor<TfmProcedureView>(database, 8, MyObjectNameTemplate(8), designer,
+                                           designerId);
 }
 
 TfmProcedureView *NewProcedureFromTable(TMyTable *table, int operation) {

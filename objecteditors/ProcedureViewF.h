@@ -45,8 +45,6 @@ public:
 
   // Parameters and body for the operation on the table.
   void FillFromTable(TMyTable *table, int operation);
-  // Shows or hides the data page.
-  void ShowDataPage(bool show);
   // The SET of the INOUT values on the data page's session, before CALL.
   void PrepareOutParams();
   // The routine parameter dialog; tests replace it.
@@ -65,7 +63,9 @@ private:
 };
 
 TfmProcedureView *ShowProcedureEditor(const QString &name, TManagerDatabase *database);
-TfmProcedureView *NewProcedureEditor(TManagerDatabase *database);
+// A designer that asked for the new routine is told once it exists.
+TfmProcedureView *NewProcedureEditor(TManagerDatabase *database, QObject *designer = nullptr,
+                                     int designerId = 0);
 // A new procedure for the operation (1 Select, 4 Insert, 5 Update, 6 Delete)
 // on the table.
 TfmProcedureView *NewProcedureFromTable(TMyTable *table, int operation);

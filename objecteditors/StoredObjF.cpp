@@ -5,6 +5,7 @@
 #include "appcore/MyServer.h"
 #include "appcore/ObjectTemplates.h"
 #include "appcore/forms/SqlReferenceTopics.h"
+#include "dataview/BaseDataFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -177,6 +178,16 @@ TfmStoredObj::TfmStoredObj(QWidget *owner) : TfmDBDependObj(owner) {
   nbiCreateFromTable->SetAction(FaCreateFromTable);
   ngGeneral()->CreateLink(nbiExecute);
   ngGeneral()->CreateLink(nbiCreateFromTable);
+  FnbgTransaction =
+      NavBar()->AddGroup(QStringLiteral("Transaction"), QStringLiteral("nbgTransaction"));
+  for (auto [action, name] :
+       {std::pair{aCommitData(), "nbiCommit"}, std::pair{aRollbackData(), "nbiRollBack"}}) {
+    TNavBarItem *item = NavBar()->CreateItem(action->text(), QLatin1String(name));
+    item->SetAction(action);
+    FnbgTransaction->CreateLink(item);
+  }
+  NavBar()->MoveGroup(FnbgTransaction, NavBar()->IndexOfGroup(ngGeneral()) + 1);
+  FnbgTransaction->SetVisible(false);
   TBarManager *manager = BarManager();
   for (auto [action, name] :
        {std::pair{FaExecute, "bbExceute"}, std::pair{FaCreateFromTable, "bbCreateFromTable"}}) {
@@ -449,10 +460,35 @@ void TfmStoredObj::ObjectActionsUpdate() {
   FaExecute->setEnabled(IsEditMode() && !IsDataBusy());
 }
 
+bool TfmStoredObj::IsExtraAction(QAction *action) const {
+  // The run's data page is this editor's own, so its transaction actions
+  // go with an existing routine rather than with a data page.
+  return IsEditMode() && (action == aCommitData() || action == aRollbackData());
+}
+
+void TfmStoredObj::AfterTransactionEnd() {
+  ShowDataPage(false);
+  ShowMessagePanel(false, QString(), false);
+}
+
+void TfmStoredObj::ShowDataPage(bool show) {
+  if (show) {
+    tsData()->SetTabVisible(true);
+    if (!IsDataPageActive())
+      cxPages()->SetActivePage(tsData());
+    return;
+  }
+  if (IsDataPageActive())
+    cxPages()->SetActivePage(tsEdit());
+  ReleaseDataFrame();
+  tsData()->SetTabVisible(false);
+}
+
 // --- the message panel --------------------------------------------------------
 
 void TfmStoredObj::ShowMessagePanel(bool visible, const QString &text, bool isError) {
   FpaMessage->setVisible(visible);
+  FnbgTransaction->SetVisible(visible && DataFm() && DataFm()->InTransaction());
   FmmMessage->setPlainText(text);
   FErrorImage->setVisible(isError);
   // Without a message the panel takes no room at all; with one it opens

@@ -50,9 +50,10 @@ QString MyObjectNameTemplate(int objectType);
 template <class TWindow>
 TWindow *OpenObjectEditor(const QString &name, TManagerDatabase *database, int objectType);
 // A new object of the kind, named by the template made unique in the
-// database's collection.
+// database's collection; a designer that asked for it is told once it exists.
 template <class TWindow>
-TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate);
+TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate,
+                         QObject *designer = nullptr, int designerId = 0);
 
 // Asks for the values of a routine's parameters that are not OUT, the
 // routine's own history of earlier values offered; false on Cancel.
@@ -86,6 +87,9 @@ public:
   QAction *aDelParam() const { return FaDelParam; }
   QAction *aMoveUp() const { return FaMoveUp; }
   QAction *aMoveDown() const { return FaMoveDown; }
+  // Commit and rollback of the run's session, shown with the message panel
+  // while that session is in a transaction.
+  TNavBarGroup *nbgTransaction() const { return FnbgTransaction; }
   TParams &ParamValues() { return FParamValues; }
   bool ParamsChanged() const { return FParamsChanged; }
 
@@ -98,6 +102,8 @@ public:
   // The message panel under the pages.
   void ShowMessagePanel(bool visible, const QString &text, bool isError);
   bool MessagePanelShown() const;
+  // Shows or hides the page of a run's rows (hiding frees its frame).
+  void ShowDataPage(bool show);
 
   // --- overrides
   void SetManagerDatabase(TManagerDatabase *database) override;
@@ -107,6 +113,9 @@ public:
   bool ApplyFieldsToObject(TMetaObject *object) override;
   bool ObjectLoaded(TMetaObject *object) override;
   bool HasDescriptionPage() const override { return true; }
+  bool ShowsTransactionActions() const override { return false; }
+  void AfterTransactionEnd() override;
+  bool IsExtraAction(QAction *action) const override;
   void DoRefreshObject() override;
   void ShowSQLHelp() override;
 
@@ -165,6 +174,7 @@ private:
   QAction *FaDelParam;
   QAction *FaMoveUp;
   QAction *FaMoveDown;
+  TNavBarGroup *FnbgTransaction;
 };
 
 // --- the open routines --------------------------------------------------------
@@ -189,11 +199,13 @@ TWindow *OpenObjectEditor(const QString &name, TManagerDatabase *database, int o
 }
 
 template <class TWindow>
-TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate) {
+TWindow *NewObjectEditor(TManagerDatabase *database, int objectType, const QString &nameTemplate,
+                         QObject *designer, int designerId) {
   TRefreshableMetaCollection *collection = EditorCollection(database, objectType);
   if (!collection)
     return nullptr;
   auto *editor = CreateForm<TWindow>();
+  editor->SetDesignerRequest(designer, designerId);
   editor->NewObject(GenerateUniqueObjectName(collection, nameTemplate), database);
   EnforceEditorsLimit();
   return editor;

@@ -13,11 +13,16 @@
 #include "objecteditors/ValuesEditorF.h"
 #include "objecteditors/ValuesFm.h"
 
+#include "editor/SQLUniMemo.h"
+#include "frames/DDLFrame.h"
 #include "frames/EditFm.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
+#include "shell/WindowMessages.h"
 #include "sqlwindows/InputFuncParamsF.h"
+#include "sqlwindows/MySQLEditorF.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -25,6 +30,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +48,22 @@ TMyParameter Param(TMyParamType direction, const QString &name, TMyFieldType typ
   p.DataSize = size;
   return p;
 }
+
+// Records the messages a visual designer window would receive.
+class TDesignerWindow : public QObject {
+public:
+  QList<QPair<qintptr, QString>> Created;
+
+protected:
+  bool event(QEvent *event) override {
+    if (!TWindowMessageEvent::Is(event, TfmDBDependObj::wmDesignerObjectCreated))
+      return QObject::event(event);
+    auto *message = static_cast<TWindowMessageEvent *>(event);
+    Created.append({message->WParam(), message->Data().toString()});
+    event->accept();
+    return true;
+  }
+};
 
 class RoutineEditorTest : public ObjEditorTest {
 protected:
@@ -419,4 +442,94 @@ TEST_F(RoutineEditorTest, ParameterDialogs) {
   ret->SetDatabase(Db);
   EXPECT_EQ(ret->cbDataType()->itemText(0), "TINYINT");
   EXPECT_EQ(ret->windowTitle(), "Edit parameter RETURNS ");
+}
+
+TEST_F(RoutineEditorTest, ARunShowsTheTransactionGroupOfItsSession) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE log_t (n INT) ENGINE=InnoDB"), "");
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE add_log() INSERT INTO log_t VALUES (1)"), "");
+  Db->setProperty("UseTransactions", true);
+  TfmProcedureView *w = Track(ShowProcedureEditor("add_log", Db));
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->nbgTransaction()->Visible());
+  // Commit and rollback belong to an existing routine's run, not to a
+  // data page's group.
+  EXPECT_TRUE(w->aCommitData()->isVisible());
+  w->ExecuteRoutine();
+  ASSERT_TRUE(w->MessagePanelShown());
+  EXPECT_TRUE(Message(w).startsWith("Executed OK")) << Message(w).toStdString();
+  EXPECT_TRUE(w->nbgTransaction()->Visible());
+  ASSERT_EQ(w->nbgTransaction()->LinkCount(), 2);
+  EXPECT_TRUE(w->nbgTransaction()->Links(0)->Item()->Visible());
+  // A procedure's session commits every statement itself: the other
+  // session sees the row at once and there is nothing to end.
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM log_t"), "1");
+  w->UpdateActions();
+  EXPECT_FALSE(w->aCommitData()->isEnabled());
+  EXPECT_FALSE(w->aRollbackData()->isEnabled());
+  w->resize(800, 560);
+  w->show();
+  Process();
+  Shoot(w, "procedure-transaction-group");
+  w->ShowMessagePanel(false, QString(), false);
+  EXPECT_FALSE(w->nbgTransaction()->Visible());
+  // A new routine offers neither.
+  TfmProcedureView *fresh = Track(NewProcedureEditor(Db));
+  EXPECT_FALSE(fresh->aCommitData()->isVisible());
+}
+
+TEST_F(RoutineEditorTest, TheDesignerHearsOnceOfTheRoutineItAskedFor) {
+  TDesignerWindow designer;
+  TfmProcedureView *w = Track(NewProcedureEditor(Db, &designer, 7));
+  ASSERT_TRUE(w);
+  w->edName()->setText("p_designed");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(designer.Created, (QList<QPair<qintptr, QString>>{{7, "p_designed"}}));
+  EXPECT_EQ(w->DesignerWindow(), nullptr);
+  w->DefinitionFm()->SetText("BEGIN\r\n  SELECT 1;\r\nEND");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(designer.Created.size(), 1);
+  w->Free();
+  Process();
+  // A refused new object tells nothing.
+  TfmFunctionView *f = Track(NewFunctionEditor(Db, &designer, 8));
+  f->DefinitionFm()->SetText("BEGIN\r\n  RETURN nothing_such_column;\r\nEND oops");
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(f->Compile());
+  EXPECT_EQ(designer.Created.size(), 1);
+  EXPECT_EQ(f->DesignerWindow(), &designer);
+}
+
+TEST_F(RoutineEditorTest, TheDescriptionGoesToAFileAndTheDDLToAnSQLEditor) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE noted() COMMENT 'keeps notes' SELECT 1"), "");
+  Factory.SQLEditorForm.Register<TfmMySQLEditor>();
+  TfmProcedureView *w = Track(ShowProcedureEditor("noted", Db));
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->aSaveDescriptionToFile()->isVisible());
+  QTemporaryDir dir;
+  QString proposed;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    ASSERT_TRUE(files);
+    proposed = files->selectedFiles().value(0);
+    files->selectFile(dir.filePath("notes"));
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+  });
+  w->aSaveDescriptionToFile()->trigger();
+  Dialogs.Install();
+  EXPECT_EQ(QFileInfo(proposed).fileName(), "noted_Description.txt");
+  QFile notes(dir.filePath("notes.txt"));
+  ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+  EXPECT_EQ(notes.readAll(), "keeps notes");
+
+  w->aOpenDDLinSQLEditor()->trigger();
+  TfmMySQLEditor *editor = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *found = qobject_cast<TfmMySQLEditor *>(top))
+      editor = found;
+  ASSERT_TRUE(editor);
+  Track(editor);
+  EXPECT_EQ(editor->ManagerDatabase(), Db);
+  EXPECT_EQ(editor->smmEdit()->Text(), w->DDLFm()->Text());
+  EXPECT_TRUE(w->DDLFm()->Text().contains("noted")) << w->DDLFm()->Text().toStdString();
 }
