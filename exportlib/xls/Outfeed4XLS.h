@@ -799,6 +799,153 @@ public:
   bool Find(const QString &title, int &index) const;
 };
 
+// ---------------------------------------------------------------------------
+// Charts
+
+enum TxlsRangeType { rtColumn, rtCustom };
+enum TxlsChartPlacement { cpBottom, cpRight };
+enum TxlsChartPositionType { cptAuto, cptCustom };
+enum TxlsChartLegendPlacement { clpBottom, clpCorner, clpTop, clpRight, clpLeft };
+enum TxlsChartStyle {
+  xcsColumn,
+  xcsColumn3d,
+  xcsBar,
+  xcsBar3d,
+  xcsLine,
+  xcsLineMark,
+  xcsLine3d,
+  xcsPie,
+  xcsPie3d,
+  xcsArea,
+  xcsArea3d,
+  xcsSurface,
+  xcsSurface3d,
+  xcsRadar,
+  xcsRadarArea
+};
+
+// A rectangle of cells, 1-based; all 0 while unset.
+class TxlsDataRange : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TxlsDataRange(QObject *parent = nullptr) : TPersistent(parent) {}
+  void Assign(TPersistent *source) override;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  bool IsEmpty() const { return !Col1 && !Col2 && !Row1 && !Row2; }
+
+  quint8 Col1 = 0, Col2 = 0;
+  quint16 Row1 = 0, Row2 = 0;
+};
+
+// One row of values of a chart: from an exported column or a fixed range.
+class TxlsChartSeries : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  explicit TxlsChartSeries(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itSeries; }
+  void Assign(TPersistent *source) override;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  TxlsDataRange *DataRange() const { return FDataRange; }
+
+  TxlsColor Color = clrAqua; // used when the chart's AutoColor is off
+  QString DataColumn;
+  TxlsRangeType DataRangeType = rtColumn;
+  QString Title;
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  TxlsDataRange *FDataRange;
+};
+using TxlsChartSeriesList = TxlsItems<TxlsChartSeries>;
+
+// Where an automatic chart goes: below the data or right of it, moved by
+// Left and Top, Width columns wide and Height rows high.
+class TxlsChartAutoPosition : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TxlsChartAutoPosition(QObject *parent = nullptr) : TPersistent(parent) {}
+  void Assign(TPersistent *source) override;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+
+  TxlsChartPlacement Placement = cpBottom;
+  int Height = 10;
+  int Left = 0;
+  int Top = 0;
+  int Width = 5;
+};
+
+// A chart's fixed corners, 1-based columns and rows.
+class TxlsChartCustomPosition : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TxlsChartCustomPosition(QObject *parent = nullptr) : TPersistent(parent) {}
+  void Assign(TPersistent *source) override;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+
+  quint8 X1 = 0, X2 = 0;
+  quint16 Y1 = 0, Y2 = 0;
+};
+
+class TxlsChartPosition : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TxlsChartPosition(QObject *parent = nullptr);
+  void Assign(TPersistent *source) override;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  TxlsChartAutoPosition *AutoPosition() const { return FAutoPosition; }
+  TxlsChartCustomPosition *CustomPosition() const { return FCustomPosition; }
+
+  TxlsChartPositionType PositionType = cptAuto;
+
+private:
+  TxlsChartAutoPosition *FAutoPosition;
+  TxlsChartCustomPosition *FCustomPosition;
+};
+
+// A chart drawn over a sheet from the exported data.
+class TxlsChart : public TxlsCustomItem {
+  Q_OBJECT
+public:
+  explicit TxlsChart(TCollection *collection = nullptr);
+  TxlsItemType GetItemType() const override { return itChart; }
+  void Assign(TPersistent *source) override;
+  // The cells the chart covers (0-based), computed after the sheet's cells
+  // were written; all 0 outside a sheet of an exporter.
+  void GetAnchor(TMSO_Anchor &anchor) const;
+  void SaveToIniFile(TQIniFile *ini, const QString &section) const;
+  void LoadFromIniFile(TQIniFile *ini, const QString &section);
+  // The sheet whose Charts hold the chart; nullptr elsewhere.
+  TxlsSheet *Sheet() const;
+
+  TxlsDataRange *CategoryLabels() const { return FCategoryLabels; }
+  TxlsChartPosition *Position() const { return FPosition; }
+  TxlsChartSeriesList *Series() const { return FSeries; }
+
+  bool AutoColor = true;
+  TxlsRangeType CategoryLabelsType = rtColumn;
+  QString CategoryLabelsColumn;
+  TxlsChartLegendPlacement LegendPlacement = clpRight;
+  bool ShowLegend = true;
+  TxlsChartStyle Style = xcsColumn;
+  QString Title;
+
+protected:
+  QString GetDisplayName() const override;
+
+private:
+  TxlsDataRange *FCategoryLabels;
+  TxlsChartPosition *FPosition;
+  TxlsChartSeriesList *FSeries;
+};
+using TxlsCharts = TxlsItems<TxlsChart>;
+
 // A formula cell over a range, all 0-based.
 class TXLSAggregateItem : public TCollectionItem {
   Q_OBJECT
@@ -872,6 +1019,9 @@ class TxlsColumnList {
 public:
   int IndexOf(const QString &name) const;
   void CheckCell(const QString &name, int row, int col);
+  // The 1-based extent of the column's cells; an unknown column leaves the
+  // range as it was.
+  void AssignColumnToDataRange(const QString &name, TxlsDataRange *range) const;
   void Clear() { FItems.clear(); }
   int Count() const { return int(FItems.size()); }
   const TxlsColumn &Item(int i) const { return FItems.at(i); }
@@ -896,6 +1046,7 @@ public:
   int IndexOfSheetIndex(int sheetIndex) const;
   int Count() const { return int(FItems.size()); }
   TxlsBoundSheet &Item(int i) { return FItems.at(i); }
+  const TxlsBoundSheet &Item(int i) const { return FItems.at(i); }
   void Clear() { FItems.clear(); }
 
 private:
@@ -978,6 +1129,7 @@ public:
   TxlsStripType StripType = xstNone;
   TxlsHyperlinks *Hyperlinks;
   TxlsNotes *Notes;
+  TxlsCharts *Charts;
   TxlsImages *Images;
   TxlsCells *Cells;
   TXLSAggregateList *Aggregates;
@@ -1115,6 +1267,7 @@ public:
   TxlsStripType StripType = xstNone;
   TxlsHyperlinks *Hyperlinks;
   TxlsNotes *Notes;
+  TxlsCharts *Charts;
   TxlsPictures *Pictures;
   TxlsImages *Images;
   TxlsCells *Cells;
@@ -1170,6 +1323,8 @@ public:
   const std::vector<quint16> &ColumnWidths() const { return FColumnWidths; }
   // The greatest height in twips of each row written with a font of its own.
   const std::map<int, int> &RowHeights() const { return FRowHeights; }
+  // The written sheets with the extents of their cells so far.
+  const TxlsBoundSheetList &BoundSheets() const { return FBoundSheets; }
 
 private:
   // False when the run stopped before the sheets: no workbook then.
@@ -1183,8 +1338,16 @@ private:
   void WriteLateGlobals(TStream *out, std::vector<qint64> &boundSheetPositions);
   void FinishWorkbook(const QString &fileName, TStream *sheets);
   void WriteHyperlinkRecords(const TxlsHyperlink *link);
-  // The note boxes, their texts and NOTE records of a sheet.
+  // The note boxes with their texts, the images and the charts of a sheet,
+  // and its NOTE records.
   void WriteDrawings(TxlsSheet *sheet);
+  // A chart's substream, right after its drawing object.
+  void WriteChart(const TxlsChart &chart, const TxlsSheet &sheet);
+  // BOF of a substream of that type (0x0010 sheet, 0x0020 chart, 0x0005
+  // the globals).
+  void WriteBOF(quint16 type);
+  // SETUP from the page settings.
+  void WriteSetup();
   void WriteDrawingGroup(TStream *out);
   // The pictures the drawing group stores, each given its number.
   void PreparePictures();
@@ -1206,6 +1369,7 @@ private:
   std::map<int, int> FRowHeights; // row -> greatest height in twips
   bool FFirstSheet = true;
   int FDrawingCount = 0; // notes, images and charts of all sheets
+  bool FHasCharts = false;
   struct TStoredPicture {
     QString FileName; // the file stored: the picture's own or a converted copy
     quint32 Type;

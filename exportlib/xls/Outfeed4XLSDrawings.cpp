@@ -97,9 +97,13 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     if (picture > 0 && FBlipNumbers[picture - 1] > 0)
       images.emplace_back(image, i);
   }
-  if (notes.empty() && images.empty())
+  std::vector<const TxlsChart *> charts;
+  for (int i = 0; i < sheet->Charts->Count(); ++i)
+    charts.push_back(sheet->Charts->Item(i));
+  if (notes.empty() && images.empty() && charts.empty())
     return;
-  FDrawingCount += int(notes.size() + images.size());
+  FDrawingCount += int(notes.size() + images.size() + charts.size());
+  FHasCharts |= !charts.empty();
 
   TxlsMSODrawing drawing;
   for (size_t k = 0; k < notes.size(); ++k) {
@@ -134,6 +138,22 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     opt->Add({0x01BF, 0x00010000});
     opt->Add({0x033F, 0x00100000});
     opt->Add(TmsoOPTData(0xC380, image->Title));
+    opt->Add({0x03BF, 0x00080000});
+    drawing.Add(std::move(shape));
+  }
+  for (size_t j = 0; j < charts.size(); ++j) {
+    TMSO_Anchor anchor;
+    charts[j]->GetAnchor(anchor);
+    TmsoOPT *opt = nullptr;
+    auto shape = ShapeContainer(201, quint16(1025 + j), 0, anchor, opt);
+    opt->Add({0x007F, 0x01040104});
+    opt->Add({0x00BF, 0x00080008});
+    opt->Add({0x0181, 0x0800004E});
+    opt->Add({0x0183, 0x0800004D});
+    opt->Add({0x01BF, 0x00100010});
+    opt->Add({0x01C0, 0x0800004D});
+    opt->Add({0x01FF, 0x00080008});
+    opt->Add({0x023F, 0x00020000});
     opt->Add({0x03BF, 0x00080000});
     drawing.Add(std::move(shape));
   }
@@ -190,6 +210,17 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     PutWord(b + 28, 0x0008);
     PutWord(b + 30, 2);
     Record(kOBJ, 38);
+  }
+  for (size_t j = 0; j < charts.size(); ++j) {
+    drawing.Save(FStream, int(2 * notes.size() + images.size() + j));
+    std::memset(b, 0, 26);
+    PutWord(b, 0x0015);
+    PutWord(b + 2, 18);
+    PutWord(b + 4, 0x0005);
+    PutWord(b + 6, quint16(notes.size() + images.size() + j + 1));
+    PutWord(b + 8, 0x0011);
+    Record(kOBJ, 26);
+    WriteChart(*charts[j], *sheet);
   }
   for (size_t k = 0; k < notes.size(); ++k) {
     // Row, column, options, object id and an empty author.

@@ -134,12 +134,12 @@ TOutfeed4XLS::TOutfeed4XLS(QObject *owner)
     : TOutfeed4FormatText(owner), Options(new TXLSOptions(this)),
       FieldFormats(new TxlsFieldFormats(this)), StripStyles(new TxlsFormats(this)),
       Hyperlinks(new TxlsHyperlinks(this)), Notes(new TxlsNotes(this)),
-      Pictures(new TxlsPictures(this)), Images(new TxlsImages(this)), Cells(new TxlsCells(this)),
-      Aggregates(new TXLSAggregateList(this)), MergedCells(new TxlsMergedCellList(this)),
-      Background(new TxlsGraphic), PageSetup(new TXlsPageSetup(this)),
-      Sheets(new TxlsSheets(this)) {
+      Charts(new TxlsCharts(this)), Pictures(new TxlsPictures(this)), Images(new TxlsImages(this)),
+      Cells(new TxlsCells(this)), Aggregates(new TXLSAggregateList(this)),
+      MergedCells(new TxlsMergedCellList(this)), Background(new TxlsGraphic),
+      PageSetup(new TXlsPageSetup(this)), Sheets(new TxlsSheets(this)) {
   for (TCollection *c : std::initializer_list<TCollection *>{
-           Hyperlinks, Notes, Pictures, Images, Cells, Aggregates, MergedCells, Sheets})
+           Hyperlinks, Notes, Charts, Pictures, Images, Cells, Aggregates, MergedCells, Sheets})
     c->setParent(this);
   Background->setParent(this);
   const std::vector<TColor> &palette = XlsDefaultPalette();
@@ -353,6 +353,7 @@ void TOutfeed4XLS::Execute() {
       FRowHeights.clear();
       FFirstSheet = true;
       FDrawingCount = 0;
+      FHasCharts = false;
       PreparePictures();
       TXlsTempFile sheets;
       FStream = sheets.Stream();
@@ -581,16 +582,7 @@ void TOutfeed4XLS::SplitSheet(TxlsSheet *sheet) {
 
 void TOutfeed4XLS::WriteEarlyGlobals() {
   quint8 *b = FBuffer + 4;
-  auto bof = [&](quint16 type) {
-    std::memset(b, 0, 16);
-    PutWord(b, 0x0600);
-    PutWord(b + 2, type);
-    PutWord(b + 4, 3515);
-    PutWord(b + 6, 1996);
-    PutDWord(b + 12, 0x0206);
-    Record(kBOF, 16);
-  };
-  bof(0x0005);
+  WriteBOF(0x0005);
   std::memset(b, ' ', 112);
   const QByteArray user =
       QStringLiteral("%1 %2").arg(QStringLiteral("Tessaly export"), Version()).toLatin1().left(109);
@@ -634,13 +626,7 @@ void TOutfeed4XLS::BeginSheet(TxlsSheet *sheet) {
   bound.Title = sheet->Title;
   bound.BOFPos = FStream->Position();
   quint8 *b = FBuffer + 4;
-  std::memset(b, 0, 16);
-  PutWord(b, 0x0600);
-  PutWord(b + 2, 0x0010);
-  PutWord(b + 4, 3515);
-  PutWord(b + 6, 1996);
-  PutDWord(b + 12, 0x0206);
-  Record(kBOF, 16);
+  WriteBOF(0x0010);
   RecordWord(0x000D, 1);
   RecordWord(0x000C, 100);
   RecordWord(0x000F, 1);
@@ -667,29 +653,7 @@ void TOutfeed4XLS::BeginSheet(TxlsSheet *sheet) {
   }
   RecordWord(0x0083, 0);
   RecordWord(0x0084, 0);
-  const TXlsPageSetup &p = *PageSetup;
-  const int sheets = Sheets->Count();
-  std::memset(b, 0, 34);
-  PutWord(b, quint16(p.PaperSize()));
-  PutWord(b + 2, quint16(p.Scale()));
-  PutWord(b + 4, quint16(sheets >= 2 && p.PageStart() < sheets ? p.PageStart() : 1));
-  PutWord(b + 6, quint16(p.FitWidth()));
-  PutWord(b + 8, quint16(p.FitHeight()));
-  quint16 options = 0;
-  options |= p.LeftToRight() ? 0x0001 : 0;
-  options |= p.PortraitOrient() ? 0x0040 : 0;
-  options |= p.NoPlsDef() ? 0x0004 : 0;
-  options |= p.NoColor() ? 0x0008 : 0;
-  options |= p.DraftQuality() ? 0x0010 : 0;
-  options |= p.PrintNotes() ? 0x0020 : 0;
-  options |= p.UsePageDef() ? 0x0080 : 0;
-  options |= p.PrintNotesAtEnd() ? 0x0200 : 0;
-  PutWord(b + 10, options);
-  PutWord(b + 14, 2208);
-  PutDouble(b + 16, 0.0);
-  PutDouble(b + 24, 0.0);
-  PutWord(b + 32, quint16(p.CopiesCount()));
-  Record(0x00A1, 34);
+  WriteSetup();
   WriteBackground(sheet);
 
   TxlsColInfoList infos;
@@ -723,6 +687,44 @@ void TOutfeed4XLS::BeginSheet(TxlsSheet *sheet) {
   std::memset(b, 0, 14);
   Record(0x0200, 14);
   FBoundSheets.Add(bound);
+}
+
+void TOutfeed4XLS::WriteBOF(quint16 type) {
+  quint8 *b = FBuffer + 4;
+  std::memset(b, 0, 16);
+  PutWord(b, 0x0600);
+  PutWord(b + 2, type);
+  PutWord(b + 4, 3515);
+  PutWord(b + 6, 1996);
+  PutDWord(b + 12, 0x0206);
+  Record(kBOF, 16);
+}
+
+void TOutfeed4XLS::WriteSetup() {
+  quint8 *b = FBuffer + 4;
+  const TXlsPageSetup &p = *PageSetup;
+  const int sheets = Sheets->Count();
+  std::memset(b, 0, 34);
+  PutWord(b, quint16(p.PaperSize()));
+  PutWord(b + 2, quint16(p.Scale()));
+  PutWord(b + 4, quint16(sheets >= 2 && p.PageStart() < sheets ? p.PageStart() : 1));
+  PutWord(b + 6, quint16(p.FitWidth()));
+  PutWord(b + 8, quint16(p.FitHeight()));
+  quint16 options = 0;
+  options |= p.LeftToRight() ? 0x0001 : 0;
+  options |= p.PortraitOrient() ? 0x0040 : 0;
+  options |= p.NoPlsDef() ? 0x0004 : 0;
+  options |= p.NoColor() ? 0x0008 : 0;
+  options |= p.DraftQuality() ? 0x0010 : 0;
+  options |= p.PrintNotes() ? 0x0020 : 0;
+  options |= p.UsePageDef() ? 0x0080 : 0;
+  options |= p.PrintNotesAtEnd() ? 0x0200 : 0;
+  PutWord(b + 10, options);
+  PutWord(b + 14, 2208);
+  PutDouble(b + 16, 0.0);
+  PutDouble(b + 24, 0.0);
+  PutWord(b + 32, quint16(p.CopiesCount()));
+  Record(0x00A1, 34);
 }
 
 void TOutfeed4XLS::EndSheet(TxlsSheet *sheet) {
@@ -939,6 +941,21 @@ void TOutfeed4XLS::WriteLateGlobals(TStream *out, std::vector<qint64> &boundShee
   country.SetCountryDef(1);
   country.SetCountryWinIni(1);
   country.Save(out);
+  if (FHasCharts) {
+    // The charts' series refer to their sheets through these.
+    const quint16 count = quint16(FBoundSheets.Count());
+    TbiffSupbookInternal supbook;
+    supbook.SetSheetCount(count);
+    supbook.Save(out);
+    TbiffExternSheet externSheets(count);
+    externSheets.SetRefCount(count);
+    for (quint16 i = 0; i < count; ++i) {
+      PutWord(externSheets.Data() + 2 + 6 * i, 0);
+      PutWord(externSheets.Data() + 4 + 6 * i, i);
+      PutWord(externSheets.Data() + 6 + 6 * i, i);
+    }
+    externSheets.Save(out);
+  }
   WriteDrawingGroup(out);
   FSST->Save(out);
   FStream = sheets;

@@ -426,6 +426,17 @@ void TxlsColumnList::CheckCell(const QString &name, int row, int col) {
   Widen(c.Col1, c.Col2, col);
 }
 
+void TxlsColumnList::AssignColumnToDataRange(const QString &name, TxlsDataRange *range) const {
+  const int i = IndexOf(name);
+  if (!range || i < 0)
+    return;
+  const TxlsColumn &c = FItems[i];
+  range->Col1 = quint8(c.Col1 + 1);
+  range->Row1 = quint16(c.Row1 + 1);
+  range->Col2 = quint8(c.Col2 + 1);
+  range->Row2 = quint16(c.Row2 + 1);
+}
+
 void TxlsBoundSheetList::CheckCell(int sheetIndex, int row, int col) {
   const int i = IndexOfSheetIndex(sheetIndex);
   if (i < 0)
@@ -451,11 +462,11 @@ TxlsSheet::TxlsSheet(TCollection *collection)
     : TCollectionItem(collection), Options(new TXLSOptions(this)),
       FieldFormats(new TxlsFieldFormats(this)), StripStyles(new TxlsFormats(this)),
       Hyperlinks(new TxlsHyperlinks(this)), Notes(new TxlsNotes(this)),
-      Images(new TxlsImages(this)), Cells(new TxlsCells(this)),
+      Charts(new TxlsCharts(this)), Images(new TxlsImages(this)), Cells(new TxlsCells(this)),
       Aggregates(new TXLSAggregateList(this)), MergedCells(new TxlsMergedCellList(this)),
       Background(new TxlsGraphic), FFormats(new TOutfeedFormats(this)) {
-  for (TCollection *c : std::initializer_list<TCollection *>{Hyperlinks, Notes, Images, Cells,
-                                                             Aggregates, MergedCells})
+  for (TCollection *c : std::initializer_list<TCollection *>{Hyperlinks, Notes, Charts, Images,
+                                                             Cells, Aggregates, MergedCells})
     c->setParent(this);
   Background->setParent(this);
   if (collection && OutfeedXLS()) {
@@ -488,6 +499,7 @@ void TxlsSheet::Assign(TPersistent *source) {
   StripType = s->StripType;
   Hyperlinks->Assign(s->Hyperlinks);
   Notes->Assign(s->Notes);
+  Charts->Assign(s->Charts);
   Images->Assign(s->Images);
   Cells->Assign(s->Cells);
   Aggregates->Assign(s->Aggregates);
@@ -529,6 +541,7 @@ void TxlsSheet::LoadFromOutfeedXLS(TOutfeed4XLS *x) {
   StripStyles->Assign(x->StripStyles);
   Hyperlinks->Assign(x->Hyperlinks);
   Notes->Assign(x->Notes);
+  Charts->Assign(x->Charts);
   Images->Assign(x->Images);
   Cells->Assign(x->Cells);
   Aggregates->Assign(x->Aggregates);
@@ -569,6 +582,7 @@ void TxlsSheet::SaveToOutfeedXLS(TOutfeed4XLS *x) const {
   x->StripStyles->Assign(StripStyles);
   x->Hyperlinks->Assign(Hyperlinks);
   x->Notes->Assign(Notes);
+  x->Charts->Assign(Charts);
   x->Images->Assign(Images);
   x->Cells->Assign(Cells);
   x->Aggregates->Assign(Aggregates);

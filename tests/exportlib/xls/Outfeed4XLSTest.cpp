@@ -6,6 +6,7 @@
 #include "../LibreOfficeReader.h"
 #include "../MemoryDataSet.h"
 #include "../OfficeAwkward.h"
+#include "XlsRecords.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
@@ -43,40 +44,6 @@ std::string Dump(const std::vector<QStringList> &grid) {
 
 namespace {
 
-struct TRecord {
-  quint16 Id;
-  QByteArray Data;
-  qint64 Pos;
-  quint16 W(int at) const { return qFromLittleEndian<quint16>(Data.constData() + at); }
-  quint32 D(int at) const { return qFromLittleEndian<quint32>(Data.constData() + at); }
-  double F(int at) const {
-    double v;
-    std::memcpy(&v, Data.constData() + at, 8);
-    return v;
-  }
-};
-
-std::vector<TRecord> ReadRecords(const QString &file) {
-  TCompoundFileReader reader(file);
-  const QByteArray wb = reader.ReadStream(QStringLiteral("Workbook"));
-  std::vector<TRecord> records;
-  for (qint64 at = 0; at + 4 <= wb.size();) {
-    const quint16 id = qFromLittleEndian<quint16>(wb.constData() + at);
-    const quint16 len = qFromLittleEndian<quint16>(wb.constData() + at + 2);
-    records.push_back({id, wb.mid(at + 4, len), at});
-    at += 4 + len;
-  }
-  return records;
-}
-
-std::vector<TRecord> OfId(const std::vector<TRecord> &all, quint16 id) {
-  std::vector<TRecord> out;
-  for (const TRecord &r : all)
-    if (r.Id == id)
-      out.push_back(r);
-  return out;
-}
-
 // Every sheet of the workbook as LibreOffice reads it, by sheet name.
 std::map<QString, std::vector<QStringList>> ReadAllSheets(const QString &file) {
   static QTemporaryDir profile;
@@ -112,20 +79,7 @@ protected:
   void Run() { exporter.Execute(); }
   std::vector<TRecord> Records() const { return ReadRecords(file); }
   // The records of sheet n (from its BOF to its EOF).
-  std::vector<TRecord> SheetRecords(int n) const {
-    const std::vector<TRecord> all = Records();
-    std::vector<TRecord> out;
-    int seen = -1;
-    for (const TRecord &r : all) {
-      if (r.Id == 0x0809 && r.W(2) == 0x0010)
-        ++seen;
-      if (seen == n)
-        out.push_back(r);
-      if (seen == n && r.Id == 0x000A)
-        break;
-    }
-    return out;
-  }
+  std::vector<TRecord> SheetRecords(int n) const { return SheetRecordsOf(Records(), n); }
   std::vector<QStringList> Grid() const {
     std::vector<QStringList> grid;
     QString error;

@@ -1,0 +1,304 @@
+// Charts of the spreadsheet exporter: the model (placement, option files)
+// and the charts that LibreOffice reads back from a workbook, with the cell
+// notes beside them.
+
+#include "exportlib/xls/Outfeed4XLS.h"
+
+#include "../LibreOfficeReader.h"
+#include "../MemoryDataSet.h"
+#include "XlsRecords.h"
+#include "exportlib/core/Outfeed4IniFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <map>
+
+using namespace Outfeed4Xls;
+
+namespace {
+
+class XlsCharts : public ::testing::Test {
+protected:
+  XlsCharts() {
+    file = dir.filePath(QStringLiteral("charts.xls"));
+    exporter.SetFileName(file);
+    exporter.SetDataSet(&ds);
+    ds.AddField(QStringLiteral("Name"), TOutfeedFieldType::ftString, 20);
+    ds.AddField(QStringLiteral("Sales"), TOutfeedFieldType::ftInteger);
+    ds.AddField(QStringLiteral("Cost"), TOutfeedFieldType::ftInteger);
+  }
+  void Rows(int n) {
+    for (int i = 0; i < n; ++i)
+      ds.AppendRow({QStringLiteral("n%1").arg(i), 10 * (i + 1), i + 1});
+    ds.Open();
+  }
+  // The workbook as LibreOffice saves it in its flat format.
+  QString ReadBack() {
+    QString error;
+    const QByteArray fods =
+        ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error);
+    EXPECT_FALSE(fods.isNull()) << error.toStdString();
+    if (qEnvironmentVariableIsSet("XLS_KEEP"))
+      QFile::copy(file, qEnvironmentVariable("XLS_KEEP") + QStringLiteral(".xls"));
+    return QString::fromUtf8(fods);
+  }
+
+  QTemporaryDir dir;
+  QString file;
+  MemoryDataSet ds;
+  TOutfeed4XLS exporter;
+};
+
+// Every value of the attribute in the document, in order.
+QStringList Attributes(const QString &xml, const QString &name) {
+  QStringList out;
+  const QRegularExpression re(QRegularExpression::escape(name) + QStringLiteral("=\"([^\"]*)\""));
+  for (auto it = re.globalMatch(xml); it.hasNext();)
+    out << it.next().captured(1);
+  return out;
+}
+
+TxlsChart *AddChart(TxlsCharts *charts, TxlsChartStyle style, const QString &title) {
+  TxlsChart *chart = charts->Add();
+  chart->Style = style;
+  chart->Title = title;
+  chart->CategoryLabelsColumn = QStringLiteral("Name");
+  TxlsChartSeries *sales = chart->Series()->Add();
+  sales->DataColumn = QStringLiteral("sales"); // column names in any letter case
+  sales->Title = QStringLiteral("Sales");
+  return chart;
+}
+
+} // namespace
+
+TEST_F(XlsCharts, LibreOfficeReadsTheChartsTypesSeriesAndTitles) {
+  Rows(5);
+  TxlsChart *column = AddChart(exporter.Charts, xcsColumn, QStringLiteral("Sales by name"));
+  // a fixed range: the Cost cells C2:C6
+  TxlsChartSeries *cost = column->Series()->Add();
+  cost->DataRangeType = rtCustom;
+  cost->DataRange()->Col1 = cost->DataRange()->Col2 = 3;
+  cost->DataRange()->Row1 = 2;
+  cost->DataRange()->Row2 = 6;
+  TxlsChart *line = AddChart(exporter.Charts, xcsLine, QStringLiteral("Trend"));
+  line->AutoColor = false;
+  line->Series()->Item(0)->Color = clrRed;
+  line->ShowLegend = false;
+  line->Position()->AutoPosition()->Placement = cpRight;
+  TxlsChart *pie = AddChart(exporter.Charts, xcsPie3d, QString());
+  pie->Position()->PositionType = cptCustom;
+  pie->Position()->CustomPosition()->X1 = 10;
+  pie->Position()->CustomPosition()->Y1 = 10;
+  pie->Position()->CustomPosition()->X2 = 15;
+  pie->Position()->CustomPosition()->Y2 = 20;
+  exporter.Execute();
+
+  const QString xml = ReadBack();
+  // each chart of the document by its type
+  std::map<QString, QString> charts;
+  for (const QString &part : xml.split(QStringLiteral("<chart:chart ")).mid(1)) {
+    const QString chart = part.left(part.indexOf(QStringLiteral("</chart:chart>")));
+    charts[Attributes(chart, QStringLiteral("chart:class")).value(0)] = chart;
+  }
+  ASSERT_EQ(charts.size(), 3u) << xml.left(3000).toStdString();
+  const QString bar = charts[QStringLiteral("chart:bar")];
+  const QString lines = charts[QStringLiteral("chart:line")];
+  const QString circle = charts[QStringLiteral("chart:circle")];
+  const QString sales = QStringLiteral("&apos;Sheet 1&apos;.B2:&apos;Sheet 1&apos;.B6");
+  const QString names = QStringLiteral("&apos;Sheet 1&apos;.A2:&apos;Sheet 1&apos;.A6");
+  EXPECT_EQ(Attributes(bar, QStringLiteral("chart:values-cell-range-address")),
+            (QStringList{sales, QStringLiteral("&apos;Sheet 1&apos;.C2:&apos;Sheet 1&apos;.C6")}));
+  for (const QString *chart : {&bar, &lines, &circle}) {
+    EXPECT_EQ(Attributes(*chart, QStringLiteral("table:cell-range-address")).value(1), names);
+    EXPECT_EQ(Attributes(*chart, QStringLiteral("chart:values-cell-range-address")).value(0),
+              sales);
+  }
+  EXPECT_TRUE(bar.contains(QStringLiteral("<text:p>Sales by name</text:p>")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("<text:p>Trend</text:p>")));
+  EXPECT_TRUE(bar.contains(QStringLiteral("&quot;Sales&quot;")));
+  EXPECT_TRUE(bar.contains(QStringLiteral("<chart:legend ")));
+  EXPECT_FALSE(lines.contains(QStringLiteral("<chart:legend ")));
+  EXPECT_TRUE(circle.contains(QStringLiteral("dr3d:")));
+  // the line of a series in its own colour
+  EXPECT_TRUE(xml.contains(QStringLiteral("svg:stroke-color=\"#ff0000\""), Qt::CaseInsensitive));
+}
+
+TEST_F(XlsCharts, ChartRecordsFollowTheirDrawingObjects) {
+  Rows(3);
+  TxlsNote *note = exporter.Notes->Add();
+  note->Col = 1;
+  note->Row = 2;
+  note->Lines = {QStringLiteral("a note")};
+  TxlsChart *chart = AddChart(exporter.Charts, xcsLineMark, QStringLiteral("t"));
+  chart->AutoColor = true;
+  TxlsChart *colored = AddChart(exporter.Charts, xcsBar3d, QString());
+  colored->AutoColor = false;
+  exporter.Execute();
+  const std::vector<TRecord> all = ReadRecords(file);
+  const std::vector<TRecord> sheet = SheetRecordsOf(all, 0);
+  std::vector<int> objects; // OBJ ids, and -type for every chart BOF that follows one
+  for (const TRecord &r : sheet) {
+    if (r.Id == 0x005D)
+      objects.push_back(r.W(6));
+    if (r.Id == 0x0809 && r.W(2) == 0x0020)
+      objects.push_back(-1);
+  }
+  EXPECT_EQ(objects, (std::vector<int>{1, 2, -1, 3, -1}));
+  // the chart types: LINE without CHART3D, then BAR with CHART3D
+  std::vector<quint16> types;
+  for (const TRecord &r : sheet)
+    if (r.Id == 0x1017 || r.Id == 0x1018 || r.Id == 0x103A)
+      types.push_back(r.Id);
+  EXPECT_EQ(types, (std::vector<quint16>{0x1018, 0x1017, 0x103A}));
+  // series formats only where the colours are our own
+  int formats[2] = {0, 0}, chartNo = -1, depth = 0;
+  bool inDataFormat = false;
+  for (const TRecord &r : sheet) {
+    if (r.Id == 0x0809 && r.W(2) == 0x0020)
+      ++chartNo;
+    if (r.Id == 0x1006)
+      inDataFormat = true, depth = 0;
+    if (inDataFormat && r.Id == 0x1033)
+      ++depth;
+    if (inDataFormat && r.Id == 0x1034 && --depth == 0)
+      inDataFormat = false;
+    if (inDataFormat && (r.Id == 0x1007 || r.Id == 0x100A))
+      ++formats[chartNo];
+  }
+  EXPECT_EQ(formats[0], 0);
+  EXPECT_EQ(formats[1], 2);
+  // the series values refer to the Sales cells B2:B4 of the first sheet
+  const TRecord values = [&] {
+    for (const TRecord &r : sheet)
+      if (r.Id == 0x1051 && r.Data[0] == 1)
+        return r;
+    return TRecord{};
+  }();
+  ASSERT_EQ(values.Data.size(), 19);
+  EXPECT_EQ(quint8(values.Data[8]), 0x3B);
+  EXPECT_EQ(values.W(9), 0);
+  EXPECT_EQ(values.W(11), 1);
+  EXPECT_EQ(values.W(13), 3);
+  EXPECT_EQ(values.W(15), 1);
+  EXPECT_EQ(values.W(17), 1);
+  EXPECT_EQ(OfId(all, 0x0017).size(), 1u); // EXTERNSHEET
+  // the group counts the note and both charts
+  EXPECT_EQ(OfId(all, 0x00EB).at(0).D(16), 3u + 0x401);
+}
+
+TEST(XlsChartModel, AnchorsFollowTheWrittenCells) {
+  // data in rows 0 to 20 and columns 0 to 3: captions and 20 records
+  MemoryDataSet ds;
+  for (const char *name : {"A", "B", "C", "D"})
+    ds.AddField(QString::fromLatin1(name), TOutfeedFieldType::ftInteger);
+  for (int i = 0; i < 20; ++i)
+    ds.AppendRow({i, i, i, i});
+  ds.Open();
+  QTemporaryDir dir;
+  TOutfeed4XLS xls;
+  xls.SetFileName(dir.filePath(QStringLiteral("a.xls")));
+  TxlsChart *own = xls.Charts->Add();
+  EXPECT_EQ(own->Sheet(), nullptr);
+  TxlsSheet *sheet = xls.Sheets->Add();
+  sheet->DataSet = &ds;
+  const struct {
+    TxlsChartPlacement placement;
+    int left, top;
+    quint16 col1, col2, row1, row2;
+  } cases[] = {{cpBottom, 0, 0, 0, 5, 21, 31},
+               {cpRight, 0, 0, 4, 9, 0, 10},
+               {cpBottom, -3, -30, 0, 5, 1, 11},
+               {cpRight, -10, -2, 1, 6, 0, 10}};
+  for (const auto &c : cases) {
+    TxlsChart *chart = sheet->Charts->Add();
+    chart->Position()->AutoPosition()->Placement = c.placement;
+    chart->Position()->AutoPosition()->Left = c.left;
+    chart->Position()->AutoPosition()->Top = c.top;
+  }
+  TxlsChart *custom = sheet->Charts->Add();
+  custom->Position()->PositionType = cptCustom;
+  TxlsChartCustomPosition &p = *custom->Position()->CustomPosition();
+  p.X1 = 1, p.Y1 = 1, p.X2 = 6, p.Y2 = 11;
+  TMSO_Anchor anchor;
+  sheet->Charts->Item(0)->GetAnchor(anchor);
+  EXPECT_EQ(anchor.Row2, 0); // before the run the sheet has no cells
+  xls.Execute();
+  EXPECT_EQ(sheet->Charts->Item(0)->Sheet(), sheet);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    sheet->Charts->Item(int(i))->GetAnchor(anchor);
+    EXPECT_EQ(std::vector<int>({anchor.Col1, anchor.Col2, anchor.Row1, anchor.Row2}),
+              std::vector<int>({cases[i].col1, cases[i].col2, cases[i].row1, cases[i].row2}))
+        << "case " << i;
+  }
+  custom->GetAnchor(anchor);
+  EXPECT_EQ(std::vector<int>({anchor.Col1, anchor.Col2, anchor.Row1, anchor.Row2}),
+            std::vector<int>({0, 5, 0, 10}));
+  own->GetAnchor(anchor);
+  EXPECT_EQ(std::vector<int>({anchor.Col1, anchor.Col2, anchor.Row1, anchor.Row2}),
+            std::vector<int>({0, 0, 0, 0}));
+}
+
+TEST(XlsChartModel, ChartsKeepTheirSettingsInOptionFiles) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("c.ini"));
+  {
+    auto ini = TQIniFile::CreateWritingVersion(path, 1);
+    TxlsChart chart;
+    chart.AutoColor = false;
+    chart.LegendPlacement = clpTop;
+    chart.Style = xcsRadarArea;
+    chart.Title = QStringLiteral("Größe");
+    chart.CategoryLabelsType = rtCustom;
+    chart.CategoryLabels()->Row2 = 9;
+    chart.Position()->PositionType = cptCustom;
+    chart.Position()->CustomPosition()->X2 = 7;
+    chart.Position()->AutoPosition()->Height = 4;
+    TxlsChartSeries *a = chart.Series()->Add();
+    a->Title = QStringLiteral("first");
+    a->DataColumn = QStringLiteral("Sales");
+    TxlsChartSeries *b = chart.Series()->Add();
+    b->Color = clrGold;
+    b->DataRangeType = rtCustom;
+    b->DataRange()->Col1 = 3;
+    chart.SaveToIniFile(ini.get(), QStringLiteral("CHART_0"));
+    EXPECT_EQ(ini->ReadInteger(QStringLiteral("CHART_0_SERIES_0"), QStringLiteral("Color"), -1),
+              20); // clrAqua
+    // a series section in another letter case, without a colour
+    ini->WriteString(QStringLiteral("chart_0_series_x"), QStringLiteral("Title"),
+                     QStringLiteral("third"));
+    ini->UpdateFile();
+  }
+  TQIniFile ini(path);
+  TxlsChart chart;
+  chart.Series()->Add();
+  chart.LoadFromIniFile(&ini, QStringLiteral("CHART_0"));
+  EXPECT_FALSE(chart.AutoColor);
+  EXPECT_EQ(chart.LegendPlacement, clpTop);
+  EXPECT_EQ(chart.Style, xcsRadarArea);
+  EXPECT_EQ(chart.Title, QStringLiteral("Größe"));
+  EXPECT_EQ(chart.CategoryLabelsType, rtCustom);
+  EXPECT_EQ(chart.CategoryLabels()->Row2, 9);
+  EXPECT_EQ(chart.Position()->PositionType, cptCustom);
+  EXPECT_EQ(chart.Position()->CustomPosition()->X2, 7);
+  EXPECT_EQ(chart.Position()->AutoPosition()->Height, 4);
+  ASSERT_EQ(chart.Series()->Count(), 3);
+  EXPECT_EQ(chart.Series()->Item(0)->DataColumn, QStringLiteral("Sales"));
+  EXPECT_EQ(chart.Series()->Item(0)->Color, clrAqua);
+  EXPECT_EQ(chart.Series()->Item(1)->Color, clrGold);
+  EXPECT_EQ(chart.Series()->Item(1)->DataRange()->Col1, 3);
+  EXPECT_EQ(chart.Series()->Item(2)->Title, QStringLiteral("third"));
+  EXPECT_EQ(chart.Series()->Item(2)->Color, clrBlack);
+  EXPECT_EQ(chart.DisplayName(), QStringLiteral("Größe"));
+
+  TxlsChart copy;
+  copy.Assign(&chart);
+  EXPECT_EQ(copy.Series()->Count(), 3);
+  EXPECT_EQ(copy.Series()->Item(1)->DataRange()->Col1, 3);
+  EXPECT_EQ(copy.Position()->CustomPosition()->X2, 7);
+  chart.Series()->Item(1)->DataRange()->Col1 = 4;
+  EXPECT_EQ(copy.Series()->Item(1)->DataRange()->Col1, 3); // copied by value
+}
