@@ -6,6 +6,7 @@
 
 #include "../LibreOfficeReader.h"
 #include "../MemoryDataSet.h"
+#include "../PackageParts.h"
 #include "XlsRecords.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
 
@@ -36,15 +37,24 @@ protected:
       ds.AppendRow({QStringLiteral("n%1").arg(i), 10 * (i + 1), i + 1});
     ds.Open();
   }
-  // The workbook as LibreOffice saves it in its flat format.
+  // The workbook as LibreOffice saves it: the content of the document and
+  // then of each embedded chart. (Its flat format is of no use here: it
+  // leaves out every cell note, even of workbooks LibreOffice wrote itself.)
   QString ReadBack() {
     QString error;
-    const QByteArray fods =
-        ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error);
-    EXPECT_FALSE(fods.isNull()) << error.toStdString();
-    if (qEnvironmentVariableIsSet("XLS_KEEP"))
-      QFile::copy(file, qEnvironmentVariable("XLS_KEEP") + QStringLiteral(".xls"));
-    return QString::fromUtf8(fods);
+    const QByteArray ods =
+        ConvertWithLibreOffice(file, QStringLiteral("ods"), QStringLiteral("ods"), error);
+    EXPECT_FALSE(ods.isNull()) << error.toStdString();
+    QFile out(dir.filePath(QStringLiteral("back.ods")));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(ods) == ods.size());
+    out.close();
+    const QMap<QString, QByteArray> parts = ReadPackageParts(out.fileName());
+    QString xml = QString::fromUtf8(parts.value(QStringLiteral("content.xml")));
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+      if (it.key().startsWith(QStringLiteral("Object ")) &&
+          it.key().endsWith(QStringLiteral("/content.xml")))
+        xml += QString::fromUtf8(it.value());
+    return xml;
   }
 
   QTemporaryDir dir;
@@ -301,4 +311,32 @@ TEST(XlsChartModel, ChartsKeepTheirSettingsInOptionFiles) {
   EXPECT_EQ(copy.Position()->CustomPosition()->X2, 7);
   chart.Series()->Item(1)->DataRange()->Col1 = 4;
   EXPECT_EQ(copy.Series()->Item(1)->DataRange()->Col1, 3); // copied by value
+}
+
+TEST_F(XlsCharts, LibreOfficeShowsTheNotesBesideAChart) {
+  Rows(3);
+  TxlsNote *first = exporter.Notes->Add();
+  first->Col = 2;
+  first->Row = 2;
+  first->Lines = {QStringLiteral("first line"), QStringLiteral("second")};
+  TxlsNote *other = exporter.Notes->Add();
+  other->Col = 1;
+  other->Row = 4;
+  other->Lines = {QStringLiteral("Ωμέγα")};
+  AddChart(exporter.Charts, xcsArea, QStringLiteral("t"));
+  exporter.Execute();
+  const QString xml = ReadBack();
+  // the texts of the notes, a line per paragraph
+  QStringList notes;
+  const QRegularExpression annotation(
+      QStringLiteral("<office:annotation[^>]*>(.*?)</office:annotation>"));
+  for (auto it = annotation.globalMatch(xml); it.hasNext();) {
+    QString text = it.next().captured(1);
+    text.remove(QRegularExpression(QStringLiteral("<dc:date>.*?</dc:date>")));
+    text.replace(QStringLiteral("</text:p>"), QStringLiteral("\n"));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    notes << text.trimmed();
+  }
+  EXPECT_EQ(notes.join(u'|').toStdString(), "first line\nsecond|Ωμέγα") << xml.toStdString();
+  EXPECT_EQ(xml.count(QStringLiteral("<chart:chart ")), 1);
 }

@@ -354,7 +354,7 @@ TEST_F(XlsExport, ExtraCellsTakeTheirPlaceBeforeCaptions) {
   EXPECT_TRUE(content.contains(QStringLiteral("table:number-columns-spanned=\"2\"")));
 }
 
-TEST_F(XlsExport, NotesShowInLibreOfficeAndInvalidOnesTakeNoId) {
+TEST_F(XlsExport, NoteRecordsComeInOrderAndInvalidOnesTakeNoId) {
   Numbers(2);
   TxlsNote *first = exporter.Notes->Add();
   first->Col = 1;
