@@ -1354,7 +1354,9 @@ private:
   void WriteBackground(TxlsSheet *sheet);
   // The FONT number of a note's font, registered when new.
   quint16 NoteFontIndex(const TxlsFont &font, const TxlsFormat &dataFormat);
-  void CheckPlace(int row, int col) const;
+  // Checks the place against the sheet's limits, widens the sheet's extent
+  // and fills the row, column and XF that every cell record starts with.
+  quint8 *CellHead(int row, int col, quint16 xf);
   // Writes one record whose body was filled into the record buffer.
   void Record(quint16 id, int length);
   void RecordWord(quint16 id, quint16 value);
@@ -1368,7 +1370,7 @@ private:
   qint64 FColInfoPos = -1;
   std::map<int, int> FRowHeights; // row -> greatest height in twips
   bool FFirstSheet = true;
-  int FDrawingCount = 0; // notes, images and charts of all sheets
+  std::vector<quint32> FDrawingShapes; // per sheet drawing: its notes, images and charts
   bool FHasCharts = false;
   struct TStoredPicture {
     QString FileName; // the file stored: the picture's own or a converted copy

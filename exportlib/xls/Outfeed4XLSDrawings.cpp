@@ -22,6 +22,17 @@ void PutWord(quint8 *p, quint16 v) {
   qToLittleEndian<quint16>(v, p);
 }
 
+// An OBJ body of `length` bytes, cleared, that starts with the common
+// sub-record: the object's kind and id.
+void PutObjectHead(quint8 *b, int length, quint16 type, quint16 id) {
+  std::memset(b, 0, size_t(length));
+  PutWord(b, 0x0015);
+  PutWord(b + 2, 18);
+  PutWord(b + 4, type);
+  PutWord(b + 6, id);
+  PutWord(b + 8, 0x0011);
+}
+
 // The note box's fill, as the note format asks for it.
 void AddNoteFill(TmsoOPT &opt, const TxlsNoteFormat &f) {
   const quint32 foreground = quint32(f.ForegroundColor) & 0xFFFFFF;
@@ -66,7 +77,7 @@ void AddNoteFill(TmsoOPT &opt, const TxlsNoteFormat &f) {
 }
 
 // A shape container: the shape, its properties, its anchor, client data.
-std::unique_ptr<TmsoContainer> ShapeContainer(quint16 type, quint16 id, quint16 anchorOptions,
+std::unique_ptr<TmsoContainer> ShapeContainer(quint16 type, quint32 id, quint16 anchorOptions,
                                               const TMSO_Anchor &anchor, TmsoOPT *&opt) {
   auto container = std::make_unique<TmsoContainer>(0xF004, 15, 0);
   container->Add(std::make_unique<TmsoSp>(2, type, id, 0x0A00));
@@ -89,29 +100,34 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
   for (int i = 0; i < sheet->Notes->Count(); ++i)
     if (sheet->Notes->Item(i)->IsValid())
       notes.push_back(sheet->Notes->Item(i));
-  // Images of pictures the workbook stores, with their shape numbers.
-  std::vector<std::pair<const TxlsImage *, int>> images;
+  // Images of pictures the workbook stores.
+  std::vector<const TxlsImage *> images;
   for (int i = 0; i < sheet->Images->Count(); ++i) {
     const TxlsImage *image = sheet->Images->Item(i);
     const int picture = image->PictureIndex();
     if (picture > 0 && FBlipNumbers[picture - 1] > 0)
-      images.emplace_back(image, i);
+      images.push_back(image);
   }
   std::vector<const TxlsChart *> charts;
   for (int i = 0; i < sheet->Charts->Count(); ++i)
     charts.push_back(sheet->Charts->Item(i));
   if (notes.empty() && images.empty() && charts.empty())
     return;
-  FDrawingCount += int(notes.size() + images.size() + charts.size());
   FHasCharts |= !charts.empty();
-
-  TxlsMSODrawing drawing;
+  // Each sheet's drawing has an id of its own and a range of shape ids
+  // that no other drawing uses: the notes', images' and charts' shapes
+  // follow its group shape.
+  const quint32 count = quint32(notes.size() + images.size() + charts.size());
+  FDrawingShapes.push_back(count);
+  const quint32 groupId = TmsoDgg::FirstShapeId(FDrawingShapes, FDrawingShapes.size() - 1);
+  quint32 shapeId = groupId;
+  TxlsMSODrawing drawing(quint16(FDrawingShapes.size()), groupId, count);
   for (size_t k = 0; k < notes.size(); ++k) {
     const TxlsNote &note = *notes[k];
     TMSO_Anchor anchor;
     note.GetAnchor(anchor);
     TmsoOPT *opt = nullptr;
-    auto shape = ShapeContainer(202, quint16(1025 + k), 3, anchor, opt);
+    auto shape = ShapeContainer(202, ++shapeId, 3, anchor, opt);
     opt->Add({0x0080, quint32(k + 1)});
     opt->Add({0x007D, 1});
     opt->Add({0x00BF, 0x00080008});
@@ -127,11 +143,11 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     drawing.Add(std::move(shape));
     drawing.Add(std::make_unique<TmsoClientTextBox>(0, 0));
   }
-  for (const auto &[image, index] : images) {
+  for (const TxlsImage *image : images) {
     TMSO_Anchor anchor;
     image->GetAnchor(anchor);
     TmsoOPT *opt = nullptr;
-    auto shape = ShapeContainer(75, quint16(1025 + index), 2, anchor, opt);
+    auto shape = ShapeContainer(75, ++shapeId, 2, anchor, opt);
     opt->Add({0x007F, 0x00800000});
     opt->Add({0x4104, quint32(FBlipNumbers[image->PictureIndex() - 1])});
     opt->Add(TmsoOPTData(0xC105, image->Title));
@@ -145,7 +161,7 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
     TMSO_Anchor anchor;
     charts[j]->GetAnchor(anchor);
     TmsoOPT *opt = nullptr;
-    auto shape = ShapeContainer(201, quint16(1025 + j), 0, anchor, opt);
+    auto shape = ShapeContainer(201, ++shapeId, 0, anchor, opt);
     opt->Add({0x007F, 0x01040104});
     opt->Add({0x00BF, 0x00080008});
     opt->Add({0x0181, 0x0800004E});
@@ -162,12 +178,7 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
   for (size_t k = 0; k < notes.size(); ++k) {
     const TxlsNote &note = *notes[k];
     drawing.Save(FStream, int(2 * k));
-    std::memset(b, 0, 30);
-    PutWord(b, 0x0015);
-    PutWord(b + 2, 18);
-    PutWord(b + 4, 0x0019);
-    PutWord(b + 6, quint16(k + 1));
-    PutWord(b + 8, 0x0011);
+    PutObjectHead(b, 30, 0x0019, quint16(k + 1));
     PutWord(b + 22, 0x000D);
     Record(kOBJ, 30);
     drawing.Save(FStream, int(2 * k + 1));
@@ -198,12 +209,7 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
   }
   for (size_t j = 0; j < images.size(); ++j) {
     drawing.Save(FStream, int(2 * notes.size() + j));
-    std::memset(b, 0, 38);
-    PutWord(b, 0x0015);
-    PutWord(b + 2, 18);
-    PutWord(b + 4, 0x0008);
-    PutWord(b + 6, quint16(notes.size() + j + 1));
-    PutWord(b + 8, 0x0011);
+    PutObjectHead(b, 38, 0x0008, quint16(notes.size() + j + 1));
     PutWord(b + 22, 0x0007);
     PutWord(b + 24, 2);
     PutWord(b + 26, 0x0009);
@@ -213,12 +219,7 @@ void TOutfeed4XLS::WriteDrawings(TxlsSheet *sheet) {
   }
   for (size_t j = 0; j < charts.size(); ++j) {
     drawing.Save(FStream, int(2 * notes.size() + images.size() + j));
-    std::memset(b, 0, 26);
-    PutWord(b, 0x0015);
-    PutWord(b + 2, 18);
-    PutWord(b + 4, 0x0005);
-    PutWord(b + 6, quint16(notes.size() + images.size() + j + 1));
-    PutWord(b + 8, 0x0011);
+    PutObjectHead(b, 26, 0x0005, quint16(notes.size() + images.size() + j + 1));
     Record(kOBJ, 26);
     WriteChart(*charts[j], *sheet);
   }
@@ -243,10 +244,10 @@ quint16 TOutfeed4XLS::NoteFontIndex(const TxlsFont &font, const TxlsFormat &data
 }
 
 void TOutfeed4XLS::WriteDrawingGroup(TStream *out) {
-  if (FDrawingCount == 0)
+  if (FDrawingShapes.empty())
     return;
   TmsoContainer group(0xF000, 15, 0);
-  group.Add(std::make_unique<TmsoDgg>(0, 0, quint32(FDrawingCount)));
+  group.Add(std::make_unique<TmsoDgg>(0, 0, FDrawingShapes));
   if (!FStored.empty()) {
     TmsoContainer *store =
         group.Add(std::make_unique<TmsoContainer>(0xF001, 15, quint16(FStored.size())));

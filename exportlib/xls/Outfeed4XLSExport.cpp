@@ -211,70 +211,50 @@ void TOutfeed4XLS::RecordWord(quint16 id, quint16 value) {
   Record(id, 2);
 }
 
-void TOutfeed4XLS::CheckPlace(int row, int col) const {
+quint8 *TOutfeed4XLS::CellHead(int row, int col, quint16 xf) {
   // Rows and columns are counted ahead of every write; a place outside the
   // sheet would wrap onto another cell.
   if (row < 0 || row > kMaxRow)
     throw ExlsFileError(LoadExportString(34822));
   if (col < 0 || col > kMaxCol)
     throw ExlsFileError(LoadExportString(35001));
-}
-
-void TOutfeed4XLS::WriteStringCell(int row, int col, const QString &text, quint16 xf) {
-  CheckPlace(row, col);
-  const qint32 index = FSST->AddString(text);
   FBoundSheets.CheckCell(FCurrentSheet->SheetIndex(), row, col);
   quint8 *b = FBuffer + 4;
   PutWord(b, quint16(row));
   PutWord(b + 2, quint16(col));
   PutWord(b + 4, xf);
-  PutDWord(b + 6, quint32(index));
+  return b;
+}
+
+void TOutfeed4XLS::WriteStringCell(int row, int col, const QString &text, quint16 xf) {
+  quint8 *b = CellHead(row, col, xf);
+  PutDWord(b + 6, quint32(FSST->AddString(text)));
   Record(0x00FD, 10);
 }
 
 void TOutfeed4XLS::WriteBooleanCell(int row, int col, bool value, quint16 xf) {
-  CheckPlace(row, col);
-  FBoundSheets.CheckCell(FCurrentSheet->SheetIndex(), row, col);
-  quint8 *b = FBuffer + 4;
-  PutWord(b, quint16(row));
-  PutWord(b + 2, quint16(col));
-  PutWord(b + 4, xf);
+  quint8 *b = CellHead(row, col, xf);
   b[6] = value ? 1 : 0;
   b[7] = 0;
   Record(0x0205, 8);
 }
 
 void TOutfeed4XLS::WriteNumberCell(int row, int col, double value, quint16 xf) {
-  CheckPlace(row, col);
-  FBoundSheets.CheckCell(FCurrentSheet->SheetIndex(), row, col);
-  quint8 *b = FBuffer + 4;
-  PutWord(b, quint16(row));
-  PutWord(b + 2, quint16(col));
-  PutWord(b + 4, xf);
+  quint8 *b = CellHead(row, col, xf);
   PutDouble(b + 6, value);
   Record(0x0203, 14);
 }
 
 void TOutfeed4XLS::WriteBlankCell(int row, int col, quint16 xf) {
-  CheckPlace(row, col);
-  FBoundSheets.CheckCell(FCurrentSheet->SheetIndex(), row, col);
-  quint8 *b = FBuffer + 4;
-  PutWord(b, quint16(row));
-  PutWord(b + 2, quint16(col));
-  PutWord(b + 4, xf);
+  quint8 *b = CellHead(row, col, xf);
   Record(0x0201, 6);
 }
 
 void TOutfeed4XLS::WriteAggregateCell(int row, int col, quint16 xf, TxlsAggregate aggregate,
                                       int lastCol, int firstCol, int lastRow, int firstRow) {
-  CheckPlace(row, col);
-  FBoundSheets.CheckCell(FCurrentSheet->SheetIndex(), row, col);
   static const quint16 functions[] = {4, 4, 5, 6, 7, 0};
-  quint8 *b = FBuffer + 4;
-  std::memset(b, 0, 35);
-  PutWord(b, quint16(row));
-  PutWord(b + 2, quint16(col));
-  PutWord(b + 4, xf);
+  quint8 *b = CellHead(row, col, xf);
+  std::memset(b + 6, 0, 29);
   PutWord(b + 14, 0x0002);
   PutWord(b + 20, 13);
   b[22] = 0x25;
@@ -352,7 +332,7 @@ void TOutfeed4XLS::Execute() {
       FBoundSheets.Clear();
       FRowHeights.clear();
       FFirstSheet = true;
-      FDrawingCount = 0;
+      FDrawingShapes.clear();
       FHasCharts = false;
       PreparePictures();
       TXlsTempFile sheets;

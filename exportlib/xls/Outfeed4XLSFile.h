@@ -261,23 +261,37 @@ private:
   std::vector<std::unique_ptr<TmsoObject>> FChildren;
 };
 
-// The drawing group atom for PicCount drawing objects in one drawing.
+// Shape ids come in clusters of 1024; each drawing takes whole clusters,
+// the first from 1024 on, and its group shape takes the first id.
+constexpr quint32 kShapeIdCluster = 1024;
+
+// The drawing group atom: the drawings of the workbook in order, each by
+// the number of its shapes (without its group shape).
 class TmsoDgg : public TmsoObject {
 public:
-  TmsoDgg(quint16 version, quint16 instance, quint32 picCount)
-      : TmsoObject(version, instance), FPicCount(picCount) {}
-  quint32 Size() const override { return 32; }
+  TmsoDgg(quint16 version, quint16 instance, std::vector<quint32> shapesPerDrawing)
+      : TmsoObject(version, instance), FShapes(std::move(shapesPerDrawing)) {}
+  quint32 Size() const override;
+  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+  // The group shape's id of drawing `index` (0-based) of such a list.
+  static quint32 FirstShapeId(const std::vector<quint32> &shapesPerDrawing, size_t index);
+
+private:
+  std::vector<quint32> FShapes;
+};
+
+// A drawing's atom: its shape count (with the group shape) and last id;
+// the instance is the drawing id.
+class TmsoDg : public TmsoObject {
+public:
+  TmsoDg(quint16 version, quint16 instance, quint32 count, quint32 lastId)
+      : TmsoObject(version, instance), FCount(count), FLastId(lastId) {}
+  quint32 Size() const override { return 16; }
   void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
 
 private:
-  quint32 FPicCount;
-};
-
-class TmsoDg : public TmsoObject {
-public:
-  using TmsoObject::TmsoObject;
-  quint32 Size() const override { return 16; }
-  void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
+  quint32 FCount;
+  quint32 FLastId;
 };
 
 class TmsoSpgr : public TmsoObject {
@@ -290,14 +304,14 @@ public:
 // A shape: its id and flags; the instance is the shape type.
 class TmsoSp : public TmsoObject {
 public:
-  TmsoSp(quint16 version, quint16 instance, quint16 id, quint16 flags)
+  TmsoSp(quint16 version, quint16 instance, quint32 id, quint32 flags)
       : TmsoObject(version, instance), FID(id), FFlags(flags) {}
   quint32 Size() const override { return 16; }
   void AssignToByteArray(QByteArray &buffer, qint64 &position) override;
 
 private:
-  quint16 FID;
-  quint16 FFlags;
+  quint32 FID;
+  quint32 FFlags;
 };
 
 // One property: an identifier with the picture (0x4000) and complex
@@ -410,7 +424,10 @@ public:
 // containers, whose lengths cover every shape written after them.
 class TxlsMSODrawing {
 public:
-  TxlsMSODrawing();
+  // Drawing `drawingId` whose group shape has the id `groupShapeId` and
+  // whose shapes take the ids after it.
+  explicit TxlsMSODrawing(quint16 drawingId = 1, quint32 groupShapeId = kShapeIdCluster,
+                          quint32 shapeCount = 1);
   ~TxlsMSODrawing();
 
   TmsoContainer *DgContainer() const { return FDgContainer.get(); }

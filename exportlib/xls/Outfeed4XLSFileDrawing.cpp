@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Outfeed4Xls {
@@ -89,16 +90,53 @@ void TmsoContainer::AssignToByteArray(QByteArray &buffer, qint64 &position) {
     child->AssignToByteArray(buffer, position);
 }
 
+namespace {
+
+quint32 ClustersFor(quint32 shapes) {
+  return (shapes + 1 + kShapeIdCluster - 1) / kShapeIdCluster;
+}
+
+} // namespace
+
+quint32 TmsoDgg::Size() const {
+  quint32 clusters = 0;
+  for (quint32 n : FShapes)
+    clusters += ClustersFor(n);
+  return 8 + 16 + 8 * clusters;
+}
+
+quint32 TmsoDgg::FirstShapeId(const std::vector<quint32> &shapes, size_t index) {
+  quint32 cluster = 1;
+  for (size_t i = 0; i < index && i < shapes.size(); ++i)
+    cluster += ClustersFor(shapes[i]);
+  return cluster * kShapeIdCluster;
+}
+
 void TmsoDgg::AssignToByteArray(QByteArray &buffer, qint64 &position) {
+  quint32 clusters = 0, saved = 0;
+  for (quint32 n : FShapes) {
+    clusters += ClustersFor(n);
+    saved += n + 1;
+  }
+  const quint32 last = FShapes.empty() ? kShapeIdCluster
+                                       : FirstShapeId(FShapes, FShapes.size() - 1) + FShapes.back();
   PutHeader(buffer, position, 0xF006, DataSize());
-  for (quint32 v : {FPicCount + 0x401, 2u, FPicCount + 1, 1u, 1u, FPicCount + 1})
+  for (quint32 v : {last + 1, clusters + 1, saved, quint32(FShapes.size())})
     Put32(buffer, position, v);
+  // Each cluster: its drawing and how many of its ids are taken.
+  for (size_t d = 0; d < FShapes.size(); ++d)
+    for (quint32 left = FShapes[d] + 1; left > 0;) {
+      const quint32 used = std::min(left, kShapeIdCluster);
+      Put32(buffer, position, quint32(d + 1));
+      Put32(buffer, position, used);
+      left -= used;
+    }
 }
 
 void TmsoDg::AssignToByteArray(QByteArray &buffer, qint64 &position) {
   PutHeader(buffer, position, 0xF008, DataSize());
-  Put32(buffer, position, 2);
-  Put32(buffer, position, 0x401);
+  Put32(buffer, position, FCount);
+  Put32(buffer, position, FLastId);
 }
 
 void TmsoSpgr::AssignToByteArray(QByteArray &buffer, qint64 &position) {
@@ -199,13 +237,14 @@ void TmsoSplitMenuColors::AssignToByteArray(QByteArray &buffer, qint64 &position
     Put32(buffer, position, v);
 }
 
-TxlsMSODrawing::TxlsMSODrawing() {
+TxlsMSODrawing::TxlsMSODrawing(quint16 drawingId, quint32 groupShapeId, quint32 shapeCount) {
   FDgContainer = std::make_unique<TmsoContainer>(0xF002, 15, 0);
-  FDgContainer->Add(std::make_unique<TmsoDg>(0, 1));
+  FDgContainer->Add(
+      std::make_unique<TmsoDg>(0, drawingId, shapeCount + 1, groupShapeId + shapeCount));
   FSpgrContainer = FDgContainer->Add(std::make_unique<TmsoContainer>(0xF003, 15, 0));
   TmsoContainer *group = FSpgrContainer->Add(std::make_unique<TmsoContainer>(0xF004, 15, 0));
   group->Add(std::make_unique<TmsoSpgr>(1, 0));
-  group->Add(std::make_unique<TmsoSp>(2, 0, 0x400, 5));
+  group->Add(std::make_unique<TmsoSp>(2, 0, groupShapeId, 5));
 }
 
 TxlsMSODrawing::~TxlsMSODrawing() = default;

@@ -72,6 +72,34 @@ QStringList Attributes(const QString &xml, const QString &name) {
   return out;
 }
 
+// The drawing of a sheet: its id, shape count and last shape id, then the
+// id of every shape, from the drawing records in order.
+std::vector<quint32> DrawingIds(const std::vector<TRecord> &sheet) {
+  QByteArray bytes;
+  for (const TRecord &r : sheet)
+    if (r.Id == 0x00EC)
+      bytes += r.Data;
+  std::vector<quint32> ids;
+  for (qsizetype at = 0; at + 8 <= bytes.size();) {
+    const quint16 verInst = qFromLittleEndian<quint16>(bytes.constData() + at);
+    const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+    const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+    if ((verInst & 0xF) == 0xF) { // a container: its records follow
+      at += 8;
+      continue;
+    }
+    if (type == 0xF008) {
+      ids.push_back(verInst >> 4);
+      ids.push_back(qFromLittleEndian<quint32>(bytes.constData() + at + 8));
+      ids.push_back(qFromLittleEndian<quint32>(bytes.constData() + at + 12));
+    }
+    if (type == 0xF00A)
+      ids.push_back(qFromLittleEndian<quint32>(bytes.constData() + at + 8));
+    at += 8 + length;
+  }
+  return ids;
+}
+
 TxlsChart *AddChart(TxlsCharts *charts, TxlsChartStyle style, const QString &title) {
   TxlsChart *chart = charts->Add();
   chart->Style = style;
@@ -198,6 +226,35 @@ TEST_F(XlsCharts, ChartRecordsFollowTheirDrawingObjects) {
   EXPECT_EQ(OfId(all, 0x0017).size(), 1u); // EXTERNSHEET
   // the group counts the note and both charts
   EXPECT_EQ(OfId(all, 0x00EB).at(0).D(16), 3u + 0x401);
+  // one id per shape, after the group shape's
+  EXPECT_EQ(DrawingIds(sheet), (std::vector<quint32>{1, 4, 0x403, 0x400, 0x401, 0x402, 0x403}));
+}
+
+TEST_F(XlsCharts, EverySheetsDrawingHasItsOwnIds) {
+  Rows(3);
+  for (int i = 0; i < 2; ++i) {
+    TxlsSheet *sheet = exporter.Sheets->Add();
+    sheet->DataSet = &ds;
+    TxlsNote *note = sheet->Notes->Add();
+    note->Col = note->Row = 1;
+    note->Lines = {QStringLiteral("n")};
+    AddChart(sheet->Charts, xcsColumn, QStringLiteral("c%1").arg(i));
+  }
+  exporter.Execute();
+  const std::vector<TRecord> all = ReadRecords(file);
+  EXPECT_EQ(DrawingIds(SheetRecordsOf(all, 0)),
+            (std::vector<quint32>{1, 3, 0x402, 0x400, 0x401, 0x402}));
+  EXPECT_EQ(DrawingIds(SheetRecordsOf(all, 1)),
+            (std::vector<quint32>{2, 3, 0x802, 0x800, 0x801, 0x802}));
+  const TRecord group = OfId(all, 0x00EB).at(0);
+  // largest id + 1, clusters + 1, shapes, drawings, and the two clusters
+  std::vector<quint32> dgg;
+  for (int at = 16; at < 48; at += 4)
+    dgg.push_back(group.D(at));
+  EXPECT_EQ(dgg, (std::vector<quint32>{0x803, 3, 6, 2, 1, 3, 2, 3}));
+  const QString xml = ReadBack();
+  EXPECT_EQ(xml.count(QStringLiteral("<office:annotation")), 2);
+  EXPECT_EQ(xml.count(QStringLiteral("<chart:chart ")), 2);
 }
 
 TEST(XlsChartModel, AnchorsFollowTheWrittenCells) {

@@ -531,14 +531,28 @@ TEST(XlsDrawing, PropertyTablesAnchorsAndTheGroupAtom) {
   EXPECT_EQ(qFromLittleEndian<quint16>(a.constData() + 8), 3);
   EXPECT_EQ(qFromLittleEndian<quint16>(a.constData() + 10), 2);
 
-  TmsoDgg dgg(0, 0, 3);
-  QByteArray d;
-  at = 0;
-  dgg.AssignToByteArray(d, at);
-  std::vector<quint32> values;
-  for (int i = 0; i < 6; ++i)
-    values.push_back(qFromLittleEndian<quint32>(d.constData() + 8 + 4 * i));
-  EXPECT_EQ(values, (std::vector<quint32>{0x404, 2, 4, 1, 1, 4}));
+  // the group atom: the largest id, clusters, shapes, drawings, then each
+  // cluster's drawing and ids taken; a drawing of 1100 shapes takes two
+  const struct {
+    std::vector<quint32> drawings;
+    std::vector<quint32> values;
+    std::vector<quint32> firstIds;
+  } groups[] = {{{3}, {0x404, 2, 4, 1, 1, 4}, {0x400}},
+                {{1, 2}, {0x803, 3, 5, 2, 1, 2, 2, 3}, {0x400, 0x800}},
+                {{1100, 1}, {0xC02, 4, 1103, 2, 1, 1024, 1, 77, 2, 2}, {0x400, 0xC00}}};
+  for (const auto &g : groups) {
+    TmsoDgg dgg(0, 0, g.drawings);
+    QByteArray d;
+    at = 0;
+    dgg.AssignToByteArray(d, at);
+    EXPECT_EQ(at, dgg.Size());
+    std::vector<quint32> values;
+    for (qint64 i = 8; i < at; i += 4)
+      values.push_back(qFromLittleEndian<quint32>(d.constData() + i));
+    EXPECT_EQ(values, g.values);
+    for (size_t i = 0; i < g.firstIds.size(); ++i)
+      EXPECT_EQ(TmsoDgg::FirstShapeId(g.drawings, i), g.firstIds[i]);
+  }
 }
 
 TEST(XlsDrawing, PicturesAreStoredFromTheirFiles) {
