@@ -116,8 +116,9 @@ inline double PeakRssMb() {
 }
 
 // One export of the rows to a file per iteration: rows per second, the
-// file's size and the peak memory.
-template <class Exporter> void Export(benchmark::State &state) {
+// file's size and the peak memory. `setup`, when given, adds to each
+// exporter's settings before its run.
+template <class Exporter> void ExportWith(benchmark::State &state, void (*setup)(Exporter &)) {
   const QString file = kOutput + QStringLiteral(".out");
   qint64 rows = 0;
   for (auto _ : state) {
@@ -127,6 +128,8 @@ template <class Exporter> void Export(benchmark::State &state) {
       exporter.SetExportType(etCSV);
     exporter.SetDataSet(&source);
     exporter.SetFileName(file);
+    if (setup)
+      setup(exporter);
     exporter.Execute();
     rows += exporter.RecordCounter();
   }
@@ -134,6 +137,10 @@ template <class Exporter> void Export(benchmark::State &state) {
   state.counters["bytes"] = double(QFileInfo(file).size());
   state.counters["peak_rss_mb"] = PeakRssMb();
   QFile::remove(file);
+}
+
+template <class Exporter> void Export(benchmark::State &state) {
+  ExportWith<Exporter>(state, nullptr);
 }
 
 } // namespace bench_export

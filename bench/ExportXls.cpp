@@ -5,6 +5,7 @@
 // peak resident memory after the run: the sheets' records stream to a
 // temporary file, so only the shared strings grow with the rows; the
 // LibreOffice figure is the peak of the converting child process.
+// XlsWithCharts writes the rows with four charts on every sheet.
 
 #include "ExportRows.h"
 #include "exportlib/formats/Outfeed4ASCII.h"
@@ -51,8 +52,30 @@ void LibreOfficeFromCsv(benchmark::State &state) {
   state.counters["peak_rss_mb"] = usage.ru_maxrss / 1024.0;
 }
 
+// The same rows with four charts on every sheet, each over whole columns of
+// it: the charts cost their records only, not a pass over the rows.
+void AddCharts(Outfeed4Xls::TOutfeed4XLS &exporter) {
+  using namespace Outfeed4Xls;
+  for (TxlsChartStyle style : {xcsColumn, xcsLine, xcsPie3d, xcsArea}) {
+    TxlsChart *chart = exporter.Charts->Add();
+    chart->Style = style;
+    chart->Title = QStringLiteral("Chart %1").arg(int(style));
+    chart->CategoryLabelsColumn = QStringLiteral("c1");
+    for (const char *column : {"c0", "c2", "c5"}) {
+      TxlsChartSeries *series = chart->Series()->Add();
+      series->DataColumn = QString::fromLatin1(column);
+      series->Title = series->DataColumn;
+    }
+  }
+}
+
+void XlsWithCharts(benchmark::State &state) {
+  ExportWith<Outfeed4Xls::TOutfeed4XLS>(state, &AddCharts);
+}
+
 BENCHMARK_TEMPLATE(Export, TOutfeed4ASCII)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(Export, Outfeed4Xls::TOutfeed4XLS)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(XlsWithCharts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibreOfficeFromCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
