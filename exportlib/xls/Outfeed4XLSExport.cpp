@@ -864,24 +864,26 @@ void TOutfeed4XLS::WriteLateGlobals(TStream *out, std::vector<qint64> &boundShee
     record.SetFormat(text);
     record.Save(out);
   }
-  auto fixedXF = [&](quint8 font, quint8 format, quint16 data1, quint16 data2, quint8 b9) {
-    std::memset(b, 0, 20);
-    b[0] = font;
-    b[2] = format;
-    PutWord(b + 4, data1);
-    PutWord(b + 6, data2);
-    b[9] = b9;
-    b[18] = 0xC0;
-    b[19] = 0x20;
-    Record(kBiffXF, 20);
+  // The fixed XFs: the style XFs (the second to fifteenth with fonts of
+  // their own), the default cell XF 15, and the built-in styles' XFs.
+  auto styleXF = [&](quint16 font, quint16 format, quint16 data3) {
+    TbiffXF record;
+    record.SetFontIndex(font);
+    record.SetFormatIndex(format);
+    record.SetData1(0xFFF5);
+    record.SetData2(0x0020);
+    record.SetData3(data3);
+    record.SetData7(0x20C0);
+    record.Save(out);
   };
-  fixedXF(0, 0, 0xFFF5, 0x0020, 0);
-  const quint8 styleFonts[14] = {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (quint8 f : styleFonts)
-    fixedXF(f, 0, 0xFFF5, 0x0020, 0xF4);
-  fixedXF(1, 0, 0x0001, 0x0020, 0);
-  for (quint8 format : {0x2B, 0x29, 0x2C, 0x2A, 0x09})
-    fixedXF(0, format, 0xFFF5, 0x0020, 0);
+  styleXF(0, 0, 0);
+  for (quint16 font : {1, 1, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+    styleXF(font, 0, 0xF400);
+  TbiffXF cellXF;
+  WriteDefaultCellXF(cellXF);
+  cellXF.Save(out);
+  for (quint16 format : {0x2B, 0x29, 0x2C, 0x2A, 0x09})
+    styleXF(0, format, 0);
   for (const auto &xf : FTables->XFormats()) {
     TbiffXF record;
     xf->WriteXFRecord(record);
@@ -891,8 +893,9 @@ void TOutfeed4XLS::WriteLateGlobals(TStream *out, std::vector<qint64> &boundShee
                                {0x12, 0x80, 0x04, 0xFF}, {0x13, 0x80, 0x07, 0xFF},
                                {0x00, 0x80, 0x00, 0xFF}, {0x14, 0x80, 0x05, 0xFF}};
   for (const auto &style : styles) {
-    std::memcpy(b, style, 4);
-    Record(kBiffStyle, 4);
+    TbiffStyle record;
+    std::memcpy(record.Data(), style, 4);
+    record.Save(out);
   }
   const std::vector<TColor> &palette = XlsDefaultPalette();
   PutWord(b, kPaletteSize);

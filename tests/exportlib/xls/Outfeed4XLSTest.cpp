@@ -463,6 +463,26 @@ TEST_F(XlsExport, SeveralSheetsEachWithItsSource) {
   }
 }
 
+TEST_F(XlsExport, TheWorkbookStartsWithTheFixedFormatsAndStyles) {
+  Numbers(1);
+  Run();
+  const std::vector<TRecord> all = Records();
+  const std::vector<TRecord> xfs = OfId(all, 0x00E0);
+  ASSERT_GE(xfs.size(), 21u);
+  auto hex = [](const TRecord &r) { return r.Data.toHex(' ').toUpper().toStdString(); };
+  EXPECT_EQ(hex(xfs[0]), "00 00 00 00 F5 FF 20 00 00 00 00 00 00 00 00 00 00 00 C0 20");
+  EXPECT_EQ(hex(xfs[1]), "01 00 00 00 F5 FF 20 00 00 F4 00 00 00 00 00 00 00 00 C0 20");
+  EXPECT_EQ(hex(xfs[3]), "02 00 00 00 F5 FF 20 00 00 F4 00 00 00 00 00 00 00 00 C0 20");
+  EXPECT_EQ(hex(xfs[14]), "00 00 00 00 F5 FF 20 00 00 F4 00 00 00 00 00 00 00 00 C0 20");
+  EXPECT_EQ(hex(xfs[15]), "01 00 00 00 01 00 20 00 00 00 00 00 00 00 00 00 00 00 C0 20");
+  EXPECT_EQ(hex(xfs[16]), "00 00 2B 00 F5 FF 20 00 00 00 00 00 00 00 00 00 00 00 C0 20");
+  EXPECT_EQ(hex(xfs[20]), "00 00 09 00 F5 FF 20 00 00 00 00 00 00 00 00 00 00 00 C0 20");
+  const std::vector<TRecord> styles = OfId(all, 0x0293);
+  ASSERT_EQ(styles.size(), 6u);
+  EXPECT_EQ(hex(styles[0]), "10 80 03 FF");
+  EXPECT_EQ(hex(styles[5]), "14 80 05 FF");
+}
+
 TEST_F(XlsExport, PageSetupAndTheOptionSection) {
   Numbers(1);
   exporter.PageSetup->SetPortraitOrient(false);
