@@ -832,7 +832,6 @@ public:
   void Assign(TPersistent *source) override;
   void SaveToIniFile(TQIniFile *ini, const QString &section) const;
   void LoadFromIniFile(TQIniFile *ini, const QString &section);
-  bool IsEmpty() const { return !Col1 && !Col2 && !Row1 && !Row2; }
 
   quint8 Col1 = 0, Col2 = 0;
   quint16 Row1 = 0, Row2 = 0;
