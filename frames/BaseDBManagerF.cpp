@@ -218,9 +218,13 @@ void TfmBaseDBManager::ChangeHostFromCombo() {
 
 void TfmBaseDBManager::AfterHostChange() {
   TfmBaseHostWithList::AfterHostChange();
-  FRows->SetHost(IsHostActive() ? Host() : nullptr);
-  if (IsHostActive())
+  if (IsHostActive()) {
     RefreshDatabaseList();
+    return;
+  }
+  // The emptied list takes its rows and their marks along.
+  FRows->SetHost(nullptr);
+  FRows->RefreshDatabaseList();
 }
 
 // --- rows -----------------------------------------------------------------------------

@@ -290,6 +290,16 @@ TEST_F(DBManagerWindowTest, TheHostsDatabasesShowWithTheirMarksAndTheDroppedRegi
   EXPECT_TRUE(Ticked(kept.Name()));
   EXPECT_TRUE(Window->aApplyChange()->isEnabled());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Window, QStringLiteral("DBManager")));
+
+  // Leaving the host leaves its marks: nothing is left to apply.
+  Window->cbServers()->setCurrentIndex(0);
+  Update();
+  EXPECT_FALSE(Window->IsHostActive());
+  EXPECT_EQ(Window->DatabasesCount(), 0);
+  EXPECT_EQ(Window->tlList()->Count(), 0);
+  EXPECT_FALSE(Window->aApplyChange()->isEnabled());
+  EXPECT_FALSE(Window->aCheckAll()->isEnabled());
+  EXPECT_EQ(S(Window->windowTitle()), "Database Registration Manager - [(Select the server)]");
 }
 
 TEST_F(DBManagerWindowTest, ApplyRegistersTheTickedUnregistersTheClearedAndSavesOnce) {

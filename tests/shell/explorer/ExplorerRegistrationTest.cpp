@@ -538,3 +538,37 @@ TEST_F(ExplorerRegistrationTest, TheRegistrationManagerSkipsARegistrationHeldEls
   EXPECT_EQ(Repository().Databases()->FindByAlias(QStringLiteral("dropped"), true), nullptr);
   EXPECT_EQ(Saves, 1); // once, after all rows
 }
+
+namespace {
+
+// The registration dialog of the test: a new alias on OK, none for Cancel.
+class TRenamingExplorer : public TfmDBExplorer {
+public:
+  bool ShowDBRegistrationProps(TManagerDatabase *db, bool &, bool &, int) override {
+    if (NewAlias.isEmpty())
+      return false;
+    db->SetAlias(NewAlias);
+    return true;
+  }
+  QString NewAlias;
+};
+
+class ExplorerManagerEditTest : public ExplorerRegistrationTest {
+protected:
+  TfmDBExplorer *MakeExplorer() override { return CreateForm<TRenamingExplorer>(); }
+};
+
+} // namespace
+
+TEST_F(ExplorerManagerEditTest, ARegistrationEditedFromTheManagerMovesItsNodeOnlyOnOK) {
+  TMyDatabase *db = RegisterOffline(QStringLiteral("sales"), QStringLiteral("h1.example"));
+  Explorer()->FillObjectsTree();
+  auto *explorer = static_cast<TRenamingExplorer *>(Explorer());
+  ASSERT_NE(Tree()->FindNodeByText(QStringLiteral("sales")), nullptr);
+  EXPECT_FALSE(explorer->EditRegistrationFromManager(db));
+  EXPECT_NE(Tree()->FindNodeByText(QStringLiteral("sales")), nullptr);
+  explorer->NewAlias = QStringLiteral("renamed");
+  EXPECT_TRUE(explorer->EditRegistrationFromManager(db));
+  EXPECT_EQ(Tree()->FindNodeByText(QStringLiteral("sales")), nullptr);
+  EXPECT_NE(Tree()->FindNodeByText(QStringLiteral("renamed")), nullptr);
+}
