@@ -16,6 +16,8 @@
 #include "frames/DbManNewHostF.h"
 #include "frames/FrameExplorerLinks.h"
 #include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySqlMetaSession.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -462,5 +464,46 @@ TEST_F(DBManagerWindowTest, OnlyATickedUnchangedRowOpensItsRegistration) {
   Window->tlList()->ToggleCheck(Node(kept.Name()));
   Window->tlDatabasesDblClick(Node(kept.Name()));
   EXPECT_EQ(edited.size(), 1);
+  Answers = {mrNo};
+}
+
+TEST_F(DBManagerWindowTest, AServerListThatCannotBeReadIsReportedAndTheRowsStay) {
+  tessaly::test::ScratchDatabase kept(Sandbox), fresh(Sandbox);
+  // A login of this test alone, which the server takes away below.
+  const QString user = kept.Name().left(24);
+  auto sql = [&](const QString &text) { return S(tessaly::test::ExecOnSandbox(Sandbox, text)); };
+  ASSERT_EQ(sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw'").arg(user)), "");
+  ASSERT_EQ(sql(QStringLiteral("GRANT ALL ON `%1`.* TO '%2'@'%'").arg(kept.Name(), user)), "");
+  struct TDropUser {
+    std::function<void()> Drop;
+    ~TDropUser() { Drop(); }
+  } dropUser{[&] { sql(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user)); }};
+  TManagerDatabase *db = Register(QStringLiteral("kept"), kept.Name());
+  db->SetLogin(user);
+  db->SetPassword(QStringLiteral("pw"));
+  ASSERT_TRUE(Open(db));
+  Window->show();
+  Process();
+  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  ASSERT_NE(Node(QStringLiteral("information_schema")), nullptr);
+  Window->tlList()->ToggleCheck(Node(QStringLiteral("information_schema")));
+  const int rows = Window->DatabasesCount();
+  // The server ends the window's connection and no longer knows its login.
+  auto *host = qobject_cast<TMyHost *>(Window->Host());
+  ASSERT_NE(host, nullptr);
+  const QString id =
+      host->Session().ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
+  ASSERT_EQ(sql(QStringLiteral("DROP USER '%1'@'%'").arg(user)), "");
+  ASSERT_EQ(sql(QStringLiteral("KILL ") + id), "");
+  Shown.clear();
+  Window->aRefresh()->trigger();
+  Process();
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Can't obtain database list from the server.\n")))
+      << S(Shown[0]);
+  EXPECT_EQ(Window->DatabasesCount(), rows);
+  EXPECT_EQ(Window->tlList()->Count(), rows);
+  EXPECT_TRUE(Ticked(QStringLiteral("information_schema")));
+  EXPECT_EQ(Window->GetDBAction(RowOf(QStringLiteral("information_schema"))), dbaAdd);
   Answers = {mrNo};
 }
