@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 inline void PrintTo(const QString &s, std::ostream *os) {
@@ -41,9 +42,13 @@ public:
 struct TScriptedDialogs {
   std::deque<int> Answers;
   QStringList Shown;
+  // Answers a dialog of a kind of its own first (true when it did).
+  std::function<bool(QDialog *)> Special;
 
   void Install() {
     SetDialogRunHook([this](QDialog *dialog) {
+      if (Special && Special(dialog))
+        return;
       auto *form = qobject_cast<TMessageForm *>(dialog);
       Shown << (form ? form->Model().Message : dialog->windowTitle());
       int result = mrOk;

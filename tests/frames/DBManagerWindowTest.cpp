@@ -25,6 +25,7 @@
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 
+#include "tests/frames/DBDependTestSupport.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -46,22 +47,11 @@
 
 #include <deque>
 
-inline void PrintTo(const QString &s, std::ostream *os) {
-  *os << s.toStdString();
-}
-
 namespace {
 
 std::string S(const QString &s) {
   return s.toStdString();
 }
-
-class TManagerTestServer : public TMyServer {
-public:
-  QString GetFormsKey() override {
-    return QStringLiteral("\\Software\\Vantix\\DBManagerTest\\Forms");
-  }
-};
 
 class DBManagerWindowTest : public ::testing::Test {
 protected:
@@ -75,7 +65,7 @@ protected:
     FSettings = std::make_unique<TMyAppSettings>();
     FSettings->SetKeyPath("\\Software\\Vantix\\Tessaly");
     SetAppSettings(FSettings.get());
-    FKind = std::make_unique<TManagerTestServer>();
+    FKind = std::make_unique<TDBDependTestServer>();
     SetClassFactory(&FFactory);
     RegisterDBManagerWindow();
     FDm = std::make_unique<TdmGlobal>();
@@ -96,7 +86,8 @@ protected:
     FrameExplorerLinks().BeginUnregisteringHost = [this] { Bulk << "begin"; };
     FrameExplorerLinks().EndUnregisteringHost = [this] { Bulk << "end"; };
     FrameExplorerLinks().ExternalRegistrationChanged = [this] { Bulk << "changed"; };
-    SetDialogRunHook([this](QDialog *dialog) { RunDialog(dialog); });
+    Dialogs.Special = [this](QDialog *dialog) { return AnswerNewHost(dialog); };
+    Dialogs.Install();
     ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << S(WhyNot);
   }
 
@@ -104,7 +95,6 @@ protected:
     if (Window)
       Window->Free();
     Process();
-    SetDialogRunHook(nullptr);
     SetHostLoginPromptHook(nullptr);
     for (int i = 0; i < Databases()->Count(); ++i)
       if (Databases()->GetItems(i)->Active())
@@ -122,34 +112,23 @@ protected:
     qputenv("XDG_RUNTIME_DIR", FOldRuntime);
   }
 
-  // Message dialogs take the scripted answers (else their Cancel or OK);
-  // the new-host dialog takes the host and port of Answers' front when it
-  // is a host answer.
-  void RunDialog(QDialog *dialog) {
-    if (auto *host = qobject_cast<TfmDbManNewHostF *>(dialog)) {
-      Shown << host->windowTitle();
-      const bool ok = !NewHostAnswers.empty() && !NewHostAnswers.front().isEmpty();
-      if (ok) {
-        host->edHost()->setText(NewHostAnswers.front());
-        host->sePort()->setValue(Sandbox.Port);
-      }
-      if (!NewHostAnswers.empty())
-        NewHostAnswers.pop_front();
-      QPushButton *button = ok ? host->frmOkCancel()->buOK() : host->frmOkCancel()->buCancel();
-      QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-      return;
+  // The new-host dialog takes the host of NewHostAnswers' front and the
+  // sandbox's port (an empty host: Cancel).
+  bool AnswerNewHost(QDialog *dialog) {
+    auto *host = qobject_cast<TfmDbManNewHostF *>(dialog);
+    if (!host)
+      return false;
+    Dialogs.Shown << host->windowTitle();
+    const bool ok = !NewHostAnswers.empty() && !NewHostAnswers.front().isEmpty();
+    if (ok) {
+      host->edHost()->setText(NewHostAnswers.front());
+      host->sePort()->setValue(Sandbox.Port);
     }
-    auto *form = qobject_cast<TMessageForm *>(dialog);
-    Shown << (form ? form->Model().Message : dialog->windowTitle());
-    int result = mrOk;
-    if (!Answers.empty()) {
-      result = Answers.front();
-      Answers.pop_front();
-    } else if (form && form->Model().CancelIndex >= 0) {
-      result = form->Model().CancelResult();
-    }
-    QMetaObject::invokeMethod(
-        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+    if (!NewHostAnswers.empty())
+      NewHostAnswers.pop_front();
+    QPushButton *button = ok ? host->frmOkCancel()->buOK() : host->frmOkCancel()->buCancel();
+    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+    return true;
   }
 
   TManagerDatabases *Databases() const { return FDm->Databases(); }
@@ -223,9 +202,8 @@ protected:
 
   tessaly::test::MySqlServer Sandbox;
   QString WhyNot;
-  std::deque<int> Answers;
+  TScriptedDialogs Dialogs;
   std::deque<QString> NewHostAnswers;
-  QStringList Shown;
   QStringList Unregistered;
   QStringList Registered;
   QStringList Bulk;
@@ -237,7 +215,7 @@ private:
   TRegistryFileScope FRegistry;
   TMyClassFactory FFactory;
   std::unique_ptr<TMyAppSettings> FSettings;
-  std::unique_ptr<TManagerTestServer> FKind;
+  std::unique_ptr<TDBDependTestServer> FKind;
   std::unique_ptr<TdmGlobal> FDm;
   std::unique_ptr<TWindowsManager> FManager;
 };
@@ -254,7 +232,7 @@ TEST_F(DBManagerWindowTest, TheHostsDatabasesShowWithTheirMarksAndTheDroppedRegi
   Process();
   EXPECT_EQ(Servers(),
             (QStringList{"(Select the server)", "(Register from new host)", HostCaption()}));
-  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  ASSERT_TRUE(Window->IsHostActive()) << S(Dialogs.Shown.join('\n'));
   EXPECT_EQ(S(Window->windowTitle()),
             S(QStringLiteral("Database Registration Manager - [%1]").arg(HostCaption())));
   EXPECT_EQ(Window->ManagerDatabase(), db);
@@ -317,7 +295,7 @@ TEST_F(DBManagerWindowTest, ApplyRegistersTheTickedUnregistersTheClearedAndSaves
   ASSERT_TRUE(Open(db));
   Window->show();
   Process();
-  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  ASSERT_TRUE(Window->IsHostActive()) << S(Dialogs.Shown.join('\n'));
   EXPECT_TRUE(Ticked(again.Name()));
   EXPECT_EQ(Node(again.Name())->Texts(1), QString());
 
@@ -382,11 +360,11 @@ TEST_F(DBManagerWindowTest, ClosingWithPendingMarksAsksOnceAndNoDropsThem) {
     ASSERT_TRUE(Window->IsHostActive());
     Window->tlList()->ToggleCheck(Node(fresh.Name()));
     ASSERT_TRUE(Window->Modified());
-    Shown.clear();
-    Answers = {answer};
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {answer};
     EXPECT_TRUE(Window->close());
     Process();
-    EXPECT_EQ(Shown, QStringList{"Do you wish to apply the changes?"});
+    EXPECT_EQ(Dialogs.Shown, QStringList{"Do you wish to apply the changes?"});
     EXPECT_EQ(Window, nullptr); // closed and freed
     EXPECT_EQ(Registered.size(), answer == mrYes ? 1 : 0);
   }
@@ -403,7 +381,7 @@ TEST_F(DBManagerWindowTest, ANewHostIsAskedForAndAfterApplyItIsARegisteredHost) 
   NewHostAnswers = {QString()};
   Window->cbServers()->setCurrentIndex(1);
   Process();
-  EXPECT_EQ(Shown, QStringList{"Connect to New Host"});
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Connect to New Host"});
   EXPECT_EQ(Window->cbServers()->currentIndex(), 0);
   EXPECT_EQ(Window->NewHost(), nullptr);
   EXPECT_FALSE(Window->IsHostActive());
@@ -420,7 +398,7 @@ TEST_F(DBManagerWindowTest, ANewHostIsAskedForAndAfterApplyItIsARegisteredHost) 
   Window->cbServers()->setCurrentIndex(1);
   Process();
   ASSERT_NE(Window->NewHost(), nullptr);
-  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  ASSERT_TRUE(Window->IsHostActive()) << S(Dialogs.Shown.join('\n'));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Window->Host(), Window->NewHost());
   ASSERT_NE(Node(kept.Name()), nullptr);
@@ -464,7 +442,7 @@ TEST_F(DBManagerWindowTest, OnlyATickedUnchangedRowOpensItsRegistration) {
   Window->tlList()->ToggleCheck(Node(kept.Name()));
   Window->tlDatabasesDblClick(Node(kept.Name()));
   EXPECT_EQ(edited.size(), 1);
-  Answers = {mrNo};
+  Dialogs.Answers = {mrNo};
 }
 
 TEST_F(DBManagerWindowTest, AServerListThatCannotBeReadIsReportedAndTheRowsStay) {
@@ -484,7 +462,7 @@ TEST_F(DBManagerWindowTest, AServerListThatCannotBeReadIsReportedAndTheRowsStay)
   ASSERT_TRUE(Open(db));
   Window->show();
   Process();
-  ASSERT_TRUE(Window->IsHostActive()) << S(Shown.join('\n'));
+  ASSERT_TRUE(Window->IsHostActive()) << S(Dialogs.Shown.join('\n'));
   ASSERT_NE(Node(QStringLiteral("information_schema")), nullptr);
   Window->tlList()->ToggleCheck(Node(QStringLiteral("information_schema")));
   const int rows = Window->DatabasesCount();
@@ -495,15 +473,16 @@ TEST_F(DBManagerWindowTest, AServerListThatCannotBeReadIsReportedAndTheRowsStay)
       host->Session().ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
   ASSERT_EQ(sql(QStringLiteral("DROP USER '%1'@'%'").arg(user)), "");
   ASSERT_EQ(sql(QStringLiteral("KILL ") + id), "");
-  Shown.clear();
+  Dialogs.Shown.clear();
   Window->aRefresh()->trigger();
   Process();
-  ASSERT_EQ(Shown.size(), 1);
-  EXPECT_TRUE(Shown[0].startsWith(QStringLiteral("Can't obtain database list from the server.\n")))
-      << S(Shown[0]);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(
+      Dialogs.Shown[0].startsWith(QStringLiteral("Can't obtain database list from the server.\n")))
+      << S(Dialogs.Shown[0]);
   EXPECT_EQ(Window->DatabasesCount(), rows);
   EXPECT_EQ(Window->tlList()->Count(), rows);
   EXPECT_TRUE(Ticked(QStringLiteral("information_schema")));
   EXPECT_EQ(Window->GetDBAction(RowOf(QStringLiteral("information_schema"))), dbaAdd);
-  Answers = {mrNo};
+  Dialogs.Answers = {mrNo};
 }
