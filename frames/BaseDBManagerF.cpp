@@ -86,18 +86,17 @@ TfmBaseDBManager::TfmBaseDBManager(QWidget *owner)
     action->setVisible(false);
 
   TBarManager *manager = BarManager();
+  // The window's own commands follow the host list; the inherited ones come after.
   TBarItemLinks *tools = bmToolBar()->ItemLinks();
-  auto button = [&](QAction *action, bool beginGroup) {
+  int at = 1;
+  for (QAction *action :
+       {aRefresh(), FaApplyChange, FaCheckAll, FaUncheckAll, FaUncheckDeletedDB}) {
     TBarButton *b = manager->CreateActionButton(action);
     b->setObjectName(QStringLiteral("bb") + action->objectName().mid(1));
-    tools->Add(b, beginGroup);
-    return b;
-  };
-  button(aRefresh(), true);
-  button(FaApplyChange, false);
-  button(FaCheckAll, true);
-  button(FaUncheckAll, false);
-  button(FaUncheckDeletedDB, false);
+    tools->Insert(at++, b, action == aRefresh() || action == FaCheckAll);
+  }
+  if (at < tools->Count())
+    tools->Items(at)->SetBeginGroup(true);
 
   FpmList = manager->CreatePopupMenu(QStringLiteral("pmList"));
   for (QAction *action : {FaCheckAll, FaUncheckAll, FaUncheckDeletedDB, aRefresh()}) {
