@@ -383,7 +383,9 @@ void TfmBaseDBManager::tlDatabasesDblClick(TTreeListNode *node) {
 // --- the window -----------------------------------------------------------------------
 
 void TfmBaseDBManager::FormatCaption() {
-  const QString host = cbServers()->currentText();
+  // A connected new host is named: the list shows no other sign of it.
+  const QString host = FNewHost && FNewHost->Active() ? GetHostDisplayName(FNewHost.get())
+                                                      : cbServers()->currentText();
   setWindowTitle(host.isEmpty() ? ManagerCaption()
                                 : ManagerCaption() + QStringLiteral(" - [%1]").arg(host));
   TfmBaseHostWithList::FormatCaption();

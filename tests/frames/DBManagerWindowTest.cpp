@@ -401,6 +401,9 @@ TEST_F(DBManagerWindowTest, ANewHostIsAskedForAndAfterApplyItIsARegisteredHost) 
   ASSERT_TRUE(Window->IsHostActive()) << S(Dialogs.Shown.join('\n'));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Window->Host(), Window->NewHost());
+  EXPECT_EQ(S(Window->windowTitle()),
+            S(QStringLiteral("Database Registration Manager - [%1]").arg(HostCaption())));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(Window, QStringLiteral("DBManagerNewHost")));
   ASSERT_NE(Node(kept.Name()), nullptr);
   Window->tlList()->ToggleCheck(Node(kept.Name()));
   Window->aApplyChange()->trigger();
