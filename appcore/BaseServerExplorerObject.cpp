@@ -363,11 +363,13 @@ void TMyExplorerObject::Assign(const TExplorerObject *Obj) {
     FIsBroken = my->FIsBroken;
 }
 
-QString TMyExplorerObject::GetExplorerNodeText() const {
+QString TMyExplorerObject::GetDisplayNameWONameSpace() const {
+  // A host-level object has no name space, and its arguments field holds
+  // the port of its host.
   TBaseServer *server = GetServerKind();
   if (server && server->IsHostObject(ObjType()))
     return Name();
-  return TExplorerObject::GetExplorerNodeText();
+  return TExplorerObject::GetDisplayNameWONameSpace();
 }
 
 TMyHostItem *TMyExplorerObject::MyServObject() const {

@@ -187,7 +187,7 @@ class TMyExplorerObject : public TExplorerObject {
 public:
   void CreateByObj(TMetaNamedItem *Obj) override;
   void Assign(const TExplorerObject *Obj) override;
-  QString GetExplorerNodeText() const override;
+  QString GetDisplayNameWONameSpace() const override;
 
   bool IsBroken() const { return FIsBroken; }
   void SetIsBroken(bool v) { FIsBroken = v; }

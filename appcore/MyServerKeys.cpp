@@ -240,7 +240,7 @@ void TMyServer::RestoreHostDesktop(THost *Host) {
   TRegistry reg;
   for (const TEditorSection &section : HostSections) {
     const QString key = hostKey + QLatin1Char('\\') + QLatin1String(section.Section);
-    if (!reg.OpenKey(key, true))
+    if (!reg.OpenKeyReadOnly(key))
       continue;
     const QStringList names = reg.KeyNames();
     reg.CloseKey();

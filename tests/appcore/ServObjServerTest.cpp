@@ -5,6 +5,7 @@
 #include "appcore/ServObjServer.h"
 
 #include "appcore/CoreFunx.h"
+#include "appcore/DesktopOpenRoutines.h"
 
 #include "metadata/MySQLMeta.h"
 #include "metadata/ServObjMeta.h"
@@ -143,6 +144,49 @@ TEST_F(ServObjServerTest, HostChoicesAndCaptionsResolveToListedHostsThenRegistra
   EXPECT_EQ(FindListedHost(&stranger), nullptr);
   EXPECT_EQ(FindListedHost(nullptr), nullptr);
   shop->Disconnect();
+}
+
+TEST_F(ServObjServerTest, AHostsDesktopReopensItsActiveWindowsOneByOneAndMakesNoKeys) {
+  TServObjHost *host = AddHost("desk.invalid", "3306");
+  const QString hostKey =
+      Server.GetHostFormsKey() + "\\" + EscapeRegKeyName(GetHostDisplayName(host));
+  {
+    TRegistry reg;
+    const struct {
+      const char *Name;
+      bool Active;
+    } rows[] = {{"a", true}, {"b", false}, {"c.d", true}};
+    for (const auto &row : rows) {
+      ASSERT_TRUE(reg.OpenKey(hostKey + "\\Servers\\" + EscapeRegKeyName(row.Name), true));
+      reg.WriteBool("IsActive", row.Active);
+      reg.CloseKey();
+    }
+  }
+  QStringList opened;
+  const TDesktopOpenRoutines saved = DesktopOpenRoutines();
+  DesktopOpenRoutines().OpenHostObject = [&](THost *h, int type, const QString &name) {
+    EXPECT_EQ(h, host);
+    opened << QString("%1 %2").arg(type).arg(name);
+    // One window that cannot open does not keep the others shut.
+    if (name == "a")
+      throw std::runtime_error("refused");
+  };
+  Server.RestoreHostDesktop(host);
+  DesktopOpenRoutines() = saved;
+  EXPECT_EQ(opened, QStringList({"160 a", "160 c.d"}));
+  TRegistry reg;
+  EXPECT_FALSE(reg.KeyExists(hostKey + "\\LogFileGroups"));
+  EXPECT_FALSE(reg.KeyExists(hostKey + "\\TableSpaces"));
+}
+
+TEST_F(ServObjServerTest, AHostObjectsDescriptionShowsItsPlainName) {
+  std::unique_ptr<TExplorerObject> eo =
+      TExplorerObject::MakeForHostObject("h.invalid", "3307", dbctDirect);
+  eo->SetName("srv.one");
+  eo->SetObjType(343);
+  EXPECT_EQ(eo->DisplayNameWONameSpace(), "srv.one");
+  EXPECT_EQ(eo->GetExplorerNodeText(), "srv.one");
+  EXPECT_EQ(eo->HostPort(), "3307");
 }
 
 TEST_F(ServObjServerTest, TheServerObjectsFolder) {
