@@ -989,6 +989,22 @@ void TfmServObjDBExplorer::RefreshHostTabs(const QString &hostCaption) {
   }
 }
 
+void TfmServObjDBExplorer::RefreshTabsOfDatabase(TManagerDatabase *db) {
+  if (!db)
+    return;
+  // Tabs of the database, and those of its host down to the host's folders.
+  const QString hostCaption = GetDatabaseHostDisplayName(db);
+  for (int i = Tabs()->Count() - 1; i >= 0; --i) {
+    TTabItem *tab = Tabs()->Items(i);
+    const QList<TPathEntry> &path = tab->Path();
+    const bool hostTab = !path.isEmpty() && path.size() < 3 &&
+                         IsHostImageIndex(path.first().Image) &&
+                         SameCaption(path.first().Text, hostCaption);
+    if (tab->DBAlias() == db->Alias() || hostTab)
+      RefreshTab(tab);
+  }
+}
+
 void TfmServObjDBExplorer::InitTabTree(TTabItem *tab) {
   if (!tab || !tab->TreeList() || tab->Path().isEmpty() ||
       !IsHostImageIndex(tab->Path().first().Image)) {

@@ -143,6 +143,7 @@ public:
   TBarPopupMenu *MainTreeContextPopup(TExplorerTree *tree, TTreeListNode *node) override;
   void InitTabTree(TTabItem *tab) override;
   void RefreshTab(TTabItem *tab) override;
+  void RefreshTabsOfDatabase(TManagerDatabase *db) override;
 
 protected:
   void FormCreate() override;

@@ -548,6 +548,26 @@ TEST_F(ExplorerServerObjectsTest, AHostNodeIsBoldWhileOnlyItsServerObjectsAreCon
   EXPECT_FALSE(e->IsNodeCaptionBold(HostTop(), enkServer, 0));
 }
 
+TEST_F(ExplorerServerObjectsTest, ATabOfTheHostsDatabasesFollowsADatabaseThatCloses) {
+  ShowAndConnect(Shop());
+  TfmDBExplorer *e = Explorer();
+  TTabItem *tab = e->CreateTabFromNode(
+      TfmServObjDBExplorer::HostFolder(HostTop(), ImgDatabasesFolder), QStringLiteral("dbs"));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(tab->Path().size(), 2);
+  TTreeListNode *copy = Child(tab->TreeList()->Root(), QStringLiteral("shop"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_GT(copy->Count(), 0);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  e->UpdateActions();
+  e->Action("aDisconnectFromDB")->trigger();
+  Process();
+  ASSERT_FALSE(Shop()->Active()) << Dialogs.Shown.join('\n').toStdString();
+  copy = Child(tab->TreeList()->Root(), QStringLiteral("shop"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Count(), 0);
+}
+
 TEST_F(ExplorerServerObjectsTest, TheAssistantsEditCommandOpensTheChosenServersOnTheirHost) {
   const QString a = CreateServer(QStringLiteral("a"));
   const QString b = CreateServer(QStringLiteral("b"));
