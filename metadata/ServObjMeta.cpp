@@ -74,6 +74,10 @@ void TServObjDatabase::PrepareHostInfo(THost *host) {
 void TServObjDatabase::AfterDisconnect() {
   TManagerDatabase::AfterDisconnect();
   TServObjHostList &list = HostList();
+  // Only the registered databases drive the hosts: a worker's private copy
+  // (its own repository, its own thread) leaves them alone.
+  if (list.AllDatabases() && Collection() != list.AllDatabases())
+    return;
   TServObjHost *host = list.FindByDatabase(this);
   if (!host || !host->Active())
     return;

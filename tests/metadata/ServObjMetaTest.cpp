@@ -112,6 +112,20 @@ TEST_F(HostListFixture, HostClosesWithTheLastOfItsDatabases) {
   EXPECT_EQ(host->Disconnects, 1);
 }
 
+TEST_F(HostListFixture, APrivateCopyOfADatabaseLeavesTheHostConnected) {
+  TServObjDatabase *a = Register(QStringLiteral("a"), QStringLiteral("h"), QStringLiteral("1"));
+  auto *host = static_cast<TCountingHost *>(a->GetHostObject());
+  host->Connect();
+  // A worker thread's copy in a repository of its own ends its session.
+  TMetaRepository own{nullptr, CollectionItemClassOf<TTestServDatabase>()};
+  auto *copy = qobject_cast<TServObjDatabase *>(own.RegisterDatabase());
+  copy->AssignProperties(a);
+  copy->Connect();
+  copy->Disconnect();
+  EXPECT_TRUE(host->Active());
+  EXPECT_EQ(host->Disconnects, 0);
+}
+
 TEST_F(HostListFixture, PrepareHostInfoReconnectsAConnectedHost) {
   TServObjDatabase *a = Register(QStringLiteral("a"), QStringLiteral("h"), QStringLiteral("1"));
   auto *host = static_cast<TCountingHost *>(a->GetHostObject());

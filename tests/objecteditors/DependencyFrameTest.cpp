@@ -394,8 +394,18 @@ TEST_F(DependencyFrameTest, AFederatedTableShowsHostFolderAndServer) {
   f->tlObjOn()->SetFocusedNode(hostNode);
   QCoreApplication::sendEvent(f->tlObjOn(), &enter);
   EXPECT_EQ(opened.size(), 1);
+
+  // Without an explorer the frame connects the host itself.
+  FrameExplorerLinks().RefreshHostObjects = nullptr;
+  db->GetHostObject()->Disconnect();
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(Analyse(f, "fed", 1, db));
+  EXPECT_TRUE(db->GetHostObject()->Active());
+  EXPECT_EQ(refreshed.size(), 1);
+  EXPECT_EQ(Dump(f->tlObjOn()),
+            (hostCaption + "{Federated servers{" + server + "}}").toStdString());
   f->tlObjOn()->FullExpand();
-  f->tlObjOn()->SetFocusedNode(serverNode);
+  f->tlObjOn()->SetFocusedNode(f->tlObjOn()->Items(0)->Items(0)->Items(0));
   f->show();
   Process();
   Shoot(f, "dependencies-federated");
