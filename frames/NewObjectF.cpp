@@ -80,13 +80,16 @@ void TfmNewObject::FormCreate() {
   FlvNew->setFocus();
 }
 
+int TfmNewObject::IndexOfComboObject(const TAdvancedImageComboBox *box, const QObject *object) {
+  for (int i = 0; i < box->count(); ++i)
+    if (box->ItemValue(i).value<QObject *>() == object)
+      return i;
+  return -1;
+}
+
 void TfmNewObject::SyncDatabaseCombo() {
   if (FManagerDatabase) {
-    int found = -1;
-    for (int i = 0; i < FcbDatabase->count() && found < 0; ++i)
-      if (FcbDatabase->ItemValue(i).value<QObject *>() == FManagerDatabase)
-        found = i;
-    FcbDatabase->setCurrentIndex(found);
+    FcbDatabase->setCurrentIndex(IndexOfComboObject(FcbDatabase, FManagerDatabase));
   } else if (FcbDatabase->count() > 0) {
     FcbDatabase->setCurrentIndex(0);
     FManagerDatabase = GetSelectedComboDatabase(FcbDatabase);

@@ -37,6 +37,8 @@ protected:
   void SyncDatabaseCombo();
   // Takes the database without listing its kinds.
   void StoreManagerDatabase(TManagerDatabase *database) { FManagerDatabase = database; }
+  // The entry of the combo whose value is the object; -1 for none.
+  static int IndexOfComboObject(const TAdvancedImageComboBox *box, const QObject *object);
   // Selects the entry of the object-type code; false when none has it.
   bool SelectObjectType(int objectType);
 

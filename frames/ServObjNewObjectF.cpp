@@ -120,11 +120,7 @@ void TfmServObjNewObject::SetHost(THost *host) {
   FPrevObjectType = GetObjectType();
   FHost = host;
   if (host) {
-    int found = -1;
-    for (int i = 0; i < FcbServer->count() && found < 0; ++i)
-      if (FcbServer->ItemValue(i).value<QObject *>() == host)
-        found = i;
-    FcbServer->setCurrentIndex(found);
+    FcbServer->setCurrentIndex(IndexOfComboObject(FcbServer, host));
   } else if (FcbServer->count() > 0) {
     FcbServer->setCurrentIndex(0);
     FHost = SelectedHost();

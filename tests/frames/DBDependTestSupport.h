@@ -11,6 +11,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/MySQLMeta.h"
+#include "metadata/ServObjMeta.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 
@@ -64,6 +65,17 @@ struct TScriptedDialogs {
   }
   ~TScriptedDialogs() { SetDialogRunHook({}); }
 };
+
+// The process-wide host list as a test found it: hosts disconnected and
+// gone, no registered databases behind it.
+inline void ResetHostList() {
+  TServObjHostList &hosts = HostList();
+  for (int i = 0; i < hosts.Count(); ++i)
+    if (hosts.Items(i)->Active())
+      hosts.Items(i)->Disconnect();
+  hosts.Clear();
+  hosts.SetAllDatabases(nullptr);
+}
 
 class DBDependTest : public ::testing::Test {
 protected:

@@ -8,7 +8,6 @@
 #include "frames/CommonFunx.h"
 #include "frames/FrameExplorerLinks.h"
 #include "frames/MySelObjectF.h"
-#include "metadata/ServObjMeta.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/VantixBaseF.h"
 
@@ -51,12 +50,7 @@ protected:
   void TearDown() override {
     FrameExplorerLinks() = TFrameExplorerLinks();
     SetDialogRunHook({});
-    TServObjHostList &hosts = HostList();
-    for (int i = 0; i < hosts.Count(); ++i)
-      if (hosts.Items(i)->Active())
-        hosts.Items(i)->Disconnect();
-    hosts.Clear();
-    hosts.SetAllDatabases(nullptr);
+    ResetHostList();
     SetClassFactory(nullptr);
     DBDependTest::TearDown();
     Scratch.reset();

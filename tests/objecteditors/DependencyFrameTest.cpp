@@ -9,7 +9,6 @@
 
 #include "appcore/ToolOptions.h"
 #include "frames/FrameExplorerLinks.h"
-#include "metadata/ServObjMeta.h"
 #include "frames/DDLFrame.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StatusBar.h"
@@ -323,12 +322,7 @@ TEST_F(DependencyFrameTest, AFederatedTableShowsHostFolderAndServer) {
     ~TDropServer() {
       ClientOn(Server, Database,
                QStringLiteral("DROP TABLE IF EXISTS fed; DROP SERVER IF EXISTS %1").arg(Name));
-      TServObjHostList &hosts = HostList();
-      for (int i = 0; i < hosts.Count(); ++i)
-        if (hosts.Items(i)->Active())
-          hosts.Items(i)->Disconnect();
-      hosts.Clear();
-      hosts.SetAllDatabases(nullptr);
+      ResetHostList();
     }
   } dropServer{srv, scratch.Name(), server};
   // As in the program: a host stays connected while a registered database
