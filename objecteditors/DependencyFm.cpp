@@ -272,18 +272,17 @@ void TDependencyFrame::tlOnObjChangeNode(TTreeList *tree, TTreeListNode *node) {
     TBaseDependencyFrame::tlOnObjChangeNode(tree, node);
     return;
   }
-  auto *item = qobject_cast<TMetaObject *>(server->FindHostObject(object, true));
   const TServObjAdapter *adapter = server->GetServerObjectAdapterClass();
-  if (!item || !adapter) {
-    ClearDDL();
-    return;
-  }
+  ClearDDL();
   FfrmDDL->SetDatabase(nullptr);
   try {
+    // The host may have gone since the analysis: the pane then says why.
+    auto *item = qobject_cast<TMetaObject *>(server->FindHostObject(object, true));
+    if (!item || !adapter)
+      return;
     adapter->Refresh(item);
     FfrmDDL->SetText(MaskSecretsInSql(adapter->GetDefinition(item)));
   } catch (const Exception &e) {
-    FfrmDDL->SetText(QString());
     FfrmDDL->Info(e.Message());
   }
   frmDDLCapt()->setText(GetMessageStringFmt(QStringLiteral("sDepndDDLCapt"),

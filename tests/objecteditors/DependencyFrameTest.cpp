@@ -392,6 +392,10 @@ TEST_F(DependencyFrameTest, AFederatedTableShowsHostFolderAndServer) {
   // Without an explorer the frame connects the host itself.
   FrameExplorerLinks().RefreshHostObjects = nullptr;
   db->GetHostObject()->Disconnect();
+  // A server whose host has gone since lets no error escape the focus change.
+  f->tlObjOn()->SetFocusedNode(hostNode);
+  EXPECT_NO_THROW(f->tlObjOn()->SetFocusedNode(serverNode));
+  EXPECT_FALSE(f->frmDDL()->Text().contains(srv.Password));
   Dialogs.Answers = {mrYes};
   ASSERT_TRUE(Analyse(f, "fed", 1, db));
   EXPECT_TRUE(db->GetHostObject()->Active());
