@@ -64,24 +64,12 @@ TfmServObjNewObject::TfmServObjNewObject(QWidget *owner)
       if (on)
         rbDBObjectClick();
     });
-  connect(FcbServer, &QComboBox::activated, this, [this] { SetHost(SelectedHost()); });
+  connect(FcbServer, &QComboBox::activated, this,
+          [this] { SetHost(GetSelectedComboHost(FcbServer)); });
 }
 
 bool TfmServObjNewObject::IsServerObject() const {
   return FrbServerObject->isChecked();
-}
-
-THost *TfmServObjNewObject::SelectedHost() const {
-  const int index = FcbServer->currentIndex();
-  if (index < 0)
-    return nullptr;
-  // The entry may outlive its host: only a listed host is taken.
-  auto *host = qobject_cast<THost *>(FcbServer->ItemValue(index).value<QObject *>());
-  TServObjHostList &hosts = HostList();
-  for (int i = 0; i < hosts.Count(); ++i)
-    if (hosts.Items(i) == host)
-      return host;
-  return nullptr;
 }
 
 void TfmServObjNewObject::FillServerCombo() {
@@ -123,7 +111,7 @@ void TfmServObjNewObject::SetHost(THost *host) {
     FcbServer->setCurrentIndex(IndexOfComboObject(FcbServer, host));
   } else if (FcbServer->count() > 0) {
     FcbServer->setCurrentIndex(0);
-    FHost = SelectedHost();
+    FHost = GetSelectedComboHost(FcbServer);
   }
   if (!IsServerObject())
     return;

@@ -38,7 +38,6 @@ protected:
 
 private:
   void FillServerCombo();
-  THost *SelectedHost() const;
 
   QRadioButton *FrbDBObject;
   QRadioButton *FrbServerObject;
