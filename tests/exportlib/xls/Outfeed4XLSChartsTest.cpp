@@ -160,7 +160,7 @@ TEST_F(XlsCharts, LibreOfficeReadsTheChartsTypesSeriesAndTitles) {
   EXPECT_TRUE(bar.contains(QStringLiteral("&quot;Sales&quot;")));
   EXPECT_TRUE(bar.contains(QStringLiteral("<chart:legend ")));
   EXPECT_FALSE(lines.contains(QStringLiteral("<chart:legend ")));
-  EXPECT_TRUE(circle.contains(QStringLiteral("dr3d:")));
+  EXPECT_TRUE(circle.contains(QStringLiteral("dr3d:transform")));
   // the line of a series in its own colour
   EXPECT_TRUE(xml.contains(QStringLiteral("svg:stroke-color=\"#ff0000\""), Qt::CaseInsensitive));
 }
@@ -396,4 +396,63 @@ TEST_F(XlsCharts, LibreOfficeShowsTheNotesBesideAChart) {
   }
   EXPECT_EQ(notes.join(u'|').toStdString(), "first line\nsecond|Ωμέγα") << xml.toStdString();
   EXPECT_EQ(xml.count(QStringLiteral("<chart:chart ")), 1);
+}
+
+TEST_F(XlsCharts, ChartsWithoutSeriesOrWithUnsetRangesLeaveTheCellsReadable) {
+  Rows(2);
+  exporter.Charts->Add(); // no series, no labels
+  TxlsChart *unset = AddChart(exporter.Charts, xcsRadar, QStringLiteral("r"));
+  unset->Series()->Item(0)->DataColumn = QStringLiteral("no such column");
+  unset->CategoryLabelsType = rtCustom; // left at 0
+  // a custom position left at 0: a chart of no size, which LibreOffice drops
+  AddChart(exporter.Charts, xcsSurface3d, QString())->Position()->PositionType = cptCustom;
+  exporter.Execute();
+  const QString xml = ReadBack();
+  EXPECT_TRUE(xml.contains(QStringLiteral("<text:p>n1</text:p>")));
+  const QStringList kinds = Attributes(xml, QStringLiteral("chart:class"));
+  EXPECT_TRUE(kinds.contains(QStringLiteral("chart:bar")));
+  EXPECT_TRUE(kinds.contains(QStringLiteral("chart:radar"))) << kinds.join(u' ').toStdString();
+}
+
+TEST_F(XlsCharts, EveryStyleComesBackAsItsKindOfChart) {
+  Rows(4);
+  const struct {
+    TxlsChartStyle style;
+    const char *kind;
+    bool threeD;
+  } styles[] = {{xcsColumn, "chart:bar", false},
+                {xcsColumn3d, "chart:bar", true},
+                {xcsBar, "chart:bar across", false},
+                {xcsBar3d, "chart:bar across", true},
+                {xcsLine, "chart:line", false},
+                {xcsLineMark, "chart:line", false},
+                {xcsLine3d, "chart:line", true},
+                {xcsPie, "chart:circle", false},
+                {xcsPie3d, "chart:circle", true},
+                {xcsArea, "chart:area", false},
+                {xcsArea3d, "chart:area", true},
+                {xcsSurface, "chart:bar", false},
+                {xcsSurface3d, "chart:bar", true},
+                {xcsRadar, "chart:radar", false},
+                {xcsRadarArea, "chart:filled-radar", false}};
+  for (const auto &s : styles)
+    AddChart(exporter.Charts, s.style, QStringLiteral("style %1").arg(int(s.style)));
+  exporter.Execute();
+  // LibreOffice has no surface charts: it shows them as columns.
+  std::map<QString, QString> kinds; // title -> kind, bars across and 3D marked
+  const QString xml = ReadBack();
+  // each chart document with its styles, where LibreOffice says which way bars go
+  for (const QString &chart : xml.split(QStringLiteral("<office:document-content")).mid(2)) {
+    const QRegularExpression title(QStringLiteral("<chart:title[^>]*><text:p>([^<]*)</text:p>"));
+    kinds[title.match(chart).captured(1)] =
+        Attributes(chart, QStringLiteral("chart:class")).value(0) +
+        (chart.contains(QStringLiteral("chart:vertical=\"true\"")) ? QStringLiteral(" across")
+                                                                   : QString()) +
+        (chart.contains(QStringLiteral("chart:three-dimensional=\"true\"")) ? QStringLiteral(" 3d")
+                                                                            : QString());
+  }
+  for (const auto &s : styles)
+    EXPECT_EQ(kinds[QStringLiteral("style %1").arg(int(s.style))].toStdString(),
+              std::string(s.kind) + (s.threeD ? " 3d" : ""))
+        << "style " << int(s.style);
 }
