@@ -262,12 +262,8 @@ void TxlsChart::LoadFromIniFile(TQIniFile *ini, const QString &s) {
   FPosition->LoadFromIniFile(ini, s);
 }
 
-} // namespace Outfeed4Xls
-
 // ---------------------------------------------------------------------------
 // The chart substream
-
-namespace Outfeed4Xls {
 
 namespace {
 
