@@ -69,7 +69,7 @@ QString WordAt(const QString &text, int pos) {
 } // namespace
 
 TfmBaseZDebugFunc::TfmBaseZDebugFunc(QWidget *owner)
-    : TfmBaseDBDepend(owner), FfrEdit(new TEditFrame), FStatus(new TStatusBar) {
+    : TfmBaseDBDepend(owner), FfrEdit(CreateFrame<TEditFrame>()), FStatus(new TStatusBar) {
   setObjectName(QStringLiteral("fmBaseZDebugFunc"));
   SetCloseWithoutQuestions(true);
   aCompile()->setVisible(false);
@@ -244,9 +244,8 @@ void TfmBaseZDebugFunc::BuildActions() {
     a->setShortcutContext(Qt::WidgetShortcut);
     FtlWatch->addAction(a);
   }
-  // The editor's own toggle command follows this action's key.
-  if (QAction *toggle = FfrEdit->Action(QStringLiteral("sqlBreakpointToggle")))
-    toggle->setShortcut(FaToggleBreakpoint->shortcut());
+  // The editor's own toggle command keeps the key mapping's key: the same
+  // key on both would leave it to neither.
 
   connect(FaStepOver, &QAction::triggered, this,
           [this] { RunLoop([this] { FSession->StepOver(); }); });

@@ -276,20 +276,28 @@ void TZDebugSession::Fail(const QString &Text) {
 
 void TZDebugSession::EndSession() {
   FStepEnabled = false;
+  const QString error = RollbackAndDisconnect();
+  if (!error.isEmpty())
+    AddMessage(QStringLiteral("Error"), error);
+}
+
+QString TZDebugSession::RollbackAndDisconnect() {
   TZTransact *tr = GetTransaction();
-  if (!tr)
-    return;
+  if (!tr || !tr->Connected())
+    return QString();
+  QString error;
   try {
-    if (tr->Connected())
-      tr->Rollback();
+    tr->Rollback();
   } catch (const Exception &e) {
-    AddMessage(QStringLiteral("Error"), e.Message());
+    error = e.Message();
   }
   try {
     tr->Disconnect();
   } catch (const Exception &e) {
-    AddMessage(QStringLiteral("Error"), e.Message());
+    if (error.isEmpty())
+      error = e.Message();
   }
+  return error;
 }
 
 bool TZDebugSession::StopsAt(const TZStatement *St) const {
@@ -369,20 +377,7 @@ void TZDebugSession::CommitRetaining() {
 
 QString TZDebugSession::CloseSession() {
   FStopLoop = true;
-  TZTransact *tr = GetTransaction();
-  if (!tr || !tr->Connected())
-    return QString();
-  QString error;
-  try {
-    tr->Rollback();
-  } catch (const Exception &e) {
-    error = e.Message();
-  }
-  try {
-    tr->Disconnect();
-  } catch (const Exception &) {
-  }
-  return error;
+  return RollbackAndDisconnect();
 }
 
 // ---------------------------------------------------------------------------

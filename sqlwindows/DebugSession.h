@@ -207,8 +207,11 @@ private:
   void DoStep();
   void ExecuteCurrent();
   void Fail(const QString &Text);
-  // Rolls a connected session back and disconnects it.
+  // Rolls a connected session back and disconnects it; a failure becomes
+  // a message.
   void EndSession();
+  // The error text of the rollback or disconnect, empty when none.
+  QString RollbackAndDisconnect();
   void FinishRun();
   bool StopsAt(const TZStatement *St) const;
   void ProcessEvents();

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -141,6 +142,47 @@ TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
   Process();
   EXPECT_EQ(ClippedTexts(w), QStringList());
   Shoot(w, QStringLiteral("routine-debugger"));
+}
+
+TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->Memo()->isReadOnly());
+  w->resize(900, 650);
+  // A key goes to the editor of the active window (a dialog in between
+  // takes the activation away).
+  auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), key, modifiers);
+  };
+  TMyDebugSession *s = w->MySession();
+  press(Qt::Key_F8);
+  ASSERT_NE(s->LastExecutedSt(), nullptr);
+  EXPECT_EQ(Shown, QStringList(QStringLiteral("params")));
+  const QString text = s->FuncText();
+  const int fetch = s->LineOfPos(int(text.indexOf(QStringLiteral("FETCH cur"))));
+  w->Memo()->SetCaretXY(0, fetch);
+  press(Qt::Key_F8, Qt::ControlModifier);
+  ASSERT_EQ(w->tlBreakpoints()->Count(), 1);
+  EXPECT_EQ(w->tlBreakpoints()->Items(0)->Texts(0), QString::number(fetch + 1));
+  EXPECT_EQ(w->tlBreakpoints()->Items(0)->Texts(1), QStringLiteral("FETCH cur INTO v_id, v_price"));
+  press(Qt::Key_F9);
+  ASSERT_NE(s->CurSt(), nullptr);
+  EXPECT_EQ(s->LineOfPos(s->CurSt()->src_pos()), fetch);
+  EXPECT_EQ(w->Memo()->CurrentDebugLine(), fetch);
+  w->Memo()->SetCaretXY(0, fetch);
+  press(Qt::Key_F8, Qt::ControlModifier); // off again
+  EXPECT_EQ(w->tlBreakpoints()->Count(), 0);
+  const int close = s->LineOfPos(int(text.indexOf(QStringLiteral("CLOSE cur"))));
+  w->Memo()->SetCaretXY(0, close);
+  press(Qt::Key_F4);
+  ASSERT_NE(s->CurSt(), nullptr);
+  EXPECT_EQ(s->LineOfPos(s->CurSt()->src_pos()), close);
+  press(Qt::Key_F2, Qt::ControlModifier);
+  EXPECT_EQ(s->LastExecutedSt(), nullptr);
+  EXPECT_EQ(s->RunState(), rsReady);
 }
 
 TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
