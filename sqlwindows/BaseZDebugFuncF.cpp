@@ -205,6 +205,18 @@ void TfmBaseZDebugFunc::BuildPages() {
   FspMessages->SetControl(FmmMessage, TSplitter::saBottom);
   FspMessages->SetPositionAfterOpen(FMessagesHeightBeforeClose);
   FspMessages->SetControlSize(FMessagesHeightBeforeClose);
+  // The texts get the room; numbers and kinds keep narrow columns.
+  const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+  const struct {
+    TTreeList *list;
+    QList<int> widths;
+  } widths[] = {{FtlVariables, {14 * em, 22 * em, 8 * em, 14 * em}},
+                {FtlWatch, {22 * em, 30 * em}},
+                {FtlBreakpoints, {5 * em, 40 * em, 6 * em}},
+                {FtlMessages, {3 * em, 7 * em, 50 * em}}};
+  for (const auto &w : widths)
+    for (int i = 0; i < w.widths.size(); ++i)
+      w.list->Columns(i)->SetWidth(w.widths[i]);
   FpcPages->SetActivePageIndex(0);
 }
 
@@ -486,8 +498,17 @@ void TfmBaseZDebugFunc::DoSaveSettings() {
 // ---------------------------------------------------------------------------
 // Showing, actions, closing
 
+void TfmBaseZDebugFunc::QuietMarkers() {
+  // A statement's marker is a quiet grey square until it is switched on
+  // (the placeholder colour of the editor draws in full black).
+  const QColor grey = palette().color(QPalette::Mid);
+  Memo()->setMarkerBackgroundColor(grey, TSQLUniMemo::gmBreakpoint + bpsAvailable);
+  Memo()->setMarkerForegroundColor(grey, TSQLUniMemo::gmBreakpoint + bpsAvailable);
+}
+
 void TfmBaseZDebugFunc::FormShow() {
   TfmBaseDBDepend::FormShow();
+  QuietMarkers();
   SetIsEditMode(true);
   SetIsObjectChanged(false);
   if (bmBar1())

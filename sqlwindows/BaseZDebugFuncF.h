@@ -111,6 +111,7 @@ protected:
 
 private:
   void RunLoop(const std::function<void()> &Loop);
+  void QuietMarkers();
   void ShowPosition(int Pos);
   void BuildActions();
   void BuildPages();

@@ -306,6 +306,18 @@ bool TZDebugSession::StopsAt(const TZStatement *St) const {
 }
 
 void TZDebugSession::Run() {
+  RunLoop([] { return false; });
+}
+
+void TZDebugSession::RunToCursor(int Line) {
+  if (RunToCursorEnabled(Line))
+    RunLoop([this, Line] { return LineOfPos(FCurSt->src_pos()) == Line; });
+}
+
+// Steps until the routine ends, fails or pauses, input is refused, the
+// window closes, an enabled breakpoint or the caller's stop is reached.
+// Pending window messages are served between the steps.
+void TZDebugSession::RunLoop(const std::function<bool()> &StopsHere) {
   if (FLooping)
     return;
   FLooping = true;
@@ -318,27 +330,8 @@ void TZDebugSession::Run() {
       break;
     Changed();
     ProcessEvents();
-    if (FStopLoop || (FRunState != rsReady && FRunState != rsRunning) || !FCurSt || StopsAt(FCurSt))
-      break;
-  }
-  FLooping = false;
-  FDebugKind = dkStep;
-  FinishRun();
-}
-
-void TZDebugSession::RunToCursor(int Line) {
-  if (FLooping || !RunToCursorEnabled(Line))
-    return;
-  FLooping = true;
-  FStopLoop = false;
-  FDebugKind = dkRun;
-  Changed();
-  for (;;) {
-    DoStep();
-    Changed();
-    ProcessEvents();
-    if (!FInpRequested || FStopLoop || FRunState == rsStop || FRunState == rsPause ||
-        FRunState == rsError || !FCurSt || StopsAt(FCurSt) || LineOfPos(FCurSt->src_pos()) == Line)
+    if (FStopLoop || (FRunState != rsReady && FRunState != rsRunning) || !FCurSt ||
+        StopsAt(FCurSt) || StopsHere())
       break;
   }
   FLooping = false;

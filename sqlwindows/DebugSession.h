@@ -212,6 +212,7 @@ private:
   void EndSession();
   // The error text of the rollback or disconnect, empty when none.
   QString RollbackAndDisconnect();
+  void RunLoop(const std::function<bool()> &StopsHere);
   void FinishRun();
   bool StopsAt(const TZStatement *St) const;
   void ProcessEvents();

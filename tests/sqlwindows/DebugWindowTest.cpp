@@ -172,6 +172,9 @@ TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
   ASSERT_NE(s->CurSt(), nullptr);
   EXPECT_EQ(s->LineOfPos(s->CurSt()->src_pos()), fetch);
   EXPECT_EQ(w->Memo()->CurrentDebugLine(), fetch);
+  w->pcPages()->SetActivePage(w->tsBreakpoints());
+  Process();
+  Shoot(w, QStringLiteral("routine-debugger-breakpoints"));
   w->Memo()->SetCaretXY(0, fetch);
   press(Qt::Key_F8, Qt::ControlModifier); // off again
   EXPECT_EQ(w->tlBreakpoints()->Count(), 0);
