@@ -554,19 +554,24 @@ void TfmBaseZDebugFunc::closeEvent(QCloseEvent *event) {
   TfmBaseDBDepend::closeEvent(event);
 }
 
+QString TfmBaseZDebugFunc::HintAt(const QPoint &Pos) const {
+  if (!FSession)
+    return QString();
+  TSQLUniMemo *memo = Memo();
+  const long byte =
+      memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE, Pos.x(), Pos.y());
+  return byte < 0 ? QString()
+                  : FSession->GetVariableHint(WordAt(memo->Text(), memo->ByteToPos(int(byte))));
+}
+
 bool TfmBaseZDebugFunc::eventFilter(QObject *watched, QEvent *event) {
-  if (event->type() == QEvent::ToolTip && watched == Memo()->viewport() && FSession) {
+  if (event->type() == QEvent::ToolTip && watched == Memo()->viewport()) {
     auto *help = static_cast<QHelpEvent *>(event);
-    TSQLUniMemo *memo = Memo();
-    const long byte = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
-                                          help->pos().x(), help->pos().y());
-    const QString hint =
-        byte < 0 ? QString()
-                 : FSession->GetVariableHint(WordAt(memo->Text(), memo->ByteToPos(int(byte))));
+    const QString hint = HintAt(help->pos());
     if (hint.isEmpty())
       QToolTip::hideText();
     else
-      QToolTip::showText(help->globalPos(), hint, memo->viewport());
+      QToolTip::showText(help->globalPos(), hint, Memo()->viewport());
     return true;
   }
   return TfmBaseDBDepend::eventFilter(watched, event);

@@ -96,6 +96,9 @@ public:
   void AddWatch(const QString &Text);
   void EditWatch();
   void DeleteWatch();
+  // The hint over the editor's text at a point of its viewport: the value
+  // of the variable named there, empty for none.
+  QString HintAt(const QPoint &Pos) const;
   // The word at the caret, or the selected text.
   QString WatchTextAtCursor() const;
 

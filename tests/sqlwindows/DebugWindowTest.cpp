@@ -188,6 +188,39 @@ TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
   EXPECT_EQ(s->RunState(), rsReady);
 }
 
+TEST_F(DebugWindow, TheListAndTheHintShowAFetchedValueAsItIs) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO items VALUES (4, 'it''s\\nodd\\\\', 1)")),
+            QString());
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("CREATE PROCEDURE peek()\n"
+                                   "BEGIN\n"
+                                   "  DECLARE v_name VARCHAR(50);\n"
+                                   "  DECLARE c CURSOR FOR SELECT name FROM items WHERE id = 4;\n"
+                                   "  OPEN c;\n"
+                                   "  FETCH c INTO v_name;\n"
+                                   "END")),
+      QString());
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("peek")));
+  ASSERT_NE(w, nullptr);
+  w->aRun()->trigger();
+  EXPECT_EQ(w->MySession()->RunState(), rsStop);
+  TTreeListNode *row = w->tlVariables()->FindNodeByText(QStringLiteral("v_name"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Texts(1), QStringLiteral("it's\nodd\\"));
+  EXPECT_EQ(w->tlVariables()->FindNodeByText(QStringLiteral("c"))->Texts(1),
+            QStringLiteral("< Cursor >"));
+  // the hint over the name in the editor
+  w->show();
+  Process();
+  TSQLUniMemo *memo = w->Memo();
+  const int pos = int(memo->Text().indexOf(QStringLiteral("v_name VARCHAR"))) + 2;
+  const int byte = memo->PosToByte(pos);
+  const QPoint at(int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, byte)),
+                  int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, byte)) + 3);
+  EXPECT_EQ(w->HintAt(at), QStringLiteral("'it''s\nodd\\'"));
+  EXPECT_EQ(w->HintAt(QPoint(at.x(), at.y() + 200)), QString());
+}
+
 TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
   TfmDebug *w = Open(DB, Func(QStringLiteral("price_of")));
   ASSERT_NE(w, nullptr);
