@@ -119,13 +119,13 @@ QList<THostChoice> HostChoices() {
   TStringList connected;
   FillHostNameList(&connected, true, false);
   for (int i = 0; i < connected.Count(); ++i)
-    result.append({connected.Strings(i), 11, nullptr});
+    result.append({connected.Strings(i), nullptr});
   TServObjHostList &hosts = HostList();
   for (int i = 0; i < hosts.Count(); ++i) {
     const QString caption = GetHostDisplayName(hosts.Items(i));
     int index = indexOf(caption);
     if (index < 0) {
-      result.append({caption, 11, nullptr});
+      result.append({caption, nullptr});
       index = int(result.size()) - 1;
     }
     result[index].Host = hosts.Items(i);

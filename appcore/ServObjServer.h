@@ -58,11 +58,10 @@ public:
   static TCurrentHostLinks &CurrentHostLinks();
 };
 
-// One entry of a host choice box: the caption, its picture and the listed
-// host of that caption (none when the host list has no such host).
+// One entry of a host choice box: the caption and the listed host of that
+// caption (none when the host list has no such host).
 struct THostChoice {
   QString Caption;
-  int ImageIndex = 11;
   TServObjHost *Host = nullptr;
 };
 
