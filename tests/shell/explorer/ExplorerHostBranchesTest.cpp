@@ -568,6 +568,38 @@ TEST_F(ExplorerServerObjectsTest, ATabOfTheHostsDatabasesFollowsADatabaseThatClo
   EXPECT_EQ(copy->Count(), 0);
 }
 
+TEST_F(ExplorerServerObjectsTest, ATabOfAKindFolderFollowsItsBranch) {
+  CreateServer(QStringLiteral("m"));
+  ShowAndConnect(Shop());
+  TfmDBExplorer *e = Explorer();
+  ServerObjects()->SetExpanded(true);
+  ServersFolder()->SetExpanded(true);
+  TTabItem *tab = e->CreateTabFromNode(ServersFolder(), QStringLiteral("servers"));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(tab->Path().size(), 3);
+  auto own = [this, tab] {
+    QStringList names;
+    for (const QString &text : Texts(tab->TreeList()))
+      if (text.startsWith(Prefix))
+        names << text.mid(Prefix.size());
+    return names;
+  };
+  EXPECT_EQ(own(), QStringList({"m"}));
+  // An editor's new object, then a reload of the branch.
+  const QString n = CreateServer(QStringLiteral("n"));
+  e->AddServerObjectToTree(n, 160, Host(), 343);
+  EXPECT_EQ(own(), QStringList({"m", "n"}));
+  CreateServer(QStringLiteral("o"));
+  e->RefreshHostObjectBranch(Host(), 160, true);
+  EXPECT_EQ(own(), QStringList({"m", "n", "o"}));
+  // Closed and opened again, the tab waits, then loads.
+  e->CloseServerObjects(Host());
+  ASSERT_EQ(tab->TreeList()->Count(), 1);
+  EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->ObjType(), eoPlaceholder);
+  e->LoadTabBranch(tab);
+  EXPECT_EQ(own(), QStringList({"m", "n", "o"}));
+}
+
 TEST_F(ExplorerServerObjectsTest, TheAssistantsEditCommandOpensTheChosenServersOnTheirHost) {
   const QString a = CreateServer(QStringLiteral("a"));
   const QString b = CreateServer(QStringLiteral("b"));
