@@ -2,6 +2,7 @@
 
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ServObjServer.h"
+#include "frames/CommonFunx.h"
 #include "metadata/ServObjMeta.h"
 #include "objecteditors/serverobjects/DuplicateRules.h"
 #include "platform/ui/ImageList.h"
@@ -14,12 +15,6 @@
 #include <QRadioButton>
 
 namespace {
-
-THost *HostOf(TAdvancedImageComboBox *box) {
-  return box->currentIndex() < 0
-             ? nullptr
-             : qobject_cast<THost *>(box->ItemValue(box->currentIndex()).value<QObject *>());
-}
 
 void SelectHost(TAdvancedImageComboBox *box, THost *host) {
   for (int i = 0; i < box->count(); ++i)
@@ -57,7 +52,7 @@ TfmServObjDuplicateWizard::TfmServObjDuplicateWizard(QWidget *owner) : TfmDuplic
   targetForm->addRow(FlaTargetServer, FcbTargetServer);
   connect(FrbServerObject, &QRadioButton::toggled, this, [this] { KindButtonsChanged(); });
   connect(FcbTargetServer, &QComboBox::currentIndexChanged, this, [this] {
-    THost *host = HostOf(FcbTargetServer);
+    THost *host = GetSelectedComboHost(FcbTargetServer);
     if (host != FTargetHost && IsServerObject()) {
       FTargetHost = host;
       SetScriptChanged();
@@ -130,7 +125,7 @@ bool TfmServObjDuplicateWizard::ApplySourceChoice() {
       FSourceHost = nullptr;
     return ok;
   }
-  THost *host = HostOf(FcbSourceServer);
+  THost *host = GetSelectedComboHost(FcbSourceServer);
   if (host != FSourceHost) {
     FSourceHost = host;
     SetScriptChanged();
@@ -166,7 +161,7 @@ void TfmServObjDuplicateWizard::FillSourceObjects() {
 
 bool TfmServObjDuplicateWizard::ApplyObjectChoice() {
   if (IsServerObject() && !FTargetHost)
-    FTargetHost = HostOf(FcbTargetServer);
+    FTargetHost = GetSelectedComboHost(FcbTargetServer);
   if (!TfmDuplicateWizard::ApplyObjectChoice())
     return false;
   const bool server = IsServerObject();
