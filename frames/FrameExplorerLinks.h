@@ -59,3 +59,8 @@ struct TFrameExplorerLinks {
   std::function<TManagerDatabase *()> FocusedDatabase;
 };
 TFrameExplorerLinks &FrameExplorerLinks();
+
+class THost;
+// Connects the host through the explorer (which loads its server objects
+// too), else directly; a failure is shown to the user.
+void ConnectHostForFrames(THost *host);

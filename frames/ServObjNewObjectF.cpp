@@ -73,10 +73,18 @@ bool TfmServObjNewObject::IsServerObject() const {
 }
 
 void TfmServObjNewObject::FillServerCombo() {
-  QList<THost *> connected;
+  // A connected registered database lends its connection to its server's
+  // host, so that host is offered too (it connects when chosen).
   TServObjHostList &hosts = HostList();
+  QList<THost *> lent;
+  if (TManagerDatabases *all = hosts.AllDatabases())
+    for (int i = 0; i < all->Count(); ++i)
+      if (auto *db = qobject_cast<TServObjDatabase *>(all->GetItems(i));
+          db && db->Active() && db->UseDBInfoToConnectToHost())
+        lent << hosts.GetByName(db->Host(), db->Port(), all, db->DBConnectionType());
+  QList<THost *> connected;
   for (int i = 0; i < hosts.Count(); ++i)
-    if (hosts.Items(i)->Active())
+    if (hosts.Items(i)->Active() || lent.contains(hosts.Items(i)))
       connected << hosts.Items(i);
   TBaseServer *server = GetServerKind();
   if (server && server->ExplorerOption("SortByAliases"))
@@ -115,6 +123,8 @@ void TfmServObjNewObject::SetHost(THost *host) {
   }
   if (!IsServerObject())
     return;
+  if (FHost && !FHost->Active())
+    ConnectHostForFrames(FHost);
   QListWidget *list = lvNew();
   list->setUpdatesEnabled(false);
   list->clear();

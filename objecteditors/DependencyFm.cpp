@@ -177,17 +177,7 @@ void TDependencyFrame::AddFederatedServer(const QString &name, TTreeList *tree) 
                                                "wish to connect to the server right now?"),
                                 {GetDatabaseHostDisplayName(db)})))
       return;
-    if (FrameExplorerLinks().RefreshHostObjects) {
-      FrameExplorerLinks().RefreshHostObjects(db->Host(), db->Port(), db->DBConnectionType());
-    } else {
-      // Without an explorer the frame connects the database's host itself.
-      try {
-        if (TServObjHost *own = db->GetHostObject(); own && !own->Active())
-          own->Connect();
-      } catch (const Exception &e) {
-        ShowErrorMessage(e.Message());
-      }
-    }
+    ConnectHostForFrames(host ? host : db->GetHostObject());
     host = HostList().FindByDatabase(db);
     // Its servers cannot be read on a host that is still not connected.
     if (!host || !host->Active())

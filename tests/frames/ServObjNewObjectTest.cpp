@@ -77,7 +77,10 @@ protected:
 } // namespace
 
 TEST_F(ServObjNewObjectTest, WithoutAConnectedServerOnlyDatabaseObjectsAreOffered) {
-  TMyDatabase *db = Connected(QStringLiteral("nohost"), Scratch->Name());
+  // A database that lends nothing to its server's host.
+  TMyDatabase *db = Register(QStringLiteral("nohost"), Scratch->Name());
+  db->SetUseDBInfoToConnectToHost(false);
+  ASSERT_TRUE(db->Connect());
   auto dialog = Dialog();
   dialog->SetManagerDatabase(db);
   dialog->SetHost(nullptr);
@@ -104,6 +107,21 @@ TEST_F(ServObjNewObjectTest, WithoutAConnectedDatabaseTheServerSideIsChosenFromT
   EXPECT_EQ(dialog->Host(), db->GetHostObject());
   EXPECT_EQ(Kinds(dialog.get()), QStringList{"Federated server"});
   EXPECT_EQ(dialog->GetObjectType(), ImageIndexToObjectType(343));
+}
+
+TEST_F(ServObjNewObjectTest, AConnectedDatabaseOffersItsServerWhichConnectsWhenChosen) {
+  TMyDatabase *db = Connected(QStringLiteral("lends"), Scratch->Name());
+  auto dialog = Dialog();
+  dialog->SetManagerDatabase(db);
+  dialog->SetHost(nullptr);
+  ASSERT_TRUE(dialog->rbServerObject()->isEnabled());
+  TServObjHost *host = HostList().FindByDatabase(db);
+  ASSERT_NE(host, nullptr);
+  EXPECT_FALSE(host->Active());
+  EXPECT_EQ(ComboTexts(dialog->cbServer()), QStringList{GetHostDisplayName(host)});
+  dialog->rbServerObject()->click();
+  EXPECT_TRUE(host->Active());
+  EXPECT_EQ(Kinds(dialog.get()), QStringList{"Federated server"});
 }
 
 TEST_F(ServObjNewObjectTest, SwitchingSidesKeepsTheKindChosenOnEachSide) {
