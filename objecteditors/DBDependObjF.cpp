@@ -16,6 +16,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
@@ -146,6 +147,22 @@ void TfmDBDependObj::FormCreate() {
     FDependenciesFm = CreateFrame<TDependencyFrame>(
         FtsDependencies, server ? server->DepTypeByQDOType(ObjectType()) : dtBoth);
     FtsDependencies->layout()->addWidget(FDependenciesFm);
+  }
+  if (HasDataPage()) {
+    // The data page's commands on the toolbar; a button shows with its
+    // action.
+    const std::pair<QAction *, const char *> buttons[] = {
+        {FaCommitData, "bbCommitData"}, {FaRollbackData, "bbRollbackData"},
+        {FaExportData, "bbExportData"}, {FaExportAsInsert, "bbExportAsInsert"},
+        {FaImportData, "bbImportData"}, {FaLoadData, "bbLoadData"},
+        {FaSaveData, "bbSaveData"},     {FaExportAsPHPPage, "bbExportDataAsPHPPage"}};
+    bool first = true;
+    for (auto [action, name] : buttons) {
+      TBarButton *button = BarManager()->CreateActionButton(action);
+      button->setObjectName(QLatin1String(name));
+      bmBar1()->ItemLinks()->Add(button, first);
+      first = false;
+    }
   }
   if (QMenu *menu = FDDLFm->EditFrame()->PopupMenu()) {
     menu->addSeparator();

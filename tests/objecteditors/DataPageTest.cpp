@@ -13,6 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/WindowMessages.h"
 
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
@@ -193,6 +194,10 @@ TEST_F(DataPageTest, CommitAndRollbackReachTheServerAsAnotherSessionSeesIt) {
   w->UpdateActions();
   EXPECT_TRUE(w->aCommitData()->isVisible() && w->aCommitData()->isEnabled());
   EXPECT_TRUE(w->aRollbackData()->isEnabled());
+  // The toolbar carries them; the export button waits for its service.
+  ASSERT_TRUE(w->bm()->ItemByName("bbCommitData"));
+  EXPECT_TRUE(w->bm()->ItemByName("bbCommitData")->Visible());
+  EXPECT_FALSE(w->bm()->ItemByName("bbExportData")->Visible());
 
   SetQty(1, 20);
   EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "2");

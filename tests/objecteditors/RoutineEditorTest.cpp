@@ -16,6 +16,7 @@
 #include "editor/SQLUniMemo.h"
 #include "frames/DDLFrame.h"
 #include "frames/EditFm.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
@@ -472,7 +473,9 @@ TEST_F(RoutineEditorTest, ARunShowsTheTransactionGroupOfItsSession) {
   Shoot(w, "procedure-transaction-group");
   w->ShowMessagePanel(false, QString(), false);
   EXPECT_FALSE(w->nbgTransaction()->Visible());
-  // A new routine offers neither.
+  // Their place is the group: the toolbar has no data page buttons, and a
+  // new routine offers neither.
+  EXPECT_FALSE(w->bm()->ItemByName("bbCommitData"));
   TfmProcedureView *fresh = Track(NewProcedureEditor(Db));
   EXPECT_FALSE(fresh->aCommitData()->isVisible());
 }
