@@ -177,7 +177,6 @@ public:
   static constexpr int wmDesignerObjectCreated = 0x477;
   void SetDesignerRequest(QObject *designer, int editorId);
   QObject *DesignerWindow() const { return FVDBDHandle; }
-  int DesignerEditorId() const { return FVDBDEditorID; }
 
 protected:
   void FormCreate() override;
