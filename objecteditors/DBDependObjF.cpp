@@ -230,6 +230,13 @@ void TfmDBDependObj::cxPagesChange() {
     AssignHelpContext(page->HelpContext());
 }
 
+void TfmDBDependObj::LocalizerLanguageChanged() {
+  TfmBaseDBDependObject::LocalizerLanguageChanged();
+  // The group is captioned anew; on their own pages the editors fill it.
+  if (IsDataPageActive() || IsDescPageActive() || IsDDLPageActive())
+    RefreshNavBar();
+}
+
 void TfmDBDependObj::SetHelpContext() {
   TfmBaseDBDependObject::SetHelpContext();
   FtsDDL->SetHelpContext(10);

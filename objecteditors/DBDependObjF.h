@@ -183,6 +183,7 @@ protected:
   void FormDestroy() override;
   bool event(QEvent *event) override;
   void ObjectActionsUpdate() override;
+  void LocalizerLanguageChanged() override;
   void cxPagesChange();
   void mmDescPropertiesChange();
 

@@ -591,6 +591,11 @@ bool TfmStoredObj::ApplyFieldsToObject(TMetaObject *object) {
   return true;
 }
 
+void TfmStoredObj::SetHelpContext() {
+  TfmDBDependObj::SetHelpContext();
+  tsEdit()->SetHelpContext(ObjectType() == 9 ? 5523 : 5513);
+}
+
 void TfmStoredObj::ShowSQLHelp() {
   for (int i = 0; i < SqlReferenceTopicCount(); ++i)
     if (GetSqlReferencePage(i) ==

@@ -118,6 +118,7 @@ public:
   bool IsExtraAction(QAction *action) const override;
   void DoRefreshObject() override;
   void ShowSQLHelp() override;
+  void SetHelpContext() override;
 
   // --- the kind's own steps
   virtual void ExecuteRoutine() = 0;
