@@ -26,6 +26,7 @@ void TZDebugSession::SetFuncText(const QString &Value) {
   FBreakpoints->Clear();
   FParseCtx.reset();
   FStepEnabled = false;
+  FAtEnd = false;
   FRunState = rsStop;
 }
 
@@ -98,7 +99,7 @@ void TZDebugSession::ProcessEvents() {
 }
 
 bool TZDebugSession::RunToCursorEnabled(int Line) const {
-  return FStepEnabled && !FLooping && FBreakpoints->GetByLine(Line);
+  return FStepEnabled && !FLooping && FCurSt && FBreakpoints->GetByLine(Line);
 }
 
 bool TZDebugSession::CommitEnabled() const {
@@ -111,6 +112,7 @@ bool TZDebugSession::CommitEnabled() const {
 
 bool TZDebugSession::Reset() {
   FInpRequested = false;
+  FAtEnd = false;
   if (TZTransact *tr = GetTransaction()) {
     try {
       if (tr->Connected())
@@ -224,6 +226,10 @@ void TZDebugSession::DoStep() {
     if (!FInpRequested)
       return;
   }
+  if (FAtEnd) {
+    FinishAtEnd();
+    return;
+  }
   if (FRunState == rsStop || FRunState == rsError || !FCurSt) {
     ShowEndPosition();
     return;
@@ -259,9 +265,20 @@ void TZDebugSession::ExecuteCurrent() {
       ShowPosition(FCurSt);
     return;
   }
+  // The end: the session stays open until the next step, so that the last
+  // statement's change can still be committed.
   FRunState = rsStop;
+  FAtEnd = true;
+  ShowEndPosition();
+}
+
+void TZDebugSession::FinishAtEnd() {
+  FAtEnd = false;
   ShowEndPosition();
   EndSession();
+  AddMessage(QStringLiteral("Information"),
+             QStringLiteral("The routine has ended; what it changed since the last commit was rolled "
+                            "back."));
 }
 
 void TZDebugSession::Fail(const QString &Text) {
@@ -340,9 +357,9 @@ void TZDebugSession::RunLoop(const std::function<bool()> &StopsHere) {
 }
 
 void TZDebugSession::FinishRun() {
-  if (FRunState == rsStop || FRunState == rsError) {
-    if (FRunState == rsStop)
-      ShowEndPosition();
+  if (FRunState == rsStop) {
+    ShowEndPosition();
+  } else if (FRunState == rsError) {
     EndSession();
   } else {
     ShowPosition(FCurSt);
@@ -370,6 +387,7 @@ void TZDebugSession::CommitRetaining() {
 
 QString TZDebugSession::CloseSession() {
   FStopLoop = true;
+  FAtEnd = false;
   return RollbackAndDisconnect();
 }
 

@@ -4,8 +4,8 @@
 // executable statements, one breakpoint marker per line that a statement
 // starts on, stepping, Run, Run to Cursor and Pause, the variables, watches
 // and messages the pages show, and the session that every step runs on
-// (rolled back at every reset, at the end of the routine, after a failure
-// and when the window closes). The server side (which session, how input
+// (rolled back at every reset, at the step after the end of the routine,
+// after a failure and when the window closes). The server side (which session, how input
 // values are asked for and assigned, how variables and watches are read)
 // is left to a subclass; the window only shows what this class holds and
 // forwards the user's actions.
@@ -141,7 +141,10 @@ public:
   bool RunToCursorEnabled(int Line) const;
   bool PauseEnabled() const { return FLooping; }
   bool CommitEnabled() const;
-  bool WatchActionsEnabled() const { return FRunState != rsStop; }
+  bool WatchActionsEnabled() const { return FRunState != rsStop || FAtEnd; }
+  // Every statement ran and the session is still open, so that Commit
+  // Retaining can keep what the run changed; the next step ends the run.
+  bool AtEnd() const { return FAtEnd; }
 
   // --- what the pages show
   const QList<TDebugVariable> &Variables() const { return FVariables; }
@@ -210,6 +213,8 @@ private:
   // Rolls a connected session back and disconnects it; a failure becomes
   // a message.
   void EndSession();
+  // The step after the end: the run's session goes, with a message.
+  void FinishAtEnd();
   // The error text of the rollback or disconnect, empty when none.
   QString RollbackAndDisconnect();
   void RunLoop(const std::function<bool()> &StopsHere);
@@ -228,6 +233,7 @@ private:
   bool FStepEnabled = false;
   bool FLooping = false;
   bool FStopLoop = false;
+  bool FAtEnd = false;
   QList<TDebugMessage> FMessages;
   QString FLastStatement;
   std::unique_ptr<TBreakpoints> FOwnBreakpoints;

@@ -110,11 +110,26 @@ TEST_F(DebugTest, SteppingAProcedureGivesTheOutValuesOfACall) {
   EXPECT_EQ(d.Session.RunState(), rsStop);
   EXPECT_EQ(d.Errors, QStringList());
   EXPECT_EQ(QStringList({d.Value("a"), d.Value("c")}), QStringList({"3", "24"}));
-  // the rows it wrote were rolled back with the session, which is gone
+  // at the end the session is still open, its rows not yet seen by others
+  EXPECT_TRUE(d.Session.AtEnd());
+  EXPECT_TRUE(d.Session.Transact()->Connected());
+  EXPECT_TRUE(d.Session.CommitEnabled());
+  EXPECT_TRUE(d.Session.StepOverEnabled());
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
+  // the next step rolls them back with the session, which goes, and says so once
+  const qsizetype messages = d.Session.Messages().size();
+  d.Session.StepOver();
+  EXPECT_FALSE(d.Session.AtEnd());
+  ASSERT_EQ(d.Session.Messages().size(), messages + 1);
+  EXPECT_EQ(d.Session.Messages().last().Type, QStringLiteral("Information"));
+  EXPECT_TRUE(d.Session.Messages().last().Text.contains(QStringLiteral("rolled back")));
   EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
   EXPECT_FALSE(d.Session.Transact()->Connected());
   EXPECT_FALSE(d.Session.StepOverEnabled());
   EXPECT_FALSE(d.Session.RunEnabled());
+  EXPECT_FALSE(d.Session.CommitEnabled());
+  d.Session.StepOver();
+  EXPECT_EQ(d.Session.Messages().size(), messages + 1);
   // a new run starts with the OUT parameter null again, as a call does
   d.Answers << QMap<QString, QVariant>{{QStringLiteral("b"), 1}, {QStringLiteral("c"), 1}};
   ASSERT_TRUE(d.Session.Reset());
@@ -394,4 +409,34 @@ TEST_F(DebugTest, ResetAndAFailingStatementUndoWhatTheRunChanged) {
   EXPECT_EQ(Client(QStringLiteral("SELECT price FROM items WHERE id = 1")), QStringList("6.00"));
   EXPECT_TRUE(d.Session.CloseSession().isEmpty());
   EXPECT_EQ(Client(QStringLiteral("SELECT price FROM items WHERE id = 1")), QStringList("6.00"));
+}
+
+TEST_F(DebugTest, CommitRetainingAtTheEndKeepsTheLastStatementsChange) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE stamp()\n"
+                                         "BEGIN\n"
+                                         "  SET @seen = 1;\n"
+                                         "  INSERT INTO out_log (id, kind) VALUES (9, 'last');\n"
+                                         "END")),
+            QString());
+  DB->Procedures()->RefreshNames();
+  Debugger d(DB, Proc(QStringLiteral("stamp")));
+  ASSERT_TRUE(d.Session.Reset());
+  d.Session.Run();
+  ASSERT_TRUE(d.Session.AtEnd());
+  EXPECT_EQ(d.Session.RunState(), rsStop);
+  EXPECT_EQ(d.Session.CurSt(), nullptr);
+  EXPECT_FALSE(d.Session.RunToCursorEnabled(d.LineOf(QStringLiteral("INSERT"))));
+  EXPECT_TRUE(d.Session.WatchActionsEnabled());
+  d.Session.CommitRetaining();
+  EXPECT_EQ(Client(QStringLiteral("SELECT kind FROM out_log WHERE id = 9")), QStringList("last"));
+  EXPECT_TRUE(d.Session.AtEnd());
+  // Run at the end finishes the run as a step does; the commit stays
+  d.Session.Run();
+  EXPECT_FALSE(d.Session.AtEnd());
+  EXPECT_FALSE(d.Session.Transact()->Connected());
+  EXPECT_EQ(Client(QStringLiteral("SELECT kind FROM out_log WHERE id = 9")), QStringList("last"));
+  // a new run starts on a new session
+  ASSERT_TRUE(d.Session.Reset());
+  EXPECT_TRUE(d.Session.Transact()->Connected());
+  EXPECT_FALSE(d.Session.AtEnd());
 }

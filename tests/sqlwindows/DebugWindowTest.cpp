@@ -219,6 +219,17 @@ TEST_F(DebugWindow, TheListAndTheHintShowAFetchedValueAsItIs) {
                   int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, byte)) + 3);
   EXPECT_EQ(w->HintAt(at), QStringLiteral("'it''s\nodd\\'"));
   EXPECT_EQ(w->HintAt(QPoint(at.x(), at.y() + 200)), QString());
+  // at the end the run's changes can still be committed; the next step ends it
+  EXPECT_TRUE(w->aCommit()->isEnabled());
+  EXPECT_TRUE(w->aStepOver()->isEnabled());
+  EXPECT_FALSE(w->aRunToCursor()->isEnabled());
+  const int messages = w->tlMessages()->Count();
+  w->aStepOver()->trigger();
+  Process();
+  EXPECT_FALSE(w->aCommit()->isEnabled());
+  EXPECT_FALSE(w->aStepOver()->isEnabled());
+  EXPECT_FALSE(w->aRun()->isEnabled());
+  EXPECT_EQ(w->tlMessages()->Count(), messages + 1);
 }
 
 TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
