@@ -213,7 +213,7 @@ void TfmBaseZDebugFunc::BuildPages() {
   } widths[] = {{FtlVariables, {14 * em, 22 * em, 8 * em, 14 * em}},
                 {FtlWatch, {22 * em, 30 * em}},
                 {FtlBreakpoints, {5 * em, 40 * em, 6 * em}},
-                {FtlMessages, {3 * em, 7 * em, 50 * em}}};
+                {FtlMessages, {5 * em, 8 * em, 50 * em}}};
   for (const auto &w : widths)
     for (int i = 0; i < w.widths.size(); ++i)
       w.list->Columns(i)->SetWidth(w.widths[i]);

@@ -366,12 +366,30 @@ void TfmInputProcParams::BuildRows() {
   if (!FEditControls.isEmpty())
     FEditControls.first()->setFocus();
 
-  // As large as the rows need, up to 600 pixels for the parameters.
+  FitRows();
+}
+
+// As large as the rows need, up to 600 pixels for the parameters; the
+// scroll area keeps the rows' height, so that a few rows show without a
+// scroll bar. Done again when shown: the program's font comes after the
+// constructor and makes the rows taller.
+void TfmInputProcParams::FitRows() {
+  const int s = qMax(8, font().pointSize());
   const QSize rows = FpaParams->sizeHint();
+  const int area = qMin(rows.height(), 600) + 2 * FsbParams->frameWidth();
+  FsbParams->setMinimumHeight(area);
   const int width = qMin(qMax(rows.width() + 2 * s, 420), 900);
-  const int height = qMin(rows.height(), 600) + 220;
-  resize(width, height);
+  const int height = qMax(area + 220, layout() ? layout()->minimumSize().height() : 0);
   setMinimumSize(qMin(width, 500), qMin(height, 500));
+  resize(qMax(this->width(), width), qMax(this->height(), height));
+}
+
+void TfmInputProcParams::showEvent(QShowEvent *Event) {
+  TfmDialog::showEvent(Event);
+  if (!FFitted) {
+    FFitted = true;
+    FitRows();
+  }
 }
 
 void TfmInputProcParams::EditorChanged(int Row) {

@@ -86,8 +86,12 @@ public:
 
   void done(int Result) override;
 
+protected:
+  void showEvent(QShowEvent *Event) override;
+
 private:
   void BuildRows();
+  void FitRows();
   QWidget *CreateEditor(const TMyParameter &Param, const TParam *Value, int Index);
   void EditorChanged(int Row);
   void NullToggled(int Row, bool Checked);
@@ -102,6 +106,7 @@ private:
   QList<QWidget *> FEditControls;
   QList<QCheckBox *> FNullControls;
   bool FLocked = false;
+  bool FFitted = false;
 
   QScrollArea *FsbParams;
   QWidget *FpaParams;

@@ -16,6 +16,8 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -184,6 +186,24 @@ TEST_F(ParamsDialog, TypingUnticksNullAndTickingNullEmptiesTheEditor) {
   form.WriteValues();
   EXPECT_EQ(values.ParamByName("name")->AsString(), QStringLiteral("bolt"));
   EXPECT_TRUE(values.ParamByName("qty")->IsNull());
+}
+
+TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
+  for (const int count : {2, 5, 60}) {
+    TMyParameters params;
+    TParams values;
+    for (int i = 0; i < count; ++i) {
+      AddParam(params, QStringLiteral("p%1").arg(i), i % 2 ? "int" : "varchar(20)");
+      values.CreateParam(i % 2 ? ftInteger : ftString, QStringLiteral("p%1").arg(i), ptInput);
+    }
+    TfmInputProcParams form(params, values, nullptr, mpotProc, "p", History.get());
+    form.show();
+    QCoreApplication::processEvents();
+    auto *area = form.findChild<QScrollArea *>(QStringLiteral("sbParams"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->verticalScrollBar()->isVisible(), count == 60) << count << " rows";
+    EXPECT_LT(form.height(), 1000) << count << " rows";
+  }
 }
 
 TEST_F(ParamsDialog, OkRecordsTheSetOnceAndAnotherPortKeepsItsOwnHistory) {
