@@ -111,7 +111,8 @@ void RegisterDepTreeWindow() {
   if (TMyClassFactory *factory = MyClassFactory())
     factory->DepTreeForm.Register(
         [](QObject *owner) -> TfmBaseDepTree * {
-          return new TfmMyDepTree(qobject_cast<QWidget *>(owner));
+          // Made as a whole before it shows (a maximized MDI child shows at once).
+          return CreateForm<TfmMyDepTree>(qobject_cast<QWidget *>(owner));
         },
         [](TfmBaseDepTree *form) -> QObject * { return form; }, &TfmMyDepTree::staticMetaObject,
         &TfmBaseDepTree::staticMetaObject);

@@ -24,7 +24,8 @@ void RegisterMetaSearchWindow() {
   if (TMyClassFactory *factory = MyClassFactory())
     factory->MetaSearchForm.Register(
         [](QObject *owner) -> TfmBaseMetaSearch * {
-          return new TfmMyMetaSearch(qobject_cast<QWidget *>(owner));
+          // Made as a whole before it shows (a maximized MDI child shows at once).
+          return CreateForm<TfmMyMetaSearch>(qobject_cast<QWidget *>(owner));
         },
         [](TfmBaseMetaSearch *form) -> QObject * { return form; },
         &TfmMyMetaSearch::staticMetaObject, &TfmBaseMetaSearch::staticMetaObject);
