@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +70,13 @@ TfmNewObject::TfmNewObject(QWidget *owner)
   layout->addWidget(FtpSelectType);
   layout->addWidget(FlvNew, 1);
   layout->addLayout(buttons);
+  // Wide enough for three kinds a row even beside a scroll bar (and a
+  // quarter kind to spare), so that the usual lists need no scrolling.
+  const QMargins margins = layout->contentsMargins();
+  const int threeKinds = 13 * FlvNew->gridSize().width() / 4 + 2 * FlvNew->frameWidth() +
+                         FlvNew->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FlvNew) +
+                         margins.left() + margins.right();
+  resize(std::max(width(), threeKinds), height());
   FlvNew->setFocus();
 }
 
