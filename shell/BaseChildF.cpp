@@ -102,8 +102,10 @@ TfmBaseChild::TfmBaseChild(QWidget *owner)
   TMdiArea *area = ShellSettings()->MDIStyle() ? ShellMdiArea() : nullptr;
   if (area) {
     QMdiSubWindow *sub = area->AddChild(this);
-    if (area->ChildCount() == 1)
-      SetWindowState(ShellSettings()->MDIChildState());
+    // Setting a maximized state shows the sub-window, so the first child
+    // takes the state when it is made (FormCreate): shown here, it would run
+    // its creation step inside this constructor, without its own parts.
+    FTakeMdiChildState = area->ChildCount() == 1;
     connect(sub, &QMdiSubWindow::windowStateChanged, this, &TfmBaseChild::WindowStateChanged);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *active) {
       if (active && active == SubWindow() && Constructed())
@@ -157,6 +159,10 @@ void TfmBaseChild::SetWindowState(TWindowState state) {
 }
 
 void TfmBaseChild::FormCreate() {
+  if (FTakeMdiChildState) {
+    FTakeMdiChildState = false;
+    SetWindowState(ShellSettings()->MDIChildState());
+  }
   RefreshIcon();
   TBaseForm::FormCreate();
   FObjectName.clear();
@@ -269,7 +275,8 @@ int TfmBaseChild::IconIndex() const {
 
 void TfmBaseChild::RefreshIcon() {
   const int index = IconIndex();
-  if (index >= 0) {
+  // A kind without a picture keeps the program's icon.
+  if (index >= 0 && SharedMenuImages()->HasImage(index)) {
     setWindowIcon(SharedMenuImages()->Icon(index));
     if (QMdiSubWindow *sub = SubWindow())
       sub->setWindowIcon(windowIcon());

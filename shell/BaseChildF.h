@@ -130,6 +130,7 @@ protected:
   void changeEvent(QEvent *event) override;
 
   bool FKeepPlacement = false;
+  bool FTakeMdiChildState = false; // the first MDI child, until FormCreate
 
 private:
   QWidget *StateTarget() const;

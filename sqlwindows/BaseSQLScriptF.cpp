@@ -1327,6 +1327,16 @@ void TfmBaseSQLScript::SetFileChanged(bool value) {
     SetFileName(FFileName, ctUndefined, FConsiderAsNewFile);
 }
 
+void TfmBaseSQLScript::FormShow() {
+  TfmBaseChildWithNavBar::FormShow();
+  // Typing goes to the script, not to the first control of the navigation
+  // bar or the explorer the command came from; once the child window is up.
+  QTimer::singleShot(0, this, [this] {
+    if (FsmmEdit && isVisible() && FPages->currentIndex() == 0)
+      FsmmEdit->setFocus();
+  });
+}
+
 void TfmBaseSQLScript::FormActivate() {
   TfmBaseChildWithNavBar::FormActivate();
   if (FFileChanged)

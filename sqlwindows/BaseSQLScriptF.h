@@ -137,6 +137,7 @@ protected:
 
   bool event(QEvent *event) override;
   void FormActivate() override;
+  void FormShow() override;
   void closeEvent(QCloseEvent *event) override;
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;

@@ -51,6 +51,23 @@ public:
   qintptr receivedValue = 0;
 };
 
+// Counts its own creation and show steps.
+class TfmCountingChild : public TfmTestChild {
+  Q_OBJECT
+public:
+  using TfmTestChild::TfmTestChild;
+  void FormCreate() override {
+    TfmTestChild::FormCreate();
+    ++created;
+  }
+  void FormShow() override {
+    TfmTestChild::FormShow();
+    ++shown;
+  }
+  int created = 0;
+  int shown = 0;
+};
+
 class TfmTestNavChild : public TfmBaseChildWithNavBar {
   Q_OBJECT
 public:
@@ -175,6 +192,28 @@ TEST_F(ChildTest, OnlyTheFirstMdiChildTakesTheMdiChildState) {
   second->Free();
   ProcessEvents();
   EXPECT_EQ(area.ChildCount(), 0);
+}
+
+TEST_F(ChildTest, AMaximizedFirstMdiChildMadeByNewRunsItsOwnCreationStep) {
+  TMdiArea area;
+  area.resize(800, 600);
+  area.show();
+  ShellSettings()->SetMDIStyle(true);
+  ShellSettings()->SetMDIChildState(wsMaximized);
+  ShellHooks().MdiArea = [&area] { return &area; };
+  ShellHooks().WorkingArea = nullptr;
+  // as the class factory makes windows: new, then the creation step, then show
+  auto *child = new TfmCountingChild;
+  EXPECT_FALSE(child->Constructed());
+  EXPECT_EQ(child->created, 0);
+  child->AfterConstruction();
+  child->show();
+  ProcessEvents();
+  EXPECT_EQ(child->created, 1);
+  EXPECT_GE(child->shown, 1);
+  EXPECT_EQ(child->WindowState(), wsMaximized);
+  child->Free();
+  ProcessEvents();
 }
 
 TEST_F(ChildTest, ShortcutsSwitchedOffComeBackAsDesigned) {

@@ -387,6 +387,9 @@ TEST(ScriptWindow, LooksRight) {
   win.w->show();
   win.Pump(3500); // the parse and the tree after typing
   EXPECT_GE(win.w->ScriptTree()->rowCount(), 1);
+  // typing goes to the script from the start
+  EXPECT_EQ(win.w->focusWidget(), win.w->smmEdit())
+      << (win.w->focusWidget() ? win.w->focusWidget()->metaObject()->className() : "none");
   if (!qEnvironmentVariableIsEmpty("TESSALY_SHOTS"))
     win.w->grab().save(qEnvironmentVariable("TESSALY_SHOTS") + QStringLiteral("/script.png"));
 }
