@@ -615,9 +615,34 @@ void TfmDBExplorer::RenameMetaObject(TMetaNamedItem *object, const QString &newN
   TfmServObjDBExplorer::RenameMetaObject(object, newName);
   if (auto *db = qobject_cast<TMyDatabase *>(object))
     RenameRegisteredDatabase(db, newName);
-  else if (auto *trigger = qobject_cast<TMyTrigger *>(object))
+  else if (auto *trigger = qobject_cast<TMyTrigger *>(object)) {
     if (auto *db = qobject_cast<TMyDatabase *>(trigger->Database()))
       db->TriggerList()->RefreshNames();
+  } else if (auto *table = qobject_cast<TMyTable *>(object)) {
+    // The trigger folder names each trigger's table.
+    RefreshTriggerFolder(table->Database());
+  }
+}
+
+void TfmDBExplorer::AfterDropNodes(const QList<TTreeListNode *> &nodes,
+                                   const QList<TRefreshableMetaCollection *> &) {
+  // The server drops a table's triggers with it. One drop is of one database.
+  for (TTreeListNode *node : nodes)
+    if (TExplorerObject *eo = NodeObject(node); eo && eo->ObjType() == 2) {
+      RefreshTriggerFolder(eo->Database());
+      return;
+    }
+}
+
+void TfmDBExplorer::RefreshTriggerFolder(QObject *database) {
+  auto *db = qobject_cast<TMyDatabase *>(database);
+  if (!db || !db->Active() || !db->SupportedFeatures()->IsTriggersSupported())
+    return;
+  try {
+    RefreshObjectTypeNode(39, db, db->TriggerList()->RefreshedNames(), true, false, true, false);
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
 }
 
 void TfmDBExplorer::RenameRegisteredDatabase(TManagerDatabase *db, const QString &newName) {

@@ -25,6 +25,8 @@ public:
   // The connection still answers, or was opened again; false after showing
   // the error and closing the database.
   bool VerifyDatabaseConnection(TManagerDatabase *db);
+  // The database's trigger folder read again after its tables changed.
+  void RefreshTriggerFolder(QObject *database);
   void RenameRegisteredDatabase(TManagerDatabase *db, const QString &newName);
   void aShowFieldsExecute(QAction *sender);
   void aShowObjDDLExecute(QAction *sender);
@@ -56,6 +58,8 @@ public:
   void DoDropHostCommit(const QString &hostName, const QString &hostPort,
                         TDBConnectionType connectionType,
                         const QList<TTreeListNode *> &nodes) override;
+  void AfterDropNodes(const QList<TTreeListNode *> &nodes,
+                      const QList<TRefreshableMetaCollection *> &collections) override;
   bool IsRenameAllowed(TTreeListNode *node) override;
   void GetDatabaseInfo(TManagerDatabase *db, QString &text) override;
   void CreateAssistantColumns(int image) override;

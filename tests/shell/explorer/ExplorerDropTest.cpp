@@ -133,6 +133,23 @@ TEST_F(ExplorerDropTest, ThreeColumnsOfATableGoWithOneRefreshAndFocusTheColumnFo
   EXPECT_EQ(focused->Parent(), Object(Shop(), 1, "wide"));
 }
 
+TEST_F(ExplorerDropTest, DroppingATableTakesItsTriggersOutOfTheTriggerFolder) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE logged (id INT); CREATE TRIGGER tr_logged_bi BEFORE "
+                        "INSERT ON logged FOR EACH ROW SET NEW.id = NEW.id")
+                  .isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  ShowAndConnect(Shop());
+  ASSERT_NE(Object(Shop(), 39, "tr_logged_bi on logged"), nullptr);
+  ASSERT_EQ(Folder(Shop(), 39)->Count(), 2);
+  Tree()->SetFocusedNode(Object(Shop(), 1, "logged"));
+  ASSERT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_EQ(Object(Shop(), 1, "logged"), nullptr);
+  EXPECT_EQ(Object(Shop(), 39, "tr_logged_bi on logged"), nullptr);
+  EXPECT_NE(Object(Shop(), 39, "tr_orders_bi on orders"), nullptr);
+  EXPECT_EQ(Folder(Shop(), 39)->Count(), 1);
+}
+
 TEST_F(ExplorerDropTest, AnEditorThatRefusesToCloseKeepsItsTableWhileTheOthersGo) {
   ASSERT_TRUE(Schema->Main
                   .Exec("CREATE TABLE t1 (id INT); CREATE TABLE t2 (id INT); "

@@ -184,6 +184,16 @@ TEST_F(ExplorerEventsTest, ARenameThatFailsPutsTheOldNameBack) {
   EXPECT_EQ(ServerTables(), QStringList({"clients", "orders"}));
 }
 
+TEST_F(ExplorerEventsTest, RenamingATableRenamesItInTheTriggerFolder) {
+  ShowAndConnect(Shop());
+  Options()->SetRenameInPlace(true);
+  ASSERT_NE(Object(Shop(), 39, "tr_orders_bi on orders"), nullptr);
+  Rename(Object(Shop(), 1, "orders"), QStringLiteral("purchases"));
+  ASSERT_NE(Object(Shop(), 1, "purchases"), nullptr);
+  EXPECT_EQ(Object(Shop(), 39, "tr_orders_bi on orders"), nullptr);
+  EXPECT_NE(Object(Shop(), 39, "tr_orders_bi on purchases"), nullptr);
+}
+
 TEST_F(ExplorerEventsTest, AnObjectDroppedElsewhereLeavesTheTreeWithItsEditor) {
   ShowAndConnect(Shop());
   // The view editor reads the view from the server and fails when it is gone.
