@@ -176,8 +176,9 @@ QVariant TZWideMemoField::AsVariant() const {
 }
 
 void TZWideMemoField::SetAsVariant(const QVariant &Value) {
-  // TField::SetAsString comes back here: the text goes to the base.
-  TField::SetAsVariant(VarIsClear(Value) ? QString() : Value.toString());
+  // TField::SetAsString comes back here: the text goes to the base. A clear
+  // value is NULL (Clear and Set to NULL), never an empty text.
+  TField::SetAsVariant(VarIsClear(Value) ? QVariant() : QVariant(Value.toString()));
 }
 
 // ---------------------------------------------------------------------------
