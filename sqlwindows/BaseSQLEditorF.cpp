@@ -1345,6 +1345,11 @@ void TfmBaseSQLEditor::SelectQueryTab(TTabDirection direction) {
 void TfmBaseSQLEditor::DeleteQuery(int index) {
   if (index < 0 || index >= FQueries->Count())
     return;
+  const int current = CurrentTab();
+  // When another tab goes (a deleted favorite's), the shown one keeps what
+  // was typed into it and stays shown.
+  if (index != current)
+    LeaveTab();
   try {
     if (FQueries->Items(index)->IsFavorite()) {
       SaveCurrentQuery(false, index);
@@ -1365,7 +1370,8 @@ void TfmBaseSQLEditor::DeleteQuery(int index) {
     }
     if (index < FFileNames.size())
       FFileNames.removeAt(index);
-    FtcHistory->setCurrentIndex(std::clamp(index - 1, 0, FtcHistory->count() - 1));
+    const int next = index == current ? index - 1 : current > index ? current - 1 : current;
+    FtcHistory->setCurrentIndex(std::clamp(next, 0, FtcHistory->count() - 1));
     FChangingTab = false;
     EnterTab();
     UpdateModifiedState();

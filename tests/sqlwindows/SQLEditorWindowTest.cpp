@@ -228,6 +228,25 @@ TEST_F(Editor, WithoutShowEachResultTheLastResultShows) {
   }
 }
 
+TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
+  Open();
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    db->setProperty("AsyncQueryExecution", async);
+    scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS t"));
+    scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+    SetText(QStringLiteral("INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);\n"
+                           "INSERT INTO missing_table VALUES (3);\nINSERT INTO t VALUES (4);\n"
+                           "SELECT a FROM t;\n"));
+    Run();
+    WaitFor([this] { return !w->DataFrame()->Executing(); }, 5000);
+    Pump(200);
+    EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2"));
+    EXPECT_EQ(w->smmEdit()->ErrorLine(), 2);
+    EXPECT_TRUE(Messages().contains(QStringLiteral("missing_table"))) << Messages().toStdString();
+  }
+}
+
 TEST_F(Editor, TheMessageCountsEveryRowOfTheResult) {
   Open();
   ClientQuery(server, scratch->Name(),
@@ -685,6 +704,23 @@ TEST_F(Favorites, DeletingAFolderClosesTheTabsOfItsFavoritesAndMovingOneKeepsIts
   // Moved into the root: the tab keeps it by its new path.
   store->Move(kept, root);
   EXPECT_EQ(w->Queries()->Items(1)->FavPath(), QStringLiteral(")#("));
+}
+
+TEST_F(Favorites, DeletingTheFavoriteOfAnotherTabKeepsTheShownTabAndItsText) {
+  Open();
+  IExplorerTreeNode *fav = Add(root, "fav", fiRegistry, db, QStringLiteral("SELECT 'fav'"));
+  w->NewFavoriteQuery(fav);
+  w->NewQuery(QStringLiteral("SELECT 'last'"));
+  SetText(QStringLiteral("SELECT 'typed'"));
+  ASSERT_EQ(w->CurrentTab(), 2);
+  store->Delete(fav);
+  ASSERT_EQ(w->tcHistory()->count(), 2);
+  EXPECT_EQ(w->CurrentTab(), 1);
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'typed'"));
+  w->SelectQueryTab(TfmBaseSQLEditor::tdFirst);
+  w->SelectQueryTab(TfmBaseSQLEditor::tdLast);
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'typed'"));
+  EXPECT_EQ(w->Queries()->Items(1)->SQL(), QStringLiteral("SELECT 'typed'"));
 }
 
 TEST_F(Favorites, SavingAFavoriteWhoseNodeWasDeletedRecreatesItWithItsFolders) {
