@@ -10,6 +10,7 @@
 #include "shell/WindowMessages.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -215,6 +216,16 @@ void TfmBaseChild::FormDestroy() {
   delete FBarRegistry;
   FBarRegistry = nullptr;
   TBaseForm::FormDestroy();
+}
+
+void TfmBaseChild::keyPressEvent(QKeyEvent *event) {
+  // The dialog base would reject (hide) the window on an Escape that no
+  // control took, such as one that cancels a grid edit.
+  if (event->key() == Qt::Key_Escape && !isModal() && windowModality() == Qt::NonModal) {
+    event->accept();
+    return;
+  }
+  TBaseForm::keyPressEvent(event);
 }
 
 void TfmBaseChild::closeEvent(QCloseEvent *event) {

@@ -128,6 +128,8 @@ protected:
   bool event(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void changeEvent(QEvent *event) override;
+  // Escape never closes a window of the workspace (only a modal one).
+  void keyPressEvent(QKeyEvent *event) override;
 
   bool FKeepPlacement = false;
   bool FTakeMdiChildState = false; // the first MDI child, until FormCreate

@@ -15,6 +15,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
 #include "platform/db/DB.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/registry/Registry.h"
 #include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -244,6 +246,23 @@ TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
     EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2"));
     EXPECT_EQ(w->smmEdit()->ErrorLine(), 2);
     EXPECT_TRUE(Messages().contains(QStringLiteral("missing_table"))) << Messages().toStdString();
+  }
+}
+
+TEST_F(Editor, EscapeOnTheResultsLeavesTheWindowOpen) {
+  Open();
+  w->show();
+  SetText(QStringLiteral("SELECT 1 AS a"));
+  Run();
+  ASSERT_EQ(Rows(), QStringList({"1"}));
+  QWidget *grid = w->DataFrame()->RootView();
+  ASSERT_NE(grid, nullptr);
+  grid->setFocus();
+  for (QWidget *target : {grid, static_cast<QWidget *>(w)}) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &escape);
+    Pump(50);
+    EXPECT_TRUE(w->isVisible());
   }
 }
 
