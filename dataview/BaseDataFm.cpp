@@ -547,6 +547,11 @@ void TBaseDataFrame::UpdateRecordsText() {
     SetStatusText(0, DataFrameTexts::Empty());
     return;
   }
+  // A statement without rows (FRecordsFetched < 0) has no count to show.
+  if (FRecordsFetched < 0) {
+    SetStatusText(0, QString());
+    return;
+  }
   QString text;
   try {
     text = Format(FRecFetchedStr, {FRecordsFetched});

@@ -308,6 +308,7 @@ void TBaseDataFrame::ExecQuery() {
     throw Exception(DataFrameTexts::AsyncInProgress());
   FExecuting = FCanceled = FCanceling = false;
   FRecordsFetched = -1;
+  FRecordsTotal = -1;
   FPrevIsAsyncExec = IsAsyncFetch();
   TDataSet *q = Query();
   if (!q)

@@ -53,6 +53,10 @@ TEST_F(ExecutionTest, ResultTextsOfStatementsAndQueries) {
   EXPECT_TRUE(Result(f).endsWith(QLatin1Char(')')));
   EXPECT_EQ(S(f->StatusText(0)), "Fetched: 25/25");
   EXPECT_FALSE(f->dgData()->TabsVisible());
+  // A statement after it fetches nothing: no count is left standing.
+  Run(f, QStringLiteral("UPDATE t SET name = 'y' WHERE id = 1"));
+  f->UpdateStatusBarText();
+  EXPECT_EQ(S(f->StatusText(0)), "");
 }
 
 TEST_F(ExecutionTest, ThreeResultSetsShowAsThreeTabsAndWarningsComeFirst) {
