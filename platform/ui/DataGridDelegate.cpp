@@ -333,6 +333,11 @@ void TDataGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOption
   const TDataGridItemProperties &p = FView->ItemProperties(index.column());
   if (p.Kind == ekMemo || (p.Kind == ekBlob && p.BlobMemo))
     rect.setHeight(qMax(rect.height(), option.fontMetrics.height() * 5 + 8));
+  // An editor that needs more than its cell (a masked date and time) covers
+  // the cells beside it rather than cut its text, within the view.
+  if (editor->sizeHint().width() > rect.width())
+    rect.setWidth(qMin(editor->sizeHint().width(),
+                       qMax(rect.width(), FView->viewport()->width() - rect.left())));
   editor->setGeometry(rect);
 }
 

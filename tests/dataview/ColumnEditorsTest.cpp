@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -223,6 +224,25 @@ TEST_F(ColumnEditorsTest, TheEditorsWriteTheirValuesToTheServer) {
   });
   EXPECT_EQ(Rows(QStringLiteral("SELECT e, d, tm, u FROM every WHERE id = 5")),
             QStringList({"it's\t2020-02-29\t-800:10:20\t18446744073709551614"}));
+}
+
+TEST_F(ColumnEditorsTest, ADateEditorWiderThanItsCellIsNotCut) {
+  TMyDataFrame *f = TableFrame();
+  f->show();
+  TDataGridTableView *v = f->RootView();
+  const int item = Item(v, "dt3");
+  v->horizontalHeader()->resizeSection(item, 60);
+  const QModelIndex index = v->model()->index(0, item);
+  QStyleOptionViewItem option;
+  option.initFrom(v);
+  option.rect = v->visualRect(index);
+  std::unique_ptr<QWidget> editor(v->Delegate()->createEditor(v->viewport(), option, index));
+  ASSERT_NE(qobject_cast<TcxSqlDateEdit *>(editor.get()), nullptr);
+  v->Delegate()->setEditorData(editor.get(), index);
+  v->Delegate()->updateEditorGeometry(editor.get(), option, index);
+  EXPECT_GT(editor->sizeHint().width(), 60);
+  EXPECT_GE(editor->width(), editor->sizeHint().width());
+  EXPECT_EQ(editor->x(), option.rect.x());
 }
 
 TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordCancelled) {
