@@ -103,6 +103,11 @@ void TDataGridSpinEdit::keyPressEvent(QKeyEvent *event) {
 // ---------------------------------------------------------------------------
 // Delegate
 
+namespace {
+// The text a text editor was given, to tell whether the user changed it.
+constexpr const char *kShownText = "tessalyShownText";
+} // namespace
+
 TDataGridDelegate::TDataGridDelegate(TDataGridTableView *view)
     : QStyledItemDelegate(view), FView(view) {}
 
@@ -287,11 +292,13 @@ void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
       combo->setCurrentIndex(i);
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
     memo->setPlainText(value.toString());
+    memo->setProperty(kShownText, value.toString());
   } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     TField *field = FView->ItemField(index.column());
     edit->setText(value.isNull() || !value.isValid() ? QString()
                   : field                            ? field->TextOf(value)
                                                      : value.toString());
+    edit->setProperty(kShownText, edit->text());
     if (p.AutoSelect)
       edit->selectAll();
   } else {
@@ -315,8 +322,21 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
       return;
     value = combo->currentText();
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
-    value = memo->toPlainText();
+    // The memo reads CR LF and CR as one break: a text left as it was is not
+    // written back (a NULL stays NULL), a changed one keeps CR LF breaks.
+    const QString shown = memo->property(kShownText).toString();
+    QString text = memo->toPlainText();
+    if (text == QString(shown)
+                    .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                    .replace(QLatin1Char('\r'), QLatin1Char('\n')))
+      return;
+    if (shown.contains(QLatin1String("\r\n")))
+      text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    value = text;
   } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+    // Left as shown: nothing to write (a NULL would become an empty text).
+    if (edit->text() == edit->property(kShownText).toString())
+      return;
     value = edit->text();
   } else {
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -245,6 +245,41 @@ TEST_F(ColumnEditorsTest, ADateEditorWiderThanItsCellIsNotCut) {
   EXPECT_EQ(editor->x(), option.rect.x());
 }
 
+TEST_F(ColumnEditorsTest, AnEditorLeftAsItWasWritesNothingAndATextKeepsItsLineBreaks) {
+  Exec(QStringLiteral("UPDATE every SET tx = 'one\\r\\ntwo' WHERE id = 1"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  std::vector<std::unique_ptr<QWidget>> editors;
+  auto open = [&](int record, const char *field) {
+    const QModelIndex index = v->model()->index(record, Item(v, field));
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    editors.emplace_back(v->Delegate()->createEditor(v->viewport(), option, index));
+    v->Delegate()->setEditorData(editors.back().get(), index);
+    return std::make_pair(editors.back().get(), index);
+  };
+  auto close = [&](const std::pair<QWidget *, QModelIndex> &e) {
+    v->Delegate()->setModelData(e.first, v->model(), e.second);
+  };
+  // NULLs opened and closed stay NULL.
+  for (const char *field : {"s3", "tx", "s300"})
+    close(open(1, field));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT s3 IS NULL, tx IS NULL, s300 IS NULL FROM every "
+                                "WHERE id = 2")),
+            QStringList({"1\t1\t1"}));
+  const auto text = open(0, "tx");
+  auto *memo = qobject_cast<QPlainTextEdit *>(text.first);
+  ASSERT_NE(memo, nullptr);
+  close(text);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(tx) FROM every WHERE id = 1")),
+            QStringList({"6F6E650D0A74776F"}));
+  memo->moveCursor(QTextCursor::End);
+  memo->insertPlainText(QStringLiteral("\nthree"));
+  close(text);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT tx = 'one\\r\\ntwo\\r\\nthree' FROM every WHERE id = 1")),
+            QStringList({"1"}));
+}
+
 TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordCancelled) {
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
