@@ -11,6 +11,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/PageControl.h"
 
 #include <QApplication>
@@ -244,7 +245,9 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
     binding = new TFormFieldBinding(
         memo, source, Field->FieldName(),
         [memo](TField *f) { memo->setPlainText(f && !f->IsNull() ? f->AsString() : QString()); },
-        [memo](TField *f) { f->SetAsString(memo->toPlainText()); });
+        [memo](TField *f) {
+          f->SetAsString(MemoTextWithBreaksOf(memo->toPlainText(), f->AsString()));
+        });
     connect(memo, &QPlainTextEdit::textChanged, binding, changed(binding));
     editor = memo;
     FullWidth = true;

@@ -16,6 +16,12 @@
 
 #include <cmath>
 
+QString MemoTextWithBreaksOf(const QString &Edited, const QString &Original) {
+  if (!Original.contains(QLatin1String("\r\n")))
+    return Edited;
+  return QString(Edited).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 // ---------------------------------------------------------------------------
 // Spin editor
 
@@ -330,9 +336,7 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                     .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                     .replace(QLatin1Char('\r'), QLatin1Char('\n')))
       return;
-    if (shown.contains(QLatin1String("\r\n")))
-      text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    value = text;
+    value = MemoTextWithBreaksOf(text, shown);
   } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     // Left as shown: nothing to write (a NULL would become an empty text).
     if (edit->text() == edit->property(kShownText).toString())

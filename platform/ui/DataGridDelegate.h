@@ -94,6 +94,10 @@ struct TDataGridCustomEditor {
   std::function<QVariant()> Value;
 };
 
+// A text edited in a plain-text memo, which reads CR LF and CR as one line
+// break, with the CR LF breaks of the text it was given.
+QString MemoTextWithBreaksOf(const QString &Edited, const QString &Original);
+
 // A spin editor for whole numbers of 64 bits (no precision lost to a
 // double) and for floating-point values.
 class TDataGridSpinEdit : public QAbstractSpinBox {

@@ -136,6 +136,18 @@ TEST_F(FormViewTest, TheNullBoxesSetAndClearNull) {
   EXPECT_EQ(S(big->text()), "5");
 }
 
+TEST_F(FormViewTest, TypingIntoAMultiLineTextKeepsItsCrLfBreaks) {
+  Exec(QStringLiteral("UPDATE f SET note = 'one\\r\\ntwo'"));
+  TMyDataFrame *f = FormFrame();
+  auto *note = Child<QPlainTextEdit>(f, QStringLiteral("ed_note"));
+  ASSERT_NE(note, nullptr);
+  note->moveCursor(QTextCursor::End);
+  note->insertPlainText(QStringLiteral("\nthree"));
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT note = 'one\\r\\ntwo\\r\\nthree' FROM f")),
+            QStringList({"1"}));
+}
+
 TEST_F(FormViewTest, AWordWrapChangeWhileEditingAsksOnceAndNoDiscards) {
   TMyDataFrame *f = FormFrame();
   Child<QPlainTextEdit>(f, QStringLiteral("ed_note"))->setPlainText(QStringLiteral("edited"));
