@@ -22,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 constexpr int ForeignKeySubitemType = 7;
@@ -478,6 +480,19 @@ void TfmAddForeignKey::EnsureReferencedKey(TMyTable *table, const QStringList &c
   }
 }
 
+void TfmAddForeignKey::RestoreForeignKey(TMyTable *table, TMyForeignKey *saved) {
+  auto *key = qobject_cast<TMyForeignKey *>(table->ForeignKeys()->Add());
+  QPointer<TMyForeignKey> guard(key);
+  key->Assign(saved);
+  try {
+    key->Commit();
+  } catch (...) {
+    if (guard)
+      delete guard.data();
+    throw;
+  }
+}
+
 bool TfmAddForeignKey::SaveForeignKey() {
   TMyTable *table = FDatabase && !FTableName.trimmed().isEmpty()
                         ? FDatabase->Tables()->FindByName(FTableName)
@@ -491,6 +506,13 @@ bool TfmAddForeignKey::SaveForeignKey() {
   if (!key)
     return true;
   QPointer<TMyForeignKey> guard(key);
+  // The server changes a key by dropping and adding it again; a new
+  // definition it refuses must not leave the table without the old key.
+  std::unique_ptr<TMyForeignKey> before;
+  if (!isNew) {
+    before = std::make_unique<TMyForeignKey>();
+    before->Assign(key);
+  }
   if (!FpaName->isHidden())
     key->SetName(FedName->text().trimmed());
   key->SetFieldNames(RightItems(FdlFields));
@@ -511,7 +533,10 @@ bool TfmAddForeignKey::SaveForeignKey() {
     HandleObjectException(std::current_exception(), guard.data(), isNew && guard);
     try {
       table->Refresh();
-    } catch (const std::exception &) {
+      if (before && !table->ForeignKeys()->FindByName(before->Name()))
+        RestoreForeignKey(table, before.get());
+    } catch (...) {
+      HandleObjectException(std::current_exception(), nullptr, false);
     }
     return false;
   }

@@ -76,6 +76,8 @@ public:
   // Offers an index over the referenced columns when the table has none
   // with exactly these columns in this order.
   void EnsureReferencedKey(TMyTable *table, const QStringList &columns);
+  // Adds a key as it was before a change the server refused.
+  void RestoreForeignKey(TMyTable *table, TMyForeignKey *saved);
 
   QString GetLocalizationName() const override { return QStringLiteral("fmAddForeignKey"); }
   void done(int result) override;

@@ -197,6 +197,25 @@ TEST_F(ForeignKeyEditorTest, EditLoadsTheKeyAndChangesItsRule) {
       << ShowCreate("orders").toStdString();
 }
 
+TEST_F(ForeignKeyEditorTest, ARefusedChangeKeepsTheOldKey) {
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE orders ADD CONSTRAINT fk_cust FOREIGN KEY (customer_id) "
+                          "REFERENCES customers (id) ON DELETE SET NULL"),
+            QString());
+  TfmAddForeignKey *dialog = NewDialog("orders");
+  ASSERT_TRUE(dialog->PrepareEdit("fk_cust", false));
+  // a text column cannot reference an integer key: the server takes the
+  // drop of the old key and refuses the new one
+  ASSERT_TRUE(dialog->dlFields()->MoveToLeft("customer_id"));
+  ASSERT_TRUE(dialog->dlFields()->MoveToRight("note"));
+  ASSERT_FALSE(dialog->SaveForeignKey());
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(ShowCreate("orders").contains("CONSTRAINT `fk_cust` FOREIGN KEY (`customer_id`) "
+                                            "REFERENCES `customers` (`id`) ON DELETE SET NULL"))
+      << ShowCreate("orders").toStdString();
+  EXPECT_TRUE(Db->Tables()->FindByName("orders")->ForeignKeys()->FindByName("fk_cust"));
+  EXPECT_EQ(dialog->dlFields()->RightText(), "note");
+}
+
 TEST_F(ForeignKeyEditorTest, AddExHandsBackTheChoice) {
   TfmAddForeignKey *dialog = NewDialog("orders");
   TForeignKeyParams params;
