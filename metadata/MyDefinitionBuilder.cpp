@@ -174,6 +174,9 @@ QString TMyDefinitionBuilder::GetAlterFieldScript(const TMyField &field,
   if (!field.Comment().isEmpty() && features.IsFieldCommentSupported())
     text +=
         QStringLiteral(" COMMENT ") + EscapeMySqlString(field.Comment(), true, options.EscapeMode);
+  // a definition without it would drop the column's check on the server
+  if (!field.CheckExpression().isEmpty())
+    text += QStringLiteral(" CHECK (") + field.CheckExpressionForDef() + QLatin1Char(')');
   return text;
 }
 

@@ -94,14 +94,40 @@ QString Parenthesized(const QString &text, int open) {
   return close < 0 ? QString() : text.mid(open + 1, close - open - 1);
 }
 
-// The generation expression of a column in a CREATE TABLE text.
-QString GeneratedExpressionFromCreate(const QString &create, const QString &column) {
+// The definition of a column in a CREATE TABLE text, after its name.
+QString ColumnLineFromCreate(const QString &create, const QString &column) {
   const QString head = QStringLiteral("\n  ") + QuoteMySqlIdentifier(column) + QLatin1Char(' ');
   const int at = create.indexOf(head);
   if (at < 0)
     return QString();
   const int end = create.indexOf(QLatin1Char('\n'), at + head.size());
-  const QString line = create.mid(at + head.size(), end < 0 ? -1 : end - at - head.size());
+  return create.mid(at + head.size(), end < 0 ? -1 : end - at - head.size());
+}
+
+// The expression of a column's own CHECK in a CREATE TABLE text (outside
+// the texts and names of the definition, such as its comment).
+QString ColumnCheckFromCreate(const QString &create, const QString &column) {
+  const QString line = ColumnLineFromCreate(create, column);
+  static const QLatin1String check(" CHECK (");
+  for (int i = 0; i < line.size(); ++i) {
+    const QChar c = line.at(i);
+    if (c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
+      for (++i; i < line.size() && line.at(i) != c; ++i)
+        if (line.at(i) == QLatin1Char('\\') && c != QLatin1Char('`'))
+          ++i;
+      continue; // a doubled quote reads as two texts side by side
+    }
+    if (c == QLatin1Char(' ') && line.mid(i, check.size()) == check)
+      return Parenthesized(line, i + int(check.size()) - 1);
+  }
+  return QString();
+}
+
+// The generation expression of a column in a CREATE TABLE text.
+QString GeneratedExpressionFromCreate(const QString &create, const QString &column) {
+  const QString line = ColumnLineFromCreate(create, column);
+  if (line.isEmpty())
+    return QString();
   const int gen = line.indexOf(QLatin1String("GENERATED ALWAYS AS ("), 0, Qt::CaseInsensitive);
   if (gen < 0) {
     // older MariaDB writes "AS (expr) VIRTUAL"
@@ -192,6 +218,7 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
     }
     f->SetCollation(col(r, "Collation", "COLLATION_NAME"));
     f->SetComment(col(r, "Comment", "COLUMN_COMMENT"));
+    f->SetCheckExpression(ColumnCheckFromCreate(create, f->Name()), f->Name());
   }
 }
 

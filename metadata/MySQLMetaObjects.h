@@ -360,6 +360,14 @@ public:
   void SetGeneratedType(TMyGeneratedFieldType value);
   QString GeneratedExpression() const { return FGeneratedExpression; }
   void SetGeneratedExpression(const QString &value);
+  // The column's own CHECK expression as the server wrote it (the test a
+  // JSON column gets, say), read under the column name `column`. Not an
+  // edit of the column: it goes with every definition of it, under its
+  // name of the moment.
+  QString CheckExpression() const { return FCheckExpression; }
+  void SetCheckExpression(const QString &expression, const QString &column);
+  // The CHECK expression under the name the definition gives the column.
+  QString CheckExpressionForDef() const;
   // --- editing the column (DDL of the column lives in MySQLMetaTableDdl.cpp)
   void SetFieldType(TMyFieldType value);
   void SetSize(int value);
@@ -415,6 +423,7 @@ private:
   int FPrecision = -1;
   TMyFieldFlags FFlags = 0;
   QString FValues, FCollation, FDefaultValue, FGeneratedExpression, FTypeAsIs;
+  QString FCheckExpression, FCheckColumn;
   bool FOnUpdateCurrentTimestamp = false;
   TMyGeneratedFieldType FGeneratedType = mgftUnknown;
   int FUseDimension = -1;

@@ -628,9 +628,24 @@ void TMyField::Assign(TPersistent *source) {
   FTypeAsIs = src->FTypeAsIs;
   FOnUpdateCurrentTimestamp = src->FOnUpdateCurrentTimestamp;
   FGeneratedType = src->FGeneratedType;
+  FCheckExpression = src->FCheckExpression;
+  FCheckColumn = src->FCheckColumn;
   FMoved = false;
   FHasSaved = false;
   SetCreateText(src->CreateText());
+}
+
+void TMyField::SetCheckExpression(const QString &expression, const QString &column) {
+  FCheckExpression = expression;
+  FCheckColumn = column;
+}
+
+QString TMyField::CheckExpressionForDef() const {
+  QString text = FCheckExpression;
+  // the server writes the column's own name quoted in the expression
+  if (!text.isEmpty() && !FCheckColumn.isEmpty() && FCheckColumn != NameForDef())
+    text.replace(QuoteMySqlIdentifier(FCheckColumn), QuoteMySqlIdentifier(NameForDef()));
+  return text;
 }
 
 void TMyField::BuildScript(QStringList &statements) {

@@ -243,6 +243,32 @@ TEST_F(TableEditorTest, RenameChangesAndOtherEditsModify) {
   EXPECT_TRUE(CreateText("orders").contains("`remark` varchar(40)"));
 }
 
+TEST_F(TableEditorTest, AColumnKeepsItsCheckThroughAChangeOrARename) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE docs (id INT PRIMARY KEY, doc JSON, "
+                          "qty INT COMMENT 'no CHECK (here)' CHECK (qty > 0))"),
+            QString());
+  Db->Tables()->RefreshNames();
+  {
+    auto dialog = ColumnDialog("docs", "doc", -2);
+    dialog->frmEditColumn()->edField()->setText("Grüße doc");
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  }
+  {
+    auto dialog = ColumnDialog("docs", "qty", -2);
+    dialog->frmEditColumn()->chNotNull()->setChecked(true);
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(LastDdl().endsWith("COMMENT 'no CHECK (here)' CHECK (`qty` > 0);"))
+        << LastDdl().toStdString();
+  }
+  const QString text = CreateText("docs");
+  EXPECT_TRUE(text.contains("CHECK (json_valid(`Grüße doc`))")) << text.toStdString();
+  EXPECT_TRUE(text.contains("`qty` int(11) NOT NULL COMMENT 'no CHECK (here)' CHECK (`qty` > 0)"))
+      << text.toStdString();
+  // the server still refuses what the checks refuse
+  EXPECT_NE(Scratch->Exec("INSERT INTO docs VALUES (1, 'no json', 1)"), QString());
+  EXPECT_NE(Scratch->Exec("INSERT INTO docs VALUES (2, '{}', 0)"), QString());
+}
+
 TEST_F(TableEditorTest, ClearingUniqueDropsTheOneColumnIndexInTheSameCommit) {
   auto dialog = ColumnDialog("orders", "code", -2);
   TfrmEditColumn *frame = dialog->frmEditColumn();
