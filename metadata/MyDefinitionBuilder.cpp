@@ -57,6 +57,8 @@ QString DefaultClause(const TMyField &field, TMySqlEscapeMode mode) {
   const TMyFieldType type = field.FieldType();
   if (IsDefaultFunction(value))
     return QStringLiteral("DEFAULT ") + value;
+  if (field.DefaultIsExpression())
+    return QStringLiteral("DEFAULT (") + value + QLatin1Char(')');
   if (type == myftBit &&
       (value.startsWith(QLatin1String("b'")) || value.startsWith(QLatin1String("B'"))))
     return QStringLiteral("DEFAULT ") + value;

@@ -104,11 +104,9 @@ QString ColumnLineFromCreate(const QString &create, const QString &column) {
   return create.mid(at + head.size(), end < 0 ? -1 : end - at - head.size());
 }
 
-// The expression of a column's own CHECK in a CREATE TABLE text (outside
-// the texts and names of the definition, such as its comment).
-QString ColumnCheckFromCreate(const QString &create, const QString &column) {
-  const QString line = ColumnLineFromCreate(create, column);
-  static const QLatin1String check(" CHECK (");
+// Where a word of a column definition starts, outside its texts and names
+// (such as its comment); -1 when it has none.
+int FindOutsideTexts(const QString &line, QLatin1String word) {
   for (int i = 0; i < line.size(); ++i) {
     const QChar c = line.at(i);
     if (c == QLatin1Char('\'') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
@@ -117,10 +115,31 @@ QString ColumnCheckFromCreate(const QString &create, const QString &column) {
           ++i;
       continue; // a doubled quote reads as two texts side by side
     }
-    if (c == QLatin1Char(' ') && line.mid(i, check.size()) == check)
-      return Parenthesized(line, i + int(check.size()) - 1);
+    if (c == QLatin1Char(' ') && line.mid(i, word.size()) == word)
+      return i;
   }
-  return QString();
+  return -1;
+}
+
+// The expression of a column's own CHECK in a CREATE TABLE text.
+QString ColumnCheckFromCreate(const QString &create, const QString &column) {
+  const QString line = ColumnLineFromCreate(create, column);
+  static const QLatin1String check(" CHECK (");
+  const int at = FindOutsideTexts(line, check);
+  return at < 0 ? QString() : Parenthesized(line, at + int(check.size()) - 1);
+}
+
+// The CREATE TABLE text gives the column a default the server evaluates
+// (curdate(), uuid()) rather than a text, number, bit literal or NULL.
+bool DefaultIsExpressionInCreate(const QString &create, const QString &column) {
+  const QString line = ColumnLineFromCreate(create, column);
+  static const QLatin1String keyword(" DEFAULT ");
+  const int at = FindOutsideTexts(line, keyword);
+  if (at < 0)
+    return false;
+  static const QRegularExpression literal(
+      QStringLiteral("^(?:'|NULL\\b|[-+]?[0-9.]|[bB]'|0[xX][0-9a-fA-F])"));
+  return !literal.match(line.mid(at + int(keyword.size()))).hasMatch();
 }
 
 // The generation expression of a column in a CREATE TABLE text.
@@ -213,8 +232,12 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
         expression = GeneratedExpressionFromCreate(create, f->Name());
       f->SetGeneratedExpression(expression);
     } else {
-      f->SetDefaultValue(
-          DecodeDefault(col(r, "Default", "COLUMN_DEFAULT"), nullable, quotedDefaults));
+      const QString value =
+          DecodeDefault(col(r, "Default", "COLUMN_DEFAULT"), nullable, quotedDefaults);
+      if (DefaultIsExpressionInCreate(create, f->Name()))
+        f->SetDefaultExpression(value);
+      else
+        f->SetDefaultValue(value);
     }
     f->SetCollation(col(r, "Collation", "COLLATION_NAME"));
     f->SetComment(col(r, "Comment", "COLUMN_COMMENT"));

@@ -354,6 +354,10 @@ public:
   QString DefaultValue() const { return FDefaultValue; }
   void SetDefaultValue(const QString &value);
   static QString DefaultNullMarker() { return QString(QChar(0)); }
+  // The default is an expression the server evaluates (DEFAULT curdate()),
+  // as it was read; a new value typed for it is taken as before.
+  bool DefaultIsExpression() const { return FDefaultIsExpression; }
+  void SetDefaultExpression(const QString &expression);
   bool OnUpdateCurrentTimestamp() const { return FOnUpdateCurrentTimestamp; }
   void SetOnUpdateCurrentTimestamp(bool value);
   TMyGeneratedFieldType GeneratedType() const { return FGeneratedType; }
@@ -413,7 +417,7 @@ private:
     int Size = -1, Precision = -1, UseDimension = -1;
     TMyFieldFlags Flags = 0;
     QString Values, Collation, DefaultValue, GeneratedExpression, TypeAsIs;
-    bool OnUpdateCurrentTimestamp = false;
+    bool OnUpdateCurrentTimestamp = false, DefaultIsExpression = false;
     TMyGeneratedFieldType GeneratedType = mgftUnknown;
     int Index = -1;
   };
@@ -424,7 +428,7 @@ private:
   TMyFieldFlags FFlags = 0;
   QString FValues, FCollation, FDefaultValue, FGeneratedExpression, FTypeAsIs;
   QString FCheckExpression, FCheckColumn;
-  bool FOnUpdateCurrentTimestamp = false;
+  bool FOnUpdateCurrentTimestamp = false, FDefaultIsExpression = false;
   TMyGeneratedFieldType FGeneratedType = mgftUnknown;
   int FUseDimension = -1;
   bool FMoved = false;

@@ -515,7 +515,13 @@ void TMyField::SetCollation(const QString &value) {
 }
 
 void TMyField::SetDefaultValue(const QString &value) {
-  ChangeProperty(FDefaultValue, value, macModify);
+  if (ChangeProperty(FDefaultValue, value, macModify))
+    FDefaultIsExpression = false;
+}
+
+void TMyField::SetDefaultExpression(const QString &expression) {
+  SetDefaultValue(expression);
+  FDefaultIsExpression = true;
 }
 
 void TMyField::SetOnUpdateCurrentTimestamp(bool value) {
@@ -586,6 +592,7 @@ void TMyField::SaveState() {
   FSaved.GeneratedExpression = FGeneratedExpression;
   FSaved.TypeAsIs = FTypeAsIs;
   FSaved.OnUpdateCurrentTimestamp = FOnUpdateCurrentTimestamp;
+  FSaved.DefaultIsExpression = FDefaultIsExpression;
   FSaved.GeneratedType = FGeneratedType;
   FSaved.Index = Collection() ? Index() : -1;
   FHasSaved = true;
@@ -604,6 +611,7 @@ void TMyField::RestoreState() {
   FGeneratedExpression = FSaved.GeneratedExpression;
   FTypeAsIs = FSaved.TypeAsIs;
   FOnUpdateCurrentTimestamp = FSaved.OnUpdateCurrentTimestamp;
+  FDefaultIsExpression = FSaved.DefaultIsExpression;
   FGeneratedType = FSaved.GeneratedType;
   if (FMoved && Collection() && FSaved.Index >= 0 && FSaved.Index < Collection()->Count())
     SetIndex(FSaved.Index);
@@ -627,6 +635,7 @@ void TMyField::Assign(TPersistent *source) {
   FGeneratedExpression = src->FGeneratedExpression;
   FTypeAsIs = src->FTypeAsIs;
   FOnUpdateCurrentTimestamp = src->FOnUpdateCurrentTimestamp;
+  FDefaultIsExpression = src->FDefaultIsExpression;
   FGeneratedType = src->FGeneratedType;
   FCheckExpression = src->FCheckExpression;
   FCheckColumn = src->FCheckColumn;

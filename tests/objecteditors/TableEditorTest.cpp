@@ -269,6 +269,34 @@ TEST_F(TableEditorTest, AColumnKeepsItsCheckThroughAChangeOrARename) {
   EXPECT_NE(Scratch->Exec("INSERT INTO docs VALUES (2, '{}', 0)"), QString());
 }
 
+TEST_F(TableEditorTest, AnExpressionDefaultStaysAnExpression) {
+  ASSERT_EQ(
+      Scratch->Exec("CREATE TABLE stamped (id INT PRIMARY KEY, made DATE DEFAULT (curdate()), "
+                    "tag VARCHAR(40) DEFAULT (uuid()), word VARCHAR(10) DEFAULT 'uuid()')"),
+      QString());
+  Db->Tables()->RefreshNames();
+  {
+    auto dialog = ColumnDialog("stamped", "made", -2);
+    EXPECT_EQ(dialog->frmEditColumn()->edDefault()->text(), "curdate()");
+    dialog->frmEditColumn()->edField()->setText("made on");
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  }
+  for (const char *column : {"tag", "word"}) {
+    auto dialog = ColumnDialog("stamped", column, -2);
+    dialog->frmEditColumn()->edSize()->setValue(50);
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  }
+  const QString text = CreateText("stamped");
+  EXPECT_TRUE(text.contains("`made on` date DEFAULT curdate()")) << text.toStdString();
+  EXPECT_TRUE(text.contains("`tag` varchar(50) DEFAULT uuid()")) << text.toStdString();
+  EXPECT_TRUE(text.contains("`word` varchar(50) DEFAULT 'uuid()'")) << text.toStdString();
+  // a value typed in place of the expression is a text, as any typed value
+  auto dialog = ColumnDialog("stamped", "tag", -2);
+  dialog->frmEditColumn()->edDefault()->setText("none()");
+  ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(CreateText("stamped").contains("`tag` varchar(50) DEFAULT 'none()'"));
+}
+
 TEST_F(TableEditorTest, ClearingUniqueDropsTheOneColumnIndexInTheSameCommit) {
   auto dialog = ColumnDialog("orders", "code", -2);
   TfrmEditColumn *frame = dialog->frmEditColumn();
