@@ -458,11 +458,13 @@ void TMyView::BuildScript(QStringList &statements) {
     statements << ViewStatement(QStringLiteral("CREATE"), NameForDef()) + QLatin1Char(';');
     return;
   }
+  // The new text first, under the old name: a SELECT the server refuses
+  // then leaves the view as it was, not renamed with its old text.
+  if (HasAction(*this, macModify))
+    statements << ViewStatement(QStringLiteral("ALTER"), GetOldName()) + QLatin1Char(';');
   if (HasAction(*this, macRename))
     statements
         << QStringLiteral("RENAME TABLE %1 TO %2;").arg(QuoteName(GetOldName()), QuoteName(Name()));
-  if (HasAction(*this, macModify))
-    statements << ViewStatement(QStringLiteral("ALTER"), Name()) + QLatin1Char(';');
 }
 
 QString TMyView::BuildDropSQL(const QString &objectName) {

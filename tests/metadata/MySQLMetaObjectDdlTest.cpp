@@ -212,8 +212,8 @@ TEST(MyViewScript, AlterRenameAndDropOfALoadedView) {
             "`v` AS select `shop`.`t`.`a` AS `a` from `shop`.`t`;");
   v->SetName(QStringLiteral("w#"));
   EXPECT_EQ(S(v->Script()),
-            "RENAME TABLE `v` TO `w#`;\nALTER ALGORITHM = TEMPTABLE DEFINER = 'root'@'localhost' "
-            "SQL SECURITY INVOKER VIEW `w#` AS select `shop`.`t`.`a` AS `a` from `shop`.`t`;");
+            "ALTER ALGORITHM = TEMPTABLE DEFINER = 'root'@'localhost' SQL SECURITY INVOKER VIEW "
+            "`v` AS select `shop`.`t`.`a` AS `a` from `shop`.`t`;\nRENAME TABLE `v` TO `w#`;");
   // the drop text leaves the pending changes alone
   EXPECT_EQ(S(v->GetDropSQL()), "DROP VIEW `w#`;");
   EXPECT_TRUE(v->Modified());

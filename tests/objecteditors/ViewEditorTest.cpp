@@ -121,6 +121,29 @@ TEST_F(ViewEditorTest, TheFieldsPageListsTheColumnsReadOnlyAndFollowsTheSelect) 
   EXPECT_EQ(names(w), QStringList({"b", "c", "d"}));
 }
 
+TEST_F(ViewEditorTest, ARenameWithARefusedSelectLeavesTheViewAsItWas) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT); CREATE VIEW `old v` AS SELECT a FROM t"), "");
+  TfmViewView *w = Track(CreateForm<TfmViewView>());
+  ASSERT_TRUE(w->EditObject("old v", Db)) << Shown().toStdString();
+  const QString views = "SELECT TABLE_NAME FROM information_schema.VIEWS WHERE TABLE_SCHEMA = "
+                        "DATABASE()";
+  w->edView()->setText("Neue Sicht");
+  w->EditFm()->SetText("SELECT nothing_here FROM t");
+  Dialogs.Answers = {mrOk};
+  EXPECT_FALSE(w->Compile());
+  EXPECT_TRUE(Shown().contains("nothing_here")) << Shown().toStdString();
+  EXPECT_EQ(Client(views), "old v");
+  EXPECT_EQ(w->EditFm()->Text(), "SELECT nothing_here FROM t");
+  // mended, the same window renames it with its new text
+  w->EditFm()->SetText("SELECT a AS b FROM t");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Client(views), "Neue Sicht");
+  EXPECT_EQ(w->ObjectName(), "Neue Sicht");
+  EXPECT_EQ(Client("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                   "DATABASE() AND TABLE_NAME = 'Neue Sicht'"),
+            "b");
+}
+
 TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) {
   tessaly::test::PrivateMariaDb &lower = ObjEditorPrivateServer();
   ASSERT_TRUE(lower.Running()) << lower.Error().toStdString();
