@@ -176,6 +176,25 @@ TEST_F(ExplorerUserTabsTest, StoredTabsComeBackAndFindTheirRootWhenConnected) {
   Shoot(Explorer(), "explorer-user-tab");
 }
 
+TEST_F(ExplorerUserTabsTest, ATabOfADatabaseShowsItsFoldersOnceConnected) {
+  Shop();
+  for (bool hosts : {false, true}) {
+    SCOPED_TRACE(hosts ? "with hosts" : "without hosts");
+    Options()->SetShowHosts(hosts);
+    Explorer()->show();
+    Explorer()->FillObjectsTree();
+    TTabItem *tab = Explorer()->CreateTabFromNode(DatabaseNode(Shop()), "DB");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+    Process();
+    EXPECT_EQ(Texts(tab->TreeList()), Texts(Tree(), DatabaseNode(Shop())));
+    EXPECT_TRUE(Texts(tab->TreeList()).contains(Tables()->Text()));
+    ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    Process();
+    Explorer()->Tabs()->Delete(1);
+  }
+}
+
 TEST_F(ExplorerUserTabsTest, TheLoadNodeNamesTheRegisteredDatabaseOrNone) {
   Shop();
   Explorer();
