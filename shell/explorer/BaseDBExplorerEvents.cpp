@@ -824,8 +824,9 @@ void TfmBaseDBExplorer::ApplyNodeRename(TTreeListNode *node, const QString &newT
     if (copy->TreeList() != FMainTree)
       continue;
     mainLevel = copy->Level();
-    for (TTreeListNode *p = copy; p; p = p->Parent())
-      if (IsDatabaseImageIndex(p->ImageIndex()))
+    // The database node itself, not the Databases folder of its host above it.
+    for (TTreeListNode *p = copy; p && dbLevel < 0; p = p->Parent())
+      if (IsDatabaseImageIndex(p->ImageIndex()) && p->ImageIndex() != ExplorerFolderImage(0))
         dbLevel = p->Level();
   }
   if (mainLevel < 0 || dbLevel < 0)
