@@ -55,7 +55,11 @@ QString DefaultClause(const TMyField &field, TMySqlEscapeMode mode) {
   if (value == QLatin1String("''"))
     return QStringLiteral("DEFAULT ''");
   const TMyFieldType type = field.FieldType();
-  if (IsDefaultFunction(value))
+  // Only a date or time column takes NOW() and its kind bare: on a text
+  // column "now()" is the text the user stored.
+  const bool temporal =
+      type == myftDate || type == myftDateTime || type == myftTimestamp || type == myftTime;
+  if (temporal && IsDefaultFunction(value))
     return QStringLiteral("DEFAULT ") + value;
   if (field.DefaultIsExpression())
     return QStringLiteral("DEFAULT (") + value + QLatin1Char(')');

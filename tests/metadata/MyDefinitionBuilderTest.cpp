@@ -333,6 +333,10 @@ TEST(MyDefinitionBuilder, ColumnClauseByTypeAndServer) {
       {"timestamp(3)", myffNotNull, "CURRENT_TIMESTAMP(3)",
        "`c` TIMESTAMP(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3)",
        "`c` TIMESTAMP(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3)"},
+      {"datetime", 0, "now()", "`c` DATETIME NULL DEFAULT now()", "`c` DATETIME NULL DEFAULT now()"},
+      // on a text column a function's name is the text stored
+      {"varchar(10)", 0, "now()", "`c` VARCHAR(10) NULL DEFAULT 'now()'",
+       "`c` VARCHAR(10) NULL DEFAULT 'now()'"},
       {"bit(4)", 0, "b'101'", "`c` BIT(4) NULL DEFAULT b'101'", "`c` BIT(4) NULL DEFAULT b'101'"},
       {"set('x','y')", 0, "x,y", "`c` SET('x','y') NULL DEFAULT 'x,y'",
        "`c` SET('x','y') NULL DEFAULT 'x,y'"},
