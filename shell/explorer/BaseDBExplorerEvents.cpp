@@ -824,9 +824,8 @@ void TfmBaseDBExplorer::ApplyNodeRename(TTreeListNode *node, const QString &newT
     if (copy->TreeList() != FMainTree)
       continue;
     mainLevel = copy->Level();
-    // The database node itself, not the Databases folder of its host above it.
     for (TTreeListNode *p = copy; p && dbLevel < 0; p = p->Parent())
-      if (IsDatabaseImageIndex(p->ImageIndex()) && p->ImageIndex() != ExplorerFolderImage(0))
+      if (IsDatabaseNodeImage(p->ImageIndex()))
         dbLevel = p->Level();
   }
   if (mainLevel < 0 || dbLevel < 0)

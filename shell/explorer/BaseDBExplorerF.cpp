@@ -77,9 +77,8 @@ int TTabItem::Level() const {
 
 int TTabItem::DBAliasIndexInPath() const {
   const int count = std::min<int>(3, int(FPath.size()));
-  // A host's Databases folder is of the database kind too; it names no database.
   for (int i = 0; i < count; ++i)
-    if (IsDatabaseImageIndex(FPath.at(i).Image) && FPath.at(i).Image != ExplorerFolderImage(0))
+    if (IsDatabaseNodeImage(FPath.at(i).Image))
       return i;
   return -1;
 }

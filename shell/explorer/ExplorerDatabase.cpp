@@ -97,6 +97,10 @@ int ExplorerFolderImage(int objectType) {
   return ItemIconToFolderIcon(GetObjectTypeImageIndex(objectType));
 }
 
+bool IsDatabaseNodeImage(int image) {
+  return IsDatabaseImageIndex(image) && image != ExplorerFolderImage(0);
+}
+
 int ExplorerObjectType(int image) {
   for (const TSpecialFolder &f : SpecialFolders)
     if (f.Item == image || f.Folder == image)

@@ -31,6 +31,9 @@ int ExplorerItemImage(int objectType);
 int ExplorerFolderImage(int objectType);
 // The object-type code of a folder or item image, the special folders included.
 int ExplorerObjectType(int image);
+// An image of a database node: the Databases folder of a host is of the
+// database kind as well, but names no database.
+bool IsDatabaseNodeImage(int image);
 
 // Whether the value is one of the values (images and kinds in lists).
 bool OneOf(int value, std::initializer_list<int> values);
