@@ -5,7 +5,7 @@
 #include "appcore/MyVantixAppConsts.h"
 #include "appcore/ServerKindPrompts.h"
 #include "appcore/forms/SSHLoginPromptF.h"
-#include "editor/core/KeyMapping.h"
+#include "editorcore/KeyMapping.h"
 #include "foundation/forms/QWidgetLocalizer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/LanguageSourceHook.h"
@@ -14,7 +14,7 @@
 #include "foundation/storage/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
-#include "shell/explorer/ExplorerDock.h"
+#include "explorer/ExplorerDock.h"
 #include "sqlwindows/CompileF.h"
 #include "sqlwindows/ParamHistory.h"
 

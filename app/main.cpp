@@ -8,10 +8,10 @@
 #include "dataview/TimerDm.h"
 #include "platform/ui/ImageList.h"
 #include "shell/BaseSplashF.h"
-#include "shell/Main.h"
+#include "mainwindow/Main.h"
 #include "shell/SplashF.h"
 #include "shell/StartupF.h"
-#include "shell/registration/RegistrationWindows.h"
+#include "registration/RegistrationWindows.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "appcore/AppearanceOptions.h"
 
-#include "editor/core/EditorFontStyles.h"
+#include "editorcore/EditorFontStyles.h"
 
 using namespace Graphics;
 

@@ -2,7 +2,7 @@
 
 #include "appcore/BaseServer.h"
 
-#include "editor/core/EditorOptionsPreSchemes.h"
+#include "editorcore/EditorOptionsPreSchemes.h"
 #include "foundation/storage/VersionRegUtils.h"
 #include "platform/registry/Registry.h"
 

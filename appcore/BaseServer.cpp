@@ -1,7 +1,7 @@
 #include "appcore/BaseServer.h"
 
 #include "appcore/BaseAppSettings.h"
-#include "editor/core/SyntAnalyzer.h"
+#include "editorcore/SyntAnalyzer.h"
 
 #include "appcore/BaseFavorites.h"
 #include "appcore/ExplorerTreeNode.h"

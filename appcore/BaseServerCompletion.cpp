@@ -5,9 +5,9 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/SqlSyntaxAnalysis.h"
-#include "editor/core/EditorOptions.h"
-#include "editor/core/SyntAnalyzer.h"
-#include "editor/core/EditorSchemes.h"
+#include "editorcore/EditorOptions.h"
+#include "editorcore/SyntAnalyzer.h"
+#include "editorcore/EditorSchemes.h"
 #include "foundation/localization/MessageStrings.h"
 
 #include <QScopeGuard>

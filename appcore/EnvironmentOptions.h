@@ -6,7 +6,7 @@
 #include "appcore/OptionGroups.h"
 #include "appcore/ToolOptions.h"
 
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "sqllang/SQLFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/ShortCuts.h"
+#include "editorcore/ShortCuts.h"
 
 #include "platform/rtl/Classes.h"
 

@@ -3,9 +3,9 @@
 #include "appcore/MyServer.h"
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
-#include "editor/core/EditorCodeCompletionStyles.h"
-#include "editor/core/KeyMapping.h"
-#include "editor/core/SyntAnalyzer.h"
+#include "editorcore/EditorCodeCompletionStyles.h"
+#include "editorcore/KeyMapping.h"
+#include "editorcore/SyntAnalyzer.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 
 #include <QScopeGuard>

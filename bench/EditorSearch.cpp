@@ -10,7 +10,7 @@
 
 #include "editor/SQLUniMemo.h"
 #include "editor/SearchMemo.h"
-#include "editor/core/SearchEngine.h"
+#include "editorcore/SearchEngine.h"
 #include "foundation/forms/krDialogs.h"
 
 #include <benchmark/benchmark.h>

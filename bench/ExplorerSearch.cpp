@@ -5,7 +5,7 @@
 // run of TESSALY_BENCH_SMOKE uses 10 folders.
 
 #include "platform/ui/TreeList.h"
-#include "shell/explorer/ExplorerSearch.h"
+#include "explorer/ExplorerSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them) for one empty schema.
 
-#include "shell/explorer/MyInspF.h"
+#include "explorer/MyInspF.h"
 
 #include "bench/BenchServer.h"
 #include "bench/ExplorerWorld.h"

@@ -11,7 +11,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/AppShellSettings.h"
 #include "shell/ShellHooks.h"
-#include "shell/explorer/MyInspF.h"
+#include "explorer/MyInspF.h"
 
 #include "bench/BenchServer.h"
 

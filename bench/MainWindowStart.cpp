@@ -11,7 +11,7 @@
 #include "appcore/MyClassFactory.h"
 #include "metadata/BaseMeta.h"
 #include "shell/BaseSplashF.h"
-#include "shell/Main.h"
+#include "mainwindow/Main.h"
 #include "shell/SplashF.h"
 
 #include <benchmark/benchmark.h>

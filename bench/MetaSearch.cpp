@@ -9,7 +9,7 @@
 //
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD.
 
-#include "editor/core/SearchEngine.h"
+#include "editorcore/SearchEngine.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/Classes.h"

@@ -6,7 +6,7 @@
 // one to merge with, which takes longer the more there are.
 
 #include "appcore/ManagerAppearanceOptions.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "options/ControlStyleCommon.h"
 

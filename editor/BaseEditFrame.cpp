@@ -5,7 +5,7 @@
 #include "editor/SQLUniMemo.h"
 #include "editor/SearchMemo.h"
 #include "editor/VantixDialogs.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"

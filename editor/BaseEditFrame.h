@@ -2,7 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "editor/IncrementalSearch.h"
-#include "editor/core/EditFrameRules.h"
+#include "editorcore/EditFrameRules.h"
 #include "foundation/core/Charsets.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "foundation/core/SafeThread.h"

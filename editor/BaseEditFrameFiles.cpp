@@ -6,7 +6,7 @@
 #include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/core/EncoderStream.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"

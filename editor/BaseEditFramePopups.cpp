@@ -6,7 +6,7 @@
 
 #include "editor/SQLUniMemo.h"
 #include "editor/SearchMemo.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/localization/MessageStrings.h"
 #include "appcore/BaseAppSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/SearchTypes.h"
+#include "editorcore/SearchTypes.h"
 #include "shell/DialogF.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "editor/SQLUniMemo.h"
 #include "editor/SearchMemo.h"
-#include "editor/core/SearchTypes.h"
+#include "editorcore/SearchTypes.h"
 
 #include <QApplication>
 #include <QKeyEvent>

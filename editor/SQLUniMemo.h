@@ -1,8 +1,8 @@
 #pragma once
 
 #include "appcore/SqlSyntaxAnalysis.h"
-#include "editor/core/KeyMapping.h"
-#include "editor/core/SQLUniSyn.h"
+#include "editorcore/KeyMapping.h"
+#include "editorcore/SQLUniSyn.h"
 #include "sqllang/SQLFormat.h"
 #include "sqllang/ServerTypes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/SyntAnalyzer.h"
+#include "editorcore/SyntAnalyzer.h"
 
 #include "editor/Qsci.h"
 

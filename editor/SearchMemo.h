@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/SearchEngine.h"
+#include "editorcore/SearchEngine.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "editor/VantixDialogs.h"
 
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
 #include "editor/SQLUniMemo.h"
-#include "editor/core/SearchEngine.h"
+#include "editorcore/SearchEngine.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "frames/DDLFrame.h"

@@ -7,7 +7,7 @@
 // results tree grouped by kind, and the object shown lists its matching
 // lines below it and in the read-only definition view.
 
-#include "editor/core/SearchTypes.h"
+#include "editorcore/SearchTypes.h"
 #include "frames/BaseDBDependToolF.h"
 #include "frames/ThreadChannel.h"
 

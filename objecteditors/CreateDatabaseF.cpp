@@ -9,9 +9,9 @@
 #include "objecteditors/DatabaseRules.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
-#include "shell/registration/ConnectFm.h"
-#include "shell/registration/ConnectHTTPFm.h"
-#include "shell/registration/ConnectSSHFm.h"
+#include "registration/ConnectFm.h"
+#include "registration/ConnectHTTPFm.h"
+#include "registration/ConnectSSHFm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

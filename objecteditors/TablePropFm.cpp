@@ -11,7 +11,7 @@
 #include "objecteditors/TablePartRoutines.h"
 #include "platform/ui/ImageList.h"
 #include "platform/rtl/Classes.h"
-#include "shell/registration/ConnectStringBuilderF.h"
+#include "registration/ConnectStringBuilderF.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // The dialog that adds or edits one interface language (a display name and
 // its language file) and the dialog that captures one keyboard shortcut.
 
-#include "editor/core/ShortCuts.h"
+#include "editorcore/ShortCuts.h"
 #include "shell/DialogF.h"
 
 class QLineEdit;

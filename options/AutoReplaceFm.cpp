@@ -1,6 +1,6 @@
 #include "options/AutoReplaceFm.h"
 
-#include "editor/core/EditorAutoCorrection.h"
+#include "editorcore/EditorAutoCorrection.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 

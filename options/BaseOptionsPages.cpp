@@ -4,7 +4,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/forms/ApplyGlobalShortcuts.h"
-#include "editor/core/ShortCuts.h"
+#include "editorcore/ShortCuts.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/QCustomLanguageSource.h"
 #include "options/AddLangF.h"

@@ -2,9 +2,9 @@
 
 #include "appcore/AppearanceOptions.h"
 #include "editor/SQLUniMemo.h"
-#include "editor/core/EditorFontStyles.h"
-#include "editor/core/EditorOptions.h"
-#include "editor/core/EditorSchemes.h"
+#include "editorcore/EditorFontStyles.h"
+#include "editorcore/EditorOptions.h"
+#include "editorcore/EditorSchemes.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "options/ControlStyleUpdaters.h"
 

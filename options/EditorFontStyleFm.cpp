@@ -1,6 +1,6 @@
 #include "options/EditorFontStyleFm.h"
 
-#include "editor/core/EditorFontStyles.h"
+#include "editorcore/EditorFontStyles.h"
 #include "options/EditorCustomColorFm.h"
 #include "options/OptionBindings.h"
 

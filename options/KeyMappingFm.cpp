@@ -2,7 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/forms/ApplyGlobalShortcuts.h"
-#include "editor/core/ShortCuts.h"
+#include "editorcore/ShortCuts.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/core/KeyMapping.h"
+#include "editorcore/KeyMapping.h"
 #include "shell/LocFm.h"
 
 #include <memory>

@@ -24,7 +24,7 @@
 #include "shell/ActionList.h"
 #include "shell/BaseFm.h"
 #include "shell/ShellHooks.h"
-#include "shell/explorer/BaseDBExplorerF.h"
+#include "explorer/BaseDBExplorerF.h"
 #include "sqlwindows/FavoriteObserver.h"
 #include "sqlwindows/SQLEditorRules.h"
 

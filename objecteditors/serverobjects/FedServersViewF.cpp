@@ -11,8 +11,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "shell/VantixBaseF.h"
-#include "shell/registration/ConnectFm.h"
-#include "shell/registration/LoadConnectInfoFm.h"
+#include "registration/ConnectFm.h"
+#include "registration/LoadConnectInfoFm.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -10,7 +10,7 @@
 #include "objecteditors/serverobjects/BaseClusterFilesFm.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/TreeList.h"
-#include "shell/registration/BaseConnectFm.h"
+#include "registration/BaseConnectFm.h"
 
 #include <QComboBox>
 #include <QGridLayout>

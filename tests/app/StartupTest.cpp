@@ -12,7 +12,7 @@
 #include "appcore/MyServer.h"
 #include "metadata/BaseMeta.h"
 #include "platform/registry/Registry.h"
-#include "shell/Main.h"
+#include "mainwindow/Main.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/WinManager.h"
 

@@ -3,10 +3,10 @@
 
 #include "appcore/MyServer.h"
 #include "appcore/SqlSyntaxAnalysis.h"
-#include "editor/core/EditorOptions.h"
-#include "editor/core/KeyMapping.h"
-#include "editor/core/SyntAnalyzer.h"
-#include "editor/core/EditorSchemes.h"
+#include "editorcore/EditorOptions.h"
+#include "editorcore/KeyMapping.h"
+#include "editorcore/SyntAnalyzer.h"
+#include "editorcore/EditorSchemes.h"
 #include "dataaccess/dataset/ZQuery.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
-#include "editor/core/EditorOptions.h"
-#include "editor/core/EditorSchemes.h"
+#include "editorcore/EditorOptions.h"
+#include "editorcore/EditorSchemes.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/WindowMessages.h"

@@ -2,7 +2,7 @@
 
 #include "editor/BaseEditFrame.h"
 #include "editor/VantixDialogs.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/Screenshots.h"

@@ -1,4 +1,4 @@
-#include "tests/editor/SharedAnalyzer.h"
+#include "tests/editorcore/SharedAnalyzer.h"
 #include "editor/SQLActns.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "tests/editor/SharedAnalyzer.h"
+#include "tests/editorcore/SharedAnalyzer.h"
 #include "editor/SQLUniMemo.h"
 
 #include "editor/SQLUniSynLexer.h"
 #include "appcore/MyServer.h"
-#include "editor/core/EditorSchemes.h"
+#include "editorcore/EditorSchemes.h"
 #include "metadata/BaseMeta.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "frames/EditFm.h"
 
 #include "editor/SQLUniMemo.h"
-#include "editor/core/EditorAutoCorrection.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorAutoCorrection.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QFormLocalizer.h"

@@ -4,7 +4,7 @@
 #include "frames/FindTextF.h"
 
 #include "appcore/MyServer.h"
-#include "editor/core/SearchTypes.h"
+#include "editorcore/SearchTypes.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/storage/VantixCommonFunx.h"
 

@@ -6,7 +6,7 @@
 
 #include "appcore/MyAppSettings.h"
 #include "editor/SQLUniMemo.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/ActionList.h"
 

@@ -4,7 +4,7 @@
 
 #include "frames/SearchMetaDataF.h"
 
-#include "editor/core/SearchEngine.h"
+#include "editorcore/SearchEngine.h"
 #include "frames/DDLFrame.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"

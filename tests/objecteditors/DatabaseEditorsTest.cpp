@@ -13,7 +13,7 @@
 #include "frames/controls/krDualList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
-#include "shell/registration/ConnectFm.h"
+#include "registration/ConnectFm.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"

@@ -3,7 +3,7 @@
 
 #include "tests/options/OptionsTestSupport.h"
 
-#include "editor/core/EditorAutoCorrection.h"
+#include "editorcore/EditorAutoCorrection.h"
 
 #include <QButtonGroup>
 #include <QListWidget>

@@ -6,9 +6,9 @@
 
 #include "tests/options/OptionsTestSupport.h"
 
-#include "editor/core/EditorFontStyles.h"
-#include "editor/core/EditorOptions.h"
-#include "editor/core/EditorSchemes.h"
+#include "editorcore/EditorFontStyles.h"
+#include "editorcore/EditorOptions.h"
+#include "editorcore/EditorSchemes.h"
 
 #include <QCheckBox>
 #include <QComboBox>

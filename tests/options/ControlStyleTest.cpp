@@ -5,7 +5,7 @@
 
 #include "appcore/ManagerAppearanceOptions.h"
 #include "editor/SQLUniMemo.h"
-#include "editor/core/EditorOptions.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/BarManager.h"

@@ -2,7 +2,7 @@
 
 #include "tests/options/OptionsTestSupport.h"
 
-#include "editor/core/KeyMapping.h"
+#include "editorcore/KeyMapping.h"
 
 #include <QComboBox>
 #include <QFile>

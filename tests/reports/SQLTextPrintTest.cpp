@@ -2,7 +2,7 @@
 
 #include "editor/BaseEditFrame.h"
 #include "editor/SQLUniMemo.h"
-#include "editor/core/SQLUniSyn.h"
+#include "editorcore/SQLUniSyn.h"
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
 

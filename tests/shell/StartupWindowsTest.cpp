@@ -8,7 +8,7 @@
 #include "foundation/storage/VantixCommonFunx.h"
 #include "appcore/MyClassFactory.h"
 #include "shell/AppHelp.h"
-#include "shell/Main.h"
+#include "mainwindow/Main.h"
 #include "shell/ManagerAboutF.h"
 #include "shell/OkCancelFr.h"
 #include "shell/SplashF.h"

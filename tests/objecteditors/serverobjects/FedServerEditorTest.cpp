@@ -10,7 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
-#include "shell/registration/ConnectFm.h"
+#include "registration/ConnectFm.h"
 
 #include "tests/objecteditors/serverobjects/HostObjectTestSupport.h"
 #include "tests/support/WindowShots.h"

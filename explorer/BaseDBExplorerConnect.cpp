@@ -1,0 +1,489 @@
+// Connecting, disconnecting, closing and refreshing databases from the
+// explorer, and the lookups of the database the user works with.
+
+#include "explorer/BaseDBExplorerF.h"
+
+#include "appcore/ObjectTypeImages.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "shell/ShellHooks.h"
+#include "shell/WindowBarForm.h"
+#include "shell/WaitingFm.h"
+#include "explorer/ExplorerDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+TManagerDatabase *GlobalCurrentDatabase() {
+  return ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : nullptr;
+}
+
+void SetGlobalCurrentDatabase(TManagerDatabase *db) {
+  if (ShellHooks().SetCurrentDatabase)
+    ShellHooks().SetCurrentDatabase(db);
+}
+
+// The monotonic clock counts from the system's start.
+qint64 SystemUpTimeSeconds() {
+  QElapsedTimer timer;
+  timer.start();
+  return timer.msecsSinceReference() / 1000;
+}
+
+} // namespace
+
+std::function<qint64()> &TfmBaseDBExplorer::UpTimeSeconds() {
+  static std::function<qint64()> clock = SystemUpTimeSeconds;
+  return clock;
+}
+
+void TfmBaseDBExplorer::SaveRegistrations() {
+  // The registrations are shared with the other instances.
+  TWaitCursor wait;
+  if (ExplorerWindowLinks().SaveRegistrations)
+    ExplorerWindowLinks().SaveRegistrations();
+  else if (TMetaRepository *repository = Server()->Repository())
+    repository->Save();
+}
+
+// --- one database ----------------------------------------------------------------------
+
+bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
+  if (!db)
+    return false;
+  try {
+    QElapsedTimer login;
+    login.start();
+    if (!db->Connect())
+      return false;
+    // A login this slow makes loading every object on connection slow too.
+    constexpr qint64 SlowLoginMs = 2000;
+    if (login.elapsed() >= SlowLoginMs)
+      db->SetIsSlowConnection(true);
+    if (!DBAskedNotToRefreshOnConnect(db) && DBRefreshOnConnect(db) && db->IsSlowConnection()) {
+      bool refresh = DBRefreshOnConnect(db);
+      AskNotRefreshOnConnect(db, refresh);
+      SetDBRefreshOnConnect(db, refresh);
+      SetDBAskedNotToRefreshOnConnect(db, true);
+      SaveRegistrations();
+    }
+  } catch (const std::exception &) {
+    const std::exception_ptr error = std::current_exception();
+    try {
+      std::rethrow_exception(error);
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+      ShowConnectionError(e, db);
+    } catch (const std::exception &e) {
+      ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    if (db->Active())
+      try {
+        db->Disconnect();
+      } catch (...) {
+      }
+    return false;
+  }
+  SetDBStaticRefreshOnConnect(db, DBRefreshOnConnect(db));
+  db->LockDatabase();
+  return true;
+}
+
+void TfmBaseDBExplorer::ShowConnectionError(const Exception &error, TManagerDatabase *db) {
+  if (Server()->IsDBException(error))
+    try {
+      Server()->ShowDatabaseError(error, db, QString());
+      return;
+    } catch (const EServerKindNotAvailable &) {
+    }
+  ShowError(error.Message());
+}
+
+void TfmBaseDBExplorer::AskNotRefreshOnConnect(TManagerDatabase *db, bool &refreshOnConnect) {
+  const QString question =
+      GetMessageStringFmt(
+          QStringLiteral("sResetRefreshOnConnect"),
+          QStringLiteral("Database '%s' either has a large number of objects or is on a slow "
+                         "connection. Object refreshing may take a long time. Do you want to "
+                         "turn off the 'Refresh objects on connection' option for the "
+                         "database?"),
+          {db->Alias()}) +
+      QStringLiteral("\r\n\r\n") +
+      GetMessageString(QStringLiteral("sResetRefreshOnConnect2"),
+                       QStringLiteral("To change this option in the future you can use the "
+                                      "Database Registration Info window."));
+  refreshOnConnect = !ConfirmYesNo(question);
+}
+
+bool TfmBaseDBExplorer::DisconnectDatabase(TManagerDatabase *db) {
+  if (!db)
+    return true;
+  // The windows of the database let go of it first.
+  const QList<QWidget *> windows =
+      ExplorerWindowLinks().Windows ? ExplorerWindowLinks().Windows() : QList<QWidget *>();
+  for (QWidget *window : windows)
+    if (auto *bar = dynamic_cast<IWindowBarForm *>(window); bar && bar->IsSameDatabase(db))
+      bar->SetManagerDatabase(nullptr);
+  db->Disconnect();
+  if (!db->Active())
+    db->UnlockDatabase();
+  return !db->Active();
+}
+
+void TfmBaseDBExplorer::GetConnectingCaption(TManagerDatabase *db, QString &text) {
+  text = GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                             QStringLiteral("Connecting to %s on %s..."),
+                             {db->Name(), GetDatabaseHostDisplayName(db)});
+}
+
+bool TfmBaseDBExplorer::CanTestConnection(TTreeListNode *node) {
+  TExplorerObject *eo = NodeObject(node);
+  return eo && eo->Database();
+}
+
+// --- opening and closing ------------------------------------------------------------------
+
+bool TfmBaseDBExplorer::OpenDatabase(TManagerDatabase *db, bool restoreDesktop) {
+  if (!db)
+    return false;
+  TExplorerTree *remembered = CurrentTree();
+  TBaseServer *server = Server();
+  const bool project = server->IsProjectDatabase(db);
+  TExplorerTree *tree = project && FProjectsTree ? FProjectsTree.data() : FMainTree;
+  TTreeListNode *node = GetDBRootNode(tree, db);
+  if (!node)
+    return false;
+  if (db->Active() && node->Count() > 0)
+    return true;
+  if (!CanConnectDatabase(db))
+    return false;
+  StartWaitCursor();
+  FConnectingDatabases.insert(db);
+  if (DBRefreshOnConnect(db)) {
+    QString caption;
+    GetConnectingCaption(db, caption);
+    FpaProcess->show();
+    FpaProcess->raise();
+    FfrmWaiting->Start(caption);
+  }
+  auto finish = [this, db] {
+    FpaProcess->hide();
+    FfrmWaiting->Stop();
+    FConnectingDatabases.remove(db);
+    StopWaitCursor();
+  };
+  bool connected = false;
+  try {
+    connected = ConnectDatabase(db);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  if (!connected) {
+    finish();
+    return false;
+  }
+  try {
+    AfterDatabaseConnected(db);
+    SetNodeImage(node, project ? 398 : 0);
+    try {
+      RefreshDatabaseNode(db, true, false, true, true);
+    } catch (const std::exception &) {
+      ShowError(ExceptionMessage(std::current_exception()));
+    }
+    SetGlobalCurrentDatabase(db);
+    NotifyObjectChanged(db->Alias(), 0);
+    db->AttachSubscriber(this);
+    if ((node = GetDBRootNode(tree, db))) {
+      ExpandNodeCopies(node);
+      tree->SetFocusedNode(node);
+      if (DBStaticRefreshOnConnect(db) && DBTreeBySchemas(db))
+        if (TTreeListNode *schemas = FindChildByImage(node, GetSchemaFolderImage()))
+          schemas->SetExpanded(true);
+    }
+    SetCurrentTree(remembered);
+    FChangeTimer->stop();
+    FChangeTimer->start();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  if (restoreDesktop && ShellSettings() && SaveDesktopOption()) {
+    FRestoringDesktop = true;
+    try {
+      if (ExplorerWindowLinks().RestoreDesktop)
+        ExplorerWindowLinks().RestoreDesktop(db);
+    } catch (...) {
+      FRestoringDesktop = false;
+      throw;
+    }
+    FRestoringDesktop = false;
+  }
+  return true;
+}
+
+bool TfmBaseDBExplorer::CloseDatabase(TManagerDatabase *db) {
+  if (!db)
+    return true;
+  struct TClosingBit {
+    TfmBaseDBExplorer *E;
+    TManagerDatabase *DB;
+    TClosingBit(TfmBaseDBExplorer *e, TManagerDatabase *d) : E(e), DB(d) {
+      E->FClosingDatabases.insert(d);
+    }
+    ~TClosingBit() { E->FClosingDatabases.remove(DB); }
+  } closing(this, db);
+  if (!db->AllowDisconnect())
+    return false;
+  if (ExplorerWindowLinks().CloseAllDBForms && !ExplorerWindowLinks().CloseAllDBForms(db, true))
+    return false;
+  TBaseServer *server = Server();
+  if (UpTimeSeconds()() % 10 == 9)
+    try {
+      server->PackFormKeys(db);
+    } catch (const EServerKindNotAvailable &) {
+    }
+  SaveFavoriteObjects(db);
+  const bool project = server->IsProjectDatabase(db);
+  TExplorerTree *mainTree = project && FProjectsTree ? FProjectsTree.data() : FMainTree;
+  TTreeListNode *node = GetDBRootNode(mainTree, db);
+  if (!node)
+    return true;
+  TExplorerTree *current = CurrentTree();
+  TTreeListNode *focused = current ? current->FocusedNode() : nullptr;
+  TTreeListNode *currentNode = current == mainTree ? node : GetDBRootNode(current, db);
+  const bool focusInside =
+      focused && currentNode && (focused == currentNode || focused->HasAsParent(currentNode));
+  try {
+    if (!DisconnectDatabase(db))
+      return false;
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+    if (db->Active())
+      return false;
+  }
+  try {
+    FFirstActiveDB = nullptr;
+    db->DetachSubscriber(this);
+    if (GlobalCurrentDatabase() == db || !GlobalCurrentDatabase()) {
+      TManagerDatabase *next = GetFirstActiveDB();
+      SetGlobalCurrentDatabase(next);
+    }
+    NotifyObjectChanged(db->Alias(), 0);
+    if ((node = GetDBRootNode(mainTree, db))) {
+      if (project) {
+        node->SetExpanded(false);
+        node->DeleteChildren();
+        SetNodeImage(node, 399);
+      } else {
+        mainTree->BeginUpdate();
+        node->DeleteChildren();
+        UpdateDatabaseNodeImage(node, db);
+        mainTree->EndUpdate();
+        RefreshTabsOfDatabase(db);
+      }
+    }
+    if (focusInside && current)
+      if (TTreeListNode *again = current == mainTree ? node : GetDBRootNode(current, db))
+        FocusAndSelectNode(again);
+    ChangeTimerTimer();
+  } catch (...) {
+  }
+  return true;
+}
+
+bool TfmBaseDBExplorer::IsConnecting(TManagerDatabase *db) const {
+  return FConnectingDatabases.contains(db);
+}
+
+bool TfmBaseDBExplorer::IsClosing(TManagerDatabase *db) const {
+  return FClosingDatabases.contains(db);
+}
+
+// --- actions -----------------------------------------------------------------------------------
+
+void TfmBaseDBExplorer::aConnectToDbExecute() {
+  if (RefusedWhileRefreshing())
+    return;
+  ConnectSelected(nullptr);
+}
+
+void TfmBaseDBExplorer::ConnectSelected(TTreeListNode *node) {
+  if (!node) {
+    TExplorerTree *tree = CurrentTree();
+    node = tree ? tree->FocusedNode() : nullptr;
+  }
+  if (!node)
+    return;
+  TManagerDatabase *db = NodeDatabase(node);
+  if (!db)
+    return;
+  const int image = node->ImageIndex();
+  if (image == 399 || image == 1 || image == 330)
+    OpenDatabase(db, true);
+  else if (image == 0 && !db->Active())
+    try {
+      db->Connect();
+    } catch (const std::exception &) {
+      ShowError(ExceptionMessage(std::current_exception()));
+    }
+}
+
+void TfmBaseDBExplorer::aDisconnectFromDBExecute() {
+  if (RefusedWhileRefreshing())
+    return;
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  TExplorerObject *eo = NodeObject(node);
+  if (!eo)
+    return;
+  if (eo->Database()) {
+    CloseDatabase(eo->Database());
+    return;
+  }
+  const TExplorerNodeKind kind = GetNodeKind(node);
+  if (IsHostImageIndex(node->ImageIndex())) {
+    if (ConfirmYesNo(GetMessageString(
+            QStringLiteral("sDisconnectFromAllDBOnHost"),
+            QStringLiteral("Do you wish to disconnect from all databases on this host?")))) {
+      for (TManagerDatabase *db : RegisteredDatabases())
+        if (db->Active() && db->Host().compare(eo->HostName(), Qt::CaseInsensitive) == 0 &&
+            db->Port().compare(eo->HostPort(), Qt::CaseInsensitive) == 0 &&
+            db->DBConnectionType() == eo->HostConnectionType())
+          CloseDatabase(db);
+    }
+  }
+  if (kind == enkServer)
+    AfterHostDisconnected(node);
+}
+
+void TfmBaseDBExplorer::aRefreshExecute() {
+  if (FRefreshingTree)
+    return;
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node)
+    return;
+  {
+    bool &flag = FRefreshingTree;
+    flag = true;
+    struct TReset {
+      bool &F;
+      ~TReset() { F = false; }
+    } reset{flag};
+    FChangeTimer->stop();
+    if (tree->IsEditing())
+      tree->closePersistentEditor(tree->currentIndex());
+    TExplorerObject *eo = NodeObject(node);
+    if (IsRefreshAllowed(eo)) {
+      const TExplorerNodeKind kind = GetNodeKind(node);
+      if (kind == enkDatabase || GetNodeCategory(node) == 63) {
+        if (TManagerDatabase *db = eo->Database()) {
+          SaveFavoriteObjects(db);
+          RefreshDatabaseNode(db, false, true, true, true);
+        }
+      } else if (kind == enkServer || kind == enkServerCategory) {
+        RefreshHostObjects(eo->HostName(), eo->HostPort(), true, eo->HostConnectionType());
+      } else {
+        RefreshObjectType(ExplorerObjectType(GetNodeCategory(node)), eo);
+      }
+      FChangeTimer->start();
+    }
+  }
+}
+
+void TfmBaseDBExplorer::aTestConnectExecute() {
+  TExplorerObject *eo = CurrentNodeEO();
+  TManagerDatabase *db = eo ? eo->Database() : nullptr;
+  if (!db)
+    return;
+  try {
+    db->TestConnect();
+    ShowInformation(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));
+  } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+  }
+}
+
+// --- lists of databases -----------------------------------------------------------------------
+
+void TfmBaseDBExplorer::ConnectToDatabases(const QList<TManagerDatabase *> &databases) {
+  for (TManagerDatabase *db : databases)
+    OpenDatabase(db, true);
+}
+
+bool TfmBaseDBExplorer::DisconnectFromAll() {
+  for (TManagerDatabase *db : RegisteredDatabases())
+    if (db->Active() && !CloseDatabase(db))
+      return false;
+  return true;
+}
+
+QList<TManagerDatabase *> TfmBaseDBExplorer::GetConnectedDatabases() {
+  QList<TManagerDatabase *> result;
+  for (TManagerDatabase *db : RegisteredDatabases())
+    if (db->Active() && IsConnected(db))
+      result.append(db);
+  return result;
+}
+
+bool TfmBaseDBExplorer::IsRegistered(TManagerDatabase *db) {
+  try {
+    return GetDBRootNode(FMainTree, db) != nullptr;
+  } catch (const Exception &) {
+    return false;
+  }
+}
+
+bool TfmBaseDBExplorer::IsConnected(TMetaDatabase *database) {
+  auto *db = qobject_cast<TManagerDatabase *>(database);
+  if (!db || !FMainTree)
+    return false;
+  try {
+    TTreeListNode *node = GetDBRootNode(FMainTree, db);
+    return node && node->ImageIndex() == 0;
+  } catch (const Exception &) {
+    return false;
+  }
+}
+
+TManagerDatabase *TfmBaseDBExplorer::GetFirstActiveDB() {
+  if (FFirstActiveDB)
+    return FFirstActiveDB;
+  for (TManagerDatabase *db : RegisteredDatabases())
+    if (db->Active()) {
+      FFirstActiveDB = db;
+      return db;
+    }
+  return nullptr;
+}
+
+TManagerDatabase *TfmBaseDBExplorer::GetSelectedDatabase() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (!node)
+    return nullptr;
+  TExplorerObject *eo = NodeObject(node);
+  if (!eo && node->Parent())
+    eo = NodeObject(node->Parent());
+  if (eo && eo->Database())
+    return eo->Database();
+  if (eo && IsHostImageIndex(node->ImageIndex()))
+    if (TManagerDatabase *db =
+            FindDatabaseByHostPort(eo->HostName(), eo->HostPort(), eo->HostConnectionType(), false))
+      return db;
+  if (TTreeListNode *first = node->GetFirstChild();
+      first && IsDatabaseImageIndex(first->ImageIndex()))
+    return NodeDatabase(first);
+  return nullptr;
+}
+
+TManagerDatabase *TfmBaseDBExplorer::GetFocusedDatabase() {
+  TManagerDatabase *db = GetSelectedDatabase();
+  return db ? db : GlobalCurrentDatabase();
+}

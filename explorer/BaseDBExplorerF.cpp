@@ -1,0 +1,1182 @@
+#include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerFavorites.h"
+#include "explorer/ExplorerSearch.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/ObjectTypeImages.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/core/ObjectKindImages.h"
+#include "foundation/forms/FormPlacement.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/Splitter.h"
+#include "shell/ActionList.h"
+#include "shell/BarRegistry.h"
+#include "shell/ShellHooks.h"
+#include "shell/WaitingFm.h"
+#include "shell/WindowMessages.h"
+#include "explorer/ExplorerDatabase.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+TfmBaseDBExplorer *GExplorer = nullptr;
+
+} // namespace
+
+TfmBaseDBExplorer *DBExplorer() {
+  return GExplorer;
+}
+
+TExplorerEntryPoints &ExplorerEntryPoints() {
+  static TExplorerEntryPoints entries;
+  return entries;
+}
+
+TExplorerWindowLinks &ExplorerWindowLinks() {
+  static TExplorerWindowLinks links;
+  return links;
+}
+
+// --- TTabItem, TTabColl ------------------------------------------------------
+
+TTabItem::TTabItem(TTabColl *collection) : FCollection(collection) {}
+
+TTabItem::~TTabItem() = default;
+
+int TTabItem::Index() const {
+  return FCollection ? FCollection->IndexOf(this) : -1;
+}
+
+void TTabItem::SetName(const QString &name) {
+  FName = name;
+  if (FGroup)
+    FGroup->SetCaption(name);
+}
+
+int TTabItem::Level() const {
+  int level = int(FPath.size());
+  if (!FPath.isEmpty() && IsHostImageIndex(FPath.first().Image))
+    ++level;
+  return level;
+}
+
+int TTabItem::DBAliasIndexInPath() const {
+  const int count = std::min<int>(3, int(FPath.size()));
+  for (int i = 0; i < count; ++i)
+    if (IsDatabaseNodeImage(FPath.at(i).Image))
+      return i;
+  return -1;
+}
+
+QString TTabItem::DBAlias() const {
+  const int i = DBAliasIndexInPath();
+  return i < 0 ? QString() : FPath.at(i).Text;
+}
+
+void TTabItem::SetDBAlias(const QString &alias) {
+  const int i = DBAliasIndexInPath();
+  if (i >= 0)
+    FPath[i].Text = alias;
+}
+
+QString TTabItem::DBHost() const {
+  return !FPath.isEmpty() && IsHostImageIndex(FPath.first().Image) ? FPath.first().Text : QString();
+}
+
+void TTabItem::SetDBHost(const QString &host) {
+  if (!FPath.isEmpty() && IsHostImageIndex(FPath.first().Image))
+    FPath.first().Text = host;
+}
+
+void TTabItem::Assign(const TTabItem *source) {
+  if (!source || source == this)
+    return;
+  FName = source->FName;
+  FTreeList = source->FTreeList;
+  FGroup = source->FGroup;
+  FPath = source->FPath;
+}
+
+TTabItem *TTabColl::Items(int index) const {
+  return index >= 0 && index < Count() ? FItems[size_t(index)].get() : nullptr;
+}
+
+void TTabColl::SetItems(int index, const TTabItem *source) {
+  if (TTabItem *item = Items(index))
+    item->Assign(source);
+}
+
+TTabItem *TTabColl::Add() {
+  FItems.push_back(std::make_unique<TTabItem>(this));
+  return FItems.back().get();
+}
+
+TTabItem *TTabColl::Insert(int index) {
+  index = std::clamp(index, 0, Count());
+  auto it = FItems.insert(FItems.begin() + index, std::make_unique<TTabItem>(this));
+  return it->get();
+}
+
+void TTabColl::Delete(int index) {
+  if (index >= 0 && index < Count())
+    FItems.erase(FItems.begin() + index);
+}
+
+int TTabColl::IndexOf(const TTabItem *item) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FItems[size_t(i)].get() == item)
+      return i;
+  return -1;
+}
+
+void TTabColl::Assign(const TTabColl *source) {
+  if (!source || source == this)
+    return;
+  Clear();
+  for (int i = 0; i < source->Count(); ++i)
+    Add()->Assign(source->Items(i));
+}
+
+// --- construction ------------------------------------------------------------
+
+TfmBaseDBExplorer::TfmBaseDBExplorer(QWidget *owner) : TBaseForm(owner) {
+  setObjectName(QStringLiteral("fmDBExplorer"));
+  setWindowTitle(GetMessageString(QStringLiteral("sDBExplorer"), QStringLiteral("DB Explorer")));
+  GExplorer = this;
+  FTabs = std::make_unique<TTabColl>();
+  CreateComponents();
+  CreateActions();
+  CreateToolActions();
+  CreateBars();
+}
+
+TfmBaseDBExplorer::~TfmBaseDBExplorer() {
+  FFavorites.reset();
+  // The trees go while the explorer is whole, without telling it of the
+  // nodes that go with them.
+  QList<TExplorerTree *> trees;
+  for (int i = 0; i < GetTreeListCount(); ++i)
+    if (TExplorerTree *tree = GetTreeLists(i))
+      trees.append(tree);
+  for (TExplorerTree *tree : trees)
+    tree->ClearHooks();
+  FTabs->Clear();
+  qDeleteAll(trees);
+  FMainTree = nullptr;
+  if (GExplorer == this)
+    GExplorer = nullptr;
+}
+
+void TfmBaseDBExplorer::PrepareDocked(TfmBaseDBExplorer *explorer, QWidget *parent) {
+  explorer->FParentControl = parent;
+  if (parent && ShellSettings()->MDIStyle()) {
+    // Docked: the explorer fills its panel (laid out by its owner), without
+    // a frame of its own.
+    explorer->setParent(parent, Qt::Widget);
+    explorer->FDefaultPos = true;
+  } else {
+    QWidget *main = ShellMainWindow();
+    explorer->setParent(main, Qt::Tool);
+  }
+}
+
+void TfmBaseDBExplorer::CreateComponents() {
+  FFormStorage = new TFormStorage(this);
+  FFormStorage->setObjectName(QStringLiteral("FormStorage"));
+  FFormStorage->SetActive(false); // loaded and saved with the explorer's settings
+  FFormStorage->SetUseRegistry(true);
+  FFormStorage->StoredValues()->AddValue(QStringLiteral("LastSelectedDB"), QString());
+
+  FClient = new QWidget;
+  FClient->setObjectName(QStringLiteral("paClient"));
+  auto *layout = new QVBoxLayout(FClient);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  FpaProcess = new QWidget(FClient);
+  FpaProcess->setObjectName(QStringLiteral("paProcess"));
+  auto *processLayout = new QVBoxLayout(FpaProcess);
+  processLayout->setContentsMargins(2, 2, 2, 2);
+  FfrmWaiting = new TWaitingFrame(FpaProcess);
+  FfrmWaiting->setObjectName(QStringLiteral("frmWaiting"));
+  FfrmWaiting->setMinimumHeight(56);
+  processLayout->addWidget(FfrmWaiting);
+  FpaProcess->hide();
+  layout->addWidget(FpaProcess);
+
+  FNavBar = new TNavBar(FClient);
+  FNavBar->setObjectName(QStringLiteral("NavBar"));
+  FNavBar->SetViewStyle(TNavBar::vsNavigationPane);
+  FNavBar->SetSmallImages(SharedMenuImages());
+  layout->addWidget(FNavBar, 1);
+
+  FMainTree = new TExplorerTree;
+  FMainTree->setObjectName(QStringLiteral("MainTree"));
+  FMainTree->CreateColumn()->setObjectName(QStringLiteral("tlObjectsColumn1"));
+  BindTree(FMainTree);
+
+  FnbgAllDB =
+      FNavBar->AddGroup(GetMessageString(QStringLiteral("sDatabases"), QStringLiteral("Databases")),
+                        QStringLiteral("nbgAllDB"));
+  FnbgAllDB->SetControl(FMainTree);
+  FnbgWindowsList = FNavBar->AddGroup(
+      GetMessageString(QStringLiteral("sWindowList"), QStringLiteral("Window List")),
+      QStringLiteral("nbgWindowsList"));
+  FnbgProjects =
+      FNavBar->AddGroup(GetMessageString(QStringLiteral("sProjects"), QStringLiteral("Projects")),
+                        QStringLiteral("nbgProjects"));
+  FnbgProjects->SetVisible(false);
+  FNavBar->SetActiveGroup(FnbgAllDB);
+  connect(FMainTree, &QObject::destroyed, this, [this] { FMainTree = nullptr; });
+
+  FspBottom = new TSplitter(FClient);
+  FspBottom->setObjectName(QStringLiteral("spBottom"));
+  layout->addWidget(FspBottom);
+
+  FpaAssistant = new QWidget(FClient);
+  FpaAssistant->setObjectName(QStringLiteral("paAssistant"));
+  auto *assistantLayout = new QVBoxLayout(FpaAssistant);
+  assistantLayout->setContentsMargins(0, 0, 0, 0);
+  assistantLayout->setSpacing(0);
+  FpaObjects = new QLabel(FpaAssistant);
+  FpaObjects->setObjectName(QStringLiteral("paObjects"));
+  FpaObjects->setMargin(2);
+  FpaObjects->setAutoFillBackground(true);
+  assistantLayout->addWidget(FpaObjects);
+  FtlAssistant = new TTreeList(FpaAssistant);
+  FtlAssistant->setObjectName(QStringLiteral("tlAssistant"));
+  FtlAssistant->SetImages(SharedMenuImages());
+  FtlAssistant->setRootIsDecorated(false);
+  assistantLayout->addWidget(FtlAssistant, 1);
+  FmmComment = new QPlainTextEdit(FpaAssistant);
+  FmmComment->setObjectName(QStringLiteral("mmComment"));
+  FmmComment->setReadOnly(true);
+  FmmComment->hide();
+  assistantLayout->addWidget(FmmComment, 1);
+  layout->addWidget(FpaAssistant);
+  FspBottom->SetControl(FpaAssistant, TSplitter::saBottom);
+  FspBottom->SetControlSize(150);
+  FspBottom->SetPositionAfterOpen(150);
+  FspBottom->OnAfterOpen = [this] { ShowFocusedNodeDetails(); };
+
+  FChangeTimer = new QTimer(this);
+  FChangeTimer->setObjectName(QStringLiteral("ChangeTimer"));
+  FChangeTimer->setSingleShot(true);
+  FChangeTimer->setInterval(300);
+  connect(FChangeTimer, &QTimer::timeout, this, &TfmBaseDBExplorer::ChangeTimerTimer);
+  FRefresh = new QTimer(this);
+  FRefresh->setObjectName(QStringLiteral("Refresh"));
+  FRefresh->setSingleShot(true);
+  FRefresh->setInterval(100);
+  connect(FRefresh, &QTimer::timeout, this, &TfmBaseDBExplorer::RefreshTimerTimer);
+
+  FbmDBExplorer = new TBarManager(this);
+  FbmDBExplorer->setObjectName(QStringLiteral("bmDBExplorer"));
+  FbmDBExplorer->SetImages(SharedMenuImages());
+  FbmDBExplorer->InstallDockControls(FClient);
+  FbmDBExplorer->OnDocking = [](TBar *bar, TBarDockingStyle style, bool &allow) {
+    // The explorer's bars dock at its top and bottom, or float.
+    allow = (style == dsTop || style == dsBottom || style == dsNone) &&
+            !(bar->NotDocking() & DockingStyleBit(style));
+  };
+}
+
+void TfmBaseDBExplorer::BindTree(TExplorerTree *tree) {
+  tree->SetImages(SharedMenuImages());
+  tree->SetShowHeader(false);
+  tree->SetMultiSelect(true);
+  tree->SetDragMode(tdmAutomatic);
+  tree->SetEditing(true); // each edit is asked of MainTreeEditing first
+  tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  tree->setMouseTracking(true);
+  tree->installEventFilter(this);
+  tree->viewport()->installEventFilter(this);
+  tree->OnSelectionChanged = [this, tree] { MainTreeSelectionChanged(tree); };
+  tree->OnFocusedNodeChanged = [this, tree](TTreeListNode *previous, TTreeListNode *focused) {
+    MainTreeFocusedNodeChanged(tree, previous, focused);
+  };
+  tree->OnExpanding = [this](TTreeListNode *node, bool &allow) { MainTreeExpanding(node, allow); };
+  tree->OnExpanded = [this, tree](TTreeListNode *node) { MainTreeExpanded(tree, node); };
+  tree->OnCompare = [this](TTreeListNode *a, TTreeListNode *b, int) {
+    return MainTreeCompare(a, b);
+  };
+  tree->OnNodeDblClick = [this, tree](TTreeListNode *) { MainTreeDblClick(tree); };
+  tree->OnCustomDrawCell = [this, tree](QPainter *painter, const QStyleOptionViewItem &option,
+                                        TTreeListNode *node, int, bool &done) {
+    MainTreeCustomDrawDataCell(tree, painter, option, node, done);
+  };
+  tree->OnDragOver = [this, tree](TTreeList *source, TTreeListNode *target, const QPoint &pos,
+                                  bool &accept) {
+    MainTreeDragOver(tree, source, target, pos, accept);
+  };
+  tree->OnDragDrop = [this, tree](TTreeList *source, TTreeListNode *target, const QPoint &pos) {
+    MainTreeDragDrop(tree, source, target, pos);
+  };
+  tree->OnEditing = [this, tree](TTreeListNode *node, int, bool &allow) {
+    MainTreeEditing(tree, node, allow);
+  };
+  tree->OnEdited = [this, tree](TTreeListNode *node, int, const QString &text, bool &accept) {
+    // The rename decides the caption itself (also when it puts the old one back).
+    accept = false;
+    node->SetText(text);
+    MainTreeEdited(tree, node, text);
+  };
+  tree->OnNodeFreed = [this](TTreeListNode *node) { MainTreeDeletion(node); };
+  connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+    TTreeListNode *node = tree->GetNodeAt(pos);
+    if (TBarPopupMenu *menu = MainTreeContextPopup(tree, node ? node : tree->FocusedNode()))
+      menu->Popup(tree->viewport()->mapToGlobal(pos));
+  });
+}
+
+TExplorerTree *TfmBaseDBExplorer::CreateTabTreeList(QWidget *parent) {
+  auto *tree = new TExplorerTree(parent);
+  tree->CreateColumn();
+  BindTree(tree);
+  return tree;
+}
+
+void TfmBaseDBExplorer::CreateActions() {
+  FActionList = new TActionList(this, QStringLiteral("ActionList"), QStringLiteral("DB Explorer"));
+  auto add = [this](const char *name, const char *caption, const QKeySequence &key = {},
+                    void(TfmBaseDBExplorer::*handler)() = nullptr) {
+    QAction *action = FActionList->AddAction(QLatin1String(name), QLatin1String(caption), key);
+    if (handler)
+      connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  auto image = [this](const char *name, int index) {
+    Action(QLatin1String(name))->setIcon(SharedMenuImages()->Icon(index));
+  };
+  add("aConnectToDb", "Connect to Database", {}, &TfmBaseDBExplorer::aConnectToDbExecute);
+  add("aDisconnectFromDB", "Disconnect from Database", {},
+      &TfmBaseDBExplorer::aDisconnectFromDBExecute);
+  add("aRefresh", "Refresh", QKeySequence(Qt::Key_F5), &TfmBaseDBExplorer::aRefreshExecute);
+  add("aTestConnect", "Test Connection (Reconnect)", {}, &TfmBaseDBExplorer::aTestConnectExecute);
+  add("aEditObject", "Edit Object...", {}, &TfmBaseDBExplorer::aEditObjectExecute);
+  add("aDropObject", "Drop Object", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+      &TfmBaseDBExplorer::aDropObjectExecute);
+  add("aDeleteObject", "Remove Object", {}, &TfmBaseDBExplorer::RemoveFavoriteObjects);
+  add("aNewObject", "New Object...", {}, &TfmBaseDBExplorer::aNewObjectExecute);
+  add("aResize", "Resize", {}, &TfmBaseDBExplorer::aResizeExecute);
+  add("aToggleSQLA", "View SQL Assistant", {}, &TfmBaseDBExplorer::aToggleSQLAExecute);
+  image("aConnectToDb", 600);
+  image("aDisconnectFromDB", 601);
+  image("aRefresh", 602);
+  image("aNewObject", 603);
+  image("aEditObject", 604);
+  image("aDropObject", 605);
+  image("aToggleSQLA", 608);
+  add("aToggleToolbar", "View Tool Bar", {}, &TfmBaseDBExplorer::aToggleToolbarExecute);
+  CreateUserFolderActions();
+  // Unregistering goes through the command message, after the menu closed.
+  connect(add("aRegisterDB", "Register Database..."), &QAction::triggered, this,
+          [this] { ShowRegisterDBDialog(true); });
+  connect(add("aUnregisterDB", "Unregister Database"), &QAction::triggered, this,
+          [this] { SendWindowMessage(this, wmExplorerCommand, 2); });
+  connect(add("aDBRegInfo", "Database Registration Info..."), &QAction::triggered, this,
+          [this] { ExecuteRegistrationInfo(-1); });
+  connect(add("aRegManager", "Database Registration Manager..."), &QAction::triggered, this,
+          [this] { ShowRegisterDBManagerDialog(); });
+  connect(add("aRegisterHost", "Register Host..."), &QAction::triggered, this,
+          [this] { ShowRegisterDBDialog(false); });
+  connect(add("aUnregisterHost", "Unregister Host"), &QAction::triggered, this,
+          [this] { SendWindowMessage(this, wmExplorerCommand, 3); });
+  add("aHostRegInfo", "Host Registration Info...", {}, &TfmBaseDBExplorer::aHostRegInfoExecute);
+  add("aRenameObject", "Rename Object...", {}, &TfmBaseDBExplorer::aRenameObjectExecute);
+  add("aDropDB", "Drop Database", {}, &TfmBaseDBExplorer::DropDB);
+
+  QAction *hide = add("aHideDisconnected", "Hide Disconnected Databases");
+  hide->setCheckable(true);
+  connect(hide, &QAction::triggered, this,
+          [this] { SetDisconnectedInvisible(!FDisconnectedInvisible); });
+  auto toggle = [this, &add](const char *name, const char *caption, const char *option,
+                             std::function<void()> apply) {
+    QAction *action = add(name, caption);
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, action, option, apply] {
+      if (TBaseAppSettings *settings = GetAppSettings())
+        settings->DBExplorer()->setProperty(option, action->isChecked());
+      apply();
+    });
+  };
+  toggle("aShowHosts", "Show Hosts", "ShowHosts", [this] { FillObjectsTree(); });
+  image("aShowHosts", 606);
+  image("aHideDisconnected", 607);
+  toggle("aSortByAlias", "Sort by Aliases", "SortByAliases", [this] {
+    FillObjectsTree();
+    RefreshAllDatabases();
+  });
+  toggle("aShowTblSubObjs", "Show Table &Subobjects", "ShowTableSubobjs",
+         [this] { ApplyShowTableSubObjects(); });
+  QAction *emptySchemas = add("aHideEmptySchemas", "Hide Empty Schemas");
+  emptySchemas->setCheckable(true);
+  connect(emptySchemas, &QAction::triggered, this, [this, emptySchemas] {
+    if (TBaseAppSettings *settings = GetAppSettings())
+      settings->DBExplorer()->SetHideEmptySchemas(emptySchemas->isChecked());
+    RefreshAllDatabases();
+  });
+}
+
+void TfmBaseDBExplorer::CreateBars() {
+  TBarManager *bm = FbmDBExplorer;
+  FToolBar = bm->AddBar(QStringLiteral("bmDBExplorerBar1"), QStringLiteral("Tool Bar"), dsTop);
+  FToolBar->SetOldName(QStringLiteral("Tool Bar"));
+  FToolBar->SetNotDocking(DockingStyleBit(dsLeft) | DockingStyleBit(dsRight));
+  for (const char *name : {"aConnectToDb", "aDisconnectFromDB", "aRefresh", "", "aNewObject",
+                           "aEditObject", "aDropObject", "", "aShowHosts", "aHideDisconnected"}) {
+    if (!*name) {
+      if (FToolBar->ItemLinks()->Count())
+        FToolBar->ItemLinks()->Items(FToolBar->ItemLinks()->Count() - 1)->SetBeginGroup(false);
+      continue;
+    }
+    TBarButton *button = bm->CreateActionButton(Action(QLatin1String(name)));
+    FToolBar->ItemLinks()->Add(button);
+  }
+  // Groups start after the blank entries above.
+  if (FToolBar->ItemLinks()->Count() > 7) {
+    FToolBar->ItemLinks()->Items(3)->SetBeginGroup(true);
+    FToolBar->ItemLinks()->Items(6)->SetBeginGroup(true);
+  }
+  FAssistantBar =
+      bm->AddBar(QStringLiteral("bmDBExplorerBar2"), QStringLiteral("SQL Assistant"), dsBottom);
+  FAssistantBar->SetOldName(QStringLiteral("SQL Assistant"));
+  FAssistantBar->SetVisible(false);
+  FSearchPanel =
+      bm->AddBar(QStringLiteral("bmDBExplorerBar3"), QStringLiteral("Search Panel"), dsBottom);
+  FSearchPanel->SetOldName(QStringLiteral("Search Panel"));
+  FSearchPanel->SetVisible(false);
+  CreateSearchPanel();
+
+  for (const char *name :
+       {"pmCreate", "pmAssistant", "pmFavoriteObjects", "pmDatabase", "pmOperations",
+        "pmFavoriteQueries", "pmWindowList", "pmScripts", "pmDBProjects"})
+    bm->CreatePopupMenu(QLatin1String(name));
+  auto fill = [this, bm](const char *menu, std::initializer_list<const char *> actions) {
+    TBarPopupMenu *popup = PopupMenu(QLatin1String(menu));
+    bool group = false;
+    for (const char *name : actions) {
+      if (!*name) {
+        group = true;
+        continue;
+      }
+      popup->ItemLinks()->Add(bm->CreateActionButton(Action(QLatin1String(name))), group);
+      group = false;
+    }
+  };
+  fill("pmDatabase",
+       {"aConnectToDb", "aDisconnectFromDB", "aTestConnect", "", "aNewObject", "aRefresh", "",
+        "aRegisterDB", "aRegisterHost", "aUnregisterDB", "aUnregisterHost", "aDBRegInfo",
+        "aHostRegInfo", "aDropDB", "", "aShowHosts", "aHideDisconnected"});
+  fill("pmOperations",
+       {"aNewObject", "aEditObject", "aRenameObject", "aDropObject", "", "aRefresh"});
+  PopupMenu(QStringLiteral("pmOperations"))->OnPopup = [this](TBarPopupMenu *menu) {
+    pmOperationsPopup(menu);
+  };
+  PopupMenu(QStringLiteral("pmDatabase"))->OnPopup = [this](TBarPopupMenu *menu) {
+    pmDatabasePopup(menu);
+  };
+  CreateScriptToMenus();
+  CreateCreateMenu();
+  CreateUserMenus();
+  CreateTabActions();
+  CreateAssistantActions();
+}
+
+TBarPopupMenu *TfmBaseDBExplorer::PopupMenu(const QString &name) const {
+  for (TBarPopupMenu *menu : FbmDBExplorer->PopupMenus())
+    if (menu->objectName() == name)
+      return menu;
+  return nullptr;
+}
+
+QAction *TfmBaseDBExplorer::Action(const QString &name) const {
+  return FActionList ? FActionList->ActionByName(name) : nullptr;
+}
+
+void TfmBaseDBExplorer::RunAction(const QString &name) {
+  if (QAction *action = Action(name))
+    action->trigger();
+}
+
+TBaseServer *TfmBaseDBExplorer::Server() const {
+  return GetServerKind();
+}
+
+std::unique_ptr<TExplorerObject> TfmBaseDBExplorer::NewExplorerObject() const {
+  if (TBaseServer *server = GetServerKind())
+    return server->GetExplorerObjectClass()();
+  return std::make_unique<TExplorerObject>();
+}
+
+QList<TManagerDatabase *> TfmBaseDBExplorer::RegisteredDatabases() {
+  QList<TManagerDatabase *> result;
+  TBaseServer *server = GetServerKind();
+  TMetaRepository *repository = server ? server->Repository() : nullptr;
+  if (!repository)
+    return result;
+  TManagerDatabases *dbs = repository->Databases();
+  for (int i = 0; i < dbs->Count(); ++i)
+    result.append(dbs->GetItems(i));
+  return result;
+}
+
+void TfmBaseDBExplorer::MissingEntry(const QString &entry, const QString &arguments) {
+  if (ExplorerEntryPoints().OnMissingEntryPoint)
+    ExplorerEntryPoints().OnMissingEntryPoint(entry, arguments);
+}
+
+void TfmBaseDBExplorer::ShowInformation(const QString &text) {
+  ShowInfoMessage(text);
+}
+
+void TfmBaseDBExplorer::ShowError(const QString &text, const QString &details) {
+  ShowErrorBox(text, details);
+}
+
+// --- creation and destruction ---------------------------------------------------
+
+void TfmBaseDBExplorer::FormCreate() {
+  InstallExplorerLinks();
+  FFavorites = std::make_unique<TExplorerFavorites>(this);
+  // The window-list tab: its tree lists the open windows.
+  auto *windowTree = CreateTabTreeList(nullptr);
+  windowTree->setObjectName(QStringLiteral("tlWindowList"));
+  TTabItem *windowTab = FTabs->Add();
+  windowTab->SetGroup(FnbgWindowsList);
+  windowTab->SetName(FnbgWindowsList->Caption());
+  windowTab->SetTreeList(windowTree);
+  FnbgWindowsList->SetControl(windowTree);
+  FnbgWindowsList->SetSmallImageIndex(519);
+  // The window list shows once it lists the windows.
+  FnbgWindowsList->SetVisible(false);
+  FnbgAllDB->SetSmallImageIndex(0);
+  // No projects in this explorer: the group and its tree stay empty.
+  FnbgProjects->SetVisible(false);
+
+  TBaseForm::FormCreate();
+  FRefreshObjImg = -111;
+  FDefaultPos = true;
+  FCurrentTree = FMainTree;
+  FRecentList.clear();
+  FRecentImages.clear();
+  FFirstActiveDB = nullptr;
+
+  BindMainWindowButtons();
+  if (!IsHostRegistrationSupported())
+    Action(QStringLiteral("aHostRegInfo"))->setVisible(false);
+
+  LoadSettings();
+
+  if (TBaseAppSettings *settings = GetAppSettings()) {
+    TBaseDBExplorerOptions *options = settings->DBExplorer();
+    int visible = 0;
+    for (int i = 0; i < FNavBar->GroupCount(); ++i)
+      visible += FNavBar->Groups(i)->Visible() ? 1 : 0;
+    if (options->AutoExpandNavigationPane() && visible > 2)
+      for (int i = 0; i < FNavBar->GroupCount(); ++i)
+        FNavBar->Groups(i)->SetExpanded(FNavBar->Groups(i)->Visible());
+    Action(QStringLiteral("aShowTblSubObjs"))->setChecked(options->ShowTableSubobjs());
+    Action(QStringLiteral("aShowHosts"))->setChecked(options->ShowHosts());
+    Action(QStringLiteral("aSortByAlias"))->setChecked(options->SortByAliases());
+    Action(QStringLiteral("aHideEmptySchemas"))->setChecked(options->HideEmptySchemas());
+  }
+
+  FMainTree->setToolTipDuration(3 * 5000);
+  FMainTreeHintTimer = new QTimer(this);
+  FMainTreeHintTimer->setObjectName(QStringLiteral("MainTreeHintTimer"));
+  FMainTreeHintTimer->setSingleShot(true);
+  LoadDisconnectCaptions();
+}
+
+void TfmBaseDBExplorer::BindMainWindowButtons() {
+  const TExplorerWindowLinks &links = ExplorerWindowLinks();
+  if (!links.MainAction)
+    return;
+  // The explorer's buttons of the window commands run the main window's actions.
+  for (const char *name : {"aCloseAll", "aCascade", "aTileHorizontally", "aTileVertically",
+                           "aMinimizeAll", "aSetDefaults", "aRestoreAll"}) {
+    QAction *main = links.MainAction(QLatin1String(name));
+    if (!main || FActionList->ActionByName(QLatin1String(name)))
+      continue;
+    FActionList->Add(main);
+  }
+}
+
+void TfmBaseDBExplorer::FormDestroy() {
+  RemoveExplorerLinks();
+  if (!FTabs)
+    return;
+  try {
+    TManagerDatabase *db = CurrentNodeDB();
+    StoreLastSelectedDB(db ? db->Alias() : QString());
+  } catch (...) {
+  }
+  // Only the user's tabs are stored.
+  for (int i = FTabs->Count() - 1; i >= 0; --i) {
+    TTabItem *tab = FTabs->Items(i);
+    if (tab->Group() == FnbgWindowsList || tab->Group() == FnbgProjects)
+      FTabs->Delete(i);
+  }
+  try {
+    SaveSettings();
+  } catch (const std::exception &) {
+  }
+  if (FtlAssistant)
+    FtlAssistant->Clear();
+  FRecentList.clear();
+  FRecentImages.clear();
+  FBarRegistry.reset();
+  if (FMainTreeHintTimer)
+    FMainTreeHintTimer->stop();
+  FChangeTimer->stop();
+  FRefresh->stop();
+  TBaseForm::FormDestroy();
+  if (GExplorer == this)
+    GExplorer = nullptr;
+}
+
+void TfmBaseDBExplorer::FormShow() {
+  TBaseForm::FormShow();
+  BindSearchEdits();
+  if (QAction *button = ExplorerWindowLinks().MainAction
+                            ? ExplorerWindowLinks().MainAction(QStringLiteral("aDBExplorer"))
+                            : nullptr)
+    button->setChecked(true);
+}
+
+void TfmBaseDBExplorer::hideEvent(QHideEvent *event) {
+  TBaseForm::hideEvent(event);
+  if (QAction *button = ExplorerWindowLinks().MainAction
+                            ? ExplorerWindowLinks().MainAction(QStringLiteral("aDBExplorer"))
+                            : nullptr)
+    button->setChecked(false);
+}
+
+void TfmBaseDBExplorer::SetHelpContext() {
+  AssignHelpContext(1000);
+}
+
+// --- settings --------------------------------------------------------------------
+
+QString TfmBaseDBExplorer::FormsKey() const {
+  TBaseServer *server = GetServerKind();
+  return server ? server->GetFormsKey() : QString();
+}
+
+void TfmBaseDBExplorer::SetDefaults() {
+  if (ShellSettings()->MDIStyle())
+    return;
+  QWidget *main = ShellMainWindow();
+  if (!main)
+    return;
+  const QRect frame = main->frameGeometry();
+  QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  const QRect work = screen ? screen->availableGeometry() : frame;
+  const int top = frame.top() + frame.height() + 1;
+  setGeometry(frame.left(), top, 275, std::max(100, work.bottom() - 1 - top));
+}
+
+void TfmBaseDBExplorer::LoadSettings() {
+  SetDefaults();
+  QString section;
+  GetStorageSectionName(section);
+  FFormStorage->SetStoredValue(QStringLiteral("LastSelectedDB"), QString());
+  const QString forms = FormsKey();
+  FFormStorage->SetIniFileName(forms);
+  FFormStorage->SetIniSection(section);
+  if (ShellSettings()->MDIStyle())
+    FFormStorage->RestoreWOPlacement();
+  else
+    FFormStorage->RestoreFormPlacement();
+
+  QString barsKey;
+  GetBarsRegistryKey(barsKey);
+  FBarRegistry = std::make_unique<TBarRegistry>(
+      FbmDBExplorer, forms + QStringLiteral("\\CommonBars_16\\DBExplorer"), barsKey);
+  FBarRegistry->Execute();
+  FAssistantBar->SetVisible(false);
+  // The search panel has no commands of its own yet.
+  FSearchPanel->SetVisible(false);
+
+  const TExplorerWindowLinks &links = ExplorerWindowLinks();
+  if (QAction *toolbarButton =
+          links.MainAction ? links.MainAction(QStringLiteral("aDBExplorerToolbar")) : nullptr)
+    toolbarButton->setChecked(FToolBar->Visible());
+  Action(QStringLiteral("aToggleToolbar"))->setCheckable(true);
+  Action(QStringLiteral("aToggleToolbar"))->setChecked(FToolBar->Visible());
+  Action(QStringLiteral("aToggleSQLA"))->setCheckable(true);
+  Action(QStringLiteral("aToggleSQLA"))->setChecked(FspBottom->IsOpened());
+  LoadTabs(TabsKey());
+}
+
+void TfmBaseDBExplorer::ApplyAssistantHeight(const QVariant &height) {
+  bool ok = false;
+  const int value = height.toInt(&ok);
+  if (ok && value > 5) {
+    FspBottom->SetControlSize(value);
+    FspBottom->SetPositionAfterOpen(value);
+  }
+}
+
+void TfmBaseDBExplorer::SaveSettings() {
+  QString section;
+  GetStorageSectionName(section);
+  FFormStorage->SetIniFileName(FormsKey());
+  FFormStorage->SetIniSection(section);
+  if (ShellSettings()->MDIStyle())
+    FFormStorage->SaveWOPlacement();
+  else
+    FFormStorage->SaveFormPlacement();
+  if (FBarRegistry)
+    FBarRegistry->Save();
+  SaveTabs(TabsKey());
+}
+
+QString TfmBaseDBExplorer::GetLastSelectedDB() {
+  return FFormStorage->GetStoredValue(QStringLiteral("LastSelectedDB")).toString();
+}
+
+void TfmBaseDBExplorer::StoreLastSelectedDB(const QString &alias) {
+  FFormStorage->SetStoredValue(QStringLiteral("LastSelectedDB"), alias);
+}
+
+void TfmBaseDBExplorer::GetBarsRegistryKey(QString &key) {
+  QString section;
+  GetStorageSectionName(section);
+  key = FormsKey() + QLatin1Char('\\') + section + QStringLiteral("\\Bars");
+}
+
+QString TfmBaseDBExplorer::GetToolbarLayoutKey(bool ownLayout) const {
+  if (!ownLayout)
+    return FormsKey() + QStringLiteral("\\CommonBars_16\\DBExplorer");
+  QString key;
+  const_cast<TfmBaseDBExplorer *>(this)->GetBarsRegistryKey(key);
+  return key;
+}
+
+void TfmBaseDBExplorer::LoadDisconnectCaptions() {
+  FDisconnectFromDBCaption = GetMessageString(QStringLiteral("sDisconnectFromDB"),
+                                              QStringLiteral("Disconnect from Database"));
+  FDisconnectFromDBOnHostCaption =
+      GetMessageString(QStringLiteral("sDisconnectFromDBOnHostCaption"),
+                       QStringLiteral("Disconnect from all databases on this host"));
+  if (QAction *action = Action(QStringLiteral("aDisconnectFromDB")))
+    action->setText(FDisconnectFromDBCaption);
+}
+
+void TfmBaseDBExplorer::AddToolItems() {}
+
+void TfmBaseDBExplorer::AddAdminToolItems() {}
+
+// --- showing, placement, appearance ------------------------------------------------
+
+void TfmBaseDBExplorer::ShowInspector(bool visible) {
+  const bool docked = ShellSettings()->MDIStyle() && FParentControl;
+  if (visible) {
+    if (isVisible()) {
+      raise();
+      activateWindow();
+    } else {
+      if (!docked)
+        setWindowTitle(
+            GetMessageString(QStringLiteral("sDBExplorer"), QStringLiteral("DB Explorer")));
+      show();
+    }
+    if (docked && ExplorerWindowLinks().ShowExplorerPanel)
+      ExplorerWindowLinks().ShowExplorerPanel(true);
+  } else {
+    hide();
+    if (docked && ExplorerWindowLinks().ShowExplorerPanel)
+      ExplorerWindowLinks().ShowExplorerPanel(false);
+  }
+  FillObjectsTree();
+}
+
+void TfmBaseDBExplorer::resizeEvent(QResizeEvent *event) {
+  TBaseForm::resizeEvent(event);
+}
+
+void TfmBaseDBExplorer::aResizeExecute() {
+  QWidget *main = ShellMainWindow();
+  if (!main || ShellSettings()->MDIStyle())
+    return;
+  // The left strip under the main window, up to the first other window.
+  int right = -1;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w != main && w != this && w->isVisible() && (right < 0 || w->x() < right))
+      right = w->x();
+  if (right < 0)
+    return;
+  const QRect frame = main->frameGeometry();
+  QScreen *screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+  const QRect work = screen ? screen->availableGeometry() : frame;
+  const int top = frame.top() + frame.height() + 2;
+  setGeometry(frame.left(), top, std::max(50, right - 2 - frame.left()),
+              std::max(100, work.bottom() - top));
+}
+
+void TfmBaseDBExplorer::aToggleSQLAExecute() {
+  FspBottom->Toggle();
+  Action(QStringLiteral("aToggleSQLA"))->setChecked(FspBottom->IsOpened());
+}
+
+void TfmBaseDBExplorer::aToggleToolbarExecute() {
+  FToolBar->SetVisible(!FToolBar->Visible());
+  Action(QStringLiteral("aToggleToolbar"))->setChecked(FToolBar->Visible());
+  if (QAction *button = ExplorerWindowLinks().MainAction
+                            ? ExplorerWindowLinks().MainAction(QStringLiteral("aDBExplorerToolbar"))
+                            : nullptr)
+    button->setChecked(FToolBar->Visible());
+}
+
+void TfmBaseDBExplorer::ApplyActiveScheme(QObject *component) {
+  TBaseForm::ApplyActiveScheme(component);
+  const QPalette pal = palette();
+  FObjectTreeCountColor = CountColorFor(pal);
+  if (FpaObjects) {
+    QPalette caption = FpaObjects->palette();
+    caption.setColor(QPalette::Window, pal.color(QPalette::Dark));
+    caption.setColor(QPalette::WindowText, pal.color(QPalette::Base));
+    FpaObjects->setPalette(caption);
+  }
+}
+
+QColor TfmBaseDBExplorer::CountColorFor(const QPalette &palette) {
+  // The child counts after folder captions: a blue that reads on light and
+  // on dark bases.
+  return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x80, 0xb4, 0xf2)
+                                                         : QColor(0x2a, 0x66, 0xc2);
+}
+
+void TfmBaseDBExplorer::changeEvent(QEvent *event) {
+  TBaseForm::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange)
+    FObjectTreeCountColor = CountColorFor(palette());
+}
+
+void TfmBaseDBExplorer::RefreshStyle() {
+  TBaseForm::RefreshStyle();
+}
+
+void TfmBaseDBExplorer::LoadShortCuts() {
+  TBaseForm::LoadShortCuts();
+  if (QAction *remove = Action(QStringLiteral("aDeleteObject")))
+    FDeleteObjectShortCut = remove->shortcut();
+}
+
+void TfmBaseDBExplorer::LocalizerLanguageChanged() {
+  StartWaitCursor();
+  FLangChanged = true;
+  try {
+    TBaseForm::LocalizerLanguageChanged();
+    FUpdConnActionsIsProject = bwuUnknown;
+    FUpdConnActionsIsServerNode = bwuUnknown;
+    LoadDisconnectCaptions();
+    RefreshObjectRootNodes();
+    ChangeTimerTimer();
+  } catch (...) {
+    FLangChanged = false;
+    StopWaitCursor();
+    throw;
+  }
+  FLangChanged = false;
+  StopWaitCursor();
+}
+
+void TfmBaseDBExplorer::RefreshOptions() {
+  TBaseForm::RefreshOptions();
+  TBaseAppSettings *settings = GetAppSettings();
+  if (!settings)
+    return;
+  TBaseDBExplorerOptions *options = settings->DBExplorer();
+  QAction *hosts = Action(QStringLiteral("aShowHosts"));
+  QAction *sort = Action(QStringLiteral("aSortByAlias"));
+  if (options->ShowHosts() != hosts->isChecked() || options->SortByAliases() != sort->isChecked()) {
+    hosts->setChecked(options->ShowHosts());
+    sort->setChecked(options->SortByAliases());
+    FillObjectsTree();
+  }
+  QAction *empty = Action(QStringLiteral("aHideEmptySchemas"));
+  QAction *subObjects = Action(QStringLiteral("aShowTblSubObjs"));
+  if (options->HideEmptySchemas() != empty->isChecked()) {
+    empty->setChecked(options->HideEmptySchemas());
+    RefreshAllDatabases();
+  } else if (options->ShowTableSubobjs() != subObjects->isChecked()) {
+    subObjects->setChecked(options->ShowTableSubobjs());
+    ApplyShowTableSubObjects();
+  }
+  const bool floating = ShellSettings()->FloatingBars();
+  for (int i = 0; i < FbmDBExplorer->BarCount(); ++i)
+    FbmDBExplorer->Bars(i)->SetCanFloat(floating);
+}
+
+// --- messages -----------------------------------------------------------------------
+
+bool TfmBaseDBExplorer::event(QEvent *event) {
+  if (TWindowMessageEvent::Is(event, wmExplorerCommand)) {
+    auto *message = static_cast<TWindowMessageEvent *>(event);
+    ExplorerCommand(int(message->WParam()), message->Data());
+    event->accept();
+    return true;
+  }
+  if (TWindowMessageEvent::Is(event, wmWindowListChanged)) {
+    WindowListChanged(int(static_cast<TWindowMessageEvent *>(event)->WParam()));
+    event->accept();
+    return true;
+  }
+  return TBaseForm::event(event);
+}
+
+bool TfmBaseDBExplorer::eventFilter(QObject *watched, QEvent *event) {
+  TExplorerTree *tree = qobject_cast<TExplorerTree *>(watched);
+  if (!tree && watched->parent())
+    tree = qobject_cast<TExplorerTree *>(watched->parent());
+  if (tree) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+      if (watched == tree && MainTreeKeyDown(tree, static_cast<QKeyEvent *>(event)))
+        return true;
+      break;
+    case QEvent::MouseMove:
+      MainTreeMouseMove(tree, static_cast<QMouseEvent *>(event)->position().toPoint());
+      break;
+    case QEvent::ToolTip:
+      if (watched != tree) {
+        TTreeListNode *node = tree->GetNodeAt(static_cast<QHelpEvent *>(event)->pos());
+        QString hint;
+        if (node && GetAppSettings() && GetAppSettings()->DBExplorer()->ShowHint())
+          GetNodeHint(node, hint);
+        if (hint.isEmpty())
+          QToolTip::hideText();
+        else
+          QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), hint, tree);
+        return true;
+      }
+      break;
+    default:
+      break;
+    }
+  }
+  return TBaseForm::eventFilter(watched, event);
+}
+
+// --- trees, node kinds and categories ----------------------------------------------
+
+TExplorerTree *TfmBaseDBExplorer::CurrentTree() {
+  if (!FCurrentTree)
+    FCurrentTree = FMainTree;
+  return FCurrentTree;
+}
+
+void TfmBaseDBExplorer::SetCurrentTree(TExplorerTree *tree) {
+  if (tree == FCurrentTree)
+    return;
+  FCurrentTree = tree;
+  // The actions and the assistant follow the new tree's focused node.
+  if (tree)
+    MainTreeFocusedNodeChanged(tree, nullptr, tree->FocusedNode());
+}
+
+TTabItem *TfmBaseDBExplorer::CurrentTab() {
+  return TabOfTree(CurrentTree());
+}
+
+TExplorerObject *TfmBaseDBExplorer::CurrentNodeEO() {
+  TExplorerTree *tree = CurrentTree();
+  return tree ? NodeObject(tree->FocusedNode()) : nullptr;
+}
+
+TManagerDatabase *TfmBaseDBExplorer::CurrentNodeDB() {
+  TExplorerObject *eo = CurrentNodeEO();
+  return eo ? eo->Database() : nullptr;
+}
+
+TExplorerTree *TfmBaseDBExplorer::GetTreeLists(int index) const {
+  if (index == 0)
+    return FMainTree;
+  TTabItem *tab = FTabs->Items(index - 1);
+  return tab ? tab->TreeList() : nullptr;
+}
+
+int TfmBaseDBExplorer::GetTreeListCount() const {
+  return FTabs->Count() + 1;
+}
+
+TTabItem *TfmBaseDBExplorer::TabOfTree(const TTreeList *tree) const {
+  if (!tree || tree == FMainTree)
+    return nullptr;
+  for (int i = 0; i < FTabs->Count(); ++i)
+    if (FTabs->Items(i)->TreeList() == tree)
+      return FTabs->Items(i);
+  return nullptr;
+}
+
+TExplorerNodeKind TfmBaseDBExplorer::GetNodeKind(TTreeListNode *node) {
+  if (!node)
+    return enkServer;
+  if (FNavBar->ActiveGroup() == FnbgWindowsList)
+    return enkWindow;
+  TBaseServer *server = Server();
+  TExplorerObject *eo = NodeObject(node);
+  const int image = node->ImageIndex();
+  if (image == -1 && eo && eo->ObjType() == eoPlaceholder)
+    return enkFolder;
+  if (TabOfTree(node->TreeList())) {
+    if (image == 1)
+      return enkDatabase;
+    if (image == 398 || image == 399)
+      return enkProject;
+  }
+  const int category = GetNodeCategory(node);
+  if (OneOf(category, {29, 187, 375, 377, 393})) {
+    if (image == 8)
+      return enkFolder;
+    if (OneOf(image, {29, 186, 374, 376}))
+      return enkCategory;
+    if (server->IsSubObjFolder(image))
+      return enkSubItemCategory;
+    if (!server->IsSubObject(image))
+      return enkItem;
+    return server->IsSubObjFolder(node->Parent() ? node->Parent()->ImageIndex() : -1) ? enkSubItem
+                                                                                      : enkItem;
+  }
+  if (category == 398 || category == 399)
+    return enkProject;
+  const int level = GetNodeLevelKind(node);
+  const int p = GetParentImage(node);
+  switch (level) {
+  case 0:
+  case 1:
+    return GetTopLevelNodeKind(node, level);
+  case 2:
+    return enkItem;
+  case 3:
+    if (p == 63)
+      return enkSchemaCategory;
+    return server->IsSubObject(image) ? enkSubItem : enkSubItemCategory;
+  case 4:
+    if (!server->HasSubObjects(category, false))
+      return enkItem;
+    return server->IsSubObject(image) ? enkSubItem : enkItem;
+  case 5:
+    return server->IsSubObjFolder(image) ? enkSubItemCategory : enkSubItem;
+  case 6:
+    return enkSubItem;
+  case 7:
+  case 8:
+    return enkSubSubItem;
+  default:
+    return enkServer;
+  }
+}
+
+TExplorerNodeKind TfmBaseDBExplorer::GetTopLevelNodeKind(TTreeListNode *, int level) {
+  return level == 0 ? enkDatabase : enkCategory;
+}
+
+int TfmBaseDBExplorer::GetNodeLevelKind(TTreeListNode *node) {
+  if (!node)
+    return -1;
+  TTreeList *tree = node->TreeList();
+  if (tree == FMainTree) {
+    const int level = node->Level();
+    TTreeListNode *first = FMainTree->Count() ? FMainTree->Items(0) : nullptr;
+    return first && IsHostImageIndex(first->ImageIndex()) ? level - 1 : level;
+  }
+  if (tree == FProjectsTree)
+    return node->Level();
+  TTabItem *tab = TabOfTree(tree);
+  if (!tab || tab->Path().isEmpty())
+    return -1;
+  int level = node->Level() + int(tab->Path().size());
+  if (IsHostImageIndex(tab->Path().first().Image))
+    --level;
+  return level;
+}
+
+int TfmBaseDBExplorer::GetParentImage(TTreeListNode *node) {
+  if (!node)
+    return -1;
+  if (node->Parent() && node->Parent()->Parent())
+    return node->Parent()->ImageIndex();
+  if (TTabItem *tab = TabOfTree(node->TreeList()); tab && !tab->Path().isEmpty())
+    return tab->Path().last().Image;
+  return -1;
+}
+
+int TfmBaseDBExplorer::GetNodeCategory(TTreeListNode *node) {
+  if (!node)
+    return -1;
+  const int image = node->ImageIndex();
+  if (image == 63)
+    return GetParentImage(node) == 77 ? 63 : 29;
+  if (image == 77)
+    return 63;
+  if (image == 374 || image == 375)
+    return 375;
+  if (OneOf(image, {376, 377, 393}))
+    return 377;
+  TBaseServer *server = Server();
+  if (TTabItem *tab = TabOfTree(node->TreeList()))
+    for (const TPathEntry &entry : tab->Path())
+      if (entry.Image != 77 && server->IsObjFolder(entry.Image))
+        return FolderIconToItemIcon(entry.Image);
+  return GetDefaultNodeCategory(node);
+}
+
+int TfmBaseDBExplorer::GetDefaultNodeCategory(TTreeListNode *node) {
+  TBaseServer *server = Server();
+  for (TTreeListNode *n = node; n; n = n->Parent()) {
+    if (!server->IsObjFolder(n->ImageIndex()))
+      continue;
+    const int item = FolderIconToItemIcon(n->ImageIndex());
+    // Above a tab tree's top level lies the last entry of the tab's path.
+    TTreeListNode *parent = n->Parent();
+    int parentImage = parent ? parent->ImageIndex() : -1;
+    if (!parent)
+      if (TTabItem *tab = TabOfTree(n->TreeList()); tab && !tab->Path().isEmpty())
+        parentImage = tab->Path().last().Image;
+    if (!server->IsSubObject(item) || IsDatabaseImageIndex(parentImage) || parentImage == 63)
+      return item;
+  }
+  return -1;
+}
+
+void TfmBaseDBExplorer::FocusAndSelectNode(TTreeListNode *node) {
+  if (!node)
+    return;
+  TTreeList *tree = node->TreeList();
+  tree->ClearSelectionOfNodes();
+  tree->SetFocusedNode(node);
+  tree->SelectNode(node, true);
+}
+
+TManagerDatabase *TfmBaseDBExplorer::NodeDatabase(TTreeListNode *node) const {
+  if (!node)
+    return nullptr;
+  if (TExplorerObject *eo = NodeObject(node))
+    return eo->Database();
+  TBaseServer *server = GetServerKind();
+  TMetaRepository *repository = server ? server->Repository() : nullptr;
+  return repository ? repository->Databases()->FindByAlias(node->Text(), true) : nullptr;
+}
+
+QString TfmBaseDBExplorer::RecentEntryText(const QString &objectName, const QString &alias) {
+  return objectName + QStringLiteral(" [") + alias + QLatin1Char(']');
+}

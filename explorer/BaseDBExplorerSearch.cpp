@@ -1,0 +1,203 @@
+// The explorer's search bar: the text typed into "Search in DBExplorer"
+// focuses the first matching caption of the current tree at once; Next and
+// Prev go on with wrap-around; the match is drawn highlighted.
+
+#include "explorer/BaseDBExplorerF.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/ToolOptions.h"
+#include "editorcore/SearchTypes.h"
+#include "frames/FindTextF.h"
+#include "platform/ui/BarManager.h"
+#include "shell/ActionList.h"
+#include "explorer/ExplorerSearch.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+TExplorerSearchOptions SearchOptions() {
+  TExplorerSearchOptions options;
+  TBaseAppSettings *settings = GetAppSettings();
+  if (TBaseDBExplorerOptions *o = settings ? settings->DBExplorer() : nullptr) {
+    options.CaseSensitive = o->UseCaseSensitiveSearch();
+    options.ByCategory = o->SearchByCategory();
+    options.StartWith = o->SearchStartWith();
+    options.InCollapsed = o->SearchInCollapsedNodes();
+  }
+  return options;
+}
+
+} // namespace
+
+TTreeListNode *TfmBaseDBExplorer::SearchNode(TTreeListNode *startNode, int direction, bool select) {
+  TExplorerTree *tree = CurrentTree();
+  if (!tree)
+    return nullptr;
+  if (FSearchText.isEmpty()) {
+    tree->viewport()->update();
+    return tree->FocusedNode();
+  }
+  if (tree->IsEditing())
+    return nullptr;
+  FIsSearchMode = true;
+  TTreeListNode *found =
+      TExplorerSearch::Find(tree, startNode, direction, FSearchText, SearchOptions());
+  if (found && select) {
+    FIsSearching = true;
+    tree->ClearSelectionOfNodes();
+    tree->SetFocusedNode(found);
+    tree->SelectNode(found, true);
+    found->MakeVisible();
+    FIsSearching = false;
+    tree->viewport()->update();
+  }
+  return found;
+}
+
+void TfmBaseDBExplorer::SetSearchText(const QString &text) {
+  if (text == FSearchText)
+    return;
+  FSearchText = text;
+  if (auto *edit = qobject_cast<TBarEdit *>(bmDBExplorer()->ItemByName(QStringLiteral("beSearch"))))
+    edit->SetText(text);
+  SearchNode(nullptr, sdFirst, true);
+}
+
+void TfmBaseDBExplorer::SearchAgain(const QString &text) {
+  FSearchText.clear();
+  SetSearchText(text);
+}
+
+void TfmBaseDBExplorer::CreateSearchPanel() {
+  TBarManager *bm = bmDBExplorer();
+  QAction *next = FActionList->AddAction(QStringLiteral("aSearchNext"), QStringLiteral("Next"));
+  QAction *prev = FActionList->AddAction(QStringLiteral("aSearchPrev"), QStringLiteral("Prev"));
+  connect(next, &QAction::triggered, this, [this] { SearchNode(nullptr, sdForward, true); });
+  connect(prev, &QAction::triggered, this, [this] { SearchNode(nullptr, sdBackward, true); });
+  connect(FActionList->AddAction(QStringLiteral("aFind"), QStringLiteral("Find Object..."),
+                                 QKeySequence(Qt::CTRL | Qt::Key_F)),
+          &QAction::triggered, this, &TfmBaseDBExplorer::aFindExecute);
+  connect(FActionList->AddAction(QStringLiteral("aFindNext"), QStringLiteral("Find Next Object"),
+                                 QKeySequence(Qt::Key_F3)),
+          &QAction::triggered, this, &TfmBaseDBExplorer::aFindNextExecute);
+  TBarItemLinks *links = SearchPanel()->ItemLinks();
+  links->Add(bm->CreateStatic(QStringLiteral("bsSearch"), QStringLiteral("Search:")));
+  TBarEdit *edit = bm->CreateEdit(QStringLiteral("beSearch"));
+  edit->SetHint(QStringLiteral("Search in DBExplorer"));
+  edit->SetWidth(100);
+  links->Add(edit);
+  links->Add(bm->CreateActionButton(next));
+  links->Add(bm->CreateActionButton(prev));
+  auto toggle = [bm, links](const char *name, const char *caption, const char *option) {
+    TBarButton *button = bm->CreateButton(QLatin1String(name), QLatin1String(caption));
+    button->SetButtonStyle(TBarButton::bsChecked);
+    button->SetAllowAllUp(true);
+    links->Add(button, true);
+    button->OnClick = [button, option](TBarItem *) {
+      TBaseAppSettings *settings = GetAppSettings();
+      TBaseDBExplorerOptions *o = settings ? settings->DBExplorer() : nullptr;
+      if (o)
+        o->setProperty(option, !o->property(option).toBool());
+      button->SetDown(o && o->property(option).toBool());
+    };
+  };
+  toggle("bbSearchByCategory", "Search By Category", "SearchByCategory");
+  toggle("bbSearchStartWith", "Start-With Search", "SearchStartWith");
+}
+
+// Every edit placed for "beSearch" searches while it is typed in, and again on Enter.
+void TfmBaseDBExplorer::BindSearchEdits() {
+  auto *item = qobject_cast<TBarEdit *>(bmDBExplorer()->ItemByName(QStringLiteral("beSearch")));
+  if (!item)
+    return;
+  for (QWidget *control : item->Controls())
+    if (auto *edit = qobject_cast<QLineEdit *>(control);
+        edit && !edit->property("tessalySearchBound").toBool()) {
+      edit->setProperty("tessalySearchBound", true);
+      connect(edit, &QLineEdit::textEdited, this,
+              [this](const QString &text) { SetSearchText(text); });
+      connect(edit, &QLineEdit::returnPressed, this, [this, edit] { SearchAgain(edit->text()); });
+    }
+}
+
+void TfmBaseDBExplorer::DrawNodeText(QPainter *painter, const QStyleOptionViewItem &option,
+                                     TTreeListNode *node, const QString &text, bool &done) {
+  TTreeList *tree = node->TreeList();
+  const int at = FIsSearchMode && node->Selected()
+                     ? TExplorerSearch::HighlightPosition(text, FSearchText)
+                     : -1;
+  if (at < 0) {
+    QStyleOptionViewItem opt = option;
+    opt.text = text;
+    tree->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, tree);
+    done = true;
+    return;
+  }
+  // The item without its text, then the text with the match in swapped colours.
+  QStyleOptionViewItem opt = option;
+  opt.text.clear();
+  tree->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, tree);
+  const QRect textRect = tree->style()
+                             ->subElementRect(QStyle::SE_ItemViewItemText, &option, tree)
+                             .adjusted(2, 0, 0, 0);
+  const QFontMetrics metrics(option.font);
+  const QString before = text.left(at);
+  const QString match = text.mid(at, FSearchText.size());
+  const QString after = text.mid(at + match.size());
+  const QPalette::ColorGroup group =
+      option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+  const QColor fore = option.palette.color(group, QPalette::HighlightedText);
+  const QColor back = option.palette.color(group, QPalette::Highlight);
+  painter->save();
+  painter->setFont(option.font);
+  int x = textRect.left();
+  const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine;
+  painter->setPen(fore);
+  painter->drawText(QRect(x, textRect.top(), textRect.width(), textRect.height()), flags, before);
+  x += metrics.horizontalAdvance(before);
+  const QRect matchRect(x, textRect.top() + 1, metrics.horizontalAdvance(match),
+                        textRect.height() - 2);
+  painter->fillRect(matchRect, fore);
+  painter->setPen(back);
+  painter->drawText(matchRect, flags, match);
+  painter->setPen(fore);
+  x = matchRect.right() + 1;
+  painter->drawText(QRect(x, textRect.top(), textRect.right() - x, textRect.height()), flags,
+                    after);
+  painter->restore();
+  done = true;
+}
+
+// --- Find Object... ------------------------------------------------------------------
+
+void TfmBaseDBExplorer::aFindExecute() {
+  TExplorerTree *tree = CurrentTree();
+  if (!tree)
+    return;
+  FFinder = std::make_unique<TSearchTreeList>(tree);
+  FFinder->OnShowSearchForm = [this](TSearchTreeList *finder) {
+    if (!ShowFindDialog(this, true))
+      return false;
+    const TSearchInfo &info = FindSearchInfo();
+    finder->Text = info.TextToSearch;
+    finder->CaseSensitive = info.Has(soMatchCase);
+    finder->Forward = info.Has(soDown);
+    finder->FromStart = info.Origin == soEntireScope;
+    return true;
+  };
+  FFinder->OnNodeFound = [this](TSearchTreeList *, TTreeListNode *node) {
+    return int(GetNodeKind(node));
+  };
+  FFinder->Search();
+}
+
+void TfmBaseDBExplorer::aFindNextExecute() {
+  // The last search goes on in the tree it was made for.
+  if (FFinder && FFinder->Tree() == CurrentTree())
+    FFinder->FindNext();
+  else
+    aFindExecute();
+}

@@ -1,0 +1,157 @@
+#include "registration/RegTunnelDBWizardF.h"
+
+#include "appcore/RegistrationRules.h"
+#include "dataaccess/direct/SSHFwd.h"
+#include "dataaccess/direct/TunnelOptions.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "registration/ConnectHTTPFm.h"
+#include "registration/ConnectSSHFm.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TfmRegTunnelDBWizard::TfmRegTunnelDBWizard(QWidget *owner)
+    : TfmBaseRegDBWizard(owner), FcbUseTunneling(new QCheckBox(QStringLiteral("Use &tunneling"))),
+      FgbTunneling(new QGroupBox(QStringLiteral(" Tunneling "))),
+      FrbSSHTunneling(new QRadioButton(QStringLiteral("&SSH tunneling"))),
+      FrbHTTPTunneling(new QRadioButton(QStringLiteral("&HTTP tunneling"))), FpaSSH(new QWidget),
+      FpaHTTP(new QWidget), FfrmConnectSSH(CreateFrame<TConnectSSHFrame>()),
+      FfrmConnectHTTP(CreateFrame<TConnectHTTPFrame>()) {
+  setObjectName(QStringLiteral("fmRegTunnelDBWizard"));
+  FcbUseTunneling->setObjectName(QStringLiteral("cbUseTunneling"));
+  FgbTunneling->setObjectName(QStringLiteral("gbTunneling"));
+  FrbSSHTunneling->setObjectName(QStringLiteral("rbSSHTunneling"));
+  FrbHTTPTunneling->setObjectName(QStringLiteral("rbHTTPTunneling"));
+  FrbSSHTunneling->setChecked(true);
+  auto *group = new QVBoxLayout(FgbTunneling);
+  group->addWidget(FrbSSHTunneling);
+  group->addWidget(FrbHTTPTunneling);
+  BeginLayout()->addWidget(FcbUseTunneling);
+  BeginLayout()->addWidget(FgbTunneling);
+
+  FpaSSH->setObjectName(QStringLiteral("paSSH"));
+  FpaHTTP->setObjectName(QStringLiteral("paHTTP"));
+  auto *ssh = new QVBoxLayout(FpaSSH);
+  ssh->setContentsMargins(0, 0, 0, 0);
+  ssh->addWidget(FfrmConnectSSH);
+  ssh->addStretch(1);
+  auto *http = new QVBoxLayout(FpaHTTP);
+  http->setContentsMargins(0, 0, 0, 0);
+  http->addWidget(FfrmConnectHTTP);
+  http->addStretch(1);
+  auto *page = new QVBoxLayout(tsTunneling());
+  page->setContentsMargins(16, 16, 16, 16);
+  page->addWidget(FpaSSH);
+  page->addWidget(FpaHTTP);
+
+  connect(FcbUseTunneling, &QCheckBox::toggled, this, &TfmRegTunnelDBWizard::UseTunnelingChanged);
+  for (QRadioButton *button : {FrbSSHTunneling, FrbHTTPTunneling})
+    connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
+      if (on)
+        HostInfoChanged(button);
+    });
+  FfrmConnectSSH->OnChange = [this](QObject *sender) { HostInfoChanged(sender); };
+  FfrmConnectHTTP->OnChange = [this](QObject *sender) { HostInfoChanged(sender); };
+}
+
+void TfmRegTunnelDBWizard::InitWizard() {
+  TfmBaseRegDBWizard::InitWizard();
+  const TTunnelSupport support = DatabaseTunnelSupport();
+  FIsSSHSupported = support.SSH;
+  FIsHTTPSupported = support.HTTP;
+  FcbUseTunneling->setVisible(FIsSSHSupported || FIsHTTPSupported);
+  FgbTunneling->setVisible(FIsSSHSupported && FIsHTTPSupported);
+  if (FIsHTTPSupported && !FIsSSHSupported)
+    FcbUseTunneling->setText(GetMessageString(QStringLiteral("sUseHTTPTunneling"),
+                                              QStringLiteral("Use HTTP tunneling")));
+  else if (FIsSSHSupported && !FIsHTTPSupported)
+    FcbUseTunneling->setText(GetMessageString(QStringLiteral("sUseSSHTunneling"),
+                                              QStringLiteral("Use Secure Shell (SSH) tunneling")));
+  if (FIsSSHSupported)
+    FfrmConnectSSH->LoadSettings();
+  if (FIsHTTPSupported)
+    FfrmConnectHTTP->LoadSettings();
+  UseTunnelingChanged();
+}
+
+void TfmRegTunnelDBWizard::UseTunnelingChanged() {
+  const bool on = FcbUseTunneling->isChecked() && FIsSSHSupported && FIsHTTPSupported;
+  FgbTunneling->setEnabled(on);
+  FrbSSHTunneling->setEnabled(on);
+  FrbHTTPTunneling->setEnabled(on);
+  HostInfoChanged(FcbUseTunneling);
+}
+
+bool TfmRegTunnelDBWizard::IsUseTunneling() const {
+  return (FIsSSHSupported || FIsHTTPSupported) && FcbUseTunneling->isChecked();
+}
+
+bool TfmRegTunnelDBWizard::SSHChosen() const {
+  return FIsSSHSupported && (FrbSSHTunneling->isChecked() || !FIsHTTPSupported);
+}
+
+TDBConnectionType TfmRegTunnelDBWizard::GetConnectionType() const {
+  if (!IsUseTunneling())
+    return dbctDirect;
+  return SSHChosen() ? dbctSSH : dbctHTTP;
+}
+
+void TfmRegTunnelDBWizard::PrepareTunnelPage() {
+  const bool ssh = SSHChosen();
+  FpaSSH->setVisible(ssh);
+  FpaHTTP->setVisible(!ssh);
+  FfrmConnectSSH->EnableControls();
+  SetPageInfoItem(1, ssh ? GetMessageString(QStringLiteral("sSpecifySSHTunnelParams"),
+                                            QStringLiteral("Specify the Secure Shell (SSH) "
+                                                           "tunnel parameters"))
+                         : GetMessageString(QStringLiteral("sSpecifyHTTPTunnelParams"),
+                                            QStringLiteral("Specify the HTTP tunnel parameters")));
+  tsTunneling()->SetHelpContext(ssh ? 4010 : 4020);
+}
+
+bool TfmRegTunnelDBWizard::TunnelPageReady() const {
+  return SSHChosen() ? FfrmConnectSSH->IsReady() : FfrmConnectHTTP->IsReady();
+}
+
+void TfmRegTunnelDBWizard::LoadFromDatabase(TManagerDatabase *database) {
+  TfmBaseRegDBWizard::LoadFromDatabase(database);
+  if (auto *ssh = dynamic_cast<ISSHTunnel *>(database); ssh && FIsSSHSupported) {
+    if (ssh->SSHEnabled()) {
+      FcbUseTunneling->setChecked(true);
+      FrbSSHTunneling->setChecked(true);
+    }
+    FfrmConnectSSH->Load(ssh);
+  }
+  if (auto *http = dynamic_cast<IHttpTunnel *>(database); http && FIsHTTPSupported) {
+    if (http->HttpProxyEnable()) {
+      FcbUseTunneling->setChecked(true);
+      FrbHTTPTunneling->setChecked(true);
+    }
+    FfrmConnectHTTP->Load(http);
+  }
+}
+
+void TfmRegTunnelDBWizard::SaveToDatabase(TManagerDatabase *database, bool multi) {
+  TfmBaseRegDBWizard::SaveToDatabase(database, multi);
+  const bool tunnel = IsUseTunneling();
+  if (auto *ssh = dynamic_cast<ISSHTunnel *>(database); ssh && FIsSSHSupported) {
+    ssh->SetSSHEnabled(tunnel && (FrbSSHTunneling->isChecked() || !FIsHTTPSupported));
+    FfrmConnectSSH->Save(ssh);
+  }
+  if (auto *http = dynamic_cast<IHttpTunnel *>(database); http && FIsHTTPSupported) {
+    http->SetHttpProxyEnable(tunnel && (FrbHTTPTunneling->isChecked() || !FIsSSHSupported));
+    FfrmConnectHTTP->Save(http);
+  }
+}
+
+void TfmRegTunnelDBWizard::SaveSettings() {
+  TfmBaseRegDBWizard::SaveSettings();
+  if (FIsSSHSupported)
+    FfrmConnectSSH->SaveSettings();
+  if (FIsHTTPSupported)
+    FfrmConnectHTTP->SaveSettings();
+}

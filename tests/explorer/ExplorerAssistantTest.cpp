@@ -1,0 +1,166 @@
+// The SQL assistant panel under the explorer's tree: what it shows per node
+// kind, objects that went behind the explorer's back, the list's actions and
+// locating a table, against the sandbox.
+
+#include "frames/DDLFrame.h"
+#include "explorer/ExplorerDatabase.h"
+#include "platform/ui/Splitter.h"
+#include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QLabel>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+class ExplorerAssistantTest : public ExplorerSandboxTest {
+protected:
+  // Statements the explorer's session sent (the count's own read is one).
+  qlonglong Questions() {
+    const auto rows = Shop()->ReadRows("SHOW SESSION STATUS LIKE 'Questions'").Rows;
+    return rows.isEmpty() ? -1 : rows.first().value(1).toLongLong();
+  }
+  void OpenPanel() {
+    if (!Explorer()->spBottom()->IsOpened())
+      Explorer()->aToggleSQLAExecute();
+    ASSERT_TRUE(Explorer()->spBottom()->IsOpened());
+  }
+  void Focus(TTreeListNode *node) {
+    ASSERT_NE(node, nullptr);
+    node->TreeList()->SetFocusedNode(node);
+    Explorer()->ShowFocusedNodeDetails();
+  }
+  QStringList Rows() { return Texts(Explorer()->tlAssistant()); }
+  TTreeListNode *Table(const QString &name) { return Object(Shop(), 1, name); }
+};
+
+TEST_F(ExplorerAssistantTest, ACollapsedPanelAsksNothingAndShowsTheNodeWhenOpened) {
+  ShowAndConnect(Shop());
+  if (Explorer()->spBottom()->IsOpened())
+    Explorer()->aToggleSQLAExecute();
+  const qlonglong before = Questions();
+  for (const char *name : {"orders", "customers", "orders"})
+    Focus(Table(name));
+  Focus(Folder(Shop(), 1));
+  EXPECT_EQ(Questions() - before, 1);
+  EXPECT_TRUE(Rows().isEmpty());
+
+  Focus(Table("orders"));
+  Explorer()->aToggleSQLAExecute();
+  EXPECT_EQ(S(Explorer()->paObjects()->text()),
+            S(" shop\\" + Folder(Shop(), 1)->Text() + "\\orders"));
+  EXPECT_EQ(Rows(), (QStringList{"id", "customer_id", "product_id", "qty"}));
+
+  TTreeListColumn *first = Explorer()->tlAssistant()->Columns(0);
+  const QString caption = first->Caption();
+  EXPECT_FALSE(caption.isEmpty());
+  Focus(Table("customers"));
+  EXPECT_EQ(Explorer()->tlAssistant()->Columns(0), first);
+  EXPECT_EQ(S(first->Caption()), S(caption));
+  EXPECT_EQ(Rows(), (QStringList{"id", "name", "city"}));
+  Shoot(Explorer(), "explorer-assistant");
+
+  // A folder lists its objects under the kind's name; the database its folders.
+  Focus(Folder(Shop(), 1));
+  EXPECT_TRUE(Rows().contains("orders"));
+  EXPECT_EQ(S(Explorer()->tlAssistant()->Columns(0)->Caption()),
+            S(ServerKind().GetObjectNames(Folder(Shop(), 1)->ImageIndex())));
+  Focus(DatabaseNode(Shop()));
+  EXPECT_EQ(Rows(), Texts(Tree(), DatabaseNode(Shop())));
+}
+
+TEST_F(ExplorerAssistantTest, AFieldListFitsItsNames) {
+  const QString name = "a_column_name_far_wider_than_its_header";
+  ASSERT_TRUE(
+      ClientQuery(Server, "CREATE TABLE wide (" + name + " INT)", Schema->Main.Name()).isEmpty());
+  ShowAndConnect(Shop());
+  OpenPanel();
+  Focus(Table("wide"));
+  Process();
+  EXPECT_EQ(Rows(), QStringList{name});
+  TTreeList *details = Explorer()->tlAssistant();
+  // It was as wide as its header ("Field"): only the icons showed.
+  EXPECT_GE(details->Columns(0)->Width(), details->fontMetrics().horizontalAdvance(name));
+}
+
+TEST_F(ExplorerAssistantTest, AnObjectDroppedElsewhereLosesItsNodeAndItsEditor) {
+  ASSERT_TRUE(ClientQuery(Server, "CREATE TABLE brief (id INT)", Schema->Main.Name()).isEmpty());
+  ShowAndConnect(Shop());
+  OpenPanel();
+  QWidget editor;
+  editor.show();
+  QString asked;
+  ExplorerEntryPoints().FindObjectWindow = [&](const QString &name, int, TManagerDatabase *) {
+    asked = name;
+    return &editor;
+  };
+  ASSERT_NE(Table("brief"), nullptr);
+  ASSERT_TRUE(ClientQuery(Server, "DROP TABLE brief", Schema->Main.Name()).isEmpty());
+  // Another window refreshed the tables, the tree still has the node.
+  ServerKind().GetItemsByQDOType(1, Shop())->Refresh();
+  ASSERT_NE(Table("brief"), nullptr);
+  Focus(Table("brief"));
+  Process();
+  EXPECT_EQ(Table("brief"), nullptr);
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.last().contains("'brief' is unavailable in the database"))
+      << S(Dialogs.Shown.last());
+  EXPECT_EQ(S(asked), "brief");
+  EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(ExplorerAssistantTest, TablesAreFoundByNameInTheCurrentTabOrTheMainTree) {
+  ShowAndConnect(Shop());
+  EXPECT_FALSE(Explorer()->GetTableInAssistant(Shop(), "nowhere.orders"));
+  EXPECT_FALSE(Explorer()->GetTableInAssistant(Shop(), ""));
+  ASSERT_TRUE(Explorer()->GetTableInAssistant(Shop(), "ORDERS"));
+  EXPECT_EQ(Tree()->FocusedNode(), Table("orders"));
+  ASSERT_TRUE(Explorer()->GetTableInAssistant(Shop(), Schema->Main.Name() + ".customers"));
+  EXPECT_EQ(Tree()->FocusedNode(), Table("customers"));
+
+  TTabItem *tab = Explorer()->CreateTabFromNode(Folder(Shop(), 1), "T");
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(Explorer()->GetTableInAssistant(Shop(), "orders"));
+  EXPECT_EQ(Explorer()->NavBar()->ActiveGroup(), tab->Group());
+  ASSERT_NE(tab->TreeList()->FocusedNode(), nullptr);
+  EXPECT_EQ(S(tab->TreeList()->FocusedNode()->Text()), "orders");
+
+  // A tab without the table: the main tree finds it and becomes current.
+  TTabItem *dbTab = Explorer()->CreateTabFromNode(Folder(Shop(), 111), "F");
+  ASSERT_NE(dbTab, nullptr);
+  ASSERT_TRUE(Explorer()->GetTableInAssistant(Shop(), "orders"));
+  EXPECT_EQ(Explorer()->NavBar()->ActiveGroup(), Explorer()->nbgAllDB());
+  EXPECT_EQ(Tree()->FocusedNode(), Table("orders"));
+}
+
+TEST_F(ExplorerAssistantTest, ADisconnectedDatabaseRowOpensOnDoubleClick) {
+  Options()->SetShowHosts(true);
+  TMyDatabase *second = Register("second", Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  OpenPanel();
+  TTreeListNode *host = Tree()->Items(0);
+  Focus(host);
+  ASSERT_TRUE(Rows().contains("second")) << S(Rows().join(','));
+  EXPECT_EQ(Rows().size(), 2);
+  TTreeList *list = Explorer()->tlAssistant();
+  list->SetFocusedNode(list->Items(int(Rows().indexOf("second"))));
+  Explorer()->tlAssistantDblClick();
+  Process();
+  EXPECT_TRUE(second->Active());
+}
+
+TEST_F(ExplorerAssistantTest, AddObjectsWithoutASelectionCreatesAsNewObjectDoes) {
+  ShowAndConnect(Shop());
+  OpenPanel();
+  Focus(Folder(Shop(), 1));
+  Explorer()->tlAssistant()->ClearSelectionOfNodes();
+  Calls.clear();
+  Explorer()->aAddObjectsExecute();
+  ASSERT_FALSE(Calls.isEmpty());
+  EXPECT_TRUE(Calls.first().startsWith("NewTableEditor")) << S(Calls.join('\n'));
+}
+
+} // namespace

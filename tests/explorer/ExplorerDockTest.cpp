@@ -1,0 +1,173 @@
+// The explorer in the main window: docked into its panel with the main
+// window's buttons bound to its commands, and changes told to the other
+// windows through the window manager.
+
+#include "tests/shell/MainTestSupport.h"
+
+#include "appcore/DBManagerRows.h"
+#include "appcore/MyClassFactory.h"
+#include "frames/DBManagerF.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "mainwindow/Main.h"
+#include "shell/WinManager.h"
+#include "explorer/ExplorerDock.h"
+#include "explorer/MyInspF.h"
+
+#include "appcore/RegistrationRules.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+// A child window of a database that records the changes it is told of.
+class TfmRefreshWindow : public TfmTestWindow {
+public:
+  using TfmTestWindow::TfmTestWindow;
+  void NeedRefresh(const QString &objectName, const QString &, const QString &, QWidget *, int,
+                   int objectType) override {
+    Told << objectName + QLatin1Char('/') + QString::number(objectType);
+  }
+  QStringList Told;
+};
+
+class ExplorerDockTest : public MainWindowEnv {
+protected:
+  void SetUp() override {
+    MainWindowEnv::SetUp();
+    ShellSettings()->SetMDIStyle(true);
+    InstallDBExplorer();
+  }
+  void TearDown() override {
+    if (Main)
+      Main->Free();
+    UninstallDBExplorer();
+    MainWindowEnv::TearDown();
+  }
+  TfmDBExplorer *Explorer() {
+    return ShellHooks().Explorer ? qobject_cast<TfmDBExplorer *>(ShellHooks().Explorer()) : nullptr;
+  }
+  void Open() {
+    Main = CreateForm<TfmMain>();
+    Main->tmHideSplash()->stop();
+    Main->resize(900, 600);
+    Main->show();
+    ProcessEvents();
+    Main->TimerTimer(); // the end of the splash: the explorer shows
+    ProcessEvents();
+  }
+  QPointer<TfmMain> Main;
+};
+
+TEST_F(ExplorerDockTest, TheExplorerIsDockedWithTheMainWindowsButtonsBound) {
+  Register(QStringLiteral("shop"));
+  Open();
+  TfmDBExplorer *explorer = Explorer();
+  ASSERT_NE(explorer, nullptr);
+  EXPECT_FALSE(explorer->isWindow());
+  EXPECT_EQ(explorer->window(), Main.data());
+  EXPECT_TRUE(explorer->isVisible());
+  EXPECT_EQ(explorer->MainTree()->Root()->Count(), 1);
+  TBarItem *connect = Main->findChild<TBarItem *>(QStringLiteral("bbConnect"));
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->Action(), explorer->Action(QStringLiteral("aConnectToDb")));
+  // TESSALY_SHOT_DIR keeps a picture of it.
+  const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+  if (!shots.isEmpty() && QDir().mkpath(shots))
+    Main->grab().save(shots + QStringLiteral("/explorer-docked.png"));
+}
+
+TEST_F(ExplorerDockTest, ChangesReachTheOtherWindowsOfTheDatabase) {
+  TMyDatabase *shop = Register(QStringLiteral("shop"));
+  TMyDatabase *stock = Register(QStringLiteral("stock"));
+  Open();
+  ASSERT_NE(Explorer(), nullptr);
+  auto make = [](const QString &caption, TManagerDatabase *db) {
+    auto *w = CreateForm<TfmRefreshWindow>(caption, 2);
+    w->SetManagerDatabase(db);
+    w->show();
+    ProcessEvents();
+    return w;
+  };
+  TfmRefreshWindow *causing = make(QStringLiteral("editor"), shop);
+  TfmRefreshWindow *same = make(QStringLiteral("data"), shop);
+  TfmRefreshWindow *other = make(QStringLiteral("elsewhere"), stock);
+  Explorer()->CascadeRefresh(QStringLiteral("orders"), 2, 0, QString(), causing, shop);
+  Explorer()->CascadeRefresh(QStringLiteral("customers"), 2, 0, QString(), causing, shop);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !same->Told.isEmpty(); }, 5000));
+  EXPECT_TRUE(causing->Told.isEmpty());
+  EXPECT_EQ(same->Told, QStringList({"customers/2"}));
+  EXPECT_TRUE(other->Told.isEmpty());
+  // Without a database every other window hears of it.
+  Explorer()->CascadeRefresh(QStringLiteral("v"), 28, 0, QString(), causing, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !other->Told.isEmpty(); }, 5000));
+  EXPECT_EQ(other->Told, QStringList({"v/28"}));
+}
+
+TEST_F(ExplorerDockTest, TheRegistrationManagerOpensOnTheFocusedDatabaseAndChangesTheTree) {
+  tessaly::test::MySqlServer sandbox;
+  QString whyNot;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, whyNot)) << whyNot.toStdString();
+  tessaly::test::ScratchDatabase fresh(sandbox);
+  const QString port = QString::number(sandbox.Port);
+  auto onSandbox = [&](const QString &alias, const QString &name) {
+    TMyDatabase *db = Register(alias, sandbox.Host, port);
+    db->SetName(name);
+    db->SetLogin(sandbox.User);
+    db->SetPassword(sandbox.Password);
+    return db;
+  };
+  TMyDatabase *sand = onSandbox(QStringLiteral("sand"), QStringLiteral("mysql"));
+  onSandbox(QStringLiteral("gone"), fresh.Name() + QStringLiteral("_dropped"));
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  RegisterDBManagerWindow();
+  Open();
+  TfmDBExplorer *explorer = Explorer();
+  ASSERT_NE(explorer, nullptr);
+  TTreeListNode *node = explorer->MainTree()->FindNodeByText(QStringLiteral("sand"));
+  ASSERT_NE(node, nullptr);
+  explorer->MainTree()->SetFocusedNode(node);
+  TBarItem *button = Main->findChild<TBarItem *>(QStringLiteral("bbRegistrationManager"));
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->Action(), explorer->Action(QStringLiteral("aRegManager")));
+  button->Action()->trigger();
+  ProcessEvents();
+  TfmBaseDBManager *window = Main->findChild<TfmBaseDBManager *>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ManagerDatabase(), sand);
+  ASSERT_TRUE(window->IsHostActive()) << window->cbServers()->currentText().toStdString();
+
+  int freshRow = -1;
+  for (int i = 0; i < window->DatabasesCount(); ++i)
+    if (window->Rows().Row(i).Name == fresh.Name())
+      freshRow = i;
+  ASSERT_GE(freshRow, 0);
+  window->tlList()->ToggleCheck(window->tlList()->Items(freshRow));
+  window->aUncheckDeletedDB()->trigger();
+  window->aApplyChange()->trigger();
+  ProcessEvents();
+  if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+      !shots.isEmpty() && QDir().mkpath(shots))
+    Main->grab().save(shots + QStringLiteral("/registration-manager.png"));
+
+  // The dropped registration left the tree; the new one is in it.
+  EXPECT_EQ(explorer->MainTree()->FindNodeByText(QStringLiteral("gone")), nullptr);
+  EXPECT_EQ(Repository->Databases()->FindByAlias(QStringLiteral("gone"), true), nullptr);
+  const QString alias = MakeTemplateAlias(sandbox.Host, port, fresh.Name());
+  EXPECT_NE(Repository->Databases()->FindByAlias(alias, true), nullptr);
+  EXPECT_NE(explorer->MainTree()->FindNodeByText(alias), nullptr);
+  EXPECT_FALSE(explorer->IsUnregisteringHost());
+  // A second command brings the open manager back.
+  button->Action()->trigger();
+  ProcessEvents();
+  EXPECT_EQ(Main->findChildren<TfmBaseDBManager *>().size(), 1);
+  window->Free();
+  ProcessEvents();
+  SetClassFactory(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,505 @@
+// Dropping from the explorer and the server kind's database operations
+// against the sandbox server: what is dropped on the server, what stays
+// when a window, the user or the server refuses, where the focus goes, and
+// how connection errors are explained.
+
+#include "ExplorerTestSupport.h"
+
+#include "appcore/ServerKindPrompts.h"
+#include "dataaccess/components/ZConnect.h"
+#include "metadata/BaseMeta.h"
+#include "shell/DBObjectWindow.h"
+#include "explorer/ExplorerNode.h"
+
+#include <QCloseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+// A window that refuses to close.
+class TStubbornWindow : public QWidget {
+protected:
+  void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+// An object editor whose user keeps the object when asked to close for its drop.
+class TKeepingEditor : public QWidget, public IDBObjectWindow {
+public:
+  bool IsDropObj() const override { return FDrop; }
+  void SetIsDropObj(bool value) override {
+    FDrop = value;
+    Asked = Asked || value;
+  }
+  void RefreshObjectsList() override {}
+  bool Asked = false;
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    FDrop = false;
+    event->accept();
+  }
+
+private:
+  bool FDrop = false;
+};
+
+// Counts the refreshes of sub-object nodes.
+class TCountingExplorer : public TfmDBExplorer {
+public:
+  void RefreshSubObjects(const QString &name, int image, TManagerDatabase *db) override {
+    SubObjectRefreshes << name + QLatin1Char('/') + QString::number(image);
+    TfmDBExplorer::RefreshSubObjects(name, image, db);
+  }
+  QStringList SubObjectRefreshes;
+};
+
+class ExplorerDropTest : public ExplorerSandboxTest {
+protected:
+  TfmDBExplorer *MakeExplorer() override { return CreateForm<TCountingExplorer>(); }
+  TCountingExplorer *Counting() { return static_cast<TCountingExplorer *>(Explorer()); }
+
+  QStringList Tables(const QString &db) {
+    return ClientQuery(Server, QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                              "WHERE table_schema = '%1' AND table_type = 'BASE "
+                                              "TABLE' ORDER BY 1")
+                                   .arg(db));
+  }
+  QStringList Columns(const QString &db, const QString &table) {
+    return ClientQuery(Server, QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                              "WHERE table_schema = '%1' AND table_name = '%2' "
+                                              "ORDER BY ordinal_position")
+                                   .arg(db, table));
+  }
+  void Select(const QList<TTreeListNode *> &nodes) {
+    Tree()->SetFocusedNode(nodes.first());
+    Tree()->ClearSelectionOfNodes();
+    for (TTreeListNode *node : nodes)
+      Tree()->SelectNode(node, true);
+    ASSERT_EQ(Tree()->SelectionCount(), nodes.size());
+  }
+  void Reconnect() {
+    ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+    Process();
+  }
+};
+
+TEST_F(ExplorerDropTest, NodesOfTwoDatabasesDropNothing) {
+  TMyDatabase *other = Register(QStringLiteral("other"), Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(other, false));
+  Folder(other, 1)->SetExpanded(true);
+  Process();
+  Tree()->SetMultiSelect(true);
+  // The tree keeps such a selection from the user (favorites of two databases can
+  // make one); it is made here past the tree's rule.
+  auto rule = std::move(Tree()->OnSelectionChanged);
+  Select({Object(Shop(), 1, "customers"), Object(other, 1, "products")});
+  Tree()->OnSelectionChanged = std::move(rule);
+  EXPECT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Tables(Schema->Main.Name()).contains("customers"));
+  EXPECT_EQ(Tables(Schema->Other.Name()), QStringList{"products"});
+}
+
+TEST_F(ExplorerDropTest, ThreeColumnsOfATableGoWithOneRefreshAndFocusTheColumnFolder) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE wide (id INT PRIMARY KEY, a INT, b INT, c INT, "
+                        "d INT)")
+                  .isEmpty());
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  TTreeListNode *wide = Object(Shop(), 1, "wide");
+  ASSERT_NE(wide, nullptr);
+  wide->SetExpanded(true);
+  Process();
+  TTreeListNode *fields = Child(wide, "Fields");
+  ASSERT_NE(fields, nullptr);
+  fields->SetExpanded(true);
+  Process();
+  Tree()->SetMultiSelect(true);
+  Select({Child(fields, "a"), Child(fields, "b"), Child(fields, "c")});
+  Dialogs.Answers = {{mrYes}};
+  ASSERT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Are you sure to drop selected fields?"});
+  EXPECT_EQ(Columns(Schema->Main.Name(), "wide"), QStringList({"id", "d"}));
+  EXPECT_EQ(Counting()->SubObjectRefreshes, QStringList{"wide/2"});
+  EXPECT_EQ(Explorer()->ChangedObjectName(), QStringLiteral("wide"));
+  // The focus goes to the table's folder of columns again.
+  TTreeListNode *focused = Tree()->FocusedNode();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->Text(), QStringLiteral("Fields"));
+  EXPECT_EQ(focused->Parent(), Object(Shop(), 1, "wide"));
+}
+
+TEST_F(ExplorerDropTest, DroppingATableTakesItsTriggersOutOfTheTriggerFolder) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE logged (id INT); CREATE TRIGGER tr_logged_bi BEFORE "
+                        "INSERT ON logged FOR EACH ROW SET NEW.id = NEW.id")
+                  .isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  ShowAndConnect(Shop());
+  ASSERT_NE(Object(Shop(), 39, "tr_logged_bi on logged"), nullptr);
+  ASSERT_EQ(Folder(Shop(), 39)->Count(), 2);
+  Tree()->SetFocusedNode(Object(Shop(), 1, "logged"));
+  ASSERT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_EQ(Object(Shop(), 1, "logged"), nullptr);
+  EXPECT_EQ(Object(Shop(), 39, "tr_logged_bi on logged"), nullptr);
+  EXPECT_NE(Object(Shop(), 39, "tr_orders_bi on orders"), nullptr);
+  EXPECT_EQ(Folder(Shop(), 39)->Count(), 1);
+}
+
+TEST_F(ExplorerDropTest, AnEditorThatRefusesToCloseKeepsItsTableWhileTheOthersGo) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE t1 (id INT); CREATE TABLE t2 (id INT); "
+                        "CREATE TABLE t3 (id INT)")
+                  .isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  TStubbornWindow editor;
+  TKeepingEditor keeping;
+  ExplorerEntryPoints().FindObjectWindow = [&editor, &keeping](const QString &name, int,
+                                                               TManagerDatabase *) -> QWidget * {
+    if (name == QStringLiteral("t1"))
+      return &editor;
+    return name == QStringLiteral("t3") ? &keeping : nullptr;
+  };
+  ShowAndConnect(Shop());
+  Tree()->SetMultiSelect(true);
+  Select({Object(Shop(), 1, "t1"), Object(Shop(), 1, "t2")});
+  ASSERT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  // No question with the drop confirmation off.
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+  const QStringList tables = Tables(Schema->Main.Name());
+  EXPECT_TRUE(tables.contains("t1"));
+  EXPECT_FALSE(tables.contains("t2"));
+  EXPECT_NE(Object(Shop(), 1, "t1"), nullptr);
+  EXPECT_EQ(Object(Shop(), 1, "t2"), nullptr);
+  // The focus is on the nearest sibling that was not selected.
+  EXPECT_EQ(Tree()->FocusedNode(), Object(Shop(), 1, "t3"));
+  // An editor that is told of the drop and whose user keeps the table.
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(Object(Shop(), 1, "t3"));
+  EXPECT_FALSE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_TRUE(keeping.Asked);
+  EXPECT_FALSE(keeping.IsDropObj());
+  EXPECT_TRUE(Tables(Schema->Main.Name()).contains("t3"));
+}
+
+TEST_F(ExplorerDropTest, DecliningTheStatementsLeavesEveryNodeAndTheModel) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE t1 (id INT); CREATE TABLE t2 (id INT)").isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  ShowAndConnect(Shop());
+  SetDDLExecutionHook([](IDDLBatchExecutor &, const QString &, TMetaDatabase *) {
+    throw ETransactionRollback(QStringLiteral("declined"));
+  });
+  Tree()->SetMultiSelect(true);
+  Select({Object(Shop(), 1, "t1"), Object(Shop(), 1, "t2")});
+  EXPECT_FALSE(Explorer()->DropSelNodes(Tree(), true));
+  EXPECT_NE(Object(Shop(), 1, "t1"), nullptr);
+  EXPECT_NE(Object(Shop(), 1, "t2"), nullptr);
+  EXPECT_NE(Shop()->Tables()->FindByName(QStringLiteral("t1")), nullptr);
+  EXPECT_NE(Shop()->Tables()->FindByName(QStringLiteral("t2")), nullptr);
+  EXPECT_TRUE(Tables(Schema->Main.Name()).contains("t2"));
+}
+
+TEST_F(ExplorerDropTest, ProgramSystemTablesAreGreyedAndNotEditable) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE brnfavorites (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  TTreeListNode *favorites = Object(Shop(), 1, "brnfavorites");
+  ASSERT_NE(favorites, nullptr);
+  EXPECT_TRUE(Explorer()->IsSystemObjectNode(favorites));
+  EXPECT_FALSE(Explorer()->IsSystemObjectNode(Object(Shop(), 1, "customers")));
+  Tree()->SetFocusedNode(favorites);
+  EXPECT_FALSE(Explorer()->CanEditFocusedObject());
+  Tree()->SetFocusedNode(Object(Shop(), 1, "customers"));
+  EXPECT_TRUE(Explorer()->CanEditFocusedObject());
+  EXPECT_TRUE(Explorer()->CanDropFocusedObject());
+}
+
+// --- the server kind's operations -------------------------------------------------------
+
+// Records the server kind's questions and boxes and answers them.
+struct TPromptRecorder {
+  QStringList Asked;
+  QStringList Shown;  // text | details
+  QStringList Inputs; // the proposed value of each input
+  std::deque<bool> Answers;
+  std::deque<QString> Entries;
+  TServerKindPrompts Saved = ServerKindPrompts();
+
+  TPromptRecorder() {
+    TServerKindPrompts &p = ServerKindPrompts();
+    auto answer = [this](const QString &q) {
+      Asked << q;
+      const bool a = Answers.empty() ? true : Answers.front();
+      if (!Answers.empty())
+        Answers.pop_front();
+      return a;
+    };
+    p.ConfirmYesNo = answer;
+    p.ConfirmOkCancel = answer;
+    p.ErrorYesNo = answer;
+    p.Information = [this](const QString &text) { Shown << text; };
+    p.ErrorBox = [this](const QString &text, const QString &details, bool) {
+      Shown << text + QStringLiteral(" | ") + details;
+    };
+    p.InputQuery = [this](const QString &, const QString &, QString &value) {
+      Inputs << value;
+      if (Entries.empty())
+        return false;
+      value = Entries.front();
+      Entries.pop_front();
+      return true;
+    };
+  }
+  ~TPromptRecorder() { ServerKindPrompts() = Saved; }
+};
+
+TEST_F(ExplorerDropTest, DuplicatingAColumnAsksForAFreeNameAndCopiesItsValues) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE dup (id INT PRIMARY KEY, v INT); "
+                        "INSERT INTO dup VALUES (1, 10), (2, 20)")
+                  .isEmpty());
+  ShowAndConnect(Shop());
+  auto *table = qobject_cast<TMyTable *>(Shop()->Tables()->FindByName(QStringLiteral("dup")));
+  ASSERT_NE(table, nullptr);
+  table->RefreshIfNeed();
+  TPromptRecorder prompts;
+  prompts.Entries = {QStringLiteral("v"), QStringLiteral("id_new")};
+  ServerKind().DuplicateField(Shop(), QStringLiteral("dup"), QStringLiteral("id"), table->Fields());
+  EXPECT_EQ(prompts.Inputs, QStringList({"id_new", "id_new"}));
+  EXPECT_EQ(prompts.Asked, QStringList{"Copy data from id to id_new?"});
+  EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT id, id_new FROM `%1`.dup ORDER BY id")
+                                    .arg(Schema->Main.Name())),
+            QStringList({"1\t1", "2\t2"}));
+  EXPECT_EQ(
+      ClientQuery(Server, QStringLiteral("SELECT column_key = '' FROM information_schema.columns "
+                                         "WHERE table_schema = '%1' AND table_name = 'dup' "
+                                         "AND column_name = 'id_new'")
+                              .arg(Schema->Main.Name())),
+      QStringList{"1"});
+}
+
+TEST_F(ExplorerDropTest, AFailingDropOfATablePartIsReportedAndTheRestGoesOn) {
+  ASSERT_TRUE(Schema->Main.Exec("ALTER TABLE orders ADD KEY ix_qty (qty)").isEmpty());
+  ShowAndConnect(Shop());
+  TPromptRecorder prompts;
+  // One name that the server refuses (a foreign key needs the index): reported, false.
+  EXPECT_FALSE(DropTableSubObjects(Shop(), QStringLiteral("orders"), 3, {"ix_customer"}));
+  ASSERT_EQ(prompts.Shown.size(), 1);
+  EXPECT_TRUE(prompts.Shown.first().startsWith("Error: ")) << prompts.Shown.first().toStdString();
+  auto *orders = qobject_cast<TMyTable *>(Shop()->Tables()->FindByName(QStringLiteral("orders")));
+  EXPECT_NE(orders->Indices()->FindByName(QStringLiteral("ix_customer")), nullptr);
+  // Two names, the first failing: the user goes on, the second is dropped.
+  prompts.Shown.clear();
+  prompts.Asked.clear();
+  EXPECT_FALSE(DropTableSubObjects(Shop(), QStringLiteral("orders"), 3, {"ix_customer", "ix_qty"}));
+  ASSERT_EQ(prompts.Asked.size(), 2);
+  EXPECT_EQ(prompts.Asked.first(), QStringLiteral("Are you sure to drop 2 selected indices?"));
+  EXPECT_TRUE(prompts.Asked.last().endsWith("\r\nDo you wish to continue dropping the objects?"));
+  EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics "
+                                               "WHERE table_schema = '%1' AND table_name = "
+                                               "'orders' AND index_name = 'ix_qty'")
+                                    .arg(Schema->Main.Name())),
+            QStringList{"0"});
+}
+
+TEST_F(ExplorerDropTest, DroppingADatabase) {
+  // A database of the test's own, dropped, closed and unregistered.
+  const QString name = Schema->Main.Name() + QStringLiteral("_drop");
+  ASSERT_TRUE(tessaly::test::ExecOnSandbox(Server, QStringLiteral("CREATE DATABASE `%1`").arg(name))
+                  .isEmpty());
+  TMyDatabase *doomed = Register(QStringLiteral("doomed"), name, Server);
+  TMyDatabase *mysql = Register(QStringLiteral("system"), QStringLiteral("mysql"), Server);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  TPromptRecorder prompts;
+  prompts.Answers = {true};
+  ServerKind().DropDatabase(doomed, true, true);
+  EXPECT_TRUE(
+      prompts.Asked.first().startsWith("Are you sure you want to drop the Database 'doomed'?"));
+  EXPECT_TRUE(ClientQuery(Server, QStringLiteral("SHOW DATABASES LIKE '%1'").arg(name)).isEmpty());
+  EXPECT_FALSE(TfmBaseDBExplorer::RegisteredDatabases().contains(doomed));
+
+  // The server's own schema: refused once it is known, and left disconnected.
+  prompts.Asked.clear();
+  prompts.Answers = {true};
+  ServerKind().DropDatabase(mysql, true, true);
+  EXPECT_EQ(prompts.Asked.size(), 1);
+  EXPECT_EQ(prompts.Shown, QStringList{"Dropping the system database is not allowed!"});
+  EXPECT_FALSE(mysql->Active());
+  EXPECT_FALSE(ClientQuery(Server, QStringLiteral("SHOW DATABASES LIKE 'mysql'")).isEmpty());
+}
+
+TEST_F(ExplorerDropTest, AFailedDatabaseDropLeavesTheConnectionAsItWas) {
+  const QString user = QStringLiteral("e3ro_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_TRUE(tessaly::test::ExecOnSandbox(
+                  Server, QStringLiteral("CREATE USER '%1'@'%%' IDENTIFIED BY 'pw'").arg(user))
+                  .isEmpty());
+  ASSERT_TRUE(
+      tessaly::test::ExecOnSandbox(
+          Server,
+          QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%%'").arg(Schema->Main.Name(), user))
+          .isEmpty());
+  TMyDatabase *limited = Register(QStringLiteral("limited"), Schema->Main.Name(), Server);
+  limited->SetLogin(user);
+  limited->SetPassword(QStringLiteral("pw"));
+  Explorer()->FillObjectsTree();
+  TPromptRecorder prompts;
+  EXPECT_THROW(ServerKind().DropDatabase(limited, false, true), Exception);
+  EXPECT_FALSE(limited->Active());
+  EXPECT_TRUE(TfmBaseDBExplorer::RegisteredDatabases().contains(limited));
+  EXPECT_EQ(Tables(Schema->Main.Name()).contains("customers"), true);
+  tessaly::test::ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%%'").arg(user));
+}
+
+// An editor as the error-position search sees it.
+class TErrorPosEditor : public QObject, public ISqlErrorPosEditor {
+public:
+  explicit TErrorPosEditor(QStringList lines) : FLines(std::move(lines)) {}
+  int LineCount() const override { return int(FLines.size()); }
+  QString Line(int index) const override { return FLines.at(index); }
+  int SelLine() const override { return FSelLine; }
+  int SelCol() const override { return FSelCol; }
+  void SetSelection(int line, int column) override {
+    FSelLine = line;
+    FSelCol = column;
+  }
+  void PostLeftKey() override { ++LeftKeys; }
+  void SetErrorPos(int line, int column) override { ErrorPos = {line, column}; }
+
+  int LeftKeys = 0;
+  QPoint ErrorPos{-1, -1};
+
+private:
+  QStringList FLines;
+  int FSelLine = 1;
+  int FSelCol = 1;
+};
+
+TEST(ExplorerErrorPosition, TheMarkersOfColumnAndTableAndNeither) {
+  TMyServer server;
+  const QStringList lines = {"SELECT orders_x", "  FROM t", "JOIN orders_x ON 1"};
+  struct TCase {
+    const char *Message;
+    QPoint Selection; // line, column after the search
+    int LeftKeys;
+    QPoint ErrorPos;
+  } cases[] = {
+      // The column name is searched from the first line.
+      {"Column unknown - ORDERS_X...", {1, 8}, 1, {1, 9}},
+      // A table only from the first line holding FROM.
+      {"Table unknown - ORDERS_X...", {3, 6}, 1, {3, 7}},
+      // Not found: the mark stays at the selection.
+      {"Table unknown - NOWHERE...", {1, 1}, 0, {1, 2}},
+      // Neither marker: nothing changes.
+      {"Something else", {1, 1}, 0, {-1, -1}},
+  };
+  for (const TCase &c : cases) {
+    TErrorPosEditor editor(lines);
+    server.TryToFindErrorPos(nullptr, &editor, Exception(QString()), QLatin1String(c.Message), 0, 0,
+                             0, 0);
+    EXPECT_EQ(QPoint(editor.SelLine(), editor.SelCol()), c.Selection) << c.Message;
+    EXPECT_EQ(editor.LeftKeys, c.LeftKeys) << c.Message;
+    EXPECT_EQ(editor.ErrorPos, c.ErrorPos) << c.Message;
+  }
+}
+
+// --- connection errors ----------------------------------------------------------------------
+
+TEST_F(ExplorerDropTest, ConnectionErrorsAreExplainedByTheirCode) {
+  struct TCase {
+    const char *Name;
+    int Code;
+    const char *Host;
+    TDBConnectionType Type;
+    QStringList Contains; // in the details
+    QStringList Lacks;
+  } cases[] = {
+      {"lost, direct", 2013, "db.example", dbctDirect, {}, {}},
+      {"lost over SSH",
+       2013,
+       "db.example",
+       dbctSSH,
+       {"MySQL host name should be set relatively to the SSH server"},
+       {}},
+      {"denied on a web host",
+       1045,
+       "www.example.com",
+       dbctDirect,
+       {"phpMyAdmin", "CREATE USER \u2018scott\u2019@<client_computer_name>"},
+       {"User Manager tool"}},
+      {"denied on a network host",
+       1045,
+       "db.example",
+       dbctDirect,
+       {"User Manager tool"},
+       {"phpMyAdmin"}},
+      {"refused, local",
+       2003,
+       "LocalHost",
+       dbctDirect,
+       {"service 'mysql' is started"},
+       {"firewall"}},
+      {"refused over a tunnel to localhost", 2003, "localhost", dbctSSH, {"firewall"}, {}},
+      {"unknown host",
+       2005,
+       "no.such.host",
+       dbctDirect,
+       {"MySQL server host 'no.such.host' is incorrect or does not exist."},
+       {}},
+  };
+  for (const TCase &c : cases) {
+    TPromptRecorder prompts;
+    ShowMyConnectError(EZDatabaseError(QStringLiteral("failed"), c.Code), QString(),
+                       QLatin1String(c.Host), c.Type, QStringLiteral("scott"));
+    ASSERT_EQ(prompts.Shown.size(), 1) << c.Name;
+    const QString shown = prompts.Shown.first();
+    const QString code = QStringLiteral("failed | Error Code: %1").arg(c.Code);
+    if (c.Contains.isEmpty())
+      EXPECT_EQ(shown, code) << c.Name;
+    else
+      EXPECT_TRUE(shown.startsWith(code + QStringLiteral("\r\n"))) << c.Name;
+    for (const QString &text : c.Contains)
+      EXPECT_TRUE(shown.contains(text)) << c.Name << ": " << text.toStdString();
+    for (const QString &text : c.Lacks)
+      EXPECT_FALSE(shown.contains(text)) << c.Name << ": " << text.toStdString();
+  }
+}
+
+TEST_F(ExplorerDropTest, RealConnectionErrorsReachTheExplanation) {
+  struct TCase {
+    const char *Name;
+    QString Host;
+    int Port;
+    QString Password;
+    int Code;
+  } cases[] = {
+      {"wrong password", Server.Host, Server.Port, QStringLiteral("wrong"), 1045},
+      // The client library reports a refused TCP connection as 2002.
+      {"closed port", QStringLiteral("127.0.0.1"), 1, Server.Password, 2002},
+      {"unknown host", QStringLiteral("no-such-host.invalid"), 3306, Server.Password, 2005},
+  };
+  for (const TCase &c : cases) {
+    TMyDatabase db;
+    db.SetName(Schema->Main.Name());
+    db.SetHost(c.Host);
+    db.SetPort(QString::number(c.Port));
+    db.SetLogin(Server.User);
+    db.SetPassword(c.Password);
+    db.SetConnectTimeout(5);
+    TPromptRecorder prompts;
+    try {
+      db.Connect();
+      ADD_FAILURE() << c.Name << " connected";
+    } catch (const Exception &e) {
+      ServerKind().ShowDatabaseError(e, &db, QString());
+    }
+    ASSERT_EQ(prompts.Shown.size(), 1) << c.Name;
+    EXPECT_TRUE(prompts.Shown.first().contains(QStringLiteral("Error Code: %1").arg(c.Code)))
+        << c.Name << ": " << prompts.Shown.first().toStdString();
+  }
+}
+
+} // namespace

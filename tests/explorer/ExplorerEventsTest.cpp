@@ -1,0 +1,224 @@
+// The tree answering the user: selection, double click, keys, dragging,
+// renaming in place and opening objects that are gone.
+
+#include "tests/explorer/ExplorerTestSupport.h"
+
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QTest>
+
+namespace {
+
+using tessaly::test::MySqlServer;
+
+class ExplorerEventsTest : public ExplorerSandboxTest {
+protected:
+  void Rename(TTreeListNode *node, const QString &text) {
+    Tree()->SetFocusedNode(node);
+    bool allow = false;
+    Explorer()->MainTreeEditing(Tree(), node, allow);
+    ASSERT_TRUE(allow);
+    node->SetText(text);
+    Explorer()->MainTreeEdited(Tree(), node, text);
+  }
+  QStringList ServerTables() {
+    QStringList names;
+    TMyDatabase probe;
+    probe.SetName(Schema->Main.Name());
+    probe.SetHost(Server.Host);
+    probe.SetPort(QString::number(Server.Port));
+    probe.SetLogin(Server.User);
+    probe.SetPassword(Server.Password);
+    probe.Connect();
+    for (const QStringList &row :
+         probe.ReadRows(QStringLiteral("SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'")).Rows)
+      names << row.value(0);
+    probe.Disconnect();
+    return names;
+  }
+};
+
+TEST_F(ExplorerEventsTest, ObjectsOfDifferentFoldersAreNotSelectedTogether) {
+  ShowAndConnect(Shop());
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  TTreeListNode *view = Object(Shop(), 30, "v_orders");
+  Tree()->SetFocusedNode(customers);
+  Tree()->SelectNode(orders, true);
+  EXPECT_EQ(Tree()->SelectedNodes().size(), 2);
+  Tree()->SelectNode(view, true);
+  EXPECT_EQ(Tree()->SelectedNodes(), QList<TTreeListNode *>({customers}));
+}
+
+TEST_F(ExplorerEventsTest, DoubleClickConnectsADatabaseAndTogglesAConnectedOne) {
+  Shop();
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Process();
+  TTreeListNode *node = DatabaseNode(Shop());
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->ImageIndex(), 1);
+  DoubleClick(node);
+  EXPECT_TRUE(Shop()->Active());
+  EXPECT_EQ(node->ImageIndex(), 0);
+  EXPECT_GT(node->Count(), 0);
+  EXPECT_TRUE(node->Expanded()); // opened by the connect, not collapsed by the click
+  DoubleClick(node);
+  EXPECT_FALSE(node->Expanded());
+  DoubleClick(node);
+  EXPECT_TRUE(node->Expanded());
+}
+
+TEST_F(ExplorerEventsTest, EnterOpensObjectsAndNothingElse) {
+  ShowAndConnect(Shop());
+  TTreeListNode *tables = Folder(Shop(), 1);
+  Tree()->setFocus();
+  Tree()->SetFocusedNode(tables);
+  const bool expanded = tables->Expanded();
+  QTest::keyClick(Tree(), Qt::Key_Return);
+  EXPECT_EQ(tables->Expanded(), expanded);
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join('\n').toStdString();
+  Tree()->SetFocusedNode(Object(Shop(), 1, "orders"));
+  QTest::keyClick(Tree(), Qt::Key_Return);
+  EXPECT_EQ(Calls, QStringList({"ShowTableEditor: orders @ shop"}));
+}
+
+TEST_F(ExplorerEventsTest, F5RefreshesTheFocusedFolder) {
+  ShowAndConnect(Shop());
+  Schema->Main.Exec(QStringLiteral("CREATE TABLE fresh (id INT)"));
+  Tree()->setFocus();
+  Tree()->SetFocusedNode(Folder(Shop(), 1));
+  QTest::keyClick(Tree(), Qt::Key_F5);
+  Process();
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "fresh", "orders"}));
+}
+
+TEST_F(ExplorerEventsTest, TypingSearchesOnlyWhileNamesAreNotEditedInPlace) {
+  ShowAndConnect(Shop());
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  Tree()->setFocus();
+  Options()->SetRenameInPlace(true);
+  Tree()->SetFocusedNode(customers);
+  QTest::keyClick(Tree(), Qt::Key_O);
+  EXPECT_EQ(Tree()->FocusedNode(), customers);
+  Options()->SetRenameInPlace(false);
+  QTest::keyClick(Tree(), Qt::Key_O);
+  EXPECT_EQ(Tree()->FocusedNode(), Object(Shop(), 1, "orders"));
+}
+
+TEST_F(ExplorerEventsTest, TablesAreDraggedOntoOtherConnectedDatabasesOnly) {
+  TMyDatabase *other = Register(QStringLiteral("stock"), Schema->Other.Name(), Server);
+  TMyDatabase *far = RegisterOffline(QStringLiteral("far"), QStringLiteral("far.invalid"));
+  ShowAndConnect(Shop());
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  Tree()->SetFocusedNode(orders);
+  bool accept = true;
+  TfmDBExplorer *e = Explorer();
+  e->TfmBaseDBExplorer::MainTreeDragOver(Tree(), Tree(), DatabaseNode(far), QPoint(), accept);
+  EXPECT_FALSE(accept);
+  e->TfmBaseDBExplorer::MainTreeDragOver(Tree(), Tree(), DatabaseNode(other), QPoint(), accept);
+  EXPECT_FALSE(accept); // not connected yet
+  ASSERT_TRUE(e->OpenDatabase(other, false));
+  Tree()->SetFocusedNode(orders);
+  e->TfmBaseDBExplorer::MainTreeDragOver(Tree(), Tree(), DatabaseNode(other), QPoint(), accept);
+  EXPECT_TRUE(accept);
+  bool isCopy = false, done = false;
+  e->MainTreeMoveTo(Tree(), DatabaseNode(other), {orders}, isCopy, done);
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(isCopy);
+  ASSERT_EQ(Calls.size(), 1);
+  EXPECT_TRUE(Calls.first().startsWith(QStringLiteral("DragCopyObject: shop -> stock: orders")))
+      << Calls.first().toStdString();
+}
+
+TEST_F(ExplorerEventsTest, EditorTextIsTakenOnlyByFavoriteQueries) {
+  ShowAndConnect(Shop());
+  TTreeListNode *favorites = Child(DatabaseNode(Shop()), "Favorite Queries");
+  ASSERT_NE(favorites, nullptr);
+  auto dragAt = [&](TTreeListNode *node) {
+    QMimeData mime;
+    mime.setText(QStringLiteral("SELECT 1"));
+    QDragEnterEvent enter(Center(node), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree()->viewport(), &enter);
+    QDragMoveEvent move(Center(node), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(Tree()->viewport(), &move);
+    return move.isAccepted();
+  };
+  EXPECT_TRUE(dragAt(favorites));
+  EXPECT_FALSE(dragAt(Folder(Shop(), 1)));
+}
+
+TEST_F(ExplorerEventsTest, AnEmptyNameIsRefused) {
+  ShowAndConnect(Shop());
+  Options()->SetRenameInPlace(true);
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  Rename(customers, QString());
+  EXPECT_EQ(customers->Text(), QStringLiteral("customers"));
+  EXPECT_EQ(Dialogs.Shown, QStringList({"Object name is not specified."}));
+}
+
+TEST_F(ExplorerEventsTest, ARenameThatFailsPutsTheOldNameBack) {
+  ShowAndConnect(Shop());
+  Options()->SetRenameInPlace(true);
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  Rename(customers, QStringLiteral("orders"));
+  EXPECT_EQ(customers->Text(), QStringLiteral("customers"));
+  EXPECT_EQ(NodeObject(customers)->Name(), QStringLiteral("customers"));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("orders")))
+      << Dialogs.Shown.first().toStdString();
+  EXPECT_NE(Shop()->Tables()->FindByName(QStringLiteral("customers")), nullptr);
+
+  // A commit the user declines is silent.
+  Dialogs.Shown.clear();
+  SetDDLExecutionHook(
+      [](IDDLBatchExecutor &, const QString &, TMetaDatabase *) { throw ETransactionRollback(); });
+  Rename(customers, QStringLiteral("clients"));
+  EXPECT_EQ(customers->Text(), QStringLiteral("customers"));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(ServerTables(), QStringList({"customers", "orders"}));
+
+  SetDDLExecutionHook({});
+  Rename(customers, QStringLiteral("clients"));
+  EXPECT_EQ(customers->Text(), QStringLiteral("clients"));
+  EXPECT_EQ(ServerTables(), QStringList({"clients", "orders"}));
+}
+
+TEST_F(ExplorerEventsTest, RenamingATableRenamesItInTheTriggerFolder) {
+  ShowAndConnect(Shop());
+  Options()->SetRenameInPlace(true);
+  ASSERT_NE(Object(Shop(), 39, "tr_orders_bi on orders"), nullptr);
+  Rename(Object(Shop(), 1, "orders"), QStringLiteral("purchases"));
+  ASSERT_NE(Object(Shop(), 1, "purchases"), nullptr);
+  EXPECT_EQ(Object(Shop(), 39, "tr_orders_bi on orders"), nullptr);
+  EXPECT_NE(Object(Shop(), 39, "tr_orders_bi on purchases"), nullptr);
+}
+
+TEST_F(ExplorerEventsTest, AnObjectDroppedElsewhereLeavesTheTreeWithItsEditor) {
+  ShowAndConnect(Shop());
+  // The view editor reads the view from the server and fails when it is gone.
+  ExplorerEntryPoints().ShowViewEditor = [](const QString &name, TManagerDatabase *db) {
+    auto *my = qobject_cast<TMyDatabase *>(db);
+    my->Views()->RefreshNames();
+    return my->Views()->IndexOf(name) >= 0;
+  };
+  QWidget editor;
+  editor.show();
+  ExplorerEntryPoints().FindObjectWindow = [&editor](const QString &name, int type,
+                                                     TManagerDatabase *) -> QWidget * {
+    return name == QLatin1String("v_orders") && type == 30 ? &editor : nullptr;
+  };
+  Schema->Main.Exec(QStringLiteral("DROP VIEW v_orders"));
+  TTreeListNode *view = Object(Shop(), 30, "v_orders");
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(Explorer()->EditNode(view));
+  EXPECT_EQ(Object(Shop(), 30, "v_orders"), nullptr);
+  EXPECT_EQ(Dialogs.Shown,
+            QStringList({"View 'v_orders' is unavailable in the database.\r\nPossibly the object "
+                         "was dropped or it's broken or you don't have permissions for "
+                         "it.\r\nPush the Refresh button or F5 key to refresh the database "
+                         "tree."}));
+  EXPECT_FALSE(editor.isVisible());
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// Favorite queries and favorite objects in the explorer's tree: names made
+// unique, storage moved between the registry and the database's table, the
+// registry form of the favorite objects, against the sandbox.
+
+#include "appcore/BaseFavorites.h"
+#include "appcore/CoreFunx.h"
+#include "platform/registry/Registry.h"
+#include "explorer/ExplorerFavorites.h"
+#include "tests/explorer/ExplorerTestSupport.h"
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+TTreeListNode *AddNode(TTreeListNode *parent, const QString &text, int image) {
+  TTreeListNode *node = parent->AddChild();
+  node->SetText(text);
+  SetNodeImage(node, image);
+  return node;
+}
+
+TEST(ExplorerFavoriteNames, FoldersCountUpAndTemplatesFillTheirMarker) {
+  TTreeList tree;
+  TTreeListNode *root = AddNode(tree.Root(), "Favorite Objects", fvObjectsRoot);
+  AddNode(root, "X", fvFolder);
+  AddNode(root, "x1", fvFolder);
+  AddNode(root, "X2", fvRegistryQuery); // no folder: does not count
+  EXPECT_EQ(S(TExplorerFavorites::UniqueFolderName(root, "X")), "X2");
+  EXPECT_EQ(S(TExplorerFavorites::UniqueFolderName(root, "Y")), "Y");
+
+  AddNode(root, "q", fvRegistryQuery);
+  AddNode(root, "q_1", fvRegistryQuery);
+  AddNode(root, "d", fvDatabaseQuery);
+  EXPECT_EQ(S(TExplorerFavorites::MakeUniqueChildText(root, "q", fvRegistryQuery)), "q_2");
+  EXPECT_EQ(S(TExplorerFavorites::MakeUniqueChildText(root, "d", fvRegistryQuery)), "d");
+
+  auto isFree = [root](const QString &c) {
+    return TExplorerFavorites::IsFavoriteNameFree(root, c);
+  };
+  EXPECT_EQ(S(TExplorerFavorites::DefaultName("Query[NUM_FOR_DUP]", isFree)), "Query1");
+  AddNode(root, "query1", fvRegistryQuery);
+  EXPECT_EQ(S(TExplorerFavorites::DefaultName("Query[num_for_dup]", isFree)), "Query2");
+  EXPECT_EQ(S(TExplorerFavorites::DefaultName("Q", isFree)), "Q1");
+  EXPECT_EQ(S(TExplorerFavorites::DefaultName("Fresh", isFree)), "Fresh");
+  EXPECT_EQ(S(TExplorerFavorites::DefaultName("", isFree)), "");
+}
+
+class ExplorerFavoritesTest : public ExplorerSandboxTest {
+protected:
+  TTreeListNode *QueriesRoot() { return Folder(Shop(), 111); }
+  TExplorerFavorites *Favorites() { return Explorer()->Favorites(); }
+  QStringList Rows() {
+    QStringList rows;
+    for (const QStringList &row :
+         Shop()->ReadRows("SELECT fav_name, fav_path FROM brnfavorites").Rows)
+      rows << row.join('|');
+    return rows;
+  }
+};
+
+TEST_F(ExplorerFavoritesTest, TwoQueriesOfOneNameAndTheirReturnAfterARebuild) {
+  ShowAndConnect(Shop());
+  ASSERT_NE(QueriesRoot(), nullptr);
+  TTreeListNode *folder = Favorites()->CreateFolder(QueriesRoot(), "Work");
+  TTreeListNode *a =
+      Favorites()->CreateFavorite(folder, "name", "select 1", Shop(), fsRegistry, false);
+  TTreeListNode *b =
+      Favorites()->CreateFavorite(folder, "name", "select 2", Shop(), fsRegistry, false);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(S(a->Text()), "name");
+  EXPECT_EQ(S(b->Text()), "name_1");
+  EXPECT_EQ(S(NodeObject(b)->ParentName()), ")#(Work)#(");
+  EXPECT_EQ(S(NodeObject(b)->FavBody()), "select 2");
+
+  Explorer()->SaveFavoriteObjects(Shop());
+  Explorer()->RefreshDatabaseNode(Shop(), true, true, false, true);
+  TTreeListNode *work = Child(QueriesRoot(), "Work");
+  ASSERT_NE(work, nullptr);
+  EXPECT_EQ(Texts(Tree(), work), (QStringList{"name", "name_1"}));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join('\n'));
+}
+
+TEST_F(ExplorerFavoritesTest, MovingAQueryToTheDatabaseAndBackStoresAndDeletesItsRow) {
+  ShowAndConnect(Shop());
+  TTreeListNode *q =
+      Favorites()->CreateFavorite(QueriesRoot(), "q", "select 1", Shop(), fsRegistry, false);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->ImageIndex(), fvRegistryQuery);
+  ASSERT_TRUE(Favorites()->EditFavorite(q, "q", "select 2", 0, true));
+  EXPECT_EQ(q->ImageIndex(), fvDatabaseQuery);
+  EXPECT_GT(NodeObject(q)->ParentObjType(), 0);
+  EXPECT_EQ(Rows(), (QStringList{"q|)#("}));
+
+  ASSERT_TRUE(Favorites()->EditFavorite(q, "renamed", "select 2", 0, true));
+  EXPECT_EQ(Rows(), (QStringList{"renamed|)#("}));
+
+  ASSERT_TRUE(Favorites()->EditFavorite(q, "renamed", "select 2", fsRegistry, true));
+  EXPECT_EQ(q->ImageIndex(), fvRegistryQuery);
+  EXPECT_EQ(NodeObject(q)->ParentObjType(), fsRegistry);
+  EXPECT_EQ(Rows(), QStringList());
+}
+
+TEST_F(ExplorerFavoritesTest, StoringAtOnceWritesTheRowAndARefusedDeleteKeepsTheNode) {
+  ShowAndConnect(Shop());
+  TTreeListNode *q =
+      Favorites()->CreateFavorite(QueriesRoot(), "kept", "select 1", Shop(), fsDatabaseNew, false);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(Rows(), (QStringList{"kept|)#("}));
+  ASSERT_EQ(S(Schema->Main.Exec("ALTER TABLE brnfavorites CHANGE id row_id INT NOT NULL")), "");
+  EXPECT_ANY_THROW(Favorites()->RemoveFavoriteQuery(q));
+  EXPECT_EQ(Child(QueriesRoot(), "kept"), q);
+}
+
+TEST_F(ExplorerFavoritesTest, FavoriteObjectsOfAnAliasWithABackslashLiveUnderOneKey) {
+  TMyDatabase *db = Register("work\\shop", Schema->Main.Name(), Server);
+  ShowAndConnect(db);
+  TTreeListNode *root = Folder(db, 29);
+  ASSERT_NE(root, nullptr);
+  TTreeListNode *folder = AddNode(root, "Daily", fvFolder);
+  SetNodeObject(folder, TExplorerObject::MakeWithInit(db, fvFolder, "Daily"));
+  ServerKind().LoadFavoriteObjectsItem(ExplorerNode(folder), "orders", db, 2);
+  Explorer()->SaveFavoriteObjects(db);
+
+  const QString key = TExplorerFavorites::FavoriteObjectsKey(db);
+  EXPECT_TRUE(key.endsWith("\\" + EscapeRegKeyName("work\\shop"))) << S(key);
+  TRegistry reg(KEY_READ);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(key + "\\Daily"));
+  EXPECT_EQ(reg.ValueNames(), (QStringList{"orders"}));
+  EXPECT_EQ(reg.ReadInteger("orders"), 2);
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKeyReadOnly(ServerKind().GetFavoriteObjectsKey()));
+  EXPECT_EQ(reg.KeyNames(), (QStringList{EscapeRegKeyName("work\\shop")}));
+  reg.CloseKey();
+
+  Explorer()->RefreshDatabaseNode(db, true, true, false, true);
+  TTreeListNode *again = Child(Folder(db, 29), "Daily");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Texts(Tree(), again), (QStringList{"orders"}));
+  EXPECT_EQ(again->Items(0)->ImageIndex(), 2);
+
+  const QString reference = TExplorerFavorites::ClipboardReference(NodeObject(again->Items(0)));
+  EXPECT_TRUE(reference.startsWith(QStringLiteral("{%1\\%2 - ").arg(Server.Host, db->Name())))
+      << S(reference);
+}
+
+TEST_F(ExplorerFavoritesTest, AFolderHoldingABackslashIsRefusedAndTheStoredOnesStay) {
+  ShowAndConnect(Shop());
+  TTreeListNode *root = Folder(Shop(), 29);
+  SetNodeObject(AddNode(root, "Kept", fvFolder),
+                TExplorerObject::MakeWithInit(Shop(), fvFolder, "Kept"));
+  TExplorerFavorites::SaveFavoriteObjects(Shop(), root);
+  AddNode(root, "a\\b", fvFolder);
+  EXPECT_THROW(TExplorerFavorites::SaveFavoriteObjects(Shop(), root), EFavoritesError);
+  TRegistry reg(KEY_READ);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TExplorerFavorites::FavoriteObjectsKey(Shop())));
+  EXPECT_EQ(reg.KeyNames(), (QStringList{"Kept"}));
+}
+
+} // namespace

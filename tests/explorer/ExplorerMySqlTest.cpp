@@ -1,0 +1,709 @@
+// The MySQL explorer over the sandbox: from a registration in the tree to
+// an object's editor, connecting and closing, the client character set,
+// the database information, folders and the details panel, and the
+// cascade refresh after a change.
+
+#include "tests/explorer/ExplorerTestSupport.h"
+
+#include "dataaccess/direct/SSHFwd.h"
+#include "foundation/core/Charsets.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Splitter.h"
+#include "shell/WaitingFm.h"
+#include "explorer/ExplorerDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using tessaly::test::MySqlServer;
+
+// A user of a database that refuses to let it go.
+class TRefusingSubscriber : public IDBSubscriber {
+public:
+  void DatabaseConnected(TMetaDatabase *) override {}
+  void DatabaseDisconnecting(TMetaDatabase *) override {}
+  void DatabaseDisconnected(TMetaDatabase *) override {}
+  bool CanDisconnect(TMetaDatabase *) override { return false; }
+  bool UsesDatabase(TMetaDatabase *) override { return true; }
+};
+
+class ExplorerMySqlTest : public ExplorerSandboxTest {
+protected:
+  void SetUp() override {
+    ExplorerSandboxTest::SetUp();
+    Shop(); // the first registration
+  }
+  // The rows of the details panel: first and second column.
+  QStringList Details() {
+    QStringList rows;
+    TTreeList *list = Explorer()->tlAssistant();
+    for (int i = 0; i < list->Root()->Count(); ++i)
+      rows << list->Root()->Items(i)->Texts(0) + QStringLiteral(" | ") +
+                  list->Root()->Items(i)->Texts(1);
+    return rows;
+  }
+  QStringList DetailColumns() {
+    TTreeList *list = Explorer()->tlAssistant();
+    QStringList captions;
+    for (int i = 0; i < list->ColumnCount(); ++i)
+      captions << list->Columns(i)->Caption();
+    return captions;
+  }
+  // Chooses the table details as their command does, and shows the node's.
+  void ShowDetails(TTreeListNode *node, int details) {
+    QAction command;
+    command.setData(details);
+    Explorer()->aShowFieldsExecute(&command);
+    Explorer()->ShowObjectDetails(node);
+  }
+};
+
+// --- the road -------------------------------------------------------------------------------
+
+TEST_F(ExplorerMySqlTest, ARegistrationConnectsExpandsAndOpensItsTable) {
+  Options()->SetShowHosts(false);
+  SetDBRefreshOnConnect(Shop(), false);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Process();
+  DoubleClick(DatabaseNode(Shop()));
+  ASSERT_TRUE(Shop()->Active());
+  TTreeListNode *tables = Folder(Shop(), 1);
+  ASSERT_NE(tables, nullptr);
+  EXPECT_EQ(tables->Count(), 0); // loaded when expanded
+  tables->SetExpanded(true);
+  Process();
+  EXPECT_EQ(Texts(Tree(), tables), QStringList({"customers", "orders"}));
+  QStringList opened;
+  ExplorerEntryPoints().ShowTableEditor = [&opened](const QString &name, TManagerDatabase *db) {
+    opened << name + QStringLiteral(" @ ") + db->Alias();
+    return true;
+  };
+  DoubleClick(Child(tables, "orders"));
+  EXPECT_EQ(opened, QStringList({"orders @ shop"}));
+}
+
+TEST_F(ExplorerMySqlTest, ATriggerShownByNameOpensOnItsTable) {
+  ShowAndConnect(Shop());
+  QStringList opened;
+  ExplorerEntryPoints().ShowTriggerEditor = [&opened](const QString &table, const QString &name,
+                                                      TManagerDatabase *) {
+    opened << table + QLatin1Char('.') + name;
+  };
+  Explorer()->ShowObjectByName(QStringLiteral("tr_orders_bi"), Shop());
+  Explorer()->ShowObjectByName(QStringLiteral("no_such_object"), Shop());
+  EXPECT_EQ(opened, QStringList({"orders.tr_orders_bi"}));
+}
+
+TEST_F(ExplorerMySqlTest, ATableDroppedElsewhereOpensNothingAndLeavesTheTree) {
+  ShowAndConnect(Shop());
+  // The table editor reads the table from the server and fails when it is gone.
+  ExplorerEntryPoints().ShowTableEditor = [](const QString &name, TManagerDatabase *db) {
+    auto *my = qobject_cast<TMyDatabase *>(db);
+    my->Tables()->RefreshNames();
+    return my->Tables()->IndexOf(name) >= 0;
+  };
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_TRUE(Explorer()->OpenObject(NodeObject(orders), true));
+  Schema->Main.Exec(QStringLiteral("DROP TABLE orders"));
+  EXPECT_FALSE(Explorer()->OpenObject(NodeObject(orders), true));
+  EXPECT_FALSE(Explorer()->EditNode(orders));
+  EXPECT_EQ(Object(Shop(), 1, "orders"), nullptr);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith(
+      QStringLiteral("Table 'orders' is unavailable in the database.")))
+      << Dialogs.Shown.first().toStdString();
+}
+
+TEST_F(ExplorerMySqlTest, AKindWithoutAnEditorOpensNothingAndCountsAsOpened) {
+  ShowAndConnect(Shop());
+  // A partition of a table: no editor of its own.
+  auto eo = std::make_unique<TMyExplorerObject>();
+  eo->CreateWithInit(Shop(), 1000, QStringLiteral("p0"), QStringLiteral("orders"), QString(),
+                     QString(), QString(), -1);
+  EXPECT_TRUE(Explorer()->OpenObject(eo.get(), true));
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join('\n').toStdString();
+}
+
+TEST_F(ExplorerMySqlTest, ALostConnectionThatCannotBeRestoredClosesTheDatabase) {
+  // A user of the test's own, dropped with its session: no way back in.
+  const QString user = QStringLiteral("lost_") + Schema->Main.Name().right(8);
+  ASSERT_EQ(ExecOnSandbox(Server, QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw'; "
+                                                 "GRANT ALL ON `%2`.* TO '%1'@'%'")
+                                      .arg(user, Schema->Main.Name())),
+            QString());
+  Shop()->SetLogin(user);
+  Shop()->SetPassword(QStringLiteral("pw"));
+  ShowAndConnect(Shop());
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  const QString id =
+      Shop()->ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
+  ASSERT_EQ(ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%'").arg(user)), QString());
+  ExecOnSandbox(Server, QStringLiteral("KILL ") + id);
+  EXPECT_TRUE(Explorer()->OpenObject(NodeObject(orders), true)); // nothing opened
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join('\n').toStdString();
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_EQ(DatabaseNode(Shop())->ImageIndex(), 1);
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+}
+
+// --- connecting and closing ---------------------------------------------------------------
+
+TEST_F(ExplorerMySqlTest, AFailedLoginLeavesTheDatabaseDisconnectedAndUnlocked) {
+  Shop()->SetPassword(QStringLiteral("wrong"));
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Explorer()->OpenDatabase(Shop(), false);
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_EQ(Shop()->LockCount(), 0);
+  EXPECT_EQ(DatabaseNode(Shop())->ImageIndex(), 1);
+  EXPECT_EQ(DatabaseNode(Shop())->Count(), 0);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("Access denied")))
+      << Dialogs.Shown.first().toStdString();
+}
+
+TEST_F(ExplorerMySqlTest, AConnectedRegistrationIsHeldAgainstOtherInstances) {
+  ShowAndConnect(Shop());
+  // Another holder of the same registration (an editing window elsewhere) sees the hold.
+  TMyDatabase other;
+  other.SetAlias(Shop()->Alias());
+  other.LockDatabase();
+  EXPECT_TRUE(other.IsDatabaseLockedOutside());
+  ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+  EXPECT_EQ(Shop()->LockCount(), 0);
+  EXPECT_FALSE(other.IsDatabaseLockedOutside());
+  other.UnlockDatabase();
+}
+
+TEST_F(ExplorerMySqlTest, ASlowDatabaseIsAskedAboutRefreshOnConnectOnce) {
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  SetDBRefreshOnConnect(Shop(), true);
+  Shop()->SetIsSlowConnection(true);
+  int saved = 0;
+  ExplorerWindowLinks().SaveRegistrations = [&saved] { ++saved; };
+  Dialogs.Answers.push_back({mrYes});
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith(
+      QStringLiteral("Database 'shop' either has a large number of objects")))
+      << Dialogs.Shown.first().toStdString();
+  EXPECT_FALSE(DBRefreshOnConnect(Shop()));
+  EXPECT_TRUE(DBAskedNotToRefreshOnConnect(Shop()));
+  EXPECT_FALSE(DBStaticRefreshOnConnect(Shop()));
+  EXPECT_EQ(saved, 1);
+  ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+  SetDBRefreshOnConnect(Shop(), true);
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  EXPECT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(saved, 1);
+}
+
+TEST_F(ExplorerMySqlTest, DisconnectingFromAllStopsAtTheFirstRefusal) {
+  TMyDatabase *stock = Register(QStringLiteral("stock"), Schema->Other.Name(), Server);
+  TMyDatabase *third = Register(QStringLiteral("third"), Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(stock, false));
+  ASSERT_TRUE(Explorer()->OpenDatabase(third, false));
+  TRefusingSubscriber refusing;
+  stock->AttachSubscriber(&refusing);
+  EXPECT_FALSE(Explorer()->DisconnectFromAll());
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_TRUE(stock->Active());
+  EXPECT_TRUE(third->Active());
+  stock->DetachSubscriber(&refusing);
+  EXPECT_TRUE(Explorer()->DisconnectFromAll());
+  EXPECT_FALSE(stock->Active());
+  EXPECT_FALSE(third->Active());
+}
+
+TEST_F(ExplorerMySqlTest, ClosingTheCurrentDatabaseMakesTheFirstOtherConnectedOneCurrent) {
+  TMyDatabase *stock = Register(QStringLiteral("stock"), Schema->Other.Name(), Server);
+  TMyDatabase *third = Register(QStringLiteral("third"), Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(third, false));
+  ASSERT_TRUE(Explorer()->OpenDatabase(stock, false));
+  EXPECT_EQ(CurrentDatabase(), stock); // the last opened
+  ASSERT_TRUE(Explorer()->CloseDatabase(stock));
+  EXPECT_EQ(CurrentDatabase(), Shop()); // first in registration order
+  ASSERT_TRUE(Explorer()->CloseDatabase(third));
+  EXPECT_EQ(CurrentDatabase(), Shop()); // not the current one
+  ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+  EXPECT_EQ(CurrentDatabase(), nullptr);
+}
+
+TEST_F(ExplorerMySqlTest, DisconnectingAHostAsksEvenWithNothingConnected) {
+  Options()->SetShowHosts(true);
+  TMyDatabase *stock = Register(QStringLiteral("stock"), Schema->Other.Name(), Server);
+  Shop();
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  TTreeListNode *host = Tree()->Root()->Items(0);
+  ASSERT_EQ(Explorer()->GetNodeKind(host), enkServer);
+  Tree()->SetFocusedNode(host);
+  Dialogs.Answers.push_back({mrNo});
+  Explorer()->aDisconnectFromDBExecute();
+  EXPECT_EQ(Dialogs.Shown,
+            QStringList({"Do you wish to disconnect from all databases on this host?"}));
+
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  ASSERT_TRUE(Explorer()->OpenDatabase(stock, false));
+  Tree()->SetFocusedNode(host);
+  Dialogs.Answers.push_back({mrNo});
+  Explorer()->aDisconnectFromDBExecute();
+  EXPECT_TRUE(Shop()->Active());
+  Dialogs.Answers.push_back({mrYes});
+  Explorer()->aDisconnectFromDBExecute();
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_FALSE(stock->Active());
+}
+
+TEST_F(ExplorerMySqlTest, ClosingPacksTheWindowKeysWhenTheUpTimeEndsInNine) {
+  // A stored window of a table that is gone, and one of a table that is there.
+  const QString tables = ServerKind().GetDBFormsKey() + QStringLiteral("\\shop\\Tables");
+  auto storeWindows = [&] {
+    TRegistry reg;
+    for (const char *table : {"gone", "orders"})
+      ASSERT_TRUE(reg.OpenKey(tables + QLatin1Char('\\') + QLatin1String(table), true));
+  };
+  auto stored = [&](const char *table) {
+    return TRegistry(KEY_READ).KeyExists(tables + QLatin1Char('\\') + QLatin1String(table));
+  };
+  struct TClock {
+    std::function<qint64()> Saved = TfmBaseDBExplorer::UpTimeSeconds();
+    ~TClock() { TfmBaseDBExplorer::UpTimeSeconds() = Saved; }
+  } restoreClock;
+  for (qint64 upTime : {18, 19}) {
+    SCOPED_TRACE(upTime);
+    storeWindows();
+    TfmBaseDBExplorer::UpTimeSeconds() = [upTime] { return upTime; };
+    ShowAndConnect(Shop());
+    ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    EXPECT_EQ(stored("gone"), upTime % 10 != 9);
+    EXPECT_TRUE(stored("orders"));
+  }
+}
+
+// --- the client character set -------------------------------------------------------------
+
+TEST_F(ExplorerMySqlTest, TheClientCharacterSetQuestion) {
+  struct TCase {
+    const char *Name;
+    const char *DatabaseSet;
+    int Client;
+    int Answer; // -1: no question expected
+    bool Check;
+    bool Connected;
+    int ClientAfter;
+    bool AskAfter;
+  };
+  const TCase cases[] = {
+      {"unset", "latin1", 0, -1, false, true, 0, true},
+      {"utf8", "latin1", myctUtf8, -1, false, true, myctUtf8, true},
+      {"Windows charset", "latin1", myctWindowsCharset, -1, false, true, myctWindowsCharset, true},
+      {"same set", "latin1", myctLatin1, -1, false, true, myctLatin1, true},
+      {"utf8mb4 against utf8", "utf8mb3", myctUtf8mb4, mrYes, true, true, myctUtf8, false},
+      {"yes keeps asking", "latin1", myctUtf8mb4, mrYes, false, true, myctLatin1, true},
+      {"no changes the option only", "latin1", myctUtf8mb4, mrNo, true, true, myctUtf8mb4, false},
+      {"cancel disconnects", "latin1", myctUtf8mb4, mrCancel, false, false, myctUtf8mb4, true},
+  };
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  int saved = 0;
+  ExplorerWindowLinks().SaveRegistrations = [&saved] { ++saved; };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Schema->Main.Exec(QStringLiteral("ALTER DATABASE `%1` CHARACTER SET %2")
+                          .arg(Schema->Main.Name(), QLatin1String(c.DatabaseSet)));
+    Settings().Confirmations()->SetAskProperClientCharset(true);
+    Shop()->SetClientEncoding(c.Client);
+    Dialogs.Shown.clear();
+    saved = 0;
+    if (c.Answer >= 0)
+      Dialogs.Answers.push_back({c.Answer, c.Check});
+    Explorer()->OpenDatabase(Shop(), false);
+    EXPECT_EQ(Dialogs.Shown.size(), c.Answer >= 0 ? 1 : 0)
+        << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Shop()->Active(), c.Connected);
+    EXPECT_EQ(Shop()->ClientEncoding(), c.ClientAfter);
+    EXPECT_EQ(Settings().Confirmations()->AskProperClientCharset(), c.AskAfter);
+    EXPECT_EQ(saved, c.Answer == mrYes ? 1 : 0);
+    if (c.Answer == mrYes)
+      EXPECT_EQ(
+          Shop()->ReadRows(QStringLiteral("SELECT @@character_set_client")).Rows.value(0).value(0),
+          QString::fromLatin1(c.DatabaseSet));
+    if (Shop()->Active())
+      ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    Dialogs.Answers.clear();
+  }
+}
+
+// --- database information -----------------------------------------------------------------
+
+TEST_F(ExplorerMySqlTest, TheDatabaseInformationLineByLine) {
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Shop()->SetClientEncoding(myctUtf8mb4);
+  QString text;
+  Explorer()->GetDatabaseInfo(Shop(), text);
+  const QString port = QString::number(Server.Port);
+  const QStringList offline = {"Alias: shop ",
+                               "Database Name: " + Schema->Main.Name() + " ",
+                               "Host: " + Server.Host + " ",
+                               "Port: " + port + " ",
+                               "Login: " + Server.User + " ",
+                               "Client charset: utf8mb4 ",
+                               "Font Charset: DEFAULT_CHARSET "};
+  EXPECT_EQ(text.split(QStringLiteral("\r\n")), offline);
+
+  TMyDatabase *anonymous = RegisterOffline(QStringLiteral("anon"), QStringLiteral("x.invalid"));
+  anonymous->SetLogin(QString());
+  Explorer()->GetDatabaseInfo(anonymous, text);
+  EXPECT_EQ(text.split(QStringLiteral("\r\n")).value(4), QStringLiteral("Login "));
+  EXPECT_EQ(text.split(QStringLiteral("\r\n")).value(5),
+            QStringLiteral("Client charset: DEFAULT "));
+
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  Explorer()->GetDatabaseInfo(Shop(), text);
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), offline.size() + 5);
+  EXPECT_EQ(lines.mid(0, offline.size()), offline);
+  EXPECT_EQ(lines[7], QString(36, QLatin1Char('-')) + QLatin1Char(' '));
+  EXPECT_TRUE(lines[8].startsWith(QStringLiteral("Server: ")));
+  EXPECT_EQ(lines[9], QStringLiteral("Database charset: utf8mb4 "));
+  EXPECT_EQ(lines[10], QStringLiteral("Database collation: utf8mb4_general_ci "));
+  EXPECT_EQ(lines[11], QStringLiteral("SSL Used: No "));
+}
+
+// --- folders and details ------------------------------------------------------------------
+
+TEST_F(ExplorerMySqlTest, ALargeFolderReportsItsProgressEveryHundredItems) {
+  QString sql;
+  for (int i = 0; i < 250; ++i)
+    sql += QStringLiteral("CREATE TABLE t%1 (id INT);").arg(i, 3, 10, QLatin1Char('0'));
+  Schema->Main.Exec(sql);
+  Options()->SetShowTableSubobjs(false);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  // The progress panel is sampled whenever the fill lets events run.
+  QStringList seen;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    const QString message = Explorer()->frmWaiting()->Message();
+    if (message.contains(QStringLiteral("Tables")) && !seen.contains(message))
+      seen << message;
+  });
+  sampler.start(0);
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  sampler.stop();
+  EXPECT_EQ(seen, QStringList({"Loading Tables... (100)", "Loading Tables... (200)"}));
+  EXPECT_EQ(Folder(Shop(), 1)->Count(), 252);
+}
+
+TEST_F(ExplorerMySqlTest, TablesShowTheirPartsAtOnceOrWhenExpanded) {
+  Options()->SetShowTableSubobjs(true);
+  SetDBRefreshOnConnect(Shop(), false);
+  ShowAndConnect(Shop());
+  Folder(Shop(), 1)->SetExpanded(true);
+  Process();
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_TRUE(orders->HasChildren());
+  EXPECT_EQ(orders->Count(), 0);
+  ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+
+  SetDBRefreshOnConnect(Shop(), true);
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  orders = Object(Shop(), 1, "orders");
+  EXPECT_EQ(Texts(Tree(), orders), QStringList({"Fields", "Foreign Keys", "Indices", "Triggers"}));
+}
+
+TEST_F(ExplorerMySqlTest, TheDetailsOfATable) {
+  ShowAndConnect(Shop());
+  Explorer()->spBottom()->OpenSplitter();
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+
+  Tree()->SetFocusedNode(customers);
+  ShowDetails(customers, tdFields);
+  EXPECT_EQ(DetailColumns(), QStringList({"Field", "Type"}));
+  // TESSALY_SHOT_DIR keeps a picture of the tree with the details.
+  const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+  if (!shots.isEmpty() && QDir().mkpath(shots))
+    Explorer()->grab().save(shots + QStringLiteral("/explorer-details.png"));
+  EXPECT_EQ(Details(), QStringList({"id | INT(11)", "name | VARCHAR(40)", "city | VARCHAR(30)"}));
+  ShowDetails(customers, tdIndices);
+  EXPECT_EQ(DetailColumns(), QStringList({"Index", "Fields"}));
+  EXPECT_EQ(Details(), QStringList({"PRIMARY | [id]", "ix_name_city | [name, city(10)]"}));
+  ShowDetails(orders, tdForeignKeys);
+  EXPECT_EQ(Details(), QStringList({"fk_customer | customers",
+                                    "fk_product | products [" + Schema->Other.Name() + "]"}));
+  ShowDetails(orders, tdTriggers);
+  EXPECT_EQ(Details(), QStringList({"tr_orders_bi | before insert"}));
+  ShowDetails(customers, tdStatus);
+  const QStringList status = Details();
+  EXPECT_TRUE(status.contains(QStringLiteral("Check Time | (none)")))
+      << status.join('\n').toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("Comment | who buys")))
+      << status.join('\n').toStdString();
+  EXPECT_TRUE(status.contains(QStringLiteral("Type | InnoDB"))) << status.join('\n').toStdString();
+}
+
+TEST_F(ExplorerMySqlTest, ABrokenViewIsMarked) {
+  ShowAndConnect(Shop());
+  Explorer()->spBottom()->OpenSplitter();
+  TTreeListNode *broken = Object(Shop(), 30, "v_broken");
+  TTreeListNode *fine = Object(Shop(), 30, "v_orders");
+  Tree()->SetFocusedNode(fine);
+  Explorer()->ShowFocusedNodeDetails();
+  Tree()->SetFocusedNode(broken);
+  Explorer()->ShowFocusedNodeDetails();
+  auto isBroken = [](TTreeListNode *node) {
+    auto *eo = dynamic_cast<TMyExplorerObject *>(NodeObject(node));
+    return eo && eo->IsBroken();
+  };
+  EXPECT_TRUE(isBroken(broken));
+  EXPECT_FALSE(isBroken(fine));
+}
+
+// --- cascade refresh ----------------------------------------------------------------------
+
+TEST_F(ExplorerMySqlTest, ABurstOfChangesIsToldOnceWithTheLastChange) {
+  QStringList told;
+  ExplorerWindowLinks().PostNeedRefresh =
+      [&told](const QString &name, const QString &, const QString &, TManagerDatabase *, QWidget *,
+              int, int type) { told << name + QLatin1Char('/') + QString::number(type); };
+  Explorer()->CascadeRefresh(QStringLiteral("a"), 2);
+  Explorer()->CascadeRefresh(QStringLiteral("b"), 2);
+  Explorer()->CascadeRefresh(QStringLiteral("c"), 28);
+  EXPECT_TRUE(told.isEmpty());
+  QTest::qWait(50);
+  EXPECT_TRUE(told.isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+  EXPECT_EQ(told, QStringList({"c/28"}));
+}
+
+TEST_F(ExplorerMySqlTest, RefreshingObjectsNeedsAConnectedDatabase) {
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Explorer()->RefreshObjects(1, Shop(), true, true, true, true);
+  EXPECT_EQ(DatabaseNode(Shop())->Count(), 0);
+  ShowAndConnect(Shop());
+  Schema->Main.Exec(QStringLiteral("CREATE TABLE fresh (id INT)"));
+  // Type 29 (a schema) refreshes nothing.
+  Explorer()->RefreshObjectType(29, NodeObject(DatabaseNode(Shop())));
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "orders"}));
+  Explorer()->RefreshObjectType(1, NodeObject(DatabaseNode(Shop())));
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "fresh", "orders"}));
+}
+
+} // namespace
+
+// --- TLS, SSH and HTTP --------------------------------------------------------------------
+
+namespace {
+
+// A second sandbox server that speaks TLS with a certificate of a test CA,
+// for every test of the suite.
+class TTlsServer {
+public:
+  TTlsServer() {
+    if (!FDir.isValid()) {
+      Fail("no temporary folder");
+      return;
+    }
+    const QString d = FDir.path();
+    if (!Run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key",
+                         "-out", d + "/ca.pem", "-days", "2", "-subj", "/CN=Tessaly Test CA"}) ||
+        !Run("openssl",
+             {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/other-ca.key",
+              "-out", d + "/other-ca.pem", "-days", "2", "-subj", "/CN=Somebody Else"}) ||
+        !Run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key",
+                         "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"}))
+      return;
+    QFile ext(d + "/ext");
+    if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1\n") < 0) {
+      Fail("cannot write the certificate extensions");
+      return;
+    }
+    ext.close();
+    if (!Run("openssl", {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.pem", "-CAkey",
+                         d + "/ca.key", "-CAcreateserial", "-out", d + "/server.pem", "-days", "2",
+                         "-extfile", d + "/ext"}))
+      return;
+    QString out;
+    if (!Run(Script(),
+             {"start", d + "/db", "--ssl-ca=" + d + "/ca.pem", "--ssl-cert=" + d + "/server.pem",
+              "--ssl-key=" + d + "/server.key"},
+             &out))
+      return;
+    FStarted = true;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+      const QString value = line.section(QLatin1Char('='), 1);
+      if (line.contains(QLatin1String("_PORT=")))
+        FServer.Port = value.toInt();
+      else if (line.contains(QLatin1String("_PASSWORD=")))
+        FServer.Password = value;
+      else if (line.contains(QLatin1String("_USER=")))
+        FServer.User = value;
+      else if (line.contains(QLatin1String("_HOST=")))
+        FServer.Host = value;
+    }
+  }
+  ~TTlsServer() {
+    if (FStarted)
+      Run(Script(), {"stop", FDir.path() + "/db"});
+  }
+  bool Ready(QString &whyNot) const {
+    whyNot = FError;
+    return FStarted && FServer.Port > 0;
+  }
+  const MySqlServer &Server() const { return FServer; }
+  QString CA() const { return FDir.path() + "/ca.pem"; }
+  QString OtherCA() const { return FDir.path() + "/other-ca.pem"; }
+
+private:
+  static QString Script() {
+    return QStringLiteral(TESSALY_SOURCE_DIR) + QStringLiteral("/scripts/sandbox/mariadb");
+  }
+  void Fail(const QString &text) { FError = text; }
+  bool Run(const QString &program, const QStringList &args, QString *out = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode()) {
+      Fail(program + QStringLiteral(" failed: ") +
+           QString::fromLocal8Bit(p.readAllStandardError()));
+      return false;
+    }
+    if (out)
+      *out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return true;
+  }
+
+  QTemporaryDir FDir;
+  MySqlServer FServer;
+  QString FError;
+  bool FStarted = false;
+};
+
+class ExplorerConnectionKindsTest : public ExplorerSandboxTest {
+protected:
+  static void SetUpTestSuite() { Tls = new TTlsServer; }
+  static void TearDownTestSuite() {
+    delete Tls;
+    Tls = nullptr;
+  }
+  TMyDatabase *RegisterTls(const QString &ca) {
+    QString whyNot;
+    EXPECT_TRUE(Tls->Ready(whyNot)) << whyNot.toStdString();
+    TMyDatabase *db = Register(QStringLiteral("secure"), QStringLiteral("mysql"), Tls->Server());
+    db->SetSSL(true);
+    db->setProperty("SSLCA", ca);
+    return db;
+  }
+  static TTlsServer *Tls;
+};
+TTlsServer *ExplorerConnectionKindsTest::Tls = nullptr;
+
+TEST_F(ExplorerConnectionKindsTest, SslNeverLogsInWithoutTls) {
+  Shop()->SetSSL(true);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  EXPECT_EQ(DatabaseNode(Shop())->Text(), QStringLiteral("shop (SSL)"));
+  EXPECT_FALSE(Explorer()->OpenDatabase(Shop(), false) && Shop()->Active());
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_TRUE(Shop()->SSL());
+  EXPECT_EQ(DatabaseNode(Shop())->ImageIndex(), 1);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith(
+      QStringLiteral("You have setup SSL connection, but the connection have been established "
+                     "without SSL use.")))
+      << Dialogs.Shown.first().toStdString();
+  // The server never saw a login of the registration's user over TCP.
+}
+
+TEST_F(ExplorerConnectionKindsTest, SslConnectsOverTlsAndTellsTheCipher) {
+  TMyDatabase *db = RegisterTls(QString());
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  ASSERT_TRUE(Explorer()->OpenDatabase(db, false)) << Dialogs.Shown.join('\n').toStdString();
+  ASSERT_TRUE(db->Active()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(DatabaseNode(db)->Text(), QStringLiteral("secure (SSL)"));
+  QString text;
+  Explorer()->GetDatabaseInfo(db, text);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("SSL Used: Yes "));
+  EXPECT_TRUE(lines.last().startsWith(QStringLiteral("SSL Cipher: TLS")))
+      << lines.last().toStdString();
+}
+
+TEST_F(ExplorerConnectionKindsTest, AGivenCaChecksTheServer) {
+  TMyDatabase *db = RegisterTls(Tls->CA());
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Explorer()->OpenDatabase(db, false);
+  EXPECT_TRUE(db->Active()) << Dialogs.Shown.join('\n').toStdString();
+  ASSERT_TRUE(Explorer()->CloseDatabase(db));
+
+  db->setProperty("SSLCA", Tls->OtherCA());
+  Explorer()->OpenDatabase(db, false);
+  EXPECT_FALSE(db->Active());
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_FALSE(Dialogs.Shown.first().startsWith(QStringLiteral("You have setup SSL")))
+      << Dialogs.Shown.first().toStdString();
+}
+
+TEST_F(ExplorerConnectionKindsTest, ThroughSshAndThroughTheHttpTunnel) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  // The SSH engine trusts the sandbox sshd's host key.
+  QTemporaryDir sshDir;
+  const QString knownHosts = sshDir.filePath(QStringLiteral("known_hosts"));
+  QFile hostKey(ssh.HostKeyFile);
+  ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+  const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
+  QFile known(knownHosts);
+  ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+  known.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + key.value(0) +
+              " " + key.value(1) + "\n");
+  known.close();
+  const QString engineKey = QStringLiteral("Software\\TessalyTest\\ExplorerSSH");
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  reg.OpenKey(engineKey, true);
+  reg.WriteString(QStringLiteral("KnownHostsFile"), knownHosts);
+  SSHInitEngine(HKEY_CURRENT_USER, engineKey);
+  struct TFreeSessions {
+    ~TFreeSessions() { SshFreeSessions(); }
+  } freeSessions;
+
+  TMyDatabase *viaSsh = Register(QStringLiteral("via ssh"), Schema->Main.Name(), Server);
+  viaSsh->SetSSHEnabled(true);
+  viaSsh->SetSSHHost(ssh.Host);
+  viaSsh->SetSSHPort(ssh.Port);
+  viaSsh->SetSSHLogin(ssh.User);
+  viaSsh->SetSSHPassword(ssh.Password);
+  TMyDatabase *viaHttp = Register(QStringLiteral("via http"), Schema->Main.Name(), Server);
+  viaHttp->SetHttpProxyEnable(true);
+  viaHttp->SetHttpProxy(url);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  for (TMyDatabase *db : {viaSsh, viaHttp}) {
+    SCOPED_TRACE(db->Alias().toStdString());
+    DoubleClick(DatabaseNode(db));
+    ASSERT_TRUE(db->Active()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
+  }
+}
+
+} // namespace

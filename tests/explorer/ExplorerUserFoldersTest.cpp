@@ -1,0 +1,260 @@
+// The explorer with its script folders read from disk, scripts moved and
+// dropped through the tree, and the search bar, against the sandbox.
+
+#include "frames/DDLFrame.h"
+#include "frames/EditFm.h"
+#include "frames/FindTextF.h"
+#include "explorer/ExplorerSearch.h"
+#include "explorer/ExplorerDatabase.h"
+#include "explorer/ExplorerScripts.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/Splitter.h"
+#include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include "foundation/forms/krDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+void Touch(const QString &path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << S(path);
+  file.write("select 1;");
+}
+
+class ExplorerUserFoldersTest : public ExplorerSandboxTest {
+protected:
+  void SetUp() override {
+    ExplorerSandboxTest::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+    Scripts = Dir.path() + "/scripts/";
+    SetDBStringSetting(Shop(), "ScriptDir", Scripts);
+  }
+  TTreeListNode *LocalScripts() { return Folder(Shop(), skLocalScripts); }
+
+  QTemporaryDir Dir;
+  QString Scripts;
+};
+
+TEST_F(ExplorerUserFoldersTest, MissingLocalScriptDirectoryIsMadeAndFilesShowAfterARefresh) {
+  ShowAndConnect(Shop());
+  ASSERT_NE(LocalScripts(), nullptr);
+  EXPECT_TRUE(QFileInfo(Scripts).isDir());
+  EXPECT_EQ(LocalScripts()->Count(), 0);
+  Touch(Scripts + "daily.sql");
+  Touch(Scripts + ".hidden.sql");
+  Touch(Scripts + "reports/monthly.sql");
+  Explorer()->FillUserFolder(LocalScripts(), skLocalScripts, Shop());
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"reports", "daily.sql"}));
+  EXPECT_EQ(Texts(Tree(), Child(LocalScripts(), "reports")), (QStringList{"monthly.sql"}));
+}
+
+TEST_F(ExplorerUserFoldersTest, AMoveOntoAnExistingScriptIsRefusedAndShown) {
+  Touch(Scripts + "a.sql");
+  Touch(Scripts + "sub/a.sql");
+  Touch(Scripts + "b.sql");
+  ShowAndConnect(Shop());
+  TTreeListNode *sub = Child(LocalScripts(), "sub");
+  ASSERT_NE(sub, nullptr);
+  Explorer()->MoveScript(sub, Child(LocalScripts(), "a.sql"));
+  EXPECT_EQ(Dialogs.Shown, (QStringList{"Script with the same name already exists!"}));
+  EXPECT_TRUE(QFile::exists(Scripts + "a.sql"));
+  EXPECT_NE(Child(LocalScripts(), "a.sql"), nullptr);
+
+  Explorer()->MoveScript(Child(LocalScripts(), "sub"), Child(LocalScripts(), "b.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "sub/b.sql"));
+  EXPECT_EQ(Child(LocalScripts(), "b.sql"), nullptr);
+  EXPECT_EQ(Texts(Tree(), Child(LocalScripts(), "sub")), (QStringList{"a.sql", "b.sql"}));
+}
+
+TEST_F(ExplorerUserFoldersTest, DroppingScriptsStopsAtTheWindowThatRefuses) {
+  for (const char *name : {"a.sql", "b.sql", "c.sql"})
+    Touch(Scripts + name);
+  ShowAndConnect(Shop());
+  ExplorerEntryPoints().CloseScriptWindows = [](const QString &path) {
+    return !path.endsWith("b.sql");
+  };
+  Tree()->SetMultiSelect(true);
+  Tree()->ClearSelectionOfNodes();
+  for (const char *name : {"a.sql", "b.sql", "c.sql"})
+    Tree()->SelectNode(Child(LocalScripts(), name), true);
+  Dialogs.Answers.push_back({mrYes});
+  Explorer()->DropScripts();
+  EXPECT_EQ(Dialogs.Shown, (QStringList{"Are you sure you wish to delete selected scripts?"}));
+  EXPECT_FALSE(QFile::exists(Scripts + "a.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "b.sql"));
+  EXPECT_TRUE(QFile::exists(Scripts + "c.sql"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"b.sql", "c.sql"}));
+}
+
+TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
+  ShowAndConnect(Shop());
+  Explorer()->SearchPanel()->SetVisible(true);
+  Process();
+  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  ASSERT_NE(edit, nullptr);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  QTest::keyClicks(edit, "ORDERS");
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  EXPECT_EQ(S(Explorer()->SearchText()), "ORDERS");
+  Shoot(Explorer(), "explorer-search");
+  TTreeListNode *first = Tree()->FocusedNode();
+  Explorer()->Action("aSearchNext")->trigger();
+  TTreeListNode *second = Tree()->FocusedNode();
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(second->Text().contains("orders", Qt::CaseInsensitive)) << S(second->Text());
+  // Enter searches again from the focused node, which matches.
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(Tree()->FocusedNode(), second);
+
+  // No caption holds the upper-case text.
+  Options()->SetUseCaseSensitiveSearch(true);
+  Explorer()->SearchAgain("ORDERS");
+  EXPECT_EQ(Tree()->FocusedNode(), second);
+  Options()->SetUseCaseSensitiveSearch(false);
+
+  TTreeListNode *focused = Tree()->FocusedNode();
+  Options()->SetRenameInPlace(true);
+  Tree()->SetEditing(true);
+  ASSERT_TRUE(Tree()->ShowEditor(focused)) << S(focused->Text());
+  EXPECT_EQ(Explorer()->SearchNode(nullptr, 1, true), nullptr);
+  EXPECT_EQ(Tree()->FocusedNode(), focused);
+}
+
+// The input dialog answers with the next text; message boxes are recorded
+// and confirmed.
+void AnswerInputs(QStringList &answers, QStringList &shown) {
+  SetDialogRunHook([&answers, &shown](QDialog *dialog) {
+    int result = mrOk;
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog)) {
+      shown << dialog->windowTitle();
+      if (answers.isEmpty())
+        result = mrCancel;
+      else if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
+        edit->setText(answers.takeFirst());
+    } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+      shown << form->Model().Message;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+  });
+}
+
+TEST_F(ExplorerUserFoldersTest, NewScriptsAndFoldersComeFromTheirActions) {
+  ShowAndConnect(Shop());
+  QStringList answers{"notes", "notes", "Reports"}, shown;
+  AnswerInputs(answers, shown);
+  Tree()->SetFocusedNode(LocalScripts());
+  Explorer()->Action("aCreateScript")->trigger();
+  EXPECT_TRUE(QFile::exists(Scripts + "notes.sql"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"notes.sql"}));
+  EXPECT_EQ(Calls, (QStringList{"OpenScriptFile: " + Scripts + "notes.sql"}));
+  Explorer()->Action("aCreateScript")->trigger();
+  EXPECT_EQ(shown.last(), "Script with the same name already exists!");
+  Tree()->SetFocusedNode(LocalScripts());
+  Explorer()->Action("aNewScriptFolder")->trigger();
+  EXPECT_TRUE(QFileInfo(Scripts + "Reports").isDir());
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), (QStringList{"Reports", "notes.sql"}));
+  EXPECT_EQ(shown.first(), "New Script");
+}
+
+TEST_F(ExplorerUserFoldersTest, TheAssistantShowsScriptsAndNothingWhileCollapsed) {
+  Touch(Scripts + "gone.sql");
+  ShowAndConnect(Shop());
+  TTreeListNode *script = Child(LocalScripts(), "gone.sql");
+  ASSERT_NE(script, nullptr);
+  if (!Explorer()->spBottom()->IsOpened())
+    Explorer()->aToggleSQLAExecute();
+  Tree()->SetFocusedNode(script);
+  Explorer()->ShowFocusedNodeDetails();
+  TBaseDDLFrame *frame = Explorer()->DDLFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->EditFrame()->WaitForLoader();
+  EXPECT_EQ(S(frame->Text()), "select 1;");
+  QFile::remove(Scripts + "gone.sql");
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_EQ(S(frame->Text()), S("Could not find the script file '" + Scripts + "gone.sql'!"));
+
+  Explorer()->aToggleSQLAExecute();
+  ASSERT_FALSE(Explorer()->spBottom()->IsOpened());
+  Tree()->SetFocusedNode(LocalScripts());
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_EQ(S(Explorer()->paObjects()->text()), "");
+  Explorer()->aToggleSQLAExecute();
+  EXPECT_EQ(S(Explorer()->paObjects()->text()), S(" shop\\" + LocalScripts()->Text()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExplorerUserFoldersTest, TheLocalScriptDirectoryIsChosenAndReadAtOnce) {
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  Touch(other.path() + "/elsewhere.sql");
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(LocalScripts());
+  QString title;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    ASSERT_NE(files, nullptr);
+    title = files->windowTitle();
+    files->setDirectory(other.path());
+    files->selectFile(other.path());
+    QMetaObject::invokeMethod(
+        files, [files] { static_cast<QDialog *>(files)->done(QDialog::Accepted); },
+        Qt::QueuedConnection);
+  });
+  Explorer()->aSelectScriptDirExecute();
+  Dialogs.Install();
+  EXPECT_EQ(S(title), "Select Local Script Directory");
+  EXPECT_EQ(S(DBScriptDir(Shop())), S(other.path() + "/"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), QStringList{"elsewhere.sql"});
+}
+
+TEST_F(ExplorerUserFoldersTest, FindObjectFocusesMatchesOneAfterAnother) {
+  ShowAndConnect(Shop());
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  SetDialogRunHook([](QDialog *dialog) {
+    auto *find = qobject_cast<TfmFindText *>(dialog);
+    ASSERT_NE(find, nullptr);
+    // Once shown (showing loads the last search), the text is typed and Find Next pressed.
+    QMetaObject::invokeMethod(
+        find,
+        [find] {
+          find->cbFind()->setEditText("ORD");
+          find->chCase()->setChecked(false);
+          find->buNext()->click();
+          if (find->isVisible())
+            find->done(mrCancel);
+        },
+        Qt::QueuedConnection);
+  });
+  Explorer()->aFindExecute();
+  Dialogs.Install();
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  ASSERT_NE(Explorer()->Finder(), nullptr);
+  EXPECT_EQ(Explorer()->Finder()->FoundKind(), int(enkItem));
+  Explorer()->aFindNextExecute();
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "v_orders");
+}
+
+} // namespace

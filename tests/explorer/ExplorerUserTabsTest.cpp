@@ -1,0 +1,370 @@
+// User tabs of the explorer (their names, their trees kept in step with
+// the main tree, closing and storing), the window list, the recent list and
+// the quick jump, against the sandbox.
+
+#include "platform/registry/Registry.h"
+#include "platform/ui/BarManager.h"
+#include "shell/BaseChildF.h"
+#include "shell/WindowBarForm.h"
+#include "explorer/ExplorerDatabase.h"
+#include "explorer/ExplorerFavorites.h"
+#include "explorer/ExplorerTabs.h"
+#include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include <QLineEdit>
+#include <QLocale>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+const QString Key = QStringLiteral("\\Software\\Vantix\\ExplorerTest\\Forms\\DBExplorer\\Tabs");
+
+QStringList StoredNames() {
+  int visible = 0;
+  QStringList names;
+  for (const TStoredTab &tab : TExplorerTabs::LoadTabs(Key, visible))
+    names << tab.Name;
+  return names;
+}
+
+class ExplorerUserTabsTest : public ExplorerSandboxTest {
+protected:
+  TTreeListNode *Tables() { return Folder(Shop(), 1); }
+  QString GeneratedName(TTreeListNode *node) {
+    TTabItem probe;
+    Explorer()->NameNewTab(&probe, node);
+    return probe.Name();
+  }
+  int UserTabCount() { return Explorer()->Tabs()->Count() - 1; }
+};
+
+TEST_F(ExplorerUserTabsTest, GeneratedNamesFollowTheKindOfTheNode) {
+  ShowAndConnect(Shop());
+  const QLocale locale;
+  TTreeListNode *tables = Tables();
+  ASSERT_NE(tables, nullptr);
+  EXPECT_EQ(S(GeneratedName(tables)),
+            S(ServerKind().GetObjectNames(tables->ImageIndex()) + " [shop]"));
+  TTreeListNode *orders = Child(tables, "orders");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(
+      S(GeneratedName(orders)),
+      S("orders " + locale.toLower(ServerKind().GetObjectName(orders->ImageIndex())) + " [shop]"));
+  TTreeListNode *db = DatabaseNode(Shop());
+  EXPECT_EQ(S(GeneratedName(db)),
+            S("shop " + locale.toLower(ServerKind().GetObjectName(db->ImageIndex()))));
+
+  // A user folder among the favorite objects: its caption and the kind's
+  // singular name, no database.
+  TTreeListNode *favorites = Folder(Shop(), 29);
+  ASSERT_NE(favorites, nullptr);
+  TTreeListNode *work = favorites->AddChild();
+  work->SetText("Work");
+  SetNodeImage(work, fvFolder);
+  SetNodeObject(work, TExplorerObject::MakeWithInit(Shop(), fvFolder, "Work"));
+  EXPECT_EQ(S(GeneratedName(work)), S("Work " + locale.toLower(ServerKind().GetObjectName(29))));
+
+  // A node with no counterpart in the main tree keeps the tab's name.
+  TTreeList loose;
+  TTreeListNode *stray = loose.Add();
+  stray->SetText("stray");
+  TTabItem probe;
+  probe.SetName("kept");
+  Explorer()->NameNewTab(&probe, stray);
+  EXPECT_EQ(S(probe.Name()), "kept");
+}
+
+TEST_F(ExplorerUserTabsTest, ATabMirrorsItsBranchAndGoesWithIt) {
+  ShowAndConnect(Shop());
+  TTreeListNode *tables = Tables();
+  ASSERT_NE(tables, nullptr);
+  TTabItem *tablesTab = Explorer()->CreateTabFromNode(tables, "T");
+  ASSERT_NE(tablesTab, nullptr);
+  EXPECT_EQ(Texts(tablesTab->TreeList()), Texts(Tree(), tables));
+  EXPECT_EQ(Explorer()->CurrentTree(), tablesTab->TreeList());
+  ASSERT_EQ(tablesTab->Path().size(), 2);
+  EXPECT_EQ(S(tablesTab->Path()[1].Text), ""); // a folder matches by kind
+  EXPECT_EQ(StoredNames(), QStringList{"T"});
+
+  // A tab made from a node of another tab is rooted at its main-tree node.
+  TTreeListNode *ordersCopy = Child(tablesTab->TreeList()->Root(), "orders");
+  ASSERT_NE(ordersCopy, nullptr);
+  EXPECT_EQ(Explorer()->TabNodeToMainTreeNode(ordersCopy), Child(tables, "orders"));
+  TTabItem *ordersTab = Explorer()->CreateTabFromNode(ordersCopy, "O");
+  ASSERT_NE(ordersTab, nullptr);
+  TTabItem *dbTab = Explorer()->CreateTabFromNode(DatabaseNode(Shop()), "DB");
+  ASSERT_NE(dbTab, nullptr);
+  EXPECT_EQ(StoredNames(), (QStringList{"T", "O", "DB"}));
+
+  // A node added to the main tree shows at its place in every tab that
+  // shows its parent.
+  TTreeListNode *added = tables->InsertChild(1);
+  added->SetText("added");
+  SetNodeImage(added, tables->Items(0)->ImageIndex());
+  SetNodeObject(added, TExplorerObject::MakeWithInit(Shop(), 1, "added"));
+  Explorer()->NodeAdded(added);
+  EXPECT_EQ(S(tablesTab->TreeList()->Items(1)->Text()), "added");
+  TTreeListNode *dbTabTables = nullptr;
+  for (int i = 0; i < dbTab->TreeList()->Count(); ++i)
+    if (dbTab->TreeList()->Items(i)->Text() == tables->Text())
+      dbTabTables = dbTab->TreeList()->Items(i);
+  ASSERT_NE(dbTabTables, nullptr);
+  EXPECT_EQ(Texts(dbTab->TreeList(), dbTabTables), Texts(Tree(), tables));
+
+  // A table made elsewhere comes into the tabs with the folder's refresh.
+  ASSERT_TRUE(ClientQuery(Server, "CREATE TABLE zeta (id INT)", Schema->Main.Name()).isEmpty());
+  Explorer()->RefreshObjectTypeNode(1, Shop(), true, false, false, false, true);
+  Process();
+  tables = Tables();
+  EXPECT_TRUE(Texts(Tree(), tables).contains("zeta"));
+  EXPECT_EQ(Texts(tablesTab->TreeList()), Texts(Tree(), tables));
+
+  // Deleting the folder closes the tabs rooted at or below it; the tab of
+  // the database only loses its copy.
+  Explorer()->NodeDeleted(tables, true);
+  Process();
+  ASSERT_EQ(UserTabCount(), 1);
+  EXPECT_EQ(Explorer()->Tabs()->Items(1), dbTab);
+  EXPECT_EQ(Texts(dbTab->TreeList()), Texts(Tree(), DatabaseNode(Shop())));
+  EXPECT_EQ(StoredNames(), QStringList{"DB"});
+  EXPECT_EQ(Explorer()->CurrentTree(), dbTab->TreeList());
+}
+
+TEST_F(ExplorerUserTabsTest, StoredTabsComeBackAndFindTheirRootWhenConnected) {
+  QList<TStoredTab> tabs{{{{"shop", 0}, {"", ExplorerFolderImage(1)}}, "Tables of shop", false},
+                         {{{"far", 0}}, "Far away", true}};
+  TExplorerTabs::SaveTabs(Key, tabs, 4);
+  Shop();
+  RegisterOffline("far", "127.0.0.1", "1");
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  ASSERT_EQ(UserTabCount(), 2);
+  TTabItem *tablesTab = Explorer()->Tabs()->Items(1);
+  TTabItem *farTab = Explorer()->Tabs()->Items(2);
+  EXPECT_EQ(S(tablesTab->Name()), "Tables of shop");
+  EXPECT_TRUE(tablesTab->Group()->Visible());
+  EXPECT_FALSE(farTab->Group()->Visible());
+  // Not connected: the tab shows its database as a disconnected node.
+  ASSERT_EQ(tablesTab->TreeList()->Count(), 1);
+  EXPECT_EQ(S(tablesTab->TreeList()->Items(0)->Text()), "shop");
+  EXPECT_EQ(tablesTab->TreeList()->Items(0)->ImageIndex(), 1);
+
+  ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+  Process();
+  EXPECT_EQ(Texts(tablesTab->TreeList()), Texts(Tree(), Tables()));
+  EXPECT_TRUE(Texts(tablesTab->TreeList()).contains("orders"));
+
+  // Only the explorer's start reads the stored tabs.
+  Explorer()->aToggleSQLAExecute();
+  Explorer()->aToggleSQLAExecute();
+  EXPECT_EQ(UserTabCount(), 2);
+
+  // The window list is never stored; the hidden tab stays hidden.
+  Explorer()->StoreTabs();
+  int visible = 0;
+  const QList<TStoredTab> stored = TExplorerTabs::LoadTabs(Key, visible);
+  EXPECT_EQ(visible, 4);
+  ASSERT_EQ(stored.size(), 2);
+  EXPECT_TRUE(stored[1].Hidden);
+  Explorer()->NavBar()->SetActiveGroup(tablesTab->Group());
+  EXPECT_EQ(Explorer()->CurrentTree(), tablesTab->TreeList());
+  Process();
+  Shoot(Explorer(), "explorer-user-tab");
+}
+
+TEST_F(ExplorerUserTabsTest, ATabOfADatabaseShowsItsFoldersOnceConnected) {
+  Shop();
+  for (bool hosts : {false, true}) {
+    SCOPED_TRACE(hosts ? "with hosts" : "without hosts");
+    Options()->SetShowHosts(hosts);
+    Explorer()->show();
+    Explorer()->FillObjectsTree();
+    TTabItem *tab = Explorer()->CreateTabFromNode(DatabaseNode(Shop()), "DB");
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+    Process();
+    EXPECT_EQ(Texts(tab->TreeList()), Texts(Tree(), DatabaseNode(Shop())));
+    EXPECT_TRUE(Texts(tab->TreeList()).contains(Tables()->Text()));
+    ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    Process();
+    Explorer()->Tabs()->Delete(1);
+  }
+}
+
+TEST_F(ExplorerUserTabsTest, TheLoadNodeNamesTheRegisteredDatabaseOrNone) {
+  Shop();
+  Explorer();
+  TTabItem *tab = Explorer()->Tabs()->Add();
+  tab->Path() = {{"gone", 0}, {"", ExplorerFolderImage(1)}};
+  Explorer()->CreateTabGroup(tab, 0);
+  Explorer()->ResetTabTree(tab);
+  ASSERT_EQ(tab->TreeList()->Count(), 1);
+  TTreeListNode *load = tab->TreeList()->Items(0);
+  EXPECT_EQ(S(load->Text()), "Double click here to load objects");
+  EXPECT_EQ(load->ImageIndex(), -1);
+  ASSERT_NE(NodeObject(load), nullptr);
+  EXPECT_EQ(NodeObject(load)->ObjType(), eoPlaceholder);
+  EXPECT_EQ(NodeObject(load)->Database(), nullptr);
+  EXPECT_EQ(Explorer()->GetNodeKind(load), enkFolder);
+  tab->Path()[0].Text = "shop";
+  Explorer()->ResetTabTree(tab);
+  EXPECT_EQ(NodeObject(tab->TreeList()->Items(0))->Database(), Shop());
+}
+
+TEST_F(ExplorerUserTabsTest, RenamingAndDeletingTheCurrentTabAreStored) {
+  ShowAndConnect(Shop());
+  TTabItem *tab = Explorer()->CreateTabFromNode(Tables(), "T");
+  ASSERT_NE(tab, nullptr);
+  QString prompt;
+  SetDialogRunHook([&prompt](QDialog *dialog) {
+    auto *input = qobject_cast<TInputQueryForm *>(dialog);
+    ASSERT_NE(input, nullptr);
+    prompt = qobject_cast<QLineEdit *>(input->Edit())->text();
+    qobject_cast<QLineEdit *>(input->Edit())->setText("Renamed");
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  Explorer()->aRenameTabExecute();
+  Dialogs.Install();
+  EXPECT_EQ(S(prompt), "T");
+  EXPECT_EQ(S(tab->Group()->Caption()), "Renamed");
+  EXPECT_EQ(StoredNames(), QStringList{"Renamed"});
+  Explorer()->aDeleteTabExecute();
+  Process();
+  EXPECT_EQ(UserTabCount(), 0);
+  EXPECT_TRUE(StoredNames().isEmpty());
+  EXPECT_EQ(Explorer()->CurrentTree(), Tree());
+}
+
+// --- the window list --------------------------------------------------------------------
+
+class TListedWindow : public QWidget, public IWindowBarForm {
+public:
+  TListedWindow(const QString &caption, TManagerDatabase *db, bool tool = false)
+      : FCaption(caption), FDB(db), FTool(tool) {}
+  TManagerDatabase *GetManagerDatabase() const override { return FDB; }
+  void SetManagerDatabase(TManagerDatabase *db) override { FDB = db; }
+  int GetIconIndex() const override { return 2; }
+  int GetObjectType() const override { return 1; }
+  bool GetCloseWhenDBDisconnect() const override { return false; }
+  bool IsModified() const override { return false; }
+  QString GetWindowBarButtonCaption() const override { return FCaption; }
+  void StillClose() override {}
+  bool IsToolForm() const override { return FTool; }
+  void SetDefaults() override {}
+  bool IsSameDatabase(TManagerDatabase *db) const override { return db == FDB; }
+
+private:
+  QString FCaption;
+  TManagerDatabase *FDB;
+  bool FTool;
+};
+
+TEST_F(ExplorerUserTabsTest, TheWindowListGroupsWindowsByDatabaseInCaptionOrder) {
+  TMyDatabase *other = Register("other", Schema->Other.Name(), Server);
+  TListedWindow b("b table", Shop()), a("a table", Shop()), c("C view", other),
+      z("z editor", nullptr), y("Y editor", nullptr), export2("Export 2", nullptr, true),
+      export1("Export 1", nullptr, true), dump("Dump", Shop(), true);
+  QList<QWidget *> windows{&b, &z, &export2, &a, &c, &y, &dump, &export1};
+  ExplorerWindowLinks().Windows = [&windows] { return windows; };
+  TTabItem *list = Explorer()->Tabs()->Items(0);
+  Explorer()->FillWindowList(list);
+  TExplorerTree *tree = list->TreeList();
+  EXPECT_EQ(Texts(tree),
+            (QStringList{"Background Processes", "other", "shop", "Y editor", "z editor"}));
+  // Tool windows of no database are background processes; one of a
+  // database belongs to its group.
+  EXPECT_EQ(Texts(tree, tree->Items(0)), (QStringList{"Export 1", "Export 2"}));
+  EXPECT_EQ(Texts(tree, tree->Items(2)), (QStringList{"Dump", "a table", "b table"}));
+  EXPECT_EQ(Texts(tree, tree->Items(1)), QStringList{"C view"});
+  EXPECT_TRUE(list->Group()->Visible());
+  EXPECT_EQ(tree->FocusedNode(), tree->Items(0));
+
+  // A node whose window went is not activated.
+  tree->SetFocusedNode(tree->Items(3));
+  windows.removeAll(&y);
+  Explorer()->ActivateWindowOfNode();
+  EXPECT_FALSE(y.isActiveWindow());
+}
+
+// --- recent objects and the quick jump ----------------------------------------------------
+
+TEST_F(ExplorerUserTabsTest, RecentEntriesOfDisconnectedDatabasesGoWhenTheMenuOpens) {
+  RegisterOffline("far", "127.0.0.1", "1");
+  ShowAndConnect(Shop());
+  Explorer()->AddRecentItem("far", "t1", 2);
+  Explorer()->AddRecentItem("shop", "orders", 2);
+  Explorer()->AddRecentItem("nobody", "t2", 2);
+  EXPECT_EQ(Explorer()->bsiRecentPopup(), 1);
+  EXPECT_EQ(Explorer()->RecentList(), QStringList{"orders [shop]"});
+  TBarItem *button = Explorer()->bmDBExplorer()->ItemByName("bbRecent0");
+  ASSERT_NE(button, nullptr);
+  QString opened;
+  ExplorerEntryPoints().ShowTableEditor = [&opened](const QString &name, TManagerDatabase *) {
+    opened = name;
+    return true;
+  };
+  button->Click();
+  EXPECT_EQ(S(opened), "orders");
+
+  Shop()->Disconnect();
+  EXPECT_EQ(Explorer()->bsiRecentPopup(), 0);
+  EXPECT_TRUE(Explorer()->RecentList().isEmpty());
+}
+
+TEST_F(ExplorerUserTabsTest, QuickJumpToAHiddenDisconnectedDatabaseShowsThemAgain) {
+  TMyDatabase *far = RegisterOffline("far", "127.0.0.1", "1");
+  ShowAndConnect(Shop());
+  Explorer()->SetDisconnectedInvisible(true);
+  EXPECT_EQ(DatabaseNode(far), nullptr);
+  Explorer()->bsiDBsPopup();
+  const QList<TManagerDatabase *> databases = TfmBaseDBExplorer::RegisteredDatabases();
+  const int farIndex = int(databases.indexOf(far));
+  TBarItem *farButton = Explorer()->bmDBExplorer()->ItemByName(QString("bbDB%1").arg(farIndex));
+  TBarItem *shopButton =
+      Explorer()->bmDBExplorer()->ItemByName(QString("bbDB%1").arg(databases.indexOf(Shop())));
+  ASSERT_NE(farButton, nullptr);
+  ASSERT_NE(shopButton, nullptr);
+  EXPECT_EQ(S(farButton->Caption()), "far - [far]");
+  EXPECT_EQ(farButton->ImageIndex(), 99);
+  EXPECT_EQ(shopButton->ImageIndex(), 4);
+  farButton->Click();
+  EXPECT_FALSE(Explorer()->DisconnectedInvisible());
+  ASSERT_NE(DatabaseNode(far), nullptr);
+  EXPECT_EQ(Tree()->FocusedNode(), DatabaseNode(far));
+}
+
+} // namespace
+
+// An object window of a table, as the table editor is.
+class TRecentEditor : public TfmBaseChild {
+public:
+  int ObjectType() const override { return 1; }
+  bool HasStoredSettings() const override { return false; }
+};
+
+TEST_F(ExplorerUserTabsTest, AnEditorWindowPutsItsObjectOnTheRecentList) {
+  ShowAndConnect(Shop());
+  std::unique_ptr<TRecentEditor> editor(CreateForm<TRecentEditor>());
+  editor->SetObjectName(QStringLiteral("orders"));
+  // Without a database there is nothing to open again.
+  Explorer()->AddRecent(editor.get());
+  EXPECT_TRUE(Explorer()->RecentList().isEmpty());
+  editor->SetManagerDatabase(Shop());
+  Explorer()->AddRecent(editor.get());
+  Explorer()->AddRecent(editor.get());
+  EXPECT_EQ(Explorer()->RecentList(), QStringList{"orders [shop]"});
+  // The entry (with the kind's picture) opens the table again.
+  QString opened;
+  ExplorerEntryPoints().ShowTableEditor = [&opened](const QString &name, TManagerDatabase *) {
+    opened = name;
+    return true;
+  };
+  ASSERT_EQ(Explorer()->bsiRecentPopup(), 1);
+  Explorer()->bmDBExplorer()->ItemByName("bbRecent0")->Click();
+  EXPECT_EQ(S(opened), "orders");
+}

@@ -1,0 +1,646 @@
+#include "tests/shell/MainTestSupport.h"
+
+#include "appcore/EnvironmentOptions.h"
+#include "platform/registry/Registry.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/ui/BarManager.h"
+#include "shell/ActionList.h"
+#include "shell/AppHelp.h"
+#include "shell/ExplorerLink.h"
+#include "mainwindow/Main.h"
+#include "shell/SelectWndF.h"
+#include "shell/WinManager.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// The explorer as the main window sees it: it refreshes when told, and
+// closes databases (refusing the ones it is told to).
+class TTestExplorer : public QWidget, public IDBExplorer {
+public:
+  QWidget *ExplorerWidget() override { return this; }
+  bool IsRefreshing() const override { return Refreshing; }
+  bool CloseDatabase(TManagerDatabase *database) override {
+    Closed << database->Alias();
+    if (database == Refuse)
+      return false;
+    database->Disconnect();
+    return true;
+  }
+  void OpenDatabase(TManagerDatabase *database) override { Opened << database->Alias(); }
+  TManagerDatabase *FocusedDatabase() const override { return nullptr; }
+  bool CanDropDatabase() const override { return false; }
+  void DropDatabase() override {}
+  void DisconnectAll() override {}
+  bool IsProjectsTreeCurrent() const override { return false; }
+  void CreateDatabase() override {}
+  void SetInspectorVisible(bool) override {}
+  void ShowWindowList() override {}
+  QAction *ExplorerAction(const QString &) const override { return nullptr; }
+  TBar *ExplorerToolBar() const override { return nullptr; }
+  bool AssistantVisible() const override { return true; }
+  void SetAssistantVisible(bool) override {}
+  int AssistantHeight() const override { return 0; }
+  void SetAssistantHeight(int) override {}
+  void SetDefaults() override {}
+  void ResetToolBar() override {}
+  void RefreshStyle(bool) override {}
+
+  bool Refreshing = false;
+  TManagerDatabase *Refuse = nullptr;
+  QStringList Closed;
+  QStringList Opened;
+};
+
+// A child window with a main menu of its own: a Database menu (the main
+// menu has one too) and one the main menu lacks.
+class TfmMenuWindow : public TfmTestWindow {
+public:
+  TfmMenuWindow() : TfmTestWindow(QStringLiteral("Orders")) {
+    TBarManager *bm = CreateBarManager();
+    menu = bm->AddBar(QStringLiteral("ChildMenu"), QStringLiteral("Menu"));
+    menu->SetIsMainMenu(true);
+    database = bm->CreateSubItem(QStringLiteral("bsiChildDatabase"), QStringLiteral("D&atabase"));
+    database->ItemLinks()->Add(
+        bm->CreateButton(QStringLiteral("bbChildOnly"), QStringLiteral("Only here")));
+    extra = bm->CreateSubItem(QStringLiteral("bsiExtra"), QStringLiteral("&Extra"));
+    menu->ItemLinks()->Add(database);
+    menu->ItemLinks()->Add(extra);
+  }
+  TBar *menu;
+  TBarSubItem *database;
+  TBarSubItem *extra;
+};
+
+// A subscriber that keeps its database from disconnecting.
+class TRefusingSubscriber : public IDBSubscriber {
+public:
+  void DatabaseConnected(TMetaDatabase *) override {}
+  void DatabaseDisconnecting(TMetaDatabase *) override {}
+  void DatabaseDisconnected(TMetaDatabase *) override {}
+  bool CanDisconnect(TMetaDatabase *) override { return false; }
+  bool UsesDatabase(TMetaDatabase *) override { return true; }
+};
+
+// Runs the action on the window switcher once it shows (polling, since it
+// opens from a posted message in a loop of its own).
+void WhenSwitcherShows(std::function<void(TfmSelectWnd *)> action) {
+  auto *timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, action] {
+    if (TfmSelectWnd *switcher = ActiveWindowSwitcher(); switcher && switcher->isVisible()) {
+      timer->deleteLater();
+      timer->stop();
+      action(switcher);
+    } else if (++*tries > 100) {
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(5);
+}
+
+class MainWindowTest : public MainWindowEnv {
+protected:
+  void SetUp() override {
+    MainWindowEnv::SetUp();
+    MainEntryPoints().OpenSQLScript = [this](const QString &file, bool newWindow) -> QWidget * {
+      Scripts << (newWindow ? QStringLiteral("new:") : QStringLiteral("reuse:")) + file;
+      return nullptr;
+    };
+  }
+  void TearDown() override {
+    SetDBExplorerCreator(nullptr);
+    if (Main)
+      Main->Free();
+    MainWindowEnv::TearDown();
+  }
+  TfmMain *Open() {
+    Main = CreateForm<TfmMain>();
+    Main->tmHideSplash()->stop();
+    Main->show();
+    Main->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Main));
+    return Main;
+  }
+  TTestExplorer *WithExplorer() {
+    auto *explorer = new TTestExplorer;
+    SetDBExplorerCreator([explorer](QWidget *) { return explorer; });
+    return explorer;
+  }
+  QList<TfmTestWindow *> OpenWindows(int count, const QString &stem = QStringLiteral("w")) {
+    QList<TfmTestWindow *> windows;
+    for (int i = 0; i < count; ++i) {
+      windows << TfmTestWindow::Make(stem + QString::number(i));
+      ProcessEvents();
+    }
+    return windows;
+  }
+  bool MainKeyExists() {
+    TRegistry reg(KEY_READ);
+    return reg.KeyExists(ShellFormsKey() + QStringLiteral("\\MainForm"));
+  }
+  void ConnectToSandbox(TMyDatabase *db) {
+    tessaly::test::MySqlServer server;
+    QString why;
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(server, why)) << why.toStdString();
+    db->SetHost(server.Host);
+    db->SetPort(QString::number(server.Port));
+    db->SetLogin(server.User);
+    db->SetPassword(server.Password);
+    ASSERT_TRUE(db->Connect());
+  }
+
+  QPointer<TfmMain> Main;
+  QStringList Scripts;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayPresentAndDisabled) {
+  Open();
+  Main->UpdateActions();
+  for (const char *name : {"aSQLEditor", "aNewSQLScript", "aDumpDatabase", "aUserManager",
+                           "aEnvOpt", "aShow", "aTransferDB"}) {
+    QAction *action = Main->MainCommand(QLatin1String(name));
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_FALSE(action->isEnabled() && action->objectName() != QLatin1String("aNewSQLScript"))
+        << name;
+  }
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aNewSQLScript"))->isEnabled()); // bound above
+  TMyDatabase *db = Register(QStringLiteral("shop"));
+  Q_UNUSED(db)
+  MainEntryPoints().DumpDatabase = [](TManagerDatabase *) {};
+  Main->UpdateActions();
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aDumpDatabase"))->isEnabled());
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aRunMySQLConsole"))->isEnabled());
+  EXPECT_FALSE(Main->MainCommand(QStringLiteral("aPingServer"))->isEnabled()); // no current one
+  // The desktop panel's commands resolve through the main window.
+  ASSERT_TRUE(ShellHooks().MainCommand);
+  EXPECT_EQ(ShellHooks().MainCommand(QStringLiteral("bbCreateDB")),
+            Main->BarItem(QStringLiteral("bbCreateDB"))->LinkAction());
+}
+
+// One opener serves every tool-window kind: only the kinds it opens enable
+// their commands.
+TEST_F(MainWindowTest, OnlyTheToolWindowKindsBoundEnableTheirCommands) {
+  Open();
+  TMyDatabase *db = Register(QStringLiteral("shop"));
+  ConnectToSandbox(db);
+  Current = db;
+  MainEntryPoints().OpenToolWindow = [](int, TManagerDatabase *, bool) {};
+  MainEntryPoints().ToolWindowKinds = {3};
+  Main->UpdateActions();
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aSQLEditor"))->isEnabled());
+  for (const char *name : {"aQueryBuilder", "aNewQueryBuilder", "aVisualDD", "aToDo"})
+    EXPECT_FALSE(Main->MainCommand(QLatin1String(name))->isEnabled()) << name;
+  MainEntryPoints().ToolWindowKinds.insert(2);
+  Main->UpdateActions();
+  EXPECT_TRUE(Main->MainCommand(QStringLiteral("aQueryBuilder"))->isEnabled());
+  db->Disconnect();
+}
+
+// The engine wizard alone enables Change Tables Engine and nothing of the
+// other table services.
+TEST_F(MainWindowTest, TheEngineWizardAloneServesChangeTablesEngine) {
+  Open();
+  Register(QStringLiteral("shop"));
+  int asked = 0;
+  MainEntryPoints().ChangeTablesEngine = [&](TManagerDatabase *) { ++asked; };
+  Main->UpdateActions();
+  QAction *engine = Main->MainCommand(QStringLiteral("aChangeTableEngine"));
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(engine->isEnabled());
+  EXPECT_FALSE(Main->MainCommand(QStringLiteral("aOptimize"))->isEnabled());
+  engine->trigger();
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(MainWindowTest, TheQuitQuestionCanBeSwitchedOffAndARefusedCloseWritesNothing) {
+  Settings->Confirmations()->SetAppExit(true);
+  Open();
+  {
+    TDialogRecorder dialogs(mrCancel, true);
+    EXPECT_FALSE(Main->close());
+    ASSERT_EQ(dialogs.Texts.size(), 1);
+    EXPECT_EQ(dialogs.Texts.first(), QStringLiteral("Are you sure you wish to quit Kestrum?"));
+    EXPECT_EQ(dialogs.CheckCaptions.first(), QStringLiteral("Quit without confirmation"));
+  }
+  EXPECT_TRUE(Main->isVisible());
+  EXPECT_FALSE(MainKeyExists());
+  EXPECT_FALSE(Settings->Confirmations()->AppExit()); // the box was ticked
+  {
+    TDialogRecorder dialogs(mrOk);
+    EXPECT_TRUE(Main->close());
+    EXPECT_TRUE(dialogs.Texts.isEmpty()); // never asked again
+  }
+  ProcessEvents();
+  EXPECT_FALSE(Main);
+  EXPECT_TRUE(MainKeyExists());
+  TMyAppSettings stored;
+  stored.SetRootKey(HKEY_CURRENT_USER);
+  stored.SetKeyPath(Server->GetAppKeyPath());
+  ASSERT_TRUE(stored.Load());
+  EXPECT_FALSE(stored.Confirmations()->AppExit());
+}
+
+TEST_F(MainWindowTest, ClosingIsRefusedWhileTheExplorerRefreshes) {
+  TTestExplorer *explorer = WithExplorer();
+  Open();
+  EXPECT_EQ(Main->Explorer(), explorer);
+  EXPECT_EQ(explorer->parentWidget(), Main->paDBExplorer());
+  explorer->Refreshing = true;
+  EXPECT_FALSE(Main->close());
+  EXPECT_FALSE(MainKeyExists());
+  explorer->Refreshing = false;
+  EXPECT_TRUE(Main->close());
+}
+
+TEST_F(MainWindowTest, ADatabaseThatRefusesToCloseStopsTheShutDownAfterTheOnesBefore) {
+  TTestExplorer *explorer = WithExplorer();
+  QList<TMyDatabase *> dbs;
+  for (const char *alias : {"first", "second", "third"}) {
+    dbs << Register(QLatin1String(alias));
+    ConnectToSandbox(dbs.last());
+  }
+  explorer->Refuse = dbs[1];
+  Open();
+  EXPECT_FALSE(Main->close());
+  EXPECT_EQ(explorer->Closed, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+  EXPECT_FALSE(dbs[0]->Active());
+  EXPECT_TRUE(dbs[1]->Active());
+  EXPECT_TRUE(dbs[2]->Active());
+  EXPECT_FALSE(MainKeyExists());
+}
+
+TEST_F(MainWindowTest, ASubscriberThatRefusesKeepsTheDatabaseOpenWithoutAnExplorer) {
+  TMyDatabase *first = Register(QStringLiteral("first"));
+  TMyDatabase *second = Register(QStringLiteral("second"));
+  ConnectToSandbox(first);
+  ConnectToSandbox(second);
+  TRefusingSubscriber refusing;
+  second->AttachSubscriber(&refusing);
+  Open();
+  EXPECT_FALSE(Main->CloseAllDatabases(false));
+  EXPECT_FALSE(first->Active());
+  EXPECT_TRUE(second->Active());
+  second->DetachSubscriber(&refusing);
+}
+
+TEST_F(MainWindowTest, AtTheEndOfTheSessionNothingIsAskedAndTheSettingsAreSaved) {
+  Settings->Confirmations()->SetAppExit(true);
+  Open();
+  QList<TfmTestWindow *> windows = OpenWindows(2);
+  windows[0]->Refuse = true;
+  TDialogRecorder dialogs(mrCancel);
+  EXPECT_FALSE(Main->QueryEndSession());
+  EXPECT_FALSE(MainKeyExists());
+  windows[0]->Refuse = false;
+  EXPECT_TRUE(Main->QueryEndSession());
+  EXPECT_TRUE(dialogs.Texts.isEmpty());
+  EXPECT_TRUE(MainKeyExists());
+  EXPECT_EQ(Main->WindowsManager()->Count(), 2); // asked, not closed
+  EXPECT_FALSE(Main->EndingSession());
+}
+
+TEST_F(MainWindowTest, AFirstParameterEndingInSqlOpensTheScriptOnceTheWindowIsUp) {
+  const struct {
+    QStringList Arguments;
+    QStringList Opened;
+  } rows[] = {
+      {{QStringLiteral("/tmp/X.SQL")}, {QStringLiteral("reuse:/tmp/X.SQL")}},
+      {{QStringLiteral("/tmp/x.sql"), QStringLiteral("/tmp/y.sql")},
+       {QStringLiteral("reuse:/tmp/x.sql")}},
+      {{QStringLiteral("/tmp/x.txt"), QStringLiteral("/tmp/y.sql")}, {}},
+      {{}, {}},
+  };
+  for (const auto &row : rows) {
+    Scripts.clear();
+    Open();
+    Main->SetCommandLine(row.Arguments);
+    Main->showMinimized();
+    ProcessEvents();
+    EXPECT_TRUE(Scripts.isEmpty()); // nothing before the timer
+    Main->TimerTimer();
+    EXPECT_EQ(Scripts, row.Opened) << row.Arguments.join(' ').toStdString();
+    if (!row.Arguments.isEmpty())
+      EXPECT_FALSE(Main->windowState() & Qt::WindowMinimized);
+    Main->Free();
+    ProcessEvents();
+  }
+}
+
+TEST_F(MainWindowTest, TheStartupTimerConnectsTheDatabasesMarkedToConnectOnStart) {
+  tessaly::test::MySqlServer server;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(server, why)) << why.toStdString();
+  QList<TMyDatabase *> dbs;
+  for (const char *alias : {"marked", "unmarked"}) {
+    TMyDatabase *db = Register(QLatin1String(alias), server.Host, QString::number(server.Port));
+    db->SetLogin(server.User);
+    db->SetPassword(server.Password);
+    dbs << db;
+  }
+  dbs[0]->setProperty("AutoConnect", true);
+  Open();
+  EXPECT_FALSE(dbs[0]->Active()); // not before the timer
+  Main->TimerTimer();
+  EXPECT_TRUE(dbs[0]->Active());
+  EXPECT_FALSE(dbs[1]->Active());
+  dbs[0]->Disconnect();
+  Main->Free();
+  ProcessEvents();
+  // With the explorer, it opens them (and connects them itself).
+  TTestExplorer *explorer = WithExplorer();
+  Open();
+  Main->TimerTimer();
+  EXPECT_EQ(explorer->Opened, QStringList{QStringLiteral("marked")});
+}
+
+TEST_F(MainWindowTest, DroppedFilesOpenInScriptWindowsOfTheirOwn) {
+  Open();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.sql")),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/b b.sql")),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/") + QString(300, QLatin1Char('c')))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Main, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Main, &drop);
+  ASSERT_EQ(Scripts.size(), 3);
+  EXPECT_EQ(Scripts[1], QStringLiteral("new:/tmp/b b.sql"));
+  EXPECT_EQ(Scripts[2].size(), 4 + 5 + 300); // no length limit
+}
+
+TEST_F(MainWindowTest, CtrlTabOpensTheSwitcherOnTheNextWindowAndReleasingCtrlActivatesIt) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(3);
+  TWindowsManager *manager = Main->WindowsManager();
+  ASSERT_EQ(manager->Count(), 3);
+  struct Case {
+    int Active;
+    bool Shift;
+    int Selected;
+  } cases[] = {{1, false, 2}, {0, true, 2}, {2, false, 0}};
+  for (const Case &c : cases) {
+    manager->SetActiveWindow(w[c.Active]);
+    ProcessEvents();
+    int shown = -1;
+    QSize size;
+    WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+      shown = switcher->WndIndex();
+      size = switcher->size();
+      QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+    });
+    QTest::keyPress(w[c.Active], Qt::Key_Tab,
+                    c.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown != -1; }, 5000));
+    EXPECT_EQ(shown, c.Selected) << c.Active;
+    EXPECT_EQ(size.height(), 21 * 3 + 4);
+    EXPECT_GE(size.width(), 150);
+    EXPECT_EQ(manager->ActiveWindow(), w[c.Selected]) << c.Active;
+  }
+  // Tab while Ctrl is held moves on, and round again.
+  manager->SetActiveWindow(w[0]);
+  int shown = -1;
+  WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+    for (int i = 0; i < 3; ++i)
+      QTest::keyPress(switcher, Qt::Key_Tab, Qt::ControlModifier);
+    shown = switcher->WndIndex();
+    QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+  });
+  QTest::keyPress(w[0], Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown != -1; }, 5000));
+  EXPECT_EQ(shown, 1);
+}
+
+TEST_F(MainWindowTest, CtrlTabWithOneWindowDoesNothing) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(1);
+  bool opened = false;
+  WhenSwitcherShows([&](TfmSelectWnd *switcher) {
+    opened = true;
+    switcher->reject();
+  });
+  QTest::keyPress(w[0], Qt::Key_Tab, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(Main->WindowsManager()->ActiveWindow(), w[0]);
+}
+
+TEST_F(MainWindowTest, TheWindowsMenuGroupsTheWindowsOfADatabaseWithFullCaptions) {
+  TMyDatabase *shop = Register(QStringLiteral("shop"));
+  Open();
+  const QString longCaption = QString(40, QLatin1Char('x'));
+  QList<TfmTestWindow *> w = OpenWindows(3);
+  w[0]->SetManagerDatabase(shop);
+  w[1]->SetManagerDatabase(shop);
+  w[2]->setWindowTitle(longCaption);
+  Main->BuildWindowsMenu();
+  QMenu *menu = Main->bsiWindows()->Menu();
+  QStringList entries;
+  QMenu *databaseMenu = nullptr;
+  for (QAction *action : menu->actions()) {
+    if (action->menu() && action->text() == GetDatabaseCaption(shop, false))
+      databaseMenu = action->menu();
+    entries << action->text();
+  }
+  ASSERT_NE(databaseMenu, nullptr) << entries.join('|').toStdString();
+  EXPECT_EQ(databaseMenu->actions().size(), 2);
+  EXPECT_TRUE(entries.contains(longCaption)); // never shortened here
+  EXPECT_EQ(entries.count(GetDatabaseCaption(shop, false)), 1);
+  // Built again, the entries are not doubled.
+  Main->BuildWindowsMenu();
+  EXPECT_EQ(Main->bsiWindows()->Menu()->actions().size(), menu->actions().size());
+}
+
+TEST_F(MainWindowTest, TheWindowBarClosesOnMiddleClickAndKeepsADraggedOffButton) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(2);
+  QToolBar *bar = Main->WindowsPanelBar()->ToolBar();
+  ASSERT_NE(bar, nullptr);
+  auto button = [&](int index) {
+    return qobject_cast<QToolButton *>(
+        bar->widgetForAction(Main->WindowsManager()->WindowButton(index)->LinkAction()));
+  };
+  ASSERT_NE(button(0), nullptr);
+  // Dragged off the bar, the button stays in its place.
+  QTest::mousePress(button(0), Qt::LeftButton);
+  QTest::mouseMove(button(0), QPoint(5, -200));
+  QTest::mouseRelease(button(0), Qt::LeftButton, Qt::NoModifier, QPoint(5, -200));
+  EXPECT_EQ(Main->WindowsPanelBar()->ItemLinks()->Count(), 2);
+  QPointer<TfmTestWindow> first = w[0];
+  QTest::mouseClick(button(0), Qt::MiddleButton);
+  ProcessEvents();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(Main->WindowsPanelBar()->ItemLinks()->Count(), 1);
+}
+
+TEST_F(MainWindowTest, WindowButtonsAreReorderedByDraggingThemAlongTheBar) {
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(3);
+  TBar *bar = Main->WindowsPanelBar();
+  auto buttonOf = [&](int link) {
+    return bar->ToolBar()->widgetForAction(bar->ItemLinks()->Items(link)->Item()->LinkAction());
+  };
+  auto order = [&] {
+    QStringList captions;
+    for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+      captions << bar->ItemLinks()->Items(i)->Item()->Caption();
+    return captions;
+  };
+  ASSERT_EQ(order(), (QStringList{"w0", "w1", "w2"}));
+  QWidget *first = buttonOf(0);
+  const QPoint target = first->mapFromGlobal(
+      buttonOf(2)->mapToGlobal(QPoint(buttonOf(2)->width() - 2, buttonOf(2)->height() / 2)));
+  QTest::mousePress(first, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  QTest::mouseMove(first, target);
+  QTest::mouseRelease(first, Qt::LeftButton, Qt::NoModifier, target);
+  EXPECT_EQ(order(), (QStringList{"w1", "w2", "w0"}));
+  EXPECT_EQ(Main->WindowsManager()->Count(), 3); // the windows stay, in their order
+  EXPECT_EQ(Main->WindowsManager()->GetWindow(0), w[0]);
+}
+
+TEST_F(MainWindowTest, AChildsMenuIsMergedIntoTheMainMenuWhileItIsActive) {
+  Open();
+  auto *child = CreateForm<TfmMenuWindow>();
+  TBarSubItem *database = child->database;
+  TBarSubItem *extra = child->extra;
+  TBar *menu = child->menu;
+  ProcessEvents();
+  auto *mainDatabase = qobject_cast<TBarSubItem *>(Main->BarItem(QStringLiteral("bsiDatabase")));
+  TBarItemLinks *mainLinks = Main->MainMenu()->ItemLinks();
+  ASSERT_TRUE(mainLinks->HasItem(extra));
+  const int merged = mainDatabase->ItemLinks()->IndexOfItem(database);
+  ASSERT_GE(merged, 0);
+  EXPECT_TRUE(mainDatabase->ItemLinks()->Items(merged)->BeginGroup());
+  EXPECT_EQ(mainDatabase->ItemLinks()->Items(merged)->UserCaption(),
+            QStringLiteral("Orders Database"));
+  EXPECT_FALSE(menu->Visible());
+  QList<TfmTestWindow *> others = OpenWindows(1); // another window becomes active
+  EXPECT_FALSE(mainLinks->HasItem(extra));
+  EXPECT_LT(mainDatabase->ItemLinks()->IndexOfItem(database), 0);
+  Main->WindowsManager()->SetActiveWindow(child);
+  EXPECT_TRUE(mainLinks->HasItem(extra));
+  child->CloseForm();
+  ProcessEvents();
+  EXPECT_EQ(mainDatabase->ItemLinks()->IndexOfItem(database), -1);
+  EXPECT_EQ(mainLinks->Count(), 7);
+}
+
+TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
+  Open();
+  TDialogRecorder dialogs;
+  MainEntryPoints().RecentScripts = [] {
+    return QStringList{QStringLiteral("/nonexistent/a.sql")};
+  };
+  Main->FillRecentScripts();
+  ASSERT_EQ(Main->pmRecentScripts()->ItemLinks()->Count(), 1);
+  Main->pmRecentScripts()->ItemLinks()->Items(0)->Item()->Click();
+  EXPECT_TRUE(Scripts.isEmpty());
+  TExtTool *missing = Settings->ExtTools()->Items()->Add();
+  missing->SetName(QStringLiteral("Missing"));
+  missing->SetProgramFile(QStringLiteral("/nonexistent/tool"));
+  TExtTool *empty = Settings->ExtTools()->Items()->Add();
+  empty->SetName(QStringLiteral("Empty"));
+  Main->RebuildExternalTools();
+  TBarItemLinks *tools = Main->bbExternalTools()->ItemLinks();
+  ASSERT_EQ(tools->Count(), 2);
+  EXPECT_EQ(tools->Items(0)->Item()->Caption(), QStringLiteral("Missing"));
+  EXPECT_FALSE(tools->Items(1)->Item()->Enabled());
+  tools->Items(0)->Item()->Click();
+  Main->ShowHelp(1000);
+  EXPECT_EQ(dialogs.Texts,
+            (QStringList{QStringLiteral("The file '/nonexistent/a.sql' does not exist."),
+                         QStringLiteral("Cannot start the tool."),
+                         QStringLiteral("The file '%1' does not exist.").arg(HelpPagePath(1000))}));
+  // The list is rebuilt from the submenu when the settings are stored.
+  Main->StoreExternalTools();
+  ASSERT_EQ(Settings->ExtTools()->Items()->Count(), 2);
+  EXPECT_EQ(Settings->ExtTools()->Items()->GetItems(0)->ProgramFile(),
+            QStringLiteral("/nonexistent/tool"));
+}
+
+TEST_F(MainWindowTest, TheCaptionNamesTheCurrentDatabaseUnlessChildrenAreMaximized) {
+  TMyDatabase *shop = Register(QStringLiteral("shop"));
+  shop->SetName(QStringLiteral("shopdb"));
+  Current = shop;
+  Settings->Windows()->SetMDIChildState(wsMaximized);
+  Open();
+  Main->FormatCaption();
+  EXPECT_EQ(Main->windowTitle(), QStringLiteral("Kestrum for MySQL"));
+  Settings->Windows()->SetMDIChildState(wsNormal);
+  Main->FormatCaption();
+  EXPECT_EQ(Main->windowTitle(), QStringLiteral("Kestrum for MySQL - shop [shopdb]"));
+}
+
+TEST_F(MainWindowTest, TheFloatingStyleIsAStripAsHighAsItsBars) {
+  Settings->Windows()->SetMDIStyle(false);
+  Open();
+  EXPECT_EQ(Main->MdiArea(), nullptr);
+  EXPECT_EQ(Main->minimumHeight(), Main->maximumHeight());
+  EXPECT_LT(Main->height(), 150);
+  QList<TfmTestWindow *> w = OpenWindows(1);
+  EXPECT_TRUE(w[0]->isWindow());
+  EXPECT_EQ(Main->WindowsManager()->Count(), 1);
+}
+
+TEST_F(MainWindowTest, ResettingAllToolbarsRestoresTheDesignLayout) {
+  Open();
+  TBar *tools = Main->ToolsBar();
+  const int designLinks = tools->ItemLinks()->Count();
+  tools->ItemLinks()->Delete(0);
+  Main->close();
+  ProcessEvents();
+  Open();
+  EXPECT_EQ(Main->ToolsBar()->ItemLinks()->Count(), designLinks - 1); // stored and restored
+  Main->ResetAllToolbars();
+  EXPECT_EQ(Main->ToolsBar()->ItemLinks()->Count(), designLinks);
+  Main->Free();
+  ProcessEvents();
+  TRegistry reg(KEY_READ);
+  EXPECT_FALSE(reg.KeyExists(ShellFormsKey() + QStringLiteral("\\MainForm\\Bars_5_0")));
+}
+
+TEST_F(MainWindowTest, TheNewsPollRunsOnceOnlineAndDue) {
+  QList<bool> polls;
+  MainEntryPoints().ShowNews = [&polls](bool force) { polls << force; };
+  Open();
+  TNetDetector *detector = Main->NetDetector();
+  QString address;
+  detector->AddressSource = [&address] { return address; };
+  Settings->InfoDirect()->SetLastUpdate(0);
+  detector->Tick(); // offline
+  EXPECT_TRUE(polls.isEmpty());
+  address = QStringLiteral("10.1.2.3");
+  detector->Tick(); // online now, and the last poll is long ago
+  EXPECT_EQ(polls, QList<bool>{true});
+  EXPECT_EQ(detector->DispatchInterval(), 30000);
+  detector->Tick(); // still online: no new notification
+  EXPECT_EQ(polls.size(), 1);
+
+  // Not due yet: nothing.
+  Settings->InfoDirect()->SetLastUpdate(Now());
+  detector->RunNextTime();
+  detector->Tick();
+  EXPECT_EQ(polls.size(), 1);
+
+  // Due while a pop-up may not show: the next tick asks again.
+  Settings->InfoDirect()->SetLastUpdate(0);
+  Main->LockModalPopupWindows();
+  detector->RunNextTime();
+  detector->Tick();
+  EXPECT_EQ(polls.size(), 1);
+  Main->UnlockModalPopupWindows();
+  detector->Tick();
+  EXPECT_EQ(polls.size(), 2);
+}

@@ -1,0 +1,397 @@
+// The database and host login dialogs, driven through their controls, and
+// the host login's connection test against the sandbox server, directly,
+// through the sandbox sshd and through the tunnel script.
+
+#include "tests/registration/RegistrationTestSupport.h"
+
+#include "metadata/ServObjMeta.h"
+#include "platform/ui/PageControl.h"
+#include "shell/MainEntryPoints.h"
+#include "shell/OkCancelFr.h"
+#include "registration/ConnectHTTPFm.h"
+#include "registration/ConnectSSHFm.h"
+#include "registration/DatabaseLoginF.h"
+#include "registration/LoadConnectInfoFm.h"
+#include "registration/MyHostLoginF.h"
+#include "registration/RegistrationWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+
+using tessaly::test::MySqlServer;
+using tessaly::test::SshServer;
+
+namespace {
+
+class DatabaseLogin : public RegistrationTest {};
+
+// The login prompts as the program has them: the registration windows fill
+// the main window's entries, which the main window makes the model's hooks.
+class DatabaseLoginPrompt : public DatabaseLogin {
+protected:
+  void SetUp() override {
+    DatabaseLogin::SetUp();
+    RegisterRegistrationWindows();
+    SetDatabaseLoginPromptHook(MainEntryPoints().DatabaseLoginPrompt);
+    SetHostLoginPromptHook(MainEntryPoints().HostLoginPrompt);
+  }
+  void TearDown() override {
+    SetDatabaseLoginPromptHook({});
+    SetHostLoginPromptHook({});
+    UnregisterRegistrationWindows();
+    DatabaseLogin::TearDown();
+  }
+};
+
+TEST_F(DatabaseLogin, IsLowerWithoutSshAndNeverShowsAGivenPassword) {
+  const struct {
+    bool ssh;
+    int height;
+  } cases[] = {{false, 130}, {true, 179}};
+  for (const auto &c : cases) {
+    auto *dialog = CreateForm<TfmDatabaseLogin>();
+    QString login = QStringLiteral("app"), password = QStringLiteral("secret");
+    QString sshLogin = QStringLiteral("tunnel"), sshPassword = QStringLiteral("ssh-secret");
+    bool shownEmpty = false, sshShown = false;
+    QSize size;
+    const bool ok = RunModal(
+        dialog,
+        [&] {
+          shownEmpty = dialog->edPassword()->text().isEmpty() &&
+                       dialog->edLogin()->text() == QLatin1String("app");
+          sshShown = dialog->edSSHLogin()->isVisible();
+          size = dialog->size();
+          dialog->edPassword()->setText(QStringLiteral("typed"));
+          dialog->edSSHPassword()->setText(QStringLiteral("typed-ssh"));
+          dialog->OkCancel()->buOK()->click();
+        },
+        [&] {
+          return dialog->Execute(QStringLiteral("shop"), c.ssh, login, password, sshLogin,
+                                 sshPassword);
+        });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(shownEmpty);
+    EXPECT_EQ(sshShown, c.ssh);
+    EXPECT_EQ(size, QSize(320, c.height));
+    EXPECT_EQ(S(dialog->laDatabaseName()->text()), "shop");
+    EXPECT_EQ(S(password), "typed");
+    // the SSH values are taken only when the SSH boxes were shown
+    EXPECT_EQ(S(sshPassword), c.ssh ? "typed-ssh" : "ssh-secret");
+    dialog->Free();
+  }
+}
+
+TEST_F(DatabaseLogin, CancelAnswersFalseAndKeepsEveryValue) {
+  TMyDatabase *db = Register(QStringLiteral("shop"));
+  db->SetLogin(QStringLiteral("app"));
+  db->SetPassword(QStringLiteral("secret"));
+  db->SetSSHEnabled(true);
+  db->SetSSHLogin(QStringLiteral("tunnel"));
+  db->SetSSHPassword(QStringLiteral("ssh-secret"));
+  QTimer::singleShot(0, [] {
+    auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->edSSHLogin()->isVisible());
+    EXPECT_EQ(S(dialog->edSSHLogin()->text()), "tunnel");
+    dialog->edLogin()->setText(QStringLiteral("other"));
+    dialog->OkCancel()->buCancel()->click();
+  });
+  EXPECT_FALSE(PromptDatabaseLogin(db));
+  EXPECT_EQ(S(db->Login()), "app");
+  EXPECT_EQ(S(db->Password()), "secret");
+  EXPECT_EQ(S(db->SSHLogin()), "tunnel");
+  EXPECT_EQ(S(db->SSHPassword()), "ssh-secret");
+}
+
+TEST_F(DatabaseLogin, ADatabaseTypeNamesTheLabelAndTheCaption) {
+  auto *dialog = CreateForm<TfmDatabaseLogin>();
+  dialog->Prepare(QStringLiteral("sales"), false, QStringLiteral("u"), QString(), QString(),
+                  QStringLiteral("Report"));
+  EXPECT_EQ(S(dialog->laDatabase()->text()), "Report");
+  EXPECT_EQ(S(dialog->windowTitle()), "Report Login");
+  dialog->Free();
+}
+
+TEST_F(DatabaseLoginPrompt, LogsARegistrationIn) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TMyDatabase *db = Register(QStringLiteral("prompted"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetPassword(QString());
+  db->SetLoginPrompt(true);
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->edSSHLogin()->isVisible());
+    dialog->edPassword()->setText(server.Password);
+    dialog->OkCancel()->buOK()->click();
+  });
+  EXPECT_TRUE(db->Connect());
+  EXPECT_TRUE(db->Active());
+  db->Disconnect();
+}
+
+TEST_F(DatabaseLoginPrompt, LogsInThroughSshWithAKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  const QString key = FDir.filePath(QStringLiteral("id_ed25519"));
+  QProcess keygen;
+  keygen.start(QStringLiteral("ssh-keygen"), {"-q", "-t", "ed25519", "-N", "", "-f", key});
+  ASSERT_TRUE(keygen.waitForFinished());
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, key + QStringLiteral(".pub"), why))
+      << S(why);
+  TMyDatabase *db = Register(QStringLiteral("through ssh"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetPassword(QStringLiteral("stored, never shown"));
+  db->SetLoginPrompt(true);
+  db->SetSSHEnabled(true);
+  db->SetSSHHost(ssh.Host);
+  db->SetSSHPort(ssh.Port);
+  db->SetSSHLogin(QStringLiteral("someone"));
+  db->SetSSHUseKeyFile(true);
+  db->SetSSHKeyFile(key);
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->edSSHLogin()->isVisible());
+    EXPECT_EQ(dialog->height(), 179);
+    EXPECT_TRUE(dialog->edPassword()->text().isEmpty());
+    EXPECT_EQ(S(dialog->edSSHLogin()->text()), "someone");
+    dialog->edPassword()->setText(server.Password);
+    dialog->edSSHLogin()->setText(ssh.User);
+    dialog->OkCancel()->buOK()->click();
+  });
+  EXPECT_TRUE(db->Connect());
+  EXPECT_TRUE(db->Active());
+  EXPECT_EQ(S(db->SSHLogin()), S(ssh.User));
+  db->Disconnect();
+}
+
+class HostLogin : public RegistrationTest {
+protected:
+  // A host of the sandbox server as the host windows would have it.
+  std::unique_ptr<TServObjHost> SandboxHost(const MySqlServer &server) {
+    TMyDatabase settings;
+    PointAt(&settings, server);
+    std::unique_ptr<TServObjHost> host = settings.CreateHostObject();
+    settings.PrepareHostInfo(host.get());
+    return host;
+  }
+  // Runs Test Connection in a host login for the host and answers the
+  // message boxes; the dialog is then cancelled.
+  void TestConnection(THost *host, const std::function<void(TfmMyHostLogin *)> &fill,
+                      TMessageAnswers &answers) {
+    auto *dialog = CreateForm<TfmMyHostLogin>();
+    const bool ok = RunModal(
+        dialog,
+        [&] {
+          fill(dialog);
+          ASSERT_TRUE(dialog->aTestConnection()->isEnabled());
+          dialog->buTestConnect()->click();
+          dialog->OkCancel()->buCancel()->click();
+        },
+        [&] { return dialog->Execute(host); });
+    EXPECT_FALSE(ok);
+    dialog->Free();
+  }
+};
+
+TEST_F(HostLogin, OkAndTestNeedAUserAndAReadyTunnel) {
+  auto *dialog = CreateForm<TfmMyHostLogin>();
+  dialog->AfterConstruction();
+  EXPECT_EQ(dialog->cbClientCharset()->itemText(0), QStringLiteral("DEFAULT"));
+  dialog->edLogin()->setText(QStringLiteral(" "));
+  EXPECT_FALSE(dialog->OkCancel()->buOK()->isEnabled());
+  EXPECT_FALSE(dialog->aTestConnection()->isEnabled());
+  dialog->edLogin()->setText(QStringLiteral("root"));
+  EXPECT_TRUE(dialog->OkCancel()->buOK()->isEnabled());
+  dialog->cbSSHTunneling()->click();
+  dialog->frmConnectSSH()->cbSSHHost()->setEditText(QString());
+  EXPECT_FALSE(dialog->OkCancel()->buOK()->isEnabled());
+  dialog->frmConnectSSH()->cbSSHHost()->setEditText(QStringLiteral("gateway"));
+  EXPECT_TRUE(dialog->OkCancel()->buOK()->isEnabled());
+  // one tunnel at most
+  dialog->cbHTTPTunneling()->click();
+  EXPECT_FALSE(dialog->cbSSHTunneling()->isChecked());
+  EXPECT_FALSE(dialog->frmConnectSSH()->isEnabled());
+  EXPECT_TRUE(dialog->frmConnectHTTP()->isEnabled());
+  dialog->cbSSHTunneling()->click();
+  EXPECT_FALSE(dialog->cbHTTPTunneling()->isChecked());
+  dialog->Free();
+}
+
+TEST_F(HostLogin, OkWritesTheHostAndCancelLeavesIt) {
+  TMyHost host;
+  host.SetName(QStringLiteral("db.example"));
+  host.SetPort(QStringLiteral("3307"));
+  host.SetLogin(QStringLiteral("app"));
+  host.SetClientEncoding(myctUtf8);
+  for (const bool ok : {false, true}) {
+    auto *dialog = CreateForm<TfmMyHostLogin>();
+    QString caption;
+    const bool result = RunModal(
+        dialog,
+        [&] {
+          caption = dialog->laHostName()->text();
+          EXPECT_EQ(S(dialog->cbClientCharset()->currentText()), "utf8");
+          dialog->edLogin()->setText(QStringLiteral("admin"));
+          dialog->cbHTTPTunneling()->click();
+          dialog->frmConnectHTTP()->cbURL()->setEditText(
+              QStringLiteral("https://web.example/t.php"));
+          (ok ? dialog->OkCancel()->buOK() : dialog->OkCancel()->buCancel())->click();
+        },
+        [&] { return dialog->Execute(&host); });
+    EXPECT_EQ(result, ok);
+    EXPECT_EQ(S(caption), "db.example:3307");
+    EXPECT_EQ(S(host.Login()), ok ? "admin" : "app");
+    EXPECT_EQ(host.DBConnectionType(), ok ? dbctHTTP : dbctDirect);
+    dialog->Free();
+  }
+  EXPECT_EQ(S(host.HttpProxy()), "https://web.example/t.php");
+  EXPECT_EQ(host.ClientEncoding(), myctUtf8);
+}
+
+TEST_F(HostLogin, LoadConnectInfoTakesTheLoginOfARegistrationOfTheHost) {
+  TMyDatabase *db = Register(QStringLiteral("shop"));
+  db->SetHost(QStringLiteral("db.example"));
+  db->SetLogin(QStringLiteral("shopper"));
+  db->SetPassword(QStringLiteral("pw"));
+  db->SetClientEncoding(myctLatin1);
+  db->SetSSHEnabled(true);
+  db->SetSSHHost(QStringLiteral("gateway"));
+  TMyHost host;
+  host.SetName(QStringLiteral("db.example"));
+  host.SetPort(QStringLiteral("3306"));
+  host.SetLogin(QStringLiteral("root"));
+  host.SetSSHEnabled(true); // the host of "db.example (SSH)"
+  auto *dialog = CreateForm<TfmMyHostLogin>();
+  RunModal(
+      dialog,
+      [&] {
+        QMenu *menu = dialog->fmLoadConnectInfo()->Menu();
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(S(menu->actions().at(0)->text()), "shop [shop]");
+        menu->actions().at(0)->trigger();
+        EXPECT_EQ(S(dialog->edLogin()->text()), "shopper");
+        EXPECT_EQ(S(dialog->edPassword()->text()), "pw");
+        EXPECT_EQ(S(dialog->cbClientCharset()->currentText()), "latin1");
+        EXPECT_TRUE(dialog->cbSSHTunneling()->isChecked());
+        EXPECT_EQ(S(dialog->frmConnectSSH()->SSHHost()), "gateway");
+        dialog->OkCancel()->buCancel()->click();
+      },
+      [&] { return dialog->Execute(&host); });
+  EXPECT_EQ(S(host.Login()), "root");
+  dialog->Free();
+}
+
+TEST_F(HostLogin, TestConnectionConnectsDirectlyAndLeavesTheHostAlone) {
+  TESSALY_REQUIRE_MYSQL(server);
+  std::unique_ptr<TServObjHost> host = SandboxHost(server);
+  host->SetPassword(QStringLiteral("stored"));
+  TMessageAnswers answers;
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { dialog->edPassword()->setText(server.Password); },
+      answers);
+  EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Connected!")});
+  EXPECT_EQ(S(host->Password()), "stored");
+  EXPECT_FALSE(host->Active());
+
+  // a failure is shown and the dialog stays with what was entered
+  TMessageAnswers failed;
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { dialog->edPassword()->setText("wrong"); }, failed);
+  ASSERT_EQ(failed.Texts.size(), 1);
+  EXPECT_TRUE(failed.Last().contains(QLatin1String("Access denied"))) << S(failed.Last());
+}
+
+TEST_F(HostLogin, TestConnectionThroughTheTunnelScript) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  std::unique_ptr<TServObjHost> host = SandboxHost(server);
+  TMessageAnswers answers;
+  TestConnection(
+      host.get(),
+      [&](TfmMyHostLogin *dialog) {
+        dialog->cbHTTPTunneling()->click();
+        dialog->frmConnectHTTP()->cbURL()->setEditText(url);
+      },
+      answers);
+  EXPECT_EQ(answers.Texts, QStringList{QStringLiteral("Connected!")});
+  EXPECT_EQ(host->DBConnectionType(), dbctDirect);
+}
+
+class HostLoginSsh : public HostLogin {
+protected:
+  void FillSsh(TfmMyHostLogin *dialog, const SshServer &ssh) {
+    dialog->cbSSHTunneling()->click();
+    dialog->frmConnectSSH()->cbSSHHost()->setEditText(ssh.Host);
+    dialog->frmConnectSSH()->edSSHPort()->setValue(ssh.Port);
+    dialog->frmConnectSSH()->edSSHLogin()->setText(ssh.User);
+    dialog->frmConnectSSH()->edSSHPassword()->setText(ssh.Password);
+  }
+  QByteArray KnownHostsText() const {
+    QFile f(KnownHosts());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_F(HostLoginSsh, AnUnknownKeyIsAskedAboutWithItsFingerprintAndThenTrusted) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  std::unique_ptr<TServObjHost> host = SandboxHost(server);
+  TMessageAnswers answers;
+  answers.Then(mrYes);
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
+  ASSERT_EQ(answers.Texts.size(), 2) << S(answers.Texts.join("|"));
+  EXPECT_TRUE(answers.Texts.at(0).contains(QLatin1String("SHA256:"))) << S(answers.Texts.at(0));
+  EXPECT_TRUE(answers.Texts.at(0).contains(QLatin1String("not known"))) << S(answers.Texts.at(0));
+  EXPECT_EQ(S(answers.Texts.at(1)), "Connected!");
+  EXPECT_TRUE(KnownHostsText().contains("[" + ssh.Host.toUtf8() + "]:"));
+  EXPECT_EQ(host->DBConnectionType(), dbctDirect);
+
+  // trusted now: no question the next time
+  TMessageAnswers again;
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, again);
+  EXPECT_EQ(again.Texts, QStringList{QStringLiteral("Connected!")});
+}
+
+TEST_F(HostLoginSsh, AnUnknownKeyThatIsNotTrustedConnectsNothing) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  std::unique_ptr<TServObjHost> host = SandboxHost(server);
+  TMessageAnswers answers;
+  answers.Then(mrNo);
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
+  ASSERT_EQ(answers.Texts.size(), 2);
+  EXPECT_TRUE(answers.Texts.at(1).contains(QLatin1String("not known"))) << S(answers.Texts.at(1));
+  EXPECT_TRUE(KnownHostsText().isEmpty());
+}
+
+TEST_F(HostLoginSsh, AChangedKeyIsRefusedWithoutAQuestion) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh, true);
+  const QByteArray before = KnownHostsText();
+  std::unique_ptr<TServObjHost> host = SandboxHost(server);
+  TMessageAnswers answers;
+  answers.Then(mrYes); // would trust, were it asked
+  TestConnection(
+      host.get(), [&](TfmMyHostLogin *dialog) { FillSsh(dialog, ssh); }, answers);
+  ASSERT_EQ(answers.Texts.size(), 1) << S(answers.Texts.join("|"));
+  EXPECT_TRUE(answers.Last().contains(QLatin1String("has changed"))) << S(answers.Last());
+  EXPECT_TRUE(answers.Last().contains(QLatin1String("SHA256:")));
+  EXPECT_EQ(KnownHostsText(), before);
+}
+
+} // namespace

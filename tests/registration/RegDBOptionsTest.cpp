@@ -1,0 +1,436 @@
+// The registration options dialog, driven through its controls: buttons,
+// the close query (hold of another instance, log files, the reconnect
+// question), the controls that depend on each other and the alias rules.
+
+#include "tests/registration/RegistrationTestSupport.h"
+
+#include "appcore/RegistrationRules.h"
+#include "platform/ui/DropDownComboBox.h"
+#include "frames/controls/cxDvsEdit.h"
+#include "platform/ui/PageControl.h"
+#include "shell/OkCancelFr.h"
+#include "registration/ConnectFm.h"
+#include "registration/ConnectHTTPFm.h"
+#include "registration/ConnectSSHFm.h"
+#include "registration/LoadConnectInfoFm.h"
+#include "registration/MyRegDBOptionsF.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+using tessaly::test::MySqlServer;
+
+namespace {
+
+constexpr char HoldVariable[] = "TESSALY_REGISTRATION_HOLD";
+
+// Run as a second instance (the variable names an alias): holds that
+// registration, says "ready" and keeps the hold until its input closes.
+struct THoldHelperMode {
+  THoldHelperMode() {
+    const QByteArray alias = qgetenv(HoldVariable);
+    if (alias.isEmpty())
+      return;
+    int rc = 0;
+    try {
+      TMyDatabase db;
+      db.SetAlias(QString::fromUtf8(alias));
+      db.LockDatabase();
+      std::fputs("ready\n", stdout);
+      std::fflush(stdout);
+      while (std::fgetc(stdin) != EOF) {
+      }
+      db.UnlockDatabase();
+    } catch (...) {
+      rc = 3;
+    }
+    std::fflush(stdout);
+    std::_Exit(rc);
+  }
+} holdHelperMode;
+
+class RegDBOptions : public RegistrationTest {
+protected:
+  TMyDatabase *Sample() {
+    TMyDatabase *db = Register(QStringLiteral("shop on db.example"), QStringLiteral("shop"));
+    db->SetHost(QStringLiteral("db.example"));
+    db->SetLogin(QStringLiteral("app"));
+    db->SetPassword(QStringLiteral("secret"));
+    return db;
+  }
+  // Runs the dialog of a registration through the entry point.
+  bool Edit(TMyDatabase *db, const std::function<void(TfmMyRegDBOptions *)> &action,
+            bool &needReopen, bool &needRefresh, bool editMode = true) {
+    QTimer::singleShot(0, [action] {
+      auto *dialog = qobject_cast<TfmMyRegDBOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      action(dialog);
+      if (dialog->isVisible())
+        dialog->done(-99);
+    });
+    return ExecuteDBRegistrationOptions(db, editMode, needReopen, -1, needRefresh);
+  }
+  bool Edit(TMyDatabase *db, const std::function<void(TfmMyRegDBOptions *)> &action) {
+    bool needReopen = false, needRefresh = false;
+    return Edit(db, action, needReopen, needRefresh);
+  }
+  static void Ok(TfmMyRegDBOptions *dialog) { dialog->OkCancel()->buOK()->click(); }
+};
+
+TEST_F(RegDBOptions, OkNeedsAnAliasAndADatabaseName) {
+  TMyDatabase *db = Sample();
+  EXPECT_FALSE(Edit(db, [](TfmMyRegDBOptions *dialog) {
+    EXPECT_TRUE(dialog->OkCancel()->buOK()->isEnabled());
+    EXPECT_EQ(S(dialog->OkCancel()->buOK()->text()), "OK");
+    dialog->edAlias()->setText(QStringLiteral(" "));
+    EXPECT_FALSE(dialog->OkCancel()->buOK()->isEnabled());
+    EXPECT_TRUE(dialog->aTestConnect()->isEnabled());
+    dialog->edAlias()->setText(QStringLiteral("shop"));
+    dialog->cbDBName()->setEditText(QString());
+    EXPECT_FALSE(dialog->OkCancel()->buOK()->isEnabled());
+    EXPECT_FALSE(dialog->aTestConnect()->isEnabled());
+    dialog->cbDBName()->setEditText(QStringLiteral("shop"));
+    dialog->frmConnect()->edPort()->setValue(0);
+    EXPECT_FALSE(dialog->OkCancel()->buOK()->isEnabled());
+  }));
+  EXPECT_EQ(S(db->Alias()), "shop on db.example");
+}
+
+TEST_F(RegDBOptions, ANewRegistrationGetsTheDefaultAliasAndItFollowsTheHost) {
+  TMyDatabase *db = Register(QString(), QStringLiteral("shop"));
+  db->SetHost(QStringLiteral("db.example"));
+  Register(QStringLiteral("shop on db.example"));
+  bool needReopen = false, needRefresh = false;
+  EXPECT_TRUE(Edit(
+      db,
+      [](TfmMyRegDBOptions *dialog) {
+        EXPECT_EQ(S(dialog->edAlias()->text()), "shop on db.example(1)");
+        dialog->edAlias()->setText(QStringLiteral("shop on db.example"));
+        dialog->frmConnect()->cbHost()->setEditText(QStringLiteral("db2.example"));
+        EXPECT_EQ(S(dialog->edAlias()->text()), "shop on db2.example");
+        dialog->frmConnect()->edPort()->setValue(3310);
+        EXPECT_EQ(S(dialog->edAlias()->text()), "shop on db2.example:3310");
+        dialog->edAlias()->setText(QStringLiteral("my shop"));
+        dialog->frmConnect()->cbHost()->setEditText(QStringLiteral("db3.example"));
+        EXPECT_EQ(S(dialog->edAlias()->text()), "my shop");
+        Ok(dialog);
+      },
+      needReopen, needRefresh, false));
+  EXPECT_EQ(S(db->Alias()), "my shop");
+  EXPECT_EQ(S(db->Host()), "db3.example");
+  EXPECT_EQ(S(db->Port()), "3310");
+}
+
+TEST_F(RegDBOptions, SavingUnderATakenNumberedAliasTakesTheFirstFreeNumber) {
+  TMyDatabase *db = Sample();
+  Register(QStringLiteral("crm(2)"));
+  EXPECT_TRUE(Edit(db, [](TfmMyRegDBOptions *dialog) {
+    dialog->edAlias()->setText(QStringLiteral("crm(2)"));
+    Ok(dialog);
+  }));
+  EXPECT_EQ(S(db->Alias()), "crm(1)");
+}
+
+TEST_F(RegDBOptions, ALoginPromptRegistrationShowsAndKeepsNoPassword) {
+  TMyDatabase *db = Sample();
+  db->SetLoginPrompt(true);
+  db->SetSSHPassword(QStringLiteral("ssh-secret"));
+  EXPECT_TRUE(Edit(db, [](TfmMyRegDBOptions *dialog) {
+    EXPECT_TRUE(dialog->frmConnect()->Password().isEmpty());
+    EXPECT_TRUE(dialog->frmConnectSSH()->SSHPassword().isEmpty());
+    dialog->frmConnect()->edPassword()->setText(QStringLiteral("typed"));
+    Ok(dialog);
+  }));
+  EXPECT_TRUE(db->Password().isEmpty());
+  EXPECT_TRUE(db->SSHPassword().isEmpty());
+}
+
+TEST_F(RegDBOptions, TheHttpTunnelTakesAwayTransactionsAndGivesThemBack) {
+  TMyDatabase *db = Sample();
+  SetRegValue(db, "SharedConnection", false);
+  SetRegValue(db, "UseTransactions", true);
+  EXPECT_TRUE(Edit(db, [](TfmMyRegDBOptions *dialog) {
+    QCheckBox *transactions = dialog->cbUseTransactions();
+    EXPECT_TRUE(transactions->isEnabled());
+    EXPECT_TRUE(transactions->isChecked());
+    dialog->cbHTTPTunneling()->click();
+    EXPECT_FALSE(transactions->isEnabled());
+    EXPECT_FALSE(transactions->isChecked());
+    EXPECT_TRUE(dialog->frmConnectHTTP()->isEnabled());
+    dialog->cbHTTPTunneling()->click();
+    EXPECT_TRUE(transactions->isEnabled());
+    EXPECT_TRUE(transactions->isChecked());
+    // one tunnel at most
+    dialog->cbHTTPTunneling()->click();
+    dialog->cbSSHTunneling()->click();
+    EXPECT_FALSE(dialog->cbHTTPTunneling()->isChecked());
+    EXPECT_TRUE(transactions->isChecked());
+    dialog->cbSSHTunneling()->click();
+    dialog->cbHTTPTunneling()->click();
+    dialog->frmConnectHTTP()->cbURL()->setEditText(QStringLiteral("https://web.example/p.php"));
+    Ok(dialog);
+  }));
+  EXPECT_EQ(db->DBConnectionType(), dbctHTTP);
+  EXPECT_FALSE(RegValue(db, "UseTransactions").toBool());
+  EXPECT_EQ(S(db->HttpProxy()), "https://web.example/p.php");
+}
+
+TEST_F(RegDBOptions, DataOptionsDependOnEachOther) {
+  TMyDatabase *db = Sample();
+  SetRegValue(db, "SharedConnection", true);
+  SetRegValue(db, "SelectAll", true);
+  EXPECT_FALSE(Edit(db, [](TfmMyRegDBOptions *dialog) {
+    EXPECT_FALSE(dialog->chAsyncExecution()->isEnabled());
+    dialog->chSharedConnection()->click();
+    EXPECT_TRUE(dialog->chAsyncExecution()->isEnabled());
+    EXPECT_TRUE(dialog->chAsyncExecution()->isChecked());
+    dialog->chSharedConnection()->click();
+    EXPECT_FALSE(dialog->chAsyncExecution()->isChecked());
+    EXPECT_TRUE(dialog->chClientSort()->isEnabled());
+    EXPECT_FALSE(dialog->edLimit()->isEnabled());
+    dialog->chClientSort()->setChecked(true);
+    dialog->raSelectLimited()->click();
+    EXPECT_TRUE(dialog->edLimit()->isEnabled());
+    EXPECT_FALSE(dialog->chClientSort()->isEnabled());
+    EXPECT_FALSE(dialog->chClientSort()->isChecked());
+  }));
+}
+
+TEST_F(RegDBOptions, LogFilesAreTestedWithoutChangingThem) {
+  TMyDatabase *db = Sample();
+  const QString existing = FDir.filePath(QStringLiteral("meta.sql"));
+  {
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("-- earlier statements\n");
+  }
+  const QString fresh = FDir.filePath(QStringLiteral("new/editor.sql"));
+  TMessageAnswers answers;
+  EXPECT_TRUE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->chMetaLog()->click();
+    dialog->edMetaLog()->SetText(existing);
+    dialog->chSQLLog()->click();
+    dialog->edSQLLog()->SetText(fresh);
+    Ok(dialog);
+  }));
+  EXPECT_TRUE(answers.Texts.isEmpty()) << S(answers.Texts.join("|"));
+  QFile f(existing);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("-- earlier statements\n"));
+  EXPECT_FALSE(QFileInfo::exists(fresh));
+  EXPECT_FALSE(QFileInfo::exists(FDir.filePath(QStringLiteral("new"))));
+  EXPECT_EQ(S(db->MetaLogFile()), S(existing));
+
+  // one that cannot be opened keeps the dialog open on the Logs page
+  bool stayed = false;
+  TTabSheet *page = nullptr;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->edSQLLog()->SetText(FDir.path()); // a folder
+    Ok(dialog);
+    stayed = dialog->isVisible();
+    page = dialog->Pages()->ActivePage();
+    EXPECT_EQ(page, dialog->tsLogs());
+  }));
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(answers.Texts.size(), 1);
+  EXPECT_TRUE(answers.Last().startsWith(QLatin1String("SQL Editor log file open error:")))
+      << S(answers.Last());
+}
+
+TEST_F(RegDBOptions, ARegistrationHeldByAnotherInstanceCannotBeChanged) {
+  TMyDatabase *db = Sample();
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(HoldVariable), db->Alias());
+  second.setProcessEnvironment(env);
+  second.start(QCoreApplication::applicationFilePath(), {});
+  while (!second.canReadLine())
+    ASSERT_TRUE(second.waitForReadyRead(10000));
+  ASSERT_EQ(second.readLine().trimmed(), "ready");
+
+  TMessageAnswers answers;
+  bool stayed = false;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->frmConnect()->edLogin()->setText(QStringLiteral("changed"));
+    Ok(dialog);
+    stayed = dialog->isVisible();
+  }));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(S(db->Login()), "app");
+  ASSERT_EQ(answers.Texts.size(), 1);
+  EXPECT_TRUE(answers.Last().startsWith(
+      QLatin1String("Registered database 'shop on db.example' is used or edited\r\nin another "
+                    "Vantix application and cannot be changed.")))
+      << S(answers.Last());
+
+  // once the other instance lets go, OK goes through
+  second.closeWriteChannel();
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->frmConnect()->edLogin()->setText(QStringLiteral("changed"));
+    Ok(dialog);
+  }));
+  EXPECT_EQ(S(db->Login()), "changed");
+  EXPECT_EQ(db->LockCount(), 0);
+}
+
+TEST_F(RegDBOptions, LoadConnectionInfoCopiesARegistrationAndDerivesTheAlias) {
+  TMyDatabase *db = Sample();
+  TMyDatabase *other = Register(QStringLiteral("crm"), QStringLiteral("crm_db"));
+  other->SetHost(QStringLiteral("crm.example"));
+  other->SetPort(QStringLiteral("3307"));
+  other->SetLogin(QStringLiteral("crm_user"));
+  SetRegValue(other, "Compress", true);
+  other->SetSSHEnabled(true);
+  other->SetSSHHost(QStringLiteral("gate"));
+  EXPECT_TRUE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    QAction *item = nullptr;
+    for (QAction *host : dialog->fmLoadConnectInfo()->Menu()->actions())
+      if (host->menu())
+        for (QAction *entry : host->menu()->actions())
+          if (entry->text() == QLatin1String("crm [crm_db]"))
+            item = entry;
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(S(dialog->edAlias()->text()), "crm_db on crm.example:3307");
+    EXPECT_EQ(S(dialog->cbDBName()->currentText()), "crm_db");
+    EXPECT_TRUE(dialog->chUseCompress()->isChecked());
+    EXPECT_TRUE(dialog->cbSSHTunneling()->isChecked());
+    Ok(dialog);
+  }));
+  EXPECT_EQ(S(db->Login()), "crm_user");
+  EXPECT_EQ(S(db->SSHHost()), "gate");
+  EXPECT_EQ(db->DBConnectionType(), dbctSSH);
+}
+
+class RegDBOptionsConnected : public RegDBOptions {
+protected:
+  TMyDatabase *Connected(const MySqlServer &server) {
+    TMyDatabase *db = Register(QStringLiteral("sandbox"), QStringLiteral("mysql"));
+    PointAt(db, server);
+    EXPECT_TRUE(db->Connect());
+    return db;
+  }
+};
+
+TEST_F(RegDBOptionsConnected, ADisplayOnlyChangeAsksNothingAndAsksForARefresh) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TMyDatabase *db = Connected(server);
+  TMessageAnswers answers;
+  bool needReopen = true, needRefresh = false;
+  QString hidden;
+  EXPECT_TRUE(Edit(
+      db,
+      [&](TfmMyRegDBOptions *dialog) {
+        ASSERT_GE(dialog->ObjectKindBoxes().size(), 2);
+        QCheckBox *box = dialog->ObjectKindBoxes().at(1);
+        EXPECT_TRUE(box->isChecked());
+        hidden = QString::number(box->property("Kind").toInt());
+        box->click();
+        Ok(dialog);
+      },
+      needReopen, needRefresh));
+  EXPECT_TRUE(answers.Texts.isEmpty()) << S(answers.Texts.join("|"));
+  EXPECT_TRUE(needRefresh);
+  EXPECT_FALSE(needReopen);
+  EXPECT_TRUE(db->Active());
+  EXPECT_EQ(S(RegValue(db, "TreeHiddenObjs").toString()), S(hidden));
+}
+
+TEST_F(RegDBOptionsConnected, APortChangeAsksToReconnectAndNoKeepsTheDialog) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TMyDatabase *db = Connected(server);
+  TMessageAnswers answers;
+  answers.Then(mrNo);
+  answers.Then(mrYes);
+  bool needReopen = false, needRefresh = false;
+  bool stayedAfterNo = false;
+  EXPECT_TRUE(Edit(
+      db,
+      [&](TfmMyRegDBOptions *dialog) {
+        dialog->frmConnect()->edPort()->setValue(server.Port + 1);
+        Ok(dialog);
+        stayedAfterNo = dialog->isVisible();
+        EXPECT_EQ(dialog->frmConnect()->edPort()->value(), server.Port + 1);
+        Ok(dialog);
+      },
+      needReopen, needRefresh));
+  EXPECT_TRUE(stayedAfterNo);
+  ASSERT_EQ(answers.Texts.size(), 2);
+  EXPECT_TRUE(answers.Texts.at(0).startsWith(
+      QLatin1String("The database connection info has been changed.")));
+  EXPECT_TRUE(needReopen);
+  EXPECT_FALSE(db->Active()); // closed to take the new settings
+  EXPECT_EQ(S(db->Port()), S(QString::number(server.Port + 1)));
+}
+
+TEST_F(RegDBOptionsConnected, TestConnectionConnectsACopyAndShowsTheOutcome) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TMyDatabase *db = Register(QStringLiteral("sandbox"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  TMessageAnswers answers;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->aTestConnect()->trigger();
+    dialog->cbHTTPTunneling()->click();
+    dialog->frmConnectHTTP()->cbURL()->setEditText(url);
+    dialog->aTestConnect()->trigger();
+    dialog->frmConnect()->edPassword()->setText(QStringLiteral("wrong"));
+    dialog->aTestConnect()->trigger();
+  }));
+  ASSERT_EQ(answers.Texts.size(), 3) << S(answers.Texts.join("|"));
+  EXPECT_EQ(S(answers.Texts.at(0)), "Connected!");
+  EXPECT_EQ(S(answers.Texts.at(1)), "Connected!");
+  EXPECT_TRUE(answers.Texts.at(2).contains(QLatin1String("Access denied")))
+      << S(answers.Texts.at(2));
+  EXPECT_FALSE(db->Active());
+  EXPECT_EQ(db->DBConnectionType(), dbctDirect);
+}
+
+TEST_F(RegDBOptionsConnected, TheNamedPipeBoxTakesTheServersLocalSocket) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ASSERT_FALSE(server.Socket.isEmpty());
+  TMyDatabase *db = Register(QStringLiteral("by socket"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetHost(QStringLiteral("localhost"));
+  db->SetPort(QStringLiteral("1")); // nothing listens there
+  TMessageAnswers answers;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->aTestConnect()->trigger();
+    dialog->frmConnect()->edNamedPipe()->setText(server.Socket);
+    dialog->aTestConnect()->trigger();
+  }));
+  ASSERT_EQ(answers.Texts.size(), 2) << S(answers.Texts.join("|"));
+  EXPECT_NE(S(answers.Texts.at(0)), "Connected!");
+  EXPECT_EQ(S(answers.Texts.at(1)), "Connected!");
+  EXPECT_TRUE(db->NamedPipe().isEmpty()); // the test changed nothing
+}
+
+TEST_F(RegDBOptionsConnected, TheNameBoxListsTheServersDatabases) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  TMyDatabase *db = Register(QStringLiteral("sandbox"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    dialog->cbDBName()->OnDropDown(dialog->cbDBName());
+    EXPECT_GE(dialog->cbDBName()->findText(scratch.Name()), 0);
+    EXPECT_EQ(S(dialog->cbDBName()->currentText()), "mysql");
+  }));
+}
+
+} // namespace
