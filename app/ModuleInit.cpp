@@ -11,7 +11,7 @@
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/MetaFrameworkServices.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "explorer/ExplorerDock.h"

@@ -5,7 +5,7 @@
 #include "appcore/BaseServer.h"
 
 #include "appcore/CoreFunx.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "appcore/ObjectTypeImages.h"
 
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 // ---------------------------------------------------------------------------
 // Small groups

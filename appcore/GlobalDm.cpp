@@ -14,7 +14,7 @@
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QLanguageSource.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/registry/Registry.h"

@@ -1,6 +1,6 @@
 #include "appcore/MyAppSettings.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

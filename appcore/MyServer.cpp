@@ -3,7 +3,7 @@
 #include "appcore/MyFavorites.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/OptionGroups.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLParser.h"

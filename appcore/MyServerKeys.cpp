@@ -7,7 +7,7 @@
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/registry/Registry.h"
 
 #include <QCoreApplication>

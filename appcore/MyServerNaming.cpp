@@ -6,7 +6,7 @@
 #include "appcore/ObjectTemplates.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/MetaFrameworkServices.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 namespace {
 

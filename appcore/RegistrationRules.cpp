@@ -3,9 +3,9 @@
 #include "appcore/BaseServer.h"
 #include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/TunnelOptions.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/ServObjMeta.h"
 

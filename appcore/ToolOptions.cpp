@@ -1,7 +1,7 @@
 #include "appcore/ToolOptions.h"
 
 #include "foundation/localization/BaseVantixAppConsts.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 // ---------------------------------------------------------------------------
 // Explorer and table editor

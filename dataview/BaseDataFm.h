@@ -12,7 +12,7 @@
 #include "dataview/DataSetInfo.h"
 #include "dataview/GridRules.h"
 
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 
 #include "platform/db/DB.h"
 #include "platform/ui/DataGridDelegate.h"

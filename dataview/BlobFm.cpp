@@ -6,7 +6,7 @@
 #include "dataview/RichEditorF.h"
 #include "dataview/XmlEditorF.h"
 #include "exportlib/core/Outfeed4Common.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/localization/MessageStrings.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/CommonFunx.h"

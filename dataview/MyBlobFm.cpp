@@ -4,7 +4,7 @@
 
 #include "platform/ui/StatusBar.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "frames/MemoEditFm.h"
 #include "platform/db/DB.h"
 

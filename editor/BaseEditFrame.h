@@ -3,7 +3,7 @@
 #include "appcore/BaseServer.h"
 #include "editor/IncrementalSearch.h"
 #include "editorcore/EditFrameRules.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "foundation/core/SafeThread.h"
 #include "platform/rtl/Classes.h"

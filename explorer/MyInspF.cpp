@@ -7,7 +7,7 @@
 #include "dataaccess/components/ZConnect.h"
 #include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"

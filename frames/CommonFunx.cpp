@@ -5,7 +5,7 @@
 #include "appcore/ServObjServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/controls/cxTreeListComboBox.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/ServObjMeta.h"

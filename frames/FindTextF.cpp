@@ -3,7 +3,7 @@
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "foundation/forms/krDialogs.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/BaseMeta.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // and in which character set. (It lives here, beside the file edits it is
 // made of.)
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/Classes.h"
 #include "shell/LocFm.h"
 

@@ -3,7 +3,7 @@
 #include "appcore/BaseServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/MemoEditFm.h"
 #include "platform/ui/StatusBar.h"

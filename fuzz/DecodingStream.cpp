@@ -3,7 +3,7 @@
 // nor give more characters than asked, and the text read in pieces is the
 // text read whole.
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/core/EncoderStream.h"
 
 #include "fuzz/FuzzSupport.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include <QString>
 

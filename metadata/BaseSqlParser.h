@@ -6,7 +6,7 @@
 // parser thread with its own repository, and a script that runs statements
 // on a database. The MySQL parser and script derive from them.
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/core/EncoderStream.h"
 #include "foundation/core/SafeThread.h"
 #include "metadata/BaseMeta.h"

@@ -7,7 +7,7 @@
 // stay apart.
 
 #include "dataaccess/components/ZConnect.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QElapsedTimer>

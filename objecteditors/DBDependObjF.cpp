@@ -7,7 +7,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/DDLFrame.h"
 #include "objecteditors/DependencyFm.h"
 #include "dataview/BaseDataFm.h"

@@ -5,7 +5,7 @@
 // stores, the user variables and statements of a procedure run, the body
 // texts of new routines and the parameters of a procedure made from a table.
 
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/db/DB.h"
 #include "sqllang/SqlTextRoutines.h"

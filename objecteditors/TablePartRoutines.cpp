@@ -3,7 +3,7 @@
 #include "appcore/MyServer.h"
 #include "appcore/ObjectTypeImages.h"
 #include "foundation/forms/krDialogs.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/DBDependObjF.h"

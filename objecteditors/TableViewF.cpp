@@ -8,7 +8,7 @@
 #include "dataview/MyDataFm.h"
 #include "foundation/core/ObjectKindImages.h"
 #include "foundation/forms/krDialogs.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"

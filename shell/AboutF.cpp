@@ -3,7 +3,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "foundation/storage/VersionRegUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ImageList.h"

@@ -4,7 +4,7 @@
 #include "appcore/GlobalDm.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionButton.h"

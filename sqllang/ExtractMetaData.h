@@ -7,7 +7,7 @@
 // extractor answers the virtual operations (its native INSERT and CREATE
 // TABLE forms, the next block of a large table).
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "platform/db/DB.h"
 #include "sqllang/SqlTextRoutines.h"

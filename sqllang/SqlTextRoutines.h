@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -53,7 +53,7 @@ QString EnsureTrailingSemicolon(const QString &sql);
 // --- literals ----------------------------------------------------------
 
 // Escapes a text for a MySQL string literal through the escaping core
-// (dataaccess/direct/MySqlEscaping.h); with addQuotes the result is enclosed
+// (dataaccess/components/MySqlEscaping.h); with addQuotes the result is enclosed
 // in single quotes.
 QString EscapeMySqlString(const QString &text, bool addQuotes = false,
                           TMySqlEscapeMode mode = emBackslashEscapes);

@@ -8,7 +8,7 @@
 // window message (0xB100) whose first parameter is the notice code: parser
 // and batch post, the fill thread waits until the window has handled it.
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "metadata/BaseSqlParser.h"
 
 #include <QDateTime>

@@ -6,7 +6,7 @@
 // drives the transaction components and datasets attached to it.
 
 #include "dataaccess/components/ZTableInfo.h"
-#include "dataaccess/direct/ZDirSql.h"
+#include "dataaccess/components/ZDirSql.h"
 
 #include "platform/db/DB.h"
 #include "platform/rtl/Classes.h"

@@ -1,6 +1,6 @@
 #include "dataaccess/components/ZSqlScanner.h"
 
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
 #include "platform/rtl/SysUtils.h"
 

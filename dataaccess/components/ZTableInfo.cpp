@@ -1,6 +1,6 @@
 #include "dataaccess/components/ZTableInfo.h"
 
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
 #include <QDate>
 #include <QLocale>

@@ -4,7 +4,7 @@
 // packed record layouts of the record buffer, the table descriptors that the
 // SELECT parser fills, and the conversions between SQL text and values.
 
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 
 #include "platform/db/DB.h"
 

@@ -7,7 +7,7 @@
 #include "dataaccess/components/ZConnect.h"
 #include "dataaccess/components/ZSqlScanner.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 

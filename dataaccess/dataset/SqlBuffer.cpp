@@ -1,7 +1,7 @@
 #include "dataaccess/dataset/SqlBuffer.h"
 
-#include "dataaccess/direct/SqlTokens.h"
-#include "foundation/core/Charsets.h"
+#include "dataaccess/components/SqlTokens.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"

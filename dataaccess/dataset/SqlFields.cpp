@@ -1,6 +1,6 @@
 #include "dataaccess/dataset/SqlFields.h"
 
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "dataaccess/dataset/SqlParser.h"
 
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 #include "platform/rtl/Variants.h"
 
 #include <QDateTime>

@@ -8,7 +8,7 @@
 // first use and written back when the stream is closed after a change.
 
 #include "dataaccess/dataset/SqlBuffer.h"
-#include "dataaccess/direct/ZDirSql.h"
+#include "dataaccess/components/ZDirSql.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/Streams.h"
 

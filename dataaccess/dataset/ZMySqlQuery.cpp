@@ -1,6 +1,6 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/sqltime/MySqlDateTimeText.h"

@@ -16,7 +16,7 @@
 #include "dataaccess/dataset/SqlFields.h"
 #include "dataaccess/dataset/SqlParser.h"
 #include "dataaccess/dataset/ZParser.h"
-#include "dataaccess/direct/ZDirSql.h"
+#include "dataaccess/components/ZDirSql.h"
 
 #include "platform/db/DB.h"
 #include "platform/rtl/Streams.h"

@@ -1,7 +1,7 @@
 #include "dataaccess/dataset/ZSqlUpdate.h"
 
 #include "dataaccess/dataset/ZQuery.h"
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
 #include "platform/rtl/Variants.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/core/PasswordCipher.h"
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "foundation/storage/IniStorage.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dataaccess/direct/ZDirMySql.h"
 
 #include "dataaccess/components/ZTransact.h"
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -6,11 +6,11 @@
 // MySQL column types to dataset field types; and the reporting of every
 // server conversation to the process-wide SQL monitor list.
 
-#include "dataaccess/direct/MySqlEscaping.h"
-#include "dataaccess/direct/ZDirSql.h"
+#include "dataaccess/components/MySqlEscaping.h"
+#include "dataaccess/components/ZDirSql.h"
 #include "dataaccess/direct/ZLibMySql.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include <QByteArrayView>
 #include <QList>

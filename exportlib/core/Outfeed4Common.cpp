@@ -1,6 +1,6 @@
 #include "exportlib/core/Outfeed4Common.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include <QDir>
 #include <QTemporaryFile>

@@ -1,6 +1,6 @@
 #include "exportlib/formats/Outfeed4PDF.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include <cmath>
 #include <mutex>

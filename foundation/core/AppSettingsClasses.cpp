@@ -1,7 +1,7 @@
 #include "foundation/core/AppSettingsClasses.h"
 
 #include "foundation/localization/BaseVantixAppConsts.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"

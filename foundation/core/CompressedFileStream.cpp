@@ -1,7 +1,7 @@
 #include "foundation/core/CompressedFileStream.h"
 
 #include "foundation/core/SafeThread.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <QDir>
 #include <QFileInfo>

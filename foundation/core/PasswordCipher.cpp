@@ -1,6 +1,6 @@
 #include "foundation/core/PasswordCipher.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include <QMutex>
 

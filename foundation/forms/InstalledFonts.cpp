@@ -1,6 +1,6 @@
 #include "foundation/forms/InstalledFonts.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <QFontDatabase>
 

@@ -1,6 +1,6 @@
 #include "foundation/localization/ControlPackStrings.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <QHash>
 #include <QReadWriteLock>

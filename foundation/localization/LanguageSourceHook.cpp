@@ -3,7 +3,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "foundation/localization/QCustomLanguageSource.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <QReadWriteLock>
 

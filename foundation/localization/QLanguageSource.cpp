@@ -1,6 +1,6 @@
 #include "foundation/localization/QLanguageSource.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/QLocalizeUtils.h"
 

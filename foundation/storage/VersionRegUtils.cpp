@@ -1,6 +1,6 @@
 #include "foundation/storage/VersionRegUtils.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"

@@ -1,6 +1,6 @@
 #include "importlib/files/Infeed3DBF.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/IniFiles.h"
 

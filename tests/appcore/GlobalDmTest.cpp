@@ -12,7 +12,7 @@
 #include "editorcore/SyntaxFormat.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QLanguageSource.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/registry/Registry.h"
 
 #include "tests/support/SettingsTestSupport.h"

@@ -1,6 +1,6 @@
 #include "AppSettingsFixture.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/BaseMeta.h"
 
 using SettingsTest::FirstDifference;

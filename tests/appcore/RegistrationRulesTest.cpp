@@ -5,7 +5,7 @@
 #include "appcore/RegistrationRules.h"
 #include "tests/appcore/ServerKindTestSupport.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/registry/Registry.h"
 

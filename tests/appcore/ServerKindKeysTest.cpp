@@ -5,7 +5,7 @@
 #include "appcore/CoreFunx.h"
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyServer.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/registry/Registry.h"
 
 #include "tests/support/SettingsTestSupport.h"

@@ -9,7 +9,7 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include "tests/support/TestServer.h"
 

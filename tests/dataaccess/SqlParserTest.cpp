@@ -2,7 +2,7 @@
 
 #include "MySqlTestSession.h"
 #include "QtPrinters.h"
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 #include "dataaccess/direct/ZDirMySql.h"
 #include "platform/rtl/Variants.h"
 #include "tests/support/TestServer.h"

@@ -1,4 +1,4 @@
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dataaccess/direct/TunnelOptions.h"
 #include "foundation/localization/BaseVantixAppConsts.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/rtl/IniFiles.h"
 #include "tests/dataaccess/SshTunnelValues.h"
 

@@ -6,7 +6,7 @@
 #include "tests/explorer/ExplorerTestSupport.h"
 
 #include "dataaccess/direct/SSHFwd.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Splitter.h"
 #include "shell/WaitingFm.h"

@@ -1,4 +1,4 @@
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"

@@ -1,7 +1,7 @@
 #include "foundation/localization/ControlPackStrings.h"
 
 #include "foundation/forms/krDialogs.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "foundation/localization/QLanguageSource.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <gtest/gtest.h>
 

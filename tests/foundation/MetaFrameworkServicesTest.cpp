@@ -1,6 +1,6 @@
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "foundation/localization/UnknownBase.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <gtest/gtest.h>
 

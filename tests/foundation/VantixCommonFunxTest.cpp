@@ -1,6 +1,6 @@
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "foundation/storage/StoringComponent.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "foundation/storage/VersionRegUtils.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"

@@ -3,7 +3,7 @@
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QLanguageSource.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include <gtest/gtest.h>
 

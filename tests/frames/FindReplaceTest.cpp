@@ -6,7 +6,7 @@
 #include "appcore/MyServer.h"
 #include "editorcore/SearchTypes.h"
 #include "foundation/forms/krDialogs.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include "tests/frames/FramesTestSupport.h"
 #include "tests/support/Screenshots.h"

@@ -9,7 +9,7 @@
 
 #include "appcore/MyServer.h"
 #include "editor/SQLUniMemo.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include "tests/frames/FramesTestSupport.h"
 #include "tests/support/Screenshots.h"

@@ -5,7 +5,7 @@
 #include "frames/ToDoF.h"
 #include "frames/ToDoItemF.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/MemoEditFm.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/rtl/Classes.h"

@@ -4,7 +4,7 @@
 #include "tests/registration/RegistrationTestSupport.h"
 
 #include "appcore/RegistrationRules.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/ui/DropDownComboBox.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "shell/OkCancelFr.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/localization/MessageStrings.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "appcore/MyClassFactory.h"
 #include "shell/AppHelp.h"
 #include "mainwindow/Main.h"

@@ -1,6 +1,6 @@
 #include "MainTestSupport.h"
 
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"

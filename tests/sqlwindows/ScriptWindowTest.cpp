@@ -5,7 +5,7 @@
 #include "appcore/ToolOptions.h"
 #include "frames/EditFm.h"
 #include "editor/SQLUniMemo.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "metadata/MySQLMeta.h"

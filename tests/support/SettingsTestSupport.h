@@ -6,7 +6,7 @@
 // each one or finds the first that differs between two trees.
 
 #include "foundation/localization/BaseVantixAppConsts.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"

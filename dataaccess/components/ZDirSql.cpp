@@ -1,8 +1,8 @@
-#include "dataaccess/direct/ZDirSql.h"
+#include "dataaccess/components/ZDirSql.h"
 
-#include "dataaccess/direct/SqlTokens.h"
+#include "dataaccess/components/SqlTokens.h"
 
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 
 #include <algorithm>
 

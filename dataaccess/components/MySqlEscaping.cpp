@@ -1,4 +1,4 @@
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 
 #include "foundation/localization/BaseVantixAppConsts.h"
 #include "foundation/localization/MetaFrameworkServices.h"
-#include "foundation/core/Charsets.h"
+#include "foundation/storage/Charsets.h"
 #include "foundation/storage/VersionRegUtils.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
