@@ -460,30 +460,17 @@ void TfmBaseDepTree::ThreadMessage(int message, int code, qint64 value, const QS
     FLoaded = true;
     return;
   }
-  switch (code) {
-  case 1:
+  if (code == 1) {
     FfrmWaiting->SetStoppable(ShowProgress());
     FfrmWaiting->setGeometry(FfrmWaiting->parentWidget()->rect());
     FfrmWaiting->show();
     FfrmWaiting->Start();
-    if (ShowProgress()) {
-      FStatus->SetPanelVisible(1, true);
-      FExecPercent = QStringLiteral("0");
-      FormatCaption();
-    }
-    ShowThreadProgress(FpbProgress, FStatus, code, value, text);
-    break;
-  case 2:
-    if (const int percent = ShowThreadProgress(FpbProgress, FStatus, code, value, text);
-        ShowProgress() && percent >= 0) {
-      FExecPercent = QString::number(percent);
-      FormatCaption();
-    }
-    break;
-  default:
-    ShowThreadProgress(FpbProgress, FStatus, code, value, text);
-    break;
   }
+  ShowToolWindowProgress(FpbProgress, FStatus, code, value, text, ShowProgress(),
+                         [this](const QString &percent) {
+                           FExecPercent = percent;
+                           FormatCaption();
+                         });
 }
 
 void TfmBaseDepTree::ThreadEnded(TSafeThread *) {

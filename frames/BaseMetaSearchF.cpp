@@ -401,28 +401,14 @@ void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const
     AddResult(text, int(value));
     return;
   }
-  switch (code) {
-  case 1:
+  if (code == 1)
     FfrmDDL->Start(
         GetMessageString(QStringLiteral("sPleaseWait"), QStringLiteral("Please wait...")));
-    if (ShowProgress()) {
-      FsbStatus->SetPanelVisible(1, true);
-      FExecPercent = QStringLiteral("0");
-      FormatCaption();
-    }
-    ShowThreadProgress(FpbProgress, FsbStatus, code, value, text);
-    break;
-  case 2:
-    if (const int percent = ShowThreadProgress(FpbProgress, FsbStatus, code, value, text);
-        ShowProgress() && percent >= 0) {
-      FExecPercent = QString::number(percent);
-      FormatCaption();
-    }
-    break;
-  default:
-    ShowThreadProgress(FpbProgress, FsbStatus, code, value, text);
-    break;
-  }
+  ShowToolWindowProgress(FpbProgress, FsbStatus, code, value, text, ShowProgress(),
+                         [this](const QString &percent) {
+                           FExecPercent = percent;
+                           FormatCaption();
+                         });
 }
 
 void TfmBaseMetaSearch::ThreadEnded(TSafeThread *) {

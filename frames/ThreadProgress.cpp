@@ -40,3 +40,15 @@ int ShowThreadProgress(QProgressBar *bar, TStatusBar *status, int code, qint64 v
   }
   return -1;
 }
+
+void ShowToolWindowProgress(QProgressBar *bar, TStatusBar *status, int code, qint64 value,
+                            const QString &text, bool showPercent,
+                            const std::function<void(const QString &percent)> &percentChanged) {
+  if (code == 1 && showPercent) {
+    status->SetPanelVisible(1, true);
+    percentChanged(QStringLiteral("0"));
+  }
+  const int percent = ShowThreadProgress(bar, status, code, value, text);
+  if (code == 2 && showPercent && percent >= 0)
+    percentChanged(QString::number(percent));
+}

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QProgressBar;
 class TStatusBar;
 
@@ -19,3 +21,11 @@ QString FirstLine(const QString &text);
 // percentage after code 2 when the bar has a maximum, else -1.
 int ShowThreadProgress(QProgressBar *bar, TStatusBar *status, int code, qint64 value,
                        const QString &text);
+
+// ShowThreadProgress for a tool window that can show the percentage in its
+// caption: with showPercent, code 1 shows the second status panel and hands
+// "0" to percentChanged, and every move of code 2 that gives a percentage
+// hands it on.
+void ShowToolWindowProgress(QProgressBar *bar, TStatusBar *status, int code, qint64 value,
+                            const QString &text, bool showPercent,
+                            const std::function<void(const QString &percent)> &percentChanged);
