@@ -16,6 +16,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
@@ -217,6 +218,23 @@ protected:
 // is freed); the newest one created wins.
 TBaseClassFactory *ClassFactory();
 void SetClassFactory(TBaseClassFactory *factory);
+
+// A window the factory's maker creates (owned by the application),
+// constructed; nullptr without a factory or when this program has no window
+// of the kind.
+template <class TForm>
+TForm *NewFactoryWindow(TForm *(TBaseClassFactory::*make)(QObject *Owner)) {
+  TBaseClassFactory *factory = ClassFactory();
+  TForm *window = nullptr;
+  try {
+    window = factory ? (factory->*make)(QCoreApplication::instance()) : nullptr;
+  } catch (const EClassFactoryError &) {
+    return nullptr;
+  }
+  if (window && !window->Constructed())
+    window->AfterConstruction();
+  return window;
+}
 
 // Database tool kinds: 1 print metadata, 2 query builder, 3 SQL editor,
 // 4 SQL script, 5 to-do list, 6 visual designer.

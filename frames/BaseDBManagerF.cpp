@@ -448,16 +448,9 @@ void ShowDBRegistrationManager(TManagerDatabase *database) {
     window->setFocus();
     return;
   }
-  TBaseClassFactory *factory = ClassFactory();
-  try {
-    window = factory ? factory->CreateDBManagerForm(qApp) : nullptr;
-  } catch (const EClassFactoryError &) {
-    return;
-  }
+  window = NewFactoryWindow(&TBaseClassFactory::CreateDBManagerForm);
   if (!window)
     return;
-  if (!window->Constructed())
-    window->AfterConstruction();
   window->SetManagerDatabase(database);
   window->show();
 }

@@ -716,16 +716,9 @@ void ShowDependencyTree(TManagerDatabase *database, const QString &name, int ima
     window->show();
     window->raise();
   } else {
-    TBaseClassFactory *factory = ClassFactory();
-    try {
-      window = factory ? factory->CreateDepTreeForm(qApp) : nullptr;
-    } catch (const EClassFactoryError &) {
-      return;
-    }
+    window = NewFactoryWindow(&TBaseClassFactory::CreateDepTreeForm);
     if (!window)
       return;
-    if (!window->Constructed())
-      window->AfterConstruction();
     window->SetObjectName(name.isEmpty() ? DefaultObjectName() : name);
     window->SetManagerDatabase(database);
     window->show();

@@ -680,16 +680,9 @@ void OpenMetadataSearch() {
     for (int i = 0; i < manager->Count() && !window; ++i)
       window = qobject_cast<TfmBaseMetaSearch *>(manager->GetWindow(i));
   if (!window) {
-    TBaseClassFactory *factory = ClassFactory();
-    try {
-      window = factory ? factory->CreateMetaSearchForm(qApp) : nullptr;
-    } catch (const EClassFactoryError &) {
-      return; // no search window in this program
-    }
+    window = NewFactoryWindow(&TBaseClassFactory::CreateMetaSearchForm);
     if (!window)
-      return;
-    if (!window->Constructed())
-      window->AfterConstruction();
+      return; // no search window in this program
   }
   const TSearchInfo &shared = FindSearchInfo();
   window->SetSearchInfo(shared);
