@@ -113,6 +113,20 @@ private:
     if (!IsKnown(Peek()))
       Unknown(Peek(), Pos());
   }
+  // The letters that must come next: "Letter expected" at the end of the
+  // range or at anything else.
+  QString ExpectedLetters() {
+    CheckKnown();
+    if (Peek() == u';')
+      Fail(QStringLiteral("Letter expected but %1 found (position %2)")
+               .arg(QStringLiteral("end of range"))
+               .arg(Pos()));
+    if (!IsLetter(Peek()))
+      Fail(QStringLiteral("Letter expected but %1 found (position %2)").arg(Peek()).arg(Pos()));
+    const QString letters = Letters();
+    CheckKnown();
+    return letters;
+  }
 
   void ParseRange() {
     auto range = std::make_unique<TMapRange>(Row);
@@ -199,15 +213,7 @@ private:
     if (Peek() == u';')
       return;
     ++P; // "-"
-    CheckKnown();
-    if (Peek() == u';')
-      Fail(QStringLiteral("Letter expected but %1 found (position %2)")
-               .arg(QStringLiteral("end of range"))
-               .arg(Pos()));
-    if (!IsLetter(Peek()))
-      Fail(QStringLiteral("Letter expected but %1 found (position %2)").arg(Peek()).arg(Pos()));
-    const QString second = Letters();
-    CheckKnown();
+    const QString second = ExpectedLetters();
     if (IsDigit(Peek())) {
       const int col2 = XlsColLettersToNumber(second);
       CheckCol(col2);
@@ -266,15 +272,7 @@ private:
     const TWord word = WordOf(letters);
     if (word == wNone)
       Fail(QStringLiteral("Expect %1 but %2 found").arg(kFourWords, letters));
-    CheckKnown();
-    if (Peek() == u';')
-      Fail(QStringLiteral("Letter expected but %1 found (position %2)")
-               .arg(QStringLiteral("end of range"))
-               .arg(Pos()));
-    if (!IsLetter(Peek()))
-      Fail(QStringLiteral("Letter expected but %1 found (position %2)").arg(Peek()).arg(Pos()));
-    const QString cellLetters = Letters();
-    CheckKnown();
+    const QString cellLetters = ExpectedLetters();
     if (!IsDigit(Peek()))
       Unexpected(Peek(), Pos());
     const int c = XlsColLettersToNumber(cellLetters);
@@ -305,15 +303,7 @@ private:
 
   // After a "-": the letters of one of the allowed words, then ";".
   TWord WordAfterDash(const QString &expected, std::initializer_list<TWord> allowed) {
-    CheckKnown();
-    if (Peek() == u';')
-      Fail(QStringLiteral("Letter expected but %1 found (position %2)")
-               .arg(QStringLiteral("end of range"))
-               .arg(Pos()));
-    if (!IsLetter(Peek()))
-      Fail(QStringLiteral("Letter expected but %1 found (position %2)").arg(Peek()).arg(Pos()));
-    const QString letters = Letters();
-    CheckKnown();
+    const QString letters = ExpectedLetters();
     if (Peek() != u';')
       Unexpected(Peek(), Pos());
     const TWord w = WordOf(letters);
