@@ -10,7 +10,7 @@
 
 TForeignFrame::TForeignFrame(QWidget *parent) : TfrmSubitemList(parent) {
   setObjectName(QStringLiteral("ForeignFrame"));
-  FtlItemsName = tlItems()->CreateColumn(QStringLiteral("Key Name"));
+  CreateNameColumn(QStringLiteral("Key Name"));
   tlItems()->CreateColumn(QStringLiteral("Field Names"));
   tlItems()->CreateColumn(QStringLiteral("Foreign Database Name"));
   tlItems()->CreateColumn(QStringLiteral("Foreign Table Name"));
@@ -27,7 +27,7 @@ TForeignFrame::TForeignFrame(QWidget *parent) : TfrmSubitemList(parent) {
 
 void TForeignFrame::SetDatabase(TMyDatabase *database) {
   TfrmSubitemList::SetDatabase(database);
-  FtlItemsName->SetVisible(TablePartFeatures(database).IsForeignNamesSupported());
+  tlItemsName()->SetVisible(TablePartFeatures(database).IsForeignNamesSupported());
 }
 
 bool TForeignFrame::IsEditEnabled() const {

@@ -15,7 +15,6 @@ class TForeignFrame : public TfrmSubitemList {
 public:
   explicit TForeignFrame(QWidget *parent = nullptr);
 
-  TTreeListColumn *tlItemsName() const { return FtlItemsName; }
   TMyForeignKeys *ForeignKeys() const { return FForeignKeys; }
 
   // Also shows the name column only where keys have names.
@@ -29,11 +28,9 @@ public:
   void ExportMetadata() override;
   bool IsEditEnabled() const override;
   bool IsDropEnabled() const override;
-  TTreeListColumn *GetNameCol() const override { return FtlItemsName; }
   int GetSubitemType() const override { return 7; }
 
 private:
-  TTreeListColumn *FtlItemsName;
   QPointer<TMyForeignKeys> FForeignKeys;
 };
 

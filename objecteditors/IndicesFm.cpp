@@ -10,7 +10,7 @@
 
 TIndicesFrame::TIndicesFrame(QWidget *parent) : TfrmSubitemList(parent) {
   setObjectName(QStringLiteral("IndicesFrame"));
-  FtlItemsName = tlItems()->CreateColumn(QStringLiteral("Index Name"));
+  CreateNameColumn(QStringLiteral("Index Name"));
   tlItems()->CreateColumn(QStringLiteral("On Fields(s)"));
   tlItems()->CreateColumn(QStringLiteral("Index Type"));
   tlItems()->CreateColumn(QStringLiteral("Index Using"));

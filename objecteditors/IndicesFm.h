@@ -15,7 +15,6 @@ class TIndicesFrame : public TfrmSubitemList {
 public:
   explicit TIndicesFrame(QWidget *parent = nullptr);
 
-  TTreeListColumn *tlItemsName() const { return FtlItemsName; }
   TMyIndices *Indices() const { return FIndices; }
 
   void FillItems(bool refresh) override;
@@ -25,10 +24,8 @@ public:
   void UpdateItemActions() override;
   // Export List: the rows into a CSV file.
   void ExportMetadata() override;
-  TTreeListColumn *GetNameCol() const override { return FtlItemsName; }
   int GetSubitemType() const override { return 3; }
 
 private:
-  TTreeListColumn *FtlItemsName;
   QPointer<TMyIndices> FIndices;
 };

@@ -76,6 +76,10 @@ TfrmSubitemList::~TfrmSubitemList() {
     FPopupMenu->ItemLinks()->Clear();
 }
 
+void TfrmSubitemList::CreateNameColumn(const QString &caption) {
+  FtlItemsName = tlItems()->CreateColumn(caption);
+}
+
 void TfrmSubitemList::DoAfterConstruction() {
   TLocalizedFrame::DoAfterConstruction();
   const auto icon = [](int index) {

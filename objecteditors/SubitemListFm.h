@@ -53,6 +53,8 @@ public:
   int EditImageIndex() const { return GetEditImageIndex(); }
   int DropImageIndex() const { return GetDropImageIndex(); }
   TTreeListColumn *NameCol() const { return GetNameCol(); }
+  // The column of the item names, where the page made one.
+  TTreeListColumn *tlItemsName() const { return FtlItemsName; }
 
   std::function<void(QObject *sender)> OnChange;
 
@@ -77,7 +79,7 @@ public:
   virtual int GetEditImageIndex() const;
   virtual void FillPopupMenu(TBarPopupMenu *popup, int category);
   virtual void UpdateItemActions();
-  virtual TTreeListColumn *GetNameCol() const { return nullptr; }
+  virtual TTreeListColumn *GetNameCol() const { return FtlItemsName; }
   virtual TMetaObject *FindOwnerObject() const;
   virtual bool IsAddEnabled() const { return true; }
   virtual bool IsEditEnabled() const;
@@ -89,12 +91,15 @@ public:
 
 protected:
   void DoAfterConstruction() override;
+  // Makes the first column, of the item names.
+  void CreateNameColumn(const QString &caption);
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   int ImageVariant(int variant) const;
 
   TTreeList *FtlItems;
+  TTreeListColumn *FtlItemsName = nullptr;
   QLabel *FlaRefreshError;
   QAction *FaNewItem;
   QAction *FaEditItem;

@@ -11,7 +11,7 @@
 
 TTriggersFrame::TTriggersFrame(QWidget *parent) : TfrmSubitemList(parent) {
   setObjectName(QStringLiteral("TriggersFrame"));
-  FtlItemsName = tlItems()->CreateColumn(QStringLiteral("Name"));
+  CreateNameColumn(QStringLiteral("Name"));
   tlItems()->CreateColumn(QStringLiteral("Type"));
   tlItems()->CreateColumn(QStringLiteral("Event"));
 }

@@ -15,7 +15,6 @@ class TTriggersFrame : public TfrmSubitemList {
 public:
   explicit TTriggersFrame(QWidget *parent = nullptr);
 
-  TTreeListColumn *tlItemsName() const { return FtlItemsName; }
   TMyTriggers *Triggers() const { return FTriggers; }
 
   void FillItems(bool refresh) override;
@@ -25,10 +24,8 @@ public:
   void UpdateItemActions() override;
   // Export List: the rows into a CSV file.
   void ExportMetadata() override;
-  TTreeListColumn *GetNameCol() const override { return FtlItemsName; }
   int GetSubitemType() const override { return 39; }
 
 private:
-  TTreeListColumn *FtlItemsName;
   QPointer<TMyTriggers> FTriggers;
 };
