@@ -275,17 +275,7 @@ void TfmBaseDBDepend::DoSaveSettings() {
 }
 
 void TfmBaseDBDepend::CheckActiveTab(bool setDefault) {
-  TPageControl *pages = EditorPages();
-  if (!pages)
-    return;
-  TTabSheet *active = pages->ActivePage();
-  if (!setDefault && active && active->TabVisible())
-    return;
-  for (int i = 0; i < pages->PageCount(); ++i)
-    if (pages->Pages(i)->TabVisible()) {
-      pages->SetActivePageIndex(i);
-      return;
-    }
+  CheckActivePage(EditorPages(), setDefault);
 }
 
 // --- binding a database -------------------------------------------------------

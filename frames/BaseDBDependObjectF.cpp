@@ -290,29 +290,6 @@ void TfmBaseDBDependObject::SetObjectName(const QString &name) {
   RefreshStyle();
 }
 
-void TfmBaseDBDependObject::SaveStoredValues() {
-  try {
-    FormStorage()->SetIniFileName(GetSettingsKey());
-    FormStorage()->SetIniSection(GetSettingsSection(0));
-    FormStorage()->StoredValues()->SaveValues();
-  } catch (...) {
-    // Stored values are a convenience; a broken store loses only them.
-  }
-}
-
-void TfmBaseDBDependObject::RestoreStoredValues() {
-  TStoredValues *values = FormStorage()->StoredValues();
-  for (int i = 0; i < values->Count(); ++i)
-    values->Items(i)->Clear();
-  try {
-    FormStorage()->SetIniFileName(GetSettingsKey());
-    FormStorage()->SetIniSection(GetSettingsSection(0));
-    values->RestoreValues();
-  } catch (...) {
-    // Read errors leave the values empty.
-  }
-}
-
 void TfmBaseDBDependObject::SetManagerDatabase(TManagerDatabase *database) {
   if (IsSameDatabase(database))
     return;

@@ -91,8 +91,6 @@ public:
   bool IsSystemObject();
   void UpdateDatabaseGroup();
   QString DatabaseGroupCaption() const;
-  void SaveStoredValues();
-  void RestoreStoredValues();
 
   // The kind's name ("User-Defined Function") of the window's object type.
   QString ObjectTypeName() const;

@@ -15,6 +15,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
 
@@ -1159,4 +1160,17 @@ void ConvertMainMenuToBar(QWidget *menu, TBarManager *manager) {
     category = manager->AddCategory(QStringLiteral("Menus"));
   TMenuConverter(manager).Convert(menu->actions(), mainMenu->ItemLinks(), category, true);
   manager->EndUpdate();
+}
+
+void CheckActivePage(TPageControl *pages, bool setDefault) {
+  if (!pages)
+    return;
+  TTabSheet *active = pages->ActivePage();
+  if (!setDefault && active && active->TabVisible())
+    return;
+  for (int i = 0; i < pages->PageCount(); ++i)
+    if (pages->Pages(i)->TabVisible()) {
+      pages->SetActivePageIndex(i);
+      return;
+    }
 }

@@ -34,6 +34,7 @@ class TMetaDatabase;
 class TMetaNamedItem;
 class TMetaNamedItemCollection;
 class TNavBarGroup;
+class TPageControl;
 class TServObjHost;
 class TStrings;
 class TTreeList;
@@ -260,6 +261,10 @@ void SetPopupItemVisible(TBarPopupMenu *menu, TBarItem *item, bool visible);
 int IndexOfTaggedLink(TBarItemLinks *links);
 // Visible exactly when one of its links has a visible item.
 void UpdateNavBarGroupVisible(TNavBarGroup *group);
+
+// Keeps the active page where it shows (unless setDefault), else makes the
+// first page that shows active. Nothing without pages.
+void CheckActivePage(TPageControl *pages, bool setDefault);
 
 // Adds an item per string: its image is the string's object taken as an
 // image index with useObjectsAsImages (and not useObjectsAsValues), else

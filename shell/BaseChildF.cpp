@@ -519,3 +519,26 @@ void TfmBaseChild::DoLoadSettings() {
     // A broken settings store never keeps a window from opening.
   }
 }
+
+void TfmBaseChild::SaveStoredValues() {
+  try {
+    FormStorage()->SetIniFileName(GetSettingsKey());
+    FormStorage()->SetIniSection(GetSettingsSection(0));
+    FormStorage()->StoredValues()->SaveValues();
+  } catch (...) {
+    // Stored values are a convenience; a broken store loses only them.
+  }
+}
+
+void TfmBaseChild::RestoreStoredValues() {
+  TStoredValues *values = FormStorage()->StoredValues();
+  for (int i = 0; i < values->Count(); ++i)
+    values->Items(i)->Clear();
+  try {
+    FormStorage()->SetIniFileName(GetSettingsKey());
+    FormStorage()->SetIniSection(GetSettingsSection(0));
+    values->RestoreValues();
+  } catch (...) {
+    // Read errors leave the values empty.
+  }
+}

@@ -84,6 +84,11 @@ public:
   void SetCloseWithoutQuestions(bool value) { FCloseWithoutQuestions = value; }
   bool IsEnableShortCut() const { return FIsEnableShortCut; }
   TFormStorage *FormStorage() const { return FFormStorage; }
+  // The form storage's stored values under the window's settings key and
+  // first section: saved (a broken store loses only them), and restored
+  // (emptied first; read errors leave them empty).
+  void SaveStoredValues();
+  void RestoreStoredValues();
   TBarRegistry *BarRegistry() const { return FBarRegistry; }
   TActionList *ObjectActions() const { return FObjectActions; }
   QAction *aResize() const { return FaResize; }

@@ -199,17 +199,7 @@ void TfmBaseHostDependObject::RefreshObjectsList() {
 }
 
 void TfmBaseHostDependObject::CheckActiveTab(bool setDefault) {
-  TPageControl *pages = GetEditorPages();
-  if (!pages)
-    return;
-  TTabSheet *active = pages->ActivePage();
-  if (!setDefault && active && active->TabVisible())
-    return;
-  for (int i = 0; i < pages->PageCount(); ++i)
-    if (pages->Pages(i)->TabVisible()) {
-      pages->SetActivePageIndex(i);
-      return;
-    }
+  CheckActivePage(GetEditorPages(), setDefault);
 }
 
 bool TfmBaseHostDependObject::QuerySaveChanges(bool reRead) {
@@ -273,29 +263,6 @@ void TfmBaseHostDependObject::SetHost(THost *host) {
   if (IsEditMode() && !ObjectName().isEmpty()) {
     SelectObjectName(ObjectName());
     RefreshObject();
-  }
-}
-
-void TfmBaseHostDependObject::SaveStoredValues() {
-  try {
-    FormStorage()->SetIniFileName(GetSettingsKey());
-    FormStorage()->SetIniSection(GetSettingsSection(0));
-    FormStorage()->StoredValues()->SaveValues();
-  } catch (...) {
-    // Stored values are a convenience; a broken store loses only them.
-  }
-}
-
-void TfmBaseHostDependObject::RestoreStoredValues() {
-  TStoredValues *values = FormStorage()->StoredValues();
-  for (int i = 0; i < values->Count(); ++i)
-    values->Items(i)->Clear();
-  try {
-    FormStorage()->SetIniFileName(GetSettingsKey());
-    FormStorage()->SetIniSection(GetSettingsSection(0));
-    values->RestoreValues();
-  } catch (...) {
-    // Read errors leave the values empty.
   }
 }
 

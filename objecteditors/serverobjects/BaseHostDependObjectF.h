@@ -122,8 +122,6 @@ protected:
 
 private:
   void ObjectChosen(const QString &name);
-  void SaveStoredValues();
-  void RestoreStoredValues();
 
   bool FIsEditMode = false;
   bool FIsObjectChanged = false;
