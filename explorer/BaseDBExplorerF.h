@@ -644,6 +644,10 @@ public:
   void FillTabTree(TExplorerTree *tree, TTreeListNode *node);
   // The tab shows only the node "Double click here to load objects".
   void ResetTabTree(TTabItem *tab);
+  // The tab's tree shows only one node with the text and no image; init
+  // sets up its explorer object. Nothing for a tab without a tree.
+  void SetTabSingleNode(TTabItem *tab, const QString &text,
+                        const std::function<void(TExplorerObject &)> &init);
   // Resolves the tab's path with loading, then refreshes it (a double
   // click on the load node).
   void LoadTabBranch(TTabItem *tab);

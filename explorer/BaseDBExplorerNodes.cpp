@@ -114,17 +114,7 @@ TTreeListNode *TfmBaseDBExplorer::FindDatabaseNodeInRow(TTreeListNode *parent,
     TExplorerObject *eo = NodeObject(row.first());
     throw Exception(QStringLiteral("Unknown object type in Node: %1").arg(eo ? eo->ObjType() : 0));
   }
-  TTreeListNode *byDatabase = nullptr;
-  for (TTreeListNode *node : row) {
-    TExplorerObject *eo = NodeObject(node);
-    if (!eo || !isDatabase(node))
-      continue;
-    if (eo->Name() == db->Alias())
-      return node;
-    if (!byDatabase && eo->Database() == db)
-      byDatabase = node;
-  }
-  return byDatabase;
+  return PickDatabaseNode(row, db, isDatabase);
 }
 
 TTreeListNode *TfmBaseDBExplorer::GetDBRootNode(TExplorerTree *tree, TManagerDatabase *db) {

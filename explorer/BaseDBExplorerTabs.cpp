@@ -220,17 +220,25 @@ void TfmBaseDBExplorer::FillTabTree(TExplorerTree *tree, TTreeListNode *node) {
 }
 
 void TfmBaseDBExplorer::ResetTabTree(TTabItem *tab) {
+  SetTabSingleNode(tab, Msg("sDblClickToLoad", "Double click here to load objects"),
+                   [tab](TExplorerObject &eo) {
+                     eo.CreateWithInit(RegisteredDatabase(tab->DBAlias()), eoPlaceholder,
+                                       QString(), QString(), QString(), QString(), QString(), -1);
+                   });
+}
+
+void TfmBaseDBExplorer::SetTabSingleNode(TTabItem *tab, const QString &text,
+                                         const std::function<void(TExplorerObject &)> &init) {
   TExplorerTree *tree = tab ? tab->TreeList() : nullptr;
   if (!tree)
     return;
   tree->BeginUpdate();
   tree->Clear();
   TTreeListNode *node = tree->Add();
-  node->SetText(Msg("sDblClickToLoad", "Double click here to load objects"));
+  node->SetText(text);
   SetNodeImage(node, -1);
   auto eo = NewExplorerObject();
-  eo->CreateWithInit(RegisteredDatabase(tab->DBAlias()), eoPlaceholder, QString(), QString(),
-                     QString(), QString(), QString(), -1);
+  init(*eo);
   SetNodeObject(node, std::move(eo));
   tree->EndUpdate();
 }

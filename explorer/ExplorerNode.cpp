@@ -1,6 +1,7 @@
 #include "explorer/ExplorerNode.h"
 
 #include "appcore/BaseServer.h"
+#include "metadata/BaseMeta.h"
 
 #include <QDragEnterEvent>
 #include <QLineEdit>
@@ -107,6 +108,21 @@ void SetNodeImage(TTreeListNode *node, int image) {
     return;
   node->SetImageIndex(image);
   node->SetSelectedIndex(image);
+}
+
+TTreeListNode *PickDatabaseNode(const QList<TTreeListNode *> &nodes, const TManagerDatabase *db,
+                                const std::function<bool(TTreeListNode *)> &isDatabase) {
+  TTreeListNode *byDatabase = nullptr;
+  for (TTreeListNode *node : nodes) {
+    TExplorerObject *eo = NodeObject(node);
+    if (!eo || !isDatabase(node))
+      continue;
+    if (eo->Name() == db->Alias())
+      return node;
+    if (!byDatabase && eo->Database() == db)
+      byDatabase = node;
+  }
+  return byDatabase;
 }
 
 TTreeListNode *TreeNodeOf(IExplorerTreeNode *node) {

@@ -15,6 +15,7 @@
 
 class TExplorerObject;
 class TExplorerTree;
+class TManagerDatabase;
 
 // The node's adapter: what the server kind sees of a node, and the owner of
 // its explorer object.
@@ -54,6 +55,11 @@ TExplorerNode *ExplorerNode(TTreeListNode *node);
 // The explorer object of a node, or nullptr.
 TExplorerObject *NodeObject(const TTreeListNode *node);
 void SetNodeObject(TTreeListNode *node, std::unique_ptr<TExplorerObject> object);
+// Of the nodes that isDatabase accepts, the one named by the database's
+// alias, else the first whose object belongs to the database; nullptr when
+// none does. Nodes without an explorer object are passed over.
+TTreeListNode *PickDatabaseNode(const QList<TTreeListNode *> &nodes, const TManagerDatabase *db,
+                                const std::function<bool(TTreeListNode *)> &isDatabase);
 // Both images of a node (the explorer keeps them equal).
 void SetNodeImage(TTreeListNode *node, int image);
 // The tree node behind an adapter handed out above.

@@ -322,18 +322,10 @@ TTreeListNode *TfmServObjDBExplorer::GetDBRootNode(TExplorerTree *tree, TManager
     return nullptr;
   TTreeListNode *first = tree->Items(0);
   auto inRow = [db](TTreeListNode *parent) -> TTreeListNode * {
-    TTreeListNode *byDatabase = nullptr;
-    for (int i = 0; parent && i < parent->Count(); ++i) {
-      TTreeListNode *node = parent->Items(i);
-      TExplorerObject *eo = NodeObject(node);
-      if (!eo || !IsDatabaseNode(node))
-        continue;
-      if (eo->Name() == db->Alias())
-        return node;
-      if (!byDatabase && eo->Database() == db)
-        byDatabase = node;
-    }
-    return byDatabase;
+    QList<TTreeListNode *> row;
+    for (int i = 0; parent && i < parent->Count(); ++i)
+      row.append(parent->Items(i));
+    return PickDatabaseNode(row, db, IsDatabaseNode);
   };
   bool hosts = false;
   for (int i = 0; i < tree->Count() && !hosts; ++i)
@@ -961,20 +953,12 @@ TBarPopupMenu *TfmServObjDBExplorer::MainTreeContextPopup(TExplorerTree *tree,
 // --- tabs ------------------------------------------------------------------------------------
 
 void TfmServObjDBExplorer::SetCantShowHostObjects(TTabItem *tab) {
-  TExplorerTree *tree = tab ? tab->TreeList() : nullptr;
-  if (!tree)
-    return;
-  tree->BeginUpdate();
-  tree->Clear();
-  TTreeListNode *node = tree->Add();
-  node->SetText(GetMessageString(
-      QStringLiteral("sCantShowHostObjects"),
-      QStringLiteral("To show server objects the option 'Show Hosts' should be turned on")));
-  SetNodeImage(node, -1);
-  auto eo = NewExplorerObject();
-  eo->SetObjType(eoCantShowHostObjects);
-  SetNodeObject(node, std::move(eo));
-  tree->EndUpdate();
+  SetTabSingleNode(
+      tab,
+      GetMessageString(
+          QStringLiteral("sCantShowHostObjects"),
+          QStringLiteral("To show server objects the option 'Show Hosts' should be turned on")),
+      [](TExplorerObject &eo) { eo.SetObjType(eoCantShowHostObjects); });
 }
 
 void TfmServObjDBExplorer::RefreshHostTabs(const QString &hostCaption) {
