@@ -547,6 +547,15 @@ void TBaseODFFile::AssemblePackage(const QString &AFileName) {
   CompressFile(AFileName);
 }
 
+void TBaseODFFile::FinishPackage(const QString &AFileName,
+                                 const std::function<void()> &WriteStyleParts) {
+  CloseWriter();
+  CloseStream();
+  EndFormingContent();
+  WriteStyleParts();
+  AssemblePackage(AFileName);
+}
+
 // ---------------------------------------------------------------------------
 // Routines
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,9 @@ public:
   void CompressFile(const QString &AFileName);
   // Joins the fragments, deletes them and zips the package into AFileName.
   void AssemblePackage(const QString &AFileName);
+  // The end of a run with the content open: the content closed and formed,
+  // the style parts written, the package assembled into AFileName.
+  void FinishPackage(const QString &AFileName, const std::function<void()> &WriteStyleParts);
 
 private:
   void WritePart(const QString &name, const std::vector<int> &nodes);

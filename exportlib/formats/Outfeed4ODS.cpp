@@ -65,6 +65,12 @@ void ODFTextProperties(const TOfficeFont &font, QStringList &names, QStringList 
   }
 }
 
+const QStringList &ODFFixedStyleNames() {
+  static const QStringList names{QStringLiteral("Header"), QStringLiteral("Footer"),
+                                 QStringLiteral("CaptionRow"), QStringLiteral("DataStyle")};
+  return names;
+}
+
 void ODFWriteFontFragments(TBaseODFFile &file, QStringList &fontList,
                            const QStringList &fontNames) {
   for (const char *fragment : {"facefont.xml", "facefontstyles.xml"}) {
@@ -188,11 +194,7 @@ void TOutfeed4ODS::EndExport() {
     if (!Footer().isEmpty())
       WriteLineRow(Footer(), QStringLiteral("Footer"));
     f.WriteSpecificNode(1015);
-    f.CloseWriter();
-    f.CloseStream();
-    f.EndFormingContent();
-    WriteStyleParts();
-    f.AssemblePackage(FileName());
+    f.FinishPackage(FileName(), [this] { WriteStyleParts(); });
   }
   TOutfeed4PackageText::EndExport();
 }
@@ -202,14 +204,8 @@ void TOutfeed4ODS::WriteStyleParts() {
   TOutfeedODSOptions &o = FODSOptions;
   const TODSCellParagraphStyle *sources[] = {&o.HeaderStyle, &o.FooterStyle, &o.CaptionRowStyle,
                                              &o.DataStyle};
-  const QString names[] = {QStringLiteral("Header"), QStringLiteral("Footer"),
-                           QStringLiteral("CaptionRow"), QStringLiteral("DataStyle")};
-  QStringList fonts;
-  for (const TODSCellParagraphStyle *s : sources)
-    fonts << s->Font.Name;
-  for (const TODSStripCellParagraphStyle &s : o.StripStylesList)
-    fonts << s.Font.Name;
-  ODFWriteFontFragments(f, o.FontList, fonts);
+  const QStringList &names = ODFFixedStyleNames();
+  ODFWriteStyleFonts(f, o.FontList, sources, o.StripStylesList);
 
   const auto fixedStyle = [&f](const QString &name, const QString &family,
                                const QStringList &extraNames, const QStringList &extraValues,

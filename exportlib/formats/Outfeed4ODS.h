@@ -64,6 +64,21 @@ void ODFTextProperties(const TOfficeFont &font, QStringList &names, QStringList 
 // of the styles once, in the order of first use (fontList is emptied for
 // each and ends with the names declared).
 void ODFWriteFontFragments(TBaseODFFile &file, QStringList &fontList, const QStringList &fontNames);
+// The names of the four fixed paragraph styles, in the order header,
+// footer, caption row, data.
+const QStringList &ODFFixedStyleNames();
+// ODFWriteFontFragments for the fonts of the four fixed styles and then
+// those of the strip styles.
+template <class TFixed, class TStrips>
+void ODFWriteStyleFonts(TBaseODFFile &file, QStringList &fontList, const TFixed &fixed,
+                        const TStrips &strips) {
+  QStringList fonts;
+  for (const auto *s : fixed)
+    fonts << s->Font.Name;
+  for (const auto &s : strips)
+    fonts << s.Font.Name;
+  ODFWriteFontFragments(file, fontList, fonts);
+}
 // "start", "end", "center" or "justify".
 QString ODFTextAlign(TODFTextAlignment alignment);
 QString ODFVerticalAlign(TODFTextVerticalAligment alignment);

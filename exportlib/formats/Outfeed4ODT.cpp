@@ -128,11 +128,7 @@ void TOutfeed4ODT::EndExport() {
     for (const QString &line : Footer())
       f.WriteSpecificNode(18, EscapeODFText(line), {QStringLiteral("text:style-name")},
                           {QStringLiteral("Footer")});
-    f.CloseWriter();
-    f.CloseStream();
-    f.EndFormingContent();
-    WriteStyleParts();
-    f.AssemblePackage(FileName());
+    f.FinishPackage(FileName(), [this] { WriteStyleParts(); });
   }
   TOutfeed4PackageText::EndExport();
 }
@@ -239,14 +235,8 @@ void TOutfeed4ODT::WriteStyleParts() {
   TOutfeedODTOptions &o = FODTOptions;
   const TODTParagraphStyle *sources[] = {&o.HeaderStyle, &o.FooterStyle, &o.CaptionRowStyle,
                                          &o.DataStyle};
-  const QString names[] = {QStringLiteral("Header"), QStringLiteral("Footer"),
-                           QStringLiteral("CaptionRow"), QStringLiteral("DataStyle")};
-  QStringList fonts;
-  for (const TODTParagraphStyle *s : sources)
-    fonts << s->Font.Name;
-  for (const TODTCellParagraphStyle &s : o.StripStylesList)
-    fonts << s.Font.Name;
-  ODFWriteFontFragments(f, o.FontList, fonts);
+  const QStringList &names = ODFFixedStyleNames();
+  ODFWriteStyleFonts(f, o.FontList, sources, o.StripStylesList);
 
   f.OpenStream(QStringLiteral("auto.xml"));
   f.OpenWriter();
