@@ -70,13 +70,7 @@ void TDocxCellStyle::SetIsDefault(bool value) {
 }
 
 void TDocxCellStyle::SaveToIni(TQIniFile &ini, const QString &section) const {
-  ini.WriteString(section, QStringLiteral("FontName"), Font.Name);
-  ini.WriteInteger(section, QStringLiteral("FontSize"), Font.Size);
-  ini.WriteInteger(section, QStringLiteral("FontColor"), Font.Color);
-  ini.WriteBool(section, QStringLiteral("FontBold"), Font.Bold());
-  ini.WriteBool(section, QStringLiteral("FontItalic"), Font.Italic());
-  ini.WriteBool(section, QStringLiteral("FontUnderline"), Font.Underline());
-  ini.WriteBool(section, QStringLiteral("FontStrikeOut"), Font.StrikeOut());
+  WriteOfficeFont(ini, section, Font, true);
   ini.WriteBool(section, QStringLiteral("UseBackground"), UseBackground);
   ini.WriteInteger(section, QStringLiteral("BackgroundColor"), BackgroundColor);
   ini.WriteInteger(section, QStringLiteral("HorAlignment"), int(Alignment));
@@ -85,19 +79,11 @@ void TDocxCellStyle::SaveToIni(TQIniFile &ini, const QString &section) const {
 }
 
 void TDocxCellStyle::LoadFromIni(TQIniFile &ini, const QString &section) {
-  Font.Name = ini.ReadString(section, QStringLiteral("FontName"), QStringLiteral("Calibri"));
-  Font.Size = ini.ReadInteger(section, QStringLiteral("FontSize"), 11);
-  Font.Color = ini.ReadInteger(section, QStringLiteral("FontColor"), 0);
-  Font.Style = {};
-  const struct {
-    const char *key;
-    Graphics::TFontStyle flag;
-  } flags[] = {{"FontBold", Graphics::fsBold},
-               {"FontItalic", Graphics::fsItalic},
-               {"FontUnderline", Graphics::fsUnderline},
-               {"FontStrikeOut", Graphics::fsStrikeOut}};
-  for (const auto &f : flags)
-    Font.Style.setFlag(f.flag, ini.ReadBool(section, QString::fromLatin1(f.key), false));
+  TOfficeFont defaults;
+  defaults.Name = QStringLiteral("Calibri");
+  defaults.Size = 11;
+  defaults.Color = 0;
+  ReadOfficeFont(ini, section, Font, defaults, true);
   UseBackground = ini.ReadBool(section, QStringLiteral("UseBackground"), false);
   BackgroundColor = ini.ReadInteger(section, QStringLiteral("BackgroundColor"), 0);
   const int alignment = ini.ReadInteger(section, QStringLiteral("HorAlignment"), 0);

@@ -137,12 +137,7 @@ bool TXlsxCellStyle::IsDefault() const {
 }
 
 void TXlsxCellStyle::SaveToIni(TQIniFile &ini, const QString &section) const {
-  ini.WriteString(section, QStringLiteral("FontName"), Font.Name);
-  ini.WriteInteger(section, QStringLiteral("FontSize"), Font.Size);
-  ini.WriteInteger(section, QStringLiteral("FontColor"), Font.Color);
-  ini.WriteBool(section, QStringLiteral("FontBold"), Font.Bold());
-  ini.WriteBool(section, QStringLiteral("FontItalic"), Font.Italic());
-  ini.WriteBool(section, QStringLiteral("FontUnderline"), Font.Underline());
+  WriteOfficeFont(ini, section, Font, false);
   ini.WriteBool(section, QStringLiteral("UseBackground"), UseBackground);
   ini.WriteInteger(section, QStringLiteral("BackgroundColor"), BackgroundColor);
   ini.WriteInteger(section, QStringLiteral("HorAlignment"), int(Alignment));
@@ -154,16 +149,7 @@ void TXlsxCellStyle::SaveToIni(TQIniFile &ini, const QString &section) const {
 }
 
 void TXlsxCellStyle::LoadFromIni(TQIniFile &ini, const QString &section) {
-  const TOfficeFont &d = DefaultFont();
-  Font.Name = ini.ReadString(section, QStringLiteral("FontName"), d.Name);
-  Font.Size = ini.ReadInteger(section, QStringLiteral("FontSize"), d.Size);
-  Font.Color = ini.ReadInteger(section, QStringLiteral("FontColor"), d.Color);
-  Font.Style = {};
-  Font.Style.setFlag(Graphics::fsBold, ini.ReadBool(section, QStringLiteral("FontBold"), false));
-  Font.Style.setFlag(Graphics::fsItalic,
-                     ini.ReadBool(section, QStringLiteral("FontItalic"), false));
-  Font.Style.setFlag(Graphics::fsUnderline,
-                     ini.ReadBool(section, QStringLiteral("FontUnderline"), false));
+  ReadOfficeFont(ini, section, Font, DefaultFont(), false);
   UseBackground = ini.ReadBool(section, QStringLiteral("UseBackground"), false);
   BackgroundColor = ini.ReadInteger(section, QStringLiteral("BackgroundColor"), 0);
   // ordinals out of range (a hand-edited file) fall back to the first value

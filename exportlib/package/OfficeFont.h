@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class TQIniFile;
+
 // A font as the package formats' styles hold it: a plain value, compared
 // and copied field by field.
 struct TOfficeFont {
@@ -23,6 +25,16 @@ struct TOfficeFont {
   bool Underline() const { return Style.testFlag(Graphics::fsUnderline); }
   bool StrikeOut() const { return Style.testFlag(Graphics::fsStrikeOut); }
 };
+
+// The font under the section of a settings file: "FontName", "FontSize",
+// "FontColor", "FontBold", "FontItalic", "FontUnderline" and, with
+// strikeOut, "FontStrikeOut".
+void WriteOfficeFont(TQIniFile &ini, const QString &section, const TOfficeFont &font,
+                     bool strikeOut);
+// The same keys read back: name, size and colour default to those of the
+// defaults, the style flags to off. The character set stays.
+void ReadOfficeFont(TQIniFile &ini, const QString &section, TOfficeFont &font,
+                    const TOfficeFont &defaults, bool strikeOut);
 
 // An estimate of a text's width in pixels at 96 dots per inch: there is no
 // screen to measure on in the export library, so an average character of
