@@ -6,6 +6,7 @@
 // scripts/test (TESSALY_TEST_MYSQL_*) the server's dump tool writes a table
 // of the same rows as INSERTs ("--no-create-info") beside the SQL export.
 
+#include "bench/ExportRows.h"
 #include "exportlib/formats/Outfeed4DBF.h"
 #include "exportlib/formats/Outfeed4HTML.h"
 #include "exportlib/formats/Outfeed4PDF.h"
@@ -31,19 +32,12 @@
 
 namespace {
 
-int RowCount() {
-  if (qEnvironmentVariableIsSet("TESSALY_BENCH_SMOKE"))
-    return 1000;
-  bool ok = false;
-  const int n = qEnvironmentVariable("TESSALY_BENCH_EXPORT_ROWS").toInt(&ok);
-  return ok && n > 0 ? n : 1000000;
-}
-
-class GeneratedDataSet;
+int RowCount() { return bench_export::RowCount(1000000); }
 
 class GeneratedField : public IOutfeedField {
 public:
-  GeneratedField(const GeneratedDataSet *owner, int index) : FOwner(owner), FIndex(index) {}
+  GeneratedField(const bench_export::GeneratedRows *owner, int index)
+      : FOwner(owner), FIndex(index) {}
   QString FieldName() const override;
   TOutfeedFieldType DataType() const override;
   int DisplayWidth() const override { return FIndex == 1 ? 30 : 12; }
@@ -53,43 +47,17 @@ public:
   QVariant Value() const override;
 
 private:
-  const GeneratedDataSet *FOwner;
+  const bench_export::GeneratedRows *FOwner;
   int FIndex;
 };
 
 // Rows made from their number: id, a text, an amount and a day.
-class GeneratedDataSet : public IOutfeedDataSet {
+class GeneratedDataSet : public bench_export::GeneratedRows {
 public:
-  explicit GeneratedDataSet(int rows) : FRows(rows) {
-    for (int i = 0; i < 4; ++i)
-      FFields.push_back(std::make_unique<GeneratedField>(this, i));
-  }
-  int Row() const { return FCursor; }
-  bool Active() const override { return true; }
-  void Open() override {}
-  void Close() override {}
-  int FieldCount() const override { return int(FFields.size()); }
-  IOutfeedField *Field(int index) const override {
-    return index >= 0 && index < FieldCount() ? FFields[size_t(index)].get() : nullptr;
-  }
-  IOutfeedField *FindField(const QString &name) const override {
-    for (const auto &f : FFields)
-      if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
-        return f.get();
-    return nullptr;
-  }
-  bool IsEmpty() const override { return FRows == 0; }
-  int RecordCount() const override { return FRows; }
-  void First() override { FCursor = 0; }
-  void Next() override { ++FCursor; }
-  bool Eof() const override { return FCursor >= FRows; }
-  QByteArray GetBookmark() const override { return QByteArray::number(FCursor); }
-  void GotoBookmark(const QByteArray &b) override { FCursor = b.toInt(); }
-
-private:
-  int FRows;
-  int FCursor = 0;
-  std::vector<std::unique_ptr<GeneratedField>> FFields;
+  explicit GeneratedDataSet(int rows)
+      : GeneratedRows(rows, 4, [](const GeneratedRows *owner, int index) {
+          return std::make_unique<GeneratedField>(owner, index);
+        }) {}
 };
 
 QString GeneratedField::FieldName() const {

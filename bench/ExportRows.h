@@ -17,50 +17,30 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <vector>
 
 namespace bench_export {
 
-inline int RowCount() {
+inline int RowCount(int rows = 100000) {
   if (qEnvironmentVariableIsSet("TESSALY_BENCH_SMOKE"))
     return 1000;
   bool ok = false;
   const int n = qEnvironmentVariable("TESSALY_BENCH_EXPORT_ROWS").toInt(&ok);
-  return ok && n > 0 ? n : 100000;
+  return ok && n > 0 ? n : rows;
 }
 
-constexpr int kColumns = 10;
-
-class GeneratedDataSet;
-
-class GeneratedField : public IOutfeedField {
+// A source whose fields make their values from the row number as they are
+// read: the fields are made by the benchmark (with this source and their
+// index).
+class GeneratedRows : public IOutfeedDataSet {
 public:
-  GeneratedField(const GeneratedDataSet *owner, int index) : FOwner(owner), FIndex(index) {}
-  QString FieldName() const override { return QStringLiteral("c%1").arg(FIndex); }
-  TOutfeedFieldType DataType() const override {
-    static const TOutfeedFieldType types[] = {
-        TOutfeedFieldType::ftInteger, TOutfeedFieldType::ftString, TOutfeedFieldType::ftFloat,
-        TOutfeedFieldType::ftDate, TOutfeedFieldType::ftLargeint};
-    return types[FIndex % 5];
-  }
-  int DisplayWidth() const override { return 12; }
-  int Size() const override { return FIndex % 5 == 1 ? 30 : 0; }
-  int DataSize() const override { return 8; }
-  bool IsNull() const override { return false; }
-  QVariant Value() const override;
-
-private:
-  const GeneratedDataSet *FOwner;
-  int FIndex;
-};
-
-class GeneratedDataSet : public IOutfeedDataSet {
-public:
-  explicit GeneratedDataSet(int rows) : FRows(rows) {
-    for (int i = 0; i < kColumns; ++i)
-      FFields.push_back(std::make_unique<GeneratedField>(this, i));
+  using TMakeField = std::function<std::unique_ptr<IOutfeedField>(const GeneratedRows *, int)>;
+  GeneratedRows(int rows, int columns, const TMakeField &make) : FRows(rows) {
+    for (int i = 0; i < columns; ++i)
+      FFields.push_back(make(this, i));
   }
   int Row() const { return FCursor; }
   bool Active() const override { return true; }
@@ -87,7 +67,39 @@ public:
 private:
   int FRows;
   int FCursor = 0;
-  std::vector<std::unique_ptr<GeneratedField>> FFields;
+  std::vector<std::unique_ptr<IOutfeedField>> FFields;
+};
+
+constexpr int kColumns = 10;
+
+class GeneratedField : public IOutfeedField {
+public:
+  GeneratedField(const GeneratedRows *owner, int index) : FOwner(owner), FIndex(index) {}
+  QString FieldName() const override { return QStringLiteral("c%1").arg(FIndex); }
+  TOutfeedFieldType DataType() const override {
+    static const TOutfeedFieldType types[] = {
+        TOutfeedFieldType::ftInteger, TOutfeedFieldType::ftString, TOutfeedFieldType::ftFloat,
+        TOutfeedFieldType::ftDate, TOutfeedFieldType::ftLargeint};
+    return types[FIndex % 5];
+  }
+  int DisplayWidth() const override { return 12; }
+  int Size() const override { return FIndex % 5 == 1 ? 30 : 0; }
+  int DataSize() const override { return 8; }
+  bool IsNull() const override { return false; }
+  QVariant Value() const override;
+
+private:
+  const GeneratedRows *FOwner;
+  int FIndex;
+};
+
+// Ten columns of integers, texts, floats, dates and large integers.
+class GeneratedDataSet : public GeneratedRows {
+public:
+  explicit GeneratedDataSet(int rows)
+      : GeneratedRows(rows, kColumns, [](const GeneratedRows *owner, int index) {
+          return std::make_unique<GeneratedField>(owner, index);
+        }) {}
 };
 
 inline QVariant GeneratedField::Value() const {
