@@ -103,13 +103,7 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   outer->addLayout(top);
 
   FpaDefiner = new QWidget(tsEdit());
-  FpaDefiner->setObjectName(QStringLiteral("paDefiner"));
-  auto *definerForm = new QFormLayout(FpaDefiner);
-  definerForm->setContentsMargins(0, 0, 0, 0);
-  FcbDefiner = new TDefinerComboBox(FpaDefiner);
-  FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
-  FcbDefiner->Database = [this] { return ManagerDatabase(); };
-  definerForm->addRow(QStringLiteral("Definer"), FcbDefiner);
+  FcbDefiner = CreateDefinerRow(FpaDefiner, [this] { return ManagerDatabase(); });
   outer->addWidget(FpaDefiner);
 
   auto *groups = new QHBoxLayout;
@@ -273,11 +267,8 @@ void TfmEventView::SetManagerDatabase(TManagerDatabase *database) {
   TfmDBDependObj::SetManagerDatabase(database);
   FBodyFrame->SetDatabase(ManagerDatabase());
   TMyDatabase *db = Database();
-  const bool definers =
-      db && db->SupportedFeatures() && db->SupportedFeatures()->IsEventDefinerSupported();
-  FpaDefiner->setVisible(definers);
-  if (definers)
-    FcbDefiner->Reset();
+  ShowDefinerRow(FpaDefiner, FcbDefiner,
+                 db && db->SupportedFeatures() && db->SupportedFeatures()->IsEventDefinerSupported());
 }
 
 void TfmEventView::SetIsEditMode(bool value) {

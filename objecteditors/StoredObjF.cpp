@@ -81,6 +81,23 @@ void TDefinerComboBox::Reset() {
   setCurrentIndex(0);
 }
 
+TDefinerComboBox *CreateDefinerRow(QWidget *panel, std::function<TManagerDatabase *()> database) {
+  panel->setObjectName(QStringLiteral("paDefiner"));
+  auto *form = new QFormLayout(panel);
+  form->setContentsMargins(0, 0, 0, 0);
+  auto *box = new TDefinerComboBox(panel);
+  box->setObjectName(QStringLiteral("cbDefiner"));
+  box->Database = std::move(database);
+  form->addRow(QStringLiteral("Definer"), box);
+  return box;
+}
+
+void ShowDefinerRow(QWidget *panel, TDefinerComboBox *box, bool supported) {
+  panel->setVisible(supported);
+  if (supported)
+    box->Reset();
+}
+
 QString MyObjectNameTemplate(int objectType) {
   const TMyAppSettings *settings = GetMyAppSettings();
   const TMyTemplates *templates = settings ? settings->ObjTemplates() : nullptr;
@@ -264,13 +281,7 @@ void TfmStoredObj::BuildEditPage() {
   options->addWidget(paCharacteristic);
 
   FpaDefiner = new QWidget(paProcOptions);
-  FpaDefiner->setObjectName(QStringLiteral("paDefiner"));
-  auto *definerForm = new QFormLayout(FpaDefiner);
-  definerForm->setContentsMargins(0, 0, 0, 0);
-  FcbDefiner = new TDefinerComboBox(FpaDefiner);
-  FcbDefiner->setObjectName(QStringLiteral("cbDefiner"));
-  FcbDefiner->Database = [this] { return ManagerDatabase(); };
-  definerForm->addRow(QStringLiteral("Definer"), FcbDefiner);
+  FcbDefiner = CreateDefinerRow(FpaDefiner, [this] { return ManagerDatabase(); });
   options->addWidget(FpaDefiner);
 
   // The function's RETURNS row sits here.
@@ -510,11 +521,8 @@ void TfmStoredObj::SetManagerDatabase(TManagerDatabase *database) {
   TfmDBDependObj::SetManagerDatabase(database);
   FDefinitionFm->SetDatabase(ManagerDatabase());
   TMyDatabase *db = Database();
-  const bool definers =
-      db && db->SupportedFeatures() && db->SupportedFeatures()->IsStoredObjDefinerSupported();
-  FpaDefiner->setVisible(definers);
-  if (definers)
-    FcbDefiner->Reset();
+  ShowDefinerRow(FpaDefiner, FcbDefiner,
+                 db && db->SupportedFeatures() && db->SupportedFeatures()->IsStoredObjDefinerSupported());
 }
 
 void TfmStoredObj::SetIsEditMode(bool value) {

@@ -42,6 +42,14 @@ public:
   void Reset();
 };
 
+// The definer row of the routine and event editors, in the panel (named
+// "paDefiner"): the box "cbDefiner" of the editor's database, captioned
+// "Definer".
+TDefinerComboBox *CreateDefinerRow(QWidget *panel, std::function<TManagerDatabase *()> database);
+// The definer panel shows only where the server has definers for the
+// object kind; the box then offers only "CURRENT_USER" again.
+void ShowDefinerRow(QWidget *panel, TDefinerComboBox *box, bool supported);
+
 // The object name template of the settings for procedures (8), functions
 // (9) and events (85), with its default.
 QString MyObjectNameTemplate(int objectType);

@@ -147,11 +147,8 @@ void TfmViewView::SetManagerDatabase(TManagerDatabase *database) {
   TfmDBDependObj::SetManagerDatabase(database);
   FEditFm->SetDatabase(ManagerDatabase());
   TMyDatabase *db = Database();
-  const bool definers =
-      db && db->SupportedFeatures() && db->SupportedFeatures()->IsViewDefinerSupported();
-  FpaDefiner->setVisible(definers);
-  if (definers)
-    FcbDefiner->Reset();
+  ShowDefinerRow(FpaDefiner, FcbDefiner,
+                 db && db->SupportedFeatures() && db->SupportedFeatures()->IsViewDefinerSupported());
 }
 
 void TfmViewView::SetIsEditMode(bool value) {
