@@ -4,6 +4,8 @@
 // set, a widget is saved as NAME-light.png and NAME-dark.png there, once
 // with the application's light palette and once with a dark one.
 
+#include "tests/support/WindowShots.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QPalette>
@@ -37,17 +39,14 @@ inline bool SaveScreenshots(QWidget *widget, const QString &name) {
   const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR");
   widget->show();
   QApplication::processEvents();
-  const QPixmap light = widget->grab();
-  if (light.isNull())
-    return false;
   if (dir.isEmpty())
-    return true;
-  QDir().mkpath(dir);
-  light.save(QDir(dir).filePath(name + QStringLiteral("-light.png")));
+    return !widget->grab().isNull();
+  if (SaveWindowPicture(widget, dir, name + QStringLiteral("-light")).isNull())
+    return false;
   const QPalette old = QApplication::palette();
   QApplication::setPalette(DarkPalette());
   QApplication::processEvents();
-  widget->grab().save(QDir(dir).filePath(name + QStringLiteral("-dark.png")));
+  SaveWindowPicture(widget, dir, name + QStringLiteral("-dark"));
   QApplication::setPalette(old);
   QApplication::processEvents();
   return true;

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QPixmap>
 #include <QStringList>
 #include <QToolButton>
 #include <QWidget>
@@ -38,11 +39,21 @@ inline QStringList ClippedTexts(QWidget *window) {
   return clipped;
 }
 
+// A picture of the window as FOLDER/NAME.png, the folder made when missing.
+// The picture, null when the window could not be drawn.
+inline QPixmap SaveWindowPicture(QWidget *window, const QString &folder, const QString &name) {
+  const QPixmap picture = window->grab();
+  if (!picture.isNull()) {
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+  }
+  return picture;
+}
+
 inline void Shoot(QWidget *window, const QString &name) {
   const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR");
   if (dir.isEmpty())
     return;
-  QDir().mkpath(dir);
   const QString skin = TSkinController::Instance()->IsDark() ? "dark" : "light";
-  window->grab().save(dir + QLatin1Char('/') + name + QLatin1Char('-') + skin + ".png");
+  SaveWindowPicture(window, dir, name + QLatin1Char('-') + skin);
 }
