@@ -431,23 +431,18 @@ void TfmBaseDepTree::Reload() {
     AfterLoad();
     return;
   }
-  RouteThreadEnd(FThread.get(), FThread->Channel());
-  FThread->Init();
+  FThread->PrepareRun();
   FThreadStopped = false;
   FaShowSubObj->setEnabled(false);
   FormatCaption();
-  FThread->Channel()->Ready = true;
-  FThread->Start();
+  FThread->StartRun();
 }
 
 void TfmBaseDepTree::StopThread(bool wait) {
   if (!FThread || FThreadTerminated)
     return;
   FThreadStopped = true;
-  FThread->Resume();
-  FThread->Terminate();
-  if (wait)
-    FThread->WaitFor();
+  FThread->StopRun(wait);
 }
 
 void TfmBaseDepTree::ThreadMessage(int message, int code, qint64 value, const QString &text) {

@@ -371,23 +371,18 @@ void TfmBaseMetaSearch::StartSearch() {
     FThreadTerminated = true;
     return;
   }
-  RouteThreadEnd(FThread.get(), FThread->Channel());
-  FThread->Init();
+  FThread->PrepareRun();
   FThreadStopped = false;
   SetBusy(true);
   FormatCaption();
-  FThread->Channel()->Ready = true;
-  FThread->Start();
+  FThread->StartRun();
 }
 
 void TfmBaseMetaSearch::StopThread(bool wait) {
   if (!FThread || FThreadTerminated)
     return;
   FThreadStopped = true;
-  FThread->Resume();
-  FThread->Terminate();
-  if (wait)
-    FThread->WaitFor();
+  FThread->StopRun(wait);
 }
 
 void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const QString &text) {

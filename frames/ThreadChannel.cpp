@@ -59,6 +59,23 @@ void TDatabaseCopyThread::Init() {
     FDatabase = CopyRegisteredDatabase(FRepository.get(), FSource);
 }
 
+void TDatabaseCopyThread::PrepareRun() {
+  RouteThreadEnd(this, FChannel);
+  Init();
+}
+
+void TDatabaseCopyThread::StartRun() {
+  FChannel->Ready = true;
+  Start();
+}
+
+void TDatabaseCopyThread::StopRun(bool wait) {
+  Resume();
+  Terminate();
+  if (wait)
+    WaitFor();
+}
+
 bool TDatabaseCopyThread::WaitForOwner() {
   while (!FChannel->Ready.load() && !Terminated())
     QThread::msleep(1);

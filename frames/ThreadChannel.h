@@ -59,6 +59,13 @@ public:
   const TThreadChannelPtr &Channel() const { return FChannel; }
   // The window lets the thread go: nothing reaches it any more.
   void DetachOwner() { FChannel->Owner = nullptr; }
+  // A window's run, before the window's own steps: the end goes to the
+  // window, then Init.
+  void PrepareRun();
+  // After them: the window is complete, the run starts.
+  void StartRun();
+  // Wakes the run and tells it to stop; with wait, until it has ended.
+  void StopRun(bool wait);
 
 protected:
   virtual std::unique_ptr<TMetaRepository> CreateRepository() = 0;
