@@ -1,5 +1,7 @@
 #include "app/EntryPoints.h"
 
+#include "admin/AdminWindows.h"
+
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
@@ -215,6 +217,7 @@ void BindMainEntryPoints() {
     ShowRoutineDebugger(db, object, editor);
   };
   RegisterOptionWindows();
+  RegisterAdminWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();
   RegisterMetaSearchWindow();

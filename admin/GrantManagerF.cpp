@@ -1,0 +1,1182 @@
+#include "admin/GrantManagerF.h"
+
+#include "admin/AdminCommon.h"
+#include "admin/GlobalPrivilegesFrame.h"
+#include "admin/NewUserF.h"
+#include "appcore/BaseServer.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/PropRoutines.h"
+#include "frames/BaseDBDependF.h"
+#include "frames/CommonFunx.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/TreeList.h"
+#include "shell/ActionList.h"
+#include "sqllang/SqlTextRoutines.h"
+#include "sqlwindows/BaseSQLScriptF.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPalette>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TfmGrantManager> &TheGrantManager() {
+  static QPointer<TfmGrantManager> window;
+  return window;
+}
+
+// Restores a flag on every way out.
+class TFlag {
+public:
+  explicit TFlag(bool &flag) : FFlag(flag), FSaved(flag) { flag = true; }
+  ~TFlag() { FFlag = FSaved; }
+
+private:
+  bool &FFlag;
+  bool FSaved;
+};
+
+QString Msg(const char *ident, const char *text) {
+  return GetMessageString(QLatin1String(ident), QLatin1String(text));
+}
+
+void ShowCurrentError() {
+  ShowErrorMessage(ExceptionMessage(std::current_exception()));
+}
+
+QLabel *TitleLabel(const QString &text, const char *name, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  label->setContentsMargins(4, 4, 4, 2);
+  return label;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The grid models
+
+TGrantGridModel::TGrantGridModel(TGrantRows *rows, QObject *parent)
+    : QAbstractTableModel(parent), FRows(rows) {}
+
+void TGrantGridModel::Reload() {
+  beginResetModel();
+  FShown = FRows->ShownRows();
+  endResetModel();
+}
+
+int TGrantGridModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(FShown.size());
+}
+
+int TGrantGridModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : FirstPrivilegeColumn + int(FRows->Columns().size());
+}
+
+QVariant TGrantGridModel::data(const QModelIndex &index, int role) const {
+  const int r = RowIndex(index.row());
+  if (r < 0)
+    return {};
+  const TGrantRow &row = FRows->Row(r);
+  const int c = index.column() - FirstPrivilegeColumn;
+  if (index.column() == TypeColumn) {
+    if (role == Qt::DecorationRole)
+      return SharedMenuImages() ? QVariant(SharedMenuImages()->Icon(row.Kind)) : QVariant();
+    return {};
+  }
+  if (index.column() == NameColumn)
+    return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(row.Name) : QVariant();
+  switch (role) {
+  case Qt::DecorationRole:
+    return GrantStateIcon(row.Cells.value(c));
+  case Qt::UserRole:
+    return row.Cells.value(c);
+  case Qt::BackgroundRole:
+    // What cannot be granted on this object looks disabled.
+    return FRows->IsEditable(r, c) ? QVariant() : QVariant(CanPrivilegeColor);
+  case Qt::ToolTipRole:
+    return GrantStateCaption(row.Cells.value(c));
+  default:
+    return {};
+  }
+}
+
+QVariant TGrantGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return {};
+  if (section == TypeColumn)
+    return QString();
+  if (section == NameColumn)
+    return QStringLiteral("Name");
+  return FRows->Columns().value(section - FirstPrivilegeColumn).Caption;
+}
+
+void TColumnGrantModel::SetRows(const QList<TColumnGrantRow> &rows) {
+  beginResetModel();
+  FRows = rows;
+  endResetModel();
+}
+
+int TColumnGrantModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(FRows.size());
+}
+
+int TColumnGrantModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : 1 + int(ColumnGrantColumns().size());
+}
+
+QVariant TColumnGrantModel::data(const QModelIndex &index, int role) const {
+  const TColumnGrantRow &row = FRows.at(index.row());
+  if (index.column() == 0)
+    return role == Qt::DisplayRole ? QVariant(row.Name) : QVariant();
+  const int value = row.Cells.value(index.column() - 1);
+  if (role == Qt::DecorationRole)
+    return GrantStateIcon(value);
+  if (role == Qt::UserRole)
+    return value;
+  return {};
+}
+
+QVariant TColumnGrantModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return {};
+  return section == 0 ? QStringLiteral("Column Name")
+                      : ColumnGrantColumns().value(section - 1).Caption;
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TfmGrantManager::TfmGrantManager(QWidget *owner)
+    : TfmMyHostDatabase(owner), FGrantHost(std::make_unique<TMyHost>()),
+      FGridModel(new TGrantGridModel(&FRows, this)), FColumnModel(new TColumnGrantModel(this)) {
+  setObjectName(QStringLiteral("fmGrantManager"));
+  SetObjectName(QStringLiteral("Grant Manager"));
+  AssignHelpContext(10130);
+  FGridModel->CanPrivilegeColor = palette().color(QPalette::Button);
+  BuildClient();
+  BuildActions();
+  TheGrantManager() = this;
+  ClearAll();
+}
+
+TfmGrantManager::~TfmGrantManager() {
+  if (TheGrantManager() == this)
+    TheGrantManager() = nullptr;
+  if (FGlobalPrivilegesFm)
+    FGlobalPrivilegesFm->SetUserInfo(nullptr);
+  // The views go with the window's widgets, after the rows they show.
+  FdgGrants->setModel(nullptr);
+  FgColumnGrants->setModel(nullptr);
+  if (FGrantHost && FGrantHost->Active()) {
+    try {
+      FGrantHost->Disconnect();
+    } catch (...) {
+    }
+  }
+}
+
+TfmGrantManager *TfmGrantManager::Instance() {
+  return TheGrantManager();
+}
+
+QAction *TfmGrantManager::Action(const QString &name) const {
+  return ObjectActions()->ActionByName(name);
+}
+
+void TfmGrantManager::BuildClient() {
+  auto *layout = new QVBoxLayout(paClient());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  // The global privileges above the object grids; the user moves the border.
+  auto *split = new QSplitter(Qt::Vertical, paClient());
+  split->setObjectName(QStringLiteral("spGlobalPrivs"));
+  auto *global = new QWidget(split);
+  auto *globalLayout = new QVBoxLayout(global);
+  globalLayout->setContentsMargins(0, 0, 0, 0);
+  globalLayout->addWidget(TitleLabel(QStringLiteral("Global privileges"), "tpGlobalPrivsTitle", global));
+  FGlobalPrivilegesFm = CreateFrame<TGlobalPrivilegesFm>(global);
+  FGlobalPrivilegesFm->OnUserInfoChange = [this] { GlobalPrivilegesChanged(); };
+  globalLayout->addWidget(FGlobalPrivilegesFm);
+  globalLayout->addStretch(1);
+  layout->addWidget(split, 1);
+
+  FpaGrants = new QWidget(split);
+  FpaGrants->setObjectName(QStringLiteral("tpGrants"));
+  auto *grants = new QVBoxLayout(FpaGrants);
+  grants->setContentsMargins(0, 0, 0, 0);
+  grants->addWidget(TitleLabel(QStringLiteral("Database-specific privileges"), "laGrants", FpaGrants));
+  auto *bar = new QHBoxLayout;
+  bar->setContentsMargins(4, 2, 4, 2);
+  FpaObjectType = new QWidget(FpaGrants);
+  FpaObjectType->setObjectName(QStringLiteral("paObjectType"));
+  auto *typeLayout = new QHBoxLayout(FpaObjectType);
+  typeLayout->setContentsMargins(0, 0, 8, 0);
+  FcbObjectType = new QComboBox(FpaObjectType);
+  FcbObjectType->setObjectName(QStringLiteral("cbObjectType"));
+  FcbObjectType->setMinimumWidth(130);
+  typeLayout->addWidget(FcbObjectType);
+  bar->addWidget(FpaObjectType);
+  auto *filterLabel = new QLabel(QStringLiteral("&Filter"), FpaGrants);
+  filterLabel->setObjectName(QStringLiteral("laFilter"));
+  FedFilter = new QLineEdit(FpaGrants);
+  FedFilter->setObjectName(QStringLiteral("edFilter"));
+  filterLabel->setBuddy(FedFilter);
+  FchGrantedOnly = new QCheckBox(QStringLiteral("&Granted only"), FpaGrants);
+  FchGrantedOnly->setObjectName(QStringLiteral("chGrantedOnly"));
+  bar->addWidget(filterLabel);
+  bar->addWidget(FedFilter, 1);
+  bar->addWidget(FchGrantedOnly);
+  grants->addLayout(bar);
+
+  FspColumnGrants = new QSplitter(Qt::Vertical, FpaGrants);
+  FspColumnGrants->setObjectName(QStringLiteral("spColumnGrants"));
+  FdgGrants = new QTableView(FspColumnGrants);
+  FdgGrants->setObjectName(QStringLiteral("dgGrants"));
+  FdgGrants->setModel(FGridModel);
+  FdgGrants->setSelectionMode(QAbstractItemView::SingleSelection);
+  FdgGrants->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FdgGrants->verticalHeader()->hide();
+  FdgGrants->verticalHeader()->setDefaultSectionSize(22);
+  FdgGrants->horizontalHeader()->setMinimumSectionSize(24);
+  FdgGrants->setContextMenuPolicy(Qt::CustomContextMenu);
+  FdgGrants->installEventFilter(this);
+  FgColumnGrants = new QTableView(FspColumnGrants);
+  FgColumnGrants->setObjectName(QStringLiteral("gColumnGrants"));
+  FgColumnGrants->setModel(FColumnModel);
+  FgColumnGrants->setSelectionMode(QAbstractItemView::SingleSelection);
+  FgColumnGrants->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FgColumnGrants->verticalHeader()->hide();
+  FgColumnGrants->verticalHeader()->setDefaultSectionSize(22);
+  FgColumnGrants->setContextMenuPolicy(Qt::CustomContextMenu);
+  FgColumnGrants->installEventFilter(this);
+  FgColumnGrants->hide();
+  FspColumnGrants->setStretchFactor(0, 3);
+  FspColumnGrants->setStretchFactor(1, 1);
+  grants->addWidget(FspColumnGrants, 1);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+
+  connect(FedFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+    if (FLockUpdate)
+      return;
+    FFilterString = text;
+    ApplyFilter();
+  });
+  connect(FchGrantedOnly, &QCheckBox::toggled, this, [this] {
+    if (!FLockUpdate)
+      ApplyFilter();
+  });
+  connect(FcbObjectType, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (FLockUpdate || index < 0)
+      return;
+    FObjectFilter = TObjectFilter(index);
+    ReloadObjectRows();
+    LoadPrivileges(QString(), -1, false);
+  });
+  connect(FdgGrants, &QTableView::doubleClicked, this, [this] { ToggleFocusedCell(); });
+  connect(FgColumnGrants, &QTableView::doubleClicked, this, [this] { ToggleFocusedColumnCell(); });
+  connect(FdgGrants->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { RefreshColumnGrid(); });
+}
+
+void TfmGrantManager::BuildActions() {
+  TActionList *actions = ObjectActions();
+  auto add = [&](const char *name, const char *caption, auto handler) {
+    QAction *a = actions->AddAction(QLatin1String(name), QLatin1String(caption));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  QAction *aAdd = add("aAdd", "Add User...", [this] { AddUser(); });
+  QAction *aEdit = add("aEdit", "Edit User...", [this] { EditUser(); });
+  QAction *aDelete = add("aDelete", "Delete User", [this] { DeleteUser(); });
+  QAction *aRefresh = add("aRefresh", "Refresh", [this] { RefreshAll(); });
+  QAction *aExtractUser = add("aExtractUser", "Extract User's Grants", [this] { ExtractUser(); });
+  QAction *aExtractAll = add("aExtractAll", "Extract All Users' Grants", [this] { ExtractAll(); });
+
+  auto rowChange = [this](int column, bool withGO, bool grant) {
+    const int row = FocusedRow();
+    if (FRows.ChangeRowPrivilege(SelectedUser(), row, column, withGO, grant))
+      ApplyRow(row);
+  };
+  add("aGrant", "Grant", [=, this] { rowChange(FocusedColumn(), false, true); });
+  add("aRevoke", "Revoke", [=, this] { rowChange(FocusedColumn(), false, false); });
+  add("aGrantGO", "Grant GRANT OPTION", [this] {
+    const int row = FocusedRow();
+    if (FRows.GrantGrantOption(SelectedUser(), row, FocusedColumn()))
+      ApplyRow(row);
+  });
+  add("aRevokeGO", "Revoke GRANT OPTION", [this] {
+    const int row = FocusedRow();
+    if (FRows.RevokeGrantOption(SelectedUser(), row))
+      ApplyRow(row);
+  });
+  add("aGrantAll", "Grant All", [=] { rowChange(-1, false, true); });
+  add("aGrantAllWithGO", "Grant All with GRANT OPTION", [=] { rowChange(-1, true, true); });
+  add("aRevokeAll", "Revoke All", [=] { rowChange(-1, true, false); });
+  add("aGrantOnAll", "Grant on All", [this] {
+    ChangeOnAllRows([this](TMyUser *u) { return FRows.ChangeOnAll(u, FocusedColumn(), true, false); });
+  });
+  add("aGrantOnAllWithGO", "Grant on All with GRANT OPTION", [this] {
+    ChangeOnAllRows([this](TMyUser *u) { return FRows.ChangeOnAll(u, FocusedColumn(), true, true); });
+  });
+  add("aRevokeOnAll", "Revoke on All", [this] {
+    ChangeOnAllRows([this](TMyUser *u) { return FRows.ChangeOnAll(u, FocusedColumn(), false, false); });
+  });
+  add("aGrantAllOnAll", "Grant All on All", [this] {
+    ChangeOnAllRows([this](TMyUser *u) { return FRows.ChangeAllOnAll(u, true, false); });
+  });
+  add("aGrantAllonAllWithGO", "Grant All on All with GRANT OPTION", [this] {
+    ChangeOnAllRows([this](TMyUser *u) { return FRows.ChangeAllOnAll(u, true, true); });
+  });
+  add("aRevokeAllonAll", "Revoke All on All", [this] {
+    ChangeOnAllRows([this](TMyUser *u) { return FRows.ChangeAllOnAll(u, false, true); });
+  });
+  add("aColGrant", "Grant", [this] { ColumnChange(FocusedColumnGridColumn(), true); });
+  add("aColRevoke", "Revoke", [this] { ColumnChange(FocusedColumnGridColumn(), false); });
+  add("aColGrantAll", "Grant All", [this] { ColumnChange(-1, true); });
+  add("aColRevokeAll", "Revoke All", [this] { ColumnChange(-1, false); });
+
+  // The toolbar.
+  TBarManager *manager = BarManager();
+  TBarItemLinks *tools = ToolBar()->ItemLinks();
+  bool group = true;
+  for (QAction *a : {aRefresh, aEdit, aAdd, aDelete, aExtractUser, aExtractAll}) {
+    TBarButton *b = manager->CreateActionButton(a);
+    b->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
+    tools->Add(b, group);
+    group = false;
+  }
+  ToolBar()->SetVisible(true);
+
+  // The navigation bar.
+  TNavBarGroup *general = NavBar()->AddGroup(QStringLiteral("General"), QStringLiteral("ngGeneral"));
+  const QList<QPair<QAction *, const char *>> links = {
+      {aRefresh, "Refresh"},
+      {aAdd, "Add new user"},
+      {aEdit, "Edit selected user"},
+      {aDelete, "Delete selected user"},
+      {aExtractUser, "Extract user's grants"},
+      {aExtractAll, "Extract all users' grants"},
+      {aDefaultSize(), "Restore default size"}};
+  for (const auto &[action, caption] : links) {
+    TNavBarItem *item = NavBar()->CreateItem(QLatin1String(caption),
+                                             QStringLiteral("nbi") + action->objectName().mid(1));
+    item->SetAction(action);
+    general->CreateLink(item);
+  }
+  TNavBarGroup *users = NavBar()->AddGroup(QStringLiteral("Privileges for"), QStringLiteral("ngUsers"));
+  auto *usersBox = new QWidget;
+  auto *usersLayout = new QVBoxLayout(usersBox);
+  usersLayout->setContentsMargins(2, 2, 2, 2);
+  FtlUsers = new TTreeList(usersBox);
+  FtlUsers->setObjectName(QStringLiteral("tlUsers"));
+  FtlUsers->CreateColumn(QStringLiteral("User"));
+  FtlUsers->CreateColumn(QStringLiteral("Host"));
+  FtlUsers->SetImages(SharedMenuImages());
+  FtlUsers->setMinimumHeight(100);
+  FtlUsers->setRootIsDecorated(false);
+  FtlUsers->Columns(0)->SetWidth(120);
+  FtlUsers->Columns(1)->SetWidth(70);
+  FtlUsers->installEventFilter(this);
+  FtlUsers->setContextMenuPolicy(Qt::CustomContextMenu);
+  usersLayout->addWidget(FtlUsers);
+  users->SetControl(usersBox);
+  users->SetClientHeight(220);
+  FtlUsers->OnFocusedNodeChanged = [this](TTreeListNode *, TTreeListNode *node) {
+    if (FSelectingUser)
+      return;
+    if (node)
+      SelectUser(node->Texts(0), node->Texts(1));
+    else
+      SelectUser(QString(), QString());
+  };
+  FtlUsers->OnNodeDblClick = [this](TTreeListNode *) { EditUser(); };
+  TNavBarGroup *legend = NavBar()->AddGroup(QStringLiteral("Legend"), QStringLiteral("ngLegend"));
+  auto *legendBox = new QWidget;
+  auto *legendLayout = new QVBoxLayout(legendBox);
+  legendLayout->setContentsMargins(6, 4, 4, 4);
+  for (int state = 0; state <= 3; ++state) {
+    auto *line = new QHBoxLayout;
+    auto *picture = new QLabel(legendBox);
+    picture->setPixmap(GrantStateIcon(state).pixmap(16, 16));
+    auto *caption = new QLabel(GrantStateCaption(state), legendBox);
+    caption->setObjectName(QStringLiteral("laLegend%1").arg(state));
+    line->addWidget(picture);
+    line->addWidget(caption, 1);
+    legendLayout->addLayout(line);
+  }
+  legend->SetControl(legendBox);
+  legend->SetClientHeight(legendBox->sizeHint().height());
+
+  // The popup menus.
+  FpmObject = new QMenu(this);
+  FpmObject->setObjectName(QStringLiteral("pmObject"));
+  for (const char *name :
+       {"aGrant", "aRevoke", "-", "aGrantGO", "aRevokeGO", "-", "aGrantAll", "aGrantAllWithGO",
+        "aRevokeAll", "-", "aGrantOnAll", "aGrantOnAllWithGO", "aRevokeOnAll", "-",
+        "aGrantAllOnAll", "aGrantAllonAllWithGO", "aRevokeAllonAll"})
+    if (QLatin1String(name) == QLatin1String("-"))
+      FpmObject->addSeparator();
+    else
+      FpmObject->addAction(Action(QLatin1String(name)));
+  connect(FpmObject, &QMenu::aboutToShow, this, [this] { UpdateGrantActions(); });
+  connect(FdgGrants, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    FpmObject->popup(FdgGrants->viewport()->mapToGlobal(pos));
+  });
+  FpmColPrivs = new QMenu(this);
+  FpmColPrivs->setObjectName(QStringLiteral("pmColPrivs"));
+  for (const char *name : {"aColGrant", "aColRevoke", "aColGrantAll", "aColRevokeAll"})
+    FpmColPrivs->addAction(Action(QLatin1String(name)));
+  connect(FpmColPrivs, &QMenu::aboutToShow, this, [this] { UpdateColumnActions(); });
+  connect(FgColumnGrants, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    FpmColPrivs->popup(FgColumnGrants->viewport()->mapToGlobal(pos));
+  });
+  FpmUsers = new QMenu(this);
+  FpmUsers->setObjectName(QStringLiteral("pmUsers"));
+  for (QAction *a : {aAdd, aEdit, aDelete})
+    FpmUsers->addAction(a);
+  connect(FtlUsers, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    FpmUsers->popup(FtlUsers->mapToGlobal(pos));
+  });
+  // Enabling of the account commands.
+  auto update = [=, this] {
+    const bool refresh = ManagerDatabase() || ManagerHost();
+    for (QAction *a : {aRefresh, aExtractUser, aExtractAll, aAdd})
+      a->setEnabled(refresh);
+    aEdit->setEnabled(refresh && !FUserNamePart.isEmpty() && SelectedUser());
+    aDelete->setEnabled(aEdit->isEnabled());
+    UpdateNavBarGroupLinks(NavBar()->Groups(1), false);
+  };
+  FUpdateAccountActions = update;
+}
+
+TMySqlSupportedFeaturesPtr TfmGrantManager::Features() const {
+  if (auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase()))
+    return db->SupportedFeatures();
+  return FGrantHost->SupportedFeatures();
+}
+
+void TfmGrantManager::FormatCaption() {
+  setWindowTitle(QStringLiteral("Grant Manager"));
+  TfmMyHostDatabase::FormatCaption();
+}
+
+QString TfmGrantManager::GetSettingsSection(int) const {
+  return QStringLiteral("GrantManager");
+}
+
+QString TfmGrantManager::SettingsPath() const {
+  TBaseServer *server = GetServerKind();
+  return (server ? server->GetToolFormsKey() : QString()) + QStringLiteral("\\GrantManager");
+}
+
+void TfmGrantManager::DoLoadSettings() {
+  TfmMyHostDatabase::DoLoadSettings();
+  FStoredObjectWidths.clear();
+  FStoredColumnWidths.clear();
+  for (int i = 0; i < 40; ++i)
+    FStoredObjectWidths << 0;
+  for (int i = 0; i < 5; ++i)
+    FStoredColumnWidths << 0;
+  ReadRegIntArray(FStoredObjectWidths, HKEY_CURRENT_USER, u';', QStringLiteral("PrivColsWidth"),
+                  SettingsPath());
+  ReadRegIntArray(FStoredColumnWidths, HKEY_CURRENT_USER, u';',
+                  QStringLiteral("FieldPrivColsWidth"), SettingsPath());
+  for (int i = 0; i < FStoredColumnWidths.size() && i < FColumnModel->columnCount(); ++i)
+    if (FStoredColumnWidths[i] > 0)
+      FgColumnGrants->setColumnWidth(i, FStoredColumnWidths[i]);
+}
+
+void TfmGrantManager::DoSaveSettings() {
+  TfmMyHostDatabase::DoSaveSettings();
+  SaveColumnWidths();
+}
+
+void TfmGrantManager::SaveColumnWidths() {
+  QList<int> objects, columns;
+  for (int i = 0; i < FGridModel->columnCount(); ++i)
+    objects << FdgGrants->columnWidth(i);
+  for (int i = 0; i < FColumnModel->columnCount(); ++i)
+    columns << FgColumnGrants->columnWidth(i);
+  WriteRegIntArray(objects, HKEY_CURRENT_USER, u';', QStringLiteral("PrivColsWidth"),
+                   SettingsPath());
+  WriteRegIntArray(columns, HKEY_CURRENT_USER, u';', QStringLiteral("FieldPrivColsWidth"),
+                   SettingsPath());
+}
+
+void TfmGrantManager::ConnectionChanged() {
+  try {
+    if (FGrantHost->Active())
+      FGrantHost->Disconnect();
+    if (TMyHost *host = ManagerHost()) {
+      FGrantHost->AssignProperties(host);
+      FGrantHost->SetLoginPrompt(false);
+      FGrantHost->Connect();
+    } else if (auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase())) {
+      db->PrepareHostInfo(FGrantHost.get());
+      FGrantHost->SetLoginPrompt(false);
+      FGrantHost->Connect();
+    }
+  } catch (...) {
+    ShowCurrentError();
+  }
+  RefreshAll();
+}
+
+void TfmGrantManager::ClearAll() {
+  FtlUsers->Clear();
+  FRows.Clear();
+  FGridModel->Reload();
+  FColumnModel->SetRows({});
+  FgColumnGrants->hide();
+  FGlobalPrivilegesFm->SetUserInfo(nullptr);
+  SetControlsEnabled(FpaGrants, false);
+  FGlobalPrivilegesFm->setEnabled(false);
+  if (FUpdateAccountActions)
+    FUpdateAccountActions();
+}
+
+void TfmGrantManager::RefreshAll() {
+  TFlag lock(FLockUpdate);
+  if ((!ManagerDatabase() && !ManagerHost()) || !FGrantHost->Active()) {
+    ClearAll();
+    return;
+  }
+  RebuildObjectType();
+  if (!ReloadUserList()) {
+    ClearAll();
+    return;
+  }
+  ReloadObjectRows();
+  if (!SelectUser(FUserNamePart, FUserHostPart))
+    SelectUser(QString(), QString());
+  try {
+    LoadPrivileges(QString(), -1, true);
+  } catch (...) {
+    ShowCurrentError();
+  }
+  if (FGridModel->rowCount() > 0) {
+    int column = 0;
+    while (column < FRows.Columns().size() && !FRows.IsEditable(FGridModel->RowIndex(0), column))
+      ++column;
+    FocusCell(FGridModel->RowIndex(0), column < FRows.Columns().size() ? column : 0);
+    // The names stay in sight.
+    FdgGrants->scrollTo(FGridModel->index(0, TGrantGridModel::NameColumn));
+  }
+  RefreshColumnGrid();
+  if (FUpdateAccountActions)
+    FUpdateAccountActions();
+}
+
+void TfmGrantManager::RebuildObjectType() {
+  SetControlsEnabled(FpaGrants, true);
+  FGlobalPrivilegesFm->setEnabled(true);
+  const bool shown = ManagerDatabase() && Features()->IsRoutinePrivilegeSupported();
+  FpaObjectType->setVisible(shown);
+  if (!shown) {
+    FObjectFilter = ofAll;
+    return;
+  }
+  FcbObjectType->clear();
+  const QList<QPair<QString, int>> items = {{Msg("sAllObjects", "All objects"), -1},
+                                            {Msg("sTables", "Tables"), grkTable},
+                                            {Msg("sProcedures", "Procedures"), grkProcedure},
+                                            {Msg("sFunctions", "Functions"), grkFunction},
+                                            {Msg("sView", "View"), grkView}};
+  for (const auto &[caption, kind] : items)
+    FcbObjectType->addItem(kind >= 0 && SharedMenuImages() ? SharedMenuImages()->Icon(kind) : QIcon(),
+                           caption, kind);
+  if (FObjectFilter >= FcbObjectType->count())
+    FObjectFilter = ofAll;
+  FcbObjectType->setCurrentIndex(FObjectFilter);
+}
+
+bool TfmGrantManager::ReloadUserList() {
+  TWaitCursor wait;
+  TFlag selecting(FSelectingUser);
+  FtlUsers->BeginUpdate();
+  FtlUsers->Clear();
+  bool ok = true;
+  try {
+    TMyUsers *users = FGrantHost->Users();
+    users->Refresh();
+    for (int i = 0; i < users->Count(); ++i) {
+      TTreeListNode *node = FtlUsers->Add();
+      node->SetTexts(0, users->GetItems(i)->Name());
+      node->SetTexts(1, users->GetItems(i)->Host());
+      node->SetImageIndex(10);
+      node->SetSelectedIndex(10);
+    }
+  } catch (...) {
+    ShowCurrentError();
+    ok = false;
+  }
+  FtlUsers->EndUpdate();
+  return ok;
+}
+
+void TfmGrantManager::ReloadObjectRows() {
+  const bool host = ManagerHost() && !ManagerDatabase();
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  FRows.SetTarget(host, db ? db->Name() : QString(), Features());
+  if (db) {
+    const IMySqlSupportedFeatures &f = FRows.Features();
+    struct TKind {
+      TMetaItemsCollection *Items;
+      int Kind;
+      bool Listed;
+    };
+    const TKind kinds[] = {
+        {db->Tables(), grkTable, FObjectFilter == ofAll || FObjectFilter == ofTable},
+        {db->Procedures(), grkProcedure,
+         f.IsRoutinePrivilegeSupported() &&
+             (FObjectFilter == ofAll || FObjectFilter == ofProcedure)},
+        {db->Functions(), grkFunction,
+         f.IsRoutinePrivilegeSupported() && (FObjectFilter == ofAll || FObjectFilter == ofFunction)},
+        {db->Views(), grkView,
+         f.IsViewSupported() && (FObjectFilter == ofAll || FObjectFilter == ofView)}};
+    for (const TKind &kind : kinds) {
+      if (!kind.Listed || !kind.Items)
+        continue;
+      try {
+        TStringList names;
+        kind.Items->GetNames(&names, true);
+        for (int i = 0; i < names.Count(); ++i)
+          FRows.AddRow(names.Strings(i), kind.Kind);
+      } catch (...) {
+        ShowCurrentError();
+      }
+    }
+  } else if (host) {
+    const QString caption = GetHostCaption();
+    for (TManagerDatabase *registered : TfmBaseDBDepend::RegisteredDatabases())
+      if (GetDatabaseHostDisplayName(registered) == caption)
+        FRows.AddRow(registered->Name(), grkDatabase);
+    FRows.Sort();
+  }
+  FGridModel->Reload();
+  FdgGrants->setColumnWidth(TGrantGridModel::TypeColumn, 26);
+  FdgGrants->setColumnWidth(TGrantGridModel::NameColumn, 150);
+  for (int c = TGrantGridModel::FirstPrivilegeColumn; c < FGridModel->columnCount(); ++c)
+    FdgGrants->setColumnWidth(c, qMax(40, fontMetrics().horizontalAdvance(
+                                               FGridModel->headerData(c, Qt::Horizontal,
+                                                                      Qt::DisplayRole)
+                                                   .toString()) +
+                                               16));
+  for (int i = 0; i < FStoredObjectWidths.size() && i < FGridModel->columnCount(); ++i)
+    if (FStoredObjectWidths[i] > 0)
+      FdgGrants->setColumnWidth(i, FStoredObjectWidths[i]);
+}
+
+TMyUser *TfmGrantManager::SelectedUser() const {
+  if (!FGrantHost->Active() || (FUserNamePart.isEmpty() && FUserHostPart.isEmpty()))
+    return nullptr;
+  return FGrantHost->Users()->FindByName(FUserNamePart, FUserHostPart);
+}
+
+bool TfmGrantManager::SelectUser(const QString &name, const QString &host) {
+  bool matched = false;
+  {
+    TFlag selecting(FSelectingUser);
+    for (int i = 0; i < FtlUsers->Count() && !matched; ++i) {
+      TTreeListNode *node = FtlUsers->Items(i);
+      if ((name.isEmpty() && host.isEmpty()) ||
+          (node->Texts(0) == name && node->Texts(1) == host)) {
+        FtlUsers->SetFocusedNode(node);
+        FUserNamePart = node->Texts(0);
+        FUserHostPart = node->Texts(1);
+        matched = true;
+      }
+    }
+    if (!matched) {
+      FUserNamePart = name;
+      FUserHostPart = host;
+    }
+  }
+  if (!FLockUpdate)
+    QCoreApplication::postEvent(this, new TGrantManagerRefreshEvent(1));
+  if (FUpdateAccountActions)
+    FUpdateAccountActions();
+  return matched;
+}
+
+bool TfmGrantManager::event(QEvent *event) {
+  if (event->type() == TGrantManagerRefreshEvent::EventType()) {
+    try {
+      if (static_cast<TGrantManagerRefreshEvent *>(event)->WParam == 2)
+        RefreshAll();
+      else
+        LoadPrivileges(QString(), -1, true);
+    } catch (...) {
+      ShowCurrentError();
+    }
+    return true;
+  }
+  return TfmMyHostDatabase::event(event);
+}
+
+void TfmGrantManager::LoadPrivileges(const QString &name, int kind, bool force) {
+  if (!FGrantHost->Active() || (FUserNamePart.isEmpty() && FUserHostPart.isEmpty()))
+    return;
+  TWaitCursor wait;
+  TMyUser *user = SelectedUser();
+  if (!user)
+    throw Exception(Msg("sUserNotFound", "Specified user not found!"));
+  if (force || name.isEmpty())
+    user->Refresh();
+  FGlobalPrivilegesFm->SetSupportedFeatures(Features());
+  FGlobalPrivilegesFm->SetUserInfo(user);
+  const int focusedRow = FocusedRow(), focusedColumn = FocusedColumn();
+  FRows.LoadPrivileges(user, name, kind);
+  FRows.SetFilter(FchGrantedOnly->isChecked(), FFilterString);
+  FGridModel->Reload();
+  if (focusedRow >= 0)
+    FocusCell(focusedRow, focusedColumn);
+  RefreshColumnGrid();
+}
+
+void TfmGrantManager::ApplyFilter() {
+  const int focusedRow = FocusedRow(), focusedColumn = FocusedColumn();
+  FRows.SetFilter(FchGrantedOnly->isChecked(), FFilterString);
+  FGridModel->Reload();
+  if (focusedRow >= 0)
+    FocusCell(focusedRow, focusedColumn);
+  RefreshColumnGrid();
+}
+
+void TfmGrantManager::SetObjectFilter(TObjectFilter filter, const QString &name) {
+  FFilterString = name;
+  {
+    TFlag lock(FLockUpdate);
+    FedFilter->setText(name);
+  }
+  if (FObjectFilter != filter) {
+    FObjectFilter = filter;
+    if (FpaObjectType->isVisible() || ManagerDatabase()) {
+      TFlag lock(FLockUpdate);
+      if (filter < FcbObjectType->count())
+        FcbObjectType->setCurrentIndex(filter);
+    }
+    ReloadObjectRows();
+    try {
+      LoadPrivileges(QString(), -1, false);
+    } catch (...) {
+      ShowCurrentError();
+    }
+  }
+  ApplyFilter();
+}
+
+void TfmGrantManager::RefreshColumnGrid() {
+  QList<TColumnGrantRow> rows;
+  const int row = FocusedRow();
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  TMyUser *user = SelectedUser();
+  if (db && user && row >= 0 &&
+      (FRows.Row(row).Kind == grkTable || FRows.Row(row).Kind == grkView)) {
+    try {
+      // The columns as the server lists them, for tables and views alike.
+      const QString name = FRows.Row(row).Name;
+      const TMyRows columns = db->ReadRows(QStringLiteral("SHOW COLUMNS FROM ") +
+                                           QuoteMySqlQualifiedName({db->Name(), name}));
+      QStringList list;
+      for (const QStringList &column : columns.Rows)
+        list << column.value(0);
+      rows = LoadColumnGrants(user, db->Name(), name, list);
+    } catch (...) {
+      // An object gone meanwhile has no columns to show; its row tells the rest.
+      rows.clear();
+    }
+  }
+  FColumnModel->SetRows(rows);
+  FgColumnGrants->setVisible(!rows.isEmpty());
+  if (!rows.isEmpty())
+    FgColumnGrants->setColumnWidth(0, 180);
+}
+
+int TfmGrantManager::FocusedRow() const {
+  const QModelIndex current = FdgGrants->currentIndex();
+  return current.isValid() ? FGridModel->RowIndex(current.row()) : -1;
+}
+
+int TfmGrantManager::FocusedColumn() const {
+  const QModelIndex current = FdgGrants->currentIndex();
+  return current.isValid() ? current.column() - TGrantGridModel::FirstPrivilegeColumn : -1;
+}
+
+void TfmGrantManager::FocusCell(int rowIndex, int column) {
+  const int viewRow = FGridModel->ViewRow(rowIndex);
+  if (viewRow < 0)
+    return;
+  FdgGrants->setCurrentIndex(
+      FGridModel->index(viewRow, TGrantGridModel::FirstPrivilegeColumn + qMax(column, 0)));
+}
+
+int TfmGrantManager::FocusedColumnGridRow() const {
+  const QModelIndex current = FgColumnGrants->currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+int TfmGrantManager::FocusedColumnGridColumn() const {
+  const QModelIndex current = FgColumnGrants->currentIndex();
+  return current.isValid() ? current.column() - 1 : -1;
+}
+
+void TfmGrantManager::FocusColumnGridCell(int row, int column) {
+  FgColumnGrants->setCurrentIndex(FColumnModel->index(row, column + 1));
+}
+
+void TfmGrantManager::UpdateGrantActions() {
+  const TGrantRows::TEnabled e = FRows.Enabled(FocusedRow(), FocusedColumn());
+  const bool user = SelectedUser() != nullptr;
+  const QList<QPair<const char *, bool>> states = {
+      {"aGrant", e.Grant},           {"aRevoke", e.Revoke},
+      {"aGrantGO", e.GrantGO},       {"aRevokeGO", e.RevokeGO},
+      {"aGrantAll", e.GrantAll},     {"aGrantAllWithGO", e.GrantAllWithGO},
+      {"aRevokeAll", e.RevokeAll},   {"aGrantOnAll", e.GrantOnAll},
+      {"aGrantOnAllWithGO", e.GrantOnAllWithGO}, {"aRevokeOnAll", e.RevokeOnAll},
+      {"aGrantAllOnAll", e.AllOnAll}, {"aGrantAllonAllWithGO", e.AllOnAll},
+      {"aRevokeAllonAll", e.AllOnAll}};
+  for (const auto &[name, on] : states)
+    Action(QLatin1String(name))->setEnabled(user && on);
+}
+
+void TfmGrantManager::UpdateColumnActions() {
+  const int row = FocusedColumnGridRow(), column = FocusedColumnGridColumn();
+  bool grant = false, revoke = false, grantAll = false, revokeAll = false;
+  if (row >= 0) {
+    const QList<int> &cells = FColumnModel->Rows().at(row).Cells;
+    if (column >= 0 && column < cells.size()) {
+      grant = cells[column] == 0;
+      revoke = cells[column] == 1;
+    }
+    grantAll = cells.contains(0);
+    revokeAll = cells.contains(1);
+  }
+  Action(QStringLiteral("aColGrant"))->setEnabled(grant);
+  Action(QStringLiteral("aColRevoke"))->setEnabled(revoke);
+  Action(QStringLiteral("aColGrantAll"))->setEnabled(grantAll);
+  Action(QStringLiteral("aColRevokeAll"))->setEnabled(revokeAll);
+}
+
+void TfmGrantManager::ApplyRow(int row) {
+  TWaitCursor wait;
+  const int column = FocusedColumn();
+  try {
+    ApplyGrants(FRows, SelectedUser(), row);
+  } catch (...) {
+    FGridModel->Reload();
+    FocusCell(row, column);
+    ShowCurrentError();
+    return;
+  }
+  FGridModel->Reload();
+  FocusCell(row, column);
+  RefreshColumnGrid();
+}
+
+void TfmGrantManager::ChangeOnAllRows(const std::function<bool(TMyUser *)> &change) {
+  TMyUser *user = SelectedUser();
+  if (!user || !change(user))
+    return;
+  try {
+    ApplyGrants(FRows, user, -1);
+  } catch (...) {
+    FGridModel->Reload();
+    ShowCurrentError();
+    return;
+  }
+  try {
+    LoadPrivileges(QString(), -1, true);
+  } catch (...) {
+    ShowCurrentError();
+  }
+}
+
+void TfmGrantManager::ChooseCellValue(int value) {
+  const int row = FocusedRow();
+  if (FRows.ChooseCellValue(SelectedUser(), row, FocusedColumn(), value))
+    ApplyRow(row);
+}
+
+void TfmGrantManager::ToggleFocusedCell() {
+  const int row = FocusedRow(), column = FocusedColumn();
+  if (!FRows.IsEditable(row, column))
+    return;
+  const bool grant = FRows.Row(row).Cells[column] == gcsRevoked;
+  if (FRows.ChangeRowPrivilege(SelectedUser(), row, column, false, grant))
+    ApplyRow(row);
+}
+
+void TfmGrantManager::ToggleFocusedColumnCell() {
+  const int row = FocusedColumnGridRow(), column = FocusedColumnGridColumn();
+  if (row < 0 || column < 0)
+    return;
+  ColumnChange(column, FColumnModel->Rows().at(row).Cells.value(column) == 0);
+}
+
+void TfmGrantManager::ColumnChange(int column, bool grant) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  const int objectRow = FocusedRow(), row = FocusedColumnGridRow();
+  TMyUser *user = SelectedUser();
+  if (!db || objectRow < 0 || row < 0 || !user)
+    return;
+  const int focusedColumn = FocusedColumnGridColumn();
+  if (ChangeColumnPrivilege(user, db->Name(), FRows.Row(objectRow).Name,
+                            FColumnModel->Rows().at(row).Name, column, grant)) {
+    try {
+      user->Grants().Apply();
+    } catch (...) {
+      user->Refresh();
+      ShowCurrentError();
+    }
+    RefreshColumnGrid();
+    FocusColumnGridCell(row, qMax(focusedColumn, 0));
+  }
+}
+
+void TfmGrantManager::GlobalPrivilegesChanged() {
+  TWaitCursor wait;
+  FGlobalPrivilegesFm->SaveToUserInfo();
+  TMyUser *user = FGlobalPrivilegesFm->UserInfo();
+  try {
+    if (user)
+      user->Apply();
+  } catch (...) {
+    ShowCurrentError();
+  }
+  try {
+    FGlobalPrivilegesFm->LoadFromUserInfo(true);
+  } catch (...) {
+    ShowCurrentError();
+  }
+}
+
+void TfmGrantManager::NotifyUsersChanged() {
+  NotifyHostUsersChanged(GetHostDisplayName(FGrantHost.get()), this);
+}
+
+void TfmGrantManager::NeedRefresh(const QString &name, const QString &a, const QString &b,
+                                  QWidget *cause, int subObjectType, int objectType) {
+  TfmMyHostDatabase::NeedRefresh(name, a, b, cause, subObjectType, objectType);
+  if (cause == this)
+    return;
+  if ((objectType == 6 && subObjectType == 5 && name == GetHostDisplayName(FGrantHost.get())) ||
+      objectType == 5)
+    RefreshAll();
+}
+
+void TfmGrantManager::AddUser() {
+  if (!FGrantHost->Active())
+    return;
+  TMyUser *user = nullptr;
+  try {
+    FGrantHost->Users()->Refresh();
+    user = FGrantHost->Users()->Add();
+  } catch (...) {
+    ShowCurrentError();
+    return;
+  }
+  if (!AddUserDialog(user, Features(), FGrantHost->SSLServer())) {
+    try {
+      FGrantHost->Users()->Refresh();
+    } catch (...) {
+    }
+    return;
+  }
+  const QString name = user->Name(), host = user->Host();
+  try {
+    user->Apply();
+  } catch (...) {
+    ShowCurrentError();
+  }
+  ReloadUserList();
+  SelectUser(name, host);
+  NotifyUsersChanged();
+}
+
+void TfmGrantManager::EditUser() {
+  if (!FGrantHost->Active() || (FUserNamePart.isEmpty() && FUserHostPart.isEmpty()))
+    return;
+  TMyUser *user = nullptr;
+  try {
+    FGrantHost->Users()->Refresh();
+    user = SelectedUser();
+  } catch (...) {
+    ShowCurrentError();
+    return;
+  }
+  if (!user) {
+    ShowErrorMessage(Msg("sUserNotFound", "Specified user not found!"));
+    return;
+  }
+  user->Refresh();
+  if (!EditUserDialog(user, Features(), FGrantHost->SSLServer()))
+    return;
+  try {
+    user->Apply();
+  } catch (...) {
+    ShowCurrentError();
+    return;
+  }
+  if (user->Name() != FUserNamePart || user->Host() != FUserHostPart) {
+    FUserNamePart = user->Name();
+    FUserHostPart = user->Host();
+    ReloadUserList();
+  }
+  SelectUser(FUserNamePart, FUserHostPart);
+  NotifyUsersChanged();
+}
+
+void TfmGrantManager::DeleteUser() {
+  if (!FGrantHost->Active() || (FUserNamePart.isEmpty() && FUserHostPart.isEmpty()))
+    return;
+  const QString account = QuoteMySqlUserAtHost(FUserNamePart, FUserHostPart);
+  if (!ConfirmYesNo(Msg("sDeleteUserFmt", "Do you really want to delete user %s?")
+                        .replace(QStringLiteral("%s"), account)))
+    return;
+  int index = -1;
+  try {
+    TMyUsers *users = FGrantHost->Users();
+    for (int i = 0; i < users->Count(); ++i)
+      if (users->GetItems(i) == SelectedUser())
+        index = i;
+    if (TMyUser *user = SelectedUser()) {
+      user->Drop();
+      user->Apply();
+    }
+  } catch (...) {
+    ShowCurrentError();
+  }
+  ReloadUserList();
+  if (index >= FtlUsers->Count())
+    index = FtlUsers->Count() - 1;
+  if (index < 0) {
+    FUserNamePart.clear();
+    FUserHostPart.clear();
+    SelectUser(QString(), QString());
+  } else {
+    SelectUser(FtlUsers->Items(index)->Texts(0), FtlUsers->Items(index)->Texts(1));
+  }
+  NotifyUsersChanged();
+}
+
+void TfmGrantManager::ExtractUser() {
+  TMyUser *user = SelectedUser();
+  if (!user)
+    return;
+  try {
+    user->Refresh();
+    OpenSQLScriptWithText(ExtractUserGrants(user), true, false, nullptr);
+  } catch (...) {
+    ShowCurrentError();
+  }
+}
+
+void TfmGrantManager::ExtractAll() {
+  if (!FGrantHost->Active())
+    return;
+  try {
+    TMyUsers *users = FGrantHost->Users();
+    users->Refresh();
+    for (int i = 0; i < users->Count(); ++i)
+      users->GetItems(i)->Refresh();
+    OpenSQLScriptWithText(ExtractAllUsersGrants(users), true, false, nullptr);
+  } catch (...) {
+    ShowCurrentError();
+  }
+  // The names were made anew: the selection follows by name.
+  try {
+    LoadPrivileges(QString(), -1, true);
+  } catch (...) {
+  }
+}
+
+bool TfmGrantManager::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                            Qt::AltModifier)) == Qt::NoModifier;
+    if (watched == FtlUsers && plain) {
+      switch (key->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        EditUser();
+        return true;
+      case Qt::Key_Insert:
+        AddUser();
+        return true;
+      case Qt::Key_Delete:
+        DeleteUser();
+        return true;
+      default:
+        break;
+      }
+    }
+    if (watched == FdgGrants && key->key() == Qt::Key_Space) {
+      ToggleFocusedCell();
+      return true;
+    }
+    if (watched == FgColumnGrants && key->key() == Qt::Key_Space) {
+      ToggleFocusedColumnCell();
+      return true;
+    }
+  }
+  return TfmMyHostDatabase::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+TfmGrantManager *EnsureGrantManager() {
+  TfmGrantManager *window = TfmGrantManager::Instance();
+  if (!window)
+    window = CreateForm<TfmGrantManager>(nullptr);
+  return window;
+}
+
+void BringForward(QWidget *window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+} // namespace
+
+void OpenGrantManager(TManagerDatabase *database) {
+  TfmGrantManager *window = EnsureGrantManager();
+  window->Execute(database);
+  BringForward(window);
+}
+
+void ShowGrantManager(TManagerDatabase *database, const QString &objectName, int objectType) {
+  TfmGrantManager *window = EnsureGrantManager();
+  window->Execute(database);
+  const TObjectFilter filter = objectType == 1   ? ofTable
+                               : objectType == 8 ? ofProcedure
+                               : objectType == 9 ? ofFunction
+                                                 : ofAll;
+  window->SetObjectFilter(filter, objectName);
+  BringForward(window);
+}

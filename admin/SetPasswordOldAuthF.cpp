@@ -1,0 +1,119 @@
+#include "admin/SetPasswordOldAuthF.h"
+
+#include "admin/UserDialogRules.h"
+#include "appcore/ServerKindPrompts.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/SysUtils.h"
+#include "shell/ShellHooks.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QLineEdit *PasswordEdit(QWidget *parent, const char *name) {
+  auto *edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+} // namespace
+
+TfmSetPasswordOldAuth::TfmSetPasswordOldAuth(QWidget *parent)
+    : QDialog(parent), FedPasswordOld(PasswordEdit(this, "edPasswordOld")),
+      FedPasswordNew(PasswordEdit(this, "edPasswordNew")),
+      FedPasswordConfirm(PasswordEdit(this, "edPasswordConfirm")) {
+  setObjectName(QStringLiteral("fmSetPasswordOldAuth"));
+  setWindowTitle(QStringLiteral("Set password"));
+  auto *form = new QFormLayout;
+  form->addRow(QStringLiteral("Old password"), FedPasswordOld);
+  form->addRow(QStringLiteral("New password"), FedPasswordNew);
+  form->addRow(QStringLiteral("Confirm password"), FedPasswordConfirm);
+  FlaNote = new QLabel(QStringLiteral("Note: you can set your old password"), this);
+  FlaNote->setObjectName(QStringLiteral("laNote"));
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buOK"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("buCancel"));
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(mrOk); });
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(mrCancel); });
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(FlaNote);
+  layout->addWidget(buttons);
+  if (ShellHooks().GlobalUpdateComponents)
+    ShellHooks().GlobalUpdateComponents(this);
+  resize(360, sizeHint().height());
+}
+
+bool TfmSetPasswordOldAuth::AcceptChanges() {
+  if (FedPasswordNew->text() != FedPasswordConfirm->text()) {
+    ShowErrorMessage(GetMessageString(QStringLiteral("sPasswordDoesNotMatch"),
+                                      QStringLiteral("Password confirmation doesn't match password!")));
+    return false;
+  }
+  try {
+    UpdateOldAuthPassword(FConnection, FedPasswordOld->text(), FedPasswordNew->text());
+  } catch (...) {
+    ShowErrorMessage(ExceptionMessage(std::current_exception()));
+    return false;
+  }
+  return true;
+}
+
+void TfmSetPasswordOldAuth::done(int result) {
+  if (result == mrOk && !AcceptChanges())
+    return;
+  QDialog::done(result);
+}
+
+void UpdateOldAuthPassword(QObject *connection, const QString &oldPassword,
+                           const QString &newPassword) {
+  auto run = [&](auto &copy, TMySqlEscapeMode mode) {
+    copy.ExecQuery(QStringLiteral("SET old_passwords = 0"));
+    copy.ExecQuery(SetOldAuthPasswordSql(newPassword, mode));
+  };
+  if (auto *db = qobject_cast<TMyDatabase *>(connection)) {
+    TMyDatabase copy;
+    copy.AssignProperties(db);
+    copy.SetPassword(oldPassword);
+    copy.SetLoginPrompt(false);
+    if (!copy.Connect())
+      throw Exception(QStringLiteral("Can't connect to the server."));
+    run(copy, copy.EscapeMode());
+    copy.Disconnect();
+    return;
+  }
+  if (auto *host = qobject_cast<TMyHost *>(connection)) {
+    TMyHost copy;
+    copy.AssignProperties(host);
+    copy.SetPassword(oldPassword);
+    copy.SetLoginPrompt(false);
+    if (!copy.Connect())
+      throw Exception(QStringLiteral("Can't connect to the server."));
+    run(copy, copy.ServerInfo().EscapeMode());
+    copy.Disconnect();
+    return;
+  }
+  throw Exception(QStringLiteral("No connection to update the password on."));
+}
+
+void RegisterSetPasswordOldAuth() {
+  ServerKindPrompts().SetPasswordOldAuth = [](QObject *connection, QString &newPassword) {
+    TfmSetPasswordOldAuth dialog;
+    dialog.SetConnection(connection);
+    if (RunModalDialog(&dialog) != mrOk)
+      return false;
+    newPassword = dialog.edPasswordNew()->text();
+    return true;
+  };
+}

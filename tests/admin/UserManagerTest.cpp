@@ -1,0 +1,302 @@
+// The user manager and the user dialogs on the sandbox: the privilege
+// groups, adding, editing and deleting accounts, the password sent only
+// when edited and never shown in the SQL monitor, and the old-password
+// update with a password holding a quote and a backslash.
+
+#include "tests/admin/AdminTestSupport.h"
+
+#include "admin/GlobalPrivilegesFrame.h"
+#include "admin/NewUserF.h"
+#include "admin/SetPasswordOldAuthF.h"
+#include "admin/UserManagerF.h"
+#include "dataaccess/components/ZTransact.h"
+#include "admin/MySQLMonF.h"
+#include "appcore/ToolOptions.h"
+#include "metadata/MySQLMetaAccounts.h"
+#include "platform/ui/TreeList.h"
+#include "shell/MainEntryPoints.h"
+#include "tests/support/WindowShots.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+TEST(UserManagerRules, GroupsShowTheirColumnsAndTheLimitsStayInSystemAndAll) {
+  const QList<TUserManagerColumn> columns = UserManagerColumns();
+  const QList<TMyPrivilege> server = {myprSelect, myprInsert, myprDrop, myprReload, myprGrant};
+  auto shown = [&](int group, bool host) {
+    QStringList names;
+    for (const TUserManagerColumn &c : columns)
+      if (UserColumnVisible(c, group, host, server))
+        names << c.Name;
+    return names.join(u' ');
+  };
+  EXPECT_EQ(S(shown(pftAll, true)),
+            "SELECT INSERT DROP RELOAD GRANT_OPTION tlListMaxQueries tlListMaxUpdates "
+            "tlListMaxConnect");
+  EXPECT_EQ(S(shown(pftData, true)), "SELECT INSERT");
+  EXPECT_EQ(S(shown(pftObject, true)), "DROP");
+  EXPECT_EQ(S(shown(pftSystem, true)),
+            "RELOAD GRANT_OPTION tlListMaxQueries tlListMaxUpdates tlListMaxConnect");
+  // Without a host only the limits show.
+  EXPECT_EQ(S(shown(pftAll, false)), "tlListMaxQueries tlListMaxUpdates tlListMaxConnect");
+  for (const TUserManagerColumn &c : columns)
+    EXPECT_TRUE(c.Tag != myprProxy && c.Tag != myprUsage) << S(c.Name);
+}
+
+TEST(UserManagerRules, TheFocusAfterAReloadStaysWithinTheList) {
+  const struct {
+    int Remembered, Count, Expected;
+  } cases[] = {{3, 3, 2}, {5, 0, -1}, {-1, 4, 0}, {-1, 0, -1}, {1, 4, 1}};
+  for (const auto &c : cases)
+    EXPECT_EQ(UserManagerFocusIndex(c.Remembered, c.Count), c.Expected)
+        << c.Remembered << "/" << c.Count;
+}
+
+class UserManagerTest : public AdminTest {
+protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Registration = Connected(QStringLiteral("users"), QStringLiteral("mysql"));
+  }
+  TfmUserManager *Open() {
+    MainEntryPoints().UserManager(Registration);
+    Process();
+    auto *w = qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+    EXPECT_NE(w, nullptr);
+    if (w)
+      w->resize(1000, 600);
+    return w;
+  }
+  TTreeListNode *Node(TfmUserManager *w, const QString &name, const QString &host = "%") {
+    for (int i = 0; i < w->tlList()->Count(); ++i)
+      if (w->tlList()->Items(i)->Texts(0) == name && w->tlList()->Items(i)->Texts(1) == host)
+        return w->tlList()->Items(i);
+    return nullptr;
+  }
+  int ColumnOf(TfmUserManager *w, TMyPrivilege p) {
+    for (int i = 0; i < w->Columns().size(); ++i)
+      if (w->Columns()[i].Tag == p)
+        return w->ListColumn(i);
+    return -1;
+  }
+  // Runs the user dialog of the next Add or Edit with the given texts.
+  void AnswerUserDialog(const QString &name, const QString &password, bool editPassword,
+                        const QString &confirm = QString()) {
+    Dialogs.Special = [=, this](QDialog *dialog) {
+      auto *user = qobject_cast<TfmNewUser *>(dialog);
+      if (!user)
+        return false;
+      DialogCaption = user->windowTitle();
+      DialogHost = user->edHost()->text();
+      QMetaObject::invokeMethod(
+          dialog,
+          [=] {
+            if (!name.isEmpty())
+              user->edName()->setText(name);
+            if (editPassword) {
+              user->edPassword()->setText(password);
+              user->edPasswordConfirm()->setText(confirm.isNull() ? password : confirm);
+              Q_EMIT user->edPassword()->textEdited(password);
+            }
+            if (QCheckBox *box = user->PrivilegesFm()->PrivilegeBox(myprProcess))
+              box->setChecked(true);
+            user->done(mrOk);
+            if (user->isVisible())
+              user->done(mrCancel); // refused: the test reads why
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+  }
+
+  TMyDatabase *Registration = nullptr;
+  QString DialogCaption, DialogHost;
+};
+
+TEST_F(UserManagerTest, AccountsAreListedWithTheirGlobalPrivilegesAndTheGroupsFilterColumns) {
+  const QString user = UserName("um");
+  Exec("CREATE USER " + Account(user) + " WITH MAX_QUERIES_PER_HOUR 7");
+  Exec("GRANT RELOAD ON *.* TO " + Account(user));
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle().left(12), QStringLiteral("User Manager"));
+  TTreeListNode *node = Node(w, user);
+  ASSERT_NE(node, nullptr) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(node->Checked(ColumnOf(w, myprReload)));
+  EXPECT_FALSE(node->Checked(ColumnOf(w, myprSelect)));
+  const int limit = w->ListColumn(int(w->Columns().size()) - 3);
+  EXPECT_EQ(node->Texts(limit), QStringLiteral("7"));
+  w->PrivFilterClick(pftData);
+  EXPECT_TRUE(w->tlList()->Columns(ColumnOf(w, myprSelect))->Visible());
+  EXPECT_FALSE(w->tlList()->Columns(ColumnOf(w, myprReload))->Visible());
+  EXPECT_FALSE(w->tlList()->Columns(limit)->Visible());
+  EXPECT_TRUE(w->tlList()->Columns(0)->Visible());
+  EXPECT_TRUE(w->tlList()->Columns(1)->Visible());
+  // The same button again keeps the group.
+  w->PrivFilterClick(pftData);
+  EXPECT_EQ(w->CurrentFilter(), int(pftData));
+  EXPECT_TRUE(w->FilterAction(pftData)->isChecked());
+  w->PrivFilterClick(pftSystem);
+  EXPECT_TRUE(w->tlList()->Columns(limit)->Visible());
+  // MariaDB lists no dynamic privileges: their columns stay hidden.
+  EXPECT_FALSE(w->tlList()->Columns(ColumnOf(w, myprConnectionAdmin))->Visible());
+  w->PrivFilterClick(pftAll);
+  Shoot(w, "user-manager");
+}
+
+TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddLeavesNoPhantom) {
+  // The monitor of the program, logging to a file of the test's own.
+  QTemporaryDir dir;
+  Settings().Tools()->SQLMonitor()->SetLogSQLEvents(true);
+  Settings().Tools()->SQLMonitor()->SetSQLLogFile(dir.filePath("monitor.log"));
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  const QString user = UserName("add");
+  const QString password = QStringLiteral("Se'cr\\et-9");
+  AnswerUserDialog(user, password, true);
+  w->aAdd()->trigger();
+  Process();
+  EXPECT_EQ(DialogCaption, QStringLiteral("Add User"));
+  EXPECT_EQ(DialogHost, QStringLiteral("%"));
+  ASSERT_NE(Node(w, user), nullptr) << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(w->tlList()->FocusedNode(), Node(w, user));
+  EXPECT_TRUE(Grants(Account(user)).join('\n').contains("GRANT PROCESS ON *.*"))
+      << S(Grants(Account(user)).join('\n'));
+  // The account logs in with the password as typed.
+  int code = -1;
+  EXPECT_EQ(Client("SELECT CURRENT_USER()", user, password, &code),
+            user + QStringLiteral("@%"));
+  EXPECT_EQ(code, 0);
+  // The monitor and its log saw the statement, never the password.
+  Process();
+  const QString text = monitor->Text();
+  EXPECT_TRUE(text.contains(user)) << S(text);
+  QFile log(dir.filePath("monitor.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf16(
+      reinterpret_cast<const char16_t *>(log.readAll().constData()), log.size() / 2);
+  EXPECT_TRUE(logged.contains(user)) << S(logged);
+  for (const QString &seen : {text, logged})
+    for (const char *part : {"Se'cr", "Se''cr", "Se\\'cr", "cr\\et", "cr\\\\et"})
+      EXPECT_FALSE(seen.contains(QLatin1String(part))) << part << "\n" << S(seen);
+
+  // The same account again: refused in the dialog, nothing added.
+  Dialogs.Shown.clear();
+  const int count = w->tlList()->Count();
+  AnswerUserDialog(user, password, true);
+  w->aAdd()->trigger();
+  Process();
+  EXPECT_TRUE(Dialogs.Shown.contains(QStringLiteral("User '%1'@'%' already exists!").arg(user)))
+      << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(w->tlList()->Count(), count);
+  // A name the server refuses: its error, and no phantom row.
+  Dialogs.Shown.clear();
+  Accounts << Account(QString(200, u'x'));
+  AnswerUserDialog(QString(200, u'x'), password, true);
+  w->aAdd()->trigger();
+  Process();
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(w->tlList()->Count(), count);
+  EXPECT_EQ(Node(w, QString(200, u'x')), nullptr);
+}
+
+TEST_F(UserManagerTest, EditSendsThePasswordOnlyWhenEditedAndAMismatchKeepsTheDialogOpen) {
+  const QString user = UserName("edit");
+  Exec("CREATE USER " + Account(user) + " IDENTIFIED BY 'first'");
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(Node(w, user), nullptr);
+  w->tlList()->SetFocusedNode(Node(w, user));
+  // Confirmation differs: refused.
+  AnswerUserDialog(QString(), "second", true, "other");
+  w->aEdit()->trigger();
+  Process();
+  EXPECT_TRUE(Dialogs.Shown.contains("Password confirmation doesn't match password!"))
+      << S(Dialogs.Shown.join('\n'));
+  // Edited without touching the password: the old one still logs in.
+  w->tlList()->SetFocusedNode(Node(w, user));
+  AnswerUserDialog(QString(), QString(), false);
+  w->aEdit()->trigger();
+  Process();
+  EXPECT_TRUE(DialogCaption.startsWith(QStringLiteral("Edit User '%1'@'%'").arg(user)))
+      << S(DialogCaption);
+  int code = -1;
+  Client("SELECT 1", user, "first", &code);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(Grants(Account(user)).join('\n').contains("GRANT PROCESS ON *.*"));
+  // With the password edited the new one does.
+  w->tlList()->SetFocusedNode(Node(w, user));
+  AnswerUserDialog(QString(), "second", true);
+  w->aEdit()->trigger();
+  Process();
+  Client("SELECT 1", user, "second", &code);
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(UserManagerTest, DeletingTheLastAccountFocusesTheNewLast) {
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  // Account names sort last with a high first letter.
+  const QString user = QStringLiteral("zz") + UserName("del");
+  Accounts << Account(user);
+  Exec("CREATE USER " + Account(user));
+  w->DoRefresh();
+  const int last = w->tlList()->Count() - 1;
+  ASSERT_GE(last, 1);
+  ASSERT_EQ(w->tlList()->Items(last)->Texts(0), user);
+  const QString before = w->tlList()->Items(last - 1)->Texts(0);
+  w->tlList()->SetFocusedNode(w->tlList()->Items(last));
+  Dialogs.Answers = {mrYes};
+  w->aDelete()->trigger();
+  Process();
+  EXPECT_TRUE(Dialogs.Shown.value(0).startsWith("Do you really want to delete user"))
+      << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(Node(w, user), nullptr);
+  ASSERT_NE(w->tlList()->FocusedNode(), nullptr);
+  EXPECT_EQ(w->tlList()->FocusedNode()->Texts(0), before);
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM mysql.user WHERE User = '" + user + "'"), "0");
+}
+
+TEST_F(UserManagerTest, TheOldPasswordUpdateSetsAPasswordWithAQuoteAndABackslashAsTyped) {
+  const QString user = UserName("old");
+  Exec("CREATE USER " + Account(user) + " IDENTIFIED BY 'before'");
+  Exec("CREATE USER " + Account(user, "localhost") + " IDENTIFIED BY 'before'");
+  Exec("CREATE USER " + Account(user, "127.0.0.1") + " IDENTIFIED BY 'before'");
+  TMyDatabase *db = Register(QStringLiteral("old"), QStringLiteral("information_schema"));
+  db->SetLogin(user);
+  db->SetPassword(QStringLiteral("wrong"));
+  TfmSetPasswordOldAuth dialog;
+  dialog.SetConnection(db);
+  const QString password = QStringLiteral("it's a \\ \"test\"");
+  dialog.edPasswordOld()->setText("before");
+  dialog.edPasswordNew()->setText(password);
+  dialog.edPasswordConfirm()->setText(password + "x");
+  EXPECT_FALSE(dialog.AcceptChanges());
+  EXPECT_EQ(Dialogs.Shown.value(0), QStringLiteral("Password confirmation doesn't match password!"));
+  dialog.edPasswordConfirm()->setText(password);
+  ASSERT_TRUE(dialog.AcceptChanges()) << S(Dialogs.Shown.join('\n'));
+  int code = -1;
+  Client("SELECT 1", user, password, &code);
+  EXPECT_EQ(code, 0);
+  // A wrong old password shows the server's error and keeps the dialog.
+  Dialogs.Shown.clear();
+  dialog.edPasswordOld()->setText("nope");
+  EXPECT_FALSE(dialog.AcceptChanges());
+  EXPECT_EQ(Dialogs.Shown.size(), 1);
+}
+
+} // namespace
