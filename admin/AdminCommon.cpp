@@ -1,7 +1,7 @@
 #include "admin/AdminCommon.h"
 
 #include "shell/WinManager.h"
-#include "shell/explorer/BaseDBExplorerF.h"
+#include "explorer/BaseDBExplorerF.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -8,7 +8,7 @@
 #include "admin/UserManagerF.h"
 #include "appcore/ServerKindPrompts.h"
 #include "shell/MainEntryPoints.h"
-#include "shell/explorer/BaseDBExplorerF.h"
+#include "explorer/BaseDBExplorerF.h"
 
 void RegisterAdminWindows() {
   TMainEntryPoints &entries = MainEntryPoints();

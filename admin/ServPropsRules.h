@@ -4,7 +4,7 @@
 // text, the literal and statement of the SET dialog, the queries of the
 // process list and of the general query log, the kill confirmations.
 
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // the checks before the user dialog closes and what it writes into the
 // account, and the statement of the old-password update.
 
-#include "dataaccess/direct/MySqlEscaping.h"
+#include "dataaccess/components/MySqlEscaping.h"
 #include "metadata/MySQLMetaAccounts.h"
 
 #include <QList>

@@ -8,7 +8,7 @@
 #include "admin/GrantManagerF.h"
 #include "metadata/MySQLMetaAccounts.h"
 #include "shell/MainEntryPoints.h"
-#include "shell/explorer/BaseDBExplorerF.h"
+#include "explorer/BaseDBExplorerF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "editor/SQLUniMemo.h"
 #include "tests/support/WindowShots.h"

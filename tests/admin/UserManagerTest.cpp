@@ -279,6 +279,9 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateSetsAPasswordWithAQuoteAndABackslash
   TMyDatabase *db = Register(QStringLiteral("old"), QStringLiteral("information_schema"));
   db->SetLogin(user);
   db->SetPassword(QStringLiteral("wrong"));
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
   TfmSetPasswordOldAuth dialog;
   dialog.SetConnection(db);
   const QString password = QStringLiteral("it's a \\ \"test\"");
@@ -292,6 +295,9 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateSetsAPasswordWithAQuoteAndABackslash
   int code = -1;
   Client("SELECT 1", user, password, &code);
   EXPECT_EQ(code, 0);
+  Process();
+  EXPECT_TRUE(monitor->Text().contains("SET PASSWORD = PASSWORD('***')")) << S(monitor->Text());
+  EXPECT_FALSE(monitor->Text().contains("a \\")) << S(monitor->Text());
   // A wrong old password shows the server's error and keeps the dialog.
   Dialogs.Shown.clear();
   dialog.edPasswordOld()->setText("nope");

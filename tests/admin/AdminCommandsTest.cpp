@@ -1,0 +1,82 @@
+// The main window's administration commands: enabled once the windows are
+// registered at start-up, and each opens its window.
+
+#include "tests/shell/MainTestSupport.h"
+
+#include "admin/AdminWindows.h"
+#include "admin/GrantManagerF.h"
+#include "admin/MySQLMonF.h"
+#include "admin/MySQLShowF.h"
+#include "admin/ServPropsF.h"
+#include "admin/UserManagerF.h"
+#include "frames/MyHostDatabaseF.h"
+#include "mainwindow/Main.h"
+#include "shell/WinManager.h"
+#include "tests/support/TestServer.h"
+
+#include <QAction>
+
+namespace {
+
+class AdminCommandsTest : public MainWindowEnv {
+protected:
+  void SetUp() override {
+    MainWindowEnv::SetUp();
+    QString why;
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, why)) << why.toStdString();
+    TfmMyHostDatabase::HostLoginHook() = [](THost *) { return true; };
+    Main = CreateForm<TfmMain>();
+    Main->tmHideSplash()->stop();
+    Main->show();
+  }
+  void TearDown() override {
+    UnregisterAdminWindows();
+    TfmMyHostDatabase::HostLoginHook() = {};
+    if (Main)
+      Main->Free();
+    MainWindowEnv::TearDown();
+  }
+  QAction *Command(const char *name) { return Main->MainCommand(QLatin1String(name)); }
+
+  tessaly::test::MySqlServer Sandbox;
+  QPointer<TfmMain> Main;
+};
+
+TEST_F(AdminCommandsTest, TheAdministrationCommandsOpenTheirWindows) {
+  TMyDatabase *db = Register(QStringLiteral("admin"), Sandbox.Host, QString::number(Sandbox.Port));
+  db->SetLogin(Sandbox.User);
+  db->SetPassword(Sandbox.Password);
+  ASSERT_TRUE(db->Connect());
+  Server->SetCurrentDatabase(db);
+  Main->UpdateActions();
+  // Not registered: the commands wait.
+  for (const char *name : {"aGrantManager", "aUserManager", "aSQLMonitor", "aServerProperties",
+                           "aShow", "aShowTables"})
+    EXPECT_FALSE(Command(name)->isEnabled()) << name;
+  RegisterAdminWindows();
+  Main->UpdateActions();
+  for (const char *name : {"aGrantManager", "aUserManager", "aSQLMonitor", "aServerProperties",
+                           "aShow", "aShowTables"})
+    EXPECT_TRUE(Command(name)->isEnabled()) << name;
+  TDialogRecorder dialogs;
+  Command("aGrantManager")->trigger();
+  ProcessEvents();
+  EXPECT_NE(TfmGrantManager::Instance(), nullptr);
+  Command("aUserManager")->trigger();
+  ProcessEvents();
+  EXPECT_NE(FindFormOfClass(&TfmUserManager::staticMetaObject), nullptr);
+  Command("aServerProperties")->trigger();
+  ProcessEvents();
+  EXPECT_NE(FindFormOfClass(&TfmServerProps::staticMetaObject), nullptr);
+  Command("aShowTables")->trigger();
+  ProcessEvents();
+  auto *show = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->SQLShowCmd(), sscShowTables);
+  Command("aSQLMonitor")->trigger();
+  ProcessEvents();
+  EXPECT_NE(TfmMySQLMonitor::Instance(), nullptr);
+  EXPECT_EQ(dialogs.Texts, QStringList());
+}
+
+} // namespace
