@@ -127,7 +127,8 @@ QVariant TGrantGridModel::headerData(int section, Qt::Orientation orientation, i
     return QString();
   if (section == NameColumn)
     return QStringLiteral("Name");
-  return FRows->Columns().value(section - FirstPrivilegeColumn).Caption;
+  // Two-word captions on two lines keep the columns narrow.
+  return FRows->Columns().value(section - FirstPrivilegeColumn).Caption.replace(u' ', u'\n');
 }
 
 void TColumnGrantModel::SetRows(const QList<TColumnGrantRow> &rows) {
@@ -676,13 +677,14 @@ void TfmGrantManager::ReloadObjectRows() {
   }
   FGridModel->Reload();
   FdgGrants->setColumnWidth(TGrantGridModel::TypeColumn, 26);
-  FdgGrants->setColumnWidth(TGrantGridModel::NameColumn, 150);
-  for (int c = TGrantGridModel::FirstPrivilegeColumn; c < FGridModel->columnCount(); ++c)
-    FdgGrants->setColumnWidth(c, qMax(40, fontMetrics().horizontalAdvance(
-                                               FGridModel->headerData(c, Qt::Horizontal,
-                                                                      Qt::DisplayRole)
-                                                   .toString()) +
-                                               16));
+  FdgGrants->setColumnWidth(TGrantGridModel::NameColumn, 140);
+  for (int c = TGrantGridModel::FirstPrivilegeColumn; c < FGridModel->columnCount(); ++c) {
+    int width = 32;
+    for (const QString &word :
+         FGridModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(u'\n'))
+      width = qMax(width, FdgGrants->horizontalHeader()->fontMetrics().horizontalAdvance(word) + 14);
+    FdgGrants->setColumnWidth(c, width);
+  }
   for (int i = 0; i < FStoredObjectWidths.size() && i < FGridModel->columnCount(); ++i)
     if (FStoredObjectWidths[i] > 0)
       FdgGrants->setColumnWidth(i, FStoredObjectWidths[i]);
