@@ -1,0 +1,803 @@
+#include "wizards/export/ExportEngine.h"
+
+#include "exportlib/core/Outfeed4.h"
+#include "exportlib/core/Outfeed4DataSet.h"
+#include "exportlib/core/Outfeed4StrIDs.h"
+#include "exportlib/formats/ADO_Outfeed4Access.h"
+#include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/formats/Outfeed4Clipboard.h"
+#include "exportlib/formats/Outfeed4DBF.h"
+#include "exportlib/formats/Outfeed4Docx.h"
+#include "exportlib/formats/Outfeed4HTML.h"
+#include "exportlib/formats/Outfeed4LaTeX.h"
+#include "exportlib/formats/Outfeed4ODS.h"
+#include "exportlib/formats/Outfeed4ODT.h"
+#include "exportlib/formats/Outfeed4PDF.h"
+#include "exportlib/formats/Outfeed4RTF.h"
+#include "exportlib/formats/Outfeed4SQL.h"
+#include "exportlib/formats/Outfeed4XML.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
+#include "exportlib/xls/Outfeed4XLS.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/db/DB.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaProperty>
+#include <QRegularExpression>
+
+using namespace Outfeed4Xls;
+using namespace Outfeed4Common;
+
+namespace {
+
+// clang-format off
+const TExportTypeInfo kTypes[ExportTypeCount] = {
+  //  name       ext     filter                                                             Opt    Fmt    Head   Capt   Align  Width
+  {"aeXlsx",  "xlsx",  "Microsoft Excel 2007 files (*.xlsx)|*.xlsx",                       true,  false, false, false, false, false},
+  {"aeDocx",  "docx",  "Microsoft Word 2007 files (*.docx)|*.docx",                        true,  false, false, false, false, false},
+  {"aeACCDB", "accdb", "Microsoft Access 2007 files (*.accdb)|*.accdb",                    true,  false, false, false, false, false},
+  {"aeODS",   "ods",   "OpenDocument Format Spreadsheets files (*.ods)|*.ods",             true,  false, false, false, false, false},
+  {"aeODT",   "odt",   "OpenDocument Format Text files(*.odt)|*.odt",                      true,  false, false, false, false, false},
+  {"aeDBF",   "dbf",   "DBF files (*.dbf)|*.dbf",                                          false, false, false, false, false, false},
+  {"aeTXT",   "txt",   "Text files (*.txt)|*.txt",                                         true,  true,  true,  true,  true,  true},
+  {"aeCSV",   "csv",   "CSV files (*.csv)|*.csv",                                          true,  true,  true,  true,  false, false},
+  {"aeRTF",   "rtf",   "RTF files (*.rtf)|*.rtf",                                          true,  true,  true,  true,  true,  true},
+  {"aeHTML",  "html",  "HTML files (*.html, *.htm)|*.html;*.htm",                          true,  true,  true,  true,  true,  false},
+  {"aePDF",   "pdf",   "PDF files (*.pdf)|*.pdf",                                          true,  true,  true,  true,  true,  true},
+  {"aeXML",   "xml",   "XML files (*.xml)|*.xml",                                          true,  false, false, false, false, false},
+  {"aeXLS",   "xls",   "Microsoft Excel files (*.xls)|*.xls",                              true,  true,  true,  true,  false, true},
+  {"aeDOC",   "doc",   "Microsoft Word files (*.doc)|*.doc",                               true,  true,  true,  false, false, false},
+  {"aeMDB",   "mdb",   "Microsoft Access files (*.mdb)|*.mdb",                             true,  false, false, false, false, false},
+  {"aeDIF",   "dif",   "DIF files (*.dif)|*.dif",                                          false, true,  false, true,  false, false},
+  {"aeSYLK",  "slk",   "SYLK files (*.slk)|*.slk",                                         false, true,  false, true,  false, false},
+  {"aeTEX",   "tex",   "LaTeX files (*.tex)|*.tex",                                        false, true,  true,  true,  false, false},
+  {"aeSQL",   "sql",   "SQL files (*.sql)|*.sql",                                          true,  true,  false, false, false, false},
+};
+// clang-format on
+
+QString Msg(const char *id, const char *text) {
+  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
+}
+
+// Copies the published settings of one exporter into another of its class;
+// the source dataset and the events stay.
+void CopyPublished(const QObject *from, QObject *to) {
+  const QMetaObject *meta = from->metaObject();
+  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty p = meta->property(i);
+    const QByteArray name = p.name();
+    if (!p.isWritable() || name == "DataSet" || name == "CustomSource" || name == "ExportSource")
+      continue;
+    to->setProperty(name.constData(), p.read(from));
+  }
+}
+
+void CopyExporter(const TOutfeed4 *from, TOutfeed4 *to) {
+  CopyPublished(from, to);
+  to->Formats()->Assign(*from->Formats());
+  to->SetExportedFields(from->ExportedFields());
+  to->SetCaptions(from->Captions());
+  to->SetHeader(from->Header());
+  to->SetFooter(from->Footer());
+  to->SetColumnsWidth(from->ColumnsWidth());
+  to->SetColumnsAlign(from->ColumnsAlign());
+  to->SetAutoCalcColWidth(from->AutoCalcColWidth());
+}
+
+QChar FirstChar(const QString &s) {
+  return s.isEmpty() ? QChar() : s.at(0);
+}
+QString CharText(QChar c) {
+  return c.isNull() ? QString() : QString(c);
+}
+
+} // namespace
+
+const TExportTypeInfo &ExportTypeInfo(int type) {
+  return kTypes[IsValidExportType(type) ? type : aeXlsx];
+}
+
+bool IsValidExportType(int type) {
+  return type >= 0 && type < ExportTypeCount;
+}
+
+bool ExportTypeAvailable(int type, QString *reason) {
+  if (type == aeACCDB || type == aeMDB) {
+    if (reason)
+      *reason = Msg("sNoAccessWriter", "No program on this system writes Access databases.");
+    return false;
+  }
+  return IsValidExportType(type);
+}
+
+QStringList ReplaceQueryTextTemplate(const QStringList &lines, const QString &sql) {
+  static const QRegularExpression placeholder(QStringLiteral("\\{query_text\\}"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  QStringList result;
+  result.reserve(lines.size());
+  for (QString line : lines)
+    result << line.replace(placeholder, sql);
+  return result;
+}
+
+void LocalizeExportMessage(int messageNumber, QString &text) {
+  text.clear();
+  switch (messageNumber) {
+  case 34014:
+    text = Msg("sYrtM_ExportSourceNotAssigned", "Export source (%s) is not assigned");
+    break;
+  case 34015:
+    text = Msg("sYrtM_DefineSheetError", "Sheet %s is defined with error: %s");
+    break;
+  case 34016:
+    text = Msg("sYrtM_ExportSourceNotActive", "Export source (%s) is closed");
+    break;
+  case 34017:
+    text = Msg("sYrtM_ExportSourceEmpty", "Export source (%s) is empty");
+    break;
+  case 34018:
+    text = Msg("sYrtM_AllowedExportsEmpty", "Property Allowed cannot be empty");
+    break;
+  case 34019:
+    text = Msg("sYrtM_StopExportCaption", "Are you sure?");
+    break;
+  case 34020:
+    text = Msg("sYrtM_StopExportConfirm", "Do you want to abort export?");
+    break;
+  case 34021:
+    text = Msg("sYrtM_NewFormatValue", "New format value");
+    break;
+  case 34022:
+    text = Msg("sYrtM_EnterValue", "Enter Value:");
+    break;
+  case 34023:
+    text = Msg("sYrtM_FileNotPresent", "Result file name does not exist");
+    break;
+  case 34024:
+    text = Msg("sYrtM_ExportAccessOleError",
+               "You need to install and register the MS Access application");
+    break;
+  case 34025:
+    text = Msg("sYrtM_DirNotFound", "Directory '%s' not found and cannot be created");
+    break;
+  default:
+    break;
+  }
+}
+
+// --- TExportOptions ---------------------------------------------------------
+
+void TExportOptions::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<TExportOptions *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  FShowFile = o->FShowFile;
+  FPrintFile = o->FPrintFile;
+  FExportEmpty = o->FExportEmpty;
+  FExportRecCount = o->FExportRecCount;
+  FSkipRecCount = o->FSkipRecCount;
+  FAllowCaptions = o->FAllowCaptions;
+  FExportMode = o->FExportMode;
+}
+
+void TExportOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
+  if (!ini)
+    return;
+  FShowFile = ini->ReadBool(section, QStringLiteral("ShowFile"), FShowFile);
+  FPrintFile = ini->ReadBool(section, QStringLiteral("PrintFile"), FPrintFile);
+  FExportEmpty = ini->ReadBool(section, QStringLiteral("ExportEmpty"), FExportEmpty);
+  FExportRecCount = ini->ReadInteger(section, QStringLiteral("ExportRecCount"), FExportRecCount);
+  SetExportModeValue(ini->ReadInteger(section, QStringLiteral("ExportMode"), FExportMode));
+  FSkipRecCount = ini->ReadInteger(section, QStringLiteral("SkipRecCount"), FSkipRecCount);
+}
+
+void TExportOptions::SaveToIniFile(TCustomIniFile *ini, const QString &section) const {
+  if (!ini)
+    return;
+  ini->WriteBool(section, QStringLiteral("ShowFile"), FShowFile);
+  ini->WriteBool(section, QStringLiteral("PrintFile"), FPrintFile);
+  ini->WriteBool(section, QStringLiteral("ExportEmpty"), FExportEmpty);
+  ini->WriteInteger(section, QStringLiteral("ExportRecCount"), FExportRecCount);
+  ini->WriteInteger(section, QStringLiteral("ExportMode"), FExportMode);
+  ini->WriteInteger(section, QStringLiteral("SkipRecCount"), FSkipRecCount);
+}
+
+// --- TExportFormats ---------------------------------------------------------
+
+TExportFormats::TExportFormats(QObject *parent) : TPersistent(parent) {
+  const TOutfeedFormats defaults;
+  FIntegerFormat = TOutfeedFormats::DefaultIntegerFormat();
+  FFloatFormat = TOutfeedFormats::DefaultFloatFormat();
+  FDateFormat = TOutfeedFormats::DefaultDateFormat();
+  FTimeFormat = TOutfeedFormats::DefaultTimeFormat();
+  FDateTimeFormat = TOutfeedFormats::DefaultDateTimeFormat();
+  FCurrencyFormat = TOutfeedFormats::DefaultCurrencyFormat();
+  FBooleanTrue = QStringLiteral("true");
+  FBooleanFalse = QStringLiteral("false");
+  FDecimalSeparator = defaults.DecimalSeparator();
+  FThousandSeparator = defaults.ThousandSeparator();
+  FDateSeparator = defaults.DateSeparator();
+  FTimeSeparator = defaults.TimeSeparator();
+}
+
+void TExportFormats::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<TExportFormats *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  FIntegerFormat = o->FIntegerFormat;
+  FFloatFormat = o->FFloatFormat;
+  FDateFormat = o->FDateFormat;
+  FTimeFormat = o->FTimeFormat;
+  FDateTimeFormat = o->FDateTimeFormat;
+  FCurrencyFormat = o->FCurrencyFormat;
+  FBooleanTrue = o->FBooleanTrue;
+  FBooleanFalse = o->FBooleanFalse;
+  FNullString = o->FNullString;
+  FDecimalSeparator = o->FDecimalSeparator;
+  FThousandSeparator = o->FThousandSeparator;
+  FDateSeparator = o->FDateSeparator;
+  FTimeSeparator = o->FTimeSeparator;
+}
+
+void TExportFormats::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
+  if (!ini)
+    return;
+  auto read = [&](const char *key, const QString &current) {
+    return ini->ReadString(section, QLatin1String(key), current);
+  };
+  FIntegerFormat = read("Integer", FIntegerFormat);
+  FFloatFormat = read("Float", FFloatFormat);
+  FDateFormat = read("Date", FDateFormat);
+  FTimeFormat = read("Time", FTimeFormat);
+  FDateTimeFormat = read("DateTime", FDateTimeFormat);
+  // A file without a currency format takes the float format.
+  FCurrencyFormat = read("Currency", FFloatFormat);
+  FBooleanTrue = read("BooleanTrue", FBooleanTrue);
+  FBooleanFalse = read("BooleanFalse", FBooleanFalse);
+  FNullString = read("NullString", FNullString);
+  FDecimalSeparator = FirstChar(read("DecimalSeparator", CharText(FDecimalSeparator)));
+  FThousandSeparator = FirstChar(read("ThousandSeparator", CharText(FThousandSeparator)));
+  FDateSeparator = FirstChar(read("DateSeparator", CharText(FDateSeparator)));
+  FTimeSeparator = FirstChar(read("TimeSeparator", CharText(FTimeSeparator)));
+}
+
+void TExportFormats::SaveToIniFile(TCustomIniFile *ini, const QString &section) const {
+  if (!ini)
+    return;
+  auto write = [&](const char *key, const QString &value) {
+    ini->WriteString(section, QLatin1String(key), value);
+  };
+  write("Integer", FIntegerFormat);
+  write("Float", FFloatFormat);
+  write("Date", FDateFormat);
+  write("Time", FTimeFormat);
+  write("DateTime", FDateTimeFormat);
+  write("Currency", FCurrencyFormat);
+  write("BooleanTrue", FBooleanTrue);
+  write("BooleanFalse", FBooleanFalse);
+  write("NullString", FNullString);
+  write("DecimalSeparator", CharText(FDecimalSeparator));
+  write("ThousandSeparator", CharText(FThousandSeparator));
+  write("DateSeparator", CharText(FDateSeparator));
+  write("TimeSeparator", CharText(FTimeSeparator));
+}
+
+// --- the option views -------------------------------------------------------
+
+void TMDBOptions::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<TMDBOptions *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  SetAutoCreateTable(o->AutoCreateTable());
+  SetTableName(o->TableName());
+}
+bool TMDBOptions::AutoCreateTable() const {
+  return FEngine->MDBExport()->AutoCreateTable();
+}
+void TMDBOptions::SetAutoCreateTable(bool v) {
+  FEngine->MDBExport()->SetAutoCreateTable(v);
+}
+QString TMDBOptions::TableName() const {
+  return FEngine->MDBExport()->TableName();
+}
+void TMDBOptions::SetTableName(const QString &v) {
+  FEngine->MDBExport()->SetTableName(v);
+}
+
+void THTMLOptionsEx::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<THTMLOptionsEx *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  TOutfeed4HTML *to = FEngine->HTMLExport();
+  TOutfeed4HTML *from = o->FEngine->HTMLExport();
+  to->SetHTMLTemplate(from->HTMLTemplate());
+  to->SetTitle(from->Title());
+  to->SetUsingCSS(from->UsingCSS());
+  to->SetCSSFileName(from->CSSFileName());
+  to->SetOverwriteCSSFile(from->OverwriteCSSFile());
+  to->SetMaxRecords(from->MaxRecords());
+  to->SetGenerateIndex(from->GenerateIndex());
+  to->SetBoolAsCheckBox(from->BoolAsCheckBox());
+  to->HTMLOptions()->Assign(*from->HTMLOptions());
+  to->TableOptions()->Assign(*from->TableOptions());
+  to->Navigation()->Assign(*from->Navigation());
+  FUseMultiFile = o->FUseMultiFile;
+}
+int THTMLOptionsEx::HTMLTemplate() const {
+  return FEngine->HTMLExport()->HTMLTemplate();
+}
+void THTMLOptionsEx::SetHTMLTemplate(int v) {
+  FEngine->HTMLExport()->SetHTMLTemplate(THTMLTemplate(v));
+}
+QString THTMLOptionsEx::Title() const {
+  return FEngine->HTMLExport()->Title();
+}
+void THTMLOptionsEx::SetTitle(const QString &v) {
+  FEngine->HTMLExport()->SetTitle(v);
+}
+int THTMLOptionsEx::UsingCSS() const {
+  return FEngine->HTMLExport()->UsingCSS();
+}
+void THTMLOptionsEx::SetUsingCSS(int v) {
+  FEngine->HTMLExport()->SetUsingCSS(v == usExternal ? usExternal : usInternal);
+}
+QString THTMLOptionsEx::CSSFileName() const {
+  return FEngine->HTMLExport()->CSSFileName();
+}
+void THTMLOptionsEx::SetCSSFileName(const QString &v) {
+  FEngine->HTMLExport()->SetCSSFileName(v);
+}
+bool THTMLOptionsEx::OverwriteCSSFile() const {
+  return FEngine->HTMLExport()->OverwriteCSSFile();
+}
+void THTMLOptionsEx::SetOverwriteCSSFile(bool v) {
+  FEngine->HTMLExport()->SetOverwriteCSSFile(v);
+}
+int THTMLOptionsEx::MaxRecords() const {
+  return FEngine->HTMLExport()->MaxRecords();
+}
+void THTMLOptionsEx::SetMaxRecords(int v) {
+  FEngine->HTMLExport()->SetMaxRecords(v);
+}
+bool THTMLOptionsEx::GenerateIndex() const {
+  return FEngine->HTMLExport()->GenerateIndex();
+}
+void THTMLOptionsEx::SetGenerateIndex(bool v) {
+  FEngine->HTMLExport()->SetGenerateIndex(v);
+}
+void THTMLOptionsEx::SetDefaultIndexLinkTemplate() {
+  FEngine->HTMLExport()->Navigation()->IndexLinkTemplate = QStringLiteral("Page_");
+}
+void THTMLOptionsEx::SetDefaultTitle() {
+  SetTitle(QStringLiteral("Export Data"));
+}
+void THTMLOptionsEx::SetDefaultCSSFileName(const QString &defaultDir) {
+  const QString name = QStringLiteral("Export.css");
+  if (defaultDir.isEmpty())
+    SetCSSFileName(name);
+  else
+    SetCSSFileName(defaultDir.endsWith(QLatin1Char('/')) ? defaultDir + name
+                                                         : defaultDir + QLatin1Char('/') + name);
+}
+
+void TASCIIOptions::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<TASCIIOptions *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  SetTXTAutoCalcColWidth(o->TXTAutoCalcColWidth());
+  SetTXTSpacing(o->TXTSpacing());
+  SetCSVQuoteStrings(o->CSVQuoteStrings());
+  SetCSVQuoteCaptions(o->CSVQuoteCaptions());
+  SetCSVQuote(o->CSVQuote());
+  SetCSVComma(o->CSVComma());
+}
+bool TASCIIOptions::TXTAutoCalcColWidth() const {
+  return FEngine->ASCIIExport()->AutoCalcColWidth();
+}
+void TASCIIOptions::SetTXTAutoCalcColWidth(bool v) {
+  FEngine->ASCIIExport()->SetAutoCalcColWidth(v);
+}
+int TASCIIOptions::TXTSpacing() const {
+  return FEngine->ASCIIExport()->TXTSpacing();
+}
+void TASCIIOptions::SetTXTSpacing(int v) {
+  FEngine->ASCIIExport()->SetTXTSpacing(v);
+}
+bool TASCIIOptions::CSVQuoteStrings() const {
+  return FEngine->ASCIIExport()->CSVQuoteStrings();
+}
+void TASCIIOptions::SetCSVQuoteStrings(bool v) {
+  FEngine->ASCIIExport()->SetCSVQuoteStrings(v);
+}
+bool TASCIIOptions::CSVQuoteCaptions() const {
+  return FEngine->ASCIIExport()->CSVQuoteCaptions();
+}
+void TASCIIOptions::SetCSVQuoteCaptions(bool v) {
+  FEngine->ASCIIExport()->SetCSVQuoteCaptions(v);
+}
+QChar TASCIIOptions::CSVQuote() const {
+  return FEngine->ASCIIExport()->CSVQuote();
+}
+void TASCIIOptions::SetCSVQuote(QChar v) {
+  FEngine->ASCIIExport()->SetCSVQuote(v);
+}
+QChar TASCIIOptions::CSVComma() const {
+  return FEngine->ASCIIExport()->CSVComma();
+}
+void TASCIIOptions::SetCSVComma(QChar v) {
+  FEngine->ASCIIExport()->SetCSVComma(v);
+}
+
+void TSQLOptions::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<TSQLOptions *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  CopyPublished(o->FEngine->SQLExport(), FEngine->SQLExport());
+}
+bool TSQLOptions::CommitAfterScript() const {
+  return FEngine->SQLExport()->CommitAfterScript();
+}
+void TSQLOptions::SetCommitAfterScript(bool v) {
+  FEngine->SQLExport()->SetCommitAfterScript(v);
+}
+int TSQLOptions::CommitRecCount() const {
+  return FEngine->SQLExport()->CommitRecCount();
+}
+void TSQLOptions::SetCommitRecCount(int v) {
+  FEngine->SQLExport()->SetCommitRecCount(v);
+}
+QString TSQLOptions::CommitStatement() const {
+  return FEngine->SQLExport()->CommitStatement();
+}
+void TSQLOptions::SetCommitStatement(const QString &v) {
+  FEngine->SQLExport()->SetCommitStatement(v);
+}
+bool TSQLOptions::CreateTable() const {
+  return FEngine->SQLExport()->CreateTable();
+}
+void TSQLOptions::SetCreateTable(bool v) {
+  FEngine->SQLExport()->SetCreateTable(v);
+}
+QChar TSQLOptions::StatementTerm() const {
+  return FEngine->SQLExport()->StatementTerm();
+}
+void TSQLOptions::SetStatementTerm(QChar v) {
+  FEngine->SQLExport()->SetStatementTerm(v);
+}
+QString TSQLOptions::TableName() const {
+  return FEngine->SQLExport()->TableName();
+}
+void TSQLOptions::SetTableName(const QString &v) {
+  FEngine->SQLExport()->SetTableName(v);
+}
+
+// --- TExportEngine ----------------------------------------------------------
+
+TExportEngine::TExportEngine(QObject *parent) : TUniStoringPersistent(parent) {
+  FOptions = new TExportOptions(this);
+  FFormats = new TExportFormats(this);
+  FXLSExport = new TOutfeed4XLS(this);
+  FXLSExport->Options->SetSheetTitle(Msg("sXLSSheetTitle", "Sheet 1"));
+  FXLSExport->Options->PageFooter = Msg("sXLSPageFooter", "Page &P of &N");
+  FMDBExport = new TADO_Outfeed4Access(this);
+  FRTFExport = new TOutfeed4RTF(this);
+  FHTMLExport = new TOutfeed4HTML(this);
+  FPDFExport = new TOutfeed4PDF(this);
+  FASCIIExport = new TOutfeed4ASCII(this);
+  FLaTeXExport = new TOutfeed4LaTeX(this);
+  FXMLExport = new TOutfeed4XML(this);
+  FDBFExport = new TOutfeed4DBF(this);
+  FSQLExport = new TOutfeed4SQL(this);
+  FClipboardExport = new TOutfeed4Clipboard(this);
+  FXlsxExport = new TOutfeed4Xlsx(this);
+  FDocxExport = new TOutfeed4Docx(this);
+  FODSExport = new TOutfeed4ODS(this);
+  FODTExport = new TOutfeed4ODT(this);
+  FMDBOptions = std::make_unique<TMDBOptions>(this);
+  FHTMLOptions = std::make_unique<THTMLOptionsEx>(this);
+  FASCIIOptions = std::make_unique<TASCIIOptions>(this);
+  FSQLOptions = std::make_unique<TSQLOptions>(this);
+
+  FMDBOptions->SetAutoCreateTable(true);
+  FMDBOptions->SetTableName(QStringLiteral("EXPORT_TABLE"));
+  FHTMLOptions->SetDefaultTitle();
+  FHTMLOptions->SetCSSFileName(QStringLiteral("Export.css"));
+  FHTMLExport->HTMLOptions()->TextFont->SetName(QStringLiteral("Arial"));
+  FHTMLExport->TableOptions()->CellPadding = 4;
+  FHTMLExport->TableOptions()->CellSpacing = 1;
+  FHTMLExport->TableOptions()->Border = 1;
+  FHTMLOptions->SetDefaultIndexLinkTemplate();
+  FASCIIOptions->SetTXTAutoCalcColWidth(true);
+  FASCIIOptions->SetTXTSpacing(1);
+  FASCIIOptions->SetCSVQuoteStrings(true);
+  FASCIIOptions->SetCSVQuoteCaptions(true);
+  FASCIIOptions->SetCSVQuote(QLatin1Char('"'));
+  FASCIIOptions->SetCSVComma(TOutfeedFormatSettings::ListSeparator());
+  FSQLOptions->SetCommitAfterScript(false);
+  FSQLOptions->SetCommitRecCount(0);
+  FSQLOptions->SetCommitStatement(QStringLiteral("COMMIT WORK;"));
+  FSQLOptions->SetCreateTable(false);
+  FSQLOptions->SetStatementTerm(QLatin1Char(';'));
+}
+
+TExportEngine::~TExportEngine() = default;
+
+void TExportEngine::SetExportTypeValue(int v) {
+  // A type that no export has (a broken template) is not taken.
+  if (IsValidExportType(v))
+    FExportType = TAllowedExport(v);
+}
+
+TCollection *TExportEngine::XLSStripStyles() const {
+  return FXLSExport->StripStyles;
+}
+TCollection *TExportEngine::XLSFieldFormats() const {
+  return FXLSExport->FieldFormats;
+}
+TCollection *TExportEngine::XLSCells() const {
+  return FXLSExport->Cells;
+}
+TCollection *TExportEngine::XLSMergedCells() const {
+  return FXLSExport->MergedCells;
+}
+int TExportEngine::XLSStripType() const {
+  return FXLSExport->StripType;
+}
+void TExportEngine::SetXLSStripType(int v) {
+  if (v >= xstNone && v <= xstRow)
+    FXLSExport->StripType = TxlsStripType(v);
+}
+bool TExportEngine::XLSAutoCalcColWidth() const {
+  return FXLSExport->AutoCalcColWidth();
+}
+void TExportEngine::SetXLSAutoCalcColWidth(bool v) {
+  FXLSExport->SetAutoCalcColWidth(v);
+}
+QString TExportEngine::XLSPageBackground() const {
+  return FXLSExport->Background->FileName();
+}
+void TExportEngine::SetXLSPageBackground(const QString &v) {
+  FXLSExport->Background->SetFileName(v);
+}
+
+TOutfeed4 *TExportEngine::CurrentExport() const {
+  switch (FExportType) {
+  case aeXlsx:
+    return FXlsxExport;
+  case aeDocx:
+    return FDocxExport;
+  case aeACCDB:
+  case aeMDB:
+    return FMDBExport;
+  case aeODS:
+    return FODSExport;
+  case aeODT:
+    return FODTExport;
+  case aeDBF:
+    return FDBFExport;
+  case aeTXT:
+  case aeCSV:
+  case aeDIF:
+  case aeSYLK:
+    return FASCIIExport;
+  case aeRTF:
+  case aeDOC:
+    return FRTFExport;
+  case aeHTML:
+    return FHTMLExport;
+  case aePDF:
+    return FPDFExport;
+  case aeXML:
+    return FXMLExport;
+  case aeXLS:
+    return FXLSExport;
+  case aeTEX:
+    return FLaTeXExport;
+  case aeSQL:
+    return FSQLExport;
+  }
+  return nullptr;
+}
+
+void TExportEngine::Assign(TPersistent *Source) {
+  auto *o = qobject_cast<TExportEngine *>(Source);
+  if (!o)
+    return TPersistent::Assign(Source);
+  FFileName = o->FFileName;
+  FExportType = o->FExportType;
+  FOptions->Assign(o->FOptions);
+  FFormats->Assign(o->FFormats);
+  FExportedFields = o->FExportedFields;
+  FFieldCaptions = o->FFieldCaptions;
+  FFieldWidths = o->FFieldWidths;
+  FFieldAligns = o->FFieldAligns;
+  FHeader = o->FHeader;
+  FFooter = o->FFooter;
+  // Every exporter's own settings, so that the copy runs as the original would.
+  const std::pair<TOutfeed4 *, TOutfeed4 *> pairs[] = {
+      {o->FXLSExport, FXLSExport},     {o->FMDBExport, FMDBExport},
+      {o->FRTFExport, FRTFExport},     {o->FHTMLExport, FHTMLExport},
+      {o->FPDFExport, FPDFExport},     {o->FASCIIExport, FASCIIExport},
+      {o->FLaTeXExport, FLaTeXExport}, {o->FXMLExport, FXMLExport},
+      {o->FDBFExport, FDBFExport},     {o->FSQLExport, FSQLExport},
+      {o->FXlsxExport, FXlsxExport},   {o->FDocxExport, FDocxExport},
+      {o->FODSExport, FODSExport},     {o->FODTExport, FODTExport}};
+  for (const auto &[from, to] : pairs)
+    CopyExporter(from, to);
+  FXLSExport->Options->Assign(o->FXLSExport->Options);
+  FXLSExport->FieldFormats->Assign(o->FXLSExport->FieldFormats);
+  FXLSExport->StripStyles->Assign(o->FXLSExport->StripStyles);
+  FXLSExport->StripType = o->FXLSExport->StripType;
+  FXLSExport->Hyperlinks->Assign(o->FXLSExport->Hyperlinks);
+  FXLSExport->Notes->Assign(o->FXLSExport->Notes);
+  FXLSExport->Charts->Assign(o->FXLSExport->Charts);
+  FXLSExport->Cells->Assign(o->FXLSExport->Cells);
+  FXLSExport->MergedCells->Assign(o->FXLSExport->MergedCells);
+  FXLSExport->Background->SetFileName(o->FXLSExport->Background->FileName());
+  FMDBExport->SetFileVersion(o->FMDBExport->FileVersion());
+  FRTFExport->Options() = o->FRTFExport->Options();
+  FHTMLOptions->Assign(o->FHTMLOptions.get());
+  FPDFExport->Options() = o->FPDFExport->Options();
+  FXMLExport->Options()->Assign(*o->FXMLExport->Options());
+  FASCIIExport->SetExportType(o->FASCIIExport->ExportType());
+  FXlsxExport->SetXlsxOptions(o->FXlsxExport->XlsxOptions());
+  FXlsxExport->SetSheetName(o->FXlsxExport->SheetName());
+  FDocxExport->SetDocxOptions(o->FDocxExport->DocxOptions());
+  FODSExport->SetODSOptions(o->FODSExport->ODSOptions());
+  FODSExport->SetSheetName(o->FODSExport->SheetName());
+  FODTExport->SetODTOptions(o->FODTExport->ODTOptions());
+  FODTExport->SetTableName(o->FODTExport->TableName());
+  FDBFExport->SetExportTimeAsStr(o->FDBFExport->ExportTimeAsStr());
+  FSQL = o->FSQL;
+  FCheckHeaderFooterTemplate = o->FCheckHeaderFooterTemplate;
+}
+
+void TExportEngine::ApplyToExporter(TOutfeed4 *e) {
+  switch (FExportType) {
+  case aeXlsx:
+    FXlsxExport->SetAutoTruncateValue(true);
+    break;
+  case aeXLS:
+    FXLSExport->AutoTruncateValue = true;
+    break;
+  case aeTXT:
+    FASCIIExport->SetExportType(etTXT);
+    break;
+  case aeCSV:
+    FASCIIExport->SetExportType(etCSV);
+    break;
+  case aeDIF:
+    FASCIIExport->SetExportType(etDIF);
+    FASCIIExport->SetDIFFetching(false);
+    break;
+  case aeSYLK:
+    FASCIIExport->SetExportType(etSYLK);
+    break;
+  case aeXML: {
+    const QString encoding = FXMLExport->Options()->Encoding();
+    if (!encoding.isEmpty()) {
+      // Only the lower-case names are the Unicode forms.
+      if (encoding == QLatin1String("utf-8"))
+        FXMLExport->SetCharsetType(ectUTF8);
+      else if (encoding == QLatin1String("utf-16"))
+        FXMLExport->SetCharsetType(ectUTF16);
+      else if (encoding == QLatin1String("utf-32"))
+        FXMLExport->SetCharsetType(ectUTF32);
+      else
+        FXMLExport->SetCharsetType(ectLocalANSI);
+    }
+    break;
+  }
+  case aeACCDB:
+    FMDBExport->SetFileVersion(afvAccess2007);
+    break;
+  case aeMDB:
+    FMDBExport->SetFileVersion(afvAccess2003);
+    break;
+  default:
+    break;
+  }
+
+  e->OnBeginExport = OnBeginExport;
+  e->OnEndExport = OnEndExport;
+  e->OnSkippedRecord = OnSkippedRecord;
+  e->OnExportedRecord = OnExportedRecord;
+  e->OnStopExport = OnStopExport;
+  e->SetGoToFirstRecord(true);
+  e->SetExportEmpty(FOptions->ExportEmpty());
+  e->SetSkipRecCount(FOptions->SkipRecCount());
+  e->SetExportRecCount(FOptions->ExportMode() == exmNumber ? FOptions->ExportRecCount() : 0);
+
+  if (auto *text = qobject_cast<TOutfeed4Text *>(e)) {
+    text->SetShowFile(FOptions->ShowFile());
+    text->SetPrintFile(FOptions->PrintFile());
+    text->SetFileName(FFileName);
+  } else if (auto *db = qobject_cast<TOutfeed4Database *>(e)) {
+    db->setProperty("ShowFile", FOptions->ShowFile());
+    db->setProperty("PrintFile", FOptions->PrintFile());
+    db->SetDatabaseName(FFileName);
+  }
+
+  e->SetOnlyVisibleFields(true);
+  e->SetExportedFields(FExportedFields);
+  e->SetCaptions(FFieldCaptions);
+  for (TOutfeed4 *w :
+       {static_cast<TOutfeed4 *>(FXLSExport), static_cast<TOutfeed4 *>(FRTFExport),
+        static_cast<TOutfeed4 *>(FPDFExport), static_cast<TOutfeed4 *>(FASCIIExport)})
+    w->SetColumnsWidth(FFieldWidths);
+  for (TOutfeed4 *a :
+       {static_cast<TOutfeed4 *>(FRTFExport), static_cast<TOutfeed4 *>(FHTMLExport),
+        static_cast<TOutfeed4 *>(FPDFExport), static_cast<TOutfeed4 *>(FASCIIExport)})
+    a->SetColumnsAlign(FFieldAligns);
+
+  TOutfeedFormats *f = e->Formats();
+  f->SetIntegerFormat(FFormats->IntegerFormat());
+  f->SetFloatFormat(FFormats->FloatFormat());
+  f->SetDateFormat(FFormats->DateFormat());
+  f->SetTimeFormat(FFormats->TimeFormat());
+  f->SetDateTimeFormat(FFormats->DateTimeFormat());
+  f->SetCurrencyFormat(FFormats->CurrencyFormat());
+  f->SetBooleanTrue(FFormats->BooleanTrue());
+  f->SetBooleanFalse(FFormats->BooleanFalse());
+  f->SetNULLString(FFormats->NullString());
+  f->SetDecimalSeparator(FFormats->DecimalSeparator());
+  f->SetThousandSeparator(FFormats->ThousandSeparator());
+  f->SetDateSeparator(FFormats->DateSeparator());
+  f->SetTimeSeparator(FFormats->TimeSeparator());
+
+  if (qobject_cast<TOutfeed4AdvancedText *>(e)) {
+    if (FCheckHeaderFooterTemplate) {
+      e->SetHeader(ReplaceQueryTextTemplate(FHeader, FSQL));
+      e->SetFooter(ReplaceQueryTextTemplate(FFooter, FSQL));
+    } else {
+      e->SetHeader(FHeader);
+      e->SetFooter(FFooter);
+    }
+  }
+  e->SetAllowCaptions(FOptions->AllowCaptions());
+}
+
+void TExportEngine::DoExport() {
+  TOutfeed4 *e = CurrentExport();
+  if (!e)
+    throw EExportEngineError(Msg("sNoExporter", "There is no exporter for this export type."));
+  QString reason;
+  if (!ExportTypeAvailable(FExportType, &reason))
+    throw EExportEngineError(reason);
+  const QString source = FDataSet ? FDataSet->objectName() : QString();
+  if (!FDataSet) {
+    QString text;
+    LocalizeExportMessage(sYrtM_ExportSourceNotAssigned, text);
+    throw EExportEngineError(Format(text, {source}));
+  }
+  if (!FDataSet->Active()) {
+    QString text;
+    LocalizeExportMessage(sYrtM_ExportSourceNotActive, text);
+    throw EExportEngineError(Format(text, {source}));
+  }
+  const QString folder = QFileInfo(FFileName).path();
+  if (!FFileName.isEmpty() && !folder.isEmpty() && !QDir().mkpath(folder)) {
+    QString text;
+    LocalizeExportMessage(sYrtM_DirNotFound, text);
+    throw EExportEngineError(Format(text, {folder}));
+  }
+
+  ApplyToExporter(e);
+  const int maxRecords = FHTMLExport->MaxRecords();
+  if (!FHTMLOptions->UseMultiFile())
+    FHTMLExport->SetMaxRecords(0);
+  FSource = std::make_unique<TOutfeedDBDataSet>(FDataSet);
+  e->SetDataSet(FSource.get());
+  GetExportLocale()->OnLocalize = &LocalizeExportMessage;
+  try {
+    e->Execute();
+  } catch (...) {
+    FHTMLExport->SetMaxRecords(maxRecords);
+    e->SetDataSet(nullptr);
+    throw;
+  }
+  FHTMLExport->SetMaxRecords(maxRecords);
+  e->SetDataSet(nullptr);
+}

@@ -1,0 +1,471 @@
+#pragma once
+
+#include "foundation/storage/StoringPersistent.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TDataSet;
+class TOutfeed4;
+namespace Outfeed4Xls {
+class TOutfeed4XLS;
+}
+class TADO_Outfeed4Access;
+class TOutfeed4RTF;
+class TOutfeed4HTML;
+class TOutfeed4PDF;
+class TOutfeed4ASCII;
+class TOutfeed4LaTeX;
+class TOutfeed4XML;
+class TOutfeed4DBF;
+class TOutfeed4SQL;
+class TOutfeed4Clipboard;
+class TOutfeed4Xlsx;
+class TOutfeed4Docx;
+class TOutfeed4ODS;
+class TOutfeed4ODT;
+class TOutfeedDBDataSet;
+class TCustomIniFile;
+class TExportEngine;
+
+// The export types; the value is also the item of the destination format
+// in the data export wizard (which offers 0 to 17).
+enum TAllowedExport : int {
+  aeXlsx,
+  aeDocx,
+  aeACCDB,
+  aeODS,
+  aeODT,
+  aeDBF,
+  aeTXT,
+  aeCSV,
+  aeRTF,
+  aeHTML,
+  aePDF,
+  aeXML,
+  aeXLS,
+  aeDOC,
+  aeMDB,
+  aeDIF,
+  aeSYLK,
+  aeTEX,
+  aeSQL
+};
+constexpr int ExportTypeCount = aeSQL + 1;
+
+enum TExportMode : int { exmFetched, exmNumber, exmAll };
+
+// What one export type is: file extension, file-dialog filter and what the
+// wizard offers for it.
+struct TExportTypeInfo {
+  const char *Name;      // "aeCSV"
+  const char *Extension; // without the dot
+  const char *Filter;    // "CSV files (*.csv)|*.csv"
+  bool Optioned;         // has an options page
+  bool FormatsSupported; // the data formats apply
+  bool Headered;         // writes header and footer lines
+  bool Captioned;
+  bool HasAlign;
+  bool HasWidth;
+};
+const TExportTypeInfo &ExportTypeInfo(int type);
+bool IsValidExportType(int type);
+// Whether this system can write the type; false with the reason for the
+// Access databases, which nothing on Linux writes.
+bool ExportTypeAvailable(int type, QString *reason = nullptr);
+
+// An export that cannot start: no exporter, no dataset, a closed dataset,
+// a folder that cannot be made.
+class EExportEngineError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// The general options of an export.
+class TExportOptions : public TPersistent {
+  Q_OBJECT
+  Q_PROPERTY(bool ShowFile MEMBER FShowFile)
+  Q_PROPERTY(bool PrintFile MEMBER FPrintFile)
+  Q_PROPERTY(bool ExportEmpty MEMBER FExportEmpty)
+  Q_PROPERTY(int SkipRecCount MEMBER FSkipRecCount)
+  Q_PROPERTY(int ExportRecCount MEMBER FExportRecCount)
+  Q_PROPERTY(int ExportMode READ ExportModeValue WRITE SetExportModeValue)
+  Q_PROPERTY(bool AllowCaptions MEMBER FAllowCaptions)
+public:
+  explicit TExportOptions(QObject *parent = nullptr) : TPersistent(parent) {}
+  void Assign(TPersistent *Source) override;
+  void LoadFromIniFile(TCustomIniFile *ini, const QString &section);
+  void SaveToIniFile(TCustomIniFile *ini, const QString &section) const;
+
+  bool ShowFile() const { return FShowFile; }
+  void SetShowFile(bool v) { FShowFile = v; }
+  bool PrintFile() const { return FPrintFile; }
+  void SetPrintFile(bool v) { FPrintFile = v; }
+  bool ExportEmpty() const { return FExportEmpty; }
+  void SetExportEmpty(bool v) { FExportEmpty = v; }
+  int SkipRecCount() const { return FSkipRecCount; }
+  void SetSkipRecCount(int v) { FSkipRecCount = v; }
+  int ExportRecCount() const { return FExportRecCount; }
+  void SetExportRecCount(int v) { FExportRecCount = v; }
+  TExportMode ExportMode() const { return FExportMode; }
+  void SetExportMode(TExportMode v) { FExportMode = v; }
+  bool AllowCaptions() const { return FAllowCaptions; }
+  void SetAllowCaptions(bool v) { FAllowCaptions = v; }
+
+private:
+  int ExportModeValue() const { return FExportMode; }
+  void SetExportModeValue(int v) {
+    if (v >= exmFetched && v <= exmAll)
+      FExportMode = TExportMode(v);
+  }
+  bool FShowFile = false;
+  bool FPrintFile = false;
+  bool FExportEmpty = true;
+  int FExportRecCount = 100;
+  int FSkipRecCount = 0;
+  bool FAllowCaptions = true;
+  TExportMode FExportMode = exmFetched;
+};
+
+// The value formats of an export; an empty format text restores the export
+// library's default when it is handed to an exporter, a separator of 0 the
+// locale's.
+class TExportFormats : public TPersistent {
+  Q_OBJECT
+  Q_PROPERTY(QString IntegerFormat MEMBER FIntegerFormat)
+  Q_PROPERTY(QString FloatFormat MEMBER FFloatFormat)
+  Q_PROPERTY(QString DateFormat MEMBER FDateFormat)
+  Q_PROPERTY(QString TimeFormat MEMBER FTimeFormat)
+  Q_PROPERTY(QString DateTimeFormat MEMBER FDateTimeFormat)
+  Q_PROPERTY(QString CurrencyFormat MEMBER FCurrencyFormat)
+  Q_PROPERTY(QString BooleanTrue MEMBER FBooleanTrue)
+  Q_PROPERTY(QString BooleanFalse MEMBER FBooleanFalse)
+  Q_PROPERTY(QString NullString MEMBER FNullString)
+  Q_PROPERTY(QChar DecimalSeparator MEMBER FDecimalSeparator)
+  Q_PROPERTY(QChar ThousandSeparator MEMBER FThousandSeparator)
+  Q_PROPERTY(QChar DateSeparator MEMBER FDateSeparator)
+  Q_PROPERTY(QChar TimeSeparator MEMBER FTimeSeparator)
+public:
+  explicit TExportFormats(QObject *parent = nullptr);
+  void Assign(TPersistent *Source) override;
+  void LoadFromIniFile(TCustomIniFile *ini, const QString &section);
+  void SaveToIniFile(TCustomIniFile *ini, const QString &section) const;
+
+  QString IntegerFormat() const { return FIntegerFormat; }
+  void SetIntegerFormat(const QString &v) { FIntegerFormat = v; }
+  QString FloatFormat() const { return FFloatFormat; }
+  void SetFloatFormat(const QString &v) { FFloatFormat = v; }
+  QString DateFormat() const { return FDateFormat; }
+  void SetDateFormat(const QString &v) { FDateFormat = v; }
+  QString TimeFormat() const { return FTimeFormat; }
+  void SetTimeFormat(const QString &v) { FTimeFormat = v; }
+  QString DateTimeFormat() const { return FDateTimeFormat; }
+  void SetDateTimeFormat(const QString &v) { FDateTimeFormat = v; }
+  QString CurrencyFormat() const { return FCurrencyFormat; }
+  void SetCurrencyFormat(const QString &v) { FCurrencyFormat = v; }
+  QString BooleanTrue() const { return FBooleanTrue; }
+  void SetBooleanTrue(const QString &v) { FBooleanTrue = v; }
+  QString BooleanFalse() const { return FBooleanFalse; }
+  void SetBooleanFalse(const QString &v) { FBooleanFalse = v; }
+  QString NullString() const { return FNullString; }
+  void SetNullString(const QString &v) { FNullString = v; }
+  QChar DecimalSeparator() const { return FDecimalSeparator; }
+  void SetDecimalSeparator(QChar v) { FDecimalSeparator = v; }
+  QChar ThousandSeparator() const { return FThousandSeparator; }
+  void SetThousandSeparator(QChar v) { FThousandSeparator = v; }
+  QChar DateSeparator() const { return FDateSeparator; }
+  void SetDateSeparator(QChar v) { FDateSeparator = v; }
+  QChar TimeSeparator() const { return FTimeSeparator; }
+  void SetTimeSeparator(QChar v) { FTimeSeparator = v; }
+
+private:
+  QString FIntegerFormat, FFloatFormat, FDateFormat, FTimeFormat, FDateTimeFormat, FCurrencyFormat,
+      FBooleanTrue, FBooleanFalse, FNullString;
+  QChar FDecimalSeparator, FThousandSeparator, FDateSeparator, FTimeSeparator;
+};
+
+// The per-format option objects: thin views onto the engine's exporters,
+// so that a template stores the exporters' settings by name.
+class TExportOptionsView : public TPersistent {
+  Q_OBJECT
+public:
+  explicit TExportOptionsView(TExportEngine *engine) : TPersistent(nullptr), FEngine(engine) {}
+
+protected:
+  TExportEngine *FEngine;
+};
+
+class TMDBOptions : public TExportOptionsView {
+  Q_OBJECT
+  Q_PROPERTY(bool AutoCreateTable READ AutoCreateTable WRITE SetAutoCreateTable)
+  Q_PROPERTY(QString TableName READ TableName WRITE SetTableName)
+public:
+  using TExportOptionsView::TExportOptionsView;
+  void Assign(TPersistent *Source) override;
+  bool AutoCreateTable() const;
+  void SetAutoCreateTable(bool v);
+  QString TableName() const;
+  void SetTableName(const QString &v);
+};
+
+class THTMLOptionsEx : public TExportOptionsView {
+  Q_OBJECT
+  Q_PROPERTY(int HTMLTemplate READ HTMLTemplate WRITE SetHTMLTemplate)
+  Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+  Q_PROPERTY(int UsingCSS READ UsingCSS WRITE SetUsingCSS)
+  Q_PROPERTY(QString CSSFileName READ CSSFileName WRITE SetCSSFileName)
+  Q_PROPERTY(bool OverwriteCSSFile READ OverwriteCSSFile WRITE SetOverwriteCSSFile)
+  Q_PROPERTY(bool UseMultiFile READ UseMultiFile WRITE SetUseMultiFile)
+  Q_PROPERTY(int MaxRecords READ MaxRecords WRITE SetMaxRecords)
+  Q_PROPERTY(bool GenerateIndex READ GenerateIndex WRITE SetGenerateIndex)
+public:
+  using TExportOptionsView::TExportOptionsView;
+  void Assign(TPersistent *Source) override;
+  int HTMLTemplate() const;
+  void SetHTMLTemplate(int v);
+  QString Title() const;
+  void SetTitle(const QString &v);
+  int UsingCSS() const;
+  void SetUsingCSS(int v);
+  QString CSSFileName() const;
+  void SetCSSFileName(const QString &v);
+  bool OverwriteCSSFile() const;
+  void SetOverwriteCSSFile(bool v);
+  bool UseMultiFile() const { return FUseMultiFile; }
+  void SetUseMultiFile(bool v) { FUseMultiFile = v; }
+  int MaxRecords() const;
+  void SetMaxRecords(int v);
+  bool GenerateIndex() const;
+  void SetGenerateIndex(bool v);
+  void SetDefaultIndexLinkTemplate();
+  void SetDefaultTitle();
+  void SetDefaultCSSFileName(const QString &defaultDir);
+
+private:
+  bool FUseMultiFile = false;
+};
+
+class TASCIIOptions : public TExportOptionsView {
+  Q_OBJECT
+  Q_PROPERTY(bool TXTAutoCalcColWidth READ TXTAutoCalcColWidth WRITE SetTXTAutoCalcColWidth)
+  Q_PROPERTY(int TXTSpacing READ TXTSpacing WRITE SetTXTSpacing)
+  Q_PROPERTY(bool CSVQuoteStrings READ CSVQuoteStrings WRITE SetCSVQuoteStrings)
+  Q_PROPERTY(bool CSVQuoteCaptions READ CSVQuoteCaptions WRITE SetCSVQuoteCaptions)
+  Q_PROPERTY(QChar CSVQuote READ CSVQuote WRITE SetCSVQuote)
+  Q_PROPERTY(QChar CSVComma READ CSVComma WRITE SetCSVComma)
+public:
+  using TExportOptionsView::TExportOptionsView;
+  void Assign(TPersistent *Source) override;
+  bool TXTAutoCalcColWidth() const;
+  void SetTXTAutoCalcColWidth(bool v);
+  int TXTSpacing() const;
+  void SetTXTSpacing(int v);
+  bool CSVQuoteStrings() const;
+  void SetCSVQuoteStrings(bool v);
+  bool CSVQuoteCaptions() const;
+  void SetCSVQuoteCaptions(bool v);
+  QChar CSVQuote() const;
+  void SetCSVQuote(QChar v);
+  QChar CSVComma() const;
+  void SetCSVComma(QChar v);
+};
+
+class TSQLOptions : public TExportOptionsView {
+  Q_OBJECT
+  Q_PROPERTY(bool CommitAfterScript READ CommitAfterScript WRITE SetCommitAfterScript)
+  Q_PROPERTY(int CommitRecCount READ CommitRecCount WRITE SetCommitRecCount)
+  Q_PROPERTY(QString CommitStatement READ CommitStatement WRITE SetCommitStatement)
+  Q_PROPERTY(bool CreateTable READ CreateTable WRITE SetCreateTable)
+  Q_PROPERTY(QChar StatementTerm READ StatementTerm WRITE SetStatementTerm)
+  Q_PROPERTY(QString TableName READ TableName WRITE SetTableName)
+public:
+  using TExportOptionsView::TExportOptionsView;
+  void Assign(TPersistent *Source) override;
+  bool CommitAfterScript() const;
+  void SetCommitAfterScript(bool v);
+  int CommitRecCount() const;
+  void SetCommitRecCount(int v);
+  QString CommitStatement() const;
+  void SetCommitStatement(const QString &v);
+  bool CreateTable() const;
+  void SetCreateTable(bool v);
+  QChar StatementTerm() const;
+  void SetStatementTerm(QChar v);
+  QString TableName() const;
+  void SetTableName(const QString &v);
+};
+
+// The model of one export: type, target file, general options, value
+// formats, field selection, header and footer and every per-format option,
+// kept in one exporter of each kind that the engine owns. DoExport runs
+// the export of DataSet through the exporter of the current type. A run's
+// thread works on its own engine filled by Assign.
+class TExportEngine : public TUniStoringPersistent {
+  Q_OBJECT
+  Q_PROPERTY(int ExportType READ ExportTypeValue WRITE SetExportTypeValue)
+  Q_PROPERTY(QString FileName READ FileName WRITE SetFileName)
+  Q_PROPERTY(TExportOptions *Options READ Options)
+  Q_PROPERTY(TExportFormats *Formats READ Formats)
+  Q_PROPERTY(QStringList ExportedFields READ ExportedFields WRITE SetExportedFields)
+  Q_PROPERTY(QStringList FieldCaptions READ FieldCaptions WRITE SetFieldCaptions)
+  Q_PROPERTY(QStringList FieldWidths READ FieldWidths WRITE SetFieldWidths)
+  Q_PROPERTY(QStringList FieldAligns READ FieldAligns WRITE SetFieldAligns)
+  Q_PROPERTY(QStringList Header READ Header WRITE SetHeader)
+  Q_PROPERTY(QStringList Footer READ Footer WRITE SetFooter)
+  Q_PROPERTY(TCollection *XLSStripStyles READ XLSStripStyles)
+  Q_PROPERTY(int XLSStripType READ XLSStripType WRITE SetXLSStripType)
+  Q_PROPERTY(bool XLSAutoCalcColWidth READ XLSAutoCalcColWidth WRITE SetXLSAutoCalcColWidth)
+  Q_PROPERTY(QString XLSPageBackground READ XLSPageBackground WRITE SetXLSPageBackground)
+  Q_PROPERTY(TCollection *XLSFieldFormats READ XLSFieldFormats)
+  Q_PROPERTY(TCollection *XLSCells READ XLSCells)
+  Q_PROPERTY(TCollection *XLSMergedCells READ XLSMergedCells)
+  Q_PROPERTY(TMDBOptions *MDBOptions READ MDBOptions)
+  Q_PROPERTY(THTMLOptionsEx *HTMLOptions READ HTMLOptions)
+  Q_PROPERTY(TASCIIOptions *ASCIIOptions READ ASCIIOptions)
+  Q_PROPERTY(TSQLOptions *SQLOptions READ SQLOptions)
+public:
+  using TNotifyEvent = std::function<void(TOutfeed4 *Sender)>;
+  using TExportedRecordEvent = std::function<void(TOutfeed4 *Sender, int RecNo)>;
+  using TOutfeedStopEvent = std::function<void(TOutfeed4 *Sender, bool &CanContinue)>;
+
+  explicit TExportEngine(QObject *parent = nullptr);
+  ~TExportEngine() override;
+
+  // Copies every setting of another engine; DataSet and the events stay.
+  void Assign(TPersistent *Source) override;
+  // Runs the export; raises EExportEngineError when it cannot start and
+  // passes the exporter's exceptions on.
+  void DoExport();
+
+  TAllowedExport ExportType() const { return FExportType; }
+  void SetExportType(TAllowedExport v) { FExportType = v; }
+  const QString &FileName() const { return FFileName; }
+  void SetFileName(const QString &v) { FFileName = v; }
+  TExportOptions *Options() const { return FOptions; }
+  TExportFormats *Formats() const { return FFormats; }
+  const QStringList &ExportedFields() const { return FExportedFields; }
+  void SetExportedFields(const QStringList &v) { FExportedFields = v; }
+  const QStringList &FieldCaptions() const { return FFieldCaptions; }
+  void SetFieldCaptions(const QStringList &v) { FFieldCaptions = v; }
+  const QStringList &FieldWidths() const { return FFieldWidths; }
+  void SetFieldWidths(const QStringList &v) { FFieldWidths = v; }
+  const QStringList &FieldAligns() const { return FFieldAligns; }
+  void SetFieldAligns(const QStringList &v) { FFieldAligns = v; }
+  const QStringList &Header() const { return FHeader; }
+  void SetHeader(const QStringList &v) { FHeader = v; }
+  const QStringList &Footer() const { return FFooter; }
+  void SetFooter(const QStringList &v) { FFooter = v; }
+  TCollection *XLSStripStyles() const;
+  TCollection *XLSFieldFormats() const;
+  TCollection *XLSCells() const;
+  TCollection *XLSMergedCells() const;
+  int XLSStripType() const;
+  void SetXLSStripType(int v);
+  bool XLSAutoCalcColWidth() const;
+  void SetXLSAutoCalcColWidth(bool v);
+  QString XLSPageBackground() const;
+  void SetXLSPageBackground(const QString &v);
+  TMDBOptions *MDBOptions() const { return FMDBOptions.get(); }
+  THTMLOptionsEx *HTMLOptions() const { return FHTMLOptions.get(); }
+  TASCIIOptions *ASCIIOptions() const { return FASCIIOptions.get(); }
+  TSQLOptions *SQLOptions() const { return FSQLOptions.get(); }
+
+  TDataSet *DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet *v) { FDataSet = v; }
+  const QString &SQL() const { return FSQL; }
+  void SetSQL(const QString &v) { FSQL = v; }
+  bool CheckHeaderFooterTemplate() const { return FCheckHeaderFooterTemplate; }
+  void SetCheckHeaderFooterTemplate(bool v) { FCheckHeaderFooterTemplate = v; }
+
+  // The exporter of the current type; none for a type out of range.
+  TOutfeed4 *CurrentExport() const;
+  const TExportTypeInfo &TypeInfo() const { return ExportTypeInfo(FExportType); }
+  bool ExportTypeOptioned() const { return TypeInfo().Optioned; }
+  bool FormatsSupported() const { return TypeInfo().FormatsSupported; }
+  bool ExportTypeHeadered() const { return TypeInfo().Headered; }
+  bool ExportTypeCaptioned() const { return TypeInfo().Captioned; }
+  bool ExportTypeHasAlign() const { return TypeInfo().HasAlign; }
+  bool ExportTypeHasWidth() const { return TypeInfo().HasWidth; }
+  QString ExportTypeExt() const { return QString::fromLatin1(TypeInfo().Extension); }
+  QString ExportTypeFilter() const { return QString::fromLatin1(TypeInfo().Filter); }
+
+  Outfeed4Xls::TOutfeed4XLS *XLSExport() const { return FXLSExport; }
+  TADO_Outfeed4Access *MDBExport() const { return FMDBExport; }
+  TOutfeed4RTF *RTFExport() const { return FRTFExport; }
+  TOutfeed4HTML *HTMLExport() const { return FHTMLExport; }
+  TOutfeed4PDF *PDFExport() const { return FPDFExport; }
+  TOutfeed4ASCII *ASCIIExport() const { return FASCIIExport; }
+  TOutfeed4LaTeX *LaTeXExport() const { return FLaTeXExport; }
+  TOutfeed4XML *XMLExport() const { return FXMLExport; }
+  TOutfeed4DBF *DBFExport() const { return FDBFExport; }
+  TOutfeed4SQL *SQLExport() const { return FSQLExport; }
+  TOutfeed4Clipboard *ClipboardExport() const { return FClipboardExport; }
+  TOutfeed4Xlsx *XlsxExport() const { return FXlsxExport; }
+  TOutfeed4Docx *DocxExport() const { return FDocxExport; }
+  TOutfeed4ODS *ODSExport() const { return FODSExport; }
+  TOutfeed4ODT *ODTExport() const { return FODTExport; }
+
+  // Templates (".exp"): the property form written, the property and the
+  // older sectioned form read. A load reads into a copy first, so that a
+  // template that fails half-way leaves this engine as it was.
+  bool SaveTemplateFile(const QString &fileName);
+  // Raises the reason when the file cannot be read.
+  void LoadTemplateFile(const QString &fileName);
+
+  TNotifyEvent OnBeginExport;
+  TNotifyEvent OnEndExport;
+  TExportedRecordEvent OnSkippedRecord;
+  TExportedRecordEvent OnExportedRecord;
+  TOutfeedStopEvent OnStopExport;
+
+protected:
+  void DoLoadIniFile() override;
+
+private:
+  int ExportTypeValue() const { return FExportType; }
+  void SetExportTypeValue(int v);
+  void LoadSectionedTemplate(TCustomIniFile *ini);
+  void ApplyToExporter(TOutfeed4 *exporter);
+
+  // The exporters, owned (children of this object).
+  Outfeed4Xls::TOutfeed4XLS *FXLSExport;
+  TADO_Outfeed4Access *FMDBExport;
+  TOutfeed4RTF *FRTFExport;
+  TOutfeed4HTML *FHTMLExport;
+  TOutfeed4PDF *FPDFExport;
+  TOutfeed4ASCII *FASCIIExport;
+  TOutfeed4LaTeX *FLaTeXExport;
+  TOutfeed4XML *FXMLExport;
+  TOutfeed4DBF *FDBFExport;
+  TOutfeed4SQL *FSQLExport;
+  TOutfeed4Clipboard *FClipboardExport;
+  TOutfeed4Xlsx *FXlsxExport;
+  TOutfeed4Docx *FDocxExport;
+  TOutfeed4ODS *FODSExport;
+  TOutfeed4ODT *FODTExport;
+  QString FFileName;
+  TAllowedExport FExportType = aeXlsx;
+  TExportOptions *FOptions;
+  QStringList FExportedFields;
+  TExportFormats *FFormats;
+  QStringList FHeader, FFooter;
+  QString FSQL;
+  bool FCheckHeaderFooterTemplate = false;
+  TDataSet *FDataSet = nullptr;
+  std::unique_ptr<TMDBOptions> FMDBOptions;
+  std::unique_ptr<THTMLOptionsEx> FHTMLOptions;
+  std::unique_ptr<TASCIIOptions> FASCIIOptions;
+  std::unique_ptr<TSQLOptions> FSQLOptions;
+  QStringList FFieldCaptions, FFieldWidths, FFieldAligns;
+  std::unique_ptr<TOutfeedDBDataSet> FSource;
+};
+
+// Replaces every "{query_text}", in any letter case, by the SQL text.
+QStringList ReplaceQueryTextTemplate(const QStringList &lines, const QString &sql);
+// The localized text of an export library message (empty: the library's).
+void LocalizeExportMessage(int messageNumber, QString &text);
