@@ -58,6 +58,9 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
+#include "dataview/BaseDataFm.h"
+#include "wizards/export/DataExportFunx.h"
+#include "wizards/export/MyDataExportF.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -186,7 +189,22 @@ void BindHostObjectEditors() {
 
 } // namespace
 
+// The data export wizard for the data grids' and the explorer's Export Data.
+static void BindExportWizards() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DataExportWizard.Register<TfmMyDataExport>();
+  DataFrameWizards().ShowDataExportWizard = [](TManagerDatabase *db, const QString &table,
+                                               const QString &sql, const QString &fileName) {
+    ShowDataExportWizard(db, table, sql, fileName);
+  };
+  ExplorerEntryPoints().ShowExportWizard = [](TManagerDatabase *db, const QString &objectName,
+                                              const QString &fileName) {
+    ShowDataExportWizard(db, objectName, QString(), fileName);
+  };
+}
+
 void BindMainEntryPoints() {
+  BindExportWizards();
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLEditorForm.Register<TfmMySQLEditor>();

@@ -149,6 +149,17 @@ using TAsyncExecNotifyProc =
 using TAsyncExecTimerProc = std::function<void(double Time)>;
 using TFrameNotifyEvent = std::function<void(QObject *Sender)>;
 
+// The wizards the data frame's commands open, bound at start-up; a command
+// whose wizard is not bound stays hidden.
+struct TDataFrameWizards {
+  // The data export wizard for the frame's data: its database, table name
+  // (empty for a query), the SQL of the data and the proposed file name.
+  std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
+                     const QString &fileName)>
+      ShowDataExportWizard;
+};
+TDataFrameWizards &DataFrameWizards();
+
 class TBaseDataFrame : public TLocalizedFrame {
   Q_OBJECT
 public:
@@ -289,6 +300,8 @@ public:
   virtual void ReopenPage(bool LoadAll);
   void ApplyLimitEditor();
   bool AskLoadAllRecords(bool &Yes);
+  // Export Data: the data export wizard on the frame's data.
+  void ExportData();
   bool LoadAllRecordsIfAsked();
   TGridMode GridMode();
   virtual void SetGridMode(TGridMode Value);

@@ -90,10 +90,11 @@ void TBaseDataFrame::CreateMenuActions() {
     return a;
   };
   const char *io = "Export/Import";
-  // The export and import wizards are not part of the program yet: their
-  // commands stay hidden until a window offers them.
-  for (const auto &[name, caption] : {std::pair{"aExportData", "&Export Data..."},
-                                      {"aExportAsInsert", "Export as &SQL Script..."},
+  // The export wizard is bound at start-up; the export-as-SQL and import
+  // wizards are not part of the program yet: their commands stay hidden.
+  add("aExportData", "&Export Data...", io, [this] { ExportData(); })
+      ->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
+  for (const auto &[name, caption] : {std::pair{"aExportAsInsert", "Export as &SQL Script..."},
                                       {"aImportData", "&Import Data..."}})
     add(name, caption, io, [] {})->setVisible(false);
   const char *set = "Set Field Value";

@@ -6,6 +6,7 @@
 #include "appcore/ToolOptions.h"
 #include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/WaitingFm.h"
@@ -324,4 +325,24 @@ bool TBaseDataFrame::NeedsGridMode(TDataSet *DataSet) {
 void TBaseDataFrame::SetGridModeTimerTimer() {
   FSetGridModeTimer->stop();
   SetGridMode(FNewGridMode);
+}
+
+TDataFrameWizards &DataFrameWizards() {
+  static TDataFrameWizards wizards;
+  return wizards;
+}
+
+void TBaseDataFrame::ExportData() {
+  const auto &show = DataFrameWizards().ShowDataExportWizard;
+  if (!show)
+    return;
+  bool loadAll = false;
+  if (!AskLoadAllRecords(loadAll))
+    return;
+  // A table's data is named after the table, a query's "Query_Result".
+  const QString fileName =
+      TableName().isEmpty()
+          ? GetMessageString(QStringLiteral("sQueryResult"), QStringLiteral("Query_Result"))
+          : TableName();
+  show(Database(), TableName(), GetDataSQL(loadAll, false), fileName);
 }

@@ -1,0 +1,299 @@
+#include "wizards/export/MyDataExportF.h"
+
+#include "app/EntryPoints.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/ZLibMySql.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "dataview/BaseDataFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "frames/controls/krDualList.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AppShellSettings.h"
+#include "shell/explorer/BaseDBExplorerF.h"
+#include "tests/exportlib/LibreOfficeReader.h"
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+#include "wizards/export/DataExportFunx.h"
+#include "wizards/export/ExportEngine.h"
+#include "wizards/export/ExportProgressFm.h"
+#include "wizards/export/ExportWizardRules.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!condition()) {
+    if (guard.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// The MySQL wizard that tells which server session its run read from.
+class TfmSessionExport : public TfmMyDataExport {
+public:
+  using TfmMyDataExport::TfmMyDataExport;
+  TDataSet *CreateSourceDataSet(TManagerDatabase *database, const QString &sql) override {
+    if (QThread::currentThread() != qApp->thread())
+      if (auto *db = qobject_cast<TMyDatabase *>(database))
+        if (db->Transaction() && db->Transaction()->MySqlHandle())
+          RunSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
+    return TfmMyDataExport::CreateSourceDataSet(database, sql);
+  }
+  std::atomic<unsigned long> RunSession{0};
+};
+
+class ExportWizardEnv : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureTestAppConsts();
+    Registry = std::make_unique<TRegistryFileScope>();
+    Server = std::make_unique<TMyServer>();
+    if (!ClassFactory()) {
+      Factory = std::make_unique<TMyClassFactory>();
+      SetClassFactory(Factory.get());
+    }
+    MyClassFactory()->DataExportWizard.Register<TfmSessionExport>();
+    Settings = std::make_unique<TMyAppSettings>();
+    SetAppSettings(Settings.get());
+    SetShellSettings(std::make_unique<TAppShellSettings>());
+  }
+  void TearDown() override {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (qobject_cast<TfmCustomExport *>(w))
+        static_cast<TfmCustomExport *>(w)->WaitThread(), delete w;
+    MyClassFactory()->DataExportWizard.Unregister();
+    SetAppSettings(nullptr);
+    if (Factory)
+      SetClassFactory(nullptr);
+  }
+  std::unique_ptr<TRegistryFileScope> Registry;
+  std::unique_ptr<TMyServer> Server;
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<TMyAppSettings> Settings;
+};
+
+TEST(ExportWizardRules, PagesSeparatorsAndNames) {
+  struct Page {
+    TAllowedExport Type;
+    bool Formats, HeaderFooter, Booleans, Captions;
+  };
+  for (const Page &p :
+       {Page{aeXLS, true, true, false, true}, Page{aeCSV, true, true, true, true},
+        Page{aeDBF, false, false, true, false}, Page{aeDIF, true, false, true, true},
+        Page{aeSYLK, true, false, true, true}, Page{aeXML, false, false, true, false}}) {
+    SCOPED_TRACE(int(p.Type));
+    const TExportPagesState s = ExportPagesFor(p.Type);
+    EXPECT_EQ(s.FormatsPage, p.Formats);
+    EXPECT_EQ(s.HeaderFooterPage, p.HeaderFooter);
+    EXPECT_EQ(s.BooleanFormats, p.Booleans);
+    EXPECT_EQ(s.AllowCaptions, p.Captions);
+  }
+  EXPECT_TRUE(ExportPagesFor(aeCSV).CsvGroup);
+  EXPECT_FALSE(ExportPagesFor(aeTXT).CsvGroup);
+  EXPECT_EQ(ExportPagesFor(aeTXT).SubPage, ExportPagesFor(aeCSV).SubPage);
+
+  for (const auto &[text, code] : {std::pair{"", 0}, std::pair{"#9", 9}, std::pair{";", 59},
+                                   std::pair{"ab", 0}, std::pair{"#x", 0}})
+    EXPECT_EQ(SeparatorFromText(QString::fromLatin1(text)).unicode(), code) << text;
+
+  EXPECT_EQ(TableNameToFileName(QStringLiteral("`db`.`tbl`"), true), QStringLiteral("db_tbl"));
+  EXPECT_EQ(TableNameToFileName(QStringLiteral("[db].\"t\""), false), QStringLiteral("db_t"));
+  QTemporaryDir dir;
+  const QString first =
+      DefaultExportFileName(dir.path(), QStringLiteral("db_tbl"), QStringLiteral("csv"));
+  EXPECT_EQ(first, dir.filePath(QStringLiteral("db_tbl.csv")));
+  QFile(first).open(QIODevice::WriteOnly);
+  const QString second =
+      DefaultExportFileName(dir.path(), QStringLiteral("db_tbl"), QStringLiteral("csv"));
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second.startsWith(dir.filePath(QStringLiteral("db_tbl"))) && second.endsWith(".csv"));
+  EXPECT_EQ(ApplyFileExtension(dir.filePath(QStringLiteral("x.csv")), QStringLiteral("html")),
+            dir.filePath(QStringLiteral("x.html")));
+
+  EXPECT_EQ(MyExportSourceSQL(QString(), QStringLiteral("`d`.`t`"), true),
+            QStringLiteral("SELECT * FROM `d`.`t` LIMIT 0;"));
+  EXPECT_EQ(MyExportSourceSQL(QString(), QStringLiteral("`d`.`t`"), false),
+            QStringLiteral("SELECT * FROM `d`.`t` ;"));
+  EXPECT_EQ(MyExportSourceSQL(QStringLiteral("select a\nfrom t limit 5"), QString(), true),
+            QStringLiteral("select a\nfrom t LIMIT 0"));
+  EXPECT_EQ(MyExportSourceSQL(QStringLiteral("SELECT a FROM t;\n"), QString(), true),
+            QStringLiteral("SELECT a FROM t LIMIT 0"));
+  EXPECT_EQ(MyExportSourceSQL(QStringLiteral("SHOW TABLES"), QString(), true),
+            QStringLiteral("SHOW TABLES"));
+}
+
+TEST(ExportProgress, CodesGiveCountsStatusAndLog) {
+  TExportProgress p;
+  p.Apply(1, 0, {});
+  for (int i = 0; i < 10; ++i)
+    p.Apply(3, 0, {});
+  p.Apply(4, 990, {});
+  p.Apply(11, 0, {});
+  p.Apply(8, 0, {});
+  EXPECT_EQ(p.SkippedRows() + p.ExportedRows(), 1000);
+  EXPECT_EQ(p.StatusText(), QStringLiteral("Export finished successfully!"));
+  EXPECT_EQ(p.Log().back().Text, QStringLiteral("Skipped records: 10\r\nExported records: 990"));
+
+  p.Apply(1, 0, {});
+  EXPECT_EQ(p.ExportedRows(), 0);
+  p.Apply(10, 0, QStringLiteral("Failed: gone"));
+  p.Apply(8, 0, {});
+  int red = 0;
+  for (const auto &line : p.Log())
+    red += line.Error ? 1 : 0;
+  EXPECT_EQ(red, 2);
+  EXPECT_EQ(p.StatusText(), QStringLiteral("Export finished with errors"));
+  p.Apply(7, 0, {});
+  EXPECT_EQ(p.Log().back().Text, QStringLiteral("Interrupted by user!"));
+}
+
+TEST_F(ExportWizardEnv, PagesFollowTheTypeAndAccessIsDisabledWithTheReason) {
+  auto *w = new TfmSessionExport();
+  w->SetFormatIndex(aeXLS);
+  EXPECT_FALSE(w->FormatEdit(6)->isEnabled());
+  EXPECT_FALSE(w->FormatEdit(7)->isEnabled());
+  w->SetFormatIndex(aeDBF);
+  EXPECT_FALSE(w->tsFormats()->TabVisible());
+  EXPECT_FALSE(w->tsExportTypeOptions()->TabVisible());
+  w->SetFormatIndex(aeDIF);
+  EXPECT_TRUE(w->tsFormats()->TabVisible());
+  EXPECT_FALSE(w->tsHeaderFooter()->TabVisible());
+  EXPECT_TRUE(w->FormatEdit(6)->isEnabled());
+  for (int access : {int(aeACCDB), int(aeMDB)}) {
+    QAbstractButton *item = w->rgDestFormat()->button(access);
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(item->toolTip().isEmpty());
+  }
+  EXPECT_EQ(w->rgDestFormat()->buttons().size(), 18);
+  // A separator field writes its character into the engine.
+  w->SeparatorEdit(1)->setText(QStringLiteral("#9"));
+  Q_EMIT w->SeparatorEdit(1)->textEdited(QStringLiteral("#9"));
+  EXPECT_EQ(w->ExportEngine()->Formats()->ThousandSeparator(), QChar(9));
+  w->SeparatorEdit(1)->setText(QString());
+  Q_EMIT w->SeparatorEdit(1)->textEdited(QString());
+  EXPECT_TRUE(w->ExportEngine()->Formats()->ThousandSeparator().isNull());
+  delete w;
+}
+
+TEST_F(ExportWizardEnv, StartUpBindsTheExportDataCommandsToTheWizard) {
+  DataFrameWizards() = TDataFrameWizards();
+  BindMainEntryPoints();
+  EXPECT_TRUE(DataFrameWizards().ShowDataExportWizard);
+  EXPECT_TRUE(ExplorerEntryPoints().ShowExportWizard);
+  EXPECT_EQ(MyClassFactory()->DataExportWizard.ProductClass(), &TfmMyDataExport::staticMetaObject);
+  // Without a database to read from, the command opens nothing.
+  DataFrameWizards().ShowDataExportWizard(nullptr, QString(), QStringLiteral("SELECT 1"),
+                                          QStringLiteral("Query_Result"));
+  for (QWidget *w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<TfmDataExport *>(w) && w->isVisible());
+}
+
+// The source table: every kind of column with awkward values.
+const char *kCreate =
+    "CREATE TABLE src (id INT PRIMARY KEY, big BIGINT UNSIGNED, amount DECIMAL(20,4), "
+    "ratio DOUBLE, txt VARCHAR(100), memo TEXT, d DATE, dt DATETIME, tm TIME, "
+    "flag TINYINT(1), e ENUM('a','b'), j JSON) CHARACTER SET utf8mb4";
+const char *kInsert =
+    "INSERT INTO src VALUES "
+    "(1, 18446744073709551615, 12345678901234.5678, 0.5, 'Smith; \"J\" <b>&amp;</b>', "
+    "'line one\\nline two', '2026-12-21', '2026-12-21 10:11:12', '23:59:59', 1, 'a', '{\"k\": 1}'),"
+    "(2, 0, -0.0001, -1e10, 'Ωμέγα 漢字 😀', '  leading blanks', '1999-01-31', "
+    "'1999-01-31 00:00:00', '00:00:00', 0, 'b', '[]'),"
+    "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+
+TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFormat) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kCreate)), QString());
+  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kInsert)), QString());
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetAlias(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->SetLoginPrompt(false);
+  ASSERT_TRUE(db->Connect());
+  const unsigned long wizardSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
+  QTemporaryDir dir;
+  db->setProperty("ExportDir", dir.path());
+
+  const std::pair<TAllowedExport, const char *> formats[] = {
+      {aeCSV, "CSV:59,34,76,1"}, {aeXlsx, ""}, {aeODS, ""}, {aeXLS, ""}};
+  for (const auto &[type, filter] : formats) {
+    SCOPED_TRACE(int(type));
+    QPointer<TfmDataExport> wizard =
+        ShowDataExportWizard(db.get(), QStringLiteral("src"), QString(), QStringLiteral("src"));
+    ASSERT_TRUE(wizard);
+    EXPECT_EQ(wizard->dlFields()->RightListView()->Count(), 12);
+    wizard->rgDestFormat()->button(type)->setChecked(true);
+    EXPECT_EQ(wizard->ExportEngine()->ExportType(), type);
+    const QString file = wizard->edFileName()->text();
+    EXPECT_TRUE(file.startsWith(dir.path()) && file.contains(QStringLiteral("src")))
+        << file.toStdString();
+    EXPECT_TRUE(file.endsWith(QLatin1Char('.') + wizard->ExportEngine()->ExportTypeExt()));
+    // Plain values, as a reader shows them without locale surprises.
+    TExportFormats *f = wizard->ExportEngine()->Formats();
+    f->SetIntegerFormat(QStringLiteral("0"));
+    f->SetFloatFormat(QStringLiteral("0.####"));
+    f->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+    f->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+    f->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+    wizard->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+    wizard->cbCloseWizard()->setChecked(false);
+    wizard->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return wizard->ThreadTerminatedFlag(); }));
+    QCoreApplication::processEvents();
+    const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+    ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+    EXPECT_EQ(progress.ExportedRows(), 3);
+    EXPECT_EQ(progress.StatusText(), QStringLiteral("Export finished successfully!"));
+    // The run read on a session of its own; the wizard's stayed where it was.
+    EXPECT_NE(static_cast<TfmSessionExport *>(wizard.data())->RunSession.load(), 0u);
+    EXPECT_NE(static_cast<TfmSessionExport *>(wizard.data())->RunSession.load(), wizardSession);
+
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(file, QString::fromLatin1(filter), grid, error))
+        << error.toStdString();
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_EQ(grid[0].mid(0, 5),
+              (QStringList{QStringLiteral("id"), QStringLiteral("big"), QStringLiteral("amount"),
+                           QStringLiteral("ratio"), QStringLiteral("txt")}));
+    EXPECT_EQ(grid[1].value(4), QStringLiteral("Smith; \"J\" <b>&amp;</b>"));
+    EXPECT_EQ(grid[2].value(4), QStringLiteral("Ωμέγα 漢字 😀"));
+    EXPECT_EQ(grid[1].value(5), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(grid[2].value(5), QStringLiteral("  leading blanks"));
+    EXPECT_EQ(grid[1].value(0).toDouble(), 1);
+    EXPECT_EQ(grid[3].value(0).toDouble(), 3);
+    EXPECT_EQ(grid[3].value(4), QString());
+    wizard->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+} // namespace

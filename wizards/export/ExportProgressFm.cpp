@@ -1,0 +1,191 @@
+#include "wizards/export/ExportProgressFm.h"
+
+#include "foundation/localization/MessageStrings.h"
+#include "shell/WindowMessages.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+QString Msg(const char *id, const char *text) {
+  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
+}
+
+} // namespace
+
+// --- TExportProgress --------------------------------------------------------
+
+void TExportProgress::Reset() {
+  FExportedRows = 0;
+  FSkippedRows = 0;
+  FSeconds = 0;
+  FWithErr = false;
+  FLog.clear();
+  FStarted = true;
+}
+
+int TExportProgress::Apply(int code, qintptr value, const QString &text) {
+  switch (code) {
+  case 1:
+    Reset();
+    FStatus = estBegin;
+    AddLogLine(Msg("sPreparingToExport", "Preparing to export the data"), false);
+    AddLogLine(Msg("sExportingData", "Exporting data..."), false);
+    return +1;
+  case 3:
+    FStatus = estSkipping;
+    ++FSkippedRows;
+    return +1;
+  case 4:
+    FStatus = estExporting;
+    FExportedRows += int(value);
+    return +1;
+  case 5:
+    FStatus = estPause;
+    return -1;
+  case 6:
+    FStatus = estContinue;
+    return +1;
+  case 7:
+    FStatus = estAbort;
+    AddLogLine(Msg("sInterrupted", "Interrupted by user!"), true);
+    return -1;
+  case 8:
+    FStatus = estEnd;
+    AddLogLine(StatusText(), FWithErr);
+    AddLogLine(GetMessageStringFmt(QStringLiteral("sExportFinishInfo"),
+                                   QStringLiteral("Skipped records: %d\r\nExported records: %d"),
+                                   {FSkippedRows, FExportedRows}),
+               false);
+    return -1;
+  case 10:
+    AddLogLine(
+        GetMessageStringFmt(QStringLiteral("sErrorFmt"), QStringLiteral("Error: %s"), {text}),
+        true);
+    FWithErr = true;
+    return 0;
+  case 11:
+    return -1;
+  default:
+    return 0;
+  }
+}
+
+QString TExportProgress::StatusText() const {
+  switch (FStatus) {
+  case estBegin:
+    return Msg("sPreparingToExport", "Preparing to export the data");
+  case estSkipping:
+    return Msg("sYrtDP_Skipping", "Skipping...");
+  case estFetching:
+    return Msg("sYrtDP_Fetching", "Fetching...");
+  case estExporting:
+    return Msg("sExportingData", "Exporting data...");
+  case estPause:
+    return Msg("sYrtDP_Pause", "Pause");
+  case estContinue:
+    return Msg("sYrtDP_Exporting", "Exporting...");
+  case estAbort:
+    return Msg("sInterrupted", "Interrupted by user!");
+  case estEnd:
+    return FWithErr ? Msg("sExportFinishedWithErr", "Export finished with errors")
+                    : Msg("sExportFinished", "Export finished successfully!");
+  }
+  return QString();
+}
+
+QString TExportProgress::TimeText() const {
+  return QStringLiteral("%1:%2:%3")
+      .arg(FSeconds / 3600)
+      .arg(FSeconds / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(FSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString TExportProgress::SpeedText() const {
+  const int speed = FSeconds > 0 ? (FExportedRows + FSkippedRows) / FSeconds : 0;
+  return GetMessageStringFmt(QStringLiteral("sYrtDP_RowsPerSec"), QStringLiteral("%d rows/sec"),
+                             {speed});
+}
+
+// --- TExportProgressFrame ---------------------------------------------------
+
+TExportProgressFrame::TExportProgressFrame(QWidget *parent)
+    : QWidget(parent), FlaInfo(new QLabel(this)), FlaExportedValue(new QLabel(this)),
+      FlaSpeedValue(new QLabel(this)), FlaTimeValue(new QLabel(this)), FreLog(new QTextEdit(this)),
+      FtmTimer(new QTimer(this)) {
+  setObjectName(QStringLiteral("ExportProgressFrame"));
+  FlaInfo->setObjectName(QStringLiteral("laInfo"));
+  FlaInfo->setText(Msg("sClickRunToStart", "Click \"Run\" to start export process"));
+  FlaExportedValue->setObjectName(QStringLiteral("laExportedValue"));
+  FlaSpeedValue->setObjectName(QStringLiteral("laSpeedValue"));
+  FlaTimeValue->setObjectName(QStringLiteral("laTimeValue"));
+  FreLog->setObjectName(QStringLiteral("reLog"));
+  FreLog->setReadOnly(true);
+  auto *grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(FlaInfo, 0, 0, 1, 6);
+  int col = 0;
+  for (const auto &[caption, value] : {std::pair{Msg("sExported", "Exported"), FlaExportedValue},
+                                       std::pair{Msg("sSpeed", "Speed"), FlaSpeedValue},
+                                       std::pair{Msg("sTime", "Time"), FlaTimeValue}}) {
+    auto *label = new QLabel(caption + QLatin1Char(':'), this);
+    grid->addWidget(label, 1, col++);
+    grid->addWidget(value, 1, col++);
+    value->setText(QStringLiteral("0"));
+  }
+  grid->setColumnStretch(5, 1);
+  grid->addWidget(FreLog, 2, 0, 1, 6);
+  grid->setRowStretch(2, 1);
+  FtmTimer->setInterval(1000);
+  connect(FtmTimer, &QTimer::timeout, this, &TExportProgressFrame::tmTimerTimer);
+}
+
+void TExportProgressFrame::ResetProgress() {
+  FProgress.Reset();
+  FreLog->clear();
+  FShownLines = 0;
+  Show();
+}
+
+bool TExportProgressFrame::event(QEvent *e) {
+  if (!TWindowMessageEvent::Is(e, wmExportProgress))
+    return QWidget::event(e);
+  auto *m = static_cast<TWindowMessageEvent *>(e);
+  const int timer = FProgress.Apply(int(m->WParam()), m->LParam(), m->Data().toString());
+  if (m->WParam() == 1) {
+    FreLog->clear();
+    FShownLines = 0;
+  }
+  if (timer > 0 && !FtmTimer->isActive())
+    FtmTimer->start();
+  else if (timer < 0 && FtmTimer->isActive())
+    FtmTimer->stop();
+  Show();
+  e->accept();
+  return true;
+}
+
+void TExportProgressFrame::Show() {
+  FlaInfo->setText(FProgress.Log().empty() && FShownLines == 0 && FProgress.ExportedRows() == 0
+                       ? FlaInfo->text()
+                       : FProgress.StatusText());
+  FlaExportedValue->setText(QString::number(FProgress.ExportedRows() + FProgress.SkippedRows()));
+  FlaTimeValue->setText(FProgress.TimeText());
+  FlaSpeedValue->setText(FProgress.SpeedText());
+  const auto &log = FProgress.Log();
+  for (; FShownLines < log.size(); ++FShownLines) {
+    const auto &line = log[FShownLines];
+    FreLog->setTextColor(line.Error ? Qt::red : palette().color(QPalette::Text));
+    FreLog->append(line.Text);
+  }
+  FreLog->verticalScrollBar()->setValue(FreLog->verticalScrollBar()->maximum());
+}
+
+void TExportProgressFrame::tmTimerTimer() {
+  FProgress.Tick();
+  Show();
+}
