@@ -13,7 +13,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
-#include "shell/explorer/BaseDBExplorerF.h"
+#include "explorer/BaseDBExplorerF.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
