@@ -8,6 +8,7 @@
 #include "appcore/ServObjServer.h"
 #include "dataview/MyDataFm.h"
 #include "frames/BaseDBDependF.h"
+#include "frames/BaseHostWithListF.h"
 #include "frames/BaseSelObjectF.h"
 #include "frames/DBManagerF.h"
 #include "frames/MyDepTreeF.h"
@@ -200,6 +201,11 @@ static void BindExportWizards() {
   ExplorerEntryPoints().ShowExportWizard = [](TManagerDatabase *db, const QString &objectName,
                                               const QString &fileName) {
     ShowDataExportWizard(db, objectName, QString(), fileName);
+  };
+  // The host lists' Export List: the rows of the list.
+  TfmBaseHostWithList::ExportListHook() = [](TTreeList *list, TManagerDatabase *db,
+                                             const QString &caption, const QString &fileName) {
+    ShowTreeListExportWizard(db, list, -1, fileName, caption, false);
   };
 }
 

@@ -8,6 +8,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/db/DB.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
 #include "shell/WindowMessages.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportProgressFm.h"
@@ -27,10 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Msg(const char *id, const char *text) {
-  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
-}
 
 struct TFormatField {
   const char *Name;
@@ -116,8 +113,8 @@ TfmCustomExport::TfmCustomExport(QWidget *owner)
   pcWizard()->SetActivePage(tsBegin());
   SetFormatIndex(0);
   for (QFileDialog *dialog : {dlgLoadTemplate(), dlgSaveTemplate()}) {
-    dialog->setNameFilter(
-        Msg("sTemplateFilter", "Export Templates (*.exp)|*.exp").section(QLatin1Char('|'), 0, 0));
+    dialog->setNameFilter(ExportMessage("sTemplateFilter", "Export Templates (*.exp)|*.exp")
+                              .section(QLatin1Char('|'), 0, 0));
     dialog->setDefaultSuffix(QStringLiteral("exp"));
   }
   FExportEngine->SQLOptions()->SetTableName(QStringLiteral("EXPORT_TABLE"));
@@ -128,7 +125,8 @@ TfmCustomExport::~TfmCustomExport() = default;
 
 void TfmCustomExport::BuildPages() {
   // Data formats.
-  FtsFormats = AddPage(Msg("sDataFormats", " Data formats "), QStringLiteral("tsFormats"));
+  FtsFormats =
+      AddPage(ExportMessage("sDataFormats", " Data formats "), QStringLiteral("tsFormats"));
   auto *formats = new QGridLayout(FtsFormats);
   for (int i = 0; i < 9; ++i) {
     FFormatLabels[i] = new QLabel(QString::fromUtf8(kFormats[i].Caption), FtsFormats);
@@ -154,17 +152,17 @@ void TfmCustomExport::BuildPages() {
   formats->setRowStretch(9, 1);
 
   // Header and footer.
-  FtsHeaderFooter =
-      AddPage(Msg("sHeaderFooter", "Header and footer"), QStringLiteral("tsHeaderFooter"));
+  FtsHeaderFooter = AddPage(ExportMessage("sHeaderFooter", "Header and footer"),
+                            QStringLiteral("tsHeaderFooter"));
   auto *hf = new QVBoxLayout(FtsHeaderFooter);
   FmmHeader = new QPlainTextEdit(FtsHeaderFooter);
   FmmHeader->setObjectName(QStringLiteral("mmHeader"));
   FmmFooter = new QPlainTextEdit(FtsHeaderFooter);
   FmmFooter->setObjectName(QStringLiteral("mmFooter"));
   FHeaderFooterButtons = new QWidget(FtsHeaderFooter);
-  hf->addWidget(new QLabel(Msg("sHeader", "Header"), FtsHeaderFooter));
+  hf->addWidget(new QLabel(ExportMessage("sHeader", "Header"), FtsHeaderFooter));
   hf->addWidget(FmmHeader, 1);
-  hf->addWidget(new QLabel(Msg("sFooter", "Footer"), FtsHeaderFooter));
+  hf->addWidget(new QLabel(ExportMessage("sFooter", "Footer"), FtsHeaderFooter));
   hf->addWidget(FmmFooter, 1);
   hf->addWidget(FHeaderFooterButtons);
   connect(FmmHeader, &QPlainTextEdit::textChanged, this, [this] {
@@ -177,7 +175,7 @@ void TfmCustomExport::BuildPages() {
   });
 
   // The format's own options: their pages are not part of the program yet.
-  FtsExportTypeOptions = AddPage(Msg("sExportTypeOptionsPage", "Export options"),
+  FtsExportTypeOptions = AddPage(ExportMessage("sExportTypeOptionsPage", "Export options"),
                                  QStringLiteral("tsExportTypeOptions"));
   auto *typeOptions = new QVBoxLayout(FtsExportTypeOptions);
   FlaOptionsMissing = new QLabel(FtsExportTypeOptions);
@@ -187,13 +185,13 @@ void TfmCustomExport::BuildPages() {
   typeOptions->addStretch(1);
 
   // General options.
-  FtsOptions = AddPage(Msg("sOptions", "Options"), QStringLiteral("tsOptions"));
+  FtsOptions = AddPage(ExportMessage("sOptions", "Options"), QStringLiteral("tsOptions"));
   auto *options = new QVBoxLayout(FtsOptions);
-  FcbShowFile = new QCheckBox(Msg("sShowFile", "Open files after export"), FtsOptions);
+  FcbShowFile = new QCheckBox(ExportMessage("sShowFile", "Open files after export"), FtsOptions);
   FcbShowFile->setObjectName(QStringLiteral("cbShowFile"));
-  FcbPrintFile = new QCheckBox(Msg("sPrintFile", "Print files after export"), FtsOptions);
+  FcbPrintFile = new QCheckBox(ExportMessage("sPrintFile", "Print files after export"), FtsOptions);
   FcbPrintFile->setObjectName(QStringLiteral("cbPrintFile"));
-  FcbExportEmpty = new QCheckBox(Msg("sExportEmpty", "Export empty tables"), FtsOptions);
+  FcbExportEmpty = new QCheckBox(ExportMessage("sExportEmpty", "Export empty tables"), FtsOptions);
   FcbExportEmpty->setObjectName(QStringLiteral("cbExportEmpty"));
   for (QCheckBox *box : {FcbShowFile, FcbPrintFile, FcbExportEmpty})
     options->addWidget(box);
@@ -204,14 +202,15 @@ void TfmCustomExport::BuildPages() {
   FseExportCount->setObjectName(QStringLiteral("seExportCount"));
   for (QSpinBox *spin : {FseSkipCount, FseExportCount})
     spin->setRange(0, 2147483647);
-  FraExportAll = new QRadioButton(Msg("sExportAllRecords", "Export all records"), FtsOptions);
+  FraExportAll =
+      new QRadioButton(ExportMessage("sExportAllRecords", "Export all records"), FtsOptions);
   FraExportAll->setObjectName(QStringLiteral("raExportAll"));
-  FraExportOnly = new QRadioButton(Msg("sExportOnly", "Export only"), FtsOptions);
+  FraExportOnly = new QRadioButton(ExportMessage("sExportOnly", "Export only"), FtsOptions);
   FraExportOnly->setObjectName(QStringLiteral("raExportOnly"));
-  FlaExportCount = new QLabel(Msg("sRecords", "record(s)"), FtsOptions);
-  counts->addWidget(new QLabel(Msg("sSkip", "Skip"), FtsOptions), 0, 0);
+  FlaExportCount = new QLabel(ExportMessage("sRecords", "record(s)"), FtsOptions);
+  counts->addWidget(new QLabel(ExportMessage("sSkip", "Skip"), FtsOptions), 0, 0);
   counts->addWidget(FseSkipCount, 0, 1);
-  counts->addWidget(new QLabel(Msg("sRecords", "record(s)"), FtsOptions), 0, 2);
+  counts->addWidget(new QLabel(ExportMessage("sRecords", "record(s)"), FtsOptions), 0, 2);
   counts->addWidget(FraExportAll, 1, 0, 1, 3);
   counts->addWidget(FraExportOnly, 2, 0);
   counts->addWidget(FseExportCount, 2, 1);
@@ -247,21 +246,28 @@ void TfmCustomExport::BuildPages() {
 
   // The finish page: the progress of the run.
   FProgressFrame = new TExportProgressFrame(tsFinish());
-  if (auto *finish = qobject_cast<QBoxLayout *>(tsFinish()->layout()))
+  laReady()->hide();
+  if (auto *finish = qobject_cast<QBoxLayout *>(tsFinish()->layout())) {
+    // The progress takes the page's room.
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
     finish->insertWidget(0, FProgressFrame, 1);
-  else
+  } else {
     (new QVBoxLayout(tsFinish()))->addWidget(FProgressFrame);
+  }
+  wipWizard()->SetCaption(ExportMessage("sDataWizardExportData", "Data Wizard - Export Data"));
 
   const QString comments[] = {
-      Msg("sAdjustFormats", "Adjust formats for exported data if necessary"),
-      Msg("sDefineHeaderFooter", "Define headers and footers for the result files"),
-      Msg("sCustomizeOptions", "Customize export options"),
-      Msg("sCommonOptions", "Specify common export options")};
+      ExportMessage("sAdjustFormats", "Adjust formats for exported data if necessary"),
+      ExportMessage("sDefineHeaderFooter", "Define headers and footers for the result files"),
+      ExportMessage("sCustomizeOptions", "Customize export options"),
+      ExportMessage("sCommonOptions", "Specify common export options")};
   const TTabSheet *pages[] = {FtsFormats, FtsHeaderFooter, FtsExportTypeOptions, FtsOptions};
   for (int i = 0; i < 4; ++i)
     SetPageInfoItem(pages[i]->PageIndex(), comments[i]);
   SetPageInfoItem(tsFinish()->PageIndex(),
-                  Msg("sClickRun", "Click \"Run\" to start export process"));
+                  ExportMessage("sClickRun", "Click \"Run\" to start export process"));
 }
 
 int TfmCustomExport::FormatIndex() const {
@@ -346,7 +352,7 @@ void TfmCustomExport::SeparatorEdited(int index) {
 }
 
 void TfmCustomExport::GetWizardCaption(QString &caption) const {
-  caption = Msg("sExportDataWizard", "Export Data Wizard");
+  caption = ExportMessage("sExportDataWizard", "Export Data Wizard");
   if (ManagerDatabase())
     caption += QStringLiteral(" - [") + ManagerDatabase()->Alias() + QLatin1Char(']');
 }
@@ -456,16 +462,17 @@ void TExportDataThread::Execute() {
   try {
     if (!FFromPreparedData) {
       if (!database)
-        throw Exception(Msg("sNoDatabaseToExport", "There is no database to export from."));
+        throw Exception(
+            ExportMessage("sNoDatabaseToExport", "There is no database to export from."));
       database->SetLoginPrompt(false);
       if (!database->Active())
         database->Connect();
       database->LockDatabase();
       locked = true;
-      owned.reset(FWizardForm->CreateSourceDataSet(database, FSQL));
+      owned.reset(FWizardForm->CreateSourceDataSet(database, FSQL, FExportEngine.get()));
       FDataset = owned.get();
       if (!FDataset)
-        throw Exception(Msg("sNoExportDataSet", "The data to export cannot be read."));
+        throw Exception(ExportMessage("sNoExportDataSet", "The data to export cannot be read."));
       OpenExportDataSet(FDataset, FRecordsetNumber);
     }
     FExportEngine->SetDataSet(FDataset);

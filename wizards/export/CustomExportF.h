@@ -41,9 +41,11 @@ public:
 
   // The SELECT the export reads; the structure-only form returns no rows.
   virtual void GetSourceSQL(bool StructureOnly, QString &SQL) const = 0;
-  // An unopened dataset for the text on the database's connection; called
-  // on the run's thread with the thread's own database.
-  virtual TDataSet *CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL) = 0;
+  // An unopened dataset for the text on the database's connection, for a
+  // run of the engine; called on the run's thread with the thread's own
+  // database and engine.
+  virtual TDataSet *CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL,
+                                        TExportEngine *Engine) = 0;
   // Opens the dataset through the server object.
   virtual void OpenDataSet(TDataSet *DataSet, int RecordsetNumber);
 
@@ -65,6 +67,8 @@ public:
   int IconIndex() const override { return 51; }
   void GetWizardCaption(QString &caption) const override;
   bool FinishOnNextButton() const override { return false; }
+  int GetDefaultWidth() const override { return 640; }
+  int GetDefaultHeight() const override { return 480; }
 
 protected:
   TWizardThread *CreateWizardThread() override;

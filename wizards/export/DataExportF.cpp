@@ -31,10 +31,6 @@
 
 namespace {
 
-QString Msg(const char *id, const char *text) {
-  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
-}
-
 const char *const kDestFormats[18] = {"MS Excel",
                                       "MS Word",
                                       "MS Access",
@@ -70,14 +66,14 @@ TfmDataExport::~TfmDataExport() {
 }
 
 void TfmDataExport::BuildDataPages() {
-  laWelcome()->setText(Msg("sExportWelcome", "Welcome to the Export Data Wizard!") +
-                       QLatin1Char('\n') +
-                       Msg("sExportWelcome2",
-                           "This wizard allows you to export table data to most popular data "
-                           "formats, such as MS Excel, MS Access, HTML, XML, PDF and much more."));
+  laWelcome()->setText(
+      ExportMessage("sExportWelcome", "Welcome to the Export Data Wizard!") + QLatin1Char('\n') +
+      ExportMessage("sExportWelcome2",
+                    "This wizard allows you to export table data to most popular data "
+                    "formats, such as MS Excel, MS Access, HTML, XML, PDF and much more."));
   laWill()->hide();
   auto *begin = qobject_cast<QBoxLayout *>(tsBegin()->layout());
-  FgbDestFormat = new QGroupBox(Msg("sDestFormat", " Destination format "), tsBegin());
+  FgbDestFormat = new QGroupBox(ExportMessage("sDestFormat", " Destination format "), tsBegin());
   FgbDestFormat->setObjectName(QStringLiteral("rgDestFormat"));
   FrgDestFormat = new QButtonGroup(this);
   auto *grid = new QGridLayout(FgbDestFormat);
@@ -97,7 +93,7 @@ void TfmDataExport::BuildDataPages() {
       SetFormatIndex(id);
   });
   auto *fileRow = new QHBoxLayout;
-  auto *fileLabel = new QLabel(Msg("sDestFileName", "&Destination file name"), tsBegin());
+  auto *fileLabel = new QLabel(ExportMessage("sDestFileName", "&Destination file name"), tsBegin());
   FedFileName = new QLineEdit(tsBegin());
   FedFileName->setObjectName(QStringLiteral("edFileName"));
   fileLabel->setBuddy(FedFileName);
@@ -128,20 +124,24 @@ void TfmDataExport::BuildDataPages() {
   }
 
   // The fields page, second.
-  FtsFields = new TTabSheet(Msg("sFields", "Fields"));
+  FtsFields = new TTabSheet(ExportMessage("sFields", "Fields"));
   FtsFields->setObjectName(QStringLiteral("tsFields"));
   pcWizard()->InsertPage(1, FtsFields);
   auto *fields = new QVBoxLayout(FtsFields);
-  fields->addWidget(new QLabel(Msg("sFieldsForExporting", "&Fields for exporting"), FtsFields));
+  auto *fieldsTitle =
+      new QLabel(ExportMessage("sFieldsForExporting", "&Fields for exporting"), FtsFields);
+  fields->addWidget(fieldsTitle);
   FdlFields = new TExtraDualList(FtsFields);
+  fieldsTitle->setBuddy(FdlFields);
   FdlFields->setObjectName(QStringLiteral("dlFields"));
-  FdlFields->SetLeftCaption(Msg("sAvailableFields", "Available fields"));
-  FdlFields->SetRightCaption(Msg("sSelectedFields", "Selected fields"));
-  FdlFields->SetButtonCaptions({Msg("sAddAll", "Add all"), Msg("sAddSelected", "Add selected"),
-                                Msg("sRemoveSelected", "Remove selected"),
-                                Msg("sRemoveAll", "Remove all")});
+  FdlFields->SetLeftCaption(ExportMessage("sAvailableFields", "Available fields"));
+  FdlFields->SetRightCaption(ExportMessage("sSelectedFields", "Selected fields"));
+  FdlFields->SetButtonCaptions({ExportMessage("sAddAll", "Add all"),
+                                ExportMessage("sAddSelected", "Add selected"),
+                                ExportMessage("sRemoveSelected", "Remove selected"),
+                                ExportMessage("sRemoveAll", "Remove all")});
   fields->addWidget(FdlFields, 1);
-  FcbAllowCaptions = new QCheckBox(Msg("sAllowCaptions", "Allow captions"), FtsFields);
+  FcbAllowCaptions = new QCheckBox(ExportMessage("sAllowCaptions", "Allow captions"), FtsFields);
   FcbAllowCaptions->setObjectName(QStringLiteral("cbAllowCaptions"));
   FcbAllowCaptions->setChecked(true);
   fields->addWidget(FcbAllowCaptions);
@@ -172,14 +172,14 @@ void TfmDataExport::BuildDataPages() {
     auto *button = new QToolButton(HeaderFooterButtonsRow());
     button->setObjectName(header ? QStringLiteral("buAddToHeader")
                                  : QStringLiteral("buAddToFooter"));
-    button->setText(header ? Msg("sAddToHeader", "Add to Header")
-                           : Msg("sAddToFooter", "Add to Footer"));
+    button->setText(header ? ExportMessage("sAddToHeader", "Add to Header")
+                           : ExportMessage("sAddToFooter", "Add to Footer"));
     button->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(button);
     QPlainTextEdit *memo = header ? mmHeader() : mmFooter();
-    menu->addAction(Msg("sQueryText", "Query Text"), this,
+    menu->addAction(ExportMessage("sQueryText", "Query Text"), this,
                     [this, memo] { AddQueryToMemo(memo, false); });
-    menu->addAction(Msg("sQueryTemplate", "Query Template"), this,
+    menu->addAction(ExportMessage("sQueryTemplate", "Query Template"), this,
                     [this, memo] { AddQueryToMemo(memo, true); });
     button->setMenu(menu);
     row->addWidget(button);
@@ -190,10 +190,11 @@ void TfmDataExport::BuildDataPages() {
   FbuAddToFooter->hide();
 
   const QString comments[] = {
-      Msg("sSpecifyDestination",
-          "Specify destination file name and format for exporting your data"),
-      Msg("sSelectFields", "Select fields for exporting. If none of fields are selected, all of "
-                           "them except BLOBs will be exported")};
+      ExportMessage("sSpecifyDestination",
+                    "Specify destination file name and format for exporting your data"),
+      ExportMessage("sSelectFields",
+                    "Select fields for exporting. If none of fields are selected, all of "
+                    "them except BLOBs will be exported")};
   SetPageInfoItem(tsBegin()->PageIndex(), comments[0]);
   SetPageInfoItem(FtsFields->PageIndex(), comments[1]);
   const std::pair<TTabSheet *, const char *> others[] = {
@@ -280,8 +281,23 @@ QString TfmDataExport::TableNameToFileName(const QString &name) const {
 
 bool TfmDataExport::PrepareSource() {
   SetFromPreparedData(false);
+  bool prepared = false;
+  if (FPreparedDataSource) {
+    std::unique_ptr<TdxMemDataEx> copy = CopyToMemoryDataSet(
+        FPreparedDataSource, !FSql.isEmpty() || !FTableName.isEmpty(), FIncludeSubTrees);
+    if (copy) {
+      FreeSource();
+      FSourceDataSet = std::move(copy);
+      ExportEngine()->SetDataSet(FSourceDataSet.get());
+      SetFromPreparedData(true);
+      FillFieldList(true);
+      prepared = true;
+    } else if (FSql.isEmpty() && FTableName.isEmpty()) {
+      return false;
+    }
+  }
   try {
-    if (!OpenSourceDataSet())
+    if (!prepared && !OpenSourceDataSet())
       return false;
   } catch (...) {
     FreeSource();
@@ -317,7 +333,7 @@ bool TfmDataExport::OpenSourceDataSet() {
   else
     GetSourceSQL(RecordsetNumber() < 1, sql);
   FreeSource();
-  FSourceDataSet.reset(CreateSourceDataSet(db, sql));
+  FSourceDataSet.reset(CreateSourceDataSet(db, sql, ExportEngine()));
   if (!FSourceDataSet)
     return false;
   ExportEngine()->SetDataSet(FSourceDataSet.get());
@@ -329,7 +345,7 @@ bool TfmDataExport::OpenSourceDataSet() {
     // The server refused the structure-only form: once more in full.
     GetSourceSQL(false, sql);
     FreeSource();
-    FSourceDataSet.reset(CreateSourceDataSet(db, sql));
+    FSourceDataSet.reset(CreateSourceDataSet(db, sql, ExportEngine()));
     ExportEngine()->SetDataSet(FSourceDataSet.get());
     OpenDataSet(FSourceDataSet.get(), RecordsetNumber());
   }
@@ -370,6 +386,8 @@ void TfmDataExport::FillFieldList(bool SelectAll) {
 }
 
 bool TfmDataExport::CanGoNext() const {
+  if (pcWizard()->ActivePage() == tsBegin() && FedFileName->text().trimmed().isEmpty())
+    return false;
   if (pcWizard()->ActivePage() == FtsFields)
     return FdlFields->RightListView()->Count() > 0 && TfmCustomExport::CanGoNext();
   if (pcWizard()->ActivePage() == tsFinish())
@@ -382,11 +400,13 @@ int TfmDataExport::AskOverwrite(const QString &file, bool withTimestamp, bool &t
     return OnAskOverwrite(file, withTimestamp, timestamp);
   const QString text = GetMessageStringFmt(QStringLiteral("sFileExists"),
                                            QStringLiteral("The file '%s' already exists."), {file});
-  const QStringList buttons = {Msg("sOverWrite", "Overwrite"), Msg("sMakeUnique", "Make Unique"),
-                               Msg("sCancel", "Cancel")};
+  const QStringList buttons = {ExportMessage("sOverWrite", "Overwrite"),
+                               ExportMessage("sMakeUnique", "Make Unique"),
+                               ExportMessage("sCancel", "Cancel")};
   if (withTimestamp)
-    return MessageDlgCustomButtonsCheck(text, mtWarning, buttons, timestamp,
-                                        Msg("sAddTimeStamp", "Add timestamp to filename"));
+    return MessageDlgCustomButtonsCheck(
+        text, mtWarning, buttons, timestamp,
+        ExportMessage("sAddTimeStamp", "Add timestamp to filename"));
   return MessageDlgCustomButtons(text, mtWarning, buttons);
 }
 

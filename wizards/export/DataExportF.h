@@ -32,6 +32,11 @@ public:
   QString TableName() const { return FTableName; }
   void SetFileName(const QString &name) { FFileName = name; }
   void SetHasExternalCursor(bool value) { FHasExternalCursor = value; }
+  // A source whose rows the export copies (a tree list, a dataset).
+  void SetPreparedDataSource(QObject *source, bool includeSubTrees) {
+    FPreparedDataSource = source;
+    FIncludeSubTrees = includeSubTrees;
+  }
   bool HasExternalCursor() const { return FHasExternalCursor; }
   // Opens the source's structure and proposes the file name (once, after
   // the entry point has set the wizard up); false when the source cannot
@@ -81,6 +86,8 @@ private:
   bool FOverwriteFile = false;
   bool FIsDataFromQuery = false;
   bool FHasExternalCursor = false;
+  QObject *FPreparedDataSource = nullptr;
+  bool FIncludeSubTrees = false;
   std::unique_ptr<TDataSet> FSourceDataSet;
   TTabSheet *FtsFields;
   QGroupBox *FgbDestFormat;

@@ -5,10 +5,14 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
-#include "platform/db/DB.h"
+#include "platform/ui/TreeList.h"
 #include "wizards/export/DataExportF.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QSet>
+
+#include <algorithm>
 
 TfmDataExport *ShowDataExportWizard(TManagerDatabase *Database, const QString &ObjectName,
                                     const QString &SQLText, const QString &FileName,
@@ -73,4 +77,202 @@ TField *FindFieldByDisplayLabel(TDataSet *DataSet, const QString &Text) {
     if (DataSet->Fields()->Fields(i)->DisplayLabel() == Text)
       return DataSet->Fields()->Fields(i);
   return nullptr;
+}
+
+// --- TdxMemDataEx -----------------------------------------------------------
+
+TdxMemDataEx::TdxMemDataEx(QObject *owner) : TDataSet(owner) {
+  setObjectName(QStringLiteral("MemData"));
+  FColumns.push_back({QStringLiteral("RecId"), ftInteger, 0, QString()});
+}
+
+void TdxMemDataEx::AddField(const QString &name, TFieldType type, int size, const QString &label) {
+  FColumns.push_back({name, type, size, label});
+}
+
+void TdxMemDataEx::AppendRecord(const QVector<QVariant> &values) {
+  QVector<QVariant> row;
+  row.reserve(values.size() + 1);
+  row << int(FRows.size() + 1);
+  row << values;
+  row.resize(int(FColumns.size()));
+  FRows.push_back(std::move(row));
+}
+
+void TdxMemDataEx::InternalOpen() {
+  FFieldDefs.Clear();
+  for (const TColumn &c : FColumns)
+    FFieldDefs.Add(c.Name, c.Type, c.Size, false);
+  if (DefaultFields())
+    CreateFields();
+  for (int i = 0; i < FieldCount() && i < int(FColumns.size()); ++i)
+    if (!FColumns[i].Label.isEmpty())
+      Fields()->Fields(i)->SetDisplayLabel(FColumns[i].Label);
+  if (FieldCount() > 0)
+    Fields()->Fields(0)->SetVisible(false);
+  FOpen = true;
+  FCur = -1;
+}
+
+void TdxMemDataEx::InternalClose() {
+  FOpen = false;
+  if (DefaultFields())
+    DestroyFields();
+}
+
+TGetResult TdxMemDataEx::GetRecord(TRecordBuffer &Buffer, TGetMode Mode, bool) {
+  const int pos = Mode == gmCurrent ? FCur : Mode == gmNext ? FCur + 1 : FCur - 1;
+  if (pos < 0)
+    return grBOF;
+  if (pos >= static_cast<int>(FRows.size()))
+    return grEOF;
+  FCur = pos;
+  Buffer.Values = FRows[pos];
+  Buffer.Bookmark = QByteArray::number(pos);
+  return grOK;
+}
+
+// --- copies -----------------------------------------------------------------
+
+QString UniqueTreeListFieldName(const QString &caption, QStringList &given) {
+  const QString base = caption.isEmpty() ? QStringLiteral("Column") : caption;
+  QString name = caption;
+  for (int n = 1; name.isEmpty() || given.contains(name, Qt::CaseInsensitive); ++n)
+    name = base + QLatin1Char('_') + QString::number(n);
+  given << name;
+  return name;
+}
+
+namespace {
+
+// The visible columns of a tree list in their shown order.
+QList<int> VisibleColumns(TTreeList *tree) {
+  QList<int> columns;
+  for (int i = 0; i < tree->ColumnCount(); ++i)
+    if (tree->Columns(i)->Visible())
+      columns << i;
+  std::sort(columns.begin(), columns.end(), [tree](int a, int b) {
+    return tree->header()->visualIndex(a) < tree->header()->visualIndex(b);
+  });
+  return columns;
+}
+
+std::unique_ptr<TdxMemDataEx> CopyTreeList(TTreeList *tree, bool includeSubTrees) {
+  auto copy = std::make_unique<TdxMemDataEx>();
+  const QList<int> columns = VisibleColumns(tree);
+  QStringList given;
+  for (int c : columns) {
+    int width = 32;
+    for (int r = 0; r < tree->Count(); ++r)
+      width = std::max<int>(width, std::min<int>(1023, tree->Items(r)->Texts(c).size()));
+    copy->AddField(UniqueTreeListFieldName(tree->Columns(c)->Caption(), given), ftWideString,
+                   width);
+  }
+  std::vector<TTreeListNode *> nodes;
+  for (int r = 0; r < tree->Count(); ++r) {
+    if (!includeSubTrees) {
+      nodes.push_back(tree->Items(r));
+      continue;
+    }
+    // The node and everything below it, collapsed children included.
+    std::vector<TTreeListNode *> stack{tree->Items(r)};
+    while (!stack.empty()) {
+      TTreeListNode *n = stack.back();
+      stack.pop_back();
+      nodes.push_back(n);
+      for (int i = n->Count() - 1; i >= 0; --i)
+        stack.push_back(n->Items(i));
+    }
+  }
+  const int topLevel = tree->Count() ? tree->Items(0)->Level() : 0;
+  for (TTreeListNode *n : nodes) {
+    QVector<QVariant> values;
+    for (int i = 0; i < columns.size(); ++i) {
+      QString text = n->Texts(columns[i]);
+      if (i == 0 && n->Level() > topLevel)
+        text =
+            QString(2 * (n->Level() - topLevel), QLatin1Char(' ')) + QStringLiteral("|--") + text;
+      values << text;
+    }
+    copy->AppendRecord(values);
+  }
+  copy->Open();
+  return copy;
+}
+
+std::unique_ptr<TdxMemDataEx> CopyDataSet(TDataSet *source, bool checkFieldCount) {
+  auto copy = std::make_unique<TdxMemDataEx>();
+  for (int i = 0; i < source->FieldCount(); ++i) {
+    TField *f = source->Fields()->Fields(i);
+    copy->AddField(f->FieldName(), f->DataType(), f->Size(), f->DisplayLabel());
+  }
+  copy->Open();
+  const int hidden = source->FieldCount() - GetVisibleFieldCount(source);
+  copy->Close();
+  if (checkFieldCount && hidden > 0)
+    return nullptr;
+  if (source->Active()) {
+    // The source's position comes back afterwards, on every path.
+    source->DisableControls();
+    const QByteArray bookmark = source->GetBookmark();
+    try {
+      for (source->First(); !source->Eof(); source->Next()) {
+        QVector<QVariant> values;
+        for (int i = 0; i < source->FieldCount(); ++i)
+          values << source->Fields()->Fields(i)->Value();
+        copy->AppendRecord(values);
+      }
+    } catch (...) {
+      if (!bookmark.isEmpty())
+        source->GotoBookmark(bookmark);
+      source->EnableControls();
+      throw;
+    }
+    if (!bookmark.isEmpty())
+      source->GotoBookmark(bookmark);
+    source->EnableControls();
+  }
+  copy->Open();
+  return copy;
+}
+
+} // namespace
+
+std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFieldCount,
+                                                  bool IncludeSubTrees) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  struct TRestore {
+    ~TRestore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  if (auto *tree = qobject_cast<TTreeList *>(Source))
+    return CopyTreeList(tree, IncludeSubTrees);
+  if (auto *ds = qobject_cast<TDataSet *>(Source))
+    return CopyDataSet(ds, CheckFieldCount);
+  return nullptr;
+}
+
+TfmDataExport *ShowTreeListExportWizard(TManagerDatabase *Database, TTreeList *TreeList,
+                                        int MaxRecCount, const QString &FileName,
+                                        const QString &Caption, bool IncludeSubTrees) {
+  TBaseClassFactory *factory = ClassFactory();
+  TfmDataExport *wizard = factory ? factory->CreateDataExportWizard(nullptr) : nullptr;
+  if (!wizard)
+    return nullptr;
+  wizard->SetManagerDatabase(Database);
+  wizard->SetMaxRecCount(MaxRecCount);
+  wizard->SetPreparedDataSource(TreeList, IncludeSubTrees);
+  wizard->SetFileName(FileName);
+  if (!Caption.isEmpty())
+    wizard->setWindowTitle(Caption);
+  try {
+    wizard->PrepareSource();
+  } catch (...) {
+    wizard->deleteLater();
+    ShowErrorMessage(ExceptionMessage(std::current_exception()));
+    return nullptr;
+  }
+  wizard->FormatCaption();
+  wizard->show();
+  wizard->raise();
+  return wizard;
 }

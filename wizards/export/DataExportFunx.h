@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/db/DB.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <vector>
 
 class QWidget;
-class TDataSet;
-class TField;
+class TTreeList;
 class TManagerDatabase;
 class TfmDataExport;
 
@@ -22,3 +28,57 @@ int GetVisibleFieldCount(TDataSet *DataSet);
 // A second field labelled as an earlier one gets " 2", " 3" ... appended.
 void MakeUniqueDisplayLabels(TDataSet *DataSet);
 TField *FindFieldByDisplayLabel(TDataSet *DataSet, const QString &Text);
+
+// The program's memory dataset: fields declared before it is opened, rows
+// appended as values, read forward or by bookmark. A copy always carries
+// the record-id field first, hidden; the copied columns follow it.
+class TdxMemDataEx : public TDataSet {
+  Q_OBJECT
+public:
+  explicit TdxMemDataEx(QObject *owner = nullptr);
+  // A field of the copy (before Open).
+  void AddField(const QString &name, TFieldType type, int size = 0, const QString &label = {});
+  // One record: the values of the copied columns, in order.
+  void AppendRecord(const QVector<QVariant> &values);
+  int RecordCount() override { return static_cast<int>(FRows.size()); }
+  int RecNo() override { return FCur + 1; }
+
+protected:
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool IsCursorOpen() const override { return FOpen; }
+  void InternalInitFieldDefs() override {}
+  void InternalFirst() override { FCur = -1; }
+  void InternalLast() override { FCur = static_cast<int>(FRows.size()); }
+  TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode Mode, bool) override;
+  void InternalGotoBookmark(const TBookmark &B) override { FCur = B.toInt(); }
+
+private:
+  struct TColumn {
+    QString Name;
+    TFieldType Type;
+    int Size;
+    QString Label;
+  };
+  std::vector<TColumn> FColumns;
+  std::vector<QVector<QVariant>> FRows;
+  int FCur = -1;
+  bool FOpen = false;
+};
+
+// The in-memory copy of what a window shows: a tree list (its visible
+// columns as wide-string fields named by their captions made unique, the
+// top-level rows or, with IncludeSubTrees, every node in tree order with
+// its level drawn before the first column) or a dataset (its fields and
+// rows). None for another kind of source, and for a dataset whose copy
+// shows another number of visible fields when CheckFieldCount is set.
+std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFieldCount,
+                                                  bool IncludeSubTrees);
+// The unique field name of a tree-list column: the caption, then the
+// caption with "_1", "_2" ...; an empty caption is "Column_1" ...
+QString UniqueTreeListFieldName(const QString &caption, QStringList &given);
+
+// Opens the data export wizard for the rows of a tree list.
+TfmDataExport *ShowTreeListExportWizard(TManagerDatabase *Database, TTreeList *TreeList,
+                                        int MaxRecCount, const QString &FileName,
+                                        const QString &Caption, bool IncludeSubTrees);

@@ -57,10 +57,6 @@ const TExportTypeInfo kTypes[ExportTypeCount] = {
 };
 // clang-format on
 
-QString Msg(const char *id, const char *text) {
-  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
-}
-
 // Copies the published settings of one exporter into another of its class;
 // the source dataset and the events stay.
 void CopyPublished(const QObject *from, QObject *to) {
@@ -95,6 +91,10 @@ QString CharText(QChar c) {
 
 } // namespace
 
+QString ExportMessage(const char *id, const char *text) {
+  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
+}
+
 const TExportTypeInfo &ExportTypeInfo(int type) {
   return kTypes[IsValidExportType(type) ? type : aeXlsx];
 }
@@ -106,7 +106,8 @@ bool IsValidExportType(int type) {
 bool ExportTypeAvailable(int type, QString *reason) {
   if (type == aeACCDB || type == aeMDB) {
     if (reason)
-      *reason = Msg("sNoAccessWriter", "No program on this system writes Access databases.");
+      *reason =
+          ExportMessage("sNoAccessWriter", "No program on this system writes Access databases.");
     return false;
   }
   return IsValidExportType(type);
@@ -126,41 +127,41 @@ void LocalizeExportMessage(int messageNumber, QString &text) {
   text.clear();
   switch (messageNumber) {
   case 34014:
-    text = Msg("sYrtM_ExportSourceNotAssigned", "Export source (%s) is not assigned");
+    text = ExportMessage("sYrtM_ExportSourceNotAssigned", "Export source (%s) is not assigned");
     break;
   case 34015:
-    text = Msg("sYrtM_DefineSheetError", "Sheet %s is defined with error: %s");
+    text = ExportMessage("sYrtM_DefineSheetError", "Sheet %s is defined with error: %s");
     break;
   case 34016:
-    text = Msg("sYrtM_ExportSourceNotActive", "Export source (%s) is closed");
+    text = ExportMessage("sYrtM_ExportSourceNotActive", "Export source (%s) is closed");
     break;
   case 34017:
-    text = Msg("sYrtM_ExportSourceEmpty", "Export source (%s) is empty");
+    text = ExportMessage("sYrtM_ExportSourceEmpty", "Export source (%s) is empty");
     break;
   case 34018:
-    text = Msg("sYrtM_AllowedExportsEmpty", "Property Allowed cannot be empty");
+    text = ExportMessage("sYrtM_AllowedExportsEmpty", "Property Allowed cannot be empty");
     break;
   case 34019:
-    text = Msg("sYrtM_StopExportCaption", "Are you sure?");
+    text = ExportMessage("sYrtM_StopExportCaption", "Are you sure?");
     break;
   case 34020:
-    text = Msg("sYrtM_StopExportConfirm", "Do you want to abort export?");
+    text = ExportMessage("sYrtM_StopExportConfirm", "Do you want to abort export?");
     break;
   case 34021:
-    text = Msg("sYrtM_NewFormatValue", "New format value");
+    text = ExportMessage("sYrtM_NewFormatValue", "New format value");
     break;
   case 34022:
-    text = Msg("sYrtM_EnterValue", "Enter Value:");
+    text = ExportMessage("sYrtM_EnterValue", "Enter Value:");
     break;
   case 34023:
-    text = Msg("sYrtM_FileNotPresent", "Result file name does not exist");
+    text = ExportMessage("sYrtM_FileNotPresent", "Result file name does not exist");
     break;
   case 34024:
-    text = Msg("sYrtM_ExportAccessOleError",
-               "You need to install and register the MS Access application");
+    text = ExportMessage("sYrtM_ExportAccessOleError",
+                         "You need to install and register the MS Access application");
     break;
   case 34025:
-    text = Msg("sYrtM_DirNotFound", "Directory '%s' not found and cannot be created");
+    text = ExportMessage("sYrtM_DirNotFound", "Directory '%s' not found and cannot be created");
     break;
   default:
     break;
@@ -479,8 +480,8 @@ TExportEngine::TExportEngine(QObject *parent) : TUniStoringPersistent(parent) {
   FOptions = new TExportOptions(this);
   FFormats = new TExportFormats(this);
   FXLSExport = new TOutfeed4XLS(this);
-  FXLSExport->Options->SetSheetTitle(Msg("sXLSSheetTitle", "Sheet 1"));
-  FXLSExport->Options->PageFooter = Msg("sXLSPageFooter", "Page &P of &N");
+  FXLSExport->Options->SetSheetTitle(ExportMessage("sXLSSheetTitle", "Sheet 1"));
+  FXLSExport->Options->PageFooter = ExportMessage("sXLSPageFooter", "Page &P of &N");
   FMDBExport = new TADO_Outfeed4Access(this);
   FRTFExport = new TOutfeed4RTF(this);
   FHTMLExport = new TOutfeed4HTML(this);
@@ -705,7 +706,9 @@ void TExportEngine::ApplyToExporter(TOutfeed4 *e) {
   e->OnSkippedRecord = OnSkippedRecord;
   e->OnExportedRecord = OnExportedRecord;
   e->OnStopExport = OnStopExport;
-  e->SetGoToFirstRecord(true);
+  // A dataset just opened stands on its first record already; going there
+  // again would skip a row of a result that streams from the server.
+  e->SetGoToFirstRecord(!FDataSet->Bof());
   e->SetExportEmpty(FOptions->ExportEmpty());
   e->SetSkipRecCount(FOptions->SkipRecCount());
   e->SetExportRecCount(FOptions->ExportMode() == exmNumber ? FOptions->ExportRecCount() : 0);
@@ -762,7 +765,8 @@ void TExportEngine::ApplyToExporter(TOutfeed4 *e) {
 void TExportEngine::DoExport() {
   TOutfeed4 *e = CurrentExport();
   if (!e)
-    throw EExportEngineError(Msg("sNoExporter", "There is no exporter for this export type."));
+    throw EExportEngineError(
+        ExportMessage("sNoExporter", "There is no exporter for this export type."));
   QString reason;
   if (!ExportTypeAvailable(FExportType, &reason))
     throw EExportEngineError(reason);
@@ -777,6 +781,9 @@ void TExportEngine::DoExport() {
     LocalizeExportMessage(sYrtM_ExportSourceNotActive, text);
     throw EExportEngineError(Format(text, {source}));
   }
+  if (FFileName.trimmed().isEmpty() && e != FClipboardExport)
+    throw EExportEngineError(
+        ExportMessage("sNoExportFileName", "Specify the name of the file to export to."));
   const QString folder = QFileInfo(FFileName).path();
   if (!FFileName.isEmpty() && !folder.isEmpty() && !QDir().mkpath(folder)) {
     QString text;

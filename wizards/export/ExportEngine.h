@@ -465,6 +465,9 @@ private:
   std::unique_ptr<TOutfeedDBDataSet> FSource;
 };
 
+// The localized text of a message identifier of the export wizards.
+QString ExportMessage(const char *id, const char *text);
+
 // Replaces every "{query_text}", in any letter case, by the SQL text.
 QStringList ReplaceQueryTextTemplate(const QStringList &lines, const QString &sql);
 // The localized text of an export library message (empty: the library's).

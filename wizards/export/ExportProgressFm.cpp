@@ -2,20 +2,13 @@
 
 #include "foundation/localization/MessageStrings.h"
 #include "shell/WindowMessages.h"
+#include "wizards/export/ExportEngine.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
-
-namespace {
-
-QString Msg(const char *id, const char *text) {
-  return GetMessageString(QString::fromLatin1(id), QString::fromUtf8(text));
-}
-
-} // namespace
 
 // --- TExportProgress --------------------------------------------------------
 
@@ -33,8 +26,8 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
   case 1:
     Reset();
     FStatus = estBegin;
-    AddLogLine(Msg("sPreparingToExport", "Preparing to export the data"), false);
-    AddLogLine(Msg("sExportingData", "Exporting data..."), false);
+    AddLogLine(ExportMessage("sPreparingToExport", "Preparing to export the data"), false);
+    AddLogLine(ExportMessage("sExportingData", "Exporting data..."), false);
     return +1;
   case 3:
     FStatus = estSkipping;
@@ -52,7 +45,7 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
     return +1;
   case 7:
     FStatus = estAbort;
-    AddLogLine(Msg("sInterrupted", "Interrupted by user!"), true);
+    AddLogLine(ExportMessage("sInterrupted", "Interrupted by user!"), true);
     return -1;
   case 8:
     FStatus = estEnd;
@@ -78,22 +71,22 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
 QString TExportProgress::StatusText() const {
   switch (FStatus) {
   case estBegin:
-    return Msg("sPreparingToExport", "Preparing to export the data");
+    return ExportMessage("sPreparingToExport", "Preparing to export the data");
   case estSkipping:
-    return Msg("sYrtDP_Skipping", "Skipping...");
+    return ExportMessage("sYrtDP_Skipping", "Skipping...");
   case estFetching:
-    return Msg("sYrtDP_Fetching", "Fetching...");
+    return ExportMessage("sYrtDP_Fetching", "Fetching...");
   case estExporting:
-    return Msg("sExportingData", "Exporting data...");
+    return ExportMessage("sExportingData", "Exporting data...");
   case estPause:
-    return Msg("sYrtDP_Pause", "Pause");
+    return ExportMessage("sYrtDP_Pause", "Pause");
   case estContinue:
-    return Msg("sYrtDP_Exporting", "Exporting...");
+    return ExportMessage("sYrtDP_Exporting", "Exporting...");
   case estAbort:
-    return Msg("sInterrupted", "Interrupted by user!");
+    return ExportMessage("sInterrupted", "Interrupted by user!");
   case estEnd:
-    return FWithErr ? Msg("sExportFinishedWithErr", "Export finished with errors")
-                    : Msg("sExportFinished", "Export finished successfully!");
+    return FWithErr ? ExportMessage("sExportFinishedWithErr", "Export finished with errors")
+                    : ExportMessage("sExportFinished", "Export finished successfully!");
   }
   return QString();
 }
@@ -119,7 +112,7 @@ TExportProgressFrame::TExportProgressFrame(QWidget *parent)
       FtmTimer(new QTimer(this)) {
   setObjectName(QStringLiteral("ExportProgressFrame"));
   FlaInfo->setObjectName(QStringLiteral("laInfo"));
-  FlaInfo->setText(Msg("sClickRunToStart", "Click \"Run\" to start export process"));
+  FlaInfo->setText(ExportMessage("sClickRunToStart", "Click \"Run\" to start export process"));
   FlaExportedValue->setObjectName(QStringLiteral("laExportedValue"));
   FlaSpeedValue->setObjectName(QStringLiteral("laSpeedValue"));
   FlaTimeValue->setObjectName(QStringLiteral("laTimeValue"));
@@ -129,9 +122,10 @@ TExportProgressFrame::TExportProgressFrame(QWidget *parent)
   grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(FlaInfo, 0, 0, 1, 6);
   int col = 0;
-  for (const auto &[caption, value] : {std::pair{Msg("sExported", "Exported"), FlaExportedValue},
-                                       std::pair{Msg("sSpeed", "Speed"), FlaSpeedValue},
-                                       std::pair{Msg("sTime", "Time"), FlaTimeValue}}) {
+  for (const auto &[caption, value] :
+       {std::pair{ExportMessage("sExported", "Exported"), FlaExportedValue},
+        std::pair{ExportMessage("sSpeed", "Speed"), FlaSpeedValue},
+        std::pair{ExportMessage("sTime", "Time"), FlaTimeValue}}) {
     auto *label = new QLabel(caption + QLatin1Char(':'), this);
     grid->addWidget(label, 1, col++);
     grid->addWidget(value, 1, col++);

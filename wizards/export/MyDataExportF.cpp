@@ -4,14 +4,17 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
+#include "exportlib/core/Outfeed4.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportWizardRules.h"
 
 void TfmMyDataExport::GetSourceSQL(bool StructureOnly, QString &SQL) const {
   SQL = MyExportSourceSQL(SQLText(), TableName(), StructureOnly);
 }
 
-TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL) {
+TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL,
+                                               TExportEngine *Engine) {
   auto *db = qobject_cast<TMyDatabase *>(Database);
   if (!db)
     return nullptr;
@@ -20,9 +23,11 @@ TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const
   query->SetDatabase(db->Connection());
   query->SetTransaction(db->Transaction());
   query->SetSql(SQL);
-  // The whole result is kept: the export goes back to the first record
-  // after it has looked at the fields, which a streamed result cannot.
-  query->SetExtraOptions(MyOpt(moStoreResult));
+  // The rows stream from the server, unless the exporter measures its
+  // columns first and so reads every row twice.
+  TOutfeed4 *exporter = Engine->CurrentExport();
+  const bool keepRows = exporter && exporter->AutoCalcColWidth();
+  query->SetExtraOptions(keepRows ? MyOpt(moStoreResult) : MyOpt(moDontCacheRecords));
   return query;
 }
 

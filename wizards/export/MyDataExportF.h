@@ -10,6 +10,7 @@ public:
   explicit TfmMyDataExport(QObject *owner = nullptr) : TfmDataExport(owner) {}
 
   void GetSourceSQL(bool StructureOnly, QString &SQL) const override;
-  TDataSet *CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL) override;
+  TDataSet *CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL,
+                                TExportEngine *Engine) override;
   QString TableNameToFileName(const QString &name) const override;
 };

@@ -8,15 +8,20 @@
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/MyDataFm.h"
+#include "dataview/TimerDm.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "frames/controls/krDualList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/BaseHostWithListF.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/WindowShots.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportProgressFm.h"
@@ -28,6 +33,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -55,12 +61,13 @@ bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
 class TfmSessionExport : public TfmMyDataExport {
 public:
   using TfmMyDataExport::TfmMyDataExport;
-  TDataSet *CreateSourceDataSet(TManagerDatabase *database, const QString &sql) override {
+  TDataSet *CreateSourceDataSet(TManagerDatabase *database, const QString &sql,
+                                TExportEngine *engine) override {
     if (QThread::currentThread() != qApp->thread())
       if (auto *db = qobject_cast<TMyDatabase *>(database))
         if (db->Transaction() && db->Transaction()->MySqlHandle())
           RunSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
-    return TfmMyDataExport::CreateSourceDataSet(database, sql);
+    return TfmMyDataExport::CreateSourceDataSet(database, sql, engine);
   }
   std::atomic<unsigned long> RunSession{0};
 };
@@ -81,9 +88,15 @@ protected:
     SetShellSettings(std::make_unique<TAppShellSettings>());
   }
   void TearDown() override {
+    QList<QPointer<TfmCustomExport>> wizards;
     for (QWidget *w : QApplication::topLevelWidgets())
-      if (qobject_cast<TfmCustomExport *>(w))
-        static_cast<TfmCustomExport *>(w)->WaitThread(), delete w;
+      if (auto *wizard = qobject_cast<TfmCustomExport *>(w))
+        wizards << wizard;
+    for (const QPointer<TfmCustomExport> &wizard : wizards)
+      if (wizard) {
+        wizard->WaitThread();
+        delete wizard.data();
+      }
     MyClassFactory()->DataExportWizard.Unregister();
     SetAppSettings(nullptr);
     if (Factory)
@@ -294,6 +307,294 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
     wizard->Free();
     QCoreApplication::processEvents();
   }
+}
+
+// A wizard over an in-memory copy: the run needs no server.
+struct TPreparedWizard {
+  explicit TPreparedWizard(int rows) {
+    Wizard = new TfmSessionExport();
+    auto copy = std::make_unique<TdxMemDataEx>();
+    copy->AddField(QStringLiteral("id"), ftInteger);
+    copy->AddField(QStringLiteral("name"), ftWideString, 20);
+    for (int i = 1; i <= rows; ++i)
+      copy->AppendRecord({i, QStringLiteral("row %1").arg(i)});
+    copy->Open();
+    Source = std::move(copy);
+    Wizard->ExportEngine()->SetDataSet(Source.get());
+    Wizard->SetFromPreparedData(true);
+    Wizard->SetFormatIndex(aeCSV);
+    Wizard->ExportEngine()->SetFileName(Dir.filePath(QStringLiteral("out.csv")));
+    Wizard->show();
+  }
+  ~TPreparedWizard() {
+    if (Wizard) {
+      Wizard->WaitThread();
+      delete Wizard.data();
+    }
+  }
+  bool Run() {
+    Wizard->aReady()->trigger();
+    return WaitUntil([&] { return !Wizard || Wizard->ThreadTerminatedFlag(); });
+  }
+  QTemporaryDir Dir;
+  QPointer<TfmSessionExport> Wizard;
+  std::unique_ptr<TdxMemDataEx> Source;
+};
+
+// Answers the program's dialogs with Yes and counts them.
+struct TYesToDialogs {
+  TYesToDialogs() {
+    SetDialogRunHook([this](QDialog *dialog) {
+      ++Asked;
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+    });
+  }
+  ~TYesToDialogs() { SetDialogRunHook(nullptr); }
+  int Asked = 0;
+};
+
+TEST_F(ExportWizardEnv, ARunReportsSkippedAndExportedRecords) {
+  TPreparedWizard w(1000);
+  w.Wizard->ExportEngine()->Options()->SetSkipRecCount(10);
+  ASSERT_TRUE(w.Run());
+  QCoreApplication::processEvents();
+  const TExportProgress &p = w.Wizard->ProgressFrame()->Progress();
+  EXPECT_EQ(p.SkippedRows(), 10);
+  EXPECT_EQ(p.ExportedRows(), 990);
+  EXPECT_EQ(w.Wizard->ProgressFrame()->laExportedValue()->text(), QStringLiteral("1000"));
+  EXPECT_EQ(p.Log().back().Text, QStringLiteral("Skipped records: 10\r\nExported records: 990"));
+  EXPECT_TRUE(w.Wizard->ProgressFrame()->reLog()->toPlainText().contains(
+      QStringLiteral("Export finished successfully!")));
+}
+
+TEST_F(ExportWizardEnv, AStoppedRunEndsAtTheNextRecordAndSaysSo) {
+  TYesToDialogs yes;
+  TPreparedWizard w(200000);
+  w.Wizard->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return w.Wizard->ProgressFrame()->Progress().ExportedRows() > 0; }));
+  w.Wizard->aStop()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return w.Wizard->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  const TExportProgress &p = w.Wizard->ProgressFrame()->Progress();
+  EXPECT_GE(yes.Asked, 1);
+  EXPECT_LT(p.ExportedRows(), 200000);
+  bool interrupted = false;
+  for (const auto &line : p.Log())
+    interrupted =
+        interrupted || (line.Error && line.Text == QStringLiteral("Interrupted by user!"));
+  EXPECT_TRUE(interrupted);
+}
+
+TEST_F(ExportWizardEnv, AnExportThatCannotStartFailsAndTheWizardStaysOpen) {
+  // The folder of the file cannot be made: a file stands where it would be.
+  TPreparedWizard w(3);
+  const QString blocker = w.Dir.filePath(QStringLiteral("file"));
+  QFile(blocker).open(QIODevice::WriteOnly);
+  w.Wizard->ExportEngine()->SetFileName(blocker + QStringLiteral("/sub/out.csv"));
+  w.Wizard->cbCloseWizard()->setChecked(true);
+  ASSERT_TRUE(w.Run());
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w.Wizard);
+  const TExportProgress &p = w.Wizard->ProgressFrame()->Progress();
+  EXPECT_TRUE(p.WithErrors());
+  EXPECT_EQ(p.StatusText(), QStringLiteral("Export finished with errors"));
+  int red = 0;
+  for (const auto &line : p.Log())
+    red += line.Error ? 1 : 0;
+  EXPECT_EQ(red, 2);
+  EXPECT_TRUE(
+      w.Wizard->ProgressFrame()->reLog()->toPlainText().contains(QStringLiteral("Failed: ")));
+}
+
+TEST_F(ExportWizardEnv, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
+  TPreparedWizard w(2);
+  const QString file = w.Dir.filePath(QStringLiteral("taken.csv"));
+  QFile(file).open(QIODevice::WriteOnly);
+  w.Wizard->edFileName()->setText(file);
+  w.Wizard->pcWizard()->SetActivePage(w.Wizard->tsBegin());
+  QStringList asked;
+  int answer = 102;
+  w.Wizard->OnAskOverwrite = [&](const QString &f, bool withTimestamp, bool &timestamp) {
+    asked << f + (withTimestamp ? QStringLiteral(" +stamp") : QString());
+    timestamp = true;
+    return answer;
+  };
+  // Make Unique with the time stamp: a new name, the page stays.
+  w.Wizard->aNext()->trigger();
+  EXPECT_EQ(asked, QStringList{file + QStringLiteral(" +stamp")});
+  EXPECT_EQ(w.Wizard->pcWizard()->ActivePage(), w.Wizard->tsBegin());
+  const QString unique = w.Wizard->edFileName()->text();
+  EXPECT_NE(unique, file);
+  EXPECT_TRUE(unique.startsWith(w.Dir.filePath(QStringLiteral("taken_2"))));
+  EXPECT_EQ(w.Wizard->ExportEngine()->FileName(), unique);
+  // Cancel before the run keeps the file and runs nothing.
+  w.Wizard->edFileName()->setText(file);
+  answer = 3;
+  w.Wizard->aReady()->trigger();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_FALSE(w.Wizard->IsProcessRunning());
+  EXPECT_EQ(QFileInfo(file).size(), 0);
+  // Overwrite runs into the file.
+  answer = 101;
+  ASSERT_TRUE(w.Run());
+  EXPECT_GT(QFileInfo(file).size(), 0);
+}
+
+TEST(ExportCopies, TreeListColumnsBecomeUniqueFieldsAndRowsKeepTheirLevel) {
+  TTreeList tree;
+  tree.CreateColumn(QStringLiteral("Name"));
+  tree.CreateColumn(QStringLiteral("Name"));
+  tree.CreateColumn(QString());
+  TTreeListNode *top = tree.Add();
+  top->SetTexts(0, QStringLiteral("a"));
+  top->SetTexts(1, QString(40, QLatin1Char('x')));
+  TTreeListNode *child = top->AddChild();
+  child->SetTexts(0, QStringLiteral("b"));
+  tree.Add()->SetTexts(0, QStringLiteral("c"));
+  for (bool sub : {false, true}) {
+    SCOPED_TRACE(sub);
+    std::unique_ptr<TdxMemDataEx> copy = CopyToMemoryDataSet(&tree, false, sub);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->FieldCount(), 4);
+    EXPECT_FALSE(copy->Fields()->Fields(0)->Visible());
+    EXPECT_EQ(copy->Fields()->Fields(1)->FieldName(), QStringLiteral("Name"));
+    EXPECT_EQ(copy->Fields()->Fields(2)->FieldName(), QStringLiteral("Name_1"));
+    EXPECT_EQ(copy->Fields()->Fields(3)->FieldName(), QStringLiteral("Column_1"));
+    EXPECT_EQ(copy->Fields()->Fields(1)->Size(), 32);
+    EXPECT_EQ(copy->Fields()->Fields(2)->Size(), 40);
+    QStringList first;
+    for (copy->First(); !copy->Eof(); copy->Next())
+      first << copy->Fields()->Fields(1)->Value().toString();
+    EXPECT_EQ(first, sub ? QStringList({"a", "  |--b", "c"}) : QStringList({"a", "c"}));
+  }
+  TTreeList empty;
+  empty.CreateColumn(QStringLiteral("V"));
+  std::unique_ptr<TdxMemDataEx> none = CopyToMemoryDataSet(&empty, false, true);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->RecordCount(), 0);
+  EXPECT_EQ(none->Fields()->Fields(1)->Size(), 32);
+  QObject other;
+  EXPECT_FALSE(CopyToMemoryDataSet(&other, false, false));
+}
+
+TEST(ExportCopies, EqualDisplayLabelsAreNumbered) {
+  TdxMemDataEx ds;
+  for (const char *name : {"a", "b", "c"})
+    ds.AddField(QLatin1String(name), ftInteger, 0, QStringLiteral("Total"));
+  ds.Open();
+  MakeUniqueDisplayLabels(&ds);
+  EXPECT_EQ(ds.Fields()->Fields(1)->DisplayLabel(), QStringLiteral("Total"));
+  EXPECT_EQ(ds.Fields()->Fields(2)->DisplayLabel(), QStringLiteral("Total 2"));
+  EXPECT_EQ(ds.Fields()->Fields(3)->DisplayLabel(), QStringLiteral("Total 3"));
+  EXPECT_EQ(FindFieldByDisplayLabel(&ds, QStringLiteral("Total 2")), ds.Fields()->Fields(2));
+}
+
+TEST_F(ExportWizardEnv, TheHostListsExportTheirRowsThroughTheWizard) {
+  BindMainEntryPoints();
+  ASSERT_TRUE(TfmBaseHostWithList::ExportListHook());
+  TTreeList tree;
+  tree.CreateColumn(QStringLiteral("Variable"));
+  tree.CreateColumn(QStringLiteral("Value"));
+  TTreeListNode *n = tree.Add();
+  n->SetTexts(0, QStringLiteral("port"));
+  n->SetTexts(1, QStringLiteral("3306"));
+  TfmDataExport *w = ShowTreeListExportWizard(nullptr, &tree, -1, QStringLiteral("list"),
+                                              QStringLiteral("Export variables"), false);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->FromPreparedData());
+  EXPECT_EQ(w->dlFields()->RightListView()->Count(), 2);
+  EXPECT_TRUE(QFileInfo(w->edFileName()->text()).fileName().startsWith(QStringLiteral("list.")));
+  w->SetFormatIndex(aeCSV);
+  QTemporaryDir dir;
+  w->edFileName()->setText(dir.filePath(QStringLiteral("list.csv")));
+  w->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  QFile f(dir.filePath(QStringLiteral("list.csv")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("port"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("3306")));
+  EXPECT_FALSE(text.contains(QStringLiteral("RecId")));
+}
+
+TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10))")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')")), QString());
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->setProperty("LoadAllRowsMode", true);
+  ASSERT_TRUE(db->Connect());
+  DataFrameWizards() = TDataFrameWizards();
+  BindMainEntryPoints();
+  dmTimer = new TdmTimer();
+  {
+    TMyDataFrame frame(nullptr);
+    frame.setParent(nullptr);
+    frame.SetShowExceptions(false);
+    frame.SetDatabase(db.get());
+    EXPECT_TRUE(frame.FrameAction(QStringLiteral("aExportData"))->isVisible());
+    frame.SetSQL(QStringLiteral("SELECT id, name FROM t"));
+    frame.Execute();
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    frame.FrameAction(QStringLiteral("aExportData"))->trigger();
+    TfmDataExport *wizard = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *found = qobject_cast<TfmDataExport *>(w); found && found->isVisible())
+        wizard = found;
+    ASSERT_TRUE(wizard);
+    EXPECT_TRUE(wizard->IsDataFromQuery());
+    EXPECT_EQ(wizard->dlFields()->RightListView()->Count(), 2);
+    EXPECT_TRUE(QFileInfo(wizard->edFileName()->text())
+                    .fileName()
+                    .startsWith(QStringLiteral("Query_Result")));
+    EXPECT_FALSE(wizard->buAddToHeader()->isHidden());
+    wizard->Free();
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+}
+
+TEST_F(ExportWizardEnv, EveryPageShowsItsTextsUncut) {
+  TTreeList tree;
+  for (const char *caption : {"Variable", "Value", "Comment"})
+    tree.CreateColumn(QLatin1String(caption));
+  for (int i = 0; i < 5; ++i)
+    tree.Add()->SetTexts(0, QStringLiteral("v%1").arg(i));
+  TfmDataExport *w =
+      ShowTreeListExportWizard(nullptr, &tree, -1, QStringLiteral("list"), QString(), false);
+  ASSERT_TRUE(w);
+  QTemporaryDir dir;
+  w->SetFormatIndex(aeCSV);
+  w->edFileName()->setText(dir.filePath(QStringLiteral("list.csv")));
+  w->SetIsDataFromQuery(true);
+  w->resize(w->GetDefaultWidth(), w->GetDefaultHeight());
+  QCoreApplication::processEvents();
+  TPageControl *pages = w->pcWizard();
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    if (!pages->Pages(i)->TabVisible())
+      continue;
+    pages->SetActivePageIndex(i);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(pages->Pages(i)->objectName().toStdString());
+    EXPECT_EQ(ClippedTexts(w), QStringList());
+    Shoot(w, QStringLiteral("export-wizard-%1").arg(pages->Pages(i)->objectName()));
+  }
+  w->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->ProgressFrame()->Progress().WithErrors());
+  Shoot(w, QStringLiteral("export-wizard-finished"));
 }
 
 } // namespace

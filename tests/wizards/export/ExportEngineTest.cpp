@@ -245,6 +245,7 @@ TEST(ExportEngineRun, AnExportThatCannotStartRaisesInsteadOfEndingQuietly) {
       {"folder under a file", &open, aeCSV, dir.filePath(QStringLiteral("file/sub/c.csv")),
        "cannot be created"},
       {"access", &open, aeMDB, dir.filePath(QStringLiteral("d.mdb")), "Access"},
+      {"no file name", &open, aeCSV, QString(), "file to export to"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
