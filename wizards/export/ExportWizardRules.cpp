@@ -1,7 +1,7 @@
 #include "wizards/export/ExportWizardRules.h"
 
 #include "exportlib/core/Outfeed4Common.h"
-#include "foundation/storage/VantixCommonFunx.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "wizards/export/ExportEngine.h"
 
