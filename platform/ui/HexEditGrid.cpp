@@ -73,6 +73,10 @@ bool THexEditData::TypeHex(QChar c) {
   const int v = HexValue(c);
   if (FReadOnlyView || FInCharField || v < 0)
     return false;
+  // The second digit belongs to the byte the first one made; anything that
+  // moved the cursor or took that byte away starts a new byte.
+  if (FLowNibble && (FPosition >= DataSize() || FUndo.isEmpty()))
+    FLowNibble = false;
   if (!FLowNibble) {
     if (SelCount() > 0 && FInsertMode)
       DeleteSelection();
@@ -138,6 +142,7 @@ void THexEditData::DeleteForward() {
   if (FReadOnlyView || FPosition >= DataSize())
     return;
   Apply(FPosition, 1, QByteArray());
+  FLowNibble = false;
   StateChanged();
 }
 

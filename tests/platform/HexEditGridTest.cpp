@@ -89,3 +89,40 @@ TEST(HexEditGrid, PaintsOnlyTheRowsInViewAndTakesKeys) {
   QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(grid.Data().Position(), 1 << 20);
 }
+
+TEST(HexEditData, DeleteBetweenTheTwoDigitsStartsANewByteInsideTheData) {
+  // Keys: a hex digit, or "." for Delete.
+  struct Case {
+    QByteArray data;
+    int start;
+    bool insert;
+    const char *keys;
+    QByteArray expected;
+    int position;
+  } cases[] = {
+      {QByteArray("\x11\x22", 2), 2, false, "4.2", QByteArray("\x11\x22\x20", 3), 2},
+      {QByteArray("\x11\x22", 2), 2, false, "4.25", QByteArray("\x11\x22\x25", 3), 3},
+      {QByteArray("\x11\x22", 2), 0, false, "4.2", QByteArray("\x22", 1), 0},
+      {QByteArray("\x11", 1), 1, true, "4.2", QByteArray("\x11\x20", 2), 1},
+      {QByteArray(), 0, false, "4.4.4.", QByteArray(), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.keys);
+    THexEditData d;
+    d.SetData(c.data);
+    d.SetInsertMode(c.insert);
+    d.MoveTo(c.start);
+    for (const char *k = c.keys; *k; ++k) {
+      if (*k == '.')
+        d.DeleteForward();
+      else
+        EXPECT_TRUE(d.TypeHex(QLatin1Char(*k)));
+      EXPECT_LE(d.Position(), d.DataSize());
+    }
+    EXPECT_EQ(d.Data().toHex(), c.expected.toHex());
+    EXPECT_EQ(d.Position(), c.position);
+    while (d.CanUndo())
+      d.Undo();
+    EXPECT_EQ(d.Data().toHex(), c.data.toHex());
+  }
+}
