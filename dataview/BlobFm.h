@@ -5,7 +5,7 @@
 // and the write-back into the record. A server-specific subclass replaces
 // the virtual operations that turn wide text into bytes and back and
 // chooses how strictly XML values are checked.
-#include "dataview/XmlDecoder.h"
+#include "dataview/core/XmlDecoder.h"
 #include "platform/ui/BarManager.h"
 #include "shell/LocFm.h"
 

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QDropEvent>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -168,7 +169,7 @@ void TXmlEditorFm::AddItems(QTreeWidgetItem *parent, TXmlNode *node) {
   if (parent) {
     item->setCheckState(colId, node->Unique ? Qt::Checked : Qt::Unchecked);
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (!FReadOnly) {
+    if (!Locked()) {
       flags |= Qt::ItemIsEditable;
       if (!node->Name.isEmpty())
         flags |= Qt::ItemIsUserCheckable;
@@ -198,24 +199,42 @@ void TXmlEditorFm::OpenXmlExecute(const QByteArray &bytes, bool utf16,
                                   TRootNodeRequirement requirement) {
   FDecoder.LoadFromStream(bytes, utf16, requirement);
   FDecoder.ParseXml();
-  FErrors->setPlainText(FDecoder.XmlError());
-  FErrors->setVisible(!FDecoder.XmlError().isEmpty());
+  QString errors = FDecoder.XmlError();
+  if (!FDecoder.ReadWhole())
+    errors += QStringLiteral("%1%2").arg(
+        errors.isEmpty() ? QString() : QStringLiteral("\n"),
+        GetMessageString(QStringLiteral("sXmlTreeNotWhole"),
+                         QStringLiteral("The tree cannot hold this value exactly: it is shown "
+                                        "read-only and the value is kept as it is.")));
+  FErrors->setPlainText(errors);
+  FErrors->setVisible(!errors.isEmpty());
   FTree->setCurrentItem(nullptr);
+  ShowReadOnly();
   Rebuild();
 }
 
 QByteArray TXmlEditorFm::SaveXmlExecute(bool utf16) const {
-  return FDecoder.SaveToStream(utf16);
+  // Only a tree read whole stands for the value.
+  return FDecoder.ReadWhole() ? FDecoder.SaveToStream(utf16) : FDecoder.OriginalBytes(utf16);
 }
 
 void TXmlEditorFm::SaveXmlToFile(const QString &fileName, bool utf16) const {
-  FDecoder.SaveToFile(fileName, utf16);
+  if (FDecoder.ReadWhole()) {
+    FDecoder.SaveToFile(fileName, utf16);
+    return;
+  }
+  QFile file(fileName);
+  const QByteArray bytes = FDecoder.OriginalBytes(utf16);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
 void TXmlEditorFm::Clear() {
   FDecoder.SetSource(QString());
   FDecoder.ParseXml();
   FErrors->hide();
+  ShowReadOnly();
   FTree->setCurrentItem(nullptr);
   Rebuild();
   SetModified(false);
@@ -232,10 +251,14 @@ void TXmlEditorFm::SetModified(bool value) {
 
 void TXmlEditorFm::SetReadOnly(bool value) {
   FReadOnly = value;
-  FStatusBar->SetPanelText(
-      2, value ? GetMessageString(QStringLiteral("sReadOnly"), QStringLiteral("Read Only"))
-               : QString());
+  ShowReadOnly();
   Rebuild();
+}
+
+void TXmlEditorFm::ShowReadOnly() {
+  FStatusBar->SetPanelText(
+      2, Locked() ? GetMessageString(QStringLiteral("sReadOnly"), QStringLiteral("Read Only"))
+                  : QString());
 }
 
 void TXmlEditorFm::EndEdit() {
@@ -290,16 +313,16 @@ void TXmlEditorFm::UpdateNodeActions() {
   const TXmlNode *node = NodeOf(FTree->currentItem());
   const bool below = node && node != &FDecoder.Root();
   FaCopyNode->setEnabled(below);
-  FaCutNode->setEnabled(!FReadOnly && below);
-  FaRemoveNode->setEnabled(!FReadOnly && below);
-  FaPasteNode->setEnabled(!FReadOnly && node);
-  FaAddNode->setEnabled(!FReadOnly && node);
+  FaCutNode->setEnabled(!Locked() && below);
+  FaRemoveNode->setEnabled(!Locked() && below);
+  FaPasteNode->setEnabled(!Locked() && node);
+  FaAddNode->setEnabled(!Locked() && node);
   FaCopySource->setEnabled(node);
 }
 
 void TXmlEditorFm::aAddNodeExecute() {
   TXmlNode *parent = NodeOf(FTree->currentItem());
-  if (!parent || FReadOnly)
+  if (!parent || Locked())
     return;
   TXmlNode *node = parent->AddChild(0);
   node->Kind = xnkStartTag;
@@ -311,7 +334,7 @@ void TXmlEditorFm::aAddNodeExecute() {
 
 void TXmlEditorFm::aRemoveNodeExecute() {
   TXmlNode *node = NodeOf(FTree->currentItem());
-  if (!node || node == &FDecoder.Root() || FReadOnly)
+  if (!node || node == &FDecoder.Root() || Locked())
     return;
   if (Confirm && !Confirm(GetMessageString(QStringLiteral("sDeleteSelectedNode"),
                                            QStringLiteral("Delete selected node?"))))
@@ -332,7 +355,7 @@ void TXmlEditorFm::aCopyNodeExecute() {
 
 void TXmlEditorFm::aCutNodeExecute() {
   TXmlNode *node = NodeOf(FTree->currentItem());
-  if (!node || node == &FDecoder.Root() || FReadOnly)
+  if (!node || node == &FDecoder.Root() || Locked())
     return;
   EndEdit();
   aCopyNodeExecute();
@@ -346,7 +369,7 @@ void TXmlEditorFm::aCutNodeExecute() {
 
 void TXmlEditorFm::aPasteNodeExecute() {
   TXmlNode *target = NodeOf(FTree->currentItem());
-  if (!target || FReadOnly)
+  if (!target || Locked())
     return;
   try {
     TXmlDecoder::PasteCopyBuffer(*target, FCopyBuffer);
@@ -370,7 +393,7 @@ void TXmlEditorFm::aCopySourceExecute() {
 void TXmlEditorFm::EditAttributes() {
   QTreeWidgetItem *item = FTree->currentItem();
   TXmlNode *node = NodeOf(item);
-  if (!node || node == &FDecoder.Root() || FReadOnly)
+  if (!node || node == &FDecoder.Root() || Locked())
     return;
   QList<QPair<QString, QString>> attributes = TXmlDecoder::SplitAttributes(node->Attributes);
   if (!ExecAttributes || !ExecAttributes(attributes))

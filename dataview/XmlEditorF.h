@@ -2,7 +2,7 @@
 // The XML view of a value: the node tree of TXmlDecoder in an editable tree
 // (Name, Unique, Attributes, Value), the attribute popup, node actions with
 // the frame's own node clipboard, and the check error under the tree.
-#include "dataview/XmlDecoder.h"
+#include "dataview/core/XmlDecoder.h"
 #include "shell/LocFm.h"
 
 #include <functional>
@@ -33,6 +33,8 @@ public:
   QAction *aCopySource() const { return FaCopySource; }
   const QString &CopyBuffer() const { return FCopyBuffer; }
 
+  // A value the tree cannot hold exactly is shown read-only, and saving
+  // gives it back unchanged.
   void OpenXmlExecute(const QByteArray &bytes, bool utf16, TRootNodeRequirement requirement);
   QByteArray SaveXmlExecute(bool utf16) const;
   void SaveXmlToFile(const QString &fileName, bool utf16) const;
@@ -41,6 +43,8 @@ public:
   void SetModified(bool value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value);
+  // Read-only, or a value the tree does not hold whole.
+  bool Locked() const { return FReadOnly || !FDecoder.ReadWhole(); }
   // Ends an open cell edit of the tree.
   void EndEdit();
 
@@ -72,6 +76,7 @@ public:
 
 private:
   void Rebuild();
+  void ShowReadOnly();
   void AddItems(QTreeWidgetItem *parent, TXmlNode *node);
   void ItemChanged(QTreeWidgetItem *item, int column);
   void CurrentChanged();

@@ -1,10 +1,11 @@
-#include "dataview/XmlDecoder.h"
+#include "dataview/core/XmlDecoder.h"
 
 #include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 
 #include <functional>
+#include <memory>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -37,15 +38,16 @@ QString ParseError(xmlParserCtxtPtr ctxt) {
   return QStringLiteral("Line %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed());
 }
 
+const int LibxmlOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
 // libxml2 without network, document types or entity substitution: the check
 // never reaches out of the value.
 QString CheckWithLibxml(const QByteArray &bytes, const char *encoding) {
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt)
     return QStringLiteral("Out of memory");
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), "value.xml", encoding, options);
+  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.constData(), int(bytes.size()), "value.xml",
+                                    encoding, LibxmlOptions);
   QString error;
   if (!doc || !ctxt->wellFormed)
     error = ParseError(ctxt);
@@ -53,6 +55,81 @@ QString CheckWithLibxml(const QByteArray &bytes, const char *encoding) {
     xmlFreeDoc(doc);
   xmlFreeParserCtxt(ctxt);
   return error;
+}
+
+// libxml2 stops reading at a NUL and would pass what stands before it.
+QString NulError(const QString &text) {
+  const int at = int(text.indexOf(QChar(0)));
+  if (at < 0)
+    return QString();
+  const int line = int(QStringView(text).left(at).count(QLatin1Char('\n'))) + 1;
+  return QStringLiteral("Line %1: the value holds a NUL character, which XML does not allow")
+      .arg(line);
+}
+
+struct TDocDeleter {
+  void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
+};
+using TDocPtr = std::unique_ptr<xmlDoc, TDocDeleter>;
+
+TDocPtr ReadDoc(const QByteArray &bytes, const char *encoding) {
+  xmlDocPtr doc =
+      xmlReadMemory(bytes.constData(), int(bytes.size()), "value.xml", encoding, LibxmlOptions);
+  return TDocPtr(doc);
+}
+
+QByteArray NsName(const xmlNs *ns) {
+  return ns && ns->prefix ? QByteArray(reinterpret_cast<const char *>(ns->prefix)) : QByteArray();
+}
+
+QByteArray Text(const xmlChar *s) {
+  return s ? QByteArray(reinterpret_cast<const char *>(s)) : QByteArray();
+}
+
+bool IsBlankText(const xmlNode *n) {
+  return n->type == XML_TEXT_NODE && Text(n->content).trimmed().isEmpty();
+}
+
+// The nodes that carry the value; whitespace between elements, the document
+// type and the declaration are written back as read or left out by design.
+const xmlNode *NextCarrier(const xmlNode *n) {
+  while (n && (IsBlankText(n) || n->type == XML_DTD_NODE))
+    n = n->next;
+  return n;
+}
+
+bool SameNodes(const xmlNode *a, const xmlNode *b) {
+  for (a = NextCarrier(a), b = NextCarrier(b); a || b;
+       a = NextCarrier(a->next), b = NextCarrier(b->next)) {
+    if (!a || !b || a->type != b->type || Text(a->name) != Text(b->name))
+      return false;
+    if (a->type == XML_ELEMENT_NODE) {
+      if (NsName(a->ns) != NsName(b->ns))
+        return false;
+      const xmlAttr *x = a->properties, *y = b->properties;
+      for (; x && y; x = x->next, y = y->next) {
+        xmlChar *vx = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(x));
+        xmlChar *vy = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(y));
+        const bool same = Text(x->name) == Text(y->name) && NsName(x->ns) == NsName(y->ns) &&
+                          Text(vx) == Text(vy);
+        xmlFree(vx);
+        xmlFree(vy);
+        if (!same)
+          return false;
+      }
+      if (x || y)
+        return false;
+      const xmlNs *p = a->nsDef, *q = b->nsDef;
+      for (; p && q; p = p->next, q = q->next)
+        if (NsName(p) != NsName(q) || Text(p->href) != Text(q->href))
+          return false;
+      if (p || q || !SameNodes(a->children, b->children))
+        return false;
+    } else if (Text(a->content) != Text(b->content)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 } // namespace
@@ -112,6 +189,9 @@ TXmlDecoder::TXmlDecoder() {
 void TXmlDecoder::SetSource(const QString &source) {
   FSource = source;
   FPosition = 0;
+  FOriginal = source.toUtf8();
+  FOriginalUtf16 = false;
+  FCheckForm = cfText;
 }
 
 void TXmlDecoder::LoadFromStream(const QByteArray &bytes, bool utf16,
@@ -119,37 +199,91 @@ void TXmlDecoder::LoadFromStream(const QByteArray &bytes, bool utf16,
   FXmlError.clear();
   if (utf16) {
     SetSource(FromUtf16LeBytes(bytes));
-    FXmlError = CheckText(FSource, requirement);
+    FXmlError = CheckText(FSource, requirement, &FCheckForm);
   } else if (requirement != rnrRequire) {
     SetSource(QString::fromUtf8(bytes));
-    FXmlError = CheckText(FSource, requirement);
+    FXmlError = CheckText(FSource, requirement, &FCheckForm);
   } else {
     // The check reads the bytes itself, so that a declared encoding counts.
-    FXmlError = CheckBytes(bytes);
     SetSource(QString::fromUtf8(bytes));
+    FXmlError = NulError(FSource);
+    if (FXmlError.isEmpty())
+      FXmlError = CheckBytes(bytes);
+    FCheckForm = cfBytes;
   }
+  FOriginal = bytes;
+  FOriginalUtf16 = utf16;
 }
 
-QString TXmlDecoder::CheckText(const QString &text, TRootNodeRequirement requirement) {
+QString TXmlDecoder::CheckText(const QString &text, TRootNodeRequirement requirement,
+                               TCheckForm *form) {
+  TCheckForm used = cfText;
+  auto result = [&](const QString &error) {
+    if (form)
+      *form = used;
+    return error;
+  };
   if (text.isEmpty())
-    return QString();
+    return result(QString());
+  if (const QString nul = NulError(text); !nul.isEmpty())
+    return result(nul);
   auto check = [](const QString &s) { return CheckWithLibxml(Utf16LeBytes(s), "UTF-16LE"); };
   const QString enclosed = QStringLiteral("<root>") + text + QStringLiteral("</root>");
-  if (requirement == rnrNoRoot)
-    return check(enclosed);
+  if (requirement == rnrNoRoot) {
+    used = cfEnclosedText;
+    return result(check(enclosed));
+  }
   QString error = check(text);
-  if (!error.isEmpty() && requirement == rnrNotRequire)
+  if (!error.isEmpty() && requirement == rnrNotRequire) {
+    used = cfEnclosedText;
     error = check(enclosed);
-  return error;
+  }
+  return result(error);
 }
 
 QString TXmlDecoder::CheckBytes(const QByteArray &bytes) {
   if (bytes.isEmpty())
     return QString();
+  if (bytes.contains('\0'))
+    return NulError(QString::fromUtf8(bytes));
   return CheckWithLibxml(bytes, nullptr);
 }
 
-bool TXmlDecoder::ReadMarkup(QString &name, QString &text) {
+QByteArray TXmlDecoder::OriginalBytes(bool utf16) const {
+  if (utf16 == FOriginalUtf16)
+    return FOriginal;
+  return utf16 ? Utf16LeBytes(FSource) : FSource.toUtf8();
+}
+
+bool TXmlDecoder::TreeHoldsSource() const {
+  if (FSource.isEmpty())
+    return FRoot.ChildCount() == 0;
+  if (!FXmlError.isEmpty())
+    return false;
+  QString tree;
+  for (int i = 0; i < FRoot.ChildCount(); ++i)
+    tree += NodeToXml(*FRoot.Child(i));
+  TDocPtr read, written;
+  switch (FCheckForm) {
+  case cfBytes:
+    read = ReadDoc(FOriginal, nullptr);
+    written = ReadDoc(tree.toUtf8(), nullptr);
+    break;
+  case cfText:
+  case cfEnclosedText: {
+    const bool enclose = FCheckForm == cfEnclosedText;
+    auto form = [enclose](const QString &s) {
+      return Utf16LeBytes(enclose ? QStringLiteral("<root>") + s + QStringLiteral("</root>") : s);
+    };
+    read = ReadDoc(form(FSource), "UTF-16LE");
+    written = ReadDoc(form(tree), "UTF-16LE");
+    break;
+  }
+  }
+  return read && written && SameNodes(read->children, written->children);
+}
+
+int TXmlDecoder::ReadMarkup(QString &name, QString &text) {
   struct TMarkup {
     QLatin1String Begin, End, Name;
   };
@@ -157,14 +291,22 @@ bool TXmlDecoder::ReadMarkup(QString &name, QString &text) {
       {QLatin1String("<!--"), QLatin1String("-->"), QLatin1String("!--")},
       {QLatin1String("<![CDATA["), QLatin1String("]]>"), QLatin1String("![CDATA[")},
   };
+  // Unclosed markup is cut off: taking the rest in would swallow the end
+  // tags after it.
+  auto take = [&](QString markupName, int stop) {
+    if (stop < 0) {
+      FPosition = int(FSource.size());
+      return int(xnkCutOff);
+    }
+    name = markupName;
+    text = FSource.mid(FPosition, stop - FPosition);
+    FPosition = stop;
+    return int(xnkMarkup);
+  };
   for (const TMarkup &m : markups) {
     if (QStringView(FSource).mid(FPosition).startsWith(m.Begin)) {
-      const int end = FSource.indexOf(m.End, FPosition + m.Begin.size());
-      const int stop = end < 0 ? int(FSource.size()) : end + m.End.size();
-      name = m.Name;
-      text = FSource.mid(FPosition, stop - FPosition);
-      FPosition = stop;
-      return true;
+      const int end = int(FSource.indexOf(m.End, FPosition + m.Begin.size()));
+      return take(m.Name, end < 0 ? -1 : end + int(m.End.size()));
     }
   }
   if (QStringView(FSource).mid(FPosition).startsWith(QLatin1String("<!DOCTYPE"),
@@ -180,46 +322,59 @@ bool TXmlDecoder::ReadMarkup(QString &name, QString &text) {
       else if (c == QLatin1Char('>') && depth <= 0)
         break;
     }
-    const int stop = std::min(i + 1, int(FSource.size()));
-    name = QStringLiteral("!DOCTYPE");
-    text = FSource.mid(FPosition, stop - FPosition);
-    FPosition = stop;
-    return true;
+    return take(QStringLiteral("!DOCTYPE"), i < FSource.size() ? i + 1 : -1);
   }
-  return false;
+  return -1;
 }
 
 int TXmlDecoder::ReadToken(QString &name, QString &text) {
   name.clear();
   text.clear();
-  while (FPosition < FSource.size() &&
-         (FSource.at(FPosition) == QLatin1Char('\r') ||
-          (FSource.at(FPosition) == QLatin1Char('\n') && FPosition + 1 < FSource.size())))
-    ++FPosition;
+  // Line breaks before a tag are layout; inside a text they belong to it.
+  int next = FPosition;
+  while (next < FSource.size() && IsBlank(FSource.at(next)))
+    ++next;
+  if (next >= FSource.size() || FSource.at(next) == QLatin1Char('<'))
+    while (FPosition < FSource.size() &&
+           (FSource.at(FPosition) == QLatin1Char('\r') ||
+            (FSource.at(FPosition) == QLatin1Char('\n') && FPosition + 1 < FSource.size())))
+      ++FPosition;
   if (IsEof())
     return xnkCutOff;
   const bool tag = FSource.at(FPosition) == QLatin1Char('<');
-  if (tag && ReadMarkup(name, text))
-    return xnkMarkup;
+  if (tag) {
+    const int markup = ReadMarkup(name, text);
+    if (markup >= 0)
+      return markup;
+  }
   int kind =
       QStringView(FSource).mid(FPosition).startsWith(QLatin1String("</")) ? xnkEndTag : xnkCutOff;
   const QChar endChar = tag ? QLatin1Char('>') : QLatin1Char('<');
   QString collected;
   bool named = false;
-  while (true) {
-    if (FPosition >= FSource.size())
-      return kind;
+  while (FPosition < FSource.size()) {
     const QChar c = FSource.at(FPosition);
     if (c == endChar)
       break;
-    collected.append(c);
-    ++FPosition;
+    const int closing = tag && (c == QLatin1Char('"') || c == QLatin1Char('\''))
+                            ? int(FSource.indexOf(c, FPosition + 1))
+                            : -1;
+    if (closing > 0) {
+      // A quoted attribute value may hold ">" of its own.
+      collected.append(QStringView(FSource).mid(FPosition, closing + 1 - FPosition));
+      FPosition = closing + 1;
+    } else {
+      collected.append(c);
+      ++FPosition;
+    }
     if (tag && !named && FPosition < FSource.size() && IsBlank(FSource.at(FPosition))) {
       name = collected;
       named = true;
       collected.clear();
     }
   }
+  if (FPosition >= FSource.size() && tag)
+    return kind;
   if (tag) {
     const QChar before = FSource.at(FPosition - 1);
     text = collected + QLatin1Char('>');
@@ -242,6 +397,7 @@ int TXmlDecoder::ReadToken(QString &name, QString &text) {
       text.chop(1);
     text = text.trimmed();
   } else {
+    // A text runs up to the next tag or to the end of the value.
     text = ReplaceEntities(collected);
     kind = xnkText;
   }
@@ -281,6 +437,11 @@ QString TXmlDecoder::ReplaceEntities(const QString &text) {
 }
 
 void TXmlDecoder::ParseXml() {
+  BuildTree();
+  FReadWhole = TreeHoldsSource();
+}
+
+void TXmlDecoder::BuildTree() {
   FPosition = 0;
   FRoot.Clear();
   FRoot.Value.clear();

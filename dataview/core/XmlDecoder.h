@@ -4,6 +4,9 @@
 // writes the tree back as it was read (only values are escaped; names and
 // attribute texts stand as typed). A separate well-formedness check by
 // libxml2 reports what is wrong without stopping the tree from being shown.
+// Only a tree that holds the value whole (ReadWhole: the value is
+// well-formed and the written tree reads as the same document) may be
+// written back in its place; anything else keeps the value as it was.
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -61,6 +64,10 @@ public:
   const QString &Source() const { return FSource; }
   void SetSource(const QString &source);
   const QString &XmlError() const { return FXmlError; }
+  // Whether the tree built by ParseXml writes back the same document.
+  bool ReadWhole() const { return FReadWhole; }
+  // The bytes last loaded, in the requested form.
+  QByteArray OriginalBytes(bool utf16) const;
 
   // Reads the value and checks it; the tree is built by ParseXml.
   void LoadFromStream(const QByteArray &bytes, bool utf16, TRootNodeRequirement requirement);
@@ -80,7 +87,10 @@ public:
 
   // The well-formedness check by the root requirement; empty when it passes.
   // No document type or external entity is loaded.
-  static QString CheckText(const QString &text, TRootNodeRequirement requirement);
+  // cfEnclosedText: the text passed inside an enclosing element.
+  enum TCheckForm { cfBytes, cfText, cfEnclosedText };
+  static QString CheckText(const QString &text, TRootNodeRequirement requirement,
+                           TCheckForm *form = nullptr);
   static QString CheckBytes(const QByteArray &bytes);
 
   // The node clipboard: depth; kind; "name"; "attributes"; "value"; per node
@@ -96,10 +106,17 @@ public:
   static QString JoinAttributes(const QList<QPair<QString, QString>> &attributes);
 
 private:
-  bool ReadMarkup(QString &name, QString &text);
+  // A kind, or -1 when no markup starts here.
+  int ReadMarkup(QString &name, QString &text);
+  void BuildTree();
+  bool TreeHoldsSource() const;
 
   TXmlNode FRoot;
   QString FSource;
   int FPosition = 0;
   QString FXmlError;
+  QByteArray FOriginal;
+  bool FOriginalUtf16 = false;
+  TCheckForm FCheckForm = cfText;
+  bool FReadWhole = true;
 };

@@ -112,12 +112,39 @@ TEST(XmlEditorFrame, BrokenValueShowsTheCheckErrorAndAnEmptyBufferRefusesToPaste
   frame.OpenXmlExecute("<a><b></a>", false, rnrRequire);
   EXPECT_FALSE(frame.edErrors()->isHidden());
   EXPECT_FALSE(frame.edErrors()->toPlainText().isEmpty());
+  frame.OpenXmlExecute("<a><b/></a>", false, rnrRequire);
+  EXPECT_TRUE(frame.edErrors()->isHidden());
   QString shown;
   frame.ShowError = [&](const QString &m) { shown = m; };
   frame.FocusNode(frame.Decoder().Root().Child(0));
   frame.aPasteNodeExecute();
   EXPECT_FALSE(shown.isEmpty());
   EXPECT_FALSE(frame.Modified());
+}
+
+TEST(XmlEditorFrame, ValueNotReadWholeIsReadOnlyAndSavedUnchanged) {
+  const QByteArray cases[] = {
+      QByteArray::fromHex("3c723e3c212d2d"), // <r><!--
+      QByteArray::fromHex("3c622f3e003c"),   // <b/> NUL <
+      QByteArray("<r>&#603;<a/></r>"),       // a reference the tree cannot keep
+  };
+  for (const QByteArray &in : cases) {
+    SCOPED_TRACE(in.toHex().toStdString());
+    TXmlEditorFm frame;
+    frame.OpenXmlExecute(in, false, rnrNotRequire);
+    EXPECT_TRUE(frame.Locked());
+    EXPECT_FALSE(frame.ReadOnly());
+    EXPECT_FALSE(frame.edErrors()->isHidden());
+    frame.FocusNode(frame.Decoder().Root().Child(0));
+    EXPECT_FALSE(frame.aAddNode()->isEnabled());
+    frame.aAddNodeExecute();
+    EXPECT_FALSE(frame.Modified());
+    EXPECT_EQ(frame.SaveXmlExecute(false), in);
+    EXPECT_EQ(frame.SaveXmlExecute(true), Utf16LeBytes(QString::fromUtf8(in)));
+    // A value read whole afterwards is editable again.
+    frame.OpenXmlExecute("<r/>", false, rnrNotRequire);
+    EXPECT_FALSE(frame.Locked());
+  }
 }
 
 TEST(XmlEditorFrame, DragMarksTheTargetAndMovesNothing) {

@@ -1,4 +1,4 @@
-#include "dataview/XmlDecoder.h"
+#include "dataview/core/XmlDecoder.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -137,4 +137,65 @@ TEST(XmlDecoder, AttributesSplitQuoteAwareAndKeepTheirValues) {
   EXPECT_EQ(pairs[2], qMakePair(QString(), QStringLiteral("flag")));
   EXPECT_EQ(TXmlDecoder::JoinAttributes(pairs.mid(0, 2)),
             QStringLiteral("title=\"a  b\" x=\"y z\""));
+}
+
+TEST(XmlDecoder, ValuesTheTokenizerOnceBrokeAreReadWholeAndWrittenAsRead) {
+  struct Case {
+    const char *hex;
+    QString out;
+  } cases[] = {
+      {"3c7820793d223e223e3c2f783e", "<x y=\">\" />"}, // <x y=">"></x>
+      {"3c612f3e78", "<a />x"},                        // <a/>x
+      {"78", "x"},                                     // only text
+      {"3c723e3c782f3e0a207461696c0a3c2f723e", "<r><x />\n tail\n</r>"},
+  };
+  for (const Case &c : cases) {
+    const QByteArray in = QByteArray::fromHex(c.hex);
+    SCOPED_TRACE(in.toStdString());
+    TXmlDecoder d;
+    d.LoadFromStream(in, false, rnrNotRequire);
+    d.ParseXml();
+    EXPECT_TRUE(d.XmlError().isEmpty()) << d.XmlError().toStdString();
+    EXPECT_TRUE(d.ReadWhole());
+    EXPECT_EQ(Saved(d), c.out);
+    // Written back and read again, the tree stays the same.
+    TXmlDecoder again = Parsed(Saved(d));
+    EXPECT_EQ(Saved(again), c.out);
+  }
+  TXmlDecoder quoted = Parsed(QString::fromUtf8(QByteArray::fromHex("3c7820793d223e223e3c2f783e")));
+  ASSERT_EQ(quoted.Root().ChildCount(), 1);
+  EXPECT_EQ(quoted.Root().Child(0)->Attributes, QStringLiteral("y=\">\""));
+}
+
+TEST(XmlDecoder, ValueTheTreeCannotHoldIsKeptAsItWas) {
+  struct Case {
+    const char *hex;
+    bool error; // the check itself refuses it
+  } cases[] = {
+      {"3c622f3e003c", true},                 // <b/> NUL <
+      {"3c723e3c212d2d", true},               // <r><!--
+      {"3c723e26233630333b3c2f723e", false},  // <r>&#603;</r>: a reference the tree cannot keep
+      {"3c723e3c21444f43545950452078", true}, // <r><!DOCTYPE x
+  };
+  for (const Case &c : cases) {
+    const QByteArray in = QByteArray::fromHex(c.hex);
+    SCOPED_TRACE(c.hex);
+    for (TRootNodeRequirement requirement : {rnrRequire, rnrNotRequire}) {
+      TXmlDecoder d;
+      d.LoadFromStream(in, false, requirement);
+      d.ParseXml();
+      EXPECT_EQ(!d.XmlError().isEmpty(), c.error) << d.XmlError().toStdString();
+      EXPECT_FALSE(d.ReadWhole());
+      EXPECT_EQ(d.OriginalBytes(false), in);
+      // Reading what the tree would write gives that tree again: no end tag grows.
+      const QString written = Saved(d);
+      EXPECT_EQ(Saved(Parsed(written)), written);
+    }
+  }
+  EXPECT_NE(TXmlDecoder::CheckBytes(QByteArray::fromHex("3c622f3e003c")).indexOf("NUL"), -1);
+  EXPECT_NE(TXmlDecoder::CheckText(QStringLiteral("<b/>") + QChar(0), rnrNoRoot).indexOf("NUL"),
+            -1);
+  TXmlDecoder comment = Parsed(QString::fromUtf8(QByteArray::fromHex("3c723e3c212d2d")));
+  ASSERT_EQ(comment.Root().ChildCount(), 1);
+  EXPECT_EQ(comment.Root().Child(0)->ChildCount(), 0);
 }
