@@ -33,6 +33,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -1130,11 +1131,13 @@ bool TfmBaseSQLEditor::SaveAllQueriesToFile(const QString &fileName, const QByte
   auto encoding = QStringConverter::encodingForName(codec.constData());
   QStringEncoder encoder(encoding.value_or(QStringConverter::Utf8),
                          bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // Written beside the old file and put in its place only when complete,
+  // so that a failed save leaves the old file as it was.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
     return false;
   const QByteArray bytes = encoder.encode(text);
-  return file.write(bytes) == bytes.size();
+  return file.write(bytes) == bytes.size() && file.commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <unistd.h>
+
 using namespace tessaly::test;
 
 namespace {
@@ -600,6 +602,18 @@ TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
   EXPECT_TRUE(bytes.startsWith("/* \r\n"));
   EXPECT_TRUE(bytes.contains("SELECT '\xC3\xA4'"));
   EXPECT_TRUE(b.readAll().startsWith("\xFF\xFE/\0*\0"));
+  // The new file is written beside the old one and put in its place: a
+  // second name of the old file keeps the old text.
+  a.close();
+  const QString second = dir.filePath(QStringLiteral("second.sql"));
+  ASSERT_EQ(::link(QFile::encodeName(utf8).constData(), QFile::encodeName(second).constData()), 0);
+  SetText(QStringLiteral("SELECT 'new'"));
+  ASSERT_TRUE(w->SaveAllQueriesToFile(utf8, "UTF-8", false));
+  QFile again(utf8), old(second);
+  ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(again.readAll().contains("SELECT 'new'"));
+  EXPECT_EQ(old.readAll(), bytes);
 }
 
 // --- favorite tabs --------------------------------------------------------
