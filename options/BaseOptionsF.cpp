@@ -21,8 +21,10 @@ namespace {
 
 // Whether any published value differs between two option groups.
 bool PublishedDiffer(const QObject *a, const QObject *b) {
+  // Every published property, also those of the base classes (the MySQL
+  // monitor's options add to the generic ones); not QObject's own name.
   const QMetaObject *meta = a->metaObject();
-  for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
     const QMetaProperty property = meta->property(i);
     if (property.read(a) != property.read(b))
       return true;
@@ -194,8 +196,11 @@ void TfmBaseOptions::NotifyOpenWindows() {
     form->RefreshOptions();
     if (FShortCutChanged)
       form->LoadShortCuts();
-    if (FSQLMonitorChanged && form->inherits("TfmBaseSQLMonitor"))
-      QCoreApplication::sendEvent(form, new QEvent(QEvent::Type(QEvent::User + 0x47C)));
+    if (FSQLMonitorChanged && form->inherits("TfmBaseSQLMonitor")) {
+      // Sent, not posted: the event lives on this stack.
+      QEvent changed(QEvent::Type(QEvent::User + 0x47C));
+      QCoreApplication::sendEvent(form, &changed);
+    }
   }
 }
 

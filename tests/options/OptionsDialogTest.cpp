@@ -7,6 +7,7 @@
 #include "tests/support/TestServer.h"
 
 #include "appcore/MyClassFactory.h"
+#include "frames/BaseSQLMonF.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
@@ -109,6 +110,30 @@ TEST_F(OptionsDialog, ApplyStoresAndKeepsTheDialogOpen) {
   Child<QSpinBox>(dialog.get(), "edRecentCount")->setValue(34);
   dialog->buApplyClick();
   EXPECT_EQ(Stored()->DBExplorer()->RecentCount(), 34);
+}
+
+TEST_F(OptionsDialog, ApplyTellsAnOpenMonitorOnceAboutChangedMonitorOptions) {
+  // The monitor hears of changed monitor options by an event sent to it.
+  struct TCounter : QObject {
+    int Seen = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      if (e->type() == QEvent::Type(QEvent::User + 0x47C))
+        ++Seen;
+      return false;
+    }
+  } counter;
+  auto monitor = std::unique_ptr<TfmBaseSQLMonitor>(CreateForm<TfmBaseSQLMonitor>());
+  monitor->installEventFilter(&counter);
+  auto dialog = Open();
+  auto *showTime = Child<QCheckBox>(dialog.get(), "chShowTime");
+  showTime->setChecked(!showTime->isChecked());
+  dialog->buApplyClick();
+  EXPECT_EQ(counter.Seen, 1);
+  dialog->buApplyClick(); // nothing changed since
+  EXPECT_EQ(counter.Seen, 1);
+  showTime->setChecked(!showTime->isChecked());
+  dialog->buApplyClick();
+  EXPECT_EQ(counter.Seen, 2);
 }
 
 TEST_F(OptionsDialog, ProcessListIntervalIsStoredInMilliseconds) {
