@@ -299,6 +299,25 @@ QString BoxTime(const QString &serverText) {
   return moment.isValid() ? FormatEventTime(moment) : serverText;
 }
 
+// The server decides whether a moment has passed: by its clock in its
+// session's time zone, not by this computer's. The local clock only when the
+// server cannot be asked.
+QDateTime ServerNow(TMyDatabase *db) {
+  if (db) {
+    try {
+      const TMyRows rows = db->ReadRows(QStringLiteral("SELECT NOW()"));
+      if (rows.Count() > 0) {
+        const QDateTime now = QDateTime::fromString(rows.Rows.at(0).value(0).trimmed(),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (now.isValid())
+          return now;
+      }
+    } catch (const Exception &) {
+    }
+  }
+  return QDateTime::currentDateTime();
+}
+
 } // namespace
 
 void TfmEventView::LoadObjectToFields(TMetaObject *object) {
@@ -353,7 +372,7 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
   event->SetBody(FBodyFrame->Text());
   event->SetComment(mmDesc()->toPlainText());
   event->SetDefiner(FcbDefiner->currentText());
-  if (IsEventExpired(*event)) {
+  if (IsEventExpired(*event, ServerNow(Database()))) {
     ShowErrorMessage(GetMessageString(
         QStringLiteral("sEventExpiredError"),
         QStringLiteral(

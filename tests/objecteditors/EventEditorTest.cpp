@@ -111,6 +111,40 @@ TEST_F(EventEditorTest, APassedOneTimeScheduleIsRefusedUnlessKept) {
   EXPECT_EQ(w->cpeAtTimestamp()->Text(), "'2001-01-01 00:00:00'");
 }
 
+TEST_F(EventEditorTest, APassedMomentIsJudgedByTheServersClock) {
+  // The session's time zone puts the server's clock ten hours away from this
+  // computer's: two hours ahead here is passed there, and two hours ago here
+  // is still to come there.
+  const int local = int(QDateTime::currentDateTime().offsetFromUtc() / 60);
+  auto zone = [](int minutes) {
+    return QStringLiteral("%1%2:%3")
+        .arg(minutes < 0 ? '-' : '+')
+        .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+        .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+  };
+  const struct {
+    int ServerAhead; // minutes
+    int AtFromNow;   // minutes, by this computer's clock
+    bool Refused;
+  } cases[] = {{600, 120, true}, {-600, -120, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.ServerAhead);
+    Db->ExecQuery(QStringLiteral("SET time_zone = '%1'").arg(zone(local + c.ServerAhead)));
+    const QString name = QStringLiteral("ev%1").arg(c.Refused ? "passed" : "coming");
+    TfmEventView *w = Track(NewEventEditor(Db));
+    w->edName()->setText(name);
+    w->cpeAtTimestamp()->SetText(
+        FormatEventTime(QDateTime::currentDateTime().addSecs(c.AtFromNow * 60)));
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrOk};
+    EXPECT_EQ(w->Compile(), !c.Refused) << Shown().toStdString();
+    EXPECT_EQ(Dialogs.Shown.size(), c.Refused ? 1 : 0);
+    // The server keeps the one it thinks is still to come.
+    EXPECT_EQ(EventRow(name).isEmpty(), c.Refused) << EventRow(name).toStdString();
+  }
+  Db->ExecQuery(QStringLiteral("SET time_zone = SYSTEM"));
+}
+
 TEST_F(EventEditorTest, TheCalendarStartsAtTheBoxMoment) {
   TfmEventView *w = Track(NewEventEditor(Db));
   w->cpeAtTimestamp()->SetText("'2031-05-06 07:08:09'");
