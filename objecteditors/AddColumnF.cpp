@@ -96,7 +96,12 @@ bool TfmAddColumn::DesignField(TMyTable *table, const QString &fieldName, int in
 }
 
 bool TfmAddColumn::ApplyOk() {
-  if (!FTableInfo || !FfrmEditColumn->CheckFieldInfo())
+  if (!FTableInfo)
+    return false;
+  // No change, no statement.
+  if (!FNewField && !FfrmEditColumn->IsChanged())
+    return true;
+  if (!FfrmEditColumn->CheckFieldInfo())
     return false;
   TMyField *field = FFieldInfo;
   if (FNewField)

@@ -223,6 +223,25 @@ TEST_F(TableEditorTest, NewColumnsGoFirstInTheMiddleOrLast) {
   }
 }
 
+TEST_F(TableEditorTest, OkWithoutAChangeRunsNoStatement) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE kinds (id INT UNSIGNED NOT NULL PRIMARY KEY, "
+                          "price DECIMAL(10,2) DEFAULT 1.50, made TIMESTAMP NULL DEFAULT NULL "
+                          "ON UPDATE CURRENT_TIMESTAMP, size ENUM('s','m') NOT NULL DEFAULT 'm', "
+                          "body TEXT CHARACTER SET latin1 COMMENT 'a note', flag BIT(1), "
+                          "whole DOUBLE, total INT AS (id * 2) VIRTUAL)"),
+            QString());
+  Db->Tables()->RefreshNames();
+  const QString before = CreateText("kinds");
+  for (const char *column : {"id", "price", "made", "size", "body", "flag", "whole", "total"}) {
+    SCOPED_TRACE(column);
+    auto dialog = ColumnDialog("kinds", column, -2);
+    const int statements = int(Ddl.size());
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Ddl.size(), statements) << LastDdl().toStdString();
+  }
+  EXPECT_EQ(CreateText("kinds"), before);
+}
+
 TEST_F(TableEditorTest, RenameChangesAndOtherEditsModify) {
   {
     auto dialog = ColumnDialog("orders", "note", -2);
