@@ -157,8 +157,26 @@ void TWindowsManager::AddWindow(QWidget *form) {
     if (auto *base = qobject_cast<TVantixBaseForm *>(form))
       base->FormatCaption();
     ReloadWindowsCaptions();
+    SetActiveWindow(form);
+    return;
   }
-  SetActiveWindow(form);
+  // A listed window comes here on each of its activations: the window
+  // system has put it in front already. Bringing it forward again would
+  // take the activation back from a window or box shown meanwhile, whose
+  // own activation would take it back again, without end.
+  MarkActive(form);
+}
+
+void TWindowsManager::MarkActive(QWidget *form) {
+  QWidget *previous = FActiveWindow;
+  if (form != FActiveWindow) {
+    FPreviousWindow = FActiveWindow;
+    FActiveWindow = form;
+  }
+  if (TBarButton *button = WindowButton(IndexOf(form)))
+    button->SetDown(true);
+  if (previous != form && OnActiveWindowChanged)
+    OnActiveWindowChanged(previous, form);
 }
 
 void TWindowsManager::RemoveWindow(QWidget *form) {

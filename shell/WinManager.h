@@ -36,6 +36,8 @@ public:
   explicit TWindowsManager(TBarManager *barManager = nullptr, QObject *parent = nullptr);
   ~TWindowsManager() override;
 
+  // Lists a new window and brings it forward; a listed one (its own
+  // activation) only becomes the active window.
   void AddWindow(QWidget *form);
   void RemoveWindow(QWidget *form);
   void SetActiveWindow(QWidget *form);
@@ -89,6 +91,7 @@ public:
   std::function<void(QWidget *previous, QWidget *active)> OnActiveWindowChanged;
 
 private:
+  void MarkActive(QWidget *form);
   void Fit();
   void Tile(bool horizontal);
   QList<QWidget *> NotMinimized() const;

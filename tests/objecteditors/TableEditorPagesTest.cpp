@@ -66,11 +66,7 @@ protected:
     TablePartsTest::SetUp();
     if (HasFatalFailure())
       return;
-    // Windows join the list once (see the table editor tests).
-    ShellHooks().AddWindow = [](QWidget *w) {
-      if (WindowsManager()->IndexOf(w) < 0)
-        WindowsManager()->AddWindow(w);
-    };
+    ShellHooks().AddWindow = [](QWidget *w) { WindowsManager()->AddWindow(w); };
     // The explorer passes a changed part on to the open windows.
     TfmDBDependObj::ExplorerLinks().CascadeRefreshSubObject =
         [](const QString &table, const QString &subName, int subType, QWidget *cause,

@@ -50,12 +50,7 @@ protected:
     ASSERT_EQ(Scratch->Exec(createSql), QString());
     Db = Connected(alias, Scratch->Name());
     Db->Tables()->RefreshNames();
-    // Windows join the list once: offscreen, several top-level windows that
-    // bring themselves forward on every activation would take turns forever.
-    ShellHooks().AddWindow = [](QWidget *w) {
-      if (WindowsManager()->IndexOf(w) < 0)
-        WindowsManager()->AddWindow(w);
-    };
+    ShellHooks().AddWindow = [](QWidget *w) { WindowsManager()->AddWindow(w); };
   }
   void TearDown() override {
     for (QPointer<QWidget> &w : Windows)

@@ -47,13 +47,6 @@ protected:
     Host->Servers()->RefreshNames();
     return Track(ShowFederatedServerEditor(name, Host));
   }
-  // One window at a time: a second window in the window list takes the
-  // activation from a modal box on the offscreen screen, endlessly.
-  static void CloseWindow(TfmBaseChild *w) {
-    w->SetCloseWithoutQuestions(true);
-    w->close();
-    Process();
-  }
   static void PressF5(QWidget *w) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
@@ -116,7 +109,7 @@ TEST_F(FedServerEditorTest, AServerWithoutHostIsRefusedAtTheHostBox) {
 
 TEST_F(FedServerEditorTest, AFailedCreateFreesTheNewObjectAndKeepsCreateMode) {
   const QString name = ServerName("taken");
-  CloseWindow(Existing(name));
+  Existing(name);
   TfmFedServersView *w = NewServer(name, "127.0.0.2", "3307", "x");
   const int before = Host->Servers()->Count();
   EXPECT_FALSE(w->Compile());
@@ -145,7 +138,6 @@ TEST_F(FedServerEditorTest, RefreshAsksBeforeItDropsEditsAndDoesNothingForANewSe
   PressF5(fresh);
   EXPECT_TRUE(Dialogs.Shown.isEmpty());
   EXPECT_EQ(fresh->frConnect()->Host(), QStringLiteral("h"));
-  CloseWindow(fresh);
 
   const QString name = ServerName("f5");
   TfmFedServersView *w = Existing(name);
@@ -168,7 +160,7 @@ TEST_F(FedServerEditorTest, RefreshAsksBeforeItDropsEditsAndDoesNothingForANewSe
 TEST_F(FedServerEditorTest, SwitchingObjectsAsksAndAFailedSaveKeepsTheEdits) {
   const QString first = ServerName("a");
   const QString second = ServerName("b");
-  CloseWindow(Existing(second));
+  Existing(second);
   TfmFedServersView *w = Existing(first);
   ASSERT_NE(w, nullptr);
   ASSERT_GE(IndexOfImageComboItem(w->cbObject(), second), 0);
