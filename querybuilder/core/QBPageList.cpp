@@ -102,7 +102,7 @@ void TQBPageList::SetSQL(const QString &Text) {
   while (last->State() == ssUnion) {
     TQBSQLScanner *from = last->Scanner();
     const int start = from->TokenStart();
-    const int lineNo = from->LineNo();
+    const int lineNo = from->TokenLineNo();
     const int linePos = from->TokenColumn();
     const int offset = from->PrevPosition();
     const bool unionAll = last->UnionAll();

@@ -238,7 +238,7 @@ void TQBSelectParser::Parse() {
       return;
     }
     const int code = FLastErrorCode != 0 ? FLastErrorCode : GetErrorCode(Tok());
-    DoError(code, Tok(), FScanner->TokenColumn() + int(Tok().size()), FScanner->LineNo());
+    DoError(code, Tok(), FScanner->TokenColumn() + int(Tok().size()), FScanner->TokenLineNo());
   }
 }
 
@@ -387,6 +387,9 @@ void TQBSelectParser::DoFieldDefs() {
       } else {
         FState = ssError;
       }
+    } else if (!IsEnd() && !IsOnlyKeyword()) {
+      // Two items without a comma: the statement is not one this list reads.
+      FState = ssError;
     }
   }
   if (FState == ssError) {
@@ -901,6 +904,7 @@ void TQBSelectParser::Assign(TPersistent *Source) {
   FWhereItems->SetParser(this);
   FOrderByItems->Assign(src->FOrderByItems.get());
   FValuesItems->Assign(src->FValuesItems.get());
+  FValuesItems->SetDefaultValues(src->FValuesItems->DefaultValues());
   FGroupByItems->Assign(src->FGroupByItems.get());
   FHavingItems->Assign(src->FHavingItems.get());
   FHavingItems->SetParser(this);

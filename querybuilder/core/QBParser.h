@@ -604,11 +604,15 @@ public:
   void SetIsQuery(bool V) { FIsQuery = V; }
   TQBSelectParser *DataParser() const { return FDataParser; }
   void SetDataParser(TQBSelectParser *V) { FDataParser = V; }
+  // "DEFAULT VALUES" was read: written back so while no column has a value.
+  bool DefaultValues() const { return FDefaultValues; }
+  void SetDefaultValues(bool V) { FDefaultValues = V; }
   void Clear() override;
   virtual QString Script();
 
 private:
   bool FIsQuery = false;
+  bool FDefaultValues = false;
   TQBSelectParser *FDataParser = nullptr;
 };
 

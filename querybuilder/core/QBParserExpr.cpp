@@ -118,6 +118,10 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       FState = ssHaving;
       break;
     }
+    // An alias ends the item: a name after it belongs to no expression, and
+    // the list that reads the items refuses it.
+    if (aliases && depth == 0 && !alias.isEmpty() && !(bare && tok == QLatin1String(")")))
+      break;
     if (bare && tok == QLatin1String("(")) {
       ++depth;
     } else if (bare && tok == QLatin1String(")")) {
@@ -713,7 +717,7 @@ void TQBSelectParser::ParseCriteria(TQBCriterions *Target) {
     return true;
   };
   auto here = [this](int code) {
-    return TConnective{code, Tok(), FScanner->LineNo(), FScanner->TokenColumn()};
+    return TConnective{code, Tok(), FScanner->TokenLineNo(), FScanner->TokenColumn()};
   };
   for (int steps = 0; !IsEnd(); ++steps) {
     if (steps >= 100000)

@@ -960,6 +960,7 @@ void TQBOrderByItems::Assign(TPersistent *Source) {
 void TQBValuesItems::Clear() {
   TQBStringList::Clear();
   FIsQuery = false;
+  FDefaultValues = false;
 }
 
 // ---------------------------------------------------------------------------

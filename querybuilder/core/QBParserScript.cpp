@@ -790,6 +790,9 @@ QString TQBValuesItems::Script() {
   if (values.isEmpty())
     for (int i = 0; i < FParser->Fields()->Count(); ++i)
       values << NULLWORD;
+  if (values.isEmpty() && FDefaultValues)
+    return FParser->ProcessKeyword(QStringLiteral("DEFAULT")) + QLatin1Char(' ') +
+           FParser->ProcessKeyword(QStringLiteral("VALUES")) + CRLF;
   QStringList lines;
   for (const QString &v : values)
     lines << QStringLiteral("  ") + v;

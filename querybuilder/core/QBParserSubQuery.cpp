@@ -40,7 +40,7 @@ struct TSubQueryText {
 static bool CutBracketed(TQBSQLScanner *Scanner, TSubQueryText &Out) {
   const int outer = Scanner->Level();
   Out.Position = Scanner->TokenStart();
-  Out.LineNo = Scanner->LineNo();
+  Out.LineNo = Scanner->TokenLineNo();
   Out.LinePos = Scanner->TokenColumn();
   while (!(Scanner->Token() == QLatin1String(")") && Scanner->Level() == outer - 1)) {
     if (Scanner->TokenKind().Has(tkEnd))
@@ -204,6 +204,7 @@ void TQBSelectParser::DoOneTableDefs() {
     NextToken();
     if (!TokIs("VALUES"))
       return;
+    FValuesItems->SetDefaultValues(true);
     NextToken();
     if (IsEnd())
       FState = ssEnd;
@@ -269,7 +270,7 @@ void TQBSelectParser::DoValues() {
       return;
     }
     const int start = FScanner->TokenStart();
-    const int lineNo = FScanner->LineNo(), linePos = FScanner->TokenColumn();
+    const int lineNo = FScanner->TokenLineNo(), linePos = FScanner->TokenColumn();
     if (!HandToPage(page, FScanner->Expression().mid(start - 1), start, lineNo, linePos))
       return;
     FValuesItems->SetIsQuery(true);

@@ -356,9 +356,9 @@ QString TQBSQLScanner::ProcessIdent(const QString &S) const {
 
 void TQBSQLScanner::Reset() {
   TQBScanner::Reset();
-  FLineNo = FPrevLineNo + 1;
+  FLineNo = FTokenLineNo = FPrevLineNo + 1;
   FLinePos = FPrevLinePos + 1;
-  FLineStart = 1;
+  FLineStart = FTokenLineStart = 1;
   FSpacesSkipped = 0;
   FEmptyString = false;
   FTokenKind = TTokenKinds();
@@ -447,6 +447,11 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
           return S;
         }
         const bool opening = FPrevQuote.isNull();
+        if (opening) {
+          FQuoteStart = FPosition;
+          FQuoteLineNo = FLineNo;
+          FQuoteLineStart = FLineStart;
+        }
         FPrevQuote = opening ? C : QChar();
         FInQuote = !FPrevQuote.isNull();
         FEmptyString = opening && GetQuotePair(C) == C && next == C &&
@@ -535,13 +540,14 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
 
 QString TQBSQLScanner::GetNextToken() {
   const TTokenKinds prevKind = FTokenKind;
-  const int prevStart = FTokenStart;
   if (!prevKind.Has(tkSpace) && !prevKind.Has(tkEol))
     FSpacesSkipped = 0;
   QString S;
   TTokenKinds kind;
   for (;;) {
     FTokenStart = FPosition;
+    FTokenLineNo = FLineNo;
+    FTokenLineStart = FLineStart;
     S = ReadOneToken(kind);
     // Classification.
     if (!kind.IsEmpty()) {
@@ -580,10 +586,16 @@ QString TQBSQLScanner::GetNextToken() {
     else if (IsCloseBracket(S.back()) && S.size() == 1)
       --FLevel;
   }
-  if (kind.Has(tkEnd) && FInQuote) {
-    // The last token read stays the current one.
+  // A quote that the text never closes: its text is no token of its own.
+  // The open quote is the current token, where it opened, also when the
+  // text ran over line breaks.
+  if (FInQuote && (kind.Has(tkEnd) || FPosition > FExprLen)) {
     FTokenKind = prevKind;
-    FTokenStart = prevStart;
+    FToken = QString(FPrevQuote);
+    FTokenStart = FQuoteStart;
+    FLineNo = FTokenLineNo = FQuoteLineNo;
+    FLineStart = FTokenLineStart = FQuoteLineStart;
+    UpdateLinePos();
     throw EQBScannerError(QStringLiteral("Unterminated string."));
   }
   FTokenQuote = FInQuote ? FPrevQuote : QChar();
@@ -624,6 +636,11 @@ TQBSQLScanner::TScanState TQBSQLScanner::SaveState() const {
   st.TokenQuote = FTokenQuote;
   st.Kind = FTokenKind;
   st.TokenStart = FTokenStart;
+  st.QuoteStart = FQuoteStart;
+  st.QuoteLineNo = FQuoteLineNo;
+  st.QuoteLineStart = FQuoteLineStart;
+  st.TokenLineNo = FTokenLineNo;
+  st.TokenLineStart = FTokenLineStart;
   return st;
 }
 
@@ -641,6 +658,11 @@ void TQBSQLScanner::RestoreState(const TScanState &st) {
   FTokenQuote = st.TokenQuote;
   FTokenKind = st.Kind;
   FTokenStart = st.TokenStart;
+  FQuoteStart = st.QuoteStart;
+  FQuoteLineNo = st.QuoteLineNo;
+  FQuoteLineStart = st.QuoteLineStart;
+  FTokenLineNo = st.TokenLineNo;
+  FTokenLineStart = st.TokenLineStart;
 }
 
 QString TQBSQLScanner::GetTokenPlus() {

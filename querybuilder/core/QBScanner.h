@@ -197,6 +197,7 @@ public:
   struct TScanState {
     QString Token;
     int Position = 1, Level = 0, LineNo = 1, LinePos = 1, LineStart = 1, SpacesSkipped = 0;
+    int QuoteStart = 1, QuoteLineNo = 1, QuoteLineStart = 1, TokenLineNo = 1, TokenLineStart = 1;
     int TokenStart = 1;
     bool InQuote = false, EmptyString = false;
     QChar PrevQuote, TokenQuote;
@@ -207,9 +208,11 @@ public:
   // 1-based position of the current token's first character (for a quoted
   // token, of its text inside the quotes).
   int TokenStart() const { return FTokenStart; }
-  // Column of the current token's first character, counted like LinePos.
+  // Line and column of the current token's first character, counted like
+  // LineNo and LinePos (a token may run over line breaks: a quoted text).
+  int TokenLineNo() const { return FTokenLineNo; }
   int TokenColumn() const {
-    return FTokenStart - FLineStart + 1 + (FLineNo == FPrevLineNo + 1 ? FPrevLinePos : 0);
+    return FTokenStart - FTokenLineStart + 1 + (FTokenLineNo == FPrevLineNo + 1 ? FPrevLinePos : 0);
   }
 
   QString GetNextToken() override;
@@ -258,6 +261,9 @@ protected:
   int FLineStart = 1;
   QChar FTokenQuote;
   int FTokenStart = 1;
+  // Where the open quote opened: an unterminated text is reported there.
+  int FQuoteStart = 1, FQuoteLineNo = 1, FQuoteLineStart = 1;
+  int FTokenLineNo = 1, FTokenLineStart = 1;
 
 private:
   QString ReadOneToken(TTokenKinds &Kind);

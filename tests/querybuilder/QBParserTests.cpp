@@ -133,7 +133,7 @@ TEST(QBParser, ErrorsWithCodesAndPositions) {
       {"SELECT *\r\nFROM t\r\nWHERE a = 1)", false, 1, ")", 3, 12, nullptr},
       {"SELECT a, ORDER FROM t", false, 6, "ORDER", 1, 11, "General parsing error"},
       {"SELECT a FROM t WHERE AND a = 1", false, 1, "AND", 1, 23, nullptr},
-      {"SELECT a FROM t WHERE a = 'x", false, 1, "x", 1, 28, nullptr},
+      {"SELECT a FROM t WHERE a = 'x", false, 1, "'", 1, 27, nullptr},
       {"SELECT (a", false, 2, "", 1, 10, "Unexpected end of statement."},
   };
   for (const Case &c : cases) {

@@ -86,17 +86,19 @@ TEST(QBScanner, TokenTable) {
   }
 }
 
-TEST(QBScanner, UnterminatedStringRaisesAfterItsText) {
+TEST(QBScanner, UnterminatedStringRaisesAtItsQuote) {
   TQBSQLScanner scanner;
   scanner.Init();
-  scanner.SetExpression(QStringLiteral("'abc"));
-  EXPECT_EQ(scanner.Token(), QStringLiteral("abc"));
+  scanner.SetExpression(QStringLiteral("a 'bc"));
+  EXPECT_EQ(scanner.Token(), QStringLiteral("a"));
   try {
     scanner.GetNextToken();
     FAIL() << "no error";
   } catch (const EQBScannerError &e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Unterminated string."));
   }
+  EXPECT_EQ(scanner.Token(), QStringLiteral("'"));
+  EXPECT_EQ(scanner.TokenColumn(), 3);
 }
 
 TEST(QBScanner, CommentsVanishAndLinesAreCounted) {

@@ -152,3 +152,100 @@ TEST(QBModel, DrawnLinkReplacesConstantJoins) {
   joins->DeleteCorrespondedJoinsWithConst(joins->Items(1));
   EXPECT_EQ(joins->Count(), 1);
 }
+
+TEST(QBStatements, DefaultValuesAreWrittenAsRead) {
+  TParsed<> q(QStringLiteral("INSERT INTO t DEFAULT VALUES"));
+  ASSERT_TRUE(q.Errors.isEmpty());
+  const QString written = q.Pages.SQL();
+  EXPECT_TRUE(written.contains(QStringLiteral("DEFAULT VALUES"))) << written.toStdString();
+  TParsed<> again(written);
+  EXPECT_TRUE(again.Errors.isEmpty()) << written.toStdString();
+  EXPECT_EQ(again.Pages.SQL(), written);
+  // A column given a value afterwards is written with its value.
+  TQBFieldDef *f = q.Tables()->Items(0)->FieldDefs()->Add();
+  f->SetRealName(QStringLiteral("a"));
+  f->SetAlias(QStringLiteral("a"));
+  f->SetData(QStringLiteral("1"));
+  EXPECT_FALSE(q.Pages.SQL().contains(QStringLiteral("DEFAULT"))) << q.Pages.SQL().toStdString();
+}
+
+TEST(QBStatements, AnOpenQuoteIsReportedWhereItOpens) {
+  const struct {
+    QString Sql;
+    QString Token;
+    int LineNo, LinePos;
+  } cases[] = {
+      {QStringLiteral("SELECT `t a,\r\n b"), QStringLiteral("`"), 1, 8},
+      {QStringLiteral("SELECT 'a\r\nb"), QStringLiteral("'"), 1, 8},
+      {QStringLiteral("SELECT a,\r\n  \"x\r\ny\r\nz"), QStringLiteral("\""), 2, 3},
+      {QStringLiteral("SELECT a FROM t\r\nUNION SELECT 'b,\r\n c"), QStringLiteral("'"), 2, 14},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sql.toStdString());
+    TParsed<> q(c.Sql);
+    ASSERT_EQ(q.Errors.size(), 1);
+    // The quote, or a quoted name's quote with the start of the name.
+    EXPECT_TRUE(q.Errors[0].Token.startsWith(c.Token)) << q.Errors[0].Token.toStdString();
+    EXPECT_EQ(q.Errors[0].LineNo, c.LineNo);
+    EXPECT_EQ(q.Errors[0].LinePos, c.LinePos);
+    EXPECT_FALSE(q.Pages.Success());
+  }
+}
+
+TEST(QBStatements, AStatementNotReadWholeIsRefusedWhereItStopsBeingRead) {
+  const struct {
+    QString Sql;
+    QString Token;
+    int LinePos;
+  } cases[] = {
+      {QStringLiteral("SELECT a AFROM t LEFT u"), QStringLiteral("t"), 16},
+      {QStringLiteral("SELECT a b c FROM t"), QStringLiteral("c"), 12},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sql.toStdString());
+    TParsed<> q(c.Sql);
+    ASSERT_EQ(q.Errors.size(), 1) << q.Pages.SQL().toStdString();
+    EXPECT_EQ(q.Errors[0].Token, c.Token);
+    EXPECT_EQ(q.Errors[0].LineNo, 1);
+    EXPECT_EQ(q.Errors[0].LinePos, c.LinePos);
+    EXPECT_FALSE(q.Pages.Success());
+  }
+}
+
+namespace {
+
+// Dialects that list a SELECT's tables with commas, and that find a table
+// by its alias without the qualifier.
+struct TWhereJoinsParser : TQBSelectParser {
+  using TQBSelectParser::TQBSelectParser;
+  bool UseWhereJoins() const override { return true; }
+};
+struct TUnqualifiedAliasParser : TQBSelectParser {
+  using TQBSelectParser::TQBSelectParser;
+  bool MatchUnqualifiedAliases() const override { return true; }
+};
+
+} // namespace
+
+TEST(QBStatements, DialectSwitchesForCommaJoinsAndUnqualifiedAliases) {
+  const QString join = QStringLiteral("SELECT a.x, b.y FROM a INNER JOIN b ON a.id = b.id");
+  TParsed<> plain(join);
+  ASSERT_TRUE(plain.Errors.isEmpty());
+  EXPECT_TRUE(plain.Pages.SQL().contains(QStringLiteral("JOIN")))
+      << plain.Pages.SQL().toStdString();
+  TParsed<TWhereJoinsParser> commas(join);
+  ASSERT_TRUE(commas.Errors.isEmpty());
+  const QString written = commas.Pages.SQL();
+  EXPECT_FALSE(written.contains(QStringLiteral("JOIN"))) << written.toStdString();
+  EXPECT_TRUE(written.contains(QStringLiteral("  a,\r\n  b"))) << written.toStdString();
+
+  const QString qualified = QStringLiteral("SELECT x FROM shop.t");
+  TParsed<> exact(qualified);
+  ASSERT_TRUE(exact.Errors.isEmpty());
+  EXPECT_EQ(exact.Tables()->FindByAlias(QStringLiteral("t")), nullptr);
+  TParsed<TUnqualifiedAliasParser> loose(qualified);
+  ASSERT_TRUE(loose.Errors.isEmpty());
+  ASSERT_EQ(loose.Tables()->Count(), 1);
+  EXPECT_EQ(loose.Tables()->FindByAlias(QStringLiteral("t")), loose.Tables()->Items(0));
+  EXPECT_EQ(loose.Tables()->FindByAlias(QStringLiteral("other.t")), nullptr);
+}
