@@ -332,6 +332,21 @@ def main():
     write("XmlScanner", "onfly", bytes([2]) + packet)
     write("XmlScanner", "office", bytes([1]) + b'<?xml version="1.0"?><dataroot xmlns:od="urn:schemas-microsoft-com:officedata">'
           b'<t><a>1</a><b>x &amp; y</b></t><t><a>2</a></t><!-- c --></dataroot>')
+    # The XML view's reader: option byte (bit 0 UTF-16, then the root requirement).
+    xml_values = [
+        b'<?xml version="1.0"?>\n<r a="1" b=\'>\'>\n  <c k="q&quot;">v &lt; w</c>\n  <d/>text<!-- c --><![CDATA[<x>]]>\n</r>',
+        b'<a/><b>x</b>tail', b'<x y=">"></x>', b'<a/>x', b'<b/>\x00<', b'<r><!--', b'<!DOCTYPE r [<!ENTITY e "x">]><r>&e;</r>',
+    ]
+    for i, value in enumerate(xml_values):
+        write("XmlDecoder", "value%02d" % i, bytes([(i % 3) << 1]) + value)
+    write("XmlDecoder", "utf16", bytes([1]) + "<r>\u00e9<a b='\u4e2d'/></r>".encode("utf-16-le"))
+    # The hex editor: value length, value, keys (low three bits the key).
+    write("HexEditData", "typing", bytes([4, 0x11, 0x22, 0x33, 0x44]) + bytes([4 | (9 << 3), 0 | (4 << 3), 2, 0 | (2 << 3), 6, 7, 0 | (5 << 3), 3, 1 | (30 << 3), 5 | (1 << 3), 2, 6, 6]))
+    write("HexEditData", "empty", bytes([0, 0, 2, 0, 0, 7 | (1 << 3), 1, 3, 6]))
+    for i, s in enumerate(QUERIES + ["INSERT INTO t DEFAULT VALUES", "SELECT `t a,\r\n b", "SELECT a AFROM t LEFT u",
+                                     "UPDATE t SET a = 1, b = 'x' WHERE id = 2", "DELETE FROM t WHERE a IN (1, 2)",
+                                     "INSERT INTO t (a, b) VALUES (1, 'x')", "SELECT a FROM t UNION ALL SELECT b FROM u"]):
+        write("QueryBuilder", "query%02d" % i, bytes([i % 4]) + text(s))
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))
