@@ -3,6 +3,7 @@
 // hints, drag and drop, and renaming in place.
 
 #include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerTabs.h"
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ObjectTypeImages.h"
@@ -844,6 +845,48 @@ void TfmBaseDBExplorer::ApplyNodeRename(TTreeListNode *node, const QString &newT
         (server->IsSubObjFolder(node->ImageIndex()) || entry.Image == node->ImageIndex()))
       entry.Text = newText;
   }
+  RenameInTabPaths(copies, oldText);
+}
+
+void TfmBaseDBExplorer::RenameInTabPaths(const QList<TTreeListNode *> &copies,
+                                         const QString &oldText) {
+  // A tab rooted at the node, or below it, holds no copy of it: its path
+  // names the node, and would find no root after the rename.
+  TTreeListNode *main = nullptr;
+  for (TTreeListNode *copy : copies)
+    if (copy->TreeList() == FMainTree)
+      main = copy;
+  if (!main)
+    return;
+  const QList<TPathEntry> renamed = TExplorerTabs::BuildNodePath(main, true, Server());
+  int nodeDb = -1;
+  for (int i = 0; i < renamed.size() && nodeDb < 0; ++i)
+    if (IsDatabaseNodeImage(renamed.at(i).Image) && !renamed.at(i).Text.isEmpty())
+      nodeDb = i;
+  if (nodeDb < 0 || renamed.last().Text.isEmpty())
+    return;
+  bool changed = false;
+  for (int t = 0; t < FTabs->Count(); ++t) {
+    TTabItem *tab = FTabs->Items(t);
+    const int tabDb = tab->DBAliasIndexInPath();
+    if (tabDb < 0)
+      continue;
+    const int at = tabDb + int(renamed.size()) - 1 - nodeDb;
+    if (at >= tab->Path().size())
+      continue;
+    bool same = true;
+    for (int k = 0; k <= at - tabDb && same; ++k) {
+      const TPathEntry &mine = tab->Path().at(tabDb + k);
+      const TPathEntry &theirs = renamed.at(nodeDb + k);
+      same = mine.Image == theirs.Image && mine.Text == (tabDb + k == at ? oldText : theirs.Text);
+    }
+    if (same) {
+      tab->Path()[at].Text = renamed.last().Text;
+      changed = true;
+    }
+  }
+  if (changed)
+    StoreTabs();
 }
 
 void TfmBaseDBExplorer::RenameMetaObject(TMetaNamedItem *object, const QString &newName) {

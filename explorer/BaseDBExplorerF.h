@@ -472,6 +472,7 @@ public:
   void OpenDatabaseObject(TManagerDatabase *db, const QString &name, const QString &parentName,
                           int objectType, const QString &nameSpace, int subType);
   void ApplyNodeRename(TTreeListNode *node, const QString &newText, const QString &oldText);
+  void RenameInTabPaths(const QList<TTreeListNode *> &copies, const QString &oldText);
   bool IsSystemObjectNode(TTreeListNode *node);
   // Every window hears that an object got a new name.
   void RenameNotification(TExplorerObject *oldObject, TExplorerObject *newObject);

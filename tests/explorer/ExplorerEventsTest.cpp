@@ -194,6 +194,33 @@ TEST_F(ExplorerEventsTest, RenamingATableRenamesItInTheTriggerFolder) {
   EXPECT_NE(Object(Shop(), 39, "tr_orders_bi on purchases"), nullptr);
 }
 
+TEST_F(ExplorerEventsTest, ATabRootedAtAnObjectKeepsItsRootThroughARename) {
+  for (bool hosts : {false, true}) {
+    SCOPED_TRACE(hosts ? "with hosts" : "without hosts");
+    Options()->SetShowHosts(hosts);
+    ShowAndConnect(Shop());
+    Options()->SetRenameInPlace(true);
+    const QString from = hosts ? QStringLiteral("purchases") : QStringLiteral("orders");
+    const QString to = hosts ? QStringLiteral("orders") : QStringLiteral("purchases");
+    TTreeListNode *table = Object(Shop(), 1, from);
+    ASSERT_NE(table, nullptr);
+    TTabItem *tab = Explorer()->CreateTabFromNode(table, "T");
+    ASSERT_NE(tab, nullptr);
+    Rename(Object(Shop(), 1, from), to);
+    ASSERT_NE(Object(Shop(), 1, to), nullptr);
+    ASSERT_FALSE(tab->Path().isEmpty());
+    EXPECT_EQ(tab->Path().last().Text, to);
+    // The path leads to the renamed table, so the tab finds its root again.
+    ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    Process();
+    ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
+    Process();
+    EXPECT_EQ(tab->Path().last().Text, to);
+    EXPECT_EQ(Texts(tab->TreeList()), Texts(Tree(), Object(Shop(), 1, to)));
+    Explorer()->Tabs()->Delete(1);
+  }
+}
+
 TEST_F(ExplorerEventsTest, AnObjectDroppedElsewhereLeavesTheTreeWithItsEditor) {
   ShowAndConnect(Shop());
   // The view editor reads the view from the server and fails when it is gone.
