@@ -22,8 +22,10 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMetaEnum>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace {
@@ -776,7 +778,16 @@ void TfmDBExplorer::ShowObjectDetails(TTreeListNode *node) {
   TManagerDatabase *current =
       ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : NodeDatabase(node);
   if (!VerifyDatabaseConnection(current)) {
+    // The database was closed with its nodes: the panel says why it is empty.
     ClearAssistant();
+    if (current) {
+      paObjects()->setText(QLatin1Char(' ') + current->Alias());
+      tlAssistant()->hide();
+      mmComment()->setPlainText(GetMessageStringFmt(
+          QStringLiteral("sDatabaseConnectionLostFmt"),
+          QStringLiteral("The connection to the database '%s' is lost."), {current->Alias()}));
+      mmComment()->show();
+    }
     return;
   }
   TBaseServer *server = Server();

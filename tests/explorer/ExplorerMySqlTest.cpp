@@ -13,6 +13,8 @@
 #include "explorer/ExplorerDatabase.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,6 +39,25 @@ protected:
   void SetUp() override {
     ExplorerSandboxTest::SetUp();
     Shop(); // the first registration
+  }
+  // Connects the shop as a user of the test's own; LoseForGood drops the user
+  // with its session, so that there is no way back in.
+  QString ConnectAsOwnUser(const QString &prefix) {
+    const QString user = prefix + Schema->Main.Name().right(8);
+    EXPECT_EQ(ExecOnSandbox(Server, QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw'; "
+                                                   "GRANT ALL ON `%2`.* TO '%1'@'%'")
+                                        .arg(user, Schema->Main.Name())),
+              QString());
+    Shop()->SetLogin(user);
+    Shop()->SetPassword(QStringLiteral("pw"));
+    ShowAndConnect(Shop());
+    return user;
+  }
+  void LoseForGood(const QString &user) {
+    const QString id =
+        Shop()->ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
+    EXPECT_EQ(ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%'").arg(user)), QString());
+    ExecOnSandbox(Server, QStringLiteral("KILL ") + id);
   }
   // The rows of the details panel: first and second column.
   QStringList Details() {
@@ -132,26 +153,33 @@ TEST_F(ExplorerMySqlTest, AKindWithoutAnEditorOpensNothingAndCountsAsOpened) {
 }
 
 TEST_F(ExplorerMySqlTest, ALostConnectionThatCannotBeRestoredClosesTheDatabase) {
-  // A user of the test's own, dropped with its session: no way back in.
-  const QString user = QStringLiteral("lost_") + Schema->Main.Name().right(8);
-  ASSERT_EQ(ExecOnSandbox(Server, QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw'; "
-                                                 "GRANT ALL ON `%2`.* TO '%1'@'%'")
-                                      .arg(user, Schema->Main.Name())),
-            QString());
-  Shop()->SetLogin(user);
-  Shop()->SetPassword(QStringLiteral("pw"));
-  ShowAndConnect(Shop());
+  const QString user = ConnectAsOwnUser(QStringLiteral("lost_"));
   TTreeListNode *orders = Object(Shop(), 1, "orders");
   ASSERT_NE(orders, nullptr);
-  const QString id =
-      Shop()->ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
-  ASSERT_EQ(ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%'").arg(user)), QString());
-  ExecOnSandbox(Server, QStringLiteral("KILL ") + id);
+  LoseForGood(user);
   EXPECT_TRUE(Explorer()->OpenObject(NodeObject(orders), true)); // nothing opened
   EXPECT_TRUE(Calls.isEmpty()) << Calls.join('\n').toStdString();
   EXPECT_FALSE(Shop()->Active());
   EXPECT_EQ(DatabaseNode(Shop())->ImageIndex(), 1);
   EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+}
+
+TEST_F(ExplorerMySqlTest, TheDetailsPanelSaysTheConnectionIsLost) {
+  const QString user = ConnectAsOwnUser(QStringLiteral("gone_"));
+  Explorer()->spBottom()->OpenSplitter();
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  Tree()->SetFocusedNode(orders);
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_FALSE(Explorer()->paObjects()->text().trimmed().isEmpty());
+  LoseForGood(user);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  Explorer()->ShowFocusedNodeDetails();
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_EQ(Explorer()->paObjects()->text().trimmed(), Shop()->Alias());
+  EXPECT_FALSE(Explorer()->mmComment()->isHidden());
+  EXPECT_EQ(Explorer()->mmComment()->toPlainText(),
+            QStringLiteral("The connection to the database '%1' is lost.").arg(Shop()->Alias()));
 }
 
 // --- connecting and closing ---------------------------------------------------------------
