@@ -718,6 +718,13 @@ void TMyMetaData::Extract(TStream *Stream) {
     }
   } guard{this};
   FHost->Connect();
+  // The rows of a table come as one stream that waits while a handler works
+  // on a row (a question, a progress window): the server's own time-outs for
+  // a waiting stream would end the run.
+  if (FMyHost && !FMyHost->Session().IsHttpTunnel())
+    FMyHost->Session().Exec(
+        QStringLiteral("SET SESSION net_write_timeout = %1, net_read_timeout = %1")
+            .arg(ExtractNetTimeout));
 
   WriteHeader();
   WriteUsers();

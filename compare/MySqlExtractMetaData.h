@@ -91,6 +91,9 @@ public:
   TCharsetType BlockSizeCharset = ctUtf8;
   // Above 0: table comments in the definitions are cut to that many characters.
   int TrimComments = 0;
+  // Seconds the extractor's own session lets a row stream wait for the reader
+  // (net_write_timeout and net_read_timeout of that session).
+  int ExtractNetTimeout = 28800;
 
   // After each INSERT: (sender, table, row number, Abort).
   TDataExtractionEvent OnDataBlock;

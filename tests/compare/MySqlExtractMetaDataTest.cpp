@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 using namespace tessaly::test;
 
 namespace {
@@ -48,6 +50,14 @@ struct Source {
       Db->Disconnect();
   }
   QString Name() const { return Dump.Source->Name(); }
+  // A table of that many rows of 250 bytes: more than the sockets between
+  // server and client hold, so the server waits on a reader that pauses.
+  QString CreateBigTable(int rows) {
+    return Dump.Source->Exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, t "
+                                            "VARCHAR(250)); INSERT INTO big SELECT seq, "
+                                            "REPEAT('x', 250) FROM seq_1_to_%1")
+                                 .arg(rows));
+  }
 };
 
 const QStringList kTables{QStringLiteral("items"), QStringLiteral("loose"), QStringLiteral("audit"),
@@ -527,18 +537,66 @@ TEST(MySqlExtract, CommentsComeFromTheMessageTexts) {
   EXPECT_TRUE(source.Db->Tables()->Refreshed());
 }
 
+// A handler that pauses inside a table (a question to the user) outlasts
+// the server's default wait for a reader: the extractor's session has its
+// own, so the run goes on.
+TEST(MySqlExtract, AHandlerPausingInsideATableDoesNotEndTheRun) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  ASSERT_EQ(source.CreateBigTable(100000), QString());
+  // A server whose sessions wait two seconds for a reader: only while the
+  // extractor opens its connection, so that no other session gets it.
+  const QString before =
+      ClientQuery(server, source.Name(), "SELECT @@GLOBAL.net_write_timeout").trimmed();
+  ASSERT_EQ(ExecOnSandbox(server, "SET GLOBAL net_write_timeout = 2"), QString());
+  bool restored = false;
+  auto restore = [&] {
+    if (!restored)
+      ExecOnSandbox(server, QStringLiteral("SET GLOBAL net_write_timeout = %1").arg(before));
+    restored = true;
+  };
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  e.DataTables()->Add(QStringLiteral("big"));
+  e.SetOutputCharset(ctUtf8);
+  e.SetUseExistStream(true);
+  e.OnExtractDataStart = [&](TAbstractMetaData *, const QString &) { restore(); };
+  e.OnExtractData = [&](TAbstractMetaData *, const QString &, bool &, int recNo) {
+    if (recNo == 10)
+      QThread::sleep(5);
+  };
+  TMemoryStream stream;
+  try {
+    e.Extract(&stream);
+  } catch (const std::exception &ex) {
+    restore();
+    FAIL() << ex.what();
+  }
+  restore();
+  EXPECT_FALSE(e.Aborted());
+  const QByteArray text = stream.Bytes();
+  EXPECT_TRUE(text.contains("(100000,'")) << text.right(300).toStdString();
+
+  // The same pause against a session that waits only a second fails the run.
+  TMyMetaData shortWait;
+  shortWait.SetManagerDatabase(source.Db);
+  shortWait.DataTables()->Add(QStringLiteral("big"));
+  shortWait.SetOutputCharset(ctUtf8);
+  shortWait.SetUseExistStream(true);
+  shortWait.ExtractNetTimeout = 1;
+  shortWait.OnExtractData = e.OnExtractData;
+  TMemoryStream lost;
+  EXPECT_THROW(shortWait.Extract(&lost), std::exception);
+}
+
 // A connection lost in the middle of a table is an error: the script is
 // never a shorter one that passes for complete.
 TEST(MySqlExtract, AConnectionLostInsideATableFailsTheExtraction) {
   TESSALY_REQUIRE_MYSQL(server);
   Source source(server);
   ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
-  ASSERT_EQ(source.Dump.Source->Exec(
-                // more than the sockets between server and client hold
-                QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, t VARCHAR(250)); "
-                               "INSERT INTO big SELECT seq, REPEAT('x', 250) "
-                               "FROM seq_1_to_200000")),
-            QString());
+  ASSERT_EQ(source.CreateBigTable(200000), QString());
   TMyMetaData e;
   e.SetManagerDatabase(source.Db);
   e.DataTables()->Add(QStringLiteral("big"));
