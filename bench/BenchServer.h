@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -166,19 +167,24 @@ public:
     FStart = std::chrono::steady_clock::now();
   }
   // Records the run under a name for the ratios printed at the end: of
-  // repeated runs (--benchmark_repetitions) the fastest time, which other
-  // work on the machine disturbed least, and the largest peak.
+  // repeated runs (--benchmark_repetitions) the median time, as the machine
+  // is shared, and the largest peak.
   void Done(benchmark::State &state, const std::string &name) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
     const double mb = static_cast<double>(statusKb("VmHWM") - FBefore) / 1024.0;
     state.counters["peak_rss_mb"] = mb;
-    auto [it, added] = Figures().try_emplace(name, Figure{seconds, mb});
-    if (!added)
-      it->second = {std::min(it->second.seconds, seconds), std::max(it->second.peakMb, mb)};
+    Figure &f = Figures()[name];
+    f.runs.push_back(seconds);
+    std::vector<double> sorted = f.runs;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    f.seconds = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    f.peakMb = std::max(f.peakMb, mb);
   }
   struct Figure {
     double seconds = 0, peakMb = 0;
+    std::vector<double> runs;
   };
   static std::map<std::string, Figure> &Figures() {
     static std::map<std::string, Figure> figures;
@@ -241,10 +247,10 @@ inline void printRatio(const std::string &what, const std::string &peer) {
   if (!f.count(what) || !f.count(peer) || f.at(peer).seconds <= 0)
     return;
   const Measure::Figure a = f.at(what), b = f.at(peer);
-  std::printf("ratio %s / %s: time %.2fx (%.3f s / %.3f s), peak memory %.2fx (%.1f MB / %.1f "
-              "MB)\n",
-              what.c_str(), peer.c_str(), a.seconds / b.seconds, a.seconds, b.seconds,
-              b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0, a.peakMb, b.peakMb);
+  std::printf("ratio %s / %s: time %.2fx (medians of %zu and %zu runs: %.3f s / %.3f s), peak "
+              "memory %.2fx (%.1f MB / %.1f MB)\n",
+              what.c_str(), peer.c_str(), a.seconds / b.seconds, a.runs.size(), b.runs.size(),
+              a.seconds, b.seconds, b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0, a.peakMb, b.peakMb);
 }
 
 } // namespace bench

@@ -4,7 +4,8 @@
 //
 // Then the import into a server table through the MySQL dataset (cached
 // updates applied and committed in blocks, as the import asks; rows appended,
-// and inserted at the current row as the import does by default), beside
+// and inserted at the current row as the import does by default; and a live
+// dataset, writing each post, committed by the import's count), beside
 // LOAD DATA LOCAL INFILE of the same file; the ratios are printed at the end.
 // It uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD and
 // TESSALY_BENCH_ROWS rows (default 1000000; 1000 for the smoke run), and is
@@ -13,6 +14,7 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "dataview/DataSetImportDestination.h"
 #include "importlib/Infeed3ASCII.h"
 #include "importlib/Infeed3CSVClasses.h"
 
@@ -108,48 +110,6 @@ void BM_TextImport(benchmark::State &state) {
 }
 BENCHMARK(BM_TextImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The import's view of a dataset of the data-access layer.
-class TDatasetDestination : public TInfeedDataSet {
-public:
-  explicit TDatasetDestination(TDataSet *DataSet) : FDataSet(DataSet) {}
-  int FieldCount() const override { return FDataSet->FieldCount(); }
-  QString FieldName(int Index) const override { return Field(Index)->FieldName(); }
-  TInfeedFieldType FieldType(int Index) const override { return Field(Index)->DataType(); }
-  int FindField(const QString &Name) const override {
-    const TField *f = FDataSet->FindField(Name);
-    return f ? FDataSet->Fields()->IndexOf(f) : -1;
-  }
-  TInfeedDataSetState State() const override {
-    switch (FDataSet->State()) {
-    case dsInsert:
-      return TInfeedDataSetState::dsInsert;
-    case dsEdit:
-      return TInfeedDataSetState::dsEdit;
-    case dsInactive:
-      return TInfeedDataSetState::dsInactive;
-    default:
-      return TInfeedDataSetState::dsBrowse;
-    }
-  }
-  void Append() override { FDataSet->Append(); }
-  void Insert() override { FDataSet->Insert(); }
-  void Edit() override { FDataSet->Edit(); }
-  void Delete() override { FDataSet->Delete(); }
-  void Post() override { FDataSet->Post(); }
-  void Cancel() override { FDataSet->Cancel(); }
-  QVariant FieldValue(int Index) const override { return Field(Index)->AsVariant(); }
-  void SetFieldValue(int Index, const QVariant &Value) override {
-    Field(Index)->SetAsVariant(Value);
-  }
-  bool Locate(const QString &KeyFields, const QVariant &KeyValues, bool CaseInsensitive) override {
-    return FDataSet->Locate(KeyFields, KeyValues, CaseInsensitive ? loCaseInsensitive : 0);
-  }
-
-private:
-  TField *Field(int Index) const { return FDataSet->Fields()->Fields(Index); }
-  TDataSet *FDataSet;
-};
-
 // A CSV file of the benchmark table's rows: id,text,amount,date-time.
 QString TableCsv() {
   static const QString path = [] {
@@ -211,7 +171,8 @@ BENCHMARK(BM_LoadDataLocal)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 
 // Rows appended at the end, or inserted at the current row as the import
 // does by default.
-void BM_ImportIntoTable(benchmark::State &state, TInfeedAddType addType, const char *name) {
+void BM_ImportIntoTable(benchmark::State &state, TInfeedAddType addType, bool cached,
+                        const char *name) {
   if (!gHaveServer) {
     state.SkipWithError("no server (TESSALY_TEST_MYSQL_HOST)");
     return;
@@ -227,10 +188,10 @@ void BM_ImportIntoTable(benchmark::State &state, TInfeedAddType addType, const c
     query.SetDatabase(&session.database);
     query.SetTransaction(&session.transact);
     query.SetRequestLive(true);
-    query.SetCachedUpdates(true);
+    query.SetCachedUpdates(cached);
     query.SetSql(QStringLiteral("SELECT * FROM t"));
     query.Open();
-    TDatasetDestination destination(&query);
+    TDataSetImportDestination destination(&query);
     TInfeed3ASCII importer;
     importer.SetImportDestination(TInfeedDestination::DataSet);
     importer.SetDataSet(&destination);
@@ -245,8 +206,10 @@ void BM_ImportIntoTable(benchmark::State &state, TInfeedAddType addType, const c
     importer.Formats().SetTimeSeparator(u':');
     importer.SetCommitRecCount(10000);
     importer.OnNeedCommit = [&](TInfeed3 *) {
-      query.ApplyUpdates();
-      query.CommitUpdates();
+      if (cached) {
+        query.ApplyUpdates();
+        query.CommitUpdates();
+      }
       session.transact.Commit();
     };
     importer.Execute();
@@ -259,11 +222,16 @@ void BM_ImportIntoTable(benchmark::State &state, TInfeedAddType addType, const c
     measure.Done(state, name);
   }
 }
-BENCHMARK_CAPTURE(BM_ImportIntoTable, append, TInfeedAddType::Append, "dataset import")
+BENCHMARK_CAPTURE(BM_ImportIntoTable, append, TInfeedAddType::Append, true, "dataset import")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_ImportIntoTable, insert, TInfeedAddType::Insert, "dataset import, inserted")
+BENCHMARK_CAPTURE(BM_ImportIntoTable, insert, TInfeedAddType::Insert, true,
+                  "dataset import, inserted")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportIntoTable, live, TInfeedAddType::Append, false, "live dataset import")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
@@ -284,6 +252,7 @@ int main(int argc, char **argv) {
   if (gHaveServer) {
     bench::printRatio("dataset import", "LOAD DATA LOCAL");
     bench::printRatio("dataset import, inserted", "LOAD DATA LOCAL");
+    bench::printRatio("live dataset import", "LOAD DATA LOCAL");
     bench::dropTable();
   }
   return 0;

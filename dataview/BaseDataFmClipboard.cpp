@@ -7,6 +7,8 @@
 #include "dataview/AssociateColumnsF.h"
 #include "dataview/ClipExportBuff.h"
 
+#include "dataaccess/dataset/ZQuery.h"
+
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
@@ -216,7 +218,21 @@ void TBaseDataFrame::PasteRecords() {
   TWaitCursor cursor;
   ds->DisableControls();
   view->clearSelection();
+  QStringList errors;
+  // A dataset that writes each post at once gets the rows in blocks of
+  // multi-row INSERTs; a row it refuses is reported as at its own post.
+  TZDataset *batch = dynamic_cast<TZDataset *>(ds);
+  if (batch && (batch->CachedUpdates() || batch->InPostBatch()))
+    batch = nullptr;
+  if (batch)
+    batch->BeginPostBatch([&errors](int, const QString &Message) { errors << Message; });
   const auto end = qScopeGuard([&] {
+    if (batch && batch->InPostBatch()) {
+      try {
+        batch->EndPostBatch();
+      } catch (...) {
+      }
+    }
     ds->EnableControls();
     SetStatusText(4, QString());
     view->RebuildItems();
@@ -225,7 +241,6 @@ void TBaseDataFrame::PasteRecords() {
     reader.Restart();
   const QString errorInData =
       GetMessageString(QStringLiteral("sErrorInData"), QStringLiteral("Error in data"));
-  QStringList errors;
   int lines = 0;
   while (!reader.AtEnd()) {
     QString error;
@@ -263,6 +278,20 @@ void TBaseDataFrame::PasteRecords() {
     }
     if (++lines % 100 == 0)
       SetStatusText(4, QString::number(lines));
+    if (batch && batch->PostBatchCount() >= 10000) {
+      try {
+        batch->FlushPostBatch();
+      } catch (const Exception &e) {
+        errors << e.Message();
+      }
+    }
+  }
+  if (batch) {
+    try {
+      batch->EndPostBatch();
+    } catch (const Exception &e) {
+      errors << e.Message();
+    }
   }
   if (!errors.isEmpty()) {
     QString message =

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <thread>
 
@@ -283,6 +284,40 @@ void TInfeed3::PostDestinationRow() {
   const TInfeedDataSetState state = ds->State();
   if (state == TInfeedDataSetState::dsEdit || state == TInfeedDataSetState::dsInsert)
     ds->Post();
+  if (FPostBatch && state == TInfeedDataSetState::dsInsert)
+    FBatchLines.push_back(FCurrentLineNumber);
+}
+
+void TInfeed3::FlushPostBatch() {
+  if (!FPostBatch)
+    return;
+  if (TInfeedDataSet *ds = DestDataSet())
+    ds->FlushPostBatch();
+  FBatchFirst += int(FBatchLines.size());
+  FBatchLines.clear();
+}
+
+void TInfeed3::EndPostBatch() {
+  if (!FPostBatch)
+    return;
+  FPostBatch = false;
+  if (TInfeedDataSet *ds = DestDataSet())
+    ds->EndPostBatch();
+  FBatchLines.clear();
+}
+
+// The row was counted as imported at its post.
+void TInfeed3::BatchRowRefused(int Row, const QString &Message) {
+  const int k = Row - FBatchFirst;
+  const int line = k >= 0 && k < int(FBatchLines.size()) ? FBatchLines[k] : FCurrentLineNumber;
+  if (FImportedRecs > 0)
+    --FImportedRecs;
+  ++FRowErrorCount;
+  WriteErrorLine(Fmt(InfeedMsg::ErrorLine, {TimeText(), line, Message}), TInfeedStage::Import);
+  if (FErrorLog)
+    FErrors.append(FLastError);
+  if (OnImportError)
+    OnImportError(this);
 }
 
 void TInfeed3::CancelPendingChange() {
@@ -664,11 +699,17 @@ void TInfeed3::BeforeImportRun() {
   FRunPlatform = FRunSettings.PlatformSettings();
   if (FScriptEngine)
     FScriptEngine->SetThousandSeparator(FRunSettings.ThousandSeparator);
+  FPostBatch = false;
+  FBatchLines.clear();
+  FBatchFirst = 0;
   if (!FIsCSV) {
-    if (TInfeedDataSet *ds = DestDataSet())
+    if (TInfeedDataSet *ds = DestDataSet()) {
       ds->DisableControls();
-    else if (FImportDestination == TInfeedDestination::ListView && FListView)
+      FPostBatch = ds->BeginPostBatch(
+          [this](int Row, const QString &Message) { BatchRowRefused(Row, Message); });
+    } else if (FImportDestination == TInfeedDestination::ListView && FListView) {
       FListView->BeginUpdate();
+    }
   }
   FCurrentLineNumber = 1;
   FCurrListItem = -1;
@@ -689,9 +730,10 @@ void TInfeed3::BeforeImportRun() {
     // The run ends here, without its finishing step: give the destination
     // its views back.
     if (!FIsCSV) {
-      if (TInfeedDataSet *ds = DestDataSet())
+      if (TInfeedDataSet *ds = DestDataSet()) {
+        EndPostBatch();
         ds->EnableControls();
-      else if (FImportDestination == TInfeedDestination::ListView && FListView)
+      } else if (FImportDestination == TInfeedDestination::ListView && FListView)
         FListView->EndUpdate();
     }
     throw;
@@ -784,10 +826,14 @@ void TInfeed3::AfterImportRun() {
   while (FImportGenerators.Count() > 0)
     FImportGenerators.Delete(FImportGenerators.Count() - 1);
   if (!FIsCSV) {
-    if (TInfeedDataSet *ds = DestDataSet())
-      ds->EnableControls();
-    else if (FImportDestination == TInfeedDestination::ListView && FListView)
+    if (TInfeedDataSet *ds = DestDataSet()) {
+      // The rows posted last are written even when the run was cancelled
+      // or failed.
+      const auto enable = qScopeGuard([ds] { ds->EnableControls(); });
+      EndPostBatch();
+    } else if (FImportDestination == TInfeedDestination::ListView && FListView) {
       FListView->EndUpdate();
+    }
   }
   if (FErrorLogFS) {
     const QString now = FormatDateTime(FRunSettings.ShortDateFormat + QLatin1Char(' ') +
@@ -854,6 +900,7 @@ void TInfeed3::RunImportLoop() {
       if (result != rrPassed)
         YieldSlice();
     }
+    FlushPostBatch();
   } catch (...) {
     pending = std::current_exception();
   }
@@ -886,6 +933,8 @@ TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
   if (!FIsCSV && FCommitRecCount > 0 && !FCommitAfterDone && processed > 0 &&
       processed % FCommitRecCount == 0)
     FireNeedCommit();
+  else if (FBatchLines.size() >= 10000)
+    FlushPostBatch();
   if (StopAtImportRecCount && FImportRecCount > 0 && processed > 0 &&
       processed % FImportRecCount == 0)
     result = rrStop;
@@ -1030,6 +1079,8 @@ void TInfeed3::FireAfterPost() {
 }
 
 void TInfeed3::FireNeedCommit() {
+  // What is committed is what the destination wrote.
+  FlushPostBatch();
   if (OnNeedCommit)
     OnNeedCommit(this);
 }

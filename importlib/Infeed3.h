@@ -540,6 +540,11 @@ private:
   void DeleteDestinationRow();
   void WriteRowValues();
   void PostDestinationRow();
+  // The destination's waiting rows written; a refused one is an error of
+  // its own line.
+  void FlushPostBatch();
+  void EndPostBatch();
+  void BatchRowRefused(int Row, const QString &Message);
   void WriteCSVLine();
   // The dataset of the dataset kinds (DataSet, DBGrid), else null.
   TInfeedDataSet *DestDataSet() const;
@@ -604,6 +609,12 @@ private:
   TFormatSettings FRunPlatform;
 
   unsigned FYieldCounter = 0;
+  // A destination writing new rows in blocks, and the line of each new row
+  // posted since its last flush (the first is the destination's row
+  // FBatchFirst).
+  bool FPostBatch = false;
+  std::vector<int> FBatchLines;
+  int FBatchFirst = 0;
   bool FIsCSV = false;
   TStream *FStream = nullptr;
   char FComma = ',';

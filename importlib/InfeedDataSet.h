@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // Field types of an import destination: the dataset framework's own field
 // types, so a dataset's columns map over unchanged.
 using TInfeedFieldType = TFieldType;
@@ -54,6 +56,19 @@ public:
   // Brackets a run so that views of the dataset do not repaint per row.
   virtual void DisableControls() {}
   virtual void EnableControls() {}
+
+  // A destination that writes new rows in blocks: once BeginPostBatch
+  // returned true, the post of a new row may wait, and FlushPostBatch (or
+  // EndPostBatch, which ends the run) writes what waits. A row refused then
+  // goes to OnRowError with its place among the new rows posted since
+  // BeginPostBatch (0 for the first) and the error's text.
+  using TPostBatchError = std::function<void(int Row, const QString &Message)>;
+  virtual bool BeginPostBatch(TPostBatchError OnRowError) {
+    (void)OnRowError;
+    return false;
+  }
+  virtual void FlushPostBatch() {}
+  virtual void EndPostBatch() {}
 };
 
 // A grid of columns over a dataset: the import writes into the dataset and

@@ -24,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -287,6 +288,21 @@ public:
   void CancelUpdates();
   void RevertRecord();
   bool RefreshCurrentRow();
+  // Posts of many new rows (a paste, an import) on a dataset that writes
+  // each post at once: between BeginPostBatch and EndPostBatch a new row's
+  // post waits, and FlushPostBatch (or the post of any other change) sends
+  // the waiting rows in multi-row INSERTs, read back in one statement per
+  // block where the dataset reads back what it posts. A row the server
+  // refuses leaves the dataset and goes to OnRowError with its place among
+  // the new rows posted since BeginPostBatch (0 for the first) and the
+  // server's message; the rows before and after it are written. OnRowError
+  // must not throw.
+  using TPostBatchError = std::function<void(int Row, const QString &Message)>;
+  void BeginPostBatch(TPostBatchError OnRowError);
+  void FlushPostBatch();
+  void EndPostBatch();
+  bool InPostBatch() const { return FInPostBatch; }
+  int PostBatchCount() const { return int(FBatchRows.size()); }
   TZUpdateRecordTypes ShowRecordTypes() const { return FSqlBuffer->FilterTypes(); }
   void SetShowRecordTypes(TZUpdateRecordTypes Value);
   QString StringToSql(const QString &Value);
@@ -447,10 +463,15 @@ protected:
   // Whether the row's auto-increment column waits for the server's value.
   bool WaitsForServerIdentity(const std::vector<TInsertColumn> &Columns, const TRecordData *Record);
   // Sends the new rows of the cache from First on (as many as have the same
-  // columns and no identity to read back) in one INSERT. Returns the rows
-  // (cache copy, live record) it wrote; none when fewer than two qualify or
-  // the server refused the statement.
-  std::vector<std::pair<PRecordData, PRecordData>> SendInsertBatch(int First);
+  // columns and no identity to read back, at most MaxRows) in one INSERT.
+  // Returns the rows (cache copy, live record) it wrote; none when fewer
+  // than two qualify or the server refused the statement (then Refused, if
+  // given, is the number of rows the statement held).
+  std::vector<std::pair<PRecordData, PRecordData>>
+  SendInsertBatch(int First, int *Refused = nullptr, int MaxRows = std::numeric_limits<int>::max());
+  // Reads back rows just written, as RefreshRecord does one by one, in one
+  // statement per block of rows.
+  void RefreshRecords(const std::vector<PRecordData> &Records);
   virtual void AfterPostRecord(const TRecordData *OldRecord, PRecordData NewRecord);
   virtual void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool &Changed,
                                      int Column, TDirQuery *Query);
@@ -547,8 +568,9 @@ private:
   void InternalAddRecord(bool Append);
   // The common end of posting the record of Index: the filter, the write
   // (Undo puts the buffer back when it fails) and the sort order.
-  void FinishPost(int Index, const std::function<void()> &Undo);
+  void FinishPost(int Index, const std::function<void()> &Undo, bool NewRow = false);
   void PostUpdatesNow();
+  void SendPostBatch();
   void CommitCachedRecords();
   int FindCache(int Index) const;
   void RemoveCache(int Index);
@@ -581,6 +603,10 @@ private:
   bool FMacroCheck = false;
   QChar FMacroChar = u'%';
   bool FCachedUpdates = false;
+  bool FInPostBatch = false;
+  std::vector<std::pair<int, int>> FBatchRows; // the new rows waiting: record index, place
+  int FBatchPosted = 0;                        // new rows posted since BeginPostBatch
+  TPostBatchError FOnBatchRowError;
   TUpdateMode FUpdateMode = upWhereKeyOnly;
   TZSqlUpdate *FUpdateObject = nullptr;
   QStringList FSortFields;

@@ -9,9 +9,11 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -239,7 +241,7 @@ void TZDataset::InternalAddRecord(bool Append) {
   r->RecordType = ztInserted;
   PrepareInsertedRecord(r);
   FCacheBuffer->CopyRecord(r, FCacheBuffer->Add(), true);
-  FinishPost(index, removeNew);
+  FinishPost(index, removeNew, true);
 }
 
 void TZDataset::PostEditedRecord() {
@@ -277,10 +279,12 @@ void TZDataset::PostEditedRecord() {
   FinishPost(index, restore);
 }
 
-void TZDataset::FinishPost(int Index, const std::function<void()> &Undo) {
+void TZDataset::FinishPost(int Index, const std::function<void()> &Undo, bool NewRow) {
   if (FSqlBuffer->FilterItem(FCurRec))
     FCurRec = std::min(FSqlBuffer->Count() - 1, FCurRec);
-  if (!FCachedUpdates) {
+  if (!FCachedUpdates && NewRow && FInPostBatch) {
+    FBatchRows.emplace_back(Index, FBatchPosted++);
+  } else if (!FCachedUpdates) {
     try {
       PostUpdatesNow();
     } catch (...) {
@@ -342,7 +346,68 @@ void TZDataset::InternalDelete() {
 }
 
 void TZDataset::PostUpdatesNow() {
+  if (!FBatchRows.empty()) {
+    SendPostBatch();
+    return;
+  }
   FlushCachedUpdates();
+  CommitCachedRecords();
+}
+
+void TZDataset::BeginPostBatch(TPostBatchError OnRowError) {
+  FlushPostBatch();
+  FOnBatchRowError = std::move(OnRowError);
+  FInPostBatch = true;
+  FBatchPosted = 0;
+}
+
+void TZDataset::FlushPostBatch() {
+  if (!FBatchRows.empty())
+    SendPostBatch();
+}
+
+void TZDataset::EndPostBatch() {
+  const auto end = qScopeGuard([this] {
+    FInPostBatch = false;
+    FOnBatchRowError = nullptr;
+  });
+  FlushPostBatch();
+}
+
+// The waiting rows are the first changes in the cache (each other change
+// sends them first). The write stops at a refused row: it leaves the
+// dataset, and the write goes on after it.
+void TZDataset::SendPostBatch() {
+  std::vector<std::pair<int, int>> rows;
+  rows.swap(FBatchRows);
+  for (;;) {
+    try {
+      FlushCachedUpdates();
+      break;
+    } catch (const EDatabaseError &e) {
+      int failed = -1;
+      for (int i = 0; i < FCacheBuffer->Count() && failed < 0; ++i)
+        if (FCacheBuffer->GetItem(i)->RecordType != ztUnmodified)
+          failed = FCacheBuffer->GetItem(i)->Index;
+      const auto row = std::find_if(rows.begin(), rows.end(),
+                                    [failed](const auto &r) { return r.first == failed; });
+      if (row == rows.end()) {
+        // The change being posted failed: the rows written before it are
+        // settled, and the change is undone by its post.
+        for (const auto &[index, place] : rows)
+          if (const int k = FindCache(index);
+              k >= 0 && FCacheBuffer->GetItem(k)->RecordType == ztUnmodified)
+            RemoveCache(index);
+        throw;
+      }
+      RemoveCache(failed);
+      if (const int pos = FSqlBuffer->SafeIndexOfIndex(failed); pos >= 0)
+        FSqlBuffer->Delete(pos);
+      FCurRec = std::min(FCurRec, FSqlBuffer->Count() - 1);
+      if (FOnBatchRowError)
+        FOnBatchRowError(row->second, e.Message());
+    }
+  }
   CommitCachedRecords();
 }
 
@@ -414,21 +479,46 @@ void TZDataset::FlushCachedUpdates() {
         FSqlBuffer->FilterItem(pos);
     }
   };
-  const bool batches = !OnUpdateRecord && !FUpdateObject && !HasOption(doRefreshAfterPost);
+  const bool batches = !OnUpdateRecord && !FUpdateObject;
+  // A refused batch is sent again in halves, so that the row the server
+  // refuses is found in a few statements; the last few rows around it go
+  // one by one (up to singlyUntil). The batches grow again after it.
+  int singlyUntil = -1;
+  int batchRows = std::numeric_limits<int>::max();
   for (int i = 0; i < FCacheBuffer->Count(); ++i) {
     const PRecordData copy = FCacheBuffer->GetItem(i);
     if (copy->RecordType == ztUnmodified)
       continue;
-    if (batches && copy->RecordType == ztInserted) {
+    if (batches && copy->RecordType == ztInserted && i >= singlyUntil) {
       // New rows go in together; a batch the server refuses is sent again
       // row by row, so that the error names its row.
-      const std::vector<std::pair<PRecordData, PRecordData>> rows = SendInsertBatch(i);
+      int refused = 0;
+      const std::vector<std::pair<PRecordData, PRecordData>> rows =
+          SendInsertBatch(i, &refused, batchRows);
       if (!rows.empty()) {
+        if (batchRows <= std::numeric_limits<int>::max() / 2)
+          batchRows *= 2;
+        if (HasOption(doRefreshAfterPost)) {
+          // Read back together; the copies marked written skip the
+          // read-back of each row.
+          std::vector<PRecordData> written;
+          for (const auto &[c, live] : rows) {
+            written.push_back(live);
+            c->RecordType = ztUnmodified;
+          }
+          RefreshRecords(written);
+        }
         for (const auto &[c, live] : rows)
           applied(c, live);
         i += int(rows.size()) - 1;
         continue;
       }
+      if (refused > 8) {
+        batchRows = refused / 2;
+        --i;
+        continue;
+      }
+      singlyUntil = i + refused;
     }
     const int index = copy->Index;
     const int livePos = FSqlBuffer->SafeIndexOfIndex(index);
@@ -945,7 +1035,8 @@ bool TZDataset::WaitsForServerIdentity(const std::vector<TInsertColumn> &Columns
   return false;
 }
 
-std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int First) {
+std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int First, int *Refused,
+                                                                            int MaxRows) {
   // Well below the smallest packet size a server accepts by default.
   constexpr int MaxBatchText = 1 << 20;
   std::vector<std::pair<PRecordData, PRecordData>> rows;
@@ -956,7 +1047,8 @@ std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int 
   TSqlFields *fields = FSqlBuffer->SqlFields();
   std::vector<int> firstColumns, columns;
   QString sql;
-  for (int i = First; i < FCacheBuffer->Count() && sql.size() < MaxBatchText; ++i) {
+  for (int i = First;
+       i < FCacheBuffer->Count() && sql.size() < MaxBatchText && int(rows.size()) < MaxRows; ++i) {
     const PRecordData copy = FCacheBuffer->GetItem(i);
     if (copy->RecordType != ztInserted)
       break;
@@ -996,6 +1088,8 @@ std::vector<std::pair<PRecordData, PRecordData>> TZDataset::SendInsertBatch(int 
   try {
     FTransact->ExecSql(sql);
   } catch (const EDatabaseError &) {
+    if (Refused)
+      *Refused = int(rows.size());
     return {};
   }
   return rows;
@@ -1135,4 +1229,80 @@ bool TZDataset::RefreshRecord(PRecordData Record) {
   }
   q->Close();
   return changed;
+}
+
+// Each row's SELECT carries the row's place in the list as its first
+// column, so that the rows of the UNION ALL need no key to be matched.
+void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
+  constexpr size_t RowsPerStatement = 500;
+  const TZTableInfo *table = TargetTable();
+  if (!table || !FTransact || Records.empty())
+    return;
+  const QString from = QStringLiteral(", ") + QuotedTableName(table) + QStringLiteral(".* FROM ") +
+                       QuotedTableName(table) + u' ';
+  TSqlFields *fields = FSqlBuffer->SqlFields();
+  TDirQuery *q = FTransact->QueryHandle();
+  for (size_t first = 0; first < Records.size(); first += RowsPerStatement) {
+    const size_t end = std::min(Records.size(), first + RowsPerStatement);
+    QString sql;
+    for (size_t k = first; k < end; ++k) {
+      const QString where = FormKeyWhereClause(table, Records[k]);
+      if (where.isEmpty())
+        continue;
+      if (!sql.isEmpty())
+        sql += QStringLiteral(" UNION ALL ");
+      sql += QStringLiteral("SELECT ") + QString::number(k) + from + where;
+    }
+    if (sql.isEmpty())
+      continue;
+    q->Close();
+    q->SetSql(sql);
+    q->Open();
+    try {
+      // The table's columns follow the place; a column named like the
+      // place's is looked up after it.
+      std::vector<int> columns(fields->Count(), -1);
+      for (int i = 0; i < fields->Count(); ++i) {
+        const PFieldDesc d = fields->GetItem(i);
+        if (d->FieldNo < 0 || !SameText(d->Table, table->Name()))
+          continue;
+        for (int c = 1; c < q->FieldCount() && columns[i] < 0; ++c)
+          if (q->FieldName(c).compare(d->Field, Qt::CaseInsensitive) == 0)
+            columns[i] = c;
+      }
+      // A row that matched twins (no key) is left as it is, as one row's
+      // read-back does.
+      std::vector<int> seen(Records.size(), 0);
+      for (; q->Active() && !q->Eof(); q->Next()) {
+        const size_t k = q->Field(0).toULongLong();
+        if (k < Records.size())
+          ++seen[k];
+      }
+      if (q->Active() && q->RecordCount() > 0) {
+        q->First();
+        for (; !q->Eof(); q->Next()) {
+          const size_t k = q->Field(0).toULongLong();
+          if (k >= Records.size() || seen[k] != 1)
+            continue;
+          bool changed = false;
+          for (int i = 0; i < fields->Count(); ++i) {
+            const int col = columns[i];
+            if (col < 0)
+              continue;
+            const PFieldDesc d = fields->GetItem(i);
+            if (q->FieldIsNull(col)) {
+              if (!FSqlBuffer->GetFieldNull(d, Records[k]))
+                FSqlBuffer->SetFieldNull(d, true, Records[k]);
+              continue;
+            }
+            RefreshFieldFromQuery(d, Records[k], changed, col, q);
+          }
+        }
+      }
+    } catch (...) {
+      q->Close();
+      throw;
+    }
+    q->Close();
+  }
 }

@@ -264,8 +264,73 @@ TEST(ZQuery, CachedNewRowsGoInTogetherAndARefusedRowIsNamed) {
   EXPECT_TRUE(ErrorOf([&] { f.query.ApplyUpdates(); }).contains("Duplicate entry '3'"));
   EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM nr"), QStringLiteral("1,2,3,4"));
   EXPECT_TRUE(f.query.UpdatesPending());
-  // The first batch, the refused one, row 4 and row 3.
-  EXPECT_EQ(seen.starting("INSERT").size(), 5);
+  // The first batch, the refused one, then row 4 and row 3 alone: a row of
+  // a refused batch is not sent in a batch again.
+  EXPECT_EQ(seen.starting("INSERT").size(), 4);
+}
+
+// A live dataset's posts in a batch: the new rows wait, go in multi-row
+// INSERTs and are read back together (the server's default comes back); a
+// refused row is found in a few statements, leaves the dataset and is named
+// by its place, and an edit posted meanwhile sends the waiting rows first.
+TEST(ZQuery, PostBatchWritesNewRowsInBlocksAndDropsTheRefusedOne) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE pb (id INT PRIMARY KEY, name VARCHAR(20), "
+                    "made VARCHAR(10) NOT NULL DEFAULT 'server', CHECK (name <> 'bad'))"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO pb (id, name) VALUES (1000, 'old')"), QString());
+  Fixture f(server, db.Name());
+  Statements seen(f.session.Transact.get(), "pb");
+  f.query.SetOptions(f.query.Options() | ZOpt(doRefreshAfterPost));
+  f.query.SetSql("SELECT * FROM pb ORDER BY id");
+  f.query.Open();
+  QList<QPair<int, QString>> refused;
+  f.query.BeginPostBatch(
+      [&](int Row, const QString &Message) { refused.append({Row, Message}); });
+  constexpr int Count = 300, Bad = 217;
+  for (int id = 1; id <= Count; ++id) {
+    f.query.Append();
+    f.query.FieldByName("id")->SetAsInteger(id);
+    f.query.FieldByName("name")->SetAsString(id == Bad ? QStringLiteral("bad")
+                                                       : QStringLiteral("n%1").arg(id));
+    f.query.Post();
+  }
+  EXPECT_EQ(f.query.PostBatchCount(), Count);
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM pb"), QStringLiteral("1"));
+  // An edit sends the waiting rows before itself.
+  ASSERT_TRUE(f.query.Locate("id", 1000, 0));
+  f.query.Edit();
+  f.query.FieldByName("name")->SetAsString(QStringLiteral("edited"));
+  f.query.Post();
+  EXPECT_EQ(f.query.PostBatchCount(), 0);
+  ASSERT_EQ(refused.size(), 1);
+  EXPECT_EQ(refused[0].first, Bad - 1);
+  EXPECT_TRUE(refused[0].second.contains(QStringLiteral("CONSTRAINT"))) << refused[0].second.toStdString();
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM pb"), QString::number(Count));
+  EXPECT_EQ(f.Scalar("SELECT name FROM pb WHERE id = 1000"), QStringLiteral("edited"));
+  EXPECT_EQ(f.query.RecordCount(), Count);
+  EXPECT_FALSE(f.query.Locate("id", Bad, 0));
+  ASSERT_TRUE(f.query.Locate("id", Bad + 1, 0));
+  EXPECT_EQ(f.query.FieldByName("made")->AsString(), QStringLiteral("server"));
+  EXPECT_FALSE(f.query.UpdatesPending());
+  // Halving the refused block: far fewer statements than rows (a read-back
+  // per block written, and per row of the few sent alone).
+  EXPECT_LT(seen.starting("INSERT").size(), 30);
+  EXPECT_LT(seen.starting("SELECT").size(), 20);
+  // More rows after the flush, and the end writes them.
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(Count + 1);
+  f.query.FieldByName("name")->SetAsString(QStringLiteral("last"));
+  f.query.Post();
+  f.query.EndPostBatch();
+  EXPECT_FALSE(f.query.InPostBatch());
+  EXPECT_EQ(f.Scalar("SELECT made FROM pb WHERE id = 301"), QStringLiteral("server"));
+  // Out of the batch a post is written at once again.
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(Count + 2);
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM pb"), QString::number(Count + 2));
 }
 
 // A value that ends a literal early when backslashes are escaped for the

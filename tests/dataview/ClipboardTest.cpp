@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryFile>
 
 using namespace dataview_test;
 
@@ -185,4 +186,89 @@ TEST_F(ClipboardTest, CopyAllStopsAtTenMegabytesAndStillCopies) {
   const QString text = QGuiApplication::clipboard()->text();
   EXPECT_GT(text.size(), ClipText::MaxCopyLength);
   EXPECT_LT(text.size(), ClipText::MaxCopyLength + 2000);
+}
+
+// Many pasted rows go to the server in blocks: the table then equals what
+// LOAD DATA makes of the same rows, every column kind exact, and a row the
+// server refuses in the middle is reported while the rows around it stay.
+TEST_F(ClipboardTest, ManyPastedRowsEqualLoadDataAndARefusedRowIsReported) {
+  const QString columns = QStringLiteral(
+      "(id INT PRIMARY KEY, name VARCHAR(30), amount DECIMAL(30,10), big BIGINT UNSIGNED, "
+      "day DATE, at DATETIME(3), span TIME, f DOUBLE, flags SET('a','b','c'), note TEXT, "
+      "CHECK (name <> 'refused')) ENGINE=InnoDB CHARACTER SET utf8mb4");
+  Exec(QStringLiteral("CREATE TABLE k ") + columns);
+  Exec(QStringLiteral("CREATE TABLE k2 ") + columns);
+  constexpr int Count = 3000, Refused = 2222;
+  QString text = QStringLiteral("id\tname\tamount\tbig\tday\tat\tspan\tf\tflags\tnote");
+  QByteArray loaded;
+  for (int i = 1; i <= Count; ++i) {
+    const QString name =
+        i == Refused ? QStringLiteral("refused") : QStringLiteral("row \"%1\" \u00e9\u4e2d").arg(i);
+    const QStringList values{
+        QString::number(i),
+        name,
+        QStringLiteral("%1.%2").arg(i * 7919LL * 1000003LL).arg(i % 10, 10, 10, QChar(u'0')),
+        QStringLiteral("1844674407370955%1").arg(i % 1000, 4, 10, QChar(u'0')),
+        QStringLiteral("2024-02-%1").arg(1 + i % 28, 2, 10, QChar(u'0')),
+        QStringLiteral("2024-03-01 12:34:%1.%2")
+            .arg(i % 60, 2, 10, QChar(u'0'))
+            .arg(i % 1000, 3, 10, QChar(u'0')),
+        QStringLiteral("-%1:05:06").arg(100 + i % 700),
+        QString::number(i / 3.0, 'g', 17),
+        i % 3 ? QStringLiteral("a,c") : QString(),
+        i % 5 ? QStringLiteral("note %1").arg(i) : QString()};
+    text += QStringLiteral("\r\n");
+    QStringList quoted;
+    for (const QString &v : values)
+      quoted << (v.isEmpty()
+                     ? QString()
+                     : QLatin1Char('"') +
+                           QString(v).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                           QLatin1Char('"'));
+    text += quoted.join(u'\t');
+    if (i == Refused)
+      continue;
+    QStringList raw;
+    for (const QString &v : values)
+      raw << (v.isEmpty() ? QStringLiteral("\\N") : v);
+    loaded += raw.join(u'\t').toUtf8() + '\n';
+  }
+  text += QStringLiteral("\r\n");
+  QTemporaryFile file;
+  ASSERT_TRUE(file.open());
+  file.write(loaded);
+  file.flush();
+  ASSERT_EQ(
+      S(LoadDataLocal(Server, Scratch->Name(), QStringLiteral("k2"), file.fileName(),
+                      QStringLiteral("FIELDS TERMINATED BY '\\t' LINES TERMINATED BY '\\n'"))),
+      "");
+
+  TMyDataFrame *f = NewFrame(1);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("k"));
+  f->Execute();
+  QGuiApplication::clipboard()->setText(text);
+  TDialogLog dialogs;
+  dialogs.Answer(mrOk);
+  TStatementLog log;
+  f->PasteRecords();
+  ASSERT_FALSE(dialogs.Shown.isEmpty());
+  const QString report = dialogs.Shown.last();
+  EXPECT_TRUE(report.contains(QStringLiteral("There were errors (1) on pasting records.")))
+      << S(report);
+  EXPECT_TRUE(report.contains(QStringLiteral("CONSTRAINT"))) << S(report);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM k")), QStringList({"2999"}));
+  const QStringList a = Rows(QStringLiteral("CHECKSUM TABLE k")),
+                    b = Rows(QStringLiteral("CHECKSUM TABLE k2"));
+  ASSERT_EQ(a.size(), 1);
+  ASSERT_EQ(b.size(), 1);
+  EXPECT_EQ(a[0].section(u'\t', 1), b[0].section(u'\t', 1));
+  // The grid holds the written rows, as read back, and not the refused one.
+  EXPECT_EQ(f->qData()->RecordCount(), Count - 1);
+  EXPECT_FALSE(f->qData()->Locate(QStringLiteral("id"), Refused, 0));
+  ASSERT_TRUE(f->qData()->Locate(QStringLiteral("id"), 2999, 0));
+  EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("amount"))->AsString()),
+            S(Rows(QStringLiteral("SELECT amount FROM k WHERE id = 2999")).value(0)));
+  // Blocks, not a statement per row.
+  EXPECT_LT(log.Matching(QStringLiteral("INSERT INTO")).size(), 40);
 }

@@ -176,6 +176,26 @@ inline QStringList ClientQuery(const tessaly::test::MySqlServer &server, const Q
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
+// LOAD DATA LOCAL INFILE of a file into a table through the `mariadb`
+// client, Format being the FIELDS and LINES clauses; empty when loaded,
+// else the client's error.
+inline QString LoadDataLocal(const tessaly::test::MySqlServer &server, const QString &database,
+                             const QString &table, const QString &file, const QString &format) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  p.setProcessEnvironment(env);
+  p.start(
+      QStringLiteral("mariadb"),
+      {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
+       QStringLiteral("-u"), server.User, QStringLiteral("--local-infile=1"), database,
+       QStringLiteral("-e"),
+       QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE %2 %3").arg(file, table, format)});
+  if (!p.waitForFinished(60000))
+    return QStringLiteral("timeout");
+  return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+}
+
 // The statement text of a server thread, empty when the thread is idle or gone.
 inline QString ProcessInfo(const tessaly::test::MySqlServer &server, unsigned long id) {
   const QStringList rows =
