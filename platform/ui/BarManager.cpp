@@ -261,9 +261,12 @@ void TBarButton::SetPaintStyle(TPaintStyle style) {
   BarManager()->RequestRebuild(nullptr);
 }
 
+// The menu goes on the tool button, not on the linked action: the action is
+// shared with menus and other bars, and a drop-down that lists its own action
+// would otherwise make the action its menu's own entry (a loop that the
+// shortcut lookup follows without end).
 void TBarButton::SetDropDownMenu(TBarPopupMenu *menu) {
   FDropDownMenu = menu;
-  LinkAction()->setMenu(menu ? menu->Menu() : nullptr);
   BarManager()->RequestRebuild(nullptr);
 }
 
@@ -627,6 +630,8 @@ void TBar::Rebuild() {
         button->setPopupMode(QToolButton::InstantPopup);
       else if (barButton && barButton->ButtonStyle() == TBarButton::bsDropDown)
         button->setPopupMode(QToolButton::MenuButtonPopup);
+      if (barButton)
+        button->setMenu(barButton->DropDownMenu() ? barButton->DropDownMenu()->Menu() : nullptr);
       const TBarButton::TPaintStyle style =
           barButton ? barButton->PaintStyle() : TBarButton::psStandard;
       if (style == TBarButton::psCaptionGlyph)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDataStream>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -102,6 +103,35 @@ TEST(BarManager, BarsShowTheirLinksAsTheBoundActions) {
   ASSERT_NE(menuBar, nullptr);
   ASSERT_EQ(menuBar->actions().size(), 1);
   EXPECT_EQ(menuBar->actions().first()->menu(), w.bsiFile->Menu());
+}
+
+// A drop-down that lists the button's own action (Open ... Open, recent files)
+// leaves the action as it was: its shortcut still reaches it once, from any
+// control of the window, and the menu hangs on the tool button only.
+TEST(BarManager, DropDownHoldingItsOwnActionKeepsTheShortcutWorking) {
+  BarWindow w;
+  auto *edit = new QLineEdit(w.form.get());
+  w.aOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  w.form->addAction(w.aOpen);
+  TBarPopupMenu *dropDown = w.bm->CreatePopupMenu(QStringLiteral("pmReopen"));
+  dropDown->ItemLinks()->Add(w.bm->CreateActionButton(w.aOpen));
+  dropDown->ItemLinks()->Add(w.bbSave);
+  w.bbOpen->SetButtonStyle(TBarButton::bsDropDown);
+  w.bbOpen->SetDropDownMenu(dropDown);
+  dropDown->RebuildMenu();
+  EXPECT_EQ(w.aOpen->menu(), nullptr);
+  ASSERT_TRUE(dropDown->Menu()->actions().contains(w.aOpen));
+  auto *button = qobject_cast<QToolButton *>(w.toolBar->ToolBar()->widgetForAction(w.aOpen));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->menu(), dropDown->Menu());
+  EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+  w.form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+  edit->setFocus();
+  int opens = 0;
+  QObject::connect(w.aOpen, &QAction::triggered, [&] { ++opens; });
+  QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(opens, 1);
 }
 
 TEST(BarManager, CheckButtonsOfAGroupAreDownOneAtATime) {
