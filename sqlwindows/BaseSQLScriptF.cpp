@@ -30,6 +30,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHash>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -428,11 +429,24 @@ void TfmBaseSQLScript::BuildWindow() {
   FpmReopenScripts->ItemLinks()->Add(
       bm->CreateActionButton(Action(QStringLiteral("aExecuteFromFile"))));
   FpmReopenScripts->OnPopup = [this](TBarPopupMenu *) { FillReopenMenu(); };
+  // Save drops down the save menu, Execute the run menu.
+  auto dropDown = [this, bm](const char *name, std::initializer_list<const char *> actions) {
+    auto *menu = new TBarPopupMenu(bm);
+    menu->setObjectName(QLatin1String(name));
+    for (const char *action : actions)
+      menu->ItemLinks()->Add(bm->CreateActionButton(Action(QLatin1String(action))));
+    return menu;
+  };
+  FpmSaveScript = dropDown("pmSaveScript", {"aSave", "aSaveAs", "aSaveSharedScriptAs"});
+  FpmRun = dropDown("pmRun", {"aExecuteSelected", "aExecuteUnderCursor", "aExecuteFromCursor"});
+  const QHash<QString, TBarPopupMenu *> dropDowns = {{QStringLiteral("bbOpen"), FpmReopenScripts},
+                                                     {QStringLiteral("bbSave"), FpmSaveScript},
+                                                     {QStringLiteral("bbExecute"), FpmRun}};
   for (int i = 0; i < FToolBar->ItemLinks()->Count(); ++i)
-    if (auto *open = qobject_cast<TBarButton *>(FToolBar->ItemLinks()->Items(i)->Item());
-        open && open->objectName() == QLatin1String("bbOpen")) {
-      open->SetButtonStyle(TBarButton::bsDropDown);
-      open->SetDropDownMenu(FpmReopenScripts);
+    if (auto *button = qobject_cast<TBarButton *>(FToolBar->ItemLinks()->Items(i)->Item());
+        button && dropDowns.contains(button->objectName())) {
+      button->SetButtonStyle(TBarButton::bsDropDown);
+      button->SetDropDownMenu(dropDowns.value(button->objectName()));
     }
 
   // Timers: parse after typing, resynchronise the pickers, the time-out.
@@ -597,7 +611,9 @@ void TfmBaseSQLScript::BuildEditorMenus() {
     menu->insertAction(first, separator);
     menu->insertActions(separator, actions);
   };
-  lead(edit, {Action(QStringLiteral("aExecute"))});
+  lead(edit, {Action(QStringLiteral("aExecute")), Action(QStringLiteral("aExecuteSelected")),
+              Action(QStringLiteral("aExecuteUnderCursor")),
+              Action(QStringLiteral("aExecuteFromCursor"))});
   lead(FfrmRes->PopupMenu(),
        {Action(QStringLiteral("aSaveResults")), Action(QStringLiteral("aClearResults"))});
 }
@@ -773,6 +789,10 @@ void TfmBaseSQLScript::SetScriptText(const QString &text) {
   FSettingText = true;
   FsmmEdit->SetText(text);
   FSettingText = false;
+  // the statements known are the old text's: a run from the caret waits for
+  // the new parse
+  FParserUpdated = false;
+  ++FEditCount;
   FTimer->start();
 }
 

@@ -57,6 +57,8 @@ public:
   TBaseCompileSequence *Statements() const { return FStatements.get(); }
   const TScriptRecentFiles &RecentFiles() const { return FRecentFiles; }
   TBarPopupMenu *pmReopenScripts() const { return FpmReopenScripts; }
+  TBarPopupMenu *pmRun() const { return FpmRun; }
+  TBarPopupMenu *pmSaveScript() const { return FpmSaveScript; }
 
   // IScriptThreadOwner
   QObject *ScriptEventReceiver() override { return this; }
@@ -201,6 +203,8 @@ private:
   TNavBarGroup *FngExplorer = nullptr;
   TBar *FToolBar = nullptr;
   TBarPopupMenu *FpmReopenScripts = nullptr;
+  TBarPopupMenu *FpmRun = nullptr;
+  TBarPopupMenu *FpmSaveScript = nullptr;
   static constexpr int FirstRecentFileMenuIndex = 2;
   QTimer *FTimer = nullptr;
   QTimer *FTimerChange = nullptr;

@@ -22,6 +22,10 @@
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 using namespace tessaly::test;
 
@@ -358,6 +362,73 @@ TEST(ScriptWindow, TheReopenMenuListsTheRecentFilesNewestFirst) {
   menu->ItemLinks()->Items(3)->Item()->Click();
   EXPECT_EQ(win.w->FileName(), files[0]);
   EXPECT_EQ(win.w->RecentFiles().Files().first(), files[0]);
+}
+
+// Ctrl+O right after the window opens, the focus still outside the editor:
+// the Open command runs once (the Open button's drop-down lists it too).
+TEST(ScriptWindow, CtrlOOpensOnceWithTheFocusOutsideTheEditor) {
+  Window win;
+  win.w->resize(900, 600);
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
+  QAction *open = win.w->Action(QStringLiteral("aOpen"));
+  QObject::disconnect(open, &QAction::triggered, win.w, nullptr); // no file dialog here
+  int opens = 0;
+  QObject::connect(open, &QAction::triggered, [&opens] { ++opens; });
+  auto *tree = win.w->findChild<QTreeView *>(QStringLiteral("tlExplorer"));
+  ASSERT_NE(tree, nullptr);
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(open->menu(), nullptr);
+}
+
+// The run commands sit in the Execute button's drop-down and in the editor's
+// menu; the save commands in the Save button's drop-down.
+TEST(ScriptWindow, TheRunAndSaveMenusHoldTheirCommands) {
+  Window win;
+  auto names = [](const QList<QAction *> &actions) {
+    QStringList out;
+    for (QAction *a : actions)
+      if (!a->isSeparator())
+        out << a->objectName();
+    return out;
+  };
+  win.w->pmRun()->RebuildMenu();
+  win.w->pmSaveScript()->RebuildMenu();
+  EXPECT_EQ(names(win.w->pmRun()->Menu()->actions()),
+            QStringList({"aExecuteSelected", "aExecuteUnderCursor", "aExecuteFromCursor"}));
+  EXPECT_EQ(names(win.w->pmSaveScript()->Menu()->actions()),
+            QStringList({"aSave", "aSaveAs", "aSaveSharedScriptAs"}));
+  QToolBar *bar = win.w->ToolBar()->ToolBar();
+  for (const auto &[action, menu] :
+       {std::pair{"aExecute", win.w->pmRun()}, std::pair{"aSave", win.w->pmSaveScript()},
+        std::pair{"aOpen", win.w->pmReopenScripts()}}) {
+    auto *button = qobject_cast<QToolButton *>(
+        bar->widgetForAction(win.w->Action(QString::fromLatin1(action))));
+    ASSERT_NE(button, nullptr) << action;
+    EXPECT_EQ(button->menu(), menu->Menu()) << action;
+  }
+  const QStringList popup = names(win.w->frmEdit()->PopupMenu()->actions());
+  for (const char *name :
+       {"aExecute", "aExecuteSelected", "aExecuteUnderCursor", "aExecuteFromCursor"})
+    EXPECT_TRUE(popup.contains(QLatin1String(name))) << name;
+  EXPECT_EQ(win.w->Action(QStringLiteral("aExecuteUnderCursor"))->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9));
+}
+
+// Execute from Cursor runs from the statement at the caret to the end.
+TEST(ScriptWindow, ExecuteFromCursorRunsTheRestOfTheScript) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  Window win(server, scratch.Name());
+  const QString text = QStringLiteral(
+      "INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);\nINSERT INTO t VALUES (3);\n");
+  win.w->SetScriptText(text);
+  win.w->smmEdit()->SetCaretPos(int(text.indexOf(QLatin1String("(2)"))));
+  win.Run("aExecuteFromCursor");
+  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("2 3"));
 }
 
 TEST(ScriptWindow, RunningStatusTexts) {
