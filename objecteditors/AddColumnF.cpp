@@ -23,8 +23,6 @@ TfmAddColumn::TfmAddColumn(QWidget *owner) : TfmDialog(owner) {
   layout->setContentsMargins(0, 0, 0, 8);
   layout->addWidget(FfrmEditColumn, 1);
   layout->addWidget(FfrmOkCancel);
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   FfrmOkCancel->buOK()->setDefault(true);
   FfrmEditColumn->OnChange = [this] { UpdateOk(); };
   resize(520, 460);

@@ -138,8 +138,6 @@ TfmAddForeignKey::TfmAddForeignKey(QWidget *owner) : TfmDialog(owner) {
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   FfrmOkCancel->buOK()->setDefault(true);
   layout->addWidget(FfrmOkCancel);
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
 
   connect(FedName, &QLineEdit::textEdited, this, [this] {
     if (!FLockUpdate)

@@ -214,8 +214,6 @@ TfmAddIndex::TfmAddIndex(QWidget *owner) : TfmDialog(owner) {
     if (!FLoading)
       SetModified();
   });
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
 
   FTuneTimer = new QTimer(this);
   FTuneTimer->setObjectName(QStringLiteral("TuneTimer"));

@@ -35,8 +35,6 @@ TfmAddPart::TfmAddPart(QWidget *owner) : TfmDialog(owner) {
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   FfrmOkCancel->buOK()->setDefault(true);
   layout->addWidget(FfrmOkCancel);
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(FedPartitionName, &QLineEdit::textChanged, this, &TfmAddPart::UpdateOk);
   resize(360, 200);
   UpdateOk();

@@ -1026,8 +1026,6 @@ TfmCreateTableM::TfmCreateTableM(QWidget *owner) : TfmDialog(owner) {
     button->setDefault(false);
     button->setAutoDefault(false);
   }
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   resize(640, 520);
 }
 

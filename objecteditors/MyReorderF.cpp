@@ -51,8 +51,6 @@ TfmBaseReorder::TfmBaseReorder(QWidget *owner) : TBaseForm(owner) {
     if (TTreeListNode *n = FtlColumns->FocusedNode(); n && n->Index() < FtlColumns->Count() - 1)
       MoveRow(n->Index(), n->Index() + 1);
   });
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   FtlColumns->OnDragOver = [this](TTreeList *source, TTreeListNode *target, const QPoint &,
                                   bool &accept) {
     const QList<TTreeListNode *> dragged = FtlColumns->DragNodes();

@@ -21,8 +21,6 @@ TfmTableProp::TfmTableProp(QWidget *owner) : TfmDialog(owner) {
   layout->addWidget(FfrmTableProp);
   layout->addStretch(1);
   layout->addWidget(FfrmOkCancel);
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   FfrmOkCancel->buOK()->setDefault(true);
   FfrmTableProp->OnTablePropChange = [this](QObject *, bool canClose) {
     FfrmOkCancel->buOK()->setEnabled(canClose);

@@ -17,8 +17,6 @@ TfmValuesEditor::TfmValuesEditor(QWidget *owner) : TBaseForm(owner) {
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FfmValues, 1);
   layout->addWidget(FfrmOkCancel);
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   resize(360, 320);
 }
 

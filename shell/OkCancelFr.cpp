@@ -16,6 +16,21 @@ void CloseOwnerDialog(QWidget *button, int modalResult) {
     }
 }
 
+namespace {
+// A button of the row. It closes its dialog with its modal result unless the
+// dialog answers the click itself: one click, one close (a dialog whose own
+// handler saves would otherwise save twice).
+class TModalButton : public QPushButton {
+public:
+  TModalButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
+  void CloseDialog(int modalResult) {
+    if (receivers(SIGNAL(clicked(bool))) > 1)
+      return;
+    CloseOwnerDialog(this, modalResult);
+  }
+};
+} // namespace
+
 void ShowOwnerHelp(QWidget *button) {
   TVantixBaseForm *form = TVantixBaseForm::FormOf(button);
   if (form && form->HelpContext() != 0 && ShellHooks().ShowHelp)
@@ -23,8 +38,8 @@ void ShowOwnerHelp(QWidget *button) {
 }
 
 TOkCancelFrame::TOkCancelFrame(QWidget *parent)
-    : TLocalizedFrame(parent), FbuOK(new QPushButton(QStringLiteral("&OK"), this)),
-      FbuCancel(new QPushButton(QStringLiteral("&Cancel"), this)),
+    : TLocalizedFrame(parent), FbuOK(new TModalButton(QStringLiteral("&OK"), this)),
+      FbuCancel(new TModalButton(QStringLiteral("&Cancel"), this)),
       FbuHelp(new QPushButton(QStringLiteral("&Help"), this)) {
   setObjectName(QStringLiteral("frmOkCancel"));
   FbuOK->setObjectName(QStringLiteral("buOK"));
@@ -43,8 +58,10 @@ TOkCancelFrame::TOkCancelFrame(QWidget *parent)
     left += width + 8;
   }
   setFixedSize(left - 8, height + 2);
-  connect(FbuOK, &QPushButton::clicked, this, [this] { CloseOwnerDialog(this, mrOk); });
-  connect(FbuCancel, &QPushButton::clicked, this, [this] { CloseOwnerDialog(this, mrCancel); });
+  connect(FbuOK, &QPushButton::clicked, this,
+          [this] { static_cast<TModalButton *>(FbuOK)->CloseDialog(mrOk); });
+  connect(FbuCancel, &QPushButton::clicked, this,
+          [this] { static_cast<TModalButton *>(FbuCancel)->CloseDialog(mrCancel); });
   connect(FbuHelp, &QPushButton::clicked, this, &TOkCancelFrame::buHelpClick);
 }
 

@@ -32,8 +32,6 @@ TfmAddCulsterFile::TfmAddCulsterFile(QWidget *owner) : TfmDialog(owner) {
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
   FfrmOkCancel->HideHelp();
   layout->addWidget(FfrmOkCancel);
-  connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
-  connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   auto update = [this] { FfrmOkCancel->buOK()->setEnabled(!FedFileName->text().isEmpty()); };
   connect(FedFileName, &QLineEdit::textChanged, this, update);
   update();

@@ -181,11 +181,16 @@ TEST_F(TableEditorPagesTest, AnIndexAddedOnThePageRunsAndShowsInTheWholeWindow) 
     auto *dialog = qobject_cast<TfmAddIndex *>(d);
     ASSERT_TRUE(dialog);
     dialog->frmIndexFields()->dlFieldsList()->MoveToRight("customer_id");
-    dialog->done(mrOk);
+    dialog->TuneControls(); // what the tune timer does before a click can come
+    EXPECT_TRUE(dialog->frmOkCancel()->buOK()->isEnabled());
+    if (!dialog->frmOkCancel()->buOK()->isEnabled())
+      dialog->done(mrCancel);
+    dialog->frmOkCancel()->buOK()->click(); // one click, one statement
   };
   w->aNavBarAddItem()->trigger();
   Process();
   EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE orders ADD INDEX orders_idx1 (customer_id);"}));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
   EXPECT_TRUE(ShowCreate("orders").contains("KEY `orders_idx1` (`customer_id`)"));
   ASSERT_EQ(w->IndicesFm()->ItemCount(), 3);
   EXPECT_EQ(w->IndicesFm()->tlItems()->Items(2)->Texts(0), "orders_idx1");

@@ -24,6 +24,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "shell/OkCancelFr.h"
 
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -255,6 +257,37 @@ TEST_F(TableEditorTest, RenameChangesAndOtherEditsModify) {
         << LastDdl().toStdString();
   }
   EXPECT_TRUE(CreateText("orders").contains("`remark` varchar(40)"));
+}
+
+// The buttons of the dialog's OK/Cancel row act once: one statement for OK,
+// one question for Cancel after a change.
+TEST_F(TableEditorTest, TheColumnDialogsButtonsActOnce) {
+  auto dialog = ColumnDialog("orders", QString(), -2);
+  dialog->frmEditColumn()->edField()->setText("extra");
+  dialog->show();
+  Ddl.clear();
+  dialog->frmOkCancel()->buOK()->click();
+  Process();
+  EXPECT_EQ(Ddl.size(), 1) << Ddl.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(Columns("orders").count("extra"), 1);
+
+  auto changed = ColumnDialog("orders", "note", -2);
+  changed->frmEditColumn()->edField()->setText("remark");
+  changed->show();
+  Dialogs.Answers = {mrCancel};
+  changed->frmOkCancel()->buCancel()->click();
+  Process();
+  EXPECT_EQ(Dialogs.Shown, QStringList({"The column 'remark' has been changed. Save changes?"}));
+  EXPECT_TRUE(changed->isVisible());
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {mrNo};
+  changed->frmOkCancel()->buCancel()->click();
+  Process();
+  EXPECT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_FALSE(changed->isVisible());
+  EXPECT_EQ(Ddl.size(), 1);
 }
 
 TEST_F(TableEditorTest, AColumnKeepsItsCheckThroughAChangeOrARename) {
