@@ -964,9 +964,15 @@ public:
   // Reloads the name lists of code completion.
   virtual void RefreshCodeComplitionLists() {}
   virtual void ExecBatch(const QString &sql);
-  void ExecuteBatch(const QString &sql) override { ExecBatch(sql); }
+  // Runs a commit's batch; when it fails, the repair of the change under way
+  // (if any) runs at once, before the error goes on to whoever shows it.
+  void ExecuteBatch(const QString &sql) override;
   // Runs the DDL of a commit through the process-wide hook.
   virtual void CommitDDL(const QString &sql);
+  // The repair a change script sets for the time it commits: it puts back
+  // what the failed batch had dropped and the session's settings, so that
+  // nothing stays lost while the error is on screen. Empty: none.
+  void SetBatchRepair(std::function<void()> repair) { FBatchRepair = std::move(repair); }
 
   // The object collections of the database (owned), refreshed together.
   int CollectionCount() const { return GetSubCollectionCount(); }
@@ -1017,6 +1023,7 @@ private:
   bool FWorkOffline = false;
   bool FDbRefreshed = false;
   std::unique_ptr<TMetaReports> FReports;
+  std::function<void()> FBatchRepair;
 };
 
 // A registered database as the application manages it: the registration

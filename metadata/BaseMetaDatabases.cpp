@@ -128,13 +128,23 @@ qint64 ExecuteSQL(TMetaDatabase *database, const QString &sql, const QVariantLis
   return database->ExecSQL(sql, params);
 }
 
+void TMetaDatabase::ExecuteBatch(const QString &sql) {
+  try {
+    ExecBatch(sql);
+  } catch (...) {
+    if (FBatchRepair)
+      FBatchRepair();
+    throw;
+  }
+}
+
 void TMetaDatabase::CommitDDL(const QString &sql) {
   if (sql.trimmed().isEmpty())
     return;
   if (const TDDLExecutionHook &hook = DDLExecutionHook())
     hook(*this, sql, this);
   else
-    ExecBatch(sql);
+    ExecuteBatch(sql);
 }
 
 void TMetaDatabase::Refresh() {

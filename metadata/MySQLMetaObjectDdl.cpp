@@ -149,24 +149,26 @@ QString SetSessionSqlModeStatement(const QString &mode, TMySqlEscapeMode escape)
 // event switches the session to the object's sql_mode and, as its last
 // statement, back; when it fails before that, the definition it replaced
 // (`old`, when it drops and creates the object) is created again under its
-// own mode, and the session's mode is put back before the error is passed
-// on. An error of that repair is not reported: the commit's own error is
-// the one the user sees.
+// own mode, and the session's mode is put back. The repair runs as soon as
+// the batch fails, inside the step that ran it (the compile window shows the
+// error with the object back in place), and at the latest before the error
+// is passed on. An error of that repair is not reported: the commit's own
+// error is the one the user sees.
 void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
                          const std::function<void(const QString &)> &run,
                          const TServerCreateText &old = {}) {
   TMyDatabase *db = item.ScriptDatabase();
   const bool live = db && db->Active();
-  std::optional<QString> sessionMode;
-  if (live && (item.SqlMode() || old.SqlMode))
-    sessionMode = db->ReadRows(QStringLiteral("SELECT @@SESSION.sql_mode")).Rows.value(0).value(0);
-  try {
+  if (!live) {
     run(script);
-  } catch (const ETransactionRollback &) {
-    throw;
-  } catch (const std::exception &) {
-    if (!live)
-      throw;
+    return;
+  }
+  std::optional<QString> sessionMode;
+  if (item.SqlMode() || old.SqlMode)
+    sessionMode = db->ReadRows(QStringLiteral("SELECT @@SESSION.sql_mode")).Rows.value(0).value(0);
+  bool repaired = false;
+  auto repair = [&] {
+    repaired = true;
     try {
       if (!old.Text.trimmed().isEmpty()) {
         if (old.SqlMode)
@@ -180,6 +182,19 @@ void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
         db->ExecQuery(SetSessionSqlModeStatement(*sessionMode, db->EscapeMode()));
     } catch (const std::exception &) {
     }
+  };
+  struct TRepairScope {
+    TMyDatabase *Db;
+    ~TRepairScope() { Db->SetBatchRepair({}); }
+  } scope{db};
+  db->SetBatchRepair(repair);
+  try {
+    run(script);
+  } catch (const ETransactionRollback &) {
+    throw;
+  } catch (const std::exception &) {
+    if (!repaired)
+      repair();
     throw;
   }
 }
@@ -850,7 +865,22 @@ void TMyTrigger::BuildScript(QStringList &statements) {
     statements << GetAlterSQL();
 }
 
+bool TMyTrigger::ReplacesInPlace() const {
+  // MariaDB has CREATE OR REPLACE TRIGGER from 10.1.4; a new name still
+  // needs DROP and CREATE.
+  const IMySqlSupportedFeatures &features = FeaturesOf(*this);
+  return !IsNew() && !HasAction(*this, macRename) &&
+         features.ServerType() == TMyServerType::mystMariaDB && features.ServerVersion() >= 100104;
+}
+
 QString TMyTrigger::GetAlterSQL() {
+  if (ReplacesInPlace()) {
+    // The server swaps the trigger in one statement and keeps the old one
+    // when the new text fails.
+    QString create = CreateStatement();
+    create.replace(0, 6, QStringLiteral("CREATE OR REPLACE"));
+    return InSqlMode({MyDelimitedStatement(create)}).join(QLatin1Char('\n'));
+  }
   return InSqlMode({RecreateCommentLine(QStringLiteral("TRIGGER"), QuoteName(GetOldName())) +
                         QLatin1Char('\n') + BuildDropSQL(GetOldName()),
                     MyDelimitedStatement(CreateStatement())})
@@ -866,7 +896,8 @@ QString TMyTrigger::BuildDropSQL(const QString &objectName) {
 }
 
 void TMyTrigger::ExecuteScript(const QString &script) {
-  const bool replaces = !IsNew() && (HasAction(*this, macModify) || HasAction(*this, macRename));
+  const bool replaces = !IsNew() && !ReplacesInPlace() &&
+                        (HasAction(*this, macModify) || HasAction(*this, macRename));
   ExecuteChangeScript(
       *this, script, [this](const QString &sql) { TMySubItem::ExecuteScript(sql); },
       replaces ? CurrentCreateText(*this, QStringLiteral("TRIGGER"), GetOldName(),

@@ -630,8 +630,11 @@ public:
   void SetOnTableName(const QString &value) { FOnTableName = value; }
   static QString GetTriggerTypeAsString(TMyTriggerType value);
   static QString GetTriggerEventAsString(TMyTriggerEvent value);
-  // DROP TRIGGER of the old name and CREATE TRIGGER, pending changes or not.
+  // DROP TRIGGER of the old name and CREATE TRIGGER, pending changes or not;
+  // CREATE OR REPLACE TRIGGER where the server swaps it in one statement.
   QString GetAlterSQL() override;
+  // The trigger keeps its name on a server with CREATE OR REPLACE TRIGGER.
+  bool ReplacesInPlace() const;
   void Assign(TPersistent *source) override;
 
 protected:
@@ -639,7 +642,7 @@ protected:
   void BuildScript(QStringList &statements) override;
   QString BuildDropSQL(const QString &objectName) override;
   // A failed DROP and CREATE that left the trigger dropped creates the old
-  // one again before the error is passed on.
+  // one again as soon as the batch fails.
   void ExecuteScript(const QString &script) override;
   void SaveState() override;
   void RestoreState() override;

@@ -434,32 +434,49 @@ TEST(MyTriggerScript, CreateAlterAndDropOfTriggers) {
                                     "= @n + 1$$\nDELIMITER ;")
         << server.Label;
   }
-  auto db = OfflineDatabase(MariaDB1011.Type, MariaDB1011.Version, QStringLiteral("sh`op"));
-  TMyTable *t = Loaded(AddLoaded<TMyTable>(db->Tables(), QStringLiteral("t")));
-  auto *trg = AddLoaded<TMyTrigger>(t->Triggers(), QStringLiteral("trg"));
-  trg->SetBody(QStringLiteral("SET NEW.a = 1"));
-  trg->SetCreateText(QStringLiteral("CREATE DEFINER=`root`@`localhost` TRIGGER `trg` BEFORE "
-                                    "INSERT ON `t` FOR EACH ROW SET NEW.a = 1"));
-  Loaded(trg);
-  const std::string drop = "DROP TRIGGER `sh``op`.`trg`;";
-  EXPECT_EQ(S(trg->GetAlterSQL()), "# TRIGGER `trg` is dropped and created again\n" + drop +
-                                       "\nDELIMITER $$\nCREATE TRIGGER `trg` BEFORE INSERT ON "
-                                       "`t` FOR EACH ROW SET NEW.a = 1$$\nDELIMITER ;");
-  EXPECT_EQ(S(trg->Script()), "");
-  trg->SetEvent(myteDelete);
-  trg->SetBody(QStringLiteral("SET @d = OLD.a"));
-  EXPECT_EQ(S(trg->Script()), "# TRIGGER `trg` is dropped and created again\n" + drop +
-                                  "\nDELIMITER $$\nCREATE TRIGGER `trg` BEFORE DELETE ON `t` "
-                                  "FOR EACH ROW SET @d = OLD.a$$\nDELIMITER ;");
-  trg->Rollback();
-  EXPECT_EQ(trg->Event(), myteInsert);
-  EXPECT_EQ(S(trg->GetDelimitedDefinition()),
-            "DELIMITER $$\nCREATE DEFINER=`root`@`localhost` TRIGGER `trg` BEFORE INSERT ON `t` "
-            "FOR EACH ROW SET NEW.a = 1$$\nDELIMITER ;");
-  db->SetScriptOptions(msoDropIfExists);
-  t->Triggers()->Delete(0, true);
-  EXPECT_NE(S(t->Script()).find("DROP TRIGGER IF EXISTS `sh``op`.`trg`;"), std::string::npos)
-      << S(t->Script());
+  // A changed trigger: MariaDB swaps it in one statement (a refused text
+  // leaves the old one); elsewhere it is dropped and created again, and a
+  // new name always takes DROP and CREATE.
+  const std::string dropCreate = "# TRIGGER `trg` is dropped and created again\n"
+                                 "DROP TRIGGER `sh``op`.`trg`;\nDELIMITER $$\nCREATE TRIGGER ";
+  struct TAlterCase {
+    TServerCase Server;
+    std::string Create;
+  } alters[] = {{MariaDB1011, "DELIMITER $$\nCREATE OR REPLACE TRIGGER "}, {MySql80, dropCreate}};
+  for (const TAlterCase &c : alters) {
+    auto db = OfflineDatabase(c.Server.Type, c.Server.Version, QStringLiteral("sh`op"));
+    TMyTable *t = Loaded(AddLoaded<TMyTable>(db->Tables(), QStringLiteral("t")));
+    auto *trg = AddLoaded<TMyTrigger>(t->Triggers(), QStringLiteral("trg"));
+    trg->SetBody(QStringLiteral("SET NEW.a = 1"));
+    trg->SetCreateText(QStringLiteral("CREATE DEFINER=`root`@`localhost` TRIGGER `trg` BEFORE "
+                                      "INSERT ON `t` FOR EACH ROW SET NEW.a = 1"));
+    Loaded(trg);
+    EXPECT_EQ(S(trg->GetAlterSQL()), c.Create + "`trg` BEFORE INSERT ON `t` FOR EACH ROW SET "
+                                                "NEW.a = 1$$\nDELIMITER ;")
+        << c.Server.Label;
+    EXPECT_EQ(S(trg->Script()), "");
+    trg->SetEvent(myteDelete);
+    trg->SetBody(QStringLiteral("SET @d = OLD.a"));
+    EXPECT_EQ(S(trg->Script()), c.Create + "`trg` BEFORE DELETE ON `t` FOR EACH ROW SET @d = "
+                                           "OLD.a$$\nDELIMITER ;")
+        << c.Server.Label;
+    trg->Rollback();
+    EXPECT_EQ(trg->Event(), myteInsert);
+    EXPECT_EQ(S(trg->GetDelimitedDefinition()),
+              "DELIMITER $$\nCREATE DEFINER=`root`@`localhost` TRIGGER `trg` BEFORE INSERT ON `t` "
+              "FOR EACH ROW SET NEW.a = 1$$\nDELIMITER ;");
+    trg->SetName(QStringLiteral("trg2"));
+    EXPECT_EQ(S(trg->Script()), "# TRIGGER `trg` is dropped and created again\n"
+                                "DROP TRIGGER `sh``op`.`trg`;\nDELIMITER $$\nCREATE TRIGGER "
+                                "`trg2` BEFORE INSERT ON `t` FOR EACH ROW SET NEW.a = "
+                                "1$$\nDELIMITER ;")
+        << c.Server.Label;
+    trg->Rollback();
+    db->SetScriptOptions(msoDropIfExists);
+    t->Triggers()->Delete(0, true);
+    EXPECT_NE(S(t->Script()).find("DROP TRIGGER IF EXISTS `sh``op`.`trg`;"), std::string::npos)
+        << S(t->Script());
+  }
 }
 
 TEST(MyEventScript, CreateWithEveryScheduleForm) {

@@ -110,6 +110,51 @@ TEST_F(TriggerEditorTest, AFailedApplyKeepsTheTriggerAsItWas) {
   EXPECT_EQ(w->DefinitionFm()->Text(), "SET NEW.nope = 1");
 }
 
+// The compile window shows a refused text with the trigger still on the
+// server and the session's sql_mode as it was: MariaDB swaps the trigger in
+// one statement; a new name drops and creates, and the batch that failed puts
+// the old trigger back before the window shows the error.
+TEST_F(TriggerEditorTest, ARefusedTextLeavesTheTriggerWhileTheErrorIsShown) {
+  struct TCase {
+    QString Name;
+    bool Replaces;
+  } cases[] = {{"tr_orders_bi", true}, {"tr_orders_renamed", false}};
+  for (const TCase &c : cases) {
+    Db->ExecQuery("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'");
+    TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+    ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+    w->edName()->setText(c.Name);
+    w->DefinitionFm()->SetText("SET NEW.nope = 1");
+    QStringList shown;
+    QString error, whileShown, modeWhileShown;
+    // the compile window: Execute fails, the error is on screen, then Cancel
+    SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+      shown << sql;
+      try {
+        batch.ExecuteBatch(sql);
+      } catch (const Exception &e) {
+        error = e.Message();
+      }
+      whileShown = Statement("tr_orders_bi");
+      modeWhileShown = Db->ReadRows("SELECT @@SESSION.sql_mode").Rows.value(0).value(0);
+      throw ETransactionRollback();
+    });
+    EXPECT_FALSE(w->Compile());
+    SetDDLExecutionHook({});
+    ASSERT_EQ(shown.size(), 1) << c.Name.toStdString();
+    EXPECT_EQ(shown.first().contains("CREATE OR REPLACE "), c.Replaces)
+        << shown.first().toStdString();
+    EXPECT_EQ(shown.first().contains("DROP TRIGGER"), !c.Replaces) << shown.first().toStdString();
+    EXPECT_TRUE(error.contains("nope")) << error.toStdString();
+    EXPECT_EQ(whileShown, "SET NEW.qty = NEW.qty + 1") << c.Name.toStdString();
+    EXPECT_EQ(modeWhileShown, "NO_ENGINE_SUBSTITUTION") << c.Name.toStdString();
+    EXPECT_EQ(Statement("tr_orders_bi"), "SET NEW.qty = NEW.qty + 1");
+    EXPECT_EQ(Statement("tr_orders_renamed"), "");
+    w->Free();
+    Process();
+  }
+}
+
 TEST_F(TriggerEditorTest, AFailedNewTriggerRunsNothingElse) {
   TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
   w->DefinitionFm()->SetText("SET NEW.nope = 1");
