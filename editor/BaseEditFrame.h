@@ -217,6 +217,8 @@ public:
   // The completion list at the caret (command 1009).
   void ShowCompletion();
   bool CompletionActive() const;
+  // Closes the completion list (and its pending timer), as a command key does.
+  void CloseCompletion();
   // Commands 1015 to 1017.
   void SkipMisprint();
   void SkipAllMisprints();

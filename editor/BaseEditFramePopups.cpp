@@ -101,6 +101,13 @@ bool TBaseEditFrame::CompletionActive() const {
   return FsmmEdit->SendScintilla(SB::SCI_AUTOCACTIVE) != 0;
 }
 
+void TBaseEditFrame::CloseCompletion() {
+  FCompletionTimer->stop();
+  if (CompletionActive())
+    FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
+  FComplPos = 0;
+}
+
 void TBaseEditFrame::StartCompletionTimer() {
   FCompletionTimer->start(FCompletionDelay);
 }

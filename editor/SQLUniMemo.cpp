@@ -1689,6 +1689,24 @@ int TSQLUniMemo::ExecKeyMappingCommand(TShortCut Key) {
   return command;
 }
 
+// While the completion list is open, a command key (a function key, or a key
+// with Ctrl or Alt) closes it and goes to its command: the list keeps only the
+// keys that choose in it or type.
+bool TSQLUniMemo::event(QEvent *E) {
+  if (E->type() == QEvent::ShortcutOverride && Sci(SB::SCI_AUTOCACTIVE)) {
+    const auto *key = static_cast<QKeyEvent *>(E);
+    const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+    const bool chord = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                       !(key->modifiers() & Qt::GroupSwitchModifier) &&
+                       !IsModifierQtKey(key->key());
+    if (function || chord) {
+      Sci(SB::SCI_AUTOCCANCEL);
+      return QAbstractScrollArea::event(E);
+    }
+  }
+  return QsciScintilla::event(E);
+}
+
 void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
   const int qtKey = E->key();
   // AltGr (and the modifier keys themselves) type, never run a command.

@@ -367,6 +367,7 @@ public:
   int MaxRangeIndexAtPosByRule(int Pos, const QString &RuleName) const override;
 
 protected:
+  bool event(QEvent *E) override;
   void keyPressEvent(QKeyEvent *E) override;
   void mousePressEvent(QMouseEvent *E) override;
   void mouseMoveEvent(QMouseEvent *E) override;

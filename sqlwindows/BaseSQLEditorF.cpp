@@ -417,7 +417,11 @@ void TfmBaseSQLEditor::BuildActions() {
   add("aClearHistory", "Delete All Queries", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete),
       [this] { DeleteAllQueries(); });
   add("aRenameQuery", "Rename Current Query", QKeySequence(Qt::CTRL | Qt::Key_F2), [this] {
-    QString name = FtcHistory->tabText(CurrentTab());
+    // the query's name: the tab's caption may be padded to a width
+    const int index = CurrentTab();
+    if (index < 0 || index >= FQueries->Count())
+      return;
+    QString name = FQueries->Items(index)->Name();
     const QString caption = Msg("sRenameTab", "Rename Query");
     const QString prompt = Msg("sEnterNewTabName", "Enter new tab name");
     if (InputQuery(caption, prompt, name))
@@ -1402,7 +1406,7 @@ void TfmBaseSQLEditor::DeleteAllQueries() {
 
 void TfmBaseSQLEditor::RenameCurrentQuery(const QString &name) {
   const int index = CurrentTab();
-  if (index < 0 || name == FtcHistory->tabText(index))
+  if (index < 0 || index >= FQueries->Count() || name == FQueries->Items(index)->Name())
     return;
   const int existing = FQueries->FindByName(name, true);
   if (existing >= 0 && existing != index &&
@@ -1581,6 +1585,7 @@ bool TfmBaseSQLEditor::UsesTransactions() const {
 void TfmBaseSQLEditor::StartRun(bool runSelection) {
   if (!FDataFm || DataFrameBusy())
     return;
+  FfrmEdit->CloseCompletion(); // a run key closes the list it was pressed in
   if (FDebugPos < 0) {
     try {
       if (!AskEndTransaction(false))
@@ -1619,6 +1624,10 @@ void TfmBaseSQLEditor::RunStatements(bool runSelection) {
   SaveCurrentQuery(true);
   const QString text = runSelection ? smmEdit()->SelText() : smmEdit()->text();
   ClearMessages(false);
+  if (!FTransactionNote.isEmpty()) { // the transaction this run ended
+    AddMessageText(FTransactionNote);
+    FTransactionNote.clear();
+  }
   FSelStart = smmEdit()->SelStart() + 1;
   FIsRunSel = runSelection;
   FFirstLine = runSelection ? smmEdit()->LineOfPos(smmEdit()->SelStart()) + 1 : 1;
@@ -1811,6 +1820,11 @@ void TfmBaseSQLEditor::DoEndRun(bool hadError) {
   (void)hadError;
   RefreshExplorerAfterRun();
   UpdateActions();
+  // the pages the run showed cleared the status bar: the note comes back
+  if (!FTransactionNoteShown.isEmpty()) {
+    FstEditor->SetPanelText(6, FTransactionNoteShown);
+    FTransactionNoteShown.clear();
+  }
 }
 
 void TfmBaseSQLEditor::RefreshExplorerAfterRun() {
@@ -1973,20 +1987,30 @@ bool TfmBaseSQLEditor::AskEndTransaction(bool closing) {
   if (!ManagerDatabase() || !UsesTransactions() || !FDataFm ||
       !(FDataFm->InTransaction() && FDataFm->TransactSafe()))
     return true;
-  bool commit = true;
   TBaseAppSettings *settings = GetAppSettings();
-  if (settings && settings->Tools()->DisableTransactConfirm()) {
-    commit = settings->Tools()->TransactDefaultAction() == AppOptionTypes::tcCommit;
-  } else {
-    const int answer = Question(
-        windowTitle() + QStringLiteral(": ") + Msg("sCommitTransaction", "Commit transaction?"),
-        {QStringLiteral("&") + Msg("sCommit", "Commit"),
-         QStringLiteral("&") + Msg("sRollback", "Rollback"), Msg("sCancel", "Cancel")});
-    if (answer != 0 && answer != 1)
-      return false;
-    commit = answer == 0;
+  // the status bar takes the question's ending when the next run ends
+  FTransactionNoteShown.clear();
+  // Before a run or a change of database the option may answer; closing with
+  // a pending change always asks, the window still on screen.
+  if (!closing && settings && settings->Tools()->DisableTransactConfirm()) {
+    const bool commit = settings->Tools()->TransactDefaultAction() == AppOptionTypes::tcCommit;
+    FinishTransaction(commit, closing);
+    // said where the user looks: the messages, the status bar and the log
+    FTransactionNote =
+        commit ? Msg("sPendingTransactionCommitted", "The pending transaction was committed.")
+               : Msg("sPendingTransactionRolledBack", "The pending transaction was rolled back.");
+    AddMessageText(FTransactionNote);
+    FstEditor->SetPanelText(6, FTransactionNote);
+    FTransactionNoteShown = FTransactionNote;
+    return true;
   }
-  FinishTransaction(commit, closing);
+  const int answer = Question(
+      windowTitle() + QStringLiteral(": ") + Msg("sCommitTransaction", "Commit transaction?"),
+      {QStringLiteral("&") + Msg("sCommit", "Commit"),
+       QStringLiteral("&") + Msg("sRollback", "Rollback"), Msg("sCancel", "Cancel")});
+  if (answer != 0 && answer != 1)
+    return false;
+  FinishTransaction(answer == 0, closing);
   return true;
 }
 

@@ -301,6 +301,10 @@ private:
   QTreeWidget *FtlPlan = nullptr;
   QMenu *FpmPlan = nullptr;
   TStatusBar *FstEditor = nullptr;
+  // What ending the pending transaction without a question did, shown with
+  // the next run's messages.
+  QString FTransactionNote;
+  QString FTransactionNoteShown;
   QTimer *FThreadTimer = nullptr;
   TNavBarItem *FnbiResultsOnEditTab = nullptr;
   QHash<QString, TNavBarItem *> FNavItems;

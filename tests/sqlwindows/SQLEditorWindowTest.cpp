@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -293,6 +294,48 @@ TEST_F(Editor, AFailingStatementOfASelectionMarksItsLineInTheWholeText) {
   EXPECT_TRUE(Messages().contains(QStringLiteral("missing_table"))) << Messages().toStdString();
 }
 
+// A failure shows the server's message and marks its statement whatever ran
+// before it, with the results on the Edit page or on their own page.
+TEST_F(Editor, AFailureAfterAShownResultStillShowsTheServersMessage) {
+  Open();
+  w->show();
+  for (bool sameTab : {false, true}) {
+    SCOPED_TRACE(sameTab);
+    w->SetResultsOnSameTab(sameTab);
+    SetText(QStringLiteral("SELECT 1 AS a"));
+    Run();
+    ASSERT_EQ(Rows(), QStringList({"1"}));
+    if (!sameTab) {
+      EXPECT_EQ(w->Pages()->currentWidget(), w->tsResults());
+      w->Pages()->setCurrentWidget(w->tsEdit());
+    }
+    SetText(QStringLiteral("SELECT nope FROM (SELECT 1 AS a) AS x"));
+    Run();
+    Pump(100);
+    EXPECT_TRUE(Messages().contains(QStringLiteral("Unknown column"))) << Messages().toStdString();
+    EXPECT_TRUE(w->paMessage()->isVisible());
+    EXPECT_EQ(w->smmEdit()->ErrorLine(), 0);
+  }
+}
+
+// With the completion list open, the run keys close it and run.
+TEST_F(Editor, RunKeysCloseTheCompletionListAndRun) {
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  SetText(QStringLiteral("SELECT 5 AS a"));
+  w->smmEdit()->setFocus();
+  w->smmEdit()->SetCaretPos(int(w->smmEdit()->text().size()));
+  const QByteArray list = "alpha beta";
+  w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_USERLISTSHOW, 1, list.constData());
+  ASSERT_TRUE(w->frmEdit()->CompletionActive());
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_FALSE(w->frmEdit()->CompletionActive());
+  EXPECT_EQ(Rows(), QStringList({"5"})) << Messages().toStdString();
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 5 AS a"));
+}
+
 TEST_F(Editor, UnderTheCaret) {
   Open();
   const QString text = QStringLiteral("SELECT 1;\n/* between */\nSELECT 2;\n");
@@ -379,6 +422,52 @@ TEST_F(Editor, AnOpenTransactionIsAskedAboutBeforeARun) {
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
   answers = {0};
   w->Action(QStringLiteral("aRollback"))->trigger();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+}
+
+// With the commit question switched off (the default), the next run commits
+// the pending change and says so; closing with a pending change still asks,
+// the window on screen, and Cancel keeps both.
+TEST_F(Editor, ThePendingTransactionIsCommittedVisiblyAndClosingAsks) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  ASSERT_TRUE(settings.Tools()->DisableTransactConfirm());
+  InsertInATransaction();
+  w->show();
+  ASSERT_TRUE(w->DataFrame()->InTransaction());
+  SetText(QStringLiteral("SELECT 1"));
+  Run();
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+  EXPECT_TRUE(Messages().contains(QStringLiteral("The pending transaction was committed.")))
+      << Messages().toStdString();
+  EXPECT_EQ(w->stEditor()->PanelText(6), QStringLiteral("The pending transaction was committed."));
+  EXPECT_TRUE(w->LogText().contains(QStringLiteral("COMMIT"))) << w->LogText().toStdString();
+
+  SetText(QStringLiteral("INSERT INTO t VALUES (2)"));
+  Run();
+  ASSERT_TRUE(w->DataFrame()->InTransaction());
+  bool shownWhileAsked = false;
+  w->OnQuestion = [&](const QString &text, const QStringList &buttons) {
+    asked << text + QStringLiteral(" | ") + buttons.join(u',');
+    shownWhileAsked = w->isVisible();
+    return answers.isEmpty() ? 0 : answers.takeFirst();
+  };
+  answers = {2}; // Cancel
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(
+      asked.first().endsWith(QStringLiteral("Commit transaction? | &Commit,&Rollback,Cancel")))
+      << asked.first().toStdString();
+  EXPECT_TRUE(shownWhileAsked);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->DataFrame()->InTransaction());
+  answers = {1}; // Rollback
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(asked.size(), 2);
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
 }
 
