@@ -153,8 +153,9 @@ void TBaseInputParamsFrame::CreateParamsControls() {
     FGrid->addWidget(editor, row, 2, Qt::AlignVCenter);
     FEditors << editor;
     QCheckBox *box = AddNullCheckBox(i, editor, row);
-    // a date-time parameter without a value holds now already
-    box->setChecked(IsEmptyParamValue(GetParamValue(i)));
+    // a date-time parameter without a value holds now already; a parameter
+    // never given a value waits for one rather than for NULL
+    box->setChecked(!GetParamIsNew(i) && IsEmptyParamValue(GetParamValue(i)));
     editor->setEnabled(!box->isChecked());
     auto *line = new QFrame(FpaControls);
     line->setFrameShape(QFrame::HLine);

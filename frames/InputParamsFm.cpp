@@ -17,10 +17,17 @@ QVariant TInputParamsFrame::GetParamValue(int Index) {
 }
 
 void TInputParamsFrame::SetParamValue(int Index, const QVariant &Value) {
-  if (Value.isValid())
-    FInputVarList->Items(Index)->SetValue(Value);
-  else
-    FInputVarList->Items(Index)->Clear();
+  TParam *param = FInputVarList->Items(Index);
+  if (Value.isValid()) {
+    param->SetValue(Value);
+  } else {
+    param->Clear();
+    param->SetBound(true); // NULL is a value given
+  }
+}
+
+bool TInputParamsFrame::GetParamIsNew(int Index) {
+  return !FInputVarList->Items(Index)->Bound();
 }
 
 bool TInputParamsFrame::GetIsInputParam(int Index) {

@@ -69,8 +69,10 @@ TEST(InputParamsFrame, NullBoxesAndEditorsHoldAndGiveTheValues) {
   ASSERT_EQ(editors.size(), 5);
   EXPECT_EQ(qobject_cast<QLineEdit *>(editors[0])->text(), QStringLiteral("42"));
   EXPECT_FALSE(nulls[0]->isChecked());
-  EXPECT_TRUE(nulls[1]->isChecked()) << "no value";
-  EXPECT_FALSE(editors[1]->isEnabled());
+  // a parameter never given a value waits for typing, not for NULL
+  EXPECT_FALSE(nulls[1]->isChecked()) << "a new parameter";
+  EXPECT_TRUE(editors[1]->isEnabled());
+  EXPECT_EQ(frame->focusProxy(), editors[0]);
   EXPECT_TRUE(qobject_cast<QCheckBox *>(editors[2])->isChecked());
   EXPECT_EQ(qobject_cast<QLineEdit *>(editors[3])->text(), QString()) << "no number";
   // the empty date shows now and holds it already
@@ -79,9 +81,7 @@ TEST(InputParamsFrame, NullBoxesAndEditorsHoldAndGiveTheValues) {
   const QDateTime shown = params[4]->Value().toDateTime();
   EXPECT_GE(shown, before);
   EXPECT_FALSE(qobject_cast<TDateTimeFrame *>(editors[4])->IsEmpty());
-  // the Null box is unchecked before typing, then the editor takes the text
-  nulls[1]->setChecked(false);
-  EXPECT_TRUE(editors[1]->isEnabled());
+  // typing goes into the new parameter's box
   QTest::keyClicks(editors[1], QStringLiteral("typed"));
   qobject_cast<QLineEdit *>(editors[0])->setText(QString());
   nulls[0]->setChecked(true);
@@ -101,6 +101,13 @@ TEST(InputParamsFrame, NullBoxesAndEditorsHoldAndGiveTheValues) {
   EXPECT_LE(std::abs(params[4]->Value().toDateTime().secsTo(shown)), 1)
       << params[4]->Value().toDateTime().toString().toStdString() << " shown "
       << shown.toString().toStdString();
+  // built again, NULL given before starts ticked and the editor waits for the
+  // box to be cleared
+  frame->CreateParamsControls();
+  EXPECT_TRUE(frame->NullBoxes()[0]->isChecked()) << "NULL given the last time";
+  EXPECT_FALSE(frame->Editors()[0]->isEnabled());
+  EXPECT_FALSE(frame->NullBoxes()[1]->isChecked());
+  EXPECT_EQ(qobject_cast<QLineEdit *>(frame->Editors()[1])->text(), QStringLiteral("typed"));
   delete frame;
 }
 
