@@ -3,6 +3,7 @@
 // saves the registration in the settings store the program uses (the file
 // of TESSALY_REGISTRY). scripts/run --sandbox uses it for its sandbox server.
 
+#include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "appcore/MyVantixAppConsts.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -26,6 +27,13 @@ int main(int argc, char **argv) {
   const QString password = QTextStream(stdin).readLine();
   CreateAppConsts<TMyVantixAppConsts>();
   TMyServer kind;
+  // The registration takes the defaults the Register Database wizard gives
+  // (asynchronous execution, transactions, limits), from the user's settings.
+  TMyAppSettings settings;
+  settings.SetRootKey(HKEY_CURRENT_USER);
+  settings.SetKeyPath(kind.GetAppKeyPath());
+  settings.Load();
+  SetAppSettings(&settings);
   std::unique_ptr<TMetaRepository> repository(kind.CreateRepository(nullptr));
   repository->SetRootKey(HKEY_CURRENT_USER);
   repository->SetKeyPath(kind.GetRepositoryKey());
@@ -33,9 +41,12 @@ int main(int argc, char **argv) {
   if (!repository->Load()) {
     std::fprintf(stderr, "cannot read the registrations: %s\n",
                  qPrintable(repository->LastError()));
+    kind.InitMainRepository(nullptr);
+    SetAppSettings(nullptr);
     return 1;
   }
   auto *db = qobject_cast<TMyDatabase *>(repository->RegisterDatabase());
+  kind.SetDefaultDBProperties(db);
   db->SetAlias(args[0]);
   db->SetName(args[1]);
   db->SetHost(args[2]);
@@ -46,5 +57,6 @@ int main(int argc, char **argv) {
   if (!saved)
     std::fprintf(stderr, "cannot save the registration: %s\n", qPrintable(repository->LastError()));
   kind.InitMainRepository(nullptr);
+  SetAppSettings(nullptr);
   return saved ? 0 : 1;
 }
