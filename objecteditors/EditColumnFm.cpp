@@ -94,6 +94,16 @@ TColumnTypeRules GetColumnTypeRules(TMyFieldType t, const IMySqlSupportedFeature
   return r;
 }
 
+TSizeAfterTypeChange SizeAfterTypeChange(const TColumnTypeRules &rules, bool hadSize, int oldSize,
+                                         int maxSize) {
+  const bool keep = hadSize && oldSize > 0 && rules.HasSize && !rules.HasScale &&
+                    (rules.UseSizeForced || rules.UseSizeEnabled) &&
+                    (maxSize < 0 || oldSize <= maxSize);
+  if (keep)
+    return {true, oldSize};
+  return {rules.UseSizeForced, rules.DefaultSize};
+}
+
 QString CheckDefaultForType(const QString &text, TMyFieldType type) {
   switch (type) {
   case myftDate:
@@ -518,15 +528,20 @@ void TfrmEditColumn::cbTypePropertiesOnCloseUp() {
   SetKeptEnabled(FchAutoInc, r.AutoIncEnabled, FKeptAutoInc);
   SetKeptEnabled(FchPrimKey, r.PrimKeyEnabled, FKeptPrimKey);
   SetKeptEnabled(FchUnique, r.UniqueEnabled, FKeptUnique);
+  // a sized column without a scale keeps its size where the new type has one
+  // (a TEXT or BLOB length picks the type's size class: never carried over)
+  const bool hadSize = FedSize->isEnabled() && !FedScale->isEnabled() && !IsBlobOrTextFieldType(t);
+  const TSizeAfterTypeChange size =
+      SizeAfterTypeChange(r, hadSize, FedSize->value(), MaxFieldSize(t, f));
   {
     const QSignalBlocker blocker(FchUseSize);
-    FchUseSize->setChecked(r.UseSizeForced);
+    FchUseSize->setChecked(size.UseSize);
     FchUseSize->setEnabled(r.UseSizeEnabled);
   }
   const bool sizeOn = r.HasSize && FchUseSize->isChecked();
   FedSize->setEnabled(sizeOn);
   FlaSize->setEnabled(sizeOn);
-  FedSize->setValue(r.DefaultSize);
+  FedSize->setValue(size.Size);
   const bool scaleOn = r.HasScale && FchUseSize->isChecked();
   FedScale->setEnabled(scaleOn);
   FlaScale->setEnabled(scaleOn);

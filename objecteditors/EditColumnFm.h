@@ -42,6 +42,15 @@ struct TColumnTypeRules {
   bool TimestampPanel = false;
   bool EmptyStringPanel = false;
 };
+// The size box after a change of type: a size the column had in use stays
+// when the new type takes a size too (VARCHAR(40) to CHAR keeps 40) and fits
+// it; otherwise the new type's default, with Use size as the type wants it.
+struct TSizeAfterTypeChange {
+  bool UseSize = false;
+  int Size = 0;
+};
+TSizeAfterTypeChange SizeAfterTypeChange(const TColumnTypeRules &rules, bool hadSize, int oldSize,
+                                         int maxSize);
 // autoIncAllowed: no other column is auto-increment; primaryKeyAllowed: the
 // column may become the primary key.
 TColumnTypeRules GetColumnTypeRules(TMyFieldType type, const IMySqlSupportedFeatures &features,

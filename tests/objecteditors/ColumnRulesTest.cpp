@@ -11,6 +11,7 @@
 #include "platform/ui/TreeList.h"
 
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -40,6 +41,39 @@ TEST(ColumnRules, BlobAndTextTypesTakeNoKeys) {
   EXPECT_TRUE(GetColumnTypeRules(myftVarChar, MariaDb(), true, true, true).UseSizeForced);
   EXPECT_FALSE(GetColumnTypeRules(myftInteger, MariaDb(), false, true, true).AutoIncEnabled);
   EXPECT_EQ(GetColumnTypeRules(myftDouble, MariaDb(), true, true, true).DefaultScale, 3);
+}
+
+// A change of type keeps the size the column had where the new type takes a
+// size (and fits it); otherwise the new type's default.
+TEST(ColumnRules, AChangeOfTypeKeepsTheSizeInUse) {
+  struct Case {
+    const char *From;
+    int Size;
+    const char *To;
+    bool UseSize;
+    int Kept;
+  } cases[] = {{"VARCHAR", 40, "CHAR", true, 40},
+               {"CHAR", 12, "VARCHAR", true, 12},
+               {"VARCHAR", 300, "CHAR", false, 0},
+               {"VARCHAR", 40, "TEXT", false, 0},
+               {"VARCHAR", 40, "DATE", false, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.From) + " to " + c.To);
+    TfrmEditColumn frame;
+    frame.cbType()->setCurrentText(QString::fromLatin1(c.From));
+    frame.cbTypePropertiesOnCloseUp();
+    if (frame.chUseSize()->isEnabled())
+      frame.chUseSize()->click();
+    ASSERT_TRUE(frame.edSize()->isEnabled());
+    frame.edSize()->setValue(c.Size);
+    frame.cbType()->setCurrentText(QString::fromLatin1(c.To));
+    frame.cbTypePropertiesOnCloseUp();
+    EXPECT_EQ(frame.chUseSize()->isChecked(), c.UseSize);
+    if (c.UseSize)
+      EXPECT_EQ(frame.edSize()->value(), c.Kept);
+    else
+      EXPECT_NE(frame.edSize()->value(), c.Size);
+  }
 }
 
 TEST(ColumnRules, TheEditorGivesTheKeyBoxesBackForAnInteger) {
