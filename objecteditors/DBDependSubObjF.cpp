@@ -57,6 +57,7 @@ void TfmDBDependSubObj::NewSubObject(const QString &tableName, const QString &ob
   {
     const QSignalBlocker blocker(FedName);
     FedName->setText(objectName);
+    FedName->setCursorPosition(0);
   }
   FNameChangedByUser = false;
   FcbTableName->setCurrentText(tableName);
@@ -106,6 +107,7 @@ void TfmDBDependSubObj::LoadObjectToFields(TMetaObject *object) {
   const QSignalBlocker nameBlocker(FedName);
   const QSignalBlocker tableBlocker(FcbTableName);
   FedName->setText(item->Name());
+  FedName->setCursorPosition(0);
   FcbTableName->setCurrentText(TableName());
 }
 

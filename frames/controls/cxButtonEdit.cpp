@@ -42,6 +42,7 @@ QString TcxCustomButtonEdit::Text() const {
 
 void TcxCustomButtonEdit::SetText(const QString &text) {
   FEdit->setText(text);
+  FEdit->setCursorPosition(0); // a long text shows from its start
 }
 
 bool TcxCustomButtonEdit::ReadOnly() const {

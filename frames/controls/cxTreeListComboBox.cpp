@@ -204,6 +204,7 @@ void TcxCustomTreeListComboBox::SelectNode(TTreeListNode *node) {
   if (display.isEmpty() && node)
     display = node->Text();
   Edit()->setText(display);
+  Edit()->setCursorPosition(0); // a long name shows from its start
   ShowImage(node ? node->ImageIndex() : -1);
   FNeedOnChange = true;
   struct TClear {
