@@ -653,8 +653,15 @@ bool TfmDBDependObj::Compile() {
   return true;
 }
 
+void TfmDBDependObj::MarkEditorsSaved() {
+  // what the editors held is now the server's: no page says "Modified"
+  for (TEditFrame *editor : findChildren<TEditFrame *>())
+    editor->SetModified(false);
+}
+
 void TfmDBDependObj::AfterApply() {
   FForceRefreshDependencies = true;
+  MarkEditorsSaved();
   if (ExplorerLinks().CascadeRefresh)
     ExplorerLinks().CascadeRefresh(ObjectName(), ObjectType(), this, ManagerDatabase());
   // The designer hears of its new object once; the request ends here.

@@ -105,6 +105,8 @@ public:
   }
   virtual void AfterCommit() {}
   virtual void AfterApply();
+  // After a successful apply: the window's editors hold nothing unsaved.
+  void MarkEditorsSaved();
   // A new, empty object of the kind in the database's collection.
   virtual TMetaObject *CreateNewObject() = 0;
   virtual TMetaObject *FindObjectByName(const QString &displayName) = 0;

@@ -146,6 +146,7 @@ void TfmDBDependSubObj::AfterCommit() {
 }
 
 void TfmDBDependSubObj::AfterApply() {
+  MarkEditorsSaved();
   const TExplorerLinks &links = ExplorerLinks();
   if (links.CascadeRefreshSubObject)
     links.CascadeRefreshSubObject(TableName(), ObjectNameFromDisplayName(ObjectName()),

@@ -82,7 +82,9 @@ TEST_F(TriggerEditorTest, ABlankNameIsRefusedBeforeAnything) {
 TEST_F(TriggerEditorTest, TheBodyIsStoredWithoutItsTrailingTerminator) {
   TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
   w->DefinitionFm()->SetText("BEGIN\r\n  SET NEW.qty = 5;\r\nEND;\r\n");
+  w->DefinitionFm()->SetModified(true); // as typing leaves it
   ASSERT_TRUE(w->Compile()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_FALSE(w->DefinitionFm()->Modified()) << "the status bar says no more \"Modified\"";
   // the client shows line breaks as \n; the terminator and the last line break are gone
   EXPECT_EQ(Statement("orders_before_ins_tr1"), "BEGIN\\n  SET NEW.qty = 5;\\nEND");
   EXPECT_TRUE(w->IsEditMode());
