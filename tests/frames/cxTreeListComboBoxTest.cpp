@@ -81,10 +81,23 @@ TEST_F(TTreeComboFixture, SelectingANodeGivesItsPathTopFirstAndOneChange) {
   // Typing is no selection.
   QStringList typed;
   combo.Properties().OnSetDisplayText = [&typed](QObject *, const QString &t) { typed << t; };
+  QTest::keyClick(combo.Edit(), Qt::Key_End); // the name shows from its start
   QTest::keyClicks(combo.Edit(), S("x"));
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(typed, QStringList({S("reportx")}));
   EXPECT_EQ(combo.ItemNode(), report);
+}
+
+// A chosen name longer than the box shows from its start ("orders_total on
+// order_lines", not "es_total on order_lines").
+TEST_F(TTreeComboFixture, ALongNameShowsFromItsStart) {
+  combo.resize(80, combo.sizeHint().height());
+  combo.Properties().OnGetDisplayText = [](QObject *, const QStringList &, QString &text) {
+    text = S("orders_total_before_update on order_lines_of_the_year");
+  };
+  combo.SetItemNode(total);
+  EXPECT_EQ(combo.Edit()->cursorPosition(), 0);
+  EXPECT_EQ(combo.Edit()->text(), S("orders_total_before_update on order_lines_of_the_year"));
 }
 
 TEST_F(TTreeComboFixture, ItemIndexSelectsTopLevelNodesOnly) {
