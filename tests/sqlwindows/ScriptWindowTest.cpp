@@ -427,8 +427,15 @@ TEST(ScriptWindow, ExecuteFromCursorRunsTheRestOfTheScript) {
       "INSERT INTO t VALUES (1);\nINSERT INTO t VALUES (2);\nINSERT INTO t VALUES (3);\n");
   win.w->SetScriptText(text);
   win.w->smmEdit()->SetCaretPos(int(text.indexOf(QLatin1String("(2)"))));
+  // enabled once the new text's statements are known
+  QAction *from = win.w->Action(QStringLiteral("aExecuteFromCursor"));
+  QElapsedTimer t;
+  t.start();
+  while (!from->isEnabled() && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(from->isEnabled());
   win.Run("aExecuteFromCursor");
-  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("2 3"));
+  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("2 3")) << win.Status().toStdString();
 }
 
 TEST(ScriptWindow, RunningStatusTexts) {
