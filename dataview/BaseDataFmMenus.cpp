@@ -452,7 +452,8 @@ bool TBaseDataFrame::GridKeyDown(TDataGridTableView *View, QKeyEvent *Event) {
     }
     return true;
   }
-  if (Event->key() == Qt::Key_C && mods == Qt::ControlModifier) {
+  if ((Event->key() == Qt::Key_C || Event->key() == Qt::Key_Insert) &&
+      mods == Qt::ControlModifier) {
     try {
       aCopyExecute();
     } catch (...) {

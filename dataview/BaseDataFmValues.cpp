@@ -87,7 +87,15 @@ void TBaseDataFrame::ForEachSelectedRecord(const std::function<void(TField *Fiel
 }
 
 bool TBaseDataFrame::CanSetNull(TField *Field) {
-  return Field && !Field->IsNull() && !Field->Required();
+  if (!Field || Field->Required())
+    return false;
+  // The value of the focused record, which need not be the dataset's
+  // current one.
+  TDataGridTableView *view = GetFocusedTableView();
+  if (!view || view->ItemField(view->FocusedItem()) != Field || view->FocusedRecordIndex() < 0)
+    return !Field->IsNull();
+  const QVariant value = view->FocusedValue(view->FocusedItem());
+  return value.isValid() && !value.isNull();
 }
 
 bool TBaseDataFrame::CanSetEmptyString(TField *Field) {

@@ -149,6 +149,8 @@ public:
 
   // --- value actions of the MySQL fields
   bool CanSetEmptyString(TField *Field) override;
+  // A NOT NULL column of the table takes no NULL, whatever its default.
+  bool CanSetNull(TField *Field) override;
   bool CanSetNow(TField *Field) override;
   void SetFieldToNow(TField *Field) override;
   void SetFieldToEmptyString(TField *Field) override;

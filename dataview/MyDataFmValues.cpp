@@ -174,7 +174,7 @@ TDataGridEditorKind TMyDataFrame::GetEditPropertiesClass(TField *Field) {
   if ((Field->DataType() == ftString || Field->DataType() == ftWideString) &&
       !FTableName.isEmpty() && !dynamic_cast<TZMySqlTimeStringField *>(Field))
     if (TMyField *column = TableColumn(Field); column && IsEnumOrSetFieldType(column->FieldType()))
-      kind = ekComboBox;
+      kind = column->FieldType() == myftSet ? ekCheckList : ekComboBox;
   if (dynamic_cast<TSqlDateField *>(Field))
     kind = ekSqlDate;
   else if (dynamic_cast<TSqlTimeIntervalField *>(Field))
@@ -190,6 +190,7 @@ void TMyDataFrame::SetupEditProperties(TDataGridItemProperties &Properties, TFie
   TZThreadedDataFrame::SetupEditProperties(Properties, Field);
   switch (Properties.Kind) {
   case ekComboBox:
+  case ekCheckList:
     Properties.Items = EnumSetValues(Field);
     Properties.FixedList = true;
     break;
@@ -220,6 +221,7 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
       edit->ValidateEdit();
       return edit->Value();
     };
+    e.Validate = [edit](QString &error) { return edit->CheckEdit(error); };
   } else if (p.Kind == ekSqlTimeInterval) {
     auto *edit = new TcxSqlTimeIntervalEdit(Parent);
     edit->Properties().SetFracSecondsDigits(p.FractionDigits);
@@ -230,6 +232,7 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
       edit->ValidateEdit();
       return edit->Value();
     };
+    e.Validate = [edit](QString &error) { return edit->CheckEdit(error); };
   }
   return e;
 }
@@ -314,6 +317,12 @@ bool TMyDataFrame::CanSetEmptyString(TField *Field) {
   if (IsDateAsString(Field, serverType) || dynamic_cast<TZMySqlTimeStringField *>(Field))
     return false;
   return !TMyServer::IsJsonField(Field);
+}
+
+bool TMyDataFrame::CanSetNull(TField *Field) {
+  if (TMyField *column = TableColumn(Field); column && (column->Flags() & myffNotNull))
+    return false;
+  return TZThreadedDataFrame::CanSetNull(Field);
 }
 
 bool TMyDataFrame::CanSetNow(TField *Field) {

@@ -204,6 +204,9 @@ public:
   // value.
   TSqlDateTime CurrentDate() const;
   bool ValidateEdit();
+  // Whether the text reads as a date, the editor left as it is; the
+  // message when not.
+  bool CheckEdit(QString &error) const;
   void DropDown();
   TcxPopupSqlCalendar *PopupCalendar() const { return FCalendar; }
 

@@ -176,6 +176,12 @@ bool TcxCustomSqlDateEdit::ValidateEdit() {
   return ok;
 }
 
+bool TcxCustomSqlDateEdit::CheckEdit(QString &error) const {
+  TcxSqlDateEditCore probe(FCore);
+  QString s = text();
+  return probe.ValidateDisplayValue(s, error);
+}
+
 void TcxCustomSqlDateEdit::DropDown() {
   if (!FPopup) {
     FPopup = new QFrame(this, Qt::Popup);
@@ -208,8 +214,14 @@ void TcxCustomSqlDateEdit::DropDown() {
 
 void TcxCustomSqlDateEdit::focusInEvent(QFocusEvent *event) {
   TMaskSpinEdit::focusInEvent(event);
-  if (event->reason() != Qt::PopupFocusReason)
+  if (event->reason() != Qt::PopupFocusReason) {
+    // A text selected whole (a grid cell opened by a key) or none (NULL)
+    // is selected whole: the first key typed starts the value anew.
+    const bool whole = text().isEmpty() || (hasSelectedText() && selectedText() == text());
     ShowValue(true);
+    if (whole)
+      selectAll();
+  }
 }
 
 void TcxCustomSqlDateEdit::focusOutEvent(QFocusEvent *event) {

@@ -26,6 +26,11 @@ QString ConvertError() {
   return QStringLiteral("Could not convert to time");
 }
 
+QString RangeError(const QString &text) {
+  return QStringLiteral("'%1' is outside the range of TIME values (-838:59:59 to 838:59:59)")
+      .arg(text.trimmed());
+}
+
 } // namespace
 
 QString SqlTimeAmPmMaskPart(const TFormatSettings &settings) {
@@ -178,9 +183,15 @@ QString TcxCustomSqlTimeEditProperties::FormatTime(const TSqlDateTime &time) con
       hours = hours % 12 == 0 ? 12 : hours % 12;
     }
   }
-  QString s = IsInterval()
-                  ? (negative ? QStringLiteral("-") : QStringLiteral("0")) + Digits(hours, 3)
-                  : Digits(hours, 2);
+  QString s;
+  // An interval takes its four hour places when the mask has them or the
+  // value needs them (the editor widens its mask for such a value first).
+  if (IsInterval() && (HoursLength() == 4 || hours >= 100 || (negative && hours >= 10)))
+    s = (negative ? QStringLiteral("-") : QStringLiteral("0")) + Digits(hours, 3);
+  else if (IsInterval() && negative)
+    s = QStringLiteral("-") + Digits(hours, 1);
+  else
+    s = Digits(hours, 2);
   s += QLatin1Char(':') + Digits(minutes, 2) + QLatin1Char(':') + Digits(seconds, 2);
   if (FFracSecondsDigits > 0)
     s += QLatin1Char('.') + Digits(fraction, FFracSecondsDigits);
@@ -249,7 +260,10 @@ bool TcxCustomSqlTimeEditProperties::IsEditValueValid(const QVariant &value) con
 bool TcxCustomSqlTimeEditProperties::ValidateDisplayValue(QString &text, QString &error) const {
   if (IsDisplayValueValid(text))
     return true;
-  error = ConvertError();
+  // A time the type cannot hold is named as such.
+  TSqlDateTime parsed;
+  error = IsInterval() && TryStrToSqlTime(text.trimmed(), parsed, TimeSettings()) ? RangeError(text)
+                                                                                  : ConvertError();
   return false;
 }
 
@@ -276,14 +290,11 @@ bool TcxCustomSqlTimeEditProperties::CheckHoursChar(QString &text, int &caret, Q
     caret = start + 1;
     return true;
   }
-  if (IsInterval() && c != QLatin1Char('0') && place < 2) {
-    // Out of range early in the four places: as many hours as the type holds.
-    if (place == 0)
-      part = QStringLiteral("0838");
-    else
-      part = old.left(1) + QStringLiteral("838");
+  if (IsInterval() && c.isDigit()) {
+    // Hours beyond the type stay as typed: leaving the editor refuses them
+    // with a message rather than clip them to a value nobody typed.
     text.replace(start, length, part);
-    caret = start + length;
+    caret = start + place + 1;
     return true;
   }
   if (place == 0 || (IsInterval() && place == 1 && old.at(0) == QLatin1Char('-'))) {
@@ -445,15 +456,35 @@ TcxCustomSqlTimeIntervalEditProperties::TcxCustomSqlTimeIntervalEditProperties()
   Changed();
 }
 
+void TcxCustomSqlTimeIntervalEditProperties::SetWideHours(bool value) {
+  if (FWideHours == value)
+    return;
+  FWideHours = value;
+  Changed();
+}
+
+bool TcxCustomSqlTimeIntervalEditProperties::AdaptToValue(const QVariant &value) {
+  bool wide = false;
+  if (IsOwnValue(value)) {
+    const qint64 ns = SqlTimeToNanoSeconds(SqlDateTimeTimePart(ValueOf(value)));
+    wide = ns < -9 * NsPerHour - 59 * NsPerMinute - 59 * NsPerSecond - (NsPerSecond - 1) ||
+           ns >= 100 * NsPerHour;
+  }
+  if (wide == FWideHours)
+    return false;
+  SetWideHours(wide);
+  return true;
+}
+
 QString TcxCustomSqlTimeIntervalEditProperties::MakeDisplayFormat() const {
-  QString f = QStringLiteral("hhhh:nn:ss");
+  QString f = FWideHours ? QStringLiteral("hhhh:nn:ss") : QStringLiteral("hh:nn:ss");
   if (FracSecondsDigits() > 0)
     f += QLatin1Char('.') + QString(FracSecondsDigits(), QLatin1Char('z'));
   return f;
 }
 
 QString TcxCustomSqlTimeIntervalEditProperties::MakeEditMask() const {
-  QString m = QStringLiteral("!#000:00:00");
+  QString m = FWideHours ? QStringLiteral("!#000:00:00") : QStringLiteral("!#0:00:00");
   if (FracSecondsDigits() > 0)
     m += QLatin1Char('.') + QString(FracSecondsDigits(), QLatin1Char('0'));
   return m + QStringLiteral(";1;0");

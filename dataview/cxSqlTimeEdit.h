@@ -65,6 +65,12 @@ public:
   // On leaving the editor: false with "Could not convert to time" for a text
   // that does not parse.
   bool ValidateDisplayValue(QString &text, QString &error) const;
+  // The mask follows the value: true when it changed for this one (an
+  // interval widens its hours for a value beyond a time of day).
+  virtual bool AdaptToValue(const QVariant &value) {
+    Q_UNUSED(value);
+    return false;
+  }
 
   // The character check of a typed character at the caret: false refuses
   // it; otherwise the text and caret are updated.
@@ -104,17 +110,26 @@ private:
 
 class TcxSqlTimeEditProperties : public TcxCustomSqlTimeEditProperties {};
 
-// The interval form: four hour places (a sign or digit and three digits),
-// no AM/PM part, limits of the server's TIME type.
+// The interval form: no AM/PM part, limits of the server's TIME type. The
+// hours take two places (a sign or digit, and a digit) for a value of 0 to
+// 99 hours, four (a sign or digit and three digits) for any other, so that
+// a time of day is typed as one; an hour beyond the type is refused when
+// the editor is left, never clipped.
 class TcxCustomSqlTimeIntervalEditProperties : public TcxCustomSqlTimeEditProperties {
 public:
   TcxCustomSqlTimeIntervalEditProperties();
   bool IsInterval() const override { return true; }
+  bool WideHours() const { return FWideHours; }
+  void SetWideHours(bool value);
+  bool AdaptToValue(const QVariant &value) override;
 
 protected:
   QString MakeDisplayFormat() const override;
   QString MakeEditMask() const override;
-  int HoursLength() const override { return 4; }
+  int HoursLength() const override { return FWideHours ? 4 : 2; }
+
+private:
+  bool FWideHours = false;
 };
 
 class TcxSqlTimeIntervalEditProperties : public TcxCustomSqlTimeIntervalEditProperties {};
@@ -148,6 +163,9 @@ public:
   // Takes the text as the value; false (the text restored) when it does not
   // read as a time.
   bool ValidateEdit();
+  // Whether the text reads as a time, the text left as it is; the message
+  // when not.
+  bool CheckEdit(QString &error) const;
 
   std::function<void()> OnChange;
   // With ImmediatePost: a spin posts the value at once.
@@ -163,6 +181,7 @@ protected:
 private:
   void Init();
   void ShowValue();
+  void AdaptMask();
 
   std::unique_ptr<TcxCustomSqlTimeEditProperties> FProperties;
   QVariant FValue;

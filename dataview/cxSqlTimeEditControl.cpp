@@ -37,7 +37,13 @@ void TcxCustomSqlTimeEdit::PropertiesChanged() {
 }
 
 void TcxCustomSqlTimeEdit::ShowValue() {
+  AdaptMask();
   setText(FProperties->DoPrepareDisplayValue(FValue, true));
+}
+
+void TcxCustomSqlTimeEdit::AdaptMask() {
+  if (FProperties->AdaptToValue(FValue))
+    SetEditMask(FProperties->Mask());
 }
 
 void TcxCustomSqlTimeEdit::SetValue(const QVariant &value) {
@@ -66,9 +72,15 @@ bool TcxCustomSqlTimeEdit::Increment(bool forward, bool fast) {
     return false;
   }
   if (changed) {
+    FValue = FProperties->PrepareEditValue(s);
+    if (FProperties->AdaptToValue(FValue)) {
+      SetEditMask(FProperties->Mask());
+      s = FProperties->DoPrepareDisplayValue(FValue, true);
+      int length = 0;
+      FProperties->PartPlace(FProperties->PartAt(cursorPosition()), selStart, length, s);
+    }
     setText(s);
     setModified(true);
-    FValue = FProperties->PrepareEditValue(s);
     if (OnChange)
       OnChange();
     if (FProperties->ImmediatePost() && OnPost)
@@ -87,14 +99,24 @@ bool TcxCustomSqlTimeEdit::ValidateEdit() {
     return false;
   }
   FValue = FProperties->PrepareEditValue(s);
-  setText(s);
+  AdaptMask();
+  setText(FProperties->DoPrepareDisplayValue(FValue, true));
   return true;
+}
+
+bool TcxCustomSqlTimeEdit::CheckEdit(QString &error) const {
+  QString s = text();
+  return FProperties->ValidateDisplayValue(s, error);
 }
 
 void TcxCustomSqlTimeEdit::focusInEvent(QFocusEvent *event) {
   TMaskSpinEdit::focusInEvent(event);
+  const bool whole = hasSelectedText() && selectedText() == text();
   ShowValue();
-  setCursorPosition(int(text().size()));
+  if (whole)
+    selectAll();
+  else
+    setCursorPosition(int(text().size()));
 }
 
 void TcxCustomSqlTimeEdit::focusOutEvent(QFocusEvent *event) {

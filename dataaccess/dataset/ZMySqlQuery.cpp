@@ -17,6 +17,15 @@ namespace {
 constexpr int MySqlTypeBit = 16;
 constexpr unsigned BinaryCharsetNr = 63;
 
+// BIT(n) arrives as n bits big-endian; kept as the 64-bit number.
+QString BitsText(const TFieldDesc *FieldDesc, QByteArrayView Bits) {
+  quint64 value = 0;
+  for (char ch : Bits)
+    value = (value << 8) | static_cast<unsigned char>(ch);
+  return FieldDesc->FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
+                                            : QString::number(value);
+}
+
 bool IsBinaryColumn(TFieldType t) {
   return t == ftBlob || t == ftBytes || t == ftVarBytes || t == ftGraphic;
 }
@@ -482,12 +491,32 @@ void TZCustomMySqlDataset::AdjustResultColumn(int Column, TFieldDesc *FieldDesc,
        original == MYSQL_TYPE_VARCHAR) &&
       !(f->flags & (ENUM_FLAG | SET_FLAG)))
     DataType = original == MYSQL_TYPE_STRING ? ftBytes : ftVarBytes;
+  // A text of a binary collation (JSON, utf8mb4_bin) carries the binary
+  // flag too: only the binary character set makes a BLOB.
+  if (DataType == ftBlob && f->charsetnr != BinaryCharsetNr &&
+      (original == MYSQL_TYPE_TINY_BLOB || original == MYSQL_TYPE_MEDIUM_BLOB ||
+       original == MYSQL_TYPE_LONG_BLOB || original == MYSQL_TYPE_BLOB))
+    DataType = ftWideMemo;
   if (FAlternativeView && IsEnumType(FieldDesc->TypeName)) {
     int size, precision, decimals, extra;
     if (MySqlTypeToFieldType(FieldDesc->TypeName, true, size, precision, decimals, extra) ==
         ftBoolean)
       DataType = ftBoolean;
   }
+}
+
+void TZCustomMySqlDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record,
+                                                 bool &Changed, int Column, TDirQuery *Query) {
+  if (Query->FieldType(Column) != MySqlTypeBit || FieldDesc->FieldType == ftBoolean ||
+      Query->FieldIsNull(Column)) {
+    TZDataset::RefreshFieldFromQuery(FieldDesc, Record, Changed, Column, Query);
+    return;
+  }
+  const QString before = FieldValueText(FieldDesc, Record);
+  const QByteArray bits = Query->FieldBytes(Column);
+  StoreServerText(FieldDesc, BitsText(FieldDesc, QByteArrayView(bits)), Record);
+  if (FieldValueText(FieldDesc, Record) != before)
+    Changed = true;
 }
 
 // The columns of a table of the statement: type text, defaults (a
@@ -638,17 +667,9 @@ void TZCustomMySqlDataset::FetchNextRecord() {
     if (route == crSkip || q->FieldIsNull(i))
       continue;
     switch (route) {
-    case crBits: {
-      // BIT(n) arrives as n bits big-endian; kept as the 64-bit number.
-      quint64 value = 0;
-      for (char ch : q->FieldView(i))
-        value = (value << 8) | static_cast<unsigned char>(ch);
-      StoreServerText(d,
-                      d->FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
-                                                 : QString::number(value),
-                      record);
+    case crBits:
+      StoreServerText(d, BitsText(d, q->FieldView(i)), record);
       break;
-    }
     case crBytes:
       PlatformToBuffer(d, q->FieldBytes(i), record);
       break;

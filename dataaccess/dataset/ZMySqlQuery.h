@@ -82,6 +82,10 @@ protected:
                        TSqlIndices *SqlIndices) override;
   void AdjustResultColumn(int Column, TFieldDesc *FieldDesc, TFieldType &DataType,
                           int &Size) override;
+  // A BIT column of the refreshed row arrives as bits, as on the first
+  // fetch.
+  void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool &Changed,
+                             int Column, TDirQuery *Query) override;
   bool GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
                         QString &OrgFieldName) override;
   QString ProcessIdent(const QString &Value) override;

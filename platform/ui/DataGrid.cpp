@@ -103,6 +103,8 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setSectionsMovable(true);
+  // A click on a caption sorts by its column.
+  horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   FFooter->hide();

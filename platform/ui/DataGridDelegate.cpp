@@ -8,8 +8,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
@@ -20,6 +22,95 @@ QString MemoTextWithBreaksOf(const QString &Edited, const QString &Original) {
   if (!Original.contains(QLatin1String("\r\n")))
     return Edited;
   return QString(Edited).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+QStringList CheckListMembersOf(const QString &Value, const QStringList &Items) {
+  // A member may hold a comma itself: the items are matched whole, longest
+  // first at each place.
+  QStringList members;
+  int at = 0;
+  while (at < Value.size()) {
+    int best = -1;
+    for (int i = 0; i < Items.size(); ++i) {
+      const QString &item = Items[i];
+      if (!item.isEmpty() && Value.mid(at, item.size()) == item &&
+          (at + item.size() == Value.size() || Value[at + item.size()] == u',') &&
+          (best < 0 || item.size() > Items[best].size()))
+        best = i;
+    }
+    if (best < 0) {
+      const int comma = Value.indexOf(QLatin1Char(','), at);
+      members << Value.mid(at, comma < 0 ? -1 : comma - at);
+      at = comma < 0 ? int(Value.size()) : comma + 1;
+      continue;
+    }
+    members << Items[best];
+    at += int(Items[best].size()) + 1;
+  }
+  return members;
+}
+
+QString CheckListValueOf(const QStringList &Checked, const QStringList &Items) {
+  QStringList ordered;
+  for (const QString &item : Items)
+    if (Checked.contains(item))
+      ordered << item;
+  return ordered.join(QLatin1Char(','));
+}
+
+// ---------------------------------------------------------------------------
+// Check list
+
+TDataGridCheckList::TDataGridCheckList(const QStringList &items, QWidget *parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("CheckList"));
+  setFrameShape(QFrame::Box);
+  setAutoFillBackground(true);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(0);
+  for (const QString &item : items) {
+    auto *box = new QCheckBox(item, this);
+    box->installEventFilter(this);
+    layout->addWidget(box);
+    FBoxes << box;
+  }
+  if (!FBoxes.isEmpty())
+    setFocusProxy(FBoxes.first());
+}
+
+QStringList TDataGridCheckList::Checked() const {
+  QStringList checked;
+  for (QCheckBox *box : FBoxes)
+    if (box->isChecked())
+      checked << box->text();
+  return checked;
+}
+
+void TDataGridCheckList::SetChecked(const QStringList &members) {
+  for (QCheckBox *box : FBoxes)
+    box->setChecked(members.contains(box->text()));
+}
+
+bool TDataGridCheckList::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const int at = int(FBoxes.indexOf(qobject_cast<QCheckBox *>(object)));
+    int next = at;
+    if (key == Qt::Key_Up)
+      next = at - 1;
+    else if (key == Qt::Key_Down)
+      next = at + 1;
+    else if (key == Qt::Key_Home)
+      next = 0;
+    else if (key == Qt::Key_End)
+      next = int(FBoxes.size()) - 1;
+    else
+      return QFrame::eventFilter(object, event);
+    if (at >= 0 && next >= 0 && next < FBoxes.size())
+      FBoxes[next]->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return QFrame::eventFilter(object, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -47,17 +138,35 @@ QVariant TDataGridSpinEdit::Value() const {
     // Beyond 64 bits: the text goes to the field, which refuses it.
     return text;
   }
-  const double v = QLocale().toDouble(text, &ok);
-  return ok ? QVariant(v) : QVariant(text.toDouble());
+  // The number as typed, with a point for the decimal separator: an exact
+  // decimal keeps every digit (a double would not), a float reads it alike.
+  return ExactNumberText(text);
+}
+
+QString TDataGridSpinEdit::ExactNumberText(const QString &text) {
+  const QLocale locale;
+  QString result;
+  for (QChar c : text) {
+    if (QString(c) == locale.groupSeparator() && locale.groupSeparator() != locale.decimalPoint())
+      continue;
+    result += QString(c) == locale.decimalPoint() ? QChar(u'.') : c;
+  }
+  return result;
 }
 
 void TDataGridSpinEdit::SetValue(const QVariant &value) {
-  if (!value.isValid() || value.isNull())
+  if (!value.isValid() || value.isNull()) {
     lineEdit()->clear();
-  else if (FFloat)
+  } else if (FFloat && value.typeId() == QMetaType::QString) {
+    // An exact decimal's text, digit for digit, in the locale's form.
+    lineEdit()->setText(
+        QString(value.toString()).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+  } else if (FFloat) {
     lineEdit()->setText(QLocale().toString(value.toDouble(), 'g', 15));
-  else
+  } else {
     lineEdit()->setText(value.toString());
+  }
+  FShownText = lineEdit()->text();
 }
 
 void TDataGridSpinEdit::stepBy(int steps) {
@@ -95,6 +204,13 @@ QValidator::State TDataGridSpinEdit::validate(QString &input, int &) const {
 }
 
 void TDataGridSpinEdit::keyPressEvent(QKeyEvent *event) {
+  // Up and Down move between the grid's rows, as in any grid: the view
+  // takes them (and posts the value); the buttons stay for the mouse.
+  if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    event->ignore();
+    return;
+  }
   FLarge = (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) ||
            (FUseCtrl && (event->modifiers() & Qt::ControlModifier));
   if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
@@ -241,6 +357,8 @@ QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     combo->addItems(p.Items);
     return combo;
   }
+  case ekCheckList:
+    return new TDataGridCheckList(p.Items, parent);
   case ekMemo: {
     auto *memo = new QPlainTextEdit(parent);
     memo->setTabChangesFocus(!p.WantTabs);
@@ -288,6 +406,8 @@ void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
   const TDataGridItemProperties &p = FView->ItemProperties(index.column());
   if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
     spin->SetValue(value);
+    if (p.AutoSelect)
+      spin->selectAll();
   } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
     box->setChecked(value.toBool());
   } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
@@ -296,9 +416,15 @@ void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
       combo->setCurrentText(value.toString());
     else
       combo->setCurrentIndex(i);
+  } else if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
+    list->SetChecked(value.isNull() ? QStringList()
+                                    : CheckListMembersOf(value.toString(), p.Items));
+    list->setProperty(kShownText, value.isNull() ? QVariant() : QVariant(value.toString()));
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
     memo->setPlainText(value.toString());
     memo->setProperty(kShownText, value.toString());
+    if (p.AutoSelect)
+      memo->selectAll();
   } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
     TField *field = FView->ItemField(index.column());
     edit->setText(value.isNull() || !value.isValid() ? QString()
@@ -320,6 +446,10 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
       return;
     value = it->Value();
   } else if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
+    // Left as shown: nothing to write (a value is not rewritten in another
+    // form, a NULL stays NULL).
+    if (!spin->TextChanged())
+      return;
     value = spin->Value();
   } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
     value = box->isChecked();
@@ -327,6 +457,17 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     if (!combo->isEditable() && combo->currentIndex() < 0)
       return;
     value = combo->currentText();
+  } else if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
+    const QStringList &items = FView->ItemProperties(index.column()).Items;
+    const QStringList checked = list->Checked();
+    const QVariant shown = list->property(kShownText);
+    const QString text = CheckListValueOf(checked, items);
+    // Nothing changed (a NULL left unticked stays NULL).
+    if ((!shown.isValid() && checked.isEmpty()) ||
+        (shown.isValid() &&
+         text == CheckListValueOf(CheckListMembersOf(shown.toString(), items), items)))
+      return;
+    value = text;
   } else if (auto *memo = qobject_cast<QPlainTextEdit *>(editor)) {
     // The memo reads CR LF and CR as one break: a text left as it was is not
     // written back (a NULL stays NULL), a changed one keeps CR LF breaks.
@@ -351,12 +492,50 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     FView->OnEditError(FView, FView->DataModel()->LastError());
 }
 
+bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::FocusOut &&
+      static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason) {
+    // Another window (the message about the text) takes the focus for a
+    // while: the editor stays open with its text.
+    if (auto it = FCustomEditors.constFind(qobject_cast<QWidget *>(object));
+        it != FCustomEditors.constEnd() && it->Validate) {
+      QString error;
+      if (!it->Validate(error))
+        return true;
+    }
+  }
+  if (event->type() == QEvent::KeyPress) {
+    auto *editor = qobject_cast<QWidget *>(object);
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                        key == Qt::Key_Backtab;
+    if (auto it = FCustomEditors.constFind(editor);
+        leaves && it != FCustomEditors.constEnd() && it->Validate) {
+      QString error;
+      if (!it->Validate(error)) {
+        // The text stays for the user to mend; the message says why.
+        if (FView->OnEditError)
+          FView->OnEditError(FView, error);
+        return true;
+      }
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
 void TDataGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                                              const QModelIndex &index) const {
   QRect rect = option.rect;
   const TDataGridItemProperties &p = FView->ItemProperties(index.column());
   if (p.Kind == ekMemo || (p.Kind == ekBlob && p.BlobMemo))
     rect.setHeight(qMax(rect.height(), option.fontMetrics.height() * 5 + 8));
+  if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
+    // Every member in sight, within the view.
+    const QSize hint = list->sizeHint();
+    rect.setHeight(
+        qMin(hint.height(), qMax(rect.height(), FView->viewport()->height() - rect.top())));
+    rect.setWidth(qMax(rect.width(), hint.width()));
+  }
   // An editor that needs more than its cell (a masked date and time) covers
   // the cells beside it rather than cut its text, within the view.
   if (editor->sizeHint().width() > rect.width())

@@ -7,6 +7,8 @@
 // owner may change before a cell is painted.
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QColor>
 #include <QHash>
@@ -30,6 +32,9 @@ enum TDataGridEditorKind {
   ekBlob,
   ekSpin,
   ekComboBox,
+  // A list of members with a check box each (a SET column): the value is
+  // the checked members, comma-separated, in the list's order.
+  ekCheckList,
   // Editors of the owner (the SQL date, time and interval editors): made by
   // the view's editor hook.
   ekSqlDate,
@@ -92,11 +97,36 @@ struct TDataGridCustomEditor {
   QWidget *Widget = nullptr;
   std::function<void(const QVariant &value)> SetValue;
   std::function<QVariant()> Value;
+  // Whether the editor's text reads as a value (the message when not): a
+  // text that does not keeps the editor open on Return and Tab.
+  std::function<bool(QString &error)> Validate;
 };
 
 // A text edited in a plain-text memo, which reads CR LF and CR as one line
 // break, with the CR LF breaks of the text it was given.
 QString MemoTextWithBreaksOf(const QString &Edited, const QString &Original);
+
+// The members a check-list value holds ("a,c" of a, b, c); a value's text
+// from the members checked.
+QStringList CheckListMembersOf(const QString &Value, const QStringList &Items);
+QString CheckListValueOf(const QStringList &Checked, const QStringList &Items);
+
+// The editor of a check-list item: a check box per member, Space ticks the
+// focused one, Up and Down move between them.
+class TDataGridCheckList : public QFrame {
+  Q_OBJECT
+public:
+  TDataGridCheckList(const QStringList &items, QWidget *parent = nullptr);
+  QList<QCheckBox *> Boxes() const { return FBoxes; }
+  QStringList Checked() const;
+  void SetChecked(const QStringList &members);
+
+protected:
+  bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+  QList<QCheckBox *> FBoxes;
+};
 
 // A spin editor for whole numbers of 64 bits (no precision lost to a
 // double) and for floating-point values.
@@ -112,6 +142,10 @@ public:
   // NULL for an empty text.
   QVariant Value() const;
   void SetValue(const QVariant &value);
+  // The text last given by SetValue: a text left as it was is not written.
+  bool TextChanged() const { return lineEdit()->text() != FShownText; }
+  // A typed number with the locale's separators as the server reads it.
+  static QString ExactNumberText(const QString &text);
   void stepBy(int steps) override;
   // Its text line (edits and steps show there).
   QLineEdit *TextEdit() const { return lineEdit(); }
@@ -127,6 +161,7 @@ private:
   double FIncrement = 1;
   double FLargeIncrement = 10;
   bool FLarge = false;
+  QString FShownText;
 };
 
 // Paints the cells of a view (group rows across the view, a record as a
@@ -147,6 +182,7 @@ public:
                     const QModelIndex &index) const override;
   void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const override;
+  bool eventFilter(QObject *object, QEvent *event) override;
 
   // The drawing settings of a data cell (view index), the owner's hook applied.
   TDataGridCellDraw CellDraw(const QStyleOptionViewItem &option, const QModelIndex &index) const;

@@ -84,7 +84,7 @@ TEST_F(ColumnEditorsTest, EachColumnGetsTheEditorOfItsType) {
                {"d", ekSqlDate},
                {"tm", ekSqlTimeInterval},
                {"e", ekComboBox},
-               {"st", ekComboBox},
+               {"st", ekCheckList},
                {"tx", ekBlob},
                {"bl", ekBlob},
                {"f", ekSpin},

@@ -58,18 +58,37 @@ TEST(SqlTimeEditControl, KeysTypeAndSpinThePartUnderTheCaret) {
   EXPECT_TRUE(SameSqlDateTime(edit.Time(), At(0, 0, 0, 8, 40)));
 }
 
-TEST(SqlTimeEditControl, IntervalTakesSignedHoursToTheLimit) {
+TEST(SqlTimeEditControl, IntervalWidensItsHoursForAValueBeyondADay) {
   TcxSqlTimeIntervalEdit edit;
   edit.show();
   edit.setFocus();
+  // A time of day types as one: 123456 is 12:34:56.
   edit.setCursorPosition(0);
-  QTest::keyClick(&edit, Qt::Key_9);
-  EXPECT_EQ(edit.text(), QStringLiteral("0838:00:00"));
+  QTest::keyClicks(&edit, QStringLiteral("123456"));
+  EXPECT_EQ(edit.text(), QStringLiteral("12:34:56"));
+  ASSERT_TRUE(edit.ValidateEdit());
+  EXPECT_EQ(SqlTimeToNanoSeconds(edit.Time()), (12LL * 3600 + 34 * 60 + 56) * 1000000000);
   edit.setCursorPosition(0);
   QTest::keyClick(&edit, Qt::Key_Minus);
   ASSERT_TRUE(edit.ValidateEdit());
-  EXPECT_TRUE(VarIsSqlTimeInterval(edit.Value()));
-  EXPECT_EQ(SqlTimeToNanoSeconds(edit.Time()), -838LL * 3600 * 1000000000);
+  EXPECT_EQ(SqlTimeToNanoSeconds(edit.Time()), -(2LL * 3600 + 34 * 60 + 56) * 1000000000);
+  // A value beyond 99 hours shows its four places; more than the type
+  // holds is refused with a message, the value kept.
+  edit.SetTime(
+      edit.Properties().ValueOf(edit.Properties().PrepareEditValue(QStringLiteral("-100:00:00"))));
+  EXPECT_EQ(edit.text(), QStringLiteral("-100:00:00"));
+  QString message;
+  edit.OnValidationError = [&](const QString &m) { message = m; };
+  edit.setCursorPosition(0);
+  QTest::keyClick(&edit, Qt::Key_9);
+  EXPECT_EQ(edit.text(), QStringLiteral("9100:00:00"));
+  QString error;
+  EXPECT_FALSE(edit.CheckEdit(error));
+  EXPECT_FALSE(edit.ValidateEdit());
+  EXPECT_EQ(message, error);
+  EXPECT_TRUE(message.contains(QStringLiteral("outside the range of TIME")))
+      << message.toStdString();
+  EXPECT_EQ(edit.text(), QStringLiteral("-100:00:00"));
 }
 
 TEST(SqlDateEditControl, EmptyDateTimeDropsDownOnTodayAndNowFillsTheTime) {
@@ -162,15 +181,15 @@ TEST(SqlEditControls, DataAwareEditorsShowAndWriteTheServersValues) {
   EXPECT_EQ(date->text(), QStringLiteral("2020-05-01 10:20:30.123456"));
   EXPECT_EQ(time->text(), QStringLiteral("-012:30:00"));
   time->setFocus();
-  time->setCursorPosition(0);
-  QTest::keyClick(time, Qt::Key_9);
-  EXPECT_EQ(time->text(), QStringLiteral("0838:30:00"));
+  time->setCursorPosition(1);
+  QTest::keyClick(time, Qt::Key_1);
+  EXPECT_EQ(time->text(), QStringLiteral("-112:30:00"));
   date->setFocus(); // leaving the interval edit writes its field
-  EXPECT_EQ(query.FieldByName(QStringLiteral("tm"))->AsString(), QStringLiteral("838:30:00"));
+  EXPECT_EQ(query.FieldByName(QStringLiteral("tm"))->AsString(), QStringLiteral("-112:30:00"));
   date->setCursorPosition(0);
   QTest::keyClicks(date, QStringLiteral("2021"));
   time->setFocus();
   query.Post();
   EXPECT_EQ(session.Transact->ExecFunc("SELECT CONCAT(dt, '|', tm) FROM t", false),
-            QStringLiteral("2021-05-01 10:20:30.123456|838:30:00"));
+            QStringLiteral("2021-05-01 10:20:30.123456|-112:30:00"));
 }

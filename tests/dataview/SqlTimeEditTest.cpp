@@ -46,17 +46,27 @@ TEST(SqlTimeEdit, FormatsAndMasksFollowDigitsAndForm) {
   EXPECT_EQ(p.EditMask(), QStringLiteral("00:00:00.000 cc;1;0"));
   EXPECT_EQ(p.TimeTextLength(), 12);
 
+  // An interval: two hour places for 0 to 99 hours (a time of day is typed
+  // as one), four for a value beyond.
   TcxSqlTimeIntervalEditProperties i;
   i.SetFracSecondsDigits(3);
+  EXPECT_EQ(i.DisplayFormat(), QStringLiteral("hh:nn:ss.zzz"));
+  EXPECT_EQ(i.EditMask(), QStringLiteral("!#0:00:00.000;1;0"));
+  EXPECT_EQ(i.Mask().EmptyText(), QStringLiteral("00:00:00.000"));
+  EXPECT_TRUE(i.AdaptToValue(i.PrepareEditValue(QStringLiteral("-100:00:00"))));
   EXPECT_EQ(i.DisplayFormat(), QStringLiteral("hhhh:nn:ss.zzz"));
   EXPECT_EQ(i.EditMask(), QStringLiteral("!#000:00:00.000;1;0"));
   EXPECT_EQ(i.Mask().EmptyText(), QStringLiteral("0000:00:00.000"));
+  EXPECT_FALSE(i.AdaptToValue(i.PrepareEditValue(QStringLiteral("0120:00:00"))));
+  EXPECT_TRUE(i.AdaptToValue(i.PrepareEditValue(QStringLiteral("-9:59:59"))));
+  EXPECT_EQ(i.EditMask(), QStringLiteral("!#0:00:00.000;1;0"));
 }
 
 TEST(SqlTimeEdit, TypingKeepsEachPartInRange) {
   SystemTimeSettings settings;
   TcxSqlTimeEditProperties p;
-  TcxSqlTimeIntervalEditProperties interval;
+  TcxSqlTimeIntervalEditProperties interval, wide;
+  wide.SetWideHours(true);
   struct Case {
     const TcxCustomSqlTimeEditProperties *props;
     QString text;
@@ -74,10 +84,17 @@ TEST(SqlTimeEdit, TypingKeepsEachPartInRange) {
       {&p, "00:50:00", 4, '9', true, "00:59:00", 5},
       {&p, "00:00:00", 2, '5', true, "00:50:00", 4},  // a separator is skipped
       {&p, "00:00:00", 0, 'x', false, "00:00:00", 0}, // letters never
-      {&interval, "0000:00:00", 0, '9', true, "0838:00:00", 4},
-      {&interval, "0000:00:00", 1, '9', true, "0838:00:00", 4},
-      {&interval, "0000:00:00", 0, '-', true, "-000:00:00", 1},
-      {&interval, "0100:00:00", 1, '5', true, "0500:00:00", 2},
+      // A time of day types as one: 1, 2 give 12 hours.
+      {&interval, "00:00:00", 0, '1', true, "10:00:00", 1},
+      {&interval, "10:00:00", 1, '2', true, "12:00:00", 2},
+      {&interval, "00:00:00", 0, '9', true, "90:00:00", 1},
+      {&interval, "00:00:00", 0, '-', true, "-0:00:00", 1},
+      // Beyond the type the hours stay as typed, to be refused on leaving;
+      // never clipped to 838.
+      {&wide, "0000:00:00", 0, '9', true, "9000:00:00", 1},
+      {&wide, "0000:00:00", 1, '9', true, "0900:00:00", 2},
+      {&wide, "0000:00:00", 0, '-', true, "-000:00:00", 1},
+      {&wide, "0100:00:00", 1, '5', true, "0500:00:00", 2},
   };
   for (const Case &c : cases) {
     QString text = c.text;
@@ -151,6 +168,7 @@ TEST(SqlTimeEdit, SpinningWrapsOnlyWhenCircular) {
 TEST(SqlTimeEdit, IntervalKeepsTheServerLimits) {
   SystemTimeSettings settings;
   TcxSqlTimeIntervalEditProperties p;
+  p.SetWideHours(true);
   const TSqlDateTime low = p.ValueOf(p.PrepareEditValue(QStringLiteral("-838:59:59")));
   const TSqlDateTime high = p.ValueOf(p.PrepareEditValue(QStringLiteral("0838:59:59")));
   EXPECT_EQ(SqlTimeToNanoSeconds(low), p.MinValue());
@@ -160,6 +178,10 @@ TEST(SqlTimeEdit, IntervalKeepsTheServerLimits) {
             QStringLiteral("-838:59:59"));
   QString beyond = QStringLiteral("0839:00:00");
   EXPECT_FALSE(p.IsDisplayValueValid(beyond));
+  QString error;
+  EXPECT_FALSE(p.ValidateDisplayValue(beyond, error));
+  EXPECT_EQ(error.toStdString(),
+            "'0839:00:00' is outside the range of TIME values (-838:59:59 to 838:59:59)");
   int s, l;
   QString text = QStringLiteral("0838:30:00");
   EXPECT_FALSE(p.Increment(text, 0, true, false, s, l));

@@ -1,0 +1,255 @@
+// Values typed into the grid's own cell editors, key by key, reach the
+// server exactly: every column kind, NULLs, and the rows the grid adds.
+
+#include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
+
+#include "appcore/GridOptions.h"
+#include "appcore/MyAppSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace dataview_test;
+
+namespace {
+
+class GridTypingTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    FSavedFormats = FormatSettings;
+    // A day-first date with blanks: the editor's own format, not the server's.
+    FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    FormatSettings.DateSeparator = QLatin1Char('/');
+    FormatSettings.TimeSeparator = QLatin1Char(':');
+    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+    FormatSettings.TimeAMString.clear();
+    FormatSettings.TimePMString.clear();
+    SetAppSettings(&Settings);
+    Exec(QStringLiteral(
+        "CREATE TABLE kinds (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, i INT, "
+        "bu BIGINT UNSIGNED, dc DECIMAL(30,10), ds DECIMAL(12,4), d DATE, dt DATETIME, tm TIME, "
+        "e ENUM('red','green','blue'), st SET('a','b','c'), bl BLOB, tx TEXT, js JSON, bt BIT(8), "
+        "n INT NULL, nn VARCHAR(10) NOT NULL DEFAULT 'dflt') CHARACTER SET utf8mb4"));
+    Exec(QStringLiteral(
+        "INSERT INTO kinds VALUES (1, 7, 5, 0.8571, 0.8571, '2020-01-02', '2020-01-02 03:04:05', "
+        "'01:02:03', 'red', 'b', 'bytes', 'text', '{\"k\": 1}', b'00001111', 3, 'x'), "
+        "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "'y')"));
+    Connect();
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    SetAppSettings(nullptr);
+    FormatSettings = FSavedFormats;
+  }
+  TMyDataFrame *TableFrame() {
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(1280, 500);
+    f->SetTableName(QStringLiteral("kinds"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    return f;
+  }
+  // Opens the cell's editor as a user does (F2) and returns it.
+  static QWidget *OpenEditor(TDataGridTableView *v, int record, const QString &field) {
+    const QModelIndex index = v->model()->index(record, v->ItemOfField(field));
+    v->setFocus();
+    v->setCurrentIndex(index);
+    v->edit(index);
+    QCoreApplication::processEvents();
+    return v->indexWidget(index);
+  }
+  QString Server(const QString &expr, int id) {
+    return Rows(QStringLiteral("SELECT IFNULL(%1, 'NULL') FROM kinds WHERE id = %2")
+                    .arg(expr)
+                    .arg(id))
+        .value(0);
+  }
+
+  TMyAppSettings Settings;
+  TFormatSettings FSavedFormats;
+};
+
+} // namespace
+
+TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
+  struct Case {
+    const char *field;
+    QString typed;    // keys typed into the editor, Return (Tab for a memo) after them
+    const char *read; // how the server's value is read
+    QString stored;
+  } cases[] = {
+      {"i", QStringLiteral("-42"), "i", QStringLiteral("-42")},
+      {"bu", QStringLiteral("18446744073709551614"), "bu", QStringLiteral("18446744073709551614")},
+      {"dc", QStringLiteral("12345678901234567890.1234567891"), "dc",
+       QStringLiteral("12345678901234567890.1234567891")},
+      {"ds", QStringLiteral("12345678.1234"), "ds", QStringLiteral("12345678.1234")},
+      {"d", QStringLiteral("15062022"), "d", QStringLiteral("2022-06-15")},
+      {"dt", QStringLiteral("15062022131407"), "dt", QStringLiteral("2022-06-15 13:14:07")},
+      {"tm", QStringLiteral("123456"), "tm", QStringLiteral("12:34:56")},
+      {"e", QStringLiteral("green"), "e", QStringLiteral("green")},
+      // The members to tick, each with Space on its row of the list.
+      {"st", QStringLiteral("a,c"), "st", QStringLiteral("a,c")},
+      {"tx", QStringLiteral("typed text"), "tx", QStringLiteral("typed text")},
+      {"js", QStringLiteral("{\"q\": [1, 2]}"), "js", QStringLiteral("{\"q\": [1, 2]}")},
+      {"bt", QStringLiteral("165"), "bt + 0", QStringLiteral("165")},
+      {"n", QStringLiteral("9"), "n", QStringLiteral("9")},
+  };
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  for (int record : {0, 1}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.field) + " in record " + std::to_string(record));
+      const QString field = QString::fromLatin1(c.field);
+      const QString read = QString::fromLatin1(c.read);
+      QWidget *editor = OpenEditor(v, record, field);
+      if (!editor) {
+        ADD_FAILURE() << "no editor; field type "
+                      << v->ItemField(v->ItemOfField(field))->DataType();
+        continue;
+      }
+      if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
+        // A box per member, ticked as the value holds them; Space ticks.
+        ASSERT_EQ(list->Boxes().size(), 3);
+        const QStringList wanted = c.typed.split(QLatin1Char(','));
+        for (QCheckBox *box : list->Boxes()) {
+          EXPECT_EQ(QApplication::focusWidget(), box);
+          if (box->isChecked() != wanted.contains(box->text()))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        }
+      } else {
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+      }
+      const bool memo = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget(), memo ? Qt::Key_Tab : Qt::Key_Return);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(S(Server(read, record + 1)), S(c.stored)) << S(c.typed);
+      // The grid shows what the server has, the BIT too, after each post.
+      const QString bits = Server(QStringLiteral("bt + 0"), record + 1);
+      EXPECT_EQ(S(v->CellText(v->model()->index(record, v->ItemOfField(QStringLiteral("bt"))))),
+                S(bits == QLatin1String("NULL") ? Settings.Grid()->NullText() : bits));
+      EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+    }
+  }
+}
+
+TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessage) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  struct Case {
+    const char *field;
+    QString typed;
+    const char *message; // part of the message shown
+    const char *read;
+    const char *kept;
+  } cases[] = {
+      // 9999 hours: beyond the type, never clipped to 838.
+      {"tm", QStringLiteral("9999"), "outside the range of TIME", "tm", "-100:00:00"},
+      // The 45th of the 13th month reads as no date.
+      {"dt", QStringLiteral("45132022"), "Invalid", "dt", "2020-01-02 03:04:05"},
+  };
+  // A value beyond a day: the hours take their four places.
+  Exec(QStringLiteral("UPDATE kinds SET tm = '-100:00:00' WHERE id = 1"));
+  f->ReopenQuery();
+  v = f->RootView();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    TDialogLog dialogs;
+    QWidget *editor = OpenEditor(v, 0, QString::fromLatin1(c.field));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, c.typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+    EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String(c.message)))
+        << S(dialogs.Shown.join(QLatin1Char('\n')));
+    // The cell stays open with the text typed, for the user to mend.
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), editor);
+    EXPECT_EQ(S(Server(QString::fromLatin1(c.read), 1)), c.kept);
+    QApplication::setActiveWindow(f);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QString::fromLatin1(c.read), 1)), c.kept);
+  }
+}
+
+TEST_F(GridTypingTest, UpAndDownInANumberEditorMoveBetweenRows) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(OpenEditor(v, 0, QStringLiteral("i")), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->FocusedRecordIndex(), 1);
+  EXPECT_EQ(v->indexWidget(v->model()->index(0, v->ItemOfField(QStringLiteral("i")))), nullptr);
+  // A number left as it was is not written, in any form.
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "7");
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 2)), "NULL");
+  ASSERT_NE(OpenEditor(v, 1, QStringLiteral("ds")), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->FocusedRecordIndex(), 0);
+  EXPECT_EQ(S(Server(QStringLiteral("ds"), 2)), "NULL");
+}
+
+TEST_F(GridTypingTest, SetToNullFollowsTheFocusedRecordsValue) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  // An edit of the second row leaves the dataset on it.
+  QWidget *editor = OpenEditor(v, 1, QStringLiteral("nn"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QAction *null = f->FrameAction(QStringLiteral("aSetToNull"));
+  struct Case {
+    int record;
+    const char *field;
+    bool enabled;
+  } cases[] = {{0, "i", true},  {0, "n", true},  {0, "bt", true},  {0, "st", true},
+               {1, "i", false}, {1, "n", false}, {0, "nn", false}, {0, "id", false}};
+  for (const Case &c : cases) {
+    v->SetFocusedRecordIndex(c.record);
+    v->SetFocusedItem(v->ItemOfField(QString::fromLatin1(c.field)));
+    f->UpdateActions();
+    EXPECT_EQ(null->isEnabled(), c.enabled) << c.field << " in record " << c.record;
+  }
+  v->SetFocusedRecordIndex(0);
+  v->SetFocusedItem(v->ItemOfField(QStringLiteral("n")));
+  f->UpdateActions();
+  null->trigger();
+  EXPECT_EQ(S(Server(QStringLiteral("n"), 1)), "NULL");
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "7");
+}
+
+TEST_F(GridTypingTest, AHeaderClickSortsByItsColumn) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (3, 1, 'c'), (4, 9, 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  QHeaderView *header = v->horizontalHeader();
+  const int item = v->ItemOfField(QStringLiteral("i"));
+  auto column = [&] {
+    QStringList texts;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      texts << v->CellText(v->model()->index(r, item));
+    return texts.join(QLatin1Char(' '));
+  };
+  const QPoint at(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                  header->height() / 2);
+  EXPECT_TRUE(header->sectionsClickable());
+  EXPECT_EQ(header->logicalIndexAt(at), item);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(header->sortIndicatorSection(), item);
+  EXPECT_EQ(S(column()), "Null 1 7 9");
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(S(column()), "9 7 1 Null");
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
