@@ -318,6 +318,26 @@ void TBaseDataFrame::UpdateFindHint() {
         ShowException(std::current_exception());
       }
     });
+    // While typing, the first row from the focused one on whose cell in
+    // the focused column holds the text is focused and marked; Enter then
+    // filters by it.
+    connect(FFindEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
+      TDataGridTableView *view = GetFocusedTableView();
+      const int item = view ? view->FocusedItem() : -1;
+      if (text.isEmpty() || item < 0)
+        return;
+      QAbstractItemModel *model = view->model();
+      const int rows = model->rowCount();
+      const int start = std::max(0, view->currentIndex().row());
+      for (int k = 0; k < rows; ++k) {
+        const QModelIndex index = model->index((start + k) % rows, item);
+        if (view->CellText(index).contains(text, Qt::CaseInsensitive)) {
+          view->setCurrentIndex(index);
+          view->scrollTo(index);
+          return;
+        }
+      }
+    });
   }
   TDataGridTableView *view = GetFocusedTableView();
   const int item = view ? view->FocusedItem() : -1;

@@ -301,12 +301,27 @@ void TMemoEditFrame::SetReadOnly(bool Value) {
 // Text
 
 QString TMemoEditFrame::Text() const {
+  // The editor keeps NUL characters; its plain text stops at the first.
+  const auto length = FMemo->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const auto *bytes =
+      reinterpret_cast<const char *>(FMemo->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  if (bytes && length > 0 && qstrnlen(bytes, size_t(length)) < size_t(length))
+    return QString::fromUtf8(bytes, qsizetype(length));
   return FMemo->Text();
 }
 
 void TMemoEditFrame::SetText(const QString &Value) {
   FLockChanges = true;
-  FMemo->SetText(Value);
+  if (Value.contains(QChar(0))) {
+    // A value with NUL characters (a BLOB's text) is shown whole, past
+    // the first of them.
+    FMemo->SetText(QString());
+    const QByteArray bytes = Value.toUtf8();
+    FMemo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
+                         bytes.constData());
+  } else {
+    FMemo->SetText(Value);
+  }
   FLockChanges = false;
   FMemo->SetModified(false);
   UpdateCaretPos();

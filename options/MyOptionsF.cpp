@@ -133,6 +133,13 @@ void TfmMyOptions::CreatePages() {
   if (auto *advanced = Find<QGroupBox>(this, "gbDataAdvanced")) {
     QCheckBox *cbUse = BoundCheck(advanced->layout(), "cbUseTransactions",
                                   QStringLiteral("Use transactions *"), grid, "UseTransactions");
+    // What the star means: a registration keeps the choice of its own
+    // Data Options.
+    auto *note = new QLabel(QStringLiteral("* For new database registrations; an existing "
+                                           "registration follows its own Data Options."));
+    note->setObjectName(QStringLiteral("lbUseTransactionsNote"));
+    note->setWordWrap(true);
+    advanced->layout()->addWidget(note);
     bind.Custom(
         [=, this] {
           FUseTransactionsState = cbUse->isChecked();

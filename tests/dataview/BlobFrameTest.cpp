@@ -218,6 +218,22 @@ TEST(BlobFrame, TextEditsReachHexAtOnceAndTheColumnOnlyBySaveChanges) {
   EXPECT_EQ(f.Scalar("SELECT bl FROM b"), QStringLiteral("abcXY"));
 }
 
+TEST(BlobFrame, TheTextPageShowsAndKeepsAValuePastItsFirstNul) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  BlobFixture f(server, db.Name());
+  f.Exec("CREATE TABLE b (id INT PRIMARY KEY, bl BLOB)");
+  f.Exec("INSERT INTO b VALUES (1, 0x61620063640A65)");
+  f.Open("SELECT * FROM b");
+  f.frame.OpenBlob(&f.source, QStringLiteral("bl"), false);
+  f.frame.SetActivePage(TBlobFrame::pgText);
+  EXPECT_EQ(f.frame.frmBlobMemo()->Text(), QString::fromLatin1("ab\0cd\ne", 7));
+  f.frame.frmBlobMemo()->Memo()->append(QStringLiteral("X"));
+  f.frame.SaveChanges();
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT HEX(bl) FROM b"), QStringLiteral("61620063640A6558"));
+}
+
 TEST(BlobFrame, HexEditsReachTheServerExactlyAndAnEmptiedBlobIsEmpty) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -252,4 +253,40 @@ TEST_F(GridTypingTest, AHeaderClickSortsByItsColumn) {
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(S(column()), "9 7 1 Null");
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(GridTypingTest, TheFindBoxFindsAndMarksTheRowWhileTyping) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, nn) VALUES (3, 'Alpha'), (4, 'Beta'), (5, 'Alps')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  v->SetFocusedRecordIndex(0);
+  v->SetFocusedItem(v->ItemOfField(QStringLiteral("nn")));
+  auto *find = f->findChild<QLineEdit *>(QStringLiteral("FindEdit"));
+  ASSERT_NE(find, nullptr);
+  QTest::keyClicks(find, QStringLiteral("al"));
+  EXPECT_EQ(v->FocusedRecordIndex(), 2);
+  EXPECT_TRUE(v->selectionModel()->isRowSelected(v->currentIndex().row(), QModelIndex()) ||
+              v->selectionModel()->isSelected(v->currentIndex()));
+  QTest::keyClicks(find, QStringLiteral("ps"));
+  EXPECT_EQ(v->FocusedRecordIndex(), 4);
+  // Nothing matches: the focus stays where it was.
+  QTest::keyClicks(find, QStringLiteral("zz"));
+  EXPECT_EQ(v->FocusedRecordIndex(), 4);
+}
+
+TEST_F(GridTypingTest, ASetCellOpensOnABoxPerMemberTickedAsTheValueHoldsThem) {
+  Exec(QStringLiteral("UPDATE kinds SET st = 'a,c' WHERE id = 1"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  auto *list = qobject_cast<TDataGridCheckList *>(OpenEditor(v, 0, QStringLiteral("st")));
+  ASSERT_NE(list, nullptr);
+  QStringList ticked;
+  for (QCheckBox *box : list->Boxes())
+    ticked << box->text() + (box->isChecked() ? QStringLiteral("+") : QStringLiteral("-"));
+  EXPECT_EQ(ticked, QStringList({"a+", "b-", "c+"}));
+  // Every member in sight below the cell.
+  EXPECT_GE(list->height(), list->sizeHint().height());
+  Shoot(f, QStringLiteral("grid-set-editor"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(S(Server(QStringLiteral("st"), 1)), "a,c");
 }

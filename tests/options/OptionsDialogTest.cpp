@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -196,6 +197,10 @@ TEST_F(OptionsDialog, SeparateConnectionsOffAndOnRestoreUseTransactions) {
   EXPECT_FALSE(transactions->isChecked());
   Child<QCheckBox>(dialog.get(), "chSharedConnection")->click();
   EXPECT_TRUE(transactions->isChecked());
+  // The star is explained beside it: a registration keeps its own choice.
+  auto *note = Child<QLabel>(dialog.get(), "lbUseTransactionsNote");
+  EXPECT_TRUE(note->text().contains(QStringLiteral("its own Data Options")));
+  EXPECT_EQ(note->parentWidget(), transactions->parentWidget());
 }
 
 TEST_F(OptionsDialog, ServerEngineChoiceGreysTheListAndKeepsTheStoredEngine) {
