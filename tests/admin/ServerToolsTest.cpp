@@ -227,13 +227,15 @@ TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   Exec("SET GLOBAL general_log = 'ON'");
   TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
   const QString marker = QStringLiteral("SELECT 'tessaly_log_%1'").arg(QCoreApplication::applicationPid());
-  db->ExecQuery(marker);
   Settings().Tools()->ServerProperties()->SetGeneralQueryLogUseLimit(true);
   Settings().Tools()->ServerProperties()->SetGeneralQueryLogLimitRecords(20);
   MainEntryPoints().ServerProperties(db);
   Process();
   auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
   ASSERT_NE(w, nullptr);
+  // The window's own reads while it opens are logged too: the marker goes in
+  // after them, so that it is among the newest rows the page asks for.
+  db->ExecQuery(marker);
   w->Pages()->setCurrentWidget(w->tsGeneralLog());
   Process();
   Exec("SET GLOBAL general_log = 'OFF'");
