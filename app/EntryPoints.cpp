@@ -2,11 +2,20 @@
 
 #include "admin/AdminWindows.h"
 
+#include "app/Main.h"
+#include "registration/RegistrationWindows.h"
+#include "shell/StartupF.h"
+#include "shell/SplashF.h"
+#include "mainwindow/Main.h"
+#include "shell/BaseSplashF.h"
+#include "dataview/TimerDm.h"
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ServObjServer.h"
 #include "dataview/MyDataFm.h"
+#include "exportlib/forms/Outfeed4Shell.h"
+#include "exportlib/forms/XlsGuiServices.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/BaseHostWithListF.h"
 #include "frames/BaseSelObjectF.h"
@@ -23,6 +32,7 @@
 #include "objecteditors/CreateTableF.h"
 #include "objecteditors/DatabasePropertiesF.h"
 #include "objecteditors/SetTableEngineF.h"
+#include "objecteditors/TablePropF.h"
 #include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/AddIndexF.h"
 #include "objecteditors/EventViewF.h"
@@ -42,6 +52,7 @@
 #include "shell/InstanceManagerF.h"
 #include "editor/KeyTempltsF.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/MissingWindows.h"
 #include "shell/VantixDirectF.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
@@ -220,6 +231,33 @@ void BindMainEntryPoints() {
     return OpenSQLScript(fileName, ctUndefined, false, nullptr, false, newWindow, false);
   };
   entries.RecentScripts = [] { return RecentScriptFiles(); };
+  // A script of the explorer opens in the script window of its file and
+  // database (a new one unless one is open); renaming or deleting the file
+  // takes its windows along.
+  ExplorerEntryPoints().OpenScriptFile = [](TManagerDatabase *db, const QString &fileName) {
+    if (TfmBaseSQLScript *window =
+            OpenSQLScript(fileName, ctUndefined, false, db, true, true, false))
+      window->activateWindow();
+  };
+  ExplorerEntryPoints().CloseScriptWindows = [](const QString &fileName) {
+    return CloseSQLScriptsOfFile(fileName);
+  };
+  ExplorerEntryPoints().ScriptFileRenamed = [](const QString &oldFileName,
+                                               const QString &newFileName) {
+    RenameSQLScriptsOfFile(oldFileName, newFileName);
+  };
+  ExplorerEntryPoints().ShowTableProperties = [](const QString &table, TManagerDatabase *db) {
+    ShowTablePropertiesDialog(table, db);
+  };
+  entries.DuplicateObject = [](TManagerDatabase *db, QObject *host) {
+    auto *server = qobject_cast<TServObjServer *>(GetServerKind());
+    auto *chosen = qobject_cast<THost *>(host);
+    DuplicateFromMainWindow(db, chosen || !server ? chosen : server->CurrentHost());
+  };
+  // The export library's windows side: pictures and font measures of the
+  // spreadsheet writer, opening, printing and the clipboard of exported files.
+  Outfeed4Xls::InstallXlsGuiServices();
+  InstallExportShellHandlers();
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
   entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
   entries.ChangeTablesEngine = [](TManagerDatabase *db) { ShowSetTableEngineWizard(db); };
@@ -248,8 +286,15 @@ void BindMainEntryPoints() {
   RegisterToDoWindow();
   RegisterDepTreeWindow();
   RegisterDBManagerWindow();
+  // The menu's Dependency Tree acts on the object focused in the explorer,
+  // as the explorer's own command does.
   entries.ShowDependencyTree = [](TManagerDatabase *database) {
-    ShowDependencyTree(database, QString(), 0);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    TExplorerObject *eo = explorer ? explorer->CurrentNodeEO() : nullptr;
+    if (eo && eo->Database() && (!database || eo->Database() == database))
+      ShowDependencyTree(eo->Database(), eo->DisplayName(), eo->ObjType());
+    else
+      ShowDependencyTree(database, QString(), 0);
   };
   entries.ShowMetaSearch = [] { SearchInMetadata(QString()); };
   // Without a host from the caller the dialog offers the current one.
@@ -301,13 +346,18 @@ void BindMainEntryPoints() {
   };
 
   entries.ToolWindowKinds.insert(3);
+  entries.ToolWindowKinds.insert(4);
   entries.ToolWindowKinds.insert(5);
   entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *database,
                                                                bool newWindow) {
     if (kind == 3 || kind == 5)
       OpenToolWindowEx(kind, newWindow ? 1 : 0, database);
+    else if (kind == 4)
+      OpenSQLScript(QString(), ctUndefined, false, database, false, newWindow, false);
     else if (previous)
       previous(kind, database, newWindow);
+    else
+      ReportMissingEntry(QStringLiteral("OpenToolWindow(%1)").arg(kind));
   };
 
   // The object editors tell the explorer what they applied.
@@ -426,4 +476,47 @@ void BindMainEntryPoints() {
   DesktopOpenRoutines().ShowObjectEditor.insert(39, [](const QString &name, TMetaDatabase *db) {
     ShowTriggerEditorByDisplayName(name, qobject_cast<TManagerDatabase *>(db));
   });
+}
+
+namespace {
+
+// The windows of the start-up: the first-run dialog, the splash window of
+// this program's class and the main window; the registration and login
+// windows.
+void InstallStartupWindows() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->SplashForm.Register<TfmSplash>();
+  RegisterRegistrationWindows();
+  BindMainEntryPoints();
+  TMainBlockHooks &hooks = MainBlockHooks();
+  hooks.ShowFirstRunPreferences = [] { return ShowFirstRunPreferences(); };
+  hooks.ShowSplash = [](int closeDelayMs, int gaugeSteps) {
+    ShowSplash(closeDelayMs);
+    SetCaptionCount(gaugeSteps);
+  };
+  hooks.CreateMainWindow = []() -> QObject * {
+    auto *main = CreateForm<TfmMain>();
+    main->show();
+    return main;
+  };
+}
+
+// The data frame that table and query windows show their rows in, and the
+// timer module that ticks its asynchronous runs.
+void InstallDataFrames() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DataFrame.Register<TMyDataFrame>();
+  TMainBlockHooks &hooks = MainBlockHooks();
+  hooks.CreateDataModules = [] { dmTimer = new TdmTimer(); };
+  hooks.FreeDataModules = [] {
+    delete dmTimer;
+    dmTimer = nullptr;
+  };
+}
+
+} // namespace
+
+void InstallProgramWindows() {
+  InstallStartupWindows();
+  InstallDataFrames();
 }

@@ -3,6 +3,7 @@
 // object only when the node's signature or the selection size changed.
 
 #include "explorer/BaseDBExplorerF.h"
+#include "shell/MissingWindows.h"
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/EnvironmentOptions.h"
@@ -51,6 +52,11 @@ void TfmBaseDBExplorer::UpdateActions() {
   auto enable = [this](const char *name, bool on) {
     if (QAction *action = Action(QLatin1String(name)))
       action->setEnabled(on);
+  };
+  // A hand-over to a window of another part: disabled with a hint while the
+  // window is not built into the program.
+  auto handOver = [this](const char *name, bool on, bool bound, const char *entry) {
+    EnableEntryCommand(Action(QLatin1String(name)), on, bound, QLatin1String(entry));
   };
   const bool objectKind = kind == enkItem || kind == enkSchemaItem || kind == enkSubItem;
 
@@ -117,7 +123,8 @@ void TfmBaseDBExplorer::UpdateActions() {
                                     (kind == enkServer && IsHostRegistrationSupported()))));
   // A hand-over stays disabled while its tool is not built into the program.
   const TExplorerEntryPoints &tools = ExplorerEntryPoints();
-  enable("aDuplicate", node && CanDuplicateNode(node, kind) && tools.ShowDuplicateWizard);
+  handOver("aDuplicate", node && CanDuplicateNode(node, kind), bool(tools.ShowDuplicateWizard),
+           "ShowDuplicateWizard");
   const bool scriptNode = node && !sysParent && OneOf(image, {375, 377, 393});
   enable("aOpenScript", scriptNode);
   enable("aDropScript", scriptNode);
@@ -127,16 +134,20 @@ void TfmBaseDBExplorer::UpdateActions() {
   const bool exportData = node && itemKind && server->CanExportImportData(image) &&
                           (tree ? tree->SelectionCount() : 0) <= 1;
   FCanTransferData = exportData;
-  enable("aExportData", exportData && tools.ShowExportWizard);
-  enable("aExportAsInsert", exportData && tools.ShowExportAsSQLWizard);
-  enable("aImportData", exportData && !sysNode && !sysParent && tools.ShowImportWizard);
-  enable("aHtmlReport", eo && kind != enkServer && eo->Database() && eo->Database()->Active() &&
-                            tools.ShowHTMLReportWizard);
+  handOver("aExportData", exportData, bool(tools.ShowExportWizard), "ShowExportWizard");
+  handOver("aExportAsInsert", exportData, bool(tools.ShowExportAsSQLWizard),
+           "ShowExportAsSQLWizard");
+  handOver("aImportData", exportData && !sysNode && !sysParent, bool(tools.ShowImportWizard),
+           "ShowImportWizard");
+  handOver("aHtmlReport", eo && kind != enkServer && eo->Database() && eo->Database()->Active(),
+           bool(tools.ShowHTMLReportWizard), "ShowHTMLReportWizard");
   enable("aDepTree", eo && kind != enkServer && eo->Database() && eo->Database()->Active());
   enable("aSearchMetadata", eo && eo->Database());
   enable("aToDoList", eo && eo->Database());
-  enable("aCreateSUIDProcs", eo && eo->ObjType() == 2 && tools.ShowProcedureGenerator);
-  enable("aCreateUIDView", eo && eo->ObjType() == 2 && tools.ShowViewGenerator);
+  handOver("aCreateSUIDProcs", eo && eo->ObjType() == 2, bool(tools.ShowProcedureGenerator),
+           "ShowProcedureGenerator");
+  handOver("aCreateUIDView", eo && eo->ObjType() == 2, bool(tools.ShowViewGenerator),
+           "ShowViewGenerator");
   enable("aCreateQueryProc", eo && OneOf(eo->ObjType(), {187, 224}));
   enable("aCreateQueryView", eo && OneOf(eo->ObjType(), {187, 224}));
   enable("aCreateDB", tree != FProjectsTree);

@@ -1,6 +1,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "explorer/ExplorerFavorites.h"
 #include "explorer/ExplorerSearch.h"
+#include "shell/MissingWindows.h"
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ObjectTypeImages.h"
@@ -45,6 +46,70 @@ TfmBaseDBExplorer *DBExplorer() {
 TExplorerEntryPoints &ExplorerEntryPoints() {
   static TExplorerEntryPoints entries;
   return entries;
+}
+
+// Every std::function of the table is listed below: a new entry that is not
+// listed fails here.
+static_assert(sizeof(TExplorerEntryPoints) == 53 * sizeof(std::function<void()>));
+
+QList<TEntrySlot> ExplorerEntrySlots() {
+  const TExplorerEntryPoints &e = ExplorerEntryPoints();
+  QList<TEntrySlot> slots = {
+      {QStringLiteral("ShowTableEditor"), bool(e.ShowTableEditor)},
+      {QStringLiteral("ShowViewEditor"), bool(e.ShowViewEditor)},
+      {QStringLiteral("ShowProcedureEditor"), bool(e.ShowProcedureEditor)},
+      {QStringLiteral("ShowFunctionEditor"), bool(e.ShowFunctionEditor)},
+      {QStringLiteral("ShowUDFEditor"), bool(e.ShowUDFEditor)},
+      {QStringLiteral("ShowEventEditor"), bool(e.ShowEventEditor)},
+      {QStringLiteral("ShowTriggerEditor"), bool(e.ShowTriggerEditor)},
+      {QStringLiteral("ShowColumnDialog"), bool(e.ShowColumnDialog)},
+      {QStringLiteral("ShowIndexDialog"), bool(e.ShowIndexDialog)},
+      {QStringLiteral("ShowForeignKeyDialog"), bool(e.ShowForeignKeyDialog)},
+      {QStringLiteral("ShowStoredReport"), bool(e.ShowStoredReport)},
+      {QStringLiteral("NewTableEditor"), bool(e.NewTableEditor)},
+      {QStringLiteral("NewIndexDialog"), bool(e.NewIndexDialog)},
+      {QStringLiteral("NewForeignKeyDialog"), bool(e.NewForeignKeyDialog)},
+      {QStringLiteral("NewTriggerEditor"), bool(e.NewTriggerEditor)},
+      {QStringLiteral("NewUDFEditor"), bool(e.NewUDFEditor)},
+      {QStringLiteral("NewProcedureEditor"), bool(e.NewProcedureEditor)},
+      {QStringLiteral("NewFunctionEditor"), bool(e.NewFunctionEditor)},
+      {QStringLiteral("NewViewEditor"), bool(e.NewViewEditor)},
+      {QStringLiteral("NewEventEditor"), bool(e.NewEventEditor)},
+      {QStringLiteral("ShowCreateReportDialog"), bool(e.ShowCreateReportDialog)},
+      {QStringLiteral("ShowHostObjectEditor"), bool(e.ShowHostObjectEditor)},
+      {QStringLiteral("NewHostObjectEditor"), bool(e.NewHostObjectEditor)},
+      {QStringLiteral("ShowCreateDatabaseDialog"), bool(e.ShowCreateDatabaseDialog)},
+      {QStringLiteral("OpenInSQLEditor"), bool(e.OpenInSQLEditor)},
+      {QStringLiteral("OpenFavoriteQuery"), bool(e.OpenFavoriteQuery)},
+      {QStringLiteral("SelectObjects"), bool(e.SelectObjects)},
+      {QStringLiteral("ScriptToSQLEditor"), bool(e.ScriptToSQLEditor)},
+      {QStringLiteral("OpenScriptFile"), bool(e.OpenScriptFile)},
+      {QStringLiteral("CloseScriptWindows"), bool(e.CloseScriptWindows)},
+      {QStringLiteral("ScriptFileRenamed"), bool(e.ScriptFileRenamed)},
+      {QStringLiteral("DragCopyObject"), bool(e.DragCopyObject)},
+      {QStringLiteral("ShowExportPHPPageWizard"), bool(e.ShowExportPHPPageWizard)},
+      {QStringLiteral("FindObjectWindow"), bool(e.FindObjectWindow)},
+      {QStringLiteral("ShowExportWizard"), bool(e.ShowExportWizard)},
+      {QStringLiteral("ShowExportAsSQLWizard"), bool(e.ShowExportAsSQLWizard)},
+      {QStringLiteral("ShowImportWizard"), bool(e.ShowImportWizard)},
+      {QStringLiteral("ShowDuplicateWizard"), bool(e.ShowDuplicateWizard)},
+      {QStringLiteral("ShowHostDuplicateWizard"), bool(e.ShowHostDuplicateWizard)},
+      {QStringLiteral("ShowHTMLReportWizard"), bool(e.ShowHTMLReportWizard)},
+      {QStringLiteral("ShowProcedureGenerator"), bool(e.ShowProcedureGenerator)},
+      {QStringLiteral("ShowViewGenerator"), bool(e.ShowViewGenerator)},
+      {QStringLiteral("CreateObjectFromTable"), bool(e.CreateObjectFromTable)},
+      {QStringLiteral("ShowTableProperties"), bool(e.ShowTableProperties)},
+      {QStringLiteral("ShowDatabaseProperties"), bool(e.ShowDatabaseProperties)},
+      {QStringLiteral("ShowGrantManager"), bool(e.ShowGrantManager)},
+      {QStringLiteral("ShowLoadDataWindow"), bool(e.ShowLoadDataWindow)},
+      {QStringLiteral("ShowSaveDataWizard"), bool(e.ShowSaveDataWizard)},
+      {QStringLiteral("ShowServerProperties"), bool(e.ShowServerProperties)},
+      {QStringLiteral("NewFederatedServerEditor"), bool(e.NewFederatedServerEditor)},
+      {QStringLiteral("NewLogFileGroupEditor"), bool(e.NewLogFileGroupEditor)},
+      {QStringLiteral("NewTablespaceEditor"), bool(e.NewTablespaceEditor)},
+  };
+
+  return slots;
 }
 
 TExplorerWindowLinks &ExplorerWindowLinks() {
@@ -458,9 +523,8 @@ void TfmBaseDBExplorer::CreateBars() {
   FAssistantBar->SetOldName(QStringLiteral("SQL Assistant"));
   FAssistantBar->SetVisible(false);
   FSearchPanel =
-      bm->AddBar(QStringLiteral("bmDBExplorerBar3"), QStringLiteral("Search Panel"), dsBottom);
+      bm->AddBar(QStringLiteral("bmDBExplorerBar3"), QStringLiteral("Search Panel"), dsTop);
   FSearchPanel->SetOldName(QStringLiteral("Search Panel"));
-  FSearchPanel->SetVisible(false);
   CreateSearchPanel();
 
   for (const char *name :
@@ -539,6 +603,8 @@ QList<TManagerDatabase *> TfmBaseDBExplorer::RegisteredDatabases() {
 void TfmBaseDBExplorer::MissingEntry(const QString &entry, const QString &arguments) {
   if (ExplorerEntryPoints().OnMissingEntryPoint)
     ExplorerEntryPoints().OnMissingEntryPoint(entry, arguments);
+  else
+    ReportMissingEntry(entry, arguments);
 }
 
 void TfmBaseDBExplorer::ShowInformation(const QString &text) {
@@ -711,8 +777,6 @@ void TfmBaseDBExplorer::LoadSettings() {
       FbmDBExplorer, forms + QStringLiteral("\\CommonBars_16\\DBExplorer"), barsKey);
   FBarRegistry->Execute();
   FAssistantBar->SetVisible(false);
-  // The search panel has no commands of its own yet.
-  FSearchPanel->SetVisible(false);
 
   const TExplorerWindowLinks &links = ExplorerWindowLinks();
   if (QAction *toolbarButton =

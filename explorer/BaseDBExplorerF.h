@@ -12,6 +12,7 @@
 #include "shell/BaseF.h"
 #include "platform/ui/NavBar.h"
 #include "explorer/ExplorerNode.h"
+#include "shell/MainEntryPoints.h"
 
 #include <QList>
 #include <QMap>
@@ -206,6 +207,8 @@ struct TExplorerEntryPoints {
   std::function<void(TManagerDatabase *db, const QString &fileName)> OpenScriptFile;
   // Closes the script windows of the file; false when one refused.
   std::function<bool(const QString &fileName)> CloseScriptWindows;
+  // The script windows of a renamed file follow it.
+  std::function<void(const QString &oldFileName, const QString &newFileName)> ScriptFileRenamed;
   // Copies an object into another database by drag and drop.
   std::function<void(TManagerDatabase *from, TManagerDatabase *to, int objectType,
                      const QString &name)>
@@ -255,6 +258,8 @@ struct TExplorerEntryPoints {
 };
 
 TExplorerEntryPoints &ExplorerEntryPoints();
+// The entries of the explorer's table by name (OnMissingEntryPoint aside).
+QList<TEntrySlot> ExplorerEntrySlots();
 
 // What the explorer asks of the main window and its window manager, which
 // fill it when they exist; empty entries do without.

@@ -186,12 +186,19 @@ void TfmBaseDBExplorer::DropScripts() {
 }
 
 void TfmBaseDBExplorer::MoveScript(TTreeListNode *folder, TTreeListNode *script) {
+  const QString oldPath = TScriptFolders::NodePath(script);
+  const QString name = TScriptFolders::NodeFileName(script).isEmpty()
+                           ? QFileInfo(oldPath).fileName()
+                           : TScriptFolders::NodeFileName(script);
   try {
     TScriptFolders::MoveScriptFile(folder, script);
   } catch (const std::exception &) {
     ShowError(ExceptionMessage(std::current_exception()));
     return;
   }
+  if (ExplorerEntryPoints().ScriptFileRenamed)
+    ExplorerEntryPoints().ScriptFileRenamed(
+        oldPath, TScriptFolders::WithDelimiter(TScriptFolders::NodePath(folder)) + name);
   // The root of the area is read again: the file left one folder for another.
   TTreeListNode *root = folder;
   while (TScriptFolders::ContainingFolder(root))
@@ -307,9 +314,12 @@ void TfmBaseDBExplorer::aRenameScriptExecute() {
                "Enter new name of the script", name))
     return;
   const QString oldName = node->Text();
+  const QString oldPath = TScriptFolders::NodePath(node);
   try {
     TScriptFolders::RenameScript(node, name);
     NodeChanged(node, oldName, node->ImageIndex());
+    if (ExplorerEntryPoints().ScriptFileRenamed)
+      ExplorerEntryPoints().ScriptFileRenamed(oldPath, TScriptFolders::NodePath(node));
   } catch (const std::exception &) {
     ShowError(ExceptionMessage(std::current_exception()));
   }

@@ -5,6 +5,7 @@
 // main window in the Tools sub-menu.
 
 #include "explorer/MyInspF.h"
+#include "shell/MissingWindows.h"
 
 #include "appcore/ServObjServer.h"
 #include "foundation/core/ObjectKindImages.h"
@@ -250,21 +251,24 @@ void TfmDBExplorer::UpdateActions() {
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
   const TExplorerEntryPoints &tools = ExplorerEntryPoints();
   const bool loadData = FCanTransferData && node && node->ImageIndex() == 2;
-  Action(QStringLiteral("aLoadData"))->setEnabled(loadData && tools.ShowLoadDataWindow);
-  Action(QStringLiteral("aSaveData"))->setEnabled(FCanTransferData && tools.ShowSaveDataWizard);
-  Action(QStringLiteral("aExportAsPhp"))
-      ->setEnabled(FCanTransferData && tools.ShowExportPHPPageWizard);
+  EnableEntryCommand(Action(QStringLiteral("aLoadData")), loadData, bool(tools.ShowLoadDataWindow),
+                     QStringLiteral("ShowLoadDataWindow"));
+  EnableEntryCommand(Action(QStringLiteral("aSaveData")), FCanTransferData,
+                     bool(tools.ShowSaveDataWizard), QStringLiteral("ShowSaveDataWizard"));
+  EnableEntryCommand(Action(QStringLiteral("aExportAsPhp")), FCanTransferData,
+                     bool(tools.ShowExportPHPPageWizard),
+                     QStringLiteral("ShowExportPHPPageWizard"));
   TExplorerObject *focused = NodeObject(node);
   if (focused && Action(QStringLiteral("aObjProps"))->isEnabled())
     Action(QStringLiteral("aObjProps"))
         ->setEnabled(focused->ObjType() == 2 ? bool(tools.ShowTableProperties)
                                              : bool(tools.ShowDatabaseProperties));
-  Action(QStringLiteral("aGrants"))
-      ->setEnabled(Action(QStringLiteral("aGrants"))->isEnabled() && FocusedTable() &&
-                   tools.ShowGrantManager);
-  Action(QStringLiteral("aServerProperties"))
-      ->setEnabled(Action(QStringLiteral("aUnregisterHost"))->isEnabled() &&
-                   tools.ShowServerProperties);
+  EnableEntryCommand(Action(QStringLiteral("aGrants")),
+                     Action(QStringLiteral("aGrants"))->isEnabled() && FocusedTable(),
+                     bool(tools.ShowGrantManager), QStringLiteral("ShowGrantManager"));
+  EnableEntryCommand(Action(QStringLiteral("aServerProperties")),
+                     Action(QStringLiteral("aUnregisterHost"))->isEnabled(),
+                     bool(tools.ShowServerProperties), QStringLiteral("ShowServerProperties"));
   const bool objProps = Action(QStringLiteral("aObjProps"))->isEnabled();
   bmDBExplorer()->ItemByName(QStringLiteral("bbObjProps"))->SetEnabled(objProps);
   // Without the database properties the button shows the registration.

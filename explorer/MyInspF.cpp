@@ -1,4 +1,5 @@
 #include "explorer/MyInspF.h"
+#include "shell/MissingWindows.h"
 
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
@@ -191,9 +192,11 @@ bool NamePresent(TRefreshableMetaCollection *coll, const QString &name, bool ref
 }
 
 void MissingEditor(const char *entry, const QString &name, TManagerDatabase *db) {
+  const QString arguments = name + QStringLiteral(" @ ") + (db ? db->Alias() : QString());
   if (ExplorerEntryPoints().OnMissingEntryPoint)
-    ExplorerEntryPoints().OnMissingEntryPoint(
-        QLatin1String(entry), name + QStringLiteral(" @ ") + (db ? db->Alias() : QString()));
+    ExplorerEntryPoints().OnMissingEntryPoint(QLatin1String(entry), arguments);
+  else
+    ReportMissingEntry(QLatin1String(entry), arguments);
 }
 
 // Calls the entry when it is filled, else records the call; the editor's

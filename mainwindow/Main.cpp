@@ -13,6 +13,7 @@
 #include "shell/ActionList.h"
 #include "shell/ExplorerLink.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/MissingWindows.h"
 #include "shell/BaseSplashF.h"
 #include "shell/ManagerAboutF.h"
 #include "shell/MySQLConsole.h"
@@ -123,16 +124,16 @@ void TfmMain::CreateMyActions() {
   for (const char *category : {"Shows", "Services"})
     Category(QLatin1String(category));
   connect(AddAction("aShow", "Show", QKeySequence(), shows), &QAction::triggered, this, [this] {
-    if (MainEntryPoints().ShowMySQLShowWindow)
-      MainEntryPoints().ShowMySQLShowWindow(0, MyCurrentDatabase());
+    CallEntry(QStringLiteral("ShowMySQLShowWindow"), MainEntryPoints().ShowMySQLShowWindow, 0,
+              MyCurrentDatabase());
   });
   for (int code = 1; code <= 16; ++code) {
     const TShowCommand &command = kShowCommands[code - 1];
     connect(AddAction(QLatin1String(command.Name), QLatin1String(command.Caption), QKeySequence(),
                       shows),
             &QAction::triggered, this, [this, code] {
-              if (MainEntryPoints().ShowMySQLShowWindow)
-                MainEntryPoints().ShowMySQLShowWindow(code, MyCurrentDatabase());
+              CallEntry(QStringLiteral("ShowMySQLShowWindow"),
+                        MainEntryPoints().ShowMySQLShowWindow, code, MyCurrentDatabase());
             });
   }
   for (const TServiceCommand &command : kServiceCommands) {
@@ -143,20 +144,16 @@ void TfmMain::CreateMyActions() {
     connect(action, &QAction::triggered, this, [this, name, service] {
       TMainEntryPoints &entries = MainEntryPoints();
       TMyDatabase *database = MyCurrentDatabase();
-      if (service == QLatin1String("ChangeEngine") && entries.ChangeTablesEngine) {
+      if (service == QLatin1String("ChangeEngine") && entries.ChangeTablesEngine)
         entries.ChangeTablesEngine(database);
-      } else if (!service.isEmpty()) {
-        if (entries.TableService)
-          entries.TableService(service, database);
-      } else if (name == QLatin1String("aDumpDatabase")) {
-        if (entries.DumpDatabase)
-          entries.DumpDatabase(database);
-      } else if (name == QLatin1String("aRestoreDatabaseDump")) {
-        if (entries.RestoreDatabaseDump)
-          entries.RestoreDatabaseDump(database);
-      } else if (entries.ServerProperties) {
-        entries.ServerProperties(database);
-      }
+      else if (!service.isEmpty())
+        CallEntry(QStringLiteral("TableService"), entries.TableService, service, database);
+      else if (name == QLatin1String("aDumpDatabase"))
+        CallEntry(QStringLiteral("DumpDatabase"), entries.DumpDatabase, database);
+      else if (name == QLatin1String("aRestoreDatabaseDump"))
+        CallEntry(QStringLiteral("RestoreDatabaseDump"), entries.RestoreDatabaseDump, database);
+      else
+        CallEntry(QStringLiteral("ServerProperties"), entries.ServerProperties, database);
     });
   }
   connect(AddAction("aPingServer", "Ping Server", QKeySequence(), services), &QAction::triggered,
@@ -164,40 +161,33 @@ void TfmMain::CreateMyActions() {
   connect(AddAction("aShutdownServer", "Shutdown Server", QKeySequence(), services),
           &QAction::triggered, this, &TfmMain::aShutdownServerExecute);
   connect(AddAction("aTransferDB", "Copy Database", QKeySequence(), tools), &QAction::triggered,
-          this, [] {
-            if (MainEntryPoints().CopyDatabase)
-              MainEntryPoints().CopyDatabase();
-          });
+          this, [] { CallEntry(QStringLiteral("CopyDatabase"), MainEntryPoints().CopyDatabase); });
   connect(AddAction("aRunMySQLConsole", "Run mysql Console", QKeySequence(), tools),
           &QAction::triggered, this, &TfmMain::aRunMySQLConsoleExecute);
 
   Rebind("aUserManager", [this] {
-    if (MainEntryPoints().UserManager)
-      MainEntryPoints().UserManager(MyCurrentDatabase());
+    CallEntry(QStringLiteral("UserManager"), MainEntryPoints().UserManager, MyCurrentDatabase());
   });
   Rebind("aGrantManager", [this] {
-    if (MainEntryPoints().GrantManager)
-      MainEntryPoints().GrantManager(MyCurrentDatabase());
+    CallEntry(QStringLiteral("GrantManager"), MainEntryPoints().GrantManager, MyCurrentDatabase());
   });
-  Rebind("aSQLMonitor", [] {
-    if (MainEntryPoints().SQLMonitor)
-      MainEntryPoints().SQLMonitor();
-  });
+  Rebind("aSQLMonitor",
+         [] { CallEntry(QStringLiteral("SQLMonitor"), MainEntryPoints().SQLMonitor); });
   Rebind("aDBCompare", [this] {
-    if (MainEntryPoints().CompareDatabases)
-      MainEntryPoints().CompareDatabases(MyCurrentDatabase());
+    CallEntry(QStringLiteral("CompareDatabases"), MainEntryPoints().CompareDatabases,
+              MyCurrentDatabase());
   });
   Rebind("aDuplObject", [this] {
-    if (MainEntryPoints().DuplicateObject)
-      MainEntryPoints().DuplicateObject(MyCurrentDatabase(), nullptr);
+    CallEntry(QStringLiteral("DuplicateObject"), MainEntryPoints().DuplicateObject,
+              MyCurrentDatabase(), nullptr);
   });
   Rebind("aDepTree", [this] {
-    if (MainEntryPoints().ShowDependencyTree)
-      MainEntryPoints().ShowDependencyTree(MyCurrentDatabase());
+    CallEntry(QStringLiteral("ShowDependencyTree"), MainEntryPoints().ShowDependencyTree,
+              MyCurrentDatabase());
   });
   Rebind("aPrintMetadata", [this] {
-    if (MainEntryPoints().PrintMetadata)
-      MainEntryPoints().PrintMetadata(CurrentDatabase(), nullptr);
+    CallEntry(QStringLiteral("PrintMetadata"), MainEntryPoints().PrintMetadata, CurrentDatabase(),
+              nullptr);
   });
   Rebind("aSqlReference", [] {
     TBaseServer *server = GetServerKind();
@@ -427,27 +417,30 @@ void TfmMain::alMainUpdate() {
   const TMainEntryPoints &entries = MainEntryPoints();
   const bool any = !RegisteredDatabases().isEmpty();
   const bool current = MyCurrentDatabase() != nullptr;
-  A("aDumpDatabase")->setEnabled(any && entries.DumpDatabase);
-  A("aRestoreDatabaseDump")->setEnabled(any && entries.RestoreDatabaseDump);
+  EnableEntryCommand(A("aDumpDatabase"), any, bool(entries.DumpDatabase), "DumpDatabase");
+  EnableEntryCommand(A("aRestoreDatabaseDump"), any, bool(entries.RestoreDatabaseDump),
+                     "RestoreDatabaseDump");
   for (const char *name : {"aBackup", "aRestore", "aAnalyze", "aCheck", "aRepair", "aOptimize",
                            "aTruncate", "aChangeTableEngine"})
-    A(name)->setEnabled(any && entries.TableService);
+    EnableEntryCommand(A(name), any, bool(entries.TableService), "TableService");
   if (entries.ChangeTablesEngine)
-    A("aChangeTableEngine")->setEnabled(any);
-  A("aServerProperties")->setEnabled(any && entries.ServerProperties);
+    EnableEntryCommand(A("aChangeTableEngine"), any, true, "ChangeTablesEngine");
+  EnableEntryCommand(A("aServerProperties"), any, bool(entries.ServerProperties),
+                     "ServerProperties");
   A("aRunMySQLConsole")->setEnabled(any);
   if (TBarItem *flush = B("bbFlush"))
     flush->SetEnabled(current);
   A("aPingServer")->setEnabled(current);
   A("aShutdownServer")->setEnabled(current);
   const bool shows = entries.ShowMySQLShowWindow != nullptr;
-  A("aShow")->setEnabled(shows);
+  EnableEntryCommand(A("aShow"), true, shows, "ShowMySQLShowWindow");
   for (const TShowCommand &command : kShowCommands)
-    A(command.Name)->setEnabled(shows);
-  A("aTransferDB")->setEnabled(entries.CopyDatabase != nullptr);
-  A("aUserManager")->setEnabled(entries.UserManager != nullptr);
-  A("aGrantManager")->setEnabled(current && entries.GrantManager);
-  A("aDepTree")->setEnabled(current && entries.ShowDependencyTree);
+    EnableEntryCommand(A(command.Name), true, shows, "ShowMySQLShowWindow");
+  EnableEntryCommand(A("aTransferDB"), true, bool(entries.CopyDatabase), "CopyDatabase");
+  EnableEntryCommand(A("aUserManager"), true, bool(entries.UserManager), "UserManager");
+  EnableEntryCommand(A("aGrantManager"), current, bool(entries.GrantManager), "GrantManager");
+  EnableEntryCommand(A("aDepTree"), current, bool(entries.ShowDependencyTree),
+                     "ShowDependencyTree");
 }
 
 // --- the server tools ---------------------------------------------------------------------

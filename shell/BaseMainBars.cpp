@@ -21,6 +21,7 @@
 #include "shell/ExplorerLink.h"
 #include "shell/FindOptionF.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/MissingWindows.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 #include "shell/WindowBarForm.h"
@@ -213,34 +214,28 @@ void TfmBaseMain::BuildBars() {
       MainEntryPoints().OpenSQLScript(QString(), true);
   });
   on(AddAction("aPrintMetadata", "Print Metadata", K(), tools), [this] {
-    if (MainEntryPoints().OpenToolWindow)
-      MainEntryPoints().OpenToolWindow(1, CurrentDatabase(), false);
+    CallEntry(QStringLiteral("OpenToolWindow(1)"), MainEntryPoints().OpenToolWindow, 1,
+              CurrentDatabase(), false);
   });
   on(AddAction("aDepTree", "Dependency Tree", K(), tools), [this] {
-    if (MainEntryPoints().ShowDependencyTree)
-      MainEntryPoints().ShowDependencyTree(CurrentDatabase());
+    CallEntry(QStringLiteral("ShowDependencyTree"), MainEntryPoints().ShowDependencyTree,
+              CurrentDatabase());
   });
   on(AddAction("aHTMLReport", "HTML Report", K(), tools), [this] {
-    if (MainEntryPoints().ShowHTMLReportWizard)
-      MainEntryPoints().ShowHTMLReportWizard(CurrentDatabase(), nullptr);
+    CallEntry(QStringLiteral("ShowHTMLReportWizard"), MainEntryPoints().ShowHTMLReportWizard,
+              CurrentDatabase(), nullptr);
   });
   on(AddAction("aNewObject", "New Object...", K(), db), [this] {
-    if (MainEntryPoints().NewObject)
-      MainEntryPoints().NewObject(CurrentDatabase(), nullptr);
+    CallEntry(QStringLiteral("NewObject"), MainEntryPoints().NewObject, CurrentDatabase(), nullptr);
   });
   on(AddAction("aDuplObject", "Duplicate Object...", K(), db), [this] {
-    if (MainEntryPoints().DuplicateObject)
-      MainEntryPoints().DuplicateObject(CurrentDatabase(), nullptr);
+    CallEntry(QStringLiteral("DuplicateObject"), MainEntryPoints().DuplicateObject,
+              CurrentDatabase(), nullptr);
   });
   on(AddAction("aFindMetadata", "Search in Metadata...", K(Qt::CTRL | Qt::ALT | Qt::Key_F), tools),
-     [] {
-       if (MainEntryPoints().ShowMetaSearch)
-         MainEntryPoints().ShowMetaSearch();
-     });
-  on(AddAction("aReportDesigner", "Report Designer", K(), tools), [] {
-    if (MainEntryPoints().ShowReportDesigner)
-      MainEntryPoints().ShowReportDesigner();
-  });
+     [] { CallEntry(QStringLiteral("ShowMetaSearch"), MainEntryPoints().ShowMetaSearch); });
+  on(AddAction("aReportDesigner", "Report Designer", K(), tools),
+     [] { CallEntry(QStringLiteral("ShowReportDesigner"), MainEntryPoints().ShowReportDesigner); });
   on(AddAction("aToDo", "To-Do List", K(Qt::CTRL | Qt::SHIFT | Qt::Key_T), view),
      [this] { aToDoExecute(); });
   on(AddAction("aDropDB", "Drop Database", K(), db), [this] {
@@ -281,49 +276,35 @@ void TfmBaseMain::BuildBars() {
   explorer->setCheckable(true);
   explorer->setChecked(true);
   on(explorer, [this] { aDBExplorerExecute(); });
-  on(AddAction("aEnvOpt", "Environment Options...", K(), options), [] {
-    if (MainEntryPoints().EnvironmentOptions)
-      MainEntryPoints().EnvironmentOptions();
-  });
-  on(AddAction("aEditorOpt", "Editor Options...", K(), options), [] {
-    if (MainEntryPoints().EditorOptions)
-      MainEntryPoints().EditorOptions();
-  });
-  on(AddAction("aKeyTempl", "Keyboard Templates...", K(), options), [] {
-    if (MainEntryPoints().KeyboardTemplates)
-      MainEntryPoints().KeyboardTemplates();
-  });
-  on(AddAction("aTemplates", "Object Templates...", K(), options), [] {
-    if (MainEntryPoints().ObjectTemplates)
-      MainEntryPoints().ObjectTemplates();
-  });
+  on(AddAction("aEnvOpt", "Environment Options...", K(), options),
+     [] { CallEntry(QStringLiteral("EnvironmentOptions"), MainEntryPoints().EnvironmentOptions); });
+  on(AddAction("aEditorOpt", "Editor Options...", K(), options),
+     [] { CallEntry(QStringLiteral("EditorOptions"), MainEntryPoints().EditorOptions); });
+  on(AddAction("aKeyTempl", "Keyboard Templates...", K(), options),
+     [] { CallEntry(QStringLiteral("KeyboardTemplates"), MainEntryPoints().KeyboardTemplates); });
+  on(AddAction("aTemplates", "Object Templates...", K(), options),
+     [] { CallEntry(QStringLiteral("ObjectTemplates"), MainEntryPoints().ObjectTemplates); });
   on(AddAction("aExtTools", "External Tools...", K(), options), [this] { aExtToolsExecute(); });
   on(AddAction("aFindOption", "Find Option", K(), options), [] { ShowFindOptionWindow(); });
   on(AddAction("aSelectLanguage", "Select Program Language...", K(), options),
      [this] { aSelectLanguageExecute(); });
-  on(AddAction("aSaveSettings", "Save Settings", K(), options), [] {
-    if (MainEntryPoints().SaveSettingsWizard)
-      MainEntryPoints().SaveSettingsWizard();
-  });
+  on(AddAction("aSaveSettings", "Save Settings", K(), options),
+     [] { CallEntry(QStringLiteral("SaveSettingsWizard"), MainEntryPoints().SaveSettingsWizard); });
   on(AddAction("aResetToolbars", "Reset All Toolbars and Menus", K(), windows),
      [this] { aResetToolbarsExecute(); });
-  on(AddAction("aInstanceManager", "Instance Manager", K(), tools), [] {
-    if (MainEntryPoints().InstanceManager)
-      MainEntryPoints().InstanceManager();
-  });
+  on(AddAction("aInstanceManager", "Instance Manager", K(), tools),
+     [] { CallEntry(QStringLiteral("InstanceManager"), MainEntryPoints().InstanceManager); });
   on(AddAction("aAbout", "&About...", K(), help), [this] { aAboutExecute(); });
   on(AddAction("aContents", "&Contents", K(), help), [this] { ShowHelp(1000); });
   on(AddAction("aSqlReference", "SQL Reference", K(), help), [this] { ShowHelp(1000); });
   AddAction("aUserManager", "User Manager", K(), tools);
   AddAction("aGrantManager", "Grant Manager", K(), tools);
   AddAction("aSQLMonitor", "SQL Monitor", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M), tools);
-  on(AddAction("aExtractMetaData", "Extract Database", K(), tools), [] {
-    if (MainEntryPoints().ExtractMetadata)
-      MainEntryPoints().ExtractMetadata();
-  });
+  on(AddAction("aExtractMetaData", "Extract Database", K(), tools),
+     [] { CallEntry(QStringLiteral("ExtractMetadata"), MainEntryPoints().ExtractMetadata); });
   on(AddAction("aVisualDD", "Visual Database Designer", K(), tools), [this] {
-    if (MainEntryPoints().OpenToolWindow)
-      MainEntryPoints().OpenToolWindow(6, CurrentDatabase(), false);
+    CallEntry(QStringLiteral("OpenToolWindow(6)"), MainEntryPoints().OpenToolWindow, 6,
+              CurrentDatabase(), false);
   });
   AddAction("aDBCompare", "Compare Databases", K(), tools);
   AddAction("aPlugOptions", "Plugins Options...", K(), options);
@@ -971,6 +952,9 @@ void TfmBaseMain::RebuildExternalTools() {
   for (TBarButton *button : buttons)
     if (!links->HasItem(button))
       links->Add(button);
+  // The sub-menu always leads to the dialog that fills it.
+  if (QAction *configure = A("aExtTools"))
+    links->Add(ActionButton(configure), !buttons.isEmpty());
   FbmMain->EndUpdate();
 }
 
@@ -983,6 +967,8 @@ void TfmBaseMain::StoreExternalTools() {
   TBarItemLinks *links = FbbExternalTools->ItemLinks();
   for (int i = 0; i < links->Count(); ++i) {
     TBarItem *item = links->Items(i)->Item();
+    if (!item->property("ExtTool").toBool())
+      continue;
     TExtTool *tool = tools->Add();
     tool->SetName(item->Caption());
     tool->SetProgramFile(item->property("ProgramFile").toString());

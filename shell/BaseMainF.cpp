@@ -22,6 +22,7 @@
 #include "shell/ExplorerLink.h"
 #include "shell/FindOptionF.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/MissingWindows.h"
 #include "shell/SelectLangF.h"
 #include "shell/SelectWndF.h"
 #include "shell/ShellHooks.h"
@@ -1085,24 +1086,30 @@ void TfmBaseMain::alMainUpdate() {
   TBaseServer *server = GetServerKind();
 
   const bool editor = currentConnected || anyConnected;
-  A("aSQLEditor")->setEnabled(editor && entries.CanOpenToolWindow(3));
-  A("aNewSQLEditor")->setEnabled(editor && entries.CanOpenToolWindow(3));
-  A("aExtractMetaData")->setEnabled(CanExtractMetadata() && entries.ExtractMetadata);
-  A("aFindMetadata")
-      ->setEnabled(server && server->IsSearchMetadataSupported() && (editor || currentIsProject) &&
-                   entries.ShowMetaSearch);
-  A("aHTMLReport")->setEnabled(CanMakeHTMLReport() && entries.ShowHTMLReportWizard);
-  A("aPrintMetadata")
-      ->setEnabled(CanPrintMetadata() && (entries.PrintMetadata || entries.CanOpenToolWindow(1)));
-  A("aVisualDD")->setEnabled(currentConnected && entries.CanOpenToolWindow(6));
+  EnableEntryCommand(A("aSQLEditor"), editor, entries.CanOpenToolWindow(3), "OpenToolWindow(3)");
+  EnableEntryCommand(A("aNewSQLEditor"), editor, entries.CanOpenToolWindow(3), "OpenToolWindow(3)");
+  EnableEntryCommand(A("aExtractMetaData"), CanExtractMetadata(), bool(entries.ExtractMetadata),
+                     "ExtractMetadata");
+  EnableEntryCommand(A("aFindMetadata"),
+                     server && server->IsSearchMetadataSupported() && (editor || currentIsProject),
+                     bool(entries.ShowMetaSearch), "ShowMetaSearch");
+  EnableEntryCommand(A("aHTMLReport"), CanMakeHTMLReport(), bool(entries.ShowHTMLReportWizard),
+                     "ShowHTMLReportWizard");
+  EnableEntryCommand(A("aPrintMetadata"), CanPrintMetadata(),
+                     entries.PrintMetadata || entries.CanOpenToolWindow(1), "PrintMetadata");
+  EnableEntryCommand(A("aVisualDD"), currentConnected, entries.CanOpenToolWindow(6),
+                     "OpenToolWindow(6)");
   const bool plain = currentConnected && !currentIsProject;
-  A("aQueryBuilder")->setEnabled(plain && entries.CanOpenToolWindow(2));
-  A("aNewQueryBuilder")->setEnabled(plain && entries.CanOpenToolWindow(2));
-  A("aDepTree")->setEnabled(plain && entries.ShowDependencyTree);
-  A("aGrantManager")->setEnabled(plain && entries.GrantManager);
-  A("aNewObject")->setEnabled(CanCreateObjects() && entries.NewObject);
-  A("aDuplObject")->setEnabled(CanCreateObjects() && entries.DuplicateObject);
-  A("aToDo")->setEnabled(!registered.isEmpty() && entries.CanOpenToolWindow(5));
+  EnableEntryCommand(A("aQueryBuilder"), plain, entries.CanOpenToolWindow(2), "OpenToolWindow(2)");
+  EnableEntryCommand(A("aNewQueryBuilder"), plain, entries.CanOpenToolWindow(2),
+                     "OpenToolWindow(2)");
+  EnableEntryCommand(A("aDepTree"), plain, bool(entries.ShowDependencyTree), "ShowDependencyTree");
+  EnableEntryCommand(A("aGrantManager"), plain, bool(entries.GrantManager), "GrantManager");
+  EnableEntryCommand(A("aNewObject"), CanCreateObjects(), bool(entries.NewObject), "NewObject");
+  EnableEntryCommand(A("aDuplObject"), CanCreateObjects(), bool(entries.DuplicateObject),
+                     "DuplicateObject");
+  EnableEntryCommand(A("aToDo"), !registered.isEmpty(), entries.CanOpenToolWindow(5),
+                     "OpenToolWindow(5)");
   A("aDropDB")->setEnabled(FExplorer && FExplorer->CanDropDatabase());
   A("aDisconnectAll")->setEnabled(FExplorer != nullptr);
   const bool windows = FWindowsManager && FWindowsManager->Count() > 0;
@@ -1115,7 +1122,8 @@ void TfmBaseMain::alMainUpdate() {
       ->setEnabled(!ShellSettings()->LanguageNames().isEmpty() ||
                    (source && source->LanguageCount() > 0));
   if (FbbExternalTools)
-    FbbExternalTools->SetEnabled(FbbExternalTools->ItemLinks()->Count() > 0);
+    FbbExternalTools->SetEnabled(FbbExternalTools->ItemLinks()->Count() > 0 &&
+                                 entries.ExternalTools != nullptr);
   if (TBarSubItem *plugins = qobject_cast<TBarSubItem *>(B("bsiPlugins")))
     plugins->SetEnabled(plugins->ItemLinks()->Count() > 0);
   if (TBarItem *close = B("bsiClose"))
@@ -1123,18 +1131,20 @@ void TfmBaseMain::alMainUpdate() {
   A("aDBExplorer")->setEnabled(FExplorer != nullptr);
   A("aSQLScript")->setEnabled(entries.OpenSQLScript != nullptr);
   A("aNewSQLScript")->setEnabled(entries.OpenSQLScript != nullptr);
-  A("aReportDesigner")->setEnabled(entries.ShowReportDesigner != nullptr);
+  EnableEntryCommand(A("aReportDesigner"), true, bool(entries.ShowReportDesigner),
+                     "ShowReportDesigner");
   A("aEnvOpt")->setEnabled(entries.EnvironmentOptions != nullptr);
   A("aEditorOpt")->setEnabled(entries.EditorOptions != nullptr);
   A("aKeyTempl")->setEnabled(entries.KeyboardTemplates != nullptr);
   A("aTemplates")->setEnabled(entries.ObjectTemplates != nullptr);
   A("aExtTools")->setEnabled(entries.ExternalTools != nullptr);
   A("aFindOption")->setEnabled(ShellHooks().CreateFindOptionFrame != nullptr);
-  A("aSaveSettings")->setEnabled(entries.SaveSettingsWizard != nullptr);
+  EnableEntryCommand(A("aSaveSettings"), true, bool(entries.SaveSettingsWizard),
+                     "SaveSettingsWizard");
   A("aInstanceManager")->setEnabled(entries.InstanceManager != nullptr);
-  A("aUserManager")->setEnabled(entries.UserManager != nullptr && current);
-  A("aSQLMonitor")->setEnabled(entries.SQLMonitor != nullptr);
-  A("aDBCompare")->setEnabled(entries.CompareDatabases != nullptr);
+  EnableEntryCommand(A("aUserManager"), current, bool(entries.UserManager), "UserManager");
+  EnableEntryCommand(A("aSQLMonitor"), true, bool(entries.SQLMonitor), "SQLMonitor");
+  EnableEntryCommand(A("aDBCompare"), true, bool(entries.CompareDatabases), "CompareDatabases");
   if (TBarItem *item = B("bbCreateDB"))
     item->SetEnabled(FExplorer && !FExplorer->IsProjectsTreeCurrent());
   if (TBarItem *item = B("bbProductDirect"))
@@ -1162,8 +1172,8 @@ void TfmBaseMain::aSQLEditorExecute(bool newWindow) {
 }
 
 void TfmBaseMain::aQueryBuilderExecute(bool newWindow) {
-  if (MainEntryPoints().OpenToolWindow)
-    MainEntryPoints().OpenToolWindow(2, CurrentDatabase(), newWindow);
+  CallEntry(QStringLiteral("OpenToolWindow(2)"), MainEntryPoints().OpenToolWindow, 2,
+            CurrentDatabase(), newWindow);
 }
 
 void TfmBaseMain::aToDoExecute() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
 #include <QSet>
 
 #include <functional>
@@ -83,3 +84,14 @@ struct TMainEntryPoints {
 };
 
 TMainEntryPoints &MainEntryPoints();
+
+// One entry of an entry-point table by its name, and whether a window or
+// command fills it.
+struct TEntrySlot {
+  QString Name;
+  bool Bound = false;
+};
+
+// The entries of the main window's table (the tool window kinds as
+// "OpenToolWindow(kind)").
+QList<TEntrySlot> MainEntrySlots();

@@ -1233,6 +1233,13 @@ void TfmBaseSQLScript::ReopenScript(const QString &fileName) {
   SetFileName(fileName);
 }
 
+void TfmBaseSQLScript::FileRenamed(const QString &fileName) {
+  FFileName = fileName;
+  FRecentFiles.Add(fileName);
+  FormatCaption();
+  StartWatch();
+}
+
 bool TfmBaseSQLScript::SaveScriptAs(const QString &fileName) {
   // in the code page the script was loaded or last saved in
   QString name = fileName;
@@ -1418,9 +1425,10 @@ QList<TfmBaseSQLScript *> ScriptWindows() {
 TfmBaseSQLScript *FindOrCreate(const QString &fileName, TManagerDatabase *database,
                                bool findExisting, bool newWindow) {
   const QList<TfmBaseSQLScript *> open = ScriptWindows();
-  if (findExisting && !fileName.isEmpty() && database)
+  // Without a database the window of the file is found by the file alone.
+  if (findExisting && !fileName.isEmpty())
     for (TfmBaseSQLScript *w : open)
-      if (w->ManagerDatabase() == database && w->FileName() == fileName)
+      if ((!database || w->ManagerDatabase() == database) && w->FileName() == fileName)
         return w;
   if (!newWindow && !open.isEmpty())
     return open.first();
@@ -1470,6 +1478,12 @@ bool CloseSQLScriptsOfFile(const QString &fileName) {
       QCoreApplication::processEvents();
     }
   return true;
+}
+
+void RenameSQLScriptsOfFile(const QString &oldFileName, const QString &newFileName) {
+  for (TfmBaseSQLScript *w : ScriptWindows())
+    if (w->InternalFileName() == oldFileName)
+      w->FileRenamed(newFileName);
 }
 
 void FillRecentFileMenu(QMenu *menu, const std::function<void(const QString &)> &onClick) {

@@ -96,6 +96,8 @@ public:
   void ExecuteFile(const QString &fileName, const QString &resultsFile = QString());
   // Saves under the name; false when it cannot be written.
   bool SaveScriptAs(const QString &fileName);
+  // The file was renamed outside the window: the window follows it.
+  void FileRenamed(const QString &fileName);
   void Stop(); // the user's or the time-out's stop, without a question
 
   // The settings of the script runner (the application's, or the window's
@@ -252,6 +254,8 @@ TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool
                                         TManagerDatabase *database);
 // Closes every script window of the file; false when one refused.
 bool CloseSQLScriptsOfFile(const QString &fileName);
+// The script windows of a renamed file follow it to its new name.
+void RenameSQLScriptsOfFile(const QString &oldFileName, const QString &newFileName);
 // One entry per recent script file for a menu, each calling onClick.
 void FillRecentFileMenu(QMenu *menu, const std::function<void(const QString &)> &onClick);
 bool IsRecentFileMenuEmpty();
