@@ -256,11 +256,13 @@ bool DropTableSubObjects(TMetaDatabase *DB, const QString &TableName, int Kind,
                          const QStringList &Names);
 // The explanation of a client error code (empty for codes without one).
 QString MyConnectErrorExplanation(int ErrorCode, const QString &Host,
-                                  TDBConnectionType ConnectionType, const QString &Login);
+                                  TDBConnectionType ConnectionType, const QString &Login,
+                                  const QString &Port = QString());
 // The error box of a connection error: "Error Code: %d" and the
 // explanation as its details.
 void ShowMyConnectError(const Exception &Error, const QString &ExtMsgText, const QString &Host,
-                        TDBConnectionType ConnectionType, const QString &Login);
+                        TDBConnectionType ConnectionType, const QString &Login,
+                        const QString &Port = QString());
 
 // ---------------------------------------------------------------------------
 // Object lookups of the MySQL kind

@@ -357,7 +357,8 @@ void TMyServer::ShowDatabaseError(const Exception &Error, TMetaDatabase *DB,
     }
     return;
   }
-  ShowMyConnectError(Error, ExtMsgText, db->Host(), db->DBConnectionType(), db->Login());
+  ShowMyConnectError(Error, ExtMsgText, db->Host(), db->DBConnectionType(), db->Login(),
+                     db->Port());
 }
 
 void TMyServer::ShowDatabaseError(const Exception &Error, THost *Host, const QString &ExtMsgText) {
@@ -373,7 +374,8 @@ void TMyServer::ShowDatabaseError(const Exception &Error, THost *Host, const QSt
       host->SetPassword(password);
     return;
   }
-  ShowMyConnectError(Error, ExtMsgText, host->Name(), host->DBConnectionType(), host->Login());
+  ShowMyConnectError(Error, ExtMsgText, host->Name(), host->DBConnectionType(), host->Login(),
+                     host->Port());
 }
 
 bool TMyServer::ShowOldHashingAlgorithmError(const Exception &Error, QObject *Connection,
@@ -403,7 +405,8 @@ bool TMyServer::ShowOldHashingAlgorithmError(const Exception &Error, QObject *Co
 }
 
 QString MyConnectErrorExplanation(int ErrorCode, const QString &Host,
-                                  TDBConnectionType ConnectionType, const QString &Login) {
+                                  TDBConnectionType ConnectionType, const QString &Login,
+                                  const QString &Port) {
   const bool webHost =
       Host.contains(QStringLiteral("www.")) || Host.contains(QStringLiteral("http://."));
   const bool local = ConnectionType == dbctDirect &&
@@ -411,7 +414,20 @@ QString MyConnectErrorExplanation(int ErrorCode, const QString &Host,
                       Host == QStringLiteral("127.0.0.1"));
   switch (ErrorCode) {
   case 1045: {
-    QString text = GetMessageStringFmt(
+    // Most often the user name or the password is simply mistyped: that
+    // comes first, the host permissions after it.
+    QString text =
+        GetMessageStringFmt(
+            QStringLiteral("sAccessDeniedWrongLogin"),
+            QStringLiteral("The server refused the user name '%s' with the password given. Most "
+                           "often the user name or the password is mistyped (passwords are "
+                           "case-sensitive): check both in the registration's properties."),
+            {Login}) +
+        CRLF + CRLF +
+        GetMessageString(QStringLiteral("sAccessDeniedIfLoginRight"),
+                         QStringLiteral("If both are right:")) +
+        QLatin1Char(' ');
+    text += GetMessageStringFmt(
         QStringLiteral("sAccessDeniedErrorDestription"),
         QStringLiteral("MySQL server uses client's login ('%s' in your case) and the name of the "
                        "client computer which it tries to set the connection from for the client "
@@ -469,16 +485,23 @@ QString MyConnectErrorExplanation(int ErrorCode, const QString &Host,
       return GetMessageString(QStringLiteral("sConnHostErrorDescriptionLocal"),
                               QStringLiteral("Please make sure that the MySQL server is installed "
                                              "correctly and service 'mysql' is started."));
-    return GetMessageString(
-        QStringLiteral("sConnHostErrorDescriptionNetwork"),
-        QStringLiteral("Please check the correctness of port and host name you've entered and "
-                       "also if the remote server is run. It often happens that the port through "
-                       "which the connection is set with MySQL server (normally, it's 3306) is "
-                       "closed for the security reasons by local firewall, corporate firewall or "
-                       "remote server firewall. The remote server port can also be closed by "
-                       "ISP, or TCP/IP protocol support is disabled on MySQL server. Please check "
-                       "this with your system administrator or ISP. In order to avoid this "
-                       "limitation you can use SSH and HTTP tunnels."));
+    return (Port.isEmpty()
+                ? QString()
+                : GetMessageStringFmt(QStringLiteral("sConnHostPortNotReached"),
+                                      QStringLiteral("Port %s of host '%s' could not be reached."),
+                                      {Port, Host}) +
+                      CRLF + CRLF) +
+           GetMessageString(
+               QStringLiteral("sConnHostErrorDescriptionNetwork"),
+               QStringLiteral(
+                   "Please check the correctness of port and host name you've entered and "
+                   "also if the remote server is run. It often happens that the port through "
+                   "which the connection is set with MySQL server (normally, it's 3306) is "
+                   "closed for the security reasons by local firewall, corporate firewall or "
+                   "remote server firewall. The remote server port can also be closed by "
+                   "ISP, or TCP/IP protocol support is disabled on MySQL server. Please check "
+                   "this with your system administrator or ISP. In order to avoid this "
+                   "limitation you can use SSH and HTTP tunnels."));
   case 2005:
     return GetMessageStringFmt(QStringLiteral("sUnknownHostErrorDescription"),
                                QStringLiteral("MySQL server host '%s' is incorrect or does not "
@@ -508,14 +531,15 @@ QString MyConnectErrorExplanation(int ErrorCode, const QString &Host,
 }
 
 void ShowMyConnectError(const Exception &Error, const QString &ExtMsgText, const QString &Host,
-                        TDBConnectionType ConnectionType, const QString &Login) {
+                        TDBConnectionType ConnectionType, const QString &Login,
+                        const QString &Port) {
   // The caller's text leads; the server's own words stay beneath it.
   const QString text = ExtMsgText.isEmpty() || ExtMsgText == Error.Message()
                            ? Error.Message()
                            : ExtMsgText + CRLF + Error.Message();
   const auto *error = dynamic_cast<const EZDatabaseError *>(&Error);
   const int code = error ? error->ErrorCode() : -1;
-  const QString explanation = MyConnectErrorExplanation(code, Host, ConnectionType, Login);
+  const QString explanation = MyConnectErrorExplanation(code, Host, ConnectionType, Login, Port);
   QString details;
   if (code != -1) {
     details =

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -566,11 +567,16 @@ void BringToFront(TfmBaseChild *form) {
   if (form->WindowState() == wsMinimized)
     form->SetWindowState(wsNormal);
   if (QMdiSubWindow *sub = form->SubWindow()) {
+    if (QMdiArea *area = sub->mdiArea())
+      area->setActiveSubWindow(sub);
     sub->raise();
     sub->setFocus();
   }
   form->raise();
   form->activateWindow();
+  // The keys go to the window's own control of choice (an editor's text).
+  if (QWidget *focus = form->focusWidget())
+    focus->setFocus();
 }
 
 } // namespace
@@ -609,6 +615,8 @@ QWidget *OpenToolWindow(int toolKind, bool findFlag, TManagerDatabase *database,
   }
   if (tool)
     tool->SetForceNew(false);
+  // A new window comes to the front, whichever window was active before.
+  BringToFront(form);
   return form;
 }
 

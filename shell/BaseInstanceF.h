@@ -30,7 +30,6 @@ public:
 
   int ObjectType() const override { return 148; }
   void SetHelpContext() override;
-  bool IsToolForm() const override { return true; }
   static TfmBaseInstance *Instance();
 
   virtual bool IsServerService(const QString &commandLine) const = 0;

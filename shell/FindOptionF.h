@@ -25,7 +25,6 @@ public:
 
   int ObjectType() const override { return 147; }
   void SetHelpContext() override;
-  bool IsToolForm() const override { return true; }
   TBar *ToolBar() const override { return FToolBar; }
   QAction *aFind() const { return FaFind; }
   TNavBarItem *nbiFind() const { return FnbiFind; }

@@ -403,6 +403,15 @@ void TMessageForm::ToggleDetails() {
   else
     setFixedSize(width(), height() + FMemoHeight);
   FDetailed = !FDetailed;
+  // The button's arrows point where the next click takes the details.
+  if (auto *button = findChild<QPushButton *>(QStringLiteral("Details"))) {
+    QString caption = button->text();
+    if (FDetailed)
+      caption.replace(QLatin1String(">>"), QLatin1String("<<"));
+    else
+      caption.replace(QLatin1String("<<"), QLatin1String(">>"));
+    button->setText(caption);
+  }
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent *event) {

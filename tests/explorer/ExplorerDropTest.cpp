@@ -414,8 +414,9 @@ TEST_F(ExplorerDropTest, ConnectionErrorsAreExplainedByTheirCode) {
     int Code;
     const char *Host;
     TDBConnectionType Type;
-    QStringList Contains; // in the details
+    QStringList Contains; // in the details, in this order
     QStringList Lacks;
+    const char *Port = "";
   } cases[] = {
       {"lost, direct", 2013, "db.example", dbctDirect, {}, {}},
       {"lost over SSH",
@@ -434,8 +435,15 @@ TEST_F(ExplorerDropTest, ConnectionErrorsAreExplainedByTheirCode) {
        1045,
        "db.example",
        dbctDirect,
-       {"User Manager tool"},
+       {"user name 'scott'", "mistyped", "If both are right", "permissions", "User Manager tool"},
        {"phpMyAdmin"}},
+      {"refused on a network host, with its port",
+       2003,
+       "db.example",
+       dbctDirect,
+       {"Port 3307 of host 'db.example' could not be reached.", "firewall"},
+       {},
+       "3307"},
       {"refused, local",
        2003,
        "LocalHost",
@@ -453,7 +461,8 @@ TEST_F(ExplorerDropTest, ConnectionErrorsAreExplainedByTheirCode) {
   for (const TCase &c : cases) {
     TPromptRecorder prompts;
     ShowMyConnectError(EZDatabaseError(QStringLiteral("failed"), c.Code), QString(),
-                       QLatin1String(c.Host), c.Type, QStringLiteral("scott"));
+                       QLatin1String(c.Host), c.Type, QStringLiteral("scott"),
+                       QLatin1String(c.Port));
     ASSERT_EQ(prompts.Shown.size(), 1) << c.Name;
     const QString shown = prompts.Shown.first();
     const QString code = QStringLiteral("failed | Error Code: %1").arg(c.Code);
@@ -461,8 +470,12 @@ TEST_F(ExplorerDropTest, ConnectionErrorsAreExplainedByTheirCode) {
       EXPECT_EQ(shown, code) << c.Name;
     else
       EXPECT_TRUE(shown.startsWith(code + QStringLiteral("\r\n"))) << c.Name;
-    for (const QString &text : c.Contains)
-      EXPECT_TRUE(shown.contains(text)) << c.Name << ": " << text.toStdString();
+    qsizetype at = 0;
+    for (const QString &text : c.Contains) {
+      const qsizetype found = shown.indexOf(text, at);
+      EXPECT_GE(found, at) << c.Name << ": " << text.toStdString();
+      at = std::max(at, found);
+    }
     for (const QString &text : c.Lacks)
       EXPECT_FALSE(shown.contains(text)) << c.Name << ": " << text.toStdString();
   }

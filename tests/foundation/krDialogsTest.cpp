@@ -244,9 +244,11 @@ TEST_F(MessageDialogTest, DetailsShowAndHide) {
     EXPECT_FALSE(form->Detailed());
     details->click();
     EXPECT_TRUE(form->Detailed());
+    EXPECT_EQ(details->text(), QStringLiteral("&Details <<"));
     EXPECT_EQ(form->height(), closedHeight + form->MemoHeight());
     EXPECT_LE(form->Memo()->geometry().bottom(), form->height());
     details->click();
+    EXPECT_EQ(details->text(), QStringLiteral("&Details >>"));
     EXPECT_EQ(form->height(), closedHeight);
     form->findChild<QPushButton *>(QStringLiteral("OK"))->click();
   });

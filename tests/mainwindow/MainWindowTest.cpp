@@ -554,9 +554,12 @@ TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
   empty->SetName(QStringLiteral("Empty"));
   Main->RebuildExternalTools();
   TBarItemLinks *tools = Main->bbExternalTools()->ItemLinks();
-  ASSERT_EQ(tools->Count(), 2);
+  // The two tools, then the dialog that edits them.
+  ASSERT_EQ(tools->Count(), 3);
   EXPECT_EQ(tools->Items(0)->Item()->Caption(), QStringLiteral("Missing"));
   EXPECT_FALSE(tools->Items(1)->Item()->Enabled());
+  EXPECT_EQ(tools->Items(2)->Item()->Name(), QStringLiteral("bbExtTools"));
+  EXPECT_TRUE(tools->Items(2)->BeginGroup());
   tools->Items(0)->Item()->Click();
   Main->ShowHelp(1000);
   EXPECT_EQ(dialogs.Texts,
