@@ -8,6 +8,7 @@
 #include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/ServObjMeta.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
@@ -784,10 +785,63 @@ void TfmBaseRegDBWizard::UpdateButtons() {
   aReady()->setEnabled(finish);
 }
 
+namespace {
+
+// Before one database is registered: a second registration of the same
+// server and database is asked for, and the login is tried; a failed login
+// is shown and may still be saved after a clear question. False keeps the
+// wizard open.
+bool ConfirmSingleRegistration(TfmBaseRegDBWizard *wizard) {
+  std::shared_ptr<TManagerDatabase> probe(wizard->CreateDatabaseObject().release());
+  wizard->SaveToDatabase(probe.get(), false);
+  TBaseServer *server = GetServerKind();
+  if (TMetaRepository *repository = server ? server->Repository() : nullptr) {
+    TManagerDatabases *databases = repository->Databases();
+    for (int i = 0; i < databases->Count(); ++i) {
+      TManagerDatabase *db = databases->GetItems(i);
+      if (db->Host().compare(probe->Host(), Qt::CaseInsensitive) == 0 &&
+          db->Port() == probe->Port() && db->Name() == probe->Name() &&
+          db->DBConnectionType() == probe->DBConnectionType()) {
+        if (!ConfirmYesNo(GetMessageStringFmt(
+                QStringLiteral("sDatabaseRegisteredAlready"),
+                QStringLiteral("The database '%s' of the server '%s' is registered already as "
+                               "'%s'. Register it once more?"),
+                {probe->Name(), probe->Host(), db->Alias()})))
+          return false;
+        break;
+      }
+    }
+  }
+  probe->SetLoginPrompt(false);
+  const std::exception_ptr error = RunConnectionWithHostKeyCheck(
+      wizard, dynamic_cast<ISSHTunnel *>(probe.get()), [probe] {
+        probe->Connect();
+        probe->Disconnect();
+      });
+  if (!error)
+    return true;
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort &) {
+    return false; // the user stopped the attempt
+  } catch (...) {
+  }
+  ShowConnectionError(error, probe.get(), nullptr);
+  return ConfirmYesNo(GetMessageString(
+      QStringLiteral("sRegisterAfterFailedLogin"),
+      QStringLiteral("The connection with these settings failed. Register the database with "
+                     "them all the same?")));
+}
+
+} // namespace
+
 void TfmBaseRegDBWizard::aReadyExecute() {
   UpdateButtons();
-  if (aReady()->isEnabled())
-    done(mrOk);
+  if (!aReady()->isEnabled())
+    return;
+  if (IsRegisterSingleDB() && !ConfirmSingleRegistration(this))
+    return;
+  done(mrOk);
 }
 
 void TfmBaseRegDBWizard::SaveSettings() {

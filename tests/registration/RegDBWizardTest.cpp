@@ -152,6 +152,49 @@ TEST_F(RegDBWizardAccount, SingleModeListsNothingBeforeTheNameBoxDropsDown) {
   EXPECT_FALSE(wizard->aReady()->isEnabled());
 }
 
+// Finish tries the login: a wrong password is shown and saved only after a
+// clear Yes; the same server and database a second time is asked for.
+TEST_F(RegDBWizardAccount, FinishTriesTheLoginAndAsksBeforeARegistrationTwice) {
+  TfmMyRegDBWizard *wizard = NewWizard(true);
+  Connect(wizard, Server, Account->User(), QStringLiteral("wrong"));
+  wizard->NextPage();
+  wizard->cbDBName()->setEditText(Names().at(0));
+  wizard->UpdateButtons();
+  {
+    TMessageAnswers answers;
+    answers.Then(mrOk); // the error
+    answers.Then(mrNo); // do not register
+    wizard->aReady()->trigger();
+    ASSERT_EQ(answers.Texts.size(), 2) << S(answers.Texts.join("|"));
+    EXPECT_TRUE(answers.Texts[0].contains("1045")) << S(answers.Texts[0]);
+    EXPECT_TRUE(answers.Texts[1].contains("failed")) << S(answers.Texts[1]);
+    EXPECT_NE(wizard->result(), mrOk); // still open
+  }
+  wizard->GoBack();
+  wizard->frmConnect()->edPassword()->setText(Account->Password());
+  wizard->NextPage();
+  wizard->cbDBName()->setEditText(Names().at(0));
+  wizard->UpdateButtons();
+  TManagerDatabase *existing = Repository->RegisterDatabase();
+  wizard->SaveToDatabase(existing, false);
+  existing->SetAlias(QStringLiteral("first"));
+  {
+    TMessageAnswers answers;
+    answers.Then(mrNo);
+    wizard->aReady()->trigger();
+    ASSERT_EQ(answers.Texts.size(), 1);
+    EXPECT_TRUE(answers.Texts[0].contains("registered already as 'first'")) << S(answers.Texts[0]);
+    EXPECT_NE(wizard->result(), mrOk);
+  }
+  {
+    TMessageAnswers answers;
+    answers.Then(mrYes); // once more: the login is right, nothing else is asked
+    wizard->aReady()->trigger();
+    EXPECT_EQ(answers.Texts.size(), 1) << S(answers.Texts.join("|"));
+    EXPECT_EQ(wizard->result(), mrOk);
+  }
+}
+
 TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) {
   TfmMyRegDBWizard *wizard = NewWizard(false);
   Connect(wizard, Server, Account->User(), Account->Password());
