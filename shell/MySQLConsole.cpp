@@ -54,9 +54,29 @@ QString TMySQLConsoleRunner::FindClient(const QString &setting) {
 
 QStringList TMySQLConsoleRunner::TerminalCommand(const QString &setting) {
   QStringList command = QProcess::splitCommand(setting.trimmed());
-  if (command.isEmpty())
-    command = QProcess::splitCommand(QStringLiteral("x-terminal-emulator -e"));
-  return command;
+  if (!command.isEmpty())
+    return command;
+  // Without a setting: the system's choice, the desktop's own terminal, then
+  // xterm; the first one installed.
+  QStringList candidates = {QStringLiteral("x-terminal-emulator -e")};
+  const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
+  const QStringList gnome = {QStringLiteral("gnome-terminal --")};
+  const QStringList kde = {QStringLiteral("konsole -e")};
+  const QStringList xfce = {QStringLiteral("xfce4-terminal -x")};
+  if (desktop.contains(QLatin1String("KDE")))
+    candidates << kde << gnome << xfce;
+  else if (desktop.contains(QLatin1String("XFCE")))
+    candidates << xfce << gnome << kde;
+  else
+    candidates << gnome << kde << xfce;
+  candidates << QStringLiteral("mate-terminal -x") << QStringLiteral("lxterminal -e")
+             << QStringLiteral("xterm -e");
+  for (const QString &candidate : candidates) {
+    const QStringList split = QProcess::splitCommand(candidate);
+    if (!QStandardPaths::findExecutable(split.first()).isEmpty())
+      return split;
+  }
+  return QProcess::splitCommand(QStringLiteral("xterm -e"));
 }
 
 QStringList TMySQLConsoleRunner::ClientArguments(TMetaDatabase *database) {
@@ -127,8 +147,15 @@ bool TMySQLConsoleRunner::Run(TMetaDatabase *database, const QString &clientSett
   QStringList terminal = TerminalCommand(terminalSetting);
   const QString terminalProgram = QStandardPaths::findExecutable(terminal.first());
   if (terminalProgram.isEmpty()) {
-    message = GetMessageStringFmt(QStringLiteral("sMySqlUtilNotFoundError"), notFound,
-                                  {terminal.first()});
+    message = terminalSetting.trimmed().isEmpty()
+                  ? GetMessageString(
+                        QStringLiteral("sNoTerminalFound"),
+                        QStringLiteral("No terminal program was found (tried x-terminal-emulator, "
+                                       "the desktop's terminal and xterm). Install one, or name "
+                                       "the terminal command in the ConsoleTerminal setting of "
+                                       "the tools options, for example \"xterm -e\"."))
+                  : GetMessageStringFmt(QStringLiteral("sMySqlUtilNotFoundError"), notFound,
+                                        {terminal.first()});
     return false;
   }
   QString error;

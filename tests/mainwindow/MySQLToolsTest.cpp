@@ -255,3 +255,35 @@ TEST_F(MySQLToolsTest, AMissingClientOrTerminalIsReportedAndLeavesNoOptionFile) 
   EXPECT_EQ(OptionFilesLeft(), before);
   EXPECT_TRUE(Main->ConsoleRunner()->PendingOptionFiles().isEmpty());
 }
+
+// Without a terminal setting: the system's choice, else the desktop's own
+// terminal, else xterm, whichever is installed first; none at all names the
+// setting that picks one.
+TEST(MySQLConsoleTerminal, TheFirstInstalledTerminalIsChosenWithoutASetting) {
+  QTemporaryDir bin;
+  const QByteArray oldPath = qgetenv("PATH"), oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+  auto install = [&bin](const char *name) {
+    QFile f(bin.filePath(QLatin1String(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  };
+  qputenv("PATH", bin.path().toUtf8());
+  qputenv("XDG_CURRENT_DESKTOP", "KDE");
+  install("xterm");
+  EXPECT_EQ(TMySQLConsoleRunner::TerminalCommand(QString()), (QStringList{"xterm", "-e"}));
+  install("gnome-terminal");
+  install("konsole");
+  EXPECT_EQ(TMySQLConsoleRunner::TerminalCommand(QString()), (QStringList{"konsole", "-e"}));
+  qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+  EXPECT_EQ(TMySQLConsoleRunner::TerminalCommand(QString()),
+            (QStringList{"gnome-terminal", "--"}));
+  install("x-terminal-emulator");
+  EXPECT_EQ(TMySQLConsoleRunner::TerminalCommand(QString()),
+            (QStringList{"x-terminal-emulator", "-e"}));
+  EXPECT_EQ(TMySQLConsoleRunner::TerminalCommand(QStringLiteral("st -e")),
+            (QStringList{"st", "-e"}));
+  qputenv("PATH", oldPath);
+  qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
+}
