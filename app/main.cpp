@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <QWidget>
 #include <QTextStream>
 
 int main(int argc, char **argv) {
@@ -30,6 +32,22 @@ int main(int argc, char **argv) {
     TModuleInitList modules(ProgramModules());
     modules.Initialize();
     InstallProgramWindows();
+    // A scripted run (the install test) asks for a start that ends once the
+    // main window is up, without the first-run dialog.
+    if (qEnvironmentVariableIsSet("TESSALY_QUIT_WHEN_SHOWN")) {
+      TMainBlockHooks &hooks = MainBlockHooks();
+      hooks.CreateMainWindow = [create = hooks.CreateMainWindow]() -> QObject * {
+        QObject *main = create ? create() : nullptr;
+        if (main) {
+          QTextStream(stdout) << "main window shown: " << main->metaObject()->className()
+                              << Qt::endl;
+          QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return main;
+      };
+      // Nobody answers the first-run questions: the defaults stand.
+      hooks.ShowFirstRunPreferences = [] { return true; };
+    }
     const int exitCode = RunMainBlock();
     modules.Finalize();
     return exitCode;

@@ -9,6 +9,7 @@
 #include "platform/ui/ImageList.h"
 #include "shell/BaseSplashF.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
@@ -151,7 +152,13 @@ void TfmAbout::FillTexts() {
   FimAbout->setVisible(!logo.isNull());
   quint16 major, minor, release, build;
   GetAppVersionNumbers(major, minor, release, build);
-  FlaVersion->setText(AboutVersionLine(product, major, minor, release, build, GetAppFileVersion()));
+  QString version = AboutVersionLine(product, major, minor, release, build, GetAppFileVersion());
+  // The program file, its settings folder and its README carry the other name.
+  const QString appName = QCoreApplication::applicationName();
+  if (!appName.isEmpty() && !product.contains(appName))
+    version += QLatin1Char('\n') + GetMessageStringFmt(QStringLiteral("sAlsoKnownAs"),
+                                                       QStringLiteral("also known as %s"), {appName});
+  FlaVersion->setText(version);
   const QString productHome = FToolInfo ? FToolInfo->GetProductHomeURL() : QString();
   FlaProHomeVal->setText(productHome);
   FpaProHome->setVisible(!productHome.isEmpty());
