@@ -14,6 +14,11 @@
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ServObjServer.h"
 #include "dataview/MyDataFm.h"
+#include "dataview/RichTextRtf.h"
+#include "editor/EditorCommandHooks.h"
+#include "editor/SQLRtfCopy.h"
+#include "shell/AppHelp.h"
+#include "sqllang/MySqlSupportedFeatures.h"
 #include "exportlib/forms/Outfeed4Shell.h"
 #include "exportlib/forms/XlsGuiServices.h"
 #include "frames/BaseDBDependF.h"
@@ -47,6 +52,7 @@
 #include "objecteditors/serverobjects/FedServersViewF.h"
 #include "objecteditors/serverobjects/MyDuplicateWizardF.h"
 #include "objecteditors/serverobjects/TableSpaceViewF.h"
+#include "options/MyEditorOptionsF.h"
 #include "options/OptionWindows.h"
 #include "shell/ExternalToolsF.h"
 #include "shell/InstanceManagerF.h"
@@ -256,6 +262,17 @@ void BindMainEntryPoints() {
   };
   // The export library's windows side: pictures and font measures of the
   // spreadsheet writer, opening, printing and the clipboard of exported files.
+  // The editors' Properties opens the editor options; Original Help (Ctrl+F1)
+  // the server's reference for the word, of the server's kind when connected.
+  EditorPropertiesHook() = [](TBaseEditFrame *) { ShowEditorOptionsDialog(); };
+  OriginalHelpHook() = [](TBaseEditFrame *frame, const QString &word) {
+    auto *db = qobject_cast<TMyDatabase *>(frame->Database());
+    const bool mySQL = db && db->Active() && db->SupportedFeatures() &&
+                       db->SupportedFeatures()->ServerType() == TMyServerType::mystMySQL;
+    OpenHelpAddress(QUrl(SqlReferenceAddress(word, !mySQL)));
+  };
+  // The SQL editors' Copy As RTF writes through the rich-text editor's writer.
+  SQLRtfWriter() = [](const QTextDocument &document) { return DocumentToRtf(document); };
   Outfeed4Xls::InstallXlsGuiServices();
   InstallExportShellHandlers();
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
@@ -358,6 +375,13 @@ void BindMainEntryPoints() {
       previous(kind, database, newWindow);
     else
       ReportMissingEntry(QStringLiteral("OpenToolWindow(%1)").arg(kind));
+  };
+
+  // The desktop restore reopens the tool windows a database had open.
+  DesktopOpenRoutines().OpenToolWindow = [](int kind, TMetaDatabase *db) {
+    const TMainEntryPoints &main = MainEntryPoints();
+    if (main.CanOpenToolWindow(kind))
+      main.OpenToolWindow(kind, qobject_cast<TManagerDatabase *>(db), false);
   };
 
   // The object editors tell the explorer what they applied.

@@ -54,11 +54,16 @@ QByteArray DocumentToRtf(const QTextDocument &document) {
   QStringList fonts;
   const QString defaultFamily = document.defaultFont().family();
   fonts.append(defaultFamily);
+  // The text colours; \cf0 is the reader's default colour.
+  QList<QRgb> colors;
   for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
     for (auto it = b.begin(); !it.atEnd(); ++it) {
-      const QString family = FontFamily(it.fragment().charFormat());
+      const QTextCharFormat cf = it.fragment().charFormat();
+      const QString family = FontFamily(cf);
       if (!family.isEmpty() && !fonts.contains(family))
         fonts.append(family);
+      if (cf.hasProperty(QTextFormat::ForegroundBrush) && !colors.contains(cf.foreground().color().rgb()))
+        colors.append(cf.foreground().color().rgb());
     }
   QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
   for (int i = 0; i < fonts.size(); ++i) {
@@ -66,7 +71,15 @@ QByteArray DocumentToRtf(const QTextDocument &document) {
     AppendText(out, fonts[i]);
     out += ";}";
   }
-  out += "}\n";
+  out += "}";
+  if (!colors.isEmpty()) {
+    out += "{\\colortbl;";
+    for (QRgb c : colors)
+      out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) +
+             "\\blue" + QByteArray::number(qBlue(c)) + ';';
+    out += '}';
+  }
+  out += "\n";
   const double defaultSize =
       document.defaultFont().pointSizeF() > 0 ? document.defaultFont().pointSizeF() : 10.0;
   for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
@@ -113,6 +126,8 @@ QByteArray DocumentToRtf(const QTextDocument &document) {
         out += "\\i";
       if (cf.fontUnderline())
         out += "\\ul";
+      if (cf.hasProperty(QTextFormat::ForegroundBrush))
+        out += "\\cf" + QByteArray::number(colors.indexOf(cf.foreground().color().rgb()) + 1);
       out += ' ';
       AppendText(out, fragment.text());
       out += '}';

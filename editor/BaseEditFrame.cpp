@@ -1,4 +1,5 @@
 #include "editor/BaseEditFrame.h"
+#include "editor/EditorCommandHooks.h"
 
 #include "editor/BaseReplaceTextF.h"
 #include "editor/SQLActns.h"
@@ -836,9 +837,39 @@ bool TBaseEditFrame::ExtraCommand(int Command, void *Data) {
       return false;
     EditFramePrintHook()(this, Command == 1005);
     return true;
+  case 1006:
+    if (!EditorPropertiesHook())
+      return false;
+    EditorPropertiesHook()(this);
+    return true;
+  case 1007: {
+    if (!OriginalHelpHook())
+      return false;
+    // The selected word, else the word at the caret.
+    QString word = FsmmEdit->selectedText().trimmed();
+    if (word.isEmpty() || word.contains(QLatin1Char('\n')))
+      word = FsmmEdit->CurrentWord();
+    if (word.isEmpty()) {
+      int line = 0, index = 0;
+      FsmmEdit->getCursorPosition(&line, &index);
+      word = FsmmEdit->wordAtLineIndex(line, index);
+    }
+    OriginalHelpHook()(this, word);
+    return true;
+  }
   default:
     return false;
   }
+}
+
+std::function<void(TBaseEditFrame *frame)> &EditorPropertiesHook() {
+  static std::function<void(TBaseEditFrame *)> hook;
+  return hook;
+}
+
+std::function<void(TBaseEditFrame *frame, const QString &word)> &OriginalHelpHook() {
+  static std::function<void(TBaseEditFrame *, const QString &)> hook;
+  return hook;
 }
 
 std::function<void(TBaseEditFrame *Frame, bool Preview)> &EditFramePrintHook() {

@@ -1,4 +1,5 @@
 #include "editor/SQLUniMemo.h"
+#include "editor/SQLRtfCopy.h"
 
 #include "editor/SQLUniSynLexer.h"
 #include "metadata/BaseMeta.h"
@@ -1886,8 +1887,31 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
   case 111:
   case 112:
   case 211:
-  case 212:
-    return false;
+  case 212: {
+    const bool right = Command % 100 == 12;
+    const int line = SelLine();
+    const int lineStart = PosOfLine(line);
+    QString text = LineText(line);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+      text.chop(1);
+    const int width = viewport()->width();
+    const int charWidth =
+        std::max(1, int(SendScintilla(SB::SCI_TEXTWIDTH, SB::STYLE_DEFAULT, "x")));
+    const int step = std::max(1, width / charWidth);
+    const int column = std::clamp(caret - lineStart, 0, int(text.size()));
+    const int target =
+        PosToByte(lineStart + std::clamp(column + (right ? step : -step), 0, int(text.size())));
+    if (Command == 11 || Command == 12)
+      Sci(SB::SCI_GOTOPOS, target);
+    else if (Command == 111 || Command == 112)
+      Sci(SB::SCI_SETCURRENTPOS, target);
+    else
+      Sci(SB::SCI_SETRECTANGULARSELECTIONCARET, target);
+    const int x = int(Sci(SB::SCI_GETXOFFSET));
+    Sci(SB::SCI_SETXOFFSET, std::max(0, right ? x + width : x - width));
+    Sci(SB::SCI_SCROLLCARET);
+    return true;
+  }
   case 17: // a given place
   case 117:
   case 217:
@@ -1945,7 +1969,7 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
       removeSelectedText();
     return true;
   case 308:
-    return false; // no RTF export in the editor control
+    return CopySelectionAsRtf(this);
   case 313:
   case 314:
     Sci(SB::SCI_LINESCROLL, Command == 313 ? -1 : 1, 0);

@@ -11,6 +11,7 @@
 #include "platform/db/DB.h"
 #include "platform/ui/BarManager.h"
 #include "shell/ActionList.h"
+#include "shell/AppHelp.h"
 #include "shell/ExplorerLink.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/MissingWindows.h"
@@ -189,13 +190,11 @@ void TfmMain::CreateMyActions() {
     CallEntry(QStringLiteral("PrintMetadata"), MainEntryPoints().PrintMetadata, CurrentDatabase(),
               nullptr);
   });
-  Rebind("aSqlReference", [] {
-    TBaseServer *server = GetServerKind();
-    const QString address = server && server->VantixAppConsts()
-                                ? server->VantixAppConsts()->Manager()->GetOnLineSqlRefURL()
-                                : QString();
-    if (!address.isEmpty())
-      QDesktopServices::openUrl(QUrl::fromUserInput(address));
+  Rebind("aSqlReference", [this] {
+    TMyDatabase *db = MyCurrentDatabase();
+    const bool mySQL = db && db->Active() && db->SupportedFeatures() &&
+                       db->SupportedFeatures()->ServerType() == TMyServerType::mystMySQL;
+    OpenHelpAddress(QUrl(SqlReferenceAddress(QString(), !mySQL)));
   });
   Rebind("aPlugOptions", [] {});
   A("aSqlReference")->setText(QStringLiteral("MySQL Reference"));

@@ -912,6 +912,9 @@ bool TfmBaseMain::eventFilter(QObject *watched, QEvent *event) {
     if (key->key() == Qt::Key_F1 && watched->isWidgetType()) {
       const bool wasCtrlF1 = FUseCtrlF1ForHelp;
       FUseCtrlF1ForHelp = true;
+      // In an SQL editor Ctrl+F1 is the editor's own: the server's reference.
+      if ((key->modifiers() & Qt::ControlModifier) && watched->inherits("TSQLUniMemo"))
+        return false;
       if ((key->modifiers() & Qt::ControlModifier) && !wasCtrlF1)
         return true;
       TVantixBaseForm *form = TVantixBaseForm::FormOf(static_cast<QWidget *>(watched));

@@ -94,6 +94,18 @@ QString GetAppDir() {
   return WithDelimiter(dir);
 }
 
+QString FindResourceDir(const QString &name) {
+  const QString app = GetAppDir();
+  QStringList candidates = {app + name, app + QStringLiteral("../share/tessaly/") + name};
+#ifdef TESSALY_RESOURCE_SOURCE_DIR
+  candidates << QStringLiteral(TESSALY_RESOURCE_SOURCE_DIR "/") + name;
+#endif
+  for (const QString &dir : candidates)
+    if (QFileInfo(dir).isDir())
+      return QDir::cleanPath(dir);
+  return QString();
+}
+
 QString GetSystemErrorText(int code) {
   // Only the described numbers have a text; "Unknown error N" is no text.
   if (const char *text = strerrordesc_np(code))

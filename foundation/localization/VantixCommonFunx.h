@@ -32,6 +32,11 @@ QString GetLocalizedStringFmt(const QString &ident, const QString &builtInFormat
 // The folder of the program file with a trailing delimiter (the current folder
 // when the program path has none).
 QString GetAppDir();
+// The folder of a resource set of the program ("help", "languages", ...):
+// beside the program file, else in the installed data folder
+// (<prefix>/share/tessaly/<name> for a program in <prefix>/bin), else in
+// the source tree the program was built from. Empty when none exists.
+QString FindResourceDir(const QString &name);
 // The system's text for an error number, "Unknown error!" when it has none.
 QString GetSystemErrorText(int code);
 // Deletes the entries of a folder (and the folder itself with removeFolder).

@@ -5,12 +5,15 @@
 #include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/ModuleInit.h"
+#include "appcore/GlobalDm.h"
 #include "appcore/MyAppSettings.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
 #include "shell/WinManager.h"
 #include "editor/SQLUniMemo.h"
+#include "frames/EditFm.h"
+#include "shell/AppHelp.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "platform/registry/Registry.h"
 #include "mainwindow/Main.h"
@@ -20,7 +23,15 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -229,6 +240,106 @@ TEST_F(EntryPoints, ExplorerScriptsOpenFollowAndCloseTheirScriptWindows) {
   EXPECT_EQ(Text(afterRename), Text({renamed}));
   EXPECT_TRUE(closed);
   EXPECT_EQ(afterClose, 0);
+}
+
+// Ctrl+F1 in an editor opens the server's reference for the word at the
+// caret; without a connection the reference of the sandbox's server kind.
+TEST_F(EntryPoints, OriginalHelpOpensTheReferenceOfTheWordAtTheCaret) {
+  QStringList opened;
+  HelpAddressOpener() = [&opened](const QUrl &address) {
+    opened << address.toString();
+    return true;
+  };
+  StartProgram([&](TfmMain *) {
+    TEditFrame frame;
+    frame.resize(600, 200);
+    frame.show();
+    frame.smmEdit()->SetText(QStringLiteral("SELECT id FROM orders;"));
+    frame.smmEdit()->setFocus();
+    frame.smmEdit()->SetCaretPos(2);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::ControlModifier);
+    QApplication::sendEvent(frame.smmEdit(), &press);
+    frame.smmEdit()->SetSel(7, 9); // a selected word goes before the caret's
+    frame.smmEdit()->ExecCommand(1007);
+  });
+  HelpAddressOpener() = nullptr;
+  EXPECT_EQ(Text(opened),
+            Text({"https://mariadb.com/kb/en/select/", "https://mariadb.com/kb/en/id/"}));
+  EXPECT_EQ(SqlReferenceAddress(QStringLiteral("Create Table"), false),
+            QStringLiteral("https://dev.mysql.com/doc/refman/8.0/en/create-table.html"));
+}
+
+// Copy As RTF: the highlighted text as RTF and plain text; LibreOffice
+// reads the RTF back with the keyword's colour.
+TEST_F(EntryPoints, CopyAsRtfPutsTheHighlightingOnTheClipboardForOfficePrograms) {
+  QByteArray rtf;
+  QString plain;
+  QColor keyword, name;
+  StartProgram([&](TfmMain *) {
+    TEditFrame frame;
+    frame.resize(600, 200);
+    frame.show();
+    TSQLUniMemo *memo = frame.smmEdit();
+    memo->SetSyntObj(dmGlobal()->SQLPars());
+    memo->SetText(QStringLiteral("SELECT id FROM orders;"));
+    memo->UpdateHighlighting();
+    auto styleAt = [memo](int pos) {
+      return memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos);
+    };
+    // The analysis may run in the background: wait for its styles.
+    for (int i = 0; i < 200 && styleAt(0) == styleAt(7); ++i)
+      QTest::qWait(10);
+    ASSERT_NE(styleAt(0), styleAt(7)); // a keyword and a name
+    // The keyword's style in a colour of its own, whatever the scheme.
+    memo->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, styleAt(0), 0x2020C0L);
+    memo->selectAll();
+    ASSERT_TRUE(memo->ExecCommand(308));
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    rtf = data->data(QStringLiteral("text/rtf"));
+    plain = data->text();
+    auto fore = [memo](int pos) {
+      const long style = memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos);
+      const long c = memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, style);
+      return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    keyword = fore(0);
+    name = fore(7);
+  });
+  EXPECT_EQ(plain, QStringLiteral("SELECT id FROM orders;"));
+  ASSERT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.toStdString();
+  ASSERT_EQ(keyword.name(), QStringLiteral("#c02020"));
+  ASSERT_NE(keyword.name(), name.name());
+  QTemporaryDir dir;
+  const QString rtfFile = dir.filePath(QStringLiteral("copy.rtf"));
+  QFile f(rtfFile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(rtf);
+  f.close();
+  QProcess soffice;
+  soffice.start(QStringLiteral("soffice"),
+                {QStringLiteral("-env:UserInstallation=") +
+                     QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                 QStringLiteral("html:XHTML Writer File:UTF8"), QStringLiteral("--outdir"),
+                 dir.path(), rtfFile});
+  ASSERT_TRUE(soffice.waitForFinished(180000));
+  ASSERT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();
+  QFile html(dir.filePath(QStringLiteral("copy.html")));
+  ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(html.readAll());
+  // The style rule of the span that holds a run.
+  auto styleOf = [&text](const QString &run) {
+    const QRegularExpression span(QStringLiteral("<span class=\"(\\w+)\">") +
+                                  QRegularExpression::escape(run));
+    const QString cls = span.match(text).captured(1);
+    const QRegularExpression rule(QStringLiteral("\\.") + cls +
+                                  QStringLiteral("\\s*\\{([^}]*)\\}"));
+    return cls.isEmpty() ? QString() : rule.match(text).captured(1);
+  };
+  EXPECT_TRUE(styleOf(QStringLiteral("SELECT")).contains(keyword.name()))
+      << keyword.name().toStdString() << "\n"
+      << text.toStdString();
+  EXPECT_FALSE(styleOf(QStringLiteral("SELECT")).contains(name.name()));
 }
 
 } // namespace

@@ -561,11 +561,21 @@ TEST_F(MainWindowTest, MissingFilesAndToolsGetTheirMessagesAndOpenNothing) {
   EXPECT_EQ(tools->Items(2)->Item()->Name(), QStringLiteral("bbExtTools"));
   EXPECT_TRUE(tools->Items(2)->BeginGroup());
   tools->Items(0)->Item()->Click();
+  // A topic without a page says so; nothing opens.
+  QList<QUrl> opened;
+  HelpAddressOpener() = [&opened](const QUrl &address) {
+    opened << address;
+    return true;
+  };
+  Main->ShowHelp(424242);
   Main->ShowHelp(1000);
+  HelpAddressOpener() = nullptr;
   EXPECT_EQ(dialogs.Texts,
             (QStringList{QStringLiteral("The file '/nonexistent/a.sql' does not exist."),
                          QStringLiteral("Cannot start the tool."),
-                         QStringLiteral("The file '%1' does not exist.").arg(HelpPagePath(1000))}));
+                         QStringLiteral("No help page describes topic 424242.")}));
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], HelpTopicAddress(1000));
   // The list is rebuilt from the submenu when the settings are stored.
   Main->StoreExternalTools();
   ASSERT_EQ(Settings->ExtTools()->Items()->Count(), 2);

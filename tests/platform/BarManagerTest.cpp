@@ -387,3 +387,19 @@ TEST(BarManager, EarlierRegistryLayoutIsReadBarByBar) {
   EXPECT_FALSE(w.toolBar->Visible());
   EXPECT_EQ(LinkNames(w.bsiFile->ItemLinks()), (QStringList{"|bbSave"}));
 }
+
+// Rebuilding a bar replaces its buttons: the old ones go, the number of
+// the bar's child widgets stays that of one build.
+TEST(BarManager, RebuildingABarLeavesNoWidgetsBehind) {
+  BarWindow w;
+  QToolBar *bar = w.toolBar->ToolBar();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const qsizetype once = bar->findChildren<QWidget *>().size();
+  for (int i = 0; i < 10; ++i) {
+    w.toolBar->ItemLinks()->Items(2)->SetBeginGroup(i % 2 == 1); // back as it was at the end
+    w.toolBar->Rebuild();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(bar->findChildren<QWidget *>().size(), once);
+  EXPECT_EQ(ToolBarTexts(bar), (QStringList{"&New", "&Open", "-", "&Save"}));
+}

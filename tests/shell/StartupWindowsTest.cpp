@@ -159,14 +159,21 @@ TEST_F(StartupWindowsTest, FirstRunOffersTheLanguagesOfTheSettings) {
   EXPECT_EQ(Settings->Localization()->ActiveLanguage(), 0);
 }
 
-TEST_F(StartupWindowsTest, F1InTheFirstRunDialogAsksForItsHelpTopic) {
+TEST_F(StartupWindowsTest, F1InTheFirstRunDialogOpensItsHelpTopic) {
   TDialogRecorder dialogs;
+  QList<QUrl> opened;
+  HelpAddressOpener() = [&opened](const QUrl &address) {
+    opened << address;
+    return true;
+  };
   auto *prefs = CreateForm<TfmEnvPrefs>();
   prefs->show();
   QTest::keyClick(prefs->lbLangs(), Qt::Key_F1);
-  ASSERT_EQ(dialogs.Texts.size(), 1);
-  EXPECT_EQ(dialogs.Texts.first(),
-            QStringLiteral("The file '%1' does not exist.").arg(HelpPagePath(2100)));
+  HelpAddressOpener() = nullptr;
+  EXPECT_TRUE(dialogs.Texts.isEmpty());
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].fragment(), QStringLiteral("hs2100"));
+  EXPECT_TRUE(QFile::exists(opened[0].toLocalFile()));
   prefs->Free();
 }
 
