@@ -45,14 +45,12 @@ const QStringList UnboundMainEntries = {
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
     "ExtractMetadata",      // the extract, compare and copy wizards
-    "CompareDatabases",     "CopyDatabase",
-    "SaveSettingsWizard",  // settings export as registry text
-    "ShowMySQLShowWindow", // the administration windows
-    "DumpDatabase",        // dump and restore through the client programs
+    "CompareDatabases",
+    "CopyDatabase",
+    "SaveSettingsWizard", // settings export as registry text
+    "DumpDatabase",       // dump and restore through the client programs
     "RestoreDatabaseDump",
-    "TableService",     // the table service wizards
-    "ServerProperties", // the administration windows
-    "UserManager",          "GrantManager", "SQLMonitor", "FreeSQLMonitor",
+    "TableService",      // the table service wizards
     "OpenToolWindow(1)", // the metadata report window
     "OpenToolWindow(2)", // the query builder
     "OpenToolWindow(6)", // the visual designer
@@ -67,10 +65,8 @@ const QStringList UnboundExplorerEntries = {
     "ShowHTMLReportWizard",   // the HTML report wizard
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
-    "ShowGrantManager",       // the administration windows
     "ShowLoadDataWindow",     // the table services
     "ShowSaveDataWizard",
-    "ShowServerProperties", // the administration windows
 };
 
 // Lists compare as text, so that a failure shows the names.
@@ -171,7 +167,7 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   bool enabled = true;
   StartProgram([&](TfmMain *main) {
     main->UpdateActions();
-    QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aSQLMonitor"));
+    QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aTransferDB"));
     ASSERT_NE(monitor, nullptr);
     enabled = monitor->isEnabled();
     tip = monitor->toolTip();
@@ -180,12 +176,12 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   });
   SetDialogRunHook(nullptr);
   EXPECT_FALSE(enabled);
-  EXPECT_TRUE(tip.startsWith("SQL Monitor")) << tip.toStdString();
-  EXPECT_TRUE(tip.contains("the SQL Monitor window")) << tip.toStdString();
-  EXPECT_TRUE(status.contains("the SQL Monitor window")) << status.toStdString();
+  EXPECT_TRUE(tip.startsWith("Copy Database")) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("the Copy Database wizard")) << tip.toStdString();
+  EXPECT_TRUE(status.contains("the Copy Database wizard")) << status.toStdString();
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("\"SQLMonitor\"")) << messages[0].toStdString();
-  EXPECT_TRUE(messages[0].contains("the SQL Monitor window")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("\"CopyDatabase\"")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("the Copy Database wizard")) << messages[0].toStdString();
 }
 
 // Once bound, the command comes back with its own tips.
