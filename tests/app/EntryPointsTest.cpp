@@ -59,7 +59,6 @@ const QStringList UnboundExplorerEntries = {
     "ShowStoredReport", // user reports
     "ShowCreateReportDialog",
     "ShowExportPHPPageWizard", // export as an SQL script and as a PHP page
-    "ShowExportWizard",        // the data export wizard
     "ShowExportAsSQLWizard",
     "ShowImportWizard",       // the data import wizard
     "ShowHTMLReportWizard",   // the HTML report wizard
