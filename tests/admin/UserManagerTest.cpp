@@ -84,6 +84,14 @@ protected:
         return w->tlList()->Items(i);
     return nullptr;
   }
+  // Rows of the account: other tests add and drop accounts of their own on the
+  // same server meanwhile, so the whole list's length says nothing.
+  int Rows(TfmUserManager *w, const QString &name) {
+    int rows = 0;
+    for (int i = 0; i < w->tlList()->Count(); ++i)
+      rows += w->tlList()->Items(i)->Texts(0) == name;
+    return rows;
+  }
   int ColumnOf(TfmUserManager *w, TMyPrivilege p) {
     for (int i = 0; i < w->Columns().size(); ++i)
       if (w->Columns()[i].Tag == p)
@@ -196,13 +204,12 @@ TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddL
 
   // The same account again: refused in the dialog, nothing added.
   Dialogs.Shown.clear();
-  const int count = w->tlList()->Count();
   AnswerUserDialog(user, password, true);
   w->aAdd()->trigger();
   Process();
   EXPECT_TRUE(Dialogs.Shown.contains(QStringLiteral("User '%1'@'%' already exists!").arg(user)))
       << S(Dialogs.Shown.join('\n'));
-  EXPECT_EQ(w->tlList()->Count(), count);
+  EXPECT_EQ(Rows(w, user), 1);
   // A name the server refuses: its error, and no phantom row.
   Dialogs.Shown.clear();
   Accounts << Account(QString(200, u'x'));
@@ -210,8 +217,8 @@ TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddL
   w->aAdd()->trigger();
   Process();
   EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
-  EXPECT_EQ(w->tlList()->Count(), count);
-  EXPECT_EQ(Node(w, QString(200, u'x')), nullptr);
+  EXPECT_EQ(Rows(w, QString(200, u'x')), 0);
+  EXPECT_EQ(Rows(w, user), 1);
 }
 
 TEST_F(UserManagerTest, EditSendsThePasswordOnlyWhenEditedAndAMismatchKeepsTheDialogOpen) {
@@ -258,7 +265,6 @@ TEST_F(UserManagerTest, DeletingTheLastAccountFocusesTheNewLast) {
   const int last = w->tlList()->Count() - 1;
   ASSERT_GE(last, 1);
   ASSERT_EQ(w->tlList()->Items(last)->Texts(0), user);
-  const QString before = w->tlList()->Items(last - 1)->Texts(0);
   w->tlList()->SetFocusedNode(w->tlList()->Items(last));
   Dialogs.Answers = {mrYes};
   w->aDelete()->trigger();
@@ -266,8 +272,11 @@ TEST_F(UserManagerTest, DeletingTheLastAccountFocusesTheNewLast) {
   EXPECT_TRUE(Dialogs.Shown.value(0).startsWith("Do you really want to delete user"))
       << S(Dialogs.Shown.join('\n'));
   EXPECT_EQ(Node(w, user), nullptr);
+  // The list is read again after the delete, and the focus keeps the deleted
+  // row's place or, past the end, the new last row. Other tests add and drop
+  // accounts of their own meanwhile, so the place is all that can be known.
   ASSERT_NE(w->tlList()->FocusedNode(), nullptr);
-  EXPECT_EQ(w->tlList()->FocusedNode()->Texts(0), before);
+  EXPECT_EQ(w->tlList()->FocusedNode(), w->tlList()->Items(qMin(last, w->tlList()->Count() - 1)));
   EXPECT_EQ(Client("SELECT COUNT(*) FROM mysql.user WHERE User = '" + user + "'"), "0");
 }
 
