@@ -6,9 +6,35 @@
 #include "admin/ServPropsF.h"
 #include "admin/SetPasswordOldAuthF.h"
 #include "admin/UserManagerF.h"
+#include "admin/fuTableWizard.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLMeta.h"
 #include "appcore/ServerKindPrompts.h"
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
+
+void OpenTableService(const QString &service, TManagerDatabase *db) {
+  TTableServiceKind kind;
+  if (TableServiceKindByName(service, kind)) {
+    ShowTableServiceWizard(kind, db);
+    return;
+  }
+  // BACKUP TABLE and RESTORE TABLE left the servers with MySQL 5.5; their
+  // wizards serve only the older servers.
+  auto *my = qobject_cast<TMyDatabase *>(db);
+  const QString name = service.compare(QStringLiteral("Backup"), Qt::CaseInsensitive) == 0
+                           ? QStringLiteral("Backup Tables")
+                           : QStringLiteral("Restore Tables");
+  QString text = GetMessageStringFmt(QStringLiteral("sServiceNotSupported"),
+                                     QStringLiteral("Service '%s' is not supported on this server version"),
+                                     {name});
+  if (my && my->Active() && !my->ServerString().isEmpty())
+    text += QStringLiteral(" (%1).").arg(my->ServerString());
+  else
+    text += QStringLiteral(" (BACKUP TABLE and RESTORE TABLE exist only on servers from 3.23.25 to 5.4).");
+  ShowErrorMessage(text);
+}
 
 void RegisterAdminWindows() {
   TMainEntryPoints &entries = MainEntryPoints();
@@ -20,6 +46,9 @@ void RegisterAdminWindows() {
     ShowMySQLShowWindow(TSQLShowCommand(code >= 0 && code <= SQLShowCommandCount ? code : 0), db);
   };
   entries.FreeSQLMonitor = [] { FreeSQLMonitor(); };
+  entries.TableService = [](const QString &service, TManagerDatabase *db) {
+    OpenTableService(service, db);
+  };
   TExplorerEntryPoints &explorer = ExplorerEntryPoints();
   explorer.ShowGrantManager = [](TManagerDatabase *db, const QString &name, int objectType) {
     ShowGrantManager(db, name, objectType);
@@ -36,6 +65,7 @@ void UnregisterAdminWindows() {
   entries.SQLMonitor = nullptr;
   entries.ShowMySQLShowWindow = nullptr;
   entries.FreeSQLMonitor = nullptr;
+  entries.TableService = nullptr;
   ExplorerEntryPoints().ShowGrantManager = nullptr;
   ExplorerEntryPoints().ShowServerProperties = nullptr;
   ServerKindPrompts().SetPasswordOldAuth = nullptr;

@@ -5,3 +5,9 @@
 // empties those entries again.
 void RegisterAdminWindows();
 void UnregisterAdminWindows();
+
+class QString;
+class TManagerDatabase;
+// The main window's table service commands ("Check", "Analyze", "Repair",
+// "Optimize", "Truncate", "Backup", "Restore") for the database.
+void OpenTableService(const QString &service, TManagerDatabase *db);

@@ -72,6 +72,10 @@ public:
   // The status of the start and end messages.
   virtual TServiceMessageStatus GetInfoStatus();
 
+protected:
+  // A step whose failure the service reports itself ends the run as failed.
+  void SetSuccess(bool value) { FSuccess = value; }
+
 private:
   // "Failed: " + the text, as an error message.
   void ReportFailure(const QString &text);

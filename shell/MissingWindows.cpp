@@ -25,7 +25,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("ShowMySQLShowWindow"), QStringLiteral("the SHOW command windows")},
       {QStringLiteral("DumpDatabase"), QStringLiteral("the Dump Database wizard")},
       {QStringLiteral("RestoreDatabaseDump"), QStringLiteral("the Restore Database wizard")},
-      {QStringLiteral("TableService"), QStringLiteral("the table service wizards")},
       {QStringLiteral("ServerProperties"), QStringLiteral("the Server Properties window")},
       {QStringLiteral("UserManager"), QStringLiteral("the User Manager")},
       {QStringLiteral("GrantManager"), QStringLiteral("the Grant Manager")},

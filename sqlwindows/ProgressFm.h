@@ -70,7 +70,7 @@ public:
   QTimer *tiWriteProgMsgStatus() const { return FtiWriteProgMsgStatus; }
 
   // Handles one message, as the event does.
-  void HandleMessage(int Code, qint64 Value, const QString &Text);
+  virtual void HandleMessage(int Code, qint64 Value, const QString &Text);
 
 protected:
   bool event(QEvent *Event) override;

@@ -9,6 +9,7 @@
 #include "admin/MySQLShowF.h"
 #include "admin/ServPropsF.h"
 #include "admin/UserManagerF.h"
+#include "admin/fuTableWizard.h"
 #include "frames/MyHostDatabaseF.h"
 #include "mainwindow/Main.h"
 #include "shell/WinManager.h"
@@ -77,6 +78,49 @@ TEST_F(AdminCommandsTest, TheAdministrationCommandsOpenTheirWindows) {
   ProcessEvents();
   EXPECT_NE(TfmMySQLMonitor::Instance(), nullptr);
   EXPECT_EQ(dialogs.Texts, QStringList());
+}
+
+TEST_F(AdminCommandsTest, TheTableServiceCommandsOpenTheirWizards) {
+  TMyDatabase *db = Register(QStringLiteral("svc"), Sandbox.Host, QString::number(Sandbox.Port));
+  db->SetLogin(Sandbox.User);
+  db->SetPassword(Sandbox.Password);
+  ASSERT_TRUE(db->Connect());
+  Server->SetCurrentDatabase(db);
+  RegisterAdminWindows();
+  Main->UpdateActions();
+  const struct {
+    const char *Command;
+    TTableServiceKind Kind;
+  } commands[] = {{"aAnalyze", TTableServiceKind::Analyze},
+                  {"aCheck", TTableServiceKind::Check},
+                  {"aRepair", TTableServiceKind::Repair},
+                  {"aOptimize", TTableServiceKind::Optimize},
+                  {"aTruncate", TTableServiceKind::Truncate}};
+  for (const auto &c : commands) {
+    SCOPED_TRACE(c.Command);
+    ASSERT_TRUE(Command(c.Command)->isEnabled());
+    Command(c.Command)->trigger();
+    ProcessEvents();
+    auto *wizard = qobject_cast<TfmTableWizard *>(QApplication::activeWindow());
+    TfmTableWizard *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *t = qobject_cast<TfmTableWizard *>(w); t && t->Kind() == c.Kind && t->isVisible())
+        found = t;
+    ASSERT_NE(found, nullptr);
+    (void)wizard;
+    // Opened for the explorer's database.
+    EXPECT_EQ(found->ExploreDB(), db);
+    found->Free();
+    ProcessEvents();
+  }
+  // BACKUP TABLE and RESTORE TABLE are gone from this server: the command
+  // says so with the server's version.
+  TDialogRecorder dialogs;
+  Command("aBackup")->trigger();
+  ProcessEvents();
+  ASSERT_EQ(dialogs.Texts.size(), 1);
+  EXPECT_TRUE(dialogs.Texts[0].startsWith("Service 'Backup Tables' is not supported on this server version"));
+  EXPECT_TRUE(dialogs.Texts[0].contains(db->ServerString())) << dialogs.Texts[0].toStdString();
 }
 
 } // namespace

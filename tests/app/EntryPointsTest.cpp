@@ -50,7 +50,6 @@ const QStringList UnboundMainEntries = {
     "SaveSettingsWizard", // settings export as registry text
     "DumpDatabase",       // dump and restore through the client programs
     "RestoreDatabaseDump",
-    "TableService",      // the table service wizards
     "OpenToolWindow(1)", // the metadata report window
     "OpenToolWindow(2)", // the query builder
     "OpenToolWindow(6)", // the visual designer

@@ -1,0 +1,149 @@
+#include "admin/MyServiceF.h"
+
+#include "admin/ServiceProgressFm.h"
+#include "admin/ServiceWizardRules.h"
+#include "admin/services/DBAMySQLServices.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/ui/PageControl.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QVBoxLayout>
+
+// --- TfmMyServiceWizard ------------------------------------------------------
+
+TfmMyServiceWizard::TfmMyServiceWizard(QWidget *owner) : TfmServiceWizard(owner) {
+  setObjectName(QStringLiteral("fmMyServiceWizard"));
+  FProgressFrame = new TServiceProgressFrame(tsFinish());
+  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
+  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
+    // The progress takes the page; the "Run" hint becomes its status line.
+    finish->setContentsMargins(4, 4, 4, 4);
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, FProgressFrame, 1);
+  }
+  laReady()->hide();
+  FProgressFrame->laStatus()->setText(
+      GetMessageString(QStringLiteral("sClickFinish"),
+                       QStringLiteral("Click the \"Run\" button to start the process")));
+  tsFinish()->SetHelpContext(10213);
+  resize(GetDefaultWidth(), GetDefaultHeight());
+}
+
+TfmMyServiceWizard::~TfmMyServiceWizard() = default;
+
+void TfmMyServiceWizard::FormDestroy() {
+  TfmServiceWizard::FormDestroy();
+  DisconnectIfOpenedByWizard();
+}
+
+bool TfmMyServiceWizard::ConnectWorkDatabase() {
+  TManagerDatabase *db = ManagerDatabase();
+  if (!db)
+    return false;
+  if (!db->Active()) {
+    db->Connect();
+    FIsDatabaseNotConnected = db->Active();
+  }
+  return db->Active();
+}
+
+void TfmMyServiceWizard::DisconnectIfOpenedByWizard() {
+  TManagerDatabase *db = ManagerDatabase();
+  if (FIsDatabaseNotConnected && db && db->Active())
+    db->Disconnect();
+  FIsDatabaseNotConnected = false;
+}
+
+void TfmMyServiceWizard::SetManagerDatabaseValue(TManagerDatabase *database) {
+  if (database && !ThisIsManagerDatabase(database))
+    DisconnectIfOpenedByWizard();
+  // The work database is connected when a page needs it, not on choice.
+  AssignWorkDatabase(database);
+  FormatCaption();
+}
+
+void TfmMyServiceWizard::BaseActionsUpdate() {
+  TfmServiceWizard::BaseActionsUpdate();
+  TTabSheet *page = pcWizard()->ActivePage();
+  aLoadTemplate()->setEnabled(page == tsBegin() && !IsProcessRunning());
+  aSaveTemplate()->setEnabled(page == tsFinish() && !IsProcessRunning());
+}
+
+void TfmMyServiceWizard::ProcessFinished() {
+  TfmServiceWizard::ProcessFinished();
+  if (FProgressFrame && FProgressFrame->ResultModel()->rowCount() > 0)
+    FProgressFrame->ShowResultPage();
+}
+
+void TfmMyServiceWizard::BeforeStoppingThread() {
+  auto *thread = qobject_cast<TMyServiceThread *>(Thread());
+  const unsigned long id = thread ? thread->ThreadId() : 0;
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!id || !db)
+    return;
+  try {
+    if (!db->Active())
+      db->Connect();
+    db->KillQuery(id);
+  } catch (const Exception &) {
+    // The statement then ends by itself; the stop still takes effect
+    // before the next step.
+  }
+}
+
+// --- TMyServiceThread --------------------------------------------------------
+
+TMyServiceThread::TMyServiceThread(TfmMyServiceWizard *wizard, QObject *progressWindow)
+    : TServiceThread(wizard, progressWindow) {}
+
+void TMyServiceThread::FillOptions() {
+  if (auto *service = dynamic_cast<TMyTableService *>(Service()))
+    service->TableListRef().clear();
+  FFillOptionsSuccess = true;
+}
+
+void TMyServiceThread::StoreThreadId() {
+  if (auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase()))
+    FThreadId = db->Active() ? db->ThreadId() : 0;
+}
+
+void TMyServiceThread::PrepareService() {
+  if (auto *service = dynamic_cast<TMyBaseService *>(Service()))
+    service->OnAfterConnect = [this](TCoreService *) { StoreThreadId(); };
+  if (FRegisteredDatabase && ManagerDatabase()) {
+    ManagerDatabase()->LockDatabase();
+    FHeld = true;
+  }
+  TServiceThread::PrepareService();
+  StoreThreadId();
+}
+
+void TMyServiceThread::AfterServiceExecute() {
+  TServiceThread::AfterServiceExecute();
+  FThreadId = 0;
+  if (FHeld && ManagerDatabase()) {
+    FHeld = false;
+    ManagerDatabase()->UnlockDatabase();
+  }
+  Synchronize([this] { FillResultGrid(); });
+}
+
+void TMyServiceThread::FillResultGrid() {
+  auto *wizard = qobject_cast<TfmMyServiceWizard *>(ServiceWizard());
+  auto *service = dynamic_cast<TMyResultService *>(Service());
+  if (!wizard || !wizard->ProgressFrame())
+    return;
+  wizard->ProgressFrame()->ResultModel()->SetRows(service ? service->ResultRows()
+                                                          : TMyResultRows());
+}
+
+void TMyServiceThread::UpdateWizardLog() {
+  TServiceThread::UpdateWizardLog();
+  auto *service = dynamic_cast<TMyResultService *>(Service());
+  if (service && service->ResultRowCount() > 0)
+    ServiceWizard()->SetServiceLog(ServiceResultLog(service->ResultRows()));
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+// The MySQL maintenance services: each runs one operation (check, analyze,
+// repair, optimize, truncate, backup, restore, engine change) on chosen
+// tables of one database by sending statements on that database's own
+// session, and reports each step as a service message. A service runs on
+// the thread that created it, on a database object of that thread; nothing
+// here touches a window.
+
+#include "appcore/DBACoreServices.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TMyDatabase;
+enum class TMyTableType;
+
+// One row of an operation's result, as the server gives it.
+class TMyResultRow {
+public:
+  TMyResultRow() = default;
+  TMyResultRow(const QString &table, const QString &op, const QString &msgType,
+               const QString &msgText)
+      : FMsgText(msgText), FOp(op), FMsgType(msgType), FTable(table) {}
+
+  QString Table() const { return FTable; }
+  QString Op() const { return FOp; }
+  QString MsgType() const { return FMsgType; }
+  QString MsgText() const { return FMsgText; }
+
+private:
+  QString FMsgText, FOp, FMsgType, FTable;
+};
+
+using TMyResultRows = QList<TMyResultRow>;
+
+// "a", "b" -> "`a`, `b`" for that server version; empty names are left out.
+QString GetQuotedTableList(const QStringList &names, int serverVersion);
+
+enum TMyCheckTableOption {
+  mycoQuick = 1,
+  mycoFast = 2,
+  mycoMedium = 4,
+  mycoExtend = 8,
+  mycoChanged = 16
+};
+using TMyCheckTableOptions = int;
+// "QUICK FAST MEDIUM EXTENDED CHANGED", the options present in that order.
+QString CheckOptionsToStr(TMyCheckTableOptions options);
+
+// The base of the MySQL services: connects the database when needed before
+// the work and frees what the work opened after it.
+class TMyBaseService : public TCoreService {
+public:
+  TMyDatabase *Database() const;
+  int GetServerVersion() const;
+  // The capabilities the service asks: the database's, unless a set of its
+  // own is given (a server that cannot be reached here).
+  TMySqlSupportedFeaturesPtr SupportedFeatures() const;
+  void SetSupportedFeatures(TMySqlSupportedFeaturesPtr value) { FFeatures = std::move(value); }
+
+  // Fired right after the service itself connected the database.
+  std::function<void(TCoreService *sender)> OnAfterConnect;
+
+  bool GetReady() override;
+  void DoBeforeExecute() override;
+  void DoAfterExecute() override;
+
+protected:
+  // Runs a statement without a result; a failure raises.
+  void Exec(const QString &sql);
+  // Opens a statement and gives its rows.
+  struct TRows {
+    QStringList Columns;
+    QList<QStringList> Rows;
+  };
+  TRows Open(const QString &sql);
+  QString Loc(const char *ident, const char *builtIn) const {
+    return GetLocStr(QLatin1String(ident), QString::fromUtf8(builtIn));
+  }
+  QString Succeeded() const { return Loc("sSucceeded", "Succeeded"); }
+  QString Failed() const { return Loc("sFailed", "Failed"); }
+  // Reports the message, runs the statement and reports "Succeeded".
+  void Step(const QString &message, const QString &sql);
+  // Raises "This service is not supported by MySQL server." unless the
+  // answer is yes.
+  void RequireSupport(bool supported) const;
+  QString QuoteName(const QString &name) const;
+  // A text as a string literal for this server.
+  QString QuoteText(const QString &text) const;
+
+private:
+  TMySqlSupportedFeaturesPtr FFeatures;
+  bool FPrepared = false;
+};
+
+// A service whose run leaves a table of result rows.
+class TMyResultService : public TMyBaseService {
+public:
+  int ResultRowCount() const { return int(FResultRows.size()); }
+  const TMyResultRow &GetResultRows(int index) const { return FResultRows.at(index); }
+  const TMyResultRows &ResultRows() const { return FResultRows; }
+  void DoBeforeExecute() override;
+
+protected:
+  void ReadResultRows(const TRows &rows, bool clearFirst);
+  void AddResultRow(const QString &table, const QString &op, const QString &msgType,
+                    const QString &msgText);
+  TMyResultRows FResultRows;
+};
+
+// A service over a list of tables of the database, which locks the
+// non-transactional ones while it works on them.
+class TMyTableService : public TMyResultService {
+public:
+  const QStringList &TableList() const { return FTableList; }
+  void SetTableList(const QStringList &value) { FTableList = value; }
+  QStringList &TableListRef() { return FTableList; }
+  // Connects the database when it is not, and reads its table names.
+  void SetManagerDatabase(TManagerDatabase *database) override;
+
+protected:
+  // The listed tables that are not transaction-safe, in list order (a
+  // table the collection does not know counts as safe: it is not locked).
+  QStringList NonTransactionalTables();
+  // LOCK TABLES ... WRITE for the names (none for an empty list).
+  void LockTables(const QStringList &names);
+  void UnlockTables();
+  // The result operations: check, analyze, repair, backup. The statement
+  // for a list of names is built by `build`. A table locked by LOCK TABLES
+  // hides every other table from the statement ("was not locked with LOCK
+  // TABLES"), so a list of both kinds runs as two statements: the
+  // transaction-safe tables unlocked, then the others under their lock.
+  // flushBefore / flushAfter: FLUSH TABLES around each statement.
+  void RunResultStatement(const std::function<QString(const QStringList &)> &build,
+                          const QString &progress, bool lock, bool flushBefore, bool flushAfter);
+  QStringList FTableList;
+  QStringList FLockedTables;
+};
+
+class TMyCheckService : public TMyTableService {
+public:
+  TMyCheckTableOptions Options() const { return FOptions; }
+  void SetOptions(TMyCheckTableOptions value) { FOptions = value; }
+  int GetMessageCount() override { return 8; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+  QString Statement(const QStringList &names) const;
+
+private:
+  TMyCheckTableOptions FOptions = 0;
+};
+
+class TMyAnalyzeService : public TMyTableService {
+public:
+  int GetMessageCount() override { return 8; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+};
+
+class TMyRepairService : public TMyTableService {
+public:
+  bool Extended() const { return FExtended; }
+  void SetExtended(bool value) { FExtended = value; }
+  bool Quick() const { return FQuick; }
+  void SetQuick(bool value) { FQuick = value; }
+  bool UseFrm() const { return FUseFrm; }
+  void SetUseFrm(bool value) { FUseFrm = value; }
+  // " QUICK EXTENDED USE_FRM" (USE_FRM only above 4.0.1); empty without options.
+  QString RepairOptionsToStr(int serverVersion) const;
+  int GetMessageCount() override { return 12; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+
+private:
+  bool FExtended = false, FQuick = false, FUseFrm = false;
+};
+
+class TMyOptimizeService : public TMyTableService {
+public:
+  int GetMessageCount() override { return 12; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+};
+
+class TMyTruncateService : public TMyTableService {
+public:
+  int GetMessageCount() override { return 2 * int(FTableList.size()) + 2; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+};
+
+class TMyBackupService : public TMyTableService {
+public:
+  QString Path() const { return FPath; }
+  // Backslashes become slashes.
+  void SetPath(const QString &value);
+  int GetMessageCount() override { return 10; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+
+private:
+  QString FPath;
+};
+
+class TMyRestoreService : public TMyTableService {
+public:
+  QString Path() const { return FPath; }
+  void SetPath(const QString &value);
+  bool NewDatabase() const { return FNewDatabase; }
+  void SetNewDatabase(bool value) { FNewDatabase = value; }
+  int GetMessageCount() override { return FNewDatabase ? 6 : 4; }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoBeforeExecute() override;
+  void DoExecute() override;
+
+private:
+  QString FPath;
+  bool FNewDatabase = false;
+};
+
+class TMySetTableEngineService : public TMyTableService {
+public:
+  TMyTableType TableEngine() const { return FTableEngine; }
+  void SetTableEngine(TMyTableType value) { FTableEngine = value; }
+  int GetMessageCount() override { return int(FTableList.size()); }
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  TServiceMessageStatus GetInfoStatus() override { return smsServerInfo; }
+  void DoExecute() override;
+
+private:
+  TMyTableType FTableEngine{};
+};

@@ -1,0 +1,170 @@
+// The table maintenance wizards on the sandbox: a run as a user makes it
+// (database, tables, options, Run), its result rows against what the
+// mariadb client reads, the log summary, templates and the views rule.
+
+#include "tests/admin/AdminTestSupport.h"
+
+#include "admin/ServiceProgressFm.h"
+#include "admin/ServiceWizardRules.h"
+#include "admin/fuTableWizard.h"
+#include "frames/controls/krDualList.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using tessaly::test::ScratchDatabase;
+
+class TableWizardTest : public AdminTest {
+protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    for (const char *sql :
+         {"CREATE TABLE m (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MyISAM",
+          "CREATE TABLE i1 (id INT PRIMARY KEY) ENGINE=InnoDB",
+          "CREATE TABLE i2 (id INT PRIMARY KEY) ENGINE=InnoDB",
+          "INSERT INTO m VALUES (1, 'a'), (2, 'b')", "CREATE VIEW v AS SELECT id FROM m"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+    Db = Register(QStringLiteral("tw"), Scratch->Name());
+  }
+  void TearDown() override {
+    AdminTest::TearDown();
+    Scratch.reset();
+  }
+  QStringList Left(TfmTableWizard *w) {
+    QStringList names;
+    TTreeList *list = w->dlObjects()->LeftListView();
+    for (int i = 0; i < list->Count(); ++i)
+      names << list->Items(i)->Texts(0);
+    return names;
+  }
+  // Runs the wizard's process and waits for its end.
+  void RunAndWait(TfmTableWizard *w) {
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 30000));
+    Process();
+  }
+
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+};
+
+TEST_F(TableWizardTest, ACheckRunShowsTheServersVerdictPerTable) {
+  TfmTableWizard *w = ShowCheckTablesWizard(Db);
+  Process();
+  EXPECT_EQ(w->cbHosts()->currentText(), HostCaption());
+  EXPECT_TRUE(w->cbDatabases()->currentText().startsWith("tw ["));
+  EXPECT_TRUE(w->aNext()->isEnabled());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "check-wizard-1-database"));
+  w->aNext()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  // The check wizard lists the view after the tables; Next waits for a choice.
+  EXPECT_EQ(Left(w), (QStringList{"i1", "i2", "m", "v"}));
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  w->dlObjects()->MoveToRight("m");
+  w->dlObjects()->MoveToRight("i1");
+  w->Option("Quick")->setChecked(true);
+  Process();
+  EXPECT_TRUE(w->aNext()->isEnabled());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "check-wizard-2-tables"));
+  w->aNext()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "check-wizard-3-ready"));
+  RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "check-wizard-4-result"));
+  w->ProgressFrame()->pcDetails()->setCurrentIndex(0);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "check-wizard-5-log"));
+  w->ProgressFrame()->ShowResultPage();
+  EXPECT_TRUE(w->ServiceSuccess());
+  // What the server says of the same check, row for row.
+  const QStringList server =
+      Client(QStringLiteral("CHECK TABLE `%1`.`i1`, `%1`.`m` QUICK").arg(Scratch->Name()))
+          .split(u'\n');
+  const TMyResultRows rows = w->ProgressFrame()->ResultModel()->Rows();
+  ASSERT_EQ(rows.size(), server.size());
+  for (int i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(QStringList({rows[i].Table(), rows[i].Op(), rows[i].MsgType(), rows[i].MsgText()})
+                  .join(u'\t'),
+              server[i]);
+  EXPECT_EQ(w->ProgressFrame()->pcDetails()->currentWidget(), w->ProgressFrame()->tsResult());
+  EXPECT_TRUE(w->ServiceLog().startsWith("Result:\r\nTable name"));
+  EXPECT_EQ(w->ServiceLog().count("\r\n"), 1 + rows.size());
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("LOCK TABLES") == false);
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Checking finished"));
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("repair.mt");
+  {
+    TfmTableWizard *w = ShowRepairTablesWizard(Db);
+    Process();
+    w->aNext()->trigger();
+    Process();
+    // Only the check wizard lists views.
+    EXPECT_FALSE(Left(w).contains("v"));
+    for (const char *t : {"m", "i1", "i2"})
+      w->dlObjects()->MoveToRight(t);
+    w->Option("Extended")->setChecked(true);
+    w->SaveTemplate(file);
+    w->Free();
+    Process();
+  }
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("#General#", "Product", ""), "MySQLRepairService");
+  EXPECT_TRUE(ini.ReadString("General", "Database", "").startsWith("tw ["));
+  EXPECT_TRUE(ini.ReadBool("Options", "Extended", false));
+  EXPECT_EQ(ReadTemplateTables(ini), (QStringList{"m", "i1", "i2"}));
+  ASSERT_EQ(Scratch->Exec("DROP TABLE i2"), QString());
+
+  TfmTableWizard *w = ShowRepairTablesWizard(nullptr);
+  Process();
+  ASSERT_TRUE(w->LoadTemplateFile(file));
+  EXPECT_TRUE(w->cbDatabases()->currentText().startsWith("tw ["));
+  EXPECT_TRUE(w->Option("Extended")->isChecked());
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->SelectedTables(), (QStringList{"i1", "m"}));
+  // A template of another service is refused, and so is a missing file.
+  TfmTableWizard *check = ShowCheckTablesWizard(nullptr);
+  Process();
+  EXPECT_FALSE(check->LoadTemplateFile(file));
+  EXPECT_FALSE(check->LoadTemplateFile(dir.filePath("gone.mt")));
+  ASSERT_EQ(Dialogs.Shown.size(), 2);
+  EXPECT_EQ(Dialogs.Shown[0], QStringLiteral("Template file %1 is invalid!").arg(file));
+  EXPECT_TRUE(Dialogs.Shown[1].contains(dir.filePath("gone.mt")));
+  try {
+    CheckServiceTemplateFile(dir.filePath("gone.mt"), "MySQLCheckService");
+    ADD_FAILURE() << "a missing template passed";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Template file %1 does not exist!").arg(dir.filePath("gone.mt")));
+  }
+}
+
+TEST(ServiceWizardRules, TheResultSummaryPadsEachColumn) {
+  const TMyResultRows rows = {TMyResultRow("db.table_a", "check", "status", "OK"),
+                              TMyResultRow("db.t", "check", "error", "Corrupt")};
+  EXPECT_EQ(ServiceResultLog(rows), "Result:\r\n"
+                                    "Table name\tOperation\tMessage type\tMessage text\r\n"
+                                    "db.table_a\tcheck    \tstatus      \tOK          \r\n"
+                                    "db.t      \tcheck    \terror       \tCorrupt     ");
+  EXPECT_EQ(TemplateTablesPresent({"A", "b", "c"}, {"a", "C", "gone"}), (QStringList{"A", "c"}));
+}
+
+} // namespace
