@@ -27,8 +27,12 @@ namespace {
 
 using namespace bench;
 
-// Every field of every row read as the grid shows it (its text).
-void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name) {
+// Every field of every row read as the grid shows it (its text). With
+// allAtOpening the opening makes every record at once (the grid's "query all
+// records"), straight from the client library; otherwise records are made as
+// the reader moves, from the direct query's store.
+void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name,
+             bool allAtOpening = false) {
   Session session;
   for (auto _ : state) {
     Measure measure;
@@ -36,6 +40,8 @@ void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name) 
     query->SetDatabase(&session.database);
     query->SetTransaction(&session.transact);
     query->SetExtraOptions(options);
+    if (allAtOpening)
+      query->SetOptions(query->Options() | ZOpt(doQueryAllRecords));
     query->SetSql(QStringLiteral("SELECT * FROM t"));
     query->Open();
     const int columns = query->FieldCount();
@@ -60,6 +66,10 @@ BENCHMARK_CAPTURE(BareClientLoop, store, true)->Unit(benchmark::kMillisecond)->I
 BENCHMARK_CAPTURE(Dataset, store, MyOpt(moStoreResult), "dataset store")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(Dataset, store_all_at_opening, MyOpt(moStoreResult),
+                  "dataset store, all at opening", true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BareClientLoop, use, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use, 0, "dataset use")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use_without_cache, MyOpt(moDontCacheRecords),
@@ -76,6 +86,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   printRatio("dataset store", "C API store");
+  printRatio("dataset store, all at opening", "C API store");
   printRatio("dataset use", "C API use");
   printRatio("dataset use without cache", "C API use");
   dropTable();

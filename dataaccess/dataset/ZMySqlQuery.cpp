@@ -320,6 +320,10 @@ void TZCustomMySqlDataset::PrepareQueryConnection() {
     return;
   if (HasExtraOption(moStoreResult)) {
     q->SetStoreResult(true);
+    // An opening that makes every record at once takes the rows from the
+    // client library itself (see FetchWaitingRows); otherwise records are
+    // made as they are asked for, from the query's store.
+    q->SetDeferStoredRows(HasOption(doQueryAllRecords) && !HasExtraOption(moDontCacheRecords));
     return;
   }
   auto *shared = dynamic_cast<TDirMySqlConnect *>(Database()->Handle());
@@ -614,14 +618,15 @@ void TZCustomMySqlDataset::AddTableIndices(const TZTableInfo *Table, TSqlFields 
 void TZCustomMySqlDataset::OpenQuery() {
   FColumnRoutes.clear();
   TZDataset::OpenQuery();
+  // A query opened again (a refresh, a detail's requery) reads its rows as
+  // they are asked for.
+  if (TDirMySqlQuery *q = MySqlQuery())
+    q->SetDeferStoredRows(false);
 }
 
-void TZCustomMySqlDataset::FetchNextRecord() {
+void TZCustomMySqlDataset::PrepareColumnRoutes() {
   TDirMySqlQuery *q = MySqlQuery();
-  if (!q || q->Eof() || !q->Active())
-    return;
-  TSqlBuffer *buffer = SqlBuffer();
-  TSqlFields *fields = buffer->SqlFields();
+  TSqlFields *fields = SqlBuffer()->SqlFields();
   if (FColumnRoutes.size() != size_t(fields->Count())) {
     // How each column is stored depends on the result only: decided once.
     auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
@@ -641,6 +646,35 @@ void TZCustomMySqlDataset::FetchNextRecord() {
                                                                 : crValue;
     }
   }
+}
+
+void TZCustomMySqlDataset::FetchWaitingRows() {
+  TDirMySqlQuery *q = MySqlQuery();
+  if (!q || !q->RowsDeferred())
+    return;
+  PrepareColumnRoutes();
+  TSqlBuffer *buffer = SqlBuffer();
+  const bool read = q->ReadStoredRows([&] {
+    StoreRow(buffer->Add());
+    buffer->FilterItem(buffer->Count() - 1);
+  });
+  if (!read) {
+    const QString error = q->Error();
+    throw EZDatabaseError(error.isEmpty() ? QStringLiteral("The rows could not be read") : error,
+                          q->ErrorCode());
+  }
+}
+
+void TZCustomMySqlDataset::FetchNextRecord() {
+  TDirMySqlQuery *q = MySqlQuery();
+  if (q && q->RowsDeferred()) {
+    FetchWaitingRows();
+    return;
+  }
+  if (!q || q->Eof() || !q->Active())
+    return;
+  PrepareColumnRoutes();
+  TSqlBuffer *buffer = SqlBuffer();
   PRecordData record;
   if (HasExtraOption(moDontCacheRecords) && buffer->Count() > 0) {
     // Only the current row is kept: its record is used again. The active
@@ -660,6 +694,15 @@ void TZCustomMySqlDataset::FetchNextRecord() {
     record = buffer->Add();
   }
   FRowPending = true;
+  StoreRow(record);
+  buffer->FilterItem(buffer->Count() - 1);
+  q->Next();
+}
+
+void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
+  TDirMySqlQuery *q = MySqlQuery();
+  TSqlBuffer *buffer = SqlBuffer();
+  TSqlFields *fields = buffer->SqlFields();
   for (int c = 0; c < fields->Count(); ++c) {
     const PFieldDesc d = fields->GetItem(c);
     const int i = d->FieldNo;
@@ -668,26 +711,24 @@ void TZCustomMySqlDataset::FetchNextRecord() {
       continue;
     switch (route) {
     case crBits:
-      StoreServerText(d, BitsText(d, q->FieldView(i)), record);
+      StoreServerText(d, BitsText(d, q->FieldView(i)), Record);
       break;
     case crBytes:
-      PlatformToBuffer(d, q->FieldBytes(i), record);
+      PlatformToBuffer(d, q->FieldBytes(i), Record);
       break;
     case crLinuxText:
-      StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), record);
+      StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), Record);
       break;
     case crText:
-      buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), record);
+      buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), Record);
       break;
     default:
       // Numbers and dates in the server's forms are plain ASCII: anything
       // else takes the general way.
-      if (!buffer->StoreServerValue(d, q->FieldView(i), record))
-        StoreServerText(d, q->Field(i), record);
+      if (!buffer->StoreServerValue(d, q->FieldView(i), Record))
+        StoreServerText(d, q->Field(i), Record);
     }
   }
-  buffer->FilterItem(buffer->Count() - 1);
-  q->Next();
 }
 
 TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) {

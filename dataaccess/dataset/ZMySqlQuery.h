@@ -77,6 +77,9 @@ public:
 
 protected:
   void FetchNextRecord() override;
+  // In store mode the rows of an opening go from the client library into
+  // records without a copy in the direct query first.
+  void FetchWaitingRows() override;
   void AddTableFields(const TZTableInfo *Table, TSqlFields *SqlFields) override;
   void AddTableIndices(const TZTableInfo *Table, TSqlFields *SqlFields,
                        TSqlIndices *SqlIndices) override;
@@ -115,6 +118,10 @@ private:
   void KillRunningQuery();
   void SetupFields();
   QString BooleanText(const TFieldDesc *FieldDesc, bool Value) const;
+  // How each column is stored, decided once per result.
+  void PrepareColumnRoutes();
+  // The direct query's current row into Record.
+  void StoreRow(PRecordData Record);
 
   bool FAlternativeView = false;
   TZMySqlOptions FExtraOptions = MyOpt(moStoreResult);

@@ -694,6 +694,7 @@ void TZDataset::InternalOpen() {
     // layout is made from them.
     BindFields(true);
     BindBuffers();
+    FetchWaitingRows();
     CheckCanModify();
     FetchRemainingRows(false);
     if (MasterSource())

@@ -410,6 +410,9 @@ protected:
   // What a server binding supplies: the next row of the open result into a
   // new record of the main buffer, and the columns and indices of a table.
   virtual void FetchNextRecord() = 0;
+  // Once the records have their layout at opening: a binding whose rows
+  // wait with the client library reads them all into records here.
+  virtual void FetchWaitingRows() {}
   virtual void AddTableFields(const TZTableInfo *Table, TSqlFields *SqlFields) = 0;
   virtual void AddTableIndices(const TZTableInfo *Table, TSqlFields *SqlFields,
                                TSqlIndices *SqlIndices) = 0;

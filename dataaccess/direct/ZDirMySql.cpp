@@ -807,6 +807,14 @@ public:
     ++FCount;
   }
 
+  // Counts a row that was handed on without being kept here.
+  void CountPassed(const unsigned long *Lengths) {
+    for (unsigned i = 0; i < FColumns; ++i)
+      FMaxLengths[i] = std::max(FMaxLengths[i], Lengths[i]);
+    ++FCount;
+    FReleased = FBlocks.size();
+  }
+
   // Points Values and Lengths at the row; false when it is out of range or
   // was given back.
   bool Load(qint64 Index, std::vector<char *> &Values, std::vector<unsigned long> &Lengths) {
@@ -864,7 +872,7 @@ private:
   }
 
   const TBlock *BlockOf(qint64 Index) {
-    if (Index < 0 || Index >= FCount)
+    if (Index < 0 || Index >= FCount || FBlocks.empty())
       return nullptr;
     // Rows are read in order: the block of the last look-up is tried first.
     if (FLastBlock < FBlocks.size()) {
@@ -965,16 +973,19 @@ void TDirMySqlQuery::Report(const QString &Sql, const QString &Result, bool Star
 }
 
 TDirMySqlQuery *TDirMySqlQuery::NextResult() {
+  TakeDeferredRows();
   return FNextResults.isEmpty() ? nullptr : FNextResults.takeFirst();
 }
 
 bool TDirMySqlQuery::GetBof() {
+  TakeDeferredRows();
   if (FStoreResult)
     return FBof;
   return FRecno == 0 && !FRow;
 }
 
 bool TDirMySqlQuery::GetEof() {
+  TakeDeferredRows();
   if (FStoreResult)
     return FEof;
   return !FRow;
@@ -1082,36 +1093,22 @@ void TDirMySqlQuery::OpenOnce() {
       QElapsedTimer fetch;
       fetch.start();
       // Every result is read whole into a store of rows, the first one
-      // kept here and the others queued.
+      // kept here and the others queued; the first one's rows may wait for
+      // their reader instead.
       bool readFailed = false;
-      auto take = [&](PMYSQL_RES r) {
-        std::unique_ptr<TRowStore> rows = ReadRows(h, r);
-        if (!rows || MySqlNumFields(r) == 0) {
-          readFailed = !rows;
-          MySqlFreeResult(r);
-        } else if (!FHandle) {
-          FHandle = r;
-          FRows = std::move(rows);
-        } else {
-          FNextResults.append(new TDirMySqlQuery(dynamic_cast<TDirMySqlConnect *>(FConnect),
-                                                 MyTransact(), r, std::move(rows)));
-        }
-      };
-      if (PMYSQL_RES r = MySqlUseResult(h))
-        take(r);
-      else
+      PMYSQL_RES first = MySqlUseResult(h);
+      if (first && FDeferStoredRows && MySqlNumFields(first) > 0) {
+        FHandle = first;
+        FRowsDeferred = true;
+        FPendingResults = true;
+      } else if (first) {
+        readFailed = !TakeResult(first);
+      } else {
         readFailed = MySqlErrno(h) != 0;
-      fetchTime = elapsedMs(fetch);
-      // A result that failed while it was read (a killed statement) leaves
-      // its error on the session; asking for further results would clear it
-      // and the failure would pass for a statement without rows.
-      int next = -1;
-      while (!readFailed && (next = MySqlNextResult(h)) == 0) {
-        if (PMYSQL_RES r = MySqlUseResult(h))
-          take(r);
       }
-      if (next > 0 || (readFailed && FHandle))
-        FDelayedError = FTransact->Error();
+      fetchTime = elapsedMs(fetch);
+      if (!FRowsDeferred)
+        TakeFurtherResults(readFailed);
     } else {
       FHandle = MySqlUseResult(h);
       FStreamEnded = false;
@@ -1121,7 +1118,8 @@ void TDirMySqlQuery::OpenOnce() {
     FTextIsUtf8 = SessionTextIsUtf8();
     if (FHandle) {
       if (MySqlNumFields(FHandle) > 0) {
-        FetchRow();
+        if (!FRowsDeferred)
+          FetchRow();
         FActive = true;
         FStatus = qsTuplesOk;
       }
@@ -1132,19 +1130,108 @@ void TDirMySqlQuery::OpenOnce() {
     if (!FHandle)
       DrainPendingResults();
   }
-  First();
+  if (FRowsDeferred) {
+    // Whether there are rows is not known yet.
+    FRecno = 0;
+    FBof = FEof = false;
+  } else {
+    First();
+  }
   Report(sql, FTransact->Error(), false, execTime, fetchTime);
   if (MayChangeSqlMode(sql)) {
-    // A streamed result holds the session until it is closed.
-    if (FStoreResult || !FHandle)
+    // A streamed result (or rows left waiting) holds the session until it
+    // is closed.
+    if ((FStoreResult && !FRowsDeferred) || !FHandle)
       MyTransact()->ReadSqlMode();
     else
       MyTransact()->SetSqlModeStale();
   }
 }
 
+bool TDirMySqlQuery::TakeResult(PMYSQL_RES Result) {
+  std::unique_ptr<TRowStore> rows = ReadRows(SessionHandle(), Result);
+  if (!rows || MySqlNumFields(Result) == 0) {
+    MySqlFreeResult(Result);
+    return rows != nullptr;
+  }
+  if (!FHandle) {
+    FHandle = Result;
+    FRows = std::move(rows);
+  } else {
+    FNextResults.append(new TDirMySqlQuery(dynamic_cast<TDirMySqlConnect *>(FConnect), MyTransact(),
+                                           Result, std::move(rows)));
+  }
+  return true;
+}
+
+void TDirMySqlQuery::TakeFurtherResults(bool ReadFailed) {
+  const PMYSQL h = SessionHandle();
+  // A result that failed while it was read (a killed statement) leaves its
+  // error on the session; asking for further results would clear it and
+  // the failure would pass for a statement without rows.
+  int next = -1;
+  while (!ReadFailed && (next = MySqlNextResult(h)) == 0) {
+    if (PMYSQL_RES r = MySqlUseResult(h))
+      ReadFailed = !TakeResult(r);
+  }
+  if (next > 0 || (ReadFailed && FHandle))
+    FDelayedError = FTransact->Error();
+}
+
+bool TDirMySqlQuery::ReadStoredRows(const std::function<void()> &Row) {
+  if (!FRowsDeferred)
+    return true;
+  FRowsDeferred = false;
+  // Until the last row, closing (after a reader's exception) still drains
+  // the results behind this one.
+  auto rows = std::make_unique<TRowStore>(MySqlNumFields(FHandle));
+  qint64 count = 0;
+  while ((FRow = MySqlFetchRow(FHandle))) {
+    FFieldLengths = MySqlFetchLengths(FHandle);
+    FRecno = int(count);
+    FBof = FEof = false;
+    Row();
+    rows->CountPassed(FFieldLengths);
+    ++count;
+  }
+  FRow = nullptr;
+  FFieldLengths = nullptr;
+  // The end of the rows and a failure while reading them look the same.
+  const bool failed = MySqlErrno(SessionHandle()) != 0;
+  FRows = std::move(rows);
+  FRecno = count > 0 ? int(count - 1) : 0;
+  FBof = count == 0;
+  FEof = true;
+  if (failed) {
+    FStatus = qsFail;
+    FDelayedError = FTransact->Error();
+    return false;
+  }
+  FPendingResults = false;
+  TakeFurtherResults(false);
+  return true;
+}
+
+void TDirMySqlQuery::TakeDeferredRows() {
+  if (!FRowsDeferred)
+    return;
+  FRowsDeferred = false;
+  std::unique_ptr<TRowStore> rows = ReadRows(SessionHandle(), FHandle);
+  if (!rows) {
+    FStatus = qsFail;
+    FDelayedError = FTransact->Error();
+    rows = std::make_unique<TRowStore>(MySqlNumFields(FHandle));
+  } else {
+    FPendingResults = false;
+    TakeFurtherResults(false);
+  }
+  FRows = std::move(rows);
+  First();
+}
+
 void TDirMySqlQuery::Close() {
   TDirQuery::Close();
+  FRowsDeferred = false;
   if (FHandle) {
     MySqlFreeResult(FHandle);
     FHandle = nullptr;
@@ -1227,6 +1314,7 @@ void TDirMySqlQuery::SeekAndFetch() {
 }
 
 void TDirMySqlQuery::First() {
+  TakeDeferredRows();
   if (!FStoreResult)
     return;
   TDirQuery::First();
@@ -1234,6 +1322,7 @@ void TDirMySqlQuery::First() {
 }
 
 void TDirMySqlQuery::Last() {
+  TakeDeferredRows();
   if (!FStoreResult)
     return;
   TDirQuery::Last();
@@ -1241,6 +1330,7 @@ void TDirMySqlQuery::Last() {
 }
 
 void TDirMySqlQuery::Prev() {
+  TakeDeferredRows();
   if (!FStoreResult)
     return;
   TDirQuery::Prev();
@@ -1248,6 +1338,7 @@ void TDirMySqlQuery::Prev() {
 }
 
 void TDirMySqlQuery::Go(int Num) {
+  TakeDeferredRows();
   if (!FStoreResult)
     return;
   TDirQuery::Go(Num);
@@ -1255,6 +1346,7 @@ void TDirMySqlQuery::Go(int Num) {
 }
 
 void TDirMySqlQuery::Next() {
+  TakeDeferredRows();
   if (!FStoreResult) {
     if (!FRow)
       return;
@@ -1289,6 +1381,7 @@ int TDirMySqlQuery::FieldCount() {
 qint64 TDirMySqlQuery::RecordCount() {
   if (!FHandle)
     return 0;
+  TakeDeferredRows();
   if (FRows)
     return FRows->Count();
   if (FStoreResult) {
@@ -1366,12 +1459,14 @@ TFieldType TDirMySqlQuery::FieldDataType(int FieldNum) {
 }
 
 const char *TDirMySqlQuery::FieldBuffer(int FieldNum) {
+  TakeDeferredRows();
   if (!FHandle || !FRow || FieldNum < 0 || FieldNum >= FieldCount())
     return nullptr;
   return FRow[FieldNum];
 }
 
 bool TDirMySqlQuery::FieldIsNull(int FieldNum) {
+  TakeDeferredRows();
   if (!FRow || FieldNum < 0 || FieldNum >= FieldCount())
     return true;
   if (FFieldLengths && FFieldLengths[FieldNum] != 0)
@@ -1384,6 +1479,7 @@ QByteArray TDirMySqlQuery::FieldPlain(int FieldNum) {
 }
 
 QByteArrayView TDirMySqlQuery::FieldView(int FieldNum) {
+  TakeDeferredRows();
   if (!FRow || FieldNum < 0 || FieldNum >= FieldCount() || !FRow[FieldNum])
     return QByteArrayView();
   return QByteArrayView(FRow[FieldNum], FFieldLengths ? qsizetype(FFieldLengths[FieldNum])

@@ -169,6 +169,22 @@ public:
   // on, so that they are not held twice. Going back finds no row then.
   bool ReleasePassedRows() const { return FReleasePassedRows; }
   void SetReleasePassedRows(bool Value) { FReleasePassedRows = Value; }
+  // For a reader that copies every row of a stored result into a store of
+  // its own at once (a dataset opening): the rows of the first result stay
+  // with the client library at opening, only its columns are known, and
+  // ReadStoredRows hands each row on straight from the library, without a
+  // copy of the query's own first. A move or a value asked for before that
+  // takes the rows into the query's store as without this setting.
+  bool DeferStoredRows() const { return FDeferStoredRows; }
+  void SetDeferStoredRows(bool Value) { FDeferStoredRows = Value; }
+  // The open result's rows wait for ReadStoredRows.
+  bool RowsDeferred() const { return FRowsDeferred; }
+  // Reads the waiting rows: Row is called for each with it as the current
+  // row (Field, FieldView and the others read it). Afterwards the query is
+  // past its last row, the count of rows is known and the further results
+  // are queued as at opening. False when the reading failed: the error is
+  // the session's, the rows before it were handed on.
+  bool ReadStoredRows(const std::function<void()> &Row);
   const QString &DelayedError() const { return FDelayedError; }
   // The next queued result set of the same call; the caller owns it.
   TDirMySqlQuery *NextResult();
@@ -224,6 +240,14 @@ private:
   // Reads every row of a streamed result into a store; nullptr (with the
   // error on the session) when the reading failed.
   static std::unique_ptr<TRowStore> ReadRows(PMYSQL Session, PMYSQL_RES Result);
+  // Keeps a result read at opening (the first one here, the others queued);
+  // false when reading its rows failed.
+  bool TakeResult(PMYSQL_RES Result);
+  // The results after the first one of a stored read; ReadFailed when the
+  // first failed already.
+  void TakeFurtherResults(bool ReadFailed);
+  // The rows waiting for ReadStoredRows, taken into the query's store.
+  void TakeDeferredRows();
   TDirMySqlTransact *MyTransact() const;
   PMYSQL SessionHandle() const;
   bool SessionReady() const;
@@ -244,6 +268,8 @@ private:
   qint64 FRowCount = -1;
   bool FStoreResult = true;
   bool FReleasePassedRows = false;
+  bool FDeferStoredRows = false;
+  bool FRowsDeferred = false;
   bool FTextIsUtf8 = false;
   bool FStreamEnded = false;
   bool FPendingResults = false; // a streamed result may have further results behind it

@@ -131,6 +131,67 @@ TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
   EXPECT_EQ(s.Transact->ExecFunc("2+2"), "4"); // the session is free again
 }
 
+// Rows left with the client library at opening: handed on one by one by
+// ReadStoredRows, or taken into the store by the first move; either way
+// the same values, the further results of a call queued behind them, and
+// the session free afterwards, also when the reader stops at a failure.
+TEST(MySqlDirect, WaitingStoredRowsAreHandedOnOrTakenByTheFirstMove) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  exec(db, "CREATE PROCEDURE two() BEGIN SELECT seq, IF(seq % 3 = 0, NULL, REPEAT('x', seq % 7)) "
+           "AS t FROM seq_1_to_3000; SELECT 'second' AS s; END");
+  MySqlTestSession s(server, db.Name());
+  TDirMySqlQuery *q = s.Query();
+  q->SetDeferStoredRows(true);
+  for (const bool handedOn : {true, false}) {
+    SCOPED_TRACE(handedOn ? "handed on" : "taken by a move");
+    q->SetSql("CALL two()"); // the session's statements run on the same query
+    q->Open();
+    ASSERT_EQ(q->Status(), qsTuplesOk) << q->Error().toStdString();
+    EXPECT_TRUE(q->RowsDeferred());
+    EXPECT_EQ(q->FieldCount(), 2);
+    EXPECT_EQ(q->FieldName(1), "t");
+    QStringList seen;
+    int nulls = 0;
+    auto take = [&] {
+      seen << q->Field(0) + u':' + q->Field(1);
+      nulls += q->FieldIsNull(1);
+    };
+    if (handedOn) {
+      ASSERT_TRUE(q->ReadStoredRows(take));
+      EXPECT_TRUE(q->Eof());
+    } else {
+      for (; !q->Eof(); q->Next())
+        take();
+    }
+    EXPECT_FALSE(q->RowsDeferred());
+    EXPECT_EQ(q->RecordCount(), 3000);
+    ASSERT_EQ(seen.size(), 3000);
+    EXPECT_EQ(seen[0], "1:x");
+    EXPECT_EQ(seen[2], "3:");
+    EXPECT_EQ(seen[2998], "2999:" + QString(2999 % 7, u'x'));
+    EXPECT_EQ(nulls, 1000);
+    EXPECT_EQ(q->FieldMaxSize(1) >= 6, true);
+    std::unique_ptr<TDirMySqlQuery> second(q->NextResult());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->FieldByName("s"), "second");
+    q->Close();
+    EXPECT_EQ(s.Transact->ExecFunc("2+2"), "4");
+  }
+  // A reader that gives up half-way: closing takes what is left.
+  q->SetSql("CALL two()");
+  q->Open();
+  int read = 0;
+  EXPECT_THROW(q->ReadStoredRows([&] {
+    if (++read == 10)
+      throw Exception(QStringLiteral("stop"));
+  }),
+               Exception);
+  q->Close();
+  EXPECT_EQ(s.Transact->ExecFunc("'free'"), "free");
+  q->SetDeferStoredRows(false);
+}
+
 TEST(MySqlDirect, NavigatesStoredResultsAndLocatesRows) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);

@@ -428,12 +428,27 @@ TEST(ZMySqlQuery, FieldsReadTheRecordAsTheGeneralWayDoes) {
     }
     return out;
   };
-  for (const TZMySqlOptions options : {MyOpt(moStoreResult), MyOpt(moDontCacheRecords)}) {
-    SCOPED_TRACE(options);
+  // Store mode making records as they are asked for, store mode making all
+  // of them at opening (straight from the client library), use mode.
+  const struct {
+    TZMySqlOptions options;
+    bool allAtOpening;
+  } modes[] = {{MyOpt(moStoreResult), false},
+               {MyOpt(moStoreResult), true},
+               {MyOpt(moDontCacheRecords), false}};
+  for (const auto &[options, allAtOpening] : modes) {
+    SCOPED_TRACE(testing::Message() << options << (allAtOpening ? " all at opening" : ""));
     f.query.Close();
     f.query.SetExtraOptions(options);
+    f.query.SetOptions(allAtOpening ? f.query.Options() | ZOpt(doQueryAllRecords)
+                                    : f.query.Options() & ~ZOpt(doQueryAllRecords));
     f.query.SetSql("SELECT * FROM rd ORDER BY id");
     f.query.Open();
+    if (allAtOpening) {
+      EXPECT_EQ(f.query.FetchedRecordCount(), 3);
+      // The session is free for the next statement at once.
+      EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM rd"), QStringLiteral("3"));
+    }
     std::vector<QStringList> browsed;
     for (; !f.query.Eof(); f.query.Next()) {
       browsed.push_back(texts());
@@ -457,6 +472,7 @@ TEST(ZMySqlQuery, FieldsReadTheRecordAsTheGeneralWayDoes) {
   }
   // A posted change is what the record shows afterwards.
   f.query.Close();
+  f.query.SetOptions(f.query.Options() & ~ZOpt(doQueryAllRecords));
   f.query.SetExtraOptions(MyOpt(moStoreResult));
   f.query.Open();
   f.query.Edit();
@@ -799,26 +815,37 @@ TEST(ZMySqlQuery, NextResultHandsOutFurtherResultSetsAndRaisesADelayedError) {
   f.Exec("CREATE PROCEDURE bad() BEGIN SELECT 1 AS a; "
          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'second statement failed'; END");
   f.query.SetRequestLive(false);
-  f.query.SetSql("CALL two()");
-  f.query.Open();
-  EXPECT_EQ(f.query.FieldByName("a")->AsInteger(), 1);
-  std::unique_ptr<TZMySqlQuery> next(f.query.NextResult());
-  ASSERT_NE(next, nullptr);
-  EXPECT_TRUE(next->Cloned());
-  next->Open();
-  EXPECT_EQ(next->FieldByName("b")->AsString(), QStringLiteral("two"));
-  EXPECT_EQ(next->FieldByName("c")->AsInteger(), 2);
-  next->Close();
-  EXPECT_EQ(f.query.NextResult(), nullptr);
-  f.query.Close();
-  f.query.SetSql("CALL bad()");
-  try {
+  // Records made as asked for, and all at opening (the first result's rows
+  // straight from the client library, the others queued behind them).
+  for (const bool allAtOpening : {false, true}) {
+    SCOPED_TRACE(allAtOpening ? "all at opening" : "as asked for");
+    f.query.SetOptions(allAtOpening ? f.query.Options() | ZOpt(doQueryAllRecords)
+                                    : f.query.Options() & ~ZOpt(doQueryAllRecords));
+    f.query.Close();
+    f.query.SetSql("CALL two()");
     f.query.Open();
     EXPECT_EQ(f.query.FieldByName("a")->AsInteger(), 1);
-    std::unique_ptr<TZMySqlQuery> none(f.query.NextResult());
-    ADD_FAILURE() << "no error raised";
-  } catch (const EDatabaseError &e) {
-    EXPECT_TRUE(e.Message().contains("second statement failed")) << e.Message().toStdString();
+    std::unique_ptr<TZMySqlQuery> next(f.query.NextResult());
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->Cloned());
+    next->Open();
+    EXPECT_EQ(next->FieldByName("b")->AsString(), QStringLiteral("two"));
+    EXPECT_EQ(next->FieldByName("c")->AsInteger(), 2);
+    next->Close();
+    EXPECT_EQ(f.query.NextResult(), nullptr);
+    f.query.Close();
+    f.query.SetSql("CALL bad()");
+    try {
+      f.query.Open();
+      EXPECT_EQ(f.query.FieldByName("a")->AsInteger(), 1);
+      std::unique_ptr<TZMySqlQuery> none(f.query.NextResult());
+      ADD_FAILURE() << "no error raised";
+    } catch (const EDatabaseError &e) {
+      EXPECT_TRUE(e.Message().contains("second statement failed")) << e.Message().toStdString();
+    }
+    f.query.Close();
+    // The session works on.
+    EXPECT_EQ(f.Scalar("SELECT 7"), QStringLiteral("7"));
   }
 }
 
