@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -64,6 +65,11 @@ public:
   ~TEncodeThread() override;
 
   const QString &Text() const { return FText; }
+  // The decoded text as the editor holds it (UTF-8), made in the thread.
+  const QByteArray &Utf8() const { return FUtf8; }
+  // Hands the texts over to the frame (the thread keeps none of them).
+  QString TakeText() { return std::exchange(FText, QString()); }
+  QByteArray TakeUtf8() { return std::exchange(FUtf8, QByteArray()); }
   bool Decoded() const { return FDecoded; }
   TCharsetType Charset() const { return FCharset; }
   bool CodePageSelected() const { return FCodePageSelected; }
@@ -95,6 +101,7 @@ private:
   bool FErrorOnLoading = false;
   bool FDecoded = false;
   QString FText;
+  QByteArray FUtf8;
   TCompressedFileHeader FTempHeader;
 };
 
@@ -146,6 +153,8 @@ public:
   bool FileLoaded() const { return FFileLoaded; }
   bool IsLoadingFile() const { return !FThreadTerminated; }
   bool ErrorOnLoading() const { return FErrorOnLoading; }
+  // The last load was stopped by the user (the waiting panel's Stop).
+  bool LoadStopped() const { return FThreadStopped; }
   QMenu *PopupMenu() const { return FPopupMenu; }
   // The menu of a click on the gutter bag: the bag's bookmarks and the
   // editing commands for its selection. Built on first use.
@@ -245,6 +254,10 @@ public:
   std::function<void(QObject *Sender, QObject *SyntObj)> OnFinishParsing;
   std::function<void(QObject *Sender, QObject *SyntObj)> OnStartAnalysis;
   TNotifyEvent OnMenuPopup;
+  // Raised when a load ends: Loaded when the text is in the editor; not
+  // when it was stopped, failed or the code page choice was cancelled (the
+  // editor then keeps what it held).
+  std::function<void(QObject *Sender, bool Loaded)> OnLoaded;
 
   // The answer of the go-to-line box (tests and scripted runs); the input
   // dialog when empty.

@@ -121,6 +121,9 @@ void TEncodeThread::Decode(TStream *Source) {
   FSrcStream.reset();
   if (Terminated())
     return;
+  FUtf8 = FText.toUtf8();
+  if (Terminated())
+    return;
   FDecoded = true;
   Post(8, 0);
 }
@@ -302,19 +305,28 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
   FErrorOnLoading = Thread->ErrorOnLoading();
   if (!Thread->TempHeader().TmpName.isEmpty())
     FTempHeader = Thread->TempHeader();
+  bool loaded = false;
   if (!FThreadStopped) {
     FFileLoaded = Thread->CodePageSelected();
     if (Thread->Decoded()) {
+      // The editor takes the bytes the thread encoded; the thread keeps
+      // no copy of the text.
       BeginUpdate();
-      FsmmEdit->SetText(Thread->Text());
+      const QByteArray bytes = Thread->TakeUtf8();
+      FsmmEdit->BeginTextFeed();
+      FsmmEdit->FeedText(bytes.constData(), bytes.size());
+      FsmmEdit->EndTextFeed(Thread->TakeText());
       EndUpdate();
       SetModified(false);
       SetCurrCharset(Thread->Charset());
+      loaded = true;
       if (OnChange)
         OnChange(this);
     }
   }
   SendWindowMessage(this, wmEditFrameLoader, 8, 0);
+  if (OnLoaded)
+    OnLoaded(this, loaded);
 }
 
 void TBaseEditFrame::LoaderMessage(int Code, qint64 Value, const QString &Text) {

@@ -689,6 +689,26 @@ void TSQLUniMemo::SetText(const QString &Value) {
   WholeTextReplaced(Value);
 }
 
+void TSQLUniMemo::BeginTextFeed() {
+  FReplacingText = true;
+  FFeedReadOnly = isReadOnly();
+  Sci(SB::SCI_SETREADONLY, 0);
+  Sci(SB::SCI_SETUNDOCOLLECTION, 0);
+  Sci(SB::SCI_CLEARALL);
+}
+
+void TSQLUniMemo::FeedText(const char *Utf8, qsizetype Length) {
+  SendScintilla(SB::SCI_APPENDTEXT, static_cast<unsigned long>(Length), Utf8);
+}
+
+void TSQLUniMemo::EndTextFeed(const QString &Value) {
+  Sci(SB::SCI_SETUNDOCOLLECTION, 1);
+  Sci(SB::SCI_EMPTYUNDOBUFFER);
+  Sci(SB::SCI_SETREADONLY, FFeedReadOnly);
+  FReplacingText = false;
+  WholeTextReplaced(Value);
+}
+
 void TSQLUniMemo::WholeTextReplaced(const QString &Value) {
   if (FClient)
     FClient->SetText(Value);

@@ -149,6 +149,12 @@ public:
   // Replaces the whole text (marks follow the rule for a replaced text).
   void SetText(const QString &Value);
   void SetTextWithPosKeep(const QString &AText);
+  // A text put in as UTF-8 bytes, in one piece or more, without undo
+  // records (the file loader's, encoded in its thread); EndTextFeed reports
+  // the whole text, Value, as SetText does.
+  void BeginTextFeed();
+  void FeedText(const char *Utf8, qsizetype Length);
+  void EndTextFeed(const QString &Value);
   int TextLength() const;
   int LineCount() const { return lines(); }
   QString LineText(int Line) const;
@@ -432,6 +438,7 @@ private:
   QPointer<TKeyMapping> FKeyMapping;
   TShortCut FFirstKey = 0;
   bool FReplacingText = false;
+  bool FFeedReadOnly = false;
   QString FCommentStart = QStringLiteral("--");
   QString FCommentFinish;
   struct TBookmark {

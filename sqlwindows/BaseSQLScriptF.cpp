@@ -56,22 +56,6 @@ namespace {
 enum MessageColumn { mcStatement, mcMessage, mcSql, mcStrPos };
 constexpr int MaxSqlRows = 100000;
 
-QString ReadScriptFile(const QString &fileName, TCharsetType &charset) {
-  TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
-  if (charset == ctUndefined && !DetectStreamEncoding(&file, charset))
-    charset = ctUtf8;
-  file.SetPosition(0);
-  const QByteArray bytes = file.ReadAll();
-  if (charset == ctUnicode || charset == ctUtf16) {
-    int skip = bytes.startsWith("\xFF\xFE") ? 2 : 0;
-    return QString(reinterpret_cast<const QChar *>(bytes.constData() + skip),
-                   int((bytes.size() - skip) / 2));
-  }
-  if (charset == ctUtf8)
-    return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
-  return EncodingToUnicode(bytes, charset);
-}
-
 // UTF-16 text without a byte-order mark: NUL in the high byte of most of
 // the first characters and never in the low byte.
 bool LooksLikeUtf16(TStream *stream, TCharsetType &charset) {
@@ -146,7 +130,10 @@ TfmBaseSQLScript::~TfmBaseSQLScript() {
   FFillTreeThread.reset(); // stops, leaves its wait and ends
   FParserThread.reset();
   FReadChangeThread.reset();
-  // the frames take their controls back from the status bar while it stands
+  // the frames take their controls back from the status bar while it stands;
+  // a load still running ends without reaching the window
+  FfrmEdit->OnLoaded = nullptr;
+  FfrmEdit->OnChange = nullptr;
   delete FfrmEdit;
   delete FfrmRes;
   delete FpbProgress;
@@ -465,6 +452,7 @@ void TfmBaseSQLScript::BuildWindow() {
 
   FfrmEdit->OnChanging = [this](QObject *) { ScriptChanging(); };
   FfrmEdit->OnChange = [this](QObject *) { ScriptChanged(); };
+  FfrmEdit->OnLoaded = [this](QObject *, bool loaded) { FileLoaded(loaded); };
   FfrmEdit->OnCancel = [this](QObject *) {
     if (FScriptExecuting)
       CancelExecution();
@@ -567,7 +555,7 @@ bool TfmBaseSQLScript::CanExecute() const {
 void TfmBaseSQLScript::UpdateScriptActions() {
   const bool running = FScriptExecuting;
   Action(QStringLiteral("aOpen"))->setEnabled(!running);
-  Action(QStringLiteral("aSave"))->setEnabled(!running);
+  Action(QStringLiteral("aSave"))->setEnabled(!running && !FFileOpening);
   const bool exec = CanExecute();
   Action(QStringLiteral("aExecute"))->setEnabled(exec);
   Action(QStringLiteral("aExecuteFromFile"))->setEnabled(exec);
@@ -779,7 +767,7 @@ void TfmBaseSQLScript::ScriptChanging() {
 }
 
 void TfmBaseSQLScript::ScriptChanged() {
-  if (FSettingText)
+  if (FSettingText || FFileOpening)
     return;
   SetModified(true);
   FTimer->start();
@@ -1142,6 +1130,9 @@ bool TfmBaseSQLScript::AskToSave() {
 void TfmBaseSQLScript::NewScript() {
   if (!AskToSave())
     return;
+  if (FFileOpening)
+    FfrmEdit->StopLoading();
+  WaitForFile();
   if (FFillTreeThread)
     FFillTreeThread->CancelWork();
   if (FParserThread)
@@ -1160,36 +1151,78 @@ void TfmBaseSQLScript::NewScript() {
 }
 
 bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
-                                   bool considerAsNewFile) {
-  SetStatus(QStringLiteral("Loading script from file..."));
-  FFileOpening = true;
-  QString text;
-  try {
-    text = ReadScriptFile(value, charset);
-  } catch (const std::exception &e) {
-    FFileOpening = false;
-    SetStatus(QString());
-    FormatCaption();
-    ShowErrorBox(QString::fromUtf8(e.what()));
+                                   bool considerAsNewFile, bool modified) {
+  const QFileInfo info(value);
+  if (!info.isFile() || !info.isReadable()) {
+    ShowErrorBox(QStringLiteral("Cannot open the file '%1'.").arg(value));
     return false;
   }
+  if (FFileOpening)
+    FfrmEdit->StopLoading();
   if (FFillTreeThread)
     FFillTreeThread->CancelWork();
   if (FParserThread)
     FParserThread->CancelWork();
-  SetScriptText(text);
-  FfrmEdit->SetCurrCharset(charset);
-  FFileOpening = false;
-  FFileName = value;
-  FConsiderAsNewFile = considerAsNewFile;
-  FMessages->removeRows(0, FMessages->rowCount());
-  SetModified(false);
-  FRecentFiles.Add(value);
-  RememberFolder(QFileInfo(value).absolutePath());
-  FReadChangeThread.reset();
-  SetStatus(QString());
-  FormatCaption();
+  // The editor frame's loader reads and decodes the file in its thread with
+  // progress and Stop; FileLoaded takes the result.
+  FFileOpening = true;
+  FLoadingFileName = value;
+  FLoadingAsNewFile = considerAsNewFile;
+  FLoadingModified = modified;
+  SetStatus(QStringLiteral("Loading script from file..."));
+  UpdateScriptActions();
+  QString name = value;
+  FfrmEdit->LoadFromFile(name, false, QString(), charset);
   return true;
+}
+
+void TfmBaseSQLScript::FileLoaded(bool loaded) {
+  if (!FFileOpening)
+    return;
+  FFileOpening = false;
+  const QString name = FLoadingFileName;
+  FLoadingFileName.clear();
+  if (loaded) {
+    FFileName = name;
+    FConsiderAsNewFile = FLoadingAsNewFile;
+    FMessages->removeRows(0, FMessages->rowCount());
+    SetModified(FLoadingModified);
+    FRecentFiles.Add(name);
+    RememberFolder(QFileInfo(name).absolutePath());
+    FReadChangeThread.reset();
+    FParserUpdated = false;
+    ++FEditCount;
+    FTimer->start();
+    SetStatus(QString());
+  } else if (!FfrmEdit->LoadStopped()) {
+    // the script the window held stays; the frame told a read error
+    if (!FfrmEdit->ErrorOnLoading())
+      ShowErrorBox(
+          QStringLiteral("The character set of the file '%1' cannot be detected.").arg(name));
+    SetStatus(QString());
+    FParserUpdated = false;
+    FTimer->start();
+  } else {
+    // stopped by the user: an empty script, ready for the next
+    FFileName.clear();
+    FConsiderAsNewFile = false;
+    SetScriptText(QString());
+    FStatements->Clear();
+    FTree->clear();
+    SetModified(false);
+    FReadChangeThread.reset();
+  }
+  UpdateScriptActions();
+  FormatCaption();
+}
+
+void TfmBaseSQLScript::WaitForFile() {
+  while (FFileOpening) {
+    FfrmEdit->WaitForLoader();
+    QCoreApplication::sendPostedEvents(FfrmEdit);
+    if (FFileOpening)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
 }
 
 void TfmBaseSQLScript::OpenScript() {
@@ -1234,6 +1267,11 @@ void TfmBaseSQLScript::ReopenScript(const QString &fileName) {
 }
 
 void TfmBaseSQLScript::FileRenamed(const QString &fileName) {
+  if (FFileOpening) {
+    // the file is read already open; its name follows when the text is in
+    FLoadingFileName = fileName;
+    return;
+  }
   FFileName = fileName;
   FRecentFiles.Add(fileName);
   FormatCaption();
@@ -1428,7 +1466,8 @@ TfmBaseSQLScript *FindOrCreate(const QString &fileName, TManagerDatabase *databa
   // Without a database the window of the file is found by the file alone.
   if (findExisting && !fileName.isEmpty())
     for (TfmBaseSQLScript *w : open)
-      if ((!database || w->ManagerDatabase() == database) && w->FileName() == fileName)
+      if ((!database || w->ManagerDatabase() == database) &&
+          (w->FileName() == fileName || w->LoadingFileName() == fileName))
         return w;
   if (!newWindow && !open.isEmpty())
     return open.first();
@@ -1450,9 +1489,9 @@ TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, b
   if (!window)
     return nullptr;
   window->raise();
-  if (!fileName.isEmpty() && fileName != window->FileName())
-    if (window->SetFileName(fileName, charset, considerAsNewFile))
-      window->SetModified(modified);
+  if (!fileName.isEmpty() && fileName != window->FileName() &&
+      fileName != window->LoadingFileName())
+    window->SetFileName(fileName, charset, considerAsNewFile, modified);
   if (database)
     window->ApplyDatabase(database);
   return window;
@@ -1472,7 +1511,7 @@ TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool
 
 bool CloseSQLScriptsOfFile(const QString &fileName) {
   for (TfmBaseSQLScript *w : ScriptWindows())
-    if (w->InternalFileName() == fileName) {
+    if (w->InternalFileName() == fileName || w->LoadingFileName() == fileName) {
       if (!w->close())
         return false;
       QCoreApplication::processEvents();
@@ -1482,7 +1521,7 @@ bool CloseSQLScriptsOfFile(const QString &fileName) {
 
 void RenameSQLScriptsOfFile(const QString &oldFileName, const QString &newFileName) {
   for (TfmBaseSQLScript *w : ScriptWindows())
-    if (w->InternalFileName() == oldFileName)
+    if (w->InternalFileName() == oldFileName || w->LoadingFileName() == oldFileName)
       w->FileRenamed(newFileName);
 }
 

@@ -79,10 +79,17 @@ public:
   void SetFileChanged(bool value);
   QString FullHostName() const { return FFullHostName; }
 
-  // Loads a file into the editor; false (and the script unchanged) when it
-  // cannot be read.
+  // Starts loading a file into the editor (the editor frame's loader, off
+  // the GUI thread, with progress and Stop); false (and the script
+  // unchanged) when it cannot be read. The name, Modified and the parse
+  // follow when the text is in; a stopped load leaves an empty script.
   bool SetFileName(const QString &value, TCharsetType charset = ctUndefined,
-                   bool considerAsNewFile = false);
+                   bool considerAsNewFile = false, bool modified = false);
+  // The file being loaded; empty when no load runs.
+  const QString &LoadingFileName() const { return FLoadingFileName; }
+  bool FileOpening() const { return FFileOpening; }
+  // Waits until a running load has ended (tests and scripted runs).
+  void WaitForFile();
   void SetScriptText(const QString &text);
   // Files dropped on the window: one is loaded, several are ignored.
   bool DropFiles(const QStringList &files);
@@ -119,6 +126,7 @@ public:
 
 protected:
   virtual void UpdateScriptActions();
+  void FileLoaded(bool loaded);
   virtual bool CanExecute() const;
   virtual void StartTreeFill();
   virtual QString GetRunningStatusText(const TBaseStatement &statement) const = 0;
@@ -232,6 +240,9 @@ private:
   QString FFullHostName;
   bool FHadErrors = false;
   bool FFileOpening = false;
+  QString FLoadingFileName;
+  bool FLoadingAsNewFile = false;
+  bool FLoadingModified = false;
   std::unique_ptr<TFillTreeThread> FFillTreeThread;
   TExecutionMode FExecutionMode = emAll;
   bool FFileChanged = false;

@@ -220,8 +220,10 @@ TEST_F(EntryPoints, ExplorerScriptsOpenFollowAndCloseTheirScriptWindows) {
     };
     e.OpenScriptFile(nullptr, file);
     e.OpenScriptFile(nullptr, file); // the open window comes forward
-    for (TfmBaseSQLScript *w : scripts())
+    for (TfmBaseSQLScript *w : scripts()) {
+      w->WaitForFile();
       opened << w->FileName() + " " + w->smmEdit()->text().section('\n', 1, 1);
+    }
     ASSERT_TRUE(QFile::rename(file, renamed));
     e.ScriptFileRenamed(file, renamed);
     for (TfmBaseSQLScript *w : scripts())

@@ -195,8 +195,10 @@ TEST_F(Startup, TheMainWindowOpensScriptFilesInScriptWindows) {
     main->TimerTimer();
     main->OpenDroppedFiles({file}); // dropped files open in new windows
     for (int i = 0; i < main->WindowsManager()->Count(); ++i)
-      if (auto *script = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i)))
+      if (auto *script = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i))) {
+        script->WaitForFile();
         opened << script->FileName();
+      }
     // Closed as a user closes it: the script windows close with it.
     GetMyAppSettings()->Confirmations()->SetAppExit(false);
     QPointer<TfmMain> open = main;

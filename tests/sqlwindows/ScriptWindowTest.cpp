@@ -6,7 +6,9 @@
 #include "frames/EditFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/storage/Charsets.h"
+#include "foundation/forms/krDialogs.h"
 #include "platform/ui/StatusBar.h"
+#include "shell/WaitingFm.h"
 #include "platform/ui/TreeList.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/ui/BarManager.h"
@@ -23,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -199,12 +202,83 @@ TEST(ScriptWindow, AUtf16FileWithoutAByteOrderMarkRunsWithoutAQuestion) {
             QStringLiteral("grüße\n"));
 }
 
+// A script file is read by the editor frame's loader off the GUI thread:
+// the window answers at once, runs nothing and saves nothing meanwhile, and
+// takes the name and the text when the loader hands it over.
+TEST(ScriptWindow, AFileLoadsThroughTheLoaderWhileTheWindowKeepsAnswering) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("load.sql"));
+  ASSERT_TRUE(WriteTestFile(file, "SELECT 'from the file';\n"));
+  Window win;
+  win.w->SetScriptText(QStringLiteral("SELECT 0;"));
+  ASSERT_TRUE(win.w->SetFileName(file));
+  // the GUI thread has not turned its loop: the text cannot be in yet
+  EXPECT_TRUE(win.w->FileOpening());
+  EXPECT_EQ(win.w->LoadingFileName(), file);
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 0;"));
+  EXPECT_FALSE(win.w->Action(QStringLiteral("aExecute"))->isEnabled());
+  EXPECT_FALSE(win.w->Action(QStringLiteral("aSave"))->isEnabled());
+  EXPECT_EQ(win.w->FileName(), QString());
+  win.w->WaitForFile();
+  EXPECT_FALSE(win.w->FileOpening());
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'from the file';\n"));
+  EXPECT_EQ(win.w->FileName(), file);
+  EXPECT_FALSE(win.w->Modified());
+  EXPECT_TRUE(win.w->Action(QStringLiteral("aExecute"))->isEnabled());
+  EXPECT_TRUE(win.w->Action(QStringLiteral("aSave"))->isEnabled());
+  EXPECT_EQ(win.w->RecentFiles().Files().value(0), file);
+  // a file that cannot be read starts nothing, says so and keeps the script
+  QStringList errors;
+  SetDialogRunHook([&errors](QDialog *box) {
+    errors << box->findChild<QLabel *>(QStringLiteral("Message"))->text();
+    QTimer::singleShot(0, box, [box] { box->done(QDialog::Rejected); });
+  });
+  EXPECT_FALSE(win.w->SetFileName(dir.filePath(QStringLiteral("missing.sql"))));
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(errors, QStringList{"Cannot open the file '" + dir.filePath("missing.sql") + "'."});
+  EXPECT_FALSE(win.w->FileOpening());
+  EXPECT_EQ(win.w->FileName(), file);
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'from the file';\n"));
+}
+
+// Stop (the waiting panel's Cancel) while a script loads: an empty, unnamed
+// script that runs and loads again.
+TEST(ScriptWindow, StoppingALoadLeavesAnEmptyScriptReadyForTheNext) {
+  QTemporaryDir dir;
+  const QString big = dir.filePath(QStringLiteral("big.sql"));
+  QByteArray lines;
+  for (int i = 0; i < 20000; ++i)
+    lines += "INSERT INTO t VALUES (" + QByteArray::number(i) + ", 'a row of the dump');\n";
+  ASSERT_TRUE(WriteTestFile(big, lines));
+  const QString small = dir.filePath(QStringLiteral("small.sql"));
+  ASSERT_TRUE(WriteTestFile(small, "SELECT 2;"));
+  Window win;
+  ASSERT_TRUE(win.w->SetFileName(small));
+  win.w->WaitForFile();
+  ASSERT_TRUE(win.w->SetFileName(big));
+  // the loader's text reaches the window only through its event loop, so
+  // the stop comes first whatever the thread has read
+  win.w->frmEdit()->frmWaiting()->buCancelClick();
+  win.w->WaitForFile();
+  EXPECT_FALSE(win.w->FileOpening());
+  EXPECT_EQ(win.w->smmEdit()->Text(), QString());
+  EXPECT_EQ(win.w->FileName(), QString());
+  EXPECT_FALSE(win.w->Modified());
+  EXPECT_TRUE(win.w->Action(QStringLiteral("aSave"))->isEnabled());
+  EXPECT_TRUE(win.w->Action(QStringLiteral("aExecute"))->isEnabled());
+  ASSERT_TRUE(win.w->SetFileName(small));
+  win.w->WaitForFile();
+  EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 2;"));
+  EXPECT_EQ(win.w->FileName(), small);
+}
+
 TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("watched.sql"));
   ASSERT_TRUE(WriteTestFile(file, "SELECT 1;"));
   Window win;
   ASSERT_TRUE(win.w->SetFileName(file));
+  win.w->WaitForFile();
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 1;"));
   win.answer = QMessageBox::Yes;
   // the window's own save
@@ -222,6 +296,7 @@ TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
   ASSERT_TRUE(win.w->FileChanged());
   EXPECT_TRUE(win.asked.isEmpty());
   win.w->SetFileChanged(true); // what activation does
+  win.w->WaitForFile();
   EXPECT_EQ(win.asked, QStringList{QStringLiteral(
                            "'watched.sql' has been modified. Would you like to reload it?")});
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 333;"));
@@ -236,6 +311,7 @@ TEST(ScriptWindow, TheEditorFrameKeepsTheCodePageAndFillsTheStatusPanels) {
   ASSERT_TRUE(WriteTestFile(file, cp1251));
   Window win;
   ASSERT_TRUE(win.w->SetFileName(file, ctCp1251));
+  win.w->WaitForFile();
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'привет';"));
   TStatusBar *status = win.w->stScript();
   ASSERT_EQ(status->PanelCount(), 8);
@@ -337,6 +413,7 @@ TEST(ScriptWindow, ADroppedFileIsLoadedAndADropOfSeveralIgnored) {
   EXPECT_FALSE(win.w->DropFiles(files));
   EXPECT_EQ(win.w->smmEdit()->Text(), QString());
   EXPECT_TRUE(win.w->DropFiles({files[1]}));
+  win.w->WaitForFile();
   EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 'b.sql';"));
   EXPECT_EQ(win.w->FileName(), files[1]);
   EXPECT_FALSE(win.w->Modified());
@@ -350,6 +427,7 @@ TEST(ScriptWindow, TheReopenMenuListsTheRecentFilesNewestFirst) {
     files << dir.filePath(QString::fromLatin1(name));
     ASSERT_TRUE(WriteTestFile(files.last(), "SELECT 1;"));
     ASSERT_TRUE(win.w->SetFileName(files.last()));
+    win.w->WaitForFile();
   }
   TBarPopupMenu *menu = win.w->pmReopenScripts();
   for (int pass = 0; pass < 2; ++pass) { // a second drop-down lists them once
@@ -360,6 +438,7 @@ TEST(ScriptWindow, TheReopenMenuListsTheRecentFilesNewestFirst) {
     EXPECT_EQ(menu->ItemLinks()->Items(3)->Item()->Caption(), files[0]);
   }
   menu->ItemLinks()->Items(3)->Item()->Click();
+  win.w->WaitForFile();
   EXPECT_EQ(win.w->FileName(), files[0]);
   EXPECT_EQ(win.w->RecentFiles().Files().first(), files[0]);
 }
