@@ -675,8 +675,20 @@ void TSQLUniMemo::ApplyFormats() {
 
 void TSQLUniMemo::changeEvent(QEvent *E) {
   QsciScintilla::changeEvent(E);
-  if (E->type() == QEvent::PaletteChange)
+  if (FApplyingFormats)
+    return;
+  if (E->type() == QEvent::PaletteChange || (E->type() == QEvent::FontChange && FSyntObj)) {
+    FApplyingFormats = true;
     ApplyFormats();
+    FApplyingFormats = false;
+  }
+}
+
+void TSQLUniMemo::setFont(const QFont &Font) {
+  // The control's own setter does nothing while a lexer is set; the
+  // widget's font is the base of the lexer's styles (see defaultFont).
+  QWidget::setFont(Font);
+  QsciScintilla::setFont(Font);
 }
 
 // ---------------------------------------------------------------------------

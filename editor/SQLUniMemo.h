@@ -155,6 +155,10 @@ public:
   void BeginTextFeed();
   void FeedText(const char *Utf8, qsizetype Length);
   void EndTextFeed(const QString &Value);
+  // The editor's font, also with a highlighter: its styles are this font
+  // with their own attributes (the editor settings' font and size reach
+  // every style).
+  void setFont(const QFont &Font);
   int TextLength() const;
   int LineCount() const { return lines(); }
   QString LineText(int Line) const;
@@ -438,6 +442,7 @@ private:
   QPointer<TKeyMapping> FKeyMapping;
   TShortCut FFirstKey = 0;
   bool FReplacingText = false;
+  bool FApplyingFormats = false;
   bool FFeedReadOnly = false;
   QString FCommentStart = QStringLiteral("--");
   QString FCommentFinish;

@@ -106,8 +106,16 @@ QColor TSQLUniSynLexer::defaultPaper(int Style) const {
 
 QFont TSQLUniSynLexer::defaultFont(int Style) const {
   const TSyntaxFormat *def = Format(FDefault);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (def && def->FormatType() == ftCustomFont) {
+  // A font given to the editor (the editor settings' font and size) is the
+  // base of every style; else the scheme's default font.
+  const bool editorFont = FMemo && FMemo->testAttribute(Qt::WA_SetFont);
+  QFont font = editorFont ? FMemo->font() : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (editorFont) {
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+  } else if (def && def->FormatType() == ftCustomFont) {
     font.setFamilies({def->Font()->Name(), font.family()});
     font.setStyleHint(QFont::TypeWriter);
     // QScintilla sizes its styles in points.

@@ -450,3 +450,30 @@ TEST(SQLUniMemo, ServerKindReadsTheTableAliasesOfTheStatement) {
   EXPECT_EQ(tables.ToStringList(), (QStringList{QStringLiteral("t2"), QStringLiteral("t1")}));
   EXPECT_EQ(m.memo.TokenTypeName(m.memo.PriorTokenAt(m.memo.CaretPos())), QStringLiteral("Alias"));
 }
+
+// The editor settings' font reaches a highlighted editor: every style of
+// its highlighter takes the family and the size, with the style's own
+// weight.
+TEST(SQLUniMemo, AFontGivenToAHighlightedEditorReachesEveryStyle) {
+  Memo m(QStringLiteral("SELECT id FROM orders;"));
+  const int keyword = m.styleAt(0), name = m.styleAt(7);
+  ASSERT_NE(keyword, name);
+  auto styleFont = [&m](int style) {
+    char family[128] = {};
+    m.memo.SendScintilla(SB::SCI_STYLEGETFONT, style, family);
+    return std::pair(QString::fromUtf8(family),
+                     int(m.memo.SendScintilla(SB::SCI_STYLEGETSIZE, style)));
+  };
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  for (int size : {17, 9}) {
+    font.setPointSize(size);
+    m.memo.setFont(font);
+    for (int style : {keyword, name}) {
+      EXPECT_EQ(styleFont(style), std::pair(QStringLiteral("DejaVu Sans Mono"), size)) << style;
+      EXPECT_EQ(m.memo.lexer()->font(style).pointSize(), size) << style;
+    }
+  }
+  // the style keeps its own attributes
+  EXPECT_EQ(m.memo.lexer()->font(keyword).bold(),
+            m.memo.SyntLexer()->defaultFont(keyword).bold());
+}
