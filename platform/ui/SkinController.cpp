@@ -4,10 +4,14 @@
 #include <QStyleFactory>
 
 TSkinStyle::TSkinStyle(bool dark)
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), FDark(dark) {}
+    : TSkinStyle(dark, dark ? TSkinController::DarkPalette() : TSkinController::LightPalette()) {}
+
+TSkinStyle::TSkinStyle(bool dark, const QPalette &palette)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), FDark(dark),
+      FPalette(palette) {}
 
 QPalette TSkinStyle::standardPalette() const {
-  return FDark ? TSkinController::DarkPalette() : TSkinController::LightPalette();
+  return FPalette;
 }
 
 void TSkinStyle::polish(QPalette &palette) {
@@ -31,8 +35,9 @@ void TSkinController::SetSkinName(const QString &name) {
   FDark = IsDarkSkinName(name);
   FApplied = true;
   if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-    QApplication::setStyle(new TSkinStyle(FDark));
-    QApplication::setPalette(FDark ? DarkPalette() : LightPalette());
+    const QPalette palette = PaletteOf(name);
+    QApplication::setStyle(new TSkinStyle(FDark, palette));
+    QApplication::setPalette(palette);
   }
   Q_EMIT SkinChanged();
 }
@@ -89,4 +94,35 @@ QPalette TSkinController::DarkPalette() {
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
   return p;
+}
+
+QPalette TSkinController::BluePalette() {
+  // The light palette with the blue of bars, frames and selections.
+  QPalette p = LightPalette();
+  p.setColor(QPalette::Window, QColor(214, 227, 243));
+  p.setColor(QPalette::WindowText, QColor(21, 32, 56));
+  p.setColor(QPalette::AlternateBase, QColor(238, 244, 252));
+  p.setColor(QPalette::Text, QColor(21, 32, 56));
+  p.setColor(QPalette::Button, QColor(196, 215, 240));
+  p.setColor(QPalette::ButtonText, QColor(21, 32, 56));
+  p.setColor(QPalette::Light, QColor(246, 250, 255));
+  p.setColor(QPalette::Midlight, QColor(222, 234, 248));
+  p.setColor(QPalette::Mid, QColor(141, 178, 227));
+  p.setColor(QPalette::Dark, QColor(101, 147, 207));
+  p.setColor(QPalette::Shadow, QColor(59, 97, 156));
+  p.setColor(QPalette::Highlight, QColor(49, 106, 197));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::ToolTipBase, QColor(255, 255, 231));
+  p.setColor(QPalette::Link, QColor(0, 70, 170));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, QColor(141, 154, 176));
+  return p;
+}
+
+QPalette TSkinController::PaletteOf(const QString &name) {
+  if (IsDarkSkinName(name))
+    return DarkPalette();
+  if (name.compare(QStringLiteral("Blue"), Qt::CaseInsensitive) == 0)
+    return BluePalette();
+  return LightPalette();
 }

@@ -5,13 +5,14 @@
 #include <QProxyStyle>
 #include <QString>
 
-// The program's look: one style for every window, with a light and a dark
-// palette. The skin's name is the appearance theme's ("Dark" and the dark
+// The program's look: one style for every window, with a light, a blue and
+// a dark palette. The skin's name is the appearance theme's ("Dark" and the dark
 // skins such as "VisualStudio2013Dark" are dark, any other name light).
 class TSkinStyle : public QProxyStyle {
   Q_OBJECT
 public:
   explicit TSkinStyle(bool dark);
+  TSkinStyle(bool dark, const QPalette &palette);
   bool Dark() const { return FDark; }
   QPalette standardPalette() const override;
   void polish(QPalette &palette) override;
@@ -19,6 +20,7 @@ public:
 
 private:
   bool FDark;
+  QPalette FPalette;
 };
 
 class TSkinController : public QObject {
@@ -34,6 +36,10 @@ public:
   static bool IsDarkSkinName(const QString &name);
   static QPalette LightPalette();
   static QPalette DarkPalette();
+  // The "Blue" theme's: light blue bars and frames, blue selections.
+  static QPalette BluePalette();
+  // The palette of a skin or theme name: dark, "Blue", or light.
+  static QPalette PaletteOf(const QString &name);
 
 Q_SIGNALS:
   void SkinChanged();

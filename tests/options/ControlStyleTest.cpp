@@ -319,12 +319,18 @@ TEST_F(ControlStyleTest, WindowsRenderUnderEachThemeWithItsPalette) {
     const bool dark = QByteArray(name) == "Dark";
     EXPECT_EQ(TSkinController::Instance()->IsDark(), dark) << name;
     const QPalette palette = form->palette();
-    const QPalette expected =
-        dark ? TSkinController::DarkPalette() : TSkinController::LightPalette();
+    const QPalette expected = TSkinController::PaletteOf(QLatin1String(name));
     EXPECT_EQ(palette.color(QPalette::Window), expected.color(QPalette::Window)) << name;
     EXPECT_EQ(palette.color(QPalette::WindowText), expected.color(QPalette::WindowText)) << name;
     // the window's own background, sampled at its corner
     EXPECT_EQ(image.pixelColor(1, 1), expected.color(QPalette::Window)) << name;
+    if (QByteArray(name) == "Blue") {
+      // a palette of its own: blue windows and selections, not the light ones
+      const QColor window = image.pixelColor(1, 1);
+      EXPECT_GT(window.blue(), window.red() + 20);
+      EXPECT_NE(window, TSkinController::LightPalette().color(QPalette::Window));
+      EXPECT_GT(palette.color(QPalette::Highlight).blue(), 150);
+    }
     auto *editor = form->findChild<TSQLUniMemo *>(QStringLiteral("editor"));
     QScrollBar *bar = editor->verticalScrollBar();
     ASSERT_TRUE(bar->isVisible()) << name;
