@@ -197,8 +197,8 @@ void TQBStyle::Assign(TPersistent *Source) {
   SetOldStyleLook(other->FOldStyleLook);
 }
 
-void TQBScriptFormat::Assign(TPersistent *Source) {
-  if (auto *source = qobject_cast<TQBScriptFormat *>(Source)) {
+void QBStyleTypes::TQBScriptFormat::Assign(TPersistent *Source) {
+  if (auto *source = qobject_cast<QBStyleTypes::TQBScriptFormat *>(Source)) {
     FKeywordsFormat = source->FKeywordsFormat;
     FFunctionsFormat = source->FFunctionsFormat;
     return;

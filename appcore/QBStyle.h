@@ -209,8 +209,8 @@ public:
   // Another object's values go into the owned one; the event fires even for
   // the owned object itself.
   void SetObjectStyle(TQBObjectStyle *Value);
-  TQBTableStyle TableStyle() const { return FTableStyle; }
-  void SetTableStyle(TQBTableStyle Value);
+  QBStyleTypes::TQBTableStyle TableStyle() const { return FTableStyle; }
+  void SetTableStyle(QBStyleTypes::TQBTableStyle Value);
   bool OldStyleLook() const { return FOldStyleLook; }
   void SetOldStyleLook(bool Value);
 
@@ -220,12 +220,14 @@ private:
   IQBStyleOwner *FOwner;
   TQBButtonStyle FButtonStyle = qbsUltraFlat;
   TQBObjectStyle *FObjectStyle;
-  TQBTableStyle FTableStyle = qtsXPStyle;
+  QBStyleTypes::TQBTableStyle FTableStyle = QBStyleTypes::qtsXPStyle;
   bool FOldStyleLook = false;
 };
 
-// The format of the generated SQL. Its options belong to the query builder,
-// which is not part of the program yet: for now it has none to store.
+// The tool options' copy of the format of the generated SQL. The query
+// builder's own format is the parser's (querybuilder/core/QBParser.h), which
+// has the same name outside this namespace.
+namespace QBStyleTypes {
 class TQBScriptFormat : public TPersistent {
   Q_OBJECT
   Q_PROPERTY(QBStyleTypes::TQBFormatMode KeywordsFormat READ KeywordsFormat WRITE SetKeywordsFormat)
@@ -248,3 +250,4 @@ private:
   TQBFormatMode FKeywordsFormat = qfmAsIs;
   TQBFormatMode FFunctionsFormat = qfmAsIs;
 };
+} // namespace QBStyleTypes

@@ -249,7 +249,7 @@ public:
 class TBaseQueryBuilderOptions : public TPersistent {
   Q_OBJECT
   Q_PROPERTY(AppOptionTypes::TQBOptions General READ General WRITE SetGeneral)
-  Q_PROPERTY(TQBScriptFormat *ScriptFormat READ ScriptFormat WRITE SetScriptFormat)
+  Q_PROPERTY(QBStyleTypes::TQBScriptFormat *ScriptFormat READ ScriptFormat WRITE SetScriptFormat)
   Q_PROPERTY(TQBStyle *Style READ Style WRITE SetStyle)
   Q_PROPERTY(AppOptionTypes::TQBVisibleTabs Tabs READ Tabs WRITE SetTabs)
   Q_PROPERTY(bool OnlySelect READ OnlySelect WRITE SetOnlySelect)
@@ -261,13 +261,13 @@ public:
   void Init();
   void Assign(TPersistent *Source) override;
 
-  TQBScriptFormat *ScriptFormat() const { return FScriptFormat; }
-  void SetScriptFormat(TQBScriptFormat *Value) { FScriptFormat->Assign(Value); }
+  QBStyleTypes::TQBScriptFormat *ScriptFormat() const { return FScriptFormat; }
+  void SetScriptFormat(QBStyleTypes::TQBScriptFormat *Value) { FScriptFormat->Assign(Value); }
   TQBStyle *Style() const { return FStyle; }
   void SetStyle(TQBStyle *Value) { FStyle->Assign(Value); }
 
 private:
-  TQBScriptFormat *FScriptFormat;
+  QBStyleTypes::TQBScriptFormat *FScriptFormat;
   TQBStyle *FStyle;
 
   TESSALY_OPTION(TQBOptions, General, qboRowSelect)

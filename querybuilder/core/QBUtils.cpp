@@ -282,3 +282,44 @@ bool TextRefersToQualifier(const QString &Text, const QString &Qualifier, bool C
   }
   return false;
 }
+
+namespace {
+
+bool SegmentHit(QPoint A, QPoint B, QPoint P, int Tolerance) {
+  if (A.x() == B.x())
+    return P.y() >= qMin(A.y(), B.y()) && P.y() <= qMax(A.y(), B.y()) &&
+           qAbs(P.x() - A.x()) <= Tolerance;
+  if (A.y() == B.y())
+    return P.x() >= qMin(A.x(), B.x()) && P.x() <= qMax(A.x(), B.x()) &&
+           qAbs(P.y() - A.y()) <= Tolerance;
+  // Along the longer axis the Manhattan distance to the segment's points is
+  // convex: narrow the step range down by halving.
+  const int dx = B.x() - A.x(), dy = B.y() - A.y();
+  const int steps = qMax(qAbs(dx), qAbs(dy));
+  auto distance = [&](int step) {
+    const double x = A.x() + double(dx) * step / steps;
+    const double y = A.y() + double(dy) * step / steps;
+    return qAbs(x - P.x()) + qAbs(y - P.y());
+  };
+  int lo = 0, hi = steps;
+  while (hi - lo > 2) {
+    const int m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (distance(m1) <= distance(m2))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  double best = distance(lo);
+  for (int s = lo + 1; s <= hi; ++s)
+    best = qMin(best, distance(s));
+  return best <= Tolerance;
+}
+
+} // namespace
+
+int HitTestPolyline(const QList<QPoint> &Points, QPoint P, int Tolerance) {
+  for (int i = 0; i + 1 < Points.size(); ++i)
+    if (SegmentHit(Points[i], Points[i + 1], P, Tolerance))
+      return i;
+  return -1;
+}

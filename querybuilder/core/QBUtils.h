@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -49,3 +51,9 @@ QString SingleLine(const QString &S);
 // name.
 bool TextRefersToQualifier(const QString &Text, const QString &Qualifier, bool CaseSensitive,
                            QChar IdentOpen, QChar IdentClose, QChar StringQuote);
+
+// The index of the first segment (its first point) of the polyline that
+// passes within Tolerance of P, or -1 (also for fewer than two points).
+// Upright segments are measured across, others by the Manhattan distance of
+// their nearest point. The links between table boxes are hit-tested so.
+int HitTestPolyline(const QList<QPoint> &Points, QPoint P, int Tolerance);

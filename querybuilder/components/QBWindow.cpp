@@ -1,0 +1,771 @@
+#include "querybuilder/components/QBWindow.h"
+
+#include "querybuilder/components/LinkPropF.h"
+#include "querybuilder/components/QBLink.h"
+#include "querybuilder/components/QBProc.h"
+#include "querybuilder/components/QBTable.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+using namespace Graphics;
+
+// --- TQBTableList, TQBLinkList ---------------------------------------------------------
+
+int TQBTableList::Count() const {
+  return FOwner ? int(FOwner->Tables().size()) : 0;
+}
+
+TQBTable *TQBTableList::Table(int Index) const {
+  return FOwner && Index >= 0 && Index < Count() ? FOwner->Tables()[Index] : nullptr;
+}
+
+TQBTable *TQBTableList::AddTable(const QString &AName, const QString &AAlias, TDataSet *ADataSet) {
+  return FOwner->AddPanel(AName, AAlias, ADataSet);
+}
+
+TQBTable *TQBTableList::AddTableAt(const QString &AName, const QString &AAlias, TDataSet *ADataSet,
+                                   QPoint ATopLeft) {
+  return FOwner->AddPanelAt(AName, AAlias, ADataSet, ATopLeft);
+}
+
+TQBStoredProc *TQBTableList::AddProc(const QString &AName, const QString &AAlias,
+                                     TDataSet *ADataSet, TParams *AParams) {
+  return FOwner->AddProc(AName, AAlias, ADataSet, AParams);
+}
+
+void TQBTableList::DeleteTable(TQBTable *Table) {
+  FOwner->CloseTable(Table);
+}
+
+TQBSelectParser *TQBTableList::Parser() const {
+  return FOwner ? FOwner->Parser() : nullptr;
+}
+
+bool TQBTableList::Same(const QString &A, const QString &B) const {
+  if (TQBSelectParser *p = Parser())
+    return p->TableDefs()->SameIdentifier(A, B);
+  return A == B;
+}
+
+TQBTable *TQBTableList::FindByName(const QString &Name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Table(i) && Same(Table(i)->TableName(), Name))
+      return Table(i);
+  return nullptr;
+}
+
+TQBTable *TQBTableList::FindByAlias(const QString &Alias) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Table(i) && Same(Table(i)->Alias(), Alias))
+      return Table(i);
+  return nullptr;
+}
+
+int TQBLinkList::Count() const {
+  return FOwner ? int(FOwner->Links().size()) : 0;
+}
+
+TQBLink *TQBLinkList::Link(int Index) const {
+  return FOwner && Index >= 0 && Index < Count() ? FOwner->Links()[Index] : nullptr;
+}
+
+TQBLink *TQBLinkList::AddLink(TQBTable *Table1, TQBTable *Table2, TQBListItem *Item1,
+                              TQBListItem *Item2) {
+  return FOwner->AddLink(Table1, Table2, Item1, Item2);
+}
+
+TQBLink *TQBLinkList::FindLink(TQBTable *Table1, TQBTable *Table2, TQBListItem *Item1,
+                               TQBListItem *Item2) const {
+  return FOwner->FindLink(Table1, Table2, Item1, Item2);
+}
+
+void TQBLinkList::DeleteLink(TQBLink *Item) {
+  if (Item)
+    Item->Remove();
+}
+
+TQBLink *TQBLinkList::FindLinkByID(const QString &ID) const {
+  return Link(FOwner ? FOwner->FindLinkByID(ID) : -1);
+}
+
+// --- TCustomQueryBuilder -----------------------------------------------------------------
+
+TCustomQueryBuilder::TCustomQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
+  setObjectName(QStringLiteral("QueryBuilder"));
+  FPalette = std::make_unique<TQBPalette>(static_cast<IQBStyleOwner *>(this), nullptr);
+  FStyle = std::make_unique<TQBStyle>(static_cast<IQBStyleOwner *>(this), nullptr);
+  FWorkArea = new TQBWorkArea(this);
+  FWorkArea->resize(300, 300);
+  FTables = std::make_unique<TQBTableList>(FWorkArea);
+  FLinks = std::make_unique<TQBLinkList>(FWorkArea);
+  FPropPages = new TQBPageControl(this);
+  FPropPages->setObjectName(QStringLiteral("PageCtrl"));
+  FSplitter = new QSplitter(Qt::Vertical, this);
+  FSplitter->setObjectName(QStringLiteral("Splitter"));
+  FSplitter->addWidget(FWorkArea);
+  FSplitter->addWidget(FPropPages);
+  FSplitter->setStretchFactor(0, 1);
+  FSplitter->setStretchFactor(1, 0);
+  FSplitter->setSizes({300, 200});
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FSplitter);
+  CreateTabs();
+
+  FWorkArea->OnAddTable = [this](QObject *, TQBFloatObject *item) {
+    if (auto *box = dynamic_cast<TQBTable *>(item))
+      HandleAddTable(box);
+  };
+  FWorkArea->OnRemoveTable = [this](QObject *, TQBFloatObject *item) {
+    if (auto *box = dynamic_cast<TQBTable *>(item))
+      HandleRemoveTable(box);
+  };
+  FWorkArea->OnChangeAlias = [this](TQBTable *box, const QString &old) {
+    HandleChangeAlias(box, old);
+  };
+  FWorkArea->OnCheckingItem = [this](QObject *, TQBListItem *item) {
+    HandleCheckingItem(item->Table(), item);
+  };
+  FWorkArea->OnAddLink = [this](QObject *, TQBFloatObject *) { Changed(); };
+  FWorkArea->OnRemoveLink = [this](QObject *, TQBFloatObject *) { Changed(); };
+  FWorkArea->OnEditLink = [this](TQBLink *link) {
+    const bool changed = TfmLinkProp::Execute(link, Parser(), this);
+    if (changed)
+      Changed();
+    return changed;
+  };
+  FWorkArea->OnDragOver = [this](QObject *source, QPoint p, bool &accept) {
+    if (OnDragOver)
+      OnDragOver(source, p, accept);
+  };
+  FWorkArea->OnDragDrop = [this](QObject *source, QPoint p, bool &accept) {
+    if (OnDragDrop)
+      OnDragDrop(source, p, accept);
+  };
+  FPalette->OnChangePalette = [this] { FWorkArea->ColorsChanged(); };
+  SetSelectMode();
+}
+
+TCustomQueryBuilder::~TCustomQueryBuilder() {
+  if (FParser)
+    FParser->SetSetIsQueryFalse(true);
+  // The work area goes first: its links delete their join definitions from
+  // the model, which must still exist then.
+  delete FWorkArea;
+  FWorkArea = nullptr;
+}
+
+void TCustomQueryBuilder::CreateTabs() {
+  const struct {
+    const char *Name, *Caption;
+  } tabs[] = {{"tsCriteria", "Criteria"},
+              {"tsSelection", "Selection"},
+              {"tsGrouping", "Grouping criteria"},
+              {"tsSorting", "Sorting"},
+              {"tsData", "Data"}};
+  for (int i = 0; i < 5; ++i) {
+    auto *sheet = new QWidget(FPropPages);
+    sheet->setObjectName(QLatin1String(tabs[i].Name));
+    FSheets[i] = sheet;
+    FPropPages->addTab(sheet, QLatin1String(tabs[i].Caption));
+  }
+  connect(FPropPages, &QTabWidget::currentChanged, this, [this] { RefreshActiveTab(); });
+}
+
+void TCustomQueryBuilder::SetParser(std::unique_ptr<TQBSelectParser> AParser) {
+  FWorkArea->ClearContents();
+  FParser = std::move(AParser);
+  if (FParser)
+    FParser->SetParent(this);
+  SetSelectMode();
+}
+
+bool TCustomQueryBuilder::IsFirstQueryBuilder() const {
+  if (!FFullBuilder)
+    return true;
+  const QList<TQBQueryPage *> pages = FFullBuilder->QueryPages();
+  return pages.isEmpty() || pages.first() == this;
+}
+
+void TCustomQueryBuilder::SetAlias(const QString &Value) {
+  FAlias = Value;
+  if (!Value.isEmpty() && FFullBuilder)
+    FName = Value;
+}
+
+bool TCustomQueryBuilder::CheckLinkFieldsType() const {
+  return FWorkArea->CheckLinkFieldsType();
+}
+
+void TCustomQueryBuilder::SetCheckLinkFieldsType(bool V) {
+  FWorkArea->SetCheckLinkFieldsType(V);
+}
+
+QList<int> TCustomQueryBuilder::VisibleTabIndexes() const {
+  QList<int> shown;
+  for (int i = 0; i < FPropPages->count(); ++i)
+    if (FPropPages->isTabVisible(i))
+      shown << i;
+  return shown;
+}
+
+void TCustomQueryBuilder::SetVisibleTabs(TQBVisibleTabs Value) {
+  if (Value != FVisibleTabs) {
+    const int active = FPropPages->currentIndex();
+    FVisibleTabs = Value;
+    const TQBTypeQuery kind = FParser ? FParser->TypeQuery() : tqSelect;
+    auto show = [&](int tab, bool on) { FPropPages->setTabVisible(tab, on); };
+    const bool criteria = Value & VisibleTab(qbtCriterions);
+    const bool data = Value & VisibleTab(qbtData);
+    switch (kind) {
+    case tqSelect:
+      show(qbtSorting, Value & VisibleTab(qbtSorting));
+      show(qbtGroupCriterions, Value & VisibleTab(qbtGroupCriterions));
+      show(qbtSelection, Value & VisibleTab(qbtSelection));
+      show(qbtCriterions, criteria);
+      break;
+    case tqInsert:
+      show(qbtData, data);
+      break;
+    case tqUpdate:
+      show(qbtData, data);
+      show(qbtCriterions, criteria);
+      break;
+    case tqDelete:
+      show(qbtCriterions, criteria);
+      break;
+    }
+    const QList<int> shown = VisibleTabIndexes();
+    if (active >= 0 && !shown.contains(active)) {
+      int next = -1;
+      for (int i : shown)
+        if (i > active && next < 0)
+          next = i;
+      if (next < 0)
+        for (int i : shown)
+          if (i < active)
+            next = i;
+      if (next >= 0)
+        FPropPages->setCurrentIndex(next);
+    }
+  }
+  FPropPages->setVisible(!VisibleTabIndexes().isEmpty());
+  const QList<int> shown = VisibleTabIndexes();
+  if (FPropPages->isVisible() && !shown.isEmpty())
+    FPropPages->setCurrentIndex(shown.first());
+}
+
+void TCustomQueryBuilder::SetSelectMode() {
+  if (FParser)
+    FParser->SetTypeQuery(tqSelect);
+  FPropPages->setTabVisible(qbtCriterions, FVisibleTabs & VisibleTab(qbtCriterions));
+  FPropPages->setTabVisible(qbtSelection, FVisibleTabs & VisibleTab(qbtSelection));
+  FPropPages->setTabVisible(qbtGroupCriterions, FVisibleTabs & VisibleTab(qbtGroupCriterions));
+  FPropPages->setTabVisible(qbtSorting, FVisibleTabs & VisibleTab(qbtSorting));
+  FPropPages->setTabVisible(qbtData, false);
+  SetVisibleTabs(FVisibleTabs);
+  RefreshActiveTab();
+}
+
+void TCustomQueryBuilder::SetInsertMode() {
+  if (FParser)
+    FParser->SetTypeQuery(tqInsert);
+  for (int i = qbtCriterions; i <= qbtSorting; ++i)
+    FPropPages->setTabVisible(i, false);
+  FPropPages->setTabVisible(qbtData, FVisibleTabs & VisibleTab(qbtData));
+  SetVisibleTabs(FVisibleTabs);
+  RefreshActiveTab();
+}
+
+void TCustomQueryBuilder::SetUpdateMode() {
+  if (FParser)
+    FParser->SetTypeQuery(tqUpdate);
+  FPropPages->setTabVisible(qbtCriterions, FVisibleTabs & VisibleTab(qbtCriterions));
+  for (int i = qbtSelection; i <= qbtSorting; ++i)
+    FPropPages->setTabVisible(i, false);
+  FPropPages->setTabVisible(qbtData, FVisibleTabs & VisibleTab(qbtData));
+  SetVisibleTabs(FVisibleTabs);
+  RefreshActiveTab();
+}
+
+void TCustomQueryBuilder::SetDeleteMode() {
+  if (FParser)
+    FParser->SetTypeQuery(tqDelete);
+  FPropPages->setTabVisible(qbtCriterions, FVisibleTabs & VisibleTab(qbtCriterions));
+  for (int i = qbtSelection; i <= qbtData; ++i)
+    FPropPages->setTabVisible(i, false);
+  SetVisibleTabs(FVisibleTabs);
+  RefreshActiveTab();
+}
+
+void TCustomQueryBuilder::RefreshFieldLists() {
+  if (!FParser)
+    return;
+  TStringList *fields = FParser->Fields();
+  fields->Clear();
+  for (TQBTable *box : FWorkArea->Tables()) {
+    if (FParser->IsSubQueryAlias(box->TableName()))
+      continue;
+    for (TQBListItem *item : box->Fields())
+      if (item->ScopeType() != ptInput && item->ScopeType() != ptInputOutput)
+        fields->Add(box->Alias() + QLatin1Char('.') + item->Caption());
+  }
+}
+
+void TCustomQueryBuilder::RefreshActiveTab() {
+  if (!FParser || FPropPages->currentIndex() < 0)
+    return;
+  RefreshFieldLists();
+}
+
+void TCustomQueryBuilder::Clear() {
+  if (FParser)
+    FParser->Clear();
+  FWorkArea->ClearContents();
+  const QList<int> shown = VisibleTabIndexes();
+  if (!shown.isEmpty())
+    FPropPages->setCurrentIndex(shown.first());
+  RefreshActiveTab();
+  FWorkArea->Repaint();
+  Changed();
+}
+
+void TCustomQueryBuilder::BeginUpdate() {
+  FIsUpdating = true;
+  FWorkArea->BeginUpdate();
+}
+
+void TCustomQueryBuilder::EndUpdate() {
+  FIsUpdating = false;
+  FWorkArea->EndUpdate();
+}
+
+bool TCustomQueryBuilder::DoAddRemoveTable(TQBTable *Table, TQBAction Action) {
+  bool accept = true;
+  if (OnAddRemoveTable)
+    OnAddRemoveTable(this, Table, Action, accept);
+  return accept;
+}
+
+bool TCustomQueryBuilder::DoAddRemoveLink(TQBLink *Link, TQBAction Action) {
+  bool accept = true;
+  if (OnAddRemoveLink)
+    OnAddRemoveLink(this, Link, Action, accept);
+  return accept;
+}
+
+void TCustomQueryBuilder::InvalidateWorkArea() {
+  ++FWorkAreaRepaints;
+  if (FWorkArea)
+    FWorkArea->Repaint();
+}
+
+void TCustomQueryBuilder::Changed() {
+  if (!FIsUpdating && OnChange)
+    OnChange();
+}
+
+// --- the model kept in step -----------------------------------------------------------
+
+TQBTableDef *TCustomQueryBuilder::TableDefOf(TQBTable *Box) const {
+  if (!FParser || !Box)
+    return nullptr;
+  if (!Box->StoredAlias().trimmed().isEmpty())
+    return FParser->TableDefs()->FindByAlias(Box->StoredAlias());
+  if (TQBTableDef *def = FParser->TableDefs()->FindByAlias(Box->TableName()))
+    return def;
+  return FParser->TableDefs()->FindByName(Box->TableName());
+}
+
+void TCustomQueryBuilder::HandleAddTable(TQBTable *Box) {
+  if (!FParser)
+    return;
+  FNeedRefreshQueryFields = true;
+  TQBTableDef *def = TableDefOf(Box);
+  if (!def) {
+    def = FParser->TableDefs()->Add();
+    def->SetAlias(Box->StoredAlias().trimmed().isEmpty() ? QString() : Box->StoredAlias());
+  }
+  def->SetName(Box->TableName());
+  if (dynamic_cast<TQBStoredProc *>(Box)) {
+    def->SetTableDefType(qttStoredProc);
+    for (int i = def->FieldDefs()->Count() - 1; i >= 0; --i) {
+      const TParamType scope = def->FieldDefs()->Items(i)->Scope();
+      if (scope == ptInput || scope == ptInputOutput)
+        def->FieldDefs()->Delete(i);
+    }
+    for (TQBListItem *item : Box->Fields())
+      if (item->ScopeType() == ptInput || item->ScopeType() == ptInputOutput) {
+        TQBFieldDef *field = def->FieldDefs()->Add();
+        field->SetName(item->Caption());
+        field->SetDataType(item->DataType());
+        field->SetScope(item->ScopeType());
+        field->SetValue(item->IsNull() ? QVariant() : item->VarValue());
+      }
+  } else {
+    def->SetTableDefType(qttTable);
+  }
+  RefreshActiveTab();
+  Changed();
+}
+
+void TCustomQueryBuilder::HandleRemoveTable(TQBTable *Box) {
+  if (!FParser)
+    return;
+  if (TQBTableDef *def = TableDefOf(Box)) {
+    FParser->JoinDefs()->DeleteByTable(Box->Alias());
+    FParser->TableDefs()->Delete(def->Index());
+  }
+  if (TQBTableDef *expr = FParser->TableDefs()->FindByName(QString()))
+    FParser->TableDefs()->Delete(expr->Index());
+  RefreshActiveTab();
+  RefreshFieldLists();
+  Changed();
+}
+
+void TCustomQueryBuilder::HandleChangeAlias(TQBTable *Box, const QString &OldAlias) {
+  if (!FParser)
+    return;
+  TQBTableDef *def = FParser->TableDefs()->FindByAlias(OldAlias);
+  if (!def && OldAlias == Box->TableName())
+    def = FParser->TableDefs()->FindByName(Box->TableName());
+  if (def)
+    def->SetAlias(Box->StoredAlias());
+  RefreshActiveTab();
+  Changed();
+}
+
+void TCustomQueryBuilder::HandleCheckingItem(TQBTable *Box, TQBListItem *Item) {
+  TQBTableDef *def = TableDefOf(Box);
+  if (!def)
+    return;
+  FNeedRefreshQueryFields = true;
+  TQBFieldDef *field = def->FieldDefs()->FindByName(Item->Caption());
+  if (!Item->Checked() && field) {
+    TQBGroupByItems *group = FParser->GroupByItems();
+    for (const QString &s : {field->Name(), field->Script(), field->Alias()}) {
+      const int i = group->IndexOf(s);
+      if (i >= 0)
+        group->Delete(i);
+    }
+    const QString name = field->Name();
+    def->FieldDefs()->Delete(field->Index());
+    // The numbered alias that unique aliases gave is not needed any more
+    // when only one column of that name is left.
+    TQBFieldDef *only = nullptr;
+    int count = 0;
+    for (int t = 0; t < FParser->TableDefs()->Count(); ++t) {
+      TQBFieldDefs *defs = FParser->TableDefs()->Items(t)->FieldDefs();
+      for (int f = 0; f < defs->Count(); ++f)
+        if (defs->Items(f)->Name() == name) {
+          ++count;
+          only = defs->Items(f);
+        }
+    }
+    if (count == 1) {
+      const QString alias = only->StoredAlias();
+      if (alias.size() > name.size() && alias.startsWith(name)) {
+        bool digits = true;
+        for (QChar c : alias.mid(name.size()))
+          digits = digits && c.isDigit();
+        if (digits)
+          only->SetAlias(QString());
+      }
+    }
+  } else if (Item->Checked() && !field) {
+    field = def->FieldDefs()->Add();
+    field->SetName(Item->Caption());
+    field->SetKind(fkIdentifier);
+    field->SetDataType(Item->DataType());
+    field->SetValue(Item->IsNull() ? QVariant() : Item->VarValue());
+    field->SetData(Item->Data());
+    field->SetAbsIndex(FParser->TableDefs()->FieldCount() - 1);
+    if (FGenerateUniqueFieldAliases)
+      field->SetAlias(field->GenerateAlias(Item->Caption(), false));
+  }
+  RefreshActiveTab();
+  Changed();
+}
+
+void TCustomQueryBuilder::HandleAddLink(TQBLink *) {
+  Changed();
+}
+
+// --- SQL text ------------------------------------------------------------------------------
+
+QString TCustomQueryBuilder::SQL() {
+  return FParser ? FParser->Expression() : QString();
+}
+
+namespace {
+
+bool LinkTypesFit(TFieldType A, TFieldType B) {
+  if (A == B)
+    return true;
+  auto number = [](TFieldType t) {
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftFloat || t == ftCurrency ||
+           t == ftAutoInc || t == ftBlob || t == ftLargeint || t == ftFMTBcd;
+  };
+  auto text = [](TFieldType t) {
+    return t == ftString || t == ftMemo || t == ftFmtMemo || t == ftFixedChar ||
+           t == ftWideString || t == ftWideMemo;
+  };
+  return (number(A) && number(B)) || (text(A) && text(B));
+}
+
+struct TUpdateBracket {
+  TCustomQueryBuilder *B;
+  explicit TUpdateBracket(TCustomQueryBuilder *b) : B(b) { B->BeginUpdate(); }
+  ~TUpdateBracket() { B->EndUpdate(); }
+};
+
+} // namespace
+
+void TCustomQueryBuilder::SetSQL(const QString &Text) {
+  if (!FParser)
+    return;
+  TUpdateBracket bracket(this);
+  FWorkArea->ClearContents();
+  FParser->SetExpression(Text);
+  if (!FParser->Success())
+    return;
+  TParams params;
+  // The parser's list is read while boxes are added: the handlers find
+  // the definitions already there.
+  const int tableCount = FParser->TableDefs()->Count();
+  QList<TQBTableDef *> defs;
+  for (int i = 0; i < tableCount; ++i)
+    defs << FParser->TableDefs()->Items(i);
+  for (TQBTableDef *def : defs) {
+    if (def->IsEmptyName())
+      continue;
+    params.Clear();
+    if (!FParser->IsProcEmptyInputParamsBracket() && OnCheckProcedureName &&
+        def->TableDefType() != qttStoredProc) {
+      bool isProc = false;
+      OnCheckProcedureName(this, def->Name(), isProc);
+      if (isProc)
+        def->SetTableDefType(qttStoredProc);
+    }
+    if (def->TableDefType() == qttStoredProc)
+      for (int f = 0; f < def->FieldDefs()->Count(); ++f) {
+        TQBFieldDef *field = def->FieldDefs()->Items(f);
+        if (field->Scope() == ptInput || field->Scope() == ptInputOutput) {
+          TParam *p = params.CreateParam(field->DataType(), field->Name(), ptInput);
+          p->SetValue(field->Value());
+        }
+      }
+    TDataSet *dataset = nullptr;
+    TParams *returned = nullptr;
+    if (OnGetTableFields)
+      OnGetTableFields(def->Name(), dataset, returned);
+    if (!dataset) {
+      // Reported by name; the other tables still get their boxes.
+      if (OnBuilderError)
+        OnBuilderError(
+            Format(QStringLiteral("The fields of the table %s could not be read."), {def->Name()}));
+      continue;
+    }
+    def->FindFieldsWOPrefix(dataset);
+    if (returned) {
+      int k = 0;
+      for (int r = 0; r < returned->Count(); ++r) {
+        TParam *rp = returned->Items(r);
+        if (rp->ParamType() != ptInput && rp->ParamType() != ptInputOutput)
+          continue;
+        if (k < params.Count()) {
+          params.Items(k)->SetName(rp->Name());
+          params.Items(k)->SetDataType(rp->DataType());
+        } else {
+          TParam *p = params.CreateParam(rp->DataType(), rp->Name(), rp->ParamType());
+          p->SetValue(rp->Value());
+        }
+        ++k;
+      }
+      while (params.Count() > k) {
+        TParams copy;
+        for (int i = 0; i < k; ++i) {
+          TParam *p = copy.CreateParam(params.Items(i)->DataType(), params.Items(i)->Name(),
+                                       params.Items(i)->ParamType());
+          p->SetValue(params.Items(i)->Value());
+        }
+        params.Assign(&copy);
+      }
+    } else {
+      params.Clear();
+    }
+    TQBTable *box = def->TableDefType() == qttStoredProc
+                        ? FTables->AddProc(def->Name(), def->Alias(), dataset, &params)
+                        : FTables->AddTable(def->Name(), def->Alias(), dataset);
+    if (!box)
+      continue;
+    if (box->TableName() != def->Alias() && !def->Alias().isEmpty())
+      box->SetAlias(def->Alias());
+    auto check = [](TQBListItem *item, TQBFieldDef *field) {
+      item->SetLocked(true);
+      if (field->Scope() != ptInput || field->Value().isValid())
+        item->SetChecked(true);
+      item->SetLocked(false);
+    };
+    if (TQBTableDef *expr = FParser->TableDefs()->FindByName(QString())) {
+      for (int f = expr->FieldDefs()->Count() - 1; f >= 0; --f) {
+        TQBFieldDef *field = expr->FieldDefs()->Items(f);
+        if (field->Name() == QLatin1String("*") || field->Kind() == fkString)
+          continue;
+        if (TQBListItem *item = box->GetFieldItem(field->Name())) {
+          check(item, field);
+          expr->FieldDefs()->Delete(f);
+        }
+      }
+    }
+    for (int f = def->FieldDefs()->Count() - 1; f >= 0; --f) {
+      TQBFieldDef *field = def->FieldDefs()->Items(f);
+      if (field->Name() == QLatin1String("*"))
+        continue;
+      TQBListItem *item = box->GetFieldItem(field->Name());
+      if (!item && field->Kind() == fkIdentifier) {
+        const QString name = field->Name();
+        def->FieldDefs()->Delete(f);
+        FParser->RaiseError(4, name, 1, 1);
+        return;
+      }
+      if (item)
+        check(item, field);
+    }
+    FParser->TableDefs()->UpdateFieldAliases();
+  }
+  for (int j = 0; j < FParser->JoinDefs()->Count(); ++j) {
+    TQBJoinDef *def = FParser->JoinDefs()->Items(j);
+    TQBTable *left = FTables->FindByAlias(def->TableLeft());
+    TQBTable *right = FTables->FindByAlias(def->TableRight());
+    if (!left || !right || def->FieldLeftName().isEmpty() || def->FieldRightName().isEmpty())
+      continue;
+    TQBListItem *li = left->GetFieldItem(def->FieldLeftName());
+    TQBListItem *ri = right->GetFieldItem(def->FieldRightName());
+    if (!li || !ri)
+      continue;
+    if (!LinkTypesFit(li->DataType(), ri->DataType()))
+      throw Exception(Format(QStringLiteral("Different data types of the fields \"%s\" and \"%s\""),
+                             {li->Caption(), ri->Caption()}));
+    if (TQBLink *link = FLinks->AddLink(left, right, li, ri)) {
+      link->Join()->SetKind(def->Kind());
+      link->SetCondition(def->Operator());
+    }
+  }
+  switch (FParser->TypeQuery()) {
+  case tqSelect:
+    SetSelectMode();
+    break;
+  case tqInsert:
+    SetInsertMode();
+    break;
+  case tqUpdate:
+    SetUpdateMode();
+    break;
+  case tqDelete:
+    SetDeleteMode();
+    break;
+  }
+}
+
+bool TCustomQueryBuilder::SaveSQL(const QString &FileName) {
+  try {
+    QFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return false;
+    const QString text = SQL();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+      bytes.append(char(c.unicode() & 0xFF));
+      bytes.append(char(c.unicode() >> 8));
+    }
+    return f.write(bytes) == bytes.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TCustomQueryBuilder::LoadSQL(const QString &FileName) {
+  try {
+    QFile f(FileName);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+      return false;
+    const QByteArray bytes = f.readAll();
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (int i = 0; i + 1 < bytes.size(); i += 2)
+      text += QChar(ushort(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8)));
+    SetSQL(text);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// --- the diagram elsewhere ------------------------------------------------------------
+
+QSize TCustomQueryBuilder::CalcSize() const {
+  int w = FWorkArea->viewport()->width(), h = FWorkArea->viewport()->height();
+  int maxW = w, maxH = h;
+  for (TQBTable *t : FWorkArea->Tables()) {
+    maxW = qMax(maxW, t->Left() + t->Width());
+    maxH = qMax(maxH, t->Top() + t->Height());
+  }
+  return QSize(maxW > w ? maxW + 10 : w, maxH > h ? maxH + 10 : h);
+}
+
+bool TCustomQueryBuilder::PaintObjectsToCanvas(QPainter &ACanvas, bool DrawBackground,
+                                               bool VisibleArea, int dx, int dy, int Width,
+                                               int Height) {
+  const QRect clip(dx, dy, Width, Height);
+  const int sx = FWorkArea->ScrollX(), sy = FWorkArea->ScrollY();
+  FWorkArea->SetScrollPos(0, 0);
+  const QSize size = VisibleArea ? FWorkArea->viewport()->size() : CalcSize();
+  ACanvas.save();
+  ACanvas.translate(-dx, -dy);
+  if (DrawBackground)
+    ACanvas.fillRect(QRect(0, 0, dx + size.width(), dy + size.height()),
+                     FWorkArea->PaletteColor(FPalette->WorkSpace()));
+  FWorkArea->PaintTo(ACanvas, false);
+  ACanvas.restore();
+  bool any = false;
+  for (TQBTable *t : FWorkArea->Tables())
+    any = any || t->BoundsRect().intersects(clip);
+  if (!any)
+    for (TQBLink *l : FWorkArea->Links())
+      for (QPoint p : l->Points())
+        any = any || clip.contains(p);
+  FWorkArea->SetScrollPos(sx, sy);
+  return any;
+}
+
+bool TCustomQueryBuilder::SaveToGraphic(QImage &Image, bool VisibleArea) {
+  const QSize size = VisibleArea ? FWorkArea->viewport()->size() : CalcSize();
+  Image = QImage(size, QImage::Format_ARGB32);
+  Image.fill(Qt::white);
+  QPainter p(&Image);
+  PaintObjectsToCanvas(p, true, VisibleArea, 0, 0, size.width(), size.height());
+  return true;
+}
+
+bool TCustomQueryBuilder::SaveToPdf(const QString &FileName, bool VisibleArea) {
+  const QSize size = VisibleArea ? FWorkArea->viewport()->size() : CalcSize();
+  QPdfWriter writer(FileName);
+  writer.setResolution(96);
+  writer.setPageSize(QPageSize(QSizeF(size), QPageSize::Point));
+  writer.setPageMargins(QMarginsF());
+  QPainter p;
+  if (!p.begin(&writer))
+    return false;
+  PaintObjectsToCanvas(p, true, VisibleArea, 0, 0, size.width(), size.height());
+  return p.end();
+}
