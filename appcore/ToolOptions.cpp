@@ -139,7 +139,8 @@ void TMySQLMonitorOptions::Init() {
 // Query builder, designer, reports, differences, projects
 
 TBaseQueryBuilderOptions::TBaseQueryBuilderOptions(QObject *parent)
-    : TPersistent(parent), FScriptFormat(new QBStyleTypes::TQBScriptFormat(this)), FStyle(new TQBStyle(this)) {
+    : TPersistent(parent), FScriptFormat(new QBStyleTypes::TQBScriptFormat(this)),
+      FStyle(new TQBStyle(this)) {
   Init();
 }
 
