@@ -35,6 +35,24 @@ bool TQBMySQLScanner::IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, Q
   return !pending;
 }
 
+bool TQBMySQLScanner::IsLineCommentAt(int Pos) const {
+  if (!TQBSQLScanner::IsLineCommentAt(Pos))
+    return false;
+  const QChar after = At(Pos + 2);
+  return after.isNull() || after.isSpace() || after.category() == QChar::Other_Control;
+}
+
+bool TQBMySQLScanner::IsLiteralPrefix(const QString &Word) const {
+  if (TQBSQLScanner::IsLiteralPrefix(Word))
+    return true;
+  if (Word.size() < 2 || Word[0] != QLatin1Char('_'))
+    return false;
+  for (int i = 1; i < Word.size(); ++i)
+    if (!(Word[i].isLetterOrNumber() && Word[i].unicode() < 128))
+      return false;
+  return true;
+}
+
 QString TQBMySQLScanner::CommaKeywords() const {
   return QStringLiteral(
       "ACTION,ADD,AGGREGATE,ALL,ALTER,AFTER,AND,AS,ASC,AVG_ROW_LENGTH,AUTO_INCREMENT,BETWEEN,"

@@ -303,7 +303,8 @@ void TQBSelectParser::DoBegin() {
 bool TQBSelectParser::IsFieldStart() const {
   const TTokenKinds k = Kind();
   return Punct("*") || Punct("(") || k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) ||
-         k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) || TokIs("CASE") || Punct("-") ||
+         k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) ||
+         TokIs("CASE") || Punct("-") ||
          Punct(":");
 }
 

@@ -25,7 +25,10 @@ const TTokenKinds kOperandStops{tkKeyword, tkComparison, tkSpecial};
 
 bool TQBSelectParser::NeedSpace(const QString &PrevToken, const QString &Token, TTokenKinds Kind,
                                 TTokenKinds PrevKind) const {
-  if (PrevKind.IsEmpty())
+  // Never a comment or a longer operator where the text had two tokens.
+  if (FScanner->RunsTogether(PrevToken, Token))
+    return true;
+  if (PrevToken.isEmpty())
     return false;
   if (PrevToken.size() == 1 && QStringLiteral(".([{:#@&").contains(PrevToken))
     return false;
@@ -135,7 +138,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         continue;
       }
       const bool prevValue = prevKind.Has(tkInteger) || prevKind.Has(tkFloat) ||
-                             prevKind.Has(tkString) || prevKind.Has(tkIdent) ||
+                             prevKind.Has(tkLiteral) || prevKind.Has(tkString) || prevKind.Has(tkIdent) ||
                              prevKind.Has(tkBoolean);
       if (expectAlias ||
           (IsNameToken() && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
@@ -151,7 +154,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       if (aliases && depth == 0 && tok != QLatin1String(".") && tok != QLatin1String(":") &&
           !k.Has(tkOperation) && !k.Has(tkComparison) && alias.isEmpty() &&
           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkDelim) || k.Has(tkInteger) ||
-           k.Has(tkFloat) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean)) &&
+           k.Has(tkFloat) || k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean)) &&
           (FScanner->TokenPlusKind().Has(tkIdent) || FScanner->TokenPlusKind().Has(tkFunction)) &&
           !FScanner->TokenPlusKind().Has(tkKeyword) && FScanner->TokenPlus() != QLatin1String("("))
         expectAlias = true;
@@ -192,10 +195,12 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
           kind = fkExpression;
       }
       if (kind != fkFunction && kind != fkParameter) {
-        path = kind == fkExpression                          ? QString()
+        // A number's point is no qualifier (1.5 names no table "1").
+        const bool value = kind == fkExpression || kind == fkFloat;
+        path = value                                         ? QString()
                : k.Has(tkIdent) || tok == QLatin1String("*") ? QuotedPart(tok)
                                                              : tok;
-        broken = kind == fkExpression;
+        broken = value;
         expr = TokenText(tok, k);
       }
       if (kind == fkString) {
@@ -487,8 +492,8 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
 
 bool TQBSelectParser::IsOperandToken() const {
   const TTokenKinds k = Kind();
-  return k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkString) ||
-         k.Has(tkIdent) || k.Has(tkBoolean) || Punct(":") ||
+  return k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkLiteral) ||
+         k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) || Punct(":") ||
          (k.Has(tkOperation) && (Punct("-") || Punct("+")));
 }
 

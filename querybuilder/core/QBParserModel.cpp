@@ -1125,7 +1125,7 @@ TQBFunctionKind KindOfToken(TTokenKinds Kinds) {
     return fkIdentifier;
   if (Kinds.Has(tkString))
     return fkString;
-  if (Kinds.Has(tkBoolean))
+  if (Kinds.Has(tkBoolean) || Kinds.Has(tkLiteral))
     return fkExpression;
   return fkUnknown;
 }

@@ -399,6 +399,132 @@ bool TQBSQLScanner::MatchOperator(const TWordList &List, bool Upper, QString &Te
   return false;
 }
 
+bool TQBSQLScanner::IsLineCommentAt(int Pos) const {
+  return At(Pos) == QLatin1Char('-') && At(Pos + 1) == QLatin1Char('-');
+}
+
+bool TQBSQLScanner::IsLiteralPrefix(const QString &Word) const {
+  return Word.size() == 1 && QStringLiteral("xXbBnN").contains(Word[0]);
+}
+
+bool TQBSQLScanner::RunsTogether(const QString &A, const QString &B) const {
+  if (A.isEmpty() || B.isEmpty())
+    return false;
+  const QChar last = A.back(), first = B.front();
+  // "- -x" written "--x" or "-- x" would start a comment, "/ *" too.
+  if ((last == QLatin1Char('-') && first == QLatin1Char('-')) ||
+      (last == QLatin1Char('/') && first == QLatin1Char('*')))
+    return true;
+  // "<" before "=", "|" before "|": one longer operator.
+  const QString joined = A + first;
+  for (const TWordList *list : {&FCompareOperators, &FComplexOperators, &FOperations})
+    if (list->UpperPrefixes.contains(joined.toUpper()))
+      return true;
+  return false;
+}
+
+namespace {
+
+bool IsAsciiDigit(QChar C) {
+  return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
+bool IsHexDigit(QChar C) {
+  return IsAsciiDigit(C) || (C.toLower() >= QLatin1Char('a') && C.toLower() <= QLatin1Char('f'));
+}
+
+} // namespace
+
+bool TQBSQLScanner::ReadNumber(int &End, TTokenKinds &Kind) const {
+  // Where a word would go on, there is no number: 1abc is a name.
+  auto wordEnds = [this](int p) {
+    const QChar c = At(p);
+    return p > FExprLen || IsDelimiter(c) || IsSpace(c) || c == QChar(10) || IsQuote(c) ||
+           IsIdentQuote(c);
+  };
+  const QChar c = At(FPosition);
+  const QChar before = At(FPosition - 1);
+  // A part after a dot belongs to a name (t.1e5).
+  if (before == QLatin1Char('.'))
+    return false;
+  // 0x and 0b in lower case only: 0X1 is a word.
+  if (c == QLatin1Char('0') &&
+      (At(FPosition + 1) == QLatin1Char('x') || At(FPosition + 1) == QLatin1Char('b'))) {
+    const bool hex = At(FPosition + 1) == QLatin1Char('x');
+    int p = FPosition + 2;
+    while (p <= FExprLen && (hex ? IsHexDigit(At(p))
+                                 : (At(p) == QLatin1Char('0') || At(p) == QLatin1Char('1'))))
+      ++p;
+    if (p > FPosition + 2 && wordEnds(p)) {
+      End = p;
+      Kind = TTokenKinds{tkLiteral};
+      return true;
+    }
+    return false;
+  }
+  int p = FPosition;
+  int digits = 0;
+  while (IsAsciiDigit(At(p))) {
+    ++p;
+    ++digits;
+  }
+  bool fraction = false, exponent = false;
+  if (At(p) == QLatin1Char('.')) {
+    // ".5" only where no name stands before it.
+    if (digits == 0 && !(before.isNull() || IsSpace(before) || before == QChar(10) ||
+                         (IsDelimiter(before) && before != QLatin1Char(')') &&
+                          before != QLatin1Char(']') && before != QLatin1Char('}'))))
+      return false;
+    fraction = true;
+    ++p;
+    while (IsAsciiDigit(At(p))) {
+      ++p;
+      ++digits;
+    }
+  }
+  if (digits == 0)
+    return false;
+  if (At(p).toLower() == QLatin1Char('e')) {
+    int q = p + 1;
+    if (At(q) == QLatin1Char('+') || At(q) == QLatin1Char('-'))
+      ++q;
+    if (IsAsciiDigit(At(q))) {
+      while (IsAsciiDigit(At(q)))
+        ++q;
+      p = q;
+      exponent = true;
+    }
+  }
+  // Plain digits are read as a word (an integer); "1.2.3" is no number.
+  if ((!fraction && !exponent) || !wordEnds(p) || At(p) == QLatin1Char('.'))
+    return false;
+  End = p;
+  Kind = TTokenKinds{tkFloat};
+  return true;
+}
+
+bool TQBSQLScanner::ReadQuotedConstant(QString &Text) {
+  const QChar quote = At(FPosition);
+  QString inner;
+  int lineNo = FLineNo, lineStart = FLineStart;
+  for (int p = FPosition + 1; p <= FExprLen; ++p) {
+    const QChar c = At(p);
+    if (c == quote && (p == FExprLen || IsQuoteEnd(c, inner, At(p + 1), quote))) {
+      Text = quote + inner + quote;
+      FPosition = p + 1;
+      FLineNo = lineNo;
+      FLineStart = lineStart;
+      return true;
+    }
+    inner += c;
+    if (c == QChar(10)) {
+      ++lineNo;
+      lineStart = p + 1;
+    }
+  }
+  return false;
+}
+
 void TQBSQLScanner::SkipBlockComment() {
   // FPosition stands after "/*"; nested comments are skipped the same way,
   // however long they are.
@@ -427,6 +553,15 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
   while (FPosition <= FExprLen) {
     const QChar C = At(FPosition);
     const QChar next = At(FPosition + 1);
+    if (FPrevQuote.isNull() && C == QLatin1Char('\'') && IsQuote(C) && !S.isEmpty() &&
+        IsLiteralPrefix(S)) {
+      // x'41', N'text': the prefix and its quoted text are one constant.
+      QString text;
+      if (ReadQuotedConstant(text)) {
+        Kind.Include(tkLiteral);
+        return S + text;
+      }
+    }
     if (IsQuote(C) || IsIdentQuote(C)) {
       bool closes = false;
       if (!FPrevQuote.isNull())
@@ -462,7 +597,15 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
       }
     }
     if (!FInQuote) {
-      if (C == QLatin1Char('-') && next == QLatin1Char('-') && S.isEmpty()) {
+      if (S.isEmpty()) {
+        int end = 0;
+        if (ReadNumber(end, Kind)) {
+          S = FExpression.mid(FPosition - 1, end - FPosition);
+          FPosition = end;
+          return S;
+        }
+      }
+      if (S.isEmpty() && IsLineCommentAt(FPosition)) {
         FPosition += 2;
         while (FPosition <= FExprLen && !IsLineBreakAt(FPosition))
           ++FPosition;

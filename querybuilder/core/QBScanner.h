@@ -26,7 +26,10 @@ enum TTokenKind {
   tkOperation,
   tkComparison,
   tkBoolean,
-  tkSpecial
+  tkSpecial,
+  // A constant the parser keeps as written: a hexadecimal or bit number
+  // (0x41, 0b01) or a quoted text with a prefix (x'41', b'01', N'text').
+  tkLiteral
 };
 
 // A set of token kinds, value n in bit n.
@@ -179,6 +182,15 @@ public:
   // Whether the quote character Ch closes the text opened by Quote, given
   // the token read so far and the character after Ch.
   virtual bool IsQuoteEnd(QChar Ch, const QString &Token, QChar NextCh, QChar Quote) const;
+  // Whether a line comment starts at the 1-based position: "--" here.
+  virtual bool IsLineCommentAt(int Pos) const;
+  // A word that, written right before a quoted text, makes one constant
+  // with it (x'41', b'01', N'text'): here X, B and N in either case.
+  virtual bool IsLiteralPrefix(const QString &Word) const;
+  // Whether the text A written right before the text B would be read as
+  // something else than these two tokens (a comment, a longer operator),
+  // so that a space must stand between them.
+  bool RunsTogether(const QString &A, const QString &B) const;
 
   virtual void InitBooleans();
   virtual QString QuoteDottedIdent(const QString &S, bool InQuote) const;
@@ -269,4 +281,11 @@ private:
   QString ReadOneToken(TTokenKinds &Kind);
   bool MatchOperator(const TWordList &List, bool Upper, QString &Text) const;
   void SkipBlockComment();
+  // A number beginning at FPosition with its end (one past) and kind: a
+  // decimal with a fraction or an exponent, or a hexadecimal or bit
+  // number; false for anything else (plain digits included).
+  bool ReadNumber(int &End, TTokenKinds &Kind) const;
+  // The quoted text opening at FPosition, read to its closing quote, with
+  // line breaks counted; false (nothing moved) when it is never closed.
+  bool ReadQuotedConstant(QString &Text);
 };

@@ -1,3 +1,4 @@
+#include "querybuilder/core/QBMySQLParser.h"
 #include "querybuilder/core/QBScanner.h"
 #include "querybuilder/core/QBUtils.h"
 
@@ -12,8 +13,8 @@ struct Tok {
   TTokenKinds Kind;
 };
 
-QList<Tok> Tokens(const QString &Text, int Max = 100) {
-  TQBSQLScanner scanner;
+template <class TScanner = TQBSQLScanner> QList<Tok> Tokens(const QString &Text, int Max = 100) {
+  TScanner scanner;
   scanner.Init();
   scanner.SetExpression(Text);
   QList<Tok> out;
@@ -83,6 +84,65 @@ TEST(QBScanner, TokenTable) {
     } else {
       EXPECT_TRUE(t[c.Index].Kind.Has(c.Kind));
     }
+  }
+}
+
+TEST(QBScanner, ConstantsAndLineCommentsByDialect) {
+  // Every token of the text, "|"-separated, with the kind of each token
+  // that is a constant (L literal, F float, I integer).
+  auto read = [](const QList<Tok> &tokens) {
+    QStringList out;
+    for (const Tok &t : tokens) {
+      if (t.Kind.Has(tkEnd))
+        break;
+      const QString mark = t.Kind.Has(tkLiteral) ? QStringLiteral("L")
+                           : t.Kind.Has(tkFloat) ? QStringLiteral("F")
+                           : t.Kind.Has(tkInteger) ? QStringLiteral("I")
+                                                   : QString();
+      out << (mark.isEmpty() ? t.Text : mark + QLatin1Char(':') + t.Text);
+    }
+    return out.join(QLatin1Char('|'));
+  };
+  const struct {
+    const char *Text;
+    const char *Generic, *MySQL;
+  } cases[] = {
+      // "--" before anything but a blank or a control character is two
+      // minus signs in MySQL; standard SQL comments it out.
+      {"1--1", "I:1", "I:1|-|-|I:1"},
+      {"a--b\r\nc", "a|c", "a|-|-|b|c"},
+      {"1-- x\r\n2", "I:1|I:2", "I:1|I:2"},
+      {"1--\t2", "I:1", "I:1"},
+      {"1--", "I:1", "I:1"},
+      {"1 - -1", "I:1|-|-|I:1", "I:1|-|-|I:1"},
+      // A quoted text right after its prefix is one constant.
+      {"x'41'", "L:x'41'", "L:x'41'"},
+      {"X'4A' + B'01'", "L:X'4A'|+|L:B'01'", "L:X'4A'|+|L:B'01'"},
+      {"N'it''s' n''", "L:N'it''s'|L:n''", "L:N'it''s'|L:n''"},
+      {"x '41'", "x|41", "x|41"},
+      {"xy'41'", "xy|41", "xy|41"},
+      {"_latin1'abc'", "_latin1|abc", "L:_latin1'abc'"},
+      // A backslash escapes the quote in MySQL only (the generic dialect
+      // reads N'a\' and then an open quote).
+      {"N'a\\'b'", nullptr, "L:N'a\\'b'"},
+      {"x'4\r\n1' y", "L:x'4\r\n1'|y", "L:x'4\r\n1'|y"},
+      // Numbers with a fraction or an exponent, hexadecimal and bit ones.
+      {"1e5 1.5e-3 2E+3", "F:1e5|F:1.5e-3|F:2E+3", "F:1e5|F:1.5e-3|F:2E+3"},
+      {"1.e3,.5,(.25)", "F:1.e3|,|F:.5|,|(|F:.25|)", "F:1.e3|,|F:.5|,|(|F:.25|)"},
+      {"0x41 0b0101 0X1", "L:0x41|L:0b0101|0X1", "L:0x41|L:0b0101|0X1"},
+      {"1.5-2", "F:1.5|-|I:2", "F:1.5|-|I:2"},
+      // Words that only begin like numbers, and name parts after a dot.
+      {"1abc 1e5x 0xZZ 0b12", "1abc|1e5x|0xZZ|0b12", "1abc|1e5x|0xZZ|0b12"},
+      {"t.1e5", "t|.|1e5", "t|.|1e5"},
+      {"t.5", "t|.|I:5", "t|.|I:5"},
+  };
+  for (const auto &c : cases) {
+    const QString text = QString::fromUtf8(c.Text);
+    SCOPED_TRACE(c.Text);
+    if (c.Generic) {
+      EXPECT_EQ(read(Tokens(text)).toStdString(), c.Generic);
+    }
+    EXPECT_EQ(read(Tokens<TQBMySQLScanner>(text)).toStdString(), c.MySQL);
   }
 }
 
