@@ -345,7 +345,10 @@ def main():
     write("HexEditData", "empty", bytes([0, 0, 2, 0, 0, 7 | (1 << 3), 1, 3, 6]))
     for i, s in enumerate(QUERIES + ["INSERT INTO t DEFAULT VALUES", "SELECT `t a,\r\n b", "SELECT a AFROM t LEFT u",
                                      "UPDATE t SET a = 1, b = 'x' WHERE id = 2", "DELETE FROM t WHERE a IN (1, 2)",
-                                     "INSERT INTO t (a, b) VALUES (1, 'x')", "SELECT a FROM t UNION ALL SELECT b FROM u"]):
+                                     "INSERT INTO t (a, b) VALUES (1, 'x')", "SELECT a FROM t UNION ALL SELECT b FROM u",
+                                     "SELECT 1 - -y, 1--1, a-- c\r\n FROM t", "SELECT 5 - -(3), a / *b FROM t",
+                                     "SELECT x'41', b'01', N'it''s', _latin1'x', 0x41, 0b01, 1e5, .5, 1.e3 FROM t",
+                                     "SELECT a FROM t WHERE b IN (x'41', b'1') AND c = - -1"]):
         write("QueryBuilder", "query%02d" % i, bytes([i % 4]) + text(s))
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
