@@ -3,6 +3,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
+#include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/EditColumnFm.h"
@@ -93,6 +94,16 @@ bool TfmAddColumn::DesignField(TMyTable *table, const QString &fieldName, int in
   return true;
 }
 
+QString TfmAddColumn::ColumnDefinition(TMyField *field) const {
+  static const TMySQLSupportedFeatures none(0);
+  const IMySqlSupportedFeatures &features =
+      FDatabase && FDatabase->SupportedFeatures() ? *FDatabase->SupportedFeatures() : none;
+  TMyFieldDefOptions options = TMyFieldDefOptions::ForDatabase(FDatabase);
+  if (FDatabase)
+    options.EscapeMode = FDatabase->EscapeMode();
+  return TMyDefinitionBuilder::GetAlterFieldScript(*field, features, options);
+}
+
 bool TfmAddColumn::ApplyOk() {
   if (!FTableInfo)
     return false;
@@ -104,6 +115,10 @@ bool TfmAddColumn::ApplyOk() {
   TMyField *field = FFieldInfo;
   if (FNewField)
     field = FTableInfo->Fields()->Insert(FieldIndex());
+  // The column as the dialog found it, to tell a box ticked and unticked
+  // again from a change.
+  const QString before = FNewField ? QString() : ColumnDefinition(field);
+  const TMyFieldFlags flagsBefore = FNewField ? TMyFieldFlags(0) : field->Flags();
   if (!FfrmEditColumn->SaveFieldInfo(field)) {
     // A stopped save leaves no pending column behind for the next OK.
     if (FNewField)
@@ -118,6 +133,14 @@ bool TfmAddColumn::ApplyOk() {
   }
   if (!field->Modified() && !FNewField)
     return true;
+  if (!FNewField && field->Name() == field->GetOldName() && !field->Moved() &&
+      field->Flags() == flagsBefore && ColumnDefinition(field) == before &&
+      !field->Script().contains(QLatin1Char('\n'))) {
+    // The same column in other words (a size the server does not report,
+    // say): no statement.
+    field->Rollback();
+    return true;
+  }
   try {
     field->Commit();
   } catch (...) {

@@ -41,6 +41,8 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
+  // The column clause of MODIFY for the column as it stands.
+  QString ColumnDefinition(TMyField *field) const;
   TfrmEditColumn *FfrmEditColumn;
   TOkCancelFrame *FfrmOkCancel;
   TMyDatabase *FDatabase = nullptr;

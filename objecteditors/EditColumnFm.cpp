@@ -104,6 +104,22 @@ TSizeAfterTypeChange SizeAfterTypeChange(const TColumnTypeRules &rules, bool had
   return {rules.UseSizeForced, rules.DefaultSize};
 }
 
+namespace {
+
+// CURRENT_TIMESTAMP as the dialog writes it or as MariaDB reports it
+// ("current_timestamp()"), in one form: upper case, empty brackets gone.
+QString CurrentTimestampForm(const QString &text) {
+  static const QRegularExpression current(QStringLiteral("^CURRENT_TIMESTAMP(\\((\\d*)\\))?$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = current.match(text.trimmed());
+  if (!m.hasMatch())
+    return QString();
+  return m.captured(2).isEmpty() ? QStringLiteral("CURRENT_TIMESTAMP")
+                                 : QStringLiteral("CURRENT_TIMESTAMP(%1)").arg(m.captured(2));
+}
+
+} // namespace
+
 QString CheckDefaultForType(const QString &text, TMyFieldType type) {
   switch (type) {
   case myftDate:
@@ -407,6 +423,13 @@ TfrmEditColumn::TfrmEditColumn(QWidget *parent) : TLocalizedFrame(parent) {
   });
   connect(FcbCurrentTimestamp, &QCheckBox::clicked, this, [this] {
     UpdateDefaultBox();
+    // Unticked again on a column of the server: its own default comes back,
+    // not a made-up one.
+    if (!FcbCurrentTimestamp->isChecked() && FFieldInfo && !FNewField &&
+        FedDefault->isEnabled() && CurrentTimestampForm(FFieldInfo->DefaultValue()).isEmpty()) {
+      const QString def = FFieldInfo->DefaultValue();
+      FedDefault->setText(def == TMyField::DefaultNullMarker() ? QString() : def);
+    }
     Changed();
   });
   connect(FcbCharSet, &QComboBox::activated, this, [this] {
@@ -936,6 +959,17 @@ bool TfrmEditColumn::SaveFieldInfo(TMyField *field) {
     def = FedDefault->text();
     if (def.size() >= 2 && def.startsWith(QLatin1Char('\'')) && def.endsWith(QLatin1Char('\'')))
       def = def.mid(1, def.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+  }
+  if (FFieldInfo && !FNewField) {
+    // The default the column has, in the words the server used for it: an
+    // empty box on a nullable column with DEFAULT NULL, CURRENT_TIMESTAMP
+    // for "current_timestamp()".
+    const QString had = FFieldInfo->DefaultValue();
+    if (def.isEmpty() && had == TMyField::DefaultNullMarker() && !(flags & myffNotNull))
+      def = had;
+    else if (!CurrentTimestampForm(def).isEmpty() &&
+             CurrentTimestampForm(def) == CurrentTimestampForm(had))
+      def = had;
   }
   field->SetDefaultValue(def);
   if (f.IsFieldCollationSupported() && IsCharacterFieldType(t) &&

@@ -239,6 +239,43 @@ TEST_F(TableEditorTest, OkWithoutAChangeRunsNoStatement) {
   EXPECT_EQ(CreateText("kinds"), before);
 }
 
+// Every box of the dialog ticked and unticked again (or the other way
+// round), then OK: the column is as it was, so no statement runs.
+TEST_F(TableEditorTest, BoxesClickedTwiceAreNoChange) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE boxes (id INT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY "
+                          "KEY, code VARCHAR(10) NOT NULL, price DECIMAL(10,2) DEFAULT 1.50, "
+                          "made TIMESTAMP NULL DEFAULT NULL ON UPDATE CURRENT_TIMESTAMP, "
+                          "stamp DATETIME DEFAULT CURRENT_TIMESTAMP, name VARCHAR(20) DEFAULT '', "
+                          "n INT ZEROFILL, bin VARCHAR(8) BINARY, UNIQUE KEY code_uq (code))"),
+            QString());
+  Db->Tables()->RefreshNames();
+  const QString before = CreateText("boxes");
+  int clicked = 0;
+  for (const char *column : {"id", "code", "price", "made", "stamp", "name", "n", "bin"}) {
+    const int boxes = int(ColumnDialog("boxes", column, -2)
+                              ->frmEditColumn()
+                              ->findChildren<QCheckBox *>()
+                              .size());
+    for (int b = 0; b < boxes; ++b) {
+      auto dialog = ColumnDialog("boxes", column, -2);
+      QCheckBox *same = dialog->frmEditColumn()->findChildren<QCheckBox *>().value(b);
+      ASSERT_TRUE(same);
+      const QString name = same->text();
+      if (!same->isEnabled() || !same->isVisibleTo(dialog.get()))
+        continue;
+      SCOPED_TRACE((QString::fromUtf8(column) + ' ' + name).toStdString());
+      same->click();
+      same->click();
+      ++clicked;
+      const int statements = int(Ddl.size());
+      ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+      EXPECT_EQ(Ddl.size(), statements) << LastDdl().toStdString();
+    }
+  }
+  EXPECT_EQ(CreateText("boxes"), before);
+  EXPECT_GE(clicked, 20);
+}
+
 TEST_F(TableEditorTest, RenameChangesAndOtherEditsModify) {
   {
     auto dialog = ColumnDialog("orders", "note", -2);
