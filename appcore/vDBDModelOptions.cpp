@@ -1,4 +1,4 @@
-#include "designer/engine/vDBDClasses.h"
+#include "appcore/vDBDModelOptions.h"
 
 namespace {
 struct TypeInfo {
@@ -75,8 +75,16 @@ TvDBDCustomModelOptions::TvDBDCustomModelOptions(TvDBDCustomModel *AModel,
   for (auto &attr : FAttributes)
     attr = std::make_unique<TvDBDObjectAttr>();
   InitOptionsToDefault(false);
-  if (FModel && FModel->Options() && FModel->Options() != this)
-    Assign(FModel->Options());
+  if (FModel && DiagramLinks().ModelOptions) {
+    TvDBDCustomModelOptions *modelOptions = DiagramLinks().ModelOptions(FModel);
+    if (modelOptions && modelOptions != this)
+      Assign(modelOptions);
+  }
+}
+
+TvDBDCustomModelOptions::TDiagramLinks &TvDBDCustomModelOptions::DiagramLinks() {
+  static TDiagramLinks links;
+  return links;
 }
 
 void TvDBDCustomModelOptions::InitOptionsToDefault(bool AColorsOnly) {
@@ -125,8 +133,8 @@ void TvDBDCustomModelOptions::Assign(TPersistent *source) {
 }
 
 void TvDBDCustomModelOptions::RefreshPage() {
-  if (FPage)
-    FPage->RefreshObjects();
+  if (FPage && DiagramLinks().RefreshObjects)
+    DiagramLinks().RefreshObjects(FPage);
 }
 
 void TvDBDCustomModelOptions::SetDrawGrid(bool value) {
@@ -160,4 +168,20 @@ void TvDBDCustomModelOptions::SetGridXSize(int value) {
 
 void TvDBDCustomModelOptions::SetGridYSize(int value) {
   SetGridSize(FGridYSize, value, "GridYSize");
+}
+
+// ---------------------------------------------------------------------------
+
+void TvDBDModelOptions::Assign(TPersistent *source) {
+  TvDBDCustomModelOptions::Assign(source);
+  auto *other = qobject_cast<TvDBDModelOptions *>(source);
+  if (!other)
+    return;
+  FNotation = other->FNotation;
+  FShowEntIcons = other->FShowEntIcons;
+  FShowAttrIcons = other->FShowAttrIcons;
+  FDrawPKFirst = other->FDrawPKFirst;
+  FShowOnlyNames = other->FShowOnlyNames;
+  FDrawFKNames = other->FDrawFKNames;
+  FShowAttrInfo = other->FShowAttrInfo;
 }

@@ -9,24 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 
-TRect TRect::Intersected(const TRect &o) const {
-  TRect r(std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
-          std::min(Bottom, o.Bottom));
-  return r.IsEmpty() ? TRect() : r;
-}
-
-TRect TRect::United(const TRect &o) const {
-  // Inverted rectangles (no points at all) add nothing; a line's flat box does.
-  const bool noThis = Right < Left || Bottom < Top;
-  const bool noOther = o.Right < o.Left || o.Bottom < o.Top;
-  if (noOther)
-    return *this;
-  if (noThis)
-    return o;
-  return TRect(std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
-               std::max(Bottom, o.Bottom));
-}
-
 int TvDBDFont::Size() const {
   return int(std::lround(-Height * 72.0 / 96.0));
 }

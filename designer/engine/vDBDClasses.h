@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appcore/vDBDModelOptions.h"
 #include "designer/engine/vDBDCanvas.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/Classes.h"
@@ -33,16 +34,8 @@ class TvDBDConnector;
 class TvDBDPolyLineFloatObject;
 class TvDBDCustomModel;
 class TvDBDCustomModelPage;
-class TvDBDCustomModelOptions;
-class TvDBDObjectAttr;
 class TvDBDPageViewPort;
 class QPicture;
-
-// Errors of the diagram engine (bad zoom, bad option values).
-class EvDBDError : public Exception {
-public:
-  using Exception::Exception;
-};
 
 enum TvDBDObjChangeFlag {
   cfMoved = 0x1,
@@ -66,24 +59,6 @@ enum TObjectHitTest {
 };
 
 enum TvdPaintMode { pmPrint, pmNormal, pmFrame, pmFast };
-
-enum TvDBDObjectType {
-  vdbdPage,
-  vdbdRelation,
-  vdbdTable,
-  vdbdView,
-  vdbdFunction,
-  vdbdProcedure,
-  vdbdSelected,
-  vdbdField,
-  vdbdPrimaryKey,
-  vdbdForeignKey,
-  vdbdAutoIncrement,
-  vdbdNotNullField,
-  vdbdUniqueField,
-  vdbdComment
-};
-inline constexpr int vdbdObjectTypeCount = 14;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftStateFlag {
@@ -792,105 +767,6 @@ private:
   bool FBeginObjChanged = false;
   bool FEndObjChanged = false;
   TvDBDPolyLineFloatObject *FLine = nullptr;
-};
-
-// ---------------------------------------------------------------------------
-// Options
-
-// The background, pen colour and font of one kind of diagram element.
-class TvDBDObjectAttr : public TPersistent {
-  Q_OBJECT
-  Q_PROPERTY(int BackgroundColor READ BackgroundColor WRITE SetBackgroundColor)
-  Q_PROPERTY(int PenColor READ PenColor WRITE SetPenColor)
-public:
-  explicit TvDBDObjectAttr(QObject *parent = nullptr);
-
-  const TFont *Font() const { return &FFont; }
-  // Copies a font in and reports the change.
-  void SetFont(const TFont *value);
-  TColor BackgroundColor() const { return FBackgroundColor; }
-  void SetBackgroundColor(TColor value);
-  TColor PenColor() const { return FPenColor; }
-  void SetPenColor(TColor value);
-  std::function<void()> OnFontChange;
-  // Sets the font without reporting (the defaults).
-  TFont *MutableFont() { return &FFont; }
-
-protected:
-  void AssignTo(TPersistent *dest) override;
-
-private:
-  TColor FBackgroundColor = Graphics::clWhite;
-  TFont FFont;
-  TColor FPenColor = Graphics::clBlack;
-};
-
-QString VDBDObjectTypeToStr(TvDBDObjectType item);
-bool StrToVDBDObjectType(const QString &str, TvDBDObjectType &item);
-
-// Grid, snapping, page bounds, the maximum drawing area and the look of each
-// element kind. The model has one set, every page its own copy; a set can
-// also stand alone (the options dialogs edit one).
-class TvDBDCustomModelOptions : public TPersistent {
-  Q_OBJECT
-  Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
-  Q_PROPERTY(bool DrawGrid READ DrawGrid WRITE SetDrawGrid)
-  Q_PROPERTY(bool SnapToGrid READ SnapToGrid WRITE SetSnapToGrid)
-  Q_PROPERTY(int GridXSize READ GridXSize WRITE SetGridXSize)
-  Q_PROPERTY(int GridYSize READ GridYSize WRITE SetGridYSize)
-  Q_PROPERTY(bool DrawPageBounds READ DrawPageBounds WRITE SetDrawPageBounds)
-  Q_PROPERTY(bool BringFocusedToFront READ BringFocusedToFront WRITE SetBringFocusedToFront)
-public:
-  // The defaults, then a copy of the model's set when the model has one. A
-  // set without model and page stands alone (the options dialogs edit one);
-  // a page's set refreshes the page's objects when a look option changes.
-  explicit TvDBDCustomModelOptions(TvDBDCustomModel *AModel = nullptr,
-                                   TvDBDCustomModelPage *APage = nullptr);
-
-  void Assign(TPersistent *source) override;
-  virtual void InitOptionsToDefault(bool AColorsOnly);
-  virtual bool ShowDialog() { return false; }
-
-  TvDBDCustomModel *Model() const { return FModel; }
-  TvDBDCustomModelPage *Page() const { return FPage; }
-  bool HideSelection() const { return FHideSelection; }
-  void SetHideSelection(bool value) { FHideSelection = value; }
-  bool DrawGrid() const { return FDrawGrid; }
-  void SetDrawGrid(bool value);
-  bool SnapToGrid() const { return FSnapToGrid; }
-  void SetSnapToGrid(bool value) { FSnapToGrid = value; }
-  int GridXSize() const { return FGridXSize; }
-  void SetGridXSize(int value);
-  int GridYSize() const { return FGridYSize; }
-  void SetGridYSize(int value);
-  bool DrawPageBounds() const { return FDrawPageBounds; }
-  void SetDrawPageBounds(bool value);
-  QSize PageBounds() const { return FPageBounds; }
-  void SetPageBounds(QSize value) { FPageBounds = value; }
-  const TRect &MaxAreaRect() const { return FMaxAreaRect; }
-  void SetMaxAreaRect(const TRect &value) { FMaxAreaRect = value; }
-  bool BringFocusedToFront() const { return FBringFocusedToFront; }
-  void SetBringFocusedToFront(bool value) { FBringFocusedToFront = value; }
-  TvDBDObjectAttr *Attributes(TvDBDObjectType index) const {
-    return FAttributes[size_t(index)].get();
-  }
-
-private:
-  void SetGridSize(int &field, int value, const char *name);
-  void RefreshPage();
-
-  TvDBDCustomModel *FModel = nullptr;
-  TvDBDCustomModelPage *FPage = nullptr;
-  bool FHideSelection = false;
-  bool FDrawGrid = true;
-  bool FSnapToGrid = true;
-  int FGridXSize = 10;
-  int FGridYSize = 10;
-  bool FDrawPageBounds = true;
-  QSize FPageBounds{0, 0};
-  TRect FMaxAreaRect{0, 0, 10000, 10000};
-  bool FBringFocusedToFront = false;
-  std::array<std::unique_ptr<TvDBDObjectAttr>, vdbdObjectTypeCount> FAttributes;
 };
 
 // ---------------------------------------------------------------------------

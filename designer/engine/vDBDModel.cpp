@@ -11,6 +11,14 @@ int CheckListIndex(int index, qsizetype count) {
 
 TvDBDCustomModel::TvDBDCustomModel(QObject *AOwner, const OptionsFactory &optionsClass)
     : QObject(AOwner) {
+  // The option sets reach their model and pages through these.
+  static const bool linked = [] {
+    TvDBDCustomModelOptions::TDiagramLinks &links = TvDBDCustomModelOptions::DiagramLinks();
+    links.ModelOptions = [](TvDBDCustomModel *model) { return model->Options(); };
+    links.RefreshObjects = [](TvDBDCustomModelPage *page) { page->RefreshObjects(); };
+    return true;
+  }();
+  Q_UNUSED(linked);
   FOptions = optionsClass ? optionsClass(this) : std::make_unique<TvDBDCustomModelOptions>(this);
   FScreenDpi = ScreenLogicalDpi();
   DefaultPageClass = [](TvDBDCustomModel *model, int index) {

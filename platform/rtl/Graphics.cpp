@@ -1,5 +1,6 @@
 #include "platform/rtl/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,4 +88,22 @@ int TFont::Size() const {
 
 void TFont::SetSize(int Value) {
   FHeight = -MulDivRound(Value, 96, 72);
+}
+
+TRect TRect::Intersected(const TRect &o) const {
+  TRect r(std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right),
+          std::min(Bottom, o.Bottom));
+  return r.IsEmpty() ? TRect() : r;
+}
+
+TRect TRect::United(const TRect &o) const {
+  // Inverted rectangles (no points at all) add nothing; a line's flat box does.
+  const bool noThis = Right < Left || Bottom < Top;
+  const bool noOther = o.Right < o.Left || o.Bottom < o.Top;
+  if (noOther)
+    return *this;
+  if (noThis)
+    return o;
+  return TRect(std::min(Left, o.Left), std::min(Top, o.Top), std::max(Right, o.Right),
+               std::max(Bottom, o.Bottom));
 }

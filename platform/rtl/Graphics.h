@@ -4,6 +4,8 @@
 
 #include <QFlags>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -164,4 +166,47 @@ private:
   QString FName = QStringLiteral("Tahoma");
   TFontPitch FPitch = fpDefault;
   TFontStyles FStyle;
+};
+
+// A rectangle with exclusive right and bottom edges (as the diagram's stored
+// coordinates use them).
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+
+  constexpr TRect() = default;
+  constexpr TRect(int l, int t, int r, int b) : Left(l), Top(t), Right(r), Bottom(b) {}
+
+  constexpr int Width() const { return Right - Left; }
+  constexpr int Height() const { return Bottom - Top; }
+  constexpr QPoint TopLeft() const { return QPoint(Left, Top); }
+  constexpr QPoint BottomRight() const { return QPoint(Right, Bottom); }
+  // Empty as the platform's IsRectEmpty: no width or no height.
+  constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  // Left and top edges inside, right and bottom outside.
+  constexpr bool Contains(QPoint p) const {
+    return p.x() >= Left && p.x() < Right && p.y() >= Top && p.y() < Bottom;
+  }
+  constexpr TRect Offset(int dx, int dy) const {
+    return TRect(Left + dx, Top + dy, Right + dx, Bottom + dy);
+  }
+  constexpr TRect Offset(QPoint d) const { return Offset(d.x(), d.y()); }
+  constexpr TRect Inflate(int dx, int dy) const {
+    return TRect(Left - dx, Top - dy, Right + dx, Bottom + dy);
+  }
+  // The intersection; an empty rectangle when they do not meet.
+  TRect Intersected(const TRect &o) const;
+  // The union of two rectangles; an empty one adds nothing.
+  TRect United(const TRect &o) const;
+  bool Intersects(const TRect &o) const { return !Intersected(o).IsEmpty(); }
+  QRect ToQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
+  static TRect FromQRect(const QRect &r) {
+    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+  }
+
+  friend constexpr bool operator==(const TRect &a, const TRect &b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+  }
 };

@@ -1,5 +1,7 @@
 #include "DiagramFixture.h"
 
+#include "appcore/ToolOptions.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -266,6 +268,44 @@ TEST_F(PageTest, DrawsBoxesAndRoutesOnScreen) {
   EXPECT_EQ(start.x(), a->ObjRectL().Right);
   EXPECT_TRUE(IsDark(image, start.x() + 7, start.y()));
   EXPECT_FALSE(IsDark(image, start.x() + 9, start.y()));
+}
+
+} // namespace
+
+namespace {
+
+// The database model's option set: the settings' class, on the engine's
+// model and pages.
+TEST(DiagramOptions, TheSettingsOptionSetIsTheEnginesOwn) {
+  TvDBDCustomModel model(nullptr, [](TvDBDCustomModel *m) {
+    return std::make_unique<TvDBDModelOptions>(m);
+  });
+  auto *modelOptions = qobject_cast<TvDBDModelOptions *>(model.Options());
+  ASSERT_TRUE(modelOptions);
+  TBaseVDDOptions settings;
+  settings.SetShowGrid(false);
+  settings.SetGridXSize(7);
+  settings.SetNotation(mnIE);
+  modelOptions->Assign(&settings);
+  // A page's set is a copy of the model's, the look of its elements too.
+  modelOptions->Attributes(vdbdTable)->SetPenColor(Graphics::clRed);
+  auto *page = new TvDBDCustomModelPage(&model, -1, [](TvDBDCustomModel *m,
+                                                        TvDBDCustomModelPage *p) {
+    return std::make_unique<TvDBDModelOptions>(m, p);
+  });
+  auto *pageOptions = qobject_cast<TvDBDModelOptions *>(page->Options());
+  ASSERT_TRUE(pageOptions);
+  EXPECT_FALSE(pageOptions->DrawGrid());
+  EXPECT_EQ(pageOptions->GridXSize(), 7);
+  EXPECT_EQ(pageOptions->Notation(), mnIE);
+  EXPECT_EQ(pageOptions->Attributes(vdbdTable)->PenColor(), Graphics::clRed);
+  // The settings take the page's values back.
+  pageOptions->SetGridYSize(12);
+  TBaseVDDOptions back;
+  back.Assign(pageOptions);
+  EXPECT_EQ(back.GridYSize(), 12);
+  EXPECT_FALSE(back.ShowGrid());
+  EXPECT_THROW(pageOptions->SetGridXSize(201), EvDBDError);
 }
 
 } // namespace
