@@ -200,7 +200,8 @@ void TServiceThread::Execute() {
       throw;
     }
     FSuccess = FService->Success();
-    Send(FSuccess ? 7 : 9);
+    // A run the user stopped ends as interrupted, not as failed.
+    Send(Terminated() && !FSuccess ? 6 : FSuccess ? 7 : 9);
   } else {
     Send(3, 0,
          !fillError.isEmpty()

@@ -423,6 +423,7 @@ void TMyToolOptions::Init() {
   FTimeouts->Init();
   FConsoleClient.clear();
   FConsoleTerminal = QStringLiteral("x-terminal-emulator -e");
+  FClientProgramsFolder.clear();
 }
 
 void TMyToolOptions::Assign(TPersistent *Source) {

@@ -638,6 +638,7 @@ class TMyToolOptions : public TBaseToolOptions {
   Q_PROPERTY(TMyToolTimeouts *Timeouts READ Timeouts WRITE SetTimeouts)
   Q_PROPERTY(QString ConsoleClient READ ConsoleClient WRITE SetConsoleClient)
   Q_PROPERTY(QString ConsoleTerminal READ ConsoleTerminal WRITE SetConsoleTerminal)
+  Q_PROPERTY(QString ClientProgramsFolder READ ClientProgramsFolder WRITE SetClientProgramsFolder)
 public:
   explicit TMyToolOptions(QObject *parent = nullptr);
   void Init() override;
@@ -668,4 +669,7 @@ private:
   // and the terminal command line it runs in (the client's command follows).
   TESSALY_OPTION(QString, ConsoleClient, QString())
   TESSALY_OPTION(QString, ConsoleTerminal, QStringLiteral("x-terminal-emulator -e"))
+  // The folder of the dump and restore client programs (empty: they are
+  // looked for on PATH).
+  TESSALY_OPTION(QString, ClientProgramsFolder, QString())
 };

@@ -244,3 +244,176 @@ public:
 private:
   TMyTableType FTableEngine{};
 };
+
+// --- services through the client programs ------------------------------------
+
+class TSubprocessWrapper;
+class QTemporaryDir;
+
+// The host a client program connects to.
+struct THostConnectionInfo {
+  QString Host, Port, User, Password;
+};
+
+// The client program of the first name found: in the folder when one is
+// given, else on PATH; empty when none is there.
+QString FindClientProgram(const QStringList &names, const QString &folder = QString());
+// "Client utility '%s' not found" with the first name looked for.
+QString ClientProgramNotFoundMessage(const QStringList &names, const QString &folder = QString());
+// The option file's text: the group, then password="..." with \\, \", \n
+// and \r escaped, so no character of the password ends the value or adds
+// an option.
+QString ClientOptionFileText(const QString &group, const QString &password);
+// The arguments as a person reads them: the program's file name without its
+// folder, arguments with blanks or quotes in double quotes.
+QString ShownCommandLine(const QString &program, const QStringList &arguments);
+
+// The run of a client program for a service: the option file that carries
+// the password (mode 0600 in a private folder, deleted on every way out, none
+// for an empty password), the polling of its error stream with a growing
+// interval, the classification of its lines and the stop. A step fails on an
+// error line, a start failure, a non-zero exit or a crash.
+class TMyClientProgramService : public TMyBaseService {
+public:
+  TMyClientProgramService();
+  ~TMyClientProgramService() override;
+
+  QString ClientPath() const { return FClientPath; }
+  void SetClientPath(const QString &value) { FClientPath = value; }
+  THostConnectionInfo Connect() const { return FConnect; }
+  void SetConnect(const THostConnectionInfo &value) { FConnect = value; }
+  int GetMessageCount() override { return 2147483647; }
+  // The option file of the running step (empty when none); for the tests.
+  QString TempConfigFileName() const { return FTempConfigFileName; }
+  bool Interrupted() const { return FInterrupted; }
+  // A service of this kind needs no registered database of its own.
+  bool GetReady() override { return true; }
+  void DoBeforeExecute() override;
+
+protected:
+  // The option file's group ("mysqldump" or "mysql") and the prefix of the
+  // warning lines.
+  virtual QString OptionGroup() const = 0;
+  virtual QString WarningPrefix() const = 0;
+  // Reserves the step's option file when there is a password; its option
+  // then leads the arguments.
+  void PrepareCmdLinePwd();
+  void WriteTempConfigFile();
+  void DeleteTempConfigFile();
+  bool ReadWrapperMessages();
+  // One run of the client from its start to its end. shownSuffix is added
+  // to the command line shown in the log (the restore's "< file").
+  void RunClientStep(const QString &inFile, const QString &outFile, bool overwrite,
+                     int maxInterval, const QString &shownSuffix = QString());
+  // Before the option file is written (the dump's header).
+  virtual void BeforeClientStart() {}
+  QStringList ConnectionArguments() const;
+
+  QStringList FCmdLine, FCmdLineEx;
+  QString FEncodingName;
+  std::unique_ptr<TSubprocessWrapper> FWrapper;
+
+private:
+  QString FClientPath;
+  THostConnectionInfo FConnect;
+  QString FTempConfigFileName;
+  std::unique_ptr<QTemporaryDir> FTempDir;
+  QStringList FWrapperMessages;
+  bool FInterrupted = false;
+};
+
+// One database of a dump: its CREATE DATABASE text and the chosen objects.
+struct TDumpDatabaseInfo {
+  QString Name;
+  QString DDL;
+  QStringList Tables;
+  QStringList Views;
+};
+
+class TMyDumpDatabaseService : public TMyClientProgramService {
+public:
+  TMyDumpDatabaseService();
+
+  TMyServerType ServerType() const { return FServerType; }
+  void SetServerType(TMyServerType value) { FServerType = value; }
+  int ServerVerAsInt() const { return FServerVerAsInt; }
+  void SetServerVerAsInt(int value) { FServerVerAsInt = value; }
+  bool FDumpSchema = true, FDumpData = true, FDumpAllDatabases = false,
+       FDumpAllTablesViews = false, FSingleFile = true, FXmlFormat = false;
+  QString FFilePath, FFolderPath, FCharset;
+  bool FDumpEvents = false, FDumpStored = false, FDumpTriggers = true;
+  bool FAddCreateTable = true, FAddDropDB = false, FAddDropTable = false, FCreateOptions = true;
+  bool FAddLocks = true, FDisableKeys = true, FHexBlob = true, FExtendedInsert = true,
+       FInsertIgnore = false;
+
+  void AddDatabaseName(const QString &name, const QString &ddl);
+  void AddTableName(const QString &database, const QString &table);
+  void AddViewName(const QString &database, const QString &view);
+  void ClearObjectNames();
+  const QList<TDumpDatabaseInfo> &Databases() const { return FDatabases; }
+
+  // The header of a database's part of a dump file.
+  QString DatabaseHeader(const TDumpDatabaseInfo &info, bool appended) const;
+  // The runs this dump makes: the output file and the arguments of each
+  // (without the option file); for the tests and the log.
+  struct TStep {
+    QString OutFile;
+    QStringList Arguments;
+    int DatabaseIndex = -1;
+    bool Header = false;
+    bool Append = false;
+  };
+  QList<TStep> Steps() const;
+
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+
+protected:
+  QString OptionGroup() const override { return QStringLiteral("mysqldump"); }
+  QString WarningPrefix() const override;
+  void BeforeClientStart() override;
+
+private:
+  QStringList BuildCmdLine() const;
+  QStringList BuildRoutinesCmdLine() const;
+  QString FileNamePart(const QString &name) const;
+  QString DefaultFileExt() const { return FXmlFormat ? QStringLiteral(".xml") : QStringLiteral(".sql"); }
+  bool NeedsDatabaseHeader() const;
+
+  TMyServerType FServerType = TMyServerType::mystMariaDB;
+  int FServerVerAsInt = 0;
+  QList<TDumpDatabaseInfo> FDatabases;
+  QList<QPair<int, QString>> FTableNames; // database index, table
+  const TStep *FCurrentStep = nullptr;
+};
+
+class TMyRestoreDatabaseDumpService : public TMyClientProgramService {
+public:
+  bool FSingleFile = true;
+  QString FSingleFileDatabase;
+  QString FCharset;
+
+  void AddFile(const QString &path) { FFiles << path; }
+  void ClearFileNames() { FFiles.clear(); }
+  const QStringList &Files() const { return FFiles; }
+  QStringList BuildCmdLine() const;
+
+  QString GetStartMessage() override;
+  QString GetEndMessage() override;
+  void DoExecute() override;
+
+protected:
+  QString OptionGroup() const override { return QStringLiteral("mysql"); }
+  QString WarningPrefix() const override { return QStringLiteral("Warning:"); }
+
+private:
+  QStringList FFiles;
+};
+
+// The database and table a folder dump's file name stands for: split at
+// the first "_", unless the file's first 512 bytes name a database (a
+// "-- Host: ... Database: " line) that the name begins with followed by
+// "_". False for a name without "_".
+bool SplitDumpFileName(const QString &baseName, const QByteArray &fileStart, QString &database,
+                       QString &table);

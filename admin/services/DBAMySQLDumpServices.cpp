@@ -1,0 +1,545 @@
+// The services that run the client programs: the option file, the run of a
+// client step, the dump and the restore of dump files.
+
+#include "admin/services/DBAMySQLServices.h"
+
+#include "admin/services/SubprocessWrapper.h"
+#include "foundation/localization/VantixCommonFunx.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <exception>
+
+namespace {
+
+// The encoding of the client's output and of our headers for a MySQL
+// character set name.
+QString EncodingForCharset(const QString &charset) {
+  const QString name = charset.trimmed().toLower();
+  if (name.isEmpty() || name.startsWith(QLatin1String("utf8")))
+    return QStringLiteral("UTF-8");
+  if (name == QLatin1String("latin1"))
+    return QStringLiteral("windows-1252");
+  if (name == QLatin1String("ascii"))
+    return QStringLiteral("US-ASCII");
+  if (name == QLatin1String("utf16"))
+    return QStringLiteral("UTF-16BE");
+  if (QStringEncoder(name.toUtf8().constData()).isValid())
+    return name;
+  return QStringLiteral("UTF-8");
+}
+
+} // namespace
+
+QString FindClientProgram(const QStringList &names, const QString &folder) {
+  for (const QString &name : names) {
+    const QString path = folder.trimmed().isEmpty()
+                             ? QStandardPaths::findExecutable(name)
+                             : QStandardPaths::findExecutable(name, {folder.trimmed()});
+    if (!path.isEmpty())
+      return path;
+  }
+  return QString();
+}
+
+QString ClientProgramNotFoundMessage(const QStringList &names, const QString &folder) {
+  QString text = QStringLiteral("Client utility '%1' not found").arg(names.value(0));
+  if (names.size() > 1)
+    text += QStringLiteral(" (nor '%1')").arg(names.mid(1).join(QStringLiteral("', '")));
+  text += folder.trimmed().isEmpty()
+              ? QStringLiteral(" on PATH.")
+              : QStringLiteral(" in the folder \"%1\".").arg(folder.trimmed());
+  return text;
+}
+
+QString ClientOptionFileText(const QString &group, const QString &password) {
+  QString value;
+  for (const QChar c : password) {
+    switch (c.unicode()) {
+    case '\\':
+      value += QStringLiteral("\\\\");
+      break;
+    case '"':
+      value += QStringLiteral("\\\"");
+      break;
+    case '\n':
+      value += QStringLiteral("\\n");
+      break;
+    case '\r':
+      value += QStringLiteral("\\r");
+      break;
+    default:
+      value += c;
+    }
+  }
+  return QStringLiteral("[%1]\npassword=\"%2\"\n").arg(group, value);
+}
+
+QString ShownCommandLine(const QString &program, const QStringList &arguments) {
+  QStringList parts{QFileInfo(program).fileName()};
+  for (const QString &arg : arguments) {
+    if (arg.isEmpty() || arg.contains(QLatin1Char(' ')) || arg.contains(QLatin1Char('"')) ||
+        arg.contains(QLatin1Char('\''))) {
+      QString quoted = arg;
+      quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+      quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+      parts << QLatin1Char('"') + quoted + QLatin1Char('"');
+    } else {
+      parts << arg;
+    }
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+bool SplitDumpFileName(const QString &baseName, const QByteArray &fileStart, QString &database,
+                       QString &table) {
+  int split = int(baseName.indexOf(QLatin1Char('_')));
+  if (split < 0)
+    return false;
+  if (baseName.indexOf(QLatin1Char('_'), split + 1) >= 0) {
+    // Two or more: the dump's own header may name the database.
+    const QString start = QString::fromLatin1(fileStart.left(512));
+    const int host = int(start.indexOf(QStringLiteral("-- Host: ")));
+    const int at = host < 0 ? -1 : int(start.indexOf(QStringLiteral("Database: "), host));
+    if (at >= 0) {
+      const int from = at + 10;
+      int end = from;
+      while (end < start.size() && start[end] != QLatin1Char('\r') && start[end] != QLatin1Char('\n'))
+        ++end;
+      const QString name = start.mid(from, end - from).trimmed();
+      if (!name.isEmpty() && name.size() < baseName.size() - 1 && baseName.startsWith(name) &&
+          baseName[name.size()] == QLatin1Char('_'))
+        split = int(name.size());
+    }
+  }
+  database = baseName.left(split);
+  table = baseName.mid(split + 1);
+  return true;
+}
+
+// --- TMyClientProgramService -------------------------------------------------
+
+TMyClientProgramService::TMyClientProgramService() = default;
+
+TMyClientProgramService::~TMyClientProgramService() {
+  DeleteTempConfigFile();
+}
+
+void TMyClientProgramService::DoBeforeExecute() {
+  // The client connects by itself: no session of ours is opened.
+  TCoreService::DoBeforeExecute();
+  FInterrupted = false;
+}
+
+QStringList TMyClientProgramService::ConnectionArguments() const {
+  return {QStringLiteral("--host=") + FConnect.Host, QStringLiteral("--port=") + FConnect.Port,
+          QStringLiteral("--user=") + FConnect.User};
+}
+
+void TMyClientProgramService::PrepareCmdLinePwd() {
+  DeleteTempConfigFile();
+  if (FConnect.Password.isEmpty())
+    return;
+  // A folder of our own (mode 0700) and in it a file that only its owner
+  // reads (mode 0600), made exclusively.
+  if (!FTempDir) {
+    FTempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                               QStringLiteral("/tessaly-client-XXXXXX"));
+    if (!FTempDir->isValid())
+      throw Exception(QStringLiteral("The temporary folder for the client's options cannot be made."));
+    QFile::setPermissions(FTempDir->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  QTemporaryFile file(FTempDir->path() + QStringLiteral("/options-XXXXXX.cnf"));
+  file.setAutoRemove(false);
+  if (!file.open())
+    throw Exception(QStringLiteral("The client's option file cannot be made: %1").arg(file.errorString()));
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  FTempConfigFileName = file.fileName();
+}
+
+void TMyClientProgramService::WriteTempConfigFile() {
+  if (FTempConfigFileName.isEmpty())
+    return;
+  QFile file(FTempConfigFileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(ClientOptionFileText(OptionGroup(), FConnect.Password).toUtf8()) < 0)
+    throw Exception(QStringLiteral("The client's option file cannot be written: %1")
+                        .arg(file.errorString()));
+}
+
+void TMyClientProgramService::DeleteTempConfigFile() {
+  if (FTempConfigFileName.isEmpty())
+    return;
+  QFile::remove(FTempConfigFileName);
+  FTempConfigFileName.clear();
+}
+
+bool TMyClientProgramService::ReadWrapperMessages() {
+  if (!FWrapper->GetOutput(nullptr, &FWrapperMessages)) {
+    DoMessage(FWrapper->GetError(), smsError);
+    return false;
+  }
+  const QString prefix = WarningPrefix();
+  for (const QString &line : FWrapperMessages) {
+    if (line.isEmpty())
+      continue;
+    if (line.startsWith(QLatin1Char('-')))
+      DoMessage(line, smsInfo);
+    else if (line.startsWith(prefix))
+      DoMessage(line, smsServerInfo);
+    else {
+      DoMessage(line, smsError);
+      SetSuccess(false);
+    }
+  }
+  return true;
+}
+
+void TMyClientProgramService::RunClientStep(const QString &inFile, const QString &outFile,
+                                            bool overwrite, int maxInterval,
+                                            const QString &shownSuffix) {
+  QStringList arguments;
+  if (!FTempConfigFileName.isEmpty())
+    arguments << QStringLiteral("--defaults-extra-file=") + FTempConfigFileName;
+  arguments << FCmdLine << FCmdLineEx;
+  FWrapper->SetProgram(FClientPath);
+  FWrapper->SetArguments(arguments);
+  FWrapper->SetWorkingDirectory(QFileInfo(FClientPath).absolutePath());
+  FWrapper->SetEncoding(FEncodingName);
+  DoMessage(QString(), smsInfo);
+  // The log shows what runs, without the folder and without the option
+  // file (which holds no more than the password anyway).
+  DoMessage(ShownCommandLine(FClientPath, QStringList() << FCmdLine << FCmdLineEx) + shownSuffix,
+            smsInfo);
+  struct TCleanUp {
+    TMyClientProgramService *Service;
+    ~TCleanUp() {
+      // On every way out: the child has ended and the password file is gone.
+      if (Service->FWrapper->Started()) {
+        Service->FWrapper->Terminate();
+        Service->FWrapper->Wait();
+      }
+      Service->DeleteTempConfigFile();
+    }
+  } cleanUp{this};
+  BeforeClientStart();
+  WriteTempConfigFile();
+  if (!FWrapper->Start(inFile, outFile, overwrite)) {
+    DoMessage(FWrapper->GetError(), smsError);
+    SetSuccess(false);
+    return;
+  }
+  int interval = 100;
+  bool stopped = false;
+  while (FWrapper->IsActive()) {
+    const int before = int(FWrapperMessages.size());
+    Q_UNUSED(before);
+    if (!ReadWrapperMessages()) {
+      FWrapper->Wait();
+      return;
+    }
+    if (CanStop() && !stopped) {
+      if (!FWrapper->Terminate()) {
+        DoMessage(FWrapper->GetError(), smsError);
+        break;
+      }
+      stopped = true;
+      FInterrupted = true;
+      DoMessage(GetLocStr(QStringLiteral("sTerminatedByUser"), QStringLiteral("Terminated by user")),
+                smsInfo);
+    }
+    if (!FWrapperMessages.isEmpty()) {
+      interval = 100;
+      continue;
+    }
+    if (FWrapper->IsActive()) {
+      if (interval < maxInterval)
+        interval += 100;
+      QThread::msleep(interval);
+    }
+  }
+  if (!ReadWrapperMessages()) {
+    FWrapper->Wait();
+    return;
+  }
+  FWrapper->Wait();
+  const QString program = QFileInfo(FClientPath).fileName();
+  if (FInterrupted) {
+    SetSuccess(false);
+    if (!outFile.isEmpty())
+      DoMessage(QStringLiteral("The file \"%1\" is incomplete.").arg(outFile), smsError);
+  } else if (FWrapper->Crashed()) {
+    DoMessage(QStringLiteral("%1 ended abnormally.").arg(program), smsError);
+    SetSuccess(false);
+  } else if (FWrapper->ExitCode() != 0) {
+    DoMessage(QStringLiteral("%1 ended with exit code %2.").arg(program).arg(FWrapper->ExitCode()),
+              smsError);
+    SetSuccess(false);
+  }
+}
+
+// --- TMyDumpDatabaseService --------------------------------------------------
+
+TMyDumpDatabaseService::TMyDumpDatabaseService() {
+  FWrapper = std::make_unique<TSubprocessWrapper>(false, true, true);
+}
+
+QString TMyDumpDatabaseService::WarningPrefix() const {
+  return QFileInfo(ClientPath()).fileName() + QStringLiteral(": Warning:");
+}
+
+void TMyDumpDatabaseService::AddDatabaseName(const QString &name, const QString &ddl) {
+  FDatabases.append({name, ddl, {}, {}});
+}
+
+void TMyDumpDatabaseService::AddTableName(const QString &database, const QString &table) {
+  for (int i = 0; i < FDatabases.size(); ++i)
+    if (FDatabases[i].Name == database) {
+      FDatabases[i].Tables << table;
+      FTableNames.append({i, table});
+      return;
+    }
+}
+
+void TMyDumpDatabaseService::AddViewName(const QString &database, const QString &view) {
+  for (TDumpDatabaseInfo &info : FDatabases)
+    if (info.Name == database) {
+      info.Views << view;
+      return;
+    }
+}
+
+void TMyDumpDatabaseService::ClearObjectNames() {
+  FDatabases.clear();
+  FTableNames.clear();
+}
+
+QString TMyDumpDatabaseService::GetStartMessage() {
+  return GetLocStr(QStringLiteral("sDumpStarted"), QStringLiteral("Starting dump"));
+}
+
+QString TMyDumpDatabaseService::GetEndMessage() {
+  return QStringLiteral("\r\n") +
+         GetLocStr(QStringLiteral("sDumpFinished"), QStringLiteral("Dump finished"));
+}
+
+QStringList TMyDumpDatabaseService::BuildCmdLine() const {
+  QStringList args = ConnectionArguments();
+  if (FServerType == TMyServerType::mystMySQL && FServerVerAsInt > 0 && FServerVerAsInt < 50000)
+    args << QStringLiteral("--no-tablespaces");
+  if (FDumpSchema) {
+    if (FSingleFile && FDumpEvents)
+      args << QStringLiteral("--events");
+    if (!FDumpTriggers)
+      args << QStringLiteral("--skip-triggers");
+    if (FSingleFile && FDumpStored)
+      args << QStringLiteral("--routines");
+    if (!FAddCreateTable)
+      args << QStringLiteral("--no-create-info");
+    if (FAddDropDB)
+      args << QStringLiteral("--add-drop-database");
+    if (!FAddDropTable)
+      args << QStringLiteral("--skip-add-drop-table");
+    if (FCreateOptions)
+      args << QStringLiteral("--create-options");
+  } else {
+    args << QStringLiteral("--skip-triggers") << QStringLiteral("--no-create-db")
+         << QStringLiteral("--no-create-info") << QStringLiteral("--skip-add-drop-table");
+  }
+  if (FDumpData) {
+    if (!FAddLocks)
+      args << QStringLiteral("--skip-add-locks");
+    if (!FDisableKeys)
+      args << QStringLiteral("--skip-disable-keys");
+    if (FHexBlob)
+      args << QStringLiteral("--hex-blob");
+    if (!FExtendedInsert)
+      args << QStringLiteral("--skip-extended-insert");
+    if (FInsertIgnore)
+      args << QStringLiteral("--insert-ignore");
+  } else {
+    args << QStringLiteral("--no-data");
+  }
+  if (FXmlFormat)
+    args << QStringLiteral("--xml");
+  if (!FCharset.isEmpty())
+    args << QStringLiteral("--default-character-set=") + FCharset;
+  args << QStringLiteral("--verbose");
+  return args;
+}
+
+QStringList TMyDumpDatabaseService::BuildRoutinesCmdLine() const {
+  QStringList args = ConnectionArguments();
+  if (FServerType == TMyServerType::mystMySQL && FServerVerAsInt > 0 && FServerVerAsInt < 50000)
+    args << QStringLiteral("--no-tablespaces");
+  if (FDumpEvents)
+    args << QStringLiteral("--events");
+  if (FDumpStored)
+    args << QStringLiteral("--routines");
+  if (FXmlFormat)
+    args << QStringLiteral("--xml");
+  if (!FCharset.isEmpty())
+    args << QStringLiteral("--default-character-set=") + FCharset;
+  args << QStringLiteral("--verbose");
+  return args;
+}
+
+QString TMyDumpDatabaseService::FileNamePart(const QString &name) const {
+  // A server name must not reach outside the chosen folder.
+  QString part = ReplaceInvalidFileNameChars(name);
+  if (part == QLatin1String(".") || part == QLatin1String("..") || part.isEmpty())
+    part = QString(qMax<qsizetype>(1, part.size()), QLatin1Char('_'));
+  return part;
+}
+
+bool TMyDumpDatabaseService::NeedsDatabaseHeader() const {
+  return !(FXmlFormat || (FSingleFile && (FDumpAllDatabases || FDumpAllTablesViews)));
+}
+
+QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
+  QList<TStep> steps;
+  const QStringList base = BuildCmdLine();
+  const bool header = NeedsDatabaseHeader();
+  if (FSingleFile) {
+    if (FDumpAllDatabases) {
+      steps.append({FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false});
+    } else if (FDumpAllTablesViews) {
+      QStringList args = base;
+      args << QStringLiteral("--databases");
+      for (const TDumpDatabaseInfo &info : FDatabases)
+        args << info.Name;
+      steps.append({FFilePath, args, -1, false, false});
+    } else {
+      for (int i = 0; i < FDatabases.size(); ++i) {
+        const TDumpDatabaseInfo &info = FDatabases[i];
+        if (info.Tables.isEmpty() && info.Views.isEmpty())
+          continue;
+        QStringList args = base;
+        // "--" ends the options: a name that begins with "-" stays a name.
+        args << QStringLiteral("--") << info.Name << info.Tables << info.Views;
+        steps.append({FFilePath, args, i, header, !steps.isEmpty()});
+      }
+    }
+    return steps;
+  }
+  const QString folder = QDir(FFolderPath).absolutePath();
+  for (const auto &[index, table] : FTableNames) {
+    const TDumpDatabaseInfo &info = FDatabases[index];
+    QStringList args = base;
+    args << QStringLiteral("--") << info.Name << table;
+    steps.append({folder + QLatin1Char('/') + FileNamePart(info.Name) + QLatin1Char('_') +
+                      FileNamePart(table) + DefaultFileExt(),
+                  args, index, header, false});
+  }
+  const QStringList routines = BuildRoutinesCmdLine();
+  for (int i = 0; i < FDatabases.size(); ++i) {
+    const TDumpDatabaseInfo &info = FDatabases[i];
+    if (info.Views.isEmpty() && !FDumpEvents && !FDumpStored)
+      continue;
+    QStringList args = routines;
+    args << QStringLiteral("--skip-triggers");
+    if (info.Views.isEmpty())
+      args << QStringLiteral("--no-create-info") << QStringLiteral("--no-data");
+    args << QStringLiteral("--") << info.Name << info.Views;
+    steps.append({folder + QLatin1Char('/') + FileNamePart(info.Name) +
+                      QStringLiteral("_routines") + DefaultFileExt(),
+                  args, i, header, false});
+  }
+  return steps;
+}
+
+QString TMyDumpDatabaseService::DatabaseHeader(const TDumpDatabaseInfo &info, bool appended) const {
+  const QString name = QuoteMySqlIdentifier(info.Name);
+  QString text = appended ? QStringLiteral("\r\n") : QString();
+  text += QStringLiteral("--\r\n-- Current Database: %1\r\n--\r\n\r\n").arg(name);
+  if (FAddDropDB)
+    text += QStringLiteral("/*!40000 DROP DATABASE IF EXISTS %1 */;\r\n").arg(name);
+  text += info.DDL;
+  text += QStringLiteral("\r\n\r\nUSE %1;\r\n\r\n").arg(name);
+  return text;
+}
+
+void TMyDumpDatabaseService::BeforeClientStart() {
+  if (!FCurrentStep || !FCurrentStep->Header || FCurrentStep->DatabaseIndex < 0)
+    return;
+  const QString path = FCurrentStep->OutFile;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  if (!file.open(FCurrentStep->Append ? QIODevice::WriteOnly | QIODevice::Append
+                                      : QIODevice::WriteOnly | QIODevice::Truncate))
+    throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
+                        .arg(path, file.errorString()));
+  QStringEncoder encoder(EncodingForCharset(FCharset).toUtf8().constData());
+  const QByteArray bytes =
+      encoder(DatabaseHeader(FDatabases[FCurrentStep->DatabaseIndex], FCurrentStep->Append));
+  if (file.write(bytes) != bytes.size())
+    throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
+                        .arg(path, file.errorString()));
+}
+
+void TMyDumpDatabaseService::DoExecute() {
+  if (!FSingleFile && !FFolderPath.isEmpty() && !QDir().mkpath(FFolderPath))
+    throw Exception(QStringLiteral("The folder \"%1\" cannot be made.").arg(FFolderPath));
+  FEncodingName = EncodingForCharset(FCharset);
+  const QList<TStep> steps = Steps();
+  for (const TStep &step : steps) {
+    if (Interrupted())
+      break;
+    FCurrentStep = &step;
+    FCmdLine = step.Arguments;
+    FCmdLineEx.clear();
+    PrepareCmdLinePwd();
+    RunClientStep(QString(), step.OutFile, !step.Header, FDumpData ? 1000 : 100);
+  }
+  FCurrentStep = nullptr;
+}
+
+// --- TMyRestoreDatabaseDumpService -------------------------------------------
+
+QString TMyRestoreDatabaseDumpService::GetStartMessage() {
+  return GetLocStr(QStringLiteral("sRestoreDumpStarted"), QStringLiteral("Starting restore"));
+}
+
+QString TMyRestoreDatabaseDumpService::GetEndMessage() {
+  return QStringLiteral("\r\n") +
+         GetLocStr(QStringLiteral("sRestoreDumpFinished"), QStringLiteral("Restore finished"));
+}
+
+QStringList TMyRestoreDatabaseDumpService::BuildCmdLine() const {
+  QStringList args = ConnectionArguments();
+  if (!FCharset.isEmpty())
+    args << QStringLiteral("--default-character-set=") + FCharset;
+  args << QStringLiteral("--comments");
+  if (FSingleFile && !FSingleFileDatabase.isEmpty())
+    args << QStringLiteral("--database=") + FSingleFileDatabase;
+  return args;
+}
+
+void TMyRestoreDatabaseDumpService::DoExecute() {
+  if (!FWrapper) {
+    FWrapper = std::make_unique<TSubprocessWrapper>(true, true, true);
+    // Nobody reads what the script prints: it goes nowhere, so a chatty
+    // script never waits on a full pipe.
+    FWrapper->SetDiscardOutput(true);
+  }
+  FEncodingName = EncodingForCharset(FCharset);
+  FCmdLine = BuildCmdLine();
+  FCmdLineEx.clear();
+  for (const QString &file : FFiles) {
+    if (Interrupted())
+      break;
+    PrepareCmdLinePwd();
+    const qint64 size = QFileInfo(file).exists() ? QFileInfo(file).size() : -1;
+    RunClientStep(file, QString(), false, size > 1048576 ? 1000 : 100,
+                  QStringLiteral(" < \"%1\"").arg(file));
+  }
+}
