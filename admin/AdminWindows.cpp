@@ -7,6 +7,8 @@
 #include "admin/SetPasswordOldAuthF.h"
 #include "admin/UserManagerF.h"
 #include "admin/fuTableWizard.h"
+#include "admin/DumpDatabaseWizardF.h"
+#include "admin/RestoreDatabaseDumpWizardF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"
@@ -26,13 +28,14 @@ void OpenTableService(const QString &service, TManagerDatabase *db) {
   const QString name = service.compare(QStringLiteral("Backup"), Qt::CaseInsensitive) == 0
                            ? QStringLiteral("Backup Tables")
                            : QStringLiteral("Restore Tables");
-  QString text = GetMessageStringFmt(QStringLiteral("sServiceNotSupported"),
-                                     QStringLiteral("Service '%s' is not supported on this server version"),
-                                     {name});
+  QString text = GetMessageStringFmt(
+      QStringLiteral("sServiceNotSupported"),
+      QStringLiteral("Service '%s' is not supported on this server version"), {name});
   if (my && my->Active() && !my->ServerString().isEmpty())
     text += QStringLiteral(" (%1).").arg(my->ServerString());
   else
-    text += QStringLiteral(" (BACKUP TABLE and RESTORE TABLE exist only on servers from 3.23.25 to 5.4).");
+    text += QStringLiteral(
+        " (BACKUP TABLE and RESTORE TABLE exist only on servers from 3.23.25 to 5.4).");
   ShowErrorMessage(text);
 }
 
@@ -46,6 +49,8 @@ void RegisterAdminWindows() {
     ShowMySQLShowWindow(TSQLShowCommand(code >= 0 && code <= SQLShowCommandCount ? code : 0), db);
   };
   entries.FreeSQLMonitor = [] { FreeSQLMonitor(); };
+  entries.DumpDatabase = [](TManagerDatabase *db) { ShowDumpDatabaseWizard(db); };
+  entries.RestoreDatabaseDump = [](TManagerDatabase *db) { ShowRestoreDatabaseDumpWizard(db); };
   entries.TableService = [](const QString &service, TManagerDatabase *db) {
     OpenTableService(service, db);
   };
@@ -66,6 +71,8 @@ void UnregisterAdminWindows() {
   entries.ShowMySQLShowWindow = nullptr;
   entries.FreeSQLMonitor = nullptr;
   entries.TableService = nullptr;
+  entries.DumpDatabase = nullptr;
+  entries.RestoreDatabaseDump = nullptr;
   ExplorerEntryPoints().ShowGrantManager = nullptr;
   ExplorerEntryPoints().ShowServerProperties = nullptr;
   ServerKindPrompts().SetPasswordOldAuth = nullptr;

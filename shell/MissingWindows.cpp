@@ -23,8 +23,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("CopyDatabase"), QStringLiteral("the Copy Database wizard")},
       {QStringLiteral("SaveSettingsWizard"), QStringLiteral("the Save Settings wizard")},
       {QStringLiteral("ShowMySQLShowWindow"), QStringLiteral("the SHOW command windows")},
-      {QStringLiteral("DumpDatabase"), QStringLiteral("the Dump Database wizard")},
-      {QStringLiteral("RestoreDatabaseDump"), QStringLiteral("the Restore Database wizard")},
       {QStringLiteral("ServerProperties"), QStringLiteral("the Server Properties window")},
       {QStringLiteral("UserManager"), QStringLiteral("the User Manager")},
       {QStringLiteral("GrantManager"), QStringLiteral("the Grant Manager")},

@@ -112,7 +112,8 @@ bool SplitDumpFileName(const QString &baseName, const QByteArray &fileStart, QSt
     if (at >= 0) {
       const int from = at + 10;
       int end = from;
-      while (end < start.size() && start[end] != QLatin1Char('\r') && start[end] != QLatin1Char('\n'))
+      while (end < start.size() && start[end] != QLatin1Char('\r') &&
+             start[end] != QLatin1Char('\n'))
         ++end;
       const QString name = start.mid(from, end - from).trimmed();
       if (!name.isEmpty() && name.size() < baseName.size() - 1 && baseName.startsWith(name) &&
@@ -154,14 +155,16 @@ void TMyClientProgramService::PrepareCmdLinePwd() {
     FTempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
                                                QStringLiteral("/tessaly-client-XXXXXX"));
     if (!FTempDir->isValid())
-      throw Exception(QStringLiteral("The temporary folder for the client's options cannot be made."));
+      throw Exception(
+          QStringLiteral("The temporary folder for the client's options cannot be made."));
     QFile::setPermissions(FTempDir->path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   QTemporaryFile file(FTempDir->path() + QStringLiteral("/options-XXXXXX.cnf"));
   file.setAutoRemove(false);
   if (!file.open())
-    throw Exception(QStringLiteral("The client's option file cannot be made: %1").arg(file.errorString()));
+    throw Exception(
+        QStringLiteral("The client's option file cannot be made: %1").arg(file.errorString()));
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   FTempConfigFileName = file.fileName();
 }
@@ -172,8 +175,8 @@ void TMyClientProgramService::WriteTempConfigFile() {
   QFile file(FTempConfigFileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       file.write(ClientOptionFileText(OptionGroup(), FConnect.Password).toUtf8()) < 0)
-    throw Exception(QStringLiteral("The client's option file cannot be written: %1")
-                        .arg(file.errorString()));
+    throw Exception(
+        QStringLiteral("The client's option file cannot be written: %1").arg(file.errorString()));
 }
 
 void TMyClientProgramService::DeleteTempConfigFile() {
@@ -254,8 +257,9 @@ void TMyClientProgramService::RunClientStep(const QString &inFile, const QString
       }
       stopped = true;
       FInterrupted = true;
-      DoMessage(GetLocStr(QStringLiteral("sTerminatedByUser"), QStringLiteral("Terminated by user")),
-                smsInfo);
+      DoMessage(
+          GetLocStr(QStringLiteral("sTerminatedByUser"), QStringLiteral("Terminated by user")),
+          smsInfo);
     }
     if (!FWrapperMessages.isEmpty()) {
       interval = 100;
@@ -411,7 +415,8 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
   const bool header = NeedsDatabaseHeader();
   if (FSingleFile) {
     if (FDumpAllDatabases) {
-      steps.append({FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false});
+      steps.append(
+          {FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false});
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
       args << QStringLiteral("--databases");
@@ -476,14 +481,14 @@ void TMyDumpDatabaseService::BeforeClientStart() {
   QFile file(path);
   if (!file.open(FCurrentStep->Append ? QIODevice::WriteOnly | QIODevice::Append
                                       : QIODevice::WriteOnly | QIODevice::Truncate))
-    throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
-                        .arg(path, file.errorString()));
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
   QStringEncoder encoder(EncodingForCharset(FCharset).toUtf8().constData());
   const QByteArray bytes =
       encoder(DatabaseHeader(FDatabases[FCurrentStep->DatabaseIndex], FCurrentStep->Append));
   if (file.write(bytes) != bytes.size())
-    throw Exception(QStringLiteral("The file \"%1\" cannot be written: %2")
-                        .arg(path, file.errorString()));
+    throw Exception(
+        QStringLiteral("The file \"%1\" cannot be written: %2").arg(path, file.errorString()));
 }
 
 void TMyDumpDatabaseService::DoExecute() {

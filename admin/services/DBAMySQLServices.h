@@ -303,8 +303,8 @@ protected:
   bool ReadWrapperMessages();
   // One run of the client from its start to its end. shownSuffix is added
   // to the command line shown in the log (the restore's "< file").
-  void RunClientStep(const QString &inFile, const QString &outFile, bool overwrite,
-                     int maxInterval, const QString &shownSuffix = QString());
+  void RunClientStep(const QString &inFile, const QString &outFile, bool overwrite, int maxInterval,
+                     const QString &shownSuffix = QString());
   // Before the option file is written (the dump's header).
   virtual void BeforeClientStart() {}
   QStringList ConnectionArguments() const;
@@ -338,8 +338,8 @@ public:
   void SetServerType(TMyServerType value) { FServerType = value; }
   int ServerVerAsInt() const { return FServerVerAsInt; }
   void SetServerVerAsInt(int value) { FServerVerAsInt = value; }
-  bool FDumpSchema = true, FDumpData = true, FDumpAllDatabases = false,
-       FDumpAllTablesViews = false, FSingleFile = true, FXmlFormat = false;
+  bool FDumpSchema = true, FDumpData = true, FDumpAllDatabases = false, FDumpAllTablesViews = false,
+       FSingleFile = true, FXmlFormat = false;
   QString FFilePath, FFolderPath, FCharset;
   bool FDumpEvents = false, FDumpStored = false, FDumpTriggers = true;
   bool FAddCreateTable = true, FAddDropDB = false, FAddDropTable = false, FCreateOptions = true;
@@ -378,7 +378,9 @@ private:
   QStringList BuildCmdLine() const;
   QStringList BuildRoutinesCmdLine() const;
   QString FileNamePart(const QString &name) const;
-  QString DefaultFileExt() const { return FXmlFormat ? QStringLiteral(".xml") : QStringLiteral(".sql"); }
+  QString DefaultFileExt() const {
+    return FXmlFormat ? QStringLiteral(".xml") : QStringLiteral(".sql");
+  }
   bool NeedsDatabaseHeader() const;
 
   TMyServerType FServerType = TMyServerType::mystMariaDB;

@@ -6,8 +6,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-TSubprocessWrapper::TSubprocessWrapper(bool redirectStdIn, bool redirectStdOut,
-                                       bool redirectStdErr)
+TSubprocessWrapper::TSubprocessWrapper(bool redirectStdIn, bool redirectStdOut, bool redirectStdErr)
     : FRedirectStdIn(redirectStdIn), FRedirectStdOut(redirectStdOut),
       FRedirectStdErr(redirectStdErr) {}
 
@@ -63,8 +62,8 @@ bool TSubprocessWrapper::Start(const QString &inFileName, const QString &outFile
         return false;
       }
       probe.close();
-      FProcess->setStandardOutputFile(outFileName, overwrite ? QIODevice::Truncate
-                                                             : QIODevice::Append);
+      FProcess->setStandardOutputFile(outFileName,
+                                      overwrite ? QIODevice::Truncate : QIODevice::Append);
     } else if (FDiscardOutput) {
       FProcess->setStandardOutputFile(QProcess::nullDevice());
     }

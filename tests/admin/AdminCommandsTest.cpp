@@ -10,6 +10,8 @@
 #include "admin/ServPropsF.h"
 #include "admin/UserManagerF.h"
 #include "admin/fuTableWizard.h"
+#include "admin/DumpDatabaseWizardF.h"
+#include "admin/RestoreDatabaseDumpWizardF.h"
 #include "frames/MyHostDatabaseF.h"
 #include "mainwindow/Main.h"
 #include "shell/WinManager.h"
@@ -113,6 +115,27 @@ TEST_F(AdminCommandsTest, TheTableServiceCommandsOpenTheirWizards) {
     found->Free();
     ProcessEvents();
   }
+  // The dump and restore wizards.
+  for (const char *name : {"aDumpDatabase", "aRestoreDatabaseDump"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(Command(name)->isEnabled());
+    Command(name)->trigger();
+    ProcessEvents();
+  }
+  TfmDumpDatabaseWizard *dump = nullptr;
+  TfmRestoreDatabaseDumpWizard *restore = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets()) {
+    if (auto *d = qobject_cast<TfmDumpDatabaseWizard *>(w); d && d->isVisible())
+      dump = d;
+    if (auto *r = qobject_cast<TfmRestoreDatabaseDumpWizard *>(w); r && r->isVisible())
+      restore = r;
+  }
+  ASSERT_NE(dump, nullptr);
+  ASSERT_NE(restore, nullptr);
+  EXPECT_EQ(dump->ExploreDB(), db);
+  dump->Free();
+  restore->Free();
+  ProcessEvents();
   // BACKUP TABLE and RESTORE TABLE are gone from this server: the command
   // says so with the server's version.
   TDialogRecorder dialogs;

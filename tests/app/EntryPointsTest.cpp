@@ -48,8 +48,6 @@ const QStringList UnboundMainEntries = {
     "CompareDatabases",
     "CopyDatabase",
     "SaveSettingsWizard", // settings export as registry text
-    "DumpDatabase",       // dump and restore through the client programs
-    "RestoreDatabaseDump",
     "OpenToolWindow(1)", // the metadata report window
     "OpenToolWindow(2)", // the query builder
     "OpenToolWindow(6)", // the visual designer

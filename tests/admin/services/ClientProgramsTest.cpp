@@ -120,8 +120,8 @@ TEST(DumpSteps, EachModeMakesItsRuns) {
     TwoDatabases(s);
     s.FDumpSchema = false;
     const QString args = Args(s.Steps().at(0));
-    for (const char *o : {"--skip-triggers", "--no-create-db", "--no-create-info",
-                          "--skip-add-drop-table"})
+    for (const char *o :
+         {"--skip-triggers", "--no-create-db", "--no-create-info", "--skip-add-drop-table"})
       EXPECT_TRUE(args.contains(o)) << o;
     EXPECT_FALSE(args.contains("--create-options"));
   }
@@ -277,8 +277,9 @@ TEST_F(FakeClients, ErrorLinesWarningsAndExitsDecideTheResult) {
     const char *Error; // an error line expected, or none
   };
   const TCase cases[] = {
-      {"progress and warnings", "echo '-- Retrieving table structure' >&2; echo 'mariadb-dump: Warning: w' >&2",
-       true, nullptr},
+      {"progress and warnings",
+       "echo '-- Retrieving table structure' >&2; echo 'mariadb-dump: Warning: w' >&2", true,
+       nullptr},
       {"an error line", "echo 'Got error: 1045' >&2; echo '-- more' >&2", false, "Got error: 1045"},
       {"a non-zero exit", "exit 3", false, "mariadb-dump ended with exit code 3."},
       {"a crash", "kill -9 $$", false, "mariadb-dump ended abnormally."},
@@ -308,9 +309,12 @@ TEST_F(FakeClients, ErrorLinesWarningsAndExitsDecideTheResult) {
 TEST_F(FakeClients, ThePasswordTravelsInAPrivateFileThatIsGoneAfterwards) {
   // The fake client copies its first argument and the file it names.
   const QString seen = FDir.filePath("seen.txt");
-  const QString client = Fake("mariadb-dump", QStringLiteral(
-      "echo \"$1\" > '%1'; f=\"${1#--defaults-extra-file=}\"; "
-      "if [ \"$f\" != \"$1\" ]; then stat -c %a \"$f\" >> '%1'; stat -c %a \"$(dirname \"$f\")\" >> '%1'; cat \"$f\" >> '%1'; fi").arg(seen));
+  const QString client =
+      Fake("mariadb-dump",
+           QStringLiteral("echo \"$1\" > '%1'; f=\"${1#--defaults-extra-file=}\"; "
+                          "if [ \"$f\" != \"$1\" ]; then stat -c %a \"$f\" >> '%1'; stat -c %a "
+                          "\"$(dirname \"$f\")\" >> '%1'; cat \"$f\" >> '%1'; fi")
+               .arg(seen));
   RunDump(client, "p#\"' \\ äß€");
   ASSERT_TRUE(Service->Success()) << All().join(" | ").toStdString();
   QFile f(seen);

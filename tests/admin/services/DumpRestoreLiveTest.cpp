@@ -27,7 +27,8 @@ protected:
     ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, why)) << why.toStdString();
     Dump = FindClientProgram({"mariadb-dump", "mysqldump"});
     Mysql = FindClientProgram({"mariadb", "mysql"});
-    ASSERT_FALSE(Dump.isEmpty()) << ClientProgramNotFoundMessage({"mariadb-dump", "mysqldump"}).toStdString();
+    ASSERT_FALSE(Dump.isEmpty())
+        << ClientProgramNotFoundMessage({"mariadb-dump", "mysqldump"}).toStdString();
     ASSERT_FALSE(Mysql.isEmpty());
     Db = QStringLiteral("tdump_%1_%2").arg(QCoreApplication::applicationPid()).arg(++Counter);
     Exec("DROP DATABASE IF EXISTS `" + Db + "`");
@@ -46,9 +47,9 @@ protected:
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("MYSQL_PWD", Sandbox.Password);
     client.setProcessEnvironment(env);
-    client.start(Mysql, {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port),
-                         "-u", Sandbox.User, "-N", "-B", "-r", "--default-character-set=utf8mb4",
-                         "-e", sql});
+    client.start(Mysql,
+                 {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                  Sandbox.User, "-N", "-B", "-r", "--default-character-set=utf8mb4", "-e", sql});
     EXPECT_TRUE(client.waitForFinished(60000));
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
@@ -73,11 +74,13 @@ protected:
                .split('\n', Qt::SkipEmptyParts))
         picture << Client(QString("SHOW CREATE %1 %2.`%3`").arg(kind, q, name)).section('\t', 0, 2);
     for (const QString &name : Client("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
-                                      "TRIGGER_SCHEMA='" + Db + "' ORDER BY 1")
+                                      "TRIGGER_SCHEMA='" +
+                                      Db + "' ORDER BY 1")
                                    .split('\n', Qt::SkipEmptyParts))
       picture << Client(QString("SHOW CREATE TRIGGER %1.`%2`").arg(q, name)).section('\t', 0, 2);
     for (const QString &name : Client("SELECT EVENT_NAME FROM information_schema.EVENTS WHERE "
-                                      "EVENT_SCHEMA='" + Db + "' ORDER BY 1")
+                                      "EVENT_SCHEMA='" +
+                                      Db + "' ORDER BY 1")
                                    .split('\n', Qt::SkipEmptyParts))
       picture << Client(QString("SHOW CREATE EVENT %1.`%2`").arg(q, name)).section('\t', 0, 3);
     return picture;
@@ -85,15 +88,19 @@ protected:
   void Fixture() {
     const QString q = "`" + Db + "`.";
     for (const QString &sql : QStringList{
-             "CREATE TABLE " + q + "i (id INT PRIMARY KEY, t VARCHAR(40), b LONGBLOB) ENGINE=InnoDB",
+             "CREATE TABLE " + q +
+                 "i (id INT PRIMARY KEY, t VARCHAR(40), b LONGBLOB) ENGINE=InnoDB",
              "CREATE TABLE " + q + "m (id INT PRIMARY KEY, n DECIMAL(20,6)) ENGINE=MyISAM",
              "INSERT INTO " + q + "i VALUES (1, 'Grüße 😀 ŝ', X'00FF0041000D0A'), (2, NULL, '')",
              "INSERT INTO " + q + "m VALUES (1, 12345678901234.123456), (2, -0.000001)",
-             "CREATE VIEW " + q + "v AS SELECT i.id, m.n FROM " + q + "i JOIN " + q + "m USING (id)",
+             "CREATE VIEW " + q + "v AS SELECT i.id, m.n FROM " + q + "i JOIN " + q +
+                 "m USING (id)",
              "CREATE PROCEDURE " + q + "p(IN x INT) SELECT x * 2",
              "CREATE FUNCTION " + q + "f(x INT) RETURNS INT DETERMINISTIC RETURN x + 1",
-             "CREATE TRIGGER " + q + "tr BEFORE INSERT ON " + q + "m FOR EACH ROW SET NEW.n = NEW.n",
-             "CREATE EVENT " + q + "e ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO SELECT 1"})
+             "CREATE TRIGGER " + q + "tr BEFORE INSERT ON " + q +
+                 "m FOR EACH ROW SET NEW.n = NEW.n",
+             "CREATE EVENT " + q +
+                 "e ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' DISABLE DO SELECT 1"})
       Exec(sql);
   }
   struct TMsg {
@@ -103,7 +110,8 @@ protected:
   template <class S> void Run(S &service, const QString &user, const QString &password) {
     service.SetConnect({Sandbox.Host, QString::number(Sandbox.Port), user, password});
     Messages.clear();
-    service.OnServiceMessage = [this](TCoreService *, const QString &text, TServiceMessageStatus st) {
+    service.OnServiceMessage = [this](TCoreService *, const QString &text,
+                                      TServiceMessageStatus st) {
       Messages.append({text, st});
     };
     service.Execute();
@@ -114,7 +122,9 @@ protected:
       texts << m.Text;
     return texts.join("\n");
   }
-  QString DDL() { return Client("SHOW CREATE DATABASE IF NOT EXISTS `" + Db + "`").section('\t', 1) + ";"; }
+  QString DDL() {
+    return Client("SHOW CREATE DATABASE IF NOT EXISTS `" + Db + "`").section('\t', 1) + ";";
+  }
   void Restore(const QStringList &files, const QString &user, const QString &password) {
     TMyRestoreDatabaseDumpService restore;
     restore.SetClientPath(Mysql);
@@ -168,7 +178,8 @@ TEST_F(DumpRestoreLive, ADatabaseOfEveryKindComesBackFromAFileAndFromAFolder) {
   EXPECT_EQ(files, (QStringList{Db + "_i.sql", Db + "_m.sql", Db + "_routines.sql"}));
   QFile first(QDir(folder.FFolderPath).filePath(files[0]));
   ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(first.readAll().startsWith(("--\r\n-- Current Database: `" + Db + "`\r\n--\r\n\r\n").toUtf8()));
+  EXPECT_TRUE(first.readAll().startsWith(
+      ("--\r\n-- Current Database: `" + Db + "`\r\n--\r\n\r\n").toUtf8()));
   Exec("DROP DATABASE `" + Db + "`");
   QStringList paths;
   for (const QString &f : files)
@@ -197,7 +208,8 @@ TEST_F(DumpRestoreLive, AnAccountWithAnAwkwardPasswordDumpsAndRestores) {
   const QString password = QString::fromUtf8("p#\"' \\ Grüße ж€");
   Account = "'" + user + "'@'%'";
   Exec("DROP USER IF EXISTS " + Account);
-  Exec("CREATE USER " + Account + " IDENTIFIED BY '" + QString(password).replace("\\", "\\\\").replace("'", "\\'") + "'");
+  Exec("CREATE USER " + Account + " IDENTIFIED BY '" +
+       QString(password).replace("\\", "\\\\").replace("'", "\\'") + "'");
   Exec("GRANT ALL PRIVILEGES ON `" + Db + "`.* TO " + Account);
   Exec("CREATE TABLE `" + Db + "`.t (id INT PRIMARY KEY, s TEXT) ENGINE=InnoDB");
   Exec("INSERT INTO `" + Db + "`.t VALUES (1, 'x'), (2, 'ÿ')");
@@ -229,9 +241,11 @@ TEST_F(DumpRestoreLive, AScriptThatPrintsManyRowsRestoresCompletely) {
   // nobody read would stop on a full pipe.
   QFile script(Dir.filePath("chatty.sql"));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write(("USE `" + Db + "`;\nCREATE TABLE c (n INT);\n"
+  script.write(("USE `" + Db +
+                "`;\nCREATE TABLE c (n INT);\n"
                 "SELECT seq, REPEAT('x', 100) FROM seq_1_to_200000;\n"
-                "INSERT INTO c VALUES (42);\n").toUtf8());
+                "INSERT INTO c VALUES (42);\n")
+                   .toUtf8());
   script.close();
   Restore({script.fileName()}, Sandbox.User, Sandbox.Password);
   EXPECT_EQ(Client("SELECT n FROM `" + Db + "`.c"), "42");

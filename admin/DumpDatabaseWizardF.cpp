@@ -1,0 +1,435 @@
+#include "admin/DumpDatabaseWizardF.h"
+
+#include "admin/DumpWizardRules.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/VantixCommonFunx.h"
+#include "frames/controls/krDualList.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/VantixBaseF.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TOptionBox {
+  const char *Name, *Caption;
+  bool Default;
+  bool Data; // on the data group, else the structure group
+};
+const TOptionBox kOptions[] = {
+    {"cbDumpEvents", "Dump events", false, false},
+    {"cbDumpTriggers", "Dump triggers", true, false},
+    {"cbDumpStoredRoutines", "Dump stored routines (procedures and functions)", false, false},
+    {"cbAddDropDatabase", "Add \"DROP DATABASE\" statement", false, false},
+    {"cbAddCreateTable", "Add \"CREATE TABLE\" statement", true, false},
+    {"cbAddDropTable", "Add \"DROP TABLE\" statement", false, false},
+    {"cbCreateOptions",
+     "Include all MySQL-specific table options in the \"CREATE TABLE\" statements", true, false},
+    {"cbAddLocks", "Add locks around INSERT statements", true, true},
+    {"cbDisableKeys", "Disable keys before dump data", true, true},
+    {"cbHexBlob", "Dump binary strings (BINARY, VARBINARY, BLOB) in hex", true, true},
+    {"cbInsertIgnore", "Use \"INSERT IGNORE\" statement", false, true},
+    {"cbExtendedInsert", "Use multiple-row INSERT", true, true},
+};
+
+QLineEdit *PathEdit(QWidget *parent, const char *name, QHBoxLayout *&row, bool folder,
+                    QWidget *owner) {
+  row = new QHBoxLayout;
+  auto *edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  auto *browse = new QPushButton(QStringLiteral("..."), parent);
+  browse->setMaximumWidth(32);
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  QObject::connect(browse, &QPushButton::clicked, owner, [edit, folder, owner] {
+    const QString chosen =
+        folder ? QFileDialog::getExistingDirectory(owner, QStringLiteral("Browse"), edit->text())
+               : QFileDialog::getSaveFileName(
+                     owner, QString(), edit->text(),
+                     QStringLiteral("SQL files (*.sql);;XML files (*.xml);;All files (*)"));
+    if (!chosen.isEmpty())
+      edit->setText(chosen);
+  });
+  return edit;
+}
+
+} // namespace
+
+TfmDumpDatabaseWizard::TfmDumpDatabaseWizard(QWidget *owner) : TfmMyHostServiceWizard(owner) {
+  setObjectName(QStringLiteral("fmDumpDatabaseWizard"));
+  BuildPages();
+  FillHostList();
+  pcWizard()->SetActivePage(tsBegin());
+  const std::function<void()> change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, change] {
+    if (change)
+      change();
+    pcWizardChange();
+  };
+  FormatCaption();
+}
+
+void TfmDumpDatabaseWizard::BuildPages() {
+  AssignHelpContext(10810);
+  wipWizard()->SetCaption(QStringLiteral("Dump Database"));
+  laWelcome()->setText(
+      QStringLiteral("Welcome to the Dump Database Wizard!\nThis wizard allows you "
+                     "to backup a MySQL database into an SQL script using %1.")
+          .arg(ClientNames().first()));
+  laWill()->setText(QStringLiteral("Select host on which you want to backup objects.\nHTTP and SSH "
+                                   "connections can't be used!"));
+  const QStringList comments = {
+      "Select host to dump",    "Select databases to dump",
+      "Select objects to dump", "Specify the output format and output file name",
+      "Set dump options",       "Click \"Run\" to dump"};
+  for (int i = 0; i < comments.size(); ++i)
+    SetPageInfoItem(i, comments[i]);
+
+  FtsDatabases = AddPage(QStringLiteral("Databases"), QStringLiteral("tsDatabases"));
+  FtsDatabases->SetHelpContext(10820);
+  auto *dbs = new QVBoxLayout(FtsDatabases);
+  FcbSelectAllDatabases = new QCheckBox(QStringLiteral("Select all databases"), FtsDatabases);
+  FcbSelectAllDatabases->setObjectName(QStringLiteral("cbSelectAllDatabases"));
+  FcbSelectAllDatabases->setToolTip(QStringLiteral(
+      "If this option is checked then all tables and views of all databases on the selected "
+      "host will be dumped"));
+  FdlDatabases = new TExtraDualList(FtsDatabases);
+  FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
+  FdlDatabases->SetImages(SharedMenuImages());
+  dbs->addWidget(FcbSelectAllDatabases);
+  dbs->addWidget(FdlDatabases, 1);
+  connect(FcbSelectAllDatabases, &QCheckBox::toggled, this, [this](bool all) {
+    FdlDatabases->setEnabled(!all);
+    UpdateButtons();
+  });
+  auto changed = [this](QObject *) { UpdateButtons(); };
+  FdlDatabases->OnItemAdded = changed;
+  FdlDatabases->OnItemRemoved = changed;
+  FdlDatabases->OnAfterAddition = changed;
+  FdlDatabases->OnAfterDeletion = changed;
+
+  FtsTables = AddPage(QStringLiteral("Objects"), QStringLiteral("tsTables"));
+  FtsTables->SetHelpContext(10830);
+  auto *objects = new QVBoxLayout(FtsTables);
+  FcbSelectAllTablesViews = new QCheckBox(QStringLiteral("Select all tables and views"), FtsTables);
+  FcbSelectAllTablesViews->setObjectName(QStringLiteral("cbSelectAllTablesViews"));
+  auto *kinds = new QTabWidget(FtsTables);
+  kinds->setObjectName(QStringLiteral("cbObjectType"));
+  FTables = new TDatabaseObjectsChooser(kinds);
+  FViews = new TDatabaseObjectsChooser(kinds);
+  FTables->ListObjects = [this](const QString &db) { return ObjectsOf(db, false); };
+  FViews->ListObjects = [this](const QString &db) { return ObjectsOf(db, true); };
+  FTables->OnChanged = [this] { UpdateButtons(); };
+  FViews->OnChanged = [this] { UpdateButtons(); };
+  kinds->addTab(FTables, QStringLiteral("Tables"));
+  kinds->addTab(FViews, QStringLiteral("Views"));
+  objects->addWidget(FcbSelectAllTablesViews);
+  objects->addWidget(kinds, 1);
+  connect(FcbSelectAllTablesViews, &QCheckBox::toggled, this, [this, kinds](bool all) {
+    kinds->setEnabled(!all);
+    UpdateButtons();
+  });
+
+  FtsFile = AddPage(QStringLiteral("File"), QStringLiteral("tsFile"));
+  FtsFile->SetHelpContext(10840);
+  auto *file = new QVBoxLayout(FtsFile);
+  FrbDumpToFile = new QRadioButton(QStringLiteral("Dump to file"), FtsFile);
+  FrbDumpToFile->setObjectName(QStringLiteral("rbDumpToFile"));
+  FrbDumpToFile->setChecked(true);
+  FrbDumpToFolder = new QRadioButton(QStringLiteral("Dump to folder"), FtsFile);
+  FrbDumpToFolder->setObjectName(QStringLiteral("rbDumpToFolder"));
+  QHBoxLayout *fileRow = nullptr, *folderRow = nullptr;
+  FedFilePath = PathEdit(FtsFile, "feFilePath", fileRow, false, this);
+  FedFolderPath = PathEdit(FtsFile, "deFolderPath", folderRow, true, this);
+  auto note = [this](const char *text) {
+    auto *label = new QLabel(QString::fromUtf8(text), FtsFile);
+    label->setEnabled(false);
+    return label;
+  };
+  file->addWidget(FrbDumpToFile);
+  file->addWidget(note("( all selected database objects will be exported into a single file )"));
+  auto *fileForm = new QFormLayout;
+  fileForm->addRow(QStringLiteral("File path"), fileRow);
+  file->addLayout(fileForm);
+  file->addWidget(FrbDumpToFolder);
+  file->addWidget(note("( each table will be exported into a separate file )"));
+  auto *folderForm = new QFormLayout;
+  folderForm->addRow(QStringLiteral("Folder path"), folderRow);
+  file->addLayout(folderForm);
+  auto *charsetForm = new QFormLayout;
+  FcbCharset = new QComboBox(FtsFile);
+  FcbCharset->setObjectName(QStringLiteral("cbCharset"));
+  FcbCharset->addItems({"utf8mb4", "utf8", "latin1", "ascii", "binary", "cp1251", "cp1250",
+                        "latin2", "greek", "hebrew", "sjis", "gbk", "big5", "euckr", "ucs2",
+                        "utf16", "utf32"});
+  charsetForm->addRow(QStringLiteral("Charset"), FcbCharset);
+  file->addLayout(charsetForm);
+  FcbXMLFormat = new QCheckBox(QStringLiteral("XML format"), FtsFile);
+  FcbXMLFormat->setObjectName(QStringLiteral("cbXMLFormat"));
+  file->addWidget(FcbXMLFormat);
+  file->addStretch(1);
+  auto paths = [this] {
+    FedFilePath->setEnabled(FrbDumpToFile->isChecked());
+    FedFolderPath->setEnabled(FrbDumpToFolder->isChecked());
+    if (QCheckBox *drop = Option(QStringLiteral("AddDropDatabase")))
+      drop->setEnabled(FrbDumpToFile->isChecked());
+    UpdateButtons();
+  };
+  connect(FrbDumpToFile, &QRadioButton::toggled, this, paths);
+  connect(FedFilePath, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  connect(FedFolderPath, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  connect(FcbXMLFormat, &QCheckBox::toggled, this, [this](bool xml) {
+    QString path = FedFilePath->text();
+    if (path.isEmpty())
+      return;
+    const QString wanted = xml ? QStringLiteral(".xml") : QStringLiteral(".sql");
+    const QFileInfo info(path);
+    path = path.left(path.size() - (info.suffix().isEmpty() ? 0 : info.suffix().size() + 1));
+    FedFilePath->setText(FreeFileName(path + wanted));
+  });
+
+  FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
+  FtsOptions->SetHelpContext(10850);
+  auto *options = new QVBoxLayout(FtsOptions);
+  auto *components = new QFormLayout;
+  FrgComponents = new QComboBox(FtsOptions);
+  FrgComponents->setObjectName(QStringLiteral("rgComponents"));
+  FrgComponents->addItems(
+      {"Dump both structure and data", "Dump structure only", "Dump data only"});
+  components->addRow(
+      QStringLiteral("You can select to dump database structure, object data, or both."),
+      static_cast<QWidget *>(nullptr));
+  components->addRow(FrgComponents);
+  options->addLayout(components);
+  auto *structure = new QGroupBox(QStringLiteral("Structure"), FtsOptions);
+  structure->setObjectName(QStringLiteral("gbMetadata"));
+  auto *data = new QGroupBox(QStringLiteral("Data"), FtsOptions);
+  data->setObjectName(QStringLiteral("gbData"));
+  auto *structureLayout = new QVBoxLayout(structure);
+  auto *dataLayout = new QVBoxLayout(data);
+  structureLayout->setSpacing(2);
+  dataLayout->setSpacing(2);
+  for (const TOptionBox &o : kOptions) {
+    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? data : structure);
+    box->setObjectName(QLatin1String(o.Name));
+    box->setChecked(o.Default);
+    (o.Data ? dataLayout : structureLayout)->addWidget(box);
+    FOptions << box;
+  }
+  options->addWidget(structure);
+  options->addWidget(data);
+  options->addStretch(1);
+  auto components2 = [this, structure, data] {
+    structure->setEnabled(FrgComponents->currentIndex() != 2);
+    data->setEnabled(FrgComponents->currentIndex() != 1);
+  };
+  connect(FrgComponents, &QComboBox::currentIndexChanged, this, components2);
+  connect(Option(QStringLiteral("AddCreateTable")), &QCheckBox::toggled, this, [this](bool on) {
+    Option(QStringLiteral("AddDropTable"))->setEnabled(on);
+    Option(QStringLiteral("CreateOptions"))->setEnabled(on);
+  });
+}
+
+QCheckBox *TfmDumpDatabaseWizard::Option(const QString &name) const {
+  for (QCheckBox *box : FOptions)
+    if (box->objectName().compare(QStringLiteral("cb") + name, Qt::CaseInsensitive) == 0)
+      return box;
+  return nullptr;
+}
+
+void TfmDumpDatabaseWizard::GetWizardCaption(QString &caption) const {
+  caption = GetMessageString(QStringLiteral("sDumpDatabaseWizard"),
+                             QStringLiteral("Dump Database Wizard"));
+}
+
+QStringList TfmDumpDatabaseWizard::SelectedDatabases() const {
+  if (FcbSelectAllDatabases->isChecked())
+    return FHostDatabases;
+  QStringList names;
+  FdlDatabases->FillRightList(names);
+  return names;
+}
+
+QStringList TfmDumpDatabaseWizard::ObjectsOf(const QString &database, bool views) {
+  QStringList names;
+  if (!Host() || !Host()->Active())
+    return names;
+  try {
+    for (const QStringList &row :
+         Host()
+             ->ReadRows(
+                 QStringLiteral("SHOW FULL TABLES FROM %1").arg(QuoteMySqlIdentifier(database)))
+             .Rows)
+      if (row.size() > 1 &&
+          (row.at(1).compare(QLatin1String("VIEW"), Qt::CaseInsensitive) == 0) == views)
+        names << row.at(0);
+  } catch (const Exception &) {
+    // A database the account cannot read offers nothing.
+  }
+  return names;
+}
+
+void TfmDumpDatabaseWizard::HostChanged() {
+  FDatabasesFilled = false;
+  FedFilePath->clear();
+  FedFolderPath->clear();
+}
+
+void TfmDumpDatabaseWizard::pcWizardChange() {
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == FtsDatabases && !FDatabasesFilled) {
+    FDatabasesFilled = true;
+    FdlDatabases->BeginUpdate();
+    FdlDatabases->Clear();
+    try {
+      const QStringList names = HostDatabases();
+      FHostDatabases = names;
+      for (int i = 0; i < names.size(); ++i)
+        FdlDatabases->AddItemToLeft(names[i], 0, i);
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+    }
+    FdlDatabases->EndUpdate();
+    const QString folder =
+        DefaultBackupFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                            QStringLiteral("Tessaly"), cbHost()->currentText());
+    const QString stamp = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    if (FedFilePath->text().isEmpty())
+      FedFilePath->setText(FreeFileName(
+          folder + QStringLiteral("/Dump") + stamp +
+          (FcbXMLFormat->isChecked() ? QStringLiteral(".xml") : QStringLiteral(".sql"))));
+    if (FedFolderPath->text().isEmpty())
+      FedFolderPath->setText(FreeFolderName(folder + QStringLiteral("/Dump") + stamp) +
+                             QLatin1Char('/'));
+  } else if (page == FtsTables) {
+    const QStringList chosen = SelectedDatabases();
+    FTables->SetDatabases(chosen);
+    FViews->SetDatabases(chosen);
+  }
+  UpdateButtons();
+}
+
+void TfmDumpDatabaseWizard::UpdateButtons() {
+  if (FtsTables)
+    FtsTables->SetTabVisible(!FcbSelectAllDatabases->isChecked());
+  TfmMyHostServiceWizard::UpdateButtons();
+}
+
+bool TfmDumpDatabaseWizard::CanGoNext() const {
+  if (!TfmMyHostServiceWizard::CanGoNext())
+    return false;
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == FtsDatabases)
+    return FcbSelectAllDatabases->isChecked() || !FdlDatabases->RightText().isEmpty();
+  if (page == FtsTables)
+    return FcbSelectAllTablesViews->isChecked() || FTables->AnyChosen() || FViews->AnyChosen();
+  if (page == FtsFile)
+    return FrbDumpToFile->isChecked() ? !FedFilePath->text().trimmed().isEmpty()
+                                      : !FedFolderPath->text().trimmed().isEmpty();
+  return true;
+}
+
+void TfmDumpDatabaseWizard::FillService(TMyDumpDatabaseService &s) {
+  s.SetClientPath(ClientPath());
+  s.SetConnect(GetHostConnectionInfo());
+  if (Host() && Host()->SupportedFeatures()) {
+    s.SetServerType(Host()->SupportedFeatures()->ServerType());
+    s.SetServerVerAsInt(Host()->SupportedFeatures()->ServerVersion());
+  }
+  s.FDumpSchema = FrgComponents->currentIndex() != 2;
+  s.FDumpData = FrgComponents->currentIndex() != 1;
+  s.FDumpAllDatabases = FcbSelectAllDatabases->isChecked() && FrbDumpToFile->isChecked();
+  s.FDumpAllTablesViews =
+      FcbSelectAllTablesViews->isChecked() || FcbSelectAllDatabases->isChecked();
+  s.FSingleFile = FrbDumpToFile->isChecked();
+  s.FFilePath = FedFilePath->text().trimmed();
+  s.FFolderPath = FedFolderPath->text().trimmed();
+  s.FXmlFormat = FcbXMLFormat->isChecked();
+  s.FCharset = FcbCharset->currentText();
+  auto on = [this](const char *name) {
+    QCheckBox *box = Option(QLatin1String(name));
+    return box && box->isChecked() && box->isEnabled();
+  };
+  s.FDumpEvents = on("DumpEvents");
+  s.FDumpTriggers = on("DumpTriggers");
+  s.FDumpStored = on("DumpStoredRoutines");
+  s.FAddDropDB = on("AddDropDatabase");
+  s.FAddCreateTable = Option(QStringLiteral("AddCreateTable"))->isChecked();
+  s.FAddDropTable = on("AddDropTable");
+  s.FCreateOptions = on("CreateOptions");
+  s.FAddLocks = on("AddLocks");
+  s.FDisableKeys = on("DisableKeys");
+  s.FHexBlob = on("HexBlob");
+  s.FInsertIgnore = on("InsertIgnore");
+  s.FExtendedInsert = on("ExtendedInsert");
+  s.ClearObjectNames();
+  if (s.FDumpAllDatabases)
+    return;
+  for (const QString &db : SelectedDatabases()) {
+    QString ddl;
+    const bool needsDDL = !s.FSingleFile || !s.FDumpAllTablesViews;
+    if (needsDDL && Host()) {
+      try {
+        const TMyRows rows = Host()->ReadRows(
+            QStringLiteral("SHOW CREATE DATABASE IF NOT EXISTS %1;").arg(QuoteMySqlIdentifier(db)));
+        if (rows.Count() > 0 && rows.Rows.at(0).size() > 1)
+          ddl = rows.Rows.at(0).at(1).trimmed() + QLatin1Char(';');
+      } catch (const Exception &) {
+      }
+    }
+    QStringList tables, views;
+    if (s.FDumpAllTablesViews) {
+      if (!s.FSingleFile) {
+        tables = ObjectsOf(db, false);
+        views = ObjectsOf(db, true);
+      }
+    } else {
+      tables = FTables->Chosen(db);
+      views = FViews->Chosen(db);
+      if (tables.isEmpty() && views.isEmpty())
+        continue;
+    }
+    s.AddDatabaseName(db, ddl);
+    for (const QString &t : tables)
+      s.AddTableName(db, t);
+    for (const QString &v : views)
+      s.AddViewName(db, v);
+  }
+}
+
+TServiceThread *TfmDumpDatabaseWizard::CreateServiceThread() {
+  return new TDumpDatabaseThread(this);
+}
+
+void TDumpDatabaseThread::FillOptions() {
+  TMyHostServiceThread::FillOptions();
+  if (auto *service = dynamic_cast<TMyDumpDatabaseService *>(Service()))
+    FDumpWizard->FillService(*service);
+}
+
+TfmDumpDatabaseWizard *ShowDumpDatabaseWizard(TManagerDatabase *database) {
+  auto *wizard = CreateForm<TfmDumpDatabaseWizard>(nullptr);
+  wizard->SetExploreDB(database);
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}

@@ -1,0 +1,85 @@
+#include "admin/DumpWizardRules.h"
+
+#include "admin/services/DBAMySQLServices.h"
+#include "foundation/localization/VantixCommonFunx.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString DefaultBackupFolder(const QString &documents, const QString &application,
+                            const QString &hostCaption) {
+  return QDir(documents).filePath(ReplaceInvalidFileNameChars(application) +
+                                  QStringLiteral("/Backups/") +
+                                  ReplaceInvalidFileNameChars(hostCaption));
+}
+
+QString FreeFileName(const QString &path) {
+  if (!QFileInfo::exists(path))
+    return path;
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+  const QString stem = path.left(path.size() - suffix.size());
+  for (int n = 1;; ++n) {
+    const QString candidate = stem + QStringLiteral("-%1").arg(n) + suffix;
+    if (!QFileInfo::exists(candidate))
+      return candidate;
+  }
+}
+
+QString FreeFolderName(const QString &path) {
+  QString base = path;
+  while (base.endsWith(QLatin1Char('/')) && base.size() > 1)
+    base.chop(1);
+  if (!QFileInfo::exists(base))
+    return base;
+  for (int n = 1;; ++n) {
+    const QString candidate = base + QStringLiteral("-%1").arg(n);
+    if (!QFileInfo::exists(candidate))
+      return candidate;
+  }
+}
+
+TDumpFolderGroups ScanDumpFolder(const QString &folder) {
+  TDumpFolderGroups groups;
+  const QDir dir(folder);
+  for (const QString &file : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    QFile f(dir.filePath(file));
+    QByteArray start;
+    if (f.open(QIODevice::ReadOnly))
+      start = f.read(512);
+    QString database, table;
+    if (!SplitDumpFileName(QFileInfo(file).completeBaseName(), start, database, table))
+      continue;
+    if (database.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0)
+      continue;
+    if (groups.isEmpty() || groups.last().first != database)
+      groups.append({database, {}});
+    groups.last().second << table;
+  }
+  for (auto &group : groups)
+    group.second.sort();
+  return groups;
+}
+
+QStringList RestoreFolderFiles(const QString &folder, const TDumpFolderGroups &groups,
+                               const QList<QPair<QString, QStringList>> &chosen, bool allTables) {
+  QStringList files;
+  const QDir dir(folder);
+  for (const auto &[database, tables] : chosen) {
+    QStringList names;
+    if (allTables) {
+      for (const auto &group : groups)
+        if (group.first == database)
+          names = group.second;
+    } else {
+      names = tables;
+    }
+    const bool routines = names.removeAll(QStringLiteral("routines")) > 0;
+    if (routines)
+      names << QStringLiteral("routines");
+    for (const QString &table : names)
+      files << dir.filePath(database + QLatin1Char('_') + table + QStringLiteral(".sql"));
+  }
+  return files;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the dump and restore wizards decide without a screen: the default
+// paths, free file names, the databases and tables a dump folder holds, and
+// the files a restore runs in their order.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// Documents/<application>/Backups/<host>, both parts made fit for a file
+// name.
+QString DefaultBackupFolder(const QString &documents, const QString &application,
+                            const QString &hostCaption);
+// The path itself when nothing is there, else with "-1", "-2" ... before
+// the extension (a folder: at its end).
+QString FreeFileName(const QString &path);
+QString FreeFolderName(const QString &path);
+
+// The databases of a folder dump's files ("<db>_<table>.sql") in the order
+// of the folder's listing, each with its table names sorted.
+using TDumpFolderGroups = QList<QPair<QString, QStringList>>;
+TDumpFolderGroups ScanDumpFolder(const QString &folder);
+// The files to restore for the chosen databases: all tables of a database,
+// or the chosen ones; a database's routines file comes last, since its
+// views need the tables.
+QStringList RestoreFolderFiles(const QString &folder, const TDumpFolderGroups &groups,
+                               const QList<QPair<QString, QStringList>> &chosen, bool allTables);

@@ -1,0 +1,266 @@
+#include "admin/RestoreDatabaseDumpWizardF.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/controls/krDualList.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "shell/VantixBaseF.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+TfmRestoreDatabaseDumpWizard::TfmRestoreDatabaseDumpWizard(QWidget *owner)
+    : TfmMyHostServiceWizard(owner) {
+  setObjectName(QStringLiteral("fmRestoreDatabaseDumpWizard"));
+  BuildPages();
+  FillHostList();
+  pcWizard()->SetActivePage(tsBegin());
+  const std::function<void()> change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, change] {
+    if (change)
+      change();
+    pcWizardChange();
+  };
+  FormatCaption();
+}
+
+void TfmRestoreDatabaseDumpWizard::BuildPages() {
+  AssignHelpContext(10910);
+  wipWizard()->SetCaption(QStringLiteral("Restore Database"));
+  laWelcome()->setText(
+      QStringLiteral("Welcome to the Restore Database Wizard!\nThis wizard allows "
+                     "you to restore a MySQL database from an SQL script using %1.")
+          .arg(ClientNames().first()));
+  laWill()->setText(
+      QStringLiteral("Select host on which you want to restore objects.\nHTTP and SSH "
+                     "connections can't be used!"));
+  const QStringList comments = {"Select host to restore database on", "Select file for restoring",
+                                "Select databases for restoring", "Select objects for restoring",
+                                "Click \"Run\" to restore database"};
+  for (int i = 0; i < comments.size(); ++i)
+    SetPageInfoItem(i, comments[i]);
+
+  FtsFile = AddPage(QStringLiteral("File"), QStringLiteral("tsFile"));
+  FtsFile->SetHelpContext(10920);
+  auto *file = new QVBoxLayout(FtsFile);
+  FrbRestoreFromFile = new QRadioButton(QStringLiteral("Restore from file"), FtsFile);
+  FrbRestoreFromFile->setObjectName(QStringLiteral("rbRestoreFromFile"));
+  FrbRestoreFromFile->setChecked(true);
+  FrbRestoreFromFolder = new QRadioButton(QStringLiteral("Restore from folder"), FtsFile);
+  FrbRestoreFromFolder->setObjectName(QStringLiteral("rbRestoreFromFolder"));
+  auto pathRow = [this](const char *name, bool folder) {
+    auto *row = new QHBoxLayout;
+    auto *edit = new QLineEdit(FtsFile);
+    edit->setObjectName(QLatin1String(name));
+    auto *browse = new QPushButton(QStringLiteral("..."), FtsFile);
+    browse->setMaximumWidth(32);
+    row->addWidget(edit, 1);
+    row->addWidget(browse);
+    connect(browse, &QPushButton::clicked, this, [this, edit, folder] {
+      const QString chosen =
+          folder ? QFileDialog::getExistingDirectory(this, QStringLiteral("Browse"), edit->text())
+                 : QFileDialog::getOpenFileName(this, QString(), edit->text(),
+                                                QStringLiteral("SQL Files (*.sql);;All Files (*)"));
+      if (!chosen.isEmpty())
+        edit->setText(chosen);
+    });
+    return std::make_pair(edit, row);
+  };
+  auto [fileEdit, fileRow] = pathRow("feFilePath", false);
+  auto [folderEdit, folderRow] = pathRow("deFolderPath", true);
+  FedFilePath = fileEdit;
+  FedFolderPath = folderEdit;
+  auto note = [this](const char *text) {
+    auto *label = new QLabel(QString::fromUtf8(text), FtsFile);
+    label->setWordWrap(true);
+    label->setEnabled(false);
+    return label;
+  };
+  FcbDefaultTargetDatabase = new QComboBox(FtsFile);
+  FcbDefaultTargetDatabase->setObjectName(QStringLiteral("cbDefaultTargetDatabase"));
+  file->addWidget(FrbRestoreFromFile);
+  file->addWidget(note("( the whole file will be imported )"));
+  auto *fileForm = new QFormLayout;
+  fileForm->addRow(QStringLiteral("File path"), fileRow);
+  fileForm->addRow(QStringLiteral("Default target database"), FcbDefaultTargetDatabase);
+  file->addLayout(fileForm);
+  file->addWidget(note("NOTE: target database is only used if the file doesn't contain schema, "
+                       "otherwise it is ignored."));
+  file->addWidget(FrbRestoreFromFolder);
+  file->addWidget(note("( you can do a selective restore )"));
+  auto *folderForm = new QFormLayout;
+  folderForm->addRow(QStringLiteral("Folder path"), folderRow);
+  FcbCharset = new QComboBox(FtsFile);
+  FcbCharset->setObjectName(QStringLiteral("cbCharset"));
+  FcbCharset->addItems({"utf8mb4", "utf8", "latin1", "ascii", "binary", "cp1251", "cp1250",
+                        "latin2", "greek", "hebrew", "sjis", "gbk", "big5", "euckr", "ucs2",
+                        "utf16", "utf32"});
+  folderForm->addRow(QStringLiteral("Charset"), FcbCharset);
+  file->addLayout(folderForm);
+  file->addStretch(1);
+  auto modes = [this] {
+    const bool single = FrbRestoreFromFile->isChecked();
+    FedFilePath->setEnabled(single);
+    FcbDefaultTargetDatabase->setEnabled(single);
+    FedFolderPath->setEnabled(!single);
+    UpdateButtons();
+  };
+  connect(FrbRestoreFromFile, &QRadioButton::toggled, this, modes);
+  connect(FedFilePath, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  connect(FedFolderPath, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  modes();
+
+  FtsDatabases = AddPage(QStringLiteral("Databases"), QStringLiteral("tsDatabases"));
+  FtsDatabases->SetHelpContext(10930);
+  auto *dbs = new QVBoxLayout(FtsDatabases);
+  FdlDatabases = new TExtraDualList(FtsDatabases);
+  FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
+  FdlDatabases->SetImages(SharedMenuImages());
+  dbs->addWidget(FdlDatabases);
+  auto changed = [this](QObject *) { UpdateButtons(); };
+  FdlDatabases->OnItemAdded = changed;
+  FdlDatabases->OnItemRemoved = changed;
+  FdlDatabases->OnAfterAddition = changed;
+  FdlDatabases->OnAfterDeletion = changed;
+
+  FtsTables = AddPage(QStringLiteral("Tables"), QStringLiteral("tsTables"));
+  FtsTables->SetHelpContext(10940);
+  auto *tables = new QVBoxLayout(FtsTables);
+  FcbSelectAllTables = new QCheckBox(QStringLiteral("Select all tables"), FtsTables);
+  FcbSelectAllTables->setObjectName(QStringLiteral("cbSelectAllTables"));
+  FTables = new TDatabaseObjectsChooser(FtsTables);
+  FTables->ListObjects = [this](const QString &db) {
+    for (const auto &group : FGroups)
+      if (group.first == db)
+        return group.second;
+    return QStringList();
+  };
+  FTables->OnChanged = [this] { UpdateButtons(); };
+  tables->addWidget(FcbSelectAllTables);
+  tables->addWidget(FTables, 1);
+  connect(FcbSelectAllTables, &QCheckBox::toggled, this, [this](bool all) {
+    FTables->setEnabled(!all);
+    UpdateButtons();
+  });
+}
+
+void TfmRestoreDatabaseDumpWizard::GetWizardCaption(QString &caption) const {
+  caption = GetMessageString(QStringLiteral("sRestoreDatabaseDumpWizard"),
+                             QStringLiteral("Restore Database Wizard"));
+}
+
+void TfmRestoreDatabaseDumpWizard::HostChanged() {
+  FedFilePath->clear();
+  FedFolderPath->clear();
+  FcbDefaultTargetDatabase->clear();
+  FTargetsFilled = false;
+}
+
+QStringList TfmRestoreDatabaseDumpWizard::ChosenDatabases() const {
+  QStringList names;
+  FdlDatabases->FillRightList(names);
+  return names;
+}
+
+void TfmRestoreDatabaseDumpWizard::pcWizardChange() {
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == FtsFile && !FTargetsFilled) {
+    FTargetsFilled = true;
+    try {
+      QStringList names = HostDatabases();
+      names.sort(Qt::CaseInsensitive);
+      FcbDefaultTargetDatabase->clear();
+      FcbDefaultTargetDatabase->addItem(QString());
+      FcbDefaultTargetDatabase->addItems(names);
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+    }
+  } else if (page == FtsDatabases && FScannedFolder != FedFolderPath->text()) {
+    FScannedFolder = FedFolderPath->text();
+    FGroups = ScanDumpFolder(FScannedFolder);
+    FdlDatabases->BeginUpdate();
+    FdlDatabases->Clear();
+    for (int i = 0; i < FGroups.size(); ++i)
+      FdlDatabases->AddItemToLeft(FGroups[i].first, 0, i);
+    FdlDatabases->EndUpdate();
+  } else if (page == FtsTables) {
+    FTables->SetDatabases(ChosenDatabases());
+  }
+  UpdateButtons();
+}
+
+void TfmRestoreDatabaseDumpWizard::UpdateButtons() {
+  if (FtsDatabases) {
+    const bool folder = FrbRestoreFromFolder->isChecked();
+    FtsDatabases->SetTabVisible(folder);
+    FtsTables->SetTabVisible(folder);
+  }
+  TfmMyHostServiceWizard::UpdateButtons();
+}
+
+bool TfmRestoreDatabaseDumpWizard::CanGoNext() const {
+  if (!TfmMyHostServiceWizard::CanGoNext())
+    return false;
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == FtsFile)
+    return FrbRestoreFromFile->isChecked() ? QFileInfo(FedFilePath->text()).isFile()
+                                           : QFileInfo(FedFolderPath->text()).isDir();
+  if (page == FtsDatabases)
+    return !ChosenDatabases().isEmpty();
+  if (page == FtsTables)
+    return FcbSelectAllTables->isChecked() || FTables->AnyChosen();
+  return true;
+}
+
+QStringList TfmRestoreDatabaseDumpWizard::GetRestoreFiles() const {
+  if (FrbRestoreFromFile->isChecked())
+    return {FedFilePath->text()};
+  QList<QPair<QString, QStringList>> chosen;
+  for (const QString &db : ChosenDatabases())
+    chosen.append({db, FTables->Chosen(db)});
+  return RestoreFolderFiles(FedFolderPath->text(), FGroups, chosen,
+                            FcbSelectAllTables->isChecked());
+}
+
+void TfmRestoreDatabaseDumpWizard::FillService(TMyRestoreDatabaseDumpService &s) {
+  s.SetClientPath(ClientPath());
+  s.SetConnect(GetHostConnectionInfo());
+  s.FSingleFile = FrbRestoreFromFile->isChecked();
+  s.FSingleFileDatabase = FcbDefaultTargetDatabase->currentText();
+  s.FCharset = FcbCharset->currentText();
+  s.ClearFileNames();
+  for (const QString &file : GetRestoreFiles())
+    s.AddFile(file);
+}
+
+TServiceThread *TfmRestoreDatabaseDumpWizard::CreateServiceThread() {
+  return new TRestoreDatabaseDumpThread(this);
+}
+
+void TRestoreDatabaseDumpThread::FillOptions() {
+  TMyHostServiceThread::FillOptions();
+  if (auto *service = dynamic_cast<TMyRestoreDatabaseDumpService *>(Service()))
+    FRestoreWizard->FillService(*service);
+}
+
+TfmRestoreDatabaseDumpWizard *ShowRestoreDatabaseDumpWizard(TManagerDatabase *database) {
+  auto *wizard = CreateForm<TfmRestoreDatabaseDumpWizard>(nullptr);
+  wizard->SetExploreDB(database);
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}

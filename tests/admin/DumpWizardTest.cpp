@@ -1,0 +1,169 @@
+// The dump and restore wizards as a user works them, on the sandbox with
+// the real client programs: the host page's login, the choices, the run and
+// its log, and the restored table checked by the mariadb client.
+
+#include "tests/admin/AdminTestSupport.h"
+
+#include "admin/DumpDatabaseWizardF.h"
+#include "admin/RestoreDatabaseDumpWizardF.h"
+#include "frames/controls/krDualList.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "sqlwindows/ProgressFm.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using tessaly::test::ScratchDatabase;
+
+class DumpWizardTest : public AdminTest {
+protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    for (const char *sql : {"CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(20)) ENGINE=InnoDB",
+                            "CREATE TABLE u (id INT PRIMARY KEY) ENGINE=MyISAM",
+                            "INSERT INTO t VALUES (1, 'ä'), (2, 'b')"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+    Db = Register(QStringLiteral("dw"), Scratch->Name());
+  }
+  void TearDown() override {
+    AdminTest::TearDown();
+    Scratch.reset();
+  }
+  template <class W> void Next(W *w) {
+    ASSERT_TRUE(w->aNext()->isEnabled());
+    w->aNext()->trigger();
+    Process();
+  }
+  template <class W> void RunAndWait(W *w) {
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+    Process();
+  }
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QTemporaryDir Dir;
+};
+
+TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  EXPECT_EQ(w->cbHost()->currentText(), HostCaption());
+  EXPECT_EQ(w->edUser()->text(), Sandbox.User);
+  EXPECT_EQ(w->edPassword()->text(), Sandbox.Password);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-1-host"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-2-databases"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-3-objects"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  EXPECT_TRUE(w->edFilePath()->text().endsWith(".sql")) << w->edFilePath()->text().toStdString();
+  const QString file = Dir.filePath("t.sql");
+  w->edFilePath()->setText(file);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-4-file"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-5-options"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-6-run"));
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  EXPECT_FALSE(w->ServiceLog().contains(Sandbox.Password));
+  EXPECT_TRUE(w->ServiceLog().contains("mariadb-dump --host=")) << w->ServiceLog().toStdString();
+  QFile dump(file);
+  ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+  const QByteArray text = dump.readAll();
+  EXPECT_TRUE(text.startsWith("--\r\n-- Current Database: `" + Scratch->Name().toUtf8() + "`"));
+  EXPECT_TRUE(text.contains("CREATE TABLE `t`"));
+  EXPECT_FALSE(text.contains("CREATE TABLE `u`"));
+
+  const QString sum = Client("CHECKSUM TABLE `" + Scratch->Name() + "`.t");
+  ASSERT_EQ(Scratch->Exec("DROP TABLE t"), QString());
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  EXPECT_EQ(r->cbHost()->currentText(), HostCaption());
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFile());
+  EXPECT_FALSE(r->aNext()->isEnabled());
+  r->edFilePath()->setText(file);
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-2-file"));
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+  RunAndWait(r);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-3-run"));
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Client("CHECKSUM TABLE `" + Scratch->Name() + "`.t"), sum);
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  w->edPassword()->setText("wrong");
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].contains("1045") || Dialogs.Shown[0].contains("denied"))
+      << Dialogs.Shown[0].toStdString();
+  // A template keeps the host, the user and the password, enciphered.
+  const QString file = Dir.filePath("dump.mt");
+  w->edPassword()->setText(QString::fromUtf8("pä#\"ss"));
+  w->SaveTemplate(file);
+  {
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("#General#", "Product", ""), "MySQLDumpService");
+    EXPECT_EQ(ini.ReadString("Connection", "Host", ""), HostCaption());
+    const QString stored = ini.ReadString("Connection", "Password", "");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains("ss"));
+  }
+  TfmDumpDatabaseWizard *other = ShowDumpDatabaseWizard(nullptr);
+  Process();
+  other->edPassword()->clear();
+  ASSERT_TRUE(other->LoadTemplateFile(file));
+  EXPECT_EQ(other->edPassword()->text(), QString::fromUtf8("pä#\"ss"));
+  // A host that is not registered.
+  {
+    TMemIniFile ini(file);
+    ini.WriteString("Connection", "Host", "nowhere:1");
+    ini.UpdateFile();
+  }
+  Dialogs.Shown.clear();
+  EXPECT_FALSE(other->LoadTemplateFile(file));
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Unknown host name 'nowhere:1' in the template file."});
+}
+
+TEST_F(DumpWizardTest, HostsBehindTheHttpTunnelAreNotOffered) {
+  Repository().Databases()->Clear();
+  TMyDatabase *http = Register("web", "shop");
+  http->SetDBConnectionType(dbctHTTP);
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(http);
+  Process();
+  EXPECT_EQ(w->cbHost()->count(), 0);
+  EXPECT_FALSE(w->aNext()->isEnabled());
+}
+
+} // namespace
