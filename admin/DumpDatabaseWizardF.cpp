@@ -1,6 +1,8 @@
 #include "admin/DumpDatabaseWizardF.h"
 
 #include "admin/DumpWizardRules.h"
+#include "admin/cxHelpHint.h"
+#include "shell/AppHelp.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/VantixCommonFunx.h"
@@ -109,13 +111,23 @@ void TfmDumpDatabaseWizard::BuildPages() {
   auto *dbs = new QVBoxLayout(FtsDatabases);
   FcbSelectAllDatabases = new QCheckBox(QStringLiteral("Select all databases"), FtsDatabases);
   FcbSelectAllDatabases->setObjectName(QStringLiteral("cbSelectAllDatabases"));
-  FcbSelectAllDatabases->setToolTip(QStringLiteral(
-      "If this option is checked then all tables and views of all databases on the selected "
-      "host will be dumped"));
   FdlDatabases = new TExtraDualList(FtsDatabases);
   FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
   FdlDatabases->SetImages(SharedMenuImages());
-  dbs->addWidget(FcbSelectAllDatabases);
+  auto *allRow = new QHBoxLayout;
+  allRow->addWidget(FcbSelectAllDatabases);
+  FhhSelectAllDatabases = new TcxHelpHint(FtsDatabases);
+  FhhSelectAllDatabases->setObjectName(QStringLiteral("hhSelectAllDatabases"));
+  TcxHelpHintProperties &hint = FhhSelectAllDatabases->HintProperties();
+  hint.Header = QStringLiteral("Select all databases");
+  hint.HelpText = QStringLiteral("If this option is checked then all tables and views of all "
+                                 "databases on the selected host will be dumped");
+  hint.OptionControl = FcbSelectAllDatabases;
+  FhhSelectAllDatabases->SetHelpContext(10820);
+  FhhSelectAllDatabases->OnShowHelpContext = [](QObject *, int topic) { ShowHelpTopic(topic); };
+  allRow->addWidget(FhhSelectAllDatabases);
+  allRow->addStretch(1);
+  dbs->addLayout(allRow);
   dbs->addWidget(FdlDatabases, 1);
   connect(FcbSelectAllDatabases, &QCheckBox::toggled, this, [this](bool all) {
     FdlDatabases->setEnabled(!all);

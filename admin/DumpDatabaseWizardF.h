@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
+class TcxHelpHint;
 class TTabSheet;
 
 class TfmDumpDatabaseWizard : public TfmMyHostServiceWizard {
@@ -22,6 +23,7 @@ public:
   TTabSheet *tsOptions() const { return FtsOptions; }
   QCheckBox *cbSelectAllDatabases() const { return FcbSelectAllDatabases; }
   QCheckBox *cbSelectAllTablesViews() const { return FcbSelectAllTablesViews; }
+  TcxHelpHint *hhSelectAllDatabases() const { return FhhSelectAllDatabases; }
   TExtraDualList *dlDatabases() const { return FdlDatabases; }
   TDatabaseObjectsChooser *Tables() const { return FTables; }
   TDatabaseObjectsChooser *Views() const { return FViews; }
@@ -69,6 +71,7 @@ private:
   QList<QCheckBox *> FOptions;
   bool FDatabasesFilled = false;
   QStringList FHostDatabases;
+  TcxHelpHint *FhhSelectAllDatabases = nullptr;
 };
 
 class TDumpDatabaseThread : public TMyHostServiceThread {
