@@ -31,6 +31,27 @@
 
 namespace {
 
+// A column type in capitals, as the details show it, with the members of
+// an ENUM or SET (and any other quoted text) as the column defines them.
+QString TypeInCapitals(const QString &Type) {
+  QString result = Type;
+  QChar quote;
+  for (qsizetype i = 0; i < result.size(); ++i) {
+    const QChar c = result[i];
+    if (!quote.isNull()) {
+      if (c == QLatin1Char('\\') && i + 1 < result.size())
+        ++i;
+      else if (c == quote)
+        quote = QChar();
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      quote = c;
+    } else {
+      result[i] = c.toUpper();
+    }
+  }
+  return result;
+}
+
 TMyDBExplorerOptions *MyOptions() {
   TMyAppSettings *settings = GetMyAppSettings();
   return settings ? settings->DBExplorer() : nullptr;
@@ -918,7 +939,7 @@ void TfmDBExplorer::FillAssistantObjectList(TManagerDatabase *database, const QS
     table->Refresh();
     for (int i = 0; i < table->Fields()->Count(); ++i) {
       TMyField *field = table->Fields()->GetItems(i);
-      addItem(field, 4, field->Name(), field->TypeAsIs().toUpper());
+      addItem(field, 4, field->Name(), TypeInCapitals(field->TypeAsIs()));
     }
     break;
   case tdIndices:

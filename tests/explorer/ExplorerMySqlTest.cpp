@@ -455,6 +455,12 @@ TEST_F(ExplorerMySqlTest, TablesShowTheirPartsAtOnceOrWhenExpanded) {
 }
 
 TEST_F(ExplorerMySqlTest, TheDetailsOfATable) {
+  // Members of ENUM and SET as defined: the type in capitals, not the values.
+  ASSERT_EQ(Schema->Main
+                .Exec(QStringLiteral("ALTER TABLE customers ADD colour ENUM('red','Gr''een') "
+                                     "NOT NULL DEFAULT 'red', ADD tags SET('a','b')"))
+                .toStdString(),
+            "");
   ShowAndConnect(Shop());
   Explorer()->spBottom()->OpenSplitter();
   TTreeListNode *customers = Object(Shop(), 1, "customers");
@@ -467,7 +473,8 @@ TEST_F(ExplorerMySqlTest, TheDetailsOfATable) {
   const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
   if (!shots.isEmpty() && QDir().mkpath(shots))
     Explorer()->grab().save(shots + QStringLiteral("/explorer-details.png"));
-  EXPECT_EQ(Details(), QStringList({"id | INT(11)", "name | VARCHAR(40)", "city | VARCHAR(30)"}));
+  EXPECT_EQ(Details(), QStringList({"id | INT(11)", "name | VARCHAR(40)", "city | VARCHAR(30)",
+                                    "colour | ENUM('red','Gr''een')", "tags | SET('a','b')"}));
   ShowDetails(customers, tdIndices);
   EXPECT_EQ(DetailColumns(), QStringList({"Index", "Fields"}));
   EXPECT_EQ(Details(), QStringList({"PRIMARY | [id]", "ix_name_city | [name, city(10)]"}));
