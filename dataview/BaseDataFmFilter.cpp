@@ -108,10 +108,10 @@ QString TBaseDataFrame::FormatFilterTextValue(TDataGridTableView *View,
   TField *field = View ? View->ItemField(item) : nullptr;
   const TFieldType type = GridRules::GridFieldType(field);
   const bool server = IsSQLFilter() || (View && View->GridMode());
-  QString text =
-      GridRules::FilterValueText(Condition, type, server, [this](const QVariant &v, TFieldType t) {
-        return FilterLiteral(v, t);
-      });
+  QString text = GridRules::FilterValueText(
+      Condition, type, server,
+      [this](const QVariant &v, TFieldType t) { return FilterLiteral(v, t); },
+      [this](const QDateTime &v) { return DateTimeToSQLText(v); });
   // The pattern's escapes are read the same under every sql_mode.
   if (Condition.Operator == foLike || Condition.Operator == foNotLike)
     text += QStringLiteral(" ESCAPE ") + FilterLiteral(QStringLiteral("\\"), ftString);

@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 // ---------------------------------------------------------------------------
 // Level information
 
@@ -118,6 +120,16 @@ QString DateTimeToSQLText(const QDateTime &Value) {
   if (t.hour() == 0 && t.minute() == 0 && t.second() == 0 && t.msec() == 0)
     return Value.date().toString(QStringLiteral("yyyy-MM-dd"));
   return Value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+QString MyDateTimeToSQLText(const QDateTime &Value) {
+  const TDateTime days = QDateTimeToDateTime(Value);
+  const double whole = std::trunc(days);
+  if (days == whole)
+    return Value.date().toString(QStringLiteral("yyyy-MM-dd"));
+  if (days > 0 && days < 1)
+    return Value.time().toString(QStringLiteral("hh:mm:ss"));
+  return Value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 TFieldType GridFieldType(const TField *Field) {
@@ -332,17 +344,22 @@ TFindValue FindPanelValue(const QString &Text, TFieldType FieldType, const QStri
 }
 
 QString FilterValueText(const TDataGridFilterCondition &Condition, TFieldType FieldType,
-                        bool ServerFilter, const TLiteralProc &Literal) {
+                        bool ServerFilter, const TLiteralProc &Literal,
+                        const TDateTimeTextProc &DateTimeText) {
   const QVariant &v = Condition.Value;
   const int type = v.typeId();
   const QString sqlText = SqlDateTimeVariantText(v);
   if (!sqlText.isEmpty())
     return Literal(sqlText, ftString);
   auto dateText = [&](const QDateTime &dt) {
-    QString text = DateTimeToSQLText(dt);
+    QString text = DateTimeText(dt);
     if (FieldType == ftTime) {
+      // A time alone stays; a day without a time is midnight.
       const int blank = text.indexOf(QLatin1Char(' '));
-      text = blank < 0 ? QStringLiteral("00:00:00") : text.mid(blank + 1);
+      if (blank >= 0)
+        text = text.mid(blank + 1);
+      else if (!text.contains(QLatin1Char(':')))
+        text = QStringLiteral("00:00:00");
     } else if (FieldType == ftDate) {
       text = text.left(10);
     }

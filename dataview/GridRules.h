@@ -83,6 +83,10 @@ QString ResultCaption(const QString &ObjectName, int Index);
 QString MakeLikePattern(const QString &Text);
 // "yyyy-mm-dd", with " hh:nn:ss.zzz" when the time is not midnight.
 QString DateTimeToSQLText(const QDateTime &Value);
+// The MySQL form: "yyyy-mm-dd" for a whole day, "hh:mm:ss" for a time of
+// day alone (a value between 0 and 1 as the platform counts days), else
+// "yyyy-mm-dd hh:mm:ss".
+QString MyDateTimeToSQLText(const QDateTime &Value);
 
 // The type a field's values have for filters and summaries: the SQL date,
 // time and date-time fields (variants of their own) count as the kind they
@@ -118,8 +122,10 @@ TFindValue FindPanelValue(const QString &Text, TFieldType FieldType,
 // texts on numeric and date columns read as their kind. Literal quotes the
 // finished text value for the server.
 using TLiteralProc = std::function<QString(const QVariant &Value, TFieldType FieldType)>;
+using TDateTimeTextProc = std::function<QString(const QDateTime &Value)>;
 QString FilterValueText(const TDataGridFilterCondition &Condition, TFieldType FieldType,
-                        bool ServerFilter, const TLiteralProc &Literal);
+                        bool ServerFilter, const TLiteralProc &Literal,
+                        const TDateTimeTextProc &DateTimeText = DateTimeToSQLText);
 
 // Every field name of the filter text, as the grid writes it and preceded
 // by "(" and followed by a blank, replaced by the server's identifier.

@@ -134,6 +134,8 @@ public:
 
   // --- the value side: editors, formats and painting by MySQL field class
   void SetFieldDisplayFormat(TField *Field) override;
+  QString DateTimeToSQLText(const QDateTime &Value) const override;
+  QString GetFieldDisplayText(TField *Field) override;
   TDataGridEditorKind GetEditPropertiesClass(TField *Field) override;
   void SetupEditProperties(TDataGridItemProperties &Properties, TField *Field) override;
   void CustomDrawCell(TDataGridCellDraw &Draw) override;

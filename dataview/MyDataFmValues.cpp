@@ -6,6 +6,7 @@
 
 #include "dataview/FormViewEditors.h"
 #include "dataview/GridItemRules.h"
+#include "dataview/GridRules.h"
 #include "dataview/MyBlobFm.h"
 #include "dataview/SetToUnixTimeF.h"
 #include "dataview/cxSqlDateEdit.h"
@@ -19,6 +20,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/sqltime/SqlDateTime.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "metadata/MySQLMeta.h"
@@ -567,4 +569,18 @@ void TMyDataFrame::NullCheckBoxToggled(QCheckBox *Box, TField *Field) {
     return;
   // An SQL date field gets the current value of its kind instead of NULL.
   SetFieldToNow(Field);
+}
+
+// ---------------------------------------------------------------------------
+// Values as text
+
+QString TMyDataFrame::DateTimeToSQLText(const QDateTime &Value) const {
+  return GridRules::MyDateTimeToSQLText(Value);
+}
+
+QString TMyDataFrame::GetFieldDisplayText(TField *Field) {
+  // A DATE copied as text reads as the grid shows dates.
+  if (auto *date = dynamic_cast<TSqlDateField *>(Field); date && !date->IsNull())
+    return SqlDateToStr(date->Value());
+  return TBaseDataFrame::GetFieldDisplayText(Field);
 }

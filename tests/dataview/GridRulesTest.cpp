@@ -116,6 +116,34 @@ TEST(GridRules, DateTimesForTheServer) {
         << S(c.value.toString());
 }
 
+TEST(GridRules, TheMySqlFrameWritesDateTimesWithoutFractions) {
+  // A whole day, a time of day alone (between 0 and 1 in platform days),
+  // anything else as date and time; the filter keeps what its column needs.
+  struct Case {
+    QDateTime value;
+    const char *text;
+    TFieldType type;
+    const char *filter;
+  } cases[] = {
+      {QDate(2024, 5, 1).startOfDay(), "2024-05-01", ftDate, "'2024-05-01'"},
+      {QDateTime(QDate(2024, 5, 1), QTime(10, 30, 5, 250)), "2024-05-01 10:30:05", ftDateTime,
+       "'2024-05-01 10:30:05'"},
+      {QDateTime(QDate(1899, 12, 30), QTime(10, 30)), "10:30:00", ftTime, "'10:30:00'"},
+      {QDateTime(QDate(1899, 12, 30), QTime(0, 0)), "1899-12-30", ftTime, "'00:00:00'"},
+      // Before the platform's day 0 a time of day is no fraction of a day.
+      {QDateTime(QDate(1899, 12, 29), QTime(6, 0)), "1899-12-29 06:00:00", ftDateTime,
+       "'1899-12-29 06:00:00'"},
+      {QDateTime(QDate(1899, 12, 31), QTime(6, 0)), "1899-12-31 06:00:00", ftDateTime,
+       "'1899-12-31 06:00:00'"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(S(GridRules::MyDateTimeToSQLText(c.value)), c.text) << S(c.value.toString());
+    EXPECT_EQ(S(GridRules::FilterValueText(Cond(c.value), c.type, true, Lit,
+                                           GridRules::MyDateTimeToSQLText)),
+              c.filter);
+  }
+}
+
 TEST(GridRules, ADecimalCommaReachesTheServerAsAPoint) {
   const QLocale saved;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
