@@ -105,6 +105,7 @@ TBaseDataFrame::~TBaseDataFrame() {
   FdgData->OnViewCreated = nullptr;
   FDS->OnStateChange = nullptr;
   FDS->OnDataChange = nullptr;
+  FDS->OnUpdateData = nullptr;
   FDS->SetDataSet(nullptr);
 }
 
@@ -160,10 +161,23 @@ void TBaseDataFrame::CreateComponents() {
   FDS->setObjectName(QStringLiteral("DS"));
   FDS->OnStateChange = [this](TDataSource *) { DSStateChange(); };
   FDS->OnDataChange = [this](TDataSource *, TField *) { DSDataChange(); };
+  FDS->OnUpdateData = [this](TDataSource *) { DSUpdateData(); };
   FNavigator->SetDataSource(FDS);
   for (int i = 0; i < nbButtonCount; ++i)
     FNavigator->SetHint(i, NavigatorHint(i));
   FNavigator->OnButtonClick = [this](int button) {
+    // A new record starts in the focused view, at its focused row.
+    if (button == nbInsert || button == nbAppend) {
+      TDataGridTableView *view = GetFocusedTableView();
+      if (!view || view->DataSet() != FDS->DataSet())
+        return false;
+      try {
+        view->InsertRecord(button == nbAppend);
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+      return true;
+    }
     // The frame asks before deleting.
     if (button != nbDelete)
       return false;

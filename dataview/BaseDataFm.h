@@ -816,6 +816,7 @@ private:
   void RecsFetchedTimerTimer();
   void DSStateChange();
   void DSDataChange();
+  void DSUpdateData();
   void DeleteAllLevels();
   void DeleteLevelNow(TDataGridLevel *Level);
   void SwitchViewKind(bool TableView);

@@ -154,7 +154,7 @@ void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
   if (SelectedOnly) {
     QList<int> rows = view->SelectedRecordIndexes();
     for (int row : rows) {
-      ds->SetRecNo(row + 1);
+      view->MoveDataSetToRow(row);
       addRecord();
     }
   } else {

@@ -9,6 +9,7 @@
 #include "appcore/GridOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
@@ -92,8 +93,9 @@ void TBaseDataFrame::CreateMenuActions() {
   const char *io = "Export/Import";
   // The export wizard is bound at start-up; the export-as-SQL and import
   // wizards are not part of the program yet: their commands stay hidden.
-  add("aExportData", "&Export Data...", io, [this] { ExportData(); })
-      ->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
+  add("aExportData", "&Export Data...", io, [this] {
+    ExportData();
+  })->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
   for (const auto &[name, caption] : {std::pair{"aExportAsInsert", "Export as &SQL Script..."},
                                       {"aImportData", "&Import Data..."}})
     add(name, caption, io, [] {})->setVisible(false);
@@ -144,6 +146,11 @@ void TBaseDataFrame::CreateMenuActions() {
   fk->setCheckable(true);
   fk->setVisible(false);
   add("aClearSorting", "Clear Sorting", "", [this] { aClearSortingExecute(); });
+  // The grid's Insert key, also at hand in the menu (the key is the view's).
+  add("aInsertRecord", "&Insert Record\tIns", "Data", [this] {
+    if (TDataGridTableView *view = GetFocusedTableView())
+      view->InsertRecord();
+  });
 }
 
 void TBaseDataFrame::CreatePopupMenus() {
@@ -152,6 +159,8 @@ void TBaseDataFrame::CreatePopupMenus() {
   FDataMenu->setObjectName(QStringLiteral("pmData"));
   for (const char *name : {"aCopy", "aPaste", "aCopyAll", "aCopySelected", "aPasteRecs"})
     FDataMenu->addAction(action(name));
+  FDataMenu->addSeparator();
+  FDataMenu->addAction(action("aInsertRecord"));
   FDataMenu->addSeparator();
   FDataManipulationMenu = FDataMenu->addMenu(QString());
   for (const char *name : {"aExportData", "aExportAsInsert", "aImportData"})
@@ -351,6 +360,7 @@ void TBaseDataFrame::UpdateActions() {
   TDataGridTableView *root = RootView();
   set("aAddLevel", root && !root->IsCardView() && !L);
   set("aDeleteLevel", view && view->Level() && !view->Level()->IsTopLevel() && !L);
+  set("aInsertRecord", T && D && view->AllowInsert() && focusedDs->CanModify());
   set("aBestFit", T);
   set("aSummary", T);
   if (FFindEdit)
@@ -408,16 +418,24 @@ void TBaseDataFrame::DeleteSelectedRecords(TDataGridTableView *View) {
   TDataSet *ds = View ? View->DataSet() : nullptr;
   if (!ds || !ds->Active())
     return;
-  QList<int> rows = View->SelectedRecordIndexes();
+  const QList<int> rows = View->SelectedRecordIndexes();
   if (rows.isEmpty() || !ConfirmDeleteRecords(View))
     return;
+  QList<int> records;
+  for (int row : rows)
+    records << View->DataModel()->RecordOfRow(row);
+  // Deleting a record not posted yet drops it.
+  if (records.contains(-1)) {
+    ds->Cancel();
+    return;
+  }
   // From the last, so that the rows before keep their numbers.
-  std::sort(rows.begin(), rows.end(), std::greater<int>());
-  for (int row : rows) {
+  std::sort(records.begin(), records.end(), std::greater<int>());
+  for (int record : records) {
     try {
       if (IsEditing(ds))
         ds->Cancel();
-      ds->SetRecNo(row + 1);
+      ds->SetRecNo(record + 1);
       ds->Delete();
     } catch (...) {
       ShowException(std::current_exception());

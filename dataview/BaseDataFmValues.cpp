@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -253,6 +254,18 @@ void TBaseDataFrame::RunBlobCommand(qintptr Argument) {
   FPages->SetShowTabs(true);
   FPages->SetActivePageIndex(pgBlob);
   FBlobFieldToOpen.clear();
+}
+
+void TBaseDataFrame::DSUpdateData() {
+  // A post carries what was typed on the Blob View page since its last save.
+  if (FUpdateDataCount > 0)
+    return;
+  ++FUpdateDataCount;
+  const auto done = qScopeGuard([this] { --FUpdateDataCount; });
+  UpdateModifiedText();
+  if (FBlobView && FPages->ActivePageIndex() == pgBlob && FBlobView->Modified() &&
+      !FBlobView->ChangingData())
+    FBlobView->SaveChanges();
 }
 
 bool TBaseDataFrame::PagesPageChanging(int NewPage) {

@@ -12,6 +12,7 @@
 #include "appcore/ManagerAppearanceOptions.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "exportlib/core/Outfeed4FormatSettings.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
@@ -185,12 +186,16 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   const bool top = !View->Level() || View->Level()->IsTopLevel();
   TDataGridViewOptions v = View->ViewOptions();
   v.Indicator = top ? o.RootIndicator() : o.DetailIndicator();
+  v.NewItemRow = top ? o.RootNewItemRow() : o.DetailNewItemRow();
+  v.NewItemRowText = GetMessageString(QStringLiteral("sNewItemRowInfoText"),
+                                      QStringLiteral("Click here to add a new row"));
   v.ColumnAutoWidth = o.ColumnAutoWidth();
   v.GridLines = TDataGridLines(o.GridLines());
   v.FocusCellOnCycle = o.FocusCellOnCycle();
   v.TabMovesToNextCell = true;
   v.CardWidth = o.CardWidth() > 0 ? o.CardWidth() : 280;
   v.ImmediateEditor = o.ImmediateEditor();
+  v.AutoSearch = o.AutoSearch();
   v.AlwaysShowEditor = o.AlwaysShowEditor();
   v.CellHints = o.GridCellHints();
   v.FocusFirstCellOnNewRecord = o.FocusFirstCellOnNewRecord();
@@ -348,8 +353,8 @@ void TBaseDataFrame::BestFitView(TDataGridTableView *View) {
   View->BestFit(
       200,
       [&](int item) {
-        return GridItemRules::BestFitMaxWidth(View->ItemProperties(item).Kind == ekBlob,
-                                              gridWidth, scrollBar, zero);
+        return GridItemRules::BestFitMaxWidth(View->ItemProperties(item).Kind == ekBlob, gridWidth,
+                                              scrollBar, zero);
       },
       [&](int item) {
         TField *field = View->ItemField(item);

@@ -1307,7 +1307,9 @@ int TZDataset::CompareBookmarks(const TBookmark &B1, const TBookmark &B2) {
 bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
   if (RecIndex < 0)
     return false;
-  if (RecIndex == FCurRec && HasActiveRecord() && (State() == dsEdit || State() == dsInsert)) {
+  // The record being edited shows its new values; a record being inserted
+  // is not among the rows yet (InsertingRecordIndex tells where it goes).
+  if (RecIndex == FCurRec && HasActiveRecord() && State() == dsEdit) {
     Buffer = FActiveBuffer;
     return true;
   }

@@ -257,6 +257,8 @@ void TDataSource::DataEvent(TDataEvent Event, qintptr Info) {
   }
   if (!FEnabled)
     return;
+  if (Event == deUpdateRecord && OnUpdateData)
+    OnUpdateData(this);
   NotifyLinks(Event, Info);
   if ((Event == deFieldChange || Event == deRecordChange || Event == deDataSetChange ||
        Event == deDataSetScroll || Event == deLayoutChange) &&
@@ -938,6 +940,13 @@ QVariant TDataSet::Lookup(const QString &, const QVariant &, const QString &) {
 bool TDataSet::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
   if (!Active() || RecIndex < 0)
     return false;
+  if (FState == dsEdit || FState == dsInsert) {
+    if (FState == dsInsert || RecNo() != RecIndex + 1)
+      return false;
+    Buffer = FActiveBuffer;
+    FillRecordValues(Buffer);
+    return true;
+  }
   const TBookmark saved = GetBookmark();
   DisableControls();
   bool ok = false;
@@ -956,6 +965,15 @@ bool TDataSet::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
   }
   EnableControls();
   return ok;
+}
+
+int TDataSet::InsertingRecordIndex() {
+  if (FState != dsInsert)
+    return -1;
+  const int records = qMax(0, FetchedRecordCount());
+  if (FActiveBuffer.BookmarkFlag == bfEOF)
+    return records;
+  return qBound(0, RecNo() - 1, records);
 }
 
 void TDataSet::GetFieldNames(QStringList &List) const {

@@ -674,6 +674,9 @@ public:
 
   std::function<void(TDataSource *Sender, TField *Field)> OnDataChange;
   std::function<void(TDataSource *Sender)> OnStateChange;
+  // Before the record's values are taken (a post): a view with changes of
+  // its own writes them into the fields now.
+  std::function<void(TDataSource *Sender)> OnUpdateData;
 
   // Called by the dataset.
   void DataEvent(TDataEvent Event, qintptr Info);
@@ -791,8 +794,19 @@ public:
   virtual TRecordBuffer *GetActiveRecBuf();
   TRecordBuffer *ActiveBuffer() { return FActiveRecord ? &FActiveBuffer : nullptr; }
   // The values of the record at a 0-based position without moving the
-  // dataset (for views); the default walks the dataset and comes back.
+  // dataset (for views); the default walks the dataset and comes back, and
+  // while a record is edited or inserted reads nothing but that record's
+  // own values, since a move would post it.
   virtual bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer);
+  // Where the record being inserted stands among the records GetRecordAt
+  // reads: before the record it was inserted at, or after the last one read
+  // when it was appended; -1 outside insert state. The inserted record is
+  // not one of those records until it is posted.
+  virtual int InsertingRecordIndex();
+  // The record being inserted goes after the last record when posted.
+  bool InsertingAppended() const {
+    return FState == dsInsert && FActiveBuffer.BookmarkFlag == bfEOF;
+  }
   // Records available without reading further from the source, and reading
   // a few more (views fetch in steps); the defaults read everything.
   virtual int FetchedRecordCount() { return RecordCount(); }

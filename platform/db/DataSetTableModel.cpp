@@ -51,15 +51,31 @@ void TDataSetTableModel::Reload() {
   beginResetModel();
   FColumns.clear();
   FRows = 0;
+  FInsertRow = -1;
+  FInsertAppended = false;
   if (TDataSet *ds = DataSet()) {
     for (int i = 0; i < ds->FieldCount(); ++i)
       if (ds->Fields()->Fields(i)->Visible())
         FColumns << ds->Fields()->Fields(i);
     FRows = qMax(0, ds->FetchedRecordCount());
-    if (ds->State() == dsInsert && FRows == 0)
-      FRows = 0;
+    FInsertRow = ds->InsertingRecordIndex();
+    if (FInsertRow >= 0) {
+      FInsertRow = qMin(FInsertRow, FRows);
+      FInsertAppended = ds->InsertingAppended();
+      ++FRows;
+    }
   }
   endResetModel();
+}
+
+int TDataSetTableModel::RecordOfRow(int Row) const {
+  if (FInsertRow < 0 || Row < FInsertRow)
+    return Row;
+  return Row == FInsertRow ? -1 : Row - 1;
+}
+
+int TDataSetTableModel::RowOfRecord(int Record) const {
+  return FInsertRow >= 0 && Record >= FInsertRow ? Record + 1 : Record;
 }
 
 int TDataSetTableModel::rowCount(const QModelIndex &Parent) const {
@@ -80,19 +96,26 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
                                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   if (Role != Qt::DisplayRole && Role != Qt::EditRole)
     return QVariant();
-  TRecordBuffer buffer;
-  auto *self = const_cast<TDataSetTableModel *>(this);
-  self->FUpdating = true;
-  bool ok = false;
-  try {
-    ok = ds->GetRecordAt(Index.row(), buffer);
-  } catch (...) {
-    ok = false;
-  }
-  self->FUpdating = false;
   QVariant stored;
-  if (!ok || !ds->GetBufferFieldData(buffer, f, stored))
-    return QVariant();
+  if (IsInsertRow(Index.row())) {
+    // The typed values of the record being inserted.
+    TRecordBuffer *active = ds->State() == dsInsert ? ds->ActiveBuffer() : nullptr;
+    if (!active || !ds->GetBufferFieldData(*active, f, stored))
+      return QVariant();
+  } else {
+    TRecordBuffer buffer;
+    auto *self = const_cast<TDataSetTableModel *>(this);
+    self->FUpdating = true;
+    bool ok = false;
+    try {
+      ok = ds->GetRecordAt(RecordOfRow(Index.row()), buffer);
+    } catch (...) {
+      ok = false;
+    }
+    self->FUpdating = false;
+    if (!ok || !ds->GetBufferFieldData(buffer, f, stored))
+      return QVariant();
+  }
   const QVariant value = f->ValueOf(stored);
   return Role == Qt::DisplayRole ? QVariant(f->TextOf(value)) : value;
 }
@@ -102,7 +125,7 @@ QVariant TDataSetTableModel::headerData(int Section, Qt::Orientation Orientation
     return QVariant();
   if (Orientation == Qt::Horizontal)
     return Section < FColumns.size() ? QVariant(FColumns[Section]->DisplayLabel()) : QVariant();
-  return Section + 1;
+  return IsInsertRow(Section) ? QVariant(QStringLiteral("*")) : QVariant(RecordOfRow(Section) + 1);
 }
 
 Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex &Index) const {
@@ -118,24 +141,83 @@ bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value
   TDataSet *ds = DataSet();
   if (!ds || Role != Qt::EditRole || !Index.isValid() || Index.column() >= FColumns.size())
     return false;
+  TField *field = FColumns[Index.column()];
+  if (IsInsertRow(Index.row())) {
+    // Typed into the record being inserted; it is posted when the row is
+    // left or posted, so nothing is lost when a value is refused.
+    FUpdating = true;
+    try {
+      field->SetAsVariant(Value);
+    } catch (const Exception &e) {
+      FUpdating = false;
+      FLastError = e.Message();
+      return false;
+    }
+    FUpdating = false;
+    FLastError.clear();
+    Q_EMIT dataChanged(index(Index.row(), 0), index(Index.row(), FColumns.size() - 1));
+    return true;
+  }
+  // Another row while a record is being inserted: that record goes first.
+  if (ds->State() == dsInsert && !LeaveEditedRecord())
+    return false;
+  const int record = RecordOfRow(Index.row());
+  if (record < 0)
+    return false;
   FUpdating = true;
   try {
-    ds->SetRecNo(Index.row() + 1);
+    ds->SetRecNo(record + 1);
     ds->Edit();
-    FColumns[Index.column()]->SetAsVariant(Value);
+    field->SetAsVariant(Value);
     ds->Post();
   } catch (const Exception &e) {
     // Views call this from the event loop, where nothing may be thrown: the
     // edit is undone and the message kept for the window to show.
     FUpdating = false;
     FLastError = e.Message();
-    if (ds->State() == dsEdit || ds->State() == dsInsert)
+    if (ds->State() == dsEdit)
       ds->Cancel();
     return false;
   }
   FUpdating = false;
   FLastError.clear();
-  Q_EMIT dataChanged(index(Index.row(), 0), index(Index.row(), FColumns.size() - 1));
+  const int row = RowOfRecord(record);
+  if (row < FRows)
+    Q_EMIT dataChanged(index(row, 0), index(row, FColumns.size() - 1));
+  return true;
+}
+
+bool TDataSetTableModel::PostRecord() {
+  TDataSet *ds = DataSet();
+  if (!ds || (ds->State() != dsInsert && ds->State() != dsEdit))
+    return true;
+  try {
+    ds->Post();
+  } catch (const Exception &e) {
+    FLastError = e.Message();
+    return false;
+  }
+  FLastError.clear();
+  return true;
+}
+
+void TDataSetTableModel::revert() {
+  TDataSet *ds = DataSet();
+  if (ds && ds->State() == dsInsert && !ds->Modified())
+    ds->Cancel();
+}
+
+bool TDataSetTableModel::LeaveEditedRecord() {
+  TDataSet *ds = DataSet();
+  if (!ds || (ds->State() != dsInsert && ds->State() != dsEdit))
+    return true;
+  try {
+    ds->CheckBrowseMode();
+  } catch (const Exception &e) {
+    FLastError = e.Message();
+    return false;
+  }
+  FLastError.clear();
   return true;
 }
 
@@ -156,7 +238,7 @@ void TDataSetTableModel::fetchMore(const QModelIndex &Parent) {
     throw;
   }
   FUpdating = false;
-  const int rows = ds->FetchedRecordCount();
+  const int rows = ds->FetchedRecordCount() + (FInsertRow >= 0 ? 1 : 0);
   if (rows > FRows) {
     beginInsertRows(QModelIndex(), FRows, rows - 1);
     FRows = rows;

@@ -3,7 +3,11 @@
 // A table model over a dataset, so that an item view shows its records
 // (rows) and visible fields (columns). It follows the dataset through a data
 // link; records that the dataset has not read yet are fetched in steps as
-// the view scrolls. Editing a cell edits and posts that record.
+// the view scrolls. Editing a cell of a record edits and posts that record.
+// While the dataset inserts a record, the model shows it as a row of its
+// own where the dataset will put it (the insert row): its cells are typed
+// into the dataset's record without posting it; submit() posts it and a
+// failed post keeps it, with its values, for the user to mend.
 
 #include "platform/db/DB.h"
 
@@ -35,6 +39,26 @@ public:
   bool setData(const QModelIndex &Index, const QVariant &Value, int Role = Qt::EditRole) override;
   bool canFetchMore(const QModelIndex &Parent) const override;
   void fetchMore(const QModelIndex &Parent) override;
+  // Posts the record being inserted or edited (false with LastError when
+  // the dataset refused it; the record stays as typed). Not submit(): item
+  // views call that on every change of the current row, onto the insert
+  // row too.
+  bool PostRecord();
+  // Drops a record being inserted that nothing was typed into yet.
+  void revert() override;
+
+  // The row of the record being inserted, -1 when none.
+  int InsertRow() const { return FInsertRow; }
+  bool IsInsertRow(int Row) const { return FInsertRow >= 0 && Row == FInsertRow; }
+  // The inserted record goes after all the others.
+  bool InsertRowAppended() const { return FInsertAppended; }
+  // The dataset's record shown in a row: -1 for the insert row.
+  int RecordOfRow(int Row) const;
+  int RowOfRecord(int Record) const;
+  // Leaving the row of the record being inserted or edited: posts what was
+  // typed into it, or drops it when nothing was (false with LastError when
+  // the dataset refused the post; the record stays as typed).
+  bool LeaveEditedRecord();
 
   // The message of the last edit through setData that failed; empty after success.
   const QString &LastError() const { return FLastError; }
@@ -47,6 +71,8 @@ private:
   std::unique_ptr<TModelDataLink> FLink;
   QList<TField *> FColumns;
   int FRows = 0;
+  int FInsertRow = -1;
+  bool FInsertAppended = false;
   int FFetchStep = 256;
   bool FUpdating = false;
   QString FLastError;

@@ -82,6 +82,43 @@ private:
   QStringList FTexts;
 };
 
+// The row under the header that adds a record: a click inserts one at the
+// top of the view, where the row is.
+class TDataGridNewItemRow : public QWidget {
+public:
+  explicit TDataGridNewItemRow(TDataGridTableView *view) : QWidget(view), FView(view) {
+    setObjectName(QStringLiteral("NewItemRow"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+    QFont font = painter.font();
+    font.setItalic(true);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const int offset = FView->verticalHeader()->isVisible() ? FView->verticalHeader()->width() : 0;
+    painter.drawText(rect().adjusted(offset + 6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     FView->ViewOptions().NewItemRowText);
+  }
+  void mousePressEvent(QMouseEvent *event) override {
+    if (event->button() != Qt::LeftButton)
+      return;
+    FView->setFocus();
+    if (FView->model()->rowCount() > 0 && !FView->IsInsertRowFocused())
+      FView->setCurrentIndex(FView->model()->index(0, qMax(0, FView->currentIndex().column())));
+    FView->InsertRecord();
+  }
+
+private:
+  TDataGridTableView *FView;
+};
+
 // ---------------------------------------------------------------------------
 // View
 
@@ -89,7 +126,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
     : QTableView(parent), FKind(kind), FDataSource(new TDataSource(this)),
       FModel(new TDataSetTableModel(this)), FProxy(new TDataGridProxyModel(this)),
       FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)),
-      FDelegate(new TDataGridDelegate(this)) {
+      FNewItemRow(new TDataGridNewItemRow(this)), FDelegate(new TDataGridDelegate(this)) {
   setHorizontalHeader(new TDataGridHeader(this));
   FModel->SetDataSource(FDataSource);
   FProxy->setSourceModel(FModel);
@@ -108,6 +145,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   FFooter->hide();
+  FNewItemRow->hide();
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     ClickSortItem(section, QApplication::keyboardModifiers() & Qt::ControlModifier);
   });
@@ -128,6 +166,12 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
       return;
     ApplyItemVisibility();
     UpdateSummaries();
+    if (FModel->InsertRow() >= 0) {
+      // The record being inserted has the focus.
+      FocusInsertRow();
+      return;
+    }
+    FSavedRecord = qMin(FSavedRecord, FModel->rowCount() - 1);
     if (FSavedRecord >= 0 && FSavedRecord < FModel->rowCount()) {
       FRestoringCurrent = true;
       const QModelIndex index = ViewIndexOfRecord(FSavedRecord, qMax(0, FSavedItem));
@@ -215,6 +259,125 @@ QModelIndex TDataGridTableView::ViewIndexOfRecord(int row, int column) const {
 int TDataGridTableView::FocusedRecordIndex() const {
   const QModelIndex source = SourceIndexOf(currentIndex());
   return source.isValid() ? source.row() : -1;
+}
+
+void TDataGridTableView::MoveDataSetToRow(int row) {
+  TDataSet *ds = DataSet();
+  if (!ds || row < 0 || FModel->IsInsertRow(row))
+    return;
+  const int record = FModel->RecordOfRow(row);
+  if (record >= 0 && (ds->State() != dsBrowse || ds->RecNo() != record + 1))
+    ds->SetRecNo(record + 1);
+}
+
+QWidget *TDataGridTableView::NewItemRowWidget() const {
+  return FNewItemRow->isVisible() ? FNewItemRow : nullptr;
+}
+
+bool TDataGridTableView::IsInsertRowFocused() const {
+  return FModel->IsInsertRow(FocusedRecordIndex());
+}
+
+void TDataGridTableView::FocusInsertRow() {
+  const int row = FModel->InsertRow();
+  if (row < 0 || FModel->columnCount() == 0)
+    return;
+  int column = currentIndex().isValid() ? currentIndex().column() : FSavedItem;
+  if (FViewOptions.FocusFirstCellOnNewRecord || column < 0) {
+    const QList<int> order = ItemOrder();
+    column = 0;
+    for (int item : order)
+      if (IsItemVisible(item)) {
+        column = item;
+        break;
+      }
+  }
+  const QModelIndex index = ViewIndexOfRecord(row, column);
+  if (!index.isValid())
+    return;
+  FRestoringCurrent = true;
+  setCurrentIndex(index);
+  FRestoringCurrent = false;
+  scrollTo(index);
+}
+
+bool TDataGridTableView::InsertRecord(bool append) {
+  TDataSet *ds = DataSet();
+  if (!ds || !ds->Active() || !ds->CanModify() || IsCardView() ||
+      !(append ? FAllowAppend || FAllowInsert : FAllowInsert))
+    return false;
+  if (state() == EditingState)
+    if (QWidget *editor = indexWidget(currentIndex()))
+      commitData(editor);
+  // Whatever is being typed goes first; the new record starts at the
+  // focused one.
+  if (!FModel->LeaveEditedRecord()) {
+    ReportEditError();
+    return false;
+  }
+  if (ds->State() == dsEdit)
+    ds->Post();
+  const int row = FocusedRecordIndex();
+  if (!append && row >= 0)
+    MoveDataSetToRow(row);
+  if (append)
+    ds->Append();
+  else
+    ds->Insert();
+  setFocus();
+  FocusInsertRow();
+  return true;
+}
+
+bool TDataGridTableView::PostRecord() {
+  if (state() == EditingState)
+    if (QWidget *editor = indexWidget(currentIndex())) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  if (FModel->PostRecord())
+    return true;
+  ReportEditError();
+  return false;
+}
+
+void TDataGridTableView::ReportEditError() {
+  if (OnEditError && !FModel->LastError().isEmpty())
+    OnEditError(this, FModel->LastError());
+}
+
+void TDataGridTableView::LeaveEditedRow(const QModelIndex &current) {
+  const int insertRow = FModel->InsertRow();
+  const bool appended = FModel->InsertRowAppended();
+  const int target = FModel->RecordOfRow(SourceIndexOf(current).row());
+  const int column = current.column();
+  TDataSet *ds = DataSet();
+  const bool typed = ds && ds->Modified();
+  const int edited = ds && ds->State() == dsEdit ? ds->RecNo() - 1 : -1;
+  if (!FModel->LeaveEditedRecord()) {
+    // The typed record stays, with the focus, for the user to mend.
+    ReportEditError();
+    QMetaObject::invokeMethod(
+        this,
+        [this, edited, column] {
+          if (FModel->InsertRow() >= 0)
+            FocusInsertRow();
+          else if (const QModelIndex index = ViewIndexOfRecord(edited, column); index.isValid())
+            setCurrentIndex(index);
+        },
+        Qt::QueuedConnection);
+    return;
+  }
+  // The record the user went to, numbered as the dataset has it now.
+  int record = target;
+  if (insertRow >= 0 && typed && !appended && record >= insertRow)
+    ++record;
+  const QModelIndex index = ViewIndexOfRecord(record, column);
+  if (index.isValid() && index != currentIndex()) {
+    FRestoringCurrent = true;
+    setCurrentIndex(index);
+    FRestoringCurrent = false;
+  }
 }
 
 void TDataGridTableView::SetFocusedRecordIndex(int row) {
@@ -382,6 +545,7 @@ void TDataGridTableView::SetViewOptions(const TDataGridViewOptions &options) {
   SetEditingRights(FAllowInsert, FAllowDelete, FAllowEdit, FAllowAppend);
   if (IsCardView())
     ApplyItemVisibility();
+  updateGeometries();
   viewport()->update();
 }
 
@@ -482,10 +646,15 @@ void TDataGridTableView::SetEditingRights(bool insert, bool del, bool edit, bool
   FAllowDelete = del;
   FAllowEdit = edit;
   FAllowAppend = append;
-  setEditTriggers(edit && !IsCardView()
-                      ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed
-                      : QAbstractItemView::NoEditTriggers);
+  QAbstractItemView::EditTriggers triggers = QAbstractItemView::NoEditTriggers;
+  if (edit && !IsCardView()) {
+    triggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
+    if (!FViewOptions.AutoSearch)
+      triggers |= QAbstractItemView::AnyKeyPressed;
+  }
+  setEditTriggers(triggers);
+  // The new-item row comes and goes with the right to add records.
+  updateGeometries();
 }
 
 // --- filter
@@ -665,6 +834,19 @@ void TDataGridTableView::LayoutFooter() {
 // --- events
 
 void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  if (current.row() != previous.row() && !FRestoringCurrent && current.isValid() &&
+      previous.isValid()) {
+    // Leaving the row of the record being inserted or edited posts it.
+    TDataSet *ds = DataSet();
+    const int from = SourceIndexOf(previous).row(), to = SourceIndexOf(current).row();
+    const bool inserted = FModel->InsertRow() >= 0 && FModel->IsInsertRow(from);
+    const bool edited = ds && ds->State() == dsEdit && from >= 0 && to != from &&
+                        FModel->RecordOfRow(from) == ds->RecNo() - 1;
+    if ((inserted && !FModel->IsInsertRow(to)) || edited) {
+      LeaveEditedRow(current);
+      return;
+    }
+  }
   if (current.row() != previous.row() && !FRestoringCurrent) {
     if (FLevel && FLevel->ChildCount() > 0) {
       // Detail datasets bound to this dataset follow its current record.
@@ -715,12 +897,31 @@ void TDataGridTableView::updateGeometries() {
     return;
   FInGeometries = true;
   const int h = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
+  const bool newItemRow = FViewOptions.NewItemRow && !IsCardView() &&
+                          (FAllowInsert || FAllowAppend) && DataSet() && DataSet()->CanModify();
+  const int top = newItemRow ? verticalHeader()->defaultSectionSize() : 0;
+  // The header's height as the table gives it, so that the margins come
+  // out the same however often this runs.
+  QHeaderView *header = horizontalHeader();
+  const int headerHeight = header->isHidden()
+                               ? 0
+                               : qMin(qMax(header->minimumHeight(), header->sizeHint().height()),
+                                      header->maximumHeight());
   const QMargins m = viewportMargins();
-  if (m.bottom() != h)
-    setViewportMargins(m.left(), m.top(), m.right(), h);
-  if (FFooterVisible) {
-    const QRect vp = viewport()->geometry();
+  if (m.bottom() != h || m.top() != headerHeight + top)
+    setViewportMargins(m.left(), headerHeight + top, m.right(), h);
+  const QRect vp = viewport()->geometry();
+  if (FFooterVisible)
     FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+  FNewItemRow->setVisible(newItemRow);
+  if (newItemRow) {
+    // Between the header and the rows; the row numbers follow the rows.
+    FNewItemRow->setGeometry(frameWidth(), vp.top() - top, width() - 2 * frameWidth(), top);
+    header->setGeometry(vp.left(), vp.top() - top - headerHeight, vp.width(), headerHeight);
+    if (!verticalHeader()->isHidden())
+      verticalHeader()->setGeometry(verticalHeader()->x(), vp.top(), verticalHeader()->width(),
+                                    vp.height());
+    FNewItemRow->update();
   }
   FInGeometries = false;
 }
@@ -729,6 +930,37 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
   if (OnKeyDown && state() != QAbstractItemView::EditingState && OnKeyDown(this, event)) {
     event->accept();
     return;
+  }
+  const Qt::KeyboardModifiers mods =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (state() != QAbstractItemView::EditingState && mods == Qt::NoModifier) {
+    TDataSet *ds = DataSet();
+    switch (event->key()) {
+    case Qt::Key_Insert:
+      if (InsertRecord())
+        return;
+      break;
+    case Qt::Key_Escape:
+      // The record being inserted or edited goes back as it was.
+      if (ds && (ds->State() == dsInsert || ds->State() == dsEdit)) {
+        ds->Cancel();
+        return;
+      }
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (IsInsertRowFocused()) {
+        PostRecord();
+        return;
+      }
+      // Typing searches: Enter opens the cell's editor.
+      if (FViewOptions.AutoSearch && (editTriggers() & QAbstractItemView::EditKeyPressed) &&
+          edit(currentIndex(), QAbstractItemView::EditKeyPressed, event))
+        return;
+      break;
+    default:
+      break;
+    }
   }
   const int row = currentIndex().row();
   if (FGroupModel->RowKind(row) == TDataGridGroupModel::rkGroup) {
@@ -744,6 +976,30 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
     }
   }
   QTableView::keyPressEvent(event);
+}
+
+void TDataGridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint != QAbstractItemDelegate::SubmitModelCache) {
+    QTableView::closeEditor(editor, hint);
+    return;
+  }
+  if (FViewOptions.GoToNextCellOnEnter) {
+    QTableView::closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+    return;
+  }
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  TDataSet *ds = DataSet();
+  if (!ds || ds->State() != dsInsert)
+    return;
+  // Enter in a cell of the record being inserted posts it (a refusal keeps
+  // it as typed); moving to another row posts it on the way.
+  if (IsInsertRowFocused())
+    PostRecord();
+}
+
+void TDataGridTableView::keyboardSearch(const QString &search) {
+  if (FViewOptions.AutoSearch)
+    QTableView::keyboardSearch(search);
 }
 
 void TDataGridTableView::mouseDoubleClickEvent(QMouseEvent *event) {

@@ -23,6 +23,7 @@ class TDataSetTableModel;
 class TDataGrid;
 class TDataGridLevel;
 class TDataGridFooter;
+class TDataGridNewItemRow;
 class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
@@ -49,6 +50,14 @@ struct TDataGridViewOptions {
   bool CellAutoHeight = false;
   int CellTextMaxLineCount = 0;
   int CardWidth = 280;
+  // A row under the header that adds a record when clicked, with its text
+  // (shown only while the view may add records).
+  bool NewItemRow = false;
+  QString NewItemRowText;
+  // Typing finds the next record whose value in the focused column begins
+  // with the typed text (the cell editor then opens by F2, Enter or a
+  // double click); off, typing opens the editor.
+  bool AutoSearch = false;
   bool operator==(const TDataGridViewOptions &other) const = default;
 };
 
@@ -93,6 +102,22 @@ public:
   void SetFocusedRecordIndex(int row);
   // Dataset rows of the selected records, in view order.
   QList<int> SelectedRecordIndexes() const;
+  // Moves the dataset to a row of the view's dataset model (the row of a
+  // record being inserted is the dataset's record already).
+  void MoveDataSetToRow(int row);
+
+  // --- adding records
+  // A new record at the focused one (appended after the last with Append),
+  // with the focus on its row; false when the view may not add records.
+  // Its cells are typed as any other; Enter or leaving the row posts it,
+  // Escape drops it, and a refused post keeps it as typed (OnEditError).
+  bool InsertRecord(bool append = false);
+  // Posts the record being inserted or edited; a refusal goes to
+  // OnEditError and the record stays as typed.
+  bool PostRecord();
+  bool IsInsertRowFocused() const;
+  // The new-item row, when shown.
+  QWidget *NewItemRowWidget() const;
   // Rebuilds rows and columns from the dataset (after its fields changed);
   // OnItemsRebuilt runs before the columns are sized to their contents.
   void RebuildItems();
@@ -222,6 +247,8 @@ protected:
   void resizeEvent(QResizeEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;
+  void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void keyboardSearch(const QString &search) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void updateGeometries() override;
@@ -234,6 +261,10 @@ private:
   void ApplyProxySorting();
   void ApplyFilterToModels();
   void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
+  // Leaving the row of a record being inserted for another row.
+  void LeaveEditedRow(const QModelIndex &current);
+  void FocusInsertRow();
+  void ReportEditError();
   QModelIndex SourceIndexOf(const QModelIndex &viewIndex) const;
   QModelIndex ViewIndexOfRecord(int row, int column) const;
   void LayoutFooter();
@@ -251,6 +282,7 @@ private:
   TDataGridProxyModel *FProxy;
   TDataGridGroupModel *FGroupModel;
   TDataGridFooter *FFooter;
+  TDataGridNewItemRow *FNewItemRow;
   TDataGridDelegate *FDelegate;
   bool FGridMode = true;
   QList<bool> FItemHidden;

@@ -209,12 +209,15 @@ void TDataGridProxyModel::FillCache(const QList<int> &Columns) {
   }
 }
 
-const QVariant &TDataGridProxyModel::Cached(int Column, int Row) const {
-  static const QVariant none;
+QVariant TDataGridProxyModel::Cached(int Column, int Row) const {
   auto it = FCache.constFind(Column);
-  if (it == FCache.constEnd() || Row < 0 || size_t(Row) >= it->size())
-    return none;
-  return (*it)[size_t(Row)];
+  if (it != FCache.constEnd() && Row >= 0 && size_t(Row) < it->size())
+    return (*it)[size_t(Row)];
+  // Outside a refresh (the source was reset, say), the value itself.
+  QAbstractItemModel *m = sourceModel();
+  if (!m || Column < 0 || Row < 0 || Row >= m->rowCount())
+    return QVariant();
+  return m->index(Row, Column).data(Qt::EditRole);
 }
 
 void TDataGridProxyModel::SetFilter(const TDataGridFilter &Filter, bool InMemory) {
@@ -262,6 +265,9 @@ void TDataGridProxyModel::Refresh() {
 }
 
 bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) const {
+  // The record being inserted stays in sight while it is typed.
+  if (TDataSetTableModel *m = TableModel(); m && m->IsInsertRow(SourceRow))
+    return true;
   for (int i = 0; i < FKeyColumns.size(); ++i) {
     // A NULL key links to nothing, as in a join.
     const QVariant &v = Cached(FKeyColumns[i], SourceRow);
@@ -285,9 +291,25 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
 }
 
 bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &Right) const {
+  // The record being inserted keeps its place: just before the record it
+  // was inserted at (sorted as that one), or after every record.
+  int left = Left.row(), right = Right.row();
+  if (TDataSetTableModel *m = TableModel(); m && m->InsertRow() >= 0) {
+    const bool l = m->IsInsertRow(left), r = m->IsInsertRow(right);
+    if (l || r) {
+      if (m->InsertRowAppended() || m->InsertRow() + 1 >= m->rowCount())
+        return r;
+      if (l)
+        left = m->InsertRow() + 1;
+      if (r)
+        right = m->InsertRow() + 1;
+      if (left == right)
+        return l;
+    }
+  }
   for (const TDataGridSortColumn &s : FSortColumns) {
-    const QVariant &a = Cached(s.Column, Left.row());
-    const QVariant &b = Cached(s.Column, Right.row());
+    const QVariant a = Cached(s.Column, left);
+    const QVariant b = Cached(s.Column, right);
     // NULL sorts first, as on the server.
     const bool na = a.isNull(), nb = b.isNull();
     int c = 0;
@@ -298,7 +320,7 @@ bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &R
     if (c != 0)
       return s.Descending ? c > 0 : c < 0;
   }
-  return Left.row() < Right.row();
+  return left < right;
 }
 
 // ---------------------------------------------------------------------------

@@ -79,7 +79,7 @@ protected:
 
 private:
   void FillCache(const QList<int> &Columns);
-  const QVariant &Cached(int Column, int Row) const;
+  QVariant Cached(int Column, int Row) const;
 
   TDataGridFilter FFilter;
   QList<int> FFilterColumns; // per condition

@@ -4,10 +4,17 @@
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include "dataview/MyBlobFm.h"
+
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/MemoEditFm.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
+#include "platform/ui/PageControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +74,21 @@ protected:
     v->edit(index);
     QCoreApplication::processEvents();
     return v->indexWidget(index);
+  }
+  // The texts of a column, row by row.
+  static QString Column(TDataGridTableView *v, const QString &field) {
+    QStringList texts;
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      texts << v->CellText(v->model()->index(r, v->ItemOfField(field)));
+    return texts.join(QLatin1Char(' '));
+  }
+  // Types into the focused cell as a user does: the first key opens the
+  // cell's editor, the rest go to it.
+  static void TypeIntoCell(TDataGridTableView *v, const QString &field, const QString &text) {
+    v->setFocus();
+    v->SetFocusedItem(v->ItemOfField(field));
+    QTest::keyClicks(v, text.left(1));
+    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
   }
   QString Server(const QString &expr, int id) {
     return Rows(QStringLiteral("SELECT IFNULL(%1, 'NULL') FROM kinds WHERE id = %2")
@@ -289,4 +311,244 @@ TEST_F(GridTypingTest, ASetCellOpensOnABoxPerMemberTickedAsTheValueHoldsThem) {
   Shoot(f, QStringLiteral("grid-set-editor"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_EQ(S(Server(QStringLiteral("st"), 1)), "a,c");
+}
+
+TEST_F(GridTypingTest, EachWayOfAddingARowPostsOneInsertWithTheServersDefaults) {
+  struct Case {
+    const char *entry;
+    std::function<void(TMyDataFrame *, TDataGridTableView *)> add;
+    int at; // the new row's place, -1 after the last
+    bool newItemRow = false;
+  } cases[] = {
+      {"Insert key",
+       [](TMyDataFrame *, TDataGridTableView *v) { QTest::keyClick(v, Qt::Key_Insert); }, 1},
+      {"menu",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         f->UpdateActions();
+         QAction *insert = f->FrameAction(QStringLiteral("aInsertRecord"));
+         ASSERT_TRUE(insert->isEnabled());
+         insert->trigger();
+       },
+       1},
+      {"navigator +",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         QTest::mouseClick(f->Navigator()->Button(nbInsert), Qt::LeftButton);
+       },
+       1},
+      {"navigator append",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         QTest::mouseClick(f->Navigator()->Button(nbAppend), Qt::LeftButton);
+       },
+       -1},
+      {"new-item row",
+       [](TMyDataFrame *f, TDataGridTableView *v) {
+         QWidget *row = v->NewItemRowWidget();
+         ASSERT_NE(row, nullptr);
+         EXPECT_GT(row->y(), v->horizontalHeader()->geometry().bottom());
+         Shoot(f, QStringLiteral("grid-new-item-row"));
+         QTest::mouseClick(row, Qt::LeftButton);
+       },
+       0, true},
+  };
+  int value = 40;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry);
+    ++value;
+    Settings.Grid()->SetRootNewItemRow(c.newItemRow);
+    TMyDataFrame *f = TableFrame();
+    Settings.Grid()->SetRootNewItemRow(false);
+    if (!c.newItemRow)
+      EXPECT_EQ(f->RootView()->NewItemRowWidget(), nullptr);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    v->setFocus();
+    v->SetFocusedRecordIndex(1);
+    v->SetFocusedItem(v->ItemOfField(QStringLiteral("nn")));
+    const QString before = Column(v, QStringLiteral("id"));
+    c.add(f, v);
+    QCoreApplication::processEvents();
+    // An empty row at the focused record (or after the last), with the focus.
+    ASSERT_TRUE(v->IsInsertRowFocused());
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    const int rows = Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0).toInt();
+    EXPECT_EQ(v->model()->rowCount(), rows + 1);
+    QStringList ids = before.split(QLatin1Char(' '));
+    ids.insert(c.at < 0 ? ids.size() : c.at, Settings.Grid()->NullText());
+    EXPECT_EQ(S(Column(v, QStringLiteral("id"))), S(ids.join(QLatin1Char(' '))));
+    TypeIntoCell(v, QStringLiteral("i"), QString::number(value));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    // Nothing is sent while the row is typed.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0).toInt(), rows);
+    TypeIntoCell(v, QStringLiteral("ds"), QStringLiteral("%1.0625").arg(value));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    // One INSERT: the typed values, the server's defaults for the rest.
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT CONCAT_WS('|', ds, nn, IFNULL(d, 'NULL')) FROM kinds "
+                                    "WHERE i = %1")
+                         .arg(value))
+                    .join(QLatin1Char(';'))),
+              S(QStringLiteral("%1.0625|dflt|NULL").arg(value)));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0).toInt(), rows + 1);
+    EXPECT_FALSE(v->IsInsertRowFocused());
+    EXPECT_EQ(v->model()->rowCount(), rows + 1);
+    EXPECT_EQ(S(v->CellText(
+                  v->model()->index(v->currentIndex().row(), v->ItemOfField(QStringLiteral("i"))))),
+              S(QString::number(value)));
+    Shoot(f, QStringLiteral("grid-row-added"));
+  }
+}
+
+TEST_F(GridTypingTest, EscapeDropsARowBeingAddedAndSendsNothing) {
+  struct Case {
+    const char *what;
+    QString typed;    // into the i cell, empty for none
+    bool leaveEditor; // Tab after typing (the value goes into the record)
+    int escapes;
+  } cases[] = {
+      {"nothing typed", QString(), false, 1},
+      // The editor closes, and with nothing in the record the row goes too.
+      {"a value typed, editor open", QStringLiteral("5"), false, 1},
+      // Tab opened the next cell: its editor closes first, then the row goes.
+      {"a value typed into the record", QStringLiteral("6"), true, 2},
+  };
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  TStatementLog log;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    QTest::keyClick(v, Qt::Key_Insert);
+    ASSERT_TRUE(v->IsInsertRowFocused());
+    if (!c.typed.isEmpty()) {
+      TypeIntoCell(v, QStringLiteral("i"), c.typed);
+      if (c.leaveEditor)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (int i = 0; i < c.escapes; ++i) {
+      QTest::keyClick(v->indexWidget(v->currentIndex()) ? QApplication::focusWidget() : v,
+                      Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+    EXPECT_EQ(v->model()->rowCount(), 2);
+    EXPECT_EQ(S(Column(v, QStringLiteral("id"))), "1 2");
+    EXPECT_EQ(v->FocusedRecordIndex(), 0);
+  }
+  EXPECT_TRUE(log.Matching(QStringLiteral("INSERT")).isEmpty()) << S(log.Sql().join('\n'));
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0)), "2");
+}
+
+TEST_F(GridTypingTest, LeavingARowBeingAddedPostsItAndTheFocusGoesWhereTheUserWent) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  QTest::keyClick(v, Qt::Key_Insert);
+  TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("77"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  // A click on the row of id 2 (the third row now).
+  const QModelIndex target = v->model()->index(2, v->ItemOfField(QStringLiteral("nn")));
+  ASSERT_EQ(S(v->CellText(v->model()->index(2, v->ItemOfField(QStringLiteral("id"))))), "2");
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(target).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds WHERE i = 77")).value(0)), "1");
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  EXPECT_EQ(S(v->CellText(
+                v->model()->index(v->currentIndex().row(), v->ItemOfField(QStringLiteral("id"))))),
+            "2");
+  // Moving off a new row left empty drops it.
+  QTest::keyClick(v, Qt::Key_Insert);
+  ASSERT_TRUE(v->IsInsertRowFocused());
+  QTest::keyClick(v, Qt::Key_Down);
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0)), "3");
+  EXPECT_EQ(v->model()->rowCount(), 3);
+}
+
+TEST_F(GridTypingTest, ARefusedInsertShowsTheServersMessageAndKeepsTheTypedRow) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  TDialogLog dialogs;
+  v->setFocus();
+  v->SetFocusedRecordIndex(1);
+  QTest::keyClick(v, Qt::Key_Insert);
+  // The key of the first row again.
+  TypeIntoCell(v, QStringLiteral("id"), QStringLiteral("1"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  TypeIntoCell(v, QStringLiteral("nn"), QStringLiteral("kept"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+  EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String("Duplicate entry")))
+      << S(dialogs.Shown.join(QLatin1Char('\n')));
+  QApplication::setActiveWindow(f);
+  // The row stays as typed, with the focus, for the user to mend.
+  EXPECT_EQ(v->DataSet()->State(), dsInsert);
+  EXPECT_TRUE(v->IsInsertRowFocused());
+  const int row = v->currentIndex().row();
+  EXPECT_EQ(S(v->CellText(v->model()->index(row, v->ItemOfField(QStringLiteral("id"))))), "1");
+  EXPECT_EQ(S(v->CellText(v->model()->index(row, v->ItemOfField(QStringLiteral("nn"))))), "kept");
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0)), "2");
+  // Mended and posted.
+  QWidget *editor = OpenEditor(v, row, QStringLiteral("id"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("60"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT nn FROM kinds WHERE id = 60")).value(0)), "kept");
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+}
+
+TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
+  QWidget form;
+  TBarManager manager(&form);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetBarManager(&manager);
+  f->resize(1280, 500);
+  f->SetTableName(QStringLiteral("kinds"));
+  f->Execute();
+  f->show();
+  TDataGridTableView *v = f->RootView();
+  struct Case {
+    const char *how;
+    int record;
+    std::function<void()> post;
+    const char *stored;
+  } cases[] = {
+      // A post while the page is open (closing the window posts so) takes
+      // every change typed, not only the first.
+      {"posted on the page", 0, [&] { f->qData()->Post(); }, "bytesXYZ"},
+      // Back on the grid, moving to another row posts the row.
+      {"the row left in the grid", 1,
+       [&] {
+         f->Pages()->SetActivePageIndex(0);
+         v->setFocus();
+         QTest::keyClick(v, Qt::Key_Up);
+       },
+       "XYZ"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    f->Pages()->SetActivePageIndex(0);
+    v->setFocus();
+    v->SetFocusedRecordIndex(c.record);
+    v->SetFocusedItem(v->ItemOfField(QStringLiteral("bl")));
+    f->UpdateActions();
+    QAction *edit = f->FrameAction(QStringLiteral("aEditBlob"));
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+    auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+    ASSERT_NE(blob, nullptr);
+    blob->SetActivePage(TBlobFrame::pgText);
+    TSQLUniMemo *memo = blob->frmBlobMemo()->Memo();
+    memo->setFocus();
+    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClicks(memo, QStringLiteral("XYZ"));
+    c.post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("bl"), c.record + 1)), c.stored);
+    EXPECT_EQ(f->qData()->State(), dsBrowse);
+  }
 }

@@ -47,8 +47,19 @@ protected:
   void DataSetScrolled(int) override { ++Scrolls; }
 };
 
-std::unique_ptr<TRowsDataSet> MakeRows() {
-  auto ds = std::make_unique<TRowsDataSet>();
+// Rows read by position, as the server's result sets are.
+class TIndexedRowsDataSet : public TRowsDataSet {
+public:
+  bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override {
+    if (RecIndex < 0 || RecIndex >= static_cast<int>(Rows.size()))
+      return false;
+    Buffer.Values = Rows[size_t(RecIndex)];
+    return true;
+  }
+};
+
+template <class T = TRowsDataSet> std::unique_ptr<T> MakeRows() {
+  auto ds = std::make_unique<T>();
   ds->Rows = {{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QVariant()}};
   return ds;
 }
@@ -172,6 +183,80 @@ TEST(DataSetFramework, TableModelShowsRowsAndEditsThem) {
   EXPECT_FALSE(model.setData(model.index(1, 0), QVariant())); // required
   EXPECT_FALSE(model.LastError().isEmpty());
   EXPECT_EQ(ds->Rows[1][0].toInt(), 2);
+}
+
+TEST(DataSetFramework, TableModelShowsARecordBeingInsertedAsARowOfItsOwn) {
+  // The model shows a record being inserted at its place, reads the other
+  // rows without moving the dataset (a move would post it), types into it
+  // without posting and posts it when asked; a refused post keeps it.
+  auto ds = MakeRows<TIndexedRowsDataSet>();
+  TDataSource src;
+  src.SetDataSet(ds.get());
+  TDataSetTableModel model;
+  model.SetDataSource(&src);
+  ds->Open();
+  auto column = [&](int c) {
+    QStringList texts;
+    for (int r = 0; r < model.rowCount(); ++r)
+      texts << model.data(model.index(r, c)).toString();
+    return texts.join(QLatin1Char(' ')).toStdString();
+  };
+  ds->SetRecNo(2);
+  ds->Insert();
+  EXPECT_EQ(ds->InsertingRecordIndex(), 1);
+  EXPECT_EQ(model.InsertRow(), 1);
+  EXPECT_EQ(column(0), "1  2 3");
+  EXPECT_EQ(model.headerData(1, Qt::Vertical).toString(), QStringLiteral("*"));
+  EXPECT_EQ(model.headerData(2, Qt::Vertical).toInt(), 2);
+  EXPECT_EQ(model.RecordOfRow(2), 1);
+  EXPECT_EQ(ds->State(), dsInsert);
+  EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("new")));
+  EXPECT_EQ(ds->State(), dsInsert);
+  EXPECT_EQ(ds->Posts, 0);
+  EXPECT_EQ(column(1), "one new two ");
+  // id is required: the post is refused and the typed record stays.
+  EXPECT_FALSE(model.PostRecord());
+  EXPECT_FALSE(model.LastError().isEmpty());
+  EXPECT_EQ(ds->State(), dsInsert);
+  EXPECT_EQ(column(1), "one new two ");
+  EXPECT_TRUE(model.setData(model.index(1, 0), 9));
+  EXPECT_TRUE(model.PostRecord());
+  EXPECT_EQ(ds->Posts, 1);
+  EXPECT_EQ(model.InsertRow(), -1);
+  EXPECT_EQ(model.rowCount(), 4);
+  // Appended: after every record; left untouched it is dropped.
+  ds->Append();
+  EXPECT_EQ(model.InsertRow(), 4);
+  EXPECT_TRUE(model.InsertRowAppended());
+  EXPECT_TRUE(model.LeaveEditedRecord());
+  EXPECT_EQ(ds->State(), dsBrowse);
+  EXPECT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(ds->Posts, 1);
+  EXPECT_EQ(ds->InsertingRecordIndex(), -1);
+}
+
+TEST(DataSetFramework, ReadingByPositionNeverMovesARecordBeingEditedOrInserted) {
+  // A dataset that reads by moving gives only the edited record's own
+  // values meanwhile: a move would post it.
+  auto ds = MakeRows();
+  ds->Open();
+  ds->SetRecNo(1);
+  ds->Edit();
+  ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("uno"));
+  TRecordBuffer buffer;
+  EXPECT_FALSE(ds->GetRecordAt(1, buffer));
+  ASSERT_TRUE(ds->GetRecordAt(0, buffer));
+  QVariant name;
+  EXPECT_TRUE(ds->GetBufferFieldData(buffer, ds->FieldByName(QStringLiteral("name")), name));
+  EXPECT_EQ(name.toString(), QStringLiteral("uno"));
+  ds->Cancel();
+  ds->Insert();
+  EXPECT_FALSE(ds->GetRecordAt(0, buffer));
+  EXPECT_EQ(ds->State(), dsInsert);
+  EXPECT_EQ(ds->Posts, 0);
+  ds->Cancel();
+  EXPECT_TRUE(ds->GetRecordAt(1, buffer));
+  EXPECT_EQ(ds->Rows.size(), 3u);
 }
 
 TEST(DataSetFramework, ParamsAndIndexDefs) {
