@@ -187,6 +187,10 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   TDataGridViewOptions v = View->ViewOptions();
   v.Indicator = top ? o.RootIndicator() : o.DetailIndicator();
   v.NewItemRow = top ? o.RootNewItemRow() : o.DetailNewItemRow();
+  v.GroupByBox = top ? o.RootGroupByBox() : o.DetailGroupByBox();
+  v.GroupByBoxText = GetMessageString(QStringLiteral("sTV_GroupPrompt"),
+                                      QStringLiteral("Drag a column header here to group by that "
+                                                     "column"));
   v.NewItemRowText = GetMessageString(QStringLiteral("sNewItemRowInfoText"),
                                       QStringLiteral("Click here to add a new row"));
   v.ColumnAutoWidth = o.ColumnAutoWidth();
@@ -196,6 +200,7 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   v.CardWidth = o.CardWidth() > 0 ? o.CardWidth() : 280;
   v.ImmediateEditor = o.ImmediateEditor();
   v.AutoSearch = o.AutoSearch();
+  v.EditButtons = int(o.ShowEditButtons());
   v.AlwaysShowEditor = o.AlwaysShowEditor();
   v.CellHints = o.GridCellHints();
   v.FocusFirstCellOnNewRecord = o.FocusFirstCellOnNewRecord();

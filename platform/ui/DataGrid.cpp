@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -20,13 +21,42 @@
 
 namespace {
 
-// A header that draws the focused item's caption in bold.
+// A header that draws the focused item's caption in bold, and groups by a
+// column whose caption is dropped on the view's group-by box.
 class TDataGridHeader : public QHeaderView {
 public:
   explicit TDataGridHeader(TDataGridTableView *view)
       : QHeaderView(Qt::Horizontal, view), FView(view) {}
 
 protected:
+  void mousePressEvent(QMouseEvent *event) override {
+    FPressPos = event->position().toPoint();
+    FPressSection = event->button() == Qt::LeftButton ? logicalIndexAt(FPressPos) : -1;
+    QHeaderView::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    QWidget *box = FView->GroupByBoxWidget();
+    const QPoint at =
+        box ? box->mapFromGlobal(viewport()->mapToGlobal(event->position().toPoint())) : QPoint();
+    if (!box || FPressSection < 0 || !box->rect().contains(at)) {
+      FPressSection = -1;
+      QHeaderView::mouseReleaseEvent(event);
+      return;
+    }
+    // The section goes back where it was (no move, no click), and the
+    // view groups by it.
+    const int section = FPressSection;
+    FPressSection = -1;
+    QMouseEvent back(QEvent::MouseMove, FPressPos, mapToGlobal(FPressPos), Qt::NoButton,
+                     Qt::LeftButton, event->modifiers());
+    QHeaderView::mouseMoveEvent(&back);
+    const QPoint outside(FPressPos.x(), -10000);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, mapToGlobal(outside), Qt::LeftButton,
+                        Qt::NoButton, event->modifiers());
+    QHeaderView::mouseReleaseEvent(&release);
+    FView->GroupByItem(section);
+  }
+
   void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
     if (logicalIndex == FView->HeaderFocusedItem()) {
       QFont font = painter->font();
@@ -38,6 +68,8 @@ protected:
 
 private:
   TDataGridTableView *FView;
+  QPoint FPressPos;
+  int FPressSection = -1;
 };
 
 const TDataGridItemProperties NoItemProperties;
@@ -80,6 +112,62 @@ protected:
 private:
   TDataGridTableView *FView;
   QStringList FTexts;
+};
+
+// The box above the header: its prompt, or the grouped columns in order
+// (a click on one ungroups it).
+class TDataGridGroupByBox : public QWidget {
+public:
+  explicit TDataGridGroupByBox(TDataGridTableView *view) : QWidget(view), FView(view) {
+    setObjectName(QStringLiteral("GroupByBox"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+  }
+  // The place of a grouped item's caption.
+  QRect ItemRect(int item) const {
+    const QList<int> items = FView->GroupItems();
+    int x = 6;
+    for (int i : items) {
+      const int w = fontMetrics().horizontalAdvance(Caption(i)) + 16;
+      if (i == item)
+        return QRect(x, 4, w, height() - 8);
+      x += w + 6;
+    }
+    return QRect();
+  }
+
+protected:
+  QString Caption(int item) const { return FView->ItemCaption(item) + QStringLiteral(" \u00D7"); }
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+    const QList<int> items = FView->GroupItems();
+    if (items.isEmpty()) {
+      painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+      painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                       FView->ViewOptions().GroupByBoxText);
+      return;
+    }
+    for (int item : items) {
+      const QRect r = ItemRect(item);
+      painter.setPen(palette().color(QPalette::Mid));
+      painter.setBrush(palette().button());
+      painter.drawRect(r.adjusted(0, 0, -1, -1));
+      painter.setPen(palette().color(QPalette::ButtonText));
+      painter.drawText(r, Qt::AlignCenter, Caption(item));
+    }
+  }
+  void mousePressEvent(QMouseEvent *event) override {
+    for (int item : FView->GroupItems())
+      if (ItemRect(item).contains(event->position().toPoint())) {
+        FView->UngroupItem(item);
+        return;
+      }
+  }
+
+private:
+  TDataGridTableView *FView;
 };
 
 // The row under the header that adds a record: a click inserts one at the
@@ -126,7 +214,8 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
     : QTableView(parent), FKind(kind), FDataSource(new TDataSource(this)),
       FModel(new TDataSetTableModel(this)), FProxy(new TDataGridProxyModel(this)),
       FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)),
-      FNewItemRow(new TDataGridNewItemRow(this)), FDelegate(new TDataGridDelegate(this)) {
+      FNewItemRow(new TDataGridNewItemRow(this)), FGroupByBox(new TDataGridGroupByBox(this)),
+      FDelegate(new TDataGridDelegate(this)) {
   setHorizontalHeader(new TDataGridHeader(this));
   FModel->SetDataSource(FDataSource);
   FProxy->setSourceModel(FModel);
@@ -146,6 +235,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   FFooter->hide();
   FNewItemRow->hide();
+  FGroupByBox->hide();
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     ClickSortItem(section, QApplication::keyboardModifiers() & Qt::ControlModifier);
   });
@@ -268,6 +358,40 @@ void TDataGridTableView::MoveDataSetToRow(int row) {
   const int record = FModel->RecordOfRow(row);
   if (record >= 0 && (ds->State() != dsBrowse || ds->RecNo() != record + 1))
     ds->SetRecNo(record + 1);
+}
+
+QRect TDataGridTableView::EditButtonRect(const QModelIndex &index) const {
+  if (IsCardView() || FViewOptions.EditButtons == TDataGridViewOptions::ebNever ||
+      !index.isValid() || FGroupModel->RowKind(index.row()) != TDataGridGroupModel::rkData)
+    return QRect();
+  const TDataGridItemProperties &p = ItemProperties(index.column());
+  const bool button = (p.Kind == ekBlob && !p.BlobMemo) || p.Kind == ekComboBox ||
+                      p.Kind == ekCheckList || p.Kind == ekSqlDate;
+  if (!button || (FViewOptions.EditButtons == TDataGridViewOptions::ebFocusedRecord &&
+                  index.row() != currentIndex().row()))
+    return QRect();
+  const QRect cell = visualRect(index);
+  const int w = qMin(cell.height(), cell.width() / 2);
+  return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+QWidget *TDataGridTableView::GroupByBoxWidget() const {
+  return FGroupByBox->isVisible() ? FGroupByBox : nullptr;
+}
+
+void TDataGridTableView::GroupByItem(int item) {
+  if (item < 0 || item >= ItemCount() || FGroupItems.contains(item))
+    return;
+  SetGroupItems(FGroupItems + QList<int>{item}, true);
+  FGroupByBox->update();
+}
+
+void TDataGridTableView::UngroupItem(int item) {
+  QList<int> items = FGroupItems;
+  if (!items.removeOne(item))
+    return;
+  SetGroupItems(items, true);
+  FGroupByBox->update();
 }
 
 QWidget *TDataGridTableView::NewItemRowWidget() const {
@@ -566,6 +690,14 @@ void TDataGridTableView::BestFit(int MaxRecords, const std::function<int(int ite
   const QFontMetrics metrics(font());
   QStyleOptionViewItem option;
   option.initFrom(this);
+  // Rows read as the view scrolls are not there yet on a first fit: the
+  // first ones are read now, so that the widths follow the values.
+  while (FModel->rowCount() < MaxRecords && FModel->canFetchMore(QModelIndex())) {
+    const int before = FModel->rowCount();
+    FModel->fetchMore(QModelIndex());
+    if (FModel->rowCount() == before)
+      break;
+  }
   // Data rows only: group rows and footers do not count.
   QList<int> rows;
   for (int r = 0; r < model()->rowCount() && rows.size() < MaxRecords; ++r)
@@ -900,6 +1032,8 @@ void TDataGridTableView::updateGeometries() {
   const bool newItemRow = FViewOptions.NewItemRow && !IsCardView() &&
                           (FAllowInsert || FAllowAppend) && DataSet() && DataSet()->CanModify();
   const int top = newItemRow ? verticalHeader()->defaultSectionSize() : 0;
+  const bool groupByBox = FViewOptions.GroupByBox && !IsCardView();
+  const int boxHeight = groupByBox ? verticalHeader()->defaultSectionSize() + 12 : 0;
   // The header's height as the table gives it, so that the margins come
   // out the same however often this runs.
   QHeaderView *header = horizontalHeader();
@@ -908,16 +1042,24 @@ void TDataGridTableView::updateGeometries() {
                                : qMin(qMax(header->minimumHeight(), header->sizeHint().height()),
                                       header->maximumHeight());
   const QMargins m = viewportMargins();
-  if (m.bottom() != h || m.top() != headerHeight + top)
-    setViewportMargins(m.left(), headerHeight + top, m.right(), h);
+  if (m.bottom() != h || m.top() != boxHeight + headerHeight + top)
+    setViewportMargins(m.left(), boxHeight + headerHeight + top, m.right(), h);
   const QRect vp = viewport()->geometry();
   if (FFooterVisible)
     FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
   FNewItemRow->setVisible(newItemRow);
+  FGroupByBox->setVisible(groupByBox);
+  if (groupByBox || newItemRow)
+    header->setGeometry(vp.left(), vp.top() - top - headerHeight, vp.width(), headerHeight);
+  if (groupByBox) {
+    // Above the header, across the view.
+    FGroupByBox->setGeometry(frameWidth(), vp.top() - top - headerHeight - boxHeight,
+                             width() - 2 * frameWidth(), boxHeight);
+    FGroupByBox->update();
+  }
   if (newItemRow) {
     // Between the header and the rows; the row numbers follow the rows.
     FNewItemRow->setGeometry(frameWidth(), vp.top() - top, width() - 2 * frameWidth(), top);
-    header->setGeometry(vp.left(), vp.top() - top - headerHeight, vp.width(), headerHeight);
     if (!verticalHeader()->isHidden())
       verticalHeader()->setGeometry(verticalHeader()->x(), vp.top(), verticalHeader()->width(),
                                     vp.height());
@@ -1000,6 +1142,25 @@ void TDataGridTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::End
 void TDataGridTableView::keyboardSearch(const QString &search) {
   if (FViewOptions.AutoSearch)
     QTableView::keyboardSearch(search);
+}
+
+void TDataGridTableView::mousePressEvent(QMouseEvent *event) {
+  const QPoint at = event->position().toPoint();
+  const bool onButton =
+      event->button() == Qt::LeftButton && EditButtonRect(indexAt(at)).contains(at);
+  QTableView::mousePressEvent(event);
+  const QModelIndex index = indexAt(at);
+  if (!onButton || !index.isValid() || currentIndex() != index)
+    return;
+  // A cell's editor button does what the editor's own does.
+  if (ItemProperties(index.column()).Kind == ekBlob) {
+    if (OnEditButtonClick)
+      OnEditButtonClick(this, index.column());
+  } else if (editTriggers() != QAbstractItemView::NoEditTriggers) {
+    edit(index);
+    if (auto *combo = qobject_cast<QComboBox *>(indexWidget(index)))
+      combo->showPopup();
+  }
 }
 
 void TDataGridTableView::mouseDoubleClickEvent(QMouseEvent *event) {

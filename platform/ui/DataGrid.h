@@ -24,6 +24,7 @@ class TDataGrid;
 class TDataGridLevel;
 class TDataGridFooter;
 class TDataGridNewItemRow;
+class TDataGridGroupByBox;
 class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
@@ -58,6 +59,14 @@ struct TDataGridViewOptions {
   // with the typed text (the cell editor then opens by F2, Enter or a
   // double click); off, typing opens the editor.
   bool AutoSearch = false;
+  // The buttons of BLOB, list and date editors in the cells without their
+  // editor: never, in the focused record, in every record.
+  enum TEditButtons { ebNever, ebFocusedRecord, ebAlways };
+  int EditButtons = ebNever;
+  // A box above the header that groups by a column whose header is dragged
+  // onto it, and shows the grouped columns (a click on one ungroups it).
+  bool GroupByBox = false;
+  QString GroupByBoxText;
   bool operator==(const TDataGridViewOptions &other) const = default;
 };
 
@@ -118,6 +127,8 @@ public:
   bool IsInsertRowFocused() const;
   // The new-item row, when shown.
   QWidget *NewItemRowWidget() const;
+  // The editor button a cell shows (view index), an empty rect for none.
+  QRect EditButtonRect(const QModelIndex &index) const;
   // Rebuilds rows and columns from the dataset (after its fields changed);
   // OnItemsRebuilt runs before the columns are sized to their contents.
   void RebuildItems();
@@ -221,6 +232,11 @@ public:
   // turned within the sorting.
   void ClickSortItem(int item, bool add);
   QList<int> GroupItems() const { return FGroupItems; }
+  // Groups by one more item, or no longer by this one (both tell the owner).
+  void GroupByItem(int item);
+  void UngroupItem(int item);
+  // The group-by box, when shown.
+  QWidget *GroupByBoxWidget() const;
   void SetGroupItems(const QList<int> &items, bool notify = false);
   void ExpandAll(bool expanded);
   std::function<void(TDataGridTableView *view)> OnSortingChanged;
@@ -250,6 +266,7 @@ protected:
   void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyboardSearch(const QString &search) override;
   void mouseDoubleClickEvent(QMouseEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void updateGeometries() override;
 
@@ -283,6 +300,7 @@ private:
   TDataGridGroupModel *FGroupModel;
   TDataGridFooter *FFooter;
   TDataGridNewItemRow *FNewItemRow;
+  TDataGridGroupByBox *FGroupByBox;
   TDataGridDelegate *FDelegate;
   bool FGridMode = true;
   QList<bool> FItemHidden;

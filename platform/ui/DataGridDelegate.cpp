@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -119,6 +120,104 @@ bool TDataGridCheckList::eventFilter(QObject *object, QEvent *event) {
 TDataGridSpinEdit::TDataGridSpinEdit(QWidget *parent) : QAbstractSpinBox(parent) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   setAccelerated(true);
+}
+
+void TDataGridSpinEdit::SetButtons(int position, bool fast) {
+  qDeleteAll(FButtons);
+  FButtons.clear();
+  FButtonPosition = position;
+  if (position == spbVert && !fast) {
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    return;
+  }
+  setButtonSymbols(QAbstractSpinBox::NoButtons);
+  const bool vertical = position == spbVert;
+  auto add = [&](const char *name, const QString &text, int steps, bool large) {
+    auto *b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRepeat(true);
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, [this, steps, large] {
+      FLarge = large;
+      stepBy(steps);
+      FLarge = false;
+    });
+    FButtons << b;
+  };
+  // In their order from left to right (stacked pairs: down under up).
+  if (fast)
+    add("SpinFastDown", vertical ? QStringLiteral("\u23EC") : QStringLiteral("\u00AB"), -1, true);
+  add("SpinDown", vertical ? QStringLiteral("\u25BE") : QStringLiteral("\u2212"), -1, false);
+  add("SpinUp", vertical ? QStringLiteral("\u25B4") : QStringLiteral("+"), 1, false);
+  if (fast)
+    add("SpinFastUp", vertical ? QStringLiteral("\u23EB") : QStringLiteral("\u00BB"), 1, true);
+  LayoutButtons();
+}
+
+int TDataGridSpinEdit::ButtonWidth() const {
+  return qMax(12, qMin(height(), fontMetrics().horizontalAdvance(QLatin1Char('M')) + 6));
+}
+
+QSize TDataGridSpinEdit::sizeHint() const {
+  QSize size = QAbstractSpinBox::sizeHint();
+  if (!FButtons.isEmpty()) {
+    const int columns = FButtonPosition == spbVert ? int(FButtons.size()) / 2 : int(FButtons.size());
+    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 8 +
+                  columns * ButtonWidth());
+  }
+  return size;
+}
+
+void TDataGridSpinEdit::LayoutButtons() {
+  if (FButtons.isEmpty())
+    return;
+  const int h = height();
+  const int w = ButtonWidth();
+  const bool vertical = FButtonPosition == spbVert;
+  const int pairs = FButtons.size() / 2;
+  QRect text = rect();
+  int left = 0, right = width();
+  if (vertical) {
+    // Pairs at the right, up above down: the fast pair outside.
+    auto stack = [&](QToolButton *down, QToolButton *up) {
+      right -= w;
+      up->setGeometry(right, 0, w, h / 2);
+      down->setGeometry(right, h / 2, w, h - h / 2);
+    };
+    if (FButtons.size() == 4)
+      stack(FButtons[0], FButtons[3]);
+    stack(FButtons[pairs == 2 ? 1 : 0], FButtons[pairs == 2 ? 2 : 1]);
+  } else if (FButtonPosition == spbHorzLeftRight) {
+    // The downward ones on the left, the upward ones on the right.
+    for (int i = 0; i < pairs; ++i) {
+      FButtons[i]->setGeometry(left, 0, w, h);
+      left += w;
+    }
+    for (int i = int(FButtons.size()) - 1; i >= pairs; --i) {
+      right -= w;
+      FButtons[i]->setGeometry(right, 0, w, h);
+    }
+  } else {
+    for (int i = int(FButtons.size()) - 1; i >= 0; --i) {
+      right -= w;
+      FButtons[i]->setGeometry(right, 0, w, h);
+    }
+  }
+  text.setLeft(left);
+  text.setRight(right - 1);
+  lineEdit()->setGeometry(text);
+}
+
+void TDataGridSpinEdit::resizeEvent(QResizeEvent *event) {
+  QAbstractSpinBox::resizeEvent(event);
+  LayoutButtons();
+}
+
+void TDataGridSpinEdit::showEvent(QShowEvent *event) {
+  QAbstractSpinBox::showEvent(event);
+  LayoutButtons();
 }
 
 void TDataGridSpinEdit::SetIncrements(double increment, double largeIncrement) {
@@ -306,6 +405,15 @@ void TDataGridDelegate::PaintCell(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(textRect, int(draw.Alignment),
                       painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
   }
+  if (const QRect button = FView->EditButtonRect(index); !button.isEmpty()) {
+    // The editor's button, shown without the editor.
+    QStyleOptionButton b;
+    b.initFrom(FView);
+    b.rect = button.adjusted(1, 1, -1, -1);
+    b.state = QStyle::State_Enabled | QStyle::State_Raised;
+    b.text = props.Kind == ekBlob ? QStringLiteral("\u2026") : QStringLiteral("\u25BE");
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &b, painter);
+  }
   if (option.state & QStyle::State_HasFocus) {
     QPen pen(draw.TextColor);
     pen.setStyle(Qt::DotLine);
@@ -349,6 +457,7 @@ QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     spin->SetFloatValues(p.FloatValues);
     spin->SetIncrements(p.Increment, p.LargeIncrement);
     spin->SetUseCtrlIncrement(p.UseCtrlIncrement);
+    spin->SetButtons(p.SpinButtonPosition, p.SpinFastButtons);
     return spin;
   }
   case ekComboBox: {

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class QToolButton;
 class TDataGridTableView;
 
 enum TDataGridEditorKind {
@@ -54,7 +55,10 @@ struct TDataGridItemProperties {
   double Increment = 1;
   double LargeIncrement = 10;
   bool FloatValues = false;
-  int SpinButtonPosition = 0;
+  // Where the spin buttons are: spbHorzLeftRight (down on the left, up on
+  // the right), spbHorzRight (both on the right) or spbVert (stacked);
+  // fast buttons step by the large increment.
+  int SpinButtonPosition = 2;
   bool SpinFastButtons = false;
   // Memo editor and the memo kind of the BLOB editor.
   bool WantReturns = true;
@@ -130,10 +134,21 @@ private:
 
 // A spin editor for whole numbers of 64 bits (no precision lost to a
 // double) and for floating-point values.
+enum TDataGridSpinButtons { spbHorzLeftRight, spbHorzRight, spbVert };
+
 class TDataGridSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
 public:
   explicit TDataGridSpinEdit(QWidget *parent = nullptr);
+
+  // The buttons' place (TDataGridSpinButtons) and the fast buttons; the
+  // style's own stacked arrows unless they are beside the text or fast.
+  void SetButtons(int position, bool fast);
+  // The buttons of our own (named SpinDown, SpinUp, SpinFastDown,
+  // SpinFastUp), none with the style's arrows.
+  QList<QToolButton *> Buttons() const { return FButtons; }
+  // Room for the text and the buttons of our own.
+  QSize sizeHint() const override;
 
   void SetFloatValues(bool value) { FFloat = value; }
   void SetIncrements(double increment, double largeIncrement);
@@ -154,8 +169,14 @@ protected:
   QValidator::State validate(QString &input, int &pos) const override;
   StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
   void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
 private:
+  void LayoutButtons();
+  int ButtonWidth() const;
+  QList<QToolButton *> FButtons;
+  int FButtonPosition = spbVert;
   bool FFloat = false;
   bool FUseCtrl = false;
   double FIncrement = 1;

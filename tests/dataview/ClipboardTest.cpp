@@ -7,6 +7,7 @@
 
 #include "dataview/AssociateColumnsF.h"
 #include "dataview/ClipExportBuff.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QClipboard>
@@ -168,6 +169,31 @@ TEST_F(ClipboardTest, PastedRecordsArePostedButTheLastStaysInserting) {
   EXPECT_EQ(report.count(QStringLiteral("Error in data")), 10);
   EXPECT_TRUE(report.endsWith(QStringLiteral("...")));
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 100")), QStringList({"1"}));
+}
+
+TEST_F(ClipboardTest, ADateCopiedAsTextReadsAsTheGridShowsDatesAndPastesBack) {
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  FormatSettings.DateSeparator = QLatin1Char('/');
+  Exec(QStringLiteral("CREATE TABLE dd (id INT PRIMARY KEY, d DATE, dt DATETIME)"));
+  Exec(QStringLiteral("INSERT INTO dd VALUES (1, '2022-06-15', '2022-06-15 13:14:07')"));
+  TMyDataFrame *f = NewFrame(1);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("dd"));
+  f->Execute();
+  f->aCopyAllExecute();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\"15/06/2022\""))) << S(copied);
+  Exec(QStringLiteral("DELETE FROM dd"));
+  f->ReopenQuery();
+  TDialogLog dialogs;
+  dialogs.Answer(mrOk);
+  f->PasteRecords();
+  if (f->qData()->State() == dsInsert)
+    f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT(d, '|', dt) FROM dd")),
+            QStringList({"2022-06-15|2022-06-15 13:14:07"}));
+  FormatSettings = saved;
 }
 
 TEST_F(ClipboardTest, CopyAllStopsAtTenMegabytesAndStillCopies) {

@@ -18,10 +18,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace dataview_test;
 
@@ -551,4 +553,175 @@ TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
     EXPECT_EQ(S(Server(QStringLiteral("bl"), c.record + 1)), c.stored);
     EXPECT_EQ(f->qData()->State(), dsBrowse);
   }
+}
+
+TEST_F(GridTypingTest, WithAutoSearchTypingFindsTheRowAndEnterOpensTheEditor) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, nn) VALUES (3, 'Alpha'), (4, 'Beta'), (5, 'Alps')"));
+  struct Case {
+    bool autoSearch;
+    int focused;     // record focused after typing "alps"
+    bool editorOpen; // after typing
+  } cases[] = {{true, 4, false}, {false, 0, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.autoSearch ? "AutoSearch on" : "AutoSearch off");
+    Settings.Grid()->SetAutoSearch(c.autoSearch);
+    TMyDataFrame *f = TableFrame();
+    Settings.Grid()->SetAutoSearch(false);
+    TDataGridTableView *v = f->RootView();
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    v->SetFocusedItem(v->ItemOfField(QStringLiteral("nn")));
+    QTest::keyClicks(v, QStringLiteral("alps"));
+    EXPECT_EQ(v->FocusedRecordIndex(), c.focused);
+    EXPECT_EQ(v->indexWidget(v->currentIndex()) != nullptr, c.editorOpen);
+    if (c.autoSearch) {
+      QTest::keyClick(v, Qt::Key_Return);
+      EXPECT_NE(v->indexWidget(v->currentIndex()), nullptr);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // Nothing typed reached the server.
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(nn ORDER BY id) FROM kinds")).value(0)),
+              "x,y,Alpha,Beta,Alps");
+  }
+}
+
+TEST_F(GridTypingTest, TheSpinButtonsSitWhereTheOptionsSayAndStep) {
+  struct Case {
+    TcxSpinEditButtonsPosition position;
+    bool fast;
+    QStringList leftOfText; // the buttons left of the text, the rest on its right
+  } cases[] = {
+      {sbpHorzLeftRight, true, {"SpinFastDown", "SpinDown"}},
+      {sbpHorzRight, false, {}},
+      {sbpVert, true, {}},
+  };
+  int expected = 7;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.position));
+    Settings.Grid()->SetGridColSpinButtonPos(c.position);
+    Settings.Grid()->SetGridColSpinFastButtons(c.fast);
+    TMyDataFrame *f = TableFrame();
+    TDataGridTableView *v = f->RootView();
+    auto *spin = qobject_cast<TDataGridSpinEdit *>(OpenEditor(v, 0, QStringLiteral("i")));
+    ASSERT_NE(spin, nullptr);
+    const QList<QToolButton *> buttons = spin->Buttons();
+    ASSERT_EQ(buttons.size(), c.fast ? 4 : 2);
+    const QRect text = spin->TextEdit()->geometry();
+    for (QToolButton *b : buttons) {
+      EXPECT_TRUE(b->isVisible()) << S(b->objectName());
+      if (c.leftOfText.contains(b->objectName()))
+        EXPECT_LE(b->geometry().right(), text.left()) << S(b->objectName());
+      else
+        EXPECT_GE(b->geometry().left(), text.right()) << S(b->objectName());
+    }
+    if (c.position == sbpVert) {
+      // Stacked: up above down.
+      auto *up = spin->findChild<QToolButton *>(QStringLiteral("SpinUp"));
+      auto *down = spin->findChild<QToolButton *>(QStringLiteral("SpinDown"));
+      EXPECT_LT(up->geometry().top(), down->geometry().top());
+      EXPECT_EQ(up->geometry().left(), down->geometry().left());
+    }
+    Shoot(spin->window(), QStringLiteral("grid-spin-buttons-%1").arg(int(c.position)));
+    QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinUp")), Qt::LeftButton);
+    expected += int(Settings.Grid()->GridColSpinInc());
+    if (c.fast) {
+      QTest::mouseClick(spin->findChild<QToolButton *>(QStringLiteral("SpinFastUp")),
+                        Qt::LeftButton);
+      expected += int(Settings.Grid()->GridColSpinLargeInc());
+    }
+    QTest::keyClick(spin->TextEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), S(QString::number(expected)));
+  }
+  Settings.Grid()->SetGridColSpinButtonPos(sbpVert);
+  Settings.Grid()->SetGridColSpinFastButtons(false);
+}
+
+TEST_F(GridTypingTest, EditButtonsShowInTheCellsTheOptionNamesAndOpenTheirEditor) {
+  struct Case {
+    TcxGridShowEditButtons option;
+    bool inFocused, inOther;
+  } cases[] = {
+      {gsebNever, false, false}, {gsebForFocusedRecord, true, false}, {gsebAlways, true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int(c.option));
+    Settings.Grid()->SetShowEditButtons(c.option);
+    TMyDataFrame *f = TableFrame();
+    TDataGridTableView *v = f->RootView();
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    auto cell = [&](int record, const char *field) {
+      return v->model()->index(record, v->ItemOfField(QString::fromLatin1(field)));
+    };
+    for (const char *field : {"e", "st", "bl", "d"}) {
+      EXPECT_EQ(!v->EditButtonRect(cell(0, field)).isEmpty(), c.inFocused) << field;
+      EXPECT_EQ(!v->EditButtonRect(cell(1, field)).isEmpty(), c.inOther) << field;
+    }
+    // Plain text and numbers have no button.
+    EXPECT_TRUE(v->EditButtonRect(cell(0, "i")).isEmpty());
+    EXPECT_TRUE(v->EditButtonRect(cell(0, "nn")).isEmpty());
+    if (c.option != gsebAlways)
+      continue;
+    Shoot(f, QStringLiteral("grid-edit-buttons"));
+    // A click on the ENUM cell's button opens its list.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->EditButtonRect(cell(1, "e")).center());
+    auto *combo = qobject_cast<QComboBox *>(v->indexWidget(cell(1, "e")));
+    ASSERT_NE(combo, nullptr);
+    combo->hidePopup();
+    combo->setCurrentIndex(combo->findText(QStringLiteral("blue")));
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("e"), 2)), "blue");
+  }
+  Settings.Grid()->SetShowEditButtons(gsebNever);
+}
+
+TEST_F(GridTypingTest, AHeaderDroppedOnTheGroupByBoxGroupsByItsColumn) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, e, nn) VALUES (3, 'red', 'c'), (4, 'blue', 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  QWidget *box = v->GroupByBoxWidget();
+  ASSERT_NE(box, nullptr);
+  QHeaderView *header = v->horizontalHeader();
+  EXPECT_LT(box->geometry().bottom(), header->geometry().top());
+  const int item = v->ItemOfField(QStringLiteral("e"));
+  const QPoint from(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                    header->height() / 2);
+  const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  EXPECT_EQ(v->GroupItems(), QList<int>({item}));
+  // Grouped by the ENUM: NULL, red and blue; the column stays in its place
+  // and nothing was sorted by the click.
+  EXPECT_EQ(v->GroupModel()->GroupRowCount(), 3);
+  EXPECT_EQ(header->visualIndex(item), item);
+  Shoot(f, QStringLiteral("grid-group-by-box"));
+  // A click on the grouped column in the box ungroups it.
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, box->height() / 2));
+  EXPECT_TRUE(v->GroupItems().isEmpty());
+  EXPECT_EQ(v->GroupModel()->GroupRowCount(), 0);
+  // Off in the options: no box.
+  Settings.Grid()->SetRootGroupByBox(false);
+  EXPECT_EQ(TableFrame()->RootView()->GroupByBoxWidget(), nullptr);
+  Settings.Grid()->SetRootGroupByBox(true);
+}
+
+TEST_F(GridTypingTest, ColumnsFitTheirValuesOnFirstOpenAlsoWhenRowsAreReadOnDemand) {
+  Exec(QStringLiteral("UPDATE kinds SET ds = 12345678.1234, dc = 12345678901234567890.1234567891 "
+                      "WHERE id = 1"));
+  Exec(QStringLiteral("INSERT INTO kinds (id, nn) SELECT seq + 10, 'z' FROM seq_1_to_2000"));
+  Db->setProperty("LoadAllRowsMode", false);
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  EXPECT_TRUE(v->GridMode());
+  EXPECT_LT(v->RecordCount(), 2002);
+  const QFontMetrics metrics(v->font());
+  for (const char *field : {"ds", "dc", "d", "dt", "tm", "js", "bu"}) {
+    const int item = v->ItemOfField(QString::fromLatin1(field));
+    const QString text = v->CellText(v->model()->index(0, item));
+    EXPECT_GE(v->columnWidth(item), metrics.horizontalAdvance(text)) << field << " " << S(text);
+  }
+  Shoot(f, QStringLiteral("grid-first-open-widths"));
 }
