@@ -187,18 +187,27 @@ bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value
   return true;
 }
 
-bool TDataSetTableModel::PostRecord() {
-  TDataSet *ds = DataSet();
-  if (!ds || (ds->State() != dsInsert && ds->State() != dsEdit))
+namespace {
+
+// Posts (or, leaving the record, posts or drops) the record being inserted
+// or edited; false with the message when the dataset refused it.
+bool EndRecordEdit(TDataSet *DataSet, void (TDataSet::*Step)(), QString &Error) {
+  if (!DataSet || (DataSet->State() != dsInsert && DataSet->State() != dsEdit))
     return true;
   try {
-    ds->Post();
+    (DataSet->*Step)();
   } catch (const Exception &e) {
-    FLastError = e.Message();
+    Error = e.Message();
     return false;
   }
-  FLastError.clear();
+  Error.clear();
   return true;
+}
+
+} // namespace
+
+bool TDataSetTableModel::PostRecord() {
+  return EndRecordEdit(DataSet(), &TDataSet::Post, FLastError);
 }
 
 void TDataSetTableModel::revert() {
@@ -208,17 +217,7 @@ void TDataSetTableModel::revert() {
 }
 
 bool TDataSetTableModel::LeaveEditedRecord() {
-  TDataSet *ds = DataSet();
-  if (!ds || (ds->State() != dsInsert && ds->State() != dsEdit))
-    return true;
-  try {
-    ds->CheckBrowseMode();
-  } catch (const Exception &e) {
-    FLastError = e.Message();
-    return false;
-  }
-  FLastError.clear();
-  return true;
+  return EndRecordEdit(DataSet(), &TDataSet::CheckBrowseMode, FLastError);
 }
 
 bool TDataSetTableModel::canFetchMore(const QModelIndex &Parent) const {
