@@ -2,6 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "editor/IncrementalSearch.h"
+#include "editor/SQLUniMemo.h"
 #include "editorcore/EditFrameRules.h"
 #include "foundation/storage/Charsets.h"
 #include "foundation/core/CompressedFileStream.h"
@@ -21,6 +22,7 @@
 #include <utility>
 
 class QAction;
+class QListWidget;
 class QMenu;
 class QTimer;
 class TBaseEditFrame;
@@ -70,6 +72,14 @@ public:
   // Hands the texts over to the frame (the thread keeps none of them).
   QString TakeText() { return std::exchange(FText, QString()); }
   QByteArray TakeUtf8() { return std::exchange(FUtf8, QByteArray()); }
+  // The document the thread fills instead of the bytes, when the frame
+  // gives one before the start.
+  void SetDocumentLoader(std::unique_ptr<TSQLUniMemo::TDocumentLoader> Loader) {
+    FDocumentLoader = std::move(Loader);
+  }
+  std::unique_ptr<TSQLUniMemo::TDocumentLoader> TakeDocumentLoader() {
+    return std::move(FDocumentLoader);
+  }
   bool Decoded() const { return FDecoded; }
   TCharsetType Charset() const { return FCharset; }
   bool CodePageSelected() const { return FCodePageSelected; }
@@ -102,6 +112,7 @@ private:
   bool FDecoded = false;
   QString FText;
   QByteArray FUtf8;
+  std::unique_ptr<TSQLUniMemo::TDocumentLoader> FDocumentLoader;
   TCompressedFileHeader FTempHeader;
 };
 
@@ -155,6 +166,11 @@ public:
   bool ErrorOnLoading() const { return FErrorOnLoading; }
   // The last load was stopped by the user (the waiting panel's Stop).
   bool LoadStopped() const { return FThreadStopped; }
+  // A file loads into a document of its own, filled in the loader thread
+  // and shown at once when complete, so that even a very large script
+  // never stops the window; for an editor whose documents are not swapped.
+  bool LoadIntoOwnDocument() const { return FLoadIntoOwnDocument; }
+  void SetLoadIntoOwnDocument(bool Value) { FLoadIntoOwnDocument = Value; }
   QMenu *PopupMenu() const { return FPopupMenu; }
   // The menu of a click on the gutter bag: the bag's bookmarks and the
   // editing commands for its selection. Built on first use.
@@ -226,6 +242,8 @@ public:
   // The completion list at the caret (command 1009).
   void ShowCompletion();
   bool CompletionActive() const;
+  // The list of the completion pop-up while it is shown, else nullptr.
+  QListWidget *CompletionList() const;
   // Closes the completion list (and its pending timer), as a command key does.
   void CloseCompletion();
   // Commands 1015 to 1017.
@@ -305,6 +323,9 @@ protected:
   // empty), the text a chosen entry puts in, and the parameter hint.
   virtual void GetCompletionList(QStringList &Items, QStringList &Display) {}
   virtual QString CompletionInsertText(const QString &Item, int Index) { return Item; }
+  // The kind (image index) of the list's entry Index, -1 when unknown: the
+  // list draws an entry in its kind's completion style of the scheme.
+  virtual int CompletionImageIndex(int Index) const { return -1; }
   virtual QStringList GetParamList() { return {}; }
   // The login a template's author placeholder takes.
   virtual QString TemplateAuthor() const;
@@ -337,6 +358,7 @@ private:
   bool CheckCommand(int Command, void *Data);
   void TextModified(int Position, int ModificationType, const char *Text, int Length);
   void CompletionChosen(int Id, const QString &Text);
+  void StyleCompletionList();
   void ShowParamHint();
   void StartCompletionTimer();
   void ShowCharacterMap();
@@ -375,6 +397,7 @@ private:
   TCharsetType FCurrCharset = ctUndefined;
   std::unique_ptr<TEncodeThread> FEncodeThread;
   bool FFileLoaded = false;
+  bool FLoadIntoOwnDocument = false;
   std::unique_ptr<TSearchMemo> FFinder;
   TfmBaseFindText *FFindDialog = nullptr;
   TfmBaseReplaceText *FReplaceDialog = nullptr;

@@ -115,13 +115,19 @@ void TEncodeThread::Decode(TStream *Source) {
   QString chunk;
   while (encoder.ReadString(1 << 20, chunk) > 0) {
     FText += chunk;
+    if (FDocumentLoader) {
+      const QByteArray bytes = chunk.toUtf8();
+      if (!FDocumentLoader->AddData(bytes.constData(), bytes.size()))
+        throw Exception(QStringLiteral("The script is too large to be edited."));
+    }
     if (Terminated())
       return;
   }
   FSrcStream.reset();
   if (Terminated())
     return;
-  FUtf8 = FText.toUtf8();
+  if (!FDocumentLoader)
+    FUtf8 = FText.toUtf8();
   if (Terminated())
     return;
   FDecoded = true;
@@ -260,7 +266,10 @@ bool TBaseEditFrame::LoadFromFile(QString &FileName, bool ShowDlg, const QString
     OnChanging(this);
   if (IsCompressedScript(FileName))
     DeleteTempFile(); // the previous unpacked script
-  StartLoader(std::make_unique<TEncodeThread>(this, FileName, Charset, mode, ShowDlg));
+  auto thread = std::make_unique<TEncodeThread>(this, FileName, Charset, mode, ShowDlg);
+  if (FLoadIntoOwnDocument)
+    thread->SetDocumentLoader(FsmmEdit->CreateDocumentLoader(QFileInfo(FileName).size()));
+  StartLoader(std::move(thread));
   return true;
 }
 
@@ -312,10 +321,14 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
       // The editor takes the bytes the thread encoded; the thread keeps
       // no copy of the text.
       BeginUpdate();
-      const QByteArray bytes = Thread->TakeUtf8();
-      FsmmEdit->BeginTextFeed();
-      FsmmEdit->FeedText(bytes.constData(), bytes.size());
-      FsmmEdit->EndTextFeed(Thread->TakeText());
+      if (std::unique_ptr<TSQLUniMemo::TDocumentLoader> document = Thread->TakeDocumentLoader()) {
+        FsmmEdit->ShowLoadedDocument(std::move(document), Thread->TakeText());
+      } else {
+        const QByteArray bytes = Thread->TakeUtf8();
+        FsmmEdit->BeginTextFeed();
+        FsmmEdit->FeedText(bytes.constData(), bytes.size());
+        FsmmEdit->EndTextFeed(Thread->TakeText());
+      }
       EndUpdate();
       SetModified(false);
       SetCurrCharset(Thread->Charset());

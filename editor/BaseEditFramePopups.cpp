@@ -6,7 +6,10 @@
 
 #include "editor/SQLUniMemo.h"
 #include "editor/SearchMemo.h"
+#include "editorcore/EditorCodeCompletionStyles.h"
+#include "editorcore/EditorFontStyles.h"
 #include "editorcore/EditorOptions.h"
+#include "editorcore/EditorSchemes.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/localization/MessageStrings.h"
 #include "appcore/BaseAppSettings.h"
@@ -16,6 +19,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -139,10 +143,75 @@ void TBaseEditFrame::ShowCompletion() {
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETIGNORECASE, 1);
   const QByteArray list = display.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
+  StyleCompletionList();
   // The entry that begins with the word typed so far is the selected one.
   if (start < caret) {
     const QByteArray word = FsmmEdit->TextRange(start, caret - start).toUtf8();
     FsmmEdit->SendScintilla(SB::SCI_AUTOCSELECT, 0UL, word.constData());
+  }
+}
+
+QListWidget *TBaseEditFrame::CompletionList() const {
+  for (QListWidget *list : FsmmEdit->findChildren<QListWidget *>())
+    if (list->isVisible())
+      return list;
+  return nullptr;
+}
+
+namespace {
+
+// A colour of the scheme ("#RRGGBB"); Fallback when the text is none.
+QColor SchemeColour(const QString &Text, const QColor &Fallback) {
+  TColor color = Graphics::clBlack;
+  if (!TryEditorColorTextToColor(Text, color))
+    return Fallback;
+  const TColor rgb = ColorToRGB(color);
+  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+} // namespace
+
+void TBaseEditFrame::StyleCompletionList() {
+  // The pop-up takes the scheme's text colours, and each entry the
+  // completion style of its kind.
+  TEditorProperties *settings = EditorProperties();
+  TEditorScheme *scheme = settings ? settings->GetActiveScheme() : nullptr;
+  QListWidget *list = CompletionList();
+  if (!scheme || !list)
+    return;
+  TEditorColorsGeneral *colors = scheme->General();
+  QPalette palette = list->palette();
+  const QColor paper =
+      SchemeColour(colors->DefaultText()->BackgroundColor(), palette.color(QPalette::Base));
+  const QColor ink =
+      SchemeColour(colors->DefaultText()->ForegroundColor(), palette.color(QPalette::Text));
+  palette.setColor(QPalette::Base, paper);
+  palette.setColor(QPalette::Window, paper);
+  palette.setColor(QPalette::Text, ink);
+  palette.setColor(QPalette::WindowText, ink);
+  TEditorFgBgFontStyle *selected = colors->SelectedText();
+  if (selected->UseBackgroundColor())
+    palette.setColor(QPalette::Highlight,
+                     SchemeColour(selected->BackgroundColor(), palette.color(QPalette::Highlight)));
+  if (selected->UseForegroundColor())
+    palette.setColor(QPalette::HighlightedText,
+                     SchemeColour(selected->ForegroundColor(),
+                                  palette.color(QPalette::HighlightedText)));
+  list->setPalette(palette);
+  TEditorCodeCompletionStyles *styles = scheme->CodeCompletion();
+  for (int row = 0; row < list->count(); ++row) {
+    QListWidgetItem *item = list->item(row);
+    const int image = CompletionImageIndex(row);
+    TEditorCodeCompletionStyle *style = image >= 0 ? styles->FindByImageIndex(image) : nullptr;
+    item->setForeground(style && style->UseForegroundColor()
+                            ? SchemeColour(style->ForegroundColor(), ink)
+                            : ink);
+    if (style && style->UseBackgroundColor())
+      item->setBackground(SchemeColour(style->BackgroundColor(), paper));
+    QFont font = list->font();
+    font.setBold(style && style->IsBold());
+    font.setItalic(style && style->IsItalic());
+    item->setFont(font);
   }
 }
 

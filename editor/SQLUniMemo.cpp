@@ -721,6 +721,70 @@ void TSQLUniMemo::EndTextFeed(const QString &Value) {
   WholeTextReplaced(Value);
 }
 
+// The editor control's loader interface (its ILoader): the document it
+// fills can take its text in another thread while no editor shows it.
+class ILoader {
+public:
+  virtual int Release() = 0;
+  virtual int AddData(const char *Data, std::ptrdiff_t Length) = 0;
+  virtual void *ConvertToDocument() = 0;
+};
+
+TSQLUniMemo::TDocumentLoader::~TDocumentLoader() {
+  if (FLoader)
+    FLoader->Release(); // a document never shown goes with it
+}
+
+bool TSQLUniMemo::TDocumentLoader::AddData(const char *Utf8, qsizetype Length) {
+  return FLoader && FLoader->AddData(Utf8, std::ptrdiff_t(Length)) == SB::SC_STATUS_OK;
+}
+
+std::unique_ptr<TSQLUniMemo::TDocumentLoader> TSQLUniMemo::CreateDocumentLoader(qsizetype Bytes) {
+  auto *loader = reinterpret_cast<ILoader *>(
+      SendScintilla(SB::SCI_CREATELOADER, static_cast<unsigned long>(std::max<qsizetype>(Bytes, 0)),
+                    0L));
+  if (!loader)
+    return nullptr;
+  std::unique_ptr<TDocumentLoader> result(new TDocumentLoader);
+  result->FLoader = loader;
+  result->FDocument = loader->ConvertToDocument(); // the same document, still empty
+  // Code page and UTF-16 index belong to the document: set while it is
+  // empty, through a view of its own, so that the text arrives indexed.
+  static QsciScintillaBase *view = [] {
+    auto *v = new QsciScintillaBase;
+    v->setAttribute(Qt::WA_DontShowOnScreen);
+    return v;
+  }();
+  view->SendScintilla(SB::SCI_SETDOCPOINTER, 0UL, result->FDocument);
+  view->SendScintilla(SB::SCI_SETCODEPAGE, static_cast<unsigned long>(SB::SC_CP_UTF8));
+  view->SendScintilla(SB::SCI_ALLOCATELINECHARACTERINDEX,
+                      static_cast<unsigned long>(SB::SC_LINECHARACTERINDEX_UTF16));
+  view->SendScintilla(SB::SCI_SETDOCPOINTER, 0UL, static_cast<void *>(nullptr));
+  return result;
+}
+
+void TSQLUniMemo::ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader,
+                                     const QString &Value) {
+  if (!Loader)
+    return;
+  const long eol = Sci(SB::SCI_GETEOLMODE);
+  const bool readOnly = isReadOnly();
+  FReplacingText = true;
+  SendScintilla(SB::SCI_SETDOCPOINTER, 0UL, Loader->FDocument);
+  Loader->FLoader->Release(); // the editor holds the document now
+  Loader->FLoader = nullptr;
+  Sci(SB::SCI_SETEOLMODE, static_cast<unsigned long>(eol));
+  Sci(SB::SCI_SETUNDOCOLLECTION, 1);
+  Sci(SB::SCI_EMPTYUNDOBUFFER);
+  Sci(SB::SCI_SETSAVEPOINT);
+  Sci(SB::SCI_SETREADONLY, readOnly);
+  FReplacingText = false;
+  for (int n = 0; n < 10; ++n)
+    FBookmarks[size_t(n)].Handle = -1;
+  FMarkerStack.clear();
+  WholeTextReplaced(Value);
+}
+
 void TSQLUniMemo::WholeTextReplaced(const QString &Value) {
   if (FClient)
     FClient->SetText(Value);

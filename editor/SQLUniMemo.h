@@ -155,6 +155,27 @@ public:
   void BeginTextFeed();
   void FeedText(const char *Utf8, qsizetype Length);
   void EndTextFeed(const QString &Value);
+  // A text loaded off the GUI thread into a document of its own (the
+  // editor control's loader): made here, filled by AddData in another
+  // thread, then shown at once by ShowLoadedDocument, which replaces the
+  // editor's document (the editor keeps its text until then). Only for an
+  // editor whose documents are not swapped (SwapDocument).
+  class TDocumentLoader {
+  public:
+    ~TDocumentLoader();
+    TDocumentLoader(const TDocumentLoader &) = delete;
+    TDocumentLoader &operator=(const TDocumentLoader &) = delete;
+    // From any one thread at a time; false when the document is full.
+    bool AddData(const char *Utf8, qsizetype Length);
+
+  private:
+    friend class TSQLUniMemo;
+    TDocumentLoader() = default;
+    class ILoader *FLoader = nullptr;
+    void *FDocument = nullptr;
+  };
+  std::unique_ptr<TDocumentLoader> CreateDocumentLoader(qsizetype Bytes);
+  void ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader, const QString &Value);
   // The editor's font, also with a highlighter: its styles are this font
   // with their own attributes (the editor settings' font and size reach
   // every style).

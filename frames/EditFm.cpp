@@ -375,6 +375,13 @@ void TEditFrame::GeneralCompletion(TStrings *List, TStrings *Display) {
   kind->AddShownFirstItemsToAutoComplete(this, List, Display);
 }
 
+int TEditFrame::CompletionImageIndex(int Index) const {
+  // The server kind's image tag ("\i2\") at the front of the shown line.
+  static const QRegularExpression image(QStringLiteral("^\\\\i(\\d+)\\\\"));
+  const QRegularExpressionMatch m = image.match(FLastDisplay.value(Index));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
 void TEditFrame::AddStaticCompletionItems(QStringList &, QStringList &) {
   // The static entries are sorted in with the general list.
 }

@@ -453,6 +453,8 @@ void TfmBaseSQLScript::BuildWindow() {
   FfrmEdit->OnChanging = [this](QObject *) { ScriptChanging(); };
   FfrmEdit->OnChange = [this](QObject *) { ScriptChanged(); };
   FfrmEdit->OnLoaded = [this](QObject *, bool loaded) { FileLoaded(loaded); };
+  // A script of hundreds of megabytes opens without stopping the window.
+  FfrmEdit->SetLoadIntoOwnDocument(true);
   FfrmEdit->OnCancel = [this](QObject *) {
     if (FScriptExecuting)
       CancelExecution();

@@ -4,6 +4,7 @@
 #include "editor/VantixDialogs.h"
 #include "editorcore/EditorOptions.h"
 #include "editorcore/EditorSchemes.h"
+#include "editorcore/EditorCodeCompletionStyles.h"
 #include "foundation/core/CompressedFileStream.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/WindowMessages.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -186,6 +188,50 @@ TEST(EditFrameLoading, AStoppedLoadKeepsTheText) {
   EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
   EXPECT_EQ(f.Panel(6), QStringLiteral("Interrupted by user!"));
   EXPECT_FALSE(f.frame->IsLoadingFile());
+}
+
+// Loading into a document of its own: the thread fills the document, the
+// editor keeps its text until the whole is in, then shows it at once with
+// its UTF-16 positions, unmodified and without undo steps; it edits as any
+// text. A stopped load keeps the old text.
+TEST(EditFrameLoading, AFileLoadsIntoADocumentOfItsOwnShownWhenComplete) {
+  QTemporaryDir dir;
+  QByteArray bytes;
+  for (int i = 0; bytes.size() < 3000000; ++i)
+    bytes += "INSERT INTO t VALUES (" + QByteArray::number(i) + ", 'Stra\xc3\x9f" "e');\n";
+  const QString path = WriteFile(dir, QStringLiteral("own.sql"), bytes);
+  const QString text = QString::fromUtf8(bytes);
+  for (bool stop : {false, true}) {
+    Framed f;
+    f.frame->SetLoadIntoOwnDocument(true);
+    f.frame->SetText(QStringLiteral("select 1"));
+    QList<bool> loaded;
+    f.frame->OnLoaded = [&loaded](QObject *, bool done) { loaded << done; };
+    QString name = path;
+    ASSERT_TRUE(f.frame->LoadFromFile(name, false, QString()));
+    EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
+    if (stop)
+      f.frame->StopLoading();
+    f.frame->WaitForLoader();
+    EXPECT_EQ(loaded, QList<bool>{!stop});
+    if (stop) {
+      EXPECT_EQ(f.frame->GetText(), QStringLiteral("select 1"));
+      continue;
+    }
+    TSQLUniMemo *memo = f.frame->smmEdit();
+    ASSERT_EQ(memo->TextLength(), int(text.size()));
+    EXPECT_EQ(f.frame->GetText(), text);
+    EXPECT_FALSE(f.frame->Modified());
+    EXPECT_FALSE(memo->isUndoAvailable());
+    // positions count UTF-16 units: the last line's "ß" where the text has it
+    const int last = int(text.lastIndexOf(QChar(0xDF)));
+    EXPECT_EQ(memo->TextRange(last, 2), QStringLiteral("\u00DF" "e"));
+    memo->SetCaretPos(0);
+    memo->insert(QStringLiteral("-- loaded\n"));
+    EXPECT_TRUE(f.frame->Modified());
+    EXPECT_TRUE(memo->isUndoAvailable());
+    EXPECT_TRUE(f.frame->GetText().startsWith(QStringLiteral("-- loaded\nINSERT")));
+  }
 }
 
 TEST(EditFrameLoading, ABrokenFileShowsTheErrorAndKeepsTheText) {
@@ -361,6 +407,55 @@ TEST(EditFrame, CompletionOpensAfterTheSensitivityIsReached) {
   QTest::qWait(20);
   EXPECT_FALSE(frame->CompletionActive());
   EXPECT_EQ(frame->Lists, 2);
+}
+
+namespace {
+// A frame whose completion entries are a keyword (200) and a table (2).
+class KindedFrame : public TBaseEditFrame {
+protected:
+  void GetCompletionList(QStringList &Items, QStringList &Display) override {
+    Items = {QStringLiteral("select"), QStringLiteral("sales")};
+    Display = Items;
+  }
+  int CompletionImageIndex(int Index) const override { return Index == 0 ? 200 : 2; }
+};
+} // namespace
+
+// The completion pop-up takes the scheme's text colours, and each entry the
+// completion style of its kind.
+TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
+  TEditorProperties settings;
+  TEditorScheme *scheme = settings.GetActiveScheme();
+  ASSERT_NE(scheme, nullptr);
+  scheme->General()->DefaultText()->SetBackgroundColor(QStringLiteral("#102030"));
+  scheme->General()->DefaultText()->SetForegroundColor(QStringLiteral("#E0E0D0"));
+  TEditorCodeCompletionStyle *keyword = scheme->CodeCompletion()->FindByImageIndex(200);
+  ASSERT_NE(keyword, nullptr);
+  keyword->SetUseForegroundColor(true);
+  keyword->SetForegroundColor(QStringLiteral("#C02020"));
+  keyword->SetIsBold(true);
+  TEditorCodeCompletionStyle *table = scheme->CodeCompletion()->FindByImageIndex(2);
+  ASSERT_NE(table, nullptr);
+  table->SetUseForegroundColor(false);
+  table->SetIsBold(false);
+  auto *frame = CreateFrame<KindedFrame>();
+  Framed f(frame);
+  frame->SetEditorProperties(&settings);
+  frame->smmEdit()->setFocus();
+  frame->SetText(QStringLiteral("s"));
+  frame->smmEdit()->SetCaretPos(1);
+  frame->ShowCompletion();
+  ASSERT_TRUE(frame->CompletionActive());
+  QListWidget *list = frame->CompletionList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->palette().color(QPalette::Base).name(), QStringLiteral("#102030"));
+  EXPECT_EQ(list->item(0)->foreground().color().name(), QStringLiteral("#c02020"));
+  EXPECT_TRUE(list->item(0)->font().bold());
+  // an entry whose kind's style leaves the colour has the scheme's text
+  EXPECT_EQ(list->item(1)->foreground().color().name(), QStringLiteral("#e0e0d0"));
+  EXPECT_FALSE(list->item(1)->font().bold());
+  frame->CloseCompletion();
 }
 
 TEST(EditFrame, TogglesCommentsAndGoesToLines) {
