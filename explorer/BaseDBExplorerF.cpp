@@ -914,9 +914,12 @@ void TfmBaseDBExplorer::ApplyActiveScheme(QObject *component) {
   const QPalette pal = palette();
   FObjectTreeCountColor = CountColorFor(pal);
   if (FpaObjects) {
+    // A strip darker than the page with light text; on a dark page one
+    // lighter than it with the page's text, which reads there.
     QPalette caption = FpaObjects->palette();
-    caption.setColor(QPalette::Window, pal.color(QPalette::Dark));
-    caption.setColor(QPalette::WindowText, pal.color(QPalette::Base));
+    const bool dark = pal.color(QPalette::Window).lightness() < 128;
+    caption.setColor(QPalette::Window, pal.color(dark ? QPalette::Light : QPalette::Dark));
+    caption.setColor(QPalette::WindowText, pal.color(dark ? QPalette::WindowText : QPalette::Base));
     FpaObjects->setPalette(caption);
   }
 }

@@ -202,7 +202,8 @@ int TAppearanceFrame::BarPictureIndex() const {
 void TAppearanceFrame::DrawBarPicture() {
   QPixmap picture(FimWindow->size() * FimWindow->devicePixelRatioF());
   picture.setDevicePixelRatio(FimWindow->devicePixelRatioF());
-  picture.fill(QColor(0xFF, 0x00, 0xFF));
+  // The pictures' own transparent parts show the page, not a colour key.
+  picture.fill(Qt::transparent);
   QPainter painter(&picture);
   if (TImageList *styles = dmImages()->ilBarStyles())
     painter.drawPixmap(QRect(QPoint(0, 0), FimWindow->size()),

@@ -128,7 +128,9 @@ void TDesktopPanelFrame::InitFrame() {
   FLogo->setPixmap(LoadResourcePixmap(dark ? QStringLiteral("DESKTOP_PANEL_LOGO_DARK")
                                            : QStringLiteral("DESKTOP_PANEL_LOGO"),
                                       QSize(135, 240)));
-  FpaLogo->setBackgroundRole(dark ? QPalette::Button : QPalette::Base);
+  // The panel takes the page's colour (the dark theme's control colour
+  // is its base); the logos have no ground of their own.
+  FpaLogo->setBackgroundRole(QPalette::Base);
   const QPixmap line = LoadResourcePixmap(QStringLiteral("DESKTOP_PANEL_LINE"));
   for (QLabel *separator : FSeparators)
     separator->setPixmap(line);

@@ -11,6 +11,8 @@
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
 #include "shell/WinManager.h"
+#include "appcore/AppearanceOptions.h"
+#include "options/AppearanceFm.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "shell/AppHelp.h"
@@ -25,7 +27,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -337,3 +341,50 @@ TEST_F(EntryPoints, CopyAsRtfPutsTheHighlightingOnTheClipboardForOfficePrograms)
 }
 
 } // namespace
+// The main window in each theme, as a user sees it at 1280x1024 (pictures
+// in TESSALY_SHOT_DIR): the SQL assistant's caption strip reads, the start
+// page's logo lies on the page's own ground, and the bar-style picture of
+// the Environment Options shows no colour key around it.
+TEST_F(EntryPoints, TheMainWindowReadsInEveryTheme) {
+  for (const char *name : {"Light", "Blue", "Dark"}) {
+    StartProgram([&](TfmMain *main) {
+      TAppearanceTheme *theme =
+          GetMyAppSettings()->Appearance()->Themes()->FindByName(QLatin1String(name));
+      ASSERT_NE(theme, nullptr);
+      dmGlobal()->Hooks().ApplyTheme(theme);
+      main->resize(1280, 1024);
+      main->show();
+      QCoreApplication::processEvents();
+      const QImage shot = main->grab().toImage();
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+        shot.save(QDir(dir).filePath(QStringLiteral("main-%1.png").arg(QLatin1String(name))));
+      auto *strip = main->findChild<QLabel *>(QStringLiteral("paObjects"));
+      ASSERT_NE(strip, nullptr);
+      const QPalette p = strip->palette();
+      EXPECT_GE(std::abs(p.color(QPalette::Window).lightness() -
+                         p.color(QPalette::WindowText).lightness()),
+                100)
+          << name;
+      auto *logo = main->findChild<QLabel *>(QStringLiteral("imLogo"));
+      auto *page = main->findChild<QWidget *>(QStringLiteral("paContent"));
+      ASSERT_NE(logo, nullptr);
+      ASSERT_NE(page, nullptr);
+      if (logo->isVisible() && page->isVisible()) {
+        const QImage picture = logo->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(2, 2).name(),
+                  page->palette().color(page->backgroundRole()).name())
+            << name;
+      }
+      TAppearanceFrame frame;
+      frame.show();
+      QCoreApplication::processEvents();
+      const QImage bars = frame.imWindow()->pixmap().toImage();
+      ASSERT_FALSE(bars.isNull());
+      int keyed = 0;
+      for (int y = 0; y < bars.height(); ++y)
+        for (int x = 0; x < bars.width(); ++x)
+          keyed += bars.pixelColor(x, y) == QColor(0xFF, 0x00, 0xFF);
+      EXPECT_EQ(keyed, 0) << name;
+    });
+  }
+}
