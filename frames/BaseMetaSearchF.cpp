@@ -532,11 +532,14 @@ void TfmBaseMetaSearch::ShowResult(TTreeListNode *node) {
     FShownNode = object;
     AddMatchLines(object);
   }
-  if (auto *match = dynamic_cast<TMatchData *>(node->Object())) {
-    TSQLUniMemo *memo = FfrmDDL->EditFrame()->smmEdit();
+  // Every match of the object is marked; a chosen match takes the caret.
+  TSQLUniMemo *memo = FfrmDDL->EditFrame()->smmEdit();
+  memo->SetSearchMark(-1, 0);
+  for (int i = 0; i < object->Count(); ++i)
+    if (auto *match = dynamic_cast<TMatchData *>(object->Items(i)->Object()))
+      memo->AddSearchMark(match->Pos, match->Len);
+  if (auto *match = dynamic_cast<TMatchData *>(node->Object()))
     memo->SetCaretPos(match->Pos);
-    memo->SetSearchMark(match->Pos, match->Len);
-  }
 }
 
 TTreeListNode *TfmBaseMetaSearch::CorrespondingNode(TTreeList *other, TTreeListNode *node) const {

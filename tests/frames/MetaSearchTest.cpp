@@ -116,6 +116,11 @@ TEST_F(MetaSearchTest, FoundObjectsListTheirMatchingLines) {
   EXPECT_EQ(first->Items(2)->Text(), "SELECT 1 -- Order");
   EXPECT_EQ(Window->paScriptHeader()->text(), " Procedure [p_first]");
   EXPECT_TRUE(Window->frmDDL()->Text().contains("p_first"));
+  // the shown text marks every match of the object
+  QStringList marked;
+  for (const auto &[pos, len] : Window->frmDDL()->EditFrame()->smmEdit()->SearchMarks())
+    marked << Window->frmDDL()->Text().mid(pos, len);
+  EXPECT_EQ(marked, (QStringList{"order", "order", "Order"}));
 
   // Next Search Match goes through the matches and wraps.
   // An object reached lists its matches and stands for the first.
