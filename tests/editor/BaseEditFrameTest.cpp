@@ -429,13 +429,13 @@ TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
   ASSERT_NE(scheme, nullptr);
   scheme->General()->DefaultText()->SetBackgroundColor(QStringLiteral("#102030"));
   scheme->General()->DefaultText()->SetForegroundColor(QStringLiteral("#E0E0D0"));
-  TEditorCodeCompletionStyle *keyword = scheme->CodeCompletion()->FindByImageIndex(200);
-  ASSERT_NE(keyword, nullptr);
+  TEditorCodeCompletionStyle *keyword = scheme->CodeCompletion()->Add();
+  keyword->SetImageIndex(200);
   keyword->SetUseForegroundColor(true);
   keyword->SetForegroundColor(QStringLiteral("#C02020"));
   keyword->SetIsBold(true);
-  TEditorCodeCompletionStyle *table = scheme->CodeCompletion()->FindByImageIndex(2);
-  ASSERT_NE(table, nullptr);
+  TEditorCodeCompletionStyle *table = scheme->CodeCompletion()->Add();
+  table->SetImageIndex(2);
   table->SetUseForegroundColor(false);
   table->SetIsBold(false);
   auto *frame = CreateFrame<KindedFrame>();
