@@ -270,6 +270,13 @@ public:
   // --- asynchronous execution
   virtual bool IsAsyncExec() const = 0;
   virtual bool IsAsyncFetch() const { return IsAsyncExec(); }
+  // Whether a run that is not asynchronous still waits for the data set in
+  // a runner, this thread serving its events meanwhile (the window stays
+  // live and Cancel works), rather than blocking in the client library.
+  virtual bool WaitsForRunner(TDataSet *DataSet) const {
+    Q_UNUSED(DataSet);
+    return false;
+  }
   virtual bool Executing() const;
   virtual bool IsBusy() const { return FIsAfterOpen || Executing(); }
   virtual bool IsSessionBusy() const { return Executing(); }
@@ -729,6 +736,11 @@ protected:
       std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
           EndHandler);
   void RunnerEnded(TBaseAsyncRunThread *Runner);
+  // The open or the statement of a run that is not asynchronous: in a
+  // runner, waited for here, when WaitsForRunner; raises its error.
+  void OpenDataSetWaiting(TDataSet *DataSet);
+  void ExecDataSetWaiting(TDataSet *DataSet);
+  void RunAndWait(TDataSet *DataSet, bool ForExecSql);
   // The runners still listed, last started first.
   QList<TBaseAsyncRunThread *> Runners() const;
   void StartTiming();

@@ -13,6 +13,7 @@
 #include "shell/WaitingFm.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -144,6 +145,77 @@ void TBaseDataFrame::ShowOwnerWindow() {
 void TBaseDataFrame::HandleAsyncError(std::exception_ptr E) {
   FfrmWaiting->Stop();
   ShowException(E);
+}
+
+// ---------------------------------------------------------------------------
+// A run that is not asynchronous, waited for off this thread
+
+void TBaseDataFrame::OpenDataSetWaiting(TDataSet *DataSet) {
+  if (WaitsForRunner(DataSet))
+    RunAndWait(DataSet, false);
+  else
+    OpenDataSet(DataSet);
+}
+
+void TBaseDataFrame::ExecDataSetWaiting(TDataSet *DataSet) {
+  if (WaitsForRunner(DataSet))
+    RunAndWait(DataSet, true);
+  else
+    ExecDataSet(DataSet);
+}
+
+void TBaseDataFrame::RunAndWait(TDataSet *DataSet, bool ForExecSql) {
+  // The caller goes on once the run has ended, as after a run on this
+  // thread; meanwhile this thread paints, counts the time and serves
+  // Cancel. The end call may come after this call has gone (the program
+  // quitting): what it touches is shared.
+  struct TWait {
+    QEventLoop Loop;
+    bool Done = false;
+    QString Error;
+  };
+  auto wait = std::make_shared<TWait>();
+  QPointer<TBaseDataFrame> self(this);
+  const int before = RunnerCount();
+  FExecuting = true;
+  const auto end = qScopeGuard([&] {
+    FExecuting = false;
+    if (dmTimer)
+      dmTimer->DelFromTimer(this, &TBaseDataFrame::AsyncTimerTick);
+    FfrmWaiting->Stop();
+  });
+  ShowQueryExecuting();
+  StartRunner(DataSet, ForExecSql,
+              [self, wait](TBaseAsyncRunThread *r, TDataSet *, const QString &e, const QString &) {
+                if (self)
+                  self->RunnerEnded(r);
+                wait->Error = e;
+                wait->Done = true;
+                wait->Loop.quit();
+              });
+  if (RunnerCount() == before && !wait->Done) {
+    // No runner for this data set: it runs here.
+    FExecuting = false;
+    ForExecSql ? ExecDataSet(DataSet) : OpenDataSet(DataSet);
+    return;
+  }
+  QPointer<TBaseAsyncRunThread> runner = FThreadList.isEmpty() ? nullptr : FThreadList.last();
+  if (dmTimer)
+    dmTimer->AddToTimer(this, &TBaseDataFrame::AsyncTimerTick);
+  if (!wait->Done)
+    wait->Loop.exec();
+  if (!wait->Done) {
+    // The loop was left without the end (the program quits): the run is
+    // stopped and may not call back.
+    if (runner)
+      runner->ClearNotify();
+    AskCancelAsyncExecution(false, true);
+    Abort();
+  }
+  if (FCanceled)
+    throw EDatabaseError(OriginalCancelMsg() ? wait->Error : QString());
+  if (!wait->Error.isEmpty())
+    throw EDatabaseError(wait->Error);
 }
 
 // ---------------------------------------------------------------------------

@@ -154,7 +154,7 @@ void TBaseDataFrame::OpenQuery() {
     BeforeOpenQuery(q);
     StartTiming();
     try {
-      OpenDataSet(q);
+      OpenDataSetWaiting(q);
     } catch (...) {
       StopTiming();
       throw;
@@ -327,7 +327,7 @@ void TBaseDataFrame::ExecQuery() {
   PrepareExec(q);
   StartTiming();
   try {
-    ExecDataSet(q);
+    ExecDataSetWaiting(q);
   } catch (...) {
     StopTiming();
     AfterExec(false);

@@ -272,7 +272,8 @@ void TMyDataFrame::KeepAlive(bool Force) {
 }
 
 void TMyDataFrame::PingTimerTimer() {
-  if (IsAsyncExec() && Executing())
+  // A runner may be using the session, also for a run that is waited for.
+  if (IsSessionBusy())
     return;
   KeepAlive(true);
 }
@@ -662,6 +663,12 @@ bool TMyDataFrame::IsAsyncExec() const {
   TMyDatabase *db = MyDatabase();
   return GetOwnerObjectType() != 8 && !Shared() && db &&
          db->property("AsyncQueryExecution").toBool();
+}
+
+bool TMyDataFrame::WaitsForRunner(TDataSet *DataSet) const {
+  // Only on the frame's own session: a shared one serves the explorer and
+  // the other windows on this thread meanwhile.
+  return !Shared() && MyDatabase() && qobject_cast<TZDataset *>(DataSet);
 }
 
 bool TMyDataFrame::IsSessionBusy() const {

@@ -96,6 +96,7 @@ public:
   QString ExtError() const override { return FExtError; }
   bool IsAsyncExec() const override;
   bool IsAsyncFetch() const override { return false; }
+  bool WaitsForRunner(TDataSet *DataSet) const override;
   bool IsSessionBusy() const override;
   bool IsSQLEmpty() const override;
   bool IsSQLSort() const override;

@@ -6,6 +6,7 @@
 #include "tests/dataview/DataViewTestSupport.h"
 
 #include "dataview/MyAsyncRunTh.h"
+#include "shell/WaitingFm.h"
 
 using namespace dataview_test;
 
@@ -182,4 +183,88 @@ TEST_F(AsyncTest, TheElapsedTimeReachesTheCallerWhileTheStatementRuns) {
   EXPECT_LT(times.back() * 86400.0, 60.0);
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
   EXPECT_FALSE(dmTimer->Timer()->isActive());
+}
+
+TEST_F(AsyncTest, WithoutAsynchronousExecutionTheCallWaitsOffThisThreadAndCancelStopsIt) {
+  Db->setProperty("AsyncQueryExecution", false);
+  Connect();
+  const QString tag = QString::number(QCoreApplication::applicationPid());
+  struct TCase {
+    const char *Name;
+    QString Sql;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"open", QStringLiteral("SELECT SLEEP(30) AS waited_%1").arg(tag), true},
+      {"exec", QStringLiteral("DO SLEEP(30) + %1").arg(tag), false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStatementLog log;
+    TMyDataFrame *f = NewFrame();
+    ASSERT_FALSE(f->IsAsyncExec());
+    f->SetSQL(c.Sql);
+    // What this thread sees while the call waits: it serves its timers, the
+    // frame is busy and its waiting panel offers Cancel.
+    unsigned long session = 0;
+    bool busy = false, offered = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if ((session = Running(c.Sql)) == 0)
+        return;
+      poll.stop();
+      busy = f->Executing();
+      offered = f->frmWaiting()->Started() && f->frmWaiting()->Stoppable() &&
+                f->frmWaiting()->buCancel()->isEnabled();
+      f->frmWaiting()->buCancel()->click();
+    });
+    poll.start();
+    QString error = QStringLiteral("none");
+    try {
+      c.Open ? f->Execute() : f->ExecQuery();
+    } catch (const EDatabaseError &e) {
+      error = e.Message();
+    }
+    ASSERT_NE(session, 0u);
+    EXPECT_NE(session, Db->ThreadId());
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(offered);
+    // Stopped by the user: no message of the server's, and nothing left running.
+    EXPECT_EQ(S(error), "");
+    EXPECT_TRUE(f->Canceled());
+    EXPECT_FALSE(f->Executing());
+    EXPECT_FALSE(f->frmWaiting()->Started());
+    EXPECT_EQ(Running(c.Sql), 0u);
+    EXPECT_EQ(log.Matching(QStringLiteral("KILL")),
+              QStringList{QStringLiteral("KILL QUERY %1").arg(session)});
+    // The same session runs the next statement, which ends by itself.
+    f->SetSQL(QStringLiteral("SELECT CONNECTION_ID() AS id"));
+    f->Execute();
+    EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("id"))->AsLargeInt(),
+              static_cast<qint64>(session));
+  }
+}
+
+TEST_F(AsyncTest, WithoutAsynchronousExecutionAServerErrorStillReachesTheCaller) {
+  Db->setProperty("AsyncQueryExecution", false);
+  Connect();
+  TMyDataFrame *f = NewFrame();
+  ASSERT_FALSE(f->IsAsyncExec());
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open" : "exec");
+    f->SetSQL(open ? QStringLiteral("SELECT no_such_column FROM DUAL")
+                   : QStringLiteral("DELETE FROM no_such_table"));
+    QString error;
+    try {
+      open ? f->Execute() : f->ExecQuery();
+    } catch (const EDatabaseError &e) {
+      error = e.Message();
+    }
+    EXPECT_TRUE(error.contains(open ? QStringLiteral("Unknown column 'no_such_column'")
+                                    : QStringLiteral("no_such_table' doesn't exist")))
+        << S(error);
+    EXPECT_FALSE(f->Canceled());
+    EXPECT_FALSE(f->Executing());
+  }
 }

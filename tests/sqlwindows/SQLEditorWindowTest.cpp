@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <unistd.h>
@@ -94,8 +95,7 @@ struct Editor : ::testing::Test {
       asked << text;
       return answers.isEmpty() ? 0 : answers.takeFirst();
     };
-    w->OnCheckQuestion = [this](const QString &text, const QStringList &, const QString &,
-                                bool &) {
+    w->OnCheckQuestion = [this](const QString &text, const QStringList &, const QString &, bool &) {
       asked << text;
       return answers.isEmpty() ? 0 : answers.takeFirst();
     };
@@ -602,6 +602,48 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
   ASSERT_TRUE(WaitFor([this] { return !w->DataFrame()->Executing(); }, 10000));
   EXPECT_TRUE(Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
       << Messages().toStdString();
+}
+
+TEST_F(Editor, WithoutAsynchronousExecutionALongQueryLeavesTheWindowLiveAndCancelStopsIt) {
+  db->setProperty("AsyncQueryExecution", false);
+  Open();
+  ASSERT_FALSE(w->DataFrame()->IsAsyncExec());
+  const QString sleep =
+      QStringLiteral("SELECT SLEEP(30) AS sync_%1").arg(QCoreApplication::applicationPid());
+  SetText(sleep + QStringLiteral(";\nSELECT 'after'"));
+  auto running = [&] {
+    return ClientQuery(server, QString(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                      "INFO = '%1'")
+                           .arg(sleep))
+        .trimmed();
+  };
+  // The run's call returns when the run is over: meanwhile the window's
+  // timers go on, Run is greyed and Cancel is offered and works.
+  bool cancelled = false, runGreyed = false;
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
+      return;
+    poll.stop();
+    runGreyed = !w->Action(QStringLiteral("aRunQuery"))->isEnabled();
+    w->Action(QStringLiteral("aCancel"))->trigger();
+    cancelled = true;
+  });
+  poll.start();
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  EXPECT_TRUE(cancelled);
+  EXPECT_TRUE(runGreyed);
+  EXPECT_FALSE(w->DataFrame()->Executing());
+  EXPECT_EQ(running(), QStringLiteral("0"));
+  EXPECT_TRUE(Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
+      << Messages().toStdString();
+  // The script stopped at the cancelled statement; the next run works.
+  EXPECT_FALSE(Messages().contains(QStringLiteral("after")));
+  SetText(QStringLiteral("SELECT 'again'"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("again")});
 }
 
 TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
