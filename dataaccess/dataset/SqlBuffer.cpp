@@ -258,7 +258,8 @@ int compareDateTimeText(TFieldType Type, const QByteArray &A, const QByteArray &
 }
 
 // A decimal text split in place: the digits before and after the point
-// (leading and trailing zeros left out), over 8-bit or UTF-16 characters.
+// (leading zeros left out, and trailing ones unless the scale is kept),
+// over 8-bit or UTF-16 characters.
 template <class Ch> struct DecimalParts {
   bool negative = false;
   const Ch *intDigits = nullptr;
@@ -273,7 +274,8 @@ template <class Ch> bool isDigitChar(Ch c) {
 
 // Splits a trimmed decimal text: an optional sign, digits, and "." or ","
 // with more digits.
-template <class Ch> bool splitDecimal(const Ch *t, qsizetype n, DecimalParts<Ch> &parts) {
+template <class Ch>
+bool splitDecimal(const Ch *t, qsizetype n, DecimalParts<Ch> &parts, bool keepScale = false) {
   if (n > 0 && (t[0] == Ch('-') || t[0] == Ch('+'))) {
     parts.negative = t[0] == Ch('-');
     ++t;
@@ -300,7 +302,7 @@ template <class Ch> bool splitDecimal(const Ch *t, qsizetype n, DecimalParts<Ch>
     ++i;
     --ni;
   }
-  while (nf > 0 && f[nf - 1] == Ch('0'))
+  while (!keepScale && nf > 0 && f[nf - 1] == Ch('0'))
     --nf;
   parts.intDigits = i;
   parts.intCount = ni;
@@ -311,9 +313,22 @@ template <class Ch> bool splitDecimal(const Ch *t, qsizetype n, DecimalParts<Ch>
   return true;
 }
 
-template <class Ch> bool splitDecimal(QStringView Text, DecimalParts<Ch> &parts) {
+template <class Ch>
+bool splitDecimal(QStringView Text, DecimalParts<Ch> &parts, bool keepScale = false) {
   const QStringView t = Text.trimmed();
-  return splitDecimal(reinterpret_cast<const Ch *>(t.utf16()), t.size(), parts);
+  return splitDecimal(reinterpret_cast<const Ch *>(t.utf16()), t.size(), parts, keepScale);
+}
+
+// Packs a decimal text with its scale ("12.50" stays 12.50), or without its
+// trailing zeros where the scale would not fit.
+template <class Ch> bool packDecimalText(const Ch *t, qsizetype n, uint8_t *Bcd, bool &valid) {
+  DecimalParts<Ch> parts;
+  valid = splitDecimal(t, n, parts, true);
+  if (!valid)
+    return false;
+  if (packDecimal(parts, Bcd))
+    return true;
+  return splitDecimal(t, n, parts) && packDecimal(parts, Bcd);
 }
 
 // Packs the digits of a split decimal; false when it has more digits than
@@ -426,17 +441,19 @@ QString dateTimeText(const QVariant &Value, TFieldType Type) {
 // ---- exact decimals ---------------------------------------------------------
 
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
-  DecimalParts<char16_t> parts;
-  if (!splitDecimal(QStringView(Text), parts))
+  const QStringView t = QStringView(Text).trimmed();
+  bool valid = false;
+  if (packDecimalText(reinterpret_cast<const char16_t *>(t.utf16()), t.size(), Bcd, valid))
+    return;
+  if (!valid)
     throw EConvertError(QStringLiteral("'%1' is not a valid decimal").arg(Text));
-  if (!packDecimal(parts, Bcd))
-    throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
+  throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
 }
 
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
   const QByteArrayView t = Text.trimmed();
-  DecimalParts<char> parts;
-  return splitDecimal(t.data(), t.size(), parts) && packDecimal(parts, Bcd);
+  bool valid = false;
+  return packDecimalText(t.data(), t.size(), Bcd, valid);
 }
 
 QString BcdToDecimalText(const uint8_t *Bcd) {

@@ -258,8 +258,9 @@ private:
 };
 
 // Exact decimals in the 34-byte packed form of FMT-BCD columns. The text
-// uses "." and an optional leading "-"; a text that is no decimal or has
-// more than 65 digits raises EConvertError.
+// uses "." and an optional leading "-"; its scale is kept ("12.50" reads
+// back as "12.50") unless the digits would not fit otherwise. A text that is
+// no decimal or has more than 65 digits raises EConvertError.
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
 // The same for the server's text of a decimal; false for one that is no
 // decimal or has too many digits.

@@ -195,7 +195,7 @@ TEST(SqlBuffer, ValuesComeBackAsStored) {
       {14, QString("wide ü"), QString("wide ü")},
       {15, QString(5000, u'ß'), QString(5000, u'ß')},
       {16, QString("-12345678901234567890.123456789"), QString("-12345678901234567890.123456789")},
-      {16, QString("12.50"), QString("12.5")},
+      {16, QString("12.50"), QString("12.50")}, // with its scale
       {17, QByteArray(3000, '\xff'), QByteArray(3000, '\xff')},
       {18, QByteArray("memo"), QByteArray("memo")},
   };
@@ -470,8 +470,21 @@ TEST(SqlBuffer, DecimalsCompareByValue) {
   EXPECT_GT(CompareDecimalText("100", "99.999"), 0);
   EXPECT_GT(CompareDecimalText("0.11", "0.1"), 0);
   uint8_t bcd[FmtBcdDataSize];
-  DecimalTextToBcd("-0.000", bcd);
-  EXPECT_EQ(BcdToDecimalText(bcd), "0");
+  // The text's scale stays, unless only the digits without trailing zeros fit.
+  const QString wide = QString(60, u'7') + QStringLiteral(".10000000");
+  const std::pair<QString, QString> scales[] = {{"-0.000", "0.000"},
+                                                {"12.50", "12.50"},
+                                                {"-0012.500", "-12.500"},
+                                                {"3.", "3"},
+                                                {".50", "0.50"},
+                                                {"7", "7"},
+                                                {wide, QString(60, u'7') + QStringLiteral(".1")}};
+  for (const auto &[text, read] : scales) {
+    DecimalTextToBcd(text, bcd);
+    EXPECT_EQ(BcdToDecimalText(bcd), read) << text.toStdString();
+    ASSERT_TRUE(DecimalBytesToBcd(text.toLatin1(), bcd));
+    EXPECT_EQ(BcdToDecimalText(bcd), read) << text.toStdString();
+  }
   DecimalTextToBcd(QString(65, u'9'), bcd);
   EXPECT_EQ(BcdToDecimalText(bcd), QString(65, u'9'));
   DecimalTextToBcd(QStringLiteral("-") + QString(35, u'1') + u'.' + QString(30, u'2'), bcd);

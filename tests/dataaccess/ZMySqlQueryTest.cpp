@@ -463,8 +463,10 @@ TEST(ZMySqlQuery, FieldsReadTheRecordAsTheGeneralWayDoes) {
     EXPECT_EQ(browsed[0][2].section(u'/', 0, 1),
               QStringLiteral("bi=-9223372036854775808/-9223372036854775808"));
     EXPECT_EQ(browsed[0][5].section(u'/', 0, 1).toStdString(),
-              "de=-12345678901234567890.1234567890123456789/"
-              "-12345678901234567890.1234567890123456789");
+              "de=-12345678901234567890.12345678901234567890/"
+              "-12345678901234567890.12345678901234567890");
+    // Exact decimals keep the column's scale.
+    EXPECT_EQ(browsed[2][4].section(u'/', 0, 1), QStringLiteral("m=0.00/0.00"));
     EXPECT_EQ(browsed[0][6].section(u'/', 0, 2), QString::fromUtf8("vc=Grüße 😀/Grüße 😀/0"));
     for (int i = 1; i < browsed[1].size(); ++i)
       EXPECT_EQ(browsed[1][i].section(u'/', 2, 2), QStringLiteral("1"))
@@ -492,6 +494,37 @@ TEST(ZMySqlQuery, FieldsReadTheRecordAsTheGeneralWayDoes) {
   EXPECT_EQ(f.query.FieldByName("i")->AsInteger(), 17);
   EXPECT_EQ(f.Scalar("SELECT CONCAT(i, vc, IFNULL(m, 'N'), dbl) FROM rd WHERE id = 1"),
             QStringLiteral("17neuN2.25"));
+}
+
+// An exact decimal reads as the server wrote it, with its scale, from a
+// column, an expression and a stored function alike.
+TEST(ZMySqlQuery, ExactDecimalsKeepTheirScale) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE ds (m DECIMAL(10,2), z DECIMAL(8,3), w DECIMAL(65,30))");
+  f.Exec("INSERT INTO ds VALUES (12.5, -1.1, 1)");
+  f.Exec("CREATE FUNCTION price() RETURNS DECIMAL(10,2) RETURN 12.5");
+  const struct {
+    const char *Sql;
+    QStringList Texts;
+  } cases[] = {
+      {"SELECT m, z, w FROM ds", {"12.50", "-1.100", "1.000000000000000000000000000000"}},
+      {"SELECT price(), CAST(0 AS DECIMAL(6,4)), 2.50 * 2", {"12.50", "0.0000", "5.00"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    for (const TZMySqlOptions options : {MyOpt(moStoreResult), MyOpt(moDontCacheRecords)}) {
+      f.query.Close();
+      f.query.SetExtraOptions(options);
+      f.query.SetSql(c.Sql);
+      f.query.Open();
+      QStringList texts;
+      for (int i = 0; i < f.query.FieldCount(); ++i)
+        texts << f.query.Fields()->Fields(i)->AsString();
+      EXPECT_EQ(texts, c.Texts);
+    }
+  }
 }
 
 // The time 00:00:00 and the date-time 0 are values, not NULL.

@@ -886,7 +886,7 @@ TEST(ZQuery, RowsLiveInTheRecordBufferAndRefuseValuesTheColumnCannotHold) {
   f.query.First();
   EXPECT_EQ(f.query.FieldValueText(at, f.query.CurrentRecord()),
             QStringLiteral("2024-01-02 03:04:05.123456"));
-  EXPECT_EQ(f.query.FieldByName("d")->AsString(), QStringLiteral("1.5"));
+  EXPECT_EQ(f.query.FieldByName("d")->AsString(), QStringLiteral("1.50"));
   f.query.Next();
   EXPECT_TRUE(f.query.FieldByName("n")->IsNull());
   EXPECT_TRUE(f.query.FieldByName("d")->IsNull());

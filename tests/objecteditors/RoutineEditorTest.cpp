@@ -316,6 +316,18 @@ TEST_F(RoutineEditorTest, AFunctionRunsWithSelect) {
   EXPECT_TRUE(Message(w).endsWith("Return Value: NULL")) << Message(w).toStdString();
 }
 
+TEST_F(RoutineEditorTest, AFunctionsDecimalResultKeepsItsScale) {
+  TfmFunctionView *w = Track(NewFunctionEditor(Db));
+  ASSERT_TRUE(w);
+  w->edName()->setText("f_scale");
+  w->RetParam().SetTypeFromText(QStringLiteral("decimal(10,2)"));
+  w->DefinitionFm()->SetText("BEGIN\r\n  RETURN 12.5;\r\nEND");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Routine("f_scale", "DTD_IDENTIFIER"), "decimal(10,2)");
+  w->ExecuteRoutine();
+  EXPECT_TRUE(Message(w).endsWith(")\nReturn Value: 12.50")) << Message(w).toStdString();
+}
+
 TEST_F(RoutineEditorTest, ANewFunctionWithABodyReadsData) {
   TfmFunctionView *w = Track(NewFunctionWithBody(Db, "SELECT 1\r\nFROM dual"));
   ASSERT_TRUE(w);
