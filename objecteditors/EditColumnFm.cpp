@@ -666,6 +666,7 @@ void TfrmEditColumn::EditField(TMyTable *table, const QString &fieldName, bool d
   FTableInfo = table;
   FFieldName = fieldName;
   FNewField = isNew;
+  FDesignField = design;
   FFieldInfo = nullptr;
   if (!table)
     return;
@@ -711,13 +712,15 @@ void TfrmEditColumn::LoadFieldInfo() {
         FFieldInfo && other->Name().compare(FFieldInfo->Name(), Qt::CaseInsensitive) == 0;
     if ((other->Flags() & myffAutoIncrement) && !same)
       FAutoIncEnable = false;
-    if (other->Flags() & myffPriKey)
+    // A table on the server has its key already; a new one gets a key over
+    // every column marked, so more than one may be.
+    if ((other->Flags() & myffPriKey) && !FDesignField)
       FPrimaryKeyEnable = false;
   }
   FPrimaryKeyByIndex = FUniqueKeyByIndex = false;
   FDropPrimaryKeySQL.clear();
   FDropUniqueKeySQL.clear();
-  if (FFieldInfo) {
+  if (FFieldInfo && !FDesignField) {
     TMyIndices *indices = FTableInfo->Indices();
     for (int i = 0; i < indices->Count(); ++i) {
       TMyIndex *index = indices->GetItems(i);

@@ -165,6 +165,9 @@ private:
   bool FPrimaryKeyEnable = true;
   bool FAutoIncEnable = true;
   bool FNewField = false;
+  // Design mode: the column of a table not yet created, whose owner makes
+  // the primary key of every column marked as one.
+  bool FDesignField = false;
   bool FPrimaryKeyByIndex = false;
   bool FUniqueKeyByIndex = false;
   QString FDropPrimaryKeySQL;

@@ -3,6 +3,8 @@
 // the mariadb client, and refusals that keep everything typed.
 
 #include "objecteditors/CreateTableF.h"
+#include "objecteditors/AddColumnF.h"
+#include "objecteditors/EditColumnFm.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/TablePropFm.h"
 
@@ -214,6 +216,57 @@ TEST_F(CreateTableTest, KeyMarksRenumberAndCreateThePrimaryKeyInMarkingOrder) {
   EXPECT_TRUE(ddl.contains("PRIMARY KEY (`d`,`a`)")) << ddl.toStdString();
   EXPECT_TRUE(ddl.contains("`d` int(11) NOT NULL")) << ddl.toStdString();
   EXPECT_TRUE(ddl.contains("`b` int(11) NOT NULL")) << ddl.toStdString();
+}
+
+TEST_F(CreateTableTest, TheColumnDialogMarksASecondColumnForAKeyOverBoth) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  f->frmTableProp()->edTable()->setText("two_keys");
+  // Each new column ticked "Primary key" in the dialog, as a user does.
+  QList<bool> offered;
+  SetDialogRunHook([&offered](QDialog *dialog) {
+    auto *d = qobject_cast<TfmAddColumn *>(dialog);
+    ASSERT_NE(d, nullptr);
+    QCheckBox *key = d->frmEditColumn()->chPrimKey();
+    offered << key->isEnabled();
+    if (key->isEnabled() && !key->isChecked())
+      key->click();
+    QMetaObject::invokeMethod(
+        dialog, [d] { d->frmOkCancel()->buOK()->click(); }, Qt::QueuedConnection);
+  });
+  for (int i = 0; i < 3; ++i) {
+    grid->SetFocusedNode(grid->Items(grid->Count() - 1));
+    f->InsertField();
+  }
+  SetDialogRunHook({});
+  EXPECT_EQ(offered, (QList<bool>{true, true, true}));
+  ASSERT_EQ(f->ColumnRowCount(), 3);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(f->KeyMark(grid->Items(row)), row);
+    EXPECT_EQ(Row(grid, row).at(G::colNotNull), "True");
+  }
+  // Unmarked in the grid, the third stays a plain column.
+  f->ToggleKeyMark(grid->Items(2));
+
+  QStringList sent;
+  SetDDLExecutionHook([&sent](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    sent << sql;
+    batch.ExecuteBatch(sql);
+  });
+  w->aCompile()->trigger();
+  Process();
+  SetDDLExecutionHook({});
+  EXPECT_EQ(Shown(), QString());
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(sent[0].count("PRIMARY KEY"), 1) << sent[0].toStdString();
+  EXPECT_TRUE(sent[0].contains("PRIMARY KEY (`field1`, `field2`)") ||
+              sent[0].contains("PRIMARY KEY (`field1`,`field2`)"))
+      << sent[0].toStdString();
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX) FROM "
+                   "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                   "TABLE_NAME = 'two_keys' AND INDEX_NAME = 'PRIMARY'"),
+            "field1,field2");
 }
 
 TEST_F(CreateTableTest, NoColumnsAndRefusalsLoseNothing) {
