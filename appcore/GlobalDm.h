@@ -73,7 +73,9 @@ struct TdmGlobalHooks {
   std::function<TManagerDatabase *()> ExplorerFirstConnectedDatabase;
   // The explorer stores a text as a new favorite query of the database and
   // answers its node (nullptr when it made none).
-  std::function<IExplorerTreeNode *(TManagerDatabase *db, const QString &sql)> CreateFavorite;
+  // The name proposed may be empty (the favorite name template then).
+  std::function<IExplorerTreeNode *(TManagerDatabase *db, const QString &sql, const QString &name)>
+      CreateFavorite;
   // The explorer changes a favorite query without its dialog (storage -1
   // registry, 0 the database's table) and keeps the registry favorites of
   // its database; false when nothing was changed.

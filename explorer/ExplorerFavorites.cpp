@@ -77,9 +77,9 @@ void ReadObjectsKey(const QString &key, TTreeListNode *folder, TManagerDatabase 
 TExplorerFavorites::TExplorerFavorites(TfmBaseDBExplorer *explorer) : FExplorer(explorer) {
   LinkStore(Store());
   if (TdmGlobal *dm = dmGlobal()) {
-    dm->Hooks().CreateFavorite = [this](TManagerDatabase *db,
-                                        const QString &sql) -> IExplorerTreeNode * {
-      return Adapter(CreateFavorite(nullptr, QString(), sql, db, fsRegistry, true));
+    dm->Hooks().CreateFavorite = [this](TManagerDatabase *db, const QString &sql,
+                                        const QString &name) -> IExplorerTreeNode * {
+      return Adapter(CreateFavorite(nullptr, name, sql, db, fsRegistry, true));
     };
     dm->Hooks().ShowObjectByName = [this](TManagerDatabase *db, const QString &name) {
       FExplorer->ShowObjectByName(name, db);
@@ -194,11 +194,11 @@ TTreeListNode *TExplorerFavorites::CreateFavorite(TTreeListNode *parent, QString
   if (!db)
     db = FExplorer->NodeDatabase(parent);
   if (showForm) {
-    if (name.isEmpty()) {
-      const TBaseAppSettings *settings = GetAppSettings();
-      name = DefaultName(settings ? settings->FavoriteName() : QString(),
-                         [parent](const QString &c) { return IsFavoriteNameFree(parent, c); });
-    }
+    // The name proposed (the editor's tab), made free, else the template's.
+    const TBaseAppSettings *settings = GetAppSettings();
+    name = DefaultName(name.trimmed().isEmpty() ? (settings ? settings->FavoriteName() : QString())
+                                                : name.trimmed(),
+                       [parent](const QString &c) { return IsFavoriteNameFree(parent, c); });
     storage = TfmFavoriteEditor::NewFavorite;
     TfmFavoriteEditor::CallFavoriteEditor(db, name, sql, storage);
   }

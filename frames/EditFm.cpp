@@ -493,7 +493,8 @@ void TEditFrame::SaveAsFavorite() {
   const QString text = selectionOnly ? selection : GetText();
   if (text.trimmed().isEmpty())
     return;
-  IExplorerTreeNode *node = dm->Hooks().CreateFavorite(db, text);
+  IExplorerTreeNode *node =
+      dm->Hooks().CreateFavorite(db, text, OnFavoriteName ? OnFavoriteName() : QString());
   if (OnSaveAsFavorite)
     OnSaveAsFavorite(node, selectionOnly);
 }

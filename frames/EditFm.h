@@ -84,6 +84,8 @@ public:
   TNotifyEvent OnEditorCloseUp;
   // The new favorite's node and whether only the selection was stored.
   std::function<void(IExplorerTreeNode *Node, bool SelectionOnly)> OnSaveAsFavorite;
+  // The name a new favorite is offered under; none: the favorite name template.
+  std::function<QString()> OnFavoriteName;
   std::function<void(QObject *Sender, const QString &ObjectName, int LinkIndex)> OnDebuggerLink;
 
 protected:

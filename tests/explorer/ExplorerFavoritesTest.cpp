@@ -60,6 +60,21 @@ protected:
   }
 };
 
+TEST_F(ExplorerFavoritesTest, ANewFavoriteOfAnEditorIsOfferedUnderItsTabsName) {
+  ShowAndConnect(Shop());
+  ASSERT_NE(QueriesRoot(), nullptr);
+  // Through the favorite editor, answered with OK: the name offered, made
+  // free among the favorites; without one the favorite name template's.
+  auto add = [this](const QString &name, const QString &sql) {
+    TTreeListNode *node = Favorites()->CreateFavorite(nullptr, name, sql, Shop(), fsRegistry, true);
+    return node ? node->Text() : QStringLiteral("none");
+  };
+  EXPECT_EQ(S(add(" daily totals ", "select 1")), "daily totals");
+  EXPECT_EQ(S(add("daily totals", "select 2")), "daily totals1");
+  const QString unnamed = add(QString(), "select 3");
+  EXPECT_TRUE(unnamed.startsWith("New_Query")) << S(unnamed);
+}
+
 TEST_F(ExplorerFavoritesTest, TwoQueriesOfOneNameAndTheirReturnAfterARebuild) {
   ShowAndConnect(Shop());
   ASSERT_NE(QueriesRoot(), nullptr);
