@@ -179,8 +179,6 @@ void TfmBaseSQLScript::BuildWindow() {
       &TfmBaseSQLScript::ExecuteFromFileDialog);
   add("aCancelExecution", "Cancel Execution", {}, &TfmBaseSQLScript::CancelExecution);
   QAction *explorer = add("aViewExplorer", "Hide Explorer", {}, nullptr);
-  explorer->setCheckable(true);
-  explorer->setChecked(true);
   QAction *results = add("aResults", "Enable Result Log", {}, nullptr);
   results->setCheckable(true);
   QAction *codeFeatures = add("aDisableAllCodeFeatures", "Disable All Code Features", {}, nullptr);
@@ -365,14 +363,7 @@ void TfmBaseSQLScript::BuildWindow() {
     if (index >= 0 && FParserUpdated)
       SelectStatement(index);
   });
-  connect(explorer, &QAction::toggled, this, [this](bool on) {
-    ScriptOptions()->SetParseSQL(on);
-    FngExplorer->SetVisible(on);
-    Action(QStringLiteral("aViewExplorer"))
-        ->setText(on ? QStringLiteral("Hide Explorer") : QStringLiteral("Show Explorer"));
-    if (on)
-      FTimer->start();
-  });
+  connect(explorer, &QAction::triggered, this, [this] { ShowExplorer(!FExplorerShown); });
   connect(results, &QAction::toggled, this, [this](bool on) {
     FPages->setTabVisible(1, on);
     Action(QStringLiteral("aResults"))
@@ -516,7 +507,7 @@ void TfmBaseSQLScript::DoLoadSettings() {
     // the folder is asked for again
   }
   FRecentFiles.Load(GetSettingsKey());
-  Action(QStringLiteral("aViewExplorer"))->setChecked(ScriptOptions()->ParseSQL());
+  ShowExplorer(ScriptOptions()->ParseSQL());
   Action(QStringLiteral("aDisableAllCodeFeatures"))->setChecked(ScriptOptions()->DisableLexer());
   try {
     TRegistry reg(KEY_READ);
@@ -805,8 +796,21 @@ void TfmBaseSQLScript::StartParsing() {
   }
   FParserThread->SetNotifyProgress(true);
   MarkParseStart();
-  if (Action(QStringLiteral("aViewExplorer"))->isChecked() && ScriptOptions()->ParseSQL())
+  if (FExplorerShown && ScriptOptions()->ParseSQL())
     StartTreeFill();
+}
+
+void TfmBaseSQLScript::ShowExplorer(bool on) {
+  if (on == FExplorerShown)
+    return;
+  FExplorerShown = on;
+  ScriptOptions()->SetParseSQL(on);
+  FngExplorer->SetVisible(on);
+  QAction *explorer = Action(QStringLiteral("aViewExplorer"));
+  explorer->setText(on ? QStringLiteral("Hide Explorer") : QStringLiteral("Show Explorer"));
+  explorer->setToolTip(explorer->text());
+  if (on)
+    FTimer->start();
 }
 
 void TfmBaseSQLScript::StartTreeFill() {

@@ -76,6 +76,11 @@ public:
   TExecutionMode ExecutionMode() const { return FExecutionMode; }
   bool ScriptExecuting() const { return FScriptExecuting; }
   bool FileChanged() const { return FFileChanged; }
+  // Shows or hides the Explorer group. Its command says what a click does
+  // ("Hide Explorer" while shown) and carries no tick of its own.
+  void ShowExplorer(bool on);
+  bool ExplorerShown() const { return FExplorerShown; }
+  TNavBarGroup *ngExplorer() const { return FngExplorer; }
   void SetFileChanged(bool value);
   QString FullHostName() const { return FFullHostName; }
 
@@ -235,6 +240,7 @@ private:
   int FParsedEditCount = 0;
   std::unique_ptr<TParserThread> FParserThread;
   bool FHostChanging = false;
+  bool FExplorerShown = true;
   bool FIsStop = false;
   bool FExecutingFromFile = false;
   QString FFullHostName;

@@ -7,6 +7,7 @@
 #include "editor/SQLUniMemo.h"
 #include "foundation/storage/Charsets.h"
 #include "foundation/forms/krDialogs.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/WaitingFm.h"
 #include "platform/ui/TreeList.h"
@@ -533,6 +534,28 @@ TEST(ScriptWindow, RunningStatusTexts) {
     ASSERT_NE(st, nullptr);
     EXPECT_EQ(MyRunningStatusText(*st), QString::fromLatin1(c.text)) << c.sql;
   }
+}
+
+TEST(ScriptWindow, TheExplorerCommandSaysWhatItDoesAndCarriesNoTick) {
+  Window win;
+  QAction *explorer = win.w->Action(QStringLiteral("aViewExplorer"));
+  const bool kept = win.w->ScriptOptions()->ParseSQL();
+  win.w->ShowExplorer(true);
+  // Shown: the command hides it; no tick says "hidden" meanwhile.
+  EXPECT_FALSE(explorer->isCheckable());
+  EXPECT_EQ(explorer->text(), QStringLiteral("Hide Explorer"));
+  EXPECT_TRUE(win.w->ngExplorer()->Visible());
+  explorer->trigger();
+  EXPECT_FALSE(win.w->ExplorerShown());
+  EXPECT_FALSE(win.w->ngExplorer()->Visible());
+  EXPECT_FALSE(win.w->ScriptOptions()->ParseSQL());
+  EXPECT_EQ(explorer->text(), QStringLiteral("Show Explorer"));
+  explorer->trigger();
+  EXPECT_TRUE(win.w->ExplorerShown());
+  EXPECT_TRUE(win.w->ngExplorer()->Visible());
+  EXPECT_TRUE(win.w->ScriptOptions()->ParseSQL());
+  EXPECT_EQ(explorer->text(), QStringLiteral("Hide Explorer"));
+  win.w->ScriptOptions()->SetParseSQL(kept);
 }
 
 TEST(ScriptWindow, LooksRight) {
