@@ -136,6 +136,13 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
   FfrmEdit->OnSaveAsFavorite = [this](IExplorerTreeNode *node, bool selectionOnly) {
     FavoriteAdded(node, selectionOnly);
   };
+  // A new favorite is offered under the name of its tab.
+  FfrmEdit->OnFavoriteName = [this] {
+    const int index = CurrentTab();
+    return index >= 0 && index < FQueries->Count()
+               ? RemoveAccelerators(FQueries->Items(index)->Name()).trimmed()
+               : QString();
+  };
   TFavoriteObserver::Install();
   AllEditors().append(this);
   FQueries->Add();
@@ -1621,6 +1628,8 @@ void TfmBaseSQLEditor::RunStatements(bool runSelection) {
     HideResultsPanel();
   FAlreadyHasExplained = false;
   FIsExecuting = true;
+  FRunResults = FNamedLevels = 0;
+  FNamedStatement = -1;
   SaveCurrentQuery(true);
   const QString text = runSelection ? smmEdit()->SelText() : smmEdit()->text();
   ClearMessages(false);
@@ -1737,7 +1746,22 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
     ExecutionFinished(false, errorText);
 }
 
+void TfmBaseSQLEditor::NameRunResults() {
+  TDataGrid *grid = FDataFm->dgData();
+  std::shared_ptr<TBaseStatement> s = FParser ? FParser->GetStatement(FCurStatementIdx) : nullptr;
+  if (!grid || !s || grid->LevelCount() <= FNamedLevels)
+    return;
+  if (FNamedStatement != FCurStatementIdx) {
+    FNamedStatement = FCurStatementIdx;
+    ++FRunResults;
+  }
+  for (int i = FNamedLevels, set = 1; i < grid->LevelCount(); ++i, ++set)
+    grid->Levels(i)->SetCaption(RunResultCaption(FRunResults, set, s->Sql()));
+  FNamedLevels = grid->LevelCount();
+}
+
 void TfmBaseSQLEditor::ShowLastResult() {
+  NameRunResults();
   // A batch keeps each result set on a level of its own: the newest is shown.
   if (TDataGrid *grid = FDataFm->dgData(); grid && grid->LevelCount() > 1)
     grid->SetActiveLevel(grid->Levels(grid->LevelCount() - 1));

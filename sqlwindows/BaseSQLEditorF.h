@@ -239,6 +239,8 @@ protected:
   bool HasNonEmptyStatementAfter(int index) const;
   void ResultOpened();
   void ShowLastResult();
+  // The result tabs the current statement added take its number and text.
+  void NameRunResults();
 
   QAction *FaCancel = nullptr;
   TNavBarGroup *FngDataManagement = nullptr;
@@ -333,6 +335,11 @@ private:
   qint64 FCurStatementBeginPosAbs = 1;
   qint64 FCurStatementEndPosAbs = -1;
   int FCurStatementIdx = -1;
+  // Result tabs of the run: statements with results so far, the statement
+  // last named and the tabs named.
+  int FRunResults = 0;
+  int FNamedStatement = -1;
+  int FNamedLevels = 0;
   QString FExecTab;
   bool FAsyncExecWhenRun = false;
   bool FHadError = false;

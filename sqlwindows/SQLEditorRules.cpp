@@ -103,6 +103,17 @@ QString FileNameFromTabCaption(const QString &caption) {
   return name;
 }
 
+QString RunResultCaption(int statement, int resultSet, const QString &sql) {
+  // Long enough to tell statements apart, short enough for a row of tabs.
+  constexpr int MaxText = 30;
+  QString text = sql.simplified();
+  if (text.size() > MaxText)
+    text = text.left(MaxText - 3).trimmed() + QStringLiteral("...");
+  const QString number = resultSet > 1 ? QStringLiteral("%1.%2").arg(statement).arg(resultSet)
+                                       : QString::number(statement);
+  return text.isEmpty() ? number : number + QStringLiteral(": ") + text;
+}
+
 int MyStatementTypeToObjectType(int statementType) {
   using T = TMyStatementType;
   switch (T(statementType & 0x7F)) {

@@ -163,6 +163,12 @@ TEST(EditorRules, CaptionLayoutAndFileNames) {
   EXPECT_EQ(ResultsPanelHeight(100, 1010, 10), 200);
   EXPECT_EQ(ResultsPanelHeight(950, 1010, 10), 900);
   EXPECT_EQ(FileNameFromTabCaption(QStringLiteral("  &a*/:b<>?\"c")), QStringLiteral("a b c"));
+  EXPECT_EQ(RunResultCaption(2, 1, QStringLiteral(" SELECT *\n  FROM orders ")),
+            QStringLiteral("2: SELECT * FROM orders"));
+  EXPECT_EQ(RunResultCaption(3, 2, QStringLiteral("CALL p()")), QStringLiteral("3.2: CALL p()"));
+  EXPECT_EQ(RunResultCaption(1, 1, QString(40, u'x')),
+            QStringLiteral("1: ") + QString(27, u'x') + QStringLiteral("..."));
+  EXPECT_EQ(RunResultCaption(4, 1, QString()), QStringLiteral("4"));
   EXPECT_EQ(MyStatementTypeToObjectType(int(TMyStatementType::mystCreateTable)), 1);
   EXPECT_EQ(MyStatementTypeToObjectType(int(TMyStatementType::mystAlterView)), -1);
   EXPECT_EQ(MyStatementTypeToObjectType(int(TMyStatementType::mystCreateView)), 30);
@@ -230,6 +236,26 @@ TEST_F(Editor, WithoutShowEachResultTheLastResultShows) {
     SetText(QString::fromLatin1(c.sql));
     Run();
     EXPECT_EQ(Rows().join(u','), c.rows.join(u',')) << Messages().toStdString();
+  }
+}
+
+TEST_F(Editor, TheResultTabsOfARunAreNamedByTheirStatements) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT 1 AS one; SELECT 2 AS two; "
+                               "END"));
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    db->setProperty("AsyncQueryExecution", async);
+    SetText(QStringLiteral("SELECT 1 AS a;\nDO 0;\nSELECT   2 AS b,\n 'a long text to cut' AS c;\n"
+                           "CALL two()"));
+    Run();
+    QStringList captions;
+    TDataGrid *grid = w->DataFrame()->dgData();
+    for (int i = 0; i < grid->LevelCount(); ++i)
+      captions << grid->Levels(i)->Caption();
+    EXPECT_EQ(captions, QStringList({"1: SELECT 1 AS a", "2: SELECT 2 AS b, 'a long text...",
+                                     "3: CALL two()", "3.2: CALL two()"}))
+        << Messages().toStdString();
   }
 }
 
@@ -971,8 +997,11 @@ TEST_F(Favorites, AddedFavoriteTakesTheTabOrOpensItsOwn) {
   TdmGlobal global;
   Open();
   int made = 0;
-  global.Hooks().CreateFavorite = [&](TManagerDatabase *d, const QString &sql) {
+  QStringList offered;
+  global.Hooks().CreateFavorite = [&](TManagerDatabase *d, const QString &sql,
+                                      const QString &name) {
     ++made;
+    offered << name;
     return store->AddFavorite(root, QStringLiteral("added%1").arg(made), sql, d, fsRegistry);
   };
   int written = 0; // registry favorites are written at once
@@ -997,6 +1026,12 @@ TEST_F(Favorites, AddedFavoriteTakesTheTabOrOpensItsOwn) {
   EXPECT_EQ(Tabs(w), (QStringList{"added1", "&1", "added2"}));
   EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 'part'"));
   EXPECT_EQ(written, 2);
+  // Each was offered under the name of its tab; a renamed tab gives its name.
+  w->tcHistory()->setCurrentIndex(1);
+  w->RenameCurrentQuery(QStringLiteral("&daily totals"));
+  w->smmEdit()->SetSel(0, 0);
+  w->Action(QStringLiteral("aAddToFavorites"))->trigger();
+  EXPECT_EQ(offered, (QStringList{"1", "1", "daily totals"}));
   global.Hooks() = TdmGlobalHooks();
 }
 
