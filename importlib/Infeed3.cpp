@@ -1029,6 +1029,19 @@ void TInfeed3::HandleImportError(const std::exception &E, TInfeedStage Stage) {
     OnImportError(this);
 }
 
+void TInfeed3::ReportRowError(const QString &Message, int Line) {
+  if (Line < 0) {
+    HandleImportError(WideException(Message), TInfeedStage::Import);
+    return;
+  }
+  ++FRowErrorCount;
+  WriteErrorLine(Fmt(InfeedMsg::ErrorLine, {TimeText(), Line, Message}), TInfeedStage::Import);
+  if (FErrorLog)
+    FErrors.append(FLastError);
+  if (OnImportError)
+    OnImportError(this);
+}
+
 void TInfeed3::WriteErrorLine(const QString &Text, TInfeedStage Stage) {
   FLastError = Text;
   if (FErrorLog && FErrorLogFS)

@@ -344,6 +344,10 @@ public:
   // Writes every row as a CSV line into Stream instead of a destination.
   void ImportToCSV(TStream *Stream, char Comma, char Quote);
   void Cancel() { FCanceled.store(true); }
+  // A row that the destination's own writer (a row-complete hook) refused:
+  // Line < 0 is the current row, which then does not count as imported;
+  // another line is a row written earlier (a block that failed later).
+  void ReportRowError(const QString &Message, int Line = -1);
 
   void LoadConfiguration(const QString &FileName);
   void SaveConfiguration(const QString &FileName);
