@@ -79,6 +79,8 @@
 #include "dataview/BaseDataFm.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/MyDataExportF.h"
+#include "wizards/import/DataImportF.h"
+#include "wizards/import/MyDataImportF.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -226,8 +228,22 @@ static void BindExportWizards() {
   };
 }
 
+// The data import wizard for the data grids' and the explorer's Import Data.
+static void BindImportWizards() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DataImportWizard.Register<TfmMyDataImport>();
+  DataFrameWizards().ShowDataImportWizard = [](TManagerDatabase *db, const QString &table,
+                                               const QString &sql, bool isQuery) {
+    ShowDataImportWizard(db, table, sql, isQuery);
+  };
+  ExplorerEntryPoints().ShowImportWizard = [](TManagerDatabase *db, const QString &objectName) {
+    ShowDataImportWizard(db, objectName);
+  };
+}
+
 void BindMainEntryPoints() {
   BindExportWizards();
+  BindImportWizards();
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLEditorForm.Register<TfmMySQLEditor>();

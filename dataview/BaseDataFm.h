@@ -157,6 +157,11 @@ struct TDataFrameWizards {
   std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
                      const QString &fileName)>
       ShowDataExportWizard;
+  // The data import wizard into the frame's table: its database, table
+  // name, the SQL of the data and whether it shows a query.
+  std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
+                     bool isQuery)>
+      ShowDataImportWizard;
 };
 TDataFrameWizards &DataFrameWizards();
 
@@ -309,6 +314,7 @@ public:
   bool AskLoadAllRecords(bool &Yes);
   // Export Data: the data export wizard on the frame's data.
   void ExportData();
+  void ImportData();
   bool LoadAllRecordsIfAsked();
   TGridMode GridMode();
   virtual void SetGridMode(TGridMode Value);

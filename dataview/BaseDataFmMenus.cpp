@@ -91,14 +91,13 @@ void TBaseDataFrame::CreateMenuActions() {
     return a;
   };
   const char *io = "Export/Import";
-  // The export wizard is bound at start-up; the export-as-SQL and import
-  // wizards are not part of the program yet: their commands stay hidden.
-  add("aExportData", "&Export Data...", io, [this] {
-    ExportData();
-  })->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
-  for (const auto &[name, caption] : {std::pair{"aExportAsInsert", "Export as &SQL Script..."},
-                                      {"aImportData", "&Import Data..."}})
-    add(name, caption, io, [] {})->setVisible(false);
+  // The export and import wizards are bound at start-up; the export-as-SQL
+  // wizard is not part of the program yet: its command stays hidden.
+  add("aExportData", "&Export Data...", io, [this] { ExportData(); })
+      ->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
+  add("aExportAsInsert", "Export as &SQL Script...", io, [] {})->setVisible(false);
+  add("aImportData", "&Import Data...", io, [this] { ImportData(); })
+      ->setVisible(bool(DataFrameWizards().ShowDataImportWizard));
   const char *set = "Set Field Value";
   add("aSetToNull", "Set to &NULL", set, [this] { aSetToNullExecute(); });
   add("aSetToEmptyString", "Set to Empty &String", set, [this] { aSetToEmptyStringExecute(); });

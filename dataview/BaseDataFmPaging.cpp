@@ -332,6 +332,12 @@ TDataFrameWizards &DataFrameWizards() {
   return wizards;
 }
 
+void TBaseDataFrame::ImportData() {
+  const auto &show = DataFrameWizards().ShowDataImportWizard;
+  if (show)
+    show(Database(), TableName(), GetDataSQL(false, false), TableName().isEmpty());
+}
+
 void TBaseDataFrame::ExportData() {
   const auto &show = DataFrameWizards().ShowDataExportWizard;
   if (!show)

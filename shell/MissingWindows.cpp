@@ -34,7 +34,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("ShowExportPHPPageWizard"), QStringLiteral("the Export as PHP wizard")},
       {QStringLiteral("ShowExportWizard"), QStringLiteral("the Export Data wizard")},
       {QStringLiteral("ShowExportAsSQLWizard"), QStringLiteral("the Export as SQL Script wizard")},
-      {QStringLiteral("ShowImportWizard"), QStringLiteral("the Import Data wizard")},
       {QStringLiteral("ShowProcedureGenerator"), QStringLiteral("the procedure generator")},
       {QStringLiteral("ShowViewGenerator"), QStringLiteral("the view generator")},
       {QStringLiteral("ShowGrantManager"), QStringLiteral("the Grant Manager")},

@@ -61,7 +61,6 @@ const QStringList UnboundExplorerEntries = {
     "ShowCreateReportDialog",
     "ShowExportPHPPageWizard", // export as an SQL script and as a PHP page
     "ShowExportAsSQLWizard",
-    "ShowImportWizard",       // the data import wizard
     "ShowHTMLReportWizard",   // the HTML report wizard
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead

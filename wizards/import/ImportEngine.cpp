@@ -346,9 +346,10 @@ void TImportEngine::DoImport() {
   c->OnImportCancel = OnImportCancel;
   // Only the universal mode type lets the component write the dataset.
   c->OnBeforePost = [this](TInfeed3 *s, TInfeedRow *row, bool &accept) {
-    accept = FImportModeType == imtUniversal;
-    if (accept && OnBeforePost)
+    accept = true;
+    if (OnBeforePost)
       OnBeforePost(s, row, accept);
+    accept = accept && FImportModeType == imtUniversal;
   };
   c->OnAfterPost = nullptr;
   c->OnNeedCommit = [this](TInfeed3 *s) { DoNeedCommit(s); };

@@ -1,0 +1,471 @@
+// The data import wizard: its rules, its pages, its progress frame, and
+// whole runs through the wizard into the sandbox MariaDB on the run's own
+// session (commit schemes, a stop), read back with the mariadb client.
+
+#include "wizards/import/MyDataImportF.h"
+
+#include "app/EntryPoints.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "dataview/BaseDataFm.h"
+#include "dataview/MyDataFm.h"
+#include "dataview/TimerDm.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "frames/controls/krDualList.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AppShellSettings.h"
+#include "shell/WindowMessages.h"
+#include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WindowShots.h"
+#include "wizards/import/ImportEngine.h"
+#include "wizards/import/ImportProgressFm.h"
+#include "wizards/import/ImportWizardRules.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!condition()) {
+    if (guard.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void WriteFile(const QString &name, const QByteArray &bytes) {
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+} // namespace
+
+TEST(ImportWizardRules, PagesTextsAndFileNames) {
+  EXPECT_EQ(ImportSourcePages(itCSV), std::vector<TImportPage>{ipCSVOptions});
+  EXPECT_EQ(ImportSourcePages(itMDB), std::vector<TImportPage>({ipMDBSource, ipMDBOptions}));
+  EXPECT_EQ(ImportMappingPage(itXMLDoc), ipXMLDocOptions);
+  const struct {
+    const char *Text;
+    char Current, Result;
+  } delimiters[] = {{"tab", ';', '\t'}, {"TaB", ';', '\t'}, {"space", ';', ' '}, {"#124", ';', '|'},
+                    {"", ';', ';'},     {",", ';', ','},    {"ab", ';', ';'}};
+  for (const auto &d : delimiters)
+    EXPECT_EQ(DelimiterFromText(QString::fromLatin1(d.Text), d.Current), d.Result) << d.Text;
+  EXPECT_EQ(S(CharToBoxText(QChar(9))), "#9");
+  EXPECT_EQ(S(CharToBoxText(QLatin1Char(';'))), ";");
+  EXPECT_EQ(S(ChangeImportFileExt(QStringLiteral("/x/data.csv"), QStringLiteral(".xls"))),
+            "/x/data.xls");
+  EXPECT_EQ(S(ColumnLetters(28)), "AB");
+  EXPECT_EQ(ColumnNumber(QStringLiteral("ab")), 28);
+  EXPECT_EQ(ColumnNumber(QStringLiteral("1")), 0);
+
+  // A generator step disables the constant, null, default, quotes, case and
+  // character set; a constant disables the generator.
+  TFieldFormatEnabling e = FieldFormatEnabling({}, {}, {}, {}, {}, 0, 0, 0, QStringLiteral("5"));
+  EXPECT_TRUE(e.Generator);
+  EXPECT_FALSE(e.Constant || e.NullDefault || e.Quotes || e.CaseCharset);
+  e = FieldFormatEnabling(QStringLiteral("x"), {}, {}, {}, {}, 0, 0, 0, QStringLiteral("0"));
+  EXPECT_FALSE(e.Generator);
+  EXPECT_FALSE(e.NullDefault);
+  EXPECT_TRUE(e.Constant && e.Quotes);
+}
+
+TEST(ImportWizardRules, MapLinesRoundTripEveryKindAndAutoFillStopsAtTheLastColumn) {
+  const struct {
+    TImportType Type;
+    QStringList Sources;
+  } cases[] = {
+      {itCSV, {"3", "", "1"}},     {itHTML, {"1", "2", ""}},    {itXlsx, {"A", "AB", ""}},
+      {itODS, {"", "C", "ZZ"}},    {itTXT, {"0;3", "3;4", ""}}, {itDBF, {"F1", "", "NAME"}},
+      {itXMLDoc, {"3", "4", "5"}}, {itDocx, {"", "", "2"}},     {itXML, {"a", "b", "c"}},
+  };
+  for (const auto &c : cases) {
+    TImportColumnMap map;
+    map.SetKind(ImportMapKind(c.Type));
+    map.SetFields({"ID", "NAME", "PRICE"});
+    for (int i = 0; i < 3; ++i)
+      map.SetSource(i, c.Sources[i]);
+    const QStringList lines = map.CollectMapLines();
+    TImportColumnMap back;
+    back.SetKind(map.Kind());
+    back.SetFields({"id", "name", "price", "other"});
+    back.MapToControls(lines + QStringList{"UNKNOWN=1"});
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(S(back.Source(i)), S(c.Sources[i])) << ImportTypeName(c.Type) << " " << i;
+    EXPECT_TRUE(back.Source(3).isEmpty());
+  }
+  // Six fields on four columns: four lines, the last two fields unassigned.
+  TImportColumnMap html;
+  html.SetKind(mkNumber);
+  html.SetFields({"a", "b", "c", "d", "e", "f"});
+  html.AutoFill(4);
+  EXPECT_EQ(html.CollectMapLines(), QStringList({"a=1", "b=2", "c=3", "d=4"}));
+  EXPECT_FALSE(html.Assigned(4));
+  // The XML document's values start in its third column.
+  html.AutoFill(5, 2);
+  EXPECT_EQ(html.CollectMapLines(), QStringList({"a=3", "b=4", "c=5"}));
+  html.ClearAll();
+  EXPECT_TRUE(html.CollectMapLines().isEmpty());
+  TImportColumnMap txt;
+  txt.SetKind(mkPosSize);
+  txt.SetFields({"a"});
+  txt.SetSource(0, QStringLiteral("3;0"));
+  EXPECT_FALSE(txt.HasMapping());
+}
+
+TEST(ImportProgress, CodesGiveCountersStateAndLog) {
+  TImportProgress p;
+  p.Apply(1, istImport);
+  p.Apply(2, 0, QStringLiteral("old"));
+  p.Apply(1, itsStart);
+  ASSERT_FALSE(p.Log().empty());
+  EXPECT_TRUE(p.Log().back().Text.endsWith(QLatin1String("Importing data...")));
+  EXPECT_EQ(p.ErrorsValue(), 0);
+  p.Apply(6, 1000);
+  p.Apply(8, 250);
+  p.Apply(3, (qint64(1) << 32) | 250);
+  p.Apply(2, 0, QStringLiteral("first line\nsecond line"));
+  EXPECT_EQ(p.Position(), 25);
+  EXPECT_EQ(p.InsertedValue(), 250);
+  ASSERT_TRUE(p.Log().back().Error);
+  EXPECT_EQ(S(p.Log().back().Text), "first line");
+  p.Apply(4, 0);
+  EXPECT_EQ(p.CommittedValue(), 250);
+  TImportProgress q;
+  q.Apply(1, itsStart);
+  q.Apply(6, 3);
+  q.Apply(8, 1);
+  q.Apply(2, 0, QString());
+  EXPECT_EQ(q.Position(), 33);
+  // Errors of the second kind alone still end "with errors".
+  TImportProgress r;
+  r.Apply(1, itsStart);
+  r.Apply(7, 0, QStringLiteral("value"));
+  r.Apply(1, istFinish);
+  r.Apply(5, 0);
+  EXPECT_EQ(S(r.StateString()), "Import finished with errors");
+  EXPECT_EQ(r.Position(), 100);
+  EXPECT_EQ(r.Apply(99, 5), 0);
+}
+
+namespace {
+
+class ImportWizardEnv : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureTestAppConsts();
+    Registry = std::make_unique<TRegistryFileScope>();
+    Server = std::make_unique<TMyServer>();
+    if (!ClassFactory()) {
+      Factory = std::make_unique<TMyClassFactory>();
+      SetClassFactory(Factory.get());
+    }
+    MyClassFactory()->DataImportWizard.Register<TfmMyDataImport>();
+    Settings = std::make_unique<TMyAppSettings>();
+    SetAppSettings(Settings.get());
+    SetShellSettings(std::make_unique<TAppShellSettings>());
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << S(WhyNot);
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                  "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(40), amount DECIMAL(12,2), "
+                  "d DATE, CHECK (name <> 'refused')) ENGINE=InnoDB CHARACTER SET utf8mb4")),
+              QString());
+    Db = std::make_unique<TMyDatabase>();
+    Db->SetName(Scratch->Name());
+    Db->SetAlias(Scratch->Name());
+    Db->SetHost(Sandbox.Host);
+    Db->SetPort(QString::number(Sandbox.Port));
+    Db->SetLogin(Sandbox.User);
+    Db->SetPassword(Sandbox.Password);
+    Db->SetLoginPrompt(false);
+    ASSERT_TRUE(Db->Connect());
+  }
+  void TearDown() override {
+    QList<QPointer<TfmCustomImport>> wizards;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmCustomImport *>(w))
+        wizards << wizard;
+    for (const QPointer<TfmCustomImport> &wizard : wizards)
+      if (wizard) {
+        wizard->WaitThread();
+        delete wizard.data();
+      }
+    if (Db)
+      Db->Disconnect();
+    MyClassFactory()->DataImportWizard.Unregister();
+    SetAppSettings(nullptr);
+    if (Factory)
+      SetClassFactory(nullptr);
+  }
+  QStringList Rows(const QString &sql) {
+    return dataview_test::ClientQuery(Sandbox,
+                                      QStringLiteral("USE `%1`; %2").arg(Scratch->Name(), sql));
+  }
+  // A CSV of n rows; row `refused` is refused by the table's check.
+  QString Csv(int n, int refused = -1) {
+    QByteArray csv;
+    for (int i = 1; i <= n; ++i)
+      csv += QByteArray::number(i) + ";" +
+             (i == refused ? QByteArray("refused") : "n" + QByteArray::number(i)) + ";" +
+             QByteArray::number(i) + ".5;2024-01-" + QByteArray::number(1 + i % 28) + "\n";
+    const QString file = Dir.filePath(QStringLiteral("in%1.csv").arg(n));
+    WriteFile(file, csv);
+    return file;
+  }
+  // The wizard on table t with the CSV, its formats set, up to the last page.
+  TfmMyDataImport *Wizard(const QString &file, TImportModeType type, TCommitType commit) {
+    TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+    EXPECT_TRUE(w);
+    auto *my = qobject_cast<TfmMyDataImport *>(w);
+    my->rgImportType()->button(itCSV)->setChecked(true);
+    my->edSourceFileName()->setText(file);
+    TImportEngine *e = my->ImportEngine();
+    e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    e->Formats().Settings.DateSeparator = u'-';
+    e->Formats().Settings.DecimalSeparator = u'.';
+    e->Formats().Settings.ThousandSeparator = u',';
+    e->SetImportModeType(type);
+    e->Options().CommitType = commit;
+    e->Options().CommitRecCount = 100;
+    my->EngineToControls();
+    my->aNext()->trigger(); // loads the file onto the CSV page
+    EXPECT_EQ(my->pcWizard()->ActivePage(), my->Page(ipCSVOptions));
+    my->MapPage(itCSV)->AutoFill();
+    while (my->pcWizard()->ActivePage() != my->tsFinish() && my->aNext()->isEnabled())
+      my->aNext()->trigger();
+    EXPECT_EQ(my->pcWizard()->ActivePage(), my->tsFinish());
+    return my;
+  }
+  void Run(TfmMyDataImport *w) {
+    w->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+    QCoreApplication::processEvents();
+  }
+
+  std::unique_ptr<TRegistryFileScope> Registry;
+  std::unique_ptr<TMyServer> Server;
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<TMyAppSettings> Settings;
+  tessaly::test::MySqlServer Sandbox;
+  QString WhyNot;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  std::unique_ptr<TMyDatabase> Db;
+  QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(ImportWizardEnv, StartUpBindsTheImportDataCommandsToTheWizard) {
+  DataFrameWizards() = TDataFrameWizards();
+  BindMainEntryPoints();
+  ASSERT_TRUE(DataFrameWizards().ShowDataImportWizard);
+  ASSERT_TRUE(ExplorerEntryPoints().ShowImportWizard);
+  EXPECT_EQ(MyClassFactory()->DataImportWizard.ProductClass(), &TfmMyDataImport::staticMetaObject);
+  auto openWizards = [] {
+    QList<TfmDataImport *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmDataImport *>(w); wizard && wizard->isVisible())
+        found << wizard;
+    return found;
+  };
+  // The explorer's table popup.
+  ExplorerEntryPoints().ShowImportWizard(Db.get(), QStringLiteral("t"));
+  QList<TfmDataImport *> open = openWizards();
+  ASSERT_EQ(open.size(), 1);
+  EXPECT_EQ(open[0]->ImportEngine()->FieldList(), QStringList({"id", "name", "amount", "d"}));
+  open[0]->Free();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The data grid's command on a table's data.
+  dmTimer = new TdmTimer();
+  {
+    TMyDataFrame frame(nullptr);
+    frame.setParent(nullptr);
+    frame.SetShowExceptions(false);
+    frame.SetDatabase(Db.get());
+    frame.SetTableName(QStringLiteral("t"));
+    frame.SetSQL(QStringLiteral("SELECT * FROM t"));
+    frame.Execute();
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    QAction *command = frame.FrameAction(QStringLiteral("aImportData"));
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->isVisible());
+    command->trigger();
+    open = openWizards();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(S(open[0]->TableName()), "t");
+    open[0]->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+}
+
+TEST_F(ImportWizardEnv, TheFirstPageFollowsTheType) {
+  TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  ASSERT_TRUE(w);
+  TImportEngine *e = w->ImportEngine();
+  w->rgImportType()->button(itCSV)->setChecked(true);
+  EXPECT_TRUE(w->cbDelimiter()->isEnabled());
+  w->edSourceFileName()->setText(QStringLiteral("/tmp/data.csv"));
+  e->Map() = QStringList{"id=1"};
+  w->rgImportType()->button(itODS)->setChecked(true);
+  EXPECT_EQ(S(e->FileName()), "/tmp/data.ods");
+  EXPECT_EQ(S(w->edSourceFileName()->text()), "/tmp/data.ods");
+  EXPECT_TRUE(e->Map().isEmpty());
+  EXPECT_FALSE(w->cbDelimiter()->isEnabled());
+  EXPECT_TRUE(w->Page(ipODSOptions)->TabVisible());
+  EXPECT_FALSE(w->Page(ipCSVOptions)->TabVisible());
+  w->rgImportType()->button(itDBF)->setChecked(true);
+  EXPECT_EQ(S(e->Formats().BooleanTrue), "T");
+  EXPECT_EQ(S(e->Formats().BooleanFalse), "F");
+  EXPECT_TRUE(e->Formats().NullValues.isEmpty());
+  // "Single commands" is the first item and stores its own value.
+  w->rgImportModeType()->button(0)->setChecked(true);
+  EXPECT_EQ(e->ImportModeType(), imtSingleCommands);
+  w->rgImportModeType()->button(2)->setChecked(true);
+  EXPECT_EQ(e->ImportModeType(), imtBatchInsert);
+  // A type this version does not map says why.
+  EXPECT_FALSE(w->rgImportType()->button(itXLS)->isEnabled());
+  EXPECT_FALSE(w->rgImportType()->button(itXLS)->toolTip().isEmpty());
+}
+
+TEST_F(ImportWizardEnv, KeyModesNeedMappedKeyColumnsAndWarnOncePerPress) {
+  TfmMyDataImport *w = Wizard(Csv(3), imtSingleCommands, ctCommitEachBlock);
+  QStringList warnings;
+  w->OnWarning = [&](const QString &t) { warnings << t; };
+  w->pcWizard()->SetActivePage(w->Page(ipImportAdvanced));
+  w->rgImportMode()->button(int(TInfeedMode::UpdateOrInsert))->setChecked(true);
+  w->aNext()->trigger();
+  w->aNext()->trigger();
+  EXPECT_EQ(warnings.size(), 2);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->Page(ipImportAdvanced));
+  ASSERT_FALSE(warnings.isEmpty());
+  EXPECT_EQ(S(warnings[0]), "Please, don't forget to define key columns");
+  // Only the mapped fields are offered; a key whose field is unmapped goes.
+  w->MapPage(itCSV)->Map().Clear(3);
+  w->ImportEngine()->Options().SetKeyColumns({"d", "id"});
+  w->FillKeyColumns();
+  EXPECT_EQ(
+      w->dlKeyColumns()->LeftListView()->Count() + w->dlKeyColumns()->RightListView()->Count(), 3);
+  EXPECT_EQ(w->ImportEngine()->Options().KeyColumns(), QStringList{"id"});
+  w->aNext()->trigger();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->Page(ipOptions));
+  EXPECT_EQ(warnings.size(), 2);
+}
+
+TEST_F(ImportWizardEnv, ARunThroughTheWizardImportsOnItsOwnSessionAndReportsTheRefusedRow) {
+  TfmMyDataImport *w = Wizard(Csv(250, 77), imtSingleCommands, ctCommitEachBlock);
+  Run(w);
+  const TImportProgress &p = w->ProgressFrame()->Progress();
+  EXPECT_EQ(p.InsertedValue(), 249);
+  EXPECT_EQ(p.ErrorsValue(), 1);
+  EXPECT_EQ(p.CommittedValue(), 249);
+  EXPECT_EQ(S(p.StateString()), "Import finished with errors");
+  bool named = false;
+  for (const auto &line : p.Log())
+    named = named || (line.Error && line.Text.contains(QLatin1String("Line 77:")));
+  EXPECT_TRUE(named);
+  EXPECT_TRUE(w->FinishedWithErrors());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), SUM(id), MIN(d), SUM(amount) FROM t")),
+            QStringList{"249\t31298\t2024-01-01\t31422.50"});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM t WHERE id = 78")), QStringList{"n78"});
+  // The wizard's own session saw nothing of the run.
+  EXPECT_TRUE(Db->Active());
+  EXPECT_FALSE(w->ProgressFrame()->mmLog()->toPlainText().isEmpty());
+}
+
+TEST_F(ImportWizardEnv, CommitSchemes) {
+  // Commit when done: one commit, all rows.
+  TfmMyDataImport *w = Wizard(Csv(120), imtBatchInsert, ctCommitWhenDone);
+  Run(w);
+  EXPECT_EQ(w->ProgressFrame()->Progress().CommittedValue(), 120);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"120"});
+  w->Free();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+
+  // Commit manually, answered No: the table stays as it was.
+  for (TImportModeType type : {imtUniversal, imtSingleCommands}) {
+    w = Wizard(Csv(30), type, ctCommitManually);
+    int asked = 0;
+    w->OnAskCommit = [&] {
+      ++asked;
+      return false;
+    };
+    Run(w);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->ProgressFrame()->Progress().InsertedValue(), 30);
+    EXPECT_EQ(w->ProgressFrame()->Progress().CommittedValue(), 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"}) << type;
+    w->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(ImportWizardEnv, AStopEndsCancelledWithExactlyTheCommittedBlocks) {
+  TfmMyDataImport *w = Wizard(Csv(20000), imtSingleCommands, ctCommitEachBlock);
+  w->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return w->ProgressFrame()->Progress().CommittedValue() >= 200; }));
+  w->Thread()->Terminate();
+  ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  const TImportProgress &p = w->ProgressFrame()->Progress();
+  EXPECT_EQ(p.State(), istCancel);
+  EXPECT_EQ(S(p.StateString()), "Interrupted by user!");
+  const int committed = p.CommittedValue();
+  EXPECT_GT(committed, 0);
+  EXPECT_LT(committed, 20000);
+  EXPECT_EQ(committed % 100, 0);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")),
+            QStringList{QString::number(committed)});
+}
+
+TEST_F(ImportWizardEnv, EveryPageShowsItsTextsUncut) {
+  TfmMyDataImport *w = Wizard(Csv(40, 7), imtSingleCommands, ctCommitEachBlock);
+  w->resize(1000, 640);
+  w->pcWizard()->SetActivePage(w->tsBegin());
+  QCoreApplication::processEvents();
+  TPageControl *pages = w->pcWizard();
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    if (!pages->Pages(i)->TabVisible())
+      continue;
+    pages->SetActivePageIndex(i);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(pages->Pages(i)->objectName().toStdString());
+    EXPECT_EQ(ClippedTexts(w), QStringList());
+    Shoot(w, QStringLiteral("import-wizard-%1").arg(pages->Pages(i)->objectName()));
+  }
+  Run(w);
+  Shoot(w, QStringLiteral("import-wizard-finished"));
+}

@@ -1,0 +1,1095 @@
+#include "wizards/import/CustomImportF.h"
+
+#include "dataview/DataSetImportDestination.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/controls/krDualList.h"
+#include "metadata/BaseMeta.h"
+#include "platform/db/DB.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "shell/WindowMessages.h"
+#include "wizards/import/ImportEngine.h"
+#include "wizards/import/ImportProgressFm.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *Button(const QString &caption, const char *name, QWidget *parent) {
+  auto *b = new QPushButton(caption, parent);
+  b->setObjectName(QLatin1String(name));
+  return b;
+}
+
+const char *const kPageNames[ImportPageCount] = {
+    "tsBegin",       "tsMDBSource",      "tsXLSOptions", "tsMDBOptions",  "tsDBFOptions",
+    "tsXMLOptions",  "tsTXTOptions",     "tsCSVOptions", "tsHTMLOptions", "tsXMLDocOptions",
+    "tsXlsxOptions", "tsDocxOptions",    "tsODSOptions", "tsODTOptions",  "tsFormats",
+    "tsDataFormats", "tsImportAdvanced", "tsOptions",    "tsFinish"};
+
+QString PageComment(int page) {
+  switch (page) {
+  case ipBegin:
+    return ImportMessage("sImpPage0", "Specify import format and source file name");
+  case ipMDBSource:
+    return ImportMessage("sImpPage1", "Select MS Access table or create SQL query for import");
+  case ipDBFOptions:
+    return ImportMessage("sImpPage4",
+                         "Set the relationship between source and target table fields");
+  case ipFormats:
+    return ImportMessage("sImpPage14", "Adjust common data formats for import");
+  case ipDataFormats:
+    return ImportMessage("sImpPage15", "Set format for import fields");
+  case ipImportAdvanced:
+    return ImportMessage(
+        "sImpPage16", "Select key columns for processing records (except the \"Insert all\" mode)");
+  case ipOptions:
+    return ImportMessage("sImpPage17", "Customize common import options ");
+  case ipFinish:
+    return ImportMessage("sImpPage18", "Click the \"Run\" button to start Import process");
+  default:
+    return ImportMessage("sImpPageMap",
+                         "Set the correspondence between source and target table fields");
+  }
+}
+
+// The mode type radio items: "Single commands", "Universal mode", "Batch insert".
+const TImportModeType kModeTypeItems[3] = {imtSingleCommands, imtUniversal, imtBatchInsert};
+
+} // namespace
+
+// --- TImportMapPage -----------------------------------------------------------
+
+TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(parent), FType(type) {
+  setObjectName(QStringLiteral("frMap_") + QLatin1String(ImportTypeName(type)));
+  FMap.SetKind(ImportMapKind(type));
+  auto *layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto *split = new QSplitter(Qt::Horizontal, this);
+  split->setChildrenCollapsible(false);
+  layout->addWidget(split);
+
+  auto *left = new QWidget(split);
+  auto *l = new QVBoxLayout(left);
+  l->setContentsMargins(0, 0, 0, 0);
+  FtlFields = new QTreeView(left);
+  FtlFields->setObjectName(QStringLiteral("tlFields"));
+  FFieldModel = new QStandardItemModel(0, 2, this);
+  FFieldModel->setHorizontalHeaderLabels(
+      {ImportMessage("sFields", "Fields"), ImportMessage("sSource", "Source")});
+  FtlFields->setModel(FFieldModel);
+  FtlFields->setRootIsDecorated(false);
+  FtlFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FtlFields->setSelectionBehavior(QAbstractItemView::SelectRows);
+  l->addWidget(FtlFields, 1);
+  auto *editors = new QFormLayout;
+  const TImportMapKind kind = FMap.Kind();
+  const QString colCaption = kind == mkPosSize ? ImportMessage("sPosSize", "Position;size")
+                             : kind == mkName  ? ImportMessage("sSourceField", "Source field")
+                                               : ImportMessage("sColumn", "Column");
+  FedCol = new QLineEdit(left);
+  FedCol->setObjectName(QStringLiteral("edCol"));
+  FcbSource = new QComboBox(left);
+  FcbSource->setObjectName(QStringLiteral("cbSource"));
+  editors->addRow(colCaption, kind == mkName ? static_cast<QWidget *>(FcbSource) : FedCol);
+  FcbSource->setVisible(kind == mkName);
+  FedCol->setVisible(kind != mkName);
+  FedSkip = new QSpinBox(left);
+  FedSkip->setObjectName(QStringLiteral("edSkip"));
+  FedSkip->setRange(0, 2147483647);
+  if (kind != mkName || type == itDBF)
+    editors->addRow(type == itDBF ? ImportMessage("sSkipRows", "Skip Row(s)")
+                                  : ImportMessage("sSkipRows", "Skip Row(s)"),
+                    FedSkip);
+  FedSkip->setVisible(kind != mkName);
+  l->addLayout(editors);
+  auto *buttons = new QHBoxLayout;
+  QPushButton *fill = Button(ImportMessage("sAutoFill", "Auto &Fill"), "btnAutoFill", left);
+  QPushButton *clear = Button(ImportMessage("sClear", "&Clear"), "btnClear", left);
+  QPushButton *clearAll = Button(ImportMessage("sClearAll", "Clear All"), "btnClearAll", left);
+  for (QPushButton *b : {fill, clear, clearAll})
+    buttons->addWidget(b);
+  l->addLayout(buttons);
+
+  auto *right = new QWidget(split);
+  auto *r = new QVBoxLayout(right);
+  r->setContentsMargins(0, 0, 0, 0);
+  FtbSheets = new QTabBar(right);
+  FtbSheets->setObjectName(QStringLiteral("tbSheets"));
+  FtbSheets->setExpanding(false);
+  r->addWidget(FtbSheets);
+  FgrPreview = new QTableView(right);
+  FgrPreview->setObjectName(QStringLiteral("grPreview"));
+  FPreviewModel = new QStandardItemModel(this);
+  FgrPreview->setModel(FPreviewModel);
+  FgrPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FgrPreview->setSelectionBehavior(QAbstractItemView::SelectColumns);
+  FgrPreview->verticalHeader()->setDefaultSectionSize(18);
+  r->addWidget(FgrPreview, 1);
+  FmmText = new QPlainTextEdit(right);
+  FmmText->setObjectName(QStringLiteral("vwTXT"));
+  FmmText->setReadOnly(true);
+  FmmText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  FmmText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  r->addWidget(FmmText, 1);
+  FmmText->setVisible(kind == mkPosSize);
+  FgrPreview->setVisible(kind != mkPosSize);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 3);
+
+  connect(FtlFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { ShowFocused(); });
+  connect(FedCol, &QLineEdit::textEdited, this, [this](const QString &t) { SetFocusedSource(t); });
+  connect(FcbSource, &QComboBox::textActivated, this,
+          [this](const QString &t) { SetFocusedSource(t); });
+  connect(FedSkip, &QSpinBox::valueChanged, this, [this](int v) {
+    if (!FUpdating && OnSkipChanged)
+      OnSkipChanged(v);
+  });
+  connect(fill, &QPushButton::clicked, this, [this] { AutoFill(); });
+  connect(clear, &QPushButton::clicked, this, [this] {
+    FMap.Clear(FocusedField());
+    Refresh();
+  });
+  connect(clearAll, &QPushButton::clicked, this, [this] {
+    FMap.ClearAll();
+    Refresh();
+  });
+  connect(FtbSheets, &QTabBar::currentChanged, this, [this] {
+    ShowSheet();
+    if (!FUpdating && OnSheetChanged && CurrentSheet() >= 0)
+      OnSheetChanged(FPreview.Sheets[size_t(CurrentSheet())].Name);
+  });
+  connect(FgrPreview->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int c) { PreviewColumnClicked(c); });
+  connect(FgrPreview, &QTableView::clicked, this,
+          [this](const QModelIndex &i) { PreviewColumnClicked(i.column()); });
+}
+
+void TImportMapPage::SetFields(const QStringList &fields) {
+  FMap.SetFields(fields);
+  Refresh();
+  FocusField(0);
+}
+
+void TImportMapPage::SetPreview(const TImportPreview &preview) {
+  FPreview = preview;
+  FUpdating = true;
+  while (FtbSheets->count() > 0)
+    FtbSheets->removeTab(0);
+  for (const TImportPreview::TSheet &s : FPreview.Sheets)
+    FtbSheets->addTab(s.Name);
+  FtbSheets->setVisible(FPreview.Sheets.size() > 1 ||
+                        (!FPreview.Sheets.empty() && !FPreview.Sheets[0].Name.isEmpty()));
+  FUpdating = false;
+  FcbSource->clear();
+  FcbSource->addItem(QString());
+  FcbSource->addItems(FPreview.SourceFields);
+  FmmText->setPlainText(FPreview.Lines.join(QLatin1Char('\n')));
+  ShowSheet();
+}
+
+int TImportMapPage::CurrentSheet() const {
+  return FPreview.Sheets.empty() ? -1 : std::max(0, FtbSheets->currentIndex());
+}
+
+void TImportMapPage::SelectSheet(const QString &name) {
+  for (int i = 0; i < int(FPreview.Sheets.size()); ++i)
+    if (FPreview.Sheets[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0) {
+      FtbSheets->setCurrentIndex(i);
+      return;
+    }
+}
+
+void TImportMapPage::SetSkip(int value) {
+  FUpdating = true;
+  FedSkip->setValue(value);
+  FUpdating = false;
+}
+
+void TImportMapPage::ShowSheet() {
+  FPreviewModel->clear();
+  if (FMap.Kind() == mkName) {
+    FPreviewModel->setColumnCount(1);
+    FPreviewModel->setHorizontalHeaderLabels({ImportMessage("sSourceFields", "Source fields")});
+    for (const QString &name : FPreview.SourceFields)
+      FPreviewModel->appendRow(new QStandardItem(name));
+    return;
+  }
+  const int sheet = CurrentSheet();
+  if (sheet < 0)
+    return;
+  const TImportPreview::TSheet &s = FPreview.Sheets[size_t(sheet)];
+  const int columns = s.ColumnCount();
+  FPreviewModel->setColumnCount(columns);
+  // The CSV and spreadsheet previews carry their heading row: the grid's
+  // own header shows it.
+  const bool headed = FType == itCSV || FMap.Kind() == mkLetters;
+  QStringList heads;
+  for (int c = 1; c <= columns; ++c)
+    heads << (headed && !s.Rows.empty() ? s.Rows[0].value(c - 1) : QString::number(c));
+  FPreviewModel->setHorizontalHeaderLabels(heads);
+  for (size_t y = headed ? 1 : 0; y < s.Rows.size(); ++y) {
+    QList<QStandardItem *> row;
+    for (int c = 0; c < columns; ++c)
+      row << new QStandardItem(s.Rows[y].value(c));
+    FPreviewModel->appendRow(row);
+  }
+}
+
+int TImportMapPage::FocusedField() const {
+  const QModelIndex i = FtlFields->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TImportMapPage::FocusField(int index) {
+  if (index >= 0 && index < FFieldModel->rowCount())
+    FtlFields->setCurrentIndex(FFieldModel->index(index, 0));
+}
+
+void TImportMapPage::ShowFocused() {
+  const QString s = FMap.Source(FocusedField());
+  FedCol->setText(FMap.Kind() == mkNumber && s.isEmpty() ? QStringLiteral("0") : s);
+  FcbSource->setCurrentIndex(std::max(0, FcbSource->findText(s)));
+}
+
+void TImportMapPage::SetFocusedSource(const QString &source) {
+  const int i = FocusedField();
+  if (i < 0)
+    return;
+  FMap.SetSource(i, source);
+  Refresh();
+}
+
+void TImportMapPage::PreviewColumnClicked(int column) {
+  if (FMap.Kind() == mkName) {
+    SetFocusedSource(
+        FPreview.SourceFields.value(column < 0 ? -1 : FgrPreview->currentIndex().row()));
+    return;
+  }
+  SetFocusedSource(FMap.Kind() == mkLetters ? ColumnLetters(column + 1)
+                                            : QString::number(column + 1));
+  FedCol->setText(FMap.Source(FocusedField()));
+}
+
+void TImportMapPage::AutoFill() {
+  const int sheet = CurrentSheet();
+  const int columns = sheet >= 0 ? FPreview.Sheets[size_t(sheet)].ColumnCount() : 0;
+  // The XML document's first two columns are the node's name and text.
+  FMap.AutoFill(columns, FType == itXMLDoc ? 2 : 0, FPreview.SourceFields);
+  Refresh();
+}
+
+void TImportMapPage::Refresh() {
+  const int focused = FocusedField();
+  FUpdating = true;
+  FFieldModel->setRowCount(FMap.Count());
+  for (int i = 0; i < FMap.Count(); ++i) {
+    auto *name = new QStandardItem(FMap.Fields()[i]);
+    QFont f = name->font();
+    f.setBold(FMap.Assigned(i));
+    name->setFont(f);
+    FFieldModel->setItem(i, 0, name);
+    FFieldModel->setItem(i, 1, new QStandardItem(FMap.Source(i)));
+  }
+  FUpdating = false;
+  FocusField(focused < 0 ? 0 : focused);
+  ShowFocused();
+  if (OnChanged)
+    OnChanged();
+}
+
+// --- TfmCustomImport ----------------------------------------------------------
+
+TfmCustomImport::TfmCustomImport(QWidget *owner)
+    : TfmThreadedWizard(owner), FImportEngine(std::make_unique<TImportEngine>()) {
+  setObjectName(QStringLiteral("fmCustomImport"));
+  BuildPages();
+  disconnect(aNext(), &QAction::triggered, this, nullptr);
+  connect(aNext(), &QAction::triggered, this, [this] {
+    try {
+      aNextExecute();
+    } catch (...) {
+      ShowErrorMessage(ExceptionMessage(std::current_exception()));
+    }
+  });
+  for (QFileDialog *dialog : {dlgLoadTemplate(), dlgSaveTemplate()}) {
+    dialog->setNameFilter(QStringLiteral("Import Template Files (*.imt)"));
+    dialog->setDefaultSuffix(QStringLiteral("imt"));
+  }
+  pcWizard()->SetActivePage(tsBegin());
+  setMinimumWidth(626);
+}
+
+TfmCustomImport::~TfmCustomImport() = default;
+
+std::unique_ptr<TImportEngine> TfmCustomImport::CreateImportEngine() const {
+  return std::make_unique<TImportEngine>();
+}
+
+void TfmCustomImport::BuildPages() {
+  FPages[ipBegin] = tsBegin();
+  for (int p = ipMDBSource; p <= ipOptions; ++p) {
+    FPages[p] = AddPage(PageComment(p), QLatin1String(kPageNames[p]));
+    FPages[p]->setObjectName(QLatin1String(kPageNames[p]));
+  }
+  FPages[ipFinish] = tsFinish();
+  for (int t = 0; t < ImportTypeCount; ++t) {
+    const auto type = TImportType(t);
+    const TImportPage page = ImportMappingPage(type);
+    TTabSheet *sheet = FPages[page];
+    if (!ImportTypeAvailable(type)) {
+      if (!sheet->layout()) {
+        auto *note = new QLabel(PageComment(page), sheet);
+        (new QVBoxLayout(sheet))->addWidget(note);
+      }
+      continue;
+    }
+    auto *map = new TImportMapPage(type, sheet);
+    FMapPages[t] = map;
+    (new QVBoxLayout(sheet))->addWidget(map);
+    map->OnChanged = [this] { UpdateButtons(); };
+    map->OnSkipChanged = [this, type](int v) {
+      TImportEngine *e = FImportEngine.get();
+      switch (type) {
+      case itTXT:
+      case itCSV:
+        e->SetCSVSkipLines(v);
+        break;
+      case itHTML:
+        e->HTMLSkipLines = v;
+        break;
+      case itXMLDoc:
+        e->XMLDocSkipLines = v;
+        break;
+      case itXlsx:
+        e->XlsxSkipLines = v;
+        break;
+      case itDocx:
+        e->DocxSkipLines = v;
+        break;
+      case itODS:
+        e->ODSSkipLines = v;
+        break;
+      case itODT:
+        e->ODTSkipLines = v;
+        break;
+      default:
+        break;
+      }
+    };
+    map->OnSheetChanged = [this, type, map](const QString &name) {
+      TImportEngine *e = FImportEngine.get();
+      if (type == itXlsx)
+        e->XlsxSheetName = name;
+      else if (type == itODS)
+        e->ODSSheetName = name;
+      else if (type == itODT)
+        e->ODTSheetName = name;
+      else if (type == itDocx)
+        e->DocxTableNumber = map->CurrentSheet() + 1;
+      else if (type == itHTML)
+        e->HTMLTableNumber = map->CurrentSheet() + 1;
+    };
+  }
+  BuildFormatsPage();
+  BuildFieldFormatsPage();
+  BuildAdvancedPage();
+  BuildOptionsPage();
+
+  FProgressFrame = new TImportProgressFrame(tsFinish());
+  laReady()->hide();
+  if (auto *finish = qobject_cast<QBoxLayout *>(tsFinish()->layout())) {
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, FProgressFrame, 1);
+  } else {
+    (new QVBoxLayout(tsFinish()))->addWidget(FProgressFrame);
+  }
+  wipWizard()->SetCaption(ImportMessage("sImportDataWizard", "Import Data Wizard"));
+  for (int p = 0; p < ImportPageCount; ++p)
+    SetPageInfoItem(FPages[p]->PageIndex(), PageComment(p));
+  pcWizard()->OnChange = [this] {
+    pcWizardChange();
+    PageChanged();
+  };
+}
+
+void TfmCustomImport::BuildFormatsPage() {
+  TTabSheet *page = FPages[ipFormats];
+  auto *layout = new QGridLayout(page);
+  auto *separators = new QGroupBox(ImportMessage("sSeparators", " Separators "), page);
+  auto *formats = new QGroupBox(ImportMessage("sDateTimeFormats", " Date && Time formats "), page);
+  auto *sepForm = new QFormLayout(separators);
+  auto *fmtForm = new QFormLayout(formats);
+  const char *const names[8][2] = {
+      {"edDecimalSeparator", "Decimal"},   {"edThousandSeparator", "Thousand"},
+      {"edDateSeparator", "Date"},         {"edTimeSeparator", "Time"},
+      {"edShortDateFormat", "Short date"}, {"edLongDateFormat", "Long date"},
+      {"edShortTimeFormat", "Short time"}, {"edLongTimeFormat", "Long time"}};
+  for (int i = 0; i < 8; ++i) {
+    FFormatEdits[i] = new QLineEdit(page);
+    FFormatEdits[i]->setObjectName(QLatin1String(names[i][0]));
+    (i < 4 ? sepForm : fmtForm)->addRow(QString::fromLatin1(names[i][1]), FFormatEdits[i]);
+    if (i < 4) {
+      FFormatEdits[i]->setMaximumWidth(60);
+      // A separator is read when the edit is left or Enter is pressed.
+      connect(FFormatEdits[i], &QLineEdit::editingFinished, this, [this, i] {
+        TInfeedFormatSettings &s = FImportEngine->Formats().Settings;
+        QChar *target[4] = {&s.DecimalSeparator, &s.ThousandSeparator, &s.DateSeparator,
+                            &s.TimeSeparator};
+        *target[i] =
+            QChar(char16_t(TextToCharCodeDef(FFormatEdits[i]->text(), target[i]->unicode())));
+      });
+    } else {
+      connect(FFormatEdits[i], &QLineEdit::textChanged, this, [this, i](const QString &t) {
+        if (FIsApplying)
+          return;
+        TInfeedFormatSettings &s = FImportEngine->Formats().Settings;
+        QString *target[4] = {&s.ShortDateFormat, &s.LongDateFormat, &s.ShortTimeFormat,
+                              &s.LongTimeFormat};
+        *target[i - 4] = t;
+      });
+    }
+  }
+  layout->addWidget(separators, 0, 0);
+  layout->addWidget(formats, 0, 1, 1, 2);
+  const char *const memos[3][2] = {{"memBooleanTrue", "Boolean True"},
+                                   {"memBooleanFalse", "Boolean False"},
+                                   {"memNullValues", "Null Values"}};
+  for (int i = 0; i < 3; ++i) {
+    auto *box = new QGroupBox(QString::fromLatin1(memos[i][1]), page);
+    FFormatMemos[i] = new QPlainTextEdit(box);
+    FFormatMemos[i]->setObjectName(QLatin1String(memos[i][0]));
+    (new QVBoxLayout(box))->addWidget(FFormatMemos[i]);
+    layout->addWidget(box, 1, i);
+    connect(FFormatMemos[i], &QPlainTextEdit::textChanged, this, [this, i] {
+      if (FIsApplying)
+        return;
+      QString *target[3] = {&FImportEngine->Formats().BooleanTrue,
+                            &FImportEngine->Formats().BooleanFalse,
+                            &FImportEngine->Formats().NullValues};
+      *target[i] = FFormatMemos[i]->toPlainText();
+    });
+  }
+  layout->setRowStretch(1, 1);
+}
+
+void TfmCustomImport::BuildFieldFormatsPage() {
+  TTabSheet *page = FPages[ipDataFormats];
+  auto *layout = new QHBoxLayout(page);
+  FtlFieldFormats = new QTreeView(page);
+  FtlFieldFormats->setObjectName(QStringLiteral("tlFieldFormats"));
+  FFieldFormatModel = new QStandardItemModel(0, 1, this);
+  FFieldFormatModel->setHorizontalHeaderLabels({ImportMessage("sFieldName", "Field Name")});
+  FtlFieldFormats->setModel(FFieldFormatModel);
+  FtlFieldFormats->setRootIsDecorated(false);
+  FtlFieldFormats->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(FtlFieldFormats, 1);
+  auto *group = new QGroupBox(ImportMessage("sFormats", " Formats "), page);
+  auto *form = new QFormLayout(group);
+  const char *const controls[10][2] = {
+      {"edGeneratorValue", "Generator value"}, {"edGeneratorStep", "Generator step"},
+      {"edConstantValue", "Constant value"},   {"edNullValue", "Null value"},
+      {"edDefaultValue", "Default value"},     {"edLeftQuotation", "Left quotation"},
+      {"edRightQuotation", "Right quotation"}, {"cbQuotationAction", "Quotation action"},
+      {"cbCharCase", "Character case"},        {"cbCharSet", "Character set"}};
+  const QStringList lists[3] = {{"As Is", "Add", "Remove"},
+                                {"As Is", "Upper", "Lower", "UpperFirst", "UpperFirstWord"},
+                                {"As Is", "ANSI", "OEM"}};
+  for (int i = 0; i < 10; ++i) {
+    QWidget *w;
+    if (i >= 7) {
+      auto *combo = new QComboBox(group);
+      combo->addItems(lists[i - 7]);
+      connect(combo, &QComboBox::currentIndexChanged, this, [this] { FieldFormatEdited(); });
+      w = combo;
+    } else {
+      auto *edit = new QLineEdit(group);
+      connect(edit, &QLineEdit::textChanged, this, [this] { FieldFormatEdited(); });
+      w = edit;
+    }
+    w->setObjectName(QLatin1String(controls[i][0]));
+    FFieldFormatControls[i] = w;
+    form->addRow(QString::fromLatin1(controls[i][1]), w);
+  }
+  layout->addWidget(group, 1);
+  connect(FtlFieldFormats->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { ShowFieldFormat(); });
+}
+
+void TfmCustomImport::BuildAdvancedPage() {
+  TTabSheet *page = FPages[ipImportAdvanced];
+  auto *layout = new QVBoxLayout(page);
+  auto *modes = new QGroupBox(ImportMessage("sImportModeGroup", " Import mode "), page);
+  modes->setObjectName(QStringLiteral("rgImportMode"));
+  auto *modeGrid = new QGridLayout(modes);
+  FrgImportMode = new QButtonGroup(this);
+  const char *const modeItems[6] = {"Insert all",       "Insert new", "Update",
+                                    "Update or insert", "Delete",     "Delete or insert"};
+  for (int i = 0; i < 6; ++i) {
+    auto *r = new QRadioButton(QString::fromLatin1(modeItems[i]), modes);
+    r->setObjectName(QStringLiteral("rgImportMode_%1").arg(i));
+    FrgImportMode->addButton(r, i);
+    modeGrid->addWidget(r, i / 3, i % 3);
+  }
+  connect(FrgImportMode, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+    if (on && !FIsApplying)
+      FImportEngine->Options().ImportMode = TInfeedMode(id);
+  });
+  layout->addWidget(modes);
+  auto *types = new QGroupBox(ImportMessage("sImportTypeGroup", " Import type "), page);
+  types->setObjectName(QStringLiteral("rgImportModeType"));
+  auto *typeGrid = new QGridLayout(types);
+  FrgImportModeType = new QButtonGroup(this);
+  const char *const typeItems[3] = {"Single commands", "Universal mode", "Batch insert"};
+  for (int i = 0; i < 3; ++i) {
+    auto *r = new QRadioButton(QString::fromLatin1(typeItems[i]), types);
+    r->setObjectName(QStringLiteral("rgImportModeType_%1").arg(i));
+    FrgImportModeType->addButton(r, i);
+    typeGrid->addWidget(r, 0, i);
+  }
+  connect(FrgImportModeType, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+    if (on && !FIsApplying)
+      FImportEngine->SetImportModeType(kModeTypeItems[id]);
+  });
+  layout->addWidget(types);
+  layout->addWidget(new QLabel(ImportMessage("sKeyColumns", "Key columns"), page));
+  FdlKeyColumns = new TExtraDualList(page);
+  FdlKeyColumns->setObjectName(QStringLiteral("dlKeyColumns"));
+  FdlKeyColumns->SetLeftCaption(ImportMessage("sAvailableColumns", "Available columns"));
+  FdlKeyColumns->SetRightCaption(ImportMessage("sSelectedColumns", "Selected columns"));
+  FdlKeyColumns->SetButtonCaptions({ImportMessage("sAddAll", "Add all"),
+                                    ImportMessage("sAddSelected", "Add selected"),
+                                    ImportMessage("sRemoveSelected", "Remove selected"),
+                                    ImportMessage("sRemoveAll", "Remove all")});
+  FdlKeyColumns->OnItemAdded = [this](QObject *) {
+    if (FIsApplying)
+      return;
+    QStringList keys;
+    FdlKeyColumns->FillRightList(keys);
+    FImportEngine->Options().SetKeyColumns(keys);
+  };
+  FdlKeyColumns->OnItemRemoved = FdlKeyColumns->OnItemAdded;
+  layout->addWidget(FdlKeyColumns, 1);
+}
+
+void TfmCustomImport::BuildOptionsPage() {
+  TTabSheet *page = FPages[ipOptions];
+  auto *layout = new QVBoxLayout(page);
+  auto *commit = new QGroupBox(ImportMessage("sCommitGroup", " Commit "), page);
+  auto *c = new QGridLayout(commit);
+  const char *const commits[3][2] = {{"rbCommitWhenDone", "Commit when done"},
+                                     {"rbCommitBlocks", "Commit after each block"},
+                                     {"rbDisableCommit", "Commit changes manually"}};
+  auto *commitGroup = new QButtonGroup(this);
+  for (int i = 0; i < 3; ++i) {
+    FrbCommit[i] = new QRadioButton(QString::fromLatin1(commits[i][1]), commit);
+    FrbCommit[i]->setObjectName(QLatin1String(commits[i][0]));
+    commitGroup->addButton(FrbCommit[i], i);
+    c->addWidget(FrbCommit[i], i, 0);
+  }
+  c->addWidget(new QLabel(ImportMessage("sBlockSize", "Block size"), commit), 1, 1);
+  FedCommitRecCount = new QSpinBox(commit);
+  FedCommitRecCount->setObjectName(QStringLiteral("edCommitRecCount"));
+  FedCommitRecCount->setRange(1, 2147483647);
+  c->addWidget(FedCommitRecCount, 1, 2);
+  c->setColumnStretch(3, 1);
+  connect(commitGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+    if (on && !FIsApplying)
+      FImportEngine->Options().CommitType = TCommitType(id);
+  });
+  connect(FedCommitRecCount, &QSpinBox::valueChanged, this, [this](int v) {
+    if (!FIsApplying)
+      FImportEngine->Options().CommitRecCount = v;
+  });
+  layout->addWidget(commit);
+  auto *count = new QGroupBox(ImportMessage("sRecordCount", " Record count "), page);
+  auto *rc = new QGridLayout(count);
+  FrbImportAll = new QRadioButton(ImportMessage("sImportAll", "Import all records"), count);
+  FrbImportAll->setObjectName(QStringLiteral("rbImportAll"));
+  FrbImportOnly = new QRadioButton(ImportMessage("sImportOnly", "Import only"), count);
+  FrbImportOnly->setObjectName(QStringLiteral("rbImportOnly"));
+  FedImportRecCount = new QSpinBox(count);
+  FedImportRecCount->setObjectName(QStringLiteral("edImportRecCount"));
+  FedImportRecCount->setRange(1, 2147483647);
+  FlaImportRecCount = new QLabel(ImportMessage("sRecords", "record(s)"), count);
+  rc->addWidget(FrbImportAll, 0, 0, 1, 3);
+  rc->addWidget(FrbImportOnly, 1, 0);
+  rc->addWidget(FedImportRecCount, 1, 1);
+  rc->addWidget(FlaImportRecCount, 1, 2);
+  rc->setColumnStretch(3, 1);
+  auto allClick = [this] {
+    const bool only = FrbImportOnly->isChecked();
+    FedImportRecCount->setEnabled(only);
+    FlaImportRecCount->setEnabled(only);
+    if (!FIsApplying)
+      FImportEngine->Options().ImportAllRecords = !only;
+  };
+  connect(FrbImportAll, &QRadioButton::toggled, this, allClick);
+  connect(FedImportRecCount, &QSpinBox::valueChanged, this, [this](int v) {
+    if (!FIsApplying)
+      FImportEngine->Options().ImportRecCount = v;
+  });
+  layout->addWidget(count);
+  layout->addStretch(1);
+}
+
+TImportMapPage *TfmCustomImport::MapPage(TImportType type) const {
+  return type >= 0 && type < ImportTypeCount ? FMapPages[type] : nullptr;
+}
+
+TImportMapPage *TfmCustomImport::CurrentMapPage() const {
+  return MapPage(FImportEngine->ImportType());
+}
+
+void TfmCustomImport::EngineToControls() {
+  FIsApplying = true;
+  TImportEngine *e = FImportEngine.get();
+  const TInfeedFormatSettings &s = e->Formats().Settings;
+  const QChar seps[4] = {s.DecimalSeparator, s.ThousandSeparator, s.DateSeparator, s.TimeSeparator};
+  for (int i = 0; i < 4; ++i)
+    FFormatEdits[i]->setText(CharToBoxText(seps[i]));
+  const QString fmts[4] = {s.ShortDateFormat, s.LongDateFormat, s.ShortTimeFormat,
+                           s.LongTimeFormat};
+  for (int i = 0; i < 4; ++i)
+    FFormatEdits[4 + i]->setText(fmts[i]);
+  FFormatMemos[0]->setPlainText(e->Formats().BooleanTrue);
+  FFormatMemos[1]->setPlainText(e->Formats().BooleanFalse);
+  FFormatMemos[2]->setPlainText(e->Formats().NullValues);
+  FFieldFormatModel->setRowCount(0);
+  for (int i = 0; i < e->FieldFormats().Count(); ++i)
+    FFieldFormatModel->appendRow(new QStandardItem(e->FieldFormats().Items(i)->FieldName()));
+  for (int i = 0; i < 3; ++i)
+    if (kModeTypeItems[i] == e->ImportModeType())
+      FrgImportModeType->button(i)->setChecked(true);
+  FrgImportMode->button(int(e->Options().ImportMode))->setChecked(true);
+  FedCommitRecCount->setValue(e->Options().CommitRecCount);
+  (e->Options().ImportAllRecords ? FrbImportAll : FrbImportOnly)->setChecked(true);
+  FedImportRecCount->setValue(std::max(1, e->Options().ImportRecCount));
+  FrbCommit[e->Options().CommitType]->setChecked(true);
+  FedImportRecCount->setEnabled(!e->Options().ImportAllRecords);
+  FlaImportRecCount->setEnabled(!e->Options().ImportAllRecords);
+  if (TImportMapPage *map = CurrentMapPage()) {
+    const int skips[ImportTypeCount] = {e->XlsxSkipLines,
+                                        e->DocxSkipLines,
+                                        0,
+                                        e->ODSSkipLines,
+                                        e->ODTSkipLines,
+                                        e->TXTSkipLines(),
+                                        e->CSVSkipLines(),
+                                        e->HTMLSkipLines,
+                                        e->XMLDocSkipLines,
+                                        0,
+                                        e->XLSSkipRows,
+                                        0,
+                                        0};
+    map->SetSkip(skips[e->ImportType()]);
+  }
+  FIsApplying = false;
+  if (FFieldFormatModel->rowCount() > 0)
+    FtlFieldFormats->setCurrentIndex(FFieldFormatModel->index(0, 0));
+  FillKeyColumns();
+}
+
+void TfmCustomImport::ShowFieldFormat() {
+  const int i = FtlFieldFormats->currentIndex().row();
+  if (i < 0 || i >= FImportEngine->FieldFormats().Count())
+    return;
+  const TInfeedFieldFormat *f = FImportEngine->FieldFormats().Items(i);
+  FIsApplying = true;
+  const QString texts[7] = {QString::number(f->GeneratorValue()),
+                            QString::number(f->GeneratorStep()),
+                            f->ConstantValue(),
+                            f->NullValue(),
+                            f->DefaultValue(),
+                            f->LeftQuote(),
+                            f->RightQuote()};
+  for (int k = 0; k < 7; ++k)
+    static_cast<QLineEdit *>(FFieldFormatControls[k])->setText(texts[k]);
+  static_cast<QComboBox *>(FFieldFormatControls[7])->setCurrentIndex(f->QuoteAction());
+  static_cast<QComboBox *>(FFieldFormatControls[8])->setCurrentIndex(f->CharCase());
+  static_cast<QComboBox *>(FFieldFormatControls[9])->setCurrentIndex(f->CharSet());
+  FIsApplying = false;
+  UpdateFieldFormatControls();
+}
+
+void TfmCustomImport::FieldFormatEdited() {
+  if (FIsApplying)
+    return;
+  const int i = FtlFieldFormats->currentIndex().row();
+  if (i < 0 || i >= FImportEngine->FieldFormats().Count())
+    return;
+  TInfeedFieldFormat *f = FImportEngine->FieldFormats().Items(i);
+  auto text = [this](int k) { return static_cast<QLineEdit *>(FFieldFormatControls[k])->text(); };
+  auto index = [this](int k) {
+    return std::max(0, static_cast<QComboBox *>(FFieldFormatControls[k])->currentIndex());
+  };
+  f->SetGeneratorValue(text(0).toLongLong());
+  f->SetGeneratorStep(text(1).toInt());
+  f->SetConstantValue(text(2));
+  f->SetNullValue(text(3));
+  f->SetDefaultValue(text(4));
+  f->SetLeftQuote(text(5));
+  f->SetRightQuote(text(6));
+  f->SetQuoteAction(TQuoteAction(index(7)));
+  f->SetCharCase(TInfeedCharCase(index(8)));
+  f->SetCharSet(TInfeedCharSet(index(9)));
+  UpdateFieldFormatControls();
+}
+
+void TfmCustomImport::UpdateFieldFormatControls() {
+  auto text = [this](int k) { return static_cast<QLineEdit *>(FFieldFormatControls[k])->text(); };
+  auto index = [this](int k) {
+    return static_cast<QComboBox *>(FFieldFormatControls[k])->currentIndex();
+  };
+  const TFieldFormatEnabling e = FieldFormatEnabling(text(2), text(3), text(4), text(5), text(6),
+                                                     index(7), index(8), index(9), text(1));
+  const bool on[10] = {e.Generator, e.Generator, e.Constant, e.NullDefault, e.NullDefault,
+                       e.Quotes,    e.Quotes,    e.Quotes,   e.CaseCharset, e.CaseCharset};
+  for (int k = 0; k < 10; ++k)
+    FFieldFormatControls[k]->setEnabled(on[k]);
+}
+
+void TfmCustomImport::FillKeyColumns() {
+  TImportMapPage *map = CurrentMapPage();
+  const QStringList lines = map ? map->Map().CollectMapLines() : QStringList();
+  // Only mapped fields can be keys; a key whose field is no longer mapped
+  // is dropped, so that rows are never matched on fewer columns.
+  QStringList kept;
+  FIsApplying = true;
+  FdlKeyColumns->BeginUpdate();
+  FdlKeyColumns->Clear();
+  const QStringList &fields = FImportEngine->FieldList();
+  for (const QString &line : lines) {
+    const QString name = TInfeed3::MapLineName(line);
+    const int index = fields.indexOf(
+        QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
+                           QRegularExpression::CaseInsensitiveOption));
+    if (index < 0)
+      continue;
+    if (FImportEngine->Options().HasKeyColumn(name)) {
+      FdlKeyColumns->AddItemToRight(fields[index], 145, index);
+      kept << fields[index];
+    } else {
+      FdlKeyColumns->AddItemToLeft(fields[index], 145, index);
+    }
+  }
+  FdlKeyColumns->EndUpdate();
+  FIsApplying = false;
+  if (!lines.isEmpty())
+    FImportEngine->Options().SetKeyColumns(kept);
+}
+
+void TfmCustomImport::ControlsToMap(TImportEngine *Engine) const {
+  Engine->Map().clear();
+  if (TImportMapPage *map = MapPage(Engine->ImportType()))
+    Engine->Map() = map->Map().CollectMapLines();
+}
+
+void TfmCustomImport::LoadSourceFile() {
+  TImportEngine *e = FImportEngine.get();
+  TImportMapPage *map = CurrentMapPage();
+  if (!map)
+    throw Exception(ImportMessage("sWrongImportFileFormat", "Wrong file format"));
+  const TImportPreview preview = LoadImportPreview(*e);
+  const QStringList kept = e->Map();
+  map->SetPreview(preview);
+  map->SetFields(e->FieldList());
+  // A template's map (or the one left by the last visit) comes back.
+  map->Map().MapToControls(kept);
+  const QString sheet = e->ImportType() == itXlsx  ? e->XlsxSheetName
+                        : e->ImportType() == itODS ? e->ODSSheetName
+                        : e->ImportType() == itODT ? e->ODTSheetName
+                                                   : QString();
+  if (!sheet.isEmpty())
+    map->SelectSheet(sheet);
+  else if (map->CurrentSheet() >= 0 && map->OnSheetChanged)
+    map->OnSheetChanged(preview.Sheets[size_t(map->CurrentSheet())].Name);
+  map->Refresh();
+  e->Map().clear();
+  FNeedLoadFile = false;
+}
+
+void TfmCustomImport::Warn(const QString &text) {
+  if (OnWarning)
+    OnWarning(text);
+  else
+    ShowWarningMessage(text);
+}
+
+void TfmCustomImport::aNextExecute() {
+  const int current = pcWizard()->ActivePageIndex();
+  if (FPages[ipImportAdvanced]->PageIndex() == current &&
+      FImportEngine->Options().ImportMode != TInfeedMode::InsertAll &&
+      FImportEngine->Options().KeyColumns().isEmpty()) {
+    Warn(ImportMessage("sDefineKeys", "Please, don't forget to define key columns"));
+    return;
+  }
+  if (current == tsBegin()->PageIndex() && FNeedLoadFile)
+    LoadSourceFile();
+  GoNext();
+}
+
+void TfmCustomImport::PageChanged() {
+  if (pcWizard()->ActivePage() == FPages[ipImportAdvanced])
+    FillKeyColumns();
+}
+
+bool TfmCustomImport::CanGoNext() const {
+  if (!TfmThreadedWizard::CanGoNext())
+    return false;
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == tsFinish())
+    return false;
+  if (page == FPages[ImportMappingPage(FImportEngine->ImportType())] && page != tsBegin()) {
+    TImportMapPage *map = CurrentMapPage();
+    return map && map->Map().HasMapping();
+  }
+  return true;
+}
+
+void TfmCustomImport::BaseActionsUpdate() {
+  TfmThreadedWizard::BaseActionsUpdate();
+  aLoadTemplate()->setEnabled(pcWizard()->ActivePage() == tsBegin());
+  aSaveTemplate()->setEnabled(pcWizard()->ActivePage() == tsFinish());
+}
+
+void TfmCustomImport::GetWizardCaption(QString &caption) const {
+  caption = ImportMessage("sImportDataWizard", "Import Data Wizard");
+  if (ManagerDatabase())
+    caption += QStringLiteral(" - [") + ManagerDatabase()->Alias() + QLatin1Char(']');
+}
+
+void TfmCustomImport::LoadTemplate(const QString &fileName) {
+  // A template that cannot be read says why and leaves the wizard as it was.
+  FImportEngine->LoadTemplateFile(fileName);
+  FImportEngine->SetFieldList(FImportEngine->FieldList());
+  FNeedLoadFile = true;
+  EngineToControls();
+}
+
+void TfmCustomImport::SaveTemplate(const QString &fileName) {
+  TfmThreadedWizard::SaveTemplate(fileName);
+  TImportEngine copy;
+  copy.Assign(*FImportEngine);
+  ControlsToMap(&copy);
+  if (!copy.SaveTemplateFile(fileName))
+    throw Exception(GetMessageStringFmt(QStringLiteral("sCannotWriteFile"),
+                                        QStringLiteral("Cannot write the file %s"), {fileName}));
+}
+
+bool TfmCustomImport::AskCommitTransaction() {
+  if (OnAskCommit)
+    return OnAskCommit();
+  return MessageDlgEx(ImportMessage("sCommitTransaction", "Commit transaction?"), mtConfirmation,
+                      mbYesNo, 0) == mrYes;
+}
+
+TWizardThread *TfmCustomImport::CreateWizardThread() {
+  const TInfeedFormatSettings &s = FImportEngine->Formats().Settings;
+  FProgressFrame->Reset();
+  FProgressFrame->Progress().SetLogDateFormat(s.ShortDateFormat + QLatin1Char(' ') +
+                                              s.ShortTimeFormat);
+  return new TImportDataThread(this, FProgressFrame);
+}
+
+void TfmCustomImport::ProcessFinished() {
+  const TImportProgress &p = FProgressFrame->Progress();
+  if (p.ErrorsValue() + p.ErrorsValueAdv() > 0)
+    SetFinishedWithErrors(true);
+  if (TManagerDatabase *db = ManagerDatabase())
+    db->setProperty("ImportLastDir",
+                    QFileInfo(FImportEngine->FileName()).absolutePath() + QLatin1Char('/'));
+  TfmThreadedWizard::ProcessFinished();
+}
+
+// --- TImportDataThread --------------------------------------------------------
+
+TImportDataThread::TImportDataThread(TfmCustomImport *Wizard, QObject *ProgressWindow)
+    : TWizardThread(Wizard, ProgressWindow), FWizardForm(Wizard),
+      FImportEngine(Wizard->CreateImportEngine()) {
+  FImportEngine->Assign(*Wizard->ImportEngine());
+  // The map as the page shows it at the moment of the run.
+  Wizard->ControlsToMap(FImportEngine.get());
+  FImportEngine->SetFieldList(Wizard->ImportEngine()->FieldList());
+  FImportEngine->moveToThread(this);
+  FSQL = Wizard->DataSQL();
+  BindEvents();
+  SetManagerDatabase(Wizard->ManagerDatabase());
+}
+
+TImportDataThread::~TImportDataThread() {
+  if (isRunning()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+void TImportDataThread::Progress(int code, qint64 value, const QString &text) {
+  PostWindowMessage(ProgressHWND(), wmImportProgress, code, value, text);
+}
+
+void TImportDataThread::FlushCounts(bool force) {
+  if (!force && FSince.isValid() && FSince.elapsed() < 100)
+    return;
+  FSince.start();
+  if (FPending[0] > 0)
+    Progress(8, FPending[0]);
+  for (int action = 1; action <= 3; ++action)
+    if (FPending[action] > 0)
+      Progress(3, (qint64(action) << 32) | FPending[action]);
+  for (qint64 &n : FPending)
+    n = 0;
+}
+
+void TImportDataThread::CheckStop(TInfeed3 *Import) {
+  PauseIfNeed();
+  if (Terminated() && Import)
+    Import->Cancel();
+}
+
+void TImportDataThread::Commit() {
+  FlushCounts(true);
+  FWizardForm->RunCommit(ManagerDatabase());
+  Progress(4);
+}
+
+void TImportDataThread::BindEvents() {
+  TImportEngine *e = FImportEngine.get();
+  e->OnBeforeImport = [this](TImportEngine *, TInfeed3 *import) {
+    FStarted = true;
+    Progress(1, itsStart);
+    Progress(6, import->TotalRecCount());
+  };
+  e->OnAfterImport = [this](TImportEngine *, TInfeed3 *import) {
+    FlushCounts(true);
+    if (!import->Canceled())
+      Progress(1, istFinish);
+    Progress(5);
+  };
+  e->OnImportRecord = [this](TInfeed3 *import, const TImportRecord &r) {
+    if (r.Action >= 1 && r.Action <= 3)
+      FPending[r.Action] += r.Count;
+    FlushCounts(false);
+    CheckStop(import);
+  };
+  e->OnBeforePost = [this](TInfeed3 *import, TInfeedRow *, bool &) {
+    ++FPending[0];
+    FlushCounts(false);
+    CheckStop(import);
+  };
+  e->OnImportError = [this](TInfeed3 *import) {
+    FlushCounts(true);
+    Progress(2, 0, import->LastError());
+    CheckStop(import);
+  };
+  e->OnImportErrorAdv = [this](TInfeed3 *import) {
+    FlushCounts(true);
+    Progress(7, 0, import->LastError());
+  };
+  e->OnImportCancel = [this](TInfeed3 *, bool &cont) {
+    cont = !Terminated();
+    if (!cont) {
+      FlushCounts(true);
+      Progress(1, istCancel);
+    }
+  };
+  e->OnNeedCommit = [this, e](TInfeed3 *) {
+    if (e->ImportModeType() == imtBatchInsert && e->Options().CommitType != ctCommitEachBlock)
+      return;
+    Commit();
+  };
+}
+
+void TImportDataThread::Execute() {
+  TManagerDatabase *database = ManagerDatabase();
+  std::unique_ptr<TDataSet> query;
+  std::unique_ptr<TDataSetImportDestination> destination;
+  bool cancelled = false;
+  try {
+    if (!database)
+      throw Exception(ImportMessage("sNoImportDatabase", "There is no database to import into."));
+    database->SetLoginPrompt(false);
+    if (!database->Active())
+      database->Connect();
+    query.reset(FWizardForm->CreateQuery(database, FSQL));
+    if (!query)
+      throw Exception(ImportMessage("sNoImportDestination", "The destination table is not open."));
+    query->Open();
+    destination = std::make_unique<TDataSetImportDestination>(query.get());
+    FImportEngine->SetDataSet(destination.get());
+    FWizardForm->PrepareRunEngine(FImportEngine.get(), database);
+    FImportEngine->DoImport();
+    cancelled = Terminated();
+    FlushCounts(true);
+    if (cancelled) {
+      // A stopped run keeps exactly the blocks it committed.
+      FWizardForm->RunRollback(database);
+    } else {
+      switch (FImportEngine->Options().CommitType) {
+      case ctCommitWhenDone:
+      case ctCommitEachBlock:
+        Commit();
+        break;
+      case ctCommitManually: {
+        bool yes = false;
+        QMetaObject::invokeMethod(
+            FWizardForm, [this, &yes] { yes = FWizardForm->AskCommitTransaction(); },
+            Qt::BlockingQueuedConnection);
+        if (yes) {
+          Commit();
+        } else {
+          FWizardForm->RunRollback(database);
+        }
+        break;
+      }
+      }
+    }
+  } catch (...) {
+    FlushCounts(true);
+    FWizardForm->SetFinishedWithErrors(true);
+    Progress(2, 0,
+             GetMessageStringFmt(QStringLiteral("sFailedEx"), QStringLiteral("Failed: %s"),
+                                 {ExceptionMessage(std::current_exception())}));
+    try {
+      if (database && database->Active())
+        FWizardForm->RunRollback(database);
+    } catch (...) {
+    }
+    if (!FStarted)
+      Progress(1, istFinish);
+    Progress(5);
+  }
+  FImportEngine->SetDataSet(nullptr);
+  destination.reset();
+  query.reset();
+  if (database && database->Active())
+    database->Disconnect();
+}

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "shell/ThreadedWizardF.h"
+#include "wizards/import/ImportSourcePreview.h"
+#include "wizards/import/ImportWizardRules.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QStandardItemModel;
+class QTabBar;
+class QTableView;
+class QTreeView;
+class TDataSet;
+class TExtraDualList;
+class TImportEngine;
+class TImportProgressFrame;
+class TInfeedDataSet;
+class TTabSheet;
+
+// One mapping page: the destination fields with the source each takes, an
+// editor for the focused field's source, the skip count, automatic fill
+// and clearing, and a preview of the source (a grid per sheet or table,
+// the source field names, or the text's lines). A click on a preview
+// column gives that column to the focused field.
+class TImportMapPage : public QWidget {
+  Q_OBJECT
+public:
+  TImportMapPage(TImportType type, QWidget *parent);
+
+  TImportType Type() const { return FType; }
+  TImportColumnMap &Map() { return FMap; }
+  void SetFields(const QStringList &fields);
+  void SetPreview(const TImportPreview &preview);
+  const TImportPreview &Preview() const { return FPreview; }
+  // The sheet or table shown (0-based), -1 without any.
+  int CurrentSheet() const;
+  void SelectSheet(const QString &name);
+  void SetSkip(int value);
+  // Shows the map again (after a change of the model).
+  void Refresh();
+  void AutoFill();
+  int FocusedField() const;
+  void FocusField(int index);
+  // The source of the focused field, as typed.
+  void SetFocusedSource(const QString &source);
+
+  QTreeView *tlFields() const { return FtlFields; }
+  QTableView *grPreview() const { return FgrPreview; }
+  QLineEdit *edCol() const { return FedCol; }
+  QComboBox *cbSource() const { return FcbSource; }
+  QSpinBox *edSkip() const { return FedSkip; }
+  QTabBar *tbSheets() const { return FtbSheets; }
+
+  std::function<void()> OnChanged;
+  std::function<void(int)> OnSkipChanged;
+  std::function<void(const QString &)> OnSheetChanged;
+
+private:
+  void ShowSheet();
+  void ShowFocused();
+  void PreviewColumnClicked(int column);
+
+  TImportType FType;
+  TImportColumnMap FMap;
+  TImportPreview FPreview;
+  bool FUpdating = false;
+  QTreeView *FtlFields;
+  QStandardItemModel *FFieldModel;
+  QLineEdit *FedCol;
+  QComboBox *FcbSource;
+  QSpinBox *FedSkip;
+  QTabBar *FtbSheets;
+  QTableView *FgrPreview;
+  QStandardItemModel *FPreviewModel;
+  QPlainTextEdit *FmmText;
+};
+
+// The import wizard's base window: a threaded, non-modal wizard with
+// templates whose pages edit one import engine (source and mapping pages
+// of each type, formats, field formats, mode and key columns, commits) and
+// that runs the import in a thread of its own, on a copy of the engine and
+// a session of its own.
+class TfmCustomImport : public TfmThreadedWizard {
+  Q_OBJECT
+public:
+  explicit TfmCustomImport(QWidget *owner = nullptr);
+  ~TfmCustomImport() override;
+
+  TImportEngine *ImportEngine() const { return FImportEngine.get(); }
+  TImportProgressFrame *ProgressFrame() const { return FProgressFrame; }
+  TTabSheet *Page(TImportPage page) const { return FPages[page]; }
+  TImportMapPage *MapPage(TImportType type) const;
+  TImportMapPage *CurrentMapPage() const;
+
+  // Puts the engine's values into the controls.
+  virtual void EngineToControls();
+  // The map of the page of the engine's type into the engine.
+  void ControlsToMap(TImportEngine *Engine) const;
+  // Reads the source for its page and fills the destination fields, then
+  // applies the engine's map to the page. Raises what the readers raise.
+  void LoadSourceFile();
+  void SetNeedLoadFile() { FNeedLoadFile = true; }
+  bool NeedLoadFile() const { return FNeedLoadFile; }
+
+  // The engine class and the run's thread pieces of the database kind.
+  virtual std::unique_ptr<TImportEngine> CreateImportEngine() const;
+  // An unopened destination dataset of the database for the statement
+  // (on the run's thread with the thread's database).
+  virtual TDataSet *CreateQuery(TManagerDatabase *Database, const QString &SQL) = 0;
+  // Binds a run's engine to its session (the MySQL engine writes there).
+  virtual void PrepareRunEngine(TImportEngine *Engine, TManagerDatabase *Database) = 0;
+  // The statement the run opens its destination with.
+  virtual QString DataSQL() const = 0;
+  // Commit (and begin anew) and rollback on the run's session.
+  virtual void RunCommit(TManagerDatabase *Database) = 0;
+  virtual void RunRollback(TManagerDatabase *Database) = 0;
+  virtual bool IsQueryDestination() const = 0;
+
+  // "Commit transaction?" for the manual commit (tests answer it).
+  std::function<bool()> OnAskCommit;
+  bool AskCommitTransaction();
+  // The warnings of the pages (tests record them).
+  std::function<void(const QString &)> OnWarning;
+
+  QButtonGroup *rgImportMode() const { return FrgImportMode; }
+  QButtonGroup *rgImportModeType() const { return FrgImportModeType; }
+  TExtraDualList *dlKeyColumns() const { return FdlKeyColumns; }
+  QRadioButton *rbCommit(TCommitType type) const { return FrbCommit[type]; }
+  QSpinBox *edCommitRecCount() const { return FedCommitRecCount; }
+  QRadioButton *rbImportAll() const { return FrbImportAll; }
+  QRadioButton *rbImportOnly() const { return FrbImportOnly; }
+  QSpinBox *edImportRecCount() const { return FedImportRecCount; }
+  QLineEdit *FormatEdit(int index) const { return FFormatEdits[index]; }
+  QPlainTextEdit *FormatMemo(int index) const { return FFormatMemos[index]; }
+  QTreeView *tlFieldFormats() const { return FtlFieldFormats; }
+  QWidget *FieldFormatControl(int index) const { return FFieldFormatControls[index]; }
+  void FillKeyColumns();
+
+  int IconIndex() const override { return 78; }
+  void GetWizardCaption(QString &caption) const override;
+  bool FinishOnNextButton() const override { return false; }
+  int GetDefaultWidth() const override { return 800; }
+  int GetDefaultHeight() const override { return 560; }
+  bool CanGoNext() const override;
+
+protected:
+  TWizardThread *CreateWizardThread() override;
+  void ProcessFinished() override;
+  void LoadTemplate(const QString &fileName) override;
+  void SaveTemplate(const QString &fileName) override;
+  void BaseActionsUpdate() override;
+  virtual void aNextExecute();
+  void Warn(const QString &text);
+  bool FIsApplying = false;
+  bool FNeedLoadFile = true;
+
+private:
+  void BuildPages();
+  void BuildFormatsPage();
+  void BuildFieldFormatsPage();
+  void BuildAdvancedPage();
+  void BuildOptionsPage();
+  void ShowFieldFormat();
+  void FieldFormatEdited();
+  void UpdateFieldFormatControls();
+  void PageChanged();
+
+  std::unique_ptr<TImportEngine> FImportEngine;
+  std::array<TTabSheet *, ImportPageCount> FPages{};
+  std::array<TImportMapPage *, ImportTypeCount> FMapPages{};
+  TImportProgressFrame *FProgressFrame;
+  QLineEdit *FFormatEdits[8];
+  QPlainTextEdit *FFormatMemos[3];
+  QTreeView *FtlFieldFormats;
+  QStandardItemModel *FFieldFormatModel;
+  QWidget *FFieldFormatControls[10];
+  QButtonGroup *FrgImportMode;
+  QButtonGroup *FrgImportModeType;
+  TExtraDualList *FdlKeyColumns;
+  QRadioButton *FrbCommit[3];
+  QSpinBox *FedCommitRecCount;
+  QRadioButton *FrbImportAll;
+  QRadioButton *FrbImportOnly;
+  QSpinBox *FedImportRecCount;
+  QLabel *FlaImportRecCount;
+};
+
+// The run of one import: its own engine copy, its own database object and
+// server session (never the wizard's), the destination opened there, the
+// commit scheme, and progress posted to the progress frame in bunches.
+class TImportDataThread : public TWizardThread {
+  Q_OBJECT
+public:
+  TImportDataThread(TfmCustomImport *Wizard, QObject *ProgressWindow);
+  ~TImportDataThread() override;
+
+  TImportEngine *ImportEngine() const { return FImportEngine.get(); }
+
+protected:
+  void Execute() override;
+
+private:
+  void BindEvents();
+  void Progress(int code, qint64 value = 0, const QString &text = QString());
+  // Sends the rows counted since the last report.
+  void FlushCounts(bool force);
+  void CheckStop(TInfeed3 *Import);
+  void Commit();
+
+  TfmCustomImport *FWizardForm;
+  std::unique_ptr<TImportEngine> FImportEngine;
+  QString FSQL;
+  qint64 FPending[4] = {0, 0, 0, 0}; // processed, inserted, updated, deleted
+  QElapsedTimer FSince;
+  bool FStarted = false;
+};

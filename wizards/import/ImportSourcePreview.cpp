@@ -1,0 +1,194 @@
+#include "wizards/import/ImportSourcePreview.h"
+
+#include "foundation/localization/MessageStrings.h"
+#include "importlib/Infeed3CSVClasses.h"
+#include "importlib/files/Infeed3HTML.h"
+#include "importlib/files/Infeed3XMLDoc.h"
+#include "importlib/office/Infeed3Docx.h"
+#include "importlib/office/Infeed3ODS.h"
+#include "importlib/office/Infeed3ODT.h"
+#include "importlib/office/Infeed3Xlsx.h"
+#include "wizards/import/ImportWizardRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+int TImportPreview::TSheet::ColumnCount() const {
+  int n = 0;
+  for (const QStringList &row : Rows)
+    n = std::max(n, int(row.size()));
+  return n;
+}
+
+namespace {
+
+void LoadCsv(const TImportEngine &e, TImportPreview &p) {
+  TCSVFileReader reader(512);
+  reader.SetFile(e.FileName());
+  reader.SetColumnSeparatorCharCode(quint8(e.Delimiter()));
+  reader.SetQuoteCharCode(quint8(e.Quote()));
+  reader.SetIgnoreEmptyLines(true);
+  reader.SetEncoding(ZfdCharsetToEncoding(e.TextEncoding));
+  reader.Open();
+  TImportPreview::TSheet sheet;
+  sheet.Rows.emplace_back();
+  while (reader.Active() && !reader.Eof() && int(sheet.Rows.size()) <= CsvPreviewLines) {
+    QStringList row;
+    for (int i = 0; i < reader.ColumnCount(); ++i)
+      row << reader.Columns(i)->Value;
+    sheet.Rows.push_back(row);
+    reader.Next();
+  }
+  const int columns = sheet.ColumnCount();
+  for (int i = 1; i <= columns; ++i)
+    sheet.Rows[0] << GetMessageStringFmt(QStringLiteral("sZfdW_CSV_GridCol"),
+                                         QStringLiteral("Column_%d"), {i});
+  p.Sheets.push_back(std::move(sheet));
+}
+
+void GridSheet(const QString &name, const TVantixWideStringGrid &cells, int cols, int rows,
+               bool letters, TImportPreview &p) {
+  TImportPreview::TSheet sheet;
+  sheet.Name = name;
+  const int c = std::min(cols, OfficePreviewSize);
+  const int r = std::min(rows, OfficePreviewSize);
+  if (letters) {
+    QStringList head;
+    for (int i = 1; i <= c; ++i)
+      head << ColumnLetters(i);
+    sheet.Rows.push_back(head);
+  }
+  for (int y = 0; y < r; ++y) {
+    QStringList row;
+    for (int x = 0; x < c; ++x)
+      row << cells.Cells(x, y);
+    sheet.Rows.push_back(row);
+  }
+  p.Sheets.push_back(std::move(sheet));
+}
+
+} // namespace
+
+TImportPreview LoadImportPreview(const TImportEngine &e) {
+  if (!QFileInfo(e.FileName()).isFile())
+    throw EInfeedError(GetMessageStringFmt(QStringLiteral("sZfdFileNotExists"),
+                                           QStringLiteral("File %s does not exist"),
+                                           {e.FileName()}));
+  TImportPreview p;
+  switch (e.ImportType()) {
+  case itCSV:
+    LoadCsv(e, p);
+    break;
+  case itTXT: {
+    QFile f(e.FileName());
+    if (f.open(QIODevice::ReadOnly))
+      for (int i = 0; i < CsvPreviewLines * 5 && !f.atEnd(); ++i)
+        p.Lines
+            << QString::fromUtf8(f.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    break;
+  }
+  case itXlsx: {
+    TXlsxFile file;
+    file.SetFileName(e.FileName());
+    file.Load();
+    const TXlsxWorkSheetList &sheets = file.Workbook().WorkSheets();
+    for (int i = 0; i < sheets.Count(); ++i) {
+      const TXlsxWorkSheet *s = sheets.Items(i);
+      GridSheet(s->Name(), s->DataCells(), s->ColCount(), s->RowCount(), true, p);
+    }
+    break;
+  }
+  case itODS:
+  case itODT: {
+    std::unique_ptr<TBaseDocumentFile> file;
+    const TODSSpreadSheetList *sheets = nullptr;
+    if (e.ImportType() == itODS) {
+      auto *ods = new TODSFile;
+      file.reset(ods);
+      sheets = &ods->Workbook().SpreadSheets();
+    } else {
+      auto *odt = new TODTFile;
+      file.reset(odt);
+      sheets = &odt->Workbook().SpreadSheets();
+    }
+    file->SetFileName(e.FileName());
+    file->Load();
+    for (int i = 0; i < sheets->Count(); ++i) {
+      const TODSSpreadSheet *s = sheets->Items(i);
+      GridSheet(s->Name(), s->DataCells(), s->ColCount(), s->RowCount(), true, p);
+    }
+    break;
+  }
+  case itDocx: {
+    TDocxFile file;
+    file.SetFileName(e.FileName());
+    file.Load();
+    int n = 0;
+    for (const TDocxTable &t : file.Tables()) {
+      TImportPreview::TSheet sheet;
+      sheet.Name = QStringLiteral("Table %1").arg(++n);
+      for (const TDocxRow &r : t.Rows) {
+        if (int(sheet.Rows.size()) >= DocumentPreviewRows)
+          break;
+        QStringList row;
+        for (const TDocxCol &c : r.Cols)
+          row << c.Text;
+        sheet.Rows.push_back(row);
+      }
+      p.Sheets.push_back(std::move(sheet));
+    }
+    break;
+  }
+  case itHTML: {
+    THTMLFile file;
+    file.SetFileName(e.FileName());
+    file.Load(0, DocumentPreviewRows);
+    int n = 0;
+    for (const THTMLTable &t : file.TableList()) {
+      TImportPreview::TSheet sheet;
+      sheet.Name = QString::number(++n);
+      for (const THTMLRow &r : t.Rows) {
+        if (int(sheet.Rows.size()) >= DocumentPreviewRows)
+          break;
+        QStringList row;
+        for (const THTMLCell &c : r.Cells) {
+          QString text = c.Text;
+          while (text.size() >= 2 && text[0] == QChar(0x0412))
+            text.remove(0, 2);
+          row << text;
+        }
+        sheet.Rows.push_back(row);
+      }
+      p.Sheets.push_back(std::move(sheet));
+    }
+    break;
+  }
+  case itXMLDoc: {
+    TXMLDocFile file;
+    file.SetFileName(e.FileName());
+    file.SetDataLocation(e.XMLDocDataLocation);
+    file.Load();
+    file.SetXPath(e.XMLDocXPath);
+    TImportPreview::TSheet sheet;
+    for (int y = 0; y < std::min(file.RowCount(), DocumentPreviewRows); ++y) {
+      QStringList row;
+      for (int x = 0; x < file.ColCount(); ++x)
+        row << file.Cells(x, y);
+      sheet.Rows.push_back(row);
+    }
+    p.Sheets.push_back(std::move(sheet));
+    break;
+  }
+  case itDBF:
+    p.SourceFields = e.LoadDBFFields();
+    break;
+  case itXML:
+    p.SourceFields = e.LoadXMLFields();
+    break;
+  default:
+    break;
+  }
+  return p;
+}

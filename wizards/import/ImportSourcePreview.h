@@ -1,0 +1,34 @@
+#pragma once
+
+#include "wizards/import/ImportEngine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// What the mapping page of a source shows: its sheets or tables with a
+// bounded number of rows and columns, or the names of its fields. Read
+// without widgets, so that it can be read off the GUI thread.
+struct TImportPreview {
+  struct TSheet {
+    QString Name;
+    // Rows of cell texts; the CSV and XLSX previews have a heading row 0.
+    std::vector<QStringList> Rows;
+    int ColumnCount() const;
+  };
+  std::vector<TSheet> Sheets;
+  // The source fields of the named-field kinds (DBF, XML data packet).
+  QStringList SourceFields;
+  // The fixed-width text's first lines.
+  QStringList Lines;
+};
+
+// Reads the engine's file for the preview of its type. Raises "File %s does
+// not exist" for a missing file and passes the readers' errors on.
+TImportPreview LoadImportPreview(const TImportEngine &Engine);
+
+// The preview limits.
+constexpr int CsvPreviewLines = 21;
+constexpr int DocumentPreviewRows = 30;
+constexpr int OfficePreviewSize = 256;

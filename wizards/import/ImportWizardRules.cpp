@@ -1,0 +1,214 @@
+#include "wizards/import/ImportWizardRules.h"
+
+#include "importlib/Infeed3Utils.h"
+
+#include <QFileInfo>
+
+std::vector<TImportPage> ImportSourcePages(TImportType type) {
+  switch (type) {
+  case itXLS:
+    return {ipXLSOptions};
+  case itACCDB:
+  case itMDB:
+    return {ipMDBSource, ipMDBOptions};
+  case itDBF:
+    return {ipDBFOptions};
+  case itTXT:
+    return {ipTXTOptions};
+  case itCSV:
+    return {ipCSVOptions};
+  case itXML:
+    return {ipXMLOptions};
+  case itHTML:
+    return {ipHTMLOptions};
+  case itXMLDoc:
+    return {ipXMLDocOptions};
+  case itXlsx:
+    return {ipXlsxOptions};
+  case itDocx:
+    return {ipDocxOptions};
+  case itODS:
+    return {ipODSOptions};
+  case itODT:
+    return {ipODTOptions};
+  }
+  return {};
+}
+
+TImportPage ImportMappingPage(TImportType type) {
+  const std::vector<TImportPage> pages = ImportSourcePages(type);
+  return pages.empty() ? ipBegin : pages.back();
+}
+
+bool ImportTypeAvailable(TImportType type, QString *reason) {
+  if (type == itXLS || type == itACCDB || type == itMDB) {
+    if (reason)
+      *reason = ImportMessage("sImportTypeNotInWizard",
+                              "The wizard does not map this format yet; save the data as XLSX, "
+                              "ODS or CSV and import that.");
+    return false;
+  }
+  return type >= 0 && type < ImportTypeCount;
+}
+
+char DelimiterFromText(const QString &text, char current) {
+  const QString t = text.trimmed();
+  if (t.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
+    return '\t';
+  if (t.compare(QLatin1String("SPACE"), Qt::CaseInsensitive) == 0)
+    return ' ';
+  if (text.size() == 1 && text[0].unicode() < 256)
+    return char(text[0].unicode());
+  if (t.startsWith(QLatin1Char('#'))) {
+    bool ok = false;
+    const int code = t.mid(1).toInt(&ok);
+    if (ok && code >= 0 && code < 256)
+      return char(code);
+  }
+  return current;
+}
+
+QString CharToBoxText(QChar c) {
+  const int code = c.unicode();
+  if (code >= '!' && code <= 127)
+    return QString(c);
+  return QLatin1Char('#') + QString::number(code);
+}
+
+QString ChangeImportFileExt(const QString &fileName, const QString &ext) {
+  const QString name = fileName.trimmed();
+  if (name.isEmpty())
+    return name;
+  const QFileInfo info(name);
+  const QString suffix = info.suffix();
+  const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
+  return base + ext;
+}
+
+TImportMapKind ImportMapKind(TImportType type) {
+  switch (type) {
+  case itXlsx:
+  case itODS:
+  case itODT:
+  case itXLS:
+    return mkLetters;
+  case itTXT:
+    return mkPosSize;
+  case itXML:
+  case itDBF:
+  case itACCDB:
+  case itMDB:
+    return mkName;
+  default:
+    return mkNumber;
+  }
+}
+
+QString ColumnLetters(int column) {
+  QString s;
+  while (column > 0) {
+    const int r = (column - 1) % 26;
+    s.prepend(QChar(u'A' + r));
+    column = (column - 1) / 26;
+  }
+  return s;
+}
+
+int ColumnNumber(const QString &letters) {
+  const QString t = letters.trimmed().toUpper();
+  if (t.isEmpty() || t.size() > 3)
+    return 0;
+  int n = 0;
+  for (const QChar c : t) {
+    if (c < u'A' || c > u'Z')
+      return 0;
+    n = n * 26 + (c.unicode() - u'A' + 1);
+  }
+  return n;
+}
+
+void TImportColumnMap::SetFields(const QStringList &fields) {
+  FFields = fields;
+  FSources = QStringList();
+  for (int i = 0; i < fields.size(); ++i)
+    FSources << QString();
+}
+
+void TImportColumnMap::SetSource(int i, const QString &source) {
+  if (i < 0 || i >= FSources.size())
+    return;
+  QString s = source.trimmed();
+  if (FKind == mkNumber && s.toInt() <= 0)
+    s.clear();
+  if (FKind == mkLetters)
+    s = ColumnNumber(s) > 0 ? s.toUpper() : QString();
+  FSources[i] = s;
+}
+
+bool TImportColumnMap::Assigned(int i) const {
+  const QString s = Source(i);
+  if (s.isEmpty())
+    return false;
+  if (FKind == mkPosSize)
+    return s.section(QLatin1Char(';'), 1, 1).toInt() > 0;
+  return true;
+}
+
+bool TImportColumnMap::HasMapping() const {
+  for (int i = 0; i < Count(); ++i)
+    if (Assigned(i))
+      return true;
+  return false;
+}
+
+void TImportColumnMap::ClearAll() {
+  for (QString &s : FSources)
+    s.clear();
+}
+
+void TImportColumnMap::AutoFill(int columns, int offset, const QStringList &sourceNames) {
+  for (int i = 0; i < Count(); ++i) {
+    if (FKind == mkName)
+      FSources[i] = sourceNames.value(i);
+    else if (i + offset < columns)
+      FSources[i] =
+          FKind == mkLetters ? ColumnLetters(i + 1 + offset) : QString::number(i + 1 + offset);
+    else
+      FSources[i].clear();
+  }
+}
+
+QStringList TImportColumnMap::CollectMapLines() const {
+  QStringList lines;
+  for (int i = 0; i < Count(); ++i)
+    if (Assigned(i))
+      TInfeed3::SetMapValue(lines, FFields[i], FSources[i]);
+  return lines;
+}
+
+void TImportColumnMap::MapToControls(const QStringList &lines) {
+  for (const QString &line : lines) {
+    const QString name = TInfeed3::MapLineName(line);
+    for (int i = 0; i < Count(); ++i)
+      if (FFields[i].compare(name, Qt::CaseInsensitive) == 0) {
+        SetSource(i, TInfeed3::MapLineValue(line));
+        break;
+      }
+  }
+}
+
+TFieldFormatEnabling FieldFormatEnabling(const QString &constant, const QString &nullValue,
+                                         const QString &defaultValue, const QString &leftQuote,
+                                         const QString &rightQuote, int quoteAction, int charCase,
+                                         int charSet, const QString &stepText) {
+  const int step = stepText.trimmed().toInt();
+  TFieldFormatEnabling e;
+  e.Generator = constant.isEmpty() && nullValue.isEmpty() && defaultValue.isEmpty() &&
+                leftQuote.isEmpty() && rightQuote.isEmpty() && quoteAction <= 0 && charCase <= 0 &&
+                charSet <= 0;
+  e.Constant = step == 0 && nullValue.isEmpty() && defaultValue.isEmpty();
+  e.NullDefault = step == 0 && constant.isEmpty();
+  e.Quotes = step == 0;
+  e.CaseCharset = step == 0;
+  return e;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "wizards/import/ImportEngine.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The import wizard's decisions that need no widget: which pages a type
+// shows, how the first page's texts become characters, and the column map
+// of a mapping page with its automatic fill, its map lines and back.
+
+// The pages of the wizard, in order (the index is the step).
+enum TImportPage : int {
+  ipBegin,
+  ipMDBSource,
+  ipXLSOptions,
+  ipMDBOptions,
+  ipDBFOptions,
+  ipXMLOptions,
+  ipTXTOptions,
+  ipCSVOptions,
+  ipHTMLOptions,
+  ipXMLDocOptions,
+  ipXlsxOptions,
+  ipDocxOptions,
+  ipODSOptions,
+  ipODTOptions,
+  ipFormats,
+  ipDataFormats,
+  ipImportAdvanced,
+  ipOptions,
+  ipFinish
+};
+constexpr int ImportPageCount = ipFinish + 1;
+
+// The source pages a type shows (the others are hidden).
+std::vector<TImportPage> ImportSourcePages(TImportType type);
+// The mapping page of a type.
+TImportPage ImportMappingPage(TImportType type);
+// Whether this system reads the type; false with the reason.
+bool ImportTypeAvailable(TImportType type, QString *reason = nullptr);
+
+// The delimiter box's text: "TAB" and "SPACE" (any case), "#n", one
+// character; anything else keeps the current one.
+char DelimiterFromText(const QString &text, char current);
+// A character as the boxes show it: itself from '!' to 127, else "#n".
+QString CharToBoxText(QChar c);
+// The file name with the type's extension in place of its own.
+QString ChangeImportFileExt(const QString &fileName, const QString &ext);
+
+// How a mapping page holds a field's source.
+enum TImportMapKind : int {
+  mkNumber,  // a 1-based column number, 0 none (CSV, HTML, XML document, DOCX)
+  mkLetters, // column letters, empty none (XLSX, ODS, ODT, XLS)
+  mkPosSize, // "position;size" of fixed-width text
+  mkName     // a source field name (DBF, XML data packet, Access)
+};
+TImportMapKind ImportMapKind(TImportType type);
+
+// The destination fields of a mapping page and the source each one takes.
+class TImportColumnMap {
+public:
+  void SetFields(const QStringList &fields);
+  const QStringList &Fields() const { return FFields; }
+  int Count() const { return int(FFields.size()); }
+  TImportMapKind Kind() const { return FKind; }
+  void SetKind(TImportMapKind kind) { FKind = kind; }
+
+  // The source of field i as text ("3", "AB", "0;5", "NAME"); empty none.
+  QString Source(int i) const { return FSources.value(i); }
+  void SetSource(int i, const QString &source);
+  bool Assigned(int i) const;
+  bool HasMapping() const;
+  void Clear(int i) { SetSource(i, QString()); }
+  void ClearAll();
+  // Field i takes source column i + 1 + offset while there is one
+  // (columns counts the preview's columns); names pair by position.
+  void AutoFill(int columns, int offset = 0, const QStringList &sourceNames = {});
+
+  // The map lines ("DEST=source") of the assigned fields, in field order.
+  QStringList CollectMapLines() const;
+  // Applies map lines: each line goes to the first field of its name
+  // (letter case ignored); a line naming no field is ignored.
+  void MapToControls(const QStringList &lines);
+
+private:
+  TImportMapKind FKind = mkNumber;
+  QStringList FFields;
+  QStringList FSources;
+};
+
+// Column letters of a 1-based column number (1 = A, 28 = AB) and back (0
+// for a text that is no letters).
+QString ColumnLetters(int column);
+int ColumnNumber(const QString &letters);
+
+// Which controls of the field-format page are enabled: a field is either
+// generated (a step other than 0), or constant, or given null and default
+// values; quoting, case and character set apply to fields not generated.
+struct TFieldFormatEnabling {
+  bool Generator, Constant, NullDefault, Quotes, CaseCharset;
+};
+TFieldFormatEnabling FieldFormatEnabling(const QString &constant, const QString &nullValue,
+                                         const QString &defaultValue, const QString &leftQuote,
+                                         const QString &rightQuote, int quoteAction, int charCase,
+                                         int charSet, const QString &stepText);
