@@ -4,6 +4,7 @@
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+#include "platform/rtl/CompiledDateFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -154,281 +155,43 @@ template <class View> bool ParseServerForm(View s, TFieldType type, TSqlDateTime
 }
 
 // The edit text of a date, time or date-time value in the user's format,
-// compiled once into steps and written as the general format writer writes
-// it: numbers, month and day names, 12-hour clocks with their day halves,
-// separators and quoted text. The few letters that take other formats in
-// ("c", "t", "ddddd") or eras leave the format to the general writer.
+// read once into the steps of the compiled writer (the general writer
+// writes what those leave).
 class TEditTextFormat {
 public:
   TEditTextFormat(TFieldType Type, int Digits, const TFormatSettings &Settings)
-      : FType(Type), FDigits(Digits), FSettings(Settings) {
-    FFormat = Type == ftDate ? Settings.ShortDateFormat
-              : Type == ftTime
-                  ? SqlTimeFormat(Digits, Settings)
-                  : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings);
-    FCompiled = Compile();
-  }
+      : FType(Type), FDigits(Digits), FSettings(Settings),
+        FFormat(Type == ftDate ? Settings.ShortDateFormat
+                : Type == ftTime
+                    ? SqlTimeFormat(Digits, Settings)
+                    : Settings.ShortDateFormat + QLatin1Char(' ') +
+                          SqlTimeFormat(Digits, Settings),
+                Settings, TDateTimeFormatOptions()) {}
 
   bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
     const TFormatSettings &s = FSettings;
     return Type == FType && Digits == FDigits && Settings.ShortDateFormat == s.ShortDateFormat &&
-           Settings.LongTimeFormat == s.LongTimeFormat && Settings.TimeAMString == s.TimeAMString &&
-           Settings.TimePMString == s.TimePMString && Settings.DateSeparator == s.DateSeparator &&
-           Settings.TimeSeparator == s.TimeSeparator &&
-           Settings.ShortMonthNames == s.ShortMonthNames &&
-           Settings.LongMonthNames == s.LongMonthNames &&
-           Settings.ShortDayNames == s.ShortDayNames && Settings.LongDayNames == s.LongDayNames;
+           Settings.LongTimeFormat == s.LongTimeFormat &&
+           FFormat.Fits(FFormat.Format(), Settings, TDateTimeFormatOptions());
   }
 
   QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
-    if (!FCompiled)
-      return SqlDateTimeToString(Value, FFormat, Settings);
-    TText out;
-    for (const TStep &step : FSteps) {
-      switch (step.Kind) {
-      case skText:
-        out.Add(step.Text);
-        break;
-      case skYear:
-        out.Put(Value.Year, 4);
-        break;
-      case skYear2:
-        out.Put(std::abs(Value.Year % 100), 2);
-        break;
-      case skMonth:
-        out.Put(Value.Month, step.Digits);
-        break;
-      case skMonthName:
-        out.Add(NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
-                       Value.Month - 1));
-        break;
-      case skDay:
-        out.Put(Value.Day, step.Digits);
-        break;
-      case skDayName:
-        out.Add(NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
-                       SqlDateTimeDayOfWeek(Value) - 1));
-        break;
-      case skHour:
-        out.Put(Value.Hour, step.Digits);
-        break;
-      case skHour12:
-        out.Put(Value.Hour == 0 ? 12 : Value.Hour > 12 ? Value.Hour - 12 : Value.Hour, step.Digits);
-        break;
-      case skHalf:
-        out.Add(Value.Hour >= 12 ? step.Text2 : step.Text);
-        break;
-      case skMinute:
-        out.Put(Value.Minute, step.Digits);
-        break;
-      case skSecond:
-        out.Put(Value.Second, step.Digits);
-        break;
-      case skFraction: {
-        qint64 divisor = 1;
-        for (int i = step.Digits; i < 9; ++i)
-          divisor *= 10;
-        out.Put(Value.Fractions / divisor, step.Digits);
-        break;
-      }
-      }
-    }
-    // A text longer than the room on the stack (long names) is rare.
-    if (out.Overflow)
-      return SqlDateTimeToString(Value, FFormat, Settings);
-    return QString(reinterpret_cast<const QChar *>(out.Chars), out.Size);
+    const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
+                                       Value.Minute, Value.Second, Value.Fractions};
+    QString text;
+    // Day names need a real date, as the general writer has it.
+    if (FFormat.Write(fields,
+                      [&Value] { return IsZeroSqlDateTime(Value) ? 0 : SqlDateTimeDayOfWeek(Value); },
+                      text))
+      return text;
+    return SqlDateTimeToString(Value, FFormat.Format(), Settings);
   }
 
 private:
-  enum TStepKind : uint8_t {
-    skText,
-    skYear,
-    skYear2,
-    skMonth,
-    skMonthName,
-    skDay,
-    skDayName,
-    skHour,
-    skHour12,
-    skHalf, // Text before noon, Text2 after
-    skMinute,
-    skSecond,
-    skFraction
-  };
-  struct TStep {
-    TStepKind Kind;
-    int Digits;
-    QString Text, Text2;
-  };
-
-  // The text put together on the stack, copied into its string once.
-  struct TText {
-    char16_t Chars[128];
-    int Size = 0;
-    bool Overflow = false;
-
-    void Add(const QString &Text) {
-      if (Size + Text.size() > int(std::size(Chars))) {
-        Overflow = true;
-        return;
-      }
-      std::memcpy(Chars + Size, Text.constData(), size_t(Text.size()) * sizeof(char16_t));
-      Size += int(Text.size());
-    }
-    // The value (not negative) with zeros before it up to Digits digits.
-    void Put(qint64 Value, int Digits) {
-      if (Size + std::max(Digits, 20) > int(std::size(Chars))) {
-        Overflow = true;
-        return;
-      }
-      Size += WritePaddedNumber(Value, Digits, Chars + Size);
-    }
-  };
-
-  static const QString &NameAt(const QStringList &Names, int Index) {
-    static const QString none;
-    return Index >= 0 && Index < Names.size() ? Names[Index] : none;
-  }
-
-  bool StartsWith(qsizetype Pos, QLatin1StringView What) const {
-    return QStringView(FFormat).mid(Pos).startsWith(What, Qt::CaseInsensitive);
-  }
-
-  // An hour is on the 12-hour clock when the first unquoted A after it,
-  // met before the next H, starts a day half.
-  bool Uses12HourClock(qsizetype Pos) const {
-    bool quoted = false;
-    for (; Pos < FFormat.size(); ++Pos) {
-      const QChar c = FFormat[Pos];
-      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-        quoted = !quoted;
-      else if (!quoted && (c == QLatin1Char('A') || c == QLatin1Char('a')))
-        return StartsWith(Pos, QLatin1StringView("AM/PM")) ||
-               StartsWith(Pos, QLatin1StringView("A/P")) ||
-               StartsWith(Pos, QLatin1StringView("AMPM"));
-      else if (!quoted && (c == QLatin1Char('H') || c == QLatin1Char('h')))
-        return false;
-    }
-    return false;
-  }
-
-  void Add(TStepKind Kind, int Digits, const QString &Text = QString(),
-           const QString &Text2 = QString()) {
-    if (Kind == skText && !FSteps.empty() && FSteps.back().Kind == skText)
-      FSteps.back().Text += Text;
-    else
-      FSteps.push_back({Kind, Digits, Text, Text2});
-  }
-
-  // The letters as the general writer reads them: "m" after "h" is the
-  // minute, "/" and ":" the separators, quoted text as it stands.
-  bool Compile() {
-    QChar lastToken;
-    const qsizetype len = FFormat.size();
-    qsizetype p = 0;
-    while (p < len) {
-      const QChar starter = FFormat[p];
-      QChar token = starter.toUpper();
-      if (token >= QLatin1Char('A') && token <= QLatin1Char('Z')) {
-        if (token == QLatin1Char('M') && lastToken == QLatin1Char('H'))
-          token = QLatin1Char('N');
-        lastToken = token;
-      }
-      auto count = [&] {
-        const qsizetype start = p;
-        while (p < len && FFormat[p] == starter)
-          ++p;
-        return int(p - start);
-      };
-      switch (token.unicode()) {
-      case 'Y':
-        Add(count() <= 2 ? skYear2 : skYear, 0);
-        break;
-      case 'M': {
-        const int n = count();
-        Add(n <= 2 ? skMonth : skMonthName, n <= 2 ? n : std::min(n, 4));
-        break;
-      }
-      case 'D': {
-        const int n = count();
-        if (n > 4)
-          return false; // a date format within the format
-        Add(n <= 2 ? skDay : skDayName, n);
-        break;
-      }
-      case 'H': {
-        const int n = count();
-        Add(Uses12HourClock(p) ? skHour12 : skHour, n);
-        break;
-      }
-      case 'N':
-        Add(skMinute, std::min(count(), 2));
-        break;
-      case 'S':
-        Add(skSecond, std::min(count(), 2));
-        break;
-      case 'Z':
-        Add(skFraction, std::min(count(), 9));
-        break;
-      case 'A':
-        if (StartsWith(p, QLatin1StringView("AM/PM"))) {
-          Add(skHalf, 0, FFormat.mid(p, 2), FFormat.mid(p + 3, 2));
-          p += 5;
-        } else if (StartsWith(p, QLatin1StringView("A/P"))) {
-          Add(skHalf, 0, FFormat.mid(p, 1), FFormat.mid(p + 2, 1));
-          p += 3;
-        } else if (StartsWith(p, QLatin1StringView("AMPM"))) {
-          Add(skHalf, 0, FSettings.TimeAMString, FSettings.TimePMString);
-          p += 4;
-        } else if (StartsWith(p, QLatin1StringView("AAAA"))) {
-          Add(skDayName, 4);
-          p += 4;
-        } else if (StartsWith(p, QLatin1StringView("AAA"))) {
-          Add(skDayName, 3);
-          p += 3;
-        } else {
-          Add(skText, 0, QString(starter));
-          ++p;
-        }
-        break;
-      case 'C':
-      case 'T':
-      case 'E':
-      case 'G':
-        return false;
-      case '/':
-      case ':': {
-        const QChar separator =
-            token == QLatin1Char('/') ? FSettings.DateSeparator : FSettings.TimeSeparator;
-        if (!separator.isNull())
-          Add(skText, 0, QString(separator));
-        ++p;
-        break;
-      }
-      case '\'':
-      case '"': {
-        const qsizetype start = ++p;
-        while (p < len && FFormat[p] != starter)
-          ++p;
-        Add(skText, 0, FFormat.mid(start, p - start));
-        if (p < len)
-          ++p;
-        break;
-      }
-      default:
-        Add(skText, 0, QString(starter));
-        ++p;
-      }
-    }
-    return true;
-  }
-
   TFieldType FType;
   int FDigits;
   TFormatSettings FSettings;
-  QString FFormat;
-  bool FCompiled = false;
-  std::vector<TStep> FSteps;
+  TCompiledDateFormat FFormat;
 };
 
 // The edit text of a value, with the format made again only when the

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "platform/rtl/CompiledDateFormat.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -579,244 +580,27 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
 
 namespace {
 
-// A date-time format made only of numbers (years, months, days, hours,
-// minutes, seconds, milliseconds), separators and literal text, compiled
-// once into steps that write a value as the general format writer writes
-// it. Anything else (names, nested formats, day halves, eras) leaves the
-// format to the general writer: it is not compiled.
-class TCompiledDateFormat {
-public:
-  TCompiledDateFormat(const QString &Format, const TOutfeedFormatSettings &fs)
-      : FFormat(Format), FSettings(fs) {
-    FCompiled = Compile();
-  }
-
-  // The names are shared with the settings they came from: comparing them
-  // costs nothing while the settings stay the same.
-  bool Fits(const QString &Format, const TOutfeedFormatSettings &fs) const {
-    const TOutfeedFormatSettings &s = FSettings;
-    return fs.DateSeparator == s.DateSeparator && fs.TimeSeparator == s.TimeSeparator &&
-           (Format.constData() == FFormat.constData() ? Format.size() == FFormat.size()
-                                                      : Format == FFormat) &&
-           fs.ShortMonthNames == s.ShortMonthNames && fs.LongMonthNames == s.LongMonthNames &&
-           fs.ShortDayNames == s.ShortDayNames && fs.LongDayNames == s.LongDayNames;
-  }
-  bool Compiled() const { return FCompiled; }
-
-  // False for a value the general writer writes with signs (before the
-  // calendar's start): it then writes it.
-  bool Write(TDateTime Value, QString &Text) const {
-    int year, month, day, hour, minute, second, msec;
-    DecodeDateTime(Value, year, month, day, hour, minute, second, msec);
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || msec < 0)
-      return false;
-    char16_t out[160];
-    int size = 0;
-    auto put = [&](int v, int digits) {
-      char16_t buffer[12];
-      int n = 0;
-      do {
-        buffer[n++] = char16_t(u'0' + v % 10);
-        v /= 10;
-      } while (v > 0);
-      for (int zeros = digits - n; zeros > 0; --zeros)
-        out[size++] = u'0';
-      while (n > 0)
-        out[size++] = buffer[--n];
-    };
-    auto add = [&](const QString &Text) {
-      if (size + Text.size() > qsizetype(std::size(out)))
-        return false;
-      std::memcpy(out + size, Text.constData(), size_t(Text.size()) * sizeof(char16_t));
-      size += int(Text.size());
-      return true;
-    };
-    for (const TStep &step : FSteps) {
-      switch (step.Kind) {
-      case skText:
-        if (!add(step.Text))
-          return false;
-        break;
-      case skMonthName:
-        if (month >= 1 && month <= 12 &&
-            !add(NameAt(step.Digits == 3 ? FSettings.ShortMonthNames : FSettings.LongMonthNames,
-                        month - 1)))
-          return false;
-        break;
-      case skDayName:
-        if (!add(NameAt(step.Digits == 3 ? FSettings.ShortDayNames : FSettings.LongDayNames,
-                        DayOfWeek(Value) - 1)))
-          return false;
-        break;
-      case skYear:
-        put(year, 4);
-        break;
-      case skYear2:
-        put(year % 100, 2);
-        break;
-      case skMonth:
-        put(month, step.Digits);
-        break;
-      case skDay:
-        put(day, step.Digits);
-        break;
-      case skHour:
-        put(hour, step.Digits);
-        break;
-      case skMinute:
-        put(minute, step.Digits);
-        break;
-      case skSecond:
-        put(second, step.Digits);
-        break;
-      case skMillisecond:
-        put(msec, step.Digits);
-        break;
-      }
-    }
-    Text = QString(reinterpret_cast<const QChar *>(out), size);
-    return true;
-  }
-
-private:
-  enum TStepKind : uint8_t {
-    skText,
-    skYear,
-    skYear2,
-    skMonth,
-    skDay,
-    skHour,
-    skMinute,
-    skSecond,
-    skMillisecond,
-    skMonthName, // Digits 3 for the short name
-    skDayName
-  };
-  struct TStep {
-    TStepKind Kind;
-    int Digits;
-    QString Text;
-  };
-
-  static const QString &NameAt(const QStringList &Names, int Index) {
-    static const QString none;
-    return Index >= 0 && Index < Names.size() ? Names[Index] : none;
-  }
-
-  void AddText(QStringView Text) {
-    if (Text.isEmpty())
-      return;
-    if (FSteps.empty() || FSteps.back().Kind != skText)
-      FSteps.push_back({skText, 0, QString()});
-    FSteps.back().Text += Text;
-  }
-
-  bool Compile() {
-    QChar lastToken;
-    const qsizetype len = FFormat.size();
-    qsizetype p = 0;
-    int textSize = 0, numbers = 0;
-    while (p < len) {
-      const QChar starter = FFormat[p];
-      QChar token = starter.toUpper();
-      if (token >= u'A' && token <= u'Z') {
-        if (token == u'M' && lastToken == u'H')
-          token = u'N';
-        lastToken = token;
-      }
-      auto count = [&] {
-        const qsizetype start = p;
-        while (p < len && FFormat[p] == starter)
-          ++p;
-        return int(p - start);
-      };
-      switch (token.unicode()) {
-      case 'Y':
-        FSteps.push_back({count() <= 2 ? skYear2 : skYear, 0, QString()});
-        break;
-      case 'M': {
-        const int n = count();
-        FSteps.push_back({n <= 2 ? skMonth : skMonthName, n, QString()});
-        break;
-      }
-      case 'D': {
-        const int n = count();
-        if (n > 4) // the nested short and long date formats
-          return false;
-        FSteps.push_back({n <= 2 ? skDay : skDayName, n, QString()});
-        break;
-      }
-      case 'H':
-        // A day half anywhere may put an hour on the 12-hour clock.
-        if (FFormat.contains(u'a', Qt::CaseInsensitive))
-          return false;
-        FSteps.push_back({skHour, std::min(count(), 2), QString()});
-        break;
-      case 'N':
-        FSteps.push_back({skMinute, std::min(count(), 2), QString()});
-        break;
-      case 'S':
-        FSteps.push_back({skSecond, std::min(count(), 2), QString()});
-        break;
-      case 'Z':
-        FSteps.push_back({skMillisecond, std::min(count(), 9) <= 1 ? 1 : 3, QString()});
-        break;
-      case 'G':
-      case 'E':
-      case 'C':
-      case 'T':
-      case 'A':
-        return false;
-      case '/':
-        if (!FSettings.DateSeparator.isNull())
-          AddText(QStringView(&FSettings.DateSeparator, 1));
-        ++p;
-        break;
-      case ':':
-        if (!FSettings.TimeSeparator.isNull())
-          AddText(QStringView(&FSettings.TimeSeparator, 1));
-        ++p;
-        break;
-      case '\'':
-      case '"': {
-        const qsizetype start = ++p;
-        while (p < len && FFormat[p] != starter)
-          ++p;
-        AddText(QStringView(FFormat).mid(start, p - start));
-        if (p < len)
-          ++p;
-        break;
-      }
-      default:
-        AddText(QStringView(&starter, 1));
-        ++p;
-        break;
-      }
-    }
-    for (const TStep &step : FSteps) {
-      textSize += int(step.Text.size());
-      numbers += step.Kind != skText && step.Kind != skMonthName && step.Kind != skDayName;
-    }
-    // Room for every number's digits and the text, on the stack; names
-    // that do not fit leave the value to the general writer.
-    return textSize + numbers * 11 <= 160;
-  }
-
-  QString FFormat;
-  TOutfeedFormatSettings FSettings;
-  bool FCompiled = false;
-  std::vector<TStep> FSteps;
-};
+// The options FormatDateTime writes a TDateTime with.
+const TDateTimeFormatOptions &DateTimeOptions() {
+  static const TDateTimeFormatOptions options = [] {
+    TDateTimeFormatOptions o;
+    o.HoursOfDay = true;
+    o.Milliseconds = true;
+    o.EraYear = true;
+    return o;
+  }();
+  return options;
+}
 
 const TCompiledDateFormat &CompiledDateFormat(const QString &format,
                                               const TOutfeedFormatSettings &fs) {
   thread_local std::vector<std::unique_ptr<const TCompiledDateFormat>> cache;
   for (const auto &c : cache)
-    if (c->Fits(format, fs))
+    if (c->Fits(format, fs, DateTimeOptions()))
       return *c;
   if (cache.size() >= 16)
     cache.erase(cache.begin());
-  cache.push_back(std::make_unique<const TCompiledDateFormat>(format, fs));
+  cache.push_back(std::make_unique<const TCompiledDateFormat>(format, fs, DateTimeOptions()));
   return *cache.back();
 }
 
@@ -827,9 +611,16 @@ QString OutfeedFormatDateTime(const QString &format, TDateTime value,
   // An export formats every date of a column with one format: it is read once.
   if (!format.isEmpty()) {
     const TCompiledDateFormat &compiled = CompiledDateFormat(format, fs);
-    QString text;
-    if (compiled.Compiled() && compiled.Write(value, text))
-      return text;
+    if (compiled.Compiled()) {
+      TDateTimeFormatFields fields;
+      int msec = 0;
+      DecodeDateTime(value, fields.Year, fields.Month, fields.Day, fields.Hour, fields.Minute,
+                     fields.Second, msec);
+      fields.Fractions = msec * 1000000;
+      QString text;
+      if (compiled.Write(fields, [value] { return DayOfWeek(value); }, text))
+        return text;
+    }
   }
   return FormatDateTime(format, value, fs);
 }

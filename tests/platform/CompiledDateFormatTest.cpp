@@ -1,0 +1,142 @@
+// The compiled date writer against the format interpreter: the same text for
+// every format and value, with the options of the server's date-time texts
+// (each z a digit of the fraction, hours as many digits as h's) and those of
+// FormatDateTime (milliseconds, hours of the day, era years).
+
+#include "platform/rtl/CompiledDateFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+namespace {
+
+struct TSample {
+  TDateTimeFormatFields Fields;
+  int DayOfWeek; // 0: the value has no day (the zero value)
+};
+
+const TSample kSamples[] = {
+    {{2024, 3, 5, 14, 7, 9, 123456789}, 3},
+    {{1999, 12, 31, 23, 59, 59, 999999999}, 6},
+    {{2024, 1, 1, 0, 0, 0, 0}, 2},      // midnight: 12 AM
+    {{2024, 6, 15, 12, 30, 0, 5000000}, 7}, // noon: 12 PM
+    {{5, 2, 9, 1, 2, 3, 40}, 4},        // a small year, a few nanoseconds
+    {{0, 0, 0, 0, 0, 0, 0}, 0},         // the zero value: no day names
+    {{2024, 0, 0, 0, 0, 0, 0}, 0},      // a date with no month or day
+    {{0, 0, 0, 30, 5, 6, 0}, 0},        // a time of more than a day
+    {{0, 0, 0, 838, 59, 59, 0}, 0},
+    {{0, 0, 0, -1, 2, 3, 500000000}, 0}, // negative times: the sign once
+    {{0, 0, 0, 0, -2, 3, 0}, 0},
+    {{0, 0, 0, 0, 0, 0, -7000000}, 0},
+};
+
+const char *const kFormats[] = {
+    // numbers, separators and literal text
+    "yyyy-mm-dd", "dd/mm/yyyy", "m/d/yy", "d.m.y hh:nn:ss", "yyyymmddhhnnss", "mm:hh:mm",
+    "yyyy-mm-dd hh:mm:ss.zzz", "h:m:s.z", "hh 'h' nn \"min\" ss", "x-y-q 'it''s'", "'unclosed",
+    "\"open", "b w q , ; % # _", "hhhh:nnnn:ssss", "hhh", "yyyyy yyy y", "ddd/",
+    // fractions of every length
+    "s.z", "s.zz", "s.zzz", "s.zzzz", "s.zzzzzz", "s.zzzzzzzzz", "s.zzzzzzzzzzzz",
+    // names of months and days
+    "dd mmm yyyy", "d MMM yyyy", "ddd dd/MM/yy", "dddd, mmmm d", "mmmmm", "aaa aaaa", "AAA",
+    "a b", "Aa",
+    // day halves and the 12-hour clock
+    "h:nn am/pm", "hh:nn:ss AM/PM", "h a/p", "h A/P", "h ampm", "h AMPM", "hh 'x' am/pm",
+    "h:nn \"am/pm\" h", "am/pm h", "h h am/pm", "h:mm:ss.zzz AMPM",
+    // era years and eras
+    "e", "ee", "eee", "g gg yyyy",
+    // formats within the format: the interpreter's own
+    "c", "t", "tt", "ddddd", "dddddd", "ddddd t", ""};
+
+TFormatSettings Settings(QChar DateSeparator, QChar TimeSeparator) {
+  TFormatSettings s = TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")));
+  s.DateSeparator = DateSeparator;
+  s.TimeSeparator = TimeSeparator;
+  s.TimeAMString = QStringLiteral("vorm.");
+  s.TimePMString = QStringLiteral("nachm.");
+  return s;
+}
+
+TDateTimeFormatOptions ServerTexts() {
+  return TDateTimeFormatOptions();
+}
+
+TDateTimeFormatOptions DateTimeTexts() {
+  TDateTimeFormatOptions o;
+  o.HoursOfDay = true;
+  o.Milliseconds = true;
+  o.EraYear = true;
+  return o;
+}
+
+} // namespace
+
+TEST(CompiledDateFormat, WritesWhatTheInterpreterWrites) {
+  const QString nested[] = {"c", "t", "tt", "ddddd", "dddddd", "ddddd t", ""};
+  int compiledTexts = 0;
+  for (const TDateTimeFormatOptions &kind : {ServerTexts(), DateTimeTexts()}) {
+    for (const auto &[dateSep, timeSep] : {std::pair{QChar(u'/'), QChar(u':')},
+                                           std::pair{QChar(u'.'), QChar(u'-')},
+                                           std::pair{QChar(), QChar()}}) {
+      const TFormatSettings settings = Settings(dateSep, timeSep);
+      for (const char *f : kFormats) {
+        const QString format = QString::fromUtf8(f);
+        const TCompiledDateFormat compiled(format, settings, kind);
+        EXPECT_EQ(compiled.Compiled(), !std::count(std::begin(nested), std::end(nested), format))
+            << f;
+        EXPECT_TRUE(compiled.Fits(format, settings, kind));
+        for (const TSample &sample : kSamples) {
+          TDateTimeFormatOptions options = kind;
+          options.DayOfWeek = [&sample] { return sample.DayOfWeek; };
+          const QString expected = FormatDateTimeFields(format, sample.Fields, settings, options);
+          SCOPED_TRACE(testing::Message()
+                       << f << " " << sample.Fields.Year << "-" << sample.Fields.Month << "-"
+                       << sample.Fields.Day << " " << sample.Fields.Hour << ":"
+                       << sample.Fields.Minute << ":" << sample.Fields.Second << "."
+                       << sample.Fields.Fractions << (kind.Milliseconds ? " (ms)" : ""));
+          EXPECT_EQ(compiled.Text(sample.Fields, options.DayOfWeek).toStdString(),
+                    expected.toStdString());
+          QString text;
+          if (compiled.Write(sample.Fields, options.DayOfWeek, text)) {
+            ++compiledTexts;
+            EXPECT_EQ(text.toStdString(), expected.toStdString());
+          }
+        }
+      }
+    }
+  }
+  // The steps, not the interpreter, wrote most of them.
+  EXPECT_GT(compiledTexts, 2000);
+}
+
+TEST(CompiledDateFormat, FitsOnlyTheSameFormatSettingsAndKind) {
+  const TFormatSettings settings = Settings(QChar(u'/'), QChar(u':'));
+  const TCompiledDateFormat compiled(QStringLiteral("dd/mm/yyyy h ampm"), settings, ServerTexts());
+  EXPECT_FALSE(compiled.Fits(QStringLiteral("dd/mm/yy h ampm"), settings, ServerTexts()));
+  EXPECT_FALSE(compiled.Fits(compiled.Format(), settings, DateTimeTexts()));
+  TFormatSettings other = settings;
+  other.DateSeparator = QLatin1Char('-');
+  EXPECT_FALSE(compiled.Fits(compiled.Format(), other, ServerTexts()));
+  other = settings;
+  other.TimePMString = QStringLiteral("PM");
+  EXPECT_FALSE(compiled.Fits(compiled.Format(), other, ServerTexts()));
+  other = settings;
+  other.LongMonthNames[0] = QStringLiteral("Jan.");
+  EXPECT_FALSE(compiled.Fits(compiled.Format(), other, ServerTexts()));
+}
+
+TEST(CompiledDateFormat, LongNamesLeaveTheTextToTheInterpreter) {
+  TFormatSettings settings = Settings(QChar(u'/'), QChar(u':'));
+  for (QString &name : settings.LongMonthNames)
+    name = QString(70, u'm');
+  const QString format = QStringLiteral("mmmm d, yyyy mmmm mmmm");
+  const TCompiledDateFormat compiled(format, settings, ServerTexts());
+  ASSERT_TRUE(compiled.Compiled());
+  const TSample &sample = kSamples[0];
+  QString text;
+  EXPECT_FALSE(compiled.Write(sample.Fields, nullptr, text));
+  EXPECT_EQ(compiled.Text(sample.Fields, nullptr),
+            FormatDateTimeFields(format, sample.Fields, settings, ServerTexts()));
+  EXPECT_EQ(compiled.Text(sample.Fields, nullptr).size(), 3 * 70 + 10);
+}
