@@ -2,7 +2,9 @@
 // (opened and read as a grid shows it), beside the server's own client
 // writing the same table with "mariadb -B -e 'SELECT ...' > file". The table has 10^6 rows
 // (TESSALY_BENCH_EXPORT_ROWS changes it; the smoke run uses 1000). Needs the
-// sandbox server of scripts/test (TESSALY_TEST_MYSQL_*).
+// sandbox server of scripts/test (TESSALY_TEST_MYSQL_*). The ratios printed
+// at the end are of the median times (--benchmark_repetitions), as the
+// machine is shared.
 
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
@@ -10,11 +12,12 @@
 #include "exportlib/core/Outfeed4DataSet.h"
 #include "exportlib/formats/Outfeed4ASCII.h"
 
+#include "bench/BenchServer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -104,16 +107,8 @@ void DropTable() {
 
 const QString kOutput = QDir::temp().filePath(QStringLiteral("tessaly-bench-export.csv"));
 
-// The fastest run of each benchmark in seconds, for the ratios printed at
-// the end (the fastest is the least disturbed by other work on the machine).
-double gExportSeconds[2] = {0, 0};
-double gClientSeconds = 0;
-
-void KeepFastest(double &best, const QElapsedTimer &timer) {
-  const double seconds = timer.nsecsElapsed() / 1e9;
-  if (best == 0 || seconds < best)
-    best = seconds;
-}
+const char *const kExportNames[2] = {"CSV export, store mode", "CSV export, use mode"};
+const char *const kClientName = "mariadb -B";
 
 // The export of the dataset in store mode (the grid's default) or in use
 // mode without keeping the rows read (what an export of a whole table needs).
@@ -126,8 +121,7 @@ void ExportCSV(benchmark::State &state, bool useMode) {
   Session s(kDatabase);
   qint64 rows = 0;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+    bench::Measure measure;
     // The dataset and its fields, as a grid shows the table.
     TZMySqlQuery query;
     query.SetDatabase(&s.Database);
@@ -144,7 +138,7 @@ void ExportCSV(benchmark::State &state, bool useMode) {
     exporter.Execute();
     rows += exporter.RecordCounter();
     query.Close();
-    KeepFastest(gExportSeconds[useMode], timer);
+    measure.Done(state, kExportNames[useMode]);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(QFileInfo(kOutput).size());
@@ -166,8 +160,7 @@ void BM_ClientBatchOutput(benchmark::State &state) {
   }
   qint64 rows = 0;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
+    bench::Measure measure;
     QProcess client;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PASSWORD"));
@@ -184,7 +177,11 @@ void BM_ClientBatchOutput(benchmark::State &state) {
       return;
     }
     rows += RowCount();
-    KeepFastest(gClientSeconds, timer);
+    measure.Done(state, kClientName);
+    // The client's own peak memory (the largest of any child so far).
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    bench::Measure::Figures()[kClientName].peakMb = double(usage.ru_maxrss) / 1024.0;
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
@@ -197,9 +194,8 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gClientSeconds > 0)
-    std::printf("CSV export / client: %.2f in store mode, %.2f in use mode\n",
-                gExportSeconds[0] / gClientSeconds, gExportSeconds[1] / gClientSeconds);
+  for (const char *name : kExportNames)
+    bench::printRatio(name, kClientName);
   // With a server at hand, a table that could not be made is a failure.
   QString error;
   const bool failed =

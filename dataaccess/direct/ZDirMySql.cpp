@@ -862,12 +862,14 @@ private:
   };
 
   void AddBlock(size_t RowSize) {
-    if (!FBlocks.empty())
-      FBlocks.back().Offsets.shrink_to_fit();
     TBlock block;
     block.First = FCount;
     block.Capacity = std::max(BlockBytes, RowSize);
     block.Data.reset(new char[block.Capacity]);
+    // Rows of a result are alike in size: a block takes about as many as
+    // the one before, without growing its offsets step by step.
+    if (!FBlocks.empty())
+      block.Offsets.reserve(FBlocks.back().Offsets.size() + FBlocks.back().Offsets.size() / 8 + 1);
     FBlocks.push_back(std::move(block));
   }
 
