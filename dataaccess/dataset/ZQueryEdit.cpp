@@ -8,6 +8,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTime>
@@ -1231,27 +1232,64 @@ bool TZDataset::RefreshRecord(PRecordData Record) {
   return changed;
 }
 
-// Each row's SELECT carries the row's place in the list as its first
-// column, so that the rows of the UNION ALL need no key to be matched.
+// Rows are read back in blocks. Under a single integer key a block is one
+// SELECT with the keys in an IN list, and each row is told by its key (the
+// server writes an integer as the record does); otherwise each row's SELECT
+// carries the row's place in the list as its first column, so that the rows
+// of the UNION ALL need no key to be matched.
 void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
   constexpr size_t RowsPerStatement = 500;
+  constexpr size_t KeysPerStatement = 1000;
   const TZTableInfo *table = TargetTable();
   if (!table || !FTransact || Records.empty())
     return;
-  const QString from = QStringLiteral(", ") + QuotedTableName(table) + QStringLiteral(".* FROM ") +
-                       QuotedTableName(table) + u' ';
   TSqlFields *fields = FSqlBuffer->SqlFields();
+  // The single integer key and its text in each record, when every record
+  // has one of its own.
+  PFieldDesc key = nullptr;
+  std::vector<QString> keyTexts;
+  QHash<QString, size_t> placeOfKey;
+  if (const std::vector<int> keys = GetKeyFieldList(table, true); keys.size() == 1) {
+    key = fields->GetItem(keys[0]);
+    const TFieldType t = key->FieldType;
+    if (t != ftSmallint && t != ftInteger && t != ftWord && t != ftAutoInc && t != ftLargeint)
+      key = nullptr;
+    for (size_t k = 0; key && k < Records.size(); ++k) {
+      const QString text =
+          FSqlBuffer->GetFieldNull(key, Records[k]) ? QString() : FieldValueText(key, Records[k]);
+      bool plain = !text.isEmpty();
+      for (qsizetype i = 0; i < text.size() && plain; ++i)
+        plain =
+            (text[i] >= u'0' && text[i] <= u'9') || (i == 0 && text[i] == u'-' && text.size() > 1);
+      if (!plain || placeOfKey.contains(text))
+        key = nullptr;
+      else
+        placeOfKey.insert(text, k);
+      keyTexts.push_back(text);
+    }
+  }
+  const QString quoted = QuotedTableName(table);
+  const QString from = QStringLiteral(", ") + quoted + QStringLiteral(".* FROM ") + quoted + u' ';
   TDirQuery *q = FTransact->QueryHandle();
-  for (size_t first = 0; first < Records.size(); first += RowsPerStatement) {
-    const size_t end = std::min(Records.size(), first + RowsPerStatement);
+  const size_t block = key ? KeysPerStatement : RowsPerStatement;
+  for (size_t first = 0; first < Records.size(); first += block) {
+    const size_t end = std::min(Records.size(), first + block);
     QString sql;
-    for (size_t k = first; k < end; ++k) {
-      const QString where = FormKeyWhereClause(table, Records[k]);
-      if (where.isEmpty())
-        continue;
-      if (!sql.isEmpty())
-        sql += QStringLiteral(" UNION ALL ");
-      sql += QStringLiteral("SELECT ") + QString::number(k) + from + where;
+    if (key) {
+      for (size_t k = first; k < end; ++k)
+        sql +=
+            (sql.isEmpty() ? QString() : QStringLiteral(", ")) + FieldValueToSql(keyTexts[k], key);
+      sql = QStringLiteral("SELECT * FROM ") + quoted + QStringLiteral(" WHERE ") +
+            ProcessFieldIdent(GetFieldColumnName(key)) + QStringLiteral(" IN (") + sql + u')';
+    } else {
+      for (size_t k = first; k < end; ++k) {
+        const QString where = FormKeyWhereClause(table, Records[k]);
+        if (where.isEmpty())
+          continue;
+        if (!sql.isEmpty())
+          sql += QStringLiteral(" UNION ALL ");
+        sql += QStringLiteral("SELECT ") + QString::number(k) + from + where;
+      }
     }
     if (sql.isEmpty())
       continue;
@@ -1259,29 +1297,41 @@ void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
     q->SetSql(sql);
     q->Open();
     try {
-      // The table's columns follow the place; a column named like the
-      // place's is looked up after it.
+      // In a UNION ALL the table's columns follow the place; a column named
+      // like the place's is looked up after it.
+      const int firstColumn = key ? 0 : 1;
       std::vector<int> columns(fields->Count(), -1);
+      int keyColumn = -1;
       for (int i = 0; i < fields->Count(); ++i) {
         const PFieldDesc d = fields->GetItem(i);
         if (d->FieldNo < 0 || !SameText(d->Table, table->Name()))
           continue;
-        for (int c = 1; c < q->FieldCount() && columns[i] < 0; ++c)
+        for (int c = firstColumn; c < q->FieldCount() && columns[i] < 0; ++c)
           if (q->FieldName(c).compare(d->Field, Qt::CaseInsensitive) == 0)
             columns[i] = c;
+        if (d == key)
+          keyColumn = columns[i];
       }
+      if (key && keyColumn < 0) {
+        q->Close();
+        continue;
+      }
+      auto placeOfRow = [&] {
+        return key ? placeOfKey.value(q->Field(keyColumn), Records.size())
+                   : size_t(q->Field(0).toULongLong());
+      };
       // A row that matched twins (no key) is left as it is, as one row's
       // read-back does.
       std::vector<int> seen(Records.size(), 0);
       for (; q->Active() && !q->Eof(); q->Next()) {
-        const size_t k = q->Field(0).toULongLong();
+        const size_t k = placeOfRow();
         if (k < Records.size())
           ++seen[k];
       }
       if (q->Active() && q->RecordCount() > 0) {
         q->First();
         for (; !q->Eof(); q->Next()) {
-          const size_t k = q->Field(0).toULongLong();
+          const size_t k = placeOfRow();
           if (k >= Records.size() || seen[k] != 1)
             continue;
           bool changed = false;

@@ -286,8 +286,7 @@ TEST(ZQuery, PostBatchWritesNewRowsInBlocksAndDropsTheRefusedOne) {
   f.query.SetSql("SELECT * FROM pb ORDER BY id");
   f.query.Open();
   QList<QPair<int, QString>> refused;
-  f.query.BeginPostBatch(
-      [&](int Row, const QString &Message) { refused.append({Row, Message}); });
+  f.query.BeginPostBatch([&](int Row, const QString &Message) { refused.append({Row, Message}); });
   constexpr int Count = 300, Bad = 217;
   for (int id = 1; id <= Count; ++id) {
     f.query.Append();
@@ -306,7 +305,8 @@ TEST(ZQuery, PostBatchWritesNewRowsInBlocksAndDropsTheRefusedOne) {
   EXPECT_EQ(f.query.PostBatchCount(), 0);
   ASSERT_EQ(refused.size(), 1);
   EXPECT_EQ(refused[0].first, Bad - 1);
-  EXPECT_TRUE(refused[0].second.contains(QStringLiteral("CONSTRAINT"))) << refused[0].second.toStdString();
+  EXPECT_TRUE(refused[0].second.contains(QStringLiteral("CONSTRAINT")))
+      << refused[0].second.toStdString();
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM pb"), QString::number(Count));
   EXPECT_EQ(f.Scalar("SELECT name FROM pb WHERE id = 1000"), QStringLiteral("edited"));
   EXPECT_EQ(f.query.RecordCount(), Count);
@@ -331,6 +331,57 @@ TEST(ZQuery, PostBatchWritesNewRowsInBlocksAndDropsTheRefusedOne) {
   f.query.FieldByName("id")->SetAsInteger(Count + 2);
   f.query.Post();
   EXPECT_EQ(f.Scalar("SELECT COUNT(*) FROM pb"), QString::number(Count + 2));
+}
+
+// Rows posted in a batch are read back whatever their key: a single integer
+// key by IN lists of keys, a text or a composite key by UNION ALL blocks;
+// every record then holds the server's default.
+TEST(ZQuery, PostBatchReadsRowsBackUnderEveryKindOfKey) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  const struct {
+    const char *table, *key;
+    bool inList;
+  } cases[] = {{"bk_int", "k BIGINT PRIMARY KEY", true},
+               {"bk_text", "k VARCHAR(12) PRIMARY KEY", false},
+               {"bk_two", "k BIGINT, j INT, PRIMARY KEY (k, j)", false}};
+  Fixture f(server, db.Name());
+  constexpr int Count = 1200;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.table);
+    const QString table = QString::fromLatin1(c.table);
+    ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE %1 (%2, made VARCHAR(10) NOT NULL DEFAULT "
+                                     "'server')")
+                          .arg(table, QString::fromLatin1(c.key))),
+              QString());
+    Statements seen(f.session.Transact.get(), table);
+    f.query.Close();
+    f.query.SetOptions(f.query.Options() | ZOpt(doRefreshAfterPost));
+    f.query.SetSql(QStringLiteral("SELECT * FROM %1").arg(table));
+    f.query.Open();
+    f.query.BeginPostBatch([](int, const QString &) {});
+    for (int n = 0; n < Count; ++n) {
+      f.query.Append();
+      // Negative and large keys too.
+      const qint64 k = n % 2 ? -n : qint64(n) * 10000019;
+      f.query.FieldByName("k")->SetAsString(QString::number(k));
+      if (TField *j = f.query.FindField(QStringLiteral("j")))
+        j->SetAsInteger(n % 3);
+      f.query.Post();
+    }
+    f.query.EndPostBatch();
+    EXPECT_EQ(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)),
+              QString::number(Count));
+    int fromServer = 0;
+    for (f.query.First(); !f.query.Eof(); f.query.Next())
+      fromServer += f.query.FieldByName("made")->AsString() == u"server";
+    EXPECT_EQ(fromServer, Count);
+    const QStringList reads = seen.starting("SELECT");
+    const int inLists = int(reads.filter(QStringLiteral(" IN (")).size());
+    EXPECT_EQ(inLists, c.inList ? 2 : 0) << reads.join(u'\n').left(300).toStdString();
+    EXPECT_EQ(reads.filter(QStringLiteral("UNION ALL")).isEmpty(), c.inList);
+    f.query.Close();
+  }
 }
 
 // A value that ends a literal early when backslashes are escaped for the
