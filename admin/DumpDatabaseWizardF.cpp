@@ -53,27 +53,6 @@ const TOptionBox kOptions[] = {
     {"cbExtendedInsert", "Use multiple-row INSERT", true, true},
 };
 
-QLineEdit *PathEdit(QWidget *parent, const char *name, QHBoxLayout *&row, bool folder,
-                    QWidget *owner) {
-  row = new QHBoxLayout;
-  auto *edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  auto *browse = new QPushButton(QStringLiteral("..."), parent);
-  browse->setMaximumWidth(32);
-  row->addWidget(edit, 1);
-  row->addWidget(browse);
-  QObject::connect(browse, &QPushButton::clicked, owner, [edit, folder, owner] {
-    const QString chosen =
-        folder ? QFileDialog::getExistingDirectory(owner, QStringLiteral("Browse"), edit->text())
-               : QFileDialog::getSaveFileName(
-                     owner, QString(), edit->text(),
-                     QStringLiteral("SQL files (*.sql);;XML files (*.xml);;All files (*)"));
-    if (!chosen.isEmpty())
-      edit->setText(chosen);
-  });
-  return edit;
-}
-
 } // namespace
 
 TfmDumpDatabaseWizard::TfmDumpDatabaseWizard(QWidget *owner) : TfmMyHostServiceWizard(owner) {
@@ -169,9 +148,11 @@ void TfmDumpDatabaseWizard::BuildPages() {
   FrbDumpToFile->setChecked(true);
   FrbDumpToFolder = new QRadioButton(QStringLiteral("Dump to folder"), FtsFile);
   FrbDumpToFolder->setObjectName(QStringLiteral("rbDumpToFolder"));
-  QHBoxLayout *fileRow = nullptr, *folderRow = nullptr;
-  FedFilePath = PathEdit(FtsFile, "feFilePath", fileRow, false, this);
-  FedFolderPath = PathEdit(FtsFile, "deFolderPath", folderRow, true, this);
+  auto *fileRow = new QHBoxLayout;
+  auto *folderRow = new QHBoxLayout;
+  FedFilePath = AddPathEdit(FtsFile, QStringLiteral("feFilePath"), fileRow, false, true,
+                            QStringLiteral("SQL files (*.sql);;XML files (*.xml);;All files (*)"));
+  FedFolderPath = AddPathEdit(FtsFile, QStringLiteral("deFolderPath"), folderRow, true, false);
   auto note = [this](const char *text) {
     auto *label = new QLabel(QString::fromUtf8(text), FtsFile);
     label->setEnabled(false);
@@ -190,9 +171,7 @@ void TfmDumpDatabaseWizard::BuildPages() {
   auto *charsetForm = new QFormLayout;
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
-  FcbCharset->addItems({"utf8mb4", "utf8", "latin1", "ascii", "binary", "cp1251", "cp1250",
-                        "latin2", "greek", "hebrew", "sjis", "gbk", "big5", "euckr", "ucs2",
-                        "utf16", "utf32"});
+  FcbCharset->addItems(ClientCharsets());
   charsetForm->addRow(QStringLiteral("Charset"), FcbCharset);
   file->addLayout(charsetForm);
   FcbXMLFormat = new QCheckBox(QStringLiteral("XML format"), FtsFile);

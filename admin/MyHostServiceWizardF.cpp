@@ -19,11 +19,37 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+QLineEdit *AddPathEdit(QWidget *page, const QString &name, QHBoxLayout *row, bool folder, bool save,
+                       const QString &filter) {
+  auto *edit = new QLineEdit(page);
+  edit->setObjectName(name);
+  auto *browse = new QPushButton(QStringLiteral("..."), page);
+  browse->setMaximumWidth(32);
+  row->addWidget(edit, 1);
+  row->addWidget(browse);
+  QObject::connect(browse, &QPushButton::clicked, page, [page, edit, folder, save, filter] {
+    const QString chosen =
+        folder ? QFileDialog::getExistingDirectory(page, QStringLiteral("Browse"), edit->text())
+        : save ? QFileDialog::getSaveFileName(page, QString(), edit->text(), filter)
+               : QFileDialog::getOpenFileName(page, QString(), edit->text(), filter);
+    if (!chosen.isEmpty())
+      edit->setText(chosen);
+  });
+  return edit;
+}
+
+QStringList ClientCharsets() {
+  return {"utf8mb4", "utf8", "latin1", "ascii", "binary", "cp1251", "cp1250", "latin2", "greek",
+          "hebrew",  "sjis", "gbk",    "big5",  "euckr",  "ucs2",   "utf16",  "utf32"};
+}
 
 // --- TDatabaseObjectsChooser -------------------------------------------------
 
@@ -148,15 +174,7 @@ TfmMyHostServiceWizard::TfmMyHostServiceWizard(QWidget *owner)
     });
 
   FProgressFrame = new TProgressFrame(tsFinish());
-  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
-  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
-    finish->setContentsMargins(4, 4, 4, 4);
-    for (int i = finish->count() - 1; i >= 0; --i)
-      if (finish->itemAt(i)->spacerItem())
-        delete finish->takeAt(i);
-    finish->insertWidget(0, FProgressFrame, 1);
-  }
-  laReady()->hide();
+  PlaceProgressFrame(this, FProgressFrame);
   disconnect(aNext(), &QAction::triggered, this, nullptr);
   connect(aNext(), &QAction::triggered, this, [this] {
     if (pcWizard()->ActivePage() == tsBegin())

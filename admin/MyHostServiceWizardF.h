@@ -15,12 +15,20 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class TAdvancedImageComboBox;
 class TExtraDualList;
 class TMyHost;
 class TProgressFrame;
+
+// A path edit with its browse button, put into the row: a folder dialog,
+// else a file dialog to save to or to open, with the filter.
+QLineEdit *AddPathEdit(QWidget *page, const QString &name, QHBoxLayout *row, bool folder, bool save,
+                       const QString &filter = QString());
+// The character sets offered to the client programs.
+QStringList ClientCharsets();
 
 // A database list and, per chosen database, its chosen objects of a kind:
 // the databases in a combo box, the objects of the one shown in a dual list.

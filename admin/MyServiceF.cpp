@@ -16,16 +16,7 @@
 TfmMyServiceWizard::TfmMyServiceWizard(QWidget *owner) : TfmServiceWizard(owner) {
   setObjectName(QStringLiteral("fmMyServiceWizard"));
   FProgressFrame = new TServiceProgressFrame(tsFinish());
-  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
-  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
-    // The progress takes the page; the "Run" hint becomes its status line.
-    finish->setContentsMargins(4, 4, 4, 4);
-    for (int i = finish->count() - 1; i >= 0; --i)
-      if (finish->itemAt(i)->spacerItem())
-        delete finish->takeAt(i);
-    finish->insertWidget(0, FProgressFrame, 1);
-  }
-  laReady()->hide();
+  PlaceProgressFrame(this, FProgressFrame);
   FProgressFrame->laStatus()->setText(
       GetMessageString(QStringLiteral("sClickFinish"),
                        QStringLiteral("Click the \"Run\" button to start the process")));

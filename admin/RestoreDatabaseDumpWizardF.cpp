@@ -62,28 +62,11 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   FrbRestoreFromFile->setChecked(true);
   FrbRestoreFromFolder = new QRadioButton(QStringLiteral("Restore from folder"), FtsFile);
   FrbRestoreFromFolder->setObjectName(QStringLiteral("rbRestoreFromFolder"));
-  auto pathRow = [this](const char *name, bool folder) {
-    auto *row = new QHBoxLayout;
-    auto *edit = new QLineEdit(FtsFile);
-    edit->setObjectName(QLatin1String(name));
-    auto *browse = new QPushButton(QStringLiteral("..."), FtsFile);
-    browse->setMaximumWidth(32);
-    row->addWidget(edit, 1);
-    row->addWidget(browse);
-    connect(browse, &QPushButton::clicked, this, [this, edit, folder] {
-      const QString chosen =
-          folder ? QFileDialog::getExistingDirectory(this, QStringLiteral("Browse"), edit->text())
-                 : QFileDialog::getOpenFileName(this, QString(), edit->text(),
-                                                QStringLiteral("SQL Files (*.sql);;All Files (*)"));
-      if (!chosen.isEmpty())
-        edit->setText(chosen);
-    });
-    return std::make_pair(edit, row);
-  };
-  auto [fileEdit, fileRow] = pathRow("feFilePath", false);
-  auto [folderEdit, folderRow] = pathRow("deFolderPath", true);
-  FedFilePath = fileEdit;
-  FedFolderPath = folderEdit;
+  auto *fileRow = new QHBoxLayout;
+  auto *folderRow = new QHBoxLayout;
+  FedFilePath = AddPathEdit(FtsFile, QStringLiteral("feFilePath"), fileRow, false, false,
+                            QStringLiteral("SQL Files (*.sql);;All Files (*)"));
+  FedFolderPath = AddPathEdit(FtsFile, QStringLiteral("deFolderPath"), folderRow, true, false);
   auto note = [this](const char *text) {
     auto *label = new QLabel(QString::fromUtf8(text), FtsFile);
     label->setWordWrap(true);
@@ -106,9 +89,7 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   folderForm->addRow(QStringLiteral("Folder path"), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
-  FcbCharset->addItems({"utf8mb4", "utf8", "latin1", "ascii", "binary", "cp1251", "cp1250",
-                        "latin2", "greek", "hebrew", "sjis", "gbk", "big5", "euckr", "ucs2",
-                        "utf16", "utf32"});
+  FcbCharset->addItems(ClientCharsets());
   folderForm->addRow(QStringLiteral("Charset"), FcbCharset);
   file->addLayout(folderForm);
   file->addStretch(1);

@@ -6,7 +6,23 @@
 #include "frames/BaseDBDependF.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
 #include "sqlwindows/ProgressFm.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+void PlaceProgressFrame(TfmWizard *wizard, QWidget *frame) {
+  frame->setObjectName(QStringLiteral("ProgressFrame"));
+  if (auto *finish = qobject_cast<QVBoxLayout *>(wizard->tsFinish()->layout())) {
+    finish->setContentsMargins(4, 4, 4, 4);
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, frame, 1);
+  }
+  wizard->laReady()->hide();
+}
 
 // --- TfmServiceWithVantixTemplate --------------------------------------------
 

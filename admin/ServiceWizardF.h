@@ -15,6 +15,11 @@
 
 class TCustomIniFile;
 class TServiceThread;
+class TfmWizard;
+
+// The progress frame takes the wizard's finish page, in place of its
+// "Run" hint.
+void PlaceProgressFrame(TfmWizard *wizard, QWidget *frame);
 
 // A threaded wizard whose templates belong to one service: the header with
 // the service's product, and the check that a file is such a template.
