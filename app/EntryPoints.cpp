@@ -11,6 +11,7 @@
 #include "dataview/TimerDm.h"
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
+#include "sqlwindows/MySQLBuilderF.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ServObjServer.h"
 #include "dataview/MyDataFm.h"
@@ -392,6 +393,9 @@ void BindMainEntryPoints() {
     else
       ReportMissingEntry(QStringLiteral("OpenToolWindow(%1)").arg(kind));
   };
+
+  // The Query Builder: kind 2, through the window bound before for the others.
+  RegisterQueryBuilderWindows();
 
   // The desktop restore reopens the tool windows a database had open.
   DesktopOpenRoutines().OpenToolWindow = [](int kind, TMetaDatabase *db) {

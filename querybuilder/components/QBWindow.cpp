@@ -2,6 +2,7 @@
 
 #include "querybuilder/components/LinkPropF.h"
 #include "querybuilder/components/QBLink.h"
+#include "querybuilder/components/QBOrderPanel.h"
 #include "querybuilder/components/QBProc.h"
 #include "querybuilder/components/QBTable.h"
 
@@ -177,6 +178,11 @@ void TCustomQueryBuilder::CreateTabs() {
     FSheets[i] = sheet;
     FPropPages->addTab(sheet, QLatin1String(tabs[i].Caption));
   }
+  FOrderPanel = new TQBOrderPanel(FSheets[qbtSorting], nullptr);
+  FOrderPanel->OnGetFields = [this](QStringList &fields) { GetSortFields(fields); };
+  auto *sorting = new QVBoxLayout(FSheets[qbtSorting]);
+  sorting->setContentsMargins(0, 0, 0, 0);
+  sorting->addWidget(FOrderPanel);
   connect(FPropPages, &QTabWidget::currentChanged, this, [this] { RefreshActiveTab(); });
 }
 
@@ -185,6 +191,7 @@ void TCustomQueryBuilder::SetParser(std::unique_ptr<TQBSelectParser> AParser) {
   FParser = std::move(AParser);
   if (FParser)
     FParser->SetParent(this);
+  FOrderPanel->SetParser(FParser.get());
   SetSelectMode();
 }
 
@@ -324,12 +331,62 @@ void TCustomQueryBuilder::RefreshActiveTab() {
   if (!FParser || FPropPages->currentIndex() < 0)
     return;
   RefreshFieldLists();
+  if (FParser->TypeQuery() == tqSelect && FPropPages->currentIndex() == qbtSorting)
+    FOrderPanel->RefreshFields();
+}
+
+void TCustomQueryBuilder::SetAllFieldsSorted(bool V) {
+  if (V == FAllFieldsSorted)
+    return;
+  FAllFieldsSorted = V;
+  FOrderPanel->RefreshFields();
+}
+
+void TCustomQueryBuilder::GetSortFields(QStringList &List) {
+  List.clear();
+  if (!FParser)
+    return;
+  auto add = [&List](const QString &s) {
+    if (!List.contains(s))
+      List << s;
+  };
+  auto sortable = [](TQBFieldDef *f) {
+    const QString name = f->Name().trimmed();
+    return !name.isEmpty() && name != QLatin1String("*") && !f->Alias().isEmpty() &&
+           (f->Scope() == ptOutput || f->Scope() == ptInputOutput);
+  };
+  TQBTableDefs *defs = FParser->TableDefs();
+  for (int t = 0; t < defs->Count(); ++t) {
+    TQBTableDef *def = defs->Items(t);
+    TQBTable *box = FTables->FindByAlias(def->Alias());
+    if (!box && FParser->IsOrderByComputedField()) {
+      for (int f = 0; f < def->FieldDefs()->Count(); ++f)
+        if (sortable(def->FieldDefs()->Items(f)))
+          add(def->FieldDefs()->Items(f)->Alias());
+    } else if (box && !box->Destroying()) {
+      for (int f = 0; f < def->FieldDefs()->Count(); ++f) {
+        TQBFieldDef *field = def->FieldDefs()->Items(f);
+        if (!sortable(field))
+          continue;
+        if (!field->StoredAlias().isEmpty() && field->StoredAlias() != field->Name())
+          add(field->StoredAlias());
+        else
+          add(def->Alias() + QLatin1Char('.') + field->Name());
+      }
+      if (FAllFieldsSorted)
+        for (TQBListItem *item : box->Fields())
+          if (!item->Checked() &&
+              (item->ScopeType() == ptOutput || item->ScopeType() == ptInputOutput))
+            add(box->Alias() + QLatin1Char('.') + item->Caption());
+    }
+  }
 }
 
 void TCustomQueryBuilder::Clear() {
   if (FParser)
     FParser->Clear();
   FWorkArea->ClearContents();
+  FOrderPanel->Clear();
   const QList<int> shown = VisibleTabIndexes();
   if (!shown.isEmpty())
     FPropPages->setCurrentIndex(shown.first());

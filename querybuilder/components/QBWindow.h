@@ -20,6 +20,7 @@
 #include <memory>
 
 class QSplitter;
+class TQBOrderPanel;
 class TQBTable;
 class TQBStoredProc;
 class TQBLink;
@@ -180,6 +181,13 @@ public:
   // Objects dragged or dropped from another control.
   TQBDragEvent OnDragOver, OnDragDrop;
 
+  // The names the sorting panel offers: the output fields, then (with
+  // AllFieldsSorted) every unchecked column of the boxes.
+  virtual void GetSortFields(QStringList &List);
+  bool AllFieldsSorted() const { return FAllFieldsSorted; }
+  void SetAllFieldsSorted(bool V);
+  TQBOrderPanel *OrderPanel() const { return FOrderPanel; }
+
   // Work-area handlers (the model kept in step).
   void HandleAddTable(TQBTable *Box);
   void HandleRemoveTable(TQBTable *Box);
@@ -210,6 +218,8 @@ private:
   bool FIsUpdating = false;
   bool FGenerateUniqueFieldAliases = false;
   bool FLoading = false;
+  bool FAllFieldsSorted = true;
+  TQBOrderPanel *FOrderPanel = nullptr;
   int FWorkAreaRepaints = 0;
   TQBFullQueryBuilder *FFullBuilder = nullptr;
 };

@@ -1,0 +1,76 @@
+#include "sqlwindows/MySQLBuilderF.h"
+
+#include "sqlwindows/SQLBuilderRules.h"
+
+#include "appcore/MyClassFactory.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "frames/BaseDBDependF.h"
+#include "shell/MainEntryPoints.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "sqllang/SqlTextRoutines.h"
+
+std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return nullptr;
+  const auto [schema, table] = SplitTableName(Name);
+  if (table.isEmpty())
+    return nullptr;
+  const QStringList parts = schema.isEmpty() ? QStringList{table} : QStringList{schema, table};
+  auto query = std::make_unique<TZMySqlQuery>();
+  try {
+    query->SetDatabase(db->Connection());
+    query->SetTransaction(db->Transaction());
+    // No rows: only the columns with their types.
+    query->SetSql(QStringLiteral("SELECT * FROM ") + QuoteMySqlQualifiedName(parts) +
+                  QStringLiteral(" LIMIT 0"));
+    query->Open();
+  } catch (const Exception &) {
+    return nullptr;
+  }
+  return query;
+}
+
+TfmMySQLBuilder::TfmMySQLBuilder(QObject *owner)
+    : TfmBaseSQLBuilder(qobject_cast<QWidget *>(owner)) {}
+
+TQueryBuilderFrame *TfmMySQLBuilder::CreateQueryBuilderFrame() {
+  return new TMyQueryBuilderFrame;
+}
+
+QStringList TfmMySQLBuilder::GetObjectNames() {
+  QStringList names;
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return names;
+  TZMySqlQuery query;
+  try {
+    query.SetDatabase(db->Connection());
+    query.SetTransaction(db->Transaction());
+    query.SetSql(QStringLiteral("SHOW FULL TABLES"));
+    query.Open();
+    for (query.First(); !query.Eof(); query.Next())
+      names << query.Fields()->Fields(0)->AsString();
+    query.Close();
+  } catch (const Exception &) {
+    // An object list that cannot be read stays empty; the builder still works.
+  }
+  names.sort(Qt::CaseInsensitive);
+  return names;
+}
+
+void RegisterQueryBuilderWindows() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->SQLBuilderForm.Register<TfmMySQLBuilder>();
+  TMainEntryPoints &entries = MainEntryPoints();
+  entries.ToolWindowKinds.insert(2);
+  entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *database,
+                                                               bool newWindow) {
+    if (kind == 2)
+      OpenToolWindowEx(2, newWindow ? 1 : 0, database);
+    else if (previous)
+      previous(kind, database, newWindow);
+  };
+}

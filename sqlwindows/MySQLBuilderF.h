@@ -1,0 +1,34 @@
+#pragma once
+
+// The query builder window and frame of MySQL: the builder speaks the
+// MySQL dialect, a box's columns come from an empty result of its table on
+// the database's own session, and the object list shows the database's
+// tables and views.
+
+#include "sqlwindows/BaseSQLBuilderF.h"
+#include "sqlwindows/QueryBuilderFm.h"
+
+class TMyQueryBuilderFrame : public TQueryBuilderFrame {
+  Q_OBJECT
+public:
+  using TQueryBuilderFrame::TQueryBuilderFrame;
+
+protected:
+  std::unique_ptr<TQBSelectParser> CreateParser() override;
+  std::unique_ptr<TDataSet> GetTableData(const QString &Name) override;
+};
+
+class TfmMySQLBuilder : public TfmBaseSQLBuilder {
+  Q_OBJECT
+public:
+  // The owner is the class factory's argument: a window or nothing.
+  explicit TfmMySQLBuilder(QObject *owner = nullptr);
+
+protected:
+  TQueryBuilderFrame *CreateQueryBuilderFrame() override;
+  QStringList GetObjectNames() override;
+};
+
+// Binds the Query Builder commands at start-up: the class factory makes the
+// MySQL window, and tool windows of kind 2 open it (a new one when asked).
+void RegisterQueryBuilderWindows();

@@ -1,0 +1,118 @@
+#pragma once
+
+// The query builder frame: the visual builder, the SQL text of the same
+// query and the result grid on three pages. Leaving the builder page copies
+// its SQL into the editor; entering it reads the editor's text back into
+// boxes and links through the builder's parser, and a text the builder
+// cannot show keeps the user on the edit page with the parser's message.
+// The frame is server-independent: the MySQL frame supplies the parser and
+// the columns of a table.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QTabWidget;
+class TBaseDataFrame;
+class TCustomQueryBuilder;
+class TDataSet;
+class TEditFrame;
+class TManagerDatabase;
+class TQBSelectParser;
+class TSQLUniMemo;
+
+class TQueryBuilderFrame : public QWidget {
+  Q_OBJECT
+public:
+  enum TBuilderActivePage { bapEdit, bapBuilder, bapResult };
+
+  explicit TQueryBuilderFrame(QWidget *parent = nullptr);
+  ~TQueryBuilderFrame() override;
+  // Makes the builder (through CreateParser) and wires it; called once by
+  // the owner after construction.
+  void Init();
+
+  TCustomQueryBuilder *QueryBuilder() const { return FQueryBuilder; }
+  TEditFrame *frmEdit() const { return FfrmEdit; }
+  TSQLUniMemo *smmEdit() const;
+  QTabWidget *Pages() const { return FPages; }
+  QWidget *tsBuilder() const { return FtsBuilder; }
+  QWidget *tsEdit() const { return FtsEdit; }
+  QWidget *tsResult() const { return FtsResult; }
+  TBaseDataFrame *DataFrame() const { return FDataFm; }
+  QAction *Action(const QString &Name) const;
+
+  TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
+  virtual void SetManagerDatabase(TManagerDatabase *Value);
+
+  // The query as the active page shows it (the editor's text with its
+  // trailing separators cut off).
+  QString SQL() const;
+  QString Text() const;
+  // A text for the builder: on the builder page when it can show it, else
+  // on the edit page.
+  void SetText(const QString &Value);
+  TBuilderActivePage ActivePage() const;
+  void SetActivePage(TBuilderActivePage Page);
+  // The page change with the text exchange; false when it was refused.
+  bool SwitchToPage(int Index);
+  bool IsSelectQuery() const;
+  bool IsExecuting() const { return FIsExecuting; }
+
+  // Adds tables by name at a point of the work area (X < 0: placed
+  // automatically, else left to right 10 pixels apart); the editor then
+  // holds the builder's SQL.
+  void AddTables(const QStringList &Names, int X, int Y);
+  // Empties builder and editor.
+  void ClearQuery();
+
+  // Runs the query into the result page (a statement without rows is
+  // executed); false when there was nothing to run. OnExecuted reports the
+  // message of the result or the error.
+  bool RunQuery();
+  std::function<void(const QString &Message, bool IsError)> OnExecuted;
+  // A message for the user (parse errors of the text, tables the builder
+  // could not read); the window shows it.
+  std::function<void(const QString &Message)> OnShowError;
+  // The query changed in the builder or the editor.
+  std::function<void()> OnChange;
+
+  // The statement separator of the server kind.
+  virtual QString StatementSeparator() const { return QStringLiteral(";"); }
+
+protected:
+  virtual std::unique_ptr<TQBSelectParser> CreateParser() = 0;
+  // The columns of a table or view as an open dataset (nullptr when the
+  // object cannot be read).
+  virtual std::unique_ptr<TDataSet> GetTableData(const QString &Name) = 0;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void BuildActions();
+  void ExecutionFinished(bool Cancelled, const QString &Error);
+  void ShowError(const QString &Message);
+  bool EnterBuilder();
+  void LeaveBuilder();
+  QString BuilderSQL() const;
+
+  TManagerDatabase *FManagerDatabase = nullptr;
+  TCustomQueryBuilder *FQueryBuilder = nullptr;
+  QTabWidget *FPages = nullptr;
+  QWidget *FtsBuilder = nullptr, *FtsEdit = nullptr, *FtsResult = nullptr;
+  TEditFrame *FfrmEdit = nullptr;
+  TBaseDataFrame *FDataFm = nullptr;
+  // The columns the builder asked for last; a box reads them at once.
+  std::unique_ptr<TDataSet> FLastTableData;
+  bool FIsExecuting = false;
+  bool FSqlFromBuilderPage = false;
+  bool FHideQBErrors = false;
+  QString FLastParseError;
+  int FLastErrorLine = 0, FLastErrorPos = 0;
+  QString FRunningSql;
+};

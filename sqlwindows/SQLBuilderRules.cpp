@@ -1,0 +1,89 @@
+#include "sqlwindows/SQLBuilderRules.h"
+
+#include "querybuilder/core/QBUtils.h"
+
+#include "foundation/localization/MessageStrings.h"
+
+#include <QRegularExpression>
+
+QString TrimStatementSeparators(const QString &Text, const QString &Separator) {
+  auto trimRight = [](QString s) {
+    int n = int(s.size());
+    while (n > 0 && s[n - 1].isSpace())
+      --n;
+    s.truncate(n);
+    return s;
+  };
+  QString s = trimRight(Text);
+  if (Separator.isEmpty())
+    return s;
+  auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+  while (s.endsWith(Separator, Qt::CaseInsensitive)) {
+    const int at = int(s.size() - Separator.size());
+    if (wordChar(Separator[0]) && at > 0 && wordChar(s[at - 1]))
+      break;
+    s = trimRight(s.left(at));
+  }
+  return s;
+}
+
+QString FormatSQLBuilderCaption(const QString &FileName, const QString &DatabaseAlias) {
+  return GetMessageStringFmt(QStringLiteral("sQueryBuilderCaption"),
+                             QStringLiteral("Query Builder - [%s]"),
+                             {FileName.isEmpty() ? DatabaseAlias : FileName});
+}
+
+QString SQLBuilderSection(int Number) {
+  return Number > 0 ? QStringLiteral("SQLBuilder%1").arg(Number) : QStringLiteral("SQLBuilder");
+}
+
+int SmallestFreeNumber(const QList<int> &Taken) {
+  int n = 0;
+  while (Taken.contains(n))
+    ++n;
+  return n;
+}
+
+QString SQLBuilderResultMessage(bool ResultSet, qint64 Rows, const QString &Time) {
+  if (!ResultSet)
+    return GetMessageStringFmt(QStringLiteral("sQueryOK"),
+                               QStringLiteral("Query OK, %d rows affected (%s)"),
+                               {Rows, Time});
+  if (Rows > 0)
+    return GetMessageStringFmt(QStringLiteral("sRowsReturned"),
+                               QStringLiteral("%d rows returned (%s)"), {Rows, Time});
+  return GetMessageStringFmt(QStringLiteral("sEmptySet"), QStringLiteral("Empty set (%s)"), {Time});
+}
+
+bool ReturnsRows(const QString &Sql) {
+  static const QRegularExpression first(
+      QStringLiteral("^\\s*(?:/\\*.*?\\*/\\s*|(?:--|#)[^\\n]*\\n\\s*)*\\(*\\s*(\\w+)"),
+      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = first.match(Sql);
+  if (!m.hasMatch())
+    return false;
+  const QString word = m.captured(1).toUpper();
+  return word == QLatin1String("SELECT") || word == QLatin1String("SHOW") ||
+         word == QLatin1String("WITH") || word == QLatin1String("DESC") ||
+         word == QLatin1String("DESCRIBE") || word == QLatin1String("EXPLAIN") ||
+         word == QLatin1String("VALUES") || word == QLatin1String("TABLE");
+}
+
+QStringList ViewColumnNames(const QList<QPair<QString, QString>> &Fields) {
+  QStringList names;
+  for (const auto &[name, alias] : Fields) {
+    const QString base = alias.isEmpty() ? name : alias;
+    QString unique = base;
+    for (int n = 1; names.contains(unique, Qt::CaseInsensitive); ++n)
+      unique = base + QString::number(n);
+    names << unique;
+  }
+  return names;
+}
+
+QPair<QString, QString> SplitTableName(const QString &Name) {
+  const QChar q = QLatin1Char('`');
+  const QString schema = ExtractTablePart(Name, q, q);
+  const QString table = ExtractFieldPart(Name, q, q);
+  return {Dequote(schema, q, q), Dequote(table, q, q)};
+}

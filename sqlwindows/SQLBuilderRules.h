@@ -1,0 +1,39 @@
+#pragma once
+
+// The decisions of the query builder window and frame that need no widget:
+// the text taken for execution, the caption, the settings section of a
+// numbered window, the result message, the column names of a view.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The editor's text as it is run: trimmed at the right, without trailing
+// statement separators, except a separator that begins with a letter, digit
+// or underscore right after one (it is then the end of a word).
+QString TrimStatementSeparators(const QString &Text, const QString &Separator);
+
+// "Query Builder - [%s]" with the file name, else the database alias.
+QString FormatSQLBuilderCaption(const QString &FileName, const QString &DatabaseAlias);
+
+// The window's settings section: "SQLBuilder", then "SQLBuilder1", ...
+QString SQLBuilderSection(int Number);
+// The smallest number no open window has, so that two windows never share
+// a section.
+int SmallestFreeNumber(const QList<int> &Taken);
+
+// "%d rows returned (%s)", "Empty set (%s)", "Query OK, %d rows affected (%s)".
+QString SQLBuilderResultMessage(bool ResultSet, qint64 Rows, const QString &Time);
+
+// Whether a statement returns rows (it is opened, not executed).
+bool ReturnsRows(const QString &Sql);
+
+// The output column names of a view over the query's fields (name, alias):
+// the alias, else the name; a repeated name gets the smallest number that
+// makes it unique ("id", "id1").
+QStringList ViewColumnNames(const QList<QPair<QString, QString>> &Fields);
+
+// The schema and the name of a table as a box names it ("db.t", "`d.b`.t");
+// an unqualified name has an empty schema. The two stay separate values.
+QPair<QString, QString> SplitTableName(const QString &Name);

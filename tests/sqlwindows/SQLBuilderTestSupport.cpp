@@ -1,0 +1,85 @@
+#include "tests/sqlwindows/SQLBuilderTestSupport.h"
+
+#include "querybuilder/components/QBLink.h"
+#include "querybuilder/components/QBTable.h"
+#include "querybuilder/components/QBWindow.h"
+#include "sqlwindows/QueryBuilderFm.h"
+
+namespace qbwin {
+
+namespace {
+
+TQBTable *Box(TQueryBuilderFrame *F, const QString &name) {
+  TCustomQueryBuilder *b = F->QueryBuilder();
+  TQBTable *t = b->Tables()->FindByAlias(name);
+  return t ? t : b->Tables()->FindByName(name);
+}
+
+} // namespace
+
+int BoxCount(TQueryBuilderFrame *F) {
+  return F->QueryBuilder()->Tables()->Count();
+}
+
+QRect BoxBounds(TQueryBuilderFrame *F, const QString &Name) {
+  TQBTable *t = Box(F, Name);
+  return t ? t->BoundsRect() : QRect();
+}
+
+void SetBoxLeft(TQueryBuilderFrame *F, const QString &Name, int Left) {
+  if (TQBTable *t = Box(F, Name))
+    t->SetLeft(Left);
+}
+
+bool CheckColumn(TQueryBuilderFrame *F, const QString &Name, const QString &Column, bool On) {
+  TQBTable *t = Box(F, Name);
+  TQBListItem *item = t ? t->GetFieldItem(Column) : nullptr;
+  if (!item)
+    return false;
+  item->SetChecked(On);
+  return true;
+}
+
+bool ColumnChecked(TQueryBuilderFrame *F, const QString &Name, const QString &Column) {
+  TQBTable *t = Box(F, Name);
+  TQBListItem *item = t ? t->GetFieldItem(Column) : nullptr;
+  return item && item->Checked();
+}
+
+bool Link(TQueryBuilderFrame *F, const QString &Box1, const QString &Column1, const QString &Box2,
+          const QString &Column2) {
+  TQBTable *a = Box(F, Box1), *b = Box(F, Box2);
+  if (!a || !b)
+    return false;
+  return F->QueryBuilder()->Links()->AddLink(a, b, a->GetFieldItem(Column1),
+                                             b->GetFieldItem(Column2)) != nullptr;
+}
+
+int LinkCount(TQueryBuilderFrame *F) {
+  return F->QueryBuilder()->Links()->Count();
+}
+
+QString LinkHint(TQueryBuilderFrame *F, int Index) {
+  TQBLink *l = F->QueryBuilder()->Links()->Link(Index);
+  return l ? l->Hint() : QString();
+}
+
+void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind) {
+  TQBLink *l = F->QueryBuilder()->Links()->Link(Index);
+  if (!l)
+    return;
+  l->Join()->SetKind(TQBJoinKind(Kind));
+  TQBJoinDefs *joins = F->QueryBuilder()->Parser()->JoinDefs();
+  for (int i = 0; i < joins->Count(); ++i)
+    joins->Items(i)->SetKind(TQBJoinKind(Kind));
+}
+
+QString BuilderSQL(TQueryBuilderFrame *F) {
+  return F->QueryBuilder()->SQL();
+}
+
+void SetBoxFont(TQueryBuilderFrame *F) {
+  F->QueryBuilder()->WorkArea()->SetBoxFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
+} // namespace qbwin

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the window tests ask of the builder inside a query builder frame, in
+// a file of its own: the query builder core and the metadata model declare
+// words of the same spelling and cannot share one file.
+
+#include <QRect>
+#include <QString>
+
+class TQueryBuilderFrame;
+
+namespace qbwin {
+
+int BoxCount(TQueryBuilderFrame *F);
+// The box of that alias (or table name); empty when there is none.
+QRect BoxBounds(TQueryBuilderFrame *F, const QString &Box);
+void SetBoxLeft(TQueryBuilderFrame *F, const QString &Box, int Left);
+bool CheckColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On);
+bool ColumnChecked(TQueryBuilderFrame *F, const QString &Box, const QString &Column);
+bool Link(TQueryBuilderFrame *F, const QString &Box1, const QString &Column1, const QString &Box2,
+          const QString &Column2);
+int LinkCount(TQueryBuilderFrame *F);
+QString LinkHint(TQueryBuilderFrame *F, int Index);
+// The kind of the link and of every join of its two tables (0 inner, 1 left
+// outer, 2 right outer).
+void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind);
+QString BuilderSQL(TQueryBuilderFrame *F);
+void SetBoxFont(TQueryBuilderFrame *F);
+
+} // namespace qbwin

@@ -1,0 +1,299 @@
+// The query builder window against the sandbox server: objects of the
+// database become boxes, ticked columns and drawn joins become SQL that runs
+// and returns what the mariadb client returns for the same text; the SQL
+// text goes back into the diagram; the window's numbers and captions.
+
+#include "sqlwindows/MySQLBuilderF.h"
+#include "sqlwindows/SQLBuilderRules.h"
+
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "dataview/BaseDataFm.h"
+#include "dataview/MyDataFm.h"
+#include "dataview/TimerDm.h"
+#include "editor/SQLUniMemo.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/db/DB.h"
+#include "tests/sqlwindows/SQLBuilderTestSupport.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestServer.h"
+#include "shell/MainEntryPoints.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace tessaly::test;
+
+TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
+  const struct {
+    const char *Text, *Separator, *Expected;
+  } cases[] = {
+      {"SELECT 1;", ";", "SELECT 1"},
+      {"SELECT 1; ;  \n", ";", "SELECT 1"},
+      {"SELECT 1 GO", "GO", "SELECT 1"},
+      {"SELECT aGO", "GO", "SELECT aGO"},
+      {"SELECT a_GO", "GO", "SELECT a_GO"},
+      {"SELECT 1$$", "$$", "SELECT 1"},
+      {"  ", ";", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TrimStatementSeparators(QString::fromLatin1(c.Text), QString::fromLatin1(c.Separator)),
+              QString::fromLatin1(c.Expected))
+        << c.Text;
+  EXPECT_EQ(FormatSQLBuilderCaption(QString(), QStringLiteral("shop")),
+            QStringLiteral("Query Builder - [shop]"));
+  EXPECT_EQ(FormatSQLBuilderCaption(QStringLiteral("/tmp/q.vqb"), QStringLiteral("shop")),
+            QStringLiteral("Query Builder - [/tmp/q.vqb]"));
+  EXPECT_EQ(FormatSQLBuilderCaption(QString(), QString()), QStringLiteral("Query Builder - []"));
+  EXPECT_EQ(SQLBuilderSection(0), QStringLiteral("SQLBuilder"));
+  EXPECT_EQ(SQLBuilderSection(1), QStringLiteral("SQLBuilder1"));
+  EXPECT_EQ(SmallestFreeNumber({}), 0);
+  EXPECT_EQ(SmallestFreeNumber({0, 2}), 1);
+  EXPECT_EQ(SmallestFreeNumber({1, 0}), 2);
+  EXPECT_EQ(SQLBuilderResultMessage(true, 3, QStringLiteral("0.01 s")),
+            QStringLiteral("3 rows returned (0.01 s)"));
+  EXPECT_EQ(SQLBuilderResultMessage(true, 0, QStringLiteral("0 ms")), QStringLiteral("Empty set (0 ms)"));
+  EXPECT_EQ(SQLBuilderResultMessage(false, 2, QStringLiteral("5 ms")),
+            QStringLiteral("Query OK, 2 rows affected (5 ms)"));
+  EXPECT_TRUE(ReturnsRows(QStringLiteral("  /* x */ select 1")));
+  EXPECT_TRUE(ReturnsRows(QStringLiteral("(SELECT 1) UNION (SELECT 2)")));
+  EXPECT_FALSE(ReturnsRows(QStringLiteral("UPDATE t SET a = 1")));
+  EXPECT_EQ(ViewColumnNames({{"id", ""}, {"id", ""}, {"name", "n"}, {"id", "id1"}}),
+            QStringList({"id", "id1", "n", "id11"}));
+  EXPECT_EQ(SplitTableName(QStringLiteral("db.t")), qMakePair(QStringLiteral("db"), QStringLiteral("t")));
+  EXPECT_EQ(SplitTableName(QStringLiteral("`d.b`.`t`")),
+            qMakePair(QStringLiteral("d.b"), QStringLiteral("t")));
+  EXPECT_EQ(SplitTableName(QStringLiteral("`a.b`")), qMakePair(QString(), QStringLiteral("a.b")));
+}
+
+namespace {
+
+template <class F> bool WaitFor(F done, int ms = 30000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+struct Builder : ::testing::Test {
+  std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
+  TMyClassFactory factory;
+  TBaseClassFactory *previous = ClassFactory();
+  MySqlServer server;
+  std::unique_ptr<ScratchDatabase> scratch;
+  TMetaRepository repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  TMyDatabase *db = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  TfmMySQLBuilder *w = nullptr;
+  QString executed;
+  bool executedError = false;
+
+  void SetUp() override {
+    factory.DataFrame.Register<TMyDataFrame>();
+    dmTimer = new TdmTimer();
+    SetClassFactory(&factory);
+    QString why;
+    ASSERT_TRUE(FindSandboxServer(server, why)) << why.toStdString();
+    scratch = std::make_unique<ScratchDatabase>(server);
+    PointAtSandbox(db, server, scratch->Name());
+    for (const char *sql :
+         {"CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40), city VARCHAR(40))",
+          "CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT, total DECIMAL(10,2), note "
+          "VARCHAR(40))",
+          "CREATE VIEW big_orders AS SELECT * FROM orders WHERE total > 100",
+          "INSERT INTO customers VALUES (1, 'Ann', 'Oslo'), (2, 'Bo', 'Rome'), (3, 'Cy', NULL)",
+          "INSERT INTO orders VALUES (10, 1, 50.00, 'a'), (11, 1, 150.50, NULL), (12, 2, 9.99, "
+          "'c'), (13, NULL, 300.00, 'd')"})
+      ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+    ASSERT_TRUE(db->Connect());
+    w = new TfmMySQLBuilder;
+    w->AfterConstruction();
+    w->resize(1280, 1024);
+    w->SetManagerDatabase(db);
+    qbwin::SetBoxFont(w->QueryBuilderFrame());
+    w->QueryBuilderFrame()->OnExecuted = [this](const QString &m, bool e) {
+      executed = m;
+      executedError = e;
+    };
+  }
+  void TearDown() override {
+    if (w) {
+      w->SetCloseWithoutQuestions(true);
+      delete w;
+    }
+    if (db->Active())
+      db->Disconnect();
+    SetClassFactory(previous);
+    delete dmTimer;
+    dmTimer = nullptr;
+  }
+  TQueryBuilderFrame *F() const { return w->QueryBuilderFrame(); }
+  // The rows of the result page, one line per row, tab-separated, in order.
+  QString GridRows() {
+    QStringList rows;
+    TDataSet *q = F()->DataFrame() ? F()->DataFrame()->Query() : nullptr;
+    if (!q || !q->Active())
+      return QString();
+    for (q->First(); !q->Eof(); q->Next()) {
+      QStringList cells;
+      for (int i = 0; i < q->FieldCount(); ++i) {
+        TField *f = q->Fields()->Fields(i);
+        cells << (f->IsNull() ? QStringLiteral("NULL") : f->AsString());
+      }
+      rows << cells.join(QLatin1Char('\t'));
+    }
+    return rows.join(QLatin1Char('\n'));
+  }
+  bool Run() {
+    executed.clear();
+    if (!F()->RunQuery())
+      return false;
+    return WaitFor([this] { return !executed.isEmpty(); });
+  }
+};
+
+} // namespace
+
+TEST_F(Builder, ObjectsTicksAndJoinsRunAsTheClientRunsThem) {
+  QStringList listed;
+  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+    listed << w->tlObjects()->topLevelItem(i)->text(0);
+  EXPECT_EQ(listed, QStringList({"big_orders", "customers", "orders"}));
+
+  // Two tables dropped at 50, 40 stand side by side, 10 pixels apart.
+  F()->AddTables({QStringLiteral("orders"), QStringLiteral("customers")}, 50, 40);
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  const QRect o = qbwin::BoxBounds(F(), QStringLiteral("orders"));
+  const QRect c = qbwin::BoxBounds(F(), QStringLiteral("customers"));
+  EXPECT_EQ(o.topLeft(), QPoint(50, 40));
+  EXPECT_EQ(c.left(), o.left() + o.width() + 10);
+  EXPECT_EQ(c.top(), 40);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("total"), true));
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("customers"), QStringLiteral("name"), true));
+  ASSERT_TRUE(qbwin::Link(F(), QStringLiteral("orders"), QStringLiteral("customer_id"),
+                          QStringLiteral("customers"), QStringLiteral("id")));
+  const QString sql = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(executed.left(16), QStringLiteral("3 rows returned ")) << executed.toStdString();
+  const QString ordered = sql + QStringLiteral(" ORDER BY 1");
+  // The same text through the client: the same rows (ordered for both).
+  F()->smmEdit()->SetText(ordered);
+  F()->SwitchToPage(1);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(GridRows(), ClientQuery(server, scratch->Name(), ordered).trimmed())
+      << sql.toStdString();
+
+  // A left outer join keeps the order without a customer.
+  qbwin::SetLinkKind(F(), 0, 1);
+  const QString outer = qbwin::BuilderSQL(F()) + QStringLiteral(" ORDER BY 1");
+  F()->smmEdit()->SetText(outer);
+  ASSERT_TRUE(Run());
+  const QString client = ClientQuery(server, scratch->Name(), outer).trimmed();
+  EXPECT_EQ(GridRows(), client);
+  EXPECT_EQ(client.count(QLatin1Char('\n')) + 1, 4) << client.toStdString();
+}
+
+TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT o.note, c.name FROM orders o INNER JOIN customers c ON o.customer_id = c.id;"));
+  F()->SwitchToPage(1);
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  ASSERT_EQ(qbwin::LinkCount(F()), 1);
+  EXPECT_EQ(qbwin::LinkHint(F(), 0), QStringLiteral("o.customer_id=c.id"));
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("o"), QStringLiteral("note")));
+  // Leaving the builder page puts its SQL into the editor.
+  qbwin::CheckColumn(F(), QStringLiteral("c"), QStringLiteral("city"), true);
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  EXPECT_TRUE(F()->smmEdit()->Text().contains(QStringLiteral("`c`.`city`")))
+      << F()->smmEdit()->Text().toStdString();
+
+  // A text the builder cannot show keeps the edit page and says why.
+  F()->smmEdit()->SetText(QStringLiteral("SELECT o.nothere FROM orders o"));
+  EXPECT_FALSE(F()->SwitchToPage(0));
+  EXPECT_EQ(F()->ActivePage(), TQueryBuilderFrame::bapEdit);
+  EXPECT_TRUE(w->paMessage()->isVisibleTo(w));
+  EXPECT_TRUE(w->mmMessage()->toPlainText().startsWith(
+      QStringLiteral("Query Builder can't visualize the query.\nParser error: ")))
+      << w->mmMessage()->toPlainText().toStdString();
+  // The text still runs as it stands.
+  F()->smmEdit()->SetText(QStringLiteral("SELECT COUNT(*) FROM orders"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(GridRows(), QStringLiteral("4"));
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'z' WHERE id = 10"));
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(executed.startsWith(QStringLiteral("Query OK, 1 rows affected"))) << executed.toStdString();
+}
+
+TEST_F(Builder, WindowsTakeTheSmallestFreeNumber) {
+  EXPECT_EQ(w->windowTitle().left(QStringLiteral("Query Builder - [").size()),
+            QStringLiteral("Query Builder - ["));
+  EXPECT_TRUE(w->windowTitle().contains(db->Alias()));
+  auto *second = new TfmMySQLBuilder;
+  second->AfterConstruction();
+  auto *third = new TfmMySQLBuilder;
+  third->AfterConstruction();
+  EXPECT_EQ(w->FormSettingsSection(), QStringLiteral("SQLBuilder"));
+  EXPECT_EQ(second->FormSettingsSection(), QStringLiteral("SQLBuilder1"));
+  EXPECT_EQ(third->FormSettingsSection(), QStringLiteral("SQLBuilder2"));
+  second->SetCloseWithoutQuestions(true);
+  delete second;
+  auto *again = new TfmMySQLBuilder;
+  again->AfterConstruction();
+  EXPECT_EQ(again->FormSettingsSection(), QStringLiteral("SQLBuilder1"));
+  for (TfmMySQLBuilder *x : {third, again}) {
+    x->SetCloseWithoutQuestions(true);
+    delete x;
+  }
+}
+
+TEST_F(Builder, TheWindowAsItLooks) {
+  F()->AddTables({QStringLiteral("orders"), QStringLiteral("customers")}, 40, 30);
+  qbwin::SetBoxLeft(F(), QStringLiteral("customers"), 360);
+  qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true);
+  qbwin::CheckColumn(F(), QStringLiteral("customers"), QStringLiteral("name"), true);
+  qbwin::Link(F(), QStringLiteral("orders"), QStringLiteral("customer_id"),
+              QStringLiteral("customers"), QStringLiteral("id"));
+  w->ShowMessagePane(true, QStringLiteral("3 rows returned (1 ms)"), false);
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-window")));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+}
+
+// The main window's Show Query Builder and New Query Builder commands call
+// the tool-window entry with kind 2: bound, it opens the window of the
+// database, and a new one when asked.
+TEST_F(Builder, TheQueryBuilderCommandsOpenTheWindow) {
+  TMainEntryPoints saved = MainEntryPoints();
+  MainEntryPoints() = TMainEntryPoints();
+  EXPECT_FALSE(MainEntryPoints().CanOpenToolWindow(2));
+  RegisterQueryBuilderWindows();
+  ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(2));
+  const int before = int(TfmBaseSQLBuilder::OpenBuilders().size());
+  // Show: the window already open on the database comes to the front.
+  MainEntryPoints().OpenToolWindow(2, db, false);
+  EXPECT_EQ(TfmBaseSQLBuilder::OpenBuilders().size(), before);
+  EXPECT_TRUE(w->isVisible());
+  // New: a window of its own, made by the class factory.
+  MainEntryPoints().OpenToolWindow(2, db, true);
+  QList<TfmBaseSQLBuilder *> open = TfmBaseSQLBuilder::OpenBuilders();
+  ASSERT_EQ(open.size(), before + 1);
+  TfmBaseSQLBuilder *shown = open.last();
+  EXPECT_NE(qobject_cast<TfmMySQLBuilder *>(shown), nullptr);
+  EXPECT_EQ(shown->ManagerDatabase(), db);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(shown->FormSettingsSection(), QStringLiteral("SQLBuilder1"));
+  for (TfmBaseSQLBuilder *x : TfmBaseSQLBuilder::OpenBuilders())
+    if (x != w) {
+      x->SetCloseWithoutQuestions(true);
+      delete x;
+    }
+  MainEntryPoints() = saved;
+}
