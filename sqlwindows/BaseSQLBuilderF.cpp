@@ -84,7 +84,8 @@ void TfmBaseSQLBuilder::BuildWindow() {
   messageLayout->setContentsMargins(0, 0, 0, 0);
   FErrorImage = new QLabel;
   FErrorImage->setObjectName(QStringLiteral("ErrorImage"));
-  FErrorImage->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
+  FErrorImage->setPixmap(
+      QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32));
   FErrorImage->setFixedWidth(40);
   FErrorImage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   FErrorImage->hide();
@@ -121,7 +122,8 @@ void TfmBaseSQLBuilder::BuildWindow() {
     FtlObjects->setProperty("qbSelectedNames", names);
   });
   connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelectedObjects(); });
-  TNavBarGroup *objects = NavBar()->AddGroup(QStringLiteral("Objects"), QStringLiteral("ngObjects"));
+  TNavBarGroup *objects =
+      NavBar()->AddGroup(QStringLiteral("Objects"), QStringLiteral("ngObjects"));
   objects->SetControl(FtlObjects);
   objects->SetClientHeight(320);
 }
@@ -141,7 +143,8 @@ void TfmBaseSQLBuilder::BuildActions() {
     b->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
     bmBar1()->ItemLinks()->Add(b, group);
     group = false;
-    TNavBarItem *item = NavBar()->CreateItem(a->text(), QStringLiteral("nbi") + QLatin1String(name + 1));
+    TNavBarItem *item =
+        NavBar()->CreateItem(a->text(), QStringLiteral("nbi") + QLatin1String(name + 1));
     item->SetAction(a);
     ngGeneral()->CreateLink(item);
   }

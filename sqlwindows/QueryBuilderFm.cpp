@@ -81,7 +81,8 @@ void TQueryBuilderFrame::BuildActions() {
     return a;
   };
   add("aRunQuery", "Execute Query", QKeySequence(Qt::Key_F9), [this] { RunQuery(); });
-  add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { ClearQuery(); });
+  add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+      [this] { ClearQuery(); });
 }
 
 void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {

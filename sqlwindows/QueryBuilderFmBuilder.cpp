@@ -132,14 +132,15 @@ bool TQueryBuilderFrame::EnterBuilder() {
   if (error.isEmpty() && FQueryBuilder->Parser()->Success() && FLastParseError.isEmpty())
     return true;
   if (error.isEmpty())
-    error = FLastParseError.isEmpty() ? FQueryBuilder->Parser()->LastError().Message : FLastParseError;
+    error =
+        FLastParseError.isEmpty() ? FQueryBuilder->Parser()->LastError().Message : FLastParseError;
   if (FLastErrorLine > 0)
     smmEdit()->setCursorPosition(FLastErrorLine - 1, qMax(0, FLastErrorPos - 1));
   ShowError(GetMessageString(QStringLiteral("sQBCantVisualize"),
                              QStringLiteral("Query Builder can't visualize the query.")) +
             QLatin1Char('\n') +
-            GetMessageStringFmt(QStringLiteral("sQBParseErrorFmt"), QStringLiteral("Parser error: %s"),
-                                {error}));
+            GetMessageStringFmt(QStringLiteral("sQBParseErrorFmt"),
+                                QStringLiteral("Parser error: %s"), {error}));
   return false;
 }
 
@@ -185,10 +186,10 @@ void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
         ShowError(Format(QStringLiteral("The fields of the table %s could not be read."), {name}));
         continue;
       }
-      TQBTable *box = X < 0 || Y < 0
-                          ? FQueryBuilder->Tables()->AddTable(name, QString(), columns.get())
-                          : FQueryBuilder->Tables()->AddTableAt(name, QString(), columns.get(),
-                                                                QPoint(X, Y));
+      TQBTable *box =
+          X < 0 || Y < 0
+              ? FQueryBuilder->Tables()->AddTable(name, QString(), columns.get())
+              : FQueryBuilder->Tables()->AddTableAt(name, QString(), columns.get(), QPoint(X, Y));
       if (box && X >= 0 && Y >= 0)
         X = box->Left() + box->Width() + 10;
     }

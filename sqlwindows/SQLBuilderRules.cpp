@@ -47,8 +47,7 @@ int SmallestFreeNumber(const QList<int> &Taken) {
 QString SQLBuilderResultMessage(bool ResultSet, qint64 Rows, const QString &Time) {
   if (!ResultSet)
     return GetMessageStringFmt(QStringLiteral("sQueryOK"),
-                               QStringLiteral("Query OK, %d rows affected (%s)"),
-                               {Rows, Time});
+                               QStringLiteral("Query OK, %d rows affected (%s)"), {Rows, Time});
   if (Rows > 0)
     return GetMessageStringFmt(QStringLiteral("sRowsReturned"),
                                QStringLiteral("%d rows returned (%s)"), {Rows, Time});

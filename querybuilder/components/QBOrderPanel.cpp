@@ -63,8 +63,8 @@ TQBOrderPanel::TQBOrderPanel(QWidget *AOwner, TQBSelectParser *AParser)
                                   QStringLiteral("Add all"));
   FRemoveButton = MakeSpeedButton(this, "RemoveButton", Qt::LeftArrow, QStringLiteral("<"),
                                   QStringLiteral("Remove"));
-  FRemoveAllButton = MakeSpeedButton(this, "RemoveAllButton", Qt::LeftArrow,
-                                     QStringLiteral("<<"), QStringLiteral("Remove all"));
+  FRemoveAllButton = MakeSpeedButton(this, "RemoveAllButton", Qt::LeftArrow, QStringLiteral("<<"),
+                                     QStringLiteral("Remove all"));
   FOrderButton = new QPushButton(QStringLiteral("A..Z"), this);
   FOrderButton->setObjectName(QStringLiteral("OrderButton"));
   FUpButton = new QPushButton(QStringLiteral("Up"), this);

@@ -43,8 +43,9 @@ TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
       {"  ", ";", ""},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(TrimStatementSeparators(QString::fromLatin1(c.Text), QString::fromLatin1(c.Separator)),
-              QString::fromLatin1(c.Expected))
+    EXPECT_EQ(
+        TrimStatementSeparators(QString::fromLatin1(c.Text), QString::fromLatin1(c.Separator)),
+        QString::fromLatin1(c.Expected))
         << c.Text;
   EXPECT_EQ(FormatSQLBuilderCaption(QString(), QStringLiteral("shop")),
             QStringLiteral("Query Builder - [shop]"));
@@ -58,7 +59,8 @@ TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
   EXPECT_EQ(SmallestFreeNumber({1, 0}), 2);
   EXPECT_EQ(SQLBuilderResultMessage(true, 3, QStringLiteral("0.01 s")),
             QStringLiteral("3 rows returned (0.01 s)"));
-  EXPECT_EQ(SQLBuilderResultMessage(true, 0, QStringLiteral("0 ms")), QStringLiteral("Empty set (0 ms)"));
+  EXPECT_EQ(SQLBuilderResultMessage(true, 0, QStringLiteral("0 ms")),
+            QStringLiteral("Empty set (0 ms)"));
   EXPECT_EQ(SQLBuilderResultMessage(false, 2, QStringLiteral("5 ms")),
             QStringLiteral("Query OK, 2 rows affected (5 ms)"));
   EXPECT_TRUE(ReturnsRows(QStringLiteral("  /* x */ select 1")));
@@ -66,7 +68,8 @@ TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
   EXPECT_FALSE(ReturnsRows(QStringLiteral("UPDATE t SET a = 1")));
   EXPECT_EQ(ViewColumnNames({{"id", ""}, {"id", ""}, {"name", "n"}, {"id", "id1"}}),
             QStringList({"id", "id1", "n", "id11"}));
-  EXPECT_EQ(SplitTableName(QStringLiteral("db.t")), qMakePair(QStringLiteral("db"), QStringLiteral("t")));
+  EXPECT_EQ(SplitTableName(QStringLiteral("db.t")),
+            qMakePair(QStringLiteral("db"), QStringLiteral("t")));
   EXPECT_EQ(SplitTableName(QStringLiteral("`d.b`.`t`")),
             qMakePair(QStringLiteral("d.b"), QStringLiteral("t")));
   EXPECT_EQ(SplitTableName(QStringLiteral("`a.b`")), qMakePair(QString(), QStringLiteral("a.b")));
@@ -202,8 +205,8 @@ TEST_F(Builder, ObjectsTicksAndJoinsRunAsTheClientRunsThem) {
 }
 
 TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
-  F()->smmEdit()->SetText(
-      QStringLiteral("SELECT o.note, c.name FROM orders o INNER JOIN customers c ON o.customer_id = c.id;"));
+  F()->smmEdit()->SetText(QStringLiteral(
+      "SELECT o.note, c.name FROM orders o INNER JOIN customers c ON o.customer_id = c.id;"));
   F()->SwitchToPage(1);
   ASSERT_TRUE(F()->SwitchToPage(0));
   ASSERT_EQ(qbwin::BoxCount(F()), 2);
@@ -230,7 +233,8 @@ TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
   EXPECT_EQ(GridRows(), QStringLiteral("4"));
   F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'z' WHERE id = 10"));
   ASSERT_TRUE(Run());
-  EXPECT_TRUE(executed.startsWith(QStringLiteral("Query OK, 1 rows affected"))) << executed.toStdString();
+  EXPECT_TRUE(executed.startsWith(QStringLiteral("Query OK, 1 rows affected")))
+      << executed.toStdString();
 }
 
 TEST_F(Builder, WindowsTakeTheSmallestFreeNumber) {

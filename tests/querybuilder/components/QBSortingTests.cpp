@@ -26,7 +26,8 @@ struct TSorting : TBuilderFixture {
   TQBTable *T = nullptr;
   TQBOrderPanel *P = nullptr;
   TSorting() {
-    T = Add(QStringLiteral("t"), Set({{"a", ftInteger}, {"b", ftString}, {"c", ftInteger}, {"d", ftDate}}));
+    T = Add(QStringLiteral("t"),
+            Set({{"a", ftInteger}, {"b", ftString}, {"c", ftInteger}, {"d", ftDate}}));
     T->Fields()[0]->SetChecked(true);
     T->Fields()[1]->SetChecked(true);
     B->PropPages()->setCurrentIndex(qbtSorting);
