@@ -49,10 +49,11 @@ const QStringList UnboundMainEntries = {
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
     "ExtractMetadata",      // the extract, compare and copy wizards
-    "CompareDatabases",     "CopyDatabase",
+    "CompareDatabases",
+    "CopyDatabase",
     "SaveSettingsWizard", // settings export as registry text
-    "OpenToolWindow(1)",  // the metadata report window
-    "OpenToolWindow(6)",  // the visual designer
+    "OpenToolWindow(1)", // the metadata report window
+    "OpenToolWindow(6)", // the visual designer
 };
 const QStringList UnboundExplorerEntries = {
     "ShowStoredReport", // user reports
