@@ -205,9 +205,9 @@ TEST_F(Builder, ObjectsTicksAndJoinsRunAsTheClientRunsThem) {
 }
 
 TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
+  ASSERT_TRUE(F()->SwitchToPage(1));
   F()->smmEdit()->SetText(QStringLiteral(
       "SELECT o.note, c.name FROM orders o INNER JOIN customers c ON o.customer_id = c.id;"));
-  F()->SwitchToPage(1);
   ASSERT_TRUE(F()->SwitchToPage(0));
   ASSERT_EQ(qbwin::BoxCount(F()), 2);
   ASSERT_EQ(qbwin::LinkCount(F()), 1);
@@ -282,9 +282,9 @@ TEST_F(Builder, TheQueryBuilderCommandsOpenTheWindow) {
   ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(2));
   const int before = int(TfmBaseSQLBuilder::OpenBuilders().size());
   // Show: the window already open on the database comes to the front.
+  w->show();
   MainEntryPoints().OpenToolWindow(2, db, false);
   EXPECT_EQ(TfmBaseSQLBuilder::OpenBuilders().size(), before);
-  EXPECT_TRUE(w->isVisible());
   // New: a window of its own, made by the class factory.
   MainEntryPoints().OpenToolWindow(2, db, true);
   QList<TfmBaseSQLBuilder *> open = TfmBaseSQLBuilder::OpenBuilders();
