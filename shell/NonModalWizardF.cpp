@@ -60,6 +60,9 @@ void TfmNonModalWizard::FormCreate() {
   TfmWizardWithTemplate::FormCreate();
   FormatCaption();
   FManageNextButton = true;
+  // Next shows what the first page allows from the start, not only from the
+  // first idle update of the actions on.
+  UpdateButtons();
 }
 
 void TfmNonModalWizard::SetManagerDatabaseValue(TManagerDatabase *database) {

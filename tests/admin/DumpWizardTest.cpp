@@ -156,16 +156,52 @@ TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   EXPECT_EQ(Dialogs.Shown, QStringList{"Unknown host name 'nowhere:1' in the template file."});
 }
 
-// Off for now: with every host left out of the list, Next still shows enabled
-// on the host page in the full run; to be mended in the wizard.
-TEST_F(DumpWizardTest, DISABLED_HostsBehindTheHttpTunnelAreNotOffered) {
-  Repository().Databases()->Clear();
-  TMyDatabase *http = Register("web", "shop");
-  http->SetDBConnectionType(dbctHTTP);
-  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(http);
-  Process();
-  EXPECT_EQ(w->cbHost()->count(), 0);
-  EXPECT_FALSE(w->aNext()->isEnabled());
+// The client programs reach a server directly: hosts behind the HTTP or an
+// SSH tunnel are left out of both wizards' host lists, and with none left
+// Next stays disabled from the first look on.
+TEST_F(DumpWizardTest, HostsBehindTheHttpTunnelAreNotOffered) {
+  struct Case {
+    const char *Name;
+    std::vector<TDBConnectionType> Tunnelled;
+    bool WithDirect;
+  };
+  const Case cases[] = {
+      {"HTTP only", {dbctHTTP}, false},
+      {"SSH only", {dbctSSH}, false},
+      {"HTTP and SSH", {dbctHTTP, dbctSSH}, false},
+      {"HTTP, SSH and a direct host", {dbctHTTP, dbctSSH}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Repository().Databases()->Clear();
+    TMyDatabase *first = nullptr;
+    for (TDBConnectionType type : c.Tunnelled) {
+      TMyDatabase *db = Register(QStringLiteral("web%1").arg(int(type)), "shop");
+      db->SetDBConnectionType(type);
+      if (!first)
+        first = db;
+    }
+    if (c.WithDirect)
+      Register("direct", Scratch->Name());
+    TfmDumpDatabaseWizard *dump = ShowDumpDatabaseWizard(first);
+    TfmRestoreDatabaseDumpWizard *restore = ShowRestoreDatabaseDumpWizard(first);
+    for (TfmMyHostServiceWizard *w : {static_cast<TfmMyHostServiceWizard *>(dump),
+                                      static_cast<TfmMyHostServiceWizard *>(restore)}) {
+      SCOPED_TRACE(w->objectName().toStdString());
+      Process();
+      QStringList offered;
+      for (int i = 0; i < w->cbHost()->count(); ++i)
+        offered << w->cbHost()->itemText(i);
+      EXPECT_EQ(offered, c.WithDirect ? QStringList{HostCaption()} : QStringList());
+      EXPECT_EQ(w->aNext()->isEnabled(), c.WithDirect);
+      // The idle update of the actions keeps it so.
+      QTest::qWait(400);
+      EXPECT_EQ(w->aNext()->isEnabled(), c.WithDirect);
+    }
+    dump->Free();
+    restore->Free();
+    Process();
+  }
 }
 
 } // namespace
