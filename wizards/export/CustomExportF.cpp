@@ -11,6 +11,7 @@
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/WindowMessages.h"
 #include "wizards/export/ExportEngine.h"
+#include "wizards/export/ExportOptionsPages.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
 
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,15 +176,26 @@ void TfmCustomExport::BuildPages() {
       FExportEngine->SetFooter(FmmFooter->toPlainText().split(QLatin1Char('\n')));
   });
 
-  // The format's own options: their pages are not part of the program yet.
+  // The format's own options: one page per format kind.
   FtsExportTypeOptions = AddPage(ExportMessage("sExportTypeOptionsPage", "Export options"),
                                  QStringLiteral("tsExportTypeOptions"));
   auto *typeOptions = new QVBoxLayout(FtsExportTypeOptions);
   FlaOptionsMissing = new QLabel(FtsExportTypeOptions);
   FlaOptionsMissing->setObjectName(QStringLiteral("laOptionsMissing"));
   FlaOptionsMissing->setWordWrap(true);
+  FlaOptionsMissing->hide();
   typeOptions->addWidget(FlaOptionsMissing);
-  typeOptions->addStretch(1);
+  FpcExportTypeOptions = new QStackedWidget(FtsExportTypeOptions);
+  FpcExportTypeOptions->setObjectName(QStringLiteral("pcExportTypeOptions"));
+  typeOptions->addWidget(FpcExportTypeOptions, 1);
+  TExportEngine *engine = FExportEngine.get();
+  for (TExportOptionsPage *page :
+       std::initializer_list<TExportOptionsPage *>{
+           new TExportMDBPage(engine, FpcExportTypeOptions),
+           new TExportASCIIPage(engine, FpcExportTypeOptions),
+           new TExportXMLPage(engine, FpcExportTypeOptions),
+           new TExportSQLPage(engine, FpcExportTypeOptions)})
+    FpcExportTypeOptions->addWidget(page);
 
   // General options.
   FtsOptions = AddPage(ExportMessage("sOptions", "Options"), QStringLiteral("tsOptions"));
@@ -270,6 +283,12 @@ void TfmCustomExport::BuildPages() {
                   ExportMessage("sClickRun", "Click \"Run\" to start export process"));
 }
 
+TExportOptionsPage *TfmCustomExport::OptionsPage(const QString &name) const {
+  if (name.isEmpty())
+    return nullptr;
+  return FpcExportTypeOptions->findChild<TExportOptionsPage *>(name, Qt::FindDirectChildrenOnly);
+}
+
 int TfmCustomExport::FormatIndex() const {
   return FExportEngine->ExportType();
 }
@@ -283,15 +302,20 @@ void TfmCustomExport::SetFormatIndex(int value) {
 
 void TfmCustomExport::ExportTypeChanged() {
   const TExportPagesState s = ExportPagesFor(FormatIndex());
-  // The options pages of the formats are another part of the program; the
-  // export uses the format's defaults meanwhile.
-  FtsExportTypeOptions->SetTabVisible(false);
+  // A format whose page is not part of the program yet runs with its
+  // defaults and shows no options step.
+  TExportOptionsPage *page = s.OptionsPage ? OptionsPage(s.SubPage) : nullptr;
+  FtsExportTypeOptions->SetTabVisible(page != nullptr);
   FtsFormats->SetTabVisible(s.FormatsPage);
   FtsHeaderFooter->SetTabVisible(s.HeaderFooterPage);
-  if (s.OptionsPage)
-    FlaOptionsMissing->setText(GetMessageStringFmt(QStringLiteral("sExportTypeOptions"),
-                                                   QStringLiteral("Customize %s export options."),
-                                                   {s.DisplayName}));
+  if (page) {
+    FpcExportTypeOptions->setCurrentWidget(page);
+    page->TypeChanged(FormatIndex());
+    SetPageInfoItem(FtsExportTypeOptions->PageIndex(),
+                    GetMessageStringFmt(QStringLiteral("sExportTypeOptions"),
+                                        QStringLiteral("Customize %s export options."),
+                                        {s.DisplayName}));
+  }
   for (int i : {6, 7}) {
     FFormatEdits[i]->setEnabled(s.BooleanFormats);
     FFormatLabels[i]->setEnabled(s.BooleanFormats);
@@ -312,6 +336,9 @@ void TfmCustomExport::FillControlsFromEngine(bool FromEngine) {
     FFormatEdits[i]->setText(FormatValue(FExportEngine->Formats(), i));
   FmmHeader->setPlainText(FExportEngine->Header().join(QLatin1Char('\n')));
   FmmFooter->setPlainText(FExportEngine->Footer().join(QLatin1Char('\n')));
+  for (int i = 0; i < FpcExportTypeOptions->count(); ++i)
+    if (auto *page = qobject_cast<TExportOptionsPage *>(FpcExportTypeOptions->widget(i)))
+      page->FillFromEngine();
   FIsPropertiesChangeLocked = false;
   raExportAllClick();
   (void)FromEngine;

@@ -13,8 +13,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
+class QStackedWidget;
 class TDataSet;
 class TExportEngine;
+class TExportOptionsPage;
 class TExportProgressFrame;
 class TOutfeed4;
 class TProgressBalancer;
@@ -63,6 +65,10 @@ public:
   QSpinBox *seExportCount() const { return FseExportCount; }
   QSpinBox *seSkipCount() const { return FseSkipCount; }
   QLabel *laOptionsMissing() const { return FlaOptionsMissing; }
+  QStackedWidget *pcExportTypeOptions() const { return FpcExportTypeOptions; }
+  // The options page of that name ("tsASCII", "tsSQL" ...); none when the
+  // format has no page.
+  TExportOptionsPage *OptionsPage(const QString &name) const;
 
   int IconIndex() const override { return 51; }
   void GetWizardCaption(QString &caption) const override;
@@ -108,6 +114,7 @@ private:
   QSpinBox *FseExportCount;
   QLabel *FlaExportCount;
   QLabel *FlaOptionsMissing;
+  QStackedWidget *FpcExportTypeOptions;
   TExportProgressFrame *FProgressFrame;
 };
 

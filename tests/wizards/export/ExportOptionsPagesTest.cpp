@@ -1,0 +1,516 @@
+#include "wizards/export/ExportOptionsPages.h"
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/formats/Outfeed4XML.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/PageControl.h"
+#include "shell/AppShellSettings.h"
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+#include "tests/support/WindowShots.h"
+#include "wizards/export/DataExportFunx.h"
+#include "wizards/export/ExportEngine.h"
+#include "wizards/export/ExportOptionsPageRules.h"
+#include "wizards/export/ExportProgressFm.h"
+#include "wizards/export/MyDataExportF.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+inline void PrintTo(const QString &s, std::ostream *os) {
+  *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!condition()) {
+    if (guard.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+template <class T> T *Control(QWidget *w, const char *name) {
+  T *control = w->findChild<T *>(QLatin1String(name));
+  EXPECT_TRUE(control) << name;
+  return control;
+}
+
+// --- rules --------------------------------------------------------------------
+
+TEST(ExportOptionsRules, TypedTextsBecomeTheCharactersTheExporterStores) {
+  struct Case {
+    const char *Text;
+    int Delimiter;
+    int Quote;
+  };
+  const Case cases[] = {{"tab", 9, 0},     {"TAB", 9, 0}, {"Space", 32, 0}, {"#59", ';', ';'},
+                        {";;", 0, 0},      {"", 0, 0},    {",", ',', ','},  {"#x", 0, 0},
+                        {"'", '\'', '\''}, {"#9", 9, 9}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(CSVDelimiterFromText(QLatin1String(c.Text)).unicode(), c.Delimiter);
+    EXPECT_EQ(CSVQuoteFromText(QLatin1String(c.Text)).unicode(), c.Quote);
+  }
+  EXPECT_EQ(StatementTermFromText(QString(), QLatin1Char('$')), QLatin1Char('$'));
+  EXPECT_EQ(StatementTermFromText(QStringLiteral("/x"), QLatin1Char(';')), QLatin1Char('/'));
+  EXPECT_FALSE(CSVQuoteEnabled(false, false));
+  EXPECT_TRUE(CSVQuoteEnabled(false, true));
+  EXPECT_FALSE(XMLSchemaEnabled(0));
+  EXPECT_TRUE(XMLSchemaEnabled(1));
+}
+
+TEST(ExportOptionsRules, MultiFileControlsFollowTheirBoxes) {
+  struct Case {
+    bool Multi, Index, Top, Bottom;
+    bool Max, Prefix, IndexLink, PageLinks;
+  };
+  const Case cases[] = {
+      {false, true, true, true, false, false, false, false},
+      {true, false, false, false, true, false, false, false},
+      {true, true, false, false, true, true, false, false},
+      {true, true, false, true, true, true, true, true},
+      {true, false, true, false, true, false, false, true},
+  };
+  for (const Case &c : cases) {
+    const THTMLMultiFileState s = HTMLMultiFileStateFor(c.Multi, c.Index, c.Top, c.Bottom);
+    EXPECT_EQ(s.MaxRecords, c.Max);
+    EXPECT_EQ(s.GenerateIndex, c.Multi);
+    EXPECT_EQ(s.Navigation, c.Multi);
+    EXPECT_EQ(s.Prefix, c.Prefix);
+    EXPECT_EQ(s.IndexLink, c.IndexLink);
+    EXPECT_EQ(s.PageLinks, c.PageLinks);
+  }
+}
+
+TEST(ExportOptionsRules, PDFSampleLookAndNumberPlaces) {
+  struct Case {
+    const char *Name;
+    const char *Family;
+    bool Bold, Italic;
+  };
+  const Case cases[] = {{"Courier Bold Oblique", "Courier New", true, true},
+                        {"Helvetica", "Arial", false, false},
+                        {"Times Italic,", "Times New Roman", false, true},
+                        {"Symbol", "Symbol", false, false},
+                        {"Zapf Dingbats", "Arial", false, false},
+                        {"Helvetica Bold", "Arial", true, false}};
+  for (const Case &c : cases) {
+    const TPDFFontSampleLook look = PDFFontSampleLook(QLatin1String(c.Name));
+    EXPECT_EQ(look.Family, QLatin1String(c.Family)) << c.Name;
+    EXPECT_EQ(look.Bold, c.Bold) << c.Name;
+    EXPECT_EQ(look.Italic, c.Italic) << c.Name;
+  }
+  EXPECT_EQ(PDFUnitDecimals(0), 2);
+  EXPECT_EQ(PDFUnitDecimals(1), 0);
+  EXPECT_EQ(PDFUnitDecimals(2), 0);
+}
+
+// --- the pages in the wizard ----------------------------------------------------
+
+class ExportPagesEnv : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureTestAppConsts();
+    Registry = std::make_unique<TRegistryFileScope>();
+    Server = std::make_unique<TMyServer>();
+    if (!ClassFactory()) {
+      Factory = std::make_unique<TMyClassFactory>();
+      SetClassFactory(Factory.get());
+    }
+    MyClassFactory()->DataExportWizard.Register<TfmMyDataExport>();
+    Settings = std::make_unique<TMyAppSettings>();
+    SetAppSettings(Settings.get());
+    SetShellSettings(std::make_unique<TAppShellSettings>());
+  }
+  void TearDown() override {
+    QList<QPointer<TfmCustomExport>> wizards;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmCustomExport *>(w))
+        wizards << wizard;
+    for (const QPointer<TfmCustomExport> &wizard : wizards)
+      if (wizard) {
+        wizard->WaitThread();
+        delete wizard.data();
+      }
+    MyClassFactory()->DataExportWizard.Unregister();
+    SetAppSettings(nullptr);
+    if (Factory)
+      SetClassFactory(nullptr);
+  }
+  std::unique_ptr<TRegistryFileScope> Registry;
+  std::unique_ptr<TMyServer> Server;
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<TMyAppSettings> Settings;
+};
+
+TEST_F(ExportPagesEnv, EachTypeShowsItsPageAndTheBoxesEnableEachOther) {
+  auto w = std::make_unique<TfmMyDataExport>();
+  TExportEngine *e = w->ExportEngine();
+  struct PageCase {
+    TAllowedExport Type;
+    const char *Page; // empty: no options step
+  };
+  const PageCase pages[] = {{aeTXT, "tsASCII"}, {aeCSV, "tsASCII"}, {aeXML, "tsXML"},
+                            {aeSQL, "tsSQL"},   {aeMDB, "tsMDB"},   {aeACCDB, "tsMDB"},
+                            {aeDBF, ""},        {aeDIF, ""}};
+  for (const PageCase &c : pages) {
+    SCOPED_TRACE(int(c.Type));
+    w->SetFormatIndex(c.Type);
+    const bool shown = *c.Page != 0;
+    EXPECT_EQ(w->tsExportTypeOptions()->TabVisible(), shown);
+    if (shown)
+      EXPECT_EQ(w->pcExportTypeOptions()->currentWidget()->objectName(), QLatin1String(c.Page));
+  }
+
+  // TXT and CSV share the page, each with its own group.
+  auto *ascii = static_cast<TExportASCIIPage *>(w->OptionsPage(QStringLiteral("tsASCII")));
+  w->SetFormatIndex(aeCSV);
+  EXPECT_TRUE(ascii->gbCSVOptions()->isVisibleTo(ascii));
+  EXPECT_FALSE(ascii->gbTXTOptions()->isVisibleTo(ascii));
+  w->SetFormatIndex(aeTXT);
+  EXPECT_FALSE(ascii->gbCSVOptions()->isVisibleTo(ascii));
+  EXPECT_TRUE(ascii->gbTXTOptions()->isVisibleTo(ascii));
+
+  auto *comma = Control<QComboBox>(w.get(), "cbCSVComma");
+  auto *quote = Control<QComboBox>(w.get(), "cbCSVQuote");
+  struct TextCase {
+    const char *Typed;
+    int Stored;
+  };
+  for (const TextCase &c : {TextCase{"tab", 9}, {"#59", ';'}, {";;", 0}, {"SPACE", 32}}) {
+    comma->setEditText(QLatin1String(c.Typed));
+    EXPECT_EQ(e->ASCIIOptions()->CSVComma().unicode(), c.Stored) << c.Typed;
+  }
+  quote->setEditText(QStringLiteral("'"));
+  EXPECT_EQ(e->ASCIIOptions()->CSVQuote(), QLatin1Char('\''));
+  auto *strings = Control<QCheckBox>(w.get(), "chCSVQuoteStrings");
+  auto *captions = Control<QCheckBox>(w.get(), "chCSVQuoteCaptions");
+  strings->setChecked(false);
+  captions->setChecked(false);
+  EXPECT_FALSE(quote->isEnabled());
+  EXPECT_FALSE(e->ASCIIOptions()->CSVQuoteStrings());
+  captions->setChecked(true);
+  EXPECT_TRUE(quote->isEnabled());
+  EXPECT_TRUE(e->ASCIIOptions()->CSVQuoteCaptions());
+
+  // XML: only the Access type takes a schema; going back keeps the flag.
+  auto *type = Control<QComboBox>(w.get(), "cbXMLType");
+  auto *schema = Control<QCheckBox>(w.get(), "chXMLExportXSDSchema");
+  EXPECT_FALSE(schema->isEnabled());
+  type->setCurrentIndex(1);
+  EXPECT_TRUE(schema->isEnabled());
+  EXPECT_EQ(e->XMLExport()->Options()->DocumentType(), xtAccess);
+  schema->setChecked(true);
+  type->setCurrentIndex(0);
+  EXPECT_FALSE(schema->isEnabled());
+  EXPECT_TRUE(e->XMLExport()->Options()->ExportXSDSchema());
+
+  // SQL: the wizard's table name; an empty terminator keeps the old one.
+  EXPECT_EQ(Control<QLineEdit>(w.get(), "edSQLTableName")->text(), QStringLiteral("EXPORT_TABLE"));
+  auto *term = Control<QLineEdit>(w.get(), "edSQLStatementTerm");
+  term->setText(QStringLiteral("$"));
+  EXPECT_EQ(e->SQLOptions()->StatementTerm(), QLatin1Char('$'));
+  term->clear();
+  EXPECT_EQ(e->SQLOptions()->StatementTerm(), QLatin1Char('$'));
+}
+
+TEST_F(ExportPagesEnv, PageValuesTravelThroughATemplate) {
+  QTemporaryDir dir;
+  const QString csvFile = dir.filePath(QStringLiteral("csv.exp"));
+  const QString sqlFile = dir.filePath(QStringLiteral("sql.exp"));
+  {
+    TfmMyDataExport w;
+    w.SetFormatIndex(aeCSV);
+    Control<QComboBox>(&w, "cbCSVComma")->setEditText(QStringLiteral("TAB"));
+    Control<QComboBox>(&w, "cbCSVQuote")->setEditText(QStringLiteral("'"));
+    Control<QCheckBox>(&w, "chCSVQuoteStrings")->setChecked(false);
+    static_cast<TfmWizardWithTemplate &>(w).SaveTemplate(csvFile);
+    w.SetFormatIndex(aeSQL);
+    Control<QLineEdit>(&w, "edSQLTableName")->setText(QStringLiteral("dest"));
+    Control<QCheckBox>(&w, "chSQLCreateTable")->setChecked(true);
+    Control<QSpinBox>(&w, "edSQLCommitRecCount")->setValue(50);
+    Control<QLineEdit>(&w, "edSQLStatementTerm")->setText(QStringLiteral("$"));
+    static_cast<TfmWizardWithTemplate &>(w).SaveTemplate(sqlFile);
+  }
+  TfmMyDataExport w;
+  ASSERT_TRUE(w.LoadTemplateFile(csvFile));
+  EXPECT_EQ(w.ExportEngine()->ExportType(), aeCSV);
+  EXPECT_EQ(w.pcExportTypeOptions()->currentWidget()->objectName(), QStringLiteral("tsASCII"));
+  EXPECT_EQ(Control<QComboBox>(&w, "cbCSVComma")->currentText(), QStringLiteral("\t"));
+  EXPECT_EQ(Control<QComboBox>(&w, "cbCSVQuote")->currentText(), QStringLiteral("'"));
+  EXPECT_FALSE(Control<QCheckBox>(&w, "chCSVQuoteStrings")->isChecked());
+  EXPECT_EQ(w.ExportEngine()->ASCIIExport()->CSVComma(), QChar(9));
+  ASSERT_TRUE(w.LoadTemplateFile(sqlFile));
+  EXPECT_EQ(w.pcExportTypeOptions()->currentWidget()->objectName(), QStringLiteral("tsSQL"));
+  EXPECT_EQ(Control<QLineEdit>(&w, "edSQLTableName")->text(), QStringLiteral("dest"));
+  EXPECT_TRUE(Control<QCheckBox>(&w, "chSQLCreateTable")->isChecked());
+  EXPECT_EQ(Control<QSpinBox>(&w, "edSQLCommitRecCount")->value(), 50);
+  EXPECT_EQ(Control<QLineEdit>(&w, "edSQLStatementTerm")->text(), QStringLiteral("$"));
+}
+
+TEST_F(ExportPagesEnv, EveryOptionsPageShowsItsTextsUncut) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  for (TAllowedExport type : {aeTXT, aeCSV, aeXML, aeSQL, aeMDB}) {
+    w.SetFormatIndex(type);
+    w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(int(type));
+    EXPECT_EQ(ClippedTexts(&w), QStringList());
+    Shoot(&w, QStringLiteral("export-options-%1").arg(int(type)));
+  }
+}
+
+// --- real exports -----------------------------------------------------------------
+
+// Statements of a file through the `mariadb` client, in a database.
+QString ReplayScript(const tessaly::test::MySqlServer &server, const QString &db,
+                     const QByteArray &script, const QString &sqlMode) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("mariadb"),
+          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
+           QStringLiteral("-u"), server.User, QStringLiteral("-D"), db,
+           QStringLiteral("--default-character-set=utf8mb4"),
+           QStringLiteral("--init-command=SET sql_mode='%1'").arg(sqlMode)});
+  p.write(script);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(30000))
+    return QStringLiteral("timeout");
+  return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
+}
+
+QStringList ClientRows(const tessaly::test::MySqlServer &server, const QString &db,
+                       const QString &sql) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral("mariadb"),
+          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
+           QStringLiteral("-u"), server.User, QStringLiteral("-D"), db, QStringLiteral("-N"),
+           QStringLiteral("-B"), QStringLiteral("-e"), sql});
+  p.waitForFinished(30000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+}
+
+class ExportPagesLive : public ExportPagesEnv {
+protected:
+  void SetUp() override {
+    ExportPagesEnv::SetUp();
+    if (!tessaly::test::FindSandboxServer(Sandbox, WhyNot))
+      return;
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                  "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20)) CHARACTER SET utf8mb4")),
+              QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO t VALUES (1, 'a;b'), (2, 'O''Neil'), "
+                                           "(3, 'Ωμέγα')")),
+              QString());
+    Db = std::make_unique<TMyDatabase>();
+    Db->SetName(Scratch->Name());
+    Db->SetAlias(Scratch->Name());
+    Db->SetHost(Sandbox.Host);
+    Db->SetPort(QString::number(Sandbox.Port));
+    Db->SetLogin(Sandbox.User);
+    Db->SetPassword(Sandbox.Password);
+    Db->SetLoginPrompt(false);
+    ASSERT_TRUE(Db->Connect());
+    Db->setProperty("ExportDir", Dir.path());
+  }
+  void TearDown() override {
+    ExportPagesEnv::TearDown();
+    if (Db)
+      Db->Disconnect();
+  }
+
+  // Opens the wizard on table t, lets the case set its controls, runs the
+  // export and answers the written bytes.
+  QByteArray Export(TAllowedExport type, const std::function<void(TfmDataExport *)> &set) {
+    QPointer<TfmDataExport> wizard =
+        ShowDataExportWizard(Db.get(), QStringLiteral("t"), QString(), QStringLiteral("t"));
+    EXPECT_TRUE(wizard);
+    if (!wizard)
+      return {};
+    // SQL is no destination of this wizard's list: templates bring it.
+    if (QAbstractButton *item = wizard->rgDestFormat()->button(type))
+      item->setChecked(true);
+    else
+      wizard->SetFormatIndex(type);
+    const QString file =
+        Dir.filePath(QStringLiteral("t.") + wizard->ExportEngine()->ExportTypeExt());
+    wizard->edFileName()->setText(file);
+    wizard->OnAskOverwrite = [](const QString &, bool, bool &) { return 101; };
+    TExportFormats *f = wizard->ExportEngine()->Formats();
+    f->SetIntegerFormat(QStringLiteral("0"));
+    set(wizard);
+    wizard->cbCloseWizard()->setChecked(false);
+    wizard->aReady()->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return wizard->ThreadTerminatedFlag(); }));
+    QCoreApplication::processEvents();
+    const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+    EXPECT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+    wizard->Free();
+    QCoreApplication::processEvents();
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::ReadOnly)) << file.toStdString();
+    return out.readAll();
+  }
+
+  static QStringList Lines(const QByteArray &bytes) {
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+      text.remove(0, 1);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.size() == 1)
+      lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.back().isEmpty())
+      lines.removeLast();
+    return lines;
+  }
+
+  tessaly::test::MySqlServer Sandbox;
+  QString WhyNot;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  std::unique_ptr<TMyDatabase> Db;
+  QTemporaryDir Dir;
+};
+
+TEST_F(ExportPagesLive, TheTextPagesChoicesShapeTheWrittenFile) {
+  TESSALY_REQUIRE_MYSQL(server);
+  struct Case {
+    const char *Name;
+    TAllowedExport Type;
+    std::function<void(TfmDataExport *)> Set;
+    QStringList Expected;
+  };
+  auto combo = [](TfmDataExport *w, const char *name, const char *text) {
+    Control<QComboBox>(w, name)->setEditText(QString::fromUtf8(text));
+  };
+  auto check = [](TfmDataExport *w, const char *name, bool on) {
+    Control<QCheckBox>(w, name)->setChecked(on);
+  };
+  const Case cases[] = {
+      {"tab and single quotes",
+       aeCSV,
+       [&](TfmDataExport *w) {
+         combo(w, "cbCSVComma", "TAB");
+         combo(w, "cbCSVQuote", "'");
+       },
+       {"'id'\t'name'", "1\t'a;b'", "2\t'O''Neil'", "3\t'Ωμέγα'"}},
+      {"semicolon by code, nothing quoted but what must be",
+       aeCSV,
+       [&](TfmDataExport *w) {
+         combo(w, "cbCSVComma", "#59");
+         check(w, "chCSVQuoteStrings", false);
+         check(w, "chCSVQuoteCaptions", false);
+       },
+       {"id;name", "1;\"a;b\"", "2;O'Neil", "3;Ωμέγα"}},
+      {"comma without the caption row",
+       aeCSV,
+       [&](TfmDataExport *w) {
+         combo(w, "cbCSVComma", ",");
+         w->cbAllowCaptions()->setChecked(false);
+       },
+       {"1,\"a;b\"", "2,\"O'Neil\"", "3,\"Ωμέγα\""}},
+      {"text columns four blanks apart",
+       aeTXT,
+       [&](TfmDataExport *w) {
+         check(w, "chTXTAutoCalcColWidth", true);
+         Control<QSpinBox>(w, "edTXTSpacing")->setValue(4);
+       },
+       {"id    name", " 1    a;b", " 2    O'Neil", " 3    Ωμέγα"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList lines = Lines(Export(c.Type, c.Set));
+    QStringList trimmed;
+    for (const QString &line : lines)
+      trimmed << (c.Type == aeTXT ? QString(line).remove(QRegularExpression(QStringLiteral(" +$")))
+                                  : line);
+    EXPECT_EQ(trimmed, c.Expected);
+  }
+}
+
+TEST_F(ExportPagesLive, TheSQLPagesScriptRecreatesTheRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const QByteArray script = Export(aeSQL, [](TfmDataExport *w) {
+    Control<QLineEdit>(w, "edSQLTableName")->setText(QStringLiteral("copy_of_t"));
+    Control<QCheckBox>(w, "chSQLCreateTable")->setChecked(true);
+    Control<QCheckBox>(w, "chSQLCommitAfterScript")->setChecked(true);
+    Control<QLineEdit>(w, "edSQLCommitStatement")->setText(QStringLiteral("COMMIT"));
+  });
+  const QString text = QString::fromUtf8(script);
+  EXPECT_TRUE(text.contains(QStringLiteral("CREATE TABLE \"copy_of_t\""))) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("INSERT INTO \"copy_of_t\"")), 3);
+  EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("COMMIT;"))) << text.toStdString();
+  ASSERT_EQ(ReplayScript(Sandbox, Scratch->Name(), script, QStringLiteral("ANSI_QUOTES")),
+            QString());
+  EXPECT_EQ(
+      ClientRows(Sandbox, Scratch->Name(),
+                 QStringLiteral("SELECT id, name FROM copy_of_t ORDER BY id")),
+      ClientRows(Sandbox, Scratch->Name(), QStringLiteral("SELECT id, name FROM t ORDER BY id")));
+  // Another terminator ends every statement.
+  const QString dollar = QString::fromUtf8(Export(aeSQL, [](TfmDataExport *w) {
+    Control<QLineEdit>(w, "edSQLStatementTerm")->setText(QStringLiteral("$"));
+  }));
+  EXPECT_EQ(dollar.count(QStringLiteral(")$")), 3) << dollar.toStdString();
+}
+
+TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const QByteArray utf16 = Export(aeXML, [](TfmDataExport *w) {
+    Control<QComboBox>(w, "edXMLEncoding")->setEditText(QStringLiteral("utf-16"));
+    Control<QCheckBox>(w, "chXMLStandalone")->setChecked(false);
+  });
+  // Little-endian UTF-16 from the first byte on (XML readers know it by
+  // its "<" and zero).
+  ASSERT_GE(utf16.size(), 2);
+  EXPECT_EQ(utf16[0], '<');
+  EXPECT_EQ(utf16[1], '\0');
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t *>(utf16.constData()), utf16.size() / 2);
+  EXPECT_TRUE(text.contains(QStringLiteral("encoding=\"utf-16\""))) << text.left(200).toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("standalone=\"yes\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Ωμέγα")));
+  const QString utf8 = QString::fromUtf8(Export(aeXML, [](TfmDataExport *w) {
+    Control<QComboBox>(w, "edXMLEncoding")->setEditText(QStringLiteral("utf-8"));
+    Control<QCheckBox>(w, "chXMLStandalone")->setChecked(true);
+  }));
+  EXPECT_TRUE(utf8.contains(QStringLiteral("standalone=\"yes\""))) << utf8.left(200).toStdString();
+  EXPECT_TRUE(utf8.contains(QStringLiteral("Ωμέγα")));
+}
+
+} // namespace
