@@ -79,6 +79,7 @@
 #include "editor/BaseEditFrame.h"
 #include "dataview/BaseDataFm.h"
 #include "wizards/export/DataExportFunx.h"
+#include "wizards/compare/CompareWindows.h"
 #include "wizards/export/MyDataExportF.h"
 #include "wizards/import/DataImportF.h"
 #include "wizards/import/MyDataImportF.h"
@@ -314,6 +315,7 @@ void BindMainEntryPoints() {
   };
   RegisterOptionWindows();
   RegisterAdminWindows();
+  RegisterCompareWindows();
   RegisterInstanceManager();
   RegisterSelectionWindows();
   RegisterMetaSearchWindow();

@@ -17,7 +17,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("OpenToolWindow(6)"), QStringLiteral("the Visual Database Designer")},
       {QStringLiteral("ShowHTMLReportWizard"), QStringLiteral("the HTML Report wizard")},
       {QStringLiteral("ShowReportDesigner"), QStringLiteral("the Report Designer")},
-      {QStringLiteral("ExtractMetadata"), QStringLiteral("the Extract Metadata wizard")},
       {QStringLiteral("CompareDatabases"), QStringLiteral("the Database Compare wizard")},
       {QStringLiteral("CopyDatabase"), QStringLiteral("the Copy Database wizard")},
       {QStringLiteral("SaveSettingsWizard"), QStringLiteral("the Save Settings wizard")},

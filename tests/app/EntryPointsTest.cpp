@@ -48,8 +48,7 @@ const QStringList UnboundMainEntries = {
     "ShowHTMLReportWizard", // the HTML report wizard
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
-    "ExtractMetadata",      // the extract, compare and copy wizards
-    "CompareDatabases",
+    "CompareDatabases",     // the compare and copy wizards
     "CopyDatabase",
     "SaveSettingsWizard", // settings export as registry text
     "OpenToolWindow(1)", // the metadata report window

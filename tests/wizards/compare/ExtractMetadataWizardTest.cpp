@@ -1,0 +1,411 @@
+// The Extract Database wizard as a user works it, on the sandbox: the
+// script of a whole database replayed by the mariadb client into a fresh
+// database gives the same tables, rows, views, triggers and routines; the
+// separate files stay inside their folder; a stop ends with "Interrupted by
+// user!". The rules without a screen first.
+
+#include "wizards/compare/ExtractMetadataF.h"
+#include "wizards/compare/ExtractMetadataRules.h"
+
+#include "shell/MainEntryPoints.h"
+#include "wizards/compare/CompareWindows.h"
+
+#include "appcore/MyClassFactory.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/MySelectObjectsFm.h"
+#include "frames/ScriptDestinationExFm.h"
+#include "platform/ui/PageControl.h"
+#include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/MySQLScriptF.h"
+#include "sqlwindows/ProgressFm.h"
+#include "shell/VantixBaseF.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaly::test;
+
+namespace {
+
+TEST(ExtractMetadataRules, ObjectFilesStayInsideTheirFolder) {
+  QTemporaryDir dir;
+  const QString root = ExtractSeparateFolder(dir.path(), QStringLiteral("Shop:live"));
+  EXPECT_EQ(root, dir.path() + QStringLiteral("/Shop live/"));
+  struct Case {
+    const char *Kind, *Name, *Expected; // relative to the folder; "" refused
+  };
+  const Case cases[] = {
+      {"Tables", "orders", "Tables/orders.sql"},
+      {"Scheduled Events", "nightly", "Scheduled Events/nightly.sql"},
+      {"Tables", "a/b", "Tables/a b.sql"},
+      {"Tables", "../x", "Tables/__ x.sql"},
+      {"Tables", ".hidden", "Tables/_hidden.sql"},
+      {"Tables", "..", ""},
+      {"Tables", ".", ""},
+      {"Tables", "", ""},
+      {"..", "orders", ""},
+      {"Views", "v:1*?", "Views/v 1.sql"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = ExtractObjectFile(root, QString::fromUtf8(c.Kind),
+                                           QString::fromUtf8(c.Name), {});
+    if (*c.Expected == 0) {
+      EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+      continue;
+    }
+    EXPECT_EQ(path, root + QString::fromUtf8(c.Expected));
+    EXPECT_TRUE(QFileInfo(path).absoluteFilePath().startsWith(root));
+  }
+  // Two names that clean to one file get a counter.
+  const QString first = ExtractObjectFile(root, "Tables", "a/b", {});
+  const QString second = ExtractObjectFile(root, "Tables", "a:b", {first});
+  EXPECT_EQ(second, root + QStringLiteral("Tables/a b (2).sql"));
+  EXPECT_EQ(ExtractObjectFile(root, "Tables", "a*b", {first, second}),
+            root + QStringLiteral("Tables/a b (3).sql"));
+}
+
+TEST(ExtractMetadataRules, ClearingAFolderRemovesOnlyWhatAnExtractionWrote) {
+  QTemporaryDir dir;
+  const QString root = ExtractSeparateFolder(dir.path(), QStringLiteral("db"));
+  QDir().mkpath(root + "Tables");
+  QDir().mkpath(root + "Views");
+  for (const char *file : {"Tables/a.sql", "Tables/notes.txt", "Views/v.sql", "keep.sql"})
+    ASSERT_TRUE(WriteTestFile(root + file, "x"));
+  EXPECT_TRUE(ClearExtractFolder(root, {"Tables", "Views", "Procedures"}));
+  EXPECT_FALSE(QFile::exists(root + "Tables/a.sql"));
+  EXPECT_TRUE(QFile::exists(root + "Tables/notes.txt"));
+  EXPECT_FALSE(QFileInfo::exists(root + "Views")); // emptied, so removed
+  EXPECT_TRUE(QFile::exists(root + "keep.sql"));
+}
+
+TEST(ExtractMetadataRules, HeaderCommentLinesArePaddedToTheLongest) {
+  const QString text = ExtractHeaderComment("Tessaly", "1.2", "db.example", "3306", "shop");
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 8); // five lines, two empty ones, the end
+  const QString first = QStringLiteral("Tessaly") + QString(30, ' ') + QStringLiteral("1.2");
+  EXPECT_EQ(lines[0], "/* " + first + " */");
+  EXPECT_EQ(lines[1], "/* " + QString(first.size(), '-') + " */");
+  EXPECT_EQ(lines[2], "/* " + QStringLiteral("Host     : db.example").leftJustified(first.size()) +
+                          " */");
+  EXPECT_EQ(lines[3], "/* " + QStringLiteral("Port     : 3306").leftJustified(first.size()) + " */");
+  EXPECT_EQ(lines[4], "/* " + QStringLiteral("Database : shop").leftJustified(first.size()) + " */");
+  EXPECT_TRUE(lines[5].isEmpty() && lines[6].isEmpty() && lines[7].isEmpty());
+  // A long host name sets the width.
+  const QString host(80, 'h');
+  const QStringList wide = ExtractHeaderComment("T", "1", host, "1", "d").split("\r\n");
+  EXPECT_EQ(wide[2], "/* Host     : " + host + " */");
+  EXPECT_EQ(wide[0].size(), wide[2].size());
+}
+
+TEST(ExtractMetadataRules, OptionsFollowTheDestination) {
+  struct Case {
+    TScriptDestinationType Destination;
+    bool LoadEnabled, LoadChecked, DropsEnabled;
+  };
+  for (const Case &c : {Case{sdtScriptEditor, false, false, true},
+                        Case{sdtSaveToFile, true, true, true},
+                        Case{sdtSeparateFiles, false, false, false}}) {
+    SCOPED_TRACE(int(c.Destination));
+    TExtractOptionsInput in;
+    in.Destination = c.Destination;
+    in.ExtractDBObjects = true;
+    in.ChosenObjects = 2;
+    const TExtractOptionsState s = ExtractOptionsState(in);
+    EXPECT_EQ(s.LoadToEditorEnabled, c.LoadEnabled);
+    EXPECT_EQ(s.LoadToEditorChecked, c.LoadChecked);
+    EXPECT_EQ(s.UseDropObjectsEnabled, c.DropsEnabled);
+  }
+  TExtractOptionsInput in;
+  in.ExtractData = true;
+  EXPECT_FALSE(ExtractOptionsState(in).DataOptionsVisible);
+  in.ChosenDataTables = 1;
+  EXPECT_TRUE(ExtractOptionsState(in).DataOptionsVisible);
+  in = TExtractOptionsInput();
+  in.ExtractAll = true;
+  in.Destination = sdtSeparateFiles;
+  EXPECT_TRUE(ExtractOptionsState(in).DataOptionsVisible);
+  EXPECT_TRUE(ExtractOptionsState(in).UseDropObjectsEnabled);
+  EXPECT_TRUE(OptionsOffForSeparateFiles().contains("chAddCreate"));
+}
+
+class ExtractWizardTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory = std::make_unique<TMyClassFactory>();
+    Factory->SQLScriptForm.Register<TfmMySQLScript>();
+    SetClassFactory(Factory.get());
+  }
+  void TearDown() override {
+    QList<QPointer<TVantixBaseForm>> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w))
+        forms << form;
+    for (const QPointer<TVantixBaseForm> &form : forms) {
+      if (auto *wizard = qobject_cast<TfmThreadedWizard *>(form.data()))
+        wizard->WaitThread();
+      if (auto *script = qobject_cast<TfmBaseSQLScript *>(form.data()))
+        script->SetCloseWithoutQuestions(true);
+      if (form)
+        form->Free();
+    }
+    Process();
+    SetClassFactory(nullptr);
+    Factory.reset();
+    DBDependTest::TearDown();
+  }
+  void Next(TfmExtractMetadata *w) {
+    ASSERT_TRUE(w->aNext()->isEnabled()) << w->pcWizard()->ActivePage()->objectName().toStdString();
+    w->aNext()->trigger();
+    Process();
+  }
+  // From the first page to the finish page, with what each page needs.
+  void ToFinish(TfmExtractMetadata *w) {
+    for (int guard = 0; guard < 10 && w->pcWizard()->ActivePage() != w->tsFinish(); ++guard) {
+      Next(w);
+      if (HasFatalFailure())
+        return;
+    }
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  }
+  void RunAndWait(TfmExtractMetadata *w) {
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
+    Process();
+  }
+  QList<TfmBaseSQLScript *> ScriptWindows() {
+    QList<TfmBaseSQLScript *> list;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *s = qobject_cast<TfmBaseSQLScript *>(w))
+        list << s;
+    return list;
+  }
+  std::unique_ptr<TMyClassFactory> Factory;
+};
+
+TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
+  ScriptDumpFixture fixture(Sandbox);
+  ASSERT_TRUE(fixture.Error.isEmpty()) << fixture.Error.toStdString();
+  TMyDatabase *db = Register(QStringLiteral("ex"), fixture.Source->Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  ASSERT_NE(w, nullptr);
+  Process();
+  EXPECT_EQ(w->cbSourceDB()->currentData().value<QObject *>(), db);
+  EXPECT_TRUE(SaveScreenshots(w, "extract-1-source"));
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  EXPECT_TRUE(w->windowTitle().endsWith(" - [ex]")) << w->windowTitle().toStdString();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("whole.sql");
+  w->frmScript()->SetFileName(file);
+  EXPECT_TRUE(SaveScreenshots(w, "extract-2-file"));
+  Next(w);
+  // everything is extracted: the component, object and data pages are skipped
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_TRUE(SaveScreenshots(w, "extract-7-options"));
+  // into a database of the client's choosing
+  w->Option("chAddCreate")->setChecked(false);
+  w->Option("cbGenerateUse")->setChecked(false);
+  EXPECT_FALSE(w->Option("chUseDropDB")->isEnabled());
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->cbLoadToEditor()->setChecked(false);
+  RunAndWait(w);
+  EXPECT_TRUE(SaveScreenshots(w, "extract-8-finish"));
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Extracting definition for items..."))
+      << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_TRUE(ScriptWindows().isEmpty());
+
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray script = f.readAll();
+  // the header comment names the host, port and database
+  EXPECT_TRUE(script.contains(("Database : " + fixture.Source->Name()).toUtf8()));
+  EXPECT_TRUE(script.contains(("Port     : " + QString::number(Sandbox.Port)).toUtf8()));
+  EXPECT_FALSE(script.contains("CREATE DATABASE"));
+
+  ScratchDatabase target(Sandbox);
+  EXPECT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {"--comments", target.Name()}, file),
+            QString());
+  EXPECT_EQ(fixture.State(target.Name()).toStdString(),
+            fixture.State(fixture.Source->Name()).toStdString());
+}
+
+TEST_F(ExtractWizardTest, TheScriptEditorDestinationOpensATemporaryScriptMarkedModified) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10)); "
+                        "INSERT INTO t VALUES (1, 'a'), (2, 'b'); CREATE TABLE u (x INT)"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("ed"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  Next(w);
+  w->frmScript()->rbScript()->click();
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTarget());
+  EXPECT_TRUE(SaveScreenshots(w, "extract-3-components"));
+  w->chExtractServerObjects()->setChecked(false);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsMetaObjects());
+  // nothing chosen yet
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  ASSERT_TRUE(w->frmMetaObjects()->dlObjects()->MoveToRight("t"));
+  Process();
+  EXPECT_TRUE(SaveScreenshots(w, "extract-4-objects"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  w->rbDataSame()->setChecked(true);
+  EXPECT_TRUE(SaveScreenshots(w, "extract-6-data"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_FALSE(w->cbLoadToEditor()->isEnabled());
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  const QList<TfmBaseSQLScript *> scripts = ScriptWindows();
+  ASSERT_EQ(scripts.size(), 1);
+  EXPECT_EQ(scripts[0]->InternalFileName(), w->ScriptFileName());
+  EXPECT_TRUE(scripts[0]->FileName().isEmpty()); // saved as a new file
+  EXPECT_TRUE(scripts[0]->Modified());
+  EXPECT_EQ(scripts[0]->ManagerDatabase(), db);
+  const QString text = scripts[0]->smmEdit()->text();
+  EXPECT_TRUE(text.contains("CREATE TABLE `t`")) << text.toStdString();
+  EXPECT_TRUE(text.contains("INSERT INTO `t`")) << text.toStdString();
+  EXPECT_FALSE(text.contains("CREATE TABLE `u`")) << text.toStdString();
+  // the temporary file lies in a folder of this user alone
+  const QFileInfo folder(QFileInfo(w->ScriptFileName()).absolutePath());
+  EXPECT_EQ(folder.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+TEST_F(ExtractWizardTest, SeparateFilesGoIntoTheAliasFolderByKindAndKeepOtherFiles) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE orders (id INT PRIMARY KEY); INSERT INTO orders VALUES (7); "
+                        "CREATE TABLE `a/b` (x INT); CREATE TABLE `..` (y INT); "
+                        "CREATE VIEW v AS SELECT id FROM orders"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("Shop:live"), source.Name());
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/Shop live/";
+  ASSERT_TRUE(QDir().mkpath(folder + "Tables"));
+  ASSERT_TRUE(WriteTestFile(folder + "Tables/old.sql", "old"));
+  ASSERT_TRUE(WriteTestFile(folder + "mine.txt", "mine"));
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  w->frmScript()->rbSeparateFiles()->click();
+  w->frmScript()->SetSeparateDir(dir.path());
+  Process();
+  // the folder is there: the question names it, and Yes stays on the page
+  Dialogs.Answers = {mrYes};
+  w->aNext()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.last().contains(QDir::toNativeSeparators(folder)))
+      << Dialogs.Shown.last().toStdString();
+  Dialogs.Answers = {mrNo};
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_FALSE(w->Option("chAddCreate")->isEnabled());
+  EXPECT_FALSE(w->cbLoadToEditor()->isEnabled());
+  // the table ".." fails alone
+  w->cbAbortOnError()->setChecked(false);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(w->FinishedWithErrors());
+  // its definition and its rows, each refused
+  EXPECT_EQ(w->ProgressFrame()->ErrorCount(), 2) << w->ProgressFrame()->LogText().toStdString();
+  QStringList files;
+  QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext())
+    files << QDir(dir.path()).relativeFilePath(it.next());
+  files.sort();
+  EXPECT_EQ(files.join(", ").toStdString(),
+            "Shop live/Tables/a b.sql, Shop live/Tables/orders.sql, Shop live/Views/v.sql, "
+            "Shop live/mine.txt");
+  QFile orders(folder + "Tables/orders.sql");
+  ASSERT_TRUE(orders.open(QIODevice::ReadOnly));
+  const QByteArray text = orders.readAll();
+  EXPECT_TRUE(text.contains("CREATE TABLE `orders`")) << text.toStdString();
+  EXPECT_TRUE(text.contains("INSERT INTO `orders`")) << text.toStdString();
+  // ".." gives no file name: it is reported, not written elsewhere
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("No file name can be made of \"..\""))
+      << w->ProgressFrame()->LogText().toStdString();
+}
+
+TEST_F(ExtractWizardTest, AStopEndsWithInterruptedByUserAndOpensNothing) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE big (id INT PRIMARY KEY, t VARCHAR(200)); "
+                        "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_400000"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("stop"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  w->frmScript()->rbScript()->click();
+  Process();
+  Next(w);
+  Next(w);
+  w->aReady()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [w] { return w->ProgressFrame()->LogText().contains("Extracting data for big"); }, 60000));
+  Dialogs.Answers = {mrYes};
+  w->aStop()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
+  Process();
+  EXPECT_EQ(w->ProgressFrame()->Status(), "Interrupted by user!");
+  EXPECT_TRUE(ScriptWindows().isEmpty());
+}
+
+TEST_F(ExtractWizardTest, ADatabaseThatCannotConnectKeepsTheFirstPage) {
+  TMyDatabase *db = Register(QStringLiteral("gone"), QStringLiteral("no_such_db_x"));
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  // the first page does not change without a connection
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+  EXPECT_EQ(w->ManagerDatabase(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExtractWizardTest, TheMainCommandOpensTheWizardForTheCurrentDatabase) {
+  ScratchDatabase source(Sandbox);
+  Register(QStringLiteral("first"), source.Name());
+  TMyDatabase *db = Register(QStringLiteral("current"), source.Name());
+  FCurrent = db;
+  RegisterCompareWindows();
+  ASSERT_TRUE(MainEntryPoints().ExtractMetadata);
+  MainEntryPoints().ExtractMetadata();
+  Process();
+  TfmExtractMetadata *found = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *e = qobject_cast<TfmExtractMetadata *>(w); e && e->isVisible())
+      found = e;
+  UnregisterCompareWindows();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->cbSourceDB()->currentData().value<QObject *>(), db);
+  EXPECT_FALSE(MainEntryPoints().ExtractMetadata);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#include "wizards/compare/CompareWindows.h"
+
+#include "appcore/GlobalDm.h"
+#include "shell/MainEntryPoints.h"
+#include "shell/ShellHooks.h"
+#include "wizards/compare/ExtractMetadataF.h"
+
+namespace {
+
+// The database the explorer (or else the program) has as its current one.
+TManagerDatabase *CurrentDatabase() {
+  if (ShellHooks().CurrentDatabase)
+    if (TManagerDatabase *db = ShellHooks().CurrentDatabase())
+      return db;
+  return dmGlobal() ? dmGlobal()->CurrentDatabase() : nullptr;
+}
+
+} // namespace
+
+void RegisterCompareWindows() {
+  TMainEntryPoints &entries = MainEntryPoints();
+  entries.ExtractMetadata = [] { ShowExtractMetadataWizard(CurrentDatabase()); };
+}
+
+void UnregisterCompareWindows() {
+  TMainEntryPoints &entries = MainEntryPoints();
+  entries.ExtractMetadata = nullptr;
+}

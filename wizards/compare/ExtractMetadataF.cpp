@@ -1,0 +1,1077 @@
+#include "wizards/compare/ExtractMetadataF.h"
+
+#include "appcore/BaseServer.h"
+#include "appcore/GlobalDm.h"
+#include "compare/MySqlExtractMetaData.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/MySelectObjectsFm.h"
+#include "frames/ScriptDestinationExFm.h"
+#include "frames/controls/cxDvsEdit.h"
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "shell/VantixBaseF.h"
+#include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/ProgressFm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Msg(const char *ident, const char *text) {
+  return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
+}
+
+// The kinds of the structure page, in their order: the item image the
+// selection frame lists, and the caption.
+struct TObjectKind {
+  int Image;
+  const char *Caption;
+};
+constexpr TObjectKind kTables{2, "Tables"}, kViews{28, "Views"}, kProcedures{26, "Procedures"},
+    kFunctions{27, "Functions"}, kUDFs{3, "UDFs"}, kEvents{137, "Scheduled Events"},
+    kTriggers{60, "Triggers"};
+// The server-level kinds.
+constexpr TObjectKind kServers{343, "Federated servers"}, kLogFileGroups{363, "Log file groups"},
+    kTablespaces{65, "Tablespaces"};
+
+QString KindCaption(const TObjectKind &kind) {
+  TBaseServer *server = GetServerKind();
+  const QString caption = server ? server->GetObjectNames(kind.Image) : QString();
+  return caption.isEmpty() ? QString::fromUtf8(kind.Caption) : caption;
+}
+
+// The kind of an object the extractor reports.
+TObjectKind KindOf(const QObject *object) {
+  if (qobject_cast<const TMyView *>(object))
+    return kViews;
+  if (qobject_cast<const TMyProcedure *>(object))
+    return kProcedures;
+  if (qobject_cast<const TMyFunction *>(object))
+    return kFunctions;
+  if (qobject_cast<const TMyUDF *>(object))
+    return kUDFs;
+  if (qobject_cast<const TMyEvent *>(object))
+    return kEvents;
+  if (qobject_cast<const TMyTrigger *>(object))
+    return kTriggers;
+  if (qobject_cast<const TMyFederatedServer *>(object))
+    return kServers;
+  if (qobject_cast<const TMyLogFileGroup *>(object))
+    return kLogFileGroups;
+  if (qobject_cast<const TMyTablespace *>(object))
+    return kTablespaces;
+  return kTables;
+}
+
+QStringList AllKindCaptions() {
+  QStringList captions;
+  for (const TObjectKind &k : {kTables, kViews, kProcedures, kFunctions, kUDFs, kEvents, kTriggers,
+                               kServers, kLogFileGroups, kTablespaces})
+    captions << KindCaption(k);
+  return captions;
+}
+
+struct TOptionBox {
+  const char *Name, *Caption;
+  bool Default;
+  bool Data; // on the data tab, else the script tab
+};
+const TOptionBox kOptionBoxes[] = {
+    {"chAddCreate", "Generate \"CREATE &DATABASE\" statement", true, false},
+    {"chUseDropDB", "Generate \"D&ROP DATABASE IF EXISTS\" statement", false, false},
+    {"chUseDropObjects", "Generate \"DROP &IF EXISTS\" statements for objects", false, false},
+    {"cbAddSqlMode", "Add SQL_MODE variable", false, false},
+    {"cbDependent", "Extract dependent objects", false, false},
+    {"chDisableForeignChecks", "Disable &foreign key checks", false, false},
+    {"cbSetNames", "Generate \"SET NAMES\" statement", true, false},
+    {"cbInsertComment", "Insert comments", true, false},
+    {"cbGenerateUse", "Generate \"USE db_name\" statement", true, false},
+    {"chInsertCommit", "Insert \"&COMMIT\" statement after each block", false, true},
+    {"chDataAfterDef", "&Extract table data just after its definition", false, true},
+    {"cbExtractMrg", "Extract data from Merge tables", true, true},
+};
+
+template <class TCollectionKind> QStringList Names(TCollectionKind *collection) {
+  TStringList names;
+  collection->GetNames(&names, true);
+  QStringList out;
+  for (int i = 0; i < names.Count(); ++i)
+    out << names.Strings(i);
+  return out;
+}
+
+} // namespace
+
+// --- TfmExtractMetadata ---------------------------------------------------------------
+
+TfmExtractMetadata::TfmExtractMetadata(QWidget *owner) : TfmThreadedWizard(owner) {
+  setObjectName(QStringLiteral("fmExtractMetadata"));
+  BuildPages();
+  FillSourceList();
+  pcWizard()->SetActivePage(tsBegin());
+  const auto changing = pcWizard()->OnChanging;
+  pcWizard()->OnChanging = [this, changing](TTabSheet *page, bool &allow) {
+    if (changing)
+      changing(page, allow);
+    if (allow)
+      pcWizardPageChanging(page, allow);
+  };
+  const auto change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, change] {
+    if (change)
+      change();
+    pcWizardChange();
+  };
+  // Templates of this wizard are not offered.
+  bTemplates()->hide();
+  UpdatePages();
+  FormatCaption();
+}
+
+TfmExtractMetadata::~TfmExtractMetadata() {
+  // The frames report their cleared choice while they go.
+  for (TMySelectObjectsFrame *frame : {FfrmMetaObjects, FfrmServerObjects, FfrmDataObjects})
+    frame->OnObjectsListChanged = nullptr;
+}
+
+void TfmExtractMetadata::BuildPages() {
+  AssignHelpContext(9140);
+  wipWizard()->SetCaption(QStringLiteral("Extract Database"));
+  laWelcome()->setText(QStringLiteral("Welcome to the Extract Database Wizard!\nThis wizard "
+                                      "writes the structure and data of a database into an SQL "
+                                      "script."));
+  laWill()->hide();
+
+  // the first page
+  tsBegin()->SetHelpContext(9141);
+  auto *begin = qobject_cast<QVBoxLayout *>(tsBegin()->layout());
+  auto *sourceForm = new QFormLayout;
+  FcbSourceDB = new QComboBox(tsBegin());
+  FcbSourceDB->setObjectName(QStringLiteral("cbSourceDB"));
+  FcbSourceDB->setMinimumWidth(260);
+  sourceForm->addRow(QStringLiteral("Source &database"), FcbSourceDB);
+  FcbExtractAll =
+      new QCheckBox(QStringLiteral("Extract &all metadata and data of the database"), tsBegin());
+  FcbExtractAll->setObjectName(QStringLiteral("cbExtractAll"));
+  if (begin) {
+    begin->insertLayout(begin->count() - 1, sourceForm);
+    begin->insertWidget(begin->count() - 1, FcbExtractAll);
+  }
+  connect(FcbSourceDB, &QComboBox::currentIndexChanged, this, [this] {
+    if (ManagerDatabase())
+      SetManagerDatabaseValue(nullptr);
+    FGenerateNewFileName = true;
+    UpdateButtons();
+  });
+  connect(FcbExtractAll, &QCheckBox::toggled, this, [this] { UpdatePages(); });
+
+  // the destination
+  FtsFile = AddPage(QStringLiteral("File"), QStringLiteral("tsFile"));
+  FtsFile->SetHelpContext(9142);
+  auto *file = new QVBoxLayout(FtsFile);
+  FlaFileInfo = new QLabel(QStringLiteral("You can select a file to save the script, or load "
+                                          "the script into Script Editor."),
+                           FtsFile);
+  FlaFileInfo->setWordWrap(true);
+  FfrmScript = new TScriptDestinationExFrame(FtsFile);
+  FfrmScript->setObjectName(QStringLiteral("frmScript"));
+  FfrmScript->rbFile()->setChecked(true);
+  file->addWidget(FlaFileInfo);
+  file->addWidget(FfrmScript);
+  file->addStretch(1);
+  FfrmScript->OnChangeDestination = [this](QObject *) { DestinationChanged(); };
+  connect(FfrmScript->edFileName(), &TcxFilenameEdit::TextChanged, this,
+          [this] { UpdateButtons(); });
+  connect(FfrmScript->deSeparateFiles(), &TcxDirectoryEdit::TextChanged, this,
+          [this] { UpdateButtons(); });
+
+  // the components
+  FtsTarget = AddPage(QStringLiteral("Components"), QStringLiteral("tsTarget"));
+  FtsTarget->SetHelpContext(9143);
+  auto *target = new QVBoxLayout(FtsTarget);
+  target->addWidget(new QLabel(QStringLiteral("Which components would you like to extract?")));
+  FchExtractDBObjects = new QCheckBox(QStringLiteral("Extract database objects"), FtsTarget);
+  FchExtractDBObjects->setObjectName(QStringLiteral("chExtractDBObjects"));
+  FchExtractServerObjects = new QCheckBox(QStringLiteral("Extract server objects"), FtsTarget);
+  FchExtractServerObjects->setObjectName(QStringLiteral("chExtractServerObjects"));
+  FchExtractData = new QCheckBox(QStringLiteral("Extract data"), FtsTarget);
+  FchExtractData->setObjectName(QStringLiteral("chExtractData"));
+  for (QCheckBox *box : {FchExtractDBObjects, FchExtractServerObjects, FchExtractData}) {
+    box->setChecked(true);
+    target->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this] { UpdatePages(); });
+  }
+  target->addStretch(1);
+
+  // the structure's objects and the server objects: one layout each
+  auto objectsPage = [this](TTabSheet *page, QCheckBox *&all, const QString &allCaption,
+                            const QString &allName, QComboBox *&kinds, const QString &kindsName,
+                            QWidget *&panel, TMySelectObjectsFrame *&frame,
+                            const QString &frameName) {
+    auto *layout = new QVBoxLayout(page);
+    all = new QCheckBox(allCaption, page);
+    all->setObjectName(allName);
+    layout->addWidget(all);
+    panel = new QWidget(page);
+    auto *inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto *kindRow = new QFormLayout;
+    kinds = new QComboBox(panel);
+    kinds->setObjectName(kindsName);
+    kindRow->addRow(QStringLiteral("&Objects to extract"), kinds);
+    inner->addLayout(kindRow);
+    frame = new TMySelectObjectsFrame(panel);
+    frame->setObjectName(frameName);
+    inner->addWidget(frame, 1);
+    layout->addWidget(panel, 1);
+    connect(all, &QCheckBox::toggled, this, [this, panel](bool on) {
+      panel->setEnabled(!on);
+      UpdateButtons();
+    });
+    connect(kinds, &QComboBox::currentIndexChanged, this, [kinds, frame] {
+      if (kinds->currentIndex() >= 0)
+        frame->SetObjectsType(kinds->currentData().toInt());
+    });
+    frame->OnObjectsListChanged = [this](TBaseSelectObjectsFrame *) { UpdateButtons(); };
+  };
+  FtsMetaObjects = AddPage(QStringLiteral("Objects"), QStringLiteral("tsMetaObjects"));
+  FtsMetaObjects->SetHelpContext(9145);
+  objectsPage(FtsMetaObjects, FcbExtractAllMetaobjects, QStringLiteral("Extract &all database objects"),
+              QStringLiteral("cbExtractAllMetaobjects"), FcbObjects, QStringLiteral("cbObjects"),
+              FpaMetaObjects, FfrmMetaObjects, QStringLiteral("frmMetaObjects"));
+  FtsServerObjects = AddPage(QStringLiteral("Server objects"), QStringLiteral("tsServerObjects"));
+  FtsServerObjects->SetHelpContext(9144);
+  objectsPage(FtsServerObjects, FcbExtractAllServerObjects,
+              QStringLiteral("Extract &all server objects"),
+              QStringLiteral("cbExtractAllServerObjects"), FcbServerObjects,
+              QStringLiteral("cbServerObjects"), FpaServerObjects, FfrmServerObjects,
+              QStringLiteral("frmServerObjects"));
+
+  // the rows
+  FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
+  FtsDataObjects->SetHelpContext(9146);
+  auto *data = new QVBoxLayout(FtsDataObjects);
+  FrbAllData = new QRadioButton(QStringLiteral("Extract data of all tables"), FtsDataObjects);
+  FrbAllData->setObjectName(QStringLiteral("rbAllData"));
+  FrbDataSame = new QRadioButton(QStringLiteral("Extract data of tables selected on  previous step"),
+                                 FtsDataObjects);
+  FrbDataSame->setObjectName(QStringLiteral("rbDataSame"));
+  FrbSelData = new QRadioButton(QStringLiteral("Extract data of the selected tables"), FtsDataObjects);
+  FrbSelData->setObjectName(QStringLiteral("rbSelData"));
+  FrbSelData->setChecked(true);
+  FfrmDataObjects = new TMySelectObjectsFrame(FtsDataObjects);
+  FfrmDataObjects->setObjectName(QStringLiteral("frmDataObjects"));
+  FfrmDataObjects->OnObjectsListChanged = [this](TBaseSelectObjectsFrame *) { UpdateButtons(); };
+  for (QRadioButton *rb : {FrbAllData, FrbDataSame, FrbSelData}) {
+    data->addWidget(rb);
+    connect(rb, &QRadioButton::toggled, this, [this] {
+      FfrmDataObjects->setEnabled(FrbSelData->isChecked());
+      UpdateButtons();
+    });
+  }
+  data->addWidget(FfrmDataObjects, 1);
+
+  // the options
+  FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
+  FtsOptions->SetHelpContext(9147);
+  auto *options = new QVBoxLayout(FtsOptions);
+  FcbAbortOnError = new QCheckBox(QStringLiteral("&Abort extraction on error"), FtsOptions);
+  FcbAbortOnError->setObjectName(QStringLiteral("cbAbortOnError"));
+  FcbAbortOnError->setChecked(true);
+  options->addWidget(FcbAbortOnError);
+  FpcOptions = new QTabWidget(FtsOptions);
+  FpcOptions->setObjectName(QStringLiteral("pcOptions"));
+  auto *script = new QWidget;
+  script->setObjectName(QStringLiteral("tsScriptOptions"));
+  auto *dataOptions = new QWidget;
+  dataOptions->setObjectName(QStringLiteral("tsDataOptions"));
+  auto *scriptLayout = new QVBoxLayout(script);
+  auto *dataLayout = new QVBoxLayout(dataOptions);
+  scriptLayout->setSpacing(2);
+  dataLayout->setSpacing(2);
+  for (const TOptionBox &o : kOptionBoxes) {
+    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? dataOptions : script);
+    box->setObjectName(QLatin1String(o.Name));
+    box->setChecked(o.Default);
+    (o.Data ? dataLayout : scriptLayout)->addWidget(box);
+    FOptions << box;
+  }
+  auto *trimRow = new QHBoxLayout;
+  auto *trim = new QCheckBox(QStringLiteral("Trim tables and columns comments "), script);
+  trim->setObjectName(QStringLiteral("chTrimCommnets"));
+  FOptions << trim;
+  FlaTrimCommnets = new QLabel(QStringLiteral("Max comment length"), script);
+  FseTrimCommnets = new QSpinBox(script);
+  FseTrimCommnets->setObjectName(QStringLiteral("seTrimCommnets"));
+  FseTrimCommnets->setRange(1, 65535);
+  FseTrimCommnets->setValue(30);
+  scriptLayout->addWidget(trim);
+  trimRow->addSpacing(24);
+  trimRow->addWidget(FlaTrimCommnets);
+  trimRow->addWidget(FseTrimCommnets);
+  trimRow->addStretch(1);
+  scriptLayout->addLayout(trimRow);
+  auto *versionRow = new QFormLayout;
+  FcbExtractForVersion = new QComboBox(script);
+  FcbExtractForVersion->setObjectName(QStringLiteral("cbExtractForVersion"));
+  TStringList versions;
+  FillMySqlVersionList(&versions);
+  for (int i = 0; i < versions.Count(); ++i)
+    FcbExtractForVersion->addItem(versions.Strings(i));
+  FcbExtractForVersion->setCurrentIndex(0);
+  versionRow->addRow(QStringLiteral("Extract structure for version"), FcbExtractForVersion);
+  scriptLayout->addLayout(versionRow);
+  scriptLayout->addStretch(1);
+  auto *blockRow = new QFormLayout;
+  FedRecsInBlock = new QSpinBox(dataOptions);
+  FedRecsInBlock->setObjectName(QStringLiteral("edRecsInBlock"));
+  FedRecsInBlock->setRange(1, 2147483647);
+  FedRecsInBlock->setValue(500);
+  blockRow->addRow(QStringLiteral("&Records in a block"), FedRecsInBlock);
+  dataLayout->insertLayout(0, blockRow);
+  dataLayout->addStretch(1);
+  FpcOptions->addTab(script, QStringLiteral("Script Options"));
+  FpcOptions->addTab(dataOptions, QStringLiteral("Data Options"));
+  options->addWidget(FpcOptions, 1);
+  auto trimRule = [this, trim] {
+    FlaTrimCommnets->setEnabled(trim->isChecked());
+    FseTrimCommnets->setEnabled(trim->isChecked());
+  };
+  connect(trim, &QCheckBox::toggled, this, trimRule);
+  trimRule();
+  connect(Option(QStringLiteral("chAddCreate")), &QCheckBox::toggled, this,
+          [this] { UpdateDropDB(); });
+  UpdateDropDB();
+
+  // the finish page
+  tsFinish()->SetHelpContext(9148);
+  FcbLoadToEditor = new QCheckBox(QStringLiteral("&Load script to Script Editor"), tsFinish());
+  FcbLoadToEditor->setObjectName(QStringLiteral("cbLoadToEditor"));
+  FProgressFrame = new TProgressFrame(tsFinish());
+  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
+  FProgressFrame->SetStatus(Msg("sExtractFinish", "Click \"Run\" to extract metadata."));
+  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
+    finish->setContentsMargins(4, 4, 4, 4);
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, FProgressFrame, 1);
+    finish->insertWidget(1, FcbLoadToEditor);
+  }
+  laReady()->hide();
+
+  const QStringList comments = {"Select the source database",
+                                "Select the destination file name",
+                                "Select database components to extract",
+                                "Select database objects to extract their structure",
+                                "Select server objects to extract ",
+                                "Select database objects to extract their data",
+                                "Select additional options for destination script",
+                                "Click the 'Run' button to start extraction process"};
+  for (int i = 0; i < comments.size(); ++i)
+    SetPageInfoItem(i, comments[i]);
+}
+
+QCheckBox *TfmExtractMetadata::Option(const QString &name) const {
+  for (QCheckBox *box : FOptions)
+    if (box->objectName() == name)
+      return box;
+  return nullptr;
+}
+
+void TfmExtractMetadata::FillSourceList() {
+  QList<TDatabasePickerItem> items;
+  FillDatabaseComboItems(items, QString(), false, true, 0, false);
+  TManagerDatabase *current = dmGlobal() ? dmGlobal()->CurrentDatabase() : nullptr;
+  QSignalBlocker block(FcbSourceDB);
+  FcbSourceDB->clear();
+  int chosen = items.isEmpty() ? -1 : 0;
+  for (int i = 0; i < items.size(); ++i) {
+    if (!qobject_cast<TMyDatabase *>(items[i].Value))
+      continue;
+    FcbSourceDB->addItem(items[i].Description,
+                         QVariant::fromValue(static_cast<QObject *>(items[i].Value)));
+    if (items[i].Value == current)
+      chosen = FcbSourceDB->count() - 1;
+  }
+  FcbSourceDB->setCurrentIndex(std::min(chosen, FcbSourceDB->count() - 1));
+}
+
+bool TfmExtractMetadata::SelectSourceDatabase(TManagerDatabase *database) {
+  for (int i = 0; i < FcbSourceDB->count(); ++i)
+    if (FcbSourceDB->itemData(i).value<QObject *>() == database) {
+      FcbSourceDB->setCurrentIndex(i);
+      return true;
+    }
+  return false;
+}
+
+void TfmExtractMetadata::GetWizardCaption(QString &caption) const {
+  caption = Msg("sExtractDatabaseWizard", "Extract Database Wizard");
+  if (TManagerDatabase *db = ManagerDatabase())
+    caption += QStringLiteral(" - [") + db->Alias() + QLatin1Char(']');
+}
+
+void TfmExtractMetadata::SetManagerDatabaseValue(TManagerDatabase *database) {
+  TfmThreadedWizard::SetManagerDatabaseValue(database);
+  FfrmScript->SetManagerDatabase(database);
+  if (!database)
+    return;
+  TBaseServer *server = GetServerKind();
+  auto *my = qobject_cast<TMyDatabase *>(database);
+  bool hostKinds = false;
+  if (server && my) {
+    try {
+      std::unique_ptr<TServObjHost> host = my->CreateHostObject();
+      my->PrepareHostInfo(host.get());
+      hostKinds = !server->GetServerObjectTypes(host.get()).isEmpty();
+    } catch (const Exception &) {
+      hostKinds = false;
+    }
+  }
+  FchExtractServerObjects->setEnabled(hostKinds);
+  if (!hostKinds)
+    FchExtractServerObjects->setChecked(false);
+}
+
+bool TfmExtractMetadata::OpenSourceDatabase() {
+  auto *chosen = qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+  if (!chosen)
+    return false;
+  TManagerDatabase *database = chosen;
+  if (!chosen->Active()) {
+    ReleaseOwnDatabase();
+    TBaseServer *server = GetServerKind();
+    if (!server)
+      return false;
+    std::unique_ptr<TManagerDatabase> own(server->CreateManagerDatabase(nullptr));
+    own->AssignProperties(chosen);
+    own->SetModified(false);
+    StartWaitCursor(true);
+    bool connected = false;
+    try {
+      connected = own->Connect();
+    } catch (const Exception &e) {
+      StopWaitCursor();
+      ShowErrorMessage(e.Message());
+      return false;
+    }
+    StopWaitCursor();
+    if (!connected)
+      return false;
+    FDatabaseDupl = std::move(own);
+    database = FDatabaseDupl.get();
+  }
+  SetManagerDatabaseValue(database);
+  auto *my = qobject_cast<TMyDatabase *>(database);
+  const int version = my ? my->ServerVersion() : 0;
+  if (QCheckBox *box = Option(QStringLiteral("chDisableForeignChecks")))
+    box->setChecked(version >= 40014);
+  if (QCheckBox *box = Option(QStringLiteral("chInsertCommit")))
+    box->setChecked(true);
+  if (QCheckBox *box = Option(QStringLiteral("cbSetNames")))
+    box->setChecked(version > 40100);
+  if (FGenerateNewFileName || FfrmScript->FileName().isEmpty()) {
+    QString folder = QDir::currentPath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+      folder = documents;
+    FfrmScript->SetFileName(QDir(folder).filePath(MakeValidFileName(database->Name()) +
+                                                  QStringLiteral(".sql")));
+    FfrmScript->SetSeparateDir(QDir(folder).filePath(QStringLiteral("Extract")));
+    FGenerateNewFileName = false;
+  }
+  for (TMySelectObjectsFrame *frame : {FfrmMetaObjects, FfrmDataObjects, FfrmServerObjects})
+    frame->SetDatabase(database);
+  FfrmDataObjects->SetObjectsType(kTables.Image);
+  {
+    QSignalBlocker block(FcbObjects);
+    FcbObjects->clear();
+    for (const TObjectKind &k : {kTables, kViews, kProcedures, kFunctions, kUDFs, kEvents, kTriggers})
+      FcbObjects->addItem(KindCaption(k), k.Image);
+  }
+  FcbObjects->setCurrentIndex(0);
+  FfrmMetaObjects->SetObjectsType(kTables.Image);
+  try {
+    QSignalBlocker block(FcbServerObjects);
+    FcbServerObjects->clear();
+    if (FchExtractServerObjects->isEnabled() && my) {
+      std::unique_ptr<TServObjHost> host = my->CreateHostObject();
+      my->PrepareHostInfo(host.get());
+      for (int image : GetServerKind()->GetServerObjectTypes(host.get()))
+        FcbServerObjects->addItem(GetServerKind()->GetObjectNames(image), image);
+    }
+    if (FcbServerObjects->count() > 0) {
+      FcbServerObjects->setCurrentIndex(0);
+      FfrmServerObjects->SetObjectsType(FcbServerObjects->itemData(0).toInt());
+    }
+  } catch (const Exception &) {
+    FchExtractServerObjects->setEnabled(false);
+    FchExtractServerObjects->setChecked(false);
+  }
+  return true;
+}
+
+void TfmExtractMetadata::ReleaseOwnDatabase() {
+  if (!FDatabaseDupl)
+    return;
+  if (ManagerDatabase() == FDatabaseDupl.get())
+    TfmThreadedWizard::SetManagerDatabaseValue(nullptr);
+  for (TMySelectObjectsFrame *frame : {FfrmMetaObjects, FfrmDataObjects, FfrmServerObjects})
+    if (frame->Database() == FDatabaseDupl.get())
+      frame->SetDatabase(nullptr);
+  try {
+    if (FDatabaseDupl->Active())
+      FDatabaseDupl->Disconnect();
+  } catch (const Exception &) {
+  }
+  FDatabaseDupl.reset();
+}
+
+void TfmExtractMetadata::FormDestroy() {
+  TfmThreadedWizard::FormDestroy();
+  ReleaseOwnDatabase();
+}
+
+void TfmExtractMetadata::pcWizardPageChanging(TTabSheet *newPage, bool &allow) {
+  TTabSheet *page = pcWizard()->ActivePage();
+  const bool forward = newPage && page && newPage->PageIndex() > page->PageIndex();
+  if (page == tsBegin() && forward && !ManagerDatabase()) {
+    allow = OpenSourceDatabase();
+    return;
+  }
+  if (page == FtsFile && forward && FfrmScript->ScriptDestinationType() == sdtSeparateFiles) {
+    const QString folder =
+        ExtractSeparateFolder(FfrmScript->SeparateDir(), ManagerDatabase()->Alias());
+    if (QDir(folder).exists() &&
+        ConfirmYesNo(GetMessageStringFmt(
+            QStringLiteral("sExtractFolderExists"),
+            QStringLiteral("The folder %s already exists. Before extracting, the wizard removes "
+                           "the script files that an extraction wrote there (its kind folders "
+                           "and their .sql files); other files stay. Select another folder?"),
+            {QDir::toNativeSeparators(folder)})))
+      allow = false;
+  }
+}
+
+void TfmExtractMetadata::pcWizardChange() {
+  if (pcWizard()->ActivePage() == FtsOptions)
+    tsOptionsShow();
+  UpdateButtons();
+}
+
+void TfmExtractMetadata::UpdatePages() {
+  const bool parts = !FcbExtractAll->isChecked();
+  FtsTarget->SetTabVisible(parts);
+  FtsMetaObjects->SetTabVisible(parts && FchExtractDBObjects->isChecked());
+  FtsDataObjects->SetTabVisible(parts && FchExtractData->isChecked());
+  FtsServerObjects->SetTabVisible(parts && FchExtractServerObjects->isChecked() &&
+                                  FchExtractServerObjects->isEnabled());
+  const bool same = FtsMetaObjects->TabVisible() && FtsDataObjects->TabVisible();
+  FrbDataSame->setEnabled(same);
+  if (!same && FrbDataSame->isChecked())
+    FrbSelData->setChecked(true);
+  UpdateButtons();
+}
+
+void TfmExtractMetadata::DestinationChanged() {
+  const bool separate = FfrmScript->ScriptDestinationType() == sdtSeparateFiles;
+  for (const QString &name : OptionsOffForSeparateFiles())
+    if (QCheckBox *box = name == QLatin1String("cbLoadToEditor") ? FcbLoadToEditor : Option(name))
+      box->setEnabled(!separate);
+  UpdateDropDB();
+  UpdateButtons();
+}
+
+void TfmExtractMetadata::UpdateDropDB() {
+  QCheckBox *create = Option(QStringLiteral("chAddCreate"));
+  QCheckBox *drop = Option(QStringLiteral("chUseDropDB"));
+  const bool separate = FfrmScript->ScriptDestinationType() == sdtSeparateFiles;
+  drop->setEnabled(!separate && create->isChecked() && create->isEnabled());
+}
+
+void TfmExtractMetadata::tsOptionsShow() {
+  TExtractOptionsInput in;
+  in.Destination = TScriptDestinationType(FfrmScript->ScriptDestinationType());
+  in.LoadToEditorChecked = FcbLoadToEditor->isChecked();
+  in.ExtractAll = FcbExtractAll->isChecked();
+  in.ExtractAllMetaObjects = FcbExtractAllMetaobjects->isChecked();
+  in.ExtractDBObjects = FchExtractDBObjects->isChecked();
+  in.ChosenObjects = int(FfrmMetaObjects->ObjectsList().size());
+  in.ExtractData = FchExtractData->isChecked();
+  in.AllData = FrbAllData->isChecked();
+  in.SameData = FrbDataSame->isChecked() && FrbDataSame->isEnabled();
+  in.ChosenDataTables = FfrmDataObjects->GetObjectCount(kTables.Image);
+  const TExtractOptionsState s = ExtractOptionsState(in);
+  FcbLoadToEditor->setEnabled(s.LoadToEditorEnabled);
+  FcbLoadToEditor->setChecked(s.LoadToEditorChecked);
+  QCheckBox *drops = Option(QStringLiteral("chUseDropObjects"));
+  drops->setEnabled(s.UseDropObjectsEnabled);
+  if (!s.UseDropObjectsEnabled)
+    drops->setChecked(false);
+  FpcOptions->setTabVisible(1, s.DataOptionsVisible);
+}
+
+bool TfmExtractMetadata::CanGoNext() const {
+  if (!TfmThreadedWizard::CanGoNext())
+    return false;
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == tsBegin())
+    return FcbSourceDB->currentIndex() >= 0;
+  if (page == FtsFile)
+    switch (FfrmScript->ScriptDestinationType()) {
+    case sdtScriptEditor:
+      return true;
+    case sdtSaveToFile:
+      return !FfrmScript->FileName().trimmed().isEmpty();
+    default:
+      return !FfrmScript->SeparateDir().trimmed().isEmpty();
+    }
+  if (page == FtsTarget)
+    return FchExtractDBObjects->isChecked() || FchExtractData->isChecked() ||
+           (FchExtractServerObjects->isChecked() && FchExtractServerObjects->isEnabled());
+  if (page == FtsMetaObjects)
+    return FcbExtractAllMetaobjects->isChecked() || !FfrmMetaObjects->ObjectsList().isEmpty();
+  if (page == FtsServerObjects)
+    return FcbExtractAllServerObjects->isChecked() || !FfrmServerObjects->ObjectsList().isEmpty();
+  if (page == FtsDataObjects)
+    return !FrbSelData->isChecked() || FfrmDataObjects->GetObjectCount(kTables.Image) > 0;
+  return true;
+}
+
+void TfmExtractMetadata::UpdateButtons() {
+  TfmThreadedWizard::UpdateButtons();
+  if (aNext())
+    aNext()->setEnabled(pcWizard()->ActivePage() != tsFinish() && CanGoNext());
+}
+
+QStringList TfmExtractMetadata::Chosen(TMySelectObjectsFrame *frame, int image) const {
+  QStringList names;
+  frame->GetObjects(image, &names, false);
+  return names;
+}
+
+TExtractMetadataChoices TfmExtractMetadata::Choices() const {
+  TExtractMetadataChoices c;
+  c.ExtractAll = FcbExtractAll->isChecked();
+  c.ExtractDBObjects = FchExtractDBObjects->isChecked();
+  c.ServerObjectsSupported = FchExtractServerObjects->isEnabled();
+  c.ExtractServerObjects = FchExtractServerObjects->isChecked() && c.ServerObjectsSupported;
+  c.ExtractData = FchExtractData->isChecked();
+  c.ExtractAllMetaObjects = FcbExtractAllMetaobjects->isChecked();
+  c.ExtractAllServerObjects = FcbExtractAllServerObjects->isChecked();
+  c.ExtractDataSame = FrbDataSame->isChecked() && FrbDataSame->isEnabled();
+  c.ExtractAllData = FrbAllData->isChecked();
+  c.AbortOnError = FcbAbortOnError->isChecked();
+  c.FileCharset = FfrmScript->CharsetType();
+  if (c.FileCharset == ctUndefined)
+    c.FileCharset = ctUtf8;
+  c.Destination = TScriptDestinationType(FfrmScript->ScriptDestinationType());
+  c.FileName = FfrmScript->FileName().trimmed();
+  if (TManagerDatabase *db = ManagerDatabase())
+    c.SeparateDir = ExtractSeparateFolder(FfrmScript->SeparateDir(), db->Alias());
+  if (!c.ExtractAll && !c.ExtractAllMetaObjects && c.ExtractDBObjects) {
+    c.Tables = Chosen(FfrmMetaObjects, kTables.Image);
+    c.Views = Chosen(FfrmMetaObjects, kViews.Image);
+    c.Procedures = Chosen(FfrmMetaObjects, kProcedures.Image);
+    c.Functions = Chosen(FfrmMetaObjects, kFunctions.Image);
+    c.UDFs = Chosen(FfrmMetaObjects, kUDFs.Image);
+    c.Events = Chosen(FfrmMetaObjects, kEvents.Image);
+    c.Triggers = Chosen(FfrmMetaObjects, kTriggers.Image);
+  }
+  if (!c.ExtractAll && !c.ExtractAllServerObjects && c.ExtractServerObjects) {
+    c.Servers = Chosen(FfrmServerObjects, kServers.Image);
+    c.LogFileGroups = Chosen(FfrmServerObjects, kLogFileGroups.Image);
+    c.Tablespaces = Chosen(FfrmServerObjects, kTablespaces.Image);
+  }
+  if (!c.ExtractAll && c.ExtractData && !c.ExtractAllData && !c.ExtractDataSame)
+    c.DataTables = Chosen(FfrmDataObjects, kTables.Image);
+  auto on = [this](const char *name) {
+    QCheckBox *box = Option(QLatin1String(name));
+    return box && box->isChecked() && box->isEnabled();
+  };
+  c.DisableForeignChecks = on("chDisableForeignChecks");
+  c.GenerateCreate = on("chAddCreate");
+  c.GenerateUse = on("cbGenerateUse");
+  c.GenerateDropDatabase = on("chUseDropDB");
+  c.GenerateDropObjects = on("chUseDropObjects");
+  c.GenerateSetNames = on("cbSetNames");
+  c.RecordBlockSize = FedRecsInBlock->value();
+  c.CommitBlock = on("chInsertCommit");
+  c.DataAfterDefinition = on("chDataAfterDef");
+  c.WithDependencies = on("cbDependent");
+  c.ExtractDataFromMrgTables = on("cbExtractMrg");
+  c.InsertComments = on("cbInsertComment");
+  c.AddSqlMode = on("cbAddSqlMode");
+  c.ByVersion = MySqlVersionByIndex(FcbExtractForVersion->currentIndex());
+  c.TrimComments = Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
+  return c;
+}
+
+TWizardThread *TfmExtractMetadata::CreateWizardThread() {
+  TExtractMetadataChoices choices = Choices();
+  FScriptIsTemporary = choices.Destination == sdtScriptEditor;
+  if (FScriptIsTemporary) {
+    // a file of this process's own, in its private folder
+    const QString dir =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+            .filePath(QStringLiteral("tessaly-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner);
+    QTemporaryFile temp(QDir(dir).filePath(QStringLiteral("extractXXXXXX.sql")));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+      throw Exception(GetMessageStringFmt(QStringLiteral("sCannotCreateFile"),
+                                          QStringLiteral("Cannot create file \"%s\"."),
+                                          {temp.fileTemplate()}));
+    choices.FileName = temp.fileName();
+  }
+  FScriptFileName = choices.Destination == sdtSeparateFiles ? QString() : choices.FileName;
+  auto *thread = new TExtractMetadataThread(this, FProgressFrame, choices);
+  thread->SetManagerDatabase(ManagerDatabase());
+  return thread;
+}
+
+void TfmExtractMetadata::ProcessStarted() {
+  TfmThreadedWizard::ProcessStarted();
+}
+
+void TfmExtractMetadata::ProcessFinished() {
+  const bool open = !ThreadStopped() && !FScriptFileName.isEmpty() &&
+                    (FScriptIsTemporary ||
+                     (FcbLoadToEditor->isChecked() && FcbLoadToEditor->isEnabled())) &&
+                    QFileInfo::exists(FScriptFileName);
+  const TCharsetType charset = FfrmScript->CharsetType();
+  TfmThreadedWizard::ProcessFinished();
+  if (open) {
+    auto *chosen =
+        qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+    OpenSQLScript(FScriptFileName, charset == ctUndefined ? ctUtf8 : charset, FScriptIsTemporary,
+                  chosen, false, true, FScriptIsTemporary);
+  }
+}
+
+// --- TExtractMetadataThread -----------------------------------------------------------
+
+TExtractMetadataThread::TExtractMetadataThread(TfmExtractMetadata *wizard, QObject *progress,
+                                               const TExtractMetadataChoices &choices)
+    : TWizardThread(wizard, progress), FChoices(choices), FOwner(wizard) {}
+
+TExtractMetadataThread::~TExtractMetadataThread() = default;
+
+void TExtractMetadataThread::Send(int code, qint64 value, const QString &text) {
+  if (ProgressHWND())
+    SendProgressMessage(ProgressHWND(), code, value, text);
+}
+
+void TExtractMetadataThread::Execute() {
+  Send(1);
+  Send(3, 0, Msg("sPreparing", "Preparing..."));
+  try {
+    Run();
+  } catch (const std::exception &e) {
+    FOwner->SetFinishedWithErrors(true);
+    const auto *ex = dynamic_cast<const Exception *>(&e);
+    Send(12, 0,
+         GetMessageStringFmt(QStringLiteral("sFailedEx"), QStringLiteral("Failed: %s"),
+                             {ex ? ex->Message() : QString::fromUtf8(e.what())}));
+    Send(9);
+  }
+}
+
+void TExtractMetadataThread::ReportError(const QString &text) {
+  Send(12, 0, text);
+  Send(2, -1);
+  ++FErrorCount;
+  FOwner->SetFinishedWithErrors(true);
+  PauseIfNeed();
+  if ((Terminated() || FChoices.AbortOnError) && FMetaData)
+    FMetaData->SetAborted(true);
+}
+
+void TExtractMetadataThread::MoveToObjectFile(const QString &kindCaption, const QString &name) {
+  if (FChoices.Destination != sdtSeparateFiles || !FBuffer)
+    return;
+  // Called from the extractor's events, some of them on its way out of a
+  // table: the failure is reported here and never thrown.
+  // an object's rows follow its definition in its own file
+  const QString key = kindCaption + QLatin1Char('\n') + name;
+  const QString path = FObjectFiles.contains(key)
+                           ? FObjectFiles.value(key)
+                           : ExtractObjectFile(FChoices.SeparateDir, kindCaption, name,
+                                               FObjectFiles.values());
+  if (path.isEmpty()) {
+    FBuffer->Clear();
+    ReportError(name + QStringLiteral(": ") +
+                GetMessageStringFmt(QStringLiteral("sBadObjectFileName"),
+                                    QStringLiteral("No file name can be made of \"%s\"."),
+                                    {name}));
+    return;
+  }
+  FObjectFiles.insert(key, path);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  const bool written =
+      file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+      file.write(static_cast<const char *>(FBuffer->Memory()), FBuffer->Size()) == FBuffer->Size();
+  FBuffer->Clear();
+  if (!written)
+    ReportError(GetMessageStringFmt(QStringLiteral("sFileWriteErrorFmt"),
+                                    QStringLiteral("File write error: %s"),
+                                    {QDir::toNativeSeparators(path)}) +
+                QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+}
+
+void TExtractMetadataThread::Run() {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db)
+    throw Exception(Msg("sDatabaseNotSpecified", "Database to extract is not specified"));
+  db->LockDatabase();
+  struct Unlock {
+    TMyDatabase *Db;
+    ~Unlock() {
+      try {
+        if (Db->Active())
+          Db->Disconnect();
+      } catch (...) {
+      }
+      Db->UnlockDatabase();
+    }
+  } unlock{db};
+  if (!db->Active() && !db->Connect())
+    throw Exception(GetMessageStringFmt(QStringLiteral("sCannotConnectTo"),
+                                        QStringLiteral("Cannot connect to the database %s."),
+                                        {db->Alias()}));
+
+  TMyMetaData md;
+  md.SetManagerDatabase(db);
+  FMetaData = &md;
+  struct Forget {
+    TMyMetaData *&Data;
+    ~Forget() { Data = nullptr; }
+  } forget{FMetaData};
+  const TExtractMetadataChoices &c = FChoices;
+  const bool allObjects = c.ExtractAll || c.ExtractAllMetaObjects;
+  QStringList tables;
+  int objectCount = 0;
+  if (allObjects) {
+    tables = Names(db->Tables());
+    md.SetTableList(tables);
+    md.SetUDFList(Names(db->UDFs()));
+    md.SetProcedureList(Names(db->Procedures()));
+    md.SetFunctionList(Names(db->Functions()));
+    md.SetViewList(Names(db->Views()));
+    md.SetEventList(Names(db->Events()));
+    md.SetTriggerList(Names(db->TriggerList()));
+    md.RefreshNames = false;
+  } else if (c.ExtractDBObjects) {
+    tables = c.Tables;
+    md.SetTableList(c.Tables);
+    md.SetUDFList(c.UDFs);
+    md.SetProcedureList(c.Procedures);
+    md.SetFunctionList(c.Functions);
+    md.SetViewList(c.Views);
+    md.SetEventList(c.Events);
+    md.SetTriggerList(c.Triggers);
+    md.RefreshNames = true;
+  }
+  if (c.ServerObjectsSupported) {
+    if (c.ExtractAll || (c.ExtractServerObjects && c.ExtractAllServerObjects)) {
+      std::unique_ptr<TServObjHost> host = db->CreateHostObject();
+      db->PrepareHostInfo(host.get());
+      host->Connect();
+      if (auto *my = qobject_cast<TMyHost *>(host.get())) {
+        md.SetServerList(Names(my->Servers()));
+        md.SetLogFileGroupList(Names(my->LogFileGroups()));
+        md.SetTablespaceList(Names(my->TableSpaces()));
+      }
+      host->Disconnect();
+    } else if (c.ExtractServerObjects) {
+      md.SetServerList(c.Servers);
+      md.SetLogFileGroupList(c.LogFileGroups);
+      md.SetTablespaceList(c.Tablespaces);
+    }
+  }
+  QStringList dataTables;
+  if (c.ExtractAll || c.ExtractData) {
+    if (c.ExtractAll || c.ExtractAllData)
+      dataTables = c.ExtractAll ? tables : Names(db->Tables());
+    else if (c.ExtractDataSame)
+      dataTables = tables;
+    else
+      dataTables = c.DataTables;
+  }
+  for (const QString &t : dataTables)
+    md.DataTables()->Add(t);
+  for (TStrings *list :
+       std::initializer_list<TStrings *>{md.TableList(), md.UDFList(), md.ProcedureList(),
+                                         md.FunctionList(), md.ViewList(), md.EventList(),
+                                         md.TriggerList(), md.ServerList(), md.LogFileGroupList(),
+                                         md.TablespaceList()})
+    objectCount += list->Count();
+
+  md.DisableForeignChecks = c.DisableForeignChecks;
+  md.GenerateCreate = c.GenerateCreate;
+  md.GenerateUse = c.GenerateUse;
+  md.GenerateDropDatabase = c.GenerateDropDatabase;
+  md.GenerateDropObjects = c.GenerateDropObjects;
+  md.GenerateSetNames = c.GenerateSetNames;
+  md.SetRecordBlockSize(c.RecordBlockSize);
+  md.SetCommitBlock(c.CommitBlock);
+  md.DataAfterDefinition = c.DataAfterDefinition;
+  md.WithDependencies = c.WithDependencies;
+  md.ExtractDataFromMrgTables = c.ExtractDataFromMrgTables;
+  md.SetInsertComments(c.InsertComments);
+  md.AddSqlMode = c.AddSqlMode;
+  md.ByVersion = c.ByVersion;
+  md.TrimComments = c.TrimComments;
+  md.SetOutputCharset(c.FileCharset);
+
+  // the extractor's events
+  const bool separate = c.Destination == sdtSeparateFiles;
+  auto stopRequested = [this](bool &abort) {
+    PauseIfNeed();
+    if (Terminated())
+      abort = true;
+  };
+  md.OnStartExtraction = [this, db](TAbstractMetaData *sender, TStream *stream) {
+    TBaseServer *server = GetServerKind();
+    sender->WriteBufToStream(
+        ExtractHeaderComment(server ? server->GetProductName() : QCoreApplication::applicationName(),
+                             QCoreApplication::applicationVersion(), db->Host(), db->Port(),
+                             db->Name()),
+        stream);
+  };
+  md.OnExtractMetadata = [this, separate, stopRequested](TAbstractMetaData *, const QString &,
+                                                         QObject *object, bool &abort) {
+    if (separate && FBuffer)
+      FBuffer->Clear();
+    auto *item = qobject_cast<TMetaNamedItem *>(object);
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sExtractingDefFor"),
+                             QStringLiteral("Extracting definition for %s..."),
+                             {item ? item->Name() : QString()}));
+    stopRequested(abort);
+  };
+  md.OnExtractMetadataFinish = [this](TAbstractMetaData *, QObject *object) {
+    auto *item = qobject_cast<TMetaNamedItem *>(object);
+    if (item)
+      MoveToObjectFile(KindCaption(KindOf(item)), item->Name());
+    Send(2, -1);
+    Send(3, 0, Msg("sCompleted", "Completed"));
+  };
+  md.OnExtractServerObjectEvent = [this, stopRequested](TAbstractMetaData *, TMyHostItem *object,
+                                                       bool &abort) {
+    if (object) {
+      MoveToObjectFile(KindCaption(KindOf(object)), object->Name());
+      Send(3, 0,
+           GetMessageStringFmt(QStringLiteral("sExtractingDefFor"),
+                               QStringLiteral("Extracting definition for %s..."),
+                               {object->Name()}));
+    }
+    Send(2, -1);
+    stopRequested(abort);
+  };
+  md.OnExtractDataStart = [this](TAbstractMetaData *, const QString &table) {
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sExtractingDataFor"),
+                             QStringLiteral("Extracting data for %s..."), {table}));
+  };
+  md.OnExtractData = [this, stopRequested](TAbstractMetaData *, const QString &table, bool &abort,
+                                           int recNo) {
+    if (recNo > 0 && recNo % 100000 == 0) {
+      Send(13, 0,
+           GetMessageStringFmt(QStringLiteral("sCopyingDataFor"),
+                               QStringLiteral("Copying data for table %s..."), {table}) +
+               QStringLiteral(" (") +
+               GetMessageStringFmt(QStringLiteral("sRecordNumber"),
+                                   QStringLiteral("Record number: %d"), {recNo}) +
+               QLatin1Char(')'));
+    }
+    stopRequested(abort);
+  };
+  md.OnExtractDataFinish = [this](TAbstractMetaData *, const QString &table) {
+    MoveToObjectFile(KindCaption(kTables), table);
+    Send(3, 0, Msg("sCompleted", "Completed"));
+    Send(2, -1);
+  };
+  md.OnExtractionError = [this](TAbstractMetaData *, const QString &objectName,
+                                const std::exception &error, bool &abort) {
+    const auto *ex = dynamic_cast<const Exception *>(&error);
+    QString text = ex ? ex->Message() : QString::fromUtf8(error.what());
+    if (!objectName.isEmpty())
+      text = objectName + QStringLiteral(": ") + text;
+    Send(12, 0, text);
+    Send(2, -1);
+    ++FErrorCount;
+    FOwner->SetFinishedWithErrors(true);
+    if (FBuffer)
+      FBuffer->Clear();
+    PauseIfNeed();
+    if (Terminated() || FChoices.AbortOnError)
+      abort = true;
+  };
+
+  Send(11, objectCount + dataTables.size());
+  if (separate) {
+    if (QDir(c.SeparateDir).exists() && !ClearExtractFolder(c.SeparateDir, AllKindCaptions()))
+      throw Exception(GetMessageStringFmt(QStringLiteral("sCannotClearFolder"),
+                                          QStringLiteral("Cannot remove the old files of %s."),
+                                          {c.SeparateDir}));
+    if (!QDir().mkpath(c.SeparateDir))
+      throw Exception(GetMessageStringFmt(QStringLiteral("sCannotCreateDir"),
+                                          QStringLiteral("Cannot create the folder %s."),
+                                          {c.SeparateDir}));
+    TMemoryStream buffer;
+    FBuffer = &buffer;
+    md.SetUseExistStream(true);
+    try {
+      md.Extract(&buffer);
+    } catch (...) {
+      FBuffer = nullptr;
+      throw;
+    }
+    FBuffer = nullptr;
+  } else {
+    TFileStream file(c.FileName, fmCreate);
+    md.Extract(&file);
+  }
+
+  if (md.Aborted()) {
+    FOwner->SetFinishedWithErrors(FErrorCount > 0);
+    Send(6, FErrorCount);
+  } else {
+    Send(7, FErrorCount);
+  }
+}
+
+TfmExtractMetadata *ShowExtractMetadataWizard(TManagerDatabase *database) {
+  auto *wizard = CreateForm<TfmExtractMetadata>(nullptr);
+  if (database)
+    wizard->SelectSourceDatabase(database);
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}
