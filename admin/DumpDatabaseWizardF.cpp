@@ -9,6 +9,7 @@
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/WrapCheckBox.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/VantixBaseF.h"
@@ -158,25 +159,22 @@ void TfmDumpDatabaseWizard::BuildPages() {
     label->setEnabled(false);
     return label;
   };
-  file->addWidget(FrbDumpToFile);
-  file->addWidget(note("( all selected database objects will be exported into a single file )"));
-  auto *fileForm = new QFormLayout;
-  fileForm->addRow(QStringLiteral("File path"), fileRow);
-  file->addLayout(fileForm);
-  file->addWidget(FrbDumpToFolder);
-  file->addWidget(note("( each table will be exported into a separate file )"));
-  auto *folderForm = new QFormLayout;
-  folderForm->addRow(QStringLiteral("Folder path"), folderRow);
-  file->addLayout(folderForm);
-  auto *charsetForm = new QFormLayout;
+  // One form for the page, so that every labelled box starts at one column.
+  auto *form = new QFormLayout;
+  form->addRow(FrbDumpToFile);
+  form->addRow(note("( all selected database objects will be exported into a single file )"));
+  form->addRow(QStringLiteral("File path"), fileRow);
+  form->addRow(FrbDumpToFolder);
+  form->addRow(note("( each table will be exported into a separate file )"));
+  form->addRow(QStringLiteral("Folder path"), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
   FcbCharset->addItems(ClientCharsets());
-  charsetForm->addRow(QStringLiteral("Charset"), FcbCharset);
-  file->addLayout(charsetForm);
+  form->addRow(QStringLiteral("Charset"), FcbCharset);
   FcbXMLFormat = new QCheckBox(QStringLiteral("XML format"), FtsFile);
   FcbXMLFormat->setObjectName(QStringLiteral("cbXMLFormat"));
-  file->addWidget(FcbXMLFormat);
+  form->addRow(FcbXMLFormat);
+  file->addLayout(form);
   file->addStretch(1);
   auto paths = [this] {
     FedFilePath->setEnabled(FrbDumpToFile->isChecked());
@@ -220,7 +218,8 @@ void TfmDumpDatabaseWizard::BuildPages() {
   structureLayout->setSpacing(2);
   dataLayout->setSpacing(2);
   for (const TOptionBox &o : kOptions) {
-    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? data : structure);
+    // Long captions wrap rather than being cut at the page's opening width.
+    auto *box = new TWrapCheckBox(QString::fromUtf8(o.Caption), o.Data ? data : structure);
     box->setObjectName(QLatin1String(o.Name));
     box->setChecked(o.Default);
     (o.Data ? dataLayout : structureLayout)->addWidget(box);

@@ -75,23 +75,22 @@ void TfmRestoreDatabaseDumpWizard::BuildPages() {
   };
   FcbDefaultTargetDatabase = new QComboBox(FtsFile);
   FcbDefaultTargetDatabase->setObjectName(QStringLiteral("cbDefaultTargetDatabase"));
-  file->addWidget(FrbRestoreFromFile);
-  file->addWidget(note("( the whole file will be imported )"));
-  auto *fileForm = new QFormLayout;
-  fileForm->addRow(QStringLiteral("File path"), fileRow);
-  fileForm->addRow(QStringLiteral("Default target database"), FcbDefaultTargetDatabase);
-  file->addLayout(fileForm);
-  file->addWidget(note("NOTE: target database is only used if the file doesn't contain schema, "
-                       "otherwise it is ignored."));
-  file->addWidget(FrbRestoreFromFolder);
-  file->addWidget(note("( you can do a selective restore )"));
-  auto *folderForm = new QFormLayout;
-  folderForm->addRow(QStringLiteral("Folder path"), folderRow);
+  // One form for the page, so that every labelled box starts at one column.
+  auto *form = new QFormLayout;
+  form->addRow(FrbRestoreFromFile);
+  form->addRow(note("( the whole file will be imported )"));
+  form->addRow(QStringLiteral("File path"), fileRow);
+  form->addRow(QStringLiteral("Default target database"), FcbDefaultTargetDatabase);
+  form->addRow(note("NOTE: target database is only used if the file doesn't contain schema, "
+                    "otherwise it is ignored."));
+  form->addRow(FrbRestoreFromFolder);
+  form->addRow(note("( you can do a selective restore )"));
+  form->addRow(QStringLiteral("Folder path"), folderRow);
   FcbCharset = new QComboBox(FtsFile);
   FcbCharset->setObjectName(QStringLiteral("cbCharset"));
   FcbCharset->addItems(ClientCharsets());
-  folderForm->addRow(QStringLiteral("Charset"), FcbCharset);
-  file->addLayout(folderForm);
+  form->addRow(QStringLiteral("Charset"), FcbCharset);
+  file->addLayout(form);
   file->addStretch(1);
   auto modes = [this] {
     const bool single = FrbRestoreFromFile->isChecked();

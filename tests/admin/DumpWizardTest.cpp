@@ -52,6 +52,13 @@ protected:
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
     Process();
   }
+  // The path boxes of a page start at one column.
+  static void ExpectOneColumnOfBoxes(QWidget *page, const QList<QWidget *> &boxes) {
+    ASSERT_FALSE(boxes.isEmpty());
+    const int left = boxes.first()->mapTo(page, QPoint(0, 0)).x();
+    for (QWidget *box : boxes)
+      EXPECT_EQ(box->mapTo(page, QPoint(0, 0)).x(), left) << box->objectName().toStdString();
+  }
   std::unique_ptr<ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
   QTemporaryDir Dir;
@@ -80,9 +87,20 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
   EXPECT_TRUE(w->edFilePath()->text().endsWith(".sql")) << w->edFilePath()->text().toStdString();
   const QString file = Dir.filePath("t.sql");
   w->edFilePath()->setText(file);
+  ExpectOneColumnOfBoxes(w->tsFile(), {w->edFilePath(), w->edFolderPath()});
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-4-file"));
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  // At the opening width every caption is shown whole, long ones wrapped.
+  for (QCheckBox *box : w->tsOptions()->findChildren<QCheckBox *>()) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const QRect shown(box->mapTo(w->tsOptions(), QPoint(0, 0)), box->size());
+    EXPECT_TRUE(w->tsOptions()->rect().contains(shown));
+    if (box->hasHeightForWidth())
+      EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+    else
+      EXPECT_GE(box->width(), box->sizeHint().width());
+  }
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "dump-wizard-5-options"));
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
@@ -108,6 +126,7 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
   EXPECT_FALSE(r->aNext()->isEnabled());
   r->edFilePath()->setText(file);
   Process();
+  ExpectOneColumnOfBoxes(r->tsFile(), {r->edFilePath(), r->edFolderPath()});
   EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-2-file"));
   Next(r);
   ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());

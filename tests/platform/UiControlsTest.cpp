@@ -6,6 +6,7 @@
 #include "platform/ui/SkinController.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "platform/ui/WrapCheckBox.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 TEST(PageControl, HiddenTabsKeepTheirPagesAndARefusedChangeKeepsThePage) {
@@ -241,4 +243,35 @@ TEST(DockPanel, APanelFloatsAsAToolWindowAndDocksBackIntoItsSite) {
   };
   EXPECT_FALSE(panel->close());
   EXPECT_TRUE(asked);
+}
+
+TEST(WrapCheckBox, ALongCaptionWrapsInANarrowColumnAndAClickOnItToggles) {
+  QWidget page;
+  auto *layout = new QVBoxLayout(&page);
+  auto *box = new TWrapCheckBox(
+      QStringLiteral("Include all the table options of this server in every statement written"), &page);
+  auto *below = new QCheckBox(QStringLiteral("Below"), &page);
+  layout->addWidget(box);
+  layout->addWidget(below);
+  layout->addStretch(1);
+  const QSize single = box->sizeHint();
+  EXPECT_LT(box->minimumSizeHint().width(), single.width() / 2);
+  EXPECT_EQ(box->heightForWidth(single.width()), single.height());
+  EXPECT_GT(box->heightForWidth(single.width() / 2), single.height());
+  // Narrower than the caption: the box grows downwards and stays inside.
+  page.resize(single.width() / 2, 400);
+  page.show();
+  QApplication::processEvents();
+  EXPECT_LE(box->geometry().right(), page.rect().right());
+  EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+  EXPECT_GT(box->height(), single.height());
+  EXPECT_GE(below->geometry().top(), box->geometry().bottom());
+  // The caption's last line toggles the box as its first does.
+  EXPECT_FALSE(box->isChecked());
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() - 4));
+  EXPECT_TRUE(box->isChecked());
+  // Wide enough for one line: the height of a plain box.
+  page.resize(single.width() + 40, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(box->height(), single.height());
 }
