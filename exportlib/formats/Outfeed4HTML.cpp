@@ -1,6 +1,7 @@
 #include "exportlib/formats/Outfeed4HTML.h"
 
 #include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/core/Outfeed4IniFiles.h"
 #include "platform/rtl/Streams.h"
 
 #include <QFile>
@@ -155,6 +156,55 @@ void TOutfeed4HTML::SetHTMLTemplate(THTMLTemplate value) {
   FTableOptions->TableBgColor = FromRGB(t.EvenBg);
   FTableOptions->TableFontColor = FromRGB(t.RowText);
   FTableOptions->OddRowBgColor = FromRGB(t.OddBg);
+}
+
+namespace {
+const char *const kHtmlSection = "HTML options";
+const char *const kTableSection = "Table options";
+} // namespace
+
+void TOutfeed4HTML::SaveTemplateToFile(const QString &FileName) const {
+  std::unique_ptr<TQIniFile> ini = TQIniFile::CreateWritingVersion(FileName, 1);
+  const QString h = QLatin1String(kHtmlSection), t = QLatin1String(kTableSection);
+  ini->WriteInteger(h, QStringLiteral("Background-color"), int(FHTMLOptions->BackgroundColor));
+  ini->WriteInteger(h, QStringLiteral("Font-color"), int(FHTMLOptions->TextFont->Color()));
+  ini->WriteString(h, QStringLiteral("Font-family"), FHTMLOptions->TextFont->Name());
+  ini->WriteInteger(h, QStringLiteral("Font-size"), FHTMLOptions->TextFont->Size());
+  ini->WriteInteger(h, QStringLiteral("LinkColor"), int(FHTMLOptions->LinkColor));
+  ini->WriteInteger(h, QStringLiteral("VLinkColor"), int(FHTMLOptions->VLinkColor));
+  ini->WriteInteger(h, QStringLiteral("ALinkColor"), int(FHTMLOptions->ALinkColor));
+  ini->WriteInteger(t, QStringLiteral("Header-bgcolor"), int(FTableOptions->HeadersRowBgColor));
+  ini->WriteInteger(t, QStringLiteral("Header-color"), int(FTableOptions->HeadersRowFontColor));
+  ini->WriteInteger(t, QStringLiteral("Table-color"), int(FTableOptions->TableFontColor));
+  ini->WriteInteger(t, QStringLiteral("Even_row-bgcolor"), int(FTableOptions->TableBgColor));
+  ini->WriteInteger(t, QStringLiteral("Odd_row-bgcolor"), int(FTableOptions->OddRowBgColor));
+  ini->WriteInteger(t, QStringLiteral("Border-color"), int(FTableOptions->BorderColor));
+  ini->UpdateFile();
+}
+
+void TOutfeed4HTML::LoadTemplateFromFile(const QString &FileName) {
+  TQIniFile ini(FileName);
+  const QString h = QLatin1String(kHtmlSection), t = QLatin1String(kTableSection);
+  if (!ini.SectionExists(h) && !ini.SectionExists(t))
+    throw EOutfeedError(QStringLiteral("%1 is no HTML template file.").arg(FileName));
+  auto color = [&](const QString &section, const char *key, TColor current) {
+    return TColor(ini.ReadInteger(section, QLatin1String(key), int(current)));
+  };
+  THTMLOptions *o = FHTMLOptions;
+  o->BackgroundColor = color(h, "Background-color", o->BackgroundColor);
+  o->TextFont->SetColor(color(h, "Font-color", o->TextFont->Color()));
+  o->TextFont->SetName(ini.ReadString(h, QStringLiteral("Font-family"), o->TextFont->Name()));
+  o->TextFont->SetSize(ini.ReadInteger(h, QStringLiteral("Font-size"), o->TextFont->Size()));
+  o->LinkColor = color(h, "LinkColor", o->LinkColor);
+  o->VLinkColor = color(h, "VLinkColor", o->VLinkColor);
+  o->ALinkColor = color(h, "ALinkColor", o->ALinkColor);
+  TTableOptions *to = FTableOptions;
+  to->HeadersRowBgColor = color(t, "Header-bgcolor", to->HeadersRowBgColor);
+  to->HeadersRowFontColor = color(t, "Header-color", to->HeadersRowFontColor);
+  to->TableFontColor = color(t, "Table-color", to->TableFontColor);
+  to->TableBgColor = color(t, "Even_row-bgcolor", to->TableBgColor);
+  to->OddRowBgColor = color(t, "Odd_row-bgcolor", to->OddRowBgColor);
+  to->BorderColor = color(t, "Border-color", to->BorderColor);
 }
 
 std::unique_ptr<TOutfeedWriter> TOutfeed4HTML::CreateWriter(TStream *stream) {

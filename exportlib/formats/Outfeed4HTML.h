@@ -111,6 +111,12 @@ public:
   void SetBoolAsCheckBox(bool value) { FBoolAsCheckBox = value; }
   bool InterpretTags() const { return FInterpretTags; }
   void SetInterpretTags(bool value) { FInterpretTags = value; }
+  // Colour templates (".htf"): the page and table colours and the text
+  // font. Saving raises when the file cannot be written; loading reads
+  // every key with the current value as default, and a file without either
+  // section raises and changes nothing. HTMLTemplate stays as it is.
+  void SaveTemplateToFile(const QString &FileName) const;
+  void LoadTemplateFromFile(const QString &FileName);
   // The page files the last run wrote (empty when it wrote one file).
   const QStringList &PageFiles() const { return FPageFiles; }
   // The style sheet of the current run, one rule line per item.

@@ -11,6 +11,7 @@
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/WindowMessages.h"
 #include "wizards/export/ExportEngine.h"
+#include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPages.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
@@ -189,12 +190,12 @@ void TfmCustomExport::BuildPages() {
   FpcExportTypeOptions->setObjectName(QStringLiteral("pcExportTypeOptions"));
   typeOptions->addWidget(FpcExportTypeOptions, 1);
   TExportEngine *engine = FExportEngine.get();
-  for (TExportOptionsPage *page :
-       std::initializer_list<TExportOptionsPage *>{
+  for (TExportOptionsPage *page : std::initializer_list<TExportOptionsPage *>{
            new TExportMDBPage(engine, FpcExportTypeOptions),
            new TExportASCIIPage(engine, FpcExportTypeOptions),
            new TExportXMLPage(engine, FpcExportTypeOptions),
-           new TExportSQLPage(engine, FpcExportTypeOptions)})
+           new TExportSQLPage(engine, FpcExportTypeOptions),
+           new TExportHTMLPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.

@@ -4,6 +4,7 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/formats/Outfeed4HTML.h"
 #include "exportlib/formats/Outfeed4XML.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/PageControl.h"
@@ -13,6 +14,7 @@
 #include "tests/support/WindowShots.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
+#include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPageRules.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/MyDataExportF.h"
@@ -28,11 +30,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTest>
 #include <QThread>
+#include <QDir>
+#include <QEnterEvent>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +298,165 @@ TEST_F(ExportPagesEnv, EveryOptionsPageShowsItsTextsUncut) {
   }
 }
 
+TEST_F(ExportPagesEnv, TheHTMLPreviewEditsTheColourOfTheClickedArea) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aeHTML);
+  auto *page = static_cast<TExportHTMLPage *>(w.OptionsPage(QStringLiteral("tsHTML")));
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  EXPECT_EQ(page->pcHTMLOptions()->currentIndex(), 0);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  TOutfeed4HTML *html = w.ExportEngine()->HTMLExport();
+  auto *templ = Control<QComboBox>(&w, "cbTemplate");
+  templ->setCurrentIndex(2); // Classic
+  const TColor classicFont = html->TableOptions()->TableFontColor;
+  const TColor classicBackground = html->HTMLOptions()->BackgroundColor;
+
+  // Each area opens the dialog on its own colour and stores the choice.
+  struct Case {
+    const char *Widget;
+    TExportHTMLPage::TArea Area;
+    std::function<TColor()> Stored;
+  };
+  const Case cases[] = {{"laHTMLTableFontColor_5", TExportHTMLPage::arTableFont,
+                         [&] { return html->TableOptions()->TableFontColor; }}, // " Marcella"
+                        {"paHTMLOddRowBgColor_4", TExportHTMLPage::arOddRowBg,
+                         [&] { return html->TableOptions()->OddRowBgColor; }},
+                        {"paHTMLTableBgColor_1", TExportHTMLPage::arTableBg,
+                         [&] { return html->TableOptions()->TableBgColor; }},
+                        {"laHTMLHeadersRowFontColor_2", TExportHTMLPage::arHeaderFont,
+                         [&] { return html->TableOptions()->HeadersRowFontColor; }},
+                        {"laHTMLVLinkColor", TExportHTMLPage::arVLink,
+                         [&] { return html->HTMLOptions()->VLinkColor; }},
+                        {"paHTMLBackgroundColor", TExportHTMLPage::arBackground,
+                         [&] { return html->HTMLOptions()->BackgroundColor; }}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Widget);
+    auto *area = Control<QWidget>(&w, c.Widget);
+    QColor offered;
+    page->OnChooseColor = [&](QColor &color) {
+      offered = color;
+      color = QColor(0x12, 0x34, 0x56);
+      return true;
+    };
+    const QColor before = page->AreaColor(c.Area);
+    QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(offered, before);
+    EXPECT_EQ(c.Stored(), TColor(0x563412)); // red in the low byte
+    EXPECT_EQ(templ->currentIndex(), 0);     // "Custom"
+    EXPECT_EQ(html->HTMLTemplate(), htCustom);
+  }
+  // A label shows its colour; a cancelled dialog changes nothing.
+  EXPECT_EQ(Control<QLabel>(&w, "laHTMLTableFontColor_12")->palette().color(QPalette::WindowText),
+            QColor(0x12, 0x34, 0x56));
+  page->OnChooseColor = [](QColor &color) {
+    color = Qt::red;
+    return false;
+  };
+  page->ClickArea(TExportHTMLPage::arTableFont);
+  EXPECT_EQ(html->TableOptions()->TableFontColor, TColor(0x563412));
+  // Choosing the template again brings its colours back.
+  templ->setCurrentIndex(2);
+  EXPECT_EQ(html->TableOptions()->TableFontColor, classicFont);
+  EXPECT_EQ(html->HTMLOptions()->BackgroundColor, classicBackground);
+
+  // Hovering a header cell raises all three.
+  auto *header = Control<QFrame>(&w, "paHTMLHeadersRowBgColor_1");
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(header, &enter);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(
+        w.findChild<QFrame *>(QStringLiteral("paHTMLHeadersRowBgColor_%1").arg(i))->frameShadow(),
+        QFrame::Raised);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(header, &leave);
+  EXPECT_EQ(Control<QFrame>(&w, "paHTMLHeadersRowBgColor_3")->frameShadow(), QFrame::Sunken);
+  EXPECT_EQ(ClippedTexts(&w), QStringList());
+  for (int i = 0; i < page->pcHTMLOptions()->count(); ++i) {
+    page->pcHTMLOptions()->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(&w), QStringList()) << i;
+    Shoot(&w, QStringLiteral("export-options-html-%1").arg(i));
+  }
+}
+
+TEST_F(ExportPagesEnv, HTMLTemplateFilesAndTheMultiFileRules) {
+  TfmMyDataExport w;
+  w.SetFormatIndex(aeHTML);
+  auto *page = static_cast<TExportHTMLPage *>(w.OptionsPage(QStringLiteral("tsHTML")));
+  TOutfeed4HTML *html = w.ExportEngine()->HTMLExport();
+  QTemporaryDir dir;
+  QString proposed;
+  const QString file = dir.filePath(QStringLiteral("mine.htf"));
+  page->OnChooseFile = [&](const QString &, const QString &, bool, QString &name) {
+    proposed = name;
+    name = file;
+    return true;
+  };
+  page->OnChooseColor = [](QColor &color) {
+    color = QColor(1, 2, 3);
+    return true;
+  };
+  page->ClickArea(TExportHTMLPage::arHeaderBg);
+  page->SaveHTMLTemplate();
+  EXPECT_EQ(proposed, QStringLiteral("custom.htf"));
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[HTML options]")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Header-bgcolor=%1").arg(0x030201)))
+      << text.toStdString();
+  // Another template, then the file: its colours come back, as "Custom".
+  Control<QComboBox>(&w, "cbTemplate")->setCurrentIndex(4);
+  EXPECT_NE(html->TableOptions()->HeadersRowBgColor, TColor(0x030201));
+  page->LoadHTMLTemplate();
+  EXPECT_EQ(proposed, file);
+  EXPECT_EQ(html->TableOptions()->HeadersRowBgColor, TColor(0x030201));
+  EXPECT_EQ(Control<QComboBox>(&w, "cbTemplate")->currentIndex(), 0);
+  // A file of another kind is refused and keeps the colours.
+  QFile other(dir.filePath(QStringLiteral("other.htf")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("[Something]\nHeader-bgcolor=0\n");
+  other.close();
+  EXPECT_THROW(html->LoadTemplateFromFile(other.fileName()), Exception);
+  EXPECT_EQ(html->TableOptions()->HeadersRowBgColor, TColor(0x030201));
+
+  auto *multi = Control<QCheckBox>(&w, "chHTMLUseMultifile");
+  auto *index = Control<QCheckBox>(&w, "chHTMLGenerateIndex");
+  auto *top = Control<QCheckBox>(&w, "chHTMLNavigationOnTop");
+  auto *bottom = Control<QCheckBox>(&w, "chHTMLNavigationOnBottom");
+  const char *others[] = {"edHTMLMaxRecords",      "chHTMLGenerateIndex",
+                          "chHTMLNavigationOnTop", "edHTMLIndexLinkTemplate",
+                          "edHTMLIndexLinkTitle",  "edHTMLFirstLinkTitle",
+                          "edHTMLLastLinkTitle"};
+  multi->setChecked(false);
+  index->setChecked(true);
+  top->setChecked(true);
+  for (const char *name : others)
+    EXPECT_FALSE(Control<QWidget>(&w, name)->isEnabled()) << name;
+  multi->setChecked(true);
+  EXPECT_TRUE(w.ExportEngine()->HTMLOptions()->UseMultiFile());
+  top->setChecked(false);
+  bottom->setChecked(false);
+  for (const char *name : {"edHTMLIndexLinkTitle", "edHTMLFirstLinkTitle", "edHTMLPriorLinkTitle",
+                           "edHTMLNextLinkTitle", "edHTMLLastLinkTitle"})
+    EXPECT_FALSE(Control<QWidget>(&w, name)->isEnabled()) << name;
+  EXPECT_TRUE(Control<QWidget>(&w, "edHTMLIndexLinkTemplate")->isEnabled());
+  bottom->setChecked(true);
+  EXPECT_TRUE(Control<QWidget>(&w, "edHTMLIndexLinkTitle")->isEnabled());
+  EXPECT_FALSE(html->Navigation()->OnTop);
+  // The check-box switch reaches the exporter.
+  Control<QCheckBox>(&w, "chHTMLBoolAsCheckBox")->setChecked(true);
+  EXPECT_TRUE(html->BoolAsCheckBox());
+  // CSS file controls follow "External".
+  EXPECT_FALSE(Control<QWidget>(&w, "edHTMLCSSFileName")->isEnabled());
+  Control<QRadioButton>(&w, "raExternal")->setChecked(true);
+  EXPECT_TRUE(Control<QWidget>(&w, "edHTMLCSSFileName")->isEnabled());
+  EXPECT_EQ(html->UsingCSS(), usExternal);
+}
+
 // --- real exports -----------------------------------------------------------------
 
 // Statements of a file through the `mariadb` client, in a database.
@@ -487,6 +654,43 @@ TEST_F(ExportPagesLive, TheSQLPagesScriptRecreatesTheRows) {
     Control<QLineEdit>(w, "edSQLStatementTerm")->setText(QStringLiteral("$"));
   }));
   EXPECT_EQ(dollar.count(QStringLiteral(")$")), 3) << dollar.toStdString();
+}
+
+TEST_F(ExportPagesLive, TheHTMLPagesTitleColoursAndSplitReachTheFiles) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const QString text = QString::fromUtf8(Export(aeHTML, [](TfmDataExport *w) {
+    Control<QLineEdit>(w, "edHTMLTitle")->setText(QStringLiteral("Rows of t"));
+    auto *page = static_cast<TExportHTMLPage *>(w->OptionsPage(QStringLiteral("tsHTML")));
+    page->OnChooseColor = [](QColor &color) {
+      color = QColor(0xAB, 0xCD, 0xEF);
+      return true;
+    };
+    page->ClickArea(TExportHTMLPage::arTableFont);
+  }));
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("<title>Rows&#160;of&#160;t</title>"), Qt::CaseInsensitive))
+      << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("abcdef"), Qt::CaseInsensitive)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("O'Neil")));
+
+  // Two records a file: two pages with navigation, and the index.
+  Export(aeHTML, [](TfmDataExport *w) {
+    Control<QCheckBox>(w, "chHTMLUseMultifile")->setChecked(true);
+    Control<QSpinBox>(w, "edHTMLMaxRecords")->setValue(2);
+    Control<QCheckBox>(w, "chHTMLGenerateIndex")->setChecked(true);
+    Control<QLineEdit>(w, "edHTMLNextLinkTitle")->setText(QStringLiteral("Onwards"));
+  });
+  const QStringList pages =
+      QDir(Dir.path()).entryList({QStringLiteral("t*.html")}, QDir::Files, QDir::Name);
+  EXPECT_EQ(pages.size(), 3) << pages.join(QLatin1Char(' ')).toStdString();
+  QStringList withNext;
+  for (const QString &name : pages) {
+    QFile f(Dir.filePath(name));
+    if (f.open(QIODevice::ReadOnly) &&
+        QString::fromUtf8(f.readAll()).contains(QStringLiteral(">Onwards<")))
+      withNext << name;
+  }
+  EXPECT_EQ(withNext.size(), 2) << withNext.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
