@@ -12,6 +12,7 @@
 #include "appcore/DesktopOpenRoutines.h"
 #include "appcore/MyClassFactory.h"
 #include "sqlwindows/MySQLBuilderF.h"
+#include "sqlwindows/VDBDF.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ServObjServer.h"
 #include "dataview/MyDataFm.h"
@@ -398,6 +399,9 @@ void BindMainEntryPoints() {
 
   // The Query Builder: kind 2, through the window bound before for the others.
   RegisterQueryBuilderWindows();
+
+  // The Visual Database Designer: kind 6.
+  RegisterDesignerWindows();
 
   // The desktop restore reopens the tool windows a database had open.
   DesktopOpenRoutines().OpenToolWindow = [](int kind, TMetaDatabase *db) {

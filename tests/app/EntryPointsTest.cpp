@@ -52,7 +52,6 @@ const QStringList UnboundMainEntries = {
     "CopyDatabase",
     "SaveSettingsWizard", // settings export as registry text
     "OpenToolWindow(1)", // the metadata report window
-    "OpenToolWindow(6)", // the visual designer
 };
 const QStringList UnboundExplorerEntries = {
     "ShowStoredReport", // user reports

@@ -1,0 +1,165 @@
+#pragma once
+
+// The "Visual Database Designer" window: one diagram of one registered
+// database in a large design window with a small navigator beside it, the
+// pages as tabs, the database's tables in an object list to place on the
+// page, and an errors panel. Reverse engineering fills a page from the
+// database on a worker thread (over its own session) with progress and
+// Cancel; the GUI thread adds the boxes from the metadata the worker hands
+// over, links the relations and lays the page out. The decisions that need
+// no widget are in VDBDRules.h; the MySQL window supplies the worker and the
+// reading of one table.
+
+#include "frames/BaseDBDependToolF.h"
+#include "frames/ThreadChannel.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTreeWidget;
+class TvDBDCustomModelPage;
+class TvDBDEntityMetadata;
+class TvDBDModel;
+class TvDBDTable;
+class TvDBDesignWindow;
+class TfmBaseVDBD;
+
+// The reverse-engineering worker: on its own copy of the window's database
+// it reads the names of the tables, then each table's columns and keys, and
+// hands the entities to the window in batches on the GUI thread. The stop
+// request is read before each object.
+class TREThread : public TDatabaseCopyThread {
+  Q_OBJECT
+public:
+  TREThread(TfmBaseVDBD *owner, TManagerDatabase *source);
+
+  // Entities handed over so far, and how many objects were considered.
+  int Done() const { return FDone; }
+
+protected:
+  void Execute() override;
+  // The names of the objects to add, in order (system objects left out).
+  virtual QStringList ReadNames() = 0;
+  // One object's metadata; false when it vanished meanwhile.
+  virtual bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) = 0;
+
+private:
+  void HandOver(QList<TvDBDEntityMetadata> &batch);
+  int FDone = 0;
+};
+
+// Messages of the worker (posted through its channel).
+enum TREMessage {
+  wmREStart = 0xB300, // value: the number of objects
+  wmREProgress        // value: objects done
+};
+
+class TfmBaseVDBD : public TfmBaseDBDependTool, public IThreadMessageReceiver {
+  Q_OBJECT
+public:
+  explicit TfmBaseVDBD(QWidget *owner = nullptr);
+  ~TfmBaseVDBD() override;
+
+  TvDBDModel *dm() const { return FModel.get(); }
+  TvDBDesignWindow *Main() const { return FMain; }
+  TvDBDesignWindow *Navigator() const { return FNavigator; }
+  QTabBar *tcPages() const { return FtcPages; }
+  QTreeWidget *tlObjects() const { return FtlObjects; }
+  QTreeWidget *tlErrors() const { return FtlErrors; }
+  QComboBox *cbZoom() const { return FcbZoom; }
+  QProgressBar *sbProgress() const { return FsbProgress; }
+  QPushButton *btCancel() const { return FbtCancel; }
+  QString StatusText() const;
+  QAction *Action(const QString &name) const;
+  QString FileName() const { return FFileName; }
+  // The open designer windows, in the order they were made.
+  static QList<TfmBaseVDBD *> OpenDesigners();
+
+  QString ObjectName() const override;
+  int ObjectType() const override { return 20; }
+  bool IsToolForm() const override { return true; }
+  bool CloseWhenDBDisconnect() const override { return false; }
+  void SetManagerDatabase(TManagerDatabase *database) override;
+  void FormatCaption() override;
+  QString WindowBarButtonCaption() const override;
+  bool Compile() override { return true; }
+
+  // The commands
+  void NewDiagram();
+  // Starts reverse engineering into the current page (a new page when it
+  // holds objects); false when a run could not start.
+  bool StartReverseEngineering(bool newPage);
+  bool ReverseEngineering() const { return FREThread != nullptr; }
+  // Asks the running worker to stop at the next object.
+  void CancelReverseEngineering();
+  void ArrangeCurrentPage();
+  void NewPage();
+  void DeleteCurrentPage();
+  void FitModel();
+  void ZoomIn();
+  void ZoomOut();
+  // The zoom combo's text applied: a valid zoom is taken, anything else
+  // shows the current zoom again.
+  void ApplyZoomText(const QString &text);
+  // The object list's selected tables put on the current page, right of
+  // what is there.
+  void AddSelectedObjects();
+  // Reads the database's tables into the object list again.
+  void RefreshObjectList();
+  // The number of objects the last reverse engineering added.
+  int LastAdded() const { return FLastAdded; }
+
+  // Message boxes pass through these when set (tests answer them).
+  std::function<void(const QString &text)> OnInformation;
+
+  void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
+  void ThreadEnded(TSafeThread *thread) override;
+  // A batch of entities from the worker (GUI thread).
+  void EntitiesRead(const QList<TvDBDEntityMetadata> &batch);
+
+protected:
+  void FormCreate() override;
+  virtual TREThread *CreateREThread() = 0;
+  // The names of the database's tables for the object list.
+  virtual QStringList GetObjectNames() = 0;
+  // One table's metadata over the window's own session.
+  virtual bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) = 0;
+
+  void Inform(const QString &text);
+  void ReportError(const QString &text);
+
+private:
+  void BuildWindow();
+  void BuildActions();
+  void ModelPagesChanged();
+  void CurrentPageChanged();
+  void ZoomChanged();
+  void SetBusy(bool busy);
+  void StopWorker();
+
+  std::unique_ptr<TvDBDModel> FModel;
+  TvDBDesignWindow *FMain = nullptr;
+  TvDBDesignWindow *FNavigator = nullptr;
+  QTabBar *FtcPages = nullptr;
+  QTreeWidget *FtlObjects = nullptr;
+  QTreeWidget *FtlErrors = nullptr;
+  QComboBox *FcbZoom = nullptr;
+  QLabel *FlbStatus = nullptr;
+  QProgressBar *FsbProgress = nullptr;
+  QPushButton *FbtCancel = nullptr;
+  QString FFileName;
+  std::unique_ptr<TREThread> FREThread;
+  QList<TvDBDTable *> FREAdded;
+  TvDBDCustomModelPage *FREPage = nullptr;
+  bool FRECancelled = false;
+  int FLastAdded = 0;
+  bool FUpdatingTabs = false;
+};

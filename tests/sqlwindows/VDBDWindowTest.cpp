@@ -1,0 +1,327 @@
+// The designer window against the sandbox server: reverse engineering
+// turns the database's tables into boxes with their columns and keys and
+// its foreign keys into relations, off the GUI thread, with progress,
+// Cancel and a stop on close; the command of the main window opens it; the
+// window's captions, zoom texts and page names.
+
+#include "sqlwindows/VDBDF.h"
+#include "sqlwindows/VDBDRules.h"
+
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "designer/model/vDBDModel.h"
+#include "designer/window/vDBDDesignWindow.h"
+#include "metadata/MySQLMeta.h"
+#include "shell/MainEntryPoints.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/Screenshots.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace tessaly::test;
+
+TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
+  EXPECT_EQ(BuildVDBDCaption(false, true, false, QStringLiteral("A"), QStringLiteral("/d/x.myd")),
+            QStringLiteral("Visual Database Designer [A] [/d/x.myd]"));
+  EXPECT_EQ(BuildVDBDCaption(false, true, false, QStringLiteral("A"), QString()),
+            QStringLiteral("Visual Database Designer [A] [Untitled]"));
+  EXPECT_EQ(BuildVDBDCaption(true, false, true, QStringLiteral("A"), QStringLiteral("/d/x.myd")),
+            QStringLiteral("VDBD [x.myd]"));
+  EXPECT_EQ(BuildVDBDCaption(false, true, false, QString(), QStringLiteral("/d/x.myd")),
+            QStringLiteral("Visual Database Designer [/d/x.myd]"));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_EQ(NextDiagramName(dir.path(), QStringLiteral("myd")), QStringLiteral("Diagram1"));
+  for (const char *name : {"Diagram1.myd", "Diagram2.myd", "Diagram4.myd"}) {
+    QFile f(QDir(dir.path()).filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(NextDiagramName(dir.path(), QStringLiteral("myd")), QStringLiteral("Diagram3"));
+
+  EXPECT_EQ(NewPageName({}), QStringLiteral("New page"));
+  EXPECT_EQ(NewPageName({QStringLiteral("New page"), QStringLiteral("New page - 1")}),
+            QStringLiteral("New page - 2"));
+  EXPECT_EQ(NewPageName({QStringLiteral("New page - 1")}), QStringLiteral("New page"));
+
+  const struct {
+    const char *Text;
+    bool Ok;
+    int Zoom;
+  } zooms[] = {{"150%", true, 150}, {" 150 ", true, 150}, {"abc", false, 0},
+               {"", false, 0},      {"0", false, 0},      {"15 0", false, 0}};
+  for (const auto &z : zooms) {
+    int zoom = -1;
+    EXPECT_EQ(ParseZoomText(QString::fromLatin1(z.Text), zoom), z.Ok) << z.Text;
+    if (z.Ok)
+      EXPECT_EQ(zoom, z.Zoom) << z.Text;
+  }
+  EXPECT_EQ(ZoomText(100), QStringLiteral("100%"));
+
+  const struct {
+    int Total, Step;
+  } steps[] = {{0, 1}, {150, 1}, {250, 2}, {2500, 10}, {100000, 10}};
+  for (const auto &s : steps)
+    EXPECT_EQ(ReverseProgressStep(s.Total), s.Step) << s.Total;
+  EXPECT_EQ(ObjectsAddedText(3), QStringLiteral("3 object(s) added"));
+  EXPECT_EQ(ObjectNotFoundText(QStringLiteral("t"), QStringLiteral("A")),
+            QStringLiteral("Object 't' not found in database 'A'"));
+}
+
+namespace {
+
+template <class F> bool WaitFor(F done, int ms = 60000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+struct Designer : ::testing::Test {
+  std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
+  TMyClassFactory factory;
+  TBaseClassFactory *previous = ClassFactory();
+  MySqlServer server;
+  std::unique_ptr<ScratchDatabase> scratch;
+  TMetaRepository repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  TMyDatabase *db = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  TfmVDBD *w = nullptr;
+  QStringList informed;
+
+  static void SetUpTestSuite() {
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+  }
+  void SetUp() override {
+    SetClassFactory(&factory);
+    QString why;
+    ASSERT_TRUE(FindSandboxServer(server, why)) << why.toStdString();
+    scratch = std::make_unique<ScratchDatabase>(server);
+    PointAtSandbox(db, server, scratch->Name());
+    for (const char *sql : {
+             "CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL, "
+             "email VARCHAR(80), UNIQUE KEY uq_email (email)) ENGINE=InnoDB",
+             "CREATE TABLE products (id INT PRIMARY KEY, parent_id INT NULL, title VARCHAR(60), "
+             "CONSTRAINT fk_parent FOREIGN KEY (parent_id) REFERENCES products (id)) "
+             "ENGINE=InnoDB",
+             "CREATE TABLE orders (id INT AUTO_INCREMENT PRIMARY KEY, customer_id INT NOT NULL, "
+             "placed DATE, KEY ix_placed (placed), CONSTRAINT fk_customer FOREIGN KEY "
+             "(customer_id) REFERENCES customers (id)) ENGINE=InnoDB",
+             "CREATE TABLE order_items (order_id INT NOT NULL, line INT NOT NULL, product_id INT "
+             "NULL, PRIMARY KEY (order_id, line), CONSTRAINT fk_order FOREIGN KEY (order_id) "
+             "REFERENCES orders (id), CONSTRAINT fk_product FOREIGN KEY (product_id) REFERENCES "
+             "products (id)) ENGINE=InnoDB",
+             "CREATE VIEW v_orders AS SELECT id, placed FROM orders",
+             // the program's own table in a user's database
+             "CREATE TABLE brnfavorites (id INT PRIMARY KEY)",
+         })
+      ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+    ASSERT_TRUE(db->Connect());
+    w = new TfmVDBD;
+    w->AfterConstruction();
+    w->resize(1280, 900);
+    w->OnInformation = [this](const QString &text) { informed << text; };
+    w->SetManagerDatabase(db);
+  }
+  void TearDown() override {
+    if (w) {
+      w->SetCloseWithoutQuestions(true);
+      delete w;
+    }
+    if (db->Active())
+      db->Disconnect();
+    SetClassFactory(previous);
+  }
+  bool ReverseEngineer() {
+    if (!w->StartReverseEngineering(true))
+      return false;
+    return WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); });
+  }
+  TvDBDCustomModelPage *Page() const { return w->dm()->CurrentPage(); }
+  TvDBDTable *Table(const char *name) const {
+    return w->dm()->TableByName(Page(), QString::fromLatin1(name));
+  }
+  // "child.key -> parent" for every relation of the page, sorted.
+  QStringList RelationTexts() const {
+    QStringList list;
+    for (TvDBDRelation *r : w->dm()->Relations(Page()))
+      list << QStringLiteral("%1.%2 -> %3%4")
+                  .arg(r->ChildTable() ? r->ChildTable()->Name() : QString(), r->Name(),
+                       r->ParentTable() ? r->ParentTable()->Name() : QString(),
+                       r->Identifying() ? QStringLiteral(" (identifying)") : QString());
+    list.sort();
+    return list;
+  }
+};
+
+} // namespace
+
+TEST_F(Designer, ANewWindowShowsOneEmptyPageAtZoom100) {
+  EXPECT_EQ(w->dm()->PagesCount(), 1);
+  EXPECT_EQ(Page()->ObjectsCount(), 0);
+  EXPECT_EQ(w->Main()->Zoom(), 100);
+  EXPECT_EQ(w->cbZoom()->currentText(), QStringLiteral("100%"));
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Visual Database Designer [%1] [Untitled]").arg(db->Alias()));
+  EXPECT_EQ(w->WindowBarButtonCaption(), QStringLiteral("VDBD [Untitled]"));
+  // The object list holds the database's tables, not the view nor the
+  // program's own table.
+  QStringList objects;
+  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+    objects << w->tlObjects()->topLevelItem(i)->text(0);
+  EXPECT_EQ(objects, QStringList({"customers", "order_items", "orders", "products"}));
+}
+
+TEST_F(Designer, ReverseEngineeringDrawsTheTablesKeysAndForeignKeys) {
+  ASSERT_TRUE(ReverseEngineer());
+  EXPECT_EQ(informed, QStringList{QStringLiteral("4 object(s) added")});
+  EXPECT_EQ(w->LastAdded(), 4);
+  // The empty first page was filled and named after the database.
+  EXPECT_EQ(w->dm()->PagesCount(), 1);
+  EXPECT_EQ(Page()->Name(), db->Alias());
+  EXPECT_EQ(w->tcPages()->tabText(0), db->Alias());
+  EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
+  EXPECT_EQ(Table("brnfavorites"), nullptr);
+  EXPECT_EQ(Table("v_orders"), nullptr);
+
+  TvDBDTable *items = Table("order_items");
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->Metadata().PrimaryKey, QStringList({"order_id", "line"}));
+  EXPECT_EQ(items->KeyLines(), QStringList({"order_id: int(11) (FK1)", "line: int(11)"}));
+  // InnoDB gives each foreign key without an index of its own an index of its name.
+  EXPECT_EQ(items->ColumnLines(), QStringList({"product_id: int(11) (FK2)(IE)"}));
+  TvDBDTable *customers = Table("customers");
+  ASSERT_NE(customers, nullptr);
+  EXPECT_EQ(customers->ColumnLines(),
+            QStringList({"name: varchar(40)", "email: varchar(80) (AK)"}));
+  EXPECT_FALSE(customers->Metadata().AttributeByName(QStringLiteral("name"))->Nullable);
+  TvDBDTable *orders = Table("orders");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_TRUE(orders->Metadata().AttributeByName(QStringLiteral("id"))->AutoIncrement);
+  EXPECT_EQ(orders->ColumnLines(),
+            QStringList({"customer_id: int(11) (FK)(IE2)", "placed: date (IE1)"}));
+
+  EXPECT_EQ(RelationTexts(), QStringList({"order_items.fk_order -> orders (identifying)",
+                                          "order_items.fk_product -> products",
+                                          "orders.fk_customer -> customers",
+                                          "products.fk_parent -> products"}));
+  // Laid out: no two boxes overlap, and all fit at zoom 100 or were fitted.
+  const QList<TvDBDTable *> tables = w->dm()->Tables(Page());
+  for (TvDBDTable *a : tables)
+    for (TvDBDTable *b : tables)
+      if (a != b)
+        EXPECT_FALSE(a->ObjRectL().Intersects(b->ObjRectL())) << a->Name().toStdString() << " "
+                                                              << b->Name().toStdString();
+  EXPECT_LE(w->Main()->Zoom(), 100);
+
+  // A second run on a page with objects goes to a new page.
+  informed.clear();
+  ASSERT_TRUE(ReverseEngineer());
+  EXPECT_EQ(w->dm()->PagesCount(), 2);
+  EXPECT_EQ(w->dm()->IndexOf(Page()), 1);
+  EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
+  EXPECT_EQ(w->dm()->Tables(w->dm()->GetPages(0)).size(), 4);
+}
+
+TEST_F(Designer, ReverseEngineeringRunsOffTheGuiThreadAndStopsWhenAsked) {
+  // While the worker runs the window is busy and the model in its bracket.
+  ASSERT_TRUE(w->StartReverseEngineering(true));
+  EXPECT_TRUE(w->ReverseEngineering());
+  EXPECT_TRUE(w->btCancel()->isVisibleTo(w));
+  EXPECT_TRUE(w->sbProgress()->isVisibleTo(w));
+  EXPECT_FALSE(w->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
+  EXPECT_FALSE(w->StartReverseEngineering(true));
+  w->CancelReverseEngineering();
+  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  EXPECT_LE(w->LastAdded(), 4);
+  EXPECT_FALSE(w->btCancel()->isVisibleTo(w));
+  EXPECT_TRUE(w->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
+  EXPECT_FALSE(w->dm()->IsUpdating());
+
+  // Closing during a run stops it without a report and without waiting
+  // for ever.
+  informed.clear();
+  ASSERT_TRUE(w->StartReverseEngineering(true));
+  w->SetCloseWithoutQuestions(true);
+  delete w;
+  w = nullptr;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(informed.isEmpty());
+}
+
+TEST_F(Designer, TablesFromTheObjectListAndMovingThem) {
+  QTreeWidget *list = w->tlObjects();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders") ||
+                                       list->topLevelItem(i)->text(0) == QLatin1String("customers"));
+  w->AddSelectedObjects();
+  ASSERT_NE(Table("orders"), nullptr);
+  ASSERT_NE(Table("customers"), nullptr);
+  EXPECT_EQ(RelationTexts(), QStringList({"orders.fk_customer -> customers"}));
+  EXPECT_EQ(Page()->SelectionCount(), 2);
+  // Added again: the same boxes, no second relation.
+  w->AddSelectedObjects();
+  EXPECT_EQ(w->dm()->Tables(Page()).size(), 2);
+  EXPECT_EQ(RelationTexts().size(), 1);
+
+  // The arrow keys move the selection one grid step, in one undo group.
+  const QPoint before = Table("orders")->BasePointL();
+  w->Main()->setFocus();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(w->Main(), &right);
+  EXPECT_EQ(Table("orders")->BasePointL(), before + QPoint(10, 0));
+  EXPECT_TRUE(w->dm()->UndoEnabled());
+  w->dm()->Undo();
+  EXPECT_EQ(Table("orders")->BasePointL(), before);
+  EXPECT_EQ(Table("customers")->BasePointL().y(), before.y());
+}
+
+TEST_F(Designer, TheDesignerCommandOpensTheWindow) {
+  TMainEntryPoints saved = MainEntryPoints();
+  MainEntryPoints() = TMainEntryPoints();
+  EXPECT_FALSE(MainEntryPoints().CanOpenToolWindow(6));
+  RegisterDesignerWindows();
+  ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(6));
+  const qsizetype before = TfmBaseVDBD::OpenDesigners().size();
+  w->show();
+  // Show: the window open on the database comes to the front.
+  MainEntryPoints().OpenToolWindow(6, db, false);
+  EXPECT_EQ(TfmBaseVDBD::OpenDesigners().size(), before);
+  EXPECT_TRUE(w->isVisible());
+  // New: a window of its own, made by the class factory.
+  MainEntryPoints().OpenToolWindow(6, db, true);
+  const QList<TfmBaseVDBD *> open = TfmBaseVDBD::OpenDesigners();
+  ASSERT_EQ(open.size(), before + 1);
+  TfmBaseVDBD *shown = open.last();
+  EXPECT_NE(qobject_cast<TfmVDBD *>(shown), nullptr);
+  EXPECT_EQ(shown->ManagerDatabase(), db);
+  EXPECT_TRUE(shown->isVisible());
+  shown->SetCloseWithoutQuestions(true);
+  delete shown;
+  MainEntryPoints() = saved;
+}
+
+TEST_F(Designer, TheWindowAsItLooks) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ReverseEngineer());
+  EXPECT_EQ(w->Main()->Zoom(), 100);
+  EXPECT_EQ(w->cbZoom()->currentText(), QStringLiteral("100%"));
+  w->dm()->TableByName(Page(), QStringLiteral("orders"))->SetSelected(true);
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-window")));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+}
