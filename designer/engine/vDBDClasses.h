@@ -978,6 +978,9 @@ public:
     return static_cast<TvDBDFloatObject *>(FObjects.GetItems(i));
   }
   const THashedList &ObjectsList() const { return FObjects; }
+  // The listed objects of the page first, in this order; the others after
+  // them in their order (a diagram file's order).
+  void SetObjectOrder(const QList<TvDBDFloatObject *> &order);
   int FloatObjectsCount() const { return FFloatObjects.Count(); }
 
   // Selection

@@ -99,6 +99,16 @@ void TvDBDCustomModelPage::UnregisterObject(TvDBDFloatObject *obj) {
   FObjects.Remove(obj);
 }
 
+void TvDBDCustomModelPage::SetObjectOrder(const QList<TvDBDFloatObject *> &order) {
+  int next = 0;
+  for (TvDBDFloatObject *obj : order) {
+    const int index = FObjects.IndexOf(obj);
+    if (index < next)
+      continue; // not on the page, or listed twice
+    FObjects.Move(index, next++);
+  }
+}
+
 TvDBDFloatObject *TvDBDCustomModelPage::FindObject(const QString &aName, bool aCaseSens) const {
   for (int i = 0; i < FObjects.Count(); ++i)
     if (GetObject(i)->Text().startsWith(aName, aCaseSens ? Qt::CaseSensitive : Qt::CaseInsensitive))

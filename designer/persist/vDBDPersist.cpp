@@ -1,0 +1,723 @@
+#include "designer/persist/vDBDPersist.h"
+
+#include "designer/engine/vDBDUpdateBracket.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
+
+#include <QBuffer>
+#include <QHash>
+#include <QIODevice>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+// ---------------------------------------------------------------------------
+// Values
+
+QString RatioToText(double value) {
+  if (!std::isfinite(value))
+    value = 0.5;
+  // Fixed notation with "." and without an exponent, trailing zeros dropped.
+  QString text = QString::number(value, 'f', 15);
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+      text.chop(1);
+  }
+  if (text == QLatin1String("-0"))
+    text = QStringLiteral("0");
+  return text;
+}
+
+bool TextToRatio(const QString &text, double &value) {
+  QString t = text.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v))
+    return false;
+  value = v;
+  return true;
+}
+
+namespace {
+
+const char *const kStyleNames[vdbdObjectTypeCount] = {
+    "Page",  "Relation",   "Table",      "View",          "Function",     "Procedure",
+    "Selected", "Field",   "PrimaryKey", "ForeignKey",    "AutoIncrement", "NotNullField",
+    "UniqueField", "Comment"};
+
+QString BoolText(bool value) {
+  return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+class TXmlOut {
+public:
+  TXmlOut() : FBuffer(xmlBufferCreate()), FWriter(xmlNewTextWriterMemory(FBuffer, 0)) {
+    if (!FWriter)
+      throw EvDBDFileError(QStringLiteral("The diagram text cannot be made."));
+    Check(xmlTextWriterStartDocument(FWriter, "1.0", nullptr, nullptr));
+  }
+  ~TXmlOut() {
+    if (FWriter)
+      xmlFreeTextWriter(FWriter);
+    xmlBufferFree(FBuffer);
+  }
+  void Start(const char *name) { Check(xmlTextWriterStartElement(FWriter, BAD_CAST name)); }
+  void End() { Check(xmlTextWriterEndElement(FWriter)); }
+  void Attr(const char *name, const QString &value) {
+    // The writer turns line breaks, tabs and markup characters into
+    // character references, so that every text reads back as it was.
+    Check(xmlTextWriterWriteAttribute(FWriter, BAD_CAST name,
+                                      BAD_CAST value.toUtf8().constData()));
+  }
+  void Attr(const char *name, int value) { Attr(name, QString::number(value)); }
+  void Attr(const char *name, bool value) { Attr(name, BoolText(value)); }
+  void Attr(const char *name, const char *value) { Attr(name, QString::fromLatin1(value)); }
+  QByteArray Finish() {
+    Check(xmlTextWriterEndDocument(FWriter));
+    xmlFreeTextWriter(FWriter);
+    FWriter = nullptr;
+    return QByteArray(reinterpret_cast<const char *>(FBuffer->content), int(FBuffer->use));
+  }
+
+private:
+  static void Check(int rc) {
+    if (rc < 0)
+      throw EvDBDFileError(QStringLiteral("The diagram text cannot be written."));
+  }
+  xmlBufferPtr FBuffer;
+  xmlTextWriterPtr FWriter;
+};
+
+void WriteVisual(TXmlOut &out, const TVisualInfo &v) {
+  out.Attr("FontColor", v.FontColor);
+  out.Attr("FontSize", v.FontSize);
+  out.Attr("FontStyle", v.FontStyle);
+  out.Attr("FontName", v.FontName);
+  out.Attr("PenColor", v.PenColor);
+  out.Attr("BrushColor", v.BrushColor);
+}
+
+void WriteTable(TXmlOut &out, const TvDBDFileTable &t) {
+  out.Start("Table");
+  out.Attr("Name", t.Name);
+  out.Attr("GUID", t.GUID);
+  out.Attr("PointLX", t.X);
+  out.Attr("PointLY", t.Y);
+  out.Attr("WidthL", t.Width);
+  out.Attr("HeightL", t.Height);
+  out.Attr("HideSubItems", t.HideSubItems);
+  WriteVisual(out, t.Visual);
+  // The caption's and the frame's styles, then one element per column.
+  for (int i = 0; i < 2; ++i) {
+    out.Start("Attribute");
+    WriteVisual(out, TVisualInfo());
+    out.End();
+  }
+  for (const TvDBDFileColumn &c : t.Columns) {
+    out.Start("Attribute");
+    out.Attr("GUID", c.GUID);
+    out.Attr("Name", c.Name);
+    out.Attr("DataType", c.DataType);
+    out.Attr("NotNull", c.NotNull);
+    out.Attr("PrimaryKey", c.PrimaryKey);
+    out.Attr("Unique", c.Unique);
+    WriteVisual(out, TVisualInfo());
+    out.End();
+  }
+  out.End();
+}
+
+void WriteRelation(TXmlOut &out, const TvDBDFileRelation &r) {
+  out.Start("Relation");
+  out.Attr("GUID", r.GUID);
+  out.Attr("Name", r.Name);
+  out.Attr("DisplayName", r.DisplayName);
+  out.Attr("PointLX", r.X);
+  out.Attr("PointLY", r.Y);
+  out.Attr("PKTable", r.PKTable);
+  out.Attr("FKTable", r.FKTable);
+  out.Attr("BeginSide", r.BeginSide);
+  out.Attr("BeginRatio", RatioToText(r.BeginRatio));
+  out.Attr("EndSide", r.EndSide);
+  out.Attr("EndRatio", RatioToText(r.EndRatio));
+  out.Attr("RelationType", r.RelationType);
+  out.Attr("PartParent", r.PartParent);
+  out.Attr("PartChild", r.PartChild);
+  out.Attr("ChildCardinalityType", r.ChildCardinalityType);
+  out.Attr("ChildCardinality", r.ChildCardinality);
+  out.Attr("PointsCount", int(r.Points.size()));
+  for (const auto &[parent, child] : r.Links) {
+    out.Start("RelationLink");
+    out.Attr("ParentAttribute", parent);
+    out.Attr("ChildAttribute", child);
+    out.End();
+  }
+  for (const QPoint &p : r.Points) {
+    out.Start("Point");
+    out.Attr("PointLX", p.x());
+    out.Attr("PointLY", p.y());
+    out.End();
+  }
+  out.End();
+}
+
+void WritePage(TXmlOut &out, const TvDBDFilePage &page) {
+  out.Start("ModelPage");
+  out.Attr("GUID", page.GUID);
+  out.Attr("Name", page.Name);
+  out.Start("Options");
+  out.Attr("Notation", page.Notation);
+  out.Attr("ShowEntIcons", page.ShowEntIcons);
+  out.Attr("ShowAttrIcons", page.ShowAttrIcons);
+  out.Attr("BringFocusedToFront", page.BringFocusedToFront);
+  out.Attr("DrawPKFirst", page.DrawPKFirst);
+  out.Attr("ShowOnlyNames", page.ShowOnlyNames);
+  out.Attr("DrawFKNames", page.DrawFKNames);
+  out.Attr("ShowAttrInfo", page.ShowAttrInfo);
+  for (const TvDBDFileStyle &s : page.Styles) {
+    out.Start("Style");
+    out.Attr("Object", s.Object);
+    out.Start("Colors");
+    out.Attr("Color", s.Color);
+    out.Attr("TextColor", s.TextColor);
+    out.End();
+    out.Start("Font");
+    out.Attr("Name", s.FontName);
+    out.Attr("Size", s.FontSize);
+    out.End();
+    out.End();
+  }
+  out.Start("Grid");
+  out.Attr("DrawGrid", page.DrawGrid);
+  out.Attr("SnapToGrid", page.SnapToGrid);
+  out.Attr("GridXSize", page.GridXSize);
+  out.Attr("GridYSize", page.GridYSize);
+  out.End();
+  out.Start("Area");
+  out.Attr("MinX", page.Area.Left);
+  out.Attr("MinY", page.Area.Top);
+  out.Attr("MaxX", page.Area.Right);
+  out.Attr("MaxY", page.Area.Bottom);
+  out.End();
+  out.End(); // Options
+  if (!page.ViewPorts.isEmpty()) {
+    out.Start("ViewPorts");
+    for (const TvDBDFileViewPort &v : page.ViewPorts) {
+      out.Start("ViewPort");
+      out.Attr("Zoom", v.Zoom);
+      out.Attr("XOrg", v.XOrg);
+      out.Attr("YOrg", v.YOrg);
+      out.Attr("Name", v.Name);
+      out.End();
+    }
+    out.End();
+  }
+  if (!page.Order.isEmpty()) {
+    out.Start("PageMetadata");
+    for (const TvDBDFileObject &o : page.Order) {
+      if (o.IsTable)
+        WriteTable(out, page.Tables[o.Index]);
+      else
+        WriteRelation(out, page.Relations[o.Index]);
+    }
+    out.End();
+  }
+  out.End();
+}
+
+// ---------------------------------------------------------------------------
+// Reading
+
+QString XmlText(const xmlChar *text) {
+  return QString::fromUtf8(reinterpret_cast<const char *>(text));
+}
+
+// One element and the typed reading of its attributes: a required value
+// that is missing, empty or does not convert raises EvDBDFileError naming
+// the element, the attribute and the line.
+class TXmlElement {
+public:
+  explicit TXmlElement(xmlNodePtr node) : FNode(node) {}
+
+  QString Name() const { return XmlText(FNode->name); }
+  bool Has(const char *attr) const { return xmlHasProp(FNode, BAD_CAST attr) != nullptr; }
+  QString Text(const char *attr) const {
+    xmlChar *value = xmlGetProp(FNode, BAD_CAST attr);
+    if (!value)
+      return QString();
+    const QString text = XmlText(value);
+    xmlFree(value);
+    return text;
+  }
+  // The absent value applies to a missing attribute, and to an empty one
+  // unless strictEmpty.
+  int Int(const char *attr, std::optional<int> absent = std::nullopt,
+          bool strictEmpty = false) const {
+    const QString text = Text(attr);
+    if (!Has(attr) || (text.isEmpty() && !strictEmpty)) {
+      if (absent)
+        return *absent;
+      Fail(attr, QStringLiteral("is missing"));
+    }
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+      Fail(attr, QStringLiteral("is not an integer: \"%1\"").arg(text));
+    return value;
+  }
+  bool Bool(const char *attr, std::optional<bool> absent = std::nullopt) const {
+    const QString text = Text(attr).trimmed();
+    if (text.isEmpty()) {
+      if (absent)
+        return *absent;
+      Fail(attr, QStringLiteral("is missing"));
+    }
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+      return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+      return false;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok)
+      Fail(attr, QStringLiteral("is not a Boolean: \"%1\"").arg(text));
+    return number != 0;
+  }
+  double Ratio(const char *attr, std::optional<double> absent = std::nullopt) const {
+    const QString text = Text(attr);
+    if (!Has(attr) && absent)
+      return *absent;
+    double value = 0;
+    if (!TextToRatio(text, value))
+      Fail(attr, text.isEmpty() ? QStringLiteral("is missing")
+                                : QStringLiteral("is not a number: \"%1\"").arg(text));
+    return value;
+  }
+  TVisualInfo Visual() const {
+    TVisualInfo v;
+    v.Valid = true;
+    for (const char *attr :
+         {"FontColor", "FontSize", "FontStyle", "FontName", "PenColor", "BrushColor"})
+      if (Text(attr).isEmpty())
+        v.Valid = false;
+    if (!v.Valid)
+      return TVisualInfo();
+    v.FontColor = Int("FontColor");
+    v.FontSize = Int("FontSize");
+    v.FontStyle = Text("FontStyle");
+    v.FontName = Text("FontName");
+    v.PenColor = Int("PenColor");
+    v.BrushColor = Int("BrushColor");
+    return v;
+  }
+  QList<TXmlElement> Children(const char *name = nullptr) const {
+    QList<TXmlElement> list;
+    for (xmlNodePtr c = FNode->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE &&
+          (!name || xmlStrcmp(c->name, BAD_CAST name) == 0))
+        list << TXmlElement(c);
+    return list;
+  }
+  // The first child of that name; an empty element when there is none.
+  std::optional<TXmlElement> Child(const char *name) const {
+    const QList<TXmlElement> list = Children(name);
+    return list.isEmpty() ? std::nullopt : std::optional<TXmlElement>(list.first());
+  }
+  [[noreturn]] void Fail(const char *attr, const QString &what) const {
+    throw EvDBDFileError(QStringLiteral("Line %1: the attribute \"%2\" of the element \"%3\" %4.")
+                             .arg(xmlGetLineNo(FNode))
+                             .arg(QLatin1String(attr), Name(), what));
+  }
+
+private:
+  xmlNodePtr FNode;
+};
+
+TvDBDFileTable ReadTable(const TXmlElement &e) {
+  TvDBDFileTable t;
+  t.Name = e.Text("Name");
+  t.GUID = e.Text("GUID");
+  t.X = e.Int("PointLX");
+  t.Y = e.Int("PointLY");
+  t.Width = e.Int("WidthL");
+  t.Height = e.Int("HeightL");
+  t.HideSubItems = e.Bool("HideSubItems", false);
+  t.Visual = e.Visual();
+  const QList<TXmlElement> attributes = e.Children("Attribute");
+  for (qsizetype i = 2; i < attributes.size(); ++i) {
+    const TXmlElement &a = attributes[i];
+    TvDBDFileColumn c;
+    c.GUID = a.Text("GUID");
+    c.Name = a.Text("Name");
+    c.DataType = a.Text("DataType");
+    c.NotNull = a.Bool("NotNull", false);
+    c.PrimaryKey = a.Bool("PrimaryKey", false);
+    c.Unique = a.Bool("Unique", false);
+    t.Columns << c;
+  }
+  return t;
+}
+
+TvDBDFileRelation ReadRelation(const TXmlElement &e) {
+  TvDBDFileRelation r;
+  r.GUID = e.Text("GUID");
+  r.Name = e.Text("Name");
+  r.DisplayName = e.Has("DisplayName") ? e.Text("DisplayName") : r.Name;
+  r.X = e.Int("PointLX");
+  r.Y = e.Int("PointLY");
+  r.PKTable = e.Text("PKTable");
+  r.FKTable = e.Text("FKTable");
+  r.BeginSide = e.Int("BeginSide");
+  r.BeginRatio = e.Ratio("BeginRatio");
+  r.EndSide = e.Int("EndSide");
+  r.EndRatio = e.Ratio("EndRatio");
+  r.RelationType = e.Int("RelationType");
+  r.PartParent = e.Int("PartParent");
+  r.PartChild = e.Int("PartChild");
+  r.ChildCardinalityType = e.Int("ChildCardinalityType", 0);
+  r.ChildCardinality = e.Int("ChildCardinality");
+  const int count = e.Int("PointsCount");
+  for (const TXmlElement &link : e.Children("RelationLink"))
+    r.Links << qMakePair(link.Text("ParentAttribute"), link.Text("ChildAttribute"));
+  const QList<TXmlElement> points = e.Children("Point");
+  if (count < 0 || points.size() < count)
+    e.Fail("PointsCount", QStringLiteral("names %1 points, the element holds %2")
+                              .arg(count)
+                              .arg(points.size()));
+  for (int i = 0; i < count; ++i)
+    r.Points << QPoint(points[i].Int("PointLX"), points[i].Int("PointLY"));
+  return r;
+}
+
+TvDBDFilePage ReadPage(const TXmlElement &e) {
+  TvDBDFilePage page;
+  page.GUID = e.Text("GUID");
+  page.Name = e.Text("Name");
+  if (std::optional<TXmlElement> o = e.Child("Options")) {
+    page.Notation = o->Int("Notation");
+    page.ShowEntIcons = o->Bool("ShowEntIcons");
+    page.ShowAttrIcons = o->Bool("ShowAttrIcons");
+    page.BringFocusedToFront = o->Bool("BringFocusedToFront");
+    page.DrawPKFirst = o->Bool("DrawPKFirst");
+    page.ShowOnlyNames = o->Bool("ShowOnlyNames", false);
+    page.DrawFKNames = o->Bool("DrawFKNames", false);
+    page.ShowAttrInfo = o->Bool("ShowAttrInfo", true);
+    for (const TXmlElement &s : o->Children("Style")) {
+      TvDBDFileStyle style;
+      style.Object = s.Text("Object");
+      if (std::optional<TXmlElement> c = s.Child("Colors")) {
+        style.Color = c->Int("Color");
+        style.TextColor = c->Int("TextColor");
+      }
+      if (std::optional<TXmlElement> f = s.Child("Font")) {
+        style.FontName = f->Text("Name");
+        style.FontSize = f->Int("Size");
+      }
+      page.Styles << style;
+    }
+    if (std::optional<TXmlElement> g = o->Child("Grid")) {
+      page.DrawGrid = g->Bool("DrawGrid");
+      page.SnapToGrid = g->Bool("SnapToGrid");
+      page.GridXSize = g->Int("GridXSize");
+      page.GridYSize = g->Int("GridYSize");
+      if (page.GridXSize == 0)
+        page.GridXSize = 10;
+      if (page.GridYSize == 0)
+        page.GridYSize = 10;
+    }
+    if (std::optional<TXmlElement> a = o->Child("Area"))
+      page.Area = TRect(a->Int("MinX"), a->Int("MinY"), a->Int("MaxX"), a->Int("MaxY"));
+  } else {
+    e.Fail("Notation", QStringLiteral("is missing (no \"Options\")"));
+  }
+  if (std::optional<TXmlElement> v = e.Child("ViewPorts"))
+    for (const TXmlElement &port : v->Children("ViewPort"))
+      page.ViewPorts << TvDBDFileViewPort{port.Int("Zoom"), port.Int("XOrg"), port.Int("YOrg"),
+                                          port.Text("Name")};
+  if (std::optional<TXmlElement> m = e.Child("PageMetadata"))
+    for (const TXmlElement &object : m->Children()) {
+      const QString kind = object.Name();
+      if (kind == QLatin1String("Table")) {
+        page.Order << TvDBDFileObject{true, int(page.Tables.size())};
+        page.Tables << ReadTable(object);
+      } else if (kind == QLatin1String("Relation")) {
+        TvDBDFileRelation r = ReadRelation(object);
+        if (r.Points.isEmpty())
+          continue; // a relation without points is skipped
+        page.Order << TvDBDFileObject{false, int(page.Relations.size())};
+        page.Relations << r;
+      }
+      // Views, routines, comments and virtual relations are not kept by
+      // this version of the designer; they are passed over.
+    }
+  return page;
+}
+
+struct TXmlDocFree {
+  void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+
+} // namespace
+
+QByteArray WriteDiagramXml(const TvDBDFileModel &file) {
+  TXmlOut out;
+  out.Start("VDBDModel");
+  if (file.ActivePage >= 0)
+    out.Attr("ActivePage", file.ActivePage);
+  out.Attr("Version", 1);
+  for (const TvDBDFilePage &page : file.Pages)
+    WritePage(out, page);
+  out.End();
+  return out.Finish();
+}
+
+TvDBDFileModel ReadDiagramXml(const QByteArray &text) {
+  if (text.size() > MaxDiagramFileSize)
+    throw EvDBDFileError(QStringLiteral("The diagram file is larger than %1 MB.")
+                             .arg(MaxDiagramFileSize / (1024 * 1024)));
+  // Outside input: no network, no entity substitution, no document types.
+  xmlResetLastError();
+  std::unique_ptr<xmlDoc, TXmlDocFree> doc(
+      xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr,
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!doc) {
+    const xmlError *error = xmlGetLastError();
+    throw EvDBDFileError(
+        error ? QStringLiteral("The diagram file is not well-formed XML (line %1): %2")
+                    .arg(error->line)
+                    .arg(QString::fromUtf8(error->message).trimmed())
+              : QStringLiteral("The diagram file is not well-formed XML."));
+  }
+  if (doc->intSubset || doc->extSubset)
+    throw EvDBDFileError(QStringLiteral("A diagram file has no document type declaration."));
+  xmlNodePtr root = xmlDocGetRootElement(doc.get());
+  if (!root || xmlStrcmp(root->name, BAD_CAST "VDBDModel") != 0)
+    throw EvDBDFileError(QStringLiteral("The file is not a diagram: its root element is \"%1\".")
+                             .arg(root ? XmlText(root->name) : QString()));
+  const TXmlElement model(root);
+  TvDBDFileModel file;
+  file.ActivePage = model.Int("ActivePage", 0, true);
+  model.Int("Version", 1, true);
+  for (const TXmlElement &page : model.Children("ModelPage"))
+    file.Pages << ReadPage(page);
+  if (file.ActivePage < 0 || file.ActivePage >= file.Pages.size())
+    file.ActivePage = file.Pages.isEmpty() ? -1 : 0;
+  return file;
+}
+
+// ---------------------------------------------------------------------------
+// The model
+
+TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
+  TvDBDFileModel file;
+  file.ActivePage = model.CurrentPage() ? model.IndexOf(model.CurrentPage()) : -1;
+  for (int p = 0; p < model.PagesCount(); ++p) {
+    TvDBDCustomModelPage *page = model.GetPages(p);
+    TvDBDFilePage fp;
+    fp.GUID = page->ObjGUID();
+    fp.Name = page->Name();
+    const TvDBDCustomModelOptions *options = page->Options();
+    fp.BringFocusedToFront = options->BringFocusedToFront();
+    for (int i = 0; i < vdbdObjectTypeCount; ++i) {
+      const TvDBDObjectAttr *attr = options->Attributes(TvDBDObjectType(i));
+      fp.Styles << TvDBDFileStyle{QString::fromLatin1(kStyleNames[i]), attr->BackgroundColor(),
+                                  attr->Font()->Color(), attr->Font()->Name(),
+                                  attr->Font()->Size()};
+    }
+    fp.DrawGrid = options->DrawGrid();
+    fp.SnapToGrid = options->SnapToGrid();
+    fp.GridXSize = options->GridXSize();
+    fp.GridYSize = options->GridYSize();
+    fp.Area = options->MaxAreaRect();
+    for (int v = 0; v < page->ViewPortsCount(); ++v) {
+      TvDBDPageViewPort *port = page->ViewPorts(v);
+      if (!port->Name().isEmpty())
+        fp.ViewPorts << TvDBDFileViewPort{port->Zoom(), port->XOrgD(), port->YOrgD(), port->Name()};
+    }
+    // Objects in page order.
+    for (int i = 0; i < page->ObjectsCount(); ++i) {
+      TvDBDFloatObject *obj = page->GetObject(i);
+      if (!obj->Visible())
+        continue;
+      if (auto *t = qobject_cast<TvDBDTable *>(obj)) {
+        TvDBDFileTable ft;
+        ft.Name = t->Name();
+        ft.GUID = t->ObjGUID();
+        ft.X = t->BasePointL().x();
+        ft.Y = t->BasePointL().y();
+        ft.Width = t->WidthL();
+        ft.Height = t->HeightL();
+        ft.HideSubItems = t->HideSubitems();
+        const TvDBDEntityMetadata &e = t->Metadata();
+        for (const TvDBDAttributeMetadata &a : e.Attributes) {
+          bool unique = false;
+          for (const QStringList &k : e.AlternateKeys)
+            unique = unique || (k.size() == 1 && k.first() == a.Name);
+          ft.Columns << TvDBDFileColumn{t->ColumnGUID(a.Name), a.Name, a.DataType, !a.Nullable,
+                                        e.IsInPrimaryKey(a.Name), unique};
+        }
+        fp.Order << TvDBDFileObject{true, int(fp.Tables.size())};
+        fp.Tables << ft;
+      } else if (auto *r = qobject_cast<TvDBDRelation *>(obj)) {
+        if (!r->ParentTable() || !r->ChildTable())
+          continue;
+        TvDBDFileRelation fr;
+        fr.GUID = r->ObjGUID();
+        fr.Name = r->Name();
+        fr.DisplayName = r->Name();
+        fr.X = r->BasePointL().x();
+        fr.Y = r->BasePointL().y();
+        fr.PKTable = r->ParentTable()->Name();
+        fr.FKTable = r->ChildTable()->Name();
+        fr.BeginSide = r->BeginSide();
+        fr.BeginRatio = r->BeginRatio();
+        fr.EndSide = r->EndSide();
+        fr.EndRatio = r->EndRatio();
+        fr.RelationType = r->Identifying() ? 0 : 1;
+        bool optional = false;
+        for (const QString &c : r->Key().Columns)
+          if (const TvDBDAttributeMetadata *a = r->ChildTable()->Metadata().AttributeByName(c))
+            optional = optional || a->Nullable;
+        fr.PartParent = optional ? 1 : 0;
+        for (qsizetype i = 0; i < r->Key().Columns.size(); ++i)
+          fr.Links << qMakePair(r->Key().RefColumns.value(i), r->Key().Columns[i]);
+        for (int i = 0; i < r->PointsCount(); ++i)
+          fr.Points << r->GetPointL(i);
+        fp.Order << TvDBDFileObject{false, int(fp.Relations.size())};
+        fp.Relations << fr;
+      }
+    }
+    file.Pages << fp;
+  }
+  return file;
+}
+
+void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
+  // The database's tables, each asked for once.
+  QHash<QString, std::optional<TvDBDEntityMetadata>> entities;
+  QSet<QString> reported;
+  auto entityOf = [&](const QString &name) -> const TvDBDEntityMetadata * {
+    auto it = entities.find(name);
+    if (it == entities.end()) {
+      TvDBDEntityMetadata e;
+      const bool found = model.GetTableMetadata && model.GetTableMetadata(name, e);
+      it = entities.insert(name, found ? std::optional<TvDBDEntityMetadata>(e) : std::nullopt);
+    }
+    return it->has_value() ? &**it : nullptr;
+  };
+
+  TvDBDUpdateBracket<TvDBDCustomModel> bracket(&model);
+  const bool undoBlocked = model.UndoBlocked();
+  model.SetUndoBlocked(true);
+  model.Clear();
+  for (const TvDBDFilePage &fp : file.Pages) {
+    TvDBDCustomModelPage *page = model.Add();
+    if (!fp.GUID.isEmpty())
+      page->SetObjGUID(fp.GUID);
+    page->SetName(fp.Name);
+    TvDBDCustomModelOptions *options = page->Options();
+    options->SetBringFocusedToFront(fp.BringFocusedToFront);
+    for (const TvDBDFileStyle &s : fp.Styles) {
+      TvDBDObjectType type;
+      if (!StrToVDBDObjectType(s.Object, type))
+        continue;
+      TvDBDObjectAttr *attr = options->Attributes(type);
+      attr->SetBackgroundColor(s.Color);
+      TFont font;
+      font.Assign(const_cast<TFont *>(attr->Font()));
+      font.SetColor(s.TextColor);
+      if (!s.FontName.trimmed().isEmpty())
+        font.SetName(s.FontName);
+      if (s.FontSize > 0)
+        font.SetSize(s.FontSize);
+      attr->SetFont(&font);
+    }
+    options->SetDrawGrid(fp.DrawGrid);
+    options->SetSnapToGrid(fp.SnapToGrid);
+    options->SetGridXSize(fp.GridXSize);
+    options->SetGridYSize(fp.GridYSize);
+    options->SetMaxAreaRect(fp.Area);
+    for (const TvDBDFileViewPort &v : fp.ViewPorts)
+      page->AddViewPort(
+          std::make_unique<TvDBDPageViewPort>(page, v.Name, v.Zoom, v.XOrg, v.YOrg));
+    // Boxes first, at their places; then the relations whose keys the
+    // database still has.
+    QHash<QString, TvDBDTable *> tables;
+    for (const TvDBDFileObject &o : fp.Order) {
+      if (!o.IsTable)
+        continue;
+      const TvDBDFileTable &ft = fp.Tables[o.Index];
+      const TvDBDEntityMetadata *e = entityOf(ft.Name);
+      if (!e) {
+        if (!reported.contains(ft.Name)) {
+          reported.insert(ft.Name);
+          if (model.OnError)
+            model.OnError(&model, -1, ft.Name);
+        }
+        continue;
+      }
+      TvDBDTable *t = model.AddTable(page, *e, QPoint(ft.X, ft.Y));
+      if (!ft.GUID.isEmpty())
+        t->SetObjGUID(ft.GUID);
+      for (const TvDBDFileColumn &c : ft.Columns)
+        if (e->AttributeByName(c.Name))
+          t->SetColumnGUID(c.Name, c.GUID);
+      t->SetHideSubitems(ft.HideSubItems);
+      tables.insert(t->Name(), t);
+    }
+    model.LinkRelations(page);
+    // The relations take their identities back, and the objects the file's order.
+    QList<TvDBDFloatObject *> order;
+    for (const TvDBDFileObject &o : fp.Order) {
+      if (o.IsTable) {
+        if (TvDBDTable *t = tables.value(fp.Tables[o.Index].Name))
+          order << t;
+        continue;
+      }
+      const TvDBDFileRelation &fr = fp.Relations[o.Index];
+      for (TvDBDRelation *r : model.Relations(page))
+        if (r->Name() == fr.Name && r->ChildTable() && r->ChildTable()->Name() == fr.FKTable &&
+            !order.contains(r)) {
+          if (!fr.GUID.isEmpty())
+            r->SetObjGUID(fr.GUID);
+          order << r;
+          break;
+        }
+    }
+    page->SetObjectOrder(order);
+  }
+  if (file.ActivePage >= 0 && file.ActivePage < model.PagesCount())
+    model.SetCurrentPage(model.GetPages(file.ActivePage));
+  else if (model.PagesCount() > 0)
+    model.SetCurrentPage(model.GetPages(0));
+  model.SetUndoBlocked(undoBlocked);
+  model.ClearUndoList(0);
+}
+
+void SaveToStreamNewFormat(const TvDBDModel &model, QIODevice &device) {
+  const QByteArray text = WriteDiagramXml(DiagramOfModel(model));
+  if (device.write(text) != text.size())
+    throw EvDBDFileError(QStringLiteral("The diagram cannot be written: %1").arg(device.errorString()));
+}
+
+void LoadFromStream(TvDBDModel &model, QIODevice &device) {
+  const QByteArray text = device.read(MaxDiagramFileSize + 1);
+  if (!text.isEmpty() && text.at(0) == '\x02')
+    throw EvDBDFileError(
+        QStringLiteral("Diagram files of the older binary form are not read by this version."));
+  // Read and checked whole before the model changes.
+  const TvDBDFileModel file = ReadDiagramXml(text);
+  ApplyDiagram(model, file);
+}
+
+QString GetDiagramText(const TvDBDModel &model) {
+  return QString::fromUtf8(WriteDiagramXml(DiagramOfModel(model)));
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "designer/model/vDBDModel.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QIODevice;
+
+// Diagram files: the XML form whose root element is "VDBDModel". A file is
+// read into plain records first and checked whole; only a file that reads
+// without error replaces the model's content, so a broken file leaves the
+// diagram as it was. Tables are made again from the database's metadata
+// (the model's GetTableMetadata); a table the database no longer has is
+// reported once through OnError(-1, name) and left out with its relations.
+
+// A diagram file that cannot be read.
+class EvDBDFileError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// One object's deviation from its element style; Valid when the file gave
+// all six values.
+struct TVisualInfo {
+  QString FontName = QString(255, QLatin1Char(' '));
+  TColor FontColor = Graphics::clNone;
+  int FontSize = 0;
+  QString FontStyle = QStringLiteral("---");
+  TColor PenColor = Graphics::clNone;
+  TColor BrushColor = Graphics::clNone;
+  bool Valid = false;
+  friend bool operator==(const TVisualInfo &, const TVisualInfo &) = default;
+};
+
+struct TvDBDFileStyle {
+  QString Object;
+  TColor Color = Graphics::clWhite;
+  TColor TextColor = Graphics::clBlack;
+  QString FontName;
+  int FontSize = 10;
+};
+
+struct TvDBDFileViewPort {
+  int Zoom = 100;
+  int XOrg = 0;
+  int YOrg = 0;
+  QString Name;
+};
+
+struct TvDBDFileColumn {
+  QString GUID;
+  QString Name;
+  QString DataType;
+  bool NotNull = false;
+  bool PrimaryKey = false;
+  bool Unique = false;
+};
+
+struct TvDBDFileTable {
+  QString Name;
+  QString GUID;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+  bool HideSubItems = false;
+  TVisualInfo Visual;
+  QList<TvDBDFileColumn> Columns;
+};
+
+struct TvDBDFileRelation {
+  QString GUID;
+  QString Name;
+  QString DisplayName;
+  int X = 0, Y = 0;
+  QString PKTable, FKTable;
+  int BeginSide = 0;
+  double BeginRatio = 0.5;
+  int EndSide = 0;
+  double EndRatio = 0.5;
+  int RelationType = 1; // 0 identifying, 1 non-identifying
+  int PartParent = 0;
+  int PartChild = 0;
+  int ChildCardinalityType = 0;
+  int ChildCardinality = -1;
+  QList<QPair<QString, QString>> Links; // (parent column, child column)
+  QList<QPoint> Points;
+};
+
+// One page's objects in page order: tables and relations.
+struct TvDBDFileObject {
+  bool IsTable = true;
+  int Index = 0; // into Tables or Relations
+};
+
+struct TvDBDFilePage {
+  QString GUID;
+  QString Name;
+  int Notation = 0;
+  bool ShowEntIcons = true, ShowAttrIcons = true, BringFocusedToFront = false, DrawPKFirst = true,
+       ShowOnlyNames = false, DrawFKNames = false, ShowAttrInfo = true;
+  QList<TvDBDFileStyle> Styles;
+  bool DrawGrid = true, SnapToGrid = true;
+  int GridXSize = 10, GridYSize = 10;
+  TRect Area{0, 0, 10000, 10000};
+  QList<TvDBDFileViewPort> ViewPorts;
+  QList<TvDBDFileTable> Tables;
+  QList<TvDBDFileRelation> Relations;
+  QList<TvDBDFileObject> Order;
+};
+
+struct TvDBDFileModel {
+  int ActivePage = -1; // -1: none written
+  QList<TvDBDFilePage> Pages;
+};
+
+// The records as XML text (UTF-8, declaration version "1.0" without
+// encoding, no indentation).
+QByteArray WriteDiagramXml(const TvDBDFileModel &file);
+// Raises EvDBDFileError for text that is not well-formed, has a document
+// type, another root, a missing required attribute or a value that does
+// not convert.
+TvDBDFileModel ReadDiagramXml(const QByteArray &text);
+
+// The model as records, and records made into the model's content.
+TvDBDFileModel DiagramOfModel(const TvDBDModel &model);
+void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file);
+
+// The model written to a device, and read from one (see above; the device
+// holds at most MaxDiagramFileSize bytes).
+void SaveToStreamNewFormat(const TvDBDModel &model, QIODevice &device);
+void LoadFromStream(TvDBDModel &model, QIODevice &device);
+// The diagram's text: two diagrams with the same text are the same.
+QString GetDiagramText(const TvDBDModel &model);
+inline constexpr qint64 MaxDiagramFileSize = 256LL * 1024 * 1024;
+
+// Ratios: "." whatever the locale, never an exponent; read with "." or ","
+// and an exponent.
+QString RatioToText(double value);
+bool TextToRatio(const QString &text, double &value);
