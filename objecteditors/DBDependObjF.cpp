@@ -22,6 +22,7 @@
 #include "shell/ActionList.h"
 #include "shell/WindowMessages.h"
 #include "sqlwindows/BaseSQLEditorF.h"
+#include "sqlwindows/TransactionQuestions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -773,37 +774,6 @@ void TfmDBDependObj::RunDataManipulation(int type) {
   if (FDataFm && DataCommand())
     DataCommand()(this, FDataFm, type);
 }
-
-namespace {
-
-// The question a transaction confirmation asks; false unless Yes. A ticked
-// box switches the question off for the next time.
-bool ConfirmTransactionEnd(bool commit) {
-  TBaseAppSettings *settings = GetAppSettings();
-  const auto member = commit ? AppOptionTypes::etcTranCommit : AppOptionTypes::etcTranRollback;
-  if (settings && !(settings->Confirmations()->TranConfirmations() & member))
-    return true;
-  bool withoutQuestions = false;
-  const int answer =
-      MessageDlgCheck(commit ? GetMessageString(QStringLiteral("sCommitTransaction"),
-                                                QStringLiteral("Commit transaction?"))
-                             : GetMessageString(QStringLiteral("sRollbackTransaction"),
-                                                QStringLiteral("Rollback transaction?")),
-                      mtConfirmation, mbYesNo, QString(),
-                      commit ? GetMessageString(QStringLiteral("sCommitWoQuestions"),
-                                                QStringLiteral("Commit without confirmation"))
-                             : GetMessageString(QStringLiteral("sRollbackWoQuestions"),
-                                                QStringLiteral("Rollback without confirmation")),
-                      withoutQuestions);
-  if (withoutQuestions && settings) {
-    AppOptionTypes::TEnvTranConfirms kept = settings->Confirmations()->TranConfirmations();
-    kept.setFlag(member, false);
-    settings->Confirmations()->SetTranConfirmations(kept);
-  }
-  return answer == mrYes;
-}
-
-} // namespace
 
 void TfmDBDependObj::aCommitDataExecute() {
   if (!FDataFm || !FDataFm->InTransaction() || !ConfirmTransactionEnd(true))

@@ -132,7 +132,8 @@ void TfmBaseSQLBuilder::BuildActions() {
   TBarManager *bm = BarManager();
   bmBar1()->SetCaption(QStringLiteral("Query Builder"));
   bool group = true;
-  for (const char *name : {"aRunQuery", "aClearQuery"}) {
+  for (const char *name :
+       {"aRunQuery", "aClearQuery", "aCommitTransaction", "aRollbackTransaction"}) {
     QAction *a = FQueryBuilderFrame->Action(QString::fromLatin1(name));
     if (!a)
       continue;
@@ -152,6 +153,9 @@ void TfmBaseSQLBuilder::BuildActions() {
 
 void TfmBaseSQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
+    return;
+  // Cancel on the transaction question keeps the database.
+  if (ManagerDatabase() && !FQueryBuilderFrame->CheckTransaction())
     return;
   TfmBaseDBDependTool::SetManagerDatabase(database);
   FQueryBuilderFrame->SetManagerDatabase(database);
@@ -179,6 +183,12 @@ void TfmBaseSQLBuilder::FormatCaption() {
   const QString alias = ManagerDatabase() ? ManagerDatabase()->Alias() : QString();
   setWindowTitle(FormatSQLBuilderCaption(QString(), alias));
   TfmBaseDBDependTool::FormatCaption();
+}
+
+bool TfmBaseSQLBuilder::CloseQuery() {
+  if (!CloseWithoutQuestions() && !FQueryBuilderFrame->CheckTransaction(true))
+    return false;
+  return TfmBaseDBDependTool::CloseQuery();
 }
 
 bool TfmBaseSQLBuilder::Compile() {

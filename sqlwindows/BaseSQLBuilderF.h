@@ -42,6 +42,9 @@ public:
   void FormatCaption() override;
   bool Compile() override;
   QString FormSettingsSection() const;
+  // An open transaction of the result page is committed or rolled back as
+  // the user answers; Cancel keeps the window open.
+  bool CloseQuery() override;
 
   // Shows or hides the message pane with a text; an error shows the icon.
   void ShowMessagePane(bool Show, const QString &Text, bool IsError);

@@ -16,6 +16,7 @@ public:
 protected:
   std::unique_ptr<TQBSelectParser> CreateParser() override;
   std::unique_ptr<TDataSet> GetTableData(const QString &Name) override;
+  TServerType GetTokenizerServerType() const override { return sqlMySQL5; }
 };
 
 class TfmMySQLBuilder : public TfmBaseSQLBuilder {

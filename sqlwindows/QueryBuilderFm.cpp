@@ -1,6 +1,16 @@
 #include "sqlwindows/QueryBuilderFm.h"
 
 #include "sqlwindows/SQLBuilderRules.h"
+#include "sqlwindows/SQLEditorRules.h"
+#include "sqlwindows/TransactionQuestions.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/BaseServer.h"
+#include "appcore/CoreFunx.h"
+#include "appcore/EnvironmentOptions.h"
+#include "appcore/ToolOptions.h"
+#include "foundation/forms/krDialogs.h"
+#include "metadata/BaseMeta.h"
 
 #include "dataview/BaseDataFm.h"
 #include "editor/SQLUniMemo.h"
@@ -49,9 +59,12 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FPages);
   BuildActions();
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
+  connect(smmEdit(), &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
 }
 
 TQueryBuilderFrame::~TQueryBuilderFrame() {
+  DetachBuilder();
   if (FDataFm)
     FreeDataFrame(FDataFm);
 }
@@ -80,14 +93,42 @@ void TQueryBuilderFrame::BuildActions() {
     addAction(a);
     return a;
   };
+  add("aCommitTransaction", "Commit Transaction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
+      [this] { CommitTransactionCommand(); });
+  add("aRollbackTransaction", "Rollback Transaction",
+      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), [this] { RollbackTransactionCommand(); });
   add("aRunQuery", "Execute Query", QKeySequence(Qt::Key_F9), [this] { RunQuery(); });
-  add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete),
-      [this] { ClearQuery(); });
+  add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
+    // The statements run before belong to the query cleared.
+    ClearQuery();
+    RollbackTransaction();
+  });
+  UpdateActions();
+}
+
+void TQueryBuilderFrame::UpdateActions() {
+  const bool transaction = !FIsExecuting && UseTransactions() && InTransaction();
+  Action(QStringLiteral("aCommitTransaction"))->setEnabled(transaction);
+  Action(QStringLiteral("aRollbackTransaction"))->setEnabled(transaction);
+  const int page = FPages->currentIndex();
+  bool run = false;
+  if (!FIsExecuting && FManagerDatabase) {
+    if (page == PageEdit)
+      run = !smmEdit()->Text().trimmed().isEmpty();
+    else if (page == PageBuilder)
+      run = HasBuilderTables();
+  }
+  Action(QStringLiteral("aRunQuery"))->setEnabled(run);
+  Action(QStringLiteral("aClearQuery"))
+      ->setEnabled(!FIsExecuting && (page == PageBuilder || page == PageEdit));
 }
 
 void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
   if (Value == FManagerDatabase)
     return;
+  // The old database's open transaction ends with it.
+  if (FDataFm && InTransaction())
+    RollbackTransaction();
   FManagerDatabase = Value;
   FfrmEdit->SetDatabase(Value);
   if (FDataFm)
@@ -114,6 +155,12 @@ bool TQueryBuilderFrame::RunQuery() {
       FSqlFromBuilderPage ? BuilderSQL() : smmEdit()->Text(), StatementSeparator());
   if (sql.trimmed().isEmpty())
     return false;
+  if (!ConfirmUnboundedChanges(sql))
+    return false;
+  WriteToSQLLog(sql);
+  ShowResultPage(false);
+  if (FDataFm && FDataFm->NeedRecreate() && !InTransaction())
+    FreeDataFrame(FDataFm);
   EnsureDataFrame(FDataFm, this, FtsResult, FManagerDatabase);
   if (!FDataFm)
     return false;
@@ -123,6 +170,7 @@ bool TQueryBuilderFrame::RunQuery() {
   if (!FDataFm->CheckParams())
     return false;
   FIsExecuting = true;
+  UpdateActions();
   const bool async = FDataFm->IsAsyncExec();
   QString error;
   auto finished = [this](bool cancelled, const QString &message, const QString &) {
@@ -143,6 +191,7 @@ bool TQueryBuilderFrame::RunQuery() {
 
 void TQueryBuilderFrame::ExecutionFinished(bool Cancelled, const QString &Error) {
   FIsExecuting = false;
+  UpdateActions();
   if (!Error.isEmpty() || Cancelled) {
     if (OnExecuted)
       OnExecuted(Error.trimmed().isEmpty() ? QStringLiteral("Cancelled") : Error, true);
@@ -156,11 +205,146 @@ void TQueryBuilderFrame::ExecutionFinished(bool Cancelled, const QString &Error)
       count = q->RecordCount();
       q->First();
     }
-    FPages->setTabVisible(PageResult, true);
-    FPages->setCurrentIndex(PageResult);
+    ShowResultPage(true);
   } else {
     count = FDataFm->RowsAffected();
   }
+  UpdateActions();
   if (OnExecuted)
     OnExecuted(SQLBuilderResultMessage(rows, count, FDataFm->OpenTimeAsStr()), false);
+}
+
+void TQueryBuilderFrame::ShowResultPage(bool Show) {
+  if (Show) {
+    FPages->setTabVisible(PageResult, true);
+    FPages->setCurrentIndex(PageResult);
+    return;
+  }
+  if (FPages->currentIndex() == PageResult)
+    FPages->setCurrentIndex(FSqlFromBuilderPage ? PageBuilder : PageEdit);
+  FPages->setTabVisible(PageResult, false);
+}
+
+bool TQueryBuilderFrame::ConfirmUnboundedChanges(const QString &Sql) {
+  const TUnboundedChanges found = FindUnboundedChanges(Sql, GetTokenizerServerType());
+  auto ask = [](const char *id, const char *text) {
+    return MessageDlgEx(GetMessageString(QString::fromLatin1(id), QString::fromLatin1(text)),
+                        mtWarning, mbYesNo, 0) == mrYes;
+  };
+  if (found.Delete && !ask("sRunDeleteQueryWarning",
+                           "You try to execute the DELETE query without WHERE clause.\n\n"
+                           "ALL rows will be DELETED!\n\n"
+                           "Do you really want to execute the query?"))
+    return false;
+  if (found.Update && !ask("sRunUpdateQueryWarning",
+                           "You try to execute the UPDATE query without WHERE clause.\n\n"
+                           "All rows will be UPDATED!\n\n"
+                           "Do you really want to execute the query?"))
+    return false;
+  return true;
+}
+
+void TQueryBuilderFrame::WriteToSQLLog(const QString &Sql) {
+  if (!FManagerDatabase || !FManagerDatabase->property("SQLLog").toBool())
+    return;
+  const QString file = FManagerDatabase->property("SQLLogFile").toString();
+  if (file.isEmpty())
+    return;
+  // The entry masks the passwords of account statements; a new log file is
+  // readable by its owner only.
+  AppendTextToFile(file, QStringLiteral("\r\n") +
+                             SQLLogStatementEntry(QDateTime::currentDateTime(), Sql),
+                   FManagerDatabase->property("SQLLogIsUnicode").toBool());
+}
+
+// --- transactions ----------------------------------------------------------------------
+
+bool TQueryBuilderFrame::UseTransactions() const {
+  return FManagerDatabase && FManagerDatabase->property("UseTransactions").toBool();
+}
+
+bool TQueryBuilderFrame::InTransaction() const {
+  return FDataFm && FDataFm->InTransaction() && FDataFm->TransactSafe();
+}
+
+void TQueryBuilderFrame::EndTransaction(bool Commit) {
+  if (!FDataFm)
+    return;
+  if (Commit) {
+    FDataFm->PostAllIfEditing(false);
+    FDataFm->Commit();
+  } else {
+    FDataFm->CancelAllIfEditing();
+    FDataFm->Rollback();
+  }
+  if (FDataFm->Active())
+    FDataFm->Close();
+  ShowResultPage(false);
+  FreeDataFrame(FDataFm);
+  TBaseServer *server = GetServerKind();
+  const QString statement =
+      server ? (Commit ? server->GetCommitStatement() : server->GetRollbackStatement())
+             : (Commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+  WriteToSQLLog(statement);
+  UpdateActions();
+  if (OnCloseTransaction)
+    OnCloseTransaction();
+}
+
+void TQueryBuilderFrame::CommitTransaction() {
+  EndTransaction(true);
+}
+
+void TQueryBuilderFrame::RollbackTransaction() {
+  EndTransaction(false);
+}
+
+void TQueryBuilderFrame::CommitTransactionCommand() {
+  if (!InTransaction() || FIsExecuting)
+    return;
+  if (!FDataFm->PostAllIfEditing(true))
+    return;
+  if (ConfirmTransactionEnd(true))
+    CommitTransaction();
+}
+
+void TQueryBuilderFrame::RollbackTransactionCommand() {
+  if (!InTransaction() || FIsExecuting)
+    return;
+  if (ConfirmTransactionEnd(false))
+    RollbackTransaction();
+}
+
+bool TQueryBuilderFrame::CheckTransaction(bool Closing) {
+  if (!UseTransactions() || !InTransaction())
+    return true;
+  try {
+    BeforeAskTransaction();
+  } catch (...) {
+    return false;
+  }
+  TBaseAppSettings *settings = GetAppSettings();
+  // The option answers before a change of database; closing with a pending
+  // change always asks, so that nothing is committed or lost unseen.
+  if (!Closing && settings && settings->Tools()->DisableTransactConfirm()) {
+    EndTransaction(settings->Tools()->TransactDefaultAction() == AppOptionTypes::tcCommit);
+    return true;
+  }
+  QString text =
+      GetMessageString(QStringLiteral("sCommitTransaction"), QStringLiteral("Commit transaction?"));
+  if (QWidget *form = window(); form && form != this && !form->windowTitle().isEmpty())
+    text = form->windowTitle() + QStringLiteral(": ") + text;
+  const int answer = MessageDlgCustomButtons(
+      text, mtConfirmation,
+      {QStringLiteral("&") + GetMessageString(QStringLiteral("sCommit"), QStringLiteral("Commit")),
+       QStringLiteral("&") +
+           GetMessageString(QStringLiteral("sRollback"), QStringLiteral("Rollback")),
+       GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel"))});
+  if (answer == mrCustomFirst)
+    CommitTransaction();
+  else if (answer == mrCustomFirst + 1)
+    RollbackTransaction();
+  else
+    return false;
+  return true;
 }

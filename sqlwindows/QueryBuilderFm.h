@@ -8,6 +8,8 @@
 // The frame is server-independent: the MySQL frame supplies the parser and
 // the columns of a table.
 
+#include "sqllang/ServerTypes.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -84,22 +86,59 @@ public:
   // The statement separator of the server kind.
   virtual QString StatementSeparator() const { return QStringLiteral(";"); }
 
+  // --- transactions of the result page
+  // The database runs its statements in transactions.
+  virtual bool UseTransactions() const;
+  // The result page holds a transaction that is not committed yet.
+  bool InTransaction() const;
+  // Commit and rollback of the result page's transaction, without asking:
+  // the result page goes, the statement goes to the SQL log.
+  virtual void CommitTransaction();
+  virtual void RollbackTransaction();
+  // The Commit and Rollback commands: they ask first, unless the user
+  // switched the question off (the ticked box does that for later ones).
+  void CommitTransactionCommand();
+  void RollbackTransactionCommand();
+  // Before the database changes or the window closes: an open transaction
+  // is committed or rolled back as the user answers; false on Cancel (the
+  // caller then stops).
+  bool CheckTransaction(bool Closing = false);
+  std::function<void()> OnCloseTransaction;
+  // Enables the frame's commands for the state it is in.
+  void UpdateActions();
+  // Appends a statement to the database's SQL log (when the database keeps
+  // one), its secrets masked.
+  void WriteToSQLLog(const QString &Sql);
+
 protected:
   virtual std::unique_ptr<TQBSelectParser> CreateParser() = 0;
   // The columns of a table or view as an open dataset (nullptr when the
   // object cannot be read).
   virtual std::unique_ptr<TDataSet> GetTableData(const QString &Name) = 0;
+  // The dialect the destructive-statement check reads the text in.
+  virtual TServerType GetTokenizerServerType() const = 0;
+  // Asked before the database changes or the window closes, before the
+  // transaction question; an exception cancels silently.
+  virtual void BeforeAskTransaction() {}
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void BuildActions();
+  // The DELETE and UPDATE questions for statements without WHERE; false
+  // when the user declines.
+  bool ConfirmUnboundedChanges(const QString &Sql);
+  void EndTransaction(bool Commit);
+  void ShowResultPage(bool Show);
   void ExecutionFinished(bool Cancelled, const QString &Error);
   void ShowError(const QString &Message);
   bool EnterBuilder();
   void LeaveBuilder();
   QString BuilderSQL() const;
+  bool HasBuilderTables() const;
+  // The builder's events reach the frame no more (the frame is going).
+  void DetachBuilder();
 
   TManagerDatabase *FManagerDatabase = nullptr;
   TCustomQueryBuilder *FQueryBuilder = nullptr;

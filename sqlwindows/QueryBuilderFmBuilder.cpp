@@ -50,6 +50,7 @@ void TQueryBuilderFrame::Init() {
       ShowError(msg);
   };
   FQueryBuilder->OnChange = [this] {
+    UpdateActions();
     if (OnChange)
       OnChange();
   };
@@ -202,6 +203,7 @@ void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
   QApplication::restoreOverrideCursor();
   smmEdit()->SetText(FQueryBuilder->SQL());
   smmEdit()->SetModified(false);
+  UpdateActions();
 }
 
 void TQueryBuilderFrame::ClearQuery() {
@@ -209,8 +211,21 @@ void TQueryBuilderFrame::ClearQuery() {
     FQueryBuilder->Clear();
   smmEdit()->SetText(QString());
   smmEdit()->SetModified(false);
+  UpdateActions();
 }
 
 QString TQueryBuilderFrame::BuilderSQL() const {
   return FQueryBuilder ? FQueryBuilder->SQL() : QString();
+}
+
+bool TQueryBuilderFrame::HasBuilderTables() const {
+  return FQueryBuilder && FQueryBuilder->Tables()->Count() > 0;
+}
+
+void TQueryBuilderFrame::DetachBuilder() {
+  if (!FQueryBuilder)
+    return;
+  FQueryBuilder->OnChange = nullptr;
+  FQueryBuilder->OnBuilderError = nullptr;
+  FQueryBuilder->OnGetTableFields = nullptr;
 }

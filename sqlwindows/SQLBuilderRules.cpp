@@ -3,6 +3,9 @@
 #include "querybuilder/core/QBUtils.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "sqllang/uTokenizer.h"
+
+#include <memory>
 
 #include <QRegularExpression>
 
@@ -85,4 +88,33 @@ QPair<QString, QString> SplitTableName(const QString &Name) {
   const QString schema = ExtractTablePart(Name, q, q);
   const QString table = ExtractFieldPart(Name, q, q);
   return {Dequote(schema, q, q), Dequote(table, q, q)};
+}
+
+TUnboundedChanges FindUnboundedChanges(const QString &Sql, TServerType Dialect) {
+  std::unique_ptr<TTokenizer> tokens(TTokenizer::CreateExt(Dialect, toSkipComments));
+  tokens->SetText(Sql);
+  // 0: none, 1: the statement's word read, 2: its FROM (SET) read; a WHERE
+  // after that makes the statement a bounded one again.
+  int deleting = 0, updating = 0;
+  for (; !tokens->Token().IsEnd(); tokens->NextToken()) {
+    const TToken &t = tokens->Token();
+    if (!t.IsWord())
+      continue;
+    const QString word = t.UpperText();
+    if (word == QLatin1String("DELETE") && deleting == 0)
+      deleting = 1;
+    else if (word == QLatin1String("FROM") && deleting == 1)
+      deleting = 2;
+    else if (word == QLatin1String("UPDATE") && updating == 0)
+      updating = 1;
+    else if (word == QLatin1String("SET") && updating == 1)
+      updating = 2;
+    else if (word == QLatin1String("WHERE")) {
+      if (deleting == 2)
+        deleting = 0;
+      if (updating == 2)
+        updating = 0;
+    }
+  }
+  return {deleting == 2, updating == 2};
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sqllang/ServerTypes.h"
+
 // The editor's text as it is run: trimmed at the right, without trailing
 // statement separators, except a separator that begins with a letter, digit
 // or underscore right after one (it is then the end of a word).
@@ -37,3 +39,13 @@ QStringList ViewColumnNames(const QList<QPair<QString, QString>> &Fields);
 // The schema and the name of a table as a box names it ("db.t", "`d.b`.t");
 // an unqualified name has an empty schema. The two stay separate values.
 QPair<QString, QString> SplitTableName(const QString &Name);
+
+// Which statements of a text change every row: a DELETE ... FROM or an
+// UPDATE ... SET that no WHERE follows. The words are read through the
+// program's tokenizer of the dialect, so that words in strings, quoted
+// names and comments count for nothing.
+struct TUnboundedChanges {
+  bool Delete = false;
+  bool Update = false;
+};
+TUnboundedChanges FindUnboundedChanges(const QString &Sql, TServerType Dialect);

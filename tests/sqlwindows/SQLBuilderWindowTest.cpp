@@ -6,11 +6,14 @@
 #include "sqlwindows/MySQLBuilderF.h"
 #include "sqlwindows/SQLBuilderRules.h"
 
+#include "appcore/EnvironmentOptions.h"
+#include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "dataview/BaseDataFm.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
+#include "foundation/forms/krDialogs.h"
 #include "editor/SQLUniMemo.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/db/DB.h"
@@ -22,7 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -75,7 +83,60 @@ TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
   EXPECT_EQ(SplitTableName(QStringLiteral("`a.b`")), qMakePair(QString(), QStringLiteral("a.b")));
 }
 
+TEST(SQLBuilderRules, StatementsThatChangeEveryRow) {
+  const struct {
+    const char *Sql;
+    bool Delete, Update;
+  } cases[] = {
+      {"DELETE FROM t", true, false},
+      {"DELETE FROM t WHERE id = 1", false, false},
+      {"delete from t where id = 1", false, false},
+      {"UPDATE t SET a = 1", false, true},
+      {"UPDATE t SET a = 1 WHERE b = 2", false, false},
+      // the first statement is bounded, the second is not
+      {"DELETE FROM a WHERE x = 1; DELETE FROM b", true, false},
+      {"UPDATE a SET x = 1 WHERE y = 2; DELETE FROM b", true, false},
+      // words in strings, quoted names and comments count for nothing
+      {"SELECT 'DELETE FROM t' FROM `UPDATE`", false, false},
+      {"DELETE FROM t /* WHERE id = 1 */", true, false},
+      {"UPDATE t SET note = 'WHERE'", false, true},
+      {"SELECT * FROM t", false, false},
+      {"INSERT INTO t VALUES (1) ON DUPLICATE KEY UPDATE a = 2", false, false},
+  };
+  for (const auto &c : cases) {
+    const TUnboundedChanges found = FindUnboundedChanges(QString::fromLatin1(c.Sql), sqlMySQL5);
+    EXPECT_EQ(found.Delete, c.Delete) << c.Sql;
+    EXPECT_EQ(found.Update, c.Update) << c.Sql;
+  }
+}
+
 namespace {
+
+// Answers the program's message dialogs in turn: each answer is a result
+// and whether the dialog's check box gets ticked; the texts asked are kept
+// with their button captions.
+struct DialogAnswers {
+  QStringList Asked;
+  QList<QPair<int, bool>> Answers;
+  void Install() {
+    SetDialogRunHook([this](QDialog *dialog) {
+      auto *form = qobject_cast<TMessageForm *>(dialog);
+      if (!form)
+        return;
+      QStringList buttons;
+      for (const TMessageFormButton &b : form->Model().Buttons)
+        buttons << b.Caption;
+      Asked << form->Model().Message + QStringLiteral(" | ") + buttons.join(u',');
+      const QPair<int, bool> answer = Answers.isEmpty() ? qMakePair(int(mrNo), false)
+                                                        : Answers.takeFirst();
+      if (form->CheckBox())
+        form->CheckBox()->setChecked(answer.second);
+      QMetaObject::invokeMethod(
+          dialog, [dialog, r = answer.first] { dialog->done(r); }, Qt::QueuedConnection);
+    });
+  }
+  ~DialogAnswers() { SetDialogRunHook(nullptr); }
+};
 
 template <class F> bool WaitFor(F done, int ms = 30000) {
   QElapsedTimer t;
@@ -300,4 +361,162 @@ TEST_F(Builder, TheQueryBuilderCommandsOpenTheWindow) {
       delete x;
     }
   MainEntryPoints() = saved;
+}
+
+// DELETE and UPDATE without WHERE ask first; a declined question runs and
+// logs nothing. Every statement run goes to the SQL log with its date line,
+// terminated, and passwords masked.
+TEST_F(Builder, ChangesOfEveryRowAskAndTheLogKeepsWhatRan) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString log = dir.filePath(QStringLiteral("logs/qb.sql"));
+  db->setProperty("SQLLog", true);
+  db->setProperty("SQLLogFile", log);
+  DialogAnswers dialogs;
+  dialogs.Install();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  auto orders = [this] {
+    return ClientQuery(server, scratch->Name(), QStringLiteral("SELECT COUNT(*) FROM orders"))
+        .trimmed();
+  };
+
+  F()->smmEdit()->SetText(QStringLiteral("DELETE FROM orders"));
+  dialogs.Answers = {{mrNo, false}};
+  EXPECT_FALSE(F()->RunQuery());
+  ASSERT_EQ(dialogs.Asked.size(), 1);
+  EXPECT_EQ(dialogs.Asked.first(),
+            QStringLiteral("You try to execute the DELETE query without WHERE clause.\n\n"
+                           "ALL rows will be DELETED!\n\nDo you really want to execute the "
+                           "query? | &Yes,&No"));
+  EXPECT_EQ(orders(), QStringLiteral("4"));
+  EXPECT_FALSE(QFileInfo::exists(log));
+
+  // UPDATE without WHERE: declined, nothing changes.
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'all'"));
+  dialogs.Answers = {{mrNo, false}};
+  EXPECT_FALSE(F()->RunQuery());
+  ASSERT_EQ(dialogs.Asked.size(), 2);
+  EXPECT_TRUE(dialogs.Asked.last().contains(QStringLiteral("All rows will be UPDATED!")));
+  EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                        QStringLiteral("SELECT COUNT(*) FROM orders WHERE note = 'all'"))
+                .trimmed(),
+            QStringLiteral("0"));
+
+  // With a WHERE nothing is asked and the statement runs.
+  F()->smmEdit()->SetText(QStringLiteral("DELETE FROM orders WHERE id = 13;"));
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(dialogs.Asked.size(), 2);
+  EXPECT_EQ(orders(), QStringLiteral("3"));
+  // Yes runs the statement the question was about.
+  F()->smmEdit()->SetText(QStringLiteral("DELETE FROM orders"));
+  dialogs.Answers = {{mrYes, false}};
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(dialogs.Asked.size(), 3);
+  EXPECT_EQ(orders(), QStringLiteral("0"));
+
+  // A password never reaches the log (the statement itself fails: no such
+  // account).
+  const QString account =
+      QStringLiteral("qb_nobody_%1").arg(QCoreApplication::applicationPid());
+  F()->smmEdit()->SetText(
+      QStringLiteral("SET PASSWORD FOR '%1'@'localhost' = PASSWORD('s3cretWord')").arg(account));
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(executedError);
+
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  // A new log is UTF-16 with its byte-order mark (the database's default).
+  const QByteArray bytes = file.readAll();
+  ASSERT_TRUE(bytes.startsWith("\xff\xfe"));
+  QStringDecoder decode(QStringDecoder::Utf16LE);
+  const QString text = decode(bytes.mid(2));
+  EXPECT_EQ(text.count(QStringLiteral("/*------ ")), 3) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral(" --------*/\r\n\r\nDELETE FROM orders WHERE id = 13;")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\r\nDELETE FROM orders;"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("orders SET note = 'all'")));
+  EXPECT_TRUE(text.contains(account)) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("s3cretWord"))) << text.toStdString();
+  EXPECT_EQ(QFileInfo(log).permissions() &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                 QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+}
+
+// The result page's transaction: the other session sees a change only once
+// it is committed; a rollback drops it; the ticked box switches the commit
+// question off; closing with an open transaction asks Commit, Rollback or
+// Cancel, and Cancel keeps the window.
+TEST_F(Builder, CommitAndRollbackAsAnotherSessionSeesThem) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  ASSERT_EQ(scratch->Exec(QStringLiteral("ALTER TABLE orders ENGINE=InnoDB")), QString());
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  DialogAnswers dialogs;
+  dialogs.Install();
+  auto note = [this] {
+    return ClientQuery(server, scratch->Name(),
+                       QStringLiteral("SELECT note FROM orders WHERE id = 10"))
+        .trimmed();
+  };
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  QAction *commit = F()->Action(QStringLiteral("aCommitTransaction"));
+  EXPECT_FALSE(commit->isEnabled());
+
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'x' WHERE id = 10"));
+  ASSERT_TRUE(Run());
+  ASSERT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(note(), QStringLiteral("a"));
+  EXPECT_TRUE(commit->isEnabled());
+  EXPECT_TRUE(F()->Action(QStringLiteral("aRollbackTransaction"))->isEnabled());
+  // No to the question keeps the transaction; Yes with the box ticked
+  // commits and asks no more.
+  dialogs.Answers = {{mrNo, false}, {mrYes, true}};
+  commit->trigger();
+  EXPECT_EQ(note(), QStringLiteral("a"));
+  commit->trigger();
+  EXPECT_EQ(dialogs.Asked,
+            QStringList({"Commit transaction? | &Yes,&No", "Commit transaction? | &Yes,&No"}));
+  EXPECT_EQ(note(), QStringLiteral("x"));
+  EXPECT_FALSE(commit->isEnabled());
+  EXPECT_FALSE(settings.Confirmations()->TranConfirmations() & AppOptionTypes::etcTranCommit);
+  EXPECT_TRUE(settings.Confirmations()->TranConfirmations() & AppOptionTypes::etcTranRollback);
+
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'y' WHERE id = 10"));
+  ASSERT_TRUE(Run());
+  dialogs.Asked.clear();
+  dialogs.Answers = {{mrYes, false}};
+  F()->Action(QStringLiteral("aRollbackTransaction"))->trigger();
+  EXPECT_EQ(dialogs.Asked, QStringList({"Rollback transaction? | &Yes,&No"}));
+  EXPECT_EQ(note(), QStringLiteral("x"));
+
+  // Commit without a question now.
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'z' WHERE id = 10"));
+  ASSERT_TRUE(Run());
+  dialogs.Asked.clear();
+  commit->trigger();
+  EXPECT_EQ(dialogs.Asked, QStringList());
+  EXPECT_EQ(note(), QStringLiteral("z"));
+
+  // Closing with an open transaction: Cancel keeps the window and the
+  // transaction, Rollback closes it and drops the change.
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'w' WHERE id = 10"));
+  ASSERT_TRUE(Run());
+  w->show();
+  dialogs.Answers = {{mrCustomFirst + 2, false}, {mrCustomFirst + 1, false}};
+  EXPECT_FALSE(w->close());
+  ASSERT_EQ(dialogs.Asked.size(), 1);
+  EXPECT_TRUE(dialogs.Asked.first().endsWith(
+      QStringLiteral("Commit transaction? | &Commit,&Rollback,Cancel")))
+      << dialogs.Asked.first().toStdString();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(commit->isEnabled());
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(dialogs.Asked.size(), 2);
+  EXPECT_EQ(note(), QStringLiteral("z"));
 }
