@@ -75,6 +75,7 @@
 #include "frames/BaseDepTreeF.h"
 #include "reports/DepTreePrintPreviewF.h"
 #include "reports/FRCommon.h"
+#include "reports/MyHTMLReportWizardF.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
@@ -231,6 +232,19 @@ static void BindExportWizards() {
   };
 }
 
+// The HTML report wizard for the main window's HTML Report and the
+// explorer's HTML Report...
+static void BindHTMLReportWizard() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->HTMLReportWizard.Register<TfmMyHTMLReportWizard>();
+  MainEntryPoints().ShowHTMLReportWizard = [](TManagerDatabase *db, QObject *host) {
+    ShowServHTMLReportWizard(db, qobject_cast<THost *>(host));
+  };
+  ExplorerEntryPoints().ShowHTMLReportWizard = [](TManagerDatabase *db) {
+    ShowHTMLReportWizard(db, nullptr);
+  };
+}
+
 // The data import wizard for the data grids' and the explorer's Import Data.
 static void BindImportWizards() {
   if (TMyClassFactory *factory = MyClassFactory())
@@ -247,6 +261,7 @@ static void BindImportWizards() {
 void BindMainEntryPoints() {
   BindExportWizards();
   BindImportWizards();
+  BindHTMLReportWizard();
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLEditorForm.Register<TfmMySQLEditor>();

@@ -14,7 +14,6 @@ const QHash<QString, QString> &WindowNames() {
       // the main window's entries
       {QStringLiteral("OpenToolWindow(1)"), QStringLiteral("the Print Metadata window")},
       {QStringLiteral("PrintMetadata"), QStringLiteral("the Print Metadata window")},
-      {QStringLiteral("ShowHTMLReportWizard"), QStringLiteral("the HTML Report wizard")},
       {QStringLiteral("ShowReportDesigner"), QStringLiteral("the Report Designer")},
       {QStringLiteral("CompareDatabases"), QStringLiteral("the Database Compare wizard")},
       {QStringLiteral("CopyDatabase"), QStringLiteral("the Copy Database wizard")},

@@ -117,6 +117,16 @@ void MakeFolder(const QString &folder) {
         QStringLiteral("Cannot create folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
 }
 
+// Header cells in a row of their own, so that the table is well formed for
+// every reader.
+void HeaderRow(THTMLWriter &Writer, const QString &width,
+               std::initializer_list<const char *> titles) {
+  Writer.BeginRow();
+  for (const char *title : titles)
+    Writer.TableHeader(width, QLatin1String(title));
+  Writer.EndRow();
+}
+
 } // namespace
 
 const QList<TmyHTMLReport::TKind> &TmyHTMLReport::Kinds() {
@@ -363,8 +373,10 @@ void TmyHTMLReport::WriteListPage(THTMLWriter &Writer, THTMLReportObjectType kin
   const THTMLReportNameList &list = ListOf(kind);
   const QString kindFolder = CurrentFolder() + QLatin1String(info->Folder) + QLatin1Char('/');
   Writer.BeginTable(QStringLiteral("90%"));
+  Writer.BeginRow();
   for (const auto &header : info->Headers)
     Writer.TableHeader(QLatin1String(header.second), QLatin1String(header.first));
+  Writer.EndRow();
   auto fileOf = [this, kind, &list](int i) {
     return FObjectFiles.FindByName(kind, list.at(i).first)->ObjFile;
   };
@@ -507,10 +519,9 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
   Writer.WriteEmptyParagraph();
   Writer.WriteHeader1(QStringLiteral("Fields"));
   Writer.BeginTable(QStringLiteral("90%"));
-  for (const char *h :
-       {"PK", "Name", "Data type", "Size", "Precision", "Values", "Default", "Auto Increment",
-        "Binary", "Not null", "Unsigned", "Zero Fill", "Unique", "Comment"})
-    Writer.TableHeader(QStringLiteral("1%"), QLatin1String(h));
+  HeaderRow(Writer, QStringLiteral("1%"),
+            {"PK", "Name", "Data type", "Size", "Precision", "Values", "Default", "Auto Increment",
+             "Binary", "Not null", "Unsigned", "Zero Fill", "Unique", "Comment"});
   for (int i = 0; i < table->Fields()->Count(); ++i) {
     TMyField *f = table->Fields()->GetItems(i);
     const TMyFieldFlags flags = f->Flags();
@@ -542,8 +553,7 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
     WriteNoItems(Writer, QStringLiteral("There are no indices for %1 %2"), kindWord, name, true);
   } else {
     Writer.BeginTable(QStringLiteral("90%"));
-    for (const char *h : {"Name", "Fields", "Unique", "Collation", "Full Text"})
-      Writer.TableHeader(QStringLiteral("1%"), QLatin1String(h));
+    HeaderRow(Writer, QStringLiteral("1%"), {"Name", "Fields", "Unique", "Collation", "Full Text"});
     for (int i = 0; i < table->Indices()->Count(); ++i) {
       TMyIndex *index = table->Indices()->GetItems(i);
       QStringList fields;
@@ -570,9 +580,9 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
                    true);
     } else {
       Writer.BeginTable(QStringLiteral("90%"));
-      for (const char *h : {"Fields", "Foreign Database", "Foreign Table", "Foreign Fields",
-                            "Update Action", "Delete Action"})
-        Writer.TableHeader(QStringLiteral("1%"), QLatin1String(h));
+      HeaderRow(Writer, QStringLiteral("1%"),
+                {"Fields", "Foreign Database", "Foreign Table", "Foreign Fields", "Update Action",
+                 "Delete Action"});
       for (int i = 0; i < table->ForeignKeys()->Count(); ++i) {
         TMyForeignKey *fk = table->ForeignKeys()->GetItems(i);
         Writer.BeginRow();
@@ -597,9 +607,11 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
       WriteNoItems(Writer, QStringLiteral("There are no triggers for %1 %2"), kindWord, name, true);
     } else {
       Writer.BeginTable(QStringLiteral("90%"));
+      Writer.BeginRow();
       Writer.TableHeader(QStringLiteral("5%"), QStringLiteral("Name"));
       Writer.TableHeader(QStringLiteral("3%"), QStringLiteral("Type"));
       Writer.TableHeader(QStringLiteral("3%"), QStringLiteral("Event"));
+      Writer.EndRow();
       const bool linked = ReportedObjects().Contains(moTrigger);
       for (int i = 0; i < table->Triggers()->Count(); ++i) {
         TMyTrigger *trigger = table->Triggers()->GetItems(i);
@@ -644,10 +656,12 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
       }
       Writer.WriteEmptyParagraph();
       Writer.BeginTable(QStringLiteral("90%"));
+      Writer.BeginRow();
       Writer.TableHeader(QStringLiteral("1%"), QString());
       Writer.TableHeader(QStringLiteral("5%"), QStringLiteral("Name"));
       Writer.TableHeader(QStringLiteral("3%"), QStringLiteral("Value"));
       Writer.TableHeader(QStringLiteral("3%"), QStringLiteral("Comment"));
+      Writer.EndRow();
       for (int i = 0; i < parts->Count(); ++i) {
         TMyPartition *p = parts->GetItems(i);
         Writer.BeginRow();
@@ -673,9 +687,9 @@ void TmyHTMLReport::WriteTablePage(THTMLWriter &Writer, int Index) {
 
   Writer.WriteHeader1(QStringLiteral("Options"));
   Writer.BeginTable(QStringLiteral("90%"));
-  for (const char *h : {"TransactSafe", "TableType", "Row Format", "Check Sum", "Delay Key Write",
-                        "Pack Keys", "Temporary", "Min Rows", "Max Rows", "Union"})
-    Writer.TableHeader(QStringLiteral("1%"), QLatin1String(h));
+  HeaderRow(Writer, QStringLiteral("1%"),
+            {"TransactSafe", "TableType", "Row Format", "Check Sum", "Delay Key Write", "Pack Keys",
+             "Temporary", "Min Rows", "Max Rows", "Union"});
   const TMyTableOptions &o = table->Options();
   Writer.BeginRow();
   Writer.WriteBooleanInTable(table->TransactSafe(), up);
@@ -703,8 +717,10 @@ void TmyHTMLReport::WriteViewPage(THTMLWriter &Writer, int Index) {
   Writer.WriteEmptyParagraph();
   Writer.WriteHeader1(QStringLiteral("Columns"));
   Writer.BeginTable();
+  Writer.BeginRow();
   Writer.TableHeader(QStringLiteral("10%"), QStringLiteral("Column"));
   Writer.TableHeader(QStringLiteral("10%"), QStringLiteral("Type"));
+  Writer.EndRow();
   for (int i = 0; i < view->Fields()->Count(); ++i) {
     TMyField *f = view->Fields()->GetItems(i);
     Writer.BeginRow();
@@ -731,9 +747,11 @@ void TmyHTMLReport::WriteParameters(THTMLWriter &Writer, const QString &kindWord
     return;
   }
   Writer.BeginTable();
+  Writer.BeginRow();
   Writer.TableHeader(QStringLiteral("30%"), QStringLiteral("Name"));
   Writer.TableHeader(QStringLiteral("10%"), QStringLiteral("Type"));
   Writer.TableHeader(QStringLiteral("30%"), QStringLiteral("Data type"));
+  Writer.EndRow();
   for (int i = 0; i < params->Count(); ++i) {
     TMyParameter *p = params->GetItems(i);
     Writer.BeginRow();

@@ -21,6 +21,7 @@
 #include "mainwindow/Main.h"
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "reports/MyHTMLReportWizardF.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -45,7 +46,6 @@ namespace {
 // The entries whose windows this version does not include yet. A window
 // built later must be bound at start-up and leave this list.
 const QStringList UnboundMainEntries = {
-    "ShowHTMLReportWizard", // the HTML report wizard
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
     "CompareDatabases",     // the compare and copy wizards
@@ -58,7 +58,6 @@ const QStringList UnboundExplorerEntries = {
     "ShowCreateReportDialog",
     "ShowExportPHPPageWizard", // export as an SQL script and as a PHP page
     "ShowExportAsSQLWizard",
-    "ShowHTMLReportWizard",   // the HTML report wizard
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
     "ShowLoadDataWindow",     // the table services
@@ -178,6 +177,39 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("\"CopyDatabase\"")) << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains("the Copy Database wizard")) << messages[0].toStdString();
+}
+
+// The main window's HTML Report opens the HTML report wizard, and so does
+// the explorer's entry.
+TEST_F(EntryPoints, HTMLReportCommandOpensTheWizard) {
+  QStringList opened;
+  auto wizards = [] {
+    QList<TfmBaseHTMLReportWizard *> list;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmBaseHTMLReportWizard *>(w))
+        list << wizard;
+    return list;
+  };
+  StartProgram([&](TfmMain *main) {
+    QAction *action = main->alMain()->ActionByName(QStringLiteral("aHTMLReport"));
+    ASSERT_NE(action, nullptr);
+    Q_EMIT action->triggered(false);
+    QCoreApplication::processEvents();
+    for (TfmBaseHTMLReportWizard *w : wizards()) {
+      opened << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                    w->windowTitle();
+      w->Free();
+    }
+    ASSERT_TRUE(ExplorerEntryPoints().ShowHTMLReportWizard);
+    ExplorerEntryPoints().ShowHTMLReportWizard(nullptr);
+    QCoreApplication::processEvents();
+    for (TfmBaseHTMLReportWizard *w : wizards()) {
+      opened << QString::fromLatin1(w->metaObject()->className());
+      w->Free();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  EXPECT_EQ(Text(opened), "TfmMyHTMLReportWizard HTML Report Wizard, TfmMyHTMLReportWizard");
 }
 
 // Once bound, the command comes back with its own tips.

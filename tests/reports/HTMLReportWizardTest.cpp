@@ -1,0 +1,380 @@
+// The HTML report wizard as a user works it, on the sandbox: the default
+// folder and header, the kinds of the database, templates and style
+// sheets, and runs whose messages, stop and written report are checked.
+
+#include "reports/HTMLReportWizardRules.h"
+#include "reports/MyHTMLReportWizardF.h"
+#include "reports/html/HTMLReportCSS.h"
+
+#include "appcore/MyClassFactory.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+#include "sqlwindows/ProgressFm.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/reports/html/HTMLReportSupport.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+
+namespace Rules = HTMLReportWizardRules;
+using htmlreport_test::BrokenLinks;
+using htmlreport_test::PagesBelow;
+using htmlreport_test::ReadText;
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+TEST(HTMLReportWizardRules, DefaultOutputFolder) {
+  const struct {
+    const char *Name;
+    bool HasDb;
+    QString DbDir, SettingsDir, Alias, Out;
+  } cases[] = {
+      {"database's folder", true, "/r/db", "/r/set", "shop", "/r/db/shop/"},
+      {"already ends with the alias", true, "/r/db/Shop/", "", "shop", "/r/db/Shop/"},
+      {"settings' folder", true, "  ", "/r/set", "shop", "/r/set/shop/"},
+      {"fallback", true, "", "", "shop", "/home/u/Docs/HTMLReport/shop/"},
+      {"slash and colon", true, "", "/r", "a/b:c", "/r/a b c/"},
+      {"no database", false, "/r/db", "", "shop", "/home/u/Docs/HTMLReport/"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(S(Rules::DefaultOutputDir(c.HasDb, c.DbDir, c.SettingsDir, c.Alias,
+                                        QStringLiteral("/home/u/Docs"))),
+              S(c.Out))
+        << c.Name;
+  EXPECT_TRUE(Rules::ReplacesText(false, QStringLiteral("mine"), QString()));
+  EXPECT_TRUE(Rules::ReplacesText(true, QStringLiteral("h/db - shop"), QStringLiteral("shop")));
+  EXPECT_FALSE(Rules::ReplacesText(true, QStringLiteral("my own header"), QStringLiteral("shop")));
+}
+
+TEST(HTMLReportWizardRules, KindsFollowTheServersCapabilities) {
+  auto captions = [](const QList<Rules::TReportKind> &kinds) {
+    QStringList list;
+    for (const auto &k : kinds)
+      list << k.Caption + QLatin1Char('=') + HTMLReportObjectTypeName(k.Kind);
+    return list.join(QLatin1Char(','));
+  };
+  EXPECT_EQ(S(captions(Rules::DatabaseKinds(
+                CreateMySqlSupportedFeatures(TMyServerType::mystMariaDB, 101100).get()))),
+            "Tables=moTable,Triggers=moTrigger,Views=moView,Procedures=moProcedure,"
+            "Functions=moStoredFunction,UDFs=moFunction,Scheduled Events=moScheduledEvent");
+  EXPECT_EQ(S(captions(Rules::DatabaseKinds(
+                CreateMySqlSupportedFeatures(TMyServerType::mystMySQL, 40100).get()))),
+            "Tables=moTable,UDFs=moFunction");
+}
+
+TEST(HTMLReportWizardRules, TemplatesKeepTheirKeysInOrder) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("t.rtp"));
+  Rules::TSettings s;
+  s.OutputDirectory = QStringLiteral("/out");
+  s.DatabaseObjects = {moView, moTable};
+  s.DDLFontSize = 2;
+  s.Header = QStringLiteral("two\nlines \\ here");
+  s.Footer = QStringLiteral("foot");
+  s.LoadReport = true;
+  s.CSSTemplate = 0;
+  Rules::SaveTemplate(file, s);
+  QString text = ReadText(file);
+  QStringList keys;
+  for (const QString &line : text.split(QRegularExpression(QStringLiteral("[\r\n]+"))))
+    if (line.contains(QLatin1Char('=')))
+      keys << line.section(QLatin1Char('='), 0, 0);
+  EXPECT_EQ(keys, QStringList({"OutputDirectory", "DatabaseObjects", "DDLFontSize", "Header",
+                               "Footer", "LoadReport", "CSSTemplate"}));
+  EXPECT_TRUE(text.contains(QLatin1String("DatabaseObjects=moTable,moView"))) << S(text);
+  EXPECT_FALSE(text.contains(QLatin1String("[CSS]")));
+  Rules::TSettings read = Rules::LoadTemplate(file, Rules::TSettings());
+  EXPECT_EQ(S(read.Header), S(s.Header));
+  EXPECT_EQ(read.DatabaseObjects, s.DatabaseObjects);
+  EXPECT_EQ(read.DDLFontSize, 2);
+  EXPECT_TRUE(read.LoadReport);
+  EXPECT_FALSE(read.CSSModified);
+
+  s.CSSModified = true;
+  s.CSS = {QStringLiteral("body { font-family: \"A B\"; }"), QStringLiteral(".Base { }")};
+  Rules::SaveTemplate(file, s);
+  text = ReadText(file);
+  EXPECT_TRUE(text.contains(QLatin1String("Line0=\"body { font-family: \"\"A B\"\"; }\"")))
+      << S(text);
+  read = Rules::LoadTemplate(file, Rules::TSettings());
+  EXPECT_TRUE(read.CSSModified);
+  EXPECT_EQ(read.CSS, s.CSS);
+
+  try {
+    Rules::LoadTemplate(dir.filePath(QStringLiteral("none.rtp")), Rules::TSettings());
+    FAIL();
+  } catch (const Exception &e) {
+    EXPECT_EQ(
+        S(e.Message()),
+        S(QStringLiteral("Could not find the template file %1!").arg(dir.filePath("none.rtp"))));
+  }
+  // A file in the way that cannot be deleted: a folder of that name.
+  QDir(dir.path()).mkdir(QStringLiteral("busy.rtp"));
+  QFile(dir.filePath(QStringLiteral("busy.rtp/x"))).open(QIODevice::WriteOnly);
+  try {
+    Rules::SaveTemplate(dir.filePath(QStringLiteral("busy.rtp")), s);
+    FAIL();
+  } catch (const Exception &e) {
+    EXPECT_EQ(S(e.Message()), "File write error!");
+  }
+}
+
+class HTMLReportWizardTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory = std::make_unique<TMyClassFactory>();
+    Factory->HTMLReportWizard.Register<TfmMyHTMLReportWizard>();
+    SetClassFactory(Factory.get());
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    mysqlmeta_test::LoadFixture(*Scratch, QStringLiteral("HTMLReportFixture.sql"));
+    Db = Connected(QStringLiteral("rep/or:t"), Scratch->Name());
+    Opened.clear();
+    HTMLReportOpenHook() = [this](const QString &file) { Opened << file; };
+    SetHTMLReportCSS(HTMLReportCSSTemplate(0));
+  }
+  void TearDown() override {
+    QList<QPointer<TVantixBaseForm>> forms;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *form = qobject_cast<TVantixBaseForm *>(w))
+        forms << form;
+    for (const QPointer<TVantixBaseForm> &form : forms)
+      if (form)
+        form->Free();
+    Process();
+    SetClassFactory(nullptr);
+    Factory.reset();
+    HTMLReportOpenHook() = {};
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+  TfmBaseHTMLReportWizard *Open() {
+    TfmBaseHTMLReportWizard *w = ShowHTMLReportWizard(Db, nullptr);
+    Process();
+    return w;
+  }
+  void Next(TfmBaseHTMLReportWizard *w) {
+    ASSERT_TRUE(w->aNext()->isEnabled()) << S(w->pcWizard()->ActivePage()->objectName());
+    w->aNext()->trigger();
+    Process();
+  }
+  // The progress frame's log after a run.
+  QString RunAndWait(TfmBaseHTMLReportWizard *w) {
+    w->aReady()->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+    Process();
+    return w->frProgress()->LogText();
+  }
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QStringList Opened;
+  QTemporaryDir Dir;
+};
+
+TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve) {
+  TfmBaseHTMLReportWizard *w = Open();
+  EXPECT_EQ(w->ManagerDatabase(), Db);
+  EXPECT_EQ(S(w->windowTitle()), "HTML Report Wizard - [rep/or:t]");
+  // The alias's slash and colon each become one blank in the default folder.
+  EXPECT_TRUE(w->edOutputDir()->text().endsWith(QLatin1String("/rep or t/")))
+      << S(w->edOutputDir()->text());
+  EXPECT_EQ(S(w->memHeader()->toPlainText()),
+            S(QStringLiteral("%1/%2 - rep/or:t").arg(Sandbox.Host, Scratch->Name())));
+  const QString root = Dir.filePath(QStringLiteral("out"));
+  w->edOutputDir()->setText(root);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-1-database"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsObjects());
+  QStringList kinds;
+  for (QCheckBox *box : w->ReportedObjectItems())
+    kinds << box->text();
+  EXPECT_EQ(kinds, QStringList({"Tables", "Triggers", "Views", "Procedures", "Functions", "UDFs",
+                                "Scheduled Events"}));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-2-objects"));
+  Next(w);
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  ASSERT_NE(serv, nullptr);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), serv->tsServOptions());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-3-server"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCSS());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-4-css"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->tbDDLFontSize()->setValue(3);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-5-options"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->cbShowReport()->setChecked(true);
+  const QString log = RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-6-finished"));
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  EXPECT_TRUE(log.contains(QLatin1String("Generating report for 'parent'..."))) << S(log);
+  EXPECT_TRUE(log.contains(QLatin1String("Opening report..."))) << S(log);
+  EXPECT_EQ(S(w->frProgress()->Status()), "Process completed successfully!");
+  EXPECT_EQ(Opened, QStringList({root + QStringLiteral("/Index.html")}));
+  EXPECT_EQ(w->frProgress()->Max(), 17);
+  EXPECT_EQ(w->frProgress()->Progress(), 17);
+  EXPECT_EQ(S(BrokenLinks(root).join(QLatin1Char('\n'))), "");
+  EXPECT_EQ(PagesBelow(root).size(), 3 + 6 + 17);
+  const QString title = ReadText(root + QStringLiteral("/Index.html"));
+  // Seven database kinds and three server kinds checked.
+  EXPECT_TRUE(title.contains(QLatin1String(">Database objects</A>\r\n&nbsp;(7)"))) << S(title);
+  EXPECT_TRUE(title.contains(QLatin1String(">Server objects</A>\r\n&nbsp;(3)"))) << S(title);
+  const QString parent = ReadText(root + QStringLiteral("/Database objects/Tables/parent.html"));
+  EXPECT_TRUE(parent.contains(QLatin1String("<font size= +3>")));
+  {
+    // The page as a reader sees it (the renderer of the style-sheet preview).
+    QTextBrowser page;
+    page.resize(900, 700);
+    page.setSource(QUrl::fromLocalFile(root + QStringLiteral("/Database objects/Tables/parent.html")));
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(&page, "html-report-page-parent"));
+  }
+  QFile yes(root + QStringLiteral("/Images/Yes.bmp"));
+  ASSERT_TRUE(yes.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(yes.readAll().startsWith("BM"));
+}
+
+TEST_F(HTMLReportWizardTest, StopEndsTheRunAsInterruptedAndOpensNothing) {
+  TfmBaseHTMLReportWizard *w = Open();
+  const QString root = Dir.filePath(QStringLiteral("stopped"));
+  w->edOutputDir()->setText(root);
+  w->cbShowReport()->setChecked(true);
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  for (QCheckBox *box : serv->ReportedServObjectItems())
+    box->setChecked(false);
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  // The thread stops at its first object: the wizard holds it there.
+  w->aReady()->trigger();
+  ASSERT_TRUE(w->Thread());
+  w->Thread()->SetInternalPause(true);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return w->Thread() && w->Thread()->WaitingAtPause(); }, 60000));
+  w->Thread()->Terminate();
+  w->Thread()->SetInternalPause(false);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+  Process();
+  const QString log = w->frProgress()->LogText();
+  EXPECT_TRUE(log.contains(QLatin1String("Interrupted by user!"))) << S(log);
+  EXPECT_FALSE(log.contains(QLatin1String("Opening report"))) << S(log);
+  EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
+  EXPECT_TRUE(Opened.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/HTMLReport.css")));
+  // No server kind checked: the title page's entry is plain text.
+  const QString title = ReadText(root + QStringLiteral("/Index.html"));
+  EXPECT_TRUE(title.contains(QLatin1String("<P CLASS=\"Base\">Server objects\r\n&nbsp;(0)</P>")))
+      << S(title);
+}
+
+TEST_F(HTMLReportWizardTest, AFolderThatCannotBeMadeEndsTheRunWithFailed) {
+  TfmBaseHTMLReportWizard *w = Open();
+  QFile blocker(Dir.filePath(QStringLiteral("file")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  w->edOutputDir()->setText(Dir.filePath(QStringLiteral("file/sub")));
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  const QString log = RunAndWait(w);
+  EXPECT_TRUE(w->FinishedWithErrors());
+  EXPECT_TRUE(log.contains(QLatin1String("Failed: Cannot create folder"))) << S(log);
+  EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
+}
+
+TEST_F(HTMLReportWizardTest, FolderAndHeaderFollowTheDatabaseUnlessTyped) {
+  TMyDatabase *other = Connected(QStringLiteral("second"), Scratch->Name());
+  TfmBaseHTMLReportWizard *w = Open();
+  EXPECT_EQ(w->cbSourceDB()->count(), 2);
+  w->SetManagerDatabase(other);
+  EXPECT_TRUE(w->edOutputDir()->text().endsWith(QLatin1String("/second/")));
+  EXPECT_TRUE(w->memHeader()->toPlainText().endsWith(QLatin1String(" - second")));
+  w->edOutputDir()->setText(QStringLiteral("/my/own"));
+  w->memHeader()->setPlainText(QStringLiteral("my own header"));
+  w->SetManagerDatabase(Db);
+  EXPECT_EQ(S(w->edOutputDir()->text()), "/my/own");
+  EXPECT_EQ(S(w->memHeader()->toPlainText()), "my own header");
+  EXPECT_EQ(S(w->cbSourceDB()->currentText()),
+            S(QStringLiteral("rep/or:t [%1]").arg(Scratch->Name())));
+}
+
+TEST_F(HTMLReportWizardTest, StyleSheetTemplatesAndTheirFiles) {
+  TfmBaseHTMLReportWizard *w = Open();
+  EXPECT_EQ(w->cbCSSTemplate()->currentIndex(), 1);
+  EXPECT_EQ(w->CSSLines(), HTMLReportCSSTemplate(0));
+  // Editing the text switches the box to Custom.
+  w->memCSS()->appendPlainText(QStringLiteral(".Mine { color: red; }"));
+  EXPECT_EQ(w->cbCSSTemplate()->currentIndex(), 0);
+  EXPECT_TRUE(w->CSSModified());
+  // The preview files are the wizard's own.
+  w->RefreshCSSPreview();
+  const QString preview = w->PreviewFolder();
+  ASSERT_FALSE(preview.isEmpty());
+  EXPECT_EQ(QFile::permissions(preview.chopped(1)) &
+                (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
+  EXPECT_TRUE(
+      ReadText(preview + QStringLiteral("HTMLReport.css")).contains(QLatin1String(".Mine")));
+  EXPECT_TRUE(QFileInfo::exists(preview + QStringLiteral("HTMLReport.html")));
+
+  // A template with the Classic style replaces the loaded lines after 500 ms.
+  const QString file = Dir.filePath(QStringLiteral("t.rtp"));
+  w->SaveTemplate(file);
+  EXPECT_TRUE(ReadText(file).contains(QLatin1String("[CSS]")));
+  {
+    TMemIniFile ini(file);
+    ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("CSSTemplate"), 0);
+    ini.WriteString(QStringLiteral("General"), QStringLiteral("DatabaseObjects"),
+                    QStringLiteral("moTableSpace"));
+    ini.UpdateFile();
+  }
+  w->memCSS()->setPlainText(QStringLiteral("x"));
+  w->LoadTemplate(file);
+  EXPECT_TRUE(w->CSSLines().contains(QStringLiteral(".Mine { color: red; }")));
+  EXPECT_EQ(w->cbCSSTemplate()->currentIndex(), 0);
+  // moTable is not found inside moTableSpace.
+  EXPECT_FALSE(w->GetReportedObjects().Contains(moTable));
+  {
+    TMemIniFile ini(file);
+    ini.WriteInteger(QStringLiteral("Options"), QStringLiteral("CSSTemplate"), 2);
+    ini.WriteString(QStringLiteral("General"), QStringLiteral("DatabaseObjects"),
+                    QStringLiteral("moTable"));
+    ini.UpdateFile();
+  }
+  w->LoadTemplate(file);
+  EXPECT_TRUE(w->CSSLines().contains(QStringLiteral(".Mine { color: red; }")));
+  EXPECT_TRUE(w->tiChangeTemplate()->isActive());
+  QTest::qWait(700);
+  EXPECT_EQ(w->CSSLines(), HTMLReportCSSTemplate(1));
+  EXPECT_EQ(w->cbCSSTemplate()->currentIndex(), 2);
+  THTMLReportObjectTypes tables;
+  tables.Include(moTable);
+  EXPECT_EQ(w->GetReportedObjects(), tables);
+  w->pcCSSEditor()->setCurrentIndex(1);
+  w->pcCSSEditor()->setCurrentIndex(0);
+  w->pcWizard()->SetActivePage(w->tsCSS());
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-4-css-classic"));
+  // The preview folder goes with the window.
+  w->Free();
+  Process();
+  EXPECT_FALSE(QFileInfo::exists(preview));
+}
+
+} // namespace
