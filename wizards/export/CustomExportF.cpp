@@ -13,6 +13,7 @@
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPages.h"
+#include "wizards/export/ExportPDFOptionsPage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
 
@@ -195,7 +196,8 @@ void TfmCustomExport::BuildPages() {
            new TExportASCIIPage(engine, FpcExportTypeOptions),
            new TExportXMLPage(engine, FpcExportTypeOptions),
            new TExportSQLPage(engine, FpcExportTypeOptions),
-           new TExportHTMLPage(engine, FpcExportTypeOptions)})
+           new TExportHTMLPage(engine, FpcExportTypeOptions),
+           new TExportPDFPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.

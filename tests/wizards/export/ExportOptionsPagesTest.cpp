@@ -5,6 +5,7 @@
 #include "appcore/MyServer.h"
 #include "exportlib/formats/Outfeed4ASCII.h"
 #include "exportlib/formats/Outfeed4HTML.h"
+#include "exportlib/formats/Outfeed4PDF.h"
 #include "exportlib/formats/Outfeed4XML.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/PageControl.h"
@@ -16,6 +17,7 @@
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPageRules.h"
+#include "wizards/export/ExportPDFOptionsPage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/MyDataExportF.h"
 
@@ -41,6 +43,8 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QListView>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -457,6 +461,86 @@ TEST_F(ExportPagesEnv, HTMLTemplateFilesAndTheMultiFileRules) {
   EXPECT_EQ(html->UsingCSS(), usExternal);
 }
 
+TEST_F(ExportPagesEnv, ThePDFPageShowsTheGeometryInItsUnitsAndEditsTheFonts) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aePDF);
+  auto *page = static_cast<TExportPDFPage *>(w.OptionsPage(QStringLiteral("tsPDF")));
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  TOutfeedPDFPageOptions &p = w.ExportEngine()->PDFExport()->Options().PageOptions;
+  auto *units = Control<QComboBox>(&w, "cbPDFPageUnits");
+  auto *format = Control<QComboBox>(&w, "cbPDFPageFormat");
+  auto *width = Control<QLineEdit>(&w, "edPDFPageWidth");
+  auto *height = Control<QLineEdit>(&w, "edPDFPageHeight");
+  EXPECT_EQ(format->currentText(), QStringLiteral("A4"));
+  const QString point = QLocale().decimalPoint();
+  struct UnitCase {
+    int Units;
+    int Decimals;
+  };
+  for (const UnitCase &c : {UnitCase{1, 0}, {2, 0}, {0, 2}}) {
+    units->setCurrentIndex(c.Units);
+    EXPECT_EQ(int(p.Units()), c.Units);
+    const QString text = width->text();
+    const int at = text.indexOf(point);
+    EXPECT_EQ(at < 0 ? 0 : text.size() - at - 1, c.Decimals) << text.toStdString();
+    EXPECT_EQ(QLocale().toDouble(text), QLocale().toDouble(PDFNumberText(p.Width(), c.Units)));
+  }
+  units->setCurrentIndex(1); // millimetres
+  const QString a4Width = width->text(), a4Height = height->text();
+  width->setText(QStringLiteral("300"));
+  Q_EMIT width->editingFinished();
+  EXPECT_EQ(format->currentText(), QStringLiteral("User"));
+  EXPECT_NEAR(p.Width(), 300, 0.5);
+  format->setCurrentIndex(3); // A4
+  EXPECT_EQ(width->text(), a4Width);
+
+  // Landscape swaps the sizes and turns the margins.
+  const double left = p.MarginLeft(), right = p.MarginRight(), top = p.MarginTop(),
+               bottom = p.MarginBottom();
+  Control<QComboBox>(&w, "cbPDFPageOrientation")->setCurrentIndex(1);
+  EXPECT_EQ(width->text(), a4Height);
+  EXPECT_EQ(height->text(), a4Width);
+  EXPECT_DOUBLE_EQ(p.MarginLeft(), bottom);
+  EXPECT_DOUBLE_EQ(p.MarginRight(), top);
+  EXPECT_DOUBLE_EQ(p.MarginTop(), left);
+  EXPECT_DOUBLE_EQ(p.MarginBottom(), right);
+  EXPECT_EQ(Control<QLineEdit>(&w, "edPDFPageMarginTop")->text(), PDFNumberText(left, 1));
+  // A right margin is stored without re-showing the fields.
+  auto *rightEdit = Control<QLineEdit>(&w, "edPDFPageMarginRight");
+  rightEdit->setText(QStringLiteral("25"));
+  Q_EMIT rightEdit->editingFinished();
+  EXPECT_NEAR(p.MarginRight(), 25, 0.5);
+
+  // The fonts: the entry chosen is the one edited; the sample takes its look.
+  auto *list = Control<QListView>(&w, "tlPDFFonts");
+  list->setCurrentIndex(list->model()->index(2, 0));
+  EXPECT_EQ(page->FontIndex(), 2);
+  Control<QComboBox>(&w, "cbPDFFontName")->setCurrentText(QStringLiteral("Courier Bold Oblique"));
+  Control<QSpinBox>(&w, "edPDFFontSize")->setValue(14);
+  TPDFOptions &o = w.ExportEngine()->PDFExport()->Options();
+  EXPECT_EQ(o.DataFont.BaseFont, poCourierBoldOblique);
+  EXPECT_EQ(o.DataFont.FontSize, 14);
+  EXPECT_NE(o.HeaderFont.BaseFont, poCourierBoldOblique);
+  const QFont sample = page->paPDFFontColor()->font();
+  EXPECT_TRUE(sample.bold());
+  EXPECT_TRUE(sample.italic());
+  EXPECT_EQ(sample.family(), QStringLiteral("Courier New"));
+  page->OnChooseColor = [](QColor &color) {
+    color = QColor(0x10, 0x20, 0x30);
+    return true;
+  };
+  page->ChooseFontColor();
+  EXPECT_EQ(o.DataFont.FontColor, TColor(0x302010));
+  list->setCurrentIndex(list->model()->index(0, 0));
+  EXPECT_EQ(Control<QComboBox>(&w, "cbPDFFontName")->currentIndex(), int(o.HeaderFont.BaseFont));
+  EXPECT_EQ(ClippedTexts(&w), QStringList());
+  Shoot(&w, QStringLiteral("export-options-pdf"));
+}
+
 // --- real exports -----------------------------------------------------------------
 
 // Statements of a file through the `mariadb` client, in a database.
@@ -691,6 +775,22 @@ TEST_F(ExportPagesLive, TheHTMLPagesTitleColoursAndSplitReachTheFiles) {
       withNext << name;
   }
   EXPECT_EQ(withNext.size(), 2) << withNext.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ExportPagesLive, ThePDFPagesLandscapePageReachesTheFile) {
+  TESSALY_REQUIRE_MYSQL(server);
+  auto mediaBox = [](const QByteArray &pdf) {
+    const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(\\d+)\\s+(\\d+)"));
+    const QRegularExpressionMatch m = box.match(QString::fromLatin1(pdf));
+    return m.hasMatch() ? std::pair(m.captured(1).toInt(), m.captured(2).toInt()) : std::pair(0, 0);
+  };
+  const auto portrait = mediaBox(Export(aePDF, [](TfmDataExport *) {}));
+  const auto landscape = mediaBox(Export(aePDF, [](TfmDataExport *w) {
+    Control<QComboBox>(w, "cbPDFPageOrientation")->setCurrentIndex(1);
+  }));
+  EXPECT_GT(portrait.second, portrait.first);
+  EXPECT_EQ(landscape.first, portrait.second);
+  EXPECT_EQ(landscape.second, portrait.first);
 }
 
 TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
