@@ -8,7 +8,6 @@
 #include "wizards/export/VPanel.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -35,15 +34,6 @@ namespace {
 template <class T> T *Named(T *widget, const QString &name) {
   widget->setObjectName(name);
   return widget;
-}
-
-QColor ToQColor(TColor c) {
-  const TColor rgb = ColorToRGB(c);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-TColor FromQColor(const QColor &c) {
-  return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 void SetBackground(QWidget *w, const QColor &c) {
@@ -598,19 +588,8 @@ void TExportHTMLPage::SetAreaColor(TArea area, const QColor &color) {
 
 void TExportHTMLPage::ClickArea(TArea area) {
   QColor color = AreaColor(area);
-  color.setAlpha(255);
-  bool chosen = false;
-  if (OnChooseColor) {
-    chosen = OnChooseColor(color);
-  } else {
-    const QColor picked = QColorDialog::getColor(color, this);
-    chosen = picked.isValid();
-    if (chosen)
-      color = picked;
-  }
-  if (!chosen)
+  if (!ChooseColor(color))
     return;
-  color.setAlpha(255);
   SetAreaColor(area, color);
   HTMLColorsChanged();
 }

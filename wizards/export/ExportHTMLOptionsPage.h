@@ -37,9 +37,6 @@ public:
 
   TExportHTMLPage(TExportEngine *engine, QWidget *parent);
 
-  // Asks for a colour, starting from the current one; false when cancelled.
-  // Unset: the colour dialog.
-  std::function<bool(QColor &color)> OnChooseColor;
   // Asks for a file: Save is true for the template save dialog; false when
   // cancelled. Unset: the file dialogs.
   std::function<bool(const QString &title, const QString &filter, bool save, QString &name)>

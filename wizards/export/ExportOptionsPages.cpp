@@ -5,6 +5,7 @@
 #include "wizards/export/ExportOptionsPageRules.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -45,6 +46,30 @@ QString CharText(QChar c) {
 
 TExportOptionsPage::TExportOptionsPage(TExportEngine *engine, QWidget *parent)
     : QWidget(parent), FEngine(engine) {}
+
+QColor TExportOptionsPage::ToQColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+TColor TExportOptionsPage::FromQColor(const QColor &color) {
+  return TColor(color.red() | (color.green() << 8) | (color.blue() << 16));
+}
+
+bool TExportOptionsPage::ChooseColor(QColor &color) {
+  color.setAlpha(255);
+  if (OnChooseColor) {
+    if (!OnChooseColor(color))
+      return false;
+  } else {
+    const QColor picked = QColorDialog::getColor(color, this);
+    if (!picked.isValid())
+      return false;
+    color = picked;
+  }
+  color.setAlpha(255);
+  return true;
+}
 
 void TExportOptionsPage::FillFromEngine() {
   FFilling = true;

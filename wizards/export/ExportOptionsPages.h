@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/rtl/Graphics.h"
+
+#include <QColor>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -25,11 +30,20 @@ public:
   // The export type became one this page serves.
   virtual void TypeChanged(int exportType) { (void)exportType; }
 
+  // Asks for a colour, starting from the current one; false when cancelled.
+  // Unset: the colour dialog.
+  std::function<bool(QColor &color)> OnChooseColor;
+  // The exporters keep colours with red in the low byte.
+  static QColor ToQColor(TColor color);
+  static TColor FromQColor(const QColor &color);
+
 protected:
   virtual void DoFillFromEngine() = 0;
   TExportEngine *Engine() const { return FEngine; }
   // True while the controls are filled from the engine.
   bool Filling() const { return FFilling; }
+  // Through OnChooseColor or the colour dialog, at full opacity.
+  bool ChooseColor(QColor &color);
 
 private:
   TExportEngine *FEngine;

@@ -6,7 +6,6 @@
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportOptionsPageRules.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
@@ -30,14 +29,6 @@ namespace {
 template <class T> T *Named(T *widget, const char *name) {
   widget->setObjectName(QLatin1String(name));
   return widget;
-}
-
-QColor ToQColor(TColor c) {
-  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-TColor FromQColor(const QColor &c) {
-  return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 } // namespace
@@ -265,16 +256,7 @@ void TExportPDFPage::UpdatePDFFontSample() {
 
 void TExportPDFPage::ChooseFontColor() {
   QColor color = ToQColor(CurrentFont()->FontColor);
-  bool chosen = false;
-  if (OnChooseColor) {
-    chosen = OnChooseColor(color);
-  } else {
-    const QColor picked = QColorDialog::getColor(color, this);
-    chosen = picked.isValid();
-    if (chosen)
-      color = picked;
-  }
-  if (!chosen)
+  if (!ChooseColor(color))
     return;
   CurrentFont()->FontColor = FromQColor(color);
   UpdatePDFFontSample();

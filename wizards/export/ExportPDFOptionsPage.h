@@ -21,10 +21,6 @@ class TExportPDFPage : public TExportOptionsPage {
 public:
   TExportPDFPage(TExportEngine *engine, QWidget *parent);
 
-  // Asks for a colour, starting from the current one; false when cancelled.
-  // Unset: the colour dialog.
-  std::function<bool(QColor &color)> OnChooseColor;
-
   // The font entry the controls show: 0 header, 1 caption, 2 data, 3 footer.
   int FontIndex() const { return FFontIndex; }
   void SetFontIndex(int index);
