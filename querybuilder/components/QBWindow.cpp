@@ -4,7 +4,10 @@
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBOrderPanel.h"
 #include "querybuilder/components/QBProc.h"
+#include "querybuilder/components/QBSelectOrder.h"
 #include "querybuilder/components/QBTable.h"
+
+#include "querybuilder/core/QBUtils.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -178,6 +181,40 @@ void TCustomQueryBuilder::CreateTabs() {
     FSheets[i] = sheet;
     FPropPages->addTab(sheet, QLatin1String(tabs[i].Caption));
   }
+  FSelectPanel = new TQBSelectPanel(FSheets[qbtSelection], nullptr);
+  FSelectPanel->OnGetAggregates = [this] {
+    return FFullBuilder ? FFullBuilder->Aggregates()
+                        : (FParser ? FParser->Aggregates() : QStringList());
+  };
+  FSelectPanel->OnChange = [this] { Changed(); };
+  TQBSelectGrid *grid = FSelectPanel->SelectGrid();
+  grid->OnSelectField = [this](const QString &field, const QString &aggregate,
+                               const QString &alias, const QString &, bool changeState, bool,
+                               bool groupBy) {
+    HandleSelectField(field, aggregate, alias, changeState, groupBy);
+  };
+  grid->OnUnselectField = [this](const QString &field, const QString &, const QString &alias,
+                                 const QString &, bool changeState, bool, bool) {
+    HandleUnselectField(field, alias, changeState);
+  };
+  grid->OnDeleteField = [this](const QString &field, const QString &, const QString &alias,
+                               const QString &, bool changeState, bool, bool) {
+    HandleDeleteField(field, alias, changeState);
+  };
+  grid->OnAggregateChanged = [this] {
+    if (!FParser)
+      return;
+    // An empty list is made again from the columns: the plain ones are
+    // grouped while an aggregate is there, none without.
+    FParser->GroupByItems()->Clear();
+    FParser->GroupByItems()->Script();
+  };
+  grid->OnChangeFieldAlias = [this](const QString &field, const QString &old, QString &alias) {
+    ChangeFieldAlias(field, old, alias);
+  };
+  auto *selection = new QVBoxLayout(FSheets[qbtSelection]);
+  selection->setContentsMargins(0, 0, 0, 0);
+  selection->addWidget(FSelectPanel);
   FOrderPanel = new TQBOrderPanel(FSheets[qbtSorting], nullptr);
   FOrderPanel->OnGetFields = [this](QStringList &fields) { GetSortFields(fields); };
   auto *sorting = new QVBoxLayout(FSheets[qbtSorting]);
@@ -192,6 +229,7 @@ void TCustomQueryBuilder::SetParser(std::unique_ptr<TQBSelectParser> AParser) {
   if (FParser)
     FParser->SetParent(this);
   FOrderPanel->SetParser(FParser.get());
+  FSelectPanel->SetParser(FParser.get());
   SetSelectMode();
 }
 
@@ -331,8 +369,14 @@ void TCustomQueryBuilder::RefreshActiveTab() {
   if (!FParser || FPropPages->currentIndex() < 0)
     return;
   RefreshFieldLists();
-  if (FParser->TypeQuery() == tqSelect && FPropPages->currentIndex() == qbtSorting)
+  if (FParser->TypeQuery() != tqSelect)
+    return;
+  if (FPropPages->currentIndex() == qbtSorting)
     FOrderPanel->RefreshFields();
+  if (FPropPages->currentIndex() == qbtSelection) {
+    FSelectPanel->SelectGrid()->SetFields(FParser->Fields()->ToStringList());
+    FSelectPanel->RefreshFields();
+  }
 }
 
 void TCustomQueryBuilder::SetAllFieldsSorted(bool V) {
@@ -387,6 +431,7 @@ void TCustomQueryBuilder::Clear() {
     FParser->Clear();
   FWorkArea->ClearContents();
   FOrderPanel->Clear();
+  FSelectPanel->Clear();
   const QList<int> shown = VisibleTabIndexes();
   if (!shown.isEmpty())
     FPropPages->setCurrentIndex(shown.first());
@@ -549,6 +594,202 @@ void TCustomQueryBuilder::HandleCheckingItem(TQBTable *Box, TQBListItem *Item) {
       field->SetAlias(field->GenerateAlias(Item->Caption(), false));
   }
   RefreshActiveTab();
+  Changed();
+}
+
+TCustomQueryBuilder::TFieldValue TCustomQueryBuilder::SplitFieldValue(const QString &Value) const {
+  TFieldValue v;
+  const QChar open = FParser->Scanner()->IdentQuote();
+  const QChar close = FParser->Scanner()->GetQuotePair(open);
+  v.TablePart = ExtractTablePart(Value, open, close);
+  v.FieldPart = ExtractFieldPart(Value, open, close);
+  v.Box = v.TablePart.isEmpty() ? nullptr : FTables->FindByAlias(v.TablePart);
+  v.Expression = HasOperatorChar(Value) || !v.Box;
+  v.FieldText = v.Expression ? Value : v.FieldPart;
+  return v;
+}
+
+void TCustomQueryBuilder::RemoveFromGroupBy(TQBFieldDef *Field, const QString &Value) {
+  TQBGroupByItems *group = FParser->GroupByItems();
+  for (const QString &s : {Field->Name(), Field->Script(), Field->Alias(), Value}) {
+    const int i = group->IndexOf(s);
+    if (i >= 0)
+      group->Delete(i);
+  }
+}
+
+void TCustomQueryBuilder::HandleSelectField(const QString &FieldValue,
+                                            const QString &AggregateValue,
+                                            const QString &AliasValue, bool ChangeState,
+                                            bool GroupBy) {
+  if (!FParser || FieldValue.trimmed().isEmpty())
+    return;
+  const TFieldValue v = SplitFieldValue(FieldValue);
+  TQBListItem *item = v.Box && !v.Expression ? v.Box->GetFieldItem(v.FieldPart) : nullptr;
+  if (v.Box && !v.Expression && !item)
+    return; // the box has no such column: nothing to select
+  if (item && ChangeState && AggregateValue.isEmpty())
+    item->UpdateCheck(true);
+  TQBTableDefs *defs = FParser->TableDefs();
+  TQBTableDef *def = v.Expression ? defs->FindByAlias(QString()) : TableDefOf(v.Box);
+  if (!def) {
+    def = defs->Add();
+    if (v.Box && !v.Expression) {
+      def->SetName(v.Box->TableName());
+      def->SetAlias(v.Box->StoredAlias().trimmed().isEmpty() ? QString() : v.Box->StoredAlias());
+    }
+  }
+  TQBFieldDef *field = !AliasValue.isEmpty() ? def->FieldDefs()->FindByAlias(AliasValue)
+                                             : def->FieldDefs()->FindByName(v.FieldText);
+  QString alias = AliasValue;
+  if (field && AliasValue.isEmpty() && AggregateValue.isEmpty()) {
+    // A new row over a column that is already selected: a second column of
+    // its own, under a name of its own.
+    QStringList taken;
+    for (int t = 0; t < defs->Count(); ++t)
+      for (int f = 0; f < defs->Items(t)->FieldDefs()->Count(); ++f)
+        taken << defs->Items(t)->FieldDefs()->Items(f)->Alias();
+    int n = 1;
+    while (taken.contains(v.FieldText + QString::number(n), Qt::CaseInsensitive))
+      ++n;
+    alias = v.FieldText + QString::number(n);
+    field = nullptr;
+  }
+  if (!field) {
+    field = def->FieldDefs()->Add();
+    const int last = defs->FieldCount() - 1;
+    field->SetAbsIndex(FUnselectedIndex >= 0 && FUnselectedIndex < last ? FUnselectedIndex : last);
+  }
+  FUnselectedIndex = -1;
+  // An output name that only repeats the column's own name is none (an
+  // aggregate keeps it: its output would be named after the function).
+  if (!v.Expression)
+    field->SetAlias(alias == v.FieldText && AggregateValue.isEmpty() ? QString() : alias);
+  else if (alias != v.FieldText)
+    field->SetAlias(alias);
+  if (GroupBy) {
+    const QString text =
+        v.Expression ? v.FieldText
+                     : FParser->Scanner()->ProcessName(v.TablePart) + QLatin1Char('.') +
+                           FParser->Scanner()->QuoteName(v.FieldPart);
+    if (FParser->GroupByItems()->IndexOf(text) < 0)
+      FParser->GroupByItems()->Add(text);
+  }
+  field->Arguments()->Clear();
+  if (!AggregateValue.isEmpty()) {
+    field->SetName(AggregateValue);
+    field->SetKind(fkFunction);
+    TQBFunctionDef *arg = field->Arguments()->Add();
+    arg->SetName(v.FieldText);
+    arg->SetKind(v.Expression ? fkExpression : fkIdentifier);
+  } else {
+    field->SetName(v.FieldText);
+    field->SetKind(v.Expression ? fkExpression : fkIdentifier);
+    field->SetDataType(item ? item->DataType() : ftUnknown);
+    field->SetValue(item && !item->IsNull() ? item->VarValue() : QVariant());
+  }
+  FNeedRefreshQueryFields = true;
+  RefreshFieldLists();
+  Changed();
+}
+
+void TCustomQueryBuilder::HandleUnselectField(const QString &FieldValue, const QString &AliasValue,
+                                              bool ChangeState) {
+  if (!FParser || FieldValue.trimmed().isEmpty())
+    return;
+  const TFieldValue v = SplitFieldValue(FieldValue);
+  if (v.Box && !v.Expression && ChangeState)
+    if (TQBListItem *item = v.Box->GetFieldItem(v.FieldPart))
+      item->UpdateCheck(false);
+  FNeedRefreshQueryFields = true;
+  auto find = [&](TQBTableDef *def) {
+    return !AliasValue.isEmpty() ? def->FieldDefs()->FindByAlias(AliasValue)
+                                 : def->FieldDefs()->FindByName(v.FieldText);
+  };
+  TQBTableDefs *defs = FParser->TableDefs();
+  TQBTableDef *own = v.Expression ? defs->FindByAlias(QString()) : TableDefOf(v.Box);
+  if (TQBFieldDef *field = own ? find(own) : nullptr) {
+    RemoveFromGroupBy(field, FieldValue);
+    FUnselectedIndex = field->AbsIndex();
+    own->FieldDefs()->Delete(field->Index());
+  } else {
+    for (int t = 0; t < defs->Count(); ++t)
+      while (TQBFieldDef *f = find(defs->Items(t))) {
+        RemoveFromGroupBy(f, FieldValue);
+        defs->Items(t)->FieldDefs()->Delete(f->Index());
+      }
+  }
+  Changed();
+}
+
+void TCustomQueryBuilder::HandleDeleteField(const QString &FieldValue, const QString &AliasValue,
+                                            bool ChangeState) {
+  if (!FParser)
+    return;
+  const TFieldValue v = SplitFieldValue(FieldValue);
+  TQBTableDefs *defs = FParser->TableDefs();
+  TQBTableDef *own = v.Expression ? defs->FindByAlias(QString()) : TableDefOf(v.Box);
+  TQBFieldDef *field = nullptr;
+  if (own)
+    for (int f = 0; f < own->FieldDefs()->Count() && !field; ++f)
+      if (own->FieldDefs()->Items(f)->Alias() == AliasValue)
+        field = own->FieldDefs()->Items(f);
+  if (field) {
+    RemoveFromGroupBy(field, FieldValue);
+    own->FieldDefs()->Delete(field->Index());
+  } else {
+    for (int t = 0; t < defs->Count(); ++t) {
+      TQBFieldDefs *fields = defs->Items(t)->FieldDefs();
+      for (int f = fields->Count() - 1; f >= 0; --f)
+        if (fields->Items(f)->Alias() == AliasValue) {
+          RemoveFromGroupBy(fields->Items(f), FieldValue);
+          fields->Delete(f);
+        }
+    }
+  }
+  // The definition of calculated columns goes with its last column.
+  if (TQBTableDef *expr = defs->FindByAlias(QString());
+      expr && expr->Name().isEmpty() && expr->FieldDefs()->Count() == 0)
+    defs->Delete(expr->Index());
+  if (v.Box && !v.Expression && ChangeState)
+    if (TQBListItem *item = v.Box->GetFieldItem(v.FieldPart))
+      item->UpdateCheck(false);
+  FNeedRefreshQueryFields = true;
+  Changed();
+}
+
+void TCustomQueryBuilder::ChangeFieldAlias(const QString &FieldName, const QString &OldAlias,
+                                           QString &NewAlias) {
+  if (!FParser || FieldName.isEmpty())
+    return;
+  const TFieldValue v = SplitFieldValue(FieldName);
+  TQBTableDefs *defs = FParser->TableDefs();
+  TQBTableDef *own = v.Expression ? defs->FindByAlias(QString()) : TableDefOf(v.Box);
+  bool found = false;
+  auto rename = [&](TQBTableDef *def) {
+    for (int f = 0; f < def->FieldDefs()->Count(); ++f) {
+      TQBFieldDef *field = def->FieldDefs()->Items(f);
+      if (field->Alias() == OldAlias) {
+        field->SetAlias(NewAlias == field->Name() ? QString() : NewAlias);
+        found = true;
+      }
+    }
+  };
+  if (own)
+    rename(own);
+  if (!found)
+    for (int t = 0; t < defs->Count(); ++t)
+      rename(defs->Items(t));
+  TQBOrderByItems *order = FParser->OrderByItems();
+  int i = order->IndexOf(OldAlias);
+  if (i < 0)
+    i = order->IndexOf(FieldName);
+  if (i >= 0) {
+    const TQBOrderKind kind = order->Orders(i);
+    order->Put(i, NewAlias);
+    order->SetOrders(i, kind);
+  }
+  FNeedRefreshQueryFields = true;
   Changed();
 }
 

@@ -21,6 +21,8 @@
 
 class QSplitter;
 class TQBOrderPanel;
+class TQBSelectPanel;
+class TQBFieldDef;
 class TQBTable;
 class TQBStoredProc;
 class TQBLink;
@@ -187,6 +189,17 @@ public:
   bool AllFieldsSorted() const { return FAllFieldsSorted; }
   void SetAllFieldsSorted(bool V);
   TQBOrderPanel *OrderPanel() const { return FOrderPanel; }
+  TQBSelectPanel *SelectPanel() const { return FSelectPanel; }
+
+  // Selection-grid handlers: a row now names a column, drops the column it
+  // named, or is deleted; its output name changed (ORDER BY follows).
+  void HandleSelectField(const QString &FieldValue, const QString &AggregateValue,
+                         const QString &AliasValue, bool ChangeState, bool GroupBy);
+  void HandleUnselectField(const QString &FieldValue, const QString &AliasValue,
+                           bool ChangeState);
+  void HandleDeleteField(const QString &FieldValue, const QString &AliasValue, bool ChangeState);
+  virtual void ChangeFieldAlias(const QString &FieldName, const QString &OldAlias,
+                                QString &NewAlias);
 
   // Work-area handlers (the model kept in step).
   void HandleAddTable(TQBTable *Box);
@@ -199,6 +212,15 @@ public:
 
 private:
   void CreateTabs();
+  // The value of a grid row split into the box it names (none for an
+  // expression), its table and field parts.
+  struct TFieldValue {
+    QString TablePart, FieldPart, FieldText;
+    TQBTable *Box = nullptr;
+    bool Expression = false;
+  };
+  TFieldValue SplitFieldValue(const QString &Value) const;
+  void RemoveFromGroupBy(TQBFieldDef *Field, const QString &Value);
   void Changed();
 
   QString FName = QStringLiteral("Query 1");
@@ -220,6 +242,10 @@ private:
   bool FLoading = false;
   bool FAllFieldsSorted = true;
   TQBOrderPanel *FOrderPanel = nullptr;
+  TQBSelectPanel *FSelectPanel = nullptr;
+  // The place of the column a grid row dropped last: the row's new column
+  // takes it.
+  int FUnselectedIndex = -1;
   int FWorkAreaRepaints = 0;
   TQBFullQueryBuilder *FFullBuilder = nullptr;
 };

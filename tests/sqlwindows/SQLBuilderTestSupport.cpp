@@ -1,9 +1,12 @@
 #include "tests/sqlwindows/SQLBuilderTestSupport.h"
 
 #include "querybuilder/components/QBLink.h"
+#include "querybuilder/components/QBSelectOrder.h"
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBWindow.h"
 #include "sqlwindows/QueryBuilderFm.h"
+
+#include <QCoreApplication>
 
 namespace qbwin {
 
@@ -80,6 +83,24 @@ QString BuilderSQL(TQueryBuilderFrame *F) {
 
 void SetBoxFont(TQueryBuilderFrame *F) {
   F->QueryBuilder()->WorkArea()->SetBoxFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
+
+void ShowTab(TQueryBuilderFrame *F, int Tab) {
+  F->QueryBuilder()->PropPages()->setCurrentIndex(Tab);
+}
+
+QStringList SelectionRows(TQueryBuilderFrame *F) {
+  TQBSelectGrid *g = F->QueryBuilder()->SelectPanel()->SelectGrid();
+  QStringList rows;
+  for (int r = 0; r < g->RowCount(); ++r)
+    rows << QStringList({g->Text(r, 1), g->Text(r, 2), g->Text(r, 3), g->Text(r, 4)})
+                .join(QStringLiteral(" | "));
+  return rows;
+}
+
+void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
+  F->QueryBuilder()->SelectPanel()->SelectGrid()->EditCell(Row, Column, Value);
+  QCoreApplication::processEvents();
 }
 
 } // namespace qbwin

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class TQueryBuilderFrame;
 
@@ -26,5 +27,12 @@ QString LinkHint(TQueryBuilderFrame *F, int Index);
 void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind);
 QString BuilderSQL(TQueryBuilderFrame *F);
 void SetBoxFont(TQueryBuilderFrame *F);
+// The builder's tabs: 0 criteria, 1 selection, 2 grouping, 3 sorting.
+void ShowTab(TQueryBuilderFrame *F, int Tab);
+// The selection grid's rows ("source | name | aggregate | grouping") and an
+// edit of one of its cells as the user makes it (column 1 source, 2 name,
+// 3 aggregate, 4 grouping).
+QStringList SelectionRows(TQueryBuilderFrame *F);
+void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 
 } // namespace qbwin

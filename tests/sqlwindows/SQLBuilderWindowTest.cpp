@@ -330,6 +330,9 @@ TEST_F(Builder, TheWindowAsItLooks) {
   w->ShowMessagePane(true, QStringLiteral("3 rows returned (1 ms)"), false);
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-window")));
   EXPECT_EQ(ClippedTexts(w), QStringList());
+  qbwin::ShowTab(F(), 1);
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-selection")));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
 }
 
 // The main window's Show Query Builder and New Query Builder commands call
@@ -519,4 +522,33 @@ TEST_F(Builder, CommitAndRollbackAsAnotherSessionSeesThem) {
   EXPECT_TRUE(w->close());
   EXPECT_EQ(dialogs.Asked.size(), 2);
   EXPECT_EQ(note(), QStringLiteral("z"));
+}
+
+// The selection tab against the server: an aggregate chosen in the grid
+// groups the other column, and the query runs as the client runs it.
+TEST_F(Builder, AnAggregateFromTheSelectionTabRunsAsTheClientRunsIt) {
+  F()->AddTables({QStringLiteral("orders"), QStringLiteral("customers")}, 40, 30);
+  ASSERT_TRUE(qbwin::Link(F(), QStringLiteral("orders"), QStringLiteral("customer_id"),
+                          QStringLiteral("customers"), QStringLiteral("id")));
+  qbwin::ShowTab(F(), 1);
+  EXPECT_EQ(qbwin::SelectionRows(F()), QStringList({" |  |  | "}));
+  qbwin::EditSelection(F(), 0, 1, QStringLiteral("customers.name"));
+  qbwin::EditSelection(F(), 1, 1, QStringLiteral("orders.total"));
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("customers"), QStringLiteral("name")));
+  qbwin::EditSelection(F(), 1, 3, QStringLiteral("SUM"));
+  qbwin::EditSelection(F(), 1, 2, QStringLiteral("spent"));
+  EXPECT_EQ(qbwin::SelectionRows(F()),
+            QStringList({"customers.name | name |  | Yes", "orders.total | spent | SUM | ",
+                         " |  |  | "}));
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_TRUE(sql.contains(QStringLiteral("GROUP BY"))) << sql.toStdString();
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  const QString ordered = sql + QStringLiteral(" ORDER BY 1");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(ordered);
+  ASSERT_TRUE(Run());
+  const QString client = ClientQuery(server, scratch->Name(), ordered).trimmed();
+  EXPECT_EQ(GridRows(), client);
+  EXPECT_EQ(client, QStringLiteral("Ann\t200.50\nBo\t9.99"));
 }

@@ -1,0 +1,469 @@
+#include "querybuilder/components/QBSelectOrder.h"
+
+#include "querybuilder/core/QBParser.h"
+#include "querybuilder/core/QBUtils.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString Yes = QStringLiteral("Yes");
+// The source a row had when the grid was built: the field the row's edit
+// replaces.
+constexpr int PrevSourceRole = Qt::UserRole + 1;
+constexpr int PrevAliasRole = Qt::UserRole + 2;
+
+// The first argument, depth-first, that is not a function call: the column
+// an aggregate is taken over.
+QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
+  TQBFunctionDefs *args = Def->Arguments();
+  for (int i = 0; i < args->Count(); ++i) {
+    TQBFunctionDef *a = args->Items(i);
+    if (a->Kind() == fkFunction) {
+      const QString inner = AggregateArgument(a, Prefix);
+      if (!inner.isEmpty())
+        return inner;
+      continue;
+    }
+    if (a->Name() == QLatin1String("*"))
+      return a->Name();
+    if (a->Kind() == fkIdentifier)
+      return Prefix + a->Name();
+    return a->Name();
+  }
+  return QString();
+}
+
+} // namespace
+
+// --- the editors ------------------------------------------------------------------------
+
+TQBSelectDelegate::TQBSelectDelegate(TQBSelectGrid *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+
+QWidget *TQBSelectDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const {
+  switch (index.column()) {
+  case TQBSelectGrid::colSource:
+  case TQBSelectGrid::colAggregate: {
+    auto *box = new QComboBox(parent);
+    box->setEditable(true);
+    box->addItem(QString());
+    box->addItems(index.column() == TQBSelectGrid::colSource ? FGrid->Fields()
+                                                             : FGrid->Aggregates());
+    return box;
+  }
+  case TQBSelectGrid::colGrouping: {
+    auto *box = new QComboBox(parent);
+    box->addItems({QString(), Yes});
+    return box;
+  }
+  default:
+    return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+}
+
+void TQBSelectDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+  if (auto *box = qobject_cast<QComboBox *>(editor)) {
+    const QString text = index.data().toString();
+    if (box->isEditable())
+      box->setCurrentText(text);
+    else
+      box->setCurrentIndex(std::max(0, box->findText(text)));
+    return;
+  }
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TQBSelectDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                     const QModelIndex &index) const {
+  if (auto *box = qobject_cast<QComboBox *>(editor)) {
+    model->setData(index, box->currentText().trimmed());
+    return;
+  }
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// --- the grid -----------------------------------------------------------------------------
+
+TQBSelectGrid::TQBSelectGrid(QWidget *AOwner) : QWidget(AOwner) {
+  if (!AOwner)
+    throw Exception(QStringLiteral("Invalid parent for SelectGrid"));
+  setObjectName(QStringLiteral("SelectGrid"));
+  FTree = new QTreeWidget(this);
+  FTree->setObjectName(QStringLiteral("SelectTree"));
+  FTree->setHeaderLabels({QStringLiteral("Output"), QStringLiteral("Source field name"),
+                          QStringLiteral("Name of output field"), QStringLiteral("Aggregate"),
+                          QStringLiteral("Grouping")});
+  FTree->setRootIsDecorated(false);
+  FTree->setAllColumnsShowFocus(true);
+  FTree->setAlternatingRowColors(true);
+  FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FTree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::EditKeyPressed);
+  FTree->setItemDelegate(new TQBSelectDelegate(this));
+  FTree->setColumnHidden(colOutput, true);
+  QHeaderView *header = FTree->header();
+  header->setDefaultAlignment(Qt::AlignCenter);
+  header->setSectionResizeMode(colSource, QHeaderView::Stretch);
+  header->setSectionResizeMode(colAlias, QHeaderView::Stretch);
+  header->setSectionResizeMode(colAggregate, QHeaderView::Interactive);
+  header->setSectionResizeMode(colGrouping, QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  header->resizeSection(colAggregate, 90);
+  header->resizeSection(colGrouping, 80);
+  FTree->installEventFilter(this);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FTree);
+  connect(FTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+    if (!FFilling)
+      Edited(item, column);
+  });
+}
+
+void TQBSelectGrid::Clear() {
+  FFilling = true;
+  FTree->clear();
+  FFilling = false;
+}
+
+int TQBSelectGrid::RowCount() const {
+  return FTree->topLevelItemCount();
+}
+
+QString TQBSelectGrid::Text(int Row, int Column) const {
+  QTreeWidgetItem *item = FTree->topLevelItem(Row);
+  return item ? item->text(Column) : QString();
+}
+
+void TQBSelectGrid::AddEmptyRow() {
+  FFilling = true;
+  auto *item = new QTreeWidgetItem(FTree);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  FFilling = false;
+}
+
+void TQBSelectGrid::CheckField(TQBFieldDef *Field, TQBSelectParser *Parser) {
+  FFilling = true;
+  auto *item = new QTreeWidgetItem(FTree);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  const QString alias = Field->Alias();
+  TQBGroupByItems *group = Parser->GroupByItems();
+  const bool grouped = group->IndexOf(Field->Name()) >= 0 ||
+                       group->IndexOf(Field->Script()) >= 0 || group->IndexOf(alias) >= 0 ||
+                       group->IndexOf(Field->PureScript()) >= 0;
+  item->setText(colGrouping, grouped ? Yes : QString());
+  const QString table = Field->TableAlias();
+  const QString prefix = table.trimmed().isEmpty() ? QString() : table + QLatin1Char('.');
+  if (Field->IsQuery()) {
+    item->setText(colSource, Field->PureScript());
+  } else if (Field->Kind() == fkFunction &&
+             FAggregates.contains(Field->Name(), Qt::CaseInsensitive)) {
+    item->setText(colAggregate, Field->Name());
+    item->setText(colSource, AggregateArgument(Field, prefix));
+  } else if (Field->Kind() == fkIdentifier) {
+    item->setText(colSource, prefix + Field->Name());
+  } else {
+    item->setText(colSource, Field->PureScript());
+  }
+  item->setText(colAlias, alias);
+  item->setData(colSource, PrevSourceRole, item->text(colSource));
+  item->setData(colAlias, PrevAliasRole, alias);
+  FFilling = false;
+  if (AggregateMode() && !IsAggregated(item)) {
+    FFilling = true;
+    item->setText(colGrouping, Yes);
+    FFilling = false;
+  }
+}
+
+bool TQBSelectGrid::IsAggregated(QTreeWidgetItem *Item) const {
+  return !Item->text(colAggregate).isEmpty() ||
+         ContainsFunctionCall(Item->text(colSource), FAggregates);
+}
+
+bool TQBSelectGrid::AggregateMode() const {
+  for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+    if (IsAggregated(FTree->topLevelItem(i)))
+      return true;
+  return false;
+}
+
+bool TQBSelectGrid::Shared(QTreeWidgetItem *Item) const {
+  const int last = FTree->topLevelItemCount() - 1;
+  for (int i = 0; i < last; ++i) {
+    QTreeWidgetItem *other = FTree->topLevelItem(i);
+    if (other != Item && other->text(colSource) == Item->text(colSource) &&
+        other->text(colAggregate).isEmpty())
+      return true;
+  }
+  return false;
+}
+
+void TQBSelectGrid::EditCell(int Row, int Column, const QString &Value) {
+  if (QTreeWidgetItem *item = FTree->topLevelItem(Row))
+    item->setText(Column, Value);
+}
+
+void TQBSelectGrid::Edited(QTreeWidgetItem *Item, int Column) {
+  const QString source = Item->text(colSource);
+  const QString previous = Item->data(colSource, PrevSourceRole).toString();
+  const bool isLast = FTree->indexOfTopLevelItem(Item) == FTree->topLevelItemCount() - 1;
+  auto rebuild = [this] {
+    // After the editor closed: the rows are made again from the model.
+    QTimer::singleShot(0, this, [this] {
+      if (OnRebuild)
+        OnRebuild();
+    });
+  };
+  bool empty = true;
+  for (int c = colSource; c <= colGrouping; ++c)
+    empty = empty && Item->text(c).isEmpty();
+  if (empty && previous.isEmpty()) {
+    rebuild();
+    return;
+  }
+  FFilling = true;
+  if (!Item->text(colAggregate).isEmpty())
+    Item->setText(colGrouping, QString());
+  FFilling = false;
+  if (Column == colAlias) {
+    QString alias = Item->text(colAlias);
+    if (OnChangeFieldAlias)
+      OnChangeFieldAlias(source, Item->data(colAlias, PrevAliasRole).toString(), alias);
+    rebuild();
+    return;
+  }
+  if (!isLast && source.isEmpty()) {
+    // A row whose source was cleared goes, as its field does.
+    FFilling = true;
+    Item->setText(colSource, previous);
+    FFilling = false;
+    ReportDeletion(Item);
+    rebuild();
+    return;
+  }
+  if (Column == colSource && source == previous) {
+    rebuild();
+    return;
+  }
+  const bool shared = Shared(Item);
+  // A new row replaces nothing: unselecting its own source would drop
+  // another row's column of the same name.
+  if (!previous.isEmpty() && OnUnselectField)
+    OnUnselectField(previous, Item->text(colAggregate),
+                    Item->data(colAlias, PrevAliasRole).toString(), QString(), !shared,
+                    previous.contains(QLatin1String("SELECT")), Item->text(colGrouping) == Yes);
+  if (Column == colSource && previous != source)
+    Item->setText(colAlias, QString());
+  if (OnSelectField)
+    OnSelectField(source, Item->text(colAggregate), Item->text(colAlias), QString(), true, false,
+                  Item->text(colGrouping) == Yes);
+  if (Column == colAggregate && OnAggregateChanged)
+    OnAggregateChanged();
+  rebuild();
+}
+
+void TQBSelectGrid::ReportDeletion(QTreeWidgetItem *Item) {
+  if (FTree->indexOfTopLevelItem(Item) == FTree->topLevelItemCount() - 1)
+    return; // the empty row is never reported
+  if (OnDeleteField)
+    OnDeleteField(Item->text(colSource), Item->text(colAggregate), Item->text(colAlias), QString(),
+                  !Shared(Item), false, Item->text(colGrouping) == Yes);
+}
+
+void TQBSelectGrid::DeleteRow(int Row) {
+  if (QTreeWidgetItem *item = FTree->topLevelItem(Row)) {
+    ReportDeletion(item);
+    if (OnRebuild)
+      OnRebuild();
+  }
+}
+
+bool TQBSelectGrid::eventFilter(QObject *watched, QEvent *event) {
+  // While a cell is edited its keys go to the editor, not to the grid.
+  if (watched == FTree && event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+      // Ctrl+Del: the selected rows go.
+      QList<int> rows;
+      for (QTreeWidgetItem *item : FTree->selectedItems())
+        rows << FTree->indexOfTopLevelItem(item);
+      std::sort(rows.begin(), rows.end());
+      for (int row : rows)
+        ReportDeletion(FTree->topLevelItem(row));
+      if (OnRebuild)
+        OnRebuild();
+      return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      // Delete in a grouped cell ungroups the row.
+      QTreeWidgetItem *item = FTree->currentItem();
+      if (item && FTree->currentColumn() == colGrouping && !item->text(colGrouping).isEmpty()) {
+        item->setText(colGrouping, QString());
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// --- the panel ------------------------------------------------------------------------------
+
+TQBSelectPanel::TQBSelectPanel(QWidget *AOwner, TQBSelectParser *AParser)
+    : QWidget(AOwner), FParser(AParser) {
+  if (!AOwner)
+    throw Exception(QStringLiteral("Invalid parent for SelectPanel"));
+  setObjectName(QStringLiteral("SelectPanel"));
+  auto *bar = new QWidget(this);
+  auto *barLayout = new QHBoxLayout(bar);
+  barLayout->setContentsMargins(4, 4, 5, 4);
+  FDistinct = new QCheckBox(QStringLiteral("Select only unique records"), bar);
+  FDistinct->setObjectName(QStringLiteral("cbDistinct"));
+  FFieldUp = new QPushButton(QStringLiteral("Up"), bar);
+  FFieldUp->setObjectName(QStringLiteral("FieldUp"));
+  FFieldDown = new QPushButton(QStringLiteral("Down"), bar);
+  FFieldDown->setObjectName(QStringLiteral("FieldDown"));
+  for (QPushButton *b : {FFieldUp, FFieldDown}) {
+    b->setMinimumWidth(70);
+    b->setEnabled(false);
+  }
+  barLayout->addWidget(FDistinct, 1);
+  barLayout->addWidget(FFieldUp);
+  barLayout->addWidget(FFieldDown);
+  FGrid = new TQBSelectGrid(this);
+  if (FParser)
+    FGrid->SetAggregates(FParser->Aggregates());
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(bar);
+  layout->addWidget(FGrid, 1);
+  connect(FDistinct, &QCheckBox::clicked, this, [this](bool on) {
+    if (FParser) {
+      FParser->SetDistinct(on);
+      if (OnChange)
+        OnChange();
+    }
+  });
+  connect(FFieldUp, &QPushButton::clicked, this, [this] { MoveField(-1); });
+  connect(FFieldDown, &QPushButton::clicked, this, [this] { MoveField(1); });
+  connect(FGrid->Tree(), &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+  FGrid->OnRebuild = [this] { RefreshFields(); };
+}
+
+void TQBSelectPanel::SetParser(TQBSelectParser *V) {
+  FParser = V;
+  if (FParser)
+    FGrid->SetAggregates(FParser->Aggregates());
+}
+
+bool TQBSelectPanel::Distinct() const {
+  return FDistinct->isChecked();
+}
+
+void TQBSelectPanel::SetDistinct(bool V) {
+  FDistinct->setChecked(V);
+}
+
+void TQBSelectPanel::Clear() {
+  FGrid->Clear();
+  const QSignalBlocker quiet(FDistinct);
+  FDistinct->setChecked(false);
+}
+
+void TQBSelectPanel::RefreshFields() {
+  const int current = FGrid->Tree()->indexOfTopLevelItem(FGrid->Tree()->currentItem());
+  Clear();
+  if (FParser) {
+    if (OnGetAggregates)
+      FGrid->SetAggregates(OnGetAggregates());
+    TQBTableDefs *defs = FParser->TableDefs();
+    const int count = defs->FieldCount();
+    for (int i = 0; i < count; ++i) {
+      TQBFieldDef *f = defs->GetFieldDefs(i);
+      if (!f)
+        continue;
+      if (!f->IsQuery() &&
+          (f->Scope() == ptInput || f->Scope() == ptInputOutput || f->Name().trimmed().isEmpty() ||
+           FParser->IsSubQueryAlias(f->TableAlias())))
+        continue;
+      FGrid->CheckField(f, FParser);
+    }
+    const QSignalBlocker quiet(FDistinct);
+    FDistinct->setChecked(FParser->Distinct());
+  }
+  // With an aggregate anywhere every plain column is grouped.
+  QTreeWidget *tree = FGrid->Tree();
+  bool aggregated = false;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    aggregated = aggregated || !tree->topLevelItem(i)->text(TQBSelectGrid::colAggregate).isEmpty() ||
+                 ContainsFunctionCall(tree->topLevelItem(i)->text(TQBSelectGrid::colSource),
+                                      FGrid->Aggregates());
+  if (aggregated) {
+    const QSignalBlocker quiet(tree);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *item = tree->topLevelItem(i);
+      if (item->text(TQBSelectGrid::colAggregate).isEmpty() &&
+          !ContainsFunctionCall(item->text(TQBSelectGrid::colSource), FGrid->Aggregates()))
+        item->setText(TQBSelectGrid::colGrouping, Yes);
+    }
+  }
+  FGrid->AddEmptyRow();
+  if (current >= 0 && current < FGrid->RowCount())
+    FGrid->Tree()->setCurrentItem(FGrid->Tree()->topLevelItem(current));
+  UpdateButtons();
+}
+
+TQBFieldDef *TQBSelectPanel::FieldOfRow(int Row) const {
+  if (!FParser || Row < 0 || Row >= FGrid->RowCount() - 1)
+    return nullptr;
+  // The rows stand in the order of the columns: the row's column is the
+  // field definition of that place among those the grid shows.
+  int shown = -1;
+  TQBTableDefs *defs = FParser->TableDefs();
+  for (int i = 0; i < defs->FieldCount(); ++i) {
+    TQBFieldDef *f = defs->GetFieldDefs(i);
+    if (!f || (!f->IsQuery() && (f->Scope() == ptInput || f->Scope() == ptInputOutput ||
+                                 f->Name().trimmed().isEmpty() ||
+                                 FParser->IsSubQueryAlias(f->TableAlias()))))
+      continue;
+    if (++shown == Row)
+      return f;
+  }
+  return nullptr;
+}
+
+void TQBSelectPanel::MoveField(int Delta) {
+  const int row = FGrid->Tree()->indexOfTopLevelItem(FGrid->Tree()->currentItem());
+  TQBFieldDef *field = FieldOfRow(row);
+  TQBFieldDef *other = FieldOfRow(row + Delta);
+  if (!field || !other)
+    return;
+  field->SetAbsIndex(other->AbsIndex());
+  RefreshFields();
+  FGrid->Tree()->setCurrentItem(FGrid->Tree()->topLevelItem(row + Delta));
+  UpdateButtons();
+  if (OnChange)
+    OnChange();
+}
+
+void TQBSelectPanel::UpdateButtons() {
+  const int count = FGrid->RowCount();
+  const int row = FGrid->Tree()->indexOfTopLevelItem(FGrid->Tree()->currentItem());
+  const bool onRow = row >= 0 && row < count - 1;
+  FFieldUp->setEnabled(onRow && row > 0);
+  FFieldDown->setEnabled(onRow && row + 1 < count - 1);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// The "Selection" tab: one grid row per output column of the SELECT list
+// (where it comes from, its output name, an aggregate over it, whether it
+// is grouped), the DISTINCT switch and the buttons that move a column in
+// the list. The grid never changes the model itself: it reports each change
+// through its events, the builder changes the model and the panel is built
+// again from it. Only DISTINCT and the order of the columns are written
+// into the model directly. The grid always ends with one empty row into
+// which a new column is typed.
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TQBFieldDef;
+class TQBSelectParser;
+
+// (source, aggregate, output name, data, ChangeState, InsertQuery, GroupBy)
+using TQBSelectEvent = std::function<void(const QString &, const QString &, const QString &,
+                                          const QString &, bool, bool, bool)>;
+// (source, old output name, var new output name)
+using TQBChangeFieldAliasEvent =
+    std::function<void(const QString &, const QString &, QString &)>;
+
+class TQBSelectGrid : public QWidget {
+  Q_OBJECT
+public:
+  enum { colOutput, colSource, colAlias, colAggregate, colGrouping };
+  // A nil parent raises "Invalid parent for SelectGrid".
+  explicit TQBSelectGrid(QWidget *AOwner);
+
+  QTreeWidget *Tree() const { return FTree; }
+  QStringList Aggregates() const { return FAggregates; }
+  void SetAggregates(const QStringList &V) { FAggregates = V; }
+  QStringList Fields() const { return FFields; }
+  void SetFields(const QStringList &V) { FFields = V; }
+
+  // Rows: one per field definition, then the empty one.
+  void Clear();
+  void CheckField(TQBFieldDef *Field, TQBSelectParser *Parser);
+  void AddEmptyRow();
+  QString Text(int Row, int Column) const;
+  int RowCount() const;
+
+  // Sets a cell as the user's editing sets it: the change is reported as
+  // the user's edit is.
+  void EditCell(int Row, int Column, const QString &Value);
+  // Deletes a row as the Delete command does.
+  void DeleteRow(int Row);
+
+  TQBSelectEvent OnSelectField, OnUnselectField, OnDeleteField;
+  TQBChangeFieldAliasEvent OnChangeFieldAlias;
+  // An aggregate was set or cleared: GROUP BY follows the columns.
+  std::function<void()> OnAggregateChanged;
+  // After an edit: the panel builds the grid again from the model.
+  std::function<void()> OnRebuild;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void Edited(QTreeWidgetItem *Item, int Column);
+  bool AggregateMode() const;
+  bool IsAggregated(QTreeWidgetItem *Item) const;
+  bool Shared(QTreeWidgetItem *Item) const;
+  void ReportDeletion(QTreeWidgetItem *Item);
+
+  QTreeWidget *FTree;
+  QStringList FAggregates, FFields;
+  bool FFilling = false;
+};
+
+class TQBSelectPanel : public QWidget {
+  Q_OBJECT
+public:
+  // A nil parent raises "Invalid parent for SelectPanel".
+  TQBSelectPanel(QWidget *AOwner, TQBSelectParser *AParser);
+
+  TQBSelectGrid *SelectGrid() const { return FGrid; }
+  TQBSelectParser *Parser() const { return FParser; }
+  void SetParser(TQBSelectParser *V);
+  QCheckBox *DistinctBox() const { return FDistinct; }
+  QPushButton *FieldUp() const { return FFieldUp; }
+  QPushButton *FieldDown() const { return FFieldDown; }
+  bool Distinct() const;
+  void SetDistinct(bool V);
+
+  void Clear();
+  void RefreshFields();
+  // The focused column one place up or down in the SELECT list.
+  void MoveField(int Delta);
+  void UpdateButtons();
+  // The aggregate names offered (the builder's, else the parser's).
+  std::function<QStringList()> OnGetAggregates;
+  std::function<void()> OnChange;
+
+private:
+  TQBFieldDef *FieldOfRow(int Row) const;
+
+  TQBSelectGrid *FGrid;
+  QCheckBox *FDistinct;
+  QPushButton *FFieldUp, *FFieldDown;
+  TQBSelectParser *FParser;
+};
+
+// The combo box editors of the grid's source, aggregate and grouping cells.
+class TQBSelectDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  explicit TQBSelectDelegate(TQBSelectGrid *Grid);
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override;
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override;
+
+private:
+  TQBSelectGrid *FGrid;
+};

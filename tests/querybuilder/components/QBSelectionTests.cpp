@@ -1,0 +1,161 @@
+// The selection tab: the grid's rows are the SELECT list of the model, and
+// what the user types into them reaches the model, the boxes and the SQL.
+
+#include "QBComponentsTestSupport.h"
+
+#include "querybuilder/components/QBSelectOrder.h"
+#include "querybuilder/components/QBTable.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using qbtest::TBuilderFixture;
+
+namespace {
+
+struct TSelection : TBuilderFixture {
+  TQBTable *T = nullptr;
+  TQBSelectPanel *P = nullptr;
+  TQBSelectGrid *G = nullptr;
+  TSelection() {
+    T = Add(QStringLiteral("t"),
+            Set({{"a", ftInteger}, {"b", ftString}, {"c", ftInteger}, {"d", ftDate}}));
+    B->PropPages()->setCurrentIndex(qbtSelection);
+    P = B->SelectPanel();
+    G = P->SelectGrid();
+  }
+  // One line per row: source | output name | aggregate | grouping.
+  QStringList Rows() const {
+    QStringList rows;
+    for (int r = 0; r < G->RowCount(); ++r)
+      rows << QStringList({G->Text(r, TQBSelectGrid::colSource), G->Text(r, TQBSelectGrid::colAlias),
+                           G->Text(r, TQBSelectGrid::colAggregate),
+                           G->Text(r, TQBSelectGrid::colGrouping)})
+                  .join(QStringLiteral(" | "));
+    return rows;
+  }
+  // An edit as the user makes it; the grid is built again afterwards.
+  void Edit(int row, int column, const QString &value) {
+    G->EditCell(row, column, value);
+    QCoreApplication::processEvents();
+  }
+  bool Checked(int field) const { return T->Fields()[field]->Checked(); }
+  QString Sql() const { return B->SQL().simplified(); }
+};
+
+const QString Empty = QStringLiteral(" |  |  | ");
+
+} // namespace
+
+TEST(QBSelection, TypedSourcesBecomeColumnsAndClearedOnesGo) {
+  TSelection f;
+  EXPECT_EQ(f.Rows(), QStringList({Empty}));
+  EXPECT_EQ(f.G->Tree()->headerItem()->text(TQBSelectGrid::colSource),
+            QStringLiteral("Source field name"));
+  // A source typed into the empty row: the box's item is ticked, a new
+  // empty row follows.
+  f.Edit(0, TQBSelectGrid::colSource, QStringLiteral("t.b"));
+  EXPECT_EQ(f.Rows(), QStringList({"t.b | b |  | ", Empty}));
+  EXPECT_TRUE(f.Checked(1));
+  // A box tick is a row too.
+  f.T->Fields()[0]->SetChecked(true);
+  f.T->Fields()[2]->SetChecked(true);
+  EXPECT_EQ(f.Rows(), QStringList({"t.b | b |  | ", "t.a | a |  | ", "t.c | c |  | ", Empty}));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`b`, `t`.`a`, `t`.`c` FROM `t`"));
+  // Clearing the source of a middle row deletes the column and unticks it.
+  f.Edit(1, TQBSelectGrid::colSource, QString());
+  EXPECT_EQ(f.Rows(), QStringList({"t.b | b |  | ", "t.c | c |  | ", Empty}));
+  EXPECT_FALSE(f.Checked(0));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`b`, `t`.`c` FROM `t`"));
+  // Another source on a row replaces its column.
+  f.Edit(1, TQBSelectGrid::colSource, QStringLiteral("t.d"));
+  EXPECT_EQ(f.Rows(), QStringList({"t.b | b |  | ", "t.d | d |  | ", Empty}));
+  EXPECT_FALSE(f.Checked(2));
+  EXPECT_TRUE(f.Checked(3));
+}
+
+TEST(QBSelection, AnAggregateGroupsTheOtherColumns) {
+  TSelection f;
+  f.T->Fields()[1]->SetChecked(true);
+  f.T->Fields()[2]->SetChecked(true);
+  f.T->Fields()[3]->SetChecked(true);
+  // The row of c gets an aggregate: b and d are grouped, c is not.
+  f.Edit(1, TQBSelectGrid::colAggregate, QStringLiteral("SUM"));
+  const QStringList rows = f.Rows();
+  ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
+  EXPECT_EQ(rows[0], QStringLiteral("t.b | b |  | Yes"));
+  EXPECT_TRUE(rows[1].startsWith(QStringLiteral("t.c | ")) && rows[1].endsWith(" | SUM | "))
+      << rows[1].toStdString();
+  EXPECT_EQ(rows[2], QStringLiteral("t.d | d |  | Yes"));
+  const QString sql = f.Sql();
+  EXPECT_TRUE(sql.contains(QStringLiteral("SUM(`t`.`c`)"))) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QStringLiteral("GROUP BY `t`.`b`, `t`.`d`"))) << sql.toStdString();
+  // The aggregate cleared: the column is plain again and nothing is grouped.
+  f.Edit(1, TQBSelectGrid::colAggregate, QString());
+  EXPECT_FALSE(f.Sql().contains(QStringLiteral("SUM"))) << f.Sql().toStdString();
+  EXPECT_FALSE(f.Sql().contains(QStringLiteral("GROUP BY"))) << f.Sql().toStdString();
+}
+
+TEST(QBSelection, OutputNamesOrderAndDistinct) {
+  TSelection f;
+  f.T->Fields()[0]->SetChecked(true);
+  f.T->Fields()[1]->SetChecked(true);
+  // The sorted column keeps its place in ORDER BY when it is renamed.
+  f.B->Parser()->OrderByItems()->Add(QStringLiteral("a"));
+  f.Edit(0, TQBSelectGrid::colAlias, QStringLiteral("first"));
+  EXPECT_EQ(f.Rows()[0], QStringLiteral("t.a | first |  | "));
+  EXPECT_EQ(f.B->Parser()->OrderByItems()->Get(0), QStringLiteral("first"));
+  EXPECT_TRUE(f.Sql().startsWith(QStringLiteral("SELECT `t`.`a` AS `first`, `t`.`b` FROM `t`")))
+      << f.Sql().toStdString();
+  // Down moves the focused column one place on in the SELECT list.
+  f.G->Tree()->setCurrentItem(f.G->Tree()->topLevelItem(0));
+  EXPECT_FALSE(f.P->FieldUp()->isEnabled());
+  ASSERT_TRUE(f.P->FieldDown()->isEnabled());
+  f.P->FieldDown()->click();
+  EXPECT_EQ(f.Rows()[0], QStringLiteral("t.b | b |  | "));
+  EXPECT_TRUE(f.Sql().startsWith(QStringLiteral("SELECT `t`.`b`, `t`.`a` AS `first` FROM")))
+      << f.Sql().toStdString();
+  EXPECT_FALSE(f.P->FieldDown()->isEnabled());
+  // The empty row moves nothing.
+  f.G->Tree()->setCurrentItem(f.G->Tree()->topLevelItem(2));
+  EXPECT_FALSE(f.P->FieldUp()->isEnabled());
+  EXPECT_FALSE(f.P->FieldDown()->isEnabled());
+  // DISTINCT is written at once.
+  f.P->DistinctBox()->click();
+  EXPECT_TRUE(f.Sql().startsWith(QStringLiteral("SELECT DISTINCT "))) << f.Sql().toStdString();
+}
+
+TEST(QBSelection, ADeletedRowThatSharesItsSourceKeepsTheBoxTicked) {
+  TSelection f;
+  f.T->Fields()[0]->SetChecked(true);
+  // A second row over the same column under another name: typing the
+  // source into the new row keeps the first one.
+  f.Edit(1, TQBSelectGrid::colSource, QStringLiteral("t.a"));
+  ASSERT_EQ(f.Rows().size(), 3) << f.Rows().join('\n').toStdString();
+  EXPECT_EQ(f.Rows()[1], QStringLiteral("t.a | a1 |  | "));
+  f.Edit(1, TQBSelectGrid::colAlias, QStringLiteral("again"));
+  ASSERT_EQ(f.Rows(), QStringList({"t.a | a |  | ", "t.a | again |  | ", Empty}));
+  f.G->DeleteRow(1);
+  EXPECT_EQ(f.Rows(), QStringList({"t.a | a |  | ", Empty}));
+  EXPECT_TRUE(f.Checked(0));
+  f.G->DeleteRow(0);
+  EXPECT_EQ(f.Rows(), QStringList({Empty}));
+  EXPECT_FALSE(f.Checked(0));
+}
+
+TEST(QBSelection, ANilParentIsRefused) {
+  for (int kind = 0; kind < 2; ++kind)
+    try {
+      if (kind == 0)
+        TQBSelectPanel(nullptr, nullptr);
+      else
+        TQBSelectGrid grid(nullptr);
+      ADD_FAILURE();
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), kind == 0 ? QStringLiteral("Invalid parent for SelectPanel")
+                                       : QStringLiteral("Invalid parent for SelectGrid"));
+    }
+}
