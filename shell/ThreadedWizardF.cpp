@@ -45,6 +45,12 @@ void TWizardThread::SetManagerDatabase(TManagerDatabase *Value) {
     return;
   delete FManagerDatabase;
   FManagerDatabase = nullptr;
+  FManagerDatabase = CopyDatabaseForThread(Value).release();
+}
+
+std::unique_ptr<TManagerDatabase> TWizardThread::CopyDatabaseForThread(TManagerDatabase *Value) {
+  if (!Value)
+    return nullptr;
   TBaseServer *kind = GetServerKind();
   if (!kind)
     throw Exception(QStringLiteral("No server kind to copy the database registration with."));
@@ -60,7 +66,7 @@ void TWizardThread::SetManagerDatabase(TManagerDatabase *Value) {
       QString password = copy->Password();
       const auto &prompt = MainEntryPoints().DatabaseLoginPrompt;
       if (!prompt || !prompt(copy.get(), login, password))
-        return;
+        return nullptr;
       copy->SetLogin(login);
       copy->SetPassword(password);
       copy->SetLoginPrompt(false);
@@ -68,7 +74,7 @@ void TWizardThread::SetManagerDatabase(TManagerDatabase *Value) {
   }
   // The copy is the thread's: its session lives there.
   copy->moveToThread(this);
-  FManagerDatabase = copy.release();
+  return copy;
 }
 
 void TWizardThread::PauseIfNeed() {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <memory>
 
 class TfmThreadedWizard;
 class TManagerDatabase;
@@ -28,6 +29,9 @@ public:
   // that needs a login and whose original is not connected asks for it;
   // Cancel leaves the thread without a database.
   virtual void SetManagerDatabase(TManagerDatabase *Value);
+  // Such a copy of any registration for a thread that works on two
+  // (main thread); nullptr when the login was cancelled.
+  std::unique_ptr<TManagerDatabase> CopyDatabaseForThread(TManagerDatabase *Value);
 
   // The wizard pauses the thread while a question is open.
   void SetInternalPause(bool value) { FInternalPause = value; }

@@ -48,8 +48,7 @@ namespace {
 const QStringList UnboundMainEntries = {
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
-    "CompareDatabases",     // the compare and copy wizards
-    "CopyDatabase",
+    "CopyDatabase",         // the copy wizard
     "SaveSettingsWizard", // settings export as registry text
     "OpenToolWindow(1)", // the metadata report window
 };

@@ -1,8 +1,11 @@
 #include "wizards/compare/CompareWindows.h"
 
 #include "appcore/GlobalDm.h"
+#include "appcore/MyClassFactory.h"
+#include "compare/MyDatabaseComparer.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
+#include "wizards/compare/DBComparerF.h"
 #include "wizards/compare/ExtractMetadataF.h"
 
 namespace {
@@ -20,9 +23,17 @@ TManagerDatabase *CurrentDatabase() {
 void RegisterCompareWindows() {
   TMainEntryPoints &entries = MainEntryPoints();
   entries.ExtractMetadata = [] { ShowExtractMetadataWizard(CurrentDatabase()); };
+  entries.CompareDatabases = [](TManagerDatabase *database) {
+    ShowDatabaseComparer(database ? database : CurrentDatabase());
+  };
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DatabaseComparer.Register<TMyDatabaseComparer>();
 }
 
 void UnregisterCompareWindows() {
   TMainEntryPoints &entries = MainEntryPoints();
   entries.ExtractMetadata = nullptr;
+  entries.CompareDatabases = nullptr;
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DatabaseComparer.Unregister();
 }

@@ -1,5 +1,7 @@
 #include "wizards/compare/ExtractMetadataF.h"
 
+#include "wizards/compare/DBComparerRules.h"
+
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "compare/MySqlExtractMetaData.h"
@@ -33,7 +35,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -732,22 +733,8 @@ TExtractMetadataChoices TfmExtractMetadata::Choices() const {
 TWizardThread *TfmExtractMetadata::CreateWizardThread() {
   TExtractMetadataChoices choices = Choices();
   FScriptIsTemporary = choices.Destination == sdtScriptEditor;
-  if (FScriptIsTemporary) {
-    // a file of this process's own, in its private folder
-    const QString dir =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-            .filePath(QStringLiteral("tessaly-%1").arg(QCoreApplication::applicationPid()));
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                   QFileDevice::ExeOwner);
-    QTemporaryFile temp(QDir(dir).filePath(QStringLiteral("extractXXXXXX.sql")));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-      throw Exception(GetMessageStringFmt(QStringLiteral("sCannotCreateFile"),
-                                          QStringLiteral("Cannot create file \"%s\"."),
-                                          {temp.fileTemplate()}));
-    choices.FileName = temp.fileName();
-  }
+  if (FScriptIsTemporary)
+    choices.FileName = NewPrivateScriptFile(QStringLiteral("extract"));
   FScriptFileName = choices.Destination == sdtSeparateFiles ? QString() : choices.FileName;
   auto *thread = new TExtractMetadataThread(this, FProgressFrame, choices);
   thread->SetManagerDatabase(ManagerDatabase());

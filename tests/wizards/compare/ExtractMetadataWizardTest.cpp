@@ -20,7 +20,7 @@
 #include "sqlwindows/ProgressFm.h"
 #include "shell/VantixBaseF.h"
 #include "tests/compare/ScriptDumpFixture.h"
-#include "tests/frames/DBDependTestSupport.h"
+#include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
@@ -138,62 +138,7 @@ TEST(ExtractMetadataRules, OptionsFollowTheDestination) {
   EXPECT_TRUE(OptionsOffForSeparateFiles().contains("chAddCreate"));
 }
 
-class ExtractWizardTest : public DBDependTest {
-protected:
-  void SetUp() override {
-    DBDependTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    Factory = std::make_unique<TMyClassFactory>();
-    Factory->SQLScriptForm.Register<TfmMySQLScript>();
-    SetClassFactory(Factory.get());
-  }
-  void TearDown() override {
-    QList<QPointer<TVantixBaseForm>> forms;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *form = qobject_cast<TVantixBaseForm *>(w))
-        forms << form;
-    for (const QPointer<TVantixBaseForm> &form : forms) {
-      if (auto *wizard = qobject_cast<TfmThreadedWizard *>(form.data()))
-        wizard->WaitThread();
-      if (auto *script = qobject_cast<TfmBaseSQLScript *>(form.data()))
-        script->SetCloseWithoutQuestions(true);
-      if (form)
-        form->Free();
-    }
-    Process();
-    SetClassFactory(nullptr);
-    Factory.reset();
-    DBDependTest::TearDown();
-  }
-  void Next(TfmExtractMetadata *w) {
-    ASSERT_TRUE(w->aNext()->isEnabled()) << w->pcWizard()->ActivePage()->objectName().toStdString();
-    w->aNext()->trigger();
-    Process();
-  }
-  // From the first page to the finish page, with what each page needs.
-  void ToFinish(TfmExtractMetadata *w) {
-    for (int guard = 0; guard < 10 && w->pcWizard()->ActivePage() != w->tsFinish(); ++guard) {
-      Next(w);
-      if (HasFatalFailure())
-        return;
-    }
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  }
-  void RunAndWait(TfmExtractMetadata *w) {
-    w->aReady()->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
-    Process();
-  }
-  QList<TfmBaseSQLScript *> ScriptWindows() {
-    QList<TfmBaseSQLScript *> list;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *s = qobject_cast<TfmBaseSQLScript *>(w))
-        list << s;
-    return list;
-  }
-  std::unique_ptr<TMyClassFactory> Factory;
-};
+using ExtractWizardTest = CompareWizardTest;
 
 TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
   ScriptDumpFixture fixture(Sandbox);

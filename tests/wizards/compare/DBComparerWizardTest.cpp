@@ -1,0 +1,198 @@
+// The Database Comparer wizard on the sandbox: the direction it offers, a
+// file script in UTF-8 that the mariadb client runs to leave no difference,
+// the script window bound to the changed database, a stop, and the main
+// window's command.
+
+#include "wizards/compare/DBComparerF.h"
+#include "wizards/compare/DBComparerRules.h"
+
+#include "compare/MyDatabaseComparer.h"
+#include "compare/engine/MyCompareResStrs.h"
+#include "editor/SQLUniMemo.h"
+#include "frames/ScriptDestinationFm.h"
+#include "frames/controls/cxDvsEdit.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "shell/MainEntryPoints.h"
+#include "sqlwindows/ProgressFm.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/Screenshots.h"
+#include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "wizards/compare/CompareWindows.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace tessaly::test;
+
+namespace {
+
+TEST(DBComparerRules, DirectionInfoAndFileBytes) {
+  EXPECT_EQ(CompareTypeFor(true), dTarget2Source);
+  EXPECT_EQ(CompareTypeFor(false), dSource2Target);
+  EXPECT_EQ(CompareScriptInfo("shop", "shop_test", true),
+            "Source database shop\r\nTarget database shop_test\r\nScript is executed on "
+            "database: shop");
+  EXPECT_TRUE(CompareScriptInfo("shop", "shop_test", false)
+                  .endsWith("Script is executed on database: shop_test"));
+  EXPECT_EQ(CompareScriptInfo("shop", "", true), QString());
+  const QByteArray utf8 = CompareScriptFileBytes({"SELECT 'ä';", "", "X"}, ctUtf8);
+  EXPECT_EQ(utf8, QByteArray("\xEF\xBB\xBFSELECT '\xC3\xA4';\r\n\r\nX\r\n"));
+  const QByteArray utf16 = CompareScriptFileBytes({"A"}, ctUndefined);
+  EXPECT_EQ(utf16, QByteArray("\xFF\xFE" "A\0\r\0\n\0", 8));
+}
+
+class DBComparerWizardTest : public CompareWizardTest {
+protected:
+  void SetUp() override {
+    CompareWizardTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Source = std::make_unique<ScratchDatabase>(Sandbox);
+    Target = std::make_unique<ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Source->Exec("CREATE TABLE t (id INT PRIMARY KEY, a VARCHAR(20), b INT); "
+                           "CREATE VIEW v AS SELECT id FROM t; "
+                           "INSERT INTO t VALUES (1, 'one', 1)"),
+              QString());
+    ASSERT_EQ(Target->Exec("CREATE TABLE t (id INT PRIMARY KEY, a VARCHAR(10)); "
+                           "CREATE TABLE extra (x INT); INSERT INTO t VALUES (2, 'two')"),
+              QString());
+    Src = Register(QStringLiteral("src"), Source->Name());
+    Tgt = Register(QStringLiteral("tgt"), Target->Name());
+  }
+  void TearDown() override {
+    CompareWizardTest::TearDown();
+    Source.reset();
+    Target.reset();
+  }
+  // The script of a fresh comparison (as the wizard's thread makes it).
+  QStringList Differences(TdbcDirection direction) {
+    SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+    TMyDatabase *s = Register(QStringLiteral("s2"), Source->Name());
+    TMyDatabase *t = Register(QStringLiteral("t2"), Target->Name());
+    TMyDatabaseComparer comparer;
+    comparer.SetSourceDatabase(s);
+    comparer.SetTargetDatabase(t);
+    comparer.SetCompareType(direction);
+    comparer.Compare();
+    QStringList out;
+    for (int i = 0; i < comparer.Script()->Count(); ++i)
+      out << comparer.Script()->Strings(i);
+    s->Disconnect();
+    t->Disconnect();
+    return out;
+  }
+  // Through the first three pages.
+  void ToFilePage(TfmDBComparer *w, bool sourceToTarget) {
+    Process();
+    ASSERT_EQ(w->SourceDatabase(), Src);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTargetDatabase());
+    for (int i = 0; i < w->cbTargetDatabase()->count(); ++i)
+      EXPECT_NE(w->cbTargetDatabase()->itemData(i).value<QObject *>(), Src);
+    const int tgt = w->cbTargetDatabase()->findData(QVariant::fromValue<QObject *>(Tgt));
+    ASSERT_GE(tgt, 0);
+    w->cbTargetDatabase()->setCurrentIndex(tgt);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsScript());
+    (sourceToTarget ? w->raSourceToTarget() : w->raTargetToSource())->setChecked(true);
+    Process();
+    EXPECT_TRUE(SaveScreenshots(w, "compare-3-script"));
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  }
+  std::unique_ptr<ScratchDatabase> Source, Target;
+  TMyDatabase *Src = nullptr, *Tgt = nullptr;
+};
+
+TEST_F(DBComparerWizardTest, AFileScriptRunOnTheSourceLeavesNoDifference) {
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  EXPECT_TRUE(SaveScreenshots(w, "compare-1-source"));
+  ToFilePage(w, true);
+  EXPECT_TRUE(w->laInfo()->text().endsWith("Script is executed on database: src"))
+      << w->laInfo()->text().toStdString();
+  EXPECT_TRUE(w->windowTitle().endsWith(" - [src] - [tgt]")) << w->windowTitle().toStdString();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sub/sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+  ASSERT_GE(utf8, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
+  Process();
+  EXPECT_TRUE(SaveScreenshots(w, "compare-4-file"));
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(SaveScreenshots(w, "compare-5-finish"));
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_TRUE(ScriptWindows().isEmpty());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(bytes.endsWith("\r\n"));
+  EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+  EXPECT_FALSE(bytes.toUpper().contains("GRANT")) << bytes.toStdString();
+  EXPECT_FALSE(bytes.toUpper().contains("CREATE USER")) << bytes.toStdString();
+  EXPECT_TRUE(bytes.contains("DROP VIEW IF EXISTS `v`;")) << bytes.toStdString();
+  // the script makes the source like the target
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Source->Name()}, file), QString());
+  EXPECT_EQ(Differences(dTarget2Source), QStringList());
+  EXPECT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT id, a FROM t"), "1\tone\n");
+}
+
+TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedDatabase) {
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+    EXPECT_TRUE(w->laInfo()->text().endsWith("Script is executed on database: tgt"));
+  EXPECT_TRUE(w->DestinationFrame()->LoadToScript());
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  const QList<TfmBaseSQLScript *> scripts = ScriptWindows();
+  ASSERT_EQ(scripts.size(), 1);
+  EXPECT_EQ(scripts[0]->InternalFileName(), w->ScriptFileName());
+  EXPECT_TRUE(scripts[0]->Modified());
+  EXPECT_EQ(scripts[0]->ManagerDatabase(), Tgt);
+  const QString text = scripts[0]->smmEdit()->text();
+  EXPECT_TRUE(text.contains("DROP TABLE IF EXISTS `extra`;")) << text.toStdString();
+  EXPECT_TRUE(text.contains("CREATE ALGORITHM")) << text.toStdString();
+}
+
+TEST_F(DBComparerWizardTest, AStopLogsInterruptedByUserAndOpensNothing) {
+  QString many;
+  for (int i = 0; i < 150; ++i)
+    many += QStringLiteral("CREATE TABLE m%1 (id INT PRIMARY KEY, v%1 INT); ").arg(i);
+  ASSERT_EQ(Source->Exec(many), QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  Next(w);
+  Dialogs.Answers = {mrYes};
+  w->aReady()->trigger();
+  w->aStop()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
+  Process();
+  EXPECT_EQ(w->ProgressFrame()->Status(), "Interrupted by user!")
+      << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_FALSE(w->ProgressFrame()->LogText().contains("Completed with error"));
+  EXPECT_TRUE(ScriptWindows().isEmpty());
+}
+
+TEST_F(DBComparerWizardTest, TheMainCommandOpensTheWizardForTheDatabase) {
+  RegisterCompareWindows();
+  ASSERT_TRUE(MainEntryPoints().CompareDatabases);
+  MainEntryPoints().CompareDatabases(Tgt);
+  Process();
+  TfmDBComparer *found = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *c = qobject_cast<TfmDBComparer *>(w); c && c->isVisible())
+      found = c;
+  UnregisterCompareWindows();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->SourceDatabase(), Tgt);
+  EXPECT_FALSE(MainEntryPoints().CompareDatabases);
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+#include "wizards/compare/DBComparerF.h"
+
+#include "appcore/BaseServer.h"
+#include "compare/MyDatabaseComparer.h"
+#include "compare/engine/MyCompareResStrs.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/ScriptDestinationFm.h"
+#include "metadata/MySQLMeta.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "shell/VantixBaseF.h"
+#include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/ProgressFm.h"
+#include "wizards/compare/DBComparerRules.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Msg(const char *ident, const char *text) {
+  return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
+}
+
+TManagerDatabase *ChosenIn(QComboBox *box) {
+  return qobject_cast<TManagerDatabase *>(box->currentData().value<QObject *>());
+}
+
+} // namespace
+
+// --- TfmDBComparer --------------------------------------------------------------------------
+
+TfmDBComparer::TfmDBComparer(QWidget *owner) : TfmThreadedWizard(owner) {
+  setObjectName(QStringLiteral("fmDBComparer"));
+  BuildPages();
+  FFilling = true;
+  FillHosts(FcbSourceHost);
+  FillHosts(FcbRegHosts);
+  FillDatabases(FcbSourceHost, FcbSourceDB, nullptr);
+  FillDatabases(FcbRegHosts, FcbTargetDatabase, SourceDatabase());
+  FFilling = false;
+  pcWizard()->SetActivePage(tsBegin());
+  const auto changing = pcWizard()->OnChanging;
+  pcWizard()->OnChanging = [this, changing](TTabSheet *page, bool &allow) {
+    if (changing)
+      changing(page, allow);
+    if (allow)
+      pcWizardPageChanging(page, allow);
+  };
+  const auto change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, change] {
+    if (change)
+      change();
+    if (pcWizard()->ActivePage() == FtsScript)
+      UpdateScriptInfo();
+    UpdateButtons();
+  };
+  // Templates of this wizard are not offered.
+  bTemplates()->hide();
+  FormatCaption();
+}
+
+TfmDBComparer::~TfmDBComparer() = default;
+
+void TfmDBComparer::BuildPages() {
+  AssignHelpContext(9290);
+  wipWizard()->SetCaption(QStringLiteral("Database Comparer"));
+  laWelcome()->setText(QStringLiteral(
+      "Welcome to the Database Comparer Wizard!\r\nThis wizard allows you to compare databases "
+      "and create a script to deploy changes from one database into another one."));
+  laWill()->setText(QStringLiteral("This wizard will guide you through the process of specifying "
+                                   "the source/target databases, and selecting the type of "
+                                   "synchronization script."));
+  laWelcome()->setWordWrap(true);
+  laWill()->setWordWrap(true);
+  tsBegin()->SetHelpContext(9291);
+  auto *begin = qobject_cast<QVBoxLayout *>(tsBegin()->layout());
+  auto *sourceForm = new QFormLayout;
+  FcbSourceHost = new QComboBox(tsBegin());
+  FcbSourceHost->setObjectName(QStringLiteral("cbSourceHost"));
+  FcbSourceDB = new QComboBox(tsBegin());
+  FcbSourceDB->setObjectName(QStringLiteral("cbSourceDB"));
+  sourceForm->addRow(QStringLiteral("Source &host"), FcbSourceHost);
+  sourceForm->addRow(QStringLiteral("Source &database"), FcbSourceDB);
+  if (begin)
+    begin->insertLayout(begin->count() - 1, sourceForm);
+  connect(FcbSourceHost, &QComboBox::currentIndexChanged, this, [this] {
+    if (FFilling)
+      return;
+    FillDatabases(FcbSourceHost, FcbSourceDB, nullptr);
+  });
+  connect(FcbSourceDB, &QComboBox::currentIndexChanged, this, [this] {
+    if (FFilling)
+      return;
+    TfmThreadedWizard::SetManagerDatabaseValue(SourceDatabase());
+    UpdateButtons();
+  });
+
+  FtsTargetDatabase = AddPage(QStringLiteral("Target"), QStringLiteral("tsTargetDatabase"));
+  FtsTargetDatabase->SetHelpContext(9292);
+  auto *target = new QVBoxLayout(FtsTargetDatabase);
+  target->addWidget(new QLabel(QStringLiteral("At this step you are choosing target database"),
+                               FtsTargetDatabase));
+  auto *targetForm = new QFormLayout;
+  FcbRegHosts = new QComboBox(FtsTargetDatabase);
+  FcbRegHosts->setObjectName(QStringLiteral("cbRegHosts"));
+  FcbTargetDatabase = new QComboBox(FtsTargetDatabase);
+  FcbTargetDatabase->setObjectName(QStringLiteral("cbTargetDatabase"));
+  targetForm->addRow(QStringLiteral("&Target host"), FcbRegHosts);
+  targetForm->addRow(QStringLiteral("&Target database"), FcbTargetDatabase);
+  target->addLayout(targetForm);
+  target->addStretch(1);
+  connect(FcbRegHosts, &QComboBox::currentIndexChanged, this, [this] {
+    if (FFilling)
+      return;
+    FillDatabases(FcbRegHosts, FcbTargetDatabase, SourceDatabase());
+  });
+  connect(FcbTargetDatabase, &QComboBox::currentIndexChanged, this, [this] {
+    FormatCaption();
+    UpdateButtons();
+  });
+
+  FtsScript = AddPage(QStringLiteral("Script"), QStringLiteral("tsScript"));
+  FtsScript->SetHelpContext(9293);
+  auto *script = new QVBoxLayout(FtsScript);
+  script->addWidget(new QLabel(QStringLiteral("Generate script that transforms"), FtsScript));
+  FraSourceToTarget =
+      new QRadioButton(QStringLiteral("Source database into target database"), FtsScript);
+  FraSourceToTarget->setObjectName(QStringLiteral("raSourceToTarget"));
+  FraTargetToSource =
+      new QRadioButton(QStringLiteral("Target database into source database"), FtsScript);
+  FraTargetToSource->setObjectName(QStringLiteral("raTargetToSource"));
+  FraTargetToSource->setChecked(true);
+  FlaScriptType = new QLabel(FtsScript);
+  FlaScriptType->setObjectName(QStringLiteral("laScriptType"));
+  FlaScriptType->setWordWrap(true);
+  FlaInfo = new QLabel(FtsScript);
+  FlaInfo->setObjectName(QStringLiteral("laInfo"));
+  FlaInfo->setWordWrap(true);
+  for (QWidget *w : std::initializer_list<QWidget *>{FraSourceToTarget, FraTargetToSource,
+                                                     FlaScriptType, FlaInfo})
+    script->addWidget(w);
+  script->addStretch(1);
+  for (QRadioButton *rb : {FraSourceToTarget, FraTargetToSource})
+    connect(rb, &QRadioButton::toggled, this, [this] { UpdateScriptInfo(); });
+
+  FtsFile = AddPage(QStringLiteral("File"), QStringLiteral("tsFile"));
+  FtsFile->SetHelpContext(9294);
+  auto *file = new QVBoxLayout(FtsFile);
+  auto *dest = new QLabel(
+      QStringLiteral("You can select file to save script, or load script into Script Editor."),
+      FtsFile);
+  dest->setWordWrap(true);
+  FDestinationFrame = new TScriptDestinationFrame(FtsFile);
+  FDestinationFrame->setObjectName(QStringLiteral("DestinationFrame"));
+  FDestinationFrame->rbScript()->setChecked(true);
+  file->addWidget(dest);
+  file->addWidget(FDestinationFrame);
+  file->addStretch(1);
+  FDestinationFrame->OnChangeDestination = [this](QObject *) { UpdateButtons(); };
+
+  tsFinish()->SetHelpContext(9295);
+  FProgressFrame = new TProgressFrame(tsFinish());
+  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
+  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
+    finish->setContentsMargins(4, 4, 4, 4);
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, FProgressFrame, 1);
+  }
+  laReady()->hide();
+  const QStringList comments = {"Select the source database", "Select the target database",
+                                "Select the type of the synchronization script",
+                                "Select the destination of the script",
+                                "Click \"Run\" to compare the databases"};
+  for (int i = 0; i < comments.size(); ++i)
+    SetPageInfoItem(i, comments[i]);
+}
+
+void TfmDBComparer::FillHosts(QComboBox *hosts) {
+  TStringList names;
+  FillHostNameList(&names, false, false);
+  const QSignalBlocker block(hosts);
+  hosts->clear();
+  for (int i = 0; i < names.Count(); ++i)
+    hosts->addItem(names.Strings(i));
+  int chosen = hosts->count() > 0 ? 0 : -1;
+  if (TManagerDatabase *current = ManagerDatabase())
+    for (int i = 0; i < hosts->count(); ++i)
+      if (GetDatabaseHostDisplayName(current) == hosts->itemText(i))
+        chosen = i;
+  hosts->setCurrentIndex(chosen);
+}
+
+void TfmDBComparer::FillDatabases(QComboBox *hosts, QComboBox *databases,
+                                  TManagerDatabase *except) {
+  QList<TDatabasePickerItem> items;
+  FillDatabaseComboItems(items, hosts->currentText(), false, true, 0, false);
+  TManagerDatabase *was = ChosenIn(databases);
+  {
+    const QSignalBlocker block(databases);
+    databases->clear();
+    for (const TDatabasePickerItem &item : items)
+      // a database is never compared with itself
+      if (item.Value && item.Value != except)
+        databases->addItem(item.Description,
+                           QVariant::fromValue(static_cast<QObject *>(item.Value)));
+    int at = 0;
+    for (int i = 0; i < databases->count(); ++i)
+      if (databases->itemData(i).value<QObject *>() == was)
+        at = i;
+    databases->setCurrentIndex(databases->count() > 0 ? at : -1);
+  }
+  if (databases == FcbSourceDB)
+    TfmThreadedWizard::SetManagerDatabaseValue(SourceDatabase());
+  FormatCaption();
+  UpdateButtons();
+}
+
+TManagerDatabase *TfmDBComparer::SourceDatabase() const {
+  return ChosenIn(FcbSourceDB);
+}
+
+TManagerDatabase *TfmDBComparer::TargetDatabase() const {
+  return ChosenIn(FcbTargetDatabase);
+}
+
+TManagerDatabase *TfmDBComparer::ChangedDatabase() const {
+  return FraSourceToTarget->isChecked() ? SourceDatabase() : TargetDatabase();
+}
+
+void TfmDBComparer::SetManagerDatabaseValue(TManagerDatabase *database) {
+  TfmThreadedWizard::SetManagerDatabaseValue(database);
+  if (!database || !FcbSourceHost)
+    return;
+  const int host = FcbSourceHost->findText(GetDatabaseHostDisplayName(database));
+  if (host >= 0 && host != FcbSourceHost->currentIndex())
+    FcbSourceHost->setCurrentIndex(host);
+  for (int i = 0; i < FcbSourceDB->count(); ++i)
+    if (FcbSourceDB->itemData(i).value<QObject *>() == database)
+      FcbSourceDB->setCurrentIndex(i);
+}
+
+void TfmDBComparer::GetWizardCaption(QString &caption) const {
+  caption = Msg("sDatabaseComparerWizard", "Database Comparer Wizard");
+  TManagerDatabase *source = FcbSourceDB ? SourceDatabase() : nullptr;
+  caption += QStringLiteral(" - [") + (source ? source->Alias() : QString()) + QLatin1Char(']');
+  if (TManagerDatabase *target = FcbTargetDatabase ? TargetDatabase() : nullptr)
+    caption += QStringLiteral(" - [") + target->Alias() + QLatin1Char(']');
+}
+
+void TfmDBComparer::pcWizardPageChanging(TTabSheet *newPage, bool &allow) {
+  TTabSheet *page = pcWizard()->ActivePage();
+  const bool forward = newPage && page && newPage->PageIndex() > page->PageIndex();
+  if (!forward)
+    return;
+  if (page == tsBegin()) {
+    allow = SourceDatabase() != nullptr;
+    if (allow)
+      FillDatabases(FcbRegHosts, FcbTargetDatabase, SourceDatabase());
+  } else if (page == FtsTargetDatabase) {
+    allow = TargetDatabase() != nullptr;
+  }
+}
+
+void TfmDBComparer::UpdateScriptInfo() {
+  TManagerDatabase *source = SourceDatabase();
+  TManagerDatabase *target = TargetDatabase();
+  FraTargetToSource->setText(GetMessageStringFmt(
+      QStringLiteral("sTargetIntoSource"), QStringLiteral("Target %s into source %s"),
+      {QStringLiteral("database"), QStringLiteral("database")}));
+  FraSourceToTarget->setText(GetMessageStringFmt(
+      QStringLiteral("sSourceIntoTarget"), QStringLiteral("Source %s into target %s"),
+      {QStringLiteral("database"), QStringLiteral("database")}));
+  FlaScriptType->setText(Msg("sModifyDatabase",
+                             "You can modify the target database, i.e. perform source-to-target "
+                             "synchronization, or vice versa."));
+  FlaInfo->setText(CompareScriptInfo(source ? source->Alias() : QString(),
+                                     target ? target->Alias() : QString(),
+                                     FraSourceToTarget->isChecked()));
+}
+
+bool TfmDBComparer::CanGoNext() const {
+  if (!TfmThreadedWizard::CanGoNext())
+    return false;
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == tsBegin())
+    return SourceDatabase() != nullptr;
+  if (page == FtsTargetDatabase)
+    return TargetDatabase() != nullptr;
+  if (page == FtsScript)
+    return true;
+  if (page == FtsFile)
+    return FDestinationFrame->LoadToScript() ||
+           !FDestinationFrame->FileName().trimmed().isEmpty();
+  return false;
+}
+
+void TfmDBComparer::UpdateButtons() {
+  TfmThreadedWizard::UpdateButtons();
+  if (aNext() && FDestinationFrame)
+    aNext()->setEnabled(pcWizard()->ActivePage() != tsFinish() && CanGoNext());
+}
+
+TWizardThread *TfmDBComparer::CreateWizardThread() {
+  TManagerDatabase *source = SourceDatabase();
+  TManagerDatabase *target = TargetDatabase();
+  if (!source || !target)
+    throw Exception(Msg("sChooseBothDatabases", "Choose the source and the target database."));
+  FScriptIsTemporary = FDestinationFrame->LoadToScript();
+  FScriptFileName = FScriptIsTemporary ? NewPrivateScriptFile(QStringLiteral("dbc"))
+                                       : FDestinationFrame->FileName().trimmed();
+  FScriptCharset = FDestinationFrame->CharsetType();
+  auto thread = std::make_unique<TMyCompDatabasesThread>(this, FProgressFrame);
+  const bool logged = thread->SetSourceDatabase(source) && thread->SetTargetDatabase(target);
+  thread->SetCompareType(CompareTypeFor(FraSourceToTarget->isChecked()));
+  thread->SetFileName(FScriptFileName);
+  thread->SetOutputCharset(FScriptCharset);
+  if (!logged)
+    FScriptFileName.clear(); // the thread then ends as failed without comparing
+  return thread.release();
+}
+
+void TfmDBComparer::ProcessFinished() {
+  const bool open = FScriptIsTemporary && !ThreadStopped() && !FinishedWithErrors() &&
+                    !FScriptFileName.isEmpty() && QFileInfo::exists(FScriptFileName);
+  TManagerDatabase *changed = ChangedDatabase();
+  TfmThreadedWizard::ProcessFinished();
+  if (open)
+    OpenSQLScript(FScriptFileName, FScriptCharset, true, changed, false, true, true);
+}
+
+// --- TMyCompDatabasesThread -----------------------------------------------------------------
+
+TMyCompDatabasesThread::TMyCompDatabasesThread(TfmDBComparer *wizard, QObject *progress)
+    : TWizardThread(wizard, progress), FOwner(wizard) {
+  SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+}
+
+TMyCompDatabasesThread::~TMyCompDatabasesThread() {
+  if (isRunning()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+bool TMyCompDatabasesThread::SetSourceDatabase(TManagerDatabase *database) {
+  FSourceDatabase = CopyDatabaseForThread(database);
+  return FSourceDatabase != nullptr;
+}
+
+bool TMyCompDatabasesThread::SetTargetDatabase(TManagerDatabase *database) {
+  FTargetDatabase = CopyDatabaseForThread(database);
+  return FTargetDatabase != nullptr;
+}
+
+void TMyCompDatabasesThread::Send(int code, qint64 value, const QString &text) {
+  if (ProgressHWND())
+    SendProgressMessage(ProgressHWND(), code, value, text);
+}
+
+namespace {
+
+// The stop request travels as an exception without a message.
+struct TStopRequest : Exception {
+  TStopRequest() : Exception(QString()) {}
+};
+
+QString ConnectingText(TManagerDatabase *db) {
+  return GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                             QStringLiteral("Connecting to %s on %s..."),
+                             {db->Name(), db->Host()});
+}
+
+} // namespace
+
+void TMyCompDatabasesThread::StopCheck() {
+  PauseIfNeed();
+  if (Terminated())
+    throw TStopRequest();
+}
+
+void TMyCompDatabasesThread::Execute() {
+  Send(1, 0);
+  bool stopped = false;
+  try {
+    if (!FSourceDatabase || !FTargetDatabase || FFileName.isEmpty())
+      throw Exception(Msg("sLoginCancelled", "The login to a database was cancelled."));
+    TMyDatabaseComparer comparer;
+    comparer.SetSourceDatabase(FSourceDatabase.get());
+    comparer.SetTargetDatabase(FTargetDatabase.get());
+    comparer.SetCompareType(FCompareType);
+    comparer.OnCollectionCount = [this](int count) { Send(11, qint64(count) * 3 + 1); };
+    comparer.OnConnectSource = [this](QObject *) {
+      Send(3, 0, ConnectingText(FSourceDatabase.get()));
+      StopCheck();
+    };
+    comparer.OnConnectTarget = [this](QObject *) {
+      Send(3, 0, ConnectingText(FTargetDatabase.get()));
+      StopCheck();
+    };
+    comparer.OnComparingObjects = [this](QObject *) {
+      Send(3, 0, Msg("sCompareObjects", "Comparing Objects..."));
+    };
+    comparer.OnComparingMessageLog = [this](TdbcObjectType kind) {
+      const TdbObjectInfo *info = ObjectInfoOrNull(kind);
+      Send(3, 0,
+           GetMessageStringFmt(QStringLiteral("sComparingStr"), QStringLiteral("Comparing %s..."),
+                               {info ? info->Name() : QString::number(int(kind))}));
+      Send(2, -1);
+      StopCheck();
+    };
+    comparer.OnCalculateDeps = [this](QObject *) {
+      Send(3, 0, Msg("sCalculateDeps", "Calculating dependencies..."));
+      StopCheck();
+    };
+    comparer.Compare();
+    StopCheck();
+    QStringList lines;
+    for (int i = 0; i < comparer.Script()->Count(); ++i)
+      lines << comparer.Script()->Strings(i);
+    QDir().mkpath(QFileInfo(FFileName).absolutePath());
+    QFile file(FFileName);
+    const QByteArray bytes = CompareScriptFileBytes(lines, FOutputCharset);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+      throw Exception(GetMessageStringFmt(QStringLiteral("sFileWriteErrorFmt"),
+                                          QStringLiteral("File write error: %s"),
+                                          {QDir::toNativeSeparators(FFileName)}) +
+                      QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+    Send(2, -1);
+    Send(14, 0, Msg("sCompleted", "Completed"));
+  } catch (const TStopRequest &) {
+    stopped = true;
+  } catch (const std::exception &e) {
+    FOwner->SetFinishedWithErrors(true);
+    const auto *ex = dynamic_cast<const Exception *>(&e);
+    Send(12, 0,
+         GetMessageStringFmt(QStringLiteral("sFailedEx"), QStringLiteral("Failed: %s"),
+                             {ex ? ex->Message() : QString::fromUtf8(e.what())}));
+  }
+  for (TManagerDatabase *db : {FSourceDatabase.get(), FTargetDatabase.get()})
+    try {
+      if (db && db->Active())
+        db->Disconnect();
+    } catch (...) {
+    }
+  if (stopped)
+    Send(6, 0);
+  else if (FOwner->FinishedWithErrors())
+    Send(9, 0);
+  else
+    Send(7, 0);
+}
+
+TfmDBComparer *ShowDatabaseComparer(TManagerDatabase *database) {
+  auto *wizard = CreateForm<TfmDBComparer>(nullptr);
+  if (database)
+    wizard->SetManagerDatabaseValue(database);
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}

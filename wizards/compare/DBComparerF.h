@@ -1,0 +1,109 @@
+#pragma once
+
+// The Database Comparer wizard: a source and a target among the registered
+// databases, which of the two the synchronisation script changes, and where
+// the script goes (a script window or a file). The comparison runs in a
+// thread of its own on private copies of both databases.
+
+#include "compare/engine/BaseDbComparer.h"
+#include "foundation/storage/Charsets.h"
+#include "shell/ThreadedWizardF.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class TProgressFrame;
+class TScriptDestinationFrame;
+class TTabSheet;
+
+class TfmDBComparer : public TfmThreadedWizard {
+  Q_OBJECT
+public:
+  explicit TfmDBComparer(QWidget *owner = nullptr);
+  ~TfmDBComparer() override;
+
+  TTabSheet *tsTargetDatabase() const { return FtsTargetDatabase; }
+  TTabSheet *tsScript() const { return FtsScript; }
+  TTabSheet *tsFile() const { return FtsFile; }
+  QComboBox *cbSourceHost() const { return FcbSourceHost; }
+  QComboBox *cbSourceDB() const { return FcbSourceDB; }
+  QComboBox *cbRegHosts() const { return FcbRegHosts; }
+  QComboBox *cbTargetDatabase() const { return FcbTargetDatabase; }
+  QRadioButton *raSourceToTarget() const { return FraSourceToTarget; }
+  QRadioButton *raTargetToSource() const { return FraTargetToSource; }
+  QLabel *laInfo() const { return FlaInfo; }
+  TScriptDestinationFrame *DestinationFrame() const { return FDestinationFrame; }
+  TProgressFrame *ProgressFrame() const { return FProgressFrame; }
+
+  TManagerDatabase *SourceDatabase() const;
+  TManagerDatabase *TargetDatabase() const;
+  // The registered database the script changes.
+  TManagerDatabase *ChangedDatabase() const;
+  // The file the last run wrote (kept here: the thread frees itself).
+  QString ScriptFileName() const { return FScriptFileName; }
+
+  int IconIndex() const override { return 610; }
+  void GetWizardCaption(QString &caption) const override;
+  bool CanGoNext() const override;
+  void UpdateButtons() override;
+  void SetManagerDatabaseValue(TManagerDatabase *database) override;
+
+protected:
+  TWizardThread *CreateWizardThread() override;
+  void ProcessFinished() override;
+
+private:
+  void BuildPages();
+  void FillHosts(QComboBox *hosts);
+  void FillDatabases(QComboBox *hosts, QComboBox *databases, TManagerDatabase *except);
+  void pcWizardPageChanging(TTabSheet *newPage, bool &allow);
+  void UpdateScriptInfo();
+
+  TTabSheet *FtsTargetDatabase = nullptr, *FtsScript = nullptr, *FtsFile = nullptr;
+  QComboBox *FcbSourceHost = nullptr, *FcbSourceDB = nullptr, *FcbRegHosts = nullptr,
+            *FcbTargetDatabase = nullptr;
+  QRadioButton *FraSourceToTarget = nullptr, *FraTargetToSource = nullptr;
+  QLabel *FlaScriptType = nullptr, *FlaInfo = nullptr;
+  TScriptDestinationFrame *FDestinationFrame = nullptr;
+  TProgressFrame *FProgressFrame = nullptr;
+  QString FScriptFileName;
+  bool FScriptIsTemporary = false;
+  TCharsetType FScriptCharset = ctUtf8;
+  bool FFilling = false;
+};
+
+// One comparison on private copies of the two databases: the MySQL
+// comparer's script written to the file, progress and errors posted to the
+// progress frame. A stop ends with "Interrupted by user!" alone, a failure
+// with "Failed: %s".
+class TMyCompDatabasesThread : public TWizardThread {
+  Q_OBJECT
+public:
+  TMyCompDatabasesThread(TfmDBComparer *wizard, QObject *progress);
+  ~TMyCompDatabasesThread() override;
+
+  // Each makes the thread's private copy (main thread); false when the
+  // login was cancelled.
+  bool SetSourceDatabase(TManagerDatabase *database);
+  bool SetTargetDatabase(TManagerDatabase *database);
+  void SetCompareType(TdbcDirection value) { FCompareType = value; }
+  void SetFileName(const QString &value) { FFileName = value; }
+  void SetOutputCharset(TCharsetType value) { FOutputCharset = value; }
+
+protected:
+  void Execute() override;
+
+private:
+  void Send(int code, qint64 value = 0, const QString &text = QString());
+  void StopCheck();
+
+  TfmThreadedWizard *FOwner;
+  std::unique_ptr<TManagerDatabase> FSourceDatabase, FTargetDatabase;
+  TdbcDirection FCompareType = dTarget2Source;
+  QString FFileName;
+  TCharsetType FOutputCharset = ctUtf8;
+};
+
+TfmDBComparer *ShowDatabaseComparer(TManagerDatabase *database);

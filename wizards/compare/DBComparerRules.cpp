@@ -1,0 +1,57 @@
+#include "wizards/compare/DBComparerRules.h"
+
+#include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+TdbcDirection CompareTypeFor(bool sourceToTarget) {
+  return sourceToTarget ? dTarget2Source : dSource2Target;
+}
+
+QString CompareScriptInfo(const QString &sourceAlias, const QString &targetAlias,
+                          bool sourceToTarget) {
+  if (sourceAlias.isEmpty() || targetAlias.isEmpty())
+    return QString();
+  const QString crlf = QStringLiteral("\r\n");
+  return GetMessageString(QStringLiteral("sSourceDatabase"), QStringLiteral("Source database")) +
+         QLatin1Char(' ') + sourceAlias + crlf +
+         GetMessageString(QStringLiteral("sTargetDatabase"), QStringLiteral("Target database")) +
+         QLatin1Char(' ') + targetAlias + crlf +
+         GetMessageStringFmt(QStringLiteral("sScriptIsExecuted"),
+                             QStringLiteral("Script is executed on database: %s"),
+                             {sourceToTarget ? sourceAlias : targetAlias});
+}
+
+QByteArray CompareScriptFileBytes(const QStringList &lines, TCharsetType charset) {
+  TMemoryStream stream;
+  WriteEncodingBOM(&stream, charset);
+  QByteArray bytes(static_cast<const char *>(stream.Memory()), int(stream.Size()));
+  for (const QString &line : lines) {
+    const QString text = line + QStringLiteral("\r\n");
+    if (charset == ctUndefined || charset == ctUnicode)
+      bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    else
+      bytes.append(UnicodeToEncoding(text, charset));
+  }
+  return bytes;
+}
+
+QString NewPrivateScriptFile(const QString &prefix) {
+  const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                          .filePath(QStringLiteral("tessaly-%1").arg(QCoreApplication::applicationPid()));
+  QDir().mkpath(dir);
+  QFile::setPermissions(dir,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QTemporaryFile file(QDir(dir).filePath(prefix + QStringLiteral("XXXXXX.sql")));
+  file.setAutoRemove(false);
+  if (!file.open())
+    throw Exception(GetMessageStringFmt(QStringLiteral("sCannotCreateFile"),
+                                        QStringLiteral("Cannot create file \"%s\"."),
+                                        {file.fileTemplate()}));
+  return file.fileName();
+}
