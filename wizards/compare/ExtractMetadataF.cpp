@@ -1,5 +1,6 @@
 #include "wizards/compare/ExtractMetadataF.h"
 
+#include "wizards/compare/CompareWizardPages.h"
 #include "wizards/compare/DBComparerRules.h"
 
 #include "appcore/BaseServer.h"
@@ -43,56 +44,6 @@ QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
 }
 
-// The kinds of the structure page, in their order: the item image the
-// selection frame lists, and the caption.
-struct TObjectKind {
-  int Image;
-  const char *Caption;
-};
-constexpr TObjectKind kTables{2, "Tables"}, kViews{28, "Views"}, kProcedures{26, "Procedures"},
-    kFunctions{27, "Functions"}, kUDFs{3, "UDFs"}, kEvents{137, "Scheduled Events"},
-    kTriggers{60, "Triggers"};
-// The server-level kinds.
-constexpr TObjectKind kServers{343, "Federated servers"}, kLogFileGroups{363, "Log file groups"},
-    kTablespaces{65, "Tablespaces"};
-
-QString KindCaption(const TObjectKind &kind) {
-  TBaseServer *server = GetServerKind();
-  const QString caption = server ? server->GetObjectNames(kind.Image) : QString();
-  return caption.isEmpty() ? QString::fromUtf8(kind.Caption) : caption;
-}
-
-// The kind of an object the extractor reports.
-TObjectKind KindOf(const QObject *object) {
-  if (qobject_cast<const TMyView *>(object))
-    return kViews;
-  if (qobject_cast<const TMyProcedure *>(object))
-    return kProcedures;
-  if (qobject_cast<const TMyFunction *>(object))
-    return kFunctions;
-  if (qobject_cast<const TMyUDF *>(object))
-    return kUDFs;
-  if (qobject_cast<const TMyEvent *>(object))
-    return kEvents;
-  if (qobject_cast<const TMyTrigger *>(object))
-    return kTriggers;
-  if (qobject_cast<const TMyFederatedServer *>(object))
-    return kServers;
-  if (qobject_cast<const TMyLogFileGroup *>(object))
-    return kLogFileGroups;
-  if (qobject_cast<const TMyTablespace *>(object))
-    return kTablespaces;
-  return kTables;
-}
-
-QStringList AllKindCaptions() {
-  QStringList captions;
-  for (const TObjectKind &k : {kTables, kViews, kProcedures, kFunctions, kUDFs, kEvents, kTriggers,
-                               kServers, kLogFileGroups, kTablespaces})
-    captions << KindCaption(k);
-  return captions;
-}
-
 struct TOptionBox {
   const char *Name, *Caption;
   bool Default;
@@ -112,15 +63,6 @@ const TOptionBox kOptionBoxes[] = {
     {"chDataAfterDef", "&Extract table data just after its definition", false, true},
     {"cbExtractMrg", "Extract data from Merge tables", true, true},
 };
-
-template <class TCollectionKind> QStringList Names(TCollectionKind *collection) {
-  TStringList names;
-  collection->GetNames(&names, true);
-  QStringList out;
-  for (int i = 0; i < names.Count(); ++i)
-    out << names.Strings(i);
-  return out;
-}
 
 } // namespace
 
@@ -225,49 +167,28 @@ void TfmExtractMetadata::BuildPages() {
   }
   target->addStretch(1);
 
-  // the structure's objects and the server objects: one layout each
-  auto objectsPage = [this](TTabSheet *page, QCheckBox *&all, const QString &allCaption,
-                            const QString &allName, QComboBox *&kinds, const QString &kindsName,
-                            QWidget *&panel, TMySelectObjectsFrame *&frame,
-                            const QString &frameName) {
-    auto *layout = new QVBoxLayout(page);
-    all = new QCheckBox(allCaption, page);
-    all->setObjectName(allName);
-    layout->addWidget(all);
-    panel = new QWidget(page);
-    auto *inner = new QVBoxLayout(panel);
-    inner->setContentsMargins(0, 0, 0, 0);
-    auto *kindRow = new QFormLayout;
-    kinds = new QComboBox(panel);
-    kinds->setObjectName(kindsName);
-    kindRow->addRow(QStringLiteral("&Objects to extract"), kinds);
-    inner->addLayout(kindRow);
-    frame = new TMySelectObjectsFrame(panel);
-    frame->setObjectName(frameName);
-    inner->addWidget(frame, 1);
-    layout->addWidget(panel, 1);
-    connect(all, &QCheckBox::toggled, this, [this, panel](bool on) {
-      panel->setEnabled(!on);
-      UpdateButtons();
-    });
-    connect(kinds, &QComboBox::currentIndexChanged, this, [kinds, frame] {
-      if (kinds->currentIndex() >= 0)
-        frame->SetObjectsType(kinds->currentData().toInt());
-    });
-    frame->OnObjectsListChanged = [this](TBaseSelectObjectsFrame *) { UpdateButtons(); };
-  };
+  // the structure's objects and the server objects
+  const auto changed = [this] { UpdateButtons(); };
   FtsMetaObjects = AddPage(QStringLiteral("Objects"), QStringLiteral("tsMetaObjects"));
   FtsMetaObjects->SetHelpContext(9145);
-  objectsPage(FtsMetaObjects, FcbExtractAllMetaobjects, QStringLiteral("Extract &all database objects"),
-              QStringLiteral("cbExtractAllMetaobjects"), FcbObjects, QStringLiteral("cbObjects"),
-              FpaMetaObjects, FfrmMetaObjects, QStringLiteral("frmMetaObjects"));
+  TObjectsPage meta = BuildObjectsPage(
+      FtsMetaObjects, QStringLiteral("Extract &all database objects"),
+      QStringLiteral("cbExtractAllMetaobjects"), QStringLiteral("&Objects to extract"),
+      QStringLiteral("cbObjects"), QStringLiteral("frmMetaObjects"), changed);
+  FcbExtractAllMetaobjects = meta.All;
+  FcbObjects = meta.Kinds;
+  FpaMetaObjects = meta.Panel;
+  FfrmMetaObjects = meta.Frame;
   FtsServerObjects = AddPage(QStringLiteral("Server objects"), QStringLiteral("tsServerObjects"));
   FtsServerObjects->SetHelpContext(9144);
-  objectsPage(FtsServerObjects, FcbExtractAllServerObjects,
-              QStringLiteral("Extract &all server objects"),
-              QStringLiteral("cbExtractAllServerObjects"), FcbServerObjects,
-              QStringLiteral("cbServerObjects"), FpaServerObjects, FfrmServerObjects,
-              QStringLiteral("frmServerObjects"));
+  TObjectsPage server = BuildObjectsPage(
+      FtsServerObjects, QStringLiteral("Extract &all server objects"),
+      QStringLiteral("cbExtractAllServerObjects"), QStringLiteral("&Objects to extract"),
+      QStringLiteral("cbServerObjects"), QStringLiteral("frmServerObjects"), changed);
+  FcbExtractAllServerObjects = server.All;
+  FcbServerObjects = server.Kinds;
+  FpaServerObjects = server.Panel;
+  FfrmServerObjects = server.Frame;
 
   // the rows
   FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
@@ -506,12 +427,7 @@ bool TfmExtractMetadata::OpenSourceDatabase() {
   for (TMySelectObjectsFrame *frame : {FfrmMetaObjects, FfrmDataObjects, FfrmServerObjects})
     frame->SetDatabase(database);
   FfrmDataObjects->SetObjectsType(kTables.Image);
-  {
-    QSignalBlocker block(FcbObjects);
-    FcbObjects->clear();
-    for (const TObjectKind &k : {kTables, kViews, kProcedures, kFunctions, kUDFs, kEvents, kTriggers})
-      FcbObjects->addItem(KindCaption(k), k.Image);
-  }
+  FillObjectKinds(FcbObjects);
   FcbObjects->setCurrentIndex(0);
   FfrmMetaObjects->SetObjectsType(kTables.Image);
   try {
@@ -667,12 +583,6 @@ void TfmExtractMetadata::UpdateButtons() {
     aNext()->setEnabled(pcWizard()->ActivePage() != tsFinish() && CanGoNext());
 }
 
-QStringList TfmExtractMetadata::Chosen(TMySelectObjectsFrame *frame, int image) const {
-  QStringList names;
-  frame->GetObjects(image, &names, false);
-  return names;
-}
-
 TExtractMetadataChoices TfmExtractMetadata::Choices() const {
   TExtractMetadataChoices c;
   c.ExtractAll = FcbExtractAll->isChecked();
@@ -693,21 +603,21 @@ TExtractMetadataChoices TfmExtractMetadata::Choices() const {
   if (TManagerDatabase *db = ManagerDatabase())
     c.SeparateDir = ExtractSeparateFolder(FfrmScript->SeparateDir(), db->Alias());
   if (!c.ExtractAll && !c.ExtractAllMetaObjects && c.ExtractDBObjects) {
-    c.Tables = Chosen(FfrmMetaObjects, kTables.Image);
-    c.Views = Chosen(FfrmMetaObjects, kViews.Image);
-    c.Procedures = Chosen(FfrmMetaObjects, kProcedures.Image);
-    c.Functions = Chosen(FfrmMetaObjects, kFunctions.Image);
-    c.UDFs = Chosen(FfrmMetaObjects, kUDFs.Image);
-    c.Events = Chosen(FfrmMetaObjects, kEvents.Image);
-    c.Triggers = Chosen(FfrmMetaObjects, kTriggers.Image);
+    c.Tables = ChosenObjects(FfrmMetaObjects, kTables.Image);
+    c.Views = ChosenObjects(FfrmMetaObjects, kViews.Image);
+    c.Procedures = ChosenObjects(FfrmMetaObjects, kProcedures.Image);
+    c.Functions = ChosenObjects(FfrmMetaObjects, kFunctions.Image);
+    c.UDFs = ChosenObjects(FfrmMetaObjects, kUDFs.Image);
+    c.Events = ChosenObjects(FfrmMetaObjects, kEvents.Image);
+    c.Triggers = ChosenObjects(FfrmMetaObjects, kTriggers.Image);
   }
   if (!c.ExtractAll && !c.ExtractAllServerObjects && c.ExtractServerObjects) {
-    c.Servers = Chosen(FfrmServerObjects, kServers.Image);
-    c.LogFileGroups = Chosen(FfrmServerObjects, kLogFileGroups.Image);
-    c.Tablespaces = Chosen(FfrmServerObjects, kTablespaces.Image);
+    c.Servers = ChosenObjects(FfrmServerObjects, kServers.Image);
+    c.LogFileGroups = ChosenObjects(FfrmServerObjects, kLogFileGroups.Image);
+    c.Tablespaces = ChosenObjects(FfrmServerObjects, kTablespaces.Image);
   }
   if (!c.ExtractAll && c.ExtractData && !c.ExtractAllData && !c.ExtractDataSame)
-    c.DataTables = Chosen(FfrmDataObjects, kTables.Image);
+    c.DataTables = ChosenObjects(FfrmDataObjects, kTables.Image);
   auto on = [this](const char *name) {
     QCheckBox *box = Option(QLatin1String(name));
     return box && box->isChecked() && box->isEnabled();
@@ -864,14 +774,14 @@ void TExtractMetadataThread::Run() {
   QStringList tables;
   int objectCount = 0;
   if (allObjects) {
-    tables = Names(db->Tables());
+    tables = AllNames(db->Tables());
     md.SetTableList(tables);
-    md.SetUDFList(Names(db->UDFs()));
-    md.SetProcedureList(Names(db->Procedures()));
-    md.SetFunctionList(Names(db->Functions()));
-    md.SetViewList(Names(db->Views()));
-    md.SetEventList(Names(db->Events()));
-    md.SetTriggerList(Names(db->TriggerList()));
+    md.SetUDFList(AllNames(db->UDFs()));
+    md.SetProcedureList(AllNames(db->Procedures()));
+    md.SetFunctionList(AllNames(db->Functions()));
+    md.SetViewList(AllNames(db->Views()));
+    md.SetEventList(AllNames(db->Events()));
+    md.SetTriggerList(AllNames(db->TriggerList()));
     md.RefreshNames = false;
   } else if (c.ExtractDBObjects) {
     tables = c.Tables;
@@ -890,9 +800,9 @@ void TExtractMetadataThread::Run() {
       db->PrepareHostInfo(host.get());
       host->Connect();
       if (auto *my = qobject_cast<TMyHost *>(host.get())) {
-        md.SetServerList(Names(my->Servers()));
-        md.SetLogFileGroupList(Names(my->LogFileGroups()));
-        md.SetTablespaceList(Names(my->TableSpaces()));
+        md.SetServerList(AllNames(my->Servers()));
+        md.SetLogFileGroupList(AllNames(my->LogFileGroups()));
+        md.SetTablespaceList(AllNames(my->TableSpaces()));
       }
       host->Disconnect();
     } else if (c.ExtractServerObjects) {
@@ -904,7 +814,7 @@ void TExtractMetadataThread::Run() {
   QStringList dataTables;
   if (c.ExtractAll || c.ExtractData) {
     if (c.ExtractAll || c.ExtractAllData)
-      dataTables = c.ExtractAll ? tables : Names(db->Tables());
+      dataTables = c.ExtractAll ? tables : AllNames(db->Tables());
     else if (c.ExtractDataSame)
       dataTables = tables;
     else

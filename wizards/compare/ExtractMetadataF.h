@@ -100,7 +100,6 @@ private:
   void DestinationChanged();
   void tsOptionsShow();
   void UpdateDropDB();
-  QStringList Chosen(TMySelectObjectsFrame *frame, int image) const;
 
   TTabSheet *FtsFile = nullptr, *FtsTarget = nullptr, *FtsMetaObjects = nullptr,
             *FtsServerObjects = nullptr, *FtsDataObjects = nullptr, *FtsOptions = nullptr;
