@@ -368,6 +368,208 @@ bool THTMLOptionsEx::GenerateIndex() const {
 void THTMLOptionsEx::SetGenerateIndex(bool v) {
   FEngine->HTMLExport()->SetGenerateIndex(v);
 }
+// The exporter settings the template keeps beside the named ones.
+int THTMLOptionsEx::BackgroundColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->BackgroundColor;
+}
+void THTMLOptionsEx::SetBackgroundColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->BackgroundColor = v;
+}
+int THTMLOptionsEx::TextFontColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->TextFont->Color();
+}
+void THTMLOptionsEx::SetTextFontColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->TextFont->SetColor(v);
+}
+QString THTMLOptionsEx::TextFontName() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->TextFont->Name();
+}
+void THTMLOptionsEx::SetTextFontName(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->TextFont->SetName(v);
+}
+int THTMLOptionsEx::LinkColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->LinkColor;
+}
+void THTMLOptionsEx::SetLinkColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->LinkColor = v;
+}
+int THTMLOptionsEx::VLinkColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->VLinkColor;
+}
+void THTMLOptionsEx::SetVLinkColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->VLinkColor = v;
+}
+int THTMLOptionsEx::ALinkColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->ALinkColor;
+}
+void THTMLOptionsEx::SetALinkColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->ALinkColor = v;
+}
+QString THTMLOptionsEx::BackgroundFileName() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->HTMLOptions()->BackgroundFileName;
+}
+void THTMLOptionsEx::SetBackgroundFileName(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->HTMLOptions()->BackgroundFileName = v;
+}
+int THTMLOptionsEx::HeadersRowBgColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->HeadersRowBgColor;
+}
+void THTMLOptionsEx::SetHeadersRowBgColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->HeadersRowBgColor = v;
+}
+int THTMLOptionsEx::HeadersRowFontColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->HeadersRowFontColor;
+}
+void THTMLOptionsEx::SetHeadersRowFontColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->HeadersRowFontColor = v;
+}
+int THTMLOptionsEx::TableBgColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->TableBgColor;
+}
+void THTMLOptionsEx::SetTableBgColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->TableBgColor = v;
+}
+int THTMLOptionsEx::TableFontColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->TableFontColor;
+}
+void THTMLOptionsEx::SetTableFontColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->TableFontColor = v;
+}
+int THTMLOptionsEx::OddRowBgColor() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->OddRowBgColor;
+}
+void THTMLOptionsEx::SetOddRowBgColor(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->OddRowBgColor = v;
+}
+int THTMLOptionsEx::CellPadding() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->CellPadding;
+}
+void THTMLOptionsEx::SetCellPadding(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->CellPadding = v;
+}
+int THTMLOptionsEx::CellSpacing() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->CellSpacing;
+}
+void THTMLOptionsEx::SetCellSpacing(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->CellSpacing = v;
+}
+int THTMLOptionsEx::Border() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->Border;
+}
+void THTMLOptionsEx::SetBorder(int v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->Border = v;
+}
+QString THTMLOptionsEx::TableBackgroundFileName() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->TableOptions()->BackgroundFileName;
+}
+void THTMLOptionsEx::SetTableBackgroundFileName(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->TableOptions()->BackgroundFileName = v;
+}
+QString THTMLOptionsEx::IndexLinkTemplate() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->IndexLinkTemplate;
+}
+void THTMLOptionsEx::SetIndexLinkTemplate(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->IndexLinkTemplate = v;
+}
+bool THTMLOptionsEx::NavigationOnTop() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->OnTop;
+}
+void THTMLOptionsEx::SetNavigationOnTop(bool v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->OnTop = v;
+}
+bool THTMLOptionsEx::NavigationOnBottom() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->OnBottom;
+}
+void THTMLOptionsEx::SetNavigationOnBottom(bool v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->OnBottom = v;
+}
+QString THTMLOptionsEx::IndexLinkTitle() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->IndexLinkTitle;
+}
+void THTMLOptionsEx::SetIndexLinkTitle(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->IndexLinkTitle = v;
+}
+QString THTMLOptionsEx::FirstLinkTitle() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->FirstLinkTitle;
+}
+void THTMLOptionsEx::SetFirstLinkTitle(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->FirstLinkTitle = v;
+}
+QString THTMLOptionsEx::PriorLinkTitle() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->PriorLinkTitle;
+}
+void THTMLOptionsEx::SetPriorLinkTitle(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->PriorLinkTitle = v;
+}
+QString THTMLOptionsEx::NextLinkTitle() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->NextLinkTitle;
+}
+void THTMLOptionsEx::SetNextLinkTitle(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->NextLinkTitle = v;
+}
+QString THTMLOptionsEx::LastLinkTitle() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->Navigation()->LastLinkTitle;
+}
+void THTMLOptionsEx::SetLastLinkTitle(const QString &v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->Navigation()->LastLinkTitle = v;
+}
+bool THTMLOptionsEx::BoolAsCheckBox() const {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  return h->BoolAsCheckBox();
+}
+void THTMLOptionsEx::SetBoolAsCheckBox(bool v) {
+  TOutfeed4HTML *h = FEngine->HTMLExport();
+  h->SetBoolAsCheckBox(v);
+}
+
 void THTMLOptionsEx::SetDefaultIndexLinkTemplate() {
   FEngine->HTMLExport()->Navigation()->IndexLinkTemplate = QStringLiteral("Page_");
 }
@@ -429,6 +631,130 @@ QChar TASCIIOptions::CSVComma() const {
 }
 void TASCIIOptions::SetCSVComma(QChar v) {
   FEngine->ASCIIExport()->SetCSVComma(v);
+}
+
+// --- TPDFOptionsView ---------------------------------------------------------
+
+namespace {
+TOutfeedPDFPageOptions &PageOf(TExportEngine *engine) {
+  return engine->PDFExport()->Options().PageOptions;
+}
+} // namespace
+
+int TPDFOptionsView::PageUnits() const {
+  return PageOf(FEngine).Units();
+}
+void TPDFOptionsView::SetPageUnits(int v) {
+  if (v >= Outfeed4Common::unInch && v <= Outfeed4Common::unDot)
+    PageOf(FEngine).SetUnits(Outfeed4Common::TOutfeedUnits(v));
+}
+int TPDFOptionsView::PageFormat() const {
+  return PageOf(FEngine).Format();
+}
+void TPDFOptionsView::SetPageFormat(int v) {
+  if (v >= Outfeed4Common::pfLetter && v <= Outfeed4Common::pfUser)
+    PageOf(FEngine).SetFormat(Outfeed4Common::TOutfeedPageFormat(v));
+}
+int TPDFOptionsView::PageOrientation() const {
+  return PageOf(FEngine).Orientation();
+}
+void TPDFOptionsView::SetPageOrientation(int v) {
+  PageOf(FEngine).SetOrientation(v == poLandscape ? poLandscape : poPortrait);
+}
+double TPDFOptionsView::PageWidth() const {
+  return PageOf(FEngine).Width();
+}
+void TPDFOptionsView::SetPageWidth(double v) {
+  PageOf(FEngine).SetWidth(v);
+}
+double TPDFOptionsView::PageHeight() const {
+  return PageOf(FEngine).Height();
+}
+void TPDFOptionsView::SetPageHeight(double v) {
+  PageOf(FEngine).SetHeight(v);
+}
+double TPDFOptionsView::MarginLeft() const {
+  return PageOf(FEngine).MarginLeft();
+}
+void TPDFOptionsView::SetMarginLeft(double v) {
+  PageOf(FEngine).SetMarginLeft(v);
+}
+double TPDFOptionsView::MarginRight() const {
+  return PageOf(FEngine).MarginRight();
+}
+void TPDFOptionsView::SetMarginRight(double v) {
+  PageOf(FEngine).SetMarginRight(v);
+}
+double TPDFOptionsView::MarginTop() const {
+  return PageOf(FEngine).MarginTop();
+}
+void TPDFOptionsView::SetMarginTop(double v) {
+  PageOf(FEngine).SetMarginTop(v);
+}
+double TPDFOptionsView::MarginBottom() const {
+  return PageOf(FEngine).MarginBottom();
+}
+void TPDFOptionsView::SetMarginBottom(double v) {
+  PageOf(FEngine).SetMarginBottom(v);
+}
+double TPDFOptionsView::ColSpacing() const {
+  return FEngine->PDFExport()->Options().ColSpacing;
+}
+void TPDFOptionsView::SetColSpacing(double v) {
+  FEngine->PDFExport()->Options().ColSpacing = v;
+}
+double TPDFOptionsView::RowSpacing() const {
+  return FEngine->PDFExport()->Options().RowSpacing;
+}
+void TPDFOptionsView::SetRowSpacing(double v) {
+  FEngine->PDFExport()->Options().RowSpacing = v;
+}
+int TPDFOptionsView::GridLineWidth() const {
+  return FEngine->PDFExport()->Options().GridLineWidth;
+}
+void TPDFOptionsView::SetGridLineWidth(int v) {
+  FEngine->PDFExport()->Options().GridLineWidth = v;
+}
+namespace {
+TPDFFont &FontOf(TExportEngine *engine, int font) {
+  TPDFOptions &o = engine->PDFExport()->Options();
+  TPDFFont *fonts[4] = {&o.HeaderFont, &o.CaptionFont, &o.DataFont, &o.FooterFont};
+  return *fonts[qBound(0, font, 3)];
+}
+} // namespace
+
+int TPDFOptionsView::FontValue(int font, int value) const {
+  const TPDFFont &f = FontOf(FEngine, font);
+  switch (value) {
+  case 0:
+    return f.BaseFont;
+  case 1:
+    return f.FontEncoding;
+  case 2:
+    return f.FontSize;
+  default:
+    return f.FontColor;
+  }
+}
+void TPDFOptionsView::SetFontValue(int font, int value, int v) {
+  TPDFFont &f = FontOf(FEngine, font);
+  switch (value) {
+  case 0:
+    if (v >= poHelvetica && v <= poZapfDingbats)
+      f.BaseFont = TPDFFontName(v);
+    break;
+  case 1:
+    if (v >= poStandardEncoding && v <= poPDFDocEncoding)
+      f.FontEncoding = TPDFFontEncoding(v);
+    break;
+  case 2:
+    if (v > 0)
+      f.FontSize = v;
+    break;
+  default:
+    f.FontColor = v;
+    break;
+  }
 }
 
 void TSQLOptions::Assign(TPersistent *Source) {
@@ -500,6 +826,7 @@ TExportEngine::TExportEngine(QObject *parent) : TUniStoringPersistent(parent) {
   FHTMLOptions = std::make_unique<THTMLOptionsEx>(this);
   FASCIIOptions = std::make_unique<TASCIIOptions>(this);
   FSQLOptions = std::make_unique<TSQLOptions>(this);
+  FPDFOptions = std::make_unique<TPDFOptionsView>(this);
 
   FMDBOptions->SetAutoCreateTable(true);
   FMDBOptions->SetTableName(QStringLiteral("EXPORT_TABLE"));

@@ -223,6 +223,34 @@ class THTMLOptionsEx : public TExportOptionsView {
   Q_PROPERTY(bool UseMultiFile READ UseMultiFile WRITE SetUseMultiFile)
   Q_PROPERTY(int MaxRecords READ MaxRecords WRITE SetMaxRecords)
   Q_PROPERTY(bool GenerateIndex READ GenerateIndex WRITE SetGenerateIndex)
+  Q_PROPERTY(bool BoolAsCheckBox READ BoolAsCheckBox WRITE SetBoolAsCheckBox)
+  // The colours (red in the low byte), the font, the table and the
+  // navigation, after HTMLTemplate so that a template's own colours win.
+  Q_PROPERTY(int BackgroundColor READ BackgroundColor WRITE SetBackgroundColor)
+  Q_PROPERTY(int TextFontColor READ TextFontColor WRITE SetTextFontColor)
+  Q_PROPERTY(QString TextFontName READ TextFontName WRITE SetTextFontName)
+  Q_PROPERTY(int LinkColor READ LinkColor WRITE SetLinkColor)
+  Q_PROPERTY(int VLinkColor READ VLinkColor WRITE SetVLinkColor)
+  Q_PROPERTY(int ALinkColor READ ALinkColor WRITE SetALinkColor)
+  Q_PROPERTY(QString BackgroundFileName READ BackgroundFileName WRITE SetBackgroundFileName)
+  Q_PROPERTY(int HeadersRowBgColor READ HeadersRowBgColor WRITE SetHeadersRowBgColor)
+  Q_PROPERTY(int HeadersRowFontColor READ HeadersRowFontColor WRITE SetHeadersRowFontColor)
+  Q_PROPERTY(int TableBgColor READ TableBgColor WRITE SetTableBgColor)
+  Q_PROPERTY(int TableFontColor READ TableFontColor WRITE SetTableFontColor)
+  Q_PROPERTY(int OddRowBgColor READ OddRowBgColor WRITE SetOddRowBgColor)
+  Q_PROPERTY(int CellPadding READ CellPadding WRITE SetCellPadding)
+  Q_PROPERTY(int CellSpacing READ CellSpacing WRITE SetCellSpacing)
+  Q_PROPERTY(int Border READ Border WRITE SetBorder)
+  Q_PROPERTY(
+      QString TableBackgroundFileName READ TableBackgroundFileName WRITE SetTableBackgroundFileName)
+  Q_PROPERTY(QString IndexLinkTemplate READ IndexLinkTemplate WRITE SetIndexLinkTemplate)
+  Q_PROPERTY(bool NavigationOnTop READ NavigationOnTop WRITE SetNavigationOnTop)
+  Q_PROPERTY(bool NavigationOnBottom READ NavigationOnBottom WRITE SetNavigationOnBottom)
+  Q_PROPERTY(QString IndexLinkTitle READ IndexLinkTitle WRITE SetIndexLinkTitle)
+  Q_PROPERTY(QString FirstLinkTitle READ FirstLinkTitle WRITE SetFirstLinkTitle)
+  Q_PROPERTY(QString PriorLinkTitle READ PriorLinkTitle WRITE SetPriorLinkTitle)
+  Q_PROPERTY(QString NextLinkTitle READ NextLinkTitle WRITE SetNextLinkTitle)
+  Q_PROPERTY(QString LastLinkTitle READ LastLinkTitle WRITE SetLastLinkTitle)
 public:
   using TExportOptionsView::TExportOptionsView;
   void Assign(TPersistent *Source) override;
@@ -242,6 +270,56 @@ public:
   void SetMaxRecords(int v);
   bool GenerateIndex() const;
   void SetGenerateIndex(bool v);
+  int BackgroundColor() const;
+  void SetBackgroundColor(int v);
+  int TextFontColor() const;
+  void SetTextFontColor(int v);
+  QString TextFontName() const;
+  void SetTextFontName(const QString &v);
+  int LinkColor() const;
+  void SetLinkColor(int v);
+  int VLinkColor() const;
+  void SetVLinkColor(int v);
+  int ALinkColor() const;
+  void SetALinkColor(int v);
+  QString BackgroundFileName() const;
+  void SetBackgroundFileName(const QString &v);
+  int HeadersRowBgColor() const;
+  void SetHeadersRowBgColor(int v);
+  int HeadersRowFontColor() const;
+  void SetHeadersRowFontColor(int v);
+  int TableBgColor() const;
+  void SetTableBgColor(int v);
+  int TableFontColor() const;
+  void SetTableFontColor(int v);
+  int OddRowBgColor() const;
+  void SetOddRowBgColor(int v);
+  int CellPadding() const;
+  void SetCellPadding(int v);
+  int CellSpacing() const;
+  void SetCellSpacing(int v);
+  int Border() const;
+  void SetBorder(int v);
+  QString TableBackgroundFileName() const;
+  void SetTableBackgroundFileName(const QString &v);
+  QString IndexLinkTemplate() const;
+  void SetIndexLinkTemplate(const QString &v);
+  bool NavigationOnTop() const;
+  void SetNavigationOnTop(bool v);
+  bool NavigationOnBottom() const;
+  void SetNavigationOnBottom(bool v);
+  QString IndexLinkTitle() const;
+  void SetIndexLinkTitle(const QString &v);
+  QString FirstLinkTitle() const;
+  void SetFirstLinkTitle(const QString &v);
+  QString PriorLinkTitle() const;
+  void SetPriorLinkTitle(const QString &v);
+  QString NextLinkTitle() const;
+  void SetNextLinkTitle(const QString &v);
+  QString LastLinkTitle() const;
+  void SetLastLinkTitle(const QString &v);
+  bool BoolAsCheckBox() const;
+  void SetBoolAsCheckBox(bool v);
   void SetDefaultIndexLinkTemplate();
   void SetDefaultTitle();
   void SetDefaultCSSFileName(const QString &defaultDir);
@@ -273,6 +351,104 @@ public:
   void SetCSVQuote(QChar v);
   QChar CSVComma() const;
   void SetCSVComma(QChar v);
+};
+
+// The PDF exporter's options in a template: the page geometry (units
+// first, so that the sizes read back in them), the grid and the four fonts.
+class TPDFOptionsView : public TExportOptionsView {
+  Q_OBJECT
+  Q_PROPERTY(int PageUnits READ PageUnits WRITE SetPageUnits)
+  Q_PROPERTY(int PageFormat READ PageFormat WRITE SetPageFormat)
+  Q_PROPERTY(int PageOrientation READ PageOrientation WRITE SetPageOrientation)
+  Q_PROPERTY(double PageWidth READ PageWidth WRITE SetPageWidth)
+  Q_PROPERTY(double PageHeight READ PageHeight WRITE SetPageHeight)
+  Q_PROPERTY(double MarginLeft READ MarginLeft WRITE SetMarginLeft)
+  Q_PROPERTY(double MarginRight READ MarginRight WRITE SetMarginRight)
+  Q_PROPERTY(double MarginTop READ MarginTop WRITE SetMarginTop)
+  Q_PROPERTY(double MarginBottom READ MarginBottom WRITE SetMarginBottom)
+  Q_PROPERTY(double ColSpacing READ ColSpacing WRITE SetColSpacing)
+  Q_PROPERTY(double RowSpacing READ RowSpacing WRITE SetRowSpacing)
+  Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
+  Q_PROPERTY(int HeaderBaseFont READ HeaderBaseFont WRITE SetHeaderBaseFont)
+  Q_PROPERTY(int HeaderFontEncoding READ HeaderFontEncoding WRITE SetHeaderFontEncoding)
+  Q_PROPERTY(int HeaderFontSize READ HeaderFontSize WRITE SetHeaderFontSize)
+  Q_PROPERTY(int HeaderFontColor READ HeaderFontColor WRITE SetHeaderFontColor)
+  Q_PROPERTY(int CaptionBaseFont READ CaptionBaseFont WRITE SetCaptionBaseFont)
+  Q_PROPERTY(int CaptionFontEncoding READ CaptionFontEncoding WRITE SetCaptionFontEncoding)
+  Q_PROPERTY(int CaptionFontSize READ CaptionFontSize WRITE SetCaptionFontSize)
+  Q_PROPERTY(int CaptionFontColor READ CaptionFontColor WRITE SetCaptionFontColor)
+  Q_PROPERTY(int DataBaseFont READ DataBaseFont WRITE SetDataBaseFont)
+  Q_PROPERTY(int DataFontEncoding READ DataFontEncoding WRITE SetDataFontEncoding)
+  Q_PROPERTY(int DataFontSize READ DataFontSize WRITE SetDataFontSize)
+  Q_PROPERTY(int DataFontColor READ DataFontColor WRITE SetDataFontColor)
+  Q_PROPERTY(int FooterBaseFont READ FooterBaseFont WRITE SetFooterBaseFont)
+  Q_PROPERTY(int FooterFontEncoding READ FooterFontEncoding WRITE SetFooterFontEncoding)
+  Q_PROPERTY(int FooterFontSize READ FooterFontSize WRITE SetFooterFontSize)
+  Q_PROPERTY(int FooterFontColor READ FooterFontColor WRITE SetFooterFontColor)
+public:
+  using TExportOptionsView::TExportOptionsView;
+  int PageUnits() const;
+  void SetPageUnits(int v);
+  int PageFormat() const;
+  void SetPageFormat(int v);
+  int PageOrientation() const;
+  void SetPageOrientation(int v);
+  double PageWidth() const;
+  void SetPageWidth(double v);
+  double PageHeight() const;
+  void SetPageHeight(double v);
+  double MarginLeft() const;
+  void SetMarginLeft(double v);
+  double MarginRight() const;
+  void SetMarginRight(double v);
+  double MarginTop() const;
+  void SetMarginTop(double v);
+  double MarginBottom() const;
+  void SetMarginBottom(double v);
+  double ColSpacing() const;
+  void SetColSpacing(double v);
+  double RowSpacing() const;
+  void SetRowSpacing(double v);
+  int GridLineWidth() const;
+  void SetGridLineWidth(int v);
+  int HeaderBaseFont() const { return FontValue(0, 0); }
+  void SetHeaderBaseFont(int v) { SetFontValue(0, 0, v); }
+  int HeaderFontEncoding() const { return FontValue(0, 1); }
+  void SetHeaderFontEncoding(int v) { SetFontValue(0, 1, v); }
+  int HeaderFontSize() const { return FontValue(0, 2); }
+  void SetHeaderFontSize(int v) { SetFontValue(0, 2, v); }
+  int HeaderFontColor() const { return FontValue(0, 3); }
+  void SetHeaderFontColor(int v) { SetFontValue(0, 3, v); }
+  int CaptionBaseFont() const { return FontValue(1, 0); }
+  void SetCaptionBaseFont(int v) { SetFontValue(1, 0, v); }
+  int CaptionFontEncoding() const { return FontValue(1, 1); }
+  void SetCaptionFontEncoding(int v) { SetFontValue(1, 1, v); }
+  int CaptionFontSize() const { return FontValue(1, 2); }
+  void SetCaptionFontSize(int v) { SetFontValue(1, 2, v); }
+  int CaptionFontColor() const { return FontValue(1, 3); }
+  void SetCaptionFontColor(int v) { SetFontValue(1, 3, v); }
+  int DataBaseFont() const { return FontValue(2, 0); }
+  void SetDataBaseFont(int v) { SetFontValue(2, 0, v); }
+  int DataFontEncoding() const { return FontValue(2, 1); }
+  void SetDataFontEncoding(int v) { SetFontValue(2, 1, v); }
+  int DataFontSize() const { return FontValue(2, 2); }
+  void SetDataFontSize(int v) { SetFontValue(2, 2, v); }
+  int DataFontColor() const { return FontValue(2, 3); }
+  void SetDataFontColor(int v) { SetFontValue(2, 3, v); }
+  int FooterBaseFont() const { return FontValue(3, 0); }
+  void SetFooterBaseFont(int v) { SetFontValue(3, 0, v); }
+  int FooterFontEncoding() const { return FontValue(3, 1); }
+  void SetFooterFontEncoding(int v) { SetFontValue(3, 1, v); }
+  int FooterFontSize() const { return FontValue(3, 2); }
+  void SetFooterFontSize(int v) { SetFontValue(3, 2, v); }
+  int FooterFontColor() const { return FontValue(3, 3); }
+  void SetFooterFontColor(int v) { SetFontValue(3, 3, v); }
+
+private:
+  // Font 0 header, 1 caption, 2 data, 3 footer; value 0 base font,
+  // 1 encoding, 2 size, 3 colour.
+  int FontValue(int font, int value) const;
+  void SetFontValue(int font, int value, int v);
 };
 
 class TSQLOptions : public TExportOptionsView {
@@ -328,6 +504,7 @@ class TExportEngine : public TUniStoringPersistent {
   Q_PROPERTY(THTMLOptionsEx *HTMLOptions READ HTMLOptions)
   Q_PROPERTY(TASCIIOptions *ASCIIOptions READ ASCIIOptions)
   Q_PROPERTY(TSQLOptions *SQLOptions READ SQLOptions)
+  Q_PROPERTY(TPDFOptionsView *PDFOptions READ PDFOptions)
 public:
   using TNotifyEvent = std::function<void(TOutfeed4 *Sender)>;
   using TExportedRecordEvent = std::function<void(TOutfeed4 *Sender, int RecNo)>;
@@ -374,6 +551,7 @@ public:
   THTMLOptionsEx *HTMLOptions() const { return FHTMLOptions.get(); }
   TASCIIOptions *ASCIIOptions() const { return FASCIIOptions.get(); }
   TSQLOptions *SQLOptions() const { return FSQLOptions.get(); }
+  TPDFOptionsView *PDFOptions() const { return FPDFOptions.get(); }
 
   TDataSet *DataSet() const { return FDataSet; }
   void SetDataSet(TDataSet *v) { FDataSet = v; }
@@ -461,6 +639,7 @@ private:
   std::unique_ptr<THTMLOptionsEx> FHTMLOptions;
   std::unique_ptr<TASCIIOptions> FASCIIOptions;
   std::unique_ptr<TSQLOptions> FSQLOptions;
+  std::unique_ptr<TPDFOptionsView> FPDFOptions;
   QStringList FFieldCaptions, FFieldWidths, FFieldAligns;
   std::unique_ptr<TOutfeedDBDataSet> FSource;
 };

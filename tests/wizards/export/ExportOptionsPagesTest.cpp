@@ -271,6 +271,61 @@ TEST_F(ExportPagesEnv, PageValuesTravelThroughATemplate) {
     Control<QLineEdit>(&w, "edSQLStatementTerm")->setText(QStringLiteral("$"));
     static_cast<TfmWizardWithTemplate &>(w).SaveTemplate(sqlFile);
   }
+  const QString htmlFile = dir.filePath(QStringLiteral("html.exp"));
+  const QString pdfFile = dir.filePath(QStringLiteral("pdf.exp"));
+  double landscapeWidth = 0, marginTop = 0;
+  {
+    TfmMyDataExport w;
+    w.SetFormatIndex(aeHTML);
+    auto *html = static_cast<TExportHTMLPage *>(w.OptionsPage(QStringLiteral("tsHTML")));
+    html->OnChooseColor = [](QColor &color) {
+      color = QColor(0x11, 0x22, 0x33);
+      return true;
+    };
+    html->ClickArea(TExportHTMLPage::arOddRowBg);
+    Control<QLineEdit>(&w, "edHTMLNextLinkTitle")->setText(QStringLiteral("Onwards"));
+    Control<QCheckBox>(&w, "chHTMLNavigationOnTop")->setChecked(false);
+    Control<QSpinBox>(&w, "edHTMLCellPadding")->setValue(9);
+    Control<QCheckBox>(&w, "chHTMLBoolAsCheckBox")->setChecked(true);
+    static_cast<TfmWizardWithTemplate &>(w).SaveTemplate(htmlFile);
+    w.SetFormatIndex(aePDF);
+    Control<QComboBox>(&w, "cbPDFPageUnits")->setCurrentIndex(1);
+    Control<QComboBox>(&w, "cbPDFPageOrientation")->setCurrentIndex(1);
+    auto *top = Control<QLineEdit>(&w, "edPDFPageMarginTop");
+    top->setText(QStringLiteral("33"));
+    Q_EMIT top->editingFinished();
+    auto *list = Control<QListView>(&w, "tlPDFFonts");
+    list->setCurrentIndex(list->model()->index(2, 0));
+    Control<QComboBox>(&w, "cbPDFFontName")->setCurrentIndex(int(poTimesBold));
+    Control<QSpinBox>(&w, "edPDFFontSize")->setValue(13);
+    TOutfeedPDFPageOptions &p = w.ExportEngine()->PDFExport()->Options().PageOptions;
+    landscapeWidth = p.Width();
+    marginTop = p.MarginTop();
+    static_cast<TfmWizardWithTemplate &>(w).SaveTemplate(pdfFile);
+  }
+  {
+    TfmMyDataExport w;
+    ASSERT_TRUE(w.LoadTemplateFile(htmlFile));
+    TOutfeed4HTML *h = w.ExportEngine()->HTMLExport();
+    EXPECT_EQ(h->TableOptions()->OddRowBgColor, TColor(0x332211));
+    EXPECT_EQ(h->HTMLTemplate(), htCustom);
+    EXPECT_EQ(Control<QLineEdit>(&w, "edHTMLNextLinkTitle")->text(), QStringLiteral("Onwards"));
+    EXPECT_FALSE(Control<QCheckBox>(&w, "chHTMLNavigationOnTop")->isChecked());
+    EXPECT_EQ(Control<QSpinBox>(&w, "edHTMLCellPadding")->value(), 9);
+    EXPECT_TRUE(h->BoolAsCheckBox());
+    EXPECT_EQ(Control<QFrame>(&w, "paHTMLOddRowBgColor_2")->palette().color(QPalette::Window),
+              QColor(0x11, 0x22, 0x33));
+    ASSERT_TRUE(w.LoadTemplateFile(pdfFile));
+    TPDFOptions &o = w.ExportEngine()->PDFExport()->Options();
+    EXPECT_EQ(int(o.PageOptions.Units()), 1);
+    EXPECT_EQ(o.PageOptions.Orientation(), poLandscape);
+    EXPECT_NEAR(o.PageOptions.Width(), landscapeWidth, 0.5);
+    EXPECT_NEAR(o.PageOptions.MarginTop(), marginTop, 0.5);
+    EXPECT_EQ(o.DataFont.BaseFont, poTimesBold);
+    EXPECT_EQ(o.DataFont.FontSize, 13);
+    EXPECT_EQ(Control<QComboBox>(&w, "cbPDFPageOrientation")->currentIndex(), 1);
+    EXPECT_EQ(Control<QLineEdit>(&w, "edPDFPageMarginTop")->text(), PDFNumberText(marginTop, 1));
+  }
   TfmMyDataExport w;
   ASSERT_TRUE(w.LoadTemplateFile(csvFile));
   EXPECT_EQ(w.ExportEngine()->ExportType(), aeCSV);
