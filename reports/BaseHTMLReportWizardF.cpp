@@ -348,8 +348,12 @@ void TfmBaseHTMLReportWizard::BaseActionsUpdate() {
   aSaveTemplate()->setEnabled(page == tsFinish() && !IsProcessRunning());
 }
 
+QList<QCheckBox *> TfmBaseHTMLReportWizard::KindItems(const QGroupBox *group) {
+  return group->findChildren<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 QList<QCheckBox *> TfmBaseHTMLReportWizard::ReportedObjectItems() const {
-  return FcgReportedObjects->findChildren<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly);
+  return KindItems(FcgReportedObjects);
 }
 
 void TfmBaseHTMLReportWizard::ClearReportedObjects() {
@@ -357,23 +361,29 @@ void TfmBaseHTMLReportWizard::ClearReportedObjects() {
     delete box;
 }
 
-void TfmBaseHTMLReportWizard::AddReportedObject(THTMLReportObjectType kind,
+QCheckBox *TfmBaseHTMLReportWizard::AddKindItem(QGroupBox *group, THTMLReportObjectType kind,
                                                 const QString &caption) {
-  auto *box = new QCheckBox(caption, FcgReportedObjects);
+  auto *box = new QCheckBox(caption, group);
   box->setObjectName(QStringLiteral("cgItem") + HTMLReportObjectTypeName(kind));
   box->setProperty(KindProperty, int(kind));
   box->setChecked(true);
-  FcgReportedObjects->layout()->addWidget(box);
+  group->layout()->addWidget(box);
   connect(box, &QCheckBox::toggled, this, [this] { UpdateButtons(); });
+  return box;
+}
+
+void TfmBaseHTMLReportWizard::AddReportedObject(THTMLReportObjectType kind,
+                                                const QString &caption) {
+  AddKindItem(FcgReportedObjects, kind, caption);
 }
 
 void TfmBaseHTMLReportWizard::FillReportedObjects(TManagerDatabase *) {
   ClearReportedObjects();
 }
 
-THTMLReportObjectTypes TfmBaseHTMLReportWizard::GetReportedObjects() const {
+THTMLReportObjectTypes TfmBaseHTMLReportWizard::CheckedKinds(const QList<QCheckBox *> &items) {
   THTMLReportObjectTypes types;
-  for (QCheckBox *box : ReportedObjectItems()) {
+  for (QCheckBox *box : items) {
     const int kind = box->property(KindProperty).toInt();
     if (box->isChecked() && kind >= 0 && kind < HTMLReportObjectTypeCount)
       types.Include(THTMLReportObjectType(kind));
@@ -381,12 +391,21 @@ THTMLReportObjectTypes TfmBaseHTMLReportWizard::GetReportedObjects() const {
   return types;
 }
 
-void TfmBaseHTMLReportWizard::SetReportedObjects(const THTMLReportObjectTypes &types) {
-  for (QCheckBox *box : ReportedObjectItems()) {
+void TfmBaseHTMLReportWizard::CheckKinds(const QList<QCheckBox *> &items,
+                                         const THTMLReportObjectTypes &types) {
+  for (QCheckBox *box : items) {
     const int kind = box->property(KindProperty).toInt();
     box->setChecked(kind >= 0 && kind < HTMLReportObjectTypeCount &&
                     types.Contains(THTMLReportObjectType(kind)));
   }
+}
+
+THTMLReportObjectTypes TfmBaseHTMLReportWizard::GetReportedObjects() const {
+  return CheckedKinds(ReportedObjectItems());
+}
+
+void TfmBaseHTMLReportWizard::SetReportedObjects(const THTMLReportObjectTypes &types) {
+  CheckKinds(ReportedObjectItems(), types);
 }
 
 void TfmBaseHTMLReportWizard::SetCSSText(const QStringList &lines, bool manual) {

@@ -93,6 +93,11 @@ protected:
   // Fills the database-objects group for the database (nothing here).
   virtual void FillReportedObjects(TManagerDatabase *database);
   void AddReportedObject(THTMLReportObjectType kind, const QString &caption);
+  // The items of a kind check group: each carries its kind.
+  QCheckBox *AddKindItem(QGroupBox *group, THTMLReportObjectType kind, const QString &caption);
+  static QList<QCheckBox *> KindItems(const QGroupBox *group);
+  static THTMLReportObjectTypes CheckedKinds(const QList<QCheckBox *> &items);
+  static void CheckKinds(const QList<QCheckBox *> &items, const THTMLReportObjectTypes &types);
   void ClearReportedObjects();
   void FillSourceDatabases();
 

@@ -9,10 +9,6 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-namespace {
-const char *KindProperty = "tessalyReportKind";
-}
-
 TfmServHTMLReportWizard::TfmServHTMLReportWizard(QObject *owner) : TfmBaseHTMLReportWizard(owner) {
   setObjectName(QStringLiteral("fmServHTMLReportWizard"));
   // The server-objects page follows the database-objects page.
@@ -42,16 +38,12 @@ void TfmServHTMLReportWizard::FillReportedServObjects() {
   for (QCheckBox *box : ReportedServObjectItems())
     delete box;
   for (const HTMLReportWizardRules::TReportKind &kind : HTMLReportWizardRules::ServerKinds()) {
-    auto *box = new QCheckBox(kind.Caption, FcgReportedServObjects);
-    box->setObjectName(QStringLiteral("cgItem") + HTMLReportObjectTypeName(kind.Kind));
-    box->setProperty(KindProperty, int(kind.Kind));
-    box->setChecked(true);
-    FcgReportedServObjects->layout()->addWidget(box);
+    AddKindItem(FcgReportedServObjects, kind.Kind, kind.Caption);
   }
 }
 
 QList<QCheckBox *> TfmServHTMLReportWizard::ReportedServObjectItems() const {
-  return FcgReportedServObjects->findChildren<QCheckBox *>(QString(), Qt::FindDirectChildrenOnly);
+  return KindItems(FcgReportedServObjects);
 }
 
 int TfmServHTMLReportWizard::CheckedTypeCount(bool serverObjects) const {
@@ -63,20 +55,16 @@ int TfmServHTMLReportWizard::CheckedTypeCount(bool serverObjects) const {
 
 THTMLReportObjectTypes TfmServHTMLReportWizard::GetReportedObjects() const {
   THTMLReportObjectTypes types = TfmBaseHTMLReportWizard::GetReportedObjects();
-  for (QCheckBox *box : ReportedServObjectItems()) {
-    const int kind = box->property(KindProperty).toInt();
-    if (box->isChecked() && kind >= 0 && kind < HTMLReportObjectTypeCount)
+  const THTMLReportObjectTypes server = CheckedKinds(ReportedServObjectItems());
+  for (int kind = 0; kind < HTMLReportObjectTypeCount; ++kind)
+    if (server.Contains(THTMLReportObjectType(kind)))
       types.Include(THTMLReportObjectType(kind));
-  }
   return types;
 }
 
 void TfmServHTMLReportWizard::SetReportedObjects(const THTMLReportObjectTypes &types) {
   TfmBaseHTMLReportWizard::SetReportedObjects(types);
-  for (QCheckBox *box : ReportedServObjectItems()) {
-    const int kind = box->property(KindProperty).toInt();
-    box->setChecked(types.Contains(THTMLReportObjectType(kind)));
-  }
+  CheckKinds(ReportedServObjectItems(), types);
 }
 
 bool TfmServHTMLReportWizard::CanGoNext() const {
