@@ -89,6 +89,7 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   tsBegin()->SetHelpContext(9161);
   auto *begin = qobject_cast<QVBoxLayout *>(tsBegin()->layout());
   auto *form = new QFormLayout;
+  FflSource = form;
   FcbSourceDB = new QComboBox(tsBegin());
   FcbSourceDB->setObjectName(QStringLiteral("cbSourceDB"));
   FcbSourceDB->setMinimumWidth(260);
@@ -247,7 +248,7 @@ void TfmBaseHTMLReportWizard::FillSourceDatabases() {
   const QSignalBlocker block(FcbSourceDB);
   FcbSourceDB->clear();
   QList<TDatabasePickerItem> items;
-  FillDatabaseComboItems(items, QString(), true, true, 0, false);
+  FillDatabaseComboItems(items, SourceHostCaption(), true, true, 0, false);
   for (const TDatabasePickerItem &item : items)
     FcbSourceDB->addItem(FormatDatabaseAliasAndName(item.Value),
                          QVariant::fromValue<QObject *>(item.Value));

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -68,6 +69,7 @@ public:
   void ApplyCSSTemplate();
 
   QComboBox *cbSourceDB() const { return FcbSourceDB; }
+  QFormLayout *flSource() const { return FflSource; }
   QLineEdit *edOutputDir() const { return FedOutputDir; }
   QGroupBox *cgReportedObjects() const { return FcgReportedObjects; }
   QList<QCheckBox *> ReportedObjectItems() const;
@@ -100,6 +102,8 @@ protected:
   static void CheckKinds(const QList<QCheckBox *> &items, const THTMLReportObjectTypes &types);
   void ClearReportedObjects();
   void FillSourceDatabases();
+  // The host caption whose databases the database box lists (all: empty).
+  virtual QString SourceHostCaption() const { return QString(); }
 
 private:
   void BuildPages();
@@ -112,6 +116,7 @@ private:
   std::unique_ptr<QTemporaryDir> FPreviewDir;
 
   QComboBox *FcbSourceDB;
+  QFormLayout *FflSource;
   QLineEdit *FedOutputDir;
   TTabSheet *FtsObjects, *FtsCSS, *FtsOptions;
   QGroupBox *FcgReportedObjects;

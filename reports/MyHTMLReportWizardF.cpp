@@ -32,6 +32,10 @@ std::unique_ptr<THTMLReport> THTMLReportThread::CreateHTMLReport() {
   return std::make_unique<TmyHTMLReport>(qobject_cast<TMyDatabase *>(ManagerDatabase()));
 }
 
+std::unique_ptr<TServObjHost> THTMLReportThread::CreateHostObject() {
+  return std::make_unique<TMyHost>();
+}
+
 namespace {
 TfmBaseHTMLReportWizard *NewWizard() {
   TBaseClassFactory *factory = ClassFactory();

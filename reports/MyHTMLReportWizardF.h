@@ -22,6 +22,7 @@ public:
 
 protected:
   std::unique_ptr<THTMLReport> CreateHTMLReport() override;
+  std::unique_ptr<TServObjHost> CreateHostObject() override;
 };
 
 // Opens the wizard (through the class factory) for the database; the

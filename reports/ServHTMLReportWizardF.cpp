@@ -1,16 +1,27 @@
 #include "reports/ServHTMLReportWizardF.h"
 
+#include "appcore/BaseServer.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/ServObjMeta.h"
+#include "platform/rtl/Classes.h"
 #include "platform/ui/PageControl.h"
 #include "reports/HTMLReportWizardRules.h"
 #include "reports/html/ServHTMLReport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
 TfmServHTMLReportWizard::TfmServHTMLReportWizard(QObject *owner) : TfmBaseHTMLReportWizard(owner) {
   setObjectName(QStringLiteral("fmServHTMLReportWizard"));
+  FcbSourceHost = new QComboBox(tsBegin());
+  FcbSourceHost->setObjectName(QStringLiteral("cbSourceHost"));
+  flSource()->insertRow(0, QStringLiteral("Source &host"), FcbSourceHost);
+  connect(FcbSourceHost, &QComboBox::currentIndexChanged, this, [this] { SourceHostChanged(); });
   // The server-objects page follows the database-objects page.
   FtsServOptions = new TTabSheet(QStringLiteral("Server objects"));
   FtsServOptions->setObjectName(QStringLiteral("tsServOptions"));
@@ -32,6 +43,90 @@ TfmServHTMLReportWizard::TfmServHTMLReportWizard(QObject *owner) : TfmBaseHTMLRe
   for (int i = 0; i < comments.size(); ++i)
     SetPageInfoItem(i, comments.at(i));
   FillReportedServObjects();
+}
+
+void TfmServHTMLReportWizard::InitWizard() {
+  FillHosts();
+  TfmBaseHTMLReportWizard::InitWizard();
+  tsObjects()->SetTabVisible(ManagerDatabase() != nullptr);
+}
+
+void TfmServHTMLReportWizard::FillHosts() {
+  const QSignalBlocker block(FcbSourceHost);
+  const QString current = FcbSourceHost->currentText();
+  FcbSourceHost->clear();
+  TStringList captions;
+  FillHostNameList(&captions, true, false);
+  QStringList hosts;
+  for (int i = 0; i < captions.Count(); ++i)
+    hosts << captions.Strings(i);
+  TServObjHostList &list = HostList();
+  for (int i = 0; i < list.Count(); ++i) {
+    const QString caption = GetHostDisplayName(list.Items(i));
+    if (!caption.isEmpty() && !hosts.contains(caption))
+      hosts << caption;
+  }
+  FcbSourceHost->addItems(hosts);
+  // The database's host, else the one that was chosen, else the first.
+  QString wanted = current;
+  if (ManagerDatabase())
+    wanted = GetDatabaseHostDisplayName(ManagerDatabase());
+  else if (Host())
+    wanted = GetHostDisplayName(Host());
+  const int index = FcbSourceHost->findText(wanted);
+  FcbSourceHost->setCurrentIndex(index >= 0 ? index : (hosts.isEmpty() ? -1 : 0));
+}
+
+QString TfmServHTMLReportWizard::SourceHostCaption() const {
+  return FcbSourceHost->currentText();
+}
+
+void TfmServHTMLReportWizard::SourceHostChanged() {
+  FillSourceDatabases();
+  UpdateButtons();
+}
+
+TServObjHost *TfmServHTMLReportWizard::GetSelectedHost() const {
+  const QString caption = FcbSourceHost->currentText();
+  if (caption.isEmpty())
+    return nullptr;
+  TServObjHostList &list = HostList();
+  for (int i = 0; i < list.Count(); ++i)
+    if (GetHostDisplayName(list.Items(i)) == caption)
+      return list.Items(i);
+  TManagerDatabase *db = FindDatabaseByHostDisplayName(caption);
+  if (!db)
+    return nullptr;
+  TManagerDatabases *databases = list.AllDatabases();
+  if (!databases)
+    databases = qobject_cast<TManagerDatabases *>(db->Collection());
+  return list.GetByName(db->Host(), db->Port(), databases, db->DBConnectionType());
+}
+
+void TfmServHTMLReportWizard::SetManagerDatabase(TManagerDatabase *database) {
+  if (database) {
+    const int index = FcbSourceHost->findText(GetDatabaseHostDisplayName(database));
+    if (index >= 0 && index != FcbSourceHost->currentIndex())
+      FcbSourceHost->setCurrentIndex(index);
+  }
+  TfmBaseHTMLReportWizard::SetManagerDatabase(database);
+}
+
+TWizardThread *TfmServHTMLReportWizard::CreateWizardThread() {
+  TWizardThread *thread = TfmBaseHTMLReportWizard::CreateWizardThread();
+  if (auto *serv = qobject_cast<TServHTMLReportThread *>(thread))
+    serv->SetSourceHost(GetSelectedHost());
+  return thread;
+}
+
+bool TfmServHTMLReportWizard::CanStartProcess() {
+  if (!GetSelectedHost()) {
+    ShowErrorMessage(GetMessageString(QStringLiteral("sServerXNotRegistered"),
+                                      QStringLiteral("The server '%s' is not registered."))
+                         .replace(QLatin1String("%s"), FcbSourceHost->currentText()));
+    return false;
+  }
+  return TfmBaseHTMLReportWizard::CanStartProcess();
 }
 
 void TfmServHTMLReportWizard::FillReportedServObjects() {
@@ -70,6 +165,9 @@ void TfmServHTMLReportWizard::SetReportedObjects(const THTMLReportObjectTypes &t
 bool TfmServHTMLReportWizard::CanGoNext() const {
   if (pcWizard()->ActivePage() == tsObjects())
     return !IsProcessRunning();
+  if (pcWizard()->ActivePage() == tsBegin())
+    return !IsProcessRunning() && !FcbSourceHost->currentText().isEmpty() &&
+           !edOutputDir()->text().trimmed().isEmpty();
   return TfmBaseHTMLReportWizard::CanGoNext();
 }
 
@@ -116,15 +214,26 @@ void TServHTMLReportThread::SetupReport() {
   report->OnGetObjectTypeCount = [this](TServHTMLReport *, bool serverObjects, int &count) {
     DoGetObjectTypeCount(serverObjects, count);
   };
-  // The thread's own host object, with the registration's connection.
-  if (auto *db = qobject_cast<TServObjDatabase *>(ManagerDatabase())) {
-    FServHost = db->CreateHostObject();
-    if (FServHost) {
+  // The thread's own host object, with the registration's connection: the
+  // chosen host's, else the database's.
+  FServHost = CreateHostObject();
+  if (FServHost) {
+    if (FSourceHost)
+      Synchronize([this] {
+        if (FSourceHost)
+          FServHost->AssignProperties(FSourceHost);
+      });
+    else if (auto *db = qobject_cast<TServObjDatabase *>(ManagerDatabase()))
       db->PrepareHostInfo(FServHost.get());
-      FServHost->SetLoginPrompt(false);
-    }
+    FServHost->SetLoginPrompt(false);
   }
   report->SetHost(FServHost.get());
+}
+
+std::unique_ptr<TServObjHost> TServHTMLReportThread::CreateHostObject() {
+  if (auto *db = qobject_cast<TServObjDatabase *>(ManagerDatabase()))
+    return db->CreateHostObject();
+  return nullptr;
 }
 
 void TServHTMLReportThread::PrepareSources() {

@@ -2,7 +2,8 @@
 
 #include "reports/BaseHTMLReportWizardF.h"
 
-class TServObjHost;
+#include "metadata/ServObjMeta.h"
+
 
 // The HTML report wizard that also reports server-level objects
 // (tablespaces, federated servers, log file groups) of the database's host,
@@ -12,7 +13,14 @@ class TfmServHTMLReportWizard : public TfmBaseHTMLReportWizard {
 public:
   explicit TfmServHTMLReportWizard(QObject *owner = nullptr);
 
+  QComboBox *cbSourceHost() const { return FcbSourceHost; }
   TTabSheet *tsServOptions() const { return FtsServOptions; }
+  // The chosen host: a listed server host, else the host of a registration
+  // under the chosen caption; nullptr when there is none.
+  TServObjHost *GetSelectedHost() const;
+  // Refuses a run without a registered source server.
+  bool CanStartProcess() override;
+  void SetManagerDatabase(TManagerDatabase *database) override;
   QGroupBox *cgReportedServObjects() const { return FcgReportedServObjects; }
   QList<QCheckBox *> ReportedServObjectItems() const;
   // The number of checked kinds of a group (what the thread asks for the
@@ -24,10 +32,16 @@ public:
   bool CanGoNext() const override;
 
 protected:
+  void InitWizard() override;
+  QString SourceHostCaption() const override;
   void FillReportedObjects(TManagerDatabase *database) override;
+  void FillHosts();
+  void SourceHostChanged();
+  TWizardThread *CreateWizardThread() override;
   virtual void FillReportedServObjects();
 
 private:
+  QComboBox *FcbSourceHost;
   TTabSheet *FtsServOptions;
   QGroupBox *FcgReportedServObjects;
 };
@@ -40,14 +54,19 @@ public:
   TServHTMLReportThread(TfmServHTMLReportWizard *wizard, QObject *progress);
   ~TServHTMLReportThread() override;
   TServObjHost *ServHost() const { return FServHost.get(); }
+  // The registered host whose connection the thread's own host takes.
+  void SetSourceHost(TServObjHost *host) { FSourceHost = host; }
 
 protected:
   void SetupReport() override;
   void PrepareSources() override;
   void DoGetObjectTypeCount(bool serverObjects, int &count);
   bool HasServerObjects();
+  // A host object of the server kind (the database copy's kind here).
+  virtual std::unique_ptr<TServObjHost> CreateHostObject();
 
 private:
   TfmServHTMLReportWizard *FServWizard;
   std::unique_ptr<TServObjHost> FServHost;
+  QPointer<TServObjHost> FSourceHost;
 };

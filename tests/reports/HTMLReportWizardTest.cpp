@@ -6,6 +6,7 @@
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/html/HTMLReportCSS.h"
 
+#include "appcore/BaseServer.h"
 #include "appcore/MyClassFactory.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
@@ -159,6 +160,8 @@ protected:
       if (form)
         form->Free();
     Process();
+    // The hosts the runs listed lend this test's registrations.
+    ResetHostList();
     SetClassFactory(nullptr);
     Factory.reset();
     HTMLReportOpenHook() = {};
@@ -245,7 +248,8 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
     // The page as a reader sees it (the renderer of the style-sheet preview).
     QTextBrowser page;
     page.resize(900, 700);
-    page.setSource(QUrl::fromLocalFile(root + QStringLiteral("/Database objects/Tables/parent.html")));
+    page.setSource(
+        QUrl::fromLocalFile(root + QStringLiteral("/Database objects/Tables/parent.html")));
     EXPECT_TRUE(tessaly::test::SaveScreenshots(&page, "html-report-page-parent"));
   }
   QFile yes(root + QStringLiteral("/Images/Yes.bmp"));
@@ -375,6 +379,27 @@ TEST_F(HTMLReportWizardTest, StyleSheetTemplatesAndTheirFiles) {
   w->Free();
   Process();
   EXPECT_FALSE(QFileInfo::exists(preview));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HTMLReportWizardTest, AnUnregisteredServerStartsNoRun) {
+  auto *w = qobject_cast<TfmServHTMLReportWizard *>(Open());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(S(w->cbSourceHost()->currentText()), S(GetDatabaseHostDisplayName(Db)));
+  EXPECT_NE(w->GetSelectedHost(), nullptr);
+  w->cbSourceHost()->addItem(QStringLiteral("nowhere.invalid:1"));
+  w->cbSourceHost()->setCurrentIndex(w->cbSourceHost()->count() - 1);
+  Process();
+  EXPECT_EQ(w->cbSourceDB()->count(), 0);
+  EXPECT_EQ(w->GetSelectedHost(), nullptr);
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  w->aReady()->trigger();
+  Process();
+  EXPECT_FALSE(w->Thread());
+  EXPECT_EQ(Dialogs.Shown, QStringList({"The server 'nowhere.invalid:1' is not registered."}));
 }
 
 } // namespace
