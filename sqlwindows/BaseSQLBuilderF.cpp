@@ -133,7 +133,8 @@ void TfmBaseSQLBuilder::BuildActions() {
   bmBar1()->SetCaption(QStringLiteral("Query Builder"));
   bool group = true;
   for (const char *name :
-       {"aRunQuery", "aClearQuery", "aCommitTransaction", "aRollbackTransaction"}) {
+       {"aRunQuery", "aExplainQuery", "aClearQuery", "aCommitTransaction",
+        "aRollbackTransaction"}) {
     QAction *a = FQueryBuilderFrame->Action(QString::fromLatin1(name));
     if (!a)
       continue;

@@ -11,6 +11,8 @@
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QTreeWidget>
+
 std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
@@ -31,6 +33,39 @@ std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name
     return nullptr;
   }
   return query;
+}
+
+bool TMyQueryBuilderFrame::Explain(const QString &Sql, QTreeWidget *Plan) {
+  Plan->clear();
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return false;
+  TZMySqlQuery query;
+  query.SetDatabase(db->Connection());
+  query.SetTransaction(db->Transaction());
+  // The text as it stands: its parameters are not the plan's business.
+  query.SetParamCheck(false);
+  query.SetSql(QStringLiteral("EXPLAIN ") + Sql);
+  query.Open();
+  const int fields = query.FieldCount();
+  if (fields == 0)
+    return false;
+  QStringList captions;
+  for (int i = 0; i < fields; ++i)
+    captions << query.Fields()->Fields(i)->DisplayLabel();
+  Plan->setColumnCount(fields);
+  Plan->setHeaderLabels(captions);
+  for (query.First(); !query.Eof(); query.Next()) {
+    auto *row = new QTreeWidgetItem(Plan);
+    for (int i = 0; i < fields; ++i) {
+      TField *field = query.Fields()->Fields(i);
+      row->setText(i, i > 0 && field->IsNull() ? QStringLiteral("NULL") : field->AsString());
+    }
+  }
+  for (int i = 0; i < fields; ++i)
+    Plan->resizeColumnToContents(i);
+  query.Close();
+  return Plan->topLevelItemCount() > 0;
 }
 
 TfmMySQLBuilder::TfmMySQLBuilder(QObject *owner)

@@ -17,6 +17,7 @@ protected:
   std::unique_ptr<TQBSelectParser> CreateParser() override;
   std::unique_ptr<TDataSet> GetTableData(const QString &Name) override;
   TServerType GetTokenizerServerType() const override { return sqlMySQL5; }
+  bool Explain(const QString &Sql, QTreeWidget *Plan) override;
 };
 
 class TfmMySQLBuilder : public TfmBaseSQLBuilder {

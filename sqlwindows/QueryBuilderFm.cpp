@@ -25,11 +25,12 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int PageBuilder = 0, PageEdit = 1, PageResult = 2;
+constexpr int PageBuilder = 0, PageEdit = 1, PageResult = 2, PagePlan = 3;
 
 } // namespace
 
@@ -43,14 +44,23 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
   FtsEdit->setObjectName(QStringLiteral("tsEdit"));
   FtsResult = new QWidget;
   FtsResult->setObjectName(QStringLiteral("tsResult"));
-  for (QWidget *page : {FtsBuilder, FtsEdit, FtsResult}) {
+  FtsPlan = new QWidget;
+  FtsPlan->setObjectName(QStringLiteral("tsPlan"));
+  for (QWidget *page : {FtsBuilder, FtsEdit, FtsResult, FtsPlan}) {
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
   }
   FPages->addTab(FtsBuilder, QStringLiteral("Builder"));
   FPages->addTab(FtsEdit, QStringLiteral("Edit"));
   FPages->addTab(FtsResult, QStringLiteral("Result"));
+  FPages->addTab(FtsPlan, QStringLiteral("Plan"));
   FPages->setTabVisible(PageResult, false);
+  FPages->setTabVisible(PagePlan, false);
+  FtlPlan = new QTreeWidget(FtsPlan);
+  FtlPlan->setObjectName(QStringLiteral("tlPlan"));
+  FtlPlan->setRootIsDecorated(false);
+  FtlPlan->setAlternatingRowColors(true);
+  FtsPlan->layout()->addWidget(FtlPlan);
   FPages->tabBar()->installEventFilter(this);
   FfrmEdit = new TEditFrame(FtsEdit);
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
@@ -98,6 +108,7 @@ void TQueryBuilderFrame::BuildActions() {
   add("aRollbackTransaction", "Rollback Transaction",
       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), [this] { RollbackTransactionCommand(); });
   add("aRunQuery", "Execute Query", QKeySequence(Qt::Key_F9), [this] { RunQuery(); });
+  add("aExplainQuery", "Explain Query", QKeySequence(), [this] { ExplainQuery(); });
   add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
     // The statements run before belong to the query cleared.
     ClearQuery();
@@ -119,6 +130,7 @@ void TQueryBuilderFrame::UpdateActions() {
       run = HasBuilderTables();
   }
   Action(QStringLiteral("aRunQuery"))->setEnabled(run);
+  Action(QStringLiteral("aExplainQuery"))->setEnabled(run);
   Action(QStringLiteral("aClearQuery"))
       ->setEnabled(!FIsExecuting && (page == PageBuilder || page == PageEdit));
 }
@@ -134,6 +146,8 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
   if (FDataFm)
     FreeDataFrame(FDataFm);
   FPages->setTabVisible(PageResult, false);
+  FPages->setTabVisible(PagePlan, false);
+  FtlPlan->clear();
   ClearQuery();
 }
 
@@ -220,9 +234,45 @@ void TQueryBuilderFrame::ShowResultPage(bool Show) {
     FPages->setCurrentIndex(PageResult);
     return;
   }
-  if (FPages->currentIndex() == PageResult)
+  if (FPages->currentIndex() == PageResult || FPages->currentIndex() == PagePlan)
     FPages->setCurrentIndex(FSqlFromBuilderPage ? PageBuilder : PageEdit);
   FPages->setTabVisible(PageResult, false);
+}
+
+bool TQueryBuilderFrame::ExplainQuery() {
+  if (FIsExecuting || !FManagerDatabase)
+    return false;
+  const int page = FPages->currentIndex();
+  if (page != PageBuilder && page != PageEdit)
+    return false;
+  FSqlFromBuilderPage = page == PageBuilder;
+  if (FSqlFromBuilderPage)
+    LeaveBuilder();
+  QString sql = FSqlFromBuilderPage ? BuilderSQL()
+                                    : TrimStatementSeparators(smmEdit()->Text(),
+                                                              StatementSeparator());
+  while (sql.endsWith(QLatin1Char('\n')) || sql.endsWith(QLatin1Char('\r')))
+    sql.chop(1);
+  if (sql.trimmed().isEmpty())
+    return false;
+  WriteToSQLLog(sql);
+  FPages->setTabVisible(PagePlan, false);
+  bool shown = false;
+  try {
+    shown = Explain(sql, FtlPlan);
+  } catch (const Exception &e) {
+    if (OnExecuted)
+      OnExecuted(GetMessageString(QStringLiteral("sErrorOnGetPlan"),
+                                  QStringLiteral("Error on getting execution plan:")) +
+                     QStringLiteral("\n") + e.Message(),
+                 true);
+    return false;
+  }
+  if (shown) {
+    FPages->setTabVisible(PagePlan, true);
+    FPages->setCurrentIndex(PagePlan);
+  }
+  return shown;
 }
 
 bool TQueryBuilderFrame::ConfirmUnboundedChanges(const QString &Sql) {

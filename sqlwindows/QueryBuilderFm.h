@@ -19,6 +19,7 @@
 
 class QAction;
 class QTabWidget;
+class QTreeWidget;
 class TBaseDataFrame;
 class TCustomQueryBuilder;
 class TDataSet;
@@ -45,6 +46,8 @@ public:
   QWidget *tsBuilder() const { return FtsBuilder; }
   QWidget *tsEdit() const { return FtsEdit; }
   QWidget *tsResult() const { return FtsResult; }
+  QWidget *tsPlan() const { return FtsPlan; }
+  QTreeWidget *tlPlan() const { return FtlPlan; }
   TBaseDataFrame *DataFrame() const { return FDataFm; }
   QAction *Action(const QString &Name) const;
 
@@ -86,6 +89,11 @@ public:
   // The statement separator of the server kind.
   virtual QString StatementSeparator() const { return QStringLiteral(";"); }
 
+  // Shows the plan of the query of the builder or the edit page on the Plan
+  // page; false (and the page hidden) when there is none. The explained
+  // text goes to the SQL log. An error says why through OnExecuted.
+  bool ExplainQuery();
+
   // --- transactions of the result page
   // The database runs its statements in transactions.
   virtual bool UseTransactions() const;
@@ -115,6 +123,9 @@ protected:
   // The columns of a table or view as an open dataset (nullptr when the
   // object cannot be read).
   virtual std::unique_ptr<TDataSet> GetTableData(const QString &Name) = 0;
+  // Fills the plan list with the server's plan of the statement; false
+  // when it gives none. Errors are raised.
+  virtual bool Explain(const QString &Sql, QTreeWidget *Plan) = 0;
   // The dialect the destructive-statement check reads the text in.
   virtual TServerType GetTokenizerServerType() const = 0;
   // Asked before the database changes or the window closes, before the
@@ -143,7 +154,8 @@ private:
   TManagerDatabase *FManagerDatabase = nullptr;
   TCustomQueryBuilder *FQueryBuilder = nullptr;
   QTabWidget *FPages = nullptr;
-  QWidget *FtsBuilder = nullptr, *FtsEdit = nullptr, *FtsResult = nullptr;
+  QWidget *FtsBuilder = nullptr, *FtsEdit = nullptr, *FtsResult = nullptr, *FtsPlan = nullptr;
+  QTreeWidget *FtlPlan = nullptr;
   TEditFrame *FfrmEdit = nullptr;
   TBaseDataFrame *FDataFm = nullptr;
   // The columns the builder asked for last; a box reads them at once.

@@ -552,3 +552,50 @@ TEST_F(Builder, AnAggregateFromTheSelectionTabRunsAsTheClientRunsIt) {
   EXPECT_EQ(GridRows(), client);
   EXPECT_EQ(client, QStringLiteral("Ann\t200.50\nBo\t9.99"));
 }
+
+// Explain Query shows the server's plan of the builder's query on the Plan
+// page, one row per row of the client's EXPLAIN, and logs the text; a text
+// the server refuses says why and leaves the page hidden.
+TEST_F(Builder, ExplainQueryShowsTheServersPlan) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString log = dir.filePath(QStringLiteral("qb.sql"));
+  db->setProperty("SQLLog", true);
+  db->setProperty("SQLLogIsUnicode", false);
+  db->setProperty("SQLLogFile", log);
+  F()->AddTables({QStringLiteral("orders"), QStringLiteral("customers")}, 40, 30);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  ASSERT_TRUE(qbwin::Link(F(), QStringLiteral("orders"), QStringLiteral("customer_id"),
+                          QStringLiteral("customers"), QStringLiteral("id")));
+  const QString sql = qbwin::BuilderSQL(F());
+  QAction *explain = w->Action(QStringLiteral("aExplainQuery"));
+  ASSERT_TRUE(explain);
+  ASSERT_TRUE(explain->isEnabled());
+  explain->trigger();
+  ASSERT_TRUE(F()->Pages()->isTabVisible(3));
+  EXPECT_EQ(F()->Pages()->currentWidget(), F()->tsPlan());
+  const QStringList client =
+      ClientQuery(server, scratch->Name(), QStringLiteral("EXPLAIN ") + sql)
+          .trimmed()
+          .split(QLatin1Char('\n'));
+  ASSERT_EQ(F()->tlPlan()->topLevelItemCount(), client.size()) << sql.toStdString();
+  QStringList tables;
+  for (int i = 0; i < F()->tlPlan()->topLevelItemCount(); ++i)
+    tables << F()->tlPlan()->topLevelItem(i)->text(2);
+  tables.sort();
+  EXPECT_EQ(tables, QStringList({"customers", "orders"}));
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-plan")));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+  QFile file(log);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(sql.trimmed() + QLatin1Char(';')));
+
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT nothere FROM orders"));
+  EXPECT_FALSE(F()->ExplainQuery());
+  EXPECT_FALSE(F()->Pages()->isTabVisible(3));
+  EXPECT_TRUE(executedError);
+  EXPECT_TRUE(executed.startsWith(QStringLiteral("Error on getting execution plan:\n")) &&
+              executed.contains(QStringLiteral("nothere")))
+      << executed.toStdString();
+}
