@@ -14,6 +14,7 @@
 #include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPages.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
+#include "wizards/export/ExportXlsxStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
 
@@ -197,7 +198,8 @@ void TfmCustomExport::BuildPages() {
            new TExportXMLPage(engine, FpcExportTypeOptions),
            new TExportSQLPage(engine, FpcExportTypeOptions),
            new TExportHTMLPage(engine, FpcExportTypeOptions),
-           new TExportPDFPage(engine, FpcExportTypeOptions)})
+           new TExportPDFPage(engine, FpcExportTypeOptions),
+           new TExportXlsxPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.

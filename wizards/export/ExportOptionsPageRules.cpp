@@ -1,8 +1,14 @@
 #include "wizards/export/ExportOptionsPageRules.h"
 
 #include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
 
 #include <QLocale>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 QChar CSVDelimiterFromText(const QString &text) {
   if (text.compare(QLatin1String("TAB"), Qt::CaseInsensitive) == 0)
@@ -53,4 +59,48 @@ int PDFUnitDecimals(int units) {
 
 QString PDFNumberText(double value, int units) {
   return QLocale().toString(value, 'f', PDFUnitDecimals(units));
+}
+
+int StyleFontSizeFromText(const QString &text, int defaultSize) {
+  bool ok = false;
+  const int size = text.trimmed().toInt(&ok);
+  return ok && size > 0 ? size : defaultSize;
+}
+
+QString StripStyleCaption(int index) {
+  return QStringLiteral("STYLE_%1").arg(index + 1);
+}
+
+namespace {
+const QString kXlsxStripSection = QStringLiteral("XLSX_STRIP_STYLE_");
+}
+
+void SaveXlsxStripStyles(const QString &fileName, const TXlsxStyleList &styles) {
+  std::unique_ptr<TQIniFile> ini = TQIniFile::CreateWritingVersion(fileName, 1);
+  // An older file of that name keeps no styles of its own.
+  for (const QString &name : ini->ReadSections())
+    if (name.left(kXlsxStripSection.size()).compare(kXlsxStripSection, Qt::CaseInsensitive) == 0)
+      ini->EraseSection(name);
+  for (int i = 0; i < styles.Count(); ++i)
+    styles.GetItem(i).Options.SaveToIni(*ini, kXlsxStripSection + QString::number(i + 1));
+  ini->UpdateFile();
+}
+
+bool LoadXlsxStripStyles(const QString &fileName, TXlsxStyleList &styles) {
+  TQIniFile ini(fileName);
+  // The sections in the order of their numbers.
+  std::vector<std::pair<int, QString>> sections;
+  for (const QString &name : ini.ReadSections())
+    if (name.left(kXlsxStripSection.size()).compare(kXlsxStripSection, Qt::CaseInsensitive) == 0)
+      sections.emplace_back(name.mid(kXlsxStripSection.size()).toInt(), name);
+  if (sections.empty())
+    return false;
+  std::stable_sort(sections.begin(), sections.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  TXlsxStyleList loaded;
+  for (const auto &[number, name] : sections)
+    loaded.Add().Options.LoadFromIni(ini, name);
+  styles.Clear();
+  styles.AddList(loaded);
+  return true;
 }

@@ -52,3 +52,18 @@ TPDFFontSampleLook PDFFontSampleLook(const QString &baseFontName);
 // millimetres and dots; units: 0 inches, 1 millimetres, 2 dots.
 int PDFUnitDecimals(int units);
 QString PDFNumberText(double value, int units);
+
+// A font size typed on a style page: the integer, or the format's default
+// when the text is none (11 for XLSX and DOCX, 10 for ODS and ODT).
+int StyleFontSizeFromText(const QString &text, int defaultSize);
+// The caption of the strip style at a 0-based position: "STYLE_" and the
+// 1-based number.
+QString StripStyleCaption(int index);
+
+class TXlsxStyleList;
+// The XLSX strip style file (".est"): one section "XLSX_STRIP_STYLE_" and the
+// 1-based position per style. Saving raises when the file cannot be written.
+void SaveXlsxStripStyles(const QString &fileName, const TXlsxStyleList &styles);
+// Replaces the styles by the file's; a file without such a section changes
+// nothing and answers false.
+bool LoadXlsxStripStyles(const QString &fileName, TXlsxStyleList &styles);

@@ -6,6 +6,8 @@
 #include "exportlib/formats/Outfeed4ASCII.h"
 #include "exportlib/formats/Outfeed4HTML.h"
 #include "exportlib/formats/Outfeed4PDF.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
+#include "tests/exportlib/LibreOfficeReader.h"
 #include "exportlib/formats/Outfeed4XML.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/PageControl.h"
@@ -18,6 +20,8 @@
 #include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPageRules.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
+#include "wizards/export/ExportFontStyleFm.h"
+#include "wizards/export/ExportXlsxStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/MyDataExportF.h"
 
@@ -37,7 +41,10 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QStringListModel>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QFontComboBox>
 #include <QTest>
 #include <QThread>
 #include <QDir>
@@ -596,6 +603,110 @@ TEST_F(ExportPagesEnv, ThePDFPageShowsTheGeometryInItsUnitsAndEditsTheFonts) {
   Shoot(&w, QStringLiteral("export-options-pdf"));
 }
 
+TEST_F(ExportPagesEnv, TheXlsxPageEditsTheStylesInPlaceAndKeepsThemInStyleFiles) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aeXlsx);
+  auto *page = static_cast<TExportXlsxPage *>(w.OptionsPage(QStringLiteral("tsXlsx")));
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  TOutfeed4XlsxOptions &o = w.ExportEngine()->XlsxExport()->XlsxOptions();
+  TExportFontStyleFrame *frame = page->frmXlsxFontStyle();
+
+  // Base styles: the caption row bold, a size that is no number is 11.
+  auto *base = Control<QListView>(&w, "tlXlsxBaseStyles");
+  base->setCurrentIndex(base->model()->index(1, 0));
+  EXPECT_EQ(page->CurrentStyle(), &o.CaptionRowStyle);
+  frame->buBold()->click();
+  EXPECT_TRUE(o.CaptionRowStyle.Font.Bold());
+  EXPECT_FALSE(o.DataStyle.Font.Bold());
+  frame->cbSize()->setEditText(QStringLiteral("abc"));
+  EXPECT_EQ(o.CaptionRowStyle.Font.Size, 11);
+  frame->cbSize()->setEditText(QStringLiteral("14"));
+  EXPECT_EQ(o.CaptionRowStyle.Font.Size, 14);
+  frame->buAlign(2)->click(); // right
+  EXPECT_EQ(o.CaptionRowStyle.Alignment, caRight);
+  Control<QToolButton>(&w, "bXlsxWrapText")->click();
+  EXPECT_TRUE(o.CaptionRowStyle.WrapText);
+  Control<QLineEdit>(&w, "edXlsxSheetName")->setText(QStringLiteral("Rows"));
+  EXPECT_EQ(w.ExportEngine()->XlsxExport()->SheetName(), QStringLiteral("Rows"));
+  // Reset Item brings the default look back, without a question.
+  page->ResetItem();
+  EXPECT_FALSE(o.CaptionRowStyle.Font.Bold());
+  EXPECT_FALSE(frame->buBold()->isChecked());
+
+  // Strip styles: numbered by position; moves and deletes act on the one shown.
+  for (int size : {12, 13, 15}) {
+    Control<QToolButton>(&w, "tbtAddXlsxStyle")->click();
+    frame->cbSize()->setEditText(QString::number(size));
+  }
+  EXPECT_EQ(page->StripModel()->stringList(),
+            (QStringList{QStringLiteral("STYLE_1"), QStringLiteral("STYLE_2"),
+                         QStringLiteral("STYLE_3")}));
+  auto sizes = [&] {
+    QList<int> out;
+    for (int i = 0; i < o.StripStylesList.Count(); ++i)
+      out << o.StripStylesList.GetItem(i).Options.Font.Size;
+    return out;
+  };
+  EXPECT_EQ(sizes(), (QList<int>{12, 13, 15}));
+  Control<QToolButton>(&w, "tbtMoveXlsxStyleUp")->click(); // the third goes second
+  EXPECT_EQ(sizes(), (QList<int>{12, 15, 13}));
+  Control<QToolButton>(&w, "tbtDelXlsxStyle")->click(); // takes the one shown
+  EXPECT_EQ(sizes(), (QList<int>{12, 13}));
+  EXPECT_EQ(page->CurrentStyle(), &o.StripStylesList.GetItem(1).Options);
+  w.findChild<QGroupBox *>(QStringLiteral("rgXlsxStripType"))
+      ->findChildren<QRadioButton *>()
+      .at(2)
+      ->click();
+  EXPECT_EQ(o.StripStyleType, ssRow);
+
+  // Style files: one section per style, numbered from 1; a file without
+  // them is refused and keeps the styles.
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("strips.est"));
+  QStringList errors;
+  page->OnError = [&](const QString &text) { errors << text; };
+  page->OnChooseFile = [&](bool, QString &name) {
+    name = file;
+    return true;
+  };
+  page->SaveStyles();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[XLSX_STRIP_STYLE_1]")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[XLSX_STRIP_STYLE_2]")));
+  EXPECT_FALSE(text.contains(QStringLiteral("[XLSX_STRIP_STYLE_3]")));
+  Control<QToolButton>(&w, "tbtAddXlsxStyle")->click();
+  EXPECT_EQ(o.StripStylesList.Count(), 3);
+  page->LoadStyles();
+  EXPECT_EQ(sizes(), (QList<int>{12, 13}));
+  EXPECT_EQ(page->StripModel()->rowCount(), 2);
+  QFile other(dir.filePath(QStringLiteral("other.est")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("[RTF_STYLE_0]\nFontSize=20\n");
+  other.close();
+  page->OnChooseFile = [&](bool, QString &name) {
+    name = other.fileName();
+    return true;
+  };
+  page->LoadStyles();
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(sizes(), (QList<int>{12, 13}));
+  // Reset All asks nothing on the office pages.
+  page->ResetAll();
+  EXPECT_EQ(sizes(), (QList<int>{11, 11}));
+  for (int tab = 0; tab < 2; ++tab) {
+    Control<QTabWidget>(&w, "pcXlsxStyles")->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(&w), QStringList()) << tab;
+    Shoot(&w, QStringLiteral("export-options-xlsx-%1").arg(tab));
+  }
+}
+
 // --- real exports -----------------------------------------------------------------
 
 // Statements of a file through the `mariadb` client, in a database.
@@ -846,6 +957,32 @@ TEST_F(ExportPagesLive, ThePDFPagesLandscapePageReachesTheFile) {
   EXPECT_GT(portrait.second, portrait.first);
   EXPECT_EQ(landscape.first, portrait.second);
   EXPECT_EQ(landscape.second, portrait.first);
+}
+
+TEST_F(ExportPagesLive, TheXlsxPagesStylesAndSheetNameAreFoundByLibreOffice) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QString file;
+  Export(aeXlsx, [&](TfmDataExport *w) {
+    file = Dir.filePath(QStringLiteral("t.xlsx"));
+    auto *page = static_cast<TExportXlsxPage *>(w->OptionsPage(QStringLiteral("tsXlsx")));
+    Control<QLineEdit>(w, "edXlsxSheetName")->setText(QStringLiteral("Rows_of_t"));
+    page->SelectStyle(false, 1); // captions
+    page->frmXlsxFontStyle()->buBold()->click();
+    page->frmXlsxFontStyle()->buItalic()->click();
+  });
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(flat.contains(QStringLiteral("table:name=\"Rows_of_t\"")))
+      << flat.left(300).toStdString();
+  EXPECT_TRUE(flat.contains(QStringLiteral("fo:font-style=\"italic\"")));
+  EXPECT_TRUE(flat.contains(QStringLiteral("fo:font-weight=\"bold\"")));
+  std::vector<QStringList> grid;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << error.toStdString();
+  ASSERT_EQ(grid.size(), 4u);
+  EXPECT_EQ(grid[0].value(1), QStringLiteral("name"));
+  EXPECT_EQ(grid[2].value(1), QStringLiteral("O'Neil"));
 }
 
 TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
