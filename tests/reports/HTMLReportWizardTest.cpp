@@ -231,6 +231,14 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-6-finished"));
   EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
   EXPECT_TRUE(log.contains(QLatin1String("Generating report for 'parent'..."))) << S(log);
+  // In order: preparing, each object, opening, done.
+  const int preparing = log.indexOf(QLatin1String("Preparing..."));
+  const int first = log.indexOf(QLatin1String("Generating report for"));
+  const int opening = log.indexOf(QLatin1String("Opening report..."));
+  EXPECT_GE(preparing, 0);
+  EXPECT_GT(first, preparing);
+  EXPECT_GT(opening, log.lastIndexOf(QLatin1String("Generating report for")));
+  EXPECT_EQ(log.count(QLatin1String("Generating report for")), 17);
   EXPECT_TRUE(log.contains(QLatin1String("Opening report..."))) << S(log);
   EXPECT_EQ(S(w->frProgress()->Status()), "Process completed successfully!");
   EXPECT_EQ(Opened, QStringList({root + QStringLiteral("/Index.html")}));
@@ -282,7 +290,12 @@ TEST_F(HTMLReportWizardTest, StopEndsTheRunAsInterruptedAndOpensNothing) {
   EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
   EXPECT_TRUE(Opened.isEmpty());
   EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/HTMLReport.css")));
-  // No server kind checked: the title page's entry is plain text.
+  // No server kind checked: the thread's host stays unconnected, and the
+  // title page's entry is plain text.
+  auto *thread = qobject_cast<TServHTMLReportThread *>(w->Thread());
+  ASSERT_NE(thread, nullptr);
+  ASSERT_NE(thread->ServHost(), nullptr);
+  EXPECT_FALSE(thread->ServHost()->Active());
   const QString title = ReadText(root + QStringLiteral("/Index.html"));
   EXPECT_TRUE(title.contains(QLatin1String("<P CLASS=\"Base\">Server objects\r\n&nbsp;(0)</P>")))
       << S(title);
