@@ -4,6 +4,7 @@
 
 #include "designer/engine/vDBDUpdateBracket.h"
 #include "designer/model/vDBDModel.h"
+#include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -13,6 +14,13 @@
 #include "shell/ActionList.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QSet>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -136,6 +144,7 @@ void TfmBaseVDBD::FormCreate() {
   BuildWindow();
   BuildActions();
   TfmBaseDBDependTool::FormCreate();
+  FOldDiagram = GetDiagramText(*FModel);
   FormatCaption();
 }
 
@@ -146,6 +155,9 @@ void TfmBaseVDBD::BuildWindow() {
           text, ManagerDatabase() ? ManagerDatabase()->Alias() : QString()));
     else
       ReportError(text);
+  };
+  FModel->GetTableMetadata = [this](const QString &name, TvDBDEntityMetadata &entity) {
+    return ReadEntity(name, entity);
   };
   FModel->OnPagesSetChanged = [this](TvDBDCustomModel *) { ModelPagesChanged(); };
   FModel->OnPageNameChanged = [this](TvDBDCustomModelPage *) { ModelPagesChanged(); };
@@ -270,6 +282,12 @@ void TfmBaseVDBD::BuildActions() {
   const QList<Command> commands = {
       {"aNewDiagram", "New diagram", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDiagram(); },
        true},
+      {"aOpenDiagram", "Open diagram", QKeySequence(Qt::CTRL | Qt::Key_L),
+       [this] { OpenDiagram(); }, false},
+      {"aSaveDiagram", "Save diagram", QKeySequence(Qt::CTRL | Qt::Key_S),
+       [this] { SaveDiagram(); }, false},
+      {"aSaveAs", "Save diagram as...", QKeySequence(), [this] { SaveDiagramAs(); }, false},
+      {"aSaveAsImage", "Save as picture...", QKeySequence(), [this] { SaveAsImage(); }, false},
       {"aNewPage", "New page", QKeySequence(), [this] { NewPage(); }, true},
       {"aDeletePage", "Delete page", QKeySequence(), [this] { DeleteCurrentPage(); }, false},
       {"aZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); }, true},
@@ -290,9 +308,15 @@ void TfmBaseVDBD::BuildActions() {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     connect(a, &QAction::triggered, this, c.Run);
-    TBarButton *b = bm->CreateActionButton(a);
-    b->setObjectName(QStringLiteral("bb") + QLatin1String(c.Name + 1));
-    bmBar1()->ItemLinks()->Add(b, c.Group);
+    // The bar holds the everyday commands; all are in the navigation bar.
+    static const QSet<QString> offBar = {QStringLiteral("aSaveAs"), QStringLiteral("aNewPage"),
+                                         QStringLiteral("aDeletePage"),
+                                         QStringLiteral("aRefreshObjects")};
+    if (!offBar.contains(QLatin1String(c.Name))) {
+      TBarButton *b = bm->CreateActionButton(a);
+      b->setObjectName(QStringLiteral("bb") + QLatin1String(c.Name + 1));
+      bmBar1()->ItemLinks()->Add(b, c.Group);
+    }
     TNavBarItem *item =
         NavBar()->CreateItem(a->text(), QStringLiteral("nbi") + QLatin1String(c.Name + 1));
     item->SetAction(a);
@@ -304,7 +328,11 @@ void TfmBaseVDBD::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
     return;
   StopWorker();
+  if (!CheckSave())
+    throw EAbort(QString());
   TfmBaseDBDependTool::SetManagerDatabase(database);
+  // Asked above: the new database starts a new diagram without a question.
+  FOldDiagram = GetDiagramText(*FModel);
   NewDiagram();
   RefreshObjectList();
   FormatCaption();
@@ -326,6 +354,13 @@ void TfmBaseVDBD::Inform(const QString &text) {
     OnInformation(text);
   else
     ShowInfoMessage(text);
+}
+
+void TfmBaseVDBD::ShowError(const QString &text) {
+  if (OnError)
+    OnError(text);
+  else
+    ShowErrorMessage(text);
 }
 
 void TfmBaseVDBD::ReportError(const QString &text) {
@@ -384,7 +419,9 @@ void TfmBaseVDBD::FitModel() {
   ZoomChanged();
 }
 
-void TfmBaseVDBD::NewDiagram() {
+bool TfmBaseVDBD::NewDiagram() {
+  if (!CheckSave())
+    return false;
   StopWorker();
   FFileName.clear();
   FtlErrors->clear();
@@ -394,7 +431,180 @@ void TfmBaseVDBD::NewDiagram() {
   FMain->SetZoom(100);
   FcbZoom->setEditText(ZoomText(100));
   FModel->ClearUndoList(0);
+  FOldDiagram = GetDiagramText(*FModel);
   FormatCaption();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+namespace {
+
+const char *const DiagramFilter = "Diagrams (*.myd);;All files (*)";
+const char *const PictureFilter =
+    "PNG images (*.png);;JPEG images (*.jpg *.jpeg);;Bitmaps (*.bmp);;All Files (*)";
+
+} // namespace
+
+bool TfmBaseVDBD::DiagramChanged() const {
+  return GetDiagramText(*FModel) != FOldDiagram;
+}
+
+bool TfmBaseVDBD::CheckSave() {
+  if (!DiagramChanged())
+    return true;
+  int answer = 0;
+  if (OnQuestion) {
+    answer = OnQuestion(DiagramChangedText());
+  } else {
+    const int button = MessageDlgCustomButtons(
+        DiagramChangedText(), mtConfirmation,
+        {GetMessageString(QStringLiteral("sYes"), QStringLiteral("Yes")),
+         GetMessageString(QStringLiteral("sNo"), QStringLiteral("No")),
+         GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel"))});
+    answer = button == mrCustomFirst ? 0 : button == mrCustomFirst + 1 ? 1 : 2;
+  }
+  if (answer == 0)
+    return SaveDiagram();
+  return answer == 1;
+}
+
+bool TfmBaseVDBD::CloseQuery() {
+  if (!TfmBaseDBDependTool::CloseQuery())
+    return false;
+  return CloseWithoutQuestions() || CheckSave();
+}
+
+bool TfmBaseVDBD::OpenDiagram() {
+  const QString filter = QString::fromLatin1(DiagramFilter);
+  const QString name = OnOpenFileName
+                           ? OnOpenFileName(filter)
+                           : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+  if (name.isEmpty())
+    return false;
+  return LoadDiagram(name);
+}
+
+bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
+  if (FREThread || !CheckSave())
+    return false;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowError(QStringLiteral("Cannot open the diagram \"%1\": %2").arg(fileName, file.errorString()));
+    return false;
+  }
+  FtlErrors->clear();
+  FtlErrors->hide();
+  FlbStatus->setText(GetMessageStringFmt(QStringLiteral("sLoadingFromFileDone"),
+                                         QStringLiteral("Loading from file (done %s)..."),
+                                         {QStringLiteral("0%")}));
+  try {
+    BeginMetadataCache();
+    LoadFromStream(*FModel, file);
+  } catch (const Exception &e) {
+    FlbStatus->clear();
+    ShowError(QStringLiteral("The diagram \"%1\" cannot be opened.\n%2").arg(fileName, e.Message()));
+    return false;
+  }
+  FlbStatus->clear();
+  FFileName = QFileInfo(fileName).absoluteFilePath();
+  ModelPagesChanged();
+  CurrentPageChanged();
+  FNavigator->ZoomAll();
+  RefreshObjectList();
+  // A diagram that lost objects on the way counts as changed.
+  FOldDiagram = FtlErrors->topLevelItemCount() > 0 ? QString() : GetDiagramText(*FModel);
+  FormatCaption();
+  return true;
+}
+
+bool TfmBaseVDBD::SaveDiagram() {
+  return FFileName.isEmpty() ? SaveDiagramAs() : SaveDiagramTo(FFileName);
+}
+
+bool TfmBaseVDBD::SaveDiagramAs() {
+  const QString proposed =
+      FFileName.isEmpty()
+          ? QDir::current().filePath(NextDiagramName(QDir::currentPath(), QStringLiteral("myd")))
+          : FFileName;
+  const QString filter = QString::fromLatin1(DiagramFilter);
+  QString name = OnSaveFileName ? OnSaveFileName(proposed, filter)
+                                : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+  if (name.isEmpty())
+    return false;
+  if (QFileInfo(name).suffix().isEmpty())
+    name += QStringLiteral(".myd");
+  return SaveDiagramTo(name);
+}
+
+bool TfmBaseVDBD::SaveDiagramTo(const QString &fileName) {
+  const QFileInfo info(fileName);
+  if (!QDir().mkpath(info.absolutePath())) {
+    ShowError(QStringLiteral("Cannot create the folder \"%1\".").arg(info.absolutePath()));
+    return false;
+  }
+  QSaveFile file(info.absoluteFilePath());
+  try {
+    if (!file.open(QIODevice::WriteOnly))
+      throw EvDBDFileError(file.errorString());
+    SaveToStreamNewFormat(*FModel, file);
+    if (!file.commit())
+      throw EvDBDFileError(file.errorString());
+  } catch (const Exception &e) {
+    file.cancelWriting();
+    ShowError(QStringLiteral("Cannot save the diagram \"%1\": %2").arg(fileName, e.Message()));
+    return false;
+  }
+  FFileName = info.absoluteFilePath();
+  FOldDiagram = GetDiagramText(*FModel);
+  FormatCaption();
+  return true;
+}
+
+bool TfmBaseVDBD::SaveAsImage() {
+  if (!FModel->CurrentPage())
+    return false;
+  const QString filter = QString::fromLatin1(PictureFilter);
+  const QString proposed =
+      QDir::current().filePath((FFileName.isEmpty() ? QStringLiteral("Diagram")
+                                                    : QFileInfo(FFileName).completeBaseName()) +
+                               QStringLiteral(".png"));
+  const QString name = OnSaveFileName ? OnSaveFileName(proposed, filter)
+                                      : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+  if (name.isEmpty())
+    return false;
+  return SaveImageTo(name);
+}
+
+bool TfmBaseVDBD::SaveImageTo(const QString &fileName) {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page)
+    return false;
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  const QByteArray format = suffix == QLatin1String("png")                               ? "PNG"
+                            : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
+                                                                                          : "BMP";
+  QImage image;
+  page->DrawToBMP(image, 100);
+  if (image.isNull()) {
+    ShowError(GetMessageString(QStringLiteral("sErrSaveImage"),
+                               QStringLiteral("Not enough resources to save the image. Please use "
+                                              "BMP or SVG image format")));
+    return false;
+  }
+  QSaveFile file(fileName);
+  QImageWriter writer(&file, format);
+  if (!file.open(QIODevice::WriteOnly) ||
+      !writer.write(format == "PNG" ? image : image.convertToFormat(QImage::Format_RGB888)) ||
+      !file.commit()) {
+    file.cancelWriting();
+    ShowError(QStringLiteral("Cannot save the picture \"%1\": %2")
+                  .arg(fileName, writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                                              : file.errorString()));
+    return false;
+  }
+  return true;
 }
 
 void TfmBaseVDBD::NewPage() {

@@ -92,8 +92,27 @@ public:
   QString WindowBarButtonCaption() const override;
   bool Compile() override { return true; }
 
-  // The commands
-  void NewDiagram();
+  // The commands. Those that may ask to save a changed diagram first answer
+  // false when the user cancelled.
+  bool NewDiagram();
+  bool OpenDiagram();
+  // Opens a diagram file; a file that cannot be read is reported and the
+  // window keeps its diagram and file name.
+  bool LoadDiagram(const QString &fileName);
+  bool SaveDiagram();
+  bool SaveDiagramAs();
+  // Writes the file beside the old one and puts it in its place, so a
+  // failed save leaves the old file; missing folders are made.
+  bool SaveDiagramTo(const QString &fileName);
+  // The current page as a picture: PNG, JPEG or bitmap by the name's
+  // extension (a bitmap for any other).
+  bool SaveAsImage();
+  bool SaveImageTo(const QString &fileName);
+  // The diagram differs from the last one made, opened or saved.
+  bool DiagramChanged() const;
+  // Asks whether to save a changed diagram: false when cancelled.
+  bool CheckSave();
+  bool CloseQuery() override;
   // Starts reverse engineering into the current page (a new page when it
   // holds objects); false when a run could not start.
   bool StartReverseEngineering(bool newPage);
@@ -117,8 +136,14 @@ public:
   // The number of objects the last reverse engineering added.
   int LastAdded() const { return FLastAdded; }
 
-  // Message boxes pass through these when set (tests answer them).
+  // Message boxes and file dialogs pass through these when set (tests
+  // answer them). OnQuestion answers 0 Yes, 1 No, 2 Cancel; the file
+  // hooks give the chosen path or nothing.
   std::function<void(const QString &text)> OnInformation;
+  std::function<void(const QString &text)> OnError;
+  std::function<int(const QString &text)> OnQuestion;
+  std::function<QString(const QString &proposed, const QString &filter)> OnSaveFileName;
+  std::function<QString(const QString &filter)> OnOpenFileName;
 
   void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
   void ThreadEnded(TSafeThread *thread) override;
@@ -132,8 +157,13 @@ protected:
   virtual QStringList GetObjectNames() = 0;
   // One table's metadata over the window's own session.
   virtual bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) = 0;
+  // Before many tables are read (a diagram file opens): the names are read
+  // again, so that tables dropped meanwhile are known to be gone.
+  virtual void BeginMetadataCache() {}
 
   void Inform(const QString &text);
+  void ShowError(const QString &text);
+  // A row of the errors panel.
   void ReportError(const QString &text);
 
 private:
@@ -156,6 +186,7 @@ private:
   QProgressBar *FsbProgress = nullptr;
   QPushButton *FbtCancel = nullptr;
   QString FFileName;
+  QString FOldDiagram;
   std::unique_ptr<TREThread> FREThread;
   QList<TvDBDTable *> FREAdded;
   TvDBDCustomModelPage *FREPage = nullptr;

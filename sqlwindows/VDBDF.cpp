@@ -132,6 +132,11 @@ bool TfmVDBD::ReadEntity(const QString &name, TvDBDEntityMetadata &entity) {
   return true;
 }
 
+void TfmVDBD::BeginMetadataCache() {
+  if (auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase()); db && db->Active())
+    db->Tables()->RefreshNames();
+}
+
 void RegisterDesignerWindows() {
   if (TMyClassFactory *factory = MyClassFactory())
     factory->VDBDForm.Register<TfmVDBD>();

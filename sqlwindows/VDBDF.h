@@ -32,6 +32,7 @@ protected:
   TREThread *CreateREThread() override;
   QStringList GetObjectNames() override;
   bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) override;
+  void BeginMetadataCache() override;
 };
 
 // Binds the Visual Database Designer command at start-up: the class factory

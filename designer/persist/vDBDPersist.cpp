@@ -614,6 +614,12 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
     return it->has_value() ? &**it : nullptr;
   };
 
+  // Everything the database is asked happens before the model changes: a
+  // lost connection leaves the diagram as it was.
+  for (const TvDBDFilePage &fp : file.Pages)
+    for (const TvDBDFileTable &ft : fp.Tables)
+      entityOf(ft.Name);
+
   TvDBDUpdateBracket<TvDBDCustomModel> bracket(&model);
   const bool undoBlocked = model.UndoBlocked();
   model.SetUndoBlocked(true);

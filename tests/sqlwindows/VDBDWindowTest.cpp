@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -102,6 +103,7 @@ struct Designer : ::testing::Test {
   TMyDatabase *db = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
   TfmVDBD *w = nullptr;
   QStringList informed;
+  QStringList shownErrors;
 
   static void SetUpTestSuite() {
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
@@ -135,6 +137,9 @@ struct Designer : ::testing::Test {
     w->AfterConstruction();
     w->resize(1280, 900);
     w->OnInformation = [this](const QString &text) { informed << text; };
+    // No box ever waits for an answer: "No" to saving, errors collected.
+    w->OnQuestion = [](const QString &) { return 1; };
+    w->OnError = [this](const QString &text) { shownErrors << text; };
     w->SetManagerDatabase(db);
   }
   void TearDown() override {
@@ -324,4 +329,174 @@ TEST_F(Designer, TheWindowAsItLooks) {
   w->dm()->TableByName(Page(), QStringLiteral("orders"))->SetSelected(true);
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-window")));
   EXPECT_EQ(ClippedTexts(w), QStringList());
+}
+
+namespace {
+
+// The current folder of a test, restored after it.
+struct InFolder {
+  explicit InFolder(const QString &path) : Old(QDir::currentPath()) { QDir::setCurrent(path); }
+  ~InFolder() { QDir::setCurrent(Old); }
+  QString Old;
+};
+
+} // namespace
+
+TEST_F(Designer, SaveAsProposesTheNextFreeNameAndMakesMissingFolders) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  InFolder in(dir.path());
+  for (const char *name : {"Diagram1.myd", "Diagram2.myd"}) {
+    QFile f(QString::fromLatin1(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QString proposed;
+  w->OnSaveFileName = [&](const QString &p, const QString &) {
+    proposed = p;
+    return QString();
+  };
+  EXPECT_FALSE(w->SaveDiagram());
+  EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Diagram3"));
+  // Saved into folders that do not exist yet.
+  const QString target = dir.filePath(QStringLiteral("a/b/shop"));
+  w->OnSaveFileName = [&](const QString &, const QString &) { return target; };
+  ASSERT_TRUE(w->SaveDiagram());
+  const QString full = target + QStringLiteral(".myd");
+  EXPECT_TRUE(QFileInfo::exists(full));
+  EXPECT_EQ(w->FileName(), full);
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Visual Database Designer [%1] [%2]").arg(db->Alias(), full));
+  EXPECT_EQ(w->WindowBarButtonCaption(), QStringLiteral("VDBD [shop.myd]"));
+  EXPECT_FALSE(w->DiagramChanged());
+}
+
+TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("shop.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  const QPoint orders = Table("orders")->BasePointL();
+
+  // Opened again as it was: the same diagram.
+  const QString text = QString::fromUtf8([&] {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }());
+  ASSERT_TRUE(w->NewDiagram());
+  ASSERT_TRUE(w->LoadDiagram(file));
+  EXPECT_FALSE(w->DiagramChanged());
+  EXPECT_EQ(Table("orders")->BasePointL(), orders);
+  EXPECT_EQ(RelationTexts().size(), 4);
+  EXPECT_EQ(w->tlErrors()->topLevelItemCount(), 0);
+
+  // A table and a column dropped meanwhile.
+  ASSERT_EQ(scratch->Exec(QStringLiteral("DROP TABLE order_items")), QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("ALTER TABLE customers DROP COLUMN email")), QString());
+  ASSERT_TRUE(w->NewDiagram());
+  ASSERT_TRUE(w->LoadDiagram(file));
+  ASSERT_EQ(w->tlErrors()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tlErrors()->topLevelItem(0)->text(0),
+            QStringLiteral("Object 'order_items' not found in database '%1'").arg(db->Alias()));
+  EXPECT_EQ(Table("order_items"), nullptr);
+  EXPECT_EQ(Table("customers")->ColumnLines(), QStringList{QStringLiteral("name: varchar(40)")});
+  EXPECT_EQ(RelationTexts(), QStringList({"orders.fk_customer -> customers",
+                                          "products.fk_parent -> products"}));
+  // The diagram lost an object on the way: closing asks.
+  EXPECT_TRUE(w->DiagramChanged());
+  Q_UNUSED(text);
+}
+
+TEST_F(Designer, ABrokenFileIsRefusedAndTheDiagramStays) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString good = dir.filePath(QStringLiteral("good.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(good));
+  const QString broken = dir.filePath(QStringLiteral("broken.myd"));
+  {
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?><VDBDModel><ModelPage Name=\"x\">");
+  }
+  QStringList errors;
+  w->OnError = [&](const QString &text) { errors << text; };
+  EXPECT_FALSE(w->LoadDiagram(broken));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("not well-formed"))) << errors[0].toStdString();
+  EXPECT_EQ(w->FileName(), good);
+  EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
+  EXPECT_FALSE(w->DiagramChanged());
+  // A file that is not there.
+  EXPECT_FALSE(w->LoadDiagram(dir.filePath(QStringLiteral("none.myd"))));
+  EXPECT_EQ(errors.size(), 2);
+  // A save that cannot be written is reported and changes nothing: here
+  // the folder of the target is a file.
+  Table("orders")->SetBasePointL(QPoint(900, 900));
+  EXPECT_FALSE(w->SaveDiagramTo(good + QStringLiteral("/inside.myd")));
+  EXPECT_EQ(errors.size(), 3);
+  EXPECT_EQ(w->FileName(), good);
+  EXPECT_TRUE(w->DiagramChanged());
+}
+
+TEST_F(Designer, TheClosePromptAsksOnlyForAChangedDiagram) {
+  QStringList asked;
+  QList<int> answers;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return answers.isEmpty() ? 2 : answers.takeFirst();
+  };
+  w->show();
+  EXPECT_TRUE(w->CloseQuery()); // unchanged: no question
+  EXPECT_TRUE(asked.isEmpty());
+  QTreeWidget *list = w->tlObjects();
+  list->topLevelItem(0)->setSelected(true);
+  w->AddSelectedObjects();
+  answers = {2};
+  EXPECT_FALSE(w->CloseQuery()); // Cancel keeps the window
+  EXPECT_EQ(asked, QStringList{QStringLiteral("The diagram has been changed. Save changes?")});
+  // Yes on an untitled diagram: Save As, whose cancel keeps the window.
+  w->OnSaveFileName = [](const QString &, const QString &) { return QString(); };
+  answers = {0};
+  EXPECT_FALSE(w->CloseQuery());
+  answers = {1};
+  EXPECT_TRUE(w->CloseQuery()); // No closes
+  // Saved, then moved and moved back by undo: nothing to ask.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(w->SaveDiagramTo(dir.filePath(QStringLiteral("d.myd"))));
+  Page()->SelectAll();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(w->Main(), &right);
+  EXPECT_TRUE(w->DiagramChanged());
+  w->dm()->Undo();
+  asked.clear();
+  EXPECT_TRUE(w->CloseQuery());
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(Designer, ThePageAsAPicture) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const struct {
+    const char *Name, *Format;
+  } cases[] = {{"d.png", "png"}, {"d.jpg", "jpeg"}, {"d.bmp", "bmp"}, {"d.picture", "bmp"}};
+  for (const auto &c : cases) {
+    const QString name = dir.filePath(QString::fromLatin1(c.Name));
+    ASSERT_TRUE(w->SaveImageTo(name)) << c.Name;
+    QImageReader reader(name);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), QByteArray(c.Format)) << c.Name;
+    const QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << c.Name;
+    // Boxes and their frames: dark pixels on the white page.
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+      for (int x = 0; x < image.width(); x += 2)
+        dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 100) << c.Name;
+    EXPECT_GT(image.width(), Table("orders")->WidthL()) << c.Name;
+  }
 }
