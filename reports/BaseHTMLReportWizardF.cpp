@@ -3,6 +3,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/BaseMeta.h"
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -152,9 +154,47 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   FwbCSSPreview->setOpenLinks(false);
   previewLayout->addWidget(FwbCSSPreview, 1);
   FpcCSSEditor->addTab(preview, QStringLiteral("CSS Preview"));
-  FmemCSS = Memo(FpcCSSEditor, "memCSS");
+  auto *text = new QWidget(FpcCSSEditor);
+  auto *textLayout = new QVBoxLayout(text);
+  auto *fileRow = new QHBoxLayout;
+  auto *load = new QToolButton(text);
+  load->setObjectName(QStringLiteral("buLoadCSS"));
+  load->setText(QStringLiteral("Load..."));
+  auto *save = new QToolButton(text);
+  save->setObjectName(QStringLiteral("buSaveCSS"));
+  save->setText(QStringLiteral("Save..."));
+  fileRow->addWidget(load);
+  fileRow->addWidget(save);
+  fileRow->addStretch(1);
+  textLayout->addLayout(fileRow);
+  FmemCSS = Memo(text, "memCSS");
   FmemCSS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  FpcCSSEditor->addTab(FmemCSS, QStringLiteral("CSS Text"));
+  textLayout->addWidget(FmemCSS, 1);
+  FpcCSSEditor->addTab(text, QStringLiteral("CSS Text"));
+  const QString cssFilter = QStringLiteral("CSS Files (*.css);;All Files (*)");
+  connect(load, &QToolButton::clicked, this, [this, cssFilter] {
+    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), cssFilter);
+    QFile f(file);
+    if (file.isEmpty())
+      return;
+    if (!f.open(QIODevice::ReadOnly)) {
+      ShowErrorMessage(f.errorString());
+      return;
+    }
+    // Loading is an edit of the user's: the box shows Custom.
+    FmemCSS->setPlainText(QString::fromUtf8(f.readAll()));
+  });
+  connect(save, &QToolButton::clicked, this, [this, cssFilter] {
+    QString file = QFileDialog::getSaveFileName(this, QString(), QString(), cssFilter);
+    if (file.isEmpty())
+      return;
+    if (QFileInfo(file).suffix().isEmpty())
+      file += QStringLiteral(".css");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(FmemCSS->toPlainText().toUtf8()) < 0)
+      ShowErrorMessage(f.errorString());
+  });
   css->addWidget(FpcCSSEditor);
   FtiChangeTemplate = new QTimer(this);
   FtiChangeTemplate->setObjectName(QStringLiteral("tiChangeTemplate"));

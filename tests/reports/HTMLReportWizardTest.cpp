@@ -383,9 +383,11 @@ TEST_F(HTMLReportWizardTest, StyleSheetTemplatesAndTheirFiles) {
   THTMLReportObjectTypes tables;
   tables.Include(moTable);
   EXPECT_EQ(w->GetReportedObjects(), tables);
-  w->pcCSSEditor()->setCurrentIndex(1);
-  w->pcCSSEditor()->setCurrentIndex(0);
   w->pcWizard()->SetActivePage(w->tsCSS());
+  w->pcCSSEditor()->setCurrentIndex(1);
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-4-css-text"));
+  w->pcCSSEditor()->setCurrentIndex(0);
   Process();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-4-css-classic"));
   // The preview folder goes with the window.
