@@ -377,6 +377,17 @@ void THTMLWriter::WriteTitlePageEntry(int Count, const QString &Folder, const QS
   EndParagraph();
 }
 
+void THTMLWriter::NavigationLinks(const QString &Indent, const QString &Prev, const QString &Index,
+                                  const QString &Next, const QString &ImgPath) {
+  const QPair<const QString *, const char *> links[] = {
+      {&Prev, "Previous topic"}, {&Index, "Chapter index"}, {&Next, "Next topic"}};
+  const char *images[] = {"GoPrev.bmp", "GoIndex.bmp", "GoNext.bmp"};
+  for (int i = 0; i < 3; ++i)
+    WriteLn(Indent + QStringLiteral("<A HREF=\"%1\"><IMG ALT=\"%2\" SRC=\"%3\" BORDER=\"0\"></A>")
+                         .arg(*links[i].first, QLatin1String(links[i].second),
+                              InvertSlashes(ImgPath + QLatin1String(images[i]))));
+}
+
 void THTMLWriter::TopBanner(const QString &FullName, const QString &ShortName, const QString &Prev,
                             const QString &Index, const QString &Next, const QString &ImgPath) {
   WriteLn(QStringLiteral("<DIV ID=\"nsbanner\">"));
@@ -385,15 +396,7 @@ void THTMLWriter::TopBanner(const QString &FullName, const QString &ShortName, c
   WriteLn(QStringLiteral("      <TR ID=\"hdr\" VALIGN=\"middle\">"));
   WriteLn(QStringLiteral("        <TD CLASS=\"runninghead\"><pre>%1</pre></TD>").arg(FullName));
   WriteLn(QStringLiteral("                <TD ALIGN=\"left\" WIDTH=\"54px\" NOWRAP>"));
-  WriteLn(QStringLiteral("          <A HREF=\"%1\"><IMG ALT=\"Previous topic\" SRC=\"%2\" "
-                         "BORDER=\"0\"></A>")
-              .arg(Prev, InvertSlashes(ImgPath + QStringLiteral("GoPrev.bmp"))));
-  WriteLn(QStringLiteral("          <A HREF=\"%1\"><IMG ALT=\"Chapter index\" SRC=\"%2\" "
-                         "BORDER=\"0\"></A>")
-              .arg(Index, InvertSlashes(ImgPath + QStringLiteral("GoIndex.bmp"))));
-  WriteLn(QStringLiteral("          <A HREF=\"%1\"><IMG ALT=\"Next topic\" SRC=\"%2\" "
-                         "BORDER=\"0\"></A>")
-              .arg(Next, InvertSlashes(ImgPath + QStringLiteral("GoNext.bmp"))));
+  NavigationLinks(QStringLiteral("          "), Prev, Index, Next, ImgPath);
   WriteLn(QStringLiteral("        </TD>"));
   WriteLn(QStringLiteral("      </TR>"));
   WriteLn(QStringLiteral("    </TABLE>"));
@@ -412,15 +415,7 @@ void THTMLWriter::BottomBanner(const QString &Prev, const QString &Index, const 
   WriteLn(QStringLiteral("    <TR VALIGN=\"middle\">"));
   WriteLn(QStringLiteral("    <TD CLASS=\"runninghead\"><pre>%1</pre></TD>").arg(Payload));
   WriteLn(QStringLiteral("      <TD ALIGN=\"left\" WIDTH=\"54px\" NOWRAP>"));
-  WriteLn(QStringLiteral("        <A HREF=\"%1\"><IMG ALT=\"Previous topic\" SRC=\"%2\" "
-                         "BORDER=\"0\"></A>")
-              .arg(Prev, InvertSlashes(ImgPath + QStringLiteral("GoPrev.bmp"))));
-  WriteLn(QStringLiteral("        <A HREF=\"%1\"><IMG ALT=\"Chapter index\" SRC=\"%2\" "
-                         "BORDER=\"0\"></A>")
-              .arg(Index, InvertSlashes(ImgPath + QStringLiteral("GoIndex.bmp"))));
-  WriteLn(QStringLiteral("        <A HREF=\"%1\"><IMG ALT=\"Next topic\" SRC=\"%2\" "
-                         "BORDER=\"0\"></A>")
-              .arg(Next, InvertSlashes(ImgPath + QStringLiteral("GoNext.bmp"))));
+  NavigationLinks(QStringLiteral("        "), Prev, Index, Next, ImgPath);
   WriteLn(QStringLiteral("      </TD>"));
   WriteLn(QStringLiteral("    </TR>"));
   WriteLn(QStringLiteral("  </TABLE>"));

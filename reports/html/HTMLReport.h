@@ -242,6 +242,10 @@ public:
   static QString LinkTarget(const QString &S);
 
 private:
+  // The Prev, Index and Next links of a banner, one line each.
+  void NavigationLinks(const QString &Indent, const QString &Prev, const QString &Index,
+                       const QString &Next, const QString &ImgPath);
+
   QFile FFile;
   QByteArray FBuffer;
 };
