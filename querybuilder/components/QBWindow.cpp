@@ -5,6 +5,7 @@
 #include "querybuilder/components/QBOrderPanel.h"
 #include "querybuilder/components/QBProc.h"
 #include "querybuilder/components/QBSelectOrder.h"
+#include "querybuilder/components/QBWherePanel.h"
 #include "querybuilder/components/QBTable.h"
 
 #include "querybuilder/core/QBUtils.h"
@@ -181,6 +182,15 @@ void TCustomQueryBuilder::CreateTabs() {
     FSheets[i] = sheet;
     FPropPages->addTab(sheet, QLatin1String(tabs[i].Caption));
   }
+  FWherePanel = new TQBWherePanel(FSheets[qbtCriterions], nullptr);
+  FHavingPanel = new TQBHavingPanel(FSheets[qbtGroupCriterions], nullptr);
+  for (auto [panel, sheet] : {std::pair{FWherePanel, FSheets[qbtCriterions]},
+                              std::pair{FHavingPanel, FSheets[qbtGroupCriterions]}}) {
+    panel->OnChange = [this] { Changed(); };
+    auto *l = new QVBoxLayout(sheet);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(panel);
+  }
   FSelectPanel = new TQBSelectPanel(FSheets[qbtSelection], nullptr);
   FSelectPanel->OnGetAggregates = [this] {
     return FFullBuilder ? FFullBuilder->Aggregates()
@@ -230,6 +240,8 @@ void TCustomQueryBuilder::SetParser(std::unique_ptr<TQBSelectParser> AParser) {
     FParser->SetParent(this);
   FOrderPanel->SetParser(FParser.get());
   FSelectPanel->SetParser(FParser.get());
+  FWherePanel->SetParser(FParser.get());
+  FHavingPanel->SetParser(FParser.get());
   SetSelectMode();
 }
 
@@ -369,6 +381,12 @@ void TCustomQueryBuilder::RefreshActiveTab() {
   if (!FParser || FPropPages->currentIndex() < 0)
     return;
   RefreshFieldLists();
+  const int tab = FPropPages->currentIndex();
+  if (tab == qbtCriterions || tab == qbtGroupCriterions) {
+    TQBCriterionPanel *panel = tab == qbtCriterions ? FWherePanel : FHavingPanel;
+    panel->SetFields(FParser->Fields()->ToStringList());
+    panel->RefreshFields();
+  }
   if (FParser->TypeQuery() != tqSelect)
     return;
   if (FPropPages->currentIndex() == qbtSorting)
@@ -432,6 +450,8 @@ void TCustomQueryBuilder::Clear() {
   FWorkArea->ClearContents();
   FOrderPanel->Clear();
   FSelectPanel->Clear();
+  FWherePanel->Clear();
+  FHavingPanel->Clear();
   const QList<int> shown = VisibleTabIndexes();
   if (!shown.isEmpty())
     FPropPages->setCurrentIndex(shown.first());

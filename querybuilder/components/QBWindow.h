@@ -22,6 +22,7 @@
 class QSplitter;
 class TQBOrderPanel;
 class TQBSelectPanel;
+class TQBCriterionPanel;
 class TQBFieldDef;
 class TQBTable;
 class TQBStoredProc;
@@ -190,6 +191,8 @@ public:
   void SetAllFieldsSorted(bool V);
   TQBOrderPanel *OrderPanel() const { return FOrderPanel; }
   TQBSelectPanel *SelectPanel() const { return FSelectPanel; }
+  TQBCriterionPanel *WherePanel() const { return FWherePanel; }
+  TQBCriterionPanel *HavingPanel() const { return FHavingPanel; }
 
   // Selection-grid handlers: a row now names a column, drops the column it
   // named, or is deleted; its output name changed (ORDER BY follows).
@@ -243,6 +246,7 @@ private:
   bool FAllFieldsSorted = true;
   TQBOrderPanel *FOrderPanel = nullptr;
   TQBSelectPanel *FSelectPanel = nullptr;
+  TQBCriterionPanel *FWherePanel = nullptr, *FHavingPanel = nullptr;
   // The place of the column a grid row dropped last: the row's new column
   // takes it.
   int FUnselectedIndex = -1;

@@ -2,6 +2,7 @@
 
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBSelectOrder.h"
+#include "querybuilder/components/QBWherePanel.h"
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBWindow.h"
 #include "sqlwindows/QueryBuilderFm.h"
@@ -100,6 +101,11 @@ QStringList SelectionRows(TQueryBuilderFrame *F) {
 
 void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->SelectPanel()->SelectGrid()->EditCell(Row, Column, Value);
+  QCoreApplication::processEvents();
+}
+
+void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
+  F->QueryBuilder()->WherePanel()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();
 }
 

@@ -34,5 +34,7 @@ void ShowTab(TQueryBuilderFrame *F, int Tab);
 // 3 aggregate, 4 grouping).
 QStringList SelectionRows(TQueryBuilderFrame *F);
 void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// An edit of the criteria grid (column 0 field, 1 operator, 2 value).
+void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 
 } // namespace qbwin

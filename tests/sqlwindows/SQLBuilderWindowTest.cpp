@@ -333,6 +333,12 @@ TEST_F(Builder, TheWindowAsItLooks) {
   qbwin::ShowTab(F(), 1);
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-selection")));
   EXPECT_EQ(ClippedTexts(w), QStringList());
+  qbwin::ShowTab(F(), 0);
+  qbwin::EditCriterion(F(), 0, 0, QStringLiteral("orders.total"));
+  qbwin::EditCriterion(F(), 0, 1, QStringLiteral(">"));
+  qbwin::EditCriterion(F(), 0, 2, QStringLiteral("100"));
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-criteria")));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
 }
 
 // The main window's Show Query Builder and New Query Builder commands call
@@ -598,4 +604,25 @@ TEST_F(Builder, ExplainQueryShowsTheServersPlan) {
   EXPECT_TRUE(executed.startsWith(QStringLiteral("Error on getting execution plan:\n")) &&
               executed.contains(QStringLiteral("nothere")))
       << executed.toStdString();
+}
+
+// The criteria tab against the server: a condition typed into the grid
+// filters the rows as the client's WHERE does.
+TEST_F(Builder, AConditionFromTheCriteriaTabFiltersAsTheClientDoes) {
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  qbwin::ShowTab(F(), 0);
+  qbwin::EditCriterion(F(), 0, 0, QStringLiteral("orders.total"));
+  qbwin::EditCriterion(F(), 0, 1, QStringLiteral(">="));
+  qbwin::EditCriterion(F(), 0, 2, QStringLiteral("50"));
+  const QString sql = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(executed.left(16), QStringLiteral("3 rows returned ")) << sql.toStdString();
+  const QString ordered = sql + QStringLiteral(" ORDER BY 1");
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(ordered);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(GridRows(), ClientQuery(server, scratch->Name(), ordered).trimmed());
+  EXPECT_EQ(GridRows(), QStringLiteral("10\n11\n13"));
 }
