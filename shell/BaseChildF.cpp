@@ -180,6 +180,8 @@ void TfmBaseChild::FormCreate() {
 
 void TfmBaseChild::FormShow() {
   TBaseForm::FormShow();
+  // A stored place from a larger screen or area is limited to this one.
+  FitIntoMdiArea();
   JoinIfActive();
 }
 
@@ -342,6 +344,13 @@ void TfmBaseChild::SetDefaults() {
     if (area.isValid())
       StateTarget()->setGeometry(area);
   }
+  FitIntoMdiArea();
+}
+
+void TfmBaseChild::FitIntoMdiArea() {
+  if (QMdiSubWindow *sub = SubWindow())
+    if (auto *area = qobject_cast<TMdiArea *>(sub->mdiArea()))
+      area->FitChild(sub);
 }
 
 void TfmBaseChild::aDefaultSizeExecute() {
@@ -502,6 +511,7 @@ void TfmBaseChild::DoLoadSettings() {
                          !FKeepPlacement;
     if (restore) {
       FFormStorage->RestoreFormPlacement();
+      FitIntoMdiArea();
       if (!settings->MDIStyle()) {
         bool ok = false;
         const int state = FFormStorage->GetStoredValue(QStringLiteral("WinState")).toInt(&ok);

@@ -37,6 +37,8 @@ public:
   void StillClose() override;
   bool IsToolForm() const override { return false; }
   void SetDefaults() override;
+  // An MDI child in its normal state is kept within the area it opens in.
+  void FitIntoMdiArea();
   bool IsSameDatabase(TManagerDatabase *database) const override {
     return IsSameDatabase(FManagerDatabase, database);
   }

@@ -13,6 +13,12 @@ QMdiSubWindow *TMdiArea::AddChild(QWidget *form) {
     return nullptr;
   if (QMdiSubWindow *existing = MdiSubWindowOf(form))
     return existing;
+  // A window without a minimum of its own takes the smallest, so that its
+  // sub-window asks for no more than its frame: content wider than the area
+  // (long tool or status bars) is cut at the window's edge rather than the
+  // window reaching past the area, and its buttons with it.
+  if (form->minimumSize().isNull())
+    form->setMinimumSize(1, 1);
   QMdiSubWindow *sub = addSubWindow(form);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(form->windowIcon());
@@ -20,6 +26,14 @@ QMdiSubWindow *TMdiArea::AddChild(QWidget *form) {
   connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
   sub->move(1, 1);
   return sub;
+}
+
+void TMdiArea::FitChild(QMdiSubWindow *sub) const {
+  if (!sub || sub->mdiArea() != this || sub->isMaximized() || sub->isMinimized())
+    return;
+  const QRect fitted = FitIntoArea(sub->geometry(), viewport()->rect());
+  if (fitted != sub->geometry())
+    sub->setGeometry(fitted);
 }
 
 int TMdiArea::ChildCount() const {
@@ -51,6 +65,21 @@ bool TMdiArea::eventFilter(QObject *object, QEvent *event) {
       return false;
   }
   return QMdiArea::eventFilter(object, event);
+}
+
+QRect FitIntoArea(const QRect &window, const QRect &area) {
+  if (area.isEmpty())
+    return window;
+  QRect r(window.topLeft(), window.size().boundedTo(area.size()));
+  if (r.right() > area.right())
+    r.moveRight(area.right());
+  if (r.bottom() > area.bottom())
+    r.moveBottom(area.bottom());
+  if (r.left() < area.left())
+    r.moveLeft(area.left());
+  if (r.top() < area.top())
+    r.moveTop(area.top());
+  return r;
 }
 
 QMdiSubWindow *MdiSubWindowOf(const QWidget *form) {

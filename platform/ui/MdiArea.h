@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMdiArea>
+#include <QRect>
 
 class QMdiSubWindow;
 
@@ -14,7 +15,12 @@ class TMdiArea : public QMdiArea {
 public:
   explicit TMdiArea(QWidget *parent = nullptr);
 
+  // A window without a minimum size of its own takes the smallest, so that
+  // a window whose content asks for more than the area (long tool or status
+  // bars) still fits it; the content is cut at the window's edge instead.
   QMdiSubWindow *AddChild(QWidget *form);
+  // Keeps a child in its normal state within the area (FitIntoArea).
+  void FitChild(QMdiSubWindow *sub) const;
   int ChildCount() const;
   QList<QWidget *> Children() const;
   QWidget *ActiveChild() const;
@@ -25,6 +31,10 @@ protected:
   // area's own switching.
   bool eventFilter(QObject *object, QEvent *event) override;
 };
+
+// The place of a window within an area: no larger than the area, and moved
+// in where it reaches past an edge. An empty area changes nothing.
+QRect FitIntoArea(const QRect &window, const QRect &area);
 
 // The sub-window a window is shown in, or nullptr for a top-level window.
 QMdiSubWindow *MdiSubWindowOf(const QWidget *form);

@@ -10,6 +10,10 @@ TStatusBar::TStatusBar(QWidget *Parent) : QWidget(Parent), FLayout(new QHBoxLayo
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+QSize TStatusBar::minimumSizeHint() const {
+  return {0, QWidget::minimumSizeHint().height()};
+}
+
 TStatusBar::~TStatusBar() {
   for (TPanel &panel : FPanels)
     if (panel.Control && panel.Control->parentWidget() == panel.Frame) {

@@ -31,6 +31,10 @@ public:
   QWidget *PanelControl(int Index) const;
   QWidget *Panel(int Index) const;
 
+  // A bar narrower than its panels cuts the last ones at its right edge, as
+  // a status bar does, instead of widening the window it is in.
+  QSize minimumSizeHint() const override;
+
   QObject *Owner() const { return FOwner; }
   void SetOwner(QObject *Value) { FOwner = Value; }
 

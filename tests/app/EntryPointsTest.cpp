@@ -22,6 +22,11 @@
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "reports/MyHTMLReportWizardF.h"
+#include "metadata/MySQLMeta.h"
+#include "objecteditors/TableViewF.h"
+#include "platform/ui/MdiArea.h"
+#include "shell/BaseChildF.h"
+#include "tests/support/TestServer.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -31,6 +36,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -403,4 +409,59 @@ TEST_F(EntryPoints, TheMainWindowReadsInEveryTheme) {
       EXPECT_EQ(keyed, 0) << name;
     });
   }
+}
+
+// At 1280x1024, with the explorer and the long tool and status bars of the
+// SQL editor and the table editor, each child opens inside the MDI area.
+TEST_F(EntryPoints, TheSqlAndTableEditorsOpenInsideTheAreaOfA1280By1024Window) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(20))"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMdiArea *area = main->MdiArea();
+    ASSERT_NE(area, nullptr);
+    auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
+    db->SetAlias(QStringLiteral("fit"));
+    db->SetName(scratch.Name());
+    db->SetHost(sandbox.Host);
+    db->SetPort(QString::number(sandbox.Port));
+    db->SetLogin(sandbox.User);
+    db->SetPassword(sandbox.Password);
+    db->SetLoginPrompt(false);
+    ASSERT_TRUE(db->Connect());
+    const auto opened = [&](const char *name) {
+      QCoreApplication::processEvents();
+      QMdiSubWindow *sub = area->activeSubWindow();
+      ASSERT_NE(sub, nullptr) << name;
+      const QRect inside = area->viewport()->rect();
+      const auto fits = [&](const char *state) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inside.contains(sub->geometry()))
+            << name << " " << state << ": " << sub->width() << "x" << sub->height() << " in "
+            << inside.width() << "x" << inside.height();
+        // The window's own content keeps inside its frame.
+        EXPECT_LE(sub->widget()->width(), sub->width()) << name << " " << state;
+      };
+      fits(sub->isMaximized() ? "maximized" : "normal");
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+        main->grab().save(QDir(dir).filePath(QStringLiteral("mdi-fit-%1.png").arg(name)));
+      sub->showNormal();
+      fits("normal");
+      sub->showMaximized();
+      fits("maximized");
+    };
+    ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(3));
+    MainEntryPoints().OpenToolWindow(3, db, true);
+    opened("sql-editor");
+    ASSERT_NE(OpenTableEditor(QStringLiteral("t"), db), nullptr);
+    opened("table-editor");
+    for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
 }

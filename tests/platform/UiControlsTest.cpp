@@ -5,6 +5,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SkinController.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "platform/ui/WrapCheckBox.h"
 
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
@@ -172,6 +175,38 @@ TEST(MdiArea, ChildrenOpenAtTheTopLeftCornerAndGoWithTheirWindows) {
   EXPECT_EQ(area.ChildCount(), 0);
 }
 
+TEST(MdiArea, AChildFitsTheAreaWhateverItsContentOrStoredPlaceAsks) {
+  const QRect area(0, 0, 1000, 700);
+  const struct {
+    QRect In, Out;
+  } cases[] = {
+      {{10, 20, 400, 300}, {10, 20, 400, 300}},   // inside: kept
+      {{1, 1, 1400, 900}, {0, 0, 1000, 700}},     // larger: the area
+      {{800, 600, 400, 300}, {600, 400, 400, 300}}, // past the corner: moved in
+      {{-50, -20, 300, 200}, {0, 0, 300, 200}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(FitIntoArea(c.In, area), c.Out) << c.In.x() << "," << c.In.y();
+  EXPECT_EQ(FitIntoArea(QRect(5, 5, 50, 50), QRect()), QRect(5, 5, 50, 50));
+
+  TMdiArea mdi;
+  mdi.resize(600, 400);
+  mdi.show();
+  auto *form = new QWidget;
+  auto *layout = new QVBoxLayout(form);
+  auto *wide = new QLabel(QStringLiteral("wide"));
+  layout->addWidget(wide);
+  QMdiSubWindow *sub = mdi.AddChild(form);
+  sub->show();
+  // Content that grows past the area leaves the window in it.
+  wide->setMinimumSize(2000, 1500);
+  QCoreApplication::processEvents();
+  sub->setGeometry(1, 1, 2000, 1500);
+  mdi.FitChild(sub);
+  EXPECT_TRUE(mdi.viewport()->rect().contains(sub->geometry())) << sub->width();
+  delete form;
+}
+
 TEST(SkinController, LightAndDarkPalettesApplyToTheApplication) {
   TSkinController *skin = TSkinController::Instance();
   skin->SetSkinName(QStringLiteral("Dark"));
@@ -274,4 +309,22 @@ TEST(WrapCheckBox, ALongCaptionWrapsInANarrowColumnAndAClickOnItToggles) {
   page.resize(single.width() + 40, 400);
   QApplication::processEvents();
   EXPECT_EQ(box->height(), single.height());
+}
+
+TEST(StatusBar, PanelsWiderThanTheWindowAreCutInsteadOfWideningIt) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *bar = new TStatusBar(&window);
+  bar->SetPanelCount(4);
+  for (int i = 0; i < 4; ++i)
+    bar->SetPanelWidth(i, 250);
+  layout->addWidget(bar);
+  EXPECT_LT(window.minimumSizeHint().width(), 300);
+  window.resize(300, 60);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_LE(bar->geometry().right(), window.rect().right());
+  // The first panel keeps its width; the last ones go past the bar's edge.
+  EXPECT_EQ(bar->Panel(0)->width(), 250);
+  EXPECT_GT(bar->Panel(3)->geometry().right(), bar->width());
 }

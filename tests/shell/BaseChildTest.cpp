@@ -194,6 +194,36 @@ TEST_F(ChildTest, OnlyTheFirstMdiChildTakesTheMdiChildState) {
   EXPECT_EQ(area.ChildCount(), 0);
 }
 
+TEST_F(ChildTest, AnMdiChildFitsTheAreaItOpensInWhateverItsPlaceOrContentAsks) {
+  TMdiArea area;
+  area.resize(800, 600);
+  area.show();
+  ShellSettings()->SetMDIStyle(true);
+  ShellSettings()->SetMDIChildState(wsNormal);
+  ShellHooks().MdiArea = [&area] { return &area; };
+  ShellHooks().WorkingArea = [&area] { return area.viewport()->rect(); };
+  CreateForm<TfmTestChild>()->Free(); // the first child took the child state
+  // A place stored on a larger screen is limited to the area.
+  Store(QStringLiteral("FormVersion"), QStringLiteral("2"));
+  Store(QStringLiteral("MDI"), QStringLiteral("1"));
+  Store(QStringLiteral("NormPos"), QStringLiteral("300,200,2300,1700"));
+  auto *child = CreateForm<TfmTestChild>();
+  child->show();
+  ProcessEvents();
+  const QRect inside = area.viewport()->rect();
+  EXPECT_TRUE(inside.contains(child->SubWindow()->geometry())) << child->SubWindow()->width();
+  // Content that asks for more than the area does not widen the window.
+  auto *wide = new QLabel(QStringLiteral("wide"));
+  wide->setMinimumWidth(3000);
+  child->ClientArea()->layout()->addWidget(wide);
+  ProcessEvents();
+  EXPECT_TRUE(inside.contains(child->SubWindow()->geometry())) << child->SubWindow()->width();
+  child->aDefaultSize()->trigger();
+  EXPECT_EQ(child->SubWindow()->geometry(), inside);
+  child->Free();
+  ProcessEvents();
+}
+
 TEST_F(ChildTest, AMaximizedFirstMdiChildMadeByNewRunsItsOwnCreationStep) {
   TMdiArea area;
   area.resize(800, 600);
