@@ -54,7 +54,6 @@ namespace {
 const QStringList UnboundMainEntries = {
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
-    "CopyDatabase",         // the copy wizard
     "SaveSettingsWizard", // settings export as registry text
     "OpenToolWindow(1)", // the metadata report window
 };
@@ -167,7 +166,7 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   bool enabled = true;
   StartProgram([&](TfmMain *main) {
     main->UpdateActions();
-    QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aTransferDB"));
+    QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aReportDesigner"));
     ASSERT_NE(monitor, nullptr);
     enabled = monitor->isEnabled();
     tip = monitor->toolTip();
@@ -176,12 +175,12 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   });
   SetDialogRunHook(nullptr);
   EXPECT_FALSE(enabled);
-  EXPECT_TRUE(tip.startsWith("Copy Database")) << tip.toStdString();
-  EXPECT_TRUE(tip.contains("the Copy Database wizard")) << tip.toStdString();
-  EXPECT_TRUE(status.contains("the Copy Database wizard")) << status.toStdString();
+  EXPECT_TRUE(tip.startsWith("Report Designer")) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("the Report Designer")) << tip.toStdString();
+  EXPECT_TRUE(status.contains("the Report Designer")) << status.toStdString();
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("\"CopyDatabase\"")) << messages[0].toStdString();
-  EXPECT_TRUE(messages[0].contains("the Copy Database wizard")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("\"ShowReportDesigner\"")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("the Report Designer")) << messages[0].toStdString();
 }
 
 // The main window's HTML Report opens the HTML report wizard, and so does

@@ -5,6 +5,7 @@
 #include "compare/MyDatabaseComparer.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
+#include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/DBComparerF.h"
 #include "wizards/compare/ExtractMetadataF.h"
 
@@ -26,6 +27,7 @@ void RegisterCompareWindows() {
   entries.CompareDatabases = [](TManagerDatabase *database) {
     ShowDatabaseComparer(database ? database : CurrentDatabase());
   };
+  entries.CopyDatabase = [] { ShowCopyDatabaseWizard(CurrentDatabase()); };
   if (TMyClassFactory *factory = MyClassFactory())
     factory->DatabaseComparer.Register<TMyDatabaseComparer>();
 }
@@ -34,6 +36,7 @@ void UnregisterCompareWindows() {
   TMainEntryPoints &entries = MainEntryPoints();
   entries.ExtractMetadata = nullptr;
   entries.CompareDatabases = nullptr;
+  entries.CopyDatabase = nullptr;
   if (TMyClassFactory *factory = MyClassFactory())
     factory->DatabaseComparer.Unregister();
 }

@@ -1,0 +1,145 @@
+// The Copy Database wizard on the sandbox: a whole database copied into a
+// new one gives equal checksums of every table (a backquoted name too) and
+// the same views and routines; "Copy data only" into a registered database
+// replaces its rows ("Delete old records") and leaves its structure; "Max allowed
+// data block" takes the target's max_allowed_packet; the source's own
+// registration is never a target.
+
+#include "wizards/compare/CopyDatabaseF.h"
+
+#include "frames/MySelectObjectsFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "shell/MainEntryPoints.h"
+#include "sqlwindows/ProgressFm.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/Screenshots.h"
+#include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "wizards/compare/CompareWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+
+using namespace tessaly::test;
+
+namespace {
+
+class CopyWizardTest : public CompareWizardTest {
+protected:
+  void TearDown() override {
+    CompareWizardTest::TearDown();
+    for (const QString &db : Drop)
+      ExecOnSandbox(Sandbox, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db));
+  }
+  QStringList Drop;
+};
+
+TEST_F(CopyWizardTest, AWholeDatabaseCopiedIntoANewOneHasTheSameTablesAndRows) {
+  ScriptDumpFixture fixture(Sandbox);
+  ASSERT_TRUE(fixture.Error.isEmpty()) << fixture.Error.toStdString();
+  ASSERT_EQ(fixture.Source->Exec("CREATE TABLE `odd``name` (id INT PRIMARY KEY, v VARCHAR(5)); "
+                                 "INSERT INTO `odd``name` VALUES (1, 'a'), (2, NULL)"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("cp"), fixture.Source->Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+  Process();
+  EXPECT_TRUE(SaveScreenshots(w, "copy-1-source"));
+  w->rbNewDatabase()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+  // the source's own registration is never offered
+  for (int i = 0; i < w->cbRegDBs()->count(); ++i)
+    EXPECT_NE(w->cbRegDBs()->itemData(i).value<QObject *>(), db);
+  const QString copy = fixture.Source->Name() + QStringLiteral("_copy");
+  Drop << copy;
+  w->edCreateDB()->setText(copy);
+  w->chCreateProfile()->setChecked(true);
+  EXPECT_TRUE(SaveScreenshots(w, "copy-2-destination"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+  ASSERT_NE(w->NewRegistration(), nullptr);
+  EXPECT_EQ(w->NewRegistration()->Name(), copy);
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  EXPECT_TRUE(SaveScreenshots(w, "copy-4-objects"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_TRUE(SaveScreenshots(w, "copy-6-options"));
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(SaveScreenshots(w, "copy-7-finish"));
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(fixture.State(copy).toStdString(), fixture.State(fixture.Source->Name()).toStdString());
+  EXPECT_EQ(ClientQuery(Sandbox, copy, "CHECKSUM TABLE `odd``name`").section('\t', 1),
+            ClientQuery(Sandbox, fixture.Source->Name(), "CHECKSUM TABLE `odd``name`")
+                .section('\t', 1));
+}
+
+TEST_F(CopyWizardTest, DataOnlySendsTheRowsAndDeletesTheOldOnesFirst) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(300)); INSERT INTO t "
+                        "SELECT seq, REPEAT('x', 300) FROM seq_1_to_3000"),
+            QString());
+  ASSERT_EQ(target.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(300), KEY ks (s(10))); "
+                        "INSERT INTO t VALUES (99999, 'old')"),
+            QString());
+  TMyDatabase *src = Register(QStringLiteral("from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("into"), target.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Next(w);
+  w->raData()->setChecked(true);
+  Process();
+  EXPECT_FALSE(w->tsStructureObjects()->TabVisible());
+  EXPECT_FALSE(w->Option("chDropObject")->isEnabled());
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  EXPECT_FALSE(w->rbDataSame()->isEnabled());
+  ASSERT_TRUE(w->frmCopyData()->dlObjects()->MoveToRight("t"));
+  Process();
+  Next(w);
+  w->Option("chDeleteAllRows")->setChecked(true);
+  w->rbMaxDataBlock()->setChecked(true);
+  // the target's own max_allowed_packet, whatever the sandbox has
+  const int packet =
+      ClientQuery(Sandbox, target.Name(), "SELECT @@max_allowed_packet").trimmed().toInt();
+  EXPECT_EQ(w->MaxDataBlock(), packet);
+  EXPECT_EQ(w->Choices().RecordBlockSize, packet);
+  EXPECT_EQ(w->Choices().RecordBlockSizeType, merbtBytes);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT COUNT(*), MAX(id) FROM t"), "3000\t3000\n");
+  // the target's own key is still there: no structure was sent
+  EXPECT_TRUE(ClientQuery(Sandbox, target.Name(), "SHOW CREATE TABLE t").contains("KEY `ks`"));
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "CHECKSUM TABLE t").section('\t', 1),
+            ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE t").section('\t', 1));
+}
+
+TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
+  ScratchDatabase source(Sandbox);
+  TMyDatabase *db = Register(QStringLiteral("main"), source.Name());
+  FCurrent = db;
+  RegisterCompareWindows();
+  ASSERT_TRUE(MainEntryPoints().CopyDatabase);
+  MainEntryPoints().CopyDatabase();
+  Process();
+  TfmCopyDB *found = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *c = qobject_cast<TfmCopyDB *>(w); c && c->isVisible())
+      found = c;
+  UnregisterCompareWindows();
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->SourceRegistration(), db);
+}
+
+} // namespace

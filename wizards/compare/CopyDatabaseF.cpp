@@ -1,0 +1,802 @@
+#include "wizards/compare/CopyDatabaseF.h"
+
+#include "appcore/BaseServer.h"
+#include "compare/MySqlScript.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
+#include "frames/MySelectObjectsFm.h"
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "shell/VantixBaseF.h"
+#include "sqllang/SqlTextRoutines.h"
+#include "sqlwindows/ProgressFm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Msg(const char *ident, const char *text) {
+  return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
+}
+
+struct TOptionBox {
+  const char *Name, *Caption;
+  bool Default;
+  bool Data;
+};
+const TOptionBox kOptionBoxes[] = {
+    {"chCommit", "&Commit each data block", true, true},
+    {"chDataAfterDefinition", "&Extract table data just after its definition", false, true},
+    {"chDeleteAllRows", "Delete old records before copying", false, true},
+    {"chDropObject", "Drop &object if exists", false, false},
+    {"chDisableChecks", "Disable &foreign key checks", true, false},
+    {"cbDependent", "Copy dependent objects", false, false},
+};
+
+// A database object of the server kind with the registration's settings.
+std::unique_ptr<TManagerDatabase> CopyOf(TManagerDatabase *registration) {
+  TBaseServer *server = GetServerKind();
+  if (!server || !registration)
+    return nullptr;
+  std::unique_ptr<TManagerDatabase> copy(server->CreateManagerDatabase(nullptr));
+  copy->AssignProperties(registration);
+  copy->SetModified(false);
+  return copy;
+}
+
+} // namespace
+
+// --- TfmCopyDB ------------------------------------------------------------------------------
+
+TfmCopyDB::TfmCopyDB(QWidget *owner) : TfmThreadedWizard(owner) {
+  setObjectName(QStringLiteral("fmCopyDB"));
+  BuildPages();
+  QList<TDatabasePickerItem> items;
+  FillDatabaseComboItems(items, QString(), false, true, 0, false);
+  for (const TDatabasePickerItem &item : items)
+    if (qobject_cast<TMyDatabase *>(item.Value))
+      FcbSourceDB->addItem(item.Description, QVariant::fromValue<QObject *>(item.Value));
+  pcWizard()->SetActivePage(tsBegin());
+  const auto changing = pcWizard()->OnChanging;
+  pcWizard()->OnChanging = [this, changing](TTabSheet *page, bool &allow) {
+    if (changing)
+      changing(page, allow);
+    if (allow)
+      pcWizardPageChanging(page, allow);
+  };
+  const auto change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, change] {
+    if (change)
+      change();
+    UpdateButtons();
+  };
+  bTemplates()->hide();
+  UpdatePages();
+  FormatCaption();
+}
+
+TfmCopyDB::~TfmCopyDB() {
+  for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
+    frame->OnObjectsListChanged = nullptr;
+}
+
+void TfmCopyDB::BuildPages() {
+  AssignHelpContext(9260);
+  wipWizard()->SetCaption(QStringLiteral("Copy Database"));
+  laWelcome()->setText(QStringLiteral("Welcome to the Copy Database Wizard!\nThis wizard copies "
+                                      "the structure and data of a database into another one."));
+  laWill()->hide();
+  const auto changed = [this] { UpdateButtons(); };
+
+  tsBegin()->SetHelpContext(9261);
+  auto *begin = qobject_cast<QVBoxLayout *>(tsBegin()->layout());
+  auto *sourceForm = new QFormLayout;
+  FcbSourceDB = new QComboBox(tsBegin());
+  FcbSourceDB->setObjectName(QStringLiteral("cbSourceDB"));
+  sourceForm->addRow(QStringLiteral("Source &database"), FcbSourceDB);
+  auto *destination = new QGroupBox(QStringLiteral(" Destination database "), tsBegin());
+  destination->setObjectName(QStringLiteral("rgDestinationDB1"));
+  auto *destinationLayout = new QVBoxLayout(destination);
+  FrbRegistered = new QRadioButton(QStringLiteral("&Registered database"), destination);
+  FrbRegistered->setObjectName(QStringLiteral("rbRegistered"));
+  FrbRegistered->setChecked(true);
+  FrbNewDatabase = new QRadioButton(QStringLiteral("Into new database"), destination);
+  FrbNewDatabase->setObjectName(QStringLiteral("rbNewDatabase"));
+  destinationLayout->addWidget(FrbRegistered);
+  destinationLayout->addWidget(FrbNewDatabase);
+  if (begin) {
+    begin->insertLayout(begin->count() - 1, sourceForm);
+    begin->insertWidget(begin->count() - 1, destination);
+  }
+  connect(FcbSourceDB, &QComboBox::currentIndexChanged, this, [this] {
+    FDatabase.reset();
+    FormatCaption();
+    UpdateButtons();
+  });
+  connect(FrbRegistered, &QRadioButton::toggled, this, [this] {
+    FpaRegistered->setVisible(FrbRegistered->isChecked());
+    FpaNew->setVisible(!FrbRegistered->isChecked());
+    UpdateButtons();
+  });
+
+  FtsDatabases = AddPage(QStringLiteral("Destination"), QStringLiteral("tsDatabases"));
+  FtsDatabases->SetHelpContext(9262);
+  auto *databases = new QVBoxLayout(FtsDatabases);
+  FpaRegistered = new QWidget(FtsDatabases);
+  auto *registered = new QFormLayout(FpaRegistered);
+  FcbRegDBs = new QComboBox(FpaRegistered);
+  FcbRegDBs->setObjectName(QStringLiteral("cbRegDBs"));
+  FcbRegDBs->setPlaceholderText(
+      QStringLiteral("<There are no registered databases on this host>"));
+  registered->addRow(QStringLiteral("&Database"), FcbRegDBs);
+  FpaNew = new QWidget(FtsDatabases);
+  auto *fresh = new QFormLayout(FpaNew);
+  FedCreateDB = new QLineEdit(FpaNew);
+  FedCreateDB->setObjectName(QStringLiteral("edCreateDB"));
+  FchCreateProfile = new QCheckBox(QStringLiteral("&Register destination database"), FpaNew);
+  FchCreateProfile->setObjectName(QStringLiteral("chCreateProfile"));
+  fresh->addRow(QStringLiteral("&Database"), FedCreateDB);
+  fresh->addRow(FchCreateProfile);
+  fresh->addRow(new QLabel(QStringLiteral("The new database is made on the source's server."),
+                           FpaNew));
+  databases->addWidget(FpaRegistered);
+  databases->addWidget(FpaNew);
+  databases->addStretch(1);
+  FpaNew->hide();
+  connect(FcbRegDBs, &QComboBox::currentIndexChanged, this, changed);
+  connect(FedCreateDB, &QLineEdit::textChanged, this, changed);
+
+  FtsCopyType = AddPage(QStringLiteral("Components"), QStringLiteral("tsCopyType"));
+  FtsCopyType->SetHelpContext(9263);
+  auto *copyType = new QVBoxLayout(FtsCopyType);
+  copyType->addWidget(
+      new QLabel(QStringLiteral("Which components would you like to copy?"), FtsCopyType));
+  FraBoth = new QRadioButton(QStringLiteral("Copy both structure and data"), FtsCopyType);
+  FraBoth->setObjectName(QStringLiteral("raBoth"));
+  FraBoth->setChecked(true);
+  FraStructure = new QRadioButton(QStringLiteral("Copy structure only"), FtsCopyType);
+  FraStructure->setObjectName(QStringLiteral("raStructure"));
+  FraData = new QRadioButton(QStringLiteral("Copy data only"), FtsCopyType);
+  FraData->setObjectName(QStringLiteral("raData"));
+  for (QRadioButton *rb : {FraBoth, FraStructure, FraData}) {
+    copyType->addWidget(rb);
+    connect(rb, &QRadioButton::toggled, this, [this] { UpdatePages(); });
+  }
+  copyType->addStretch(1);
+
+  FtsStructureObjects = AddPage(QStringLiteral("Objects"), QStringLiteral("tsStructureObjects"));
+  FtsStructureObjects->SetHelpContext(9264);
+  FPage = BuildObjectsPage(FtsStructureObjects, QStringLiteral("Copy &all database objects"),
+                           QStringLiteral("chCopyAll"), QStringLiteral("&Objects to copy"),
+                           QStringLiteral("cbObjects"), QStringLiteral("frmCopyObjects"), changed);
+
+  FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
+  FtsDataObjects->SetHelpContext(9266);
+  auto *data = new QVBoxLayout(FtsDataObjects);
+  FrbAllData = new QRadioButton(QStringLiteral("Copy data of all tables"), FtsDataObjects);
+  FrbAllData->setObjectName(QStringLiteral("rbAllData"));
+  FrbDataSame = new QRadioButton(QStringLiteral("Copy data of tables selected on  previous step"),
+                                 FtsDataObjects);
+  FrbDataSame->setObjectName(QStringLiteral("rbDataSame"));
+  FrbSelData = new QRadioButton(QStringLiteral("Copy data of the selected tables"), FtsDataObjects);
+  FrbSelData->setObjectName(QStringLiteral("rbSelData"));
+  FrbSelData->setChecked(true);
+  FfrmCopyData = new TMySelectObjectsFrame(FtsDataObjects);
+  FfrmCopyData->setObjectName(QStringLiteral("frmCopyData"));
+  FfrmCopyData->OnObjectsListChanged = [this](TBaseSelectObjectsFrame *) { UpdateButtons(); };
+  for (QRadioButton *rb : {FrbAllData, FrbDataSame, FrbSelData}) {
+    data->addWidget(rb);
+    connect(rb, &QRadioButton::toggled, this, [this] {
+      FfrmCopyData->setEnabled(FrbSelData->isChecked());
+      UpdateButtons();
+    });
+  }
+  data->addWidget(FfrmCopyData, 1);
+
+  FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
+  FtsOptions->SetHelpContext(9267);
+  auto *options = new QVBoxLayout(FtsOptions);
+  FgbData = new QGroupBox(QStringLiteral(" Data options "), FtsOptions);
+  FgbData->setObjectName(QStringLiteral("gbData"));
+  auto *structure = new QGroupBox(QStringLiteral(" Structure options "), FtsOptions);
+  structure->setObjectName(QStringLiteral("gbStructure"));
+  auto *dataLayout = new QVBoxLayout(FgbData);
+  auto *structureLayout = new QVBoxLayout(structure);
+  dataLayout->setSpacing(2);
+  structureLayout->setSpacing(2);
+  auto *blockRow = new QHBoxLayout;
+  FrbRecCount = new QRadioButton(QStringLiteral("Record count per each data block"), FgbData);
+  FrbRecCount->setObjectName(QStringLiteral("rbRecCount"));
+  FrbRecCount->setChecked(true);
+  FedRecCount = new QSpinBox(FgbData);
+  FedRecCount->setObjectName(QStringLiteral("edRecCount"));
+  FedRecCount->setRange(1, 2147483647);
+  FedRecCount->setValue(500);
+  blockRow->addWidget(FrbRecCount);
+  blockRow->addWidget(FedRecCount);
+  blockRow->addStretch(1);
+  FrbMaxDataBlock = new QRadioButton(QStringLiteral("Max allowed data block"), FgbData);
+  FrbMaxDataBlock->setObjectName(QStringLiteral("rbMaxDataBlock"));
+  dataLayout->addLayout(blockRow);
+  dataLayout->addWidget(FrbMaxDataBlock);
+  connect(FrbRecCount, &QRadioButton::toggled, FedRecCount, &QSpinBox::setEnabled);
+  for (const TOptionBox &o : kOptionBoxes) {
+    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? FgbData : structure);
+    box->setObjectName(QLatin1String(o.Name));
+    box->setChecked(o.Default);
+    (o.Data ? dataLayout : structureLayout)->addWidget(box);
+    FOptions << box;
+  }
+  auto *trim = new QCheckBox(QStringLiteral("Trim tables and columns comments "), structure);
+  trim->setObjectName(QStringLiteral("chTrimCommnets"));
+  FOptions << trim;
+  FseTrimCommnets = new QSpinBox(structure);
+  FseTrimCommnets->setObjectName(QStringLiteral("seTrimCommnets"));
+  FseTrimCommnets->setRange(1, 65535);
+  FseTrimCommnets->setValue(30);
+  FseTrimCommnets->setEnabled(false);
+  structureLayout->addWidget(trim);
+  auto *trimRow = new QHBoxLayout;
+  trimRow->addSpacing(24);
+  trimRow->addWidget(new QLabel(QStringLiteral("Max comment length"), structure));
+  trimRow->addWidget(FseTrimCommnets);
+  trimRow->addStretch(1);
+  structureLayout->addLayout(trimRow);
+  connect(trim, &QCheckBox::toggled, FseTrimCommnets, &QSpinBox::setEnabled);
+  FcbExtractForVersion = new QComboBox(structure);
+  FcbExtractForVersion->setObjectName(QStringLiteral("cbExtractForVersion"));
+  TStringList versions;
+  FillMySqlVersionList(&versions);
+  for (int i = 0; i < versions.Count(); ++i)
+    FcbExtractForVersion->addItem(versions.Strings(i));
+  auto *versionRow = new QFormLayout;
+  versionRow->addRow(QStringLiteral("Extract structure for version"), FcbExtractForVersion);
+  structureLayout->addLayout(versionRow);
+  options->addWidget(FgbData);
+  options->addWidget(structure);
+  options->addStretch(1);
+
+  tsFinish()->SetHelpContext(9268);
+  FProgressFrame = new TProgressFrame(tsFinish());
+  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
+  FProgressFrame->SetStatus(Msg("sCopyDBFinish", "Click \"Run\" to copy the database."));
+  FcbAbortOnError = new QCheckBox(QStringLiteral("&Abort copying on error"), tsFinish());
+  FcbAbortOnError->setObjectName(QStringLiteral("cbAbortOnError"));
+  FcbAbortOnError->setChecked(true);
+  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
+    finish->setContentsMargins(4, 4, 4, 4);
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, FProgressFrame, 1);
+    finish->addWidget(FcbAbortOnError);
+  }
+  laReady()->hide();
+  const QStringList comments = {"Select the source database and the destination database type",
+                                "Specify the destination database for copying objects to",
+                                "Select database components to copy",
+                                "Select database objects to copy their structure",
+                                "Select database objects to copy their data",
+                                "Set additional options for copy process",
+                                "Click the \"Run\" button for start the copy process"};
+  for (int i = 0; i < comments.size(); ++i)
+    SetPageInfoItem(i, comments[i]);
+}
+
+QCheckBox *TfmCopyDB::Option(const QString &name) const {
+  for (QCheckBox *box : FOptions)
+    if (box->objectName() == name)
+      return box;
+  return nullptr;
+}
+
+TManagerDatabase *TfmCopyDB::SourceRegistration() const {
+  return qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+}
+
+void TfmCopyDB::GetWizardCaption(QString &caption) const {
+  TManagerDatabase *source = FcbSourceDB ? SourceRegistration() : nullptr;
+  if (!source) {
+    caption = Msg("sCopyDatabaseWizard", "Copy Database Wizard");
+    return;
+  }
+  QString target;
+  if (FTargetDatabase)
+    target = FTargetDatabase->Alias();
+  else if (FrbRegistered && FrbRegistered->isChecked() && FcbRegDBs->currentIndex() >= 0)
+    target = FcbRegDBs->currentText();
+  caption = GetMessageStringFmt(QStringLiteral("sCopyDatabaseWizardFmt"),
+                                QStringLiteral("Copy Database Wizard - [%s -> %s]"),
+                                {source->Alias(), target});
+}
+
+void TfmCopyDB::FillTargets() {
+  QList<TDatabasePickerItem> items;
+  FillDatabaseComboItems(items, QString(), false, true, 0, false);
+  TManagerDatabase *source = SourceRegistration();
+  const QSignalBlocker block(FcbRegDBs);
+  FcbRegDBs->clear();
+  for (const TDatabasePickerItem &item : items)
+    // the source's own registration is never a target
+    if (item.Value && item.Value != source && qobject_cast<TMyDatabase *>(item.Value))
+      FcbRegDBs->addItem(item.Description, QVariant::fromValue<QObject *>(item.Value));
+  FcbRegDBs->setCurrentIndex(FcbRegDBs->count() > 0 ? 0 : -1);
+}
+
+bool TfmCopyDB::LeaveBegin() {
+  TManagerDatabase *registration = SourceRegistration();
+  if (!registration)
+    return false;
+  if (!FDatabase) {
+    std::unique_ptr<TManagerDatabase> source = CopyOf(registration);
+    if (!source)
+      return false;
+    StartWaitCursor(true);
+    try {
+      if (!source->Connect()) {
+        StopWaitCursor();
+        return false;
+      }
+    } catch (const Exception &e) {
+      StopWaitCursor();
+      ShowErrorMessage(e.Message());
+      return false;
+    }
+    StopWaitCursor();
+    source->SetLoginPrompt(false);
+    FDatabase = std::move(source);
+    for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
+      frame->SetDatabase(FDatabase.get());
+    FillObjectKinds(FPage.Kinds);
+    FPage.Kinds->setCurrentIndex(0);
+    FPage.Frame->SetObjectsType(kTables.Image);
+    FfrmCopyData->SetObjectsType(kTables.Image);
+  }
+  FillTargets();
+  return true;
+}
+
+bool TfmCopyDB::LeaveDatabases() {
+  if (FTargetDatabase && FTargetDatabase->Active())
+    FTargetDatabase->Disconnect();
+  FTargetDatabase.reset();
+  std::unique_ptr<TManagerDatabase> target;
+  if (FrbRegistered->isChecked()) {
+    auto *chosen = qobject_cast<TManagerDatabase *>(FcbRegDBs->currentData().value<QObject *>());
+    if (!chosen) {
+      ShowErrorMessage(Msg("sDatabaseUnassigned", "Unassigned database"));
+      return false;
+    }
+    target = CopyOf(chosen);
+  } else {
+    const QString name = FedCreateDB->text().trimmed();
+    target = CopyOf(SourceRegistration());
+    target->SetName(name);
+    target->SetAlias(GetMessageStringFmt(QStringLiteral("sDBAliasTempl"), QStringLiteral("%s on %s"),
+                                         {name, GetDatabaseHostDisplayName(SourceRegistration())}));
+    // made now, on the source's server, with the source's character set
+    auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
+    try {
+      std::unique_ptr<TServObjHost> host = source->CreateHostObject();
+      source->PrepareHostInfo(host.get());
+      host->Connect();
+      auto *my = qobject_cast<TMyHost *>(host.get());
+      const TMyRows rows = my->Session().ReadRows(
+          QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
+                         "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1")
+              .arg(EscapeMySqlString(source->Name(), true)));
+      QString create = QStringLiteral("CREATE DATABASE ") + QuoteMySqlIdentifier(name);
+      if (rows.Count() > 0 && rows.Rows.at(0).size() > 1)
+        create += QStringLiteral(" CHARACTER SET ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(0)) +
+                  QStringLiteral(" COLLATE ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(1));
+      my->Session().Exec(create);
+      host->Disconnect();
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+      return false;
+    }
+    if (FchCreateProfile->isChecked()) {
+      TBaseServer *server = GetServerKind();
+      TMetaRepository *repository = server ? server->Repository() : nullptr;
+      if (repository) {
+        auto *registration = qobject_cast<TManagerDatabase *>(repository->Databases()->Add());
+        registration->AssignProperties(target.get());
+        registration->SetModified(false);
+        FNewRegistration = registration;
+      }
+    }
+  }
+  auto *my = qobject_cast<TMyDatabase *>(target.get());
+  if (!my)
+    return false;
+  target.release();
+  FTargetDatabase.reset(my);
+  StartWaitCursor(true);
+  bool connected = false;
+  try {
+    connected = FTargetDatabase->Connect();
+  } catch (const Exception &e) {
+    StopWaitCursor();
+    ShowErrorMessage(e.Message());
+    return false;
+  }
+  StopWaitCursor();
+  FTargetDatabase->SetLoginPrompt(false);
+  FormatCaption();
+  return connected;
+}
+
+void TfmCopyDB::pcWizardPageChanging(TTabSheet *newPage, bool &allow) {
+  TTabSheet *page = pcWizard()->ActivePage();
+  const bool forward = newPage && page && newPage->PageIndex() > page->PageIndex();
+  if (!forward)
+    return;
+  if (page == tsBegin())
+    allow = LeaveBegin();
+  else if (page == FtsDatabases)
+    allow = LeaveDatabases();
+}
+
+void TfmCopyDB::UpdatePages() {
+  const bool structure = !FraData->isChecked();
+  const bool data = !FraStructure->isChecked();
+  FtsStructureObjects->SetTabVisible(structure);
+  FtsDataObjects->SetTabVisible(data);
+  if (QCheckBox *drop = Option(QStringLiteral("chDropObject"))) {
+    drop->setEnabled(structure);
+    if (!structure)
+      drop->setChecked(false);
+  }
+  FgbData->setEnabled(data);
+  FrbDataSame->setEnabled(structure && data);
+  if (!FrbDataSame->isEnabled() && FrbDataSame->isChecked())
+    FrbSelData->setChecked(true);
+  UpdateButtons();
+}
+
+bool TfmCopyDB::CanGoNext() const {
+  if (!TfmThreadedWizard::CanGoNext())
+    return false;
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == tsBegin())
+    return SourceRegistration() != nullptr;
+  if (page == FtsDatabases)
+    return FrbRegistered->isChecked() ? FcbRegDBs->currentIndex() >= 0
+                                      : !FedCreateDB->text().trimmed().isEmpty();
+  if (page == FtsStructureObjects)
+    return FPage.All->isChecked() || !FPage.Frame->ObjectsList().isEmpty();
+  if (page == FtsDataObjects)
+    return !FrbSelData->isChecked() || FfrmCopyData->GetObjectCount(kTables.Image) > 0;
+  return page != tsFinish();
+}
+
+void TfmCopyDB::UpdateButtons() {
+  TfmThreadedWizard::UpdateButtons();
+  if (aNext() && FcbAbortOnError)
+    aNext()->setEnabled(CanGoNext());
+}
+
+int TfmCopyDB::MaxDataBlock() const {
+  if (FTargetDatabase && FTargetDatabase->Active()) {
+    try {
+      const TMyRows rows = FTargetDatabase->ReadRows(QStringLiteral("SELECT @@max_allowed_packet"));
+      bool ok = false;
+      const qint64 value =
+          rows.Count() > 0 && !rows.Rows.at(0).isEmpty() ? rows.Rows.at(0).at(0).toLongLong(&ok) : 0;
+      if (ok && value > 0)
+        return int(std::min<qint64>(value, 2147483647));
+    } catch (const Exception &) {
+    }
+  }
+  return FedRecCount->value();
+}
+
+TCopyChoices TfmCopyDB::Choices() const {
+  TCopyChoices c;
+  c.CopyType = FraBoth->isChecked() ? ctBoth : FraStructure->isChecked() ? ctMetadata : ctData;
+  c.CopyDataType = FrbAllData->isChecked()                                 ? cdtAll
+                   : FrbDataSame->isChecked() && FrbDataSame->isEnabled() ? cdtPrevious
+                                                                          : cdtSelected;
+  c.CopyAll = FPage.All->isChecked();
+  c.AbortOnError = FcbAbortOnError->isChecked();
+  auto on = [this](const char *name) {
+    QCheckBox *box = Option(QLatin1String(name));
+    return box && box->isChecked() && box->isEnabled() && box->parentWidget()->isEnabled();
+  };
+  c.CommitBlock = on("chCommit");
+  c.DeleteAllRecords = on("chDeleteAllRows");
+  c.DataAfterDefinition = on("chDataAfterDefinition");
+  c.DropObject = on("chDropObject");
+  c.DisableChecks = on("chDisableChecks");
+  c.Dependent = on("cbDependent");
+  c.ByVersion = MySqlVersionByIndex(FcbExtractForVersion->currentIndex());
+  c.TrimComments = Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
+  if (FrbMaxDataBlock->isChecked()) {
+    c.RecordBlockSizeType = merbtBytes;
+    c.RecordBlockSize = MaxDataBlock();
+  } else {
+    c.RecordBlockSizeType = merbtRecordCount;
+    c.RecordBlockSize = FedRecCount->value();
+  }
+  if (!c.CopyAll && c.CopyType != ctData) {
+    c.Tables = ChosenObjects(FPage.Frame, kTables.Image);
+    c.Views = ChosenObjects(FPage.Frame, kViews.Image);
+    c.Procedures = ChosenObjects(FPage.Frame, kProcedures.Image);
+    c.Functions = ChosenObjects(FPage.Frame, kFunctions.Image);
+    c.UDFs = ChosenObjects(FPage.Frame, kUDFs.Image);
+    c.Events = ChosenObjects(FPage.Frame, kEvents.Image);
+    c.Triggers = ChosenObjects(FPage.Frame, kTriggers.Image);
+  }
+  if (c.CopyType != ctMetadata && c.CopyDataType == cdtSelected)
+    c.DataTables = ChosenObjects(FfrmCopyData, kTables.Image);
+  return c;
+}
+
+TWizardThread *TfmCopyDB::CreateWizardThread() {
+  auto thread = std::make_unique<TCopyWizardThread>(this, FProgressFrame, Choices());
+  thread->SetDatabases(FDatabase.get(), FTargetDatabase.get());
+  return thread.release();
+}
+
+void TfmCopyDB::ProcessStarted() {
+  TfmThreadedWizard::ProcessStarted();
+  FcbAbortOnError->setEnabled(false);
+}
+
+void TfmCopyDB::ProcessFinished() {
+  TfmThreadedWizard::ProcessFinished();
+  FcbAbortOnError->setEnabled(true);
+}
+
+void TfmCopyDB::FormDestroy() {
+  TfmThreadedWizard::FormDestroy();
+  for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
+    frame->SetDatabase(nullptr);
+  for (TManagerDatabase *db : {static_cast<TManagerDatabase *>(FTargetDatabase.get()), FDatabase.get()})
+    try {
+      if (db && db->Active())
+        db->Disconnect();
+    } catch (const Exception &) {
+    }
+}
+
+// --- TCopyWizardThread ----------------------------------------------------------------------
+
+TCopyWizardThread::TCopyWizardThread(TfmCopyDB *wizard, QObject *progress,
+                                     const TCopyChoices &choices)
+    : TWizardThread(wizard, progress), FOwner(wizard), FChoices(choices),
+      FStream(std::make_unique<TMemoryStream>()) {}
+
+TCopyWizardThread::~TCopyWizardThread() {
+  if (isRunning()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+bool TCopyWizardThread::SetDatabases(TManagerDatabase *source, TManagerDatabase *target) {
+  FDatabase = CopyDatabaseForThread(source);
+  FTargetDatabase = CopyDatabaseForThread(target);
+  return FDatabase && FTargetDatabase;
+}
+
+void TCopyWizardThread::Send(int code, qint64 value, const QString &text) {
+  if (ProgressHWND())
+    SendProgressMessage(ProgressHWND(), code, value, text);
+}
+
+void TCopyWizardThread::ReportError(const QString &text) {
+  Send(12, 0, text);
+  ++FErrorCount;
+  FOwner->SetFinishedWithErrors(true);
+  if ((FChoices.AbortOnError || Terminated()) && FMetaData)
+    FMetaData->SetAborted(true);
+}
+
+void TCopyWizardThread::RunStream() {
+  if (FStream->Size() == 0)
+    return;
+  FStream->SetPosition(0);
+  FScript->ExecuteScript(FStream.get(), ctUtf8);
+  FStream->Clear();
+}
+
+void TCopyWizardThread::Execute() {
+  try {
+    Run();
+  } catch (const std::exception &e) {
+    FOwner->SetFinishedWithErrors(true);
+    const auto *ex = dynamic_cast<const Exception *>(&e);
+    Send(12, 0,
+         GetMessageStringFmt(QStringLiteral("sFailedEx"), QStringLiteral("Failed: %s"),
+                             {ex ? ex->Message() : QString::fromUtf8(e.what())}));
+    Send(9);
+  }
+}
+
+void TCopyWizardThread::Run() {
+  auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
+  auto *target = qobject_cast<TMyDatabase *>(FTargetDatabase.get());
+  if (!source || !target)
+    throw Exception(Msg("sDatabaseUnassigned", "Unassigned database"));
+  struct Release {
+    QList<TMyDatabase *> Dbs;
+    ~Release() {
+      for (TMyDatabase *db : Dbs) {
+        try {
+          if (db->Active())
+            db->Disconnect();
+        } catch (...) {
+        }
+        db->UnlockDatabase();
+      }
+    }
+  } release;
+  for (TMyDatabase *db : {target, source}) {
+    db->LockDatabase();
+    release.Dbs << db;
+    if (!db->Active() && !db->Connect())
+      throw Exception(GetMessageStringFmt(QStringLiteral("sCannotConnectTo"),
+                                          QStringLiteral("Cannot connect to the database %s."),
+                                          {db->Alias()}));
+  }
+  FScript = std::make_unique<TMySqlScript>();
+  FScript->SetDatabase(target);
+  FScript->OnError = [this](TBaseStatement *, const TScriptError &error) {
+    ReportError(error.Message);
+    if (FChoices.AbortOnError)
+      FScript->Stop();
+  };
+
+  TMyMetaData md;
+  md.SetManagerDatabase(source);
+  FMetaData = &md;
+  struct Forget {
+    TMyMetaData *&Data;
+    ~Forget() { Data = nullptr; }
+  } forget{FMetaData};
+  const TCopyChoices &c = FChoices;
+  QStringList tables;
+  if (c.CopyType != ctData) {
+    if (c.CopyAll) {
+      tables = AllNames(source->Tables());
+      md.SetTableList(tables);
+      md.SetUDFList(AllNames(source->UDFs()));
+      md.SetProcedureList(AllNames(source->Procedures()));
+      md.SetFunctionList(AllNames(source->Functions()));
+      md.SetViewList(AllNames(source->Views()));
+      md.SetEventList(AllNames(source->Events()));
+      md.SetTriggerList(AllNames(source->TriggerList()));
+      md.RefreshNames = false;
+    } else {
+      tables = c.Tables;
+      md.SetTableList(c.Tables);
+      md.SetUDFList(c.UDFs);
+      md.SetProcedureList(c.Procedures);
+      md.SetFunctionList(c.Functions);
+      md.SetViewList(c.Views);
+      md.SetEventList(c.Events);
+      md.SetTriggerList(c.Triggers);
+    }
+  }
+  QStringList dataTables;
+  if (c.CopyType != ctMetadata)
+    dataTables = c.CopyDataType == cdtAll        ? AllNames(source->Tables())
+                 : c.CopyDataType == cdtPrevious ? tables
+                                                 : c.DataTables;
+  for (const QString &t : dataTables)
+    md.DataTables()->Add(t);
+  md.DisableForeignChecks = c.DisableChecks;
+  md.DataAfterDefinition = c.DataAfterDefinition;
+  md.GenerateDropObjects = c.DropObject;
+  md.RecordBlockSizeType = c.RecordBlockSizeType;
+  md.SetRecordBlockSize(c.RecordBlockSize);
+  md.SetCommitBlock(c.CommitBlock);
+  md.DeleteAllRecords = c.DeleteAllRecords;
+  md.WithDependencies = c.Dependent;
+  md.ByVersion = c.ByVersion;
+  md.TrimComments = c.TrimComments;
+  md.GenerateUse = md.GenerateCreate = md.GenerateDropDatabase = false;
+  md.GenerateSetNames = false;
+  md.SetInsertComments(false);
+  md.SetOutputCharset(ctUtf8);
+  md.SetUseExistStream(true);
+  md.BlockSizeCharset = ctUtf8;
+
+  auto stop = [this](bool &abort) {
+    PauseIfNeed();
+    if (Terminated())
+      abort = true;
+  };
+  md.OnExtractMetadata = [this, stop](TAbstractMetaData *, const QString &, QObject *object,
+                                      bool &abort) {
+    auto *item = qobject_cast<TMetaNamedItem *>(object);
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sCreatingObjectFmt"), QStringLiteral("Creating '%s'..."),
+                             {item ? item->Name() : QString()}));
+    stop(abort);
+  };
+  md.OnExtractMetadataFinish = [this](TAbstractMetaData *, QObject *) {
+    RunStream();
+    Send(2, -1);
+    Send(3, 0, Msg("sCompleted", "Completed"));
+  };
+  md.OnExtractDataStart = [this](TAbstractMetaData *, const QString &table) {
+    RunStream(); // what came before the rows (the header, a DELETE)
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sCopyingData"), QStringLiteral("Copying data for '%s'..."),
+                             {table}));
+  };
+  md.OnDataBlock = [this, stop](TAbstractMetaData *, const QString &table, bool &abort, int recNo) {
+    RunStream();
+    Send(13, 0,
+         GetMessageStringFmt(QStringLiteral("sCopyingDataFor"),
+                             QStringLiteral("Copying data for table %s..."), {table}) +
+             QStringLiteral(" (") +
+             GetMessageStringFmt(QStringLiteral("sRecordNumber"), QStringLiteral("Record number: %d"),
+                                 {recNo}) +
+             QLatin1Char(')'));
+    stop(abort);
+    if (FMetaData && FMetaData->Aborted())
+      abort = true;
+  };
+  md.OnExtractDataFinish = [this](TAbstractMetaData *, const QString &) {
+    RunStream();
+    Send(3, 0, Msg("sCompleted", "Completed"));
+    Send(2, -1);
+  };
+  md.OnExtractionError = [this](TAbstractMetaData *, const QString &objectName,
+                                const std::exception &error, bool &abort) {
+    const auto *ex = dynamic_cast<const Exception *>(&error);
+    ReportError((objectName.isEmpty() ? QString() : objectName + QStringLiteral(": ")) +
+                (ex ? ex->Message() : QString::fromUtf8(error.what())));
+    abort = FChoices.AbortOnError || Terminated();
+  };
+
+  int count = 0;
+  for (TStrings *list :
+       std::initializer_list<TStrings *>{md.TableList(), md.UDFList(), md.ProcedureList(),
+                                         md.FunctionList(), md.ViewList(), md.EventList(),
+                                         md.TriggerList()})
+    count += list->Count();
+  Send(1, count + dataTables.size());
+  Send(3, 0, Msg("sPreparing", "Preparing..."));
+  FStream->Clear();
+  try {
+    md.Extract(FStream.get());
+    RunStream();
+  } catch (...) {
+    FStream->Clear();
+    throw;
+  }
+  FStream->Clear();
+  if (md.Aborted() || Terminated())
+    Send(6, FErrorCount);
+  else
+    Send(7, FErrorCount);
+}
+
+TfmCopyDB *ShowCopyDatabaseWizard(TManagerDatabase *database) {
+  auto *wizard = CreateForm<TfmCopyDB>(nullptr);
+  for (int i = 0; database && i < wizard->cbSourceDB()->count(); ++i)
+    if (wizard->cbSourceDB()->itemData(i).value<QObject *>() == database)
+      wizard->cbSourceDB()->setCurrentIndex(i);
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+// The Copy Database wizard: a registered database copied, wholly or in
+// part, structure, data or both, into another registered database or into a
+// new database on the source's server. The thread runs the extractor's
+// script on the target while it is produced, object by object and block by
+// block; nothing is saved.
+
+#include "compare/MySqlExtractMetaData.h"
+#include "shell/ThreadedWizardF.h"
+#include "wizards/compare/CompareWizardPages.h"
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class TMemoryStream;
+class TMyDatabase;
+class TMySqlScript;
+class TMySelectObjectsFrame;
+class TProgressFrame;
+class TTabSheet;
+
+enum TCopyType { ctBoth, ctData, ctMetadata };
+enum TCopyDataType { cdtSelected, cdtAll, cdtPrevious };
+
+// The choices of one copy, read from the pages on the main thread.
+struct TCopyChoices {
+  TCopyType CopyType = ctBoth;
+  TCopyDataType CopyDataType = cdtSelected;
+  bool CopyAll = false;
+  bool AbortOnError = true;
+  bool CommitBlock = true, DeleteAllRecords = false, Dependent = false, DropObject = false,
+       DisableChecks = false, DataAfterDefinition = false;
+  int RecordBlockSize = 500;
+  TMyExtractRecordBlockType RecordBlockSizeType = merbtRecordCount;
+  int ByVersion = 0, TrimComments = 0;
+  QStringList Tables, Views, Procedures, Functions, UDFs, Events, Triggers, DataTables;
+};
+
+class TfmCopyDB : public TfmThreadedWizard {
+  Q_OBJECT
+public:
+  explicit TfmCopyDB(QWidget *owner = nullptr);
+  ~TfmCopyDB() override;
+
+  TTabSheet *tsDatabases() const { return FtsDatabases; }
+  TTabSheet *tsCopyType() const { return FtsCopyType; }
+  TTabSheet *tsStructureObjects() const { return FtsStructureObjects; }
+  TTabSheet *tsDataObjects() const { return FtsDataObjects; }
+  TTabSheet *tsOptions() const { return FtsOptions; }
+  QComboBox *cbSourceDB() const { return FcbSourceDB; }
+  QRadioButton *rbRegistered() const { return FrbRegistered; }
+  QRadioButton *rbNewDatabase() const { return FrbNewDatabase; }
+  QComboBox *cbRegDBs() const { return FcbRegDBs; }
+  QLineEdit *edCreateDB() const { return FedCreateDB; }
+  QCheckBox *chCreateProfile() const { return FchCreateProfile; }
+  QRadioButton *raBoth() const { return FraBoth; }
+  QRadioButton *raStructure() const { return FraStructure; }
+  QRadioButton *raData() const { return FraData; }
+  QCheckBox *chCopyAll() const { return FPage.All; }
+  TMySelectObjectsFrame *frmCopyObjects() const { return FPage.Frame; }
+  QRadioButton *rbAllData() const { return FrbAllData; }
+  QRadioButton *rbDataSame() const { return FrbDataSame; }
+  QRadioButton *rbSelData() const { return FrbSelData; }
+  TMySelectObjectsFrame *frmCopyData() const { return FfrmCopyData; }
+  QGroupBox *gbData() const { return FgbData; }
+  QRadioButton *rbRecCount() const { return FrbRecCount; }
+  QRadioButton *rbMaxDataBlock() const { return FrbMaxDataBlock; }
+  QSpinBox *edRecCount() const { return FedRecCount; }
+  QCheckBox *Option(const QString &name) const;
+  QCheckBox *cbAbortOnError() const { return FcbAbortOnError; }
+  TProgressFrame *ProgressFrame() const { return FProgressFrame; }
+
+  TManagerDatabase *SourceRegistration() const;
+  // The target object (connected once the destination page is left).
+  TMyDatabase *TargetDatabase() const { return FTargetDatabase.get(); }
+  // The registration made for a new database (when asked for).
+  TManagerDatabase *NewRegistration() const { return FNewRegistration; }
+  TCopyChoices Choices() const;
+  // The block size "Max allowed data block" means: the target's
+  // max_allowed_packet; the record count when it cannot be read.
+  int MaxDataBlock() const;
+
+  int IconIndex() const override { return 163; }
+  int GetDefaultHeight() const override { return 448; }
+  void GetWizardCaption(QString &caption) const override;
+  bool CanGoNext() const override;
+  void UpdateButtons() override;
+
+protected:
+  TWizardThread *CreateWizardThread() override;
+  void ProcessStarted() override;
+  void ProcessFinished() override;
+  void FormDestroy() override;
+
+private:
+  void BuildPages();
+  void FillTargets();
+  void pcWizardPageChanging(TTabSheet *newPage, bool &allow);
+  bool LeaveBegin();
+  bool LeaveDatabases();
+  void UpdatePages();
+
+  TTabSheet *FtsDatabases = nullptr, *FtsCopyType = nullptr, *FtsStructureObjects = nullptr,
+            *FtsDataObjects = nullptr, *FtsOptions = nullptr;
+  QComboBox *FcbSourceDB = nullptr, *FcbRegDBs = nullptr;
+  QRadioButton *FrbRegistered = nullptr, *FrbNewDatabase = nullptr;
+  QWidget *FpaRegistered = nullptr, *FpaNew = nullptr;
+  QLineEdit *FedCreateDB = nullptr;
+  QCheckBox *FchCreateProfile = nullptr;
+  QRadioButton *FraBoth = nullptr, *FraStructure = nullptr, *FraData = nullptr;
+  TObjectsPage FPage;
+  QRadioButton *FrbAllData = nullptr, *FrbDataSame = nullptr, *FrbSelData = nullptr;
+  TMySelectObjectsFrame *FfrmCopyData = nullptr;
+  QGroupBox *FgbData = nullptr;
+  QRadioButton *FrbRecCount = nullptr, *FrbMaxDataBlock = nullptr;
+  QSpinBox *FedRecCount = nullptr, *FseTrimCommnets = nullptr;
+  QComboBox *FcbExtractForVersion = nullptr;
+  QList<QCheckBox *> FOptions;
+  QCheckBox *FcbAbortOnError = nullptr;
+  TProgressFrame *FProgressFrame = nullptr;
+  std::unique_ptr<TManagerDatabase> FDatabase;  // the source, connected
+  std::unique_ptr<TMyDatabase> FTargetDatabase; // the target of the copy
+  TManagerDatabase *FNewRegistration = nullptr;
+};
+
+// One copy on private copies of both databases: the extractor's output run
+// on the target group by group (an object's definition, a block of rows).
+class TCopyWizardThread : public TWizardThread {
+  Q_OBJECT
+public:
+  TCopyWizardThread(TfmCopyDB *wizard, QObject *progress, const TCopyChoices &choices);
+  ~TCopyWizardThread() override;
+
+  bool SetDatabases(TManagerDatabase *source, TManagerDatabase *target);
+  int ErrorCount() const { return FErrorCount; }
+
+protected:
+  void Execute() override;
+
+private:
+  void Send(int code, qint64 value = 0, const QString &text = QString());
+  void Run();
+  // Runs what the extractor wrote since the last group on the target.
+  void RunStream();
+  void ReportError(const QString &text);
+
+  TfmThreadedWizard *FOwner;
+  TCopyChoices FChoices;
+  std::unique_ptr<TManagerDatabase> FDatabase, FTargetDatabase;
+  std::unique_ptr<TMemoryStream> FStream;
+  std::unique_ptr<TMySqlScript> FScript;
+  TMyMetaData *FMetaData = nullptr;
+  int FErrorCount = 0;
+};
+
+TfmCopyDB *ShowCopyDatabaseWizard(TManagerDatabase *database = nullptr);
