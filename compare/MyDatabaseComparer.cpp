@@ -80,9 +80,9 @@ QString WithSemicolon(QString text) {
 // --- the parts of a table ---------------------------------------------------------------
 
 struct TTableParts {
-  QStringList Columns;             // names in order
-  QHash<QString, QString> Clause;  // by lower-case name: the column clause
-  QHash<QString, QString> Indexes; // by name (PRIMARY for the primary key): ADD clause
+  QStringList Columns;                 // names in order
+  QHash<QString, QString> Clause;      // by lower-case name: the column clause
+  QHash<QString, QString> Indexes;     // by name (PRIMARY for the primary key): ADD clause
   QHash<QString, QString> ForeignKeys; // by name: the constraint clause
   QString Options;
 };
@@ -184,8 +184,8 @@ int KindRank(const TdbcCompareItem *item) {
 // --- options -----------------------------------------------------------------------------
 
 TnewMyCompareOptions::TnewMyCompareOptions() {
-  for (TdbcObjectType kind : {otTableList, otViewList, otProcedureList, otFunctionList,
-                              otTriggerList, otEventList})
+  for (TdbcObjectType kind :
+       {otTableList, otViewList, otProcedureList, otFunctionList, otTriggerList, otEventList})
     AddItems(kind, {piDefinition});
   Init();
 }
@@ -206,7 +206,8 @@ QString TMyCompareItem::NormalDefinition(TMetaObject *object) {
 QString TMyCompareItem::CreateStatement(TMetaObject *object) {
   object->RefreshIfNeed();
   const QString text =
-      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)).trimmed();
+      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object))
+          .trimmed();
   return Delimited(text);
 }
 
@@ -279,8 +280,8 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
          QLatin1Char(';');
 }
 
-void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *object,
-                                       const QString &, TdbcDirection direction) {
+void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *object, const QString &,
+                                       TdbcDirection direction) {
   TMetaObject *wanted = GetRelativeMetaItem(hSource, direction);
   auto *table = qobject_cast<TMyTable *>(wanted ? wanted : object);
   if (!table)
@@ -289,11 +290,11 @@ void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *obje
   // its foreign keys once every table is there
   const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this));
   for (int i = 0; i < table->ForeignKeys()->Count(); ++i)
-    GetScript(direction)->Add(QStringLiteral("ALTER TABLE ") +
-                                  QuoteMySqlIdentifier(table->Name()) + QStringLiteral(" ADD ") +
-                                  parts.ForeignKeys.value(table->ForeignKeys()->GetItems(i)->Name()) +
-                                  QLatin1Char(';'),
-                              soCreate, spAfterAll, 0);
+    GetScript(direction)->Add(
+        QStringLiteral("ALTER TABLE ") + QuoteMySqlIdentifier(table->Name()) +
+            QStringLiteral(" ADD ") +
+            parts.ForeignKeys.value(table->ForeignKeys()->GetItems(i)->Name()) + QLatin1Char(';'),
+        soCreate, spAfterAll, 0);
 }
 
 TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,

@@ -138,8 +138,7 @@ public:
 class TMyDatabaseItem : public TdbcDatabaseItem {
   Q_OBJECT
 public:
-  TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target,
-                  TdbcCompareOptions *options)
+  TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target, TdbcCompareOptions *options)
       : TdbcDatabaseItem(source, target, options) {}
   void CreateSubCollections() override;
   std::unique_ptr<TdbcDepsCalculator> CreateDepsCalculator() override;

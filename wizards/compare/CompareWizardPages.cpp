@@ -2,12 +2,16 @@
 
 #include "appcore/BaseServer.h"
 #include "frames/MySelectObjectsFm.h"
+#include "platform/ui/PageControl.h"
+#include "shell/WizardF.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "metadata/MySQLMetaObjects.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 const QList<TObjectKind> &DatabaseObjectKinds() {
@@ -103,4 +107,69 @@ QStringList ChosenObjects(TMySelectObjectsFrame *frame, int image) {
   QStringList names;
   frame->GetObjects(image, &names, false);
   return names;
+}
+
+TDataPage BuildDataPage(QWidget *page, const QString &verb, const QString &frameName,
+                        const std::function<void()> &changed) {
+  TDataPage p;
+  auto *layout = new QVBoxLayout(page);
+  p.All = new QRadioButton(verb + QStringLiteral(" data of all tables"), page);
+  p.All->setObjectName(QStringLiteral("rbAllData"));
+  p.Same =
+      new QRadioButton(verb + QStringLiteral(" data of tables selected on  previous step"), page);
+  p.Same->setObjectName(QStringLiteral("rbDataSame"));
+  p.Selected = new QRadioButton(verb + QStringLiteral(" data of the selected tables"), page);
+  p.Selected->setObjectName(QStringLiteral("rbSelData"));
+  p.Selected->setChecked(true);
+  p.Frame = new TMySelectObjectsFrame(page);
+  p.Frame->setObjectName(frameName);
+  p.Frame->OnObjectsListChanged = [changed](TBaseSelectObjectsFrame *) {
+    if (changed)
+      changed();
+  };
+  TMySelectObjectsFrame *frame = p.Frame;
+  QRadioButton *selected = p.Selected;
+  for (QRadioButton *rb : {p.All, p.Same, p.Selected}) {
+    layout->addWidget(rb);
+    QObject::connect(rb, &QRadioButton::toggled, page, [frame, selected, changed] {
+      frame->setEnabled(selected->isChecked());
+      if (changed)
+        changed();
+    });
+  }
+  layout->addWidget(p.Frame, 1);
+  return p;
+}
+
+void HookPageEvents(TfmWizard *wizard, const std::function<void(TTabSheet *, bool &)> &changing,
+                    const std::function<void()> &change) {
+  TPageControl *pages = wizard->pcWizard();
+  const auto baseChanging = pages->OnChanging;
+  pages->OnChanging = [baseChanging, changing](TTabSheet *page, bool &allow) {
+    if (baseChanging)
+      baseChanging(page, allow);
+    if (allow && changing)
+      changing(page, allow);
+  };
+  const auto baseChange = pages->OnChange;
+  pages->OnChange = [baseChange, change] {
+    if (baseChange)
+      baseChange();
+    if (change)
+      change();
+  };
+}
+
+void PlaceFinishPage(TfmWizard *wizard, QWidget *progress, const QList<QWidget *> &below) {
+  progress->setObjectName(QStringLiteral("ProgressFrame"));
+  if (auto *finish = qobject_cast<QVBoxLayout *>(wizard->tsFinish()->layout())) {
+    finish->setContentsMargins(4, 4, 4, 4);
+    for (int i = finish->count() - 1; i >= 0; --i)
+      if (finish->itemAt(i)->spacerItem())
+        delete finish->takeAt(i);
+    finish->insertWidget(0, progress, 1);
+    for (int i = 0; i < below.size(); ++i)
+      finish->insertWidget(1 + i, below[i]);
+  }
+  wizard->laReady()->hide();
 }

@@ -14,6 +14,9 @@
 #include <functional>
 
 class QCheckBox;
+class QRadioButton;
+class TfmWizard;
+class TTabSheet;
 class QComboBox;
 class QObject;
 class QWidget;
@@ -54,6 +57,24 @@ struct TObjectsPage {
 TObjectsPage BuildObjectsPage(QWidget *page, const QString &allCaption, const QString &allName,
                               const QString &kindsCaption, const QString &kindsName,
                               const QString &frameName, const std::function<void()> &changed);
+
+// The controls of the data page: rows of all tables, of the tables chosen
+// for their structure, or of the tables chosen in the frame (enabled only
+// for that choice, which is the default).
+struct TDataPage {
+  QRadioButton *All = nullptr, *Same = nullptr, *Selected = nullptr;
+  TMySelectObjectsFrame *Frame = nullptr;
+};
+// The verb is "Extract" or "Copy".
+TDataPage BuildDataPage(QWidget *page, const QString &verb, const QString &frameName,
+                        const std::function<void()> &changed);
+
+// Chains the wizard's own page-change handlers after the framework's.
+void HookPageEvents(TfmWizard *wizard, const std::function<void(TTabSheet *, bool &)> &changing,
+                    const std::function<void()> &change);
+// The progress frame fills the finish page in place of its "Run" hint;
+// the widgets below it follow.
+void PlaceFinishPage(TfmWizard *wizard, QWidget *progress, const QList<QWidget *> &below = {});
 
 // The chosen names of a kind in the frame.
 QStringList ChosenObjects(TMySelectObjectsFrame *frame, int image);

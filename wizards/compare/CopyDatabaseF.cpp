@@ -72,19 +72,9 @@ TfmCopyDB::TfmCopyDB(QWidget *owner) : TfmThreadedWizard(owner) {
     if (qobject_cast<TMyDatabase *>(item.Value))
       FcbSourceDB->addItem(item.Description, QVariant::fromValue<QObject *>(item.Value));
   pcWizard()->SetActivePage(tsBegin());
-  const auto changing = pcWizard()->OnChanging;
-  pcWizard()->OnChanging = [this, changing](TTabSheet *page, bool &allow) {
-    if (changing)
-      changing(page, allow);
-    if (allow)
-      pcWizardPageChanging(page, allow);
-  };
-  const auto change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    UpdateButtons();
-  };
+  HookPageEvents(
+      this, [this](TTabSheet *page, bool &allow) { pcWizardPageChanging(page, allow); },
+      [this] { UpdateButtons(); });
   bTemplates()->hide();
   UpdatePages();
   FormatCaption();
@@ -141,8 +131,7 @@ void TfmCopyDB::BuildPages() {
   auto *registered = new QFormLayout(FpaRegistered);
   FcbRegDBs = new QComboBox(FpaRegistered);
   FcbRegDBs->setObjectName(QStringLiteral("cbRegDBs"));
-  FcbRegDBs->setPlaceholderText(
-      QStringLiteral("<There are no registered databases on this host>"));
+  FcbRegDBs->setPlaceholderText(QStringLiteral("<There are no registered databases on this host>"));
   registered->addRow(QStringLiteral("&Database"), FcbRegDBs);
   FpaNew = new QWidget(FtsDatabases);
   auto *fresh = new QFormLayout(FpaNew);
@@ -152,8 +141,8 @@ void TfmCopyDB::BuildPages() {
   FchCreateProfile->setObjectName(QStringLiteral("chCreateProfile"));
   fresh->addRow(QStringLiteral("&Database"), FedCreateDB);
   fresh->addRow(FchCreateProfile);
-  fresh->addRow(new QLabel(QStringLiteral("The new database is made on the source's server."),
-                           FpaNew));
+  fresh->addRow(
+      new QLabel(QStringLiteral("The new database is made on the source's server."), FpaNew));
   databases->addWidget(FpaRegistered);
   databases->addWidget(FpaNew);
   databases->addStretch(1);
@@ -187,26 +176,12 @@ void TfmCopyDB::BuildPages() {
 
   FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
   FtsDataObjects->SetHelpContext(9266);
-  auto *data = new QVBoxLayout(FtsDataObjects);
-  FrbAllData = new QRadioButton(QStringLiteral("Copy data of all tables"), FtsDataObjects);
-  FrbAllData->setObjectName(QStringLiteral("rbAllData"));
-  FrbDataSame = new QRadioButton(QStringLiteral("Copy data of tables selected on  previous step"),
-                                 FtsDataObjects);
-  FrbDataSame->setObjectName(QStringLiteral("rbDataSame"));
-  FrbSelData = new QRadioButton(QStringLiteral("Copy data of the selected tables"), FtsDataObjects);
-  FrbSelData->setObjectName(QStringLiteral("rbSelData"));
-  FrbSelData->setChecked(true);
-  FfrmCopyData = new TMySelectObjectsFrame(FtsDataObjects);
-  FfrmCopyData->setObjectName(QStringLiteral("frmCopyData"));
-  FfrmCopyData->OnObjectsListChanged = [this](TBaseSelectObjectsFrame *) { UpdateButtons(); };
-  for (QRadioButton *rb : {FrbAllData, FrbDataSame, FrbSelData}) {
-    data->addWidget(rb);
-    connect(rb, &QRadioButton::toggled, this, [this] {
-      FfrmCopyData->setEnabled(FrbSelData->isChecked());
-      UpdateButtons();
-    });
-  }
-  data->addWidget(FfrmCopyData, 1);
+  const TDataPage dataPage =
+      BuildDataPage(FtsDataObjects, QStringLiteral("Copy"), QStringLiteral("frmCopyData"), changed);
+  FrbAllData = dataPage.All;
+  FrbDataSame = dataPage.Same;
+  FrbSelData = dataPage.Selected;
+  FfrmCopyData = dataPage.Frame;
 
   FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
   FtsOptions->SetHelpContext(9267);
@@ -273,20 +248,11 @@ void TfmCopyDB::BuildPages() {
 
   tsFinish()->SetHelpContext(9268);
   FProgressFrame = new TProgressFrame(tsFinish());
-  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
   FProgressFrame->SetStatus(Msg("sCopyDBFinish", "Click \"Run\" to copy the database."));
   FcbAbortOnError = new QCheckBox(QStringLiteral("&Abort copying on error"), tsFinish());
   FcbAbortOnError->setObjectName(QStringLiteral("cbAbortOnError"));
   FcbAbortOnError->setChecked(true);
-  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
-    finish->setContentsMargins(4, 4, 4, 4);
-    for (int i = finish->count() - 1; i >= 0; --i)
-      if (finish->itemAt(i)->spacerItem())
-        delete finish->takeAt(i);
-    finish->insertWidget(0, FProgressFrame, 1);
-    finish->addWidget(FcbAbortOnError);
-  }
-  laReady()->hide();
+  PlaceFinishPage(this, FProgressFrame, {FcbAbortOnError});
   const QStringList comments = {"Select the source database and the destination database type",
                                 "Specify the destination database for copying objects to",
                                 "Select database components to copy",
@@ -387,7 +353,8 @@ bool TfmCopyDB::LeaveDatabases() {
     const QString name = FedCreateDB->text().trimmed();
     target = CopyOf(SourceRegistration());
     target->SetName(name);
-    target->SetAlias(GetMessageStringFmt(QStringLiteral("sDBAliasTempl"), QStringLiteral("%s on %s"),
+    target->SetAlias(GetMessageStringFmt(QStringLiteral("sDBAliasTempl"),
+                                         QStringLiteral("%s on %s"),
                                          {name, GetDatabaseHostDisplayName(SourceRegistration())}));
     // made now, on the source's server, with the source's character set
     auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
@@ -496,8 +463,9 @@ int TfmCopyDB::MaxDataBlock() const {
     try {
       const TMyRows rows = FTargetDatabase->ReadRows(QStringLiteral("SELECT @@max_allowed_packet"));
       bool ok = false;
-      const qint64 value =
-          rows.Count() > 0 && !rows.Rows.at(0).isEmpty() ? rows.Rows.at(0).at(0).toLongLong(&ok) : 0;
+      const qint64 value = rows.Count() > 0 && !rows.Rows.at(0).isEmpty()
+                               ? rows.Rows.at(0).at(0).toLongLong(&ok)
+                               : 0;
       if (ok && value > 0)
         return int(std::min<qint64>(value, 2147483647));
     } catch (const Exception &) {
@@ -509,7 +477,7 @@ int TfmCopyDB::MaxDataBlock() const {
 TCopyChoices TfmCopyDB::Choices() const {
   TCopyChoices c;
   c.CopyType = FraBoth->isChecked() ? ctBoth : FraStructure->isChecked() ? ctMetadata : ctData;
-  c.CopyDataType = FrbAllData->isChecked()                                 ? cdtAll
+  c.CopyDataType = FrbAllData->isChecked()                                ? cdtAll
                    : FrbDataSame->isChecked() && FrbDataSame->isEnabled() ? cdtPrevious
                                                                           : cdtSelected;
   c.CopyAll = FPage.All->isChecked();
@@ -525,7 +493,8 @@ TCopyChoices TfmCopyDB::Choices() const {
   c.DisableChecks = on("chDisableChecks");
   c.Dependent = on("cbDependent");
   c.ByVersion = MySqlVersionByIndex(FcbExtractForVersion->currentIndex());
-  c.TrimComments = Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
+  c.TrimComments =
+      Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
   if (FrbMaxDataBlock->isChecked()) {
     c.RecordBlockSizeType = merbtBytes;
     c.RecordBlockSize = MaxDataBlock();
@@ -567,7 +536,8 @@ void TfmCopyDB::FormDestroy() {
   TfmThreadedWizard::FormDestroy();
   for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
     frame->SetDatabase(nullptr);
-  for (TManagerDatabase *db : {static_cast<TManagerDatabase *>(FTargetDatabase.get()), FDatabase.get()})
+  for (TManagerDatabase *db :
+       {static_cast<TManagerDatabase *>(FTargetDatabase.get()), FDatabase.get()})
     try {
       if (db && db->Active())
         db->Disconnect();
@@ -727,7 +697,8 @@ void TCopyWizardThread::Run() {
                                       bool &abort) {
     auto *item = qobject_cast<TMetaNamedItem *>(object);
     Send(3, 0,
-         GetMessageStringFmt(QStringLiteral("sCreatingObjectFmt"), QStringLiteral("Creating '%s'..."),
+         GetMessageStringFmt(QStringLiteral("sCreatingObjectFmt"),
+                             QStringLiteral("Creating '%s'..."),
                              {item ? item->Name() : QString()}));
     stop(abort);
   };
@@ -739,8 +710,8 @@ void TCopyWizardThread::Run() {
   md.OnExtractDataStart = [this](TAbstractMetaData *, const QString &table) {
     RunStream(); // what came before the rows (the header, a DELETE)
     Send(3, 0,
-         GetMessageStringFmt(QStringLiteral("sCopyingData"), QStringLiteral("Copying data for '%s'..."),
-                             {table}));
+         GetMessageStringFmt(QStringLiteral("sCopyingData"),
+                             QStringLiteral("Copying data for '%s'..."), {table}));
   };
   md.OnDataBlock = [this, stop](TAbstractMetaData *, const QString &table, bool &abort, int recNo) {
     RunStream();
@@ -748,8 +719,8 @@ void TCopyWizardThread::Run() {
          GetMessageStringFmt(QStringLiteral("sCopyingDataFor"),
                              QStringLiteral("Copying data for table %s..."), {table}) +
              QStringLiteral(" (") +
-             GetMessageStringFmt(QStringLiteral("sRecordNumber"), QStringLiteral("Record number: %d"),
-                                 {recNo}) +
+             GetMessageStringFmt(QStringLiteral("sRecordNumber"),
+                                 QStringLiteral("Record number: %d"), {recNo}) +
              QLatin1Char(')'));
     stop(abort);
     if (FMetaData && FMetaData->Aborted())
@@ -769,10 +740,9 @@ void TCopyWizardThread::Run() {
   };
 
   int count = 0;
-  for (TStrings *list :
-       std::initializer_list<TStrings *>{md.TableList(), md.UDFList(), md.ProcedureList(),
-                                         md.FunctionList(), md.ViewList(), md.EventList(),
-                                         md.TriggerList()})
+  for (TStrings *list : std::initializer_list<TStrings *>{
+           md.TableList(), md.UDFList(), md.ProcedureList(), md.FunctionList(), md.ViewList(),
+           md.EventList(), md.TriggerList()})
     count += list->Count();
   Send(1, count + dataTables.size());
   Send(3, 0, Msg("sPreparing", "Preparing..."));

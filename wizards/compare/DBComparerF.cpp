@@ -12,6 +12,7 @@
 #include "shell/VantixBaseF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/ProgressFm.h"
+#include "wizards/compare/CompareWizardPages.h"
 #include "wizards/compare/DBComparerRules.h"
 
 #include <QComboBox>
@@ -48,21 +49,13 @@ TfmDBComparer::TfmDBComparer(QWidget *owner) : TfmThreadedWizard(owner) {
   FillDatabases(FcbRegHosts, FcbTargetDatabase, SourceDatabase());
   FFilling = false;
   pcWizard()->SetActivePage(tsBegin());
-  const auto changing = pcWizard()->OnChanging;
-  pcWizard()->OnChanging = [this, changing](TTabSheet *page, bool &allow) {
-    if (changing)
-      changing(page, allow);
-    if (allow)
-      pcWizardPageChanging(page, allow);
-  };
-  const auto change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    if (pcWizard()->ActivePage() == FtsScript)
-      UpdateScriptInfo();
-    UpdateButtons();
-  };
+  HookPageEvents(
+      this, [this](TTabSheet *page, bool &allow) { pcWizardPageChanging(page, allow); },
+      [this] {
+        if (pcWizard()->ActivePage() == FtsScript)
+          UpdateScriptInfo();
+        UpdateButtons();
+      });
   // Templates of this wizard are not offered.
   bTemplates()->hide();
   FormatCaption();
@@ -169,15 +162,7 @@ void TfmDBComparer::BuildPages() {
 
   tsFinish()->SetHelpContext(9295);
   FProgressFrame = new TProgressFrame(tsFinish());
-  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
-  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
-    finish->setContentsMargins(4, 4, 4, 4);
-    for (int i = finish->count() - 1; i >= 0; --i)
-      if (finish->itemAt(i)->spacerItem())
-        delete finish->takeAt(i);
-    finish->insertWidget(0, FProgressFrame, 1);
-  }
-  laReady()->hide();
+  PlaceFinishPage(this, FProgressFrame);
   const QStringList comments = {"Select the source database", "Select the target database",
                                 "Select the type of the synchronization script",
                                 "Select the destination of the script",
@@ -300,8 +285,7 @@ bool TfmDBComparer::CanGoNext() const {
   if (page == FtsScript)
     return true;
   if (page == FtsFile)
-    return FDestinationFrame->LoadToScript() ||
-           !FDestinationFrame->FileName().trimmed().isEmpty();
+    return FDestinationFrame->LoadToScript() || !FDestinationFrame->FileName().trimmed().isEmpty();
   return false;
 }
 
@@ -377,8 +361,7 @@ struct TStopRequest : Exception {
 
 QString ConnectingText(TManagerDatabase *db) {
   return GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
-                             QStringLiteral("Connecting to %s on %s..."),
-                             {db->Name(), db->Host()});
+                             QStringLiteral("Connecting to %s on %s..."), {db->Name(), db->Host()});
 }
 
 } // namespace

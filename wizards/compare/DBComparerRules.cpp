@@ -42,8 +42,9 @@ QByteArray CompareScriptFileBytes(const QStringList &lines, TCharsetType charset
 }
 
 QString NewPrivateScriptFile(const QString &prefix) {
-  const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                          .filePath(QStringLiteral("tessaly-%1").arg(QCoreApplication::applicationPid()));
+  const QString dir =
+      QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+          .filePath(QStringLiteral("tessaly-%1").arg(QCoreApplication::applicationPid()));
   QDir().mkpath(dir);
   QFile::setPermissions(dir,
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

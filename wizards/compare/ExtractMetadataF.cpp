@@ -73,19 +73,9 @@ TfmExtractMetadata::TfmExtractMetadata(QWidget *owner) : TfmThreadedWizard(owner
   BuildPages();
   FillSourceList();
   pcWizard()->SetActivePage(tsBegin());
-  const auto changing = pcWizard()->OnChanging;
-  pcWizard()->OnChanging = [this, changing](TTabSheet *page, bool &allow) {
-    if (changing)
-      changing(page, allow);
-    if (allow)
-      pcWizardPageChanging(page, allow);
-  };
-  const auto change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    pcWizardChange();
-  };
+  HookPageEvents(
+      this, [this](TTabSheet *page, bool &allow) { pcWizardPageChanging(page, allow); },
+      [this] { pcWizardChange(); });
   // Templates of this wizard are not offered.
   bTemplates()->hide();
   UpdatePages();
@@ -193,26 +183,12 @@ void TfmExtractMetadata::BuildPages() {
   // the rows
   FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
   FtsDataObjects->SetHelpContext(9146);
-  auto *data = new QVBoxLayout(FtsDataObjects);
-  FrbAllData = new QRadioButton(QStringLiteral("Extract data of all tables"), FtsDataObjects);
-  FrbAllData->setObjectName(QStringLiteral("rbAllData"));
-  FrbDataSame = new QRadioButton(QStringLiteral("Extract data of tables selected on  previous step"),
-                                 FtsDataObjects);
-  FrbDataSame->setObjectName(QStringLiteral("rbDataSame"));
-  FrbSelData = new QRadioButton(QStringLiteral("Extract data of the selected tables"), FtsDataObjects);
-  FrbSelData->setObjectName(QStringLiteral("rbSelData"));
-  FrbSelData->setChecked(true);
-  FfrmDataObjects = new TMySelectObjectsFrame(FtsDataObjects);
-  FfrmDataObjects->setObjectName(QStringLiteral("frmDataObjects"));
-  FfrmDataObjects->OnObjectsListChanged = [this](TBaseSelectObjectsFrame *) { UpdateButtons(); };
-  for (QRadioButton *rb : {FrbAllData, FrbDataSame, FrbSelData}) {
-    data->addWidget(rb);
-    connect(rb, &QRadioButton::toggled, this, [this] {
-      FfrmDataObjects->setEnabled(FrbSelData->isChecked());
-      UpdateButtons();
-    });
-  }
-  data->addWidget(FfrmDataObjects, 1);
+  const TDataPage dataPage = BuildDataPage(FtsDataObjects, QStringLiteral("Extract"),
+                                           QStringLiteral("frmDataObjects"), changed);
+  FrbAllData = dataPage.All;
+  FrbDataSame = dataPage.Same;
+  FrbSelData = dataPage.Selected;
+  FfrmDataObjects = dataPage.Frame;
 
   // the options
   FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
@@ -291,17 +267,8 @@ void TfmExtractMetadata::BuildPages() {
   FcbLoadToEditor = new QCheckBox(QStringLiteral("&Load script to Script Editor"), tsFinish());
   FcbLoadToEditor->setObjectName(QStringLiteral("cbLoadToEditor"));
   FProgressFrame = new TProgressFrame(tsFinish());
-  FProgressFrame->setObjectName(QStringLiteral("ProgressFrame"));
   FProgressFrame->SetStatus(Msg("sExtractFinish", "Click \"Run\" to extract metadata."));
-  if (auto *finish = qobject_cast<QVBoxLayout *>(tsFinish()->layout())) {
-    finish->setContentsMargins(4, 4, 4, 4);
-    for (int i = finish->count() - 1; i >= 0; --i)
-      if (finish->itemAt(i)->spacerItem())
-        delete finish->takeAt(i);
-    finish->insertWidget(0, FProgressFrame, 1);
-    finish->insertWidget(1, FcbLoadToEditor);
-  }
-  laReady()->hide();
+  PlaceFinishPage(this, FProgressFrame, {FcbLoadToEditor});
 
   const QStringList comments = {"Select the source database",
                                 "Select the destination file name",
@@ -419,8 +386,8 @@ bool TfmExtractMetadata::OpenSourceDatabase() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir(documents).exists())
       folder = documents;
-    FfrmScript->SetFileName(QDir(folder).filePath(MakeValidFileName(database->Name()) +
-                                                  QStringLiteral(".sql")));
+    FfrmScript->SetFileName(
+        QDir(folder).filePath(MakeValidFileName(database->Name()) + QStringLiteral(".sql")));
     FfrmScript->SetSeparateDir(QDir(folder).filePath(QStringLiteral("Extract")));
     FGenerateNewFileName = false;
   }
@@ -636,7 +603,8 @@ TExtractMetadataChoices TfmExtractMetadata::Choices() const {
   c.InsertComments = on("cbInsertComment");
   c.AddSqlMode = on("cbAddSqlMode");
   c.ByVersion = MySqlVersionByIndex(FcbExtractForVersion->currentIndex());
-  c.TrimComments = Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
+  c.TrimComments =
+      Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
   return c;
 }
 
@@ -656,15 +624,14 @@ void TfmExtractMetadata::ProcessStarted() {
 }
 
 void TfmExtractMetadata::ProcessFinished() {
-  const bool open = !ThreadStopped() && !FScriptFileName.isEmpty() &&
-                    (FScriptIsTemporary ||
-                     (FcbLoadToEditor->isChecked() && FcbLoadToEditor->isEnabled())) &&
-                    QFileInfo::exists(FScriptFileName);
+  const bool open =
+      !ThreadStopped() && !FScriptFileName.isEmpty() &&
+      (FScriptIsTemporary || (FcbLoadToEditor->isChecked() && FcbLoadToEditor->isEnabled())) &&
+      QFileInfo::exists(FScriptFileName);
   const TCharsetType charset = FfrmScript->CharsetType();
   TfmThreadedWizard::ProcessFinished();
   if (open) {
-    auto *chosen =
-        qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+    auto *chosen = qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
     OpenSQLScript(FScriptFileName, charset == ctUndefined ? ctUtf8 : charset, FScriptIsTemporary,
                   chosen, false, true, FScriptIsTemporary);
   }
@@ -715,16 +682,15 @@ void TExtractMetadataThread::MoveToObjectFile(const QString &kindCaption, const 
   // table: the failure is reported here and never thrown.
   // an object's rows follow its definition in its own file
   const QString key = kindCaption + QLatin1Char('\n') + name;
-  const QString path = FObjectFiles.contains(key)
-                           ? FObjectFiles.value(key)
-                           : ExtractObjectFile(FChoices.SeparateDir, kindCaption, name,
-                                               FObjectFiles.values());
+  const QString path =
+      FObjectFiles.contains(key)
+          ? FObjectFiles.value(key)
+          : ExtractObjectFile(FChoices.SeparateDir, kindCaption, name, FObjectFiles.values());
   if (path.isEmpty()) {
     FBuffer->Clear();
     ReportError(name + QStringLiteral(": ") +
                 GetMessageStringFmt(QStringLiteral("sBadObjectFileName"),
-                                    QStringLiteral("No file name can be made of \"%s\"."),
-                                    {name}));
+                                    QStringLiteral("No file name can be made of \"%s\"."), {name}));
     return;
   }
   FObjectFiles.insert(key, path);
@@ -822,11 +788,10 @@ void TExtractMetadataThread::Run() {
   }
   for (const QString &t : dataTables)
     md.DataTables()->Add(t);
-  for (TStrings *list :
-       std::initializer_list<TStrings *>{md.TableList(), md.UDFList(), md.ProcedureList(),
-                                         md.FunctionList(), md.ViewList(), md.EventList(),
-                                         md.TriggerList(), md.ServerList(), md.LogFileGroupList(),
-                                         md.TablespaceList()})
+  for (TStrings *list : std::initializer_list<TStrings *>{
+           md.TableList(), md.UDFList(), md.ProcedureList(), md.FunctionList(), md.ViewList(),
+           md.EventList(), md.TriggerList(), md.ServerList(), md.LogFileGroupList(),
+           md.TablespaceList()})
     objectCount += list->Count();
 
   md.DisableForeignChecks = c.DisableForeignChecks;
@@ -855,11 +820,11 @@ void TExtractMetadataThread::Run() {
   };
   md.OnStartExtraction = [this, db](TAbstractMetaData *sender, TStream *stream) {
     TBaseServer *server = GetServerKind();
-    sender->WriteBufToStream(
-        ExtractHeaderComment(server ? server->GetProductName() : QCoreApplication::applicationName(),
-                             QCoreApplication::applicationVersion(), db->Host(), db->Port(),
-                             db->Name()),
-        stream);
+    sender->WriteBufToStream(ExtractHeaderComment(server ? server->GetProductName()
+                                                         : QCoreApplication::applicationName(),
+                                                  QCoreApplication::applicationVersion(),
+                                                  db->Host(), db->Port(), db->Name()),
+                             stream);
   };
   md.OnExtractMetadata = [this, separate, stopRequested](TAbstractMetaData *, const QString &,
                                                          QObject *object, bool &abort) {
@@ -880,7 +845,7 @@ void TExtractMetadataThread::Run() {
     Send(3, 0, Msg("sCompleted", "Completed"));
   };
   md.OnExtractServerObjectEvent = [this, stopRequested](TAbstractMetaData *, TMyHostItem *object,
-                                                       bool &abort) {
+                                                        bool &abort) {
     if (object) {
       MoveToObjectFile(KindCaption(KindOf(object)), object->Name());
       Send(3, 0,

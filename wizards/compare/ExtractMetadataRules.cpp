@@ -8,10 +8,10 @@
 
 const QStringList &OptionsOffForSeparateFiles() {
   static const QStringList names = {
-      QStringLiteral("chAddCreate"),    QStringLiteral("chUseDropDB"),
-      QStringLiteral("cbGenerateUse"),  QStringLiteral("chDisableForeignChecks"),
-      QStringLiteral("cbSetNames"),     QStringLiteral("cbAddSqlMode"),
-      QStringLiteral("chDataAfterDef"), QStringLiteral("cbLoadToEditor"),
+      QStringLiteral("chAddCreate"),     QStringLiteral("chUseDropDB"),
+      QStringLiteral("cbGenerateUse"),   QStringLiteral("chDisableForeignChecks"),
+      QStringLiteral("cbSetNames"),      QStringLiteral("cbAddSqlMode"),
+      QStringLiteral("chDataAfterDef"),  QStringLiteral("cbLoadToEditor"),
       QStringLiteral("chUseDropObjects")};
   return names;
 }
@@ -36,8 +36,7 @@ TExtractOptionsState ExtractOptionsState(const TExtractOptionsInput &in) {
       in.ExtractAll || in.ExtractAllMetaObjects ||
       (in.ExtractDBObjects && in.ChosenObjects > 0 && in.Destination != sdtSeparateFiles);
   s.DataOptionsVisible =
-      in.ExtractAll ||
-      (in.ExtractData && (in.AllData || in.SameData || in.ChosenDataTables > 0));
+      in.ExtractAll || (in.ExtractData && (in.AllData || in.SameData || in.ChosenDataTables > 0));
   return s;
 }
 
@@ -103,9 +102,8 @@ bool ClearExtractFolder(const QString &separateDir, const QStringList &kindCapti
   return ok;
 }
 
-QString ExtractHeaderComment(const QString &product, const QString &version,
-                             const QString &host, const QString &port,
-                             const QString &database) {
+QString ExtractHeaderComment(const QString &product, const QString &version, const QString &host,
+                             const QString &port, const QString &database) {
   const QString first = product + QString(30, QLatin1Char(' ')) + version;
   const QString lines[] = {first, QStringLiteral("Host     : ") + host,
                            QStringLiteral("Port     : ") + port,

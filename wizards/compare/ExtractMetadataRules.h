@@ -85,6 +85,5 @@ bool ClearExtractFolder(const QString &separateDir, const QStringList &kindCapti
 // The comment block at the head of a script: product and version, a line
 // of dashes, host, port and database, each padded and written as
 // "/* %s */" with CR LF, and two more CR LF.
-QString ExtractHeaderComment(const QString &product, const QString &version,
-                             const QString &host, const QString &port,
-                             const QString &database);
+QString ExtractHeaderComment(const QString &product, const QString &version, const QString &host,
+                             const QString &port, const QString &database);

@@ -75,9 +75,9 @@ TEST_F(CopyWizardTest, AWholeDatabaseCopiedIntoANewOneHasTheSameTablesAndRows) {
   EXPECT_TRUE(SaveScreenshots(w, "copy-7-finish"));
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
   EXPECT_EQ(fixture.State(copy).toStdString(), fixture.State(fixture.Source->Name()).toStdString());
-  EXPECT_EQ(ClientQuery(Sandbox, copy, "CHECKSUM TABLE `odd``name`").section('\t', 1),
-            ClientQuery(Sandbox, fixture.Source->Name(), "CHECKSUM TABLE `odd``name`")
-                .section('\t', 1));
+  EXPECT_EQ(
+      ClientQuery(Sandbox, copy, "CHECKSUM TABLE `odd``name`").section('\t', 1),
+      ClientQuery(Sandbox, fixture.Source->Name(), "CHECKSUM TABLE `odd``name`").section('\t', 1));
 }
 
 TEST_F(CopyWizardTest, DataOnlySendsTheRowsAndDeletesTheOldOnesFirst) {

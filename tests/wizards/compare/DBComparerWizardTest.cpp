@@ -41,7 +41,9 @@ TEST(DBComparerRules, DirectionInfoAndFileBytes) {
   const QByteArray utf8 = CompareScriptFileBytes({"SELECT 'ä';", "", "X"}, ctUtf8);
   EXPECT_EQ(utf8, QByteArray("\xEF\xBB\xBFSELECT '\xC3\xA4';\r\n\r\nX\r\n"));
   const QByteArray utf16 = CompareScriptFileBytes({"A"}, ctUndefined);
-  EXPECT_EQ(utf16, QByteArray("\xFF\xFE" "A\0\r\0\n\0", 8));
+  EXPECT_EQ(utf16, QByteArray("\xFF\xFE"
+                              "A\0\r\0\n\0",
+                              8));
 }
 
 class DBComparerWizardTest : public CompareWizardTest {
@@ -146,7 +148,7 @@ TEST_F(DBComparerWizardTest, AFileScriptRunOnTheSourceLeavesNoDifference) {
 TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedDatabase) {
   TfmDBComparer *w = ShowDatabaseComparer(Src);
   ToFilePage(w, false);
-    EXPECT_TRUE(w->laInfo()->text().endsWith("Script is executed on database: tgt"));
+  EXPECT_TRUE(w->laInfo()->text().endsWith("Script is executed on database: tgt"));
   EXPECT_TRUE(w->DestinationFrame()->LoadToScript());
   Next(w);
   RunAndWait(w);

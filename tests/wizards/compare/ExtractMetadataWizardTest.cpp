@@ -57,8 +57,8 @@ TEST(ExtractMetadataRules, ObjectFilesStayInsideTheirFolder) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
-    const QString path = ExtractObjectFile(root, QString::fromUtf8(c.Kind),
-                                           QString::fromUtf8(c.Name), {});
+    const QString path =
+        ExtractObjectFile(root, QString::fromUtf8(c.Kind), QString::fromUtf8(c.Name), {});
     if (*c.Expected == 0) {
       EXPECT_TRUE(path.isEmpty()) << path.toStdString();
       continue;
@@ -95,10 +95,12 @@ TEST(ExtractMetadataRules, HeaderCommentLinesArePaddedToTheLongest) {
   const QString first = QStringLiteral("Tessaly") + QString(30, ' ') + QStringLiteral("1.2");
   EXPECT_EQ(lines[0], "/* " + first + " */");
   EXPECT_EQ(lines[1], "/* " + QString(first.size(), '-') + " */");
-  EXPECT_EQ(lines[2], "/* " + QStringLiteral("Host     : db.example").leftJustified(first.size()) +
-                          " */");
-  EXPECT_EQ(lines[3], "/* " + QStringLiteral("Port     : 3306").leftJustified(first.size()) + " */");
-  EXPECT_EQ(lines[4], "/* " + QStringLiteral("Database : shop").leftJustified(first.size()) + " */");
+  EXPECT_EQ(lines[2],
+            "/* " + QStringLiteral("Host     : db.example").leftJustified(first.size()) + " */");
+  EXPECT_EQ(lines[3],
+            "/* " + QStringLiteral("Port     : 3306").leftJustified(first.size()) + " */");
+  EXPECT_EQ(lines[4],
+            "/* " + QStringLiteral("Database : shop").leftJustified(first.size()) + " */");
   EXPECT_TRUE(lines[5].isEmpty() && lines[6].isEmpty() && lines[7].isEmpty());
   // A long host name sets the width.
   const QString host(80, 'h');
@@ -112,9 +114,9 @@ TEST(ExtractMetadataRules, OptionsFollowTheDestination) {
     TScriptDestinationType Destination;
     bool LoadEnabled, LoadChecked, DropsEnabled;
   };
-  for (const Case &c : {Case{sdtScriptEditor, false, false, true},
-                        Case{sdtSaveToFile, true, true, true},
-                        Case{sdtSeparateFiles, false, false, false}}) {
+  for (const Case &c :
+       {Case{sdtScriptEditor, false, false, true}, Case{sdtSaveToFile, true, true, true},
+        Case{sdtSeparateFiles, false, false, false}}) {
     SCOPED_TRACE(int(c.Destination));
     TExtractOptionsInput in;
     in.Destination = c.Destination;
