@@ -173,3 +173,23 @@ void PlaceFinishPage(TfmWizard *wizard, QWidget *progress, const QList<QWidget *
   }
   wizard->laReady()->hide();
 }
+
+QList<QCheckBox *> AddOptionBoxes(const QList<TOptionBox> &boxes, QWidget *other,
+                                  QLayout *otherLayout, QWidget *data, QLayout *dataLayout) {
+  QList<QCheckBox *> made;
+  for (const TOptionBox &o : boxes) {
+    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? data : other);
+    box->setObjectName(QLatin1String(o.Name));
+    box->setChecked(o.Default);
+    (o.Data ? dataLayout : otherLayout)->addWidget(box);
+    made << box;
+  }
+  return made;
+}
+
+QCheckBox *BoxByName(const QList<QCheckBox *> &boxes, const QString &name) {
+  for (QCheckBox *box : boxes)
+    if (box->objectName() == name)
+      return box;
+  return nullptr;
+}

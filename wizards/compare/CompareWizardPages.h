@@ -18,6 +18,7 @@ class QRadioButton;
 class TfmWizard;
 class TTabSheet;
 class QComboBox;
+class QLayout;
 class QObject;
 class QWidget;
 class TMySelectObjectsFrame;
@@ -75,6 +76,19 @@ void HookPageEvents(TfmWizard *wizard, const std::function<void(TTabSheet *, boo
 // The progress frame fills the finish page in place of its "Run" hint;
 // the widgets below it follow.
 void PlaceFinishPage(TfmWizard *wizard, QWidget *progress, const QList<QWidget *> &below = {});
+
+// One option box: its object name, caption, default and whether it goes
+// on the data side.
+struct TOptionBox {
+  const char *Name, *Caption;
+  bool Default;
+  bool Data;
+};
+// The boxes made in their order, each on its side's widget and layout.
+QList<QCheckBox *> AddOptionBoxes(const QList<TOptionBox> &boxes, QWidget *other,
+                                  QLayout *otherLayout, QWidget *data, QLayout *dataLayout);
+// The box of that object name, or nullptr.
+QCheckBox *BoxByName(const QList<QCheckBox *> &boxes, const QString &name);
 
 // The chosen names of a kind in the frame.
 QStringList ChosenObjects(TMySelectObjectsFrame *frame, int image);

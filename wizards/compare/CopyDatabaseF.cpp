@@ -34,12 +34,7 @@ QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
 }
 
-struct TOptionBox {
-  const char *Name, *Caption;
-  bool Default;
-  bool Data;
-};
-const TOptionBox kOptionBoxes[] = {
+const QList<TOptionBox> kOptionBoxes = {
     {"chCommit", "&Commit each data block", true, true},
     {"chDataAfterDefinition", "&Extract table data just after its definition", false, true},
     {"chDeleteAllRows", "Delete old records before copying", false, true},
@@ -210,13 +205,7 @@ void TfmCopyDB::BuildPages() {
   dataLayout->addLayout(blockRow);
   dataLayout->addWidget(FrbMaxDataBlock);
   connect(FrbRecCount, &QRadioButton::toggled, FedRecCount, &QSpinBox::setEnabled);
-  for (const TOptionBox &o : kOptionBoxes) {
-    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? FgbData : structure);
-    box->setObjectName(QLatin1String(o.Name));
-    box->setChecked(o.Default);
-    (o.Data ? dataLayout : structureLayout)->addWidget(box);
-    FOptions << box;
-  }
+  FOptions = AddOptionBoxes(kOptionBoxes, structure, structureLayout, FgbData, dataLayout);
   auto *trim = new QCheckBox(QStringLiteral("Trim tables and columns comments "), structure);
   trim->setObjectName(QStringLiteral("chTrimCommnets"));
   FOptions << trim;
@@ -265,10 +254,7 @@ void TfmCopyDB::BuildPages() {
 }
 
 QCheckBox *TfmCopyDB::Option(const QString &name) const {
-  for (QCheckBox *box : FOptions)
-    if (box->objectName() == name)
-      return box;
-  return nullptr;
+  return BoxByName(FOptions, name);
 }
 
 TManagerDatabase *TfmCopyDB::SourceRegistration() const {

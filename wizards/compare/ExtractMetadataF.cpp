@@ -44,12 +44,7 @@ QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
 }
 
-struct TOptionBox {
-  const char *Name, *Caption;
-  bool Default;
-  bool Data; // on the data tab, else the script tab
-};
-const TOptionBox kOptionBoxes[] = {
+const QList<TOptionBox> kOptionBoxes = {
     {"chAddCreate", "Generate \"CREATE &DATABASE\" statement", true, false},
     {"chUseDropDB", "Generate \"D&ROP DATABASE IF EXISTS\" statement", false, false},
     {"chUseDropObjects", "Generate \"DROP &IF EXISTS\" statements for objects", false, false},
@@ -208,13 +203,7 @@ void TfmExtractMetadata::BuildPages() {
   auto *dataLayout = new QVBoxLayout(dataOptions);
   scriptLayout->setSpacing(2);
   dataLayout->setSpacing(2);
-  for (const TOptionBox &o : kOptionBoxes) {
-    auto *box = new QCheckBox(QString::fromUtf8(o.Caption), o.Data ? dataOptions : script);
-    box->setObjectName(QLatin1String(o.Name));
-    box->setChecked(o.Default);
-    (o.Data ? dataLayout : scriptLayout)->addWidget(box);
-    FOptions << box;
-  }
+  FOptions = AddOptionBoxes(kOptionBoxes, script, scriptLayout, dataOptions, dataLayout);
   auto *trimRow = new QHBoxLayout;
   auto *trim = new QCheckBox(QStringLiteral("Trim tables and columns comments "), script);
   trim->setObjectName(QStringLiteral("chTrimCommnets"));
@@ -283,10 +272,7 @@ void TfmExtractMetadata::BuildPages() {
 }
 
 QCheckBox *TfmExtractMetadata::Option(const QString &name) const {
-  for (QCheckBox *box : FOptions)
-    if (box->objectName() == name)
-      return box;
-  return nullptr;
+  return BoxByName(FOptions, name);
 }
 
 void TfmExtractMetadata::FillSourceList() {
