@@ -418,3 +418,23 @@ TEST_F(HTMLReportWizardTest, AnUnregisteredServerStartsNoRun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HTMLReportWizardTest, AFailedConnectionEndsTheRunWithFailed) {
+  TMyDatabase *offline = RegisterOffline(QStringLiteral("gone"));
+  offline->SetLoginPrompt(false);
+  TfmBaseHTMLReportWizard *w = Open();
+  w->SetManagerDatabase(offline);
+  const QString root = Dir.filePath(QStringLiteral("never"));
+  w->edOutputDir()->setText(root);
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  const QString log = RunAndWait(w);
+  EXPECT_TRUE(w->FinishedWithErrors());
+  EXPECT_TRUE(log.contains(QLatin1String("Failed: "))) << S(log);
+  EXPECT_FALSE(log.contains(QLatin1String("Generating report"))) << S(log);
+  EXPECT_FALSE(QFileInfo::exists(root));
+}
+
+} // namespace
