@@ -12,9 +12,9 @@
 #include "shell/WindowMessages.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportHTMLOptionsPage.h"
+#include "wizards/export/ExportOfficeStylePage.h"
 #include "wizards/export/ExportOptionsPages.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
-#include "wizards/export/ExportXlsxStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
 
@@ -199,7 +199,8 @@ void TfmCustomExport::BuildPages() {
            new TExportSQLPage(engine, FpcExportTypeOptions),
            new TExportHTMLPage(engine, FpcExportTypeOptions),
            new TExportPDFPage(engine, FpcExportTypeOptions),
-           new TExportXlsxPage(engine, FpcExportTypeOptions)})
+           new TExportXlsxPage(engine, FpcExportTypeOptions),
+           new TExportDocxPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.

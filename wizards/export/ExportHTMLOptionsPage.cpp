@@ -59,15 +59,6 @@ QWidget *ButtonEdit(QWidget *parent, QLineEdit *edit, QToolButton *button) {
   return box;
 }
 
-QString FilterOf(const QString &pipeFilter) {
-  // "Text (*.x)|*.x|All (*.*)|*.*" to the dialog's ";;" form.
-  const QStringList parts = pipeFilter.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i < parts.size(); i += 2)
-    filters << parts[i];
-  return filters.join(QStringLiteral(";;"));
-}
-
 } // namespace
 
 TExportHTMLPage::TExportHTMLPage(TExportEngine *engine, QWidget *parent)
@@ -672,8 +663,9 @@ bool TExportHTMLPage::ChooseFile(const QString &title, const QString &filter, bo
                                  QString &name) {
   if (OnChooseFile)
     return OnChooseFile(title, filter, save, name);
-  const QString chosen = save ? QFileDialog::getSaveFileName(this, title, name, FilterOf(filter))
-                              : QFileDialog::getOpenFileName(this, title, name, FilterOf(filter));
+  const QString chosen =
+      save ? QFileDialog::getSaveFileName(this, title, name, DialogFilterOf(filter))
+           : QFileDialog::getOpenFileName(this, title, name, DialogFilterOf(filter));
   if (chosen.isEmpty())
     return false;
   name = chosen;

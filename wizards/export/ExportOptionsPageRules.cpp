@@ -2,9 +2,9 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
-#include "exportlib/formats/Outfeed4Xlsx.h"
 
 #include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <memory>
@@ -71,36 +71,47 @@ QString StripStyleCaption(int index) {
   return QStringLiteral("STYLE_%1").arg(index + 1);
 }
 
-namespace {
-const QString kXlsxStripSection = QStringLiteral("XLSX_STRIP_STYLE_");
+QString DialogFilterOf(const QString &pipeFilter) {
+  const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i < parts.size(); i += 2)
+    filters << parts[i];
+  return filters.join(QStringLiteral(";;"));
 }
 
-void SaveXlsxStripStyles(const QString &fileName, const TXlsxStyleList &styles) {
+namespace {
+bool HasPrefix(const QString &name, const QString &prefix) {
+  return name.left(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+void SaveStripStyleFile(
+    const QString &fileName, const QString &prefix, int count,
+    const std::function<void(TQIniFile &ini, const QString &section, int index)> &save) {
   std::unique_ptr<TQIniFile> ini = TQIniFile::CreateWritingVersion(fileName, 1);
   // An older file of that name keeps no styles of its own.
   for (const QString &name : ini->ReadSections())
-    if (name.left(kXlsxStripSection.size()).compare(kXlsxStripSection, Qt::CaseInsensitive) == 0)
+    if (HasPrefix(name, prefix))
       ini->EraseSection(name);
-  for (int i = 0; i < styles.Count(); ++i)
-    styles.GetItem(i).Options.SaveToIni(*ini, kXlsxStripSection + QString::number(i + 1));
+  for (int i = 0; i < count; ++i)
+    save(*ini, prefix + QString::number(i + 1), i);
   ini->UpdateFile();
 }
 
-bool LoadXlsxStripStyles(const QString &fileName, TXlsxStyleList &styles) {
+bool LoadStripStyleFile(const QString &fileName, const QString &prefix,
+                        const std::function<void()> &clear,
+                        const std::function<void(TQIniFile &ini, const QString &section)> &load) {
   TQIniFile ini(fileName);
-  // The sections in the order of their numbers.
   std::vector<std::pair<int, QString>> sections;
   for (const QString &name : ini.ReadSections())
-    if (name.left(kXlsxStripSection.size()).compare(kXlsxStripSection, Qt::CaseInsensitive) == 0)
-      sections.emplace_back(name.mid(kXlsxStripSection.size()).toInt(), name);
+    if (HasPrefix(name, prefix))
+      sections.emplace_back(name.mid(prefix.size()).toInt(), name);
   if (sections.empty())
     return false;
   std::stable_sort(sections.begin(), sections.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
-  TXlsxStyleList loaded;
+  clear();
   for (const auto &[number, name] : sections)
-    loaded.Add().Options.LoadFromIni(ini, name);
-  styles.Clear();
-  styles.AddList(loaded);
+    load(ini, name);
   return true;
 }

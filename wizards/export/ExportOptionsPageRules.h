@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 class TExportEngine;
 
 // The decisions of the export wizard's per-format option pages that need no
@@ -60,10 +62,20 @@ int StyleFontSizeFromText(const QString &text, int defaultSize);
 // 1-based number.
 QString StripStyleCaption(int index);
 
-class TXlsxStyleList;
-// The XLSX strip style file (".est"): one section "XLSX_STRIP_STYLE_" and the
-// 1-based position per style. Saving raises when the file cannot be written.
-void SaveXlsxStripStyles(const QString &fileName, const TXlsxStyleList &styles);
-// Replaces the styles by the file's; a file without such a section changes
-// nothing and answers false.
-bool LoadXlsxStripStyles(const QString &fileName, TXlsxStyleList &styles);
+// A filter of the form "Text (*.x)|*.x|All (*.*)|*.*" as the file dialogs'
+// ";;" list of its captions.
+QString DialogFilterOf(const QString &pipeFilter);
+
+class TQIniFile;
+// Strip style files of the office pages: one section per style, the section
+// prefix ("XLSX_STRIP_STYLE_") and the 1-based position. Saving replaces the
+// file's older styles and raises when the file cannot be written.
+void SaveStripStyleFile(
+    const QString &fileName, const QString &prefix, int count,
+    const std::function<void(TQIniFile &ini, const QString &section, int index)> &save);
+// Hands the sections of the prefix in the order of their numbers to Load
+// (after Clear); a file without such a section calls neither and answers
+// false.
+bool LoadStripStyleFile(const QString &fileName, const QString &prefix,
+                        const std::function<void()> &clear,
+                        const std::function<void(TQIniFile &ini, const QString &section)> &load);

@@ -5,6 +5,7 @@
 #include "appcore/MyServer.h"
 #include "exportlib/formats/Outfeed4ASCII.h"
 #include "exportlib/formats/Outfeed4HTML.h"
+#include "exportlib/formats/Outfeed4Docx.h"
 #include "exportlib/formats/Outfeed4PDF.h"
 #include "exportlib/formats/Outfeed4Xlsx.h"
 #include "tests/exportlib/LibreOfficeReader.h"
@@ -21,7 +22,7 @@
 #include "wizards/export/ExportOptionsPageRules.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
 #include "wizards/export/ExportFontStyleFm.h"
-#include "wizards/export/ExportXlsxStylePage.h"
+#include "wizards/export/ExportOfficeStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/MyDataExportF.h"
 
@@ -613,12 +614,13 @@ TEST_F(ExportPagesEnv, TheXlsxPageEditsTheStylesInPlaceAndKeepsThemInStyleFiles)
   w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
   QCoreApplication::processEvents();
   TOutfeed4XlsxOptions &o = w.ExportEngine()->XlsxExport()->XlsxOptions();
-  TExportFontStyleFrame *frame = page->frmXlsxFontStyle();
+  TExportFontStyleFrame *frame = page->FontStyleFrame();
 
   // Base styles: the caption row bold, a size that is no number is 11.
   auto *base = Control<QListView>(&w, "tlXlsxBaseStyles");
   base->setCurrentIndex(base->model()->index(1, 0));
-  EXPECT_EQ(page->CurrentStyle(), &o.CaptionRowStyle);
+  EXPECT_FALSE(page->StripSelected());
+  EXPECT_EQ(page->StyleIndex(), 1);
   frame->buBold()->click();
   EXPECT_TRUE(o.CaptionRowStyle.Font.Bold());
   EXPECT_FALSE(o.DataStyle.Font.Bold());
@@ -656,7 +658,8 @@ TEST_F(ExportPagesEnv, TheXlsxPageEditsTheStylesInPlaceAndKeepsThemInStyleFiles)
   EXPECT_EQ(sizes(), (QList<int>{12, 15, 13}));
   Control<QToolButton>(&w, "tbtDelXlsxStyle")->click(); // takes the one shown
   EXPECT_EQ(sizes(), (QList<int>{12, 13}));
-  EXPECT_EQ(page->CurrentStyle(), &o.StripStylesList.GetItem(1).Options);
+  EXPECT_TRUE(page->StripSelected());
+  EXPECT_EQ(page->StyleIndex(), 1);
   w.findChild<QGroupBox *>(QStringLiteral("rgXlsxStripType"))
       ->findChildren<QRadioButton *>()
       .at(2)
@@ -704,6 +707,64 @@ TEST_F(ExportPagesEnv, TheXlsxPageEditsTheStylesInPlaceAndKeepsThemInStyleFiles)
     QCoreApplication::processEvents();
     EXPECT_EQ(ClippedTexts(&w), QStringList()) << tab;
     Shoot(&w, QStringLiteral("export-options-xlsx-%1").arg(tab));
+  }
+}
+
+TEST_F(ExportPagesEnv, TheDocxPageKeepsTheHighlightThroughItsStyleFile) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aeDocx);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  auto *page = static_cast<TExportDocxPage *>(w.OptionsPage(QStringLiteral("tsDocx")));
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  TOutfeed4DocxOptions &o = w.ExportEngine()->DocxExport()->DocxOptions();
+  TExportFontStyleFrame *frame = page->FontStyleFrame();
+  EXPECT_FALSE(frame->buAlignVert(0)->isVisibleTo(frame));
+  page->SelectStyle(false, 2); // data
+  frame->buStrikeout()->click();
+  EXPECT_TRUE(o.DataStyle.Font.StrikeOut());
+  frame->cbSize()->setEditText(QStringLiteral("abc"));
+  EXPECT_EQ(o.DataStyle.Font.Size, 11);
+  w.findChild<QGroupBox *>(QStringLiteral("rgDocxPageOrientation"))
+      ->findChildren<QRadioButton *>()
+      .at(1)
+      ->click();
+  EXPECT_EQ(o.PageOrientation, poLandscape);
+
+  Control<QToolButton>(&w, "tbtAddDocxStyle")->click();
+  auto *allow = Control<QCheckBox>(&w, "chDocxAllowHighlight");
+  auto *color = Control<QComboBox>(&w, "cbDocxHighlight");
+  EXPECT_FALSE(color->isEnabled());
+  allow->setChecked(true);
+  color->setCurrentIndex(6); // hcRed
+  ASSERT_EQ(o.StripStylesList.size(), 1u);
+  EXPECT_TRUE(o.StripStylesList[0].Options.UseHighlight);
+  EXPECT_EQ(o.StripStylesList[0].Options.HighlightColor, hcRed);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("strips.wst"));
+  page->OnChooseFile = [&](bool, QString &name) {
+    name = file;
+    return true;
+  };
+  page->SaveStyles();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromUtf8(saved.readAll()).contains(QStringLiteral("[DOCX_STRIP_STYLE_1]")));
+  Control<QToolButton>(&w, "tbtDelDocxStyle")->click();
+  EXPECT_TRUE(o.StripStylesList.empty());
+  page->LoadStyles();
+  ASSERT_EQ(o.StripStylesList.size(), 1u);
+  EXPECT_TRUE(o.StripStylesList[0].Options.UseHighlight);
+  EXPECT_EQ(o.StripStylesList[0].Options.HighlightColor, hcRed);
+  EXPECT_TRUE(allow->isChecked());
+  EXPECT_EQ(color->currentIndex(), 6);
+  for (int tab = 0; tab < 2; ++tab) {
+    Control<QTabWidget>(&w, "pcDocxStyles")->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(&w), QStringList()) << tab;
+    Shoot(&w, QStringLiteral("export-options-docx-%1").arg(tab));
   }
 }
 
@@ -967,8 +1028,8 @@ TEST_F(ExportPagesLive, TheXlsxPagesStylesAndSheetNameAreFoundByLibreOffice) {
     auto *page = static_cast<TExportXlsxPage *>(w->OptionsPage(QStringLiteral("tsXlsx")));
     Control<QLineEdit>(w, "edXlsxSheetName")->setText(QStringLiteral("Rows_of_t"));
     page->SelectStyle(false, 1); // captions
-    page->frmXlsxFontStyle()->buBold()->click();
-    page->frmXlsxFontStyle()->buItalic()->click();
+    page->FontStyleFrame()->buBold()->click();
+    page->FontStyleFrame()->buItalic()->click();
   });
   QString error;
   const QString flat = QString::fromUtf8(
@@ -983,6 +1044,30 @@ TEST_F(ExportPagesLive, TheXlsxPagesStylesAndSheetNameAreFoundByLibreOffice) {
   ASSERT_EQ(grid.size(), 4u);
   EXPECT_EQ(grid[0].value(1), QStringLiteral("name"));
   EXPECT_EQ(grid[2].value(1), QStringLiteral("O'Neil"));
+}
+
+TEST_F(ExportPagesLive, TheDocxPagesStyleAndOrientationAreFoundByLibreOffice) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QString file;
+  Export(aeDocx, [&](TfmDataExport *w) {
+    file = Dir.filePath(QStringLiteral("t.docx"));
+    auto *page = static_cast<TExportDocxPage *>(w->OptionsPage(QStringLiteral("tsDocx")));
+    w->findChild<QGroupBox *>(QStringLiteral("rgDocxPageOrientation"))
+        ->findChildren<QRadioButton *>()
+        .at(1)
+        ->click();
+    page->SelectStyle(false, 2); // data
+    page->FontStyleFrame()->buItalic()->click();
+  });
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fodt"), QStringLiteral("fodt"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(flat.contains(QStringLiteral("style:print-orientation=\"landscape\"")))
+      << flat.left(300).toStdString();
+  EXPECT_TRUE(flat.contains(QStringLiteral("fo:font-style=\"italic\"")));
+  EXPECT_TRUE(flat.contains(QStringLiteral("O&apos;Neil")) ||
+              flat.contains(QStringLiteral("O'Neil")));
 }
 
 TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
