@@ -669,7 +669,37 @@ private:
       FReg.WriteInteger(name, static_cast<int>(value));
     } else if (type.compare(QStringLiteral("HEX(2)"), Qt::CaseInsensitive) == 0) {
       FReg.WriteString(name, DecodeHex2(data, FUtf16));
+    } else if (type.compare(QStringLiteral("HEX(1)"), Qt::CaseInsensitive) == 0) {
+      FReg.WriteString(name, DecodeHex2(data, true));
+    } else if (type.compare(QStringLiteral("HEX"), Qt::CaseInsensitive) == 0) {
+      FReg.WriteBinaryData(name, HexBytes(data));
+    } else if (type.compare(QStringLiteral("HEX(7)"), Qt::CaseInsensitive) == 0) {
+      // UTF-16 strings, each ended by a zero character, and one more zero.
+      const QByteArray bytes = HexBytes(data);
+      QString text;
+      for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(static_cast<char16_t>(static_cast<quint8>(bytes.at(i)) |
+                                            (static_cast<quint8>(bytes.at(i + 1)) << 8)));
+      QStringList lines = text.split(QChar(0));
+      for (int end = 0; end < 2 && !lines.isEmpty() && lines.last().isEmpty(); ++end)
+        lines.removeLast();
+      FReg.WriteMultiString(name, lines);
     }
+  }
+
+  // Comma-separated pairs of hexadecimal digits; anything else raises.
+  static QByteArray HexBytes(QString data) {
+    data.remove(QLatin1Char(','));
+    data.remove(QLatin1Char(' '));
+    QByteArray bytes;
+    for (qsizetype i = 0; i < data.size(); i += 2) {
+      bool ok = false;
+      const uint value = QStringView(data).mid(i, 2).toUInt(&ok, 16);
+      if (!ok || i + 1 >= data.size())
+        throw EConvertError(QStringLiteral("'%1' is not valid hexadecimal data").arg(data));
+      bytes.append(static_cast<char>(value));
+    }
+    return bytes;
   }
 
   TRegistry &FReg;

@@ -2,6 +2,7 @@
 #include "foundation/storage/StoringComponent.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "foundation/storage/VersionRegUtils.h"
+#include "platform/registry/RegRoutines.h"
 #include "platform/registry/Registry.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
@@ -333,8 +334,9 @@ protected:
       QByteArray data;
       reg.ReadRaw(name, type, data);
       out << name + QLatin1Char('=') +
-                 (type == REG_DWORD ? QString::number(reg.ReadInteger(name))
-                                    : reg.ReadString(name));
+                 (type == REG_DWORD    ? QString::number(reg.ReadInteger(name))
+                  : type == REG_BINARY ? QStringLiteral("hex:") + QString::fromLatin1(data.toHex())
+                                       : reg.ReadString(name));
     }
     return out;
   }
@@ -361,7 +363,7 @@ TEST_F(RegistryImportTest, Regedit4TextWritesExactlyItsKeysAndValues) {
          "\"Last\"=\"no line feed\"");
   EXPECT_EQ(Values(QStringLiteral("\\Software\\Vantix\\Tessaly\\KeyTemplates")),
             (QStringList{"Name=sel \"all\" \\ x", "Count=10", "Big=-1", "Open=", "Doubled=a\"b",
-                         "Expand=%PATH%", "Long=first second", "Blank=x"}));
+                         "Expand=%PATH%", "Long=first second", "Blank=x", "Bin=hex:0102"}));
   EXPECT_EQ(Values(QStringLiteral("\\Software\\Vantix\\Tessaly\\KeyTemplates\\Sub")),
             QStringList{"Last=no line feed"});
   TRegistry reg;
@@ -388,6 +390,132 @@ TEST_F(RegistryImportTest, BadNumberEndsImportKeepingWhatWasWritten) {
                       "\"B\"=\"2\"\r\n"),
                EConvertError);
   EXPECT_EQ(Values(QStringLiteral("\\Software\\Imp")), QStringList{"A=1"});
+}
+
+// --- registry text written -----------------------------------------------------
+
+namespace {
+
+QString Utf16Text(const QByteArray &bytes) {
+  QString text;
+  for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+    text += QChar(static_cast<char16_t>(static_cast<quint8>(bytes.at(i)) |
+                                        (static_cast<quint8>(bytes.at(i + 1)) << 8)));
+  return text;
+}
+
+QByteArray StreamBytes(TMemoryStream &stream) {
+  return QByteArray(static_cast<const char *>(stream.Memory()), stream.Size());
+}
+
+} // namespace
+
+TEST_F(RegistryImportTest, RegistryTextIsWrittenAsTheRegistryEditorReadsIt) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vantix\\Tessaly\\Out"), true));
+  reg.WriteString(QStringLiteral("S"), QStringLiteral("a\\b\"c"));
+  reg.WriteInteger(QStringLiteral("D"), 10);
+  reg.WriteMultiString(QStringLiteral("M"), {QStringLiteral("A"), QStringLiteral("B")});
+  QByteArray hundred;
+  for (int i = 0; i < 100; ++i)
+    hundred.append(static_cast<char>(i));
+  reg.WriteBinaryData(QStringLiteral("b"), hundred);
+  reg.WriteString(QString(), QStringLiteral("default"));
+  reg.WriteString(QStringLiteral("q\"n\\"), QStringLiteral("x"));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Vantix\\Tessaly\\Out\\Sub"), true));
+  reg.WriteInteger(QStringLiteral("N"), -1);
+  reg.CloseKey();
+
+  TMemoryStream stream;
+  {
+    TRegistrySerializer writer(&stream);
+    writer.ExportKeyToStream(HKEY_CURRENT_USER, QStringLiteral("\\Software\\Vantix\\Tessaly\\Out"),
+                             false);
+    writer.ExportKeyToStream(HKEY_CURRENT_USER, QStringLiteral("\\Software\\Vantix\\Missing"), true);
+  }
+  const QByteArray bytes = StreamBytes(stream);
+  ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+  const QStringList lines = Utf16Text(bytes).split(QStringLiteral("\r\n"));
+  ASSERT_GE(lines.size(), 12);
+  EXPECT_EQ(lines[0], QStringLiteral("Windows Registry Editor Version 5.00"));
+  EXPECT_EQ(lines[1], QString());
+  EXPECT_EQ(lines[2], QStringLiteral("[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Out]"));
+  EXPECT_EQ(lines[3], QStringLiteral("\"S\"=\"a\\\\b\\\"c\""));
+  EXPECT_EQ(lines[4], QStringLiteral("\"D\"=dword:0000000a"));
+  EXPECT_EQ(lines[5], QStringLiteral("\"M\"=hex(7):41,00,00,00,42,00,00,00,00,00"));
+  // 100 bytes under a one-character name: 23 on the first line, then 25.
+  const QStringList wrapped = lines.mid(6, 5);
+  EXPECT_TRUE(wrapped[0].startsWith(QStringLiteral("\"b\"=hex:00,01,")));
+  EXPECT_EQ(wrapped[0].count(QLatin1Char(',')), 23);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(wrapped[i].size(), 78);
+    EXPECT_TRUE(wrapped[i].endsWith(QStringLiteral(",\\")));
+    if (i > 0) {
+      EXPECT_TRUE(wrapped[i].startsWith(QStringLiteral("  ")));
+      EXPECT_EQ(wrapped[i].count(QLatin1Char(',')), 25);
+    }
+  }
+  EXPECT_EQ(wrapped[4], QStringLiteral("  62,63"));
+  EXPECT_EQ(lines[11], QStringLiteral("\"\"=\"default\""));
+  EXPECT_EQ(lines[12], QStringLiteral("\"q\\\"n\\\\\"=\"x\""));
+  // No subkey without Recurse, nothing of a missing key, no blank line at the end.
+  EXPECT_EQ(lines.size(), 14);
+  EXPECT_EQ(lines.last(), QString());
+
+  // A second writer on the same stream appends its sections only; a target
+  // path names the key and its subkeys.
+  {
+    TRegistrySerializer writer(&stream);
+    writer.ExportKeyToStream(HKEY_CURRENT_USER, QStringLiteral("\\Software\\Vantix\\Tessaly\\Out"),
+                             QStringLiteral("\\Software\\Copy\\Item0"), true);
+  }
+  const QString all = Utf16Text(StreamBytes(stream));
+  EXPECT_EQ(all.count(QStringLiteral("Windows Registry Editor")), 1);
+  EXPECT_TRUE(all.contains(QStringLiteral("\r\n\r\n[HKEY_CURRENT_USER\\Software\\Copy\\Item0]\r\n")));
+  EXPECT_TRUE(all.contains(
+      QStringLiteral("\r\n\r\n[HKEY_CURRENT_USER\\Software\\Copy\\Item0\\Sub]\r\n\"N\"=dword:ffffffff")));
+}
+
+TEST_F(RegistryImportTest, WrittenRegistryTextReadsBackEveryValueExactly) {
+  const QString key = QStringLiteral("\\Software\\Vantix\\Tessaly\\Trip");
+  QByteArray binary("\x00\x01\xFF\x7F\r\n", 6);
+  binary.append(QByteArray(60, '\x5A'));
+  const QStringList multi{QStringLiteral("x"), QString(), QStringLiteral("Grüße \"y\"")};
+  const QString broken = QStringLiteral("line 1\r\nline 2\t\"quoted\" \\ end\x01");
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Deeper\\Deepest"), true));
+    reg.WriteString(QStringLiteral("Deep"), QStringLiteral("d"));
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteString(QStringLiteral("Text"), QStringLiteral("C:\\dir\\\"name\" ü €"));
+    reg.WriteString(QStringLiteral("Broken"), broken);
+    reg.WriteInteger(QStringLiteral("Int"), -123456);
+    reg.WriteBinaryData(QStringLiteral("Bin"), binary);
+    reg.WriteMultiString(QStringLiteral("Multi"), multi);
+    reg.WriteString(QStringLiteral("Na\"me\\"), QStringLiteral("v"));
+    reg.WriteString(QString(), QStringLiteral("default"));
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("settings.reg"));
+  {
+    TRegistrySerializer writer(file);
+    writer.ExportKeyToStream(HKEY_CURRENT_USER, key, true);
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.DeleteKey(key));
+  TFileStream in(file, fmOpenRead);
+  ImportRegistryText(in);
+  ASSERT_TRUE(reg.OpenKey(key, false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Text")), QStringLiteral("C:\\dir\\\"name\" ü €"));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Broken")), broken);
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("Int")), -123456);
+  EXPECT_EQ(reg.ReadBinaryData(QStringLiteral("Bin")), binary);
+  EXPECT_EQ(reg.ReadMultiString(QStringLiteral("Multi")), multi);
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Na\"me\\")), QStringLiteral("v"));
+  EXPECT_EQ(reg.ReadString(QString()), QStringLiteral("default"));
+  ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\Deeper\\Deepest"), false));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Deep")), QStringLiteral("d"));
 }
 
 // --- registry values ----------------------------------------------------------
