@@ -7,6 +7,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/ScriptDestinationFm.h"
 #include "metadata/MySQLMeta.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/VantixBaseF.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -56,8 +58,9 @@ TfmDBComparer::TfmDBComparer(QWidget *owner) : TfmThreadedWizard(owner) {
           UpdateScriptInfo();
         UpdateButtons();
       });
-  // Templates of this wizard are not offered.
-  bTemplates()->hide();
+  dlgLoadTemplate()->setNameFilter(QStringLiteral("Templates (*.cmt);;All Files (*)"));
+  dlgSaveTemplate()->setNameFilter(QStringLiteral("Templates (*.cmt);;All Files (*)"));
+  dlgSaveTemplate()->setDefaultSuffix(QStringLiteral("cmt"));
   FormatCaption();
 }
 
@@ -293,6 +296,77 @@ void TfmDBComparer::UpdateButtons() {
   TfmThreadedWizard::UpdateButtons();
   if (aNext() && FDestinationFrame)
     aNext()->setEnabled(pcWizard()->ActivePage() != tsFinish() && CanGoNext());
+}
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+
+// Chooses the entry of exactly that text; false when there is none.
+bool SelectText(QComboBox *box, const QString &text) {
+  const int at = box->findText(text, Qt::MatchExactly);
+  if (at < 0)
+    return false;
+  box->setCurrentIndex(at);
+  return true;
+}
+
+} // namespace
+
+void TfmDBComparer::SaveTemplate(const QString &fileName) {
+  TfmThreadedWizard::SaveTemplate(fileName);
+  TMemIniFile ini(fileName);
+  ini.WriteString(kGeneral, QStringLiteral("SourceDatabase"), FcbSourceDB->currentText());
+  ini.WriteString(kGeneral, QStringLiteral("TargetHost"), FcbRegHosts->currentText());
+  ini.WriteString(kGeneral, QStringLiteral("SourceHost"), FcbSourceHost->currentText());
+  ini.WriteString(kGeneral, QStringLiteral("TargetDatabase"), FcbTargetDatabase->currentText());
+  ini.WriteBool(kGeneral, QStringLiteral("SourceToTarget"), FraSourceToTarget->isChecked());
+  ini.WriteInteger(kGeneral, QStringLiteral("ScriptOptions"),
+                   FDestinationFrame->LoadToScript() ? 0 : 1);
+  ini.WriteString(kGeneral, QStringLiteral("FileName"), FDestinationFrame->FileName());
+  ini.WriteString(kGeneral, QStringLiteral("FileCharset"), FDestinationFrame->CharsetString());
+  ini.UpdateFile();
+}
+
+void TfmDBComparer::LoadTemplate(const QString &fileName) {
+  if (!QFileInfo(fileName).isFile())
+    throw Exception(GetMessageStringFmt(QStringLiteral("sCouldNotFindTemplate"),
+                                        QStringLiteral("Could not find the template file %s!"),
+                                        {fileName}));
+  TMemIniFile ini(fileName);
+  // read in this order; a failure leaves what was read before in place
+  auto host = [&](const char *key, QComboBox *hosts) {
+    const QString text = ini.ReadString(kGeneral, QLatin1String(key), hosts->currentText());
+    if (!SelectText(hosts, text))
+      throw Exception(GetMessageStringFmt(
+          QStringLiteral("sUnknownHostInTemplate"),
+          QStringLiteral("Unknown host name '%s' in the template file."), {text}));
+  };
+  auto database = [&](const char *key, QComboBox *databases) {
+    const QString text = ini.ReadString(kGeneral, QLatin1String(key), databases->currentText());
+    if (!SelectText(databases, text))
+      throw Exception(GetMessageStringFmt(
+          QStringLiteral("sUnknownDatabaseInTemplate"),
+          QStringLiteral("Unknown database name '%s' in the template file."), {text}));
+  };
+  host("SourceHost", FcbSourceHost);
+  database("SourceDatabase", FcbSourceDB);
+  FillDatabases(FcbRegHosts, FcbTargetDatabase, SourceDatabase());
+  host("TargetHost", FcbRegHosts);
+  database("TargetDatabase", FcbTargetDatabase);
+  const bool toTarget = ini.ReadBool(kGeneral, QStringLiteral("SourceToTarget"), true);
+  FraSourceToTarget->setChecked(toTarget);
+  FraTargetToSource->setChecked(!toTarget);
+  const bool toFile =
+      ini.ReadBool(kGeneral, QStringLiteral("ScriptOptions"), !FDestinationFrame->LoadToScript());
+  FDestinationFrame->SetLoadToScript(!toFile);
+  FDestinationFrame->SetFileName(
+      ini.ReadString(kGeneral, QStringLiteral("FileName"), FDestinationFrame->FileName()));
+  SelectText(FDestinationFrame->cbFileCharset(),
+             ini.ReadString(kGeneral, QStringLiteral("FileCharset"),
+                            QStringLiteral("Database default")));
+  UpdateScriptInfo();
+  UpdateButtons();
 }
 
 TWizardThread *TfmDBComparer::CreateWizardThread() {

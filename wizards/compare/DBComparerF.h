@@ -49,6 +49,9 @@ public:
   bool CanGoNext() const override;
   void UpdateButtons() override;
   void SetManagerDatabaseValue(TManagerDatabase *database) override;
+  // ".cmt" files: the choices of the pages in the section "General".
+  void LoadTemplate(const QString &fileName) override;
+  void SaveTemplate(const QString &fileName) override;
 
 protected:
   TWizardThread *CreateWizardThread() override;

@@ -12,6 +12,7 @@
 #include "frames/ScriptDestinationFm.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/IniFiles.h"
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/ProgressFm.h"
 #include "tests/compare/ScriptDumpFixture.h"
@@ -180,6 +181,60 @@ TEST_F(DBComparerWizardTest, AStopLogsInterruptedByUserAndOpensNothing) {
       << w->ProgressFrame()->LogText().toStdString();
   EXPECT_FALSE(w->ProgressFrame()->LogText().contains("Completed with error"));
   EXPECT_TRUE(ScriptWindows().isEmpty());
+}
+
+TEST_F(DBComparerWizardTest, TemplatesKeepTheChoicesAndStopAtAnUnknownHost) {
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, true);
+  w->DestinationFrame()->rbFile()->click();
+  QTemporaryDir dir;
+  w->DestinationFrame()->SetFileName(dir.filePath("out.sql"));
+  const QString file = dir.filePath("t.cmt");
+  w->SaveTemplate(file);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QStringList keys;
+  for (const QByteArray &line : f.readAll().split('\n'))
+    if (line.contains('='))
+      keys << QString::fromUtf8(line.left(line.indexOf('=')));
+  EXPECT_EQ(keys.join(",").toStdString(), "SourceDatabase,TargetHost,SourceHost,TargetDatabase,"
+                                          "SourceToTarget,ScriptOptions,FileName,FileCharset");
+  f.close();
+
+  // a fresh wizard on the other database reads the choices back
+  TfmDBComparer *other = ShowDatabaseComparer(Tgt);
+  Process();
+  ASSERT_EQ(other->SourceDatabase(), Tgt);
+  other->LoadTemplate(file);
+  EXPECT_EQ(other->SourceDatabase(), Src);
+  EXPECT_EQ(other->TargetDatabase(), Tgt);
+  EXPECT_TRUE(other->raSourceToTarget()->isChecked());
+  EXPECT_FALSE(other->DestinationFrame()->LoadToScript());
+  EXPECT_EQ(other->DestinationFrame()->FileName(), dir.filePath("out.sql"));
+
+  // an unregistered target host stops the loading; what came before stays
+  TMemIniFile edit(file);
+  edit.WriteString("General", "TargetHost", "nowhere:1");
+  edit.WriteBool("General", "SourceToTarget", false);
+  edit.UpdateFile();
+  TfmDBComparer *third = ShowDatabaseComparer(Tgt);
+  Process();
+  third->raSourceToTarget()->setChecked(true);
+  try {
+    third->LoadTemplate(file);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), "Unknown host name 'nowhere:1' in the template file.");
+  }
+  EXPECT_EQ(third->SourceDatabase(), Src);
+  EXPECT_TRUE(third->raSourceToTarget()->isChecked()); // read after the host: never reached
+  try {
+    third->LoadTemplate(dir.filePath("missing.cmt"));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(),
+              "Could not find the template file " + dir.filePath("missing.cmt") + "!");
+  }
 }
 
 TEST_F(DBComparerWizardTest, TheMainCommandOpensTheWizardForTheDatabase) {
