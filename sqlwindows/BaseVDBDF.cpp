@@ -146,6 +146,7 @@ void TfmBaseVDBD::FormCreate() {
   TfmBaseDBDependTool::FormCreate();
   FOldDiagram = GetDiagramText(*FModel);
   FormatCaption();
+  UpdateCommands();
 }
 
 void TfmBaseVDBD::BuildWindow() {
@@ -162,6 +163,7 @@ void TfmBaseVDBD::BuildWindow() {
   FModel->OnPagesSetChanged = [this](TvDBDCustomModel *) { ModelPagesChanged(); };
   FModel->OnPageNameChanged = [this](TvDBDCustomModelPage *) { ModelPagesChanged(); };
   FModel->OnPageCurrentChanged = [this](TvDBDCustomModelPage *) { CurrentPageChanged(); };
+  FModel->OnAddUndoEntry = [this](TvDBDCustomModel *) { UpdateCommands(); };
 
   // Pages as tabs and the zoom above the design window.
   FtcPages = new QTabBar;
@@ -201,6 +203,7 @@ void TfmBaseVDBD::BuildWindow() {
   FMain->SetZoomMin(10);
   FMain->OnZoomChange = [this](TvDBDesignWindow *) { ZoomChanged(); };
   FMain->OnDblClick = [](TvDBDesignWindow *, TvDBDFloatObject *) {};
+  FMain->OnSelectionChanged = [this](TvDBDesignWindow *) { UpdateCommands(); };
 
   // The errors panel under the diagram, shown when there is an error.
   FtlErrors = new QTreeWidget;
@@ -288,6 +291,10 @@ void TfmBaseVDBD::BuildActions() {
        [this] { SaveDiagram(); }, false},
       {"aSaveAs", "Save diagram as...", QKeySequence(), [this] { SaveDiagramAs(); }, false},
       {"aSaveAsImage", "Save as picture...", QKeySequence(), [this] { SaveAsImage(); }, false},
+      {"aUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); }, true},
+      {"aRedo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); }, false},
+      {"aHideObjects", "Delete from diagram", QKeySequence(Qt::Key_Delete),
+       [this] { HideSelectedObjects(); }, false},
       {"aNewPage", "New page", QKeySequence(), [this] { NewPage(); }, true},
       {"aDeletePage", "Delete page", QKeySequence(), [this] { DeleteCurrentPage(); }, false},
       {"aZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); }, true},
@@ -433,6 +440,7 @@ bool TfmBaseVDBD::NewDiagram() {
   FModel->ClearUndoList(0);
   FOldDiagram = GetDiagramText(*FModel);
   FormatCaption();
+  UpdateCommands();
   return true;
 }
 
@@ -516,6 +524,7 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
   // A diagram that lost objects on the way counts as changed.
   FOldDiagram = FtlErrors->topLevelItemCount() > 0 ? QString() : GetDiagramText(*FModel);
   FormatCaption();
+  UpdateCommands();
   return true;
 }
 
@@ -628,6 +637,46 @@ void TfmBaseVDBD::DeleteCurrentPage() {
     FModel->SetCurrentPage(FModel->GetPages(std::min(index, FModel->PagesCount() - 1)));
 }
 
+void TfmBaseVDBD::Undo() {
+  FModel->Undo();
+  // Relations show and hide with their tables.
+  FModel->LinkRelations(FModel->CurrentPage());
+  UpdateCommands();
+}
+
+void TfmBaseVDBD::Redo() {
+  FModel->Redo();
+  FModel->LinkRelations(FModel->CurrentPage());
+  UpdateCommands();
+}
+
+int TfmBaseVDBD::HideSelectedObjects() {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page)
+    return 0;
+  QList<TvDBDTable *> tables;
+  for (int i = 0; i < page->SelectionCount(); ++i)
+    if (auto *t = qobject_cast<TvDBDTable *>(page->GetSelection(i)))
+      tables << t;
+  const int hidden = FModel->HideObjects(page, tables);
+  UpdateCommands();
+  return hidden;
+}
+
+void TfmBaseVDBD::UpdateCommands() {
+  if (FREThread || !Action(QStringLiteral("aUndo")))
+    return;
+  Action(QStringLiteral("aUndo"))->setEnabled(FModel->UndoEnabled());
+  Action(QStringLiteral("aRedo"))->setEnabled(FModel->RedoEnabled());
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  bool selectedTable = false;
+  for (int i = 0; page && i < page->SelectionCount(); ++i)
+    selectedTable = selectedTable || qobject_cast<TvDBDTable *>(page->GetSelection(i));
+  Action(QStringLiteral("aHideObjects"))->setEnabled(selectedTable);
+  Action(QStringLiteral("aSaveAsImage"))->setEnabled(page != nullptr);
+  Action(QStringLiteral("aDeletePage"))->setEnabled(page != nullptr);
+}
+
 void TfmBaseVDBD::ArrangeCurrentPage() {
   FModel->ArrangeObjects(FModel->CurrentPage());
   FMain->WindowInvalidate();
@@ -715,6 +764,8 @@ void TfmBaseVDBD::SetBusy(bool busy) {
   FcbZoom->setEnabled(!busy);
   for (QAction *a : ObjectActions()->Actions())
     a->setEnabled(!busy);
+  if (!busy)
+    UpdateCommands();
 }
 
 void TfmBaseVDBD::ThreadMessage(int message, int, qint64 value, const QString &) {

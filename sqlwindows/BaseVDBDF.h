@@ -120,6 +120,12 @@ public:
   // Asks the running worker to stop at the next object.
   void CancelReverseEngineering();
   void ArrangeCurrentPage();
+  void Undo();
+  void Redo();
+  // The selected tables taken off the diagram (not the database).
+  int HideSelectedObjects();
+  // Enables the commands that follow the diagram's state.
+  void UpdateCommands();
   void NewPage();
   void DeleteCurrentPage();
   void FitModel();

@@ -277,7 +277,8 @@ void TvDBDRelation::Link(TvDBDTable *parent, TvDBDTable *child,
     SetBeginObj(parent);
   if (EndObj() != child)
     SetEndObj(child);
-  SetVisible(true);
+  // A relation shows while both of its tables do.
+  SetVisible(parent->Visible() && child->Visible());
 }
 
 QString TvDBDRelation::Hint() const {
@@ -395,6 +396,30 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
       stale << r;
   for (TvDBDRelation *r : std::as_const(stale))
     TvDBDFloatObject::Free(r);
+}
+
+int TvDBDModel::HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables) {
+  if (!page || tables.isEmpty())
+    return 0;
+  const bool single = SingleOperation();
+  if (!UndoBlocked())
+    SetSingleOperation(true);
+  int hidden = 0;
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    for (TvDBDTable *t : tables) {
+      if (!t->Visible())
+        continue;
+      if (!UndoBlocked())
+        AddUndoItem(t, false);
+      t->SetSelected(false);
+      t->SetVisible(false);
+      ++hidden;
+    }
+    LinkRelations(page);
+  }
+  SetSingleOperation(single);
+  return hidden;
 }
 
 QList<QPoint> ArrangeBoxes(const QList<QSize> &sizes, const QList<QPair<int, int>> &links, int gap,

@@ -159,6 +159,10 @@ public:
   // is already there, with the metadata taken; relations are not linked.
   TvDBDTable *AddTable(TvDBDCustomModelPage *page, const TvDBDEntityMetadata &entity,
                        QPoint pointL = QPoint(-1, -1));
+  // Takes the tables off the page's picture (one undo step; the database is
+  // not touched): they and their relations are hidden, and adding the
+  // table again shows the same box. Returns how many were hidden.
+  int HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables);
   // Links one relation per foreign key whose two tables are on the page
   // (once each; relations whose key vanished are removed), in one pass.
   void LinkRelations(TvDBDCustomModelPage *page);

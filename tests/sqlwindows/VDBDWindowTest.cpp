@@ -10,6 +10,7 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "designer/model/vDBDModel.h"
+#include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "metadata/MySQLMeta.h"
 #include "shell/MainEntryPoints.h"
@@ -293,6 +294,40 @@ TEST_F(Designer, TablesFromTheObjectListAndMovingThem) {
   w->dm()->Undo();
   EXPECT_EQ(Table("orders")->BasePointL(), before);
   EXPECT_EQ(Table("customers")->BasePointL().y(), before.y());
+}
+
+TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
+  ASSERT_TRUE(ReverseEngineer());
+  QAction *hide = w->Action(QStringLiteral("aHideObjects"));
+  EXPECT_FALSE(hide->isEnabled());
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("orders"));
+  w->UpdateCommands();
+  ASSERT_TRUE(hide->isEnabled());
+  hide->trigger();
+  EXPECT_FALSE(Table("orders")->Visible());
+  EXPECT_FALSE(GetDiagramText(*w->dm()).contains(QStringLiteral("Name=\"orders\"")));
+  int shown = 0;
+  for (TvDBDRelation *r : w->dm()->Relations(Page()))
+    shown += r->Visible();
+  EXPECT_EQ(shown, 2); // the self-reference and order_items -> products
+  ASSERT_TRUE(w->Action(QStringLiteral("aUndo"))->isEnabled());
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  EXPECT_TRUE(Table("orders")->Visible());
+  shown = 0;
+  for (TvDBDRelation *r : w->dm()->Relations(Page()))
+    shown += r->Visible();
+  EXPECT_EQ(shown, 4);
+  w->Action(QStringLiteral("aRedo"))->trigger();
+  EXPECT_FALSE(Table("orders")->Visible());
+  // From the object list the hidden box is shown again, not added twice.
+  QTreeWidget *list = w->tlObjects();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders"));
+  w->AddSelectedObjects();
+  EXPECT_TRUE(Table("orders")->Visible());
+  EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
+  EXPECT_EQ(RelationTexts().size(), 4);
 }
 
 TEST_F(Designer, TheDesignerCommandOpensTheWindow) {
