@@ -6,6 +6,7 @@
 #include "designer/model/vDBDModel.h"
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
+#include "designer/window/vDBDPrint.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
@@ -26,6 +27,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -102,7 +106,8 @@ QList<TfmBaseVDBD *> TfmBaseVDBD::OpenDesigners() {
 }
 
 TfmBaseVDBD::TfmBaseVDBD(QWidget *owner)
-    : TfmBaseDBDependTool(owner), FModel(std::make_unique<TvDBDModel>()) {
+    : TfmBaseDBDependTool(owner), FModel(std::make_unique<TvDBDModel>()),
+      FPrintOptions(std::make_unique<TvDBDPrintOptions>()) {
   setObjectName(QStringLiteral("fmVDBD"));
   AllDesigners().append(this);
   resize(1100, 760);
@@ -291,6 +296,10 @@ void TfmBaseVDBD::BuildActions() {
        [this] { SaveDiagram(); }, false},
       {"aSaveAs", "Save diagram as...", QKeySequence(), [this] { SaveDiagramAs(); }, false},
       {"aSaveAsImage", "Save as picture...", QKeySequence(), [this] { SaveAsImage(); }, false},
+      {"aPrintDiagram", "Print", QKeySequence(Qt::CTRL | Qt::Key_P),
+       [this] { PrintDiagram(false); }, true},
+      {"aPrintAll", "Print all", QKeySequence(), [this] { PrintDiagram(true); }, false},
+      {"aPrintPreview", "Print preview", QKeySequence(), [this] { PrintPreview(); }, false},
       {"aUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); }, true},
       {"aRedo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); }, false},
       {"aHideObjects", "Delete from diagram", QKeySequence(Qt::Key_Delete),
@@ -317,6 +326,8 @@ void TfmBaseVDBD::BuildActions() {
     connect(a, &QAction::triggered, this, c.Run);
     // The bar holds the everyday commands; all are in the navigation bar.
     static const QSet<QString> offBar = {QStringLiteral("aSaveAs"), QStringLiteral("aNewPage"),
+                                         QStringLiteral("aPrintAll"), QStringLiteral("aUndo"),
+                                         QStringLiteral("aRedo"), QStringLiteral("aHideObjects"),
                                          QStringLiteral("aDeletePage"),
                                          QStringLiteral("aRefreshObjects")};
     if (!offBar.contains(QLatin1String(c.Name))) {
@@ -454,6 +465,37 @@ const char *const PictureFilter =
     "PNG images (*.png);;JPEG images (*.jpg *.jpeg);;Bitmaps (*.bmp);;All Files (*)";
 
 } // namespace
+
+QString TfmBaseVDBD::PrintTo(QPrinter &printer, bool allPages) {
+  QList<TvDBDCustomModelPage *> pages;
+  if (allPages)
+    for (int i = 0; i < FModel->PagesCount(); ++i)
+      pages << FModel->GetPages(i);
+  else if (FModel->CurrentPage())
+    pages << FModel->CurrentPage();
+  return PrintPages(pages, *FPrintOptions, printer);
+}
+
+void TfmBaseVDBD::PrintDiagram(bool allPages) {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  const QString error = PrintTo(printer, allPages);
+  if (!error.isEmpty())
+    ShowError(error);
+}
+
+void TfmBaseVDBD::PrintPreview() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog preview(&printer, this);
+  QString error;
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&](QPrinter *p) { error = PrintTo(*p, false); });
+  preview.exec();
+  if (!error.isEmpty())
+    Inform(error);
+}
 
 bool TfmBaseVDBD::DiagramChanged() const {
   return GetDiagramText(*FModel) != FOldDiagram;
@@ -674,6 +716,8 @@ void TfmBaseVDBD::UpdateCommands() {
     selectedTable = selectedTable || qobject_cast<TvDBDTable *>(page->GetSelection(i));
   Action(QStringLiteral("aHideObjects"))->setEnabled(selectedTable);
   Action(QStringLiteral("aSaveAsImage"))->setEnabled(page != nullptr);
+  for (const char *name : {"aPrintDiagram", "aPrintPreview"})
+    Action(QString::fromLatin1(name))->setEnabled(page != nullptr);
   Action(QStringLiteral("aDeletePage"))->setEnabled(page != nullptr);
 }
 

@@ -30,6 +30,8 @@ class TvDBDEntityMetadata;
 class TvDBDModel;
 class TvDBDTable;
 class TvDBDesignWindow;
+class TvDBDPrintOptions;
+class QPrinter;
 class TfmBaseVDBD;
 
 // The reverse-engineering worker: on its own copy of the window's database
@@ -108,6 +110,13 @@ public:
   // extension (a bitmap for any other).
   bool SaveAsImage();
   bool SaveImageTo(const QString &fileName);
+  // Printing: the current page, or every page in one document, with the
+  // window's print options; an empty text when it went well, else why not
+  // (a page without objects: "There are no objects to print!").
+  TvDBDPrintOptions &PrintOptions() { return *FPrintOptions; }
+  QString PrintTo(QPrinter &printer, bool allPages);
+  void PrintDiagram(bool allPages);
+  void PrintPreview();
   // The diagram differs from the last one made, opened or saved.
   bool DiagramChanged() const;
   // Asks whether to save a changed diagram: false when cancelled.
@@ -193,6 +202,7 @@ private:
   QPushButton *FbtCancel = nullptr;
   QString FFileName;
   QString FOldDiagram;
+  std::unique_ptr<TvDBDPrintOptions> FPrintOptions;
   std::unique_ptr<TREThread> FREThread;
   QList<TvDBDTable *> FREAdded;
   TvDBDCustomModelPage *FREPage = nullptr;

@@ -12,6 +12,7 @@
 #include "designer/model/vDBDModel.h"
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
+#include "designer/window/vDBDPrint.h"
 #include "metadata/MySQLMeta.h"
 #include "shell/MainEntryPoints.h"
 #include "tests/compare/ScriptDumpFixture.h"
@@ -29,6 +30,8 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -534,4 +537,25 @@ TEST_F(Designer, ThePageAsAPicture) {
     EXPECT_GT(dark, 100) << c.Name;
     EXPECT_GT(image.width(), Table("orders")->WidthL()) << c.Name;
   }
+}
+
+TEST_F(Designer, PrintingTheDiagramToPdf) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("empty.pdf")));
+  EXPECT_EQ(w->PrintTo(printer, false), QStringLiteral("There are no objects to print!"));
+  ASSERT_TRUE(ReverseEngineer());
+  const QString file = dir.filePath(QStringLiteral("diagram.pdf"));
+  printer.setOutputFileName(file);
+  w->PrintOptions().TopColText = QStringLiteral("#PAGE");
+  EXPECT_EQ(w->PrintTo(printer, false), QString());
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char *table : {"customers", "orders", "order_items", "products"})
+    EXPECT_TRUE(printed.contains(QString::fromLatin1(table))) << table;
+  EXPECT_TRUE(printed.contains(QStringLiteral("Page 1 of 1")));
 }
