@@ -327,6 +327,8 @@ void TfmBaseVDBD::BuildActions() {
     // The bar holds the everyday commands; all are in the navigation bar.
     static const QSet<QString> offBar = {QStringLiteral("aSaveAs"), QStringLiteral("aNewPage"),
                                          QStringLiteral("aPrintAll"), QStringLiteral("aUndo"),
+                                         QStringLiteral("aPrintPreview"),
+                                         QStringLiteral("aSaveAsImage"),
                                          QStringLiteral("aRedo"), QStringLiteral("aHideObjects"),
                                          QStringLiteral("aDeletePage"),
                                          QStringLiteral("aRefreshObjects")};
