@@ -1,12 +1,13 @@
 #include "querybuilder/components/QBSelectOrder.h"
 
+#include "querybuilder/components/QBGridComboDelegate.h"
+
 #include "querybuilder/core/QBParser.h"
 #include "querybuilder/core/QBUtils.h"
 
 #include "platform/rtl/SysUtils.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,53 +49,6 @@ QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
 
 } // namespace
 
-// --- the editors ------------------------------------------------------------------------
-
-TQBSelectDelegate::TQBSelectDelegate(TQBSelectGrid *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
-
-QWidget *TQBSelectDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                         const QModelIndex &index) const {
-  switch (index.column()) {
-  case TQBSelectGrid::colSource:
-  case TQBSelectGrid::colAggregate: {
-    auto *box = new QComboBox(parent);
-    box->setEditable(true);
-    box->addItem(QString());
-    box->addItems(index.column() == TQBSelectGrid::colSource ? FGrid->Fields()
-                                                             : FGrid->Aggregates());
-    return box;
-  }
-  case TQBSelectGrid::colGrouping: {
-    auto *box = new QComboBox(parent);
-    box->addItems({QString(), Yes});
-    return box;
-  }
-  default:
-    return QStyledItemDelegate::createEditor(parent, option, index);
-  }
-}
-
-void TQBSelectDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
-  if (auto *box = qobject_cast<QComboBox *>(editor)) {
-    const QString text = index.data().toString();
-    if (box->isEditable())
-      box->setCurrentText(text);
-    else
-      box->setCurrentIndex(std::max(0, box->findText(text)));
-    return;
-  }
-  QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void TQBSelectDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                     const QModelIndex &index) const {
-  if (auto *box = qobject_cast<QComboBox *>(editor)) {
-    model->setData(index, box->currentText().trimmed());
-    return;
-  }
-  QStyledItemDelegate::setModelData(editor, model, index);
-}
-
 // --- the grid -----------------------------------------------------------------------------
 
 TQBSelectGrid::TQBSelectGrid(QWidget *AOwner) : QWidget(AOwner) {
@@ -112,7 +66,17 @@ TQBSelectGrid::TQBSelectGrid(QWidget *AOwner) : QWidget(AOwner) {
   FTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FTree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                          QAbstractItemView::EditKeyPressed);
-  FTree->setItemDelegate(new TQBSelectDelegate(this));
+  FTree->setItemDelegate(
+      new TQBGridComboDelegate(this, [this](int column, QStringList &items, bool &editable) {
+        editable = column != colGrouping;
+        if (column == colSource || column == colAggregate)
+          items = QStringList{QString()} + (column == colSource ? FFields : FAggregates);
+        else if (column == colGrouping)
+          items = {QString(), Yes};
+        else
+          return false;
+        return true;
+      }));
   FTree->setColumnHidden(colOutput, true);
   QHeaderView *header = FTree->header();
   header->setDefaultAlignment(Qt::AlignCenter);

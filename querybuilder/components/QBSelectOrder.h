@@ -9,7 +9,6 @@
 // into the model directly. The grid always ends with one empty row into
 // which a new column is typed.
 
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -107,19 +106,4 @@ private:
   QCheckBox *FDistinct;
   QPushButton *FFieldUp, *FFieldDown;
   TQBSelectParser *FParser;
-};
-
-// The combo box editors of the grid's source, aggregate and grouping cells.
-class TQBSelectDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-public:
-  explicit TQBSelectDelegate(TQBSelectGrid *Grid);
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                        const QModelIndex &index) const override;
-  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-  void setModelData(QWidget *editor, QAbstractItemModel *model,
-                    const QModelIndex &index) const override;
-
-private:
-  TQBSelectGrid *FGrid;
 };

@@ -1,5 +1,7 @@
 #include "querybuilder/components/QBWherePanel.h"
 
+#include "querybuilder/components/QBGridComboDelegate.h"
+
 #include "querybuilder/core/QBParser.h"
 
 #include "platform/rtl/SysUtils.h"
@@ -30,47 +32,6 @@ QString OperandText(TQBFunctionDef *Operand) {
 
 } // namespace
 
-// --- the editors ------------------------------------------------------------------------
-
-TQBCriterionDelegate::TQBCriterionDelegate(TQBCriterionPanel *Panel)
-    : QStyledItemDelegate(Panel), FPanel(Panel) {}
-
-QWidget *TQBCriterionDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                            const QModelIndex &index) const {
-  if (index.column() == TQBCriterionPanel::colField ||
-      index.column() == TQBCriterionPanel::colOperator) {
-    auto *box = new QComboBox(parent);
-    const bool field = index.column() == TQBCriterionPanel::colField;
-    box->setEditable(field);
-    if (field)
-      box->addItem(QString());
-    box->addItems(field ? FPanel->Fields() : FPanel->OperatorCaptions());
-    return box;
-  }
-  return QStyledItemDelegate::createEditor(parent, option, index);
-}
-
-void TQBCriterionDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
-  if (auto *box = qobject_cast<QComboBox *>(editor)) {
-    const QString text = index.data().toString();
-    if (box->isEditable())
-      box->setCurrentText(text);
-    else
-      box->setCurrentIndex(std::max(0, box->findText(text)));
-    return;
-  }
-  QStyledItemDelegate::setEditorData(editor, index);
-}
-
-void TQBCriterionDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                        const QModelIndex &index) const {
-  if (auto *box = qobject_cast<QComboBox *>(editor)) {
-    model->setData(index, box->currentText().trimmed());
-    return;
-  }
-  QStyledItemDelegate::setModelData(editor, model, index);
-}
-
 // --- the panel ------------------------------------------------------------------------------
 
 TQBCriterionPanel::TQBCriterionPanel(QWidget *AOwner, TQBSelectParser *AParser,
@@ -98,7 +59,17 @@ TQBCriterionPanel::TQBCriterionPanel(QWidget *AOwner, TQBSelectParser *AParser,
   FTree->setAllColumnsShowFocus(true);
   FTree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                          QAbstractItemView::EditKeyPressed);
-  FTree->setItemDelegate(new TQBCriterionDelegate(this));
+  FTree->setItemDelegate(
+      new TQBGridComboDelegate(this, [this](int column, QStringList &items, bool &editable) {
+        editable = column == colField;
+        if (column == colField)
+          items = QStringList{QString()} + FFields;
+        else if (column == colOperator)
+          items = OperatorCaptions();
+        else
+          return false;
+        return true;
+      }));
   FTree->header()->setSectionResizeMode(colField, QHeaderView::Stretch);
   FTree->header()->setSectionResizeMode(colOperator, QHeaderView::Interactive);
   FTree->header()->setSectionResizeMode(colValue, QHeaderView::Stretch);

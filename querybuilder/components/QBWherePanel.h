@@ -10,7 +10,6 @@
 // into which a new condition is typed; a row whose left side is cleared is
 // deleted.
 
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -79,19 +78,4 @@ public:
 
 protected:
   TQBCriterions *Criterions() const override;
-};
-
-// The combo box editors of the left side and the operator.
-class TQBCriterionDelegate : public QStyledItemDelegate {
-  Q_OBJECT
-public:
-  explicit TQBCriterionDelegate(TQBCriterionPanel *Panel);
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                        const QModelIndex &index) const override;
-  void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-  void setModelData(QWidget *editor, QAbstractItemModel *model,
-                    const QModelIndex &index) const override;
-
-private:
-  TQBCriterionPanel *FPanel;
 };

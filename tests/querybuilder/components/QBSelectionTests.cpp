@@ -7,6 +7,7 @@
 #include "querybuilder/components/QBTable.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -158,4 +159,45 @@ TEST(QBSelection, ANilParentIsRefused) {
       EXPECT_EQ(e.Message(), kind == 0 ? QStringLiteral("Invalid parent for SelectPanel")
                                        : QStringLiteral("Invalid parent for SelectGrid"));
     }
+}
+
+// The cells' editors: the sources and aggregates offered, grouping as a
+// choice of "" and "Yes", the output name as plain text; a chosen text is
+// written trimmed.
+TEST(QBSelection, TheCellEditorsOfferTheLists) {
+  TSelection f;
+  f.T->Fields()[0]->SetChecked(true);
+  QTreeWidget *tree = f.G->Tree();
+  QAbstractItemDelegate *d = tree->itemDelegate();
+  auto editor = [&](int column) {
+    return d->createEditor(tree->viewport(), QStyleOptionViewItem(),
+                           tree->model()->index(0, column));
+  };
+  auto items = [](QComboBox *box) {
+    QStringList l;
+    for (int i = 0; i < box->count(); ++i)
+      l << box->itemText(i);
+    return l;
+  };
+  std::unique_ptr<QWidget> source(editor(TQBSelectGrid::colSource));
+  auto *box = qobject_cast<QComboBox *>(source.get());
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isEditable());
+  EXPECT_EQ(items(box), QStringList({"", "t.a", "t.b", "t.c", "t.d"}));
+  std::unique_ptr<QWidget> aggregate(editor(TQBSelectGrid::colAggregate));
+  ASSERT_TRUE(qobject_cast<QComboBox *>(aggregate.get()));
+  EXPECT_TRUE(items(qobject_cast<QComboBox *>(aggregate.get())).contains(QStringLiteral("SUM")));
+  std::unique_ptr<QWidget> grouping(editor(TQBSelectGrid::colGrouping));
+  box = qobject_cast<QComboBox *>(grouping.get());
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->isEditable());
+  EXPECT_EQ(items(box), QStringList({"", "Yes"}));
+  std::unique_ptr<QWidget> alias(editor(TQBSelectGrid::colAlias));
+  EXPECT_FALSE(qobject_cast<QComboBox *>(alias.get()));
+  // A typed source is stored without its blanks.
+  box = qobject_cast<QComboBox *>(source.get());
+  box->setCurrentText(QStringLiteral("  t.b "));
+  d->setModelData(box, tree->model(), tree->model()->index(0, TQBSelectGrid::colSource));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.Rows()[0], QStringLiteral("t.b | b |  | "));
 }
