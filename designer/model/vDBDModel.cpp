@@ -360,7 +360,27 @@ TvDBDTable *TvDBDModel::AddTable(TvDBDCustomModelPage *page, const TvDBDEntityMe
   }
   table->SetBasePointL(page->AlignToGridLP(pointL));
   table->SetVisible(true);
+  GrowAreaToObjects(page, table->ObjRectL());
   return table;
+}
+
+void TvDBDModel::GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL) {
+  // The drawing area grows in steps of 1000 units to hold every box, so
+  // that the design window scrolls to it and moves stay possible.
+  TvDBDCustomModelOptions *options = page->Options();
+  TRect area = options->MaxAreaRect();
+  const auto up = [](int v) { return (v + 999) / 1000 * 1000 + 1000; };
+  bool grown = false;
+  if (rectL.Right > area.Right) {
+    area.Right = up(rectL.Right);
+    grown = true;
+  }
+  if (rectL.Bottom > area.Bottom) {
+    area.Bottom = up(rectL.Bottom);
+    grown = true;
+  }
+  if (grown)
+    options->SetMaxAreaRect(area);
 }
 
 void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
@@ -526,5 +546,6 @@ void TvDBDModel::ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTab
   for (qsizetype i = 0; i < list.size(); ++i) {
     TvDBDUpdateBracket<TvDBDFloatObject> box(list[i]);
     list[i]->SetBasePointL(page->AlignToGridLP(places[i]));
+    GrowAreaToObjects(page, list[i]->ObjRectL());
   }
 }

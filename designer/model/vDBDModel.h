@@ -171,6 +171,8 @@ public:
   // parents, unrelated tables after them; rows keep the page about as wide
   // as it is high; boxes never overlap.
   void ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables = {});
+  // Widens the page's drawing area (MaxAreaRect) to hold the rectangle.
+  static void GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL);
 };
 
 // The places ArrangeObjects gives boxes of these sizes, linked by pairs of

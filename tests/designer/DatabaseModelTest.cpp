@@ -155,3 +155,17 @@ TEST_F(DatabaseModelTest, BoxesFollowTheirMetadataAndRelationsTheirKeys) {
   dbModel.LinkRelations(mpage);
   EXPECT_TRUE(dbModel.Relations(mpage).isEmpty());
 }
+
+TEST_F(DatabaseModelTest, ManyTablesWidenTheDrawingArea) {
+  for (int i = 0; i < 400; ++i)
+    dbModel.AddTable(mpage, Entity(QStringLiteral("table_%1").arg(i), {"id", "a", "b", "c", "d"},
+                                   {"id"}));
+  dbModel.ArrangeObjects(mpage);
+  const TRect area = mpage->Options()->MaxAreaRect();
+  for (TvDBDTable *t : dbModel.Tables(mpage)) {
+    const TRect r = t->ObjRectL();
+    ASSERT_TRUE(area.Contains(r.TopLeft()) && area.Contains(QPoint(r.Right - 1, r.Bottom - 1)))
+        << t->Name().toStdString();
+  }
+  EXPECT_GT(area.Right, 10000);
+}
