@@ -15,6 +15,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaHostObjects.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -71,8 +73,11 @@ TfmExtractMetadata::TfmExtractMetadata(QWidget *owner) : TfmThreadedWizard(owner
   HookPageEvents(
       this, [this](TTabSheet *page, bool &allow) { pcWizardPageChanging(page, allow); },
       [this] { pcWizardChange(); });
-  // Templates of this wizard are not offered.
-  bTemplates()->hide();
+  dlgLoadTemplate()->setNameFilter(
+      QStringLiteral("Extract Database Templates (*.emt);;All Files (*)"));
+  dlgSaveTemplate()->setNameFilter(
+      QStringLiteral("Extract Database Templates (*.emt);;All Files (*)"));
+  dlgSaveTemplate()->setDefaultSuffix(QStringLiteral("emt"));
   UpdatePages();
   FormatCaption();
 }
@@ -400,6 +405,11 @@ bool TfmExtractMetadata::OpenSourceDatabase() {
     FchExtractServerObjects->setEnabled(false);
     FchExtractServerObjects->setChecked(false);
   }
+  if (!FTemplateFileName.isEmpty()) {
+    const QString file = FTemplateFileName;
+    FTemplateFileName.clear();
+    ApplyTemplate(file);
+  }
   return true;
 }
 
@@ -592,6 +602,156 @@ TExtractMetadataChoices TfmExtractMetadata::Choices() const {
   c.TrimComments =
       Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
   return c;
+}
+
+namespace {
+
+const QString kGeneralSection = QStringLiteral("General");
+const QString kOptionsSection = QStringLiteral("Options");
+
+// The "Options" keys and the boxes they hold.
+const QList<QPair<const char *, const char *>> &TemplateOptionKeys() {
+  static const QList<QPair<const char *, const char *>> keys = {
+      {"GenerateCreateDB", "chAddCreate"},
+      {"GenerateUseDB", "cbGenerateUse"},
+      {"GenerateDropStatements", "chUseDropObjects"},
+      {"GenerateDropDBStatements", "chUseDropDB"},
+      {"GenerateSetNames", "cbSetNames"},
+      {"InsertCommit", "chInsertCommit"},
+      {"DisableForeignChecks", "chDisableForeignChecks"},
+      {"DataAfterDefinition", "chDataAfterDef"},
+      {"DependentObjects", "cbDependent"}};
+  return keys;
+}
+
+// A section's entries "<caption without its last letter>_<n>".
+QStringList ReadObjectSection(TCustomIniFile &ini, const QString &section) {
+  QStringList names;
+  QString item = section;
+  item.chop(1);
+  const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
+  for (int i = 0; i < count; ++i)
+    names << ini.ReadString(section, QStringLiteral("%1_%2").arg(item).arg(i), QString());
+  names.removeAll(QString());
+  return names;
+}
+
+void WriteObjectSection(TCustomIniFile &ini, const QString &section, const QStringList &names) {
+  QString item = section;
+  item.chop(1);
+  ini.WriteInteger(section, QStringLiteral("Count"), int(names.size()));
+  for (int i = 0; i < names.size(); ++i)
+    ini.WriteString(section, QStringLiteral("%1_%2").arg(item).arg(i), names[i]);
+}
+
+} // namespace
+
+void TfmExtractMetadata::SaveTemplate(const QString &fileName) {
+  TfmThreadedWizard::SaveTemplate(fileName);
+  TMemIniFile ini(fileName);
+  ini.WriteInteger(kGeneralSection, QStringLiteral("TemplateVersion"), 306);
+  ini.WriteBool(kGeneralSection, QStringLiteral("ExtractCompletely"), FcbExtractAll->isChecked());
+  ini.WriteBool(kGeneralSection, QStringLiteral("ExtractMetadata"),
+                FchExtractDBObjects->isChecked());
+  ini.WriteBool(kGeneralSection, QStringLiteral("ExtractData"), FchExtractData->isChecked());
+  ini.WriteBool(kGeneralSection, QStringLiteral("ExtractAll"),
+                FcbExtractAllMetaobjects->isChecked());
+  ini.WriteBool(kGeneralSection, QStringLiteral("ExtractServerAll"),
+                FcbExtractAllServerObjects->isChecked());
+  ini.WriteString(kGeneralSection, QStringLiteral("ExtractDataTables"),
+                  FrbDataSame->isChecked()  ? QStringLiteral("Objects")
+                  : FrbAllData->isChecked() ? QStringLiteral("All")
+                                            : QStringLiteral("Selected"));
+  ini.WriteInteger(kGeneralSection, QStringLiteral("ScriptOptions"),
+                   FfrmScript->ScriptDestinationType() == sdtScriptEditor ? 0 : 1);
+  ini.WriteString(kGeneralSection, QStringLiteral("FileName"), FfrmScript->FileName());
+  ini.WriteBool(kGeneralSection, QStringLiteral("AbortOnError"), FcbAbortOnError->isChecked());
+  for (const auto &[key, box] : TemplateOptionKeys()) {
+    QCheckBox *b = Option(QLatin1String(box));
+    ini.WriteBool(kOptionsSection, QLatin1String(key), b->isChecked() && b->isEnabled());
+  }
+  ini.WriteInteger(kOptionsSection, QStringLiteral("CommitAfter"), FedRecsInBlock->value());
+  ini.WriteBool(kOptionsSection, QStringLiteral("LoadToEditor"), FcbLoadToEditor->isChecked());
+  ini.WriteInteger(kOptionsSection, QStringLiteral("ExtractForVersionIndex"),
+                   FcbExtractForVersion->currentIndex());
+  ini.WriteString(kOptionsSection, QStringLiteral("FileCharset"), FfrmScript->CharsetString());
+  if (!FcbExtractAll->isChecked() && FchExtractDBObjects->isChecked() &&
+      !FcbExtractAllMetaobjects->isChecked())
+    for (const TObjectKind &kind : DatabaseObjectKinds())
+      WriteObjectSection(ini, KindCaption(kind), ChosenObjects(FfrmMetaObjects, kind.Image));
+  if (!FcbExtractAll && FchExtractData->isChecked() && FrbSelData->isChecked())
+    WriteObjectSection(ini, QStringLiteral("DataTables"),
+                       ChosenObjects(FfrmDataObjects, kTables.Image));
+  ini.UpdateFile();
+}
+
+void TfmExtractMetadata::LoadTemplate(const QString &fileName) {
+  if (!QFileInfo(fileName).isFile())
+    throw Exception(GetMessageStringFmt(QStringLiteral("sCouldNotFindTemplate"),
+                                        QStringLiteral("Could not find the template file %s!"),
+                                        {fileName}));
+  TMemIniFile ini(fileName);
+  FcbExtractAll->setChecked(
+      ini.ReadBool(kGeneralSection, QStringLiteral("ExtractCompletely"), false));
+  FTemplateFileName = fileName;
+  if (ManagerDatabase()) {
+    FTemplateFileName.clear();
+    ApplyTemplate(fileName);
+  }
+}
+
+void TfmExtractMetadata::ApplyTemplate(const QString &fileName) {
+  TMemIniFile ini(fileName);
+  auto readBox = [&](QCheckBox *box, const QString &section, const QString &key) {
+    // a box the destination or the server leaves no room for stays unchecked
+    box->setChecked(box->isEnabled() && ini.ReadBool(section, key, box->isChecked()));
+  };
+  readBox(FchExtractDBObjects, kGeneralSection, QStringLiteral("ExtractMetadata"));
+  readBox(FchExtractData, kGeneralSection, QStringLiteral("ExtractData"));
+  readBox(FcbExtractAllMetaobjects, kGeneralSection, QStringLiteral("ExtractAll"));
+  readBox(FcbExtractAllServerObjects, kGeneralSection, QStringLiteral("ExtractServerAll"));
+  readBox(FcbAbortOnError, kGeneralSection, QStringLiteral("AbortOnError"));
+  UpdatePages();
+  if (ini.ReadInteger(kGeneralSection, QStringLiteral("TemplateVersion"), 0) <= 305) {
+    (ini.ReadBool(kGeneralSection, QStringLiteral("ExtractAllData"), false) ? FrbAllData
+                                                                            : FrbSelData)
+        ->setChecked(true);
+  } else {
+    const QString data =
+        ini.ReadString(kGeneralSection, QStringLiteral("ExtractDataTables"), QString());
+    QRadioButton *choice = data == QLatin1String("Objects") ? FrbDataSame
+                           : data == QLatin1String("All")   ? FrbAllData
+                                                            : FrbSelData;
+    (choice->isEnabled() ? choice : FrbSelData)->setChecked(true);
+  }
+  if (ini.ReadInteger(kGeneralSection, QStringLiteral("ScriptOptions"), 1) == 0)
+    FfrmScript->rbScript()->click();
+  else if (FfrmScript->ScriptDestinationType() == sdtScriptEditor)
+    FfrmScript->rbFile()->click();
+  FfrmScript->SetFileName(
+      ini.ReadString(kGeneralSection, QStringLiteral("FileName"), FfrmScript->FileName()));
+  for (const auto &[key, box] : TemplateOptionKeys())
+    readBox(Option(QLatin1String(box)), kOptionsSection, QLatin1String(key));
+  FedRecsInBlock->setValue(
+      ini.ReadInteger(kOptionsSection, QStringLiteral("CommitAfter"), FedRecsInBlock->value()));
+  tsOptionsShow();
+  readBox(FcbLoadToEditor, kOptionsSection, QStringLiteral("LoadToEditor"));
+  const int version = ini.ReadInteger(kOptionsSection, QStringLiteral("ExtractForVersionIndex"), 0);
+  FcbExtractForVersion->setCurrentIndex(
+      version >= 0 && version < FcbExtractForVersion->count() ? version : 0);
+  const int charset = FfrmScript->cbFileCharset()->findText(
+      ini.ReadString(kOptionsSection, QStringLiteral("FileCharset"),
+                     QStringLiteral("Database default")),
+      Qt::MatchExactly);
+  if (charset >= 0)
+    FfrmScript->cbFileCharset()->setCurrentIndex(charset);
+  for (const TObjectKind &kind : DatabaseObjectKinds())
+    FfrmMetaObjects->SetObjects(kind.Image, ReadObjectSection(ini, KindCaption(kind)));
+  if (FrbSelData->isChecked())
+    FfrmDataObjects->SetObjects(kTables.Image,
+                                ReadObjectSection(ini, QStringLiteral("DataTables")));
+  FcbObjects->setCurrentIndex(0);
+  UpdateButtons();
 }
 
 TWizardThread *TfmExtractMetadata::CreateWizardThread() {

@@ -80,6 +80,10 @@ public:
   bool CanGoNext() const override;
   void UpdateButtons() override;
   void SetManagerDatabaseValue(TManagerDatabase *database) override;
+  // ".emt" files. Loading reads "ExtractCompletely" at once and applies the
+  // rest when the first page is left (the lists need the database).
+  void LoadTemplate(const QString &fileName) override;
+  void SaveTemplate(const QString &fileName) override;
 
 protected:
   TWizardThread *CreateWizardThread() override;
@@ -91,6 +95,7 @@ private:
   void BuildPages();
   void FillSourceList();
   void pcWizardPageChanging(TTabSheet *newPage, bool &allow);
+  void ApplyTemplate(const QString &fileName);
   void pcWizardChange();
   // Leaving the first page: the chosen registration, connected (or the
   // wizard's own copy of it); false when it cannot connect.
@@ -132,6 +137,7 @@ private:
   // connected.
   std::unique_ptr<TManagerDatabase> FDatabaseDupl;
   bool FGenerateNewFileName = true;
+  QString FTemplateFileName;
   QString FScriptFileName;
   bool FScriptIsTemporary = false;
 };

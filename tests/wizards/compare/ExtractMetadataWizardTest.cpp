@@ -7,6 +7,7 @@
 #include "wizards/compare/ExtractMetadataF.h"
 #include "wizards/compare/ExtractMetadataRules.h"
 
+#include "platform/rtl/IniFiles.h"
 #include "shell/MainEntryPoints.h"
 #include "wizards/compare/CompareWindows.h"
 
@@ -353,6 +354,80 @@ TEST_F(ExtractWizardTest, TheMainCommandOpensTheWizardForTheCurrentDatabase) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->cbSourceDB()->currentData().value<QObject *>(), db);
   EXPECT_FALSE(MainEntryPoints().ExtractMetadata);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExtractWizardTest, TemplatesReopenTheChoicesOnceTheFirstPageIsLeft) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT); CREATE TABLE u (id INT)"), QString());
+  TMyDatabase *db = Register(QStringLiteral("tpl"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  Next(w);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsMetaObjects());
+  ASSERT_TRUE(w->frmMetaObjects()->dlObjects()->MoveToRight("u"));
+  Process();
+  w->Option("chUseDropObjects")->setChecked(true);
+  Next(w);
+  if (w->pcWizard()->ActivePage() == w->tsServerObjects()) {
+    w->cbExtractAllServerObjects()->setChecked(true);
+    Next(w);
+  }
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  w->rbDataSame()->setChecked(true);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("x.emt");
+  w->SaveTemplate(file);
+  {
+    TMemIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("General", "TemplateVersion", 0), 306);
+    EXPECT_EQ(ini.ReadString("General", "ExtractDataTables", ""), "Objects");
+    EXPECT_EQ(ini.ReadString("Tables", "Table_0", ""), "u");
+    EXPECT_EQ(ini.ReadInteger("Tables", "Count", 0), 1);
+  }
+
+  TfmExtractMetadata *other = ShowExtractMetadataWizard(db);
+  Process();
+  other->LoadTemplate(file);
+  EXPECT_TRUE(other->frmMetaObjects()->ObjectsList().isEmpty()); // not before the first page
+  Next(other);
+  QStringList chosen;
+  other->frmMetaObjects()->GetObjects(2, &chosen, false);
+  EXPECT_EQ(chosen, QStringList{"u"});
+  EXPECT_TRUE(other->rbDataSame()->isChecked());
+  EXPECT_FALSE(other->cbExtractAll()->isChecked());
+
+  // an older template: "ExtractAllData" chooses all tables; a box the
+  // destination disables loads unchecked
+  const QString old = dir.filePath("old.emt");
+  {
+    TMemIniFile ini(old);
+    ini.WriteInteger("General", "TemplateVersion", 305);
+    ini.WriteBool("General", "ExtractAllData", true);
+    ini.WriteString("General", "ExtractDataTables", "Selected");
+    ini.WriteInteger("General", "ScriptOptions", 0);
+    ini.WriteBool("Options", "LoadToEditor", true);
+    ini.UpdateFile();
+  }
+  TfmExtractMetadata *third = ShowExtractMetadataWizard(db);
+  Process();
+  third->LoadTemplate(old);
+  Next(third);
+  EXPECT_TRUE(third->rbAllData()->isChecked());
+  EXPECT_EQ(third->frmScript()->ScriptDestinationType(), int(sdtScriptEditor));
+  EXPECT_FALSE(third->cbLoadToEditor()->isEnabled());
+  EXPECT_FALSE(third->cbLoadToEditor()->isChecked());
+  try {
+    third->LoadTemplate(dir.filePath("none.emt"));
+    ADD_FAILURE() << "no error";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), "Could not find the template file " + dir.filePath("none.emt") + "!");
+  }
 }
 
 } // namespace
