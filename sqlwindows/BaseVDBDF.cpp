@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -268,6 +269,8 @@ void TfmBaseVDBD::BuildWindow() {
   FtlObjects->setRootIsDecorated(false);
   FtlObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelectedObjects(); });
+  FtlObjects->setDragEnabled(true);
+  FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
   TNavBarGroup *objects = NavBar()->AddGroup(
       GetMessageString(QStringLiteral("sObjects"), QStringLiteral("Objects")),
       QStringLiteral("ngObjects"));
@@ -276,6 +279,8 @@ void TfmBaseVDBD::BuildWindow() {
 
   FMain->SetModel(FModel.get());
   FNavigator->SetModel(FModel.get());
+  FMain->viewport()->setAcceptDrops(true);
+  FMain->viewport()->installEventFilter(this);
 }
 
 void TfmBaseVDBD::BuildActions() {
@@ -741,20 +746,33 @@ void TfmBaseVDBD::RefreshObjectList() {
 }
 
 void TfmBaseVDBD::AddSelectedObjects() {
-  TvDBDCustomModelPage *page = FModel->CurrentPage();
-  if (!page)
-    return;
+  QStringList names;
+  for (QTreeWidgetItem *item : FtlObjects->selectedItems())
+    names << item->text(0);
+  DropObjects(names, QPoint(-1, -1));
+}
+
+QList<TvDBDTable *> TfmBaseVDBD::DropObjects(const QStringList &names, QPoint pointL) {
   QList<TvDBDTable *> added;
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page || FREThread)
+    return added;
   {
     TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
-    for (QTreeWidgetItem *item : FtlObjects->selectedItems()) {
+    QPoint at = pointL;
+    for (const QString &name : names) {
       TvDBDEntityMetadata entity;
-      if (!ReadEntity(item->text(0), entity)) {
-        FModel->OnError(FModel.get(), -1, item->text(0));
+      if (!ReadEntity(name, entity)) {
+        FModel->OnError(FModel.get(), -1, name);
         continue;
       }
-      if (TvDBDTable *t = FModel->AddTable(page, entity))
-        added << t;
+      // Dropped boxes stand left to right from the drop point, 10 apart.
+      TvDBDTable *t = FModel->AddTable(page, entity, at);
+      if (!t)
+        continue;
+      added << t;
+      if (at.x() >= 0)
+        at.setX(page->AlignToGridLX(t->ObjRectL().Right + 10 + page->Options()->GridXSize() / 2));
     }
     FModel->LinkRelations(page);
     page->UnselectAll();
@@ -764,6 +782,32 @@ void TfmBaseVDBD::AddSelectedObjects() {
   if (!added.isEmpty())
     FMain->ScrollToObject(added.last());
   FNavigator->ZoomAll();
+  UpdateCommands();
+  return added;
+}
+
+bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
+  // Tables dragged from the object list onto the diagram.
+  if (FMain && watched == FMain->viewport()) {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto *drag = static_cast<QDropEvent *>(event);
+      if (drag->source() == FtlObjects) {
+        drag->acceptProposedAction();
+        return true;
+      }
+    } else if (event->type() == QEvent::Drop) {
+      auto *drop = static_cast<QDropEvent *>(event);
+      if (drop->source() == FtlObjects) {
+        QStringList names;
+        for (QTreeWidgetItem *item : FtlObjects->selectedItems())
+          names << item->text(0);
+        DropObjects(names, FMain->Scale()->DP2LP(drop->position().toPoint()));
+        drop->acceptProposedAction();
+        return true;
+      }
+    }
+  }
+  return TfmBaseDBDependTool::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------

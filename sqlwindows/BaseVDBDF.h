@@ -14,6 +14,7 @@
 #include "frames/ThreadChannel.h"
 
 #include <QList>
+#include <QPoint>
 #include <QStringList>
 
 #include <functional>
@@ -146,6 +147,11 @@ public:
   // The object list's selected tables put on the current page, right of
   // what is there.
   void AddSelectedObjects();
+  // Tables put on the current page left to right from a logical point (at
+  // the default place when it is (-1, -1)), all of them selected; a table
+  // already there is shown and moved, not added twice. Drops from the
+  // object list come here.
+  QList<TvDBDTable *> DropObjects(const QStringList &names, QPoint pointL);
   // Reads the database's tables into the object list again.
   void RefreshObjectList();
   // The number of objects the last reverse engineering added.
@@ -167,6 +173,7 @@ public:
 
 protected:
   void FormCreate() override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   virtual TREThread *CreateREThread() = 0;
   // The names of the database's tables for the object list.
   virtual QStringList GetObjectNames() = 0;

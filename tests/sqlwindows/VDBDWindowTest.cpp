@@ -333,6 +333,27 @@ TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
   EXPECT_EQ(RelationTexts().size(), 4);
 }
 
+TEST_F(Designer, DroppedTablesStandLeftToRightOnTheGridAndAreSelected) {
+  const QList<TvDBDTable *> dropped =
+      w->DropObjects({QStringLiteral("customers"), QStringLiteral("orders"),
+                      QStringLiteral("products")},
+                     QPoint(103, 57));
+  ASSERT_EQ(dropped.size(), 3);
+  for (qsizetype i = 0; i < dropped.size(); ++i) {
+    EXPECT_TRUE(dropped[i]->Selected());
+    EXPECT_EQ(dropped[i]->BasePointL().x() % 10, 0);
+    EXPECT_EQ(dropped[i]->BasePointL().y(), 60);
+    if (i > 0)
+      EXPECT_GE(dropped[i]->ObjRectL().Left - dropped[i - 1]->ObjRectL().Right, 10);
+  }
+  EXPECT_EQ(dropped[0]->BasePointL().x(), 100);
+  // A table the database does not have is listed as an error, not added.
+  EXPECT_TRUE(w->DropObjects({QStringLiteral("nothing_here")}, QPoint(0, 400)).isEmpty());
+  ASSERT_EQ(w->tlErrors()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tlErrors()->topLevelItem(0)->text(0),
+            QStringLiteral("Object 'nothing_here' not found in database '%1'").arg(db->Alias()));
+}
+
 TEST_F(Designer, TheDesignerCommandOpensTheWindow) {
   TMainEntryPoints saved = MainEntryPoints();
   MainEntryPoints() = TMainEntryPoints();
