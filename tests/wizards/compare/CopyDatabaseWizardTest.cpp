@@ -125,6 +125,28 @@ TEST_F(CopyWizardTest, DataOnlySendsTheRowsAndDeletesTheOldOnesFirst) {
             ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE t").section('\t', 1));
 }
 
+TEST_F(CopyWizardTest, ANewDatabaseAndItsRegistrationStayWhenTheWizardIsCancelled) {
+  ScratchDatabase source(Sandbox);
+  TMyDatabase *db = Register(QStringLiteral("keep"), source.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+  Process();
+  w->rbNewDatabase()->setChecked(true);
+  Next(w);
+  const QString name = source.Name() + QStringLiteral("_kept");
+  Drop << name;
+  w->edCreateDB()->setText(name);
+  w->chCreateProfile()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+  QPointer<TManagerDatabase> registration = w->NewRegistration();
+  ASSERT_TRUE(registration);
+  w->Free();
+  Process();
+  ASSERT_TRUE(registration);
+  EXPECT_TRUE(TfmBaseDBDepend::RegisteredDatabases().contains(registration.data()));
+  EXPECT_EQ(ClientQuery(Sandbox, QString(), "SHOW DATABASES LIKE '" + name + "'").trimmed(), name);
+}
+
 TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
   ScratchDatabase source(Sandbox);
   TMyDatabase *db = Register(QStringLiteral("main"), source.Name());
