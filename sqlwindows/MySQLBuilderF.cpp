@@ -75,9 +75,12 @@ TQueryBuilderFrame *TfmMySQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
 }
 
-QStringList TfmMySQLBuilder::GetObjectNames() {
+namespace {
+
+// The tables and views of the database, sorted.
+QStringList ObjectNamesOf(TManagerDatabase *Database) {
   QStringList names;
-  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  auto *db = qobject_cast<TMyDatabase *>(Database);
   if (!db || !db->Active())
     return names;
   TZMySqlQuery query;
@@ -94,6 +97,27 @@ QStringList TfmMySQLBuilder::GetObjectNames() {
   }
   names.sort(Qt::CaseInsensitive);
   return names;
+}
+
+} // namespace
+
+QStringList TfmMySQLBuilder::GetObjectNames() {
+  return ObjectNamesOf(ManagerDatabase());
+}
+
+TQueryBuilderFrame *TfmMySQLModalSQLBuilder::CreateQueryBuilderFrame() {
+  return new TMyQueryBuilderFrame;
+}
+
+QStringList TfmMySQLModalSQLBuilder::GetObjectNames() {
+  return ObjectNamesOf(ManagerDatabase());
+}
+
+bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *Owner) {
+  TfmMySQLModalSQLBuilder dialog(Owner);
+  if (!dialog.Constructed())
+    dialog.AfterConstruction();
+  return dialog.Execute(Database, SQL);
 }
 
 void RegisterQueryBuilderWindows() {

@@ -5,6 +5,7 @@
 // the database's own session, and the object list shows the database's
 // tables and views.
 
+#include "sqlwindows/BaseModalSQLBuilderF.h"
 #include "sqlwindows/BaseSQLBuilderF.h"
 #include "sqlwindows/QueryBuilderFm.h"
 
@@ -30,6 +31,19 @@ protected:
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
   QStringList GetObjectNames() override;
 };
+
+class TfmMySQLModalSQLBuilder : public TfmBaseModalSQLBuilder {
+  Q_OBJECT
+public:
+  using TfmBaseModalSQLBuilder::TfmBaseModalSQLBuilder;
+
+protected:
+  TQueryBuilderFrame *CreateQueryBuilderFrame() override;
+  QStringList GetObjectNames() override;
+};
+
+// The dialog for a database: true with the built SELECT in SQL on OK.
+bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *Owner = nullptr);
 
 // Binds the Query Builder commands at start-up: the class factory makes the
 // MySQL window, and tool windows of kind 2 open it (a new one when asked).

@@ -90,6 +90,7 @@ void TQueryBuilderFrame::SetText(const QString &Value) {
     smmEdit()->SetModified(true);
     FPages->setCurrentIndex(PageEdit);
   }
+  UpdateActions();
 }
 
 TQueryBuilderFrame::TBuilderActivePage TQueryBuilderFrame::ActivePage() const {

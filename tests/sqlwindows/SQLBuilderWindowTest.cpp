@@ -626,3 +626,58 @@ TEST_F(Builder, AConditionFromTheCriteriaTabFiltersAsTheClientDoes) {
   EXPECT_EQ(GridRows(), ClientQuery(server, scratch->Name(), ordered).trimmed());
   EXPECT_EQ(GridRows(), QStringLiteral("10\n11\n13"));
 }
+
+// The modal dialog: it opens with the given SELECT in the builder (a text
+// the builder cannot show on the edit page), lists the database's objects;
+// Cancel after a change asks "Save changes?" and Yes returns the new text;
+// Cancel without a change asks nothing and keeps the caller's text.
+TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
+  QStringList asked;
+  QStringList listed;
+  int page = -1, boxes = -1;
+  bool runnable = false;
+  auto answer = [&](QDialog *dialog, const QString &newText) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+      asked << form->Model().Message;
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+      return;
+    }
+    auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog);
+    ASSERT_TRUE(builder);
+    for (int i = 0; i < builder->tlObjects()->topLevelItemCount(); ++i)
+      listed << builder->tlObjects()->topLevelItem(i)->text(0);
+    TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
+    page = int(frame->ActivePage());
+    boxes = qbwin::BoxCount(frame);
+    runnable = frame->Action(QStringLiteral("aRunQuery"))->isEnabled();
+    if (!newText.isEmpty()) {
+      EXPECT_TRUE(SaveScreenshots(builder, QStringLiteral("query-builder-dialog")));
+      EXPECT_EQ(ClippedTexts(builder), QStringList());
+    }
+    if (!newText.isEmpty()) {
+      frame->SwitchToPage(1);
+      frame->smmEdit()->SetText(newText);
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  };
+  SetDialogRunHook([&](QDialog *d) { answer(d, QStringLiteral("SELECT id, note FROM orders")); });
+  QString sql = QStringLiteral("SELECT id FROM orders");
+  EXPECT_TRUE(ExecuteModalSQLBuilder(db, sql));
+  EXPECT_EQ(page, int(TQueryBuilderFrame::bapBuilder));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(runnable);
+  EXPECT_EQ(listed, QStringList({"big_orders", "customers", "orders"}));
+  EXPECT_EQ(asked, QStringList({"Save changes?"}));
+  EXPECT_EQ(sql, QStringLiteral("SELECT id, note FROM orders"));
+
+  asked.clear();
+  SetDialogRunHook([&](QDialog *d) { answer(d, QString()); });
+  sql = QStringLiteral("SELECT nothere FROM orders");
+  EXPECT_FALSE(ExecuteModalSQLBuilder(db, sql));
+  EXPECT_EQ(page, int(TQueryBuilderFrame::bapEdit));
+  EXPECT_EQ(asked, QStringList());
+  EXPECT_EQ(sql, QStringLiteral("SELECT nothere FROM orders"));
+  SetDialogRunHook(nullptr);
+}

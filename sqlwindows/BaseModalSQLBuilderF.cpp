@@ -1,0 +1,111 @@
+#include "sqlwindows/BaseModalSQLBuilderF.h"
+
+#include "sqlwindows/QueryBuilderFm.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfmBaseModalSQLBuilder::TfmBaseModalSQLBuilder(QWidget *owner) : TfmDialog(owner) {
+  setObjectName(QStringLiteral("fmModalSQLBuilder"));
+  setWindowTitle(QStringLiteral("Visual Query Builder"));
+  resize(760, 562);
+}
+
+QString TfmBaseModalSQLBuilder::GetSettingsSection(int) const {
+  return QStringLiteral("ModalSQLBuilder");
+}
+
+void TfmBaseModalSQLBuilder::FormCreate() {
+  TfmDialog::FormCreate();
+  FQueryBuilderFrame = CreateQueryBuilderFrame();
+  FQueryBuilderFrame->Init();
+  FtlObjects = new QTreeWidget;
+  FtlObjects->setObjectName(QStringLiteral("tlObjects"));
+  FtlObjects->setHeaderHidden(true);
+  FtlObjects->setRootIsDecorated(false);
+  FtlObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  FtlObjects->setDragEnabled(true);
+  FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
+  FtlObjects->setProperty("qbObjectList", true);
+  connect(FtlObjects, &QTreeWidget::itemSelectionChanged, this, [this] {
+    QStringList names;
+    for (QTreeWidgetItem *item : FtlObjects->selectedItems())
+      names << item->text(0);
+    FtlObjects->setProperty("qbSelectedNames", names);
+  });
+  connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this] {
+    QStringList names;
+    for (QTreeWidgetItem *item : FtlObjects->selectedItems())
+      names << item->text(0);
+    FQueryBuilderFrame->AddTables(names, -1, -1);
+  });
+  auto *split = new QSplitter(Qt::Horizontal);
+  split->setObjectName(QStringLiteral("spObjectPanelSplitter"));
+  split->addWidget(FQueryBuilderFrame);
+  split->addWidget(FtlObjects);
+  split->setStretchFactor(0, 1);
+  split->setSizes({578, 182});
+
+  auto *bottom = new QHBoxLayout;
+  for (const auto &[name, hint, action] :
+       {std::tuple{"bClearQuery", "Clear query", "aClearQuery"},
+        std::tuple{"bRunQuery", "Execute query", "aRunQuery"}}) {
+    auto *b = new QToolButton;
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(QLatin1String(hint));
+    b->setDefaultAction(FQueryBuilderFrame->Action(QLatin1String(action)));
+    bottom->addWidget(b);
+  }
+  bottom->addStretch(1);
+  auto *buttons =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+  // Enter in the SQL text is a line break, not OK.
+  buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(false);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(mrOk); });
+  connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(mrCancel); });
+  bottom->addWidget(buttons);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(split, 1);
+  layout->addLayout(bottom);
+}
+
+bool TfmBaseModalSQLBuilder::Execute(TManagerDatabase *Database, QString &SQL) {
+  FManagerDatabase = Database;
+  FSQL = SQL;
+  FQueryBuilderFrame->SetManagerDatabase(Database);
+  FQueryBuilderFrame->SetText(SQL);
+  FtlObjects->clear();
+  for (const QString &name : GetObjectNames())
+    FtlObjects->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
+  if (RunModalDialog(this) != mrOk)
+    return false;
+  SQL = FQueryBuilderFrame->Text();
+  return true;
+}
+
+void TfmBaseModalSQLBuilder::done(int result) {
+  if (result != mrOk && FQueryBuilderFrame->Text() != FSQL) {
+    const int answer = MessageDlgEx(
+        GetMessageString(QStringLiteral("sSaveChanges"), QStringLiteral("Save changes?")),
+        mtConfirmation,
+        MsgDlgButton(mbYes) | MsgDlgButton(mbNo) | MsgDlgButton(mbCancel), 0);
+    if (answer == mrYes)
+      result = mrOk;
+    else if (answer != mrNo)
+      return; // Cancel: the dialog stays
+  }
+  // The result page's transaction ends as the user says, not by itself.
+  if (!FQueryBuilderFrame->CheckTransaction(true))
+    return;
+  TfmDialog::done(result);
+}

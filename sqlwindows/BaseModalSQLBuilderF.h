@@ -1,0 +1,42 @@
+#pragma once
+
+// The "Visual Query Builder" dialog: another window lets the user build a
+// SELECT statement visually and takes it back. The query builder frame
+// restricted to SELECT, the database's objects to drag or double-click onto
+// the work area, Clear and Execute, OK and Cancel. Closing without OK after
+// a change asks "Save changes?"; an open transaction of the result page is
+// committed or rolled back as the user answers, never committed unasked.
+
+#include "shell/DialogF.h"
+
+class QTreeWidget;
+class TManagerDatabase;
+class TQueryBuilderFrame;
+
+class TfmBaseModalSQLBuilder : public TfmDialog {
+  Q_OBJECT
+public:
+  explicit TfmBaseModalSQLBuilder(QWidget *owner = nullptr);
+
+  TQueryBuilderFrame *QueryBuilderFrame() const { return FQueryBuilderFrame; }
+  QTreeWidget *tlObjects() const { return FtlObjects; }
+  QString GetSettingsSection(int index) const override;
+
+  // Shows the dialog for the database with the SQL; on OK the SQL becomes
+  // the builder's text and the result is true.
+  bool Execute(TManagerDatabase *Database, QString &SQL);
+
+  void done(int result) override;
+
+protected:
+  void FormCreate() override;
+  virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
+  virtual QStringList GetObjectNames() = 0;
+  TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
+
+private:
+  TQueryBuilderFrame *FQueryBuilderFrame = nullptr;
+  QTreeWidget *FtlObjects = nullptr;
+  TManagerDatabase *FManagerDatabase = nullptr;
+  QString FSQL;
+};
