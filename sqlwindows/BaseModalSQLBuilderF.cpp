@@ -1,5 +1,6 @@
 #include "sqlwindows/BaseModalSQLBuilderF.h"
 
+#include "sqlwindows/BaseSQLBuilderF.h"
 #include "sqlwindows/QueryBuilderFm.h"
 
 #include "foundation/forms/krDialogs.h"
@@ -28,26 +29,8 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   TfmDialog::FormCreate();
   FQueryBuilderFrame = CreateQueryBuilderFrame();
   FQueryBuilderFrame->Init();
-  FtlObjects = new QTreeWidget;
-  FtlObjects->setObjectName(QStringLiteral("tlObjects"));
-  FtlObjects->setHeaderHidden(true);
-  FtlObjects->setRootIsDecorated(false);
-  FtlObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FtlObjects->setDragEnabled(true);
-  FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
-  FtlObjects->setProperty("qbObjectList", true);
-  connect(FtlObjects, &QTreeWidget::itemSelectionChanged, this, [this] {
-    QStringList names;
-    for (QTreeWidgetItem *item : FtlObjects->selectedItems())
-      names << item->text(0);
-    FtlObjects->setProperty("qbSelectedNames", names);
-  });
-  connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this] {
-    QStringList names;
-    for (QTreeWidgetItem *item : FtlObjects->selectedItems())
-      names << item->text(0);
-    FQueryBuilderFrame->AddTables(names, -1, -1);
-  });
+  FtlObjects = CreateBuilderObjectList(
+      [this](const QStringList &names) { FQueryBuilderFrame->AddTables(names, -1, -1); });
   auto *split = new QSplitter(Qt::Horizontal);
   split->setObjectName(QStringLiteral("spObjectPanelSplitter"));
   split->addWidget(FQueryBuilderFrame);

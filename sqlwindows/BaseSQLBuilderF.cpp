@@ -107,21 +107,8 @@ void TfmBaseSQLBuilder::BuildWindow() {
   work->addWidget(spMessage);
 
   // The database's objects: dragged onto the work area or double-clicked.
-  FtlObjects = new QTreeWidget;
-  FtlObjects->setObjectName(QStringLiteral("tlObjects"));
-  FtlObjects->setHeaderHidden(true);
-  FtlObjects->setRootIsDecorated(false);
-  FtlObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  FtlObjects->setDragEnabled(true);
-  FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
-  FtlObjects->setProperty("qbObjectList", true);
-  connect(FtlObjects, &QTreeWidget::itemSelectionChanged, this, [this] {
-    QStringList names;
-    for (QTreeWidgetItem *item : FtlObjects->selectedItems())
-      names << item->text(0);
-    FtlObjects->setProperty("qbSelectedNames", names);
-  });
-  connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelectedObjects(); });
+  FtlObjects = CreateBuilderObjectList(
+      [this](const QStringList &names) { FQueryBuilderFrame->AddTables(names, -1, -1); });
   TNavBarGroup *objects =
       NavBar()->AddGroup(QStringLiteral("Objects"), QStringLiteral("ngObjects"));
   objects->SetControl(FtlObjects);
@@ -174,10 +161,30 @@ void TfmBaseSQLBuilder::RefreshObjectList() {
 }
 
 void TfmBaseSQLBuilder::AddSelectedObjects() {
+  FQueryBuilderFrame->AddTables(SelectedObjectNames(FtlObjects), -1, -1);
+}
+
+QStringList SelectedObjectNames(QTreeWidget *List) {
   QStringList names;
-  for (QTreeWidgetItem *item : FtlObjects->selectedItems())
+  for (QTreeWidgetItem *item : List->selectedItems())
     names << item->text(0);
-  FQueryBuilderFrame->AddTables(names, -1, -1);
+  return names;
+}
+
+QTreeWidget *CreateBuilderObjectList(std::function<void(const QStringList &Names)> AddObjects) {
+  auto *list = new QTreeWidget;
+  list->setObjectName(QStringLiteral("tlObjects"));
+  list->setHeaderHidden(true);
+  list->setRootIsDecorated(false);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setDragEnabled(true);
+  list->setDragDropMode(QAbstractItemView::DragOnly);
+  list->setProperty("qbObjectList", true);
+  QObject::connect(list, &QTreeWidget::itemSelectionChanged, list,
+                   [list] { list->setProperty("qbSelectedNames", SelectedObjectNames(list)); });
+  QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
+                   [list, AddObjects] { AddObjects(SelectedObjectNames(list)); });
+  return list;
 }
 
 void TfmBaseSQLBuilder::FormatCaption() {

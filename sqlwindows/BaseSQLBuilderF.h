@@ -12,12 +12,20 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QTreeWidget;
 class TQueryBuilderFrame;
+
+// The list of a database's objects for a query builder: several may be
+// chosen and dragged onto the work area (the frame accepts its drops); a
+// double click adds the chosen ones (AddObjects gets their names).
+QTreeWidget *CreateBuilderObjectList(std::function<void(const QStringList &Names)> AddObjects);
+// The names of the objects chosen in such a list, in the order chosen.
+QStringList SelectedObjectNames(QTreeWidget *List);
 
 class TfmBaseSQLBuilder : public TfmBaseDBDependTool {
   Q_OBJECT

@@ -652,6 +652,11 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
     boxes = qbwin::BoxCount(frame);
     runnable = frame->Action(QStringLiteral("aRunQuery"))->isEnabled();
     if (!newText.isEmpty()) {
+      // A double click on the list adds the chosen object.
+      QTreeWidgetItem *customers = builder->tlObjects()->topLevelItem(1);
+      customers->setSelected(true);
+      Q_EMIT builder->tlObjects()->itemDoubleClicked(customers, 0);
+      EXPECT_EQ(qbwin::BoxCount(frame), 2);
       EXPECT_TRUE(SaveScreenshots(builder, QStringLiteral("query-builder-dialog")));
       EXPECT_EQ(ClippedTexts(builder), QStringList());
     }
