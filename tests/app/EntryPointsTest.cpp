@@ -33,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -460,6 +461,46 @@ TEST_F(EntryPoints, TheSqlAndTableEditorsOpenInsideTheAreaOfA1280By1024Window) {
     ASSERT_NE(OpenTableEditor(QStringLiteral("t"), db), nullptr);
     opened("table-editor");
     for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+}
+
+// A tool window opened on a registered database names that database in the
+// database box of its side bar, in the program as it starts.
+TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
+    db->SetAlias(QStringLiteral("sidebar"));
+    db->SetName(scratch.Name());
+    db->SetHost(sandbox.Host);
+    db->SetPort(QString::number(sandbox.Port));
+    db->SetLogin(sandbox.User);
+    db->SetPassword(sandbox.Password);
+    db->SetLoginPrompt(false);
+    ASSERT_TRUE(db->Connect());
+    for (const int kind : {2, 3, 6}) {
+      ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(kind)) << kind;
+      MainEntryPoints().OpenToolWindow(kind, db, true);
+      QCoreApplication::processEvents();
+      QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+      ASSERT_NE(sub, nullptr) << kind;
+      auto *box = sub->widget()->findChild<QComboBox *>(QStringLiteral("icbDatabases"));
+      ASSERT_NE(box, nullptr) << kind;
+      EXPECT_TRUE(box->currentText().contains(QStringLiteral("sidebar"))) << kind << ": '"
+          << box->currentText().toStdString() << "' of " << box->count();
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+        main->grab().save(QDir(dir).filePath(QStringLiteral("sidebar-%1.png").arg(kind)));
+    }
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
   });
