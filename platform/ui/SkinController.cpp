@@ -1,7 +1,9 @@
 #include "platform/ui/SkinController.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOption>
 
 TSkinStyle::TSkinStyle(bool dark)
     : TSkinStyle(dark, dark ? TSkinController::DarkPalette() : TSkinController::LightPalette()) {}
@@ -16,6 +18,29 @@ QPalette TSkinStyle::standardPalette() const {
 
 void TSkinStyle::polish(QPalette &palette) {
   palette = standardPalette();
+}
+
+void TSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                               QPainter *painter, const QWidget *widget) const {
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+  // The base style outlines check and radio boxes in a shade of the window
+  // colour, which on a dark window is as dark as the box itself: an unticked
+  // box could not be seen. Dark palettes get an outline in the light shade.
+  if ((element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) ||
+      option->palette.color(QPalette::Window).lightness() >= 128)
+    return;
+  const bool enabled = option->state & State_Enabled;
+  QColor outline = option->palette.color(QPalette::Light).lighter(enabled ? 170 : 115);
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setBrush(Qt::NoBrush);
+  painter->setPen(QPen(outline, 1));
+  const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+  if (element == PE_IndicatorRadioButton)
+    painter->drawEllipse(box);
+  else
+    painter->drawRoundedRect(box, 1, 1);
+  painter->restore();
 }
 
 TSkinController *TSkinController::Instance() {

@@ -17,6 +17,8 @@ public:
   QPalette standardPalette() const override;
   void polish(QPalette &palette) override;
   using QProxyStyle::polish;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 
 private:
   bool FDark;

@@ -13,6 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -327,4 +330,40 @@ TEST(StatusBar, PanelsWiderThanTheWindowAreCutInsteadOfWideningIt) {
   // The first panel keeps its width; the last ones go past the bar's edge.
   EXPECT_EQ(bar->Panel(0)->width(), 250);
   EXPECT_GT(bar->Panel(3)->geometry().right(), bar->width());
+}
+
+// An unticked check box and radio button stand out from the window in both
+// palettes: the box's outline differs clearly from the window's colour
+// (the light palette's boxes differ by about 50 levels of lightness).
+TEST(SkinController, UntickedBoxesAreVisibleInEveryPalette) {
+  TSkinController *skin = TSkinController::Instance();
+  for (const QString &name : {QStringLiteral("Dark"), QStringLiteral("Office")}) {
+    skin->SetSkinName(name);
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *check = new QCheckBox(QStringLiteral("Dump events"));
+    auto *radio = new QRadioButton(QStringLiteral("Structure only"));
+    layout->addWidget(check);
+    layout->addWidget(radio);
+    form.resize(200, 80);
+    form.show();
+    QCoreApplication::processEvents();
+    const int window = form.palette().color(QPalette::Window).lightness();
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(check),
+                                    static_cast<QAbstractButton *>(radio)}) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      const bool isCheck = button == check;
+      const QRect box = button->style()->subElementRect(
+          isCheck ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option,
+          button);
+      const QImage image = button->grab().toImage();
+      int contrast = 0;
+      for (int x = box.left(); x <= box.right(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+          contrast = std::max(contrast, std::abs(QColor(image.pixel(x, y)).lightness() - window));
+      EXPECT_GE(contrast, 45) << name.toStdString() << (isCheck ? " check box" : " radio button");
+    }
+  }
+  skin->SetSkinName(QStringLiteral("Office"));
 }
