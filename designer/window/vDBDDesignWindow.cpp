@@ -283,23 +283,6 @@ void TvDBDesignWindow::paintEvent(QPaintEvent *event) {
 // ---------------------------------------------------------------------------
 // Mouse
 
-static TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-  TShiftState s;
-  if (modifiers & Qt::ShiftModifier)
-    s |= ssShift;
-  if (modifiers & Qt::ControlModifier)
-    s |= ssCtrl;
-  if (modifiers & Qt::AltModifier)
-    s |= ssAlt;
-  if (buttons & Qt::LeftButton)
-    s |= ssLeft;
-  if (buttons & Qt::RightButton)
-    s |= ssRight;
-  if (buttons & Qt::MiddleButton)
-    s |= ssMiddle;
-  return s;
-}
-
 TvDBDFloatObject *TvDBDesignWindow::TopLevel(TvDBDFloatObject *obj) const {
   while (obj && obj->ParentObj())
     obj = obj->ParentObj();
