@@ -373,6 +373,21 @@ TEST_F(EntryPoints, CopyAsRtfPutsTheHighlightingOnTheClipboardForOfficePrograms)
   EXPECT_FALSE(styleOf(QStringLiteral("SELECT")).contains(name.name()));
 }
 
+// A database of the sandbox registered in the running program and connected
+// (null when it does not connect).
+TMyDatabase *RegisterConnected(const QString &alias, const tessaly::test::MySqlServer &sandbox,
+                               const tessaly::test::ScratchDatabase &scratch) {
+  auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
+  db->SetAlias(alias);
+  db->SetName(scratch.Name());
+  db->SetHost(sandbox.Host);
+  db->SetPort(QString::number(sandbox.Port));
+  db->SetLogin(sandbox.User);
+  db->SetPassword(sandbox.Password);
+  db->SetLoginPrompt(false);
+  return db->Connect() ? db : nullptr;
+}
+
 } // namespace
 // The main window in each theme, as a user sees it at 1280x1024 (pictures
 // in TESSALY_SHOT_DIR): the SQL assistant's caption strip reads and the
@@ -425,15 +440,8 @@ TEST_F(EntryPoints, TheSqlAndTableEditorsOpenInsideTheAreaOfA1280By1024Window) {
     QCoreApplication::processEvents();
     TMdiArea *area = main->MdiArea();
     ASSERT_NE(area, nullptr);
-    auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
-    db->SetAlias(QStringLiteral("fit"));
-    db->SetName(scratch.Name());
-    db->SetHost(sandbox.Host);
-    db->SetPort(QString::number(sandbox.Port));
-    db->SetLogin(sandbox.User);
-    db->SetPassword(sandbox.Password);
-    db->SetLoginPrompt(false);
-    ASSERT_TRUE(db->Connect());
+    TMyDatabase *db = RegisterConnected(QStringLiteral("fit"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
     const auto opened = [&](const char *name) {
       QCoreApplication::processEvents();
       QMdiSubWindow *sub = area->activeSubWindow();
@@ -478,15 +486,8 @@ TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
     main->resize(1280, 1024);
     main->show();
     QCoreApplication::processEvents();
-    auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
-    db->SetAlias(QStringLiteral("sidebar"));
-    db->SetName(scratch.Name());
-    db->SetHost(sandbox.Host);
-    db->SetPort(QString::number(sandbox.Port));
-    db->SetLogin(sandbox.User);
-    db->SetPassword(sandbox.Password);
-    db->SetLoginPrompt(false);
-    ASSERT_TRUE(db->Connect());
+    TMyDatabase *db = RegisterConnected(QStringLiteral("sidebar"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
     for (const int kind : {2, 3, 6}) {
       ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(kind)) << kind;
       MainEntryPoints().OpenToolWindow(kind, db, true);
