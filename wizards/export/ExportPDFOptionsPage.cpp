@@ -67,9 +67,9 @@ TExportPDFPage::TExportPDFPage(TExportEngine *engine, QWidget *parent)
   FcbPDFFontName->addItems({QStringLiteral("Helvetica"), QStringLiteral("Helvetica Bold"),
                             QStringLiteral("Helvetica Oblique"),
                             QStringLiteral("Helvetica Bold Oblique"), QStringLiteral("Courier"),
-                            QStringLiteral("Courier Bold"), QStringLiteral("Courier Oblique,"),
+                            QStringLiteral("Courier Bold"), QStringLiteral("Courier Oblique"),
                             QStringLiteral("Courier Bold Oblique"), QStringLiteral("Times Roman"),
-                            QStringLiteral("Times Bold"), QStringLiteral("Times Italic,"),
+                            QStringLiteral("Times Bold"), QStringLiteral("Times Italic"),
                             QStringLiteral("Times Bold Italic"), QStringLiteral("Symbol"),
                             QStringLiteral("Zapf Dingbats")});
   addFontRow(ExportMessage("sBaseFontName", "Base font name"), FcbPDFFontName, nullptr);

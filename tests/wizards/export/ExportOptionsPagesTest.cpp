@@ -137,7 +137,7 @@ TEST(ExportOptionsRules, PDFSampleLookAndNumberPlaces) {
   };
   const Case cases[] = {{"Courier Bold Oblique", "Courier New", true, true},
                         {"Helvetica", "Arial", false, false},
-                        {"Times Italic,", "Times New Roman", false, true},
+                        {"Times Italic", "Times New Roman", false, true},
                         {"Symbol", "Symbol", false, false},
                         {"Zapf Dingbats", "Arial", false, false},
                         {"Helvetica Bold", "Arial", true, false}};
