@@ -59,15 +59,7 @@ const TOptionBox kOptions[] = {
 TfmDumpDatabaseWizard::TfmDumpDatabaseWizard(QWidget *owner) : TfmMyHostServiceWizard(owner) {
   setObjectName(QStringLiteral("fmDumpDatabaseWizard"));
   BuildPages();
-  FillHostList();
-  pcWizard()->SetActivePage(tsBegin());
-  const std::function<void()> change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    pcWizardChange();
-  };
-  FormatCaption();
+  FinishPages();
 }
 
 void TfmDumpDatabaseWizard::BuildPages() {
@@ -284,7 +276,7 @@ void TfmDumpDatabaseWizard::HostChanged() {
   FedFolderPath->clear();
 }
 
-void TfmDumpDatabaseWizard::pcWizardChange() {
+void TfmDumpDatabaseWizard::PageChanged() {
   TTabSheet *page = pcWizard()->ActivePage();
   if (page == FtsDatabases && !FDatabasesFilled) {
     FDatabasesFilled = true;

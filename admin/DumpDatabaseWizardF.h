@@ -52,7 +52,7 @@ public:
 protected:
   TServiceThread *CreateServiceThread() override;
   void HostChanged() override;
-  void pcWizardChange();
+  void PageChanged() override;
 
 private:
   void BuildPages();

@@ -141,6 +141,18 @@ void TDatabaseObjectsChooser::ShowDatabase() {
 
 // --- TfmMyHostServiceWizard --------------------------------------------------
 
+void TfmMyHostServiceWizard::FinishPages() {
+  FillHostList();
+  pcWizard()->SetActivePage(tsBegin());
+  const std::function<void()> change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [this, change] {
+    if (change)
+      change();
+    PageChanged();
+  };
+  FormatCaption();
+}
+
 TfmMyHostServiceWizard::TfmMyHostServiceWizard(QWidget *owner)
     : TfmServiceWizard(owner), FHost(std::make_unique<TMyHost>()) {
   setObjectName(QStringLiteral("fmMyHostServiceWizard"));

@@ -95,6 +95,12 @@ protected:
   virtual void NextFromFirstPage();
   // Called when the host changed (the pages refill their lists).
   virtual void HostChanged() {}
+  // Ends a wizard's constructor once its pages are built: fills the host
+  // list, shows the first page, has PageChanged follow the frame's own page
+  // handling and sets the caption.
+  void FinishPages();
+  // Called when the page changed, after the frame's own handling.
+  virtual void PageChanged() {}
   void BaseActionsUpdate() override;
   // The database names of the connected host, without INFORMATION_SCHEMA.
   QStringList HostDatabases();

@@ -27,15 +27,7 @@ TfmRestoreDatabaseDumpWizard::TfmRestoreDatabaseDumpWizard(QWidget *owner)
     : TfmMyHostServiceWizard(owner) {
   setObjectName(QStringLiteral("fmRestoreDatabaseDumpWizard"));
   BuildPages();
-  FillHostList();
-  pcWizard()->SetActivePage(tsBegin());
-  const std::function<void()> change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    pcWizardChange();
-  };
-  FormatCaption();
+  FinishPages();
 }
 
 void TfmRestoreDatabaseDumpWizard::BuildPages() {
@@ -156,7 +148,7 @@ QStringList TfmRestoreDatabaseDumpWizard::ChosenDatabases() const {
   return names;
 }
 
-void TfmRestoreDatabaseDumpWizard::pcWizardChange() {
+void TfmRestoreDatabaseDumpWizard::PageChanged() {
   TTabSheet *page = pcWizard()->ActivePage();
   if (page == FtsFile && !FTargetsFilled) {
     FTargetsFilled = true;

@@ -45,7 +45,7 @@ public:
 protected:
   TServiceThread *CreateServiceThread() override;
   void HostChanged() override;
-  void pcWizardChange();
+  void PageChanged() override;
 
 private:
   void BuildPages();
