@@ -53,15 +53,18 @@ TExportPDFPage::TExportPDFPage(TExportEngine *engine, QWidget *parent)
   fonts->addWidget(FtlPDFFonts);
   auto *fontGrid = new QGridLayout;
   int fontRow = 0;
-  auto addFontRow = [&](const QString &caption, QWidget *field, QLayout *fieldLayout) {
+  // The font and encoding names are long: their captions stand above them,
+  // so that the lists get the column's whole width.
+  auto addFontRow = [&](const QString &caption, QWidget *field, bool above) {
     auto *label = new QLabel(caption, this);
     label->setBuddy(field);
-    fontGrid->addWidget(label, fontRow, 0);
-    if (fieldLayout)
-      fontGrid->addLayout(fieldLayout, fontRow, 1);
-    else
-      fontGrid->addWidget(field, fontRow, 1);
-    ++fontRow;
+    if (above) {
+      fontGrid->addWidget(label, fontRow++, 0, 1, 3);
+      fontGrid->addWidget(field, fontRow++, 0, 1, 3);
+    } else {
+      fontGrid->addWidget(label, fontRow, 0);
+      fontGrid->addWidget(field, fontRow++, 1);
+    }
   };
   FcbPDFFontName = Named(new QComboBox(this), "cbPDFFontName");
   FcbPDFFontName->addItems({QStringLiteral("Helvetica"), QStringLiteral("Helvetica Bold"),
@@ -72,24 +75,24 @@ TExportPDFPage::TExportPDFPage(TExportEngine *engine, QWidget *parent)
                             QStringLiteral("Times Bold"), QStringLiteral("Times Italic"),
                             QStringLiteral("Times Bold Italic"), QStringLiteral("Symbol"),
                             QStringLiteral("Zapf Dingbats")});
-  addFontRow(ExportMessage("sBaseFontName", "Base font name"), FcbPDFFontName, nullptr);
+  addFontRow(ExportMessage("sBaseFontName", "Base font name"), FcbPDFFontName, true);
   FcbPDFFontEncoding = Named(new QComboBox(this), "cbPDFFontEncoding");
   FcbPDFFontEncoding->addItems(
       {QStringLiteral("StandardEncoding"), QStringLiteral("WinAnsiEncoding"),
        QStringLiteral("MacRomanEncoding"), QStringLiteral("PDFDocEncoding")});
-  addFontRow(ExportMessage("sFontEncoding", "Font encoding"), FcbPDFFontEncoding, nullptr);
+  addFontRow(ExportMessage("sFontEncoding", "Font encoding"), FcbPDFFontEncoding, true);
   FedPDFFontSize = Named(new QSpinBox(this), "edPDFFontSize");
   FedPDFFontSize->setRange(1, 2147483647);
   FbuPDFFontColor =
       Named(new QPushButton(ExportMessage("sFontColor", "Font color..."), this), "buPDFFontColor");
-  addFontRow(ExportMessage("sFontSize", "Font size"), FedPDFFontSize, nullptr);
-  fontGrid->addWidget(FbuPDFFontColor, fontRow++, 1);
+  addFontRow(ExportMessage("sFontSize", "Font size"), FedPDFFontSize, false);
+  fontGrid->addWidget(FbuPDFFontColor, fontRow - 1, 2);
   fontGrid->setColumnStretch(1, 1);
   fonts->addLayout(fontGrid);
   FpaPDFFontColor = Named(new QLabel(ExportMessage("sSample", "Sample"), this), "paPDFFontColor");
   FpaPDFFontColor->setFrameShape(QFrame::StyledPanel);
   FpaPDFFontColor->setAlignment(Qt::AlignCenter);
-  FpaPDFFontColor->setMinimumHeight(32);
+  FpaPDFFontColor->setMinimumHeight(28);
   fonts->addWidget(FpaPDFFontColor, 1);
 
   // Page and grid.

@@ -601,6 +601,14 @@ TEST_F(ExportPagesEnv, ThePDFPageShowsTheGeometryInItsUnitsAndEditsTheFonts) {
   list->setCurrentIndex(list->model()->index(0, 0));
   EXPECT_EQ(Control<QComboBox>(&w, "cbPDFFontName")->currentIndex(), int(o.HeaderFont.BaseFont));
   EXPECT_EQ(ClippedTexts(&w), QStringList());
+  // The font and encoding lists show their longest names whole.
+  for (const char *name : {"cbPDFFontName", "cbPDFFontEncoding"}) {
+    auto *combo = Control<QComboBox>(&w, name);
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+      longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    EXPECT_GE(combo->width() - 30, longest) << name;
+  }
   Shoot(&w, QStringLiteral("export-options-pdf"));
 }
 
