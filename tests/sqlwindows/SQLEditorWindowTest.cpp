@@ -611,7 +611,10 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
   db->setProperty("AsyncQueryExecution", true);
   Open();
   ASSERT_TRUE(w->DataFrame()->IsAsyncExec());
-  SetText(QStringLiteral("SELECT SLEEP(30)"));
+  // A name of this process's own: other tests sleep on the same server.
+  const QString sleep =
+      QStringLiteral("SELECT SLEEP(30) AS closing_%1").arg(QCoreApplication::applicationPid());
+  SetText(sleep);
   w->Action(QStringLiteral("aRunQuery"))->trigger();
   ASSERT_TRUE(WaitFor([this] { return w->DataFrame()->Executing(); }));
   answers = {1}; // No
@@ -620,8 +623,8 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
   EXPECT_TRUE(w->DataFrame()->Executing());
   const QString running = ClientQuery(
       server, QString(),
-      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
-                     "'SELECT SLEEP(30)%'"));
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%1%'")
+          .arg(sleep));
   EXPECT_EQ(running.trimmed(), QStringLiteral("1"));
   ASSERT_TRUE(WaitFor([this] { return w->Action(QStringLiteral("aCancel"))->isEnabled(); }));
   w->Action(QStringLiteral("aCancel"))->trigger();
