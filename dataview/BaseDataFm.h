@@ -794,6 +794,7 @@ protected:
   bool FStaticIsUseTran = false;
   bool FHasUncommitedChanges = false;
   bool FIsInsertingRecord = false;
+  bool FPastingRecords = false; // the record counts are shown once, after the paste
   bool FLoadedAllRecs = false;
   bool FShowLimit = false;
   bool FCanceled = false;

@@ -226,6 +226,7 @@ void TBaseDataFrame::PasteRecords() {
     batch = nullptr;
   if (batch)
     batch->BeginPostBatch([&errors](int, const QString &Message) { errors << Message; });
+  FPastingRecords = true;
   const auto end = qScopeGuard([&] {
     if (batch && batch->InPostBatch()) {
       try {
@@ -233,9 +234,12 @@ void TBaseDataFrame::PasteRecords() {
       } catch (...) {
       }
     }
+    FPastingRecords = false;
     ds->EnableControls();
     SetStatusText(4, QString());
-    view->RebuildItems();
+    // The view was locked, not rebuilt: its columns keep their widths.
+    view->ReloadRecords();
+    UpdateRecordsStatus();
   });
   if (!header)
     reader.Restart();

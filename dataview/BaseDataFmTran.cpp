@@ -262,7 +262,8 @@ void TBaseDataFrame::AfterPostRecord(TDataSet *DataSet) {
         ++FRecordsFetched;
     }
   }
-  UpdateRecordsStatus();
+  if (!FPastingRecords)
+    UpdateRecordsStatus();
 }
 
 void TBaseDataFrame::DataSetError(TDataSet *DataSet, EDatabaseError &E, TDataAction &Action) {

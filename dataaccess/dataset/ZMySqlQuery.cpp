@@ -510,17 +510,25 @@ void TZCustomMySqlDataset::AdjustResultColumn(int Column, TFieldDesc *FieldDesc,
 }
 
 void TZCustomMySqlDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record,
-                                                 bool &Changed, int Column, TDirQuery *Query) {
+                                                 bool *Changed, int Column, TDirQuery *Query) {
   if (Query->FieldType(Column) != MySqlTypeBit || FieldDesc->FieldType == ftBoolean ||
       Query->FieldIsNull(Column)) {
+    auto *q = dynamic_cast<TDirMySqlQuery *>(Query);
+    const TFieldType type = FieldDesc->FieldType;
+    // What the first fetch stores from the bytes (see StoreRow) needs no
+    // text on the way; wide texts keep their own copy in the record.
+    if (!Changed && q && !Query->FieldIsNull(Column) && type != ftBoolean &&
+        !IsBinaryColumn(type) && !TSqlBuffer::IsWideType(type) &&
+        SqlBuffer()->StoreServerValue(FieldDesc, q->FieldView(Column), Record))
+      return;
     TZDataset::RefreshFieldFromQuery(FieldDesc, Record, Changed, Column, Query);
     return;
   }
-  const QString before = FieldValueText(FieldDesc, Record);
+  const QString before = Changed ? FieldValueText(FieldDesc, Record) : QString();
   const QByteArray bits = Query->FieldBytes(Column);
   StoreServerText(FieldDesc, BitsText(FieldDesc, QByteArrayView(bits)), Record);
-  if (FieldValueText(FieldDesc, Record) != before)
-    Changed = true;
+  if (Changed && FieldValueText(FieldDesc, Record) != before)
+    *Changed = true;
 }
 
 // The columns of a table of the statement: type text, defaults (a

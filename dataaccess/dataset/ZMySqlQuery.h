@@ -86,8 +86,9 @@ protected:
   void AdjustResultColumn(int Column, TFieldDesc *FieldDesc, TFieldType &DataType,
                           int &Size) override;
   // A BIT column of the refreshed row arrives as bits, as on the first
-  // fetch.
-  void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool &Changed,
+  // fetch; numbers, decimals and date texts are stored from the row's
+  // bytes, as on the first fetch, when nobody asks what changed.
+  void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool *Changed,
                              int Column, TDirQuery *Query) override;
   bool GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
                         QString &OrgFieldName) override;

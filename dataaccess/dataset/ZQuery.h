@@ -476,7 +476,9 @@ protected:
   // statement per block of rows.
   void RefreshRecords(const std::vector<PRecordData> &Records);
   virtual void AfterPostRecord(const TRecordData *OldRecord, PRecordData NewRecord);
-  virtual void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool &Changed,
+  // Stores a not-NULL column of the query's row into Record; Changed (when
+  // asked for) is set when the value differs from the one it had.
+  virtual void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool *Changed,
                                      int Column, TDirQuery *Query);
   virtual void InitBlobFields(PRecordData Record);
   virtual void AdjustFieldDefType(const TFieldDesc *FieldDesc, TFieldType &DataType, int &Size);

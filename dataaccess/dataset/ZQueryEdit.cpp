@@ -1182,16 +1182,16 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
 }
 
 void TZDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record,
-                                      bool &Changed, int Column, TDirQuery *Query) {
+                                      bool *Changed, int Column, TDirQuery *Query) {
   const bool binary = TSqlBuffer::IsBlobType(FieldDesc->FieldType) &&
                       FieldDesc->FieldType != ftMemo && FieldDesc->FieldType != ftFmtMemo;
-  const QString before = FieldValueText(FieldDesc, Record);
+  const QString before = Changed ? FieldValueText(FieldDesc, Record) : QString();
   if (binary || FieldDesc->FieldType == ftBytes || FieldDesc->FieldType == ftVarBytes)
     PlatformToBuffer(FieldDesc, Query->FieldBytes(Column), Record);
   else
     StoreServerText(FieldDesc, Query->Field(Column), Record);
-  if (FieldValueText(FieldDesc, Record) != before)
-    Changed = true;
+  if (Changed && FieldValueText(FieldDesc, Record) != before)
+    *Changed = true;
 }
 
 bool TZDataset::RefreshRecord(PRecordData Record) {
@@ -1221,7 +1221,7 @@ bool TZDataset::RefreshRecord(PRecordData Record) {
           }
           continue;
         }
-        RefreshFieldFromQuery(d, Record, changed, col, q);
+        RefreshFieldFromQuery(d, Record, &changed, col, q);
       }
     }
   } catch (...) {
@@ -1334,7 +1334,6 @@ void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
           const size_t k = placeOfRow();
           if (k >= Records.size() || seen[k] != 1)
             continue;
-          bool changed = false;
           for (int i = 0; i < fields->Count(); ++i) {
             const int col = columns[i];
             if (col < 0)
@@ -1345,7 +1344,7 @@ void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
                 FSqlBuffer->SetFieldNull(d, true, Records[k]);
               continue;
             }
-            RefreshFieldFromQuery(d, Records[k], changed, col, q);
+            RefreshFieldFromQuery(d, Records[k], nullptr, col, q);
           }
         }
       }

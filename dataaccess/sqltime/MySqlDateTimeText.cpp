@@ -6,15 +6,15 @@
 
 namespace {
 
-// One pass of the display-format scanner.
+// One pass of the display-format scanner over the text and a normalised
+// (upper-case) format, both read through views that move forward.
 class FormatScanner {
 public:
-  FormatScanner(QString text, QString format) : V(std::move(text)), F(std::move(format)) {}
+  FormatScanner(QStringView text, QStringView format) : V(text), F(format) {}
 
   TDateTime Run(bool &error) {
     if (V.isEmpty() || F.isEmpty())
       Error = true;
-    F = F.toUpper();
     while (!F.isEmpty()) {
       if (V.isEmpty())
         Error = true;
@@ -41,7 +41,8 @@ public:
 
 private:
   bool Starts(const char *token) const { return F.startsWith(QLatin1String(token)); }
-  void DropF(int n) { F.remove(0, n); }
+  void DropF(qsizetype n) { F = F.sliced(std::min(n, F.size())); }
+  void DropV(qsizetype n) { V = V.sliced(std::min(n, V.size())); }
 
   // The number of characters a one-letter element reads.
   int OneLetterWidth(int tokenLength) const {
@@ -55,7 +56,7 @@ private:
   // Reads up to `width` characters as a number: the leading digits of them.
   // Gives -1 when there are none.
   int ReadNumber(int width) {
-    const QString part = V.left(width);
+    const QStringView part = V.left(width);
     int digits = 0;
     while (digits < part.size() && part[digits] >= QLatin1Char('0') &&
            part[digits] <= QLatin1Char('9'))
@@ -63,7 +64,7 @@ private:
     if (digits == 0)
       return -1;
     const int value = part.left(digits).toInt();
-    V.remove(0, digits);
+    DropV(digits);
     return value;
   }
 
@@ -114,10 +115,10 @@ private:
     TwelveHour = true;
     if (!am.isEmpty() && V.startsWith(am, Qt::CaseInsensitive)) {
       Half = 0;
-      V.remove(0, am.size());
+      DropV(am.size());
     } else if (!pm.isEmpty() && V.startsWith(pm, Qt::CaseInsensitive)) {
       Half = 1;
-      V.remove(0, pm.size());
+      DropV(pm.size());
     } else {
       Error = true;
       return;
@@ -127,7 +128,7 @@ private:
 
   // A part of V scanned by another format, for T, TT, DDDDD and DDDDDD.
   void SubScan(int tokenLength, QString partFormat, bool time) {
-    QString part = V;
+    QStringView part = V;
     if (F.size() > tokenLength) {
       const int end = V.indexOf(F[tokenLength]);
       if (end < 0) {
@@ -139,7 +140,7 @@ private:
     if (time)
       partFormat = partFormat.toUpper().replace(QLatin1Char('M'), QLatin1Char('N'));
     bool partError = false;
-    const TDateTime value = ScanDateTimeByFormat(part, partFormat, partError);
+    const TDateTime value = ScanDateTimeByFormat(part.toString(), partFormat, partError);
     if (partError) {
       Error = true;
       return;
@@ -150,7 +151,7 @@ private:
     } else {
       DecodeDate(value, Year, Month, Day);
     }
-    V.remove(0, part.size());
+    DropV(part.size());
     DropF(tokenLength);
   }
 
@@ -158,7 +159,7 @@ private:
     for (int i = 0; i < names.size(); ++i) {
       if (!names[i].isEmpty() && V.contains(names[i], Qt::CaseInsensitive)) {
         Month = i + 1;
-        V.remove(0, names[i].size());
+        DropV(names[i].size());
         DropF(tokenLength);
         return;
       }
@@ -230,14 +231,14 @@ private:
     } else if (c == QLatin1Char('S')) {
       TimeField(Second, "SS");
     } else if (V[0] == c) {
-      V.remove(0, 1);
+      DropV(1);
       DropF(1);
     } else {
       Error = true;
     }
   }
 
-  QString V, F;
+  QStringView V, F;
   bool Error = false;
   int Year = 0, Month = 0, Day = 0;
   int Hour = -1, Minute = 0, Second = 0;
@@ -363,9 +364,30 @@ QString NormalizeFormatMask(const QString &format) {
   return r;
 }
 
+namespace {
+
+// The normalised form of the last few formats scanned by: a grid's or an
+// import's values come row after row with the same one.
+const QString &NormalizedMask(const QString &format) {
+  struct TEntry {
+    QString Format, Mask;
+  };
+  thread_local TEntry entries[4];
+  thread_local unsigned next = 0;
+  for (const TEntry &e : entries)
+    if (!e.Format.isNull() && e.Format == format)
+      return e.Mask;
+  TEntry &e = entries[next++ % 4];
+  e.Format = format;
+  e.Mask = NormalizeFormatMask(format.trimmed());
+  return e.Mask;
+}
+
+} // namespace
+
 TDateTime ScanDateTimeByFormat(const QString &text, const QString &format, bool &error) {
   error = false;
-  const QString f = NormalizeFormatMask(format.trimmed());
+  const QString f = NormalizedMask(format);
   if (f == QLatin1String("C")) {
     const TFormatSettings &fs = FormatSettings;
     TDateTime r = ScanDateTimeByFormat(

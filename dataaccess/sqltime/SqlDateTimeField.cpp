@@ -40,7 +40,11 @@ bool TryEditTextToSqlDateTime(const QString &Text, TSqlDateTime &Value) {
   QString text = Text.trimmed();
   int32_t fractions = 0;
   static const QRegularExpression fraction(QStringLiteral("\\d:\\d{1,2}([.,])(\\d{1,9})(?!\\d)"));
-  const QRegularExpressionMatch m = fraction.match(text);
+  // (No fraction without a colon before it and a separator after.)
+  const bool mayHaveFraction =
+      text.contains(u':') && (text.contains(u'.') || text.contains(u','));
+  const QRegularExpressionMatch m =
+      mayHaveFraction ? fraction.match(text) : QRegularExpressionMatch();
   if (m.hasMatch()) {
     fractions = m.captured(2).leftJustified(9, u'0').toInt();
     text.remove(m.capturedStart(1), m.capturedLength(1) + m.capturedLength(2));

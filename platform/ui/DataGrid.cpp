@@ -556,6 +556,21 @@ void TDataGridTableView::RebuildItems() {
   UpdateSummaries();
 }
 
+void TDataGridTableView::ReloadRecords() {
+  const int oldCount = FItemHidden.size();
+  FModel->Reload();
+  if (FModel->columnCount() != oldCount) {
+    RebuildItems();
+    return;
+  }
+  if (!FGridMode)
+    LoadAllRecords();
+  ApplyFilterToModels();
+  ApplyProxySorting();
+  ApplyItemVisibility();
+  UpdateSummaries();
+}
+
 // --- items
 
 int TDataGridTableView::ItemCount() const {

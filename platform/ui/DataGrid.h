@@ -132,6 +132,10 @@ public:
   // Rebuilds rows and columns from the dataset (after its fields changed);
   // OnItemsRebuilt runs before the columns are sized to their contents.
   void RebuildItems();
+  // Reads the rows again after many were added or changed with the
+  // controls off (a paste); the columns stay as they are, widths and item
+  // settings too. Rebuilds the items when the columns changed after all.
+  void ReloadRecords();
   std::function<void(TDataGridTableView *view)> OnItemsRebuilt;
 
   QString Name() const { return objectName(); }

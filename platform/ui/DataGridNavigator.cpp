@@ -1,6 +1,7 @@
 #include "platform/ui/DataGridNavigator.h"
 
 #include <QHBoxLayout>
+#include <QMetaObject>
 #include <QToolButton>
 
 class TDataGridNavigator::TLink : public TDataLink {
@@ -83,6 +84,23 @@ void TDataGridNavigator::SetButtonVisible(int index, bool visible) {
 
 void TDataGridNavigator::UpdateButtons() {
   TDataSet *ds = FLink->DataSet();
+  if (ds && ds->ControlsDisabled()) {
+    // Row after row changes state while the controls are off (a paste, an
+    // import): the buttons follow once, when they are on again (their data
+    // change) or at the latest when the events are next processed.
+    if (!FUpdatePending) {
+      FUpdatePending = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            FUpdatePending = false;
+            UpdateButtons();
+          },
+          Qt::QueuedConnection);
+    }
+    return;
+  }
+  FUpdatePending = false;
   const bool active = ds && ds->Active();
   const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
   const bool canModify = active && ds->CanModify();

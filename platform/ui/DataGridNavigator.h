@@ -71,4 +71,5 @@ private:
   bool FShowHints = true;
   int FPageSize = 10;
   TBookmark FBookmark;
+  bool FUpdatePending = false; // an update waits for the controls to be on
 };
