@@ -17,6 +17,20 @@ std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
     return nullptr;
+  // A derived table: the columns of its query (the user's own text).
+  if (Name.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+    auto query = std::make_unique<TZMySqlQuery>();
+    try {
+      query->SetDatabase(db->Connection());
+      query->SetTransaction(db->Transaction());
+      query->SetParamCheck(false);
+      query->SetSql(QStringLiteral("SELECT * FROM (") + Name + QStringLiteral(") AS `q` LIMIT 0"));
+      query->Open();
+    } catch (const Exception &) {
+      return nullptr;
+    }
+    return query;
+  }
   const auto [schema, table] = SplitTableName(Name);
   if (table.isEmpty())
     return nullptr;

@@ -16,12 +16,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QTabWidget;
 class QTreeWidget;
 class TBaseDataFrame;
 class TCustomQueryBuilder;
+class TFullQueryBuilder;
 class TDataSet;
 class TEditFrame;
 class TManagerDatabase;
@@ -39,7 +41,9 @@ public:
   // the owner after construction.
   void Init();
 
-  TCustomQueryBuilder *QueryBuilder() const { return FQueryBuilder; }
+  // The builder of the whole statement, and its main query's page.
+  TFullQueryBuilder *FullQueryBuilder() const { return FFullBuilder; }
+  TCustomQueryBuilder *QueryBuilder() const;
   TEditFrame *frmEdit() const { return FfrmEdit; }
   TSQLUniMemo *smmEdit() const;
   QTabWidget *Pages() const { return FPages; }
@@ -152,14 +156,14 @@ private:
   void DetachBuilder();
 
   TManagerDatabase *FManagerDatabase = nullptr;
-  TCustomQueryBuilder *FQueryBuilder = nullptr;
+  TFullQueryBuilder *FFullBuilder = nullptr;
   QTabWidget *FPages = nullptr;
   QWidget *FtsBuilder = nullptr, *FtsEdit = nullptr, *FtsResult = nullptr, *FtsPlan = nullptr;
   QTreeWidget *FtlPlan = nullptr;
   TEditFrame *FfrmEdit = nullptr;
   TBaseDataFrame *FDataFm = nullptr;
-  // The columns the builder asked for last; a box reads them at once.
-  std::unique_ptr<TDataSet> FLastTableData;
+  // The columns the builder asked for.
+  std::vector<std::unique_ptr<TDataSet>> FTableData;
   bool FIsExecuting = false;
   bool FSqlFromBuilderPage = false;
   bool FHideQBErrors = false;

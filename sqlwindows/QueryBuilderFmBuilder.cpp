@@ -7,6 +7,7 @@
 // words of the same spelling, so the two sides live in two files.
 #include "editor/SQLUniMemo.h"
 #include "querybuilder/components/QBTable.h"
+#include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBWindow.h"
 
 #include "foundation/localization/MessageStrings.h"
@@ -25,40 +26,68 @@ constexpr int PageBuilder = 0, PageEdit = 1, PageResult = 2;
 
 } // namespace
 
+namespace {
+
+// The full builder of the frame: every page's parser comes from the frame
+// (its dialect).
+class TFrameQueryBuilder : public TFullQueryBuilder {
+public:
+  TFrameQueryBuilder(QWidget *Parent, std::function<std::unique_ptr<TQBSelectParser>()> Make)
+      : TFullQueryBuilder(Parent), FMake(std::move(Make)) {}
+
+protected:
+  std::unique_ptr<TQBSelectParser> CreateParser(TQBQueryPage *AParent) override {
+    std::unique_ptr<TQBSelectParser> parser = FMake();
+    parser->SetParent(AParent);
+    return parser;
+  }
+
+private:
+  std::function<std::unique_ptr<TQBSelectParser>()> FMake;
+};
+
+} // namespace
+
+TCustomQueryBuilder *TQueryBuilderFrame::QueryBuilder() const {
+  return FFullBuilder ? FFullBuilder->MainQueryBuilder() : nullptr;
+}
+
 void TQueryBuilderFrame::Init() {
-  if (FQueryBuilder)
+  if (FFullBuilder)
     return;
-  FQueryBuilder = new TCustomQueryBuilder(FtsBuilder);
-  FtsBuilder->layout()->addWidget(FQueryBuilder);
-  FQueryBuilder->SetParser(CreateParser());
-  FQueryBuilder->OnGetTableFields = [this](const QString &name, TDataSet *&ds, TParams *&) {
+  FFullBuilder = new TFrameQueryBuilder(FtsBuilder, [this] { return CreateParser(); });
+  FtsBuilder->layout()->addWidget(FFullBuilder);
+  FFullBuilder->CreateWnd();
+  FFullBuilder->OnGetTableFields = [this](const QString &name, TDataSet *&ds, TParams *&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FLastTableData = GetTableData(name);
+    // Every box keeps the columns it was made from until the builder is
+    // emptied; a derived table's columns come from its query's text.
+    FTableData.push_back(GetTableData(name));
     QApplication::restoreOverrideCursor();
-    ds = FLastTableData.get();
+    ds = FTableData.back().get();
   };
-  FQueryBuilder->Parser()->OnError = [this](QObject *, const QString &msg, const QString &,
-                                            int line, int pos) {
+  FFullBuilder->OnParserError = [this](QObject *, const QString &msg, const QString &, int line,
+                                       int pos) {
     if (FLastParseError.isEmpty()) {
       FLastParseError = msg;
       FLastErrorLine = line;
       FLastErrorPos = pos;
     }
   };
-  FQueryBuilder->OnBuilderError = [this](const QString &msg) {
+  FFullBuilder->OnBuilderError = [this](const QString &msg) {
     if (!FHideQBErrors)
       ShowError(msg);
   };
-  FQueryBuilder->OnChange = [this] {
+  FFullBuilder->OnChange = [this] {
     UpdateActions();
     if (OnChange)
       OnChange();
   };
   // Objects dragged from the owner's object list.
-  FQueryBuilder->OnDragOver = [](QObject *source, QPoint, bool &accept) {
+  FFullBuilder->OnDragOver = [](QObject *source, QPoint, bool &accept) {
     accept = source && source->property("qbObjectList").toBool();
   };
-  FQueryBuilder->OnDragDrop = [this](QObject *source, QPoint p, bool &) {
+  FFullBuilder->OnDragDrop = [this](QObject *source, QPoint p, bool &) {
     if (!source || !source->property("qbObjectList").toBool())
       return;
     AddTables(source->property("qbSelectedNames").toStringList(), p.x(), p.y());
@@ -70,13 +99,13 @@ void TQueryBuilderFrame::Init() {
 QString TQueryBuilderFrame::Text() const {
   const int page = FPages->currentIndex();
   if (page == PageBuilder || (page == PageResult && FSqlFromBuilderPage))
-    return FQueryBuilder ? FQueryBuilder->SQL() : QString();
+    return FFullBuilder ? FFullBuilder->SQL() : QString();
   return smmEdit()->Text();
 }
 
 QString TQueryBuilderFrame::SQL() const {
   if (FPages->currentIndex() == PageBuilder)
-    return FQueryBuilder ? FQueryBuilder->SQL() : QString();
+    return FFullBuilder ? FFullBuilder->SQL() : QString();
   return TrimStatementSeparators(smmEdit()->Text(), StatementSeparator());
 }
 
@@ -85,7 +114,7 @@ void TQueryBuilderFrame::SetText(const QString &Value) {
   if (EnterBuilder()) {
     FPages->setCurrentIndex(PageBuilder);
   } else {
-    FQueryBuilder->Clear();
+    FFullBuilder->Clear();
     smmEdit()->SetText(Value);
     smmEdit()->SetModified(true);
     FPages->setCurrentIndex(PageEdit);
@@ -109,12 +138,11 @@ void TQueryBuilderFrame::SetActivePage(TBuilderActivePage Page) {
 }
 
 bool TQueryBuilderFrame::IsSelectQuery() const {
-  return FQueryBuilder && FQueryBuilder->Parser() &&
-         FQueryBuilder->Parser()->TypeQuery() == tqSelect;
+  return FFullBuilder && FFullBuilder->MainParser() && FFullBuilder->TypeQuery() == tqSelect;
 }
 
 void TQueryBuilderFrame::LeaveBuilder() {
-  smmEdit()->SetText(FQueryBuilder->SQL());
+  smmEdit()->SetText(FFullBuilder->SQL());
   smmEdit()->SetModified(false);
 }
 
@@ -123,19 +151,24 @@ bool TQueryBuilderFrame::EnterBuilder() {
   FLastParseError.clear();
   QString error;
   if (text.trimmed().isEmpty()) {
-    FQueryBuilder->Clear();
+    FFullBuilder->Clear();
+    FTableData.clear();
     return true;
   }
+  FTableData.clear();
   try {
-    FQueryBuilder->SetSQL(text);
+    FFullBuilder->SetSQL(text);
   } catch (const Exception &e) {
     error = e.Message();
   }
-  if (error.isEmpty() && FQueryBuilder->Parser()->Success() && FLastParseError.isEmpty())
+  if (error.isEmpty() && FFullBuilder->Success() && FLastParseError.isEmpty())
     return true;
+  if (error.isEmpty() && FLastParseError.isEmpty())
+    for (int i = 0; i < FFullBuilder->QueryBuilderCount() && error.isEmpty(); ++i)
+      if (TQBSelectParser *p = FFullBuilder->QueryBuilder(i)->Parser(); p && !p->Success())
+        error = p->LastError().Message;
   if (error.isEmpty())
-    error =
-        FLastParseError.isEmpty() ? FQueryBuilder->Parser()->LastError().Message : FLastParseError;
+    error = FLastParseError;
   if (FLastErrorLine > 0)
     smmEdit()->setCursorPosition(FLastErrorLine - 1, qMax(0, FLastErrorPos - 1));
   ShowError(GetMessageString(QStringLiteral("sQBCantVisualize"),
@@ -177,10 +210,13 @@ bool TQueryBuilderFrame::eventFilter(QObject *watched, QEvent *event) {
 // --- objects and clearing -------------------------------------------------------------
 
 void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
-  if (Names.isEmpty() || !FQueryBuilder)
+  if (Names.isEmpty() || !FFullBuilder)
+    return;
+  TQBTableList *tables = FFullBuilder->Tables();
+  if (!tables)
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  FQueryBuilder->BeginUpdate();
+  FFullBuilder->BeginUpdate();
   try {
     for (const QString &name : Names) {
       std::unique_ptr<TDataSet> columns = GetTableData(name);
@@ -188,45 +224,51 @@ void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
         ShowError(Format(QStringLiteral("The fields of the table %s could not be read."), {name}));
         continue;
       }
-      TQBTable *box =
-          X < 0 || Y < 0
-              ? FQueryBuilder->Tables()->AddTable(name, QString(), columns.get())
-              : FQueryBuilder->Tables()->AddTableAt(name, QString(), columns.get(), QPoint(X, Y));
+      TQBTable *box = X < 0 || Y < 0
+                          ? tables->AddTable(name, QString(), columns.get())
+                          : tables->AddTableAt(name, QString(), columns.get(), QPoint(X, Y));
       if (box && X >= 0 && Y >= 0)
         X = box->Left() + box->Width() + 10;
     }
   } catch (...) {
-    FQueryBuilder->EndUpdate();
+    FFullBuilder->EndUpdate();
     QApplication::restoreOverrideCursor();
     throw;
   }
-  FQueryBuilder->EndUpdate();
+  FFullBuilder->EndUpdate();
   QApplication::restoreOverrideCursor();
-  smmEdit()->SetText(FQueryBuilder->SQL());
+  smmEdit()->SetText(FFullBuilder->SQL());
   smmEdit()->SetModified(false);
   UpdateActions();
 }
 
 void TQueryBuilderFrame::ClearQuery() {
-  if (FQueryBuilder)
-    FQueryBuilder->Clear();
+  if (FFullBuilder)
+    FFullBuilder->Clear();
+  FTableData.clear();
   smmEdit()->SetText(QString());
   smmEdit()->SetModified(false);
   UpdateActions();
 }
 
 QString TQueryBuilderFrame::BuilderSQL() const {
-  return FQueryBuilder ? FQueryBuilder->SQL() : QString();
+  return FFullBuilder ? FFullBuilder->SQL() : QString();
 }
 
 bool TQueryBuilderFrame::HasBuilderTables() const {
-  return FQueryBuilder && FQueryBuilder->Tables()->Count() > 0;
+  if (!FFullBuilder)
+    return false;
+  for (int i = 0; i < FFullBuilder->QueryBuilderCount(); ++i)
+    if (FFullBuilder->QueryBuilder(i)->Tables()->Count() > 0)
+      return true;
+  return false;
 }
 
 void TQueryBuilderFrame::DetachBuilder() {
-  if (!FQueryBuilder)
+  if (!FFullBuilder)
     return;
-  FQueryBuilder->OnChange = nullptr;
-  FQueryBuilder->OnBuilderError = nullptr;
-  FQueryBuilder->OnGetTableFields = nullptr;
+  FFullBuilder->OnChange = nullptr;
+  FFullBuilder->OnBuilderError = nullptr;
+  FFullBuilder->OnGetTableFields = nullptr;
+  FFullBuilder->OnParserError = nullptr;
 }

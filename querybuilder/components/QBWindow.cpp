@@ -1,6 +1,7 @@
 #include "querybuilder/components/QBWindow.h"
 
 #include "querybuilder/components/LinkPropF.h"
+#include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBOrderPanel.h"
 #include "querybuilder/components/QBProc.h"
@@ -254,8 +255,17 @@ bool TCustomQueryBuilder::IsFirstQueryBuilder() const {
 
 void TCustomQueryBuilder::SetAlias(const QString &Value) {
   FAlias = Value;
-  if (!Value.isEmpty() && FFullBuilder)
+  if (Value.isEmpty() || !FFullBuilder)
+    return;
+  if (auto *full = dynamic_cast<TFullQueryBuilder *>(FFullBuilder))
+    full->RenamePage(this, Value);
+  else
     FName = Value;
+}
+
+QString TCustomQueryBuilder::SubQueryAliasSQLText(const QString &AAlias) const {
+  auto *full = dynamic_cast<TFullQueryBuilder *>(FFullBuilder);
+  return full ? full->SubQueryAliasSQLText(AAlias) : QString();
 }
 
 bool TCustomQueryBuilder::CheckLinkFieldsType() const {
@@ -380,6 +390,10 @@ void TCustomQueryBuilder::RefreshFieldLists() {
 void TCustomQueryBuilder::RefreshActiveTab() {
   if (!FParser || FPropPages->currentIndex() < 0)
     return;
+  if (FParser->TypeQuery() == tqSelect)
+    if (auto *full = dynamic_cast<TFullQueryBuilder *>(FFullBuilder))
+      if (full->RefreshSubQueryFields())
+        FWorkArea->Repaint();
   RefreshFieldLists();
   const int tab = FPropPages->currentIndex();
   if (tab == qbtCriterions || tab == qbtGroupCriterions) {
@@ -883,8 +897,11 @@ void TCustomQueryBuilder::SetSQL(const QString &Text) {
       }
     TDataSet *dataset = nullptr;
     TParams *returned = nullptr;
-    if (OnGetTableFields)
-      OnGetTableFields(def->Name(), dataset, returned);
+    if (OnGetTableFields) {
+      // A derived table is described by its query's text.
+      const QString subQuery = SubQueryAliasSQLText(def->Name());
+      OnGetTableFields(subQuery.isEmpty() ? def->Name() : subQuery, dataset, returned);
+    }
     if (!dataset) {
       // Reported by name; the other tables still get their boxes.
       if (OnBuilderError)

@@ -115,6 +115,17 @@ public:
 
   const QString &Name() const { return FName; }
   void SetName(const QString &V) { FName = V; }
+  // A UNION branch of the full builder, joined with UNION ALL when
+  // UnionAll is set; a page of a sub-query in a FROM list.
+  bool IsUnion() const { return FUnion; }
+  void SetUnion(bool V) { FUnion = V; }
+  bool UnionAll() const { return FUnionAll; }
+  void SetUnionAll(bool V) { FUnionAll = V; }
+  bool FromSubQuery() const { return FFromSubQuery; }
+  void SetFromSubQuery(bool V) { FFromSubQuery = V; }
+  // The text of the sub-query page of that alias with its own sub-queries;
+  // empty without a full builder.
+  QString SubQueryAliasSQLText(const QString &AAlias) const;
   virtual QString SQL();
 
   TQBWorkArea *WorkArea() const { return FWorkArea; }
@@ -228,6 +239,7 @@ private:
 
   QString FName = QStringLiteral("Query 1");
   QString FAlias;
+  bool FUnion = false, FUnionAll = false, FFromSubQuery = false;
   bool FNeedRefreshQueryFields = false;
   TQBWorkArea *FWorkArea = nullptr;
   std::unique_ptr<TQBTableList> FTables;

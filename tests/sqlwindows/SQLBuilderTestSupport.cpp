@@ -4,6 +4,7 @@
 #include "querybuilder/components/QBSelectOrder.h"
 #include "querybuilder/components/QBWherePanel.h"
 #include "querybuilder/components/QBTable.h"
+#include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBWindow.h"
 #include "sqlwindows/QueryBuilderFm.h"
 
@@ -76,6 +77,10 @@ void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind) {
   TQBJoinDefs *joins = F->QueryBuilder()->Parser()->JoinDefs();
   for (int i = 0; i < joins->Count(); ++i)
     joins->Items(i)->SetKind(TQBJoinKind(Kind));
+}
+
+QStringList PageNames(TQueryBuilderFrame *F) {
+  return F->FullQueryBuilder()->PageNames();
 }
 
 QString BuilderSQL(TQueryBuilderFrame *F) {

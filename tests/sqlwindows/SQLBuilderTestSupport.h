@@ -26,6 +26,8 @@ QString LinkHint(TQueryBuilderFrame *F, int Index);
 // outer, 2 right outer).
 void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind);
 QString BuilderSQL(TQueryBuilderFrame *F);
+// The full builder's query pages, depth first.
+QStringList PageNames(TQueryBuilderFrame *F);
 void SetBoxFont(TQueryBuilderFrame *F);
 // The builder's tabs: 0 criteria, 1 selection, 2 grouping, 3 sorting.
 void ShowTab(TQueryBuilderFrame *F, int Tab);

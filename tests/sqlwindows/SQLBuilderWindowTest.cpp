@@ -341,6 +341,22 @@ TEST_F(Builder, TheWindowAsItLooks) {
   EXPECT_EQ(ClippedTexts(w), QStringList());
 }
 
+TEST_F(Builder, UnionsAndDerivedTablesArePagesOfOneStatement) {
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  const QString typed = QStringLiteral(
+      "SELECT s.customer_id, s.n FROM (SELECT customer_id, COUNT(*) AS n FROM orders GROUP BY "
+      "customer_id) s UNION ALL SELECT id, 0 FROM customers WHERE city IS NULL");
+  F()->smmEdit()->SetText(typed);
+  ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+  EXPECT_EQ(qbwin::PageNames(F()), QStringList({"Query 1", "s", "Query 2 [union all]"}));
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-union")));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+  ASSERT_TRUE(Run());
+  QStringList rows = GridRows().split(QLatin1Char('\n'));
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({"1\t2", "2\t1", "3\t0", "NULL\t1"}));
+}
+
 // The main window's Show Query Builder and New Query Builder commands call
 // the tool-window entry with kind 2: bound, it opens the window of the
 // database, and a new one when asked.
