@@ -175,6 +175,11 @@ TFullQueryBuilder::TFullQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
 }
 
 TFullQueryBuilder::~TFullQueryBuilder() {
+  // The layout is kept as the storage says, before anything goes.
+  if (FStorage->UsesRegistry())
+    SaveToRegistry(FStorage->RegistryRoot(), FStorage->RegistryPath(), FStorage->IncludeSQL());
+  else if (FStorage->UsesIniFile())
+    SaveToIni(FStorage->IniFileName(), FStorage->IncludeSQL());
   // Parsers of later pages refer to earlier ones and back: every reference
   // goes before a page does.
   FSelecting = true;

@@ -84,6 +84,19 @@ public:
   virtual void EmbedFromSubQueries(const QString &SQL, bool &HasOtherTables, QString &Result,
                                    bool &Embedded, TCustomQueryBuilder *Builder);
 
+  // --- the layout in a file or a registry key (false on any failure)
+  bool SaveToIni(const QString &FileName, bool IncludeSQL);
+  bool LoadFromIni(const QString &FileName, bool IncludeSQL);
+  bool SaveToRegistry(HKEY ARootKey, const QString &AKeyPath, bool AIncludeSQL);
+  bool LoadFromRegistry(HKEY ARootKey, const QString &AKeyPath, bool AIncludeSQL);
+  bool LoadSQL(const QString &FileName);
+  bool SaveSQL(const QString &FileName);
+  TQBStorage *Storage() const { return FStorage.get(); }
+  void SetStorage(TQBStorage *Value) { FStorage->Assign(Value); }
+  // Reads the layout as the storage says (the host calls it once the
+  // builder is set up); the destructor writes it.
+  void Loaded();
+
   // --- sub-query tables
   bool RefreshSubQueryFields();
   void CheckSubQueryTable(const QString &Alias, TDataSet *ADataSet, bool IsAdd,
@@ -179,6 +192,7 @@ private:
   std::unique_ptr<TQBPalette> FPalette;
   std::unique_ptr<TQBStyle> FStyle;
   std::unique_ptr<::TQBScriptFormat> FScriptFormat;
+  std::unique_ptr<TQBStorage> FStorage = std::make_unique<TQBStorage>();
   std::unique_ptr<QFont> FBoxFont;
   TQBOptions FOptions = (1 << qboRowSelect) | (1 << qboClearTabsOnTypeChange);
   TQBVisibleTabs FVisibleTabs = AllVisibleTabs;

@@ -59,6 +59,11 @@ void TQBLink::DeletePoint(int Index) {
   SetBoundaryRect();
 }
 
+void TQBLink::SetPoints(const QList<QPoint> &Points) {
+  FPoints = Points;
+  SetBoundaryRect();
+}
+
 QString TQBLink::LinkID() const {
   return FJoin->GetTableName(0) + QLatin1Char('_') + FField1->Caption() + QLatin1Char('-') +
          FJoin->GetTableName(1) + QLatin1Char('_') + FField2->Caption();

@@ -39,6 +39,9 @@ public:
   void SetPoint(int Index, QPoint P);
   void InsertPoint(int Index, QPoint P);
   void DeletePoint(int Index);
+  // Replaces all points (a stored layout); the fixed ones are placed
+  // again at the rows.
+  void SetPoints(const QList<QPoint> &Points);
   QString LinkID() const;
   // Recomputes the fixed points from the rows and returns the bounds
   // (work-area coordinates); raises "Invalid table %s in Link control".

@@ -161,6 +161,11 @@ TCustomQueryBuilder::TCustomQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
 }
 
 TCustomQueryBuilder::~TCustomQueryBuilder() {
+  // The layout is kept as the storage says, before anything goes.
+  if (FStorage->UsesRegistry())
+    SaveToRegistry(FStorage->RegistryRoot(), FStorage->RegistryPath(), FStorage->IncludeSQL());
+  else if (FStorage->UsesIniFile())
+    SaveToIni(FStorage->IniFileName(), FStorage->IncludeSQL());
   if (FParser)
     FParser->SetSetIsQueryFalse(true);
   // The work area goes first: its links delete their join definitions from

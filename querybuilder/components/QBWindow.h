@@ -13,6 +13,7 @@
 #include "querybuilder/components/QBFloatPanel.h"
 
 #include "appcore/QBStyle.h"
+#include "querybuilder/core/QBStorage.h"
 
 #include <QWidget>
 
@@ -176,6 +177,18 @@ public:
   bool LoadSQL(const QString &FileName);
   bool SaveSQL(const QString &FileName);
 
+  // The layout (SQL, box places, link points) in a file or a registry key;
+  // false when anything failed (nothing is raised).
+  bool SaveToIni(const QString &FileName, bool IncludeSQL);
+  bool LoadFromIni(const QString &FileName, bool IncludeSQL);
+  bool SaveToRegistry(HKEY ARootKey, const QString &AKeyPath, bool AIncludeSQL);
+  bool LoadFromRegistry(HKEY ARootKey, const QString &AKeyPath, bool AIncludeSQL);
+  // Where the builder keeps its layout by itself: Loaded reads it (the
+  // host calls it once the builder is set up), the destructor writes it.
+  TQBStorage *Storage() const { return FStorage.get(); }
+  void SetStorage(TQBStorage *Value) { FStorage->Assign(Value); }
+  void Loaded();
+
   // IQBStyleOwner
   bool CanRepaintParts() const override { return !FLoading; }
   void InvalidateWorkArea() override;
@@ -250,6 +263,7 @@ private:
   std::unique_ptr<TQBSelectParser> FParser;
   std::unique_ptr<TQBPalette> FPalette;
   std::unique_ptr<TQBStyle> FStyle;
+  std::unique_ptr<TQBStorage> FStorage = std::make_unique<TQBStorage>();
   TQBOptions FOptions = 1 << qboRowSelect;
   TQBVisibleTabs FVisibleTabs = AllVisibleTabs;
   bool FIsUpdating = false;
