@@ -76,6 +76,7 @@
 #include "reports/DepTreePrintPreviewF.h"
 #include "reports/FRCommon.h"
 #include "reports/MyHTMLReportWizardF.h"
+#include "reports/ReportWindows.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
@@ -262,6 +263,8 @@ void BindMainEntryPoints() {
   BindExportWizards();
   BindImportWizards();
   BindHTMLReportWizard();
+  // The modal report designer and viewer, and the print-metadata windows.
+  RegisterReportWindows();
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLEditorForm.Register<TfmMySQLEditor>();

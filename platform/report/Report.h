@@ -523,6 +523,10 @@ public:
   void SaveToFile(const QString &FileName) const;
   void LoadFromFile(const QString &FileName);
   QString FileName() const { return FFileName; }
+  // The settings key under which the report's windows keep their own
+  // settings (empty: they keep none).
+  QString IniFile() const { return FIniFile; }
+  void SetIniFile(const QString &Value) { FIniFile = Value; }
 
   // The text of a memo with its references replaced (used by the engine and
   // by the designer's preview of a memo).
@@ -533,7 +537,7 @@ private:
 
   QList<TReportVariable> FVariables;
   QList<QPointer<TReportDataSet>> FDataSets;
-  QString FReportName, FDescription, FScriptText, FFileName;
+  QString FReportName, FDescription, FScriptText, FFileName, FIniFile;
   bool FTwoPass = false;
   bool FTerminated = false;
   bool FPreparing = false;

@@ -1,0 +1,62 @@
+#include "reports/BaseReportToolF.h"
+
+#include "appcore/BaseServer.h"
+#include "platform/report/Report.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+QWidget *OwnerWidget(QObject *owner) {
+  return qobject_cast<QWidget *>(owner);
+}
+} // namespace
+
+TfmBaseReportTool::TfmBaseReportTool(QObject *owner)
+    : TfmBaseDBDependTool(OwnerWidget(owner)), FpaModalPanel(new QWidget),
+      FpaDesignerPanel(new QWidget) {
+  aCompile()->setVisible(false);
+  // The function that made the window frees it after its modal run.
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  FpaModalPanel->setObjectName(QStringLiteral("paModalPanel"));
+  FpaDesignerPanel->setObjectName(QStringLiteral("paDesignerPanel"));
+  auto *layout = new QVBoxLayout(WorkArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FpaDesignerPanel, 1);
+  layout->addWidget(FpaModalPanel);
+  auto *designer = new QVBoxLayout(FpaDesignerPanel);
+  designer->setContentsMargins(0, 0, 0, 0);
+  auto *buttons = new QHBoxLayout(FpaModalPanel);
+  buttons->setContentsMargins(8, 6, 8, 6);
+  buttons->addStretch(1);
+  FpaModalPanel->hide();
+  FpaDesignerPanel->hide();
+  resize(900, 650);
+}
+
+void TfmBaseReportTool::FormCreate() {
+  FCloseByReport = false;
+  FpaModalPanel->show();
+  FpaDesignerPanel->show();
+  AssignHelpContext(HelpTopic());
+  TfmBaseDBDependTool::FormCreate();
+}
+
+void TfmBaseReportTool::FormActivate() {
+  if (IsFormProcess(mfpClosure))
+    return;
+  TfmBaseDBDependTool::FormActivate();
+}
+
+void TfmBaseReportTool::SetfrxReport(TReport *report) {
+  FfrxReport = report;
+  if (report) {
+    TBaseServer *server = GetServerKind();
+    const QString key = server ? server->GetToolFormsKey() : QString();
+    if (!key.isEmpty())
+      report->SetIniFile(key + QLatin1Char('\\') + server->GetObjString(ObjectType()) +
+                         QStringLiteral("\\Fast Reports"));
+  }
+  FormatCaption();
+}
