@@ -4,6 +4,7 @@
 #include "sqlwindows/SQLBuilderRules.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "appcore/BaseServer.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
@@ -44,6 +45,8 @@ TfmBaseSQLBuilder::TfmBaseSQLBuilder(QWidget *owner) : TfmBaseDBDependTool(owner
 }
 
 TfmBaseSQLBuilder::~TfmBaseSQLBuilder() {
+  if (FQueryBuilderFrame)
+    FQueryBuilderFrame->SaveQueryToRegistry();
   AllBuilders().removeAll(this);
 }
 
@@ -76,6 +79,13 @@ void TfmBaseSQLBuilder::BuildWindow() {
   };
   FQueryBuilderFrame->OnShowError = [this](const QString &message) {
     ShowMessagePane(true, message, true);
+  };
+  // Each database keeps this window's query under its own key.
+  FQueryBuilderFrame->OnGetContentsKey = [this](TManagerDatabase *database) {
+    TBaseServer *server = GetServerKind();
+    if (!database || !server)
+      return QString();
+    return SQLBuilderContentsKey(server->GetDBFormsKey(), database->Alias(), FQBNumber);
   };
 
   FpaMessage = new QWidget;
@@ -120,8 +130,8 @@ void TfmBaseSQLBuilder::BuildActions() {
   bmBar1()->SetCaption(QStringLiteral("Query Builder"));
   bool group = true;
   for (const char *name :
-       {"aRunQuery", "aExplainQuery", "aClearQuery", "aCommitTransaction",
-        "aRollbackTransaction"}) {
+       {"aRunQuery", "aExplainQuery", "aClearQuery", "aLoadDiagram", "aSaveDiagram",
+        "aCommitTransaction", "aRollbackTransaction"}) {
     QAction *a = FQueryBuilderFrame->Action(QString::fromLatin1(name));
     if (!a)
       continue;

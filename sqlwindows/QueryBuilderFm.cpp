@@ -6,6 +6,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
+#include "platform/registry/Registry.h"
 #include "appcore/CoreFunx.h"
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/ToolOptions.h"
@@ -21,6 +22,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -112,7 +115,31 @@ void TQueryBuilderFrame::BuildActions() {
   add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
     // The statements run before belong to the query cleared.
     ClearQuery();
+    FEmptyQuery = true;
     RollbackTransaction();
+  });
+  const QString filter = GetMessageString(QStringLiteral("sVQBFilter"),
+                                          QStringLiteral("Visual Query Builder diagrams (*.vqb)")) +
+                         QStringLiteral(";;") +
+                         GetMessageString(QStringLiteral("sAllFilesFilter"),
+                                          QStringLiteral("All files (*)"));
+  add("aLoadDiagram", "Load Diagram", QKeySequence(), [this, filter] {
+    const QString name = QFileDialog::getOpenFileName(
+        this, GetMessageString(QStringLiteral("sLoadDiagram"), QStringLiteral("Load diagram")),
+        QString(), filter);
+    if (!name.isEmpty())
+      LoadDiagram(name);
+  });
+  add("aSaveDiagram", "Save Diagram", QKeySequence(), [this, filter] {
+    QString name = QFileDialog::getSaveFileName(
+        this,
+        GetMessageString(QStringLiteral("sSaveDiagramAs"), QStringLiteral("Save diagram as")),
+        QString(), filter);
+    if (name.isEmpty())
+      return;
+    if (QFileInfo(name).suffix().isEmpty())
+      name += QStringLiteral(".vqb");
+    SaveDiagram(name);
   });
   UpdateActions();
 }
@@ -133,11 +160,18 @@ void TQueryBuilderFrame::UpdateActions() {
   Action(QStringLiteral("aExplainQuery"))->setEnabled(run);
   Action(QStringLiteral("aClearQuery"))
       ->setEnabled(!FIsExecuting && (page == PageBuilder || page == PageEdit));
+  Action(QStringLiteral("aLoadDiagram"))
+      ->setEnabled(!FIsExecuting && (page == PageBuilder || page == PageEdit));
+  Action(QStringLiteral("aSaveDiagram"))->setEnabled(!FIsExecuting && page == PageBuilder);
 }
 
 void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
   if (Value == FManagerDatabase)
     return;
+  // The old database's contents stay stored under its own key.
+  const bool hadDatabase = FManagerDatabase != nullptr;
+  if (hadDatabase)
+    SaveQueryToRegistry();
   // The old database's open transaction ends with it.
   if (FDataFm && InTransaction())
     RollbackTransaction();
@@ -149,6 +183,33 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
   FPages->setTabVisible(PagePlan, false);
   FtlPlan->clear();
   ClearQuery();
+  if (!Value || !OnGetContentsKey)
+    return;
+  if (!hadDatabase) {
+    // The first database restores its contents without asking.
+    if (!FEmptyQuery)
+      LoadQueryFromRegistry();
+    return;
+  }
+  FEmptyQuery = false;
+  const QString key = OnGetContentsKey(Value);
+  bool stored = false;
+  if (!key.isEmpty()) {
+    TRegistry reg(KEY_READ);
+    stored = reg.OpenKeyReadOnly(QLatin1Char('\\') + key) && reg.ValueExists(QStringLiteral("SQL"));
+  }
+  if (!stored) {
+    FEmptyQuery = true;
+    smmEdit()->SetModified(false);
+    return;
+  }
+  if (MessageDlgEx(GetMessageStringFmt(
+                       QStringLiteral("sRestoreQBContents"),
+                       QStringLiteral("Do you wish to restore contents of Query Builder for "
+                                      "database '%s'?"),
+                       {Value->Alias()}),
+                   mtConfirmation, mbYesNo, 0) == mrYes)
+    LoadQueryFromRegistry();
 }
 
 void TQueryBuilderFrame::ShowError(const QString &Message) {

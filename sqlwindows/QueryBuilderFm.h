@@ -79,6 +79,24 @@ public:
   // Empties builder and editor.
   void ClearQuery();
 
+  // --- the builder's contents per database and in diagram files
+  // The registry key (below HKEY_CURRENT_USER) of a database's stored
+  // contents; without it (a dialog) nothing is stored or restored.
+  std::function<QString(TManagerDatabase *Database)> OnGetContentsKey;
+  // Set: the builder was emptied on purpose; the first database assigned
+  // then restores nothing.
+  bool EmptyQuery() const { return FEmptyQuery; }
+  void SetEmptyQuery(bool Value);
+  // The builder's layout, SQL included, under the database's key.
+  void SaveQueryToRegistry();
+  // False (and the builder emptied) when nothing could be restored.
+  bool LoadQueryFromRegistry();
+  // Diagram (".vqb") files: the builder's layout with its SQL.
+  bool LoadDiagram(const QString &FileName);
+  bool SaveDiagram(const QString &FileName);
+  // Fired after a diagram was loaded or saved.
+  std::function<void()> OnChangeFilename;
+
   // Runs the query into the result page (a statement without rows is
   // executed); false when there was nothing to run. OnExecuted reports the
   // message of the result or the error.
@@ -167,6 +185,7 @@ private:
   bool FIsExecuting = false;
   bool FSqlFromBuilderPage = false;
   bool FHideQBErrors = false;
+  bool FEmptyQuery = false;
   QString FLastParseError;
   int FLastErrorLine = 0, FLastErrorPos = 0;
   QString FRunningSql;

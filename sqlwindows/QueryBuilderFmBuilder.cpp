@@ -12,6 +12,7 @@
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/db/DB.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -155,6 +156,11 @@ bool TQueryBuilderFrame::EnterBuilder() {
     FTableData.clear();
     return true;
   }
+  // The editor still shows the builder's own query: the diagram stays as
+  // the user left it.
+  if (!smmEdit()->Modified() &&
+      text == TrimStatementSeparators(FFullBuilder->SQL(), StatementSeparator()))
+    return true;
   FTableData.clear();
   try {
     FFullBuilder->SetSQL(text);
@@ -271,4 +277,92 @@ void TQueryBuilderFrame::DetachBuilder() {
   FFullBuilder->OnBuilderError = nullptr;
   FFullBuilder->OnGetTableFields = nullptr;
   FFullBuilder->OnParserError = nullptr;
+}
+
+// --- contents per database, diagram files ---------------------------------------------
+
+void TQueryBuilderFrame::SetEmptyQuery(bool Value) {
+  FEmptyQuery = Value;
+  if (Value) {
+    if (FFullBuilder)
+      FFullBuilder->Clear();
+    FTableData.clear();
+    smmEdit()->SetText(QString());
+  }
+}
+
+void TQueryBuilderFrame::SaveQueryToRegistry() {
+  if (!FManagerDatabase || !OnGetContentsKey || !FFullBuilder)
+    return;
+  const QString key = OnGetContentsKey(FManagerDatabase);
+  if (key.isEmpty())
+    return;
+  const bool hide = FHideQBErrors;
+  FHideQBErrors = true;
+  try {
+    // The text of the edit page is what the user sees: it is stored when
+    // the builder can read it, else the builder's own query stays.
+    if (FPages->currentIndex() == PageEdit && smmEdit()->Modified()) {
+      const QString text = TrimStatementSeparators(smmEdit()->Text(), StatementSeparator());
+      FLastParseError.clear();
+      FFullBuilder->SetSQL(text);
+    }
+    FFullBuilder->SaveToRegistry(HKEY_CURRENT_USER, key, true);
+  } catch (...) {
+    // Storing the contents never stops a database change or a close.
+  }
+  FHideQBErrors = hide;
+}
+
+bool TQueryBuilderFrame::LoadQueryFromRegistry() {
+  if (!FManagerDatabase || !OnGetContentsKey || !FFullBuilder)
+    return false;
+  const QString key = OnGetContentsKey(FManagerDatabase);
+  if (key.isEmpty())
+    return false;
+  const bool hide = FHideQBErrors;
+  FHideQBErrors = true;
+  FTableData.clear();
+  FLastParseError.clear();
+  const bool loaded = FFullBuilder->LoadFromRegistry(HKEY_CURRENT_USER, key, true);
+  FHideQBErrors = hide;
+  if (loaded) {
+    smmEdit()->SetText(FFullBuilder->SQL());
+  } else {
+    FFullBuilder->Clear();
+    FEmptyQuery = true;
+  }
+  smmEdit()->SetModified(false);
+  FFullBuilder->update();
+  UpdateActions();
+  return loaded;
+}
+
+bool TQueryBuilderFrame::LoadDiagram(const QString &FileName) {
+  if (!FFullBuilder)
+    return false;
+  FTableData.clear();
+  FLastParseError.clear();
+  const bool loaded = FFullBuilder->LoadFromIni(FileName, true);
+  if (FPages->currentIndex() != PageBuilder) {
+    smmEdit()->SetText(FFullBuilder->SQL());
+    smmEdit()->SetModified(false);
+  }
+  if (!loaded)
+    ShowError(Format(QStringLiteral("The diagram %s could not be read."), {FileName}));
+  UpdateActions();
+  if (OnChangeFilename)
+    OnChangeFilename();
+  return loaded;
+}
+
+bool TQueryBuilderFrame::SaveDiagram(const QString &FileName) {
+  if (!FFullBuilder)
+    return false;
+  const bool saved = FFullBuilder->SaveToIni(FileName, true);
+  if (!saved)
+    ShowError(Format(QStringLiteral("The diagram %s could not be saved."), {FileName}));
+  if (OnChangeFilename)
+    OnChangeFilename();
+  return saved;
 }

@@ -1,5 +1,7 @@
 #include "sqlwindows/SQLBuilderRules.h"
 
+#include "appcore/CoreFunx.h"
+
 #include "querybuilder/core/QBUtils.h"
 
 #include "foundation/localization/MessageStrings.h"
@@ -38,6 +40,11 @@ QString FormatSQLBuilderCaption(const QString &FileName, const QString &Database
 
 QString SQLBuilderSection(int Number) {
   return Number > 0 ? QStringLiteral("SQLBuilder%1").arg(Number) : QStringLiteral("SQLBuilder");
+}
+
+QString SQLBuilderContentsKey(const QString &DBFormsKey, const QString &Alias, int Number) {
+  return DBFormsKey + QLatin1Char('\\') + EscapeRegKeyName(Alias) + QStringLiteral("\\DBTools\\") +
+         SQLBuilderSection(Number);
 }
 
 int SmallestFreeNumber(const QList<int> &Taken) {

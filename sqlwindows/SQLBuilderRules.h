@@ -21,6 +21,10 @@ QString FormatSQLBuilderCaption(const QString &FileName, const QString &Database
 
 // The window's settings section: "SQLBuilder", then "SQLBuilder1", ...
 QString SQLBuilderSection(int Number);
+// The key of a database's stored builder contents for window number
+// Number: the database forms key, the alias made safe as a key name,
+// "DBTools" and the window's section.
+QString SQLBuilderContentsKey(const QString &DBFormsKey, const QString &Alias, int Number);
 // The smallest number no open window has, so that two windows never share
 // a section.
 int SmallestFreeNumber(const QList<int> &Taken);

@@ -357,6 +357,75 @@ TEST_F(Builder, UnionsAndDerivedTablesArePagesOfOneStatement) {
   EXPECT_EQ(rows, QStringList({"1\t2", "2\t1", "3\t0", "NULL\t1"}));
 }
 
+TEST_F(Builder, EachDatabaseKeepsItsOwnQuery) {
+  ScratchDatabase other(server);
+  ASSERT_EQ(other.Exec(QStringLiteral("CREATE TABLE parts (id INT PRIMARY KEY, label TEXT)")),
+            QString());
+  auto *db2 = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(db2, server, other.Name());
+  ASSERT_TRUE(db2->Connect());
+  DialogAnswers dialogs;
+  dialogs.Install();
+  // The first database had nothing stored: the builder is empty.
+  EXPECT_EQ(qbwin::BoxCount(F()), 0);
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("total"), true);
+  qbwin::SetBoxLeft(F(), QStringLiteral("orders"), 260);
+  // Nothing stored for the second one: no question, an empty builder.
+  w->SetManagerDatabase(db2);
+  EXPECT_EQ(dialogs.Asked, QStringList());
+  EXPECT_EQ(qbwin::BoxCount(F()), 0);
+  F()->AddTables({QStringLiteral("parts")}, 40, 30);
+  // Back to the first: asked, and Yes brings its own query back in place.
+  dialogs.Answers = {{mrYes, false}};
+  w->SetManagerDatabase(db);
+  ASSERT_EQ(dialogs.Asked.size(), 1);
+  EXPECT_TRUE(dialogs.Asked[0].startsWith(
+      QStringLiteral("Do you wish to restore contents of Query Builder for database '") +
+      db->Alias() + QStringLiteral("'?")))
+      << dialogs.Asked[0].toStdString();
+  ASSERT_EQ(qbwin::BoxCount(F()), 1);
+  EXPECT_EQ(qbwin::BoxBounds(F(), QStringLiteral("orders")).left(), 260);
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("orders"), QStringLiteral("total")));
+  // No keeps the builder empty; the second database's query is still its own.
+  dialogs.Answers = {{mrNo, false}};
+  w->SetManagerDatabase(db2);
+  EXPECT_EQ(qbwin::BoxCount(F()), 0);
+  dialogs.Answers = {{mrYes, false}};
+  w->SetManagerDatabase(db);
+  dialogs.Answers = {{mrYes, false}};
+  w->SetManagerDatabase(db2);
+  EXPECT_EQ(qbwin::BoxCount(F()), 0) << "stored empty after No";
+  w->SetManagerDatabase(db);
+  db2->Disconnect();
+}
+
+TEST_F(Builder, ADiagramFileBringsTheQueryBackInPlace) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("q.vqb"));
+  F()->AddTables({QStringLiteral("orders"), QStringLiteral("customers")}, 40, 30);
+  qbwin::SetBoxLeft(F(), QStringLiteral("customers"), 420);
+  qbwin::Link(F(), QStringLiteral("orders"), QStringLiteral("customer_id"),
+              QStringLiteral("customers"), QStringLiteral("id"));
+  const QString sql = F()->SQL();
+  int changed = 0;
+  F()->OnChangeFilename = [&] { ++changed; };
+  ASSERT_TRUE(F()->SaveDiagram(file));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(2) == QByteArray("\xFF\xFE", 2));
+  F()->ClearQuery();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  ASSERT_TRUE(F()->LoadDiagram(file));
+  EXPECT_EQ(F()->smmEdit()->Text(), sql);
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  EXPECT_EQ(qbwin::BoxCount(F()), 2);
+  EXPECT_EQ(qbwin::BoxBounds(F(), QStringLiteral("customers")).left(), 420);
+  EXPECT_EQ(qbwin::LinkCount(F()), 1);
+  EXPECT_EQ(changed, 2);
+  EXPECT_FALSE(F()->LoadDiagram(dir.filePath(QStringLiteral("missing.vqb"))));
+}
+
 // The main window's Show Query Builder and New Query Builder commands call
 // the tool-window entry with kind 2: bound, it opens the window of the
 // database, and a new one when asked.
