@@ -84,6 +84,7 @@
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/compare/CompareWindows.h"
 #include "wizards/export/MyDataExportF.h"
+#include "wizards/export/MyExportSQLScriptWizardF.h"
 #include "wizards/import/DataImportF.h"
 #include "wizards/import/MyDataImportF.h"
 
@@ -233,6 +234,20 @@ static void BindExportWizards() {
   };
 }
 
+// The export as SQL script wizard for the explorer's and the data grids'
+// Export as SQL Script.
+static void BindExportSQLScriptWizard() {
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->ExportSQLScriptWizard.Register<TfmMyExportSQLScriptWizard>();
+  ExplorerEntryPoints().ShowExportAsSQLWizard = [](TManagerDatabase *db, const QString &table) {
+    ShowExportSQLScriptWizard(table, QString(), db);
+  };
+  DataFrameWizards().ShowExportSQLScriptWizard = [](TManagerDatabase *db, const QString &table,
+                                                    const QString &sql, int recordCount) {
+    ShowExportSQLScriptWizard(table, sql, db, recordCount);
+  };
+}
+
 // The HTML report wizard for the main window's HTML Report and the
 // explorer's HTML Report...
 static void BindHTMLReportWizard() {
@@ -261,6 +276,7 @@ static void BindImportWizards() {
 
 void BindMainEntryPoints() {
   BindExportWizards();
+  BindExportSQLScriptWizard();
   BindImportWizards();
   BindHTMLReportWizard();
   // The modal report designer and viewer, and the print-metadata windows.

@@ -91,6 +91,9 @@ QString TMyMetaData::MessageText(const char *Ident, const char *Format, const TV
 // Every name goes through the one quoting core: backquotes inside a name
 // are doubled, so a script never changes meaning at a name.
 QString TMyMetaData::QuoteObjectName(const QString &Name) const {
+  // a script for another dialect quotes by that dialect's rule
+  if (FScriptType != dstMy)
+    return TAbstractMetaData::QuoteObjectName(Name);
   return QuoteMySqlIdentifier(Name);
 }
 

@@ -162,6 +162,12 @@ struct TDataFrameWizards {
   std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
                      bool isQuery)>
       ShowDataImportWizard;
+  // The export as SQL script wizard for the frame's data: its database,
+  // table name (empty for a query), the SQL of the data and the number of
+  // records the frame knows of.
+  std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
+                     int recordCount)>
+      ShowExportSQLScriptWizard;
 };
 TDataFrameWizards &DataFrameWizards();
 
@@ -314,6 +320,7 @@ public:
   bool AskLoadAllRecords(bool &Yes);
   // Export Data: the data export wizard on the frame's data.
   void ExportData();
+  void ExportAsInsert();
   void ImportData();
   bool LoadAllRecordsIfAsked();
   TGridMode GridMode();

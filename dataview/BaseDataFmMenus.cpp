@@ -91,11 +91,12 @@ void TBaseDataFrame::CreateMenuActions() {
     return a;
   };
   const char *io = "Export/Import";
-  // The export and import wizards are bound at start-up; the export-as-SQL
-  // wizard is not part of the program yet: its command stays hidden.
+  // The export and import wizards are bound at start-up; a command whose
+  // wizard is not bound stays hidden.
   add("aExportData", "&Export Data...", io, [this] { ExportData(); })
       ->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
-  add("aExportAsInsert", "Export as &SQL Script...", io, [] {})->setVisible(false);
+  add("aExportAsInsert", "Export as &SQL Script...", io, [this] { ExportAsInsert(); })
+      ->setVisible(bool(DataFrameWizards().ShowExportSQLScriptWizard));
   add("aImportData", "&Import Data...", io, [this] { ImportData(); })
       ->setVisible(bool(DataFrameWizards().ShowDataImportWizard));
   const char *set = "Set Field Value";

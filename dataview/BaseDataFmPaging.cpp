@@ -352,3 +352,14 @@ void TBaseDataFrame::ExportData() {
           : TableName();
   show(Database(), TableName(), GetDataSQL(loadAll, false), fileName);
 }
+
+void TBaseDataFrame::ExportAsInsert() {
+  const auto &show = DataFrameWizards().ShowExportSQLScriptWizard;
+  if (!show)
+    return;
+  bool loadAll = false;
+  if (!AskLoadAllRecords(loadAll))
+    return;
+  TDataSet *ds = FocusedDataset();
+  show(Database(), TableName(), GetDataSQL(loadAll, false), ds ? GetDataSetRecordCount(ds) : 0);
+}

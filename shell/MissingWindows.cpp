@@ -27,7 +27,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("ShowCreateReportDialog"), QStringLiteral("the report designer")},
       {QStringLiteral("ShowExportPHPPageWizard"), QStringLiteral("the Export as PHP wizard")},
       {QStringLiteral("ShowExportWizard"), QStringLiteral("the Export Data wizard")},
-      {QStringLiteral("ShowExportAsSQLWizard"), QStringLiteral("the Export as SQL Script wizard")},
       {QStringLiteral("ShowProcedureGenerator"), QStringLiteral("the procedure generator")},
       {QStringLiteral("ShowViewGenerator"), QStringLiteral("the view generator")},
       {QStringLiteral("ShowGrantManager"), QStringLiteral("the Grant Manager")},

@@ -743,7 +743,10 @@ void TAbstractMetaData::ExtractDataSet(TStream *Stream, TDataSet *DataSet, const
       OnExtractDataStart(this, tableName);
     started = true;
     int rowsInPage = 0;
-    DataSet->First();
+    // a dataset just opened stands on its first row already; a forward-only
+    // one would skip that row on a First()
+    if (!DataSet->Bof())
+      DataSet->First();
     for (;;) {
       if (DataSet->Eof()) {
         if (!limited || rowsInPage == 0)

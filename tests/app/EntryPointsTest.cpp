@@ -27,6 +27,9 @@
 #include "platform/ui/MdiArea.h"
 #include "shell/BaseChildF.h"
 #include "tests/support/TestServer.h"
+#include "dataview/BaseDataFm.h"
+#include "frames/ScriptDestinationFm.h"
+#include "wizards/export/MyExportSQLScriptWizardF.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -35,6 +38,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -61,8 +65,7 @@ const QStringList UnboundMainEntries = {
 const QStringList UnboundExplorerEntries = {
     "ShowStoredReport", // user reports
     "ShowCreateReportDialog",
-    "ShowExportPHPPageWizard", // export as an SQL script and as a PHP page
-    "ShowExportAsSQLWizard",
+    "ShowExportPHPPageWizard", // export as a PHP page
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
     "ShowLoadDataWindow",     // the table services
@@ -505,4 +508,39 @@ TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
   });
+}
+
+// The explorer's and the data grids' Export as SQL Script open the wizard
+// for the table, and for the grid's query with its record count.
+TEST_F(EntryPoints, ExportAsSqlScriptCommandsOpenTheWizard) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  QStringList opened;
+  StartProgram([&](TfmMain *) {
+    TMyDatabase *db = RegisterConnected(QStringLiteral("sqlexport"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(ExplorerEntryPoints().ShowExportAsSQLWizard);
+    ASSERT_TRUE(DataFrameWizards().ShowExportSQLScriptWizard);
+    ExplorerEntryPoints().ShowExportAsSQLWizard(db, QStringLiteral("t"));
+    DataFrameWizards().ShowExportSQLScriptWizard(db, QString(), QStringLiteral("SELECT 1 AS one"),
+                                                 1);
+    QCoreApplication::processEvents();
+    QList<QPointer<TfmBaseExportSQLScriptWizard>> wizards;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmBaseExportSQLScriptWizard *>(w))
+        wizards << wizard;
+    for (const QPointer<TfmBaseExportSQLScriptWizard> &wizard : wizards) {
+      opened << QString::fromLatin1(wizard->metaObject()->className()) + QLatin1Char(' ') +
+                    QFileInfo(wizard->frmDestination()->FileName()).fileName() + QLatin1Char(' ') +
+                    wizard->SelectedFields().join(QLatin1Char(','));
+      wizard->Free();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  opened.sort();
+  EXPECT_EQ(Text(opened), "TfmMyExportSQLScriptWizard Query_Result.sql one, "
+                          "TfmMyExportSQLScriptWizard t.sql id");
 }

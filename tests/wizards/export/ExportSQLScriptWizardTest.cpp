@@ -1,0 +1,277 @@
+// The Export as SQL Script wizard as a user works it on the sandbox: the
+// proposals for a table and a query, the pages that follow the dialect, the
+// BLOB choice fixed after the first Next, Make Unique, templates, and a run
+// whose script opens in a script window.
+
+#include "wizards/export/MyExportSQLScriptWizardF.h"
+
+#include "editor/SQLUniMemo.h"
+#include "frames/ScriptDestinationFm.h"
+#include "frames/controls/krDualList.h"
+#include "platform/ui/TreeList.h"
+#include "sqlwindows/ProgressFm.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/Screenshots.h"
+#include "tests/wizards/compare/CompareWizardTestSupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace tessaly::test;
+
+namespace {
+
+class ExportSQLScriptWizardTest : public CompareWizardTest {
+protected:
+  void SetUp() override {
+    CompareWizardTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory->ExportSQLScriptWizard.Register<TfmMyExportSQLScriptWizard>();
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    ASSERT_EQ(Scratch->Exec("CREATE TABLE orders (id INT PRIMARY KEY, customer VARCHAR(30), "
+                            "note BLOB)"),
+              QString());
+    ASSERT_EQ(Scratch->Exec("INSERT INTO orders VALUES (1, 'Ann', NULL), (2, 'Bob', x'01')"),
+              QString());
+    Db = Connected("shop", Scratch->Name());
+    Db->setProperty("ExportLastDir", Dir.path());
+  }
+  void TearDown() override {
+    CompareWizardTest::TearDown();
+    Scratch.reset();
+  }
+  TfmMyExportSQLScriptWizard *Open(const QString &table, const QString &sql = QString()) {
+    return qobject_cast<TfmMyExportSQLScriptWizard *>(
+        ShowExportSQLScriptWizard(table, sql, Db, 2));
+  }
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QTemporaryDir Dir;
+};
+
+TEST_F(ExportSQLScriptWizardTest, ATableAndAQueryProposeTheirFilesAndFields) {
+  TfmMyExportSQLScriptWizard *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  Process();
+  EXPECT_EQ(w->windowTitle(), "Export as SQL Script Wizard - [shop]");
+  EXPECT_EQ(w->Destination(), 3);
+  EXPECT_EQ(w->frmDestination()->FileName(), Dir.filePath("orders.sql"));
+  EXPECT_EQ(w->edTableName()->text(), "orders");
+  EXPECT_EQ(w->SelectedFields(), QStringList({"id", "customer", "note"}));
+  EXPECT_EQ(w->BlobChoice(), bcStrings);
+  EXPECT_TRUE(SaveScreenshots(w, "export-sql-1-begin"));
+  w->Free();
+  Process();
+
+  // a query that ends in its own LIMIT and a literal reading " LIMIT "
+  w = Open("", "SELECT customer, ' LIMIT 1' AS tag FROM orders ORDER BY id LIMIT 1;");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->edTableName()->text(), "Query_Result");
+  EXPECT_EQ(w->frmDestination()->FileName(), Dir.filePath("Query_Result.sql"));
+  EXPECT_EQ(w->SelectedFields(), QStringList({"customer", "tag"}));
+  // no field chosen: no Next from the fields page
+  Next(w);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFields());
+  w->dlFields()->RemoveSelected(true);
+  Process();
+  w->UpdateButtons();
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  w->dlFields()->AddSelected(true);
+  w->UpdateButtons();
+  EXPECT_TRUE(w->aNext()->isEnabled());
+
+  // a query that does not open gives no wizard
+  Dialogs.Shown.clear();
+  EXPECT_EQ(Open("", "SELECT * FROM no_such_table"), nullptr);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].contains("no_such_table")) << Dialogs.Shown[0].toStdString();
+}
+
+TEST_F(ExportSQLScriptWizardTest, TheDialectDecidesSchemaMultiInsertAndTheBlobChoice) {
+  TfmMyExportSQLScriptWizard *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  // before the first Next the dialect suggests the BLOB choice
+  w->SetDestination(4);
+  EXPECT_EQ(w->BlobChoice(), bcNone);
+  EXPECT_FALSE(w->cbExtractForVersion()->isVisibleTo(w));
+  w->SetDestination(2);
+  EXPECT_EQ(w->BlobChoice(), bcStrings);
+  w->SetDestination(4);
+  w->chCreateTable()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDestination());
+  EXPECT_FALSE(w->OnlyStep1BeenViewed());
+  EXPECT_TRUE(w->edSchemaName()->isVisibleTo(w));
+  w->edSchemaName()->setText("SALES");
+  // after it the choice stays
+  w->SetDestination(2);
+  EXPECT_EQ(w->BlobChoice(), bcNone);
+  w->SetDestination(4);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBlob());
+  EXPECT_EQ(w->rbBlobStrings()->text(), "&Extract BLOB fields as strings (may corrupt your data)");
+  EXPECT_TRUE(w->rbBlobFile()->isEnabled());
+  EXPECT_EQ(w->edBlobFile()->text(), Dir.filePath("orders.sql.blo"));
+  Next(w);
+  w->chMultiInsert()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_FALSE(w->chMultiInsert()->isEnabled());
+  EXPECT_FALSE(w->chMultiInsert()->isChecked());
+  EXPECT_TRUE(SaveScreenshots(w, "export-sql-5-options"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTableDef());
+  EXPECT_TRUE(w->smmTableDef()->Text().startsWith("CREATE TABLE \"SALES\".\"orders\""))
+      << w->smmTableDef()->Text().toStdString();
+  EXPECT_TRUE(SaveScreenshots(w, "export-sql-6-tabledef"));
+  w->Free();
+  Process();
+
+  // InterBase has no schema and no multi-row INSERT; MySQL no BLOB file
+  w = Open("orders");
+  w->SetDestination(1);
+  Next(w);
+  EXPECT_FALSE(w->edSchemaName()->isVisibleTo(w));
+  w->SetDestination(3);
+  Next(w);
+  EXPECT_FALSE(w->rbBlobFile()->isEnabled());
+  EXPECT_EQ(w->rbBlobStrings()->text(), "&Extract BLOB fields as strings");
+}
+
+TEST_F(ExportSQLScriptWizardTest, MakeUniqueCountsUpAndAnEmptyNameStaysOnThePage) {
+  ASSERT_TRUE(WriteTestFile(Dir.filePath("data.sql"), "x"));
+  TfmMyExportSQLScriptWizard *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  int asked = 0;
+  w->OnAskOverwrite = [&asked](const QString &, bool &timestamp) {
+    ++asked;
+    timestamp = false;
+    return 102;
+  };
+  Next(w);
+  w->frmDestination()->SetFileName(Dir.filePath("data.sql"));
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDestination());
+  EXPECT_EQ(w->frmDestination()->FileName(), Dir.filePath("data_1.sql"));
+  ASSERT_TRUE(WriteTestFile(Dir.filePath("data_1.sql"), "x"));
+  w->frmDestination()->SetFileName(Dir.filePath("data.sql"));
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->frmDestination()->FileName(), Dir.filePath("data_2.sql"));
+  // Cancel stays, Overwrite goes on
+  w->OnAskOverwrite = [](const QString &, bool &) { return 0; };
+  w->frmDestination()->SetFileName(Dir.filePath("data.sql"));
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDestination());
+  w->OnAskOverwrite = [](const QString &, bool &) { return 101; };
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBlob());
+  w->GoBack();
+  Process();
+  Dialogs.Shown.clear();
+  w->frmDestination()->SetFileName("  ");
+  w->aNext()->trigger();
+  Process();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDestination());
+  EXPECT_EQ(Dialogs.Shown, QStringList{"The file name is not set."});
+}
+
+TEST_F(ExportSQLScriptWizardTest, TemplatesKeepTheChoicesAndOldOnesReadAsStrings) {
+  TfmMyExportSQLScriptWizard *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  w->SetDestination(5);
+  w->chCreateTable()->setChecked(true);
+  w->seBlock()->setValue(7);
+  w->cbExtractForVersion()->setCurrentIndex(2);
+  w->dlFields()->RemoveSelected(true);
+  w->dlFields()->MoveToRight("note");
+  w->dlFields()->MoveToRight("id");
+  const QString file = Dir.filePath("choices.smt");
+  w->SaveTemplate(file);
+  w->Free();
+  Process();
+
+  w = Open("orders");
+  w->LoadTemplate(file);
+  EXPECT_EQ(w->Destination(), 5);
+  EXPECT_TRUE(w->chCreateTable()->isChecked());
+  EXPECT_EQ(w->seBlock()->value(), 7);
+  EXPECT_EQ(w->cbExtractForVersion()->currentIndex(), 2);
+  EXPECT_EQ(w->SelectedFields(), QStringList({"note", "id"}));
+  EXPECT_TRUE(w->frmDestination()->LoadToScript() == false);
+
+  const QString old = Dir.filePath("old.smt");
+  ASSERT_TRUE(WriteTestFile(old, "[General]\r\nServer=0\r\n"));
+  w->SetBlobChoice(bcNone);
+  w->LoadTemplate(old);
+  EXPECT_EQ(w->Destination(), 0);
+  EXPECT_EQ(w->BlobChoice(), bcStrings);
+  EXPECT_TRUE(w->frmDestination()->LoadToScript());
+}
+
+TEST_F(ExportSQLScriptWizardTest, ARunWritesTheScriptAndOpensItInAScriptWindow) {
+  TfmMyExportSQLScriptWizard *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  w->chCreateTable()->setChecked(true);
+  Next(w);
+  Next(w);
+  Next(w);
+  Next(w);
+  w->chMultiInsert()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTableDef());
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_TRUE(w->chLoadScript()->isEnabled());
+  RunAndWait(w);
+  EXPECT_TRUE(SaveScreenshots(w, "export-sql-7-finish"));
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(Dir.filePath("orders.sql"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray script = f.readAll();
+  EXPECT_TRUE(script.contains("CREATE TABLE `orders`")) << script.constData();
+  EXPECT_TRUE(script.contains("COMMIT;"));
+  EXPECT_TRUE(script.contains("(1,'Ann',NULL),\r\n  (2,'Bob',0x01);")) << script.constData();
+  ASSERT_EQ(ScriptWindows().size(), 1);
+  EXPECT_EQ(Db->property("ExportLastDir").toString(), Dir.path());
+
+  // the script editor as destination: a temporary file opens
+  w->Free();
+  Process();
+  for (TfmBaseSQLScript *s : ScriptWindows()) {
+    s->SetCloseWithoutQuestions(true);
+    s->Free();
+  }
+  Process();
+  w = Open("", "SELECT id FROM orders WHERE id > 1");
+  Next(w);
+  w->frmDestination()->SetLoadToScript(true);
+  Next(w);
+  Next(w);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_FALSE(w->chLoadScript()->isEnabled());
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(ScriptWindows().size(), 1);
+  EXPECT_FALSE(w->ScriptFileName().startsWith(Dir.path()));
+  QFile t(w->ScriptFileName());
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(t.readAll().contains("INSERT INTO `Query_Result` (`id`) VALUES\r\n  (2);"));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "wizards/export/MyExportSQLScriptWizardF.h"
+
+#include "appcore/BaseClassFactory.h"
+#include "appcore/BaseServer.h"
+#include "compare/MySqlExtractMetaData.h"
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/storage/Charsets.h"
+#include "frames/CommonFunx.h"
+#include "frames/ScriptDestinationFm.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/Classes.h"
+#include "sqllang/SqlTextRoutines.h"
+#include "sqlwindows/ProgressFm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+
+TfmMyExportSQLScriptWizard::TfmMyExportSQLScriptWizard(QObject *owner)
+    : TfmBaseExportSQLScriptWizard(qobject_cast<QWidget *>(owner)) {
+  setObjectName(QStringLiteral("fmMyExportSQLScriptWizard"));
+  auto *row = new QFormLayout;
+  FlaExtractForVersion = new QLabel(QStringLiteral("E&xtract structure for version"), OptionsPage());
+  FcbExtractForVersion = new QComboBox(OptionsPage());
+  FcbExtractForVersion->setObjectName(QStringLiteral("cbExtractForVersion"));
+  FlaExtractForVersion->setBuddy(FcbExtractForVersion);
+  TStringList versions;
+  FillMySqlVersionList(&versions);
+  for (int i = 0; i < versions.Count(); ++i)
+    FcbExtractForVersion->addItem(versions.Strings(i));
+  FcbExtractForVersion->setCurrentIndex(0);
+  row->addRow(FlaExtractForVersion, FcbExtractForVersion);
+  if (auto *box = qobject_cast<QBoxLayout *>(OptionsLayout())) {
+    box->addLayout(row);
+    box->addStretch(1);
+  }
+  SetDestination(GetDefaultDestination());
+  rgDestinationPropertiesChange();
+}
+
+int TfmMyExportSQLScriptWizard::ByVersion() const {
+  return MySqlVersionByIndex(FcbExtractForVersion->currentIndex());
+}
+
+void TfmMyExportSQLScriptWizard::SetManagerDatabaseValue(TManagerDatabase *database) {
+  TfmBaseExportSQLScriptWizard::SetManagerDatabaseValue(database);
+  // the script in the character set of the database's connection
+  if (auto *db = qobject_cast<TMyDatabase *>(database)) {
+    // the default client set (0) is utf8mb4
+    const TCharsetType charset = MySqlCharsetToEncoding(db->ClientEncoding());
+    frmDestination()->SetCharsetType(charset == ctUndefined ? ctUtf8 : charset);
+  }
+}
+
+QString TfmMyExportSQLScriptWizard::GetDataSQL(bool structureOnly) const {
+  const QString table = FullTableName().isEmpty() ? QString() : QuoteMySqlIdentifier(FullTableName());
+  return structureOnly ? MyScriptStructureSQL(table, SQL()) : MyScriptDataSQL(table, SQL());
+}
+
+TDataSet *TfmMyExportSQLScriptWizard::CreateSourceDataSet(const QString &sql) const {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db)
+    return nullptr;
+  auto *query = new TZMySqlQuery();
+  query->setObjectName(QStringLiteral("qExportSQLScript"));
+  query->SetDatabase(db->Connection());
+  query->SetTransaction(db->Transaction());
+  query->SetSql(sql);
+  return query;
+}
+
+std::unique_ptr<TAbstractMetaData>
+TfmMyExportSQLScriptWizard::CreateExtractor(TDataScriptType type) const {
+  auto extractor = std::make_unique<TMyMetaData>();
+  extractor->SetScriptType(type);
+  return extractor;
+}
+
+void TfmMyExportSQLScriptWizard::PrepareDefinitionExtractor(TAbstractMetaData *extractor) const {
+  if (auto *my = dynamic_cast<TMyMetaData *>(extractor)) {
+    my->SetManagerDatabase(ManagerDatabase());
+    my->ByVersion = ByVersion();
+  }
+}
+
+void TfmMyExportSQLScriptWizard::rgDestinationPropertiesChange() {
+  TfmBaseExportSQLScriptWizard::rgDestinationPropertiesChange();
+  if (!FcbExtractForVersion)
+    return;
+  const bool mySQL = Destination() == 3;
+  FlaExtractForVersion->setVisible(mySQL);
+  FcbExtractForVersion->setVisible(mySQL);
+}
+
+TSQLScriptTemplate TfmMyExportSQLScriptWizard::TemplateFromControls() const {
+  TSQLScriptTemplate t = TfmBaseExportSQLScriptWizard::TemplateFromControls();
+  t.HasExtractForVersion = true;
+  t.ExtractForVersionIndex = FcbExtractForVersion->currentIndex();
+  return t;
+}
+
+void TfmMyExportSQLScriptWizard::ApplyTemplate(const TSQLScriptTemplate &value) {
+  TfmBaseExportSQLScriptWizard::ApplyTemplate(value);
+  const int index = value.ExtractForVersionIndex;
+  FcbExtractForVersion->setCurrentIndex(
+      index >= 0 && index < FcbExtractForVersion->count() ? index : 0);
+}
+
+TBaseExportSQLScriptThread *TfmMyExportSQLScriptWizard::NewExportThread() {
+  return new TMyExportSQLScriptThread(this, ProgressFrame());
+}
+
+void TMyExportSQLScriptThread::ReadWizardOptions(TfmBaseExportSQLScriptWizard *wizard) {
+  TBaseExportSQLScriptThread::ReadWizardOptions(wizard);
+  if (auto *my = qobject_cast<TfmMyExportSQLScriptWizard *>(wizard))
+    FJob.ByVersion = my->ByVersion();
+}
+
+TfmBaseExportSQLScriptWizard *ShowExportSQLScriptWizard(const QString &tableName,
+                                                        const QString &sql,
+                                                        TManagerDatabase *database,
+                                                        int recordCount) {
+  TBaseClassFactory *factory = ClassFactory();
+  if (!database || !factory)
+    return nullptr;
+  TfmBaseExportSQLScriptWizard *wizard = factory->CreateExportSQLScriptWizard(nullptr);
+  if (!wizard)
+    return nullptr;
+  wizard->SetManagerDatabase(database);
+  if (!tableName.isEmpty())
+    wizard->SetFullTableName(GetFullObjectNameByDisplayName(database, tableName, 2));
+  wizard->SetSQL(sql);
+  wizard->SetRecordCount(recordCount);
+  try {
+    wizard->PrepareWizard();
+  } catch (...) {
+    wizard->deleteLater();
+    ShowErrorMessage(ExceptionMessage(std::current_exception()));
+    return nullptr;
+  }
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}
