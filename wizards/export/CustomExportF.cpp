@@ -12,6 +12,7 @@
 #include "shell/WindowMessages.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportHTMLOptionsPage.h"
+#include "wizards/export/ExportODFStylePages.h"
 #include "wizards/export/ExportOfficeStylePage.h"
 #include "wizards/export/ExportOptionsPages.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
@@ -200,7 +201,9 @@ void TfmCustomExport::BuildPages() {
            new TExportHTMLPage(engine, FpcExportTypeOptions),
            new TExportPDFPage(engine, FpcExportTypeOptions),
            new TExportXlsxPage(engine, FpcExportTypeOptions),
-           new TExportDocxPage(engine, FpcExportTypeOptions)})
+           new TExportDocxPage(engine, FpcExportTypeOptions),
+           new TExportODSPage(engine, FpcExportTypeOptions),
+           new TExportODTPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.

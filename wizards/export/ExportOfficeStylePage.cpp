@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringListModel>
@@ -43,6 +44,57 @@ int FrameAlignIndex(TMSCellAlignment a) {
       return i;
   return 0;
 }
+
+// The style sample: the box in the style's fill, the highlight and
+// "Aa Zz" in its font where the format's placement puts it.
+class TStyleSampleBox : public QWidget {
+public:
+  TStyleSampleBox(const TExportOfficeStylePage *page, QWidget *parent)
+      : QWidget(parent), FPage(page) {
+    setMinimumHeight(56);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter p(this);
+    const QRect box = rect().adjusted(0, 0, -1, -1);
+    p.fillRect(box, palette().window());
+    TStyleSample probe;
+    QFont font;
+    QSize text;
+    // The text's size depends on the font the placement does not know yet.
+    if (FPage->SampleFor(box.size(), QSize(), probe)) {
+      font = OfficeQFont(probe.Font);
+      const QFontMetrics m(font);
+      text = m.size(Qt::TextSingleLine, TStyleSample::Text());
+      TStyleSample sample;
+      FPage->SampleFor(box.size(), text, sample);
+      p.fillRect(box, TExportOptionsPage::ToQColor(sample.Fill));
+      if (sample.Highlight)
+        p.fillRect(sample.HighlightRect, TExportOptionsPage::ToQColor(sample.HighlightColor));
+      p.setFont(font);
+      p.setPen(TExportOptionsPage::ToQColor(sample.Font.Color));
+      p.setClipRect(box);
+      p.drawText(QRect(sample.TextAt, text), Qt::AlignLeft | Qt::AlignTop, TStyleSample::Text());
+      p.setClipping(false);
+    }
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(box);
+  }
+
+private:
+  static QFont OfficeQFont(const TOfficeFont &f) {
+    QFont font(f.Name.isEmpty() ? QStringLiteral("Sans") : f.Name);
+    font.setPixelSize(qBound(4, int(f.Size * 96.0 / 72.0 + 0.5), 96));
+    font.setBold(f.Bold());
+    font.setItalic(f.Italic());
+    font.setUnderline(f.Underline());
+    font.setStrikeOut(f.StrikeOut());
+    return font;
+  }
+  const TExportOfficeStylePage *FPage;
+};
 
 } // namespace
 
@@ -136,6 +188,8 @@ void TExportOfficeStylePage::Build() {
   editorLayout->setContentsMargins(0, 0, 0, 0);
   FFontStyle = Named(new TExportFontStyleFrame(editor), Name("frm%FontStyle"));
   editorLayout->addWidget(FFontStyle);
+  FpbSample = Named(new TStyleSampleBox(this, editor), Name("pb%Sample"));
+  editorLayout->addWidget(FpbSample);
   auto *extra = new QHBoxLayout;
   FEditorExtra->setParent(editor);
   extra->addWidget(FEditorExtra);
@@ -146,6 +200,8 @@ void TExportOfficeStylePage::Build() {
       Named(new QPushButton(ExportMessage("sResetAll", "Reset All"), editor), Name("b%ResetAll"));
   extra->addWidget(resetItem);
   extra->addWidget(resetAll);
+  FbResetItem = resetItem;
+  FbResetAll = resetAll;
   editorLayout->addLayout(extra);
   page->addWidget(editor);
 
@@ -160,16 +216,37 @@ void TExportOfficeStylePage::Build() {
               SelectStyle(true, current.row());
           });
   connect(FpcStyles, &QTabWidget::currentChanged, this, [this](int tab) {
+    StylesTabChanged(tab);
+    if (tab > 1) {
+      // The format's own tabs edit no style.
+      FIndex = -1;
+      ShowStyle();
+      return;
+    }
     QListView *list = tab == 0 ? FtlBaseStyles : FtlStripStyles;
     const QModelIndex current = list->currentIndex();
-    if (current.isValid())
+    if (current.isValid()) {
       SelectStyle(tab == 1, current.row());
+    } else if (list->model()->rowCount() > 0) {
+      SelectStyle(tab == 1, 0);
+    } else {
+      // An empty list: nothing to edit.
+      FStrip = tab == 1;
+      FIndex = -1;
+      ShowStyle();
+    }
   });
   connect(FrgStripType, &QButtonGroup::idClicked, this, [this](int id) {
     if (!Filling())
       SetStripType(id);
   });
   FFontStyle->OnChange = [this] { StoreStyle(); };
+  // The page's colour chooser serves the frame too.
+  FFontStyle->PickColor = [this](const QColor &start, bool &ok) {
+    QColor color = start;
+    ok = ChooseColor(color);
+    return color;
+  };
   connect(tool[0], &QToolButton::clicked, this, [this] { AddStripStyle(); });
   connect(tool[1], &QToolButton::clicked, this, [this] { DeleteStripStyle(); });
   connect(tool[2], &QToolButton::clicked, this, [this] { MoveStripStyle(-1); });
@@ -198,6 +275,9 @@ void TExportOfficeStylePage::ShowStyle() {
   const bool has = HasStyle(FStrip, FIndex);
   FFontStyle->setEnabled(has);
   FEditorExtra->setEnabled(has);
+  FbResetItem->setEnabled(has);
+  FbResetAll->setEnabled(has);
+  FpbSample->update();
   if (!has)
     return;
   const TOfficeStyleValues v = ReadStyle(FStrip, FIndex);
@@ -225,7 +305,7 @@ void TExportOfficeStylePage::StoreStyle() {
   TExportFontStyleFrame *f = FFontStyle;
   if (!f->cbFont()->currentText().isEmpty())
     v.Font.Name = f->cbFont()->currentText();
-  v.Font.Size = StyleFontSizeFromText(f->cbSize()->currentText(), 11);
+  v.Font.Size = StyleFontSizeFromText(f->cbSize()->currentText(), DefaultFontSize());
   v.Font.Color = FromQColor(f->FontColor());
   Graphics::TFontStyles style;
   style.setFlag(Graphics::fsBold, f->buBold()->isChecked());
@@ -244,12 +324,31 @@ void TExportOfficeStylePage::StoreStyle() {
   v.BackgroundColor = FromQColor(f->BackgroundColor());
   StoreExtra(v);
   WriteStyle(FStrip, FIndex, v);
+  FpbSample->update();
+}
+
+bool TExportOfficeStylePage::SampleFor(QSize box, QSize text, TStyleSample &sample) const {
+  if (!HasStyle(FStrip, FIndex))
+    return false;
+  sample = Sample(FStrip, FIndex, box, text);
+  return true;
+}
+
+QString TExportOfficeStylePage::StripCaption(int index) const {
+  return StripStyleCaption(index);
+}
+
+bool TExportOfficeStylePage::Confirm(const QString &question) {
+  if (OnConfirm)
+    return OnConfirm(question);
+  return QMessageBox::question(this, windowTitle(), question,
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TExportOfficeStylePage::FillStripList(int focus) {
   QStringList captions;
   for (int i = 0; i < StripCount(); ++i)
-    captions << StripStyleCaption(i);
+    captions << StripCaption(i);
   FStripModel->setStringList(captions);
   if (captions.isEmpty()) {
     if (FStrip) {
@@ -291,11 +390,13 @@ void TExportOfficeStylePage::ResetItem() {
 }
 
 void TExportOfficeStylePage::ResetAll() {
-  // The office pages reset without asking.
-  for (int i = 0; i < 4; ++i)
-    ResetStyle(false, i);
-  for (int i = 0; i < StripCount(); ++i)
-    ResetStyle(true, i);
+  // Every style of the list shown.
+  const int tab = FpcStyles->currentIndex();
+  if (tab > 1 || !ConfirmResetAll())
+    return;
+  const int count = tab == 0 ? 4 : StripCount();
+  for (int i = 0; i < count; ++i)
+    ResetStyle(tab == 1, i);
   ShowStyle();
 }
 
@@ -344,7 +445,7 @@ void TExportOfficeStylePage::DoFillFromEngine() {
     b->setChecked(true);
   QStringList captions;
   for (int i = 0; i < StripCount(); ++i)
-    captions << StripStyleCaption(i);
+    captions << StripCaption(i);
   FStripModel->setStringList(captions);
   FillExtraControls();
   SelectStyle(false, 0);
@@ -490,6 +591,9 @@ bool TExportXlsxPage::LoadStripFile(const QString &fileName) {
 void TExportXlsxPage::FillExtraControls() {
   FedSheetName->setText(Engine()->XlsxExport()->SheetName());
 }
+TStyleSample TExportXlsxPage::Sample(bool strip, int index, QSize box, QSize text) const {
+  return XlsxStyleSample(XlsxStyle(Engine(), strip, index), box, text);
+}
 void TExportXlsxPage::ShowExtra(const TOfficeStyleValues &v) {
   FbWrapText->setChecked(v.WrapText);
   FchBorder->setChecked(v.UseBorder);
@@ -616,6 +720,9 @@ void TExportDocxPage::FillExtraControls() {
   if (QAbstractButton *b =
           FrgPageOrientation->button(int(Engine()->DocxExport()->DocxOptions().PageOrientation)))
     b->setChecked(true);
+}
+TStyleSample TExportDocxPage::Sample(bool strip, int index, QSize box, QSize text) const {
+  return DocxStyleSample(DocxStyle(Engine(), strip, index), box, text);
 }
 void TExportDocxPage::ShowExtra(const TOfficeStyleValues &v) {
   FchAllowHighlight->setChecked(v.UseHighlight);

@@ -7,6 +7,7 @@
 
 class QButtonGroup;
 class QListView;
+class QPushButton;
 class QStringListModel;
 class QTabWidget;
 class QToolButton;
@@ -24,14 +25,17 @@ struct TOfficeStyleValues {
   bool UseBorder = false;
   int BorderStyle = 0;
   bool UseHighlight = false;
-  int HighlightColor = 0;
+  int HighlightColor = 0; // a highlight colour of the list (DOCX)
+  TColor HighlightRGB = 0xFFFFFF; // a free highlight colour (ODT, RTF)
+  TColor BorderColor = 0;
+  int BorderWidth = 1;
 };
 
-// The design the XLSX and DOCX pages share: the four base styles (header,
+// The design the office and RTF pages share: the four base styles (header,
 // captions, data, footer) and a list of strip styles with their direction,
-// edited in place through one font style frame, Reset Item and Reset All
-// (no question), and a strip style file. The formats tell their styles and
-// file through the hooks below.
+// edited in place through one font style frame with a sample, Reset Item and
+// Reset All (of the list shown), and a strip style file. The formats tell
+// their styles and file through the hooks below.
 class TExportOfficeStylePage : public TExportOptionsPage {
   Q_OBJECT
 public:
@@ -40,6 +44,8 @@ public:
   std::function<bool(bool save, QString &name)> OnChooseFile;
   // Tells what went wrong with a file. Unset: a message box.
   std::function<void(const QString &text)> OnError;
+  // Asks a yes/no question (Reset All on the RTF page). Unset: a message box.
+  std::function<bool(const QString &question)> OnConfirm;
 
   // The style the editor shows: a base style (0 header, 1 captions, 2 data,
   // 3 footer) or, with strip true, the strip style at that position.
@@ -48,6 +54,10 @@ public:
   int StyleIndex() const { return FIndex; }
   TExportFontStyleFrame *FontStyleFrame() const { return FFontStyle; }
   QStringListModel *StripModel() const { return FStripModel; }
+  QTabWidget *StylesTabs() const { return FpcStyles; }
+  // What the sample box shows for the style in the editor (the box is
+  // empty without one).
+  bool SampleFor(QSize box, QSize text, TStyleSample &sample) const;
 
   void AddStripStyle();
   void DeleteStripStyle();
@@ -85,6 +95,17 @@ protected:
   // False when the file holds no strip style of the format.
   virtual bool LoadStripFile(const QString &fileName) = 0;
   virtual void FillExtraControls() {}
+  // The size a font size text that is no number stores.
+  virtual int DefaultFontSize() const { return 11; }
+  // The caption of a strip node.
+  virtual QString StripCaption(int index) const;
+  // Another tab of the style tabs came up (0 base, 1 strip styles, more:
+  // the format's own tabs, which show no style).
+  virtual void StylesTabChanged(int tab) { (void)tab; }
+  // Reset All goes on; the office pages ask nothing.
+  virtual bool ConfirmResetAll() { return true; }
+  bool Confirm(const QString &question);
+  virtual TStyleSample Sample(bool strip, int index, QSize box, QSize text) const = 0;
   // The format's own editor controls.
   virtual void ShowExtra(const TOfficeStyleValues &values) { (void)values; }
   virtual void StoreExtra(TOfficeStyleValues &values) const { (void)values; }
@@ -108,6 +129,9 @@ private:
   QStringListModel *FStripModel;
   QButtonGroup *FrgStripType;
   TExportFontStyleFrame *FFontStyle;
+  QWidget *FpbSample;
+  QPushButton *FbResetItem;
+  QPushButton *FbResetAll;
 };
 
 // "tsXlsx": wrap text and the cell border on the editor, the sheet name.
@@ -132,6 +156,7 @@ protected:
   void FillExtraControls() override;
   void ShowExtra(const TOfficeStyleValues &values) override;
   void StoreExtra(TOfficeStyleValues &values) const override;
+  TStyleSample Sample(bool strip, int index, QSize box, QSize text) const override;
 
 private:
   QLineEdit *FedSheetName;
@@ -162,6 +187,7 @@ protected:
   void FillExtraControls() override;
   void ShowExtra(const TOfficeStyleValues &values) override;
   void StoreExtra(TOfficeStyleValues &values) const override;
+  TStyleSample Sample(bool strip, int index, QSize box, QSize text) const override;
 
 private:
   QButtonGroup *FrgPageOrientation;

@@ -6,6 +6,9 @@
 #include "exportlib/formats/Outfeed4ASCII.h"
 #include "exportlib/formats/Outfeed4HTML.h"
 #include "exportlib/formats/Outfeed4Docx.h"
+#include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/formats/Outfeed4ODS.h"
+#include "exportlib/formats/Outfeed4ODT.h"
 #include "exportlib/formats/Outfeed4PDF.h"
 #include "exportlib/formats/Outfeed4Xlsx.h"
 #include "tests/exportlib/LibreOfficeReader.h"
@@ -21,7 +24,9 @@
 #include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPageRules.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
+#include "wizards/export/ExportCheckColorFm.h"
 #include "wizards/export/ExportFontStyleFm.h"
+#include "wizards/export/ExportODFStylePages.h"
 #include "wizards/export/ExportOfficeStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/MyDataExportF.h"
@@ -37,6 +42,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -47,6 +53,7 @@
 #include <QToolButton>
 #include <QFontComboBox>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <QThread>
 #include <QDir>
 #include <QEnterEvent>
@@ -199,7 +206,8 @@ TEST_F(ExportPagesEnv, EachTypeShowsItsPageAndTheBoxesEnableEachOther) {
   };
   const PageCase pages[] = {{aeTXT, "tsASCII"}, {aeCSV, "tsASCII"}, {aeXML, "tsXML"},
                             {aeSQL, "tsSQL"},   {aeMDB, "tsMDB"},   {aeACCDB, "tsMDB"},
-                            {aeDBF, ""},        {aeDIF, ""}};
+                            {aeODS, "tsODS"},   {aeODT, "tsODT"},   {aeDBF, ""},
+                            {aeDIF, ""}};
   for (const PageCase &c : pages) {
     SCOPED_TRACE(int(c.Type));
     w->SetFormatIndex(c.Type);
@@ -776,6 +784,255 @@ TEST_F(ExportPagesEnv, TheDocxPageKeepsTheHighlightThroughItsStyleFile) {
   }
 }
 
+TEST_F(ExportPagesEnv, TheODSPageKeepsTheBorderToTheBaseStyles) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aeODS);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  auto *page = static_cast<TExportODSPage *>(w.OptionsPage(QStringLiteral("tsODS")));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  page->OnConfirm = [](const QString &) {
+    ADD_FAILURE() << "the ODS page asks nothing";
+    return true;
+  };
+  TOutfeedODSOptions &o = w.ExportEngine()->ODSExport()->ODSOptions();
+  TExportFontStyleFrame *frame = page->FontStyleFrame();
+  EXPECT_TRUE(frame->buStrikeout()->isVisibleTo(frame));
+  EXPECT_TRUE(frame->buAlignVert(1)->isVisibleTo(frame));
+
+  // Base styles: the data style's size, alignments and border.
+  page->SelectStyle(false, 2);
+  frame->cbSize()->setEditText(QStringLiteral("abc"));
+  EXPECT_EQ(o.DataStyle.Font.Size, 10);
+  frame->cbSize()->setEditText(QStringLiteral("13"));
+  EXPECT_EQ(o.DataStyle.Font.Size, 13);
+  frame->buAlignVert(0)->click();
+  EXPECT_EQ(o.DataStyle.VerticalAligment, taODFTop);
+  frame->buAlign(1)->click(); // centre
+  EXPECT_EQ(o.DataStyle.Alignment, taODFCenter);
+  TExportCheckColorFrame *border = page->BorderFrame();
+  auto *width = Control<QLineEdit>(&w, "edODSBorderWidth");
+  EXPECT_TRUE(border->isVisibleTo(page));
+  EXPECT_FALSE(border->buColor()->isEnabled());
+  border->chCheck()->click();
+  EXPECT_EQ(o.DataStyle.Border.BorderStyle, bsODFSolid);
+  EXPECT_TRUE(border->buColor()->isEnabled());
+  page->OnChooseColor = [](QColor &color) {
+    color = QColor(0, 0, 255);
+    return true;
+  };
+  border->buColor()->click();
+  EXPECT_EQ(o.DataStyle.Border.BorderColor, TColor(0xFF0000));
+  width->selectAll();
+  QTest::keyClicks(width, QStringLiteral("3x"));
+  EXPECT_EQ(width->text(), QStringLiteral("3")); // the letter cannot be typed
+  EXPECT_EQ(o.DataStyle.Border.BorderWidth(), 3);
+  width->selectAll();
+  QTest::keyClick(width, Qt::Key_Backspace);
+  EXPECT_EQ(o.DataStyle.Border.BorderWidth(), 10);
+  EXPECT_EQ(o.HeaderStyle.Border.BorderStyle, bsODFNone);
+  Control<QLineEdit>(&w, "edODSSheetName")->setText(QStringLiteral("Rows"));
+  EXPECT_EQ(w.ExportEngine()->ODSExport()->SheetName(), QStringLiteral("Rows"));
+
+  // The strip tab hides the border; an edit there keeps the data style's.
+  auto *tabs = Control<QTabWidget>(&w, "pcODSStyles");
+  tabs->setCurrentIndex(1);
+  EXPECT_FALSE(border->isVisibleTo(page));
+  EXPECT_FALSE(width->isVisibleTo(page));
+  EXPECT_FALSE(frame->isEnabled()); // no strip style yet
+  Control<QToolButton>(&w, "tbtAddODSStyle")->click();
+  Control<QToolButton>(&w, "tbtAddODSStyle")->click();
+  ASSERT_EQ(o.StripStylesList.size(), 2u);
+  EXPECT_TRUE(frame->isEnabled());
+  frame->buBold()->click();
+  frame->cbSize()->setEditText(QStringLiteral("abc"));
+  EXPECT_TRUE(o.StripStylesList[1].Font.Bold());
+  EXPECT_EQ(o.StripStylesList[1].Font.Size, 10);
+  EXPECT_TRUE(o.StripStylesList[1].Border == TODFBorder());
+  EXPECT_TRUE(o.StripStylesList[1].UseDataStyleBorder);
+  EXPECT_EQ(page->StripModel()->stringList(),
+            (QStringList{QStringLiteral("STYLE_1"), QStringLiteral("STYLE_2")}));
+
+  // The style file: sections from 1; a file of another format is refused.
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("strips.sst"));
+  QStringList errors;
+  page->OnError = [&](const QString &text) { errors << text; };
+  QString chosen = file;
+  page->OnChooseFile = [&](bool, QString &name) {
+    name = chosen;
+    return true;
+  };
+  page->SaveStyles();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[ODS_STYLE_1]")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[ODS_STYLE_2]")));
+  Control<QToolButton>(&w, "tbtDelODSStyle")->click();
+  ASSERT_EQ(o.StripStylesList.size(), 1u);
+  EXPECT_FALSE(o.StripStylesList[0].Font.Bold());
+  page->LoadStyles();
+  ASSERT_EQ(o.StripStylesList.size(), 2u);
+  EXPECT_TRUE(o.StripStylesList[1].Font.Bold());
+  chosen = dir.filePath(QStringLiteral("other.sst"));
+  QFile other(chosen);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("[ODT_STYLE_1]\nFontSize=20\n");
+  other.close();
+  page->LoadStyles();
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(o.StripStylesList.size(), 2u);
+
+  // Reset All: the list shown, without a question.
+  page->ResetAll();
+  EXPECT_FALSE(o.StripStylesList[1].Font.Bold());
+  EXPECT_EQ(o.DataStyle.Font.Size, 13); // the base list was not shown
+  tabs->setCurrentIndex(0);
+  EXPECT_TRUE(border->isVisibleTo(page));
+  EXPECT_TRUE(border->Checked()); // the data style's, shown again
+  for (int tab = 0; tab < 2; ++tab) {
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(&w), QStringList()) << tab;
+    Shoot(&w, QStringLiteral("export-options-ods-%1").arg(tab));
+  }
+}
+
+TEST_F(ExportPagesEnv, TheODTPageAlignsOnlyCellsAndKeepsTheTableBorder) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aeODT);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  auto *page = static_cast<TExportODTPage *>(w.OptionsPage(QStringLiteral("tsODT")));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  TOutfeedODTOptions &o = w.ExportEngine()->ODTExport()->ODTOptions();
+  TExportFontStyleFrame *frame = page->FontStyleFrame();
+  QTemporaryDir dir;
+
+  // The vertical centre on the header line changes nothing; on the data
+  // style it stores the middle.
+  auto sectionOf = [&](const TODSParagraphStyle &style) {
+    const QString file = dir.filePath(QStringLiteral("probe.ini"));
+    QFile::remove(file);
+    {
+      TQIniFile ini(file);
+      style.SaveToIniFile(ini, QStringLiteral("S"));
+      ini.UpdateFile();
+    }
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  page->SelectStyle(false, 0);
+  const QByteArray header = sectionOf(o.HeaderStyle);
+  const QByteArray caption = sectionOf(o.CaptionRowStyle);
+  frame->buAlignVert(1)->click();
+  EXPECT_EQ(sectionOf(o.HeaderStyle), header);
+  EXPECT_EQ(sectionOf(o.CaptionRowStyle), caption);
+  EXPECT_EQ(o.DataStyle.VerticalAligment, taODFBottom);
+  page->SelectStyle(false, 2);
+  frame->buAlignVert(1)->click();
+  EXPECT_EQ(o.DataStyle.VerticalAligment, taODFMiddle);
+  EXPECT_EQ(sectionOf(o.CaptionRowStyle), caption);
+  frame->cbSize()->setEditText(QStringLiteral("abc"));
+  EXPECT_EQ(o.DataStyle.Font.Size, 10);
+
+  // The highlight of the data style.
+  TExportCheckColorFrame *highlight = page->HighlightFrame();
+  page->OnChooseColor = [](QColor &color) {
+    color = QColor(255, 255, 0);
+    return true;
+  };
+  EXPECT_FALSE(highlight->buColor()->isEnabled());
+  highlight->chCheck()->click();
+  highlight->buColor()->click();
+  EXPECT_TRUE(o.DataStyle.AllowHighlight);
+  EXPECT_EQ(o.DataStyle.HighlightColor, TColor(0x00FFFF));
+  Control<QLineEdit>(&w, "edODTTableName")->setText(QStringLiteral("Rows"));
+  EXPECT_EQ(w.ExportEngine()->ODTExport()->TableName(), QStringLiteral("Rows"));
+
+  // The table's border: its width is enabled with the box; text that is
+  // no number stores 1. The tab edits no style.
+  auto *tabs = Control<QTabWidget>(&w, "pcODTStyles");
+  ASSERT_EQ(tabs->count(), 3);
+  tabs->setCurrentIndex(2);
+  EXPECT_FALSE(frame->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(&w, "bODTResetAll")->isEnabled());
+  TExportCheckColorFrame *border = page->TableBorderFrame();
+  auto *width = Control<QLineEdit>(&w, "edODTBorderWidth");
+  EXPECT_TRUE(border->Checked());
+  EXPECT_TRUE(width->isEnabled());
+  width->selectAll();
+  QTest::keyClicks(width, QStringLiteral("4"));
+  EXPECT_EQ(o.Border.BorderWidth(), 4);
+  width->selectAll();
+  QTest::keyClicks(width, QStringLiteral("abc"));
+  EXPECT_EQ(o.Border.BorderWidth(), 1);
+  border->chCheck()->click();
+  EXPECT_EQ(o.Border.BorderStyle, bsODFNone);
+  EXPECT_FALSE(width->isEnabled());
+  EXPECT_FALSE(Control<QLabel>(&w, "laODTBorderWidth")->isEnabled());
+  EXPECT_TRUE(ClippedTexts(&w).isEmpty()) << ClippedTexts(&w).join(QLatin1Char(',')).toStdString();
+  Shoot(&w, QStringLiteral("export-options-odt-2"));
+  border->chCheck()->click();
+  EXPECT_EQ(o.Border.BorderStyle, bsODFSolid);
+
+  // Strip styles: Move up of the second of three swaps the first two.
+  tabs->setCurrentIndex(1);
+  for (int size : {12, 13, 15}) {
+    Control<QToolButton>(&w, "tbtAddODTStyle")->click();
+    frame->cbSize()->setEditText(QString::number(size));
+  }
+  auto sizes = [&] {
+    QList<int> out;
+    for (const TODTCellParagraphStyle &s : o.StripStylesList)
+      out << s.Font.Size;
+    return out;
+  };
+  ASSERT_EQ(sizes(), (QList<int>{12, 13, 15}));
+  page->SelectStyle(true, 1);
+  Control<QToolButton>(&w, "tbtMoveODTStyleUp")->click();
+  EXPECT_EQ(sizes(), (QList<int>{13, 12, 15}));
+  EXPECT_EQ(page->StyleIndex(), 0);
+  EXPECT_EQ(page->StripModel()->stringList(),
+            (QStringList{QStringLiteral("STYLE_1"), QStringLiteral("STYLE_2"),
+                         QStringLiteral("STYLE_3")}));
+  highlight->chCheck()->click();
+  EXPECT_TRUE(o.StripStylesList[0].AllowHighlight);
+
+  // .tst files keep the highlight; loading replaces every strip style.
+  const QString file = dir.filePath(QStringLiteral("strips.tst"));
+  page->OnChooseFile = [&](bool, QString &name) {
+    name = file;
+    return true;
+  };
+  page->SaveStyles();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[ODT_STYLE_3]")));
+  EXPECT_FALSE(text.contains(QStringLiteral("[ODT_STYLE_0]")));
+  Control<QToolButton>(&w, "tbtAddODTStyle")->click();
+  ASSERT_EQ(o.StripStylesList.size(), 4u);
+  page->LoadStyles();
+  EXPECT_EQ(sizes(), (QList<int>{13, 12, 15}));
+  EXPECT_TRUE(o.StripStylesList[0].AllowHighlight);
+  EXPECT_TRUE(highlight->Checked());
+  for (int tab = 0; tab < 2; ++tab) {
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(&w), QStringList()) << tab;
+    Shoot(&w, QStringLiteral("export-options-odt-%1").arg(tab));
+  }
+}
+
 // --- real exports -----------------------------------------------------------------
 
 // Statements of a file through the `mariadb` client, in a database.
@@ -1076,6 +1333,157 @@ TEST_F(ExportPagesLive, TheDocxPagesStyleAndOrientationAreFoundByLibreOffice) {
   EXPECT_TRUE(flat.contains(QStringLiteral("fo:font-style=\"italic\"")));
   EXPECT_TRUE(flat.contains(QStringLiteral("O&apos;Neil")) ||
               flat.contains(QStringLiteral("O'Neil")));
+}
+
+// The cells of a flat OpenDocument file as text and the background colour
+// of their style ("" without one), in document order. A cell without a
+// style of its own takes its column's default (spreadsheets), else that of
+// its paragraph (text tables, whose strips are paragraph styles).
+std::vector<std::pair<QString, QString>> CellBackgrounds(const QString &flat) {
+  QHash<QString, QString> background;
+  std::vector<std::pair<QString, QString>> cells;
+  QXmlStreamReader xml(flat);
+  QString style, cellStyle, cellText;
+  QStringList columnDefaults;
+  int column = 0;
+  bool inCell = false;
+  auto repeated = [](const QXmlStreamAttributes &a, const char *name) {
+    const int n = a.value(QLatin1String(name)).toInt();
+    return n > 0 ? n : 1;
+  };
+  while (!xml.atEnd()) {
+    xml.readNext();
+    const QStringView name = xml.qualifiedName();
+    if (xml.isStartElement()) {
+      const QXmlStreamAttributes a = xml.attributes();
+      if (name == QLatin1String("style:style"))
+        style = a.value(QLatin1String("style:name")).toString();
+      else if (!style.isEmpty() && a.hasAttribute(QLatin1String("fo:background-color")))
+        background[style] = a.value(QLatin1String("fo:background-color")).toString().toLower();
+      if (name == QLatin1String("table:table")) {
+        columnDefaults.clear();
+      } else if (name == QLatin1String("table:table-column")) {
+        const QString d = a.value(QLatin1String("table:default-cell-style-name")).toString();
+        for (int i = repeated(a, "table:number-columns-repeated"); i > 0 && columnDefaults.size() < 1024; --i)
+          columnDefaults << d;
+      } else if (name == QLatin1String("table:table-row")) {
+        column = 0;
+      } else if (name == QLatin1String("table:table-cell")) {
+        inCell = true;
+        cellStyle = a.value(QLatin1String("table:style-name")).toString();
+        if (cellStyle.isEmpty())
+          cellStyle = columnDefaults.value(column);
+        column += repeated(a, "table:number-columns-repeated");
+        cellText.clear();
+      } else if (inCell && name == QLatin1String("text:p") && cellStyle.isEmpty()) {
+        cellStyle = a.value(QLatin1String("text:style-name")).toString();
+      }
+    } else if (xml.isCharacters() && inCell) {
+      cellText += xml.text();
+    } else if (xml.isEndElement()) {
+      if (name == QLatin1String("style:style"))
+        style.clear();
+      if (name == QLatin1String("table:table-cell")) {
+        inCell = false;
+        if (!cellText.trimmed().isEmpty())
+          cells.emplace_back(cellText.trimmed(), background.value(cellStyle));
+      }
+    }
+  }
+  return cells;
+}
+
+QString BackgroundOf(const std::vector<std::pair<QString, QString>> &cells, const QString &text) {
+  for (const auto &[t, bg] : cells)
+    if (t == text)
+      return bg;
+  return QStringLiteral("(no cell)");
+}
+
+TEST_F(ExportPagesLive, TheODSPagesStripStylesAreFoundByLibreOffice) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QString file;
+  Export(aeODS, [&](TfmDataExport *w) {
+    file = Dir.filePath(QStringLiteral("t.ods"));
+    auto *page = static_cast<TExportODSPage *>(w->OptionsPage(QStringLiteral("tsODS")));
+    Control<QLineEdit>(w, "edODSSheetName")->setText(QStringLiteral("Rows_of_t"));
+    Control<QTabWidget>(w, "pcODSStyles")->setCurrentIndex(1);
+    int next = 0;
+    const QColor colours[2] = {QColor(0xFF, 0xCC, 0x00), QColor(0x33, 0x99, 0xFF)};
+    page->OnChooseColor = [&](QColor &color) {
+      color = colours[next];
+      return true;
+    };
+    for (next = 0; next < 2; ++next) {
+      Control<QToolButton>(w, "tbtAddODSStyle")->click();
+      page->FontStyleFrame()->chBackground()->setChecked(true);
+      page->FontStyleFrame()->buBackgroundColor()->click();
+    }
+    w->findChild<QGroupBox *>(QStringLiteral("rgODSStripType"))
+        ->findChildren<QRadioButton *>()
+        .at(2)
+        ->click();
+  });
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(flat.contains(QStringLiteral("table:name=\"Rows_of_t\"")));
+  const auto cells = CellBackgrounds(flat);
+  // Row strips: the first and third record in the first style, the second
+  // in the other.
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("a;b")), QStringLiteral("#ffcc00"));
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("O'Neil")), QStringLiteral("#3399ff"));
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("Ωμέγα")), QStringLiteral("#ffcc00"));
+}
+
+TEST_F(ExportPagesLive, TheODTPagesStripStylesAndBorderAreFoundByLibreOffice) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QString file;
+  Export(aeODT, [&](TfmDataExport *w) {
+    file = Dir.filePath(QStringLiteral("t.odt"));
+    auto *page = static_cast<TExportODTPage *>(w->OptionsPage(QStringLiteral("tsODT")));
+    auto *tabs = Control<QTabWidget>(w, "pcODTStyles");
+    tabs->setCurrentIndex(2);
+    auto *width = Control<QLineEdit>(w, "edODTBorderWidth");
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("3"));
+    page->OnChooseColor = [](QColor &color) {
+      color = QColor(0xCC, 0x00, 0x00);
+      return true;
+    };
+    page->TableBorderFrame()->buColor()->click();
+    tabs->setCurrentIndex(1);
+    const QColor colours[2] = {QColor(0xFF, 0xCC, 0x00), QColor(0x33, 0x99, 0xFF)};
+    for (const QColor &c : colours) {
+      Control<QToolButton>(w, "tbtAddODTStyle")->click();
+      page->OnChooseColor = [c](QColor &color) {
+        color = c;
+        return true;
+      };
+      page->FontStyleFrame()->chBackground()->setChecked(true);
+      page->FontStyleFrame()->buBackgroundColor()->click();
+    }
+    // Column strips: the first column in the first style.
+    w->findChild<QGroupBox *>(QStringLiteral("rgODTStripType"))
+        ->findChildren<QRadioButton *>()
+        .at(1)
+        ->click();
+  });
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fodt"), QStringLiteral("fodt"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  const auto cells = CellBackgrounds(flat);
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("2")), QStringLiteral("#ffcc00"));
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("O'Neil")), QStringLiteral("#3399ff"));
+  // The grid of the table is written into the cell styles of the package.
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("styles.xml")});
+  ASSERT_TRUE(unzip.waitForFinished(30000));
+  const QString styles = QString::fromUtf8(unzip.readAllStandardOutput());
+  EXPECT_TRUE(styles.contains(QStringLiteral("fo:border-top=\"0.052cm solid #CC0000\"")))
+      << styles.left(400).toStdString();
 }
 
 TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
