@@ -1,5 +1,6 @@
 #include "sqlwindows/QueryBuilderFm.h"
 
+#include "sqlwindows/SQLBuilderProcParamF.h"
 #include "sqlwindows/SQLBuilderRules.h"
 
 // The frame's side that talks to the builder and its parser. The headers of
@@ -58,6 +59,13 @@ void TQueryBuilderFrame::Init() {
     return;
   FFullBuilder = new TFrameQueryBuilder(FtsBuilder, [this] { return CreateParser(); });
   FtsBuilder->layout()->addWidget(FFullBuilder);
+  // The value of a procedure's input parameter: the parameter dialog.
+  FFullBuilder->OnEnterProcParameter = [this](TQBTable *, TQBListItem *item) {
+    const bool changed = EditProcParameter(item, this);
+    if (changed)
+      UpdateActions();
+    return changed;
+  };
   FFullBuilder->CreateWnd();
   FFullBuilder->OnGetTableFields = [this](const QString &name, TDataSet *&ds, TParams *&) {
     QApplication::setOverrideCursor(Qt::WaitCursor);

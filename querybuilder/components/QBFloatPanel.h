@@ -212,6 +212,10 @@ public:
   void ClearSelection();
   void CheckSubQueryTable(const QString &AName, TDataSet *ADataSet, bool IsAdd);
   void DoEnterParameter(TQBStoredProc *SProcedure, TQBListItem *Item);
+  // Edits the value of a procedure's input item (true when it changed);
+  // when it leaves Handled false the builder's own input box asks.
+  std::function<bool(TQBStoredProc *SProcedure, TQBListItem *Item, bool &Handled)>
+      OnEditParameter;
   void HandleCheckItem(TQBTable *Sender, TQBListItem *Item);
   void SelectLink(TQBListItem *Item1, TQBListItem *Item2, bool State);
   void BeginUpdate() { FUpdating = true; }

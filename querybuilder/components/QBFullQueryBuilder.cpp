@@ -363,6 +363,10 @@ void TFullQueryBuilder::SetupPage(TCustomQueryBuilder *Page) {
     if (OnCheckProcedureName)
       OnCheckProcedureName(Sender, Name, IsProc);
   };
+  if (OnEnterProcParameter)
+    Page->OnEnterProcParameter = [this](TQBTable *Proc, TQBListItem *Item) {
+      return OnEnterProcParameter && OnEnterProcParameter(Proc, Item);
+    };
   Page->OnBuilderError = [this](const QString &Msg) {
     if (OnBuilderError)
       OnBuilderError(Msg);

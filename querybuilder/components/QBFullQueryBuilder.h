@@ -130,6 +130,7 @@ public:
   TAddRemoveTableEvent OnAddRemoveTable;
   TAddRemoveLinkEvent OnAddRemoveLink;
   TCheckProcedureNameEvent OnCheckProcedureName;
+  std::function<bool(TQBTable *SProcedure, TQBListItem *Item)> OnEnterProcParameter;
   TQBParserErrorEvent OnParserError;
   std::function<void(const QString &Message)> OnBuilderError;
   std::function<void()> OnChange;

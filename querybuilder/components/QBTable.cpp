@@ -753,6 +753,16 @@ void TQBTable::DblClick(TQBMouseMsg &, TTableHitTest Hit) {
   if (FCurrentItem->ScopeType() == ptOutput) {
     FCurrentItem->SetChecked(!FCurrentItem->Checked());
   } else if (!FCurrentItem->Locked()) {
+    auto *proc = dynamic_cast<TQBStoredProc *>(this);
+    bool handled = false;
+    if (Parent()->OnEditParameter) {
+      const bool changed = Parent()->OnEditParameter(proc, FCurrentItem, handled);
+      if (handled) {
+        if (changed)
+          Parent()->DoEnterParameter(proc, FCurrentItem);
+        return;
+      }
+    }
     QString value = FCurrentItem->IsNull() ? QString() : FCurrentItem->VarValue().toString();
     if (QBInputQuery(QStringLiteral("Edit parameter value"), FCurrentItem->Caption(), value)) {
       FCurrentItem->SetIsNull(value.isEmpty());

@@ -148,6 +148,10 @@ TCustomQueryBuilder::TCustomQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
       Changed();
     return changed;
   };
+  FWorkArea->OnEditParameter = [this](TQBStoredProc *proc, TQBListItem *item, bool &handled) {
+    handled = bool(OnEnterProcParameter);
+    return handled && OnEnterProcParameter(proc, item);
+  };
   FWorkArea->OnDragOver = [this](QObject *source, QPoint p, bool &accept) {
     if (OnDragOver)
       OnDragOver(source, p, accept);

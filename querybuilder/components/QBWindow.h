@@ -200,6 +200,9 @@ public:
   TAddRemoveTableEvent OnAddRemoveTable;
   TAddRemoveLinkEvent OnAddRemoveLink;
   TCheckProcedureNameEvent OnCheckProcedureName;
+  // The user enters the value of a procedure's input parameter (true when
+  // it changed); without it the builder's input box asks.
+  std::function<bool(TQBTable *SProcedure, TQBListItem *Item)> OnEnterProcParameter;
   // Errors of the model that are not parse errors (a table the host could
   // not describe); with the parser's errors through OnParserError.
   std::function<void(const QString &Message)> OnBuilderError;
