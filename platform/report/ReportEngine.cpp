@@ -452,9 +452,15 @@ void TReportEngine::PrintDataBand(TReportBand *Band, TReportBandKind DetailKind)
   const bool master = Band->Kind() == bkMasterData;
   TReportBand *groupHeader = master ? FPage->FindBand(bkGroupHeader) : nullptr;
   TReportBand *groupFooter = master ? FPage->FindBand(bkGroupFooter) : nullptr;
-  TReportBand *detail = nullptr;
+  // Every band of the next level prints under each record, in the order
+  // of their places on the page.
+  QList<TReportBand *> details;
   if (Band->Kind() != bkSubdetailData)
-    detail = FPage->FindBand(DetailKind);
+    for (TReportBand *b : FPage->Bands())
+      if (b->Kind() == DetailKind)
+        details << b;
+  std::stable_sort(details.begin(), details.end(),
+                   [](TReportBand *a, TReportBand *b) { return a->Top() < b->Top(); });
   if (master)
     PrintBand(FPage->FindBand(bkHeader));
   QString group;
@@ -471,7 +477,7 @@ void TReportEngine::PrintDataBand(TReportBand *Band, TReportBandKind DetailKind)
       }
     }
     PrintBand(Band);
-    if (detail) {
+    for (TReportBand *detail : details) {
       const int line = R.FLineNo;
       PrintDataBand(detail, bkSubdetailData);
       R.FLineNo = line;

@@ -357,3 +357,25 @@ TEST(ReportEngine, DataComponentsLoadFromTemplatesAndConnectOnStart) {
   EXPECT_EQ(texts, (QStringList{"n=10", "n=20", "n=30", "n=40"}));
   EXPECT_TRUE(report.SaveToXml().contains("SQL=\"SELECT n FROM t\""));
 }
+
+TEST(ReportEngine, EveryDetailBandPrintsUnderEachMasterRecordInItsPlaceOrder) {
+  ListReport r;
+  r.count = 2;
+  // Two detail bands, the lower one added first: each prints once under
+  // every row (without a data set, RowCount times), upper band first.
+  auto *second = AddBand(r.page, bkDetailData, 100, 18);
+  second->SetRowCount(1);
+  AddMemo(second, QStringLiteral("second of [Rows.\"N\"]"), 0, 0, 300, 18);
+  auto *first = AddBand(r.page, bkDetailData, 90, 18);
+  first->SetRowCount(2);
+  AddMemo(first, QStringLiteral("first of [Rows.\"N\"]"), 0, 0, 300, 18);
+  ASSERT_TRUE(r.report.PrepareReport());
+  QStringList lines;
+  for (const TPreparedObject &o : r.report.PreparedPages()[0].Objects)
+    if (o.Text.startsWith(QStringLiteral("first")) || o.Text.startsWith(QStringLiteral("second")) ||
+        o.Text.contains(QStringLiteral("is number")))
+      lines << o.Text;
+  EXPECT_EQ(lines.join(QLatin1Char('|')).toStdString(),
+            "row 1 is number 1|first of 1|first of 1|second of 1|"
+            "row 2 is number 2|first of 2|first of 2|second of 2");
+}

@@ -1,0 +1,302 @@
+// The metadata report module on the sandbox: template choice and missing
+// or broken templates, the variables the templates read, the general
+// report of the fixture printed to PDF and read back, cancelling between
+// and inside the kinds, and the single-object reports.
+
+#include "reports/MyFRModule.h"
+#include "reports/ReportWindows.h"
+
+#include "appcore/MyClassFactory.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/db/DB.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/metadata/MySQLMetaObjectsSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace BaseFRModule;
+using mysqlmeta_test::S;
+
+QString PdfText(const QString &file) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  if (!p.waitForFinished(60000))
+    return QString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void CopyTemplate(const QString &name, const QString &dir, const QString &as = QString()) {
+  QFile::copy(QStringLiteral(":/reports/metadata/") + name, dir + QLatin1Char('/') +
+                                                                 (as.isEmpty() ? name : as));
+}
+
+class MetadataReportTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory = std::make_unique<TMyClassFactory>();
+    SetClassFactory(Factory.get());
+    RegisterReportWindows();
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    mysqlmeta_test::LoadFixture(*Scratch, QStringLiteral("HTMLReportFixture.sql"));
+    ASSERT_EQ(S(Scratch->Exec(QStringLiteral("CREATE TABLE cells (t TEXT, b BLOB)"))), "");
+    ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO cells VALUES ('x', 'y')"))), "");
+    Db = Connected(QStringLiteral("meta report"), Scratch->Name());
+    Viewers = 0;
+    Dialogs.Special = [this](QDialog *dialog) {
+      if (dialog->objectName() == QLatin1String("fmBaseReportViewer")) {
+        ++Viewers;
+        QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+        return true;
+      }
+      return false;
+    };
+  }
+  void TearDown() override {
+    Process();
+    SetClassFactory(nullptr);
+    Factory.reset();
+    DBDependTest::TearDown();
+    Scratch.reset();
+  }
+
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  int Viewers = 0;
+};
+
+TEST_F(MetadataReportTest, TemplatesAreChosenByPaperAndMissingOnesAreReported) {
+  const struct {
+    const char *Name;
+    int Paper;
+    bool Plain, Letter;
+    const char *Chosen; // empty: none
+  } cases[] = {
+      {"A4, both there", 0, true, true, "Tables.fr3"},
+      {"Letter, both there", 1, true, true, "TablesLt.fr3"},
+      {"Letter without its own file", 1, true, false, "Tables.fr3"},
+      {"no template", 1, false, false, ""},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    if (c.Plain)
+      CopyTemplate(QStringLiteral("Tables.fr3"), dir.path());
+    if (c.Letter)
+      CopyTemplate(QStringLiteral("TablesLt.fr3"), dir.path());
+    TdmMyFastRep module;
+    module.SetReportsDir(dir.path());
+    module.SetPaperSize(c.Paper);
+    module.SetDatabase(Db);
+    EXPECT_EQ(module.LoadReportTemplate(2), *c.Chosen != 0) << c.Name;
+    EXPECT_EQ(S(QFileInfo(module.frxTableRep()->FileName()).fileName()), c.Chosen) << c.Name;
+  }
+  // Tables only and no table template: the warning and nothing shown.
+  QTemporaryDir empty;
+  TdmMyFastRep module;
+  module.SetReportsDir(empty.path());
+  module.AddObject(QStringLiteral("parent"), 2, AllPrintOptions);
+  Dialogs.Shown.clear();
+  EXPECT_FALSE(module.ShowGeneralReport(Db));
+  EXPECT_EQ(Dialogs.Shown, QStringList{QStringLiteral("Report templates are not found for Table")});
+  EXPECT_EQ(Viewers, 0);
+}
+
+TEST_F(MetadataReportTest, ABrokenTemplateSaysWhyAndTheRunGoesOn) {
+  QTemporaryDir dir;
+  QFile bad(dir.filePath(QStringLiteral("Tables.fr3")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("<not a report/>");
+  bad.close();
+  TdmMyFastRep module;
+  module.SetReportsDir(dir.path());
+  module.SetPaperSize(0);
+  Dialogs.Shown.clear();
+  EXPECT_TRUE(module.LoadReportTemplate(2));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].startsWith(QStringLiteral("Unable to load report from file!\n")))
+      << S(Dialogs.Shown[0]);
+  EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("The report template is damaged"))) << S(Dialogs.Shown[0]);
+}
+
+TEST_F(MetadataReportTest, TheVariablesOfOneTableAndOfTheOtherKinds) {
+  TdmMyFastRep module;
+  module.SetDatabase(Db);
+  module.AddObject(QStringLiteral("child"), 2, AllPrintOptions);
+  module.AddObject(QStringLiteral("lonely"), 2, AllPrintOptions);
+  module.AddObject(QStringLiteral("p_args"), 26, AllPrintOptions);
+  module.AddObject(QStringLiteral("v_parent"), 28, AllPrintOptions);
+  module.AddObject(QStringLiteral("trg_parent on parent"), 60, AllPrintOptions);
+
+  TCountedDataSet *tables = module.frxdTables();
+  tables->DoFirst();
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("TABLE_NAME")).toString()), "child");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("table_name")).toString()), "");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("database_name")).toString()), S(Scratch->Name()));
+  EXPECT_TRUE(module.TableValue(QStringLiteral("PRINT_INDICES")).toBool());
+  // The fields, in order: id NOT NULL, parent_id nullable.
+  module.frxdFields()->DoFirst();
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("FIELD_NAME")).toString()), "id");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("NOT_NULL")).toString()), "Yes");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("PK")).toString()), "Yes");
+  module.frxdFields()->DoNext();
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("FIELD_NAME")).toString()), "parent_id");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("NOT_NULL")).toString()), " ");
+  // The index lines: the primary key, then ix_parent (not unique).
+  QStringList indices;
+  for (module.frxdIndices()->DoFirst(); !module.frxdIndices()->DoEof();
+       module.frxdIndices()->DoNext())
+    indices << module.TableValue(QStringLiteral("INDEX_NAME")).toString() + QLatin1Char('=') +
+                   module.TableValue(QStringLiteral("INDEX_ON_FIELD")).toString() +
+                   QLatin1Char('=') + module.TableValue(QStringLiteral("INDEX_UNIQUE")).toString();
+  EXPECT_TRUE(indices.contains(QStringLiteral("ix_parent=parent_id="))) << S(indices.join(","));
+  module.frxdForeignKeys()->DoFirst();
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("FKEY_NAME")).toString()), "fk_parent");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("FKEY_REF_TABLE")).toString()), "parent");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("FKEY_ON_DEL")).toString()), "CASCADE");
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("FKEY_OTHER")).toString()), "");
+  tables->DoNext();
+  EXPECT_EQ(S(module.TableValue(QStringLiteral("TABLE_NAME")).toString()), "lonely");
+  EXPECT_FALSE(module.TableValue(QStringLiteral("PRINT_INDICES")).toBool());
+
+  // A procedure's parameters and their directions.
+  module.KindDataSet(26)->DoFirst();
+  EXPECT_EQ(S(module.KindReportValue(26, QStringLiteral("PROCEDURE_NAME")).toString()), "p_args");
+  QStringList scopes;
+  for (module.frxdParams()->DoFirst(); !module.frxdParams()->DoEof(); module.frxdParams()->DoNext())
+    scopes << module.KindReportValue(26, QStringLiteral("PARAM_NAME")).toString() +
+                  QLatin1Char(' ') + module.KindReportValue(26, QStringLiteral("PARAM_SCOPE")).toString();
+  EXPECT_EQ(S(scopes.join(",")), "a IN,b OUT,c INOUT");
+  EXPECT_TRUE(module.KindReportValue(26, QStringLiteral("PRINT_PARAMETERS")).toBool());
+  // Views and triggers have no description; the trigger prints under its
+  // own name.
+  module.KindDataSet(28)->DoFirst();
+  EXPECT_EQ(S(module.KindReportValue(28, QStringLiteral("VIEW_DESCRIPTION")).toString()), "");
+  module.KindDataSet(60)->DoFirst();
+  EXPECT_EQ(S(module.KindReportValue(60, QStringLiteral("TRIGGER_NAME")).toString()), "trg_parent");
+  EXPECT_EQ(S(module.KindReportValue(60, QStringLiteral("TRIGGER_DESCRIPTION")).toString()), "");
+
+  // The cells of the data-set report.
+  TZMySqlQuery query;
+  query.SetDatabase(Db->Connection());
+  query.SetTransaction(Db->Transaction());
+  query.SetSql(QStringLiteral("SELECT t, b FROM cells"));
+  query.Open();
+  EXPECT_EQ(S(TdmBaseFastRep::DataCellValue(query.Fields()->Fields(0)).toString()), "(MEMO)");
+  EXPECT_EQ(S(TdmBaseFastRep::DataCellValue(query.Fields()->Fields(1)).toString()), "(BLOB)");
+  query.Close();
+}
+
+TEST_F(MetadataReportTest, TheGeneralReportPrintsEveryKindInItsOrder) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("general.pdf"));
+  TdmMyFastRep module;
+  module.SetPaperSize(0);
+  module.SetPrintToFile(pdf);
+  // Added in another order than they print.
+  module.AddObject(QStringLiteral("ts_none"), 79, AllPrintOptions);
+  module.AddObject(QStringLiteral("ev_tick"), 137, AllPrintOptions);
+  module.AddObject(QStringLiteral("trg_parent on parent"), 60, AllPrintOptions);
+  module.AddObject(QStringLiteral("f_twice"), 27, AllPrintOptions);
+  module.AddObject(QStringLiteral("p_args"), 26, AllPrintOptions);
+  module.AddObject(QStringLiteral("v_parent"), 28, AllPrintOptions);
+  module.AddObject(QStringLiteral("parent"), 2, AllPrintOptions);
+  module.AddObject(QStringLiteral("child"), 2, AllPrintOptions);
+  module.AddObject(QStringLiteral("unknown"), 999, AllPrintOptions);
+  Dialogs.Shown.clear();
+  ASSERT_TRUE(module.PrintGeneralReport(Db));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("; "));
+  const QString text = PdfText(pdf);
+  ASSERT_FALSE(text.isEmpty());
+  const char *order[] = {"Table: parent", "body",   "a column named body", "PRIMARY",
+                         "CREATE TABLE `parent`", "Table: child", "parent_id", "ix_parent",
+                         "fk_parent", "CASCADE", "View: v_parent", "CREATE", "Procedure: p_args",
+                         "INOUT", "Function: f_twice", "Trigger: trg_parent", "UPPER",
+                         "Event: ev_tick", "daily", "Tablespace: ts_none"};
+  qsizetype at = 0;
+  for (const char *word : order) {
+    const qsizetype next = text.indexOf(QString::fromUtf8(word), at);
+    EXPECT_GE(next, 0) << word << " after position " << at;
+    if (next >= 0)
+      at = next;
+  }
+  EXPECT_FALSE(text.contains(QStringLiteral("unknown")));
+  // The page numbers run on through the kinds.
+  const int pages = module.frxCompositeRep()->PreparedPageCount();
+  // One page at least for each of the seven kinds.
+  EXPECT_GE(pages, 7);
+  EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(pages))) << pages;
+  EXPECT_TRUE(text.contains(QStringLiteral("Page 2")));
+  EXPECT_FALSE(text.contains(QStringLiteral("Page %1").arg(pages + 1)));
+
+  // A single report of a tablespace under its second code is refused.
+  Dialogs.Shown.clear();
+  TdmMyFastRep single;
+  single.AddObject(QStringLiteral("ts_none"), 79, AllPrintOptions);
+  EXPECT_FALSE(single.PrintKindReport(79));
+  EXPECT_EQ(Dialogs.Shown, QStringList{QStringLiteral("Not allowed object type!")});
+  Dialogs.Shown.clear();
+  TdmMyFastRep undefined;
+  EXPECT_FALSE(undefined.LoadReportTemplate(999));
+  EXPECT_EQ(Dialogs.Shown, QStringList{QStringLiteral("Undefined object type!")});
+}
+
+TEST_F(MetadataReportTest, CancellingStopsTheKindAndTheKindsAfterIt) {
+  for (bool inTables : {true, false}) {
+    TdmMyFastRep module;
+    module.SetPaperSize(0);
+    module.AddObject(QStringLiteral("parent"), 2, AllPrintOptions);
+    module.AddObject(QStringLiteral("child"), 2, AllPrintOptions);
+    module.AddObject(QStringLiteral("v_parent"), 28, AllPrintOptions);
+    module.AddObject(QStringLiteral("p_none"), 26, AllPrintOptions);
+    module.AddObject(QStringLiteral("p_args"), 26, AllPrintOptions);
+    QStringList prepared;
+    for (int code : {2, 28, 26}) {
+      TReport *report = module.KindReport(code);
+      auto begin = report->OnBeginDoc;
+      report->OnBeginDoc = [&, begin, code] {
+        begin();
+        prepared << QString::number(code);
+      };
+    }
+    // The cancel arrives while the first table or the view prints.
+    TCountedDataSet *stopAt = inTables ? module.frxdTables() : module.KindDataSet(28);
+    auto select = stopAt->OnSelect;
+    stopAt->OnSelect = [&, select](int index) {
+      select(index);
+      module.SetCancelGeneration(true);
+    };
+    EXPECT_FALSE(module.ShowGeneralReport(Db));
+    EXPECT_EQ(S(prepared.join(",")), inTables ? "2" : "2,28");
+    EXPECT_TRUE(stopAt->DoEof());
+    EXPECT_EQ(Viewers, 0);
+  }
+}
+
+TEST_F(MetadataReportTest, SingleObjectReportsPrintAndPreview) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("one.pdf"));
+  PrintObjectReport(QStringLiteral("p_args"), 26, PrintOptionBit(poDDL), Db, pdf);
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains(QStringLiteral("Procedure: p_args")));
+  EXPECT_TRUE(text.contains(QStringLiteral("SET c = c + a")));
+  // Without poFields the parameters are not listed.
+  EXPECT_FALSE(text.contains(QStringLiteral("Parameters"))) << S(text);
+  EXPECT_FALSE(text.contains(QStringLiteral("Direction"))) << S(text);
+  PreviewObjectReport(QStringLiteral("parent"), 2, AllPrintOptions, Db);
+  EXPECT_EQ(Viewers, 1);
+  HostObjectReport(QStringLiteral("x"), 343, AllPrintOptions, 7, nullptr);
+  EXPECT_EQ(Viewers, 1);
+}
+
+} // namespace
