@@ -413,6 +413,8 @@ void TZCustomMySqlDataset::InternalClose() {
   KillRunningQuery();
   TZDataset::InternalClose();
   FRowPending = false;
+  FRoutesReady = false;
+  FColumnRoutes.clear();
   if (!FCloned && FUseTransact) {
     FUseTransact->Close();
     FUseConnect->Disconnect();
@@ -625,6 +627,7 @@ void TZCustomMySqlDataset::AddTableIndices(const TZTableInfo *Table, TSqlFields 
 
 void TZCustomMySqlDataset::OpenQuery() {
   FColumnRoutes.clear();
+  FRoutesReady = false;
   TZDataset::OpenQuery();
   // A query opened again (a refresh, a detail's requery) reads its rows as
   // they are asked for.
@@ -633,27 +636,29 @@ void TZCustomMySqlDataset::OpenQuery() {
 }
 
 void TZCustomMySqlDataset::PrepareColumnRoutes() {
+  if (FRoutesReady)
+    return;
+  // How each column is stored depends on the result only: decided once.
   TDirMySqlQuery *q = MySqlQuery();
   TSqlFields *fields = SqlBuffer()->SqlFields();
-  if (FColumnRoutes.size() != size_t(fields->Count())) {
-    // How each column is stored depends on the result only: decided once.
-    auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
-    const bool linuxBreaks = db && db->LinuxLineBreak();
-    FColumnRoutes.assign(size_t(fields->Count()), crSkip);
-    for (int c = 0; c < fields->Count(); ++c) {
-      const PFieldDesc d = fields->GetItem(c);
-      const int i = d->FieldNo;
-      if (i < 0 || i >= q->FieldCount())
-        continue;
-      const bool wide = TSqlBuffer::IsWideType(d->FieldType);
-      FColumnRoutes[size_t(c)] = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean
-                                     ? crBits
-                                 : IsBinaryColumn(d->FieldType) ? crBytes
-                                 : wide && linuxBreaks          ? crLinuxText
-                                 : wide                         ? crText
-                                                                : crValue;
-    }
+  auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
+  const bool linuxBreaks = db && db->LinuxLineBreak();
+  FColumnRoutes.clear();
+  for (int c = 0; c < fields->Count(); ++c) {
+    const PFieldDesc d = fields->GetItem(c);
+    const int i = d->FieldNo;
+    if (i < 0 || i >= q->FieldCount())
+      continue;
+    const bool wide = TSqlBuffer::IsWideType(d->FieldType);
+    const TColumnRoute route = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean
+                                   ? crBits
+                               : IsBinaryColumn(d->FieldType) ? crBytes
+                               : wide && linuxBreaks          ? crLinuxText
+                               : wide                         ? crText
+                                                              : crValue;
+    FColumnRoutes.push_back({d, i, route});
   }
+  FRoutesReady = true;
 }
 
 void TZCustomMySqlDataset::FetchWaitingRows() {
@@ -710,16 +715,15 @@ void TZCustomMySqlDataset::FetchNextRecord() {
 void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
   TDirMySqlQuery *q = MySqlQuery();
   TSqlBuffer *buffer = SqlBuffer();
-  TSqlFields *fields = buffer->SqlFields();
-  for (int c = 0; c < fields->Count(); ++c) {
-    const PFieldDesc d = fields->GetItem(c);
-    const int i = d->FieldNo;
-    const TColumnRoute route = FColumnRoutes[size_t(c)];
-    if (route == crSkip || q->FieldIsNull(i))
+  for (const TColumnStore &c : FColumnRoutes) {
+    const PFieldDesc d = c.Desc;
+    const int i = c.Column;
+    QByteArrayView bytes;
+    if (!q->RowValue(i, bytes))
       continue;
-    switch (route) {
+    switch (c.Route) {
     case crBits:
-      StoreServerText(d, BitsText(d, q->FieldView(i)), Record);
+      StoreServerText(d, BitsText(d, bytes), Record);
       break;
     case crBytes:
       PlatformToBuffer(d, q->FieldBytes(i), Record);
@@ -728,12 +732,12 @@ void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
       StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), Record);
       break;
     case crText:
-      buffer->StoreServerValue(d, q->FieldUtf8(i, FScratchText), Record);
+      buffer->StoreServerValue(d, q->Utf8Of(i, bytes, FScratchText), Record);
       break;
     default:
       // Numbers and dates in the server's forms are plain ASCII: anything
       // else takes the general way.
-      if (!buffer->StoreServerValue(d, q->FieldView(i), Record))
+      if (!buffer->StoreServerValue(d, bytes, Record))
         StoreServerText(d, q->Field(i), Record);
     }
   }

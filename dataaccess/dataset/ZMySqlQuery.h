@@ -51,7 +51,8 @@ public:
   explicit TZCustomMySqlDataset(QObject *AOwner = nullptr);
   ~TZCustomMySqlDataset() override;
 
-  TDirMySqlQuery *MySqlQuery() const { return dynamic_cast<TDirMySqlQuery *>(FQuery.get()); }
+  // The query is always a MySQL one (made so, and replaced only by one).
+  TDirMySqlQuery *MySqlQuery() const { return static_cast<TDirMySqlQuery *>(FQuery.get()); }
 
   bool AlternativeView() const { return FAlternativeView; }
   void SetAlternativeView(bool Value) { FAlternativeView = Value; }
@@ -133,7 +134,13 @@ private:
   bool FReplacingActive = false;
   // How each column of the record buffer is stored from the result's rows.
   enum TColumnRoute : uint8_t { crSkip, crValue, crText, crBits, crBytes, crLinuxText };
-  std::vector<TColumnRoute> FColumnRoutes;
+  struct TColumnStore {
+    PFieldDesc Desc;
+    int Column; // in the result
+    TColumnRoute Route;
+  };
+  std::vector<TColumnStore> FColumnRoutes; // the columns that are stored
+  bool FRoutesReady = false;
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {

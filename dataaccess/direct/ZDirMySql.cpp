@@ -1498,9 +1498,12 @@ QString TDirMySqlQuery::Field(int FieldNum) {
 }
 
 QByteArrayView TDirMySqlQuery::FieldUtf8(int FieldNum, QByteArray &Scratch) {
-  const QByteArrayView bytes = FieldView(FieldNum);
-  if (isPlainAscii(bytes) || (FTextIsUtf8 && bytes.isValidUtf8()))
-    return bytes;
+  return Utf8Of(FieldNum, FieldView(FieldNum), Scratch);
+}
+
+QByteArrayView TDirMySqlQuery::Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch) {
+  if (isPlainAscii(Value) || (FTextIsUtf8 && Value.isValidUtf8()))
+    return Value;
   Scratch = Field(FieldNum).toUtf8();
   return Scratch;
 }

@@ -228,6 +228,18 @@ public:
   // (plain ASCII, or valid UTF-8 of a UTF-8 session), else its text
   // converted into Scratch.
   QByteArrayView FieldUtf8(int FieldNum, QByteArray &Scratch);
+  // For a reader walking the rows it was given (the rows are there, the
+  // column exists): the value's bytes in the current row, false for NULL.
+  bool RowValue(int FieldNum, QByteArrayView &Value) const {
+    const char *p = FRow ? FRow[FieldNum] : nullptr;
+    if (!p)
+      return false;
+    Value = QByteArrayView(p, FFieldLengths ? qsizetype(FFieldLengths[FieldNum])
+                                            : qsizetype(qstrlen(p)));
+    return true;
+  }
+  // Value as UTF-8, as FieldUtf8 gives it.
+  QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch);
   const char *FieldBuffer(int FieldNum) override;
   QString StringToSql(const QString &Value) override;
   // The escaping of the session the query runs on.
