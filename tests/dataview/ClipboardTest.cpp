@@ -9,6 +9,7 @@
 #include "dataview/ClipExportBuff.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -169,6 +170,35 @@ TEST_F(ClipboardTest, PastedRecordsArePostedButTheLastStaysInserting) {
   EXPECT_EQ(report.count(QStringLiteral("Error in data")), 10);
   EXPECT_TRUE(report.endsWith(QStringLiteral("...")));
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= 100")), QStringList({"1"}));
+}
+
+TEST_F(ClipboardTest, PastingKeepsTheColumnWidthsAndTheNavigatorFollowsOnce) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  const int name = v->ItemOfField(QStringLiteral("name"));
+  ASSERT_GE(name, 0);
+  v->setColumnWidth(name, 333);
+  QGuiApplication::clipboard()->setText(QStringLiteral(
+      "id\tname\tnote\r\n3\ta longer name here\tn\r\n4\td\ty\r\n5\te\tz"));
+  TDialogLog dialogs;
+  dialogs.Answer(mrOk);
+  f->PasteRecords();
+  // The view was locked for the paste, not rebuilt: the width the user gave stays.
+  EXPECT_EQ(v->columnWidth(name), 333);
+  // Two rows posted, the last one inserting, all in the grid.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList({"4"}));
+  EXPECT_EQ(v->RecordCount(), 5);
+  // The navigator shows the state the paste ended in.
+  TDataGridNavigator *n = f->Navigator();
+  ASSERT_NE(n, nullptr);
+  EXPECT_TRUE(n->Button(nbPost)->isEnabled());
+  EXPECT_TRUE(n->Button(nbCancel)->isEnabled());
+  EXPECT_FALSE(n->Button(nbEdit)->isEnabled());
+  f->qData()->Cancel();
+  EXPECT_FALSE(n->Button(nbPost)->isEnabled());
+  EXPECT_TRUE(n->Button(nbEdit)->isEnabled());
+  EXPECT_EQ(v->RecordCount(), 4);
 }
 
 TEST_F(ClipboardTest, ADateCopiedAsTextReadsAsTheGridShowsDatesAndPastesBack) {
