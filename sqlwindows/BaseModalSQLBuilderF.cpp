@@ -29,6 +29,8 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   TfmDialog::FormCreate();
   FQueryBuilderFrame = CreateQueryBuilderFrame();
   FQueryBuilderFrame->Init();
+  // The caller takes a SELECT statement back.
+  FQueryBuilderFrame->SetOnlySelect(true);
   FtlObjects = CreateBuilderObjectList(
       [this](const QStringList &names) { FQueryBuilderFrame->AddTables(names, -1, -1); });
   auto *split = new QSplitter(Qt::Horizontal);

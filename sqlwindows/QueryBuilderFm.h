@@ -78,6 +78,10 @@ public:
   void AddTables(const QStringList &Names, int X, int Y);
   // Empties builder and editor.
   void ClearQuery();
+  // The builder reads and offers SELECT statements only.
+  void SetOnlySelect(bool Value);
+  // The statement kinds the builder offers now.
+  QStringList QueryKinds() const;
 
   // --- the builder's contents per database and in diagram files
   // The registry key (below HKEY_CURRENT_USER) of a database's stored

@@ -287,6 +287,15 @@ void TQueryBuilderFrame::DetachBuilder() {
   FFullBuilder->OnParserError = nullptr;
 }
 
+void TQueryBuilderFrame::SetOnlySelect(bool Value) {
+  if (FFullBuilder)
+    FFullBuilder->SetOnlySelect(Value);
+}
+
+QStringList TQueryBuilderFrame::QueryKinds() const {
+  return FFullBuilder ? FFullBuilder->AllowedModes() : QStringList();
+}
+
 // --- contents per database, diagram files ---------------------------------------------
 
 void TQueryBuilderFrame::SetEmptyQuery(bool Value) {

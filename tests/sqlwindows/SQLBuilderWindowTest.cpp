@@ -721,6 +721,7 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
   QStringList listed;
   int page = -1, boxes = -1;
   bool runnable = false;
+  QStringList kinds;
   auto answer = [&](QDialog *dialog, const QString &newText) {
     if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
       asked << form->Model().Message;
@@ -735,6 +736,7 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
     TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
     page = int(frame->ActivePage());
     boxes = qbwin::BoxCount(frame);
+    kinds = frame->QueryKinds();
     runnable = frame->Action(QStringLiteral("aRunQuery"))->isEnabled();
     if (!newText.isEmpty()) {
       // A double click on the list adds the chosen object.
@@ -758,6 +760,9 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
   EXPECT_EQ(page, int(TQueryBuilderFrame::bapBuilder));
   EXPECT_EQ(boxes, 1);
   EXPECT_TRUE(runnable);
+  // Only SELECT is on offer in the dialog (the window offers all four).
+  EXPECT_EQ(kinds, QStringList({"Select"}));
+  EXPECT_EQ(F()->QueryKinds(), QStringList({"Select", "Insert", "Update", "Delete"}));
   EXPECT_EQ(listed, QStringList({"big_orders", "customers", "orders"}));
   EXPECT_EQ(asked, QStringList({"Save changes?"}));
   EXPECT_EQ(sql, QStringLiteral("SELECT id, note FROM orders"));
