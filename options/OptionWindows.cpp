@@ -7,6 +7,7 @@
 #include "options/MyEditorOptionsF.h"
 #include "options/MyOptionsF.h"
 #include "options/ObjectTemplatesF.h"
+#include "options/OptionsExportF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
 
@@ -29,12 +30,14 @@ void RegisterOptionWindows() {
     RegisterProduct<TfmMyOptions, TfmBaseOptions>(factory->OptionsForm);
     RegisterProduct<TfmMyEditorOptions, TfmBaseEditorOptions>(factory->EditorOptionsForm);
     RegisterProduct<TfmObjectTemplates, TfmBaseObjectTemplates>(factory->ObjectTemplatesForm);
+    RegisterProduct<TfmOptionsExport, TfmOptionsExport>(factory->BaseOptionsExportWizard);
   }
   MainEntryPoints().EnvironmentOptions = [] {
     ShowEnvironmentOptions(QApplication::activeWindow());
   };
   MainEntryPoints().EditorOptions = [] { ShowEditorOptionsDialog(); };
   MainEntryPoints().ObjectTemplates = [] { ShowObjectTemplatesDialog(); };
+  MainEntryPoints().SaveSettingsWizard = [] { ShowOptionsExportWizard(); };
   ObjectTemplatesDialog() = [] { return ShowObjectTemplatesDialog(); };
   ShellHooks().ShowToolOptions = [](int toolType) { return ShowMyToolOptions(toolType); };
   ShellHooks().CreateFindOptionFrame = &CreateFindOptionFrame;
@@ -45,10 +48,12 @@ void UnregisterOptionWindows() {
     factory->OptionsForm.Unregister();
     factory->EditorOptionsForm.Unregister();
     factory->ObjectTemplatesForm.Unregister();
+    factory->BaseOptionsExportWizard.Unregister();
   }
   MainEntryPoints().EnvironmentOptions = nullptr;
   MainEntryPoints().EditorOptions = nullptr;
   MainEntryPoints().ObjectTemplates = nullptr;
+  MainEntryPoints().SaveSettingsWizard = nullptr;
   ObjectTemplatesDialog() = nullptr;
   ShellHooks().ShowToolOptions = nullptr;
   ShellHooks().CreateFindOptionFrame = nullptr;

@@ -90,7 +90,8 @@ void TRegistrySerializer::ExportKey(const QString &KeyPath, const QString &Renam
     const QStringList keys = Recurse && FReg->HasSubKeys() ? FReg->KeyNames() : QStringList();
     QString text = FLineBreak + QLatin1Char('[') + name + QLatin1Char(']') + FLineBreak;
     for (const QString &value : values)
-      text += ValueLine(value) + FLineBreak;
+      if (!ValueFilter || ValueFilter(*FReg, value))
+        text += ValueLine(value) + FLineBreak;
     Write(text);
     for (const QString &key : keys)
       ExportKey(key, RenameTo.isEmpty() ? QString() : RenameTo + QLatin1Char('\\') + key, true);

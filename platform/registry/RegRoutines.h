@@ -34,6 +34,9 @@ public:
                          bool Recurse);
 
   TFormatRegDataProc FormatRegDataProc;
+  // Asked for every value of an exported key (Reg open on that key); a value
+  // it answers false for is left out of the text. Empty: every value.
+  std::function<bool(TRegistry &Reg, const QString &ValueName)> ValueFilter;
   // The registry the keys are read through (tests point it at a store of their own).
   TRegistry &Reg() { return *FReg; }
 

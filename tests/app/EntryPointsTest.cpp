@@ -21,6 +21,7 @@
 #include "mainwindow/Main.h"
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "options/OptionsExportF.h"
 #include "reports/MyHTMLReportWizardF.h"
 #include "metadata/MySQLMeta.h"
 #include "objecteditors/TableViewF.h"
@@ -59,7 +60,6 @@ namespace {
 const QStringList UnboundMainEntries = {
     "PrintMetadata",        // the metadata report window
     "ShowReportDesigner",   // the report designer
-    "SaveSettingsWizard", // settings export as registry text
     "OpenToolWindow(1)", // the metadata report window
 };
 const QStringList UnboundExplorerEntries = {
@@ -218,6 +218,31 @@ TEST_F(EntryPoints, HTMLReportCommandOpensTheWizard) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   });
   EXPECT_EQ(Text(opened), "TfmMyHTMLReportWizard HTML Report Wizard, TfmMyHTMLReportWizard");
+}
+
+// The main window's Save Settings opens the Save Settings wizard; a second
+// time it brings that one to the front.
+TEST_F(EntryPoints, SaveSettingsCommandOpensTheWizardOnce) {
+  QStringList opened;
+  bool enabled = false;
+  StartProgram([&](TfmMain *main) {
+    main->UpdateActions();
+    QAction *action = main->alMain()->ActionByName(QStringLiteral("aSaveSettings"));
+    ASSERT_NE(action, nullptr);
+    enabled = action->isEnabled();
+    Q_EMIT action->triggered(false);
+    Q_EMIT action->triggered(false);
+    QCoreApplication::processEvents();
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmOptionsExport *>(w)) {
+        opened << QString::fromLatin1(wizard->metaObject()->className()) + QLatin1Char(' ') +
+                      wizard->windowTitle();
+        wizard->Free();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(Text(opened), "TfmOptionsExport Save Settings Wizard");
 }
 
 // Once bound, the command comes back with its own tips.
