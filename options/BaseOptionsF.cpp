@@ -59,6 +59,15 @@ void TfmBaseOptions::FormCreate() {
   FTmpSettings = CreateTmpSettings();
   if (Settings())
     FTmpSettings->Assign(Settings());
+  // A theme chosen for the next start is the one the page shows, so that
+  // choosing the running theme again can cancel it.
+  TAppearanceOptions *appearance = FTmpSettings->Appearance();
+  const QString pending = appearance->ThemeAfterRestart();
+  for (int i = 0; !pending.isEmpty() && i < appearance->Themes()->Count(); ++i)
+    if (appearance->Themes()->Items(i)->Name() == pending) {
+      appearance->SetTheme(pending);
+      break;
+    }
   TfmOptionsDialog::FormCreate();
   FWindowsStyleChangedNotifyed = false;
 }
@@ -164,8 +173,8 @@ void TfmBaseOptions::ApplyOptions() {
     return;
   const QString oldTheme = settings->Appearance()->Theme();
   const QString newTheme = FTmpSettings->Appearance()->Theme();
-  FTmpSettings->Appearance()->SetThemeAfterRestart(
-      newTheme != oldTheme ? newTheme : settings->Appearance()->ThemeAfterRestart());
+  // The running theme chosen again cancels a pending one.
+  FTmpSettings->Appearance()->SetThemeAfterRestart(newTheme != oldTheme ? newTheme : QString());
   FSQLMonitorChanged =
       PublishedDiffer(FTmpSettings->Tools()->SQLMonitor(), settings->Tools()->SQLMonitor());
   // The running theme stays until the next start.

@@ -233,12 +233,15 @@ TEST_F(EntryPoints, SaveSettingsCommandOpensTheWizardOnce) {
     Q_EMIT action->triggered(false);
     Q_EMIT action->triggered(false);
     QCoreApplication::processEvents();
+    QList<TfmOptionsExport *> wizards;
     for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *wizard = qobject_cast<TfmOptionsExport *>(w)) {
-        opened << QString::fromLatin1(wizard->metaObject()->className()) + QLatin1Char(' ') +
-                      wizard->windowTitle();
-        wizard->Free();
-      }
+      if (auto *wizard = qobject_cast<TfmOptionsExport *>(w))
+        wizards << wizard;
+    for (TfmOptionsExport *wizard : wizards) {
+      opened << QString::fromLatin1(wizard->metaObject()->className()) + QLatin1Char(' ') +
+                    wizard->windowTitle();
+      wizard->Free();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   });
   EXPECT_TRUE(enabled);

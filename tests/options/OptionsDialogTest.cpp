@@ -333,14 +333,25 @@ TEST_F(OptionsDialog, AnotherThemeWaitsForTheNextStart) {
   EXPECT_EQ(S(Settings->Appearance()->ThemeAfterRestart()), "Dark");
   // The next start's load makes the pending theme the theme.
   EXPECT_EQ(S(Stored()->Appearance()->Theme()), "Dark");
-  // A later dialog that keeps the running theme keeps the pending one.
+  // A later dialog shows the pending theme; left as it is, it stays pending.
   {
     TfmMyOptions dialog;
     EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
-      EXPECT_EQ(S(d.frmAppearance()->cbTheme()->currentText()), "Light");
+      EXPECT_EQ(S(d.frmAppearance()->cbTheme()->currentText()), "Dark");
     }));
   }
+  EXPECT_EQ(S(Settings->Appearance()->Theme()), "Light");
   EXPECT_EQ(S(Settings->Appearance()->ThemeAfterRestart()), "Dark");
+  // Choosing the running theme again cancels the pending one.
+  {
+    TfmMyOptions dialog;
+    EXPECT_TRUE(Run(dialog, [](TfmBaseOptions &d) {
+      d.frmAppearance()->cbTheme()->setCurrentText(QStringLiteral("Light"));
+    }));
+  }
+  EXPECT_EQ(S(Settings->Appearance()->Theme()), "Light");
+  EXPECT_EQ(S(Settings->Appearance()->ThemeAfterRestart()), "");
+  EXPECT_EQ(S(Stored()->Appearance()->Theme()), "Light");
   EXPECT_TRUE(Messages.isEmpty());
 }
 
