@@ -609,14 +609,18 @@ bool RootByName(const QString &name, HKEY &root) {
 
 class TRegistryTextImporter {
 public:
-  TRegistryTextImporter(TRegistry &reg, bool utf16) : FReg(reg), FUtf16(utf16) {}
+  TRegistryTextImporter(TRegistry &reg, bool utf16, const TRegistryKeyFilter &accept,
+                        QStringList *skipped)
+      : FReg(reg), FUtf16(utf16), FAccept(accept), FSkipped(skipped) {}
 
   void ProcessLine(const QString &rawLine) {
     const QString line = Trim(rawLine);
     if (line.isEmpty())
       return;
-    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
-      KeyLine(Trim(line.mid(1, line.size() - 2)));
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      FSectionName = Trim(line.mid(1, line.size() - 2));
+      KeyLine(FSectionName);
+    }
     else if (FKeyOpen)
       ValueLine(line);
   }
@@ -634,6 +638,12 @@ private:
     }
     if (path.isEmpty() || path == QLatin1String("\\")) {
       FReg.CloseKey();
+      return;
+    }
+    if (FAccept && !FAccept(FReg.RootKey(), path.startsWith(QLatin1Char('\\')) ? path.mid(1) : path)) {
+      FReg.CloseKey();
+      if (FSkipped)
+        FSkipped->append(FSectionName);
       return;
     }
     FKeyOpen = FReg.OpenKey(path, true);
@@ -705,10 +715,14 @@ private:
   TRegistry &FReg;
   bool FUtf16;
   bool FKeyOpen = false;
+  TRegistryKeyFilter FAccept;
+  QStringList *FSkipped = nullptr;
+  QString FSectionName;
 };
 } // namespace
 
-void ImportRegistryText(TStream &stream, TRegistry *registry) {
+void ImportRegistryText(TStream &stream, TRegistry *registry, const TRegistryKeyFilter &accept,
+                        QStringList *skipped) {
   stream.Seek(0, soBeginning);
   QByteArray bytes;
   char buffer[16384];
@@ -735,7 +749,7 @@ void ImportRegistryText(TStream &stream, TRegistry *registry) {
   }
   registry->SetRootKey(HKEY_CURRENT_USER);
   registry->CloseKey();
-  TRegistryTextImporter importer(*registry, utf16);
+  TRegistryTextImporter importer(*registry, utf16, accept, skipped);
 
   QString collected;
   qsizetype start = 0;
@@ -761,4 +775,28 @@ void ImportRegistryText(TStream &stream, TRegistry *registry) {
   if (start < text.size() || !collected.isEmpty())
     takeLine(text.mid(start));
   registry->CloseKey();
+}
+
+QStringList ImportKeysToRegistry(const QString &fileName, const QString &programKey,
+                                 TRegistry *registry) {
+  TFileStream stream(fileName, fmOpenRead);
+  QString own = programKey;
+  while (own.startsWith(QLatin1Char('\\')))
+    own.remove(0, 1);
+  while (own.endsWith(QLatin1Char('\\')))
+    own.chop(1);
+  QStringList skipped;
+  ImportRegistryText(
+      stream, registry,
+      [&own](HKEY root, const QString &path) {
+        if (root != HKEY_CURRENT_USER || own.isEmpty())
+          return false;
+        // Empty parts ("a\\b") name no key of the tree.
+        if (path.contains(QStringLiteral("\\\\")))
+          return false;
+        return path.compare(own, Qt::CaseInsensitive) == 0 ||
+               path.startsWith(own + QLatin1Char('\\'), Qt::CaseInsensitive);
+      },
+      &skipped);
+  return skipped;
 }

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
+
+enum HKEY : std::uint32_t;
 class TRegistry;
 class TStream;
 class TStrings;
@@ -160,4 +164,14 @@ int ReadServiceTemplateVersion(TToolConsts *consts, const QString &fileName);
 // (HKEY_CURRENT_USER of the per-user store, or the given registry). Bad
 // number data raises EConvertError and ends the import; what was written
 // before stays.
-void ImportRegistryText(TStream &stream, TRegistry *registry = nullptr);
+// With accept, only the sections it takes (their root and their path below
+// the root, without a leading backslash) are written; the names of the others
+// go to skipped.
+using TRegistryKeyFilter = std::function<bool(HKEY root, const QString &path)>;
+void ImportRegistryText(TStream &stream, TRegistry *registry = nullptr,
+                        const TRegistryKeyFilter &accept = {}, QStringList *skipped = nullptr);
+// Reads a registry text file into the user's own key tree: only sections of
+// HKEY_CURRENT_USER at or below programKey are written; the names of the
+// sections left out are returned. A file that cannot be opened raises.
+QStringList ImportKeysToRegistry(const QString &fileName, const QString &programKey,
+                                 TRegistry *registry = nullptr);

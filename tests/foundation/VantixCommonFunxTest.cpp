@@ -370,6 +370,47 @@ TEST_F(RegistryImportTest, Regedit4TextWritesExactlyItsKeysAndValues) {
   EXPECT_FALSE(reg.ValueExists(QStringLiteral("Ignored")));
 }
 
+// A shared settings file reaches only the program's own keys of the user:
+// sections of other roots, of other programs and of keys that merely begin
+// with the program's name are left out and named.
+TEST_F(RegistryImportTest, ImportKeysWritesOnlyBelowTheProgramsOwnKey) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("s.reg"));
+  WriteFile(file, "REGEDIT4\r\n\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly]\r\n"
+                  "\"Own\"=\"1\"\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Preferences\\ExtTools\\Item0]\r\n"
+                  "\"Command\"=\"/bin/true\"\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Other\\Tools]\r\n"
+                  "\"Command\"=\"/bin/false\"\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vantix\\TessalyX]\r\n"
+                  "\"Near\"=\"x\"\r\n"
+                  "[HKEY_LOCAL_MACHINE\\Software\\Vantix\\Tessaly]\r\n"
+                  "\"Machine\"=\"x\"\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\MRU]\r\n"
+                  "\"A\"=hex:01,\\\r\n"
+                  "  02\r\n");
+  TRegistry reg(KEY_ALL_ACCESS, dir.filePath(QStringLiteral("r.sqlite")));
+  const QStringList skipped =
+      ImportKeysToRegistry(file, QStringLiteral("\\Software\\Vantix\\Tessaly\\"), &reg);
+  EXPECT_EQ(skipped, (QStringList{"HKEY_CURRENT_USER\\Software\\Other\\Tools",
+                                  "HKEY_CURRENT_USER\\Software\\Vantix\\TessalyX",
+                                  "HKEY_LOCAL_MACHINE\\Software\\Vantix\\Tessaly"}));
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vantix\\Tessaly")));
+  EXPECT_EQ(reg.ReadString(QStringLiteral("Own")), QStringLiteral("1"));
+  EXPECT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vantix\\Tessaly\\Preferences\\ExtTools\\Item0")));
+  ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vantix\\Tessaly\\MRU")));
+  EXPECT_EQ(reg.ReadBinaryData(QStringLiteral("A")), QByteArray("\x01\x02", 2));
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software\\Other")));
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software\\Vantix\\TessalyX")));
+  reg.SetRootKey(HKEY_LOCAL_MACHINE);
+  EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software\\Vantix")));
+  EXPECT_THROW(ImportKeysToRegistry(dir.filePath(QStringLiteral("none.reg")),
+                                    QStringLiteral("\\Software\\Vantix\\Tessaly"), &reg),
+               Exception);
+}
+
 TEST_F(RegistryImportTest, Utf16TextWithTerminatedExpandString) {
   const QString text = QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
                                       "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Subst]\r\n"

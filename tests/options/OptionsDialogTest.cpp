@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -465,6 +466,51 @@ TEST_F(OptionsDialog, PageBindingsFollowTheirRules) {
     details << qobject_cast<QRadioButton *>(items->itemAt(i)->widget())->text();
   EXPECT_EQ(details, QStringList({"Fields", "Indices", "Foreign keys", "Triggers", "Table status",
                                   "Description", "Definition"}));
+}
+
+// Every check box of every page reads its setting and writes it back: each
+// one flipped and applied, a new dialog shows each flipped (inverted boxes
+// included, since the state on screen is compared, not the setting).
+TEST_F(OptionsDialog, EveryBoxOfEveryPageLoadsAndSavesBack) {
+  QMap<QString, bool> shown;
+  {
+    auto dialog = Open();
+    const QList<QCheckBox *> boxes = dialog->findChildren<QCheckBox *>();
+    ASSERT_GT(boxes.size(), 100);
+    for (QCheckBox *box : boxes)
+      if (!box->objectName().isEmpty() && box->isEnabled())
+        box->setChecked(!box->isChecked());
+    for (QCheckBox *box : boxes)
+      if (!box->objectName().isEmpty() && box->isEnabled())
+        shown.insert(box->objectName(), box->isChecked());
+    dialog->SaveOptions();
+    dialog->ApplyOptions();
+  }
+  auto dialog = Open();
+  QStringList differ, greyed;
+  for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+    auto *box = dialog->findChild<QCheckBox *>(it.key());
+    ASSERT_NE(box, nullptr) << S(it.key());
+    if (!box->isEnabled())
+      greyed << it.key(); // shows a state that follows another box
+    else if (box->isChecked() != it.value())
+      differ << it.key();
+  }
+  EXPECT_EQ(differ.join(QLatin1Char(' ')).toStdString(), "");
+  // One connection shared by the data views: no transactions of their own,
+  // no asynchronous execution.
+  EXPECT_EQ(greyed.join(QLatin1Char(' ')).toStdString(), "cbUseTransactions chAsyncExecution");
+  // Asynchronous execution needs separate connections.
+  auto *separate = Child<QCheckBox>(dialog.get(), "chSharedConnection");
+  auto *async = Child<QCheckBox>(dialog.get(), "chAsyncExecution");
+  if (separate->isChecked())
+    separate->click();
+  EXPECT_FALSE(async->isEnabled());
+  EXPECT_FALSE(async->isChecked());
+  dialog->SaveOptions();
+  EXPECT_FALSE(dialog->MyTmpSettings()->Grid()->AsyncQueryExecution());
+  separate->click();
+  EXPECT_TRUE(async->isEnabled());
 }
 
 TEST_F(OptionsDialog, FontSizesAreNumbersWithinTheirLimits) {
