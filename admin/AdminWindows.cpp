@@ -8,6 +8,8 @@
 #include "admin/UserManagerF.h"
 #include "admin/fuTableWizard.h"
 #include "admin/DumpDatabaseWizardF.h"
+#include "admin/LoadDataWizardF.h"
+#include "admin/SaveDataWizardF.h"
 #include "admin/RestoreDatabaseDumpWizardF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -15,6 +17,7 @@
 #include "appcore/ServerKindPrompts.h"
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "dataview/BaseDataFm.h"
 
 void OpenTableService(const QString &service, TManagerDatabase *db) {
   TTableServiceKind kind;
@@ -59,6 +62,19 @@ void RegisterAdminWindows() {
     ShowGrantManager(db, name, objectType);
   };
   explorer.ShowServerProperties = [](TManagerDatabase *db) { ShowServerProperties(db); };
+  explorer.ShowLoadDataWindow = [](TManagerDatabase *db, const QString &table) {
+    ShowLoadDataWindow(db, table);
+  };
+  explorer.ShowSaveDataWizard = [](TManagerDatabase *db, const QString &table) {
+    CreateSaveDataWizard(db, table, true);
+  };
+  DataFrameWizards().ShowLoadDataWindow = [](TManagerDatabase *db, const QString &table) {
+    ShowLoadDataWindow(db, table);
+  };
+  DataFrameWizards().ShowSaveDataWizard = [](TManagerDatabase *db, const QString &tableOrSql,
+                                             bool forTable) {
+    CreateSaveDataWizard(db, tableOrSql, forTable);
+  };
   RegisterSetPasswordOldAuth();
 }
 
@@ -75,5 +91,9 @@ void UnregisterAdminWindows() {
   entries.RestoreDatabaseDump = nullptr;
   ExplorerEntryPoints().ShowGrantManager = nullptr;
   ExplorerEntryPoints().ShowServerProperties = nullptr;
+  ExplorerEntryPoints().ShowLoadDataWindow = nullptr;
+  ExplorerEntryPoints().ShowSaveDataWizard = nullptr;
+  DataFrameWizards().ShowLoadDataWindow = nullptr;
+  DataFrameWizards().ShowSaveDataWizard = nullptr;
   ServerKindPrompts().SetPasswordOldAuth = nullptr;
 }

@@ -168,6 +168,11 @@ struct TDataFrameWizards {
   std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
                      int recordCount)>
       ShowExportSQLScriptWizard;
+  // The load-data window for the frame's table.
+  std::function<void(TManagerDatabase *database, const QString &tableName)> ShowLoadDataWindow;
+  // The save-data wizard for the frame's table (forTable) or query text.
+  std::function<void(TManagerDatabase *database, const QString &tableOrSql, bool forTable)>
+      ShowSaveDataWizard;
 };
 TDataFrameWizards &DataFrameWizards();
 

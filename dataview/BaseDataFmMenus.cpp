@@ -99,6 +99,19 @@ void TBaseDataFrame::CreateMenuActions() {
       ->setVisible(bool(DataFrameWizards().ShowExportSQLScriptWizard));
   add("aImportData", "&Import Data...", io, [this] { ImportData(); })
       ->setVisible(bool(DataFrameWizards().ShowDataImportWizard));
+  // Loading and saving on the server host, for MySQL data.
+  add("aLoadData", "&Load Data...", io, [this] {
+    if (DataFrameWizards().ShowLoadDataWindow && !TableName().isEmpty())
+      DataFrameWizards().ShowLoadDataWindow(Database(), TableName());
+  })->setVisible(bool(DataFrameWizards().ShowLoadDataWindow));
+  add("aSaveData", "Save Data to File on Server...", io, [this] {
+    if (!DataFrameWizards().ShowSaveDataWizard)
+      return;
+    if (TableName().isEmpty())
+      DataFrameWizards().ShowSaveDataWizard(Database(), GetDataSQL(true, false), false);
+    else
+      DataFrameWizards().ShowSaveDataWizard(Database(), TableName(), true);
+  })->setVisible(bool(DataFrameWizards().ShowSaveDataWizard));
   const char *set = "Set Field Value";
   add("aSetToNull", "Set to &NULL", set, [this] { aSetToNullExecute(); });
   add("aSetToEmptyString", "Set to Empty &String", set, [this] { aSetToEmptyStringExecute(); });
@@ -164,6 +177,9 @@ void TBaseDataFrame::CreatePopupMenus() {
   FDataMenu->addSeparator();
   FDataManipulationMenu = FDataMenu->addMenu(QString());
   for (const char *name : {"aExportData", "aExportAsInsert", "aImportData"})
+    FDataManipulationMenu->addAction(action(name));
+  FDataManipulationMenu->addSeparator();
+  for (const char *name : {"aSaveData", "aLoadData"})
     FDataManipulationMenu->addAction(action(name));
   FDataMenu->addSeparator();
   FFilterSubMenu = FDataMenu->addMenu(QString());
@@ -344,6 +360,8 @@ void TBaseDataFrame::UpdateActions() {
   set("aExportData", R && CanExport());
   set("aExportAsInsert", R && CanExport());
   set("aImportData", R && D && CanImport());
+  set("aLoadData", R && D && CanImport() && !TableName().isEmpty());
+  set("aSaveData", R && CanExport());
   set("aCopyAll", R && V);
   set("aCopySelected", R && view && !view->SelectedRecordIndexes().isEmpty());
   set("aCopy", F && view && view->FocusedRecordIndex() >= 0 && hasValue);

@@ -110,6 +110,41 @@ void AppendMySqlStringUtf8(QByteArray &out, QByteArrayView utf8, TMySqlEscapeMod
   out += '\'';
 }
 
+QString QuoteMySqlEscapedText(const QString &text, TMySqlEscapeMode mode) {
+  QString result;
+  result.reserve(text.size() + 4);
+  result += QLatin1Char('\'');
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c == QChar(0)) {
+      result += mode == emBackslashEscapes ? QStringLiteral("\\0") : QString(c);
+      continue;
+    }
+    if (mode == emNoBackslashEscapes) {
+      if (c == QLatin1Char('\''))
+        result += QLatin1Char('\'');
+      result += c;
+      continue;
+    }
+    if (c == QLatin1Char('\\')) {
+      if (i + 1 < n && text.at(i + 1) != QChar(0)) {
+        // An escape pair as typed; the escaped character cannot end the literal.
+        result += c;
+        result += text.at(++i);
+      } else {
+        result += QStringLiteral("\\\\");
+      }
+      continue;
+    }
+    if (c == QLatin1Char('\''))
+      result += QLatin1Char('\\');
+    result += c;
+  }
+  result += QLatin1Char('\'');
+  return result;
+}
+
 QString EscapeMySqlLikePattern(const QString &text, TMySqlEscapeMode mode) {
   // The LIKE escape character is "\" in both modes; under backslash escapes
   // the literal needs it doubled once more, which EscapeMySqlString does.

@@ -63,6 +63,14 @@ QString EscapeMySqlString(const QString &text, bool addQuotes = false,
 void AppendMySqlStringUtf8(QByteArray &out, QByteArrayView utf8,
                            TMySqlEscapeMode mode = emBackslashEscapes);
 
+// A text the user writes in the server's own escape notation (a field
+// terminator "\t", an escape character "\\") as a quoted literal that keeps
+// that notation: each backslash pair stays as typed, a quote that no
+// backslash escapes gets one, a backslash at the very end is doubled and
+// NUL becomes "\0", so that no text ends the literal early. Without
+// backslash escapes (sql_mode NO_BACKSLASH_ESCAPES) quotes are doubled.
+QString QuoteMySqlEscapedText(const QString &text, TMySqlEscapeMode mode = emBackslashEscapes);
+
 // A LIKE pattern that matches exactly the text ("\", "%" and "_" escaped
 // with a backslash), escaped for a string literal, without quotes.
 QString EscapeMySqlLikePattern(const QString &text, TMySqlEscapeMode mode = emBackslashEscapes);

@@ -669,6 +669,12 @@ void TDirMySqlTransact::Open() {
   applySessionCharset(connect, FHandle);
   unsigned localInfile = connect && connect->AllowLocalInfile() ? 1 : 0;
   MySqlOptions(FHandle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
+  if (localInfile && !connect->LocalInfileFile().isEmpty() &&
+      !MySqlServeLocalInfile(FHandle, connect->LocalInfileFile())) {
+    // Without a handler of ours the library would send any file asked for.
+    localInfile = 0;
+    MySqlOptions(FHandle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
+  }
   unsigned flags = connect ? connect->ClientFlag() : 0;
   if (FConnect->Database().isEmpty())
     flags &= ~static_cast<unsigned>(CLIENT_CONNECT_WITH_DB);

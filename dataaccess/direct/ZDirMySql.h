@@ -63,6 +63,10 @@ public:
   // allow it only when the operation that loads a file the user chose asks.
   bool AllowLocalInfile() const { return FAllowLocalInfile; }
   void SetAllowLocalInfile(bool Value) { FAllowLocalInfile = Value; }
+  // With a name, the sessions send that one file only (its name as the
+  // statement writes it) and refuse the server any other.
+  const QByteArray &LocalInfileFile() const { return FLocalInfileFile; }
+  void SetLocalInfileFile(const QByteArray &Value) { FLocalInfileFile = Value; }
 
   QString GetError() override;
   void Connect() override;
@@ -94,6 +98,7 @@ private:
   unsigned FConnectTimeout = 0;
   bool FSecureAuth = true;
   bool FAllowLocalInfile = false;
+  QByteArray FLocalInfileFile;
 };
 
 class TDirMySqlTransact : public TDirTransact {

@@ -9,6 +9,10 @@
 #include <QMutex>
 #include <QSet>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -124,7 +128,8 @@ const char *const kEntryPoints[] = {"mysql_debug",
                                     "mysql_stmt_free_result",
                                     "mysql_stmt_init",
                                     "mysql_stmt_prepare",
-                                    "mysql_get_client_version"};
+                                    "mysql_get_client_version",
+                                    "mysql_set_local_infile_handler"};
 
 struct Library {
   void *Module = nullptr;
@@ -168,10 +173,82 @@ struct Library {
   int (*kill)(MYSQL *, unsigned long) = nullptr;
   int (*shutdown)(MYSQL *, int) = nullptr;
   unsigned long (*get_client_version)() = nullptr;
+  void (*set_local_infile_handler)(MYSQL *, int (*)(void **, const char *, void *),
+                                   int (*)(void *, char *, unsigned), void (*)(void *),
+                                   int (*)(void *, char *, unsigned), void *) = nullptr;
 };
 
 Library gLib;
 QRecursiveMutex gLibLock;
+
+// ---- LOAD DATA LOCAL of one chosen file ---------------------------------------------
+
+// The one file each handle may send; the server names the file it wants,
+// and any other name is refused.
+QMutex gLocalInfileLock;
+QHash<const void *, QByteArray> gLocalInfileFiles;
+
+struct LocalInfileState {
+  FILE *File = nullptr;
+  QByteArray Error;
+  unsigned ErrorCode = 0;
+};
+
+int localInfileInit(void **ptr, const char *fileName, void *userData) {
+  auto *state = new LocalInfileState;
+  *ptr = state;
+  QByteArray allowed;
+  {
+    QMutexLocker lock(&gLocalInfileLock);
+    allowed = gLocalInfileFiles.value(userData);
+  }
+  const QByteArray asked(fileName ? fileName : "");
+  if (allowed.isEmpty() || asked != allowed) {
+    state->Error = "The server asked for the client file '" + asked +
+                   "', which is not the file chosen for this load";
+    state->ErrorCode = 2068; // CR_LOAD_DATA_LOCAL_INFILE_REJECTED
+    return 1;
+  }
+  state->File = fopen(allowed.constData(), "rb");
+  if (!state->File) {
+    state->Error = "Could not open the file '" + allowed + "': " + QByteArray(strerror(errno));
+    state->ErrorCode = 29; // EE_FILENOTFOUND
+    return 1;
+  }
+  return 0;
+}
+
+int localInfileRead(void *ptr, char *buffer, unsigned length) {
+  auto *state = static_cast<LocalInfileState *>(ptr);
+  if (!state || !state->File)
+    return -1;
+  const size_t read = fread(buffer, 1, length, state->File);
+  if (read == 0 && ferror(state->File)) {
+    state->Error = "Could not read the file: " + QByteArray(strerror(errno));
+    state->ErrorCode = 2;
+    return -1;
+  }
+  return int(read);
+}
+
+void localInfileEnd(void *ptr) {
+  auto *state = static_cast<LocalInfileState *>(ptr);
+  if (!state)
+    return;
+  if (state->File)
+    fclose(state->File);
+  delete state;
+}
+
+int localInfileError(void *ptr, char *message, unsigned length) {
+  auto *state = static_cast<LocalInfileState *>(ptr);
+  if (!state || length == 0)
+    return 0;
+  const QByteArray text = state->Error.left(int(length) - 1);
+  memcpy(message, text.constData(), size_t(text.size()));
+  message[text.size()] = 0;
+  return int(state->ErrorCode);
+}
 QString gLibraryName; // empty: the default names
 
 template <typename T> void bind(T &target, const char *name) {
@@ -216,6 +293,7 @@ void bindAll() {
   bind(gLib.kill, "mysql_kill");
   bind(gLib.shutdown, "mysql_shutdown");
   bind(gLib.get_client_version, "mysql_get_client_version");
+  bind(gLib.set_local_infile_handler, "mysql_set_local_infile_handler");
 }
 
 QString modulePath(void *module) {
@@ -374,7 +452,26 @@ void MySqlClose(PMYSQL Handle) {
     freeBlock(b);
     return;
   }
+  {
+    QMutexLocker lock(&gLocalInfileLock);
+    gLocalInfileFiles.remove(Handle);
+  }
   lib().close(Handle);
+}
+
+bool MySqlServeLocalInfile(PMYSQL Handle, const QByteArray &FileName) {
+  if (!Handle || IsTunnelHandle(Handle) || FileName.isEmpty())
+    return false;
+  const Library &l = lib();
+  if (!l.set_local_infile_handler)
+    return false;
+  {
+    QMutexLocker lock(&gLocalInfileLock);
+    gLocalInfileFiles.insert(Handle, FileName);
+  }
+  l.set_local_infile_handler(Handle, localInfileInit, localInfileRead, localInfileEnd,
+                             localInfileError, Handle);
+  return true;
 }
 
 int MySqlOptions(PMYSQL Handle, int Option, const void *Arg) {

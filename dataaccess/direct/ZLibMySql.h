@@ -100,6 +100,10 @@ unsigned long MySqlGetClientVersion();
 
 PMYSQL MySqlInit(const QString &Http);
 void MySqlClose(PMYSQL Handle);
+// LOAD DATA LOCAL on this handle sends only the file of that name (as the
+// statement names it): a server asking for any other client file is
+// refused. False when the handle or the library cannot serve local files.
+bool MySqlServeLocalInfile(PMYSQL Handle, const QByteArray &FileName);
 int MySqlOptions(PMYSQL Handle, int Option, const void *Arg);
 PMYSQL MySqlRealConnect(PMYSQL Handle, const char *Host, const char *User, const char *Passwd,
                         const char *Db, unsigned Port, const char *UnixSocket,

@@ -23,6 +23,10 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "options/OptionsExportF.h"
 #include "reports/MyHTMLReportWizardF.h"
+#include "admin/LoadDataWizardF.h"
+#include "admin/SaveDataWizardF.h"
+#include "dataview/BaseDataFm.h"
+#include "shell/VantixBaseF.h"
 #include "metadata/MySQLMeta.h"
 #include "objecteditors/TableViewF.h"
 #include "platform/ui/MdiArea.h"
@@ -68,8 +72,6 @@ const QStringList UnboundExplorerEntries = {
     "ShowExportPHPPageWizard", // export as a PHP page
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
-    "ShowLoadDataWindow",     // the table services
-    "ShowSaveDataWizard",
 };
 
 // Lists compare as text, so that a failure shows the names.
@@ -572,3 +574,47 @@ TEST_F(EntryPoints, ExportAsSqlScriptCommandsOpenTheWizard) {
   EXPECT_EQ(Text(opened), "TfmMyExportSQLScriptWizard Query_Result.sql one, "
                           "TfmMyExportSQLScriptWizard t.sql id");
 }
+namespace {
+
+// The explorer's Load Data and Save Data commands and the data grids' open
+// their wizards on the table (or the query) in the running program.
+TEST_F(EntryPoints, LoadAndSaveDataCommandsOpenTheirWizards) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  QStringList opened;
+  StartProgram([&](TfmMain *) {
+    TMyDatabase *db = RegisterConnected(QStringLiteral("loadsave"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    const auto collect = [&] {
+      QCoreApplication::processEvents();
+      QList<QPointer<TVantixBaseForm>> wizards;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TfmLoadData *>(w) || qobject_cast<TfmSaveDataWizard *>(w)) {
+          opened << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                        w->windowTitle();
+          wizards << static_cast<TVantixBaseForm *>(w);
+        }
+      for (const QPointer<TVantixBaseForm> &w : wizards)
+        if (w)
+          w->Free();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const TExplorerEntryPoints &explorer = ExplorerEntryPoints();
+    ASSERT_TRUE(explorer.ShowLoadDataWindow && explorer.ShowSaveDataWizard);
+    explorer.ShowLoadDataWindow(db, QStringLiteral("t"));
+    collect();
+    explorer.ShowSaveDataWizard(db, QStringLiteral("t"));
+    collect();
+    ASSERT_TRUE(DataFrameWizards().ShowSaveDataWizard && DataFrameWizards().ShowLoadDataWindow);
+    DataFrameWizards().ShowSaveDataWizard(db, QStringLiteral("SELECT id FROM t"), false);
+    collect();
+  });
+  EXPECT_EQ(Text(opened), "TfmLoadData Load Data Wizard. Table name - [t], "
+                          "TfmSaveDataWizard Save Data Wizard - [loadsave], "
+                          "TfmSaveDataWizard Save Data Wizard - [loadsave]");
+}
+
+} // namespace

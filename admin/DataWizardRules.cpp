@@ -1,0 +1,86 @@
+#include "admin/DataWizardRules.h"
+
+#include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString FileOptions = QStringLiteral("FileOptions");
+const QString DataFileKey = QStringLiteral("DataFile");
+const QString Fields = QStringLiteral("Fields");
+
+} // namespace
+
+QString ReadTemplateDataFile(TCustomIniFile &ini, const QString &templatePath,
+                             const QString &current) {
+  if (ini.ValueExists(FileOptions, DataFileKey))
+    return ini.ReadString(FileOptions, DataFileKey, current);
+  // Older templates kept the file under their own full path as the key.
+  const QString oldKey = QFileInfo(templatePath).absoluteFilePath();
+  for (const QString &key : {templatePath, oldKey})
+    if (!key.isEmpty() && ini.ValueExists(FileOptions, key))
+      return ini.ReadString(FileOptions, key, current);
+  return current;
+}
+
+void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile) {
+  ini.WriteString(FileOptions, DataFileKey, dataFile);
+}
+
+QStringList ReadTemplateFields(TCustomIniFile &ini) {
+  QStringList fields;
+  const int count = ini.ReadInteger(Fields, QStringLiteral("FieldsCount"), 0);
+  for (int i = 0; i < count; ++i) {
+    const QString name = ini.ReadString(Fields, QStringLiteral("Field%1").arg(i), QString());
+    if (!name.isEmpty())
+      fields << name;
+  }
+  return fields;
+}
+
+void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields) {
+  ini.WriteInteger(Fields, QStringLiteral("FieldsCount"), int(fields.size()));
+  for (int i = 0; i < fields.size(); ++i)
+    ini.WriteString(Fields, QStringLiteral("Field%1").arg(i), fields.at(i));
+}
+
+void CheckDataTemplateFile(const QString &fileName, const QString &product) {
+  if (!QFileInfo(fileName).isFile())
+    throw Exception(GetMessageStringFmt(QStringLiteral("sTemplateNotExists"),
+                                        QStringLiteral("Template file %s does not exist!"),
+                                        {fileName}));
+  TMemIniFile ini(fileName);
+  const QString general = QStringLiteral("#General#");
+  if (ini.SectionExists(general) &&
+      ini.ReadString(general, QStringLiteral("Product"), QString())
+              .compare(product, Qt::CaseInsensitive) != 0)
+    throw Exception(GetMessageStringFmt(QStringLiteral("sTemplateInvalid"),
+                                        QStringLiteral("Template file %s is invalid!"),
+                                        {fileName}));
+}
+
+QStringList SetExpressionColumns(const QStringList &tableColumns, const QStringList &chosen) {
+  QStringList rest;
+  for (const QString &column : tableColumns)
+    if (!chosen.contains(column, Qt::CaseInsensitive))
+      rest << column;
+  return rest;
+}
+
+QString LoadDataFileFilter(bool xml) {
+  const QString own =
+      xml ? GetMessageString(QStringLiteral("sXMLFiles"), QStringLiteral("XML files")) +
+                QStringLiteral(" (*.xml)")
+          : GetMessageString(QStringLiteral("sTextFiles"), QStringLiteral("Text files")) +
+                QStringLiteral(" (*.txt)");
+  return own + QStringLiteral(";;") +
+         GetMessageString(QStringLiteral("sAllFiles"), QStringLiteral("All files")) +
+         QStringLiteral(" (*)");
+}
+
+QString RecentDataFilesKey(const QString &mruKey) {
+  return mruKey + QStringLiteral("\\HostDataFiles");
+}

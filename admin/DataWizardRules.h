@@ -1,0 +1,38 @@
+#pragma once
+
+// What the Load Data and Save Data wizards decide without a screen: where
+// their templates keep the data file, which columns the SET expression
+// list offers, the file filters, the recent data files and the refusal of
+// a template of another wizard.
+
+#include <QString>
+#include <QStringList>
+
+class TCustomIniFile;
+
+// The data file of a template, in "FileOptions": under the fixed key
+// "DataFile", else under the key older templates used (their own full path
+// when they were saved), else `current`.
+QString ReadTemplateDataFile(TCustomIniFile &ini, const QString &templatePath,
+                             const QString &current);
+void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile);
+
+// The chosen columns of a template: "FieldsCount" and "Field%d" of "Fields".
+QStringList ReadTemplateFields(TCustomIniFile &ini);
+void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields);
+
+// Raises "Template file %s does not exist!" for a missing file and "Template
+// file %s is invalid!" for a template whose header names another product;
+// a plain file without the header (as older versions wrote) is accepted.
+void CheckDataTemplateFile(const QString &fileName, const QString &product);
+
+// The columns of the table that are not loaded, in table order: the rows
+// of the SET expression list.
+QStringList SetExpressionColumns(const QStringList &tableColumns, const QStringList &chosen);
+
+// "XML files (*.xml)" or "Text files (*.txt)", then "All files (*)".
+QString LoadDataFileFilter(bool xml);
+
+// The registry key of the recent data files below the server kind's key.
+QString RecentDataFilesKey(const QString &mruKey);
+constexpr int MaxRecentDataFiles = 14;

@@ -1,0 +1,302 @@
+// The Load Data and Save Data wizards as a user works them on the sandbox:
+// the pages, the run on the wizard's own session, the rows and files the
+// mariadb client then reads, templates that move, the recent files and a
+// stop that ends the statement on the server.
+
+#include "tests/admin/AdminTestSupport.h"
+
+#include "admin/DataWizardRules.h"
+#include "admin/LoadDataWizardF.h"
+#include "admin/SaveDataWizardF.h"
+#include "admin/ServiceProgressFm.h"
+#include "dataview/FieldsAddFm.h"
+#include "foundation/localization/VantixCommonFunx.h"
+#include "frames/controls/krDualList.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using tessaly::test::ScratchDatabase;
+
+class DataWizardTest : public AdminTest {
+protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    FileDir = qEnvironmentVariable("TESSALY_TEST_MYSQL_FILEDIR");
+    ASSERT_FALSE(FileDir.isEmpty()) << "TESSALY_TEST_MYSQL_FILEDIR is not set";
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    for (const char *sql :
+         {"CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20), born DATE, code INT) "
+          "ENGINE=InnoDB",
+          "INSERT INTO t VALUES (1, 'one', '2001-01-01', 10), (2, 'two', NULL, 20), "
+          "(3, 'th''ree', '2003-03-03', 30)",
+          "CREATE TABLE u LIKE t"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+    Db = Register(QStringLiteral("dwz"), Scratch->Name());
+    ASSERT_TRUE(Db->Connect());
+  }
+  void TearDown() override {
+    AdminTest::TearDown();
+    for (const QString &file : Written)
+      QFile::remove(file);
+    Scratch.reset();
+  }
+  QString ServerFile(const QString &name) {
+    const QString path = QDir(FileDir).filePath(Scratch->Name() + QLatin1Char('_') + name);
+    QFile::remove(path);
+    Written << path;
+    return path;
+  }
+  template <class W> void Next(W *w) {
+    ASSERT_TRUE(w->aNext()->isEnabled()) << w->pcWizard()->ActivePage()->objectName().toStdString();
+    w->aNext()->trigger();
+    Process();
+  }
+  template <class W> void RunAndWait(W *w) {
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+    Process();
+  }
+  QString Db2() const { return Scratch->Name(); }
+
+  QString FileDir;
+  QStringList Written;
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+};
+
+TEST_F(DataWizardTest, LoadWizardFillsTheChosenColumnsAndSetsTheOthers) {
+  const QString file = ServerFile("load.txt");
+  Client(QStringLiteral("SELECT name, id INTO OUTFILE '%1' FIELDS TERMINATED BY ',' FROM `%2`.t")
+             .arg(file, Db2()));
+  TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("u"));
+  Process();
+  EXPECT_EQ(w->windowTitle(), "Load Data Wizard. Table name - [u]");
+  // This server knows every choice.
+  EXPECT_TRUE(w->rbFileOnClient()->isEnabled() && w->rbConcurrent()->isEnabled());
+  EXPECT_TRUE(w->cbCharset()->isEnabled());
+  EXPECT_EQ(w->cbCharset()->currentText(), "Default");
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  w->edFileName()->setText(file);
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-1-file"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsParams());
+  w->rbDupReplace()->setChecked(true);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-2-params"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFields());
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  // The file holds name, then id.
+  ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("name"));
+  ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("id"));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-3-columns"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->edFieldsTermBy()->setText(",");
+  // The columns not loaded, in table order, each with its SET expression.
+  QTreeWidget *set = w->tlSetExpression();
+  ASSERT_EQ(set->topLevelItemCount(), 2);
+  EXPECT_EQ(set->topLevelItem(0)->text(1), "born");
+  EXPECT_EQ(set->topLevelItem(1)->text(1), "code");
+  set->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  set->topLevelItem(1)->setText(3, "id * 100");
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-4-options"));
+  w->pcOptions()->setCurrentIndex(1);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-5-set"));
+  w->pcOptions()->setCurrentIndex(0);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-6-ready"));
+  RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-7-done"));
+  EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_FALSE(w->FinishedWithErrors());
+  EXPECT_EQ(Client(QStringLiteral("SELECT id, name, IFNULL(born, '-'), code FROM `%1`.u ORDER "
+                                  "BY id")
+                       .arg(Db2())),
+            "1\tone\t-\t100\n2\ttwo\t-\t200\n3\tth'ree\t-\t300");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+
+  // Run again (the wizard asks first) with the file gone: the run fails and says so.
+  QFile::remove(file);
+  Dialogs.Answers.push_back(mrYes);
+  RunAndWait(w);
+  EXPECT_FALSE(w->ServiceSuccess());
+  EXPECT_TRUE(w->FinishedWithErrors());
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Failed: "))
+      << w->ProgressFrame()->LogText().toStdString();
+}
+
+TEST_F(DataWizardTest, LoadTemplatesKeepTheDataFileWhenTheyMove) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("load.mt");
+  {
+    TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("u"));
+    Process();
+    w->edFileName()->setText("/data/in.txt");
+    w->rbFileOnClient()->setChecked(true);
+    w->rbConcurrent()->setChecked(true);
+    w->rbDupIgnore()->setChecked(true);
+    w->edFieldsTermBy()->setText("';");
+    w->edIgnoreLines()->setValue(2);
+    Next(w);
+    Next(w);
+    w->frmFields()->dlFieldsList()->MoveToRight("code");
+    w->frmFields()->dlFieldsList()->MoveToRight("id");
+    w->SaveTemplate(saved);
+    w->Free();
+    Process();
+  }
+  const QString moved = dir.filePath("elsewhere/renamed.mt");
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+  ASSERT_TRUE(QFile::rename(saved, moved));
+  TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("u"));
+  Process();
+  ASSERT_TRUE(w->LoadTemplateFile(moved));
+  EXPECT_EQ(w->edFileName()->text(), "/data/in.txt");
+  EXPECT_TRUE(w->rbFileOnClient()->isChecked());
+  EXPECT_TRUE(w->rbConcurrent()->isChecked());
+  EXPECT_TRUE(w->rbDupIgnore()->isChecked());
+  EXPECT_EQ(w->edFieldsTermBy()->text(), "';");
+  EXPECT_EQ(w->edIgnoreLines()->value(), 2);
+  Next(w);
+  Next(w);
+  EXPECT_EQ(w->ChosenColumns(), (QStringList{"code", "id"}));
+
+  // A template of an older version keeps the file under its own path.
+  const QString old = dir.filePath("old.mt");
+  {
+    TMemIniFile ini(old);
+    ini.WriteString("FileOptions", old, "/data/old.txt");
+    ini.WriteBool("FileOptions", "OnServer", true);
+    ini.UpdateFile();
+  }
+  ASSERT_TRUE(w->LoadTemplateFile(old));
+  EXPECT_EQ(w->edFileName()->text(), "/data/old.txt");
+  EXPECT_TRUE(w->rbFileOnServer()->isChecked());
+  // Another wizard's template is refused.
+  const QString other = dir.filePath("save.mt");
+  {
+    TMemIniFile ini(other);
+    ini.WriteString("#General#", "Product", "MySQLSaveDataService");
+    ini.UpdateFile();
+  }
+  EXPECT_FALSE(w->LoadTemplateFile(other));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(Dialogs.Shown[0], QStringLiteral("Template file %1 is invalid!").arg(other));
+}
+
+TEST_F(DataWizardTest, SaveWizardWritesTheChosenColumnsAndRemembersTheFile) {
+  const QString key = TfmSaveDataWizard::RecentFilesKey();
+  {
+    // A full list of older files.
+    TStringList recent;
+    for (int i = 0; i < MaxRecentDataFiles; ++i)
+      SaveMruList(&recent, QStringLiteral("/old/%1.txt").arg(i), key, QString(),
+                  MaxRecentDataFiles);
+  }
+  const QString file = ServerFile("save.txt");
+  TfmSaveDataWizard *w = CreateSaveDataWizard(Db, QStringLiteral("t"), true);
+  Process();
+  EXPECT_EQ(w->windowTitle(), "Save Data Wizard - [dwz]");
+  EXPECT_EQ(w->cbFileName()->count(), MaxRecentDataFiles);
+  EXPECT_EQ(w->cbFileName()->currentText(), QStringLiteral("/old/%1.txt").arg(MaxRecentDataFiles - 1));
+  w->cbFileName()->setEditText(QStringLiteral("  "));
+  Process();
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  w->cbFileName()->setEditText(file);
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "save-data-1-file"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFields());
+  ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("name"));
+  ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight("id"));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "save-data-2-columns"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  EXPECT_EQ(w->edFieldsTerm()->text(), "\\t");
+  EXPECT_EQ(w->edLinesTerm()->text(), "\\n");
+  w->edFieldsTerm()->setText("|");
+  w->edLinesStartingBy()->setText("'");
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "save-data-3-options"));
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "save-data-4-done"));
+  EXPECT_TRUE(w->ServiceSuccess()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Succeeded 3 rows affected."));
+  EXPECT_EQ(Client(QStringLiteral("SELECT LOAD_FILE('%1')").arg(file)),
+            "'one|1\n'two|2\n'th'ree|3");
+  w->Free();
+  Process();
+  // The file heads the list, which keeps its length.
+  TStringList recent;
+  LoadMruList(&recent, key);
+  ASSERT_EQ(recent.Count(), MaxRecentDataFiles);
+  EXPECT_EQ(recent.Strings(0), file);
+}
+
+TEST_F(DataWizardTest, StopEndsTheRunningStatementOnTheServer) {
+  const QString file = ServerFile("long.txt");
+  const QString marker = QStringLiteral("BENCHMARK(999999999999");
+  TfmSaveDataWizard *w = CreateSaveDataWizard(
+      Db, QStringLiteral("SELECT %1, MD5('x')) AS b FROM DUAL").arg(marker), false);
+  Process();
+  // A query has no columns page.
+  EXPECT_FALSE(w->tsFields()->TabVisible());
+  w->cbFileName()->setEditText(file);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  Next(w);
+  const QString running =
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                     "CONNECTION_ID() AND INFO LIKE '%%%1%%'")
+          .arg(marker);
+  w->aReady()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Client(running) == "1"; }, 30000));
+  Dialogs.Answers.push_back(mrYes);
+  w->aStop()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 30000));
+  Process();
+  EXPECT_EQ(Client(running), "0");
+  EXPECT_FALSE(w->ServiceSuccess());
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Failed: "))
+      << w->ProgressFrame()->LogText().toStdString();
+}
+
+TEST(DataWizardRules, TemplatesAndSetExpressionRows) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.mt");
+  TMemIniFile ini(path);
+  EXPECT_EQ(ReadTemplateDataFile(ini, path, "kept"), "kept");
+  ini.WriteString("FileOptions", path, "/by/old/key");
+  EXPECT_EQ(ReadTemplateDataFile(ini, path, "kept"), "/by/old/key");
+  WriteTemplateDataFile(ini, "/by/fixed/key");
+  EXPECT_EQ(ReadTemplateDataFile(ini, dir.filePath("moved.mt"), "kept"), "/by/fixed/key");
+  WriteTemplateFields(ini, {"b", "a"});
+  EXPECT_EQ(ReadTemplateFields(ini), (QStringList{"b", "a"}));
+  EXPECT_EQ(SetExpressionColumns({"a", "B", "c", "d"}, {"b", "d"}), (QStringList{"a", "c"}));
+  EXPECT_EQ(LoadDataFileFilter(true), "XML files (*.xml);;All files (*)");
+  EXPECT_EQ(LoadDataFileFilter(false), "Text files (*.txt);;All files (*)");
+}
+
+} // namespace
