@@ -9,6 +9,8 @@
 #include "admin/fuTableWizard.h"
 #include "admin/DumpDatabaseWizardF.h"
 #include "admin/LoadDataWizardF.h"
+#include "admin/fuTableBackup.h"
+#include "admin/fuTableRestore.h"
 #include "admin/SaveDataWizardF.h"
 #include "admin/RestoreDatabaseDumpWizardF.h"
 #include "foundation/forms/krDialogs.h"
@@ -26,20 +28,11 @@ void OpenTableService(const QString &service, TManagerDatabase *db) {
     return;
   }
   // BACKUP TABLE and RESTORE TABLE left the servers with MySQL 5.5; their
-  // wizards serve only the older servers.
-  auto *my = qobject_cast<TMyDatabase *>(db);
-  const QString name = service.compare(QStringLiteral("Backup"), Qt::CaseInsensitive) == 0
-                           ? QStringLiteral("Backup Tables")
-                           : QStringLiteral("Restore Tables");
-  QString text = GetMessageStringFmt(
-      QStringLiteral("sServiceNotSupported"),
-      QStringLiteral("Service '%s' is not supported on this server version"), {name});
-  if (my && my->Active() && !my->ServerString().isEmpty())
-    text += QStringLiteral(" (%1).").arg(my->ServerString());
-  else
-    text += QStringLiteral(
-        " (BACKUP TABLE and RESTORE TABLE exist only on servers from 3.23.25 to 5.4).");
-  ShowErrorMessage(text);
+  // wizards refuse the newer servers on their first page.
+  if (service.compare(QStringLiteral("Backup"), Qt::CaseInsensitive) == 0)
+    ShowBackupTablesWizard(db);
+  else if (service.compare(QStringLiteral("Restore"), Qt::CaseInsensitive) == 0)
+    ShowRestoreTablesWizard(db);
 }
 
 void RegisterAdminWindows() {

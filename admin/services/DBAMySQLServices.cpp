@@ -456,24 +456,32 @@ QString TMyRestoreService::GetEndMessage() {
   return Loc("sRestoringFinished", "Restoring finished");
 }
 
+void TMyRestoreService::SetManagerDatabase(TManagerDatabase *database) {
+  if (FNewDatabase)
+    TMyResultService::SetManagerDatabase(database);
+  else
+    TMyTableService::SetManagerDatabase(database);
+}
+
 void TMyRestoreService::DoBeforeExecute() {
   TMyDatabase *db = Database();
   if (db && FNewDatabase) {
     DoMessage(Loc("sCreatingDatabase", "Creating database..."), smsInfo);
-    const bool wasActive = db->Active();
-    if (wasActive)
-      db->Disconnect();
-    auto reconnect = OnExit([db, wasActive] {
-      if (wasActive && !db->Active()) {
-        try {
-          db->Connect();
-        } catch (...) {
-          if (std::uncaught_exceptions() == 0)
-            throw;
-        }
+    // On a session of the server without a database: the one to restore
+    // into does not exist yet.
+    TMyDatabase server;
+    server.AssignProperties(db);
+    server.SetName(QString());
+    server.SetLoginPrompt(false);
+    if (!server.Connect())
+      throw Exception(Loc("sCouldNotPrepare", "Could not prepare the service!"));
+    auto disconnect = OnExit([&server] {
+      try {
+        server.Disconnect();
+      } catch (...) {
       }
     });
-    db->Connection()->CreateDatabase(QString());
+    server.ExecQuery(QStringLiteral("CREATE DATABASE %1").arg(QuoteMySqlIdentifier(db->Name())));
     DoMessage(Succeeded(), smsSuccess);
   }
   TMyResultService::DoBeforeExecute();

@@ -223,6 +223,8 @@ public:
   int GetMessageCount() override { return FNewDatabase ? 6 : 4; }
   QString GetStartMessage() override;
   QString GetEndMessage() override;
+  // A database still to be created is connected only after it is made.
+  void SetManagerDatabase(TManagerDatabase *database) override;
   void DoBeforeExecute() override;
   void DoExecute() override;
 

@@ -12,6 +12,10 @@
 #include "admin/fuTableWizard.h"
 #include "admin/DumpDatabaseWizardF.h"
 #include "admin/RestoreDatabaseDumpWizardF.h"
+#include "admin/fuTableBackup.h"
+#include "admin/fuTableRestore.h"
+#include "platform/ui/PageControl.h"
+#include <QLineEdit>
 #include "frames/MyHostDatabaseF.h"
 #include "mainwindow/Main.h"
 #include "shell/WinManager.h"
@@ -137,13 +141,33 @@ TEST_F(AdminCommandsTest, TheTableServiceCommandsOpenTheirWizards) {
   restore->Free();
   ProcessEvents();
   // BACKUP TABLE and RESTORE TABLE are gone from this server: the command
-  // says so with the server's version.
-  TDialogRecorder dialogs;
+  // opens the wizard, whose first page says so with the server's version.
   Command("aBackup")->trigger();
+  ProcessEvents();
+  TfmTableBackup *backup = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *b = qobject_cast<TfmTableBackup *>(w); b && b->isVisible())
+      backup = b;
+  ASSERT_NE(backup, nullptr);
+  EXPECT_EQ(backup->ExploreDB(), db);
+  backup->edPath()->setText(QStringLiteral("/tmp/bk"));
+  TDialogRecorder dialogs;
+  backup->aNext()->trigger();
   ProcessEvents();
   ASSERT_EQ(dialogs.Texts.size(), 1);
   EXPECT_TRUE(dialogs.Texts[0].startsWith("Service 'Backup Tables' is not supported on this server version"));
   EXPECT_TRUE(dialogs.Texts[0].contains(db->ServerString())) << dialogs.Texts[0].toStdString();
+  EXPECT_EQ(backup->pcWizard()->ActivePage(), backup->tsBegin());
+  backup->Free();
+  Command("aRestore")->trigger();
+  ProcessEvents();
+  TfmTableRestore *restore2 = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *r = qobject_cast<TfmTableRestore *>(w); r && r->isVisible())
+      restore2 = r;
+  ASSERT_NE(restore2, nullptr);
+  restore2->Free();
+  ProcessEvents();
 }
 
 } // namespace

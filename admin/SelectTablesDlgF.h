@@ -1,0 +1,34 @@
+#pragma once
+
+// A small modal dialog that picks table names of a database in the object
+// chooser (the restore wizard fills its list of names with it).
+
+#include "shell/DialogF.h"
+
+#include <QStringList>
+
+class QFrame;
+class TManagerDatabase;
+class TMySelectObjectsFrame;
+class TOkCancelFrame;
+
+class TfmSelectTablesDlg : public TfmDialog {
+  Q_OBJECT
+public:
+  explicit TfmSelectTablesDlg(QWidget *owner = nullptr);
+
+  TMySelectObjectsFrame *frmMetaObjects() const { return FfrmMetaObjects; }
+  TOkCancelFrame *OkCancelFrame1() const { return FOkCancelFrame1; }
+  // Binds the chooser to the database and shows its tables.
+  void SetDatabase(TManagerDatabase *database);
+  QStringList SelectedTables() const;
+
+private:
+  TMySelectObjectsFrame *FfrmMetaObjects;
+  QFrame *FlaLine;
+  TOkCancelFrame *FOkCancelFrame1;
+};
+
+// Shows the dialog for the database; on OK appends the chosen table names,
+// in their order, to `names` and answers true. Without a list: false.
+bool SelectTablesDialog(TManagerDatabase *database, QStringList *names);

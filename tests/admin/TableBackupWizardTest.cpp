@@ -1,0 +1,339 @@
+// The Backup Tables and Restore Tables wizards and their small dialogs. The
+// sandbox's MariaDB 10.11 has no BACKUP TABLE or RESTORE TABLE: without help
+// the wizards refuse it; with capabilities that answer yes they run, and the
+// server's refusal of the statement shows what the wizard sent.
+
+#include "tests/admin/AdminTestSupport.h"
+
+#include "admin/SelectTablesDlgF.h"
+#include "admin/ServiceProgressFm.h"
+#include "admin/ServiceWizardRules.h"
+#include "admin/fuTableBackup.h"
+#include "admin/fuTableRestore.h"
+#include "admin/krBrowseFolder.h"
+#include "frames/CommonFunx.h"
+#include "frames/MySelectObjectsFm.h"
+#include "frames/controls/krDualList.h"
+#include "objecteditors/FileListFm.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "registration/ConnectFm.h"
+#include "sqllang/MySqlSupportedFeatures.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using tessaly::test::ScratchDatabase;
+
+// Answers yes to BACKUP and RESTORE TABLE: a 5.1 server as far as the
+// wizards can tell.
+std::shared_ptr<TMySQLSupportedFeatures> OldServer() {
+  return std::make_shared<TMySQLSupportedFeatures>(50150);
+}
+
+class TableBackupWizardTest : public AdminTest {
+protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    for (const char *sql : {"CREATE TABLE m (id INT PRIMARY KEY) ENGINE=MyISAM",
+                            "CREATE TABLE i (id INT PRIMARY KEY) ENGINE=InnoDB"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+    Db = Register(QStringLiteral("bk"), Scratch->Name());
+  }
+  void TearDown() override {
+    AdminTest::TearDown();
+    if (!Created.isEmpty())
+      tessaly::test::ExecOnSandbox(Sandbox, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Created));
+    Scratch.reset();
+  }
+  template <class W> void Next(W *w) {
+    ASSERT_TRUE(w->aNext()->isEnabled()) << w->pcWizard()->ActivePage()->objectName().toStdString();
+    w->aNext()->trigger();
+    Process();
+  }
+  template <class W> void RunAndWait(W *w) {
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+    Process();
+  }
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QString Created;
+};
+
+TEST_F(TableBackupWizardTest, BackupSendsTheChosenTablesToTheTypedFolder) {
+  TfmTableBackup *w = ShowBackupTablesWizard(Db);
+  Process();
+  w->SetSupportedFeatures(OldServer());
+  EXPECT_TRUE(w->cbDatabases()->currentText().startsWith("bk"));
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  w->edPath()->setText(QStringLiteral("D:\\bk"));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "backup-tables-1-database"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  EXPECT_EQ(w->windowTitle(), "Backup Tables Wizard - [Database: bk]");
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  ASSERT_TRUE(w->frmSelectTables()->dlObjects()->MoveToRight("m"));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "backup-tables-2-tables"));
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "backup-tables-3-done"));
+  const QString log = w->ProgressFrame()->LogText();
+  // The MyISAM table locked, flushed, the statement with the folder's
+  // slashes turned, refused by this server, and unlocked.
+  EXPECT_TRUE(log.contains("Locking tables...")) << log.toStdString();
+  EXPECT_TRUE(log.contains("TABLE `m` TO 'D:/bk'")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Failed: ")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Unlocking tables...")) << log.toStdString();
+  EXPECT_FALSE(w->ServiceSuccess());
+
+  // "Backup all" takes every table, whatever the list shows; its template
+  // keeps no table list.
+  Dialogs.Answers.push_back(mrYes);
+  w->pcWizard()->SetActivePage(w->tsTables());
+  w->chBackupAll()->setChecked(true);
+  EXPECT_FALSE(w->frmSelectTables()->dlObjects()->isEnabled());
+  RunAndWait(w);
+  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("TABLE `i` TO 'D:/bk'") &&
+              w->ProgressFrame()->LogText().contains("TABLE `m` TO 'D:/bk'"))
+      << w->ProgressFrame()->LogText().toStdString();
+  QTemporaryDir dir;
+  const QString file = dir.filePath("backup.mt");
+  w->SaveTemplate(file);
+  TMemIniFile ini(file);
+  EXPECT_EQ(ini.ReadString("#General#", "Product", ""), "MySQLBackupService");
+  EXPECT_EQ(ini.ReadString("General", "BackupDir", ""), "D:\\bk");
+  EXPECT_TRUE(ini.ReadBool("General", "BackupAll", false));
+  EXPECT_FALSE(ini.ValueExists("General", "Count"));
+  EXPECT_FALSE(ini.SectionExists("Tables"));
+}
+
+TEST_F(TableBackupWizardTest, BackupTemplateChoosesItsTablesOnTheSecondPage) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("some.mt");
+  {
+    TMemIniFile ini(file);
+    WriteServiceTemplateHeader(ini, "MySQLBackupService", {});
+    ini.WriteString("General", "Database", "nowhere");
+    ini.UpdateFile();
+  }
+  TfmTableBackup *w = ShowBackupTablesWizard(nullptr);
+  Process();
+  EXPECT_FALSE(w->LoadTemplateFile(file));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(Dialogs.Shown[0], "Unknown database name 'nowhere' in the template file.");
+  {
+    TMemIniFile ini(file);
+    ini.WriteString("General", "Database", w->cbDatabases()->itemText(0));
+    ini.WriteString("General", "BackupDir", "/srv/bk/");
+    WriteTemplateTables(ini, {"i", "gone"});
+    ini.UpdateFile();
+  }
+  ASSERT_TRUE(w->LoadTemplateFile(file));
+  EXPECT_EQ(w->edPath()->text(), "/srv/bk/");
+  w->SetSupportedFeatures(OldServer());
+  Next(w);
+  QStringList chosen;
+  w->frmSelectTables()->GetObjects(2, &chosen, false);
+  EXPECT_EQ(chosen, QStringList{"i"});
+}
+
+TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {
+  QTemporaryDir dir;
+  for (const char *name : {"a.frm", "b.frm", "c.txt"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+  Process();
+  w->SetSupportedFeatures(OldServer());
+  EXPECT_TRUE(w->rbRegistered()->isChecked());
+  w->edPath()->setText(dir.path());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-1-source"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+  EXPECT_EQ(w->cbRegHosts()->currentText(), HostCaption());
+  EXPECT_TRUE(w->cbRegDBs()->currentText().startsWith("bk"));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-2-database"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  // The sandbox listens on 127.0.0.1: its server reads this computer's folders.
+  ASSERT_EQ(w->pcTables()->currentWidget(), w->tsLoadFiles());
+  QStringList offered;
+  TTreeList *left = w->frmTableFiles()->dlFiles()->LeftListView();
+  for (int i = 0; i < left->Count(); ++i)
+    offered << left->Items(i)->Texts(0);
+  offered.sort();
+  EXPECT_EQ(offered, (QStringList{"a", "b"}));
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  ASSERT_TRUE(w->frmTableFiles()->dlFiles()->MoveToRight("a"));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-3-files"));
+  Next(w);
+  RunAndWait(w);
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_TRUE(log.contains(QStringLiteral("TABLE `a` FROM '%1'").arg(dir.path()))) << log.toStdString();
+  EXPECT_FALSE(w->ServiceSuccess());
+}
+
+TEST_F(TableBackupWizardTest, RestoreIntoANewUnregisteredDatabase) {
+  Created = Scratch->Name() + QStringLiteral("_new");
+  TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+  Process();
+  w->SetSupportedFeatures(OldServer());
+  w->edPath()->setText(QStringLiteral("/srv/tables"));
+  w->rbNonRegistered()->setChecked(true);
+  // The login of a server given by hand is typed anew.
+  EXPECT_TRUE(w->frmConnect()->Login().isEmpty());
+  Next(w);
+  ASSERT_TRUE(w->paNonRegistered()->isVisible());
+  w->frmConnect()->SetHost(Sandbox.Host);
+  w->frmConnect()->SetPort(QString::number(Sandbox.Port));
+  w->frmConnect()->SetLogin(Sandbox.User);
+  w->frmConnect()->SetPassword(Sandbox.Password);
+  w->FillNonRegDatabaseList();
+  EXPECT_GE(w->cbNonRegDBs()->findText(Scratch->Name()), 0);
+  w->cbNonRegDBs()->setEditText(Created);
+  w->cbCreateNewDatabase()->setChecked(true);
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-4-unregistered"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  // The server given by hand is this computer's: its folder's files are offered
+  // (none here); the names may be typed all the same.
+  ASSERT_EQ(w->pcTables()->currentWidget(), w->tsLoadFiles());
+  w->pcTables()->setCurrentWidget(w->tsNotLoadFiles());
+  w->edAdd()->setText("t1");
+  QTest::keyClick(w->edAdd(), Qt::Key_Return);
+  w->edAdd()->setText("t1");
+  QTest::keyClick(w->edAdd(), Qt::Key_Return);
+  ASSERT_EQ(Dialogs.Shown, QStringList{"Table name is in list already"});
+  // A file of names: empty lines and repeats are left out.
+  QTemporaryDir dir;
+  const QString names = dir.filePath("names.txt");
+  {
+    QFile f(names);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("t2\n\nt3\nt2\n");
+  }
+  w->LoadTableNames(names);
+  EXPECT_EQ(w->TypedTables(), (QStringList{"t2", "t3"}));
+  Process();
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-5-names"));
+  // The template keeps the server given by hand, its password enciphered.
+  const QString file = dir.filePath("restore.mt");
+  w->SaveTemplate(file);
+  {
+    TMemIniFile ini(file);
+    EXPECT_FALSE(ini.ReadBool("General", "Registered", true));
+    EXPECT_EQ(ini.ReadString("Connection", "DatabaseName", ""), Created);
+    EXPECT_EQ(ini.ReadInteger("Connection", "Port", 0), Sandbox.Port);
+    EXPECT_FALSE(ini.ValueExists("Connection", "Password"));
+    const QString stored = ini.ReadString("Connection", "EncryptedPassword", "");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(Sandbox.Password));
+    EXPECT_EQ(ini.ReadInteger("RemoteTables", "Item_Count", 0), 2);
+  }
+  Next(w);
+  RunAndWait(w);
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_TRUE(log.contains("Creating database...")) << log.toStdString();
+  EXPECT_EQ(Client(QStringLiteral("SHOW DATABASES LIKE '%1'").arg(Created)), Created);
+  EXPECT_TRUE(log.contains("TABLE `t2`, `t3` FROM '/srv/tables'")) << log.toStdString();
+  EXPECT_FALSE(w->ServiceSuccess());
+
+  // Loaded again by another wizard, and an older template's scrambled password.
+  TfmTableRestore *again = ShowRestoreTablesWizard(nullptr);
+  Process();
+  Dialogs.Shown.clear();
+  ASSERT_TRUE(again->LoadTemplateFile(file)) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(again->rbNonRegistered()->isChecked());
+  EXPECT_EQ(again->frmConnect()->Host(), Sandbox.Host);
+  EXPECT_EQ(again->frmConnect()->Login(), Sandbox.User);
+  EXPECT_EQ(again->frmConnect()->Password(), Sandbox.Password);
+  EXPECT_EQ(again->cbNonRegDBs()->currentText(), Created);
+  EXPECT_EQ(again->TypedTables(), (QStringList{"t2", "t3"}));
+  {
+    TMemIniFile ini(file);
+    ini.DeleteKey("Connection", "EncryptedPassword");
+    ini.WriteString("Connection", "Password", ScrambleText(QStringLiteral("öld pass")));
+    ini.UpdateFile();
+  }
+  ASSERT_TRUE(again->LoadTemplateFile(file));
+  EXPECT_EQ(again->frmConnect()->Password(), QStringLiteral("öld pass"));
+}
+
+TEST_F(TableBackupWizardTest, SelectTablesDialogAppendsTheChosenNames) {
+  ASSERT_TRUE(Db->Connect());
+  Dialogs.Special = [](QDialog *dialog) {
+    auto *select = qobject_cast<TfmSelectTablesDlg *>(dialog);
+    if (!select)
+      return false;
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(select, "select-tables-dialog"));
+    select->frmMetaObjects()->dlObjects()->MoveToRight("m");
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    return true;
+  };
+  QStringList names{"kept"};
+  EXPECT_TRUE(SelectTablesDialog(Db, &names));
+  EXPECT_EQ(names, (QStringList{"kept", "m"}));
+  EXPECT_FALSE(SelectTablesDialog(Db, nullptr));
+  Dialogs.Special = nullptr;
+}
+
+TEST(BrowseFolderDialog, OpensInTheFolderAndGivesTheChoiceWithASlash) {
+  QTemporaryDir dir;
+  TBrowseFolderDialog browse;
+  browse.SetDirectory(dir.path() + QStringLiteral("/"));
+  EXPECT_EQ(browse.StartFolder(), dir.path());
+  // A folder that is gone opens at the root; the roots stand for folders here.
+  browse.SetDirectory(dir.filePath("gone"));
+  browse.SetRootFolder(bfMyComputer);
+  EXPECT_EQ(browse.StartFolder(), QDir::rootPath());
+  EXPECT_EQ(BrowseRootFolder(bfDesktopExpanded), QDir::rootPath());
+  EXPECT_EQ(BrowseRootFolder(bfRecent), QDir::homePath());
+  // OK without a change keeps the folder, now with its trailing slash.
+  bool initialized = false;
+  browse.OnInitialized = [&](QObject *) { initialized = true; };
+  browse.SetDirectory(dir.path());
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(QDir(files->directory()).absolutePath(), QDir(dir.path()).absolutePath());
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+  });
+  EXPECT_TRUE(browse.Execute());
+  EXPECT_TRUE(initialized);
+  EXPECT_EQ(browse.Directory(), QDir(dir.path()).absolutePath() + QStringLiteral("/"));
+  // Cancel keeps what was there.
+  SetDialogRunHook([](QDialog *dialog) {
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+  });
+  browse.SetDirectory(QStringLiteral("/kept/"));
+  EXPECT_FALSE(browse.Execute());
+  EXPECT_EQ(browse.Directory(), "/kept/");
+  SetDialogRunHook({});
+}
+
+} // namespace
