@@ -8,6 +8,7 @@
 #include "foundation/localization/VantixCommonFunx.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMeta.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WrapCheckBox.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -302,11 +303,127 @@ void TfmDumpDatabaseWizard::PageChanged() {
     if (FedFolderPath->text().isEmpty())
       FedFolderPath->setText(FreeFolderName(folder + QStringLiteral("/Dump") + stamp) +
                              QLatin1Char('/'));
+  }
+  if (page == FtsDatabases && FUpdateSelectedDatabases) {
+    // A loaded template's databases, in its order, in place of the choice.
+    FUpdateSelectedDatabases = false;
+    FdlDatabases->RemoveSelected(true);
+    for (const QString &name : std::as_const(FTemplateDatabases))
+      FdlDatabases->MoveToRight(name);
   } else if (page == FtsTables) {
     const QStringList chosen = SelectedDatabases();
     FTables->SetDatabases(chosen);
     FViews->SetDatabases(chosen);
+    if (FUpdateSelectedObjects) {
+      FUpdateSelectedObjects = false;
+      for (const QString &db : chosen) {
+        FTables->SetChosen(db, FTemplateTables.value(db));
+        FViews->SetChosen(db, FTemplateViews.value(db));
+      }
+    }
   }
+  UpdateButtons();
+}
+
+namespace {
+
+// The keys of the option boxes in the templates, in their order there.
+const char *const kTemplateOptions[] = {
+    "DumpEvents",     "DumpStoredRoutines", "DumpTriggers", "AddDropDatabase",
+    "AddCreateTable", "AddDropTable",       "CreateOptions", "AddLocks",
+    "DisableKeys",    "HexBlob",            "InsertIgnore", "ExtendedInsert"};
+
+QStringList ReadNumbered(TCustomIniFile &ini, const QString &section, const QString &countKey,
+                         const QString &itemFormat) {
+  QStringList names;
+  const int count = ini.ReadInteger(section, countKey, 0);
+  for (int i = 0; i < count; ++i) {
+    const QString name = ini.ReadString(section, itemFormat.arg(i), QString());
+    if (!name.isEmpty())
+      names << name;
+  }
+  return names;
+}
+
+void WriteNumbered(TCustomIniFile &ini, const QString &section, const QString &countKey,
+                   const QString &itemFormat, const QStringList &names) {
+  ini.WriteInteger(section, countKey, int(names.size()));
+  for (int i = 0; i < names.size(); ++i)
+    ini.WriteString(section, itemFormat.arg(i), names.at(i));
+}
+
+} // namespace
+
+void TfmDumpDatabaseWizard::SaveTemplate(const QString &fileName) {
+  TfmMyHostServiceWizard::SaveTemplate(fileName);
+  TMemIniFile ini(fileName);
+  const QString options = QStringLiteral("Options");
+  ini.WriteBool(options, QStringLiteral("SelectAllDatabases"), FcbSelectAllDatabases->isChecked());
+  ini.WriteBool(options, QStringLiteral("SelectAllTablesViews"),
+                FcbSelectAllTablesViews->isChecked());
+  ini.WriteBool(options, QStringLiteral("DumpToFile"), FrbDumpToFile->isChecked());
+  ini.WriteString(options, QStringLiteral("FilePath"), FedFilePath->text());
+  ini.WriteString(options, QStringLiteral("FolderPath"), FedFolderPath->text());
+  ini.WriteString(options, QStringLiteral("Charset"), FcbCharset->currentText());
+  ini.WriteBool(options, QStringLiteral("XMLFormat"), FcbXMLFormat->isChecked());
+  ini.WriteInteger(options, QStringLiteral("Components"), FrgComponents->currentIndex());
+  for (const char *key : kTemplateOptions)
+    ini.WriteBool(options, QLatin1String(key), Option(QLatin1String(key))->isChecked());
+  if (!FcbSelectAllDatabases->isChecked()) {
+    const QStringList databases = SelectedDatabases();
+    WriteNumbered(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
+                  QStringLiteral("Item%1"), databases);
+    if (!FcbSelectAllTablesViews->isChecked())
+      for (const QString &db : databases) {
+        WriteNumbered(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"),
+                      FTables->Chosen(db));
+        WriteNumbered(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"),
+                      FViews->Chosen(db));
+      }
+  }
+  ini.UpdateFile();
+}
+
+void TfmDumpDatabaseWizard::LoadTemplate(const QString &fileName) {
+  TfmMyHostServiceWizard::LoadTemplate(fileName);
+  TMemIniFile ini(fileName);
+  const QString options = QStringLiteral("Options");
+  FcbSelectAllDatabases->setChecked(
+      ini.ReadBool(options, QStringLiteral("SelectAllDatabases"), false));
+  FcbSelectAllTablesViews->setChecked(
+      ini.ReadBool(options, QStringLiteral("SelectAllTablesViews"), false));
+  (ini.ReadBool(options, QStringLiteral("DumpToFile"), true) ? FrbDumpToFile : FrbDumpToFolder)
+      ->setChecked(true);
+  FcbXMLFormat->setChecked(ini.ReadBool(options, QStringLiteral("XMLFormat"), false));
+  FedFilePath->setText(ini.ReadString(options, QStringLiteral("FilePath"), FedFilePath->text()));
+  FedFolderPath->setText(
+      ini.ReadString(options, QStringLiteral("FolderPath"), FedFolderPath->text()));
+  const int charset = FcbCharset->findText(
+      ini.ReadString(options, QStringLiteral("Charset"), QStringLiteral("utf8")),
+      Qt::MatchFixedString);
+  if (charset >= 0)
+    FcbCharset->setCurrentIndex(charset);
+  const int components = ini.ReadInteger(options, QStringLiteral("Components"), 0);
+  FrgComponents->setCurrentIndex(components >= 0 && components < FrgComponents->count() ? components
+                                                                                       : 0);
+  for (const TOptionBox &o : kOptions) {
+    const QString key = QLatin1String(o.Name).mid(2);
+    Option(key)->setChecked(ini.ReadBool(options, key, o.Default));
+  }
+  // The template's choices replace the current ones when their pages are shown.
+  FTemplateDatabases = ReadNumbered(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
+                                    QStringLiteral("Item%1"));
+  FTemplateTables.clear();
+  FTemplateViews.clear();
+  for (const QString &db : std::as_const(FTemplateDatabases)) {
+    FTemplateTables[db] =
+        ReadNumbered(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
+    FTemplateViews[db] = ReadNumbered(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
+  }
+  FTables->SetDatabases({});
+  FViews->SetDatabases({});
+  FUpdateSelectedDatabases = true;
+  FUpdateSelectedObjects = true;
   UpdateButtons();
 }
 

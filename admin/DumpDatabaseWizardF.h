@@ -6,6 +6,8 @@
 
 #include "admin/MyHostServiceWizardF.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -46,6 +48,8 @@ public:
   int IconIndex() const override { return 481; }
   bool CanGoNext() const override;
   void UpdateButtons() override;
+  void LoadTemplate(const QString &fileName) override;
+  void SaveTemplate(const QString &fileName) override;
   // Copies the choices into the service (main thread).
   void FillService(TMyDumpDatabaseService &service);
 
@@ -71,6 +75,10 @@ private:
   QList<QCheckBox *> FOptions;
   bool FDatabasesFilled = false;
   QStringList FHostDatabases;
+  // A template's choices, applied when their pages are next shown.
+  QStringList FTemplateDatabases;
+  QHash<QString, QStringList> FTemplateTables, FTemplateViews;
+  bool FUpdateSelectedDatabases = false, FUpdateSelectedObjects = false;
   TcxHelpHint *FhhSelectAllDatabases = nullptr;
 };
 

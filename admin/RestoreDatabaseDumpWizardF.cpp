@@ -1,5 +1,7 @@
 #include "admin/RestoreDatabaseDumpWizardF.h"
 
+#include "platform/rtl/IniFiles.h"
+
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/controls/krDualList.h"
@@ -161,7 +163,15 @@ void TfmRestoreDatabaseDumpWizard::PageChanged() {
     } catch (const Exception &e) {
       ShowErrorMessage(e.Message());
     }
-  } else if (page == FtsDatabases && FScannedFolder != FedFolderPath->text()) {
+  }
+  if (page == FtsFile && !FTemplateDefaultTargetDatabase.isEmpty()) {
+    const int index = FcbDefaultTargetDatabase->findText(FTemplateDefaultTargetDatabase);
+    if (index >= 0) {
+      FcbDefaultTargetDatabase->setCurrentIndex(index);
+      FTemplateDefaultTargetDatabase.clear();
+    }
+  }
+  if (page == FtsDatabases && FScannedFolder != FedFolderPath->text()) {
     FScannedFolder = FedFolderPath->text();
     FGroups = ScanDumpFolder(FScannedFolder);
     FdlDatabases->BeginUpdate();
@@ -169,9 +179,98 @@ void TfmRestoreDatabaseDumpWizard::PageChanged() {
     for (int i = 0; i < FGroups.size(); ++i)
       FdlDatabases->AddItemToLeft(FGroups[i].first, 0, i);
     FdlDatabases->EndUpdate();
-  } else if (page == FtsTables) {
-    FTables->SetDatabases(ChosenDatabases());
   }
+  if (page == FtsDatabases && FUpdateSelectedDatabases) {
+    // A loaded template's databases, in its order, in place of the choice.
+    FUpdateSelectedDatabases = false;
+    FdlDatabases->RemoveSelected(true);
+    for (const QString &name : std::as_const(FTemplateDatabases))
+      FdlDatabases->MoveToRight(name);
+  } else if (page == FtsTables) {
+    const QStringList chosen = ChosenDatabases();
+    FTables->SetDatabases(chosen);
+    if (FUpdateSelectedObjects) {
+      FUpdateSelectedObjects = false;
+      for (const QString &db : chosen)
+        FTables->SetChosen(db, FTemplateTables.value(db));
+    }
+  }
+  UpdateButtons();
+}
+
+void TfmRestoreDatabaseDumpWizard::SaveTemplate(const QString &fileName) {
+  TfmMyHostServiceWizard::SaveTemplate(fileName);
+  TMemIniFile ini(fileName);
+  const QString options = QStringLiteral("Options");
+  ini.WriteBool(options, QStringLiteral("RestoreFromFile"), FrbRestoreFromFile->isChecked());
+  ini.WriteString(options, QStringLiteral("FilePath"), FedFilePath->text());
+  ini.WriteString(options, QStringLiteral("FolderPath"), FedFolderPath->text());
+  ini.WriteString(options, QStringLiteral("Charset"), FcbCharset->currentText());
+  ini.WriteString(options, QStringLiteral("DefaultTargetDatabase"),
+                  FcbDefaultTargetDatabase->currentText());
+  ini.WriteBool(options, QStringLiteral("SelectAllTables"), FcbSelectAllTables->isChecked());
+  const QStringList databases = ChosenDatabases();
+  const QString section = QStringLiteral("Databases");
+  ini.WriteInteger(section, QStringLiteral("Count"), int(databases.size()));
+  for (int i = 0; i < databases.size(); ++i)
+    ini.WriteString(section, QStringLiteral("Item%1").arg(i), databases.at(i));
+  if (!FcbSelectAllTables->isChecked())
+    for (const QString &db : databases) {
+      const QStringList tables = FTables->Chosen(db);
+      ini.WriteInteger(db, QStringLiteral("TablesCount"), int(tables.size()));
+      for (int i = 0; i < tables.size(); ++i)
+        ini.WriteString(db, QStringLiteral("Table%1").arg(i), tables.at(i));
+    }
+  ini.UpdateFile();
+}
+
+void TfmRestoreDatabaseDumpWizard::LoadTemplate(const QString &fileName) {
+  TfmMyHostServiceWizard::LoadTemplate(fileName);
+  TMemIniFile ini(fileName);
+  const QString options = QStringLiteral("Options");
+  (ini.ReadBool(options, QStringLiteral("RestoreFromFile"), false) ? FrbRestoreFromFile
+                                                                    : FrbRestoreFromFolder)
+      ->setChecked(true);
+  FedFilePath->setText(ini.ReadString(options, QStringLiteral("FilePath"), FedFilePath->text()));
+  FedFolderPath->setText(
+      ini.ReadString(options, QStringLiteral("FolderPath"), FedFolderPath->text()));
+  const int charset = FcbCharset->findText(
+      ini.ReadString(options, QStringLiteral("Charset"), QStringLiteral("utf8")),
+      Qt::MatchFixedString);
+  if (charset >= 0)
+    FcbCharset->setCurrentIndex(charset);
+  FTemplateDefaultTargetDatabase =
+      ini.ReadString(options, QStringLiteral("DefaultTargetDatabase"), QString());
+  if (!FTemplateDefaultTargetDatabase.isEmpty()) {
+    const int index = FcbDefaultTargetDatabase->findText(FTemplateDefaultTargetDatabase);
+    if (index >= 0) {
+      FcbDefaultTargetDatabase->setCurrentIndex(index);
+      FTemplateDefaultTargetDatabase.clear();
+    }
+  }
+  FcbSelectAllTables->setChecked(ini.ReadBool(options, QStringLiteral("SelectAllTables"), false));
+  // The template's choices replace the current ones when their pages are shown.
+  FTemplateDatabases.clear();
+  FTemplateTables.clear();
+  const int count = ini.ReadInteger(QStringLiteral("Databases"), QStringLiteral("Count"), 0);
+  for (int i = 0; i < count; ++i) {
+    const QString db =
+        ini.ReadString(QStringLiteral("Databases"), QStringLiteral("Item%1").arg(i), QString());
+    if (db.isEmpty())
+      continue;
+    FTemplateDatabases << db;
+    QStringList tables;
+    const int tableCount = ini.ReadInteger(db, QStringLiteral("TablesCount"), 0);
+    for (int t = 0; t < tableCount; ++t) {
+      const QString table = ini.ReadString(db, QStringLiteral("Table%1").arg(t), QString());
+      if (!table.isEmpty())
+        tables << table;
+    }
+    FTemplateTables[db] = tables;
+  }
+  FTables->SetDatabases({});
+  FUpdateSelectedDatabases = true;
+  FUpdateSelectedObjects = true;
   UpdateButtons();
 }
 

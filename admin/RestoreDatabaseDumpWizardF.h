@@ -7,6 +7,8 @@
 #include "admin/DumpWizardRules.h"
 #include "admin/MyHostServiceWizardF.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -40,6 +42,8 @@ public:
   int IconIndex() const override { return 482; }
   bool CanGoNext() const override;
   void UpdateButtons() override;
+  void LoadTemplate(const QString &fileName) override;
+  void SaveTemplate(const QString &fileName) override;
   void FillService(TMyRestoreDatabaseDumpService &service);
 
 protected:
@@ -61,6 +65,11 @@ private:
   TDumpFolderGroups FGroups;
   QString FScannedFolder;
   bool FTargetsFilled = false;
+  // A template's choices, applied when their pages are next shown.
+  QString FTemplateDefaultTargetDatabase;
+  QStringList FTemplateDatabases;
+  QHash<QString, QStringList> FTemplateTables;
+  bool FUpdateSelectedDatabases = false, FUpdateSelectedObjects = false;
 };
 
 class TRestoreDatabaseDumpThread : public TMyHostServiceThread {

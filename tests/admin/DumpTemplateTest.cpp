@@ -1,0 +1,156 @@
+// The templates of the dump and restore wizards beyond the host: their
+// options and the chosen databases and objects, which a loaded template
+// puts back when their pages are next shown.
+
+#include "tests/admin/AdminTestSupport.h"
+
+#include "admin/DumpDatabaseWizardF.h"
+#include "admin/RestoreDatabaseDumpWizardF.h"
+#include "frames/controls/krDualList.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/ui/PageControl.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+using tessaly::test::ScratchDatabase;
+
+class DumpTemplateTest : public AdminTest {
+protected:
+  void SetUp() override {
+    AdminTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    for (const char *sql : {"CREATE TABLE t (id INT PRIMARY KEY)", "CREATE TABLE u (id INT)",
+                            "CREATE VIEW v AS SELECT id FROM t"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+    Db = Register(QStringLiteral("dt"), Scratch->Name());
+  }
+  void TearDown() override {
+    AdminTest::TearDown();
+    Scratch.reset();
+  }
+  template <class W> void Next(W *w) {
+    ASSERT_TRUE(w->aNext()->isEnabled()) << w->pcWizard()->ActivePage()->objectName().toStdString();
+    w->aNext()->trigger();
+    Process();
+  }
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QTemporaryDir Dir;
+};
+
+TEST_F(DumpTemplateTest, DumpTemplateKeepsTheOptionsAndTheChosenObjects) {
+  const QString file = Dir.filePath("dump.mt");
+  {
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+    Next(w);
+    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("u"));
+    w->Views()->SetChosen(Scratch->Name(), {"v"});
+    Next(w);
+    w->rbDumpToFolder()->setChecked(true);
+    w->edFolderPath()->setText(Dir.filePath("out/"));
+    w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("latin1"));
+    Next(w);
+    w->rgComponents()->setCurrentIndex(1);
+    w->Option("DumpEvents")->setChecked(true);
+    w->Option("HexBlob")->setChecked(false);
+    w->SaveTemplate(file);
+    w->Free();
+    Process();
+  }
+  {
+    TMemIniFile ini(file);
+    EXPECT_FALSE(ini.ReadBool("Options", "DumpToFile", true));
+    EXPECT_EQ(ini.ReadString("Options", "Charset", ""), "latin1");
+    EXPECT_EQ(ini.ReadInteger("Options", "Components", 0), 1);
+    EXPECT_TRUE(ini.ReadBool("Options", "DumpEvents", false));
+    EXPECT_FALSE(ini.ReadBool("Options", "HexBlob", true));
+    EXPECT_EQ(ini.ReadInteger("Databases", "Count", 0), 1);
+    EXPECT_EQ(ini.ReadString("Databases", "Item0", ""), Scratch->Name());
+    EXPECT_EQ(ini.ReadString(Scratch->Name(), "Table0", ""), "u");
+    EXPECT_EQ(ini.ReadString(Scratch->Name(), "View0", ""), "v");
+  }
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  // A choice made before the template is taken back.
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight("mysql"));
+  w->pcWizard()->SetActivePage(w->tsBegin());
+  Process();
+  ASSERT_TRUE(w->LoadTemplateFile(file)) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(w->rbDumpToFolder()->isChecked());
+  EXPECT_EQ(w->edFolderPath()->text(), Dir.filePath("out/"));
+  EXPECT_EQ(w->cbCharset()->currentText(), "latin1");
+  EXPECT_EQ(w->rgComponents()->currentIndex(), 1);
+  EXPECT_TRUE(w->Option("DumpEvents")->isChecked());
+  EXPECT_FALSE(w->Option("HexBlob")->isChecked());
+  Next(w);
+  EXPECT_EQ(w->SelectedDatabases(), QStringList{Scratch->Name()});
+  Next(w);
+  EXPECT_EQ(w->Tables()->Chosen(Scratch->Name()), QStringList{"u"});
+  EXPECT_EQ(w->Views()->Chosen(Scratch->Name()), QStringList{"v"});
+}
+
+TEST_F(DumpTemplateTest, RestoreTemplateKeepsTheFolderChoices) {
+  // A folder dump of two tables of the database.
+  const QString folder = Dir.filePath("dump");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString &table : {QStringLiteral("t"), QStringLiteral("u")}) {
+    QFile f(QDir(folder).filePath(Scratch->Name() + QLatin1Char('_') + table + ".sql"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The header names the database, whose name holds "_" itself.
+    f.write("-- Host: 127.0.0.1    Database: " + Scratch->Name().toUtf8() + "\n");
+  }
+  const QString file = Dir.filePath("restore.mt");
+  {
+    TfmRestoreDatabaseDumpWizard *w = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(w);
+    w->rbRestoreFromFolder()->setChecked(true);
+    w->edFolderPath()->setText(folder);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+    Next(w);
+    w->Tables()->SetChosen(Scratch->Name(), {"u"});
+    w->SaveTemplate(file);
+    w->Free();
+    Process();
+  }
+  {
+    TMemIniFile ini(file);
+    EXPECT_FALSE(ini.ReadBool("Options", "RestoreFromFile", true));
+    EXPECT_EQ(ini.ReadString("Options", "FolderPath", ""), folder);
+    EXPECT_EQ(ini.ReadString("Databases", "Item0", ""), Scratch->Name());
+    EXPECT_EQ(ini.ReadInteger(Scratch->Name(), "TablesCount", 0), 1);
+  }
+  TfmRestoreDatabaseDumpWizard *w = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  ASSERT_TRUE(w->LoadTemplateFile(file)) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(w->rbRestoreFromFolder()->isChecked());
+  EXPECT_EQ(w->edFolderPath()->text(), folder);
+  Next(w);
+  Next(w);
+  QStringList chosen;
+  w->dlDatabases()->FillRightList(chosen);
+  EXPECT_EQ(chosen, QStringList{Scratch->Name()});
+  Next(w);
+  EXPECT_EQ(w->Tables()->Chosen(Scratch->Name()), QStringList{"u"});
+  EXPECT_EQ(w->GetRestoreFiles(),
+            QStringList{QDir(folder).filePath(Scratch->Name() + "_u.sql")});
+}
+
+} // namespace
