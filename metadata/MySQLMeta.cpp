@@ -336,8 +336,25 @@ QString MyReportTableExistsSql(TMySqlEscapeMode mode) {
 }
 
 QString MyReportsSql(bool withSource) {
-  return withSource ? QStringLiteral("SELECT repname, source FROM brnreports")
+  // the template travels as hex digits: its bytes arrive unchanged
+  return withSource ? QStringLiteral("SELECT repname, HEX(source) FROM brnreports")
                     : QStringLiteral("SELECT repname FROM brnreports");
+}
+
+QString MyCreateReportTableSql() {
+  return QStringLiteral("CREATE TABLE %1 (%2\n)%3%4;")
+      .arg(QStringLiteral("brnreports"),
+           QStringLiteral("id INTEGER AUTO_INCREMENT NOT NULL, repalias VARCHAR(100) NOT NULL, "
+                          "repname VARCHAR(100) NOT NULL, source LONGBLOB NOT NULL, PRIMARY KEY "
+                          "(id), UNIQUE INDEX ui_repname (repname)"),
+           QStringLiteral("ENGINE=MyISAM DEFAULT CHARACTER SET UTF8 COMMENT='Please do not "
+                          "modify this table!'"),
+           QString());
+}
+
+QString MyConvertReportTableSql() {
+  return QStringLiteral("ALTER TABLE %1 %2;")
+      .arg(QStringLiteral("brnreports"), QStringLiteral(" DEFAULT CHARACTER SET UTF8 "));
 }
 
 QString MyTableKey(const QString &name, int lowerCaseTableNames) {

@@ -1212,6 +1212,10 @@ public:
   QString Template() const;
   // Replaces the template (its UTF-8 bytes) and records the change.
   void SetTemplate(const QString &text);
+  // The template's bytes as stored; a database report writes them as a
+  // hex literal, so that any content arrives unchanged.
+  QByteArray TemplateBytes() const;
+  void SetTemplateBytes(const QByteArray &bytes);
   // The template in the stream was changed in place: record it.
   void TemplateChanged();
 

@@ -13,11 +13,21 @@ constexpr int FileReport = TMetaReport::FileReportKind;
 const char *const ReportTable = "brnreports";
 const char *const ReportExtension = ".fr3";
 
-void SetStreamText(TMemoryStream &stream, const QString &text) {
-  const QByteArray bytes = text.toUtf8();
+void SetStreamBytes(TMemoryStream &stream, const QByteArray &bytes) {
   stream.Clear();
   stream.Write(bytes.constData(), bytes.size());
   stream.Seek(0, soBeginning);
+}
+
+// A template as a hex literal: the bytes reach the LONGBLOB as they are,
+// whatever they hold and whatever the connection's character set.
+QString TemplateLiteral(const QByteArray &bytes) {
+  return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex().toUpper()));
+}
+
+// The template column as the listing reads it (HEX(source)).
+QByteArray TemplateFromHex(const QString &hex) {
+  return QByteArray::fromHex(hex.toLatin1());
 }
 
 void LoadStreamFromFile(TMemoryStream &stream, const QString &path) {
@@ -91,17 +101,17 @@ public:
       FSourcesRead = true;
       const TMyRows rows = db->ReadRows(MyReportsSql(true));
       for (const QStringList &row : rows.Rows)
-        FSources.insert(row.value(0), row.value(1));
+        FSources.insert(row.value(0), TemplateFromHex(row.value(1)));
     }
     const auto it = FSources.constFind(report->Name());
     if (it == FSources.constEnd())
       throw EBrokenError(
           QStringLiteral("Report %1 was not found.").arg(EscapeMySqlString(report->Name(), true)));
-    SetStreamText(report->ReportStream(), *it);
+    SetStreamBytes(report->ReportStream(), *it);
   }
 
 private:
-  QHash<QString, QString> FSources;
+  QHash<QString, QByteArray> FSources;
   bool FSourcesRead = false;
 };
 
@@ -188,10 +198,18 @@ QString TMyReport::Template() const {
 }
 
 void TMyReport::SetTemplate(const QString &text) {
-  if (text == Template() && !IsNew())
+  SetTemplateBytes(text.toUtf8());
+}
+
+QByteArray TMyReport::TemplateBytes() const {
+  return const_cast<TMyReport *>(this)->ReportStream().Bytes();
+}
+
+void TMyReport::SetTemplateBytes(const QByteArray &bytes) {
+  if (bytes == TemplateBytes() && !IsNew())
     return;
   AddModification(macModify); // saves the old template first
-  SetStreamText(ReportStream(), text);
+  SetStreamBytes(ReportStream(), bytes);
 }
 
 void TMyReport::TemplateChanged() {
@@ -224,11 +242,11 @@ void TMyReport::DoRefresh() {
   if (!reports || !reports->IsReportTableAvailable())
     return;
   const TMyRows rows = db->ReadRows(
-      QStringLiteral("SELECT repname, source FROM %1 WHERE repname = %2")
+      QStringLiteral("SELECT repname, HEX(source) FROM %1 WHERE repname = %2")
           .arg(QLatin1String(ReportTable), EscapeMySqlString(Name(), true, db->EscapeMode())));
   for (const QStringList &row : rows.Rows)
     if (row.value(0) == Name()) {
-      SetStreamText(ReportStream(), row.value(1));
+      SetStreamBytes(ReportStream(), TemplateFromHex(row.value(1)));
       return;
     }
   throw EBrokenError(
@@ -258,7 +276,7 @@ void TMyReport::BuildScript(QStringList &statements) {
   }
   if (IsNew()) {
     statements << QStringLiteral("INSERT INTO %1 (repalias, repname, source) VALUES ('', %2, %3);")
-                      .arg(table, lit(Name()), lit(Template()));
+                      .arg(table, lit(Name()), TemplateLiteral(TemplateBytes()));
     return;
   }
   if (list.ActionExists(macRename) && GetOldName() != Name())
@@ -266,7 +284,7 @@ void TMyReport::BuildScript(QStringList &statements) {
                       .arg(table, lit(Name()), lit(GetOldName()));
   if (list.ActionExists(macModify))
     statements << QStringLiteral("UPDATE %1 SET source = %2 WHERE repname = %3;")
-                      .arg(table, lit(Template()), lit(Name()));
+                      .arg(table, TemplateLiteral(TemplateBytes()), lit(Name()));
 }
 
 void TMyReport::ExecuteScript(const QString &script) {

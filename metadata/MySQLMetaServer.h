@@ -110,6 +110,10 @@ QString MyFederatedServersSql();
 QString MyClusterFilesSql();
 QString MyReportTableExistsSql(TMySqlEscapeMode mode);
 QString MyReportsSql(bool withSource);
+// The report table as the Create Report wizard makes it, and the statement
+// that gives an older one the UTF8 default character set.
+QString MyCreateReportTableSql();
+QString MyConvertReportTableSql();
 
 // The index of the status row that belongs to the table: its name (first
 // column) equal to the table name, case-insensitively when the server stores

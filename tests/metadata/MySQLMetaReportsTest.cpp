@@ -1,6 +1,7 @@
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace mysqlmeta_test;
@@ -30,6 +31,18 @@ QString ReportsText(TMyReports *reports) {
 }
 
 const char *const OddName = "it's a \\ report\nline";
+
+// What the mariadb client, a session of its own, answers in the database.
+QString MariaDbClient(const tessaly::test::MySqlServer &server, const QString &database,
+                      const QString &sql) {
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
+                server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
+  EXPECT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+}
 
 } // namespace
 
@@ -191,8 +204,9 @@ TEST(MySQLMetaReports, DatabaseReportsAreWrittenRenamedAndDroppedInTheirTable) {
   const QStringList script = report->Script().split('\n');
   ASSERT_EQ(script.size(), 2);
   EXPECT_TRUE(script[0].startsWith("UPDATE brnreports SET repname = 'renamed' WHERE"));
-  EXPECT_TRUE(script[1].startsWith("UPDATE brnreports SET source = '<new/>' WHERE repname = "
-                                   "'renamed'"));
+  EXPECT_TRUE(script[1].startsWith("UPDATE brnreports SET source = X'3C6E65772F3E' WHERE "
+                                   "repname = 'renamed'"))
+      << S(script[1]);
   ASSERT_TRUE(report->Commit());
   EXPECT_EQ(S(rowsOf()), "|renamed|<new/>");
 
@@ -292,4 +306,121 @@ TEST(MySQLMetaReports, FileReportsAreWrittenMovedAndPutIntoTheTrash) {
   EXPECT_THROW(offline->Commit(), EMetaError);
   EXPECT_FALSE(QFileInfo::exists(folder + "/offline.fr3"));
   EXPECT_TRUE(offline->IsNew());
+}
+
+TEST(MySQLMetaReports, TheReportTableIsMadeAsTheWizardWritesIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  EXPECT_EQ(S(MyCreateReportTableSql()),
+            "CREATE TABLE brnreports (id INTEGER AUTO_INCREMENT NOT NULL, repalias VARCHAR(100) "
+            "NOT NULL, repname VARCHAR(100) NOT NULL, source LONGBLOB NOT NULL, PRIMARY KEY (id), "
+            "UNIQUE INDEX ui_repname (repname)\n)ENGINE=MyISAM DEFAULT CHARACTER SET UTF8 "
+            "COMMENT='Please do not modify this table!';");
+  auto db = ConnectedModel(server, scratch.Name(), false);
+  EXPECT_FALSE(db->MyReports()->IsReportTableAvailable());
+  db->ExecBatch(MyCreateReportTableSql());
+  EXPECT_TRUE(db->MyReports()->IsReportTableAvailable());
+  const QString create = MariaDbClient(server, scratch.Name(), "SHOW CREATE TABLE brnreports");
+  for (const char *part :
+       {"`id` int(11) NOT NULL AUTO_INCREMENT", "`repalias` varchar(100) NOT NULL",
+        "`repname` varchar(100) NOT NULL", "`source` longblob NOT NULL", "PRIMARY KEY (`id`)",
+        "UNIQUE KEY `ui_repname` (`repname`)", "ENGINE=MyISAM",
+        "COMMENT='Please do not modify this table!'"})
+    EXPECT_TRUE(create.contains(QLatin1String(part))) << part << "\n" << S(create);
+  EXPECT_TRUE(create.toUpper().contains("DEFAULT CHARSET=UTF8")) << S(create);
+}
+
+TEST(MySQLMetaReports, TemplatesOfAnyBytesRoundTripThroughTheTable) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  // a table of another default character set: the bytes still arrive as they are
+  ASSERT_EQ(S(scratch.Exec(QString(MyCreateReportTableSql()).replace("CHARACTER SET UTF8",
+                                                                      "CHARACTER SET latin1"))),
+            "");
+  auto db = ConnectedModel(server, scratch.Name(), false);
+  TMyReports *reports = db->MyReports();
+  QByteArray binary;
+  for (int i = 0; i < 256; ++i)
+    binary.append(char(255 - i)); // NUL, quotes, backslash, invalid UTF-8, all of them
+  binary += QByteArray("<r>\xc3\xbc '\\\"</r>\r\n\x1a", 19);
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+  };
+  const QList<Case> cases = {{"binary", binary},
+                             {"empty", QByteArray()},
+                             {"utf8", QByteArray("<report name=\"\xe2\x82\xac\"/>")}};
+  for (const Case &c : cases) {
+    TMyReport *report = reports->Add();
+    report->SetReportKind(TMetaReport::DatabaseReportKind);
+    report->TMetaNamedItem::SetName(c.name);
+    report->SetTemplateBytes(c.bytes);
+    ASSERT_TRUE(report->Commit()) << c.name;
+    // the stored bytes, seen by a client of its own
+    EXPECT_EQ(S(MariaDbClient(server, scratch.Name(),
+                              QStringLiteral("SELECT repname, HEX(source) FROM brnreports WHERE "
+                                             "repname = '%1'")
+                                  .arg(c.name))),
+              QString(QString::fromLatin1(c.name) + "\t" + c.bytes.toHex().toUpper())
+                  .trimmed()
+                  .toStdString());
+  }
+  // read back by the listing and by one report's refresh
+  auto again = ConnectedModel(server, scratch.Name(), false);
+  again->MyReports()->Refresh();
+  for (const Case &c : cases) {
+    TMyReport *report = again->MyReports()->FindByName(c.name, TMetaReport::DatabaseReportKind);
+    ASSERT_NE(report, nullptr) << c.name;
+    EXPECT_EQ(report->TemplateBytes(), c.bytes) << c.name;
+    report->ReportStream().Clear();
+    report->Refresh();
+    EXPECT_EQ(report->TemplateBytes(), c.bytes) << c.name;
+  }
+  // a new template of the binary report replaces the old bytes in place
+  TMyReport *report = again->MyReports()->FindByName("binary", TMetaReport::DatabaseReportKind);
+  report->SetTemplateBytes(binary.left(3));
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(S(MariaDbClient(server, scratch.Name(),
+                            "SELECT HEX(source) FROM brnreports WHERE repname = 'binary'")),
+            binary.left(3).toHex().toUpper().toStdString());
+}
+
+TEST(MySQLMetaReports, AFileReportRenamedToItsOwnPathIsLeftAlone) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  auto db = ConnectedModel(server, scratch.Name(), false);
+  db->setProperty("ReportDir", home.path());
+  WriteFile(home.filePath("kept.fr3"), "<kept/>");
+  TMyReports *reports = db->MyReports();
+  reports->Refresh();
+  TMyReport *report = reports->FindByName("kept", TMetaReport::FileReportKind);
+  ASSERT_NE(report, nullptr);
+  // an old time on the file: a rewrite or a move would show
+  const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
+  {
+    QFile f(home.filePath("kept.fr3"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  // renamed away and back: the old and the new path are one
+  report->SetName("other");
+  report->SetName("kept");
+  ASSERT_TRUE(report->Modified());
+  ASSERT_TRUE(report->Commit());
+  EXPECT_EQ(QFileInfo(home.filePath("kept.fr3")).lastModified(), old);
+  QFile kept(home.filePath("kept.fr3"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll().toStdString(), "<kept/>");
+  // into a folder that is not there yet
+  db->setProperty("ReportDir", home.filePath("new/folder"));
+  TMyReport *moved = reports->Add();
+  moved->SetReportKind(TMetaReport::FileReportKind);
+  moved->TMetaNamedItem::SetName("moved");
+  moved->SetTemplateBytes(QByteArray("\x00\xff", 2));
+  ASSERT_TRUE(moved->Commit());
+  QFile file(home.filePath("new/folder/moved.fr3"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("\x00\xff", 2));
 }

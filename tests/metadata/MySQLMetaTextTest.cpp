@@ -134,7 +134,8 @@ TEST(MySQLMetaSql, LoadingStatementsQuoteNamesAndEscapeValues) {
       {MyVariablesSql(true), "SHOW STATUS;"},
       {MyReportTableExistsSql(emBackslashEscapes), "SHOW TABLES LIKE 'brnreports';"},
       {MyReportsSql(false), "SELECT repname FROM brnreports"},
-      {MyReportsSql(true), "SELECT repname, source FROM brnreports"},
+      {MyReportsSql(true), "SELECT repname, HEX(source) FROM brnreports"},
+      {MyConvertReportTableSql(), "ALTER TABLE brnreports  DEFAULT CHARACTER SET UTF8 ;"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(S(c.actual), c.expected);
