@@ -111,7 +111,8 @@ private:
   QString FTagStr;
 };
 
-// A text with "[...]" references: variables, "[DataSet."field"]" fields,
+// A text with "[...]" references: variables, "[DataSet."field"]" fields (a double
+// quote in the field name written twice),
 // "[Page#]", "[TotalPages]", "[Line#]", "[Date]", "[Time]".
 class TReportMemoView : public TReportView {
   Q_OBJECT

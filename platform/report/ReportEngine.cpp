@@ -559,8 +559,9 @@ QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
     else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
       value = QTime::currentTime();
     else if (const QRegularExpressionMatch m = fieldRef.match(expr); m.hasMatch()) {
+      // a double quote inside a field name is written twice
       if (TReportDataSet *ds = FindDataSet(m.captured(1).trimmed()))
-        value = ds->Value(m.captured(2));
+        value = ds->Value(m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
     } else if (const int v = IndexOfVariable(expr); v >= 0 && !FVariables[v].Value.isNull()) {
       value = FVariables[v].Value;
     } else if (OnGetValue) {
