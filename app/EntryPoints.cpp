@@ -77,6 +77,7 @@
 #include "reports/FRCommon.h"
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/ReportWindows.h"
+#include "reports/UserReportWindows.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
@@ -281,6 +282,7 @@ void BindMainEntryPoints() {
   BindHTMLReportWizard();
   // The modal report designer and viewer, and the print-metadata windows.
   RegisterReportWindows();
+  RegisterUserReportWindows();
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLEditorForm.Register<TfmMySQLEditor>();

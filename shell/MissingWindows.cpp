@@ -22,8 +22,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("SQLMonitor"), QStringLiteral("the SQL Monitor window")},
       {QStringLiteral("FreeSQLMonitor"), QStringLiteral("the SQL Monitor window")},
       // the explorer's entries
-      {QStringLiteral("ShowStoredReport"), QStringLiteral("the report viewer")},
-      {QStringLiteral("ShowCreateReportDialog"), QStringLiteral("the report designer")},
       {QStringLiteral("ShowExportPHPPageWizard"), QStringLiteral("the Export as PHP wizard")},
       {QStringLiteral("ShowExportWizard"), QStringLiteral("the Export Data wizard")},
       {QStringLiteral("ShowProcedureGenerator"), QStringLiteral("the procedure generator")},

@@ -27,6 +27,11 @@
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
 #include "shell/VantixBaseF.h"
+#include "reports/MyCreateReportF.h"
+#include "reports/MyViewReportF.h"
+#include "platform/ui/report/ReportPreview.h"
+#include "platform/report/Report.h"
+#include "metadata/MySQLMetaServer.h"
 #include "metadata/MySQLMeta.h"
 #include "objecteditors/TableViewF.h"
 #include "platform/ui/MdiArea.h"
@@ -67,8 +72,6 @@ const QStringList UnboundMainEntries = {
     "OpenToolWindow(1)", // the metadata report window
 };
 const QStringList UnboundExplorerEntries = {
-    "ShowStoredReport", // user reports
-    "ShowCreateReportDialog",
     "ShowExportPHPPageWizard", // export as a PHP page
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
@@ -618,3 +621,55 @@ TEST_F(EntryPoints, LoadAndSaveDataCommandsOpenTheirWizards) {
 }
 
 } // namespace
+
+// The explorer's report commands: New Report opens the Create Report wizard,
+// opening a report node the stored-report window (one per report).
+TEST_F(EntryPoints, ExplorerReportCommandsOpenTheWizardAndTheStoredReport) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec(MyCreateReportTableSql()), QString());
+  TReport report;
+  auto *title = new TReportBand(bkReportTitle, report.AddPage());
+  title->SetHeight(30);
+  auto *memo = new TReportMemoView(title);
+  memo->SetBounds(0, 0, 300, 20);
+  memo->SetText(QStringLiteral("Stored report title"));
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                        "VALUES ('', 'sales', X'%1')")
+                             .arg(QString::fromLatin1(report.SaveToXml().toHex()))),
+            QString());
+  QStringList wizards;
+  SetDialogRunHook([&wizards](QDialog *dialog) {
+    if (auto *w = qobject_cast<TfmMyCreateReport *>(dialog)) {
+      wizards << w->windowTitle() + QLatin1Char('|') + w->ReportName();
+      QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrCancel); });
+    }
+  });
+  int windows = -1;
+  bool shown = false;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("reports"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(ExplorerEntryPoints().ShowCreateReportDialog);
+    ExplorerEntryPoints().ShowCreateReportDialog(db, 1);
+    ASSERT_TRUE(ExplorerEntryPoints().ShowStoredReport);
+    db->Reports()->Refresh();
+    ExplorerEntryPoints().ShowStoredReport(QStringLiteral("sales"), 31, db);
+    ExplorerEntryPoints().ShowStoredReport(QStringLiteral("sales"), 31, db);
+    QCoreApplication::processEvents();
+    windows = 0;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *view = qobject_cast<TfmMyViewReport *>(w)) {
+        ++windows;
+        shown = view->frxPreview()->isVisibleTo(view) && view->ReportLoaded();
+        view->SetCloseWithoutQuestions(true);
+      }
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(Text(wizards), "Create Report Wizard|New_Report1");
+  EXPECT_EQ(windows, 1);
+  EXPECT_TRUE(shown);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "frames/BaseDBDependObjectF.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class TMetaReport;
+class TReport;
+class TReportPreview;
+
+// The file Save Report as writes (the save dialog; tests answer it). Empty
+// for Cancel.
+std::function<QString(QWidget *owner, const QString &proposed)> &ViewReportSaveAsHook();
+// The modal designer Edit Report opens; true when it closed with OK.
+std::function<bool(TManagerDatabase *database, TReport *report)> &ViewReportDesignerHook();
+
+// The stored-report window: one user report of a registered database (a
+// database report or a file report, told apart by the kind), loaded,
+// prepared and shown in an embedded preview; the report can be edited in
+// the modal designer, saved back into its storage, saved as a template
+// file and printed, and the other reports of the database are a combo away.
+class TfmBaseViewReport : public TfmBaseDBDependObject {
+  Q_OBJECT
+public:
+  explicit TfmBaseViewReport(QObject *owner = nullptr);
+  ~TfmBaseViewReport() override;
+
+  int ObjectType() const override { return 31; }
+  int IconIndex() const override { return ReportTypeImage(); }
+  int ReportType() const { return FReportType; }
+  void SetReportType(int value);
+  bool Loading() const { return FLoading; }
+  void EndLoading();
+  bool ReportLoaded() const { return FReportLoaded; }
+  TReport *frxReport() const { return FfrxReport.get(); }
+  TReportPreview *frxPreview() const { return FfrxPreview; }
+  QWidget *paPreview() const { return FpaPreview; }
+  QLabel *laPreview() const { return FlaPreview; }
+  QAction *aSaveReportAs() const { return FaSaveReportAs; }
+  QAction *aEditReport() const { return FaEditReport; }
+  // The entry of the database's report collection with the window's name and kind.
+  TMetaReport *CurrentReport() const;
+
+  // Opens the report of that name and kind; false when none was loaded.
+  bool EditReport(const QString &name, TManagerDatabase *database, int kind);
+  // Loads the entry's template into the report and prepares it.
+  bool LoadReport(TMetaReport *entry);
+  virtual bool LoadReportFromItem(TMetaReport *entry);
+  bool IsReportComponentNameExist(const QString &name) const;
+
+  bool Compile() override;
+  void Print() override;
+  void ShowSQLHelp() override {}
+  bool CanCompile() const override;
+  void aSaveReportAsExecute();
+  virtual void aEditReportExecute();
+
+  bool IsObjectKnown(const QString &name) override;
+  TMetaNamedItem *GetMetaObject(bool refresh) override;
+  void DoRefreshObject() override;
+  void FillObjectsList(bool selectCurrent) override;
+  bool SelectObjectInList(const QString &name, bool refreshWhenMissing) override;
+  bool CheckDatabase(TManagerDatabase *database) override;
+  void FormatCaption() override;
+  bool KeepsObjectSettings() const override;
+
+  void ObjectActionsUpdate() override;
+
+protected:
+  void wheelEvent(QWheelEvent *event) override;
+
+private:
+  int ReportTypeImage() const;
+  void ShowLoadError(const QString &reason);
+
+  int FReportType = 31;
+  int FLastLanguage = -2;
+  bool FLoading = true;
+  bool FReportLoaded = false;
+  bool FFilling = false;
+  std::unique_ptr<TReport> FfrxReport;
+  QWidget *FpaPreview;
+  QLabel *FlaPreview;
+  TReportPreview *FfrxPreview;
+  QAction *FaSaveReportAs, *FaEditReport;
+};
+
+// The open stored-report window of the report (a minimized one restored), or none.
+TfmBaseViewReport *FindReportWindow(const QString &name, int kind, TManagerDatabase *database);
+// Opens the report in its window, bringing an open one forward; nothing
+// without a database or when the database has no such report.
+void OpenStoredReport(const QString &name, int kind, TManagerDatabase *database);

@@ -1,0 +1,325 @@
+// The Create Report wizard on the sandbox: the report table, the choice of
+// storage, importing a template and storing it as a database or file report.
+
+#include "reports/MyCreateReportF.h"
+
+#include "appcore/MyClassFactory.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "metadata/MySQLMetaServer.h"
+#include "platform/ui/PageControl.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+QString Client(const tessaly::test::MySqlServer &server, const QString &database,
+               const QString &sql) {
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
+                server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
+  EXPECT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+}
+
+class CreateReportWizardTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory = std::make_unique<TMyClassFactory>();
+    Factory->CreateReportForm.Register<TfmMyCreateReport>();
+    SetClassFactory(Factory.get());
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    Db = Connected(QStringLiteral("reports"), Scratch->Name());
+    ASSERT_TRUE(Dir.isValid());
+    Db->setProperty("ReportDir", Dir.filePath("reports"));
+    // a template of our own to import
+    TReport report;
+    TReportPage *page = report.AddPage();
+    auto *title = new TReportBand(bkReportTitle, page);
+    title->CreateUniqueName();
+    title->SetHeight(30);
+    auto *memo = new TReportMemoView(title);
+    memo->CreateUniqueName();
+    memo->SetBounds(0, 0, 300, 20);
+    memo->SetText(QStringLiteral("Imported title \u00fc"));
+    Template = Dir.filePath("import.fr3");
+    report.SaveToFile(Template);
+    CreateReportImportFileHook() = [this](QWidget *, const QString &folder) {
+      ImportFolders << folder;
+      return ImportFile;
+    };
+  }
+  void TearDown() override {
+    CreateReportImportFileHook() = [](QWidget *, const QString &) { return QString(); };
+    Wizard.reset();
+    Process();
+    SetClassFactory(nullptr);
+    Scratch.reset();
+    DBDependTest::TearDown();
+  }
+
+  TfmMyCreateReport *Open() {
+    Wizard.reset(CreateForm<TfmMyCreateReport>());
+    Wizard->SetDatabase(Db);
+    Wizard->SetReportName(QStringLiteral("first report"));
+    return Wizard.get();
+  }
+
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QTemporaryDir Dir;
+  QString Template, ImportFile;
+  QStringList ImportFolders;
+  std::unique_ptr<TfmMyCreateReport> Wizard;
+};
+
+} // namespace
+
+TEST_F(CreateReportWizardTest, OnlyConnectedDatabasesAreOfferedAndWithoutOneNothingShows) {
+  TMyDatabase *offline = RegisterOffline(QStringLiteral("offline"));
+  TfmMyCreateReport *w = Open();
+  EXPECT_EQ(w->icbDatabases()->count(), 1);
+  EXPECT_EQ(w->Database(), Db);
+  EXPECT_EQ(S(w->windowTitle()), "Create Report Wizard");
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-1-begin"));
+  Db->Disconnect();
+  std::unique_ptr<TfmMyCreateReport> none(CreateForm<TfmMyCreateReport>());
+  EXPECT_EQ(none->icbDatabases()->count(), 0);
+  EXPECT_FALSE(none->NewReport(offline, QStringLiteral("r"), TMetaReport::DatabaseReportKind));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(CreateReportWizardTest, DecliningTheReportTableSwitchesToAFileReport) {
+  TfmMyCreateReport *w = Open();
+  ASSERT_TRUE(w->rbSaveDB()->isChecked());
+  Dialogs.Answers = {mrNo};
+  w->aNext()->trigger();
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(S(Dialogs.Shown[0]), S(QStringLiteral("There is no report repository in database "
+                                                  "'reports'.\nWould you like to create one?")));
+  EXPECT_TRUE(w->rbSaveFile()->isChecked());
+  EXPECT_EQ(w->GetReportKind(), TMetaReport::FileReportKind);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  EXPECT_FALSE(Db->MyReports()->IsReportTableAvailable());
+  EXPECT_FALSE(w->MyRepositoryWasCreated());
+}
+
+TEST_F(CreateReportWizardTest, AcceptingCreatesTheReportTableAsSpecified) {
+  TfmMyCreateReport *w = Open();
+  Dialogs.Answers = {mrYes};
+  w->aNext()->trigger();
+  EXPECT_TRUE(w->rbSaveDB()->isChecked());
+  EXPECT_TRUE(Db->MyReports()->IsReportTableAvailable());
+  EXPECT_TRUE(w->MyRepositoryWasCreated());
+  const QString create = Client(Sandbox, Scratch->Name(), "SHOW CREATE TABLE brnreports");
+  for (const char *part : {"UNIQUE KEY `ui_repname` (`repname`)", "ENGINE=MyISAM",
+                           "COMMENT='Please do not modify this table!'", "`source` longblob"})
+    EXPECT_TRUE(create.contains(QLatin1String(part))) << part;
+  // the next time the table is there: no question
+  Dialogs.Shown.clear();
+  w->aBack()->trigger();
+  w->aNext()->trigger();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty());
+}
+
+TEST_F(CreateReportWizardTest, AnOlderReportTableGetsTheUtf8CharacterSet) {
+  ASSERT_EQ(
+      S(Scratch->Exec(
+          QString(MyCreateReportTableSql()).replace("CHARACTER SET UTF8", "CHARACTER SET latin1"))),
+      "");
+  TfmMyCreateReport *w = Open();
+  EXPECT_TRUE(w->CheckReportTable());
+  EXPECT_TRUE(w->MyRepositoryWasCreated());
+  EXPECT_TRUE(Client(Sandbox, Scratch->Name(), "SHOW CREATE TABLE brnreports")
+                  .toUpper()
+                  .contains("DEFAULT CHARSET=UTF8"));
+}
+
+TEST_F(CreateReportWizardTest, AnImportedTemplateIsStoredInTheTableAsItIs) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  TfmMyCreateReport *w = Open();
+  w->rbImport()->setChecked(true);
+  // Cancel in the open dialog keeps the first page
+  ImportFile.clear();
+  w->aNext()->trigger();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+  EXPECT_EQ(S(ImportFolders.value(0)), S(Dir.filePath("reports")));
+  ImportFile = Template;
+  w->aNext()->trigger();
+  // the bands and style pages are stepped over
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_TRUE(w->ReportDestroyed());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-4-finish"));
+  w->aReady()->trigger();
+  EXPECT_EQ(w->result(), mrOk);
+  const QByteArray stored = w->frxReport()->SaveToXml();
+  EXPECT_TRUE(stored.contains("Imported title"));
+  EXPECT_EQ(
+      S(Client(Sandbox, Scratch->Name(), "SELECT repalias, repname, HEX(source) FROM brnreports")),
+      S(QStringLiteral("first report\t") + QString::fromLatin1(stored.toHex().toUpper())));
+  ASSERT_NE(Db->MyReports()->FindByName("first report", TMetaReport::DatabaseReportKind), nullptr);
+}
+
+TEST_F(CreateReportWizardTest, AFailedStoreKeepsTheWizardOpenAndWritesNothing) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  // a row the model does not know yet: the unique index refuses the name
+  ASSERT_EQ(S(Scratch->Exec("INSERT INTO brnreports (repalias, repname, source) VALUES ('', "
+                            "'first report', 'old')")),
+            "");
+  TfmMyCreateReport *w = Open();
+  w->rbImport()->setChecked(true);
+  ImportFile = Template;
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->aReady()->trigger();
+  EXPECT_NE(w->result(), mrOk);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].contains("Duplicate")) << S(Dialogs.Shown[0]);
+  EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT repname, source FROM brnreports")),
+            "first report\told");
+  EXPECT_EQ(Db->MyReports()->FindByName("first report", TMetaReport::DatabaseReportKind), nullptr);
+  // another name goes through
+  w->SetReportName(QStringLiteral("second report"));
+  w->aReady()->trigger();
+  EXPECT_EQ(w->result(), mrOk);
+  EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT COUNT(*) FROM brnreports")), "2");
+}
+
+TEST_F(CreateReportWizardTest, AFileReportIsNamedInsideItsFolderAndReplacesAFileOnlyWhenAsked) {
+  TfmMyCreateReport *w = Open();
+  w->SetReportName(QStringLiteral("../up/and away"));
+  w->rbSaveFile()->click();
+  // the name is a file name in the report folder
+  EXPECT_EQ(S(w->ReportName()), "__ up and away");
+  w->rbImport()->setChecked(true);
+  ImportFile = Template;
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->aReady()->trigger();
+  EXPECT_EQ(w->result(), mrOk);
+  const QString path = Dir.filePath("reports/__ up and away.fr3");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << S(path);
+  EXPECT_EQ(file.readAll(), w->frxReport()->SaveToXml());
+  file.close();
+
+  // A file of the name that the model does not know yet: asked, and No keeps it.
+  std::unique_ptr<TfmMyCreateReport> second(CreateForm<TfmMyCreateReport>());
+  second->SetDatabase(Db);
+  second->rbSaveFile()->click();
+  second->SetReportName(QStringLiteral("on disk"));
+  second->rbImport()->setChecked(true);
+  second->aNext()->trigger();
+  ASSERT_EQ(second->pcWizard()->ActivePage(), second->tsFinish());
+  QFile other(Dir.filePath("reports/on disk.fr3"));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("<mine/>");
+  other.close();
+  Dialogs.Shown.clear();
+  Dialogs.Answers = {mrNo};
+  second->aReady()->trigger();
+  EXPECT_NE(second->result(), mrOk);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].endsWith("already exists.\nDo you want to replace it?"))
+      << S(Dialogs.Shown[0]);
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_EQ(other.readAll(), QByteArray("<mine/>"));
+  other.close();
+  Dialogs.Answers = {mrYes};
+  second->aReady()->trigger();
+  EXPECT_EQ(second->result(), mrOk);
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(other.readAll().contains("Imported title"));
+}
+
+TEST_F(CreateReportWizardTest, ABrokenTemplateIsRefusedWithItsReason) {
+  QFile broken(Dir.filePath("broken.fr3"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("<?xml version=\"1.0\"?><TfrxReport Version=\"4\"/>");
+  broken.close();
+  TfmMyCreateReport *w = Open();
+  w->rbSaveFile()->click();
+  w->rbImport()->setChecked(true);
+  ImportFile = broken.fileName();
+  w->aNext()->trigger();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown[0].startsWith("Unable to load report from file '"))
+      << S(Dialogs.Shown[0]);
+}
+
+TEST_F(CreateReportWizardTest, TheMySqlEntryProposesAFreeNameAndRunsTheWizard) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("INSERT INTO brnreports (repalias, repname, source) VALUES ('', "
+                            "'report1', '')")),
+            "");
+  Db->MyReports()->Refresh();
+  Settings().SetReportName(QStringLiteral("report[num_for_dup]"));
+  QString proposed;
+  Dialogs.Special = [&](QDialog *dialog) {
+    auto *w = qobject_cast<TfmMyCreateReport *>(dialog);
+    if (!w)
+      return false;
+    proposed = w->ReportName();
+    // the steps run once the wizard's own loop runs
+    QMetaObject::invokeMethod(
+        w,
+        [this, w] {
+          w->rbImport()->setChecked(true);
+          ImportFile = Template;
+          w->chOpenReport()->setChecked(false);
+          w->aNext()->trigger();
+          w->aReady()->trigger();
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  EXPECT_TRUE(CreateMyReport(Db, true));
+  EXPECT_EQ(S(proposed), "report2");
+  EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT repname FROM brnreports ORDER BY id")),
+            "report1\nreport2");
+}
+
+TEST_F(CreateReportWizardTest, ANameTakenByAReportOfTheKindIsRefused) {
+  QDir().mkpath(Dir.filePath("reports"));
+  QFile taken(Dir.filePath("reports/taken.fr3"));
+  ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+  taken.write("<old/>");
+  taken.close();
+  Db->MyReports()->Refresh();
+  TfmMyCreateReport *w = Open();
+  w->rbSaveFile()->click();
+  w->SetReportName(QStringLiteral("taken"));
+  w->rbImport()->setChecked(true);
+  ImportFile = Template;
+  w->aNext()->trigger();
+  Dialogs.Shown.clear();
+  w->aReady()->trigger();
+  EXPECT_NE(w->result(), mrOk);
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(S(Dialogs.Shown[0]), "The report 'taken' already exists in the database 'reports'.");
+  ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(taken.readAll(), QByteArray("<old/>"));
+}

@@ -1,0 +1,252 @@
+// The stored-report window on the sandbox: database and file reports opened,
+// previewed, switched, saved back and saved as a template file.
+
+#include "reports/MyViewReportF.h"
+
+#include "appcore/MyClassFactory.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "metadata/MySQLMetaServer.h"
+#include "platform/report/Report.h"
+#include "frames/controls/cxTreeListComboBox.h"
+#include "platform/ui/TreeList.h"
+#include "platform/ui/report/ReportPreview.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+QString Client(const tessaly::test::MySqlServer &server, const QString &database,
+               const QString &sql) {
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", server.Host, "-P", QString::number(server.Port), "-u",
+                server.User, "-p" + server.Password, "-N", "-B", "-D", database, "-e", sql});
+  EXPECT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+}
+
+QByteArray TitleReport(const QString &text) {
+  TReport report;
+  auto *title = new TReportBand(bkReportTitle, report.AddPage());
+  title->CreateUniqueName();
+  title->SetHeight(30);
+  auto *memo = new TReportMemoView(title);
+  memo->CreateUniqueName();
+  memo->SetBounds(0, 0, 400, 20);
+  memo->SetText(text);
+  return report.SaveToXml();
+}
+
+QString MemoText(TReport *report) {
+  for (TReportComponent *c : report->AllObjects())
+    if (auto *m = qobject_cast<TReportMemoView *>(c))
+      return m->Text();
+  return QString();
+}
+
+QList<TfmMyViewReport *> Windows() {
+  QList<TfmMyViewReport *> list;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *v = qobject_cast<TfmMyViewReport *>(w))
+      list << v;
+  return list;
+}
+
+class ViewReportWindowTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory = std::make_unique<TMyClassFactory>();
+    Factory->ViewReportForm.Register<TfmMyViewReport>();
+    SetClassFactory(Factory.get());
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+    ASSERT_EQ(
+        S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                       "VALUES ('', 'sales', X'%1')")
+                            .arg(QString::fromLatin1(TitleReport("From the table").toHex())))),
+        "");
+    ASSERT_TRUE(Dir.isValid());
+    QFile file(Dir.filePath("sales.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(TitleReport("From the file"));
+    file.close();
+    Db = Connected(QStringLiteral("shop"), Scratch->Name());
+    Db->setProperty("ReportDir", Dir.path());
+    Db->MyReports()->Refresh();
+  }
+  void TearDown() override {
+    ViewReportSaveAsHook() = [](QWidget *, const QString &) { return QString(); };
+    ViewReportDesignerHook() = nullptr;
+    for (TfmMyViewReport *w : Windows()) {
+      w->SetCloseWithoutQuestions(true);
+      w->Free();
+    }
+    Process();
+    SetClassFactory(nullptr);
+    Scratch.reset();
+    DBDependTest::TearDown();
+  }
+
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(ViewReportWindowTest, ADatabaseAndAFileReportOfOneNameOpenInTwoWindows) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  ShowStoredReport("sales", TMetaReport::FileReportKind, Db);
+  Process();
+  QList<TfmMyViewReport *> list = Windows();
+  ASSERT_EQ(list.size(), 2);
+  auto *table = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  auto *file = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 32, Db));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_NE(table, file);
+  EXPECT_EQ(S(MemoText(table->frxReport())), "From the table");
+  EXPECT_EQ(S(MemoText(file->frxReport())), "From the file");
+  EXPECT_TRUE(table->frxPreview()->isVisibleTo(table));
+  EXPECT_GE(table->frxPreview()->PageCount(), 1);
+  EXPECT_FALSE(table->Loading());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(table, "stored-report-window"));
+  // opening again brings the open window forward, restoring a minimised one
+  table->showMinimized();
+  Process();
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  EXPECT_EQ(Windows().size(), 2);
+  EXPECT_FALSE(table->isMinimized());
+  // both reports are in the combo, each with its kind
+  EXPECT_EQ(table->tlcObject()->PopupTreeList()->Root()->Count(), 2);
+}
+
+TEST_F(ViewReportWindowTest, AReportThatVanishedIsNotOpened) {
+  ASSERT_EQ(S(Scratch->Exec("DELETE FROM brnreports")), "");
+  Db->MyReports()->RefreshNames();
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  EXPECT_TRUE(Windows().isEmpty());
+  // the window's own check, for a report the collection still lists
+  ASSERT_EQ(S(Scratch->Exec("INSERT INTO brnreports (repalias, repname, source) VALUES ('', "
+                            "'gone', '')")),
+            "");
+  Db->MyReports()->RefreshNames();
+  ASSERT_EQ(S(Scratch->Exec("DELETE FROM brnreports")), "");
+  std::unique_ptr<TfmMyViewReport> w(CreateForm<TfmMyViewReport>());
+  Dialogs.Shown.clear();
+  EXPECT_FALSE(w->EditReport("gone", Db, TMetaReport::DatabaseReportKind));
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown[0].startsWith("Can't refresh report 'gone'.") ||
+              Dialogs.Shown[0].startsWith("Report 'gone' not found in current database."))
+      << S(Dialogs.Shown[0]);
+}
+
+TEST_F(ViewReportWindowTest, SaveAsProposesTheNameAndLeavesTheStoredReportAlone) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  const QString before = Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports");
+  QString proposed;
+  const QString target = Dir.filePath("copy.fr3");
+  ViewReportSaveAsHook() = [&](QWidget *, const QString &name) {
+    proposed = name;
+    return target;
+  };
+  w->ObjectActionsUpdate();
+  ASSERT_TRUE(w->aSaveReportAs()->isEnabled());
+  w->aSaveReportAs()->trigger();
+  EXPECT_EQ(S(proposed), "sales.fr3");
+  TReport copy;
+  copy.LoadFromFile(target);
+  EXPECT_EQ(S(MemoText(&copy)), "From the table");
+  EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports")), S(before));
+}
+
+TEST_F(ViewReportWindowTest, EditReportWithCancelKeepsItAndWithOkSavesBack) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  bool accept = false;
+  ViewReportDesignerHook() = [&](TManagerDatabase *db, TReport *report) {
+    EXPECT_EQ(db, Db);
+    // the designer works on the report and restores it on Cancel
+    const QByteArray backup = report->SaveToXml();
+    for (TReportComponent *c : report->AllObjects())
+      if (auto *m = qobject_cast<TReportMemoView *>(c))
+        m->SetText(QStringLiteral("Edited title"));
+    if (!accept)
+      report->LoadFromXml(backup);
+    return accept;
+  };
+  w->aEditReport()->trigger();
+  EXPECT_EQ(S(MemoText(w->frxReport())), "From the table");
+  EXPECT_FALSE(w->IsObjectChanged());
+  EXPECT_FALSE(w->CanCompile());
+  accept = true;
+  w->aEditReport()->trigger();
+  EXPECT_TRUE(w->IsObjectChanged());
+  ASSERT_TRUE(w->CanCompile());
+  ASSERT_TRUE(w->Compile());
+  EXPECT_FALSE(w->IsObjectChanged());
+  const QByteArray stored = QByteArray::fromHex(
+      Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports").toLatin1());
+  TReport again;
+  again.LoadFromXml(stored);
+  EXPECT_EQ(S(MemoText(&again)), "Edited title");
+}
+
+TEST_F(ViewReportWindowTest, ABrokenTemplateShowsTheLoadErrorAndKeepsItsBytes) {
+  ASSERT_EQ(
+      S(Scratch->Exec("UPDATE brnreports SET source = '<?xml version=\"1.0\"?><TfrxReport/>'")),
+      "");
+  Db->MyReports()->Refresh();
+  Dialogs.Shown.clear();
+  std::unique_ptr<TfmMyViewReport> w(CreateForm<TfmMyViewReport>());
+  w->EditReport("sales", Db, TMetaReport::DatabaseReportKind);
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(S(Dialogs.Shown.last()),
+            "An error occured when loading the report. The report cannot be prepared.");
+  EXPECT_FALSE(w->frxPreview()->isVisibleTo(w.get()));
+  w->ObjectActionsUpdate();
+  EXPECT_FALSE(w->aSaveReportAs()->isEnabled());
+  EXPECT_FALSE(w->CanCompile());
+  EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT source FROM brnreports")),
+            "<?xml version=\"1.0\"?><TfrxReport/>");
+}
+
+TEST_F(ViewReportWindowTest, ADatabaseWithoutReportsIsRefused) {
+  tessaly::test::ScratchDatabase empty(Sandbox);
+  TMyDatabase *other = Connected(QStringLiteral("empty"), empty.Name());
+  other->setProperty("ReportDir", Dir.filePath("none"));
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  Dialogs.Shown.clear();
+  EXPECT_FALSE(w->CheckDatabase(other));
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_EQ(S(Dialogs.Shown[0]),
+            "The database 'empty' has no reports. Previous database will be applied!");
+  EXPECT_EQ(w->ManagerDatabase(), Db);
+}
