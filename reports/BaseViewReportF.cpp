@@ -10,6 +10,7 @@
 #include "frames/controls/cxTreeListComboBox.h"
 #include "shell/ActionList.h"
 #include "metadata/BaseMeta.h"
+#include "reports/BaseEditReportF.h"
 #include "platform/report/Report.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
@@ -44,7 +45,7 @@ std::function<QString(QWidget *owner, const QString &proposed)> &ViewReportSaveA
 }
 
 std::function<bool(TManagerDatabase *database, TReport *report)> &ViewReportDesignerHook() {
-  static std::function<bool(TManagerDatabase *, TReport *)> hook;
+  static std::function<bool(TManagerDatabase *, TReport *)> hook = &EditReportModal;
   return hook;
 }
 
@@ -310,10 +311,14 @@ void TfmBaseViewReport::aSaveReportAsExecute() {
 }
 
 void TfmBaseViewReport::aEditReportExecute() {
+  EditInDesigner(ManagerDatabase());
+}
+
+void TfmBaseViewReport::EditInDesigner(TManagerDatabase *database) {
   const auto &designer = ViewReportDesignerHook();
   if (!designer)
     return;
-  if (designer(ManagerDatabase(), FfrxReport.get())) {
+  if (designer(database, FfrxReport.get())) {
     SetIsObjectChanged(true);
     try {
       if (!FfrxReport->PrepareReport())

@@ -13,7 +13,8 @@ class TReportPreview;
 // The file Save Report as writes (the save dialog; tests answer it). Empty
 // for Cancel.
 std::function<QString(QWidget *owner, const QString &proposed)> &ViewReportSaveAsHook();
-// The modal designer Edit Report opens; true when it closed with OK.
+// The modal designer Edit Report opens (EditReportModal; tests answer it);
+// true when it closed with OK.
 std::function<bool(TManagerDatabase *database, TReport *report)> &ViewReportDesignerHook();
 
 // The stored-report window: one user report of a registered database (a
@@ -56,6 +57,8 @@ public:
   bool CanCompile() const override;
   void aSaveReportAsExecute();
   virtual void aEditReportExecute();
+  // The modal designer on the window's report; shown again after OK.
+  void EditInDesigner(TManagerDatabase *database);
 
   bool IsObjectKnown(const QString &name) override;
   TMetaNamedItem *GetMetaObject(bool refresh) override;

@@ -12,7 +12,7 @@ TfmMyViewReport::TfmMyViewReport(QObject *owner) : TfmBaseViewReport(owner) {
 
 void TfmMyViewReport::aEditReportExecute() {
   // the designer gets the database only when it is a MySQL one
-  TfmBaseViewReport::aEditReportExecute();
+  EditInDesigner(qobject_cast<TMyDatabase *>(ManagerDatabase()));
 }
 
 void ShowStoredReport(const QString &name, int kind, TManagerDatabase *database) {

@@ -14,7 +14,6 @@ const QHash<QString, QString> &WindowNames() {
       // the main window's entries
       {QStringLiteral("OpenToolWindow(1)"), QStringLiteral("the Print Metadata window")},
       {QStringLiteral("PrintMetadata"), QStringLiteral("the Print Metadata window")},
-      {QStringLiteral("ShowReportDesigner"), QStringLiteral("the Report Designer")},
       {QStringLiteral("ShowMySQLShowWindow"), QStringLiteral("the SHOW command windows")},
       {QStringLiteral("ServerProperties"), QStringLiteral("the Server Properties window")},
       {QStringLiteral("UserManager"), QStringLiteral("the User Manager")},

@@ -29,6 +29,7 @@
 #include "shell/VantixBaseF.h"
 #include "reports/MyCreateReportF.h"
 #include "reports/MyViewReportF.h"
+#include "reports/BaseReportDesignerToolF.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "platform/report/Report.h"
 #include "metadata/MySQLMetaServer.h"
@@ -68,7 +69,6 @@ namespace {
 // built later must be bound at start-up and leave this list.
 const QStringList UnboundMainEntries = {
     "PrintMetadata",        // the metadata report window
-    "ShowReportDesigner",   // the report designer
     "OpenToolWindow(1)", // the metadata report window
 };
 const QStringList UnboundExplorerEntries = {
@@ -175,7 +175,7 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   bool enabled = true;
   StartProgram([&](TfmMain *main) {
     main->UpdateActions();
-    QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aReportDesigner"));
+    QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aPrintMetadata"));
     ASSERT_NE(monitor, nullptr);
     enabled = monitor->isEnabled();
     tip = monitor->toolTip();
@@ -184,12 +184,12 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   });
   SetDialogRunHook(nullptr);
   EXPECT_FALSE(enabled);
-  EXPECT_TRUE(tip.startsWith("Report Designer")) << tip.toStdString();
-  EXPECT_TRUE(tip.contains("the Report Designer")) << tip.toStdString();
-  EXPECT_TRUE(status.contains("the Report Designer")) << status.toStdString();
+  EXPECT_TRUE(tip.startsWith("Print Metadata")) << tip.toStdString();
+  EXPECT_TRUE(tip.contains("the Print Metadata window")) << tip.toStdString();
+  EXPECT_TRUE(status.contains("the Print Metadata window")) << status.toStdString();
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("\"ShowReportDesigner\"")) << messages[0].toStdString();
-  EXPECT_TRUE(messages[0].contains("the Report Designer")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("\"OpenToolWindow(1)\"")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("the Print Metadata window")) << messages[0].toStdString();
 }
 
 // The main window's HTML Report opens the HTML report wizard, and so does
@@ -621,6 +621,31 @@ TEST_F(EntryPoints, LoadAndSaveDataCommandsOpenTheirWizards) {
 }
 
 } // namespace
+
+// The main window's Report Designer opens the designer tool; pressed again
+// it shows the same window.
+TEST_F(EntryPoints, ReportDesignerCommandOpensOneDesignerTool) {
+  int tools = -1;
+  bool enabled = false;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    main->UpdateActions();
+    QAction *action = main->alMain()->ActionByName(QStringLiteral("aReportDesigner"));
+    ASSERT_NE(action, nullptr);
+    enabled = action->isEnabled();
+    Q_EMIT action->triggered(false);
+    Q_EMIT action->triggered(false);
+    QCoreApplication::processEvents();
+    tools = 0;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *tool = qobject_cast<TdmBaseReportTool *>(w)) {
+        ++tools;
+        tool->SetCloseWithoutQuestions(true);
+      }
+  });
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(tools, 1);
+}
 
 // The explorer's report commands: New Report opens the Create Report wizard,
 // opening a report node the stored-report window (one per report).

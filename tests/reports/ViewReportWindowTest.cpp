@@ -2,6 +2,7 @@
 // previewed, switched, saved back and saved as a template file.
 
 #include "reports/MyViewReportF.h"
+#include "reports/BaseEditReportF.h"
 
 #include "appcore/MyClassFactory.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -92,7 +93,7 @@ protected:
   }
   void TearDown() override {
     ViewReportSaveAsHook() = [](QWidget *, const QString &) { return QString(); };
-    ViewReportDesignerHook() = nullptr;
+    ViewReportDesignerHook() = &EditReportModal;
     for (TfmMyViewReport *w : Windows()) {
       w->SetCloseWithoutQuestions(true);
       w->Free();

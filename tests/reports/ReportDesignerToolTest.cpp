@@ -1,0 +1,188 @@
+// The report designer tool: new, open, save and save as through its
+// dialogs, the question about changes when it closes, the modified mark.
+
+#include "reports/BaseReportDesignerToolF.h"
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "foundation/forms/krDialogs.h"
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportDesigner.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+class ReportDesignerToolTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Settings = std::make_unique<TMyAppSettings>();
+    Settings->SetReportDir(Dir.path());
+    SetAppSettings(Settings.get());
+    Factory = std::make_unique<TMyClassFactory>();
+    Factory->ReportToolForm.Register<TdmMyReportTool>();
+    SetClassFactory(Factory.get());
+    Saved = ReportToolDialogs();
+    ReportToolDialogs().Open = [this](QWidget *, const QString &folder) {
+      Asked << QStringLiteral("open ") + folder;
+      return OpenFile;
+    };
+    ReportToolDialogs().Save = [this](QWidget *, const QString &, const QString &) {
+      Asked << QStringLiteral("save");
+      return SaveFile;
+    };
+    SetDialogRunHook([this](QDialog *dialog) {
+      if (auto *box = qobject_cast<TMessageForm *>(dialog))
+        Shown << box->Model().Message;
+      const int answer = Answers.empty() ? mrOk : Answers.front();
+      if (!Answers.empty())
+        Answers.pop_front();
+      QMetaObject::invokeMethod(
+          dialog, [dialog, answer] { dialog->done(answer); }, Qt::QueuedConnection);
+    });
+  }
+  void TearDown() override {
+    SetDialogRunHook({});
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *tool = qobject_cast<TdmBaseReportTool *>(w)) {
+        tool->SetCloseWithoutQuestions(true);
+        tool->close();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReportToolDialogs() = Saved;
+    SetClassFactory(nullptr);
+    SetAppSettings(nullptr);
+  }
+  TdmBaseReportTool *Tool() {
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *tool = qobject_cast<TdmBaseReportTool *>(w))
+        return tool;
+    return nullptr;
+  }
+  void Modify(TdmBaseReportTool *tool) {
+    tool->frxDesigner()->AddBand(bkReportTitle);
+    ASSERT_TRUE(tool->frxDesigner()->Modified());
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TMyAppSettings> Settings;
+  std::unique_ptr<TMyClassFactory> Factory;
+  TReportToolDialogs Saved;
+  QString OpenFile, SaveFile;
+  QStringList Asked, Shown;
+  std::deque<int> Answers;
+};
+
+} // namespace
+
+TEST_F(ReportDesignerToolTest, TheActionTwiceShowsOneWindowWithAnEmptyReport) {
+  ShowReportDesignerTool();
+  ShowReportDesignerTool();
+  int tools = 0;
+  for (QWidget *w : QApplication::allWidgets())
+    tools += qobject_cast<TdmBaseReportTool *>(w) != nullptr;
+  EXPECT_EQ(tools, 1);
+  TdmBaseReportTool *tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->ObjectType(), 173);
+  EXPECT_EQ(S(tool->windowTitle()), "Report Designer");
+  EXPECT_EQ(tool->frxDesigner()->Restrictions(), 0);
+  EXPECT_EQ(tool->tmCheckModification()->interval(), 200);
+  EXPECT_FALSE(tool->GetIsModified());
+  tool->resize(900, 600);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(tool, "report-designer-tool"));
+}
+
+TEST_F(ReportDesignerToolTest, ANewReportAsksForAFileOnSaveThenSavesWithoutAsking) {
+  ShowReportDesignerTool();
+  TdmBaseReportTool *tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  Modify(tool);
+  // Cancel in the dialog: nothing written, still modified
+  SaveFile.clear();
+  tool->frxDesigner()->SaveReport(false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(QDir(Dir.path()).entryList({"*.fr3"}).isEmpty());
+  EXPECT_EQ(S(Asked.join(',')), "save");
+  EXPECT_TRUE(tool->frxDesigner()->Modified());
+  SaveFile = Dir.filePath("new.fr3");
+  tool->frxDesigner()->SaveReport(false);
+  EXPECT_EQ(S(Asked.join(',')), "save,save");
+  EXPECT_TRUE(QFile::exists(SaveFile));
+  EXPECT_EQ(S(tool->windowTitle()), S("Report Designer - [" + SaveFile + "]"));
+  EXPECT_TRUE(tool->Saved());
+  // again: written to the same file without a dialog
+  Modify(tool);
+  QFile::remove(SaveFile);
+  tool->frxDesigner()->SaveReport(false);
+  EXPECT_EQ(S(Asked.join(',')), "save,save");
+  EXPECT_TRUE(QFile::exists(SaveFile));
+  EXPECT_FALSE(tool->frxDesigner()->Modified());
+  EXPECT_EQ(S(Settings->ReportDir()), S(Dir.path()));
+}
+
+TEST_F(ReportDesignerToolTest, OpenLoadsAFileAndABrokenOneSaysWhyAndKeepsTheReport) {
+  TReport report;
+  auto *band = new TReportBand(bkReportSummary, report.AddPage());
+  band->SetName(QStringLiteral("Summary"));
+  OpenFile = Dir.filePath("sub/kept.fr3");
+  QDir().mkpath(Dir.filePath("sub"));
+  report.SaveToFile(OpenFile);
+  ShowReportDesignerTool();
+  TdmBaseReportTool *tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->OpenReport());
+  EXPECT_EQ(S(Asked.value(0)), S("open " + Dir.path()));
+  EXPECT_NE(tool->frxRep()->FindObject(QStringLiteral("Summary")), nullptr);
+  EXPECT_TRUE(tool->Loaded());
+  EXPECT_EQ(S(Settings->ReportDir()), S(Dir.filePath("sub")));
+  EXPECT_EQ(S(tool->windowTitle()), S("Report Designer - [" + OpenFile + "]"));
+
+  QFile broken(Dir.filePath("broken.fr3"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write("<TfrxReport/>");
+  broken.close();
+  OpenFile = broken.fileName();
+  EXPECT_FALSE(tool->OpenReport());
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_EQ(S(Shown[0]), S("Unable to load report from file '" + OpenFile + "'."));
+  EXPECT_NE(tool->frxRep()->FindObject(QStringLiteral("Summary")), nullptr);
+  EXPECT_EQ(S(tool->ReportName()), S(Dir.filePath("sub/kept.fr3")));
+}
+
+TEST_F(ReportDesignerToolTest, CancelToTheQuestionKeepsTheWindowAndNoClosesIt) {
+  ShowReportDesignerTool();
+  TdmBaseReportTool *tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  Modify(tool);
+  tool->CheckModification();
+  EXPECT_TRUE(tool->GetIsModified());
+  Answers = {mrCancel};
+  EXPECT_FALSE(tool->CloseQuery());
+  ASSERT_EQ(Shown.size(), 1);
+  EXPECT_EQ(S(Shown[0]), "The report has been modified. Do you wish to save changes?");
+  EXPECT_TRUE(tool->frxDesigner()->Modified());
+  EXPECT_NE(tool->frxRep()->FindObject(QStringLiteral("ReportTitle1")), nullptr);
+  // Yes on a report never saved: Save As, cancelled there keeps it open too
+  Answers = {mrYes};
+  SaveFile.clear();
+  EXPECT_FALSE(tool->CloseQuery());
+  EXPECT_EQ(S(Asked.join(',')), "save");
+  Answers = {mrNo};
+  EXPECT_TRUE(tool->CloseQuery());
+}
