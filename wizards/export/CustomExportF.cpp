@@ -16,6 +16,7 @@
 #include "wizards/export/ExportOfficeStylePage.h"
 #include "wizards/export/ExportOptionsPages.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
+#include "wizards/export/ExportRTFStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
 
@@ -203,7 +204,8 @@ void TfmCustomExport::BuildPages() {
            new TExportXlsxPage(engine, FpcExportTypeOptions),
            new TExportDocxPage(engine, FpcExportTypeOptions),
            new TExportODSPage(engine, FpcExportTypeOptions),
-           new TExportODTPage(engine, FpcExportTypeOptions)})
+           new TExportODTPage(engine, FpcExportTypeOptions),
+           new TExportRTFPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.

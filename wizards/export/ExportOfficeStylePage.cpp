@@ -130,9 +130,8 @@ void TExportOfficeStylePage::Build() {
       {"Header", "HEADER"}, {"Caption", "CAPTION"}, {"Data", "DATA"}, {"Footer", "FOOTER"}};
   QStringList captions;
   for (const auto &node : nodes)
-    captions << GetMessageString(
-        QStringLiteral("sYrtD_%1_%2UpperCase").arg(FFormat, QLatin1String(node[0])),
-        QLatin1String(node[1]));
+    captions << GetMessageString(BaseStyleMessageId(QLatin1String(node[0])),
+                                 QLatin1String(node[1]));
   FtlBaseStyles->setModel(new QStringListModel(captions, FtlBaseStyles));
   FtlBaseStyles->setEditTriggers(QAbstractItemView::NoEditTriggers);
   baseLayout->addWidget(FtlBaseStyles, 1);
@@ -332,6 +331,10 @@ bool TExportOfficeStylePage::SampleFor(QSize box, QSize text, TStyleSample &samp
     return false;
   sample = Sample(FStrip, FIndex, box, text);
   return true;
+}
+
+QString TExportOfficeStylePage::BaseStyleMessageId(const QString &node) const {
+  return QStringLiteral("sYrtD_%1_%2UpperCase").arg(FFormat, node);
 }
 
 QString TExportOfficeStylePage::StripCaption(int index) const {

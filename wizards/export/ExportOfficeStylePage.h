@@ -95,6 +95,9 @@ protected:
   // False when the file holds no strip style of the format.
   virtual bool LoadStripFile(const QString &fileName) = 0;
   virtual void FillExtraControls() {}
+  // The message key of a base style's caption; node is "Header",
+  // "Caption", "Data" or "Footer".
+  virtual QString BaseStyleMessageId(const QString &node) const;
   // The size a font size text that is no number stores.
   virtual int DefaultFontSize() const { return 11; }
   // The caption of a strip node.

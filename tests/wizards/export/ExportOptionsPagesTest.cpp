@@ -10,6 +10,7 @@
 #include "exportlib/formats/Outfeed4ODS.h"
 #include "exportlib/formats/Outfeed4ODT.h"
 #include "exportlib/formats/Outfeed4PDF.h"
+#include "exportlib/formats/Outfeed4RTF.h"
 #include "exportlib/formats/Outfeed4Xlsx.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "exportlib/formats/Outfeed4XML.h"
@@ -24,6 +25,7 @@
 #include "wizards/export/ExportHTMLOptionsPage.h"
 #include "wizards/export/ExportOptionsPageRules.h"
 #include "wizards/export/ExportPDFOptionsPage.h"
+#include "wizards/export/ExportRTFStylePage.h"
 #include "wizards/export/ExportCheckColorFm.h"
 #include "wizards/export/ExportFontStyleFm.h"
 #include "wizards/export/ExportODFStylePages.h"
@@ -206,8 +208,8 @@ TEST_F(ExportPagesEnv, EachTypeShowsItsPageAndTheBoxesEnableEachOther) {
   };
   const PageCase pages[] = {{aeTXT, "tsASCII"}, {aeCSV, "tsASCII"}, {aeXML, "tsXML"},
                             {aeSQL, "tsSQL"},   {aeMDB, "tsMDB"},   {aeACCDB, "tsMDB"},
-                            {aeODS, "tsODS"},   {aeODT, "tsODT"},   {aeDBF, ""},
-                            {aeDIF, ""}};
+                            {aeODS, "tsODS"},   {aeODT, "tsODT"},   {aeRTF, "tsRTF"},
+                            {aeDOC, "tsRTF"},   {aeDBF, ""},        {aeDIF, ""}};
   for (const PageCase &c : pages) {
     SCOPED_TRACE(int(c.Type));
     w->SetFormatIndex(c.Type);
@@ -1033,6 +1035,145 @@ TEST_F(ExportPagesEnv, TheODTPageAlignsOnlyCellsAndKeepsTheTableBorder) {
   }
 }
 
+TEST_F(ExportPagesEnv, TheRTFPageCountsItsStyleFilesFromZeroAndAsksBeforeResetAll) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aeDOC);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  auto *page = static_cast<TExportRTFPage *>(w.OptionsPage(QStringLiteral("tsRTF")));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(w.pcExportTypeOptions()->currentWidget(), page);
+  TRTFOptions &o = w.ExportEngine()->RTFExport()->Options();
+  TExportFontStyleFrame *frame = page->FontStyleFrame();
+  EXPECT_FALSE(frame->buAlignVert(0)->isVisibleTo(frame));
+  EXPECT_TRUE(frame->buStrikeout()->isVisibleTo(frame));
+
+  // The data style: size, alignment, highlight; the page orientation.
+  page->SelectStyle(false, 2);
+  frame->cbSize()->setEditText(QStringLiteral("abc"));
+  EXPECT_EQ(o.DataStyle.FontSize, 10);
+  frame->cbSize()->setEditText(QStringLiteral("12"));
+  EXPECT_EQ(o.DataStyle.FontSize, 12);
+  struct AlignCase {
+    int Button;
+    TrtfTextAlignment Stored;
+  };
+  for (const AlignCase &c : {AlignCase{1, talCenter}, {2, talRight}, {3, talFill}, {0, talLeft}}) {
+    frame->buAlign(c.Button)->click();
+    EXPECT_EQ(o.DataStyle.Alignment, c.Stored) << c.Button;
+  }
+  frame->buStrikeout()->click();
+  EXPECT_TRUE(o.DataStyle.FontStyle.testFlag(Graphics::fsStrikeOut));
+  page->OnChooseColor = [](QColor &color) {
+    color = QColor(0, 255, 0);
+    return true;
+  };
+  TExportCheckColorFrame *highlight = page->HighlightFrame();
+  EXPECT_TRUE(highlight->Checked()); // a new style allows it
+  highlight->buColor()->click();
+  EXPECT_EQ(o.DataStyle.HighlightColor, TColor(0x00FF00));
+  highlight->chCheck()->click();
+  EXPECT_FALSE(o.DataStyle.AllowHighlight);
+  w.findChild<QGroupBox *>(QStringLiteral("rgRTFPageOrientation"))
+      ->findChildren<QRadioButton *>()
+      .at(1)
+      ->click();
+  EXPECT_EQ(o.PageOrientation, poLandscape);
+
+  // Reset Item gives the caption style its bold and centre back.
+  page->SelectStyle(false, 1);
+  frame->buBold()->click();
+  EXPECT_FALSE(o.CaptionStyle.FontStyle.testFlag(Graphics::fsBold));
+  page->ResetItem();
+  EXPECT_TRUE(o.CaptionStyle.FontStyle.testFlag(Graphics::fsBold));
+  EXPECT_EQ(o.CaptionStyle.Alignment, talCenter);
+  EXPECT_TRUE(frame->buBold()->isChecked());
+
+  // An empty strip list leaves nothing to edit.
+  auto *tabs = Control<QTabWidget>(&w, "pcRTFStyles");
+  tabs->setCurrentIndex(1);
+  EXPECT_FALSE(frame->isEnabled());
+  EXPECT_FALSE(highlight->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(&w, "bRTFResetAll")->isEnabled());
+  EXPECT_FALSE(Control<QPushButton>(&w, "bRTFResetItem")->isEnabled());
+  for (int size : {14, 16}) {
+    Control<QToolButton>(&w, "tbtAddRTFStyle")->click();
+    frame->cbSize()->setEditText(QString::number(size));
+  }
+  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_EQ(page->StripModel()->stringList(),
+            (QStringList{QStringLiteral("STYLE_1"), QStringLiteral("STYLE_2")}));
+
+  // .rst files: sections from 0, loaded styles named after them; a file
+  // without them is refused and keeps the styles.
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("strips.rst"));
+  QString chosen = file;
+  QStringList errors;
+  page->OnError = [&](const QString &text) { errors << text; };
+  page->OnChooseFile = [&](bool, QString &name) {
+    name = chosen;
+    return true;
+  };
+  page->SaveStyles();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("[RTF_STYLE_0]")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[RTF_STYLE_1]")));
+  EXPECT_FALSE(text.contains(QStringLiteral("[RTF_STYLE_2]")));
+  Control<QToolButton>(&w, "tbtAddRTFStyle")->click();
+  ASSERT_EQ(o.StripStyles.size(), 3u);
+  page->LoadStyles();
+  ASSERT_EQ(o.StripStyles.size(), 2u);
+  EXPECT_EQ(o.StripStyles[0].FontSize, 14);
+  EXPECT_EQ(o.StripStyles[1].FontSize, 16);
+  EXPECT_EQ(page->StripModel()->stringList(),
+            (QStringList{QStringLiteral("STYLE_0"), QStringLiteral("STYLE_1")}));
+  chosen = dir.filePath(QStringLiteral("other.rst"));
+  QFile other(chosen);
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("[ODS_STYLE_1]\nFontSize=20\n");
+  other.close();
+  page->LoadStyles();
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(o.StripStyles.size(), 2u);
+  // Move down renumbers by position.
+  page->SelectStyle(true, 0);
+  Control<QToolButton>(&w, "tbtMoveRTFStyleDown")->click();
+  EXPECT_EQ(o.StripStyles[0].FontSize, 16);
+  EXPECT_EQ(o.StripStyles[1].FontSize, 14);
+  EXPECT_EQ(page->StyleIndex(), 1);
+  EXPECT_EQ(page->StripModel()->stringList(),
+            (QStringList{QStringLiteral("STYLE_1"), QStringLiteral("STYLE_2")}));
+
+  // Reset All asks; No changes nothing.
+  QStringList questions;
+  bool answer = false;
+  page->OnConfirm = [&](const QString &question) {
+    questions << question;
+    return answer;
+  };
+  page->ResetAll();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_EQ(questions[0],
+            QStringLiteral("This will reset all formats in the selected list. Continue?"));
+  EXPECT_EQ(o.StripStyles[0].FontSize, 16);
+  answer = true;
+  page->ResetAll();
+  EXPECT_EQ(o.StripStyles[0].FontSize, 10);
+  EXPECT_EQ(o.StripStyles[1].FontSize, 10);
+  EXPECT_EQ(o.DataStyle.FontSize, 12); // the base list was not shown
+  for (int tab = 0; tab < 2; ++tab) {
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(&w), QStringList()) << tab;
+    Shoot(&w, QStringLiteral("export-options-rtf-%1").arg(tab));
+  }
+}
+
 // --- real exports -----------------------------------------------------------------
 
 // Statements of a file through the `mariadb` client, in a database.
@@ -1375,7 +1516,8 @@ std::vector<std::pair<QString, QString>> CellBackgrounds(const QString &flat) {
           cellStyle = columnDefaults.value(column);
         column += repeated(a, "table:number-columns-repeated");
         cellText.clear();
-      } else if (inCell && name == QLatin1String("text:p") && cellStyle.isEmpty()) {
+      } else if (inCell && name == QLatin1String("text:p") &&
+                 background.value(cellStyle).isEmpty()) {
         cellStyle = a.value(QLatin1String("text:style-name")).toString();
       }
     } else if (xml.isCharacters() && inCell) {
@@ -1484,6 +1626,45 @@ TEST_F(ExportPagesLive, TheODTPagesStripStylesAndBorderAreFoundByLibreOffice) {
   const QString styles = QString::fromUtf8(unzip.readAllStandardOutput());
   EXPECT_TRUE(styles.contains(QStringLiteral("fo:border-top=\"0.052cm solid #CC0000\"")))
       << styles.left(400).toStdString();
+}
+
+TEST_F(ExportPagesLive, TheRTFPagesStripOrderAndLandscapeAreFoundByLibreOffice) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QString file;
+  Export(aeRTF, [&](TfmDataExport *w) {
+    file = Dir.filePath(QStringLiteral("t.rtf"));
+    auto *page = static_cast<TExportRTFPage *>(w->OptionsPage(QStringLiteral("tsRTF")));
+    w->findChild<QGroupBox *>(QStringLiteral("rgRTFPageOrientation"))
+        ->findChildren<QRadioButton *>()
+        .at(1)
+        ->click();
+    Control<QTabWidget>(w, "pcRTFStyles")->setCurrentIndex(1);
+    const QColor colours[2] = {QColor(0xFF, 0xCC, 0x00), QColor(0x33, 0x99, 0xFF)};
+    for (const QColor &c : colours) {
+      Control<QToolButton>(w, "tbtAddRTFStyle")->click();
+      page->OnChooseColor = [c](QColor &color) {
+        color = c;
+        return true;
+      };
+      page->FontStyleFrame()->buBackgroundColor()->click();
+    }
+    // The first goes second: the records alternate in the new order.
+    page->SelectStyle(true, 0);
+    Control<QToolButton>(w, "tbtMoveRTFStyleDown")->click();
+    w->findChild<QGroupBox *>(QStringLiteral("rgRTFStripType"))
+        ->findChildren<QRadioButton *>()
+        .at(2)
+        ->click();
+  });
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fodt"), QStringLiteral("fodt"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  EXPECT_TRUE(flat.contains(QStringLiteral("style:print-orientation=\"landscape\"")));
+  const auto cells = CellBackgrounds(flat);
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("a;b")), QStringLiteral("#3399ff"));
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("O'Neil")), QStringLiteral("#ffcc00"));
+  EXPECT_EQ(BackgroundOf(cells, QStringLiteral("Ωμέγα")), QStringLiteral("#3399ff"));
 }
 
 TEST_F(ExportPagesLive, TheXMLPagesEncodingAndDeclarationReachTheFile) {
